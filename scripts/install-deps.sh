@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, tests and runs with. Idempotent: when everything is
+# present it says nothing and touches nothing; otherwise it runs `apt-get update` once and installs the rest.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # graphics, windowing and text
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  libfreetype-dev libpng-dev zlib1g-dev libturbojpeg0 libturbojpeg0-dev
+  # sound
+  libogg-dev libvorbis-dev libopenal-dev libalut-dev libmpg123-dev
+  # network, archives, data
+  libcurl4-openssl-dev libcurlpp-dev nlohmann-json3-dev libarchive-dev libbz2-dev liblzma-dev
+  libcpp-httplib-dev libssl-dev
+  # headless runs and fonts
+  xvfb xauth fonts-liberation2 fonts-dejavu-core fonts-nanum
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
+# every test headless: an Xvfb display for the drawing tests, OpenAL Soft's null backend for sound, the
+# network tests once more under ThreadSanitizer, and each fuzz target for a few seconds on its seed corpus.
+# Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$(pwd)
+
+scripts/install-deps.sh
+
+jobs=$(nproc)
+build=${ORVIK_BUILD_DIR:-$top/build/test}
+
+echo "== format of changed files"
+scripts/check-format.sh
+
+echo "== build (ASan+UBSan)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_BENCH=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+
+# A private X display for the tests that open windows and read pixels back.
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+if command -v Xvfb >/dev/null; then
+  for n in $(seq 91 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then disp=$n; break; fi
+  done
+  Xvfb ":$disp" -screen 0 1600x1000x24 -nolisten tcp +extension GLX >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
+  export DISPLAY=":$disp"
+fi
+export ALSOFT_DRIVERS=null
+export SDL_AUDIODRIVER=dummy
+export LIBGL_ALWAYS_SOFTWARE=1
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+echo "== tests"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The network library's threads once more under ThreadSanitizer.
+if [ -f tests/netlib/CMakeLists.txt ]; then
+  echo "== network tests under ThreadSanitizer"
+  tsan=$top/build/tsan
+  cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_TSAN=ON -DORVIK_BENCH=OFF >/dev/null
+  cmake --build "$tsan" -j "$jobs" --target test_netlib
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir "$tsan" --output-on-failure -R '^test_netlib$'
+fi
+
+echo "== fuzz targets (a few seconds each)"
+fuzzb=$top/build/fuzz
+CC=clang CXX=clang++ cmake -S . -B "$fuzzb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON >/dev/null
+cmake --build "$fuzzb" -j "$jobs"
+for f in "$fuzzb"/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f"); name=${name#fuzz_}
+  work=$(mktemp -d)
+  [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
+  echo "-- $name"
+  "$f" -max_total_time="${ORVIK_FUZZ_SECONDS:-5}" -print_final_stats=0 "$work" 2>"$work.log" || { tail -n 40 "$work.log"; exit 1; }
+  rm -rf "$work" "$work.log"
+done
+echo "== all tests passed"
