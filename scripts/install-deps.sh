@@ -14,7 +14,7 @@ packages=(
   libogg-dev libvorbis-dev libopenal-dev libalut-dev libmpg123-dev
   # network, archives, data
   libcurl4-openssl-dev libcurlpp-dev nlohmann-json3-dev libarchive-dev libbz2-dev liblzma-dev
-  libcpp-httplib-dev libssl-dev
+  libcpp-httplib-dev libssl-dev libarchive-tools
   # headless runs and fonts
   xvfb xauth fonts-liberation2 fonts-dejavu-core fonts-nanum
 )
