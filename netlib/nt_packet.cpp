@@ -1,0 +1,136 @@
+#include "netlib/nt_packet.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsSendMasked(std::uint16_t type) {
+    return type != kUnmaskedSendTypeA && type != kUnmaskedSendTypeB;
+}
+bool IsRecvMasked(std::uint16_t type) {
+    return type != kUnmaskedRecvType;
+}
+
+}  // namespace
+
+CNTPacket::CNTPacket() {
+    InitPacket();
+}
+
+CNTPacket::CNTPacket(char) {
+    InitPacket();
+}
+
+CNTPacket::CNTPacket(const CNTPacket& other)
+    : m_nBufSize(other.m_nBufSize), m_nBufPoint(other.m_nBufPoint), m_bOverflow(other.m_bOverflow) {
+    // Only the valid bytes move: received messages are copied into queues and pending replies by value.
+    std::memcpy(m_pBuf, other.m_pBuf, m_nBufSize);
+}
+
+CNTPacket& CNTPacket::operator=(const CNTPacket& other) {
+    if (this == &other) return *this;
+    m_nBufSize = other.m_nBufSize;
+    m_nBufPoint = other.m_nBufPoint;
+    m_bOverflow = other.m_bOverflow;
+    std::memcpy(m_pBuf, other.m_pBuf, m_nBufSize);
+    return *this;
+}
+
+void CNTPacket::InitBuf() {
+    std::memset(m_pBuf, 0, sizeof m_pBuf);
+}
+
+void CNTPacket::ReWindBuf() {
+    m_nBufSize = 0;
+    m_nBufPoint = 0;
+    m_bOverflow = false;
+}
+
+void CNTPacket::InitPacket() {
+    ReWindBuf();
+    InitBuf();
+}
+
+void CNTPacket::Concrete(char* bytes, std::uint16_t n) {
+    for (std::uint16_t i = 0; i < n; i += 4) bytes[i] = static_cast<char>(bytes[i] ^ kTrafficMask);
+}
+
+bool CNTPacket::Write(const void* bytes, std::uint16_t n) {
+    const std::uint16_t p = m_nBufPoint;
+    if (m_bOverflow || p + n > kNTPacketBufSize) {
+        m_bOverflow = true;
+        return false;
+    }
+    if (n != 0) std::memcpy(m_pBuf + p, bytes, n);
+    if (p >= kNTPacketHeaderSize && IsSendMasked(GetType())) Concrete(m_pBuf + p, n);
+    // The size never passes the buffer, also when the position was set back before this write.
+    m_nBufSize = static_cast<std::uint16_t>(std::min<int>(m_nBufSize + n, kNTPacketBufSize));
+    m_nBufPoint = static_cast<std::uint16_t>(p + n);
+    m_pBuf[2] = static_cast<char>(m_nBufSize & 0xff);
+    m_pBuf[3] = static_cast<char>(m_nBufSize >> 8);
+    return true;
+}
+
+std::uint16_t CNTPacket::Read(void* out, std::uint16_t n) {
+    const std::uint16_t m = std::min(n, GetBytesLeft());
+    if (m == 0) return 0;
+    const std::uint16_t p = m_nBufPoint;
+    if (p >= kNTPacketHeaderSize && IsRecvMasked(GetType())) Concrete(m_pBuf + p, m);
+    std::memcpy(out, m_pBuf + p, m);
+    m_nBufPoint = static_cast<std::uint16_t>(p + m);
+    return m;
+}
+
+std::uint16_t CNTPacket::SkipRead(std::uint16_t n) {
+    const std::uint16_t m = std::min(n, GetBytesLeft());
+    m_nBufPoint = static_cast<std::uint16_t>(m_nBufPoint + m);
+    return m;
+}
+
+std::uint16_t CNTPacket::ReadTextLength() {
+    std::uint16_t n = 0;
+    if (Read(&n, sizeof n) != sizeof n) return 0;
+    return n;
+}
+
+std::uint16_t CNTPacket::ReadVectorCount() {
+    std::int16_t n = 0;
+    if (Read(&n, sizeof n) != sizeof n || n < 0) return 0;
+    return static_cast<std::uint16_t>(n);
+}
+
+void CNTPacket::WriteString(const char* text) {
+    const std::uint16_t n = text ? static_cast<std::uint16_t>(std::strlen(text)) : 0;
+    *this << n;
+    if (n != 0) Write(text, n);
+}
+
+CNTPacket& CNTPacket::operator+=(const CNTPacket& other) {
+    // Both the sum of sizes and the landing place are checked: the position may lie past the size.
+    if (m_nBufSize + other.m_nBufSize < kNTPacketBufSize &&
+        m_nBufPoint + other.m_nBufSize < kNTPacketBufSize) {
+        std::memcpy(m_pBuf + m_nBufPoint, other.m_pBuf, other.m_nBufSize);
+        m_nBufSize = static_cast<std::uint16_t>(m_nBufSize + other.m_nBufSize);
+        m_nBufPoint = m_nBufSize;
+    }
+    return *this;
+}
+
+CNTPacket& CNTPacket::operator<<(bool v) {
+    const unsigned char b = v ? 1 : 0;
+    Write(&b, 1);
+    return *this;
+}
+
+CNTPacket& CNTPacket::operator>>(bool& v) {
+    // Any non-zero byte is true; the byte is never stored into the bool as it stands.
+    unsigned char b = v ? 1 : 0;
+    Read(&b, 1);
+    v = b != 0;
+    return *this;
+}
+
+CNTPacket& operator<<(CNTPacket& p, const char* text) {
+    p.WriteString(text);
+    return p;
+}
