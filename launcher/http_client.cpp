@@ -1,0 +1,205 @@
+#include "launcher/http_client.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <curlpp/Easy.hpp>
+#include <curlpp/Exception.hpp>
+#include <curlpp/Infos.hpp>
+#include <curlpp/Options.hpp>
+#include <mutex>
+#include <system_error>
+
+namespace tellwyn {
+namespace {
+
+using ConnectTimeoutMs = curlpp::OptionTrait<long, CURLOPT_CONNECTTIMEOUT_MS>;
+using ProtocolsStr = curlpp::OptionTrait<std::string, CURLOPT_PROTOCOLS_STR>;
+
+// curl_global_init is not safe against a transfer running on another thread, and an update run may start
+// while an earlier one is still going: initialise once for the process and never clean up.
+void EnsureCurlInitialised() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
+
+void ApplyLimits(curlpp::Easy& easy, const std::string& url, const HttpLimits& limits) {
+    easy.setOpt(curlpp::options::Url(url));
+    easy.setOpt(curlpp::options::NoSignal(true));
+    easy.setOpt(ProtocolsStr("http,https"));
+    easy.setOpt(ConnectTimeoutMs(static_cast<long>(limits.connectTimeout.count())));
+    // Less than one byte a second over the stall time ends the transfer, so a silent server cannot hold
+    // the update thread.
+    easy.setOpt(curlpp::options::LowSpeedLimit(1));
+    easy.setOpt(
+        curlpp::options::LowSpeedTime(static_cast<long>(std::max<int64_t>(1, limits.stallTimeout.count()))));
+    easy.setOpt(curlpp::options::MaxFileSizeLarge(static_cast<curl_off_t>(limits.maxBytes)));
+    easy.setOpt(curlpp::options::SslVerifyPeer(true));
+    easy.setOpt(curlpp::options::SslVerifyHost(2L));
+    easy.setOpt(curlpp::options::Verbose(limits.verbose));
+}
+
+// Runs the transfer; `sink` gets each chunk and returns false to abort it.
+HttpResult Perform(const std::string& url, const HttpLimits& limits,
+                   const std::function<bool(const char*, size_t)>& sink) {
+    EnsureCurlInitialised();
+    HttpResult result;
+    try {
+        curlpp::Easy easy;
+        ApplyLimits(easy, url, limits);
+        easy.setOpt(curlpp::options::WriteFunction([&](char* data, size_t size, size_t count) -> size_t {
+            const size_t n = size * count;
+            if (result.bytes + n > limits.maxBytes) {
+                result.tooLarge = true;
+                return 0;
+            }
+            if (!sink(data, n)) return 0;
+            result.bytes += n;
+            return n;
+        }));
+        easy.perform();
+        result.status = curlpp::infos::ResponseCode::get(easy);
+        result.transferred = true;
+    } catch (const curlpp::RuntimeError& e) {
+        result.errorKind = "curlpp::RuntimeError";
+        result.error = e.what();
+    } catch (const curlpp::LogicError& e) {
+        result.errorKind = "curlpp::LogicError";
+        result.error = e.what();
+    } catch (const std::exception& e) {
+        result.errorKind = "curlpp::RuntimeError";
+        result.error = e.what();
+    }
+    return result;
+}
+
+class TempFile {
+public:
+    explicit TempFile(const std::filesystem::path& target) {
+        std::string pattern =
+            (target.parent_path() / ("." + target.filename().string() + ".part-XXXXXX")).string();
+        if (target.parent_path().empty()) pattern = "." + target.filename().string() + ".part-XXXXXX";
+        m_fd = mkostemp(pattern.data(), O_CLOEXEC);
+        if (m_fd < 0) {
+            m_errno = errno;
+            return;
+        }
+        m_path = pattern;
+        ::fchmod(m_fd, 0644);
+    }
+    ~TempFile() {
+        Close();
+        if (!m_path.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(m_path, ec);
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool Open() const { return m_fd >= 0; }
+    int Errno() const { return m_errno; }
+    const std::filesystem::path& path() const { return m_path; }
+
+    bool Write(const char* data, size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(m_fd, data, size);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+    bool Close() {
+        if (m_fd < 0) return true;
+        const int rc = ::close(m_fd);
+        m_fd = -1;
+        return rc == 0;
+    }
+    /// Moves the file over the target; afterwards nothing is left to remove.
+    bool CommitTo(const std::filesystem::path& target) {
+        std::error_code ec;
+        std::filesystem::rename(m_path, target, ec);
+        if (ec) return false;
+        m_path.clear();
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+    int m_errno = 0;
+    std::filesystem::path m_path;
+};
+
+}  // namespace
+
+HttpResult HttpGet(const std::string& url, std::string& body, const HttpLimits& limits) {
+    body.clear();
+    return Perform(url, limits, [&](const char* data, size_t n) {
+        body.append(data, n);
+        return true;
+    });
+}
+
+DownloadResult DownloadToFile(const std::string& url, const std::filesystem::path& target,
+                              const HttpLimits& limits, const DownloadCheck& check) {
+    DownloadResult out;
+    TempFile temp(target);
+    if (!temp.Open()) {
+        out.status = DownloadStatus::CannotCreate;
+        out.openErrno = temp.Errno();
+        return out;
+    }
+    bool writeFailed = false;
+    out.http = Perform(url, limits, [&](const char* data, size_t n) {
+        if (!temp.Write(data, n)) writeFailed = true;
+        return !writeFailed;
+    });
+    if (!temp.Close()) writeFailed = true;
+    if (out.http.tooLarge) {
+        out.status = DownloadStatus::TooLarge;
+    } else if (writeFailed) {
+        out.status = DownloadStatus::WriteFailed;
+    } else if (!out.http.transferred) {
+        out.status = DownloadStatus::TransferFailed;
+    } else if (out.http.status != 200) {
+        out.status = DownloadStatus::BadStatus;
+    } else if (check && !check(temp.path(), out.http.bytes)) {
+        out.status = DownloadStatus::Rejected;
+    } else if (!temp.CommitTo(target)) {
+        out.status = DownloadStatus::RenameFailed;
+    } else {
+        out.status = DownloadStatus::Written;
+    }
+    return out;
+}
+
+const char* DownloadStatusText(DownloadStatus status) {
+    switch (status) {
+        case DownloadStatus::Written:
+            return "written";
+        case DownloadStatus::TransferFailed:
+            return "transfer failed";
+        case DownloadStatus::BadStatus:
+            return "bad HTTP status";
+        case DownloadStatus::TooLarge:
+            return "over the size cap";
+        case DownloadStatus::CannotCreate:
+            return "cannot create the file";
+        case DownloadStatus::WriteFailed:
+            return "write failed";
+        case DownloadStatus::Rejected:
+            return "check failed";
+        case DownloadStatus::RenameFailed:
+            return "rename failed";
+    }
+    return "?";
+}
+
+}  // namespace tellwyn

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+
+namespace tellwyn {
+
+/// The launcher's text log: one file per update run, replaced by the next run. Lines begin with a bracketed
+/// operation tag. When the file cannot be opened every write is skipped.
+class CLauncherLog {
+public:
+    CLauncherLog() = default;
+    ~CLauncherLog();
+    CLauncherLog(const CLauncherLog&) = delete;
+    CLauncherLog& operator=(const CLauncherLog&) = delete;
+
+    bool Open(const std::filesystem::path& path);
+    void Close();
+    bool IsOpen() const;
+
+    void Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void WriteText(std::string_view text);
+
+private:
+    mutable std::mutex m_lock;
+    std::FILE* m_file = nullptr;
+};
+
+}  // namespace tellwyn

@@ -1,0 +1,312 @@
+#include "launcher/patch.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <system_error>
+
+#include "launcher/launcher_log.h"
+#include "launcher/zip_directory.h"
+#include "platform/cp949.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+
+namespace tellwyn {
+namespace fs = std::filesystem;
+namespace {
+
+struct ArchiveCloser {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
+
+CLauncherLog& NullLog() {
+    static CLauncherLog closed;
+    return closed;
+}
+
+bool IsAscii(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Entry names are CP949 unless the archive marks them as UTF-8; file names on this side are UTF-8.
+std::string EntryName(const ZipEntryInfo& info) {
+    if (info.IsUtf8Name() || IsAscii(info.name)) return info.name;
+    return platform::cp949::ToUtf8(info.name);
+}
+
+// The unpacked bytes of one entry in a temporary file beside the target; removed unless committed.
+class EntryFile {
+public:
+    explicit EntryFile(const fs::path& target) {
+        std::string pattern = (target.parent_path() / (".tellwyn-XXXXXX")).string();
+        m_fd = mkostemp(pattern.data(), O_CLOEXEC);
+        if (m_fd >= 0) {
+            m_path = pattern;
+            ::fchmod(m_fd, 0644);
+        }
+    }
+    ~EntryFile() {
+        if (m_fd >= 0) ::close(m_fd);
+        if (!m_path.empty()) ::unlink(m_path.c_str());
+    }
+    EntryFile(const EntryFile&) = delete;
+    EntryFile& operator=(const EntryFile&) = delete;
+
+    bool Open() const { return m_fd >= 0; }
+    bool Write(const void* data, size_t size) {
+        const char* p = static_cast<const char*>(data);
+        while (size > 0) {
+            const ssize_t n = ::write(m_fd, p, size);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            p += n;
+            size -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+    bool CommitTo(const fs::path& target) {
+        const int rc = ::close(m_fd);
+        m_fd = -1;
+        if (rc != 0 || ::rename(m_path.c_str(), target.c_str()) != 0) return false;
+        m_path.clear();
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+    fs::path m_path;
+};
+
+enum class Unpack { Ok, CannotCreate, WriteFailed, ReadFailed, TooLarge };
+
+struct UnpackResult {
+    Unpack status = Unpack::Ok;
+    uint32_t crc = 0;
+    std::string error;
+};
+
+UnpackResult UnpackEntry(archive* a, EntryFile& out, const PatchLimits& limits, uint64_t& total) {
+    UnpackResult r;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    uint64_t written = 0;
+    for (;;) {
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        const int rc = archive_read_data_block(a, &block, &size, &offset);
+        if (rc == ARCHIVE_EOF) break;
+        if (rc != ARCHIVE_OK || static_cast<uint64_t>(offset) != written) {
+            r.status = Unpack::ReadFailed;
+            r.error = archive_error_string(a) ? archive_error_string(a) : "unexpected block";
+            break;
+        }
+        if (size > limits.maxEntryBytes - written || size > limits.maxTotalBytes - total) {
+            r.status = Unpack::TooLarge;
+            break;
+        }
+        if (!out.Write(block, size)) {
+            r.status = Unpack::WriteFailed;
+            r.error = std::strerror(errno);
+            break;
+        }
+        // zlib's crc32 takes an unsigned int length.
+        const auto* bytes = static_cast<const Bytef*>(block);
+        for (size_t done = 0; done < size;) {
+            const size_t chunk = std::min<size_t>(size - done, 1u << 30);
+            crc = crc32(crc, bytes + done, static_cast<uInt>(chunk));
+            done += chunk;
+        }
+        written += size;
+        total += size;
+    }
+    r.crc = static_cast<uint32_t>(crc);
+    return r;
+}
+
+bool FailDirectory(CLauncherLog& log, const std::string& name) {
+    char text[1024];
+    std::snprintf(text, sizeof text, "[ExtractPatch] Could not create directory %s!\n", name.c_str());
+    platform::ShowMessageBox(text, "Error", MB_OK);
+    log.WriteText(text);
+    return false;
+}
+
+}  // namespace
+
+bool CreateDirectory(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        platform::ShowMessageBox("[CreateDirectory] Error: " + ec.message(), "Fatal Error", MB_OK);
+        if (ec == std::errc::permission_denied)
+            platform::ShowMessageBox(
+                "[CreateDirectory] Permission denied: Check your permissions. (" + path.string() + ")",
+                "Fatal Error", MB_OK);
+        return false;
+    }
+    if (fs::exists(status)) {
+        if (fs::is_directory(status)) return true;
+        platform::ShowMessageBox(
+            "[CreateDirectory] File exists and is not a directory.(" + path.string() + ")", "Fatal Error",
+            MB_OK);
+        return false;
+    }
+    fs::create_directories(path, ec);
+    platform::paths::InvalidateListings();
+    if (ec) {
+        platform::ShowMessageBox("[CreateDirectory] Error: " + ec.message(), "Fatal Error", MB_OK);
+        if (ec == std::errc::permission_denied)
+            platform::ShowMessageBox(
+                "[CreateDirectory] Permission denied: Check your permissions. (" + path.string() + ")",
+                "Fatal Error", MB_OK);
+        return false;
+    }
+    if (!fs::is_directory(path, ec)) {
+        platform::ShowMessageBox("[CreateDirectory] Directory could not be created. (" + path.string() + ")",
+                                 "Fatal Error", MB_OK);
+        return false;
+    }
+    return true;
+}
+
+bool CanOpenForWriting(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno != ENOENT) return false;
+    const fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    return ::access(parent.c_str(), W_OK | X_OK) == 0;
+}
+
+bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
+    CLauncherLog& log = context.log ? *context.log : NullLog();
+    std::vector<ZipEntryInfo> directory;
+    std::string error;
+    if (!ReadZipDirectory(archivePath, directory, error)) {
+        log.Write("[ExtractPatch] Cannot read %s (%s)\n", archivePath.string().c_str(), error.c_str());
+        return false;
+    }
+    // The reader walks the entries in the order of their data in the file.
+    std::vector<size_t> order(directory.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return directory[a].localHeaderOffset < directory[b].localHeaderOffset;
+    });
+
+    ArchivePtr reader(archive_read_new());
+    archive_read_support_format_zip_seekable(reader.get());
+    if (archive_read_open_filename(reader.get(), archivePath.c_str(), 1 << 17) != ARCHIVE_OK) {
+        log.Write("[ExtractPatch] Cannot open %s (%s)\n", archivePath.string().c_str(),
+                  archive_error_string(reader.get()) ? archive_error_string(reader.get()) : "");
+        return false;
+    }
+
+    uint64_t total = 0;
+    for (size_t index = 0;; ++index) {
+        archive_entry* entry = nullptr;
+        const int rc = archive_read_next_header(reader.get(), &entry);
+        if (rc == ARCHIVE_EOF) {
+            if (index != directory.size()) {
+                log.Write("[ExtractPatch] %s ends before its last entry\n", archivePath.string().c_str());
+                return false;
+            }
+            break;
+        }
+        if (rc < ARCHIVE_WARN || index >= directory.size()) {
+            log.Write(
+                "[ExtractPatch] Cannot read %s (%s)\n", archivePath.string().c_str(),
+                archive_error_string(reader.get()) ? archive_error_string(reader.get()) : "extra entry");
+            return false;
+        }
+        const ZipEntryInfo& info = directory[order[index]];
+        const char* readerName = archive_entry_pathname(entry);
+        if (IsAscii(info.name) && (!readerName || info.name != readerName)) {
+            log.Write("[ExtractPatch] Entry %s does not match the central directory\n", info.name.c_str());
+            return false;
+        }
+        const std::string name = EntryName(info);
+
+        const mode_t type = archive_entry_filetype(entry);
+        const bool isDirectory = info.IsDirectory();
+        if (info.IsSpecialFile() || (!isDirectory && type != AE_IFREG)) {
+            log.Write("[ExtractPatch] Refused %s: not a file or a folder\n", name.c_str());
+            continue;
+        }
+        const auto clean = platform::paths::ConfineName(name);
+        if (!clean) {
+            log.Write("[ExtractPatch] Refused %s: outside the launcher folder\n", name.c_str());
+            continue;
+        }
+        const fs::path target = platform::paths::Resolve(context.installDir, *clean);
+        if (!platform::paths::IsFreeOfLinks(context.installDir, target)) {
+            log.Write("[ExtractPatch] Refused %s: through a link\n", name.c_str());
+            continue;
+        }
+
+        if (isDirectory) {
+            if (!CreateDirectory(target)) return FailDirectory(log, name);
+            continue;
+        }
+
+        const fs::path parent = target.parent_path();
+        std::error_code ec;
+        if (!parent.empty() && !fs::is_directory(parent, ec) && !CreateDirectory(parent))
+            return FailDirectory(log, name);
+        if (!CanOpenForWriting(target)) {
+            platform::ShowMessageBox("[ExtractPatch] Fail! Can't access " + name +
+                                         " for editing.\nAre you running in administrator mode?",
+                                     "Fatal Error", MB_OK);
+            return false;
+        }
+        const bool existed = fs::exists(fs::symlink_status(target, ec));
+        EntryFile file(target);
+        if (!file.Open()) {
+            log.Write("[ExtractPatch] Cannot write beside %s (%s)\n", target.string().c_str(),
+                      std::strerror(errno));
+            return false;
+        }
+        const UnpackResult unpacked = UnpackEntry(reader.get(), file, context.limits, total);
+        if (unpacked.status == Unpack::TooLarge) {
+            log.Write("[ExtractPatch] %s unpacks to more than the size cap\n", name.c_str());
+            return false;
+        }
+        if (unpacked.status == Unpack::WriteFailed) {
+            log.Write("[ExtractPatch] Cannot write %s (%s)\n", name.c_str(), unpacked.error.c_str());
+            return false;
+        }
+        if (unpacked.crc != info.crc32) {
+            platform::ShowMessageBox("Update failed! Corrupted file", "Error", MB_OK);
+            log.Write("[ExtractPatch] CRC32 failed! (%s) (%lld) (%lld)\n", name.c_str(),
+                      static_cast<long long>(info.crc32), static_cast<long long>(unpacked.crc));
+            return false;
+        }
+        if (unpacked.status == Unpack::ReadFailed) {
+            log.Write("[ExtractPatch] Cannot extract %s (%s)\n", name.c_str(), unpacked.error.c_str());
+            return false;
+        }
+        if (!file.CommitTo(target)) {
+            log.Write("[ExtractPatch] Cannot replace %s (%s)\n", target.string().c_str(),
+                      std::strerror(errno));
+            return false;
+        }
+        if (!existed) platform::paths::InvalidateListing(parent.empty() ? fs::path(".") : parent);
+        if (*clean == "movefile") context.moveInstructions = true;
+    }
+    return true;
+}
+
+}  // namespace tellwyn

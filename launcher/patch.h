@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace tellwyn {
+
+class CLauncherLog;
+
+/// Caps on what one patch may unpack to, so a small archive cannot fill the disk.
+struct PatchLimits {
+    uint64_t maxEntryBytes = 2ull << 30;
+    uint64_t maxTotalBytes = 8ull << 30;
+};
+
+struct PatchContext {
+    std::filesystem::path installDir;  ///< the launcher folder; nothing is written outside it
+    PatchLimits limits;
+    CLauncherLog* log = nullptr;
+    /// Set when an entry named "movefile" has been extracted; stays set for the rest of the run.
+    bool moveInstructions = false;
+};
+
+/// Writes every file and folder of the archive below the install folder. Each file is unpacked to a
+/// temporary file, its CRC-32 compared with the central directory's, and only then renamed into place.
+/// Names that would leave the folder, go through a link, or name a link or device are refused and logged;
+/// the rest goes on. False on the first entry that fails (the message box says which); entries handled
+/// before stay.
+bool ExtractPatch(const std::filesystem::path& archive, PatchContext& context);
+
+/// True when a folder exists at the path afterwards; creates missing levels. Failures show the
+/// "[CreateDirectory] ..." boxes.
+bool CreateDirectory(const std::filesystem::path& path);
+
+/// An existing file must be writable; a missing one must be creatable in its folder.
+bool CanOpenForWriting(const std::filesystem::path& path);
+
+/// Carries out the rename orders of an instruction file, then deletes it. False only when the file cannot
+/// be opened.
+bool ApplyMoveInstructions(const std::filesystem::path& file, const std::filesystem::path& installDir,
+                           CLauncherLog* log = nullptr);
+
+/// One order line: two paths, each a bare word or a quoted text with backslash escapes. False when the
+/// line holds fewer than two paths.
+bool ParseMoveLine(const std::string& line, std::string& source, std::string& destination);
+
+}  // namespace tellwyn
