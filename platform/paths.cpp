@@ -283,6 +283,12 @@ bool IsFreeOfLinks(const fs::path& base, const fs::path& target) {
     return true;
 }
 
+std::optional<fs::path> ResolveForWriting(const fs::path& base, std::string_view untrusted) {
+    auto resolved = ResolveConfined(base, untrusted);
+    if (!resolved || !IsFreeOfLinks(base, *resolved)) return std::nullopt;
+    return resolved;
+}
+
 void InvalidateListing(const fs::path& dir) {
     Cache().Forget(dir);
 }

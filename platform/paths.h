@@ -42,6 +42,10 @@ std::optional<std::filesystem::path> ResolveConfined(const std::filesystem::path
 /// True when target (absolute, or relative to base) lies inside base and none of the components between
 /// them that exist is a symbolic link. Writers that must stay in their folder refuse links outright.
 bool IsFreeOfLinks(const std::filesystem::path& base, const std::filesystem::path& target);
+/// ResolveConfined, refused as well when a symbolic link lies on the way: for names from outside that
+/// are about to be written.
+std::optional<std::filesystem::path> ResolveForWriting(const std::filesystem::path& base,
+                                                       std::string_view untrusted);
 
 /// Resolution caches each folder's listing; forget one folder or all after files were created or renamed.
 void InvalidateListing(const std::filesystem::path& dir);

@@ -164,6 +164,35 @@ TEST(ConfineName, RefusesNamesThatCouldLeaveTheirFolder) {
     EXPECT_FALSE(paths::ConfineName(std::string("ok\0.txt", 7)).has_value());
 }
 
+// Every name of up to six characters over the characters that matter: whatever is accepted is a plain
+// relative path whose components never climb.
+TEST(ConfineName, NoShortNameEscapes) {
+    const std::string alphabet = "a./\\:C";
+    std::string name;
+    std::vector<size_t> digits;
+    for (size_t length = 1; length <= 6; ++length) {
+        digits.assign(length, 0);
+        while (true) {
+            name.clear();
+            for (size_t d : digits) name += alphabet[d];
+            if (auto clean = paths::ConfineName(name)) {
+                ASSERT_FALSE(clean->empty()) << name;
+                ASSERT_NE(clean->front(), '/') << name;
+                ASSERT_EQ(clean->find(':'), std::string::npos) << name;
+                ASSERT_EQ(clean->find('\\'), std::string::npos) << name;
+                for (const fs::path& component : fs::path(*clean)) {
+                    ASSERT_NE(component, "..") << name;
+                    ASSERT_NE(component, ".") << name;
+                    ASSERT_NE(component, "") << name;
+                }
+            }
+            size_t i = 0;
+            while (i < length && ++digits[i] == alphabet.size()) digits[i++] = 0;
+            if (i == length) break;
+        }
+    }
+}
+
 TEST(ResolveConfined, ResultsStayInsideTheBase) {
     testsupport::TempDir dir;
     dir.Write("Patch/Data.bin", "x");
@@ -207,6 +236,18 @@ TEST(IsFreeOfLinks, RefusesPathsThroughSymbolicLinks) {
         {"real/../out/x", false},
     };
     for (const Case& c : cases) EXPECT_EQ(paths::IsFreeOfLinks(base.path(), c.target), c.free) << c.target;
+}
+
+TEST(ResolveForWriting, RefusesEscapesAndLinks) {
+    testsupport::TempDir base;
+    testsupport::TempDir outside;
+    base.Write("Data/Old.bin", "x");
+    fs::create_directory_symlink(outside.path(), base.path() / "Linked");
+
+    EXPECT_EQ(paths::ResolveForWriting(base.path(), "data\\old.bin"), base.path() / "Data/Old.bin");
+    EXPECT_EQ(paths::ResolveForWriting(base.path(), "data/New/x.bin"), base.path() / "Data/New/x.bin");
+    EXPECT_FALSE(paths::ResolveForWriting(base.path(), "linked/x.bin").has_value());
+    EXPECT_FALSE(paths::ResolveForWriting(base.path(), "..\\x.bin").has_value());
 }
 
 // Sets environment variables for one test and puts the old values back.
