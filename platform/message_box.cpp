@@ -1,0 +1,104 @@
+#include "platform/message_box.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <span>
+
+namespace platform {
+namespace {
+
+std::span<const int> Buttons(unsigned int type) {
+    static constexpr int kOk[] = {IDOK};
+    static constexpr int kOkCancel[] = {IDOK, IDCANCEL};
+    static constexpr int kAbortRetryIgnore[] = {IDABORT, IDRETRY, IDIGNORE};
+    static constexpr int kYesNoCancel[] = {IDYES, IDNO, IDCANCEL};
+    static constexpr int kYesNo[] = {IDYES, IDNO};
+    static constexpr int kRetryCancel[] = {IDRETRY, IDCANCEL};
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            return kOkCancel;
+        case MB_ABORTRETRYIGNORE:
+            return kAbortRetryIgnore;
+        case MB_YESNOCANCEL:
+            return kYesNoCancel;
+        case MB_YESNO:
+            return kYesNo;
+        case MB_RETRYCANCEL:
+            return kRetryCancel;
+        default:
+            return kOk;
+    }
+}
+
+bool EnvSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Chooses per call, so a test or a headless run that changes the environment is honoured at once.
+class BuiltinMessageBox : public MessageBox {
+public:
+    int Show(std::string_view text, std::string_view caption, unsigned int type) override {
+        if (CanShowModalBox()) {
+            int answer = 0;
+            if (ShowSdlMessageBox(std::string(text), std::string(caption), type, answer)) return answer;
+        }
+        return m_log.Show(text, caption, type);
+    }
+
+private:
+    LoggingMessageBox m_log;
+};
+
+BuiltinMessageBox g_builtin;
+std::atomic<MessageBox*> g_current{&g_builtin};
+std::mutex g_stderr_lock;
+
+}  // namespace
+
+MessageBox& GetMessageBox() {
+    return *g_current.load(std::memory_order_acquire);
+}
+
+void SetMessageBox(MessageBox* box) {
+    g_current.store(box ? box : &g_builtin, std::memory_order_release);
+}
+
+int ShowMessageBox(std::string_view text, std::string_view caption, unsigned int type) {
+    return GetMessageBox().Show(text, caption, type);
+}
+
+int DefaultButton(unsigned int type) {
+    std::span<const int> buttons = Buttons(type);
+    size_t index = (type & MB_DEFMASK) >> 8;
+    return index < buttons.size() ? buttons[index] : buttons[0];
+}
+
+int EscapeButton(unsigned int type) {
+    std::span<const int> buttons = Buttons(type);
+    for (int id : buttons)
+        if (id == IDCANCEL) return IDCANCEL;
+    // Windows offers no way to dismiss these; the answer that does nothing is the one to assume.
+    if ((type & MB_TYPEMASK) == MB_YESNO) return IDNO;
+    return buttons[0];
+}
+
+bool CanShowModalBox() {
+    if (EnvSet("CI") || EnvSet("ORVIK_NO_MODAL")) return false;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen"))
+        return false;
+    return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+}
+
+int LoggingMessageBox::Show(std::string_view text, std::string_view caption, unsigned int type) {
+    int answer = DefaultButton(type);
+    std::lock_guard lock(g_stderr_lock);
+    std::fprintf(stderr, "[MessageBox] %.*s: %.*s (answered %d)\n", static_cast<int>(caption.size()),
+                 caption.data(), static_cast<int>(text.size()), text.data(), answer);
+    return answer;
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct SpawnOptions {
+    /// Folder the program starts in; empty keeps the caller's. A relative program path is looked up
+    /// from this folder.
+    std::string working_directory;
+    /// Look a program name without '/' up in PATH. Off: the name is a path (relative to the working
+    /// folder), as the Windows build found its programs beside itself.
+    bool search_path = false;
+};
+
+struct SpawnResult {
+    pid_t pid = -1;
+    int error = 0;  ///< errno when the program could not be started
+    bool ok() const { return pid > 0; }
+};
+
+enum class WaitState { kRunning, kExited, kError };
+
+struct WaitResult {
+    WaitState state = WaitState::kError;
+    int exit_code = 0;  ///< the exit status, or 128 + the signal number when a signal ended it
+    int error = 0;      ///< errno for kError (ECHILD: not a child of ours, or already collected)
+};
+
+/// Starts programs: argv only, never through a shell, never with more rights than the caller. The child
+/// gets the caller's environment, default signal handling and no descriptors beyond 0, 1 and 2.
+class ProcessSpawner {
+public:
+    virtual ~ProcessSpawner() = default;
+    /// argv[0] is `program` as given, followed by `args`, each passed verbatim.
+    virtual SpawnResult Spawn(const std::string& program, const std::vector<std::string>& args,
+                              const SpawnOptions& options) = 0;
+    /// Waits up to timeout_ms (0 polls, negative waits for good). An exit that is reported is collected.
+    virtual WaitResult Wait(pid_t pid, int timeout_ms) = 0;
+    /// Nobody will wait for this child: its exit is collected in the background so no zombie stays.
+    virtual void Detach(pid_t pid) = 0;
+};
+
+class PosixProcessSpawner : public ProcessSpawner {
+public:
+    SpawnResult Spawn(const std::string& program, const std::vector<std::string>& args,
+                      const SpawnOptions& options) override;
+    WaitResult Wait(pid_t pid, int timeout_ms) override;
+    void Detach(pid_t pid) override;
+};
+
+/// The process's spawner; tests may install their own (null restores the built-in one).
+ProcessSpawner& GetProcessSpawner();
+void SetProcessSpawner(ProcessSpawner* spawner);
+
+struct ProcessInfo {
+    pid_t pid = 0;
+    std::string exe_name;  ///< file name of /proc/<pid>/exe; empty when it cannot be read
+    std::string cmd_name;  ///< file name of argv[0]
+    std::string comm;      ///< the kernel's name, cut to 15 bytes
+    /// The best name known: exe_name, else cmd_name, else comm.
+    const std::string& name() const;
+};
+
+/// Running processes from /proc (zombies, which have ended, are left out). Empty when /proc is unreadable.
+std::vector<ProcessInfo> ListProcesses();
+
+enum class NameMatch { kIgnoreCase, kExact };
+
+/// True when the program file name (no folder) is the one of the process: its executable's or its
+/// argv[0]'s file name, or its kernel name when neither can be read.
+bool ProcessNameMatches(const ProcessInfo& process, std::string_view file_name, NameMatch match);
+bool IsProcessRunning(std::string_view file_name, NameMatch match = NameMatch::kIgnoreCase);
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#include "platform/url_opener.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/process.h"
+
+namespace platform {
+namespace {
+
+XdgUrlOpener g_builtin;
+std::atomic<UrlOpener*> g_current{&g_builtin};
+
+bool StartsWithIgnoreCase(const std::string& text, const char* prefix) {
+    size_t i = 0;
+    for (; prefix[i]; ++i) {
+        if (i >= text.size()) return false;
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsWebUrl(const std::string& url) {
+    return (StartsWithIgnoreCase(url, "http://") && url.size() > 7) ||
+           (StartsWithIgnoreCase(url, "https://") && url.size() > 8);
+}
+
+bool XdgUrlOpener::Open(const std::string& url) {
+    if (!IsWebUrl(url)) {
+        std::fprintf(stderr, "[OpenUrl] refused, not a web address: %s\n", url.c_str());
+        return false;
+    }
+    SpawnOptions options;
+    options.search_path = true;
+    ProcessSpawner& spawner = GetProcessSpawner();
+    SpawnResult started = spawner.Spawn("xdg-open", {url}, options);
+    if (!started.ok()) {
+        std::fprintf(stderr, "[OpenUrl] xdg-open could not be started (errno %d)\n", started.error);
+        return false;
+    }
+    spawner.Detach(started.pid);
+    return true;
+}
+
+UrlOpener& GetUrlOpener() {
+    return *g_current.load(std::memory_order_acquire);
+}
+
+void SetUrlOpener(UrlOpener* opener) {
+    g_current.store(opener ? opener : &g_builtin, std::memory_order_release);
+}
+
+bool OpenUrl(const std::string& url) {
+    return GetUrlOpener().Open(url);
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+/// Opens a web page in the user's browser without waiting for it.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    /// False when the page could not be handed to the browser.
+    virtual bool Open(const std::string& url) = 0;
+};
+
+/// Hands http and https addresses to "xdg-open" through the process spawner (argv only, no shell).
+/// Other schemes are refused: the addresses are built from server data, and a file: or custom scheme
+/// would have the desktop open or run a local file instead of showing a page.
+class XdgUrlOpener : public UrlOpener {
+public:
+    bool Open(const std::string& url) override;
+};
+
+bool IsWebUrl(const std::string& url);
+
+/// The process's opener; tests may install their own (null restores the built-in one).
+UrlOpener& GetUrlOpener();
+void SetUrlOpener(UrlOpener* opener);
+bool OpenUrl(const std::string& url);
+
+}  // namespace platform

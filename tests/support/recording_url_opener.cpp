@@ -1,0 +1,29 @@
+#include "tests/support/recording_url_opener.h"
+
+namespace testsupport {
+
+RecordingUrlOpener::RecordingUrlOpener() : m_previous(&platform::GetUrlOpener()) {
+    platform::SetUrlOpener(this);
+}
+
+RecordingUrlOpener::~RecordingUrlOpener() {
+    platform::SetUrlOpener(m_previous);
+}
+
+bool RecordingUrlOpener::Open(const std::string& url) {
+    std::lock_guard lock(m_lock);
+    m_urls.push_back(url);
+    return m_result;
+}
+
+void RecordingUrlOpener::SetResult(bool result) {
+    std::lock_guard lock(m_lock);
+    m_result = result;
+}
+
+std::vector<std::string> RecordingUrlOpener::urls() const {
+    std::lock_guard lock(m_lock);
+    return m_urls;
+}
+
+}  // namespace testsupport
