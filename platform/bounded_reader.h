@@ -1,0 +1,225 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace platform {
+
+/// Why a read failed. Every loader of a binary data file reports one of these (with the offset) and fails
+/// its load; nothing is read, allocated or written past the bytes the reader holds.
+enum class ReadError : uint8_t {
+    None = 0,
+    Truncated,       // the field needs more bytes than are left
+    NegativeLength,  // a signed length or count prefix below zero
+    TooLong,         // a length or count above the caller's maximum or capacity
+    Overflow,        // count x element size does not fit in size_t
+    BadData,         // the caller rejected what it read (a wrong magic, an impossible value)
+};
+
+const char* ReadErrorName(ReadError error);
+
+/// The first failure of a reader.
+struct ReadFailure {
+    ReadError error = ReadError::None;
+    size_t offset = 0;    // from the start of the outermost buffer, where the failed field begins
+    uint64_t wanted = 0;  // bytes, length or count the field asked for
+    size_t left = 0;      // bytes that were left at that point
+};
+
+/// Little-endian reader over a span of bytes it does not own.
+///
+/// Error style: every read returns bool. On success the value is stored and the position advances; on
+/// failure the output is left untouched, the position does not move, and the reader records the first
+/// failure (kind, offset, what was wanted, what was left) and stays failed: every later read fails too.
+/// A loader can therefore read a run of fields and test `Ok()` once, as long as it does not act on a value
+/// before checking. Lengths and counts are checked against the bytes left and the caller's limit before
+/// anything is allocated or copied.
+class BoundedReader {
+public:
+    BoundedReader() = default;
+    BoundedReader(const void* data, size_t size)
+        : m_begin(static_cast<const uint8_t*>(data)),
+          m_cur(m_begin),
+          m_end(m_begin + (data ? size : 0)),
+          m_size(data ? size : 0) {}
+    explicit BoundedReader(std::span<const uint8_t> bytes) : BoundedReader(bytes.data(), bytes.size()) {}
+    explicit BoundedReader(std::string_view bytes) : BoundedReader(bytes.data(), bytes.size()) {}
+
+    size_t Position() const { return static_cast<size_t>(m_cur - m_begin); }
+    size_t Size() const { return m_size; }
+    /// Bytes left to read; 0 once the reader has failed.
+    size_t Left() const { return static_cast<size_t>(m_end - m_cur); }
+    bool AtEnd() const { return m_cur == m_end; }
+    const uint8_t* Current() const { return m_cur; }
+
+    bool Ok() const { return m_failure.error == ReadError::None; }
+    bool Failed() const { return !Ok(); }
+    const ReadFailure& Failure() const { return m_failure; }
+    /// One line for the load's log: "truncated at offset 12: wanted 4, 2 left".
+    std::string Describe() const;
+
+    /// Marks the reader failed at the current position (the caller's own check of what it read).
+    bool Fail(ReadError error = ReadError::BadData, uint64_t wanted = 0);
+
+    template <class T>
+    bool Read(T& out) {
+        static_assert(std::is_arithmetic_v<T>, "Read takes integer and floating-point fields");
+        if (Left() < sizeof(T)) return Short(sizeof(T));
+        out = LoadLe<T>(m_cur);
+        m_cur += sizeof(T);
+        return true;
+    }
+    bool ReadU8(uint8_t& out) { return Read(out); }
+    bool ReadI8(int8_t& out) { return Read(out); }
+    bool ReadU16(uint16_t& out) { return Read(out); }
+    bool ReadI16(int16_t& out) { return Read(out); }
+    bool ReadU32(uint32_t& out) { return Read(out); }
+    bool ReadI32(int32_t& out) { return Read(out); }
+    bool ReadU64(uint64_t& out) { return Read(out); }
+    bool ReadI64(int64_t& out) { return Read(out); }
+    bool ReadF32(float& out) { return Read(out); }
+    bool ReadF64(double& out) { return Read(out); }
+    bool ReadBool8(bool& out) {
+        uint8_t v;
+        if (!Read(v)) return false;
+        out = v != 0;
+        return true;
+    }
+
+    bool ReadBytes(void* dst, size_t n) {
+        if (Left() < n || Failed()) return Short(n);
+        if (n) std::memcpy(dst, m_cur, n);
+        m_cur += n;
+        return true;
+    }
+
+    /// The next n bytes as a view into the buffer (valid as long as the buffer is).
+    bool ReadView(std::string_view& out, size_t n) {
+        if (Left() < n || Failed()) return Short(n);
+        out = std::string_view(reinterpret_cast<const char*>(m_cur), n);
+        m_cur += n;
+        return true;
+    }
+
+    /// Compares the next bytes with a magic text; a mismatch fails with BadData.
+    bool Expect(std::string_view magic);
+
+    /// int32 length, then that many bytes; the length must lie in 0..maxLength. Bytes are kept as they are
+    /// (a NUL inside stays; see UpToNul).
+    bool ReadString(std::string& out, size_t maxLength);
+    bool ReadStringView(std::string_view& out, size_t maxLength);
+    /// int32 length, then that many bytes into a fixed char array that keeps room for the closing NUL:
+    /// the length must be below capacity. The array is NUL-terminated on success.
+    bool ReadString(char* dst, size_t capacity);
+    template <size_t N>
+    bool ReadString(char (&dst)[N]) {
+        return ReadString(dst, N);
+    }
+
+    /// A fixed-size text field of n bytes; the text is what comes before the first NUL.
+    bool ReadFixedString(std::string& out, size_t n);
+    /// A fixed-size char field of exactly N bytes, copied as it is.
+    template <size_t N>
+    bool ReadChars(char (&dst)[N]) {
+        return ReadBytes(dst, N);
+    }
+
+    /// int32 count of elements that take at least elementSize bytes each: fails when negative, above
+    /// capacity, or when count x elementSize is more than the bytes left.
+    bool ReadCount(size_t& count, size_t elementSize, size_t capacity);
+    /// The same checks for a count read some other way (a u16 field, width x height).
+    bool CheckCount(uint64_t count, size_t elementSize, size_t capacity);
+
+    /// count arithmetic values into a vector; checked before the vector grows.
+    template <class T>
+    bool ReadArray(std::vector<T>& out, size_t count, size_t capacity = SIZE_MAX) {
+        static_assert(std::is_arithmetic_v<T>, "ReadArray takes integer and floating-point elements");
+        if (!CheckCount(count, sizeof(T), capacity)) return false;
+        out.resize(count);
+        CopyArray(out.data(), count);
+        return true;
+    }
+    template <class T>
+    bool ReadArray(T* dst, size_t count) {
+        static_assert(std::is_arithmetic_v<T>, "ReadArray takes integer and floating-point elements");
+        if (!CheckCount(count, sizeof(T), SIZE_MAX)) return false;
+        CopyArray(dst, count);
+        return true;
+    }
+
+    bool Skip(size_t n) {
+        if (Left() < n || Failed()) return Short(n);
+        m_cur += n;
+        return true;
+    }
+    /// Moves to an absolute position within this reader (0..Size()).
+    bool Seek(size_t position);
+
+    /// The next n bytes as a reader of their own; this reader moves past them. Failures inside the
+    /// sub-reader report offsets from the start of the outermost buffer.
+    bool Sub(size_t n, BoundedReader& out);
+
+    /// The text before the first NUL.
+    static std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+private:
+    template <class T>
+    static T LoadLe(const uint8_t* p) {
+        T value;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, p, sizeof(T));
+        } else {
+            uint8_t swapped[sizeof(T)];
+            for (size_t i = 0; i < sizeof(T); ++i) swapped[i] = p[sizeof(T) - 1 - i];
+            std::memcpy(&value, swapped, sizeof(T));
+        }
+        return value;
+    }
+    template <class T>
+    void CopyArray(T* dst, size_t count) {
+        if constexpr (std::endian::native == std::endian::little || sizeof(T) == 1) {
+            if (count) std::memcpy(dst, m_cur, count * sizeof(T));
+        } else {
+            for (size_t i = 0; i < count; ++i) dst[i] = LoadLe<T>(m_cur + i * sizeof(T));
+        }
+        m_cur += count * sizeof(T);
+    }
+    bool ReadLength(size_t& length, size_t maxLength);
+    bool CheckCountAfter(uint64_t count, size_t elementSize, size_t capacity, size_t prefixBytes);
+    bool Short(uint64_t wanted) { return Fail(ReadError::Truncated, wanted); }
+
+    const uint8_t* m_begin = nullptr;
+    const uint8_t* m_cur = nullptr;
+    // Set to m_cur on failure, so the fast path of every read needs only the bounds test.
+    const uint8_t* m_end = nullptr;
+    size_t m_size = 0;
+    size_t m_origin = 0;  // offset of m_begin in the outermost buffer
+    ReadFailure m_failure;
+};
+
+/// A whole file read into memory, to be walked with a BoundedReader.
+class FileBytes {
+public:
+    /// Larger files are refused rather than read: no data file of the game comes near it.
+    static constexpr size_t kDefaultMaxBytes = size_t{1} << 30;
+
+    bool Load(const std::filesystem::path& path, size_t maxBytes = kDefaultMaxBytes);
+    BoundedReader Reader() const { return BoundedReader(m_bytes.data(), m_bytes.size()); }
+    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    /// Why the last Load failed ("cannot open ...: No such file or directory"); empty after success.
+    const std::string& Error() const { return m_error; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    std::string m_error;
+};
+
+}  // namespace platform
