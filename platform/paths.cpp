@@ -268,7 +268,8 @@ bool IsFreeOfLinks(const fs::path& base, const fs::path& target) {
     std::error_code ec;
     const fs::path absoluteBase = WithoutTrailingSeparator(fs::absolute(base.empty() ? "." : base, ec));
     if (ec) return false;
-    const fs::path full = target.is_absolute() ? target : absoluteBase / target;
+    const fs::path full = fs::absolute(target, ec);
+    if (ec) return false;
     const fs::path relative = WithoutTrailingSeparator(full).lexically_relative(absoluteBase);
     if (relative.empty()) return false;
     fs::path current = absoluteBase;

@@ -39,7 +39,7 @@ std::optional<std::string> ConfineName(std::string_view untrusted);
 std::optional<std::filesystem::path> ResolveConfined(const std::filesystem::path& base,
                                                      std::string_view untrusted);
 
-/// True when target (absolute, or relative to base) lies inside base and none of the components between
+/// True when target (a path as Resolve returns it) lies inside base and none of the components between
 /// them that exist is a symbolic link. Writers that must stay in their folder refuse links outright.
 bool IsFreeOfLinks(const std::filesystem::path& base, const std::filesystem::path& target);
 /// ResolveConfined, refused as well when a symbolic link lies on the way: for names from outside that

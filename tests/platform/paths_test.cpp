@@ -218,7 +218,7 @@ TEST(IsFreeOfLinks, RefusesPathsThroughSymbolicLinks) {
     fs::create_symlink(outside.path() / "target.txt", base.path() / "real/dangling.txt");
 
     struct Case {
-        fs::path target;
+        const char* target;
         bool free;
     };
     const Case cases[] = {
@@ -226,16 +226,34 @@ TEST(IsFreeOfLinks, RefusesPathsThroughSymbolicLinks) {
         {"real/missing/deeper.txt", true},
         {"new.txt", true},
         {".", true},
-        {base.path() / "real/file.txt", true},
         {"out", false},
         {"out/x.txt", false},
         {"inner/file.txt", false},
         {"real/dangling.txt", false},
         {"../x", false},
-        {outside.path() / "x", false},
         {"real/../out/x", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(paths::IsFreeOfLinks(base.path(), c.target), c.free) << c.target;
+    for (const Case& c : cases) {
+        EXPECT_EQ(paths::IsFreeOfLinks(base.path(), base.path() / c.target), c.free) << c.target;
+    }
+    EXPECT_FALSE(paths::IsFreeOfLinks(base.path(), outside.path() / "x"));
+}
+
+TEST(IsFreeOfLinks, RelativePathsAreTakenFromTheWorkingDirectory) {
+    testsupport::TempDir dir;
+    dir.Write("game/data/x.bin", "x");
+    fs::create_directory_symlink(dir.path() / "game/data", dir.path() / "game/linked");
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.path());
+    const bool plain = paths::IsFreeOfLinks("game", "game/data/x.bin");
+    const bool linked = paths::IsFreeOfLinks("game", "game/linked/x.bin");
+    const bool outside = paths::IsFreeOfLinks("game", "data/x.bin");
+    const bool written = paths::ResolveForWriting("game", "DATA/x.bin") == fs::path("game/data/x.bin");
+    fs::current_path(previous);
+    EXPECT_TRUE(plain);
+    EXPECT_FALSE(linked);
+    EXPECT_FALSE(outside);
+    EXPECT_TRUE(written);
 }
 
 TEST(ResolveForWriting, RefusesEscapesAndLinks) {
