@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/message_box.h"
@@ -67,7 +68,10 @@ bool ShowSdlMessageBox(const std::string& text, const std::string& caption, unsi
     data.buttons = buttons.data();
 
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        std::fprintf(stderr, "[MessageBox] SDL could not show the box: %s\n", SDL_GetError());
+        return false;
+    }
     // Closing the box by its frame presses no button.
     answer = pressed < 0 ? escape_id : pressed;
     return true;
