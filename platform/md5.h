@@ -41,5 +41,6 @@ public:
     /// Sets `digest` to the file's MD5 as 32 lower-case hex digits and returns true. A file that cannot be
     /// opened shows the "ERROR" box, leaves `digest` as it was and returns false. An empty path runs the
     /// RFC 1321 self-test, reporting through message boxes, and returns whether it passed.
+    /// The path comes first, the digest second: both are strings, so a swap would still compile.
     static bool doit(const std::string& path, std::string& digest, OpenFailureText text = kClientText);
 };
