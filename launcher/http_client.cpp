@@ -63,6 +63,11 @@ HttpResult Perform(const std::string& url, const HttpLimits& limits,
         easy.perform();
         result.status = curlpp::infos::ResponseCode::get(easy);
         result.transferred = true;
+    } catch (const curlpp::LibcurlRuntimeError& e) {
+        // The declared length alone can exceed the cap; curl then refuses before any byte is written.
+        if (e.whatCode() == CURLE_FILESIZE_EXCEEDED) result.tooLarge = true;
+        result.errorKind = "curlpp::RuntimeError";
+        result.error = e.what();
     } catch (const curlpp::RuntimeError& e) {
         result.errorKind = "curlpp::RuntimeError";
         result.error = e.what();

@@ -234,7 +234,9 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
         }
         const ZipEntryInfo& info = directory[order[index]];
         const char* readerName = archive_entry_pathname(entry);
-        if (IsAscii(info.name) && (!readerName || info.name != readerName)) {
+        // The reader turns the backslashes of archives made on Windows into slashes.
+        if (IsAscii(info.name) && (!readerName || platform::paths::ToSlashes(info.name) !=
+                                                      platform::paths::ToSlashes(readerName))) {
             log.Write("[ExtractPatch] Entry %s does not match the central directory\n", info.name.c_str());
             return false;
         }

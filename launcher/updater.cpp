@@ -144,6 +144,10 @@ bool CUpdater::ApplyPatch(const PatchEntry& patch) {
     }
     SetStatus("Downloading %s", name);
     Pause();
+    std::error_code ec;
+    if (!local->parent_path().empty() && !fs::is_directory(local->parent_path(), ec) &&
+        !CreateDirectory(local->parent_path()))
+        return false;
 
     const DownloadResult download =
         DownloadToFile(m_settings.baseUrl + patch.fileName, *local, m_settings.patchLimits);
@@ -183,7 +187,6 @@ bool CUpdater::ApplyPatch(const PatchEntry& patch) {
     }
     if (m_bMoveInstructions)
         ApplyMoveInstructions(m_settings.installDir / "movefile", m_settings.installDir, &m_log);
-    std::error_code ec;
     fs::remove(*local, ec);
     m_nCVer = patch.nVersion;
     if (!platform::WritePrivateProfileString("UPDATER", "CVer", std::to_string(m_nCVer),

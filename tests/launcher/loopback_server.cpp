@@ -1,0 +1,136 @@
+#include "tests/launcher/loopback_server.h"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace launchertest {
+
+LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<httplib::Server>()) {
+    m_server->Get("(.*)", [this](const httplib::Request& request, httplib::Response& response) {
+        const std::string path = request.path;
+        std::function<void(const std::string&)> hook;
+        Reply reply{404, "<html><body>404 - File or directory not found.</body></html>"};
+        {
+            std::lock_guard lock(m_lock);
+            m_requests.push_back(path);
+            hook = m_hook;
+        }
+        if (hook) hook(path);
+        bool found = false;
+        Handler handler;
+        {
+            std::lock_guard lock(m_lock);
+            if (auto it = m_fixed.find(path); it != m_fixed.end()) {
+                reply = it->second;
+                found = true;
+            } else {
+                for (const auto& [prefix, h] : m_prefixes) {
+                    if (path.compare(0, prefix.size(), prefix) == 0) {
+                        handler = h;
+                        break;
+                    }
+                }
+            }
+        }
+        if (!found && handler) reply = handler(path);
+        response.status = reply.status;
+        response.set_content(reply.body, "application/octet-stream");
+    });
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0) throw std::runtime_error("cannot bind the loopback server");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() {
+    m_server->stop();
+    m_thread.join();
+}
+
+std::string LoopbackHttpServer::BaseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/";
+}
+
+void LoopbackHttpServer::Serve(const std::string& path, std::string body, int status) {
+    std::lock_guard lock(m_lock);
+    m_fixed[path] = Reply{status, std::move(body)};
+}
+
+void LoopbackHttpServer::ServePrefix(const std::string& prefix, Handler handler) {
+    std::lock_guard lock(m_lock);
+    m_prefixes.emplace_back(prefix, std::move(handler));
+}
+
+void LoopbackHttpServer::OnRequest(std::function<void(const std::string& path)> hook) {
+    std::lock_guard lock(m_lock);
+    m_hook = std::move(hook);
+}
+
+std::vector<std::string> LoopbackHttpServer::Requests() const {
+    std::lock_guard lock(m_lock);
+    return m_requests;
+}
+
+size_t LoopbackHttpServer::CountRequests(const std::string& path) const {
+    std::lock_guard lock(m_lock);
+    size_t n = 0;
+    for (const std::string& r : m_requests) n += r == path;
+    return n;
+}
+
+SilentServer::SilentServer() {
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listen, 16) != 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot listen");
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] {
+        while (!m_stop.load()) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                const int fd = ::accept(m_listen, nullptr, nullptr);
+                if (fd >= 0) m_accepted.push_back(fd);
+            }
+        }
+    });
+}
+
+SilentServer::~SilentServer() {
+    m_stop.store(true);
+    m_thread.join();
+    for (int fd : m_accepted) ::close(fd);
+    ::close(m_listen);
+}
+
+std::string SilentServer::BaseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/";
+}
+
+std::string ListingPage(const std::string& parent, const std::vector<std::string>& targets) {
+    std::string page =
+        "<html><head><title>127.0.0.1 - "
+        "/ClientFiles/</title></head><body><H1>/ClientFiles/</H1><hr>\r\n<pre>";
+    page += "<A HREF=\"" + parent + "\">[To Parent Directory]</A><br><br>\r\n";
+    for (const std::string& target : targets) {
+        std::string text = target;
+        if (const size_t slash = text.find_last_of('/', text.size() - 2); slash != std::string::npos)
+            text = text.substr(slash + 1);
+        page += " 1/2/2024  3:04 PM        12 <A HREF=\"" + target + "\">" + text + "</A><br>\r\n";
+    }
+    page += "</pre><hr></body></html>\r\n";
+    return page;
+}
+
+}  // namespace launchertest

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace launchertest {
+
+/// An HTTP server on 127.0.0.1 with a port of the system's choosing, serving fixed bodies by path.
+/// Unknown paths answer 404 with an HTML body. Every request is recorded.
+class LoopbackHttpServer {
+public:
+    struct Reply {
+        int status = 200;
+        std::string body;
+    };
+    using Handler = std::function<Reply(const std::string& path)>;
+
+    LoopbackHttpServer();
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    /// "http://127.0.0.1:<port>/"
+    std::string BaseUrl() const;
+    void Serve(const std::string& path, std::string body, int status = 200);
+    /// Answers every path that starts with prefix (after the fixed bodies).
+    void ServePrefix(const std::string& prefix, Handler handler);
+    /// Runs before a path is answered, on the server's thread.
+    void OnRequest(std::function<void(const std::string& path)> hook);
+
+    std::vector<std::string> Requests() const;
+    size_t CountRequests(const std::string& path) const;
+
+private:
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    mutable std::mutex m_lock;
+    std::map<std::string, Reply> m_fixed;
+    std::vector<std::pair<std::string, Handler>> m_prefixes;
+    std::function<void(const std::string&)> m_hook;
+    std::vector<std::string> m_requests;
+};
+
+/// Accepts connections on 127.0.0.1 and never answers: a server that hangs.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    std::string BaseUrl() const;
+
+private:
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::vector<int> m_accepted;
+    std::thread m_thread;
+};
+
+/// A folder listing in the web server's upper-case anchor style, with the parent-folder link first.
+std::string ListingPage(const std::string& parent, const std::vector<std::string>& targets);
+
+}  // namespace launchertest

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "launcher/launcher_log.h"
+#include "launcher/patch.h"
+#include "tests/launcher/zip_writer.h"
+#include "tests/support/recording_message_box.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using launchertest::ZipMethod;
+using launchertest::ZipWriter;
+
+namespace {
+
+class PatchTest : public ::testing::Test {
+protected:
+    PatchTest() : install(temp.path() / "install") {
+        fs::create_directories(install);
+        context.installDir = install;
+        context.log = &log;
+        log.Open(temp.path() / "Tellwyn.log");
+    }
+
+    fs::path WriteArchive(const ZipWriter& zip, const std::string& name = "patch.zip") {
+        return temp.Write(name, zip.Finish());
+    }
+    std::string Installed(const std::string& relative) const { return temp.Read("install/" + relative); }
+    std::string LogText() {
+        log.Close();
+        return temp.Read("Tellwyn.log");
+    }
+    // Nothing but the expected names below the install folder: no temporary files left behind.
+    std::vector<std::string> InstalledNames() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(install))
+            names.push_back(fs::relative(e.path(), install).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    testsupport::TempDir temp;
+    testsupport::RecordingMessageBox boxes;
+    fs::path install;
+    tellwyn::CLauncherLog log;
+    tellwyn::PatchContext context;
+};
+
+TEST_F(PatchTest, EveryCompressionMethodUnpacksIntoTheInstallFolder) {
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + " of a data file\n";
+    ZipWriter zip;
+    zip.AddDirectory("data/");
+    zip.AddFile("data/stored.txt", "stored bytes", ZipMethod::kStored);
+    zip.AddFile("data/deflate.bin", big, ZipMethod::kDeflate);
+    zip.AddFile("data/bzip2.bin", big + "bz", ZipMethod::kBzip2);
+    zip.AddFile("data/lzma.bin", big + "lzma", ZipMethod::kLzma);
+    zip.AddFile("maps\\world1\\tile.mtl", "tile", ZipMethod::kDeflate);
+    zip.AddFile("empty.txt", "", ZipMethod::kStored);
+
+    ASSERT_TRUE(tellwyn::ExtractPatch(WriteArchive(zip), context)) << LogText();
+    EXPECT_EQ(Installed("data/stored.txt"), "stored bytes");
+    EXPECT_EQ(Installed("data/deflate.bin"), big);
+    EXPECT_EQ(Installed("data/bzip2.bin"), big + "bz");
+    EXPECT_EQ(Installed("data/lzma.bin"), big + "lzma");
+    EXPECT_EQ(Installed("maps/world1/tile.mtl"), "tile");
+    EXPECT_TRUE(fs::is_regular_file(install / "empty.txt"));
+    EXPECT_FALSE(context.moveInstructions);
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(InstalledNames(), (std::vector<std::string>{"data", "data/bzip2.bin", "data/deflate.bin",
+                                                          "data/lzma.bin", "data/stored.txt", "empty.txt",
+                                                          "maps", "maps/world1", "maps/world1/tile.mtl"}));
+}
+
+TEST_F(PatchTest, NamesMatchInstalledFilesWithoutRegardToCase) {
+    temp.Write("install/Data/Item.ITT", "old");
+    ZipWriter zip;
+    zip.AddFile("data/item.itt", "new", ZipMethod::kDeflate);
+    ASSERT_TRUE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_EQ(Installed("Data/Item.ITT"), "new");
+    EXPECT_EQ(InstalledNames(), (std::vector<std::string>{"Data", "Data/Item.ITT"}));
+}
+
+TEST_F(PatchTest, EntryNamedMovefileRaisesTheFlag) {
+    ZipWriter zip;
+    zip.AddFile("movefile", "a b\n", ZipMethod::kStored);
+    ASSERT_TRUE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_TRUE(context.moveInstructions);
+}
+
+TEST_F(PatchTest, CorruptedEntryFailsAndLeavesTheOldFile) {
+    temp.Write("install/data/keep.txt", "old contents");
+    ZipWriter zip;
+    zip.AddFile("data/first.txt", "first", ZipMethod::kStored);
+    ZipWriter::Options bad;
+    bad.crcOverride = 0x12345678;
+    zip.AddFile("data/keep.txt", "new contents", ZipMethod::kDeflate, bad);
+    zip.AddFile("data/after.txt", "after", ZipMethod::kStored);
+
+    EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_EQ(Installed("data/keep.txt"), "old contents");
+    EXPECT_EQ(Installed("data/first.txt"), "first");  // entries before the failure stay
+    EXPECT_FALSE(fs::exists(install / "data/after.txt"));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Update failed! Corrupted file"});
+    EXPECT_NE(LogText().find("[ExtractPatch] CRC32 failed! (data/keep.txt) (305419896) ("),
+              std::string::npos);
+    EXPECT_EQ(InstalledNames(), (std::vector<std::string>{"data", "data/first.txt", "data/keep.txt"}));
+}
+
+TEST_F(PatchTest, HostileEntriesAreRefusedAndTheRestIsWritten) {
+    const fs::path outside = temp.path() / "x";
+    const std::string absolute = (temp.path() / "abs").string();
+    fs::create_directories(temp.path() / "elsewhere");
+    fs::create_symlink(temp.path() / "elsewhere", install / "linked");
+
+    ZipWriter zip;
+    zip.AddFile("../x", "escaped", ZipMethod::kDeflate);
+    zip.AddFile(absolute, "absolute", ZipMethod::kStored);
+    zip.AddFile("C:\\Windows\\evil.dll", "drive", ZipMethod::kStored);
+    zip.AddFile("data/../../x", "escaped", ZipMethod::kStored);
+    zip.AddSymlink("data/link", "/etc/passwd");
+    zip.AddFile("linked/through.txt", "via link", ZipMethod::kStored);
+    zip.AddFile("data/good.txt", "good", ZipMethod::kDeflate);
+
+    EXPECT_TRUE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_FALSE(fs::exists(absolute));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(install / "data/link")));
+    EXPECT_TRUE(fs::is_empty(temp.path() / "elsewhere"));
+    EXPECT_EQ(Installed("data/good.txt"), "good");
+    const std::string text = LogText();
+    EXPECT_NE(text.find("Refused ../x"), std::string::npos);
+    EXPECT_NE(text.find("Refused data/link: not a file"), std::string::npos);
+    EXPECT_NE(text.find("Refused linked/through.txt: through a link"), std::string::npos);
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(PatchTest, EntryAboveTheSizeCapFailsWithoutWriting) {
+    context.limits.maxEntryBytes = 1 << 20;
+    ZipWriter zip;
+    zip.AddFile("bomb.bin", std::string(8 << 20, '\0'), ZipMethod::kDeflate);
+    EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_TRUE(InstalledNames().empty());
+    EXPECT_NE(LogText().find("bomb.bin unpacks to more than the size cap"), std::string::npos);
+}
+
+TEST_F(PatchTest, TotalAboveTheCapFails) {
+    context.limits.maxTotalBytes = 3 << 20;
+    ZipWriter zip;
+    for (int i = 0; i < 4; ++i) zip.AddFile("part" + std::to_string(i), std::string(1 << 20, 'a'));
+    EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_FALSE(fs::exists(install / "part3"));
+}
+
+TEST_F(PatchTest, WhatIsNotAnArchiveFails) {
+    const std::vector<std::string> bodies = {
+        "<html><body>404 - File or directory not found.</body></html>", "",
+        std::string("PK\x05\x06", 4) + std::string(18, '\xff'),  // end record pointing past the file
+    };
+    for (const std::string& body : bodies) {
+        EXPECT_FALSE(tellwyn::ExtractPatch(temp.Write("bad.zip", body), context)) << body;
+    }
+    ZipWriter zip;
+    zip.AddFile("a.txt", "contents of a");
+    std::string truncated = zip.Finish();
+    truncated.erase(10, 20);
+    EXPECT_FALSE(tellwyn::ExtractPatch(temp.Write("cut.zip", truncated), context));
+    EXPECT_TRUE(InstalledNames().empty());
+}
+
+TEST_F(PatchTest, Cp949NamesBecomeUtf8FileNames) {
+    ZipWriter zip;
+    zip.AddFile("\xC7\xD1\xB1\xDB.txt", "hangul", ZipMethod::kStored);  // "한글" in CP949
+    ASSERT_TRUE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_EQ(Installed("\xED\x95\x9C\xEA\xB8\x80.txt"), "hangul");
+}
+
+TEST_F(PatchTest, ReadOnlyTargetIsReported) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
+    const fs::path target = temp.Write("install/locked.dat", "old");
+    fs::permissions(target, fs::perms::owner_read);
+    ZipWriter zip;
+    zip.AddFile("locked.dat", "new");
+    EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"[ExtractPatch] Fail! Can't access locked.dat for "
+                                                      "editing.\nAre you running in administrator mode?"});
+}
+
+TEST_F(PatchTest, DirectoryEntryOverAFileFails) {
+    temp.Write("install/maps", "a file");
+    ZipWriter zip;
+    zip.AddDirectory("maps/");
+    EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    const auto texts = boxes.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0],
+              "[CreateDirectory] File exists and is not a directory.(" + (install / "maps").string() + ")");
+    EXPECT_EQ(texts[1], "[ExtractPatch] Could not create directory maps/!\n");
+}
+
+struct MoveLineCase {
+    std::string line;
+    bool ok;
+    std::string source, destination;
+};
+
+TEST(MoveLine, ParsesBareAndQuotedPaths) {
+    const MoveLineCase cases[] = {
+        {"a.txt b.txt", true, "a.txt", "b.txt"},
+        {"data\\old.bin   data\\new.bin trailing words", true, "data\\old.bin", "data\\new.bin"},
+        {"\"my file.txt\" \"sub dir\\\\moved.txt\"", true, "my file.txt", "sub dir\\moved.txt"},
+        {"\"say \\\"hi\\\".txt\" b", true, "say \"hi\".txt", "b"},
+        {"only-one-path", false, "", ""},
+        {"\"unterminated b", false, "", ""},
+        {"   ", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string source, destination;
+        EXPECT_EQ(tellwyn::ParseMoveLine(c.line, source, destination), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(source, c.source) << c.line;
+            EXPECT_EQ(destination, c.destination) << c.line;
+        }
+    }
+}
+
+TEST_F(PatchTest, MoveInstructionsRenameInsideTheFolderAndDeleteTheFile) {
+    temp.Write("install/a.txt", "A");
+    temp.Write("install/Data/Old Name.bin", "B");
+    temp.Write("install/keep.txt", "K");
+    const fs::path instructions = temp.Write("install/movefile",
+                                             "# comment line\r\n"
+                                             "\r\n"
+                                             "a.txt moved\\a.txt\r\n"
+                                             "\"data\\\\old name.bin\" \"New Folder\\\\new name.bin\"\r\n"
+                                             "only-one\r\n"
+                                             "keep.txt ../escaped.txt\r\n"
+                                             "missing.txt there.txt\r\n");
+    EXPECT_TRUE(tellwyn::ApplyMoveInstructions(instructions, install, &log));
+    EXPECT_EQ(Installed("moved/a.txt"), "A");
+    EXPECT_EQ(Installed("New Folder/new name.bin"), "B");
+    EXPECT_EQ(Installed("keep.txt"), "K");
+    EXPECT_FALSE(fs::exists(temp.path() / "escaped.txt"));
+    EXPECT_FALSE(fs::exists(instructions));
+    EXPECT_NE(LogText().find("Refused keep.txt ../escaped.txt"), std::string::npos);
+}
+
+TEST_F(PatchTest, MissingInstructionFileIsReported) {
+    EXPECT_FALSE(tellwyn::ApplyMoveInstructions(install / "movefile", install));
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+#include "launcher/updater.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <condition_variable>
+#include <filesystem>
+
+#include "platform/ini.h"
+#include "platform/process.h"
+#include "tests/launcher/loopback_server.h"
+#include "tests/launcher/zip_writer.h"
+#include "tests/support/recording_message_box.h"
+#include "tests/support/recording_process_spawner.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using launchertest::ZipMethod;
+using launchertest::ZipWriter;
+
+namespace {
+
+struct ListCase {
+    const char* name;
+    std::string body;
+    int status;
+    bool ok;
+    std::vector<std::string> boxes;
+    std::vector<std::pair<int, std::string>> patchesAbove1300;
+};
+
+std::vector<std::pair<int, std::string>> Flatten(const std::vector<tellwyn::PatchEntry>& patches) {
+    std::vector<std::pair<int, std::string>> out;
+    for (const auto& p : patches) out.emplace_back(p.nVersion, p.fileName);
+    return out;
+}
+
+class UpdaterTest : public ::testing::Test {
+protected:
+    UpdaterTest() {
+        settings.baseUrl = server.BaseUrl();
+        settings.installDir = temp.path() / "install";
+        settings.configPath = temp.path() / "config/Kivo/Orvik/config.ini";
+        settings.oldConfigPath = temp.path() / "config/PVLMK/Orvik/config.ini";
+        settings.logPath = temp.path() / "config/Kivo/Orvik/Tellwyn.log";
+        settings.statusPause = std::chrono::milliseconds(0);
+        settings.clientWaitPause = std::chrono::milliseconds(10);
+        settings.isClientRunning = [] { return false; };
+        settings.exitProcess = [this](int code) { exitCodes.push_back(code); };
+        fs::create_directories(settings.installDir);
+        params.pUpdateState = &state;
+        params.pStatus = &status;
+        params.pSettings = &settings;
+    }
+
+    void WriteConfig(int cver) {
+        fs::create_directories(settings.configPath.parent_path());
+        platform::WritePrivateProfileString("UPDATER", "CVer", std::to_string(cver), settings.configPath);
+    }
+    int ConfigCVer() const {
+        return platform::GetPrivateProfileInt("UPDATER", "CVer", -1, settings.configPath);
+    }
+    std::string Installed(const std::string& relative) const { return temp.Read("install/" + relative); }
+    std::string LogText() const { return temp.Read("config/Kivo/Orvik/Tellwyn.log"); }
+    int Run(bool reupdate = false) {
+        params.bReupdate = reupdate;
+        return tellwyn::UpdateThreadMain(&params);
+    }
+
+    testsupport::TempDir temp;
+    testsupport::RecordingMessageBox boxes;
+    launchertest::LoopbackHttpServer server;
+    tellwyn::LauncherSettings settings;
+    std::atomic<int> state{0};
+    tellwyn::CStatusText status;
+    tellwyn::UpdateThreadParams params;
+    std::vector<int> exitCodes;
+};
+
+TEST_F(UpdaterTest, UpdateListTable) {
+    const std::string name127(127, 'n'), name128(128, 'n');
+    const ListCase cases[] = {
+        {"CR LF",
+         "[ORVIK]\r\n1301 a.zip\r\n1302 b.zip\r\n",
+         200,
+         true,
+         {},
+         {{1301, "a.zip"}, {1302, "b.zip"}}},
+        {"LF only", "[ORVIK]\n1301 a.zip\n", 200, false, {"Update failed! Invalid URL 2"}, {}},
+        {"blank lines", "[ORVIK]\r\n\r\n1301 a.zip\r\n   \r\n\r\n", 200, true, {}, {{1301, "a.zip"}}},
+        {"missing marker", "1301 a.zip\r\n1302 b.zip\r\n", 200, false, {"Update failed! Invalid URL 2"}, {}},
+        {"empty body", "", 200, false, {"Update failed! Invalid URL"}, {}},
+        {"not found", "[ORVIK]\r\n1301 a.zip\r\n", 404, false, {"Update failed! Invalid URL"}, {}},
+        {"127 and 128 characters",
+         "[ORVIK]\r\n1301 " + name127 + "\r\n1302 " + name128 + "\r\n",
+         200,
+         true,
+         {},
+         {{1301, name127}}},
+        {"unsorted",
+         "[ORVIK]\r\n1303 c.zip\r\n1299 old.zip\r\n1301 a.zip\r\n1302 b.zip\r\n",
+         200,
+         true,
+         {},
+         {{1301, "a.zip"}, {1302, "b.zip"}, {1303, "c.zip"}}},
+        {"trailing text and junk",
+         "[ORVIK]\r\n1301 a.zip extra\r\njunk line\r\n1300 same.zip\r\n",
+         200,
+         true,
+         {},
+         {{1301, "a.zip"}}},
+        {"version without name", "[ORVIK]\r\n1301\r\n1302 b.zip\r\n", 200, true, {}, {{1302, "b.zip"}}},
+    };
+    for (const auto& c : cases) {
+        boxes.Clear();
+        server.Serve("/update.html", c.body, c.status);
+        WriteConfig(1300);
+        tellwyn::CUpdater updater(params);
+        EXPECT_EQ(updater.GetUpdateList(), c.ok) << c.name;
+        EXPECT_EQ(boxes.texts(), c.boxes) << c.name;
+        EXPECT_EQ(Flatten(tellwyn::PatchesAbove(updater.UpdateLines(), 1300)), c.patchesAbove1300) << c.name;
+    }
+}
+
+// Serves two patches above the installed version: every compression method, a folder, and move orders.
+class EndToEndTest : public UpdaterTest {
+protected:
+    EndToEndTest() {
+        WriteConfig(1300);
+        temp.Write("install/data/keep.txt", "installed keep");
+        ZipWriter b;
+        b.AddDirectory("maps/");
+        b.AddFile("data/stored.txt", "stored 1301", ZipMethod::kStored);
+        b.AddFile("data/deflate.bin", std::string(50000, 'd'), ZipMethod::kDeflate);
+        b.AddFile("maps/bzip2.map", std::string(40000, 'b'), ZipMethod::kBzip2);
+        ZipWriter c;
+        c.AddFile("data/lzma.dat", std::string(30000, 'l') + "end", ZipMethod::kLzma);
+        c.AddFile("movefile", "# rename after 1302\r\ndata\\stored.txt \"moved dir\\\\renamed.txt\"\r\n",
+                  ZipMethod::kDeflate);
+        server.Serve("/patches/b.zip", b.Finish());
+        server.Serve("/patches/c.zip", c.Finish());
+        server.Serve("/update.html",
+                     "[ORVIK]\r\n1302 patches/c.zip\r\n1299 patches/old.zip\r\n1301 patches/b.zip\r\n");
+        server.OnRequest([this](const std::string& path) {
+            if (path == "/patches/c.zip") cverWhenSecondPatchFetched = ConfigCVer();
+        });
+    }
+    int cverWhenSecondPatchFetched = -1;
+};
+
+TEST_F(EndToEndTest, AppliesNewerPatchesInVersionOrder) {
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(state.load(), tellwyn::kUpdateFinished);
+    EXPECT_EQ(ConfigCVer(), 1302);
+    EXPECT_EQ(cverWhenSecondPatchFetched, 1301);
+    EXPECT_EQ(server.CountRequests("/patches/old.zip"), 0u);
+    EXPECT_EQ(Installed("moved dir/renamed.txt"), "stored 1301");
+    EXPECT_FALSE(fs::exists(settings.installDir / "data/stored.txt"));
+    EXPECT_EQ(Installed("data/deflate.bin"), std::string(50000, 'd'));
+    EXPECT_EQ(Installed("maps/bzip2.map"), std::string(40000, 'b'));
+    EXPECT_EQ(Installed("data/lzma.dat"), std::string(30000, 'l') + "end");
+    EXPECT_EQ(Installed("data/keep.txt"), "installed keep");
+    EXPECT_FALSE(fs::exists(settings.installDir / "movefile"));
+    EXPECT_FALSE(fs::exists(settings.installDir / "patches/b.zip"));
+    EXPECT_FALSE(fs::exists(settings.installDir / "patches/c.zip"));
+    EXPECT_EQ(status.Get(), "Client is up to date! - Version 1302");
+    EXPECT_EQ(boxes.count(), 0u);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("[ReadConfig] CVer: 1300\n"), std::string::npos);
+    EXPECT_NE(log.find("[GetUpdateList] response: 200\nUpdateStrings: \n\t [ORVIK]\r\t 1302 patches/c.zip\r"),
+              std::string::npos);
+    EXPECT_LT(log.find("[DoUpdate] updVer: 1301 patchFile: patches/b.zip\n"),
+              log.find("[DoUpdate] updVer: 1302 patchFile: patches/c.zip\n"));
+}
+
+TEST_F(EndToEndTest, CorruptedPatchStopsTheRunAndKeepsTheOldFile) {
+    ZipWriter bad;
+    bad.AddFile("data/new.txt", "new file of 1301", ZipMethod::kStored);
+    ZipWriter::Options wrongCrc;
+    wrongCrc.crcOverride = 0xDEADBEEF;
+    bad.AddFile("data/keep.txt", "corrupted keep", ZipMethod::kDeflate, wrongCrc);
+    server.Serve("/patches/b.zip", bad.Finish());
+    temp.Write("install/lupd", "self-updater");
+    temp.Write("install/@tellwyn", "next launcher");
+    testsupport::RecordingProcessSpawner spawner;
+
+    Run();
+    EXPECT_EQ(ConfigCVer(), 1300);
+    EXPECT_EQ(Installed("data/keep.txt"), "installed keep");
+    EXPECT_EQ(server.CountRequests("/patches/c.zip"), 0u);
+    EXPECT_TRUE(fs::exists(settings.installDir / "patches/b.zip"));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Update failed! Corrupted file",
+                                                       "Update failed! Could not extract patch"}));
+    EXPECT_EQ(status.Get(), "Update failed! - Version 1300");
+    EXPECT_EQ(state.load(), tellwyn::kUpdateFinished);
+    EXPECT_TRUE(spawner.starts().empty());
+    EXPECT_TRUE(exitCodes.empty());
+}
+
+TEST_F(EndToEndTest, ErrorPageInsteadOfAPatchIsNeverExtracted) {
+    server.Serve("/patches/b.zip", "<html>404</html>", 404);
+    Run();
+    EXPECT_EQ(ConfigCVer(), 1300);
+    EXPECT_FALSE(fs::exists(settings.installDir / "patches/b.zip"));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Update failed! Could not extract patch"});
+}
+
+TEST_F(EndToEndTest, RunningClientDelaysPatchingUntilItExits) {
+    // A copy of sleep under a name of its own stands for the running client.
+    const std::string name = "corvane-test-" + std::to_string(getpid());
+    const fs::path program = temp.path() / name;
+    fs::copy_file("/bin/sleep", program);
+    platform::PosixProcessSpawner spawner;
+    const auto client = spawner.Spawn(program.string(), {"30"}, {});
+    ASSERT_TRUE(client.ok());
+    settings.isClientRunning = nullptr;
+    settings.clientProgramName = name;
+    std::atomic<bool> clientGone{false};
+    boxes.OnShow([&](const testsupport::RecordingMessageBox::Box&) {
+        if (boxes.count() == 2) {
+            kill(client.pid, SIGKILL);
+            spawner.Wait(client.pid, 5000);
+            clientGone = true;
+        }
+    });
+    bool patchedWhileRunning = false;
+    server.OnRequest([&](const std::string& path) {
+        if (path.rfind("/patches/", 0) == 0 && !clientGone) patchedWhileRunning = true;
+    });
+
+    Run();
+    EXPECT_FALSE(patchedWhileRunning);
+    EXPECT_EQ(ConfigCVer(), 1302);
+    const auto texts = boxes.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Can't update while client is running. Close client and press OK to resume.");
+}
+
+TEST_F(EndToEndTest, SelfUpdaterStartsAfterASuccessfulRun) {
+    temp.Write("install/lupd", "self-updater");
+    temp.Write("install/@tellwyn", "next launcher");
+    testsupport::RecordingProcessSpawner spawner;
+    Run();
+    const auto starts = spawner.starts();
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(fs::path(starts[0].program), fs::absolute(settings.installDir / "lupd"));
+    EXPECT_TRUE(starts[0].args.empty());
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
+    EXPECT_EQ(status.Get(), "Running launcher self update.");
+}
+
+TEST_F(EndToEndTest, SelfUpdaterNeedsBothFiles) {
+    temp.Write("install/lupd", "self-updater");
+    testsupport::RecordingProcessSpawner spawner;
+    Run();
+    EXPECT_TRUE(spawner.starts().empty());
+    EXPECT_TRUE(exitCodes.empty());
+}
+
+TEST_F(UpdaterTest, FailedListIsReportedAsAFailure) {
+    WriteConfig(1300);
+    server.Serve("/update.html", "[ORVIK]\n1301 a.zip\n");
+    Run();
+    EXPECT_EQ(status.Get(), "Update failed! - Version 1300");
+    EXPECT_EQ(state.load(), tellwyn::kUpdateFinished);
+    EXPECT_EQ(server.CountRequests("/ClientFiles/"), 1u);  // the data files are still checked
+}
+
+TEST_F(UpdaterTest, NothingNewerIsUpToDate) {
+    WriteConfig(1302);
+    server.Serve("/update.html", "[ORVIK]\r\n1301 a.zip\r\n1302 b.zip\r\n");
+    Run();
+    EXPECT_EQ(status.Get(), "Client is up to date! - Version 1302");
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/update.html", "/ClientFiles/"}));
+    EXPECT_NE(LogText().find("Client is up to date! [1302]\n"), std::string::npos);
+}
+
+TEST_F(UpdaterTest, TestModeOnlyChangesTheTexts) {
+    WriteConfig(1302);
+    platform::WritePrivateProfileString("UPDATER", "TestMode", "1", settings.configPath);
+    server.Serve("/update.html", "[ORVIK]\r\n1302 b.zip\r\n");
+    Run();
+    EXPECT_EQ(status.Get(), "TEST MODE Client! - Version 1302");
+}
+
+TEST_F(UpdaterTest, SilentServerFailsTheRunWithinTheTimeout) {
+    launchertest::SilentServer silent;
+    settings.baseUrl = silent.BaseUrl();
+    settings.listLimits.stallTimeout = std::chrono::seconds(1);
+    WriteConfig(1300);
+    const auto start = std::chrono::steady_clock::now();
+    Run();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_EQ(status.Get(), "Update failed! - Version 1300");
+    EXPECT_EQ(state.load(), tellwyn::kUpdateFinished);
+    EXPECT_NE(LogText().find("{curlpp::RuntimeError} "), std::string::npos);
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(UpdaterTest, FirstRunWritesTheClientsDefaults) {
+    server.Serve("/update.html", "[ORVIK]\r\n");
+    Run();
+    struct Key {
+        const char* section;
+        const char* key;
+        int value;
+    };
+    const Key expected[] = {{"SCENE", "version", 40519}, {"SCENE", "width", 1366},
+                            {"SCENE", "FullScreen", 0},  {"SCENE", "EffectSound", 50},
+                            {"SCENE", "BgmSound", 50},   {"SCENE", "NatualEffect", 1},
+                            {"ETC", "CITimestamp", 0},   {"ETC", "HPMPBar", 1},
+                            {"UPDATER", "TestMode", 0},  {"UPDATER", "CVer", 1247}};
+    for (const Key& k : expected)
+        EXPECT_EQ(platform::GetPrivateProfileInt(k.section, k.key, -1, settings.configPath), k.value)
+            << k.key;
+    EXPECT_EQ(platform::GetPrivateProfileString("UPDATER", "URL", "", settings.configPath), settings.baseUrl);
+    EXPECT_EQ(status.Get(), "Client is up to date! - Version 1247");
+}
+
+TEST_F(UpdaterTest, OldConfigIsMovedOnce) {
+    fs::create_directories(settings.oldConfigPath.parent_path());
+    platform::WritePrivateProfileString("SCENE", "width", "1920", settings.oldConfigPath);
+    tellwyn::CUpdater updater(params);
+    updater.ReadConfig();
+    EXPECT_EQ(updater.CVer(), 1315);  // the moved file has no CVer
+    EXPECT_FALSE(fs::exists(settings.oldConfigPath));
+    EXPECT_EQ(platform::GetPrivateProfileInt("SCENE", "width", 0, settings.configPath), 1920);
+    EXPECT_FALSE(platform::IniFile().Load(settings.configPath) &&
+                 platform::GetPrivateProfileInt("SCENE", "EffectSound", -1, settings.configPath) != -1);
+
+    // With a file in both places the new one is used and the old one left alone.
+    platform::WritePrivateProfileString("UPDATER", "CVer", "1400", settings.oldConfigPath);
+    updater.ReadConfig();
+    EXPECT_EQ(updater.CVer(), 1315);
+    EXPECT_TRUE(fs::exists(settings.oldConfigPath));
+}
+
+TEST_F(UpdaterTest, ReupdateReappliesEverythingAndIsIgnoredWhileRunning) {
+    WriteConfig(1302);
+    platform::WritePrivateProfileString("UPDATER", "TestMode", "1", settings.configPath);
+    ZipWriter a;
+    a.AddFile("a.txt", "A");
+    server.Serve("/a.zip", a.Finish());
+    server.Serve("/update.html", "[ORVIK]\r\n999 never.zip\r\n1001 a.zip\r\n");
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool listRequested = false, release = false;
+    server.OnRequest([&](const std::string& path) {
+        if (path != "/update.html") return;
+        std::unique_lock l(lock);
+        listRequested = true;
+        changed.notify_all();
+        changed.wait(l, [&] { return release; });
+    });
+
+    tellwyn::CUpdateRunner runner(settings);
+    ASSERT_TRUE(runner.Start());
+    {
+        std::unique_lock l(lock);
+        changed.wait(l, [&] { return listRequested; });
+    }
+    EXPECT_FALSE(runner.Reupdate());
+    EXPECT_FALSE(runner.Start());
+    {
+        std::lock_guard l(lock);
+        release = true;
+    }
+    changed.notify_all();
+    runner.Wait();
+    EXPECT_EQ(runner.UpdateState(), tellwyn::kUpdateFinished);
+    EXPECT_EQ(server.CountRequests("/a.zip"), 0u);
+
+    ASSERT_TRUE(runner.Reupdate());
+    runner.Wait();
+    EXPECT_EQ(server.CountRequests("/update.html"), 2u);
+    EXPECT_EQ(server.CountRequests("/a.zip"), 1u);
+    EXPECT_EQ(server.CountRequests("/never.zip"), 0u);
+    EXPECT_EQ(ConfigCVer(), 1001);
+    EXPECT_EQ(platform::GetPrivateProfileInt("UPDATER", "TestMode", -1, settings.configPath), 0);
+    EXPECT_EQ(runner.Status().Get(), "Client is up to date! - Version 1001");
+}
+
+}  // namespace
