@@ -1,0 +1,87 @@
+// orvik-testserver: the scripted game server as a program, for trying the client against by hand.
+//
+//   orvik-testserver [--port N] [--reply REQUEST:REPLY[:DELAY_MS]]... [--time-sync MS]
+//
+// Every --reply answers the synchronous request type REQUEST with a message of type REPLY carrying the
+// request's id and a status of 0. --time-sync sends the time synchronisation every MS milliseconds.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "tools/testserver/test_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int) {
+    g_stop = 1;
+}
+
+int Usage() {
+    std::fprintf(
+        stderr,
+        "usage: orvik-testserver [--port N] [--reply REQUEST:REPLY[:DELAY_MS]]... [--time-sync MS]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    unsigned long port = 0;
+    unsigned long timeSyncMs = 0;
+    struct Reply {
+        unsigned long request, reply, delay;
+    };
+    std::vector<Reply> replies;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return Usage();
+        const char* value = argv[++i];
+        if (arg == "--port") {
+            port = std::strtoul(value, nullptr, 10);
+        } else if (arg == "--time-sync") {
+            timeSyncMs = std::strtoul(value, nullptr, 10);
+        } else if (arg == "--reply") {
+            Reply r{0, 0, 0};
+            if (std::sscanf(value, "%lu:%lu:%lu", &r.request, &r.reply, &r.delay) < 2) return Usage();
+            replies.push_back(r);
+        } else {
+            return Usage();
+        }
+    }
+    if (port > 65535) return Usage();
+
+    testserver::TestServer server(static_cast<uint16_t>(port));
+    for (const Reply& r : replies) {
+        testserver::ReplyScript script;
+        script.replyType = static_cast<uint16_t>(r.reply);
+        script.body = [](CNTPacket& p) { p << static_cast<uint32_t>(0); };
+        script.delay = std::chrono::milliseconds(r.delay);
+        server.ScriptReply(static_cast<uint16_t>(r.request), script);
+    }
+    server.SetOnMessage([](const testserver::ClientMessage& m) {
+        std::printf("received type %u, %zu bytes\n", static_cast<unsigned>(m.type), m.bytes.size());
+        std::fflush(stdout);
+    });
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::printf("orvik-testserver listening on 127.0.0.1:%u\n", static_cast<unsigned>(server.GetPort()));
+    std::fflush(stdout);
+
+    auto nextSync = std::chrono::steady_clock::now();
+    while (!g_stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (timeSyncMs == 0 || std::chrono::steady_clock::now() < nextSync) continue;
+        nextSync += std::chrono::milliseconds(timeSyncMs);
+        const uint32_t now = platform::GetTickCount();
+        server.Push(
+            testserver::BuildMessage(10005, [now](CNTPacket& p) { p << now << static_cast<uint32_t>(0); }));
+    }
+    return 0;
+}

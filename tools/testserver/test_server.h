@@ -1,0 +1,115 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "netlib/nt_packet.h"
+
+namespace testserver {
+
+/// One message the client sent, exactly as it came off the wire (header included, fields masked).
+struct ClientMessage {
+    uint16_t type = 0;
+    std::vector<uint8_t> bytes;
+
+    /// The message in a packet, read position at its start, ready for typed extraction.
+    CNTPacket ToPacket() const;
+};
+
+/// How the server answers one synchronous request type: a message of replyType carrying the request's
+/// id, then the fields that body inserts; sent after delay, or never.
+struct ReplyScript {
+    uint16_t replyType = 0;
+    std::function<void(CNTPacket&)> body;
+    std::chrono::milliseconds delay{0};
+    bool never = false;
+};
+
+/// A message built as the game server builds it: u16 type, u16 length, then the fields that fill inserts.
+CNTPacket BuildMessage(uint16_t type, const std::function<void(CNTPacket&)>& fill = {});
+/// The bytes of a built message.
+std::vector<uint8_t> MessageBytes(const CNTPacket& message);
+
+/// A scripted game server on 127.0.0.1. It serves one client at a time (a new connection replaces the
+/// previous one), records and answers what the client sends, and pushes whatever a test asks for,
+/// including bytes that are no valid message.
+class TestServer {
+public:
+    /// Listens on the given port; 0 picks a free one (see GetPort).
+    explicit TestServer(uint16_t port = 0);
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    uint16_t GetPort() const { return m_port; }
+    /// Number of connections accepted so far.
+    int GetAcceptedCount();
+    bool WaitForClient(std::chrono::milliseconds timeout, int accepted = 1);
+    /// True once the current client has closed its side (or was closed or reset here).
+    bool WaitForClientGone(std::chrono::milliseconds timeout);
+
+    void ScriptReply(uint16_t requestType, ReplyScript script);
+    /// Called on the server's thread for every message the client sends.
+    void SetOnMessage(std::function<void(const ClientMessage&)> callback);
+
+    bool Push(const CNTPacket& message);
+    bool PushBytes(const std::vector<uint8_t>& bytes);
+    bool PushBytes(const void* bytes, size_t n);
+    /// Writes the bytes as pieces of the given sizes (the rest as one more piece), pausing in between so
+    /// that each piece reaches the client on its own.
+    bool PushPieces(const std::vector<uint8_t>& bytes, const std::vector<size_t>& pieces,
+                    std::chrono::milliseconds pause = std::chrono::milliseconds(20));
+    /// Closes the connection in order (the client reads the end of the stream).
+    void CloseClient();
+    /// Resets the connection (the client's next read fails with a reset).
+    void ResetClient();
+
+    std::vector<ClientMessage> GetReceived();
+    size_t CountReceived(uint16_t type);
+    bool WaitForReceived(uint16_t type, size_t count, std::chrono::milliseconds timeout);
+
+private:
+    struct Scheduled {
+        std::chrono::steady_clock::time_point due;
+        std::vector<uint8_t> bytes;
+    };
+
+    void Run();
+    void Wake();
+    void AcceptClient();
+    void ReadClient();
+    void HandleMessage(ClientMessage message);
+    void SendDue();
+    void DropClient(bool reset);
+    bool WriteAll(const uint8_t* bytes, size_t n);
+
+    int m_listenFd = -1;
+    int m_wakeFd = -1;
+    uint16_t m_port = 0;
+    std::thread m_thread;
+
+    std::mutex m_writeMutex;  // guards m_clientFd and writes to it
+    int m_clientFd = -1;
+
+    std::mutex m_mutex;  // everything below
+    std::condition_variable m_cv;
+    bool m_bStop = false;
+    int m_nAccepted = 0;
+    bool m_bClientGone = false;
+    int m_nDropRequest = 0;  // 1 close, 2 reset
+    std::vector<ClientMessage> m_received;
+    std::map<uint16_t, ReplyScript> m_scripts;
+    std::vector<Scheduled> m_scheduled;
+    std::function<void(const ClientMessage&)> m_onMessage;
+
+    std::vector<uint8_t> m_readBuffer;  // server thread only
+};
+
+}  // namespace testserver
