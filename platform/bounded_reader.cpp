@@ -54,38 +54,9 @@ bool BoundedReader::Expect(std::string_view magic) {
     return true;
 }
 
-// Reads the int32 length prefix without consuming it; the caller moves past prefix and body together, so
-// a refused string leaves the position at its prefix.
-bool BoundedReader::ReadLength(size_t& length, size_t maxLength) {
-    if (Left() < sizeof(int32_t)) return Short(sizeof(int32_t));
-    const auto prefix = LoadLe<int32_t>(m_cur);
-    if (prefix < 0) return Fail(ReadError::NegativeLength, static_cast<uint32_t>(prefix));
-    const auto n = static_cast<size_t>(prefix);
-    if (n > maxLength) return Fail(ReadError::TooLong, n);
-    if (n > Left() - sizeof prefix) return Short(sizeof prefix + uint64_t{n});
-    length = n;
-    return true;
-}
-
-bool BoundedReader::ReadString(std::string& out, size_t maxLength) {
-    size_t n;
-    if (!ReadLength(n, maxLength)) return false;
-    out.assign(reinterpret_cast<const char*>(m_cur + sizeof(int32_t)), n);
-    m_cur += sizeof(int32_t) + n;
-    return true;
-}
-
-bool BoundedReader::ReadStringView(std::string_view& out, size_t maxLength) {
-    size_t n;
-    if (!ReadLength(n, maxLength)) return false;
-    out = std::string_view(reinterpret_cast<const char*>(m_cur + sizeof(int32_t)), n);
-    m_cur += sizeof(int32_t) + n;
-    return true;
-}
-
 bool BoundedReader::ReadString(char* dst, size_t capacity) {
     if (capacity == 0) return Fail(ReadError::TooLong, 0);
-    size_t n;
+    size_t n = 0;
     if (!ReadLength(n, capacity - 1)) return false;
     if (n) std::memcpy(dst, m_cur + sizeof(int32_t), n);
     dst[n] = '\0';
@@ -97,21 +68,6 @@ bool BoundedReader::ReadFixedString(std::string& out, size_t n) {
     std::string_view field;
     if (!ReadView(field, n)) return false;
     out.assign(UpToNul(field));
-    return true;
-}
-
-bool BoundedReader::CheckCount(uint64_t count, size_t elementSize, size_t capacity) {
-    return CheckCountAfter(count, elementSize, capacity, 0);
-}
-
-// prefixBytes: a count prefix still in front of the elements, not yet consumed.
-bool BoundedReader::CheckCountAfter(uint64_t count, size_t elementSize, size_t capacity, size_t prefixBytes) {
-    if (Failed()) return false;
-    if (count > capacity) return Fail(ReadError::TooLong, count);
-    uint64_t bytes;
-    if (__builtin_mul_overflow(count, uint64_t{elementSize}, &bytes) || bytes > SIZE_MAX)
-        return Fail(ReadError::Overflow, count);
-    if (bytes > Left() - prefixBytes) return Short(prefixBytes + bytes);
     return true;
 }
 

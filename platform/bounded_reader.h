@@ -114,8 +114,20 @@ public:
 
     /// int32 length, then that many bytes; the length must lie in 0..maxLength. Bytes are kept as they are
     /// (a NUL inside stays; see UpToNul).
-    bool ReadString(std::string& out, size_t maxLength);
-    bool ReadStringView(std::string_view& out, size_t maxLength);
+    bool ReadString(std::string& out, size_t maxLength) {
+        size_t n = 0;
+        if (!ReadLength(n, maxLength)) return false;
+        out.assign(reinterpret_cast<const char*>(m_cur + sizeof(int32_t)), n);
+        m_cur += sizeof(int32_t) + n;
+        return true;
+    }
+    bool ReadStringView(std::string_view& out, size_t maxLength) {
+        size_t n = 0;
+        if (!ReadLength(n, maxLength)) return false;
+        out = std::string_view(reinterpret_cast<const char*>(m_cur + sizeof(int32_t)), n);
+        m_cur += sizeof(int32_t) + n;
+        return true;
+    }
     /// int32 length, then that many bytes into a fixed char array that keeps room for the closing NUL:
     /// the length must be below capacity. The array is NUL-terminated on success.
     bool ReadString(char* dst, size_t capacity);
@@ -136,7 +148,9 @@ public:
     /// capacity, or when count x elementSize is more than the bytes left.
     bool ReadCount(size_t& count, size_t elementSize, size_t capacity);
     /// The same checks for a count read some other way (a u16 field, width x height).
-    bool CheckCount(uint64_t count, size_t elementSize, size_t capacity);
+    bool CheckCount(uint64_t count, size_t elementSize, size_t capacity) {
+        return CheckCountAfter(count, elementSize, capacity, 0);
+    }
 
     /// count arithmetic values into a vector; checked before the vector grows.
     template <class T>
@@ -192,8 +206,28 @@ private:
         }
         m_cur += count * sizeof(T);
     }
-    bool ReadLength(size_t& length, size_t maxLength);
-    bool CheckCountAfter(uint64_t count, size_t elementSize, size_t capacity, size_t prefixBytes);
+    // Reads an int32 length prefix without consuming it; the caller moves past prefix and body together,
+    // so a refused string leaves the position at its prefix.
+    bool ReadLength(size_t& length, size_t maxLength) {
+        if (Left() < sizeof(int32_t)) return Short(sizeof(int32_t));
+        const auto prefix = LoadLe<int32_t>(m_cur);
+        if (prefix < 0) return Fail(ReadError::NegativeLength, static_cast<uint32_t>(prefix));
+        const auto n = static_cast<size_t>(prefix);
+        if (n > maxLength) return Fail(ReadError::TooLong, n);
+        if (n > Left() - sizeof(int32_t)) return Short(sizeof(int32_t) + uint64_t{n});
+        length = n;
+        return true;
+    }
+    // prefixBytes: a count prefix still in front of the elements, not yet consumed.
+    bool CheckCountAfter(uint64_t count, size_t elementSize, size_t capacity, size_t prefixBytes) {
+        if (Failed()) return false;
+        if (count > capacity) return Fail(ReadError::TooLong, count);
+        uint64_t bytes;
+        if (__builtin_mul_overflow(count, uint64_t{elementSize}, &bytes) || bytes > SIZE_MAX)
+            return Fail(ReadError::Overflow, count);
+        if (bytes > Left() - prefixBytes) return Short(prefixBytes + bytes);
+        return true;
+    }
     bool Short(uint64_t wanted) { return Fail(ReadError::Truncated, wanted); }
 
     const uint8_t* m_begin = nullptr;
