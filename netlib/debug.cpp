@@ -20,11 +20,15 @@ constexpr size_t kSuffixRoom = 32;
 std::mutex g_baseMutex;
 std::filesystem::path g_base;
 
-// Cuts a UTF-8 text at len bytes without leaving half a character at the end.
+// The length of text without a last character that the cut left incomplete.
 size_t Utf8Fit(const char* text, size_t len) {
-    size_t cut = len;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return cut;
+    size_t start = len;
+    while (start > 0 && len - start < 4 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0) return len;
+    unsigned char lead = static_cast<unsigned char>(text[start - 1]);
+    size_t expected = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return (len - (start - 1) < expected) ? start - 1 : len;
 }
 
 }  // namespace
