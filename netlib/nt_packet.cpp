@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "netlib/cstring.h"
+
 namespace {
 
 bool IsSendMasked(std::uint16_t type) {
@@ -105,6 +107,15 @@ void CNTPacket::WriteString(const char* text) {
     if (n != 0) Write(text, n);
 }
 
+void CNTPacket::ReadString(CString& out) {
+    const std::uint16_t n = ReadTextLength();
+    if (n == 0) return;
+    // Sized by what the message still holds, never by the length alone.
+    const std::uint16_t m = std::min(n, GetBytesLeft());
+    char* bytes = out.GetBufferSetLength(m);
+    Read(bytes, m);
+}
+
 CNTPacket& CNTPacket::operator+=(const CNTPacket& other) {
     // Both the sum of sizes and the landing place are checked: the position may lie past the size.
     if (m_nBufSize + other.m_nBufSize < kNTPacketBufSize &&
@@ -133,4 +144,18 @@ CNTPacket& CNTPacket::operator>>(bool& v) {
 CNTPacket& operator<<(CNTPacket& p, const char* text) {
     p.WriteString(text);
     return p;
+}
+
+CNTPacket& operator<<(CNTPacket& p, const CString& text) {
+    p.WriteString(text);
+    return p;
+}
+
+CNTPacket& operator>>(CNTPacket& p, CString& text) {
+    p.ReadString(text);
+    return p;
+}
+
+std::size_t NTWireSize(const CString& text) {
+    return 2 + static_cast<std::uint16_t>(std::strlen(text));
 }

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 class CString;
@@ -134,11 +136,39 @@ CNTPacket& operator>>(CNTPacket& p, CString& text);
 CNTPacket& operator<<(CNTPacket& p, const COLEDateTime& date);
 CNTPacket& operator>>(CNTPacket& p, COLEDateTime& date);
 
-/// The fewest bytes one value of T takes on the wire (texts and vectors count their 2-byte length).
-/// Records provide it from their field description; a vector count read from the wire is bounded by it.
+/// A record's wire form, described once: a specialisation holds
+///     static constexpr auto kFields = std::make_tuple(&R::m_field, ...);   // in wire order
+/// and the reader, the writer and both size counts walk that list.
+template <class R>
+struct NTWireFields;
+
+template <class R>
+concept NTDescribedRecord = requires {
+    NTWireFields<R>::kFields;
+};
+
+template <class P>
+struct NTMemberType;
+template <class C, class M>
+struct NTMemberType<M C::*> {
+    using type = M;
+};
+
 template <class T>
-struct NTWireTraits {
-    static constexpr std::size_t kMinSize = T::kWireMinSize;
+struct NTWireTraits;
+
+/// The fewest bytes one value of T takes on the wire (texts and vectors count their 2-byte length only).
+/// A vector count read from the wire is bounded by it.
+template <class T>
+inline constexpr std::size_t kNTWireMinSize = NTWireTraits<T>::kMinSize;
+
+template <NTDescribedRecord R>
+struct NTWireTraits<R> {
+    static constexpr std::size_t kMinSize = std::apply(
+        [](auto... f) {
+            return (std::size_t{0} + ... + kNTWireMinSize<typename NTMemberType<decltype(f)>::type>);
+        },
+        NTWireFields<R>::kFields);
 };
 template <class T>
 requires(std::is_arithmetic_v<T>) struct NTWireTraits<T> {
@@ -158,8 +188,16 @@ struct NTWireTraits<std::vector<T, A>> {
 };
 template <class T, std::size_t N>
 struct NTWireTraits<T[N]> {
-    static constexpr std::size_t kMinSize = N * NTWireTraits<T>::kMinSize;
+    static constexpr std::size_t kMinSize = N * kNTWireMinSize<T>;
 };
+
+/// The bytes a value takes on the wire.
+template <class T>
+requires(std::is_arithmetic_v<T>) constexpr std::size_t NTWireSize(const T&) {
+    return sizeof(T);
+}
+std::size_t NTWireSize(const CString& text);
+std::size_t NTWireSize(const COLEDateTime& date);
 
 /// Fixed arrays travel as their elements, one after the other, without a count.
 template <class T, std::size_t N>
@@ -192,4 +230,44 @@ CNTPacket& operator>>(CNTPacket& p, std::vector<T, A>& values) {
     values.resize(count);
     for (T& v : values) p >> v;
     return p;
+}
+
+template <class T, std::size_t N>
+std::size_t NTWireSize(const T (&values)[N]) {
+    std::size_t n = 0;
+    for (const T& v : values) n += NTWireSize(v);
+    return n;
+}
+template <class T, class A>
+std::size_t NTWireSize(const std::vector<T, A>& values) {
+    std::size_t n = 2;
+    for (const T& v : values) n += NTWireSize(v);
+    return n;
+}
+
+template <NTDescribedRecord R>
+CNTPacket& NTReadFields(CNTPacket& p, R& r) {
+    std::apply([&](auto... f) { ((p >> (r.*f)), ...); }, NTWireFields<R>::kFields);
+    return p;
+}
+template <NTDescribedRecord R>
+CNTPacket& NTWriteFields(CNTPacket& p, const R& r) {
+    std::apply([&](auto... f) { ((p << (r.*f)), ...); }, NTWireFields<R>::kFields);
+    return p;
+}
+template <NTDescribedRecord R>
+std::size_t NTWireSize(const R& r) {
+    return std::apply([&](auto... f) { return (std::size_t{0} + ... + NTWireSize(r.*f)); },
+                      NTWireFields<R>::kFields);
+}
+
+/// Every described record travels as its fields in wire order. A record with behaviour of its own on the
+/// wire declares a plain overload, which is preferred.
+template <NTDescribedRecord R>
+CNTPacket& operator>>(CNTPacket& p, R& r) {
+    return NTReadFields(p, r);
+}
+template <NTDescribedRecord R>
+CNTPacket& operator<<(CNTPacket& p, const R& r) {
+    return NTWriteFields(p, r);
 }

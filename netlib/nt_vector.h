@@ -107,3 +107,10 @@ template <>
 struct NTWireTraits<CDRVector> {
     static constexpr std::size_t kMinSize = 16;
 };
+
+inline std::size_t NTWireSize(const CNTVector&) {
+    return 8;
+}
+inline std::size_t NTWireSize(const CDRVector&) {
+    return 16;
+}

@@ -60,6 +60,11 @@ CNTPacket& operator>>(CNTPacket& p, CQuvCharString<N>& s) {
 }
 
 template <std::size_t N>
+std::size_t NTWireSize(const CQuvCharString<N>& s) {
+    return 2 + s.GetLength();
+}
+
+template <std::size_t N>
 struct NTWireTraits<CQuvCharString<N>> {
     static constexpr std::size_t kMinSize = 2;
 };
