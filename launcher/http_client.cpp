@@ -84,9 +84,9 @@ HttpResult Perform(const std::string& url, const HttpLimits& limits,
 class TempFile {
 public:
     explicit TempFile(const std::filesystem::path& target) {
-        std::string pattern =
-            (target.parent_path() / ("." + target.filename().string() + ".part-XXXXXX")).string();
-        if (target.parent_path().empty()) pattern = "." + target.filename().string() + ".part-XXXXXX";
+        std::string name(1, '.');
+        name.append(target.filename().string()).append(".part-XXXXXX");
+        std::string pattern = (target.parent_path() / name).string();
         m_fd = mkostemp(pattern.data(), O_CLOEXEC);
         if (m_fd < 0) {
             m_errno = errno;

@@ -1,0 +1,172 @@
+// Times the launcher's data-file check (listing from a loopback server, then the MD5 of every installed
+// file, all current so nothing is downloaded) against md5sum over the same 1 GB of files, both read from
+// the page cache. Prints the wall-time ratio ours / md5sum; it has to stay at or below 1.2.
+// Arguments: file count (64), megabytes per file (16).
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launcher/client_files.h"
+#include "launcher/launcher_config.h"
+#include "launcher/launcher_log.h"
+#include "launcher/status_text.h"
+#include "platform/md5.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kLimit = 1.2;
+constexpr int kRepetitions = 5;
+
+// Answers every request with one listing page (the root) or 404, one connection at a time.
+class ListingServer {
+public:
+    explicit ListingServer(std::string page) : m_page(std::move(page)) {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listen, 16);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Loop(); });
+    }
+    ~ListingServer() {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listen);
+    }
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+private:
+    void Loop() {
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int fd = ::accept(m_listen, nullptr, nullptr);
+            if (fd < 0) continue;
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n <= 0) break;
+                request.append(buffer, static_cast<size_t>(n));
+            }
+            const bool root = request.rfind("GET /ClientFiles/ ", 0) == 0;
+            const std::string body = root ? m_page : std::string("not found");
+            const std::string reply = std::string(root ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
+                                      "\r\nContent-Length: " + std::to_string(body.size()) +
+                                      "\r\nConnection: close\r\n\r\n" + body;
+            (void)!::write(fd, reply.data(), reply.size());
+            ::close(fd);
+        }
+    }
+
+    std::string m_page;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool RunMd5sum(const std::vector<std::string>& files) {
+    std::vector<std::string> args = {"md5sum"};
+    args.insert(args.end(), files.begin(), files.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, "/usr/bin/md5sum", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int fileCount = argc > 1 ? std::atoi(argv[1]) : 64;
+    const size_t fileBytes = (argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 16) << 20;
+    std::string pattern = (fs::temp_directory_path() / "orvik-bench-files-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    const fs::path root = pattern;
+    fs::create_directories(root / "install/data");
+
+    std::string page = "<pre><A HREF=\"/\">[To Parent Directory]</A><br><br>\r\n";
+    std::vector<std::string> files;
+    std::mt19937 random(1315);
+    std::string contents(fileBytes, '\0');
+    for (int i = 0; i < fileCount; ++i) {
+        for (size_t j = 0; j + 4 <= contents.size(); j += 4) {
+            const uint32_t r = random();
+            contents.replace(j, 4, reinterpret_cast<const char*>(&r), 4);
+        }
+        const std::string name = "data/file" + std::to_string(i) + ".dat";
+        std::ofstream(root / "install" / name, std::ios::binary).write(contents.data(), contents.size());
+        files.push_back((root / "install" / name).string());
+        const std::string target = "/ClientFiles/" + name + "-" + platform::Md5::HexOf(contents) + ".gz";
+        page += "<A HREF=\"" + target + "\">" + name + "</A><br>\r\n";
+    }
+    ListingServer server(page);
+
+    tellwyn::LauncherSettings settings;
+    settings.baseUrl = server.BaseUrl();
+    settings.installDir = root / "install";
+    settings.statusPause = std::chrono::milliseconds(0);
+    tellwyn::CLauncherLog log;
+    log.Open(root / "Tellwyn.log");
+    tellwyn::CStatusText status;
+
+    bool ok = RunMd5sum(files);  // brings every file into the page cache
+    std::vector<double> ours, theirs;
+    for (int rep = 0; rep < kRepetitions; ++rep) {
+        auto start = std::chrono::steady_clock::now();
+        ok = tellwyn::CheckClientFiles(settings, log, status) && ok;
+        ours.push_back(Seconds(std::chrono::steady_clock::now() - start));
+        start = std::chrono::steady_clock::now();
+        ok = RunMd5sum(files) && ok;
+        theirs.push_back(Seconds(std::chrono::steady_clock::now() - start));
+    }
+    log.Close();
+    const bool nothingDownloaded =
+        std::ifstream(root / "Tellwyn.log").peek() == std::char_traits<char>::eof();
+    fs::remove_all(root);
+    const double a = Median(ours), b = Median(theirs);
+    std::printf("%d files, %.0f MB: CheckClientFiles %.3f s, md5sum %.3f s, ratio %.3f (limit %.1f)%s\n",
+                fileCount, fileCount * fileBytes / 1048576.0, a, b, a / b, kLimit,
+                ok && nothingDownloaded ? "" : " - CHECK FAILED");
+    return ok && nothingDownloaded && a / b <= kLimit ? 0 : 1;
+}
