@@ -44,6 +44,17 @@ TEST_F(StringTable, IdsOutsideTheTableAreNull) {
     ASSERT_TRUE(platform::InstallEmbeddedStringTable());
     for (int32_t id = 103; id <= 126; ++id) EXPECT_EQ(LoadTextString(id), nullptr) << id;
     for (int32_t id : {0, -1, 912, 65536, INT32_MAX, INT32_MIN}) EXPECT_EQ(LoadTextString(id), nullptr) << id;
+
+    // The client's ids lie in 1-102, 127-170 and 175-911; a text elsewhere is a slip in the table file.
+    int texts = 0;
+    for (int32_t id = 1; id <= 1100; ++id) {
+        const bool inRange = id <= 102 || (id >= 127 && id <= 170) || (id >= 175 && id <= 911);
+        if (LoadTextString(id)) {
+            ++texts;
+            EXPECT_TRUE(inRange) << id;
+        }
+    }
+    EXPECT_GT(texts, 600);
 }
 
 void ExpectBothShowTheSecond(const char* first, const char* second, const std::string& a,
