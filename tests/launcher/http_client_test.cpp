@@ -1,9 +1,15 @@
 #include "launcher/http_client.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "tests/launcher/loopback_server.h"
 #include "tests/support/temp_dir.h"
@@ -85,6 +91,51 @@ TEST(HttpGet, RefusesOtherSchemes) {
     const auto r = tellwyn::HttpGet("file:///etc/passwd", body, limits);
     EXPECT_FALSE(r.transferred);
     EXPECT_TRUE(body.empty());
+}
+
+// A certificate for 127.0.0.1 that no authority signed.
+void WriteSelfSignedCertificate(const fs::path& certificate, const fs::path& key) {
+    EVP_PKEY* pkey = EVP_EC_gen("P-256");
+    X509* x509 = X509_new();
+    X509_set_version(x509, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(x509), 1);
+    X509_gmtime_adj(X509_getm_notBefore(x509), 0);
+    X509_gmtime_adj(X509_getm_notAfter(x509), 3600);
+    X509_set_pubkey(x509, pkey);
+    X509_NAME* name = X509_get_subject_name(x509);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
+    X509_set_issuer_name(x509, name);
+    X509_sign(x509, pkey, EVP_sha256());
+    std::FILE* out = std::fopen(certificate.c_str(), "w");
+    PEM_write_X509(out, x509);
+    std::fclose(out);
+    out = std::fopen(key.c_str(), "w");
+    PEM_write_PrivateKey(out, pkey, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(out);
+    X509_free(x509);
+    EVP_PKEY_free(pkey);
+}
+
+TEST(HttpGet, UntrustedCertificateIsRefused) {
+    testsupport::TempDir temp;
+    WriteSelfSignedCertificate(temp.path() / "cert.pem", temp.path() / "key.pem");
+    httplib::SSLServer server((temp.path() / "cert.pem").c_str(), (temp.path() / "key.pem").c_str());
+    ASSERT_TRUE(server.is_valid());
+    server.Get("/update.html", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("[ORVIK]\r\n", "text/html");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    std::string body;
+    const auto r = tellwyn::HttpGet("https://127.0.0.1:" + std::to_string(port) + "/update.html", body, {});
+    server.stop();
+    thread.join();
+    EXPECT_FALSE(r.transferred);
+    EXPECT_TRUE(body.empty());
+    EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
 }
 
 }  // namespace
