@@ -200,10 +200,13 @@ bool CUpdater::DoUpdate() {
     Pause();
     const std::vector<PatchEntry> patches = PatchesAbove(m_updateLines, m_nCVer);
     if (patches.empty()) {
-        if (!m_updateLines.empty()) {
-            SetStatus(m_nTestMode != 0 ? "TEST MODE Client is up to date!" : "Client is up to date!");
-            Pause();
+        // Without a list nothing is known to be current; the run reports the failure at its end.
+        if (m_updateLines.empty()) {
+            m_log.Write("[DoUpdate] No update list, nothing applied [%d]\n", m_nCVer);
+            return true;
         }
+        SetStatus(m_nTestMode != 0 ? "TEST MODE Client is up to date!" : "Client is up to date!");
+        Pause();
         m_log.Write("Client is up to date! [%d]\n", m_nCVer);
         return true;
     }

@@ -264,6 +264,7 @@ TEST_F(UpdaterTest, FailedListIsReportedAsAFailure) {
     EXPECT_EQ(status.Get(), "Update failed! - Version 1300");
     EXPECT_EQ(state.load(), tellwyn::kUpdateFinished);
     EXPECT_EQ(server.CountRequests("/ClientFiles/"), 1u);  // the data files are still checked
+    EXPECT_EQ(LogText().find("up to date"), std::string::npos);
 }
 
 TEST_F(UpdaterTest, NothingNewerIsUpToDate) {
