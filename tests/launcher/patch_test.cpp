@@ -1,3 +1,5 @@
+#include <archive.h>
+#include <archive_entry.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,6 +172,54 @@ TEST_F(PatchTest, WhatIsNotAnArchiveFails) {
     truncated.erase(10, 20);
     EXPECT_FALSE(tellwyn::ExtractPatch(temp.Write("cut.zip", truncated), context));
     EXPECT_TRUE(InstalledNames().empty());
+}
+
+TEST_F(PatchTest, DamagedArchivesFailWithoutEscaping) {
+    ZipWriter zip;
+    zip.AddDirectory("d/");
+    zip.AddFile("d/a.txt", "contents of a", ZipMethod::kDeflate);
+    zip.AddFile("b.txt", "contents of b", ZipMethod::kStored);
+    const std::string good = zip.Finish();
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        EXPECT_FALSE(tellwyn::ExtractPatch(temp.Write("cut.zip", good.substr(0, cut)), context)) << cut;
+    }
+    for (size_t pos = 0; pos < good.size(); ++pos) {
+        std::string damaged = good;
+        damaged[pos] = static_cast<char>(damaged[pos] ^ 0xA5);
+        tellwyn::ExtractPatch(temp.Write("damaged.zip", damaged), context);
+    }
+    for (const auto& e : fs::directory_iterator(temp.path())) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "install" || name == "cut.zip" || name == "damaged.zip" || name == "Tellwyn.log")
+            << name;
+    }
+    for (const std::string& name : InstalledNames())
+        EXPECT_EQ(name.find(".tellwyn-"), std::string::npos) << name;
+}
+
+// Archives from other tools: ZIP64 records and data descriptors, as libarchive writes them.
+TEST_F(PatchTest, Zip64ArchiveFromAnotherWriter) {
+    const fs::path path = temp.path() / "zip64.zip";
+    archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    archive_write_set_options(a, "zip:zip64");
+    archive_write_open_filename(a, path.c_str());
+    for (int i = 0; i < 3; ++i) {
+        const std::string data = "file " + std::to_string(i) + std::string(1000, 'z');
+        archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname(e, ("dir/f" + std::to_string(i)).c_str());
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_perm(e, 0644);
+        archive_entry_set_size(e, static_cast<la_int64_t>(data.size()));
+        archive_write_header(a, e);
+        archive_write_data(a, data.data(), data.size());
+        archive_entry_free(e);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+
+    ASSERT_TRUE(tellwyn::ExtractPatch(path, context)) << LogText();
+    EXPECT_EQ(Installed("dir/f2"), "file 2" + std::string(1000, 'z'));
 }
 
 TEST_F(PatchTest, Cp949NamesBecomeUtf8FileNames) {
