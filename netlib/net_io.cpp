@@ -182,8 +182,8 @@ void CNetIO::ResetSendState() {
     ConnectionGuard guard(m_lock);
     m_sendBuffer.Init();
     m_dwFlightLength = 0;
-    m_bSendBlocked = false;
-    m_nCompletedSend = -1;
+    m_bSendBlocked.store(false, std::memory_order_release);
+    m_nCompletedSend.store(-1, std::memory_order_release);
 }
 
 // The receive state belongs to the receive thread alone (and to the connect that starts it), so the
@@ -282,15 +282,15 @@ CNetIO::SendPost CNetIO::PostSend(const void* bytes, uint32_t n, int* wsaError) 
         const ssize_t sent = m_pCalls->Send(GetSocket(), bytes, n, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent >= 0) {
             // The completion is accounted on the receive thread, as the send event would be.
-            m_bSendBlocked = false;
-            m_nCompletedSend = sent;
+            m_bSendBlocked.store(false, std::memory_order_release);
+            m_nCompletedSend.store(sent, std::memory_order_release);
             Wake();
             return SendPost::Done;
         }
         const int error = winsock::FromErrno(errno);
         if (error == winsock::kInterrupted) continue;
         if (winsock::IsNotFailure(error)) {
-            m_bSendBlocked = true;
+            m_bSendBlocked.store(true, std::memory_order_release);
             Wake();
             return SendPost::Blocked;
         }
@@ -306,15 +306,14 @@ uint32_t CNetIO::SendComplete(uint32_t m) {
 }
 
 bool CNetIO::IsSendBlocked() {
-    ConnectionGuard guard(m_lock);
-    return m_bSendBlocked;
+    return m_bSendBlocked.load(std::memory_order_acquire);
 }
 
 bool CNetIO::ProcessSendCompletions() {
+    if (m_nCompletedSend.load(std::memory_order_acquire) < 0) return true;
     ConnectionGuard guard(m_lock);
-    while (m_nCompletedSend >= 0) {
-        const uint32_t m = static_cast<uint32_t>(m_nCompletedSend);
-        m_nCompletedSend = -1;
+    while (m_nCompletedSend.load(std::memory_order_relaxed) >= 0) {
+        const uint32_t m = static_cast<uint32_t>(m_nCompletedSend.exchange(-1, std::memory_order_relaxed));
         AddSendBytes(m);
         if (SendComplete(m) != kComplete) {
             CDebug::AppendDebugMsg("SendComplete() error!!! on %d at %s\n", 456, "NTBaseClient");
@@ -330,8 +329,9 @@ bool CNetIO::ProcessSendCompletions() {
 }
 
 bool CNetIO::RetryBlockedSend() {
+    if (!IsSendBlocked()) return true;
     ConnectionGuard guard(m_lock);
-    if (!m_bSendBlocked || !IsConnected()) return true;
+    if (!m_bSendBlocked.load(std::memory_order_relaxed) || !IsConnected()) return true;
     int error = 0;
     const uint8_t* chunk = m_sendBuffer.GetData() + m_sendBuffer.GetSentPoint();
     if (PostSend(chunk, m_dwFlightLength, &error) == SendPost::Failed) {

@@ -190,11 +190,12 @@ private:
 
     CSocketCalls* m_pCalls;
     int m_wakeFd = -1;
-    // The chunk in flight (guarded by the lock): its length, whether it waits for room in the socket,
-    // and the bytes of a completed send not yet accounted (-1: none).
+    // The chunk in flight (changed under the lock): its length, whether it waits for room in the socket,
+    // and the bytes of a completed send not yet accounted (-1: none). The receive thread peeks at the
+    // last two without the lock, so that it does not wait for a dispatch pass when there is nothing to do.
     uint32_t m_dwFlightLength = 0;
-    bool m_bSendBlocked = false;
-    int64_t m_nCompletedSend = -1;
+    std::atomic<bool> m_bSendBlocked{false};
+    std::atomic<int64_t> m_nCompletedSend{-1};
 };
 
 /// CNetIO with the queue of complete received messages. Messages are kept back to back as they came

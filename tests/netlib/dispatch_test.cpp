@@ -21,7 +21,7 @@ uint32_t Dispatch(CNTMainClient& client, const CNTPacket& message) {
     return client.ProcessMessageBytes(bytes);
 }
 
-TEST(Dispatch, EveryReplyTypeGoesToTheRequestWaitingForItsId) {
+TEST(ServerMessageRouting, EveryReplyTypeGoesToTheRequestWaitingForItsId) {
     const uint16_t replyTypes[] = {10002, 10003, 10004, 10006, 10007, 10008, 10011, 10012, 10015,
                                    11119, 11122, 12011, 16004, 16024, 16028, 16043, 16045, 17012,
                                    17013, 21001, 21002, 21005, 21011, 21101, 21102, 21109, 21119};
@@ -47,7 +47,7 @@ TEST(Dispatch, EveryReplyTypeGoesToTheRequestWaitingForItsId) {
     EXPECT_TRUE(client.Types().empty()) << "replies reach no handler";
 }
 
-TEST(Dispatch, ReplyNobodyWaitsForIsDroppedAndTheNextMessageDispatchesNormally) {
+TEST(ServerMessageRouting, ReplyNobodyWaitsForIsDroppedAndTheNextMessageDispatchesNormally) {
     RecordingClient client;
     CNTProxy proxy;
     client.Attach(&proxy);
@@ -56,7 +56,7 @@ TEST(Dispatch, ReplyNobodyWaitsForIsDroppedAndTheNextMessageDispatchesNormally) 
     EXPECT_EQ(client.Types(), std::vector<uint16_t>{12002});
 }
 
-TEST(Dispatch, TimeSyncAndTheDroppedTypeReachNoHandlerEveryOtherTypeReachesTheDispatchPoint) {
+TEST(ServerMessageRouting, TimeSyncAndTheDroppedTypeReachNoHandlerEveryOtherTypeReachesTheDispatchPoint) {
     RecordingClient client;
     uint16_t positionAtHook = 0;
     client.SetOnMessage([&](uint16_t, CNTPacket& p) { positionAtHook = p.GetBufPoint(); });
@@ -74,7 +74,7 @@ TEST(Dispatch, TimeSyncAndTheDroppedTypeReachNoHandlerEveryOtherTypeReachesTheDi
     EXPECT_EQ(positionAtHook, 4) << "the dispatch point reads on behind the header";
 }
 
-TEST(Dispatch, LibraryAloneDropsHandlerMessagesAndShortInput) {
+TEST(ServerMessageRouting, LibraryAloneDropsHandlerMessagesAndShortInput) {
     struct Bare : CNTMainClient {
         void EndGame() override {}
     } client;
@@ -84,7 +84,7 @@ TEST(Dispatch, LibraryAloneDropsHandlerMessagesAndShortInput) {
         EXPECT_EQ(client.ProcessMessageBytes({shortInput, n}), 0u);
 }
 
-TEST(Dispatch, LoopbackStreamIsDispatchedWholeAndInOrderOnTheDispatchingThread) {
+TEST(ServerMessageRouting, LoopbackStreamIsDispatchedWholeAndInOrderOnTheDispatchingThread) {
     testserver::TestServer server;
     RecordingClient client;
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
