@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "netlib/cstring.h"
+#include "netlib/ole_date_time.h"
 
 namespace {
 
@@ -158,4 +159,29 @@ CNTPacket& operator>>(CNTPacket& p, CString& text) {
 
 std::size_t NTWireSize(const CString& text) {
     return 2 + static_cast<std::uint16_t>(std::strlen(text));
+}
+
+std::size_t NTWireSize(const COLEDateTime&) {
+    return 8;
+}
+
+CNTPacket& operator<<(CNTPacket& p, const COLEDateTime& date) {
+    return p << static_cast<double>(date);
+}
+
+CNTPacket& operator>>(CNTPacket& p, COLEDateTime& date) {
+    // A short read keeps the bytes it did not reach, as every extraction does; the value becomes a date.
+    double value = static_cast<double>(date);
+    if (p.Read(&value, sizeof value) != 0) date = value;
+    return p;
+}
+
+CNTPacket& CNTPacket::operator<<(const _SYSTEMTIME& v) {
+    Write(&v, sizeof v);
+    return *this;
+}
+
+CNTPacket& CNTPacket::operator>>(_SYSTEMTIME& v) {
+    Read(&v, sizeof v);
+    return *this;
 }

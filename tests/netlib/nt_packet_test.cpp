@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "netlib/cstring.h"
 #include "netlib/nt_vector.h"
+#include "netlib/ole_date_time.h"
 #include "netlib/quv_char_string.h"
 
 namespace {
@@ -70,6 +72,13 @@ TEST(NTPacketEncoding, EachValueTypeHasItsWireBytesAndMask) {
          [](CNTPacket& p) { p << static_cast<const char*>(nullptr); },
          {M(0), 0}},
         {"text stops at its NUL", [](CNTPacket& p) { p << "ab\0cd"; }, {M(2), 0, M('a'), 'b'}},
+        {"CString", [](CNTPacket& p) { p << CString("abcde"); }, {M(5), 0, M('a'), 'b', 'c', 'd', M('e')}},
+        {"COLEDateTime as its double",
+         [](CNTPacket& p) { p << COLEDateTime(2.5); },
+         {M(0), 0, 0, 0, M(0), 0, 0x04, 0x40}},
+        {"_SYSTEMTIME: eight u16 in one chunk",
+         [](CNTPacket& p) { p << _SYSTEMTIME{2024, 1, 2, 3, 4, 5, 6, 7}; },
+         {M(0xE8), 0x07, 1, 0, M(2), 0, 3, 0, M(4), 0, 5, 0, M(6), 0, 7, 0}},
         {"CQuvCharString as its text",
          [](CNTPacket& p) { p << CQuvCharString<4>("xyz"); },
          {M(3), 0, M('x'), 'y', 'z'}},
@@ -140,6 +149,51 @@ TEST(NTPacketEncoding, ScalarsReadBackWithTheSameChunks) {
     EXPECT_EQ(u64, 0xFFFFFFFF00000001ull);
     EXPECT_EQ(i64, -5);
     EXPECT_EQ(in.GetBytesLeft(), 0);
+}
+
+TEST(NTPacketText, EmptyTextLeavesTheTargetAndShortTextKeepsWhatCame) {
+    CNTPacket out = Begin(2002);
+    out << "" << CString("hello") << std::uint16_t{9};
+    CNTPacket in = Received(BytesOf(out));
+    std::uint32_t header = 0;
+    CString a("keep"), b;
+    std::uint16_t next = 0;
+    in >> header >> a >> b >> next;
+    EXPECT_STREQ(a, "keep");
+    EXPECT_STREQ(b, "hello");
+    EXPECT_EQ(next, 9);
+
+    // The length claims 60000 bytes, 3 are there: the text holds those 3, nothing is sized from 60000.
+    CNTPacket cut = Received({0xD2, 0x07, 9, 0, M(0x60), 0xEA, M('x'), 'y', 'z'});
+    CString c("previous");
+    cut >> header >> c;
+    EXPECT_STREQ(c, "xyz");
+    EXPECT_EQ(c.GetLength(), 3);
+    // Message over before the length: counts as 0, the target stays.
+    CNTPacket none = Received({0xD2, 0x07, 5, 0, M(3)});
+    CString d("stay");
+    none >> header >> d;
+    EXPECT_STREQ(d, "stay");
+}
+
+TEST(NTPacketDate, ExtractionMakesAValidDateOnlyWhenBytesCame) {
+    CNTPacket out = Begin(2002);
+    out << COLEDateTime(45000.25) << _SYSTEMTIME{1999, 12, 5, 31, 23, 59, 58, 999};
+    CNTPacket in = Received(BytesOf(out));
+    std::uint32_t header = 0;
+    COLEDateTime date;
+    date.SetStatus(COLEDateTime::invalid);
+    _SYSTEMTIME st{};
+    in >> header >> date >> st;
+    EXPECT_EQ(static_cast<double>(date), 45000.25);
+    EXPECT_EQ(date.GetStatus(), COLEDateTime::valid);
+    EXPECT_EQ(st.wYear, 1999);
+    EXPECT_EQ(st.wMilliseconds, 999);
+
+    COLEDateTime untouched;
+    untouched.SetStatus(COLEDateTime::invalid);
+    in >> untouched;
+    EXPECT_EQ(untouched.GetStatus(), COLEDateTime::invalid);
 }
 
 TEST(NTPacketEncoding, AnyNonZeroByteReadsAsTrue) {
