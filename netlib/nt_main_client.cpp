@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "netlib/nt_proxy.h"
+#include "netlib/nt_stub_gstocl.h"
+#include "netlib/sc_dispatch.h"
 
 namespace {
 
@@ -51,4 +53,8 @@ uint32_t CNTMainClient::ProcessMessageBytes(std::span<const uint8_t> bytes) {
     return ProcessPacketFromServer(packet);
 }
 
-void CNTMainClient::DispatchToStub(uint16_t, CNTPacket&) {}
+void CNTMainClient::DispatchToStub(uint16_t type, CNTPacket& packet) {
+    // Without a handler object a handler message is dropped; an unknown type is dropped either way.
+    if (auto* stub = dynamic_cast<CNTStub_GSToCL*>(GetStub()))
+        DispatchServerMessage(*stub, type, packet, GetFrameTimeStamp());
+}
