@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "netlib/cs_request_table.h"
 #include "netlib/lock.h"
 #include "netlib/nt_packet.h"
 
@@ -100,4 +101,6 @@ public:
     /// True only when the message went out or was queued behind a send in flight.
     bool Send(CNTPacket& packet) override;
     void ProcessProxyError() override;
+
+#include "netlib/cs_request_decls.h"
 };

@@ -1,18 +1,22 @@
 // orvik-testserver: the scripted game server as a program, for trying the client against by hand.
 //
-//   orvik-testserver [--port N] [--reply REQUEST:REPLY[:DELAY_MS]]... [--time-sync MS]
+//   orvik-testserver [--port N] [--reply REQUEST:REPLY[:DELAY_MS]]... [--time-sync MS] [--demo]
 //
+// --demo answers as a small world: the logon with two avatars, a chat line with its result and another
+// avatar's line, every other synchronous request with status 0 (tools/testserver/client_requests.h).
 // Every --reply answers the synchronous request type REQUEST with a message of type REPLY carrying the
 // request's id and a status of 0. --time-sync sends the time synchronisation every MS milliseconds.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/clock.h"
+#include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
 
 namespace {
@@ -26,7 +30,7 @@ void OnSignal(int) {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: orvik-testserver [--port N] [--reply REQUEST:REPLY[:DELAY_MS]]... [--time-sync MS]\n");
+        "usage: orvik-testserver [--port N] [--reply REQUEST:REPLY[:DELAY_MS]]... [--time-sync MS] [--demo]\n");
     return 2;
 }
 
@@ -39,8 +43,13 @@ int main(int argc, char** argv) {
         unsigned long request, reply, delay;
     };
     std::vector<Reply> replies;
+    bool demo = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--demo") {
+            demo = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         const char* value = argv[++i];
         if (arg == "--port") {
@@ -58,6 +67,8 @@ int main(int argc, char** argv) {
     if (port > 65535) return Usage();
 
     testserver::TestServer server(static_cast<uint16_t>(port));
+    std::optional<testserver::DemoWorld> world;
+    if (demo) world.emplace(server);
     for (const Reply& r : replies) {
         testserver::ReplyScript script;
         script.replyType = static_cast<uint16_t>(r.reply);
@@ -65,9 +76,12 @@ int main(int argc, char** argv) {
         script.delay = std::chrono::milliseconds(r.delay);
         server.ScriptReply(static_cast<uint16_t>(r.request), script);
     }
-    server.SetOnMessage([](const testserver::ClientMessage& m) {
-        std::printf("received type %u, %zu bytes\n", static_cast<unsigned>(m.type), m.bytes.size());
+    server.SetOnMessage([&world](const testserver::ClientMessage& m) {
+        const testserver::DecodedRequest request = testserver::DecodeClientRequest(m);
+        std::printf("received type %u, %zu bytes: %s\n", static_cast<unsigned>(m.type), m.bytes.size(),
+                    request.name.empty() ? "(no request)" : request.text.c_str());
         std::fflush(stdout);
+        if (world) world->OnRequest(m);
     });
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
