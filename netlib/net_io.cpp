@@ -83,6 +83,12 @@ CSocketCalls& SystemSocketCalls() {
     return calls;
 }
 
+void CUniqueFd::Reset() {
+    if (m_fd < 0) return;
+    (m_pCalls ? *m_pCalls : SystemSocketCalls()).Close(m_fd);
+    m_fd = -1;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Send buffer
 
@@ -155,13 +161,11 @@ uint32_t CNetIO_SendBuffer::PostNextChunk() {
 
 CNetIO::CNetIO() : m_pCalls(&SystemSocketCalls()) {
     m_sendBuffer.Attach(this);
-    m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_wakeFd = CUniqueFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC), nullptr);
     Init();
 }
 
-CNetIO::~CNetIO() {
-    if (m_wakeFd >= 0) ::close(m_wakeFd);
-}
+CNetIO::~CNetIO() = default;
 
 void CNetIO::Init() {
     std::memset(m_recvBuf, 0, sizeof m_recvBuf);
@@ -354,16 +358,16 @@ void CNetIO::Close() {
 }
 
 void CNetIO::Wake() {
-    if (m_wakeFd < 0) return;
+    if (m_wakeFd.Get() < 0) return;
     const uint64_t one = 1;
-    const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    const ssize_t written = ::write(m_wakeFd.Get(), &one, sizeof one);
     (void)written;  // a full counter already wakes the thread
 }
 
 void CNetIO::DrainWake() {
-    if (m_wakeFd < 0) return;
+    if (m_wakeFd.Get() < 0) return;
     uint64_t count = 0;
-    const ssize_t taken = ::read(m_wakeFd, &count, sizeof count);
+    const ssize_t taken = ::read(m_wakeFd.Get(), &count, sizeof count);
     (void)taken;  // nothing to take is as good as taken
 }
 

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "netlib/lock.h"
@@ -37,6 +38,33 @@ public:
 
 /// The process's system socket calls.
 CSocketCalls& SystemSocketCalls();
+
+/// An owned descriptor, closed through the given calls (the system's when null) on Reset or with its
+/// owner.
+class CUniqueFd {
+public:
+    CUniqueFd() = default;
+    CUniqueFd(int fd, CSocketCalls* calls) : m_fd(fd), m_pCalls(calls) {}
+    ~CUniqueFd() { Reset(); }
+    CUniqueFd(CUniqueFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)), m_pCalls(other.m_pCalls) {}
+    CUniqueFd& operator=(CUniqueFd&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            m_fd = std::exchange(other.m_fd, -1);
+            m_pCalls = other.m_pCalls;
+        }
+        return *this;
+    }
+    CUniqueFd(const CUniqueFd&) = delete;
+    CUniqueFd& operator=(const CUniqueFd&) = delete;
+
+    int Get() const { return m_fd; }
+    void Reset();
+
+private:
+    int m_fd = -1;
+    CSocketCalls* m_pCalls = nullptr;
+};
 
 /// The queued outgoing bytes of one connection, sent in chunks of at most 16384 bytes.
 class CNetIO_SendBuffer {
@@ -154,7 +182,7 @@ public:
     void Wake();
     /// Takes the receive thread's wake-up signals.
     void DrainWake();
-    int GetWakeFd() const { return m_wakeFd; }
+    int GetWakeFd() const { return m_wakeFd.Get(); }
 
     /// True while a posted chunk waits for room in the socket.
     bool IsSendBlocked();
@@ -189,7 +217,7 @@ private:
     CNetIO_SendBuffer m_sendBuffer;
 
     CSocketCalls* m_pCalls;
-    int m_wakeFd = -1;
+    CUniqueFd m_wakeFd;
     // The chunk in flight (changed under the lock): its length, whether it waits for room in the socket,
     // and the bytes of a completed send not yet accounted (-1: none). The receive thread peeks at the
     // last two without the lock, so that it does not wait for a dispatch pass when there is nothing to do.

@@ -102,10 +102,7 @@ bool CNTBaseClient::Attach(CNTStub* stub) {
 
 void CNTBaseClient::ReapConnection() {
     if (m_recvThread.joinable()) m_recvThread.join();
-    if (m_nConnectionFd >= 0) {
-        GetSocketCalls().Close(m_nConnectionFd);
-        m_nConnectionFd = -1;
-    }
+    m_connectionFd.Reset();
 }
 
 int CNTBaseClient::CreateSendSocket() {
@@ -114,7 +111,7 @@ int CNTBaseClient::CreateSendSocket() {
         CDebug::AppendDebugMsg("socket() Failed : %d", winsock::FromErrno(errno));
         return -1;
     }
-    m_nConnectionFd = fd;
+    m_connectionFd = CUniqueFd(fd, &GetSocketCalls());
     SetSocket(fd);
     return fd;
 }
@@ -212,7 +209,7 @@ bool CNTBaseClient::IsReceiving() {
 // The receive thread
 
 void CNTBaseClient::RecvFromServer_Proc(CNTBaseClient* client) {
-    if (client->IssueNetRead()) client->ReceiveLoop(client->m_nConnectionFd);
+    if (client->IssueNetRead()) client->ReceiveLoop(client->m_connectionFd.Get());
     // Every connection that got this far reports its end once, also when its first read failed.
     std::lock_guard<std::mutex> queue(client->m_queueMutex);
     client->m_bReceiving = false;

@@ -145,7 +145,7 @@ private:
     std::atomic<uint32_t> m_dwConnectTimeoutMs{kConnectTimeoutMs};
 
     std::thread m_recvThread;
-    int m_nConnectionFd = -1;
+    CUniqueFd m_connectionFd;
     // Guarded by the queue mutex: the receive thread runs, and its end waits to be reported.
     bool m_bReceiving = false;
     bool m_bEndPending = false;
