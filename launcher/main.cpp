@@ -1,0 +1,5 @@
+#include "launcher/launcher_main.h"
+
+int main(int argc, char** argv) {
+    return tellwyn::LauncherMain(argc, argv);
+}
