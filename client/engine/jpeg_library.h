@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// The JPEG codec the client opens at run time (TurboJPEG). Without it JPEG frames and screenshots are
+// unavailable and nothing else is affected. Main thread only.
+
+/// Opens the codec once more (each successful call is matched by one FreeJpegLibrary) and looks up its
+/// entry points; true when the module and every entry point were found. The result is also the
+/// process-wide flag that IsJpegLibraryBound reports.
+bool LoadJpegLibrary();
+/// Drops one reference taken by a successful LoadJpegLibrary; the last one closes the module.
+void FreeJpegLibrary();
+bool IsJpegLibraryBound();
+/// The module name dlopen is given; tests point it at a name that does not exist.
+void SetJpegLibraryName(std::string name);
+
+/// A decoded JPEG: channels 1 (grey), 3 (RGB) or 4 (CMYK, raw), rows bottom row first, no padding.
+struct JpegImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t channels = 0;
+    std::vector<uint8_t> pixels;
+};
+
+/// False when the codec is not bound or the bytes are no JPEG it can read.
+bool JpegDecode(std::span<const uint8_t> bytes, JpegImage& out);
+/// Encodes tightly packed RGB rows (bottom row first) at quality 75 with 4:2:0 chroma; false when the
+/// codec is not bound or refuses.
+bool JpegEncodeRgb(const uint8_t* pixels, int32_t width, int32_t height, std::vector<uint8_t>& out);

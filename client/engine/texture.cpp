@@ -1,0 +1,221 @@
+#include "client/engine/texture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/bounded_reader.h"
+#include "platform/paths.h"
+#include "platform/text_format.h"
+
+namespace {
+
+CTextureHost g_nullHost;
+CTextureHost* g_pHost = &g_nullHost;
+
+// Frames come one after another; a count that could not fit the bytes left is refused before the frame
+// table grows.
+constexpr size_t kShadeRecordMin = 76 + 4;
+constexpr size_t kShd01RecordMin = 4;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+void Trace(const std::string& line) {
+    g_pHost->Trace(line);
+}
+
+}  // namespace
+
+CTextureHost& GetTextureHost() {
+    return *g_pHost;
+}
+void SetTextureHost(CTextureHost* host) {
+    g_pHost = host ? host : &g_nullHost;
+}
+
+bool ReadCountedBytes(platform::BoundedReader& reader, std::span<const uint8_t>& out, size_t n) {
+    std::string_view view;
+    if (!reader.ReadView(view, n)) return false;
+    out = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(view.data()), view.size());
+    g_pHost->AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)));
+    return true;
+}
+
+bool ReadCountedI32(platform::BoundedReader& reader, int32_t& out) {
+    if (!reader.ReadI32(out)) return false;
+    g_pHost->AddLoadedBytes(4);
+    return true;
+}
+
+bool SkipCounted(platform::BoundedReader& reader, size_t n) {
+    if (!reader.Skip(n)) return false;
+    g_pHost->AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)));
+    return true;
+}
+
+CTexture::~CTexture() {
+    Release();
+}
+
+bool CTexture::Load(const std::string& path) {
+    if (path.empty()) return false;
+    m_strName = path;
+    bool ok = false;
+    if (path.size() >= 3 && Lower(path.substr(path.size() - 3)) == "shd") ok = LoadShd(path, false);
+    if (!ok) Release();
+    return ok;
+}
+
+bool CTexture::LoadShd(const std::string& path, bool reduce) {
+    m_bReduce = reduce;
+    // Texture names come from data files too: they stay inside the game folder.
+    const auto resolved = platform::paths::ResolveConfined(platform::paths::DataRoot(), path);
+    if (!resolved) {
+        Trace(platform::FormatText("texture path refused: %s", path));
+        return false;
+    }
+    platform::FileBytes file;
+    if (!file.Load(*resolved)) return false;
+    platform::BoundedReader reader = file.Reader();
+    std::span<const uint8_t> magic;
+    if (!ReadCountedBytes(reader, magic, 5)) return false;
+    const std::string_view tag(reinterpret_cast<const char*>(magic.data()), 5);
+    if (tag == "SHADE") {
+        m_nKind = TEXTURE_SHADE;
+    } else if (tag == "SHD01") {
+        m_nKind = TEXTURE_SHD01;
+    } else if (tag == "SHD02" || tag == "SHM02") {
+        // The scrambled kinds need the original program's routine and key, which this client does not have.
+        m_nKind = tag == "SHD02" ? TEXTURE_SHD02 : TEXTURE_SHM02;
+        Trace(platform::FormatText("%s: scrambled container %s is not supported", path, std::string(tag)));
+        return false;
+    } else {
+        return false;
+    }
+    int32_t count = 0;
+    if (!ReadCountedI32(reader, count) || count < 1) return false;
+    const size_t recordMin = m_nKind == TEXTURE_SHADE ? kShadeRecordMin : kShd01RecordMin;
+    if (static_cast<size_t>(count) > reader.Left() / recordMin) {
+        Trace(platform::FormatText("%s: %d frames do not fit the file", path, count));
+        return false;
+    }
+    AllocFrames(count);
+    for (TextureFrame& frame : m_Frames) {
+        frame.m_strName = path;
+        if (m_nKind == TEXTURE_SHADE && !SkipCounted(reader, 19 * 4)) {
+            Trace(platform::FormatText("%s을 로딩하지 못했습니다.\n", frame.m_strName));
+            continue;
+        }
+        if (!ReadFrame(reader, &frame))
+            Trace(platform::FormatText("%s을 로딩하지 못했습니다.\n", frame.m_strName));
+    }
+    return true;
+}
+
+bool CTexture::ReadFrame(platform::BoundedReader& reader, TextureFrame* frame) {
+    if (!frame) {
+        AllocFrames(1);
+        frame = &m_Frames[0];
+    }
+    int32_t length = 0;
+    std::span<const uint8_t> bytes;
+    if (!ReadCountedI32(reader, length)) return false;
+    if (length < 0 || static_cast<size_t>(length) > reader.Left()) {
+        reader.Fail(platform::ReadError::TooLong, static_cast<uint32_t>(length));
+        return false;
+    }
+    if (!ReadCountedBytes(reader, bytes, static_cast<size_t>(length))) return false;
+    CTextureUploader& uploader = GetTextureUploader();
+    frame->m_nTexID = uploader.GenTexture();
+    uploader.Bind(frame->m_nTexID);
+    return DecodeFrame(bytes, *frame);
+}
+
+bool CTexture::DecodeFrame(std::span<const uint8_t> bytes, TextureFrame& frame) {
+    DecodedImage image;
+    std::string why;
+    const bool decoded = DecodeFrameImage(bytes, image, &why);
+    if (image.width || image.height) {
+        m_nWidth = image.width;
+        m_nHeight = image.height;
+        m_nBpp = image.bitsPerPixel;
+    }
+    if (image.hasAlpha >= 0) m_bHasAlpha = image.hasAlpha;
+    if (!decoded) {
+        Trace(platform::FormatText("frame of %s: %s", m_strName, why));
+        return false;
+    }
+    return Upload(image, frame);
+}
+
+bool CTexture::Upload(DecodedImage& image, TextureFrame& frame) {
+    m_nScale = 1;
+    if (m_bReduce) m_nScale = ReduceImage(image);
+    const int32_t bpp = image.bitsPerPixel;
+    if (bpp != 24 && bpp != 32) {
+        Trace("잘못된 텍스쳐 데이타가 들어왔다\n");
+        image.pixels.clear();
+        return false;
+    }
+    const int32_t channels = bpp / 8;
+    const uint64_t expected = uint64_t{static_cast<uint32_t>(image.width)} *
+                              static_cast<uint32_t>(image.height) * channels /
+                              (static_cast<uint64_t>(m_nScale) * m_nScale);
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != expected) {
+        Trace("잘못된 이미지 입니다.");
+        image.pixels.clear();
+        return false;
+    }
+    GetTextureUploader().BuildImage(frame.m_nTexID, image.width / m_nScale, image.height / m_nScale, channels,
+                                    image.pixels);
+    frame.m_nWidth = image.width;
+    frame.m_nHeight = image.height;
+    frame.m_bLoaded = true;
+    std::vector<uint8_t>().swap(image.pixels);
+    return true;
+}
+
+void CTexture::AllocFrames(int32_t n) {
+    Release();
+    m_Frames.assign(static_cast<size_t>(std::max(n, 0)), TextureFrame{});
+    m_nFrameCount = static_cast<int32_t>(m_Frames.size());
+}
+
+void CTexture::Release() {
+    CTextureUploader& uploader = GetTextureUploader();
+    for (TextureFrame& frame : m_Frames)
+        if (frame.m_nTexID) uploader.DeleteTexture(frame.m_nTexID);
+    m_Frames.clear();
+    m_nFrameCount = 0;
+}
+
+const TextureFrame* CTexture::GetFrame(int frame) const {
+    if (frame < 0 || frame >= static_cast<int>(m_Frames.size())) return nullptr;
+    return &m_Frames[static_cast<size_t>(frame)];
+}
+
+int CTexture::GetWidth(int frame) const {
+    const TextureFrame* f = GetFrame(frame);
+    return f ? f->m_nWidth : 0;
+}
+
+int CTexture::GetHeight(int frame) const {
+    const TextureFrame* f = GetFrame(frame);
+    return f ? f->m_nHeight : 0;
+}
+
+uint32_t CTexture::GetTexID(int frame) const {
+    const TextureFrame* f = GetFrame(frame);
+    return f ? f->m_nTexID : 0;
+}
+
+bool CTexture::Bind(int frame) const {
+    const TextureFrame* f = GetFrame(frame);
+    if (!f || !f->m_nTexID) return false;
+    GetTextureUploader().Bind(f->m_nTexID);
+    return true;
+}

@@ -1,0 +1,80 @@
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstring>
+#include <string_view>
+
+#include "client/engine/texture_host.h"
+
+namespace {
+
+CGLTextureUploader g_glUploader;
+CTextureUploader* g_pUploader = &g_glUploader;
+TextureCompression g_compression = TextureCompression::FromDriver;
+
+bool DriverHasExtension(std::string_view name) {
+    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!list) return false;
+    const std::string_view all(list);
+    for (size_t at = all.find(name); at != std::string_view::npos; at = all.find(name, at + 1)) {
+        const bool startsWord = at == 0 || all[at - 1] == ' ';
+        const size_t end = at + name.size();
+        if (startsWord && (end == all.size() || all[end] == ' ')) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CTextureUploader& GetTextureUploader() {
+    return *g_pUploader;
+}
+void SetTextureUploader(CTextureUploader* uploader) {
+    g_pUploader = uploader ? uploader : &g_glUploader;
+}
+void SetTextureCompression(TextureCompression mode) {
+    g_compression = mode;
+}
+
+uint32_t CGLTextureUploader::GenTexture() {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    return name;
+}
+
+void CGLTextureUploader::Bind(uint32_t name) {
+    glBindTexture(GL_TEXTURE_2D, name);
+}
+
+void CGLTextureUploader::BuildImage(uint32_t name, int32_t width, int32_t height, int32_t channels,
+                                    std::span<const uint8_t> pixels) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    GLint internalFormat = GL_RGBA;
+    GLenum format = GL_RGBA;
+    if (channels == 4) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        format = GL_RGB;
+        internalFormat = g_compression == TextureCompression::FromDriver &&
+                                 DriverHasExtension("GL_ARB_texture_compression")
+                             ? GL_COMPRESSED_RGB
+                             : GL_RGB;
+    }
+    // Rows are tightly packed: an RGB row of a width that is not a multiple of 4 bytes must not be read
+    // with the default 4-byte row alignment.
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, width, height, format, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+void CGLTextureUploader::DeleteTexture(uint32_t name) {
+    const GLuint id = name;
+    if (glIsTexture(id)) glDeleteTextures(1, &id);
+}
