@@ -5,17 +5,6 @@
 #include "netlib/cstring.h"
 #include "netlib/ole_date_time.h"
 
-namespace {
-
-bool IsSendMasked(std::uint16_t type) {
-    return type != kUnmaskedSendTypeA && type != kUnmaskedSendTypeB;
-}
-bool IsRecvMasked(std::uint16_t type) {
-    return type != kUnmaskedRecvType;
-}
-
-}  // namespace
-
 CNTPacket::CNTPacket() {
     InitPacket();
 }
@@ -52,42 +41,6 @@ void CNTPacket::ReWindBuf() {
 void CNTPacket::InitPacket() {
     ReWindBuf();
     InitBuf();
-}
-
-void CNTPacket::Concrete(char* bytes, std::uint16_t n) {
-    for (std::uint16_t i = 0; i < n; i += 4) bytes[i] = static_cast<char>(bytes[i] ^ kTrafficMask);
-}
-
-bool CNTPacket::Write(const void* bytes, std::uint16_t n) {
-    const std::uint16_t p = m_nBufPoint;
-    if (m_bOverflow || p + n > kNTPacketBufSize) {
-        m_bOverflow = true;
-        return false;
-    }
-    if (n != 0) std::memcpy(m_pBuf + p, bytes, n);
-    if (p >= kNTPacketHeaderSize && IsSendMasked(GetType())) Concrete(m_pBuf + p, n);
-    // The size never passes the buffer, also when the position was set back before this write.
-    m_nBufSize = static_cast<std::uint16_t>(std::min<int>(m_nBufSize + n, kNTPacketBufSize));
-    m_nBufPoint = static_cast<std::uint16_t>(p + n);
-    m_pBuf[2] = static_cast<char>(m_nBufSize & 0xff);
-    m_pBuf[3] = static_cast<char>(m_nBufSize >> 8);
-    return true;
-}
-
-std::uint16_t CNTPacket::Read(void* out, std::uint16_t n) {
-    const std::uint16_t m = std::min(n, GetBytesLeft());
-    if (m == 0) return 0;
-    const std::uint16_t p = m_nBufPoint;
-    if (p >= kNTPacketHeaderSize && IsRecvMasked(GetType())) Concrete(m_pBuf + p, m);
-    std::memcpy(out, m_pBuf + p, m);
-    m_nBufPoint = static_cast<std::uint16_t>(p + m);
-    return m;
-}
-
-std::uint16_t CNTPacket::SkipRead(std::uint16_t n) {
-    const std::uint16_t m = std::min(n, GetBytesLeft());
-    m_nBufPoint = static_cast<std::uint16_t>(m_nBufPoint + m);
-    return m;
 }
 
 std::uint16_t CNTPacket::ReadTextLength() {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -67,16 +68,48 @@ public:
 
     /// Appends n bytes at the position, masked; refuses the whole chunk (and records the overflow) when it
     /// would pass the end of the buffer.
-    bool Write(const void* bytes, std::uint16_t n);
+    bool Write(const void* bytes, std::uint16_t n) {
+        const std::uint16_t p = m_nBufPoint;
+        if (m_bOverflow || p + n > kNTPacketBufSize) {
+            m_bOverflow = true;
+            return false;
+        }
+        if (n != 0) std::memcpy(m_pBuf + p, bytes, n);
+        if (p >= kNTPacketHeaderSize && IsSendMasked(GetType())) Concrete(m_pBuf + p, n);
+        // The size never passes the buffer, also when the position was set back before this write.
+        m_nBufSize = static_cast<std::uint16_t>(std::min<int>(m_nBufSize + n, kNTPacketBufSize));
+        m_nBufPoint = static_cast<std::uint16_t>(p + n);
+        m_pBuf[2] = static_cast<char>(m_nBufSize & 0xff);
+        m_pBuf[3] = static_cast<char>(m_nBufSize >> 8);
+        return true;
+    }
     /// Unmasks in place and copies out up to n bytes; returns how many there were.
-    std::uint16_t Read(void* out, std::uint16_t n);
-    std::uint16_t SkipRead(std::uint16_t n);
+    std::uint16_t Read(void* out, std::uint16_t n) {
+        const std::uint16_t m = std::min(n, GetBytesLeft());
+        if (m == 0) return 0;
+        const std::uint16_t p = m_nBufPoint;
+        if (p >= kNTPacketHeaderSize && IsRecvMasked(GetType())) Concrete(m_pBuf + p, m);
+        std::memcpy(out, m_pBuf + p, m);
+        m_nBufPoint = static_cast<std::uint16_t>(p + m);
+        return m;
+    }
+    std::uint16_t SkipRead(std::uint16_t n) {
+        const std::uint16_t m = std::min(n, GetBytesLeft());
+        m_nBufPoint = static_cast<std::uint16_t>(m_nBufPoint + m);
+        return m;
+    }
     void WriteString(const char* text);
     void ReadString(CString& out);
     /// Appends a whole other message as it stands (its header included) when both fit below the limit.
     CNTPacket& operator+=(const CNTPacket& other);
     /// The masking step: XOR of every fourth byte from the first with the traffic mask.
-    static void Concrete(char* bytes, std::uint16_t n);
+    static void Concrete(char* bytes, std::uint16_t n) {
+        for (std::uint16_t i = 0; i < n; i += 4) bytes[i] = static_cast<char>(bytes[i] ^ kTrafficMask);
+    }
+    static bool IsSendMasked(std::uint16_t type) {
+        return type != kUnmaskedSendTypeA && type != kUnmaskedSendTypeB;
+    }
+    static bool IsRecvMasked(std::uint16_t type) { return type != kUnmaskedRecvType; }
 
     CNTPacket& operator<<(bool v);
     CNTPacket& operator<<(char v) { return Put(v); }
