@@ -13,6 +13,7 @@
 #include <memory>
 #include <numeric>
 #include <system_error>
+#include <unordered_map>
 
 #include "launcher/launcher_log.h"
 #include "launcher/zip_directory.h"
@@ -32,6 +33,13 @@ using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
 CLauncherLog& NullLog() {
     static CLauncherLog closed;
     return closed;
+}
+
+std::string FoldCase(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
 }
 
 bool IsAscii(const std::string& s) {
@@ -216,6 +224,15 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
     }
 
     uint64_t total = 0;
+    std::unordered_map<std::string, fs::path> created;
+    // New files are not added to the path module's folder listings one by one (that would read a folder
+    // once per file); they are forgotten once, whichever way the extraction ends.
+    struct ForgetListings {
+        const std::unordered_map<std::string, fs::path>& names;
+        ~ForgetListings() {
+            if (!names.empty()) platform::paths::InvalidateListings();
+        }
+    } forget{created};
     for (size_t index = 0;; ++index) {
         archive_entry* entry = nullptr;
         const int rc = archive_read_next_header(reader.get(), &entry);
@@ -253,7 +270,11 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
             log.Write("[ExtractPatch] Refused %s: outside the launcher folder\n", name.c_str());
             continue;
         }
-        const fs::path target = platform::paths::Resolve(context.installDir, *clean);
+        // A name written earlier in this run wins: the cached folder listings do not know it yet.
+        const std::string folded = FoldCase(*clean);
+        const auto earlier = created.find(folded);
+        const fs::path target =
+            earlier != created.end() ? earlier->second : platform::paths::Resolve(context.installDir, *clean);
         if (!platform::paths::IsFreeOfLinks(context.installDir, target)) {
             log.Write("[ExtractPatch] Refused %s: through a link\n", name.c_str());
             continue;
@@ -305,7 +326,7 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
                       std::strerror(errno));
             return false;
         }
-        if (!existed) platform::paths::InvalidateListing(parent.empty() ? fs::path(".") : parent);
+        if (!existed) created.emplace(folded, target);
         if (*clean == "movefile") context.moveInstructions = true;
     }
     return true;

@@ -87,6 +87,17 @@ TEST_F(PatchTest, NamesMatchInstalledFilesWithoutRegardToCase) {
     EXPECT_EQ(InstalledNames(), (std::vector<std::string>{"Data", "Data/Item.ITT"}));
 }
 
+TEST_F(PatchTest, NamesOfOneArchiveDifferingInCaseNameOneFile) {
+    ZipWriter zip;
+    zip.AddDirectory("Maps/");
+    zip.AddFile("Data/New.txt", "first");
+    zip.AddFile("maps/a.txt", "in maps");
+    zip.AddFile("data/NEW.TXT", "second");
+    ASSERT_TRUE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_EQ(InstalledNames(), (std::vector<std::string>{"Data", "Data/New.txt", "Maps", "Maps/a.txt"}));
+    EXPECT_EQ(Installed("Data/New.txt"), "second");
+}
+
 TEST_F(PatchTest, EntryNamedMovefileRaisesTheFlag) {
     ZipWriter zip;
     zip.AddFile("movefile", "a b\n", ZipMethod::kStored);
