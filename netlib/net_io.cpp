@@ -420,21 +420,24 @@ CNetClientIO::CNetClientIO() {
 CNetClientIO::~CNetClientIO() = default;
 
 bool CNetClientIO::MakeCompletePacket() {
-    uint8_t* buf = GetBuf();
-    const int length = GetMessageLength();
-    {
-        std::lock_guard<std::mutex> queue(m_queueMutex);
-        m_queue.insert(m_queue.end(), buf, buf + length);
-        ++m_nQueued;
-    }
-    std::memset(buf, 0, static_cast<size_t>(length));
-    ResetRecvState();
+    std::lock_guard<std::mutex> queue(m_queueMutex);
+    QueueCompletePacket();
     return true;
 }
 
+void CNetClientIO::QueueCompletePacket() {
+    uint8_t* buf = GetBuf();
+    const int length = GetMessageLength();
+    m_queue.insert(m_queue.end(), buf, buf + length);
+    ++m_nQueued;
+    std::memset(buf, 0, static_cast<size_t>(length));
+    ResetRecvState();
+}
+
 int CNetClientIO::FeedReceived(const uint8_t* bytes, uint32_t n) {
+    // One queue lock for all the messages of a read, not one per message.
+    std::unique_lock<std::mutex> queue(m_queueMutex, std::defer_lock);
     uint32_t offset = 0;
-    bool queued = false;
     int result = 0;
     while (offset < n) {
         if (!IssueNetRead()) {
@@ -448,13 +451,13 @@ int CNetClientIO::FeedReceived(const uint8_t* bytes, uint32_t n) {
             result = 2;
             break;
         }
-        if (collected == kComplete) queued = MakeCompletePacket();
+        if (collected == kComplete) {
+            if (!queue.owns_lock()) queue.lock();
+            QueueCompletePacket();
+        }
         offset += take;
     }
-    if (queued) {
-        std::lock_guard<std::mutex> queue(m_queueMutex);
-        if (m_nQueueWaiters > 0) m_queueCv.notify_all();
-    }
+    if (queue.owns_lock() && m_nQueueWaiters > 0) m_queueCv.notify_all();
     return result;
 }
 

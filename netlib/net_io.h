@@ -246,6 +246,8 @@ public:
 
 protected:
     void ClearQueue();
+    /// MakeCompletePacket with the queue mutex already held.
+    void QueueCompletePacket();
 
     std::mutex m_queueMutex;
     std::condition_variable m_queueCv;
