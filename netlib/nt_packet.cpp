@@ -56,7 +56,13 @@ std::uint16_t CNTPacket::ReadVectorCount() {
 }
 
 void CNTPacket::WriteString(const char* text) {
-    const std::uint16_t n = text ? static_cast<std::uint16_t>(std::strlen(text)) : 0;
+    const std::size_t length = text ? std::strlen(text) : 0;
+    // A length cut to 16 bits would send a different text; such a text cannot fit a message anyway.
+    if (length > 0xFFFF) {
+        m_bOverflow = true;
+        return;
+    }
+    const std::uint16_t n = static_cast<std::uint16_t>(length);
     *this << n;
     if (n != 0) Write(text, n);
 }
@@ -111,7 +117,7 @@ CNTPacket& operator>>(CNTPacket& p, CString& text) {
 }
 
 std::size_t NTWireSize(const CString& text) {
-    return 2 + static_cast<std::uint16_t>(std::strlen(text));
+    return 2 + std::strlen(text);
 }
 
 std::size_t NTWireSize(const COLEDateTime&) {

@@ -65,6 +65,8 @@ public:
     /// True once a write was refused for lack of room: fields are missing, so the message must not be
     /// sent. From then on every further write is refused as well, until InitPacket.
     bool IsOverflowed() const { return m_bOverflow; }
+    /// Records a field that cannot be put on the wire as it is (a text or vector too long for its count).
+    void SetOverflowed() { m_bOverflow = true; }
 
     /// Appends n bytes at the position, masked; refuses the whole chunk (and records the overflow) when it
     /// would pass the end of the buffer.
@@ -244,9 +246,14 @@ CNTPacket& operator>>(CNTPacket& p, T (&values)[N]) {
     return p;
 }
 
-/// i16 count, then the elements; the count is the size cut to 16 bits.
+/// i16 count, then the elements.
 template <class T, class A>
 CNTPacket& operator<<(CNTPacket& p, const std::vector<T, A>& values) {
+    // A count cut to 16 bits would leave elements the receiver reads as the next fields.
+    if (values.size() > 0x7FFF) {
+        p.SetOverflowed();
+        return p;
+    }
     p << static_cast<std::int16_t>(values.size());
     for (const T& v : values) p << v;
     return p;

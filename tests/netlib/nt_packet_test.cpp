@@ -320,6 +320,19 @@ TEST(NTPacketLimits, ATextWhoseBytesDoNotFitOverflows) {
     EXPECT_TRUE(p.IsOverflowed());
 }
 
+TEST(NTPacketLimits, LengthsBeyondTheirSixteenBitCountAreRefusedNotCut) {
+    const std::string huge(65536 + 3, 'a');  // cut to 16 bits it would claim a 3-byte text
+    CNTPacket p = Begin(2002);
+    p << huge.c_str();
+    EXPECT_TRUE(p.IsOverflowed());
+    EXPECT_EQ(p.GetBufSize(), 4);
+
+    CNTPacket v = Begin(2002);
+    v << std::vector<std::vector<char>>(0x8000);  // 32768 empty vectors: 65538 bytes, count not representable
+    EXPECT_TRUE(v.IsOverflowed());
+    EXPECT_EQ(v.GetBufSize(), 4);
+}
+
 TEST(NTPacketRead, ShortReadCopiesWhatIsLeftAndKeepsTheRest) {
     CNTPacket in = Received({0xD2, 0x07, 6, 0, M(0xBB), 0xAA});
     in.SetBufPoint(4);
