@@ -301,7 +301,9 @@ void CLauncherApp::CloseWindow() {
     if (m_bSdlUp) {
         TTF_Quit();
         IMG_Quit();
-        SDL_Quit();
+        // Video is counted per user: whoever else in the process holds it keeps it (and its display).
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(0) == 0) SDL_Quit();
         m_bSdlUp = false;
     }
 }

@@ -70,6 +70,10 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display";
+        // SDL's software renderer draws into the window itself: the pixels read back are the window's, and
+        // no GL driver is loaded and unloaded with every window (its allocations would read as leaks).
+        setenv("SDL_RENDER_DRIVER", "software", 0);
+        launchertest::HoldSdlVideo();
         server.Serve("/update.html", "[ORVIK]\r\n");
         server.Serve("/ClientFiles/", launchertest::ListingPage("/", {}));
         server.Serve("/news.json", FeedJson(3));
@@ -105,6 +109,8 @@ protected:
     void Launch(tellwyn::LauncherOptions options) {
         app = std::make_unique<tellwyn::CLauncherApp>(std::move(options));
         ASSERT_TRUE(app->Init());
+        // SDL drops what was queued before a new window is mapped; events are pushed once it shows.
+        FrameUntil([] { return false; }, 100ms);
     }
     void Launch() { Launch(Options()); }
 
@@ -124,7 +130,7 @@ protected:
         });
     }
 
-    void Push(SDL_Event event) { SDL_PushEvent(&event); }
+    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
     void Click(int x, int y) {
         for (const bool down : {true, false}) {
             SDL_Event e{};

@@ -4,7 +4,17 @@
 
 #include <cstdlib>
 
+// The session bus connection SDL opens for its first window is never closed by the library.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace launchertest {
+
+void HoldSdlVideo() {
+    static const bool held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    (void)held;
+}
 
 OffscreenContext::OffscreenContext() {
     TTF_Init();

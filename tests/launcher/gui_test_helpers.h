@@ -29,6 +29,11 @@ private:
     bool m_bFonts = false;
 };
 
+/// Keeps SDL's video subsystem up for the rest of the test program, so that opening and closing launcher
+/// windows does not load and unload the display libraries each time (their per-load allocations would read
+/// as leaks of an unknown module).
+void HoldSdlVideo();
+
 /// Pixels in the rectangle that are close to the colour.
 int CountNear(SDL_Surface* surface, SDL_Rect area, SDL_Color colour, int tolerance = 40);
 
