@@ -1,0 +1,25 @@
+#include "client/app/app_texture_host.h"
+
+#include <string>
+
+#include "client/app/client_log.h"
+#include "client/app/corvane.h"
+
+void CAppTextureHost::AddLoadedBytes(int32_t bytes) {
+    CCorvane* app = GetApp();
+    if (!app) return;
+    app->m_nLoadedBytes += bytes;
+    app->UpdateLoadingScreen();
+}
+
+int32_t CAppTextureHost::GetAppState() const {
+    const CCorvane* app = GetApp();
+    return app ? app->m_nAppState : -1;
+}
+
+// The data-file check belongs to the session layer, which is not built yet.
+void CAppTextureHost::CheckClientFile(const std::string&) {}
+
+void CAppTextureHost::Trace(std::string_view line) {
+    WriteTraceLine(std::string(line).c_str());
+}

@@ -1,0 +1,219 @@
+#include "client/app/corvane.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "client/app/client_log.h"
+#include "client/engine/frame.h"
+#include "platform/cp949.h"
+#include "platform/game_random.h"
+#include "platform/message_box.h"
+#include "platform/string_table.h"
+#include "platform/url_opener.h"
+
+namespace {
+
+CCorvane* pCApp = nullptr;
+bool g_bInstance = false;
+
+CAppServices& DefaultServices() {
+    static CAppServices services;
+    return services;
+}
+
+}  // namespace
+
+int g_nWorldSwitch = 0;
+bool g_bMouseDownInWorld = false;
+
+CCorvane* GetApp() {
+    return pCApp;
+}
+void SetApp(CCorvane* app) {
+    pCApp = app;
+}
+bool HasInstanceHandle() {
+    return g_bInstance;
+}
+
+std::string ProductPageUrl() {
+    if (const char* url = std::getenv("ORVIK_PRODUCT_URL"); url && *url) return url;
+    return "https://www.orvik.invalid/";
+}
+
+void TerminateProcess(int exitCode) {
+    std::fflush(nullptr);
+    std::exit(exitCode);
+}
+
+CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &DefaultServices()) {
+    CAppServices& s = *m_pServices;
+    SetTextureHost(&m_TextureHost);
+    m_LogoTex = s.CreateTexture();
+    m_pLoadManager = s.CreateLoadManager();
+    m_pMouse = s.CreateMouse();
+    m_KeyState.Reset();
+    m_pScreenShot = s.CreateTexture();
+    m_WorldTex[0] = s.CreateTexture();
+    m_WorldTex[1] = s.CreateTexture();
+    m_pSelServer = s.CreateSelServer();
+    m_SimpleEngine = s.CreateSimpleEngine();
+    m_pTextRender = s.CreateTextRender();
+
+    ReadConfig();
+    m_bFullScreenActive = m_bFullScreen;
+    m_nLoadState = LOAD_STARTUP;
+    m_nAppState = GAME_LOADING_STATE;
+
+    if (g_bInstance) return;
+    GetDisplayModes();
+    g_bInstance = true;
+    if (!CreateMainWindow()) {
+        std::string text = platform::cp949::ToUtf8(LoadTextStringCopy(454));
+        if (text.empty()) text = "Orvik could not open its OpenGL window.";
+        platform::ShowMessageBox(text, "Orvik", MB_OK);
+        platform::OpenUrl(ProductPageUrl());
+        WriteRingLog("start-up failed: no window or OpenGL context");
+        TerminateProcess(kExitStartupFailed);
+    }
+    m_bExit = 0;
+    m_fFadeAlpha = 1.0f;
+    m_bFocus = 1;
+    ResizeFileBuffer(1'000'000);
+}
+
+CCorvane::~CCorvane() {
+    DeleteAvtSelectPtr();
+    if (pCApp == this) pCApp = nullptr;
+    m_pLogin.reset();
+    m_pFileBuffer.reset();
+    m_nFileBufferSize = 0;
+    if (m_bFullScreenActive && m_pWindow) m_pWindow->RestoreDisplayMode();
+    m_pConsoleInput.reset();
+    if (m_pWindow) {
+        m_pWindow.reset();
+        m_pGLWindow = nullptr;
+        m_bHaveDC = false;
+        g_bInstance = false;
+    }
+    SetTextureHost(nullptr);
+}
+
+bool CCorvane::CreateMainWindow() {
+    if (pCApp || m_pWindow) {
+        SetExitFlag();
+        return false;
+    }
+    const platform::DisplayMode desktop = platform::GetDesktopMode();
+    auto windowed = [&] {
+        platform::WindowOptions o;
+        o.title = "OrvikClient";
+        o.x = desktop.width > m_nWidth ? (desktop.width - m_nWidth) / 2 : 0;
+        o.y = desktop.height > m_nHeight ? (desktop.height - m_nHeight) / 2 : 0;
+        o.width = m_nWidth;
+        o.height = m_nHeight;
+        o.colorBits = desktop.bitsPerPixel > 0 ? desktop.bitsPerPixel : m_nBpp;
+        return o;
+    };
+
+    std::string error;
+    if (m_bFullScreenActive) {
+        platform::WindowOptions o;
+        o.title = "OrvikClient";
+        o.width = desktop.width > 0 ? desktop.width : m_nWidth;
+        o.height = desktop.height > 0 ? desktop.height : m_nHeight;
+        o.fullscreen = true;
+        o.colorBits = m_nBpp;
+        m_pWindow = platform::GameWindow::Create(o, &error);
+    } else {
+        m_pWindow = platform::GameWindow::Create(windowed(), &error);
+        if (m_pWindow && desktop.bitsPerPixel > 0) m_nBpp = desktop.bitsPerPixel;
+    }
+    if (!m_pWindow) {
+        std::fprintf(stderr, "[Corvane] no window: %s\n", error.c_str());
+        return false;
+    }
+    m_nHz = desktop.refreshRate;
+
+    if (m_bFullScreenActive) {
+        bool ok = m_pWindow->ChangeDisplayMode(m_nWidth, m_nHeight, m_nBpp, m_nHz);
+        const std::vector<DEVMODE>& modes = GetDisplayModeList();
+        if (!ok && !modes.empty()) {
+            m_nWidth = modes.back().width;
+            m_nHeight = modes.back().height;
+            m_nBpp = modes.back().bitsPerPixel;
+            ok = m_pWindow->ChangeDisplayMode(m_nWidth, m_nHeight, m_nBpp, 0);
+            if (!ok) {
+                m_nWidth = modes.front().width;
+                m_nHeight = modes.front().height;
+                m_nBpp = modes.front().bitsPerPixel;
+                ok = m_pWindow->ChangeDisplayMode(m_nWidth, m_nHeight, m_nBpp, 0);
+            }
+            if (!ok) return false;
+        }
+        if (ok) {
+            m_pWindow->SetBounds(0, 0, m_nWidth, m_nHeight);
+        } else {
+            // No mode of the list to fall back on: play in a window rather than not at all.
+            m_bFullScreenActive = 0;
+            m_pWindow.reset();
+            m_pWindow = platform::GameWindow::Create(windowed(), &error);
+            if (!m_pWindow) return false;
+            if (desktop.bitsPerPixel > 0) m_nBpp = desktop.bitsPerPixel;
+        }
+    }
+    m_pWindow->ShowSystemCursor(false);
+
+    m_pConsoleInput = m_pServices->CreateConsoleInput();
+    m_pLogin = m_pServices->CreateLogin();
+    m_pConsoleInput->InitIME(200);
+
+    if (!CreateGL(m_pWindow.get(), m_nWidth, m_nHeight, m_nBpp, m_nHz, m_bFullScreenActive != 0))
+        return false;
+    pCApp = this;
+    CGLBase::InitGL();
+    CGLBase::Resize();
+    return GetDrawText() == nullptr || GetDrawText()->Init();
+}
+
+void CCorvane::InitGL() {
+    GetFrame().Reset();
+    m_pSelServer->InitNetwork();
+    CGLBase::InitGL();
+    game_srand(static_cast<unsigned int>(std::time(nullptr)));
+    m_LogoTex->Load("LoadImage/new_logo.shd");
+    m_nLoadingImageCount = m_LogoTex->GetFrameCount();
+    PickLoadingImage(0);
+}
+
+void CCorvane::Exit() {
+    m_LogoTex->Release();
+    if (CGameClient* client = GetGameClient()) client->ExitGame();
+    CGLBase::ReleaseDC();
+    if (CClientLog* log = GetClientLog()) log->Close();
+    TerminateProcess(m_nExitCode);
+}
+
+void CCorvane::CreateAvtSelect() {
+    if (m_pAvtSelect) return;
+    m_pAvtSelect = m_pServices->CreateAvatarSelect();
+    if (m_pAvtSelect) m_pAvtSelect->LoadTextures("");
+}
+
+void CCorvane::DeleteAvtSelectPtr() {
+    m_pAvtSelect.reset();
+}
+
+void CCorvane::ReleaseWorldTextures() {
+    m_WorldTex[0]->Release();
+    m_WorldTex[1]->Release();
+}
+
+uint8_t* CCorvane::ResizeFileBuffer(int32_t length) {
+    if (length <= 0 || length == m_nFileBufferSize) return m_pFileBuffer.get();
+    m_pFileBuffer.reset();
+    m_pFileBuffer = std::make_unique<uint8_t[]>(static_cast<size_t>(length));
+    m_nFileBufferSize = length;
+    return m_pFileBuffer.get();
+}

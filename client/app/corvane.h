@@ -1,0 +1,191 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/app/app_texture_host.h"
+#include "client/app/gl_base.h"
+#include "client/app/key_state.h"
+#include "client/app/services_engine.h"
+#include "client/app/services_gui.h"
+#include "client/app/services_session.h"
+#include "client/app/services_world.h"
+#include "netlib/nt_vector.h"
+#include "platform/win_messages.h"
+
+enum GAME_STATE : int32_t {
+    GAME_SERVER_SELECT_STATE = 0,
+    GAME_LOADING_STATE = 1,
+    GAME_LOGIN_STATE = 2,
+    GAME_AVATAR_SELECT_STATE = 3,
+    GAME_INIT_STATE = 4,
+    GAME_ENTER_SESSION = 5,
+    GAME_PLAY_STATE = 6,
+    GAME_PORTAL_WARP_OUT_STATE = 7,
+    GAME_PORTAL_WARP_LOAD_STATE = 8,
+    GAME_WARP_OUT_STATE = 9,
+    GAME_WARP_LOAD_STATE = 10,
+    GAME_WARP_PLACE_STATE = 11,
+    GAME_PORTAL_WARP_IN_STATE = 12,
+};
+
+enum LOAD_STATE : int32_t {
+    LOAD_STARTUP = 100,
+    LOAD_STARTWORLDDATA = 107,
+    LOAD_COMPLETE = 115,
+    LOAD_SERVER_SELECT = 116,
+    LOAD_AVATAR_SELECT = 117,
+};
+
+/// Exit codes of the ways the client ends.
+inline constexpr int kExitByFlag = 0;
+inline constexpr int kExitByQuit = 1;
+inline constexpr int kExitStartupFailed = 2;
+inline constexpr int kExitCrashed = 3;
+
+/// Makes the screens and engines the application object owns; tests hand in their own.
+class CAppServices {
+public:
+    virtual ~CAppServices() = default;
+    virtual std::unique_ptr<CTexture> CreateTexture() { return std::make_unique<CTexture>(); }
+    virtual std::unique_ptr<CLoadManager> CreateLoadManager() { return std::make_unique<CLoadManager>(); }
+    virtual std::unique_ptr<CMouse> CreateMouse() { return std::make_unique<CMouse>(); }
+    virtual std::unique_ptr<CSELSERVER> CreateSelServer() { return std::make_unique<CSELSERVER>(); }
+    virtual std::unique_ptr<CSimpleEngine> CreateSimpleEngine() { return std::make_unique<CSimpleEngine>(); }
+    virtual std::unique_ptr<CTextRender> CreateTextRender() { return std::make_unique<CTextRender>(); }
+    virtual std::unique_ptr<CLOGIN> CreateLogin() { return std::make_unique<CLOGIN>(); }
+    virtual std::unique_ptr<CAvatarSelect> CreateAvatarSelect() { return std::make_unique<CAvatarSelect>(); }
+    virtual std::unique_ptr<CBackGround> CreateBackGround() { return std::make_unique<CBackGround>(); }
+    virtual std::unique_ptr<CConsoleInput> CreateConsoleInput() { return std::make_unique<CConsoleInput>(); }
+};
+
+/// The application object: window and GL context (through CGLBase), the game states and their frame, the
+/// screens and engines of the whole run.
+class CCorvane : public CGLBase {
+public:
+    /// Builds the members, reads config.ini and, for the first application object of the process, makes
+    /// the window and the GL context; when that fails the process ends with kExitStartupFailed after a
+    /// message box. services must outlive the object (null: the built-in screens).
+    explicit CCorvane(CAppServices* services = nullptr);
+    ~CCorvane() override;
+
+    void InitGL() override;
+    void ReleaseDC() override {}
+
+    // Start-up and shutdown.
+    bool CreateMainWindow();
+    void SetExitFlag() { m_bExit = 1; }
+    /// Leaves the session, releases the drawing context, closes the ring log and ends the process with
+    /// m_nExitCode (0 unless a crash set it). Does not return.
+    [[noreturn]] void Exit();
+    void CreateAvtSelect();
+    void DeleteAvtSelectPtr();
+    void ReleaseWorldTextures();
+    uint8_t* GetFileBuffer() { return m_pFileBuffer.get(); }
+    int32_t GetFileBufferSize() const { return m_nFileBufferSize; }
+    uint8_t* ResizeFileBuffer(int32_t length);
+    CLOGIN* GetLogin() { return m_pLogin.get(); }
+    CSELSERVER* GetSelServer() { return m_pSelServer.get(); }
+
+    // The frame and the game states.
+    void Frame();
+    void OnStartupLoading();
+    void OnAvatarSelect();
+    void OnGameInit();
+    void OnGameEnterSession();
+    void OnInGame();
+    void OnWarpOutWait();
+    void OnWarpLoadMap();
+    void OnServerWarpOut();
+    void OnServerWarpLoad();
+    void OnWarpPlaceAvatar();
+    void OnWarpSessionIn();
+    void RunGameLoading();
+    void EnterSession();
+    void MoveOwnAvatar();
+    void ProcessWorldSwitch();
+    /// The loading-progress redraw every data-file reader calls after adding its bytes to m_nLoadedBytes.
+    void UpdateLoadingScreen();
+    void SetWorldIDs(int16_t current, int16_t target);
+    void DrawLoadingBackground(float period, float brightness);
+    void PickLoadingImage(int avoid);
+
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam);
+
+    // Members, in construction order.
+    CAppServices* m_pServices;
+    CAppTextureHost m_TextureHost;
+    std::unique_ptr<CTexture> m_LogoTex;
+    std::unique_ptr<CLoadManager> m_pLoadManager;
+    std::unique_ptr<CMouse> m_pMouse;
+    CKeyState m_KeyState;
+    std::unique_ptr<CTexture> m_pScreenShot;
+    std::unique_ptr<CTexture> m_WorldTex[2];
+    std::unique_ptr<CSELSERVER> m_pSelServer;
+    std::unique_ptr<CSimpleEngine> m_SimpleEngine;
+    std::unique_ptr<CTextRender> m_pTextRender;
+
+    int32_t m_nAppState = GAME_LOADING_STATE;
+    int32_t m_nLoadState = LOAD_STARTUP;
+    int32_t m_bExit = 0;
+    int32_t m_bFocus = 1;
+    float m_fFadeAlpha = 1.0f;
+    int32_t m_bHideInterface = 0;
+    int32_t m_nLoadedBytes = 0;
+    int32_t m_nLastDrawnBytes = 0;
+    int32_t m_nLoadingImage = 0;
+    int32_t m_nLoadingImageCount = 0;
+    float m_fLoadingTime = 0.0f;
+    int32_t m_bLoadingStarted = 0;
+    float m_fLoadingAlpha = 0.0f;
+    bool m_bGameLoadingStarted = false;
+    int32_t m_nMouseX = 0;
+    int32_t m_nMouseY = 0;
+    int16_t m_nCurWorldID = 0;
+    int16_t m_nTargetWorldID = -1;
+    int16_t m_nPortalArg1 = -1;
+    int16_t m_nPortalArg3 = 0;
+    float m_fWarpWait = 0.0f;
+    CNTVector m_vWarpPos;
+    int32_t m_bWarpRequest = 0;
+    uint8_t m_bWarpFlag = 0;
+    /// The refused portals the avatar stood in at the last portal check; each was reported on entry.
+    std::vector<int> m_RefusedPortals;
+    int m_nExitCode = kExitByFlag;
+
+    std::unique_ptr<CLOGIN> m_pLogin;
+    std::unique_ptr<CAvatarSelect> m_pAvtSelect;
+    std::unique_ptr<CBackGround> m_pBackGround;
+    std::unique_ptr<CConsoleInput> m_pConsoleInput;
+
+private:
+    void ReportRefusedPortal(const CTrigger& portal);
+    void ShowDisconnectNotice();
+    void DrawWorldPicture(CTexture& picture, float x, float y, float scale);
+
+    std::unique_ptr<uint8_t[]> m_pFileBuffer;
+    int32_t m_nFileBufferSize = 0;
+};
+
+/// The application object, null until its window and GL context exist.
+CCorvane* GetApp();
+void SetApp(CCorvane* app);
+/// True when this is the window the application was made with (the instance handle of the process).
+bool HasInstanceHandle();
+
+/// Pending return at the end of the frame: 1 server select, 2 avatar select.
+extern int g_nWorldSwitch;
+extern bool g_bMouseDownInWorld;
+
+/// Runs until the quit message (returns) or the exit flag (ends the process).
+void RunMessageLoop();
+/// The window procedure entry: the application's when it exists, else default processing.
+LRESULT StaticWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);
+/// Forgets the key-down latches of the window procedure.
+void ResetWindowProcLatches();
+/// The product page opened after a failed start; ORVIK_PRODUCT_URL overrides it.
+std::string ProductPageUrl();
+/// Ends the process with this code (stdio flushed; objects on the stack are not destroyed).
+[[noreturn]] void TerminateProcess(int exitCode);

@@ -1,0 +1,268 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "client/app/corvane.h"
+#include "client/engine/frame.h"
+#include "platform/cp949.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+
+namespace {
+
+float FrameStep() {
+    return GetFrame().m_fFrameStep;
+}
+
+CSoundAdmin* Sound() {
+    CGameData* data = GetGameData();
+    return data ? data->GetSoundAdmin() : nullptr;
+}
+
+void ProcessQueued() {
+    if (CGameClient* client = GetGameClient()) client->ProcessQueuedMessageFromServer();
+}
+
+void PutOnGround(CDRVector& v) {
+    CNTVector p = v.GetPos();
+    if (CCollision* collision = GetCollision()) p.y = collision->GetHeight(p.x, p.z);
+    v.SetPos(p);
+}
+
+void MoveOnGround(CDRVector& v, float dt) {
+    v.Move(dt, 1.0f);
+    PutOnGround(v);
+}
+
+}  // namespace
+
+void CCorvane::ShowDisconnectNotice() {
+    CQuestDlgBox& question = m_SimpleEngine->GetQuestDlgBox();
+    CErrorMsgWnd* box = GetErrorMsgWnd();
+    if (question.GetPurpose() != 1000 && !(box && box->IsCriticalMsg()))
+        question.OpenDlg(LoadTextStringCopy(231), 1, 1000);
+    SetExitFlag();
+}
+
+void CCorvane::ReportRefusedPortal(const CTrigger& portal) {
+    const int minLevel = portal.m_nArgs[3];
+    std::string text;
+    CGameData* data = GetGameData();
+    if (!data || data->GetAvatarResource().GetLevelValues(minLevel) == -1)
+        text = LoadTextStringCopy(640);
+    else
+        text = platform::FormatText("You must be at least level %d to use this portal.", minLevel);
+    if (CErrorMsgWnd* box = GetErrorMsgWnd()) box->ShowText(text, 1);
+    m_SimpleEngine->GetChatBox().AddChatMessage(7, text, CChatBox::MakeColor(255, 0, 0, 255), "");
+}
+
+void CCorvane::OnInGame() {
+    CGameClient* client = GetGameClient();
+    if (!client) return;
+    client->ProcessQueuedMessageFromServer();
+    if (!client->GetClientSession()) return;
+    m_SimpleEngine->UpdatePicking();
+
+    CAvatarEntity* me = client->GetMyAvatarEntity();
+    CAvtMySM* sm = client->GetMyAvatarSM();
+    if (me && sm && me->GetAniState() == 11001 && me->m_bOneShotEnded) sm->ChangeConcept(me, 1000);
+
+    const float dt = FrameStep();
+    CFrameSkip& portalCheck = GetFrameSkip(0);
+    portalCheck.SetRate(2.0f);
+    if (portalCheck.Update(dt)) {
+        CGameData* data = GetGameData();
+        CMapTileProp* map = data ? data->GetMapTileProp() : nullptr;
+        std::vector<int> refused;
+        if (map && me) {
+            const CNTVector pos = me->GetAvtPos();
+            for (int id = 1; id <= map->GetTriggerCount(); ++id) {
+                CTrigger* portal = map->GetInPortal(id);
+                if (!portal || !portal->IsInside(pos.x, pos.z)) continue;
+                if (me->GetTPrivData().GetLevel() >= portal->m_nArgs[3]) {
+                    data->GetPicking()->Reset();
+                    me->StopLoopSound();
+                    me->SetAvtSpeed(0.0f);
+                    if (CSoundAdmin* sound = Sound()) sound->StopBgm(map->GetBgmName());
+                    SetWorldIDs(data->GetWorldID(), static_cast<int16_t>(portal->m_nArgs[1]));
+                    m_nAppState = GAME_PORTAL_WARP_OUT_STATE;
+                    m_nPortalArg1 = static_cast<int16_t>(portal->m_nArgs[0]);
+                    m_nPortalArg3 = static_cast<int16_t>(portal->m_nArgs[2]);
+                    m_fWarpWait = 0.0f;
+                    m_RefusedPortals.clear();
+                    client->CS_Warp_SessionOut(false);
+                    return;
+                }
+                // Reported when the avatar steps in, not on every check while it stands there.
+                refused.push_back(id);
+                if (std::find(m_RefusedPortals.begin(), m_RefusedPortals.end(), id) == m_RefusedPortals.end())
+                    ReportRefusedPortal(*portal);
+            }
+        }
+        m_RefusedPortals = std::move(refused);
+
+        if (m_bWarpRequest) {
+            m_bWarpRequest = 0;
+            m_nAppState = GAME_WARP_OUT_STATE;
+            return;
+        }
+        CSoundAdmin* sound = Sound();
+        if (sound && sound->m_Sound.m_bEnabled && me) {
+            const CNTVector pos = me->GetAvtPos();
+            sound->m_Sound.SetListenerPos(static_cast<int>(pos.x), 0, static_cast<int>(pos.z));
+            sound->m_Sound.ApplyListener();
+            sound->m_Sound.CheckSlot();
+        }
+    }
+
+    MoveOwnAvatar();
+
+    m_SimpleEngine->AdvanceAnimations();
+    m_SimpleEngine->UpdateStateMachines();
+    m_SimpleEngine->RenderWorld();
+    m_SimpleEngine->ProcessClick();
+
+    CFrameSkip& avatarUpdate = GetFrameSkip(2);
+    avatarUpdate.SetRate(GetFrame().m_fFPS);
+    if (avatarUpdate.Update(dt) && client->GetClientSession()) m_SimpleEngine->UpdateAvatars();
+}
+
+void CCorvane::MoveOwnAvatar() {
+    CGameClient* client = GetGameClient();
+    if (!client) return;
+    CAvatarEntity* me = client->GetMyAvatarEntity();
+    CAvtMySM* sm = client->GetMyAvatarSM();
+    const float dt = FrameStep();
+    if (me && sm) {
+        sm->Execute(me, me->GetMotionState());
+        if (me->GetConceptState().m_nState != 6000) {
+            const int motion = me->GetMotionState().m_nState % 100000;
+            if (motion == 2001 || motion == 2002)
+                sm->MoveToTarget(me, 2001, me->m_fWalkSpeed);
+            else if (motion == 2003 || motion == 2004)
+                sm->MoveToTarget(me, 2003, me->m_fRunSpeed);
+        }
+    }
+    if (me) {
+        CDRVector& v = *me->GetTAvatar()->GetDRVector();
+        MoveOnGround(v, dt);
+        const int motion = me->GetMotionState().m_nState;
+        if ((v.GetDRState() == DR_STATE_REPORT_DUE || me->m_bMovePending) && me->GetAniState() != 9001 &&
+            motion != 6006 && motion != 106006 && me->GetConceptState().m_nState != 5000) {
+            if (!client->GetClientSession()) return;
+            me->m_bMovePending = false;
+            client->CS_AvatarMove(v, static_cast<uint16_t>(me->GetAniState()),
+                                  static_cast<uint32_t>(me->GetTargetID()));
+            v.SetDRState(DR_STATE_REPORTED);
+        }
+    }
+    CClientSession* session = client->GetClientSession();
+    if (!session) return;
+    for (auto& other : session->m_OtherAvatars) MoveOnGround(*other->GetTAvatar()->GetDRVector(), dt);
+    for (auto& monster : session->m_Monsters) {
+        CDRVector& v = *monster->GetDRVector();
+        if (monster->GetAniState() != 45) PutOnGround(v);
+        if (monster->GetAniState() != 72 && monster->GetAniState() != 31) MoveOnGround(v, dt);
+    }
+}
+
+void CCorvane::OnWarpOutWait() {
+    CGameClient* client = GetGameClient();
+    CAvatarEntity* me = client ? client->GetMyAvatarEntity() : nullptr;
+    CAvtMySM* sm = client ? client->GetMyAvatarSM() : nullptr;
+    if (me && sm && me->GetAniState() != 10001) sm->ChangeConcept(me, 10000);
+    if (client && client->GetClientSession()) client->DeleteClientSession();
+    m_fWarpWait += FrameStep();
+    if (m_fWarpWait > 20.0f) {
+        // The session is gone: going back to play would wait forever for a world that never comes.
+        m_fWarpWait = 0.0f;
+        ShowDisconnectNotice();
+        return;
+    }
+    m_nAppState = GAME_PORTAL_WARP_LOAD_STATE;
+}
+
+void CCorvane::OnWarpLoadMap() {
+    ProcessQueued();
+    if (CGameClient* client = GetGameClient()) client->CreateClientSession(m_nTargetWorldID);
+    if (CGameData* data = GetGameData()) {
+        data->DeleteMapTileProp();
+        data->LoadMap(m_nTargetWorldID);
+        data->LoadMonsterProp();
+    }
+    m_nAppState = GAME_PORTAL_WARP_IN_STATE;
+}
+
+void CCorvane::OnWarpSessionIn() {
+    ProcessQueued();
+    CGameClient* client = GetGameClient();
+    if (!client) return;
+    CNTVector arrival;
+    uint32_t status = 3;
+    const GS_RESULT sent = client->CS_Warp_SessionIn(m_nCurWorldID, m_nTargetWorldID, m_nPortalArg1,
+                                                     m_nPortalArg3, arrival, status);
+    const uint32_t result = sent != 0 ? static_cast<uint32_t>(sent) : status;
+    if (result != 0) {
+        ShowDisconnectNotice();
+        return;
+    }
+    ReleaseWorldTextures();
+    CAvatarEntity* me = client->GetMyAvatarEntity();
+    CAvtMySM* sm = client->GetMyAvatarSM();
+    if (me) {
+        me->ResetState();
+        me->SetAvtPos(arrival.x, arrival.y, arrival.z);
+        me->SetAvtSpeed(0.0f);
+    }
+    if (CSoundAdmin* sound = Sound()) sound->PlayMapBgm();
+    m_nAppState = GAME_PLAY_STATE;
+    if (me && sm) {
+        sm->SetState(me->GetMotionState(), 1001);
+        if (me->GetAniState() != 11001) sm->ChangeConcept(me, 11000);
+    }
+}
+
+void CCorvane::OnServerWarpOut() {
+    ProcessQueued();
+    CGameClient* client = GetGameClient();
+    if (!client) return;
+    if (CAvatarEntity* me = client->GetMyAvatarEntity()) me->SetAvtSpeed(0.0f);
+    client->CS_Warp_SessionOut(m_bWarpFlag != 0);
+    if (CSoundAdmin* sound = Sound()) {
+        sound->StopAllBgm();
+        sound->m_Sound.AllStop();
+    }
+    if (client->GetClientSession()) client->DeleteClientSession();
+    m_nAppState = GAME_WARP_LOAD_STATE;
+}
+
+void CCorvane::OnServerWarpLoad() {
+    ProcessQueued();
+    CGameClient* client = GetGameClient();
+    if (client) client->CreateClientSession(m_nTargetWorldID);
+    if (CGameData* data = GetGameData()) {
+        data->DeleteMapTileProp();
+        data->LoadMap(m_nTargetWorldID);
+        data->LoadMonsterProp();
+    }
+    if (client) client->CS_Warp_SessionIn_Ready(m_bWarpFlag != 0);
+    m_nAppState = GAME_WARP_PLACE_STATE;
+}
+
+void CCorvane::OnWarpPlaceAvatar() {
+    ProcessQueued();
+    CGameClient* client = GetGameClient();
+    CAvatarEntity* me = client ? client->GetMyAvatarEntity() : nullptr;
+    if (me) {
+        me->ResetState();
+        me->SetAvtPos(m_vWarpPos.x, m_vWarpPos.y, m_vWarpPos.z);
+        me->SetAvtSpeed(0.0f);
+    }
+    if (CSoundAdmin* sound = Sound()) sound->PlayMapBgm();
+    m_bWarpFlag = 0;
+    if (me && me->GetAniState() != 11001) {
+        if (CAvtMySM* sm = client->GetMyAvatarSM()) sm->ChangeConcept(me, 1000);
+        m_SimpleEngine->RefreshInventory();
+    }
+    m_nAppState = GAME_PLAY_STATE;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/sdl_window.h"
+
+/// The configuration settings of config.ini (the section and key of each beside it).
+struct CConfigSettings {
+    uint8_t m_bFullScreen = 0;          // SCENE FullScreen
+    int16_t m_nEasyConfig = 1;          // SCENE EasyConfig
+    int32_t m_nEffectSound = 50;        // SCENE EffectSound
+    int32_t m_nBgmSound = 50;           // SCENE BgmSound
+    uint8_t m_bNaturalSound = 1;        // SCENE NaturalSound
+    int16_t m_nShadow = 1;              // SCENE Shadow
+    uint8_t m_bInterfaceBlend = 1;      // SCENE InterfaceBlend
+    uint8_t m_bStencil = 1;             // SCENE Stencil
+    int16_t m_nAvatarAttackEffect = 2;  // SCENE AvatarAttackEffect
+    uint8_t m_bNatualEffect = 1;        // SCENE NatualEffect
+    int16_t m_nLight = 2;               // SCENE Light
+    int16_t m_nMotionBlend = 1;         // SCENE MotionBlend
+    uint8_t m_bCITimestamp = 0;         // ETC CITimestamp
+    uint8_t m_bAccKeys = 0;             // ETC AccKeys
+    uint8_t m_bDayNight = 0;            // ETC DayNight
+    uint8_t m_bShoutCtrl = 1;           // ETC ShoutCtrl
+    uint8_t m_bHPMPBar = 1;             // ETC HPMPBar
+    uint8_t m_bDiscordActivity = 0;     // ETC DiscordActivity
+    int32_t m_nCVer = 1252;             // UPDATER CVer
+    float m_nCamera = 0.0f;             // POSITION Camera, a whole number in the file
+    uint8_t m_bWave = 1;                // SCENE wave, older format only
+    uint8_t m_bMp3 = 1;                 // SCENE mp3, older format only
+    int32_t m_nResolutionIndex = 0;     // never saved
+};
+
+/// The base of the application object: the window with its GL context, the fixed GL state, projection and
+/// 2D overlay, clearing and swapping, the settings of config.ini and the UI scale.
+class CGLBase : public CConfigSettings {
+public:
+    static constexpr int kConfigVersion = 40519;
+
+    CGLBase();
+    virtual ~CGLBase();
+
+    virtual void InitGL();
+    virtual void Clear();
+    virtual void Resize();
+    virtual void ReleaseDC();
+    virtual void SwapBuffers();
+    /// The GL context for the window; only the window and the colour bits are used.
+    virtual bool CreateGL(platform::GameWindow* window, int width, int height, int colorBits, int refreshRate,
+                          bool fullscreen);
+
+    void ReInitGL() { InitGL(); }
+    /// Brackets a 2D pass: an orthographic projection over the viewport, origin bottom left or top left.
+    void BeginOrtho2D(bool bottomLeftOrigin);
+    void EndOrtho2D();
+    void SetSwapInterval(int interval);
+    /// Writes "gl_Info.txt" in the working folder.
+    void WriteGLInfo();
+    bool InitMultitexture();
+
+    void ReadConfig();
+    void WriteConfig();
+    /// config.ini in the user's configuration folder.
+    static std::filesystem::path ConfigPath();
+
+    platform::GameWindow* GetWindow() const { return m_pWindow.get(); }
+    bool HasDC() const { return m_bHaveDC; }
+
+    float m_fLightAmbient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+    float m_fLightDiffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float m_fLightSpecular[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    float m_fLightPosition[4] = {0.4f, 0.5f, 0.3f, 0.0f};
+    int32_t m_nWidth = 640;
+    int32_t m_nHeight = 480;
+    int32_t m_nBpp = 32;
+    int32_t m_nHz = 75;
+    int32_t m_bFullScreenActive = 1;
+    float m_fScaleX = 1.0f;
+    float m_fScaleY = 1.0f;
+    int32_t m_nStencilBits = 0;
+    int32_t m_nTextureUnits = 0;
+    uint8_t m_bMultitexture = 0;
+    uint8_t m_bTextureCompression = 0;
+    float m_fFovY = 30.0f;
+    float m_fNear = 100.0f;
+    float m_fFar = 10000.0f;
+    float m_fAspect = 0.0f;
+
+protected:
+    std::unique_ptr<platform::GameWindow> m_pWindow;
+    platform::GameWindow* m_pGLWindow = nullptr;  // the window the context was made for
+    bool m_bHaveDC = false;
+    bool m_bSwapControl = false;
+};
+
+/// One display-mode record of the list the options window offers.
+using DEVMODE = platform::DisplayMode;
+
+/// The display-mode list: the five resolutions the client offers, one record each, by width. Fills the
+/// list from the display once per process; returns its size.
+int GetDisplayModes();
+/// The filter over an enumerated list (skips below 16 bits or 640 wide or with display flags, the first
+/// mode of a resolution wins), into the list when it is empty.
+int GetDisplayModes(const std::vector<DEVMODE>& enumerated);
+std::vector<DEVMODE>& GetDisplayModeList();
+void SetDisplayModeList(std::vector<DEVMODE>* list);

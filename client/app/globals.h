@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "client/app/client_log.h"
+#include "client/app/gl_base.h"
+#include "client/app/services_engine.h"
+#include "client/app/services_fx.h"
+#include "client/app/services_gui.h"
+#include "client/app/services_session.h"
+#include "client/app/services_world.h"
+#include "client/engine/frame.h"
+
+/// The item template ids that stack.
+inline constexpr int32_t StackableItemIDs[4] = {320208, 320209, 320210, 320211};
+
+/// The client's single objects, built in their documented order (destroyed in reverse) and installed
+/// behind their accessors for the object's lifetime. main makes one; a test makes its own and may install
+/// a fake over any of them afterwards.
+class CClientGlobals {
+public:
+    CClientGlobals();
+    ~CClientGlobals();
+    CClientGlobals(const CClientGlobals&) = delete;
+    CClientGlobals& operator=(const CClientGlobals&) = delete;
+
+    CCharItemProp m_CharItemProp;
+    CFrameSkip m_FrameSkip[kFrameSkipCount];
+    std::vector<DEVMODE> m_DisplayModes;
+    CFrame m_Frame;
+    CClientProgile m_ClientProfile;
+    CCollision m_Collision;
+    CEffectSystem m_EffectSystem;
+    CEventSystem m_EventSystem;
+    CGameClient m_GameClient;
+    CGameData m_GameData;
+    CDrawText m_DrawText;
+    CMessage m_Message;
+    CClientLog m_ClientLog;
+    CErrorMsgWnd m_ErrorMsgWnd;
+    CMath m_Math;
+    CMathLib m_MathLib;
+};

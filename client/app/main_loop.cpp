@@ -1,0 +1,20 @@
+#include "client/app/corvane.h"
+#include "client/app/crash_reporter.h"
+#include "platform/sdl_messages.h"
+
+void RunMessageLoop() {
+    CCorvane* app = GetApp();
+    if (!app) return;
+    app->InitGL();
+    if (!GetApp() || !HasInstanceHandle() || !app->GetWindow()) return;
+    MSG msg{};
+    for (;;) {
+        if (msg.message == WM_QUIT) return;
+        if (platform::PeekMessage(msg)) {
+            if (msg.message != WM_QUIT) StaticWndProc(msg.message, msg.wParam, msg.lParam);
+            continue;
+        }
+        RunGuardedFrame(*app);
+        if (app->m_bExit) app->Exit();
+    }
+}

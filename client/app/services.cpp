@@ -1,0 +1,217 @@
+#include <cmath>
+
+#include "client/app/client_log.h"
+#include "client/app/corvane.h"
+#include "client/app/services_engine.h"
+#include "client/app/services_gui.h"
+#include "client/app/services_session.h"
+#include "client/app/services_world.h"
+#include "platform/string_table.h"
+
+namespace {
+
+CDrawText* g_pDrawText = nullptr;
+CMessage* g_pMouseMessage = nullptr;
+CCollision* g_pCollision = nullptr;
+CGameData* g_pGameData = nullptr;
+CGameClient* g_pGameClient = nullptr;
+CErrorMsgWnd* g_pErrorMsgWnd = nullptr;
+
+}  // namespace
+
+CDrawText* GetDrawText() {
+    return g_pDrawText;
+}
+void SetDrawText(CDrawText* drawText) {
+    g_pDrawText = drawText;
+}
+CMessage* GetMouseMessage() {
+    return g_pMouseMessage;
+}
+void SetMouseMessage(CMessage* message) {
+    g_pMouseMessage = message;
+}
+CCollision* GetCollision() {
+    return g_pCollision;
+}
+void SetCollision(CCollision* collision) {
+    g_pCollision = collision;
+}
+CGameData* GetGameData() {
+    return g_pGameData;
+}
+void SetGameData(CGameData* data) {
+    g_pGameData = data;
+}
+CGameClient* GetGameClient() {
+    return g_pGameClient;
+}
+void SetGameClient(CGameClient* client) {
+    g_pGameClient = client;
+}
+CErrorMsgWnd* GetErrorMsgWnd() {
+    return g_pErrorMsgWnd;
+}
+void SetErrorMsgWnd(CErrorMsgWnd* box) {
+    g_pErrorMsgWnd = box;
+}
+
+void CMessage::SetMessage(int type, int x, int y) {
+    m_nType = type;
+    m_nX = x;
+    m_nY = y;
+    if (type == kLeftPress) m_bLClick = true;
+    if (type == kRightPress) m_bRClick = true;
+}
+
+bool CTrigger::IsInside(float x, float z) const {
+    const int cell = m_nCellSize > 0 ? m_nCellSize : 1;
+    const int col = static_cast<int>(x) / cell;
+    const int row = -(static_cast<int>(z) / cell);
+    return col >= m_nFirstCol && col <= m_nLastCol && row >= m_nFirstRow && row <= m_nLastRow;
+}
+
+CTrigger* CMapTileProp::GetInPortal(int id) {
+    auto it = m_InPortals.find(id);
+    return it == m_InPortals.end() ? nullptr : it->second.get();
+}
+
+void CAvtMySM::ChangeConcept(CAvatarEntity* avatar, int conceptCode) {
+    if (!avatar) return;
+    avatar->GetConceptState().m_nState = conceptCode;
+    avatar->m_nAniState = conceptCode + 1;
+}
+
+void CAvtMySM::Execute(CAvatarEntity*, CStateRecord&) {}
+
+void CAvtMySM::MoveToTarget(CAvatarEntity* avatar, int, float speed) {
+    if (avatar) avatar->SetAvtSpeed(speed);
+}
+
+float CCollision::GetHeight(float, float) {
+    return 0.0f;
+}
+
+int CAvatarResource::GetLevelValues(int level) const {
+    return level >= 1 && level <= m_nMaxLevel ? level : -1;
+}
+
+CGameData::CGameData() : m_pSoundAdmin(std::make_unique<CSoundAdmin>()) {}
+CGameData::~CGameData() = default;
+
+const CWorldData* CGameData::GetWorldData(int worldID) const {
+    auto it = m_WorldList.find(worldID);
+    return it == m_WorldList.end() ? nullptr : &it->second;
+}
+
+void CGameData::LoadMap(int worldID) {
+    m_pMapTileProp = std::make_unique<CMapTileProp>();
+    m_nWorldID = static_cast<int16_t>(worldID);
+}
+
+CGameClient::CGameClient()
+    : m_pMyAvatar(std::make_unique<CAvatarEntity>()),
+      m_pMyAvatarSM(std::make_unique<CAvtMySM>()),
+      m_pDiscordManager(std::make_unique<CDiscordManager>()) {
+    Attach(static_cast<CNTProxy*>(this));
+    Attach(static_cast<CNTStub*>(this));
+}
+
+CGameClient::~CGameClient() {
+    StopKeepAlive();
+    Disconnect();
+}
+
+void CGameClient::EndGame() {
+    ++m_nEndGameCount;
+    if (m_bLeaveRequested.exchange(false)) return;
+    WriteRingLog("connection to the game server lost");
+}
+
+void CGameClient::CreateClientSession(int16_t worldID) {
+    m_pClientSession = std::make_unique<CClientSession>(worldID);
+}
+
+void CGameClient::DeleteClientSession() {
+    if (m_pClientSession && m_pMyAvatar)
+        m_pMyAvatar->GetTAvatar()->SetCurZoneID(m_pClientSession->GetWorldID());
+    m_pClientSession.reset();
+}
+
+void CGameClient::ExitGame() {
+    CGameData* data = GetGameData();
+    if (data && data->GetSoundAdmin()) data->GetSoundAdmin()->m_Sound.AllStop();
+    CS_LeaveSession();
+    if (m_pClientSession) DeleteClientSession();
+    ClearAvatarList();
+    SetLeaveRequested(true);
+    Disconnect();
+}
+
+void CGameClient::RequestWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) {
+    CCorvane* app = GetApp();
+    if (!app) return;
+    CGameData* data = GetGameData();
+    app->SetWorldIDs(data ? data->GetWorldID() : 0, targetWorld);
+    app->m_nTargetWorldID = targetWorld;
+    app->m_vWarpPos = position;
+    app->m_bWarpFlag = flag;
+    app->m_bWarpRequest = 1;
+}
+
+void CLoadManager::ProcessStartup() {
+    CCorvane* app = GetApp();
+    if (app && app->m_nLoadState < LOAD_STARTWORLDDATA) ++app->m_nLoadState;
+}
+
+void CLoadManager::Process() {
+    CCorvane* app = GetApp();
+    if (!app) return;
+    if (app->m_nLoadState == LOAD_SERVER_SELECT || app->m_nLoadState == LOAD_AVATAR_SELECT)
+        app->m_nLoadState = LOAD_STARTWORLDDATA;
+    else if (app->m_nLoadState < LOAD_COMPLETE)
+        ++app->m_nLoadState;
+}
+
+void CSELSERVER::InitNetwork() {
+    if (CGameClient* client = GetGameClient()) client->Startup();
+}
+
+void CErrorMsgWnd::Show(int stringID, int boxType) {
+    ShowText(LoadTextStringCopy(stringID), boxType);
+    m_nCode = stringID;
+}
+
+void CErrorMsgWnd::ShowText(const std::string& text, int boxType) {
+    CGameData* data = GetGameData();
+    if (data && data->GetSoundAdmin()) data->GetSoundAdmin()->PlayEffectSound("error.wav");
+    m_strText = text;
+    m_nBoxType = boxType;
+    m_nCode = -1;
+    m_bShow = true;
+    m_Shown.push_back(text);
+}
+
+bool CErrorMsgWnd::Close() {
+    if (!m_bShow) return false;
+    m_bShow = false;
+    return true;
+}
+
+bool CErrorMsgWnd::IsCriticalMsg() const {
+    switch (m_nCode) {
+        case 40:
+        case 50:
+        case 51:
+        case 52:
+        case 53:
+        case 1000:
+            return true;
+        case 1:
+        case 2:
+        case 3:
+            return m_bDisconnect;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/app/back_ground.h"
+#include "platform/win_messages.h"
+
+// The widget-toolkit, overlay and community pieces the application calls, as minimal stand-ins until their
+// subsystems replace them. Each keeps what it is told so tests can look.
+
+/// The mouse message record: the last mouse message the window procedure recorded.
+class CMessage {
+public:
+    static constexpr int kLeftRelease = 0;
+    static constexpr int kRightRelease = 1;
+    static constexpr int kLeftPress = 3;
+    static constexpr int kRightPress = 4;
+    static constexpr int kNone = 7;
+    static constexpr int kDoubleClick = 8;
+
+    virtual ~CMessage() = default;
+    /// Records a message of this type at (x, y); a press also raises its click-pending flag.
+    virtual void SetMessage(int type, int x, int y);
+    /// No message; the left click-pending flag is cleared.
+    void Clear() {
+        m_nType = kNone;
+        m_bLClick = false;
+    }
+    virtual void CheckChatFocus(int /*appState*/) {}
+    virtual void OnLButtonDown(int /*x*/, int /*y*/) {}
+    virtual void OnRButtonDown(int /*x*/, int /*y*/) {}
+
+    int m_nType = kNone;
+    int m_nX = 0;
+    int m_nY = 0;
+    bool m_bLClick = false;
+    bool m_bRClick = false;
+};
+CMessage* GetMouseMessage();
+void SetMouseMessage(CMessage* message);
+
+/// The client's own mouse cursor.
+class CMouse {
+public:
+    virtual ~CMouse() = default;
+    virtual void SetCursorType(int type) { m_nCursorType = type; }
+    virtual void LoadIcons() {}
+    virtual void Draw(int /*x*/, int /*y*/) {}
+    int m_nCursorType = 0;
+};
+
+/// The single text-input line; it sees every window message first.
+class CConsoleInput {
+public:
+    virtual ~CConsoleInput() = default;
+    virtual void OnMessage(uint32_t /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
+    virtual void InitIME(int maxLength) { m_nMaxLength = maxLength; }
+    int m_nMaxLength = 0;
+};
+
+/// The question box; purpose 1000 holds the disconnect notice.
+class CQuestDlgBox {
+public:
+    virtual ~CQuestDlgBox() = default;
+    virtual void OpenDlg(const std::string& text, int buttonMode, int purpose) {
+        m_strText = text;
+        m_nButtonMode = buttonMode;
+        m_nPurpose = purpose;
+        m_bShow = true;
+        ++m_nOpenCount;
+    }
+    int GetPurpose() const { return m_nPurpose; }
+    bool IsShow() const { return m_bShow; }
+    virtual void OnDraw() {}
+
+    std::string m_strText;
+    int m_nButtonMode = 0;
+    int m_nPurpose = 0;
+    bool m_bShow = false;
+    int m_nOpenCount = 0;
+};
+
+class CChatBox {
+public:
+    struct Line {
+        int type = 0;
+        std::string text;
+        uint32_t colour = 0;
+        std::string speaker;
+    };
+    virtual ~CChatBox() = default;
+    virtual void AddChatMessage(int type, const std::string& text, uint32_t colour,
+                                const std::string& speaker) {
+        m_Lines.push_back({type, text, colour, speaker});
+    }
+    static uint32_t MakeColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
+               static_cast<uint32_t>(a) << 24;
+    }
+    std::vector<Line> m_Lines;
+};
+
+class CDrawTool {
+public:
+    virtual ~CDrawTool() = default;
+    virtual void ZoomStepDown() { --m_nZoomStep; }
+    virtual void ZoomStepUp() { ++m_nZoomStep; }
+    int m_nZoomStep = 0;
+};
+
+/// The information overlay (version, FPS, server and ping lines).
+class CTextRender {
+public:
+    virtual ~CTextRender() = default;
+    virtual void Draw() {}
+};

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/app/services_fx.h"
+#include "client/app/services_gui.h"
+#include "netlib/nt_vector.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
+
+// The game data and world entities the application drives, as small interfaces with minimal bodies until
+// the world subsystem replaces them. Every operation is virtual so tests can stand in for any of them.
+
+struct CWorldData {
+    int32_t m_nWorldID = 0;
+    /// The six paths in file order; the sixth names the world's loading picture.
+    std::string m_strPath[6];
+};
+
+/// A trigger area of the map; an in-portal's four numbers are the first number, the target world, the third
+/// number and the minimum level.
+class CTrigger {
+public:
+    virtual ~CTrigger() = default;
+    virtual bool IsInside(float x, float z) const;
+
+    int32_t m_nFirstCol = 0, m_nFirstRow = 0, m_nLastCol = 0, m_nLastRow = 0;
+    int32_t m_nCellSize = 1;
+    int32_t m_nID = 0;
+    int32_t m_nKind = 0;
+    int32_t m_nArgs[4] = {};
+};
+
+class CMapTileProp {
+public:
+    virtual ~CMapTileProp() = default;
+    virtual int GetTriggerCount() const { return m_nTriggerCount; }
+    /// The in-portal with this id, or null.
+    virtual CTrigger* GetInPortal(int id);
+    virtual const std::string& GetBgmName() const { return m_strBgmName; }
+    virtual void SetViewOffset(float x, float z) {
+        m_fViewOffsetX = x;
+        m_fViewOffsetZ = z;
+    }
+
+    int m_nTriggerCount = 0;
+    std::map<int, std::unique_ptr<CTrigger>> m_InPortals;
+    std::string m_strBgmName;
+    float m_fViewOffsetX = 500.0f;
+    float m_fViewOffsetZ = -500.0f;
+};
+
+/// A state record of an entity's state machine (motion, concept, action, move).
+struct CStateRecord {
+    int32_t m_nState = 0;
+};
+
+class CAvatarEntity {
+public:
+    virtual ~CAvatarEntity() = default;
+    TAvatar* GetTAvatar() { return &m_TAvatar; }
+    TPrivData& GetTPrivData() { return m_TPrivData; }
+    int GetAniState() const { return m_nAniState; }
+    CStateRecord& GetMotionState() { return m_MotionState; }
+    CStateRecord& GetConceptState() { return m_ConceptState; }
+    CNTVector GetAvtPos() { return m_TAvatar.GetDRVector()->GetPos(); }
+    void SetAvtPos(float x, float y, float z) { m_TAvatar.GetDRVector()->SetPos(CNTVector(x, y, z)); }
+    void SetAvtSpeed(float speed) { m_TAvatar.GetDRVector()->SetSpeed(speed); }
+    int32_t GetTargetID() const { return m_nTargetID; }
+    virtual void ResetState() { m_bMovePending = false; }
+    virtual void InitEntityState() {
+        m_nAniState = 1001;
+        m_fWalkSpeed = 200.0f;
+        m_fRunSpeed = 350.0f;
+        m_bMovePending = false;
+        m_bOneShotEnded = false;
+    }
+    virtual void StopLoopSound() { m_nLoopSoundSlot = -1; }
+
+    TAvatar m_TAvatar;
+    TPrivData m_TPrivData;
+    int m_nAniState = 1001;
+    CStateRecord m_MotionState;
+    CStateRecord m_ConceptState{1000};
+    int32_t m_nTargetID = -1;
+    bool m_bOneShotEnded = false;
+    bool m_bMovePending = false;
+    float m_fWalkSpeed = 200.0f;
+    float m_fRunSpeed = 350.0f;
+    int m_nLoopSoundSlot = -1;
+};
+
+class CMonsterEntity {
+public:
+    virtual ~CMonsterEntity() = default;
+    CDRVector* GetDRVector() { return &m_DRVector; }
+    int GetAniState() const { return m_nAniState; }
+
+    CDRVector m_DRVector;
+    int m_nAniState = 0;
+};
+
+/// The own avatar's state machine with its action member.
+class CAvtMySM {
+public:
+    virtual ~CAvtMySM() = default;
+    /// Asks for a concept change; the stand-in always allows it and plays the concept's first animation.
+    virtual void ChangeConcept(CAvatarEntity* avatar, int conceptCode);
+    virtual void SetState(CStateRecord& record, int code) { record.m_nState = code; }
+    /// CAvtSM::Execute: runs the entry of the record's state.
+    virtual void Execute(CAvatarEntity* avatar, CStateRecord& record);
+    /// CAvtMyAction::MoveToTarget.
+    virtual void MoveToTarget(CAvatarEntity* avatar, int action, float speed);
+};
+
+class CCollision {
+public:
+    virtual ~CCollision() = default;
+    virtual float GetHeight(float x, float z);
+};
+CCollision* GetCollision();
+void SetCollision(CCollision* collision);
+
+class CPicking {
+public:
+    virtual ~CPicking() = default;
+    virtual void Reset() {}
+};
+
+class CAvatarResource {
+public:
+    virtual ~CAvatarResource() = default;
+    /// The level table's entry of this level, -1 when it has none.
+    virtual int GetLevelValues(int level) const;
+    int m_nMaxLevel = 0;
+};
+
+class CGameData {
+public:
+    CGameData();
+    virtual ~CGameData();
+    CSoundAdmin* GetSoundAdmin() { return m_pSoundAdmin.get(); }
+    virtual int16_t GetWorldID() const { return m_nWorldID; }
+    virtual CMapTileProp* GetMapTileProp() { return m_pMapTileProp.get(); }
+    virtual const CWorldData* GetWorldData(int worldID) const;
+    virtual void DeleteMapTileProp() { m_pMapTileProp.reset(); }
+    virtual void LoadMap(int worldID);
+    virtual void LoadMonsterProp() {}
+    virtual void FinishWorldLoad() {}
+    CPicking* GetPicking() { return &m_Picking; }
+    CAvatarResource& GetAvatarResource() { return m_AvatarResource; }
+
+    std::unique_ptr<CSoundAdmin> m_pSoundAdmin;
+    std::unique_ptr<CMapTileProp> m_pMapTileProp;
+    std::map<int, CWorldData> m_WorldList;
+    int16_t m_nWorldID = 0;
+    CPicking m_Picking;
+    CAvatarResource m_AvatarResource;
+};
+CGameData* GetGameData();
+void SetGameData(CGameData* data);
+
+/// The in-game scene engine: camera, per-frame passes, and the boxes of the window manager it holds.
+class CSimpleEngine {
+public:
+    virtual ~CSimpleEngine() = default;
+    /// Start of the game scene, once world loading is complete.
+    virtual void Frame() {}
+    virtual void UpdatePicking() {}
+    virtual void AdvanceAnimations() {}
+    virtual void UpdateStateMachines() {}
+    virtual void RenderWorld() {}
+    virtual void ProcessClick() {}
+    virtual void UpdateAvatars() {}
+    /// GUI_MainGame::RefreshInventory of the window manager it holds.
+    virtual void RefreshInventory() {}
+
+    CQuestDlgBox& GetQuestDlgBox() { return m_QuestDlgBox; }
+    CChatBox& GetChatBox() { return m_ChatBox; }
+    CDrawTool& GetDrawTool() { return m_DrawTool; }
+
+    float m_fCamDistance = 960.0f;
+    float m_fCamHeight = 0.0f;
+    float m_fCamRange = 0.0f;
+    float m_fCamAngle = 0.0f;
+    CQuestDlgBox m_QuestDlgBox;
+    CChatBox m_ChatBox;
+    CDrawTool m_DrawTool;
+};

@@ -1,0 +1,198 @@
+#include <cmath>
+#include <cstdlib>
+
+#include "client/app/corvane.h"
+#include "platform/sdl_messages.h"
+
+namespace {
+
+uint8_t g_bKeyDownSeen = 0;
+uint8_t g_bSysKeyDownSeen = 0;
+
+bool IsSwallowedSysCommand(WPARAM command) {
+    switch (command) {
+        case 0xF000:
+        case 0xF00F:
+        case 0xF010:
+        case 0xF020:
+        case 0xF030:
+        case 0xF040:
+        case 0xF050:
+        case 0xF060:
+        case 0xF070:
+        case 0xF080:
+        case 0xF090:
+        case 0xF100:
+        case 0xF110:
+        case 0xF120:
+        case 0xF130:
+        case 0xF140:
+        case 0xF150:
+        case 0xF160:
+        case 0xF170:
+        case 0xF180:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Nothing of the default processing matters to this window: close requests never arrive there.
+LRESULT DefWindowProc(uint32_t, WPARAM, LPARAM) {
+    return 0;
+}
+
+}  // namespace
+
+void ResetWindowProcLatches() {
+    g_bKeyDownSeen = 0;
+    g_bSysKeyDownSeen = 0;
+    g_bMouseDownInWorld = false;
+}
+
+LRESULT StaticWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (CCorvane* app = GetApp()) return app->WindowProc(message, wParam, lParam);
+    return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CCorvane::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (m_pConsoleInput) m_pConsoleInput->OnMessage(message, wParam, lParam);
+    CMessage* record = GetMouseMessage();
+    CErrorMsgWnd* box = GetErrorMsgWnd();
+    const bool boxShown = box && box->IsShow();
+    const int x = GET_X_LPARAM(lParam);
+    const int y = GET_Y_LPARAM(lParam);
+    const int state = m_nAppState;
+    const bool frontEnd = state == GAME_LOGIN_STATE || state == GAME_AVATAR_SELECT_STATE;
+
+    switch (message) {
+        case WM_CREATE:
+            return 0;
+        case WM_DESTROY:
+        case WM_CLOSE:
+            platform::PostQuitMessage(0);
+            break;
+        case WM_SIZE:
+            Resize();
+            break;
+        case WM_SETFOCUS:
+            m_bFocus = 1;
+            break;
+        case WM_KILLFOCUS:
+            m_bFocus = 0;
+            break;
+        case WM_KEYDOWN:
+            g_bKeyDownSeen = 1;
+            break;
+        case WM_KEYUP:
+            if (g_bKeyDownSeen == 1) {
+                m_KeyState.OnKeyDown(static_cast<int>(wParam));
+                if (state == GAME_PLAY_STATE) m_KeyState.SetFlag(static_cast<int>(wParam));
+                g_bKeyDownSeen = 0;
+            }
+            break;
+        case WM_SYSKEYDOWN:
+            g_bSysKeyDownSeen = 1;
+            break;
+        case WM_SYSKEYUP:
+            if (g_bSysKeyDownSeen == 1) {
+                m_KeyState.OnKeyDown(static_cast<int>(wParam));
+                if (state == GAME_PLAY_STATE) m_KeyState.SetFlag(static_cast<int>(wParam));
+                g_bSysKeyDownSeen = 0;
+            }
+            return DefWindowProc(message, 0, lParam);
+        case WM_SYSCOMMAND:
+            if (IsSwallowedSysCommand(wParam)) return 0;
+            break;
+        case WM_TIMER:
+            return 0;
+        case WM_MOUSEMOVE:
+            // A press stays pending through a jitter of less than 3 pixels.
+            if (record && record->m_nType == CMessage::kLeftPress && std::abs(x - m_nMouseX) < 3 &&
+                std::abs(y - m_nMouseY) < 3)
+                break;
+            m_nMouseX = x;
+            m_nMouseY = y;
+            if (record) record->m_nType = CMessage::kNone;
+            break;
+        case WM_LBUTTONDOWN:
+            if (record) record->CheckChatFocus(state);
+            if (state == GAME_PLAY_STATE) {
+                m_nMouseX = x;
+                m_nMouseY = y;
+                g_bMouseDownInWorld = true;
+                if (record) record->OnLButtonDown(x, y);
+            } else if (frontEnd) {
+                if (!boxShown && record) record->SetMessage(CMessage::kLeftPress, m_nMouseX, m_nMouseY);
+            } else if (state == GAME_SERVER_SELECT_STATE) {
+                if (record) record->SetMessage(CMessage::kLeftPress, m_nMouseX, m_nMouseY);
+            }
+            break;
+        case WM_LBUTTONUP:
+            g_bMouseDownInWorld = false;
+            m_nMouseX = x;
+            m_nMouseY = y;
+            if (record) {
+                record->SetMessage(CMessage::kLeftRelease, x, y);
+                if (frontEnd && boxShown) record->SetMessage(CMessage::kLeftPress, x, y);
+            }
+            break;
+        case WM_LBUTTONDBLCLK:
+            if (record) {
+                record->SetMessage(CMessage::kDoubleClick, x, y);
+                record->CheckChatFocus(state);
+            }
+            if (state == GAME_PLAY_STATE) {
+                m_nMouseX = x;
+                m_nMouseY = y;
+                g_bMouseDownInWorld = true;
+                if (record) record->OnLButtonDown(x, y);
+            }
+            break;
+        case WM_RBUTTONDOWN:
+            if (!record) break;
+            record->CheckChatFocus(state);
+            if (state == GAME_PLAY_STATE) {
+                record->OnRButtonDown(m_nMouseX, m_nMouseY);
+                record->SetMessage(CMessage::kRightPress, x, y);
+            } else if (frontEnd) {
+                record->SetMessage(CMessage::kRightPress, x, y);
+            }
+            break;
+        case WM_RBUTTONUP:
+            if (record) record->SetMessage(CMessage::kRightRelease, x, y);
+            break;
+        case WM_RBUTTONDBLCLK:
+            if (!record) break;
+            record->CheckChatFocus(state);
+            if (state == GAME_PLAY_STATE) record->SetMessage(CMessage::kRightPress, x, y);
+            break;
+        case WM_MOUSEWHEEL: {
+            if (state != GAME_PLAY_STATE) break;
+            CGameData* data = GetGameData();
+            CMapTileProp* map = data ? data->GetMapTileProp() : nullptr;
+            if (!map) return 0;
+            // One step of 40 per message, however far the wheel turned.
+            const bool down = GET_WHEEL_DELTA_WPARAM(wParam) < 0;
+            CSimpleEngine& engine = *m_SimpleEngine;
+            float d = down ? engine.m_fCamDistance - 40.0f : engine.m_fCamDistance + 40.0f;
+            if (d >= 1400.0f)
+                d = 1400.0f;
+            else if (d <= 680.0f)
+                d = 680.0f;
+            engine.m_fCamDistance = d;
+            engine.m_fCamHeight = std::pow(d - 500.0f, 1.15f);
+            if (down)
+                engine.GetDrawTool().ZoomStepDown();
+            else
+                engine.GetDrawTool().ZoomStepUp();
+            engine.m_fCamRange = std::sqrt(engine.m_fCamHeight * engine.m_fCamHeight + d * d);
+            const float g = (960.0f - d) * 0.8f;
+            map->SetViewOffset(500.0f + g, -500.0f - g);
+            break;
+        }
+        default:
+            break;
+    }
+    return DefWindowProc(message, wParam, lParam);
+}

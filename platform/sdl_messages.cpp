@@ -1,0 +1,381 @@
+#include "platform/sdl_messages.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <deque>
+#include <string>
+
+#include "platform/cp949.h"
+#include "platform/sdl_window.h"
+
+namespace platform {
+namespace {
+
+struct KeyPair {
+    SDL_Scancode scancode;
+    int vk;
+};
+
+// Physical keys to the codes a US layout gives on Windows.
+constexpr KeyPair kKeys[] = {
+    {SDL_SCANCODE_BACKSPACE, VK_BACK},
+    {SDL_SCANCODE_TAB, VK_TAB},
+    {SDL_SCANCODE_RETURN, VK_RETURN},
+    {SDL_SCANCODE_KP_ENTER, VK_RETURN},
+    {SDL_SCANCODE_LSHIFT, VK_LSHIFT},
+    {SDL_SCANCODE_RSHIFT, VK_RSHIFT},
+    {SDL_SCANCODE_LCTRL, VK_LCONTROL},
+    {SDL_SCANCODE_RCTRL, VK_RCONTROL},
+    {SDL_SCANCODE_LALT, VK_LMENU},
+    {SDL_SCANCODE_RALT, VK_RMENU},
+    {SDL_SCANCODE_PAUSE, VK_PAUSE},
+    {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL},
+    {SDL_SCANCODE_LANG1, VK_HANGUL},
+    {SDL_SCANCODE_LANG2, VK_HANJA},
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE},
+    {SDL_SCANCODE_SPACE, VK_SPACE},
+    {SDL_SCANCODE_PAGEUP, VK_PRIOR},
+    {SDL_SCANCODE_PAGEDOWN, VK_NEXT},
+    {SDL_SCANCODE_END, VK_END},
+    {SDL_SCANCODE_HOME, VK_HOME},
+    {SDL_SCANCODE_LEFT, VK_LEFT},
+    {SDL_SCANCODE_UP, VK_UP},
+    {SDL_SCANCODE_RIGHT, VK_RIGHT},
+    {SDL_SCANCODE_DOWN, VK_DOWN},
+    {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT},
+    {SDL_SCANCODE_INSERT, VK_INSERT},
+    {SDL_SCANCODE_DELETE, VK_DELETE},
+    {SDL_SCANCODE_LGUI, VK_LWIN},
+    {SDL_SCANCODE_RGUI, VK_RWIN},
+    {SDL_SCANCODE_APPLICATION, VK_APPS},
+    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY},
+    {SDL_SCANCODE_KP_PLUS, VK_ADD},
+    {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT},
+    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL},
+    {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE},
+    {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK},
+    {SDL_SCANCODE_SCROLLLOCK, VK_SCROLL},
+    {SDL_SCANCODE_SEMICOLON, VK_OEM_1},
+    {SDL_SCANCODE_EQUALS, VK_OEM_PLUS},
+    {SDL_SCANCODE_COMMA, VK_OEM_COMMA},
+    {SDL_SCANCODE_MINUS, VK_OEM_MINUS},
+    {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD},
+    {SDL_SCANCODE_SLASH, VK_OEM_2},
+    {SDL_SCANCODE_GRAVE, VK_OEM_3},
+    {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4},
+    {SDL_SCANCODE_BACKSLASH, VK_OEM_5},
+    {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6},
+    {SDL_SCANCODE_APOSTROPHE, VK_OEM_7},
+};
+
+int VkFromScancode(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
+    if (sc == SDL_SCANCODE_0) return '0';
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return VK_F1 + (sc - SDL_SCANCODE_F1);
+    if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24) return VK_F1 + 12 + (sc - SDL_SCANCODE_F13);
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return VK_NUMPAD0 + 1 + (sc - SDL_SCANCODE_KP_1);
+    if (sc == SDL_SCANCODE_KP_0) return VK_NUMPAD0;
+    for (const KeyPair& k : kKeys)
+        if (k.scancode == sc) return k.vk;
+    return 0;
+}
+
+SDL_Scancode ScancodeFromVk(int vk) {
+    if (vk >= 'A' && vk <= 'Z') return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (vk - 'A'));
+    if (vk >= '1' && vk <= '9') return static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (vk - '1'));
+    if (vk == '0') return SDL_SCANCODE_0;
+    if (vk >= VK_F1 && vk < VK_F1 + 12) return static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (vk - VK_F1));
+    if (vk >= VK_NUMPAD0 + 1 && vk <= VK_NUMPAD0 + 9)
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (vk - VK_NUMPAD0 - 1));
+    if (vk == VK_NUMPAD0) return SDL_SCANCODE_KP_0;
+    // The generic modifier codes stand for the left key.
+    if (vk == VK_SHIFT) vk = VK_LSHIFT;
+    if (vk == VK_CONTROL) vk = VK_LCONTROL;
+    if (vk == VK_MENU) vk = VK_LMENU;
+    for (const KeyPair& k : kKeys)
+        if (k.vk == vk) return k.scancode;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+// Key messages carry the generic modifier code, as Windows sends them.
+int MessageVk(int vk) {
+    if (vk == VK_LSHIFT || vk == VK_RSHIFT) return VK_SHIFT;
+    if (vk == VK_LCONTROL || vk == VK_RCONTROL) return VK_CONTROL;
+    if (vk == VK_LMENU || vk == VK_RMENU) return VK_MENU;
+    return vk;
+}
+
+struct Queue {
+    std::deque<MSG> messages;
+    std::array<bool, 256> down{};
+    int lastX = 0;
+    int lastY = 0;
+    bool quitPosted = false;
+    int quitCode = 0;
+};
+
+Queue& Q() {
+    static Queue q;
+    return q;
+}
+
+std::atomic<bool> g_closeSignalled{false};
+
+void OnCloseSignal(int) {
+    g_closeSignalled.store(true);
+}
+
+void Post(uint32_t message, WPARAM w, LPARAM l) {
+    Q().messages.push_back(MSG{message, w, l, SDL_GetTicks()});
+}
+
+void SetDown(int vk, bool down) {
+    if (vk <= 0 || vk > 255) return;
+    Queue& q = Q();
+    q.down[static_cast<size_t>(vk)] = down;
+    // The generic modifier is down while either side is.
+    auto generic = [&](int g, int l, int r) {
+        q.down[static_cast<size_t>(g)] = q.down[static_cast<size_t>(l)] || q.down[static_cast<size_t>(r)];
+    };
+    generic(VK_SHIFT, VK_LSHIFT, VK_RSHIFT);
+    generic(VK_CONTROL, VK_LCONTROL, VK_RCONTROL);
+    generic(VK_MENU, VK_LMENU, VK_RMENU);
+}
+
+WPARAM MouseFlags() {
+    const Queue& q = Q();
+    WPARAM w = 0;
+    if (q.down[VK_LBUTTON]) w |= MK_LBUTTON;
+    if (q.down[VK_RBUTTON]) w |= MK_RBUTTON;
+    if (q.down[VK_MBUTTON]) w |= MK_MBUTTON;
+    if (q.down[VK_SHIFT]) w |= MK_SHIFT;
+    if (q.down[VK_CONTROL]) w |= MK_CONTROL;
+    return w;
+}
+
+void TranslateKey(const SDL_KeyboardEvent& e) {
+    const int vk = VkFromScancode(e.keysym.scancode);
+    if (vk == 0) return;
+    Queue& q = Q();
+    const bool down = e.type == SDL_KEYDOWN;
+    const bool wasDown = q.down[static_cast<size_t>(vk)];
+    const bool sys = q.down[VK_MENU] || vk == VK_LMENU || vk == VK_RMENU || vk == VK_F1 + 9;
+    SetDown(vk, down);
+    uint32_t l = 1u | (static_cast<uint32_t>(e.keysym.scancode & 0xFF) << 16);
+    if (q.down[VK_MENU] || (!down && sys)) l |= 1u << 29;
+    if (wasDown) l |= 1u << 30;
+    if (!down) l |= 1u << 31;
+    const uint32_t message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    Post(message, static_cast<WPARAM>(MessageVk(vk)), static_cast<LPARAM>(l));
+}
+
+void TranslateButton(const SDL_MouseButtonEvent& e) {
+    Queue& q = Q();
+    int vk = 0;
+    uint32_t downMsg = 0, upMsg = 0, dblMsg = 0;
+    switch (e.button) {
+        case SDL_BUTTON_LEFT:
+            vk = VK_LBUTTON, downMsg = WM_LBUTTONDOWN, upMsg = WM_LBUTTONUP, dblMsg = WM_LBUTTONDBLCLK;
+            break;
+        case SDL_BUTTON_RIGHT:
+            vk = VK_RBUTTON, downMsg = WM_RBUTTONDOWN, upMsg = WM_RBUTTONUP, dblMsg = WM_RBUTTONDBLCLK;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            vk = VK_MBUTTON, downMsg = WM_MBUTTONDOWN, upMsg = WM_MBUTTONUP, dblMsg = WM_MBUTTONDBLCLK;
+            break;
+        default:
+            return;
+    }
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    SetDown(vk, down);
+    q.lastX = e.x;
+    q.lastY = e.y;
+    // The second press of a double click comes as the DBLCLK message, a third press as a plain one.
+    const uint32_t message = !down ? upMsg : (e.clicks >= 2 && e.clicks % 2 == 0 ? dblMsg : downMsg);
+    Post(message, MouseFlags(), MAKELPARAM(e.x, e.y));
+}
+
+void TranslateText(const char* utf8) {
+    const std::string bytes = cp949::FromUtf8(utf8);
+    for (unsigned char c : bytes) Post(WM_CHAR, c, 1);
+}
+
+void TranslateWindow(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Post(WM_SETFOCUS, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Post(WM_KILLFOCUS, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Post(WM_SIZE, 0, MAKELPARAM(e.data1, e.data2));
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            // The frame's close button is a close from the system menu, not WM_CLOSE itself.
+            Post(WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+void Translate(const SDL_Event& e) {
+    Queue& q = Q();
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            TranslateKey(e.key);
+            break;
+        case SDL_MOUSEMOTION:
+            q.lastX = e.motion.x;
+            q.lastY = e.motion.y;
+            Post(WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            TranslateButton(e.button);
+            break;
+        case SDL_MOUSEWHEEL: {
+            int notches = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            if (notches == 0) break;
+            Post(WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseFlags()), notches * WHEEL_DELTA),
+                 MAKELPARAM(q.lastX, q.lastY));
+            break;
+        }
+        case SDL_TEXTINPUT:
+            TranslateText(e.text.text);
+            break;
+        case SDL_WINDOWEVENT:
+            TranslateWindow(e.window);
+            break;
+        default:
+            // SDL_QUIT is not a close: only WM_CLOSE ends the client.
+            break;
+    }
+}
+
+// Without a display the queue still carries synthetic events.
+bool EnsureEvents() {
+    if (InitVideo()) return true;
+    return SDL_WasInit(SDL_INIT_EVENTS) != 0 || SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+}
+
+void Pump() {
+    if (g_closeSignalled.exchange(false)) Post(WM_CLOSE, 0, 0);
+    if (!EnsureEvents()) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Translate(e);
+}
+
+void Push(SDL_Event& e) {
+    if (!EnsureEvents()) return;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+bool PeekMessage(MSG& msg) {
+    Queue& q = Q();
+    if (q.messages.empty()) {
+        if (q.quitPosted) {
+            q.quitPosted = false;
+            msg = MSG{WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, SDL_GetTicks()};
+            return true;
+        }
+        Pump();
+    }
+    if (q.messages.empty()) return false;
+    msg = q.messages.front();
+    q.messages.pop_front();
+    return true;
+}
+
+void PostMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {
+    Post(message, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    Q().quitPosted = true;
+    Q().quitCode = exitCode;
+}
+
+void FlushMessages() {
+    Pump();
+    Queue& q = Q();
+    q.messages.clear();
+    q.down.fill(false);
+    q.quitPosted = false;
+    g_closeSignalled.store(false);
+}
+
+int16_t GetAsyncKeyState(int vk) {
+    if (vk <= 0 || vk > 255) return 0;
+    return Q().down[static_cast<size_t>(vk)] ? static_cast<int16_t>(0x8000) : 0;
+}
+
+void InstallCloseSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnCloseSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+void SynthesizeKey(int vk, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = ScancodeFromVk(vk);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+    Push(e);
+}
+
+void SynthesizeMouseMove(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    Push(e);
+}
+
+void SynthesizeMouseButton(int button, bool down, int x, int y, int clicks) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = static_cast<Uint8>(button);
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = static_cast<Uint8>(clicks);
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+}
+
+void SynthesizeMouseWheel(int notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    Push(e);
+}
+
+void SynthesizeWindowClose() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    Push(e);
+}
+
+void SynthesizeFocus(bool gained) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(e);
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win_messages.h"
+
+// The message queue of the main window. SDL's events are translated into the Windows messages the window
+// procedure was written for: mouse messages with client coordinates in lParam (double clicks as the
+// DBLCLK messages of a window class with CS_DBLCLKS), key messages with VK codes (WM_SYSKEY* while Alt is
+// held, and for F10), WM_CHAR with the CP949 bytes of typed text, focus and size messages, and the window
+// manager's close button as WM_SYSCOMMAND SC_CLOSE. SIGTERM and SIGINT post WM_CLOSE.
+namespace platform {
+
+/// Takes the next message off the queue, first translating what SDL has waiting when the queue is empty.
+/// False when there is nothing. After PostQuitMessage the next message taken is WM_QUIT (wParam: the
+/// exit code).
+bool PeekMessage(MSG& msg);
+void PostMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+/// Drops everything queued (translated or still waiting in SDL) and forgets the async key state.
+void FlushMessages();
+
+/// As Windows' GetAsyncKeyState: the high bit (0x8000) while the key or mouse button is down. It follows
+/// the events as they are translated, so it runs ahead of the queue just as the hardware state does.
+int16_t GetAsyncKeyState(int vk);
+
+/// SIGTERM and SIGINT post WM_CLOSE to the queue instead of ending the process at once.
+void InstallCloseSignals();
+
+// Synthetic input for tests: each pushes the SDL event a real device would send, so it goes through the
+// same translation.
+void SynthesizeKey(int vk, bool down);
+void SynthesizeMouseMove(int x, int y);
+/// button: 1 left, 2 middle, 3 right; clicks 2 is the second press of a double click.
+void SynthesizeMouseButton(int button, bool down, int x, int y, int clicks = 1);
+void SynthesizeMouseWheel(int notches);
+void SynthesizeWindowClose();
+void SynthesizeFocus(bool gained);
+
+}  // namespace platform

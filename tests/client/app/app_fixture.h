@@ -1,0 +1,169 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "client/app/corvane.h"
+#include "client/app/globals.h"
+#include "platform/sdl_messages.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/temp_dir.h"
+
+namespace clienttest {
+
+/// Points config.ini, the logs and the working folder (gl_Info.txt, profile.txt) at a fresh temporary
+/// folder for the life of the object.
+class ClientFolders {
+public:
+    ClientFolders() {
+        m_oldCwd = std::filesystem::current_path();
+        setenv("ORVIK_CONFIG_DIR", (m_dir.path() / "config").c_str(), 1);
+        setenv("ORVIK_STATE_DIR", (m_dir.path() / "state").c_str(), 1);
+        std::filesystem::create_directories(m_dir.path() / "work");
+        std::filesystem::current_path(m_dir.path() / "work");
+    }
+    ~ClientFolders() {
+        std::filesystem::current_path(m_oldCwd);
+        unsetenv("ORVIK_CONFIG_DIR");
+        unsetenv("ORVIK_STATE_DIR");
+    }
+    const std::filesystem::path& root() const { return m_dir.path(); }
+    std::filesystem::path ConfigFile() const { return m_dir.path() / "config" / "config.ini"; }
+    std::filesystem::path WorkDir() const { return m_dir.path() / "work"; }
+
+private:
+    testsupport::TempDir m_dir;
+    std::filesystem::path m_oldCwd;
+};
+
+/// Front-end screens a test drives: each hands the state on when the test says so.
+class ScriptedSelServer : public CSELSERVER {
+public:
+    void InitNetwork() override {}
+    void Process() override {
+        ++processed;
+        if (chooseChannel) GetApp()->m_nAppState = GAME_LOGIN_STATE;
+    }
+    bool chooseChannel = false;
+    int processed = 0;
+};
+
+class ScriptedLogin : public CLOGIN {
+public:
+    explicit ScriptedLogin(bool* logOn) : m_logOn(logOn) {}
+    void OnKeyDown() override {
+        if (*m_logOn) GetApp()->m_nAppState = GAME_AVATAR_SELECT_STATE;
+    }
+
+private:
+    bool* m_logOn;
+};
+
+class ScriptedAvatarSelect : public CAvatarSelect {
+public:
+    explicit ScriptedAvatarSelect(bool* enter) : m_enter(enter) {}
+    void Process() override {
+        if (*m_enter) GetApp()->m_nAppState = GAME_INIT_STATE;
+    }
+
+private:
+    bool* m_enter;
+};
+
+class CountingEngine : public CSimpleEngine {
+public:
+    void Frame() override { ++sceneStarts; }
+    void RenderWorld() override { ++worldFrames; }
+    void RefreshInventory() override { ++inventoryRefreshes; }
+    int sceneStarts = 0;
+    int worldFrames = 0;
+    int inventoryRefreshes = 0;
+};
+
+class TestServices : public CAppServices {
+public:
+    std::unique_ptr<CSELSERVER> CreateSelServer() override {
+        auto p = std::make_unique<ScriptedSelServer>();
+        selServer = p.get();
+        return p;
+    }
+    std::unique_ptr<CLOGIN> CreateLogin() override { return std::make_unique<ScriptedLogin>(&logOn); }
+    std::unique_ptr<CAvatarSelect> CreateAvatarSelect() override {
+        ++avatarSelectsMade;
+        return std::make_unique<ScriptedAvatarSelect>(&enterGame);
+    }
+    std::unique_ptr<CSimpleEngine> CreateSimpleEngine() override {
+        auto p = std::make_unique<CountingEngine>();
+        engine = p.get();
+        return p;
+    }
+
+    ScriptedSelServer* selServer = nullptr;
+    CountingEngine* engine = nullptr;
+    bool logOn = false;
+    bool enterGame = false;
+    int avatarSelectsMade = 0;
+};
+
+/// The application object with its window, in temporary folders, over a clock the test moves.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (the test script starts Xvfb)";
+        platform::FlushMessages();
+        ResetWindowProcLatches();
+        g_nWorldSwitch = 0;
+        m_folders = std::make_unique<ClientFolders>();
+        m_clock = std::make_unique<testsupport::ManualClock>();
+        m_scopedClock = std::make_unique<testsupport::ScopedClock>(*m_clock);
+        m_globals = std::make_unique<CClientGlobals>();
+        m_app = std::make_unique<CCorvane>(&m_services);
+        ASSERT_EQ(GetApp(), m_app.get());
+        m_app->CCorvane::InitGL();
+        // What the display sends about the new window (mapping, focus, the pointer entering) comes now,
+        // not in the middle of a test's synthetic input.
+        for (int i = 0; i < 5; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Pump();
+        }
+        GetMouseMessage()->Clear();
+        m_app->m_bFocus = 1;
+    }
+    void TearDown() override {
+        m_app.reset();
+        m_globals.reset();
+        m_scopedClock.reset();
+        m_clock.reset();
+        m_folders.reset();
+        platform::FlushMessages();
+    }
+
+    /// Moves the clock by the frame's length and runs one frame.
+    void Step(double seconds = 1.0 / 60.0) {
+        m_clock->Advance(std::chrono::nanoseconds(static_cast<int64_t>(seconds * 1e9)));
+        m_app->Frame();
+    }
+    /// Dispatches every queued message to the window procedure, as the loop does between frames.
+    void Pump() {
+        MSG msg;
+        while (platform::PeekMessage(msg))
+            if (msg.message != WM_QUIT) StaticWndProc(msg.message, msg.wParam, msg.lParam);
+    }
+    void Send(uint32_t message, WPARAM w = 0, LPARAM l = 0) { StaticWndProc(message, w, l); }
+
+    std::unique_ptr<ClientFolders> m_folders;
+    std::unique_ptr<testsupport::ManualClock> m_clock;
+    std::unique_ptr<testsupport::ScopedClock> m_scopedClock;
+    std::unique_ptr<CClientGlobals> m_globals;
+    TestServices m_services;
+    std::unique_ptr<CCorvane> m_app;
+};
+
+}  // namespace clienttest

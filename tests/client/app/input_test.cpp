@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <vector>
+
+#include "tests/client/app/app_fixture.h"
+
+namespace {
+
+using clienttest::AppTest;
+
+TEST_F(AppTest, KeyTablesFollowSyntheticKeyEvents) {
+    CKeyState& keys = m_app->m_KeyState;
+    platform::SynthesizeKey(VK_LCONTROL, true);
+    platform::SynthesizeKey('Q', true);
+    platform::SynthesizeKey('Q', false);
+    Pump();
+    // Releasing Q while Ctrl is held collects both, under the generic and the sided code.
+    EXPECT_EQ(keys.KeyMsgNext()['Q'], 1);
+    EXPECT_EQ(keys.KeyMsgNext()[VK_CONTROL], 1);
+    EXPECT_EQ(keys.KeyMsgNext()[VK_LCONTROL], 1);
+    EXPECT_EQ(keys.KeyMsgNext()['W'], 0);
+    EXPECT_FALSE(keys.IsKeyMessage('Q'));
+    keys.NextFrame();
+    EXPECT_TRUE(keys.IsKeyMessage('Q'));
+    EXPECT_EQ(keys.KeyMsgNext()['Q'], 0);
+    EXPECT_FALSE(keys.GetFlag('Q'));  // flags only in the playing state
+
+    keys.Poll();
+    EXPECT_TRUE(keys.IsDown(VK_CONTROL));
+    EXPECT_TRUE(keys.IsPressed(VK_CONTROL));
+    EXPECT_FALSE(keys.IsDown('Q'));
+    keys.Poll();
+    EXPECT_TRUE(keys.IsDown(VK_CONTROL));
+    EXPECT_FALSE(keys.IsPressed(VK_CONTROL));
+
+    platform::SynthesizeKey(VK_LCONTROL, false);
+    Pump();
+    keys.Poll();
+    EXPECT_TRUE(keys.IsReleased(VK_CONTROL));
+    EXPECT_FALSE(keys.IsDown(VK_CONTROL));
+    keys.ClearReleased(VK_CONTROL);
+    EXPECT_FALSE(keys.IsReleased(VK_CONTROL));
+    keys.Poll();
+    EXPECT_FALSE(keys.IsReleased(VK_CONTROL));
+}
+
+TEST_F(AppTest, OnlyAReleaseAfterAKeyDownMessageIsRecorded) {
+    CKeyState& keys = m_app->m_KeyState;
+    m_app->m_nAppState = GAME_PLAY_STATE;
+    Send(WM_KEYDOWN, 'A');
+    Send(WM_KEYUP, 'A');
+    Send(WM_KEYUP, 'B');
+    EXPECT_EQ(keys.KeyMsgNext()['A'], 1);
+    EXPECT_EQ(keys.KeyMsgNext()['B'], 0);
+    EXPECT_TRUE(keys.GetFlag('A'));
+    EXPECT_FALSE(keys.GetFlag('B'));
+
+    // Alt combinations arrive as system keys and are recorded the same way.
+    platform::SynthesizeKey(VK_MENU, true);
+    platform::SynthesizeKey('X', true);
+    platform::SynthesizeKey('X', false);
+    Pump();
+    EXPECT_EQ(keys.KeyMsgNext()['X'], 1);
+    EXPECT_EQ(keys.KeyMsgNext()[VK_MENU], 1);
+    EXPECT_TRUE(keys.GetFlag('X'));
+    platform::SynthesizeKey(VK_MENU, false);
+    Pump();
+    keys.ClearMessages();
+    EXPECT_EQ(keys.KeyMsgNext()['X'], 0);
+    EXPECT_FALSE(keys.GetFlag('X'));
+}
+
+TEST_F(AppTest, APressStaysPendingThroughMovesOfLessThanThreePixels) {
+    struct Case {
+        int dx, dy;
+        bool keepsPress;
+    } cases[] = {{2, 2, true}, {-2, 0, true}, {0, -2, true}, {3, 0, false}, {0, -3, false}, {-3, 3, false}};
+    CMessage& record = *GetMouseMessage();
+    for (const Case& c : cases) {
+        m_app->m_nAppState = GAME_SERVER_SELECT_STATE;
+        record.Clear();
+        record.m_bLClick = false;
+        platform::SynthesizeMouseMove(100, 100);
+        platform::SynthesizeMouseButton(1, true, 100, 100);
+        Pump();
+        ASSERT_EQ(record.m_nType, CMessage::kLeftPress);
+        ASSERT_TRUE(record.m_bLClick);
+        platform::SynthesizeMouseMove(100 + c.dx, 100 + c.dy);
+        Pump();
+        if (c.keepsPress) {
+            EXPECT_EQ(record.m_nType, CMessage::kLeftPress) << c.dx << "," << c.dy;
+            EXPECT_EQ(m_app->m_nMouseX, 100);
+            EXPECT_EQ(m_app->m_nMouseY, 100);
+        } else {
+            EXPECT_EQ(record.m_nType, CMessage::kNone) << c.dx << "," << c.dy;
+            EXPECT_EQ(m_app->m_nMouseX, 100 + c.dx);
+            EXPECT_EQ(m_app->m_nMouseY, 100 + c.dy);
+            EXPECT_TRUE(record.m_bLClick);  // the click flags stay
+        }
+        platform::SynthesizeMouseButton(1, false, 100 + c.dx, 100 + c.dy);
+        Pump();
+        EXPECT_EQ(record.m_nType, CMessage::kLeftRelease);
+    }
+}
+
+TEST_F(AppTest, TheWheelMovesTheCameraOneStepWithinItsRange) {
+    struct Case {
+        float start;
+        int notches;
+        float expected;
+    } cases[] = {{960, 1, 1000},  {960, -5, 920},  {700, -1, 680},  {680, -1, 680},
+                 {1380, 1, 1400}, {1400, 3, 1400}, {1370, 1, 1400}, {690, 1, 730}};
+    m_app->m_nAppState = GAME_PLAY_STATE;
+    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+
+    engine.m_fCamDistance = 960;
+    platform::SynthesizeMouseWheel(1);
+    Pump();
+    EXPECT_EQ(engine.m_fCamDistance, 960.0f) << "no map: the wheel does nothing";
+
+    GetGameData()->LoadMap(1);
+    for (const Case& c : cases) {
+        engine.m_fCamDistance = c.start;
+        const int stepsBefore = engine.GetDrawTool().m_nZoomStep;
+        platform::SynthesizeMouseWheel(c.notches);
+        Pump();
+        const float d = engine.m_fCamDistance;
+        EXPECT_EQ(d, c.expected) << c.start << " " << c.notches;
+        EXPECT_EQ(engine.GetDrawTool().m_nZoomStep, stepsBefore + (c.notches < 0 ? -1 : 1));
+        const float h = std::pow(d - 500.0f, 1.15f);
+        EXPECT_EQ(engine.m_fCamHeight, h);
+        EXPECT_EQ(engine.m_fCamRange, std::sqrt(h * h + d * d));
+        const CMapTileProp* map = GetGameData()->GetMapTileProp();
+        EXPECT_EQ(map->m_fViewOffsetX, 500.0f + (960.0f - d) * 0.8f);
+        EXPECT_EQ(map->m_fViewOffsetZ, -500.0f - (960.0f - d) * 0.8f);
+    }
+}
+
+bool QuitQueued() {
+    MSG msg;
+    bool quit = false;
+    while (platform::PeekMessage(msg)) quit = quit || msg.message == WM_QUIT;
+    return quit;
+}
+
+TEST_F(AppTest, TheCloseButtonIsSwallowedAndWmCloseQuits) {
+    platform::SynthesizeWindowClose();
+    Pump();
+    EXPECT_FALSE(QuitQueued());
+    Send(WM_SYSCOMMAND, SC_KEYMENU);
+    EXPECT_FALSE(QuitQueued());
+    Send(WM_CLOSE);
+    EXPECT_TRUE(QuitQueued());
+    Send(WM_DESTROY);
+    EXPECT_TRUE(QuitQueued());
+}
+
+TEST_F(AppTest, SigtermBecomesWmClose) {
+    platform::InstallCloseSignals();
+    std::raise(SIGTERM);
+    std::vector<uint32_t> seen;
+    MSG msg;
+    while (platform::PeekMessage(msg)) seen.push_back(msg.message);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), WM_CLOSE), seen.end());
+}
+
+TEST_F(AppTest, FocusMessagesSetTheFocusFlag) {
+    platform::SynthesizeFocus(false);
+    Pump();
+    EXPECT_EQ(m_app->m_bFocus, 0);
+    platform::SynthesizeFocus(true);
+    Pump();
+    EXPECT_EQ(m_app->m_bFocus, 1);
+}
+
+}  // namespace

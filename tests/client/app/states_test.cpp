@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/string_table.h"
+#include "tests/client/app/app_fixture.h"
+#include "tools/testserver/client_requests.h"
+#include "tools/testserver/test_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint16_t kEnterSession = 1007;
+constexpr uint16_t kWarpSessionIn = 1012;
+constexpr uint16_t kWarpSessionInReady = 1014;
+constexpr uint16_t kWarpSessionOut = 1015;
+constexpr uint16_t kAvatarMove = 2003;
+constexpr uint16_t kQuestData = 3019;
+
+class StateTest : public clienttest::AppTest {
+protected:
+    void SetUp() override {
+        clienttest::AppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        platform::InstallEmbeddedStringTable();
+        m_server = std::make_unique<testserver::TestServer>();
+        CGameClient* client = GetGameClient();
+        client->SetServerAddr("127.0.0.1");
+        client->SetServerPort(m_server->GetPort());
+        ASSERT_TRUE(client->ConnectToServer());
+        ASSERT_TRUE(m_server->WaitForClient(5s));
+    }
+    void TearDown() override {
+        if (GetGameClient()) GetGameClient()->Disconnect();
+        m_server.reset();
+        clienttest::AppTest::TearDown();
+    }
+
+    /// Runs frames until the state has changed `changes` times or `limit` frames ran; the states seen,
+    /// each once.
+    std::vector<int> Run(int limit, double frameSeconds = 1.0 / 60.0) {
+        std::vector<int> seen{m_app->m_nAppState};
+        for (int i = 0; i < limit; ++i) {
+            Step(frameSeconds);
+            if (m_app->m_nAppState != seen.back()) seen.push_back(m_app->m_nAppState);
+        }
+        return seen;
+    }
+
+    /// The playing state on world 1 with a session, the own avatar at (x, z) and level.
+    void EnterPlay(float x, float z, int16_t level) {
+        GetGameData()->LoadMap(1);
+        GetGameClient()->CreateClientSession(1);
+        CAvatarEntity* me = GetGameClient()->GetMyAvatarEntity();
+        me->SetAvtPos(x, 0.0f, z);
+        me->GetTPrivData().SetLevel(level);
+        m_app->m_nAppState = GAME_PLAY_STATE;
+        m_app->m_nLoadState = LOAD_COMPLETE;
+    }
+
+    /// An in-portal over tiles 0..2 x 0..2 of 100 units to world 2, minimum level minLevel.
+    CTrigger& AddPortal(int id, int minLevel, int firstCol = 0) {
+        CMapTileProp* map = GetGameData()->GetMapTileProp();
+        auto portal = std::make_unique<CTrigger>();
+        portal->m_nFirstCol = firstCol;
+        portal->m_nLastCol = firstCol + 2;
+        portal->m_nLastRow = 2;
+        portal->m_nCellSize = 100;
+        portal->m_nKind = 3;
+        portal->m_nArgs[0] = 5;
+        portal->m_nArgs[1] = 2;
+        portal->m_nArgs[2] = 7;
+        portal->m_nArgs[3] = minLevel;
+        CTrigger& ref = *portal;
+        map->m_InPortals[id] = std::move(portal);
+        map->m_nTriggerCount = std::max(map->m_nTriggerCount, id);
+        return ref;
+    }
+
+    void ScriptWarpIn(uint32_t status, bool never = false) {
+        testserver::ReplyScript script;
+        script.replyType = 10012;
+        script.body = [status](CNTPacket& p) { p << CNTVector(321.0f, 0.0f, -654.0f) << status; };
+        script.never = never;
+        m_server->ScriptReply(kWarpSessionIn, script);
+    }
+
+    std::vector<std::string> Requests(uint16_t type) {
+        std::vector<std::string> texts;
+        for (const auto& m : m_server->GetReceived())
+            if (m.type == type) texts.push_back(testserver::DecodeClientRequest(m).text);
+        return texts;
+    }
+
+    std::unique_ptr<testserver::TestServer> m_server;
+};
+
+TEST_F(StateTest, StartUpRunsThroughTheFrontEndIntoPlay) {
+    std::vector<int> seen = Run(20);
+    EXPECT_EQ(seen, (std::vector<int>{1, 0}));
+    EXPECT_EQ(m_app->m_nLoadState, LOAD_STARTWORLDDATA);
+    EXPECT_GT(m_services.selServer->processed, 0);
+    EXPECT_NE(m_app->m_pBackGround, nullptr);
+
+    m_services.selServer->chooseChannel = true;
+    m_services.logOn = true;
+    m_services.enterGame = true;
+    const std::vector<int> rest = Run(20);
+    seen.insert(seen.end(), rest.begin() + 1, rest.end());
+    EXPECT_EQ(seen, (std::vector<int>{1, 0, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(m_app->m_nLoadState, LOAD_COMPLETE);
+    EXPECT_EQ(m_services.engine->sceneStarts, 1);
+    EXPECT_EQ(m_app->m_pAvtSelect, nullptr);  // deleted when the game is entered
+    EXPECT_EQ(m_app->m_pBackGround, nullptr);
+    EXPECT_TRUE(m_server->WaitForReceived(kEnterSession, 1, 5s));
+    EXPECT_TRUE(m_server->WaitForReceived(kQuestData, 1, 5s));
+    EXPECT_EQ(m_server->CountReceived(kEnterSession), 1u);
+}
+
+TEST_F(StateTest, APortalWarpAnsweredWithSuccessPlacesTheAvatar) {
+    EnterPlay(150.0f, -150.0f, 20);
+    AddPortal(1, 10);
+    ScriptWarpIn(0);
+    const std::vector<int> seen = Run(4);
+    EXPECT_EQ(seen, (std::vector<int>{6, 7, 8, 12, 6}));
+    const CNTVector pos = GetGameClient()->GetMyAvatarEntity()->GetAvtPos();
+    EXPECT_EQ(pos.x, 321.0f);
+    EXPECT_EQ(pos.z, -654.0f);
+    EXPECT_EQ(GetGameClient()->GetMyAvatarEntity()->GetConceptState().m_nState, 11000);
+    EXPECT_EQ(GetGameClient()->GetClientSession()->GetWorldID(), 2);
+    EXPECT_EQ(m_app->m_nCurWorldID, 1);
+    EXPECT_EQ(m_app->m_nTargetWorldID, 2);
+    EXPECT_EQ(m_server->CountReceived(kWarpSessionOut), 1u);
+    ASSERT_EQ(m_server->CountReceived(kWarpSessionIn), 1u);
+    EXPECT_FALSE(m_app->m_bExit);
+}
+
+TEST_F(StateTest, APortalWarpThatFailsOrIsNeverAnsweredEndsWithTheDisconnectNotice) {
+    struct Case {
+        uint32_t status;
+        bool never;
+    } cases[] = {{9, false}, {0, true}};
+    for (const Case& c : cases) {
+        EnterPlay(150.0f, -150.0f, 20);
+        AddPortal(1, 10);
+        m_app->m_bExit = 0;
+        GetFrameSkip(0).Reset();
+        CQuestDlgBox& question = m_app->m_SimpleEngine->GetQuestDlgBox();
+        question = CQuestDlgBox();
+        GetGameClient()->SetReplyTimeout(300ms);
+        if (c.never && !GetGameClient()->IsReceiving()) {
+            ASSERT_TRUE(GetGameClient()->ConnectToServer());
+        }
+        ScriptWarpIn(c.status, c.never);
+        const std::vector<int> seen = Run(4);
+        EXPECT_EQ(seen, (std::vector<int>{6, 7, 8, 12})) << c.status;
+        EXPECT_TRUE(m_app->m_bExit);
+        EXPECT_EQ(question.GetPurpose(), 1000);
+        EXPECT_EQ(question.m_nButtonMode, 1);
+        EXPECT_EQ(question.m_strText, LoadTextStringCopy(231));
+        EXPECT_EQ(question.m_nOpenCount, 1);
+    }
+}
+
+TEST_F(StateTest, AWarpWaitOfMoreThanTwentySecondsIsAFailedWarpNotAReturnToPlay) {
+    EnterPlay(150.0f, -150.0f, 20);
+    AddPortal(1, 10);
+    Run(1);
+    ASSERT_EQ(m_app->m_nAppState, GAME_PORTAL_WARP_OUT_STATE);
+    Step(21.0);
+    EXPECT_NE(m_app->m_nAppState, GAME_PLAY_STATE);
+    EXPECT_TRUE(m_app->m_bExit);
+    EXPECT_EQ(m_app->m_SimpleEngine->GetQuestDlgBox().GetPurpose(), 1000);
+}
+
+TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
+    EnterPlay(150.0f, -150.0f, 5);
+    AddPortal(1, 10);
+    AddPortal(2, 30, 1);  // overlaps the first
+    CErrorMsgWnd& box = *GetErrorMsgWnd();
+    CChatBox& chat = m_app->m_SimpleEngine->GetChatBox();
+    Run(12, 0.25);  // three seconds standing in both
+    ASSERT_EQ(box.m_Shown.size(), 2u);
+    EXPECT_EQ(box.m_Shown[0], LoadTextStringCopy(640));
+    ASSERT_EQ(chat.m_Lines.size(), 2u);
+    EXPECT_EQ(chat.m_Lines[0].type, 7);
+    EXPECT_EQ(chat.m_Lines[0].colour, CChatBox::MakeColor(255, 0, 0, 255));
+    EXPECT_EQ(chat.m_Lines[0].speaker, "");
+    EXPECT_EQ(m_app->m_nAppState, GAME_PLAY_STATE);
+
+    // Out and back in: reported again, with the level text once the level table knows the level.
+    GetGameData()->GetAvatarResource().m_nMaxLevel = 100;
+    GetGameClient()->GetMyAvatarEntity()->SetAvtPos(1000.0f, 0.0f, -1000.0f);
+    Run(4, 0.25);
+    GetGameClient()->GetMyAvatarEntity()->SetAvtPos(50.0f, 0.0f, -50.0f);
+    Run(8, 0.25);
+    ASSERT_EQ(box.m_Shown.size(), 3u);
+    EXPECT_EQ(box.m_Shown[2], "You must be at least level 10 to use this portal.");
+    EXPECT_EQ(m_server->CountReceived(kWarpSessionOut), 0u);
+}
+
+TEST_F(StateTest, AnArmedWarpRunsThroughItsOwnStates) {
+    EnterPlay(0.0f, 0.0f, 20);
+    GetGameClient()->RequestWarp(3, CNTVector(10.0f, 0.0f, -20.0f), 1);
+    EXPECT_EQ(m_app->m_bWarpRequest, 1);
+    const std::vector<int> seen = Run(4);
+    EXPECT_EQ(seen, (std::vector<int>{6, 9, 10, 11, 6}));
+    const CNTVector pos = GetGameClient()->GetMyAvatarEntity()->GetAvtPos();
+    EXPECT_EQ(pos.x, 10.0f);
+    EXPECT_EQ(pos.z, -20.0f);
+    EXPECT_EQ(m_app->m_bWarpFlag, 0);
+    EXPECT_EQ(m_services.engine->inventoryRefreshes, 1);
+    EXPECT_EQ(GetGameData()->GetWorldID(), 3);
+    EXPECT_TRUE(m_server->WaitForReceived(kWarpSessionInReady, 1, 5s));
+    ASSERT_EQ(m_server->CountReceived(kWarpSessionOut), 1u);
+    EXPECT_EQ(m_server->CountReceived(kWarpSessionInReady), 1u);
+}
+
+TEST_F(StateTest, WorldSwitchReturnsToServerOrAvatarSelectAtTheEndOfTheFrame) {
+    EnterPlay(0.0f, 0.0f, 20);
+    g_nWorldSwitch = 2;
+    Step();
+    EXPECT_EQ(m_app->m_nAppState, GAME_AVATAR_SELECT_STATE);
+    EXPECT_EQ(m_app->m_nLoadState, LOAD_AVATAR_SELECT);
+    EXPECT_EQ(m_services.avatarSelectsMade, 1);
+    EXPECT_EQ(m_app->m_fFadeAlpha, 0.0f);
+    EXPECT_EQ(g_nWorldSwitch, 0);
+
+    g_nWorldSwitch = 7;
+    Step();
+    EXPECT_EQ(m_app->m_nAppState, GAME_AVATAR_SELECT_STATE);
+    EXPECT_EQ(g_nWorldSwitch, 0);
+
+    g_nWorldSwitch = 1;
+    Step();
+    EXPECT_EQ(m_app->m_nAppState, GAME_SERVER_SELECT_STATE);
+    EXPECT_EQ(m_app->m_nLoadState, LOAD_SERVER_SELECT);
+    EXPECT_EQ(GetGameData()->GetSoundAdmin()->m_strPlaying, "thema.mp3");
+    EXPECT_TRUE(m_server->WaitForClientGone(5s));
+    // The disconnection was asked for: the lost-connection report ignores it.
+    Step();
+    EXPECT_GE(GetGameClient()->m_nEndGameCount.load(), 0);
+    EXPECT_FALSE(m_app->m_bExit);
+}
+
+TEST_F(StateTest, OneAvatarMoveIsSentPerMovementEpisode) {
+    EnterPlay(0.0f, 0.0f, 20);
+    CAvatarEntity* me = GetGameClient()->GetMyAvatarEntity();
+    CDRVector& v = *me->GetTAvatar()->GetDRVector();
+    v.SetDRState(DR_STATE_REPORT_DUE);
+    Run(5);
+    EXPECT_TRUE(m_server->WaitForReceived(kAvatarMove, 1, 5s));
+    EXPECT_EQ(v.GetDRState(), DR_STATE_REPORTED);
+
+    me->m_bMovePending = true;
+    Run(5);
+    EXPECT_TRUE(m_server->WaitForReceived(kAvatarMove, 2, 5s));
+
+    // Not while the avatar plays animation 9001, and not without a session.
+    v.SetDRState(DR_STATE_REPORT_DUE);
+    me->m_nAniState = 9001;
+    Run(3);
+    me->m_nAniState = 1001;
+    GetGameClient()->DeleteClientSession();
+    Run(3);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(m_server->CountReceived(kAvatarMove), 2u);
+    EXPECT_EQ(v.GetDRState(), DR_STATE_REPORT_DUE);
+}
+
+TEST_F(StateTest, LoadingProgressRedrawsOnlyDuringAWarpAndEveryTwentyThousandBytes) {
+    m_app->m_nAppState = GAME_INIT_STATE;
+    m_app->m_nLoadedBytes = 19999;
+    m_app->UpdateLoadingScreen();
+    EXPECT_EQ(m_app->m_nLastDrawnBytes, 0);
+    m_app->m_nLoadedBytes = 20000;
+    m_app->UpdateLoadingScreen();
+    EXPECT_EQ(m_app->m_nLastDrawnBytes, 20000);
+    m_app->m_nAppState = GAME_PORTAL_WARP_LOAD_STATE;
+    m_app->m_nLoadedBytes = 45000;
+    m_app->UpdateLoadingScreen();
+    EXPECT_EQ(m_app->m_nLastDrawnBytes, 45000);
+    m_app->SetWorldIDs(1, 2);
+    EXPECT_EQ(m_app->m_nLoadedBytes, 0);
+    EXPECT_EQ(m_app->m_nLastDrawnBytes, 0);
+    EXPECT_EQ(m_app->m_WorldTex[0]->GetName(), "rain.shd");
+}
+
+TEST_F(StateTest, NoLoadingPicturesMeansNothingIsDrawnAndNoIndexIsPicked) {
+    m_app->m_nLoadingImageCount = 0;
+    m_app->m_nLoadingImage = 3;
+    m_app->PickLoadingImage(0);
+    EXPECT_EQ(m_app->m_nLoadingImage, 0);
+    m_app->m_nLoadingImageCount = 1;
+    m_app->PickLoadingImage(0);
+    EXPECT_EQ(m_app->m_nLoadingImage, 0);
+    m_app->m_nLoadingImageCount = 3;
+    for (int i = 0; i < 20; ++i) {
+        const int before = m_app->m_nLoadingImage;
+        m_app->PickLoadingImage(before);
+        EXPECT_NE(m_app->m_nLoadingImage, before);
+        EXPECT_LT(m_app->m_nLoadingImage, 3);
+    }
+}
+
+TEST_F(StateTest, TheFileBufferIsReplacedOnlyForANewPositiveSize) {
+    uint8_t* buffer = m_app->GetFileBuffer();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(m_app->GetFileBufferSize(), 1'000'000);
+    EXPECT_EQ(m_app->ResizeFileBuffer(0), buffer);
+    EXPECT_EQ(m_app->ResizeFileBuffer(-5), buffer);
+    EXPECT_EQ(m_app->ResizeFileBuffer(1'000'000), buffer);
+    EXPECT_NE(m_app->ResizeFileBuffer(10), nullptr);
+    EXPECT_EQ(m_app->GetFileBufferSize(), 10);
+    m_app->CreateAvtSelect();
+    CAvatarSelect* first = m_app->m_pAvtSelect.get();
+    m_app->CreateAvtSelect();
+    EXPECT_EQ(m_app->m_pAvtSelect.get(), first);
+}
+
+}  // namespace
