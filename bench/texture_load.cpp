@@ -1,0 +1,190 @@
+// Loading texture containers: 200 ".shd" files of one 256 x 256 PNG frame each, read and decoded through
+// CTexture with the upload left out, against a bare libpng decode of the same frames from memory in the
+// same run. The full load with the GL upload is reported beside it when a display is available.
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/engine/texture.h"
+#include "platform/paths.h"
+#include "platform/sdl_window.h"
+#include "tools/fixtures/shd_writer.h"
+
+namespace {
+
+constexpr int kFiles = 200;
+constexpr int kSide = 256;
+
+class NoUpload : public CTextureUploader {
+public:
+    uint32_t GenTexture() override { return ++m_next; }
+    void BuildImage(uint32_t, int32_t, int32_t, int32_t, std::span<const uint8_t> pixels) override {
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    void DeleteTexture(uint32_t) override {}
+    void Bind(uint32_t) override {}
+
+private:
+    uint32_t m_next = 0;
+};
+
+struct Data {
+    std::filesystem::path root;
+    std::vector<std::string> names;
+    std::vector<std::string> frames;
+
+    Data() {
+        char pattern[] = "/tmp/orvik-bench-texture-XXXXXX";
+        root = mkdtemp(pattern);
+        // A smooth picture with some grain, so the PNG compresses like a texture rather than like noise.
+        for (int i = 0; i < kFiles; ++i) {
+            fixtures::RawImage image =
+                fixtures::RawImage::Pattern(kSide, kSide, 4, static_cast<uint32_t>(i + 1));
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) {
+                    uint8_t* p = &image.pixels[(static_cast<size_t>(y) * kSide + x) * 4];
+                    p[0] = static_cast<uint8_t>(x + (p[0] & 7));
+                    p[1] = static_cast<uint8_t>(y + (p[1] & 7));
+                    p[2] = static_cast<uint8_t>(x + y + i);
+                    p[3] = static_cast<uint8_t>(255 - (p[3] & 15));
+                }
+            frames.push_back(fixtures::EncodePng(image));
+            names.push_back("t" + std::to_string(i) + ".shd");
+            const std::string file = fixtures::WriteShd("SHD01", {frames.back()});
+            std::FILE* f = std::fopen((root / names.back()).c_str(), "wb");
+            std::fwrite(file.data(), 1, file.size(), f);
+            std::fclose(f);
+        }
+        platform::paths::SetDataRoot(root);
+    }
+    ~Data() { std::filesystem::remove_all(root); }
+};
+
+Data& GetData() {
+    static Data data;
+    return data;
+}
+
+struct Cursor {
+    const std::string* bytes;
+    size_t at;
+};
+
+void ReadMemory(png_structp png, png_bytep out, png_size_t n) {
+    auto* c = static_cast<Cursor*>(png_get_io_ptr(png));
+    if (n > c->bytes->size() - c->at) png_error(png, "short");
+    std::memcpy(out, c->bytes->data() + c->at, n);
+    c->at += n;
+}
+
+void BM_PlainLibpngDecode(benchmark::State& state) {
+    Data& data = GetData();
+    for (auto _ : state) {
+        for (const std::string& frame : data.frames) {
+            png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+            png_infop info = png_create_info_struct(png);
+            Cursor cursor{&frame, 0};
+            std::vector<uint8_t> pixels;
+            std::vector<png_bytep> rows;
+            if (setjmp(png_jmpbuf(png))) {
+                png_destroy_read_struct(&png, &info, nullptr);
+                state.SkipWithError("libpng failed");
+                return;
+            }
+            png_set_read_fn(png, &cursor, ReadMemory);
+            png_read_info(png, info);
+            png_read_update_info(png, info);
+            const size_t rowBytes = png_get_rowbytes(png, info);
+            const png_uint_32 h = png_get_image_height(png, info);
+            pixels.resize(rowBytes * h);
+            rows.resize(h);
+            for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + y * rowBytes;
+            png_read_image(png, rows.data());
+            png_read_end(png, nullptr);
+            png_destroy_read_struct(&png, &info, nullptr);
+            benchmark::DoNotOptimize(pixels.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_PlainLibpngDecode)->Unit(benchmark::kMillisecond);
+
+void BM_ShdLoadDecodeOnly(benchmark::State& state) {
+    Data& data = GetData();
+    NoUpload none;
+    SetTextureUploader(&none);
+    for (auto _ : state) {
+        for (const std::string& name : data.names) {
+            CTexture texture;
+            if (!texture.Load(name)) state.SkipWithError("load failed");
+            benchmark::DoNotOptimize(texture.GetFrameCount());
+        }
+    }
+    SetTextureUploader(nullptr);
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_ShdLoadDecodeOnly)->Unit(benchmark::kMillisecond);
+
+void BM_ShdLoadWithUpload(benchmark::State& state) {
+    Data& data = GetData();
+    static std::unique_ptr<platform::GameWindow> window;
+    if (!window && std::getenv("DISPLAY") && platform::InitVideo()) {
+        platform::WindowOptions options;
+        options.width = 64;
+        options.height = 64;
+        window = platform::GameWindow::Create(options);
+        if (window && !window->CreateGLContext()) window.reset();
+    }
+    if (!window) {
+        state.SkipWithError("no display for a GL context");
+        return;
+    }
+    for (auto _ : state) {
+        for (const std::string& name : data.names) {
+            CTexture texture;
+            if (!texture.Load(name)) state.SkipWithError("load failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_ShdLoadWithUpload)->Unit(benchmark::kMillisecond);
+
+/// Keeps each benchmark's real time per iteration so the ratio can be printed after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    GetData();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto plain = reporter.times.find("BM_PlainLibpngDecode");
+    const auto decode = reporter.times.find("BM_ShdLoadDecodeOnly");
+    const auto upload = reporter.times.find("BM_ShdLoadWithUpload");
+    if (plain != reporter.times.end() && decode != reporter.times.end()) {
+        const double ratio = decode->second / plain->second;
+        std::printf("decode-only load / plain libpng decode: %.3f (limit 1.2)\n", ratio);
+        if (upload != reporter.times.end())
+            std::printf("load with upload / plain libpng decode: %.3f\n", upload->second / plain->second);
+        benchmark::Shutdown();
+        return ratio <= 1.2 ? 0 : 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
