@@ -2,6 +2,11 @@
 # Installs what is missing, builds, and starts the system's current main program with a local default set-up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# "scripts/run.sh launcher" runs the launcher against the local demo file server instead.
+if [ "${1:-}" = "launcher" ]; then
+  shift
+  exec scripts/run-launcher.sh "$@"
+fi
 scripts/install-deps.sh
 build=${ORVIK_BUILD_DIR:-build/run}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_BENCH=OFF >/dev/null
