@@ -267,6 +267,7 @@ struct CSRequest;
     CS_STRUCT(SYNC, type, name, replyType, args, body, reply, std::uint16_t id = 0;)
 #define CS_CONN(group, type, name, args, body) CS_STRUCT(CONN, type, name, 0, args, body, (), )
 #include "netlib/cs_requests.def"
+#undef CS_STRUCT
 
 /// Calls f with a default-made CSRequest of the given type; false when the type is no request.
 template <class F>
