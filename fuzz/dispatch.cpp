@@ -10,6 +10,7 @@
 #include "netlib/debug.h"
 #include "netlib/nt_main_client.h"
 #include "netlib/nt_proxy.h"
+#include "netlib/sc_message_table.h"
 #include "tests/support/recording_stub.h"
 
 namespace {
@@ -41,6 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     client.FeedReceived(data, static_cast<uint32_t>(size));
     client.ProcessQueuedMessageFromServer();
 
+    client.stub.Clear();
     client.ProcessMessageBytes(std::span<const uint8_t>(data, size));
+    // A whole header reaches exactly one handler when its type has one, and none otherwise.
+    if (size >= 4) {
+        const auto type = static_cast<uint16_t>(data[0] | data[1] << 8);
+        if (client.stub.Count() != (SCIsHandlerMessage(type) ? 1u : 0u)) __builtin_trap();
+    }
     return 0;
 }

@@ -106,9 +106,8 @@ TEST_F(ServerMessages, EveryHandlerTypeReachesExactlyItsHandlerWithTheFieldsAsSe
         for (size_t i = 0; i < sent.size(); ++i) {
             const uint16_t type = TypeOf(sent[i]);
             SCOPED_TRACE("type " + std::to_string(type) + ", seed " + std::to_string(seed));
-            EXPECT_EQ(calls[i].handler, SCHandlerOfMessage(type));
+            EXPECT_EQ(client.stub.Compare(i, sent[i]), "");
             EXPECT_EQ(calls[i].type, type);
-            EXPECT_EQ(calls[i].wire, WireBytes(sent[i]));
         }
         client.stub.Clear();
     }

@@ -56,18 +56,17 @@ public:
         return std::any_cast<typename SCMessage<Type>::Args>(m_calls.at(i).args);
     }
 
-    /// Empty when exactly one call was recorded and it is the sent message's handler with every field as
-    /// sent; otherwise what differs.
-    std::string CompareSingle(const CNTPacket& sent) const {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(sent.GetBuf());
-        const std::vector<std::uint8_t> sentBytes(bytes, bytes + sent.GetBufSize());
-        const std::uint16_t type = static_cast<std::uint16_t>(sentBytes.at(0) | sentBytes.at(1) << 8);
+    /// Empty when call i is a call of the sent message's handler with every field as sent; otherwise
+    /// what differs.
+    std::string Compare(std::size_t i, const CNTPacket& sent) const {
+        const std::vector<std::uint8_t> sentBytes = testserver::WireBytes(sent);
         const std::vector<RecordedCall> calls = Calls();
-        if (calls.size() != 1) return "expected one call, got " + std::to_string(calls.size());
-        const RecordedCall& call = calls.front();
+        if (i >= calls.size())
+            return "no call " + std::to_string(i) + ", got " + std::to_string(calls.size());
+        const RecordedCall& call = calls[i];
         const std::string name = kSCHandlerNames[static_cast<std::size_t>(call.handler)];
-        if (call.handler != SCHandlerOfMessage(type))
-            return "type " + std::to_string(type) + " reached " + name;
+        if (call.handler != SCHandlerOfMessage(sent.GetType()))
+            return "type " + std::to_string(sent.GetType()) + " reached " + name;
         if (call.wire != sentBytes) return name + " received other field values than were sent";
         return {};
     }
