@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+/// Pixel sizes and offsets of one character of a glyph set, with its two alpha textures.
+struct GlyphRecord {
+    int32_t glyphTexture = 0;
+    int32_t outlineTexture = 0;
+    int32_t width = 0;
+    int32_t rows = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t outlineWidth = 0;
+    int32_t outlineRows = 0;
+    int32_t outlineLeft = 0;
+    int32_t outlineTop = 0;
+    int32_t advance = 0;
+};
+
+/// One face at one pixel size, characters 0 to 127. A character looked up that the set lacks gets an
+/// empty record (draws nothing, advances 0).
+class GlyphSet {
+public:
+    GlyphRecord& Get(char c) { return m_glyphs[c]; }
+    bool Has(char c) const { return m_glyphs.count(c) != 0; }
+    void Clear() { m_glyphs.clear(); }
+    bool Empty() const { return m_glyphs.empty(); }
+    const std::map<char, GlyphRecord>& Glyphs() const { return m_glyphs; }
+
+private:
+    std::map<char, GlyphRecord> m_glyphs;
+};
+
+/// Where glyph bitmaps become textures; the GL one is the default, tests record instead.
+class CGlyphTextureSink {
+public:
+    virtual ~CGlyphTextureSink() = default;
+    /// An alpha texture of width x rows coverage bytes (rows may be 0); returns its name.
+    virtual int32_t MakeAlphaTexture(int32_t width, int32_t rows, const uint8_t* coverage) = 0;
+    virtual void DeleteTexture(int32_t name) = 0;
+};
+
+class CGLGlyphTextureSink : public CGlyphTextureSink {
+public:
+    int32_t MakeAlphaTexture(int32_t width, int32_t rows, const uint8_t* coverage) override;
+    void DeleteTexture(int32_t name) override;
+};
+
+/// Receives the one line a missing font face is worth; stderr unless the client installs its log.
+void SetFontLogSink(std::function<void(std::string_view)> sink);
+void FontLog(std::string_view line);
+
+/// The file that serves a Windows font name: the system faces map to the Debian fonts (Arial to
+/// Liberation Sans, Verdana to DejaVu Sans, Terminal and app850 to DejaVu Sans Mono); the game's own faces
+/// come from "INTERFACE\FONT\" below the data folder. An unknown or missing face falls back to DejaVu Sans
+/// with one log line per name.
+std::filesystem::path ResolveFontFile(std::string_view fileName, bool interfaceFolder);
+
+/// The face the fallback uses, and the Hangul face that serves characters the main face lacks.
+std::filesystem::path FallbackFontFile();
+std::filesystem::path HangulFontFile();
+
+/// Renders characters 0 to 127 of the face into the set at the pixel height, each with an outline
+/// stroked 2 pixels wide with round caps and joins. Records already in the set are kept. False when the
+/// face could not be opened (the set is left as it was).
+bool BuildGlyphSet(const std::filesystem::path& file, int32_t pixelHeight, GlyphSet& set,
+                   CGlyphTextureSink& textures);
