@@ -9,6 +9,7 @@
 #include "platform/cp949.h"
 #include "platform/game_random.h"
 #include "platform/message_box.h"
+#include "platform/os_version.h"
 #include "platform/string_table.h"
 #include "platform/url_opener.h"
 
@@ -174,7 +175,12 @@ bool CCorvane::CreateMainWindow() {
     pCApp = this;
     CGLBase::InitGL();
     CGLBase::Resize();
-    return GetDrawText() == nullptr || GetDrawText()->Init();
+    TextScale scale;
+    scale.x = m_nWidth > 1360 ? m_fScaleX : 1.0f;
+    scale.y = m_nHeight > 768 ? m_fScaleY : 1.0f;
+    const int32_t os = platform::GetOSVersionCode();
+    scale.baseSize = os >= platform::kOsVersionWin95 && os <= platform::kOsVersionWinMe ? 14 : 12;
+    return GetDrawText().Init(scale) != 0;
 }
 
 void CCorvane::InitGL() {

@@ -108,7 +108,7 @@ void CCorvane::Frame() {
     }
 
     try {
-        if (CDrawText* text = GetDrawText()) text->SweepTextImages();
+        GetDrawText().SweepTextImages();
         if (m_KeyState.IsKeyMessage(VK_F12)) {
             SaveScreenshot(*m_pScreenShot, m_nWidth, m_nHeight);
             m_KeyState.ClearKeyMessage(VK_F12);

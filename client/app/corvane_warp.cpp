@@ -48,7 +48,7 @@ void CCorvane::ReportRefusedPortal(const CTrigger& portal) {
     const int minLevel = portal.m_nArgs[3];
     std::string text;
     CGameData* data = GetGameData();
-    if (!data || data->GetAvatarResource().GetLevelValues(minLevel) == -1)
+    if (!data || data->GetAvatarResource().GetLevelValues(static_cast<int16_t>(minLevel)) == -1)
         text = LoadTextStringCopy(640);
     else
         text = platform::FormatText("You must be at least level %d to use this portal.", minLevel);

@@ -8,7 +8,6 @@ CClientGlobals::CClientGlobals() {
     SetCollision(&m_Collision);
     SetGameClient(&m_GameClient);
     SetGameData(&m_GameData);
-    SetDrawText(&m_DrawText);
     SetMouseMessage(&m_Message);
     SetClientLog(&m_ClientLog);
     SetErrorMsgWnd(&m_ErrorMsgWnd);
@@ -18,7 +17,6 @@ CClientGlobals::~CClientGlobals() {
     SetErrorMsgWnd(nullptr);
     SetClientLog(nullptr);
     SetMouseMessage(nullptr);
-    SetDrawText(nullptr);
     SetGameData(nullptr);
     SetGameClient(nullptr);
     SetCollision(nullptr);

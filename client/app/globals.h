@@ -35,10 +35,8 @@ public:
     CEventSystem m_EventSystem;
     CGameClient m_GameClient;
     CGameData m_GameData;
-    CDrawText m_DrawText;
     CMessage m_Message;
     CClientLog m_ClientLog;
     CErrorMsgWnd m_ErrorMsgWnd;
     CMath m_Math;
-    CMathLib m_MathLib;
 };

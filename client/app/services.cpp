@@ -10,7 +10,6 @@
 
 namespace {
 
-CDrawText* g_pDrawText = nullptr;
 CMessage* g_pMouseMessage = nullptr;
 CCollision* g_pCollision = nullptr;
 CGameData* g_pGameData = nullptr;
@@ -19,12 +18,6 @@ CErrorMsgWnd* g_pErrorMsgWnd = nullptr;
 
 }  // namespace
 
-CDrawText* GetDrawText() {
-    return g_pDrawText;
-}
-void SetDrawText(CDrawText* drawText) {
-    g_pDrawText = drawText;
-}
 CMessage* GetMouseMessage() {
     return g_pMouseMessage;
 }
@@ -90,10 +83,6 @@ void CAvtMySM::MoveToTarget(CAvatarEntity* avatar, int, float speed) {
 
 float CCollision::GetHeight(float, float) {
     return 0.0f;
-}
-
-int CAvatarResource::GetLevelValues(int level) const {
-    return level >= 1 && level <= m_nMaxLevel ? level : -1;
 }
 
 CGameData::CGameData() : m_pSoundAdmin(std::make_unique<CSoundAdmin>()) {}

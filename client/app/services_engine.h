@@ -3,20 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "client/engine/draw_text.h"
+#include "client/engine/math_lib.h"
 #include "client/engine/texture.h"
 
-// Engine pieces the application draws with: the textures, and a minimal stand-in text renderer that draws
-// nothing until the text engine replaces it.
-
-/// The one text renderer.
-class CDrawText {
-public:
-    virtual ~CDrawText() = default;
-    virtual bool Init() { return true; }
-    virtual void SweepTextImages() {}
-};
-CDrawText* GetDrawText();
-void SetDrawText(CDrawText* drawText);
-
+// Engine pieces the application draws with: textures, the text renderer, the math helpers; and the global
+// CMath of the world subsystem, built in its place in the order of the single objects.
 class CMath {};
-class CMathLib {};

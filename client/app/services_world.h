@@ -8,6 +8,7 @@
 
 #include "client/app/services_fx.h"
 #include "client/app/services_gui.h"
+#include "client/engine/avatar_resource.h"
 #include "netlib/nt_vector.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
@@ -129,14 +130,6 @@ class CPicking {
 public:
     virtual ~CPicking() = default;
     virtual void Reset() {}
-};
-
-class CAvatarResource {
-public:
-    virtual ~CAvatarResource() = default;
-    /// The level table's entry of this level, -1 when it has none.
-    virtual int GetLevelValues(int level) const;
-    int m_nMaxLevel = 0;
 };
 
 class CGameData {

@@ -193,7 +193,7 @@ TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
     EXPECT_EQ(m_app->m_nAppState, GAME_PLAY_STATE);
 
     // Out and back in: reported again, with the level text once the level table knows the level.
-    GetGameData()->GetAvatarResource().m_nMaxLevel = 100;
+    GetGameData()->GetAvatarResource().AddLevel(10, 1000, 2000);
     GetGameClient()->GetMyAvatarEntity()->SetAvtPos(1000.0f, 0.0f, -1000.0f);
     Run(4, 0.25);
     GetGameClient()->GetMyAvatarEntity()->SetAvtPos(50.0f, 0.0f, -50.0f);

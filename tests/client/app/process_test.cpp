@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/app/crash_reporter.h"
+#include "platform/string_table.h"
+#include "tests/client/app/app_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Waits for the child; -1 when it did not end within the timeout (it is then killed).
+int WaitExitCode(pid_t pid, std::chrono::milliseconds timeout, bool* signalled = nullptr) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            if (signalled) *signalled = WIFSIGNALED(status);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
+    const char* bin = std::getenv("ORVIK_BINARY_DIR");
+    if (!bin || !std::getenv("DISPLAY")) GTEST_SKIP() << "run through ctest with a display";
+    const std::filesystem::path program = std::filesystem::path(bin) / "client" / "corvane";
+    ASSERT_TRUE(std::filesystem::exists(program));
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "work");
+    const std::string configDir = (dir.path() / "config").string();
+    const std::string stateDir = (dir.path() / "state").string();
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir((dir.path() / "work").c_str()) != 0) _exit(101);
+        setenv("ORVIK_CONFIG_DIR", configDir.c_str(), 1);
+        setenv("ORVIK_STATE_DIR", stateDir.c_str(), 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        unsetenv("ORVIK_UPDATE_URL");
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(102);
+    }
+    const auto glInfo = dir.path() / "work" / "gl_Info.txt";
+    for (int i = 0; i < 600 && !std::filesystem::exists(glInfo); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(std::filesystem::exists(glInfo)) << "no window within 30 s";
+    std::this_thread::sleep_for(1500ms);  // frames run through start-up loading
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitExitCode(pid, 30s), 1);
+
+    const std::string info = ReadAll(glInfo);
+    EXPECT_NE(info.find("Stencil:"), std::string::npos) << info;
+    EXPECT_EQ(info.find("Stencil:0\n"), std::string::npos) << info;
+    const std::string config = ReadAll(std::filesystem::path(configDir) / "config.ini");
+    EXPECT_EQ(
+        config.rfind("[SCENE]\nversion=40519\nwidth=1366\nheight=768\nFullScreen=0\nbpp=32\nhz=75\n", 0), 0u)
+        << config;
+    EXPECT_NE(config.find("[UPDATER]\nCVer=1252\nURL=https://update.orvik.invalid/\n[POSITION]\nCamera=0\n"),
+              std::string::npos)
+        << config;
+    EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(stateDir) / "log_client.txt"), 0u);
+}
+
+/// A server-select screen that does what its test asks in its first frame.
+class ActingSelServer : public CSELSERVER {
+public:
+    explicit ActingSelServer(int action) : m_action(action) {}
+    void InitNetwork() override {}
+    void Process() override {
+        if (m_action == 0) GetApp()->SetExitFlag();
+        if (m_action == 1) std::raise(SIGSEGV);
+    }
+
+private:
+    int m_action;
+};
+
+class ActingServices : public CAppServices {
+public:
+    explicit ActingServices(int action) : m_action(action) {}
+    std::unique_ptr<CSELSERVER> CreateSelServer() override {
+        return std::make_unique<ActingSelServer>(m_action);
+    }
+
+private:
+    int m_action;
+};
+
+/// The whole program in this process: globals, ring log, application object, crash reporter, loop.
+[[noreturn]] void RunClient(int action, const std::string& ringLog) {
+    platform::InstallEmbeddedStringTable();
+    CClientGlobals globals;
+    globals.m_ClientLog.Open(ringLog);
+    ActingServices services(action);
+    {
+        CCorvane app(&services);
+        SetupCrashReporter();
+        RunMessageLoop();
+    }
+    std::exit(kExitByQuit);
+}
+
+class ClientDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        // The child runs this again: it must find the parent's folder, not make its own.
+        if (const char* shared = std::getenv("CLIENT_DEATH_TEST_DIR")) {
+            m_root = shared;
+        } else {
+            m_dir = std::make_unique<testsupport::TempDir>();
+            m_root = m_dir->path();
+            setenv("CLIENT_DEATH_TEST_DIR", m_root.c_str(), 1);
+        }
+        std::filesystem::create_directories(m_root / "work");
+        setenv("ORVIK_CONFIG_DIR", (m_root / "config").c_str(), 1);
+        setenv("ORVIK_STATE_DIR", (m_root / "state").c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_dir) unsetenv("CLIENT_DEATH_TEST_DIR");
+        unsetenv("ORVIK_CONFIG_DIR");
+        unsetenv("ORVIK_STATE_DIR");
+    }
+    std::string RingLog() const { return (m_root / "ring.txt").string(); }
+
+    std::unique_ptr<testsupport::TempDir> m_dir;
+    std::filesystem::path m_root;
+};
+
+TEST_F(ClientDeathTest, TheExitFlagEndsTheProcessWithZero) {
+    EXPECT_EXIT(
+        {
+            std::filesystem::current_path(m_root / "work");
+            RunClient(0, RingLog());
+        },
+        ::testing::ExitedWithCode(kExitByFlag), "");
+}
+
+TEST_F(ClientDeathTest, AFaultInAFrameWritesTheBannerAndEndsWithAFailure) {
+    EXPECT_EXIT(
+        {
+            std::filesystem::current_path(m_root / "work");
+            RunClient(1, RingLog());
+        },
+        ::testing::ExitedWithCode(kExitCrashed), "");
+    const std::string log = ReadAll(RingLog());
+    ASSERT_EQ(log.size(), 102u);
+    EXPECT_EQ(log.substr(0, 15), std::string("0) ") + std::string(9, '\0') + "---");
+    EXPECT_EQ(log.substr(12, 64), "----------------- EXCEPTION_ACCESS_VIOLATION -------------------");
+}
+
+TEST(CrashBanner, EachSignalMapsToItsSixtyFourCharacterBanner) {
+    struct Case {
+        int signal;
+        int code;
+        const char* banner;
+    } cases[] = {
+        {SIGSEGV, SEGV_MAPERR, "----------------- EXCEPTION_ACCESS_VIOLATION -------------------"},
+        {SIGBUS, BUS_ADRALN, "----------------- EXCEPTION_DATATYPE_MISALIGNMENT --------------"},
+        {SIGBUS, BUS_OBJERR, "----------------- EXCEPTION_IN_PAGE_ERROR ----------------------"},
+        {SIGTRAP, TRAP_BRKPT, "----------------- EXCEPTION_BREAKPOINT -------------------------"},
+        {SIGTRAP, TRAP_TRACE, "----------------- EXCEPTION_SINGLE_STEP ------------------------"},
+        {SIGFPE, FPE_INTDIV, "----------------- EXCEPTION_INT_DIVIDE_BY_ZERO -----------------"},
+        {SIGFPE, FPE_INTOVF, "----------------- EXCEPTION_INT_OVERFLOW -----------------------"},
+        {SIGFPE, FPE_FLTDIV, "----------------- EXCEPTION_FLT_DIVIDE_BY_ZERO -----------------"},
+        {SIGFPE, FPE_FLTOVF, "----------------- EXCEPTION_FLT_OVERFLOW -----------------------"},
+        {SIGFPE, FPE_FLTUND, "----------------- EXCEPTION_FLT_UNDERFLOW ----------------------"},
+        {SIGFPE, FPE_FLTRES, "----------------- EXCEPTION_FLT_INEXACT_RESULT -----------------"},
+        {SIGFPE, FPE_FLTINV, "----------------- EXCEPTION_FLT_INVALID_OPERATION --------------"},
+        {SIGILL, ILL_PRVOPC, "----------------- EXCEPTION_PRIV_INSTRUCTION -------------------"},
+        {SIGILL, ILL_ILLOPC, "----------------- EXCEPTION_ILLEGAL_INSTRUCTION ----------------"},
+        {SIGFPE, 0, ""},
+        {SIGABRT, 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(CrashBanner(c.signal, c.code), c.banner) << c.signal << "/" << c.code;
+        if (*c.banner) {
+            EXPECT_EQ(std::string(c.banner).size(), 64u);
+        }
+    }
+}
+
+}  // namespace
