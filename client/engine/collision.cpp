@@ -1,0 +1,38 @@
+#include "client/engine/collision.h"
+
+#include "client/engine/map_tile_prop.h"
+
+namespace engine {
+
+CCollision* GetCollision() {
+    static CCollision collision;
+    return &collision;
+}
+
+void CCollision::GetHeight(float x, float* height, float z) {
+    const CMapTileProp* map = GetCurrentMap();
+    if (!map || !height || map->m_nCellSize <= 0 || map->m_Vertices.empty()) return;
+    const int32_t n = map->m_nTilesPerRow;
+    const float cellSize = static_cast<float>(map->m_nCellSize);
+    const float size = cellSize * static_cast<float>(n);
+    // The far edges belong to no tile: they count as off the map.
+    if (z > 0.0f || z <= -size || x < 0.0f || x >= size) return;
+    const int32_t col = static_cast<int32_t>(x / cellSize);
+    const int32_t row = -static_cast<int32_t>(z / cellSize);
+    if (col < 0 || col >= n || row < 0 || row >= n) return;
+    m_nTileIndex = col + row * n;
+    const int32_t perRow = map->m_nVertsPerRow;
+    const auto& v = map->m_Vertices;
+    const float y0 = v[static_cast<size_t>(col + row * perRow)].y;
+    const float y1 = v[static_cast<size_t>(col + 1 + row * perRow)].y;
+    const float y2 = v[static_cast<size_t>(col + 1 + (row + 1) * perRow)].y;
+    const float y3 = v[static_cast<size_t>(col + (row + 1) * perRow)].y;
+    const float fx = x - cellSize * static_cast<float>(col);
+    const float fz = -z - cellSize * static_cast<float>(static_cast<int32_t>(-z / cellSize));
+    if (fz > fx)
+        *height = y3 + ((cellSize - fz) * (y0 - y3) + fx * (y2 - y3)) / cellSize;
+    else
+        *height = y1 + ((cellSize - fx) * (y0 - y1) + fz * (y2 - y1)) / cellSize;
+}
+
+}  // namespace engine

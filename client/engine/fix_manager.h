@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "client/engine/fix_obj.h"
+
+namespace engine {
+
+/// The cache of shared effect and item meshes, loaded from its folder on first request.
+class CFixManager {
+public:
+    static constexpr int32_t kSlots = 1024;
+
+    CFixManager() { Clear(); }
+    virtual ~CFixManager() { Clear(); }
+    CFixManager(const CFixManager&) = delete;
+    CFixManager& operator=(const CFixManager&) = delete;
+
+    void SetFolder(const std::string& folder) { m_strFolder = folder; }
+    /// The cached mesh of that exact name, else loads folder + name; null when it fails to load or when
+    /// every slot is taken.
+    CFixObj* GetFixObj(const std::string& name);
+    CFixObj* Find(const std::string& name) const;
+    void Clear();
+    int32_t GetCount() const { return m_nCount; }
+
+private:
+    std::string m_strFolder;
+    int32_t m_nCount = 0;
+    std::array<std::unique_ptr<CFixObj>, kSlots> m_Slots;
+};
+
+}  // namespace engine

@@ -1,0 +1,444 @@
+#include "client/engine/map_tile_prop.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "client/engine/fix_obj.h"
+#include "client/engine/model_host.h"
+#include "client/engine/morph_obj.h"
+#include "client/engine/texture.h"
+#include "client/engine/texture_host.h"
+#include "platform/bounded_reader.h"
+#include "platform/file_enum.h"
+#include "platform/game_random.h"
+#include "platform/paths.h"
+
+namespace engine {
+
+namespace {
+
+constexpr size_t kObjectFixedBytes = 56;
+constexpr size_t kTriggerMinBytes = 24;
+constexpr size_t kEffectMinBytes = 44;
+constexpr size_t kSoundMinBytes = 20;
+
+// The loading screen moves by bytes read; each block is counted when it has been read.
+void CountLoaded(size_t bytes) {
+    if (bytes) GetTextureHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(bytes, INT32_MAX)));
+}
+
+bool LoadFile(const std::string& path, platform::FileBytes& file) {
+    // Map and template names come from data files: they stay inside the game folder.
+    const auto resolved = platform::paths::ResolveConfined(platform::paths::DataRoot(), path);
+    return resolved && file.Load(*resolved);
+}
+
+bool ReadText(platform::BoundedReader& r, std::string& out, size_t maxLength) {
+    std::string_view view;
+    if (!r.ReadStringView(view, maxLength)) return false;
+    out.assign(platform::BoundedReader::UpToNul(view));
+    return true;
+}
+
+}  // namespace
+
+CMapTileProp::CMapTileProp(float camDistance) {
+    SetViewOffsetFromDistance(camDistance);
+}
+
+CMapTileProp::~CMapTileProp() = default;
+
+void CMapTileProp::SetViewOffsetFromDistance(float camDistance) {
+    m_fViewOffsetX = 500.0f + (960.0f - camDistance) * 0.8f;
+    m_fViewOffsetZ = -500.0f - (960.0f - camDistance) * 0.8f;
+}
+
+bool CMapTileProp::Refuse(const std::string& what, const platform::BoundedReader* r) {
+    std::string line = "map: " + what;
+    if (r && r->Failed()) line += " (" + r->Describe() + ")";
+    GetModelHost().Trace(line);
+    return false;
+}
+
+bool CMapTileProp::LoadMap(const std::string& path) {
+    platform::FileBytes file;
+    if (!LoadFile(path, file)) return Refuse("cannot open " + path, nullptr);
+    return LoadMapBytes(file.Bytes());
+}
+
+bool CMapTileProp::LoadMapBytes(std::span<const uint8_t> bytes) {
+    platform::BoundedReader r(bytes);
+    std::string_view header;
+    if (!r.ReadStringView(header, kMaxHeaderText) || platform::BoundedReader::UpToNul(header) != "RpgMap" ||
+        (header.size() == 7 && header[6] != '\0') || header.size() > 7)
+        return Refuse("not a map file", &r);
+    int32_t reserved = 0, cell = 0, n = 0, m = 0;
+    if (!r.ReadI32(reserved) || !r.ReadI32(cell) || !r.ReadI32(n) || !r.ReadI32(m))
+        return Refuse("header cut short", &r);
+    // The terrain is square and a cell of 0 has no tiles: neither can be drawn, walked or divided by.
+    if (cell <= 0 || n <= 0 || m != n) return Refuse("header refused: cell or tile counts", nullptr);
+    const uint64_t perRow = static_cast<uint64_t>(n) + 1;
+    const uint64_t vertexCount = perRow * perRow;
+    const uint64_t tileCount = static_cast<uint64_t>(n) * static_cast<uint64_t>(m);
+    // Every tile takes at least its blocks A..K (80 bytes) further on: a header that promises more tiles
+    // than the file can hold is refused before anything is allocated.
+    if (!r.CheckCount(vertexCount, 1, SIZE_MAX) || !r.CheckCount(tileCount, 80, SIZE_MAX))
+        return Refuse("tile grid larger than the file", &r);
+    std::vector<uint8_t> heights;
+    if (!r.ReadArray(heights, vertexCount)) return Refuse("height map cut short", &r);
+    CountLoaded(r.Position());
+
+    m_nReservedCount = reserved;
+    m_nCellSize = cell;
+    m_nTilesPerRow = n;
+    m_nTileRows = m;
+    m_nVertsPerRow = static_cast<int32_t>(perRow);
+    m_Heights = std::move(heights);
+    for (MapTile& tile : m_Tiles) tile.m_Objects.clear();
+    m_Tiles.clear();
+    m_Tiles.resize(vertexCount);
+    m_Objects.clear();
+    m_Vertices.clear();
+    m_nVertexCount = 0;
+    m_nVisibleCount = 0;
+
+    if (!ReadObjects(r)) return false;
+
+    const size_t tiles = static_cast<size_t>(tileCount);
+    auto readIntBlock = [&](int32_t MapTile::*field) {
+        if (!r.CheckCount(tiles, 4, SIZE_MAX)) return false;
+        for (size_t t = 0; t < tiles; ++t) r.ReadI32(m_Tiles[t].*field);
+        CountLoaded(tiles * 4);
+        return true;
+    };
+    auto readColourBlock = [&] {
+        if (!r.CheckCount(tiles, 12, SIZE_MAX)) return false;
+        for (size_t t = 0; t < tiles; ++t) {
+            MapTile& tile = m_Tiles[t];
+            r.ReadF32(tile.m_fRed);
+            r.ReadF32(tile.m_fGreen);
+            r.ReadF32(tile.m_fBlue);
+        }
+        CountLoaded(tiles * 12);
+        return true;
+    };
+    if (!readIntBlock(&MapTile::m_nValueA) || !readIntBlock(&MapTile::m_nBlendShape) ||
+        !readIntBlock(&MapTile::m_nValueC) || !readIntBlock(&MapTile::m_nFlags) ||
+        !readIntBlock(&MapTile::m_nValueE) || !readColourBlock())
+        return Refuse("tile blocks A to F cut short", &r);
+    if (!ReadTriggers(r)) return false;
+    if (!readColourBlock() || !readIntBlock(&MapTile::m_nValueH) || !readIntBlock(&MapTile::m_nBlendTexID) ||
+        !readIntBlock(&MapTile::m_nBaseTexID))
+        return Refuse("tile blocks G to J cut short", &r);
+    if (!r.CheckCount(tiles, 24, SIZE_MAX)) return Refuse("tile block K cut short", &r);
+    for (size_t t = 0; t < tiles; ++t) {
+        MapTile& tile = m_Tiles[t];
+        r.ReadF32(tile.m_fWaterHeight);
+        r.ReadI32(tile.m_nEtcTexID);
+        r.ReadF32(tile.m_fWaveAmplitude);
+        r.ReadF32(tile.m_fWaveSpeed);
+        r.ReadF32(tile.m_fSwayAmplitude);
+        r.ReadF32(tile.m_fSwaySpeed);
+    }
+    CountLoaded(tiles * 24);
+
+    auto readStartPoints = [&] {
+        size_t count = 0;
+        if (!r.ReadCount(count, 8, SIZE_MAX)) return false;
+        for (size_t i = 0; i < count; ++i) {
+            r.ReadF32(m_fStartX);
+            r.ReadF32(m_fStartZ);
+        }
+        m_fStartY = 0.0f;
+        CountLoaded(4 + count * 8);
+        return true;
+    };
+    if (!readStartPoints()) return Refuse("start points cut short", &r);
+    std::string music;
+    if (!r.ReadF32(m_fBrightness) || !ReadText(r, music, kMaxMusicName) || !r.ReadF32(m_fHeightScale) ||
+        !r.ReadI32(m_nFog) || !r.ReadI32(m_nEffectWeather2) || !r.ReadI32(m_nEffectWeather1) ||
+        !r.ReadArray(m_nReserved, 5))
+        return Refuse("map settings cut short", &r);
+    m_strBgmName = std::move(music);
+    CountLoaded(36 + m_strBgmName.size() + 20);
+    if (!ReadEffects(r)) return false;
+
+    // The tail (second start points, sound areas) is optional: a file may end right after the effects.
+    if (r.AtEnd()) return true;
+    if (!readStartPoints()) return Refuse("second start points cut short", &r);
+    if (r.AtEnd()) return true;
+    return ReadSoundAreas(r);
+}
+
+bool CMapTileProp::ReadObjects(platform::BoundedReader& r) {
+    size_t count = 0;
+    if (!r.ReadCount(count, kObjectFixedBytes, SIZE_MAX)) return Refuse("object count refused", &r);
+    m_nObjectCount = static_cast<int32_t>(count);
+    m_Objects.reserve(count);
+    for (size_t i = 0; i < count; ++i) m_Objects.push_back(std::make_unique<CObject>());
+    if (!GetMapServices().HasClientSession()) return Refuse("no client session", nullptr);
+    CountLoaded(4);
+    for (auto& holder : m_Objects) {
+        CObject& o = *holder;
+        std::string name;
+        const size_t start = r.Position();
+        if (!r.ReadI32(o.m_nKind) || !r.ReadF32(o.m_fRotY) || !r.ReadF32(o.m_fX) || !r.ReadF32(o.m_fY) ||
+            !r.ReadF32(o.m_fZ) || !r.ReadI32(o.m_nUnused) || !r.ReadF32(o.m_fScaleX) ||
+            !r.ReadF32(o.m_fScaleY) || !r.ReadF32(o.m_fScaleZ) || !r.ReadF32(o.m_fSwayAmplitude) ||
+            !r.ReadF32(o.m_fSwaySpeed) || !r.ReadI16(o.m_nFadeWhenOccluding) || !r.ReadF32(o.m_fAnimSpeed) ||
+            !r.ReadI16(o.m_nBlendMode) || !ReadText(r, name, kMaxText))
+            return Refuse("object record cut short", &r);
+        CountLoaded(r.Position() - start);
+        o.m_strName = std::move(name);
+        if (o.m_nKind == 6) {
+            GetMapServices().CreateNPCEntity(o);
+        } else if (o.m_strName.find(".fix") != std::string::npos) {
+            o.m_pModel = m_ObjectProp.GetFixObj(o.m_strName);
+        } else if (o.m_strName.find(".mor") != std::string::npos) {
+            o.m_pModel = m_ObjectProp.GetMorphObj(o.m_strName);
+            o.m_bMorph = true;
+        }
+        const int32_t tile = AttachTile(o.m_fX, o.m_fZ);
+        if (tile >= 0) m_Tiles[static_cast<size_t>(tile)].m_Objects.push_back(&o);
+        const int32_t amplitude = static_cast<int32_t>(o.m_fSwayAmplitude);
+        if (o.m_fSwayAmplitude > 0.0f && amplitude > 0) {
+            const bool negative = platform::GetGameRandom().Next() % 2 != 0;
+            const int32_t offset = platform::GetGameRandom().Next() % amplitude;
+            o.m_fSwayPhase = static_cast<float>(negative ? -offset : offset);
+        }
+    }
+    return true;
+}
+
+bool CMapTileProp::ReadTriggers(platform::BoundedReader& r) {
+    size_t count = 0;
+    if (!r.ReadCount(count, kTriggerMinBytes, SIZE_MAX)) return Refuse("trigger count refused", &r);
+    m_nTriggerCount = static_cast<int32_t>(count);
+    CountLoaded(4);
+    for (size_t i = 0; i < count; ++i) {
+        auto trigger = std::make_unique<CTrigger>();
+        const size_t start = r.Position();
+        if (!ReadText(r, trigger->m_strFirst, kMaxText) || !r.ReadI32(trigger->m_nFirstCol) ||
+            !r.ReadI32(trigger->m_nFirstRow) || !r.ReadI32(trigger->m_nLastCol) ||
+            !r.ReadI32(trigger->m_nLastRow) || !ReadText(r, trigger->m_strDefinition, kMaxText))
+            return Refuse("trigger record cut short", &r);
+        CountLoaded(r.Position() - start);
+        trigger->m_nTileIndex = trigger->m_nFirstRow * m_nTilesPerRow + trigger->m_nFirstCol;
+        trigger->Parse();
+        const int32_t id = trigger->m_nID;
+        if (trigger->m_nKind == 3)
+            AddInPortal(id, std::move(trigger));
+        else if (trigger->m_nKind == 4)
+            AddOutPortal(id, std::move(trigger));
+    }
+    return true;
+}
+
+bool CMapTileProp::ReadEffects(platform::BoundedReader& r) {
+    size_t count = 0;
+    if (!r.ReadCount(count, kEffectMinBytes, SIZE_MAX)) return Refuse("effect count refused", &r);
+    CountLoaded(4);
+    for (size_t i = 0; i < count; ++i) {
+        auto effect = std::make_unique<CEffectObj>();
+        CEffectObj& e = *effect;
+        const size_t start = r.Position();
+        if (!r.ReadF32(e.m_fX) || !r.ReadF32(e.m_fY) || !r.ReadF32(e.m_fZ) || !r.ReadF32(e.m_fSize1) ||
+            !r.ReadF32(e.m_fSize2) || !r.ReadI32(e.m_nMode) || !r.ReadU32(e.m_nReserved) ||
+            !ReadText(r, e.m_strTexture, kMaxText) || !r.ReadF32(e.m_fAnimRate) || !r.ReadF32(e.m_fAlpha) ||
+            !r.ReadF32(e.m_fBrightness))
+            return Refuse("effect record cut short", &r);
+        CountLoaded(r.Position() - start);
+        e.m_pTexture = GetMapServices().GetEffectTexture(e.m_strTexture + ".shd");
+        const int32_t tile = AttachTile(e.m_fX, e.m_fZ);
+        // An effect off the tile table has no owner to draw or delete it.
+        if (tile >= 0) m_Tiles[static_cast<size_t>(tile)].m_Effects.push_back(std::move(effect));
+    }
+    return true;
+}
+
+bool CMapTileProp::ReadSoundAreas(platform::BoundedReader& r) {
+    size_t count = 0;
+    if (!r.ReadCount(count, kSoundMinBytes, SIZE_MAX)) return Refuse("sound-area count refused", &r);
+    CountLoaded(4);
+    for (size_t i = 0; i < count; ++i) {
+        auto area = std::make_unique<CSoundTrigger>();
+        const size_t start = r.Position();
+        if (!r.ReadI32(area->m_nFirstCol) || !r.ReadI32(area->m_nFirstRow) || !r.ReadI32(area->m_nLastCol) ||
+            !r.ReadI32(area->m_nLastRow) || !ReadText(r, area->m_strSound, kMaxText))
+            return Refuse("sound-area record cut short", &r);
+        CountLoaded(r.Position() - start);
+        AddSoundTrigger(std::move(area));
+    }
+    return true;
+}
+
+int32_t CMapTileProp::AttachTile(float x, float z) const {
+    if (m_nCellSize <= 0) return -1;
+    const int64_t col = static_cast<int64_t>(static_cast<int32_t>(x)) / m_nCellSize;
+    const int64_t rowPart = static_cast<int64_t>(static_cast<int32_t>(z)) / m_nCellSize;
+    const int64_t tile = col - rowPart * m_nTilesPerRow;
+    const int64_t tiles = static_cast<int64_t>(m_nTilesPerRow) * m_nTileRows;
+    return tile >= 0 && tile < tiles ? static_cast<int32_t>(tile) : -1;
+}
+
+void CMapTileProp::ClearTileTemplates() {
+    m_TileTemplates.clear();
+    m_TemplateIdByName.clear();
+    m_nTemplateCount = 0;
+}
+
+bool CMapTileProp::LoadTileTemplate(const std::string& path) {
+    platform::FileBytes file;
+    if (!LoadFile(path, file)) return Refuse("cannot open " + path, nullptr);
+    return LoadTileTemplateBytes(file.Bytes());
+}
+
+bool CMapTileProp::LoadTileTemplateBytes(std::span<const uint8_t> bytes) {
+    platform::BoundedReader r(bytes);
+    size_t count = 0;
+    if (!r.ReadCount(count, 8, SIZE_MAX)) return Refuse("template count refused", &r);
+    if (count == 0) return Refuse("template file holds no templates", nullptr);
+    CountLoaded(4);
+    for (size_t i = 0; i < count; ++i) {
+        int32_t id = 0;
+        std::string name;
+        if (!r.ReadI32(id) || !ReadText(r, name, kMaxTemplateName))
+            return Refuse("template record cut short", &r);
+        CountLoaded(8 + name.size());
+        // The extension is replaced; a name without room for one has none to replace.
+        if (name.size() < 4) return Refuse("template name too short: " + name, nullptr);
+        name.replace(name.size() - 4, 4, ".shd");
+        AddTileTemplate(id, name);
+        AddTileTemplateName(name, id);
+    }
+    m_nTemplateCount = static_cast<int32_t>(count);
+    return true;
+}
+
+bool CMapTileProp::AddTileTemplate(int32_t id, const std::string& name) {
+    return m_TileTemplates.try_emplace(id, name).second;
+}
+
+void CMapTileProp::AddTileTemplateName(const std::string& name, int32_t id) {
+    m_TemplateIdByName.try_emplace(name, id);
+}
+
+void CMapTileProp::LoadTextureFolder(const std::string& folder) {
+    platform::CFileEnum files;
+    platform::FindData found;
+    std::vector<std::string> names;
+    for (bool more = files.FindFirst(folder + "*.shd", &found); more; more = files.FindNext(&found)) {
+        if (found.name == "." || found.name == ".." || (found.attrib & platform::kFileAttrSubdir)) continue;
+        names.push_back(found.name);
+    }
+    for (const std::string& name : names) {
+        m_TextureFiles.push_back(name);
+        const std::string lower = LowerText(name);
+        for (const auto& [id, file] : m_TileTemplates) {
+            if (LowerText(file) != lower) continue;
+            if (!HasMapTexture(lower)) {
+                auto texture = std::make_unique<CTexture>();
+                if (!texture->Load(folder + lower)) continue;
+                RegisterMapTexture(lower, id, std::move(texture));
+            } else {
+                RegisterMapTexture(lower, id, nullptr);
+            }
+        }
+    }
+}
+
+bool CMapTileProp::RegisterMapTexture(const std::string& name, int32_t id,
+                                      std::unique_ptr<CTexture> texture) {
+    auto it = m_TexturesByName.find(name);
+    if (it == m_TexturesByName.end()) {
+        CTexture* raw = texture.get();
+        m_TexturesByName.emplace(name, std::move(texture));
+        m_TexturesById.try_emplace(id, raw);
+        return true;
+    }
+    m_TexturesById.try_emplace(id, it->second.get());
+    return false;
+}
+
+bool CMapTileProp::HasMapTexture(const std::string& name) const {
+    return m_TexturesByName.count(name) != 0;
+}
+
+CTexture* CMapTileProp::GetTextureById(int32_t id) const {
+    auto it = m_TexturesById.find(id);
+    return it == m_TexturesById.end() ? nullptr : it->second;
+}
+
+void CMapTileProp::AddInPortal(int32_t id, std::unique_ptr<CTrigger> trigger) {
+    m_InPortals.try_emplace(id, std::move(trigger));
+}
+
+void CMapTileProp::AddOutPortal(int32_t id, std::unique_ptr<CTrigger> trigger) {
+    m_OutPortals.try_emplace(id, std::move(trigger));
+}
+
+CTrigger* CMapTileProp::GetInPortal(int32_t id) const {
+    auto it = m_InPortals.find(id);
+    return it == m_InPortals.end() ? nullptr : it->second.get();
+}
+
+CTrigger* CMapTileProp::GetOutPortal(int32_t id) const {
+    auto it = m_OutPortals.find(id);
+    return it == m_OutPortals.end() ? nullptr : it->second.get();
+}
+
+void CMapTileProp::AddSoundTrigger(std::unique_ptr<CSoundTrigger> trigger) {
+    for (const auto& listed : m_SoundTriggers) {
+        if (listed->m_nFirstCol == trigger->m_nFirstCol && listed->m_nFirstRow == trigger->m_nFirstRow &&
+            listed->m_nLastCol == trigger->m_nLastCol && listed->m_nLastRow == trigger->m_nLastRow)
+            return;
+    }
+    m_SoundTriggers.push_back(std::move(trigger));
+}
+
+std::string CMapTileProp::GetSoundRegionName(float x, float z) const {
+    const float cell = static_cast<float>(m_nCellSize);
+    for (const auto& area : m_SoundTriggers) {
+        if (cell * area->m_nFirstCol <= x && x <= cell * area->m_nLastCol && -cell * area->m_nLastRow <= z &&
+            z <= -cell * area->m_nFirstRow)
+            return area->m_strSound;
+    }
+    return "NULL";
+}
+
+int32_t CMapTileProp::GetTileIndex(float x, float z) const {
+    if (m_nCellSize <= 0) return 0;
+    const float cell = static_cast<float>(m_nCellSize);
+    return static_cast<int32_t>(x / cell) - m_nTilesPerRow * static_cast<int32_t>(z / cell);
+}
+
+int32_t CMapTileProp::IsTileVisibleAt(float x, float z) const {
+    if (m_Tiles.empty()) return 0;
+    const int32_t index = GetTileIndexAt(x, z);
+    const MapTile* tile = GetTile(index);
+    return tile ? tile->m_nVisible : 0;
+}
+
+int32_t GetTileIndexAt(float x, float z) {
+    const CMapTileProp* map = GetCurrentMap();
+    if (!map || map->m_nCellSize <= 0) return 0;
+    const float size = static_cast<float>(map->m_nTilesPerRow) * static_cast<float>(map->m_nCellSize);
+    x = std::clamp(x, 0.0f, size);
+    z = std::clamp(z, -size, 0.0f);
+    return map->GetTileIndex(x, z);
+}
+
+std::pair<int32_t, int32_t> GetTileCoordsAt(float dx, float dz, float x, float z) {
+    const CMapTileProp* map = GetCurrentMap();
+    if (!map || map->m_nCellSize <= 0) return {0, 0};
+    if (z > 0.0f) {
+        x = dx / dz * (0.0f - z) + x;
+        z = 0.0f;
+    }
+    const float size = static_cast<float>(map->m_nTilesPerRow) * static_cast<float>(map->m_nCellSize);
+    const int32_t column = static_cast<int32_t>(std::clamp(x, 0.0f, size)) / map->m_nCellSize;
+    const int32_t row = static_cast<int32_t>(std::max(z, -size)) / map->m_nCellSize;
+    return {column, row};
+}
+
+}  // namespace engine

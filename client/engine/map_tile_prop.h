@@ -1,0 +1,178 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/engine/math_lib.h"
+#include "client/world/map_services.h"
+
+class CTexture;
+class CFrustum;
+namespace platform {
+class BoundedReader;
+}
+
+namespace engine {
+
+/// A placed model of the map (entity kind 3).
+struct CObject {
+    int32_t m_nEntityKind = 3;
+    float m_fAlpha = 1.0f;
+    int32_t m_nKind = 0;  // 6 = an NPC placement
+    bool m_bMorph = false;
+    void* m_pModel = nullptr;  // CFixObj or CMorphObj by m_bMorph; null when the store lacks the name
+    float m_fX = 0, m_fY = 0, m_fZ = 0;
+    float m_fRotX = 0, m_fRotY = 0, m_fRotZ = 0;  // degrees
+    int32_t m_nUnused = 0;
+    std::string m_strName;
+    float m_fScaleX = 1.0f, m_fScaleY = 1.0f, m_fScaleZ = 1.0f;
+    float m_fSwayAmplitude = 0, m_fSwaySpeed = 0, m_fSwayPhase = 0;
+    int16_t m_nFadeWhenOccluding = 1;
+    float m_fAnimSpeed = 1.0f;
+    int16_t m_nBlendMode = 0;  // 1 = additive
+
+    CFixObj* GetFixObj() const { return m_bMorph ? nullptr : static_cast<CFixObj*>(m_pModel); }
+    CMorphObj* GetMorphObj() const { return m_bMorph ? static_cast<CMorphObj*>(m_pModel) : nullptr; }
+};
+
+struct MapTile {
+    OPENGLVECTOR3 m_vCenter;
+    OPENGLVECTOR3 m_vBoxLow{1000000.0f, 1000000.0f, -1000000.0f};    // min x, min y, max z
+    OPENGLVECTOR3 m_vBoxHigh{-1000000.0f, -1000000.0f, 1000000.0f};  // max x, max y, min z
+    int32_t m_nVisible = 0;
+    int32_t m_nValueE = 0;
+    int32_t m_nFlags = 0;  // bit 0 not drawn, bit 1 cannot be entered, bit 3 blocked
+    int32_t m_nValueH = 0;
+    int32_t m_nBlendTexID = -1;
+    int32_t m_nBaseTexID = 0;
+    int32_t m_nValueA = 0, m_nValueC = 0;
+    int32_t m_nBlendShape = 0;
+    float m_fRed = 0, m_fGreen = 0, m_fBlue = 0;
+    int32_t m_nEtcTexID = -1;
+    float m_fWaterHeight = 0, m_fWaveAmplitude = 0, m_fWaveSpeed = 0, m_fSwayAmplitude = 0, m_fSwaySpeed = 0;
+    float m_fCornerAlpha[4] = {};
+    int32_t m_nCorner[4] = {};
+    float m_fCornerUV[4][2] = {};
+    std::vector<CObject*> m_Objects;
+    std::vector<std::unique_ptr<CEffectObj>> m_Effects;
+};
+
+struct TerrainVertex {
+    float x = 0, y = 0, z = 0, w = 0;
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+struct PathRecord {
+    int32_t m_nState = 1;
+    int32_t m_nLink = -1;
+};
+
+/// The current world: tile grid, height map, placed models, triggers, effects and sound areas.
+class CMapTileProp {
+public:
+    static constexpr int32_t kViewTiles = 45;
+    static constexpr size_t kMaxHeaderText = 4095;
+    static constexpr size_t kMaxMusicName = 255;
+    static constexpr size_t kMaxText = 4095;
+    static constexpr size_t kMaxTemplateName = 255;
+
+    /// camDistance sets the view-window offsets.
+    explicit CMapTileProp(float camDistance = 960.0f);
+    virtual ~CMapTileProp();
+    CMapTileProp(const CMapTileProp&) = delete;
+    CMapTileProp& operator=(const CMapTileProp&) = delete;
+
+    // Loading.
+    bool LoadMap(const std::string& path);
+    bool LoadMapBytes(std::span<const uint8_t> bytes);
+    void ClearTileTemplates();
+    bool LoadTileTemplate(const std::string& path);
+    bool LoadTileTemplateBytes(std::span<const uint8_t> bytes);
+    void LoadTextureFolder(const std::string& folder);
+    bool RegisterMapTexture(const std::string& name, int32_t id, std::unique_ptr<CTexture> texture);
+    bool HasMapTexture(const std::string& name) const;
+    CTexture* GetTextureById(int32_t id) const;
+    bool AddTileTemplate(int32_t id, const std::string& name);
+    void AddTileTemplateName(const std::string& name, int32_t id);
+
+    // Triggers and sound areas.
+    void AddInPortal(int32_t id, std::unique_ptr<CTrigger> trigger);
+    void AddOutPortal(int32_t id, std::unique_ptr<CTrigger> trigger);
+    CTrigger* GetInPortal(int32_t id) const;
+    CTrigger* GetOutPortal(int32_t id) const;
+    void AddSoundTrigger(std::unique_ptr<CSoundTrigger> trigger);
+    std::string GetSoundRegionName(float x, float z) const;
+
+    int32_t GetTileIndex(float x, float z) const;
+    int32_t IsTileVisibleAt(float x, float z) const;
+    void SetViewOffsetFromDistance(float camDistance);
+
+    // Terrain (terrain.cpp).
+    void BuildTerrain();
+    void ComputeCornerAlpha(int corner, int32_t column, int32_t row);
+    bool CullTiles(float x, float z, const CFrustum& frustum);
+    void RenderTiles();
+    void RenderEtcTiles();
+    static const float (&BlendShapeTable())[14][4][4];
+
+    const MapTile* GetTile(int32_t index) const {
+        return index >= 0 && static_cast<size_t>(index) < m_Tiles.size() ? &m_Tiles[index] : nullptr;
+    }
+    int32_t GetCellSize() const { return m_nCellSize; }
+    int32_t GetTilesPerRow() const { return m_nTilesPerRow; }
+
+    std::vector<std::unique_ptr<CSoundTrigger>> m_SoundTriggers;
+    std::map<int32_t, std::unique_ptr<CTrigger>> m_InPortals;
+    std::map<int32_t, std::unique_ptr<CTrigger>> m_OutPortals;
+    std::map<int32_t, std::string> m_TileTemplates;
+    std::map<int32_t, CTexture*> m_TexturesById;
+    std::map<std::string, int32_t> m_TemplateIdByName;
+    std::map<std::string, std::unique_ptr<CTexture>> m_TexturesByName;
+    int32_t m_nEffectWeather1 = 0, m_nEffectWeather2 = 0, m_nFog = 0;
+    int32_t m_nReserved[5] = {};
+    CObjectProp m_ObjectProp;
+    float m_fHeightScale = 1.0f;
+    int32_t m_nTriggerCount = 0;
+    std::string m_strBgmName;
+    float m_fBrightness = 0.5f;
+    float m_fStartX = 0, m_fStartY = 0, m_fStartZ = 0;
+    float m_vPathGoal[3] = {}, m_vPathStart[3] = {};
+    int32_t m_nViewFirstCol = 0, m_nViewFirstRow = 0, m_nViewEndCol = 0, m_nViewEndRow = 0;
+    int32_t m_nViewCols = kViewTiles, m_nViewRows = kViewTiles;
+    int32_t m_nObjectCount = 0, m_nTemplateCount = 0;
+    int32_t m_nVertsPerRow = 0, m_nTilesPerRow = 0, m_nTileRows = 0, m_nCellSize = 0;
+    int32_t m_nReservedCount = 0;
+    std::vector<PathRecord> m_PathRecords;
+    std::vector<std::unique_ptr<CObject>> m_Objects;
+    std::vector<MapTile> m_Tiles;
+    std::vector<uint8_t> m_Heights;
+    std::vector<std::string> m_TextureFiles;
+    std::vector<int32_t> m_VisibleTiles;
+    int32_t m_nVisibleCount = 0;
+    int32_t m_nVertexCount = 0, m_nTriangleCount = 0;
+    std::vector<TerrainVertex> m_Vertices;
+    float m_fWaterClock = 0.0f;
+    float m_fViewOffsetX = 500.0f, m_fViewOffsetZ = -500.0f;
+
+private:
+    bool ReadObjects(platform::BoundedReader& r);
+    bool ReadTriggers(platform::BoundedReader& r);
+    bool ReadEffects(platform::BoundedReader& r);
+    bool ReadSoundAreas(platform::BoundedReader& r);
+    /// Tile under a map position by the file's rule, -1 when off the tile table.
+    int32_t AttachTile(float x, float z) const;
+    bool Refuse(const std::string& what, const platform::BoundedReader* r);
+};
+
+/// Tile index under a point of the current map, clamped to the map; 0 without a map.
+int32_t GetTileIndexAt(float x, float z);
+/// Column and minus row of the tile under a point of the current map, (0, 0) without a map.
+std::pair<int32_t, int32_t> GetTileCoordsAt(float dx, float dz, float x, float z);
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "client/engine/frustum.h"
+#include "client/engine/map_tile_prop.h"
+#include "tools/fixtures/map_writer.h"
+
+namespace {
+
+using engine::CMapTileProp;
+
+fixtures::MapSpec Grid(int32_t n) {
+    fixtures::MapSpec s;
+    s.n = s.m = n;
+    s.cell = 100;
+    s.heights.resize(static_cast<size_t>((n + 1) * (n + 1)));
+    for (size_t i = 0; i < s.heights.size(); ++i) s.heights[i] = static_cast<uint8_t>(100 + i % 50);
+    s.tiles.resize(static_cast<size_t>(n * n));
+    return s;
+}
+
+// A frustum whose planes all face inward with a huge offset: every box is inside.
+CFrustum Everything() {
+    CFrustum f;
+    for (auto& p : f.m_Planes) p = {0, 1, 0, 1e9f};
+    return f;
+}
+
+TEST(Terrain, BuildsEveryVertexWithItsHeightAndColour) {
+    auto s = Grid(4);
+    s.heightScale = 2.0f;
+    s.tiles[3].colour = {2.0f, -1.0f, 0.5f};
+    CMapTileProp map;
+    ASSERT_TRUE(map.LoadMapBytes(fixtures::WriteMap(s).Data()));
+    map.BuildTerrain();
+    ASSERT_EQ(map.m_nVertexCount, 25);
+    EXPECT_EQ(map.m_nTriangleCount, 32);
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j) {
+            const auto& v = map.m_Vertices[static_cast<size_t>(j + i * 5)];
+            EXPECT_EQ(v.x, 100.0f * j);
+            EXPECT_EQ(v.z, -100.0f * i);
+            EXPECT_EQ(v.y, (s.heights[static_cast<size_t>(j + i * 5)] - 128) * 2.0f) << i << "," << j;
+        }
+    const auto& v3 = map.m_Vertices[3];
+    EXPECT_EQ(v3.r, 1.0f);  // clamped
+    EXPECT_EQ(v3.g, 0.0f);
+    EXPECT_EQ(v3.b, 0.5f);
+    EXPECT_EQ(map.m_Vertices[4].r, 1.0f);  // the far column takes the colour of the tile it closes
+    const auto& last = map.m_Tiles[15];
+    EXPECT_EQ(last.m_nCorner[0], 18);
+    EXPECT_EQ(last.m_nCorner[2], 24);
+    EXPECT_EQ(last.m_vCenter.x, 350.0f);
+    EXPECT_EQ(last.m_vCenter.z, -350.0f);
+    EXPECT_EQ(last.m_vBoxLow.x, -50.0f);
+    EXPECT_EQ(last.m_vBoxHigh.x, 50.0f);
+    EXPECT_EQ(last.m_vBoxLow.z, 50.0f);
+    EXPECT_EQ(last.m_vBoxHigh.z, -50.0f);
+    EXPECT_EQ(map.m_PathRecords.size(), 16u);
+}
+
+TEST(Terrain, CornerTextureCoordinatesByParity) {
+    CMapTileProp map;
+    ASSERT_TRUE(map.LoadMapBytes(fixtures::WriteMap(Grid(2)).Data()));
+    map.BuildTerrain();
+    struct Case {
+        int tile;
+        float u0, v0, u2, v2;
+    } cases[] = {{0, 0.02f, 0.02f, 0.5f, 0.5f},
+                 {1, 0.5f, 0.02f, 0.98f, 0.5f},
+                 {3, 0.5f, 0.5f, 0.98f, 0.98f},
+                 {2, 0.02f, 0.5f, 0.5f, 0.98f}};
+    for (const Case& c : cases) {
+        const auto& t = map.m_Tiles[static_cast<size_t>(c.tile)];
+        EXPECT_EQ(t.m_fCornerUV[0][0], c.u0) << c.tile;
+        EXPECT_EQ(t.m_fCornerUV[0][1], c.v0) << c.tile;
+        EXPECT_EQ(t.m_fCornerUV[2][0], c.u2) << c.tile;
+        EXPECT_EQ(t.m_fCornerUV[2][1], c.v2) << c.tile;
+    }
+}
+
+TEST(Terrain, BlendCornerAlphas) {
+    auto s = Grid(2);
+    s.tiles[0] = {.blendShape = 2, .blendTexID = 1};
+    s.tiles[1] = {.blendShape = 13, .blendTexID = 1};
+    s.tiles[2] = {.blendShape = 15, .blendTexID = 1};
+    s.tiles[3] = {.blendShape = 5, .blendTexID = -1};
+    CMapTileProp map;
+    ASSERT_TRUE(map.LoadMapBytes(fixtures::WriteMap(s).Data()));
+    map.BuildTerrain();
+    const float(&a0)[4] = map.m_Tiles[0].m_fCornerAlpha;
+    EXPECT_EQ(a0[2], 0.2f);  // 0.2, not 0.25
+    EXPECT_EQ(a0[0], 0.0f);
+    const float(&a1)[4] = map.m_Tiles[1].m_fCornerAlpha;  // column odd, row even
+    EXPECT_EQ(a1[2], 0.5f);
+    EXPECT_EQ(a1[3], 1.0f);
+    for (float a : map.m_Tiles[2].m_fCornerAlpha) EXPECT_EQ(a, 0.0f);  // shape 15: transparent
+    for (float a : map.m_Tiles[3].m_fCornerAlpha) EXPECT_EQ(a, 0.0f);  // no blend layer: untouched
+}
+
+TEST(Terrain, CullWindowClampsAndReachesTheLastRowAndColumn) {
+    auto s = Grid(60);
+    CMapTileProp map(960.0f);
+    ASSERT_TRUE(map.LoadMapBytes(fixtures::WriteMap(s).Data()));
+    map.BuildTerrain();
+    const CFrustum all = Everything();
+    // Near the corner (0, 0): the window starts at 0.
+    ASSERT_TRUE(map.CullTiles(-500, 500, all));
+    EXPECT_EQ(map.m_nViewFirstCol, 0);
+    EXPECT_EQ(map.m_nViewFirstRow, 0);
+    EXPECT_EQ(map.m_nVisibleCount, map.m_nViewEndCol * map.m_nViewEndRow);
+    // At the far corner the last column and row are in the window.
+    ASSERT_TRUE(map.CullTiles(5950, -5950, all));
+    EXPECT_EQ(map.m_nViewEndCol, 60);
+    EXPECT_EQ(map.m_nViewEndRow, 60);
+    EXPECT_EQ(map.m_VisibleTiles[static_cast<size_t>(map.m_nVisibleCount - 1)], 60 * 60 - 1);
+    EXPECT_NE(map.m_Tiles[60 * 60 - 1].m_nVisible, 0);
+    // A full window in the middle: at most 44 x 44 tiles.
+    ASSERT_TRUE(map.CullTiles(2500, -2500, all));
+    EXPECT_EQ(map.m_nVisibleCount, 44 * 44);
+}
+
+}  // namespace
