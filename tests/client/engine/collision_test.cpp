@@ -34,12 +34,12 @@ TEST_F(CollisionTest, HeightTable) {
     struct Case {
         float x, z, expected;
     } cases[] = {
-        {0, 0, 0},         // grid vertex
-        {100, -100, 40},   // grid vertex
-        {50, -50, 20},     // diagonal: plane (c0, c1, c2)
-        {75, -25, 17.5f},  // triangle (c0, c1, c2): 10 + (25*-10 + 25*30)/100
-        {25, -75, 22.5f},  // triangle (c0, c2, c3): 30 + (25*-30 + 25*10)/100
-        {150, -150, 60},   // last tile: its far corners are built
+        {0, 0, 0},        // grid vertex
+        {100, -100, 40},  // grid vertex
+        {50, -50, 20},    // diagonal: plane (c0, c1, c2)
+        {75, -25, 15},    // triangle (c0, c1, c2): 10 + (25 * -10 + 25 * 30) / 100
+        {25, -75, 25},    // triangle (c0, c2, c3): 30 + (25 * -30 + 25 * 10) / 100
+        {150, -150, 60},  // last tile: its far corners are built
         {199.5f, -199.5f, 79.8f},
     };
     for (const Case& c : cases) EXPECT_NEAR(Height(c.x, c.z), c.expected, 1e-3f) << c.x << "," << c.z;
