@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "client/engine/draw_text.h"
+
+/// A text box drawn with the glyph path whose height grows with the lines its text needs at its width.
+class CDrawMemoryText {
+public:
+    using Measure = std::function<TextSize(std::string_view)>;
+
+    CDrawMemoryText();
+    virtual ~CDrawMemoryText() = default;
+
+    /// Tests measure with a fixed font; the default is the renderer's padded extent.
+    void SetMeasure(Measure measure) { m_measure = std::move(measure); }
+
+    void SetRect(int32_t x, int32_t y, int32_t width, int32_t height);
+    void SetText(std::string_view text);
+    void SetTextID(int32_t id);
+    void ChangeText(std::string_view text);
+    void Set(std::string_view text, const RectF& rect, const std::array<uint8_t, 4>& first,
+             const std::array<uint8_t, 4>& second, int32_t mode);
+    void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { m_first = {r, g, b, a}; }
+    void Draw();
+    void DrawWithMode();
+    void Show() { m_bShown = true; }
+    void Hide() { m_bShown = false; }
+    bool IsShown() const { return m_bShown; }
+    void Clear() { m_bShown = false; }
+
+    const RectF& GetRect() const { return m_rect; }
+    int32_t GetWidth() const { return m_nWidth; }
+    int32_t GetHeight() const { return m_nHeight; }
+    const std::string& GetText() const { return m_text; }
+
+private:
+    Measure m_measure;
+    bool m_bShown = false;
+    int32_t m_nAnchorX = 0;
+    int32_t m_nCenterY = 0;
+    int32_t m_nX = 0;
+    int32_t m_nY = 0;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    std::string m_text;
+    RectF m_rect;
+    std::array<uint8_t, 4> m_first{255, 255, 255, 255};
+    std::array<uint8_t, 4> m_second{0, 0, 0, 0};
+    int32_t m_mode = 0;
+};
