@@ -78,7 +78,12 @@ TEST(FixObj, HostileFilesAreRefused) {
 
 TEST(FixManager, CachesByExactNameRetriesFailuresAndRefusesWhenFull) {
     testsupport::TempDir dir;
+    const auto oldRoot = platform::paths::DataRoot();
     platform::paths::SetDataRoot(dir.path());
+    struct Restore {
+        std::filesystem::path root;
+        ~Restore() { platform::paths::SetDataRoot(root); }
+    } restore{oldRoot};
     dir.Write("EFFECT/box.fix", fixtures::WriteFix(fixtures::CubeFix(1.0f, "t")).Str());
     engine::CFixManager cache;
     cache.SetFolder("EFFECT/");

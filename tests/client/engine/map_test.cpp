@@ -214,7 +214,12 @@ TEST_F(MapTest, NoClientSessionFailsAfterReplacingTheArrays) {
 
 TEST_F(MapTest, LoadsFromTheDataFolderOnly) {
     testsupport::TempDir dir;
+    const auto oldRoot = platform::paths::DataRoot();
     platform::paths::SetDataRoot(dir.path());
+    struct Restore {
+        std::filesystem::path root;
+        ~Restore() { platform::paths::SetDataRoot(root); }
+    } restore{oldRoot};
     dir.Write("World/a.map", fixtures::WriteMap(FullSpec()).Str());
     EXPECT_TRUE(map.LoadMap("World\\a.map"));
     EXPECT_FALSE(map.LoadMap("../outside.map"));
