@@ -1,0 +1,56 @@
+// Loading a 256 x 256-tile map with 2,000 objects, against reading the same bytes from disk in the same run.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <filesystem>
+
+#include "client/engine/map_tile_prop.h"
+#include "platform/bounded_reader.h"
+#include "platform/paths.h"
+#include "tools/fixtures/map_writer.h"
+
+namespace {
+
+const std::filesystem::path& MapFolder() {
+    static const std::filesystem::path folder = [] {
+        auto dir = std::filesystem::temp_directory_path() / ("orvik_bench_map_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        fixtures::MapSpec s;
+        s.n = s.m = 256;
+        for (int i = 0; i < 2000; ++i) {
+            fixtures::MapObjectSpec o;
+            o.x = static_cast<float>((i * 37) % 25600);
+            o.z = -static_cast<float>((i * 91) % 25600);
+            o.name = i % 2 ? "tree.fix" : "mill.mor";
+            s.objects.push_back(o);
+        }
+        fixtures::WriteMap(s).WriteToFile(dir / "big.map");
+        platform::paths::SetDataRoot(dir);
+        return dir;
+    }();
+    return folder;
+}
+
+void BM_ReadBytes(benchmark::State& state) {
+    const auto path = MapFolder() / "big.map";
+    for (auto _ : state) {
+        platform::FileBytes file;
+        benchmark::DoNotOptimize(file.Load(path));
+        benchmark::DoNotOptimize(file.Bytes().data());
+    }
+}
+BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
+
+void BM_LoadMap(benchmark::State& state) {
+    MapFolder();
+    for (auto _ : state) {
+        engine::CMapTileProp map;
+        if (!map.LoadMap("big.map")) state.SkipWithError("map did not load");
+        benchmark::DoNotOptimize(map.m_Tiles.data());
+    }
+}
+BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
