@@ -3,7 +3,9 @@
 #include <chrono>
 #include <string>
 
+#include <GL/gl.h>
 #include "client/engine/draw_text.h"
+#include "tests/client/engine/texture_test_support.h"
 #include "tests/support/fake_clock.h"
 
 namespace {
@@ -154,6 +156,37 @@ TEST_F(TextImages, AlignmentModesPlaceTheText) {
     EXPECT_LE(left.first, 7);
     EXPECT_NEAR((centre.first + centre.second) / 2, 60, 3);
     EXPECT_GE(right.second, 110);
+}
+
+TEST(TextImageBlit, HangulTextReachesTheScreen) {
+    auto window = texturetest::MakeGLWindow(128, 64);
+    if (!window) GTEST_SKIP() << "no display for a GL context";
+    glViewport(0, 0, 128, 64);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 128, 64, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gDrawText text;
+    ASSERT_TRUE(text.NormalRaster()->Open("Arial", 14, 400));
+    text.SelectNormalFont();
+    text.DrawStringWithColor("\xC7\xD1\xB1\xDB", 10, 10, 255, 0, 0, 255, 0);
+    std::vector<uint8_t> px(128 * 64 * 4);
+    glReadPixels(0, 0, 128, 64, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    TextSize size;
+    text.GetPaddedTextExtent("\xC7\xD1\xB1\xDB", size);
+    int inside = 0, outside = 0;
+    for (int row = 0; row < 64; ++row)
+        for (int x = 0; x < 128; ++x) {
+            const uint8_t* p = &px[(static_cast<size_t>(row) * 128 + x) * 4];
+            if (p[0] < 200 || p[1] > 50) continue;
+            const int y = 63 - row;  // from the top
+            (x >= 10 && x < 10 + size.cx && y >= 10 && y < 10 + size.cy ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
 }
 
 }  // namespace
