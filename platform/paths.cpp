@@ -134,7 +134,7 @@ fs::path HomeDir() {
     return ".";
 }
 
-// The base directory specification ignores relative values.
+// XDG folder variables holding a relative path are ignored, as the XDG base directory rules say.
 fs::path XdgDir(const char* variable, const char* belowHome) {
     fs::path value = EnvValue(variable);
     if (!value.empty() && value.is_absolute()) return value;
