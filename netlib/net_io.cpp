@@ -104,6 +104,7 @@ CNetIO_SendBuffer::CNetIO_SendBuffer() {
 }
 
 CNetIO_SendBuffer::~CNetIO_SendBuffer() {
+    if (m_pData != nullptr) explicit_bzero(m_pData, m_dwCapacity);
     std::free(m_pData);
 }
 
@@ -145,6 +146,8 @@ uint32_t CNetIO_SendBuffer::SendComplete(uint32_t m) {
     m_dwSentPoint += m;
     m_dwPending -= m;
     if (m_dwSentPoint == m_dwWritePoint) {
+        // Requests carry passwords; sent bytes do not linger in the buffer until overwritten.
+        explicit_bzero(m_pData, m_dwWritePoint);
         Init();
         return CNetIO::kComplete;
     }

@@ -1,6 +1,7 @@
 #include "netlib/net_io.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -236,6 +237,9 @@ TEST_P(NetIOSendChunks, BytesQueuedBehindASendInFlightGoOutInChunks) {
     EXPECT_TRUE(client.PumpUntil([&] { return client.GetSendBytes() == 20008u; }));
     client.GetLock().Enter();
     EXPECT_FALSE(client.GetSendBuffer().IsSending());
+    // Requests can carry passwords: once everything went out, no sent byte is left in the buffer.
+    const uint8_t* data = client.GetSendBuffer().GetData();
+    EXPECT_TRUE(std::all_of(data, data + 20008, [](uint8_t c) { return c == 0; }));
     client.GetLock().Leave();
 }
 
