@@ -1,5 +1,7 @@
 #include "client/engine/draw_text.h"
 
+#include "platform/cp949.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -218,8 +220,8 @@ void gDrawText::WrapLines(std::string_view input, int32_t maxWidth) {
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
         size_t step = 1;
-        if (c >= 0x80) {
-            step = i + 1 < text.size() ? 2 : 1;
+        if (platform::cp949::IsLeadByte(c)) {
+            step = platform::cp949::CharLength(text, i);
             append(i, step);
         } else if (c == ' ' && line.empty() && measure) {
         } else if (c == '\n') {
@@ -262,8 +264,8 @@ std::string gDrawText::InsertBreakSpacesForWidth(std::string_view text, int32_t 
     int32_t sum = 0;
     int inserted = 0;
     for (size_t i = 0; i < text.size();) {
-        const bool wide = static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size();
-        const size_t n = wide ? 2 : 1;
+        const size_t n = platform::cp949::CharLength(text, i);
+        const bool wide = n == 2;
         out.append(text.substr(i, n));
         i += n;
         sum += wide ? 2 * average : average;
