@@ -69,24 +69,26 @@ public:
     /// Marks the reader failed at the current position (the caller's own check of what it read).
     bool Fail(ReadError error = ReadError::BadData, uint64_t wanted = 0);
 
+    // Kept inline: loaders read tens of thousands of fields in a row, and a call per field costs more
+    // than the read itself.
     template <class T>
-    bool Read(T& out) {
+    [[gnu::always_inline]] bool Read(T& out) {
         static_assert(std::is_arithmetic_v<T>, "Read takes integer and floating-point fields");
         if (Left() < sizeof(T)) return Short(sizeof(T));
         out = LoadLe<T>(m_cur);
         m_cur += sizeof(T);
         return true;
     }
-    bool ReadU8(uint8_t& out) { return Read(out); }
-    bool ReadI8(int8_t& out) { return Read(out); }
-    bool ReadU16(uint16_t& out) { return Read(out); }
-    bool ReadI16(int16_t& out) { return Read(out); }
-    bool ReadU32(uint32_t& out) { return Read(out); }
-    bool ReadI32(int32_t& out) { return Read(out); }
-    bool ReadU64(uint64_t& out) { return Read(out); }
-    bool ReadI64(int64_t& out) { return Read(out); }
-    bool ReadF32(float& out) { return Read(out); }
-    bool ReadF64(double& out) { return Read(out); }
+    [[gnu::always_inline]] bool ReadU8(uint8_t& out) { return Read(out); }
+    [[gnu::always_inline]] bool ReadI8(int8_t& out) { return Read(out); }
+    [[gnu::always_inline]] bool ReadU16(uint16_t& out) { return Read(out); }
+    [[gnu::always_inline]] bool ReadI16(int16_t& out) { return Read(out); }
+    [[gnu::always_inline]] bool ReadU32(uint32_t& out) { return Read(out); }
+    [[gnu::always_inline]] bool ReadI32(int32_t& out) { return Read(out); }
+    [[gnu::always_inline]] bool ReadU64(uint64_t& out) { return Read(out); }
+    [[gnu::always_inline]] bool ReadI64(int64_t& out) { return Read(out); }
+    [[gnu::always_inline]] bool ReadF32(float& out) { return Read(out); }
+    [[gnu::always_inline]] bool ReadF64(double& out) { return Read(out); }
     bool ReadBool8(bool& out) {
         uint8_t v;
         if (!Read(v)) return false;

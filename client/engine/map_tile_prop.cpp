@@ -94,53 +94,67 @@ bool CMapTileProp::LoadMapBytes(std::span<const uint8_t> bytes) {
     m_nTileRows = m;
     m_nVertsPerRow = static_cast<int32_t>(perRow);
     m_Heights = std::move(heights);
-    for (MapTile& tile : m_Tiles) tile.m_Objects.clear();
+    // The old tiles go now; the new records are built once their blocks are read, or as defaults where
+    // the load stops early.
     m_Tiles.clear();
-    m_Tiles.resize(vertexCount);
+    m_TileObjects.Clear();
+    m_TileEffects.Clear();
     m_Objects.clear();
+    m_Effects.clear();
     m_Vertices.clear();
     m_nVertexCount = 0;
     m_nVisibleCount = 0;
 
-    if (!ReadObjects(r)) return false;
-
-    const size_t tiles = static_cast<size_t>(tileCount);
-    auto readIntBlock = [&](int32_t MapTile::*field) {
-        if (!r.CheckCount(tiles, 4, SIZE_MAX)) return false;
-        for (size_t t = 0; t < tiles; ++t) r.ReadI32(m_Tiles[t].*field);
-        CountLoaded(tiles * 4);
-        return true;
-    };
-    auto readColourBlock = [&] {
-        if (!r.CheckCount(tiles, 12, SIZE_MAX)) return false;
-        for (size_t t = 0; t < tiles; ++t) {
-            MapTile& tile = m_Tiles[t];
-            r.ReadF32(tile.m_fRed);
-            r.ReadF32(tile.m_fGreen);
-            r.ReadF32(tile.m_fBlue);
-        }
-        CountLoaded(tiles * 12);
-        return true;
-    };
-    if (!readIntBlock(&MapTile::m_nValueA) || !readIntBlock(&MapTile::m_nBlendShape) ||
-        !readIntBlock(&MapTile::m_nValueC) || !readIntBlock(&MapTile::m_nFlags) ||
-        !readIntBlock(&MapTile::m_nValueE) || !readColourBlock())
-        return Refuse("tile blocks A to F cut short", &r);
-    if (!ReadTriggers(r)) return false;
-    if (!readColourBlock() || !readIntBlock(&MapTile::m_nValueH) || !readIntBlock(&MapTile::m_nBlendTexID) ||
-        !readIntBlock(&MapTile::m_nBaseTexID))
-        return Refuse("tile blocks G to J cut short", &r);
-    if (!r.CheckCount(tiles, 24, SIZE_MAX)) return Refuse("tile block K cut short", &r);
-    for (size_t t = 0; t < tiles; ++t) {
-        MapTile& tile = m_Tiles[t];
-        r.ReadF32(tile.m_fWaterHeight);
-        r.ReadI32(tile.m_nEtcTexID);
-        r.ReadF32(tile.m_fWaveAmplitude);
-        r.ReadF32(tile.m_fWaveSpeed);
-        r.ReadF32(tile.m_fSwayAmplitude);
-        r.ReadF32(tile.m_fSwaySpeed);
+    if (!ReadObjects(r)) {
+        FillDefaultTiles();
+        return false;
     }
-    CountLoaded(tiles * 24);
+
+    // Blocks A to F, the triggers, blocks G to K. Each run of blocks is checked whole and the tiles are
+    // then built in one pass with one reader per block, so each tile record is written once.
+    const size_t tiles = static_cast<size_t>(tileCount);
+    platform::BoundedReader blockA, blockB, blockC, blockD, blockE, blockF;
+    platform::BoundedReader blockG, blockH, blockI, blockJ, blockK;
+    std::vector<std::unique_ptr<CTrigger>> triggers;
+    const bool firstRun = r.Sub(tiles * 4, blockA) && r.Sub(tiles * 4, blockB) && r.Sub(tiles * 4, blockC) &&
+                          r.Sub(tiles * 4, blockD) && r.Sub(tiles * 4, blockE) && r.Sub(tiles * 12, blockF);
+    const bool triggersRead = firstRun && ReadTriggers(r, triggers);
+    const bool secondRun = triggersRead && r.Sub(tiles * 12, blockG) && r.Sub(tiles * 4, blockH) &&
+                           r.Sub(tiles * 4, blockI) && r.Sub(tiles * 4, blockJ) && r.Sub(tiles * 24, blockK);
+    if (firstRun) {
+        m_Tiles.reserve(static_cast<size_t>(vertexCount));
+        for (size_t t = 0; t < tiles; ++t) {
+            MapTile& tile = m_Tiles.emplace_back();
+            blockA.ReadI32(tile.m_nValueA);
+            blockB.ReadI32(tile.m_nBlendShape);
+            blockC.ReadI32(tile.m_nValueC);
+            blockD.ReadI32(tile.m_nFlags);
+            blockE.ReadI32(tile.m_nValueE);
+            blockF.ReadF32(tile.m_fRed);
+            blockF.ReadF32(tile.m_fGreen);
+            blockF.ReadF32(tile.m_fBlue);
+            if (!secondRun) continue;
+            blockG.ReadF32(tile.m_fRed);
+            blockG.ReadF32(tile.m_fGreen);
+            blockG.ReadF32(tile.m_fBlue);
+            blockH.ReadI32(tile.m_nValueH);
+            blockI.ReadI32(tile.m_nBlendTexID);
+            blockJ.ReadI32(tile.m_nBaseTexID);
+            blockK.ReadF32(tile.m_fWaterHeight);
+            blockK.ReadI32(tile.m_nEtcTexID);
+            blockK.ReadF32(tile.m_fWaveAmplitude);
+            blockK.ReadF32(tile.m_fWaveSpeed);
+            blockK.ReadF32(tile.m_fSwayAmplitude);
+            blockK.ReadF32(tile.m_fSwaySpeed);
+        }
+        CountLoaded(tiles * 32);
+    }
+    FillDefaultTiles();
+    FileTriggers(triggers);
+    if (!firstRun) return Refuse("tile blocks A to F cut short", &r);
+    if (!triggersRead) return false;
+    if (!secondRun) return Refuse("tile blocks G to K cut short", &r);
+    CountLoaded(tiles * 48);
 
     auto readStartPoints = [&] {
         size_t count = 0;
@@ -161,13 +175,28 @@ bool CMapTileProp::LoadMapBytes(std::span<const uint8_t> bytes) {
         return Refuse("map settings cut short", &r);
     m_strBgmName = std::move(music);
     CountLoaded(36 + m_strBgmName.size() + 20);
-    if (!ReadEffects(r)) return false;
+    const bool effectsRead = ReadEffects(r);
+    std::vector<CEffectObj*> effects;
+    std::vector<int32_t> effectTiles;
+    effects.reserve(m_Effects.size());
+    effectTiles.reserve(m_Effects.size());
+    for (const auto& effect : m_Effects) {
+        effects.push_back(effect.get());
+        effectTiles.push_back(AttachTile(effect->m_fX, effect->m_fZ));
+    }
+    m_TileEffects.Build(tiles, effects, effectTiles);
+    if (!effectsRead) return false;
 
     // The tail (second start points, sound areas) is optional: a file may end right after the effects.
     if (r.AtEnd()) return true;
     if (!readStartPoints()) return Refuse("second start points cut short", &r);
     if (r.AtEnd()) return true;
     return ReadSoundAreas(r);
+}
+
+void CMapTileProp::FillDefaultTiles() {
+    const size_t perRow = static_cast<size_t>(m_nVertsPerRow);
+    if (m_Tiles.size() < perRow * perRow) m_Tiles.resize(perRow * perRow);
 }
 
 bool CMapTileProp::ReadObjects(platform::BoundedReader& r) {
@@ -178,6 +207,11 @@ bool CMapTileProp::ReadObjects(platform::BoundedReader& r) {
     for (size_t i = 0; i < count; ++i) m_Objects.push_back(std::make_unique<CObject>());
     if (!GetMapServices().HasClientSession()) return Refuse("no client session", nullptr);
     CountLoaded(4);
+    std::vector<CObject*> placed;
+    std::vector<int32_t> placedTiles;
+    placed.reserve(count);
+    placedTiles.reserve(count);
+    bool ok = true;
     for (auto& holder : m_Objects) {
         CObject& o = *holder;
         std::string name;
@@ -186,8 +220,10 @@ bool CMapTileProp::ReadObjects(platform::BoundedReader& r) {
             !r.ReadF32(o.m_fZ) || !r.ReadI32(o.m_nUnused) || !r.ReadF32(o.m_fScaleX) ||
             !r.ReadF32(o.m_fScaleY) || !r.ReadF32(o.m_fScaleZ) || !r.ReadF32(o.m_fSwayAmplitude) ||
             !r.ReadF32(o.m_fSwaySpeed) || !r.ReadI16(o.m_nFadeWhenOccluding) || !r.ReadF32(o.m_fAnimSpeed) ||
-            !r.ReadI16(o.m_nBlendMode) || !ReadText(r, name, kMaxText))
-            return Refuse("object record cut short", &r);
+            !r.ReadI16(o.m_nBlendMode) || !ReadText(r, name, kMaxText)) {
+            ok = Refuse("object record cut short", &r);
+            break;
+        }
         CountLoaded(r.Position() - start);
         o.m_strName = std::move(name);
         if (o.m_nKind == 6) {
@@ -198,8 +234,8 @@ bool CMapTileProp::ReadObjects(platform::BoundedReader& r) {
             o.m_pModel = m_ObjectProp.GetMorphObj(o.m_strName);
             o.m_bMorph = true;
         }
-        const int32_t tile = AttachTile(o.m_fX, o.m_fZ);
-        if (tile >= 0) m_Tiles[static_cast<size_t>(tile)].m_Objects.push_back(&o);
+        placed.push_back(&o);
+        placedTiles.push_back(AttachTile(o.m_fX, o.m_fZ));
         const int32_t amplitude = static_cast<int32_t>(o.m_fSwayAmplitude);
         if (o.m_fSwayAmplitude > 0.0f && amplitude > 0) {
             const bool negative = platform::GetGameRandom().Next() % 2 != 0;
@@ -207,14 +243,17 @@ bool CMapTileProp::ReadObjects(platform::BoundedReader& r) {
             o.m_fSwayPhase = static_cast<float>(negative ? -offset : offset);
         }
     }
-    return true;
+    m_TileObjects.Build(static_cast<size_t>(m_nTilesPerRow) * static_cast<size_t>(m_nTileRows), placed,
+                        placedTiles);
+    return ok;
 }
 
-bool CMapTileProp::ReadTriggers(platform::BoundedReader& r) {
+bool CMapTileProp::ReadTriggers(platform::BoundedReader& r, std::vector<std::unique_ptr<CTrigger>>& out) {
     size_t count = 0;
     if (!r.ReadCount(count, kTriggerMinBytes, SIZE_MAX)) return Refuse("trigger count refused", &r);
     m_nTriggerCount = static_cast<int32_t>(count);
     CountLoaded(4);
+    out.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         auto trigger = std::make_unique<CTrigger>();
         const size_t start = r.Position();
@@ -223,21 +262,32 @@ bool CMapTileProp::ReadTriggers(platform::BoundedReader& r) {
             !r.ReadI32(trigger->m_nLastRow) || !ReadText(r, trigger->m_strDefinition, kMaxText))
             return Refuse("trigger record cut short", &r);
         CountLoaded(r.Position() - start);
-        trigger->m_nTileIndex = trigger->m_nFirstRow * m_nTilesPerRow + trigger->m_nFirstCol;
+        // Rows and columns come from the file: the index is only stored, so it may wrap but not overflow.
+        trigger->m_nTileIndex = static_cast<int32_t>(
+            static_cast<int64_t>(trigger->m_nFirstRow) * m_nTilesPerRow + trigger->m_nFirstCol);
+        trigger->m_nCellSize = m_nCellSize;
         trigger->Parse();
+        out.push_back(std::move(trigger));
+    }
+    return true;
+}
+
+void CMapTileProp::FileTriggers(std::vector<std::unique_ptr<CTrigger>>& triggers) {
+    for (auto& trigger : triggers) {
         const int32_t id = trigger->m_nID;
         if (trigger->m_nKind == 3)
             AddInPortal(id, std::move(trigger));
         else if (trigger->m_nKind == 4)
             AddOutPortal(id, std::move(trigger));
     }
-    return true;
+    triggers.clear();
 }
 
 bool CMapTileProp::ReadEffects(platform::BoundedReader& r) {
     size_t count = 0;
     if (!r.ReadCount(count, kEffectMinBytes, SIZE_MAX)) return Refuse("effect count refused", &r);
     CountLoaded(4);
+    m_Effects.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         auto effect = std::make_unique<CEffectObj>();
         CEffectObj& e = *effect;
@@ -249,9 +299,7 @@ bool CMapTileProp::ReadEffects(platform::BoundedReader& r) {
             return Refuse("effect record cut short", &r);
         CountLoaded(r.Position() - start);
         e.m_pTexture = GetMapServices().GetEffectTexture(e.m_strTexture + ".shd");
-        const int32_t tile = AttachTile(e.m_fX, e.m_fZ);
-        // An effect off the tile table has no owner to draw or delete it.
-        if (tile >= 0) m_Tiles[static_cast<size_t>(tile)].m_Effects.push_back(std::move(effect));
+        m_Effects.push_back(std::move(effect));
     }
     return true;
 }

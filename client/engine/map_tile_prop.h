@@ -59,8 +59,38 @@ struct MapTile {
     float m_fCornerAlpha[4] = {};
     int32_t m_nCorner[4] = {};
     float m_fCornerUV[4][2] = {};
-    std::vector<CObject*> m_Objects;
-    std::vector<std::unique_ptr<CEffectObj>> m_Effects;
+    // The objects and effects standing on a tile are kept by the map (CMapTileProp::ObjectsOn, EffectsOn):
+    // a map has tens of thousands of tiles and few of them hold anything.
+};
+
+/// Items standing on tiles, grouped so that each tile's items are one run in file order.
+template <class T>
+class CTileLists {
+public:
+    /// tileOf[i] is the tile of items[i], -1 for an item on no tile.
+    void Build(size_t tiles, const std::vector<T*>& items, const std::vector<int32_t>& tileOf) {
+        m_Start.assign(tiles + 1, 0);
+        for (int32_t t : tileOf)
+            if (t >= 0) ++m_Start[static_cast<size_t>(t) + 1];
+        for (size_t t = 0; t < tiles; ++t) m_Start[t + 1] += m_Start[t];
+        m_Items.assign(m_Start[tiles], nullptr);
+        std::vector<uint32_t> next(m_Start.begin(), m_Start.end() - 1);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (tileOf[i] >= 0) m_Items[next[static_cast<size_t>(tileOf[i])]++] = items[i];
+    }
+    std::span<T* const> On(int32_t tile) const {
+        if (tile < 0 || static_cast<size_t>(tile) + 1 >= m_Start.size()) return {};
+        const size_t t = static_cast<size_t>(tile);
+        return std::span<T* const>(m_Items.data() + m_Start[t], m_Start[t + 1] - m_Start[t]);
+    }
+    void Clear() {
+        m_Start.clear();
+        m_Items.clear();
+    }
+
+private:
+    std::vector<uint32_t> m_Start;
+    std::vector<T*> m_Items;
 };
 
 struct TerrainVertex {
@@ -124,7 +154,12 @@ public:
     const MapTile* GetTile(int32_t index) const {
         return index >= 0 && static_cast<size_t>(index) < m_Tiles.size() ? &m_Tiles[index] : nullptr;
     }
+    /// The map objects and effect emitters standing on a tile (none for an index off the table).
+    std::span<CObject* const> ObjectsOn(int32_t tile) const { return m_TileObjects.On(tile); }
+    std::span<CEffectObj* const> EffectsOn(int32_t tile) const { return m_TileEffects.On(tile); }
     int32_t GetCellSize() const { return m_nCellSize; }
+    int32_t GetTriggerCount() const { return m_nTriggerCount; }
+    const std::string& GetBgmName() const { return m_strBgmName; }
     int32_t GetTilesPerRow() const { return m_nTilesPerRow; }
 
     std::vector<std::unique_ptr<CSoundTrigger>> m_SoundTriggers;
@@ -150,6 +185,8 @@ public:
     int32_t m_nReservedCount = 0;
     std::vector<PathRecord> m_PathRecords;
     std::vector<std::unique_ptr<CObject>> m_Objects;
+    /// Every effect of the map, also those that stand on no tile.
+    std::vector<std::unique_ptr<CEffectObj>> m_Effects;
     std::vector<MapTile> m_Tiles;
     std::vector<uint8_t> m_Heights;
     std::vector<std::string> m_TextureFiles;
@@ -159,10 +196,15 @@ public:
     std::vector<TerrainVertex> m_Vertices;
     float m_fWaterClock = 0.0f;
     float m_fViewOffsetX = 500.0f, m_fViewOffsetZ = -500.0f;
+    CTileLists<CObject> m_TileObjects;
+    CTileLists<CEffectObj> m_TileEffects;
 
 private:
     bool ReadObjects(platform::BoundedReader& r);
-    bool ReadTriggers(platform::BoundedReader& r);
+    /// The trigger records, parsed; they are filed once the tile blocks behind them have been read.
+    bool ReadTriggers(platform::BoundedReader& r, std::vector<std::unique_ptr<CTrigger>>& out);
+    void FileTriggers(std::vector<std::unique_ptr<CTrigger>>& triggers);
+    void FillDefaultTiles();
     bool ReadEffects(platform::BoundedReader& r);
     bool ReadSoundAreas(platform::BoundedReader& r);
     /// Tile under a map position by the file's rule, -1 when off the tile table.

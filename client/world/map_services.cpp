@@ -35,8 +35,8 @@ bool CTrigger::Parse() {
     return true;
 }
 
-bool CTrigger::IsInside(float x, float z, int32_t cellSize) const {
-    const int32_t cell = cellSize > 0 ? cellSize : 1;
+bool CTrigger::IsInside(float x, float z) const {
+    const int32_t cell = m_nCellSize > 0 ? m_nCellSize : 1;
     const int32_t col = static_cast<int32_t>(x) / cell;
     const int32_t row = -(static_cast<int32_t>(z) / cell);
     return col >= m_nFirstCol && col <= m_nLastCol && row >= m_nFirstRow && row <= m_nLastRow;

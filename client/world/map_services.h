@@ -28,13 +28,15 @@ public:
     /// numbers (a portal's: first number, target world, third number, minimum level). False when the kind
     /// or the id is missing.
     virtual bool Parse();
-    /// The tile rectangle holds the point (both ends inclusive).
-    bool IsInside(float x, float z, int32_t cellSize) const;
+    /// The tile rectangle holds the point (both ends inclusive), by the cell size of the map it was read
+    /// with.
+    bool IsInside(float x, float z) const;
 
     std::string m_strFirst;
     std::string m_strDefinition;
     int32_t m_nFirstCol = 0, m_nFirstRow = 0, m_nLastCol = 0, m_nLastRow = 0;
     int32_t m_nTileIndex = 0;
+    int32_t m_nCellSize = 1;
     int32_t m_nID = 0;
     int32_t m_nKind = 0;
     int32_t m_nArgs[4] = {};

@@ -78,10 +78,10 @@ TEST_F(MapTest, LoadsEveryPartOfAFullMap) {
     EXPECT_EQ(map.m_Tiles.size(), 25u);
     EXPECT_EQ(map.m_nObjectCount, 6);
     // Tile rule: int(x)/cell - (int(z)/cell)*n.
-    EXPECT_EQ(map.m_Tiles[1 + 2 * 4].m_Objects.size(), 1u);
-    EXPECT_EQ(map.m_Tiles[1 + 2 * 4].m_Objects[0]->m_strName, "tree.fix");
+    EXPECT_EQ(map.ObjectsOn(1 + 2 * 4).size(), 1u);
+    EXPECT_EQ(map.ObjectsOn(1 + 2 * 4)[0]->m_strName, "tree.fix");
     // Tile 0 takes its objects like any other tile.
-    ASSERT_EQ(map.m_Tiles[0].m_Objects.size(), 3u);
+    ASSERT_EQ(map.ObjectsOn(0).size(), 3u);
     EXPECT_TRUE(map.m_Objects[1]->m_bMorph);
     EXPECT_FALSE(map.m_Objects[2]->m_bMorph);  // ".fix" wins over ".mor"
     EXPECT_EQ(map.m_Objects[4]->m_strName, "far.fix");
@@ -114,8 +114,8 @@ TEST_F(MapTest, LoadsEveryPartOfAFullMap) {
     EXPECT_EQ(map.m_fHeightScale, 2.5f);
     EXPECT_EQ(map.m_nFog, 1);
     EXPECT_EQ(map.m_nEffectWeather1, 1);
-    EXPECT_EQ(map.m_Tiles[2 + 1 * 4].m_Effects.size(), 1u);
-    EXPECT_EQ(map.m_Tiles[0].m_Effects.size(), 1u);
+    EXPECT_EQ(map.EffectsOn(2 + 1 * 4).size(), 1u);
+    EXPECT_EQ(map.EffectsOn(0).size(), 1u);
     EXPECT_EQ(map.m_SoundTriggers.size(), 2u);
     EXPECT_EQ(map.GetSoundRegionName(50, -50), "birds");
     EXPECT_EQ(map.GetSoundRegionName(250, -250), "water");
