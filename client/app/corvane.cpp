@@ -51,6 +51,9 @@ void TerminateProcess(int exitCode) {
 CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &DefaultServices()) {
     CAppServices& s = *m_pServices;
     SetTextureHost(&m_TextureHost);
+    engine::SetMapServices(&m_MapServices);
+    SetModelHost(&m_ModelHost);
+    RouteFontLogToRingLog();
     m_LogoTex = s.CreateTexture();
     m_pLoadManager = s.CreateLoadManager();
     m_pMouse = s.CreateMouse();
@@ -98,6 +101,10 @@ CCorvane::~CCorvane() {
         m_bHaveDC = false;
         g_bInstance = false;
     }
+    if (&GetOverlay2D() == this) SetOverlay2D(nullptr);
+    SetFontLogSink(nullptr);
+    SetModelHost(nullptr);
+    engine::SetMapServices(nullptr);
     SetTextureHost(nullptr);
 }
 
@@ -173,6 +180,8 @@ bool CCorvane::CreateMainWindow() {
     if (!CreateGL(m_pWindow.get(), m_nWidth, m_nHeight, m_nBpp, m_nHz, m_bFullScreenActive != 0))
         return false;
     pCApp = this;
+    // From here on every 2D pass of the engine opens the application's overlay.
+    SetOverlay2D(this);
     CGLBase::InitGL();
     CGLBase::Resize();
     TextScale scale;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/app/app_texture_host.h"
+#include "client/app/app_world_host.h"
 #include "client/app/gl_base.h"
 #include "client/app/key_state.h"
 #include "client/app/services_engine.h"
@@ -117,6 +118,8 @@ public:
     // Members, in construction order.
     CAppServices* m_pServices;
     CAppTextureHost m_TextureHost;
+    CAppMapServices m_MapServices;
+    CAppModelHost m_ModelHost;
     std::unique_ptr<CTexture> m_LogoTex;
     std::unique_ptr<CLoadManager> m_pLoadManager;
     std::unique_ptr<CMouse> m_pMouse;

@@ -25,7 +25,8 @@ void ProcessQueued() {
 
 void PutOnGround(CDRVector& v) {
     CNTVector p = v.GetPos();
-    if (CCollision* collision = GetCollision()) p.y = collision->GetHeight(p.x, p.z);
+    // Off the map the height stays as it was.
+    if (CCollision* collision = GetCollision()) collision->GetHeight(p.x, &p.y, p.z);
     v.SetPos(p);
 }
 

@@ -211,38 +211,9 @@ void CGLBase::ReleaseDC() {
 }
 
 void CGLBase::BeginOrtho2D(bool bottomLeftOrigin) {
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    if (bottomLeftOrigin)
-        gluOrtho2D(0.0, viewport[2], 0.0, viewport[3]);
-    else
-        gluOrtho2D(0.0, viewport[2], viewport[3], 0.0);
-    glMatrixMode(GL_TEXTURE);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    BeginPass(bottomLeftOrigin);
 }
 
 void CGLBase::EndOrtho2D() {
-    glDisable(GL_TEXTURE_2D);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_TEXTURE);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
-    if (m_nLight == 3)
-        glDisable(GL_LIGHTING);
-    else
-        glEnable(GL_LIGHTING);
+    EndPass(m_nLight != 3);
 }

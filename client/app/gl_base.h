@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/engine/gl_overlay.h"
 #include "platform/sdl_window.h"
 
 /// The configuration settings of config.ini (the section and key of each beside it).
@@ -36,7 +37,7 @@ struct CConfigSettings {
 
 /// The base of the application object: the window with its GL context, the fixed GL state, projection and
 /// 2D overlay, clearing and swapping, the settings of config.ini and the UI scale.
-class CGLBase : public CConfigSettings {
+class CGLBase : public CConfigSettings, public COverlay2D {
 public:
     static constexpr int kConfigVersion = 40519;
 
@@ -53,9 +54,10 @@ public:
                           bool fullscreen);
 
     void ReInitGL() { InitGL(); }
-    /// Brackets a 2D pass: an orthographic projection over the viewport, origin bottom left or top left.
-    void BeginOrtho2D(bool bottomLeftOrigin);
-    void EndOrtho2D();
+    /// Brackets a 2D pass: an orthographic projection over the viewport, origin bottom left or top left;
+    /// lighting afterwards as the Light setting says.
+    void BeginOrtho2D(bool bottomLeftOrigin) override;
+    void EndOrtho2D() override;
     void SetSwapInterval(int interval);
     /// Writes "gl_Info.txt" in the working folder.
     void WriteGLInfo();

@@ -8,15 +8,19 @@ CClientGlobals::CClientGlobals() {
     SetCollision(&m_Collision);
     SetGameClient(&m_GameClient);
     SetGameData(&m_GameData);
+    SetDrawText(&m_DrawText);
     SetMouseMessage(&m_Message);
     SetClientLog(&m_ClientLog);
     SetErrorMsgWnd(&m_ErrorMsgWnd);
+    SetMathLib(&m_MathLib);
 }
 
 CClientGlobals::~CClientGlobals() {
+    SetMathLib(nullptr);
     SetErrorMsgWnd(nullptr);
     SetClientLog(nullptr);
     SetMouseMessage(nullptr);
+    SetDrawText(nullptr);
     SetGameData(nullptr);
     SetGameClient(nullptr);
     SetCollision(nullptr);

@@ -10,7 +10,9 @@
 #include "client/app/services_gui.h"
 #include "client/app/services_session.h"
 #include "client/app/services_world.h"
+#include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
+#include "client/engine/math_lib.h"
 
 /// The item template ids that stack.
 inline constexpr int32_t StackableItemIDs[4] = {320208, 320209, 320210, 320211};
@@ -35,8 +37,10 @@ public:
     CEventSystem m_EventSystem;
     CGameClient m_GameClient;
     CGameData m_GameData;
+    gDrawText m_DrawText;
     CMessage m_Message;
     CClientLog m_ClientLog;
     CErrorMsgWnd m_ErrorMsgWnd;
     CMath m_Math;
+    CMathLib m_MathLib;
 };

@@ -7,11 +7,11 @@
 #include "client/app/services_session.h"
 #include "client/app/services_world.h"
 #include "platform/string_table.h"
+#include "platform/text_format.h"
 
 namespace {
 
 CMessage* g_pMouseMessage = nullptr;
-CCollision* g_pCollision = nullptr;
 CGameData* g_pGameData = nullptr;
 CGameClient* g_pGameClient = nullptr;
 CErrorMsgWnd* g_pErrorMsgWnd = nullptr;
@@ -23,12 +23,6 @@ CMessage* GetMouseMessage() {
 }
 void SetMouseMessage(CMessage* message) {
     g_pMouseMessage = message;
-}
-CCollision* GetCollision() {
-    return g_pCollision;
-}
-void SetCollision(CCollision* collision) {
-    g_pCollision = collision;
 }
 CGameData* GetGameData() {
     return g_pGameData;
@@ -57,18 +51,6 @@ void CMessage::SetMessage(int type, int x, int y) {
     if (type == kRightPress) m_bRClick = true;
 }
 
-bool CTrigger::IsInside(float x, float z) const {
-    const int cell = m_nCellSize > 0 ? m_nCellSize : 1;
-    const int col = static_cast<int>(x) / cell;
-    const int row = -(static_cast<int>(z) / cell);
-    return col >= m_nFirstCol && col <= m_nLastCol && row >= m_nFirstRow && row <= m_nLastRow;
-}
-
-CTrigger* CMapTileProp::GetInPortal(int id) {
-    auto it = m_InPortals.find(id);
-    return it == m_InPortals.end() ? nullptr : it->second.get();
-}
-
 void CAvtMySM::ChangeConcept(CAvatarEntity* avatar, int conceptCode) {
     if (!avatar) return;
     avatar->GetConceptState().m_nState = conceptCode;
@@ -81,21 +63,44 @@ void CAvtMySM::MoveToTarget(CAvatarEntity* avatar, int, float speed) {
     if (avatar) avatar->SetAvtSpeed(speed);
 }
 
-float CCollision::GetHeight(float, float) {
-    return 0.0f;
-}
-
 CGameData::CGameData() : m_pSoundAdmin(std::make_unique<CSoundAdmin>()) {}
-CGameData::~CGameData() = default;
+
+CGameData::~CGameData() {
+    DeleteMapTileProp();
+}
 
 const CWorldData* CGameData::GetWorldData(int worldID) const {
     auto it = m_WorldList.find(worldID);
     return it == m_WorldList.end() ? nullptr : &it->second;
 }
 
+void CGameData::DeleteMapTileProp() {
+    if (engine::GetCurrentMap() == m_pMapTileProp.get()) engine::SetCurrentMap(nullptr);
+    m_pMapTileProp.reset();
+}
+
 void CGameData::LoadMap(int worldID) {
-    m_pMapTileProp = std::make_unique<CMapTileProp>();
     m_nWorldID = static_cast<int16_t>(worldID);
+    CCorvane* app = GetApp();
+    const float camDistance = app && app->m_SimpleEngine ? app->m_SimpleEngine->m_fCamDistance : 960.0f;
+    DeleteMapTileProp();
+    m_pMapTileProp = std::make_unique<CMapTileProp>(camDistance);
+    engine::SetCurrentMap(m_pMapTileProp.get());
+    const CWorldData* world = GetWorldData(worldID);
+    if (!world) {
+        WriteTraceLine(platform::FormatText("LoadMap: world %d has no record", worldID).c_str());
+        return;
+    }
+    // Paths in file order: a first path, the terrain texture folder, the map file.
+    CMapTileProp& map = *m_pMapTileProp;
+    map.LoadMap(world->m_strPath[2]);
+    map.ClearTileTemplates();
+    for (const std::string& file : engine::TileTemplateFilesForWorld(worldID)) map.LoadTileTemplate(file);
+    map.LoadTextureFolder(world->m_strPath[1]);
+    map.BuildTerrain();
+    // A long load must not starve the server of heartbeats.
+    if (CGameClient* client = GetGameClient()) client->UpdateFrame();
+    LoadMonsterProp();
 }
 
 CGameClient::CGameClient()

@@ -9,6 +9,8 @@
 #include "client/app/services_fx.h"
 #include "client/app/services_gui.h"
 #include "client/engine/avatar_resource.h"
+#include "client/engine/collision.h"
+#include "client/engine/map_tile_prop.h"
 #include "netlib/nt_vector.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
@@ -22,38 +24,12 @@ struct CWorldData {
     std::string m_strPath[6];
 };
 
-/// A trigger area of the map; an in-portal's four numbers are the first number, the target world, the third
-/// number and the minimum level.
-class CTrigger {
-public:
-    virtual ~CTrigger() = default;
-    virtual bool IsInside(float x, float z) const;
-
-    int32_t m_nFirstCol = 0, m_nFirstRow = 0, m_nLastCol = 0, m_nLastRow = 0;
-    int32_t m_nCellSize = 1;
-    int32_t m_nID = 0;
-    int32_t m_nKind = 0;
-    int32_t m_nArgs[4] = {};
-};
-
-class CMapTileProp {
-public:
-    virtual ~CMapTileProp() = default;
-    virtual int GetTriggerCount() const { return m_nTriggerCount; }
-    /// The in-portal with this id, or null.
-    virtual CTrigger* GetInPortal(int id);
-    virtual const std::string& GetBgmName() const { return m_strBgmName; }
-    virtual void SetViewOffset(float x, float z) {
-        m_fViewOffsetX = x;
-        m_fViewOffsetZ = z;
-    }
-
-    int m_nTriggerCount = 0;
-    std::map<int, std::unique_ptr<CTrigger>> m_InPortals;
-    std::string m_strBgmName;
-    float m_fViewOffsetX = 500.0f;
-    float m_fViewOffsetZ = -500.0f;
-};
+// The map, its triggers and the ground height are the engine's.
+using CMapTileProp = engine::CMapTileProp;
+using CTrigger = engine::CTrigger;
+using CCollision = engine::CCollision;
+using engine::GetCollision;
+using engine::SetCollision;
 
 /// A state record of an entity's state machine (motion, concept, action, move).
 struct CStateRecord {
@@ -118,14 +94,6 @@ public:
     virtual void MoveToTarget(CAvatarEntity* avatar, int action, float speed);
 };
 
-class CCollision {
-public:
-    virtual ~CCollision() = default;
-    virtual float GetHeight(float x, float z);
-};
-CCollision* GetCollision();
-void SetCollision(CCollision* collision);
-
 class CPicking {
 public:
     virtual ~CPicking() = default;
@@ -140,7 +108,8 @@ public:
     virtual int16_t GetWorldID() const { return m_nWorldID; }
     virtual CMapTileProp* GetMapTileProp() { return m_pMapTileProp.get(); }
     virtual const CWorldData* GetWorldData(int worldID) const;
-    virtual void DeleteMapTileProp() { m_pMapTileProp.reset(); }
+    virtual void DeleteMapTileProp();
+    /// A new current map for the world: its map file, tile templates, terrain textures and terrain.
     virtual void LoadMap(int worldID);
     virtual void LoadMonsterProp() {}
     virtual void FinishWorldLoad() {}

@@ -187,8 +187,7 @@ LRESULT CCorvane::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
             else
                 engine.GetDrawTool().ZoomStepUp();
             engine.m_fCamRange = std::sqrt(engine.m_fCamHeight * engine.m_fCamHeight + d * d);
-            const float g = (960.0f - d) * 0.8f;
-            map->SetViewOffset(500.0f + g, -500.0f - g);
+            map->SetViewOffsetFromDistance(d);
             break;
         }
         default:

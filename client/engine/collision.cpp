@@ -4,9 +4,18 @@
 
 namespace engine {
 
+namespace {
+CCollision* g_pCollision = nullptr;
+}  // namespace
+
 CCollision* GetCollision() {
-    static CCollision collision;
-    return &collision;
+    if (g_pCollision) return g_pCollision;
+    static CCollision fallback;
+    return &fallback;
+}
+
+void SetCollision(CCollision* collision) {
+    g_pCollision = collision;
 }
 
 void CCollision::GetHeight(float x, float* height, float z) {

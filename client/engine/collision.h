@@ -17,6 +17,9 @@ private:
     int32_t m_nTileIndex = 0;
 };
 
+/// The installed ground-height object (the client's globals hold it), else one shared by tests and tools.
 CCollision* GetCollision();
+/// Null uninstalls. The object must outlive its installation.
+void SetCollision(CCollision* collision);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "client/engine/draw_text.h"
 
+#include "client/engine/gl_overlay.h"
 #include "platform/cp949.h"
 
 #include <GL/gl.h>
@@ -24,30 +25,12 @@ constexpr FontRow kFontRows[gDrawText::kGlyphSets] = {
     {"app850.fon", false}, {"friz_qua_med.ttf", true}, {"friz_qua_bold.ttf", true},
 };
 
-/// The 2D overlay over the viewport: origin top left with the y axis down, or bottom left with it up.
+/// The 2D pass the glyph path draws in (the application's overlay once it exists): origin top left with
+/// the y axis down, or bottom left with it up.
 class Overlay {
 public:
-    explicit Overlay(bool yUp) {
-        GLint vp[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, vp);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        if (yUp)
-            glOrtho(0, vp[2], 0, vp[3], -1, 1);
-        else
-            glOrtho(0, vp[2], vp[3], 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-    }
-    ~Overlay() {
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-    }
+    explicit Overlay(bool yUp) { GetOverlay2D().BeginOrtho2D(yUp); }
+    ~Overlay() { GetOverlay2D().EndOrtho2D(); }
     Overlay(const Overlay&) = delete;
     Overlay& operator=(const Overlay&) = delete;
 };
@@ -83,9 +66,19 @@ RectF SetRectF(RectF& rect, float left, float top, float right, float bottom) {
     return rect;
 }
 
+namespace {
+gDrawText* g_pDrawText = nullptr;
+}  // namespace
+
 gDrawText& GetDrawText() {
-    static gDrawText instance;
-    return instance;
+    if (g_pDrawText) return *g_pDrawText;
+    // Tests and tools that build no client globals share one made on first use.
+    static gDrawText fallback;
+    return fallback;
+}
+
+void SetDrawText(gDrawText* renderer) {
+    g_pDrawText = renderer;
 }
 
 gDrawText::gDrawText() : m_current(&m_sets[0]), m_selected(&m_rasters[0]), m_sink(&m_glSink) {}

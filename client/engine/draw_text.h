@@ -165,4 +165,7 @@ private:
     uint32_t m_lastSweep = 0;
 };
 
+/// The client's renderer: the one the application's globals installed, else one shared by tests and tools.
 gDrawText& GetDrawText();
+/// Null uninstalls. The renderer must outlive its installation.
+void SetDrawText(gDrawText* renderer);

@@ -270,7 +270,16 @@ TileCoord NextTileOnLine(TileCoord tile, float cell, float dp, float dq, float p
     return {tile.col, tile.row - 1};
 }
 
+namespace {
+CMathLib* g_pMathLib = nullptr;
+}  // namespace
+
 CMathLib& GetMathLib() {
-    static CMathLib mathLib;
-    return mathLib;
+    if (g_pMathLib) return *g_pMathLib;
+    static CMathLib fallback;
+    return fallback;
+}
+
+void SetMathLib(CMathLib* mathLib) {
+    g_pMathLib = mathLib;
 }

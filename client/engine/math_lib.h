@@ -87,4 +87,7 @@ public:
     }
     OPENGLVECTOR3& Scale(OPENGLVECTOR3& v, float s) const { return Vec3Scale(v, s); }
 };
+/// The installed helper object (the client's globals hold it), else one shared by tests and tools.
 CMathLib& GetMathLib();
+/// Null uninstalls. The object must outlive its installation.
+void SetMathLib(CMathLib* mathLib);

@@ -12,6 +12,7 @@
 
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
+#include "platform/paths.h"
 #include "platform/sdl_messages.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
@@ -28,9 +29,12 @@ public:
         setenv("ORVIK_STATE_DIR", (m_dir.path() / "state").c_str(), 1);
         std::filesystem::create_directories(m_dir.path() / "work");
         std::filesystem::current_path(m_dir.path() / "work");
+        // The game folder is the working folder: listings cached under the last one are stale now.
+        platform::paths::InvalidateListings();
     }
     ~ClientFolders() {
         std::filesystem::current_path(m_oldCwd);
+        platform::paths::InvalidateListings();
         unsetenv("ORVIK_CONFIG_DIR");
         unsetenv("ORVIK_STATE_DIR");
     }

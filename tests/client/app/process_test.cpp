@@ -43,6 +43,15 @@ int WaitExitCode(pid_t pid, std::chrono::milliseconds timeout, bool* signalled =
     return -1;
 }
 
+/// The game's own font faces in a game folder (any face will do for the program).
+void InstallGameFaces(const std::filesystem::path& gameFolder, std::initializer_list<const char*> faces) {
+    const auto fonts = gameFolder / "INTERFACE" / "FONT";
+    std::filesystem::create_directories(fonts);
+    for (const char* face : faces)
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fonts / face,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
 TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
     const char* bin = std::getenv("ORVIK_BINARY_DIR");
     if (!bin || !std::getenv("DISPLAY")) GTEST_SKIP() << "run through ctest with a display";
@@ -50,6 +59,8 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
     ASSERT_TRUE(std::filesystem::exists(program));
     testsupport::TempDir dir;
     std::filesystem::create_directories(dir.path() / "work");
+    // One of the game's faces is missing: the text renderer falls back and says so once in the ring log.
+    InstallGameFaces(dir.path() / "work", {"friz_qua_med.ttf"});
     const std::string configDir = (dir.path() / "config").string();
     const std::string stateDir = (dir.path() / "state").string();
 
@@ -81,7 +92,9 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
     EXPECT_NE(config.find("[UPDATER]\nCVer=1252\nURL=https://update.orvik.invalid/\n[POSITION]\nCamera=0\n"),
               std::string::npos)
         << config;
-    EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(stateDir) / "log_client.txt"), 0u);
+    const std::string ring = ReadAll(std::filesystem::path(stateDir) / "log_client.txt");
+    ASSERT_EQ(ring.size(), 102u) << ring;
+    EXPECT_NE(ring.find("font friz_qua_bold.ttf not found"), std::string::npos) << ring;
 }
 
 /// A server-select screen that does what its test asks in its first frame.
@@ -137,6 +150,7 @@ protected:
             setenv("CLIENT_DEATH_TEST_DIR", m_root.c_str(), 1);
         }
         std::filesystem::create_directories(m_root / "work");
+        InstallGameFaces(m_root / "work", {"friz_qua_med.ttf", "friz_qua_bold.ttf"});
         setenv("ORVIK_CONFIG_DIR", (m_root / "config").c_str(), 1);
         setenv("ORVIK_STATE_DIR", (m_root / "state").c_str(), 1);
     }

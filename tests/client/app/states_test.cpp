@@ -7,6 +7,8 @@
 
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tools/fixtures/map_writer.h"
+#include "tools/fixtures/shd_writer.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
 
@@ -53,8 +55,9 @@ protected:
 
     /// The playing state on world 1 with a session, the own avatar at (x, z) and level.
     void EnterPlay(float x, float z, int16_t level) {
-        GetGameData()->LoadMap(1);
+        // The session comes first: the map places its NPCs through it.
         GetGameClient()->CreateClientSession(1);
+        GetGameData()->LoadMap(1);
         CAvatarEntity* me = GetGameClient()->GetMyAvatarEntity();
         me->SetAvtPos(x, 0.0f, z);
         me->GetTPrivData().SetLevel(level);
@@ -201,6 +204,54 @@ TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
     ASSERT_EQ(box.m_Shown.size(), 3u);
     EXPECT_EQ(box.m_Shown[2], "You must be at least level 10 to use this portal.");
     EXPECT_EQ(m_server->CountReceived(kWarpSessionOut), 0u);
+}
+
+TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
+    // World 1 as its record names it: map file, terrain texture folder; the tile templates by world id.
+    fixtures::MapSpec s;
+    s.cell = 100;
+    s.heightScale = 2.0f;
+    s.heights.assign(25, 138);  // ten steps up: y = 20
+    s.triggers = {{"gate", 0, 0, 2, 2, "3 1 5 2 7 10"}};
+    const std::filesystem::path work = m_folders->WorkDir();
+    std::filesystem::create_directories(work / "World" / "Tex");
+    fixtures::WriteMap(s).WriteToFile(work / "World" / "first.map");
+    fixtures::WriteTileTemplates({{0, "Ground.bmp"}}).WriteToFile(work / "MapTileTemplate.MTL");
+    const uint8_t green[3] = {0, 255, 0};
+    const auto frame = fixtures::EncodePng(fixtures::RawImage::Solid(4, 4, 3, green));
+    fixtures::ByteWriter shd;
+    shd.Bytes(fixtures::WriteShd("SHD01", {frame}));
+    shd.WriteToFile(work / "World" / "Tex" / "ground.shd");
+    platform::paths::InvalidateListings();  // the game folder changed under the running client
+    GetGameData()->m_WorldList[1] =
+        CWorldData{1, {"", "WORLD\\TEX\\", "WORLD\\FIRST.MAP", "", "", "rain.shd"}};
+
+    EnterPlay(150.0f, -150.0f, 5);
+    CMapTileProp* map = GetGameData()->GetMapTileProp();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(engine::GetCurrentMap(), map);
+    EXPECT_EQ(map->GetTilesPerRow(), 4);
+    EXPECT_NE(map->GetTextureById(0), nullptr);
+    EXPECT_EQ(map->m_Vertices.size(), 25u);
+
+    // Standing in the gate below its level: the avatar is put on the ground and the portal refuses.
+    Run(4, 0.25);
+    EXPECT_EQ(GetGameClient()->GetMyAvatarEntity()->GetAvtPos().y, 20.0f);
+    EXPECT_EQ(GetErrorMsgWnd()->m_Shown.size(), 1u);
+    EXPECT_EQ(m_app->m_nAppState, GAME_PLAY_STATE);
+
+    // At its level the gate's own numbers drive the warp: target world 2 with its first and third values.
+    GetGameClient()->GetMyAvatarEntity()->GetTPrivData().SetLevel(10);
+    ScriptWarpIn(0);
+    const std::vector<int> seen = Run(12, 0.25);
+    EXPECT_EQ(seen, (std::vector<int>{6, 7, 8, 12, 6}));
+    EXPECT_EQ(m_app->m_nTargetWorldID, 2);
+    EXPECT_EQ(m_app->m_nPortalArg1, 5);
+    EXPECT_EQ(m_app->m_nPortalArg3, 7);
+    // World 2 has no record: an empty map stands in for it, and nothing crashes on it.
+    ASSERT_NE(GetGameData()->GetMapTileProp(), nullptr);
+    EXPECT_NE(GetGameData()->GetMapTileProp(), map);
+    EXPECT_EQ(engine::GetCurrentMap(), GetGameData()->GetMapTileProp());
 }
 
 TEST_F(StateTest, AnArmedWarpRunsThroughItsOwnStates) {

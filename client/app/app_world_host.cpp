@@ -1,0 +1,29 @@
+#include "client/app/app_world_host.h"
+
+#include "client/app/client_log.h"
+#include "client/app/corvane.h"
+#include "client/app/services_session.h"
+#include "client/engine/font_face.h"
+#include "client/engine/frame.h"
+
+bool CAppMapServices::HasClientSession() {
+    CGameClient* client = GetGameClient();
+    return client && client->GetClientSession();
+}
+
+float CAppMapServices::GetFrameStep() {
+    return GetFrame().GetFrameStep();
+}
+
+int CAppMapServices::GetLightSetting() {
+    const CCorvane* app = GetApp();
+    return app ? app->m_nLight : engine::CMapServices::GetLightSetting();
+}
+
+void CAppModelHost::Trace(std::string_view line) {
+    WriteTraceLine(std::string(line).c_str());
+}
+
+void RouteFontLogToRingLog() {
+    SetFontLogSink([](std::string_view line) { WriteRingLog(line); });
+}
