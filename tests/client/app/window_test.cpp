@@ -10,6 +10,8 @@
 #include <string>
 
 #include "client/app/gl_extensions.h"
+#include "client/engine/draw_text.h"
+#include "client/engine/font_face.h"
 #include "tests/client/app/app_fixture.h"
 
 namespace {
@@ -109,6 +111,51 @@ TEST_F(AppTest, Ortho2DPassesRestoreTheMatricesAndState) {
         EXPECT_TRUE(glIsEnabled(GL_LIGHTING));  // Light setting 2
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+}
+
+TEST_F(AppTest, TextPassesOpenTheApplicationsOverlayAndKeepItsLightSetting) {
+    // Lighting after a text pass follows the Light setting; a draw that found lighting off leaves it off.
+    struct Case {
+        int16_t light;
+        bool litBefore;
+        bool litAfter;
+    } cases[] = {{2, true, true}, {3, true, false}, {2, false, false}};
+    const uint8_t white[4] = {255, 255, 255, 255};
+    for (const Case& c : cases) {
+        m_app->m_nLight = c.light;
+        if (c.litBefore)
+            glEnable(GL_LIGHTING);
+        else
+            glDisable(GL_LIGHTING);
+        GetDrawText().DrawStringInRect("Orvik", 10, 10, 200, 40, white, nullptr, nullptr, 0);
+        EXPECT_EQ(glIsEnabled(GL_LIGHTING) == GL_TRUE, c.litAfter) << c.light << " " << c.litBefore;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(AppTest, TheTextRendererIsBuiltForTheScreensScale) {
+    // A 1920 x 1080 screen: sizes grow by 1920 / 1360, truncated (glyph set 0 at 14, normal font at 16).
+    m_app.reset();
+    m_globals.reset();  // the old globals uninstall themselves: they go before the new ones come
+    m_globals = std::make_unique<CClientGlobals>();  // a renderer not yet built
+    std::filesystem::create_directories(m_folders->ConfigFile().parent_path());
+    std::ofstream(m_folders->ConfigFile())
+        << "[SCENE]\nversion=40519\nwidth=1920\nheight=1080\nFullScreen=0\n";
+    m_app = std::make_unique<CCorvane>(&m_services);
+    ASSERT_EQ(m_app->m_nWidth, 1920);
+    ASSERT_EQ(&GetDrawText(), &m_globals->m_DrawText);
+
+    class NoTextures : public CGlyphTextureSink {
+        int32_t MakeAlphaTexture(int32_t, int32_t, const uint8_t*) override { return 1; }
+        void DeleteTexture(int32_t) override {}
+    } sink;
+    GlyphSet expected;
+    ASSERT_TRUE(BuildGlyphSet(ResolveFontFile("arial.ttf", false), 14, expected, sink));
+    GlyphSet& built = GetDrawText().GetGlyphSet(0);
+    for (char c : std::string("WXg")) EXPECT_EQ(built.Get(c).advance, expected.Get(c).advance) << c;
+    CTextRaster normal;
+    ASSERT_TRUE(normal.Open("Arial", 16, 400));
+    EXPECT_EQ(GetDrawText().NormalRaster()->LineHeight(), normal.LineHeight());
 }
 
 TEST(DisplayModes, TheFilterKeepsTheOfferedResolutionsOnceEachByWidth) {
