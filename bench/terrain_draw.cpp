@@ -1,0 +1,287 @@
+// Terrain drawing against its floor: culling and drawing the 45 x 45-tile view window of a 128 x 128-tile map
+// under a perspective camera (CullTiles with the camera's frustum, then RenderTiles), against the same quads
+// with the same texture drawn from one vertex array with glDrawArrays, in one run. Needs a display (Xvfb);
+// each frame ends with glFinish so the driver's work is counted. Prints the ratio of the two sides timed in
+// turns; the limit is 2.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/engine/frustum.h"
+#include "client/engine/map_tile_prop.h"
+#include "client/engine/texture.h"
+#include "platform/paths.h"
+#include "platform/sdl_window.h"
+#include "tools/fixtures/map_writer.h"
+#include "tools/fixtures/shd_writer.h"
+
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+constexpr int kTiles = 128;
+constexpr int kCell = 100;
+// The avatar stands where the view window is centred on the map's middle (the window sits 500 units
+// east and south of the avatar at the default camera distance).
+constexpr float kAvatarX = kTiles / 2 * kCell - 500.0f;
+constexpr float kAvatarZ = -kAvatarX;
+
+struct Context {
+    std::filesystem::path root;
+    std::unique_ptr<platform::GameWindow> window;
+    std::unique_ptr<engine::CMapTileProp> map;
+    CFrustum frustum;
+    // The last frame of each side, to show that both draw the same picture.
+    std::vector<uint8_t> tilesFrame, arrayFrame;
+};
+
+std::vector<uint8_t> ReadFrame() {
+    std::vector<uint8_t> pixels(static_cast<size_t>(kW) * kH * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+fixtures::MapSpec HillyMap() {
+    fixtures::MapSpec s;
+    s.n = s.m = kTiles;
+    s.cell = kCell;
+    s.heightScale = 4.0f;
+    s.heights.resize(static_cast<size_t>((kTiles + 1) * (kTiles + 1)));
+    for (int i = 0; i <= kTiles; ++i)
+        for (int j = 0; j <= kTiles; ++j)
+            s.heights[static_cast<size_t>(j + i * (kTiles + 1))] =
+                static_cast<uint8_t>(128 + (i * 7 + j * 13) % 40 - 20);
+    s.tiles.resize(static_cast<size_t>(kTiles * kTiles));
+    for (size_t t = 0; t < s.tiles.size(); ++t)
+        s.tiles[t].colour = {0.5f + static_cast<float>(t % 5) * 0.1f, 0.6f,
+                             0.5f + static_cast<float>(t % 3) * 0.1f};
+    return s;
+}
+
+/// A camera high above the window's middle, looking down at it slightly from the south: the whole window
+/// is in view, as the scene engine sees it from its farthest camera distance.
+void SetCamera() {
+    glViewport(0, 0, kW, kH);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60.0, static_cast<double>(kW) / kH, 10.0, 20000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const double cx = kTiles / 2 * kCell, cz = -cx;
+    gluLookAt(cx, 4400.0, cz + 600.0, cx, 0.0, cz, 0.0, 1.0, 0.0);
+}
+
+/// The state the application's GL set-up leaves for the world pass.
+void SetWorldState() {
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+    glClearColor(0, 0, 0, 1);
+}
+
+Context* GetContext() {
+    static Context* context = [] {
+        auto* c = new Context;
+        if (!std::getenv("DISPLAY") || !platform::InitVideo()) return c;
+        platform::WindowOptions options;
+        options.title = "terrain bench";
+        options.width = kW;
+        options.height = kH;
+        c->window = platform::GameWindow::Create(options);
+        if (!c->window || !c->window->CreateGLContext()) {
+            c->window.reset();
+            return c;
+        }
+        c->root =
+            std::filesystem::temp_directory_path() / ("orvik_bench_terrain_" + std::to_string(getpid()));
+        std::filesystem::create_directories(c->root / "MapTile");
+        platform::paths::SetDataRoot(c->root);
+        const auto image = fixtures::RawImage::Pattern(64, 64, 3, 7);
+        fixtures::ByteWriter shd;
+        shd.Bytes(fixtures::WriteShd("SHD01", {fixtures::EncodePng(image)}));
+        shd.WriteToFile(c->root / "MapTile" / "grass.shd");
+        fixtures::WriteTileTemplates({{0, "grass.bmp"}}).WriteToFile(c->root / "MapTile" / "tiles.MTL");
+        platform::paths::InvalidateListings();
+
+        c->map = std::make_unique<engine::CMapTileProp>();
+        if (!c->map->LoadMapBytes(fixtures::WriteMap(HillyMap()).Data()) ||
+            !c->map->LoadTileTemplate("MapTile/tiles.MTL")) {
+            c->map.reset();
+            return c;
+        }
+        c->map->LoadTextureFolder("MapTile/");
+        c->map->BuildTerrain();
+        SetCamera();
+        SetWorldState();
+        return c;
+    }();
+    return context;
+}
+
+bool Ready(benchmark::State& state, Context* c) {
+    if (c->map && c->map->GetTextureById(0)) return true;
+    state.SkipWithError(c->window ? "map did not load" : "no display");
+    return false;
+}
+
+void TilesFrame(Context* c) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    c->frustum.Update(0, 0, kW, kH, 10000.0f);
+    c->map->CullTiles(kAvatarX, kAvatarZ, c->frustum);
+    c->map->RenderTiles();
+    glFinish();
+}
+
+/// The quads RenderTiles draws (the visible tiles' corners with their texture coordinates and colours) in
+/// one vertex array, with the tiles' texture bound.
+class ArrayQuads {
+public:
+    explicit ArrayQuads(Context* c) {
+        c->frustum.Update(0, 0, kW, kH, 10000.0f);
+        c->map->CullTiles(kAvatarX, kAvatarZ, c->frustum);
+        for (int32_t i = 0; i < c->map->m_nVisibleCount; ++i) {
+            const engine::MapTile* tile = c->map->GetTile(c->map->m_VisibleTiles[static_cast<size_t>(i)]);
+            for (int k = 0; k < 4; ++k) {
+                const engine::TerrainVertex& p = c->map->m_Vertices[static_cast<size_t>(tile->m_nCorner[k])];
+                m_Vertices.push_back({tile->m_fCornerUV[k][0], tile->m_fCornerUV[k][1], p.r * 1.5f,
+                                      p.g * 1.5f, p.b * 1.5f, 1.0f, p.x, p.y, p.z});
+            }
+        }
+        m_nTexture = c->map->GetTextureById(0)->GetTexID(0);
+    }
+    void Frame() const {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBindTexture(GL_TEXTURE_2D, m_nTexture);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].u);
+        glColorPointer(4, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].r);
+        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].x);
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(m_Vertices.size()));
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glFinish();
+    }
+    int Quads() const { return static_cast<int>(m_Vertices.size() / 4); }
+
+private:
+    struct Vertex {
+        float u, v;
+        float r, g, b, a;
+        float x, y, z;
+    };
+    std::vector<Vertex> m_Vertices;
+    uint32_t m_nTexture = 0;
+};
+
+void BM_CullAndRenderTiles(benchmark::State& state) {
+    Context* c = GetContext();
+    if (!Ready(state, c)) return;
+    // The first frames after the window appears are slow in the driver; time the steady ones.
+    for (int i = 0; i < 3; ++i) TilesFrame(c);
+    for (auto _ : state) TilesFrame(c);
+    c->tilesFrame = ReadFrame();
+    state.counters["quads"] = c->map->m_nVisibleCount;
+}
+
+void BM_VertexArrayQuads(benchmark::State& state) {
+    Context* c = GetContext();
+    if (!Ready(state, c)) return;
+    const ArrayQuads quads(c);
+    for (int i = 0; i < 3; ++i) quads.Frame();
+    for (auto _ : state) quads.Frame();
+    c->arrayFrame = ReadFrame();
+    state.counters["quads"] = quads.Quads();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Both sides in turns within one loop, so that load from other programs on the machine falls on both
+// alike; the ratio is that of the median frame times.
+void BM_BothInTurns(benchmark::State& state) {
+    Context* c = GetContext();
+    if (!Ready(state, c)) return;
+    const ArrayQuads quads(c);
+    std::vector<double> tiles, array;
+    auto time = [](auto&& frame) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    bool tilesFirst = true;
+    for (auto _ : state) {
+        tilesFirst = !tilesFirst;
+        if (tilesFirst) tiles.push_back(time([&] { TilesFrame(c); }));
+        array.push_back(time([&] { quads.Frame(); }));
+        if (!tilesFirst) tiles.push_back(time([&] { TilesFrame(c); }));
+        state.SetIterationTime((tiles.back() + array.back()) / 1000.0);
+    }
+    state.counters["tiles_ms"] = Median(tiles);
+    state.counters["array_ms"] = Median(array);
+    state.counters["ratio"] = Median(tiles) / Median(array);
+}
+
+BENCHMARK(BM_CullAndRenderTiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_VertexArrayQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BothInTurns)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            m_perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (auto it = run.counters.find("ratio"); it != run.counters.end())
+                m_turnsRatio = it->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> m_perIteration;
+    double m_turnsRatio = 0.0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_terrain_draw needs an X display\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    Context* c = GetContext();
+    if (!c->root.empty()) std::filesystem::remove_all(c->root);
+    const auto tiles = reporter.m_perIteration.find("BM_CullAndRenderTiles");
+    const auto floor = reporter.m_perIteration.find("BM_VertexArrayQuads");
+    if (tiles != reporter.m_perIteration.end() && floor != reporter.m_perIteration.end()) {
+        std::printf("frames of both sides %s\n", c->tilesFrame == c->arrayFrame ? "identical" : "DIFFER");
+        std::printf("separate runs: terrain window (cull + RenderTiles) / one vertex array: %.3f\n",
+                    tiles->second / floor->second);
+    }
+    if (reporter.m_turnsRatio <= 0.0) return 0;
+    std::printf("in turns: terrain window (cull + RenderTiles) / one vertex array: %.3f (limit 2)\n",
+                reporter.m_turnsRatio);
+    return reporter.m_turnsRatio <= 2.0 ? 0 : 1;
+}
