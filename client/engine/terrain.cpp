@@ -153,12 +153,11 @@ bool CMapTileProp::CullTiles(float x, float z, const CFrustum& frustum) {
     const float px = x + m_fViewOffsetX, pz = z + m_fViewOffsetZ;
     const float cell = static_cast<float>(m_nCellSize);
     const int32_t tc = static_cast<int32_t>(px / cell), tr = static_cast<int32_t>(-pz / cell);
-    // The end values are exclusive and clamped to n - 1 and m - 1 like the first ones, so the last column
-    // and row of tiles are never culled in: they are never drawn and nothing is picked on them.
+    // The end values are exclusive: clamped to n and m so the last column and row are culled in too.
     m_nViewFirstCol = std::clamp(tc - hc, 0, n - 1);
-    m_nViewEndCol = std::clamp(tc + hc, 0, n - 1);
+    m_nViewEndCol = std::clamp(tc + hc, 0, n);
     m_nViewFirstRow = std::clamp(tr - hr, 0, m - 1);
-    m_nViewEndRow = std::clamp(tr + hr, 0, m - 1);
+    m_nViewEndRow = std::clamp(tr + hr, 0, m);
     const size_t capacity = static_cast<size_t>(m_nViewCols) * static_cast<size_t>(m_nViewRows);
     if (m_VisibleTiles.size() < capacity) m_VisibleTiles.resize(capacity);
     int32_t count = 0;

@@ -97,7 +97,7 @@ TEST(Terrain, BlendCornerAlphas) {
     for (float a : map.m_Tiles[3].m_fCornerAlpha) EXPECT_EQ(a, 0.0f);  // no blend layer: untouched
 }
 
-TEST(Terrain, CullWindowClampsAndLeavesOutTheLastRowAndColumn) {
+TEST(Terrain, CullWindowClampsAndReachesTheLastRowAndColumn) {
     auto s = Grid(60);
     CMapTileProp map(960.0f);
     ASSERT_TRUE(map.LoadMapBytes(fixtures::WriteMap(s).Data()));
@@ -108,13 +108,12 @@ TEST(Terrain, CullWindowClampsAndLeavesOutTheLastRowAndColumn) {
     EXPECT_EQ(map.m_nViewFirstCol, 0);
     EXPECT_EQ(map.m_nViewFirstRow, 0);
     EXPECT_EQ(map.m_nVisibleCount, map.m_nViewEndCol * map.m_nViewEndRow);
-    // At the far corner the window ends before the last column and row (exclusive ends clamped to 59).
+    // At the far corner the last column and row are in the window.
     ASSERT_TRUE(map.CullTiles(5950, -5950, all));
-    EXPECT_EQ(map.m_nViewEndCol, 59);
-    EXPECT_EQ(map.m_nViewEndRow, 59);
-    EXPECT_EQ(map.m_VisibleTiles[static_cast<size_t>(map.m_nVisibleCount - 1)], 58 + 58 * 60);
-    EXPECT_EQ(map.m_Tiles[60 * 60 - 1].m_nVisible, 0);
-    EXPECT_EQ(map.m_Tiles[59 + 30 * 60].m_nVisible, 0);
+    EXPECT_EQ(map.m_nViewEndCol, 60);
+    EXPECT_EQ(map.m_nViewEndRow, 60);
+    EXPECT_EQ(map.m_VisibleTiles[static_cast<size_t>(map.m_nVisibleCount - 1)], 60 * 60 - 1);
+    EXPECT_NE(map.m_Tiles[60 * 60 - 1].m_nVisible, 0);
     // A full window in the middle: at most 44 x 44 tiles.
     ASSERT_TRUE(map.CullTiles(2500, -2500, all));
     EXPECT_EQ(map.m_nVisibleCount, 44 * 44);
