@@ -251,8 +251,9 @@ TEST_F(SceneryGL, EveryTileShowsItsLayers) {
         {"water over a tile that is not drawn, near a corner", 190, -292,
          Mix(water, kBackground, kWaterAlpha)},
         {"blend shape 0: the blend layer is transparent", 250, -250, sand},
-        {"last column: never culled in", 350, -150, kBackground},
-        {"last row: never culled in", 150, -350, kBackground},
+        {"last column: drawn like the others", 350, -150, grass},
+        {"last row: drawn like the others", 150, -350, grass},
+        {"last tile, by its far corner", 395, -395, grass},
     };
     for (const Case& c : cases) EXPECT_TRUE(Near(Pixel(c.x, c.z), c.expected)) << c.what;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
