@@ -51,6 +51,19 @@ void BM_LoadMap(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
 
+// The step after the load: vertex grid, tile shapes and path records of the same map (not part of the
+// load ratio, shown beside it).
+void BM_BuildTerrain(benchmark::State& state) {
+    MapFolder();
+    engine::CMapTileProp map;
+    if (!map.LoadMap("big.map")) state.SkipWithError("map did not load");
+    for (auto _ : state) {
+        map.BuildTerrain();
+        benchmark::DoNotOptimize(map.m_Vertices.data());
+    }
+}
+BENCHMARK(BM_BuildTerrain)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -155,7 +155,8 @@ public:
         c->frustum.Update(0, 0, kW, kH, 10000.0f);
         c->map->CullTiles(kAvatarX, kAvatarZ, c->frustum);
         for (int32_t i = 0; i < c->map->m_nVisibleCount; ++i) {
-            const engine::MapTile* tile = c->map->GetTile(c->map->m_VisibleTiles[static_cast<size_t>(i)]);
+            const engine::MapTileShape* tile =
+                c->map->GetTileShape(c->map->m_VisibleTiles[static_cast<size_t>(i)]);
             for (int k = 0; k < 4; ++k) {
                 const engine::TerrainVertex& p = c->map->m_Vertices[static_cast<size_t>(tile->m_nCorner[k])];
                 m_Vertices.push_back({tile->m_fCornerUV[k][0], tile->m_fCornerUV[k][1], p.r * 1.5f,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,41 @@
 #include <vector>
 
 namespace platform {
+
+/// The value stored little-endian at p.
+template <class T>
+[[gnu::always_inline]] inline T LoadLittleEndian(const uint8_t* p) {
+    T value;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, p, sizeof(T));
+    } else {
+        uint8_t swapped[sizeof(T)];
+        for (size_t i = 0; i < sizeof(T); ++i) swapped[i] = p[sizeof(T) - 1 - i];
+        std::memcpy(&value, swapped, sizeof(T));
+    }
+    return value;
+}
+
+/// A run of count fixed-size elements taken whole from a reader (BoundedReader::TakeBlock). Its size was
+/// checked when it was taken, so a loader walking it element by element reads without a check per field.
+class BoundedBlock {
+public:
+    BoundedBlock() = default;
+    BoundedBlock(const uint8_t* data, size_t count, size_t elementSize)
+        : m_data(data), m_count(count), m_elementSize(elementSize) {}
+    size_t Count() const { return m_count; }
+    /// The field at byteOffset within element index (index < Count(), the field inside the element).
+    template <class T>
+    [[gnu::always_inline]] T At(size_t index, size_t byteOffset = 0) const {
+        assert(index < m_count && byteOffset + sizeof(T) <= m_elementSize);
+        return LoadLittleEndian<T>(m_data + index * m_elementSize + byteOffset);
+    }
+
+private:
+    const uint8_t* m_data = nullptr;
+    size_t m_count = 0;
+    size_t m_elementSize = 0;
+};
 
 /// Why a read failed. Every loader of a binary data file reports one of these (with the offset) and fails
 /// its load; nothing is read, allocated or written past the bytes the reader holds.
@@ -179,6 +215,14 @@ public:
     /// Moves to an absolute position within this reader (0..Size()).
     bool Seek(size_t position);
 
+    /// The next count x elementSize bytes as a block of elements; this reader moves past them.
+    bool TakeBlock(size_t count, size_t elementSize, BoundedBlock& out) {
+        if (!CheckCount(count, elementSize, SIZE_MAX)) return false;
+        out = BoundedBlock(m_cur, count, elementSize);
+        m_cur += count * elementSize;
+        return true;
+    }
+
     /// The next n bytes as a reader of their own; this reader moves past them. Failures inside the
     /// sub-reader report offsets from the start of the outermost buffer.
     bool Sub(size_t n, BoundedReader& out);
@@ -189,15 +233,7 @@ public:
 private:
     template <class T>
     static T LoadLe(const uint8_t* p) {
-        T value;
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&value, p, sizeof(T));
-        } else {
-            uint8_t swapped[sizeof(T)];
-            for (size_t i = 0; i < sizeof(T); ++i) swapped[i] = p[sizeof(T) - 1 - i];
-            std::memcpy(&value, swapped, sizeof(T));
-        }
-        return value;
+        return LoadLittleEndian<T>(p);
     }
     template <class T>
     void CopyArray(T* dst, size_t count) {

@@ -111,41 +111,44 @@ bool CMapTileProp::LoadMapBytes(std::span<const uint8_t> bytes) {
     }
 
     // Blocks A to F, the triggers, blocks G to K. Each run of blocks is checked whole and the tiles are
-    // then built in one pass with one reader per block, so each tile record is written once.
+    // then built in one pass over all the blocks, so each tile record is written once.
     const size_t tiles = static_cast<size_t>(tileCount);
-    platform::BoundedReader blockA, blockB, blockC, blockD, blockE, blockF;
-    platform::BoundedReader blockG, blockH, blockI, blockJ, blockK;
+    platform::BoundedBlock blockA, blockB, blockC, blockD, blockE, blockF;
+    platform::BoundedBlock blockG, blockH, blockI, blockJ, blockK;
     std::vector<std::unique_ptr<CTrigger>> triggers;
-    const bool firstRun = r.Sub(tiles * 4, blockA) && r.Sub(tiles * 4, blockB) && r.Sub(tiles * 4, blockC) &&
-                          r.Sub(tiles * 4, blockD) && r.Sub(tiles * 4, blockE) && r.Sub(tiles * 12, blockF);
+    const bool firstRun = r.TakeBlock(tiles, 4, blockA) && r.TakeBlock(tiles, 4, blockB) &&
+                          r.TakeBlock(tiles, 4, blockC) && r.TakeBlock(tiles, 4, blockD) &&
+                          r.TakeBlock(tiles, 4, blockE) && r.TakeBlock(tiles, 12, blockF);
     const bool triggersRead = firstRun && ReadTriggers(r, triggers);
-    const bool secondRun = triggersRead && r.Sub(tiles * 12, blockG) && r.Sub(tiles * 4, blockH) &&
-                           r.Sub(tiles * 4, blockI) && r.Sub(tiles * 4, blockJ) && r.Sub(tiles * 24, blockK);
+    const bool secondRun = triggersRead && r.TakeBlock(tiles, 12, blockG) && r.TakeBlock(tiles, 4, blockH) &&
+                           r.TakeBlock(tiles, 4, blockI) && r.TakeBlock(tiles, 4, blockJ) &&
+                           r.TakeBlock(tiles, 24, blockK);
     if (firstRun) {
         m_Tiles.reserve(static_cast<size_t>(vertexCount));
+        // Block G's colour replaces block F's when the second run is there.
+        const platform::BoundedBlock& colour = secondRun ? blockG : blockF;
         for (size_t t = 0; t < tiles; ++t) {
-            MapTile& tile = m_Tiles.emplace_back();
-            blockA.ReadI32(tile.m_nValueA);
-            blockB.ReadI32(tile.m_nBlendShape);
-            blockC.ReadI32(tile.m_nValueC);
-            blockD.ReadI32(tile.m_nFlags);
-            blockE.ReadI32(tile.m_nValueE);
-            blockF.ReadF32(tile.m_fRed);
-            blockF.ReadF32(tile.m_fGreen);
-            blockF.ReadF32(tile.m_fBlue);
+            // Records are made a chunk at a time, so they are still in the cache when they are filled.
+            if (t % 1024 == 0) m_Tiles.resize(std::min(tiles, t + 1024));
+            MapTile& tile = m_Tiles[t];
+            tile.m_nValueA = blockA.At<int32_t>(t);
+            tile.m_nBlendShape = blockB.At<int32_t>(t);
+            tile.m_nValueC = blockC.At<int32_t>(t);
+            tile.m_nFlags = blockD.At<int32_t>(t);
+            tile.m_nValueE = blockE.At<int32_t>(t);
+            tile.m_fRed = colour.At<float>(t, 0);
+            tile.m_fGreen = colour.At<float>(t, 4);
+            tile.m_fBlue = colour.At<float>(t, 8);
             if (!secondRun) continue;
-            blockG.ReadF32(tile.m_fRed);
-            blockG.ReadF32(tile.m_fGreen);
-            blockG.ReadF32(tile.m_fBlue);
-            blockH.ReadI32(tile.m_nValueH);
-            blockI.ReadI32(tile.m_nBlendTexID);
-            blockJ.ReadI32(tile.m_nBaseTexID);
-            blockK.ReadF32(tile.m_fWaterHeight);
-            blockK.ReadI32(tile.m_nEtcTexID);
-            blockK.ReadF32(tile.m_fWaveAmplitude);
-            blockK.ReadF32(tile.m_fWaveSpeed);
-            blockK.ReadF32(tile.m_fSwayAmplitude);
-            blockK.ReadF32(tile.m_fSwaySpeed);
+            tile.m_nValueH = blockH.At<int32_t>(t);
+            tile.m_nBlendTexID = blockI.At<int32_t>(t);
+            tile.m_nBaseTexID = blockJ.At<int32_t>(t);
+            tile.m_fWaterHeight = blockK.At<float>(t, 0);
+            tile.m_nEtcTexID = blockK.At<int32_t>(t, 4);
+            tile.m_fWaveAmplitude = blockK.At<float>(t, 8);
+            tile.m_fWaveSpeed = blockK.At<float>(t, 12);
+            tile.m_fSwayAmplitude = blockK.At<float>(t, 16);
+            tile.m_fSwaySpeed = blockK.At<float>(t, 20);
         }
         CountLoaded(tiles * 32);
     }
@@ -184,7 +187,7 @@ bool CMapTileProp::LoadMapBytes(std::span<const uint8_t> bytes) {
         effects.push_back(effect.get());
         effectTiles.push_back(AttachTile(effect->m_fX, effect->m_fZ));
     }
-    m_TileEffects.Build(tiles, effects, effectTiles);
+    m_TileEffects.Build(effects, effectTiles);
     if (!effectsRead) return false;
 
     // The tail (second start points, sound areas) is optional: a file may end right after the effects.
@@ -243,8 +246,7 @@ bool CMapTileProp::ReadObjects(platform::BoundedReader& r) {
             o.m_fSwayPhase = static_cast<float>(negative ? -offset : offset);
         }
     }
-    m_TileObjects.Build(static_cast<size_t>(m_nTilesPerRow) * static_cast<size_t>(m_nTileRows), placed,
-                        placedTiles);
+    m_TileObjects.Build(placed, placedTiles);
     return ok;
 }
 

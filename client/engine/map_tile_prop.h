@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -41,10 +42,11 @@ struct CObject {
     CMorphObj* GetMorphObj() const { return m_bMorph ? static_cast<CMorphObj*>(m_pModel) : nullptr; }
 };
 
+/// A tile as the map file gives it, with the result of its last frustum test. What the terrain build derives
+/// for it is its MapTileShape, and the objects and effects standing on it are kept by the map
+/// (CMapTileProp::ObjectsOn, EffectsOn): a map has tens of thousands of tiles, and loading one writes each
+/// record once, so the record holds no more than the file fills.
 struct MapTile {
-    OPENGLVECTOR3 m_vCenter;
-    OPENGLVECTOR3 m_vBoxLow{1000000.0f, 1000000.0f, -1000000.0f};    // min x, min y, max z
-    OPENGLVECTOR3 m_vBoxHigh{-1000000.0f, -1000000.0f, 1000000.0f};  // max x, max y, min z
     int32_t m_nVisible = 0;
     int32_t m_nValueE = 0;
     int32_t m_nFlags = 0;  // bit 0 not drawn, bit 1 cannot be entered, bit 3 blocked
@@ -56,40 +58,53 @@ struct MapTile {
     float m_fRed = 0, m_fGreen = 0, m_fBlue = 0;
     int32_t m_nEtcTexID = -1;
     float m_fWaterHeight = 0, m_fWaveAmplitude = 0, m_fWaveSpeed = 0, m_fSwayAmplitude = 0, m_fSwaySpeed = 0;
+};
+
+/// What the terrain build derives for a tile: its centre and box relative to the centre, the vertex indexes
+/// and texture coordinates of its four corners, and the blend layer's alpha at each corner.
+struct MapTileShape {
+    OPENGLVECTOR3 m_vCenter;
+    OPENGLVECTOR3 m_vBoxLow{1000000.0f, 1000000.0f, -1000000.0f};    // min x, min y, max z
+    OPENGLVECTOR3 m_vBoxHigh{-1000000.0f, -1000000.0f, 1000000.0f};  // max x, max y, min z
     float m_fCornerAlpha[4] = {};
     int32_t m_nCorner[4] = {};
     float m_fCornerUV[4][2] = {};
-    // The objects and effects standing on a tile are kept by the map (CMapTileProp::ObjectsOn, EffectsOn):
-    // a map has tens of thousands of tiles and few of them hold anything.
 };
 
-/// Items standing on tiles, grouped so that each tile's items are one run in file order.
+/// Items standing on tiles, grouped so that each tile's items are one run in file order. A map has tens of
+/// thousands of tiles and a few thousand items, so the runs are found by a search over the items.
 template <class T>
 class CTileLists {
 public:
     /// tileOf[i] is the tile of items[i], -1 for an item on no tile.
-    void Build(size_t tiles, const std::vector<T*>& items, const std::vector<int32_t>& tileOf) {
-        m_Start.assign(tiles + 1, 0);
-        for (int32_t t : tileOf)
-            if (t >= 0) ++m_Start[static_cast<size_t>(t) + 1];
-        for (size_t t = 0; t < tiles; ++t) m_Start[t + 1] += m_Start[t];
-        m_Items.assign(m_Start[tiles], nullptr);
-        std::vector<uint32_t> next(m_Start.begin(), m_Start.end() - 1);
+    void Build(const std::vector<T*>& items, const std::vector<int32_t>& tileOf) {
+        std::vector<size_t> order;
+        order.reserve(items.size());
         for (size_t i = 0; i < items.size(); ++i)
-            if (tileOf[i] >= 0) m_Items[next[static_cast<size_t>(tileOf[i])]++] = items[i];
+            if (tileOf[i] >= 0) order.push_back(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return tileOf[a] < tileOf[b]; });
+        m_Tiles.clear();
+        m_Items.clear();
+        m_Tiles.reserve(order.size());
+        m_Items.reserve(order.size());
+        for (size_t i : order) {
+            m_Tiles.push_back(tileOf[i]);
+            m_Items.push_back(items[i]);
+        }
     }
     std::span<T* const> On(int32_t tile) const {
-        if (tile < 0 || static_cast<size_t>(tile) + 1 >= m_Start.size()) return {};
-        const size_t t = static_cast<size_t>(tile);
-        return std::span<T* const>(m_Items.data() + m_Start[t], m_Start[t + 1] - m_Start[t]);
+        const auto [first, last] = std::equal_range(m_Tiles.begin(), m_Tiles.end(), tile);
+        return std::span<T* const>(m_Items.data() + (first - m_Tiles.begin()),
+                                   static_cast<size_t>(last - first));
     }
     void Clear() {
-        m_Start.clear();
+        m_Tiles.clear();
         m_Items.clear();
     }
 
 private:
-    std::vector<uint32_t> m_Start;
+    std::vector<int32_t> m_Tiles;  // ascending
     std::vector<T*> m_Items;
 };
 
@@ -151,6 +166,10 @@ public:
     void RenderEtcTiles();
     static const float (&BlendShapeTable())[14][4][4];
 
+    const MapTileShape* GetTileShape(int32_t index) const {
+        return index >= 0 && static_cast<size_t>(index) < m_TileShapes.size() ? &m_TileShapes[index]
+                                                                              : nullptr;
+    }
     const MapTile* GetTile(int32_t index) const {
         return index >= 0 && static_cast<size_t>(index) < m_Tiles.size() ? &m_Tiles[index] : nullptr;
     }
@@ -188,6 +207,8 @@ public:
     /// Every effect of the map, also those that stand on no tile.
     std::vector<std::unique_ptr<CEffectObj>> m_Effects;
     std::vector<MapTile> m_Tiles;
+    /// One per tile record, made by BuildTerrain.
+    std::vector<MapTileShape> m_TileShapes;
     std::vector<uint8_t> m_Heights;
     std::vector<std::string> m_TextureFiles;
     std::vector<int32_t> m_VisibleTiles;

@@ -71,6 +71,7 @@ void CMapTileProp::BuildTerrain() {
     m_nVisibleCount = 0;
     m_PathRecords.assign(static_cast<size_t>(n) * static_cast<size_t>(n), PathRecord{});
     if (m_Tiles.size() < perRow * perRow) m_Tiles.resize(perRow * perRow);
+    m_TileShapes.assign(m_Tiles.size(), MapTileShape{});
     const float cell = static_cast<float>(m_nCellSize);
 
     // Every grid point is built, the far row and column too, so the last tiles have real corners; those
@@ -99,18 +100,19 @@ void CMapTileProp::BuildTerrain() {
 
     for (int32_t r = 0; r < n; ++r) {
         for (int32_t c = 0; c < n; ++c) {
-            MapTile& tile = m_Tiles[static_cast<size_t>(c) + static_cast<size_t>(r) * static_cast<size_t>(n)];
+            MapTileShape& shape =
+                m_TileShapes[static_cast<size_t>(c) + static_cast<size_t>(r) * static_cast<size_t>(n)];
             const int32_t row0 = r * m_nVertsPerRow, row1 = (r + 1) * m_nVertsPerRow;
-            tile.m_nCorner[0] = c + row0;
-            tile.m_nCorner[1] = c + 1 + row0;
-            tile.m_nCorner[2] = c + 1 + row1;
-            tile.m_nCorner[3] = c + row1;
+            shape.m_nCorner[0] = c + row0;
+            shape.m_nCorner[1] = c + 1 + row0;
+            shape.m_nCorner[2] = c + 1 + row1;
+            shape.m_nCorner[3] = c + row1;
             const int parity = ParityCase(c, r);
             OPENGLVECTOR3 centre;
             for (int k = 0; k < 4; ++k) {
-                tile.m_fCornerUV[k][0] = kCornerUV[parity][k][0];
-                tile.m_fCornerUV[k][1] = kCornerUV[parity][k][1];
-                const TerrainVertex& v = m_Vertices[static_cast<size_t>(tile.m_nCorner[k])];
+                shape.m_fCornerUV[k][0] = kCornerUV[parity][k][0];
+                shape.m_fCornerUV[k][1] = kCornerUV[parity][k][1];
+                const TerrainVertex& v = m_Vertices[static_cast<size_t>(shape.m_nCorner[k])];
                 centre.x += v.x;
                 centre.y += v.y;
                 centre.z += v.z;
@@ -118,16 +120,16 @@ void CMapTileProp::BuildTerrain() {
             centre.x /= 4.0f;
             centre.y /= 4.0f;
             centre.z /= 4.0f;
-            tile.m_vCenter = centre;
+            shape.m_vCenter = centre;
             for (int k = 0; k < 4; ++k) {
-                const TerrainVertex& v = m_Vertices[static_cast<size_t>(tile.m_nCorner[k])];
+                const TerrainVertex& v = m_Vertices[static_cast<size_t>(shape.m_nCorner[k])];
                 const float dx = v.x - centre.x, dy = v.y - centre.y, dz = v.z - centre.z;
-                tile.m_vBoxLow.x = std::min(tile.m_vBoxLow.x, dx);
-                tile.m_vBoxHigh.x = std::max(tile.m_vBoxHigh.x, dx);
-                tile.m_vBoxLow.y = std::min(tile.m_vBoxLow.y, dy);
-                tile.m_vBoxHigh.y = std::max(tile.m_vBoxHigh.y, dy);
-                tile.m_vBoxLow.z = std::max(tile.m_vBoxLow.z, dz);
-                tile.m_vBoxHigh.z = std::min(tile.m_vBoxHigh.z, dz);
+                shape.m_vBoxLow.x = std::min(shape.m_vBoxLow.x, dx);
+                shape.m_vBoxHigh.x = std::max(shape.m_vBoxHigh.x, dx);
+                shape.m_vBoxLow.y = std::min(shape.m_vBoxLow.y, dy);
+                shape.m_vBoxHigh.y = std::max(shape.m_vBoxHigh.y, dy);
+                shape.m_vBoxLow.z = std::max(shape.m_vBoxLow.z, dz);
+                shape.m_vBoxHigh.z = std::min(shape.m_vBoxHigh.z, dz);
             }
         }
     }
@@ -136,10 +138,12 @@ void CMapTileProp::BuildTerrain() {
 void CMapTileProp::ComputeCornerAlpha(int corner, int32_t column, int32_t row) {
     if (corner < 0 || corner > 3 || column < 0 || row < 0 || column >= m_nTilesPerRow || row >= m_nTileRows)
         return;
-    MapTile& tile = m_Tiles[static_cast<size_t>(column) + static_cast<size_t>(row) * m_nTilesPerRow];
+    const size_t index = static_cast<size_t>(column) + static_cast<size_t>(row) * m_nTilesPerRow;
+    if (index >= m_TileShapes.size()) return;
+    const MapTile& tile = m_Tiles[index];
     if (tile.m_nBlendTexID < 0) return;
     const int32_t shape = tile.m_nBlendShape;
-    tile.m_fCornerAlpha[corner] =
+    m_TileShapes[index].m_fCornerAlpha[corner] =
         shape >= 1 && shape <= 14 ? kBlendShapes[shape - 1][ParityCase(column, row)][corner] : 0.0f;
 }
 
@@ -165,7 +169,8 @@ bool CMapTileProp::CullTiles(float x, float z, const CFrustum& frustum) {
         for (int32_t col = m_nViewFirstCol; col < m_nViewEndCol; ++col) {
             const int32_t t = col + row * n;
             MapTile& tile = m_Tiles[static_cast<size_t>(t)];
-            tile.m_nVisible = frustum.TestBox(tile.m_vCenter, tile.m_vBoxLow, tile.m_vBoxHigh);
+            const MapTileShape& shape = m_TileShapes[static_cast<size_t>(t)];
+            tile.m_nVisible = frustum.TestBox(shape.m_vCenter, shape.m_vBoxLow, shape.m_vBoxHigh);
             if (tile.m_nVisible && static_cast<size_t>(count) < capacity) m_VisibleTiles[count++] = t;
         }
     }
@@ -184,7 +189,8 @@ void CMapTileProp::RenderTiles() {
         uint32_t last = 0;
         glBegin(GL_QUADS);
         for (int32_t i = 0; i < m_nVisibleCount; ++i) {
-            const MapTile& tile = m_Tiles[static_cast<size_t>(m_VisibleTiles[static_cast<size_t>(i)])];
+            const size_t t = static_cast<size_t>(m_VisibleTiles[static_cast<size_t>(i)]);
+            const MapTile& tile = m_Tiles[t];
             if (tile.m_nFlags & 1) continue;
             if (blend && tile.m_nBlendTexID < 0) continue;
             const CTexture* texture = textureFor(blend ? tile.m_nBlendTexID : tile.m_nBaseTexID);
@@ -197,10 +203,11 @@ void CMapTileProp::RenderTiles() {
                 bound = true;
                 last = name;
             }
+            const MapTileShape& shape = m_TileShapes[t];
             for (int k = 0; k < 4; ++k) {
-                const TerrainVertex& v = m_Vertices[static_cast<size_t>(tile.m_nCorner[k])];
-                glTexCoord2f(tile.m_fCornerUV[k][0], tile.m_fCornerUV[k][1]);
-                glColor4f(v.r * 1.5f, v.g * 1.5f, v.b * 1.5f, blend ? tile.m_fCornerAlpha[k] : 1.0f);
+                const TerrainVertex& v = m_Vertices[static_cast<size_t>(shape.m_nCorner[k])];
+                glTexCoord2f(shape.m_fCornerUV[k][0], shape.m_fCornerUV[k][1]);
+                glColor4f(v.r * 1.5f, v.g * 1.5f, v.b * 1.5f, blend ? shape.m_fCornerAlpha[k] : 1.0f);
                 glVertex3f(v.x, v.y, v.z);
             }
         }
@@ -227,7 +234,9 @@ void CMapTileProp::RenderEtcTiles() {
     bool bound = false;
     uint32_t last = 0;
     for (int32_t i = 0; i < m_nVisibleCount; ++i) {
-        const MapTile& tile = m_Tiles[static_cast<size_t>(m_VisibleTiles[static_cast<size_t>(i)])];
+        const size_t t = static_cast<size_t>(m_VisibleTiles[static_cast<size_t>(i)]);
+        const MapTile& tile = m_Tiles[t];
+        const MapTileShape& shape = m_TileShapes[t];
         if (tile.m_nEtcTexID < 0) continue;
         CTexture* texture = GetTextureById(tile.m_nEtcTexID);
         if (!texture) texture = GetTextureById(0);
@@ -241,16 +250,16 @@ void CMapTileProp::RenderEtcTiles() {
         const float du = std::sin(m_fWaterClock * tile.m_fSwaySpeed) * tile.m_fSwayAmplitude;
         const float dh = std::sin(m_fWaterClock * tile.m_fWaveSpeed) * tile.m_fWaveAmplitude;
         const float h = tile.m_fWaterHeight * m_fHeightScale;
-        const TerrainVertex& c0 = m_Vertices[static_cast<size_t>(tile.m_nCorner[0])];
-        const TerrainVertex& c2 = m_Vertices[static_cast<size_t>(tile.m_nCorner[2])];
+        const TerrainVertex& c0 = m_Vertices[static_cast<size_t>(shape.m_nCorner[0])];
+        const TerrainVertex& c2 = m_Vertices[static_cast<size_t>(shape.m_nCorner[2])];
         glBegin(GL_TRIANGLE_FAN);
-        glTexCoord2f((tile.m_fCornerUV[0][0] + tile.m_fCornerUV[2][0]) / 2.0f + du,
-                     (tile.m_fCornerUV[0][1] + tile.m_fCornerUV[2][1]) / 2.0f);
+        glTexCoord2f((shape.m_fCornerUV[0][0] + shape.m_fCornerUV[2][0]) / 2.0f + du,
+                     (shape.m_fCornerUV[0][1] + shape.m_fCornerUV[2][1]) / 2.0f);
         glColor4f((c0.r + c2.r) / 2.0f, (c0.g + c2.g) / 2.0f, (c0.b + c2.b) / 2.0f, 1.0f);
         glVertex3f((c0.x + c2.x) / 2.0f, dh * m_fHeightScale + h, (c0.z + c2.z) / 2.0f);
         for (int k : {0, 1, 2, 3, 0}) {
-            const TerrainVertex& v = m_Vertices[static_cast<size_t>(tile.m_nCorner[k])];
-            glTexCoord2f(tile.m_fCornerUV[k][0] + du, tile.m_fCornerUV[k][1]);
+            const TerrainVertex& v = m_Vertices[static_cast<size_t>(shape.m_nCorner[k])];
+            glTexCoord2f(shape.m_fCornerUV[k][0] + du, shape.m_fCornerUV[k][1]);
             glColor4f(v.r, v.g, v.b, 1.0f);
             glVertex3f(v.x, h, v.z);
         }

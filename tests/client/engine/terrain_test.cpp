@@ -46,7 +46,7 @@ TEST(Terrain, BuildsEveryVertexWithItsHeightAndColour) {
     EXPECT_EQ(v3.g, 0.0f);
     EXPECT_EQ(v3.b, 0.5f);
     EXPECT_EQ(map.m_Vertices[4].r, 1.0f);  // the far column takes the colour of the tile it closes
-    const auto& last = map.m_Tiles[15];
+    const auto& last = map.m_TileShapes[15];
     EXPECT_EQ(last.m_nCorner[0], 18);
     EXPECT_EQ(last.m_nCorner[2], 24);
     EXPECT_EQ(last.m_vCenter.x, 350.0f);
@@ -70,7 +70,7 @@ TEST(Terrain, CornerTextureCoordinatesByParity) {
                  {3, 0.5f, 0.5f, 0.98f, 0.98f},
                  {2, 0.02f, 0.5f, 0.5f, 0.98f}};
     for (const Case& c : cases) {
-        const auto& t = map.m_Tiles[static_cast<size_t>(c.tile)];
+        const auto& t = map.m_TileShapes[static_cast<size_t>(c.tile)];
         EXPECT_EQ(t.m_fCornerUV[0][0], c.u0) << c.tile;
         EXPECT_EQ(t.m_fCornerUV[0][1], c.v0) << c.tile;
         EXPECT_EQ(t.m_fCornerUV[2][0], c.u2) << c.tile;
@@ -87,14 +87,14 @@ TEST(Terrain, BlendCornerAlphas) {
     CMapTileProp map;
     ASSERT_TRUE(map.LoadMapBytes(fixtures::WriteMap(s).Data()));
     map.BuildTerrain();
-    const float(&a0)[4] = map.m_Tiles[0].m_fCornerAlpha;
+    const float(&a0)[4] = map.m_TileShapes[0].m_fCornerAlpha;
     EXPECT_EQ(a0[2], 0.2f);  // 0.2, not 0.25
     EXPECT_EQ(a0[0], 0.0f);
-    const float(&a1)[4] = map.m_Tiles[1].m_fCornerAlpha;  // column odd, row even
+    const float(&a1)[4] = map.m_TileShapes[1].m_fCornerAlpha;  // column odd, row even
     EXPECT_EQ(a1[2], 0.5f);
     EXPECT_EQ(a1[3], 1.0f);
-    for (float a : map.m_Tiles[2].m_fCornerAlpha) EXPECT_EQ(a, 0.0f);  // shape 15: transparent
-    for (float a : map.m_Tiles[3].m_fCornerAlpha) EXPECT_EQ(a, 0.0f);  // no blend layer: untouched
+    for (float a : map.m_TileShapes[2].m_fCornerAlpha) EXPECT_EQ(a, 0.0f);  // shape 15: transparent
+    for (float a : map.m_TileShapes[3].m_fCornerAlpha) EXPECT_EQ(a, 0.0f);  // no blend layer: untouched
 }
 
 TEST(Terrain, CullWindowClampsAndReachesTheLastRowAndColumn) {
