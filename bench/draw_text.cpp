@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/gl_window.h"
 #include "client/engine/draw_text.h"
-#include "platform/sdl_window.h"
 
 namespace {
 
@@ -26,16 +26,8 @@ struct Context {
 Context* GetContext() {
     static Context* context = [] {
         auto* c = new Context;
-        if (!std::getenv("DISPLAY") || !platform::InitVideo()) return c;
-        platform::WindowOptions options;
-        options.title = "text bench";
-        options.width = kW;
-        options.height = kH;
-        c->window = platform::GameWindow::Create(options);
-        if (!c->window || !c->window->CreateGLContext()) {
-            c->window.reset();
-            return c;
-        }
+        c->window = bench::MakeGLWindow("text bench", kW, kH);
+        if (!c->window) return c;
         glViewport(0, 0, kW, kH);
         c->text = std::make_unique<gDrawText>();
         c->text->Init(TextScale{});

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/gl_window.h"
 #include "client/engine/frustum.h"
 #include "client/engine/map_tile_prop.h"
 #include "client/engine/texture.h"
 #include "platform/paths.h"
-#include "platform/sdl_window.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/shd_writer.h"
 
@@ -97,16 +97,8 @@ void SetWorldState() {
 Context* GetContext() {
     static Context* context = [] {
         auto* c = new Context;
-        if (!std::getenv("DISPLAY") || !platform::InitVideo()) return c;
-        platform::WindowOptions options;
-        options.title = "terrain bench";
-        options.width = kW;
-        options.height = kH;
-        c->window = platform::GameWindow::Create(options);
-        if (!c->window || !c->window->CreateGLContext()) {
-            c->window.reset();
-            return c;
-        }
+        c->window = bench::MakeGLWindow("terrain bench", kW, kH);
+        if (!c->window) return c;
         c->root =
             std::filesystem::temp_directory_path() / ("orvik_bench_terrain_" + std::to_string(getpid()));
         std::filesystem::create_directories(c->root / "MapTile");

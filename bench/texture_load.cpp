@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gl_window.h"
 #include "client/engine/texture.h"
 #include "platform/paths.h"
 #include "platform/sdl_window.h"
@@ -134,13 +135,7 @@ BENCHMARK(BM_ShdLoadDecodeOnly)->Unit(benchmark::kMillisecond);
 void BM_ShdLoadWithUpload(benchmark::State& state) {
     Data& data = GetData();
     static std::unique_ptr<platform::GameWindow> window;
-    if (!window && std::getenv("DISPLAY") && platform::InitVideo()) {
-        platform::WindowOptions options;
-        options.width = 64;
-        options.height = 64;
-        window = platform::GameWindow::Create(options);
-        if (window && !window->CreateGLContext()) window.reset();
-    }
+    if (!window) window = bench::MakeGLWindow("texture bench", 64, 64);
     if (!window) {
         state.SkipWithError("no display for a GL context");
         return;
