@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "client/engine/fix_obj.h"
 #include "client/engine/model_host.h"
@@ -39,6 +40,59 @@ bool ReadText(platform::BoundedReader& r, std::string& out, size_t maxLength) {
     out.assign(platform::BoundedReader::UpToNul(view));
     return true;
 }
+
+/// The tile blocks of a map file, walked tile by tile: each tile record is built straight into the tile
+/// array from its values in every block, so the array's memory is written once.
+struct TileBlocks {
+    const platform::BoundedBlock &a, &b, &c, &d, &e, &colour, &h, &i, &j, &k;
+    bool second;
+
+    MapTile At(size_t t) const {
+        MapTile tile;
+        tile.m_nValueA = a.At<int32_t>(t);
+        tile.m_nBlendShape = b.At<int32_t>(t);
+        tile.m_nValueC = c.At<int32_t>(t);
+        tile.m_nFlags = d.At<int32_t>(t);
+        tile.m_nValueE = e.At<int32_t>(t);
+        // Block G's colour replaces block F's when the second run is there.
+        tile.m_fRed = colour.At<float>(t, 0);
+        tile.m_fGreen = colour.At<float>(t, 4);
+        tile.m_fBlue = colour.At<float>(t, 8);
+        if (!second) return tile;
+        tile.m_nValueH = h.At<int32_t>(t);
+        tile.m_nBlendTexID = i.At<int32_t>(t);
+        tile.m_nBaseTexID = j.At<int32_t>(t);
+        tile.m_fWaterHeight = k.At<float>(t, 0);
+        tile.m_nEtcTexID = k.At<int32_t>(t, 4);
+        tile.m_fWaveAmplitude = k.At<float>(t, 8);
+        tile.m_fWaveSpeed = k.At<float>(t, 12);
+        tile.m_fSwayAmplitude = k.At<float>(t, 16);
+        tile.m_fSwaySpeed = k.At<float>(t, 20);
+        return tile;
+    }
+
+    struct Iterator {
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = MapTile;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const MapTile*;
+        using reference = MapTile;
+
+        const TileBlocks* blocks;
+        size_t t;
+        MapTile operator*() const { return blocks->At(t); }
+        Iterator& operator++() {
+            ++t;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++t;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return t == other.t; }
+    };
+};
 
 }  // namespace
 
@@ -124,32 +178,10 @@ bool CMapTileProp::LoadMapBytes(std::span<const uint8_t> bytes) {
                            r.TakeBlock(tiles, 4, blockI) && r.TakeBlock(tiles, 4, blockJ) &&
                            r.TakeBlock(tiles, 24, blockK);
     if (firstRun) {
+        TileBlocks source{blockA, blockB, blockC, blockD, blockE,   secondRun ? blockG : blockF,
+                          blockH, blockI, blockJ, blockK, secondRun};
         m_Tiles.reserve(static_cast<size_t>(vertexCount));
-        // Block G's colour replaces block F's when the second run is there.
-        const platform::BoundedBlock& colour = secondRun ? blockG : blockF;
-        for (size_t t = 0; t < tiles; ++t) {
-            // Records are made a chunk at a time, so they are still in the cache when they are filled.
-            if (t % 1024 == 0) m_Tiles.resize(std::min(tiles, t + 1024));
-            MapTile& tile = m_Tiles[t];
-            tile.m_nValueA = blockA.At<int32_t>(t);
-            tile.m_nBlendShape = blockB.At<int32_t>(t);
-            tile.m_nValueC = blockC.At<int32_t>(t);
-            tile.m_nFlags = blockD.At<int32_t>(t);
-            tile.m_nValueE = blockE.At<int32_t>(t);
-            tile.m_fRed = colour.At<float>(t, 0);
-            tile.m_fGreen = colour.At<float>(t, 4);
-            tile.m_fBlue = colour.At<float>(t, 8);
-            if (!secondRun) continue;
-            tile.m_nValueH = blockH.At<int32_t>(t);
-            tile.m_nBlendTexID = blockI.At<int32_t>(t);
-            tile.m_nBaseTexID = blockJ.At<int32_t>(t);
-            tile.m_fWaterHeight = blockK.At<float>(t, 0);
-            tile.m_nEtcTexID = blockK.At<int32_t>(t, 4);
-            tile.m_fWaveAmplitude = blockK.At<float>(t, 8);
-            tile.m_fWaveSpeed = blockK.At<float>(t, 12);
-            tile.m_fSwayAmplitude = blockK.At<float>(t, 16);
-            tile.m_fSwaySpeed = blockK.At<float>(t, 20);
-        }
+        m_Tiles.assign(TileBlocks::Iterator{&source, 0}, TileBlocks::Iterator{&source, tiles});
         CountLoaded(tiles * 32);
     }
     FillDefaultTiles();
