@@ -73,7 +73,7 @@ bool BoundedReader::ReadFixedString(std::string& out, size_t n) {
 
 bool BoundedReader::ReadCount(size_t& count, size_t elementSize, size_t capacity) {
     if (Left() < sizeof(int32_t)) return Short(sizeof(int32_t));
-    const auto prefix = LoadLe<int32_t>(m_cur);
+    const auto prefix = LoadLittleEndian<int32_t>(m_cur);
     if (prefix < 0) return Fail(ReadError::NegativeLength, static_cast<uint32_t>(prefix));
     if (!CheckCountAfter(static_cast<uint64_t>(prefix), elementSize, capacity, sizeof(int32_t))) return false;
     m_cur += sizeof(int32_t);

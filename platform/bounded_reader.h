@@ -111,7 +111,7 @@ public:
     [[gnu::always_inline]] bool Read(T& out) {
         static_assert(std::is_arithmetic_v<T>, "Read takes integer and floating-point fields");
         if (Left() < sizeof(T)) return Short(sizeof(T));
-        out = LoadLe<T>(m_cur);
+        out = LoadLittleEndian<T>(m_cur);
         m_cur += sizeof(T);
         return true;
     }
@@ -232,15 +232,11 @@ public:
 
 private:
     template <class T>
-    static T LoadLe(const uint8_t* p) {
-        return LoadLittleEndian<T>(p);
-    }
-    template <class T>
     void CopyArray(T* dst, size_t count) {
         if constexpr (std::endian::native == std::endian::little || sizeof(T) == 1) {
             if (count) std::memcpy(dst, m_cur, count * sizeof(T));
         } else {
-            for (size_t i = 0; i < count; ++i) dst[i] = LoadLe<T>(m_cur + i * sizeof(T));
+            for (size_t i = 0; i < count; ++i) dst[i] = LoadLittleEndian<T>(m_cur + i * sizeof(T));
         }
         m_cur += count * sizeof(T);
     }
@@ -248,7 +244,7 @@ private:
     // so a refused string leaves the position at its prefix.
     bool ReadLength(size_t& length, size_t maxLength) {
         if (Left() < sizeof(int32_t)) return Short(sizeof(int32_t));
-        const auto prefix = LoadLe<int32_t>(m_cur);
+        const auto prefix = LoadLittleEndian<int32_t>(m_cur);
         if (prefix < 0) return Fail(ReadError::NegativeLength, static_cast<uint32_t>(prefix));
         const auto n = static_cast<size_t>(prefix);
         if (n > maxLength) return Fail(ReadError::TooLong, n);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/bounded_reader.h"
 #include "platform/message_box.h"
 
 namespace platform {
@@ -48,13 +49,6 @@ template <int S>
     a = std::rotl(a, S) + b;
 }
 
-[[gnu::always_inline]] inline uint32_t LoadLe32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-    return v;
-}
-
 void Transform(uint32_t state[4], const uint8_t* blocks, size_t count) {
     uint32_t a = state[0];
     uint32_t b = state[1];
@@ -62,7 +56,7 @@ void Transform(uint32_t state[4], const uint8_t* blocks, size_t count) {
     uint32_t d = state[3];
     for (; count; --count, blocks += 64) {
         uint32_t x[16];
-        for (int i = 0; i < 16; ++i) x[i] = LoadLe32(blocks + 4 * i);
+        for (int i = 0; i < 16; ++i) x[i] = LoadLittleEndian<uint32_t>(blocks + 4 * i);
         const uint32_t aa = a;
         const uint32_t bb = b;
         const uint32_t cc = c;

@@ -210,17 +210,7 @@ bool CMapTileProp::LoadMapBytes(std::span<const uint8_t> bytes) {
         return Refuse("map settings cut short", &r);
     m_strBgmName = std::move(music);
     CountLoaded(36 + m_strBgmName.size() + 20);
-    const bool effectsRead = ReadEffects(r);
-    std::vector<CEffectObj*> effects;
-    std::vector<int32_t> effectTiles;
-    effects.reserve(m_Effects.size());
-    effectTiles.reserve(m_Effects.size());
-    for (const auto& effect : m_Effects) {
-        effects.push_back(effect.get());
-        effectTiles.push_back(AttachTile(effect->m_fX, effect->m_fZ));
-    }
-    m_TileEffects.Build(effects, effectTiles);
-    if (!effectsRead) return false;
+    if (!ReadEffects(r)) return false;
 
     // The tail (second start points, sound areas) is optional: a file may end right after the effects.
     if (r.AtEnd()) return true;
@@ -322,6 +312,11 @@ bool CMapTileProp::ReadEffects(platform::BoundedReader& r) {
     if (!r.ReadCount(count, kEffectMinBytes, SIZE_MAX)) return Refuse("effect count refused", &r);
     CountLoaded(4);
     m_Effects.reserve(count);
+    std::vector<CEffectObj*> placed;
+    std::vector<int32_t> placedTiles;
+    placed.reserve(count);
+    placedTiles.reserve(count);
+    bool ok = true;
     for (size_t i = 0; i < count; ++i) {
         auto effect = std::make_unique<CEffectObj>();
         CEffectObj& e = *effect;
@@ -329,13 +324,18 @@ bool CMapTileProp::ReadEffects(platform::BoundedReader& r) {
         if (!r.ReadF32(e.m_fX) || !r.ReadF32(e.m_fY) || !r.ReadF32(e.m_fZ) || !r.ReadF32(e.m_fSize1) ||
             !r.ReadF32(e.m_fSize2) || !r.ReadI32(e.m_nMode) || !r.ReadU32(e.m_nReserved) ||
             !ReadText(r, e.m_strTexture, kMaxText) || !r.ReadF32(e.m_fAnimRate) || !r.ReadF32(e.m_fAlpha) ||
-            !r.ReadF32(e.m_fBrightness))
-            return Refuse("effect record cut short", &r);
+            !r.ReadF32(e.m_fBrightness)) {
+            ok = Refuse("effect record cut short", &r);
+            break;
+        }
         CountLoaded(r.Position() - start);
         e.m_pTexture = GetMapServices().GetEffectTexture(e.m_strTexture + ".shd");
+        placed.push_back(&e);
+        placedTiles.push_back(AttachTile(e.m_fX, e.m_fZ));
         m_Effects.push_back(std::move(effect));
     }
-    return true;
+    m_TileEffects.Build(placed, placedTiles);
+    return ok;
 }
 
 bool CMapTileProp::ReadSoundAreas(platform::BoundedReader& r) {
