@@ -206,20 +206,27 @@ bool CSCheckFits(const CNTPacket& packet, const char* name);
 /// Zeroes the valid bytes of a message in a way the compiler keeps.
 void CSWipe(CNTPacket& packet);
 
+/// The groups of rows; code that expands every row splits its work by group, one compile unit each.
+enum class CSGroup : std::uint8_t { ACCOUNT, WORLD, STATS, SOCIAL, SKILL };
+inline constexpr CSGroup kCSGroups[] = {CSGroup::ACCOUNT, CSGroup::WORLD, CSGroup::STATS, CSGroup::SOCIAL,
+                                        CSGroup::SKILL};
+
 /// One row of the table: the request's type, name, kind and the reply type the test server answers with
-/// (0 for a request without reply).
+/// (0 for a request without reply), and its group.
 struct CSRowInfo {
     std::uint16_t type;
     const char* name;
     CSKind kind;
     std::uint16_t replyType;
+    CSGroup group;
 };
 
 inline constexpr CSRowInfo kCSRequests[] = {
-#define CS_ASYNC(group, type, name, args, body) {type, #name, CSKind::ASYNC, 0},
-#define CS_TIMED(group, type, name, args, body) {type, #name, CSKind::TIMED, 0},
-#define CS_SYNC(group, type, name, replyType, args, body, reply) {type, #name, CSKind::SYNC, replyType},
-#define CS_CONN(group, type, name, args, body) {type, #name, CSKind::CONN, 0},
+#define CS_ASYNC(group, type, name, args, body) {type, #name, CSKind::ASYNC, 0, CSGroup::group},
+#define CS_TIMED(group, type, name, args, body) {type, #name, CSKind::TIMED, 0, CSGroup::group},
+#define CS_SYNC(group, type, name, replyType, args, body, reply) \
+    {type, #name, CSKind::SYNC, replyType, CSGroup::group},
+#define CS_CONN(group, type, name, args, body) {type, #name, CSKind::CONN, 0, CSGroup::group},
 #include "netlib/cs_requests.def"
 };
 inline constexpr std::size_t kCSRequestCount = std::size(kCSRequests);
@@ -269,20 +276,50 @@ struct CSRequest;
 #include "netlib/cs_requests.def"
 #undef CS_STRUCT
 
+/// One row of CSVisitRequest. A function of its own per row, never inlined into the switch: one function
+/// holding every row's code costs the compiler time and memory far beyond the sum of the rows.
+template <std::uint16_t Type, class F>
+[[gnu::noinline]] void CSVisitRow(F& f) {
+    CSRequest<Type> request;
+    f(request);
+}
+
 /// Calls f with a default-made CSRequest of the given type; false when the type is no request.
 template <class F>
 bool CSVisitRequest(std::uint16_t type, F&& f) {
     switch (type) {
-#define CS_ROW_CASE(type)        \
-    case type: {                 \
-        CSRequest<type> request; \
-        f(request);              \
-        return true;             \
-    }
+#define CS_ROW_CASE(type)    \
+    case type:               \
+        CSVisitRow<type>(f); \
+        return true;
 #define CS_ASYNC(group, type, name, args, body) CS_ROW_CASE(type)
 #define CS_TIMED(group, type, name, args, body) CS_ROW_CASE(type)
 #define CS_SYNC(group, type, name, replyType, args, body, reply) CS_ROW_CASE(type)
 #define CS_CONN(group, type, name, args, body) CS_ROW_CASE(type)
+#include "netlib/cs_requests.def"
+#undef CS_ROW_CASE
+        default:
+            return false;
+    }
+}
+
+/// CSVisitRequest restricted to the rows of group G: false, calling nothing, for a type of another group.
+/// Only G's rows are instantiated, so a caller can spread the rows over one compile unit per group.
+template <CSGroup G, class F>
+bool CSVisitRequestIn(std::uint16_t type, F&& f) {
+    switch (type) {
+#define CS_ROW_CASE(group, type)             \
+    case type:                               \
+        if constexpr (CSGroup::group == G) { \
+            CSVisitRow<type>(f);             \
+            return true;                     \
+        } else {                             \
+            return false;                    \
+        }
+#define CS_ASYNC(group, type, name, args, body) CS_ROW_CASE(group, type)
+#define CS_TIMED(group, type, name, args, body) CS_ROW_CASE(group, type)
+#define CS_SYNC(group, type, name, replyType, args, body, reply) CS_ROW_CASE(group, type)
+#define CS_CONN(group, type, name, args, body) CS_ROW_CASE(group, type)
 #include "netlib/cs_requests.def"
 #undef CS_ROW_CASE
         default:

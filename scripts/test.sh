@@ -2,27 +2,61 @@
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
 # every test headless: an Xvfb display for the drawing tests, OpenAL Soft's null backend for sound, the
 # network tests once more under ThreadSanitizer, and each fuzz target for a few seconds on its seed corpus.
-# Exits non-zero when anything fails.
+# Exits non-zero when anything fails. Each stage prints its wall time, and a summary of them ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
 
+# Stage timing: "== name" starts a stage, "-- name: N s" ends it; the summary is printed however the run ends.
+stage_name=""
+stage_start=$SECONDS
+stage_times=()
+end_stage() {
+  [ -n "$stage_name" ] || return 0
+  local took=$((SECONDS - stage_start))
+  echo "-- $stage_name: $took s"
+  stage_times+=("$(printf '%6d s  %s' "$took" "$stage_name")")
+  stage_name=""
+}
+stage() {
+  end_stage
+  stage_name=$1
+  stage_start=$SECONDS
+  echo "== $1"
+}
+summary() {
+  end_stage
+  echo "== stage times (wall)"
+  printf '%s\n' "${stage_times[@]}"
+  echo "$(printf '%6d s' "$SECONDS")  total"
+}
+
+xvfb_pid=""
+cleanup() {
+  summary
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+stage "install dependencies"
 scripts/install-deps.sh
 
 jobs=$(nproc)
 build=${ORVIK_BUILD_DIR:-$top/build/test}
 
-echo "== format of changed files"
+stage "format of changed files"
 scripts/check-format.sh
+# The game client's handler interface is written from the message rows; it must be current.
+scripts/gen-stub-header.sh --check
 
-echo "== build (ASan+UBSan)"
+stage "build (ASan+UBSan)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
+stage "units compile on their own (a rotating sample)"
+scripts/check-units-alone.sh "$build" "${ORVIK_UNITS_SAMPLE:-12}" "$jobs"
+
 # A private X display for the tests that open windows and read pixels back.
-xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
 if command -v Xvfb >/dev/null; then
   for n in $(seq 91 140); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then disp=$n; break; fi
@@ -38,22 +72,23 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-echo "== tests"
+stage "tests"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 # The network library's threads once more under ThreadSanitizer.
 if [ -f tests/netlib/CMakeLists.txt ]; then
-  echo "== network tests under ThreadSanitizer"
+  stage "network tests under ThreadSanitizer (build and run)"
   tsan=$top/build/tsan
   cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_TSAN=ON -DORVIK_BENCH=OFF >/dev/null
   cmake --build "$tsan" -j "$jobs" --target test_netlib
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir "$tsan" --output-on-failure -R '^test_netlib$'
 fi
 
-echo "== fuzz targets (a few seconds each)"
+stage "fuzz targets (build)"
 fuzzb=$top/build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$fuzzb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON >/dev/null
 cmake --build "$fuzzb" -j "$jobs"
+stage "fuzz targets (a few seconds each)"
 for f in "$fuzzb"/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   name=$(basename "$f"); name=${name#fuzz_}
@@ -63,4 +98,5 @@ for f in "$fuzzb"/fuzz/fuzz_*; do
   "$f" -max_total_time="${ORVIK_FUZZ_SECONDS:-5}" -print_final_stats=0 "$work" 2>"$work.log" || { tail -n 40 "$work.log"; exit 1; }
   rm -rf "$work" "$work.log"
 done
+end_stage
 echo "== all tests passed"

@@ -38,7 +38,7 @@ public:
 
 /// The game client: the network library's client, its request proxy and its handler stub in one object.
 /// The stand-in's handlers accept every server message and do nothing with it.
-class CGameClient : public CNTMainClient, public CNTProxy_CLToGS, public CNTStub_GSToCL {
+class CGameClient : public CNTMainClient, public CNTProxy_CLToGS, public CNTNullStub_GSToCL {
 public:
     CGameClient();
     ~CGameClient() override;
@@ -68,15 +68,6 @@ public:
     std::vector<std::unique_ptr<CAvatarEntity>> m_AvatarList;
     std::atomic<bool> m_bLeaveRequested{false};
     std::atomic<int> m_nEndGameCount{0};
-
-#define CG_UNNAMED(mode, type, name) SC_PP_CAT(SC_PARAM_, mode)(type, )
-#define SC_MSG(type, handler, ...)                                   \
-    GS_RESULT handler(SC_PP_MAP(CG_UNNAMED, __VA_ARGS__)) override { \
-        return 0;                                                    \
-    }
-#define SC_NEVER(handler, ...) SC_MSG(0, handler, __VA_ARGS__)
-#include "netlib/sc_messages.def"
-#undef CG_UNNAMED
 };
 CGameClient* GetGameClient();
 void SetGameClient(CGameClient* client);

@@ -190,11 +190,15 @@ TEST(DRVectorMove, NonFiniteValuesDoNotCrash) {
     CDRVector v;
     v.SetTarget(CNTVector(INFINITY, NAN, 1e38f), CNTVector(NAN, 0, 0), 1e38f, NAN);
     v.SetDRState(DR_STATE_CHASE);
-    for (int i = 0; i < 3; ++i) v.Move(1e30f, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(v.Move(1e30f, 0));
+    // A target too far away to slide to is jumped to, and the chase goes on.
+    EXPECT_EQ(v.GetDRState(), DR_STATE_CHASE);
+
+    // A state the code does not know moves as an own object; a speed that equals nothing asks for a report.
     v.SetDRState(static_cast<DR_STATE>(77));
     v.SetSpeed(NAN);
-    v.Move(1, 0);
-    SUCCEED();
+    EXPECT_TRUE(v.Move(1, 0));
+    EXPECT_EQ(v.GetDRState(), DR_STATE_REPORT_DUE);
 }
 
 TEST(DRVectorWire, ExtractionWritesOnlyTheFourWireFields) {

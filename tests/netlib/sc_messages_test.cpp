@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "netlib/nt_main_client.h"
@@ -17,6 +13,7 @@
 #include "tests/support/masked_wire.h"
 #include "tests/support/net_test_client.h"
 #include "tests/support/recording_stub.h"
+#include "tools/testserver/server_message_samples.h"
 #include "tools/testserver/server_messages.h"
 #include "tools/testserver/test_server.h"
 
@@ -24,8 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testserver::BuildMessage;
-using testserver::BuildServerMessage;
-using testserver::SampleMaker;
 using testserver::TestServer;
 using testserver::WireBytes;
 using testsupport::MaskedWire;
@@ -63,17 +58,9 @@ public:
     CNTProxy_CLToGS proxy;
 };
 
-/// Every dispatched type, each with a few sample messages; the same seed gives the same messages.
+/// Every dispatched type, each with a sample message; the same seed gives the same messages.
 std::vector<CNTPacket> SampleMessages(uint32_t seed) {
-    std::vector<CNTPacket> messages;
-    SampleMaker maker(seed);
-    [&]<size_t... I>(std::index_sequence<I...>) {
-        (messages.push_back(
-             BuildServerMessage<kSCMessageTypes[I]>(maker.Args<SCMessage<kSCMessageTypes[I]>>())),
-         ...);
-    }
-    (std::make_index_sequence<kSCMessageTypeCount>{});
-    return messages;
+    return testserver::SampleServerMessages(seed);
 }
 
 uint16_t TypeOf(const CNTPacket& p) {
@@ -195,21 +182,18 @@ TEST_F(ServerMessageDecoding, EveryTypeCutAnywhereStillReachesItsHandlerOnceAndR
 }
 
 TEST_F(ServerMessageDecoding, AnEmptyBodyHandsEveryHandlerZeroScalarsAndEmptyRecords) {
-    [&]<size_t... I>(std::index_sequence<I...>) {
-        (
-            [&] {
-                constexpr uint16_t type = kSCMessageTypes[I];
-                using Row = SCMessage<type>;
-                SCOPED_TRACE(type);
-                client.stub.Clear();
-                client.Dispatch(MaskedWire(type).Bytes());
-                ASSERT_EQ(client.stub.Count(), 1u);
-                const typename Row::Args zero{};
-                EXPECT_EQ(client.stub.Calls()[0].wire, WireBytes(testserver::BuildRowMessage<Row>(zero)));
-            }(),
-            ...);
+    const std::vector<CNTPacket> zeros = testserver::ZeroServerMessages();
+    ASSERT_EQ(zeros.size(), kSCMessageTypeCount);
+    for (size_t i = 0; i < zeros.size(); ++i) {
+        const uint16_t type = TypeOf(zeros[i]);
+        SCOPED_TRACE(type);
+        ASSERT_EQ(type, kSCMessageTypes[i]);
+        client.stub.Clear();
+        client.Dispatch(MaskedWire(type).Bytes());
+        ASSERT_EQ(client.stub.Count(), 1u);
+        EXPECT_EQ(client.stub.Calls()[0].handler, SCHandlerOfMessage(type));
+        EXPECT_EQ(client.stub.Calls()[0].wire, WireBytes(zeros[i]));
     }
-    (std::make_index_sequence<kSCMessageTypeCount>{});
 }
 
 TEST_F(ServerMessageDecoding, FieldsMissingAtTheEndArriveAsZero) {
@@ -325,20 +309,6 @@ TEST_F(ServerMessageDecoding, WithoutAHandlerObjectHandlerMessagesAreDropped) {
     client.Attach(static_cast<CNTStub*>(nullptr));
     client.Dispatch(MaskedWire(29001).I32(1).Bytes());
     EXPECT_EQ(client.stub.Count(), 0u);
-}
-
-// Writes one valid message of each type as the dispatch fuzzer's seed corpus, when asked to:
-//   ORVIK_WRITE_DISPATCH_SEEDS=fuzz/corpus/dispatch test_netlib --gtest_filter='*SeedCorpus*'
-TEST(DispatchSeedCorpus, WrittenOnRequest) {
-    const char* dir = std::getenv("ORVIK_WRITE_DISPATCH_SEEDS");
-    if (!dir) GTEST_SKIP() << "ORVIK_WRITE_DISPATCH_SEEDS not set";
-    std::filesystem::create_directories(dir);
-    for (const CNTPacket& m : SampleMessages(7)) {
-        const std::vector<uint8_t> bytes = WireBytes(m);
-        std::ofstream out(std::filesystem::path(dir) / ("type_" + std::to_string(TypeOf(m))),
-                          std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
 }
 
 }  // namespace

@@ -125,10 +125,18 @@ TEST(PropCollection, ReaderStopsWhereTheDataEndsAndRefusesNegativeCounts) {
 }
 
 TEST(PropCollection, OversizedBlockIsCutToOneBuffer) {
-    std::vector<std::uint8_t> block(40000, 0x41);
-    CPropCollection c;
-    c.CopyFrom(block);
-    SUCCEED();
+    // A block far longer than one buffer reads as its first buffer's worth, and its properties survive.
+    std::vector<std::uint8_t> block = SpeedAndName();
+    block.resize(40000, 0x41);
+    CPropCollection whole;
+    whole.CopyFrom(block);
+    CPropCollection cut;
+    cut.CopyFrom(std::vector<std::uint8_t>(block.begin(), block.begin() + kNTPacketBufSize));
+    EXPECT_EQ(whole.GetProperty("speed").lVal, 5);
+    EXPECT_STREQ(VariantText(whole.GetProperty("name")), "abc");
+    ASSERT_EQ(whole.GetCount(), cut.GetCount());
+    for (auto a = whole.GetMap().begin(), b = cut.GetMap().begin(); a != whole.GetMap().end(); ++a, ++b)
+        EXPECT_STREQ(a->first, b->first);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "netlib/cs_value_text.h"
 #include "netlib/nt_stub_gstocl.h"
+#include "netlib/sc_message_table.h"
 
 namespace driver {
 

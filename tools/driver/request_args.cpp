@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "netlib/cs_value_text.h"
+#include "tools/driver/request_rows.h"
 
 namespace driver {
 
@@ -96,6 +97,33 @@ bool ParseValue(std::string_view text, CDRVector& out, std::string& error) {
     return true;
 }
 
+// Instantiated in request_args_<group>.cpp.
+DRIVER_REQUEST_GROUP(extern, ACCOUNT)
+DRIVER_REQUEST_GROUP(extern, WORLD)
+DRIVER_REQUEST_GROUP(extern, STATS)
+DRIVER_REQUEST_GROUP(extern, SOCIAL)
+DRIVER_REQUEST_GROUP(extern, SKILL)
+
+namespace {
+
+template <class F>
+void ForGroup(CSGroup group, F&& f) {
+    switch (group) {
+        case CSGroup::ACCOUNT:
+            return f(std::integral_constant<CSGroup, CSGroup::ACCOUNT>{});
+        case CSGroup::WORLD:
+            return f(std::integral_constant<CSGroup, CSGroup::WORLD>{});
+        case CSGroup::STATS:
+            return f(std::integral_constant<CSGroup, CSGroup::STATS>{});
+        case CSGroup::SOCIAL:
+            return f(std::integral_constant<CSGroup, CSGroup::SOCIAL>{});
+        case CSGroup::SKILL:
+            return f(std::integral_constant<CSGroup, CSGroup::SKILL>{});
+    }
+}
+
+}  // namespace
+
 RequestOutcome SendRequestByName(CNTProxy_CLToGS& proxy, const std::string& name,
                                  const std::vector<std::string>& args) {
     RequestOutcome outcome;
@@ -108,53 +136,16 @@ RequestOutcome SendRequestByName(CNTProxy_CLToGS& proxy, const std::string& name
         outcome.text = name + " is sent by the connection itself";
         return outcome;
     }
-    CSVisitRequest(row->type, [&](auto& request) {
-        using Request = std::remove_reference_t<decltype(request)>;
-        if constexpr (Request::kKind != CSKind::CONN) {
-            std::size_t next = 0;
-            std::string error;
-            request.ForEachArg([&](const CSArgInfo& info, auto& value) {
-                if (!info.IsInput() || !error.empty()) return;
-                if (info.IsSecret()) {
-                    // A command line is visible to every user of the machine.
-                    error = std::string(info.name) + " is a secret and is not taken from the command line";
-                    return;
-                }
-                if (next >= args.size()) {
-                    error = "too few arguments";
-                    return;
-                }
-                std::string why;
-                if (!ParseValue(args[next], value, why)) error = std::string(info.name) + ": " + why;
-                ++next;
-            });
-            if (error.empty() && next != args.size()) error = "too many arguments";
-            if (!error.empty()) {
-                outcome.text = name + ": " + error + " (usage: " + RequestUsage(name) + ")";
-                return;
-            }
-            outcome.result = request.Call(proxy);
-            outcome.sent = true;
-            const std::string outputs =
-                cstext::ArgsText(request, [](const CSArgInfo& a) { return !a.IsInput(); });
-            outcome.text = name + ": result " + std::to_string(outcome.result);
-            if (!outputs.empty()) outcome.text += " (" + outputs + ")";
-        }
-    });
+    ForGroup(row->group,
+             [&](auto group) { outcome = SendRequestIn<decltype(group)::value>(proxy, *row, args); });
     return outcome;
 }
 
 std::string RequestUsage(const std::string& name) {
     const CSRowInfo* row = CSFindRequest(name.c_str());
     if (row == nullptr) return {};
-    std::string usage = row->name;
-    CSVisitRequest(row->type, [&](const auto& request) {
-        request.ForEachArg([&](const CSArgInfo& info, const auto&) {
-            if (!info.IsInput()) return;
-            usage += ' ';
-            usage += info.name;
-        });
-    });
+    std::string usage;
+    ForGroup(row->group, [&](auto group) { usage = RequestUsageIn<decltype(group)::value>(*row); });
     return usage;
 }
 

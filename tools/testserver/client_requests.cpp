@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "netlib/cs_value_text.h"
+#include "tools/testserver/client_request_rows.h"
 #include "tools/testserver/server_messages.h"
 
 namespace testserver {
@@ -18,31 +19,41 @@ bool RoundTrips(const ClientMessage& message, std::uint16_t type,
            std::memcmp(rebuilt.GetBuf(), message.bytes.data(), message.bytes.size()) == 0;
 }
 
+// Instantiated in client_requests_<group>.cpp.
+TESTSERVER_CLIENT_REQUEST_GROUP(extern, ACCOUNT)
+TESTSERVER_CLIENT_REQUEST_GROUP(extern, WORLD)
+TESTSERVER_CLIENT_REQUEST_GROUP(extern, STATS)
+TESTSERVER_CLIENT_REQUEST_GROUP(extern, SOCIAL)
+TESTSERVER_CLIENT_REQUEST_GROUP(extern, SKILL)
+
 DecodedRequest DecodeClientRequest(const ClientMessage& message) {
-    DecodedRequest decoded;
-    decoded.type = message.type;
-    CSVisitRequest(message.type, [&](auto& request) {
-        using Request = std::remove_reference_t<decltype(request)>;
-        decoded.complete = ReadClientRequest<Request::kType>(message, request);
-        decoded.name = Request::kName;
-        std::string args;
-        if constexpr (Request::kKind == CSKind::SYNC) args = "id=" + cstext::Text(request.id);
-        if constexpr (Request::kKind == CSKind::TIMED) args = "time=" + cstext::Text(request.attackTime);
-        const std::string inputs = cstext::ArgsText(request, [](const CSArgInfo& a) { return a.IsInput(); });
-        if (!args.empty() && !inputs.empty()) args += ", ";
-        decoded.text = decoded.name + "(" + args + inputs + ")";
-    });
-    return decoded;
+    const CSRowInfo* row = CSFindRequest(message.type);
+    if (row == nullptr) {
+        DecodedRequest unknown;
+        unknown.type = message.type;
+        return unknown;
+    }
+    switch (row->group) {
+        case CSGroup::ACCOUNT:
+            return DecodeClientRequestIn<CSGroup::ACCOUNT>(message);
+        case CSGroup::WORLD:
+            return DecodeClientRequestIn<CSGroup::WORLD>(message);
+        case CSGroup::STATS:
+            return DecodeClientRequestIn<CSGroup::STATS>(message);
+        case CSGroup::SOCIAL:
+            return DecodeClientRequestIn<CSGroup::SOCIAL>(message);
+        case CSGroup::SKILL:
+            return DecodeClientRequestIn<CSGroup::SKILL>(message);
+    }
+    return {};
 }
 
 void ScriptDefaultReplies(TestServer& server) {
-    for (const CSRowInfo& row : kCSRequests) {
-        if (row.kind != CSKind::SYNC) continue;
-        CSVisitRequest(row.type, [&](auto& request) {
-            using Request = std::remove_reference_t<decltype(request)>;
-            if constexpr (Request::kKind == CSKind::SYNC) ScriptRequestReply<Request::kType>(server, request);
-        });
-    }
+    ScriptDefaultRepliesIn<CSGroup::ACCOUNT>(server);
+    ScriptDefaultRepliesIn<CSGroup::WORLD>(server);
+    ScriptDefaultRepliesIn<CSGroup::STATS>(server);
+    ScriptDefaultRepliesIn<CSGroup::SOCIAL>(server);
+    ScriptDefaultRepliesIn<CSGroup::SKILL>(server);
 }
 
 namespace {

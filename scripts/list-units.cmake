@@ -1,0 +1,23 @@
+# Lists the compile units of a build, one per line as "directory<TAB>source<TAB>command", from its
+# compile_commands.json; a unity batch is listed as the sources it includes, each with the batch's command.
+#   cmake -DDB=<build>/compile_commands.json -DOUT=<file> -P scripts/list-units.cmake
+file(READ "${DB}" json)
+string(JSON count LENGTH "${json}")
+math(EXPR last "${count} - 1")
+set(lines "")
+foreach(i RANGE ${last})
+  string(JSON src GET "${json}" ${i} file)
+  string(JSON dir GET "${json}" ${i} directory)
+  string(JSON cmd GET "${json}" ${i} command)
+  if(src MATCHES "/unity_[^/]*\\.(cxx|c)$")
+    file(STRINGS "${src}" includes REGEX "^#include \"")
+    foreach(inc IN LISTS includes)
+      string(REGEX REPLACE "^#include \"(.*)\"$" "\\1" one "${inc}")
+      string(REPLACE "${src}" "${one}" onecmd "${cmd}")
+      string(APPEND lines "${dir}\t${one}\t${onecmd}\n")
+    endforeach()
+  else()
+    string(APPEND lines "${dir}\t${src}\t${cmd}\n")
+  endif()
+endforeach()
+file(WRITE "${OUT}" "${lines}")

@@ -1,0 +1,5 @@
+#include "tools/driver/request_rows.h"
+
+namespace driver {
+DRIVER_REQUEST_GROUP(, WORLD)
+}  // namespace driver

@@ -1,0 +1,5 @@
+#include "tools/testserver/client_request_rows.h"
+
+namespace testserver {
+TESTSERVER_CLIENT_REQUEST_GROUP(, ACCOUNT)
+}  // namespace testserver
