@@ -16,8 +16,10 @@ using testsupport::Reread;
 
 /// Writes the record, reads it back into a fresh one and writes that again: the two encodings must match
 /// byte for byte (every field is filled with a distinct value, so a field read into the wrong place shows).
+// Not inlined: the round trips of every record type in one test body would make one function the
+// compiler takes minutes over.
 template <class R>
-void ExpectRoundTrip(const R& record, std::size_t bytes) {
+[[gnu::noinline]] void ExpectRoundTrip(const R& record, std::size_t bytes) {
     CNTPacket out;
     out << std::uint16_t{2002} << std::uint16_t{0} << record;
     EXPECT_FALSE(out.IsOverflowed());

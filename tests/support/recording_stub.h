@@ -29,10 +29,9 @@ struct RecordedCall {
 /// give the very bytes the server sent.
 class RecordingStub : public CNTStub_GSToCL {
 public:
-#define SC_MSG(type, handler, ...)                                          \
-    GS_RESULT handler(SC_PP_MAP(SC_PARAM, __VA_ARGS__)) override {          \
-        return Record<SCHandler::handler>(SC_PP_MAP(SC_NAME, __VA_ARGS__)); \
-    }
+// Defined in recording_stub.cpp, each row's recording in recording_stub_rows_*.cpp: every includer
+// expanding all rows would take the compiler minutes.
+#define SC_MSG(type, handler, ...) GS_RESULT handler(SC_PP_MAP(SC_PARAM, __VA_ARGS__)) override;
 #define SC_NEVER(handler, ...) SC_MSG(0, handler, __VA_ARGS__)
 #include "netlib/sc_messages.def"
 
@@ -71,11 +70,10 @@ public:
         return {};
     }
 
-private:
-    template <SCHandler H, class... A>
-    GS_RESULT Record(A&... values) {
+    /// Records one call of handler H with a copy of its arguments.
+    template <SCHandler H>
+    GS_RESULT Record(typename SCHandlerRow<H>::Args args) {
         using Row = SCHandlerRow<H>;
-        typename Row::Args args{values...};
         RecordedCall call;
         call.handler = H;
         call.type = Row::kType;
@@ -86,6 +84,7 @@ private:
         return 0;
     }
 
+private:
     mutable std::mutex m_mutex;
     std::vector<RecordedCall> m_calls;
 };

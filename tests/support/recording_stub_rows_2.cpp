@@ -1,0 +1,5 @@
+#include "tests/support/recording_stub_rows.h"
+
+namespace testsupport {
+RECORDING_STUB_PART(2)
+}  // namespace testsupport
