@@ -15,6 +15,7 @@
 #include <numeric>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "launcher/file_mode.h"
@@ -277,6 +278,7 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
     }
     uint64_t total = 0;
     std::unordered_map<std::string, fs::path> created;
+    std::unordered_set<std::string> readyFolders;
     // New files are not added to the path module's folder listings one by one (that would read a folder
     // once per file); they are forgotten once, whichever way the extraction ends.
     struct ForgetListings {
@@ -327,7 +329,14 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
         const auto earlier = created.find(folded);
         const fs::path target =
             earlier != created.end() ? earlier->second : platform::paths::Resolve(context.installDir, *clean);
-        if (!platform::paths::IsFreeOfLinks(context.installDir, target)) {
+        // Folders already checked in this run (inside the install folder, no link on the way, a writable
+        // folder) are not walked again for every file they receive: only the entry itself is looked at.
+        const fs::path parent = target.parent_path();
+        const bool parentReady = !isDirectory && readyFolders.count(parent.native()) != 0;
+        struct stat replaced {};
+        const bool existed = ::lstat(target.c_str(), &replaced) == 0;
+        if (parentReady ? existed && S_ISLNK(replaced.st_mode)
+                        : !platform::paths::IsFreeOfLinks(context.installDir, target)) {
             log.Write("[ExtractPatch] Refused %s: through a link\n", name.c_str());
             continue;
         }
@@ -337,18 +346,21 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
             continue;
         }
 
-        const fs::path parent = target.parent_path();
-        std::error_code ec;
-        if (!parent.empty() && !fs::is_directory(parent, ec) && !CreateDirectory(parent))
-            return FailDirectory(log, name);
-        if (!CanOpenForWriting(target)) {
+        if (!parentReady) {
+            std::error_code ec;
+            if (!parent.empty() && !fs::is_directory(parent, ec) && !CreateDirectory(parent))
+                return FailDirectory(log, name);
+        }
+        const bool writable =
+            existed ? CanOpenForWriting(target)
+                    : parentReady || ::access(parent.empty() ? "." : parent.c_str(), W_OK | X_OK) == 0;
+        if (!writable) {
             platform::ShowMessageBox("[ExtractPatch] Fail! Can't access " + name +
                                          " for editing.\nAre you running in administrator mode?",
                                      "Fatal Error", MB_OK);
             return false;
         }
-        struct stat replaced {};
-        const bool existed = ::lstat(target.c_str(), &replaced) == 0;
+        if (!parentReady) readyFolders.insert(parent.native());
         const std::optional<mode_t> replacedMode =
             existed && S_ISREG(replaced.st_mode) ? std::optional<mode_t>(replaced.st_mode) : std::nullopt;
         const bool program = std::find(programs.begin(), programs.end(), folded) != programs.end();
