@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "bench/bench_ratio.h"
 #include "client/app/corvane.h"
 #include "client/app/crash_reporter.h"
 #include "client/app/globals.h"
@@ -83,16 +84,6 @@ void EmptyMainLoopPass(benchmark::State& state) {
 BENCHMARK(BareClearAndSwap)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(EmptyMainLoopPass)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred) m_perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> m_perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,13 +92,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchratio::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto bare = reporter.m_perIteration.find("BareClearAndSwap/min_time:2.000");
-    const auto loop = reporter.m_perIteration.find("EmptyMainLoopPass/min_time:2.000");
-    if (bare == reporter.m_perIteration.end() || loop == reporter.m_perIteration.end()) return 0;
-    const double ratio = loop->second / bare->second;
-    std::printf("empty main-loop pass / bare clear-and-swap: %.3f (limit 1.2)\n", ratio);
+    const double ratio = benchratio::Recorded().Ratio("EmptyMainLoopPass", "BareClearAndSwap");
+    if (ratio <= 0) return 0;
+    std::printf("empty main-loop pass / bare clear-and-swap (medians of %zu runs): %.3f (limit 1.2)\n",
+                benchratio::Recorded().Count("EmptyMainLoopPass"), ratio);
     return ratio <= 1.2 ? 0 : 1;
 }

@@ -1,9 +1,13 @@
-// Loading a 256 x 256-tile map with 2,000 objects, against reading the same bytes from disk in the same run.
+// Loading a 256 x 256-tile map with 2,000 objects, against reading the same bytes from disk in the same run;
+// prints the ratio of the medians of the runs. The map's folder is removed at the end.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
+#include "bench/bench_ratio.h"
 #include "client/engine/map_tile_prop.h"
 #include "platform/bounded_reader.h"
 #include "platform/paths.h"
@@ -33,6 +37,7 @@ const std::filesystem::path& MapFolder() {
 
 void BM_ReadBytes(benchmark::State& state) {
     const auto path = MapFolder() / "big.map";
+    benchratio::RunTimer timer(state, "read");
     for (auto _ : state) {
         platform::FileBytes file;
         benchmark::DoNotOptimize(file.Load(path));
@@ -43,6 +48,7 @@ BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
 
 void BM_LoadMap(benchmark::State& state) {
     MapFolder();
+    benchratio::RunTimer timer(state, "load");
     for (auto _ : state) {
         engine::CMapTileProp map;
         if (!map.LoadMap("big.map")) state.SkipWithError("map did not load");
@@ -66,4 +72,15 @@ BENCHMARK(BM_BuildTerrain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const double ratio = benchratio::Recorded().Ratio("load", "read");
+    if (ratio > 0) std::printf("map load / read of the same bytes (medians): %.2f\n", ratio);
+    std::error_code ec;
+    std::filesystem::remove_all(
+        std::filesystem::temp_directory_path() / ("orvik_bench_map_" + std::to_string(getpid())), ec);
+    return 0;
+}

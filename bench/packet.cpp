@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "netlib/nt_packet.h"
 #include "netlib/nt_vector.h"
 #include "netlib/world_records.h"
@@ -181,43 +182,29 @@ BENCHMARK(BM_Encode_ScopeAvatar);
 BENCHMARK(BM_Decode_ScopeAvatar);
 BENCHMARK(BM_Memcpy<ScopeAvatarWire>)->Name("BM_Memcpy_ScopeAvatar");
 
-/// Keeps each run's time per message so the ratios to memcpy can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const {
-        for (const char* msg : {"HeartBeat", "AvatarMove", "ScopeAvatar"}) {
-            const auto copy = m_times.find(std::string("BM_Memcpy_") + msg);
-            if (copy == m_times.end() || copy->second <= 0) continue;
-            for (const char* op : {"Encode", "Decode"}) {
-                const auto t = m_times.find(std::string("BM_") + op + "_" + msg);
-                if (t == m_times.end()) continue;
-                std::printf("%s %-11s %12.0f messages/s  %7.1f x memcpy of the same bytes\n", op, msg,
-                            1e9 / t->second, t->second / copy->second);
-            }
+/// The ratios of the median times per message to memcpy of the same bytes.
+void PrintRatios() {
+    const benchratio::Runs& runs = benchratio::Recorded();
+    for (const char* msg : {"HeartBeat", "AvatarMove", "ScopeAvatar"}) {
+        const std::string copy = std::string("BM_Memcpy_") + msg;
+        for (const char* op : {"Encode", "Decode"}) {
+            const std::string name = std::string("BM_") + op + "_" + msg;
+            const double ratio = runs.Ratio(name, copy);
+            if (ratio <= 0) continue;
+            std::printf("%s %-11s %12.0f messages/s  %7.1f x memcpy of the same bytes (medians)\n", op, msg,
+                        1e9 / runs.Median(name), ratio);
         }
     }
-
-private:
-    std::map<std::string, double> m_times;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    benchratio::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    PrintRatios();
     benchmark::Shutdown();
     return 0;
 }

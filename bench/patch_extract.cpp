@@ -1,9 +1,14 @@
-// Times the patch extraction against bsdtar on the same ZIP archive of about 200 MB of many deflated files,
-// both reading the archive from the page cache and writing into a fresh folder. Prints the wall-time ratio
-// ours / bsdtar; it has to stay at or below 1.2. Arguments: megabytes before compression (280), file count
-// (2000).
+// Times the patch extraction against bsdtar on the same ZIP archive, both reading the archive from the page
+// cache and writing into a fresh folder, and checks that both wrote the same tree. Three archives:
+//   big      about 280 MB of deflated game data in 2,000 files below 40 folders
+//   tiny     20,000 files of a few bytes below 200 folders
+//   folders  8,000 folder entries (and one small file in every tenth)
+// Prints the ratio of the median wall times, ours / bsdtar, per archive; it has to stay at or below 1.2.
+// Arguments: the archive names to run (all by default), "-r N" for the repetitions (5) and "-d FOLDER" for
+// where the archives are written and unpacked (the temporary folder).
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +16,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,7 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr double kLimit = 1.2;
-constexpr int kRepetitions = 5;
 
 // Game data compresses unevenly: text-like runs with random stretches (already packed textures).
 std::string FileContents(std::mt19937& random, size_t size) {
@@ -44,27 +52,64 @@ std::string FileContents(std::mt19937& random, size_t size) {
     return out;
 }
 
-void WriteArchive(const fs::path& path, size_t totalBytes, int files) {
-    archive* a = archive_write_new();
-    archive_write_set_format_zip(a);
-    archive_write_set_options(a, "zip:compression=deflate");
-    archive_write_open_filename(a, path.c_str());
-    std::mt19937 random(1252);
-    const size_t perFile = totalBytes / static_cast<size_t>(files);
-    for (int i = 0; i < files; ++i) {
-        const std::string data = FileContents(random, perFile + random() % 4096);
+class ArchiveWriter {
+public:
+    explicit ArchiveWriter(const fs::path& path) : m_a(archive_write_new()) {
+        archive_write_set_format_zip(m_a);
+        archive_write_set_options(m_a, "zip:compression=deflate");
+        archive_write_open_filename(m_a, path.c_str());
+    }
+    ~ArchiveWriter() {
+        archive_write_close(m_a);
+        archive_write_free(m_a);
+    }
+    void File(const std::string& name, const std::string& data) {
         archive_entry* e = archive_entry_new();
-        archive_entry_set_pathname(
-            e, ("data/folder" + std::to_string(i % 40) + "/file" + std::to_string(i) + ".dat").c_str());
+        archive_entry_set_pathname(e, name.c_str());
         archive_entry_set_filetype(e, AE_IFREG);
         archive_entry_set_perm(e, 0644);
         archive_entry_set_size(e, static_cast<la_int64_t>(data.size()));
-        archive_write_header(a, e);
-        archive_write_data(a, data.data(), data.size());
+        archive_write_header(m_a, e);
+        archive_write_data(m_a, data.data(), data.size());
         archive_entry_free(e);
     }
-    archive_write_close(a);
-    archive_write_free(a);
+    void Folder(const std::string& name) {
+        archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname(e, name.c_str());
+        archive_entry_set_filetype(e, AE_IFDIR);
+        archive_entry_set_perm(e, 0755);
+        archive_write_header(m_a, e);
+        archive_entry_free(e);
+    }
+
+private:
+    archive* m_a;
+};
+
+void WriteBig(const fs::path& path) {
+    ArchiveWriter zip(path);
+    std::mt19937 random(1252);
+    constexpr int kFiles = 2000;
+    const size_t perFile = (size_t{280} << 20) / kFiles;
+    for (int i = 0; i < kFiles; ++i)
+        zip.File("data/folder" + std::to_string(i % 40) + "/file" + std::to_string(i) + ".dat",
+                 FileContents(random, perFile + random() % 4096));
+}
+
+void WriteTiny(const fs::path& path) {
+    ArchiveWriter zip(path);
+    for (int i = 0; i < 20000; ++i)
+        zip.File("data/set" + std::to_string(i % 200) + "/entry" + std::to_string(i) + ".txt",
+                 "value " + std::to_string(i) + "\r\n");
+}
+
+void WriteFolders(const fs::path& path) {
+    ArchiveWriter zip(path);
+    for (int i = 0; i < 8000; ++i) {
+        const std::string folder = "maps/zone" + std::to_string(i / 100) + "/area" + std::to_string(i) + "/";
+        zip.Folder(folder);
+        if (i % 10 == 0) zip.File(folder + "tile.dat", "tile " + std::to_string(i));
+    }
 }
 
 double Seconds(std::chrono::steady_clock::duration d) {
@@ -73,52 +118,117 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Both sides start from an empty folder with nothing of the last run waiting to be written; only the file
+// system of the folder is flushed, not every disk of the machine.
 void FreshFolder(const fs::path& dir) {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    sync();
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
 }
 
-}  // namespace
+// Every folder and file below dir with the file contents: the two sides must write the same tree.
+std::map<std::string, std::string> Tree(const fs::path& dir) {
+    std::map<std::string, std::string> tree;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        const std::string name = fs::relative(e.path(), dir).string();
+        if (e.is_directory()) {
+            tree[name + "/"] = "";
+        } else {
+            std::ifstream in(e.path(), std::ios::binary);
+            tree[name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    return tree;
+}
 
-int main(int argc, char** argv) {
-    const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 280;
-    const int files = argc > 2 ? std::atoi(argv[2]) : 2000;
-    std::string pattern = (fs::temp_directory_path() / "orvik-bench-patch-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    const fs::path root = pattern;
-    const fs::path archivePath = root / "patch.zip";
-    WriteArchive(archivePath, megabytes << 20, files);
-    std::printf("archive: %s, %.1f MB, %d files\n", archivePath.c_str(),
-                fs::file_size(archivePath) / 1048576.0, files);
+struct Outcome {
+    double ratio = 0;
+    bool ok = false;
+};
 
+Outcome Run(const char* name, const std::function<void(const fs::path&)>& write, const fs::path& root,
+            int repetitions) {
+    const fs::path archivePath = root / (std::string(name) + ".zip");
+    write(archivePath);
     platform::PosixProcessSpawner spawner;
     std::vector<double> ours, theirs;
-    bool ok = true;
-    for (int rep = 0; rep < kRepetitions; ++rep) {
-        const fs::path mine = root / "ours";
+    bool ok = true, same = true;
+    const fs::path mine = root / "ours";
+    const fs::path other = root / "bsdtar";
+    // One unmeasured run of each side first, so both find the archive in the page cache.
+    for (int rep = -1; rep < repetitions; ++rep) {
         FreshFolder(mine);
         tellwyn::PatchContext context;
         context.installDir = mine;
         auto start = std::chrono::steady_clock::now();
         ok = tellwyn::ExtractPatch(archivePath, context) && ok;
-        ours.push_back(Seconds(std::chrono::steady_clock::now() - start));
+        const double a = Seconds(std::chrono::steady_clock::now() - start);
 
-        const fs::path other = root / "bsdtar";
         FreshFolder(other);
         start = std::chrono::steady_clock::now();
         const auto started =
             spawner.Spawn("/usr/bin/bsdtar", {"-xf", archivePath.string(), "-C", other.string()}, {});
         const auto waited = spawner.Wait(started.pid, -1);
-        theirs.push_back(Seconds(std::chrono::steady_clock::now() - start));
+        const double b = Seconds(std::chrono::steady_clock::now() - start);
         ok = started.ok() && waited.exit_code == 0 && ok;
+        if (rep < 0) {
+            same = Tree(mine) == Tree(other);
+            continue;
+        }
+        ours.push_back(a);
+        theirs.push_back(b);
     }
-    fs::remove_all(root);
     const double a = Median(ours), b = Median(theirs);
-    std::printf("ExtractPatch %.3f s, bsdtar -xf %.3f s, ratio %.3f (limit %.1f)%s\n", a, b, a / b, kLimit,
-                ok ? "" : " - EXTRACTION FAILED");
-    return ok && a / b <= kLimit ? 0 : 1;
+    std::printf(
+        "%-8s ExtractPatch %.3f s (%.3f..%.3f), bsdtar -xf %.3f s (%.3f..%.3f), median ratio %.3f "
+        "(limit %.1f)%s%s\n",
+        name, a, *std::min_element(ours.begin(), ours.end()), *std::max_element(ours.begin(), ours.end()), b,
+        *std::min_element(theirs.begin(), theirs.end()), *std::max_element(theirs.begin(), theirs.end()),
+        a / b, kLimit, ok ? "" : " - EXTRACTION FAILED", same ? "" : " - THE TREES DIFFER");
+    return {a / b, ok && same};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int repetitions = 5;
+    fs::path base = fs::temp_directory_path();
+    std::vector<std::string> wanted;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-r") == 0 && i + 1 < argc)
+            repetitions = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "-d") == 0 && i + 1 < argc)
+            base = argv[++i];
+        else
+            wanted.emplace_back(argv[i]);
+    }
+    const std::pair<const char*, std::function<void(const fs::path&)>> archives[] = {
+        {"big", WriteBig}, {"tiny", WriteTiny}, {"folders", WriteFolders}};
+
+    std::string pattern = (base / "orvik-bench-patch-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    const fs::path root = pattern;
+    struct Cleanup {
+        fs::path root;
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(root, ec);
+        }
+    } cleanup{root};
+
+    bool pass = true;
+    for (const auto& [name, write] : archives) {
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), name) == wanted.end()) continue;
+        const Outcome outcome = Run(name, write, root, repetitions);
+        pass = pass && outcome.ok && outcome.ratio <= kLimit;
+    }
+    return pass ? 0 : 1;
 }

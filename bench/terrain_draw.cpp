@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "bench/gl_window.h"
 #include "client/engine/frustum.h"
 #include "client/engine/map_tile_prop.h"
@@ -238,21 +239,6 @@ BENCHMARK(BM_CullAndRenderTiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_VertexArrayQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BothInTurns)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            m_perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
-            if (auto it = run.counters.find("ratio"); it != run.counters.end())
-                m_turnsRatio = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> m_perIteration;
-    double m_turnsRatio = 0.0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,20 +247,24 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchratio::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     Context* c = GetContext();
     if (!c->root.empty()) std::filesystem::remove_all(c->root);
-    const auto tiles = reporter.m_perIteration.find("BM_CullAndRenderTiles");
-    const auto floor = reporter.m_perIteration.find("BM_VertexArrayQuads");
-    if (tiles != reporter.m_perIteration.end() && floor != reporter.m_perIteration.end()) {
+    const benchratio::Runs& runs = benchratio::Recorded();
+    const double separate = runs.Ratio("BM_CullAndRenderTiles", "BM_VertexArrayQuads");
+    if (separate > 0) {
         std::printf("frames of both sides %s\n", c->tilesFrame == c->arrayFrame ? "identical" : "DIFFER");
         std::printf("separate runs: terrain window (cull + RenderTiles) / one vertex array: %.3f\n",
-                    tiles->second / floor->second);
+                    separate);
     }
-    if (reporter.m_turnsRatio <= 0.0) return 0;
-    std::printf("in turns: terrain window (cull + RenderTiles) / one vertex array: %.3f (limit 2)\n",
-                reporter.m_turnsRatio);
-    return reporter.m_turnsRatio <= 2.0 ? 0 : 1;
+    // Each run of the turns benchmark measures its own median ratio; the median of those runs is printed.
+    const double turns = runs.Median("BM_BothInTurns:ratio");
+    if (turns <= 0.0) return 0;
+    std::printf(
+        "in turns: terrain window (cull + RenderTiles) / one vertex array: %.3f (median of %zu runs, "
+        "limit 2)\n",
+        turns, runs.Count("BM_BothInTurns:ratio"));
+    return turns <= 2.0 ? 0 : 1;
 }

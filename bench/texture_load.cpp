@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "bench/gl_window.h"
 #include "client/engine/texture.h"
 #include "platform/paths.h"
@@ -150,36 +151,20 @@ void BM_ShdLoadWithUpload(benchmark::State& state) {
 }
 BENCHMARK(BM_ShdLoadWithUpload)->Unit(benchmark::kMillisecond);
 
-/// Keeps each benchmark's real time per iteration so the ratio can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     GetData();
-    RatioReporter reporter;
+    benchratio::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto plain = reporter.times.find("BM_PlainLibpngDecode");
-    const auto decode = reporter.times.find("BM_ShdLoadDecodeOnly");
-    const auto upload = reporter.times.find("BM_ShdLoadWithUpload");
-    if (plain != reporter.times.end() && decode != reporter.times.end()) {
-        const double ratio = decode->second / plain->second;
-        std::printf("decode-only load / plain libpng decode: %.3f (limit 1.2)\n", ratio);
-        if (upload != reporter.times.end())
-            std::printf("load with upload / plain libpng decode: %.3f\n", upload->second / plain->second);
-        benchmark::Shutdown();
-        return ratio <= 1.2 ? 0 : 1;
-    }
     benchmark::Shutdown();
-    return 0;
+    const benchratio::Runs& runs = benchratio::Recorded();
+    const double ratio = runs.Ratio("BM_ShdLoadDecodeOnly", "BM_PlainLibpngDecode");
+    if (ratio <= 0) return 0;
+    std::printf("decode-only load / plain libpng decode (medians of %zu runs): %.3f (limit 1.2)\n",
+                runs.Count("BM_ShdLoadDecodeOnly"), ratio);
+    const double upload = runs.Ratio("BM_ShdLoadWithUpload", "BM_PlainLibpngDecode");
+    if (upload > 0) std::printf("load with upload / plain libpng decode: %.3f\n", upload);
+    return ratio <= 1.2 ? 0 : 1;
 }

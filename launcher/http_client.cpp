@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <curlpp/Easy.hpp>
 #include <curlpp/Exception.hpp>
 #include <curlpp/Infos.hpp>
@@ -13,10 +15,13 @@
 #include <mutex>
 #include <system_error>
 
+#include "launcher/file_mode.h"
+
 namespace tellwyn {
 namespace {
 
 using ConnectTimeoutMs = curlpp::OptionTrait<long, CURLOPT_CONNECTTIMEOUT_MS>;
+using TimeoutMs = curlpp::OptionTrait<long, CURLOPT_TIMEOUT_MS>;
 using ProtocolsStr = curlpp::OptionTrait<std::string, CURLOPT_PROTOCOLS_STR>;
 
 // curl_global_init is not safe against a transfer running on another thread, and an update run may start
@@ -31,11 +36,13 @@ void ApplyLimits(curlpp::Easy& easy, const std::string& url, const HttpLimits& l
     easy.setOpt(curlpp::options::NoSignal(true));
     easy.setOpt(ProtocolsStr("http,https"));
     easy.setOpt(ConnectTimeoutMs(static_cast<long>(limits.connectTimeout.count())));
-    // Less than one byte a second over the stall time ends the transfer, so a silent server cannot hold
-    // the update thread.
-    easy.setOpt(curlpp::options::LowSpeedLimit(1));
+    // A silent or trickling server cannot hold the update thread: too slow over the whole window ends the
+    // transfer.
+    easy.setOpt(curlpp::options::LowSpeedLimit(
+        static_cast<long>(std::clamp<uint64_t>(limits.lowSpeedBytesPerSecond, 1, LONG_MAX))));
     easy.setOpt(
         curlpp::options::LowSpeedTime(static_cast<long>(std::max<int64_t>(1, limits.stallTimeout.count()))));
+    if (limits.deadline.count() > 0) easy.setOpt(TimeoutMs(static_cast<long>(limits.deadline.count())));
     easy.setOpt(curlpp::options::MaxFileSizeLarge(static_cast<curl_off_t>(limits.maxBytes)));
     easy.setOpt(curlpp::options::SslVerifyPeer(true));
     easy.setOpt(curlpp::options::SslVerifyHost(2L));
@@ -93,7 +100,9 @@ public:
             return;
         }
         m_path = pattern;
-        ::fchmod(m_fd, 0644);
+        // The download takes the place of the target: it keeps its permissions (a program stays
+        // executable).
+        ::fchmod(m_fd, ModeForReplacement(std::nullopt, RegularFileMode(target), ProcessUmask()));
     }
     ~TempFile() {
         Close();

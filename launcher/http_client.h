@@ -8,13 +8,17 @@
 
 namespace tellwyn {
 
-/// Bounds of one HTTP transfer. A server that connects and then goes silent is dropped after the stall
-/// timeout, one that never connects after the connect timeout; a body above maxBytes aborts the transfer.
+/// Bounds of one HTTP transfer. A server that connects and then sends less than lowSpeedBytesPerSecond on
+/// average over the stall window (silent or trickling) is dropped, one that never connects after the
+/// connect timeout; a body above maxBytes aborts the transfer, and a transfer still running at the deadline
+/// (zero: none) is ended.
 struct HttpLimits {
     std::chrono::milliseconds connectTimeout{15000};
     std::chrono::seconds stallTimeout{30};
     uint64_t maxBytes = 64ull << 20;
     bool verbose = false;
+    uint64_t lowSpeedBytesPerSecond = 1024;
+    std::chrono::milliseconds deadline{0};
 };
 
 struct HttpResult {

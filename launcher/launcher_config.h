@@ -28,7 +28,10 @@ struct LauncherSettings {
     std::string selfUpdaterName = "lupd";
     std::string nextLauncherName = "@tellwyn";
 
-    HttpLimits listLimits{std::chrono::milliseconds(15000), std::chrono::seconds(30), 16ull << 20};
+    /// The update list and the folder listings are small: they also have an overall deadline.
+    HttpLimits listLimits{
+        std::chrono::milliseconds(15000), std::chrono::seconds(30), 16ull << 20, false, 1024,
+        std::chrono::milliseconds(120000)};
     HttpLimits patchLimits{std::chrono::milliseconds(15000), std::chrono::seconds(30), 4ull << 30};
     HttpLimits fileLimits{std::chrono::milliseconds(15000), std::chrono::seconds(30), 2ull << 30};
     PatchLimits patch;

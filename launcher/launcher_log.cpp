@@ -1,8 +1,32 @@
 #include "launcher/launcher_log.h"
 
 #include <cstdarg>
+#include <vector>
 
 namespace tellwyn {
+
+std::string RedactUrls(std::string_view text) {
+    std::string out;
+    size_t done = 0;
+    for (size_t scheme = text.find("://"); scheme != std::string_view::npos;
+         scheme = text.find("://", scheme + 3)) {
+        const size_t authority = scheme + 3;
+        if (authority < done) continue;
+        // The authority ends at the path, query, fragment or the end of the word.
+        size_t end = authority;
+        while (end < text.size() && text[end] != '/' && text[end] != '?' && text[end] != '#' &&
+               text[end] != ' ' && text[end] != '\t' && text[end] != '\r' && text[end] != '\n' &&
+               text[end] != '"' && text[end] != '\'')
+            ++end;
+        const size_t at = text.substr(authority, end - authority).rfind('@');
+        if (at == std::string_view::npos) continue;
+        out.append(text.substr(done, authority - done)).append("***");
+        done = authority + at;
+        scheme = done;
+    }
+    out.append(text.substr(done));
+    return out;
+}
 
 CLauncherLog::~CLauncherLog() {
     Close();
@@ -31,15 +55,25 @@ void CLauncherLog::Write(const char* format, ...) {
     if (!m_file) return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(m_file, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int size = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
+    if (size > 0) {
+        std::vector<char> text(static_cast<size_t>(size) + 1);
+        std::vsnprintf(text.data(), text.size(), format, again);
+        const std::string clean = RedactUrls(std::string_view(text.data(), static_cast<size_t>(size)));
+        std::fwrite(clean.data(), 1, clean.size(), m_file);
+    }
+    va_end(again);
     std::fflush(m_file);
 }
 
 void CLauncherLog::WriteText(std::string_view text) {
     std::lock_guard lock(m_lock);
     if (!m_file) return;
-    std::fwrite(text.data(), 1, text.size(), m_file);
+    const std::string clean = RedactUrls(text);
+    std::fwrite(clean.data(), 1, clean.size(), m_file);
     std::fflush(m_file);
 }
 

@@ -3,12 +3,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace tellwyn {
 
+/// The text with the user part (name and password) of every URL in it replaced by "***".
+std::string RedactUrls(std::string_view text);
+
 /// The launcher's text log: one file per update run, replaced by the next run. Lines begin with a bracketed
-/// operation tag. When the file cannot be opened every write is skipped.
+/// operation tag. When the file cannot be opened every write is skipped. URLs are written without
+/// their user part, so credentials in the update address never reach the file.
 class CLauncherLog {
 public:
     CLauncherLog() = default;

@@ -32,6 +32,28 @@ void MovePath(const fs::path& source, const fs::path& destination, std::error_co
     if (!ec) fs::remove_all(source, ec);
 }
 
+// Two paths of an order never come near this; a longer line is skipped without being held whole.
+constexpr size_t kMaxMoveLineBytes = 8192;
+constexpr size_t kExcerptBytes = 80;
+
+// Reads one line into `line`, keeping at most kMaxMoveLineBytes of it; `length` is the whole line's.
+bool ReadBoundedLine(std::istream& in, std::string& line, size_t& length) {
+    line.clear();
+    length = 0;
+    std::streambuf* buffer = in.rdbuf();
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) return length > 0;
+        if (c == '\n') return true;
+        if (length++ < kMaxMoveLineBytes) line.push_back(static_cast<char>(c));
+    }
+}
+
+std::string Excerpt(const std::string& line, size_t length) {
+    if (length <= kExcerptBytes) return line;
+    return line.substr(0, kExcerptBytes) + "... (" + std::to_string(length) + " bytes)";
+}
+
 }  // namespace
 
 bool ParseMoveLine(const std::string& line, std::string& source, std::string& destination) {
@@ -43,25 +65,34 @@ bool ParseMoveLine(const std::string& line, std::string& source, std::string& de
 }
 
 bool ApplyMoveInstructions(const fs::path& file, const fs::path& installDir, CLauncherLog* log) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::cerr << "Failed to open instruction file: " << file << "\n";
         return false;
     }
     std::string line;
-    while (std::getline(in, line)) {
+    size_t length = 0;
+    while (ReadBoundedLine(in, line, length)) {
+        if (length > kMaxMoveLineBytes) {
+            std::cerr << "Line too long, skipped: " << Excerpt(line, length) << "\n";
+            if (log)
+                log->Write("[ApplyMoveInstructions] Line too long, skipped: %s\n",
+                           Excerpt(line, length).c_str());
+            continue;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line.front() == '#') continue;
         std::string first, second;
         if (!ParseMoveLine(line, first, second)) {
-            std::cerr << "Failed to parse line: " << line << "\n";
+            std::cerr << "Failed to parse line: " << Excerpt(line, line.size()) << "\n";
             continue;
         }
         const auto source = OrderPath(installDir, first);
         const auto destination = OrderPath(installDir, second);
         if (!source || !destination) {
-            std::cerr << "Refused move order outside the launcher folder: " << line << "\n";
-            if (log) log->Write("[ApplyMoveInstructions] Refused %s\n", line.c_str());
+            std::cerr << "Refused move order outside the launcher folder: " << Excerpt(line, line.size())
+                      << "\n";
+            if (log) log->Write("[ApplyMoveInstructions] Refused %s\n", Excerpt(line, line.size()).c_str());
             continue;
         }
         const fs::path parent = destination->parent_path();

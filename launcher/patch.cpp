@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -14,7 +15,10 @@
 #include <numeric>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "launcher/file_mode.h"
 #include "launcher/launcher_log.h"
 #include "launcher/zip_directory.h"
 #include "platform/cp949.h"
@@ -55,12 +59,12 @@ std::string EntryName(const ZipEntryInfo& info) {
 // The unpacked bytes of one entry in a temporary file beside the target; removed unless committed.
 class EntryFile {
 public:
-    explicit EntryFile(const fs::path& target) {
+    EntryFile(const fs::path& target, mode_t mode) {
         std::string pattern = (target.parent_path() / (".tellwyn-XXXXXX")).string();
         m_fd = mkostemp(pattern.data(), O_CLOEXEC);
         if (m_fd >= 0) {
             m_path = pattern;
-            ::fchmod(m_fd, 0644);
+            ::fchmod(m_fd, mode);
         }
     }
     ~EntryFile() {
@@ -97,7 +101,7 @@ private:
     fs::path m_path;
 };
 
-enum class Unpack { Ok, CannotCreate, WriteFailed, ReadFailed, TooLarge };
+enum class Unpack { Ok, CannotCreate, WriteFailed, ReadFailed, TooLarge, PastDeclaredSize };
 
 struct UnpackResult {
     Unpack status = Unpack::Ok;
@@ -105,7 +109,8 @@ struct UnpackResult {
     std::string error;
 };
 
-UnpackResult UnpackEntry(archive* a, EntryFile& out, const PatchLimits& limits, uint64_t& total) {
+UnpackResult UnpackEntry(archive* a, EntryFile& out, uint64_t declared, const PatchLimits& limits,
+                         uint64_t& total) {
     UnpackResult r;
     uLong crc = crc32(0L, Z_NULL, 0);
     uint64_t written = 0;
@@ -122,6 +127,11 @@ UnpackResult UnpackEntry(archive* a, EntryFile& out, const PatchLimits& limits, 
         }
         if (size > limits.maxEntryBytes - written || size > limits.maxTotalBytes - total) {
             r.status = Unpack::TooLarge;
+            break;
+        }
+        // The free-space check trusted the declared size; a compressed bomb may not pass it.
+        if (size > declared - written) {
+            r.status = Unpack::PastDeclaredSize;
             break;
         }
         if (!out.Write(block, size)) {
@@ -141,6 +151,29 @@ UnpackResult UnpackEntry(archive* a, EntryFile& out, const PatchLimits& limits, 
     }
     r.crc = static_cast<uint32_t>(crc);
     return r;
+}
+
+std::optional<uint64_t> FreeSpaceOf(const fs::path& folder) {
+    struct statvfs st {};
+    if (::statvfs(folder.empty() ? "." : folder.c_str(), &st) != 0) return std::nullopt;
+    return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+}
+
+// Refuses a patch whose entries, as declared, would not fit in the install folder's file system.
+bool HasRoomFor(const std::vector<ZipEntryInfo>& directory, const PatchContext& context, CLauncherLog& log) {
+    uint64_t declared = 0;
+    for (const ZipEntryInfo& info : directory) {
+        if (info.IsDirectory()) continue;
+        declared = info.size > UINT64_MAX - declared ? UINT64_MAX : declared + info.size;
+    }
+    const std::optional<uint64_t> free =
+        context.freeSpace ? context.freeSpace(context.installDir) : FreeSpaceOf(context.installDir);
+    if (!free) return true;  // nothing to go by; the per-entry caps still hold
+    const uint64_t margin = context.limits.freeSpaceMargin;
+    if (declared <= *free && *free - declared >= margin) return true;
+    log.Write("[ExtractPatch] Not enough free space: the patch unpacks to %llu bytes, %llu bytes are free\n",
+              static_cast<unsigned long long>(declared), static_cast<unsigned long long>(*free));
+    return false;
 }
 
 bool FailDirectory(CLauncherLog& log, const std::string& name) {
@@ -171,8 +204,21 @@ bool CreateDirectory(const fs::path& path) {
             MB_OK);
         return false;
     }
+    // The levels about to be created go into the path module's cached listings one by one; dropping the
+    // whole cache per folder made extraction slow down with every folder.
+    std::vector<fs::path> missing;
+    fs::path level = path.lexically_normal();
+    if (!level.has_filename() && level.has_relative_path()) level = level.parent_path();
+    for (struct stat st{}; !level.empty() && ::lstat(level.c_str(), &st) != 0; level = level.parent_path()) {
+        missing.push_back(level);
+        if (level == level.parent_path()) break;
+    }
     fs::create_directories(path, ec);
-    platform::paths::InvalidateListings();
+    if (ec) {
+        platform::paths::InvalidateListings();
+    } else {
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) platform::paths::NoteCreated(*it, true);
+    }
     if (ec) {
         platform::ShowMessageBox("[CreateDirectory] Error: " + ec.message(), "Fatal Error", MB_OK);
         if (ec == std::errc::permission_denied)
@@ -215,6 +261,8 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
         return directory[a].localHeaderOffset < directory[b].localHeaderOffset;
     });
 
+    if (!HasRoomFor(directory, context, log)) return false;
+
     ArchivePtr reader(archive_read_new());
     archive_read_support_format_zip_seekable(reader.get());
     if (archive_read_open_filename(reader.get(), archivePath.c_str(), 1 << 17) != ARCHIVE_OK) {
@@ -223,8 +271,14 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
         return false;
     }
 
+    const mode_t umask = ProcessUmask();
+    std::vector<std::string> programs;
+    for (const std::string& program : context.programNames) {
+        if (auto clean = platform::paths::ConfineName(program)) programs.push_back(FoldCase(*clean));
+    }
     uint64_t total = 0;
     std::unordered_map<std::string, fs::path> created;
+    std::unordered_set<std::string> readyFolders;
     // New files are not added to the path module's folder listings one by one (that would read a folder
     // once per file); they are forgotten once, whichever way the extraction ends.
     struct ForgetListings {
@@ -275,7 +329,14 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
         const auto earlier = created.find(folded);
         const fs::path target =
             earlier != created.end() ? earlier->second : platform::paths::Resolve(context.installDir, *clean);
-        if (!platform::paths::IsFreeOfLinks(context.installDir, target)) {
+        // Folders already checked in this run (inside the install folder, no link on the way, a writable
+        // folder) are not walked again for every file they receive: only the entry itself is looked at.
+        const fs::path parent = target.parent_path();
+        const bool parentReady = !isDirectory && readyFolders.count(parent.native()) != 0;
+        struct stat replaced {};
+        const bool existed = ::lstat(target.c_str(), &replaced) == 0;
+        if (parentReady ? existed && S_ISLNK(replaced.st_mode)
+                        : !platform::paths::IsFreeOfLinks(context.installDir, target)) {
             log.Write("[ExtractPatch] Refused %s: through a link\n", name.c_str());
             continue;
         }
@@ -285,26 +346,38 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
             continue;
         }
 
-        const fs::path parent = target.parent_path();
-        std::error_code ec;
-        if (!parent.empty() && !fs::is_directory(parent, ec) && !CreateDirectory(parent))
-            return FailDirectory(log, name);
-        if (!CanOpenForWriting(target)) {
+        if (!parentReady) {
+            std::error_code ec;
+            if (!parent.empty() && !fs::is_directory(parent, ec) && !CreateDirectory(parent))
+                return FailDirectory(log, name);
+        }
+        const bool writable =
+            existed ? CanOpenForWriting(target)
+                    : parentReady || ::access(parent.empty() ? "." : parent.c_str(), W_OK | X_OK) == 0;
+        if (!writable) {
             platform::ShowMessageBox("[ExtractPatch] Fail! Can't access " + name +
                                          " for editing.\nAre you running in administrator mode?",
                                      "Fatal Error", MB_OK);
             return false;
         }
-        const bool existed = fs::exists(fs::symlink_status(target, ec));
-        EntryFile file(target);
+        if (!parentReady) readyFolders.insert(parent.native());
+        const std::optional<mode_t> replacedMode =
+            existed && S_ISREG(replaced.st_mode) ? std::optional<mode_t>(replaced.st_mode) : std::nullopt;
+        const bool program = std::find(programs.begin(), programs.end(), folded) != programs.end();
+        EntryFile file(target, ModeForReplacement(info.UnixMode(), replacedMode, umask, program));
         if (!file.Open()) {
             log.Write("[ExtractPatch] Cannot write beside %s (%s)\n", target.string().c_str(),
                       std::strerror(errno));
             return false;
         }
-        const UnpackResult unpacked = UnpackEntry(reader.get(), file, context.limits, total);
+        const UnpackResult unpacked = UnpackEntry(reader.get(), file, info.size, context.limits, total);
         if (unpacked.status == Unpack::TooLarge) {
             log.Write("[ExtractPatch] %s unpacks to more than the size cap\n", name.c_str());
+            return false;
+        }
+        if (unpacked.status == Unpack::PastDeclaredSize) {
+            log.Write("[ExtractPatch] %s unpacks past its declared size of %llu bytes\n", name.c_str(),
+                      static_cast<unsigned long long>(info.size));
             return false;
         }
         if (unpacked.status == Unpack::WriteFailed) {

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tellwyn {
 
@@ -12,17 +15,30 @@ class CLauncherLog;
 struct PatchLimits {
     uint64_t maxEntryBytes = 2ull << 30;
     uint64_t maxTotalBytes = 8ull << 30;
+    /// Kept free beyond the declared sizes of a patch's entries, for the log, the configuration and the
+    /// temporary file of the entry being replaced.
+    uint64_t freeSpaceMargin = 64ull << 20;
 };
+
+/// The bytes free to this user in the file system of a folder; nullopt when it cannot be told.
+using FreeSpaceProbe = std::function<std::optional<uint64_t>(const std::filesystem::path& folder)>;
 
 struct PatchContext {
     std::filesystem::path installDir;  ///< the launcher folder; nothing is written outside it
     PatchLimits limits;
     CLauncherLog* log = nullptr;
+    /// Test seam; empty asks the file system.
+    FreeSpaceProbe freeSpace;
+    /// Names (relative to the install folder, any case) of the programs a patch may deliver; such a file is
+    /// made executable when the archive records no permissions for it.
+    std::vector<std::string> programNames;
     /// Set when an entry named "movefile" has been extracted; stays set for the rest of the run.
     bool moveInstructions = false;
 };
 
-/// Writes every file and folder of the archive below the install folder. Each file is unpacked to a
+/// Writes every file and folder of the archive below the install folder. Nothing is written when the
+/// declared sizes of the entries with the margin exceed the free space; an entry that unpacks past its
+/// declared size fails. Each file is unpacked to a
 /// temporary file, its CRC-32 compared with the central directory's, and only then renamed into place.
 /// Names that would leave the folder, go through a link, or name a link or device are refused and logged;
 /// the rest goes on. False on the first entry that fails (the message box says which); entries handled

@@ -176,6 +176,8 @@ bool CUpdater::ApplyPatch(const PatchEntry& patch) {
     context.installDir = m_settings.installDir;
     context.limits = m_settings.patch;
     context.log = &m_log;
+    context.programNames = {m_settings.clientProgramName, m_settings.selfUpdaterName,
+                            m_settings.nextLauncherName};
     context.moveInstructions = m_bMoveInstructions;
     const bool extracted = ExtractPatch(*local, context);
     m_bMoveInstructions = context.moveInstructions;

@@ -104,6 +104,13 @@ bool ZipEntryInfo::IsSpecialFile() const {
     return !S_ISREG(mode) && !S_ISDIR(mode);
 }
 
+std::optional<uint32_t> ZipEntryInfo::UnixMode() const {
+    if ((versionMadeBy >> 8) != 3) return std::nullopt;
+    const uint32_t mode = externalAttributes >> 16;
+    if ((mode & 07777) == 0) return std::nullopt;
+    return mode;
+}
+
 bool ReadZipDirectory(const std::filesystem::path& archive, std::vector<ZipEntryInfo>& entries,
                       std::string& error) {
     entries.clear();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct ZipEntryInfo {
     bool IsDirectory() const;
     /// Made on a Unix system with a file type other than a regular file or a folder (links, devices).
     bool IsSpecialFile() const;
+    /// The Unix st_mode of an entry made on a Unix system that records one.
+    std::optional<uint32_t> UnixMode() const;
 };
 
 /// Reads the central directory (ZIP64 included). Every count, length and offset is checked against the

@@ -469,17 +469,63 @@ uint32_t CNetClientIO::GetQueuedCount() {
     return m_nQueued;
 }
 
-uint32_t CNetClientIO::TakeQueued(std::vector<uint8_t>& out) {
-    out.clear();
+size_t CNetClientIO::GetQueuedBytes() {
     std::lock_guard<std::mutex> queue(m_queueMutex);
-    out.swap(m_queue);
-    const uint32_t count = m_nQueued;
-    m_nQueued = 0;
+    return m_queue.size() - m_queueHead;
+}
+
+uint32_t CNetClientIO::TakeQueued(std::vector<uint8_t>& out, uint32_t maxMessages) {
+    bool wakeReader = false;
+    uint32_t count = 0;
+    {
+        std::lock_guard<std::mutex> queue(m_queueMutex);
+        count = TakeQueuedLocked(out, maxMessages, wakeReader);
+    }
+    if (wakeReader) Wake();
     return count;
+}
+
+uint32_t CNetClientIO::TakeQueuedLocked(std::vector<uint8_t>& out, uint32_t maxMessages, bool& wakeReader) {
+    out.clear();
+    uint32_t count = 0;
+    if (maxMessages >= m_nQueued && m_queueHead == 0) {
+        // All of it: swap instead of copying.
+        out.swap(m_queue);
+        count = m_nQueued;
+    } else {
+        size_t end = m_queueHead;
+        while (count < maxMessages && count < m_nQueued) {
+            const uint8_t* message = m_queue.data() + end;
+            end += static_cast<size_t>(message[2] | message[3] << 8);
+            ++count;
+        }
+        out.assign(m_queue.begin() + static_cast<std::ptrdiff_t>(m_queueHead),
+                   m_queue.begin() + static_cast<std::ptrdiff_t>(end));
+        m_queueHead = end;
+    }
+    m_nQueued -= count;
+    if (m_nQueued == 0) {
+        m_queue.clear();
+        m_queueHead = 0;
+    } else if (m_queueHead >= m_queue.size() / 2) {
+        // What was taken goes once it is the larger part, so the bytes moved stay in proportion.
+        m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(m_queueHead));
+        m_queueHead = 0;
+    }
+    wakeReader = m_bReadPaused && m_queue.size() - m_queueHead < kMaxQueuedBytes;
+    if (wakeReader) m_bReadPaused = false;
+    return count;
+}
+
+bool CNetClientIO::PauseReadingIfFullLocked() {
+    m_bReadPaused = m_queue.size() - m_queueHead >= kMaxQueuedBytes;
+    return m_bReadPaused;
 }
 
 void CNetClientIO::ClearQueue() {
     std::lock_guard<std::mutex> queue(m_queueMutex);
     m_queue.clear();
+    m_queueHead = 0;
     m_nQueued = 0;
+    m_bReadPaused = false;
 }

@@ -227,9 +227,14 @@ private:
 };
 
 /// CNetIO with the queue of complete received messages. Messages are kept back to back as they came
-/// off the wire (each one's header gives its length), so queueing is one copy of the message bytes.
+/// off the wire (each one's header gives its length), so queueing is one copy of the message bytes. The
+/// queue is bounded: once it holds kMaxQueuedBytes the receive thread stops reading until a dispatch pass
+/// has taken messages, so a flooding server is held back by TCP instead of growing the client's memory.
 class CNetClientIO : public CNetIO {
 public:
+    /// The receive thread reads no more while this much waits (one read may pass it by its size).
+    static constexpr size_t kMaxQueuedBytes = 1 << 20;
+
     CNetClientIO();
     ~CNetClientIO() override;
 
@@ -241,17 +246,25 @@ public:
 
     /// Number of complete messages waiting to be dispatched.
     uint32_t GetQueuedCount();
-    /// Takes the whole queue (messages back to back) and its count; the queue is then empty.
-    uint32_t TakeQueued(std::vector<uint8_t>& out);
+    /// Bytes of the messages waiting to be dispatched.
+    size_t GetQueuedBytes();
+    /// Takes the oldest messages (back to back), at most maxMessages of them, and returns their count.
+    uint32_t TakeQueued(std::vector<uint8_t>& out, uint32_t maxMessages = UINT32_MAX);
 
 protected:
     void ClearQueue();
     /// MakeCompletePacket with the queue mutex already held.
     void QueueCompletePacket();
+    /// TakeQueued with the queue mutex held; true when the receive thread waits for room and must be woken.
+    uint32_t TakeQueuedLocked(std::vector<uint8_t>& out, uint32_t maxMessages, bool& wakeReader);
+    /// With the queue mutex held: true when the queue is full; the receive thread then waits to be woken.
+    bool PauseReadingIfFullLocked();
 
     std::mutex m_queueMutex;
     std::condition_variable m_queueCv;
     std::vector<uint8_t> m_queue;
+    size_t m_queueHead = 0;  // bytes of m_queue already taken
     uint32_t m_nQueued = 0;
     int m_nQueueWaiters = 0;
+    bool m_bReadPaused = false;
 };

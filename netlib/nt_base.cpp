@@ -227,8 +227,15 @@ void CNTBaseClient::ReceiveLoop(int fd) {
             CDebug::AppendDebugMsg("여전히 Recv할 때 ERROR_OPERATION_ABORTED 에러가 발생한다.");
             return;
         }
-        pollfd fds[2] = {{fd, static_cast<short>(POLLIN | (IsSendBlocked() ? POLLOUT : 0)), 0},
-                         {GetWakeFd(), POLLIN, 0}};
+        // A full queue stops the reading (the server's sends then block in TCP) until a dispatch pass
+        // takes messages and wakes this thread.
+        bool full = false;
+        {
+            std::lock_guard<std::mutex> queue(m_queueMutex);
+            full = PauseReadingIfFullLocked();
+        }
+        const short events = static_cast<short>((full ? 0 : POLLIN) | (IsSendBlocked() ? POLLOUT : 0));
+        pollfd fds[2] = {{events != 0 ? fd : -1, events, 0}, {GetWakeFd(), POLLIN, 0}};
         if (calls.Poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
             CDebug::AppendDebugMsg("Recv error!!! WSAGetOverlappedResult() : error %d",
@@ -238,7 +245,7 @@ void CNTBaseClient::ReceiveLoop(int fd) {
         if (fds[1].revents & POLLIN) DrainWake();
         if (!IsConnected()) continue;
         if ((fds[0].revents & POLLOUT) && !RetryBlockedSend()) return;
-        if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) continue;
+        if (full || (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) continue;
 
         const ssize_t got = calls.Recv(fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
         if (got == 0) return;  // the server closed the connection
@@ -265,24 +272,24 @@ bool CNTBaseClient::IsDispatchingOnThisThread() const {
     return t_pDispatching == this;
 }
 
-bool CNTBaseClient::DispatchQueue(bool reportEnd) {
+bool CNTBaseClient::DispatchQueue(bool reportEnd, uint32_t maxMessages) {
     if (IsDispatchingOnThisThread()) return false;
     bool endNow = false;
     {
         ConnectionGuard guard(GetLock());
         DispatchMark mark(this);
         uint32_t count = 0;
+        bool wakeReader = false;
         {
             std::lock_guard<std::mutex> queue(m_queueMutex);
-            m_dispatchBatch.clear();
-            m_dispatchBatch.swap(m_queue);
-            count = m_nQueued;
-            m_nQueued = 0;
-            if (reportEnd && m_bEndPending) {
+            count = TakeQueuedLocked(m_dispatchBatch, maxMessages, wakeReader);
+            // The end is reported behind the last message received before it.
+            if (reportEnd && m_bEndPending && m_nQueued == 0) {
                 m_bEndPending = false;
                 endNow = true;
             }
         }
+        if (wakeReader) Wake();
         size_t offset = 0;
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* message = m_dispatchBatch.data() + offset;
@@ -304,7 +311,7 @@ bool CNTBaseClient::DispatchQueue(bool reportEnd) {
 }
 
 uint32_t CNTBaseClient::ProcessQueuedMessageFromServer() {
-    DispatchQueue(true);
+    DispatchQueue(true, kMaxMessagesPerPass);
     return 0;
 }
 
@@ -335,7 +342,7 @@ bool CNTBaseClient::WaitForReply(CNestedReply& reply, std::chrono::steady_clock:
         return false;
     }
     for (;;) {
-        DispatchQueue(false);
+        DispatchQueue(false, kMaxMessagesPerPass);
         if (reply.IsSet()) return true;
         std::unique_lock<std::mutex> queue(m_queueMutex);
         if (m_nQueued > 0) continue;
@@ -349,7 +356,7 @@ bool CNTBaseClient::WaitForReply(CNestedReply& reply, std::chrono::steady_clock:
         if (inTime && m_bReceiving) continue;
         // The deadline passed or the connection ended: what came before still counts.
         queue.unlock();
-        DispatchQueue(false);
+        DispatchQueue(false, UINT32_MAX);
         return reply.IsSet();
     }
 }

@@ -54,6 +54,9 @@ public:
     static constexpr uint32_t kKeepAlivePeriodMs = 5000;
     static constexpr uint32_t kConnectTimeoutMs = 10000;
     static constexpr size_t kServerAddrSize = 30;
+    /// A frame's dispatch pass handles at most this many messages, so a flood cannot keep a frame from
+    /// ending; the rest waits for the next frame (nothing is dropped).
+    static constexpr uint32_t kMaxMessagesPerPass = 1024;
 
     CNTBaseClient();
     ~CNTBaseClient() override;
@@ -83,8 +86,8 @@ public:
     bool RecvFromServer();
     static void RecvFromServer_Proc(CNTBaseClient* client);
 
-    /// Dispatches every queued message in arrival order on the calling thread, then reports a connection
-    /// end that came behind them. Returns 0.
+    /// Dispatches the queued messages in arrival order on the calling thread, at most kMaxMessagesPerPass
+    /// of them, then reports a connection end that came behind them once none is left. Returns 0.
     uint32_t ProcessQueuedMessageFromServer();
     /// The per-frame duty of the main thread in the states that do not dispatch: the queue is dispatched
     /// while the own-dispatch flag is raised, and a connection end is reported either way.
@@ -120,8 +123,9 @@ public:
     bool IsReceiving();
 
 protected:
-    /// One dispatch pass; false when a pass of this connection already runs on this thread.
-    bool DispatchQueue(bool reportEnd);
+    /// One dispatch pass of at most maxMessages; false when a pass of this connection already runs on this
+    /// thread.
+    bool DispatchQueue(bool reportEnd, uint32_t maxMessages);
     /// True when the calling thread is inside a dispatch pass of this connection.
     bool IsDispatchingOnThisThread() const;
 

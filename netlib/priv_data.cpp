@@ -210,8 +210,7 @@ void TPrivData::UpdateMaxInventorySlot() {
 }
 
 CNTPacket& operator>>(CNTPacket& p, TPrivData& r) {
+    // The step is kept as the server sent it; code that turns it into inventory pages bounds it there.
     NTReadFields(p, r);
-    // The inventory has four steps; a larger value from the server would reach past them.
-    r.SetMaxInventorySlot(r.m_nMaxInventorySlot);
     return p;
 }

@@ -42,12 +42,18 @@ void ForEachComponent(std::string_view slashed, Fn&& fn) {
 // One folder's entries by folded name; each list is sorted so the pick among case twins is stable.
 struct Listing {
     std::unordered_map<std::string, std::vector<std::string>> byFolded;
+
+    void Add(std::string_view name) {
+        std::vector<std::string>& names = byFolded[FoldName(name)];
+        const auto at = std::lower_bound(names.begin(), names.end(), name);
+        if (at == names.end() || *at != name) names.emplace(at, name);
+    }
 };
 
-std::shared_ptr<const Listing> ReadListing(const fs::path& dir) {
+std::unique_ptr<Listing> ReadListing(const fs::path& dir) {
     DIR* handle = opendir(dir.c_str());
     if (!handle) return nullptr;
-    auto listing = std::make_shared<Listing>();
+    auto listing = std::make_unique<Listing>();
     while (dirent* entry = readdir(handle)) {
         std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
@@ -58,22 +64,36 @@ std::shared_ptr<const Listing> ReadListing(const fs::path& dir) {
     return listing;
 }
 
+// Listings are only read and changed under the lock, so a folder created during a long extraction can be
+// added to its parent's listing in place instead of the whole cache being dropped.
 class ListingCache {
 public:
-    std::shared_ptr<const Listing> Get(const fs::path& dir) {
-        std::string key = Key(dir);
+    std::optional<std::string> Find(const fs::path& dir, std::string_view name) {
+        const std::string key = Key(dir);
+        const std::string folded = FoldName(name);
         {
             std::lock_guard lock(m_mutex);
             auto it = m_listings.find(key);
-            if (it != m_listings.end()) return it->second;
+            if (it != m_listings.end()) return Pick(*it->second, folded, name);
         }
         // Read outside the lock: a slow folder must not stall resolution on another thread.
-        auto listing = ReadListing(key);
-        if (!listing) return nullptr;
+        std::unique_ptr<Listing> listing = ReadListing(key);
+        if (!listing) return std::nullopt;
         std::lock_guard lock(m_mutex);
         if (m_listings.size() >= kMaxFolders) m_listings.clear();
-        m_listings[key] = listing;
-        return listing;
+        auto [it, inserted] = m_listings.try_emplace(key, std::move(listing));
+        return Pick(*it->second, folded, name);
+    }
+
+    void Added(const fs::path& path, bool emptyFolder) {
+        const fs::path normal = path.lexically_normal();
+        const std::string name = normal.filename().string();
+        if (name.empty() || name == "." || name == "..") return Clear();
+        std::lock_guard lock(m_mutex);
+        auto parent = m_listings.find(Key(normal.parent_path()));
+        if (parent != m_listings.end()) parent->second->Add(name);
+        if (emptyFolder && m_listings.size() < kMaxFolders)
+            m_listings.insert_or_assign(Key(normal), std::make_unique<Listing>());
     }
 
     void Forget(const fs::path& dir) {
@@ -89,6 +109,16 @@ public:
 private:
     static constexpr size_t kMaxFolders = 8192;
 
+    static std::optional<std::string> Pick(const Listing& listing, const std::string& folded,
+                                           std::string_view name) {
+        auto it = listing.byFolded.find(folded);
+        if (it == listing.byFolded.end()) return std::nullopt;
+        for (const std::string& candidate : it->second) {
+            if (candidate == name) return candidate;
+        }
+        return it->second.front();
+    }
+
     static std::string Key(const fs::path& dir) {
         std::string key = dir.empty() ? std::string(".") : dir.lexically_normal().string();
         while (key.size() > 1 && key.back() == '/') key.pop_back();
@@ -96,7 +126,7 @@ private:
     }
 
     std::mutex m_mutex;
-    std::unordered_map<std::string, std::shared_ptr<const Listing>> m_listings;
+    std::unordered_map<std::string, std::unique_ptr<Listing>> m_listings;
 };
 
 ListingCache& Cache() {
@@ -108,14 +138,7 @@ std::mutex g_rootMutex;
 fs::path g_dataRoot;
 
 std::optional<std::string> FindEntry(const fs::path& dir, std::string_view name) {
-    auto listing = Cache().Get(dir);
-    if (!listing) return std::nullopt;
-    auto it = listing->byFolded.find(FoldName(name));
-    if (it == listing->byFolded.end()) return std::nullopt;
-    for (const std::string& candidate : it->second) {
-        if (candidate == name) return candidate;
-    }
-    return it->second.front();
+    return Cache().Find(dir, name);
 }
 
 std::string EnvValue(const char* name) {
@@ -296,6 +319,10 @@ void InvalidateListing(const fs::path& dir) {
 
 void InvalidateListings() {
     Cache().Clear();
+}
+
+void NoteCreated(const fs::path& path, bool isFolder) {
+    Cache().Added(path, isFolder);
 }
 
 fs::path LocalAppDataDir() {

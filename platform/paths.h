@@ -50,6 +50,9 @@ std::optional<std::filesystem::path> ResolveForWriting(const std::filesystem::pa
 /// Resolution caches each folder's listing; forget one folder or all after files were created or renamed.
 void InvalidateListing(const std::filesystem::path& dir);
 void InvalidateListings();
+/// Adds a file or folder just created to the cached listing of its folder (a new folder is known to be
+/// empty), so creating many folders does not drop and reread every listing.
+void NoteCreated(const std::filesystem::path& path, bool isFolder);
 
 /// The folder Windows calls %LOCALAPPDATA%: $XDG_CONFIG_HOME, or ~/.config.
 std::filesystem::path LocalAppDataDir();

@@ -6,6 +6,8 @@
 namespace {
 
 constexpr size_t kAniKeyBytes = 28;
+// Far beyond any animation made for the game (minutes of keys at 30 frames a second).
+constexpr int32_t kMaxFrames = 1 << 20;
 
 void TraceLoadFailure(const std::string& path, const char* what, const CModelReader& reader) {
     GetModelHost().Trace(platform::FormatText("%s: %s (%s)", path, what, reader.Describe()));
@@ -25,7 +27,7 @@ bool CAni::Load(const std::string& path) {
         GetModelHost().Trace(platform::FormatText("%s: %d tracks of %d frames", path, tracks, frames));
         return false;
     }
-    if (!reader.Fits(int64_t{tracks} * frames, kAniKeyBytes)) {
+    if (!reader.FitsTable(tracks, frames, kAniKeyBytes, kMaxFrames) || frames > kMaxFrames) {
         TraceLoadFailure(path, "keys do not fit the file", reader);
         return false;
     }
@@ -108,9 +110,10 @@ bool CAniX::Load(const std::string& path) {
         TraceLoadFailure(path, "header cut short or name too long", reader);
         return false;
     }
-    // Keys (28 bytes each) and the parent table (4 bytes a bone) must both fit what is left.
+    // Keys (28 bytes each) and the parent table (4 bytes a bone) must both fit what is left; so must the
+    // frame count when there are no bones.
     const bool fits =
-        frames >= 0 && bones >= 0 && reader.Fits(int64_t{frames} * bones, 28) &&
+        frames >= 0 && bones >= 0 && reader.FitsTable(frames, bones, kAniKeyBytes, kMaxFrames) &&
         uint64_t{static_cast<uint32_t>(bones)} * 4 <=
             reader.Left() - uint64_t{static_cast<uint32_t>(frames)} * static_cast<uint32_t>(bones) * 28;
     if (!fits) {

@@ -18,6 +18,13 @@ namespace engine {
 
 namespace {
 
+// A float from the file turned into an integer as the x86 conversion does: a value outside the int32
+// range (or not a number) gives the "integer indefinite" 0x80000000 instead of undefined behaviour.
+int32_t TruncateToInt32(float v) {
+    if (!(v > -2147483904.0f && v < 2147483648.0f)) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 constexpr size_t kObjectFixedBytes = 56;
 constexpr size_t kTriggerMinBytes = 24;
 constexpr size_t kEffectMinBytes = 44;
@@ -261,7 +268,7 @@ bool CMapTileProp::ReadObjects(platform::BoundedReader& r) {
         }
         placed.push_back(&o);
         placedTiles.push_back(AttachTile(o.m_fX, o.m_fZ));
-        const int32_t amplitude = static_cast<int32_t>(o.m_fSwayAmplitude);
+        const int32_t amplitude = TruncateToInt32(o.m_fSwayAmplitude);
         if (o.m_fSwayAmplitude > 0.0f && amplitude > 0) {
             const bool negative = platform::GetGameRandom().Next() % 2 != 0;
             const int32_t offset = platform::GetGameRandom().Next() % amplitude;
@@ -356,8 +363,8 @@ bool CMapTileProp::ReadSoundAreas(platform::BoundedReader& r) {
 
 int32_t CMapTileProp::AttachTile(float x, float z) const {
     if (m_nCellSize <= 0) return -1;
-    const int64_t col = static_cast<int64_t>(static_cast<int32_t>(x)) / m_nCellSize;
-    const int64_t rowPart = static_cast<int64_t>(static_cast<int32_t>(z)) / m_nCellSize;
+    const int64_t col = static_cast<int64_t>(TruncateToInt32(x)) / m_nCellSize;
+    const int64_t rowPart = static_cast<int64_t>(TruncateToInt32(z)) / m_nCellSize;
     const int64_t tile = col - rowPart * m_nTilesPerRow;
     const int64_t tiles = static_cast<int64_t>(m_nTilesPerRow) * m_nTileRows;
     return tile >= 0 && tile < tiles ? static_cast<int32_t>(tile) : -1;

@@ -13,6 +13,8 @@ constexpr size_t kTriangleMin = 4 + 12 + 24 + 3 * 36;
 constexpr size_t kWeightListMin = 4;
 constexpr size_t kInfluenceBytes = 8;
 constexpr size_t kFaceMinNoColour = 4 + 12 + 36 + 12;
+// Far beyond any morph animation made for the game.
+constexpr int32_t kMaxFrames = 1 << 20;
 
 CTexture* FindTexture(const std::string& name) {
     CTextureBank* bank = GetModelHost().GetTextureBank();
@@ -118,7 +120,8 @@ bool CMeshX::Load(const std::string& path) {
             }
         }
     }
-    if (!reader.Fits(int64_t{frames} * vertices, 12)) return fail("frames do not fit the file");
+    // Frames of no vertices still cost a table row each: their count is bounded by the bytes left too.
+    if (!reader.FitsTable(frames, vertices, 12, kMaxFrames)) return fail("frames do not fit the file");
     std::vector<CFrameVertex> frameTable(static_cast<size_t>(frames));
     for (CFrameVertex& frame : frameTable) {
         frame.m_Positions.resize(static_cast<size_t>(vertices));

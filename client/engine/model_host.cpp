@@ -61,6 +61,16 @@ bool CModelReader::Name(std::string& out, size_t maxLength) {
     return true;
 }
 
+bool CModelReader::FitsTable(int64_t outer, int64_t inner, size_t elementSize, int64_t maxOuter) {
+    if (outer < 0 || inner < 0)
+        return m_Reader.Fail(platform::ReadError::NegativeLength,
+                             static_cast<uint64_t>(std::min(outer, inner)));
+    if (outer > maxOuter) return m_Reader.Fail(platform::ReadError::TooLong, static_cast<uint64_t>(outer));
+    if (!m_Reader.CheckCount(static_cast<uint64_t>(inner), elementSize, SIZE_MAX)) return false;
+    const uint64_t row = std::max<uint64_t>(1, static_cast<uint64_t>(inner) * elementSize);
+    return m_Reader.CheckCount(static_cast<uint64_t>(outer), row, SIZE_MAX);
+}
+
 bool CModelReader::Fits(int64_t count, size_t elementSize) {
     if (count < 0) return m_Reader.Fail(platform::ReadError::NegativeLength, static_cast<uint64_t>(count));
     return m_Reader.CheckCount(static_cast<uint64_t>(count), elementSize, SIZE_MAX);

@@ -45,6 +45,10 @@ public:
     /// True when count elements of at least elementSize bytes each can still follow; fails the reader
     /// otherwise (a negative count too).
     bool Fits(int64_t count, size_t elementSize);
+    /// A table of `outer` rows of `inner` elements of elementSize bytes: the whole must fit, each row counts
+    /// as at least one byte even when it is empty (its header still costs memory), and outer is at most
+    /// maxOuter. Fails the reader otherwise.
+    bool FitsTable(int64_t outer, int64_t inner, size_t elementSize, int64_t maxOuter);
 
     bool Ok() const { return m_Reader.Ok(); }
     size_t Left() const { return m_Reader.Left(); }

@@ -193,6 +193,33 @@ TEST_F(ClientFilesTest, UnreachableServerEndsTheCheckAsAFailure) {
     EXPECT_EQ(boxes.count(), 0u);
 }
 
+TEST_F(ClientFilesTest, CredentialsInTheUpdateAddressNeverReachTheLog) {
+    const std::string base = server.BaseUrl();
+    settings.baseUrl = "http://player:s3cret@" + base.substr(std::string("http://").size());
+    temp.Write("install/data/a.bin", "installed a");
+    const std::string a = "/ClientFiles/data/a.bin-" + platform::Md5::HexOf("server a") + ".gz";
+    server.Serve(a, "<html>404</html>", 404);
+    server.Serve("/ClientFiles/", ListingPage("/", {a}));
+    EXPECT_FALSE(Check());
+    log.Close();
+    const std::string text = temp.Read("Tellwyn.log");
+    EXPECT_NE(text.find("[DownloadFile] http://***@127.0.0.1:"), std::string::npos) << text;
+    EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+    EXPECT_EQ(text.find("player"), std::string::npos) << text;
+}
+
+TEST(RedactUrls, HidesTheUserPartOfEveryUrl) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://u:p@host/x", "http://***@host/x"},
+        {"get https://user@host:8080/a?b=c@d failed", "get https://***@host:8080/a?b=c@d failed"},
+        {"a ftp://x:y@h1/ b http://k:l@h2", "a ftp://***@h1/ b http://***@h2"},
+        {"http://host/path@elsewhere", "http://host/path@elsewhere"},
+        {"mail me@example.com or http://plain/", "mail me@example.com or http://plain/"},
+        {"no address", "no address"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(tellwyn::RedactUrls(in), out) << in;
+}
+
 TEST_F(ClientFilesTest, RootListingNotFoundChecksNothing) {
     EXPECT_TRUE(Check());
     EXPECT_EQ(server.Requests(), std::vector<std::string>{"/ClientFiles/"});

@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -65,6 +66,20 @@ TEST_F(DownloadTest, OnlyACheckedCompleteAnswerReplacesTheFile) {
     EXPECT_EQ(Names(), std::vector<std::string>{"data.bin"});
 }
 
+TEST_F(DownloadTest, ReplacedProgramStaysExecutable) {
+    server.Serve("/program", "new program");
+    const mode_t previous = ::umask(022);
+    fs::permissions(target, fs::perms(0755));
+    const auto r = tellwyn::DownloadToFile(server.BaseUrl() + "program", target, limits);
+    const fs::path fresh = temp.path() / "fresh.bin";
+    const auto created = tellwyn::DownloadToFile(server.BaseUrl() + "program", fresh, limits);
+    ::umask(previous);
+    ASSERT_EQ(r.status, DownloadStatus::Written);
+    ASSERT_EQ(created.status, DownloadStatus::Written);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0755));
+    EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0644));
+}
+
 TEST_F(DownloadTest, MissingFolderCannotBeCreated) {
     server.Serve("/ok", "x");
     const auto r = tellwyn::DownloadToFile(server.BaseUrl() + "ok", temp.path() / "no/such/file", limits);
@@ -83,6 +98,32 @@ TEST(HttpGet, SilentServerTimesOut) {
     EXPECT_FALSE(r.transferred);
     EXPECT_EQ(r.errorKind, "curlpp::RuntimeError");
     EXPECT_LT(elapsed, std::chrono::seconds(5));
+}
+
+TEST(HttpGet, TricklingServerFailsWithinTheWindow) {
+    struct Case {
+        const char* name;
+        size_t chunk;
+        std::chrono::milliseconds deadline;
+    };
+    // 10 bytes every 100 ms stays under the speed limit; 4 KiB every 100 ms passes it but never ends.
+    const Case cases[] = {{"below the speed limit", 10, std::chrono::milliseconds(0)},
+                          {"past the deadline", 4096, std::chrono::milliseconds(1500)}};
+    for (const Case& c : cases) {
+        launchertest::TrickleServer trickle(c.chunk, std::chrono::milliseconds(100));
+        tellwyn::HttpLimits limits;
+        limits.stallTimeout = std::chrono::seconds(1);
+        limits.lowSpeedBytesPerSecond = 1024;
+        limits.deadline = c.deadline;
+        limits.maxBytes = 1ull << 30;
+        std::string body;
+        const auto start = std::chrono::steady_clock::now();
+        const auto r = tellwyn::HttpGet(trickle.BaseUrl() + "update.html", body, limits);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(r.transferred) << c.name;
+        EXPECT_GT(body.size(), 0u) << c.name;
+        EXPECT_LT(elapsed, std::chrono::seconds(4)) << c.name;
+    }
 }
 
 TEST(HttpGet, RefusesOtherSchemes) {

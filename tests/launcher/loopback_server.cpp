@@ -118,6 +118,62 @@ std::string SilentServer::BaseUrl() const {
     return "http://127.0.0.1:" + std::to_string(m_port) + "/";
 }
 
+TrickleServer::TrickleServer(size_t chunk, std::chrono::milliseconds interval) {
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listen, 16) != 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot listen");
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this, chunk, interval] {
+        // A client still connected after this is hung up on, so a test of a missing guard fails instead of
+        // hanging.
+        constexpr auto kGiveUp = std::chrono::seconds(8);
+        std::vector<std::pair<int, std::chrono::steady_clock::time_point>> clients;
+        auto next = std::chrono::steady_clock::now();
+        const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n";
+        const std::string bytes(chunk, 't');
+        while (!m_stop.load()) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) {
+                const int fd = ::accept(m_listen, nullptr, nullptr);
+                if (fd >= 0) {
+                    char request[4096];
+                    ::recv(fd, request, sizeof request, 0);
+                    ::send(fd, header.data(), header.size(), MSG_NOSIGNAL);
+                    clients.emplace_back(fd, std::chrono::steady_clock::now());
+                }
+            }
+            if (std::chrono::steady_clock::now() < next) continue;
+            next += interval;
+            for (auto& [fd, since] : clients) {
+                if (fd < 0) continue;
+                ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (std::chrono::steady_clock::now() - since > kGiveUp) {
+                    ::close(fd);
+                    fd = -1;
+                }
+            }
+        }
+        for (auto& [fd, since] : clients)
+            if (fd >= 0) ::close(fd);
+    });
+}
+
+TrickleServer::~TrickleServer() {
+    m_stop.store(true);
+    m_thread.join();
+    ::close(m_listen);
+}
+
+std::string TrickleServer::BaseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/";
+}
+
 std::string ListingPage(const std::string& parent, const std::vector<std::string>& targets) {
     std::string page =
         "<html><head><title>127.0.0.1 - "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,6 +67,23 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::vector<int> m_accepted;
+    std::thread m_thread;
+};
+
+/// Answers every request with a 200 header announcing a large body, then sends `chunk` bytes every
+/// `interval`: a server that trickles.
+class TrickleServer {
+public:
+    TrickleServer(size_t chunk, std::chrono::milliseconds interval);
+    ~TrickleServer();
+    TrickleServer(const TrickleServer&) = delete;
+    TrickleServer& operator=(const TrickleServer&) = delete;
+    std::string BaseUrl() const;
+
+private:
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "launcher/launcher_log.h"
 #include "launcher/patch.h"
@@ -169,6 +170,42 @@ TEST_F(PatchTest, TotalAboveTheCapFails) {
     EXPECT_FALSE(fs::exists(install / "part3"));
 }
 
+TEST_F(PatchTest, PatchLargerThanTheFreeSpaceWritesNothing) {
+    context.freeSpace = [](const fs::path&) { return std::optional<uint64_t>(20ull << 20); };
+    context.limits.freeSpaceMargin = 4ull << 20;
+    ZipWriter zip;
+    zip.AddFile("first.txt", "small", ZipMethod::kStored);
+    ZipWriter::Options declared;
+    declared.sizeOverride = 1u << 30;  // a 1 GiB entry, as its headers say
+    zip.AddFile("bomb.bin", std::string(4096, '\0'), ZipMethod::kDeflate, declared);
+    EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_TRUE(InstalledNames().empty());
+    EXPECT_NE(LogText().find("Not enough free space: the patch unpacks to 1073741829 bytes, 20971520 bytes"),
+              std::string::npos);
+
+    // Room for the declared sizes and the margin: written.
+    ZipWriter fits;
+    fits.AddFile("data.bin", std::string(10 << 20, 'a'), ZipMethod::kDeflate);
+    EXPECT_TRUE(tellwyn::ExtractPatch(WriteArchive(fits, "fits.zip"), context));
+    ZipWriter tight;
+    tight.AddFile("data.bin", std::string(17 << 20, 'b'),
+                  ZipMethod::kDeflate);  // leaves less than the margin
+    EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(tight, "tight.zip"), context));
+    EXPECT_EQ(Installed("data.bin"), std::string(10 << 20, 'a'));
+}
+
+TEST_F(PatchTest, EntryUnpackingPastItsDeclaredSizeStops) {
+    temp.Write("install/bomb.bin", "old contents");
+    ZipWriter zip;
+    ZipWriter::Options understated;
+    understated.sizeOverride = 1024;
+    zip.AddFile("bomb.bin", std::string(8 << 20, '\0'), ZipMethod::kDeflate, understated);
+    EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_EQ(Installed("bomb.bin"), "old contents");
+    EXPECT_EQ(InstalledNames(), std::vector<std::string>{"bomb.bin"});
+    EXPECT_NE(LogText().find("bomb.bin unpacks past its declared size of 1024 bytes"), std::string::npos);
+}
+
 TEST_F(PatchTest, WhatIsNotAnArchiveFails) {
     const std::vector<std::string> bodies = {
         "<html><body>404 - File or directory not found.</body></html>", "",
@@ -263,6 +300,62 @@ TEST_F(PatchTest, DirectoryEntryOverAFileFails) {
     EXPECT_EQ(texts[1], "[ExtractPatch] Could not create directory maps/!\n");
 }
 
+// The mask in force while a test writes files; the previous one is put back.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+mode_t PermissionsOf(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST_F(PatchTest, FilesKeepTheirPermissionsFromTheArchiveOrTheFileTheyReplace) {
+    const ScopedUmask mask(022);
+    temp.Write("install/corvane", "old client");
+    fs::permissions(install / "corvane", fs::perms(0755));
+    temp.Write("install/data/plain.txt", "old");
+    fs::permissions(install / "data/plain.txt", fs::perms(0600));
+    temp.Write("install/tool", "old tool");
+    fs::permissions(install / "tool", fs::perms(0755));
+    context.programNames = {"corvane", "lupd", "@tellwyn"};
+
+    struct Case {
+        const char* name;
+        std::optional<uint32_t> unixMode;  // none: made on Windows
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"corvane", std::nullopt, 0755},       // replaced program, archive without permissions
+        {"bin/run.sh", S_IFREG | 0755, 0755},  // new program from a Unix archive
+        {"bin/wide", S_IFREG | 0777, 0755},    // never wider than the umask
+        {"bin/setid", S_IFREG | 06755, 0755},  // set-id bits dropped
+        {"bin/private", S_IFREG | 0600, 0600},
+        {"data/plain.txt", std::nullopt, 0600},  // keeps the replaced file's bits
+        {"data/new.txt", std::nullopt, 0644},    // nothing to go by
+        {"tool", S_IFREG | 0644, 0755},          // a replaced program stays executable
+        {"lupd", std::nullopt, 0755},            // the self-updater a patch ships
+        {"@Tellwyn", std::nullopt, 0755},
+    };
+    ZipWriter zip;
+    for (const Case& c : cases) {
+        ZipWriter::Options options;
+        options.unixMode = c.unixMode;
+        zip.AddFile(c.name, std::string("new ") + c.name, ZipMethod::kDeflate, options);
+    }
+    ASSERT_TRUE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    for (const Case& c : cases) {
+        EXPECT_EQ(Installed(c.name), std::string("new ") + c.name);
+        EXPECT_EQ(PermissionsOf(install / c.name), c.expected) << c.name;
+    }
+}
+
 struct MoveLineCase {
     std::string line;
     bool ok;
@@ -308,6 +401,21 @@ TEST_F(PatchTest, MoveInstructionsRenameInsideTheFolderAndDeleteTheFile) {
     EXPECT_FALSE(fs::exists(temp.path() / "escaped.txt"));
     EXPECT_FALSE(fs::exists(instructions));
     EXPECT_NE(LogText().find("Refused keep.txt ../escaped.txt"), std::string::npos);
+}
+
+TEST_F(PatchTest, OverlongMoveLineIsSkippedAndLoggedCut) {
+    temp.Write("install/a.txt", "A");
+    const std::string huge = std::string(16 << 20, 'x') + " y";
+    const fs::path instructions =
+        temp.Write("install/movefile", "# orders\r\n" + huge + "\r\na.txt b.txt\r\n" + huge);
+    EXPECT_TRUE(tellwyn::ApplyMoveInstructions(instructions, install, &log));
+    EXPECT_EQ(Installed("b.txt"), "A");  // the order after the long line is carried out
+    EXPECT_FALSE(fs::exists(instructions));
+    const std::string text = LogText();
+    EXPECT_LT(text.size(), 1024u);
+    EXPECT_NE(text.find("Line too long, skipped: " + std::string(80, 'x') + "... (16777219 bytes)"),
+              std::string::npos);
+    EXPECT_NE(text.find("(16777218 bytes)"), std::string::npos);  // the last line has no line end
 }
 
 TEST_F(PatchTest, MissingInstructionFileIsReported) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <filesystem>
@@ -247,6 +249,24 @@ TEST_F(EndToEndTest, SelfUpdaterStartsAfterASuccessfulRun) {
     EXPECT_TRUE(starts[0].args.empty());
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_EQ(status.Get(), "Running launcher self update.");
+}
+
+TEST_F(EndToEndTest, ProgramsAPatchShipsCanRun) {
+    const mode_t previous = ::umask(022);
+    ZipWriter programs;
+    ZipWriter::Options unix;
+    unix.unixMode = S_IFREG | 0755;
+    programs.AddFile("corvane", "new client", ZipMethod::kDeflate, unix);
+    programs.AddFile("lupd", "self-updater", ZipMethod::kDeflate);  // made on Windows: no permissions
+    programs.AddFile("@tellwyn", "next launcher", ZipMethod::kStored);
+    server.Serve("/patches/b.zip", programs.Finish());
+    testsupport::RecordingProcessSpawner spawner;
+    Run();
+    ::umask(previous);
+    EXPECT_EQ(ConfigCVer(), 1302);
+    for (const char* name : {"corvane", "lupd", "@tellwyn"})
+        EXPECT_EQ(::access((settings.installDir / name).c_str(), X_OK), 0) << name;
+    EXPECT_EQ(spawner.starts().size(), 1u);
 }
 
 TEST_F(EndToEndTest, SelfUpdaterNeedsBothFiles) {

@@ -96,7 +96,7 @@ void ZipWriter::AddFile(const std::string& name, const std::string& data, ZipMet
     if (options.utf8Name) e.flags |= 0x0800;
     e.crc = options.crcOverride.value_or(static_cast<uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()))));
-    e.size = static_cast<uint32_t>(data.size());
+    e.size = options.sizeOverride.value_or(static_cast<uint32_t>(data.size()));
     if (options.unixMode) {
         e.madeBy = 0x031E;
         e.externalAttributes = *options.unixMode << 16;

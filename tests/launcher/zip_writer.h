@@ -10,8 +10,9 @@ namespace launchertest {
 enum class ZipMethod : uint16_t { kStored = 0, kDeflate = 8, kBzip2 = 12, kLzma = 14 };
 
 struct ZipEntryOptions {
-    std::optional<uint32_t> crcOverride;  ///< stored in both headers instead of the real CRC
-    std::optional<uint32_t> unixMode;     ///< made on Unix with this st_mode
+    std::optional<uint32_t> crcOverride;   ///< stored in both headers instead of the real CRC
+    std::optional<uint32_t> unixMode;      ///< made on Unix with this st_mode
+    std::optional<uint32_t> sizeOverride;  ///< declared unpacked size in both headers instead of the real one
     bool utf8Name = false;
 };
 

@@ -5,7 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -331,6 +334,94 @@ TEST(NTBaseDispatch, OwnDispatchFlagMakesTheFrameDispatchOnTheMainThread) {
     server.CloseClient();
     ASSERT_TRUE(WaitFor([&] { return !client.IsReceiving(); }));
     client.DispatchForFrame();
+    EXPECT_EQ(client.EndGameCount(), 1);
+}
+
+TEST(NTBaseDispatch, FloodingServerIsHeldBackAndEveryFrameEnds) {
+    TestServer server;
+    RecordingClient client;
+    client.SetDispatchInRecvThread(true);
+    ASSERT_TRUE(client.ConnectTo(server.GetPort()));
+    ASSERT_TRUE(server.WaitForClient(5s));
+    // 24 MiB of 4 KiB messages, each numbered: far more than the queue, the socket buffers and a frame hold.
+    constexpr uint32_t kMessages = 6144;
+    // The bound, passed by at most one read (64 KiB) and the message it completes (16 KiB at most).
+    constexpr size_t kQueueBound = CNetClientIO::kMaxQueuedBytes + (64 + 16) * 1024;
+    std::atomic<uint32_t> pushed{0};
+    std::thread flood([&] {
+        for (uint32_t i = 0; i < kMessages; ++i) {
+            const CNTPacket message = BuildMessage(12002, [&](CNTPacket& p) {
+                p << i;
+                for (int k = 0; k < 1020; ++k) p << uint32_t{0x5a5a5a5a};
+            });
+            if (!server.Push(message)) return;
+            pushed.store(i + 1);
+        }
+    });
+
+    // Nobody dispatches: the receive thread stops at the bound and the server's sends block.
+    uint32_t before = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const uint32_t now = pushed.load();
+        const bool still = now == before && now > 0;
+        before = now;
+        if (!still) std::this_thread::sleep_for(50ms);
+        return still;
+    }));
+    EXPECT_LT(pushed.load(), kMessages);
+    EXPECT_LE(client.GetQueuedBytes(), kQueueBound);
+
+    // Each frame handles a bounded share; over the frames everything arrives, in order, once.
+    size_t peakBytes = 0;
+    size_t handled = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (handled < kMessages && std::chrono::steady_clock::now() < deadline) {
+        peakBytes = std::max(peakBytes, client.GetQueuedBytes());
+        client.DispatchForFrame();
+        const size_t now = client.Types().size();
+        ASSERT_LE(now - handled, CNTBaseClient::kMaxMessagesPerPass);
+        handled = now;
+        if (client.GetQueuedCount() == 0) std::this_thread::sleep_for(1ms);
+    }
+    flood.join();
+    EXPECT_LE(peakBytes, kQueueBound);
+    const auto events = client.Events();
+    ASSERT_EQ(events.size(), kMessages);
+    for (uint32_t i = 0; i < kMessages; ++i) {
+        CNTPacket p;
+        std::memcpy(p.GetBuf(), events[i].bytes.data(), events[i].bytes.size());
+        p.SetBufSize(static_cast<uint16_t>(events[i].bytes.size()));
+        p.SetBufPoint(4);
+        uint32_t number = 0;
+        p >> number;
+        ASSERT_EQ(number, i);
+    }
+}
+
+TEST(NTBaseDispatch, AFramePassIsBoundedAndTheEndComesAfterTheBacklog) {
+    TestServer server;
+    RecordingClient client;
+    ASSERT_TRUE(client.ConnectTo(server.GetPort()));
+    ASSERT_TRUE(server.WaitForClient(5s));
+    constexpr uint32_t kMessages = 3 * CNTBaseClient::kMaxMessagesPerPass + 5;
+    std::vector<uint8_t> backlog;
+    for (uint32_t i = 0; i < kMessages; ++i) {
+        const CNTPacket chat = Chat(i);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(chat.GetBuf());
+        backlog.insert(backlog.end(), bytes, bytes + chat.GetBufSize());
+    }
+    ASSERT_TRUE(server.PushBytes(backlog));
+    ASSERT_TRUE(WaitFor([&] { return client.GetQueuedCount() == kMessages; }));
+    client.ProcessQueuedMessageFromServer();
+    EXPECT_EQ(client.Types().size(), CNTBaseClient::kMaxMessagesPerPass);
+    server.CloseClient();
+    ASSERT_TRUE(WaitFor([&] { return !client.IsReceiving(); }));
+    // The connection has ended, but the messages before the end are still handled first.
+    while (client.GetQueuedCount() > 0) {
+        EXPECT_EQ(client.EndGameCount(), 0);
+        client.ProcessQueuedMessageFromServer();
+    }
+    EXPECT_EQ(client.Types().size(), kMessages);
     EXPECT_EQ(client.EndGameCount(), 1);
 }
 

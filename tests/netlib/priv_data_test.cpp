@@ -75,12 +75,12 @@ TEST(PrivData, GoldenDecodeOfOneHundredBytes) {
     EXPECT_EQ(d.GetAtkIncreaseRatio(), 1.5f);
 }
 
-TEST(PrivData, WireInventoryStepIsLimitedToFour) {
-    for (std::int16_t wire : {9, 4, 5, 32767}) {
+TEST(PrivData, WireInventoryStepIsKeptAsSentAndTheSetterLimitsIt) {
+    for (std::int16_t wire : {9, 4, 5, 32767, -1}) {
         CNTPacket p = PrivWire(wire).Packet();
         TPrivData d;
         p >> d;
-        EXPECT_EQ(d.GetMaxInventorySlot(), 4) << wire;
+        EXPECT_EQ(d.GetMaxInventorySlot(), wire);
     }
     TPrivData d;
     d.SetMaxInventorySlot(9);

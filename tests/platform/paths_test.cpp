@@ -135,6 +135,26 @@ TEST_F(ResolveTest, ListingsAreCachedUntilInvalidated) {
     EXPECT_EQ(paths::Resolve(m_dir.path(), "maps/b.MAP"), Under("Maps/B.map"));
 }
 
+TEST_F(ResolveTest, CreatedFoldersJoinTheCachedListingsOthersStay) {
+    m_dir.Write("Maps/a.map", "x");
+    EXPECT_EQ(paths::Resolve(m_dir.path(), "maps/A.MAP"), Under("Maps/a.map"));
+    fs::create_directories(Under("Maps/New Zone/Deep"));
+    paths::NoteCreated(Under("Maps/New Zone"), true);
+    paths::NoteCreated(Under("Maps/New Zone/Deep"), true);
+    // A file renamed behind the cache's back stays unknown: the other listings were not dropped.
+    fs::rename(Under("Maps/a.map"), Under("Maps/C.map"));
+
+    EXPECT_EQ(paths::Resolve(m_dir.path(), "MAPS/new zone/DEEP/x.bin"), Under("Maps/New Zone/Deep/x.bin"));
+    EXPECT_EQ(paths::Resolve(m_dir.path(), "maps/c.map"), Under("Maps/c.map"));
+    fs::create_directories(Under("Maps/New Zone/Deep/inner"));
+    m_dir.Write("Maps/New Zone/Deep/File.bin", "x");
+    paths::NoteCreated(Under("Maps/New Zone/Deep/File.bin"), false);
+    EXPECT_EQ(paths::Resolve(m_dir.path(), "maps/new zone/deep/FILE.BIN"),
+              Under("Maps/New Zone/Deep/File.bin"));
+    // The new folder was known to be empty: what was made in it unannounced is not seen.
+    EXPECT_EQ(paths::Resolve(m_dir.path(), "maps/new zone/deep/INNER"), Under("Maps/New Zone/Deep/INNER"));
+}
+
 TEST(ConfineName, CleansNamesThatStayInside) {
     struct Case {
         const char* name;

@@ -182,6 +182,11 @@ TEST_F(AniTest, AxFaultsFailTheLoad) {
          fixtures::WriteAx(AxKind::AX2, good).PatchAt<int32_t>(3, 0x7fffffff).PatchAt<int32_t>(7, 0x7fffffff),
          false});
     cases.push_back({"negative bones", fixtures::WriteAx(AxKind::AX2, good).PatchAt<int32_t>(7, -3), false});
+    // 11 bytes that ask for 2^31 frames of no bones: each frame still costs a table row.
+    cases.push_back(
+        {"frames of no bones", fixtures::ByteWriter().Bytes("AX2").I32(0x7fffffff).I32(0), false});
+    cases.push_back({"frames of no bones within the file",
+                     fixtures::ByteWriter().Bytes("AX2").I32(64).I32(0).Bytes(std::string(16, '\0')), false});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CAniX ani;

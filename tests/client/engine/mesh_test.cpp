@@ -259,6 +259,9 @@ TEST_F(MeshTest, MxFaultsFailTheLoad) {
                      fixtures::WriteMx2(Mx2(false, false)).PatchAt<int32_t>(3, 1 << 28), false});
     cases.push_back(
         {"negative vertex count", fixtures::WriteMx2(Mx2(false, false)).PatchAt<int32_t>(7, -1), false});
+    cases.push_back({"frames of no vertices",
+                     fixtures::ByteWriter().Bytes("MX2").I32(0x7fffffff).I32(0).U8(0).I32(0).I32(0).I32(0),
+                     false});
     cases.push_back({"MX1 triangle count beyond the file",
                      fixtures::WriteMx1(true, 0, false, {MxTri("a")}).PatchAt<int32_t>(3 + 24 + 1, 5),
                      false});

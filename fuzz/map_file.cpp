@@ -1,0 +1,21 @@
+// The map file (tile grid, height map, placed models, triggers, effects) and the tile templates, from
+// their bytes; the models they name are not there, so none is loaded.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "client/engine/map_tile_prop.h"
+#include "fuzz/loader_files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzzsupport::DataFolder folder;
+    if (size == 0) return 0;
+    const bool map = (data[0] & 1) == 0;
+    const std::span<const uint8_t> bytes(data + 1, size - 1);
+    engine::CMapTileProp prop;
+    if (map)
+        prop.LoadMapBytes(bytes);
+    else
+        prop.LoadTileTemplateBytes(bytes);
+    return 0;
+}
