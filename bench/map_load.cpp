@@ -4,7 +4,7 @@
 #include <unistd.h>
 #include <filesystem>
 
-#include "client/engine/map_tile_prop.h"
+#include "client/world/map_tile_prop.h"
 #include "platform/bounded_reader.h"
 #include "platform/paths.h"
 #include "tools/fixtures/map_writer.h"
@@ -44,7 +44,7 @@ BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
 void BM_LoadMap(benchmark::State& state) {
     MapFolder();
     for (auto _ : state) {
-        engine::CMapTileProp map;
+        CMapTileProp map;
         if (!map.LoadMap("big.map")) state.SkipWithError("map did not load");
         benchmark::DoNotOptimize(map.m_Tiles.data());
     }
@@ -55,7 +55,7 @@ BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
 // load ratio, shown beside it).
 void BM_BuildTerrain(benchmark::State& state) {
     MapFolder();
-    engine::CMapTileProp map;
+    CMapTileProp map;
     if (!map.LoadMap("big.map")) state.SkipWithError("map did not load");
     for (auto _ : state) {
         map.BuildTerrain();

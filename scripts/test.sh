@@ -15,6 +15,9 @@ build=${ORVIK_BUILD_DIR:-$top/build/test}
 echo "== format of changed files"
 scripts/check-format.sh
 
+echo "== layer order of includes"
+scripts/check-layers.sh
+
 echo "== build (ASan+UBSan)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"

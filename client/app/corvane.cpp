@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "client/app/client_log.h"
+#include "client/base/client_log.h"
 #include "client/engine/frame.h"
 #include "platform/cp949.h"
 #include "platform/game_random.h"
@@ -51,7 +51,7 @@ void TerminateProcess(int exitCode) {
 CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &DefaultServices()) {
     CAppServices& s = *m_pServices;
     SetTextureHost(&m_TextureHost);
-    engine::SetMapServices(&m_MapServices);
+    SetMapServices(&m_MapServices);
     SetModelHost(&m_ModelHost);
     RouteFontLogToRingLog();
     m_LogoTex = s.CreateTexture();
@@ -104,7 +104,7 @@ CCorvane::~CCorvane() {
     if (&GetOverlay2D() == this) SetOverlay2D(nullptr);
     SetFontLogSink(nullptr);
     SetModelHost(nullptr);
-    engine::SetMapServices(nullptr);
+    SetMapServices(nullptr);
     SetTextureHost(nullptr);
 }
 

@@ -8,11 +8,11 @@
 #include "client/app/app_texture_host.h"
 #include "client/app/app_world_host.h"
 #include "client/app/gl_base.h"
-#include "client/app/key_state.h"
 #include "client/app/services_engine.h"
 #include "client/app/services_gui.h"
 #include "client/app/services_session.h"
 #include "client/app/services_world.h"
+#include "client/base/key_state.h"
 #include "netlib/nt_vector.h"
 #include "platform/win_messages.h"
 

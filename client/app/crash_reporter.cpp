@@ -11,8 +11,8 @@
 #include <exception>
 #include <string_view>
 
-#include "client/app/client_log.h"
 #include "client/app/corvane.h"
+#include "client/base/client_log.h"
 
 namespace {
 
