@@ -14,7 +14,6 @@
 #include <string>
 
 #include "client/app/corvane.h"
-#include "client/app/crash_reporter.h"
 #include "client/app/globals.h"
 #include "platform/sdl_messages.h"
 #include "platform/sdl_window.h"
@@ -72,7 +71,7 @@ void EmptyMainLoopPass(benchmark::State& state) {
         for (auto _ : state) {
             while (platform::PeekMessage(msg))
                 if (msg.message != WM_QUIT) StaticWndProc(msg.message, msg.wParam, msg.lParam);
-            RunGuardedFrame(app);
+            app.Frame();
             if (app.m_bExit) break;
         }
     }

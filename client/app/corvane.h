@@ -7,6 +7,7 @@
 
 #include "client/app/app_texture_host.h"
 #include "client/app/app_world_host.h"
+#include "client/app/exit_codes.h"
 #include "client/app/gl_base.h"
 #include "client/app/services_engine.h"
 #include "client/app/services_gui.h"
@@ -39,12 +40,6 @@ enum LOAD_STATE : int32_t {
     LOAD_SERVER_SELECT = 116,
     LOAD_AVATAR_SELECT = 117,
 };
-
-/// Exit codes of the ways the client ends.
-inline constexpr int kExitByFlag = 0;
-inline constexpr int kExitByQuit = 1;
-inline constexpr int kExitStartupFailed = 2;
-inline constexpr int kExitCrashed = 3;
 
 /// Makes the screens and engines the application object owns; tests hand in their own.
 class CAppServices {
