@@ -63,10 +63,14 @@ void EmptyMainLoopPass(benchmark::State& state) {
     {
         CClientGlobals globals;
         CCorvane app;
-        app.InitGL();
-        // Start-up loading with the built-in stand-ins ends in server select.
-        for (int i = 0; i < 20 && app.m_nAppState != GAME_SERVER_SELECT_STATE; ++i) app.Frame();
-        if (app.m_nAppState != GAME_SERVER_SELECT_STATE) state.SkipWithError("start-up did not finish");
+        if (!app.Open()) {
+            state.SkipWithError("no window");
+        } else {
+            app.InitGL();
+            // Start-up loading with the built-in stand-ins ends in server select.
+            for (int i = 0; i < 20 && app.m_nAppState != GAME_SERVER_SELECT_STATE; ++i) app.Frame();
+            if (app.m_nAppState != GAME_SERVER_SELECT_STATE) state.SkipWithError("start-up did not finish");
+        }
         MSG msg;
         for (auto _ : state) {
             while (platform::PeekMessage(msg))

@@ -65,26 +65,31 @@ CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &
     m_SimpleEngine = s.CreateSimpleEngine();
     m_pTextRender = s.CreateTextRender();
 
-    ReadConfig();
-    m_bFullScreenActive = m_bFullScreen;
     m_nLoadState = LOAD_STARTUP;
     m_nAppState = GAME_LOADING_STATE;
+}
 
-    if (g_bInstance) return;
+bool CCorvane::Open() {
+    ReadConfig();
+    m_bFullScreenActive = m_bFullScreen;
+    // One window per process: a second application object stays without one.
+    if (g_bInstance) return false;
     GetDisplayModes();
     g_bInstance = true;
-    if (!CreateMainWindow()) {
-        std::string text = platform::cp949::ToUtf8(LoadTextStringCopy(454));
-        if (text.empty()) text = "Orvik could not open its OpenGL window.";
-        platform::ShowMessageBox(text, "Orvik", MB_OK);
-        platform::OpenUrl(ProductPageUrl());
-        WriteRingLog("start-up failed: no window or OpenGL context");
-        TerminateProcess(kExitStartupFailed);
-    }
+    if (!CreateMainWindow()) return false;
     m_bExit = 0;
     m_fFadeAlpha = 1.0f;
     m_bFocus = 1;
     ResizeFileBuffer(1'000'000);
+    return true;
+}
+
+void ReportStartupFailure() {
+    std::string text = platform::cp949::ToUtf8(LoadTextStringCopy(454));
+    if (text.empty()) text = "Orvik could not open its OpenGL window.";
+    platform::ShowMessageBox(text, "Orvik", MB_OK);
+    platform::OpenUrl(ProductPageUrl());
+    WriteRingLog("start-up failed: no window or OpenGL context");
 }
 
 CCorvane::~CCorvane() {

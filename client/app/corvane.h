@@ -61,11 +61,14 @@ public:
 /// screens and engines of the whole run.
 class CCorvane : public CGLBase {
 public:
-    /// Builds the members, reads config.ini and, for the first application object of the process, makes
-    /// the window and the GL context; when that fails the process ends with kExitStartupFailed after a
-    /// message box. services must outlive the object (null: the built-in screens).
+    /// Builds the members; opens nothing and reads no file. services must outlive the object (null: the
+    /// built-in screens).
     explicit CCorvane(CAppServices* services = nullptr);
     ~CCorvane() override;
+    /// Reads config.ini and, for the first application object of the process, makes the window, the GL
+    /// context and the text renderer. False when there is no window: main reports it and ends with
+    /// kExitStartupFailed.
+    bool Open();
 
     void InitGL() override;
     void ReleaseDC() override {}
@@ -183,6 +186,8 @@ void RunMessageLoop();
 LRESULT StaticWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);
 /// Forgets the key-down latches of the window procedure.
 void ResetWindowProcLatches();
+/// Tells the player the window could not be opened (message box, product page, ring log line).
+void ReportStartupFailure();
 /// The product page opened after a failed start; ORVIK_PRODUCT_URL overrides it.
 std::string ProductPageUrl();
 /// Ends the process with this code (stdio flushed; objects on the stack are not destroyed).

@@ -102,6 +102,7 @@ protected:
         m_scopedClock = std::make_unique<testsupport::ScopedClock>(*m_clock);
         m_globals = std::make_unique<CClientGlobals>();
         m_app = std::make_unique<CCorvane>(&m_services);
+        ASSERT_TRUE(m_app->Open());
         ASSERT_EQ(GetApp(), m_app.get());
         m_app->CCorvane::InitGL();
         // What the display sends about the new window (mapping, focus, the pointer entering) comes now,

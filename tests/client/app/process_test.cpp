@@ -130,6 +130,7 @@ private:
     ActingServices services(action);
     {
         CCorvane app(&services);
+        if (!app.Open()) std::exit(kExitStartupFailed);
         SetupCrashReporter();
         RunMessageLoop();
     }
