@@ -15,7 +15,6 @@
 
 #include "bench/bench_ratio.h"
 #include "client/app/corvane.h"
-#include "client/app/crash_reporter.h"
 #include "client/app/globals.h"
 #include "platform/sdl_messages.h"
 #include "platform/sdl_window.h"
@@ -65,15 +64,19 @@ void EmptyMainLoopPass(benchmark::State& state) {
     {
         CClientGlobals globals;
         CCorvane app;
-        app.InitGL();
-        // Start-up loading with the built-in stand-ins ends in server select.
-        for (int i = 0; i < 20 && app.m_nAppState != GAME_SERVER_SELECT_STATE; ++i) app.Frame();
-        if (app.m_nAppState != GAME_SERVER_SELECT_STATE) state.SkipWithError("start-up did not finish");
+        if (!app.Open()) {
+            state.SkipWithError("no window");
+        } else {
+            app.InitGL();
+            // Start-up loading with the built-in stand-ins ends in server select.
+            for (int i = 0; i < 20 && app.m_nAppState != GAME_SERVER_SELECT_STATE; ++i) app.Frame();
+            if (app.m_nAppState != GAME_SERVER_SELECT_STATE) state.SkipWithError("start-up did not finish");
+        }
         MSG msg;
         for (auto _ : state) {
             while (platform::PeekMessage(msg))
                 if (msg.message != WM_QUIT) StaticWndProc(msg.message, msg.wParam, msg.lParam);
-            RunGuardedFrame(app);
+            app.Frame();
             if (app.m_bExit) break;
         }
     }

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "bench/bench_ratio.h"
-#include "client/engine/map_tile_prop.h"
+#include "client/world/map_tile_prop.h"
 #include "platform/bounded_reader.h"
 #include "platform/paths.h"
 #include "tools/fixtures/map_writer.h"
@@ -50,7 +50,7 @@ void BM_LoadMap(benchmark::State& state) {
     MapFolder();
     benchratio::RunTimer timer(state, "load");
     for (auto _ : state) {
-        engine::CMapTileProp map;
+        CMapTileProp map;
         if (!map.LoadMap("big.map")) state.SkipWithError("map did not load");
         benchmark::DoNotOptimize(map.m_Tiles.data());
     }
@@ -61,7 +61,7 @@ BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
 // load ratio, shown beside it).
 void BM_BuildTerrain(benchmark::State& state) {
     MapFolder();
-    engine::CMapTileProp map;
+    CMapTileProp map;
     if (!map.LoadMap("big.map")) state.SkipWithError("map did not load");
     for (auto _ : state) {
         map.BuildTerrain();

@@ -21,8 +21,8 @@
 #include "bench/bench_ratio.h"
 #include "bench/gl_window.h"
 #include "client/engine/frustum.h"
-#include "client/engine/map_tile_prop.h"
 #include "client/engine/texture.h"
+#include "client/world/map_tile_prop.h"
 #include "platform/paths.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/shd_writer.h"
@@ -40,7 +40,7 @@ constexpr float kAvatarZ = -kAvatarX;
 struct Context {
     std::filesystem::path root;
     std::unique_ptr<platform::GameWindow> window;
-    std::unique_ptr<engine::CMapTileProp> map;
+    std::unique_ptr<CMapTileProp> map;
     CFrustum frustum;
     // The last frame of each side, to show that both draw the same picture.
     std::vector<uint8_t> tilesFrame, arrayFrame;
@@ -111,7 +111,7 @@ Context* GetContext() {
         fixtures::WriteTileTemplates({{0, "grass.bmp"}}).WriteToFile(c->root / "MapTile" / "tiles.MTL");
         platform::paths::InvalidateListings();
 
-        c->map = std::make_unique<engine::CMapTileProp>();
+        c->map = std::make_unique<CMapTileProp>();
         if (!c->map->LoadMapBytes(fixtures::WriteMap(HillyMap()).Data()) ||
             !c->map->LoadTileTemplate("MapTile/tiles.MTL")) {
             c->map.reset();

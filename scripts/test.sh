@@ -49,6 +49,9 @@ scripts/check-format.sh
 # The game client's handler interface is written from the message rows; it must be current.
 scripts/gen-stub-header.sh --check
 
+stage "layer order of includes"
+scripts/check-layers.sh
+
 stage "build (ASan+UBSan)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "client/app/client_log.h"
 #include "client/app/corvane.h"
+#include "client/base/client_log.h"
 
 void CAppTextureHost::AddLoadedBytes(int32_t bytes) {
     CCorvane* app = GetApp();

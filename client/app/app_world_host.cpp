@@ -1,8 +1,8 @@
 #include "client/app/app_world_host.h"
 
-#include "client/app/client_log.h"
 #include "client/app/corvane.h"
 #include "client/app/services_session.h"
+#include "client/base/client_log.h"
 #include "client/engine/font_face.h"
 #include "client/engine/frame.h"
 
@@ -17,7 +17,7 @@ float CAppMapServices::GetFrameStep() {
 
 int CAppMapServices::GetLightSetting() {
     const CCorvane* app = GetApp();
-    return app ? app->m_nLight : engine::CMapServices::GetLightSetting();
+    return app ? app->m_nLight : CMapServices::GetLightSetting();
 }
 
 void CAppModelHost::Trace(std::string_view line) {

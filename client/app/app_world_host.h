@@ -7,7 +7,7 @@
 #include "client/world/map_services.h"
 
 /// What the map, terrain and scenery take from the application, the session and the game data.
-class CAppMapServices : public engine::CMapServices {
+class CAppMapServices : public CMapServices {
 public:
     bool HasClientSession() override;
     float GetFrameStep() override;

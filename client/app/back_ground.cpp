@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "client/app/client_log.h"
 #include "client/app/corvane.h"
+#include "client/base/client_log.h"
 #include "client/engine/frame.h"
 #include "platform/game_random.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "client/app/client_log.h"
+#include "client/base/client_log.h"
 #include "client/engine/frame.h"
 #include "platform/cp949.h"
 #include "platform/game_random.h"
@@ -51,7 +51,7 @@ void TerminateProcess(int exitCode) {
 CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &DefaultServices()) {
     CAppServices& s = *m_pServices;
     SetTextureHost(&m_TextureHost);
-    engine::SetMapServices(&m_MapServices);
+    SetMapServices(&m_MapServices);
     SetModelHost(&m_ModelHost);
     RouteFontLogToRingLog();
     m_LogoTex = s.CreateTexture();
@@ -65,26 +65,31 @@ CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &
     m_SimpleEngine = s.CreateSimpleEngine();
     m_pTextRender = s.CreateTextRender();
 
-    ReadConfig();
-    m_bFullScreenActive = m_bFullScreen;
     m_nLoadState = LOAD_STARTUP;
     m_nAppState = GAME_LOADING_STATE;
+}
 
-    if (g_bInstance) return;
+bool CCorvane::Open() {
+    ReadConfig();
+    m_bFullScreenActive = m_bFullScreen;
+    // One window per process: a second application object stays without one.
+    if (g_bInstance) return false;
     GetDisplayModes();
     g_bInstance = true;
-    if (!CreateMainWindow()) {
-        std::string text = platform::cp949::ToUtf8(LoadTextStringCopy(454));
-        if (text.empty()) text = "Orvik could not open its OpenGL window.";
-        platform::ShowMessageBox(text, "Orvik", MB_OK);
-        platform::OpenUrl(ProductPageUrl());
-        WriteRingLog("start-up failed: no window or OpenGL context");
-        TerminateProcess(kExitStartupFailed);
-    }
+    if (!CreateMainWindow()) return false;
     m_bExit = 0;
     m_fFadeAlpha = 1.0f;
     m_bFocus = 1;
     ResizeFileBuffer(1'000'000);
+    return true;
+}
+
+void ReportStartupFailure() {
+    std::string text = platform::cp949::ToUtf8(LoadTextStringCopy(454));
+    if (text.empty()) text = "Orvik could not open its OpenGL window.";
+    platform::ShowMessageBox(text, "Orvik", MB_OK);
+    platform::OpenUrl(ProductPageUrl());
+    WriteRingLog("start-up failed: no window or OpenGL context");
 }
 
 CCorvane::~CCorvane() {
@@ -104,7 +109,7 @@ CCorvane::~CCorvane() {
     if (&GetOverlay2D() == this) SetOverlay2D(nullptr);
     SetFontLogSink(nullptr);
     SetModelHost(nullptr);
-    engine::SetMapServices(nullptr);
+    SetMapServices(nullptr);
     SetTextureHost(nullptr);
 }
 

@@ -7,12 +7,13 @@
 
 #include "client/app/app_texture_host.h"
 #include "client/app/app_world_host.h"
+#include "client/app/exit_codes.h"
 #include "client/app/gl_base.h"
-#include "client/app/key_state.h"
 #include "client/app/services_engine.h"
 #include "client/app/services_gui.h"
 #include "client/app/services_session.h"
 #include "client/app/services_world.h"
+#include "client/base/key_state.h"
 #include "netlib/nt_vector.h"
 #include "platform/win_messages.h"
 
@@ -40,12 +41,6 @@ enum LOAD_STATE : int32_t {
     LOAD_AVATAR_SELECT = 117,
 };
 
-/// Exit codes of the ways the client ends.
-inline constexpr int kExitByFlag = 0;
-inline constexpr int kExitByQuit = 1;
-inline constexpr int kExitStartupFailed = 2;
-inline constexpr int kExitCrashed = 3;
-
 /// Makes the screens and engines the application object owns; tests hand in their own.
 class CAppServices {
 public:
@@ -66,11 +61,14 @@ public:
 /// screens and engines of the whole run.
 class CCorvane : public CGLBase {
 public:
-    /// Builds the members, reads config.ini and, for the first application object of the process, makes
-    /// the window and the GL context; when that fails the process ends with kExitStartupFailed after a
-    /// message box. services must outlive the object (null: the built-in screens).
+    /// Builds the members; opens nothing and reads no file. services must outlive the object (null: the
+    /// built-in screens).
     explicit CCorvane(CAppServices* services = nullptr);
     ~CCorvane() override;
+    /// Reads config.ini and, for the first application object of the process, makes the window, the GL
+    /// context and the text renderer. False when there is no window: main reports it and ends with
+    /// kExitStartupFailed.
+    bool Open();
 
     void InitGL() override;
     void ReleaseDC() override {}
@@ -188,6 +186,8 @@ void RunMessageLoop();
 LRESULT StaticWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);
 /// Forgets the key-down latches of the window procedure.
 void ResetWindowProcLatches();
+/// Tells the player the window could not be opened (message box, product page, ring log line).
+void ReportStartupFailure();
 /// The product page opened after a failed start; ORVIK_PRODUCT_URL overrides it.
 std::string ProductPageUrl();
 /// Ends the process with this code (stdio flushed; objects on the stack are not destroyed).

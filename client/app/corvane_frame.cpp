@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "client/app/client_log.h"
 #include "client/app/corvane.h"
+#include "client/base/client_log.h"
 #include "client/engine/frame.h"
 #include "platform/game_random.h"
 

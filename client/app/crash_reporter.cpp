@@ -1,18 +1,15 @@
 #include "client/app/crash_reporter.h"
 
-#include <pthread.h>
-#include <setjmp.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string_view>
 
-#include "client/app/client_log.h"
-#include "client/app/corvane.h"
+#include "client/app/exit_codes.h"
+#include "client/base/client_log.h"
 
 namespace {
 
@@ -45,19 +42,10 @@ constexpr Banner kPrivInstruction = MakeBanner("EXCEPTION_PRIV_INSTRUCTION");
 constexpr Banner kInPageError = MakeBanner("EXCEPTION_IN_PAGE_ERROR");
 constexpr Banner kIllegalInstruction = MakeBanner("EXCEPTION_ILLEGAL_INSTRUCTION");
 
-sigjmp_buf g_frameJump;
-std::atomic<bool> g_bInFrame{false};
-pthread_t g_frameThread;
-CCorvane* g_pFrameApp = nullptr;
-
+// Only async-signal-safe work here: the ring log writes its record with one write(2), then the process
+// ends at once. Nothing runs on the corrupt state: no frame, no shutdown, no config.ini.
 void OnFault(int signal, siginfo_t* info, void*) {
     WriteRingLog(CrashBanner(signal, info ? info->si_code : 0));
-    if (g_bInFrame.load() && pthread_equal(pthread_self(), g_frameThread) && g_pFrameApp) {
-        g_bInFrame.store(false);
-        g_pFrameApp->m_nExitCode = kExitCrashed;
-        g_pFrameApp->SetExitFlag();
-        siglongjmp(g_frameJump, 1);
-    }
     _exit(kExitCrashed);
 }
 
@@ -117,14 +105,4 @@ void SetupCrashReporter() {
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP}) sigaction(s, &sa, nullptr);
     std::set_terminate(OnTerminate);
-}
-
-bool RunGuardedFrame(CCorvane& app) {
-    g_frameThread = pthread_self();
-    g_pFrameApp = &app;
-    if (sigsetjmp(g_frameJump, 1) != 0) return false;
-    g_bInFrame.store(true);
-    app.Frame();
-    g_bInFrame.store(false);
-    return true;
 }

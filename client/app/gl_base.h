@@ -5,41 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "client/base/config_settings.h"
 #include "client/engine/gl_overlay.h"
 #include "platform/sdl_window.h"
-
-/// The configuration settings of config.ini (the section and key of each beside it).
-struct CConfigSettings {
-    uint8_t m_bFullScreen = 0;          // SCENE FullScreen
-    int16_t m_nEasyConfig = 1;          // SCENE EasyConfig
-    int32_t m_nEffectSound = 50;        // SCENE EffectSound
-    int32_t m_nBgmSound = 50;           // SCENE BgmSound
-    uint8_t m_bNaturalSound = 1;        // SCENE NaturalSound
-    int16_t m_nShadow = 1;              // SCENE Shadow
-    uint8_t m_bInterfaceBlend = 1;      // SCENE InterfaceBlend
-    uint8_t m_bStencil = 1;             // SCENE Stencil
-    int16_t m_nAvatarAttackEffect = 2;  // SCENE AvatarAttackEffect
-    uint8_t m_bNatualEffect = 1;        // SCENE NatualEffect
-    int16_t m_nLight = 2;               // SCENE Light
-    int16_t m_nMotionBlend = 1;         // SCENE MotionBlend
-    uint8_t m_bCITimestamp = 0;         // ETC CITimestamp
-    uint8_t m_bAccKeys = 0;             // ETC AccKeys
-    uint8_t m_bDayNight = 0;            // ETC DayNight
-    uint8_t m_bShoutCtrl = 1;           // ETC ShoutCtrl
-    uint8_t m_bHPMPBar = 1;             // ETC HPMPBar
-    uint8_t m_bDiscordActivity = 0;     // ETC DiscordActivity
-    int32_t m_nCVer = 1252;             // UPDATER CVer
-    float m_nCamera = 0.0f;             // POSITION Camera, a whole number in the file
-    uint8_t m_bWave = 1;                // SCENE wave, older format only
-    uint8_t m_bMp3 = 1;                 // SCENE mp3, older format only
-    int32_t m_nResolutionIndex = 0;     // never saved
-};
 
 /// The base of the application object: the window with its GL context, the fixed GL state, projection and
 /// 2D overlay, clearing and swapping, the settings of config.ini and the UI scale.
 class CGLBase : public CConfigSettings, public COverlay2D {
 public:
-    static constexpr int kConfigVersion = 40519;
+    static constexpr int kConfigVersion = kConfigFileVersion;
 
     CGLBase();
     virtual ~CGLBase();
@@ -75,10 +49,6 @@ public:
     float m_fLightDiffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float m_fLightSpecular[4] = {0.25f, 0.25f, 0.25f, 1.0f};
     float m_fLightPosition[4] = {0.4f, 0.5f, 0.3f, 0.0f};
-    int32_t m_nWidth = 640;
-    int32_t m_nHeight = 480;
-    int32_t m_nBpp = 32;
-    int32_t m_nHz = 75;
     int32_t m_bFullScreenActive = 1;
     float m_fScaleX = 1.0f;
     float m_fScaleY = 1.0f;

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/app/client_log.h"
 #include "client/app/gl_base.h"
 #include "client/app/services_engine.h"
 #include "client/app/services_fx.h"
 #include "client/app/services_gui.h"
 #include "client/app/services_session.h"
 #include "client/app/services_world.h"
+#include "client/base/client_log.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
 #include "client/engine/math_lib.h"

@@ -21,6 +21,10 @@ int main() {
 
     {
         CCorvane app;
+        if (!app.Open()) {
+            ReportStartupFailure();
+            return kExitStartupFailed;
+        }
         SetupCrashReporter();
         RunMessageLoop();
     }

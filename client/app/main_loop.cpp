@@ -1,5 +1,4 @@
 #include "client/app/corvane.h"
-#include "client/app/crash_reporter.h"
 #include "platform/sdl_messages.h"
 
 void RunMessageLoop() {
@@ -14,7 +13,7 @@ void RunMessageLoop() {
             if (msg.message != WM_QUIT) StaticWndProc(msg.message, msg.wParam, msg.lParam);
             continue;
         }
-        RunGuardedFrame(*app);
+        app->Frame();
         if (app->m_bExit) app->Exit();
     }
 }

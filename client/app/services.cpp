@@ -1,11 +1,11 @@
 #include <cmath>
 
-#include "client/app/client_log.h"
 #include "client/app/corvane.h"
 #include "client/app/services_engine.h"
 #include "client/app/services_gui.h"
 #include "client/app/services_session.h"
 #include "client/app/services_world.h"
+#include "client/base/client_log.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 
@@ -75,7 +75,7 @@ const CWorldData* CGameData::GetWorldData(int worldID) const {
 }
 
 void CGameData::DeleteMapTileProp() {
-    if (engine::GetCurrentMap() == m_pMapTileProp.get()) engine::SetCurrentMap(nullptr);
+    if (GetCurrentMap() == m_pMapTileProp.get()) SetCurrentMap(nullptr);
     m_pMapTileProp.reset();
 }
 
@@ -85,7 +85,7 @@ void CGameData::LoadMap(int worldID) {
     const float camDistance = app && app->m_SimpleEngine ? app->m_SimpleEngine->m_fCamDistance : 960.0f;
     DeleteMapTileProp();
     m_pMapTileProp = std::make_unique<CMapTileProp>(camDistance);
-    engine::SetCurrentMap(m_pMapTileProp.get());
+    SetCurrentMap(m_pMapTileProp.get());
     const CWorldData* world = GetWorldData(worldID);
     if (!world) {
         WriteTraceLine(platform::FormatText("LoadMap: world %d has no record", worldID).c_str());
@@ -95,7 +95,7 @@ void CGameData::LoadMap(int worldID) {
     CMapTileProp& map = *m_pMapTileProp;
     map.LoadMap(world->m_strPath[2]);
     map.ClearTileTemplates();
-    for (const std::string& file : engine::TileTemplateFilesForWorld(worldID)) map.LoadTileTemplate(file);
+    for (const std::string& file : TileTemplateFilesForWorld(worldID)) map.LoadTileTemplate(file);
     map.LoadTextureFolder(world->m_strPath[1]);
     map.BuildTerrain();
     // A long load must not starve the server of heartbeats.

@@ -10,7 +10,7 @@
 #include "client/app/services_gui.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"
-#include "client/engine/map_tile_prop.h"
+#include "client/world/map_tile_prop.h"
 #include "netlib/nt_vector.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
@@ -25,8 +25,6 @@ struct CWorldData {
 };
 
 // The map, its triggers and the ground height are the engine's.
-using CMapTileProp = engine::CMapTileProp;
-using CTrigger = engine::CTrigger;
 using CCollision = engine::CCollision;
 using engine::GetCollision;
 using engine::SetCollision;

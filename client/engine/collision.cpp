@@ -1,6 +1,6 @@
 #include "client/engine/collision.h"
 
-#include "client/engine/map_tile_prop.h"
+#include "client/engine/terrain.h"
 
 namespace engine {
 
@@ -19,7 +19,7 @@ void SetCollision(CCollision* collision) {
 }
 
 void CCollision::GetHeight(float x, float* height, float z) {
-    const CMapTileProp* map = GetCurrentMap();
+    const CTerrain* map = GetCurrentTerrain();
     if (!map || !height || map->m_nCellSize <= 0 || map->m_Vertices.empty()) return;
     const int32_t n = map->m_nTilesPerRow;
     const float cellSize = static_cast<float>(map->m_nCellSize);

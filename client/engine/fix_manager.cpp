@@ -17,7 +17,7 @@ CFixObj* CFixManager::GetFixObj(const std::string& name) {
         return nullptr;
     }
     auto mesh = std::make_unique<CFixObj>();
-    if (!mesh->LoadCommonObj(m_strFolder + name)) return nullptr;
+    if (!mesh->LoadCommonObj(m_strFolder + name, m_pTextureBank)) return nullptr;
     mesh->m_strName = name;
     m_Slots[static_cast<size_t>(m_nCount)] = std::move(mesh);
     return m_Slots[static_cast<size_t>(m_nCount++)].get();

@@ -20,6 +20,8 @@ public:
     CFixManager& operator=(const CFixManager&) = delete;
 
     void SetFolder(const std::string& folder) { m_strFolder = folder; }
+    /// The game data's texture bank the meshes take their textures from (null: none).
+    void SetTextureBank(CTextureBank* bank) { m_pTextureBank = bank; }
     /// The cached mesh of that exact name, else loads folder + name; null when it fails to load or when
     /// every slot is taken.
     CFixObj* GetFixObj(const std::string& name);
@@ -29,6 +31,7 @@ public:
 
 private:
     std::string m_strFolder;
+    CTextureBank* m_pTextureBank = nullptr;
     int32_t m_nCount = 0;
     std::array<std::unique_ptr<CFixObj>, kSlots> m_Slots;
 };

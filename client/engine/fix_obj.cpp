@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "client/engine/map_tile_prop.h"
 #include "client/engine/model_host.h"
 #include "client/engine/texture_bank.h"
 #include "client/engine/texture_host.h"
@@ -59,14 +58,12 @@ bool CFixObj::Load(const std::string& path, CTextureBank* bank) {
     return LoadFrom(path, bank, false);
 }
 
-bool CFixObj::LoadCommonObj(const std::string& path) {
-    return LoadFrom(path, GetMapServices().GetGameTextureBank(), true);
+bool CFixObj::LoadCommonObj(const std::string& path, CTextureBank* gameBank) {
+    return LoadFrom(path, gameBank, true);
 }
 
-bool CFixObj::LoadWorldObj(const std::string& path) {
-    CMapTileProp* map = GetCurrentMap();
-    if (!map) return false;
-    return LoadFrom(path, map->m_ObjectProp.GetTextureBank(), false);
+bool CFixObj::LoadWorldObj(const std::string& path, CTextureBank* mapBank) {
+    return LoadFrom(path, mapBank, false);
 }
 
 bool CFixObj::LoadFrom(const std::string& path, CTextureBank* bank, bool lowerCaseNames) {
@@ -199,72 +196,6 @@ void CFixObj::Render(const OPENGLVECTOR3& position, const OPENGLVECTOR3& rotatio
     glEnable(GL_TEXTURE_2D);
     if (m_nList) glCallList(m_nList);
     glPopMatrix();
-}
-
-void CFixObj::DrawMapObject(CObject& object) {
-    RenderBlended(object);
-}
-
-bool CFixObj::IsCameraLineBlocked(const CObject& object, const float eye[3], const float lookAt[3]) const {
-    const float x0 = m_vBoxMin.x + object.m_fX, x1 = m_vBoxMax.x + object.m_fX;
-    const float y0 = m_vBoxMin.y + object.m_fY, y1 = m_vBoxMax.y + object.m_fY;
-    const float z0 = m_vBoxMin.z + object.m_fZ, z1 = m_vBoxMax.z + object.m_fZ;
-    const float d[3] = {lookAt[0] - eye[0], lookAt[1] - eye[1], lookAt[2] - eye[2]};
-    // Faces x = const span z; faces z = const span x.
-    auto crossesAt = [&](int axis, float plane, float lo, float hi) {
-        if (d[axis] == 0.0f) return false;
-        const float t = (plane - eye[axis]) / d[axis];
-        const float y = eye[1] + t * d[1];
-        if (!(y > y0 && y < y1)) return false;
-        const int other = axis == 0 ? 2 : 0;
-        const float s = eye[other] + t * d[other];
-        return s >= lo && s <= hi;
-    };
-    return crossesAt(0, x0, z0, z1) || crossesAt(0, x1, z0, z1) || crossesAt(2, z0, x0, x1) ||
-           crossesAt(2, z1, x0, x1);
-}
-
-void CFixObj::RenderBlended(CObject& object) {
-    CMapTileProp* map = GetCurrentMap();
-    if (!map) return;
-    const MapTile* tile = map->GetTile(GetTileIndexAt(object.m_fX, object.m_fZ));
-    const float red = tile ? tile->m_fRed : 0.0f, green = tile ? tile->m_fGreen : 0.0f;
-    const float blue = tile ? tile->m_fBlue : 0.0f;
-    CMapServices& services = GetMapServices();
-    glPushMatrix();
-    glTranslatef(object.m_fX, object.m_fY + 1.0f, object.m_fZ);
-    glRotatef(object.m_fRotX, 1.0f, 0.0f, 0.0f);
-    glRotatef(object.m_fRotY, 0.0f, 1.0f, 0.0f);
-    glRotatef(object.m_fRotZ, 0.0f, 0.0f, 1.0f);
-    glScalef(object.m_fScaleX, object.m_fScaleY, object.m_fScaleZ);
-    const float step = services.GetFrameStep();
-    bool blocked = false;
-    if (object.m_nFadeWhenOccluding) {
-        float eye[3], lookAt[3];
-        services.GetCamera(eye, lookAt);
-        blocked = IsCameraLineBlocked(object, eye, lookAt);
-    }
-    if (blocked)
-        object.m_fAlpha = object.m_fAlpha <= 0.5f ? 0.5f : object.m_fAlpha - step;
-    else
-        object.m_fAlpha = object.m_fAlpha >= 1.0f ? 1.0f : object.m_fAlpha + step;
-    const float b = map->m_fBrightness * 0.7f;
-    glColor4f(red * 0.3f + b, green * 0.3f + b, blue * 0.3f + b, object.m_fAlpha);
-    glEnable(GL_BLEND);
-    glDisable(GL_COLOR_MATERIAL);
-    glEnable(GL_TEXTURE_2D);
-    if (services.GetLightSetting() != 3)
-        glEnable(GL_LIGHTING);
-    else
-        glDisable(GL_LIGHTING);
-    glBlendFunc(GL_SRC_ALPHA, object.m_nBlendMode == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_ALPHA_TEST);
-    if (m_nList) glCallList(m_nList);
-    glPopMatrix();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glEnable(GL_COLOR_MATERIAL);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 }  // namespace engine

@@ -13,8 +13,6 @@ class CTextureBank;
 
 namespace engine {
 
-struct CObject;
-
 /// A face of a scenery mesh: material (-1 none), vertex and texture-coordinate indexes, face normal.
 struct CMatFace {
     virtual ~CMatFace() = default;
@@ -47,9 +45,9 @@ public:
     /// Avatar-select scene: textures from the given bank, names as stored.
     bool Load(const std::string& path, CTextureBank* bank = nullptr);
     /// Shared effect and item meshes: textures from the game data's bank, names lower-cased.
-    bool LoadCommonObj(const std::string& path);
-    /// The current map's models: textures from the map's model store; fails without a current map.
-    bool LoadWorldObj(const std::string& path);
+    bool LoadCommonObj(const std::string& path, CTextureBank* gameBank);
+    /// A map's models: textures from the map's model store.
+    bool LoadWorldObj(const std::string& path, CTextureBank* mapBank);
 
     /// Parses ".fix" bytes; material texture names are looked up in bank (null: every texture -1).
     bool Parse(std::span<const uint8_t> bytes, CTextureBank* bank, bool lowerCaseNames);
@@ -57,10 +55,6 @@ public:
     void CompileList();
 
     void Render(const OPENGLVECTOR3& position, const OPENGLVECTOR3& rotation, const OPENGLVECTOR3& scale);
-    void DrawMapObject(CObject& object);
-    void RenderBlended(CObject& object);
-    /// The occluding-object fade: true when the camera line crosses a side face of the box at the position.
-    bool IsCameraLineBlocked(const CObject& object, const float eye[3], const float lookAt[3]) const;
 
     std::string m_strName;
     int32_t m_nVertexCount = 0, m_nUVCount = 0, m_nExtraCount = 0, m_nFaceCount = 0, m_nMaterialCount = 0;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/engine/map_tile_prop.h"
 #include "client/engine/model_host.h"
 #include "client/engine/texture_bank.h"
 #include "client/engine/texture_host.h"
@@ -30,13 +29,11 @@ CMorphObj::~CMorphObj() {
     if (m_nFirstList && HasContext()) glDeleteLists(m_nFirstList, m_nFrameCount);
 }
 
-bool CMorphObj::Load(const std::string& path) {
+bool CMorphObj::Load(const std::string& path, CTextureBank* mapBank, CTextureBank* fallbackBank) {
     const auto resolved = platform::paths::ResolveConfined(platform::paths::DataRoot(), path);
     platform::FileBytes file;
     if (!resolved || !file.Load(*resolved)) return false;
-    CMapTileProp* map = GetCurrentMap();
-    if (!Parse(file.Bytes(), map ? map->m_ObjectProp.GetTextureBank() : nullptr,
-               GetMapServices().GetGameTextureBank())) {
+    if (!Parse(file.Bytes(), mapBank, fallbackBank)) {
         GetModelHost().Trace("mor: cannot load " + path);
         return false;
     }
@@ -140,27 +137,6 @@ int32_t CMorphObj::AdvanceClock(float animSpeed, float frameStep) {
         frame = 0;
     }
     return frame;
-}
-
-void CMorphObj::DrawMapObject(CObject& object) {
-    CMapServices& services = GetMapServices();
-    const int32_t frame = AdvanceClock(object.m_fAnimSpeed, services.GetFrameStep());
-    glPushMatrix();
-    glEnable(GL_BLEND);
-    if (services.GetLightSetting() != 3) glEnable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glBlendFunc(GL_SRC_ALPHA, object.m_nBlendMode == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glTranslatef(object.m_fX, object.m_fY, object.m_fZ);
-    glRotatef(object.m_fRotX, 1.0f, 0.0f, 0.0f);
-    glRotatef(object.m_fRotY, 0.0f, 1.0f, 0.0f);
-    glRotatef(object.m_fRotZ, 0.0f, 0.0f, 1.0f);
-    glScalef(object.m_fScaleX, object.m_fScaleY, object.m_fScaleZ);
-    if (m_nFirstList) glCallList(m_nFirstList + static_cast<uint32_t>(frame));
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glPopMatrix();
 }
 
 }  // namespace engine

@@ -17,13 +17,13 @@ public:
     CMorphObj(const CMorphObj&) = delete;
     CMorphObj& operator=(const CMorphObj&) = delete;
 
-    bool Load(const std::string& path);
+    /// Reads the file below the data folder; textures from mapBank, then fallbackBank (either may be null).
+    bool Load(const std::string& path, CTextureBank* mapBank, CTextureBank* fallbackBank);
     /// Parses ".mor" bytes; textures from mapBank, then fallbackBank (either may be null).
     bool Parse(std::span<const uint8_t> bytes, CTextureBank* mapBank, CTextureBank* fallbackBank);
     void CompileLists();
     /// Advances the mesh's frame clock by the object's animation speed; returns the frame to draw.
     int32_t AdvanceClock(float animSpeed, float frameStep);
-    void DrawMapObject(CObject& object);
 
     std::string m_strName;
     std::vector<int32_t> m_TexIDs;

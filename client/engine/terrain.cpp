@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "client/engine/frustum.h"
-#include "client/engine/map_tile_prop.h"
+#include "client/engine/terrain.h"
 #include "client/engine/texture.h"
 
 namespace engine {
@@ -55,11 +55,11 @@ uint32_t GLNameOf(const CTexture* texture) {
 
 }  // namespace
 
-const float (&CMapTileProp::BlendShapeTable())[14][4][4] {
+const float (&CTerrain::BlendShapeTable())[14][4][4] {
     return kBlendShapes;
 }
 
-void CMapTileProp::BuildTerrain() {
+void CTerrain::BuildTerrain() {
     const int32_t n = m_nTilesPerRow;
     if (n <= 0 || m_nCellSize <= 0) return;
     const size_t perRow = static_cast<size_t>(n) + 1;
@@ -135,7 +135,7 @@ void CMapTileProp::BuildTerrain() {
     }
 }
 
-void CMapTileProp::ComputeCornerAlpha(int corner, int32_t column, int32_t row) {
+void CTerrain::ComputeCornerAlpha(int corner, int32_t column, int32_t row) {
     if (corner < 0 || corner > 3 || column < 0 || row < 0 || column >= m_nTilesPerRow || row >= m_nTileRows)
         return;
     const size_t index = static_cast<size_t>(column) + static_cast<size_t>(row) * m_nTilesPerRow;
@@ -147,7 +147,7 @@ void CMapTileProp::ComputeCornerAlpha(int corner, int32_t column, int32_t row) {
         shape >= 1 && shape <= 14 ? kBlendShapes[shape - 1][ParityCase(column, row)][corner] : 0.0f;
 }
 
-bool CMapTileProp::CullTiles(float x, float z, const CFrustum& frustum) {
+bool CTerrain::CullTiles(float x, float z, const CFrustum& frustum) {
     const int32_t n = m_nTilesPerRow, m = m_nTileRows;
     if (n <= 0 || m_nCellSize <= 0 || m_Vertices.empty()) {
         m_nVisibleCount = 0;
@@ -178,8 +178,8 @@ bool CMapTileProp::CullTiles(float x, float z, const CFrustum& frustum) {
     return true;
 }
 
-void CMapTileProp::RenderTiles() {
-    if (!GetMapServices().HasClientSession() || m_Vertices.empty()) return;
+void CTerrain::RenderTiles() {
+    if (m_Vertices.empty()) return;
     auto textureFor = [this](int32_t id) {
         CTexture* texture = GetTextureById(id);
         return texture ? texture : GetTextureById(0);
@@ -223,9 +223,9 @@ void CMapTileProp::RenderTiles() {
     glDisable(GL_BLEND);
 }
 
-void CMapTileProp::RenderEtcTiles() {
+void CTerrain::RenderEtcTiles(float frameStep, int lightSetting) {
     if (m_Vertices.empty()) return;
-    m_fWaterClock += GetMapServices().GetFrameStep();
+    m_fWaterClock += frameStep;
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -266,7 +266,7 @@ void CMapTileProp::RenderEtcTiles() {
         glEnd();
     }
     glDisable(GL_BLEND);
-    if (GetMapServices().GetLightSetting() != 3) glEnable(GL_LIGHTING);
+    if (lightSetting != 3) glEnable(GL_LIGHTING);
 }
 
 }  // namespace engine

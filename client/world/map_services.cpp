@@ -5,13 +5,10 @@
 #include "client/engine/fix_obj.h"
 #include "client/engine/morph_obj.h"
 
-namespace engine {
-
 namespace {
 
 CMapServices g_defaultServices;
 CMapServices* g_pServices = &g_defaultServices;
-CMapTileProp* g_pCurrentMap = nullptr;
 
 }  // namespace
 
@@ -45,21 +42,21 @@ bool CTrigger::IsInside(float x, float z) const {
 CObjectProp::CObjectProp() = default;
 CObjectProp::~CObjectProp() = default;
 
-CFixObj* CObjectProp::GetFixObj(const std::string& name) const {
+engine::CFixObj* CObjectProp::GetFixObj(const std::string& name) const {
     auto it = m_FixObjs.find(name);
     return it == m_FixObjs.end() ? nullptr : it->second.get();
 }
 
-CMorphObj* CObjectProp::GetMorphObj(const std::string& name) const {
+engine::CMorphObj* CObjectProp::GetMorphObj(const std::string& name) const {
     auto it = m_MorphObjs.find(name);
     return it == m_MorphObjs.end() ? nullptr : it->second.get();
 }
 
-void CObjectProp::AddFixObj(const std::string& name, std::unique_ptr<CFixObj> mesh) {
+void CObjectProp::AddFixObj(const std::string& name, std::unique_ptr<engine::CFixObj> mesh) {
     m_FixObjs.try_emplace(name, std::move(mesh));
 }
 
-void CObjectProp::AddMorphObj(const std::string& name, std::unique_ptr<CMorphObj> mesh) {
+void CObjectProp::AddMorphObj(const std::string& name, std::unique_ptr<engine::CMorphObj> mesh) {
     m_MorphObjs.try_emplace(name, std::move(mesh));
 }
 
@@ -68,13 +65,6 @@ CMapServices& GetMapServices() {
 }
 void SetMapServices(CMapServices* services) {
     g_pServices = services ? services : &g_defaultServices;
-}
-
-CMapTileProp* GetCurrentMap() {
-    return g_pCurrentMap;
-}
-void SetCurrentMap(CMapTileProp* map) {
-    g_pCurrentMap = map;
 }
 
 std::vector<std::string> TileTemplateFilesForWorld(int32_t worldID) {
@@ -100,5 +90,3 @@ std::vector<std::string> TileTemplateFilesForWorld(int32_t worldID) {
             return {"MapTileTemplate.MTL"};
     }
 }
-
-}  // namespace engine

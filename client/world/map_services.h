@@ -6,18 +6,17 @@
 #include <string>
 #include <vector>
 
-// MINIMAL stand-ins for what the map, terrain and scenery meshes need from the world, session and effect
-// layers (triggers, effect emitters, sound areas, the model store, NPC placement, the current map, the
-// tile-template choice). They keep what the map file hands them and do no more, until those layers land.
+// MINIMAL stand-ins for what the map of the game needs from the world, session and effect layers
+// (triggers, effect emitters, sound areas, the model store, NPC placement, the tile-template choice). They
+// keep what the map file hands them and do no more, until those layers land.
 
 class CTexture;
 class CTextureBank;
 
 namespace engine {
-
 class CFixObj;
 class CMorphObj;
-class CMapTileProp;
+}  // namespace engine
 struct CObject;
 
 /// A trigger area read with the map: an in-portal (kind 3) or out-portal (kind 4) once parsed.
@@ -70,17 +69,17 @@ public:
     CObjectProp& operator=(const CObjectProp&) = delete;
 
     /// The cached mesh of exactly that name, or null; loads nothing.
-    CFixObj* GetFixObj(const std::string& name) const;
-    CMorphObj* GetMorphObj(const std::string& name) const;
+    engine::CFixObj* GetFixObj(const std::string& name) const;
+    engine::CMorphObj* GetMorphObj(const std::string& name) const;
     /// Takes a loaded mesh under a name; a name already held keeps its first mesh.
-    void AddFixObj(const std::string& name, std::unique_ptr<CFixObj> mesh);
-    void AddMorphObj(const std::string& name, std::unique_ptr<CMorphObj> mesh);
+    void AddFixObj(const std::string& name, std::unique_ptr<engine::CFixObj> mesh);
+    void AddMorphObj(const std::string& name, std::unique_ptr<engine::CMorphObj> mesh);
     CTextureBank* GetTextureBank() const { return m_pTextureBank; }
     void SetTextureBank(CTextureBank* bank) { m_pTextureBank = bank; }
 
 private:
-    std::map<std::string, std::unique_ptr<CFixObj>> m_FixObjs;
-    std::map<std::string, std::unique_ptr<CMorphObj>> m_MorphObjs;
+    std::map<std::string, std::unique_ptr<engine::CFixObj>> m_FixObjs;
+    std::map<std::string, std::unique_ptr<engine::CMorphObj>> m_MorphObjs;
     CTextureBank* m_pTextureBank = nullptr;
 };
 
@@ -111,11 +110,5 @@ CMapServices& GetMapServices();
 /// Null puts the default back. The services must outlive their installation.
 void SetMapServices(CMapServices* services);
 
-/// CGameData::GetMapTileProp: the current map, null before the first world is loaded.
-CMapTileProp* GetCurrentMap();
-void SetCurrentMap(CMapTileProp* map);
-
 /// The tile-template files of a world, in load order.
 std::vector<std::string> TileTemplateFilesForWorld(int32_t worldID);
-
-}  // namespace engine

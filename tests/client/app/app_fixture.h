@@ -14,38 +14,11 @@
 #include "client/app/globals.h"
 #include "platform/paths.h"
 #include "platform/sdl_messages.h"
+#include "tests/support/client_folders.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 
 namespace clienttest {
-
-/// Points config.ini, the logs and the working folder (gl_Info.txt, profile.txt) at a fresh temporary
-/// folder for the life of the object.
-class ClientFolders {
-public:
-    ClientFolders() {
-        m_oldCwd = std::filesystem::current_path();
-        setenv("ORVIK_CONFIG_DIR", (m_dir.path() / "config").c_str(), 1);
-        setenv("ORVIK_STATE_DIR", (m_dir.path() / "state").c_str(), 1);
-        std::filesystem::create_directories(m_dir.path() / "work");
-        std::filesystem::current_path(m_dir.path() / "work");
-        // The game folder is the working folder: listings cached under the last one are stale now.
-        platform::paths::InvalidateListings();
-    }
-    ~ClientFolders() {
-        std::filesystem::current_path(m_oldCwd);
-        platform::paths::InvalidateListings();
-        unsetenv("ORVIK_CONFIG_DIR");
-        unsetenv("ORVIK_STATE_DIR");
-    }
-    const std::filesystem::path& root() const { return m_dir.path(); }
-    std::filesystem::path ConfigFile() const { return m_dir.path() / "config" / "config.ini"; }
-    std::filesystem::path WorkDir() const { return m_dir.path() / "work"; }
-
-private:
-    testsupport::TempDir m_dir;
-    std::filesystem::path m_oldCwd;
-};
 
 /// Front-end screens a test drives: each hands the state on when the test says so.
 class ScriptedSelServer : public CSELSERVER {
@@ -129,6 +102,7 @@ protected:
         m_scopedClock = std::make_unique<testsupport::ScopedClock>(*m_clock);
         m_globals = std::make_unique<CClientGlobals>();
         m_app = std::make_unique<CCorvane>(&m_services);
+        ASSERT_TRUE(m_app->Open());
         ASSERT_EQ(GetApp(), m_app.get());
         m_app->CCorvane::InitGL();
         // What the display sends about the new window (mapping, focus, the pointer entering) comes now,

@@ -11,6 +11,20 @@
 
 namespace {
 
+// Building the application object touches no file and no display: config.ini is read and the window made
+// by Open, a step that can fail and report it.
+TEST(AppObject, IsBuiltWithoutReadingConfigOrOpeningAWindow) {
+    clienttest::ClientFolders folders;
+    CClientGlobals globals;
+    {
+        CCorvane app;
+        EXPECT_FALSE(std::filesystem::exists(folders.ConfigFile()));
+        EXPECT_EQ(app.GetWindow(), nullptr);
+        EXPECT_EQ(GetApp(), nullptr);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folders.ConfigFile()));
+}
+
 std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

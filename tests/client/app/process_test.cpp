@@ -130,6 +130,7 @@ private:
     ActingServices services(action);
     {
         CCorvane app(&services);
+        if (!app.Open()) std::exit(kExitStartupFailed);
         SetupCrashReporter();
         RunMessageLoop();
     }
@@ -174,7 +175,17 @@ TEST_F(ClientDeathTest, TheExitFlagEndsTheProcessWithZero) {
         ::testing::ExitedWithCode(kExitByFlag), "");
 }
 
-TEST_F(ClientDeathTest, AFaultInAFrameWritesTheBannerAndEndsWithAFailure) {
+TEST_F(ClientDeathTest, AFaultInAFrameWritesTheBannerAndEndsAtOnceLeavingConfigAlone) {
+    // A settings file of the current layout, so reading it writes nothing: any change would come from
+    // code that ran after the fault.
+    const std::filesystem::path config = m_root / "config" / "config.ini";
+    std::filesystem::create_directories(config.parent_path());
+    const std::string settings =
+        "[SCENE]\r\nversion=40519\r\nwidth=800\r\nheight=600\r\nFullScreen=0\r\nBgmSound=17\r\n";
+    {
+        std::ofstream out(config, std::ios::binary);
+        out << settings;
+    }
     EXPECT_EXIT(
         {
             std::filesystem::current_path(m_root / "work");
@@ -185,6 +196,7 @@ TEST_F(ClientDeathTest, AFaultInAFrameWritesTheBannerAndEndsWithAFailure) {
     ASSERT_EQ(log.size(), 102u);
     EXPECT_EQ(log.substr(0, 15), std::string("0) ") + std::string(9, '\0') + "---");
     EXPECT_EQ(log.substr(12, 64), "----------------- EXCEPTION_ACCESS_VIOLATION -------------------");
+    EXPECT_EQ(ReadAll(config), settings);
 }
 
 TEST(CrashBanner, EachSignalMapsToItsSixtyFourCharacterBanner) {

@@ -229,7 +229,7 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     EnterPlay(150.0f, -150.0f, 5);
     CMapTileProp* map = GetGameData()->GetMapTileProp();
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(engine::GetCurrentMap(), map);
+    EXPECT_EQ(GetCurrentMap(), map);
     EXPECT_EQ(map->GetTilesPerRow(), 4);
     EXPECT_NE(map->GetTextureById(0), nullptr);
     EXPECT_EQ(map->m_Vertices.size(), 25u);
@@ -248,10 +248,15 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     EXPECT_EQ(m_app->m_nTargetWorldID, 2);
     EXPECT_EQ(m_app->m_nPortalArg1, 5);
     EXPECT_EQ(m_app->m_nPortalArg3, 7);
-    // World 2 has no record: an empty map stands in for it, and nothing crashes on it.
-    ASSERT_NE(GetGameData()->GetMapTileProp(), nullptr);
-    EXPECT_NE(GetGameData()->GetMapTileProp(), map);
-    EXPECT_EQ(engine::GetCurrentMap(), GetGameData()->GetMapTileProp());
+    // World 2 has no record: an empty map stands in for it, and nothing crashes on it. The old map is gone
+    // and the new one may sit at its address, so what tells them apart is their content.
+    const CMapTileProp* next = GetGameData()->GetMapTileProp();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(GetCurrentMap(), next);
+    EXPECT_EQ(GetGameData()->GetWorldID(), 2);
+    EXPECT_EQ(next->GetTilesPerRow(), 0);
+    EXPECT_TRUE(next->m_Vertices.empty());
+    EXPECT_EQ(next->GetInPortal(1), nullptr);
 }
 
 TEST_F(StateTest, AnArmedWarpRunsThroughItsOwnStates) {

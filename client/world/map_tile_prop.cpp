@@ -1,4 +1,4 @@
-#include "client/engine/map_tile_prop.h"
+#include "client/world/map_tile_prop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,14 +7,12 @@
 #include "client/engine/fix_obj.h"
 #include "client/engine/model_host.h"
 #include "client/engine/morph_obj.h"
-#include "client/engine/texture.h"
 #include "client/engine/texture_host.h"
 #include "platform/bounded_reader.h"
-#include "platform/file_enum.h"
 #include "platform/game_random.h"
 #include "platform/paths.h"
 
-namespace engine {
+using engine::MapTile;
 
 namespace {
 
@@ -24,6 +22,8 @@ int32_t TruncateToInt32(float v) {
     if (!(v > -2147483904.0f && v < 2147483648.0f)) return INT32_MIN;
     return static_cast<int32_t>(v);
 }
+
+CMapTileProp* g_pCurrentMap = nullptr;
 
 constexpr size_t kObjectFixedBytes = 56;
 constexpr size_t kTriggerMinBytes = 24;
@@ -103,22 +103,28 @@ struct TileBlocks {
 
 }  // namespace
 
-CMapTileProp::CMapTileProp(float camDistance) {
-    SetViewOffsetFromDistance(camDistance);
+CMapTileProp* GetCurrentMap() {
+    return g_pCurrentMap;
+}
+void SetCurrentMap(CMapTileProp* map) {
+    g_pCurrentMap = map;
+    engine::SetCurrentTerrain(map);
 }
 
-CMapTileProp::~CMapTileProp() = default;
+CMapTileProp::CMapTileProp(float camDistance) : engine::CTerrain(camDistance) {}
 
-void CMapTileProp::SetViewOffsetFromDistance(float camDistance) {
-    m_fViewOffsetX = 500.0f + (960.0f - camDistance) * 0.8f;
-    m_fViewOffsetZ = -500.0f - (960.0f - camDistance) * 0.8f;
+CMapTileProp::~CMapTileProp() {
+    if (g_pCurrentMap == this) SetCurrentMap(nullptr);
 }
 
-bool CMapTileProp::Refuse(const std::string& what, const platform::BoundedReader* r) {
-    std::string line = "map: " + what;
-    if (r && r->Failed()) line += " (" + r->Describe() + ")";
-    GetModelHost().Trace(line);
-    return false;
+void CMapTileProp::RenderTiles() {
+    if (!GetMapServices().HasClientSession()) return;
+    engine::CTerrain::RenderTiles();
+}
+
+void CMapTileProp::RenderEtcTiles() {
+    CMapServices& services = GetMapServices();
+    engine::CTerrain::RenderEtcTiles(services.GetFrameStep(), services.GetLightSetting());
 }
 
 bool CMapTileProp::LoadMap(const std::string& path) {
@@ -370,94 +376,6 @@ int32_t CMapTileProp::AttachTile(float x, float z) const {
     return tile >= 0 && tile < tiles ? static_cast<int32_t>(tile) : -1;
 }
 
-void CMapTileProp::ClearTileTemplates() {
-    m_TileTemplates.clear();
-    m_TemplateIdByName.clear();
-    m_nTemplateCount = 0;
-}
-
-bool CMapTileProp::LoadTileTemplate(const std::string& path) {
-    platform::FileBytes file;
-    if (!LoadFile(path, file)) return Refuse("cannot open " + path, nullptr);
-    return LoadTileTemplateBytes(file.Bytes());
-}
-
-bool CMapTileProp::LoadTileTemplateBytes(std::span<const uint8_t> bytes) {
-    platform::BoundedReader r(bytes);
-    size_t count = 0;
-    if (!r.ReadCount(count, 8, SIZE_MAX)) return Refuse("template count refused", &r);
-    if (count == 0) return Refuse("template file holds no templates", nullptr);
-    CountLoaded(4);
-    for (size_t i = 0; i < count; ++i) {
-        int32_t id = 0;
-        std::string name;
-        if (!r.ReadI32(id) || !ReadText(r, name, kMaxTemplateName))
-            return Refuse("template record cut short", &r);
-        CountLoaded(8 + name.size());
-        // The extension is replaced; a name without room for one has none to replace.
-        if (name.size() < 4) return Refuse("template name too short: " + name, nullptr);
-        name.replace(name.size() - 4, 4, ".shd");
-        AddTileTemplate(id, name);
-        AddTileTemplateName(name, id);
-    }
-    m_nTemplateCount = static_cast<int32_t>(count);
-    return true;
-}
-
-bool CMapTileProp::AddTileTemplate(int32_t id, const std::string& name) {
-    return m_TileTemplates.try_emplace(id, name).second;
-}
-
-void CMapTileProp::AddTileTemplateName(const std::string& name, int32_t id) {
-    m_TemplateIdByName.try_emplace(name, id);
-}
-
-void CMapTileProp::LoadTextureFolder(const std::string& folder) {
-    platform::CFileEnum files;
-    platform::FindData found;
-    std::vector<std::string> names;
-    for (bool more = files.FindFirst(folder + "*.shd", &found); more; more = files.FindNext(&found)) {
-        if (found.name == "." || found.name == ".." || (found.attrib & platform::kFileAttrSubdir)) continue;
-        names.push_back(found.name);
-    }
-    for (const std::string& name : names) {
-        m_TextureFiles.push_back(name);
-        const std::string lower = LowerText(name);
-        for (const auto& [id, file] : m_TileTemplates) {
-            if (LowerText(file) != lower) continue;
-            if (!HasMapTexture(lower)) {
-                auto texture = std::make_unique<CTexture>();
-                if (!texture->Load(folder + lower)) continue;
-                RegisterMapTexture(lower, id, std::move(texture));
-            } else {
-                RegisterMapTexture(lower, id, nullptr);
-            }
-        }
-    }
-}
-
-bool CMapTileProp::RegisterMapTexture(const std::string& name, int32_t id,
-                                      std::unique_ptr<CTexture> texture) {
-    auto it = m_TexturesByName.find(name);
-    if (it == m_TexturesByName.end()) {
-        CTexture* raw = texture.get();
-        m_TexturesByName.emplace(name, std::move(texture));
-        m_TexturesById.try_emplace(id, raw);
-        return true;
-    }
-    m_TexturesById.try_emplace(id, it->second.get());
-    return false;
-}
-
-bool CMapTileProp::HasMapTexture(const std::string& name) const {
-    return m_TexturesByName.count(name) != 0;
-}
-
-CTexture* CMapTileProp::GetTextureById(int32_t id) const {
-    auto it = m_TexturesById.find(id);
-    return it == m_TexturesById.end() ? nullptr : it->second;
-}
-
 void CMapTileProp::AddInPortal(int32_t id, std::unique_ptr<CTrigger> trigger) {
     m_InPortals.try_emplace(id, std::move(trigger));
 }
@@ -494,40 +412,3 @@ std::string CMapTileProp::GetSoundRegionName(float x, float z) const {
     }
     return "NULL";
 }
-
-int32_t CMapTileProp::GetTileIndex(float x, float z) const {
-    if (m_nCellSize <= 0) return 0;
-    const float cell = static_cast<float>(m_nCellSize);
-    return static_cast<int32_t>(x / cell) - m_nTilesPerRow * static_cast<int32_t>(z / cell);
-}
-
-int32_t CMapTileProp::IsTileVisibleAt(float x, float z) const {
-    if (m_Tiles.empty()) return 0;
-    const int32_t index = GetTileIndexAt(x, z);
-    const MapTile* tile = GetTile(index);
-    return tile ? tile->m_nVisible : 0;
-}
-
-int32_t GetTileIndexAt(float x, float z) {
-    const CMapTileProp* map = GetCurrentMap();
-    if (!map || map->m_nCellSize <= 0) return 0;
-    const float size = static_cast<float>(map->m_nTilesPerRow) * static_cast<float>(map->m_nCellSize);
-    x = std::clamp(x, 0.0f, size);
-    z = std::clamp(z, -size, 0.0f);
-    return map->GetTileIndex(x, z);
-}
-
-std::pair<int32_t, int32_t> GetTileCoordsAt(float dx, float dz, float x, float z) {
-    const CMapTileProp* map = GetCurrentMap();
-    if (!map || map->m_nCellSize <= 0) return {0, 0};
-    if (z > 0.0f) {
-        x = dx / dz * (0.0f - z) + x;
-        z = 0.0f;
-    }
-    const float size = static_cast<float>(map->m_nTilesPerRow) * static_cast<float>(map->m_nCellSize);
-    const int32_t column = static_cast<int32_t>(std::clamp(x, 0.0f, size)) / map->m_nCellSize;
-    const int32_t row = static_cast<int32_t>(std::max(z, -size)) / map->m_nCellSize;
-    return {column, row};
-}
-
-}  // namespace engine

@@ -1,4 +1,4 @@
-#include "client/app/key_state.h"
+#include "client/base/key_state.h"
 
 #include "platform/sdl_messages.h"
 

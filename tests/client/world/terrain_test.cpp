@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "client/engine/frustum.h"
-#include "client/engine/map_tile_prop.h"
+#include "client/world/map_tile_prop.h"
 #include "tools/fixtures/map_writer.h"
 
 namespace {
 
-using engine::CMapTileProp;
+
 
 fixtures::MapSpec Grid(int32_t n) {
     fixtures::MapSpec s;

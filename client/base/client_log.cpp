@@ -1,4 +1,4 @@
-#include "client/app/client_log.h"
+#include "client/base/client_log.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/engine/collision.h"
-#include "client/engine/map_tile_prop.h"
+#include "client/world/map_tile_prop.h"
 #include "tools/fixtures/map_writer.h"
 
 namespace {
@@ -17,9 +17,9 @@ protected:
         for (int i = 0; i < 9; ++i) s.heights.push_back(static_cast<uint8_t>(128 + 10 * i));
         ASSERT_TRUE(map.LoadMapBytes(fixtures::WriteMap(s).Data()));
         map.BuildTerrain();
-        engine::SetCurrentMap(&map);
+        SetCurrentMap(&map);
     }
-    void TearDown() override { engine::SetCurrentMap(nullptr); }
+    void TearDown() override { SetCurrentMap(nullptr); }
 
     float Height(float x, float z, float start = -999.0f) {
         float h = start;
@@ -27,7 +27,7 @@ protected:
         return h;
     }
 
-    engine::CMapTileProp map;
+    CMapTileProp map;
 };
 
 TEST_F(CollisionTest, HeightTable) {
@@ -50,16 +50,16 @@ TEST_F(CollisionTest, OffTheMapLeavesTheHeight) {
     for (auto [x, z] :
          {std::pair{-0.001f, -50.0f}, {50.0f, 0.001f}, {200.0f, -50.0f}, {50.0f, -200.0f}, {1e9f, -1e9f}})
         EXPECT_EQ(Height(x, z, 7.0f), 7.0f) << x << "," << z;
-    engine::SetCurrentMap(nullptr);
+    SetCurrentMap(nullptr);
     EXPECT_EQ(Height(50, -50, 7.0f), 7.0f);
 }
 
 TEST_F(CollisionTest, FlatCellIsZero) {
     fixtures::MapSpec s;
-    engine::CMapTileProp flat;
+    CMapTileProp flat;
     ASSERT_TRUE(flat.LoadMapBytes(fixtures::WriteMap(s).Data()));
     flat.BuildTerrain();
-    engine::SetCurrentMap(&flat);
+    SetCurrentMap(&flat);
     EXPECT_EQ(Height(123, -321), 0.0f);
 }
 

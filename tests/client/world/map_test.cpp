@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "client/engine/fix_obj.h"
-#include "client/engine/map_tile_prop.h"
+#include "client/world/map_tile_prop.h"
 #include "client/engine/morph_obj.h"
 #include "client/engine/texture.h"
 #include "platform/paths.h"
@@ -12,21 +12,21 @@
 
 namespace {
 
-using engine::CMapTileProp;
+
 using fixtures::MapSpec;
 
-class RecordingServices : public engine::CMapServices {
+class RecordingServices : public CMapServices {
 public:
     bool HasClientSession() override { return session; }
-    void CreateNPCEntity(const engine::CObject& object) override { npcs.push_back(object.m_strName); }
+    void CreateNPCEntity(const CObject& object) override { npcs.push_back(object.m_strName); }
     bool session = true;
     std::vector<std::string> npcs;
 };
 
 class MapTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::SetMapServices(&services); }
-    void TearDown() override { engine::SetMapServices(nullptr); }
+    void SetUp() override { SetMapServices(&services); }
+    void TearDown() override { SetMapServices(nullptr); }
 
     bool Load(const MapSpec& spec) { return map.LoadMapBytes(fixtures::WriteMap(spec).Data()); }
 
@@ -251,17 +251,17 @@ TEST_F(MapTest, MapTexturesAreSharedByName) {
 
 TEST(TileTemplateChoice, ByWorld) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(engine::TileTemplateFilesForWorld(400), V{"MapTileTemplate2.MTL"});
-    EXPECT_EQ(engine::TileTemplateFilesForWorld(29), V{"MapTileTemplate.MTL"});
-    EXPECT_EQ(engine::TileTemplateFilesForWorld(200), V{"MapTileTemplate.MTL"});
-    EXPECT_EQ(engine::TileTemplateFilesForWorld(15),
+    EXPECT_EQ(TileTemplateFilesForWorld(400), V{"MapTileTemplate2.MTL"});
+    EXPECT_EQ(TileTemplateFilesForWorld(29), V{"MapTileTemplate.MTL"});
+    EXPECT_EQ(TileTemplateFilesForWorld(200), V{"MapTileTemplate.MTL"});
+    EXPECT_EQ(TileTemplateFilesForWorld(15),
               (V{"MapTileTemplate2.MTL", ".\\WORLD\\MAPTILE\\Vuvavido.MTL"}));
-    EXPECT_EQ(engine::TileTemplateFilesForWorld(24), V{".\\WORLD\\MAPTILE\\Rerivuvu.MTL"});
+    EXPECT_EQ(TileTemplateFilesForWorld(24), V{".\\WORLD\\MAPTILE\\Rerivuvu.MTL"});
 }
 
 TEST_F(MapTest, TileIndexLookups) {
     ASSERT_TRUE(Load(FullSpec()));
-    engine::SetCurrentMap(&map);
+    SetCurrentMap(&map);
     struct Case {
         float x, z;
         int32_t clamped, raw;
@@ -275,7 +275,7 @@ TEST_F(MapTest, TileIndexLookups) {
     }
     EXPECT_EQ(engine::GetTileCoordsAt(1, -1, 150, -250), std::make_pair(1, -2));
     EXPECT_EQ(engine::GetTileCoordsAt(1, -1, 150, 100), std::make_pair(2, 0));  // moved to z = 0 first
-    engine::SetCurrentMap(nullptr);
+    SetCurrentMap(nullptr);
     EXPECT_EQ(engine::GetTileIndexAt(150, -250), 0);
 }
 

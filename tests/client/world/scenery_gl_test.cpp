@@ -12,7 +12,8 @@
 
 #include "client/engine/fix_obj.h"
 #include "client/engine/frustum.h"
-#include "client/engine/map_tile_prop.h"
+#include "client/world/map_object_draw.h"
+#include "client/world/map_tile_prop.h"
 #include "client/engine/morph_obj.h"
 #include "client/engine/texture_bank.h"
 #include "tests/client/engine/texture_test_support.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-using engine::CMapTileProp;
+
 using Rgb = std::array<float, 3>;  // 0..255
 
 constexpr int kSize = 400;
@@ -57,7 +58,7 @@ std::string SolidShd(const Rgb& rgb, int alpha = 255) {
     return fixtures::WriteShd("SHD01", {fixtures::EncodePng(fixtures::RawImage::Solid(8, 8, channels, px))});
 }
 
-class SceneServices : public engine::CMapServices {
+class SceneServices : public CMapServices {
 public:
     bool HasClientSession() override { return session; }
     float GetFrameStep() override { return step; }
@@ -80,7 +81,7 @@ protected:
         m_oldRoot = platform::paths::DataRoot();
         platform::paths::SetDataRoot(m_dir.path());
         SetTextureCompression(TextureCompression::Off);
-        engine::SetMapServices(&m_services);
+        SetMapServices(&m_services);
         m_dir.Write("MapTile/grass.shd", SolidShd(kGrass));
         m_dir.Write("MapTile/sand.shd", SolidShd(kSand));
         m_dir.Write("MapTile/flower.shd", SolidShd(kFlower));
@@ -97,8 +98,8 @@ protected:
     }
     void TearDown() override {
         if (!m_window) return;
-        engine::SetCurrentMap(nullptr);
-        engine::SetMapServices(nullptr);
+        SetCurrentMap(nullptr);
+        SetMapServices(nullptr);
         SetTextureCompression(TextureCompression::FromDriver);
         platform::paths::SetDataRoot(m_oldRoot);
     }
@@ -277,9 +278,9 @@ protected:
     };
     Drawn Draw(float brightness, const std::array<float, 3>& colour, int16_t blendMode) {
         CMapTileProp map;
-        engine::SetCurrentMap(&map);
+        SetCurrentMap(&map);
         struct Forget {
-            ~Forget() { engine::SetCurrentMap(nullptr); }
+            ~Forget() { SetCurrentMap(nullptr); }
         } forget;
         CTextureBank bank;
         EXPECT_TRUE(bank.LoadShdFile({"Object/", "crate.shd"}));
@@ -287,7 +288,7 @@ protected:
         m_dir.Write("Object/crate.fix", fixtures::WriteFix(fixtures::CubeFix(60, "crate")).Str());
         platform::paths::InvalidateListings();
         auto mesh = std::make_unique<engine::CFixObj>();
-        EXPECT_TRUE(mesh->LoadWorldObj("Object/crate.fix"));
+        EXPECT_TRUE(mesh->LoadWorldObj("Object/crate.fix", map.m_ObjectProp.GetTextureBank()));
         map.m_ObjectProp.AddFixObj("crate.fix", std::move(mesh));
 
         fixtures::MapSpec s;
@@ -303,7 +304,7 @@ protected:
         }
         BeginFrame();
         DrawTiles(map);
-        map.m_Objects[0]->GetFixObj()->DrawMapObject(*map.m_Objects[0]);
+        DrawMapObject(*map.m_Objects[0]->GetFixObj(), *map.m_Objects[0]);
         map.RenderEtcTiles();
         out.centre = Pixel(150, -150);
         out.ground = Pixel(150, -100);
@@ -352,7 +353,7 @@ TEST_F(StaticMeshGL, MapObjectIsTintedByItsTileAndTheBrightness) {
 // A morph mesh of two frames: a 40 x 40 square west of its origin in frame 0, east of it in frame 1.
 TEST_F(SceneryGL, MorphObjectDrawsTheFrameOfItsClock) {
     CMapTileProp map;
-    engine::SetCurrentMap(&map);
+    SetCurrentMap(&map);
     CTextureBank bank;
     ASSERT_TRUE(bank.LoadShdFile({"Object/", "leaf.shd"}));
     map.m_ObjectProp.SetTextureBank(&bank);
@@ -369,8 +370,8 @@ TEST_F(SceneryGL, MorphObjectDrawsTheFrameOfItsClock) {
     m_dir.Write("Object/sway.mor", fixtures::WriteMor(spec).Str());
     platform::paths::InvalidateListings();
     engine::CMorphObj mesh;
-    ASSERT_TRUE(mesh.Load("Object/sway.mor"));
-    engine::CObject object;
+    ASSERT_TRUE(mesh.Load("Object/sway.mor", map.m_ObjectProp.GetTextureBank(), nullptr));
+    CObject object;
     object.m_bMorph = true;
     object.m_pModel = &mesh;
     object.m_fX = 200;
@@ -378,13 +379,13 @@ TEST_F(SceneryGL, MorphObjectDrawsTheFrameOfItsClock) {
 
     m_services.step = 0.0f;
     BeginFrame();
-    mesh.DrawMapObject(object);
+    DrawMapObject(mesh, object);
     EXPECT_TRUE(Near(Pixel(140, -200), kLeaf)) << "frame 0";
     EXPECT_TRUE(Near(Pixel(260, -200), kBackground)) << "frame 0";
 
     m_services.step = 1.0f;
     BeginFrame();
-    mesh.DrawMapObject(object);
+    DrawMapObject(mesh, object);
     EXPECT_TRUE(Near(Pixel(140, -200), kBackground)) << "frame 1";
     EXPECT_TRUE(Near(Pixel(260, -200), kLeaf)) << "frame 1";
 }

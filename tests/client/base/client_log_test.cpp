@@ -1,4 +1,4 @@
-#include "client/app/client_log.h"
+#include "client/base/client_log.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/client/app/app_fixture.h"
+#include "tests/support/client_folders.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

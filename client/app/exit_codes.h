@@ -1,0 +1,7 @@
+#pragma once
+
+/// Exit codes of the ways the client ends.
+inline constexpr int kExitByFlag = 0;
+inline constexpr int kExitByQuit = 1;
+inline constexpr int kExitStartupFailed = 2;
+inline constexpr int kExitCrashed = 3;
