@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "client/engine/map_tile_prop.h"
+#include "client/world/map_tile_prop.h"
 #include "fuzz/loader_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const bool map = (data[0] & 1) == 0;
     const std::span<const uint8_t> bytes(data + 1, size - 1);
-    engine::CMapTileProp prop;
+    CMapTileProp prop;
     if (map)
         prop.LoadMapBytes(bytes);
     else
