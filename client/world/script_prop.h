@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,10 +13,16 @@ class CAniTemplateStore;
 class CAvatarResource;
 class CAvatarTemplateStore;
 class CItemProp;
+class CMonStateTemplate;
+class CMonsterTemplateStore;
+class CNPCProp;
+class CNpcTemplate;
 class CSkillProp;
 class CSkillUpgradeList;
 class CTemplateLinks;
 class CUpgradeTables;
+class CWorldData;
+class CWorldLists;
 
 /// The template file loaders. Each reads one file from the data folder (or bytes already in memory,
 /// through a CTemplateReader) into the store it is given, looking the names the records carry up through
@@ -26,6 +34,11 @@ public:
     /// The text "Item OptionDB Load Error" shown when the item option file cannot be opened.
     static constexpr std::string_view kItemOptionLoadError = "Item OptionDB Load Error";
 
+    /// The three fixed files of the NPC templates, read in this order.
+    static constexpr std::string_view kNpcItemDataNif = "NpcItemData.NIF";
+    static constexpr std::string_view kNpcItemDataNnf = "NpcItemData.NNF";
+    static constexpr std::string_view kNpcItemTemplate = "NpcItemTemplate.NIT";
+
     explicit CScriptProp(CTemplateLinks& links) : m_Links(links) {}
 
     /// One string read into the 1,024-byte buffer: the text up to the first zero byte; empty when the
@@ -33,6 +46,10 @@ public:
     static std::string ReadString(CTemplateReader& reader);
     /// Fills the record's effect entries from its effect text.
     static void ParseEffectIds(CAniTemplate& record);
+    /// Fills the record's monster list from its text, each id once.
+    static void ParseMonsterIds(CMonStateTemplate& record);
+    /// Keeps the flag word and its bits 0 to 14 as the fifteen service flags.
+    static void ExpandNpcFlags(int16_t flags, CNpcTemplate& t);
 
     bool LoadItemTemplate(std::string_view fileName, CItemProp& store);
     bool LoadItemTemplate(CTemplateReader& reader, CItemProp& store);
@@ -63,6 +80,31 @@ public:
     bool LoadNpcAniTemplate(CTemplateReader& reader);
     bool LoadLevelTemplate(std::string_view fileName, CAvatarResource& resources);
     bool LoadLevelTemplate(CTemplateReader& reader, CAvatarResource& resources);
+
+    /// Also keeps the file's record count as the number of monster templates.
+    bool LoadMonsterTemplate(std::string_view fileName, CMonsterTemplateStore& store);
+    bool LoadMonsterTemplate(CTemplateReader& reader, CMonsterTemplateStore& store);
+    /// Reads after the monster templates, whose state template ids give the records their keys.
+    bool LoadMonStateTemplate(std::string_view fileName, CMonsterTemplateStore& store);
+    bool LoadMonStateTemplate(CTemplateReader& reader, CMonsterTemplateStore& store);
+    /// NpcItemData.NIF, then .NNF (a template of the first wins), then NpcItemTemplate.NIT, which is read
+    /// only when itemTemplateChecked (the data-file check of that file) is absent or says yes.
+    bool LoadNpcTemplateClient(CNPCProp& store, const std::function<bool()>& itemTemplateChecked = {});
+    bool LoadNpcItemData(CTemplateReader& reader, CNPCProp& store);
+    /// A record for an NPC without template is read and dropped.
+    bool LoadNpcItemTemplate(CTemplateReader& reader, CNPCProp& store);
+
+    bool LoadMapListMmn(std::string_view fileName, CWorldLists& store);
+    bool LoadMapListMmn(CTemplateReader& reader, CWorldLists& store);
+    bool LoadMapListMif(std::string_view fileName, CWorldLists& store);
+    bool LoadMapListMif(CTemplateReader& reader, CWorldLists& store);
+    bool LoadWorldDataPath(std::string_view fileName, CWorldLists& store);
+    bool LoadWorldDataPath(CTemplateReader& reader, CWorldLists& store);
+    /// The preload list of every world, in ascending world id, each named by its world record and confined
+    /// to the data folder. A missing list leaves that world's lists empty (one log line) and the others
+    /// still load. True when every list was read whole.
+    bool LoadWorldList(CWorldLists& store);
+    bool LoadPreloadList(CTemplateReader& reader, CWorldData& world);
 
 private:
     CTemplateLinks& m_Links;

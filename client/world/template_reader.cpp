@@ -22,6 +22,20 @@ CTemplateReader::CTemplateReader(std::string_view fileName) : m_strName(fileName
     m_Reader = m_File.Reader();
 }
 
+CTemplateReader::CTemplateReader(std::string_view untrustedName, FromData) : m_strName(untrustedName) {
+    const auto path = platform::paths::ResolveConfined(platform::paths::DataRoot(), untrustedName);
+    if (!path) {
+        m_bMissing = true;
+        m_strError = "the name leaves the game folder";
+        return;
+    }
+    if (!m_File.Load(*path, kMaxTemplateFileBytes)) {
+        m_bMissing = true;
+        return;
+    }
+    m_Reader = m_File.Reader();
+}
+
 CTemplateReader::CTemplateReader(std::span<const uint8_t> bytes, std::string_view name)
     : m_Reader(bytes), m_strName(name) {}
 
@@ -67,7 +81,8 @@ bool CTemplateReader::Finish(size_t recordsKept) {
     ReportProgress();
     if (m_bMissing) {
         if (!m_bFinished)
-            GetLoadProgress().Log(platform::FormatText("%s: not loaded, %s", m_strName, m_File.Error()));
+            GetLoadProgress().Log(platform::FormatText("%s: not loaded, %s", m_strName,
+                                                       m_strError.empty() ? m_File.Error() : m_strError));
         m_bFinished = true;
         return false;
     }

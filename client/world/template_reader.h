@@ -22,6 +22,10 @@ public:
     /// Reads the whole file below the data folder. A file that cannot be read leaves the reader failed;
     /// Missing() tells it apart from a file that stops early.
     explicit CTemplateReader(std::string_view fileName);
+    /// A file named by another data file: the name is confined to the data folder, and one that would
+    /// leave it counts as missing.
+    struct FromData {};
+    CTemplateReader(std::string_view untrustedName, FromData);
     /// Reads bytes already in memory; name is what the log line calls them.
     CTemplateReader(std::span<const uint8_t> bytes, std::string_view name);
     /// Reports the progress not yet reported.
@@ -70,6 +74,7 @@ private:
     platform::BoundedReader m_Reader;
     std::string m_strName;
     size_t m_nReported = 0;
+    std::string m_strError;
     bool m_bMissing = false;
     bool m_bFinished = false;
 };

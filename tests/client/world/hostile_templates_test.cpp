@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,10 +9,14 @@
 #include "client/world/ani_template.h"
 #include "client/world/avatar_template.h"
 #include "client/world/item_prop.h"
+#include "client/world/monster_template.h"
+#include "client/world/npc_prop.h"
 #include "client/world/script_prop.h"
 #include "client/world/skill_prop.h"
 #include "client/world/upgrade_list.h"
+#include "client/world/world_data.h"
 #include "tools/fixtures/template_writer.h"
+#include "tools/fixtures/world_template_writer.h"
 #include "world_test_support.h"
 
 namespace {
@@ -106,6 +111,66 @@ std::vector<Format> Formats() {
                                      CAvatarResource resources;
                                      s.LoadLevelTemplate(r, resources);
                                      return resources.m_Levels.size();
+                                 }));
+    formats.push_back(MakeFormat("MonsterTemplateDB.MTT",
+                                 std::vector<fixtures::MonsterTemplateSpec>{{1, "a"}, {2, "b"}, {3, "c"}},
+                                 [](CScriptProp& s, CTemplateReader& r) {
+                                     CMonsterTemplateStore store;
+                                     s.LoadMonsterTemplate(r, store);
+                                     return store.GetTemplateCount();
+                                 }));
+    formats.push_back(MakeFormat("MonStateTemplate.MTF",
+                                 std::vector<fixtures::MonStateSpec>{{1, "MON_ID 5"}, {2, ""}, {3, "NULL"}},
+                                 [](CScriptProp& s, CTemplateReader& r) {
+                                     CMonsterTemplateStore store;
+                                     for (int16_t id = 1; id <= 3; ++id) {
+                                         auto t = std::make_unique<CMonsterTemplate>();
+                                         t->m_nTemplateID = 100 + id, t->m_nMonStateID = id;
+                                         store.AddMonsterTemplate(std::move(t));
+                                     }
+                                     s.LoadMonStateTemplate(r, store);
+                                     return store.GetMonStateCount();
+                                 }));
+    formats.push_back(MakeFormat("NpcItemData.NIF",
+                                 std::vector<fixtures::NpcItemDataSpec>{
+                                     {1, "", "a", "", "", "", 0, {{1, "x"}}}, {2, "", "b"}, {3, "", "c"}},
+                                 [](CScriptProp& s, CTemplateReader& r) {
+                                     CNPCProp store;
+                                     s.LoadNpcItemData(r, store);
+                                     return store.GetNpcCount();
+                                 }));
+    formats.push_back(
+        MakeFormat("NpcItemTemplate.NIT",
+                   std::vector<fixtures::NpcItemTemplateSpec>{{1, "", 1, {1}, {2}, {3}, {{1, 2, 3, "w"}}},
+                                                              {2, "", 0, {}, {}, {}, {{4, 5, 6, ""}}},
+                                                              {3, "", 0, {}, {}, {}, {{7, 8, 9, "x"}}}},
+                   [](CScriptProp& s, CTemplateReader& r) {
+                       CNPCProp store;
+                       for (int16_t id = 1; id <= 3; ++id) {
+                           auto t = std::make_unique<CNpcTemplate>();
+                           t->m_nNpcID = id, t->m_strName = std::to_string(id);
+                           store.AddNpcTemplate(std::move(t));
+                       }
+                       s.LoadNpcItemTemplate(r, store);
+                       // The warp list ends a record, so a record read whole has its warp.
+                       size_t completed = 0;
+                       for (int16_t id = 1; id <= 3; ++id)
+                           completed += store.GetNpcTemplate(id)->m_Warps.empty() ? 0 : 1;
+                       return completed;
+                   }));
+    formats.push_back(MakeFormat("ClientMapList.mmn",
+                                 std::vector<fixtures::MapNameSpec>{{1, "a"}, {2, "b"}, {3, "c"}},
+                                 [](CScriptProp& s, CTemplateReader& r) {
+                                     CWorldLists store;
+                                     s.LoadMapListMmn(r, store);
+                                     return store.m_MapTitles.size();
+                                 }));
+    formats.push_back(MakeFormat("WorldDataPath.WPF",
+                                 std::vector<fixtures::WorldPathSpec>{{1, "a"}, {2, "b"}, {3, "c"}},
+                                 [](CScriptProp& s, CTemplateReader& r) {
+                                     CWorldLists store;
+                                     s.LoadWorldDataPath(r, store);
+                                     return store.m_Worlds.size();
                                  }));
     return formats;
 }
