@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "client/world/game_rule_data.h"
 #include "client/world/template_reader.h"
 
 class CAniTemplate;
@@ -105,6 +107,30 @@ public:
     /// still load. True when every list was read whole.
     bool LoadWorldList(CWorldLists& store);
     bool LoadPreloadList(CTemplateReader& reader, CWorldData& world);
+
+    /// Every record is kept, several per level.
+    bool LoadRestatusTemplate(std::string_view fileName, CRestatusData& store);
+    bool LoadRestatusTemplate(CTemplateReader& reader, CRestatusData& store);
+    bool LoadPKResetTemplate(std::string_view fileName, CPKResetData& store);
+    bool LoadPKResetTemplate(CTemplateReader& reader, CPKResetData& store);
+    bool LoadPKTemplate(std::string_view fileName, CPKTemplateData& store);
+    bool LoadPKTemplate(CTemplateReader& reader, CPKTemplateData& store);
+    /// Appends every notice in file order.
+    bool LoadNoticeClient(std::string_view fileName, std::vector<CClientNotice>& store);
+    bool LoadNoticeClient(CTemplateReader& reader, std::vector<CClientNotice>& store);
+    /// Appends every recipe in file order to the jewel mixture window's list.
+    bool LoadJewelTemplate(std::string_view fileName, std::vector<CJewelMixtureTemplate>& store);
+    bool LoadJewelTemplate(CTemplateReader& reader, std::vector<CJewelMixtureTemplate>& store);
+    /// The layout of the skill upgrades (LoadUpgradeTables).
+    bool LoadItemUpgradeTemplate(std::string_view fileName, CItemUpgradeData& store);
+    bool LoadTreasureTemplate(std::string_view fileName, CTreasureData& store);
+    bool LoadTreasureTemplate(CTemplateReader& reader, CTreasureData& store);
+    bool LoadQueryData(std::string_view fileName, CQuestQuizData& store);
+    bool LoadQueryData(CTemplateReader& reader, CQuestQuizData& store);
+    bool LoadEventDataTemplate(std::string_view fileName, CEventNoticeData& store);
+    bool LoadEventDataTemplate(CTemplateReader& reader, CEventNoticeData& store);
+    bool LoadGambleTemplate(std::string_view fileName, CGambleData& store);
+    bool LoadGambleTemplate(CTemplateReader& reader, CGambleData& store);
 
 private:
     CTemplateLinks& m_Links;
