@@ -14,11 +14,15 @@ class CAniTemplate;
 class CAniTemplateStore;
 class CAvatarResource;
 class CAvatarTemplateStore;
+class CEff3DScriptProp;
+class CEffect3DProp;
+class CEffectProp;
 class CItemProp;
 class CMonStateTemplate;
 class CMonsterTemplateStore;
 class CNPCProp;
 class CNpcTemplate;
+class CParticleEmitters;
 class CSkillProp;
 class CSkillUpgradeList;
 class CTemplateLinks;
@@ -131,6 +135,17 @@ public:
     bool LoadEventDataTemplate(CTemplateReader& reader, CEventNoticeData& store);
     bool LoadGambleTemplate(std::string_view fileName, CGambleData& store);
     bool LoadGambleTemplate(CTemplateReader& reader, CGambleData& store);
+
+    /// The sound is looked up only when named; the texture name is resolved and not kept.
+    bool LoadEff3DScript(std::string_view fileName, CEff3DScriptProp& store);
+    bool LoadEff3DScript(CTemplateReader& reader, CEff3DScriptProp& store);
+    /// A texture named "NULL" is none.
+    bool LoadEffectTemplate(std::string_view fileName, CEffectProp& store);
+    bool LoadEffectTemplate(CTemplateReader& reader, CEffectProp& store);
+    /// Creates one emitter per record (never more than the file's bytes can hold) and configures emitter i
+    /// from record i, also when the record's id is taken and the record is not stored.
+    bool LoadEffect3DTemplate(std::string_view fileName, CEffect3DProp& store, CParticleEmitters& emitters);
+    bool LoadEffect3DTemplate(CTemplateReader& reader, CEffect3DProp& store, CParticleEmitters& emitters);
 
 private:
     CTemplateLinks& m_Links;

@@ -2,6 +2,7 @@
 
 #include "client/engine/avatar_resource.h"
 #include "client/engine/fix_manager.h"
+#include "client/engine/tex_manager.h"
 #include "client/engine/texture_bank.h"
 
 int32_t CEngineTemplateLinks::GetTexID(const std::string& name) {
@@ -28,4 +29,12 @@ CMshMesh* CEngineTemplateLinks::FindAvatarMesh(int table, const std::string& nam
         default:
             return nullptr;
     }
+}
+
+CTexture* CEngineTemplateLinks::GetEffectTexture(const std::string& name) {
+    return m_pEffectTextures ? m_pEffectTextures->GetTexture(name) : nullptr;
+}
+
+CTexture* CEngineTemplateLinks::FindBankTexture(const std::string& name) {
+    return m_pTextureBank ? m_pTextureBank->Find(name) : nullptr;
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 class CAvatarResource;
+class CTexManager;
+class CTexture;
 class CTextureBank;
 struct CMshMesh;
 namespace engine {
@@ -27,6 +29,11 @@ public:
     virtual engine::CFixObj* GetEffectMesh(const std::string& /*name*/) { return nullptr; }
     /// The mesh of that name (compared lower-cased) in the avatar mesh table 1, 2 or 3; null otherwise.
     virtual CMshMesh* FindAvatarMesh(int /*table*/, const std::string& /*name*/) { return nullptr; }
+    /// The texture object of that name from the game data's effect-texture manager; null when it does not
+    /// load.
+    virtual CTexture* GetEffectTexture(const std::string& /*name*/) { return nullptr; }
+    /// The texture object of that name in the game data texture bank; null when it is not loaded.
+    virtual CTexture* FindBankTexture(const std::string& /*name*/) { return nullptr; }
 };
 
 /// The links over the game data's own stores; any of them may be absent. The sound manager lives above
@@ -35,6 +42,7 @@ class CEngineTemplateLinks : public CTemplateLinks {
 public:
     CTextureBank* m_pTextureBank = nullptr;
     engine::CFixManager* m_pEffectMeshes = nullptr;
+    CTexManager* m_pEffectTextures = nullptr;
     CAvatarResource* m_pAvatarResource = nullptr;
     std::function<int32_t(const std::string&)> m_FindEffectSound;
 
@@ -42,4 +50,6 @@ public:
     int32_t FindEffectSound(const std::string& name) override;
     engine::CFixObj* GetEffectMesh(const std::string& name) override;
     CMshMesh* FindAvatarMesh(int table, const std::string& name) override;
+    CTexture* GetEffectTexture(const std::string& name) override;
+    CTexture* FindBankTexture(const std::string& name) override;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/engine/avatar_resource.h"
+#include "client/fx/effect_template.h"
 #include "client/world/ani_template.h"
 #include "client/world/avatar_template.h"
 #include "client/world/item_prop.h"
@@ -15,6 +16,8 @@
 #include "client/world/skill_prop.h"
 #include "client/world/upgrade_list.h"
 #include "client/world/world_data.h"
+#include "tests/support/recording_particle_ai.h"
+#include "tools/fixtures/effect_template_writer.h"
 #include "tools/fixtures/template_writer.h"
 #include "tools/fixtures/world_template_writer.h"
 #include "world_test_support.h"
@@ -172,6 +175,33 @@ std::vector<Format> Formats() {
                                      s.LoadWorldDataPath(r, store);
                                      return store.m_Worlds.size();
                                  }));
+    formats.push_back(MakeFormat("EffectTemplate.ETF",
+                                 std::vector<fixtures::EffectPresetSpec>{{1, {}, "a.dds"}, {2}, {3}},
+                                 [](CScriptProp& s, CTemplateReader& r) {
+                                     CEffectProp store;
+                                     s.LoadEffectTemplate(r, store);
+                                     return store.GetCount();
+                                 }));
+    formats.push_back(MakeFormat("Effect3DTemplate.ETF",
+                                 std::vector<fixtures::EmitterTemplateSpec>{{1, "m.fix"}, {2}, {3}},
+                                 [](CScriptProp& s, CTemplateReader& r) {
+                                     CEffect3DProp store;
+                                     testsupport::RecordingEmitters emitters;
+                                     s.LoadEffect3DTemplate(r, store, emitters);
+                                     // An emitter is configured only from a record read whole.
+                                     size_t configured = 0;
+                                     for (const auto& e : emitters.emitters)
+                                         configured += e->calls.empty() ? 0 : 1;
+                                     EXPECT_EQ(store.GetCount(), configured);
+                                     return store.GetCount();
+                                 }));
+    formats.push_back(MakeFormat(
+        "Effect3DScript.ESF", std::vector<fixtures::EffectScriptSpec>{{1, "NUM 1 ID 4", "s.wav"}, {2}, {3}},
+        [](CScriptProp& s, CTemplateReader& r) {
+            CEff3DScriptProp store;
+            s.LoadEff3DScript(r, store);
+            return store.GetCount();
+        }));
     return formats;
 }
 

@@ -57,11 +57,23 @@ public:
         const auto it = meshes.find({table, name});
         return it == meshes.end() ? nullptr : it->second;
     }
+    CTexture* GetEffectTexture(const std::string& name) override {
+        effectTextureLookups.push_back(name);
+        const auto it = effectTextures.find(name);
+        return it == effectTextures.end() ? nullptr : it->second;
+    }
+    CTexture* FindBankTexture(const std::string& name) override {
+        const auto it = bankTextures.find(name);
+        return it == bankTextures.end() ? nullptr : it->second;
+    }
 
     std::map<std::string, int32_t> textures;
     std::map<std::string, int32_t> sounds;
     std::map<std::string, engine::CFixObj*> effectMeshes;
     std::map<std::pair<int, std::string>, CMshMesh*> meshes;
+    std::map<std::string, CTexture*> effectTextures;
+    std::map<std::string, CTexture*> bankTextures;
+    std::vector<std::string> effectTextureLookups;
 };
 
 /// A data folder of its own for the test, the data root while it lives.
