@@ -15,13 +15,12 @@ const CAniTemplate* CAniTemplateStore::FindAniTemplateByName(const std::string& 
 bool CAniTemplateStore::Add(std::unique_ptr<CAniTemplate> record) {
     if (!record) return false;
     const CAniTemplate* raw = record.get();
-    const bool newName = !m_ByName.contains(record->m_strName);
-    const bool newKey = m_ByKey.try_emplace(record->m_nID, std::move(record)).second;
+    const std::string_view name = raw->m_strName;
+    const auto nameAt = m_ByName.lower_bound(name);
+    const bool newName = nameAt == m_ByName.end() || nameAt->first != name;
+    const bool newKey = m_ByKey.try_emplace(raw->m_nID, std::move(record)).second;
     if (!newName) return newKey;
-    if (!newKey) {
-        if (!record) return false;
-        m_NameOnly.push_back(std::move(record));
-    }
-    m_ByName.emplace(raw->m_strName, raw);
+    if (!newKey) m_NameOnly.push_back(std::move(record));
+    m_ByName.emplace_hint(nameAt, name, raw);
     return true;
 }

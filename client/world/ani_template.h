@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/engine/avatar_resource.h"
@@ -58,7 +59,8 @@ public:
 
 private:
     std::map<int32_t, std::unique_ptr<CAniTemplate>> m_ByKey;
-    std::map<std::string, const CAniTemplate*> m_ByName;
+    // Keys view the names of the records the store holds, which never change once stored.
+    std::map<std::string_view, const CAniTemplate*, std::less<>> m_ByName;
     // Records whose key was taken but whose name was new.
     std::vector<std::unique_ptr<CAniTemplate>> m_NameOnly;
 };

@@ -10,10 +10,6 @@ constexpr size_t kWorkBuffer = 1024;
 // The most entries a 1,023-byte text can fill: an entry keyword and its arguments take at least 4 bytes.
 constexpr int32_t kMaxEntries = static_cast<int32_t>(kWorkBuffer / 4);
 
-bool IsSeparator(char c) {
-    return c == ' ' || c == ',' || c == '=' || c == '\n' || c == '\r' || c == '\t';
-}
-
 // Entries announced by a count keyword and filled one by one by an entry keyword.
 template <class Entry>
 struct CountedEntries {
@@ -42,19 +38,8 @@ struct CountedEntries {
 }  // namespace
 
 std::vector<std::string_view> TokenizeScript(std::string_view text) {
-    text = text.substr(0, std::min(text.size(), kWorkBuffer - 1));
-    text = text.substr(0, text.find('\0'));
     std::vector<std::string_view> tokens;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && IsSeparator(text[i])) ++i;
-        const size_t start = i;
-        while (i < text.size() && !IsSeparator(text[i])) ++i;
-        if (i == start) break;
-        const std::string_view token = text.substr(start, i - start);
-        if (token.starts_with("//")) continue;
-        tokens.push_back(token);
-    }
+    ForEachScriptToken(text, [&](std::string_view token) { tokens.push_back(token); });
     return tokens;
 }
 

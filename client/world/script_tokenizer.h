@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -19,6 +21,29 @@ struct ScriptKeyword {
 /// (and at a zero byte), comment tokens are left out.
 std::vector<std::string_view> TokenizeScript(std::string_view text);
 
+constexpr bool IsScriptSeparator(char c) {
+    return c == ' ' || c == ',' || c == '=' || c == '\n' || c == '\r' || c == '\t';
+}
+
+/// onToken(token) for each token TokenizeScript gives, in order; the parsers walk the text this way so a
+/// template record's text costs no allocation.
+template <class OnToken>
+void ForEachScriptToken(std::string_view text, OnToken&& onToken) {
+    constexpr size_t kWorkBuffer = 1024;
+    text = text.substr(0, std::min(text.size(), kWorkBuffer - 1));
+    text = text.substr(0, text.find('\0'));
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsScriptSeparator(text[i])) ++i;
+        const size_t start = i;
+        while (i < text.size() && !IsScriptSeparator(text[i])) ++i;
+        if (i == start) break;
+        const std::string_view token = text.substr(start, i - start);
+        if (token.starts_with("//")) continue;
+        onToken(token);
+    }
+}
+
 /// Walks the tokens: onKeyword(k) for keyword k of the table, onArgument(k, i, token) for argument i
 /// (0-based, i < keywords[k].arguments) of the state k.
 template <class OnKeyword, class OnArgument>
@@ -26,7 +51,7 @@ void WalkScript(std::string_view text, std::span<const ScriptKeyword> keywords, 
                 OnArgument&& onArgument) {
     int state = -1;
     int argument = 0;
-    for (std::string_view token : TokenizeScript(text)) {
+    ForEachScriptToken(text, [&](std::string_view token) {
         int keyword = -1;
         for (size_t k = 0; k < keywords.size(); ++k) {
             if (keywords[k].name == token) {
@@ -38,11 +63,11 @@ void WalkScript(std::string_view text, std::span<const ScriptKeyword> keywords, 
             state = keyword;
             argument = 0;
             onKeyword(keyword);
-            continue;
+            return;
         }
-        if (state < 0 || argument >= keywords[static_cast<size_t>(state)].arguments) continue;
+        if (state < 0 || argument >= keywords[static_cast<size_t>(state)].arguments) return;
         onArgument(state, argument++, token);
-    }
+    });
 }
 
 /// A token as the C library's decimal conversion reads it: optional sign, the leading digits; 0 without

@@ -58,13 +58,6 @@ bool CTemplateReader::ReadListCount(size_t& count, size_t minElementBytes) {
     return true;
 }
 
-bool CTemplateReader::ReadString(std::string& out, size_t bufferSize) {
-    std::string_view bytes;
-    if (!m_Reader.ReadStringView(bytes, bufferSize - 1)) return false;
-    out.assign(platform::BoundedReader::UpToNul(bytes));
-    return true;
-}
-
 void CTemplateReader::ReportProgress() {
     const size_t position = m_Reader.Position();
     if (position <= m_nReported) return;

@@ -57,7 +57,12 @@ public:
     }
     /// An int32 length and that many bytes, kept up to the first zero byte; a length of bufferSize or
     /// more, or a negative one, fails the file.
-    bool ReadString(std::string& out, size_t bufferSize = kShortString);
+    bool ReadString(std::string& out, size_t bufferSize = kShortString) {
+        std::string_view bytes;
+        if (!m_Reader.ReadStringView(bytes, bufferSize - 1)) return false;
+        out.assign(platform::BoundedReader::UpToNul(bytes));
+        return true;
+    }
 
     /// Adds the bytes read since the last report to the application's loaded-byte counter. Loaders call it
     /// after each record, which keeps the count exact and the redraw check once per record.
