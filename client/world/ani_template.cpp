@@ -18,7 +18,9 @@ bool CAniTemplateStore::Add(std::unique_ptr<CAniTemplate> record) {
     const std::string_view name = raw->m_strName;
     const auto nameAt = m_ByName.lower_bound(name);
     const bool newName = nameAt == m_ByName.end() || nameAt->first != name;
-    const bool newKey = m_ByKey.try_emplace(raw->m_nID, std::move(record)).second;
+    // Files list their records by ascending key, so the end is almost always the place.
+    const bool newKey =
+        m_ByKey.try_emplace(m_ByKey.end(), raw->m_nID, std::move(record))->second.get() == raw;
     if (!newName) return newKey;
     if (!newKey) m_NameOnly.push_back(std::move(record));
     m_ByName.emplace_hint(nameAt, name, raw);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,9 +59,11 @@ public:
     size_t GetNameCount() const { return m_ByName.size(); }
 
 private:
-    std::map<int32_t, std::unique_ptr<CAniTemplate>> m_ByKey;
+    // The indexes only grow, so their nodes come from one growing buffer; declared first, it outlives them.
+    std::pmr::monotonic_buffer_resource m_IndexNodes;
+    std::pmr::map<int32_t, std::unique_ptr<CAniTemplate>> m_ByKey{&m_IndexNodes};
     // Keys view the names of the records the store holds, which never change once stored.
-    std::map<std::string_view, const CAniTemplate*, std::less<>> m_ByName;
+    std::pmr::map<std::string_view, const CAniTemplate*, std::less<>> m_ByName{&m_IndexNodes};
     // Records whose key was taken but whose name was new.
     std::vector<std::unique_ptr<CAniTemplate>> m_NameOnly;
 };

@@ -11,7 +11,9 @@ namespace {
 template <class Map, class Key, class Record>
 bool AddFirst(Map& map, Key key, std::unique_ptr<Record> record) {
     if (!record) return false;
-    return map.try_emplace(key, std::move(record)).second;
+    // Files list their records by ascending key, so the end is almost always the place.
+    const Record* raw = record.get();
+    return map.try_emplace(map.end(), key, std::move(record))->second.get() == raw;
 }
 
 int32_t FindOr(const std::map<int32_t, int32_t>& table, int32_t key, int32_t missing) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 
 class CTemplateLinks;
@@ -160,10 +161,13 @@ private:
     static void SetMaterial(std::map<int32_t, int32_t>& table, int32_t itemID, const std::string& textureName,
                             CTemplateLinks& links);
 
-    std::map<int32_t, std::unique_ptr<CItemTemplate>> m_Items;
-    std::map<int32_t, std::unique_ptr<CItemOptionTemplate>> m_Options;
-    std::map<int32_t, std::unique_ptr<CCostumeTemplate>> m_Costumes;
-    std::map<int16_t, std::unique_ptr<CScrollItemTemplate>> m_Scrolls;
+    // The indexes only grow while the game runs, so their nodes come from one growing buffer instead of
+    // one heap block each; declared first, it outlives the maps that use it.
+    std::pmr::monotonic_buffer_resource m_IndexNodes;
+    std::pmr::map<int32_t, std::unique_ptr<CItemTemplate>> m_Items{&m_IndexNodes};
+    std::pmr::map<int32_t, std::unique_ptr<CItemOptionTemplate>> m_Options{&m_IndexNodes};
+    std::pmr::map<int32_t, std::unique_ptr<CCostumeTemplate>> m_Costumes{&m_IndexNodes};
+    std::pmr::map<int16_t, std::unique_ptr<CScrollItemTemplate>> m_Scrolls{&m_IndexNodes};
     std::map<int32_t, CMshMesh*> m_ItemMeshes;
     std::map<int32_t, int32_t> m_MatID1;
     std::map<int32_t, int32_t> m_MatID2;

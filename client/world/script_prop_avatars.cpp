@@ -99,8 +99,9 @@ bool CScriptProp::LoadNpcAniTemplate(std::string_view fileName) {
 }
 
 bool CScriptProp::LoadNpcAniTemplate(CTemplateReader& reader) {
+    // The records are read and checked but not kept, so one serves the whole file.
+    CAniTemplate record;
     return LoadOneSection(reader, [&] {
-        CAniTemplate record;
         return ReadAniTemplate(reader, m_Links, record) ? RecordResult::Stored : RecordResult::Failed;
     });
 }

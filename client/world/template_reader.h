@@ -45,12 +45,14 @@ public:
     /// elements (each at least minElementBytes) cannot fit in the bytes left.
     bool ReadListCount(size_t& count, size_t minElementBytes);
 
+    // Kept inline like the bounded reader's own reads: a record is tens of fields, and a call per field
+    // costs more than the read.
     template <class T>
-    bool Read(T& out) {
+    [[gnu::always_inline]] bool Read(T& out) {
         return m_Reader.Read(out);
     }
     template <class T, size_t N>
-    bool Read(T (&out)[N]) {
+    [[gnu::always_inline]] bool Read(T (&out)[N]) {
         for (T& value : out)
             if (!m_Reader.Read(value)) return false;
         return true;
@@ -60,7 +62,12 @@ public:
     bool ReadString(std::string& out, size_t bufferSize = kShortString) {
         std::string_view bytes;
         if (!m_Reader.ReadStringView(bytes, bufferSize - 1)) return false;
-        out.assign(platform::BoundedReader::UpToNul(bytes));
+        const std::string_view text = platform::BoundedReader::UpToNul(bytes);
+        // A new record's field is built in one step; only a reused one keeps its buffer.
+        if (out.capacity() >= text.size())
+            out.assign(text);
+        else
+            out = std::string(text);
         return true;
     }
 
