@@ -1,0 +1,412 @@
+// Loading every template file of a full-size data set (the record counts of a live game) into its store,
+// against reading the same files' bytes from disk in the same run. Both sides read every file once per
+// iteration; the loaders must account for exactly the bytes the plain read returns.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/engine/avatar_resource.h"
+#include "client/fx/effect_template.h"
+#include "client/fx/particle_ai.h"
+#include "client/world/ani_template.h"
+#include "client/world/avatar_template.h"
+#include "client/world/game_rule_data.h"
+#include "client/world/item_prop.h"
+#include "client/world/load_progress.h"
+#include "client/world/monster_template.h"
+#include "client/world/npc_prop.h"
+#include "client/world/script_prop.h"
+#include "client/world/skill_prop.h"
+#include "client/world/template_links.h"
+#include "client/world/upgrade_list.h"
+#include "client/world/world_data.h"
+#include "platform/bounded_reader.h"
+#include "platform/paths.h"
+#include "tools/fixtures/effect_template_writer.h"
+#include "tools/fixtures/rule_template_writer.h"
+#include "tools/fixtures/template_writer.h"
+#include "tools/fixtures/world_template_writer.h"
+
+namespace {
+
+constexpr int kItems = 6000, kSkills = 1200, kMonsters = 600, kEmitters = 900, kPresets = 700, kScripts = 500,
+              kNpcs = 300, kWorlds = 60, kAnimations = 2500;
+
+// Counts what the loaders report, and any file that did not load whole.
+class CountingProgress : public CLoadProgress {
+public:
+    void AddLoadedBytes(int32_t bytes) override { loaded += bytes; }
+    void Log(std::string_view line) override {
+        ++logs;
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    }
+    int64_t loaded = 0;
+    int logs = 0;
+};
+
+// An emitter array that keeps nothing but the configuration count, as the particle manager's would.
+class CountingEmitters : public CParticleEmitters {
+    class Emitter : public CParticleAI {
+    public:
+        void SetID(int32_t id) override { m_nID = id; }
+        void SetEmitterModel(engine::CFixObj*, CTexture*, float e3, float, float, float, bool, bool, bool,
+                             int16_t) override {
+            m_f = e3;
+        }
+        void SetParticleModel(engine::CFixObj*, CTexture*, float p3, float, float, float, float, bool,
+                              int32_t, int32_t, bool, float, float) override {
+            m_f += p3;
+        }
+        void SetMotionParam(float m1, float, float, float, float, bool, float, float, bool, float, float,
+                            float, float, float, bool, float, float, float, float, float, float, float, float,
+                            float, float, int16_t) override {
+            m_f += m1;
+        }
+        void CreateParticles(int16_t, float c2, float, int16_t, float, int32_t, int32_t, float, bool, float,
+                             bool, float, float, float, float, bool, float, float, bool, float, float, float,
+                             int32_t, int32_t) override {
+            m_f += c2;
+        }
+        int32_t m_nID = 0;
+        float m_f = 0;
+    };
+
+public:
+    void CreateEmitters(size_t count) override { emitters.assign(count, Emitter{}); }
+    CParticleAI* GetEmitter(size_t index) override {
+        return index < emitters.size() ? &emitters[index] : nullptr;
+    }
+    std::vector<Emitter> emitters;
+};
+
+struct Data {
+    std::filesystem::path root;
+    std::vector<std::string> files;
+
+    void Write(const std::string& name, const fixtures::ByteWriter& bytes) {
+        bytes.WriteToFile(root / name);
+        files.push_back(name);
+    }
+
+    Data() {
+        char pattern[] = "/tmp/orvik-bench-templates-XXXXXX";
+        root = mkdtemp(pattern);
+        std::vector<fixtures::ItemTemplateSpec> items(kItems);
+        for (int i = 0; i < kItems; ++i) {
+            auto& r = items[i];
+            r.itemID = 100000 + i, r.name = "Item of the north " + std::to_string(i), r.name2 = "item";
+            r.desc = "A plain item that the shops of the harbour sell.";
+            r.mesh = "i" + std::to_string(i % 300) + ".fix",
+            r.icon = "icon" + std::to_string(i % 500) + ".dds";
+            r.optionID = i % 400, r.price = i * 10;
+        }
+        Write("ItemTemplateDB.ITT", fixtures::WriteItemTemplates(items));
+        std::vector<fixtures::ItemOptionSpec> options(400);
+        for (int i = 0; i < 400; ++i) options[i].optionID = i;
+        Write("ItemOptionTemplateDB.IOT", fixtures::WriteItemOptions(options));
+        std::vector<fixtures::CostumeSpec> costumes(300);
+        for (int i = 0; i < 300; ++i) costumes[i].itemID = 200000 + i;
+        Write("CT.CTF", fixtures::WriteCostumes(costumes));
+        std::vector<fixtures::ScrollItemSpec> scrolls(200);
+        for (int i = 0; i < 200; ++i) scrolls[i].scrollID = static_cast<int16_t>(i);
+        Write("ScrollItemTemplate.SIT", fixtures::WriteScrollItems(scrolls));
+        std::vector<fixtures::SkillTemplateSpec> skills(kSkills);
+        for (int i = 0; i < kSkills; ++i) {
+            skills[i].skillID = 1100000 + i, skills[i].name = "Skill " + std::to_string(i);
+            skills[i].icon = "s" + std::to_string(i) + ".dds", skills[i].upgradeText = "upgrade text";
+        }
+        Write("SkillTemplateDB.STT", fixtures::WriteSkillTemplates(skills));
+        std::vector<fixtures::UpgradeGroupSpec> groups;
+        std::vector<fixtures::UpgradeRecipeSpec> recipes;
+        for (int16_t g = 0; g < 100; ++g) {
+            groups.push_back({g, {{1100000 + g, {g * 3, g * 3 + 1, g * 3 + 2}}}});
+            for (int k = 0; k < 3; ++k) recipes.push_back({g * 3 + k, 1100000 + g});
+        }
+        Write("SkillUpgradeTemplate.SUT", fixtures::WriteUpgradeTemplate(groups, recipes));
+        Write("ItemUpgradeTemplate.IUT", fixtures::WriteUpgradeTemplate(groups, recipes));
+        Write("AvatarTemplateClient.ATF", fixtures::WriteAvtClientTemplates({{1}, {2}, {3}}));
+        Write("AvatarTemplateDB.TCT",
+              fixtures::WriteAvtTemplates({{1, "xena"}, {2, "aerican"}, {3, "ririsha"}}));
+        std::vector<fixtures::AniTemplateSpec> anis(kAnimations);
+        for (int i = 0; i < kAnimations; ++i) {
+            anis[i].key = 100000 + i, anis[i].name = "a" + std::to_string(i) + ".ani";
+            anis[i].effect = "EFT_NUM 2 EFT_ID 1 2 3 EFT_ID 4 5 6";
+        }
+        Write("CharAniTemplate.CAT", fixtures::WriteAniTemplates(anis));
+        Write("NpcAniTemplate.CAT", fixtures::WriteAniTemplates({anis.begin(), anis.begin() + 300}));
+        std::vector<fixtures::LevelSpec> levels(200);
+        for (int i = 0; i < 200; ++i) levels[i] = {static_cast<int16_t>(i + 1), i * 100, i * 200};
+        Write("LevelTemplate.NTF", fixtures::WriteLevels(levels));
+
+        std::vector<fixtures::MonsterTemplateSpec> monsters(kMonsters);
+        std::vector<fixtures::MonStateSpec> states;
+        for (int i = 0; i < kMonsters; ++i) {
+            monsters[i].templateID = 1000 + i, monsters[i].name = "Monster " + std::to_string(i);
+            monsters[i].monStateID = static_cast<int16_t>(i % 200);
+        }
+        for (int i = 0; i < 200; ++i) states.push_back({i, "MON_ID " + std::to_string(1000 + i) + " NULL"});
+        Write("MonsterTemplateDB.MTT", fixtures::WriteMonsterTemplates(monsters));
+        Write("MonStateTemplate.MTF", fixtures::WriteMonStates(states));
+        std::vector<fixtures::NpcItemDataSpec> npcs(kNpcs);
+        std::vector<fixtures::NpcItemTemplateSpec> npcItems(kNpcs);
+        for (int i = 0; i < kNpcs; ++i) {
+            npcs[i].npcID = static_cast<int16_t>(i), npcs[i].name = "Npc " + std::to_string(i);
+            npcs[i].text1 = "Welcome, traveller.", npcs[i].pairs = {{1, "buy"}, {2, "sell"}};
+            npcItems[i].npcID = static_cast<int16_t>(i), npcItems[i].flags = 5;
+            npcItems[i].sellItems.assign(40, 100000 + i);
+        }
+        Write("NpcItemData.NIF", fixtures::WriteNpcItemData(npcs));
+        Write("NpcItemData.NNF", fixtures::WriteNpcItemData({npcs.begin(), npcs.begin() + 50}));
+        Write("NpcItemTemplate.NIT", fixtures::WriteNpcItemTemplates(npcItems));
+
+        std::vector<fixtures::MapNameSpec> names;
+        std::vector<fixtures::WorldPathSpec> worlds;
+        for (int w = 0; w < kWorlds; ++w) {
+            names.push_back({w, "World " + std::to_string(w)});
+            const std::string list = "w" + std::to_string(w) + ".lst";
+            worlds.push_back({w, "data", "tex\\w", "map\\w.map", "obj", list, "rain.shd"});
+            fixtures::PreloadListSpec p;
+            for (int k = 0; k < 40; ++k) {
+                p.monsterIDs.push_back(1000 + (w * 7 + k) % kMonsters);
+                p.fixNames.push_back("st" + std::to_string(k) + ".fix");
+                p.textureNames.push_back("t" + std::to_string(k) + ".dds");
+            }
+            p.morNames = {"a.mor", "b.mor"};
+            Write(list, fixtures::WritePreloadList(p));
+        }
+        Write("ClientMapList.mmn", fixtures::WriteMapNames(names));
+        Write("ClientMapList.mif", fixtures::WriteMapNames(names));
+        Write("WorldDataPath.WPF", fixtures::WriteWorldPaths(worlds));
+
+        std::vector<fixtures::EffectScriptSpec> scripts(kScripts);
+        for (int i = 0; i < kScripts; ++i)
+            scripts[i] = {i, "NUM 3 ID " + std::to_string(i) + " ID 2 ID 3", "hit.wav", "glow.dds"};
+        Write("Effect3DScript.ESF", fixtures::WriteEffectScripts(scripts));
+        std::vector<fixtures::EffectPresetSpec> presets(kPresets);
+        for (int i = 0; i < kPresets; ++i) presets[i].id = i, presets[i].texture = "p.dds";
+        Write("EffectTemplate.ETF", fixtures::WriteEffectPresets(presets));
+        std::vector<fixtures::EmitterTemplateSpec> emitters(kEmitters);
+        for (int i = 0; i < kEmitters; ++i) emitters[i].id = i, emitters[i].SetFloat(41, 1.5f);
+        Write("Effect3DTemplate.ETF", fixtures::WriteEmitterTemplates(emitters));
+
+        std::vector<fixtures::RestatusSpec> restatus;
+        for (int l = 70; l < 150; ++l)
+            for (int a = 1; a <= 3; ++a) restatus.push_back({0, l, a, 5, l * 100, 40});
+        Write("RestatusTemplate.RST", fixtures::WriteRestatus(restatus));
+        Write("PKResetTemplate.PRT",
+              fixtures::WritePKResets({{0, 1, 5, 100}, {0, 2, 5, 100}, {0, 3, 5, 100}}));
+        std::vector<fixtures::PKTemplateSpec> pk;
+        for (int v = -15; v <= 15; ++v) pk.push_back({v, "Rank " + std::to_string(v), 1, 2, 3, 1, 1, 1});
+        Write("PKTemplateDB.PKT", fixtures::WritePKTemplates(pk));
+        Write("NoticeClientData.NOT", fixtures::WriteClientNotices(std::vector<fixtures::ClientNoticeSpec>(
+                                          50, {"The server restarts at noon."})));
+        Write("JewelMixtureTemplate.JMT",
+              fixtures::WriteJewelMixtures(std::vector<fixtures::JewelMixtureSpec>(100, {1, "Ruby"})));
+        std::vector<fixtures::TreasureBoxSpec> boxes(200);
+        std::vector<fixtures::ShortListSpec> lists(200);
+        for (int16_t i = 0; i < 200; ++i)
+            boxes[i].boxID = i, boxes[i].text = "box", lists[i] = {i, {1, 2, 3, 4}};
+        Write("TreasureTemplate.TTT", fixtures::WriteTreasureTemplate(boxes, lists));
+        std::vector<fixtures::QuizSetSpec> quizzes(50);
+        for (int16_t i = 0; i < 50; ++i) {
+            fixtures::QuizQuestionSpec q{1, 2, "Which sea lies north?", {}};
+            for (auto& answers : q.answers) answers = {{1, 2, "North"}, {3, 4, "South"}};
+            quizzes[i] = {i, "Quiz", std::vector<fixtures::QuizQuestionSpec>(10, q)};
+        }
+        Write("QueryData.QDF", fixtures::WriteQuizSets(quizzes));
+        std::vector<fixtures::EventNoticeSpec> events(100);
+        for (int16_t i = 0; i < 100; ++i) events[i] = {{i, 1, 2, 3}, "Harvest", "Double drops this week"};
+        Write("EventDataTemplate.EDT", fixtures::WriteEventNotices(events));
+        std::vector<fixtures::GambleSpec> gambles(200);
+        for (int16_t i = 0; i < 200; ++i) gambles[i].id = i;
+        Write("GambleTemplate.GTT", fixtures::WriteGambleTemplate(gambles, lists));
+        platform::paths::SetDataRoot(root);
+    }
+    ~Data() {
+        platform::paths::SetDataRoot({});
+        std::filesystem::remove_all(root);
+    }
+};
+
+std::unique_ptr<Data> g_data;
+
+Data& GetData() {
+    if (!g_data) g_data = std::make_unique<Data>();
+    return *g_data;
+}
+
+// The stores one load fills; they live until shutdown in the game, so freeing them is not part of a load.
+struct Stores {
+    CItemProp items;
+    CSkillProp skills;
+    CSkillUpgradeList skillUpgrades;
+    CItemUpgradeData itemUpgrades;
+    CAvatarTemplateStore avatars;
+    CAniTemplateStore animations;
+    CAvatarResource resources;
+    CMonsterTemplateStore monsters;
+    CNPCProp npcs;
+    CWorldLists worlds;
+    CEff3DScriptProp scripts;
+    CEffectProp presets;
+    CEffect3DProp emitterTemplates;
+    CountingEmitters emitters;
+    CRestatusData restatus;
+    CPKResetData pkResets;
+    CPKTemplateData pk;
+    std::vector<CClientNotice> notices;
+    std::vector<CJewelMixtureTemplate> jewels;
+    CTreasureData treasure;
+    CQuestQuizData quizzes;
+    CEventNoticeData events;
+    CGambleData gamble;
+
+    // What the load kept, to check that the data set really is full-size and loaded whole.
+    size_t Records() const {
+        size_t records = items.GetItemCount() + skills.GetSkillCount() + monsters.GetTemplateCount() +
+                         monsters.GetMonStateCount() + npcs.GetNpcCount() + worlds.m_Worlds.size() +
+                         scripts.GetCount() + presets.GetCount() + emitterTemplates.GetCount() +
+                         emitters.emitters.size() + animations.GetKeyCount() + quizzes.GetCount() +
+                         gamble.GetRecordCount() + restatus.GetCount();
+        for (const auto& [id, w] : worlds.m_Worlds) records += w->m_MonsterIDs.size();
+        return records;
+    }
+};
+
+void LoadEverything(Stores& t) {
+    CTemplateLinks links;
+    CScriptProp s(links);
+    auto& [items, skills, skillUpgrades, itemUpgrades, avatars, animations, resources, monsters, npcs, worlds,
+           scripts, presets, emitterTemplates, emitters, restatus, pkResets, pk, notices, jewels, treasure,
+           quizzes, events, gamble] = t;
+    s.LoadAvatarTemplateClient("AvatarTemplateClient.ATF", avatars);
+    s.LoadAvatarTemplate("AvatarTemplateDB.TCT", avatars);
+    s.LoadCharAniTemplate("CharAniTemplate.CAT", animations, &resources);
+    s.LoadItemTemplate("ItemTemplateDB.ITT", items);
+    s.LoadItemOptionTemplate("ItemOptionTemplateDB.IOT", items);
+    s.LoadSkillTemplate("SkillTemplateDB.STT", skills);
+    s.LoadCostumeTemplate("CT.CTF", items);
+    s.LoadEff3DScript("Effect3DScript.ESF", scripts);
+    s.LoadRestatusTemplate("RestatusTemplate.RST", restatus);
+    s.LoadPKResetTemplate("PKResetTemplate.PRT", pkResets);
+    s.LoadPKTemplate("PKTemplateDB.PKT", pk);
+    s.LoadMapListMmn("ClientMapList.mmn", worlds);
+    s.LoadMapListMif("ClientMapList.mif", worlds);
+    s.LoadWorldDataPath("WorldDataPath.WPF", worlds);
+    s.LoadWorldList(worlds);
+    s.LoadLevelTemplate("LevelTemplate.NTF", resources);
+    s.LoadNpcAniTemplate("NpcAniTemplate.CAT");
+    s.LoadMonsterTemplate("MonsterTemplateDB.MTT", monsters);
+    s.LoadMonStateTemplate("MonStateTemplate.MTF", monsters);
+    s.LoadEffectTemplate("EffectTemplate.ETF", presets);
+    s.LoadEffect3DTemplate("Effect3DTemplate.ETF", emitterTemplates, emitters);
+    s.LoadNpcTemplateClient(npcs);
+    s.LoadNoticeClient("NoticeClientData.NOT", notices);
+    s.LoadJewelTemplate("JewelMixtureTemplate.JMT", jewels);
+    s.LoadItemUpgradeTemplate("ItemUpgradeTemplate.IUT", itemUpgrades);
+    s.LoadScrollItemTemplate("ScrollItemTemplate.SIT", items);
+    s.LoadTreasureTemplate("TreasureTemplate.TTT", treasure);
+    s.LoadQueryData("QueryData.QDF", quizzes);
+    s.LoadEventDataTemplate("EventDataTemplate.EDT", events);
+    s.LoadGambleTemplate("GambleTemplate.GTT", gamble);
+    s.LoadSkillUpgradeTemplate("SkillUpgradeTemplate.SUT", skillUpgrades);
+}
+
+size_t ReadEverything() {
+    size_t bytes = 0;
+    for (const std::string& name : GetData().files) {
+        platform::FileBytes file;
+        if (!file.Load(GetData().root / name)) return 0;
+        bytes += file.Bytes().size();
+        benchmark::DoNotOptimize(file.Bytes().data());
+    }
+    return bytes;
+}
+
+void BM_ReadBytes(benchmark::State& state) {
+    GetData();
+    for (auto _ : state) benchmark::DoNotOptimize(ReadEverything());
+}
+BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond)->Repetitions(9);
+
+void BM_LoadTemplates(benchmark::State& state) {
+    GetData();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto stores = std::make_unique<Stores>();
+        state.ResumeTiming();
+        LoadEverything(*stores);
+        benchmark::DoNotOptimize(stores.get());
+        state.PauseTiming();
+        stores.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadTemplates)->Unit(benchmark::kMillisecond)->Repetitions(9);
+
+/// Keeps the real time of every repetition so the median ratio can be printed after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, std::vector<double>> times;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    int result = 0;
+    {
+        CountingProgress progress;
+        ScopedLoadProgress scope(progress);
+        // Warms both sides alike (the files in the page cache, the allocator) and checks they do the same
+        // work: every byte of every file is read by the loaders, every file loads whole.
+        const size_t raw = ReadEverything();
+        auto loaded = std::make_unique<Stores>();
+        LoadEverything(*loaded);
+        const size_t expected = kItems + kSkills + kMonsters + 200 + kNpcs + kWorlds + kScripts + kPresets +
+                                2 * kEmitters + kAnimations + 50 + 200 + 240 + kWorlds * 40;
+        std::printf("data set: %zu files, %zu bytes, %zu records\n", GetData().files.size(), raw,
+                    loaded->Records());
+        if (raw == 0 || progress.loaded != static_cast<int64_t>(raw) || progress.logs != 0 ||
+            loaded->Records() != expected) {
+            std::printf("loaders read %lld of %zu bytes, %d files failed, %zu of %zu records\n",
+                        static_cast<long long>(progress.loaded), raw, progress.logs, loaded->Records(),
+                        expected);
+            result = 1;
+        }
+        RatioReporter reporter;
+        if (result == 0) benchmark::RunSpecifiedBenchmarks(&reporter);
+        const auto read = reporter.times.find("BM_ReadBytes");
+        const auto load = reporter.times.find("BM_LoadTemplates");
+        if (read != reporter.times.end() && load != reporter.times.end()) {
+            std::vector<double> ratios;
+            for (size_t i = 0; i < std::min(load->second.size(), read->second.size()); ++i)
+                ratios.push_back(load->second[i] / read->second[i]);
+            const double ratio = ratios.empty() ? 0 : Median(ratios);
+            std::printf("template load / raw read of the same files: median ratio %.3f (limit 3)\n", ratio);
+            if (ratio > 3.0) result = 1;
+        }
+    }
+    g_data.reset();
+    benchmark::Shutdown();
+    return result;
+}

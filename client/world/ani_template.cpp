@@ -1,0 +1,28 @@
+#include "client/world/ani_template.h"
+
+#include "client/engine/model_host.h"
+
+const CAniTemplate* CAniTemplateStore::FindAniTemplate(int32_t key) const {
+    const auto it = m_ByKey.find(key);
+    return it == m_ByKey.end() ? nullptr : it->second.get();
+}
+
+const CAniTemplate* CAniTemplateStore::FindAniTemplateByName(const std::string& name) const {
+    const auto it = m_ByName.find(LowerText(name));
+    return it == m_ByName.end() ? nullptr : it->second;
+}
+
+bool CAniTemplateStore::Add(std::unique_ptr<CAniTemplate> record) {
+    if (!record) return false;
+    const CAniTemplate* raw = record.get();
+    const std::string_view name = raw->m_strName;
+    const auto nameAt = m_ByName.lower_bound(name);
+    const bool newName = nameAt == m_ByName.end() || nameAt->first != name;
+    // Files list their records by ascending key, so the end is almost always the place.
+    const bool newKey =
+        m_ByKey.try_emplace(m_ByKey.end(), raw->m_nID, std::move(record))->second.get() == raw;
+    if (!newName) return newKey;
+    if (!newKey) m_NameOnly.push_back(std::move(record));
+    m_ByName.emplace_hint(nameAt, name, raw);
+    return true;
+}

@@ -1,0 +1,78 @@
+#include "client/world/game_rule_data.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+template <class Map>
+auto FindIn(const Map& map, typename Map::key_type key) -> decltype(map.begin()->second.get()) {
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+const CRestatusTemplate* CRestatusData::Find(int32_t level, int32_t avatarTemplateID) const {
+    const auto [first, last] = m_Records.equal_range(level);
+    for (auto it = first; it != last; ++it)
+        if (it->second.m_nAvatarTemplateID == avatarTemplateID) return &it->second;
+    return nullptr;
+}
+
+const CPKTemplate* CPKTemplateData::Find(int32_t pkValue) const {
+    const auto it = m_Records.find(std::clamp(pkValue, kLowest, kHighest));
+    return it == m_Records.end() ? nullptr : &it->second;
+}
+
+const CTreasureTemplate* CTreasureData::FindBox(int16_t boxID) const {
+    return FindIn(m_Boxes, boxID);
+}
+
+const CShortList* CTreasureData::FindList(int16_t listID) const {
+    const auto it = m_Lists.find(listID);
+    return it == m_Lists.end() ? nullptr : &it->second;
+}
+
+int16_t CTreasureData::GetItemAt(int16_t listID, int32_t index) const {
+    const CShortList* list = FindList(listID);
+    if (!list || index < 0 || static_cast<size_t>(index) >= list->size()) return 0;
+    return (*list)[static_cast<size_t>(index)];
+}
+
+bool CTreasureData::AddBox(std::unique_ptr<CTreasureTemplate> box) {
+    if (!box) return false;
+    const int16_t id = box->m_nBoxID;
+    return m_Boxes.try_emplace(id, std::move(box)).second;
+}
+
+bool CQuestQuizData::Insert(std::unique_ptr<CQuizSet> set) {
+    if (!set) return false;
+    const int16_t id = set->m_nID;
+    return m_Sets.try_emplace(id, std::move(set)).second;
+}
+
+const CQuizSet* CQuestQuizData::Find(int16_t setID) const {
+    return FindIn(m_Sets, setID);
+}
+
+bool CEventNoticeData::AddNotice(int16_t noticeID, std::unique_ptr<CEventNotice> notice) {
+    return notice && m_Notices.try_emplace(noticeID, std::move(notice)).second;
+}
+
+const CEventNotice* CEventNoticeData::FindNotice(int16_t noticeID) const {
+    return FindIn(m_Notices, noticeID);
+}
+
+bool CGambleData::InsertRecord(int16_t id, std::unique_ptr<CGambleTemplate> record) {
+    return record && m_Records.try_emplace(id, std::move(record)).second;
+}
+
+const CGambleTemplate* CGambleData::FindRecord(int16_t id) const {
+    return FindIn(m_Records, id);
+}
+
+const CShortList* CGambleData::FindList(int16_t id) const {
+    const auto it = m_Lists.find(id);
+    return it == m_Lists.end() ? nullptr : &it->second;
+}

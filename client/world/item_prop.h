@@ -1,0 +1,174 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <memory_resource>
+#include <string>
+
+class CTemplateLinks;
+struct CMshMesh;
+namespace engine {
+class CFixObj;
+}
+
+/// An item of ItemTemplateDB.ITT. Fields without a fixed meaning are kept as read (m_nValueN, N the field
+/// number of the record).
+class CItemTemplate {
+public:
+    virtual ~CItemTemplate() = default;
+
+    int32_t m_nKind = 0;
+    int32_t m_nItemID = 0;
+    int32_t m_nValue3 = 0;
+    int32_t m_nTribe = 0;
+    int32_t m_nValue5 = 0;
+    std::string m_strName;
+    std::string m_strName2;
+    int32_t m_nSize = 0;
+    int32_t m_nAttackMin = 0;
+    int32_t m_nAttackMax = 0;
+    int32_t m_nDefence = 0;
+    int32_t m_nReqLevel = 0;
+    float m_fReqDex = 0, m_fReqStr = 0, m_fReqInt = 0, m_fReqSense = 0, m_fReqStamina = 0, m_fReqKi = 0;
+    int32_t m_nValue19 = 0;
+    int32_t m_nCritical = 0;
+    int32_t m_nOverpower = 0;
+    std::string m_strDesc;
+    int32_t m_nPrice = 0;
+    int32_t m_nValue24 = 0;
+    float m_fAttackSpeed = 0;
+    int32_t m_nMaxDurability = 0;
+    int32_t m_nDurabilityFlag = 0;
+    float m_fRange = 0;
+    int32_t m_nValue29 = 0;
+    int32_t m_nAttribute = 0;
+    int32_t m_nOptionID = 0;
+    int32_t m_nScrollID = 0;
+    int32_t m_nGlowEffectID = 0;
+    std::string m_strMesh;
+    std::string m_strMat1;
+    std::string m_strMat2;
+    int16_t m_nValue37 = 0;
+    std::string m_strIcon;
+    std::string m_strIcon2;
+    float m_fTrailWidth = 0;
+    float m_fTrailLength = 0;
+    std::string m_strColor;
+    std::string m_strEffectMesh;
+    int32_t m_nValue44 = 0;
+    int32_t m_nLunePrice = 0;
+    /// Entries 0, 2 and 4 are the barter, duel-stake and private-store permissions.
+    int16_t m_nTrade[6] = {};
+    int32_t m_nUsageTime = 0;
+    /// Attack, defence, HP, MP and critical, in percent.
+    float m_fBonus[5] = {};
+
+    /// -2 to -9 for the colour keywords, -1 for "NULL" or a texture that is not loaded, else its GL name.
+    int32_t m_nColor = -1;
+    int32_t m_nIconTexID = -1;
+    int32_t m_nIcon2TexID = -1;
+    engine::CFixObj* m_pEffectMesh = nullptr;
+    /// Inventory cells from the size code; a code outside 1..6 covers one cell.
+    int32_t m_nCellWidth = 1;
+    int32_t m_nCellHeight = 1;
+};
+
+/// ItemOptionTemplateDB.IOT: the stat bonuses of an option.
+class CItemOptionTemplate {
+public:
+    virtual ~CItemOptionTemplate() = default;
+    int32_t m_nOptionID = 0;
+    float m_fStr = 0, m_fInt = 0, m_fDex = 0, m_fSense = 0, m_fStamina = 0, m_fKi = 0;
+    int32_t m_nValue[3] = {};
+};
+
+/// CT.CTF: the twelve appearance values a costume puts on (0 or less leaves the element as it is).
+class CCostumeTemplate {
+public:
+    virtual ~CCostumeTemplate() = default;
+    int32_t m_nItemID = 0;
+    int32_t m_nLook[12] = {};
+};
+
+/// ScrollItemTemplate.SIT.
+class CScrollItemTemplate {
+public:
+    virtual ~CScrollItemTemplate() = default;
+    int16_t m_nScrollID = -1;
+    /// The equipment slot of the effect; above 22 a buff slot.
+    int16_t m_nSlot = -1;
+    int16_t m_nValue3 = -1;
+    int32_t m_nValue4 = 0;
+    int32_t m_nValue5 = 0;
+    int16_t m_nStrength[4] = {};
+    int16_t m_nValue10 = 0;
+};
+
+/// The cells an item of a size code covers; 1 x 1 for a code outside 1..6.
+void ItemCellsOfSize(int32_t sizeCode, int32_t& width, int32_t& height);
+
+/// The colour value of an item's colour text: a keyword's code, -1 for "NULL", else the texture's GL name.
+int32_t ItemColorValue(const std::string& text, CTemplateLinks& links);
+
+/// The item template store: templates, options, costumes and scrolls owned for the whole run, and the
+/// item meshes and material textures registered while the templates are read (owned by their stores).
+/// Each adder keeps the first record of a key; a refused record is freed.
+class CItemProp {
+public:
+    CItemProp() = default;
+    virtual ~CItemProp() = default;
+    CItemProp(const CItemProp&) = delete;
+    CItemProp& operator=(const CItemProp&) = delete;
+
+    const CItemTemplate* GetItemTemplate(int32_t itemID) const { return Find(m_Items, itemID); }
+    const CItemOptionTemplate* GetItemOptionTemplate(int32_t optionID) const {
+        return Find(m_Options, optionID);
+    }
+    const CCostumeTemplate* GetCostumeTemplate(int32_t itemID) const { return Find(m_Costumes, itemID); }
+    const CScrollItemTemplate* GetScrollItemTemplate(int16_t scrollID) const {
+        return Find(m_Scrolls, scrollID);
+    }
+    CMshMesh* GetItemMesh(int32_t itemID) const;
+    int32_t GetMatID1(int32_t itemID) const;
+    int32_t GetMatID2(int32_t itemID) const;
+
+    /// True when stored.
+    bool AddItemTemplate(int32_t itemID, std::unique_ptr<CItemTemplate> record);
+    bool AddItemOptionTemplate(int32_t optionID, std::unique_ptr<CItemOptionTemplate> record);
+    bool AddCostumeTemplate(int32_t itemID, std::unique_ptr<CCostumeTemplate> record);
+    bool AddScrollItemTemplate(int16_t scrollID, std::unique_ptr<CScrollItemTemplate> record);
+
+    /// Tribe 0 or 1 takes the mesh from the first avatar mesh table, 2 the second, 3 the third; other
+    /// tribes and names not found register nothing; an item that has a mesh keeps it.
+    void RegisterItemMesh(int32_t itemID, const std::string& meshName, int32_t tribe, CTemplateLinks& links);
+    /// Registers a loaded texture as the item's first (second) material; "NULL", empty, a texture that is
+    /// not loaded and an item that has one already change nothing.
+    void SetMatID1(int32_t itemID, const std::string& textureName, CTemplateLinks& links);
+    void SetMatID2(int32_t itemID, const std::string& textureName, CTemplateLinks& links);
+
+    size_t GetItemCount() const { return m_Items.size(); }
+    size_t GetOptionCount() const { return m_Options.size(); }
+    size_t GetCostumeCount() const { return m_Costumes.size(); }
+    size_t GetScrollCount() const { return m_Scrolls.size(); }
+
+private:
+    template <class Map, class Key>
+    static const typename Map::mapped_type::element_type* Find(const Map& map, Key key) {
+        const auto it = map.find(key);
+        return it == map.end() ? nullptr : it->second.get();
+    }
+    static void SetMaterial(std::map<int32_t, int32_t>& table, int32_t itemID, const std::string& textureName,
+                            CTemplateLinks& links);
+
+    // The indexes only grow while the game runs, so their nodes come from one growing buffer instead of
+    // one heap block each; declared first, it outlives the maps that use it.
+    std::pmr::monotonic_buffer_resource m_IndexNodes;
+    std::pmr::map<int32_t, std::unique_ptr<CItemTemplate>> m_Items{&m_IndexNodes};
+    std::pmr::map<int32_t, std::unique_ptr<CItemOptionTemplate>> m_Options{&m_IndexNodes};
+    std::pmr::map<int32_t, std::unique_ptr<CCostumeTemplate>> m_Costumes{&m_IndexNodes};
+    std::pmr::map<int16_t, std::unique_ptr<CScrollItemTemplate>> m_Scrolls{&m_IndexNodes};
+    std::map<int32_t, CMshMesh*> m_ItemMeshes;
+    std::map<int32_t, int32_t> m_MatID1;
+    std::map<int32_t, int32_t> m_MatID2;
+};

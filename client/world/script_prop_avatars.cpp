@@ -1,0 +1,124 @@
+#include <memory>
+#include <string>
+
+#include "client/engine/avatar_resource.h"
+#include "client/engine/model_host.h"
+#include "client/world/ani_template.h"
+#include "client/world/avatar_template.h"
+#include "client/world/script_prop.h"
+#include "client/world/template_links.h"
+#include "client/world/template_section.h"
+
+namespace {
+
+// Reads one animation template whole; the names come lower-cased, the sound resolved and the effect
+// text parsed.
+bool ReadAniTemplate(CTemplateReader& r, CTemplateLinks& links, CAniTemplate& t) {
+    if (!(r.Read(t.m_nID) && r.ReadString(t.m_strName) && r.Read(t.m_nValues) && r.Read(t.m_fAniRate) &&
+          r.ReadString(t.m_strSound) && r.Read(t.m_nWeight) && r.Read(t.m_nVariants) &&
+          r.ReadString(t.m_strEffect) && r.Read(t.m_fRepeat) && r.Read(t.m_fHitPoint) &&
+          r.Read(t.m_nValue13) && r.Read(t.m_nSoundLoop) && r.Read(t.m_nPlayOnce) && r.Read(t.m_fEventPoint)))
+        return false;
+    t.m_strName = LowerText(std::move(t.m_strName));
+    t.m_strSound = LowerText(std::move(t.m_strSound));
+    t.m_nSoundIndex = links.FindEffectSound(t.m_strSound);
+    CScriptProp::ParseEffectIds(t);
+    return true;
+}
+
+}  // namespace
+
+bool CScriptProp::LoadAvatarTemplateClient(std::string_view fileName, CAvatarTemplateStore& store) {
+    CTemplateReader reader(fileName);
+    return LoadAvatarTemplateClient(reader, store);
+}
+
+bool CScriptProp::LoadAvatarTemplateClient(CTemplateReader& reader, CAvatarTemplateStore& store) {
+    return LoadOneSection(reader, [&] {
+        auto record = std::make_unique<CAvtClientTemplate>();
+        CAvtClientTemplate& t = *record;
+        if (!(reader.Read(t.m_nTemplateID) && reader.Read(t.m_fWidth) && reader.Read(t.m_fHeight) &&
+              reader.Read(t.m_nValue)))
+            return RecordResult::Failed;
+        const int32_t id = t.m_nTemplateID;
+        return store.AddAvatarClientTemplate(id, std::move(record)) ? RecordResult::Stored
+                                                                    : RecordResult::Refused;
+    });
+}
+
+bool CScriptProp::LoadAvatarTemplate(std::string_view fileName, CAvatarTemplateStore& store) {
+    CTemplateReader reader(fileName);
+    return LoadAvatarTemplate(reader, store);
+}
+
+bool CScriptProp::LoadAvatarTemplate(CTemplateReader& reader, CAvatarTemplateStore& store) {
+    return LoadOneSection(reader, [&] {
+        auto record = std::make_unique<CAvtTemplate>();
+        CAvtTemplate& t = *record;
+        if (!(reader.Read(t.m_nTemplateID) && reader.ReadString(t.m_strBoneName) &&
+              reader.ReadString(t.m_strName2) && reader.Read(t.m_nValue4) && reader.Read(t.m_nValues)))
+            return RecordResult::Failed;
+        t.m_Looks.reserve(CAvtTemplate::kLooks);
+        for (size_t i = 0; i < CAvtTemplate::kLooks; ++i) {
+            int32_t look = 0;
+            if (!reader.Read(look)) return RecordResult::Failed;
+            t.m_Looks.push_back(look);
+        }
+        if (!(reader.Read(t.m_nHomeWorld) && reader.Read(t.m_fHomeX) && reader.Read(t.m_fHomeZ) &&
+              reader.Read(t.m_fAttackSpeed)))
+            return RecordResult::Failed;
+        const auto id = static_cast<int16_t>(t.m_nTemplateID);
+        return store.AddAvatarTemplate(id, std::move(record)) ? RecordResult::Stored : RecordResult::Refused;
+    });
+}
+
+bool CScriptProp::LoadCharAniTemplate(std::string_view fileName, CAniTemplateStore& store,
+                                      CAvatarResource* resources) {
+    CTemplateReader reader(fileName);
+    return LoadCharAniTemplate(reader, store, resources);
+}
+
+bool CScriptProp::LoadCharAniTemplate(CTemplateReader& reader, CAniTemplateStore& store,
+                                      CAvatarResource* resources) {
+    return LoadOneSection(reader, [&] {
+        auto record = std::make_unique<CAniTemplate>();
+        if (!ReadAniTemplate(reader, m_Links, *record)) return RecordResult::Failed;
+        if (resources && !store.FindAniTemplate(record->m_nID)) {
+            auto names = std::make_unique<CCharAniTemplate>();
+            names->m_nID = record->m_nID;
+            names->m_strName = record->m_strName;
+            resources->AddAniTemplate(record->m_nID, std::move(names));
+        }
+        return store.Add(std::move(record)) ? RecordResult::Stored : RecordResult::Refused;
+    });
+}
+
+bool CScriptProp::LoadNpcAniTemplate(std::string_view fileName) {
+    CTemplateReader reader(fileName);
+    return LoadNpcAniTemplate(reader);
+}
+
+bool CScriptProp::LoadNpcAniTemplate(CTemplateReader& reader) {
+    // The records are read and checked but not kept, so one serves the whole file.
+    CAniTemplate record;
+    return LoadOneSection(reader, [&] {
+        return ReadAniTemplate(reader, m_Links, record) ? RecordResult::Stored : RecordResult::Failed;
+    });
+}
+
+bool CScriptProp::LoadLevelTemplate(std::string_view fileName, CAvatarResource& resources) {
+    CTemplateReader reader(fileName);
+    return LoadLevelTemplate(reader, resources);
+}
+
+bool CScriptProp::LoadLevelTemplate(CTemplateReader& reader, CAvatarResource& resources) {
+    return LoadOneSection(reader, [&] {
+        int16_t level = 0;
+        int32_t first = 0;
+        int32_t second = 0;
+        if (!(reader.Read(level) && reader.Read(first) && reader.Read(second))) return RecordResult::Failed;
+        const bool known = resources.m_Levels.contains(level);
+        resources.AddLevel(level, first, second);
+        return known ? RecordResult::Refused : RecordResult::Stored;
+    });
+}

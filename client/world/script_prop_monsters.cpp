@@ -1,0 +1,164 @@
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/world/monster_template.h"
+#include "client/world/npc_prop.h"
+#include "client/world/script_prop.h"
+#include "client/world/script_tokenizer.h"
+#include "client/world/template_section.h"
+
+namespace {
+
+bool ReadMonsterTemplate(CTemplateReader& r, CMonsterTemplate& t) {
+    return r.Read(t.m_nTemplateID) && r.ReadString(t.m_strName) && r.Read(t.m_nValues3) &&
+           r.Read(t.m_nNameColor) && r.Read(t.m_nValues8) && r.Read(t.m_fMaxHP) && r.Read(t.m_fHPRecovery) &&
+           r.Read(t.m_fMoveCycle) && r.Read(t.m_nValues18) && r.Read(t.m_nShorts22) &&
+           r.Read(t.m_nValues24) && r.Read(t.m_nValue29) && r.Read(t.m_nValues30) &&
+           r.Read(t.m_nMonStateID) && r.Read(t.m_nValues34) && r.Read(t.m_nBlocking) && r.Read(t.m_nSizeX) &&
+           r.Read(t.m_nSizeZ);
+}
+
+// A list inside a record: its count is checked against the bytes left before anything is allocated.
+template <class T>
+bool ReadIdList(CTemplateReader& r, std::vector<T>& out) {
+    size_t count = 0;
+    if (!r.ReadListCount(count, sizeof(T))) return false;
+    out.reserve(out.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+        T value{};
+        if (!r.Read(value)) return false;
+        out.push_back(value);
+    }
+    return true;
+}
+
+bool ReadNpcItemData(CTemplateReader& r, CNpcTemplate& t) {
+    if (!r.Read(t.m_nNpcID)) return false;
+    t.m_strText1 = CScriptProp::ReadString(r);
+    t.m_strName = CScriptProp::ReadString(r);
+    t.m_strText3 = CScriptProp::ReadString(r);
+    t.m_strText4 = CScriptProp::ReadString(r);
+    CScriptProp::ReadString(r);
+    size_t pairs = 0;
+    // A pair is at least its int16 value and an empty string's length.
+    if (!(r.Read(t.m_nClickValue) && r.ReadListCount(pairs, 2 + 4))) return false;
+    t.m_Pairs.reserve(pairs);
+    for (size_t i = 0; i < pairs; ++i) {
+        int16_t value = 0;
+        if (!r.Read(value)) return false;
+        std::string text = CScriptProp::ReadString(r);
+        t.m_Pairs.emplace_back(std::move(text), value);
+    }
+    return r.Ok();
+}
+
+// The fields of an NpcItemTemplate.NIT record after its id, into t.
+bool ReadNpcItemTemplate(CTemplateReader& r, CNpcTemplate& t) {
+    CScriptProp::ReadString(r);
+    int16_t flags = 0;
+    if (!r.Read(flags)) return false;
+    CScriptProp::ExpandNpcFlags(flags, t);
+    if (!(ReadIdList(r, t.m_SellItems) && ReadIdList(r, t.m_SecondIDs) && ReadIdList(r, t.m_QuizList)))
+        return false;
+    size_t warps = 0;
+    if (!r.ReadListCount(warps, 2 + 4 + 4 + 4)) return false;
+    t.m_Warps.reserve(t.m_Warps.size() + warps);
+    for (size_t i = 0; i < warps; ++i) {
+        CNpcWarpEntry entry;
+        if (!(r.Read(entry.m_nValue) && r.Read(entry.m_nValue2) && r.Read(entry.m_nValue3))) return false;
+        entry.m_strText = CScriptProp::ReadString(r);
+        if (!r.Ok()) return false;
+        t.m_Warps.push_back(std::move(entry));
+    }
+    return r.Ok();
+}
+
+}  // namespace
+
+void CScriptProp::ParseMonsterIds(CMonStateTemplate& record) {
+    for (int32_t id : ::ParseMonsterIds(record.m_strText)) record.AddMonsterID(id);
+}
+
+void CScriptProp::ExpandNpcFlags(int16_t flags, CNpcTemplate& t) {
+    t.m_nServiceFlags = flags;
+    for (int bit = 0; bit < CNpcTemplate::kServiceFlags; ++bit)
+        t.m_bServices[bit] = ((flags >> bit) & 1) != 0;
+}
+
+bool CScriptProp::LoadMonsterTemplate(std::string_view fileName, CMonsterTemplateStore& store) {
+    CTemplateReader reader(fileName);
+    return LoadMonsterTemplate(reader, store);
+}
+
+bool CScriptProp::LoadMonsterTemplate(CTemplateReader& reader, CMonsterTemplateStore& store) {
+    size_t kept = 0;
+    if (!reader.Missing()) {
+        size_t count = 0;
+        if (reader.ReadCount(count)) {
+            size_t read = 0;
+            for (; read < count; ++read) {
+                auto record = std::make_unique<CMonsterTemplate>();
+                if (!ReadMonsterTemplate(reader, *record)) break;
+                kept += store.AddMonsterTemplate(std::move(record)) ? 1 : 0;
+                reader.ReportProgress();
+            }
+            // A count the file does not hold is not the number of monsters: the records read are.
+            store.m_nMonsterCount = static_cast<int32_t>(read);
+        }
+    }
+    return reader.Finish(kept);
+}
+
+bool CScriptProp::LoadMonStateTemplate(std::string_view fileName, CMonsterTemplateStore& store) {
+    CTemplateReader reader(fileName);
+    return LoadMonStateTemplate(reader, store);
+}
+
+bool CScriptProp::LoadMonStateTemplate(CTemplateReader& reader, CMonsterTemplateStore& store) {
+    // The first template in ascending key order that names a state record gives that record its key.
+    std::map<int32_t, int32_t> keyOfState;
+    for (const auto& [key, t] : store.Templates()) keyOfState.try_emplace(t->m_nMonStateID, t->m_nTemplateID);
+    return LoadOneSection(reader, [&] {
+        auto record = std::make_unique<CMonStateTemplate>();
+        if (!(reader.Read(record->m_nID) && reader.ReadString(record->m_strText)))
+            return RecordResult::Failed;
+        ParseMonsterIds(*record);
+        const auto it = keyOfState.find(record->m_nID);
+        const int32_t key = it == keyOfState.end() ? -1 : it->second;
+        return store.AddMonStateTemplate(key, std::move(record)) ? RecordResult::Stored
+                                                                 : RecordResult::Refused;
+    });
+}
+
+bool CScriptProp::LoadNpcItemData(CTemplateReader& reader, CNPCProp& store) {
+    return LoadOneSection(reader, [&] {
+        auto record = std::make_unique<CNpcTemplate>();
+        if (!ReadNpcItemData(reader, *record)) return RecordResult::Failed;
+        return store.AddNpcTemplate(std::move(record)) ? RecordResult::Stored : RecordResult::Refused;
+    });
+}
+
+bool CScriptProp::LoadNpcItemTemplate(CTemplateReader& reader, CNPCProp& store) {
+    return LoadOneSection(reader, [&] {
+        int16_t npcID = 0;
+        if (!reader.Read(npcID)) return RecordResult::Failed;
+        CNpcTemplate* t = store.GetNpcTemplate(npcID);
+        // A record for an NPC without template is read in full and dropped, so the next one stays in step.
+        CNpcTemplate dropped;
+        if (!ReadNpcItemTemplate(reader, t ? *t : dropped)) return RecordResult::Failed;
+        return t ? RecordResult::Stored : RecordResult::Refused;
+    });
+}
+
+bool CScriptProp::LoadNpcTemplateClient(CNPCProp& store, const std::function<bool()>& itemTemplateChecked) {
+    bool ok = true;
+    for (std::string_view name : {kNpcItemDataNif, kNpcItemDataNnf}) {
+        CTemplateReader reader(name);
+        ok = LoadNpcItemData(reader, store) && ok;
+    }
+    if (itemTemplateChecked && !itemTemplateChecked()) return false;
+    CTemplateReader reader(kNpcItemTemplate);
+    return LoadNpcItemTemplate(reader, store) && ok;
+}

@@ -1,0 +1,225 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/world/game_rule_data.h"
+#include "client/world/script_prop.h"
+#include "client/world/template_section.h"
+
+namespace {
+
+// An int16 list id, an int32 count and that many int16 values (treasure and gamble section 2).
+template <class Add>
+bool ReadShortLists(CTemplateReader& r, size_t& kept, Add&& add) {
+    return ReadSection(r, kept, [&] {
+        int16_t id = 0;
+        size_t count = 0;
+        if (!(r.Read(id) && r.ReadListCount(count, sizeof(int16_t)))) return RecordResult::Failed;
+        CShortList list(count);
+        for (int16_t& value : list)
+            if (!r.Read(value)) return RecordResult::Failed;
+        return add(id, std::move(list)) ? RecordResult::Stored : RecordResult::Refused;
+    });
+}
+
+bool ReadQuizQuestion(CTemplateReader& r, CQuizQuestion& q) {
+    if (!(r.Read(q.m_nValue1) && r.Read(q.m_nValue2))) return false;
+    q.m_strText = CScriptProp::ReadString(r);
+    for (std::vector<CQuizAnswer>& answers : q.m_Answers) {
+        size_t count = 0;
+        // An answer is at least its two values and an empty text's length.
+        if (!r.ReadListCount(count, 2 + 2 + 4)) return false;
+        answers.resize(count);
+        for (CQuizAnswer& a : answers) {
+            if (!(r.Read(a.m_nValue1) && r.Read(a.m_nValue2))) return false;
+            a.m_strText = CScriptProp::ReadString(r);
+        }
+    }
+    return r.Ok();
+}
+
+bool ReadQuizSet(CTemplateReader& r, CQuizSet& set) {
+    if (!r.Read(set.m_nID)) return false;
+    set.m_strName = CScriptProp::ReadString(r);
+    size_t count = 0;
+    // A question is at least its two values, an empty text and four empty answer lists.
+    if (!r.ReadListCount(count, 2 + 2 + 4 + 4 * 4)) return false;
+    set.m_Questions.resize(count);
+    for (CQuizQuestion& q : set.m_Questions)
+        if (!ReadQuizQuestion(r, q)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool CScriptProp::LoadRestatusTemplate(std::string_view fileName, CRestatusData& store) {
+    CTemplateReader reader(fileName);
+    return LoadRestatusTemplate(reader, store);
+}
+
+bool CScriptProp::LoadRestatusTemplate(CTemplateReader& reader, CRestatusData& store) {
+    return LoadOneSection(reader, [&] {
+        CRestatusTemplate t;
+        if (!(reader.Read(t.m_nValue0) && reader.Read(t.m_nLevel) && reader.Read(t.m_nAvatarTemplateID) &&
+              reader.Read(t.m_nNpcID) && reader.Read(t.m_nGold) && reader.Read(t.m_nStatLimit)))
+            return RecordResult::Failed;
+        store.Add(t);
+        return RecordResult::Stored;
+    });
+}
+
+bool CScriptProp::LoadPKResetTemplate(std::string_view fileName, CPKResetData& store) {
+    CTemplateReader reader(fileName);
+    return LoadPKResetTemplate(reader, store);
+}
+
+bool CScriptProp::LoadPKResetTemplate(CTemplateReader& reader, CPKResetData& store) {
+    return LoadOneSection(reader, [&] {
+        CPKResetTemplate t;
+        if (!(reader.Read(t.m_nValue0) && reader.Read(t.m_nAvatarTemplateID) && reader.Read(t.m_nNpcID) &&
+              reader.Read(t.m_nGold)))
+            return RecordResult::Failed;
+        return store.try_emplace(t.m_nAvatarTemplateID, t).second ? RecordResult::Stored
+                                                                  : RecordResult::Refused;
+    });
+}
+
+bool CScriptProp::LoadPKTemplate(std::string_view fileName, CPKTemplateData& store) {
+    CTemplateReader reader(fileName);
+    return LoadPKTemplate(reader, store);
+}
+
+bool CScriptProp::LoadPKTemplate(CTemplateReader& reader, CPKTemplateData& store) {
+    return LoadOneSection(reader, [&] {
+        CPKTemplate t;
+        // The factors are floats in the file and are read as such.
+        if (!(reader.Read(t.m_nPKValue) && reader.ReadString(t.m_strName) && reader.Read(t.m_byRed) &&
+              reader.Read(t.m_byGreen) && reader.Read(t.m_byBlue) && reader.Read(t.m_fHPFactor) &&
+              reader.Read(t.m_fMPFactor) && reader.Read(t.m_fSPFactor)))
+            return RecordResult::Failed;
+        return store.Add(t) ? RecordResult::Stored : RecordResult::Refused;
+    });
+}
+
+bool CScriptProp::LoadNoticeClient(std::string_view fileName, std::vector<CClientNotice>& store) {
+    CTemplateReader reader(fileName);
+    return LoadNoticeClient(reader, store);
+}
+
+bool CScriptProp::LoadNoticeClient(CTemplateReader& reader, std::vector<CClientNotice>& store) {
+    return LoadOneSection(reader, [&] {
+        CClientNotice notice;
+        notice.m_strText = ReadString(reader);
+        if (!reader.Read(notice.m_byValues)) return RecordResult::Failed;
+        store.push_back(std::move(notice));
+        return RecordResult::Stored;
+    });
+}
+
+bool CScriptProp::LoadJewelTemplate(std::string_view fileName, std::vector<CJewelMixtureTemplate>& store) {
+    CTemplateReader reader(fileName);
+    return LoadJewelTemplate(reader, store);
+}
+
+bool CScriptProp::LoadJewelTemplate(CTemplateReader& reader, std::vector<CJewelMixtureTemplate>& store) {
+    return LoadOneSection(reader, [&] {
+        CJewelMixtureTemplate t;
+        if (!reader.Read(t.m_nID)) return RecordResult::Failed;
+        t.m_strName = ReadString(reader);
+        if (!(reader.Read(t.m_nValues6) && reader.Read(t.m_nValues5) && reader.Read(t.m_nValue)))
+            return RecordResult::Failed;
+        store.push_back(std::move(t));
+        return RecordResult::Stored;
+    });
+}
+
+bool CScriptProp::LoadItemUpgradeTemplate(std::string_view fileName, CItemUpgradeData& store) {
+    CTemplateReader reader(fileName);
+    return LoadUpgradeTables(reader, store);
+}
+
+bool CScriptProp::LoadTreasureTemplate(std::string_view fileName, CTreasureData& store) {
+    CTemplateReader reader(fileName);
+    return LoadTreasureTemplate(reader, store);
+}
+
+bool CScriptProp::LoadTreasureTemplate(CTemplateReader& reader, CTreasureData& store) {
+    size_t kept = 0;
+    if (!reader.Missing()) {
+        (void)(ReadSection(reader, kept,
+                           [&] {
+                               auto box = std::make_unique<CTreasureTemplate>();
+                               CTreasureTemplate& t = *box;
+                               if (!(reader.Read(t.m_nBoxID) && reader.Read(t.m_nValue) &&
+                                     reader.Read(t.m_nValues10) && reader.Read(t.m_nShorts4) &&
+                                     reader.Read(t.m_nShorts16) && reader.Read(t.m_nShort) &&
+                                     reader.Read(t.m_nValue34)))
+                                   return RecordResult::Failed;
+                               t.m_strText = ReadString(reader);
+                               if (!reader.Ok()) return RecordResult::Failed;
+                               return store.AddBox(std::move(box)) ? RecordResult::Stored
+                                                                   : RecordResult::Refused;
+                           }) &&
+               ReadShortLists(reader, kept, [&](int16_t id, CShortList list) {
+                   return store.AddList(id, std::move(list));
+               }));
+    }
+    return reader.Finish(kept);
+}
+
+bool CScriptProp::LoadQueryData(std::string_view fileName, CQuestQuizData& store) {
+    CTemplateReader reader(fileName);
+    return LoadQueryData(reader, store);
+}
+
+bool CScriptProp::LoadQueryData(CTemplateReader& reader, CQuestQuizData& store) {
+    return LoadOneSection(reader, [&] {
+        auto set = std::make_unique<CQuizSet>();
+        if (!ReadQuizSet(reader, *set)) return RecordResult::Failed;
+        return store.Insert(std::move(set)) ? RecordResult::Stored : RecordResult::Refused;
+    });
+}
+
+bool CScriptProp::LoadEventDataTemplate(std::string_view fileName, CEventNoticeData& store) {
+    CTemplateReader reader(fileName);
+    return LoadEventDataTemplate(reader, store);
+}
+
+bool CScriptProp::LoadEventDataTemplate(CTemplateReader& reader, CEventNoticeData& store) {
+    return LoadOneSection(reader, [&] {
+        auto notice = std::make_unique<CEventNotice>();
+        if (!reader.Read(notice->m_nValues)) return RecordResult::Failed;
+        notice->m_strText1 = ReadString(reader);
+        notice->m_strText2 = ReadString(reader);
+        if (!reader.Ok()) return RecordResult::Failed;
+        const int16_t id = notice->GetID();
+        return store.AddNotice(id, std::move(notice)) ? RecordResult::Stored : RecordResult::Refused;
+    });
+}
+
+bool CScriptProp::LoadGambleTemplate(std::string_view fileName, CGambleData& store) {
+    CTemplateReader reader(fileName);
+    return LoadGambleTemplate(reader, store);
+}
+
+bool CScriptProp::LoadGambleTemplate(CTemplateReader& reader, CGambleData& store) {
+    size_t kept = 0;
+    if (!reader.Missing()) {
+        (void)(ReadSection(reader, kept,
+                           [&] {
+                               auto record = std::make_unique<CGambleTemplate>();
+                               CGambleTemplate& t = *record;
+                               if (!(reader.Read(t.m_nID) && reader.Read(t.m_nValue) &&
+                                     reader.Read(t.m_nValues7) && reader.Read(t.m_nShorts5) &&
+                                     reader.Read(t.m_nValues6)))
+                                   return RecordResult::Failed;
+                               const int16_t id = t.m_nID;
+                               return store.InsertRecord(id, std::move(record)) ? RecordResult::Stored
+                                                                                : RecordResult::Refused;
+                           }) &&
+               ReadShortLists(reader, kept, [&](int16_t id, CShortList list) {
+                   return store.InsertList(id, std::move(list));
+               }));
+    }
+    return reader.Finish(kept);
+}

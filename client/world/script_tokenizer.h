@@ -1,0 +1,93 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+// The small keyword language of some template text fields: tokens split at space, comma, '=', line feed,
+// carriage return and tab; a token that begins with "//" is dropped (only that token); a keyword sets the
+// state and restarts the argument count; other tokens are arguments of the current state, ignored beyond
+// the number the state takes and before the first keyword. Keywords match whole tokens, case-sensitively.
+
+struct ScriptKeyword {
+    std::string_view name;
+    int arguments;
+};
+
+/// The tokens of a text as the parsers see it: the text is first cut to the 1,023 bytes of the work buffer
+/// (and at a zero byte), comment tokens are left out.
+std::vector<std::string_view> TokenizeScript(std::string_view text);
+
+constexpr bool IsScriptSeparator(char c) {
+    return c == ' ' || c == ',' || c == '=' || c == '\n' || c == '\r' || c == '\t';
+}
+
+/// onToken(token) for each token TokenizeScript gives, in order; the parsers walk the text this way so a
+/// template record's text costs no allocation.
+template <class OnToken>
+void ForEachScriptToken(std::string_view text, OnToken&& onToken) {
+    constexpr size_t kWorkBuffer = 1024;
+    text = text.substr(0, std::min(text.size(), kWorkBuffer - 1));
+    text = text.substr(0, text.find('\0'));
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsScriptSeparator(text[i])) ++i;
+        const size_t start = i;
+        while (i < text.size() && !IsScriptSeparator(text[i])) ++i;
+        if (i == start) break;
+        const std::string_view token = text.substr(start, i - start);
+        if (token.starts_with("//")) continue;
+        onToken(token);
+    }
+}
+
+/// Walks the tokens: onKeyword(k) for keyword k of the table, onArgument(k, i, token) for argument i
+/// (0-based, i < keywords[k].arguments) of the state k.
+template <class OnKeyword, class OnArgument>
+void WalkScript(std::string_view text, std::span<const ScriptKeyword> keywords, OnKeyword&& onKeyword,
+                OnArgument&& onArgument) {
+    int state = -1;
+    int argument = 0;
+    ForEachScriptToken(text, [&](std::string_view token) {
+        int keyword = -1;
+        for (size_t k = 0; k < keywords.size(); ++k) {
+            if (keywords[k].name == token) {
+                keyword = static_cast<int>(k);
+                break;
+            }
+        }
+        if (keyword >= 0) {
+            state = keyword;
+            argument = 0;
+            onKeyword(keyword);
+            return;
+        }
+        if (state < 0 || argument >= keywords[static_cast<size_t>(state)].arguments) return;
+        onArgument(state, argument++, token);
+    });
+}
+
+/// A token as the C library's decimal conversion reads it: optional sign, the leading digits; 0 without
+/// digits; out of range gives the int32 limit of its sign.
+int32_t ScriptToInt(std::string_view token);
+
+/// One frame-bound effect of an animation template.
+struct CAniEffect {
+    int32_t m_nEffectID = 0;
+    int32_t m_nCount = 0;
+    int32_t m_nFlag = 0;
+};
+
+/// "EFT_NUM" n creates n entries (zero-filled); each "EFT_ID" a b c fills the next one. An "EFT_ID" before
+/// any "EFT_NUM" or past the announced count is ignored; a second "EFT_NUM" starts the entries afresh. A
+/// count is held to what a template text can fill, so a hostile number allocates nothing large.
+std::vector<CAniEffect> ParseEffectIds(std::string_view text);
+
+/// "NUM" n creates n ids (zero-filled); each "ID" x sets the next one; the same rules as ParseEffectIds.
+std::vector<int32_t> ParseEmitterIds(std::string_view text);
+
+/// Each "MON_ID" x appends x unless the list holds it; "NUM_MON" and "NULL" end that state.
+std::vector<int32_t> ParseMonsterIds(std::string_view text);

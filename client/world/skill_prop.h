@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+/// A skill of SkillTemplateDB.STT. Fields without a fixed meaning are kept as read (m_nValueN, N the field
+/// number of the record).
+class CSkillTemplate {
+public:
+    virtual ~CSkillTemplate() = default;
+
+    int32_t m_nSkillID = 0;
+    std::string m_strName;
+    int16_t m_nValue3 = 0;
+    int32_t m_nWeaponType = 0;
+    int16_t m_nTribe = 0;
+    int16_t m_nProperty = 0;
+    int32_t m_nPrice = 0;
+    int16_t m_nReqLevel = 0;
+    int16_t m_nTargetFlags = 0;
+    int16_t m_nValue10 = 0;
+    /// 3: the skill's own range (m_nOwnRange) replaces the weapon's; otherwise m_fAddRange is added to it.
+    int16_t m_nRangeMode = 0;
+    float m_fAddRange = 0;
+    int32_t m_nOwnRange = 0;
+    int32_t m_nValue14 = 0;
+    float m_fAttackSpeed = 0;
+    float m_fSkill_Time = 0;
+    float m_fMPCost = 0;
+    int32_t m_nSkillLevel = 0;
+    int32_t m_nValue19 = 0;
+    int32_t m_nExpGoal = 0;
+    int32_t m_nNextSkillID = 0;
+    int32_t m_nValue22 = 0;
+    int16_t m_nAttackType = 0;
+    int32_t m_nHPRecoveryMin = 0;
+    int32_t m_nHPRecoveryMax = 0;
+    int32_t m_nValue26 = 0;
+    int32_t m_nValue27 = 0;
+    float m_fAttack = 0;
+    float m_fDefence = 0;
+    float m_fCritical = 0;
+    int32_t m_nBuffDuration = 0;
+    std::string m_strIcon;
+    std::string m_strIcon2;
+    int32_t m_nEffectScriptID = 0;
+    int32_t m_nAttackMotion = 0;
+    std::string m_strUpgradeText;
+    std::string m_strUpgradeText2;
+
+    int32_t m_nIconTexID = -1;
+    int32_t m_nIcon2TexID = -1;
+};
+
+/// The skill template store; the first record of a skill id is kept, a refused one is freed.
+class CSkillProp {
+public:
+    CSkillProp() = default;
+    virtual ~CSkillProp() = default;
+    CSkillProp(const CSkillProp&) = delete;
+    CSkillProp& operator=(const CSkillProp&) = delete;
+
+    const CSkillTemplate* GetSkillTemplate(int32_t skillID) const {
+        const auto it = m_Skills.find(skillID);
+        return it == m_Skills.end() ? nullptr : it->second.get();
+    }
+    /// True when stored.
+    bool AddSkillTemplate(int32_t skillID, std::unique_ptr<CSkillTemplate> record) {
+        return record && m_Skills.try_emplace(skillID, std::move(record)).second;
+    }
+    size_t GetSkillCount() const { return m_Skills.size(); }
+
+private:
+    std::map<int32_t, std::unique_ptr<CSkillTemplate>> m_Skills;
+};

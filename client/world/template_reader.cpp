@@ -1,0 +1,89 @@
+#include "client/world/template_reader.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "client/world/load_progress.h"
+#include "platform/paths.h"
+#include "platform/text_format.h"
+
+namespace {
+
+// No template file of the game comes near this; a larger one is refused rather than read.
+constexpr size_t kMaxTemplateFileBytes = size_t{64} << 20;
+
+}  // namespace
+
+CTemplateReader::CTemplateReader(std::string_view fileName) : m_strName(fileName) {
+    if (!m_File.Load(platform::paths::ResolveData(fileName), kMaxTemplateFileBytes)) {
+        m_bMissing = true;
+        return;
+    }
+    m_Reader = m_File.Reader();
+}
+
+CTemplateReader::CTemplateReader(std::string_view untrustedName, FromData) : m_strName(untrustedName) {
+    const auto path = platform::paths::ResolveConfined(platform::paths::DataRoot(), untrustedName);
+    if (!path) {
+        m_bMissing = true;
+        m_strError = "the name leaves the game folder";
+        return;
+    }
+    if (!m_File.Load(*path, kMaxTemplateFileBytes)) {
+        m_bMissing = true;
+        return;
+    }
+    m_Reader = m_File.Reader();
+}
+
+CTemplateReader::CTemplateReader(std::span<const uint8_t> bytes, std::string_view name)
+    : m_Reader(bytes), m_strName(name) {}
+
+CTemplateReader::~CTemplateReader() {
+    ReportProgress();
+}
+
+bool CTemplateReader::ReadCount(size_t& count) {
+    int32_t raw = 0;
+    if (!m_Reader.Read(raw)) return false;
+    count = raw > 0 ? static_cast<size_t>(raw) : 0;
+    return true;
+}
+
+bool CTemplateReader::ReadListCount(size_t& count, size_t minElementBytes) {
+    size_t n = 0;
+    if (!ReadCount(n)) return false;
+    if (!m_Reader.CheckCount(n, std::max<size_t>(minElementBytes, 1), SIZE_MAX)) return false;
+    count = n;
+    return true;
+}
+
+void CTemplateReader::ReportProgress() {
+    const size_t position = m_Reader.Position();
+    if (position <= m_nReported) return;
+    size_t delta = position - m_nReported;
+    m_nReported = position;
+    while (delta > 0) {
+        const auto step = static_cast<int32_t>(std::min<size_t>(delta, std::numeric_limits<int32_t>::max()));
+        GetLoadProgress().AddLoadedBytes(step);
+        delta -= static_cast<size_t>(step);
+    }
+}
+
+bool CTemplateReader::Finish(size_t recordsKept) {
+    ReportProgress();
+    if (m_bMissing) {
+        if (!m_bFinished)
+            GetLoadProgress().Log(platform::FormatText("%s: not loaded, %s", m_strName,
+                                                       m_strError.empty() ? m_File.Error() : m_strError));
+        m_bFinished = true;
+        return false;
+    }
+    if (m_Reader.Ok()) return true;
+    if (!m_bFinished) {
+        GetLoadProgress().Log(platform::FormatText("%s: load stopped, %s; %d records kept", m_strName,
+                                                   m_Reader.Describe(), static_cast<int>(recordsKept)));
+    }
+    m_bFinished = true;
+    return false;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/bounded_reader.h"
+
+/// One template file being read: the bounded reader over its bytes, the loading-progress accounting and
+/// the one log line of a file that stops early. Every read is checked; after the first failure every
+/// later read fails too, so a loader reads a record, tests the result once and stores the record only
+/// when it was read whole. Records stored before a failure stay.
+class CTemplateReader {
+public:
+    /// Strings read directly by a loader, and strings read through CScriptProp::ReadString: the buffer
+    /// holds the text and its closing zero, so the longest text is one byte less.
+    static constexpr size_t kShortString = 256;
+    static constexpr size_t kLongString = 1024;
+
+    /// Reads the whole file below the data folder. A file that cannot be read leaves the reader failed;
+    /// Missing() tells it apart from a file that stops early.
+    explicit CTemplateReader(std::string_view fileName);
+    /// A file named by another data file: the name is confined to the data folder, and one that would
+    /// leave it counts as missing.
+    struct FromData {};
+    CTemplateReader(std::string_view untrustedName, FromData);
+    /// Reads bytes already in memory; name is what the log line calls them.
+    CTemplateReader(std::span<const uint8_t> bytes, std::string_view name);
+    /// Reports the progress not yet reported.
+    ~CTemplateReader();
+    CTemplateReader(const CTemplateReader&) = delete;
+    CTemplateReader& operator=(const CTemplateReader&) = delete;
+
+    bool Missing() const { return m_bMissing; }
+    bool Ok() const { return !m_bMissing && m_Reader.Ok(); }
+    const std::string& Name() const { return m_strName; }
+
+    /// The int32 record count of a section; 0 or less gives 0. Nothing is allocated by it: records are
+    /// read one by one, so a count beyond the file ends the load at the first record that does not fit,
+    /// with the records before it kept.
+    bool ReadCount(size_t& count);
+    /// The int32 count of a list inside a record, which is allocated whole: it fails the file when its
+    /// elements (each at least minElementBytes) cannot fit in the bytes left.
+    bool ReadListCount(size_t& count, size_t minElementBytes);
+
+    // Kept inline like the bounded reader's own reads: a record is tens of fields, and a call per field
+    // costs more than the read.
+    template <class T>
+    [[gnu::always_inline]] bool Read(T& out) {
+        return m_Reader.Read(out);
+    }
+    template <class T, size_t N>
+    [[gnu::always_inline]] bool Read(T (&out)[N]) {
+        for (T& value : out)
+            if (!m_Reader.Read(value)) return false;
+        return true;
+    }
+    /// An int32 length and that many bytes, kept up to the first zero byte; a length of bufferSize or
+    /// more, or a negative one, fails the file.
+    bool ReadString(std::string& out, size_t bufferSize = kShortString) {
+        std::string_view bytes;
+        if (!m_Reader.ReadStringView(bytes, bufferSize - 1)) return false;
+        const std::string_view text = platform::BoundedReader::UpToNul(bytes);
+        // A new record's field is built in one step; only a reused one keeps its buffer.
+        if (out.capacity() >= text.size())
+            out.assign(text);
+        else
+            out = std::string(text);
+        return true;
+    }
+
+    /// Adds the bytes read since the last report to the application's loaded-byte counter. Loaders call it
+    /// after each record, which keeps the count exact and the redraw check once per record.
+    void ReportProgress();
+
+    /// Ends the load: reports progress and, when the file was missing or stopped early, writes its one log
+    /// line (with the number of records kept). True when the file was read whole.
+    bool Finish(size_t recordsKept);
+
+    platform::BoundedReader& Reader() { return m_Reader; }
+
+private:
+    platform::FileBytes m_File;
+    platform::BoundedReader m_Reader;
+    std::string m_strName;
+    size_t m_nReported = 0;
+    std::string m_strError;
+    bool m_bMissing = false;
+    bool m_bFinished = false;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// One world of WorldDataPath.WPF: its paths, and the lists of its preload list file, each holding distinct
+/// values in the order of first occurrence. The texts are names as the data holds them; they become paths
+/// only through the path module, confined to the game folder.
+class CWorldData {
+public:
+    virtual ~CWorldData() = default;
+
+    void AddMonsterID(int32_t id);
+    void AddFixName(const std::string& name);
+    void AddList3Name(const std::string& name);
+    void AddList4Value(int32_t value);
+    void AddTextureName(const std::string& name);
+    void AddMorName(const std::string& name);
+    void AddList7Name(const std::string& name);
+
+    int32_t m_nWorldID = 0;
+    std::string m_strPath1;
+    /// Every texture container of this folder is loaded for the terrain.
+    std::string m_strTerrainTexPath;
+    std::string m_strMapFile;
+    std::string m_strPath4;
+    std::string m_strPreloadList;
+    /// The rain picture.
+    std::string m_strWeatherTexture;
+
+    std::vector<int32_t> m_MonsterIDs;
+    std::vector<std::string> m_FixNames;
+    std::vector<std::string> m_List3Names;
+    std::vector<int32_t> m_List4Values;
+    std::vector<std::string> m_TextureNames;
+    std::vector<std::string> m_MorNames;
+    std::vector<std::string> m_List7Names;
+};
+
+/// The two map-name tables and the world table of the game data; the first record of a world id is kept.
+class CWorldLists {
+public:
+    /// The fixed width of a name in the map-name tables.
+    static constexpr size_t kMapNameBytes = 30;
+    /// The weather texture of a world without record.
+    static constexpr const char* kDefaultWeatherTexture = "rain.shd";
+
+    CWorldLists() = default;
+    virtual ~CWorldLists() = default;
+    CWorldLists(const CWorldLists&) = delete;
+    CWorldLists& operator=(const CWorldLists&) = delete;
+
+    /// ClientMapList.mmn: the world titles the minimap shows; empty for a world without entry.
+    const std::string& GetMapTitle(int32_t worldID) const { return Find(m_MapTitles, worldID); }
+    /// ClientMapList.mif: the names looked up when a world loads; empty for a world without entry.
+    const std::string& GetMapName(int32_t worldID) const { return Find(m_MapNames, worldID); }
+    const CWorldData* GetWorldData(int32_t worldID) const;
+    CWorldData* GetWorldData(int32_t worldID);
+    const std::string& GetWeatherTexture(int32_t worldID) const;
+
+    bool AddMapTitle(int32_t worldID, std::string name) {
+        return m_MapTitles.try_emplace(worldID, std::move(name)).second;
+    }
+    bool AddMapName(int32_t worldID, std::string name) {
+        return m_MapNames.try_emplace(worldID, std::move(name)).second;
+    }
+    bool AddWorldData(std::unique_ptr<CWorldData> record);
+
+    std::map<int32_t, std::string> m_MapTitles;
+    std::map<int32_t, std::string> m_MapNames;
+    std::map<int32_t, std::unique_ptr<CWorldData>> m_Worlds;
+
+private:
+    static const std::string& Find(const std::map<int32_t, std::string>& table, int32_t worldID);
+};

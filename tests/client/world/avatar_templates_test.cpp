@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "client/engine/avatar_resource.h"
+#include "client/world/ani_template.h"
+#include "client/world/avatar_template.h"
+#include "client/world/script_prop.h"
+#include "tools/fixtures/template_writer.h"
+#include "world_test_support.h"
+
+namespace {
+
+using worldtest::ReaderOf;
+
+class AvatarTemplates : public ::testing::Test {
+protected:
+    worldtest::RecordingProgress m_Progress;
+    worldtest::FakeLinks m_Links;
+    CScriptProp m_Script{m_Links};
+};
+
+TEST_F(AvatarTemplates, ClientAndClassTemplatesRoundTrip) {
+    CAvatarTemplateStore store;
+    const auto client = fixtures::WriteAvtClientTemplates({{2, 40.5f, 180.5f, 7}, {2, 1, 1, 1}});
+    fixtures::AvtTemplateSpec spec;
+    spec.templateID = 0x10003;  // kept under its low 16 bits
+    spec.boneName = "xena", spec.name2 = "Xena", spec.value4 = 4, spec.values = {5, 6, 7, 8, 9, 10};
+    spec.looks = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+    spec.homeWorld = 23, spec.homeX = 24.5f, spec.homeZ = 25.5f, spec.attackSpeed = 26.5f;
+    const auto classes = fixtures::WriteAvtTemplates({spec});
+    auto r1 = ReaderOf(client);
+    auto r2 = ReaderOf(classes);
+    ASSERT_TRUE(m_Script.LoadAvatarTemplateClient(r1, store));
+    ASSERT_TRUE(m_Script.LoadAvatarTemplate(r2, store));
+
+    EXPECT_EQ(1u, store.GetClientTemplateCount());
+    const CAvtClientTemplate* c = store.GetAvatarClientTemplate(2);
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(40.5f, c->m_fWidth);
+    EXPECT_EQ(180.5f, c->m_fHeight);
+    EXPECT_EQ(7, c->m_nValue);
+
+    const CAvtTemplate* t = store.GetAvatarTemplate(3);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(0x10003, t->m_nTemplateID);
+    EXPECT_EQ("xena", t->m_strBoneName);
+    EXPECT_EQ("Xena", t->m_strName2);
+    EXPECT_EQ(4, t->m_nValue4);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(5 + i, t->m_nValues[i]);
+    EXPECT_EQ((std::vector<int32_t>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}), t->m_Looks);
+    EXPECT_EQ(23, t->m_nHomeWorld);
+    EXPECT_EQ(24.5f, t->m_fHomeX);
+    EXPECT_EQ(25.5f, t->m_fHomeZ);
+    EXPECT_EQ(26.5f, t->m_fAttackSpeed);
+}
+
+TEST_F(AvatarTemplates, EveryFieldOfAnAnimationTemplateRoundTrips) {
+    m_Links.sounds["swing.wav"] = 12;
+    CAniTemplateStore store;
+    CAvatarResource resources;
+    fixtures::AniTemplateSpec spec{2103001,     "Attack01.ANI",
+                                   {3, 4, 5},   6.5f,
+                                   "Swing.WAV", 8,
+                                   9,           "EFT_NUM 2 EFT_ID 1 2 3 // note EFT_ID 4,5,6",
+                                   11.5f,       12.5f,
+                                   13,          14,
+                                   15,          16.5f};
+    const auto bytes = fixtures::WriteAniTemplates({spec});
+    auto reader = ReaderOf(bytes);
+    ASSERT_TRUE(m_Script.LoadCharAniTemplate(reader, store, &resources));
+
+    const CAniTemplate* t = store.FindAniTemplate(2103001);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ("attack01.ani", t->m_strName);
+    EXPECT_EQ(3, t->m_nValues[0]);
+    EXPECT_EQ(5, t->m_nValues[2]);
+    EXPECT_EQ(6.5f, t->m_fAniRate);
+    EXPECT_EQ("swing.wav", t->m_strSound);
+    EXPECT_EQ(12, t->m_nSoundIndex);
+    EXPECT_EQ(8, t->m_nWeight);
+    EXPECT_EQ(9, t->m_nVariants);
+    ASSERT_EQ(2u, t->m_Effects.size());
+    EXPECT_EQ(1, t->m_Effects[0].m_nEffectID);
+    EXPECT_EQ(2, t->m_Effects[0].m_nCount);
+    EXPECT_EQ(3, t->m_Effects[0].m_nFlag);
+    EXPECT_EQ(6, t->m_Effects[1].m_nFlag);
+    EXPECT_EQ(11.5f, t->m_fRepeat);
+    EXPECT_EQ(12.5f, t->m_fHitPoint);
+    EXPECT_EQ(13, t->m_nValue13);
+    EXPECT_EQ(14, t->m_nSoundLoop);
+    EXPECT_EQ(15, t->m_nPlayOnce);
+    EXPECT_EQ(16.5f, t->m_fEventPoint);
+    EXPECT_EQ(t, store.FindAniTemplateByName("ATTACK01.ani"));
+    // The model resources get the key and the file name to pick the animation file by.
+    ASSERT_NE(nullptr, resources.FindAniTemplate(2103001));
+    EXPECT_EQ("attack01.ani", resources.FindAniTemplate(2103001)->m_strName);
+}
+
+TEST_F(AvatarTemplates, RecordsByKeyAndByNameHaveOneOwner) {
+    CAniTemplateStore store;
+    CAvatarResource resources;
+    const auto bytes = fixtures::WriteAniTemplates({{1001, "walk.ani"},  // kept under both
+                                                    {1002, "walk.ani"},  // new key, name taken
+                                                    {1001, "run.ani"},   // key taken, new name
+                                                    {1001, "walk.ani"},  // both taken: freed
+                                                    {1003, "RUN.ANI"}});
+    auto reader = ReaderOf(bytes);
+    ASSERT_TRUE(m_Script.LoadCharAniTemplate(reader, store, &resources));
+    EXPECT_EQ(3u, store.GetKeyCount());
+    EXPECT_EQ(2u, store.GetNameCount());
+    EXPECT_EQ("walk.ani", store.FindAniTemplate(1001)->m_strName);
+    EXPECT_EQ("walk.ani", store.FindAniTemplate(1002)->m_strName);
+    EXPECT_EQ(1001, store.FindAniTemplateByName("walk.ani")->m_nID);
+    EXPECT_EQ(store.FindAniTemplate(1001), store.FindAniTemplateByName("walk.ani"));
+    const CAniTemplate* run = store.FindAniTemplateByName("run.ani");
+    ASSERT_NE(nullptr, run);
+    EXPECT_EQ(1001, run->m_nID);
+    EXPECT_NE(run, store.FindAniTemplate(1001));
+    EXPECT_EQ("walk.ani", resources.FindAniTemplate(1001)->m_strName);
+    EXPECT_EQ("run.ani", resources.FindAniTemplate(1003)->m_strName);
+}
+
+TEST_F(AvatarTemplates, AnimationKeyFormula) {
+    struct Case {
+        int32_t weapon, avatarTemplate, state, key;
+    };
+    const std::vector<Case> cases = {
+        {11, 2, 3001, 2103001}, {0, 1, 1001, 1001},     {11, 1, 3001, 1103001}, {12, 1, 2001, 1202001},
+        {13, 2, 1001, 2301001}, {14, 3, 3002, 3403002}, {0, 3, 6006, 2006006},  {1, 2, 2003, 1102003},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.key, MakeAniKey(c.weapon, c.avatarTemplate, c.state))
+            << c.weapon << " " << c.avatarTemplate << " " << c.state;
+}
+
+TEST_F(AvatarTemplates, NpcAnimationsAreReadThroughAndNotKept) {
+    const auto bytes = fixtures::WriteAniTemplates({{5001, "npc.ani"}, {5002, "npc2.ani"}});
+    auto reader = ReaderOf(bytes);
+    EXPECT_TRUE(m_Script.LoadNpcAniTemplate(reader));
+    EXPECT_EQ(static_cast<int64_t>(bytes.Size()), m_Progress.loadedBytes);
+}
+
+TEST_F(AvatarTemplates, LevelTableKeepsTheFirstPairOfALevel) {
+    CAvatarResource resources;
+    const auto bytes = fixtures::WriteLevels({{1, 0, 100}, {2, 100, 250}, {1, 7, 7}, {-3, 70000, 80000}});
+    auto reader = ReaderOf(bytes);
+    ASSERT_TRUE(m_Script.LoadLevelTemplate(reader, resources));
+    EXPECT_EQ((std::pair<int32_t, int32_t>{0, 100}), resources.m_Levels.at(1));
+    EXPECT_EQ((std::pair<int32_t, int32_t>{100, 250}), resources.m_Levels.at(2));
+    EXPECT_EQ((std::pair<int32_t, int32_t>{70000, 80000}), resources.m_Levels.at(-3));
+    EXPECT_EQ(-1, resources.GetLevelValues(4));
+}
+
+}  // namespace

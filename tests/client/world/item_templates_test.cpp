@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/world/item_prop.h"
+#include "client/world/script_prop.h"
+#include "tests/support/recording_message_box.h"
+#include "tools/fixtures/template_writer.h"
+#include "world_test_support.h"
+
+namespace {
+
+using worldtest::ReaderOf;
+
+// Every field a value of its own, so a field read into the wrong member shows.
+fixtures::ItemTemplateSpec DistinctItem() {
+    fixtures::ItemTemplateSpec r;
+    r.kind = 11, r.itemID = 10101, r.value3 = 3, r.tribe = 2, r.value5 = 5;
+    r.name = "Blade", r.name2 = "Second";
+    r.size = 6, r.attackMin = 9, r.attackMax = 10, r.defence = 11, r.reqLevel = 12;
+    r.reqStats = {13.5f, 14.5f, 15.5f, 16.5f, 17.5f, 18.5f};
+    r.value19 = 19, r.critical = 20, r.overpower = 21, r.desc = "A blade";
+    r.price = 23, r.value24 = 24, r.attackSpeed = 25.5f, r.maxDurability = 26, r.durabilityFlag = 27;
+    r.range = 28.5f, r.value29 = 29, r.attribute = 30, r.optionID = 31, r.scrollID = 32, r.glowEffectID = 33;
+    r.mesh = "Blade.msh", r.mat1 = "mat_a", r.mat2 = "mat_b", r.value37 = 37, r.icon = "icon_a",
+    r.icon2 = "icon_b";
+    r.trailWidth = 40.5f, r.trailLength = 41.5f, r.colour = "BLUE", r.effectMesh = "glow.fix";
+    r.value44 = 44, r.lunePrice = 45, r.trade = {46, 47, 48, 49, 50, 51}, r.usageTime = 52;
+    r.bonus = {53.5f, 54.5f, 55.5f, 56.5f, 57.5f};
+    return r;
+}
+
+class ItemTemplates : public ::testing::Test {
+protected:
+    worldtest::RecordingProgress m_Progress;
+    worldtest::FakeLinks m_Links;
+    CScriptProp m_Script{m_Links};
+    CItemProp m_Items;
+};
+
+TEST_F(ItemTemplates, EveryFieldOfAnItemRoundTrips) {
+    CMshMesh* mesh = reinterpret_cast<CMshMesh*>(&m_Links);  // only compared, never used
+    auto* glow = reinterpret_cast<engine::CFixObj*>(&m_Items);
+    m_Links.meshes[{2, "Blade.msh"}] = mesh;
+    m_Links.effectMeshes["glow.fix"] = glow;
+    m_Links.textures = {{"mat_a", 101}, {"mat_b", 102}, {"icon_a", 103}, {"icon_b", 104}};
+    const auto bytes = fixtures::WriteItemTemplates({DistinctItem()});
+    auto reader = ReaderOf(bytes);
+    ASSERT_TRUE(m_Script.LoadItemTemplate(reader, m_Items));
+
+    const CItemTemplate* t = m_Items.GetItemTemplate(10101);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(11, t->m_nKind);
+    EXPECT_EQ(3, t->m_nValue3);
+    EXPECT_EQ(2, t->m_nTribe);
+    EXPECT_EQ(5, t->m_nValue5);
+    EXPECT_EQ("Blade", t->m_strName);
+    EXPECT_EQ("Second", t->m_strName2);
+    EXPECT_EQ(6, t->m_nSize);
+    EXPECT_EQ(9, t->m_nAttackMin);
+    EXPECT_EQ(10, t->m_nAttackMax);
+    EXPECT_EQ(11, t->m_nDefence);
+    EXPECT_EQ(12, t->m_nReqLevel);
+    EXPECT_EQ(13.5f, t->m_fReqDex);
+    EXPECT_EQ(14.5f, t->m_fReqStr);
+    EXPECT_EQ(15.5f, t->m_fReqInt);
+    EXPECT_EQ(16.5f, t->m_fReqSense);
+    EXPECT_EQ(17.5f, t->m_fReqStamina);
+    EXPECT_EQ(18.5f, t->m_fReqKi);
+    EXPECT_EQ(19, t->m_nValue19);
+    EXPECT_EQ(20, t->m_nCritical);
+    EXPECT_EQ(21, t->m_nOverpower);
+    EXPECT_EQ("A blade", t->m_strDesc);
+    EXPECT_EQ(23, t->m_nPrice);
+    EXPECT_EQ(24, t->m_nValue24);
+    EXPECT_EQ(25.5f, t->m_fAttackSpeed);
+    EXPECT_EQ(26, t->m_nMaxDurability);
+    EXPECT_EQ(27, t->m_nDurabilityFlag);
+    EXPECT_EQ(28.5f, t->m_fRange);
+    EXPECT_EQ(29, t->m_nValue29);
+    EXPECT_EQ(30, t->m_nAttribute);
+    EXPECT_EQ(31, t->m_nOptionID);
+    EXPECT_EQ(32, t->m_nScrollID);
+    EXPECT_EQ(33, t->m_nGlowEffectID);
+    EXPECT_EQ("Blade.msh", t->m_strMesh);
+    EXPECT_EQ("mat_a", t->m_strMat1);
+    EXPECT_EQ("mat_b", t->m_strMat2);
+    EXPECT_EQ(37, t->m_nValue37);
+    EXPECT_EQ("icon_a", t->m_strIcon);
+    EXPECT_EQ("icon_b", t->m_strIcon2);
+    EXPECT_EQ(40.5f, t->m_fTrailWidth);
+    EXPECT_EQ(41.5f, t->m_fTrailLength);
+    EXPECT_EQ("BLUE", t->m_strColor);
+    EXPECT_EQ("glow.fix", t->m_strEffectMesh);
+    EXPECT_EQ(44, t->m_nValue44);
+    EXPECT_EQ(45, t->m_nLunePrice);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(46 + i, t->m_nTrade[i]);
+    EXPECT_EQ(52, t->m_nUsageTime);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(53.5f + static_cast<float>(i), t->m_fBonus[i]);
+
+    EXPECT_EQ(-4, t->m_nColor);
+    EXPECT_EQ(103, t->m_nIconTexID);
+    EXPECT_EQ(104, t->m_nIcon2TexID);
+    EXPECT_EQ(glow, t->m_pEffectMesh);
+    EXPECT_EQ(2, t->m_nCellWidth);
+    EXPECT_EQ(3, t->m_nCellHeight);
+    EXPECT_EQ(mesh, m_Items.GetItemMesh(10101));
+    EXPECT_EQ(101, m_Items.GetMatID1(10101));
+    EXPECT_EQ(102, m_Items.GetMatID2(10101));
+    EXPECT_EQ(static_cast<int64_t>(bytes.Size()), m_Progress.loadedBytes);
+    EXPECT_TRUE(m_Progress.logs.empty());
+}
+
+TEST_F(ItemTemplates, AnEmptyRecordHasTheSizeOfItsFields) {
+    fixtures::ItemTemplateSpec empty;
+    empty.desc = empty.mesh = empty.mat1 = empty.mat2 = empty.colour = empty.effectMesh = "";
+    // 46 numeric fields (one of them int16) and eleven empty strings.
+    EXPECT_EQ(4u + 214u, fixtures::WriteItemTemplates({empty}).Size());
+}
+
+TEST_F(ItemTemplates, DerivedValuesFollowTheirFields) {
+    struct Case {
+        int32_t size, width, height;
+        std::string colour;
+        int32_t colourValue;
+    };
+    m_Links.textures["glowtex"] = 77;
+    const std::vector<Case> cases = {
+        {1, 1, 1, "RED", -2},    {2, 1, 2, "GREEN", -3},   {3, 2, 1, "BLUE", -4},    {4, 1, 3, "YELLOW", -5},
+        {5, 2, 2, "PURPLE", -6}, {6, 2, 3, "TEAL", -7},    {0, 1, 1, "BLACK", -8},   {7, 1, 1, "QOLT", -9},
+        {-1, 1, 1, "NULL", -1},  {1, 1, 1, "glowtex", 77}, {1, 1, 1, "missing", -1}, {1, 1, 1, "blue", -1},
+    };
+    std::vector<fixtures::ItemTemplateSpec> specs;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        fixtures::ItemTemplateSpec r;
+        r.itemID = 20000 + static_cast<int32_t>(i);
+        r.size = cases[i].size;
+        r.colour = cases[i].colour;
+        specs.push_back(r);
+    }
+    const auto bytes = fixtures::WriteItemTemplates(specs);
+    auto reader = ReaderOf(bytes);
+    ASSERT_TRUE(m_Script.LoadItemTemplate(reader, m_Items));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const CItemTemplate* t = m_Items.GetItemTemplate(20000 + static_cast<int32_t>(i));
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(cases[i].width, t->m_nCellWidth) << "size " << cases[i].size;
+        EXPECT_EQ(cases[i].height, t->m_nCellHeight) << "size " << cases[i].size;
+        EXPECT_EQ(cases[i].colourValue, t->m_nColor) << cases[i].colour;
+        EXPECT_EQ(nullptr, t->m_pEffectMesh);
+    }
+}
+
+TEST_F(ItemTemplates, MeshesComeFromTheTableOfTheTribe) {
+    CMshMesh* meshes[3] = {reinterpret_cast<CMshMesh*>(1), reinterpret_cast<CMshMesh*>(2),
+                           reinterpret_cast<CMshMesh*>(3)};
+    for (int table = 1; table <= 3; ++table) m_Links.meshes[{table, "m"}] = meshes[table - 1];
+    const std::vector<std::pair<int32_t, CMshMesh*>> cases = {{0, meshes[0]}, {1, meshes[0]}, {2, meshes[1]},
+                                                              {3, meshes[2]}, {4, nullptr},   {7, nullptr},
+                                                              {-1, nullptr}};
+    std::vector<fixtures::ItemTemplateSpec> specs;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        fixtures::ItemTemplateSpec r;
+        r.itemID = 30000 + static_cast<int32_t>(i);
+        r.tribe = cases[i].first;
+        r.mesh = "m";
+        specs.push_back(r);
+    }
+    const auto bytes = fixtures::WriteItemTemplates(specs);
+    auto reader = ReaderOf(bytes);
+    ASSERT_TRUE(m_Script.LoadItemTemplate(reader, m_Items));
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(cases[i].second, m_Items.GetItemMesh(30000 + static_cast<int32_t>(i)))
+            << "tribe " << cases[i].first;
+}
+
+TEST_F(ItemTemplates, TheFirstRecordOfAnIdWinsWithItsMeshAndMaterials) {
+    m_Links.textures = {{"first", 1}, {"second", 2}, {"later", 3}};
+    m_Links.meshes[{1, "a"}] = reinterpret_cast<CMshMesh*>(10);
+    m_Links.meshes[{1, "b"}] = reinterpret_cast<CMshMesh*>(11);
+    fixtures::ItemTemplateSpec first;
+    first.itemID = 40000, first.name = "first", first.mesh = "a", first.mat1 = "first", first.mat2 = "";
+    fixtures::ItemTemplateSpec again = first;
+    again.name = "again", again.mesh = "b", again.mat1 = "later", again.mat2 = "second";
+    fixtures::ItemTemplateSpec noMaterial;
+    noMaterial.itemID = 40001, noMaterial.mat1 = "missing", noMaterial.mat2 = "NULL";
+    const auto bytes = fixtures::WriteItemTemplates({first, again, noMaterial});
+    auto reader = ReaderOf(bytes);
+    ASSERT_TRUE(m_Script.LoadItemTemplate(reader, m_Items));
+
+    EXPECT_EQ(2u, m_Items.GetItemCount());
+    EXPECT_EQ("first", m_Items.GetItemTemplate(40000)->m_strName);
+    EXPECT_EQ(reinterpret_cast<CMshMesh*>(10), m_Items.GetItemMesh(40000));
+    EXPECT_EQ(1, m_Items.GetMatID1(40000));
+    // The first record had no second material; the repeated one registers its own, as the table is per id.
+    EXPECT_EQ(2, m_Items.GetMatID2(40000));
+    EXPECT_EQ(-1, m_Items.GetMatID1(40001));
+    EXPECT_EQ(-1, m_Items.GetMatID2(40001));
+    EXPECT_EQ(nullptr, m_Items.GetItemTemplate(12345));
+}
+
+TEST_F(ItemTemplates, OptionCostumeAndScrollRecordsRoundTrip) {
+    const auto options = fixtures::WriteItemOptions(
+        {{7, {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f}, {8, 9, 10}}, {7, {9, 9, 9, 9, 9, 9}, {9, 9, 9}}});
+    const auto costumes = fixtures::WriteCostumes({{50001, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}});
+    const auto scrolls = fixtures::WriteScrollItems({{-3, 23, 4, 5, 6, {7, 8, 9, 10}, 11}});
+    auto r1 = ReaderOf(options);
+    auto r2 = ReaderOf(costumes);
+    auto r3 = ReaderOf(scrolls);
+    ASSERT_TRUE(m_Script.LoadItemOptionTemplate(r1, m_Items));
+    ASSERT_TRUE(m_Script.LoadCostumeTemplate(r2, m_Items));
+    ASSERT_TRUE(m_Script.LoadScrollItemTemplate(r3, m_Items));
+
+    const CItemOptionTemplate* o = m_Items.GetItemOptionTemplate(7);
+    ASSERT_NE(nullptr, o);
+    EXPECT_EQ(1u, m_Items.GetOptionCount());
+    EXPECT_EQ(1.5f, o->m_fStr);
+    EXPECT_EQ(2.5f, o->m_fInt);
+    EXPECT_EQ(3.5f, o->m_fDex);
+    EXPECT_EQ(4.5f, o->m_fSense);
+    EXPECT_EQ(5.5f, o->m_fStamina);
+    EXPECT_EQ(6.5f, o->m_fKi);
+    EXPECT_EQ(8, o->m_nValue[0]);
+    EXPECT_EQ(10, o->m_nValue[2]);
+
+    const CCostumeTemplate* c = m_Items.GetCostumeTemplate(50001);
+    ASSERT_NE(nullptr, c);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(i + 1, c->m_nLook[i]);
+
+    const CScrollItemTemplate* s = m_Items.GetScrollItemTemplate(-3);
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(23, s->m_nSlot);
+    EXPECT_EQ(4, s->m_nValue3);
+    EXPECT_EQ(5, s->m_nValue4);
+    EXPECT_EQ(6, s->m_nValue5);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(7 + i, s->m_nStrength[i]);
+    EXPECT_EQ(11, s->m_nValue10);
+    EXPECT_EQ(options.Size() + costumes.Size() + scrolls.Size(), static_cast<size_t>(m_Progress.loadedBytes));
+}
+
+TEST_F(ItemTemplates, MissingFilesAreSilentButTheOptionFileShowsItsBoxOnce) {
+    worldtest::DataFolder folder;
+    folder.Write("CT.CTF", fixtures::WriteCostumes({{50002, {}}}));
+    testsupport::RecordingMessageBox boxes;
+    EXPECT_FALSE(m_Script.LoadItemTemplate("ItemTemplateDB.ITT", m_Items));
+    EXPECT_FALSE(m_Script.LoadItemOptionTemplate("ItemOptionTemplateDB.IOT", m_Items));
+    EXPECT_FALSE(m_Script.LoadScrollItemTemplate("ScrollItemTemplate.SIT", m_Items));
+    // The load goes on with the next file, found case-insensitively below the data folder.
+    EXPECT_TRUE(m_Script.LoadCostumeTemplate("ct.ctf", m_Items));
+    ASSERT_EQ(1u, boxes.count());
+    EXPECT_EQ("Item OptionDB Load Error", boxes.boxes()[0].text);
+    EXPECT_EQ(static_cast<unsigned>(MB_OK), boxes.boxes()[0].type);
+    EXPECT_NE(nullptr, m_Items.GetCostumeTemplate(50002));
+    EXPECT_EQ(0u, m_Items.GetItemCount());
+}
+
+}  // namespace

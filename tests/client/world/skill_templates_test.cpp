@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "client/world/script_prop.h"
+#include "client/world/skill_prop.h"
+#include "client/world/upgrade_list.h"
+#include "tools/fixtures/template_writer.h"
+#include "world_test_support.h"
+
+namespace {
+
+using worldtest::ReaderOf;
+
+fixtures::SkillTemplateSpec DistinctSkill() {
+    fixtures::SkillTemplateSpec r;
+    r.skillID = 1100001, r.name = "Slash", r.value3 = 3, r.weaponType = 4, r.tribe = 5, r.property = 6;
+    r.price = 7, r.reqLevel = 8, r.targetFlags = 9, r.value10 = 10, r.rangeMode = 11, r.addRange = 12.5f;
+    r.ownRange = 13, r.value14 = 14, r.attackSpeed = 15.5f, r.chargeTime = 16.5f, r.mpCost = 17.5f;
+    r.skillLevel = 18, r.value19 = 19, r.expGoal = 20, r.nextSkillID = 21, r.value22 = 22, r.attackType = 23;
+    r.hpRecoveryMin = 24, r.hpRecoveryMax = 25, r.value26 = 26, r.value27 = 27;
+    r.attack = 28.5f, r.defence = 29.5f, r.critical = 30.5f, r.buffDuration = 31;
+    r.icon = "s_icon", r.icon2 = "s_icon2", r.effectScriptID = 34, r.attackMotion = 35;
+    r.upgradeText = "up one", r.upgradeText2 = "up two";
+    return r;
+}
+
+TEST(SkillTemplates, EveryFieldOfASkillRoundTrips) {
+    worldtest::RecordingProgress progress;
+    worldtest::FakeLinks links;
+    links.textures = {{"s_icon", 5}, {"s_icon2", 6}};
+    CScriptProp script(links);
+    CSkillProp skills;
+    fixtures::SkillTemplateSpec repeated = DistinctSkill();
+    repeated.name = "later";
+    const auto bytes = fixtures::WriteSkillTemplates({DistinctSkill(), repeated});
+    auto reader = ReaderOf(bytes);
+    ASSERT_TRUE(script.LoadSkillTemplate(reader, skills));
+
+    EXPECT_EQ(1u, skills.GetSkillCount());
+    const CSkillTemplate* t = skills.GetSkillTemplate(1100001);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ("Slash", t->m_strName);
+    EXPECT_EQ(3, t->m_nValue3);
+    EXPECT_EQ(4, t->m_nWeaponType);
+    EXPECT_EQ(5, t->m_nTribe);
+    EXPECT_EQ(6, t->m_nProperty);
+    EXPECT_EQ(7, t->m_nPrice);
+    EXPECT_EQ(8, t->m_nReqLevel);
+    EXPECT_EQ(9, t->m_nTargetFlags);
+    EXPECT_EQ(10, t->m_nValue10);
+    EXPECT_EQ(11, t->m_nRangeMode);
+    EXPECT_EQ(12.5f, t->m_fAddRange);
+    EXPECT_EQ(13, t->m_nOwnRange);
+    EXPECT_EQ(14, t->m_nValue14);
+    EXPECT_EQ(15.5f, t->m_fAttackSpeed);
+    EXPECT_EQ(16.5f, t->m_fSkill_Time);
+    EXPECT_EQ(17.5f, t->m_fMPCost);
+    EXPECT_EQ(18, t->m_nSkillLevel);
+    EXPECT_EQ(19, t->m_nValue19);
+    EXPECT_EQ(20, t->m_nExpGoal);
+    EXPECT_EQ(21, t->m_nNextSkillID);
+    EXPECT_EQ(22, t->m_nValue22);
+    EXPECT_EQ(23, t->m_nAttackType);
+    EXPECT_EQ(24, t->m_nHPRecoveryMin);
+    EXPECT_EQ(25, t->m_nHPRecoveryMax);
+    EXPECT_EQ(26, t->m_nValue26);
+    EXPECT_EQ(27, t->m_nValue27);
+    EXPECT_EQ(28.5f, t->m_fAttack);
+    EXPECT_EQ(29.5f, t->m_fDefence);
+    EXPECT_EQ(30.5f, t->m_fCritical);
+    EXPECT_EQ(31, t->m_nBuffDuration);
+    EXPECT_EQ("s_icon", t->m_strIcon);
+    EXPECT_EQ("s_icon2", t->m_strIcon2);
+    EXPECT_EQ(34, t->m_nEffectScriptID);
+    EXPECT_EQ(35, t->m_nAttackMotion);
+    EXPECT_EQ("up one", t->m_strUpgradeText);
+    EXPECT_EQ("up two", t->m_strUpgradeText2);
+    EXPECT_EQ(5, t->m_nIconTexID);
+    EXPECT_EQ(6, t->m_nIcon2TexID);
+}
+
+TEST(SkillTemplates, AnEmptyRecordHasTheSizeOfItsFields) {
+    // 31 numeric fields of 132 - 6 x 4 bytes, and six empty strings of 4 bytes each.
+    EXPECT_EQ(4u + 132u, fixtures::WriteSkillTemplates({{}}).Size());
+}
+
+TEST(SkillUpgrades, GroupsEntriesAndRecipesRoundTrip) {
+    worldtest::RecordingProgress progress;
+    worldtest::FakeLinks links;
+    CScriptProp script(links);
+    CSkillUpgradeList list;
+    fixtures::UpgradeRecipeSpec recipe{501,
+                                       1100001,
+                                       3,
+                                       4,
+                                       {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+                                       {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}};
+    fixtures::UpgradeRecipeSpec repeated = recipe;
+    repeated.value = 99;
+    const auto bytes = fixtures::WriteUpgradeTemplate(
+        {{7, {{1100001, {501, 502, 501}}, {1100002, {}}, {1100001, {503}}}}, {7, {{9, {9}}}}, {-2, {}}},
+        {recipe, repeated, {502, 1100002, 0, 0, {}, {}}});
+    EXPECT_EQ(4 + (2 + 4 + 8 + 12 + 8 + 8 + 4) + (2 + 4 + 8 + 4) + (2 + 4) + 4 + 3 * 80, bytes.Size());
+    auto reader = ReaderOf(bytes);
+    ASSERT_TRUE(script.LoadUpgradeTables(reader, list));
+
+    EXPECT_EQ(2u, list.GetGroupCount());
+    EXPECT_EQ(2u, list.GetRecordCount());
+    const CUpgradeGroup* group = list.FindGroup(7);
+    ASSERT_NE(nullptr, group);
+    ASSERT_EQ(3u, group->m_Entries.size());
+    // Repeated recipe ids and repeated entries are kept; the first entry of an id is the one found.
+    EXPECT_EQ((std::vector<int32_t>{501, 502, 501}), list.FindEntry(7, 1100001)->nIDs);
+    EXPECT_TRUE(list.FindEntry(7, 1100002)->nIDs.empty());
+    EXPECT_EQ(nullptr, list.FindEntry(7, 9));
+    EXPECT_EQ(nullptr, list.FindEntry(8, 1100001));
+    EXPECT_NE(nullptr, list.FindGroup(-2));
+
+    const CUpgradeRecord* r = list.FindRecord(501);
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(1100001, r->SkillID);
+    EXPECT_EQ(3, r->m_nValue);
+    EXPECT_EQ(4, r->m_nValue16);
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(5 + i, r->m_nValues[i]);
+        EXPECT_EQ(16 + i, r->m_nShorts[i]);
+    }
+    EXPECT_EQ(nullptr, list.FindRecord(503));
+    EXPECT_EQ(static_cast<int64_t>(bytes.Size()), progress.loadedBytes);
+}
+
+}  // namespace

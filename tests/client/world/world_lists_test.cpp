@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/world/script_prop.h"
+#include "client/world/world_data.h"
+#include "tools/fixtures/world_template_writer.h"
+#include "world_test_support.h"
+
+namespace {
+
+using worldtest::ReaderOf;
+
+TEST(MapNameTables, NamesFillTheir30ByteFieldAndEndThere) {
+    worldtest::RecordingProgress progress;
+    worldtest::FakeLinks links;
+    CScriptProp script(links);
+    struct Case {
+        const char* what;
+        std::string written;
+        std::string read;
+    };
+    const std::vector<Case> cases = {
+        {"short", "Hollow Reach", "Hollow Reach"},
+        {"29 characters and the terminator", std::string(29, 'a'), std::string(29, 'a')},
+        {"all 30 bytes used", std::string(30, 'b'), std::string(30, 'b')},
+        {"empty", "", ""},
+        {"zero inside", std::string("ab\0cd", 5), "ab"},
+    };
+    std::vector<fixtures::MapNameSpec> records;
+    for (size_t i = 0; i < cases.size(); ++i)
+        records.push_back({static_cast<int32_t>(100 + i), cases[i].written});
+    // The record after a full field still reads from its own offset.
+    records.push_back({100, "repeated"});
+    records.push_back({200, "after"});
+    const auto bytes = fixtures::WriteMapNames(records);
+    EXPECT_EQ(4u + 34u * records.size(), bytes.Size());
+    for (bool mmn : {true, false}) {
+        CWorldLists store;
+        auto reader = ReaderOf(bytes);
+        ASSERT_TRUE(mmn ? script.LoadMapListMmn(reader, store) : script.LoadMapListMif(reader, store));
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const int32_t id = static_cast<int32_t>(100 + i);
+            EXPECT_EQ(cases[i].read, mmn ? store.GetMapTitle(id) : store.GetMapName(id)) << cases[i].what;
+            EXPECT_EQ("", mmn ? store.GetMapName(id) : store.GetMapTitle(id));
+        }
+        EXPECT_EQ("after", mmn ? store.GetMapTitle(200) : store.GetMapName(200));
+        EXPECT_EQ("", store.GetMapTitle(999));
+    }
+}
+
+TEST(WorldTable, EveryPathRoundTripsAndTheFirstRecordOfAWorldIsKept) {
+    worldtest::RecordingProgress progress;
+    worldtest::FakeLinks links;
+    CScriptProp script(links);
+    CWorldLists store;
+    const auto bytes = fixtures::WriteWorldPaths(
+        {{200, "data\\w200", "tex\\w200", "map\\w200.map", "obj\\w200", "list\\w200.lst", "rain2.shd"},
+         {200, "later", "", "", "", "", ""},
+         {-3, "", "", "", "", "", ""}});
+    auto reader = ReaderOf(bytes);
+    ASSERT_TRUE(script.LoadWorldDataPath(reader, store));
+    ASSERT_EQ(2u, store.m_Worlds.size());
+    const CWorldData* w = store.GetWorldData(200);
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(200, w->m_nWorldID);
+    EXPECT_EQ("data\\w200", w->m_strPath1);
+    EXPECT_EQ("tex\\w200", w->m_strTerrainTexPath);
+    EXPECT_EQ("map\\w200.map", w->m_strMapFile);
+    EXPECT_EQ("obj\\w200", w->m_strPath4);
+    EXPECT_EQ("list\\w200.lst", w->m_strPreloadList);
+    EXPECT_EQ("rain2.shd", w->m_strWeatherTexture);
+    EXPECT_EQ("rain2.shd", store.GetWeatherTexture(200));
+    EXPECT_EQ("rain.shd", store.GetWeatherTexture(7));
+    EXPECT_EQ(nullptr, store.GetWorldData(7));
+    EXPECT_EQ(static_cast<int64_t>(bytes.Size()), progress.loadedBytes);
+}
+
+TEST(PreloadLists, EachListKeepsDistinctValuesInTheOrderOfFirstOccurrence) {
+    worldtest::RecordingProgress progress;
+    worldtest::FakeLinks links;
+    CScriptProp script(links);
+    const auto bytes =
+        fixtures::WritePreloadList({{5001, 5002, 5001},
+                                    {"st001_01.fix", "st002.fix", "st001_01.fix", "st001_01.fix"},
+                                    {"three", "three"},
+                                    {4, 4, -4},
+                                    {"a.dds", "A.dds"},
+                                    {"m.mor"},
+                                    {}});
+    CWorldData world;
+    auto reader = ReaderOf(bytes);
+    ASSERT_TRUE(script.LoadPreloadList(reader, world));
+    EXPECT_EQ((std::vector<int32_t>{5001, 5002}), world.m_MonsterIDs);
+    EXPECT_EQ((std::vector<std::string>{"st001_01.fix", "st002.fix"}), world.m_FixNames);
+    EXPECT_EQ((std::vector<std::string>{"three"}), world.m_List3Names);
+    EXPECT_EQ((std::vector<int32_t>{4, -4}), world.m_List4Values);
+    // Texts are compared exactly.
+    EXPECT_EQ((std::vector<std::string>{"a.dds", "A.dds"}), world.m_TextureNames);
+    EXPECT_EQ((std::vector<std::string>{"m.mor"}), world.m_MorNames);
+    EXPECT_TRUE(world.m_List7Names.empty());
+    EXPECT_EQ(static_cast<int64_t>(bytes.Size()), progress.loadedBytes);
+}
+
+TEST(PreloadLists, AMissingOrUnsafeListSkipsOnlyItsWorld) {
+    worldtest::FakeLinks links;
+    CScriptProp script(links);
+    struct Case {
+        const char* what;
+        std::string world2List;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"missing", "lists\\w2.lst", false},
+        {"leaves the folder", "..\\outside.lst", true},
+        {"absolute", "/tmp/w2.lst", true},
+        {"drive letter", "c:\\w2.lst", true},
+    };
+    for (const Case& c : cases) {
+        worldtest::RecordingProgress progress;
+        worldtest::DataFolder folder;
+        folder.Write("Lists/W1.LST", fixtures::WritePreloadList({{1}}));
+        folder.Write("Lists/w3.lst", fixtures::WritePreloadList({{3}, {"c.fix"}}));
+        if (c.written) folder.Write("outside.lst", fixtures::WritePreloadList({{2}}));
+        CWorldLists store;
+        const auto wpf = fixtures::WriteWorldPaths({{3, "", "", "", "", "lists\\w3.lst", ""},
+                                                    {1, "", "", "", "", "lists\\w1.lst", ""},
+                                                    {2, "", "", "", "", c.world2List, ""}});
+        auto reader = ReaderOf(wpf);
+        ASSERT_TRUE(script.LoadWorldDataPath(reader, store));
+        EXPECT_FALSE(script.LoadWorldList(store)) << c.what;
+        EXPECT_EQ((std::vector<int32_t>{1}), store.GetWorldData(1)->m_MonsterIDs) << c.what;
+        EXPECT_TRUE(store.GetWorldData(2)->m_MonsterIDs.empty()) << c.what;
+        EXPECT_EQ((std::vector<int32_t>{3}), store.GetWorldData(3)->m_MonsterIDs) << c.what;
+        EXPECT_EQ((std::vector<std::string>{"c.fix"}), store.GetWorldData(3)->m_FixNames) << c.what;
+        ASSERT_EQ(1u, progress.logs.size()) << c.what;
+        EXPECT_NE(std::string::npos, progress.logs[0].find(c.world2List)) << c.what;
+    }
+}
+
+TEST(PreloadLists, AListThatStopsEarlyKeepsWhatWasReadWithOneLogLine) {
+    worldtest::FakeLinks links;
+    CScriptProp script(links);
+    const auto whole = fixtures::WritePreloadList({{1, 2}, {"a.fix"}, {}, {}, {"t.dds"}, {}, {"z"}});
+    for (size_t length = 0; length < whole.Size(); ++length) {
+        worldtest::RecordingProgress progress;
+        fixtures::ByteWriter cut = whole;
+        cut.Truncate(length);
+        CWorldData world;
+        auto reader = ReaderOf(cut, "w.lst");
+        EXPECT_FALSE(script.LoadPreloadList(reader, world)) << length;
+        EXPECT_EQ(1u, progress.logs.size()) << length;
+        EXPECT_LE(world.m_MonsterIDs.size(), 2u);
+        EXPECT_TRUE(world.m_List7Names.empty()) << length;
+    }
+}
+
+}  // namespace
