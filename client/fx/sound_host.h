@@ -60,9 +60,6 @@ public:
 
     /// A diagnostic line of the sound layer.
     virtual void Trace(std::string_view /*line*/) {}
-    /// The audio driver failed inside an operation that cannot go on: the line goes to the ring log and
-    /// the application is asked to end.
-    virtual void OnDriverFault(std::string_view /*ringLine*/) {}
 };
 
 }  // namespace fx
