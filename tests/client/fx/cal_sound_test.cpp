@@ -241,3 +241,60 @@ TEST_F(EffectSoundTest, ASoundWhoseFileFailedToLoadPlaysNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// All but four of the device's sources are taken: the fifth sound finds no source, and the owned loops make
+// room.
+class ScarceSourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_pDevice = fx::AudioDevice::OpenLoopback(44100);
+        ASSERT_NE(m_pDevice, nullptr);
+        for (ALuint source = 0;;) {
+            alGenSources(1, &source);
+            if (alGetError() != AL_NO_ERROR) break;
+            m_Taken.push_back(source);
+        }
+        ASSERT_GE(m_Taken.size(), 4u);
+        alDeleteSources(4, m_Taken.data() + m_Taken.size() - 4);
+        m_Taken.resize(m_Taken.size() - 4);
+        m_pSound = std::make_unique<fx::cal_sound>(m_Host);
+        m_pSound->Init();
+        const auto tone = m_Dir.Write("tone.wav", fixtures::EncodeWav(fixtures::TonePcm(4410, 1, 44100)));
+        ASSERT_TRUE(m_pSound->LoadWave(0, tone.string()));
+        m_Host.session = true;
+    }
+    void TearDown() override {
+        m_pSound.reset();
+        alDeleteSources(static_cast<ALsizei>(m_Taken.size()), m_Taken.data());
+    }
+
+    testsupport::TempDir m_Dir;
+    fxtest::FakeSoundHost m_Host;
+    std::vector<ALuint> m_Taken;
+    std::unique_ptr<fx::AudioDevice> m_pDevice;
+    std::unique_ptr<fx::cal_sound> m_pSound;
+};
+
+TEST_F(ScarceSourcesTest, WithNoSourceLeftTheOwnedLoopsAreFreedForTheOneShots) {
+    fxtest::FakeOwner avatar, monster, gone;
+    m_Host.avatars = {&avatar, &gone};
+    m_Host.monsters = {&monster};
+    avatar.m_nSoundSlot = m_pSound->Add_AVATAR(&avatar, 0, 0, 0, 0);
+    monster.m_nSoundSlot = m_pSound->Add_MONSTER(&monster, 0, 0, 0, 0);
+    gone.m_nSoundSlot = m_pSound->Add_AVATAR(&gone, 0, 0, 0, 0);
+    const int oneShot = m_pSound->Add(0, 1, 0, 0, 0);
+    ASSERT_EQ(oneShot, 3);
+    m_Host.avatars = {&avatar};  // one owner left the session and forgot its loop
+
+    EXPECT_EQ(m_pSound->Add(0, 0, 0, 0), -1);
+    EXPECT_TRUE(m_Host.HasTrace("Error generating audio source"));
+    EXPECT_EQ(avatar.m_nSoundSlot, -1);
+    EXPECT_EQ(monster.m_nSoundSlot, -1);
+    for (int slot : {0, 1, 2}) EXPECT_TRUE(m_pSound->IsSlotFree(slot)) << slot;
+    EXPECT_FALSE(m_pSound->IsSlotFree(oneShot));
+    EXPECT_EQ(m_pSound->Add(0, 0, 0, 0), 0);
+}
+
+}  // namespace
