@@ -136,6 +136,7 @@ void CCorvane::OnStartupLoading() {
     m_fFadeAlpha = 0.0f;
     if (m_nLoadState != LOAD_STARTWORLDDATA) return;
     ReleaseWorldTextures();
+    if (CGameData* data = GetGameData()) data->GetSoundAdmin()->LoadSound();
     if (CErrorMsgWnd* box = GetErrorMsgWnd()) box->Create();
     if (m_pLogin) m_pLogin->Create();
     m_pMouse->LoadIcons();
@@ -201,7 +202,7 @@ void CCorvane::ProcessWorldSwitch() {
     CSoundAdmin* sound = data ? data->GetSoundAdmin() : nullptr;
     CGameClient* client = GetGameClient();
     if (g_nWorldSwitch == 1) {
-        if (sound) sound->m_Sound.AllStop();
+        if (sound) sound->GetEffectSound().AllStop();
         Resize();
         if (sound) {
             sound->StopAllBgm();
@@ -216,7 +217,7 @@ void CCorvane::ProcessWorldSwitch() {
         m_nLoadState = LOAD_SERVER_SELECT;
     } else if (g_nWorldSwitch == 2) {
         CreateAvtSelect();
-        if (sound) sound->m_Sound.AllStop();
+        if (sound) sound->GetEffectSound().AllStop();
         Resize();
         m_fFadeAlpha = 0.0f;
         m_nAppState = GAME_AVATAR_SELECT_STATE;

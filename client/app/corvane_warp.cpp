@@ -108,11 +108,11 @@ void CCorvane::OnInGame() {
             return;
         }
         CSoundAdmin* sound = Sound();
-        if (sound && sound->m_Sound.m_bEnabled && me) {
+        if (sound && m_bWave && me) {
             const CNTVector pos = me->GetAvtPos();
-            sound->m_Sound.SetListenerPos(static_cast<int>(pos.x), 0, static_cast<int>(pos.z));
-            sound->m_Sound.ApplyListener();
-            sound->m_Sound.CheckSlot();
+            sound->GetEffectSound().SetListenerPos(static_cast<int>(pos.x), 0, static_cast<int>(pos.z));
+            sound->GetEffectSound().ApplyListener();
+            sound->GetEffectSound().CheckSlot();
         }
     }
 
@@ -231,7 +231,7 @@ void CCorvane::OnServerWarpOut() {
     client->CS_Warp_SessionOut(m_bWarpFlag != 0);
     if (CSoundAdmin* sound = Sound()) {
         sound->StopAllBgm();
-        sound->m_Sound.AllStop();
+        sound->GetEffectSound().AllStop();
     }
     if (client->GetClientSession()) client->DeleteClientSession();
     m_nAppState = GAME_WARP_LOAD_STATE;

@@ -15,10 +15,9 @@ void CGLBase::ReadConfig() {
     CGameData* data = GetGameData();
     if (CSoundAdmin* sound = data ? data->GetSoundAdmin() : nullptr) {
         sound->SetBgmFlag(1);
-        sound->m_OggBgm.SetVolume(m_nBgmSound);
-        sound->m_Mp3Bgm.SetVolume(m_nBgmSound);
-        sound->m_Sound.m_bEnabled = true;
-        sound->m_Sound.SetVolume(m_nEffectSound);
+        sound->GetOggBgm().SetVolume(m_nBgmSound);
+        sound->GetMp3Bgm().SetVolume(m_nBgmSound);
+        sound->GetEffectSound().SetVolume(m_nEffectSound);
     }
 }
 

@@ -63,7 +63,7 @@ void CAvtMySM::MoveToTarget(CAvatarEntity* avatar, int, float speed) {
     if (avatar) avatar->SetAvtSpeed(speed);
 }
 
-CGameData::CGameData() : m_pSoundAdmin(std::make_unique<CSoundAdmin>()) {}
+CGameData::CGameData() : m_pSoundAdmin(std::make_unique<CSoundAdmin>(m_SoundHost)) {}
 
 CGameData::~CGameData() {
     DeleteMapTileProp();
@@ -134,7 +134,7 @@ void CGameClient::DeleteClientSession() {
 
 void CGameClient::ExitGame() {
     CGameData* data = GetGameData();
-    if (data && data->GetSoundAdmin()) data->GetSoundAdmin()->m_Sound.AllStop();
+    if (data && data->GetSoundAdmin()) data->GetSoundAdmin()->GetEffectSound().AllStop();
     CS_LeaveSession();
     if (m_pClientSession) DeleteClientSession();
     ClearAvatarList();

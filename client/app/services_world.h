@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/app_sound_host.h"
 #include "client/app/services_fx.h"
 #include "client/app/services_gui.h"
 #include "client/engine/avatar_resource.h"
@@ -114,6 +115,7 @@ public:
     CPicking* GetPicking() { return &m_Picking; }
     CAvatarResource& GetAvatarResource() { return m_AvatarResource; }
 
+    CAppSoundHost m_SoundHost;
     std::unique_ptr<CSoundAdmin> m_pSoundAdmin;
     std::unique_ptr<CMapTileProp> m_pMapTileProp;
     std::map<int, CWorldData> m_WorldList;

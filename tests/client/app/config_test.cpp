@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -147,15 +148,14 @@ TEST_F(ConfigTest, SoundSettingsGoToTheSoundManager) {
     CClientGlobals globals;
     WriteFile(m_folders.ConfigFile(), "[SCENE]\nversion=40519\nEffectSound=30\nBgmSound=70\n");
     CSoundAdmin* sound = globals.m_GameData.GetSoundAdmin();
-    sound->m_OggBgm.m_bEnabled = false;
+    sound->SetBgmFlag(false);
     CGLBase base;
     base.ReadConfig();
-    EXPECT_TRUE(sound->m_OggBgm.m_bEnabled);
-    EXPECT_TRUE(sound->m_Mp3Bgm.m_bEnabled);
-    EXPECT_EQ(sound->m_OggBgm.m_nVolume, 70);
-    EXPECT_EQ(sound->m_Mp3Bgm.m_nVolume, 70);
-    EXPECT_TRUE(sound->m_Sound.m_bEnabled);
-    EXPECT_EQ(sound->m_Sound.m_nVolume, 30);
+    EXPECT_TRUE(sound->GetOggBgm().IsMusicOn());
+    EXPECT_TRUE(sound->GetMp3Bgm().IsMusicOn());
+    EXPECT_EQ(sound->GetOggBgm().GetVolume(), 70 * 60 - 6000);
+    EXPECT_EQ(sound->GetMp3Bgm().GetVolume(), 70 * 60 - 6000);
+    EXPECT_FLOAT_EQ(sound->GetEffectSound().GetGain(), std::pow(0.3f, 2.9f));
 }
 
 }  // namespace

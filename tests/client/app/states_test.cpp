@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -291,11 +293,16 @@ TEST_F(StateTest, WorldSwitchReturnsToServerOrAvatarSelectAtTheEndOfTheFrame) {
     EXPECT_EQ(m_app->m_nAppState, GAME_AVATAR_SELECT_STATE);
     EXPECT_EQ(g_nWorldSwitch, 0);
 
+    // No music is loaded here: the request for the server-selection music shows in the trace log.
+    GetClientProfile()->SetEnabled(true);
     g_nWorldSwitch = 1;
     Step();
+    GetClientProfile()->SetEnabled(false);
     EXPECT_EQ(m_app->m_nAppState, GAME_SERVER_SELECT_STATE);
     EXPECT_EQ(m_app->m_nLoadState, LOAD_SERVER_SELECT);
-    EXPECT_EQ(GetGameData()->GetSoundAdmin()->m_strPlaying, "thema.mp3");
+    std::ifstream profile("profile.txt");
+    const std::string trace((std::istreambuf_iterator<char>(profile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(trace.find("CMp3Bgm::Play: not loaded: thema.mp3"), std::string::npos);
     EXPECT_TRUE(m_server->WaitForClientGone(5s));
     // The disconnection was asked for: the lost-connection report ignores it.
     Step();

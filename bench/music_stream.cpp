@@ -1,0 +1,185 @@
+// Streams a 3-minute stereo Ogg Vorbis file through the music player (the refill passes its thread runs,
+// with the output mixed by a loopback device) and decodes the same file with vorbisfile alone, in the same
+// run. Both must yield the same samples. Prints the median ratio of CPU time player / vorbisfile over the
+// repetitions; it has to stay at or below 1.2. Then times one refill pass with Google Benchmark.
+#include <benchmark/benchmark.h>
+#include <vorbis/vorbisfile.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "client/fx/audio_device.h"
+#include "client/fx/ogg_bgm.h"
+#include "client/fx/sound_host.h"
+#include "platform/clock.h"
+#include "tools/fixtures/byte_writer.h"
+#include "tools/fixtures/sound_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kRate = 44100;
+constexpr int kSeconds = 180;
+constexpr double kLimit = 1.2;
+constexpr int kRepetitions = 5;
+constexpr int kFramesPerPass = 1984;  // 45 ms of output between two refill passes
+
+/// The tick clock moves only when the bench says, so passes come as often as the output needs them.
+class StepClock : public platform::RealClock {
+public:
+    uint32_t TickCount() const override { return m_nTick; }
+    void Advance(uint32_t ms) { m_nTick += ms; }
+
+private:
+    uint32_t m_nTick = 1000;
+};
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Result {
+    double seconds = 0;
+    uint64_t frames = 0;
+    uint64_t checksum = 0;  // of the 16-bit samples in order
+};
+
+uint64_t Mix(uint64_t sum, int16_t sample) {
+    return sum * 1099511628211ull + static_cast<uint16_t>(sample);
+}
+
+Result DecodeAlone(const std::string& path) {
+    Result r;
+    const double start = CpuSeconds();
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0) return r;
+    char buffer[4096];
+    int section = 0;
+    for (long n; (n = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section)) != 0;) {
+        if (n < 0) continue;
+        const auto* s = reinterpret_cast<const int16_t*>(buffer);
+        for (long i = 0; i < n / 2; ++i) r.checksum = Mix(r.checksum, s[i]);
+        r.frames += static_cast<uint64_t>(n / 4);
+    }
+    ov_clear(&vf);
+    r.seconds = CpuSeconds() - start;
+    return r;
+}
+
+Result StreamThroughPlayer(const std::string& path, uint64_t frames) {
+    Result r;
+    StepClock clock;
+    platform::SetClock(&clock);
+    const double start = CpuSeconds();
+    {
+        auto device = fx::AudioDevice::OpenLoopback(kRate);
+        fx::CSoundHost host;
+        fx::COggBgm player(host);
+        player.InitSound();
+        player.Load(path);
+        player.SetVolume(100);
+        player.SetMusicOn(true);
+        // Started by hand: the passes below are the ones the thread would run every 45 ms.
+        {
+            std::lock_guard lock(player.GetLock());
+            player.GetStreamer().Play(0);
+            player.GetStreamer().SetVolume(0, 0);
+        }
+        std::vector<float> out(kFramesPerPass * 2);
+        while (r.frames < frames) {
+            const int n = static_cast<int>(std::min<uint64_t>(kFramesPerPass, frames - r.frames));
+            device->Render(out.data(), n);
+            for (int i = 0; i < 2 * n; ++i)
+                r.checksum = Mix(r.checksum, static_cast<int16_t>(out[i] * 32768.0f));
+            r.frames += static_cast<uint64_t>(n);
+            clock.Advance(45);
+            player.Update();
+        }
+        player.StopAll();
+    }
+    r.seconds = CpuSeconds() - start;
+    platform::SetClock(nullptr);
+    return r;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool Compare(const std::string& path) {
+    const Result reference = DecodeAlone(path);
+    StreamThroughPlayer(path, reference.frames);  // warms the library and its mixer like the decoder above
+    std::vector<double> ratios;
+    bool agree = true;
+    for (int rep = 0; rep < kRepetitions; ++rep) {
+        Result ours, theirs;
+        if (rep % 2 == 0) {
+            ours = StreamThroughPlayer(path, reference.frames);
+            theirs = DecodeAlone(path);
+        } else {
+            theirs = DecodeAlone(path);
+            ours = StreamThroughPlayer(path, reference.frames);
+        }
+        if (ours.frames != theirs.frames || ours.checksum != theirs.checksum) agree = false;
+        ratios.push_back(ours.seconds / theirs.seconds);
+        std::printf("rep %d: player %.3f s, vorbisfile %.3f s, ratio %.3f\n", rep, ours.seconds,
+                    theirs.seconds, ratios.back());
+    }
+    const double median = Median(ratios);
+    std::printf("%llu frames (%d s); samples %s\n", static_cast<unsigned long long>(reference.frames),
+                kSeconds, agree ? "identical" : "DIFFER");
+    std::printf("median CPU time ratio player / vorbisfile: %.3f (limit %.1f)\n", median, kLimit);
+    const bool ok = agree && median <= kLimit;
+    std::printf("%s\n", ok ? "OK" : "FAILED");
+    return ok;
+}
+
+std::string g_path;
+
+void BM_RefillPass(benchmark::State& state) {
+    StepClock clock;
+    platform::SetClock(&clock);
+    auto device = fx::AudioDevice::OpenLoopback(kRate);
+    fx::CSoundHost host;
+    fx::COggBgm player(host);
+    player.InitSound();
+    player.Load(g_path);
+    player.GetStreamer().Play(0);
+    std::vector<float> out(kFramesPerPass * 2);
+    for (auto _ : state) {
+        device->Render(out.data(), kFramesPerPass);
+        clock.Advance(45);
+        player.Update();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kFramesPerPass);
+    player.GetStreamer().Stop(0);
+    platform::SetClock(nullptr);
+}
+BENCHMARK(BM_RefillPass);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path dir = fs::temp_directory_path() / ("orvik-bench-music-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    g_path = (dir / "three-minutes.ogg").string();
+    std::printf("encoding %d s of stereo music ...\n", kSeconds);
+    fixtures::ByteWriter file;
+    file.Bytes(fixtures::EncodeOgg(fixtures::TonePcm(kRate * kSeconds, 2, kRate), 2, kRate, 0.3f));
+    bool ok = file.WriteToFile(g_path) && Compare(g_path);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(dir);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,68 @@
+#include "client/app/app_sound_host.h"
+
+#include <string>
+
+#include "client/app/client_log.h"
+#include "client/app/corvane.h"
+
+bool CAppSoundHost::IsWaveOn() const {
+    const CCorvane* app = GetApp();
+    return !app || app->m_bWave;
+}
+
+bool CAppSoundHost::IsNaturalSoundOn() const {
+    const CCorvane* app = GetApp();
+    return !app || app->m_bNaturalSound;
+}
+
+bool CAppSoundHost::IsInGame() const {
+    const CCorvane* app = GetApp();
+    return app && app->m_nAppState == GAME_PLAY_STATE;
+}
+
+bool CAppSoundHost::GetMapBgmName(std::string& name) const {
+    CGameData* data = GetGameData();
+    CMapTileProp* map = data ? data->GetMapTileProp() : nullptr;
+    if (!map) return false;
+    name = map->GetBgmName();
+    return true;
+}
+
+bool CAppSoundHost::GetMyAvatarPos(float& x, float& z) const {
+    CGameClient* client = GetGameClient();
+    CAvatarEntity* me = client ? client->GetMyAvatarEntity() : nullptr;
+    if (!me || !me->GetTAvatar()) return false;
+    const CNTVector pos = me->GetAvtPos();
+    x = pos.x;
+    z = pos.z;
+    return true;
+}
+
+bool CAppSoundHost::HasClientSession() const {
+    CGameClient* client = GetGameClient();
+    return client && client->GetClientSession();
+}
+
+void CAppSoundHost::AddLoadedBytes(int32_t bytes) {
+    CCorvane* app = GetApp();
+    if (!app) return;
+    app->m_nLoadedBytes += bytes;
+    app->UpdateLoadingScreen();
+}
+
+int CAppSoundHost::ReloadLoadingPicture(const std::string& path) {
+    CCorvane* app = GetApp();
+    if (!app || !app->m_LogoTex) return 0;
+    app->m_LogoTex->Release();
+    app->m_LogoTex->Load(path);
+    app->m_nLoadingImageCount = app->m_LogoTex->GetFrameCount();
+    return app->m_nLoadingImageCount;
+}
+
+void CAppSoundHost::SetLoadingFrame(int frame) {
+    if (CCorvane* app = GetApp()) app->m_nLoadingImage = frame;
+}
+
+void CAppSoundHost::Trace(std::string_view line) {
+    WriteTraceLine(std::string(line).c_str());
+}

@@ -1,0 +1,135 @@
+#include "client/fx/stream_buffer.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fx {
+
+namespace {
+
+int AlFormat(const StreamFormat& f) {
+    if (f.channels == 1 && f.bitsPerSample == 8) return AL_FORMAT_MONO8;
+    if (f.channels == 1 && f.bitsPerSample == 16) return AL_FORMAT_MONO16;
+    if (f.channels == 2 && f.bitsPerSample == 8) return AL_FORMAT_STEREO8;
+    if (f.channels == 2 && f.bitsPerSample == 16) return AL_FORMAT_STEREO16;
+    return 0;
+}
+
+}  // namespace
+
+bool StreamBuffer::HasOutput() {
+    return alcGetCurrentContext() != nullptr;
+}
+
+std::unique_ptr<StreamBuffer> StreamBuffer::Create(const StreamFormat& format, int ringFrames) {
+    const int alFormat = AlFormat(format);
+    if (!alFormat || format.rate <= 0 || ringFrames <= 0 || !alcGetCurrentContext()) return nullptr;
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) return nullptr;
+    // Music is not placed in the world: it stays at the listener, and stereo channels go straight out.
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+    if (alIsExtensionPresent("AL_SOFT_direct_channels")) alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+    alGetError();
+    return std::unique_ptr<StreamBuffer>(new StreamBuffer(format, ringFrames, source, alFormat));
+}
+
+StreamBuffer::StreamBuffer(const StreamFormat& format, int ringFrames, uint32_t source, int alFormat)
+    : m_Format(format), m_nRingFrames(ringFrames), m_nSource(source), m_nAlFormat(alFormat) {}
+
+StreamBuffer::~StreamBuffer() {
+    Stop();
+    alDeleteSources(1, &m_nSource);
+    if (!m_FreeBuffers.empty())
+        alDeleteBuffers(static_cast<ALsizei>(m_FreeBuffers.size()), m_FreeBuffers.data());
+    alGetError();
+}
+
+std::span<uint8_t> StreamBuffer::Lock(int frames) {
+    frames = std::clamp(frames, 0, m_nRingFrames);
+    m_Scratch.resize(static_cast<size_t>(frames) * m_Format.BlockAlign());
+    return {m_Scratch.data(), m_Scratch.size()};
+}
+
+void StreamBuffer::Unlock(int frames) {
+    const size_t bytes =
+        std::min(m_Scratch.size(), static_cast<size_t>(std::max(frames, 0)) * m_Format.BlockAlign());
+    if (bytes == 0) return;
+    Reclaim();
+    ALuint buffer = 0;
+    if (!m_FreeBuffers.empty()) {
+        buffer = m_FreeBuffers.back();
+        m_FreeBuffers.pop_back();
+    } else {
+        alGenBuffers(1, &buffer);
+        if (alGetError() != AL_NO_ERROR) return;
+    }
+    alBufferData(buffer, m_nAlFormat, m_Scratch.data(), static_cast<ALsizei>(bytes), m_Format.rate);
+    alSourceQueueBuffers(m_nSource, 1, &buffer);
+    if (alGetError() != AL_NO_ERROR) {
+        m_FreeBuffers.push_back(buffer);
+        return;
+    }
+    m_Queue.push_back({buffer, static_cast<int>(bytes / m_Format.BlockAlign())});
+    if (m_bPlaying) {
+        // A source that ran dry stopped by itself; the new piece starts it again.
+        ALint state = 0;
+        alGetSourcei(m_nSource, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) alSourcePlay(m_nSource);
+    }
+}
+
+void StreamBuffer::Play() {
+    m_bPlaying = true;
+    if (!m_Queue.empty()) alSourcePlay(m_nSource);
+}
+
+void StreamBuffer::Stop() {
+    m_bPlaying = false;
+    alSourceStop(m_nSource);
+    alSourcei(m_nSource, AL_BUFFER, 0);  // a stopped source lets go of its whole queue at once
+    for (const Piece& piece : m_Queue) m_FreeBuffers.push_back(piece.buffer);
+    m_Queue.clear();
+    m_nConsumed = 0;
+    m_nLastPosition = 0;
+    alGetError();
+}
+
+void StreamBuffer::Reclaim() {
+    ALint processed = 0;
+    alGetSourcei(m_nSource, AL_BUFFERS_PROCESSED, &processed);
+    while (processed-- > 0 && !m_Queue.empty()) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(m_nSource, 1, &buffer);
+        m_nConsumed += static_cast<uint64_t>(m_Queue.front().frames);
+        m_FreeBuffers.push_back(m_Queue.front().buffer);
+        m_Queue.pop_front();
+    }
+}
+
+int StreamBuffer::PlayCursor() {
+    Reclaim();
+    ALint offset = 0;
+    if (!m_Queue.empty()) alGetSourcei(m_nSource, AL_SAMPLE_OFFSET, &offset);
+    m_nLastPosition = std::max(m_nLastPosition, m_nConsumed + static_cast<uint64_t>(std::max(offset, 0)));
+    return static_cast<int>(m_nLastPosition % static_cast<uint64_t>(m_nRingFrames));
+}
+
+void StreamBuffer::SetVolume(int volume) {
+    volume = std::clamp(volume, -10000, 0);
+    alSourcef(m_nSource, AL_GAIN, std::pow(10.0f, static_cast<float>(volume) / 2000.0f));
+}
+
+bool StreamBuffer::IsDrained() {
+    Reclaim();
+    return m_Queue.empty();
+}
+
+}  // namespace fx
