@@ -259,10 +259,15 @@ void CImageButton::Draw() {
 }
 
 void CImageButton::DrawAnimate() {
-    DrawImage(m_nAnimImage);
+    DrawImage(AdvanceAnimation());
+}
+
+int32_t CImageButton::AdvanceAnimation() {
+    const int32_t image = m_nAnimImage;
     m_fCounter += 1.0f;
     if (m_fCounter > m_fDelay) {
         m_nAnimImage = static_cast<int16_t>(m_nAnimImage >= m_nMaxIndex ? 0 : m_nAnimImage + 1);
         m_fCounter = 0.0f;
     }
+    return image;
 }

@@ -105,6 +105,8 @@ public:
     void SetImage(int32_t i) { m_nImage = i; }
     /// Draws the animation image and moves on after delay + 1 draws.
     void DrawAnimate();
+    /// The animation image to draw now; counts the draw and moves on after delay + 1 of them.
+    int32_t AdvanceAnimation();
 
     int32_t m_nImage = 0;
     int16_t m_nAnimImage = 0;
