@@ -1,6 +1,7 @@
 #include "client/gui/info_box.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "client/engine/draw_text.h"
 #include "client/engine/draw_tool.h"
@@ -228,10 +229,9 @@ void CInfoBox::HandleKnob() {
         return;
     }
     const float perLine = static_cast<float>(m_nListHeight - 44) / static_cast<float>(count);
-    const int32_t row =
-        perLine > 0.0f
-            ? static_cast<int32_t>(static_cast<float>(s.mouseY + m_nListHeight - m_nY - 22) / perLine)
-            : 0;
+    // The row under the mouse counted from the top of the track, so the knob follows the mouse.
+    const float fromTop = static_cast<float>(s.mouseY - m_nY - 22);
+    const int32_t row = perLine > 0.0f ? static_cast<int32_t>(std::floor(fromTop / perLine)) : 0;
     m_nShown = std::min(m_nVisible + std::max(0, row - m_nVisible / 2), count);
 }
 
