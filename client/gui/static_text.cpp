@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "client/engine/draw_text.h"
+#include "client/engine/draw_tool.h"
 #include "client/gui/gui_host.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -22,6 +23,12 @@ std::string GroupThousands(const std::string& text) {
         out += digits[i];
     }
     return out;
+}
+
+int32_t GetGDITextWidth(const char* text) {
+    TextSize size;
+    GetTextSizeGDI(size, text ? text : "");
+    return size.cx;
 }
 
 void CStaticText::SetSize(int32_t right, int32_t bottom) {

@@ -10,6 +10,9 @@
 /// "1,234,567"); a text that is not a number stays as it is.
 std::string GroupThousands(const std::string& text);
 
+/// The width in pixels of a text in the text renderer's memory-bitmap font (0 before the fonts exist).
+int32_t GetGDITextWidth(const char* text);
+
 /// A text label (or, in image mode, a picture) in the float rectangle.
 class CStaticText : public CGUIWindow {
 public:
