@@ -47,6 +47,10 @@ protected:
     void AddSolidTexture(const std::string& name, uint8_t r, uint8_t g, uint8_t b) {
         std::vector<uint8_t> px;
         for (int i = 0; i < 16; ++i) px.insert(px.end(), {r, g, b, 255});
+        AddTexture(name, px);
+    }
+    /// A 4 x 4 RGBA texture of one frame.
+    void AddTexture(const std::string& name, const std::vector<uint8_t>& px) {
         GLuint id = 0;
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
@@ -152,6 +156,34 @@ TEST_F(WidgetsGL, AWindowsButtonEditBoxAndLabelDrawInTheirRectangles) {
     EXPECT_TRUE(green.Inside(40, 120, 240, 160))
         << green.l << "," << green.t << " " << green.r << "," << green.b;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(WidgetsGL, APushButtonDrawsTheLookOfTheMouse) {
+    // Columns 0-1 red (the normal look), 2-3 green (over and pressed).
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            px.insert(px.end(), {uint8_t(x < 2 ? 255 : 0), uint8_t(x < 2 ? 0 : 255), 0, 255});
+    AddTexture("looks.shd", px);
+    CLogInButton button;
+    ASSERT_TRUE(button.SetTexID("looks.shd"));
+    button.SetButtonRect(0, 0, 2, 0, 2, 0, 2, 4);
+    button.SetRect(50, 50, 40, 20);
+    struct Case {
+        int32_t mx, my;
+        bool red;
+    } cases[] = {{10, 10, true}, {60, 55, false}, {90, 55, true}};
+    for (const Case& c : cases) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        GetOverlay2D().BeginOrtho2D(false);
+        button.Update(c.mx, c.my);
+        GetOverlay2D().EndOrtho2D();
+        const auto shot = Read();
+        const uint8_t* p = &shot[(static_cast<size_t>(60) * kW + 70) * 4];
+        EXPECT_EQ(p[0] > 200, c.red) << c.mx;
+        EXPECT_EQ(p[1] > 200, !c.red) << c.mx;
+    }
 }
 
 TEST_F(WidgetsGL, AnEmptyLabelDrawsNothingAndHalfACooldownDarkensTheLeftHalf) {
