@@ -114,6 +114,7 @@ struct Queue {
     std::array<bool, 256> down{};
     int lastX = 0;
     int lastY = 0;
+    std::string composition;
     bool quitPosted = false;
     int quitCode = 0;
 };
@@ -171,6 +172,12 @@ void TranslateKey(const SDL_KeyboardEvent& e) {
     if (!down) l |= 1u << 31;
     const uint32_t message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     Post(message, static_cast<WPARAM>(MessageVk(vk)), static_cast<LPARAM>(l));
+    // SDL gives no text event for these keys; the text-input line expects their characters.
+    if (down && !sys) {
+        if (vk == VK_BACK) Post(WM_CHAR, 8, 1);
+        if (vk == VK_RETURN) Post(WM_CHAR, 13, 1);
+        if (vk == VK_TAB) Post(WM_CHAR, 9, 1);
+    }
 }
 
 void TranslateButton(const SDL_MouseButtonEvent& e) {
@@ -199,7 +206,15 @@ void TranslateButton(const SDL_MouseButtonEvent& e) {
     Post(message, MouseFlags(), MAKELPARAM(e.x, e.y));
 }
 
+void TranslateEditing(const char* utf8) {
+    Queue& q = Q();
+    q.composition = cp949::FromUtf8(utf8);
+    Post(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+}
+
 void TranslateText(const char* utf8) {
+    // Committing ends the composition, so the line never shows the text twice.
+    if (!Q().composition.empty()) TranslateEditing("");
     const std::string bytes = cp949::FromUtf8(utf8);
     for (unsigned char c : bytes) Post(WM_CHAR, c, 1);
 }
@@ -250,6 +265,9 @@ void Translate(const SDL_Event& e) {
         }
         case SDL_TEXTINPUT:
             TranslateText(e.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            TranslateEditing(e.edit.text);
             break;
         case SDL_WINDOWEVENT:
             TranslateWindow(e.window);
@@ -311,12 +329,26 @@ void FlushMessages() {
     q.messages.clear();
     q.down.fill(false);
     q.quitPosted = false;
+    q.composition.clear();
     g_closeSignalled.store(false);
 }
 
 int16_t GetAsyncKeyState(int vk) {
     if (vk <= 0 || vk > 255) return 0;
     return Q().down[static_cast<size_t>(vk)] ? static_cast<int16_t>(0x8000) : 0;
+}
+
+std::string GetCompositionString() {
+    return Q().composition;
+}
+
+bool IsCompositionActive() {
+    return !Q().composition.empty();
+}
+
+void SetTextInputRect(int x, int y, int w, int h) {
+    SDL_Rect rect{x, y, w, h};
+    SDL_SetTextInputRect(&rect);
 }
 
 void InstallCloseSignals() {
@@ -375,6 +407,25 @@ void SynthesizeFocus(bool gained) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(e);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void SynthesizeTextInput(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+    Push(e);
+}
+
+void SynthesizeTextEditing(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    SDL_strlcpy(e.edit.text, utf8, sizeof(e.edit.text));
+    e.edit.length = static_cast<Sint32>(SDL_strlen(e.edit.text));
     Push(e);
 }
 

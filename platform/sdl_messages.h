@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/win_messages.h"
 
 // The message queue of the main window. SDL's events are translated into the Windows messages the window
 // procedure was written for: mouse messages with client coordinates in lParam (double clicks as the
 // DBLCLK messages of a window class with CS_DBLCLKS), key messages with VK codes (WM_SYSKEY* while Alt is
-// held, and for F10), WM_CHAR with the CP949 bytes of typed text, focus and size messages, and the window
+// held, and for F10), WM_CHAR with the CP949 bytes of typed text (and 8, 13 and 9 for Backspace, Enter,
+// keypad Enter and Tab, as the keyboard translation of Windows gives them), WM_IME_COMPOSITION (GCS_COMPSTR)
+// whenever the input method's composition string changes, focus and size messages, and the window
 // manager's close button as WM_SYSCOMMAND SC_CLOSE. SIGTERM and SIGINT post WM_CLOSE.
 namespace platform {
 
@@ -24,6 +27,14 @@ void FlushMessages();
 /// the events as they are translated, so it runs ahead of the queue just as the hardware state does.
 int16_t GetAsyncKeyState(int vk);
 
+/// The input method's composition string in CP949, as the last WM_IME_COMPOSITION left it; empty once the
+/// text was committed.
+std::string GetCompositionString();
+/// True while a composition is open.
+bool IsCompositionActive();
+/// Where the input method places its candidate list (window coordinates).
+void SetTextInputRect(int x, int y, int w, int h);
+
 /// SIGTERM and SIGINT post WM_CLOSE to the queue instead of ending the process at once.
 void InstallCloseSignals();
 
@@ -36,5 +47,8 @@ void SynthesizeMouseButton(int button, bool down, int x, int y, int clicks = 1);
 void SynthesizeMouseWheel(int notches);
 void SynthesizeWindowClose();
 void SynthesizeFocus(bool gained);
+/// Committed text and an input method's composition string, both UTF-8.
+void SynthesizeTextInput(const char* utf8);
+void SynthesizeTextEditing(const char* utf8);
 
 }  // namespace platform

@@ -13,9 +13,11 @@ CClientGlobals::CClientGlobals() {
     SetClientLog(&m_ClientLog);
     SetErrorMsgWnd(&m_ErrorMsgWnd);
     SetMathLib(&m_MathLib);
+    SetGUIHost(&m_GuiHost);
 }
 
 CClientGlobals::~CClientGlobals() {
+    SetGUIHost(nullptr);
     SetMathLib(nullptr);
     SetErrorMsgWnd(nullptr);
     SetClientLog(nullptr);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/app/app_gui_host.h"
 #include "client/app/gl_base.h"
 #include "client/app/services_engine.h"
 #include "client/app/services_fx.h"
@@ -43,4 +44,5 @@ public:
     CErrorMsgWnd m_ErrorMsgWnd;
     CMath m_Math;
     CMathLib m_MathLib;
+    CAppGUIHost m_GuiHost;
 };

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "client/app/back_ground.h"
+#include "client/engine/draw_tool.h"
+#include "client/gui/console_input.h"
+#include "client/gui/quest_dlg_box.h"
+#include "client/gui/text_render.h"
 #include "platform/win_messages.h"
 
 // The widget-toolkit, overlay and community pieces the application calls, as minimal stand-ins until their
@@ -51,37 +55,6 @@ public:
     int m_nCursorType = 0;
 };
 
-/// The single text-input line; it sees every window message first.
-class CConsoleInput {
-public:
-    virtual ~CConsoleInput() = default;
-    virtual void OnMessage(uint32_t /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
-    virtual void InitIME(int maxLength) { m_nMaxLength = maxLength; }
-    int m_nMaxLength = 0;
-};
-
-/// The question box; purpose 1000 holds the disconnect notice.
-class CQuestDlgBox {
-public:
-    virtual ~CQuestDlgBox() = default;
-    virtual void OpenDlg(const std::string& text, int buttonMode, int purpose) {
-        m_strText = text;
-        m_nButtonMode = buttonMode;
-        m_nPurpose = purpose;
-        m_bShow = true;
-        ++m_nOpenCount;
-    }
-    int GetPurpose() const { return m_nPurpose; }
-    bool IsShow() const { return m_bShow; }
-    virtual void OnDraw() {}
-
-    std::string m_strText;
-    int m_nButtonMode = 0;
-    int m_nPurpose = 0;
-    bool m_bShow = false;
-    int m_nOpenCount = 0;
-};
-
 class CChatBox {
 public:
     struct Line {
@@ -100,19 +73,4 @@ public:
                static_cast<uint32_t>(a) << 24;
     }
     std::vector<Line> m_Lines;
-};
-
-class CDrawTool {
-public:
-    virtual ~CDrawTool() = default;
-    virtual void ZoomStepDown() { --m_nZoomStep; }
-    virtual void ZoomStepUp() { ++m_nZoomStep; }
-    int m_nZoomStep = 0;
-};
-
-/// The information overlay (version, FPS, server and ping lines).
-class CTextRender {
-public:
-    virtual ~CTextRender() = default;
-    virtual void Draw() {}
 };

@@ -123,12 +123,12 @@ TEST_F(AppTest, TheWheelMovesTheCameraOneStepWithinItsRange) {
     GetGameData()->LoadMap(1);
     for (const Case& c : cases) {
         engine.m_fCamDistance = c.start;
-        const int stepsBefore = engine.GetDrawTool().m_nZoomStep;
+        const int stepsBefore = engine.GetDrawTool().GetZoomStep();
         platform::SynthesizeMouseWheel(c.notches);
         Pump();
         const float d = engine.m_fCamDistance;
         EXPECT_EQ(d, c.expected) << c.start << " " << c.notches;
-        EXPECT_EQ(engine.GetDrawTool().m_nZoomStep, stepsBefore + (c.notches < 0 ? -1 : 1));
+        EXPECT_EQ(engine.GetDrawTool().GetZoomStep(), stepsBefore + (c.notches < 0 ? -1 : 1));
         const float h = std::pow(d - 500.0f, 1.15f);
         EXPECT_EQ(engine.m_fCamHeight, h);
         EXPECT_EQ(engine.m_fCamRange, std::sqrt(h * h + d * d));

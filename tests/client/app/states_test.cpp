@@ -165,9 +165,9 @@ TEST_F(StateTest, APortalWarpThatFailsOrIsNeverAnsweredEndsWithTheDisconnectNoti
         EXPECT_EQ(seen, (std::vector<int>{6, 7, 8, 12})) << c.status;
         EXPECT_TRUE(m_app->m_bExit);
         EXPECT_EQ(question.GetPurpose(), 1000);
-        EXPECT_EQ(question.m_nButtonMode, 1);
-        EXPECT_EQ(question.m_strText, LoadTextStringCopy(231));
-        EXPECT_EQ(question.m_nOpenCount, 1);
+        EXPECT_EQ(question.GetMode(), 1);
+        EXPECT_EQ(question.GetText(), LoadTextStringCopy(231));
+        EXPECT_TRUE(question.IsModal());
     }
 }
 

@@ -1,0 +1,72 @@
+#include "client/gui/gui_host.h"
+
+#include <cmath>
+
+namespace {
+
+CGUIHost* g_pHost = nullptr;
+
+CGUIHost& NeutralHost() {
+    static CGUIHost host;
+    return host;
+}
+
+float AppliedScaleX() {
+    const GUIState& s = GetGUIHost().State();
+    return s.width > 1360 ? s.scaleX : 1.0f;
+}
+
+float AppliedScaleY() {
+    const GUIState& s = GetGUIHost().State();
+    return s.height > 768 ? s.scaleY : 1.0f;
+}
+
+}  // namespace
+
+TextSize CGUIHost::MeasureText(std::string_view text) {
+    TextSize size;
+    GetDrawText().GetPaddedTextExtent(text, size);
+    return size;
+}
+
+int32_t CGUIHost::LineHeight() {
+    return static_cast<int32_t>(GetDrawText().GetLineHeight());
+}
+
+int32_t CGUIHost::TextWidth(std::string_view text) {
+    TextSize size;
+    GetDrawText().GetTextExtent(text, size);
+    return size.cx;
+}
+
+CGUIHost& GetGUIHost() {
+    return g_pHost ? *g_pHost : NeutralHost();
+}
+
+void SetGUIHost(CGUIHost* host) {
+    g_pHost = host;
+}
+
+ScopedGUIHost::ScopedGUIHost(CGUIHost& host) : m_pPrevious(g_pHost) {
+    g_pHost = &host;
+}
+
+ScopedGUIHost::~ScopedGUIHost() {
+    g_pHost = m_pPrevious;
+}
+
+int32_t ScaleX(float v) {
+    return static_cast<int32_t>(std::ceil(AppliedScaleX() * v));
+}
+
+int32_t ScaleY(float v) {
+    return static_cast<int32_t>(std::ceil(AppliedScaleY() * v));
+}
+
+int32_t FloorScaleX(float v) {
+    return static_cast<int32_t>(std::floor(AppliedScaleX() * v));
+}
+
+int32_t FloorScaleY(float v) {
+    return static_cast<int32_t>(std::floor(AppliedScaleY() * v));
+}
