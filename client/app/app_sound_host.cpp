@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "client/app/client_log.h"
+#include "client/base/client_log.h"
 #include "client/app/corvane.h"
 
 bool CAppSoundHost::IsWaveOn() const {
