@@ -115,6 +115,8 @@ public:
 
     // Members, in construction order.
     CAppServices* m_pServices;
+    /// The settings behind GetConfigSettings are this object's for its lifetime.
+    CScopedInstall<CConfigSettings> m_SettingsInstall{*this};
     CAppTextureHost m_TextureHost;
     CAppMapServices m_MapServices;
     CAppModelHost m_ModelHost;

@@ -22,8 +22,10 @@ TEST(AppObject, IsBuiltWithoutReadingConfigOrOpeningAWindow) {
         EXPECT_FALSE(std::filesystem::exists(folders.ConfigFile()));
         EXPECT_EQ(app.GetWindow(), nullptr);
         EXPECT_EQ(GetApp(), nullptr);
+        EXPECT_EQ(&GetConfigSettings(), static_cast<CConfigSettings*>(&app));
     }
     EXPECT_FALSE(std::filesystem::exists(folders.ConfigFile()));
+    EXPECT_FALSE(CSingleObject<CConfigSettings>::IsInstalled());
 }
 
 std::string ReadAll(const std::filesystem::path& p) {
