@@ -15,14 +15,12 @@ const CAniTemplate* CAniTemplateStore::FindAniTemplateByName(const std::string& 
 bool CAniTemplateStore::Add(std::unique_ptr<CAniTemplate> record) {
     if (!record) return false;
     const CAniTemplate* raw = record.get();
-    const std::string_view name = raw->m_strName;
-    const auto nameAt = m_ByName.lower_bound(name);
-    const bool newName = nameAt == m_ByName.end() || nameAt->first != name;
+    // A new name indexes this record, which the store keeps below under its key or as name-only.
+    const bool newName = m_ByName.try_emplace(raw->m_strName, raw).second;
     // Files list their records by ascending key, so the end is almost always the place.
     const bool newKey =
         m_ByKey.try_emplace(m_ByKey.end(), raw->m_nID, std::move(record))->second.get() == raw;
     if (!newName) return newKey;
     if (!newKey) m_NameOnly.push_back(std::move(record));
-    m_ByName.emplace_hint(nameAt, name, raw);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <memory_resource>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "client/engine/avatar_resource.h"
@@ -63,7 +64,7 @@ private:
     std::pmr::monotonic_buffer_resource m_IndexNodes;
     std::pmr::map<int32_t, std::unique_ptr<CAniTemplate>> m_ByKey{&m_IndexNodes};
     // Keys view the names of the records the store holds, which never change once stored.
-    std::pmr::map<std::string_view, const CAniTemplate*, std::less<>> m_ByName{&m_IndexNodes};
+    std::pmr::unordered_map<std::string_view, const CAniTemplate*> m_ByName{&m_IndexNodes};
     // Records whose key was taken but whose name was new.
     std::vector<std::unique_ptr<CAniTemplate>> m_NameOnly;
 };
