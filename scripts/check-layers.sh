@@ -13,35 +13,35 @@ set -uo pipefail
 layers=(platform netlib client/base client/engine client/fx client/world client/gui client/session
         client/windows client/app)
 
-rank_of() {  # path relative to the root -> rank, or nothing when the path is in no layer
-    local path=$1 i
-    for ((i = ${#layers[@]} - 1; i >= 0; i--)); do
-        case $path in
-            "${layers[$i]}"/* | "tests/${layers[$i]}"/*) echo "$i"; return ;;
-        esac
-    done
-}
-
 check_tree() {
-    local root=$1 bad=0 file rel own line inc target
+    local root=$1 bad=0 file line
     cd "$root" || return 2
-    while IFS= read -r file; do
-        rel=${file#./}
-        own=$(rank_of "$rel")
-        [ -n "$own" ] || continue
-        while IFS= read -r line; do
-            inc=${line#*\"}
-            inc=${inc%%\"*}
-            target=$(rank_of "$inc")
-            [ -n "$target" ] || continue
-            if ((target > own)); then
-                echo "layer order: $rel (${layers[$own]}) includes $inc (${layers[$target]})"
-                bad=1
-            fi
-        done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
-    done < <(find platform netlib client tests/platform tests/netlib tests/client -type f \
-                  \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.def' -o -name '*.inc' \) \
-                  2>/dev/null | sort)
+    # One pass of grep over the tree and one awk that ranks both ends of every include.
+    # Folders a tree lacks and files without includes are no failure; only the awk verdict counts.
+    { find platform netlib client tests/platform tests/netlib tests/client -type f \
+           \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.def' -o -name '*.inc' \) -print0 \
+           2>/dev/null || true; } | sort -z |
+        { xargs -0 -r grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' || true; } |
+        awk -v order="${layers[*]}" '
+            BEGIN { n = split(order, layer, " ") }
+            # The highest layer whose folder (or its mirror under tests/) holds the path; 0 for none.
+            function rank(path,   i) {
+                for (i = n; i >= 1; i--)
+                    if (index(path, layer[i] "/") == 1 || index(path, "tests/" layer[i] "/") == 1) return i
+                return 0
+            }
+            {
+                file = $0; sub(/:.*/, "", file)
+                inc = $0; sub(/^[^"]*"/, "", inc); sub(/".*/, "", inc)
+                own = rank(file)
+                if (!own) next
+                target = rank(inc)
+                if (target > own) {
+                    printf "layer order: %s (%s) includes %s (%s)\n", file, layer[own], inc, layer[target]
+                    bad = 1
+                }
+            }
+            END { exit bad }' || bad=1
 
     while IFS= read -r line; do
         file=${line%%:*}
