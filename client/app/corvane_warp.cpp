@@ -26,7 +26,7 @@ void ProcessQueued() {
 void PutOnGround(CDRVector& v) {
     CNTVector p = v.GetPos();
     // Off the map the height stays as it was.
-    if (CCollision* collision = GetCollision()) collision->GetHeight(p.x, &p.y, p.z);
+    GetCollision().GetHeight(p.x, &p.y, p.z);
     v.SetPos(p);
 }
 

@@ -61,8 +61,7 @@ public:
 /// The fake host installed and a frame clock whose step the test sets.
 class GuiTest : public ::testing::Test {
 protected:
-    GuiTest() : m_hostScope(host) { SetFrame(&frame); }
-    ~GuiTest() override { SetFrame(nullptr); }
+    GuiTest() : m_hostScope(host), m_frameScope(frame) {}
     void Step(float seconds) { frame.m_fFrameStep = seconds; }
 
     FakeHost host;
@@ -70,6 +69,7 @@ protected:
 
 private:
     ScopedGUIHost m_hostScope;
+    CScopedInstall<CFrame> m_frameScope;
 };
 
 }  // namespace guitest
