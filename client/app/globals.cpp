@@ -8,7 +8,7 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CCollision>::Install(&m_Collision);
     SetGameClient(&m_GameClient);
     SetGameData(&m_GameData);
-    SetDrawText(&m_DrawText);
+    CSingleObject<gDrawText>::Install(&m_DrawText);
     SetMouseMessage(&m_Message);
     SetClientLog(&m_ClientLog);
     SetErrorMsgWnd(&m_ErrorMsgWnd);
@@ -22,7 +22,7 @@ CClientGlobals::~CClientGlobals() {
     SetErrorMsgWnd(nullptr);
     SetClientLog(nullptr);
     SetMouseMessage(nullptr);
-    SetDrawText(nullptr);
+    CSingleObject<gDrawText>::Install(nullptr);
     SetGameData(nullptr);
     SetGameClient(nullptr);
     CSingleObject<CCollision>::Install(nullptr);
