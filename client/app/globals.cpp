@@ -13,11 +13,11 @@ CClientGlobals::CClientGlobals() {
     SetClientLog(&m_ClientLog);
     SetErrorMsgWnd(&m_ErrorMsgWnd);
     CSingleObject<CMathLib>::Install(&m_MathLib);
-    SetGUIHost(&m_GuiHost);
+    CSingleObject<CGUIHost>::Install(&m_GuiHost);
 }
 
 CClientGlobals::~CClientGlobals() {
-    SetGUIHost(nullptr);
+    CSingleObject<CGUIHost>::Install(nullptr);
     CSingleObject<CMathLib>::Install(nullptr);
     SetErrorMsgWnd(nullptr);
     SetClientLog(nullptr);
