@@ -11,7 +11,7 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<gDrawText>::Install(&m_DrawText);
     SetMouseMessage(&m_Message);
     SetClientLog(&m_ClientLog);
-    SetErrorMsgWnd(&m_ErrorMsgWnd);
+    CSingleObject<CErrorMsgWnd>::Install(&m_ErrorMsgWnd);
     CSingleObject<CMathLib>::Install(&m_MathLib);
     CSingleObject<CGUIHost>::Install(&m_GuiHost);
 }
@@ -19,7 +19,7 @@ CClientGlobals::CClientGlobals() {
 CClientGlobals::~CClientGlobals() {
     CSingleObject<CGUIHost>::Install(nullptr);
     CSingleObject<CMathLib>::Install(nullptr);
-    SetErrorMsgWnd(nullptr);
+    CSingleObject<CErrorMsgWnd>::Install(nullptr);
     SetClientLog(nullptr);
     SetMouseMessage(nullptr);
     CSingleObject<gDrawText>::Install(nullptr);
