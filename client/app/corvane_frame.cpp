@@ -68,8 +68,8 @@ void CCorvane::Frame() {
     if (m_nAppState != GAME_LOADING_STATE) {
         glDisable(GL_DEPTH_TEST);
         CMessage* message = GetMouseMessage();
-        CErrorMsgWnd* box = GetErrorMsgWnd();
-        const bool boxShown = box && box->IsShow();
+        CErrorMsgWnd* box = &GetErrorMsgWnd();
+        const bool boxShown = box->IsShow();
         if (m_nAppState != GAME_PLAY_STATE && message && message->m_nType == CMessage::kLeftPress &&
             boxShown && box->OnLButtonUp(m_nMouseX, m_nMouseY))
             message->Clear();
@@ -137,7 +137,7 @@ void CCorvane::OnStartupLoading() {
     if (m_nLoadState != LOAD_STARTWORLDDATA) return;
     ReleaseWorldTextures();
     if (CGameData* data = GetGameData()) data->GetSoundAdmin()->LoadSound();
-    if (CErrorMsgWnd* box = GetErrorMsgWnd()) box->Create();
+    GetErrorMsgWnd().Create();
     if (m_pLogin) m_pLogin->Create();
     m_pMouse->LoadIcons();
     m_pSelServer->Create();

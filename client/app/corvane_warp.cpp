@@ -26,7 +26,7 @@ void ProcessQueued() {
 void PutOnGround(CDRVector& v) {
     CNTVector p = v.GetPos();
     // Off the map the height stays as it was.
-    if (CCollision* collision = GetCollision()) collision->GetHeight(p.x, &p.y, p.z);
+    GetCollision().GetHeight(p.x, &p.y, p.z);
     v.SetPos(p);
 }
 
@@ -39,8 +39,7 @@ void MoveOnGround(CDRVector& v, float dt) {
 
 void CCorvane::ShowDisconnectNotice() {
     CQuestDlgBox& question = m_SimpleEngine->GetQuestDlgBox();
-    CErrorMsgWnd* box = GetErrorMsgWnd();
-    if (question.GetPurpose() != 1000 && !(box && box->IsCriticalMsg()))
+    if (question.GetPurpose() != 1000 && !GetErrorMsgWnd().IsCriticalMsg())
         question.OpenDlg(LoadTextStringCopy(231), 1, 1000);
     SetExitFlag();
 }
@@ -53,7 +52,7 @@ void CCorvane::ReportRefusedPortal(const CTrigger& portal) {
         text = LoadTextStringCopy(640);
     else
         text = platform::FormatText("You must be at least level %d to use this portal.", minLevel);
-    if (CErrorMsgWnd* box = GetErrorMsgWnd()) box->ShowText(text, 1);
+    GetErrorMsgWnd().ShowText(text, 1);
     m_SimpleEngine->GetChatBox().AddChatMessage(7, text, CChatBox::MakeColor(255, 0, 0, 255), "");
 }
 

@@ -1,33 +1,33 @@
 #include "client/app/globals.h"
 
 CClientGlobals::CClientGlobals() {
-    SetFrameSkips(m_FrameSkip);
+    CSingleObject<CFrameSkipTable>::Install(&m_FrameSkip);
     SetDisplayModeList(&m_DisplayModes);
-    SetFrame(&m_Frame);
+    CSingleObject<CFrame>::Install(&m_Frame);
     SetClientProfile(&m_ClientProfile);
-    SetCollision(&m_Collision);
+    CSingleObject<CCollision>::Install(&m_Collision);
     SetGameClient(&m_GameClient);
     SetGameData(&m_GameData);
-    SetDrawText(&m_DrawText);
+    CSingleObject<gDrawText>::Install(&m_DrawText);
     SetMouseMessage(&m_Message);
     SetClientLog(&m_ClientLog);
-    SetErrorMsgWnd(&m_ErrorMsgWnd);
-    SetMathLib(&m_MathLib);
-    SetGUIHost(&m_GuiHost);
+    CSingleObject<CErrorMsgWnd>::Install(&m_ErrorMsgWnd);
+    CSingleObject<CMathLib>::Install(&m_MathLib);
+    CSingleObject<CGUIHost>::Install(&m_GuiHost);
 }
 
 CClientGlobals::~CClientGlobals() {
-    SetGUIHost(nullptr);
-    SetMathLib(nullptr);
-    SetErrorMsgWnd(nullptr);
+    CSingleObject<CGUIHost>::Install(nullptr);
+    CSingleObject<CMathLib>::Install(nullptr);
+    CSingleObject<CErrorMsgWnd>::Install(nullptr);
     SetClientLog(nullptr);
     SetMouseMessage(nullptr);
-    SetDrawText(nullptr);
+    CSingleObject<gDrawText>::Install(nullptr);
     SetGameData(nullptr);
     SetGameClient(nullptr);
-    SetCollision(nullptr);
+    CSingleObject<CCollision>::Install(nullptr);
     SetClientProfile(nullptr);
-    SetFrame(nullptr);
+    CSingleObject<CFrame>::Install(nullptr);
     SetDisplayModeList(nullptr);
-    SetFrameSkips(nullptr);
+    CSingleObject<CFrameSkipTable>::Install(nullptr);
 }

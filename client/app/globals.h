@@ -29,7 +29,7 @@ public:
     CClientGlobals& operator=(const CClientGlobals&) = delete;
 
     CCharItemProp m_CharItemProp;
-    CFrameSkip m_FrameSkip[kFrameSkipCount];
+    CFrameSkipTable m_FrameSkip;
     std::vector<DEVMODE> m_DisplayModes;
     CFrame m_Frame;
     CClientProgile m_ClientProfile;

@@ -6,6 +6,7 @@
 #include "client/app/services_session.h"
 #include "client/app/services_world.h"
 #include "client/base/client_log.h"
+#include "client/base/single_object.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 
@@ -14,7 +15,6 @@ namespace {
 CMessage* g_pMouseMessage = nullptr;
 CGameData* g_pGameData = nullptr;
 CGameClient* g_pGameClient = nullptr;
-CErrorMsgWnd* g_pErrorMsgWnd = nullptr;
 
 }  // namespace
 
@@ -36,11 +36,8 @@ CGameClient* GetGameClient() {
 void SetGameClient(CGameClient* client) {
     g_pGameClient = client;
 }
-CErrorMsgWnd* GetErrorMsgWnd() {
-    return g_pErrorMsgWnd;
-}
-void SetErrorMsgWnd(CErrorMsgWnd* box) {
-    g_pErrorMsgWnd = box;
+CErrorMsgWnd& GetErrorMsgWnd() {
+    return CSingleObject<CErrorMsgWnd>::Get();
 }
 
 void CMessage::SetMessage(int type, int x, int y) {

@@ -135,5 +135,5 @@ public:
     std::string m_strText;
     std::vector<std::string> m_Shown;
 };
-CErrorMsgWnd* GetErrorMsgWnd();
-void SetErrorMsgWnd(CErrorMsgWnd* box);
+/// The error window the client's globals built, or a test's own installed through CScopedInstall.
+CErrorMsgWnd& GetErrorMsgWnd();

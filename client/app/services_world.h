@@ -28,7 +28,6 @@ struct CWorldData {
 // The map, its triggers and the ground height are the engine's.
 using CCollision = engine::CCollision;
 using engine::GetCollision;
-using engine::SetCollision;
 
 /// A state record of an entity's state machine (motion, concept, action, move).
 struct CStateRecord {

@@ -1,21 +1,12 @@
 #include "client/engine/collision.h"
 
+#include "client/base/single_object.h"
 #include "client/engine/terrain.h"
 
 namespace engine {
 
-namespace {
-CCollision* g_pCollision = nullptr;
-}  // namespace
-
-CCollision* GetCollision() {
-    if (g_pCollision) return g_pCollision;
-    static CCollision fallback;
-    return &fallback;
-}
-
-void SetCollision(CCollision* collision) {
-    g_pCollision = collision;
+CCollision& GetCollision() {
+    return CSingleObject<CCollision>::Get();
 }
 
 void CCollision::GetHeight(float x, float* height, float z) {

@@ -17,9 +17,8 @@ private:
     int32_t m_nTileIndex = 0;
 };
 
-/// The installed ground-height object (the client's globals hold it), else one shared by tests and tools.
-CCollision* GetCollision();
-/// Null uninstalls. The object must outlive its installation.
-void SetCollision(CCollision* collision);
+/// The ground-height object the client's globals built, or the one a test installed through
+/// CScopedInstall<engine::CCollision>.
+CCollision& GetCollision();
 
 }  // namespace engine

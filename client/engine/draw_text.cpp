@@ -66,19 +66,8 @@ RectF SetRectF(RectF& rect, float left, float top, float right, float bottom) {
     return rect;
 }
 
-namespace {
-gDrawText* g_pDrawText = nullptr;
-}  // namespace
-
 gDrawText& GetDrawText() {
-    if (g_pDrawText) return *g_pDrawText;
-    // Tests and tools that build no client globals share one made on first use.
-    static gDrawText fallback;
-    return fallback;
-}
-
-void SetDrawText(gDrawText* renderer) {
-    g_pDrawText = renderer;
+    return CSingleObject<gDrawText>::Get();
 }
 
 gDrawText::gDrawText() : m_current(&m_sets[0]), m_selected(&m_rasters[0]), m_sink(&m_glSink) {}

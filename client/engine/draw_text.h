@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/base/single_object.h"
 #include "client/engine/font_face.h"
 #include "client/engine/memory_text.h"
 
@@ -165,7 +166,6 @@ private:
     uint32_t m_lastSweep = 0;
 };
 
-/// The client's renderer: the one the application's globals installed, else one shared by tests and tools.
+/// The client's renderer: the one the application's globals built, or the one a test or tool installed
+/// through CScopedInstall<gDrawText>.
 gDrawText& GetDrawText();
-/// Null uninstalls. The renderer must outlive its installation.
-void SetDrawText(gDrawText* renderer);

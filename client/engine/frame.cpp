@@ -2,31 +2,13 @@
 
 #include "platform/clock.h"
 
-namespace {
-
-CFrame* g_pFrame = nullptr;
-CFrameSkip* g_pFrameSkips = nullptr;
-
-}  // namespace
-
 CFrame& GetFrame() {
-    // Code that runs before main made the clock (a test of one part) still gets a working one.
-    static CFrame fallback;
-    return g_pFrame ? *g_pFrame : fallback;
-}
-
-void SetFrame(CFrame* frame) {
-    g_pFrame = frame;
+    return CSingleObject<CFrame>::Get();
 }
 
 CFrameSkip& GetFrameSkip(int index) {
-    static CFrameSkip fallback[kFrameSkipCount];
     if (index < 0 || index >= kFrameSkipCount) index = 0;
-    return g_pFrameSkips ? g_pFrameSkips[index] : fallback[index];
-}
-
-void SetFrameSkips(CFrameSkip* six) {
-    g_pFrameSkips = six;
+    return CSingleObject<CFrameSkipTable>::Get()[static_cast<size_t>(index)];
 }
 
 CFrame::CFrame() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "client/base/single_object.h"
 #include "netlib/ole_date_time.h"
 
 /// The shared frame clock: the step of the last frame in seconds, frames per second, and the current date
@@ -69,10 +71,11 @@ public:
 
 const char* GetMonthName(int month);
 
-/// The global frame clock and the six global tickers (entry 0 the portal check, 2 the avatar update);
-/// made in main, or by a test.
-CFrame& GetFrame();
-void SetFrame(CFrame* frame);
 inline constexpr int kFrameSkipCount = 6;
+/// The six global tickers (entry 0 the portal check, 2 the avatar update).
+using CFrameSkipTable = std::array<CFrameSkip, kFrameSkipCount>;
+
+/// The global frame clock and tickers: the ones the client's globals built, or a test's own installed
+/// through CScopedInstall<CFrame> / CScopedInstall<CFrameSkipTable>.
+CFrame& GetFrame();
 CFrameSkip& GetFrameSkip(int index);
-void SetFrameSkips(CFrameSkip* six);

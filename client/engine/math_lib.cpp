@@ -270,16 +270,6 @@ TileCoord NextTileOnLine(TileCoord tile, float cell, float dp, float dq, float p
     return {tile.col, tile.row - 1};
 }
 
-namespace {
-CMathLib* g_pMathLib = nullptr;
-}  // namespace
-
 CMathLib& GetMathLib() {
-    if (g_pMathLib) return *g_pMathLib;
-    static CMathLib fallback;
-    return fallback;
-}
-
-void SetMathLib(CMathLib* mathLib) {
-    g_pMathLib = mathLib;
+    return CSingleObject<CMathLib>::Get();
 }

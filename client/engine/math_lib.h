@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "client/base/single_object.h"
+
 struct OPENGLVECTOR3 {
     float x = 0.0f;
     float y = 0.0f;
@@ -87,7 +89,6 @@ public:
     }
     OPENGLVECTOR3& Scale(OPENGLVECTOR3& v, float s) const { return Vec3Scale(v, s); }
 };
-/// The installed helper object (the client's globals hold it), else one shared by tests and tools.
+/// The helper object the client's globals built, or the one a test installed through
+/// CScopedInstall<CMathLib>.
 CMathLib& GetMathLib();
-/// Null uninstalls. The object must outlive its installation.
-void SetMathLib(CMathLib* mathLib);

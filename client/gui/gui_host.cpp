@@ -4,13 +4,6 @@
 
 namespace {
 
-CGUIHost* g_pHost = nullptr;
-
-CGUIHost& NeutralHost() {
-    static CGUIHost host;
-    return host;
-}
-
 float AppliedScaleX() {
     const GUIState& s = GetGUIHost().State();
     return s.width > 1360 ? s.scaleX : 1.0f;
@@ -40,19 +33,7 @@ int32_t CGUIHost::TextWidth(std::string_view text) {
 }
 
 CGUIHost& GetGUIHost() {
-    return g_pHost ? *g_pHost : NeutralHost();
-}
-
-void SetGUIHost(CGUIHost* host) {
-    g_pHost = host;
-}
-
-ScopedGUIHost::ScopedGUIHost(CGUIHost& host) : m_pPrevious(g_pHost) {
-    g_pHost = &host;
-}
-
-ScopedGUIHost::~ScopedGUIHost() {
-    g_pHost = m_pPrevious;
+    return CSingleObject<CGUIHost>::Get();
 }
 
 int32_t ScaleX(float v) {

@@ -90,22 +90,12 @@ public:
     GUIState m_State;
 };
 
-/// The installed host, else a neutral one shared by tools that run without an application.
+/// The host the application's globals built, or the one a test or tool installed (a tool without an
+/// application installs a plain CGUIHost, the neutral one).
 CGUIHost& GetGUIHost();
-/// Null puts the neutral one back. The host must outlive its installation.
-void SetGUIHost(CGUIHost* host);
 
 /// Installs a host for a scope and puts the previous one back.
-class ScopedGUIHost {
-public:
-    explicit ScopedGUIHost(CGUIHost& host);
-    ~ScopedGUIHost();
-    ScopedGUIHost(const ScopedGUIHost&) = delete;
-    ScopedGUIHost& operator=(const ScopedGUIHost&) = delete;
-
-private:
-    CGUIHost* m_pPrevious;
-};
+using ScopedGUIHost = CScopedInstall<CGUIHost>;
 
 // The UI scale rule: windows are authored for 1360 x 768; a length grows by the scale only on a wider or
 // taller screen. Halves used for centring are floored.

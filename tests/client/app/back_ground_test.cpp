@@ -29,7 +29,6 @@ protected:
         m_oldRoot = platform::paths::DataRoot();
         std::filesystem::create_directories(dir.path() / "game");
         platform::paths::SetDataRoot(dir.path() / "game");
-        SetFrame(&frame);
         gl.m_nWidth = kWidth;
         gl.m_nHeight = kHeight;
         glViewport(0, 0, kWidth, kHeight);
@@ -37,7 +36,6 @@ protected:
     }
     void TearDown() override {
         if (!m_window) return;
-        SetFrame(nullptr);
         platform::paths::SetDataRoot(m_oldRoot);
     }
     void Picture(const char* name, const std::string& bytes) {
@@ -63,6 +61,7 @@ protected:
 
     testsupport::TempDir dir;
     CFrame frame;
+    CScopedInstall<CFrame> m_frameScope{frame};
     CGLBase gl;
     std::unique_ptr<platform::GameWindow> m_window;
     std::filesystem::path m_oldRoot;

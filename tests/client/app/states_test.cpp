@@ -186,7 +186,7 @@ TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
     EnterPlay(150.0f, -150.0f, 5);
     AddPortal(1, 10);
     AddPortal(2, 30, 1);  // overlaps the first
-    CErrorMsgWnd& box = *GetErrorMsgWnd();
+    CErrorMsgWnd& box = GetErrorMsgWnd();
     CChatBox& chat = m_app->m_SimpleEngine->GetChatBox();
     Run(12, 0.25);  // three seconds standing in both
     ASSERT_EQ(box.m_Shown.size(), 2u);
@@ -239,7 +239,7 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     // Standing in the gate below its level: the avatar is put on the ground and the portal refuses.
     Run(4, 0.25);
     EXPECT_EQ(GetGameClient()->GetMyAvatarEntity()->GetAvtPos().y, 20.0f);
-    EXPECT_EQ(GetErrorMsgWnd()->m_Shown.size(), 1u);
+    EXPECT_EQ(GetErrorMsgWnd().m_Shown.size(), 1u);
     EXPECT_EQ(m_app->m_nAppState, GAME_PLAY_STATE);
 
     // At its level the gate's own numbers drive the warp: target world 2 with its first and third values.

@@ -8,6 +8,7 @@
 
 #include "client/engine/draw_memory_text.h"
 #include "client/engine/draw_multi_text.h"
+#include "client/engine/draw_text.h"
 #include "tests/client/engine/texture_test_support.h"
 
 namespace {
@@ -41,7 +42,16 @@ TEST(DrawToolZoom, StaysBetweenZeroAndNine) {
     EXPECT_EQ(tool.GetZoomStep(), 0);
 }
 
-TEST(DrawMemoryTextBox, SetTextSizesTheBoxByItsLines) {
+/// The renderer the boxes measure and draw with, installed for the test.
+class TextTest : public ::testing::Test {
+protected:
+    gDrawText text;
+    CScopedInstall<gDrawText> m_textScope{text};
+};
+
+class DrawMemoryTextBox : public TextTest {};
+
+TEST_F(DrawMemoryTextBox, SetTextSizesTheBoxByItsLines) {
     struct Case {
         const char* name;
         int32_t width;
@@ -72,7 +82,7 @@ TEST(DrawMemoryTextBox, SetTextSizesTheBoxByItsLines) {
     EXPECT_EQ(box.GetText(), "x");
 }
 
-class MultiText : public ::testing::Test {
+class MultiText : public TextTest {
 protected:
     void SetUp() override { ASSERT_TRUE(GetDrawText().NormalRaster()->Open("Arial", 14, 400)); }
     void TearDown() override { GetDrawText().NormalRaster()->Close(); }
@@ -119,7 +129,7 @@ TEST_F(MultiText, LineZeroFillsTheLowestRows) {
 }
 
 // Primitives read back under a display, in an overlay with the y axis down.
-class ToolDraw : public ::testing::Test {
+class ToolDraw : public TextTest {
 protected:
     static constexpr int kW = 64, kH = 64;
     void SetUp() override {

@@ -55,7 +55,7 @@ TEST(FrameSkip, FrameRateReadsOneHundredUpToFour) {
 
 TEST(PassTimer, RepeatsOverTheGlobalFrameStep) {
     CFrame frame;
-    SetFrame(&frame);
+    CScopedInstall<CFrame> scope(frame);
     CPassTimer timer;
     timer.SetTime(1.0f);
     frame.m_fFrameStep = 0.4f;
@@ -67,7 +67,6 @@ TEST(PassTimer, RepeatsOverTheGlobalFrameStep) {
     frame.m_fFrameStep = 0.0f;
     EXPECT_TRUE(timer.IsPassed());
     EXPECT_TRUE(timer.IsPassed());
-    SetFrame(nullptr);
 }
 
 TEST(Frame, TheFirstStepIsMeasuredFromReset) {

@@ -33,7 +33,10 @@ TEST(MathVectors, HelpersAllowAliasedOutputs) {
     Vec3DegToRad({180, 90, -45}, out);
     ExpectVec(out, 3.14159265f, 1.5707963f, -0.78539816f);
 
+    CMathLib installed;
+    CScopedInstall<CMathLib> scope(installed);
     CMathLib& lib = GetMathLib();
+    EXPECT_EQ(&lib, &installed);
     lib.Add({1, 1, 1}, {1, 2, 3}, out);
     ExpectVec(out, 2, 3, 4);
     lib.Cross({1, 0, 0}, {0, 1, 0}, out);

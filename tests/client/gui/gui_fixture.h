@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
 
@@ -61,15 +62,17 @@ public:
 /// The fake host installed and a frame clock whose step the test sets.
 class GuiTest : public ::testing::Test {
 protected:
-    GuiTest() : m_hostScope(host) { SetFrame(&frame); }
-    ~GuiTest() override { SetFrame(nullptr); }
+    GuiTest() : m_hostScope(host), m_frameScope(frame), m_textScope(text) {}
     void Step(float seconds) { frame.m_fFrameStep = seconds; }
 
     FakeHost host;
     CFrame frame;
+    gDrawText text;
 
 private:
     ScopedGUIHost m_hostScope;
+    CScopedInstall<CFrame> m_frameScope;
+    CScopedInstall<gDrawText> m_textScope;
 };
 
 }  // namespace guitest

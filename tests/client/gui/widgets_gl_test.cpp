@@ -28,7 +28,7 @@ protected:
         glViewport(0, 0, kW, kH);
         m_text = std::make_unique<gDrawText>();
         m_text->Init(TextScale{});
-        SetDrawText(m_text.get());
+        m_textScope = std::make_unique<CScopedInstall<gDrawText>>(*m_text);
         m_host.m_State.width = kW;
         m_host.m_State.height = kH;
         m_hostScope = std::make_unique<ScopedGUIHost>(m_host);
@@ -40,7 +40,7 @@ protected:
         if (!m_window) return;
         m_bank.reset();
         m_hostScope.reset();
-        SetDrawText(nullptr);
+        m_textScope.reset();
         m_text.reset();
     }
 
@@ -106,6 +106,7 @@ protected:
 
     std::unique_ptr<platform::GameWindow> m_window;
     std::unique_ptr<gDrawText> m_text;
+    std::unique_ptr<CScopedInstall<gDrawText>> m_textScope;
     Host m_host;
     std::unique_ptr<ScopedGUIHost> m_hostScope;
     std::unique_ptr<CTextureBank> m_bank;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "client/base/single_object.h"
 #include "client/engine/collision.h"
 #include "client/world/map_tile_prop.h"
 #include "tools/fixtures/map_writer.h"
@@ -23,11 +24,13 @@ protected:
 
     float Height(float x, float z, float start = -999.0f) {
         float h = start;
-        engine::GetCollision()->GetHeight(x, &h, z);
+        engine::GetCollision().GetHeight(x, &h, z);
         return h;
     }
 
     CMapTileProp map;
+    engine::CCollision collision;
+    CScopedInstall<engine::CCollision> m_collisionScope{collision};
 };
 
 TEST_F(CollisionTest, HeightTable) {
@@ -43,7 +46,7 @@ TEST_F(CollisionTest, HeightTable) {
         {199.5f, -199.5f, 79.8f},
     };
     for (const Case& c : cases) EXPECT_NEAR(Height(c.x, c.z), c.expected, 1e-3f) << c.x << "," << c.z;
-    EXPECT_EQ(engine::GetCollision()->GetLastTileIndex(), 3);
+    EXPECT_EQ(engine::GetCollision().GetLastTileIndex(), 3);
 }
 
 TEST_F(CollisionTest, OffTheMapLeavesTheHeight) {
