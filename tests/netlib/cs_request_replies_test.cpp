@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "netlib/nt_main_client.h"
-#include "tests/netlib/cs_request_support.h"
+#include "tests/netlib/cs_request_reply_checks.h"
 #include "tests/support/net_test_client.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/server_messages.h"
@@ -372,46 +372,12 @@ TEST(CSRequestReply, EverySynchronousRequestFillsItsOutputsFromItsReply) {
     EXPECT_EQ(rows, sync) << "every synchronous request has a reply row";
 }
 
-// Fills every output of a request with a sample value and the status with 77.
-template <class Request>
-void FillOutputs(Request& request, std::uint32_t seed) {
-    testserver::SampleMaker samples(seed);
-    request.ForEachArg([&](const CSArgInfo& info, auto& value) {
-        if (info.IsInput()) return;
-        samples.Fill(value);
-        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, std::uint32_t>)
-            if (info.mode == CSArgMode::S) value = 77;
-    });
-}
-
-template <class Request>
-Bytes ReplyBytes(const Request& request) {
-    CNTPacket p;
-    request.WriteReply(p);
-    return Bytes(p.GetBuf(), p.GetBuf() + p.GetBufSize());
-}
-
 TEST(CSRequestReply, ATimeOutSetsTheStatusTo3AndLeavesTheOtherOutputs) {
-    for (const CSRowInfo& row : kCSRequests) {
-        if (row.kind != CSKind::SYNC) continue;
-        SCOPED_TRACE(row.name);
-        CSVisitRequest(row.type, [&](auto& request) {
-            using Request = std::remove_reference_t<decltype(request)>;
-            if constexpr (Request::kKind == CSKind::SYNC) {
-                FillOutputs(request, row.type);
-                Request expected = request;
-                expected.ForEachArg([](const CSArgInfo& info, auto& value) {
-                    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, std::uint32_t>)
-                        if (info.mode == CSArgMode::S) value = 3;
-                });
-                RecordingProxy proxy;
-                EXPECT_EQ(request.Call(proxy), GS_FAILURE);
-                EXPECT_EQ(proxy.sent.size(), 1u);
-                EXPECT_EQ(ReplyBytes(request), ReplyBytes(expected));
-                EXPECT_FALSE(proxy.IsPending(kID));
-            }
-        });
-    }
+    cstest::CheckTimeOutsIn<CSGroup::ACCOUNT>();
+    cstest::CheckTimeOutsIn<CSGroup::WORLD>();
+    cstest::CheckTimeOutsIn<CSGroup::STATS>();
+    cstest::CheckTimeOutsIn<CSGroup::SOCIAL>();
+    cstest::CheckTimeOutsIn<CSGroup::SKILL>();
 }
 
 // The test server's replies come from the same rows as the builders' reading: whatever it scripts arrives.
@@ -422,21 +388,11 @@ TEST(CSRequestReply, TheTestServersScriptedRepliesArriveOverTheWire) {
     client.Attach(&proxy);
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
     ASSERT_TRUE(server.WaitForClient(std::chrono::seconds(5)));
-    for (const CSRowInfo& row : kCSRequests) {
-        if (row.kind != CSKind::SYNC) continue;
-        SCOPED_TRACE(row.name);
-        CSVisitRequest(row.type, [&](auto& request) {
-            using Request = std::remove_reference_t<decltype(request)>;
-            if constexpr (Request::kKind == CSKind::SYNC) {
-                Request scripted;
-                FillOutputs(scripted, row.type + 1);
-                testserver::ScriptRequestReply<Request::kType>(server, scripted);
-                Request received;
-                EXPECT_EQ(received.Call(proxy), GS_SUCCESS);
-                EXPECT_EQ(ReplyBytes(received), ReplyBytes(scripted));
-            }
-        });
-    }
+    cstest::CheckScriptedRepliesIn<CSGroup::ACCOUNT>(server, proxy);
+    cstest::CheckScriptedRepliesIn<CSGroup::WORLD>(server, proxy);
+    cstest::CheckScriptedRepliesIn<CSGroup::STATS>(server, proxy);
+    cstest::CheckScriptedRepliesIn<CSGroup::SOCIAL>(server, proxy);
+    cstest::CheckScriptedRepliesIn<CSGroup::SKILL>(server, proxy);
 }
 
 TEST(CSRequestReply, ARequestTheServerNeverAnswersTimesOutOverTheWire) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/netlib/small_records_round_trip.h"
 #include "tests/support/masked_wire.h"
 
 namespace {
@@ -14,57 +15,10 @@ using testsupport::MaskedWire;
 using testsupport::PacketBytes;
 using testsupport::Reread;
 
-/// Writes the record, reads it back into a fresh one and writes that again: the two encodings must match
-/// byte for byte (every field is filled with a distinct value, so a field read into the wrong place shows).
-// Not inlined: the round trips of every record type in one test body would make one function the
-// compiler takes minutes over.
-template <class R>
-[[gnu::noinline]] void ExpectRoundTrip(const R& record, std::size_t bytes) {
-    CNTPacket out;
-    out << std::uint16_t{2002} << std::uint16_t{0} << record;
-    EXPECT_FALSE(out.IsOverflowed());
-    EXPECT_EQ(out.GetBufSize(), 4 + bytes);
-    EXPECT_EQ(NTWireSize(record), bytes);
-
-    CNTPacket in = Reread(out);
-    R back;
-    in >> back;
-    EXPECT_EQ(in.GetBytesLeft(), 0);
-    CNTPacket again;
-    again << std::uint16_t{2002} << std::uint16_t{0} << back;
-    EXPECT_EQ(PacketBytes(again), PacketBytes(out));
-}
-
-TItem Item(std::int16_t seed) {
-    TItem item;
-    item.SetAvatarIndex(seed);
-    item.SetItemIndex(static_cast<std::int16_t>(seed + 1));
-    item.SetItemID(seed + 2);
-    item.SetItemOptionID(static_cast<std::int16_t>(seed + 3));
-    item.SetTempUUID(static_cast<std::int16_t>(seed + 4));
-    item.SetItemCount(seed + 5);
-    return item;
-}
-
-TSkill Skill(std::int16_t seed) {
-    TSkill skill;
-    skill.SetSkillIndex(seed);
-    skill.SetSkillID(seed + 1);
-    skill.SetSkillExp(seed + 2);
-    skill.SetTempUUID(static_cast<std::int16_t>(seed + 3));
-    return skill;
-}
-
-CPKMember PKMember(std::uint32_t seed, const char* name) {
-    CPKMember m;
-    m.m_nID = seed;
-    m.m_strName = name;
-    m.m_nLevel = static_cast<std::int32_t>(seed + 1);
-    m.m_nWin = static_cast<std::int32_t>(seed + 2);
-    m.m_nDraw = static_cast<std::int32_t>(seed + 3);
-    m.m_nLoss = static_cast<std::int32_t>(seed + 4);
-    return m;
-}
+using srtest::ExpectRoundTrip;
+using srtest::Item;
+using srtest::PKMember;
+using srtest::Skill;
 
 TEST(SmallRecords, RoundTripOfEachWithItsSize) {
     {
@@ -146,96 +100,7 @@ TEST(SmallRecords, RoundTripOfEachWithItsSize) {
         SCOPED_TRACE("struct_QuickItemParam");
         ExpectRoundTrip(struct_QuickItemParam{1, 2, CNTVector(3, 0, 4)}, 12);
     }
-    {
-        SCOPED_TRACE("struct_SC_BankParam");
-        ExpectRoundTrip(struct_SC_BankParam{1ull << 40, 2}, 16);
-    }
-    {
-        SCOPED_TRACE("struct_SC_Buy_GoodsItem");
-        ExpectRoundTrip(struct_SC_Buy_GoodsItem{1, 2, Item(10), 3, 4}, 34);
-    }
-    {
-        SCOPED_TRACE("struct_SC_Buy_GoodsSkill");
-        ExpectRoundTrip(struct_SC_Buy_GoodsSkill{1, 2, Skill(10), 3, 4}, 30);
-    }
-    {
-        SCOPED_TRACE("struct_SC_DepositBankParam");
-        ExpectRoundTrip(struct_SC_DepositBankParam{1, 2, 3}, 24);
-    }
-    {
-        SCOPED_TRACE("struct_SC_DepositItemParam");
-        ExpectRoundTrip(struct_SC_DepositItemParam{Item(10), 1, 2, 3}, 30);
-    }
-    {
-        SCOPED_TRACE("struct_SC_Goods");
-        TGoods goods;
-        goods = Item(10);
-        goods.SetPrice(99);
-        ExpectRoundTrip(struct_SC_Goods{goods, 1, 2, 3}, 34);
-    }
-    {
-        SCOPED_TRACE("struct_SC_Quiz_Quest");
-        ExpectRoundTrip(struct_SC_Quiz_Quest{1, 2, 3, 4}, 18);
-    }
-    {
-        SCOPED_TRACE("struct_SC_SellOut_Goods");
-        ExpectRoundTrip(struct_SC_SellOut_Goods{1, 2, 3}, 14);
-    }
-    {
-        SCOPED_TRACE("struct_Update_Gold");
-        ExpectRoundTrip(struct_Update_Gold{3, 1ull << 33}, 9);
-    }
-    {
-        SCOPED_TRACE("CBankBalance");
-        CBankBalance b;
-        b.m_vecItem = {Item(10), Item(20)};
-        b.m_vecUnplacedItem = {Item(30)};
-        b.m_nBankGold = 5000;
-        ExpectRoundTrip(b, 2 + 2 + 4 + 16 * 3);
-    }
-    {
-        SCOPED_TRACE("struct_PK_Betting");
-        struct_PK_Betting b;
-        b.m_vecItem = {Item(10)};
-        b.m_vecSkill = {Skill(10), Skill(20)};
-        b.m_nGold = 77;
-        ExpectRoundTrip(b, 2 + 2 + 8 + 16 + 12 * 2);
-    }
-    {
-        SCOPED_TRACE("struct_PK_Member");
-        struct_PK_Member m;
-        m.m_vecTeamA = {PKMember(1, "a")};
-        m.m_vecTeamB = {PKMember(2, "bb"), PKMember(3, "")};
-        ExpectRoundTrip(m, 2 + 2 + (22 + 1) + (22 + 2) + 22);
-    }
-    {
-        SCOPED_TRACE("stQuestData and struct_SC_Quest_Data");
-        stQuestData q;
-        q.m_strName = "quest";
-        q.m_nValue = 1;
-        q.m_StartDate = COLEDateTime(40000.0);
-        q.m_EndDate = COLEDateTime(40010.0);
-        q.m_strTitle = "title";
-        q.m_strText = "text";
-        q.m_nParam[0] = 2;
-        q.m_nParam[3] = 5;
-        q.m_vecMonsterID = {100, 101};
-        q.m_vecKillCount = {5, 6};
-        q.m_vecPartyFlag = {0, 1};
-        q.m_nRewardDien = 7;
-        q.m_nRewardLune = 8;
-        q.m_nRewardExp = 9;
-        q.m_vecRewardItemID = {120000};
-        q.m_vecRewardItemCount = {1};
-        const std::size_t questBytes =
-            (2 + 5) + 4 + 8 + 8 + (2 + 5) + (2 + 4) + 16 + 3 * (2 + 8) + 12 + 2 * (2 + 4);
-        ExpectRoundTrip(q, questBytes);
-        struct_SC_Quest_Data data;
-        data.m_vecQuest = {q, q};
-        data.m_vecDefinitions = {1, 2, 3};
-        data.m_vecProgress = {4};
-        ExpectRoundTrip(data, 2 + 2 * questBytes + (2 + 3) + (2 + 1));
-    }
+    srtest::ExpectServerRecordRoundTrips();
 }
 
 TEST(SmallRecords, FriendListTravelsInItsOwnOrder) {

@@ -1,0 +1,7 @@
+#include "tests/netlib/cs_request_reply_checks.h"
+
+namespace cstest {
+
+CS_REPLY_CHECKS(ACCOUNT)
+
+}  // namespace cstest
