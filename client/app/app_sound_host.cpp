@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "client/base/client_log.h"
 #include "client/app/corvane.h"
+#include "client/base/client_log.h"
 
 bool CAppSoundHost::IsWaveOn() const {
     const CCorvane* app = GetApp();

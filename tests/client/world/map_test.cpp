@@ -3,15 +3,14 @@
 #include <memory>
 
 #include "client/engine/fix_obj.h"
-#include "client/world/map_tile_prop.h"
 #include "client/engine/morph_obj.h"
 #include "client/engine/texture.h"
+#include "client/world/map_tile_prop.h"
 #include "platform/paths.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/map_writer.h"
 
 namespace {
-
 
 using fixtures::MapSpec;
 
@@ -254,8 +253,7 @@ TEST(TileTemplateChoice, ByWorld) {
     EXPECT_EQ(TileTemplateFilesForWorld(400), V{"MapTileTemplate2.MTL"});
     EXPECT_EQ(TileTemplateFilesForWorld(29), V{"MapTileTemplate.MTL"});
     EXPECT_EQ(TileTemplateFilesForWorld(200), V{"MapTileTemplate.MTL"});
-    EXPECT_EQ(TileTemplateFilesForWorld(15),
-              (V{"MapTileTemplate2.MTL", ".\\WORLD\\MAPTILE\\Vuvavido.MTL"}));
+    EXPECT_EQ(TileTemplateFilesForWorld(15), (V{"MapTileTemplate2.MTL", ".\\WORLD\\MAPTILE\\Vuvavido.MTL"}));
     EXPECT_EQ(TileTemplateFilesForWorld(24), V{".\\WORLD\\MAPTILE\\Rerivuvu.MTL"});
 }
 

@@ -12,17 +12,16 @@
 
 #include "client/engine/fix_obj.h"
 #include "client/engine/frustum.h"
-#include "client/world/map_object_draw.h"
-#include "client/world/map_tile_prop.h"
 #include "client/engine/morph_obj.h"
 #include "client/engine/texture_bank.h"
+#include "client/world/map_object_draw.h"
+#include "client/world/map_tile_prop.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tools/fixtures/fix_writer.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/shd_writer.h"
 
 namespace {
-
 
 using Rgb = std::array<float, 3>;  // 0..255
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-
-
 fixtures::MapSpec Grid(int32_t n) {
     fixtures::MapSpec s;
     s.n = s.m = n;
