@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/engine/data_file.h"
 #include "client/engine/model_host.h"
 #include "client/engine/terrain.h"
 #include "client/engine/texture.h"
@@ -14,24 +15,6 @@ namespace engine {
 namespace {
 
 CTerrain* g_pCurrentTerrain = nullptr;
-
-// The loading screen moves by bytes read; each block is counted when it has been read.
-void CountLoaded(size_t bytes) {
-    if (bytes) GetTextureHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(bytes, INT32_MAX)));
-}
-
-bool LoadFile(const std::string& path, platform::FileBytes& file) {
-    // Map and template names come from data files: they stay inside the game folder.
-    const auto resolved = platform::paths::ResolveConfined(platform::paths::DataRoot(), path);
-    return resolved && file.Load(*resolved);
-}
-
-bool ReadText(platform::BoundedReader& r, std::string& out, size_t maxLength) {
-    std::string_view view;
-    if (!r.ReadStringView(view, maxLength)) return false;
-    out.assign(platform::BoundedReader::UpToNul(view));
-    return true;
-}
 
 }  // namespace
 
@@ -68,7 +51,7 @@ void CTerrain::ClearTileTemplates() {
 
 bool CTerrain::LoadTileTemplate(const std::string& path) {
     platform::FileBytes file;
-    if (!LoadFile(path, file)) return Refuse("cannot open " + path, nullptr);
+    if (!engine::LoadDataFile(path, file)) return Refuse("cannot open " + path, nullptr);
     return LoadTileTemplateBytes(file.Bytes());
 }
 
@@ -77,13 +60,13 @@ bool CTerrain::LoadTileTemplateBytes(std::span<const uint8_t> bytes) {
     size_t count = 0;
     if (!r.ReadCount(count, 8, SIZE_MAX)) return Refuse("template count refused", &r);
     if (count == 0) return Refuse("template file holds no templates", nullptr);
-    CountLoaded(4);
+    engine::CountLoadedBytes(4);
     for (size_t i = 0; i < count; ++i) {
         int32_t id = 0;
         std::string name;
-        if (!r.ReadI32(id) || !ReadText(r, name, kMaxTemplateName))
+        if (!r.ReadI32(id) || !engine::ReadDataText(r, name, kMaxTemplateName))
             return Refuse("template record cut short", &r);
-        CountLoaded(8 + name.size());
+        engine::CountLoadedBytes(8 + name.size());
         // The extension is replaced; a name without room for one has none to replace.
         if (name.size() < 4) return Refuse("template name too short: " + name, nullptr);
         name.replace(name.size() - 4, 4, ".shd");

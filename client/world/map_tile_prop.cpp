@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "client/engine/data_file.h"
 #include "client/engine/fix_obj.h"
 #include "client/engine/model_host.h"
 #include "client/engine/morph_obj.h"
@@ -29,24 +30,6 @@ constexpr size_t kObjectFixedBytes = 56;
 constexpr size_t kTriggerMinBytes = 24;
 constexpr size_t kEffectMinBytes = 44;
 constexpr size_t kSoundMinBytes = 20;
-
-// The loading screen moves by bytes read; each block is counted when it has been read.
-void CountLoaded(size_t bytes) {
-    if (bytes) GetTextureHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(bytes, INT32_MAX)));
-}
-
-bool LoadFile(const std::string& path, platform::FileBytes& file) {
-    // Map and template names come from data files: they stay inside the game folder.
-    const auto resolved = platform::paths::ResolveConfined(platform::paths::DataRoot(), path);
-    return resolved && file.Load(*resolved);
-}
-
-bool ReadText(platform::BoundedReader& r, std::string& out, size_t maxLength) {
-    std::string_view view;
-    if (!r.ReadStringView(view, maxLength)) return false;
-    out.assign(platform::BoundedReader::UpToNul(view));
-    return true;
-}
 
 /// The tile blocks of a map file, walked tile by tile: each tile record is built straight into the tile
 /// array from its values in every block, so the array's memory is written once.
@@ -129,7 +112,7 @@ void CMapTileProp::RenderEtcTiles() {
 
 bool CMapTileProp::LoadMap(const std::string& path) {
     platform::FileBytes file;
-    if (!LoadFile(path, file)) return Refuse("cannot open " + path, nullptr);
+    if (!engine::LoadDataFile(path, file)) return Refuse("cannot open " + path, nullptr);
     return LoadMapBytes(file.Bytes());
 }
 
@@ -153,7 +136,7 @@ bool CMapTileProp::LoadMapBytes(std::span<const uint8_t> bytes) {
         return Refuse("tile grid larger than the file", &r);
     std::vector<uint8_t> heights;
     if (!r.ReadArray(heights, vertexCount)) return Refuse("height map cut short", &r);
-    CountLoaded(r.Position());
+    engine::CountLoadedBytes(r.Position());
 
     m_nReservedCount = reserved;
     m_nCellSize = cell;
@@ -195,14 +178,14 @@ bool CMapTileProp::LoadMapBytes(std::span<const uint8_t> bytes) {
                           blockH, blockI, blockJ, blockK, secondRun};
         m_Tiles.reserve(static_cast<size_t>(vertexCount));
         m_Tiles.assign(TileBlocks::Iterator{&source, 0}, TileBlocks::Iterator{&source, tiles});
-        CountLoaded(tiles * 32);
+        engine::CountLoadedBytes(tiles * 32);
     }
     FillDefaultTiles();
     FileTriggers(triggers);
     if (!firstRun) return Refuse("tile blocks A to F cut short", &r);
     if (!triggersRead) return false;
     if (!secondRun) return Refuse("tile blocks G to K cut short", &r);
-    CountLoaded(tiles * 48);
+    engine::CountLoadedBytes(tiles * 48);
 
     auto readStartPoints = [&] {
         size_t count = 0;
@@ -212,17 +195,17 @@ bool CMapTileProp::LoadMapBytes(std::span<const uint8_t> bytes) {
             r.ReadF32(m_fStartZ);
         }
         m_fStartY = 0.0f;
-        CountLoaded(4 + count * 8);
+        engine::CountLoadedBytes(4 + count * 8);
         return true;
     };
     if (!readStartPoints()) return Refuse("start points cut short", &r);
     std::string music;
-    if (!r.ReadF32(m_fBrightness) || !ReadText(r, music, kMaxMusicName) || !r.ReadF32(m_fHeightScale) ||
-        !r.ReadI32(m_nFog) || !r.ReadI32(m_nEffectWeather2) || !r.ReadI32(m_nEffectWeather1) ||
-        !r.ReadArray(m_nReserved, 5))
+    if (!r.ReadF32(m_fBrightness) || !engine::ReadDataText(r, music, kMaxMusicName) ||
+        !r.ReadF32(m_fHeightScale) || !r.ReadI32(m_nFog) || !r.ReadI32(m_nEffectWeather2) ||
+        !r.ReadI32(m_nEffectWeather1) || !r.ReadArray(m_nReserved, 5))
         return Refuse("map settings cut short", &r);
     m_strBgmName = std::move(music);
-    CountLoaded(36 + m_strBgmName.size() + 20);
+    engine::CountLoadedBytes(36 + m_strBgmName.size() + 20);
     if (!ReadEffects(r)) return false;
 
     // The tail (second start points, sound areas) is optional: a file may end right after the effects.
@@ -244,7 +227,7 @@ bool CMapTileProp::ReadObjects(platform::BoundedReader& r) {
     m_Objects.reserve(count);
     for (size_t i = 0; i < count; ++i) m_Objects.push_back(std::make_unique<CObject>());
     if (!GetMapServices().HasClientSession()) return Refuse("no client session", nullptr);
-    CountLoaded(4);
+    engine::CountLoadedBytes(4);
     std::vector<CObject*> placed;
     std::vector<int32_t> placedTiles;
     placed.reserve(count);
@@ -258,11 +241,11 @@ bool CMapTileProp::ReadObjects(platform::BoundedReader& r) {
             !r.ReadF32(o.m_fZ) || !r.ReadI32(o.m_nUnused) || !r.ReadF32(o.m_fScaleX) ||
             !r.ReadF32(o.m_fScaleY) || !r.ReadF32(o.m_fScaleZ) || !r.ReadF32(o.m_fSwayAmplitude) ||
             !r.ReadF32(o.m_fSwaySpeed) || !r.ReadI16(o.m_nFadeWhenOccluding) || !r.ReadF32(o.m_fAnimSpeed) ||
-            !r.ReadI16(o.m_nBlendMode) || !ReadText(r, name, kMaxText)) {
+            !r.ReadI16(o.m_nBlendMode) || !engine::ReadDataText(r, name, kMaxText)) {
             ok = Refuse("object record cut short", &r);
             break;
         }
-        CountLoaded(r.Position() - start);
+        engine::CountLoadedBytes(r.Position() - start);
         o.m_strName = std::move(name);
         if (o.m_nKind == 6) {
             GetMapServices().CreateNPCEntity(o);
@@ -289,16 +272,16 @@ bool CMapTileProp::ReadTriggers(platform::BoundedReader& r, std::vector<std::uni
     size_t count = 0;
     if (!r.ReadCount(count, kTriggerMinBytes, SIZE_MAX)) return Refuse("trigger count refused", &r);
     m_nTriggerCount = static_cast<int32_t>(count);
-    CountLoaded(4);
+    engine::CountLoadedBytes(4);
     out.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         auto trigger = std::make_unique<CTrigger>();
         const size_t start = r.Position();
-        if (!ReadText(r, trigger->m_strFirst, kMaxText) || !r.ReadI32(trigger->m_nFirstCol) ||
+        if (!engine::ReadDataText(r, trigger->m_strFirst, kMaxText) || !r.ReadI32(trigger->m_nFirstCol) ||
             !r.ReadI32(trigger->m_nFirstRow) || !r.ReadI32(trigger->m_nLastCol) ||
-            !r.ReadI32(trigger->m_nLastRow) || !ReadText(r, trigger->m_strDefinition, kMaxText))
+            !r.ReadI32(trigger->m_nLastRow) || !engine::ReadDataText(r, trigger->m_strDefinition, kMaxText))
             return Refuse("trigger record cut short", &r);
-        CountLoaded(r.Position() - start);
+        engine::CountLoadedBytes(r.Position() - start);
         // Rows and columns come from the file: the index is only stored, so it may wrap but not overflow.
         trigger->m_nTileIndex = static_cast<int32_t>(
             static_cast<int64_t>(trigger->m_nFirstRow) * m_nTilesPerRow + trigger->m_nFirstCol);
@@ -323,7 +306,7 @@ void CMapTileProp::FileTriggers(std::vector<std::unique_ptr<CTrigger>>& triggers
 bool CMapTileProp::ReadEffects(platform::BoundedReader& r) {
     size_t count = 0;
     if (!r.ReadCount(count, kEffectMinBytes, SIZE_MAX)) return Refuse("effect count refused", &r);
-    CountLoaded(4);
+    engine::CountLoadedBytes(4);
     m_Effects.reserve(count);
     std::vector<CEffectObj*> placed;
     std::vector<int32_t> placedTiles;
@@ -336,12 +319,12 @@ bool CMapTileProp::ReadEffects(platform::BoundedReader& r) {
         const size_t start = r.Position();
         if (!r.ReadF32(e.m_fX) || !r.ReadF32(e.m_fY) || !r.ReadF32(e.m_fZ) || !r.ReadF32(e.m_fSize1) ||
             !r.ReadF32(e.m_fSize2) || !r.ReadI32(e.m_nMode) || !r.ReadU32(e.m_nReserved) ||
-            !ReadText(r, e.m_strTexture, kMaxText) || !r.ReadF32(e.m_fAnimRate) || !r.ReadF32(e.m_fAlpha) ||
-            !r.ReadF32(e.m_fBrightness)) {
+            !engine::ReadDataText(r, e.m_strTexture, kMaxText) || !r.ReadF32(e.m_fAnimRate) ||
+            !r.ReadF32(e.m_fAlpha) || !r.ReadF32(e.m_fBrightness)) {
             ok = Refuse("effect record cut short", &r);
             break;
         }
-        CountLoaded(r.Position() - start);
+        engine::CountLoadedBytes(r.Position() - start);
         e.m_pTexture = GetMapServices().GetEffectTexture(e.m_strTexture + ".shd");
         placed.push_back(&e);
         placedTiles.push_back(AttachTile(e.m_fX, e.m_fZ));
@@ -354,14 +337,14 @@ bool CMapTileProp::ReadEffects(platform::BoundedReader& r) {
 bool CMapTileProp::ReadSoundAreas(platform::BoundedReader& r) {
     size_t count = 0;
     if (!r.ReadCount(count, kSoundMinBytes, SIZE_MAX)) return Refuse("sound-area count refused", &r);
-    CountLoaded(4);
+    engine::CountLoadedBytes(4);
     for (size_t i = 0; i < count; ++i) {
         auto area = std::make_unique<CSoundTrigger>();
         const size_t start = r.Position();
         if (!r.ReadI32(area->m_nFirstCol) || !r.ReadI32(area->m_nFirstRow) || !r.ReadI32(area->m_nLastCol) ||
-            !r.ReadI32(area->m_nLastRow) || !ReadText(r, area->m_strSound, kMaxText))
+            !r.ReadI32(area->m_nLastRow) || !engine::ReadDataText(r, area->m_strSound, kMaxText))
             return Refuse("sound-area record cut short", &r);
-        CountLoaded(r.Position() - start);
+        engine::CountLoadedBytes(r.Position() - start);
         AddSoundTrigger(std::move(area));
     }
     return true;
