@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/client/engine/texture_test_support.h"
+#include "tests/support/gl_readback.h"
 
 namespace {
 
@@ -221,16 +222,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
     }
     /// Pixels top row first.
-    std::vector<uint8_t> Read() {
-        std::vector<uint8_t> px(static_cast<size_t>(kW) * kH * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        std::vector<uint8_t> flipped(px.size());
-        for (int y = 0; y < kH; ++y)
-            std::copy_n(px.begin() + static_cast<ptrdiff_t>(kH - 1 - y) * kW * 4, kW * 4,
-                        flipped.begin() + static_cast<ptrdiff_t>(y) * kW * 4);
-        return flipped;
-    }
+    std::vector<uint8_t> Read() { return testsupport::ReadPixelsTopRowFirst(kW, kH); }
     struct Box {
         int l = 1 << 20, t = 1 << 20, r = -1, b = -1;
         bool Empty() const { return r < 0; }
