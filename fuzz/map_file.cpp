@@ -9,6 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzsupport::DataFolder folder;
+    static CMapServices services;
+    SetMapServices(&services);
     if (size == 0) return 0;
     const bool map = (data[0] & 1) == 0;
     const std::span<const uint8_t> bytes(data + 1, size - 1);

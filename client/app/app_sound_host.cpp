@@ -21,8 +21,7 @@ bool CAppSoundHost::IsInGame() const {
 }
 
 bool CAppSoundHost::GetMapBgmName(std::string& name) const {
-    CGameData* data = GetGameData();
-    CMapTileProp* map = data ? data->GetMapTileProp() : nullptr;
+    CMapTileProp* map = GetGameData().GetMapTileProp();
     if (!map) return false;
     name = map->GetBgmName();
     return true;

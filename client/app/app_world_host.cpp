@@ -20,6 +20,26 @@ int CAppMapServices::GetLightSetting() {
     return app ? app->m_nLight : CMapServices::GetLightSetting();
 }
 
+int CAppMapServices::FindEffectSound(const std::string& name) {
+    return GetGameData().GetSoundAdmin().FindEffectSound(name);
+}
+
+void CAppGameDataLoader::KeepAlive() {
+    if (CGameClient* client = GetGameClient()) client->UpdateFrame();
+}
+
+int CAppGameDataLoader::GetEnterWorldID() {
+    CGameClient* client = GetGameClient();
+    CAvatarEntity* me = client ? client->GetMyAvatarEntity() : nullptr;
+    return me ? me->GetTAvatar()->GetCurZoneID() : 0;
+}
+
+float CAppGameDataLoader::GetCameraDistance() {
+    const CCorvane* app = GetApp();
+    return app && app->m_SimpleEngine ? app->m_SimpleEngine->m_fCamDistance
+                                      : CGameDataFiles::GetCameraDistance();
+}
+
 void CAppModelHost::Trace(std::string_view line) {
     WriteTraceLine(std::string(line).c_str());
 }

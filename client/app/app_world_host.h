@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "client/engine/model_host.h"
+#include "client/world/game_data_files.h"
 #include "client/world/map_services.h"
 
 /// What the map, terrain and scenery take from the application, the session and the game data.
@@ -12,6 +13,17 @@ public:
     bool HasClientSession() override;
     float GetFrameStep() override;
     int GetLightSetting() override;
+    int FindEffectSound(const std::string& name) override;
+};
+
+/// The game data's loader with what lies above the world: the network heartbeat during a map load, the
+/// camera distance and the world the server placed the avatar in.
+class CAppGameDataLoader : public CGameDataFiles {
+public:
+    using CGameDataFiles::CGameDataFiles;
+    void KeepAlive() override;
+    int GetEnterWorldID() override;
+    float GetCameraDistance() override;
 };
 
 /// What the model loaders take from the application: their trace lines go to the client's trace log.

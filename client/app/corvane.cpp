@@ -52,6 +52,7 @@ CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &
     CAppServices& s = *m_pServices;
     SetTextureHost(&m_TextureHost);
     SetMapServices(&m_MapServices);
+    GetGameData().SetLoader(&m_GameDataLoader);
     SetModelHost(&m_ModelHost);
     RouteFontLogToRingLog();
     m_LogoTex = s.CreateTexture();
@@ -109,6 +110,7 @@ CCorvane::~CCorvane() {
     if (&GetOverlay2D() == this) SetOverlay2D(nullptr);
     SetFontLogSink(nullptr);
     SetModelHost(nullptr);
+    GetGameData().SetLoader(nullptr);
     SetMapServices(nullptr);
     SetTextureHost(nullptr);
 }

@@ -119,6 +119,7 @@ public:
     CScopedInstall<CConfigSettings> m_SettingsInstall{*this};
     CAppTextureHost m_TextureHost;
     CAppMapServices m_MapServices;
+    CAppGameDataLoader m_GameDataLoader{GetGameData()};
     CAppModelHost m_ModelHost;
     std::unique_ptr<CTexture> m_LogoTex;
     std::unique_ptr<CLoadManager> m_pLoadManager;

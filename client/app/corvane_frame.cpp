@@ -19,8 +19,7 @@ void CCorvane::Frame() {
     Clear();
     GetFrame().Update();
     const float dt = FrameStep();
-    CGameData* data = GetGameData();
-    if (data && data->GetSoundAdmin()) data->GetSoundAdmin()->UpdateBgm();
+    GetGameData().GetSoundAdmin().UpdateBgm();
 
     switch (m_nAppState) {
         case GAME_LOADING_STATE:
@@ -136,7 +135,7 @@ void CCorvane::OnStartupLoading() {
     m_fFadeAlpha = 0.0f;
     if (m_nLoadState != LOAD_STARTWORLDDATA) return;
     ReleaseWorldTextures();
-    if (CGameData* data = GetGameData()) data->GetSoundAdmin()->LoadSound();
+    GetGameData().LoadSound();
     GetErrorMsgWnd().Create();
     if (m_pLogin) m_pLogin->Create();
     m_pMouse->LoadIcons();
@@ -174,7 +173,7 @@ void CCorvane::RunGameLoading() {
     if (m_nLoadState == LOAD_COMPLETE) {
         m_bGameLoadingStarted = false;
         ReleaseWorldTextures();
-        if (CGameData* data = GetGameData()) data->FinishWorldLoad();
+        GetGameData().OnWorldLoaded();
         m_SimpleEngine->Frame();
         m_nAppState = GAME_ENTER_SESSION;
     }
@@ -186,8 +185,7 @@ void CCorvane::OnGameEnterSession() {
     CGameClient* client = GetGameClient();
     if (client) client->ProcessQueuedMessageFromServer();
     EnterSession();
-    CGameData* data = GetGameData();
-    if (data && data->GetSoundAdmin()) data->GetSoundAdmin()->PlayMapBgm();
+    GetGameData().GetSoundAdmin().PlayMapBgm();
     if (client) client->CS_Request_UI_Quest_Data();
     WriteTraceLine("GAME_ENTER_SESSION - end");
 }
@@ -198,16 +196,13 @@ void CCorvane::EnterSession() {
 }
 
 void CCorvane::ProcessWorldSwitch() {
-    CGameData* data = GetGameData();
-    CSoundAdmin* sound = data ? data->GetSoundAdmin() : nullptr;
+    CSoundAdmin& sound = GetGameData().GetSoundAdmin();
     CGameClient* client = GetGameClient();
     if (g_nWorldSwitch == 1) {
-        if (sound) sound->GetEffectSound().AllStop();
+        sound.GetEffectSound().AllStop();
         Resize();
-        if (sound) {
-            sound->StopAllBgm();
-            sound->PlayBgm("thema.mp3");
-        }
+        sound.StopAllBgm();
+        sound.PlayBgm("thema.mp3");
         m_nAppState = GAME_SERVER_SELECT_STATE;
         if (client) {
             client->ClearAvatarList();
@@ -217,7 +212,7 @@ void CCorvane::ProcessWorldSwitch() {
         m_nLoadState = LOAD_SERVER_SELECT;
     } else if (g_nWorldSwitch == 2) {
         CreateAvtSelect();
-        if (sound) sound->GetEffectSound().AllStop();
+        sound.GetEffectSound().AllStop();
         Resize();
         m_fFadeAlpha = 0.0f;
         m_nAppState = GAME_AVATAR_SELECT_STATE;
@@ -233,11 +228,7 @@ void CCorvane::SetWorldIDs(int16_t current, int16_t target) {
     m_nLoadedBytes = 0;
     m_nLastDrawnBytes = 0;
     const int16_t ids[2] = {current, target};
-    CGameData* data = GetGameData();
-    for (int i = 0; i < 2; ++i) {
-        const CWorldData* world = data ? data->GetWorldData(ids[i]) : nullptr;
-        m_WorldTex[i]->Load(world ? world->m_strPath[5] : std::string("rain.shd"));
-    }
+    for (int i = 0; i < 2; ++i) m_WorldTex[i]->Load(GetGameData().m_WorldLists.GetWeatherTexture(ids[i]));
 }
 
 void CCorvane::DrawWorldPicture(CTexture& picture, float x, float y, float scale) {

@@ -14,9 +14,8 @@ float FrameStep() {
     return GetFrame().m_fFrameStep;
 }
 
-CSoundAdmin* Sound() {
-    CGameData* data = GetGameData();
-    return data ? data->GetSoundAdmin() : nullptr;
+CSoundAdmin& Sound() {
+    return GetGameData().GetSoundAdmin();
 }
 
 void ProcessQueued() {
@@ -45,10 +44,9 @@ void CCorvane::ShowDisconnectNotice() {
 }
 
 void CCorvane::ReportRefusedPortal(const CTrigger& portal) {
-    const int minLevel = portal.m_nArgs[3];
+    const int minLevel = portal.GetMinLevel();
     std::string text;
-    CGameData* data = GetGameData();
-    if (!data || data->GetAvatarResource().GetLevelValues(static_cast<int16_t>(minLevel)) == -1)
+    if (GetGameData().GetAvatarResource().GetLevelValues(static_cast<int16_t>(minLevel)) == -1)
         text = LoadTextStringCopy(640);
     else
         text = platform::FormatText("You must be at least level %d to use this portal.", minLevel);
@@ -71,23 +69,24 @@ void CCorvane::OnInGame() {
     CFrameSkip& portalCheck = GetFrameSkip(0);
     portalCheck.SetRate(2.0f);
     if (portalCheck.Update(dt)) {
-        CGameData* data = GetGameData();
-        CMapTileProp* map = data ? data->GetMapTileProp() : nullptr;
+        CGameData& data = GetGameData();
+        CMapTileProp* map = data.GetMapTileProp();
         std::vector<int> refused;
         if (map && me) {
             const CNTVector pos = me->GetAvtPos();
             for (int id = 1; id <= map->GetTriggerCount(); ++id) {
                 CTrigger* portal = map->GetInPortal(id);
                 if (!portal || !portal->IsInside(pos.x, pos.z)) continue;
-                if (me->GetTPrivData().GetLevel() >= portal->m_nArgs[3]) {
-                    data->GetPicking()->Reset();
+                if (me->GetTPrivData().GetLevel() >= portal->GetMinLevel()) {
+                    GetPicking().Reset();
                     me->StopLoopSound();
                     me->SetAvtSpeed(0.0f);
-                    if (CSoundAdmin* sound = Sound()) sound->StopBgm(map->GetBgmName());
-                    SetWorldIDs(data->GetWorldID(), static_cast<int16_t>(portal->m_nArgs[1]));
+                    Sound().StopBgm(map->GetBgmName());
+                    SetWorldIDs(static_cast<int16_t>(data.GetWorldID()),
+                                static_cast<int16_t>(portal->GetTargetWorld()));
                     m_nAppState = GAME_PORTAL_WARP_OUT_STATE;
-                    m_nPortalArg1 = static_cast<int16_t>(portal->m_nArgs[0]);
-                    m_nPortalArg3 = static_cast<int16_t>(portal->m_nArgs[2]);
+                    m_nPortalArg1 = static_cast<int16_t>(portal->GetPortalID());
+                    m_nPortalArg3 = static_cast<int16_t>(portal->GetWarpValue());
                     m_fWarpWait = 0.0f;
                     m_RefusedPortals.clear();
                     client->CS_Warp_SessionOut(false);
@@ -106,12 +105,12 @@ void CCorvane::OnInGame() {
             m_nAppState = GAME_WARP_OUT_STATE;
             return;
         }
-        CSoundAdmin* sound = Sound();
-        if (sound && m_bWave && me) {
+        if (m_bWave && me) {
+            CSoundAdmin& sound = Sound();
             const CNTVector pos = me->GetAvtPos();
-            sound->GetEffectSound().SetListenerPos(static_cast<int>(pos.x), 0, static_cast<int>(pos.z));
-            sound->GetEffectSound().ApplyListener();
-            sound->GetEffectSound().CheckSlot();
+            sound.GetEffectSound().SetListenerPos(static_cast<int>(pos.x), 0, static_cast<int>(pos.z));
+            sound.GetEffectSound().ApplyListener();
+            sound.GetEffectSound().CheckSlot();
         }
     }
 
@@ -185,11 +184,8 @@ void CCorvane::OnWarpOutWait() {
 void CCorvane::OnWarpLoadMap() {
     ProcessQueued();
     if (CGameClient* client = GetGameClient()) client->CreateClientSession(m_nTargetWorldID);
-    if (CGameData* data = GetGameData()) {
-        data->DeleteMapTileProp();
-        data->LoadMap(m_nTargetWorldID);
-        data->LoadMonsterProp();
-    }
+    // The map load brings the new world's monster models with it.
+    GetGameData().ReloadMap(m_nTargetWorldID);
     m_nAppState = GAME_PORTAL_WARP_IN_STATE;
 }
 
@@ -214,7 +210,7 @@ void CCorvane::OnWarpSessionIn() {
         me->SetAvtPos(arrival.x, arrival.y, arrival.z);
         me->SetAvtSpeed(0.0f);
     }
-    if (CSoundAdmin* sound = Sound()) sound->PlayMapBgm();
+    Sound().PlayMapBgm();
     m_nAppState = GAME_PLAY_STATE;
     if (me && sm) {
         sm->SetState(me->GetMotionState(), 1001);
@@ -228,10 +224,8 @@ void CCorvane::OnServerWarpOut() {
     if (!client) return;
     if (CAvatarEntity* me = client->GetMyAvatarEntity()) me->SetAvtSpeed(0.0f);
     client->CS_Warp_SessionOut(m_bWarpFlag != 0);
-    if (CSoundAdmin* sound = Sound()) {
-        sound->StopAllBgm();
-        sound->GetEffectSound().AllStop();
-    }
+    Sound().StopAllBgm();
+    Sound().GetEffectSound().AllStop();
     if (client->GetClientSession()) client->DeleteClientSession();
     m_nAppState = GAME_WARP_LOAD_STATE;
 }
@@ -240,11 +234,8 @@ void CCorvane::OnServerWarpLoad() {
     ProcessQueued();
     CGameClient* client = GetGameClient();
     if (client) client->CreateClientSession(m_nTargetWorldID);
-    if (CGameData* data = GetGameData()) {
-        data->DeleteMapTileProp();
-        data->LoadMap(m_nTargetWorldID);
-        data->LoadMonsterProp();
-    }
+    // The map load brings the new world's monster models with it.
+    GetGameData().ReloadMap(m_nTargetWorldID);
     if (client) client->CS_Warp_SessionIn_Ready(m_bWarpFlag != 0);
     m_nAppState = GAME_WARP_PLACE_STATE;
 }
@@ -258,7 +249,7 @@ void CCorvane::OnWarpPlaceAvatar() {
         me->SetAvtPos(m_vWarpPos.x, m_vWarpPos.y, m_vWarpPos.z);
         me->SetAvtSpeed(0.0f);
     }
-    if (CSoundAdmin* sound = Sound()) sound->PlayMapBgm();
+    Sound().PlayMapBgm();
     m_bWarpFlag = 0;
     if (me && me->GetAniState() != 11001) {
         if (CAvtMySM* sm = client->GetMyAvatarSM()) sm->ChangeConcept(me, 1000);

@@ -12,13 +12,11 @@ void CGLBase::ReadConfig() {
     ReadConfigFile(*this, ConfigPath());
 
     // The music players are switched on whatever the music switch says.
-    CGameData* data = GetGameData();
-    if (CSoundAdmin* sound = data ? data->GetSoundAdmin() : nullptr) {
-        sound->SetBgmFlag(1);
-        sound->GetOggBgm().SetVolume(m_nBgmSound);
-        sound->GetMp3Bgm().SetVolume(m_nBgmSound);
-        sound->GetEffectSound().SetVolume(m_nEffectSound);
-    }
+    CSoundAdmin& sound = GetGameData().GetSoundAdmin();
+    sound.SetBgmFlag(1);
+    sound.GetOggBgm().SetVolume(m_nBgmSound);
+    sound.GetMp3Bgm().SetVolume(m_nBgmSound);
+    sound.GetEffectSound().SetVolume(m_nEffectSound);
 }
 
 void CGLBase::WriteConfig() {

@@ -7,11 +7,13 @@ CClientGlobals::CClientGlobals() {
     SetClientProfile(&m_ClientProfile);
     CSingleObject<CCollision>::Install(&m_Collision);
     SetGameClient(&m_GameClient);
-    SetGameData(&m_GameData);
+    CSingleObject<CGameData>::Install(&m_GameData);
+    CSingleObject<CPicking>::Install(&m_Picking);
     CSingleObject<gDrawText>::Install(&m_DrawText);
     SetMouseMessage(&m_Message);
     SetClientLog(&m_ClientLog);
     CSingleObject<CErrorMsgWnd>::Install(&m_ErrorMsgWnd);
+    CSingleObject<CMath>::Install(&m_Math);
     CSingleObject<CMathLib>::Install(&m_MathLib);
     CSingleObject<CGUIHost>::Install(&m_GuiHost);
 }
@@ -19,11 +21,13 @@ CClientGlobals::CClientGlobals() {
 CClientGlobals::~CClientGlobals() {
     CSingleObject<CGUIHost>::Install(nullptr);
     CSingleObject<CMathLib>::Install(nullptr);
+    CSingleObject<CMath>::Install(nullptr);
     CSingleObject<CErrorMsgWnd>::Install(nullptr);
     SetClientLog(nullptr);
     SetMouseMessage(nullptr);
     CSingleObject<gDrawText>::Install(nullptr);
-    SetGameData(nullptr);
+    CSingleObject<CPicking>::Install(nullptr);
+    CSingleObject<CGameData>::Install(nullptr);
     SetGameClient(nullptr);
     CSingleObject<CCollision>::Install(nullptr);
     SetClientProfile(nullptr);

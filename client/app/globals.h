@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/app/app_gui_host.h"
+#include "client/app/app_sound_host.h"
 #include "client/app/gl_base.h"
 #include "client/app/services_engine.h"
 #include "client/app/services_fx.h"
@@ -37,7 +38,9 @@ public:
     CEffectSystem m_EffectSystem;
     CEventSystem m_EventSystem;
     CGameClient m_GameClient;
-    CGameData m_GameData;
+    CAppSoundHost m_SoundHost;
+    CGameData m_GameData{m_SoundHost};
+    CPicking m_Picking;
     gDrawText m_DrawText;
     CMessage m_Message;
     CClientLog m_ClientLog;

@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "client/app/corvane.h"
 #include "client/app/services_engine.h"
 #include "client/app/services_gui.h"
@@ -13,7 +11,6 @@
 namespace {
 
 CMessage* g_pMouseMessage = nullptr;
-CGameData* g_pGameData = nullptr;
 CGameClient* g_pGameClient = nullptr;
 
 }  // namespace
@@ -24,11 +21,8 @@ CMessage* GetMouseMessage() {
 void SetMouseMessage(CMessage* message) {
     g_pMouseMessage = message;
 }
-CGameData* GetGameData() {
-    return g_pGameData;
-}
-void SetGameData(CGameData* data) {
-    g_pGameData = data;
+CPicking& GetPicking() {
+    return CSingleObject<CPicking>::Get();
 }
 CGameClient* GetGameClient() {
     return g_pGameClient;
@@ -58,46 +52,6 @@ void CAvtMySM::Execute(CAvatarEntity*, CStateRecord&) {}
 
 void CAvtMySM::MoveToTarget(CAvatarEntity* avatar, int, float speed) {
     if (avatar) avatar->SetAvtSpeed(speed);
-}
-
-CGameData::CGameData() : m_pSoundAdmin(std::make_unique<CSoundAdmin>(m_SoundHost)) {}
-
-CGameData::~CGameData() {
-    DeleteMapTileProp();
-}
-
-const CWorldData* CGameData::GetWorldData(int worldID) const {
-    auto it = m_WorldList.find(worldID);
-    return it == m_WorldList.end() ? nullptr : &it->second;
-}
-
-void CGameData::DeleteMapTileProp() {
-    if (GetCurrentMap() == m_pMapTileProp.get()) SetCurrentMap(nullptr);
-    m_pMapTileProp.reset();
-}
-
-void CGameData::LoadMap(int worldID) {
-    m_nWorldID = static_cast<int16_t>(worldID);
-    CCorvane* app = GetApp();
-    const float camDistance = app && app->m_SimpleEngine ? app->m_SimpleEngine->m_fCamDistance : 960.0f;
-    DeleteMapTileProp();
-    m_pMapTileProp = std::make_unique<CMapTileProp>(camDistance);
-    SetCurrentMap(m_pMapTileProp.get());
-    const CWorldData* world = GetWorldData(worldID);
-    if (!world) {
-        WriteTraceLine(platform::FormatText("LoadMap: world %d has no record", worldID).c_str());
-        return;
-    }
-    // Paths in file order: a first path, the terrain texture folder, the map file.
-    CMapTileProp& map = *m_pMapTileProp;
-    map.LoadMap(world->m_strPath[2]);
-    map.ClearTileTemplates();
-    for (const std::string& file : TileTemplateFilesForWorld(worldID)) map.LoadTileTemplate(file);
-    map.LoadTextureFolder(world->m_strPath[1]);
-    map.BuildTerrain();
-    // A long load must not starve the server of heartbeats.
-    if (CGameClient* client = GetGameClient()) client->UpdateFrame();
-    LoadMonsterProp();
 }
 
 CGameClient::CGameClient()
@@ -130,8 +84,7 @@ void CGameClient::DeleteClientSession() {
 }
 
 void CGameClient::ExitGame() {
-    CGameData* data = GetGameData();
-    if (data && data->GetSoundAdmin()) data->GetSoundAdmin()->GetEffectSound().AllStop();
+    GetGameData().GetSoundAdmin().GetEffectSound().AllStop();
     CS_LeaveSession();
     if (m_pClientSession) DeleteClientSession();
     ClearAvatarList();
@@ -142,8 +95,7 @@ void CGameClient::ExitGame() {
 void CGameClient::RequestWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) {
     CCorvane* app = GetApp();
     if (!app) return;
-    CGameData* data = GetGameData();
-    app->SetWorldIDs(data ? data->GetWorldID() : 0, targetWorld);
+    app->SetWorldIDs(static_cast<int16_t>(GetGameData().GetWorldID()), targetWorld);
     app->m_nTargetWorldID = targetWorld;
     app->m_vWarpPos = position;
     app->m_bWarpFlag = flag;
@@ -174,8 +126,7 @@ void CErrorMsgWnd::Show(int stringID, int boxType) {
 }
 
 void CErrorMsgWnd::ShowText(const std::string& text, int boxType) {
-    CGameData* data = GetGameData();
-    if (data && data->GetSoundAdmin()) data->GetSoundAdmin()->PlayEffectSound("error.wav");
+    GetGameData().GetSoundAdmin().PlayEffectSound("error.wav");
     m_strText = text;
     m_nBoxType = boxType;
     m_nCode = -1;

@@ -6,24 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "client/app/app_sound_host.h"
 #include "client/app/services_fx.h"
 #include "client/app/services_gui.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"
+#include "client/world/game_data.h"
 #include "client/world/map_tile_prop.h"
 #include "netlib/nt_vector.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 
-// The game data and world entities the application drives, as small interfaces with minimal bodies until
-// the world subsystem replaces them. Every operation is virtual so tests can stand in for any of them.
-
-struct CWorldData {
-    int32_t m_nWorldID = 0;
-    /// The six paths in file order; the sixth names the world's loading picture.
-    std::string m_strPath[6];
-};
+// The world stand-ins the application still drives until their own issues replace them: the avatar and
+// monster entities, the own avatar's state machine, picking and the scene engine. Every operation is
+// virtual so tests can stand in for any of them.
 
 // The map, its triggers and the ground height are the engine's.
 using CCollision = engine::CCollision;
@@ -98,32 +93,8 @@ public:
     virtual void Reset() {}
 };
 
-class CGameData {
-public:
-    CGameData();
-    virtual ~CGameData();
-    CSoundAdmin* GetSoundAdmin() { return m_pSoundAdmin.get(); }
-    virtual int16_t GetWorldID() const { return m_nWorldID; }
-    virtual CMapTileProp* GetMapTileProp() { return m_pMapTileProp.get(); }
-    virtual const CWorldData* GetWorldData(int worldID) const;
-    virtual void DeleteMapTileProp();
-    /// A new current map for the world: its map file, tile templates, terrain textures and terrain.
-    virtual void LoadMap(int worldID);
-    virtual void LoadMonsterProp() {}
-    virtual void FinishWorldLoad() {}
-    CPicking* GetPicking() { return &m_Picking; }
-    CAvatarResource& GetAvatarResource() { return m_AvatarResource; }
-
-    CAppSoundHost m_SoundHost;
-    std::unique_ptr<CSoundAdmin> m_pSoundAdmin;
-    std::unique_ptr<CMapTileProp> m_pMapTileProp;
-    std::map<int, CWorldData> m_WorldList;
-    int16_t m_nWorldID = 0;
-    CPicking m_Picking;
-    CAvatarResource m_AvatarResource;
-};
-CGameData* GetGameData();
-void SetGameData(CGameData* data);
+/// Picking's single object, reached through GetPicking.
+CPicking& GetPicking();
 
 /// The in-game scene engine: camera, per-frame passes, and the boxes of the window manager it holds.
 class CSimpleEngine {

@@ -169,8 +169,7 @@ LRESULT CCorvane::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_MOUSEWHEEL: {
             if (state != GAME_PLAY_STATE) break;
-            CGameData* data = GetGameData();
-            CMapTileProp* map = data ? data->GetMapTileProp() : nullptr;
+            CMapTileProp* map = GetGameData().GetMapTileProp();
             if (!map) return 0;
             // One step of 40 per message, however far the wheel turned.
             const bool down = GET_WHEEL_DELTA_WPARAM(wParam) < 0;

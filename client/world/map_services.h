@@ -6,40 +6,15 @@
 #include <string>
 #include <vector>
 
-// MINIMAL stand-ins for what the map of the game needs from the world, session and effect layers
-// (triggers, effect emitters, sound areas, the model store, NPC placement, the tile-template choice). They
-// keep what the map file hands them and do no more, until those layers land.
+// What the map of the game needs from the session, the effect layer and the application, and the effect
+// emitters it places (drawn by the effect layer).
+
+#include "client/world/object_prop.h"
+#include "client/world/trigger.h"
 
 class CTexture;
 class CTextureBank;
-
-namespace engine {
-class CFixObj;
-class CMorphObj;
-}  // namespace engine
 struct CObject;
-
-/// A trigger area read with the map: an in-portal (kind 3) or out-portal (kind 4) once parsed.
-class CTrigger {
-public:
-    virtual ~CTrigger() = default;
-    /// Reads the definition line as whitespace- or comma-separated integers: kind, id, then up to four
-    /// numbers (a portal's: first number, target world, third number, minimum level). False when the kind
-    /// or the id is missing.
-    virtual bool Parse();
-    /// The tile rectangle holds the point (both ends inclusive), by the cell size of the map it was read
-    /// with.
-    bool IsInside(float x, float z) const;
-
-    std::string m_strFirst;
-    std::string m_strDefinition;
-    int32_t m_nFirstCol = 0, m_nFirstRow = 0, m_nLastCol = 0, m_nLastRow = 0;
-    int32_t m_nTileIndex = 0;
-    int32_t m_nCellSize = 1;
-    int32_t m_nID = 0;
-    int32_t m_nKind = 0;
-    int32_t m_nArgs[4] = {};
-};
 
 /// An effect emitter standing on a tile; drawn by the effect layer.
 struct CEffectObj {
@@ -53,38 +28,8 @@ struct CEffectObj {
     float m_fAnimRate = 0, m_fAlpha = 0, m_fBrightness = 0;
 };
 
-/// A sound area: a tile rectangle with a sound name.
-struct CSoundTrigger {
-    virtual ~CSoundTrigger() = default;
-    int32_t m_nFirstCol = 0, m_nFirstRow = 0, m_nLastCol = 0, m_nLastRow = 0;
-    std::string m_strSound;
-};
-
-/// The map's model store: static and morph meshes of the world by file name, and their texture bank.
-class CObjectProp {
-public:
-    CObjectProp();
-    virtual ~CObjectProp();
-    CObjectProp(const CObjectProp&) = delete;
-    CObjectProp& operator=(const CObjectProp&) = delete;
-
-    /// The cached mesh of exactly that name, or null; loads nothing.
-    engine::CFixObj* GetFixObj(const std::string& name) const;
-    engine::CMorphObj* GetMorphObj(const std::string& name) const;
-    /// Takes a loaded mesh under a name; a name already held keeps its first mesh.
-    void AddFixObj(const std::string& name, std::unique_ptr<engine::CFixObj> mesh);
-    void AddMorphObj(const std::string& name, std::unique_ptr<engine::CMorphObj> mesh);
-    CTextureBank* GetTextureBank() const { return m_pTextureBank; }
-    void SetTextureBank(CTextureBank* bank) { m_pTextureBank = bank; }
-
-private:
-    std::map<std::string, std::unique_ptr<engine::CFixObj>> m_FixObjs;
-    std::map<std::string, std::unique_ptr<engine::CMorphObj>> m_MorphObjs;
-    CTextureBank* m_pTextureBank = nullptr;
-};
-
-/// What the map takes from the session, the game data and the application. The default has a client
-/// session, places no NPC, finds no effect texture, has no game-data bank, frame step 0 and Light 2.
+/// What the map takes from the session, the game data and the application. The base class has a client
+/// session, places no NPC, finds no effect texture or sound, has no game-data bank, frame step 0, Light 2.
 class CMapServices {
 public:
     virtual ~CMapServices() = default;
@@ -98,6 +43,8 @@ public:
     virtual CTextureBank* GetGameTextureBank() { return nullptr; }
     /// The global frame timer's step in seconds.
     virtual float GetFrameStep() { return 0.0f; }
+    /// CSoundAdmin::FindEffectSound: the slot of a loaded effect sound by lower-cased name, -1 when none.
+    virtual int FindEffectSound(const std::string& /*name*/) { return -1; }
     /// The "Light" setting (3 = no lighting on scenery).
     virtual int GetLightSetting() { return 2; }
     /// The scene camera's eye and look-at points (occluding-object fade).
@@ -107,8 +54,6 @@ public:
     }
 };
 CMapServices& GetMapServices();
-/// Null puts the default back. The services must outlive their installation.
+/// The installed services; a fault of the start-up order before any was installed. Null uninstalls; the
+/// services must outlive their installation (tests use CScopedInstall<CMapServices>).
 void SetMapServices(CMapServices* services);
-
-/// The tile-template files of a world, in load order.
-std::vector<std::string> TileTemplateFilesForWorld(int32_t worldID);

@@ -250,9 +250,9 @@ bool CMapTileProp::ReadObjects(platform::BoundedReader& r) {
         if (o.m_nKind == 6) {
             GetMapServices().CreateNPCEntity(o);
         } else if (o.m_strName.find(".fix") != std::string::npos) {
-            o.m_pModel = m_ObjectProp.GetFixObj(o.m_strName);
+            o.m_pModel = m_ObjectProp.FindFixObj(o.m_strName);
         } else if (o.m_strName.find(".mor") != std::string::npos) {
-            o.m_pModel = m_ObjectProp.GetMorphObj(o.m_strName);
+            o.m_pModel = m_ObjectProp.FindMorphObj(o.m_strName);
             o.m_bMorph = true;
         }
         placed.push_back(&o);
@@ -277,15 +277,14 @@ bool CMapTileProp::ReadTriggers(platform::BoundedReader& r, std::vector<std::uni
     for (size_t i = 0; i < count; ++i) {
         auto trigger = std::make_unique<CTrigger>();
         const size_t start = r.Position();
-        if (!engine::ReadDataText(r, trigger->m_strFirst, kMaxText) || !r.ReadI32(trigger->m_nFirstCol) ||
-            !r.ReadI32(trigger->m_nFirstRow) || !r.ReadI32(trigger->m_nLastCol) ||
-            !r.ReadI32(trigger->m_nLastRow) || !engine::ReadDataText(r, trigger->m_strDefinition, kMaxText))
+        if (!engine::ReadDataText(r, trigger->m_strName, kMaxText) || !r.ReadI32(trigger->m_nMinCol) ||
+            !r.ReadI32(trigger->m_nMinRow) || !r.ReadI32(trigger->m_nMaxCol) ||
+            !r.ReadI32(trigger->m_nMaxRow) || !engine::ReadDataText(r, trigger->m_strDefinition, kMaxText))
             return Refuse("trigger record cut short", &r);
         engine::CountLoadedBytes(r.Position() - start);
         // Rows and columns come from the file: the index is only stored, so it may wrap but not overflow.
-        trigger->m_nTileIndex = static_cast<int32_t>(
-            static_cast<int64_t>(trigger->m_nFirstRow) * m_nTilesPerRow + trigger->m_nFirstCol);
-        trigger->m_nCellSize = m_nCellSize;
+        trigger->m_nFirstTile = static_cast<int32_t>(
+            static_cast<int64_t>(trigger->m_nMinRow) * m_nTilesPerRow + trigger->m_nMinCol);
         trigger->Parse();
         out.push_back(std::move(trigger));
     }
@@ -294,10 +293,10 @@ bool CMapTileProp::ReadTriggers(platform::BoundedReader& r, std::vector<std::uni
 
 void CMapTileProp::FileTriggers(std::vector<std::unique_ptr<CTrigger>>& triggers) {
     for (auto& trigger : triggers) {
-        const int32_t id = trigger->m_nID;
-        if (trigger->m_nKind == 3)
+        const int32_t id = trigger->GetPortalID();
+        if (trigger->m_nKind == CTrigger::KIND_INPORTAL)
             AddInPortal(id, std::move(trigger));
-        else if (trigger->m_nKind == 4)
+        else if (trigger->m_nKind == CTrigger::KIND_OUTPORTAL)
             AddOutPortal(id, std::move(trigger));
     }
     triggers.clear();
@@ -341,8 +340,8 @@ bool CMapTileProp::ReadSoundAreas(platform::BoundedReader& r) {
     for (size_t i = 0; i < count; ++i) {
         auto area = std::make_unique<CSoundTrigger>();
         const size_t start = r.Position();
-        if (!r.ReadI32(area->m_nFirstCol) || !r.ReadI32(area->m_nFirstRow) || !r.ReadI32(area->m_nLastCol) ||
-            !r.ReadI32(area->m_nLastRow) || !engine::ReadDataText(r, area->m_strSound, kMaxText))
+        if (!r.ReadI32(area->m_nMinCol) || !r.ReadI32(area->m_nMinRow) || !r.ReadI32(area->m_nMaxCol) ||
+            !r.ReadI32(area->m_nMaxRow) || !engine::ReadDataText(r, area->m_strSound, kMaxText))
             return Refuse("sound-area record cut short", &r);
         engine::CountLoadedBytes(r.Position() - start);
         AddSoundTrigger(std::move(area));
@@ -379,8 +378,8 @@ CTrigger* CMapTileProp::GetOutPortal(int32_t id) const {
 
 void CMapTileProp::AddSoundTrigger(std::unique_ptr<CSoundTrigger> trigger) {
     for (const auto& listed : m_SoundTriggers) {
-        if (listed->m_nFirstCol == trigger->m_nFirstCol && listed->m_nFirstRow == trigger->m_nFirstRow &&
-            listed->m_nLastCol == trigger->m_nLastCol && listed->m_nLastRow == trigger->m_nLastRow)
+        if (listed->m_nMinCol == trigger->m_nMinCol && listed->m_nMinRow == trigger->m_nMinRow &&
+            listed->m_nMaxCol == trigger->m_nMaxCol && listed->m_nMaxRow == trigger->m_nMaxRow)
             return;
     }
     m_SoundTriggers.push_back(std::move(trigger));
@@ -389,8 +388,8 @@ void CMapTileProp::AddSoundTrigger(std::unique_ptr<CSoundTrigger> trigger) {
 std::string CMapTileProp::GetSoundRegionName(float x, float z) const {
     const float cell = static_cast<float>(m_nCellSize);
     for (const auto& area : m_SoundTriggers) {
-        if (cell * area->m_nFirstCol <= x && x <= cell * area->m_nLastCol && -cell * area->m_nLastRow <= z &&
-            z <= -cell * area->m_nFirstRow)
+        if (cell * area->m_nMinCol <= x && x <= cell * area->m_nMaxCol && -cell * area->m_nMaxRow <= z &&
+            z <= -cell * area->m_nMinRow)
             return area->m_strSound;
     }
     return "NULL";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/engine/terrain.h"
+#include "client/world/entity_base.h"
 #include "client/world/map_services.h"
 
 namespace platform {
@@ -16,8 +17,8 @@ class BoundedReader;
 }
 
 /// A placed model of the map (entity kind 3).
-struct CObject {
-    int32_t m_nEntityKind = 3;
+struct CObject : public CEntityBase {
+    CObject() : CEntityBase(ENTITY_KIND_OBJECT) {}
     float m_fAlpha = 1.0f;
     int32_t m_nKind = 0;  // 6 = an NPC placement
     bool m_bMorph = false;

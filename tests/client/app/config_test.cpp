@@ -74,6 +74,10 @@ class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override { unsetenv("ORVIK_UPDATE_URL"); }
     clienttest::ClientFolders m_folders;
+    // Reading the settings hands the volumes to the game data's sound manager.
+    CAppSoundHost m_soundHost;
+    CGameData m_gameData{m_soundHost};
+    CScopedInstall<CGameData> m_installGameData{m_gameData};
 };
 
 TEST_F(ConfigTest, FirstRunCreatesTheFoldersAndWritesTheInMemoryDefaults) {
@@ -149,7 +153,7 @@ TEST_F(ConfigTest, WritingKeepsTheLauncherKeysAndTruncatesTheCamera) {
 TEST_F(ConfigTest, SoundSettingsGoToTheSoundManager) {
     CClientGlobals globals;
     WriteFile(m_folders.ConfigFile(), "[SCENE]\nversion=40519\nEffectSound=30\nBgmSound=70\n");
-    CSoundAdmin* sound = globals.m_GameData.GetSoundAdmin();
+    CSoundAdmin* sound = &globals.m_GameData.GetSoundAdmin();
     sound->SetBgmFlag(false);
     CGLBase base;
     base.ReadConfig();

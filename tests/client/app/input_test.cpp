@@ -120,7 +120,10 @@ TEST_F(AppTest, TheWheelMovesTheCameraOneStepWithinItsRange) {
     Pump();
     EXPECT_EQ(engine.m_fCamDistance, 960.0f) << "no map: the wheel does nothing";
 
-    GetGameData()->LoadMap(1);
+    auto world = std::make_unique<CWorldData>();
+    world->m_nWorldID = 1;
+    GetGameData().m_WorldLists.AddWorldData(std::move(world));
+    GetGameData().LoadMap(1);
     for (const Case& c : cases) {
         engine.m_fCamDistance = c.start;
         const int stepsBefore = engine.GetDrawTool().GetZoomStep();
@@ -132,7 +135,7 @@ TEST_F(AppTest, TheWheelMovesTheCameraOneStepWithinItsRange) {
         const float h = std::pow(d - 500.0f, 1.15f);
         EXPECT_EQ(engine.m_fCamHeight, h);
         EXPECT_EQ(engine.m_fCamRange, std::sqrt(h * h + d * d));
-        const CMapTileProp* map = GetGameData()->GetMapTileProp();
+        const CMapTileProp* map = GetGameData().GetMapTileProp();
         EXPECT_EQ(map->m_fViewOffsetX, 500.0f + (960.0f - d) * 0.8f);
         EXPECT_EQ(map->m_fViewOffsetZ, -500.0f - (960.0f - d) * 0.8f);
     }

@@ -57,9 +57,15 @@ protected:
 
     /// The playing state on world 1 with a session, the own avatar at (x, z) and level.
     void EnterPlay(float x, float z, int16_t level) {
+        // Worlds 1 to 3 exist; a world a test gave a record of its own keeps it.
+        for (int id = 1; id <= 3; ++id) {
+            auto world = std::make_unique<CWorldData>();
+            world->m_nWorldID = id;
+            GetGameData().m_WorldLists.AddWorldData(std::move(world));
+        }
         // The session comes first: the map places its NPCs through it.
         GetGameClient()->CreateClientSession(1);
-        GetGameData()->LoadMap(1);
+        GetGameData().LoadMap(1);
         CAvatarEntity* me = GetGameClient()->GetMyAvatarEntity();
         me->SetAvtPos(x, 0.0f, z);
         me->GetTPrivData().SetLevel(level);
@@ -69,17 +75,18 @@ protected:
 
     /// An in-portal over tiles 0..2 x 0..2 of 100 units to world 2, minimum level minLevel.
     CTrigger& AddPortal(int id, int minLevel, int firstCol = 0) {
-        CMapTileProp* map = GetGameData()->GetMapTileProp();
+        CMapTileProp* map = GetGameData().GetMapTileProp();
+        // The map of a world without files has no cells; the portal's tiles are 100 units wide.
+        if (map->m_nCellSize == 0) map->m_nCellSize = 100;
         auto portal = std::make_unique<CTrigger>();
-        portal->m_nFirstCol = firstCol;
-        portal->m_nLastCol = firstCol + 2;
-        portal->m_nLastRow = 2;
-        portal->m_nCellSize = 100;
-        portal->m_nKind = 3;
-        portal->m_nArgs[0] = 5;
-        portal->m_nArgs[1] = 2;
-        portal->m_nArgs[2] = 7;
-        portal->m_nArgs[3] = minLevel;
+        portal->m_nMinCol = firstCol;
+        portal->m_nMaxCol = firstCol + 2;
+        portal->m_nMaxRow = 2;
+        portal->m_nKind = CTrigger::KIND_INPORTAL;
+        portal->m_nParam[0] = 5;
+        portal->m_nParam[1] = 2;
+        portal->m_nParam[2] = 7;
+        portal->m_nParam[3] = minLevel;
         CTrigger& ref = *portal;
         map->m_InPortals[id] = std::move(portal);
         map->m_nTriggerCount = std::max(map->m_nTriggerCount, id);
@@ -198,7 +205,7 @@ TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
     EXPECT_EQ(m_app->m_nAppState, GAME_PLAY_STATE);
 
     // Out and back in: reported again, with the level text once the level table knows the level.
-    GetGameData()->GetAvatarResource().AddLevel(10, 1000, 2000);
+    GetGameData().GetAvatarResource().AddLevel(10, 1000, 2000);
     GetGameClient()->GetMyAvatarEntity()->SetAvtPos(1000.0f, 0.0f, -1000.0f);
     Run(4, 0.25);
     GetGameClient()->GetMyAvatarEntity()->SetAvtPos(50.0f, 0.0f, -50.0f);
@@ -214,7 +221,7 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     s.cell = 100;
     s.heightScale = 2.0f;
     s.heights.assign(25, 138);  // ten steps up: y = 20
-    s.triggers = {{"gate", 0, 0, 2, 2, "3 1 5 2 7 10"}};
+    s.triggers = {{"gate", 0, 0, 2, 2, "INPORTAL 1, 2, 7, 10"}};
     const std::filesystem::path work = m_folders->WorkDir();
     std::filesystem::create_directories(work / "World" / "Tex");
     fixtures::WriteMap(s).WriteToFile(work / "World" / "first.map");
@@ -225,11 +232,14 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     shd.Bytes(fixtures::WriteShd("SHD01", {frame}));
     shd.WriteToFile(work / "World" / "Tex" / "ground.shd");
     platform::paths::InvalidateListings();  // the game folder changed under the running client
-    GetGameData()->m_WorldList[1] =
-        CWorldData{1, {"", "WORLD\\TEX\\", "WORLD\\FIRST.MAP", "", "", "rain.shd"}};
+    auto first = std::make_unique<CWorldData>();
+    first->m_nWorldID = 1;
+    first->m_strTerrainTexPath = "WORLD\\TEX\\";
+    first->m_strMapFile = "WORLD\\FIRST.MAP";
+    GetGameData().m_WorldLists.AddWorldData(std::move(first));
 
     EnterPlay(150.0f, -150.0f, 5);
-    CMapTileProp* map = GetGameData()->GetMapTileProp();
+    CMapTileProp* map = GetGameData().GetMapTileProp();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(GetCurrentMap(), map);
     EXPECT_EQ(map->GetTilesPerRow(), 4);
@@ -242,20 +252,20 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     EXPECT_EQ(GetErrorMsgWnd().m_Shown.size(), 1u);
     EXPECT_EQ(m_app->m_nAppState, GAME_PLAY_STATE);
 
-    // At its level the gate's own numbers drive the warp: target world 2 with its first and third values.
+    // At its level the gate's own numbers drive the warp: target world 2 with its portal id and third value.
     GetGameClient()->GetMyAvatarEntity()->GetTPrivData().SetLevel(10);
     ScriptWarpIn(0);
     const std::vector<int> seen = Run(12, 0.25);
     EXPECT_EQ(seen, (std::vector<int>{6, 7, 8, 12, 6}));
     EXPECT_EQ(m_app->m_nTargetWorldID, 2);
-    EXPECT_EQ(m_app->m_nPortalArg1, 5);
+    EXPECT_EQ(m_app->m_nPortalArg1, 1);
     EXPECT_EQ(m_app->m_nPortalArg3, 7);
-    // World 2 has no record: an empty map stands in for it, and nothing crashes on it. The old map is gone
-    // and the new one may sit at its address, so what tells them apart is their content.
-    const CMapTileProp* next = GetGameData()->GetMapTileProp();
+    // World 2's record names no files: an empty map stands in for it, and nothing crashes on it. The old map
+    // is gone and the new one may sit at its address, so what tells them apart is their content.
+    const CMapTileProp* next = GetGameData().GetMapTileProp();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(GetCurrentMap(), next);
-    EXPECT_EQ(GetGameData()->GetWorldID(), 2);
+    EXPECT_EQ(GetGameData().GetWorldID(), 2);
     EXPECT_EQ(next->GetTilesPerRow(), 0);
     EXPECT_TRUE(next->m_Vertices.empty());
     EXPECT_EQ(next->GetInPortal(1), nullptr);
@@ -272,7 +282,7 @@ TEST_F(StateTest, AnArmedWarpRunsThroughItsOwnStates) {
     EXPECT_EQ(pos.z, -20.0f);
     EXPECT_EQ(m_app->m_bWarpFlag, 0);
     EXPECT_EQ(m_services.engine->inventoryRefreshes, 1);
-    EXPECT_EQ(GetGameData()->GetWorldID(), 3);
+    EXPECT_EQ(GetGameData().GetWorldID(), 3);
     EXPECT_TRUE(m_server->WaitForReceived(kWarpSessionInReady, 1, 5s));
     ASSERT_EQ(m_server->CountReceived(kWarpSessionOut), 1u);
     EXPECT_EQ(m_server->CountReceived(kWarpSessionInReady), 1u);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "client/base/single_object.h"
 #include "client/engine/fix_obj.h"
 #include "client/engine/morph_obj.h"
 #include "client/engine/texture.h"
@@ -24,12 +25,10 @@ public:
 
 class MapTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetMapServices(&services); }
-    void TearDown() override { SetMapServices(nullptr); }
-
     bool Load(const MapSpec& spec) { return map.LoadMapBytes(fixtures::WriteMap(spec).Data()); }
 
     RecordingServices services;
+    CScopedInstall<CMapServices> m_Install{services};
     CMapTileProp map;
 };
 
@@ -44,10 +43,10 @@ MapSpec FullSpec() {
         {.kind = 1, .x = 50, .z = -50, .swayAmplitude = 0.5f, .name = "grass.fix"},
     };
     s.triggers = {
-        {"in", 1, 2, 1, 2, "3 7 1 25 0 10"},
-        {"out", 3, 0, 3, 1, "4 2 0 0 0 0"},
-        {"in-dup", 0, 0, 0, 0, "3 7 9 9 9 9"},
-        {"other", 0, 0, 0, 0, "5 1"},
+        {"in", 1, 2, 1, 2, "INPORTAL 7, 25, 0, 10"},
+        {"out", 3, 0, 3, 1, "OUTPORTAL 2"},
+        {"in-dup", 0, 0, 0, 0, "INPORTAL 7 9 9 9"},
+        {"other", 0, 0, 0, 0, "WATER 1"},
     };
     s.startPoints = {{10, -10}, {120, -330}};
     s.music = "town.ogg";
@@ -90,9 +89,9 @@ TEST_F(MapTest, LoadsEveryPartOfAFullMap) {
     // Portals by kind; a second in-portal with a known id is dropped.
     EXPECT_EQ(map.m_nTriggerCount, 4);
     ASSERT_NE(map.GetInPortal(7), nullptr);
-    EXPECT_EQ(map.GetInPortal(7)->m_strFirst, "in");
-    EXPECT_EQ(map.GetInPortal(7)->m_nTileIndex, 2 * 4 + 1);
-    EXPECT_EQ(map.GetInPortal(7)->m_nArgs[1], 25);
+    EXPECT_EQ(map.GetInPortal(7)->m_strName, "INPORTAL");
+    EXPECT_EQ(map.GetInPortal(7)->m_nFirstTile, 2 * 4 + 1);
+    EXPECT_EQ(map.GetInPortal(7)->GetTargetWorld(), 25);
     ASSERT_NE(map.GetOutPortal(2), nullptr);
     EXPECT_EQ(map.m_InPortals.size(), 1u);
     EXPECT_EQ(map.m_OutPortals.size(), 1u);
@@ -136,8 +135,8 @@ TEST_F(MapTest, ModelsComeFromTheStoreByName) {
     map.m_ObjectProp.AddFixObj("tree.fix", std::make_unique<engine::CFixObj>());
     map.m_ObjectProp.AddMorphObj("mill.mor", std::make_unique<engine::CMorphObj>());
     ASSERT_TRUE(Load(FullSpec()));
-    EXPECT_EQ(map.m_Objects[0]->GetFixObj(), map.m_ObjectProp.GetFixObj("tree.fix"));
-    EXPECT_EQ(map.m_Objects[1]->GetMorphObj(), map.m_ObjectProp.GetMorphObj("mill.mor"));
+    EXPECT_EQ(map.m_Objects[0]->GetFixObj(), map.m_ObjectProp.FindFixObj("tree.fix"));
+    EXPECT_EQ(map.m_Objects[1]->GetMorphObj(), map.m_ObjectProp.FindMorphObj("mill.mor"));
     EXPECT_EQ(map.m_Objects[2]->m_pModel, nullptr);
 }
 
@@ -246,15 +245,6 @@ TEST_F(MapTest, MapTexturesAreSharedByName) {
     EXPECT_TRUE(map.HasMapTexture("a.shd"));
     EXPECT_EQ(map.GetTextureById(1), map.GetTextureById(2));
     EXPECT_EQ(map.GetTextureById(3), nullptr);
-}
-
-TEST(TileTemplateChoice, ByWorld) {
-    using V = std::vector<std::string>;
-    EXPECT_EQ(TileTemplateFilesForWorld(400), V{"MapTileTemplate2.MTL"});
-    EXPECT_EQ(TileTemplateFilesForWorld(29), V{"MapTileTemplate.MTL"});
-    EXPECT_EQ(TileTemplateFilesForWorld(200), V{"MapTileTemplate.MTL"});
-    EXPECT_EQ(TileTemplateFilesForWorld(15), (V{"MapTileTemplate2.MTL", ".\\WORLD\\MAPTILE\\Vuvavido.MTL"}));
-    EXPECT_EQ(TileTemplateFilesForWorld(24), V{".\\WORLD\\MAPTILE\\Rerivuvu.MTL"});
 }
 
 TEST_F(MapTest, TileIndexLookups) {

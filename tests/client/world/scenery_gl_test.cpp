@@ -80,6 +80,7 @@ protected:
         m_oldRoot = platform::paths::DataRoot();
         platform::paths::SetDataRoot(m_dir.path());
         SetTextureCompression(TextureCompression::Off);
+        m_previousServices = &GetMapServices();
         SetMapServices(&m_services);
         m_dir.Write("MapTile/grass.shd", SolidShd(kGrass));
         m_dir.Write("MapTile/sand.shd", SolidShd(kSand));
@@ -98,7 +99,7 @@ protected:
     void TearDown() override {
         if (!m_window) return;
         SetCurrentMap(nullptr);
-        SetMapServices(nullptr);
+        SetMapServices(m_previousServices);
         SetTextureCompression(TextureCompression::FromDriver);
         platform::paths::SetDataRoot(m_oldRoot);
     }
@@ -185,6 +186,7 @@ protected:
 
     testsupport::TempDir m_dir;
     SceneServices m_services;
+    CMapServices* m_previousServices = nullptr;
     std::unique_ptr<platform::GameWindow> m_window;
     std::filesystem::path m_oldRoot;
 };

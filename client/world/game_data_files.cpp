@@ -1,0 +1,193 @@
+#include "client/world/game_data_files.h"
+
+#include <string>
+
+#include "client/base/client_log.h"
+#include "client/engine/texture_bank.h"
+#include "client/fx/particle_ai.h"
+#include "client/fx/sound_admin.h"
+#include "client/world/game_data.h"
+#include "client/world/load_progress.h"
+#include "client/world/script_prop.h"
+#include "client/world/template_reader.h"
+
+namespace {
+
+/// Emitters of nobody: the 3D effect templates are kept, the particle manager configures its emitters
+/// from them when it exists.
+class CNoEmitters : public CParticleEmitters {
+public:
+    void CreateEmitters(size_t) override {}
+    CParticleAI* GetEmitter(size_t) override { return nullptr; }
+};
+
+struct FileLoader {
+    std::string_view m_Name;
+    void (*m_Load)(CGameData& d, CScriptProp& s, bool checked);
+};
+
+const FileLoader kFileLoaders[] = {
+    {"AvatarTemplateClient.ATF",
+     [](CGameData& d, CScriptProp& s, bool) {
+         s.LoadAvatarTemplateClient("AvatarTemplateClient.ATF", d.m_AvatarTemplates);
+     }},
+    {"AvatarTemplateDB.TCT", [](CGameData& d, CScriptProp& s,
+                                bool) { s.LoadAvatarTemplate("AvatarTemplateDB.TCT", d.m_AvatarTemplates); }},
+    {"CharAniTemplate.CAT",
+     [](CGameData& d, CScriptProp& s, bool) {
+         s.LoadCharAniTemplate("CharAniTemplate.CAT", d.m_AniTemplates, &d.m_AvatarResource);
+     }},
+    {"ItemTemplateDB.ITT",
+     [](CGameData& d, CScriptProp& s, bool) { s.LoadItemTemplate("ItemTemplateDB.ITT", d.m_ItemProp); }},
+    {"ItemOptionTemplateDB.IOT",
+     [](CGameData& d, CScriptProp& s, bool) {
+         s.LoadItemOptionTemplate("ItemOptionTemplateDB.IOT", d.m_ItemProp);
+     }},
+    {"SkillTemplateDB.STT",
+     [](CGameData& d, CScriptProp& s, bool) { s.LoadSkillTemplate("SkillTemplateDB.STT", d.m_SkillProp); }},
+    {"CT.CTF", [](CGameData& d, CScriptProp& s, bool) { s.LoadCostumeTemplate("CT.CTF", d.m_ItemProp); }},
+    {"Effect3DScript.ESF", [](CGameData& d, CScriptProp& s,
+                              bool) { s.LoadEff3DScript("Effect3DScript.ESF", d.m_Eff3DScriptProp); }},
+    {"RestatusTemplate.RST", [](CGameData& d, CScriptProp& s,
+                                bool) { s.LoadRestatusTemplate("RestatusTemplate.RST", d.m_Restatus); }},
+    {"PKResetTemplate.PRT",
+     [](CGameData& d, CScriptProp& s, bool) { s.LoadPKResetTemplate("PKResetTemplate.PRT", d.m_PKResets); }},
+    {"PKTemplateDB.PKT",
+     [](CGameData& d, CScriptProp& s, bool) { s.LoadPKTemplate("PKTemplateDB.PKT", d.m_PKTemplates); }},
+    {"LevelTemplate.NTF", [](CGameData& d, CScriptProp& s,
+                             bool) { s.LoadLevelTemplate("LevelTemplate.NTF", d.m_AvatarResource); }},
+    {"NpcAniTemplate.CAT",
+     [](CGameData&, CScriptProp& s, bool) { s.LoadNpcAniTemplate("NpcAniTemplate.CAT"); }},
+    {"MonsterTemplateDB.MTT",
+     [](CGameData& d, CScriptProp& s, bool) {
+         s.LoadMonsterTemplate("MonsterTemplateDB.MTT", d.m_MonsterTemplates);
+     }},
+    {"EffectTemplate.ETF",
+     [](CGameData& d, CScriptProp& s, bool) { s.LoadEffectTemplate("EffectTemplate.ETF", d.m_EffectProp); }},
+    {"Effect3DTemplate.ETF",
+     [](CGameData& d, CScriptProp& s, bool) {
+         CNoEmitters emitters;
+         s.LoadEffect3DTemplate("Effect3DTemplate.ETF", d.m_Effect3DProp, emitters);
+     }},
+    {"NpcItemData.NIF",
+     [](CGameData& d, CScriptProp& s, bool) {
+         CTemplateReader reader(CScriptProp::kNpcItemDataNif);
+         s.LoadNpcItemData(reader, d.m_NPCProp);
+     }},
+    {"NpcItemData.NNF",
+     [](CGameData& d, CScriptProp& s, bool) {
+         CTemplateReader reader(CScriptProp::kNpcItemDataNnf);
+         s.LoadNpcItemData(reader, d.m_NPCProp);
+     }},
+    {"NpcItemTemplate.NIT",
+     [](CGameData& d, CScriptProp& s, bool checked) {
+         if (!checked) return;
+         CTemplateReader reader(CScriptProp::kNpcItemTemplate);
+         s.LoadNpcItemTemplate(reader, d.m_NPCProp);
+     }},
+    {"NoticeClientData.NOT",
+     [](CGameData& d, CScriptProp& s, bool) { s.LoadNoticeClient("NoticeClientData.NOT", d.m_Notices); }},
+    {"JewelMixtureTemplate.JMT",
+     [](CGameData& d, CScriptProp& s, bool) {
+         s.LoadJewelTemplate("JewelMixtureTemplate.JMT", d.m_JewelMixtures);
+     }},
+    {"ItemUpgradeTemplate.IUT",
+     [](CGameData& d, CScriptProp& s, bool) {
+         s.LoadItemUpgradeTemplate("ItemUpgradeTemplate.IUT", d.m_ItemUpgrades);
+     }},
+    {"ScrollItemTemplate.SIT",
+     [](CGameData& d, CScriptProp& s, bool) {
+         s.LoadScrollItemTemplate("ScrollItemTemplate.SIT", d.m_ItemProp);
+     }},
+    {"TreasureTemplate.TTT", [](CGameData& d, CScriptProp& s,
+                                bool) { s.LoadTreasureTemplate("TreasureTemplate.TTT", d.m_Treasures); }},
+    {"QueryData.QDF",
+     [](CGameData& d, CScriptProp& s, bool) { s.LoadQueryData("QueryData.QDF", d.m_QuestQuiz); }},
+    {"EventDataTemplate.EDT",
+     [](CGameData& d, CScriptProp& s, bool) {
+         s.LoadEventDataTemplate("EventDataTemplate.EDT", d.m_EventNotices);
+     }},
+    {"GambleTemplate.GTT",
+     [](CGameData& d, CScriptProp& s, bool) { s.LoadGambleTemplate("GambleTemplate.GTT", d.m_Gambles); }},
+    {"SkillUpgradeTemplate.SUT",
+     [](CGameData& d, CScriptProp& s, bool) {
+         s.LoadSkillUpgradeTemplate("SkillUpgradeTemplate.SUT", d.m_SkillUpgrades);
+     }},
+    {"ClientMapList.mmn",
+     [](CGameData& d, CScriptProp& s, bool) { s.LoadMapListMmn("ClientMapList.mmn", d.m_WorldLists); }},
+    {"ClientMapList.mif",
+     [](CGameData& d, CScriptProp& s, bool) { s.LoadMapListMif("ClientMapList.mif", d.m_WorldLists); }},
+    {"WorldDataPath.WPF",
+     [](CGameData& d, CScriptProp& s, bool) { s.LoadWorldDataPath("WorldDataPath.WPF", d.m_WorldLists); }},
+    {"MonStateTemplate.MTF",
+     [](CGameData& d, CScriptProp& s, bool) {
+         s.LoadMonStateTemplate("MonStateTemplate.MTF", d.m_MonsterTemplates);
+     }},
+};
+
+const FileLoader* FindLoader(std::string_view file) {
+    for (const FileLoader& l : kFileLoaders)
+        if (l.m_Name == file) return &l;
+    return nullptr;
+}
+
+}  // namespace
+
+bool CGameDataFiles::HasFileLoader(std::string_view file) {
+    return FindLoader(file) != nullptr;
+}
+
+void CGameDataFiles::LoadFile(std::string_view file) {
+    const FileLoader* loader = FindLoader(file);
+    if (!loader) {
+        GetLoadProgress().Log("no reader for the data file " + std::string(file));
+        return;
+    }
+    CScriptProp script(m_Data.m_Links);
+    loader->m_Load(m_Data, script, m_bLastCheck);
+}
+
+void CGameDataFiles::Run(const CLoadStep& step) {
+    const std::string name(step.m_Name);
+    switch (step.m_eOp) {
+        case LoadOp::kFile:
+            LoadFile(step.m_Name);
+            break;
+        case LoadOp::kTrace:
+            WriteTraceLine(name.c_str());
+            break;
+        case LoadOp::kCheck:
+            m_bLastCheck = CheckDataFile(step.m_Name);
+            break;
+        case LoadOp::kSound:
+            m_Data.GetSoundAdmin().LoadSound();
+            break;
+        case LoadOp::kTextureFolder: {
+            CTextureBank& bank = m_Data.GetTextureBank();
+            bank.QueueFolder(name);
+            while (bank.LoadNextFile() < 100) {
+            }
+            break;
+        }
+        case LoadOp::kAvatarFolder:
+            m_Data.m_AvatarResource.LoadFolder(name);
+            break;
+        case LoadOp::kEffectSystem:
+            ClearEffectSystem();
+            break;
+        case LoadOp::kEffectFile:
+            LoadEffectFile(step.m_Name);
+            break;
+        case LoadOp::kEventFile:
+            LoadEventFile(step.m_Name);
+            break;
+        case LoadOp::kNpcModels:
+            LoadNpcModels(step.m_Name);
+            break;
+        case LoadOp::kWorldLists: {
+            CScriptProp script(m_Data.m_Links);
+            script.LoadWorldList(m_Data.m_WorldLists);
+            break;
+        }
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+
+#include "client/world/game_data_loader.h"
+
+class CGameData;
+
+/// The loader of the game data's own files: each template file into its store through the template
+/// loaders, the sound manager, the texture bank's folders, the avatar model folders and the world lists.
+/// What lies above the world layer (effects, events, the data-file checker, NPC and monster models, the
+/// network heartbeat, the map window, the camera) does nothing here; the application derives from this to
+/// add it. A data-file check answers yes unless overridden.
+class CGameDataFiles : public CGameDataLoader {
+public:
+    explicit CGameDataFiles(CGameData& data) : m_Data(data) {}
+
+    void Run(const CLoadStep& step) override;
+    void LoadMonsterModels(int /*worldID*/) override {}
+    void KeepAlive() override {}
+    void SetMapInfo(int /*worldID*/) override {}
+    int GetEnterWorldID() override { return 0; }
+    void OnWorldLoaded() override {}
+    float GetCameraDistance() override { return 960.0f; }
+
+    /// A template file of the load orders has a reader here.
+    static bool HasFileLoader(std::string_view file);
+
+protected:
+    virtual bool CheckDataFile(std::string_view /*file*/) { return true; }
+    virtual void ClearEffectSystem() {}
+    virtual void LoadEffectFile(std::string_view /*file*/) {}
+    virtual void LoadEventFile(std::string_view /*file*/) {}
+    virtual void LoadNpcModels(std::string_view /*folder*/) {}
+    virtual void LoadFile(std::string_view file);
+
+    CGameData& m_Data;
+    /// The result of the last data-file check; the NPC item templates are read only after a yes.
+    bool m_bLastCheck = true;
+};
