@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "client/base/single_object.h"
+#include "client/engine/collision.h"
+#include "client/engine/texture_bank.h"
+#include "client/engine/texture_host.h"
+#include "client/fx/sound_host.h"
+#include "client/world/game_data.h"
+#include "client/world/game_data_files.h"
+#include "client/world/map_tile_prop.h"
+#include "client/world/world_math.h"
+#include "netlib/nt_vector.h"
+#include "tests/client/world/world_test_support.h"
+#include "tools/fixtures/fix_writer.h"
+#include "tools/fixtures/map_writer.h"
+#include "tools/fixtures/shd_writer.h"
+#include "tools/fixtures/world_template_writer.h"
+
+namespace {
+
+std::string Describe(const CLoadStep& step) {
+    static const char* const kOps[] = {"file",    "trace",  "check", "sound",      "textures",   "avatar",
+                                       "effects", "effect", "event", "npc models", "world lists"};
+    return std::string(kOps[static_cast<int>(step.m_eOp)]) + " " + std::string(step.m_Name);
+}
+
+/// Records every step it is handed; with `real` it also carries them out.
+class RecordingLoader : public CGameDataFiles {
+public:
+    using CGameDataFiles::CGameDataFiles;
+    void Run(const CLoadStep& step) override {
+        steps.push_back(Describe(step));
+        if (real) CGameDataFiles::Run(step);
+    }
+    void LoadMonsterModels(int worldID) override {
+        steps.push_back("monster models " + std::to_string(worldID));
+    }
+    void KeepAlive() override { steps.push_back("keep-alive"); }
+    void SetMapInfo(int worldID) override { steps.push_back("map info " + std::to_string(worldID)); }
+    int GetEnterWorldID() override { return enterWorld; }
+    void OnWorldLoaded() override { steps.push_back("world loaded"); }
+
+    bool real = false;
+    int enterWorld = 7;
+    std::vector<std::string> steps;
+};
+
+class GameDataTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_data.SetLoader(&m_loader); }
+
+    worldtest::RecordingProgress m_progress;
+    fx::CSoundHost m_soundHost;
+    CGameData m_data{m_soundHost};
+    RecordingLoader m_loader{m_data};
+};
+
+TEST_F(GameDataTest, BuildingReadsNothingAndTheStartUpLoadKeepsItsOrder) {
+    EXPECT_EQ(m_data.GetMapTileProp(), nullptr);
+    EXPECT_EQ(m_data.GetWorldID(), 0);
+    EXPECT_TRUE(m_loader.steps.empty());
+    EXPECT_TRUE(m_progress.logs.empty());
+    EXPECT_EQ(m_progress.reports, 0);
+
+    m_data.RunStartupLoad();
+    const std::vector<std::string> expected = {
+        "sound sound",
+        "textures Interface/",
+        "file AvatarTemplateClient.ATF",
+        "file AvatarTemplateDB.TCT",
+        "file CharAniTemplate.CAT",
+        "avatar AVATAR/XENA/",
+        "avatar AVATAR/AERICAN/",
+        "avatar AVATAR/RIRISHA/",
+        "check ItemTemplateDB.ITT",
+        "file ItemTemplateDB.ITT",
+        "file ItemOptionTemplateDB.IOT",
+        "check SkillTemplateDB.STT",
+        "file SkillTemplateDB.STT",
+        "check CT.CTF",
+        "file CT.CTF",
+        "file Effect3DScript.ESF",
+        "file RestatusTemplate.RST",
+        "file PKResetTemplate.PRT",
+        "file PKTemplateDB.PKT",
+    };
+    EXPECT_EQ(m_loader.steps, expected);
+}
+
+TEST_F(GameDataTest, TheWorldEntryLoadKeepsItsOrderAndAWorldOutsideTheListIsRefused) {
+    m_data.RunWorldEntryLoad();
+    const std::vector<std::string> expected = {
+        "textures Texture/",
+        "file LevelTemplate.NTF",
+        "trace LoadNpcAniTemplate",
+        "file NpcAniTemplate.CAT",
+        "trace MonsterTemplateDB",
+        "check MonsterTemplateDB.MTT",
+        "file MonsterTemplateDB.MTT",
+        "trace EffectTemplate",
+        "file EffectTemplate.ETF",
+        "trace LoadEffect3DTemplate",
+        "file Effect3DTemplate.ETF",
+        "trace LoadNpcTemplateClient",
+        "file NpcItemData.NIF",
+        "file NpcItemData.NNF",
+        "check NpcItemTemplate.NIT",
+        "file NpcItemTemplate.NIT",
+        "trace LoadNoticeClient",
+        "file NoticeClientData.NOT",
+        "trace LoadJewelTemplate",
+        "file JewelMixtureTemplate.JMT",
+        "trace LoadItemUpgradeTemplate",
+        "file ItemUpgradeTemplate.IUT",
+        "trace LoadScrollItemTemplate",
+        "file ScrollItemTemplate.SIT",
+        "trace LoadTreasureTemplate",
+        "file TreasureTemplate.TTT",
+        "file QueryData.QDF",
+        "effects clear",
+        "effect ParticleEffector.3PE",
+        "effect ParticleEffector2.3PE",
+        "event StateEditor.SEF",
+        "file EventDataTemplate.EDT",
+        "file GambleTemplate.GTT",
+        "file SkillUpgradeTemplate.SUT",
+        "npc models NPC/",
+        "file ClientMapList.mmn",
+        "file ClientMapList.mif",
+        "file WorldDataPath.WPF",
+        "world lists preload lists",
+        "file MonStateTemplate.MTF",
+    };
+    // Nothing was loaded, so world 7 is missing: the map load refuses it with one line and builds nothing.
+    EXPECT_EQ(m_loader.steps, expected);
+    EXPECT_EQ(m_data.GetMapTileProp(), nullptr);
+    EXPECT_EQ(m_data.GetWorldID(), 0);
+    ASSERT_EQ(m_progress.logs.size(), 1u);
+    EXPECT_NE(m_progress.logs[0].find("world 7"), std::string::npos);
+
+    // Every template file of both orders has its reader in the file loader.
+    for (auto steps : {CGameData::AvatarDataSteps(), CGameData::ItemSkillDataSteps(),
+                       CGameData::EtcDataSteps(), CGameData::WorldDataSteps()})
+        for (const CLoadStep& step : steps)
+            if (step.m_eOp == LoadOp::kFile)
+                EXPECT_TRUE(CGameDataFiles::HasFileLoader(step.m_Name)) << step.m_Name;
+    EXPECT_FALSE(CGameDataFiles::HasFileLoader("Unknown.XYZ"));
+}
+
+TEST(GameDataTables, TileTemplatesByWorldAndPKLookUpsClamped) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(CGameData::TileTemplateFiles(14), V{"MapTileTemplate2.MTL"});
+    EXPECT_EQ(CGameData::TileTemplateFiles(400), V{"MapTileTemplate2.MTL"});
+    EXPECT_EQ(CGameData::TileTemplateFiles(29), V{"MapTileTemplate.MTL"});
+    EXPECT_EQ(CGameData::TileTemplateFiles(200), V{"MapTileTemplate.MTL"});
+    EXPECT_EQ(CGameData::TileTemplateFiles(15),
+              (V{"MapTileTemplate2.MTL", ".\\WORLD\\MAPTILE\\Vuvavido.MTL"}));
+    EXPECT_EQ(CGameData::TileTemplateFiles(24), V{".\\WORLD\\MAPTILE\\Rerivuvu.MTL"});
+
+    fx::CSoundHost host;
+    CGameData data(host);
+    for (int v : {-15, 0, 15}) {
+        CPKTemplate t;
+        t.m_nPKValue = v;
+        t.m_strName = "rank " + std::to_string(v);
+        data.m_PKTemplates.Add(t);
+    }
+    EXPECT_EQ(data.GetPKTemplate(40)->m_nPKValue, 15);
+    EXPECT_EQ(data.GetPKTemplate(-40)->m_nPKValue, -15);
+    EXPECT_EQ(data.GetPKTemplate(0)->m_nPKValue, 0);
+    EXPECT_EQ(data.GetPKTemplate(3), nullptr);
+    EXPECT_EQ(data.GetMapTitle(5), "");
+    EXPECT_EQ(data.GetWorldData(5), nullptr);
+}
+
+/// Hands out texture names and keeps no pixels: the world load runs without a GL context.
+class NameOnlyUploader : public CTextureUploader {
+public:
+    uint32_t GenTexture() override { return ++m_nNext; }
+    void BuildImage(uint32_t, int32_t, int32_t, int32_t, std::span<const uint8_t>) override {}
+    void DeleteTexture(uint32_t) override {}
+    void Bind(uint32_t) override {}
+
+private:
+    uint32_t m_nNext = 0;
+};
+
+/// World 7 of a small data set: a 4 x 4 map at height 20, a static and a morph object with their texture.
+class WorldLoadTest : public GameDataTest {
+protected:
+    void SetUp() override {
+        GameDataTest::SetUp();
+        SetTextureUploader(&m_uploader);
+        m_loader.real = true;
+        fixtures::MapSpec map;
+        map.heightScale = 2.0f;
+        map.heights.assign(25, 138);
+        map.objects = {{.kind = 1, .x = 150, .z = -250, .name = "tree.fix"},
+                       {.kind = 1, .x = 250, .z = -150, .name = "mill.mor"},
+                       {.kind = 1, .x = 50, .z = -50, .name = "unlisted.fix"}};
+        map.triggers = {{"gate", 0, 0, 1, 1, "INPORTAL 1, 8, 0, 5"}};
+        m_folder.Write("WORLD/Demo.map", fixtures::WriteMap(map));
+        m_folder.Write("MapTileTemplate.MTL", fixtures::WriteTileTemplates({{0, "Ground.bmp"}}));
+        m_folder.Write("WORLD/Tex/ground.shd", Shd());
+        m_folder.Write("WORLD/OBJ_TEX/bark.shd", Shd());
+        m_folder.Write("WORLD/FIX_OBJ/tree.fix", fixtures::WriteFix(fixtures::CubeFix(40, "bark")));
+        fixtures::MorSpec mor;
+        mor.frames = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}};
+        mor.uvs = {{0, 0}, {1, 0}, {1, 1}};
+        mor.faces = {{0, {0, 1, 2}, {0, 1, 2}, {0, 0, 1}}};
+        mor.materials = {{{1, 1, 1}, 0, "bark"}};
+        m_folder.Write("WORLD/MORPH_OBJ/mill.mor", fixtures::WriteMor(mor));
+        m_folder.Write("WORLD/Demo.lst",
+                       fixtures::WritePreloadList(
+                           {.fixNames = {"tree.fix"}, .textureNames = {"bark"}, .morNames = {"mill.mor"}}));
+        m_folder.Write(
+            "WorldDataPath.WPF",
+            fixtures::WriteWorldPaths({{7, "", "WORLD\\TEX\\", "WORLD\\DEMO.MAP", "", "WORLD\\DEMO.LST", ""},
+                                       {8, "", "WORLD\\TEX\\", "WORLD\\DEMO.MAP", "", "", ""}}));
+        m_folder.Write("ClientMapList.mmn", fixtures::WriteMapNames({{7, "Demo Vale"}}));
+    }
+    void TearDown() override {
+        m_data.DeleteMapTileProp();
+        SetTextureUploader(nullptr);
+    }
+    static fixtures::ByteWriter Shd() {
+        const uint8_t green[3] = {0, 255, 0};
+        fixtures::ByteWriter w;
+        w.Bytes(
+            fixtures::WriteShd("SHD01", {fixtures::EncodePng(fixtures::RawImage::Solid(4, 4, 3, green))}));
+        return w;
+    }
+    size_t Count(const std::string& step) const {
+        return std::count(m_loader.steps.begin(), m_loader.steps.end(), step);
+    }
+
+    NameOnlyUploader m_uploader;
+    worldtest::DataFolder m_folder;
+    engine::CCollision m_ground;
+    CScopedInstall<engine::CCollision> m_installGround{m_ground};
+};
+
+TEST_F(WorldLoadTest, TheWorldLoadPutsTheAvatarOnTheGroundAmongPlacedObjectsWithModels) {
+    m_data.LoadWorldData();
+    CMapTileProp* map = m_data.GetMapTileProp();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(GetCurrentMap(), map);
+    EXPECT_EQ(m_data.GetWorldID(), 7);
+    EXPECT_EQ(m_data.GetMapTitle(7), "Demo Vale");
+    EXPECT_EQ(map->GetTilesPerRow(), 4);
+    EXPECT_NE(map->GetTextureById(0), nullptr);
+    // The registry was filled from the preload list before the map file was read.
+    ASSERT_EQ(map->m_Objects.size(), 3u);
+    EXPECT_NE(map->m_Objects[0]->GetFixObj(), nullptr);
+    EXPECT_EQ(map->m_Objects[0]->GetFixObj(), map->m_ObjectProp.FindFixObj("tree.fix"));
+    EXPECT_GT(map->m_Objects[0]->GetFixObj()->m_nVertexCount, 0);
+    EXPECT_NE(map->m_Objects[1]->GetMorphObj(), nullptr);
+    EXPECT_EQ(map->m_Objects[2]->m_pModel, nullptr);
+    EXPECT_EQ(map->m_ObjectProp.FindFixObj("TREE.FIX"), nullptr);  // names are matched exactly
+    ASSERT_NE(map->m_ObjectProp.GetTextureBank(), nullptr);
+    EXPECT_NE(map->m_ObjectProp.GetTextureBank()->Find("bark.shd"), nullptr);
+    ASSERT_NE(map->GetInPortal(1), nullptr);
+    EXPECT_EQ(map->GetInPortal(1)->GetTargetWorld(), 8);
+    // The map load's own steps after reading: heartbeat, monster models, map window.
+    const std::vector<std::string> tail(m_loader.steps.end() - 3, m_loader.steps.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"keep-alive", "monster models 7", "map info 7"}));
+
+    // An avatar walking in from the gate stands on the terrain.
+    CMath math;
+    CDRVector avatar;
+    avatar.SetPos(CNTVector(50, 0, -50));
+    ASSERT_TRUE(math.StepToward(avatar, 250, -50, 100, 0.5f));
+    EXPECT_EQ(avatar.GetPos().x, 100.0f);
+    EXPECT_EQ(avatar.GetPos().y, 20.0f);
+    EXPECT_TRUE(map->GetInPortal(1)->IsInside(avatar.GetPos().x + 50, avatar.GetPos().z));
+}
+
+TEST_F(WorldLoadTest, AWarpReloadsTheMapAndItsMonsterModelsOnceAndAMissingWorldChangesNothing) {
+    m_data.LoadWorldData();
+    ASSERT_EQ(Count("monster models 7"), 1u);
+    m_loader.steps.clear();
+    ASSERT_TRUE(m_data.ReloadMap(8));
+    EXPECT_EQ(m_loader.steps, (std::vector<std::string>{"keep-alive", "monster models 8", "map info 8"}));
+    EXPECT_EQ(m_data.GetWorldID(), 8);
+    CMapTileProp* map = m_data.GetMapTileProp();
+    ASSERT_NE(map, nullptr);
+    // World 8 lists no objects: its map has none of world 7's models.
+    EXPECT_EQ(map->m_ObjectProp.FindFixObj("tree.fix"), nullptr);
+    EXPECT_EQ(map->m_Objects[0]->m_pModel, nullptr);
+
+    m_loader.steps.clear();
+    const size_t logs = m_progress.logs.size();
+    EXPECT_FALSE(m_data.ReloadMap(99));
+    EXPECT_FALSE(m_data.LoadMap(99));
+    EXPECT_EQ(m_data.GetMapTileProp(), map);
+    EXPECT_EQ(GetCurrentMap(), map);
+    EXPECT_EQ(m_data.GetWorldID(), 8);
+    EXPECT_TRUE(m_loader.steps.empty());
+    EXPECT_EQ(m_progress.logs.size(), logs + 2);
+
+    m_data.DeleteMapTileProp();
+    EXPECT_EQ(m_data.GetMapTileProp(), nullptr);
+    EXPECT_EQ(GetCurrentMap(), nullptr);
+}
+
+}  // namespace
