@@ -24,6 +24,10 @@ int CAppMapServices::FindEffectSound(const std::string& name) {
     return GetGameData().GetSoundAdmin().FindEffectSound(name);
 }
 
+CTextureBank* CAppMapServices::GetGameTextureBank() {
+    return &GetGameData().GetTextureBank();
+}
+
 void CAppGameDataLoader::KeepAlive() {
     if (CGameClient* client = GetGameClient()) client->UpdateFrame();
 }
@@ -38,6 +42,10 @@ float CAppGameDataLoader::GetCameraDistance() {
     const CCorvane* app = GetApp();
     return app && app->m_SimpleEngine ? app->m_SimpleEngine->m_fCamDistance
                                       : CGameDataFiles::GetCameraDistance();
+}
+
+CTextureBank* CAppModelHost::GetTextureBank() {
+    return &GetGameData().GetTextureBank();
 }
 
 void CAppModelHost::Trace(std::string_view line) {

@@ -14,6 +14,7 @@ public:
     float GetFrameStep() override;
     int GetLightSetting() override;
     int FindEffectSound(const std::string& name) override;
+    CTextureBank* GetGameTextureBank() override;
 };
 
 /// The game data's loader with what lies above the world: the network heartbeat during a map load, the
@@ -29,6 +30,7 @@ public:
 /// What the model loaders take from the application: their trace lines go to the client's trace log.
 class CAppModelHost : public CModelHost {
 public:
+    CTextureBank* GetTextureBank() override;
     void Trace(std::string_view line) override;
 };
 

@@ -4,13 +4,13 @@
 
 namespace {
 
-CPickVec Sub(const CPickVec& a, const CPickVec& b) {
+CPickVec PickSub(const CPickVec& a, const CPickVec& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
-CPickVec Cross(const CPickVec& a, const CPickVec& b) {
+CPickVec PickCross(const CPickVec& a, const CPickVec& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-float Dot(const CPickVec& a, const CPickVec& b) {
+float PickDot(const CPickVec& a, const CPickVec& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
@@ -19,22 +19,22 @@ constexpr float kDetEpsilon = 0.0001f;
 /// Two-sided ray/triangle test; writes the ray parameter of a hit.
 bool RayTriangle(const CPickVec& o, const CPickVec& d, const CPickVec& v0, const CPickVec& v1,
                  const CPickVec& v2, float& t) {
-    const CPickVec e1 = Sub(v1, v0);
-    const CPickVec e2 = Sub(v2, v0);
-    const CPickVec p = Cross(d, e2);
-    float det = Dot(e1, p);
-    CPickVec s = Sub(o, v0);
+    const CPickVec e1 = PickSub(v1, v0);
+    const CPickVec e2 = PickSub(v2, v0);
+    const CPickVec p = PickCross(d, e2);
+    float det = PickDot(e1, p);
+    CPickVec s = PickSub(o, v0);
     if (det < 0.0f) {
         det = -det;
         s = {-s.x, -s.y, -s.z};
     }
     if (det < kDetEpsilon) return false;
-    const float u = Dot(s, p);
+    const float u = PickDot(s, p);
     if (u < 0.0f || u > det) return false;
-    const CPickVec q = Cross(s, e1);
-    const float v = Dot(d, q);
+    const CPickVec q = PickCross(s, e1);
+    const float v = PickDot(d, q);
     if (v < 0.0f || u + v > det) return false;
-    t = Dot(e2, q) / det;
+    t = PickDot(e2, q) / det;
     return true;
 }
 
@@ -55,13 +55,13 @@ void CEntityBase::SetBoundingBox(float minX, float minY, float minZ, float maxX,
 bool CEntityBase::LineNearSphere(const CPickVec& origin, const CPickVec& dir, float length,
                                  const CPickVec& c) const {
     const CPickVec end{origin.x + length * dir.x, origin.y + length * dir.y, origin.z + length * dir.z};
-    const CPickVec d = Sub(end, origin);
-    const float dd = Dot(d, d);
+    const CPickVec d = PickSub(end, origin);
+    const float dd = PickDot(d, d);
     if (dd == 0.0f) return false;
-    const CPickVec e = Sub(c, origin);
-    const float t = Dot(d, e) / dd;
+    const CPickVec e = PickSub(c, origin);
+    const float t = PickDot(d, e) / dd;
     const CPickVec q{e.x - t * d.x, e.y - t * d.y, e.z - t * d.z};
-    const float dist = static_cast<float>(std::sqrt(static_cast<double>(Dot(q, q))));
+    const float dist = static_cast<float>(std::sqrt(static_cast<double>(PickDot(q, q))));
     return !(m_fRadius < dist);
 }
 

@@ -106,6 +106,7 @@ public:
     /// The PK value is clamped to -15..15 first.
     const CPKTemplate* GetPKTemplate(int pkValue) const;
     const CPKResetTemplate* GetPKResetTemplate(int key) const;
+    bool HasRestatusTemplate(int level) const { return m_Restatus.HasLevel(level); }
     const CRestatusTemplate* FindRestatusTemplate(int level, int avatarTemplateID) const;
     int FindMonsterByStateTemplate(int stateTemplateID) const;
 

@@ -10,18 +10,18 @@ namespace {
 
 constexpr const char* kSeparators = " ,=\n\r\t";
 
-int32_t ToInt(const std::string& token) {
+int32_t AtoiToken(const std::string& token) {
     return static_cast<int32_t>(std::strtol(token.c_str(), nullptr, 10));
 }
 
-std::string Lower(std::string s) {
+std::string LowerSoundName(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
 
 // A position past the int range counts as the x86 conversion's "integer indefinite", as the map does.
-int32_t TruncateToInt32(float v) {
+int32_t TruncatePosition(float v) {
     if (!(v > -2147483904.0f && v < 2147483648.0f)) return INT32_MIN;
     return static_cast<int32_t>(v);
 }
@@ -58,21 +58,21 @@ void CTrigger::Parse() {
             switch (m_nKind) {
                 case KIND_SOUND:
                     if (p == 0)
-                        m_nSoundIndex = GetMapServices().FindEffectSound(Lower(token));
+                        m_nSoundIndex = GetMapServices().FindEffectSound(LowerSoundName(token));
                     else if (p == 1)
-                        m_nSoundValue2 = ToInt(token);
+                        m_nSoundValue2 = AtoiToken(token);
                     else if (p == 2)
-                        m_nSoundValue1 = ToInt(token);
+                        m_nSoundValue1 = AtoiToken(token);
                     break;
                 case KIND_INPORTAL:
-                    if (p < 4) m_nParam[p] = ToInt(token);
+                    if (p < 4) m_nParam[p] = AtoiToken(token);
                     break;
                 case KIND_OUTPORTAL:
-                    if (p == 0) m_nParam[0] = ToInt(token);
+                    if (p == 0) m_nParam[0] = AtoiToken(token);
                     break;
                 case KIND_WATER:
                     if (p == 0)
-                        m_nWaterValue = ToInt(token);
+                        m_nWaterValue = AtoiToken(token);
                     else if (p == 1)
                         m_strWaterText = token;
                     break;
@@ -88,7 +88,7 @@ bool CTrigger::IsInside(float x, float z) const {
     if (!map || map->m_nCellSize <= 0) return false;
     const int64_t cell = map->m_nCellSize;
     // Truncation toward zero, as the integer conversion and division of the map's tile rule.
-    const int64_t col = static_cast<int64_t>(TruncateToInt32(x)) / cell;
-    const int64_t row = -(static_cast<int64_t>(TruncateToInt32(z)) / cell);
+    const int64_t col = static_cast<int64_t>(TruncatePosition(x)) / cell;
+    const int64_t row = -(static_cast<int64_t>(TruncatePosition(z)) / cell);
     return col >= m_nMinCol && col <= m_nMaxCol && row >= m_nMinRow && row <= m_nMaxRow;
 }
