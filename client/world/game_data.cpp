@@ -252,8 +252,7 @@ bool CGameData::LoadMap(int worldID) {
 }
 
 bool CGameData::ReloadMap(int worldID) {
-    if (!GetWorldData(worldID)) return LoadMap(worldID);
-    DeleteMapTileProp();
+    // The map load deletes the old map itself once it knows the new world, so a refused world keeps it.
     return LoadMap(worldID);
 }
 

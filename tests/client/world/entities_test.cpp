@@ -8,6 +8,7 @@
 #include "client/world/entity_prop.h"
 #include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
+#include "client/world/map_tile_prop.h"
 #include "client/world/skill_entity.h"
 #include "client/world/skill_prop.h"
 #include "client/world/world_item_entity.h"
@@ -53,8 +54,13 @@ TEST(EntityBounds, BoxGivesCentreAndHalfDiagonalAndAFreshEntityIsNeverHit) {
 }
 
 TEST(EntityPick, RaysAgainstTheBoxMovedToThePositionAndTurnedByTheHeading) {
-    TestEntity cube;
-    cube.SetBoundingBox(-10, 0, -10, 10, 40, 10);
+    // Every kind shares the test: a creature, a placed map object and an item on the ground.
+    TestEntity creature;
+    CObject object;
+    CItemProp items;
+    CSkillProp skills;
+    CWorldItemEntity item(items, skills);
+    CEntityBase* const kinds[] = {&creature, &object, &item};
     const CPickVec alongZ{0, 0, 1};
     const PickCase cases[] = {
         {"straight through, no position", {0, 20, -100}, alongZ, 1000, false, {}, 0, 1},
@@ -81,10 +87,15 @@ TEST(EntityPick, RaysAgainstTheBoxMovedToThePositionAndTurnedByTheHeading) {
         {"over the top of the box", {0, 45, -100}, alongZ, 1000, false, {}, 0, 0},
         {"straight down onto it", {5, 500, 5}, {0, -1, 0}, 1000, true, {0, 0, 0}, 0, 1},
     };
-    for (const PickCase& c : cases)
-        EXPECT_EQ(cube.PickTest(c.origin, c.dir, c.length, c.withPos ? &c.pos : nullptr, c.heading),
-                  c.expected)
-            << c.what;
+    for (CEntityBase* cube : kinds) {
+        cube->SetBoundingBox(-10, 0, -10, 10, 40, 10);
+        for (const PickCase& c : cases)
+            EXPECT_EQ(cube->PickTest(c.origin, c.dir, c.length, c.withPos ? &c.pos : nullptr, c.heading),
+                      c.expected)
+                << c.what << ", kind " << cube->GetEntityKind();
+    }
+    EXPECT_EQ(object.GetEntityKind(), ENTITY_KIND_OBJECT);
+    EXPECT_EQ(item.GetEntityKind(), ENTITY_KIND_WORLD_ITEM);
 
     // A long thin box along z: a heading of 90 lays it along x.
     TestEntity plank;
