@@ -7,8 +7,7 @@
 #include "client/engine/frame.h"
 
 bool CAppMapServices::HasClientSession() {
-    CGameClient* client = GetGameClient();
-    return client && client->GetClientSession();
+    return GetGameClient().GetClientSession() != nullptr;
 }
 
 float CAppMapServices::GetFrameStep() {

@@ -6,7 +6,8 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CFrame>::Install(&m_Frame);
     SetClientProfile(&m_ClientProfile);
     CSingleObject<CCollision>::Install(&m_Collision);
-    SetGameClient(&m_GameClient);
+    CSingleObject<CSessionHost>::Install(&m_SessionHost);
+    CSingleObject<CGameClient>::Install(&m_GameClient);
     SetGameData(&m_GameData);
     CSingleObject<gDrawText>::Install(&m_DrawText);
     SetMouseMessage(&m_Message);
@@ -17,6 +18,9 @@ CClientGlobals::CClientGlobals() {
 }
 
 CClientGlobals::~CClientGlobals() {
+    // The session and the avatars go back to the session host while it is still installed.
+    m_GameClient.DeleteClientSession();
+    m_GameClient.ClearAvatarList();
     CSingleObject<CGUIHost>::Install(nullptr);
     CSingleObject<CMathLib>::Install(nullptr);
     CSingleObject<CErrorMsgWnd>::Install(nullptr);
@@ -24,7 +28,8 @@ CClientGlobals::~CClientGlobals() {
     SetMouseMessage(nullptr);
     CSingleObject<gDrawText>::Install(nullptr);
     SetGameData(nullptr);
-    SetGameClient(nullptr);
+    CSingleObject<CGameClient>::Install(nullptr);
+    CSingleObject<CSessionHost>::Install(nullptr);
     CSingleObject<CCollision>::Install(nullptr);
     SetClientProfile(nullptr);
     CSingleObject<CFrame>::Install(nullptr);

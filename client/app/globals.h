@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/app/app_gui_host.h"
+#include "client/app/app_session_host.h"
 #include "client/app/gl_base.h"
 #include "client/app/services_engine.h"
 #include "client/app/services_fx.h"
@@ -36,6 +37,7 @@ public:
     CCollision m_Collision;
     CEffectSystem m_EffectSystem;
     CEventSystem m_EventSystem;
+    CAppSessionHost m_SessionHost;
     CGameClient m_GameClient;
     CGameData m_GameData;
     gDrawText m_DrawText;
