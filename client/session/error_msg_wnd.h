@@ -75,6 +75,8 @@ public:
     const std::string& GetLine(int32_t i) const { return m_strLine[static_cast<size_t>(i)]; }
     bool IsBanner() const { return m_bBanner; }
     bool IsKick() const { return m_bKick; }
+    /// The frame and its buttons.
+    CMsgBox& GetBody() { return m_Body; }
 
     // Layout, in screen pixels.
     int32_t m_nTextWidth = 0, m_nMinTextHeight = 0, m_nBaseHeight = 0, m_nTextX = 0, m_nTextY = 0;
