@@ -42,6 +42,6 @@ CConsoleInput* CAppGUIHost::GetConsoleInput() {
 }
 
 void CAppGUIHost::LeaveWorldAfterDisconnect() {
-    if (CGameClient* client = GetGameClient()) client->DeleteClientSession();
+    GetGameClient().DeleteClientSession();
     g_nWorldSwitch = 1;
 }

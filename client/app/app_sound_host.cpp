@@ -28,8 +28,7 @@ bool CAppSoundHost::GetMapBgmName(std::string& name) const {
 }
 
 bool CAppSoundHost::GetMyAvatarPos(float& x, float& z) const {
-    CGameClient* client = GetGameClient();
-    CAvatarEntity* me = client ? client->GetMyAvatarEntity() : nullptr;
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     if (!me || !me->GetTAvatar()) return false;
     const CNTVector pos = me->GetAvtPos();
     x = pos.x;
@@ -38,8 +37,7 @@ bool CAppSoundHost::GetMyAvatarPos(float& x, float& z) const {
 }
 
 bool CAppSoundHost::HasClientSession() const {
-    CGameClient* client = GetGameClient();
-    return client && client->GetClientSession();
+    return GetGameClient().GetClientSession() != nullptr;
 }
 
 void CAppSoundHost::AddLoadedBytes(int32_t bytes) {

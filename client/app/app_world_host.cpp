@@ -7,8 +7,7 @@
 #include "client/engine/frame.h"
 
 bool CAppMapServices::HasClientSession() {
-    CGameClient* client = GetGameClient();
-    return client && client->GetClientSession();
+    return GetGameClient().GetClientSession() != nullptr;
 }
 
 float CAppMapServices::GetFrameStep() {
@@ -29,12 +28,11 @@ CTextureBank* CAppMapServices::GetGameTextureBank() {
 }
 
 void CAppGameDataLoader::KeepAlive() {
-    if (CGameClient* client = GetGameClient()) client->UpdateFrame();
+    GetGameClient().UpdateFrame();
 }
 
 int CAppGameDataLoader::GetEnterWorldID() {
-    CGameClient* client = GetGameClient();
-    CAvatarEntity* me = client ? client->GetMyAvatarEntity() : nullptr;
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     return me ? me->GetTAvatar()->GetCurZoneID() : 0;
 }
 

@@ -211,7 +211,7 @@ void CCorvane::InitGL() {
 
 void CCorvane::Exit() {
     m_LogoTex->Release();
-    if (CGameClient* client = GetGameClient()) client->ExitGame();
+    GetGameClient().ExitGame();
     CGLBase::ReleaseDC();
     if (CClientLog* log = GetClientLog()) log->Close();
     TerminateProcess(m_nExitCode);

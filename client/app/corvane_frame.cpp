@@ -56,6 +56,9 @@ void CCorvane::Frame() {
             OnWarpSessionIn();
             break;
         default:
+            // Server selection and login empty no queue, yet hear of a lost connection (and dispatch while
+            // server selection has raised the own-dispatch flag).
+            GetGameClient().DispatchForFrame();
             break;
     }
 
@@ -67,10 +70,10 @@ void CCorvane::Frame() {
     if (m_nAppState != GAME_LOADING_STATE) {
         glDisable(GL_DEPTH_TEST);
         CMessage* message = GetMouseMessage();
-        CErrorMsgWnd* box = &GetErrorMsgWnd();
-        const bool boxShown = box->IsShow();
+        CErrorMsgWnd& box = GetErrorMsgWnd();
+        const bool boxShown = box.IsShow();
         if (m_nAppState != GAME_PLAY_STATE && message && message->m_nType == CMessage::kLeftPress &&
-            boxShown && box->OnLButtonUp(m_nMouseX, m_nMouseY))
+            boxShown && box.OnLButtonUp(m_nMouseX, m_nMouseY))
             message->Clear();
         if (m_nAppState == GAME_SERVER_SELECT_STATE) {
             if (!m_pBackGround) {
@@ -96,7 +99,7 @@ void CCorvane::Frame() {
         }
         BeginOrtho2D(false);
         if (m_nAppState != GAME_PLAY_STATE) {
-            if (box && box->IsShow()) box->OnDraw();
+            if (box.IsShow()) box.OnDraw();
             CQuestDlgBox& question = m_SimpleEngine->GetQuestDlgBox();
             if (question.IsShow()) question.OnDraw();
         }
@@ -117,10 +120,9 @@ void CCorvane::Frame() {
         ProcessWorldSwitch();
         if (m_bFocus || m_bAccKeys) m_KeyState.Poll();
         if (m_bDiscordActivity) {
-            if (CGameClient* client = GetGameClient()) {
-                client->GetDiscordManager().Update();
-                client->GetDiscordManager().UpdateActivity(m_nAppState);
-            }
+            CDiscordManager& presence = GetGameClient().GetDiscordManager();
+            presence.Update();
+            presence.UpdateActivity(m_nAppState);
         }
     } catch (...) {
         WriteRingLog("///Exception in character list cleanup");
@@ -146,14 +148,14 @@ void CCorvane::OnStartupLoading() {
 
 void CCorvane::OnAvatarSelect() {
     CreateAvtSelect();
-    if (CGameClient* client = GetGameClient()) client->ProcessQueuedMessageFromServer();
+    GetGameClient().ProcessQueuedMessageFromServer();
     if (m_pAvtSelect) m_pAvtSelect->Process();
 }
 
 void CCorvane::OnGameInit() {
     m_pBackGround.reset();
     WriteTraceLine("GAME_INIT_STATE - start");
-    if (CGameClient* client = GetGameClient()) client->ProcessQueuedMessageFromServer();
+    GetGameClient().ProcessQueuedMessageFromServer();
     WriteTraceLine("GAME_INIT_STATE - pGC->ProcessQueuedMessageFromServer();");
     DeleteAvtSelectPtr();
     WriteTraceLine("GAME_INIT_STATE - pCApp->DeleteAvtSelectPtr();");
@@ -182,33 +184,31 @@ void CCorvane::RunGameLoading() {
 
 void CCorvane::OnGameEnterSession() {
     WriteTraceLine("GAME_ENTER_SESSION - start");
-    CGameClient* client = GetGameClient();
-    if (client) client->ProcessQueuedMessageFromServer();
+    CGameClient& client = GetGameClient();
+    client.ProcessQueuedMessageFromServer();
     EnterSession();
     GetGameData().GetSoundAdmin().PlayMapBgm();
-    if (client) client->CS_Request_UI_Quest_Data();
+    client.CS_Request_UI_Quest_Data();
     WriteTraceLine("GAME_ENTER_SESSION - end");
 }
 
 void CCorvane::EnterSession() {
-    if (CGameClient* client = GetGameClient()) client->CS_EnterSession();
+    GetGameClient().CS_EnterSession();
     m_nAppState = GAME_PLAY_STATE;
 }
 
 void CCorvane::ProcessWorldSwitch() {
     CSoundAdmin& sound = GetGameData().GetSoundAdmin();
-    CGameClient* client = GetGameClient();
+    CGameClient& client = GetGameClient();
     if (g_nWorldSwitch == 1) {
         sound.GetEffectSound().AllStop();
         Resize();
         sound.StopAllBgm();
         sound.PlayBgm("thema.mp3");
         m_nAppState = GAME_SERVER_SELECT_STATE;
-        if (client) {
-            client->ClearAvatarList();
-            client->SetLeaveRequested(true);
-            client->Disconnect();
-        }
+        client.ClearAvatarList();
+        client.SetClientDisconnect(true);
+        client.Disconnect();
         m_nLoadState = LOAD_SERVER_SELECT;
     } else if (g_nWorldSwitch == 2) {
         CreateAvtSelect();
@@ -216,7 +216,7 @@ void CCorvane::ProcessWorldSwitch() {
         Resize();
         m_fFadeAlpha = 0.0f;
         m_nAppState = GAME_AVATAR_SELECT_STATE;
-        if (client && client->GetMyAvatarEntity()) client->GetMyAvatarEntity()->InitEntityState();
+        if (CAvatarEntity* me = client.GetMyAvatarEntity()) me->InitEntityState();
         m_nLoadState = LOAD_AVATAR_SELECT;
     }
     g_nWorldSwitch = 0;

@@ -19,7 +19,7 @@ CSoundAdmin& Sound() {
 }
 
 void ProcessQueued() {
-    if (CGameClient* client = GetGameClient()) client->ProcessQueuedMessageFromServer();
+    GetGameClient().ProcessQueuedMessageFromServer();
 }
 
 void PutOnGround(CDRVector& v) {
@@ -55,14 +55,13 @@ void CCorvane::ReportRefusedPortal(const CTrigger& portal) {
 }
 
 void CCorvane::OnInGame() {
-    CGameClient* client = GetGameClient();
-    if (!client) return;
-    client->ProcessQueuedMessageFromServer();
-    if (!client->GetClientSession()) return;
+    CGameClient& client = GetGameClient();
+    client.ProcessQueuedMessageFromServer();
+    if (!client.GetClientSession()) return;
     m_SimpleEngine->UpdatePicking();
 
-    CAvatarEntity* me = client->GetMyAvatarEntity();
-    CAvtMySM* sm = client->GetMyAvatarSM();
+    CAvatarEntity* me = client.GetMyAvatarEntity();
+    CAvtMySM* sm = client.GetMyAvatarSM();
     if (me && sm && me->GetAniState() == 11001 && me->m_bOneShotEnded) sm->ChangeConcept(me, 1000);
 
     const float dt = FrameStep();
@@ -89,7 +88,7 @@ void CCorvane::OnInGame() {
                     m_nPortalArg3 = static_cast<int16_t>(portal->GetWarpValue());
                     m_fWarpWait = 0.0f;
                     m_RefusedPortals.clear();
-                    client->CS_Warp_SessionOut(false);
+                    client.CS_Warp_SessionOut(false);
                     return;
                 }
                 // Reported when the avatar steps in, not on every check while it stands there.
@@ -123,14 +122,13 @@ void CCorvane::OnInGame() {
 
     CFrameSkip& avatarUpdate = GetFrameSkip(2);
     avatarUpdate.SetRate(GetFrame().m_fFPS);
-    if (avatarUpdate.Update(dt) && client->GetClientSession()) m_SimpleEngine->UpdateAvatars();
+    if (avatarUpdate.Update(dt) && client.GetClientSession()) m_SimpleEngine->UpdateAvatars();
 }
 
 void CCorvane::MoveOwnAvatar() {
-    CGameClient* client = GetGameClient();
-    if (!client) return;
-    CAvatarEntity* me = client->GetMyAvatarEntity();
-    CAvtMySM* sm = client->GetMyAvatarSM();
+    CGameClient& client = GetGameClient();
+    CAvatarEntity* me = client.GetMyAvatarEntity();
+    CAvtMySM* sm = client.GetMyAvatarSM();
     const float dt = FrameStep();
     if (me && sm) {
         sm->Execute(me, me->GetMotionState());
@@ -148,14 +146,14 @@ void CCorvane::MoveOwnAvatar() {
         const int motion = me->GetMotionState().m_nState;
         if ((v.GetDRState() == DR_STATE_REPORT_DUE || me->m_bMovePending) && me->GetAniState() != 9001 &&
             motion != 6006 && motion != 106006 && me->GetConceptState().m_nState != 5000) {
-            if (!client->GetClientSession()) return;
+            if (!client.GetClientSession()) return;
             me->m_bMovePending = false;
-            client->CS_AvatarMove(v, static_cast<uint16_t>(me->GetAniState()),
-                                  static_cast<uint32_t>(me->GetTargetID()));
+            client.CS_AvatarMove(v, static_cast<uint16_t>(me->GetAniState()),
+                                 static_cast<uint32_t>(me->GetTargetID()));
             v.SetDRState(DR_STATE_REPORTED);
         }
     }
-    CClientSession* session = client->GetClientSession();
+    CClientSession* session = client.GetClientSession();
     if (!session) return;
     for (auto& other : session->m_OtherAvatars) MoveOnGround(*other->GetTAvatar()->GetDRVector(), dt);
     for (auto& monster : session->m_Monsters) {
@@ -166,11 +164,11 @@ void CCorvane::MoveOwnAvatar() {
 }
 
 void CCorvane::OnWarpOutWait() {
-    CGameClient* client = GetGameClient();
-    CAvatarEntity* me = client ? client->GetMyAvatarEntity() : nullptr;
-    CAvtMySM* sm = client ? client->GetMyAvatarSM() : nullptr;
+    CGameClient& client = GetGameClient();
+    CAvatarEntity* me = client.GetMyAvatarEntity();
+    CAvtMySM* sm = client.GetMyAvatarSM();
     if (me && sm && me->GetAniState() != 10001) sm->ChangeConcept(me, 10000);
-    if (client && client->GetClientSession()) client->DeleteClientSession();
+    if (client.GetClientSession()) client.DeleteClientSession();
     m_fWarpWait += FrameStep();
     if (m_fWarpWait > 20.0f) {
         // The session is gone: going back to play would wait forever for a world that never comes.
@@ -183,7 +181,7 @@ void CCorvane::OnWarpOutWait() {
 
 void CCorvane::OnWarpLoadMap() {
     ProcessQueued();
-    if (CGameClient* client = GetGameClient()) client->CreateClientSession(m_nTargetWorldID);
+    GetGameClient().CreateClientSession(m_nTargetWorldID);
     // The map load brings the new world's monster models with it.
     GetGameData().ReloadMap(m_nTargetWorldID);
     m_nAppState = GAME_PORTAL_WARP_IN_STATE;
@@ -191,20 +189,19 @@ void CCorvane::OnWarpLoadMap() {
 
 void CCorvane::OnWarpSessionIn() {
     ProcessQueued();
-    CGameClient* client = GetGameClient();
-    if (!client) return;
+    CGameClient& client = GetGameClient();
     CNTVector arrival;
     uint32_t status = 3;
-    const GS_RESULT sent = client->CS_Warp_SessionIn(m_nCurWorldID, m_nTargetWorldID, m_nPortalArg1,
-                                                     m_nPortalArg3, arrival, status);
+    const GS_RESULT sent = client.CS_Warp_SessionIn(m_nCurWorldID, m_nTargetWorldID, m_nPortalArg1,
+                                                    m_nPortalArg3, arrival, status);
     const uint32_t result = sent != 0 ? static_cast<uint32_t>(sent) : status;
     if (result != 0) {
         ShowDisconnectNotice();
         return;
     }
     ReleaseWorldTextures();
-    CAvatarEntity* me = client->GetMyAvatarEntity();
-    CAvtMySM* sm = client->GetMyAvatarSM();
+    CAvatarEntity* me = client.GetMyAvatarEntity();
+    CAvtMySM* sm = client.GetMyAvatarSM();
     if (me) {
         me->ResetState();
         me->SetAvtPos(arrival.x, arrival.y, arrival.z);
@@ -220,30 +217,29 @@ void CCorvane::OnWarpSessionIn() {
 
 void CCorvane::OnServerWarpOut() {
     ProcessQueued();
-    CGameClient* client = GetGameClient();
-    if (!client) return;
-    if (CAvatarEntity* me = client->GetMyAvatarEntity()) me->SetAvtSpeed(0.0f);
-    client->CS_Warp_SessionOut(m_bWarpFlag != 0);
+    CGameClient& client = GetGameClient();
+    if (CAvatarEntity* me = client.GetMyAvatarEntity()) me->SetAvtSpeed(0.0f);
+    client.CS_Warp_SessionOut(m_bWarpFlag != 0);
     Sound().StopAllBgm();
     Sound().GetEffectSound().AllStop();
-    if (client->GetClientSession()) client->DeleteClientSession();
+    if (client.GetClientSession()) client.DeleteClientSession();
     m_nAppState = GAME_WARP_LOAD_STATE;
 }
 
 void CCorvane::OnServerWarpLoad() {
     ProcessQueued();
-    CGameClient* client = GetGameClient();
-    if (client) client->CreateClientSession(m_nTargetWorldID);
+    CGameClient& client = GetGameClient();
+    client.CreateClientSession(m_nTargetWorldID);
     // The map load brings the new world's monster models with it.
     GetGameData().ReloadMap(m_nTargetWorldID);
-    if (client) client->CS_Warp_SessionIn_Ready(m_bWarpFlag != 0);
+    client.CS_Warp_SessionIn_Ready(m_bWarpFlag != 0);
     m_nAppState = GAME_WARP_PLACE_STATE;
 }
 
 void CCorvane::OnWarpPlaceAvatar() {
     ProcessQueued();
-    CGameClient* client = GetGameClient();
-    CAvatarEntity* me = client ? client->GetMyAvatarEntity() : nullptr;
+    CGameClient& client = GetGameClient();
+    CAvatarEntity* me = client.GetMyAvatarEntity();
     if (me) {
         me->ResetState();
         me->SetAvtPos(m_vWarpPos.x, m_vWarpPos.y, m_vWarpPos.z);
@@ -252,7 +248,7 @@ void CCorvane::OnWarpPlaceAvatar() {
     Sound().PlayMapBgm();
     m_bWarpFlag = 0;
     if (me && me->GetAniState() != 11001) {
-        if (CAvtMySM* sm = client->GetMyAvatarSM()) sm->ChangeConcept(me, 1000);
+        if (CAvtMySM* sm = client.GetMyAvatarSM()) sm->ChangeConcept(me, 1000);
         m_SimpleEngine->RefreshInventory();
     }
     m_nAppState = GAME_PLAY_STATE;

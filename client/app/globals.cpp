@@ -6,7 +6,8 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CFrame>::Install(&m_Frame);
     SetClientProfile(&m_ClientProfile);
     CSingleObject<CCollision>::Install(&m_Collision);
-    SetGameClient(&m_GameClient);
+    CSingleObject<CSessionHost>::Install(&m_SessionHost);
+    CSingleObject<CGameClient>::Install(&m_GameClient);
     CSingleObject<CGameData>::Install(&m_GameData);
     CSingleObject<CPicking>::Install(&m_Picking);
     CSingleObject<gDrawText>::Install(&m_DrawText);
@@ -19,6 +20,9 @@ CClientGlobals::CClientGlobals() {
 }
 
 CClientGlobals::~CClientGlobals() {
+    // The session and the avatars go back to the session host while it is still installed.
+    m_GameClient.DeleteClientSession();
+    m_GameClient.ClearAvatarList();
     CSingleObject<CGUIHost>::Install(nullptr);
     CSingleObject<CMathLib>::Install(nullptr);
     CSingleObject<CMath>::Install(nullptr);
@@ -28,7 +32,8 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<gDrawText>::Install(nullptr);
     CSingleObject<CPicking>::Install(nullptr);
     CSingleObject<CGameData>::Install(nullptr);
-    SetGameClient(nullptr);
+    CSingleObject<CGameClient>::Install(nullptr);
+    CSingleObject<CSessionHost>::Install(nullptr);
     CSingleObject<CCollision>::Install(nullptr);
     SetClientProfile(nullptr);
     CSingleObject<CFrame>::Install(nullptr);

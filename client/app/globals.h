@@ -5,6 +5,7 @@
 
 #include "client/app/app_gui_host.h"
 #include "client/app/app_sound_host.h"
+#include "client/app/app_session_host.h"
 #include "client/app/gl_base.h"
 #include "client/app/services_engine.h"
 #include "client/app/services_fx.h"
@@ -37,6 +38,7 @@ public:
     CCollision m_Collision;
     CEffectSystem m_EffectSystem;
     CEventSystem m_EventSystem;
+    CAppSessionHost m_SessionHost;
     CGameClient m_GameClient;
     CAppSoundHost m_SoundHost;
     CGameData m_GameData{m_SoundHost};

@@ -11,7 +11,6 @@
 namespace {
 
 CMessage* g_pMouseMessage = nullptr;
-CGameClient* g_pGameClient = nullptr;
 
 }  // namespace
 
@@ -23,15 +22,6 @@ void SetMouseMessage(CMessage* message) {
 }
 CPicking& GetPicking() {
     return CSingleObject<CPicking>::Get();
-}
-CGameClient* GetGameClient() {
-    return g_pGameClient;
-}
-void SetGameClient(CGameClient* client) {
-    g_pGameClient = client;
-}
-CErrorMsgWnd& GetErrorMsgWnd() {
-    return CSingleObject<CErrorMsgWnd>::Get();
 }
 
 void CMessage::SetMessage(int type, int x, int y) {
@@ -54,54 +44,6 @@ void CAvtMySM::MoveToTarget(CAvatarEntity* avatar, int, float speed) {
     if (avatar) avatar->SetAvtSpeed(speed);
 }
 
-CGameClient::CGameClient()
-    : m_pMyAvatar(std::make_unique<CAvatarEntity>()),
-      m_pMyAvatarSM(std::make_unique<CAvtMySM>()),
-      m_pDiscordManager(std::make_unique<CDiscordManager>()) {
-    Attach(static_cast<CNTProxy*>(this));
-    Attach(static_cast<CNTStub*>(this));
-}
-
-CGameClient::~CGameClient() {
-    StopKeepAlive();
-    Disconnect();
-}
-
-void CGameClient::EndGame() {
-    ++m_nEndGameCount;
-    if (m_bLeaveRequested.exchange(false)) return;
-    WriteRingLog("connection to the game server lost");
-}
-
-void CGameClient::CreateClientSession(int16_t worldID) {
-    m_pClientSession = std::make_unique<CClientSession>(worldID);
-}
-
-void CGameClient::DeleteClientSession() {
-    if (m_pClientSession && m_pMyAvatar)
-        m_pMyAvatar->GetTAvatar()->SetCurZoneID(m_pClientSession->GetWorldID());
-    m_pClientSession.reset();
-}
-
-void CGameClient::ExitGame() {
-    GetGameData().GetSoundAdmin().GetEffectSound().AllStop();
-    CS_LeaveSession();
-    if (m_pClientSession) DeleteClientSession();
-    ClearAvatarList();
-    SetLeaveRequested(true);
-    Disconnect();
-}
-
-void CGameClient::RequestWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) {
-    CCorvane* app = GetApp();
-    if (!app) return;
-    app->SetWorldIDs(static_cast<int16_t>(GetGameData().GetWorldID()), targetWorld);
-    app->m_nTargetWorldID = targetWorld;
-    app->m_vWarpPos = position;
-    app->m_bWarpFlag = flag;
-    app->m_bWarpRequest = 1;
-}
-
 void CLoadManager::ProcessStartup() {
     CCorvane* app = GetApp();
     if (app && app->m_nLoadState < LOAD_STARTWORLDDATA) ++app->m_nLoadState;
@@ -117,43 +59,5 @@ void CLoadManager::Process() {
 }
 
 void CSELSERVER::InitNetwork() {
-    if (CGameClient* client = GetGameClient()) client->Startup();
-}
-
-void CErrorMsgWnd::Show(int stringID, int boxType) {
-    ShowText(LoadTextStringCopy(stringID), boxType);
-    m_nCode = stringID;
-}
-
-void CErrorMsgWnd::ShowText(const std::string& text, int boxType) {
-    GetGameData().GetSoundAdmin().PlayEffectSound("error.wav");
-    m_strText = text;
-    m_nBoxType = boxType;
-    m_nCode = -1;
-    m_bShow = true;
-    m_Shown.push_back(text);
-}
-
-bool CErrorMsgWnd::Close() {
-    if (!m_bShow) return false;
-    m_bShow = false;
-    return true;
-}
-
-bool CErrorMsgWnd::IsCriticalMsg() const {
-    switch (m_nCode) {
-        case 40:
-        case 50:
-        case 51:
-        case 52:
-        case 53:
-        case 1000:
-            return true;
-        case 1:
-        case 2:
-        case 3:
-            return m_bDisconnect;
-        default:
-            return false;
-    }
+    GetGameClient().Startup();
 }

@@ -1,19 +1,18 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "client/app/services_world.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/session/game_client.h"
 #include "netlib/cstring.h"
-#include "netlib/nt_main_client.h"
-#include "netlib/nt_proxy.h"
-#include "netlib/nt_stub_gstocl.h"
 
-// The game session and the front-end screens the application drives, as small interfaces with minimal
-// bodies until the session subsystem replaces them. Every operation is virtual so tests can stand in.
+// The client session and the front-end screens the application drives, as small interfaces with minimal
+// bodies until the session subsystem replaces them. Every operation is virtual so tests can stand in. The
+// game client and the error window are the session's own (client/session).
 
 /// The entities in scope of one map session.
 class CClientSession {
@@ -26,51 +25,6 @@ public:
     std::vector<std::unique_ptr<CAvatarEntity>> m_OtherAvatars;
     std::vector<std::unique_ptr<CMonsterEntity>> m_Monsters;
 };
-
-class CDiscordManager {
-public:
-    virtual ~CDiscordManager() = default;
-    virtual void Update() {}
-    virtual void UpdateActivity(int /*appState*/) {}
-    virtual void SetEnabled(bool on) { m_bEnabled = on; }
-    bool m_bEnabled = false;
-};
-
-/// The game client: the network library's client, its request proxy and its handler stub in one object.
-/// The stand-in's handlers accept every server message and do nothing with it.
-class CGameClient : public CNTMainClient, public CNTProxy_CLToGS, public CNTNullStub_GSToCL {
-public:
-    CGameClient();
-    ~CGameClient() override;
-
-    void EndGame() override;
-
-    virtual CClientSession* GetClientSession() { return m_pClientSession.get(); }
-    virtual void CreateClientSession(int16_t worldID);
-    virtual void DeleteClientSession();
-    virtual CAvatarEntity* GetMyAvatarEntity() { return m_pMyAvatar.get(); }
-    virtual CAvtMySM* GetMyAvatarSM() { return m_pMyAvatarSM.get(); }
-    virtual void ClearAvatarList() { m_AvatarList.clear(); }
-    /// Stops effect sounds, leaves the session, forgets the avatars and disconnects.
-    virtual void ExitGame();
-    /// Arms a warp: the application's world ids, target position and flag, and its warp request.
-    virtual void RequestWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag);
-    /// A disconnection this client asked for is not reported as a lost connection.
-    void SetLeaveRequested(bool on) { m_bLeaveRequested.store(on); }
-    bool IsLeaveRequested() const { return m_bLeaveRequested.load(); }
-    CDiscordManager& GetDiscordManager() { return *m_pDiscordManager; }
-
-    /// The own avatar of the session being played (the stand-in makes one with the session).
-    std::unique_ptr<CAvatarEntity> m_pMyAvatar;
-    std::unique_ptr<CAvtMySM> m_pMyAvatarSM;
-    std::unique_ptr<CClientSession> m_pClientSession;
-    std::unique_ptr<CDiscordManager> m_pDiscordManager;
-    std::vector<std::unique_ptr<CAvatarEntity>> m_AvatarList;
-    std::atomic<bool> m_bLeaveRequested{false};
-    std::atomic<int> m_nEndGameCount{0};
-};
-CGameClient* GetGameClient();
-void SetGameClient(CGameClient* client);
 
 /// The loading manager: one stage of start-up or world loading per call.
 class CLoadManager {
@@ -111,29 +65,3 @@ public:
     /// Sets state 4 when an avatar enters the game.
     virtual void Process() {}
 };
-
-/// The client's modal system message box.
-class CErrorMsgWnd {
-public:
-    virtual ~CErrorMsgWnd() = default;
-    virtual void Create() {}
-    virtual void Show(int stringID, int boxType);
-    virtual void ShowText(const std::string& text, int boxType);
-    virtual bool IsShow() const { return m_bShow; }
-    virtual bool Close();
-    /// A message that ends the session.
-    virtual bool IsCriticalMsg() const;
-    virtual bool HitTest(int /*x*/, int /*y*/) const { return m_bShow; }
-    /// True when the click hit one of its buttons.
-    virtual bool OnLButtonUp(int /*x*/, int /*y*/) { return false; }
-    virtual void OnDraw() {}
-
-    bool m_bShow = false;
-    int m_nCode = -1;
-    int m_nBoxType = 0;
-    bool m_bDisconnect = false;
-    std::string m_strText;
-    std::vector<std::string> m_Shown;
-};
-/// The error window the client's globals built, or a test's own installed through CScopedInstall.
-CErrorMsgWnd& GetErrorMsgWnd();

@@ -58,8 +58,7 @@ LRESULT StaticWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 LRESULT CCorvane::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     if (m_pConsoleInput) m_pConsoleInput->OnMessage(message, wParam, lParam);
     CMessage* record = GetMouseMessage();
-    CErrorMsgWnd* box = &GetErrorMsgWnd();
-    const bool boxShown = box->IsShow();
+    const bool boxShown = GetErrorMsgWnd().IsShow();
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
     const int state = m_nAppState;

@@ -32,14 +32,14 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         platform::InstallEmbeddedStringTable();
         m_server = std::make_unique<testserver::TestServer>();
-        CGameClient* client = GetGameClient();
-        client->SetServerAddr("127.0.0.1");
-        client->SetServerPort(m_server->GetPort());
-        ASSERT_TRUE(client->ConnectToServer());
+        CGameClient& client = GetGameClient();
+        client.SetServerAddr("127.0.0.1");
+        client.SetServerPort(m_server->GetPort());
+        ASSERT_TRUE(client.ConnectToServer());
         ASSERT_TRUE(m_server->WaitForClient(5s));
     }
     void TearDown() override {
-        if (GetGameClient()) GetGameClient()->Disconnect();
+        if (m_globals) GetGameClient().Disconnect();
         m_server.reset();
         clienttest::AppTest::TearDown();
     }
@@ -64,9 +64,16 @@ protected:
             GetGameData().m_WorldLists.AddWorldData(std::move(world));
         }
         // The session comes first: the map places its NPCs through it.
-        GetGameClient()->CreateClientSession(1);
+        CGameClient& client = GetGameClient();
+        client.CreateClientSession(1);
         GetGameData().LoadMap(1);
-        CAvatarEntity* me = GetGameClient()->GetMyAvatarEntity();
+        // Avatar selection would have made the own avatar one of the account's.
+        if (!client.GetMyAvatarEntity()) {
+            auto* avatar = new CAvatarEntity();
+            ASSERT_TRUE(client.AddMyAvatar(0, avatar));
+            client.SetMyAvatarEntity(avatar);
+        }
+        CAvatarEntity* me = client.GetMyAvatarEntity();
         me->SetAvtPos(x, 0.0f, z);
         me->GetTPrivData().SetLevel(level);
         m_app->m_nAppState = GAME_PLAY_STATE;
@@ -139,11 +146,11 @@ TEST_F(StateTest, APortalWarpAnsweredWithSuccessPlacesTheAvatar) {
     ScriptWarpIn(0);
     const std::vector<int> seen = Run(4);
     EXPECT_EQ(seen, (std::vector<int>{6, 7, 8, 12, 6}));
-    const CNTVector pos = GetGameClient()->GetMyAvatarEntity()->GetAvtPos();
+    const CNTVector pos = GetGameClient().GetMyAvatarEntity()->GetAvtPos();
     EXPECT_EQ(pos.x, 321.0f);
     EXPECT_EQ(pos.z, -654.0f);
-    EXPECT_EQ(GetGameClient()->GetMyAvatarEntity()->GetConceptState().m_nState, 11000);
-    EXPECT_EQ(GetGameClient()->GetClientSession()->GetWorldID(), 2);
+    EXPECT_EQ(GetGameClient().GetMyAvatarEntity()->GetConceptState().m_nState, 11000);
+    EXPECT_EQ(GetGameClient().GetClientSession()->GetWorldID(), 2);
     EXPECT_EQ(m_app->m_nCurWorldID, 1);
     EXPECT_EQ(m_app->m_nTargetWorldID, 2);
     EXPECT_EQ(m_server->CountReceived(kWarpSessionOut), 1u);
@@ -163,9 +170,9 @@ TEST_F(StateTest, APortalWarpThatFailsOrIsNeverAnsweredEndsWithTheDisconnectNoti
         GetFrameSkip(0).Reset();
         CQuestDlgBox& question = m_app->m_SimpleEngine->GetQuestDlgBox();
         question = CQuestDlgBox();
-        GetGameClient()->SetReplyTimeout(300ms);
-        if (c.never && !GetGameClient()->IsReceiving()) {
-            ASSERT_TRUE(GetGameClient()->ConnectToServer());
+        GetGameClient().SetReplyTimeout(300ms);
+        if (c.never && !GetGameClient().IsReceiving()) {
+            ASSERT_TRUE(GetGameClient().ConnectToServer());
         }
         ScriptWarpIn(c.status, c.never);
         const std::vector<int> seen = Run(4);
@@ -196,9 +203,10 @@ TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
     CErrorMsgWnd& box = GetErrorMsgWnd();
     CChatBox& chat = m_app->m_SimpleEngine->GetChatBox();
     Run(12, 0.25);  // three seconds standing in both
-    ASSERT_EQ(box.m_Shown.size(), 2u);
-    EXPECT_EQ(box.m_Shown[0], LoadTextStringCopy(640));
     ASSERT_EQ(chat.m_Lines.size(), 2u);
+    EXPECT_TRUE(box.IsShow());
+    EXPECT_EQ(box.GetText(), LoadTextStringCopy(640));
+    EXPECT_EQ(chat.m_Lines[0].text, LoadTextStringCopy(640));
     EXPECT_EQ(chat.m_Lines[0].type, 7);
     EXPECT_EQ(chat.m_Lines[0].colour, CChatBox::MakeColor(255, 0, 0, 255));
     EXPECT_EQ(chat.m_Lines[0].speaker, "");
@@ -206,12 +214,12 @@ TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
 
     // Out and back in: reported again, with the level text once the level table knows the level.
     GetGameData().GetAvatarResource().AddLevel(10, 1000, 2000);
-    GetGameClient()->GetMyAvatarEntity()->SetAvtPos(1000.0f, 0.0f, -1000.0f);
+    GetGameClient().GetMyAvatarEntity()->SetAvtPos(1000.0f, 0.0f, -1000.0f);
     Run(4, 0.25);
-    GetGameClient()->GetMyAvatarEntity()->SetAvtPos(50.0f, 0.0f, -50.0f);
+    GetGameClient().GetMyAvatarEntity()->SetAvtPos(50.0f, 0.0f, -50.0f);
     Run(8, 0.25);
-    ASSERT_EQ(box.m_Shown.size(), 3u);
-    EXPECT_EQ(box.m_Shown[2], "You must be at least level 10 to use this portal.");
+    ASSERT_EQ(chat.m_Lines.size(), 3u);
+    EXPECT_EQ(box.GetText(), "You must be at least level 10 to use this portal.");
     EXPECT_EQ(m_server->CountReceived(kWarpSessionOut), 0u);
 }
 
@@ -248,12 +256,13 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
 
     // Standing in the gate below its level: the avatar is put on the ground and the portal refuses.
     Run(4, 0.25);
-    EXPECT_EQ(GetGameClient()->GetMyAvatarEntity()->GetAvtPos().y, 20.0f);
-    EXPECT_EQ(GetErrorMsgWnd().m_Shown.size(), 1u);
+    EXPECT_EQ(GetGameClient().GetMyAvatarEntity()->GetAvtPos().y, 20.0f);
+    EXPECT_TRUE(GetErrorMsgWnd().IsShow());
+    EXPECT_EQ(m_app->m_SimpleEngine->GetChatBox().m_Lines.size(), 1u);
     EXPECT_EQ(m_app->m_nAppState, GAME_PLAY_STATE);
 
     // At its level the gate's own numbers drive the warp: target world 2 with its portal id and third value.
-    GetGameClient()->GetMyAvatarEntity()->GetTPrivData().SetLevel(10);
+    GetGameClient().GetMyAvatarEntity()->GetTPrivData().SetLevel(10);
     ScriptWarpIn(0);
     const std::vector<int> seen = Run(12, 0.25);
     EXPECT_EQ(seen, (std::vector<int>{6, 7, 8, 12, 6}));
@@ -273,11 +282,11 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
 
 TEST_F(StateTest, AnArmedWarpRunsThroughItsOwnStates) {
     EnterPlay(0.0f, 0.0f, 20);
-    GetGameClient()->RequestWarp(3, CNTVector(10.0f, 0.0f, -20.0f), 1);
+    EXPECT_TRUE(GetGameClient().RequestWarp(3, 10.0f, 0.0f, -20.0f, 1));
     EXPECT_EQ(m_app->m_bWarpRequest, 1);
     const std::vector<int> seen = Run(4);
     EXPECT_EQ(seen, (std::vector<int>{6, 9, 10, 11, 6}));
-    const CNTVector pos = GetGameClient()->GetMyAvatarEntity()->GetAvtPos();
+    const CNTVector pos = GetGameClient().GetMyAvatarEntity()->GetAvtPos();
     EXPECT_EQ(pos.x, 10.0f);
     EXPECT_EQ(pos.z, -20.0f);
     EXPECT_EQ(m_app->m_bWarpFlag, 0);
@@ -316,13 +325,13 @@ TEST_F(StateTest, WorldSwitchReturnsToServerOrAvatarSelectAtTheEndOfTheFrame) {
     EXPECT_TRUE(m_server->WaitForClientGone(5s));
     // The disconnection was asked for: the lost-connection report ignores it.
     Step();
-    EXPECT_GE(GetGameClient()->m_nEndGameCount.load(), 0);
     EXPECT_FALSE(m_app->m_bExit);
+    EXPECT_FALSE(GetErrorMsgWnd().IsShow());
 }
 
 TEST_F(StateTest, OneAvatarMoveIsSentPerMovementEpisode) {
     EnterPlay(0.0f, 0.0f, 20);
-    CAvatarEntity* me = GetGameClient()->GetMyAvatarEntity();
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     CDRVector& v = *me->GetTAvatar()->GetDRVector();
     v.SetDRState(DR_STATE_REPORT_DUE);
     Run(5);
@@ -338,7 +347,7 @@ TEST_F(StateTest, OneAvatarMoveIsSentPerMovementEpisode) {
     me->m_nAniState = 9001;
     Run(3);
     me->m_nAniState = 1001;
-    GetGameClient()->DeleteClientSession();
+    GetGameClient().DeleteClientSession();
     Run(3);
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(m_server->CountReceived(kAvatarMove), 2u);

@@ -1,0 +1,86 @@
+#include "client/app/app_session_host.h"
+
+#include "client/app/corvane.h"
+#include "platform/string_table.h"
+
+namespace {
+
+CSoundAdmin* Sound() {
+    CGameData* data = GetGameData();
+    return data ? data->GetSoundAdmin() : nullptr;
+}
+
+}  // namespace
+
+bool CAppSessionHost::HasApp() {
+    return GetApp() != nullptr;
+}
+
+int32_t CAppSessionHost::GetAppState() {
+    CCorvane* app = GetApp();
+    return app ? app->m_nAppState : m_nAppState;
+}
+
+bool CAppSessionHost::IsExitFlag() {
+    CCorvane* app = GetApp();
+    return app ? app->m_bExit != 0 : m_bExit;
+}
+
+void CAppSessionHost::SetExitFlag() {
+    if (CCorvane* app = GetApp()) app->SetExitFlag();
+}
+
+bool CAppSessionHost::IsQuestionOpen(int32_t purpose) {
+    CCorvane* app = GetApp();
+    if (!app || !app->m_SimpleEngine) return false;
+    const CQuestDlgBox& question = app->m_SimpleEngine->GetQuestDlgBox();
+    return question.IsShow() && question.GetPurpose() == purpose;
+}
+
+void CAppSessionHost::OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) {
+    CCorvane* app = GetApp();
+    if (app && app->m_SimpleEngine)
+        app->m_SimpleEngine->GetQuestDlgBox().OpenDlg(LoadTextStringCopy(textID), mode, purpose);
+}
+
+void CAppSessionHost::ArmWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) {
+    CCorvane* app = GetApp();
+    if (!app) return;
+    CGameData* data = GetGameData();
+    app->SetWorldIDs(data ? data->GetWorldID() : 0, targetWorld);
+    app->m_nTargetWorldID = targetWorld;
+    app->m_vWarpPos = position;
+    app->m_bWarpFlag = flag;
+    app->m_bWarpRequest = 1;
+}
+
+void CAppSessionHost::PlayEffectSound(const std::string& name) {
+    if (CSoundAdmin* sound = Sound()) sound->PlayEffectSound(name);
+}
+
+void CAppSessionHost::StopEffectSounds() {
+    if (CSoundAdmin* sound = Sound()) sound->GetEffectSound().AllStop();
+}
+
+void CAppSessionHost::AddChatLine(int32_t type, const std::string& text, uint32_t colour,
+                                  const std::string& speaker) {
+    CCorvane* app = GetApp();
+    if (app && app->m_SimpleEngine)
+        app->m_SimpleEngine->GetChatBox().AddChatMessage(type, text, colour, speaker);
+}
+
+CClientSession* CAppSessionHost::NewClientSession(int16_t worldID) {
+    return new CClientSession(worldID);
+}
+
+void CAppSessionHost::FreeClientSession(CClientSession* session) {
+    delete session;
+}
+
+void CAppSessionHost::FreeAvatar(CAvatarEntity* avatar) {
+    delete avatar;
+}
+
+TAvatar* CAppSessionHost::GetAvatarRecord(CAvatarEntity* avatar) {
+    return avatar ? avatar->GetTAvatar() : nullptr;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "client/app/services_world.h"
+#include "client/session/session_host.h"
+
+/// The game session's way to the application: state, exit flag, question box, warp record, sounds and chat
+/// read and written on the application object as it is at each call; it also makes and frees the client
+/// sessions and avatars the application still defines, and keeps the own avatar's state machine.
+class CAppSessionHost : public CSessionHost {
+public:
+    bool HasApp() override;
+    int32_t GetAppState() override;
+    bool IsExitFlag() override;
+    void SetExitFlag() override;
+    bool IsQuestionOpen(int32_t purpose) override;
+    void OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) override;
+    void ArmWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) override;
+    void PlayEffectSound(const std::string& name) override;
+    void StopEffectSounds() override;
+    void AddChatLine(int32_t type, const std::string& text, uint32_t colour,
+                     const std::string& speaker) override;
+    CClientSession* NewClientSession(int16_t worldID) override;
+    void FreeClientSession(CClientSession* session) override;
+    void FreeAvatar(CAvatarEntity* avatar) override;
+    TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override;
+    CAvtMySM* GetMyAvatarSM() override { return &m_MyAvatarSM; }
+
+private:
+    CAvtMySM m_MyAvatarSM;
+};

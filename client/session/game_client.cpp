@@ -1,0 +1,157 @@
+#include "client/session/game_client.h"
+
+#include <utility>
+
+#include "client/base/client_log.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/session/result_table.h"
+#include "netlib/debug.h"
+#include "netlib/world_records.h"
+
+namespace {
+
+constexpr int32_t kDisconnectPurpose = 1000;
+constexpr int32_t kTextConnectionLostUnknown = 379;
+
+}  // namespace
+
+CGameClient& GetGameClient() {
+    return CSingleObject<CGameClient>::Get();
+}
+
+CGameClient::CGameClient(uint64_t presenceAppID) {
+    Attach(static_cast<CNTStub*>(this));
+    Attach(static_cast<CNTProxy*>(this));
+    m_PremiumItem.SetAvatarIndex(0);
+    m_PremiumItem.SetUserIndex(0);
+    m_PremiumItem.SetItemID(kPremiumItemID);
+    m_PremiumItem.SetItemIndex(kPremiumItemIndex);
+    m_pDiscord = std::make_unique<CDiscordManager>(presenceAppID);
+}
+
+CGameClient::~CGameClient() {
+    // The receive and keep-alive threads call into this object: they end before its members go.
+    StopKeepAlive();
+    m_bClientDisconnect = 1;
+    Disconnect();
+    // What is still held goes back to the host that made it; with the host gone, it went with the host.
+    if (CSessionHost* host = CSingleObject<CSessionHost>::Installed()) {
+        if (m_pClientSession) host->FreeClientSession(std::exchange(m_pClientSession, nullptr));
+        for (auto& [slot, avatar] : m_mapMyAvatar) host->FreeAvatar(avatar);
+    }
+    WipeLastPassword();
+}
+
+void CGameClient::EndGame() {
+    WriteRingLog("비정상적으로 서버와의 연결이 끊어졌습니다. - EndGame()");
+    CSessionHost& host = GetSessionHost();
+    if (m_bClientDisconnect || !host.HasApp() || host.IsExitFlag()) return;
+    switch (host.GetAppState()) {
+        case kAppStatePlay:
+            if (host.IsQuestionOpen(kDisconnectPurpose)) return;
+            WriteRingLog("서버로부터 네트웤이 끊어졌다-EndGame() 1");
+            host.OpenQuestion(kTextConnectionLostUnknown, 1, kDisconnectPurpose);
+            return;
+        case kAppStateServerSelect:
+            WriteRingLog("서버로부터 네트웤이 끊어졌다-EndGame() 2");
+            Disconnect();
+            return;
+        default:
+            WriteRingLog("서버로부터 네트웤이 끊어졌다-EndGame() 3");
+            GetErrorMsgWnd().ShowResult(kResultConnectionEnded, CErrorMsgWnd::kTypeOK);
+            return;
+    }
+}
+
+uint32_t CGameClient::SetWarpInFlag(int32_t /*value*/) {
+    m_bWarpInFlag = 1;
+    return 0;
+}
+
+uint32_t CGameClient::SetWarpOutFlag() {
+    m_bWarpOutFlag = 1;
+    return 0;
+}
+
+void CGameClient::CreateClientSession(int16_t worldID) {
+    // Two sessions never coexist: the entities of the one left behind would never be freed.
+    if (m_pClientSession) DeleteClientSession();
+    m_pClientSession = GetSessionHost().NewClientSession(worldID);
+    m_nWorldID = worldID;
+}
+
+void CGameClient::DeleteClientSession() {
+    CSessionHost& host = GetSessionHost();
+    if (m_pMyAvatarEntity) {
+        if (TAvatar* record = host.GetAvatarRecord(m_pMyAvatarEntity)) record->SetJoinedSessionID(m_nWorldID);
+    }
+    if (m_pClientSession) host.FreeClientSession(std::exchange(m_pClientSession, nullptr));
+}
+
+bool CGameClient::RequestWarp(int16_t targetWorld, float x, float y, float z, uint8_t flag) {
+    GetSessionHost().ArmWarp(targetWorld, CNTVector(x, y, z), flag);
+    return true;
+}
+
+void CGameClient::ExitGame() {
+    GetSessionHost().StopEffectSounds();
+    CS_LeaveSession();
+    if (m_pClientSession) DeleteClientSession();
+    ClearAvatarList();
+    WipeLastPassword();
+    m_bClientDisconnect = 0;
+    Disconnect();
+}
+
+bool CGameClient::AddMyAvatar(int16_t slot, CAvatarEntity* avatar) {
+    if (!avatar) return false;
+    if (!m_mapMyAvatar.emplace(slot, avatar).second) {
+        TRACE("기존에 있는 아바타이다!\n");
+        // Nobody else holds the refused avatar.
+        GetSessionHost().FreeAvatar(avatar);
+        return false;
+    }
+    return true;
+}
+
+CAvatarEntity* CGameClient::FindMyAvatar(int16_t slot) const {
+    const auto it = m_mapMyAvatar.find(slot);
+    return it == m_mapMyAvatar.end() ? nullptr : it->second;
+}
+
+void CGameClient::DeleteMyAvatar(int16_t slot) {
+    const auto it = m_mapMyAvatar.find(slot);
+    if (it == m_mapMyAvatar.end()) return;
+    if (it->second == m_pMyAvatarEntity) m_pMyAvatarEntity = nullptr;
+    GetSessionHost().FreeAvatar(it->second);
+    m_mapMyAvatar.erase(it);
+}
+
+void CGameClient::ClearAvatarList() {
+    m_pMyAvatarEntity = nullptr;
+    if (m_mapMyAvatar.empty()) return;
+    CSessionHost& host = GetSessionHost();
+    for (auto& [slot, avatar] : m_mapMyAvatar) host.FreeAvatar(avatar);
+    m_mapMyAvatar.clear();
+}
+
+void CGameClient::ReportResult(GS_RESULT code) {
+    const std::string line = ResultTraceLine(code);
+    GetSessionHost().TellWindowsResult(code);
+    CErrorMsgWnd& box = GetErrorMsgWnd();
+    if (!box.IsCriticalMsg()) box.ShowResult(code, CErrorMsgWnd::kTypeOK);
+    TRACE("%s\n", line.c_str());
+}
+
+void CGameClient::SetLastLogon(const std::string& account, const std::string& password) {
+    WipeLastPassword();
+    m_strLastAccount = account;
+    m_strLastPassword = password;
+}
+
+void CGameClient::WipeLastPassword() {
+    // Through a volatile pointer, so the stores are not dropped as dead.
+    volatile char* p = m_strLastPassword.data();
+    for (size_t i = 0; i < m_strLastPassword.size(); ++i) p[i] = '\0';
+    m_strLastPassword.clear();
+}

@@ -1,0 +1,5 @@
+#include "client/session/session_host.h"
+
+CSessionHost& GetSessionHost() {
+    return CSingleObject<CSessionHost>::Get();
+}

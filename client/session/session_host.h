@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "client/base/single_object.h"
+#include "netlib/gs_result.h"
+#include "netlib/nt_vector.h"
+
+class TAvatar;
+// The entities of the current map, the account's avatars and the own avatar's state machine are the
+// application's until their classes exist below the session; the game client holds them only as handles
+// and gives them back to the host to free or to read.
+class CAvatarEntity;
+class CAvtMySM;
+class CClientSession;
+
+/// Application states the session tells apart.
+inline constexpr int32_t kAppStateServerSelect = 0;
+inline constexpr int32_t kAppStatePlay = 6;
+
+/// The game session's way to the application object and to the windows above it: the game state, the exit
+/// flag, the in-game question box, the warp record, the sound manager, the chat box and the system message
+/// list. The application installs its own at start-up; this base keeps what it is told in plain fields, which
+/// is what a test without an application needs.
+class CSessionHost {
+public:
+    virtual ~CSessionHost() = default;
+
+    /// False while there is no application object.
+    virtual bool HasApp() { return m_bHasApp; }
+    virtual int32_t GetAppState() { return m_nAppState; }
+    virtual bool IsExitFlag() { return m_bExit; }
+    /// The program ends after the current frame.
+    virtual void SetExitFlag() { m_bExit = true; }
+
+    /// Whether the in-game question box is open for this purpose.
+    virtual bool IsQuestionOpen(int32_t purpose) { return m_nQuestionPurpose == purpose; }
+    /// Opens the in-game question box with a string-table text, a button mode and a purpose.
+    virtual void OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) {
+        m_nQuestionText = textID;
+        m_nQuestionMode = mode;
+        m_nQuestionPurpose = purpose;
+    }
+
+    /// Records the current and target world (preparing the target's weather picture), the target position
+    /// and warp flag, and raises the warp-armed flag.
+    virtual void ArmWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) {
+        m_nWarpWorld = targetWorld;
+        m_vWarpPos = position;
+        m_bWarpFlag = flag;
+        m_bWarpArmed = true;
+    }
+
+    virtual void PlayEffectSound(const std::string& /*name*/) {}
+    virtual void StopEffectSounds() {}
+    /// A line of the chat box; colour bytes red, green, blue, alpha from the low byte up.
+    virtual void AddChatLine(int32_t /*type*/, const std::string& /*text*/, uint32_t /*colour*/,
+                             const std::string& /*speaker*/) {}
+    /// A line of the system message list.
+    virtual void AddInfoLine(int16_t /*kind*/, const std::string& /*text*/, uint32_t /*colour*/) {}
+    /// What a reported result tells the windows: the carry box reloads its items on 45, the main game
+    /// window manager clears its open flags, and both private-store windows hear the code.
+    virtual void TellWindowsResult(GS_RESULT /*code*/) {}
+
+    // The parts held as handles (see above).
+    virtual CClientSession* NewClientSession(int16_t /*worldID*/) { return nullptr; }
+    virtual void FreeClientSession(CClientSession* /*session*/) {}
+    virtual void FreeAvatar(CAvatarEntity* /*avatar*/) {}
+    /// The server's record of an avatar entity; null when it has none.
+    virtual TAvatar* GetAvatarRecord(CAvatarEntity* /*avatar*/) { return nullptr; }
+    virtual CAvtMySM* GetMyAvatarSM() { return nullptr; }
+
+    bool m_bHasApp = false;
+    int32_t m_nAppState = kAppStateServerSelect;
+    bool m_bExit = false;
+    int32_t m_nQuestionPurpose = -1;
+    int32_t m_nQuestionText = 0;
+    int32_t m_nQuestionMode = 0;
+    int16_t m_nWarpWorld = -1;
+    CNTVector m_vWarpPos;
+    uint8_t m_bWarpFlag = 0;
+    bool m_bWarpArmed = false;
+};
+
+/// The host the application's globals installed, or a test's.
+CSessionHost& GetSessionHost();

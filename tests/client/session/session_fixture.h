@@ -1,0 +1,158 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/base/single_object.h"
+#include "client/engine/frame.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "netlib/world_records.h"
+#include "platform/string_table.h"
+#include "tests/client/gui/gui_fixture.h"
+#include "tools/testserver/test_server.h"
+
+namespace sessiontest {
+
+/// A session host that records what the session asks of the application. Client sessions and avatars are
+/// tokens it hands out and counts back; an avatar token stands for its record, which is all the game client
+/// reads of it.
+class RecordingHost : public CSessionHost {
+public:
+    struct Line {
+        int32_t type;
+        std::string text;
+        uint32_t colour;
+    };
+
+    void PlayEffectSound(const std::string& name) override {
+        sounds.push_back(name);
+        lastThread = std::this_thread::get_id();
+    }
+    void OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) override {
+        CSessionHost::OpenQuestion(textID, mode, purpose);
+        ++questions;
+        lastThread = std::this_thread::get_id();
+    }
+    void StopEffectSounds() override { ++soundStops; }
+    void AddChatLine(int32_t type, const std::string& text, uint32_t colour, const std::string&) override {
+        chat.push_back({type, text, colour});
+    }
+    void AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) override {
+        info.push_back({kind, text, colour});
+    }
+    void TellWindowsResult(GS_RESULT code) override { told.push_back(code); }
+
+    CClientSession* NewClientSession(int16_t worldID) override {
+        sessionWorlds.push_back(worldID);
+        ++liveSessions;
+        return reinterpret_cast<CClientSession*>(&sessionWorlds.back());
+    }
+    void FreeClientSession(CClientSession* session) override {
+        ASSERT_NE(session, nullptr);
+        --liveSessions;
+    }
+    /// A new avatar token over a record of its own.
+    CAvatarEntity* NewAvatar() {
+        ++liveAvatars;
+        return reinterpret_cast<CAvatarEntity*>(&records.emplace_back());
+    }
+    void FreeAvatar(CAvatarEntity* avatar) override {
+        ASSERT_NE(avatar, nullptr);
+        --liveAvatars;
+    }
+    TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override { return reinterpret_cast<TAvatar*>(avatar); }
+
+    std::vector<std::string> sounds;
+    int questions = 0;
+    /// The thread of the last sound or question asked for.
+    std::thread::id lastThread;
+    int soundStops = 0;
+    std::vector<Line> chat;
+    std::vector<Line> info;
+    std::vector<GS_RESULT> told;
+    std::deque<int16_t> sessionWorlds;
+    std::deque<TAvatar> records;
+    int liveSessions = 0;
+    int liveAvatars = 0;
+};
+
+inline constexpr uint32_t kRed = 0xff0000ffu;
+
+/// The session's single objects over fakes: the recording host, the toolkit's fixed-width host on a
+/// 1360 x 768 screen, a frame clock, the embedded string table, an error window and a game client.
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest()
+        : m_hostScope(host),
+          m_guiScope(gui),
+          m_frameScope(frame),
+          m_textScope(text),
+          m_boxScope(box),
+          m_client(std::make_unique<CGameClient>()),
+          m_clientScope(*m_client) {
+        platform::InstallEmbeddedStringTable();
+    }
+    ~SessionTest() override { m_client->Disconnect(); }
+
+    CGameClient& Client() { return *m_client; }
+    /// Runs frames until the box closes itself or the limit passes.
+    void Frames(int count, float seconds) {
+        frame.m_fFrameStep = seconds;
+        for (int i = 0; i < count; ++i) box.OnDraw();
+    }
+    /// The centre of a button of the box.
+    static std::pair<int32_t, int32_t> Centre(const CLogInButton& b) {
+        return {static_cast<int32_t>((b.m_Rect.left + b.m_Rect.right) / 2),
+                static_cast<int32_t>((b.m_Rect.top + b.m_Rect.bottom) / 2)};
+    }
+
+    RecordingHost host;
+    guitest::FakeHost gui;
+    CFrame frame;
+    gDrawText text;
+    CErrorMsgWnd box;
+
+private:
+    CScopedInstall<CSessionHost> m_hostScope;
+    ScopedGUIHost m_guiScope;
+    CScopedInstall<CFrame> m_frameScope;
+    CScopedInstall<gDrawText> m_textScope;
+    CScopedInstall<CErrorMsgWnd> m_boxScope;
+    std::unique_ptr<CGameClient> m_client;
+    CScopedInstall<CGameClient> m_clientScope;
+};
+
+/// A session test whose game client is connected to the loopback test server.
+class ConnectedTest : public SessionTest {
+protected:
+    void SetUp() override {
+        Client().SetServerAddr("127.0.0.1");
+        Client().SetServerPort(server.GetPort());
+        ASSERT_TRUE(Client().ConnectToServer());
+        ASSERT_TRUE(server.WaitForClient(std::chrono::seconds(5)));
+    }
+    /// Dispatches on this thread, as the main loop's frame does, until done holds.
+    bool PumpUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Client().ProcessQueuedMessageFromServer();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    testserver::TestServer server;
+};
+
+}  // namespace sessiontest
