@@ -12,18 +12,11 @@
 
 namespace {
 
-CMessage* g_pMouseMessage = nullptr;
 CGameData* g_pGameData = nullptr;
 CGameClient* g_pGameClient = nullptr;
 
 }  // namespace
 
-CMessage* GetMouseMessage() {
-    return g_pMouseMessage;
-}
-void SetMouseMessage(CMessage* message) {
-    g_pMouseMessage = message;
-}
 CGameData* GetGameData() {
     return g_pGameData;
 }
@@ -38,14 +31,6 @@ void SetGameClient(CGameClient* client) {
 }
 CErrorMsgWnd& GetErrorMsgWnd() {
     return CSingleObject<CErrorMsgWnd>::Get();
-}
-
-void CMessage::SetMessage(int type, int x, int y) {
-    m_nType = type;
-    m_nX = x;
-    m_nY = y;
-    if (type == kLeftPress) m_bLClick = true;
-    if (type == kRightPress) m_bRClick = true;
 }
 
 void CAvtMySM::ChangeConcept(CAvatarEntity* avatar, int conceptCode) {
