@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,39 @@
 #include "platform/string_table.h"
 
 namespace guitest {
+
+/// Item templates by id with their cell sizes; records what the held item plays and writes.
+class FakeItemData : public IGUIItemData {
+public:
+    struct Template {
+        std::string name;
+        std::string icon;
+        int32_t columns = 1;
+        int32_t rows = 1;
+    };
+    bool HasItemTemplate(int32_t id) override { return items.count(id) != 0; }
+    std::string ItemName(int32_t id) override { return items.count(id) ? items[id].name : ""; }
+    std::string ItemIcon(int32_t id) override { return items.count(id) ? items[id].icon : ""; }
+    int32_t ItemDefaultCount(int32_t) override { return 1; }
+    std::string SkillIcon(int32_t) override { return "skill.shd"; }
+    bool IsTextureRegistered(const std::string& name) override { return name != "missing.shd"; }
+    void GetItemSize(int32_t id, int32_t& c, int32_t& r) override {
+        c = items.count(id) ? items[id].columns : 0;
+        r = items.count(id) ? items[id].rows : 0;
+    }
+    TItem* ActiveWeapon() override { return weapon; }
+    bool IsStorePriceInputOpen() override { return priceInput; }
+    void PlaySound(const std::string& name) override { out.push_back("sound " + name); }
+    void AddChatLine(const std::string& text, const std::array<uint8_t, 4>& rgba) override {
+        out.push_back(text + " " + std::to_string(rgba[0]) + "," + std::to_string(rgba[1]) + "," +
+                      std::to_string(rgba[2]));
+    }
+
+    std::map<int32_t, Template> items;
+    TItem* weapon = nullptr;
+    bool priceInput = false;
+    std::vector<std::string> out;
+};
 
 /// A window manager whose windows are all recording stand-ins, with its own mouse record, key-state
 /// tables and the few string-table texts the manager formats.
