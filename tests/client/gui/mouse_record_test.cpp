@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "client/engine/texture.h"
+#include "client/gui/help_msg.h"
 #include "client/gui/mouse_cursor.h"
 #include "client/gui/mouse_message.h"
 #include "gui_fixture.h"
+#include "platform/string_table.h"
 
 namespace guitest {
 namespace {
@@ -148,6 +150,44 @@ TEST_F(CursorTest, PicturesFramesAndTheFallBackToTheBaseCursor) {
     host.m_State.appState = 2;
     mouse.Draw(0, 0);
     EXPECT_EQ(mouse.GetCursorType(), CMouse::kBase);
+}
+
+}  // namespace
+}  // namespace guitest
+
+namespace guitest {
+namespace {
+
+class HelpMsgTest : public GuiTest {};
+
+TEST_F(HelpMsgTest, BoxSizesWrappingAndTheCentredNotice) {
+    platform::InstallStringTable("10\tshort\n11\t" + std::string(71, 'w') + "\n12\t" + std::string(33, 'w') +
+                                 "\n13\t" + std::string(32, 'w') + "\n");
+    struct Case {
+        int32_t id;
+        int32_t w, h;
+    };
+    // The fake host measures 7 pixels a byte, 12 high, the X padding included in the box.
+    const Case cases[] = {{10, 7 * 7, 12}, {11, 225, 2 * 17 + 17}, {12, 225, 17 + 17}, {13, 34 * 7, 12}};
+    for (const Case& c : cases) {
+        HelpMsg help;
+        help.SetTextID(c.id, true);
+        EXPECT_EQ(help.GetSize(), (std::array<int32_t, 2>{c.w, c.h})) << c.id;
+        EXPECT_EQ(help.m_bNotice, 0);
+    }
+    host.SetScreen(1024, 768);
+    HelpMsg notice;
+    notice.SetNotice("hello", 4);
+    EXPECT_EQ(notice.m_bNotice, 1);
+    EXPECT_EQ(notice.m_nNoticeTime, 4);
+    EXPECT_EQ(notice.m_nX, (1024 - 49) / 2);
+    EXPECT_EQ(notice.m_nY, (768 - 12) / 2);
+    notice.SetHotRect(10, 20, 30, 40);
+    EXPECT_TRUE(notice.IsInHotRect(10, 20));
+    EXPECT_TRUE(notice.IsInHotRect(39, 59));
+    EXPECT_FALSE(notice.IsInHotRect(40, 59));
+    EXPECT_FALSE(notice.IsInHotRect(39, 60));
+    platform::UninstallStringTable();
 }
 
 }  // namespace
