@@ -175,3 +175,17 @@ std::string GUIItem::GetTribeName(int32_t index) {
     if (index < 0 || index > 3) return " ";
     return LoadTextStringCopy(kTribeTexts[index]);
 }
+
+const char* GUIItem::ItemSoundOf(int32_t id) {
+    if (IsItemID(id)) {
+        const int32_t kind = id / 10000;
+        if (IsWeaponKind(kind)) return "ItemSoundweapon01.wav";
+        if (kind == 31 || kind == 30 || kind == 40) return "ItemSoundpotion01.wav";
+        return "ItemSoundwear01.wav";
+    }
+    return IsSkillID(id) ? "ItemSoundwear01.wav" : nullptr;
+}
+
+void GUIItem::PlayItemSound(int32_t id) {
+    if (const char* sound = ItemSoundOf(id); sound && m_pData) m_pData->PlaySound(sound);
+}

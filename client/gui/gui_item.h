@@ -109,6 +109,9 @@ public:
     /// One point of wear on the active weapon; the wear message at 50 and below on multiples of 10.
     void DecWeaponDurability();
     static std::string GetTribeName(int32_t index);
+    /// The handling sound of an id: weapons, potions and jewels, everything else; none for other ids.
+    static const char* ItemSoundOf(int32_t id);
+    void PlayItemSound(int32_t id);
 
     CGUIWindow m_Icon;
 

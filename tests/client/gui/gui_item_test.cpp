@@ -35,6 +35,19 @@ TEST(GUIItemIdTest, IdClassesKindsAndMoney) {
     EXPECT_FALSE(GUIItem::IsSkillGroup3(4000000));
     for (int32_t k : {11, 14}) EXPECT_TRUE(GUIItem::IsWeaponKind(k));
     for (int32_t k : {10, 15}) EXPECT_FALSE(GUIItem::IsWeaponKind(k));
+    const std::pair<int32_t, const char*> sounds[] = {{110001, "ItemSoundweapon01.wav"},
+                                                      {149999, "ItemSoundweapon01.wav"},
+                                                      {310001, "ItemSoundpotion01.wav"},
+                                                      {300001, "ItemSoundpotion01.wav"},
+                                                      {400001, "ItemSoundpotion01.wav"},
+                                                      {150001, "ItemSoundwear01.wav"},
+                                                      {1000001, "ItemSoundwear01.wav"},
+                                                      {40, nullptr},
+                                                      {9999, nullptr}};
+    for (const auto& [id, sound] : sounds) {
+        const char* got = GUIItem::ItemSoundOf(id);
+        EXPECT_EQ(got ? std::string(got) : "", sound ? std::string(sound) : "") << id;
+    }
     EXPECT_TRUE(GUIItem::IsSkillSlotIndex(100));
     EXPECT_TRUE(GUIItem::IsSkillSlotIndex(1000));
     EXPECT_FALSE(GUIItem::IsSkillSlotIndex(99));
