@@ -182,13 +182,10 @@ TEST_F(GUIItemTest, WeaponWearMessagesAtFiftyAndBelowOnTens) {
         data.out.clear();
         main.Item().DecWeaponDurability();
         EXPECT_EQ(weapon.GetItemCount(), c.after) << c.before;
-        if (c.message)
-            EXPECT_EQ(data.out, (std::vector<std::string>{"The remaining durability on Sword is now " +
-                                                              std::to_string(c.after) + ". 255,105,105",
-                                                          "sound error.wav"}))
-                << c.before;
-        else
-            EXPECT_TRUE(data.out.empty()) << c.before;
+        const std::vector<std::string> expected = {
+            "The remaining durability on Sword is now " + std::to_string(c.after) + ". 255,105,105",
+            "sound error.wav"};
+        EXPECT_EQ(data.out, c.message ? expected : std::vector<std::string>{}) << c.before;
     }
     data.weapon = nullptr;
     main.Item().DecWeaponDurability();

@@ -342,8 +342,11 @@ TEST_F(ClickRoutingTest, RightClicks) {
         RightClick(c.x, c.y);
         EXPECT_EQ(main.OnLButtonDown(c.x, c.y), c.result) << c.name;
         EXPECT_EQ(Calls(), c.calls) << c.name;
-        if (c.result == 1) EXPECT_EQ(record.m_nType, CMessage::kNone) << c.name;
-        if (c.result == -1) EXPECT_FALSE(record.IsRClick()) << c.name;
+        if (c.result == 1) {
+            EXPECT_EQ(record.m_nType, CMessage::kNone) << c.name;
+        } else {
+            EXPECT_FALSE(record.IsRClick()) << c.name;
+        }
     }
 }
 
@@ -443,7 +446,9 @@ TEST_F(ManagerFrameTest, InitWindowsLeavesTheDocumentedOrderAndGuidesNewCharacte
         auto& box = static_cast<CStandInErrorBox&>(fresh.ErrorBox());
         EXPECT_EQ(box.m_Shown, c.shown) << c.level << " " << c.avatarTemplate;
         EXPECT_EQ(box.m_Texts.size(), c.texts);
-        if (c.texts) EXPECT_NE(box.m_Texts[0].find("elder of Dadavu [215.203]"), std::string::npos);
+        if (c.texts) {
+            EXPECT_NE(box.m_Texts[0].find("elder of Dadavu [215.203]"), std::string::npos);
+        }
         const auto& log = fresh.Log();
         auto pos = [&](const std::string& s) { return std::find(log.begin(), log.end(), s) - log.begin(); };
         EXPECT_LT(pos("toolbar create"), pos("5 create"));
