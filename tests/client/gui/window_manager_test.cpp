@@ -164,18 +164,31 @@ TEST_F(ClickRoutingTest, LeftClicksGoToTheFrontMostWindowUnderThePoint) {
          {"5 click 10,10"},
          {5, 11, 24},
          false},
-        {"the warehouse tests its area before its handler closes it",
+        {"the warehouse tests its area before a handler that hides it",
          [](ClickRoutingTest& t) {
              t.Open(5, 0, 0, 100, 100);
              t.Open(19, 0, 0, 100, 100);
-             t.W(19).m_OnClick = [&t] { t.W(19).Close(false); };
+             t.W(19).m_OnClick = [&t] { t.W(19).m_bShow = false; };
          },
          10,
          10,
          1,
          {"19 click 10,10"},
          {"5 click 10,10"},
-         {5},
+         {5, 19},
+         false},
+        {"a plain window hidden by its handler passes the click on",
+         [](ClickRoutingTest& t) {
+             t.Open(5, 0, 0, 100, 100);
+             t.Open(11, 0, 0, 100, 100);
+             t.W(11).m_OnClick = [&t] { t.W(11).m_bShow = false; };
+         },
+         10,
+         10,
+         1,
+         {"11 click 10,10", "5 click 10,10"},
+         {},
+         {11, 5},
          false},
         {"the quest window's one-shot flag takes the click without reordering",
          [](ClickRoutingTest& t) {
