@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "client/engine/draw_tool.h"
 #include "client/gui/gui_host.h"
 #include "netlib/item_records.h"
 #include "platform/string_table.h"
@@ -137,7 +138,19 @@ int32_t GUIItem::DrawHoldItem(int32_t mouseX, int32_t mouseY) {
     const GUIPoint at = HeldIconPos(mouseX, mouseY);
     m_Icon.SetPos(at.x, at.y);
     m_Icon.DrawAlpha();
+    if (const int32_t count = HeldStackCount(); count > 0) {
+        int32_t c = 1, r = 1;
+        m_pData->GetItemSize(m_nID, c, r);
+        CDrawTool tool;
+        tool.DrawNumber(at.x, at.y, c * kCell, r * kCell, count, 4, 255, 255, 255, nullptr);
+    }
     return 6;
+}
+
+int32_t GUIItem::HeldStackCount() {
+    if (!m_bHolding || !m_pData || !IsItemID(m_nID) || m_nID / 10000 != 31) return 0;
+    const int32_t count = m_pItem ? m_pItem->GetItemCount() : m_pData->ItemDefaultCount(m_nID);
+    return count >= 2 ? count : 0;
 }
 
 void GUIItem::SetReportID(int32_t id, int32_t count, TItem* item, TSkill* skill) {

@@ -97,6 +97,9 @@ public:
     bool IconSize(int32_t id, int32_t& w, int32_t& h);
     /// The icon's top-left for the mouse point: centred on the id's cells.
     GUIPoint HeldIconPos(int32_t mouseX, int32_t mouseY);
+    /// The stack count drawn over a held potion (kind 31): the record's count, else the template's default;
+    /// 0 below 2 and for other kinds.
+    int32_t HeldStackCount();
     /// Draws the held icon under the mouse; returns the cursor type it asks for (6), or -1 when it drew
     /// nothing.
     int32_t DrawHoldItem(int32_t mouseX, int32_t mouseY);

@@ -204,6 +204,23 @@ TEST_F(GUIItemTest, TooltipTargetGoesToItsReportAndSetsTheCursor) {
               (std::vector<std::string>{"item report target 100001 3", "item report draw 10,20",
                                         "skill report target 1000005 1", "skill report draw 30,40"}));
 
+    // A held potion stack shows its count from two up: the record's, else the template's default (1).
+    struct Stack {
+        int32_t id;
+        int32_t recordCount;  // -1: no record
+        int32_t shown;
+    };
+    for (const Stack& st :
+         {Stack{310001, 5, 5}, Stack{310001, 1, 0}, Stack{310001, -1, 0}, Stack{110001, 5, 0}}) {
+        data.items[st.id] = {"Potion", "potion.shd", 1, 1};
+        TItem record;
+        record.SetItemCount(st.recordCount);
+        item.ResetItem();
+        ASSERT_TRUE(item.HoldItem(1, 0, st.id, st.recordCount < 0 ? nullptr : &record, nullptr));
+        EXPECT_EQ(item.HeldStackCount(), st.shown) << st.id << " " << st.recordCount;
+    }
+    item.ResetItem();
+
     // The held icon asks for the catch cursor unless the own stand's price input is open.
     data.items[100001] = {"Cloak", "cloak.shd", 1, 1};
     ASSERT_TRUE(item.HoldItem(1, 0, 100001, nullptr, nullptr));
