@@ -171,6 +171,24 @@ int32_t GUIItem::DrawReport(int32_t mouseX, int32_t mouseY) {
     return 1;
 }
 
+void GUIItem::PickupWorldItem(int32_t id, int32_t uid) {
+    if (m_bHolding || !m_pData) return;
+    constexpr int32_t kNoRoom = 145;
+    if (IsSkillID(id)) {
+        if (m_pData->FindEmptySkillCell(id) >= 0)
+            m_pData->SendPickupSkill(uid);
+        else
+            m_pData->ShowError(kNoRoom);
+        return;
+    }
+    if (IsMoneyItemID(id) || m_pData->FindCarryBoxSpace(id) >= 0 || m_pData->CanStackItem(id) >= 0) {
+        m_pData->TraceLine(platform::FormatText("CS_PickupItem %d", uid));
+        m_pData->SendPickupItem(uid);
+        return;
+    }
+    if (IsItemID(id)) m_pData->ShowError(kNoRoom);
+}
+
 void GUIItem::DecWeaponDurability() {
     TItem* weapon = m_pData ? m_pData->ActiveWeapon() : nullptr;
     if (!weapon) return;

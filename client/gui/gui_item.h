@@ -31,6 +31,17 @@ public:
     virtual void PlaySound(const std::string& name) = 0;
     /// A type-7 line of the chat box in the given colour.
     virtual void AddChatLine(const std::string& text, const std::array<uint8_t, 4>& rgba) = 0;
+
+    // Picking up from the ground.
+    /// A free cell on the skill's page of the skill book, negative for none.
+    virtual int32_t FindEmptySkillCell(int32_t skillID) = 0;
+    /// A free place in the carry box, or a stack the item can join; negative for none.
+    virtual int32_t FindCarryBoxSpace(int32_t itemID) = 0;
+    virtual int32_t CanStackItem(int32_t itemID) = 0;
+    virtual void SendPickupItem(int32_t uid) = 0;
+    virtual void SendPickupSkill(int32_t uid) = 0;
+    virtual void ShowError(int32_t stringID) = 0;
+    virtual void TraceLine(const std::string& line) = 0;
 };
 
 /// The interface's one hand: the item or skill carried on the cursor between windows, and the tooltip
@@ -109,6 +120,8 @@ public:
     /// Draws the current tooltip; returns the cursor type it asks for (1), or -1 without a target.
     int32_t DrawReport(int32_t mouseX, int32_t mouseY);
 
+    /// Asks the server for a dropped item or skill, when there is room for it; string 145 when there is not.
+    void PickupWorldItem(int32_t id, int32_t uid);
     /// One point of wear on the active weapon; the wear message at 50 and below on multiples of 10.
     void DecWeaponDurability();
     static std::string GetTribeName(int32_t index);

@@ -166,6 +166,37 @@ TEST_F(GUIItemTest, HeldItemGoesBackToEachKindOfSourceBox) {
     EXPECT_FALSE(item.IsHolding());
 }
 
+TEST_F(GUIItemTest, PickUpOnlyWithRoom) {
+    struct Case {
+        const char* name;
+        int32_t id, skillCell, carrySpace, stack;
+        bool holding;
+        std::vector<std::string> out;
+    };
+    const Case cases[] = {
+        {"skill with a free cell", 1000001, 3, -1, -1, false, {"pickup skill 77"}},
+        {"skill without a cell", 1000001, -1, 0, 0, false, {"error 145"}},
+        {"item with a free place", 100001, -1, 2, -1, false, {"trace CS_PickupItem 77", "pickup item 77"}},
+        {"item joining a stack", 100001, -1, -1, 4, false, {"trace CS_PickupItem 77", "pickup item 77"}},
+        {"item without room", 100001, 0, -1, -1, false, {"error 145"}},
+        {"money needs no room", 40, -1, -1, -1, false, {"trace CS_PickupItem 77", "pickup item 77"}},
+        {"nothing while holding", 100001, 0, 0, 0, true, {}},
+    };
+    data.items[100002] = {"Cap", "cap.shd", 1, 1};
+    for (const Case& c : cases) {
+        data.skillCell = c.skillCell;
+        data.carrySpace = c.carrySpace;
+        data.stack = c.stack;
+        main.Item().ResetItem();
+        if (c.holding) {
+            ASSERT_TRUE(main.Item().HoldItem(1, 0, 100002, nullptr, nullptr));
+        }
+        data.out.clear();
+        main.Item().PickupWorldItem(c.id, 77);
+        EXPECT_EQ(data.out, c.out) << c.name;
+    }
+}
+
 TEST_F(GUIItemTest, WeaponWearMessagesAtFiftyAndBelowOnTens) {
     struct Case {
         int32_t before, after;

@@ -43,7 +43,18 @@ public:
                       std::to_string(rgba[2]));
     }
 
+    int32_t FindEmptySkillCell(int32_t) override { return skillCell; }
+    int32_t FindCarryBoxSpace(int32_t) override { return carrySpace; }
+    int32_t CanStackItem(int32_t) override { return stack; }
+    void SendPickupItem(int32_t uid) override { out.push_back("pickup item " + std::to_string(uid)); }
+    void SendPickupSkill(int32_t uid) override { out.push_back("pickup skill " + std::to_string(uid)); }
+    void ShowError(int32_t id) override { out.push_back("error " + std::to_string(id)); }
+    void TraceLine(const std::string& line) override { out.push_back("trace " + line); }
+
     std::map<int32_t, Template> items;
+    int32_t skillCell = 0;
+    int32_t carrySpace = 0;
+    int32_t stack = -1;
     TItem* weapon = nullptr;
     bool priceInput = false;
     std::vector<std::string> out;
