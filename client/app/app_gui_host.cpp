@@ -16,6 +16,7 @@ const GUIState& CAppGUIHost::State() {
     s.leftButtonDown = (platform::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
     const CMessage* record = GetMouseMessage();
     s.mouseMessage = record ? record->m_nType : CMessage::kNone;
+    s.hoverWindowID = record ? record->m_nHoverWindow : -1;
     s.appState = app->m_nAppState;
     s.interfaceHidden = app->m_bHideInterface != 0;
     s.timestamp = app->m_bCITimestamp != 0;
@@ -25,11 +26,7 @@ const GUIState& CAppGUIHost::State() {
 }
 
 void CAppGUIHost::SetMouseMessage(int32_t type) {
-    if (CMessage* record = GetMouseMessage()) {
-        record->m_nType = type;
-        record->m_nX = -1;
-        record->m_nY = -1;
-    }
+    if (CMessage* record = GetMouseMessage()) record->m_nType = type;
 }
 
 void CAppGUIHost::SetInterfaceHidden(bool hidden) {

@@ -8,28 +8,8 @@
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 
-namespace {
-
-CMessage* g_pMouseMessage = nullptr;
-
-}  // namespace
-
-CMessage* GetMouseMessage() {
-    return g_pMouseMessage;
-}
-void SetMouseMessage(CMessage* message) {
-    g_pMouseMessage = message;
-}
 CPicking& GetPicking() {
     return CSingleObject<CPicking>::Get();
-}
-
-void CMessage::SetMessage(int type, int x, int y) {
-    m_nType = type;
-    m_nX = x;
-    m_nY = y;
-    if (type == kLeftPress) m_bLClick = true;
-    if (type == kRightPress) m_bRClick = true;
 }
 
 void CAvtMySM::ChangeConcept(CAvatarEntity* avatar, int conceptCode) {

@@ -29,6 +29,9 @@ public:
         Set(m_bKeyMsgNext, key, 0);
     }
 
+    /// Sets a key's held state as a poll would have found it; for input not read from the device.
+    void SetDown(int key, bool down) { Set(m_bKeyDown, key, down ? 1 : 0); }
+    void SetReleased(int key) { Set(m_bKeyUp, key, 1); }
     void Poll();
     /// The messages collected become the ones readers see, and collecting starts afresh.
     void NextFrame();

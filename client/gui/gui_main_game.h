@@ -1,0 +1,194 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/gui/game_window.h"
+#include "client/gui/gui_item.h"
+#include "client/gui/gui_keyboard.h"
+#include "client/gui/gui_menu_proc.h"
+#include "client/gui/gui_window_id.h"
+#include "client/gui/hot_key_actions.h"
+#include "client/gui/quest_dlg_box.h"
+#include "client/gui/stand_in_window.h"
+
+class CKeyState;
+class CMessage;
+class CMouse;
+class GUI_MainGame;
+
+/// The mouse router: the hover pass and the press, click and right-click passes over the z-order.
+class GUI_Mouse {
+public:
+    enum class Hover { None, Taken, TakenQuiet };
+
+    explicit GUI_Mouse(GUI_MainGame& main) : m_Main(main) {}
+    virtual ~GUI_Mouse() = default;
+
+    /// The disconnect notice or a connection-ending error takes every click.
+    bool IsModal();
+    bool OnHover(int32_t x, int32_t y);
+    /// 1 when the windows took the mouse event, -1 when it belongs to the world.
+    int32_t OnLButtonDown(int32_t x, int32_t y);
+    int32_t ProcessLButtonDown(int32_t x, int32_t y);
+    int32_t ProcessLClick(int32_t x, int32_t y);
+    int32_t ProcessRClick(int32_t x, int32_t y);
+    bool LButtonDownWindow(int32_t id, int32_t x, int32_t y);
+    Hover HoverWindow(int32_t id, int32_t x, int32_t y);
+    bool ClickWindow(int32_t id, int32_t x, int32_t y);
+    bool RClickWindow(int32_t id, int32_t x, int32_t y);
+
+private:
+    GUI_MainGame& m_Main;
+};
+
+/// The per-frame interface pass and the draw pass.
+class GUI_Draw {
+public:
+    explicit GUI_Draw(GUI_MainGame& main) : m_Main(main) {}
+    virtual ~GUI_Draw() = default;
+
+    void OnFrame();
+    void Draw();
+    void DrawWindow(int32_t id);
+    void PostHiddenItemErrors();
+
+private:
+    GUI_MainGame& m_Main;
+};
+
+/// The boxes that count the items they failed to place.
+enum class HiddenItemBox : int32_t { CarryBox, SkillBook, WareHouse, Count };
+
+/// The windows that wait for Enter of the text-input line, in the order they are asked.
+enum class EnterStep : int32_t {
+    GuildInfo,
+    BarterGold,
+    PointDistribution,
+    UnstackBox,
+    ChatBox,
+    PrivateStore,
+    NameChange,
+    Count,
+};
+
+/// The in-game window manager: every window of the game scene by id, their z-order and input routing.
+/// Windows not built yet are recording stand-ins; the layers above install their own at start-up.
+class GUI_MainGame {
+public:
+    GUI_MainGame();
+    virtual ~GUI_MainGame();
+    GUI_MainGame(const GUI_MainGame&) = delete;
+    GUI_MainGame& operator=(const GUI_MainGame&) = delete;
+
+    void InitWindows();
+    void RebuildLayout();
+    int32_t OnLButtonDown(int32_t x, int32_t y) { return m_Mouse.OnLButtonDown(x, y); }
+    bool CanClickWorld();
+    bool CanRClickWorld();
+    /// The avatar sits at an open vending stand.
+    static bool IsVendingState(int32_t state);
+    void ClearPendingRequests();
+    void RefreshInventory();
+
+    // Windows by id. Id 8 is the inventory window; the carry box shares it.
+    CGameWindow* Window(int32_t id);
+    CGameWindow* CarryBox() { return m_pCarryBox; }
+    bool IsShown(int32_t id);
+    void OpenWindow(int32_t id);
+    /// Installs a window for an id; null puts the stand-in back.
+    void InstallWindow(int32_t id, CGameWindow* window);
+    void InstallCarryBox(CGameWindow* window);
+    CStandInWindow* StandIn(int32_t id);
+    CStandInWindow& CarryBoxStandIn() { return *m_pCarryBoxStandIn; }
+    CStandInWindow& UnstackBoxStandIn() { return *m_pUnstackStandIn; }
+
+    // The families.
+    IErrorBox& ErrorBox() { return *m_pErrorBox; }
+    void SetErrorBox(IErrorBox* box) { m_pErrorBox = box ? box : &m_ErrorBoxStandIn; }
+    IToolBar& ToolBar() { return *m_pToolBar; }
+    void SetToolBar(IToolBar* bar) { m_pToolBar = bar ? bar : &m_ToolBarStandIn; }
+    IRepairTool& RepairTool() { return *m_pRepairTool; }
+    void SetRepairTool(IRepairTool* tool) { m_pRepairTool = tool ? tool : &m_RepairStandIn; }
+    IHotKeyActions& HotKeyActions() { return *m_pActions; }
+    void SetHotKeyActions(IHotKeyActions* a) { m_pActions = a ? a : &m_Services; }
+    IChatActions& ChatActions() { return *m_pChat; }
+    void SetChatActions(IChatActions* c) { m_pChat = c ? c : &m_Services; }
+    IQuestionAnswers& QuestionAnswers() { return *m_pAnswers; }
+    void SetQuestionAnswers(IQuestionAnswers* a) { m_pAnswers = a ? a : &m_Services; }
+    IHiddenItems& HiddenItems(HiddenItemBox box);
+    void SetHiddenItems(HiddenItemBox box, IHiddenItems* counter);
+    /// The refine (14) and treasure (22) windows' check that their items fit back.
+    IReturnCheck& ReturnCheck(int32_t id);
+    void SetReturnCheck(int32_t id, IReturnCheck* check);
+    IEnterConsumer& EnterConsumer(EnterStep step);
+    void SetEnterConsumer(EnterStep step, IEnterConsumer* consumer);
+    /// The request-in-flight flags: shop, carry box, warehouse, quick slots, both stands, repair tool.
+    std::vector<IPendingRequests*>& PendingRequests() { return m_Pending; }
+    IFrameHook& Hook(FrameHook hook);
+    void SetHook(FrameHook hook, IFrameHook* h);
+    /// The question box (7); the application may hand its own.
+    CQuestDlgBox& QuestDlgBox() { return *m_pQuestDlgBox; }
+    void SetQuestDlgBox(CQuestDlgBox* box);
+
+    /// Enter of the text-input line: the waiting windows in their order; true when one finished it.
+    bool RouteEnteredLine(const std::string& line);
+
+    /// The application's cursor, which the held item and the tooltip set; null draws none.
+    void SetCursor(CMouse* cursor) { m_pCursor = cursor; }
+    CMouse* Cursor() { return m_pCursor; }
+    /// The key-state tables the interface pass advances and the hot keys read.
+    void SetKeyState(CKeyState* keys) { m_Keyboard.SetKeyState(keys); }
+
+    GUIItem& Item() { return m_Item; }
+    GUI_MenuProc& MenuProc() { return m_MenuProc; }
+    GUI_Mouse& Mouse() { return m_Mouse; }
+    GUI_Draw& Drawer() { return m_Draw; }
+    GUI_Keyboard& Keyboard() { return m_Keyboard; }
+    CStandInServices& Services() { return m_Services; }
+    StandInLog& Log() { return m_Log; }
+
+    /// 1: the names of all dropped items are drawn; 0: only the one under the mouse and the one picked.
+    uint8_t m_bItemName = 1;
+
+private:
+    class CQuestDlgWindow;
+
+    StandInLog m_Log;
+    GUI_MenuProc m_MenuProc;
+    GUIItem m_Item;
+    CQuestDlgBox m_QuestDlgBox;
+    CQuestDlgBox* m_pQuestDlgBox = &m_QuestDlgBox;
+    std::unique_ptr<CQuestDlgWindow> m_pQuestWindow;
+    std::array<std::unique_ptr<CStandInWindow>, kMaxWindowID + 1> m_StandIns;
+    std::unique_ptr<CStandInWindow> m_pCarryBoxStandIn;
+    std::unique_ptr<CStandInWindow> m_pUnstackStandIn;
+    std::array<CGameWindow*, kMaxWindowID + 1> m_Windows{};
+    CGameWindow* m_pCarryBox = nullptr;
+    CStandInErrorBox m_ErrorBoxStandIn{m_Log};
+    CStandInToolBar m_ToolBarStandIn{m_Log};
+    CStandInRepairTool m_RepairStandIn{m_Log};
+    CStandInServices m_Services{m_Log};
+    std::array<std::unique_ptr<CStandInHook>, static_cast<std::size_t>(FrameHook::Count)> m_HookStandIns;
+    std::array<IFrameHook*, static_cast<std::size_t>(FrameHook::Count)> m_Hooks{};
+    CStandInHook m_ItemReportStandIn{"item report", m_Log};
+    CStandInHook m_SkillReportStandIn{"skill report", m_Log};
+    IErrorBox* m_pErrorBox = &m_ErrorBoxStandIn;
+    IToolBar* m_pToolBar = &m_ToolBarStandIn;
+    IRepairTool* m_pRepairTool = &m_RepairStandIn;
+    IHotKeyActions* m_pActions = &m_Services;
+    IChatActions* m_pChat = &m_Services;
+    IQuestionAnswers* m_pAnswers = &m_Services;
+    std::array<IHiddenItems*, static_cast<std::size_t>(HiddenItemBox::Count)> m_Hidden{};
+    IReturnCheck* m_pRefineCheck = nullptr;
+    IReturnCheck* m_pTreasureCheck = nullptr;
+    std::array<IEnterConsumer*, static_cast<std::size_t>(EnterStep::Count)> m_Enter{};
+    std::vector<IPendingRequests*> m_Pending;
+    CMouse* m_pCursor = nullptr;
+    GUI_Draw m_Draw{*this};
+    GUI_Keyboard m_Keyboard{*this};
+    GUI_Mouse m_Mouse{*this};
+};

@@ -1,0 +1,215 @@
+#include "client/gui/gui_main_game.h"
+#include "client/gui/mouse_message.h"
+
+namespace {
+
+bool IsOpen(CGameWindow* window) {
+    return window && window->IsShow();
+}
+
+}  // namespace
+
+bool GUI_Mouse::IsModal() {
+    CQuestDlgBox& question = m_Main.QuestDlgBox();
+    if (question.IsShow() && question.GetPurpose() == CQuestDlgBox::kDisconnect) return true;
+    IErrorBox& box = m_Main.ErrorBox();
+    return box.IsShow() && box.IsCriticalMsg();
+}
+
+bool GUI_Mouse::OnHover(int32_t x, int32_t y) {
+    CMessage* record = GetMouseMessage();
+    if (!record) return false;
+    record->m_nHoverWindow = -1;
+    IErrorBox& box = m_Main.ErrorBox();
+    if (box.IsShow() && box.HitTest(x, y)) {
+        record->m_nHoverWindow = WINDOW_ERRORBOX;
+        return true;
+    }
+    if (m_Main.ToolBar().HitTest(x, y)) return true;
+    // Hovering changes nothing of the order, so a copy is walked and every window sees the mouse.
+    const std::vector<int32_t> order = m_Main.MenuProc().Order();
+    bool taken = false;
+    for (int32_t id : order) {
+        const Hover h = HoverWindow(id, x, y);
+        if (h == Hover::None) continue;
+        taken = true;
+        if (h == Hover::Taken) record->m_nHoverWindow = id;
+    }
+    return taken;
+}
+
+GUI_Mouse::Hover GUI_Mouse::HoverWindow(int32_t id, int32_t x, int32_t y) {
+    const WindowPasses& passes = PassesOf(id);
+    if (!passes.hover) return Hover::None;
+    if (id == WINDOW_WAREHOUSE2) return Hover::Taken;
+    CGameWindow* window = m_Main.Window(id);
+    if (id == WINDOW_INVENTORY) {
+        if (IsOpen(window) && window->HitTest(x, y)) return Hover::Taken;
+        CGameWindow* carry = m_Main.CarryBox();
+        if (!IsOpen(carry)) return Hover::None;
+        if (carry->HitTest(x, y)) return Hover::Taken;
+        return carry->OnMouseMove(x, y) ? Hover::TakenQuiet : Hover::None;
+    }
+    if (!IsOpen(window)) return Hover::None;
+    if (id == WINDOW_SKILLINVENTORY) {
+        if (window->HitTest(x, y)) return Hover::Taken;
+        return window->OnMouseMove(x, y) ? Hover::TakenQuiet : Hover::None;
+    }
+    return window->OnMouseMove(x, y) ? Hover::Taken : Hover::None;
+}
+
+int32_t GUI_Mouse::OnLButtonDown(int32_t x, int32_t y) {
+    CMessage* record = GetMouseMessage();
+    if (!record) return -1;
+    if (IsModal()) {
+        if (!record->IsLClick()) return -1;
+        const int32_t cx = record->m_LDownX;
+        const int32_t cy = record->m_LDownY;
+        int32_t result = -1;
+        if (m_Main.ErrorBox().IsShow()) {
+            m_Main.ErrorBox().OnLButtonUp(cx, cy);
+            result = 1;
+        } else if (m_Main.QuestDlgBox().IsShow()) {
+            m_Main.QuestDlgBox().OnClick(cx, cy);
+        }
+        record->SetMessage(CMessage::kNone, -1, -1, true, false);
+        return result;
+    }
+    if (ProcessLButtonDown(x, y) == 1) return 1;
+    if (ProcessLClick(x, y) == 1) return 1;
+    if (ProcessRClick(x, y) == 1) return 1;
+    return -1;
+}
+
+int32_t GUI_Mouse::ProcessLButtonDown(int32_t x, int32_t y) {
+    CMessage* record = GetMouseMessage();
+    if (!record || record->m_nType != CMessage::kLeftPress) return -1;
+    GUI_MenuProc& menu = m_Main.MenuProc();
+    menu.MoveLastMenu();
+    for (int32_t id = menu.GetPrevMenu(); id != -1; id = menu.GetPrevMenu()) {
+        const uint32_t before = menu.Changes();
+        const bool taken = LButtonDownWindow(id, x, y);
+        // A press that opened or closed a window is not passed on to the window behind.
+        if (taken || menu.Changes() != before) return 1;
+    }
+    return -1;
+}
+
+bool GUI_Mouse::LButtonDownWindow(int32_t id, int32_t x, int32_t y) {
+    const WindowPasses& passes = PassesOf(id);
+    if (!passes.press) return false;
+    CGameWindow* window = m_Main.Window(id);
+    bool taken = IsOpen(window) && window->OnLButtonDown(x, y);
+    if (!taken && id == WINDOW_INVENTORY) {
+        CGameWindow* carry = m_Main.CarryBox();
+        taken = IsOpen(carry) && carry->OnLButtonDown(x, y);
+    }
+    if (taken && passes.frontOnPress) m_Main.MenuProc().PushMenu(id);
+    return taken;
+}
+
+int32_t GUI_Mouse::ProcessLClick(int32_t, int32_t) {
+    CMessage* record = GetMouseMessage();
+    if (!record || !record->IsLClick()) return -1;
+    const int32_t cx = record->m_LDownX;
+    const int32_t cy = record->m_LDownY;
+    IErrorBox& box = m_Main.ErrorBox();
+    if (box.IsShow() && box.OnLButtonUp(cx, cy)) {
+        record->SetMessage(CMessage::kNone, -1, -1, true, false);
+        return 1;
+    }
+    GUI_MenuProc& menu = m_Main.MenuProc();
+    menu.MoveLastMenu();
+    for (int32_t id = menu.GetPrevMenu(); id != -1; id = menu.GetPrevMenu()) {
+        const uint32_t before = menu.Changes();
+        if (ClickWindow(id, cx, cy) || menu.Changes() != before) {
+            record->SetMessage(CMessage::kNone, -1, -1, true, false);
+            return 1;
+        }
+    }
+    IToolBar& bar = m_Main.ToolBar();
+    bar.OnLButtonUp(cx, cy);
+    if (bar.HitTest(cx, cy)) {
+        record->SetMessage(CMessage::kNone, -1, -1, true, false);
+        return 1;
+    }
+    record->SetLClick(false);
+    return -1;
+}
+
+bool GUI_Mouse::ClickWindow(int32_t id, int32_t x, int32_t y) {
+    const WindowPasses& passes = PassesOf(id);
+    if (!passes.click) return false;
+    if (id == WINDOW_WAREHOUSE2) return true;
+    GUI_MenuProc& menu = m_Main.MenuProc();
+    CGameWindow* window = m_Main.Window(id);
+    if (id == WINDOW_INVENTORY) {
+        for (CGameWindow* part : {window, m_Main.CarryBox()}) {
+            if (!IsOpen(part)) continue;
+            const uint32_t before = menu.Changes();
+            part->OnLButtonUp(x, y);
+            if (menu.Changes() != before) return false;
+            if (part->HitTest(x, y)) {
+                menu.PushMenu(id);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (!IsOpen(window)) return false;
+    if (passes.clickWithoutHandler) return window->HitTest(x, y);
+    const bool hitBefore = passes.hitTestBeforeClick && window->HitTest(x, y);
+    const uint32_t before = menu.Changes();
+    window->OnLButtonUp(x, y);
+    // The handler opened or closed a window: the walk ends there; the caller takes the click.
+    if (menu.Changes() != before) return hitBefore;
+    if (passes.oneShotClick && window->TakeOneShotClick()) return true;
+    if (hitBefore || window->HitTest(x, y)) {
+        menu.PushMenu(id);
+        return true;
+    }
+    return false;
+}
+
+int32_t GUI_Mouse::ProcessRClick(int32_t cx, int32_t cy) {
+    CMessage* record = GetMouseMessage();
+    if (!record || record->m_nType != CMessage::kRightRelease) return -1;
+    IRepairTool& repair = m_Main.RepairTool();
+    if (repair.IsRepairing()) {
+        repair.SetRepairMode(false);
+        record->SetMessage(CMessage::kNone);
+        return 1;
+    }
+    GUI_MenuProc& menu = m_Main.MenuProc();
+    menu.MoveLastMenu();
+    for (int32_t id = menu.GetPrevMenu(); id != -1; id = menu.GetPrevMenu()) {
+        if (RClickWindow(id, cx, cy)) {
+            record->SetMessage(CMessage::kNone);
+            return 1;
+        }
+    }
+    IToolBar& bar = m_Main.ToolBar();
+    bar.OnRButtonUp(cx, cy);
+    if (bar.HitTest(cx, cy)) {
+        record->SetMessage(CMessage::kNone, -1, -1, true, false);
+        return 1;
+    }
+    record->SetRClick(false);
+    return -1;
+}
+
+bool GUI_Mouse::RClickWindow(int32_t id, int32_t x, int32_t y) {
+    const WindowPasses& passes = PassesOf(id);
+    if (!passes.rightClick) return false;
+    CGameWindow* window = m_Main.Window(id);
+    if (id == WINDOW_INVENTORY) {
+        if (IsOpen(window) && window->HitTest(x, y)) return true;
+        CGameWindow* carry = m_Main.CarryBox();
+        if (!IsOpen(carry)) return false;
+        carry->OnRButtonUp(x, y);
+        return carry->HitTest(x, y);
+    }
+    if (!IsOpen(window)) return false;
+    if (passes.rightHandlerFirst) window->OnRButtonUp(x, y);
+    return window->HitTest(x, y);
+}
