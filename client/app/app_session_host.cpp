@@ -6,8 +6,7 @@
 namespace {
 
 CSoundAdmin* Sound() {
-    CGameData* data = GetGameData();
-    return data ? data->GetSoundAdmin() : nullptr;
+    return &GetGameData().GetSoundAdmin();
 }
 
 }  // namespace
@@ -46,8 +45,7 @@ void CAppSessionHost::OpenQuestion(int32_t textID, int32_t mode, int32_t purpose
 void CAppSessionHost::ArmWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) {
     CCorvane* app = GetApp();
     if (!app) return;
-    CGameData* data = GetGameData();
-    app->SetWorldIDs(data ? data->GetWorldID() : 0, targetWorld);
+    app->SetWorldIDs(static_cast<int16_t>(GetGameData().GetWorldID()), targetWorld);
     app->m_nTargetWorldID = targetWorld;
     app->m_vWarpPos = position;
     app->m_bWarpFlag = flag;
