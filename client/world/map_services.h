@@ -41,18 +41,6 @@ public:
     int32_t m_nArgs[4] = {};
 };
 
-/// An effect emitter standing on a tile; drawn by the effect layer.
-struct CEffectObj {
-    virtual ~CEffectObj() = default;
-    float m_fX = 0, m_fY = 0, m_fZ = 0;
-    float m_fSize1 = 0, m_fSize2 = 0;
-    int32_t m_nMode = 0;
-    uint32_t m_nReserved = 0;
-    std::string m_strTexture;
-    CTexture* m_pTexture = nullptr;
-    float m_fAnimRate = 0, m_fAlpha = 0, m_fBrightness = 0;
-};
-
 /// A sound area: a tile rectangle with a sound name.
 struct CSoundTrigger {
     virtual ~CSoundTrigger() = default;

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "client/engine/terrain.h"
+#include "client/fx/effect_obj.h"
 #include "client/world/map_services.h"
 
 namespace platform {
 class BoundedReader;
 }
+
+using CEffectObj = fx::CEffectObj;
 
 /// A placed model of the map (entity kind 3).
 struct CObject {
