@@ -26,8 +26,10 @@ struct FieldReader {
     }
 };
 
-bool Refuse(const std::string& name, const std::string& why, const platform::BoundedReader& r) {
+bool Refuse(const std::string& name, const std::string& why, const platform::BoundedReader& r,
+            std::string* refusal) {
     const std::string line = "effect file " + name + ": " + why + " at byte " + std::to_string(r.Position());
+    if (refusal) *refusal = line;
     WriteTraceLine(line.c_str());
     WriteRingLog(line);
     return false;
@@ -74,20 +76,22 @@ bool ReadGroup(platform::BoundedReader& r, CEffectInfoGroup& g, const EffectText
 }  // namespace
 
 bool ReadEffectFile(std::span<const uint8_t> bytes, EffectFile& out, const EffectTextureLookup& textures,
-                    const std::string& name) {
+                    const std::string& name, std::string* refusal) {
     platform::BoundedReader r(bytes);
     int32_t ignored = 0;
     float period = 0;
     size_t groups = 0;
-    if (!r.ReadI32(ignored) || !r.ReadF32(period)) return Refuse(name, "header cut short", r);
-    if (!r.ReadCount(groups, kGroupMinBytes, SIZE_MAX)) return Refuse(name, "group count refused", r);
+    if (!r.ReadI32(ignored) || !r.ReadF32(period)) return Refuse(name, "header cut short", r, refusal);
+    if (!r.ReadCount(groups, kGroupMinBytes, SIZE_MAX))
+        return Refuse(name, "group count refused", r, refusal);
     engine::CountLoadedBytes(12);
     EffectFile file;
     file.m_fClockPeriod = period;
     file.m_Groups.reserve(groups);
     for (size_t i = 0; i < groups; ++i) {
         auto g = std::make_unique<CEffectInfoGroup>();
-        if (!ReadGroup(r, *g, textures)) return Refuse(name, "group " + std::to_string(i) + " refused", r);
+        if (!ReadGroup(r, *g, textures))
+            return Refuse(name, "group " + std::to_string(i) + " refused", r, refusal);
         file.m_Groups.push_back(std::move(g));
     }
     out = std::move(file);

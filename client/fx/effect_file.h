@@ -12,8 +12,9 @@ namespace fx {
 using EffectTextureLookup = std::function<CTexture*(const std::string&)>;
 
 /// Reads ParticleEffector.3PE or ParticleEffector2.3PE from bytes. A cut or hostile file (a count beyond
-/// its size, a text longer than 99 bytes) is refused whole with a log line: false, out unchanged.
+/// its size, a text longer than 99 bytes) is refused whole with a log line: false, out unchanged, and the
+/// line in refusal when one is given.
 bool ReadEffectFile(std::span<const uint8_t> bytes, EffectFile& out, const EffectTextureLookup& textures,
-                    const std::string& name);
+                    const std::string& name, std::string* refusal = nullptr);
 
 }  // namespace fx
