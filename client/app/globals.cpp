@@ -6,6 +6,7 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CFrame>::Install(&m_Frame);
     SetClientProfile(&m_ClientProfile);
     CSingleObject<CCollision>::Install(&m_Collision);
+    CSingleObject<CEffectSystem>::Install(&m_EffectSystem);
     SetGameClient(&m_GameClient);
     SetGameData(&m_GameData);
     CSingleObject<gDrawText>::Install(&m_DrawText);
@@ -25,6 +26,7 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<gDrawText>::Install(nullptr);
     SetGameData(nullptr);
     SetGameClient(nullptr);
+    CSingleObject<CEffectSystem>::Install(nullptr);
     CSingleObject<CCollision>::Install(nullptr);
     SetClientProfile(nullptr);
     CSingleObject<CFrame>::Install(nullptr);

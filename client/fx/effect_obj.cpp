@@ -60,6 +60,7 @@ void CEffectObj::DrawPass(const CFrustum& frustum, float frameTime, bool additiv
         gl.Disable(GL_LIGHTING);
     else
         gl.Enable(GL_LIGHTING);
+    gl.Flush();
 }
 
 void CEffectObj::DrawShape() {

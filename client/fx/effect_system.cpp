@@ -133,6 +133,7 @@ void CEffectSystem::Draw() {
     gl.Enable(GL_BLEND);
     for (auto& p : m_Particles) p->Draw();
     gl.Disable(GL_BLEND);
+    gl.Flush();
 }
 
 }  // namespace fx

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/single_object.h"
 #include "client/fx/effect_file.h"
 #include "client/fx/effect_host.h"
 #include "client/fx/effect_info.h"
@@ -67,5 +68,10 @@ private:
     CEffectHost m_NoHost;
     CEffectHost* m_pHost = &m_NoHost;
 };
+
+/// The client's one effect system, installed by the application's single objects.
+inline CEffectSystem& GetEffectSystem() {
+    return CSingleObject<CEffectSystem>::Get();
+}
 
 }  // namespace fx

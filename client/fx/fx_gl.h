@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CTexture;
 
@@ -28,10 +29,14 @@ public:
     virtual void BindFrame(const CTexture& texture, int frame) = 0;
     /// The current model-view matrix, column-major.
     virtual void GetModelView(float* m16) = 0;
+    /// The end of a drawing pass: everything sent so far reaches GL before other code draws.
+    virtual void Flush() {}
 };
 
-/// The GL itself.
-class CFxGLDirect : public CFxGL {
+/// The GL, batched: the effects' many small primitives become triangles in one vertex array, transformed
+/// on the CPU by the matrices they push, and drawn with one call until a state that matters changes. What
+/// reaches the framebuffer is what the single calls would draw, in the same order.
+class CFxGLBatch : public CFxGL {
 public:
     void PushMatrix() override;
     void PopMatrix() override;
@@ -48,9 +53,38 @@ public:
     void DepthMask(bool write) override;
     void BindFrame(const CTexture& texture, int frame) override;
     void GetModelView(float* m16) override;
+    void Flush() override;
+
+private:
+    struct Point {
+        float x, y, z, u, v, r, g, b, a;
+    };
+    struct Matrix {
+        float m[16];
+    };
+    void DrawBatch();
+    void SetCapability(uint32_t capability, bool on);
+    int CapabilityIndex(uint32_t capability) const;
+
+    std::vector<Point> m_Batch;
+    std::vector<Point> m_Primitive;
+    uint32_t m_nMode = 0;
+    bool m_bInside = false;
+    std::vector<Matrix> m_Stack;
+    Matrix m_Local{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    bool m_bIdentity = true;
+    float m_fColour[4] = {1, 1, 1, 1};
+    float m_fTex[2] = {0, 0};
+    // The GL state this layer set since its last flush; -1 unknown.
+    int m_nCaps[5] = {-1, -1, -1, -1, -1};
+    uint32_t m_nBlend[2] = {0, 0};
+    bool m_bBlendKnown = false;
+    int m_nDepthMask = -1;
+    const CTexture* m_pBound = nullptr;
+    int m_nBoundFrame = -1;
 };
 
-/// The layer the effects draw through: the GL unless one was installed.
+/// The layer the effects draw through: the batched GL unless one was installed.
 CFxGL& GetFxGL();
 /// Null puts the GL back. The layer must outlive its installation.
 void SetFxGL(CFxGL* gl);

@@ -147,6 +147,7 @@ void CParticle::Draw() {
     gl.Color(1, 1, 1, 1);
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthMask(true);
+    gl.Flush();
 }
 
 void CParticle::DrawShape(const stParticle& p, float w, float h, float alpha, float a, bool textured) {

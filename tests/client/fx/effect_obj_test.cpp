@@ -225,6 +225,7 @@ TEST(EffectReadback, MapObjectAndTrailLandWhereExpected) {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     trail.Draw();
+    fx::GetFxGL().Flush();
     glDisable(GL_BLEND);
 
     const std::vector<uint8_t> px = testsupport::ReadPixelsTopRowFirst(kW, kH);
