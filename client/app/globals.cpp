@@ -7,6 +7,7 @@ CClientGlobals::CClientGlobals() {
     SetClientProfile(&m_ClientProfile);
     CSingleObject<CCollision>::Install(&m_Collision);
     CSingleObject<CEffectSystem>::Install(&m_EffectSystem);
+    m_EffectSystem.SetHost(&m_EffectHost);
     SetGameClient(&m_GameClient);
     SetGameData(&m_GameData);
     CSingleObject<gDrawText>::Install(&m_DrawText);
