@@ -9,6 +9,7 @@
 #include "client/engine/frustum.h"
 #include "client/fx/effect_info.h"
 #include "client/fx/effect_particle.h"
+#include "client/fx/particle.h"
 #include "platform/sdl_window.h"
 #include "tests/support/gl_readback.h"
 #include "tests/support/recording_fx_gl.h"
@@ -240,6 +241,90 @@ TEST(EffectReadback, MapObjectAndTrailLandWhereExpected) {
     EXPECT_FALSE(lit(50, 47));
     EXPECT_FALSE(lit(58, 40));
     EXPECT_FALSE(lit(100, 50)) << "nothing between them";
+}
+
+/// The single GL calls, unbatched: what the batching layer must reproduce.
+class ImmediateFxGL : public fx::CFxGL {
+public:
+    void PushMatrix() override { glPushMatrix(); }
+    void PopMatrix() override { glPopMatrix(); }
+    void Translate(float x, float y, float z) override { glTranslatef(x, y, z); }
+    void Rotate(float d, float x, float y, float z) override { glRotatef(d, x, y, z); }
+    void Begin(uint32_t mode) override { glBegin(mode); }
+    void End() override { glEnd(); }
+    void Color(float r, float g, float b, float a) override { glColor4f(r, g, b, a); }
+    void TexCoord(float u, float v) override { glTexCoord2f(u, v); }
+    void Vertex(float x, float y, float z) override { glVertex3f(x, y, z); }
+    void BlendFunc(uint32_t s, uint32_t d) override { glBlendFunc(s, d); }
+    void Enable(uint32_t c) override { glEnable(c); }
+    void Disable(uint32_t c) override { glDisable(c); }
+    void DepthMask(bool w) override { glDepthMask(w ? GL_TRUE : GL_FALSE); }
+    void BindFrame(const CTexture& t, int frame) override { t.Bind(frame); }
+    void GetModelView(float* m) override { glGetFloatv(GL_MODELVIEW_MATRIX, m); }
+};
+
+// Every shape of a pool, some textured and some not, in a camera turned off the axes, with face culling
+// on so that a strip or fan turned the wrong way would vanish: batched and single calls give one picture.
+TEST(EffectReadback, BatchedCallsDrawWhatTheSingleCallsDraw) {
+    constexpr int kW = 240, kH = 160;
+    if (!std::getenv("DISPLAY") || !platform::InitVideo()) GTEST_SKIP() << "no display for a GL context";
+    platform::WindowOptions options;
+    options.title = "effect batch test";
+    options.width = kW;
+    options.height = kH;
+    auto window = platform::GameWindow::Create(options);
+    if (!window || !window->CreateGLContext()) GTEST_SKIP() << "no GL context";
+    WhiteTexture texture;
+    fx::CParticle pool;
+    pool.Init(46);
+    for (int i = 0; i < 46; ++i) {
+        fx::ParticleSpawn s;
+        s.shape = i % 23;
+        s.pos = {static_cast<float>(-100 + (i % 12) * 18), static_cast<float>(-50 + (i / 12) * 30), 0};
+        s.vel = {1, 2, 0};
+        s.colour = {0.2f + 0.03f * static_cast<float>(i % 23), 0.8f, 0.5f};
+        for (auto& k : s.keys) k = {0.005f, 0.008f, 0.7f};
+        s.angles[0] = s.angles[1] = s.angles[2] = 30;
+        s.lifeTime = 10;
+        s.midTime = 5;
+        s.startAge = 3;
+        s.additive = i % 3 == 0;
+        s.texture = i >= 23 ? &texture : nullptr;
+        pool.Spawn(s);
+    }
+    auto frame = [&](fx::CFxGL& gl) {
+        fx::CScopedFxGL install(gl);
+        glViewport(0, 0, kW, kH);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-kW / 2.0, kW / 2.0, -kH / 2.0, kH / 2.0, -1000, 1000);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotatef(20, 1, 0, 0);
+        glRotatef(15, 0, 1, 0);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_TEXTURE_2D);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        pool.Draw();
+        glFinish();
+        return testsupport::ReadPixelsTopRowFirst(kW, kH);
+    };
+    ImmediateFxGL single;
+    fx::CFxGLBatch batched;
+    const std::vector<uint8_t> expected = frame(single);
+    const std::vector<uint8_t> got = frame(batched);
+    size_t lit = 0, differ = 0;
+    for (size_t i = 0; i < expected.size(); i += 4) {
+        lit += expected[i] + expected[i + 1] + expected[i + 2] > 0 ? 1 : 0;
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(expected[i + c] - got[i + c]) > 2) {
+                ++differ;
+                break;
+            }
+    }
+    EXPECT_GT(lit, 2000u) << "the shapes cover the window";
+    EXPECT_LE(differ, lit / 500) << "pixels that differ by more than rounding";
 }
 
 }  // namespace
