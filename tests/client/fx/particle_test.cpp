@@ -147,7 +147,7 @@ TEST(ParticlePool, PresetSpawnsAtOffsetAndShapeSixColoursACopy) {
     for (int i = 0; i < 10; ++i) pool.SpawnFromPresetExact({}, preset);
     EXPECT_FLOAT_EQ(preset.GetFloat(9), 0.5f) << "the shared preset keeps its colour";
     bool quarters[4] = {};
-    for (int i = 1; i < 9; ++i) {
+    for (int i = 1; i < pool.GetCount(); ++i) {
         const float q = pool.GetParticle(i).m_vColour.x;
         ASSERT_TRUE(q == 0 || q == 1 || q == 2 || q == 3) << q;
         quarters[static_cast<int>(q)] = true;
