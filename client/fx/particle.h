@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,7 +111,11 @@ public:
     void Init(int32_t n);
     void InitText(int32_t n);
     void ClearAll();
-    void SetNumberTexture(CTexture* texture) { m_pNumberTexture = texture; }
+    /// Keeps the digit texture "effect_number_001.shd" as the lookup finds it (the effect-texture manager).
+    void LoadNumberTexture(const std::function<CTexture*(const std::string&)>& lookup) {
+        m_pNumberTexture = lookup ? lookup("effect_number_001.shd") : nullptr;
+    }
+    CTexture* GetNumberTexture() const { return m_pNumberTexture; }
 
     CParticleHandle Spawn(const ParticleSpawn& s);
     /// The preset of the store installed with SetParticlePresets.
