@@ -150,7 +150,7 @@ void VisitEffectFields(Effect& e, Visitor&& v) {
 }
 
 /// The fewest bytes an effect record takes (every text empty).
-inline constexpr size_t kEffectMinBytes = 265;
+inline constexpr size_t kEffectMinBytes = 266;
 
 /// The contents of one effector file.
 struct EffectFile {

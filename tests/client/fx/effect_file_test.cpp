@@ -74,6 +74,12 @@ TEST(EffectorFile, RoundTripKeepsEveryFieldAndResolvesLinks) {
     EXPECT_EQ(a.m_Effects[1]->m_Children, (std::vector<fx::CEffectInfo*>{a.m_Effects[1].get()}));
     EXPECT_EQ(a.m_Roots, (std::vector<fx::CEffectInfo*>{a.m_Effects[1].get(), a.m_Effects[2].get()}));
     EXPECT_EQ(looked.size(), 3u) << "the textures of the first group; the second has none";
+
+    // The smallest record is what the reader weighs counts against: an effect with empty texts.
+    fixtures::EffectorSpec bare;
+    bare.groups.push_back({1, "", {{fx::CEffectInfo{}, {}}}, {}});
+    bare.groups[0].effects[0].info.m_strName.clear();
+    EXPECT_EQ(fixtures::WriteEffectorFile(bare).size(), 12 + 12 + fx::kEffectMinBytes + 4 + 4);
 }
 
 TEST(EffectorFile, CutOrHostileFilesAreRefusedWhole) {
