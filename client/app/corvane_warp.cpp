@@ -118,6 +118,9 @@ void CCorvane::OnInGame() {
     m_SimpleEngine->AdvanceAnimations();
     m_SimpleEngine->UpdateStateMachines();
     m_SimpleEngine->RenderWorld();
+    // The trail effects go over the world, its particle pool and its 3D emitters.
+    fx::GetEffectSystem().Update(dt);
+    fx::GetEffectSystem().Draw();
     m_SimpleEngine->ProcessClick();
 
     CFrameSkip& avatarUpdate = GetFrameSkip(2);

@@ -6,6 +6,8 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CFrame>::Install(&m_Frame);
     SetClientProfile(&m_ClientProfile);
     CSingleObject<CCollision>::Install(&m_Collision);
+    CSingleObject<CEffectSystem>::Install(&m_EffectSystem);
+    m_EffectSystem.SetHost(&m_EffectHost);
     CSingleObject<CSessionHost>::Install(&m_SessionHost);
     CSingleObject<CGameClient>::Install(&m_GameClient);
     CSingleObject<CGameData>::Install(&m_GameData);
@@ -34,6 +36,7 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<CGameData>::Install(nullptr);
     CSingleObject<CGameClient>::Install(nullptr);
     CSingleObject<CSessionHost>::Install(nullptr);
+    CSingleObject<CEffectSystem>::Install(nullptr);
     CSingleObject<CCollision>::Install(nullptr);
     SetClientProfile(nullptr);
     CSingleObject<CFrame>::Install(nullptr);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/app/app_effect_host.h"
 #include "client/app/app_gui_host.h"
 #include "client/app/app_sound_host.h"
 #include "client/app/app_session_host.h"
@@ -50,4 +51,5 @@ public:
     CMath m_Math;
     CMathLib m_MathLib;
     CAppGUIHost m_GuiHost;
+    CAppEffectHost m_EffectHost;
 };

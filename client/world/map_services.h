@@ -16,18 +16,6 @@ class CTexture;
 class CTextureBank;
 struct CObject;
 
-/// An effect emitter standing on a tile; drawn by the effect layer.
-struct CEffectObj {
-    virtual ~CEffectObj() = default;
-    float m_fX = 0, m_fY = 0, m_fZ = 0;
-    float m_fSize1 = 0, m_fSize2 = 0;
-    int32_t m_nMode = 0;
-    uint32_t m_nReserved = 0;
-    std::string m_strTexture;
-    CTexture* m_pTexture = nullptr;
-    float m_fAnimRate = 0, m_fAlpha = 0, m_fBrightness = 0;
-};
-
 /// What the map takes from the session, the game data and the application. The base class has a client
 /// session, places no NPC, finds no effect texture or sound, has no game-data bank, frame step 0, Light 2.
 class CMapServices {

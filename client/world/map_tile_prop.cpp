@@ -317,7 +317,7 @@ bool CMapTileProp::ReadEffects(platform::BoundedReader& r) {
         CEffectObj& e = *effect;
         const size_t start = r.Position();
         if (!r.ReadF32(e.m_fX) || !r.ReadF32(e.m_fY) || !r.ReadF32(e.m_fZ) || !r.ReadF32(e.m_fSize1) ||
-            !r.ReadF32(e.m_fSize2) || !r.ReadI32(e.m_nMode) || !r.ReadU32(e.m_nReserved) ||
+            !r.ReadF32(e.m_fSize2) || !r.ReadI32(e.m_nMode) || !r.ReadI32(e.m_nShape) ||
             !engine::ReadDataText(r, e.m_strTexture, kMaxText) || !r.ReadF32(e.m_fAnimRate) ||
             !r.ReadF32(e.m_fAlpha) || !r.ReadF32(e.m_fBrightness)) {
             ok = Refuse("effect record cut short", &r);

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "client/engine/terrain.h"
+#include "client/fx/effect_obj.h"
 #include "client/world/entity_base.h"
 #include "client/world/map_services.h"
 
 namespace platform {
 class BoundedReader;
 }
+
+using CEffectObj = fx::CEffectObj;
 
 /// A placed model of the map (entity kind 3).
 struct CObject : public CEntityBase {

@@ -1,0 +1,267 @@
+// A world particle pool of 10,000 live billboards stepped and drawn a frame (CParticle::Update and
+// CParticle::Draw through the effects' GL layer), against the same quads with the same texture, colours and
+// blending drawn from one vertex array with glDrawArrays, in one run, under the software renderer. Needs a
+// display (Xvfb); each frame ends with glFinish so the driver's work is counted. Prints whether both sides
+// drew the same pixels and the median ratio of the two sides timed in turns; the limit is 2.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "bench/bench_ratio.h"
+#include "bench/gl_window.h"
+#include "client/engine/texture.h"
+#include "client/fx/particle.h"
+
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+constexpr int kParticles = 10000;
+// Key 0.006 gives a half size of 1000 sin(0.006 pi / 2), about 9.4 units (pixels here).
+constexpr float kKey = 0.006f;
+
+/// An 8 x 8 checker texture of one frame, made in the benchmark's context.
+class CheckerTexture : public CTexture {
+public:
+    CheckerTexture() {
+        std::vector<uint8_t> px(8 * 8 * 4);
+        for (int i = 0; i < 64; ++i) {
+            const uint8_t v = ((i % 8) + (i / 8)) % 2 ? 255 : 160;
+            px[static_cast<size_t>(i) * 4 + 0] = v;
+            px[static_cast<size_t>(i) * 4 + 1] = v;
+            px[static_cast<size_t>(i) * 4 + 2] = v;
+            px[static_cast<size_t>(i) * 4 + 3] = 255;
+        }
+        glGenTextures(1, &m_name);
+        glBindTexture(GL_TEXTURE_2D, m_name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        m_nFrameCount = 1;
+    }
+    ~CheckerTexture() override { glDeleteTextures(1, &m_name); }
+    bool Bind(int frame) const override {
+        if (frame != 0) return false;
+        glBindTexture(GL_TEXTURE_2D, m_name);
+        return true;
+    }
+    GLuint Name() const { return m_name; }
+
+private:
+    GLuint m_name = 0;
+};
+
+struct Context {
+    std::unique_ptr<platform::GameWindow> window;
+    std::unique_ptr<CheckerTexture> texture;
+    std::unique_ptr<fx::CParticle> pool;
+    std::vector<uint8_t> poolFrame, arrayFrame;
+};
+
+std::vector<uint8_t> ReadFrame() {
+    std::vector<uint8_t> pixels(static_cast<size_t>(kW) * kH * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+Context* GetContext() {
+    static Context* context = [] {
+        auto* c = new Context;
+        c->window = bench::MakeGLWindow("particle bench", kW, kH);
+        if (!c->window) return c;
+        glViewport(0, 0, kW, kH);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, kW, 0, kH, -1000, 1000);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_LIGHTING);
+        glDisable(GL_CULL_FACE);
+        glClearColor(0, 0, 0, 1);
+        c->texture = std::make_unique<CheckerTexture>();
+        c->pool = std::make_unique<fx::CParticle>();
+        c->pool->Init(kParticles);
+        for (int i = 0; i < kParticles; ++i) {
+            fx::ParticleSpawn s;
+            // Whole-pixel centres spread over the window in a fixed pattern.
+            s.pos = {static_cast<float>((i * 37) % (kW - 40) + 20),
+                     static_cast<float>((i * 53) % (kH - 40) + 20), 0};
+            s.colour = {0.3f + static_cast<float>(i % 7) * 0.1f, 0.5f,
+                        0.9f - static_cast<float>(i % 5) * 0.1f};
+            for (auto& k : s.keys) k = {kKey, kKey, 0.6f};
+            s.lifeTime = 1e9f;
+            s.midTime = 5e8f;
+            s.startAge = 1;
+            s.loop = true;
+            s.shape = 3;
+            s.texture = c->texture.get();
+            s.frameSpeed = 1;
+            c->pool->Spawn(s);
+        }
+        return c;
+    }();
+    return context;
+}
+
+bool Ready(benchmark::State& state, Context* c) {
+    if (c->pool) return true;
+    state.SkipWithError("no display");
+    return false;
+}
+
+void PoolFrame(Context* c) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    c->pool->Update(1.0f);
+    c->pool->Draw();
+    glFinish();
+}
+
+/// The quads the pool draws, in one vertex array: each particle's billboard with its colour and alpha.
+class ArrayQuads {
+public:
+    explicit ArrayQuads(Context* c) : m_nTexture(c->texture->Name()) {
+        const float w = 1000.0f * std::sin(kKey * 3.1415927f / 2.0f);
+        for (int i = 0; i < c->pool->GetCount(); ++i) {
+            const fx::stParticle& p = c->pool->GetParticle(i);
+            const float r = p.m_vColour.x, g = p.m_vColour.y, b = p.m_vColour.z, a = p.m_vKeys[0].z;
+            const float x = p.m_vPos.x, y = p.m_vPos.y;
+            m_Vertices.push_back({0, 1, r, g, b, a, x - w, y + w, 0});
+            m_Vertices.push_back({0, 0, r, g, b, a, x - w, y - w, 0});
+            m_Vertices.push_back({1, 0, r, g, b, a, x + w, y - w, 0});
+            m_Vertices.push_back({1, 1, r, g, b, a, x + w, y + w, 0});
+        }
+    }
+    void Frame() const {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, m_nTexture);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].u);
+        glColorPointer(4, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].r);
+        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].x);
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(m_Vertices.size()));
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glFinish();
+    }
+    int Quads() const { return static_cast<int>(m_Vertices.size() / 4); }
+
+private:
+    struct Vertex {
+        float u, v;
+        float r, g, b, a;
+        float x, y, z;
+    };
+    std::vector<Vertex> m_Vertices;
+    GLuint m_nTexture = 0;
+};
+
+void BM_StepAndDrawPool(benchmark::State& state) {
+    Context* c = GetContext();
+    if (!Ready(state, c)) return;
+    // The first frames after the window appears are slow in the driver; time the steady ones.
+    for (int i = 0; i < 3; ++i) PoolFrame(c);
+    for (auto _ : state) PoolFrame(c);
+    c->poolFrame = ReadFrame();
+    state.counters["particles"] = c->pool->CountAlive();
+}
+
+void BM_VertexArrayQuads(benchmark::State& state) {
+    Context* c = GetContext();
+    if (!Ready(state, c)) return;
+    const ArrayQuads quads(c);
+    for (int i = 0; i < 3; ++i) quads.Frame();
+    for (auto _ : state) quads.Frame();
+    c->arrayFrame = ReadFrame();
+    state.counters["quads"] = quads.Quads();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Both sides in turns within one loop, so that load from other programs on the machine falls on both
+// alike; the ratio is that of the median frame times.
+void BM_BothInTurns(benchmark::State& state) {
+    Context* c = GetContext();
+    if (!Ready(state, c)) return;
+    const ArrayQuads quads(c);
+    for (int i = 0; i < 3; ++i) {
+        PoolFrame(c);
+        quads.Frame();
+    }
+    std::vector<double> pool, array;
+    auto time = [](auto&& frame) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    bool poolFirst = true;
+    for (auto _ : state) {
+        poolFirst = !poolFirst;
+        if (poolFirst) pool.push_back(time([&] { PoolFrame(c); }));
+        array.push_back(time([&] { quads.Frame(); }));
+        if (!poolFirst) pool.push_back(time([&] { PoolFrame(c); }));
+        state.SetIterationTime((pool.back() + array.back()) / 1000.0);
+    }
+    state.counters["pool_ms"] = Median(pool);
+    state.counters["array_ms"] = Median(array);
+    state.counters["ratio"] = Median(pool) / Median(array);
+}
+
+BENCHMARK(BM_StepAndDrawPool)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_VertexArrayQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BothInTurns)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_particle_draw needs an X display\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchratio::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    Context* c = GetContext();
+    const benchratio::Runs& runs = benchratio::Recorded();
+    if (!c->poolFrame.empty() && !c->arrayFrame.empty()) {
+        size_t differ = 0;
+        for (size_t i = 0; i < c->poolFrame.size(); i += 4)
+            differ += std::equal(c->poolFrame.begin() + static_cast<ptrdiff_t>(i),
+                                 c->poolFrame.begin() + static_cast<ptrdiff_t>(i) + 4,
+                                 c->arrayFrame.begin() + static_cast<ptrdiff_t>(i))
+                          ? 0
+                          : 1;
+        std::printf("frames of both sides: %zu of %d pixels differ\n", differ, kW * kH);
+    }
+    const double separate = runs.Ratio("BM_StepAndDrawPool", "BM_VertexArrayQuads");
+    if (separate > 0) std::printf("separate runs: pool step + draw / one vertex array: %.3f\n", separate);
+    const double turns = runs.Median("BM_BothInTurns:ratio");
+    // Released while the context still exists.
+    c->pool.reset();
+    c->texture.reset();
+    if (turns <= 0.0) return 0;
+    std::printf("in turns: pool step + draw / one vertex array: %.3f (median of %zu runs, limit 2)\n", turns,
+                runs.Count("BM_BothInTurns:ratio"));
+    return turns <= 2.0 ? 0 : 1;
+}
