@@ -239,6 +239,16 @@ void AddMapAndTables(DataSet& set) {
         o.scaleX = o.scaleY = o.scaleZ = 1.0f + 0.1f * static_cast<float>(i % 3);
         map.objects.push_back(o);
     }
+    // The NPCs stand by the start, found by their template names.
+    for (const auto& [name, dx] : {std::pair<const char*, float>{"Mirelle", -150.0f}, {"Bram", 250.0f}}) {
+        fixtures::MapObjectSpec npc;
+        npc.kind = 6;
+        npc.rotY = 180;
+        npc.x = demo::kStartX + dx;
+        npc.z = demo::kStartZ - 150;
+        npc.name = name;
+        map.objects.push_back(npc);
+    }
     map.startPoints = {{demo::kStartX, demo::kStartZ}, {demo::kStartX + 200, demo::kStartZ}};
     map.brightness = 0.7f;
     map.music = "field.ogg";

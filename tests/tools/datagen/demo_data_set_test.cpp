@@ -127,6 +127,13 @@ public:
     const CAvatarTemplateStore* avatars = nullptr;
 };
 
+/// Keeps the names of the NPCs the map places.
+class RecordingMapServices : public CMapServices {
+public:
+    void CreateNPCEntity(const CObject& object) override { npcs.push_back(object.m_strName); }
+    std::vector<std::string> npcs;
+};
+
 class NullUploader : public CTextureUploader {
 public:
     uint32_t GenTexture() override { return ++m_next; }
@@ -187,7 +194,7 @@ protected:
     testsupport::RecordingMessageBox m_Boxes;
     RecordingHosts m_Hosts;
     NullUploader m_Uploader;
-    CMapServices m_MapServices;
+    RecordingMapServices m_MapServices;
     CTextureBank m_Bank;
     engine::CFixManager m_EffectMeshes;
     CTexManager m_EffectTextures;
@@ -334,6 +341,8 @@ TEST_F(DemoDataLoadTest, TheWorldMapLoadsWithItsTilesTexturesAndScenery) {
     EXPECT_EQ(demo::kMapTiles, map.GetTilesPerRow());
     EXPECT_EQ(demo::kTileSize, map.GetCellSize());
     EXPECT_FALSE(map.m_Objects.empty());
+    // The placements name NPC templates of the set.
+    EXPECT_EQ((std::vector<std::string>{"Mirelle", "Bram"}), m_MapServices.npcs);
     ASSERT_TRUE(map.LoadTileTemplate("MapTileTemplate.MTL"));
     map.LoadTextureFolder(world->m_strTerrainTexPath);
     for (int32_t id = 0; id < 5; ++id) {
