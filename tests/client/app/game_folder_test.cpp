@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +104,51 @@ TEST(CorvaneProgram, AFolderWithoutGameDataEndsWithItsOwnCodeAndSaysWhy) {
     EXPECT_NE(std::string::npos, ReadAll(dir.path() / "state" / "log_client.txt").find("game data missing"));
     // Nothing was set up that a game folder would need: no window, no configuration written.
     EXPECT_FALSE(std::filesystem::exists(work / "gl_Info.txt"));
+}
+
+// On a plain X display (the test display has no window manager and only the fonts the project installs)
+// the box must really show: the program then waits for its answer instead of ending at once.
+TEST(CorvaneProgram, OnAPlainXDisplayTheMissingDataBoxShowsAndWaits) {
+    const char* bin = std::getenv("ORVIK_BINARY_DIR");
+    if (!bin || !std::getenv("DISPLAY")) GTEST_SKIP() << "run through ctest with a display";
+    const std::filesystem::path program = std::filesystem::path(bin) / "client" / "corvane";
+    testsupport::TempDir dir;
+    const auto work = dir.path() / "empty-game-folder";
+    std::filesystem::create_directories(work);
+    const auto errors = dir.path() / "stderr.txt";
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // A group of its own: the box runs in a process of its own that must go with the program.
+        setpgid(0, 0);
+        if (chdir(work.c_str()) != 0) _exit(101);
+        setenv("ORVIK_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
+        setenv("ORVIK_STATE_DIR", (dir.path() / "state").c_str(), 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        // A person at the display, not a test run: the box may be modal.
+        unsetenv("ORVIK_NO_MODAL");
+        unsetenv("CI");
+        unsetenv("SDL_VIDEODRIVER");
+        if (!freopen(errors.c_str(), "w", stderr)) _exit(103);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(102);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    if (ended == 0) {
+        kill(-pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    } else {
+        kill(-pid, SIGKILL);
+    }
+    EXPECT_EQ(0, ended)
+        << "the program ended at once: the display could not show the box (SDL's X11 box needs "
+           "core X fonts, Debian package xfonts-base)\n"
+        << ReadAll(errors);
 }
 
 }  // namespace
