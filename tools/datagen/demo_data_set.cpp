@@ -13,13 +13,12 @@ DataSet BuildDemoDataSet() {
     AddModels(set);
     AddEffects(set);
     AddSounds(set);
-    set["slst"] = DemoServerList(kDemoServerPort);
+    set["slst"] = DemoServerList();
     return set;
 }
 
-std::string DemoServerList(int /*port*/) {
-    // One group of one channel; the client connects every channel on its fixed game port, so the list
-    // names none.
+std::string DemoServerList() {
+    // Group count; group number, name, channel count; server id, an unused word, address, channel name.
     return "1\n"
            "1 Demo 1\n"
            "1 - 127.0.0.1 Demo-1\n";

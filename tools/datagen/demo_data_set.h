@@ -30,8 +30,8 @@ void AddSounds(DataSet& set);
 /// The animation files of every avatar race folder.
 const std::vector<std::string>& AvatarAnimationNames();
 
-/// The server list: one server group of one channel on 127.0.0.1.
-std::string DemoServerList(int port);
-inline constexpr int kDemoServerPort = 11000;
+/// The server list "slst": one server group of one channel on 127.0.0.1 (the client connects every channel
+/// on the game's fixed port, so the list names none).
+std::string DemoServerList();
 
 }  // namespace datagen

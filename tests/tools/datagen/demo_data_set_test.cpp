@@ -307,6 +307,9 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
     EXPECT_FLOAT_EQ(demo::kWolfMaxHP, monsters.GetMonsterTemplate(demo::kWolfTemplate)->m_fMaxHP);
     EXPECT_NE(nullptr, npcs.GetNpcTemplate(demo::kMerchantNpc));
     EXPECT_NE(nullptr, npcs.GetNpcTemplate(demo::kGuardNpc));
+    // The map places its NPCs by these names.
+    EXPECT_NE(nullptr, npcs.GetNpcTemplate(std::string("Mirelle")));
+    EXPECT_NE(nullptr, npcs.GetNpcTemplate(std::string("Bram")));
     const CWorldData* world = worlds.GetWorldData(demo::kWorldID);
     ASSERT_NE(nullptr, world);
     EXPECT_EQ(3u, world->m_MonsterIDs.size());
