@@ -38,6 +38,21 @@ TAvatar Avatar(std::uint32_t id, std::int16_t index, const char* name, std::int1
     return avatar;
 }
 
+}  // namespace
+
+TMonster WorldScript::Monster(std::uint32_t id, std::int32_t templateID, const Walker& w) {
+    TMonster monster;
+    monster.SetID(id);
+    monster.SetMonsterTemplateID(static_cast<std::int16_t>(templateID));
+    monster.SetMonHP(w.hp);
+    monster.SetAniID(kStandAni);
+    monster.SetCurZoneID(static_cast<std::int16_t>(demo::kWorldID));
+    monster.SetDRVector(At(w.x, w.z));
+    return monster;
+}
+
+namespace {
+
 TPrivData PrivData(std::int16_t level, std::uint64_t gold) {
     TPrivData data;
     data.SetLevel(level);
@@ -177,17 +192,8 @@ void WorldScript::EnterWorld() {
     potion.SetCurZoneID(static_cast<std::int16_t>(demo::kWorldID));
     potion.SetDRVector(At(demo::kStartX + 100, demo::kStartZ - 100));
     std::vector<TMonster> monsters;
-    for (const auto& [id, m] : m_Monsters) {
-        TMonster monster;
-        monster.SetID(id);
-        monster.SetMonsterTemplateID(
-            static_cast<std::int16_t>(id == kWolfID ? demo::kWolfTemplate : demo::kBoarTemplate));
-        monster.SetMonHP(m.hp);
-        monster.SetAniID(kStandAni);
-        monster.SetCurZoneID(static_cast<std::int16_t>(demo::kWorldID));
-        monster.SetDRVector(At(m.x, m.z));
-        monsters.push_back(monster);
-    }
+    for (const auto& [id, m] : m_Monsters)
+        monsters.push_back(Monster(id, id == kWolfID ? demo::kWolfTemplate : demo::kBoarTemplate, m));
     // The NPCs stand on the map (its placements name them); their scope record carries no bytes.
     m_server.Push(BuildServerMessage<14003>({{potion}, monsters, {}}));
 }
@@ -235,6 +241,12 @@ void WorldScript::Step() {
     };
     for (auto& [id, m] : m_Monsters)
         m_server.Push(BuildServerMessage<15002>({static_cast<std::int32_t>(id), walk(m), kWalkAni, 0}));
+    if (m_nStep == kSlimeStep) {
+        Walker slime{
+            demo::kStartX + 600, demo::kStartZ + 400, demo::kStartX + 600, demo::kStartX + 300, 60.0f, true};
+        m_server.Push(BuildServerMessage<14009>({Monster(kSlimeID, demo::kSlimeTemplate, slime)}));
+        m_Monsters[kSlimeID] = slime;
+    }
     m_server.Push(BuildServerMessage<12003>({kOtherAvatarKey, walk(m_Other), kWalkAni, 0}));
     if (m_nStep == kLineStep)
         m_server.Push(BuildServerMessage<12002>({kOtherAvatarKey, CQuvCharString<200>(kOtherLine)}));

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "netlib/world_records.h"
 #include "tools/testserver/test_server.h"
 
 namespace testserver {
@@ -34,6 +35,9 @@ public:
     static constexpr std::uint16_t kOtherAvatarKey = static_cast<std::uint16_t>(kOtherAvatarID);
     static constexpr std::uint32_t kWolfID = 5001;
     static constexpr std::uint32_t kBoarID = 5002;
+    /// A slime that comes into scope on its step and walks from the next.
+    static constexpr std::uint32_t kSlimeID = 5003;
+    static constexpr int kSlimeStep = 3;
     static constexpr std::uint32_t kPotionOnGroundID = 9001;
     /// Every blow takes this much; the wolf falls to the fourth.
     static constexpr std::int16_t kDamage = 35;
@@ -68,6 +72,7 @@ private:
         bool alive = true;
     };
 
+    static TMonster Monster(std::uint32_t id, std::int32_t templateID, const Walker& w);
     void OnLogon(const ClientMessage& message);
     void EnterWorld();
     void Attack(std::uint32_t target);

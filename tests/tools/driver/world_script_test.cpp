@@ -131,8 +131,13 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
         return "SC_OtherAvatar_Move(machineID=2001, movement=(" + std::to_string(x) + ", -3050, ay " +
                std::to_string(heading) + ", speed 100), aniID=2, value=0)";
     };
+    const auto slime = [](int x, int heading) {
+        return "SC_Monster_Move(monsterID=5003, movement=(" + std::to_string(x) + ", -2800, ay " +
+               std::to_string(heading) + ", speed 100), aniID=2, value=0)";
+    };
     // The fallen wolf leaves the scope on the next step; the boar and the other avatar pace east three
-    // steps to the end of their path and turn back west; the other avatar speaks on the second step.
+    // steps to the end of their path and turn back west; the other avatar speaks on the second step; a
+    // slime comes into scope on the third and walks west from the fourth.
     const std::vector<std::string> expected = {
         "SC_DelScope_Object(objectID=5001)",
         boar(2800, 90),
@@ -141,8 +146,10 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
         other(3550, 90),
         "SC_OtherAvatar_Chat(machineID=2001, text=\"Well met, traveller!\")",
         boar(3000, 90),
+        "SC_AddScope_Monster(monster={5003, 1, 1002, (3800, -2800, ay 0, speed 0), 0, 60})",
         other(3650, 90),
         boar(2900, 270),
+        slime(3700, 270),
         other(3550, 270),
     };
     EXPECT_EQ(expected, steps) << Joined(lines);
