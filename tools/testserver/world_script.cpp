@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,13 +61,12 @@ TPrivData PrivData(std::int16_t level, std::uint64_t gold) {
     return data;
 }
 
-/// Compares without leaving the compared secret's length or content to timing, then the caller wipes it.
-bool SameSecret(const std::string& a, const char* b) {
-    const std::string other = b ? b : "";
-    unsigned diff = a.size() == other.size() ? 0u : 1u;
-    for (size_t i = 0; i < std::max(a.size(), other.size()); ++i)
+/// Compares in a time that does not depend on where the texts differ, and makes no copy of either.
+bool SameSecret(std::string_view a, std::string_view b) {
+    unsigned diff = a.size() == b.size() ? 0u : 1u;
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
         diff |= static_cast<unsigned char>(i < a.size() ? a[i] : 0) ^
-                static_cast<unsigned char>(i < other.size() ? other[i] : 0);
+                static_cast<unsigned char>(i < b.size() ? b[i] : 0);
     return diff == 0;
 }
 
@@ -160,7 +160,7 @@ void WorldScript::OnLogon(const ClientMessage& message) {
     CSRequest<1002> reply;
     if (std::string(logon.account) != m_settings.account) {
         reply.status = kNoUserAccount;
-    } else if (!SameSecret(m_settings.password, logon.password)) {
+    } else if (!SameSecret(m_settings.password, static_cast<const char*>(logon.password))) {
         reply.status = kNoMatchPassword;
     } else {
         reply.status = GS_SUCCESS;
