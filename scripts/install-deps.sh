@@ -17,6 +17,8 @@ packages=(
   libcpp-httplib-dev libssl-dev libarchive-tools
   # headless runs and fonts
   xvfb xauth fonts-liberation2 fonts-dejavu-core fonts-nanum
+  # core X fonts: SDL's X11 message box draws with them, and a bare Xvfb has none it can use
+  xfonts-base
 )
 
 missing=()

@@ -2,10 +2,15 @@
 # Installs what is missing, builds, and starts the system's current main program with a local default set-up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# "scripts/run.sh launcher" runs the launcher against the local demo file server instead.
+# "scripts/run.sh launcher" runs the launcher against the local demo file server instead; "scripts/run.sh
+# client" runs the game client on the demo data set against the test server's world.
 if [ "${1:-}" = "launcher" ]; then
   shift
   exec scripts/run-launcher.sh "$@"
+fi
+if [ "${1:-}" = "client" ]; then
+  shift
+  exec scripts/run-client.sh "$@"
 fi
 scripts/install-deps.sh
 build=${ORVIK_BUILD_DIR:-build/run}

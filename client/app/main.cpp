@@ -1,8 +1,12 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "client/app/corvane.h"
 #include "client/app/crash_reporter.h"
+#include "client/app/exit_codes.h"
+#include "client/app/game_folder_check.h"
 #include "client/app/globals.h"
 #include "platform/paths.h"
 #include "platform/sdl_messages.h"
@@ -18,6 +22,14 @@ int main() {
     const auto stateDir = platform::paths::StateDir();
     platform::paths::EnsureDirectory(stateDir);
     globals.m_ClientLog.Open((stateDir / "log_client.txt").string());
+
+    std::error_code ec;
+    const std::filesystem::path gameFolder =
+        platform::paths::DataRoot().empty() ? std::filesystem::current_path(ec) : platform::paths::DataRoot();
+    if (!HasGameData(gameFolder)) {
+        ReportMissingGameData(gameFolder);
+        return kExitNoGameData;
+    }
 
     {
         CCorvane app;

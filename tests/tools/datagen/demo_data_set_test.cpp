@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "client/engine/ani.h"
+#include "client/engine/avatar_resource.h"
+#include "client/engine/fix_manager.h"
+#include "client/engine/fix_obj.h"
+#include "client/engine/mesh_x.h"
+#include "client/engine/model_host.h"
+#include "client/engine/tex_manager.h"
+#include "client/engine/texture_bank.h"
+#include "client/engine/texture_host.h"
+#include "client/fx/audio_device.h"
+#include "client/fx/effect_template.h"
+#include "client/fx/sound_admin.h"
+#include "client/world/ani_template.h"
+#include "client/world/avatar_template.h"
+#include "client/world/game_rule_data.h"
+#include "client/world/item_prop.h"
+#include "client/world/load_progress.h"
+#include "client/world/map_tile_prop.h"
+#include "client/world/monster_template.h"
+#include "client/world/npc_prop.h"
+#include "client/world/script_prop.h"
+#include "client/world/skill_prop.h"
+#include "client/world/template_links.h"
+#include "client/world/upgrade_list.h"
+#include "client/world/world_data.h"
+#include "platform/paths.h"
+#include "tests/support/recording_message_box.h"
+#include "tests/support/recording_particle_ai.h"
+#include "tests/support/temp_dir.h"
+#include "tools/datagen/demo_data_set.h"
+#include "tools/datagen/demo_ids.h"
+
+namespace {
+
+std::map<std::string, std::string> ReadTree(const std::filesystem::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[std::filesystem::relative(entry.path(), root).generic_string()] =
+            std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+TEST(DemoDataSet, TwoRunsWriteTheSameBytes) {
+    testsupport::TempDir first, second;
+    ASSERT_TRUE(datagen::WriteDemoDataSet(first.path()));
+    ASSERT_TRUE(datagen::WriteDemoDataSet(second.path()));
+    const auto a = ReadTree(first.path());
+    const auto b = ReadTree(second.path());
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a.size(), datagen::BuildDemoDataSet().size());
+    for (const auto& [name, bytes] : a) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(b.contains(name));
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_TRUE(bytes == b.at(name));
+    }
+    EXPECT_EQ(a.size(), b.size());
+}
+
+TEST(DemoDataSet, ServerListNamesOneGroupOnLoopback) {
+    const auto set = datagen::BuildDemoDataSet();
+    ASSERT_TRUE(set.contains("slst"));
+    std::istringstream in(set.at("slst"));
+    int groups = 0, groupID = 0, channels = 0, serverID = 0;
+    std::string groupName, unused, address, channelName, rest;
+    in >> groups >> groupID >> groupName >> channels >> serverID >> unused >> address >> channelName;
+    EXPECT_EQ(1, groups);
+    EXPECT_EQ(1, channels);
+    EXPECT_EQ("127.0.0.1", address);
+    EXPECT_FALSE(channelName.empty());
+    EXPECT_FALSE(in >> rest);
+}
+
+/// Every sink of the loaders in one: progress, traces and logs of the world, texture, model and sound
+/// layers; the skeleton names come from the loaded avatar templates.
+class RecordingHosts : public CLoadProgress, public CTextureHost, public CModelHost, public fx::CSoundHost {
+public:
+    void AddLoadedBytes(int32_t bytes) override { loadedBytes += bytes; }
+    void Log(std::string_view line) override { lines.emplace_back(line); }
+    void Trace(std::string_view line) override { lines.emplace_back(line); }
+    CTextureBank* GetTextureBank() override { return bank; }
+    bool GetAvatarSkeletonName(int16_t id, std::string& name) override {
+        const CAvtTemplate* t = avatars ? avatars->GetAvatarTemplate(id) : nullptr;
+        if (!t) return false;
+        name = t->m_strBoneName;
+        return true;
+    }
+    int ReloadLoadingPicture(const std::string& path) override {
+        CTexture picture;
+        pictureFrames = picture.Load(path) ? picture.GetFrameCount() : 0;
+        return pictureFrames;
+    }
+
+    /// The lines that are not a report of a file or folder loaded.
+    std::vector<std::string> Problems() const {
+        std::vector<std::string> out;
+        // What the loaders say when all went well.
+        static const char* const kFine[] = {"has been loaded", "Finished loading texture file.",
+                                            "MeshName : ", "아바타 본 얻어온다"};
+        for (const std::string& line : lines)
+            if (std::none_of(std::begin(kFine), std::end(kFine),
+                             [&](const char* fine) { return line.find(fine) != std::string::npos; }))
+                out.push_back(line);
+        return out;
+    }
+
+    int64_t loadedBytes = 0;
+    int pictureFrames = -1;
+    std::vector<std::string> lines;
+    CTextureBank* bank = nullptr;
+    const CAvatarTemplateStore* avatars = nullptr;
+};
+
+/// Keeps the names of the NPCs the map places.
+class RecordingMapServices : public CMapServices {
+public:
+    void CreateNPCEntity(const CObject& object) override { npcs.push_back(object.m_strName); }
+    std::vector<std::string> npcs;
+};
+
+class NullUploader : public CTextureUploader {
+public:
+    uint32_t GenTexture() override { return ++m_next; }
+    void BuildImage(uint32_t, int32_t, int32_t, int32_t, std::span<const uint8_t>) override { ++images; }
+    void DeleteTexture(uint32_t) override {}
+    void Bind(uint32_t) override {}
+    int images = 0;
+
+private:
+    uint32_t m_next = 0;
+};
+
+/// The generated set in a folder of its own, the data root while the test runs, every loader host
+/// recording.
+class DemoDataLoadTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(datagen::WriteDemoDataSet(m_Dir.path()));
+        platform::paths::SetDataRoot(m_Dir.path());
+        platform::paths::InvalidateListings();
+        SetTextureUploader(&m_Uploader);
+        SetTextureHost(&m_Hosts);
+        SetModelHost(&m_Hosts);
+        SetLoadProgress(&m_Hosts);
+        SetMapServices(&m_MapServices);
+        m_Hosts.bank = &m_Bank;
+        m_Hosts.avatars = &m_Avatars;
+        m_Links.m_pTextureBank = &m_Bank;
+        m_Links.m_pEffectMeshes = &m_EffectMeshes;
+        m_Links.m_pEffectTextures = &m_EffectTextures;
+        m_Links.m_pAvatarResource = &m_Resources;
+        m_EffectMeshes.SetFolder("EFFECT/");
+        m_EffectTextures.SetPath("EffectTex/");
+    }
+    void TearDown() override {
+        SetMapServices(nullptr);
+        SetLoadProgress(nullptr);
+        SetModelHost(nullptr);
+        SetTextureHost(nullptr);
+        SetTextureUploader(nullptr);
+        platform::paths::SetDataRoot({});
+        platform::paths::InvalidateListings();
+    }
+    /// One file per step to 100 per cent, as the loading screens do.
+    void LoadBankFolder(const std::string& folder) {
+        ASSERT_TRUE(m_Bank.QueueFolder(folder));
+        for (int step = 0; step < 1000 && m_Bank.LoadNextFile() < 100; ++step) {
+        }
+    }
+    void ExpectNoProblems() {
+        const auto problems = m_Hosts.Problems();
+        std::string all;
+        for (const std::string& line : problems) all += line + "\n";
+        EXPECT_TRUE(problems.empty()) << all;
+    }
+
+    testsupport::TempDir m_Dir;
+    testsupport::RecordingMessageBox m_Boxes;
+    RecordingHosts m_Hosts;
+    NullUploader m_Uploader;
+    RecordingMapServices m_MapServices;
+    CTextureBank m_Bank;
+    engine::CFixManager m_EffectMeshes;
+    CTexManager m_EffectTextures;
+    CAvatarResource m_Resources;
+    CAvatarTemplateStore m_Avatars;
+    CEngineTemplateLinks m_Links;
+};
+
+TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
+    CScriptProp script(m_Links);
+    CAniTemplateStore animations;
+    CItemProp items;
+    CSkillProp skills;
+    CSkillUpgradeList skillUpgrades;
+    CMonsterTemplateStore monsters;
+    CNPCProp npcs;
+    CWorldLists worlds;
+    CRestatusData restatus;
+    CPKResetData pkResets;
+    CPKTemplateData pkTemplates;
+    std::vector<CClientNotice> notices;
+    std::vector<CJewelMixtureTemplate> jewels;
+    CItemUpgradeData itemUpgrades;
+    CTreasureData treasures;
+    CQuestQuizData quizzes;
+    CEventNoticeData events;
+    CGambleData gambles;
+    CEff3DScriptProp effectScripts;
+    CEffectProp effects;
+    CEffect3DProp emitterTemplates;
+    testsupport::RecordingEmitters emitters;
+
+    struct Load {
+        const char* file;
+        std::function<bool()> run;
+    };
+    // In the order of the client's start-up and world loads.
+    const std::vector<Load> loads = {
+        {"AvatarTemplateClient.ATF",
+         [&] { return script.LoadAvatarTemplateClient("AvatarTemplateClient.ATF", m_Avatars); }},
+        {"AvatarTemplateDB.TCT",
+         [&] { return script.LoadAvatarTemplate("AvatarTemplateDB.TCT", m_Avatars); }},
+        {"CharAniTemplate.CAT",
+         [&] { return script.LoadCharAniTemplate("CharAniTemplate.CAT", animations, &m_Resources); }},
+        {"ItemTemplateDB.ITT", [&] { return script.LoadItemTemplate("ItemTemplateDB.ITT", items); }},
+        {"ItemOptionTemplateDB.IOT",
+         [&] { return script.LoadItemOptionTemplate("ItemOptionTemplateDB.IOT", items); }},
+        {"SkillTemplateDB.STT", [&] { return script.LoadSkillTemplate("SkillTemplateDB.STT", skills); }},
+        {"CT.CTF", [&] { return script.LoadCostumeTemplate("CT.CTF", items); }},
+        {"Effect3DScript.ESF", [&] { return script.LoadEff3DScript("Effect3DScript.ESF", effectScripts); }},
+        {"RestatusTemplate.RST",
+         [&] { return script.LoadRestatusTemplate("RestatusTemplate.RST", restatus); }},
+        {"PKResetTemplate.PRT", [&] { return script.LoadPKResetTemplate("PKResetTemplate.PRT", pkResets); }},
+        {"PKTemplateDB.PKT", [&] { return script.LoadPKTemplate("PKTemplateDB.PKT", pkTemplates); }},
+        {"LevelTemplate.NTF", [&] { return script.LoadLevelTemplate("LevelTemplate.NTF", m_Resources); }},
+        {"NpcAniTemplate.CAT", [&] { return script.LoadNpcAniTemplate("NpcAniTemplate.CAT"); }},
+        {"MonsterTemplateDB.MTT",
+         [&] { return script.LoadMonsterTemplate("MonsterTemplateDB.MTT", monsters); }},
+        {"EffectTemplate.ETF", [&] { return script.LoadEffectTemplate("EffectTemplate.ETF", effects); }},
+        {"Effect3DTemplate.ETF",
+         [&] { return script.LoadEffect3DTemplate("Effect3DTemplate.ETF", emitterTemplates, emitters); }},
+        {"NpcItemData.NIF/.NNF, NpcItemTemplate.NIT", [&] { return script.LoadNpcTemplateClient(npcs); }},
+        {"NoticeClientData.NOT", [&] { return script.LoadNoticeClient("NoticeClientData.NOT", notices); }},
+        {"JewelMixtureTemplate.JMT",
+         [&] { return script.LoadJewelTemplate("JewelMixtureTemplate.JMT", jewels); }},
+        {"ItemUpgradeTemplate.IUT",
+         [&] { return script.LoadItemUpgradeTemplate("ItemUpgradeTemplate.IUT", itemUpgrades); }},
+        {"ScrollItemTemplate.SIT",
+         [&] { return script.LoadScrollItemTemplate("ScrollItemTemplate.SIT", items); }},
+        {"TreasureTemplate.TTT",
+         [&] { return script.LoadTreasureTemplate("TreasureTemplate.TTT", treasures); }},
+        {"QueryData.QDF", [&] { return script.LoadQueryData("QueryData.QDF", quizzes); }},
+        {"EventDataTemplate.EDT",
+         [&] { return script.LoadEventDataTemplate("EventDataTemplate.EDT", events); }},
+        {"GambleTemplate.GTT", [&] { return script.LoadGambleTemplate("GambleTemplate.GTT", gambles); }},
+        {"SkillUpgradeTemplate.SUT",
+         [&] { return script.LoadSkillUpgradeTemplate("SkillUpgradeTemplate.SUT", skillUpgrades); }},
+        {"ClientMapList.mmn", [&] { return script.LoadMapListMmn("ClientMapList.mmn", worlds); }},
+        {"ClientMapList.mif", [&] { return script.LoadMapListMif("ClientMapList.mif", worlds); }},
+        {"WorldDataPath.WPF", [&] { return script.LoadWorldDataPath("WorldDataPath.WPF", worlds); }},
+        {"preload lists", [&] { return script.LoadWorldList(worlds); }},
+        {"MonStateTemplate.MTF",
+         [&] { return script.LoadMonStateTemplate("MonStateTemplate.MTF", monsters); }},
+    };
+    // The texture bank's folders come first, as in the client's loads: icons and effects name them.
+    LoadBankFolder("Interface/");
+    LoadBankFolder("Texture/");
+    for (const Load& load : loads) EXPECT_TRUE(load.run()) << load.file;
+    ExpectNoProblems();
+    EXPECT_TRUE(m_Boxes.boxes().empty());
+    EXPECT_GT(m_Hosts.loadedBytes, 0);
+    EXPECT_GT(items.GetItemTemplate(demo::kSwordItem)->m_nIconTexID, 0);
+    ASSERT_NE(nullptr, effects.Find(1));
+    EXPECT_EQ(1, effects.Find(1)->m_pTexture->GetFrameCount());
+    ASSERT_NE(nullptr, emitterTemplates.Find(1));
+    EXPECT_NE(nullptr, emitterTemplates.Find(1)->m_pEmitterMesh);
+    EXPECT_EQ(1, emitterTemplates.Find(1)->m_pParticleTexture->GetFrameCount());
+    ASSERT_NE(nullptr, effectScripts.Find(1));
+    EXPECT_NE(nullptr, effectScripts.Find(1)->m_pTexture);
+
+    // The ids the world script and the models rely on are there.
+    for (int16_t race : {demo::kXenaTemplate, demo::kAericanTemplate, demo::kRirishaTemplate})
+        EXPECT_NE(nullptr, m_Avatars.GetAvatarTemplate(race)) << race;
+    for (int32_t id : {demo::kSwordItem, demo::kShieldItem, demo::kPotionItem, demo::kCostumeItem})
+        EXPECT_NE(nullptr, items.GetItemTemplate(id)) << id;
+    EXPECT_NE(nullptr, items.GetCostumeTemplate(demo::kCostumeItem));
+    EXPECT_NE(nullptr, skills.GetSkillTemplate(demo::kSlashSkill));
+    for (int32_t id : {demo::kWolfTemplate, demo::kBoarTemplate, demo::kSlimeTemplate})
+        EXPECT_NE(nullptr, monsters.GetMonsterTemplate(id)) << id;
+    EXPECT_FLOAT_EQ(demo::kWolfMaxHP, monsters.GetMonsterTemplate(demo::kWolfTemplate)->m_fMaxHP);
+    EXPECT_NE(nullptr, npcs.GetNpcTemplate(demo::kMerchantNpc));
+    EXPECT_NE(nullptr, npcs.GetNpcTemplate(demo::kGuardNpc));
+    // The map places its NPCs by these names.
+    EXPECT_NE(nullptr, npcs.GetNpcTemplate(std::string("Mirelle")));
+    EXPECT_NE(nullptr, npcs.GetNpcTemplate(std::string("Bram")));
+    const CWorldData* world = worlds.GetWorldData(demo::kWorldID);
+    ASSERT_NE(nullptr, world);
+    EXPECT_EQ(3u, world->m_MonsterIDs.size());
+    EXPECT_EQ(2u, world->m_FixNames.size());
+    EXPECT_FALSE(worlds.GetMapTitle(demo::kWorldID).empty());
+    // The sword's swing sound and the hit effect's sound name files of the set.
+    const auto set = datagen::BuildDemoDataSet();
+    EXPECT_TRUE(set.contains("Sound/effect/swing.wav"));
+    EXPECT_TRUE(set.contains("Sound/effect/hit.wav"));
+}
+
+TEST_F(DemoDataLoadTest, TheWorldMapLoadsWithItsTilesTexturesAndScenery) {
+    CScriptProp script(m_Links);
+    CWorldLists worlds;
+    ASSERT_TRUE(script.LoadWorldDataPath("WorldDataPath.WPF", worlds));
+    ASSERT_TRUE(script.LoadWorldList(worlds));
+    const CWorldData* world = worlds.GetWorldData(demo::kWorldID);
+    ASSERT_NE(nullptr, world);
+
+    // The scenery the preload list names, from the object folders.
+    CTextureBank objectTextures;
+    for (const std::string& name : world->m_TextureNames)
+        EXPECT_TRUE(objectTextures.LoadShdFile({"WORLD/OBJ_TEX/", name})) << name;
+    m_Hosts.bank = &objectTextures;
+    for (const std::string& name : world->m_FixNames) {
+        engine::CFixObj fix;
+        EXPECT_TRUE(fix.LoadWorldObj("WORLD/FIX_OBJ/" + name, &objectTextures)) << name;
+    }
+
+    CMapTileProp map;
+    ASSERT_TRUE(map.LoadMap(world->m_strMapFile));
+    EXPECT_EQ(demo::kMapTiles, map.GetTilesPerRow());
+    EXPECT_EQ(demo::kTileSize, map.GetCellSize());
+    EXPECT_FALSE(map.m_Objects.empty());
+    // The placements name NPC templates of the set.
+    EXPECT_EQ((std::vector<std::string>{"Mirelle", "Bram"}), m_MapServices.npcs);
+    ASSERT_TRUE(map.LoadTileTemplate("MapTileTemplate.MTL"));
+    map.LoadTextureFolder(world->m_strTerrainTexPath);
+    for (int32_t id = 0; id < 5; ++id) {
+        CTexture* texture = map.GetTextureById(id);
+        ASSERT_NE(nullptr, texture) << id;
+        EXPECT_EQ(1, texture->GetFrameCount()) << id;
+    }
+    CTexture weather;
+    EXPECT_TRUE(weather.Load(world->m_strWeatherTexture));
+    ExpectNoProblems();
+}
+
+TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
+    CScriptProp script(m_Links);
+    CAniTemplateStore animations;
+    ASSERT_TRUE(script.LoadAvatarTemplate("AvatarTemplateDB.TCT", m_Avatars));
+    ASSERT_TRUE(script.LoadCharAniTemplate("CharAniTemplate.CAT", animations, &m_Resources));
+    LoadBankFolder("Interface/");
+    LoadBankFolder("Texture/");
+    const auto set = datagen::BuildDemoDataSet();
+    size_t containers = 0;
+    for (const auto& [name, bytes] : set)
+        if ((name.starts_with("Interface/") || name.starts_with("Texture/")) && name.ends_with(".shd"))
+            ++containers;
+    EXPECT_EQ(containers + 5, m_Bank.GetTextureCount());  // the five icons come in one pack
+
+    // Each race: its skeleton, body and equipment bound to it, and every animation its templates name.
+    m_Resources.LoadFolder("AVATAR/XENA/");
+    m_Resources.LoadFolder("AVATAR/AERICAN/");
+    m_Resources.LoadFolder("AVATAR/RIRISHA/");
+    for (const char* bone : {"xena.bon", "aerican.bon", "ririsha.bon"})
+        EXPECT_NE(nullptr, m_Resources.GetAvatarBone(bone)) << bone;
+    for (const char* mesh : {"body.msh", "sword.msh", "shield.msh"}) {
+        for (CMshMesh* m : {m_Resources.FindXenaMesh(mesh), m_Resources.FindAericanMesh(mesh),
+                            m_Resources.FindRirishaMesh(mesh)}) {
+            ASSERT_NE(nullptr, m) << mesh;
+            EXPECT_TRUE(m->m_bBound) << mesh;
+            EXPECT_FALSE(m->m_Faces.empty()) << mesh;
+        }
+    }
+    EXPECT_EQ(15u, m_Resources.m_Animations.size());
+
+    // Creatures: every mesh and animation of the monster and NPC folders.
+    int creatureFiles = 0;
+    for (const auto& [name, bytes] : set) {
+        if (!name.starts_with("Monster/") && !name.starts_with("NPC/")) continue;
+        ++creatureFiles;
+        if (name.ends_with(".mbx")) {
+            CMeshX mesh;
+            EXPECT_TRUE(mesh.Load(name)) << name;
+        } else if (name.ends_with(".abx")) {
+            CAniX ani;
+            EXPECT_TRUE(ani.Load(name)) << name;
+        }
+    }
+    EXPECT_EQ(5 * 3 + 3 * 2, creatureFiles);
+    engine::CFixObj* spark = m_EffectMeshes.GetFixObj("spark.fix");
+    ASSERT_NE(nullptr, spark);
+    // Loading pictures and the other pictures named by path.
+    for (const char* path :
+         {"LoadImage/new_logo.shd", "LoadImage/tree_back.shd", "LoadImage/sakura.shd",
+          "LoadImage/tree_xena.shd", "LoadImage/tree_oka.shd", "LoadImage/tree_oka_s.shd"}) {
+        CTexture picture;
+        EXPECT_TRUE(picture.Load(path)) << path;
+        EXPECT_GE(picture.GetFrameCount(), 1) << path;
+    }
+
+    // Sounds: every effect and every piece of music, through the sound manager's own players.
+    auto device = fx::AudioDevice::OpenLoopback(22050);
+    ASSERT_NE(nullptr, device);
+    fx::CSoundAdmin sound(m_Hosts);
+    sound.UseDevice(std::move(device));
+    sound.LoadSound();
+    EXPECT_EQ(5u, sound.GetEffectNames().size());
+    EXPECT_EQ(3, m_Hosts.pictureFrames);  // the loading picture the sound load reloads
+    EXPECT_EQ(3u, sound.GetBgmNames().size());
+    for (size_t i = 0; i < sound.GetEffectNames().size(); ++i)
+        EXPECT_TRUE(sound.GetEffectSound().LoadWave(
+            static_cast<int>(i), (m_Dir.path() / "Sound/effect" / sound.GetEffectNames()[i]).string()))
+            << sound.GetEffectNames()[i];
+    EXPECT_TRUE(sound.GetOggBgm().Load("Sound/bgm/field.ogg"));
+    EXPECT_TRUE(sound.GetMp3Bgm().Load("Sound/bgm/thema.mp3"));
+    EXPECT_GE(sound.FindEffectSound("ERROR.WAV"), 0);
+    ExpectNoProblems();
+}
+
+}  // namespace

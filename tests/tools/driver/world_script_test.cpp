@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/net_test_client.h"
+#include "tools/driver/driver.h"
+#include "tools/testserver/test_server.h"
+#include "tools/testserver/world_script.h"
+
+namespace {
+
+using testserver::WorldScript;
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    return all;
+}
+
+/// The server messages the driver printed, in arrival order.
+std::vector<std::string> ServerLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+        if (l.starts_with("SC_")) out.push_back(l);
+    return out;
+}
+
+class WorldScriptTest : public ::testing::Test {
+protected:
+    testserver::TestServer m_server;
+    testserver::WorldSettings m_settings = [] {
+        testserver::WorldSettings s;
+        s.step = std::chrono::milliseconds(0);  // the test steps the world itself
+        return s;
+    }();
+    std::unique_ptr<WorldScript> m_world;
+    testsupport::NetLogCapture m_log;
+
+    void SetUp() override { Start(); }
+    void TearDown() override { m_server.SetOnMessage({}); }
+    void Start() {
+        m_server.SetOnMessage({});
+        m_world = std::make_unique<WorldScript>(m_server, m_settings);
+        m_server.SetOnMessage([this](const testserver::ClientMessage& m) { m_world->OnRequest(m); });
+    }
+
+    driver::DriverOptions Options(std::vector<driver::NamedRequest> requests = {}) {
+        driver::DriverOptions options;
+        options.port = m_server.GetPort();
+        options.account = "demo";
+        options.password = "demo";
+        options.requests = std::move(requests);
+        options.replyTimeout = std::chrono::seconds(5);
+        options.waitTimeout = std::chrono::seconds(5);
+        return options;
+    }
+    int Run(driver::DriverOptions& options, std::vector<std::string>& lines) {
+        return driver::RunDriver(options, [&](const std::string& line) { lines.push_back(line); });
+    }
+};
+
+const driver::NamedRequest kTryOn{"CS_TryOnSession", {"0", "0"}};
+const driver::NamedRequest kEnter{"CS_EnterSession", {}};
+const driver::NamedRequest kLeave{"CS_LeaveSession", {}};
+const driver::NamedRequest kHitWolf{"CS_Avatar_AttackMonster", {"5001", "10001"}};
+
+TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
+    auto options = Options(
+        {kTryOn, kEnter, kHitWolf, kHitWolf, kHitWolf, kHitWolf, kHitWolf, {"CS_Chat", {"anyone here?"}}});
+    options.waitFor = {"SC_Monster_Die", "SC_OtherAvatar_Chat"};
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "CS_Logon: result 0, status 0, machine id 1"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "avatar 0: \"Aldric\", index 0, template 1, id 1001, level 12, gold 3400"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "avatar 1: \"Sefa\", index 1, template 3, id 1002, level 3, gold 150"),
+              lines.end());
+    // The scope, then each blow answered by the wolf's new HP and its counter until the fourth fells it;
+    // the fifth blow finds no wolf and is not answered. The chat line is acknowledged and echoed.
+    const std::vector<std::string> expected = {
+        "SC_GetScope_Avatar(avatars=[{0, 2001, 1, 0, 2, (3350, -3050, ay 0, speed 0), 0, \"Tamsin\", \"\", "
+        "0, 0, "
+        "0, \"\", [], false}])",
+        "SC_GetScope_All(worldItems=[{9001, 1, (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}], "
+        "monsters=[{5001, "
+        "1, 1000, (3600, -3400, ay 0, speed 0), 0, 120}, {5002, 1, 1001, (2700, -2900, ay 0, speed 0), 0, "
+        "200}], "
+        "npcs=[])",
+        "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)",
+        "SC_Monster_Attack_Avatar(avatarID=1001, monsterID=5001, damage=4, value=96)",
+        "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=50, value=0)",
+        "SC_Monster_Attack_Avatar(avatarID=1001, monsterID=5001, damage=4, value=92)",
+        "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=15, value=0)",
+        "SC_Monster_Attack_Avatar(avatarID=1001, monsterID=5001, damage=4, value=88)",
+        "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=0, value=0)",
+        "SC_Monster_Die(monsterID=5001)",
+        "SC_Chat_Result(result=0)",
+        "SC_OtherAvatar_Chat(machineID=2001, text=\"anyone here?\")",
+    };
+    EXPECT_EQ(expected, ServerLines(lines)) << Joined(lines);
+}
+
+TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
+    auto options = Options({kTryOn, kEnter, kHitWolf, kHitWolf, kHitWolf, kHitWolf});
+    options.listen = std::chrono::milliseconds(1500);
+    std::vector<std::string> lines;
+    int result = -1;
+    std::thread client([&] { result = Run(options, lines); });
+    // Step only once the wolf has fallen, so the order of what arrives is the script's alone.
+    for (int i = 0; i < 500 && m_world->MonsterHP(WorldScript::kWolfID) != 0.0f; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 4; ++i) m_world->Step();
+    client.join();
+    ASSERT_EQ(0, result) << Joined(lines);
+
+    const std::vector<std::string> server = ServerLines(lines);
+    ASSERT_GE(server.size(), 10u) << Joined(lines);
+    const std::vector<std::string> steps(server.begin() + 10, server.end());
+    const auto boar = [](int x, int heading) {
+        return "SC_Monster_Move(monsterID=5002, movement=(" + std::to_string(x) + ", -2900, ay " +
+               std::to_string(heading) + ", speed 100), aniID=2, value=0)";
+    };
+    const auto other = [](int x, int heading) {
+        return "SC_OtherAvatar_Move(machineID=2001, movement=(" + std::to_string(x) + ", -3050, ay " +
+               std::to_string(heading) + ", speed 100), aniID=2, value=0)";
+    };
+    const auto slime = [](int x, int heading) {
+        return "SC_Monster_Move(monsterID=5003, movement=(" + std::to_string(x) + ", -2800, ay " +
+               std::to_string(heading) + ", speed 100), aniID=2, value=0)";
+    };
+    // The fallen wolf leaves the scope on the next step; the boar and the other avatar pace east three
+    // steps to the end of their path and turn back west; the other avatar speaks on the second step; a
+    // slime comes into scope on the third and walks west from the fourth.
+    const std::vector<std::string> expected = {
+        "SC_DelScope_Object(objectID=5001)",
+        boar(2800, 90),
+        other(3450, 90),
+        boar(2900, 90),
+        other(3550, 90),
+        "SC_OtherAvatar_Chat(machineID=2001, text=\"Well met, traveller!\")",
+        boar(3000, 90),
+        "SC_AddScope_Monster(monster={5003, 1, 1002, (3800, -2800, ay 0, speed 0), 0, 60})",
+        other(3650, 90),
+        boar(2900, 270),
+        slime(3700, 270),
+        other(3550, 270),
+    };
+    EXPECT_EQ(expected, steps) << Joined(lines);
+}
+
+TEST_F(WorldScriptTest, LeavingStopsTheWorldAndTheNextEntryStartsItAfresh) {
+    auto options = Options({kTryOn, kEnter, kHitWolf, kLeave, kEnter});
+    options.listen = std::chrono::milliseconds(300);
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    const std::vector<std::string> server = ServerLines(lines);
+    std::vector<std::string> scopes;
+    for (const std::string& l : server)
+        if (l.starts_with("SC_GetScope_All")) scopes.push_back(l);
+    ASSERT_EQ(2u, scopes.size()) << Joined(lines);
+    // The wolf was struck before the avatar left; the next entry brings it back whole.
+    EXPECT_NE(
+        std::find(server.begin(), server.end(),
+                  "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)"),
+        server.end());
+    EXPECT_NE(std::string::npos, scopes[1].find("{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 0, 120}"));
+
+    // Out of the world, the clock moves nothing and an attack is not answered.
+    auto leave = Options({kTryOn, kEnter, kLeave, kHitWolf});
+    leave.listen = std::chrono::milliseconds(200);
+    lines.clear();
+    ASSERT_EQ(0, Run(leave, lines)) << Joined(lines);
+    ASSERT_TRUE(m_server.WaitForReceived(2012, 2, std::chrono::seconds(5)));
+    EXPECT_FALSE(m_world->InWorld());
+    m_world->Step();
+    for (const std::string& l : ServerLines(lines))
+        EXPECT_FALSE(l.starts_with("SC_Avatar_Attack_Result")) << l;
+}
+
+TEST_F(WorldScriptTest, TheLogonChecksAccountAndPasswordOfTheSettings) {
+    m_settings.password = "river-stone";
+    Start();
+    struct Case {
+        const char* account;
+        const char* password;
+        int exitCode;
+        const char* line;
+    } cases[] = {
+        {"demo", "river-stone", 0, "CS_Logon: result 0, status 0, machine id 1"},
+        {"demo", "demo", 1, "CS_Logon: result 0, status 5, machine id 0"},
+        {"demo", "", 1, "CS_Logon: result 0, status 5, machine id 0"},
+        {"demo", "river-stone-", 1, "CS_Logon: result 0, status 5, machine id 0"},
+        {"stranger", "river-stone", 1, "CS_Logon: result 0, status 4, machine id 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.account) + "/" + c.password);
+        auto options = Options();
+        options.account = c.account;
+        options.password = c.password;
+        std::vector<std::string> lines;
+        EXPECT_EQ(c.exitCode, Run(options, lines)) << Joined(lines);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << Joined(lines);
+        if (c.exitCode != 0) {
+            EXPECT_EQ(std::string::npos, Joined(lines).find("avatar 0:"));
+        }
+    }
+    EXPECT_FALSE(m_log.Contains("river-stone"));
+}
+
+}  // namespace

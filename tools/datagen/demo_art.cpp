@@ -1,0 +1,270 @@
+// The demo set's pictures and sounds, drawn and synthesised here: window frames, buttons, icons, cursors,
+// loading pictures, terrain textures, effect sounds and music.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/datagen/demo_data_set.h"
+#include "tools/fixtures/pack_writer.h"
+#include "tools/fixtures/shd_writer.h"
+#include "tools/fixtures/sound_writer.h"
+
+namespace datagen {
+
+namespace {
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+/// A canvas of RGBA pixels, top row first.
+class Canvas {
+public:
+    Canvas(int w, int h, Rgba fill = {0, 0, 0, 0}) : m_w(w), m_h(h), m_px(static_cast<size_t>(w * h), fill) {}
+
+    void Set(int x, int y, Rgba c) {
+        if (x >= 0 && y >= 0 && x < m_w && y < m_h) m_px[static_cast<size_t>(y * m_w + x)] = c;
+    }
+    void Rect(int x0, int y0, int x1, int y1, Rgba c) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) Set(x, y, c);
+    }
+    void Border(int width, Rgba c) {
+        Rect(0, 0, m_w, width, c);
+        Rect(0, m_h - width, m_w, m_h, c);
+        Rect(0, 0, width, m_h, c);
+        Rect(m_w - width, 0, m_w, m_h, c);
+    }
+    void Disc(float cx, float cy, float radius, Rgba c) {
+        for (int y = 0; y < m_h; ++y)
+            for (int x = 0; x < m_w; ++x)
+                if (std::hypot(x + 0.5f - cx, y + 0.5f - cy) <= radius) Set(x, y, c);
+    }
+    /// Vertical blend from top to bottom colour.
+    void Gradient(Rgba top, Rgba bottom) {
+        for (int y = 0; y < m_h; ++y) {
+            const float t = m_h > 1 ? static_cast<float>(y) / static_cast<float>(m_h - 1) : 0.0f;
+            const auto mix = [t](uint8_t a, uint8_t b) {
+                return static_cast<uint8_t>(
+                    std::lround(static_cast<float>(a) + (static_cast<float>(b) - a) * t));
+            };
+            Rect(0, y, m_w, y + 1,
+                 {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)});
+        }
+    }
+    /// Speckles from a fixed sequence: the same texture on every run.
+    void Noise(uint32_t seed, int amount) {
+        uint32_t s = seed;
+        for (Rgba& p : m_px) {
+            s = s * 1664525u + 1013904223u;
+            const int d = static_cast<int>((s >> 24) % static_cast<uint32_t>(2 * amount + 1)) - amount;
+            p.r = static_cast<uint8_t>(std::clamp(p.r + d, 0, 255));
+            p.g = static_cast<uint8_t>(std::clamp(p.g + d, 0, 255));
+            p.b = static_cast<uint8_t>(std::clamp(p.b + d, 0, 255));
+        }
+    }
+    /// A filled triangle (for cursors and hills).
+    void Triangle(float ax, float ay, float bx, float by, float cx, float cy, Rgba c) {
+        const auto edge = [](float x0, float y0, float x1, float y1, float px, float py) {
+            return (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0);
+        };
+        for (int y = 0; y < m_h; ++y)
+            for (int x = 0; x < m_w; ++x) {
+                const float px = x + 0.5f, py = y + 0.5f;
+                const float e0 = edge(ax, ay, bx, by, px, py), e1 = edge(bx, by, cx, cy, px, py),
+                            e2 = edge(cx, cy, ax, ay, px, py);
+                if ((e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0)) Set(x, y, c);
+            }
+    }
+
+    std::string Png(bool alpha = true) const {
+        fixtures::RawImage image;
+        image.width = m_w;
+        image.height = m_h;
+        image.channels = alpha ? 4 : 3;
+        for (const Rgba& p : m_px) {
+            image.pixels.insert(image.pixels.end(), {p.r, p.g, p.b});
+            if (alpha) image.pixels.push_back(p.a);
+        }
+        return fixtures::EncodePng(image);
+    }
+
+private:
+    int m_w, m_h;
+    std::vector<Rgba> m_px;
+};
+
+std::string Shd(const std::vector<std::string>& frames) {
+    return fixtures::WriteShd("SHD01", frames);
+}
+
+Canvas WindowFrame(int w, int h) {
+    Canvas c(w, h, {24, 28, 44, 200});
+    c.Border(3, {178, 150, 92, 255});
+    c.Rect(3, 3, w - 3, 5, {236, 210, 140, 255});
+    return c;
+}
+
+Canvas Button(int look) {
+    static const Rgba kFace[3] = {{62, 84, 128, 255}, {86, 116, 170, 255}, {40, 54, 86, 255}};
+    Canvas c(96, 24, kFace[look]);
+    c.Border(2, look == 2 ? Rgba{20, 24, 36, 255} : Rgba{200, 190, 150, 255});
+    return c;
+}
+
+Canvas Icon(int kind) {
+    Canvas c(32, 32, {36, 36, 40, 255});
+    c.Border(1, {120, 120, 130, 255});
+    switch (kind) {
+        case 0:  // sword
+            c.Triangle(6, 26, 24, 4, 28, 8, {210, 214, 224, 255});
+            c.Rect(6, 22, 12, 28, {140, 96, 40, 255});
+            break;
+        case 1:  // shield
+            c.Disc(16, 15, 11, {150, 40, 36, 255});
+            c.Disc(16, 15, 4, {230, 200, 90, 255});
+            break;
+        case 2:  // potion
+            c.Disc(16, 19, 9, {200, 30, 60, 255});
+            c.Rect(13, 5, 19, 11, {180, 180, 190, 255});
+            break;
+        case 3:  // costume
+            c.Triangle(6, 28, 26, 28, 16, 6, {70, 140, 90, 255});
+            break;
+        default:  // skill
+            c.Disc(16, 16, 12, {250, 200, 60, 255});
+            c.Triangle(10, 24, 22, 8, 18, 26, {255, 250, 220, 255});
+            break;
+    }
+    return c;
+}
+
+Canvas Cursor(int kind) {
+    Canvas c(32, 32);
+    if (kind == 0) {  // arrow
+        c.Triangle(1, 1, 1, 22, 16, 16, {20, 20, 20, 255});
+        c.Triangle(3, 5, 3, 18, 12, 15, {250, 250, 250, 255});
+    } else if (kind == 1) {  // attack
+        c.Triangle(2, 2, 26, 22, 22, 26, {230, 230, 240, 255});
+        c.Rect(20, 20, 30, 30, {120, 60, 20, 255});
+    } else {  // talk
+        c.Disc(16, 14, 12, {250, 250, 240, 255});
+        c.Triangle(8, 22, 14, 24, 6, 31, {250, 250, 240, 255});
+    }
+    return c;
+}
+
+/// A loading picture: sky, two rows of hills and a sun; variant shifts colours and the sun.
+Canvas LoadingPicture(int variant) {
+    Canvas c(256, 128);
+    c.Gradient({static_cast<uint8_t>(60 + 30 * variant), 110, 190, 255}, {240, 200, 150, 255});
+    c.Disc(60.0f + 40.0f * static_cast<float>(variant), 36, 14, {255, 236, 170, 255});
+    c.Triangle(-40, 128, 90, 60, 220, 128, {70, 110, 80, 255});
+    c.Triangle(80, 128, 200, 70, 320, 128, {50, 90, 64, 255});
+    c.Rect(0, 112, 256, 128, {40, 70, 50, 255});
+    return c;
+}
+
+/// A tree layer of the background: a trunk and a crown on a clear canvas.
+Canvas TreeLayer(Rgba crown) {
+    Canvas c(128, 128);
+    c.Rect(58, 70, 70, 128, {90, 60, 36, 255});
+    c.Disc(64, 52, 40, crown);
+    return c;
+}
+
+/// Ten digits as blocks of dots, 16 x 16 each, in one strip.
+Canvas DigitStrip(Rgba colour) {
+    Canvas c(160, 16);
+    for (int d = 0; d < 10; ++d)
+        for (int dot = 0; dot <= d; ++dot)
+            c.Rect(d * 16 + 2 + (dot % 4) * 3, 2 + (dot / 4) * 4, d * 16 + 4 + (dot % 4) * 3,
+                   4 + (dot / 4) * 4, colour);
+    return c;
+}
+
+Canvas Terrain(Rgba base, uint32_t seed) {
+    Canvas c(64, 64, base);
+    c.Noise(seed, 18);
+    return c;
+}
+
+}  // namespace
+
+void AddInterfaceArt(DataSet& set) {
+    set["Interface/frame.shd"] = Shd({WindowFrame(64, 64).Png()});
+    set["Interface/button.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});
+    set["Interface/cursor.shd"] = Shd({Cursor(0).Png(), Cursor(1).Png(), Cursor(2).Png()});
+    set["Interface/chat_total.shd"] = Shd({WindowFrame(32, 32).Png(), Button(0).Png(), Button(2).Png()});
+    set["Interface/public_message.shd"] = Shd({WindowFrame(128, 32).Png()});
+    set["Interface/MarksNumberP.shd"] = Shd({DigitStrip({255, 220, 80, 255}).Png()});
+    set["Interface/MarksNumberM.shd"] = Shd({DigitStrip({255, 80, 60, 255}).Png()});
+    set["Interface/MarksMP.shd"] = Shd({DigitStrip({80, 140, 255, 255}).Png()});
+    set["Interface/icons.shm"] = fixtures::WriteShm01({{"icon_sword", Icon(0).Png(), ""},
+                                                       {"icon_shield", Icon(1).Png(), ""},
+                                                       {"icon_potion", Icon(2).Png(), ""},
+                                                       {"icon_costume", Icon(3).Png(), ""},
+                                                       {"icon_slash", Icon(4).Png(), ""}});
+    set["LoadImage/new_logo.shd"] =
+        Shd({LoadingPicture(0).Png(false), LoadingPicture(1).Png(false), LoadingPicture(2).Png(false)});
+    set["LoadImage/tree_back.shd"] = Shd({LoadingPicture(2).Png()});
+    set["LoadImage/sakura.shd"] = Shd({[] {
+        Canvas petal(16, 16);
+        petal.Disc(8, 8, 6, {250, 190, 210, 255});
+        return petal.Png();
+    }()});
+    set["LoadImage/tree_xena.shd"] = Shd({TreeLayer({60, 120, 70, 255}).Png()});
+    set["LoadImage/tree_oka.shd"] = Shd({TreeLayer({240, 170, 200, 255}).Png()});
+    set["LoadImage/tree_oka_s.shd"] = Shd({TreeLayer({250, 200, 220, 255}).Png()});
+    set["rain.shd"] = Shd({[] {
+        Canvas rain(32, 32);
+        for (int i = 0; i < 8; ++i)
+            rain.Rect(i * 4, (i * 7) % 24, i * 4 + 1, (i * 7) % 24 + 8, {200, 210, 255, 160});
+        return rain.Png();
+    }()});
+
+    // Terrain tiles of the world and the textures of its scenery and creatures.
+    set["WORLD/Terrain1/grass.shd"] = Shd({Terrain({76, 140, 60, 255}, 1).Png(false)});
+    set["WORLD/Terrain1/dirt.shd"] = Shd({Terrain({130, 100, 64, 255}, 2).Png(false)});
+    set["WORLD/Terrain1/rock.shd"] = Shd({Terrain({128, 128, 132, 255}, 3).Png(false)});
+    set["WORLD/Terrain1/sand.shd"] = Shd({Terrain({214, 196, 140, 255}, 4).Png(false)});
+    set["WORLD/Terrain1/water.shd"] = Shd({Terrain({40, 90, 170, 255}, 5).Png(false)});
+    set["WORLD/OBJ_TEX/bark.shd"] = Shd({Terrain({96, 66, 40, 255}, 6).Png(false)});
+    set["WORLD/OBJ_TEX/leaf.shd"] = Shd({Terrain({50, 120, 50, 255}, 7).Png(false)});
+    set["WORLD/OBJ_TEX/stone.shd"] = Shd({Terrain({150, 150, 150, 255}, 8).Png(false)});
+    set["Texture/skin.shd"] = Shd({Terrain({220, 180, 150, 255}, 9).Png(false)});
+    set["Texture/cloth.shd"] = Shd({Terrain({60, 80, 150, 255}, 10).Png(false)});
+    set["Texture/metal.shd"] = Shd({Terrain({190, 195, 205, 255}, 11).Png(false)});
+    set["Texture/fur.shd"] = Shd({Terrain({110, 100, 90, 255}, 12).Png(false)});
+    const std::string spark = Shd({[] {
+        Canvas spark(32, 32);
+        spark.Disc(16, 16, 14, {255, 200, 80, 120});
+        spark.Disc(16, 16, 7, {255, 250, 220, 255});
+        return spark.Png();
+    }()});
+    // The effect presets find their picture in the game's texture bank, the emitters in the effect folder.
+    set["Texture/spark.shd"] = spark;
+    set["EffectTex/spark.shd"] = spark;
+}
+
+void AddSounds(DataSet& set) {
+    const auto tone = [](int frames, int rate, float amplitude) {
+        return fixtures::TonePcm(frames, 1, rate, amplitude);
+    };
+    set["Sound/effect/error.wav"] = fixtures::EncodeWav(tone(4410, 22050, 9000));
+    set["Sound/effect/click.wav"] = fixtures::EncodeWav(tone(1100, 22050, 6000));
+    set["Sound/effect/swing.wav"] = fixtures::EncodeWav(tone(6615, 22050, 8000));
+    set["Sound/effect/hit.wav"] = fixtures::EncodeWav(tone(3300, 22050, 12000));
+    set["Sound/effect/wolf_die.wav"] = fixtures::EncodeWav(tone(11025, 22050, 10000));
+    // Music: a streamed Ogg piece for the world and the title tune the loading screen asks for by name.
+    fixtures::WavHeader stereo;
+    stereo.channels = 2;
+    stereo.rate = 22050;
+    set["Sound/bgm/field.ogg"] = fixtures::EncodeOgg(fixtures::TonePcm(44100, 2, 22050, 8000), 2, 22050);
+    set["Sound/bgm/thema.mp3"] = fixtures::SilentMp3(40);
+    set["Sound/bgm/town.wav"] = fixtures::EncodeWav(fixtures::TonePcm(22050, 2, 22050, 6000), stereo);
+}
+
+}  // namespace datagen

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+// The demo data set: a small, complete game folder made by our own code (interface art drawn here, one
+// world, every template file, creature and avatar models, effects, sounds and music, a server list). The
+// same bytes come out on every run, so a test can compare two runs and a build can cache the folder.
+namespace datagen {
+
+/// Relative path (forward slashes, the case the client's loaders ask for) to the file's bytes.
+using DataSet = std::map<std::string, std::string>;
+
+DataSet BuildDemoDataSet();
+
+/// Writes every file below folder, creating sub-folders; false with the reason when a file cannot be
+/// written. Files already there are replaced; nothing else in the folder is touched.
+bool WriteDemoDataSet(const std::filesystem::path& folder, std::string* error = nullptr);
+
+// The parts, each adding its files to the set.
+void AddInterfaceArt(DataSet& set);
+void AddTemplates(DataSet& set);
+void AddWorld(DataSet& set);
+void AddModels(DataSet& set);
+void AddEffects(DataSet& set);
+void AddSounds(DataSet& set);
+
+/// The animation files of every avatar race folder.
+const std::vector<std::string>& AvatarAnimationNames();
+
+/// The server list "slst": one server group of one channel on 127.0.0.1 (the client connects every channel
+/// on the game's fixed port, so the list names none).
+std::string DemoServerList();
+
+}  // namespace datagen

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+// The ids that the demo data set and the test server's world script share: a monster the server puts in
+// scope has a template in the data, an avatar's race has a model folder, the world has a map.
+namespace demo {
+
+inline constexpr int32_t kWorldID = 1;
+/// The map's size in tiles and the edge of one tile in world units.
+inline constexpr int32_t kMapTiles = 64;
+inline constexpr int32_t kTileSize = 100;
+
+/// Avatar templates, one per race folder: 1 Xena, 2 Aerican, 3 Ririsha.
+inline constexpr int16_t kXenaTemplate = 1;
+inline constexpr int16_t kAericanTemplate = 2;
+inline constexpr int16_t kRirishaTemplate = 3;
+
+/// Monster templates of the world; 1000 to 1012 are the ones every world loads.
+inline constexpr int32_t kWolfTemplate = 1000;
+inline constexpr int32_t kBoarTemplate = 1001;
+inline constexpr int32_t kSlimeTemplate = 1002;
+inline constexpr float kWolfMaxHP = 120.0f;
+
+/// NPC templates.
+inline constexpr int16_t kMerchantNpc = 1;
+inline constexpr int16_t kGuardNpc = 2;
+
+/// Item templates: a sword, a shield, a potion, a costume.
+inline constexpr int32_t kSwordItem = 10001;
+inline constexpr int32_t kShieldItem = 10002;
+inline constexpr int32_t kPotionItem = 10003;
+inline constexpr int32_t kCostumeItem = 10004;
+
+/// A skill id: avatar class x 1,000,000 + weapon type x 100,000 + n.
+inline constexpr int32_t kSlashSkill = 1100001;
+
+/// Where the avatars start (the map's first start point).
+inline constexpr float kStartX = 3200.0f;
+inline constexpr float kStartZ = -3200.0f;
+
+}  // namespace demo

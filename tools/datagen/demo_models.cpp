@@ -1,0 +1,238 @@
+// The demo set's models: a skeleton, body and equipment meshes and animations per avatar race, skinned
+// meshes and animations of the monsters and NPCs, the scenery of the world and an effect mesh. Shapes are
+// boxes and wedges built here; animations sway the bones through a few frames.
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tools/datagen/demo_data_set.h"
+#include "tools/fixtures/fix_writer.h"
+#include "tools/fixtures/model_writer.h"
+
+namespace datagen {
+
+namespace {
+
+using fixtures::V3;
+
+/// The eight corners of a box and its twelve triangles (corner indexes, outward winding).
+struct Box {
+    std::array<V3, 8> corners;
+    static constexpr int kFaces[12][3] = {{0, 1, 3}, {0, 3, 2}, {4, 6, 7}, {4, 7, 5}, {0, 2, 6}, {0, 6, 4},
+                                          {1, 5, 7}, {1, 7, 3}, {0, 4, 5}, {0, 5, 1}, {2, 3, 7}, {2, 7, 6}};
+    static constexpr float kNormals[6][3] = {{0, 0, -1}, {0, 0, 1},  {-1, 0, 0},
+                                             {1, 0, 0},  {0, -1, 0}, {0, 1, 0}};
+};
+
+Box MakeBox(V3 centre, V3 half) {
+    Box b;
+    for (int i = 0; i < 8; ++i)
+        b.corners[static_cast<size_t>(i)] = {centre.x + ((i & 1) ? half.x : -half.x),
+                                             centre.y + ((i & 2) ? half.y : -half.y),
+                                             centre.z + ((i & 4) ? half.z : -half.z)};
+    return b;
+}
+
+/// A box as avatar mesh triangles bound to one bone.
+void AddMshBox(std::vector<fixtures::MshTriangle>& out, const Box& box, int32_t bone, int32_t material) {
+    static const fixtures::UV2 kUV[3] = {{0, 0}, {1, 0}, {1, 1}};
+    for (int f = 0; f < 12; ++f) {
+        fixtures::MshTriangle t;
+        t.material = material;
+        for (int k = 0; k < 3; ++k) {
+            fixtures::MshCorner& c = t.corners[static_cast<size_t>(k)];
+            c.bone = bone;
+            c.uv = kUV[k];
+            c.colour = {1, 1, 1};
+            c.pos = box.corners[static_cast<size_t>(Box::kFaces[f][k])];
+            const float* n = Box::kNormals[f / 2];
+            c.normal = {n[0], n[1], n[2]};
+        }
+        out.push_back(t);
+    }
+}
+
+/// Root (hips), spine, head, two arms, two legs: the skeleton every race shares in shape.
+std::vector<fixtures::BonBone> Skeleton(float height) {
+    const float s = height / 180.0f;
+    return {{"root", -1, {0, 95 * s, 0}, {}},      {"spine", 0, {0, 30 * s, 0}, {}},
+            {"head", 1, {0, 40 * s, 0}, {}},       {"arm_l", 1, {-25 * s, 30 * s, 0}, {}},
+            {"arm_r", 1, {25 * s, 30 * s, 0}, {}}, {"leg_l", 0, {-12 * s, -10 * s, 0}, {}},
+            {"leg_r", 0, {12 * s, -10 * s, 0}, {}}};
+}
+
+std::string BodyMesh(float height) {
+    const float s = height / 180.0f;
+    std::vector<fixtures::MshTriangle> faces;
+    AddMshBox(faces, MakeBox({0, 130 * s, 0}, {18 * s, 30 * s, 10 * s}), 1, 0);  // chest
+    AddMshBox(faces, MakeBox({0, 172 * s, 0}, {10 * s, 12 * s, 10 * s}), 2, 1);  // head
+    AddMshBox(faces, MakeBox({-30 * s, 125 * s, 0}, {5 * s, 28 * s, 5 * s}), 3, 0);
+    AddMshBox(faces, MakeBox({30 * s, 125 * s, 0}, {5 * s, 28 * s, 5 * s}), 4, 0);
+    AddMshBox(faces, MakeBox({-12 * s, 45 * s, 0}, {7 * s, 45 * s, 7 * s}), 5, 0);
+    AddMshBox(faces, MakeBox({12 * s, 45 * s, 0}, {7 * s, 45 * s, 7 * s}), 6, 0);
+    return fixtures::WriteMsh(
+               true, 0, {fixtures::MshMaterial::Named("cloth"), fixtures::MshMaterial::Named("skin")}, faces)
+        .Str();
+}
+
+std::string SwordMesh(float height) {
+    const float s = height / 180.0f;
+    std::vector<fixtures::MshTriangle> faces;
+    AddMshBox(faces, MakeBox({30 * s, 100 * s, 20 * s}, {1.5f * s, 3 * s, 30 * s}), 4, 0);
+    return fixtures::WriteMsh(true, 0, {fixtures::MshMaterial::Named("metal")}, faces).Str();
+}
+
+std::string ShieldMesh(float height) {
+    const float s = height / 180.0f;
+    std::vector<fixtures::MshTriangle> faces;
+    AddMshBox(faces, MakeBox({-34 * s, 120 * s, 0}, {2 * s, 18 * s, 14 * s}), 3, 0);
+    return fixtures::WriteMsh(true, 0, {fixtures::MshMaterial::Named("metal")}, faces).Str();
+}
+
+/// Every bone of the skeleton through `frames` keys; the limbs swing by `swing` radians around x.
+std::string Animation(size_t bones, int frames, float swing) {
+    std::vector<std::vector<fixtures::ModelKey>> tracks(bones);
+    for (size_t b = 0; b < bones; ++b)
+        for (int f = 0; f < frames; ++f) {
+            const float phase = 6.2831853f * static_cast<float>(f) / static_cast<float>(frames);
+            const float sign = (b == 3 || b == 6) ? 1.0f : (b == 4 || b == 5) ? -1.0f : 0.0f;
+            const float angle = sign * swing * std::sin(phase);
+            fixtures::ModelKey key;
+            key.rot = {std::sin(angle / 2), 0, 0, std::cos(angle / 2)};
+            tracks[b].push_back(key);
+        }
+    return fixtures::WriteAni(tracks).Str();
+}
+
+/// A four-legged creature (or an upright one) as a skinned mesh of one frame, every vertex on bone 0.
+std::string CreatureMesh(V3 half, const std::string& texture) {
+    const Box body = MakeBox({0, half.y * 2, 0}, half);
+    fixtures::Mx2Mesh m;
+    m.frames = 1;
+    m.vertices = 8;
+    m.hasWeights = true;
+    for (int i = 0; i < 8; ++i) {
+        m.weights.push_back({{0, 1.0f}});
+        m.positions.push_back(body.corners[static_cast<size_t>(i)]);
+    }
+    m.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int f = 0; f < 12; ++f) {
+        fixtures::Mx2Face face;
+        face.texture = texture;
+        face.uv = {0, 1, 2};
+        const float* n = Box::kNormals[f / 2];
+        face.normal = {V3{n[0], n[1], n[2]}, V3{n[0], n[1], n[2]}, V3{n[0], n[1], n[2]}};
+        face.vertex = {Box::kFaces[f][0], Box::kFaces[f][1], Box::kFaces[f][2]};
+        m.faces.push_back(face);
+    }
+    return fixtures::WriteMx2(m).Str();
+}
+
+/// A one-bone bobbing animation of `frames` frames.
+std::string CreatureAnimation(const std::string& name, int frames, float bob) {
+    fixtures::AxAnimation a;
+    a.name = name;
+    a.frames = frames;
+    a.bones = 1;
+    for (int f = 0; f < frames; ++f) {
+        fixtures::ModelKey key;
+        key.pos = {0, bob * std::sin(6.2831853f * static_cast<float>(f) / static_cast<float>(frames)), 0};
+        a.keys.push_back(key);
+    }
+    a.parents = {-1};
+    return fixtures::WriteAx(fixtures::AxKind::AX1, a).Str();
+}
+
+/// A tree: trunk box and crown box, two materials.
+fixtures::FixSpec TreeFix() {
+    fixtures::FixSpec trunk = fixtures::CubeFix(1, "bark");
+    fixtures::FixSpec s;
+    s.materials = {{{1, 1, 1}, 0, "bark"}, {{1, 1, 1}, 0, "leaf"}};
+    s.uvs = trunk.uvs;
+    const auto place = [&](V3 scale, V3 offset, int32_t material) {
+        const int32_t base = static_cast<int32_t>(s.positions.size());
+        for (const auto& p : trunk.positions)
+            s.positions.push_back(
+                {p[0] * scale.x + offset.x, p[1] * scale.y + offset.y, p[2] * scale.z + offset.z});
+        for (const auto& n : trunk.normals) s.normals.push_back(n);
+        for (fixtures::MeshFaceSpec f : trunk.faces) {
+            for (int32_t& v : f.vertex) v += base;
+            f.material = material;
+            s.faces.push_back(f);
+        }
+    };
+    place({20, 120, 20}, {0, 60, 0}, 0);
+    place({110, 90, 110}, {0, 160, 0}, 1);
+    s.boxMin = {-55, 0, -55};
+    s.boxMax = {55, 205, 55};
+    return s;
+}
+
+fixtures::FixSpec RockFix() {
+    fixtures::FixSpec s = fixtures::CubeFix(60, "stone");
+    for (auto& p : s.positions) p[1] += 30;
+    s.boxMin = {-30, 0, -30};
+    s.boxMax = {30, 60, 30};
+    return s;
+}
+
+}  // namespace
+
+/// The animation files every race folder holds, in the order of the animation templates.
+const std::vector<std::string>& AvatarAnimationNames() {
+    static const std::vector<std::string> kNames = {"stand.ani", "walk.ani", "run.ani", "attack.ani",
+                                                    "die.ani"};
+    return kNames;
+}
+
+void AddModels(DataSet& set) {
+    struct Race {
+        const char* folder;
+        const char* skeleton;
+        float height;
+    };
+    static const Race kRaces[] = {{"AVATAR/XENA/", "xena", 180},
+                                  {"AVATAR/AERICAN/", "aerican", 190},
+                                  {"AVATAR/RIRISHA/", "ririsha", 160}};
+    for (const Race& r : kRaces) {
+        const std::string folder = r.folder;
+        const auto bones = Skeleton(r.height);
+        set[folder + r.skeleton + ".bon"] = fixtures::WriteBon(bones).Str();
+        set[folder + "body.msh"] = BodyMesh(r.height);
+        set[folder + "sword.msh"] = SwordMesh(r.height);
+        set[folder + "shield.msh"] = ShieldMesh(r.height);
+        static const float kSwing[] = {0.0f, 0.5f, 0.9f, 1.2f, 1.5f};
+        for (size_t i = 0; i < AvatarAnimationNames().size(); ++i)
+            set[folder + AvatarAnimationNames()[i]] = Animation(bones.size(), 8, kSwing[i]);
+    }
+
+    // Monsters: a wolf, a boar and a slime, each a mesh with a stand, walk, attack and die animation.
+    struct Creature {
+        const char* folder;
+        const char* name;
+        V3 half;
+        const char* texture;
+    };
+    static const Creature kCreatures[] = {{"Monster/", "wolf", {40, 22, 18}, "fur.shd"},
+                                          {"Monster/", "boar", {45, 28, 24}, "fur.shd"},
+                                          {"Monster/", "slime", {25, 20, 25}, "skin.shd"},
+                                          {"NPC/", "merchant", {20, 90, 14}, "cloth.shd"},
+                                          {"NPC/", "guard", {22, 95, 14}, "metal.shd"}};
+    for (const Creature& c : kCreatures) {
+        const std::string base = std::string(c.folder) + c.name;
+        set[base + ".mbx"] = CreatureMesh(c.half, c.texture);
+        set[base + "_stand.abx"] = CreatureAnimation(std::string(c.name) + "_stand", 8, 1.0f);
+        set[base + "_walk.abx"] = CreatureAnimation(std::string(c.name) + "_walk", 8, 4.0f);
+        if (std::string(c.folder) == "Monster/") {
+            set[base + "_attack.abx"] = CreatureAnimation(std::string(c.name) + "_attack", 6, 8.0f);
+            set[base + "_die.abx"] = CreatureAnimation(std::string(c.name) + "_die", 6, -10.0f);
+        }
+    }
+
+    set["WORLD/FIX_OBJ/tree.fix"] = fixtures::WriteFix(TreeFix()).Str();
+    set["WORLD/FIX_OBJ/rock.fix"] = fixtures::WriteFix(RockFix()).Str();
+    set["EFFECT/spark.fix"] = fixtures::WriteFix(fixtures::CubeFix(4, "spark")).Str();
+}
+
+}  // namespace datagen

@@ -1,0 +1,311 @@
+// The demo set's template files, its world (map, tile templates, world tables, preload list) and its
+// effect data: a handful of records each, with ids that the models and the test server's world script use.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/datagen/demo_data_set.h"
+#include "tools/datagen/demo_ids.h"
+#include "tools/fixtures/effect_template_writer.h"
+#include "tools/fixtures/map_writer.h"
+#include "tools/fixtures/rule_template_writer.h"
+#include "tools/fixtures/template_writer.h"
+#include "tools/fixtures/world_template_writer.h"
+
+namespace datagen {
+
+namespace {
+
+/// The animation key of a weapon kind, an avatar template and a state code, as the client forms it.
+constexpr int32_t AniKey(int32_t weapon, int32_t avatarTemplateID, int32_t stateCode) {
+    return (weapon + avatarTemplateID * 10 - 10) * 100000 + stateCode;
+}
+
+fixtures::ItemTemplateSpec Item(int32_t kind, int32_t id, const char* name, const char* mesh,
+                                const char* icon, int32_t price) {
+    fixtures::ItemTemplateSpec i;
+    i.kind = kind;
+    i.itemID = id;
+    i.name = name;
+    i.name2 = name;
+    i.reqLevel = 1;
+    i.price = price;
+    i.maxDurability = 100;
+    i.mesh = mesh;
+    i.icon = icon;
+    i.icon2 = icon;
+    i.desc = "A piece of the demo's equipment.";
+    return i;
+}
+
+void AddItemsAndSkills(DataSet& set) {
+    std::vector<fixtures::ItemTemplateSpec> items = {
+        Item(1, demo::kSwordItem, "Practice Sword", "sword.msh", "icon_sword.shd", 120),
+        Item(2, demo::kShieldItem, "Round Shield", "shield.msh", "icon_shield.shd", 90),
+        Item(7, demo::kPotionItem, "Red Potion", "NULL", "icon_potion.shd", 10),
+        Item(9, demo::kCostumeItem, "Traveller's Coat", "NULL", "icon_costume.shd", 300),
+    };
+    items[0].attackMin = 8, items[0].attackMax = 14, items[0].attackSpeed = 1.0f, items[0].range = 150;
+    items[0].trailWidth = 4, items[0].trailLength = 40;
+    items[1].defence = 6;
+    set["ItemTemplateDB.ITT"] = fixtures::WriteItemTemplates(items).Str();
+    set["ItemOptionTemplateDB.IOT"] =
+        fixtures::WriteItemOptions({{1, {1, 0, 0, 0, 0, 0}}, {2, {0, 1, 0, 0, 0, 0}}}).Str();
+    fixtures::CostumeSpec coat{demo::kCostumeItem, {}};
+    coat.looks.fill(demo::kCostumeItem);
+    set["CT.CTF"] = fixtures::WriteCostumes({coat}).Str();
+    set["ScrollItemTemplate.SIT"] = fixtures::WriteScrollItems({{1, 0, 0, 0, 0, {1, 2, 3, 4}, 0}}).Str();
+
+    fixtures::SkillTemplateSpec slash;
+    slash.skillID = demo::kSlashSkill;
+    slash.name = "Slash";
+    slash.weaponType = 1;
+    slash.reqLevel = 1;
+    slash.addRange = 50;
+    slash.attackSpeed = 1.0f;
+    slash.mpCost = 5;
+    slash.skillLevel = 1;
+    slash.attack = 10;
+    slash.icon = "icon_slash.shd";
+    slash.icon2 = "icon_slash.shd";
+    slash.effectScriptID = 1;
+    slash.upgradeText = "Strikes harder.";
+    slash.upgradeText2 = "Strikes harder still.";
+    set["SkillTemplateDB.STT"] = fixtures::WriteSkillTemplates({slash}).Str();
+    set["SkillUpgradeTemplate.SUT"] =
+        fixtures::WriteUpgradeTemplate({{1, {{demo::kSlashSkill, {1}}}}}, {{1, demo::kSlashSkill}}).Str();
+    set["ItemUpgradeTemplate.IUT"] =
+        fixtures::WriteUpgradeTemplate({{1, {{demo::kSwordItem, {1}}}}}, {{1, demo::kSwordItem, 100}}).Str();
+}
+
+void AddAvatarTemplates(DataSet& set) {
+    set["AvatarTemplateClient.ATF"] =
+        fixtures::WriteAvtClientTemplates({{demo::kXenaTemplate, 40, 180, 0},
+                                           {demo::kAericanTemplate, 42, 190, 0},
+                                           {demo::kRirishaTemplate, 36, 160, 0}})
+            .Str();
+    std::vector<fixtures::AvtTemplateSpec> races = {{demo::kXenaTemplate, "xena", "Xena"},
+                                                    {demo::kAericanTemplate, "aerican", "Aerican"},
+                                                    {demo::kRirishaTemplate, "ririsha", "Ririsha"}};
+    for (auto& r : races) {
+        r.homeWorld = demo::kWorldID;
+        r.homeX = demo::kStartX;
+        r.homeZ = demo::kStartZ;
+        r.attackSpeed = 1.0f;
+    }
+    set["AvatarTemplateDB.TCT"] = fixtures::WriteAvtTemplates(races).Str();
+
+    // Stand, walk, run, attack and die of every race with a sword (weapon kind 1).
+    static const int32_t kStates[] = {1000, 2001, 2002, 3001, 6000};
+    static const char* const kFiles[] = {"stand.ani", "walk.ani", "run.ani", "attack.ani", "die.ani"};
+    std::vector<fixtures::AniTemplateSpec> anis;
+    for (int16_t race = demo::kXenaTemplate; race <= demo::kRirishaTemplate; ++race)
+        for (size_t i = 0; i < 5; ++i) {
+            fixtures::AniTemplateSpec a;
+            a.key = AniKey(1, race, kStates[i]);
+            a.name = kFiles[i];
+            a.rate = 1.0f;
+            a.sound = i == 3 ? "swing.wav" : "NULL";
+            a.hitPoint = i == 3 ? 0.5f : 0.0f;
+            a.playOnce = i >= 3 ? 1 : 0;
+            anis.push_back(a);
+        }
+    set["CharAniTemplate.CAT"] = fixtures::WriteAniTemplates(anis).Str();
+    std::vector<fixtures::AniTemplateSpec> npcAnis(2);
+    npcAnis[0].key = 9001, npcAnis[0].name = "merchant_stand.abx";
+    npcAnis[1].key = 9002, npcAnis[1].name = "guard_stand.abx";
+    set["NpcAniTemplate.CAT"] = fixtures::WriteAniTemplates(npcAnis).Str();
+
+    std::vector<fixtures::LevelSpec> levels;
+    for (int16_t level = 1; level <= 10; ++level) levels.push_back({level, level * 100, level * level * 250});
+    set["LevelTemplate.NTF"] = fixtures::WriteLevels(levels).Str();
+}
+
+void AddCreatureTemplates(DataSet& set) {
+    const auto monster = [](int32_t id, const char* name, float hp, int16_t state) {
+        fixtures::MonsterTemplateSpec m;
+        m.templateID = id;
+        m.name = name;
+        m.maxHP = hp;
+        m.hpRecovery = 1;
+        m.moveCycle = 3;
+        m.monStateID = state;
+        m.sizeX = 1;
+        m.sizeZ = 1;
+        return m;
+    };
+    set["MonsterTemplateDB.MTT"] =
+        fixtures::WriteMonsterTemplates({monster(demo::kWolfTemplate, "Grey Wolf", demo::kWolfMaxHP, 1),
+                                         monster(demo::kBoarTemplate, "Wild Boar", 200, 2),
+                                         monster(demo::kSlimeTemplate, "Pond Slime", 60, 3)})
+            .Str();
+    set["MonStateTemplate.MTF"] = fixtures::WriteMonStates({{1, ""}, {2, ""}, {3, ""}}).Str();
+
+    fixtures::NpcItemDataSpec merchant;
+    merchant.npcID = demo::kMerchantNpc;
+    merchant.text1 = "Welcome, traveller.";
+    merchant.name = "Mirelle";
+    merchant.text3 = "Merchant";
+    merchant.text4 = "Potions and blades.";
+    merchant.discarded = "-";
+    merchant.pairs = {{1, "Buy"}, {2, "Sell"}};
+    fixtures::NpcItemDataSpec guard = merchant;
+    guard.npcID = demo::kGuardNpc;
+    guard.text1 = "Keep to the road.";
+    guard.name = "Bram";
+    guard.text3 = "Guard";
+    guard.text4 = "The wolves are restless.";
+    guard.pairs = {{3, "Talk"}};
+    set["NpcItemData.NIF"] = fixtures::WriteNpcItemData({merchant}).Str();
+    set["NpcItemData.NNF"] = fixtures::WriteNpcItemData({guard}).Str();
+    fixtures::NpcItemTemplateSpec shop;
+    shop.npcID = demo::kMerchantNpc;
+    shop.discarded = "-";
+    shop.flags = 1;
+    shop.sellItems = {demo::kSwordItem, demo::kShieldItem, demo::kPotionItem};
+    set["NpcItemTemplate.NIT"] = fixtures::WriteNpcItemTemplates({shop}).Str();
+}
+
+void AddRuleTemplates(DataSet& set) {
+    set["RestatusTemplate.RST"] =
+        fixtures::WriteRestatus({{0, 10, demo::kXenaTemplate, demo::kMerchantNpc, 1000, 50}}).Str();
+    set["PKResetTemplate.PRT"] =
+        fixtures::WritePKResets({{0, demo::kXenaTemplate, demo::kGuardNpc, 500}}).Str();
+    set["PKTemplateDB.PKT"] = fixtures::WritePKTemplates({{0, "Peaceful", 255, 255, 255, 1, 1, 1},
+                                                          {1, "Outlaw", 230, 60, 40, 0.8f, 0.8f, 0.8f}})
+                                  .Str();
+    set["NoticeClientData.NOT"] = fixtures::WriteClientNotices({{"Welcome to the demo world.", {}}}).Str();
+    set["JewelMixtureTemplate.JMT"] = fixtures::WriteJewelMixtures({{1, "Polished Stone", {}, {}, 10}}).Str();
+    fixtures::TreasureBoxSpec box;
+    box.boxID = 1;
+    box.text = "Wooden chest";
+    set["TreasureTemplate.TTT"] = fixtures::WriteTreasureTemplate({box}, {{1, {1, 2}}}).Str();
+    fixtures::QuizSetSpec quiz{1, "Village quiz", {}};
+    fixtures::QuizQuestionSpec q{1, 0, "Which animal howls at night?", {}};
+    q.answers[0] = {{1, 1, "The wolf"}};
+    q.answers[1] = {{2, 0, "The slime"}};
+    quiz.questions.push_back(q);
+    set["QueryData.QDF"] = fixtures::WriteQuizSets({quiz}).Str();
+    set["EventDataTemplate.EDT"] =
+        fixtures::WriteEventNotices({{{1, 0, 0, 0}, "Harvest festival", "Double the apples."}}).Str();
+    set["GambleTemplate.GTT"] = fixtures::WriteGambleTemplate({{1, 0, {}, {}, {}}}, {{1, {1, 2, 3}}}).Str();
+}
+
+void AddMapAndTables(DataSet& set) {
+    const int n = demo::kMapTiles;
+    const float cell = static_cast<float>(demo::kTileSize);
+    fixtures::MapSpec map;
+    map.cell = demo::kTileSize;
+    map.n = n;
+    map.m = n;
+    // Rolling hills with a lake in the south-west quarter: heights 0..255, the lake floor below 40.
+    const auto height = [n](int col, int row) {
+        const float x = static_cast<float>(col) / static_cast<float>(n),
+                    z = static_cast<float>(row) / static_cast<float>(n);
+        float h = 110 + 45 * std::sin(x * 9.0f) * std::cos(z * 7.0f) + 30 * std::sin((x + z) * 4.0f);
+        const float lake = std::hypot(x - 0.25f, z - 0.72f);
+        if (lake < 0.16f) h = std::min(h, 20 + 300 * lake);
+        return static_cast<uint8_t>(std::lround(std::clamp(h, 0.0f, 255.0f)));
+    };
+    for (int row = 0; row <= n; ++row)
+        for (int col = 0; col <= n; ++col) map.heights.push_back(height(col, row));
+    // Tile templates: 0 grass, 1 dirt, 2 rock, 3 sand, 4 water.
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col) {
+            fixtures::MapTileSpec t;
+            const int h = height(col, row);
+            t.baseTexID = h < 45 ? 4 : h < 60 ? 3 : h > 175 ? 2 : ((col / 8 + row / 8) % 5 == 0 ? 1 : 0);
+            if (t.baseTexID == 4) {
+                t.waterHeight = 50;
+                t.waterTexID = 4;
+                t.waveAmplitude = 2;
+                t.waveSpeed = 1;
+            }
+            map.tiles.push_back(t);
+        }
+    // Scenery: a ring of trees and a few rocks, kept off the lake.
+    for (int i = 0; i < 24; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 24.0f;
+        const float x = 3200 + 1500 * std::cos(a), z = -3200 + 1500 * std::sin(a);
+        if (std::hypot(x / (n * cell) - 0.25f, -z / (n * cell) - 0.72f) < 0.2f) continue;
+        fixtures::MapObjectSpec o;
+        o.kind = 1;
+        o.rotY = a;
+        o.x = x;
+        o.z = z;
+        o.name = i % 4 == 3 ? "rock.fix" : "tree.fix";
+        o.scaleX = o.scaleY = o.scaleZ = 1.0f + 0.1f * static_cast<float>(i % 3);
+        map.objects.push_back(o);
+    }
+    // The NPCs stand by the start, found by their template names.
+    for (const auto& [name, dx] : {std::pair<const char*, float>{"Mirelle", -150.0f}, {"Bram", 250.0f}}) {
+        fixtures::MapObjectSpec npc;
+        npc.kind = 6;
+        npc.rotY = 180;
+        npc.x = demo::kStartX + dx;
+        npc.z = demo::kStartZ - 150;
+        npc.name = name;
+        map.objects.push_back(npc);
+    }
+    map.startPoints = {{demo::kStartX, demo::kStartZ}, {demo::kStartX + 200, demo::kStartZ}};
+    map.brightness = 0.7f;
+    map.music = "field.ogg";
+    map.heightScale = 2.0f;
+    map.effects = {{.x = 3300, .y = 10, .z = -3300, .texture = "spark"}};
+    map.startPoints2 = {{demo::kStartX, demo::kStartZ}};
+    map.soundAreas = {{0, 0, n - 1, n - 1, "field.ogg"}};
+    set["WORLD/Field1.map"] = fixtures::WriteMap(map).Str();
+    set["MapTileTemplate.MTL"] =
+        fixtures::WriteTileTemplates(
+            {{0, "grass.tga"}, {1, "dirt.tga"}, {2, "rock.tga"}, {3, "sand.tga"}, {4, "water.tga"}})
+            .Str();
+
+    set["ClientMapList.mmn"] = fixtures::WriteMapNames({{demo::kWorldID, "Greenvale"}}).Str();
+    set["ClientMapList.mif"] = fixtures::WriteMapNames({{demo::kWorldID, "greenvale"}}).Str();
+    set["WorldDataPath.WPF"] =
+        fixtures::WriteWorldPaths({{demo::kWorldID, "WORLD/", "WORLD/Terrain1/", "WORLD/Field1.map", "WORLD/",
+                                    "WORLD/Field1.lst", "rain.shd"}})
+            .Str();
+    fixtures::PreloadListSpec preload;
+    preload.monsterIDs = {demo::kWolfTemplate, demo::kBoarTemplate, demo::kSlimeTemplate};
+    preload.fixNames = {"tree.fix", "rock.fix"};
+    preload.textureNames = {"bark.shd", "leaf.shd", "stone.shd"};
+    set["WORLD/Field1.lst"] = fixtures::WritePreloadList(preload).Str();
+}
+
+}  // namespace
+
+void AddTemplates(DataSet& set) {
+    AddItemsAndSkills(set);
+    AddAvatarTemplates(set);
+    AddCreatureTemplates(set);
+    AddRuleTemplates(set);
+}
+
+void AddWorld(DataSet& set) {
+    AddMapAndTables(set);
+}
+
+void AddEffects(DataSet& set) {
+    fixtures::EffectPresetSpec glow;
+    glow.id = 1;
+    glow.texture = "spark.shd";
+    glow.name2 = "glow";
+    set["EffectTemplate.ETF"] = fixtures::WriteEffectPresets({glow}).Str();
+    fixtures::EmitterTemplateSpec sparks;
+    sparks.id = 1;
+    sparks.emitterMesh = "spark.fix";
+    sparks.particleTexture = "spark.shd";
+    sparks.name52 = "sparks";
+    set["Effect3DTemplate.ETF"] = fixtures::WriteEmitterTemplates({sparks}).Str();
+    fixtures::EffectScriptSpec hit;
+    hit.id = 1;
+    hit.emitterText = "1";
+    hit.sound = "hit.wav";
+    hit.texture = "spark.shd";
+    set["Effect3DScript.ESF"] = fixtures::WriteEffectScripts({hit}).Str();
+}
+
+}  // namespace datagen

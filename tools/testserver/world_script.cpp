@@ -1,0 +1,255 @@
+#include "tools/testserver/world_script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tools/datagen/demo_ids.h"
+#include "tools/testserver/client_requests.h"
+#include "tools/testserver/server_messages.h"
+
+namespace testserver {
+
+namespace {
+
+constexpr std::int16_t kStandAni = 0;
+constexpr std::int16_t kWalkAni = 2;
+constexpr float kWalkSpeed = 100.0f;
+constexpr float kOwnMaxHP = 100.0f;
+
+CDRVector At(float x, float z, float heading = 0.0f, float speed = 0.0f) {
+    CDRVector v;
+    v.SetPos(CNTVector(x, 0.0f, z));
+    v.SetAY(heading);
+    v.SetSpeed(speed);
+    return v;
+}
+
+TAvatar Avatar(std::uint32_t id, std::int16_t index, const char* name, std::int16_t templateID, float x,
+               float z) {
+    TAvatar avatar;
+    avatar.SetID(id);
+    avatar.SetAvatarIndex(index);
+    avatar.SetNickname(name);
+    avatar.SetAvatarTemplateID(templateID);
+    avatar.SetCurZoneID(static_cast<std::int16_t>(demo::kWorldID));
+    avatar.SetDRVector(At(x, z));
+    return avatar;
+}
+
+}  // namespace
+
+TMonster WorldScript::Monster(std::uint32_t id, std::int32_t templateID, const Walker& w) {
+    TMonster monster;
+    monster.SetID(id);
+    monster.SetMonsterTemplateID(static_cast<std::int16_t>(templateID));
+    monster.SetMonHP(w.hp);
+    monster.SetAniID(kStandAni);
+    monster.SetCurZoneID(static_cast<std::int16_t>(demo::kWorldID));
+    monster.SetDRVector(At(w.x, w.z));
+    return monster;
+}
+
+namespace {
+
+TPrivData PrivData(std::int16_t level, std::uint64_t gold) {
+    TPrivData data;
+    data.SetLevel(level);
+    data.SetGold(gold);
+    return data;
+}
+
+/// Compares in a time that does not depend on where the texts differ, and makes no copy of either.
+bool SameSecret(std::string_view a, std::string_view b) {
+    unsigned diff = a.size() == b.size() ? 0u : 1u;
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+        diff |= static_cast<unsigned char>(i < a.size() ? a[i] : 0) ^
+                static_cast<unsigned char>(i < b.size() ? b[i] : 0);
+    return diff == 0;
+}
+
+}  // namespace
+
+WorldScript::WorldScript(TestServer& server, WorldSettings settings)
+    : m_server(server), m_settings(std::move(settings)) {
+    ScriptDefaultReplies(server);
+    // The logon is answered here, after the password is checked.
+    ReplyScript none;
+    none.never = true;
+    server.ScriptReply(1002, none);
+    ResetWorld();
+    if (m_settings.step.count() > 0) {
+        m_thread = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_stopMutex);
+            while (!m_stopCv.wait_for(lock, m_settings.step, [this] { return m_bStop; })) {
+                lock.unlock();
+                Step();
+                lock.lock();
+            }
+        });
+    }
+}
+
+WorldScript::~WorldScript() {
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_bStop = true;
+    }
+    m_stopCv.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+bool WorldScript::InWorld() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bInWorld;
+}
+
+float WorldScript::MonsterHP(std::uint32_t id) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_Monsters.find(id);
+    return it == m_Monsters.end() ? -1.0f : it->second.hp;
+}
+
+void WorldScript::ResetWorld() {
+    m_bInWorld = false;
+    m_nStep = 0;
+    m_fOwnHP = kOwnMaxHP;
+    m_Monsters.clear();
+    m_Monsters[kWolfID] = {demo::kStartX + 400, demo::kStartZ - 200, demo::kStartX + 400,
+                           demo::kStartX + 700, demo::kWolfMaxHP,    true};
+    m_Monsters[kBoarID] = {
+        demo::kStartX - 500, demo::kStartZ + 300, demo::kStartX - 500, demo::kStartX - 200, 200.0f, true};
+    m_Other = {demo::kStartX + 150, demo::kStartZ + 150, demo::kStartX + 150,
+               demo::kStartX + 450, kOwnMaxHP,           true};
+}
+
+void WorldScript::OnRequest(const ClientMessage& message) {
+    switch (message.type) {
+        case 1002:
+            OnLogon(message);
+            return;
+        case 1007:
+            EnterWorld();
+            return;
+        case 1008: {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ResetWorld();
+            return;
+        }
+        default:
+            break;
+    }
+    CSRequest<2002> chat;
+    if (ReadClientRequest<2002>(message, chat)) {
+        m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
+        m_server.Push(BuildServerMessage<12002>({kOtherAvatarKey, chat.text}));
+        return;
+    }
+    CSRequest<2012> attack;
+    if (ReadClientRequest<2012>(message, attack)) Attack(attack.targetID);
+}
+
+void WorldScript::OnLogon(const ClientMessage& message) {
+    CNTPacket packet = message.ToPacket();
+    std::uint16_t type = 0, length = 0, requestID = 0;
+    packet >> type >> length >> requestID;
+    CSRequest<1002> logon;
+    if (!ReadClientRequest<1002>(message, logon)) return;
+    CSRequest<1002> reply;
+    if (std::string(logon.account) != m_settings.account) {
+        reply.status = kNoUserAccount;
+    } else if (!SameSecret(m_settings.password, static_cast<const char*>(logon.password))) {
+        reply.status = kNoMatchPassword;
+    } else {
+        reply.status = GS_SUCCESS;
+        reply.machineID = kOwnMachineID;
+        reply.avatars = {
+            Avatar(kOwnAvatarID, 0, "Aldric", demo::kXenaTemplate, demo::kStartX, demo::kStartZ),
+            Avatar(kOwnAvatarID + 1, 1, "Sefa", demo::kRirishaTemplate, demo::kStartX, demo::kStartZ)};
+        reply.privData = {PrivData(12, 3400), PrivData(3, 150)};
+    }
+    logon.password = "";
+    m_server.Push(BuildMessage(CSRequest<1002>::kReplyType, [&](CNTPacket& p) {
+        p << requestID;
+        reply.WriteReply(p);
+    }));
+}
+
+void WorldScript::EnterWorld() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ResetWorld();
+    m_bInWorld = true;
+    std::vector<TAvatar> others = {
+        Avatar(kOtherAvatarID, 0, kOtherName, demo::kAericanTemplate, m_Other.x, m_Other.z)};
+    m_server.Push(BuildServerMessage<14002>({others}));
+
+    TWorldItem potion;
+    potion.SetID(kPotionOnGroundID);
+    potion.SetWorldItemID(demo::kPotionItem);
+    potion.SetWorldItemCount(1);
+    potion.SetCurZoneID(static_cast<std::int16_t>(demo::kWorldID));
+    potion.SetDRVector(At(demo::kStartX + 100, demo::kStartZ - 100));
+    std::vector<TMonster> monsters;
+    for (const auto& [id, m] : m_Monsters)
+        monsters.push_back(Monster(id, id == kWolfID ? demo::kWolfTemplate : demo::kBoarTemplate, m));
+    // The NPCs stand on the map (its placements name them); their scope record carries no bytes.
+    m_server.Push(BuildServerMessage<14003>({{potion}, monsters, {}}));
+}
+
+void WorldScript::Attack(std::uint32_t target) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_Monsters.find(target);
+    if (!m_bInWorld || it == m_Monsters.end() || !it->second.alive) return;
+    Walker& m = it->second;
+    m.hp = std::max(0.0f, m.hp - kDamage);
+    m_server.Push(BuildServerMessage<12007>({static_cast<std::int32_t>(target),
+                                             static_cast<std::int16_t>(kOwnMachineID), m.hp,
+                                             static_cast<std::uint8_t>(0)}));
+    if (m.hp > 0) {
+        // The monster strikes back, never to the avatar's death.
+        m_fOwnHP = std::max(1.0f, m_fOwnHP - kCounterDamage);
+        m_server.Push(
+            BuildServerMessage<12008>({static_cast<std::int32_t>(kOwnAvatarID),
+                                       static_cast<std::int32_t>(target), kCounterDamage, m_fOwnHP}));
+        return;
+    }
+    m.alive = false;
+    m_server.Push(BuildServerMessage<15003>({static_cast<std::int32_t>(target)}));
+}
+
+void WorldScript::Step() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bInWorld) return;
+    ++m_nStep;
+    // A fallen monster leaves the scope on the step after its death.
+    for (auto it = m_Monsters.begin(); it != m_Monsters.end();) {
+        if (it->second.alive) {
+            ++it;
+            continue;
+        }
+        m_server.Push(BuildServerMessage<14011>({static_cast<std::int32_t>(it->first)}));
+        it = m_Monsters.erase(it);
+    }
+    // Walkers pace between two points along x, one step's walk at a time.
+    const auto walk = [](Walker& w) {
+        const float dir = w.toX > w.x ? 1.0f : -1.0f;
+        w.x += dir * std::min(kWalkSpeed, std::abs(w.toX - w.x));
+        if (w.x == w.toX) std::swap(w.fromX, w.toX);
+        return At(w.x, w.z, dir > 0 ? 90.0f : 270.0f, kWalkSpeed);
+    };
+    for (auto& [id, m] : m_Monsters)
+        m_server.Push(BuildServerMessage<15002>({static_cast<std::int32_t>(id), walk(m), kWalkAni, 0}));
+    if (m_nStep == kSlimeStep) {
+        Walker slime{
+            demo::kStartX + 600, demo::kStartZ + 400, demo::kStartX + 600, demo::kStartX + 300, 60.0f, true};
+        m_server.Push(BuildServerMessage<14009>({Monster(kSlimeID, demo::kSlimeTemplate, slime)}));
+        m_Monsters[kSlimeID] = slime;
+    }
+    m_server.Push(BuildServerMessage<12003>({kOtherAvatarKey, walk(m_Other), kWalkAni, 0}));
+    if (m_nStep == kLineStep)
+        m_server.Push(BuildServerMessage<12002>({kOtherAvatarKey, CQuvCharString<200>(kOtherLine)}));
+}
+
+}  // namespace testserver

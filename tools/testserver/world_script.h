@@ -1,0 +1,96 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "netlib/world_records.h"
+#include "tools/testserver/test_server.h"
+
+namespace testserver {
+
+struct WorldSettings {
+    std::string account = "demo";
+    /// The demo account's password: a setting of the script, never built into a client.
+    std::string password = "demo";
+    /// The world's clock: monsters and the other avatar move once a step; 0 leaves stepping to the caller.
+    std::chrono::milliseconds step{1000};
+};
+
+/// A small world on the test server: the demo account logs on to two avatars and enters world 1, where
+/// monsters come into scope and walk, an NPC stands, an item lies on the ground and another avatar walks
+/// and says a line. Attacks on a monster are answered with its damage and, in time, its death; chat is
+/// acknowledged and echoed by the other avatar; leaving the session stops the world until the next entry.
+/// Every other synchronous request is answered with status 0.
+class WorldScript {
+public:
+    static constexpr std::uint16_t kOwnMachineID = 1;
+    static constexpr std::uint32_t kOwnAvatarID = 1001;
+    static constexpr std::uint32_t kOtherAvatarID = 2001;
+    /// The other avatar's moves and lines name it by its id as 16 bits.
+    static constexpr std::uint16_t kOtherAvatarKey = static_cast<std::uint16_t>(kOtherAvatarID);
+    static constexpr std::uint32_t kWolfID = 5001;
+    static constexpr std::uint32_t kBoarID = 5002;
+    /// A slime that comes into scope on its step and walks from the next.
+    static constexpr std::uint32_t kSlimeID = 5003;
+    static constexpr int kSlimeStep = 3;
+    static constexpr std::uint32_t kPotionOnGroundID = 9001;
+    /// Every blow takes this much; the wolf falls to the fourth.
+    static constexpr std::int16_t kDamage = 35;
+    /// What a monster deals back to the attacker.
+    static constexpr std::int16_t kCounterDamage = 4;
+    static constexpr const char* kOtherName = "Tamsin";
+    static constexpr const char* kOtherLine = "Well met, traveller!";
+    /// The step on which the other avatar says its line, counted from the entry.
+    static constexpr int kLineStep = 2;
+    /// Logon status codes of the protocol.
+    static constexpr std::uint32_t kNoUserAccount = 4;
+    static constexpr std::uint32_t kNoMatchPassword = 5;
+
+    WorldScript(TestServer& server, WorldSettings settings);
+    ~WorldScript();
+    WorldScript(const WorldScript&) = delete;
+    WorldScript& operator=(const WorldScript&) = delete;
+
+    /// Reacts to one received request; call it from the server's message callback.
+    void OnRequest(const ClientMessage& message);
+    /// One step of the world's clock (the own thread calls it when the settings give a step).
+    void Step();
+    bool InWorld();
+    /// A monster's health; -1 when it is not in the world.
+    float MonsterHP(std::uint32_t id);
+
+private:
+    struct Walker {
+        float x = 0, z = 0;
+        float fromX = 0, toX = 0;
+        float hp = 0;
+        bool alive = true;
+    };
+
+    static TMonster Monster(std::uint32_t id, std::int32_t templateID, const Walker& w);
+    void OnLogon(const ClientMessage& message);
+    void EnterWorld();
+    void Attack(std::uint32_t target);
+    void ResetWorld();
+
+    TestServer& m_server;
+    WorldSettings m_settings;
+    std::mutex m_mutex;  // guards everything below
+    bool m_bInWorld = false;
+    int m_nStep = 0;
+    float m_fOwnHP = 0;
+    std::map<std::uint32_t, Walker> m_Monsters;
+    Walker m_Other;
+
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopCv;
+    bool m_bStop = false;
+    std::thread m_thread;
+};
+
+}  // namespace testserver
