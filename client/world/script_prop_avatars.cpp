@@ -81,15 +81,18 @@ bool CScriptProp::LoadCharAniTemplate(std::string_view fileName, CAniTemplateSto
 bool CScriptProp::LoadCharAniTemplate(CTemplateReader& reader, CAniTemplateStore& store,
                                       CAvatarResource* resources) {
     return LoadOneSection(reader, [&] {
-        auto record = std::make_unique<CAniTemplate>();
-        if (!ReadAniTemplate(reader, m_Links, *record)) return RecordResult::Failed;
-        if (resources && !store.FindAniTemplate(record->m_nID)) {
+        CAniTemplate& record = store.Next();
+        if (!ReadAniTemplate(reader, m_Links, record)) return RecordResult::Failed;
+        bool newKey = false;
+        const bool kept = store.Keep(newKey);
+        // The resources learn the name of a key the first time it is read.
+        if (resources && newKey) {
             auto names = std::make_unique<CCharAniTemplate>();
-            names->m_nID = record->m_nID;
-            names->m_strName = record->m_strName;
-            resources->AddAniTemplate(record->m_nID, std::move(names));
+            names->m_nID = record.m_nID;
+            names->m_strName = record.m_strName;
+            resources->AddAniTemplate(record.m_nID, std::move(names));
         }
-        return store.Add(std::move(record)) ? RecordResult::Stored : RecordResult::Refused;
+        return kept ? RecordResult::Stored : RecordResult::Refused;
     });
 }
 

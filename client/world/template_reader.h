@@ -75,10 +75,7 @@ public:
     [[gnu::always_inline]] bool ReadText(std::string_view& out, size_t bufferSize = kShortString) {
         std::string_view bytes;
         if (!m_Reader.ReadStringView(bytes, bufferSize - 1)) return false;
-        // Template texts are short: a plain scan costs less than the library call.
-        size_t n = 0;
-        while (n < bytes.size() && bytes[n] != '\0') ++n;
-        out = bytes.substr(0, n);
+        out = platform::BoundedReader::UpToNul(bytes);
         return true;
     }
 
