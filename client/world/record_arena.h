@@ -31,7 +31,8 @@ public:
             return *std::construct_at(m_pPending);
         }
         if (m_Blocks.empty() || m_nBuiltInLast == m_Blocks.back().size) {
-            // Blocks grow with the store, so a small store wastes little and a large one needs few.
+            // Blocks grow with the store, so a small store wastes little and a large one needs few; they stay
+            // below the size the allocator maps fresh pages for, so a store built again reuses warm memory.
             const size_t size =
                 m_Blocks.empty() ? kFirstBlock : std::min(m_Blocks.back().size * 2, kLargestBlock);
             m_Blocks.push_back({std::allocator<T>().allocate(size), size});
@@ -47,8 +48,8 @@ public:
     T* Keep() { return std::exchange(m_pPending, nullptr); }
 
 private:
-    static constexpr size_t kFirstBlock = 16;
-    static constexpr size_t kLargestBlock = 1024;
+    static constexpr size_t kFirstBlock = 8;
+    static constexpr size_t kLargestBlock = std::max<size_t>(kFirstBlock, (size_t{64} << 10) / sizeof(T));
     struct Block {
         T* records;
         size_t size;

@@ -63,6 +63,9 @@ private:
     size_t m_nUsed = 0;
 };
 
+// A list longer than this grows as it is read.
+constexpr size_t kMaxPreloadReserve = 4096;
+
 // One section of a preload list: a count and that many values, each appended unless the list holds it.
 // Texts are checked as views into the file's bytes and copied only when appended.
 template <class T>
@@ -73,17 +76,23 @@ bool ReadPreloadSection(CTemplateReader& reader, size_t& kept, std::vector<T>& l
     // A list read before (the same world listed twice) keeps its entries first.
     const std::vector<T> before = list;
     for (const T& value : before) seen.Insert(Key(value));
-    return ReadSection(reader, kept, [&] {
-        Key value{};
-        bool read = false;
-        if constexpr (kText)
-            read = reader.ReadText(value);
-        else
-            read = reader.Read(value);
-        if (!read) return RecordResult::Failed;
-        if (seen.Insert(value)) list.emplace_back(value);
-        return RecordResult::Stored;
-    });
+    return ReadSection(
+        reader, kept,
+        [&] {
+            Key value{};
+            bool read = false;
+            if constexpr (kText)
+                read = reader.ReadText(value);
+            else
+                read = reader.Read(value);
+            if (!read) return RecordResult::Failed;
+            if (seen.Insert(value)) list.emplace_back(value);
+            return RecordResult::Stored;
+        },
+        [&](size_t count) {
+            // Room for what the bytes left can hold (a value takes four bytes or more), within reason.
+            list.reserve(list.size() + std::min({count, reader.Reader().Left() / 4, kMaxPreloadReserve}));
+        });
 }
 
 }  // namespace
