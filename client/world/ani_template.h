@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/engine/avatar_resource.h"
+#include "client/world/record_arena.h"
 #include "client/world/script_tokenizer.h"
 
 /// The animation key of a weapon kind (or index), an avatar template and a state code; variant n of a
@@ -55,16 +56,24 @@ public:
     const CAniTemplate* FindAniTemplateByName(const std::string& name) const;
     /// Stores under m_nID and m_strName; true when kept under either.
     bool Add(std::unique_ptr<CAniTemplate> record);
+    /// A record to read a template into, built in the store's own blocks; Keep() then stores it as Add
+    /// would. newKey tells whether it took a key no record held before.
+    CAniTemplate& Next() { return m_Records.Next(); }
+    bool Keep(bool& newKey);
 
     size_t GetKeyCount() const { return m_ByKey.size(); }
     size_t GetNameCount() const { return m_ByName.size(); }
 
 private:
+    // Indexes the record under its key and its name where they are new; true when either was.
+    bool Index(const CAniTemplate& record, bool& newKey);
+
     // The indexes only grow, so their nodes come from one growing buffer; declared first, it outlives them.
     std::pmr::monotonic_buffer_resource m_IndexNodes;
-    std::pmr::map<int32_t, std::unique_ptr<CAniTemplate>> m_ByKey{&m_IndexNodes};
+    // Templates read by the loaders live in these blocks; templates handed in whole are owned one by one.
+    CRecordArena<CAniTemplate> m_Records;
+    std::vector<std::unique_ptr<CAniTemplate>> m_Handed;
+    std::pmr::unordered_map<int32_t, const CAniTemplate*> m_ByKey{&m_IndexNodes};
     // Keys view the names of the records the store holds, which never change once stored.
     std::pmr::unordered_map<std::string_view, const CAniTemplate*> m_ByName{&m_IndexNodes};
-    // Records whose key was taken but whose name was new.
-    std::vector<std::unique_ptr<CAniTemplate>> m_NameOnly;
 };

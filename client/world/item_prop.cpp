@@ -66,8 +66,20 @@ int32_t CItemProp::GetMatID2(int32_t itemID) const {
 }
 
 bool CItemProp::AddItemTemplate(int32_t itemID, std::unique_ptr<CItemTemplate> record) {
-    return AddFirst(m_Items, itemID, std::move(record));
+    if (!record) return false;
+    if (!m_Items.try_emplace(itemID, record.get()).second) return false;
+    m_HandedItems.push_back(std::move(record));
+    return true;
 }
+
+bool CItemProp::KeepItemTemplate() {
+    CItemTemplate* record = m_ItemRecords.Pending();
+    if (!record || m_Items.try_emplace(m_Items.end(), record->m_nItemID, record)->second != record)
+        return false;
+    m_ItemRecords.Keep();
+    return true;
+}
+
 bool CItemProp::AddItemOptionTemplate(int32_t optionID, std::unique_ptr<CItemOptionTemplate> record) {
     return AddFirst(m_Options, optionID, std::move(record));
 }

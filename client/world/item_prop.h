@@ -5,6 +5,12 @@
 #include <memory>
 #include <memory_resource>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "client/world/record_arena.h"
 
 class CTemplateLinks;
 struct CMshMesh;
@@ -135,6 +141,10 @@ public:
 
     /// True when stored.
     bool AddItemTemplate(int32_t itemID, std::unique_ptr<CItemTemplate> record);
+    /// A record to read an item into, built in the store's own blocks; KeepItemTemplate() then stores it
+    /// under its m_nItemID as AddItemTemplate would (false, and the record is dropped, for a repeated key).
+    CItemTemplate& NextItemTemplate() { return m_ItemRecords.Next(); }
+    bool KeepItemTemplate();
     bool AddItemOptionTemplate(int32_t optionID, std::unique_ptr<CItemOptionTemplate> record);
     bool AddCostumeTemplate(int32_t itemID, std::unique_ptr<CCostumeTemplate> record);
     bool AddScrollItemTemplate(int16_t scrollID, std::unique_ptr<CScrollItemTemplate> record);
@@ -154,9 +164,10 @@ public:
 
 private:
     template <class Map, class Key>
-    static const typename Map::mapped_type::element_type* Find(const Map& map, Key key) {
+    static auto Find(const Map& map, Key key)
+        -> const std::remove_reference_t<decltype(*std::declval<typename Map::mapped_type>())>* {
         const auto it = map.find(key);
-        return it == map.end() ? nullptr : it->second.get();
+        return it == map.end() ? nullptr : &*it->second;
     }
     static void SetMaterial(std::map<int32_t, int32_t>& table, int32_t itemID, const std::string& textureName,
                             CTemplateLinks& links);
@@ -164,7 +175,11 @@ private:
     // The indexes only grow while the game runs, so their nodes come from one growing buffer instead of
     // one heap block each; declared first, it outlives the maps that use it.
     std::pmr::monotonic_buffer_resource m_IndexNodes;
-    std::pmr::map<int32_t, std::unique_ptr<CItemTemplate>> m_Items{&m_IndexNodes};
+    // Items read by the loader live in these blocks; items handed in whole are owned one by one.
+    CRecordArena<CItemTemplate> m_ItemRecords;
+    std::vector<std::unique_ptr<CItemTemplate>> m_HandedItems;
+    // Looked up by id only, never walked in order: hashed.
+    std::pmr::unordered_map<int32_t, CItemTemplate*> m_Items{&m_IndexNodes};
     std::pmr::map<int32_t, std::unique_ptr<CItemOptionTemplate>> m_Options{&m_IndexNodes};
     std::pmr::map<int32_t, std::unique_ptr<CCostumeTemplate>> m_Costumes{&m_IndexNodes};
     std::pmr::map<int16_t, std::unique_ptr<CScrollItemTemplate>> m_Scrolls{&m_IndexNodes};

@@ -11,6 +11,13 @@
 
 namespace {
 
+// The model host's lower-casing (the C library's, in the C locale the client runs in: ASCII only), done in
+// place: two names per record of files of thousands.
+void LowerInPlace(std::string& text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
 // Reads one animation template whole; the names come lower-cased, the sound resolved and the effect
 // text parsed.
 bool ReadAniTemplate(CTemplateReader& r, CTemplateLinks& links, CAniTemplate& t) {
@@ -19,8 +26,8 @@ bool ReadAniTemplate(CTemplateReader& r, CTemplateLinks& links, CAniTemplate& t)
           r.ReadString(t.m_strEffect) && r.Read(t.m_fRepeat) && r.Read(t.m_fHitPoint) &&
           r.Read(t.m_nValue13) && r.Read(t.m_nSoundLoop) && r.Read(t.m_nPlayOnce) && r.Read(t.m_fEventPoint)))
         return false;
-    t.m_strName = LowerText(std::move(t.m_strName));
-    t.m_strSound = LowerText(std::move(t.m_strSound));
+    LowerInPlace(t.m_strName);
+    LowerInPlace(t.m_strSound);
     t.m_nSoundIndex = links.FindEffectSound(t.m_strSound);
     CScriptProp::ParseEffectIds(t);
     return true;
@@ -81,15 +88,18 @@ bool CScriptProp::LoadCharAniTemplate(std::string_view fileName, CAniTemplateSto
 bool CScriptProp::LoadCharAniTemplate(CTemplateReader& reader, CAniTemplateStore& store,
                                       CAvatarResource* resources) {
     return LoadOneSection(reader, [&] {
-        auto record = std::make_unique<CAniTemplate>();
-        if (!ReadAniTemplate(reader, m_Links, *record)) return RecordResult::Failed;
-        if (resources && !store.FindAniTemplate(record->m_nID)) {
+        CAniTemplate& record = store.Next();
+        if (!ReadAniTemplate(reader, m_Links, record)) return RecordResult::Failed;
+        bool newKey = false;
+        const bool kept = store.Keep(newKey);
+        // The resources learn the name of a key the first time it is read.
+        if (resources && newKey) {
             auto names = std::make_unique<CCharAniTemplate>();
-            names->m_nID = record->m_nID;
-            names->m_strName = record->m_strName;
-            resources->AddAniTemplate(record->m_nID, std::move(names));
+            names->m_nID = record.m_nID;
+            names->m_strName = record.m_strName;
+            resources->AddAniTemplate(record.m_nID, std::move(names));
         }
-        return store.Add(std::move(record)) ? RecordResult::Stored : RecordResult::Refused;
+        return kept ? RecordResult::Stored : RecordResult::Refused;
     });
 }
 

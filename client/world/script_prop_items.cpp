@@ -56,8 +56,7 @@ bool CScriptProp::LoadItemTemplate(std::string_view fileName, CItemProp& store) 
 
 bool CScriptProp::LoadItemTemplate(CTemplateReader& reader, CItemProp& store) {
     return LoadOneSection(reader, [&] {
-        auto record = std::make_unique<CItemTemplate>();
-        CItemTemplate& t = *record;
+        CItemTemplate& t = store.NextItemTemplate();
         if (!ReadItemFields(reader, t)) return RecordResult::Failed;
         // Only a record read whole registers anything; in the order the fields come in the file.
         ItemCellsOfSize(t.m_nSize, t.m_nCellWidth, t.m_nCellHeight);
@@ -68,8 +67,7 @@ bool CScriptProp::LoadItemTemplate(CTemplateReader& reader, CItemProp& store) {
         t.m_nIcon2TexID = m_Links.GetTexID(t.m_strIcon2);
         t.m_nColor = ItemColorValue(t.m_strColor, m_Links);
         if (!IsNone(t.m_strEffectMesh)) t.m_pEffectMesh = m_Links.GetEffectMesh(t.m_strEffectMesh);
-        const int32_t id = t.m_nItemID;
-        return store.AddItemTemplate(id, std::move(record)) ? RecordResult::Stored : RecordResult::Refused;
+        return store.KeepItemTemplate() ? RecordResult::Stored : RecordResult::Refused;
     });
 }
 
@@ -133,13 +131,11 @@ bool CScriptProp::LoadSkillTemplate(std::string_view fileName, CSkillProp& store
 
 bool CScriptProp::LoadSkillTemplate(CTemplateReader& reader, CSkillProp& store) {
     return LoadOneSection(reader, [&] {
-        auto record = std::make_unique<CSkillTemplate>();
-        CSkillTemplate& t = *record;
+        CSkillTemplate& t = store.NextSkillTemplate();
         if (!ReadSkillFields(reader, t)) return RecordResult::Failed;
         t.m_nIconTexID = m_Links.GetTexID(t.m_strIcon);
         t.m_nIcon2TexID = m_Links.GetTexID(t.m_strIcon2);
-        const int32_t id = t.m_nSkillID;
-        return store.AddSkillTemplate(id, std::move(record)) ? RecordResult::Stored : RecordResult::Refused;
+        return store.KeepSkillTemplate() ? RecordResult::Stored : RecordResult::Refused;
     });
 }
 

@@ -1,6 +1,11 @@
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "client/world/load_progress.h"
 #include "client/world/script_prop.h"
@@ -22,20 +27,72 @@ bool LoadMapNameTable(CTemplateReader& reader, Add&& add) {
     });
 }
 
-// One section of a preload list: a count and that many values, each appended unless present.
-template <class T, class Add>
-bool ReadPreloadSection(CTemplateReader& reader, size_t& kept, Add&& add) {
-    return ReadSection(reader, kept, [&] {
-        T value{};
-        bool read = false;
-        if constexpr (std::is_same_v<T, std::string>)
-            read = reader.ReadString(value);
-        else
-            read = reader.Read(value);
-        if (!read) return RecordResult::Failed;
-        add(value);
-        return RecordResult::Stored;
-    });
+// The values of one preload list, hashed, so each value read is checked against the list once instead of
+// against every entry (a long list would otherwise cost its length squared).
+template <class Key>
+class DistinctValues {
+public:
+    /// True when the value was not there yet.
+    bool Insert(Key key) {
+        if ((m_nUsed + 1) * 2 > m_Slots.size()) Grow();
+        const size_t mask = m_Slots.size() - 1;
+        for (size_t i = std::hash<Key>{}(key)&mask;; i = (i + 1) & mask) {
+            Slot& slot = m_Slots[i];
+            if (!slot.used) {
+                slot = {key, true};
+                ++m_nUsed;
+                return true;
+            }
+            if (slot.key == key) return false;
+        }
+    }
+
+private:
+    struct Slot {
+        Key key{};
+        bool used = false;
+    };
+    void Grow() {
+        const size_t size = std::max<size_t>(64, m_Slots.size() * 2);
+        std::vector<Slot> old = std::exchange(m_Slots, std::vector<Slot>(size));
+        m_nUsed = 0;
+        for (const Slot& slot : old)
+            if (slot.used) Insert(slot.key);
+    }
+    std::vector<Slot> m_Slots;
+    size_t m_nUsed = 0;
+};
+
+// A list longer than this grows as it is read.
+constexpr size_t kMaxPreloadReserve = 4096;
+
+// One section of a preload list: a count and that many values, each appended unless the list holds it.
+// Texts are checked as views into the file's bytes and copied only when appended.
+template <class T>
+bool ReadPreloadSection(CTemplateReader& reader, size_t& kept, std::vector<T>& list) {
+    constexpr bool kText = std::is_same_v<T, std::string>;
+    using Key = std::conditional_t<kText, std::string_view, T>;
+    DistinctValues<Key> seen;
+    // A list read before (the same world listed twice) keeps its entries first.
+    const std::vector<T> before = list;
+    for (const T& value : before) seen.Insert(Key(value));
+    return ReadSection(
+        reader, kept,
+        [&] {
+            Key value{};
+            bool read = false;
+            if constexpr (kText)
+                read = reader.ReadText(value);
+            else
+                read = reader.Read(value);
+            if (!read) return RecordResult::Failed;
+            if (seen.Insert(value)) list.emplace_back(value);
+            return RecordResult::Stored;
+        },
+        [&](size_t count) {
+            // Room for what the bytes left can hold (a value takes four bytes or more), within reason.
+            list.reserve(list.size() + std::min({count, reader.Reader().Left() / 4, kMaxPreloadReserve}));
+        });
 }
 
 }  // namespace
@@ -80,15 +137,14 @@ bool CScriptProp::LoadWorldDataPath(CTemplateReader& reader, CWorldLists& store)
 bool CScriptProp::LoadPreloadList(CTemplateReader& reader, CWorldData& w) {
     size_t kept = 0;
     if (!reader.Missing()) {
-        using S = std::string;
         // Each section is read only once the one before it was read whole.
-        (void)(ReadPreloadSection<int32_t>(reader, kept, [&](int32_t v) { w.AddMonsterID(v); }) &&
-               ReadPreloadSection<S>(reader, kept, [&](const S& v) { w.AddFixName(v); }) &&
-               ReadPreloadSection<S>(reader, kept, [&](const S& v) { w.AddList3Name(v); }) &&
-               ReadPreloadSection<int32_t>(reader, kept, [&](int32_t v) { w.AddList4Value(v); }) &&
-               ReadPreloadSection<S>(reader, kept, [&](const S& v) { w.AddTextureName(v); }) &&
-               ReadPreloadSection<S>(reader, kept, [&](const S& v) { w.AddMorName(v); }) &&
-               ReadPreloadSection<S>(reader, kept, [&](const S& v) { w.AddList7Name(v); }));
+        (void)(ReadPreloadSection(reader, kept, w.m_MonsterIDs) &&
+               ReadPreloadSection(reader, kept, w.m_FixNames) &&
+               ReadPreloadSection(reader, kept, w.m_List3Names) &&
+               ReadPreloadSection(reader, kept, w.m_List4Values) &&
+               ReadPreloadSection(reader, kept, w.m_TextureNames) &&
+               ReadPreloadSection(reader, kept, w.m_MorNames) &&
+               ReadPreloadSection(reader, kept, w.m_List7Names));
     }
     return reader.Finish(kept);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,6 +26,13 @@ constexpr bool IsScriptSeparator(char c) {
     return c == ' ' || c == ',' || c == '=' || c == '\n' || c == '\r' || c == '\t';
 }
 
+// The separators as a table by byte, so the token walk tests each byte with one load.
+inline constexpr auto kScriptSeparators = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = IsScriptSeparator(static_cast<char>(c));
+    return table;
+}();
+
 /// onToken(token) for each token TokenizeScript gives, in order; the parsers walk the text this way so a
 /// template record's text costs no allocation.
 template <class OnToken>
@@ -34,9 +42,12 @@ void ForEachScriptToken(std::string_view text, OnToken&& onToken) {
     text = text.substr(0, text.find('\0'));
     size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && IsScriptSeparator(text[i])) ++i;
+        const auto separator = [&](size_t at) {
+            return kScriptSeparators[static_cast<unsigned char>(text[at])];
+        };
+        while (i < text.size() && separator(i)) ++i;
         const size_t start = i;
-        while (i < text.size() && !IsScriptSeparator(text[i])) ++i;
+        while (i < text.size() && !separator(i)) ++i;
         if (i == start) break;
         const std::string_view token = text.substr(start, i - start);
         if (token.starts_with("//")) continue;

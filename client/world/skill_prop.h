@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "client/world/record_arena.h"
 
 /// A skill of SkillTemplateDB.STT. Fields without a fixed meaning are kept as read (m_nValueN, N the field
 /// number of the record).
@@ -64,14 +68,30 @@ public:
 
     const CSkillTemplate* GetSkillTemplate(int32_t skillID) const {
         const auto it = m_Skills.find(skillID);
-        return it == m_Skills.end() ? nullptr : it->second.get();
+        return it == m_Skills.end() ? nullptr : it->second;
     }
     /// True when stored.
     bool AddSkillTemplate(int32_t skillID, std::unique_ptr<CSkillTemplate> record) {
-        return record && m_Skills.try_emplace(skillID, std::move(record)).second;
+        if (!record || !m_Skills.try_emplace(skillID, record.get()).second) return false;
+        m_HandedSkills.push_back(std::move(record));
+        return true;
+    }
+    /// A record to read a skill into, built in the store's own blocks; KeepSkillTemplate() then stores it
+    /// under its m_nSkillID as AddSkillTemplate would (false, and the record is dropped, for a repeated id).
+    CSkillTemplate& NextSkillTemplate() { return m_SkillRecords.Next(); }
+    bool KeepSkillTemplate() {
+        CSkillTemplate* record = m_SkillRecords.Pending();
+        if (!record || !m_Skills.try_emplace(record->m_nSkillID, record).second) return false;
+        m_SkillRecords.Keep();
+        return true;
     }
     size_t GetSkillCount() const { return m_Skills.size(); }
 
 private:
-    std::map<int32_t, std::unique_ptr<CSkillTemplate>> m_Skills;
+    // Skills read by the loader live in these blocks; skills handed in whole are owned one by one. The
+    // index nodes come from one growing buffer (it only grows), declared first so it outlives the index.
+    std::pmr::monotonic_buffer_resource m_IndexNodes;
+    CRecordArena<CSkillTemplate> m_SkillRecords;
+    std::vector<std::unique_ptr<CSkillTemplate>> m_HandedSkills;
+    std::pmr::unordered_map<int32_t, CSkillTemplate*> m_Skills{&m_IndexNodes};
 };

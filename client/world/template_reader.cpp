@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "client/world/load_progress.h"
 #include "platform/paths.h"
@@ -11,33 +13,58 @@ namespace {
 
 // No template file of the game comes near this; a larger one is refused rather than read.
 constexpr size_t kMaxTemplateFileBytes = size_t{64} << 20;
+// A pooled buffer grown past this by an unusually large file is freed rather than kept for the run.
+constexpr size_t kMaxPooledBytes = size_t{8} << 20;
+// Readers are nested at most a few deep (a list file read while its index file is open).
+constexpr size_t kMaxPooledFiles = 4;
+
+std::vector<std::unique_ptr<platform::FileBytes>>& FilePool() {
+    thread_local std::vector<std::unique_ptr<platform::FileBytes>> pool;
+    return pool;
+}
+
+platform::FileBytes* TakeFile() {
+    auto& pool = FilePool();
+    if (pool.empty()) return new platform::FileBytes;
+    platform::FileBytes* file = pool.back().release();
+    pool.pop_back();
+    return file;
+}
 
 }  // namespace
 
-CTemplateReader::CTemplateReader(std::string_view fileName) : m_strName(fileName) {
-    if (!m_File.Load(platform::paths::ResolveData(fileName), kMaxTemplateFileBytes)) {
+void CTemplateReader::FileReturn::operator()(platform::FileBytes* file) const {
+    std::unique_ptr<platform::FileBytes> owned(file);
+    auto& pool = FilePool();
+    if (owned->Bytes().capacity() <= kMaxPooledBytes && pool.size() < kMaxPooledFiles)
+        pool.push_back(std::move(owned));
+}
+
+CTemplateReader::CTemplateReader(std::string_view fileName) : m_pFile(TakeFile()), m_strName(fileName) {
+    if (!m_pFile->Load(platform::paths::ResolveData(fileName), kMaxTemplateFileBytes)) {
         m_bMissing = true;
         return;
     }
-    m_Reader = m_File.Reader();
+    m_Reader = m_pFile->Reader();
 }
 
-CTemplateReader::CTemplateReader(std::string_view untrustedName, FromData) : m_strName(untrustedName) {
+CTemplateReader::CTemplateReader(std::string_view untrustedName, FromData)
+    : m_pFile(TakeFile()), m_strName(untrustedName) {
     const auto path = platform::paths::ResolveConfined(platform::paths::DataRoot(), untrustedName);
     if (!path) {
         m_bMissing = true;
         m_strError = "the name leaves the game folder";
         return;
     }
-    if (!m_File.Load(*path, kMaxTemplateFileBytes)) {
+    if (!m_pFile->Load(*path, kMaxTemplateFileBytes)) {
         m_bMissing = true;
         return;
     }
-    m_Reader = m_File.Reader();
+    m_Reader = m_pFile->Reader();
 }
 
 CTemplateReader::CTemplateReader(std::span<const uint8_t> bytes, std::string_view name)
-    : m_Reader(bytes), m_strName(name) {}
+    : m_pFile(TakeFile()), m_Reader(bytes), m_strName(name) {}
 
 CTemplateReader::~CTemplateReader() {
     ReportProgress();
@@ -75,7 +102,7 @@ bool CTemplateReader::Finish(size_t recordsKept) {
     if (m_bMissing) {
         if (!m_bFinished)
             GetLoadProgress().Log(platform::FormatText("%s: not loaded, %s", m_strName,
-                                                       m_strError.empty() ? m_File.Error() : m_strError));
+                                                       m_strError.empty() ? m_pFile->Error() : m_strError));
         m_bFinished = true;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,14 +61,21 @@ public:
     /// An int32 length and that many bytes, kept up to the first zero byte; a length of bufferSize or
     /// more, or a negative one, fails the file.
     bool ReadString(std::string& out, size_t bufferSize = kShortString) {
-        std::string_view bytes;
-        if (!m_Reader.ReadStringView(bytes, bufferSize - 1)) return false;
-        const std::string_view text = platform::BoundedReader::UpToNul(bytes);
+        std::string_view text;
+        if (!ReadText(text, bufferSize)) return false;
         // A new record's field is built in one step; only a reused one keeps its buffer.
         if (out.capacity() >= text.size())
             out.assign(text);
         else
             out = std::string(text);
+        return true;
+    }
+
+    /// The same text as a view into the file's bytes, valid while this reader lives.
+    [[gnu::always_inline]] bool ReadText(std::string_view& out, size_t bufferSize = kShortString) {
+        std::string_view bytes;
+        if (!m_Reader.ReadStringView(bytes, bufferSize - 1)) return false;
+        out = platform::BoundedReader::UpToNul(bytes);
         return true;
     }
 
@@ -82,7 +90,13 @@ public:
     platform::BoundedReader& Reader() { return m_Reader; }
 
 private:
-    platform::FileBytes m_File;
+    // Returns the file buffer to the pool of this thread.
+    struct FileReturn {
+        void operator()(platform::FileBytes* file) const;
+    };
+    // Taken from a per-thread pool, so a load of many files reads each into a buffer already grown by an
+    // earlier one instead of a fresh allocation (and fresh pages) per file.
+    std::unique_ptr<platform::FileBytes, FileReturn> m_pFile;
     platform::BoundedReader m_Reader;
     std::string m_strName;
     size_t m_nReported = 0;

@@ -9,11 +9,14 @@
 enum class RecordResult { Failed, Stored, Refused };
 
 /// Reads one counted section with readRecord() per record, stopping at the first record that fails;
-/// adds the records stored to kept.
-template <class ReadRecord>
-bool ReadSection(CTemplateReader& reader, size_t& kept, ReadRecord&& readRecord) {
+/// adds the records stored to kept. onCount(count) learns the count first (to size a list: a count read
+/// from the file is not yet checked against its bytes).
+template <class ReadRecord, class OnCount = void (*)(size_t)>
+bool ReadSection(
+    CTemplateReader& reader, size_t& kept, ReadRecord&& readRecord, OnCount&& onCount = [](size_t) {}) {
     size_t count = 0;
     if (!reader.ReadCount(count)) return false;
+    onCount(count);
     for (size_t i = 0; i < count; ++i) {
         const RecordResult result = readRecord();
         if (result == RecordResult::Failed) return false;

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+/// Records of one kind built in place, in blocks that live as long as the store owning them: a load of
+/// thousands of records allocates a few blocks instead of one heap block per record. A store hands out
+/// the next record with Next(), the loader reads into it, and the store either keeps it (Keep()) or
+/// leaves it, in which case the next Next() starts it afresh. Kept records never move.
+template <class T>
+class CRecordArena {
+public:
+    CRecordArena() = default;
+    ~CRecordArena() {
+        for (size_t b = 0; b < m_Blocks.size(); ++b) {
+            const size_t built = b + 1 < m_Blocks.size() ? m_Blocks[b].size : m_nBuiltInLast;
+            std::destroy_n(m_Blocks[b].records, built);
+            std::allocator<T>().deallocate(m_Blocks[b].records, m_Blocks[b].size);
+        }
+    }
+    CRecordArena(const CRecordArena&) = delete;
+    CRecordArena& operator=(const CRecordArena&) = delete;
+
+    /// A default record after the kept ones; the one handed out before and not kept is rebuilt.
+    T& Next() {
+        if (m_pPending) {
+            std::destroy_at(m_pPending);
+            return *std::construct_at(m_pPending);
+        }
+        if (m_Blocks.empty() || m_nBuiltInLast == m_Blocks.back().size) {
+            // Blocks grow with the store, so a small store wastes little and a large one needs few; they stay
+            // below the size the allocator maps fresh pages for, so a store built again reuses warm memory.
+            const size_t size =
+                m_Blocks.empty() ? kFirstBlock : std::min(m_Blocks.back().size * 2, kLargestBlock);
+            m_Blocks.push_back({std::allocator<T>().allocate(size), size});
+            m_nBuiltInLast = 0;
+        }
+        m_pPending = std::construct_at(m_Blocks.back().records + m_nBuiltInLast);
+        ++m_nBuiltInLast;
+        return *m_pPending;
+    }
+    /// The record Next() handed out last and not yet kept; null when there is none.
+    T* Pending() const { return m_pPending; }
+    /// Keeps the record Next() handed out last; null when there is none.
+    T* Keep() { return std::exchange(m_pPending, nullptr); }
+
+private:
+    static constexpr size_t kFirstBlock = 8;
+    static constexpr size_t kLargestBlock = std::max<size_t>(kFirstBlock, (size_t{64} << 10) / sizeof(T));
+    struct Block {
+        T* records;
+        size_t size;
+    };
+    std::vector<Block> m_Blocks;
+    // Records built in the last block, the pending one included.
+    size_t m_nBuiltInLast = 0;
+    T* m_pPending = nullptr;
+};
