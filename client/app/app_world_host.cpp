@@ -20,10 +20,6 @@ int CAppMapServices::GetLightSetting() {
     return app ? app->m_nLight : CMapServices::GetLightSetting();
 }
 
-void CAppModelHost::Trace(std::string_view line) {
-    WriteTraceLine(std::string(line).c_str());
-}
-
 void RouteFontLogToRingLog() {
     SetFontLogSink([](std::string_view line) { WriteRingLog(line); });
 }

@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "client/engine/model_host.h"
 #include "client/world/map_services.h"
 
 /// What the map, terrain and scenery take from the application, the session and the game data.
@@ -12,12 +11,6 @@ public:
     bool HasClientSession() override;
     float GetFrameStep() override;
     int GetLightSetting() override;
-};
-
-/// What the model loaders take from the application: their trace lines go to the client's trace log.
-class CAppModelHost : public CModelHost {
-public:
-    void Trace(std::string_view line) override;
 };
 
 /// Font problems of the text renderer go to the ring log, where a player's report finds them.

@@ -50,9 +50,7 @@ void TerminateProcess(int exitCode) {
 
 CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &DefaultServices()) {
     CAppServices& s = *m_pServices;
-    SetTextureHost(&m_TextureHost);
     SetMapServices(&m_MapServices);
-    SetModelHost(&m_ModelHost);
     RouteFontLogToRingLog();
     m_LogoTex = s.CreateTexture();
     m_pLoadManager = s.CreateLoadManager();
@@ -101,6 +99,8 @@ CCorvane::~CCorvane() {
     if (m_bFullScreenActive && m_pWindow) m_pWindow->RestoreDisplayMode();
     m_pConsoleInput.reset();
     if (m_pWindow) {
+        // What is still held lets go without GL once the context's owner is gone.
+        m_pRenderContext.reset();
         m_pWindow.reset();
         m_pGLWindow = nullptr;
         m_bHaveDC = false;
@@ -108,9 +108,7 @@ CCorvane::~CCorvane() {
     }
     if (&GetOverlay2D() == this) SetOverlay2D(nullptr);
     SetFontLogSink(nullptr);
-    SetModelHost(nullptr);
     SetMapServices(nullptr);
-    SetTextureHost(nullptr);
 }
 
 bool CCorvane::CreateMainWindow() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/app/app_texture_host.h"
+#include "client/app/app_engine_host.h"
 #include "client/app/app_world_host.h"
 #include "client/app/exit_codes.h"
 #include "client/app/gl_base.h"
@@ -117,9 +117,9 @@ public:
     CAppServices* m_pServices;
     /// The settings behind GetConfigSettings are this object's for its lifetime.
     CScopedInstall<CConfigSettings> m_SettingsInstall{*this};
-    CAppTextureHost m_TextureHost;
+    CAppEngineHost m_EngineHost;
+    CScopedInstall<CEngineHost> m_EngineHostInstall{m_EngineHost};
     CAppMapServices m_MapServices;
-    CAppModelHost m_ModelHost;
     std::unique_ptr<CTexture> m_LogoTex;
     std::unique_ptr<CLoadManager> m_pLoadManager;
     std::unique_ptr<CMouse> m_pMouse;

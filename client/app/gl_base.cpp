@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "client/app/gl_extensions.h"
@@ -99,10 +100,19 @@ CGLBase::CGLBase() {
 
 CGLBase::~CGLBase() = default;
 
+CRenderContext& CGLBase::GetRenderContext() {
+    if (!m_pRenderContext) {
+        std::fprintf(stderr, "[Corvane] a GL object was made before the GL context\n");
+        std::abort();
+    }
+    return *m_pRenderContext;
+}
+
 bool CGLBase::CreateGL(platform::GameWindow* window, int, int, int, int, bool) {
     m_pGLWindow = window;
     if (!window) return false;
     if (!window->CreateGLContext()) return false;
+    m_pRenderContext = std::make_unique<CRenderContext>();
     m_bHaveDC = true;
     WriteGLInfo();
     return true;

@@ -1,6 +1,7 @@
 #include "client/engine/fix_manager.h"
+#include "client/engine/engine_host.h"
 
-#include "client/engine/model_host.h"
+#include "client/engine/model_reader.h"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ CFixObj* CFixManager::Find(const std::string& name) const {
 CFixObj* CFixManager::GetFixObj(const std::string& name) {
     if (CFixObj* found = Find(name)) return found;
     if (m_nCount >= kSlots) {
-        GetModelHost().Trace("fix cache full: " + name + " not loaded");
+        GetEngineHost().Trace("fix cache full: " + name + " not loaded");
         return nullptr;
     }
     auto mesh = std::make_unique<CFixObj>();

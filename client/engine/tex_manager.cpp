@@ -1,4 +1,5 @@
 #include "client/engine/tex_manager.h"
+#include "client/engine/engine_host.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +15,7 @@ CTexture* CTexManager::GetTexture(const std::string& name) {
         if (m_pTextures[static_cast<size_t>(i)]->GetName() == name)
             return m_pTextures[static_cast<size_t>(i)].get();
     if (m_nCount >= kSlotCount) {
-        GetTextureHost().Trace(platform::FormatText("texture manager full, %s not loaded", name));
+        GetEngineHost().Trace(platform::FormatText("texture manager full, %s not loaded", name));
         return &m_Refused;
     }
     auto texture = std::make_unique<CTexture>();

@@ -13,6 +13,7 @@
 #include "client/engine/draw_text.h"
 #include "client/engine/font_face.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/support/recording_engine_host.h"
 
 namespace {
 
@@ -146,10 +147,7 @@ TEST_F(AppTest, TheTextRendererIsBuiltForTheScreensScale) {
     ASSERT_EQ(m_app->m_nWidth, 1920);
     ASSERT_EQ(&GetDrawText(), &m_globals->m_DrawText);
 
-    class NoTextures : public CGlyphTextureSink {
-        int32_t MakeAlphaTexture(int32_t, int32_t, const uint8_t*) override { return 1; }
-        void DeleteTexture(int32_t) override {}
-    } sink;
+    testsupport::RecordingUploader sink;
     GlyphSet expected;
     ASSERT_TRUE(BuildGlyphSet(ResolveFontFile("arial.ttf", false), 14, expected, sink));
     GlyphSet& built = GetDrawText().GetGlyphSet(0);

@@ -7,6 +7,7 @@
 #include "client/engine/texture.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/paths.h"
+#include "tests/support/recording_engine_host.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/map_writer.h"
 
@@ -29,6 +30,7 @@ protected:
 
     bool Load(const MapSpec& spec) { return map.LoadMapBytes(fixtures::WriteMap(spec).Data()); }
 
+    testsupport::ScopedRecordingEngineHost engineHost;
     RecordingServices services;
     CMapTileProp map;
 };

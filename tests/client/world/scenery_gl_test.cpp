@@ -185,7 +185,7 @@ protected:
 
     testsupport::TempDir m_dir;
     SceneServices m_services;
-    std::unique_ptr<platform::GameWindow> m_window;
+    texturetest::GLWindow m_window;
     std::filesystem::path m_oldRoot;
 };
 
