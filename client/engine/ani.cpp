@@ -1,6 +1,6 @@
 #include "client/engine/ani.h"
-#include "client/engine/engine_host.h"
 
+#include "client/engine/engine_host.h"
 #include "client/engine/model_reader.h"
 #include "platform/text_format.h"
 

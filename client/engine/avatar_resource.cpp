@@ -1,6 +1,6 @@
 #include "client/engine/avatar_resource.h"
-#include "client/engine/engine_host.h"
 
+#include "client/engine/engine_host.h"
 #include "client/engine/model_reader.h"
 #include "platform/file_enum.h"
 #include "platform/text_format.h"

@@ -1,8 +1,8 @@
 #include "client/engine/bone.h"
-#include "client/engine/engine_host.h"
 
 #include <cstring>
 
+#include "client/engine/engine_host.h"
 #include "client/engine/model_reader.h"
 #include "platform/text_format.h"
 

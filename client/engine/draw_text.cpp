@@ -1,6 +1,6 @@
 #include "client/engine/draw_text.h"
-#include "client/engine/engine_host.h"
 
+#include "client/engine/engine_host.h"
 #include "client/engine/gl_overlay.h"
 #include "platform/cp949.h"
 

@@ -1,8 +1,8 @@
 #include "client/engine/mesh_x.h"
-#include "client/engine/engine_host.h"
 
 #include <algorithm>
 
+#include "client/engine/engine_host.h"
 #include "client/engine/model_reader.h"
 #include "client/engine/texture_bank.h"
 #include "platform/text_format.h"

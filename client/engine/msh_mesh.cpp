@@ -1,10 +1,10 @@
 #include "client/engine/msh_mesh.h"
-#include "client/engine/engine_host.h"
 
 #include <GL/gl.h>
 
 #include <cstring>
 
+#include "client/engine/engine_host.h"
 #include "client/engine/model_reader.h"
 #include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"

@@ -1,10 +1,10 @@
 #include "client/engine/texture.h"
-#include "client/engine/engine_host.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "client/engine/engine_host.h"
 #include "platform/bounded_reader.h"
 #include "platform/paths.h"
 #include "platform/text_format.h"

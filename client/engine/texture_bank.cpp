@@ -1,9 +1,9 @@
 #include "client/engine/texture_bank.h"
-#include "client/engine/engine_host.h"
 
 #include <algorithm>
 #include <cctype>
 
+#include "client/engine/engine_host.h"
 #include "client/engine/jpeg_library.h"
 #include "platform/bounded_reader.h"
 #include "platform/file_enum.h"
