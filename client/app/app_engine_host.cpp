@@ -6,15 +6,13 @@
 #include "client/base/client_log.h"
 
 void CAppEngineHost::AddLoadedBytes(int32_t bytes) {
-    CCorvane* app = GetApp();
-    if (!app) return;
-    app->m_nLoadedBytes += bytes;
-    app->UpdateLoadingScreen();
+    CCorvane& app = GetApp();
+    app.m_nLoadedBytes += bytes;
+    app.UpdateLoadingScreen();
 }
 
 int32_t CAppEngineHost::GetAppState() const {
-    const CCorvane* app = GetApp();
-    return app ? app->m_nAppState : -1;
+    return GetApp().m_nAppState;
 }
 
 // The data-file check belongs to the session layer, which is not built yet.
@@ -24,6 +22,16 @@ void CAppEngineHost::Trace(std::string_view line) {
     WriteTraceLine(std::string(line).c_str());
 }
 
+void CAppLoadProgress::AddLoadedBytes(int32_t bytes) {
+    CCorvane& app = GetApp();
+    app.m_nLoadedBytes += bytes;
+    app.UpdateLoadingScreen();
+}
+
+void CAppLoadProgress::Log(std::string_view line) {
+    WriteRingLog(line);
+}
+
 CRenderContext& CAppEngineHost::GetRenderContext() {
-    return GetApp()->GetRenderContext();
+    return GetApp().GetRenderContext();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/engine/engine_host.h"
+#include "client/world/load_progress.h"
 
 /// What the engine takes from the application: each read counts into the loading progress (and may redraw
 /// the warp loading screen), the game state, the data-file check, the trace log, GL textures released
@@ -16,4 +17,12 @@ public:
 
 private:
     CGLTextureUploader m_Uploader;
+};
+
+/// What the template loaders hand the application: their bytes count into the same loading progress, the
+/// line of a file that failed to load goes to the ring log.
+class CAppLoadProgress : public CLoadProgress {
+public:
+    void AddLoadedBytes(int32_t bytes) override;
+    void Log(std::string_view line) override;
 };

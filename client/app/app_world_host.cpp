@@ -16,8 +16,7 @@ float CAppMapServices::GetFrameStep() {
 }
 
 int CAppMapServices::GetLightSetting() {
-    const CCorvane* app = GetApp();
-    return app ? app->m_nLight : CMapServices::GetLightSetting();
+    return GetApp().m_nLight;
 }
 
 void RouteFontLogToRingLog() {

@@ -15,6 +15,7 @@
 
 namespace {
 
+// The application object that made the process's window: a second one gets none.
 CCorvane* pCApp = nullptr;
 bool g_bInstance = false;
 
@@ -28,12 +29,6 @@ CAppServices& DefaultServices() {
 int g_nWorldSwitch = 0;
 bool g_bMouseDownInWorld = false;
 
-CCorvane* GetApp() {
-    return pCApp;
-}
-void SetApp(CCorvane* app) {
-    pCApp = app;
-}
 bool HasInstanceHandle() {
     return g_bInstance;
 }
@@ -209,7 +204,7 @@ void CCorvane::Exit() {
     m_LogoTex->Release();
     if (CGameClient* client = GetGameClient()) client->ExitGame();
     CGLBase::ReleaseDC();
-    if (CClientLog* log = GetClientLog()) log->Close();
+    GetClientLog().Close();
     TerminateProcess(m_nExitCode);
 }
 

@@ -117,8 +117,11 @@ public:
     CAppServices* m_pServices;
     /// The settings behind GetConfigSettings are this object's for its lifetime.
     CScopedInstall<CConfigSettings> m_SettingsInstall{*this};
+    CScopedInstall<CCorvane> m_AppInstall{*this};
     CAppEngineHost m_EngineHost;
     CScopedInstall<CEngineHost> m_EngineHostInstall{m_EngineHost};
+    CAppLoadProgress m_LoadProgress;
+    CScopedInstall<CLoadProgress> m_LoadProgressInstall{m_LoadProgress};
     CAppMapServices m_MapServices;
     std::unique_ptr<CTexture> m_LogoTex;
     std::unique_ptr<CLoadManager> m_pLoadManager;
@@ -172,9 +175,10 @@ private:
     int32_t m_nFileBufferSize = 0;
 };
 
-/// The application object, null until its window and GL context exist.
-CCorvane* GetApp();
-void SetApp(CCorvane* app);
+/// The application object main built (installed for its lifetime).
+inline CCorvane& GetApp() {
+    return CSingleObject<CCorvane>::Get();
+}
 /// True when this is the window the application was made with (the instance handle of the process).
 bool HasInstanceHandle();
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-std::vector<DEVMODE>* g_pDisplayModes = nullptr;
-
 bool IsOfferedResolution(int w, int h) {
     static constexpr int kSizes[][2] = {{1024, 768}, {1366, 768}, {1600, 900}, {1920, 1080}, {2560, 1440}};
     for (const auto& s : kSizes)
@@ -63,15 +61,6 @@ int GLInt(GLenum name) {
 }
 
 }  // namespace
-
-std::vector<DEVMODE>& GetDisplayModeList() {
-    static std::vector<DEVMODE> fallback;
-    return g_pDisplayModes ? *g_pDisplayModes : fallback;
-}
-
-void SetDisplayModeList(std::vector<DEVMODE>* list) {
-    g_pDisplayModes = list;
-}
 
 int GetDisplayModes(const std::vector<DEVMODE>& enumerated) {
     std::vector<DEVMODE>& list = GetDisplayModeList();

@@ -82,5 +82,7 @@ int GetDisplayModes();
 /// The filter over an enumerated list (skips below 16 bits or 640 wide or with display flags, the first
 /// mode of a resolution wins), into the list when it is empty.
 int GetDisplayModes(const std::vector<DEVMODE>& enumerated);
-std::vector<DEVMODE>& GetDisplayModeList();
-void SetDisplayModeList(std::vector<DEVMODE>* list);
+/// The list CClientGlobals built (a test installs its own).
+inline std::vector<DEVMODE>& GetDisplayModeList() {
+    return CSingleObject<std::vector<DEVMODE>>::Get();
+}

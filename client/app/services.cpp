@@ -78,8 +78,8 @@ void CGameData::DeleteMapTileProp() {
 
 void CGameData::LoadMap(int worldID) {
     m_nWorldID = static_cast<int16_t>(worldID);
-    CCorvane* app = GetApp();
-    const float camDistance = app && app->m_SimpleEngine ? app->m_SimpleEngine->m_fCamDistance : 960.0f;
+    const CCorvane& app = GetApp();
+    const float camDistance = app.m_SimpleEngine ? app.m_SimpleEngine->m_fCamDistance : 960.0f;
     DeleteMapTileProp();
     m_pMapTileProp = std::make_unique<CMapTileProp>(camDistance);
     SetCurrentMap(m_pMapTileProp.get());
@@ -140,28 +140,26 @@ void CGameClient::ExitGame() {
 }
 
 void CGameClient::RequestWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) {
-    CCorvane* app = GetApp();
-    if (!app) return;
+    CCorvane& app = GetApp();
     CGameData* data = GetGameData();
-    app->SetWorldIDs(data ? data->GetWorldID() : 0, targetWorld);
-    app->m_nTargetWorldID = targetWorld;
-    app->m_vWarpPos = position;
-    app->m_bWarpFlag = flag;
-    app->m_bWarpRequest = 1;
+    app.SetWorldIDs(data ? data->GetWorldID() : 0, targetWorld);
+    app.m_nTargetWorldID = targetWorld;
+    app.m_vWarpPos = position;
+    app.m_bWarpFlag = flag;
+    app.m_bWarpRequest = 1;
 }
 
 void CLoadManager::ProcessStartup() {
-    CCorvane* app = GetApp();
-    if (app && app->m_nLoadState < LOAD_STARTWORLDDATA) ++app->m_nLoadState;
+    CCorvane& app = GetApp();
+    if (app.m_nLoadState < LOAD_STARTWORLDDATA) ++app.m_nLoadState;
 }
 
 void CLoadManager::Process() {
-    CCorvane* app = GetApp();
-    if (!app) return;
-    if (app->m_nLoadState == LOAD_SERVER_SELECT || app->m_nLoadState == LOAD_AVATAR_SELECT)
-        app->m_nLoadState = LOAD_STARTWORLDDATA;
-    else if (app->m_nLoadState < LOAD_COMPLETE)
-        ++app->m_nLoadState;
+    CCorvane& app = GetApp();
+    if (app.m_nLoadState == LOAD_SERVER_SELECT || app.m_nLoadState == LOAD_AVATAR_SELECT)
+        app.m_nLoadState = LOAD_STARTWORLDDATA;
+    else if (app.m_nLoadState < LOAD_COMPLETE)
+        ++app.m_nLoadState;
 }
 
 void CSELSERVER::InitNetwork() {

@@ -159,7 +159,7 @@ TEST_F(AppTest, TheTextRendererIsBuiltForTheScreensScale) {
 
 TEST(DisplayModes, TheFilterKeepsTheOfferedResolutionsOnceEachByWidth) {
     std::vector<DEVMODE> list;
-    SetDisplayModeList(&list);
+    CScopedInstall<std::vector<DEVMODE>> install(list);
     const std::vector<DEVMODE> enumerated = {
         {1920, 1080, 32, 60, 0}, {1366, 768, 16, 60, 0}, {1366, 768, 32, 75, 0},   {1024, 768, 8, 60, 0},
         {1024, 768, 32, 60, 2},  {800, 600, 32, 60, 0},  {2560, 1440, 32, 144, 0}, {1280, 720, 32, 60, 0},
@@ -174,7 +174,6 @@ TEST(DisplayModes, TheFilterKeepsTheOfferedResolutionsOnceEachByWidth) {
     EXPECT_EQ(list, expected);
     // Filled once per process: a second call keeps the list.
     EXPECT_EQ(GetDisplayModes({{1366, 768, 32, 60, 0}}), 5);
-    SetDisplayModeList(nullptr);
 }
 
 TEST(GLExtensions, WholeWordsOnlyAndTheVersionDigitAfterTheFirstOneDot) {
