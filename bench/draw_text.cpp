@@ -23,7 +23,7 @@ constexpr int kW = 1024, kH = 768;
 const std::string kText = "Hp 1234";
 
 struct Context {
-    std::unique_ptr<platform::GameWindow> window;
+    std::unique_ptr<bench::GLWindow> window;
     std::unique_ptr<gDrawText> text;
 };
 
@@ -69,7 +69,7 @@ void DirectQuadsFrame(Context* c) {
         glColor4ub(255, 255, 255, 255);
         for (char ch : kText) {
             const GlyphRecord& g = c->text->GetGlyph(ch);
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(g.glyphTexture));
+            glBindTexture(GL_TEXTURE_2D, g.glyphTexture.Name());
             const float l = x + static_cast<float>(g.left), t = y - static_cast<float>(g.top);
             const auto w = static_cast<float>(g.width), h = static_cast<float>(g.rows);
             glBegin(GL_TRIANGLES);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "bench/bench_ratio.h"
+#include "bench/quiet_engine_host.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/bounded_reader.h"
 #include "platform/paths.h"
@@ -48,6 +49,7 @@ BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
 
 void BM_LoadMap(benchmark::State& state) {
     MapFolder();
+    bench::QuietEngineHost host;
     benchratio::RunTimer timer(state, "load");
     for (auto _ : state) {
         CMapTileProp map;
@@ -61,6 +63,7 @@ BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
 // load ratio, shown beside it).
 void BM_BuildTerrain(benchmark::State& state) {
     MapFolder();
+    bench::QuietEngineHost host;
     CMapTileProp map;
     if (!map.LoadMap("big.map")) state.SkipWithError("map did not load");
     for (auto _ : state) {

@@ -58,7 +58,7 @@ private:
 };
 
 struct Context {
-    std::unique_ptr<platform::GameWindow> window;
+    std::unique_ptr<bench::GLWindow> window;
     std::unique_ptr<CheckerTexture> texture;
     std::unique_ptr<fx::CParticle> pool;
     std::vector<uint8_t> poolFrame, arrayFrame;

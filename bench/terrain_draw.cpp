@@ -39,7 +39,7 @@ constexpr float kAvatarZ = -kAvatarX;
 
 struct Context {
     std::filesystem::path root;
-    std::unique_ptr<platform::GameWindow> window;
+    std::unique_ptr<bench::GLWindow> window;
     std::unique_ptr<CMapTileProp> map;
     CFrustum frustum;
     // The last frame of each side, to show that both draw the same picture.

@@ -13,6 +13,7 @@
 
 #include "bench/bench_ratio.h"
 #include "bench/gl_window.h"
+#include "bench/quiet_engine_host.h"
 #include "client/engine/texture.h"
 #include "platform/paths.h"
 #include "platform/sdl_window.h"
@@ -22,19 +23,6 @@ namespace {
 
 constexpr int kFiles = 200;
 constexpr int kSide = 256;
-
-class NoUpload : public CTextureUploader {
-public:
-    uint32_t GenTexture() override { return ++m_next; }
-    void BuildImage(uint32_t, int32_t, int32_t, int32_t, std::span<const uint8_t> pixels) override {
-        benchmark::DoNotOptimize(pixels.data());
-    }
-    void DeleteTexture(uint32_t) override {}
-    void Bind(uint32_t) override {}
-
-private:
-    uint32_t m_next = 0;
-};
 
 struct Data {
     std::filesystem::path root;
@@ -119,8 +107,7 @@ BENCHMARK(BM_PlainLibpngDecode)->Unit(benchmark::kMillisecond);
 
 void BM_ShdLoadDecodeOnly(benchmark::State& state) {
     Data& data = GetData();
-    NoUpload none;
-    SetTextureUploader(&none);
+    bench::QuietEngineHost none;
     for (auto _ : state) {
         for (const std::string& name : data.names) {
             CTexture texture;
@@ -128,14 +115,13 @@ void BM_ShdLoadDecodeOnly(benchmark::State& state) {
             benchmark::DoNotOptimize(texture.GetFrameCount());
         }
     }
-    SetTextureUploader(nullptr);
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 BENCHMARK(BM_ShdLoadDecodeOnly)->Unit(benchmark::kMillisecond);
 
 void BM_ShdLoadWithUpload(benchmark::State& state) {
     Data& data = GetData();
-    static std::unique_ptr<platform::GameWindow> window;
+    static std::unique_ptr<bench::GLWindow> window;
     if (!window) window = bench::MakeGLWindow("texture bench", 64, 64);
     if (!window) {
         state.SkipWithError("no display for a GL context");

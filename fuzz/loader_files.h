@@ -6,14 +6,44 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 
+#include "client/engine/engine_host.h"
 #include "platform/paths.h"
 
 namespace fuzzsupport {
 
+// Textures are decoded but never uploaded: the uploader keeps nothing and makes no GL object.
+class NullUploader : public CTextureUploader {
+public:
+    CGLTexture GenTexture() override { return m_Context.AdoptTexture(++m_next); }
+    void BuildImage(const CGLTexture&, int32_t, int32_t, int32_t, std::span<const uint8_t>) override {}
+    void Bind(uint32_t) override {}
+    CGLTexture MakeAlphaTexture(int32_t, int32_t, const uint8_t*) override { return {}; }
+    CRenderContext& Context() { return m_Context; }
+
+private:
+    class Drop : public CGLReleasePath {
+        void Delete(GLObjectKind, uint32_t, int32_t) override {}
+    };
+    CRenderContext m_Context{std::make_shared<Drop>()};
+    uint32_t m_next = 0;
+};
+
+// The engine host of a fuzz run: nothing traced or counted, nothing uploaded.
+class QuietEngineHost : public CEngineHost {
+public:
+    CTextureUploader& GetTextureUploader() override { return m_Uploader; }
+    CRenderContext& GetRenderContext() override { return m_Uploader.Context(); }
+
+private:
+    NullUploader m_Uploader;
+};
+
 // The file loaders read below the data folder: each input is written to a file of a private folder that
-// is the data root for the whole run.
+// is the data root for the whole run, with the quiet engine host installed for it.
 class DataFolder {
 public:
     DataFolder() {
@@ -40,6 +70,8 @@ public:
 
 private:
     std::filesystem::path m_root;
+    QuietEngineHost m_Host;
+    CScopedInstall<CEngineHost> m_Install{m_Host};
 };
 
 }  // namespace fuzzsupport

@@ -5,28 +5,10 @@
 
 #include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
-#include "client/engine/texture_host.h"
 #include "fuzz/loader_files.h"
-
-namespace {
-
-class NullUploader : public CTextureUploader {
-public:
-    uint32_t GenTexture() override { return ++m_next; }
-    void BuildImage(uint32_t, int32_t, int32_t, int32_t, std::span<const uint8_t>) override {}
-    void DeleteTexture(uint32_t) override {}
-    void Bind(uint32_t) override {}
-
-private:
-    uint32_t m_next = 0;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzsupport::DataFolder folder;
-    static NullUploader uploader;
-    SetTextureUploader(&uploader);
     SetTextureCompression(TextureCompression::Off);
     if (size == 0) return 0;
     // The first byte picks the reader, the rest is the file.

@@ -7,7 +7,8 @@ bool CAppEffectHost::HasSession() const {
 }
 
 void CAppEffectHost::PlayEffectSound(const std::string& name) {
-    const CCorvane* app = GetApp();
+    // Effects may play before the application object is built (tests) and then follow no setting.
+    const CCorvane* app = CSingleObject<CCorvane>::Installed();
     if (app && !app->m_bWave) return;
     GetGameData().GetSoundAdmin().PlayEffectSound(name);
 }

@@ -4,23 +4,22 @@
 #include "platform/sdl_messages.h"
 
 const GUIState& CAppGUIHost::State() {
-    CCorvane* app = GetApp();
-    if (!app) return m_State;
+    CCorvane& app = GetApp();
     GUIState& s = m_State;
-    s.width = app->m_nWidth;
-    s.height = app->m_nHeight;
-    s.scaleX = app->m_fScaleX;
-    s.scaleY = app->m_fScaleY;
-    s.mouseX = app->m_nMouseX;
-    s.mouseY = app->m_nMouseY;
+    s.width = app.m_nWidth;
+    s.height = app.m_nHeight;
+    s.scaleX = app.m_fScaleX;
+    s.scaleY = app.m_fScaleY;
+    s.mouseX = app.m_nMouseX;
+    s.mouseY = app.m_nMouseY;
     s.leftButtonDown = (platform::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
     const CMessage* record = GetMouseMessage();
     s.mouseMessage = record ? record->m_nType : CMessage::kNone;
     s.hoverWindowID = record ? record->m_nHoverWindow : -1;
-    s.appState = app->m_nAppState;
-    s.interfaceHidden = app->m_bHideInterface != 0;
-    s.timestamp = app->m_bCITimestamp != 0;
-    const CSELSERVER* server = app->GetSelServer();
+    s.appState = app.m_nAppState;
+    s.interfaceHidden = app.m_bHideInterface != 0;
+    s.timestamp = app.m_bCITimestamp != 0;
+    const CSELSERVER* server = app.GetSelServer();
     s.serverName = server ? static_cast<const char*>(server->m_strChannelName) : "";
     return s;
 }
@@ -30,12 +29,11 @@ void CAppGUIHost::SetMouseMessage(int32_t type) {
 }
 
 void CAppGUIHost::SetInterfaceHidden(bool hidden) {
-    if (CCorvane* app = GetApp()) app->m_bHideInterface = hidden ? 1 : 0;
+    GetApp().m_bHideInterface = hidden ? 1 : 0;
 }
 
 CConsoleInput* CAppGUIHost::GetConsoleInput() {
-    CCorvane* app = GetApp();
-    return app ? app->m_pConsoleInput.get() : nullptr;
+    return GetApp().m_pConsoleInput.get();
 }
 
 void CAppGUIHost::LeaveWorldAfterDisconnect() {

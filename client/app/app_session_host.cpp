@@ -5,6 +5,12 @@
 
 namespace {
 
+// The client's globals, and so this host, are built before the application object and outlive it: the
+// game client is asked for its state in between.
+CCorvane* App() {
+    return CSingleObject<CCorvane>::Installed();
+}
+
 CSoundAdmin* Sound() {
     return &GetGameData().GetSoundAdmin();
 }
@@ -12,38 +18,38 @@ CSoundAdmin* Sound() {
 }  // namespace
 
 bool CAppSessionHost::HasApp() {
-    return GetApp() != nullptr;
+    return App() != nullptr;
 }
 
 int32_t CAppSessionHost::GetAppState() {
-    CCorvane* app = GetApp();
+    CCorvane* app = App();
     return app ? app->m_nAppState : m_nAppState;
 }
 
 bool CAppSessionHost::IsExitFlag() {
-    CCorvane* app = GetApp();
+    CCorvane* app = App();
     return app ? app->m_bExit != 0 : m_bExit;
 }
 
 void CAppSessionHost::SetExitFlag() {
-    if (CCorvane* app = GetApp()) app->SetExitFlag();
+    if (CCorvane* app = App()) app->SetExitFlag();
 }
 
 bool CAppSessionHost::IsQuestionOpen(int32_t purpose) {
-    CCorvane* app = GetApp();
+    CCorvane* app = App();
     if (!app || !app->m_SimpleEngine) return false;
     const CQuestDlgBox& question = app->m_SimpleEngine->GetQuestDlgBox();
     return question.IsShow() && question.GetPurpose() == purpose;
 }
 
 void CAppSessionHost::OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) {
-    CCorvane* app = GetApp();
+    CCorvane* app = App();
     if (app && app->m_SimpleEngine)
         app->m_SimpleEngine->GetQuestDlgBox().OpenDlg(LoadTextStringCopy(textID), mode, purpose);
 }
 
 void CAppSessionHost::ArmWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) {
-    CCorvane* app = GetApp();
+    CCorvane* app = App();
     if (!app) return;
     app->SetWorldIDs(static_cast<int16_t>(GetGameData().GetWorldID()), targetWorld);
     app->m_nTargetWorldID = targetWorld;
@@ -62,7 +68,7 @@ void CAppSessionHost::StopEffectSounds() {
 
 void CAppSessionHost::AddChatLine(int32_t type, const std::string& text, uint32_t colour,
                                   const std::string& speaker) {
-    CCorvane* app = GetApp();
+    CCorvane* app = App();
     if (app && app->m_SimpleEngine)
         app->m_SimpleEngine->GetChatBox().AddChatMessage(type, text, colour, speaker);
 }

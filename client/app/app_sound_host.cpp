@@ -6,18 +6,15 @@
 #include "client/base/client_log.h"
 
 bool CAppSoundHost::IsWaveOn() const {
-    const CCorvane* app = GetApp();
-    return !app || app->m_bWave;
+    return GetApp().m_bWave;
 }
 
 bool CAppSoundHost::IsNaturalSoundOn() const {
-    const CCorvane* app = GetApp();
-    return !app || app->m_bNaturalSound;
+    return GetApp().m_bNaturalSound;
 }
 
 bool CAppSoundHost::IsInGame() const {
-    const CCorvane* app = GetApp();
-    return app && app->m_nAppState == GAME_PLAY_STATE;
+    return GetApp().m_nAppState == GAME_PLAY_STATE;
 }
 
 bool CAppSoundHost::GetMapBgmName(std::string& name) const {
@@ -41,23 +38,22 @@ bool CAppSoundHost::HasClientSession() const {
 }
 
 void CAppSoundHost::AddLoadedBytes(int32_t bytes) {
-    CCorvane* app = GetApp();
-    if (!app) return;
-    app->m_nLoadedBytes += bytes;
-    app->UpdateLoadingScreen();
+    CCorvane& app = GetApp();
+    app.m_nLoadedBytes += bytes;
+    app.UpdateLoadingScreen();
 }
 
 int CAppSoundHost::ReloadLoadingPicture(const std::string& path) {
-    CCorvane* app = GetApp();
-    if (!app || !app->m_LogoTex) return 0;
-    app->m_LogoTex->Release();
-    app->m_LogoTex->Load(path);
-    app->m_nLoadingImageCount = app->m_LogoTex->GetFrameCount();
-    return app->m_nLoadingImageCount;
+    CCorvane& app = GetApp();
+    if (!app.m_LogoTex) return 0;
+    app.m_LogoTex->Release();
+    app.m_LogoTex->Load(path);
+    app.m_nLoadingImageCount = app.m_LogoTex->GetFrameCount();
+    return app.m_nLoadingImageCount;
 }
 
 void CAppSoundHost::SetLoadingFrame(int frame) {
-    if (CCorvane* app = GetApp()) app->m_nLoadingImage = frame;
+    GetApp().m_nLoadingImage = frame;
 }
 
 void CAppSoundHost::Trace(std::string_view line) {

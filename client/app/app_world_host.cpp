@@ -15,8 +15,7 @@ float CAppMapServices::GetFrameStep() {
 }
 
 int CAppMapServices::GetLightSetting() {
-    const CCorvane* app = GetApp();
-    return app ? app->m_nLight : CMapServices::GetLightSetting();
+    return GetApp().m_nLight;
 }
 
 int CAppMapServices::FindEffectSound(const std::string& name) {
@@ -37,17 +36,8 @@ int CAppGameDataLoader::GetEnterWorldID() {
 }
 
 float CAppGameDataLoader::GetCameraDistance() {
-    const CCorvane* app = GetApp();
-    return app && app->m_SimpleEngine ? app->m_SimpleEngine->m_fCamDistance
-                                      : CGameDataFiles::GetCameraDistance();
-}
-
-CTextureBank* CAppModelHost::GetTextureBank() {
-    return &GetGameData().GetTextureBank();
-}
-
-void CAppModelHost::Trace(std::string_view line) {
-    WriteTraceLine(std::string(line).c_str());
+    const CCorvane& app = GetApp();
+    return app.m_SimpleEngine ? app.m_SimpleEngine->m_fCamDistance : CGameDataFiles::GetCameraDistance();
 }
 
 void RouteFontLogToRingLog() {

@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "client/engine/model_host.h"
 #include "client/world/game_data_files.h"
 #include "client/world/map_services.h"
 
@@ -25,13 +24,6 @@ public:
     void KeepAlive() override;
     int GetEnterWorldID() override;
     float GetCameraDistance() override;
-};
-
-/// What the model loaders take from the application: their trace lines go to the client's trace log.
-class CAppModelHost : public CModelHost {
-public:
-    CTextureBank* GetTextureBank() override;
-    void Trace(std::string_view line) override;
 };
 
 /// Font problems of the text renderer go to the ring log, where a player's report finds them.

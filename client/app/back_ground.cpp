@@ -142,18 +142,15 @@ void CBackGround::RenderLayers(float fBlending, CGLBase& gl) {
 }
 
 void CBackGround::Render(float fBlending) {
-    CGLBase* gl = m_pGL;
-    CCorvane* app = GetApp();
-    if (!gl) gl = app;
-    if (!gl) return;
+    // Drawn for the application's window unless built for another.
+    CGLBase* gl = m_pGL ? m_pGL : &GetApp();
     try {
         RenderLayers(fBlending, *gl);
     } catch (...) {
         WriteRingLog("void CBackGround::Render(float fBlending)에서 예외 발생");
-        if (app) {
-            app->SetExitFlag();
-            app->Exit();
-        }
+        CCorvane& app = GetApp();
+        app.SetExitFlag();
+        app.Exit();
     }
 }
 

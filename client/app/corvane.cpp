@@ -15,6 +15,7 @@
 
 namespace {
 
+// The application object that made the process's window: a second one gets none.
 CCorvane* pCApp = nullptr;
 bool g_bInstance = false;
 
@@ -28,12 +29,6 @@ CAppServices& DefaultServices() {
 int g_nWorldSwitch = 0;
 bool g_bMouseDownInWorld = false;
 
-CCorvane* GetApp() {
-    return pCApp;
-}
-void SetApp(CCorvane* app) {
-    pCApp = app;
-}
 bool HasInstanceHandle() {
     return g_bInstance;
 }
@@ -50,10 +45,8 @@ void TerminateProcess(int exitCode) {
 
 CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &DefaultServices()) {
     CAppServices& s = *m_pServices;
-    SetTextureHost(&m_TextureHost);
     SetMapServices(&m_MapServices);
     GetGameData().SetLoader(&m_GameDataLoader);
-    SetModelHost(&m_ModelHost);
     RouteFontLogToRingLog();
     m_LogoTex = s.CreateTexture();
     m_pLoadManager = s.CreateLoadManager();
@@ -102,6 +95,8 @@ CCorvane::~CCorvane() {
     if (m_bFullScreenActive && m_pWindow) m_pWindow->RestoreDisplayMode();
     m_pConsoleInput.reset();
     if (m_pWindow) {
+        // What is still held lets go without GL once the context's owner is gone.
+        m_pRenderContext.reset();
         m_pWindow.reset();
         m_pGLWindow = nullptr;
         m_bHaveDC = false;
@@ -109,10 +104,8 @@ CCorvane::~CCorvane() {
     }
     if (&GetOverlay2D() == this) SetOverlay2D(nullptr);
     SetFontLogSink(nullptr);
-    SetModelHost(nullptr);
     GetGameData().SetLoader(nullptr);
     SetMapServices(nullptr);
-    SetTextureHost(nullptr);
 }
 
 bool CCorvane::CreateMainWindow() {
@@ -213,7 +206,7 @@ void CCorvane::Exit() {
     m_LogoTex->Release();
     GetGameClient().ExitGame();
     CGLBase::ReleaseDC();
-    if (CClientLog* log = GetClientLog()) log->Close();
+    GetClientLog().Close();
     TerminateProcess(m_nExitCode);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/app/app_texture_host.h"
+#include "client/app/app_engine_host.h"
 #include "client/app/app_world_host.h"
 #include "client/app/exit_codes.h"
 #include "client/app/gl_base.h"
@@ -117,10 +117,13 @@ public:
     CAppServices* m_pServices;
     /// The settings behind GetConfigSettings are this object's for its lifetime.
     CScopedInstall<CConfigSettings> m_SettingsInstall{*this};
-    CAppTextureHost m_TextureHost;
+    CScopedInstall<CCorvane> m_AppInstall{*this};
+    CAppEngineHost m_EngineHost;
+    CScopedInstall<CEngineHost> m_EngineHostInstall{m_EngineHost};
+    CAppLoadProgress m_LoadProgress;
+    CScopedInstall<CLoadProgress> m_LoadProgressInstall{m_LoadProgress};
     CAppMapServices m_MapServices;
     CAppGameDataLoader m_GameDataLoader{GetGameData()};
-    CAppModelHost m_ModelHost;
     std::unique_ptr<CTexture> m_LogoTex;
     std::unique_ptr<CLoadManager> m_pLoadManager;
     std::unique_ptr<CMouse> m_pMouse;
@@ -173,9 +176,10 @@ private:
     int32_t m_nFileBufferSize = 0;
 };
 
-/// The application object, null until its window and GL context exist.
-CCorvane* GetApp();
-void SetApp(CCorvane* app);
+/// The application object main built (installed for its lifetime).
+inline CCorvane& GetApp() {
+    return CSingleObject<CCorvane>::Get();
+}
 /// True when this is the window the application was made with (the instance handle of the process).
 bool HasInstanceHandle();
 

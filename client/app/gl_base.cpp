@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "client/app/gl_extensions.h"
@@ -15,8 +16,6 @@
 #endif
 
 namespace {
-
-std::vector<DEVMODE>* g_pDisplayModes = nullptr;
 
 bool IsOfferedResolution(int w, int h) {
     static constexpr int kSizes[][2] = {{1024, 768}, {1366, 768}, {1600, 900}, {1920, 1080}, {2560, 1440}};
@@ -63,15 +62,6 @@ int GLInt(GLenum name) {
 
 }  // namespace
 
-std::vector<DEVMODE>& GetDisplayModeList() {
-    static std::vector<DEVMODE> fallback;
-    return g_pDisplayModes ? *g_pDisplayModes : fallback;
-}
-
-void SetDisplayModeList(std::vector<DEVMODE>* list) {
-    g_pDisplayModes = list;
-}
-
 int GetDisplayModes(const std::vector<DEVMODE>& enumerated) {
     std::vector<DEVMODE>& list = GetDisplayModeList();
     if (!list.empty()) return static_cast<int>(list.size());
@@ -99,10 +89,19 @@ CGLBase::CGLBase() {
 
 CGLBase::~CGLBase() = default;
 
+CRenderContext& CGLBase::GetRenderContext() {
+    if (!m_pRenderContext) {
+        std::fprintf(stderr, "[Corvane] a GL object was made before the GL context\n");
+        std::abort();
+    }
+    return *m_pRenderContext;
+}
+
 bool CGLBase::CreateGL(platform::GameWindow* window, int, int, int, int, bool) {
     m_pGLWindow = window;
     if (!window) return false;
     if (!window->CreateGLContext()) return false;
+    m_pRenderContext = std::make_unique<CRenderContext>();
     m_bHaveDC = true;
     WriteGLInfo();
     return true;

@@ -7,6 +7,7 @@
 
 #include "client/base/config_settings.h"
 #include "client/engine/gl_overlay.h"
+#include "client/engine/render_context.h"
 #include "platform/sdl_window.h"
 
 /// The base of the application object: the window with its GL context, the fixed GL state, projection and
@@ -44,6 +45,8 @@ public:
 
     platform::GameWindow* GetWindow() const { return m_pWindow.get(); }
     bool HasDC() const { return m_bHaveDC; }
+    /// The owner of the window's GL objects, made with the GL context; a fault to ask before that.
+    CRenderContext& GetRenderContext();
 
     float m_fLightAmbient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
     float m_fLightDiffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -64,6 +67,8 @@ public:
 protected:
     std::unique_ptr<platform::GameWindow> m_pWindow;
     platform::GameWindow* m_pGLWindow = nullptr;  // the window the context was made for
+    // After the window: goes first, while the GL context still exists.
+    std::unique_ptr<CRenderContext> m_pRenderContext;
     bool m_bHaveDC = false;
     bool m_bSwapControl = false;
 };
@@ -77,5 +82,7 @@ int GetDisplayModes();
 /// The filter over an enumerated list (skips below 16 bits or 640 wide or with display flags, the first
 /// mode of a resolution wins), into the list when it is empty.
 int GetDisplayModes(const std::vector<DEVMODE>& enumerated);
-std::vector<DEVMODE>& GetDisplayModeList();
-void SetDisplayModeList(std::vector<DEVMODE>* list);
+/// The list CClientGlobals built (a test installs its own).
+inline std::vector<DEVMODE>& GetDisplayModeList() {
+    return CSingleObject<std::vector<DEVMODE>>::Get();
+}

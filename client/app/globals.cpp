@@ -2,9 +2,9 @@
 
 CClientGlobals::CClientGlobals() {
     CSingleObject<CFrameSkipTable>::Install(&m_FrameSkip);
-    SetDisplayModeList(&m_DisplayModes);
+    CSingleObject<std::vector<DEVMODE>>::Install(&m_DisplayModes);
     CSingleObject<CFrame>::Install(&m_Frame);
-    SetClientProfile(&m_ClientProfile);
+    CSingleObject<CClientProgile>::Install(&m_ClientProfile);
     CSingleObject<CCollision>::Install(&m_Collision);
     CSingleObject<CEffectSystem>::Install(&m_EffectSystem);
     m_EffectSystem.SetHost(&m_EffectHost);
@@ -14,7 +14,7 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CPicking>::Install(&m_Picking);
     CSingleObject<gDrawText>::Install(&m_DrawText);
     SetMouseMessage(&m_Message);
-    SetClientLog(&m_ClientLog);
+    CSingleObject<CClientLog>::Install(&m_ClientLog);
     CSingleObject<CErrorMsgWnd>::Install(&m_ErrorMsgWnd);
     CSingleObject<CMath>::Install(&m_Math);
     CSingleObject<CMathLib>::Install(&m_MathLib);
@@ -29,7 +29,7 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<CMathLib>::Install(nullptr);
     CSingleObject<CMath>::Install(nullptr);
     CSingleObject<CErrorMsgWnd>::Install(nullptr);
-    SetClientLog(nullptr);
+    CSingleObject<CClientLog>::Install(nullptr);
     SetMouseMessage(nullptr);
     CSingleObject<gDrawText>::Install(nullptr);
     CSingleObject<CPicking>::Install(nullptr);
@@ -38,8 +38,8 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<CSessionHost>::Install(nullptr);
     CSingleObject<CEffectSystem>::Install(nullptr);
     CSingleObject<CCollision>::Install(nullptr);
-    SetClientProfile(nullptr);
+    CSingleObject<CClientProgile>::Install(nullptr);
     CSingleObject<CFrame>::Install(nullptr);
-    SetDisplayModeList(nullptr);
+    CSingleObject<std::vector<DEVMODE>>::Install(nullptr);
     CSingleObject<CFrameSkipTable>::Install(nullptr);
 }

@@ -5,8 +5,8 @@
 
 #include "client/app/app_effect_host.h"
 #include "client/app/app_gui_host.h"
-#include "client/app/app_sound_host.h"
 #include "client/app/app_session_host.h"
+#include "client/app/app_sound_host.h"
 #include "client/app/gl_base.h"
 #include "client/app/services_engine.h"
 #include "client/app/services_fx.h"

@@ -2,10 +2,9 @@
 #include "platform/sdl_messages.h"
 
 void RunMessageLoop() {
-    CCorvane* app = GetApp();
-    if (!app) return;
+    CCorvane* app = &GetApp();
     app->InitGL();
-    if (!GetApp() || !HasInstanceHandle() || !app->GetWindow()) return;
+    if (!HasInstanceHandle() || !app->GetWindow()) return;
     MSG msg{};
     for (;;) {
         if (msg.message == WM_QUIT) return;

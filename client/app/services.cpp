@@ -25,17 +25,16 @@ void CAvtMySM::MoveToTarget(CAvatarEntity* avatar, int, float speed) {
 }
 
 void CLoadManager::ProcessStartup() {
-    CCorvane* app = GetApp();
-    if (app && app->m_nLoadState < LOAD_STARTWORLDDATA) ++app->m_nLoadState;
+    CCorvane& app = GetApp();
+    if (app.m_nLoadState < LOAD_STARTWORLDDATA) ++app.m_nLoadState;
 }
 
 void CLoadManager::Process() {
-    CCorvane* app = GetApp();
-    if (!app) return;
-    if (app->m_nLoadState == LOAD_SERVER_SELECT || app->m_nLoadState == LOAD_AVATAR_SELECT)
-        app->m_nLoadState = LOAD_STARTWORLDDATA;
-    else if (app->m_nLoadState < LOAD_COMPLETE)
-        ++app->m_nLoadState;
+    CCorvane& app = GetApp();
+    if (app.m_nLoadState == LOAD_SERVER_SELECT || app.m_nLoadState == LOAD_AVATAR_SELECT)
+        app.m_nLoadState = LOAD_STARTWORLDDATA;
+    else if (app.m_nLoadState < LOAD_COMPLETE)
+        ++app.m_nLoadState;
 }
 
 void CSELSERVER::InitNetwork() {

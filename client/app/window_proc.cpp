@@ -51,8 +51,7 @@ void ResetWindowProcLatches() {
 }
 
 LRESULT StaticWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (CCorvane* app = GetApp()) return app->WindowProc(message, wParam, lParam);
-    return DefWindowProc(message, wParam, lParam);
+    return GetApp().WindowProc(message, wParam, lParam);
 }
 
 LRESULT CCorvane::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {

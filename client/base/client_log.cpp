@@ -9,32 +9,15 @@
 #include <ctime>
 #include <vector>
 
-namespace {
-
-CClientLog* g_pClientLog = nullptr;
-CClientProgile* g_pClientProfile = nullptr;
-
-}  // namespace
-
-CClientLog* GetClientLog() {
-    return g_pClientLog;
-}
-void SetClientLog(CClientLog* log) {
-    g_pClientLog = log;
-}
-CClientProgile* GetClientProfile() {
-    return g_pClientProfile;
-}
-void SetClientProfile(CClientProgile* profile) {
-    g_pClientProfile = profile;
-}
-
+// Lines written before the logs are built (or after they went) are dropped: the crash banner and the
+// start-up report must not depend on how far the start-up got.
 void WriteRingLog(std::string_view text) {
-    if (g_pClientLog && g_pClientLog->IsOpen()) g_pClientLog->Write(text);
+    CClientLog* log = CSingleObject<CClientLog>::Installed();
+    if (log && log->IsOpen()) log->Write(text);
 }
 
 void WriteTraceLine(const char* text) {
-    if (g_pClientProfile) g_pClientProfile->WriteLine(text);
+    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteLine(text);
 }
 
 CClientLog::~CClientLog() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "client/base/single_object.h"
+
 /// The ring log: the last 50 diagnostic lines in a file of 50 fixed records of 102 bytes, overwritten in a
 /// ring. Each record goes to the file as it is written, so the lines before a crash are there to read; the
 /// crash handler writes through it too, which is why writing allocates nothing and takes no lock.
@@ -73,11 +75,13 @@ private:
     bool m_bCreated = false;
 };
 
-/// The process's ring log and trace log; null until main (or a test) installs them.
-CClientLog* GetClientLog();
-void SetClientLog(CClientLog* log);
-CClientProgile* GetClientProfile();
-void SetClientProfile(CClientProgile* profile);
+/// The process's ring log and trace log, built by CClientGlobals (or installed by a test).
+inline CClientLog& GetClientLog() {
+    return CSingleObject<CClientLog>::Get();
+}
+inline CClientProgile& GetClientProfile() {
+    return CSingleObject<CClientProgile>::Get();
+}
 
 /// Writes one ring-log record when the ring log is open.
 void WriteRingLog(std::string_view text);

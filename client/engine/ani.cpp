@@ -1,6 +1,7 @@
 #include "client/engine/ani.h"
 
-#include "client/engine/model_host.h"
+#include "client/engine/engine_host.h"
+#include "client/engine/model_reader.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -10,7 +11,7 @@ constexpr size_t kAniKeyBytes = 28;
 constexpr int32_t kMaxFrames = 1 << 20;
 
 void TraceLoadFailure(const std::string& path, const char* what, const CModelReader& reader) {
-    GetModelHost().Trace(platform::FormatText("%s: %s (%s)", path, what, reader.Describe()));
+    GetEngineHost().Trace(platform::FormatText("%s: %s (%s)", path, what, reader.Describe()));
 }
 
 }  // namespace
@@ -24,7 +25,7 @@ bool CAni::Load(const std::string& path) {
         return false;
     }
     if (tracks <= 0 || frames <= 0) {
-        GetModelHost().Trace(platform::FormatText("%s: %d tracks of %d frames", path, tracks, frames));
+        GetEngineHost().Trace(platform::FormatText("%s: %d tracks of %d frames", path, tracks, frames));
         return false;
     }
     if (!reader.FitsTable(tracks, frames, kAniKeyBytes, kMaxFrames) || frames > kMaxFrames) {
@@ -89,7 +90,7 @@ bool CAniX::Load(const std::string& path) {
     } else if (magic == "ax1") {
         kind = Kind::ax1;
     } else {
-        GetModelHost().Trace(platform::FormatText("%s: not an AX animation", path));
+        GetEngineHost().Trace(platform::FormatText("%s: not an AX animation", path));
         return false;
     }
 
@@ -117,8 +118,8 @@ bool CAniX::Load(const std::string& path) {
         uint64_t{static_cast<uint32_t>(bones)} * 4 <=
             reader.Left() - uint64_t{static_cast<uint32_t>(frames)} * static_cast<uint32_t>(bones) * 28;
     if (!fits) {
-        GetModelHost().Trace(platform::FormatText("%s: %d frames of %d bones do not fit the file (%s)", path,
-                                                  frames, bones, reader.Describe()));
+        GetEngineHost().Trace(platform::FormatText("%s: %d frames of %d bones do not fit the file (%s)", path,
+                                                   frames, bones, reader.Describe()));
         return false;
     }
 
@@ -147,8 +148,8 @@ bool CAniX::Load(const std::string& path) {
     }
     for (size_t b = 0; b < parents.size(); ++b) {
         if (parents[b] < -1 || parents[b] >= bones) {
-            GetModelHost().Trace(platform::FormatText("%s: bone %d has parent %d of %d bones", path,
-                                                      static_cast<int32_t>(b), parents[b], bones));
+            GetEngineHost().Trace(platform::FormatText("%s: bone %d has parent %d of %d bones", path,
+                                                       static_cast<int32_t>(b), parents[b], bones));
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "client/engine/avatar_resource.h"
 
-#include "client/engine/model_host.h"
+#include "client/engine/engine_host.h"
+#include "client/engine/model_reader.h"
 #include "platform/file_enum.h"
 #include "platform/text_format.h"
 
@@ -76,17 +77,17 @@ void CAvatarResource::LoadFolder(const std::string& folder) {
     if (raceMeshes) {
         std::string skeletonName;
         CBone* skeleton = nullptr;
-        if (GetModelHost().GetAvatarSkeletonName(raceTemplate, skeletonName))
+        if (GetEngineHost().GetAvatarSkeletonName(raceTemplate, skeletonName))
             skeleton = GetAvatarBone(skeletonName + ".bon");
         if (!skeleton) {
             if (!loaded.empty())
-                GetModelHost().Trace(
+                GetEngineHost().Trace(
                     platform::FormatText("%s: no skeleton for avatar template %d; meshes left unbound",
                                          folder, static_cast<int32_t>(raceTemplate)));
         } else {
             for (CMshMesh* mesh : loaded) {
                 if (!BindMeshToBone(*mesh, *skeleton))
-                    GetModelHost().Trace(
+                    GetEngineHost().Trace(
                         platform::FormatText("%s: a mesh names bones the skeleton lacks", folder));
             }
         }
@@ -159,7 +160,7 @@ CMshMesh* CAvatarResource::FindRirishaMesh(const std::string& name) const {
 }
 
 CBone* CAvatarResource::GetAvatarBone(const std::string& name) const {
-    GetModelHost().Trace("아바타 본 얻어온다\n");
+    GetEngineHost().Trace("아바타 본 얻어온다\n");
     auto it = m_Bones.find(LowerText(name));
     return it == m_Bones.end() ? nullptr : it->second.get();
 }
@@ -180,7 +181,7 @@ void CAvatarResource::Clear() {
 
 bool AttachAvatarBone(CAvatarResource& resources, CAvatarBoneTarget& entity) {
     std::string skeletonName;
-    if (!GetModelHost().GetAvatarSkeletonName(entity.GetAvatarTemplateID(), skeletonName)) return false;
+    if (!GetEngineHost().GetAvatarSkeletonName(entity.GetAvatarTemplateID(), skeletonName)) return false;
     entity.SetBone(resources.GetAvatarBone(skeletonName + ".bon"));
     entity.UpdateBoneAngle();
     entity.LoadNumberTexture();

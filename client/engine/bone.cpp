@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "client/engine/model_host.h"
+#include "client/engine/engine_host.h"
+#include "client/engine/model_reader.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -16,7 +17,7 @@ bool CBone::Load(const std::string& path) {
     if (!reader.Open(path)) return false;
     int32_t count = 0;
     if (!reader.Skip(3) || !reader.I32(count) || !reader.Fits(count, kBoneRecordBytes)) {
-        GetModelHost().Trace(
+        GetEngineHost().Trace(
             platform::FormatText("%s: %d bones do not fit the file (%s)", path, count, reader.Describe()));
         return false;
     }
@@ -36,7 +37,7 @@ bool CBone::Load(const std::string& path) {
         // built in index order; only a parent outside the table is refused.
         const int32_t parent = bones[static_cast<size_t>(b)].m_nParent;
         if (parent < -1 || parent >= count) {
-            GetModelHost().Trace(platform::FormatText("%s: bone %d has parent %d", path, b, parent));
+            GetEngineHost().Trace(platform::FormatText("%s: bone %d has parent %d", path, b, parent));
             return false;
         }
     }

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "client/engine/texture_host.h"
+#include "client/engine/engine_host.h"
 #include "platform/bounded_reader.h"
 #include "platform/paths.h"
 
 namespace engine {
 
 void CountLoadedBytes(size_t bytes) {
-    if (bytes) GetTextureHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(bytes, INT32_MAX)));
+    if (bytes) GetEngineHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(bytes, INT32_MAX)));
 }
 
 bool LoadDataFile(const std::string& path, platform::FileBytes& file) {

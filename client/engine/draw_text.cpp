@@ -1,5 +1,6 @@
 #include "client/engine/draw_text.h"
 
+#include "client/engine/engine_host.h"
 #include "client/engine/gl_overlay.h"
 #include "platform/cp949.h"
 
@@ -35,7 +36,7 @@ public:
     Overlay& operator=(const Overlay&) = delete;
 };
 
-void Quad(int32_t texture, float x, float y, float w, float h) {
+void Quad(uint32_t texture, float x, float y, float w, float h) {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     glBegin(GL_TRIANGLES);
     glTexCoord2f(0, 0);
@@ -70,14 +71,10 @@ gDrawText& GetDrawText() {
     return CSingleObject<gDrawText>::Get();
 }
 
-gDrawText::gDrawText() : m_current(&m_sets[0]), m_selected(&m_rasters[0]), m_sink(&m_glSink) {}
+gDrawText::gDrawText() : m_current(&m_sets[0]), m_selected(&m_rasters[0]) {}
 
 gDrawText::~gDrawText() {
     ClearTextImages();
-}
-
-void gDrawText::SetTextureSink(CGlyphTextureSink* sink) {
-    m_sink = sink ? sink : &m_glSink;
 }
 
 void gDrawText::BuildFonts(bool reinit) {
@@ -94,7 +91,7 @@ void gDrawText::BuildFonts(bool reinit) {
     for (int set : kBuildOrder) {
         const FontRow& row = kFontRows[set];
         BuildGlyphSet(ResolveFontFile(row.file, row.interfaceFolder), sizes[set],
-                      m_sets[static_cast<size_t>(set)], *m_sink);
+                      m_sets[static_cast<size_t>(set)], GetEngineHost().GetTextureUploader());
     }
     m_current = &m_sets[0];
     m_rasters[0].Open("Arial", reinit ? px(12) : px(static_cast<float>(b)), 400);
@@ -112,13 +109,8 @@ int gDrawText::Init(const TextScale& scale) {
 }
 
 void gDrawText::FreeGlyphTextures() {
-    for (auto& set : m_sets) {
-        for (const auto& [c, rec] : set.Glyphs()) {
-            if (rec.glyphTexture) m_sink->DeleteTexture(rec.glyphTexture);
-            if (rec.outlineTexture) m_sink->DeleteTexture(rec.outlineTexture);
-        }
-        set.Clear();
-    }
+    // The records own their textures.
+    for (auto& set : m_sets) set.Clear();
 }
 
 void gDrawText::ReInitFonts(const TextScale& scale) {
@@ -302,7 +294,7 @@ void gDrawText::DrawGlyphs(int32_t x, int32_t y, std::string_view text) {
         for (char c : text) {
             const GlyphRecord& rec = m_current->Get(c);
             if (rec.outlineTexture)
-                Quad(rec.outlineTexture, static_cast<float>(ox + rec.outlineLeft),
+                Quad(rec.outlineTexture.Name(), static_cast<float>(ox + rec.outlineLeft),
                      static_cast<float>(y - rec.outlineTop), static_cast<float>(rec.outlineWidth),
                      static_cast<float>(rec.outlineRows));
             ox += rec.advance;
@@ -312,8 +304,9 @@ void gDrawText::DrawGlyphs(int32_t x, int32_t y, std::string_view text) {
     for (char c : text) {
         const GlyphRecord& rec = m_current->Get(c);
         if (rec.glyphTexture)
-            Quad(rec.glyphTexture, static_cast<float>(x + rec.left + 2), static_cast<float>(y - rec.top + 2),
-                 static_cast<float>(rec.width), static_cast<float>(rec.rows));
+            Quad(rec.glyphTexture.Name(), static_cast<float>(x + rec.left + 2),
+                 static_cast<float>(y - rec.top + 2), static_cast<float>(rec.width),
+                 static_cast<float>(rec.rows));
         x += rec.advance;
     }
 }
@@ -330,7 +323,7 @@ void gDrawText::DrawGlyphsOutlined(int32_t x, int32_t y, std::string_view text) 
         for (char c : text) {
             const GlyphRecord& rec = m_current->Get(c);
             if (rec.outlineTexture)
-                Quad(rec.outlineTexture, static_cast<float>(ox + rec.outlineLeft),
+                Quad(rec.outlineTexture.Name(), static_cast<float>(ox + rec.outlineLeft),
                      static_cast<float>(y + rec.outlineTop), static_cast<float>(rec.outlineWidth),
                      -static_cast<float>(rec.outlineRows));
             ox += rec.advance;
@@ -340,8 +333,9 @@ void gDrawText::DrawGlyphsOutlined(int32_t x, int32_t y, std::string_view text) 
     for (char c : text) {
         const GlyphRecord& rec = m_current->Get(c);
         if (rec.glyphTexture)
-            Quad(rec.glyphTexture, static_cast<float>(x + rec.left + 2), static_cast<float>(y + rec.top - 2),
-                 static_cast<float>(rec.width), -static_cast<float>(rec.rows));
+            Quad(rec.glyphTexture.Name(), static_cast<float>(x + rec.left + 2),
+                 static_cast<float>(y + rec.top - 2), static_cast<float>(rec.width),
+                 -static_cast<float>(rec.rows));
         x += rec.advance;
     }
     glDisable(GL_BLEND);

@@ -67,8 +67,6 @@ public:
 
     int Init(const TextScale& scale);
     void ReInitFonts(const TextScale& scale);
-    /// Tests install a recording sink; null restores the GL one. Must outlive the renderer's sets.
-    void SetTextureSink(CGlyphTextureSink* sink);
 
     GlyphSet& GetGlyphSet(int index) { return m_sets[static_cast<size_t>(index)]; }
     void SelectGlyphSet(int index) { m_current = &m_sets[static_cast<size_t>(index)]; }
@@ -160,8 +158,6 @@ private:
     int32_t m_nLines = 0;
     std::array<std::string, kMaxLines> m_lines;
     TextScale m_scale;
-    CGLGlyphTextureSink m_glSink;
-    CGlyphTextureSink* m_sink;
     bool m_sweepStarted = false;
     uint32_t m_lastSweep = 0;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "client/engine/fix_obj.h"
+#include "client/engine/name_cache.h"
 
 namespace engine {
 
@@ -27,13 +27,12 @@ public:
     CFixObj* GetFixObj(const std::string& name);
     CFixObj* Find(const std::string& name) const;
     void Clear();
-    int32_t GetCount() const { return m_nCount; }
+    int32_t GetCount() const { return m_Cache.Count(); }
 
 private:
     std::string m_strFolder;
     CTextureBank* m_pTextureBank = nullptr;
-    int32_t m_nCount = 0;
-    std::array<std::unique_ptr<CFixObj>, kSlots> m_Slots;
+    CNameCache<CFixObj, kSlots> m_Cache;
 };
 
 }  // namespace engine

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "client/engine/model_host.h"
+#include "client/engine/engine_host.h"
+#include "client/engine/model_reader.h"
 #include "client/engine/texture_bank.h"
-#include "client/engine/texture_host.h"
 #include "platform/bounded_reader.h"
 #include "platform/paths.h"
 
@@ -16,10 +16,6 @@ namespace {
 
 bool ReadVec3(platform::BoundedReader& r, OPENGLVECTOR3& v) {
     return r.ReadF32(v.x) && r.ReadF32(v.y) && r.ReadF32(v.z);
-}
-
-bool HasContext() {
-    return glGetString(GL_VERSION) != nullptr;
 }
 
 }  // namespace
@@ -50,9 +46,7 @@ bool ReadMaterial(platform::BoundedReader& r, CMaterial& material) {
     return true;
 }
 
-CFixObj::~CFixObj() {
-    if (m_nList && HasContext() && glIsList(m_nList)) glDeleteLists(m_nList, 1);
-}
+CFixObj::~CFixObj() = default;
 
 bool CFixObj::Load(const std::string& path, CTextureBank* bank) {
     return LoadFrom(path, bank, false);
@@ -71,11 +65,10 @@ bool CFixObj::LoadFrom(const std::string& path, CTextureBank* bank, bool lowerCa
     platform::FileBytes file;
     if (!resolved || !file.Load(*resolved)) return false;
     if (!Parse(file.Bytes(), bank, lowerCaseNames)) {
-        GetModelHost().Trace("fix: cannot load " + path);
+        GetEngineHost().Trace("fix: cannot load " + path);
         return false;
     }
-    GetTextureHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(file.Bytes().size(), INT32_MAX)));
-    if (HasContext()) CompileList();
+    GetEngineHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(file.Bytes().size(), INT32_MAX)));
     return true;
 }
 
@@ -152,9 +145,9 @@ bool CFixObj::Parse(std::span<const uint8_t> bytes, CTextureBank* bank, bool low
 }
 
 void CFixObj::CompileList() {
-    if (m_nList && glIsList(m_nList)) glDeleteLists(m_nList, 1);
-    m_nList = glGenLists(1);
-    glNewList(m_nList, GL_COMPILE);
+    m_List = GetEngineHost().GetRenderContext().GenDisplayLists(1);
+    if (!m_List) return;
+    glNewList(m_List.Name(), GL_COMPILE);
     glBegin(GL_TRIANGLES);
     bool bound = false;
     int32_t last = 0;
@@ -194,8 +187,19 @@ void CFixObj::Render(const OPENGLVECTOR3& position, const OPENGLVECTOR3& rotatio
     glRotatef(rotation.z, 0.0f, 0.0f, 1.0f);
     glScalef(scale.x, scale.y, scale.z);
     glEnable(GL_TEXTURE_2D);
-    if (m_nList) glCallList(m_nList);
+    CallList();
     glPopMatrix();
+}
+
+void CFixObj::CallList() {
+    if (!m_List) {
+        // The first draw compiles in the middle of its caller's state set-up, which the compile must not
+        // disturb (the driver does not keep all of it across a list's compilation): saved around it.
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        CompileList();
+        glPopAttrib();
+    }
+    if (m_List) glCallList(m_List.Name());
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "client/engine/math_lib.h"
 #include "client/engine/msh_mesh.h"
+#include "client/engine/render_context.h"
 #include "platform/bounded_reader.h"
 
 class CTextureBank;
@@ -51,8 +52,11 @@ public:
 
     /// Parses ".fix" bytes; material texture names are looked up in bank (null: every texture -1).
     bool Parse(std::span<const uint8_t> bytes, CTextureBank* bank, bool lowerCaseNames);
-    /// Compiles the display list (needs a current GL context).
+    /// Compiles the display list in the host's render context (replacing an earlier one).
     void CompileList();
+    /// Draws the display list, compiling it first when it was not yet: lists are made only while drawing,
+    /// so loading needs no GL context.
+    void CallList();
 
     void Render(const OPENGLVECTOR3& position, const OPENGLVECTOR3& rotation, const OPENGLVECTOR3& scale);
 
@@ -67,7 +71,7 @@ public:
     std::vector<OPENGLVECTOR3> m_Extras;
     std::vector<CMaterial> m_Materials;
     std::vector<CMatFace> m_Faces;
-    uint32_t m_nList = 0;
+    CGLDisplayLists m_List;
 
 private:
     bool LoadFrom(const std::string& path, CTextureBank* bank, bool lowerCaseNames);

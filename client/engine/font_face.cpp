@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "platform/paths.h"
 
@@ -76,25 +77,8 @@ std::filesystem::path ResolveFontFile(std::string_view fileName, bool interfaceF
     return FallbackFontFile();
 }
 
-int32_t CGLGlyphTextureSink::MakeAlphaTexture(int32_t width, int32_t rows, const uint8_t* coverage) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width, rows, 0, GL_ALPHA, GL_UNSIGNED_BYTE, coverage);
-    return static_cast<int32_t>(name);
-}
-
-void CGLGlyphTextureSink::DeleteTexture(int32_t name) {
-    GLuint n = static_cast<GLuint>(name);
-    if (n != 0) glDeleteTextures(1, &n);
-}
-
 bool BuildGlyphSet(const std::filesystem::path& file, int32_t pixelHeight, GlyphSet& set,
-                   CGlyphTextureSink& textures) {
+                   CTextureUploader& textures) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
         FontLog("FT_Init_FreeType error.");
@@ -127,7 +111,7 @@ bool BuildGlyphSet(const std::filesystem::path& file, int32_t pixelHeight, Glyph
         rec.left = face->glyph->bitmap_left;
         rec.top = face->glyph->bitmap_top;
         rec.advance = static_cast<int32_t>(face->glyph->advance.x / 64);
-        set.Get(c) = rec;
+        set.Get(c) = std::move(rec);
     }
     FT_Stroker stroker = nullptr;
     FT_Stroker_New(library, &stroker);
@@ -142,7 +126,6 @@ bool BuildGlyphSet(const std::filesystem::path& file, int32_t pixelHeight, Glyph
         if (glyph->format == FT_GLYPH_FORMAT_OUTLINE) FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1);
         if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
             const FT_Bitmap& bm = reinterpret_cast<FT_BitmapGlyph>(glyph)->bitmap;
-            if (rec.outlineTexture != 0) textures.DeleteTexture(rec.outlineTexture);
             rec.outlineTexture = textures.MakeAlphaTexture(static_cast<int32_t>(bm.width),
                                                            static_cast<int32_t>(bm.rows), bm.buffer);
             rec.outlineWidth = static_cast<int32_t>(bm.width);

@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "client/engine/engine_host.h"
+
 /// Pixel sizes and offsets of one character of a glyph set, with its two alpha textures.
 struct GlyphRecord {
-    int32_t glyphTexture = 0;
-    int32_t outlineTexture = 0;
+    CGLTexture glyphTexture;
+    CGLTexture outlineTexture;
     int32_t width = 0;
     int32_t rows = 0;
     int32_t left = 0;
@@ -36,21 +38,6 @@ private:
     std::map<char, GlyphRecord> m_glyphs;
 };
 
-/// Where glyph bitmaps become textures; the GL one is the default, tests record instead.
-class CGlyphTextureSink {
-public:
-    virtual ~CGlyphTextureSink() = default;
-    /// An alpha texture of width x rows coverage bytes (rows may be 0); returns its name.
-    virtual int32_t MakeAlphaTexture(int32_t width, int32_t rows, const uint8_t* coverage) = 0;
-    virtual void DeleteTexture(int32_t name) = 0;
-};
-
-class CGLGlyphTextureSink : public CGlyphTextureSink {
-public:
-    int32_t MakeAlphaTexture(int32_t width, int32_t rows, const uint8_t* coverage) override;
-    void DeleteTexture(int32_t name) override;
-};
-
 /// Receives the one line a missing font face is worth; stderr unless the client installs its log.
 void SetFontLogSink(std::function<void(std::string_view)> sink);
 void FontLog(std::string_view line);
@@ -69,4 +56,4 @@ std::filesystem::path HangulFontFile();
 /// stroked 2 pixels wide with round caps and joins. Records already in the set are kept. False when the
 /// face could not be opened (the set is left as it was).
 bool BuildGlyphSet(const std::filesystem::path& file, int32_t pixelHeight, GlyphSet& set,
-                   CGlyphTextureSink& textures);
+                   CTextureUploader& textures);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "client/engine/model_host.h"
+#include "client/engine/engine_host.h"
+#include "client/engine/model_reader.h"
 #include "client/engine/texture_bank.h"
 #include "platform/text_format.h"
 
@@ -17,7 +18,7 @@ constexpr size_t kFaceMinNoColour = 4 + 12 + 36 + 12;
 constexpr int32_t kMaxFrames = 1 << 20;
 
 CTexture* FindTexture(const std::string& name) {
-    CTextureBank* bank = GetModelHost().GetTextureBank();
+    CTextureBank* bank = GetEngineHost().GetTextureBank();
     return bank ? bank->Find(name) : nullptr;
 }
 
@@ -63,7 +64,7 @@ bool CMeshX::Load(const std::string& path) {
     std::string_view magic;
     if (!reader.Bytes(magic, 3)) return false;
     auto fail = [&](const char* what) {
-        GetModelHost().Trace(platform::FormatText("%s: %s (%s)", path, what, reader.Describe()));
+        GetEngineHost().Trace(platform::FormatText("%s: %s (%s)", path, what, reader.Describe()));
         return false;
     };
 
@@ -92,7 +93,7 @@ bool CMeshX::Load(const std::string& path) {
         return true;
     }
     if (magic != "MX2") {
-        GetModelHost().Trace(platform::FormatText("%s: not an MX mesh", path));
+        GetEngineHost().Trace(platform::FormatText("%s: not an MX mesh", path));
         return false;
     }
 

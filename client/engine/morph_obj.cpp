@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/engine/model_host.h"
+#include "client/engine/engine_host.h"
+#include "client/engine/model_reader.h"
 #include "client/engine/texture_bank.h"
-#include "client/engine/texture_host.h"
 #include "platform/bounded_reader.h"
 #include "platform/paths.h"
 
@@ -19,26 +19,19 @@ bool ReadVec3(platform::BoundedReader& r, OPENGLVECTOR3& v) {
     return r.ReadF32(v.x) && r.ReadF32(v.y) && r.ReadF32(v.z);
 }
 
-bool HasContext() {
-    return glGetString(GL_VERSION) != nullptr;
-}
-
 }  // namespace
 
-CMorphObj::~CMorphObj() {
-    if (m_nFirstList && HasContext()) glDeleteLists(m_nFirstList, m_nFrameCount);
-}
+CMorphObj::~CMorphObj() = default;
 
 bool CMorphObj::Load(const std::string& path, CTextureBank* mapBank, CTextureBank* fallbackBank) {
     const auto resolved = platform::paths::ResolveConfined(platform::paths::DataRoot(), path);
     platform::FileBytes file;
     if (!resolved || !file.Load(*resolved)) return false;
     if (!Parse(file.Bytes(), mapBank, fallbackBank)) {
-        GetModelHost().Trace("mor: cannot load " + path);
+        GetEngineHost().Trace("mor: cannot load " + path);
         return false;
     }
-    GetTextureHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(file.Bytes().size(), INT32_MAX)));
-    if (HasContext()) CompileLists();
+    GetEngineHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(file.Bytes().size(), INT32_MAX)));
     return true;
 }
 
@@ -94,11 +87,11 @@ bool CMorphObj::Parse(std::span<const uint8_t> bytes, CTextureBank* mapBank, CTe
 }
 
 void CMorphObj::CompileLists() {
-    if (m_nFirstList) glDeleteLists(m_nFirstList, m_nFrameCount);
-    m_nFirstList = glGenLists(m_nFrameCount);
+    m_Lists = GetEngineHost().GetRenderContext().GenDisplayLists(m_nFrameCount);
+    if (!m_Lists) return;
     const size_t vf = static_cast<size_t>(m_nVertsPerFrame);
     for (int32_t j = 0; j < m_nFrameCount; ++j) {
-        glNewList(m_nFirstList + static_cast<uint32_t>(j), GL_COMPILE);
+        glNewList(m_Lists.Name() + static_cast<uint32_t>(j), GL_COMPILE);
         glBegin(GL_TRIANGLES);
         bool bound = false;
         int32_t last = 0;
@@ -137,6 +130,18 @@ int32_t CMorphObj::AdvanceClock(float animSpeed, float frameStep) {
         frame = 0;
     }
     return frame;
+}
+
+void CMorphObj::CallFrameList(int32_t frame) {
+    if (!m_Lists) {
+        // The first draw compiles in the middle of its caller's state set-up, which the compile must not
+        // disturb (the driver does not keep all of it across a list's compilation): saved around it.
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        CompileLists();
+        glPopAttrib();
+    }
+    if (m_Lists && frame >= 0 && frame < m_Lists.Count())
+        glCallList(m_Lists.Name() + static_cast<uint32_t>(frame));
 }
 
 }  // namespace engine

@@ -21,7 +21,10 @@ public:
     bool Load(const std::string& path, CTextureBank* mapBank, CTextureBank* fallbackBank);
     /// Parses ".mor" bytes; textures from mapBank, then fallbackBank (either may be null).
     bool Parse(std::span<const uint8_t> bytes, CTextureBank* mapBank, CTextureBank* fallbackBank);
+    /// Compiles one display list per frame in the host's render context (replacing earlier ones).
     void CompileLists();
+    /// Draws the frame's display list, compiling the lists first when they were not yet.
+    void CallFrameList(int32_t frame);
     /// Advances the mesh's frame clock by the object's animation speed; returns the frame to draw.
     int32_t AdvanceClock(float animSpeed, float frameStep);
 
@@ -36,7 +39,7 @@ public:
     std::vector<CMaterial> m_Materials;
     std::vector<CMatFace> m_Faces;
     float m_fClock = 0.0f;
-    uint32_t m_nFirstList = 0;
+    CGLDisplayLists m_Lists;
 };
 
 }  // namespace engine

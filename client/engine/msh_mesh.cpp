@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "client/engine/model_host.h"
+#include "client/engine/engine_host.h"
+#include "client/engine/model_reader.h"
 #include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
 #include "platform/text_format.h"
@@ -69,7 +70,7 @@ bool CMshMesh::Load(const std::string& path) {
     if (!reader.Bytes(magic, 3)) return false;
     const bool upper = magic == "MSH";
     if (!upper && magic != "msh") {
-        GetModelHost().Trace(platform::FormatText("%s: not a mesh", path));
+        GetEngineHost().Trace(platform::FormatText("%s: not a mesh", path));
         return false;
     }
     uint8_t flag = 0;
@@ -79,19 +80,19 @@ bool CMshMesh::Load(const std::string& path) {
     else
         reader.I32(faces) && reader.I32(materials) && reader.U8(flag);
     if (!reader.Ok()) return false;
-    GetModelHost().Trace(platform::FormatText(
+    GetEngineHost().Trace(platform::FormatText(
         "MeshName : %s Face Count : %d--------------------------------------\n", path, faces));
     if (materials == 0) {
         // The mesh cannot be drawn without materials; the load fails instead of ending the program.
-        GetModelHost().Trace(platform::FormatText("MATERIAL 정보가 없습니다. %s", path));
+        GetEngineHost().Trace(platform::FormatText("MATERIAL 정보가 없습니다. %s", path));
         return false;
     }
     if (!reader.Fits(materials, kMaterialBytes) || !reader.Fits(faces, kFaceBytes) ||
         uint64_t{static_cast<uint32_t>(materials)} * kMaterialBytes +
                 uint64_t{static_cast<uint32_t>(faces)} * kFaceBytes >
             reader.Left()) {
-        GetModelHost().Trace(platform::FormatText("%s: %d materials and %d faces do not fit the file (%s)",
-                                                  path, materials, faces, reader.Describe()));
+        GetEngineHost().Trace(platform::FormatText("%s: %d materials and %d faces do not fit the file (%s)",
+                                                   path, materials, faces, reader.Describe()));
         return false;
     }
 
@@ -110,20 +111,20 @@ bool CMshMesh::Load(const std::string& path) {
     };
     const bool read = upper ? readMaterials() && readFaces() : readFaces() && readMaterials();
     if (!read) {
-        GetModelHost().Trace(platform::FormatText("%s: cut short (%s)", path, reader.Describe()));
+        GetEngineHost().Trace(platform::FormatText("%s: cut short (%s)", path, reader.Describe()));
         return false;
     }
     for (const MshFace& f : faceTable) {
         bool good = f.m_nMaterial >= 0 && f.m_nMaterial < materials;
         for (int k = 0; k < 3; ++k) good = good && f.m_nBone[k] >= 0;
         if (!good) {
-            GetModelHost().Trace(
+            GetEngineHost().Trace(
                 platform::FormatText("%s: face with material %d or a negative bone", path, f.m_nMaterial));
             return false;
         }
     }
 
-    CTextureBank* bank = GetModelHost().GetTextureBank();
+    CTextureBank* bank = GetEngineHost().GetTextureBank();
     for (size_t m = 0; m < materialTable.size(); ++m) {
         const std::string name =
             LowerText(platform::FormatText("%s.shd", std::string(materialTable[m].m_szName)));

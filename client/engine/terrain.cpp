@@ -50,7 +50,7 @@ float Clamp01(float v) {
 
 uint32_t GLNameOf(const CTexture* texture) {
     const TextureFrame* frame = texture && texture->GetFrameCount() > 0 ? texture->GetFrame(0) : nullptr;
-    return frame ? frame->m_nTexID : 0;
+    return frame ? frame->m_Texture.Name() : 0;
 }
 
 }  // namespace

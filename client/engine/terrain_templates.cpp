@@ -2,10 +2,10 @@
 #include <cstring>
 
 #include "client/engine/data_file.h"
-#include "client/engine/model_host.h"
+#include "client/engine/engine_host.h"
+#include "client/engine/model_reader.h"
 #include "client/engine/terrain.h"
 #include "client/engine/texture.h"
-#include "client/engine/texture_host.h"
 #include "platform/bounded_reader.h"
 #include "platform/file_enum.h"
 #include "platform/paths.h"
@@ -39,7 +39,7 @@ void CTerrain::SetViewOffsetFromDistance(float camDistance) {
 bool CTerrain::Refuse(const std::string& what, const platform::BoundedReader* r) {
     std::string line = "map: " + what;
     if (r && r->Failed()) line += " (" + r->Describe() + ")";
-    GetModelHost().Trace(line);
+    GetEngineHost().Trace(line);
     return false;
 }
 

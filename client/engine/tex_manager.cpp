@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "client/engine/engine_host.h"
 #include "platform/text_format.h"
 
 CTexManager::~CTexManager() {
@@ -10,11 +11,10 @@ CTexManager::~CTexManager() {
 }
 
 CTexture* CTexManager::GetTexture(const std::string& name) {
-    for (int32_t i = 0; i < m_nCount; ++i)
-        if (m_pTextures[static_cast<size_t>(i)]->GetName() == name)
-            return m_pTextures[static_cast<size_t>(i)].get();
-    if (m_nCount >= kSlotCount) {
-        GetTextureHost().Trace(platform::FormatText("texture manager full, %s not loaded", name));
+    // A failed load stays cached too: it is not retried.
+    if (CTexture* found = m_Cache.Find(name)) return found;
+    if (m_Cache.Full()) {
+        GetEngineHost().Trace(platform::FormatText("texture manager full, %s not loaded", name));
         return &m_Refused;
     }
     auto texture = std::make_unique<CTexture>();
@@ -23,12 +23,10 @@ CTexture* CTexManager::GetTexture(const std::string& name) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     texture->Load(path);
     texture->SetName(name);
-    m_pTextures[static_cast<size_t>(m_nCount)] = std::move(texture);
-    return m_pTextures[static_cast<size_t>(m_nCount++)].get();
+    return m_Cache.Add(name, std::move(texture));
 }
 
 void CTexManager::Clear() {
-    for (auto& slot : m_pTextures) slot.reset();
-    m_nCount = 0;
+    m_Cache.Clear();
     m_strBasePath.clear();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "client/engine/name_cache.h"
 #include "client/engine/texture.h"
 
 /// A load-on-demand texture cache below a base folder: the first request for a name loads base path + name
@@ -26,11 +26,10 @@ public:
     void Clear();
 
     const std::string& GetPath() const { return m_strBasePath; }
-    int32_t GetCount() const { return m_nCount; }
+    int32_t GetCount() const { return m_Cache.Count(); }
 
 private:
     std::string m_strBasePath;
-    int32_t m_nCount = 0;
-    std::array<std::unique_ptr<CTexture>, kSlotCount> m_pTextures;
+    CNameCache<CTexture, kSlotCount> m_Cache;
     CTexture m_Refused;
 };

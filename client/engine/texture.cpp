@@ -4,14 +4,12 @@
 #include <cctype>
 #include <cstring>
 
+#include "client/engine/engine_host.h"
 #include "platform/bounded_reader.h"
 #include "platform/paths.h"
 #include "platform/text_format.h"
 
 namespace {
-
-CTextureHost g_nullHost;
-CTextureHost* g_pHost = &g_nullHost;
 
 // Frames come one after another; a count that could not fit the bytes left is refused before the frame
 // table grows.
@@ -25,35 +23,28 @@ std::string Lower(std::string text) {
 }
 
 void Trace(const std::string& line) {
-    g_pHost->Trace(line);
+    GetEngineHost().Trace(line);
 }
 
 }  // namespace
-
-CTextureHost& GetTextureHost() {
-    return *g_pHost;
-}
-void SetTextureHost(CTextureHost* host) {
-    g_pHost = host ? host : &g_nullHost;
-}
 
 bool ReadCountedBytes(platform::BoundedReader& reader, std::span<const uint8_t>& out, size_t n) {
     std::string_view view;
     if (!reader.ReadView(view, n)) return false;
     out = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(view.data()), view.size());
-    g_pHost->AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)));
+    GetEngineHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)));
     return true;
 }
 
 bool ReadCountedI32(platform::BoundedReader& reader, int32_t& out) {
     if (!reader.ReadI32(out)) return false;
-    g_pHost->AddLoadedBytes(4);
+    GetEngineHost().AddLoadedBytes(4);
     return true;
 }
 
 bool SkipCounted(platform::BoundedReader& reader, size_t n) {
     if (!reader.Skip(n)) return false;
-    g_pHost->AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)));
+    GetEngineHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)));
     return true;
 }
 
@@ -129,9 +120,8 @@ bool CTexture::ReadFrame(platform::BoundedReader& reader, TextureFrame* frame) {
         return false;
     }
     if (!ReadCountedBytes(reader, bytes, static_cast<size_t>(length))) return false;
-    CTextureUploader& uploader = GetTextureUploader();
-    frame->m_nTexID = uploader.GenTexture();
-    uploader.Bind(frame->m_nTexID);
+    // The generated texture is left bound for the decode and upload that follow.
+    frame->m_Texture = GetEngineHost().GetTextureUploader().GenTexture();
     return DecodeFrame(bytes, *frame);
 }
 
@@ -170,8 +160,8 @@ bool CTexture::Upload(DecodedImage& image, TextureFrame& frame) {
         image.pixels.clear();
         return false;
     }
-    GetTextureUploader().BuildImage(frame.m_nTexID, image.width / m_nScale, image.height / m_nScale, channels,
-                                    image.pixels);
+    GetEngineHost().GetTextureUploader().BuildImage(frame.m_Texture, image.width / m_nScale,
+                                                    image.height / m_nScale, channels, image.pixels);
     frame.m_nWidth = image.width;
     frame.m_nHeight = image.height;
     frame.m_bLoaded = true;
@@ -181,14 +171,12 @@ bool CTexture::Upload(DecodedImage& image, TextureFrame& frame) {
 
 void CTexture::AllocFrames(int32_t n) {
     Release();
-    m_Frames.assign(static_cast<size_t>(std::max(n, 0)), TextureFrame{});
+    m_Frames.clear();
+    m_Frames.resize(static_cast<size_t>(std::max(n, 0)));
     m_nFrameCount = static_cast<int32_t>(m_Frames.size());
 }
 
 void CTexture::Release() {
-    CTextureUploader& uploader = GetTextureUploader();
-    for (TextureFrame& frame : m_Frames)
-        if (frame.m_nTexID) uploader.DeleteTexture(frame.m_nTexID);
     m_Frames.clear();
     m_nFrameCount = 0;
 }
@@ -210,12 +198,12 @@ int CTexture::GetHeight(int frame) const {
 
 uint32_t CTexture::GetTexID(int frame) const {
     const TextureFrame* f = GetFrame(frame);
-    return f ? f->m_nTexID : 0;
+    return f ? f->m_Texture.Name() : 0;
 }
 
 bool CTexture::Bind(int frame) const {
     const TextureFrame* f = GetFrame(frame);
-    if (!f || !f->m_nTexID) return false;
-    GetTextureUploader().Bind(f->m_nTexID);
+    if (!f || !f->m_Texture) return false;
+    GetEngineHost().GetTextureUploader().Bind(f->m_Texture.Name());
     return true;
 }

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "client/engine/engine_host.h"
 #include "client/engine/image_decode.h"
-#include "client/engine/texture_host.h"
 
 namespace platform {
 class BoundedReader;
 }
 
-/// One frame: its GL texture name (0 when none was made) and the container's path (empty for packs).
+/// One frame: its GL texture (empty when none was made) and the container's path (empty for packs).
 /// Width and height are the frame's own decoded size.
 struct TextureFrame {
-    uint32_t m_nTexID = 0;
+    CGLTexture m_Texture;
     std::string m_strName;
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;

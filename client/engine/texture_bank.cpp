@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "client/engine/engine_host.h"
 #include "client/engine/jpeg_library.h"
 #include "platform/bounded_reader.h"
 #include "platform/file_enum.h"
@@ -34,7 +35,7 @@ bool EndsWith(const std::string& text, const char* end) {
 }
 
 void Trace(const std::string& line) {
-    GetTextureHost().Trace(line);
+    GetEngineHost().Trace(line);
 }
 
 /// A length-prefixed name of at most maxLength bytes; the name is what comes before a NUL.
@@ -142,7 +143,7 @@ int32_t CTextureBank::LoadNextFile() {
         else
             Trace(platform::FormatText("[%d/%d]:%s \n", i, total, path + " :not load texture.!"));
     } else if (EndsWith(name, "GGH")) {
-        GetTextureHost().CheckClientFile(Upper(entry.m_strFolder) + name);
+        GetEngineHost().CheckClientFile(Upper(entry.m_strFolder) + name);
         if (LoadGghPack(entry))
             Trace(platform::FormatText("[%d/%d]:%s has been loaded.\n", i, total, path));
         else
@@ -160,14 +161,14 @@ void CTextureBank::LoadFolder(const std::string& folder) {
 }
 
 bool CTextureBank::QueueStateFolder() {
-    const int32_t state = GetTextureHost().GetAppState();
+    const int32_t state = GetEngineHost().GetAppState();
     if (state == kStateStartupLoading) QueueFolder(m_strInterfaceFolder);
     if (state == kStateGameInit) QueueFolder(m_strTextureFolder);
     return true;
 }
 
 int32_t CTextureBank::StepLoading() {
-    const int32_t state = GetTextureHost().GetAppState();
+    const int32_t state = GetEngineHost().GetAppState();
     if (state == kStateStartupLoading || state == kStateGameInit) return LoadNextFile();
     return 0;
 }

@@ -4,12 +4,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "client/engine/texture_host.h"
+#include "client/engine/engine_host.h"
 
 namespace {
 
-CGLTextureUploader g_glUploader;
-CTextureUploader* g_pUploader = &g_glUploader;
 TextureCompression g_compression = TextureCompression::FromDriver;
 
 bool DriverHasExtension(std::string_view name) {
@@ -26,30 +24,24 @@ bool DriverHasExtension(std::string_view name) {
 
 }  // namespace
 
-CTextureUploader& GetTextureUploader() {
-    return *g_pUploader;
-}
-void SetTextureUploader(CTextureUploader* uploader) {
-    g_pUploader = uploader ? uploader : &g_glUploader;
-}
 void SetTextureCompression(TextureCompression mode) {
     g_compression = mode;
 }
 
-uint32_t CGLTextureUploader::GenTexture() {
+CGLTexture CGLTextureUploader::GenTexture() {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    return name;
+    return GetEngineHost().GetRenderContext().AdoptTexture(name);
 }
 
 void CGLTextureUploader::Bind(uint32_t name) {
     glBindTexture(GL_TEXTURE_2D, name);
 }
 
-void CGLTextureUploader::BuildImage(uint32_t name, int32_t width, int32_t height, int32_t channels,
-                                    std::span<const uint8_t> pixels) {
-    glBindTexture(GL_TEXTURE_2D, name);
+void CGLTextureUploader::BuildImage(const CGLTexture& texture, int32_t width, int32_t height,
+                                    int32_t channels, std::span<const uint8_t> pixels) {
+    glBindTexture(GL_TEXTURE_2D, texture.Name());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -74,7 +66,14 @@ void CGLTextureUploader::BuildImage(uint32_t name, int32_t width, int32_t height
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
-void CGLTextureUploader::DeleteTexture(uint32_t name) {
-    const GLuint id = name;
-    if (glIsTexture(id)) glDeleteTextures(1, &id);
+CGLTexture CGLTextureUploader::MakeAlphaTexture(int32_t width, int32_t rows, const uint8_t* coverage) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width, rows, 0, GL_ALPHA, GL_UNSIGNED_BYTE, coverage);
+    return GetEngineHost().GetRenderContext().AdoptTexture(name);
 }

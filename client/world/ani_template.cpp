@@ -1,6 +1,6 @@
 #include "client/world/ani_template.h"
 
-#include "client/engine/model_host.h"
+#include "client/engine/model_reader.h"
 
 const CAniTemplate* CAniTemplateStore::FindAniTemplate(int32_t key) const {
     const auto it = m_ByKey.find(key);

@@ -3,31 +3,25 @@
 #include <cstdint>
 #include <string_view>
 
+#include "client/base/single_object.h"
+
 /// What the template loaders hand the application while they read: the bytes each read asked for (the
 /// application adds them to its loaded-byte counter and calls UpdateLoadingScreen), and the one log line of a
-/// file that failed to load. Nothing installed: progress is dropped and log lines go to stderr.
+/// file that failed to load. The application installs its own; tests and tools install theirs for a scope.
 class CLoadProgress {
 public:
     virtual ~CLoadProgress() = default;
-    virtual void AddLoadedBytes(int32_t /*bytes*/) {}
-    virtual void Log(std::string_view line);
+    virtual void AddLoadedBytes(int32_t bytes) = 0;
+    virtual void Log(std::string_view line) = 0;
 };
 
-CLoadProgress& GetLoadProgress();
-/// Null puts the do-nothing sink back. The sink must outlive its installation.
-void SetLoadProgress(CLoadProgress* sink);
+/// The installed sink; loading templates before one was installed is a fault of the start-up order.
+inline CLoadProgress& GetLoadProgress() {
+    return CSingleObject<CLoadProgress>::Get();
+}
 
 /// Installs a sink for a scope and puts the previous one back.
-class ScopedLoadProgress {
-public:
-    explicit ScopedLoadProgress(CLoadProgress& sink);
-    ~ScopedLoadProgress();
-    ScopedLoadProgress(const ScopedLoadProgress&) = delete;
-    ScopedLoadProgress& operator=(const ScopedLoadProgress&) = delete;
-
-private:
-    CLoadProgress* m_pPrevious;
-};
+using ScopedLoadProgress = CScopedInstall<CLoadProgress>;
 
 /// The loaded-byte counter with its redraw mark: the loading picture is due again once the counter has
 /// grown by 20,000 bytes or more since the last redraw.

@@ -65,7 +65,7 @@ void RenderBlended(engine::CFixObj& mesh, CObject& object) {
         glDisable(GL_LIGHTING);
     glBlendFunc(GL_SRC_ALPHA, object.m_nBlendMode == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_ALPHA_TEST);
-    if (mesh.m_nList) glCallList(mesh.m_nList);
+    mesh.CallList();
     glPopMatrix();
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
@@ -87,7 +87,7 @@ void DrawMapObject(engine::CMorphObj& mesh, CObject& object) {
     glRotatef(object.m_fRotY, 0.0f, 1.0f, 0.0f);
     glRotatef(object.m_fRotZ, 0.0f, 0.0f, 1.0f);
     glScalef(object.m_fScaleX, object.m_fScaleY, object.m_fScaleZ);
-    if (mesh.m_nFirstList) glCallList(mesh.m_nFirstList + static_cast<uint32_t>(frame));
+    mesh.CallFrameList(frame);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);

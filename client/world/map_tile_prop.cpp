@@ -5,10 +5,10 @@
 #include <iterator>
 
 #include "client/engine/data_file.h"
+#include "client/engine/engine_host.h"
 #include "client/engine/fix_obj.h"
-#include "client/engine/model_host.h"
+#include "client/engine/model_reader.h"
 #include "client/engine/morph_obj.h"
-#include "client/engine/texture_host.h"
 #include "platform/bounded_reader.h"
 #include "platform/game_random.h"
 #include "platform/paths.h"

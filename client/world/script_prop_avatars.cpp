@@ -2,7 +2,7 @@
 #include <string>
 
 #include "client/engine/avatar_resource.h"
-#include "client/engine/model_host.h"
+#include "client/engine/model_reader.h"
 #include "client/world/ani_template.h"
 #include "client/world/avatar_template.h"
 #include "client/world/script_prop.h"

@@ -26,7 +26,7 @@ public:
     void InitNetwork() override {}
     void Process() override {
         ++processed;
-        if (chooseChannel) GetApp()->m_nAppState = GAME_LOGIN_STATE;
+        if (chooseChannel) GetApp().m_nAppState = GAME_LOGIN_STATE;
     }
     bool chooseChannel = false;
     int processed = 0;
@@ -36,7 +36,7 @@ class ScriptedLogin : public CLOGIN {
 public:
     explicit ScriptedLogin(bool* logOn) : m_logOn(logOn) {}
     void OnKeyDown() override {
-        if (*m_logOn) GetApp()->m_nAppState = GAME_AVATAR_SELECT_STATE;
+        if (*m_logOn) GetApp().m_nAppState = GAME_AVATAR_SELECT_STATE;
     }
 
 private:
@@ -47,7 +47,7 @@ class ScriptedAvatarSelect : public CAvatarSelect {
 public:
     explicit ScriptedAvatarSelect(bool* enter) : m_enter(enter) {}
     void Process() override {
-        if (*m_enter) GetApp()->m_nAppState = GAME_INIT_STATE;
+        if (*m_enter) GetApp().m_nAppState = GAME_INIT_STATE;
     }
 
 private:
@@ -103,7 +103,7 @@ protected:
         m_globals = std::make_unique<CClientGlobals>();
         m_app = std::make_unique<CCorvane>(&m_services);
         ASSERT_TRUE(m_app->Open());
-        ASSERT_EQ(GetApp(), m_app.get());
+        ASSERT_EQ(&GetApp(), m_app.get());
         m_app->CCorvane::InitGL();
         // What the display sends about the new window (mapping, focus, the pointer entering) comes now,
         // not in the middle of a test's synthetic input.

@@ -63,7 +63,7 @@ protected:
     CFrame frame;
     CScopedInstall<CFrame> m_frameScope{frame};
     CGLBase gl;
-    std::unique_ptr<platform::GameWindow> m_window;
+    texturetest::GLWindow m_window;
     std::filesystem::path m_oldRoot;
 };
 

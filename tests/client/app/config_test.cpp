@@ -21,7 +21,7 @@ TEST(AppObject, IsBuiltWithoutReadingConfigOrOpeningAWindow) {
         CCorvane app;
         EXPECT_FALSE(std::filesystem::exists(folders.ConfigFile()));
         EXPECT_EQ(app.GetWindow(), nullptr);
-        EXPECT_EQ(GetApp(), nullptr);
+        EXPECT_EQ(&GetApp(), &app);
         EXPECT_EQ(&GetConfigSettings(), static_cast<CConfigSettings*>(&app));
     }
     EXPECT_FALSE(std::filesystem::exists(folders.ConfigFile()));

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -53,12 +54,12 @@ TEST(GameFolder, AMissingDataSetNamesTheFolderInTheRingLogAndABox) {
     testsupport::TempDir dir;
     CClientLog log;
     ASSERT_TRUE(log.Open((dir.path() / "log_client.txt").string()));
-    SetClientLog(&log);
+    std::optional<CScopedInstall<CClientLog>> installLog(std::in_place, log);
     testsupport::RecordingMessageBox boxes;
     const std::filesystem::path folder = dir.path() / "a-game-folder-with-a-rather-long-name" /
                                          "that-goes-on" / "and-on-beyond-one-ring-record" / "Orvik";
     ReportMissingGameData(folder);
-    SetClientLog(nullptr);
+    installLog.reset();
 
     ASSERT_EQ(1u, boxes.boxes().size());
     const std::string text = boxes.texts().at(0);

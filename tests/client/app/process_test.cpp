@@ -103,7 +103,7 @@ public:
     explicit ActingSelServer(int action) : m_action(action) {}
     void InitNetwork() override {}
     void Process() override {
-        if (m_action == 0) GetApp()->SetExitFlag();
+        if (m_action == 0) GetApp().SetExitFlag();
         if (m_action == 1) std::raise(SIGSEGV);
     }
 

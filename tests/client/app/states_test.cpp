@@ -313,10 +313,10 @@ TEST_F(StateTest, WorldSwitchReturnsToServerOrAvatarSelectAtTheEndOfTheFrame) {
     EXPECT_EQ(g_nWorldSwitch, 0);
 
     // No music is loaded here: the request for the server-selection music shows in the trace log.
-    GetClientProfile()->SetEnabled(true);
+    GetClientProfile().SetEnabled(true);
     g_nWorldSwitch = 1;
     Step();
-    GetClientProfile()->SetEnabled(false);
+    GetClientProfile().SetEnabled(false);
     EXPECT_EQ(m_app->m_nAppState, GAME_SERVER_SELECT_STATE);
     EXPECT_EQ(m_app->m_nLoadState, LOAD_SERVER_SELECT);
     std::ifstream profile("profile.txt");

@@ -13,6 +13,7 @@
 #include "client/engine/draw_text.h"
 #include "client/engine/font_face.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/support/recording_engine_host.h"
 
 namespace {
 
@@ -146,10 +147,7 @@ TEST_F(AppTest, TheTextRendererIsBuiltForTheScreensScale) {
     ASSERT_EQ(m_app->m_nWidth, 1920);
     ASSERT_EQ(&GetDrawText(), &m_globals->m_DrawText);
 
-    class NoTextures : public CGlyphTextureSink {
-        int32_t MakeAlphaTexture(int32_t, int32_t, const uint8_t*) override { return 1; }
-        void DeleteTexture(int32_t) override {}
-    } sink;
+    testsupport::RecordingUploader sink;
     GlyphSet expected;
     ASSERT_TRUE(BuildGlyphSet(ResolveFontFile("arial.ttf", false), 14, expected, sink));
     GlyphSet& built = GetDrawText().GetGlyphSet(0);
@@ -161,7 +159,7 @@ TEST_F(AppTest, TheTextRendererIsBuiltForTheScreensScale) {
 
 TEST(DisplayModes, TheFilterKeepsTheOfferedResolutionsOnceEachByWidth) {
     std::vector<DEVMODE> list;
-    SetDisplayModeList(&list);
+    CScopedInstall<std::vector<DEVMODE>> install(list);
     const std::vector<DEVMODE> enumerated = {
         {1920, 1080, 32, 60, 0}, {1366, 768, 16, 60, 0}, {1366, 768, 32, 75, 0},   {1024, 768, 8, 60, 0},
         {1024, 768, 32, 60, 2},  {800, 600, 32, 60, 0},  {2560, 1440, 32, 144, 0}, {1280, 720, 32, 60, 0},
@@ -176,7 +174,6 @@ TEST(DisplayModes, TheFilterKeepsTheOfferedResolutionsOnceEachByWidth) {
     EXPECT_EQ(list, expected);
     // Filled once per process: a second call keeps the list.
     EXPECT_EQ(GetDisplayModes({{1366, 768, 32, 60, 0}}), 5);
-    SetDisplayModeList(nullptr);
 }
 
 TEST(GLExtensions, WholeWordsOnlyAndTheVersionDigitAfterTheFirstOneDot) {

@@ -61,7 +61,7 @@ TEST_F(AniTest, AniLoadsTracksByFrameAndCountsEveryByte) {
     ExpectVec(ani.m_Tracks[1].m_Positions[1], 10, 11, 12);
     EXPECT_FLOAT_EQ(ani.m_Tracks[0].m_Rotations[1].z, kHalf);
     EXPECT_FLOAT_EQ(ani.m_Tracks[1].m_Rotations[1].w, 0.5f);
-    EXPECT_EQ(m_Host.m_nBytes, static_cast<int64_t>(bytes.Size()));
+    EXPECT_EQ(m_Host.loadedBytes, static_cast<int64_t>(bytes.Size()));
 }
 
 TEST_F(AniTest, AniFaultsFailTheLoad) {

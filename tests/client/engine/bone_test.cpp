@@ -24,7 +24,7 @@ TEST_F(BoneTest, RootWithoutRotationIsIdentityAtItsPosition) {
     ExpectIdentity(bone.m_Frames[0].m_InvMatrix);
     EXPECT_EQ(bone.m_Frames[0].m_vModelPos.x, 10);
     EXPECT_EQ(bone.m_Frames[0].m_vModelPos.z, 30);
-    EXPECT_EQ(m_Host.m_nBytes, static_cast<int64_t>(bytes.Size()));
+    EXPECT_EQ(m_Host.loadedBytes, static_cast<int64_t>(bytes.Size()));
 }
 
 TEST_F(BoneTest, ChildIsPlacedByItsParentsRotation) {

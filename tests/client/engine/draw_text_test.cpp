@@ -12,15 +12,35 @@
 
 namespace {
 
+/// A record with texture names that are not GL objects (released into a recorder, never to GL).
+GlyphRecord Glyph(uint32_t glyph, uint32_t outline, int32_t width, int32_t rows, int32_t left, int32_t top,
+                  int32_t outlineWidth, int32_t outlineRows, int32_t outlineLeft, int32_t outlineTop,
+                  int32_t advance) {
+    static CRenderContext names(std::make_shared<testsupport::RecordingReleasePath>());
+    GlyphRecord r;
+    r.glyphTexture = names.AdoptTexture(glyph);
+    r.outlineTexture = names.AdoptTexture(outline);
+    r.width = width;
+    r.rows = rows;
+    r.left = left;
+    r.top = top;
+    r.outlineWidth = outlineWidth;
+    r.outlineRows = outlineRows;
+    r.outlineLeft = outlineLeft;
+    r.outlineTop = outlineTop;
+    r.advance = advance;
+    return r;
+}
+
 /// Letters 10 wide and 10 tall ('b' 12 tall), a space 5 wide, '.' 3 wide and 2 tall.
 void InstallFixedFont(gDrawText& text) {
     GlyphSet& set = text.CurrentGlyphSet();
     set.Clear();
     for (char c = 'a'; c <= 'z'; ++c)
-        set.Get(c) = GlyphRecord{1, 2, 8, c == 'b' ? 12 : 10, 1, 10, 12, 14, 0, 12, 10};
-    for (char c = 'A'; c <= 'Z'; ++c) set.Get(c) = GlyphRecord{1, 2, 8, 10, 1, 10, 12, 14, 0, 12, 10};
-    set.Get(' ') = GlyphRecord{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5};
-    set.Get('.') = GlyphRecord{1, 2, 2, 2, 0, 2, 4, 4, 0, 4, 3};
+        set.Get(c) = Glyph(1, 2, 8, c == 'b' ? 12 : 10, 1, 10, 12, 14, 0, 12, 10);
+    for (char c = 'A'; c <= 'Z'; ++c) set.Get(c) = Glyph(1, 2, 8, 10, 1, 10, 12, 14, 0, 12, 10);
+    set.Get(' ') = Glyph(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5);
+    set.Get('.') = Glyph(1, 2, 2, 2, 0, 2, 4, 4, 0, 4, 3);
 }
 
 class FixedFont : public ::testing::Test {
@@ -140,14 +160,6 @@ TEST(InsertBreakSpaces, Table) {
     EXPECT_EQ(many.size(), 209u);
 }
 
-class RecordingSink : public CGlyphTextureSink {
-public:
-    int32_t MakeAlphaTexture(int32_t, int32_t, const uint8_t*) override { return ++made; }
-    void DeleteTexture(int32_t) override { ++deleted; }
-    int32_t made = 0;
-    int deleted = 0;
-};
-
 class FontLogCapture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -173,24 +185,24 @@ TEST_F(FontLogCapture, MissingFaceFallsBackWithOneLogLine) {
 }
 
 TEST_F(FontLogCapture, UnopenableFileGivesOneLineAndAnEmptySet) {
-    RecordingSink sink;
+    testsupport::RecordingUploader sink;
     GlyphSet set;
     EXPECT_FALSE(BuildGlyphSet("/nonexistent/face.ttf", 12, set, sink));
     EXPECT_TRUE(set.Empty());
-    EXPECT_EQ(sink.made, 0);
+    EXPECT_EQ(sink.alphaTextures, 0);
     EXPECT_EQ(lines, std::vector<std::string>{"FT_New_Face error."});
 }
 
 TEST_F(FontLogCapture, GlyphSetHasStrokedOutlines) {
-    RecordingSink sink;
+    testsupport::RecordingUploader sink;
     GlyphSet set;
     ASSERT_TRUE(BuildGlyphSet(ResolveFontFile("arial.ttf", false), 20, set, sink));
     EXPECT_EQ(set.Glyphs().size(), 128u);
     const GlyphRecord& a = set.Get('A');
     EXPECT_GT(a.width, 0);
     EXPECT_GT(a.advance, 0);
-    EXPECT_NE(a.glyphTexture, 0);
-    EXPECT_NE(a.outlineTexture, 0);
+    EXPECT_TRUE(a.glyphTexture);
+    EXPECT_TRUE(a.outlineTexture);
     // A 2-pixel border on each side.
     EXPECT_GE(a.outlineWidth, a.width + 3);
     EXPECT_GE(a.outlineRows, a.rows + 3);
@@ -199,10 +211,10 @@ TEST_F(FontLogCapture, GlyphSetHasStrokedOutlines) {
     EXPECT_EQ(set.Get(' ').rows, 0);
     EXPECT_GT(set.Get(' ').advance, 0);
     // Records already present are kept.
-    const int32_t made = sink.made;
+    const int32_t made = sink.alphaTextures;
     ASSERT_TRUE(BuildGlyphSet(ResolveFontFile("arial.ttf", false), 30, set, sink));
     EXPECT_EQ(set.Get('A').width, a.width);
-    EXPECT_GT(sink.made, made);
+    EXPECT_GT(sink.alphaTextures, made);
     EXPECT_TRUE(lines.empty());
 }
 
@@ -254,7 +266,7 @@ protected:
         }
         return box;
     }
-    std::unique_ptr<platform::GameWindow> m_window;
+    texturetest::GLWindow m_window;
     std::unique_ptr<gDrawText> text;
 };
 

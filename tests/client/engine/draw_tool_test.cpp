@@ -150,7 +150,7 @@ protected:
         glReadPixels(x, kH - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return p[0];
     }
-    std::unique_ptr<platform::GameWindow> m_window;
+    texturetest::GLWindow m_window;
     CDrawTool tool;
 };
 

@@ -3,6 +3,7 @@
 #include "client/engine/fix_manager.h"
 #include "client/engine/fix_obj.h"
 #include "platform/paths.h"
+#include "tests/support/recording_engine_host.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/fix_writer.h"
 
@@ -77,6 +78,7 @@ TEST(FixObj, HostileFilesAreRefused) {
 }
 
 TEST(FixManager, CachesByExactNameRetriesFailuresAndRefusesWhenFull) {
+    testsupport::ScopedRecordingEngineHost host;
     testsupport::TempDir dir;
     const auto oldRoot = platform::paths::DataRoot();
     platform::paths::SetDataRoot(dir.path());

@@ -38,7 +38,7 @@ protected:
         ModelFilesTest::SetUp();
         m_Bank.m_Textures["skin.shd"] = std::make_unique<CTexture>();
         m_Bank.m_Textures["body.shd"] = std::make_unique<CTexture>();
-        m_Host.m_pBank = &m_Bank;
+        m_Host.bank = &m_Bank;
     }
     CTextureBank m_Bank;
 };
@@ -51,7 +51,7 @@ TEST_F(MeshTest, UpperAndLowerMshGiveTheSameMesh) {
     const auto upperBytes = fixtures::WriteMsh(true, 9, materials, faces);
     ASSERT_TRUE(upper.Load(Write("a.msh", upperBytes)));
     ASSERT_TRUE(lower.Load(Write("b.msh", fixtures::WriteMsh(false, 9, materials, faces))));
-    EXPECT_EQ(m_Host.m_nBytes, static_cast<int64_t>(upperBytes.Size() * 2));
+    EXPECT_EQ(m_Host.loadedBytes, static_cast<int64_t>(upperBytes.Size() * 2));
     for (const CMshMesh* mesh : {&upper, &lower}) {
         EXPECT_EQ(mesh->m_nFlag, 9);
         EXPECT_EQ(mesh->m_nFaceCount, 2);
@@ -119,7 +119,7 @@ TEST_F(MeshTest, MshFaultsFailTheLoadWithoutEndingTheProgram) {
         {"unknown magic", fixtures::WriteMsh(true, 0, one, {}).PatchAt<uint8_t>(0, 'm'), "not a mesh"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_Host.m_Lines.clear();
+        m_Host.traces.clear();
         CMshMesh mesh;
         EXPECT_FALSE(mesh.Load(Write("bad.msh", c.bytes)));
         EXPECT_TRUE(mesh.m_Faces.empty());

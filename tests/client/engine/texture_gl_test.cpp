@@ -46,7 +46,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    std::unique_ptr<platform::GameWindow> m_window;
+    texturetest::GLWindow m_window;
     std::filesystem::path m_oldRoot;
 };
 

@@ -10,6 +10,7 @@
 #include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
+#include "tests/support/recording_engine_host.h"
 
 namespace guitest {
 
@@ -65,6 +66,7 @@ protected:
     GuiTest() : m_hostScope(host), m_frameScope(frame), m_textScope(text) {}
     void Step(float seconds) { frame.m_fFrameStep = seconds; }
 
+    testsupport::ScopedRecordingEngineHost engineHost;
     FakeHost host;
     CFrame frame;
     gDrawText text;

@@ -4,6 +4,7 @@
 #include "client/engine/texture_bank.h"
 #include "client/gui/gui_window.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tests/support/recording_engine_host.h"
 
 namespace {
 
@@ -70,8 +71,11 @@ TEST_F(GuiTest, BindingKeepsAtMostTenFramesAndRefusesUnknownNames) {
     CTextureBank bank;
     auto texture = std::make_unique<CTexture>();
     texture->m_Frames.resize(12);
+    // Names only: released into a recorder, never to GL.
+    CRenderContext names(std::make_shared<testsupport::RecordingReleasePath>());
     for (int i = 0; i < 12; ++i)
-        texture->m_Frames[static_cast<size_t>(i)].m_nTexID = static_cast<uint32_t>(100 + i);
+        texture->m_Frames[static_cast<size_t>(i)].m_Texture =
+            names.AdoptTexture(static_cast<uint32_t>(100 + i));
     texture->m_nFrameCount = 12;
     texture->m_nWidth = 256;
     texture->m_nHeight = 128;

@@ -10,6 +10,7 @@
 #include "client/gui/mouse_message.h"
 #include "gui_fixture.h"
 #include "platform/string_table.h"
+#include "tests/support/recording_engine_host.h"
 
 namespace guitest {
 namespace {
@@ -103,11 +104,14 @@ TEST(MouseMessageTest, PressesReachTheWorldAndTheChatFocusByState) {
 class CursorTest : public GuiTest {};
 
 TEST_F(CursorTest, PicturesFramesAndTheFallBackToTheBaseCursor) {
-    auto make = [](int frames) {
+    // Texture names without GL: the recording uploader's context owns them.
+    testsupport::RecordingUploader uploader;
+    auto make = [&uploader](int frames) {
         auto t = std::make_unique<CTexture>();
         t->m_Frames.resize(static_cast<size_t>(frames));
         for (int i = 0; i < frames; ++i)
-            t->m_Frames[static_cast<size_t>(i)].m_nTexID = static_cast<uint32_t>(100 + i);
+            t->m_Frames[static_cast<size_t>(i)].m_Texture =
+                uploader.Context().AdoptTexture(static_cast<uint32_t>(100 + i));
         t->m_nFrameCount = frames;
         return t;
     };

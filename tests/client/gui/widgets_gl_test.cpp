@@ -60,7 +60,7 @@ protected:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         auto texture = std::make_unique<CTexture>();
         texture->m_Frames.resize(1);
-        texture->m_Frames[0].m_nTexID = id;
+        texture->m_Frames[0].m_Texture = GetEngineHost().GetRenderContext().AdoptTexture(id);
         texture->m_nFrameCount = 1;
         texture->m_nWidth = 4;
         texture->m_nHeight = 4;
@@ -96,7 +96,7 @@ protected:
         CTextureBank* bank = nullptr;
     };
 
-    std::unique_ptr<platform::GameWindow> m_window;
+    texturetest::GLWindow m_window;
     std::unique_ptr<gDrawText> m_text;
     std::unique_ptr<CScopedInstall<gDrawText>> m_textScope;
     Host m_host;

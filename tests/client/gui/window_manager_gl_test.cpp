@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/engine/engine_host.h"
 #include "client/engine/gl_overlay.h"
 #include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
@@ -48,7 +49,7 @@ protected:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         auto texture = std::make_unique<CTexture>();
         texture->m_Frames.resize(1);
-        texture->m_Frames[0].m_nTexID = id;
+        texture->m_Frames[0].m_Texture = GetEngineHost().GetRenderContext().AdoptTexture(id);
         texture->m_nFrameCount = 1;
         texture->m_nWidth = 4;
         texture->m_nHeight = 4;
@@ -83,7 +84,7 @@ protected:
         return box;
     }
 
-    std::unique_ptr<platform::GameWindow> m_window;
+    texturetest::GLWindow m_window;
     std::unique_ptr<CTextureBank> m_bank;
     FakeItemData data;
     CMouse cursor;

@@ -3,12 +3,14 @@
 #include "client/base/single_object.h"
 #include "client/engine/collision.h"
 #include "client/world/map_tile_prop.h"
+#include "tests/support/recording_engine_host.h"
 #include "tools/fixtures/map_writer.h"
 
 namespace {
 
 class CollisionTest : public ::testing::Test {
 protected:
+    testsupport::ScopedRecordingEngineHost engineHost;
     void SetUp() override {
         fixtures::MapSpec s;
         s.n = s.m = 2;

@@ -6,8 +6,8 @@
 
 #include "client/base/single_object.h"
 #include "client/engine/collision.h"
+#include "client/engine/engine_host.h"
 #include "client/engine/texture_bank.h"
-#include "client/engine/texture_host.h"
 #include "client/fx/sound_host.h"
 #include "client/world/game_data.h"
 #include "client/world/game_data_files.h"
@@ -15,6 +15,7 @@
 #include "client/world/world_math.h"
 #include "netlib/nt_vector.h"
 #include "tests/client/world/world_test_support.h"
+#include "tests/support/recording_engine_host.h"
 #include "tools/fixtures/fix_writer.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/shd_writer.h"
@@ -177,24 +178,11 @@ TEST(GameDataTables, TileTemplatesByWorldAndPKLookUpsClamped) {
     EXPECT_EQ(data.GetWorldData(5), nullptr);
 }
 
-/// Hands out texture names and keeps no pixels: the world load runs without a GL context.
-class NameOnlyUploader : public CTextureUploader {
-public:
-    uint32_t GenTexture() override { return ++m_nNext; }
-    void BuildImage(uint32_t, int32_t, int32_t, int32_t, std::span<const uint8_t>) override {}
-    void DeleteTexture(uint32_t) override {}
-    void Bind(uint32_t) override {}
-
-private:
-    uint32_t m_nNext = 0;
-};
-
 /// World 7 of a small data set: a 4 x 4 map at height 20, a static and a morph object with their texture.
 class WorldLoadTest : public GameDataTest {
 protected:
     void SetUp() override {
         GameDataTest::SetUp();
-        SetTextureUploader(&m_uploader);
         m_loader.real = true;
         fixtures::MapSpec map;
         map.heightScale = 2.0f;
@@ -223,10 +211,7 @@ protected:
                                        {8, "", "WORLD\\TEX\\", "WORLD\\DEMO.MAP", "", "", ""}}));
         m_folder.Write("ClientMapList.mmn", fixtures::WriteMapNames({{7, "Demo Vale"}}));
     }
-    void TearDown() override {
-        m_data.DeleteMapTileProp();
-        SetTextureUploader(nullptr);
-    }
+    void TearDown() override { m_data.DeleteMapTileProp(); }
     static fixtures::ByteWriter Shd() {
         const uint8_t green[3] = {0, 255, 0};
         fixtures::ByteWriter w;
@@ -238,7 +223,8 @@ protected:
         return std::count(m_loader.steps.begin(), m_loader.steps.end(), step);
     }
 
-    NameOnlyUploader m_uploader;
+    // Textures are recorded, not uploaded: the world load runs without a GL context.
+    testsupport::ScopedRecordingEngineHost m_engineHost;
     worldtest::DataFolder m_folder;
     engine::CCollision m_ground;
     CScopedInstall<engine::CCollision> m_installGround{m_ground};

@@ -8,6 +8,7 @@
 #include "client/engine/texture.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/paths.h"
+#include "tests/support/recording_engine_host.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/map_writer.h"
 
@@ -27,6 +28,7 @@ class MapTest : public ::testing::Test {
 protected:
     bool Load(const MapSpec& spec) { return map.LoadMapBytes(fixtures::WriteMap(spec).Data()); }
 
+    testsupport::ScopedRecordingEngineHost engineHost;
     RecordingServices services;
     CScopedInstall<CMapServices> m_Install{services};
     CMapTileProp map;

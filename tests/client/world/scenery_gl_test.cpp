@@ -187,7 +187,7 @@ protected:
     testsupport::TempDir m_dir;
     SceneServices m_services;
     CMapServices* m_previousServices = nullptr;
-    std::unique_ptr<platform::GameWindow> m_window;
+    texturetest::GLWindow m_window;
     std::filesystem::path m_oldRoot;
 };
 

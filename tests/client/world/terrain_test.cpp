@@ -2,6 +2,7 @@
 
 #include "client/engine/frustum.h"
 #include "client/world/map_tile_prop.h"
+#include "tests/support/recording_engine_host.h"
 #include "tools/fixtures/map_writer.h"
 
 namespace {
@@ -23,7 +24,13 @@ CFrustum Everything() {
     return f;
 }
 
-TEST(Terrain, BuildsEveryVertexWithItsHeightAndColour) {
+// Map loads report their bytes and trace lines to the engine host.
+class Terrain : public ::testing::Test {
+protected:
+    testsupport::ScopedRecordingEngineHost engineHost;
+};
+
+TEST_F(Terrain, BuildsEveryVertexWithItsHeightAndColour) {
     auto s = Grid(4);
     s.heightScale = 2.0f;
     s.tiles[3].colour = {2.0f, -1.0f, 0.5f};
@@ -56,7 +63,7 @@ TEST(Terrain, BuildsEveryVertexWithItsHeightAndColour) {
     EXPECT_EQ(map.m_PathRecords.size(), 16u);
 }
 
-TEST(Terrain, CornerTextureCoordinatesByParity) {
+TEST_F(Terrain, CornerTextureCoordinatesByParity) {
     CMapTileProp map;
     ASSERT_TRUE(map.LoadMapBytes(fixtures::WriteMap(Grid(2)).Data()));
     map.BuildTerrain();
@@ -76,7 +83,7 @@ TEST(Terrain, CornerTextureCoordinatesByParity) {
     }
 }
 
-TEST(Terrain, BlendCornerAlphas) {
+TEST_F(Terrain, BlendCornerAlphas) {
     auto s = Grid(2);
     s.tiles[0] = {.blendShape = 2, .blendTexID = 1};
     s.tiles[1] = {.blendShape = 13, .blendTexID = 1};
@@ -95,7 +102,7 @@ TEST(Terrain, BlendCornerAlphas) {
     for (float a : map.m_TileShapes[3].m_fCornerAlpha) EXPECT_EQ(a, 0.0f);  // no blend layer: untouched
 }
 
-TEST(Terrain, CullWindowClampsAndReachesTheLastRowAndColumn) {
+TEST_F(Terrain, CullWindowClampsAndReachesTheLastRowAndColumn) {
     auto s = Grid(60);
     CMapTileProp map(960.0f);
     ASSERT_TRUE(map.LoadMapBytes(fixtures::WriteMap(s).Data()));

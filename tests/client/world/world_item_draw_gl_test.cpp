@@ -77,7 +77,7 @@ protected:
 
     CItemProp m_items;
     CSkillProp m_skills;
-    std::unique_ptr<platform::GameWindow> m_window;
+    texturetest::GLWindow m_window;
 };
 
 TEST_F(WorldItemDrawGL, APictureStandsOnTheItemAndAnItemWithoutOneDrawsNothing) {

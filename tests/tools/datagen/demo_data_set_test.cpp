@@ -13,13 +13,12 @@
 
 #include "client/engine/ani.h"
 #include "client/engine/avatar_resource.h"
+#include "client/engine/engine_host.h"
 #include "client/engine/fix_manager.h"
 #include "client/engine/fix_obj.h"
 #include "client/engine/mesh_x.h"
-#include "client/engine/model_host.h"
 #include "client/engine/tex_manager.h"
 #include "client/engine/texture_bank.h"
-#include "client/engine/texture_host.h"
 #include "client/fx/audio_device.h"
 #include "client/fx/effect_template.h"
 #include "client/fx/sound_admin.h"
@@ -37,6 +36,7 @@
 #include "client/world/upgrade_list.h"
 #include "client/world/world_data.h"
 #include "platform/paths.h"
+#include "tests/support/recording_engine_host.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/recording_particle_ai.h"
 #include "tests/support/temp_dir.h"
@@ -89,12 +89,14 @@ TEST(DemoDataSet, ServerListNamesOneGroupOnLoopback) {
 
 /// Every sink of the loaders in one: progress, traces and logs of the world, texture, model and sound
 /// layers; the skeleton names come from the loaded avatar templates.
-class RecordingHosts : public CLoadProgress, public CTextureHost, public CModelHost, public fx::CSoundHost {
+class RecordingHosts : public CLoadProgress, public CEngineHost, public fx::CSoundHost {
 public:
     void AddLoadedBytes(int32_t bytes) override { loadedBytes += bytes; }
     void Log(std::string_view line) override { lines.emplace_back(line); }
     void Trace(std::string_view line) override { lines.emplace_back(line); }
     CTextureBank* GetTextureBank() override { return bank; }
+    CTextureUploader& GetTextureUploader() override { return uploader; }
+    CRenderContext& GetRenderContext() override { return uploader.Context(); }
     bool GetAvatarSkeletonName(int16_t id, std::string& name) override {
         const CAvtTemplate* t = avatars ? avatars->GetAvatarTemplate(id) : nullptr;
         if (!t) return false;
@@ -120,6 +122,7 @@ public:
         return out;
     }
 
+    testsupport::RecordingUploader uploader;
     int64_t loadedBytes = 0;
     int pictureFrames = -1;
     std::vector<std::string> lines;
@@ -134,18 +137,6 @@ public:
     std::vector<std::string> npcs;
 };
 
-class NullUploader : public CTextureUploader {
-public:
-    uint32_t GenTexture() override { return ++m_next; }
-    void BuildImage(uint32_t, int32_t, int32_t, int32_t, std::span<const uint8_t>) override { ++images; }
-    void DeleteTexture(uint32_t) override {}
-    void Bind(uint32_t) override {}
-    int images = 0;
-
-private:
-    uint32_t m_next = 0;
-};
-
 /// The generated set in a folder of its own, the data root while the test runs, every loader host
 /// recording.
 class DemoDataLoadTest : public testing::Test {
@@ -154,10 +145,8 @@ protected:
         ASSERT_TRUE(datagen::WriteDemoDataSet(m_Dir.path()));
         platform::paths::SetDataRoot(m_Dir.path());
         platform::paths::InvalidateListings();
-        SetTextureUploader(&m_Uploader);
-        SetTextureHost(&m_Hosts);
-        SetModelHost(&m_Hosts);
-        SetLoadProgress(&m_Hosts);
+        m_EngineHostInstall = std::make_unique<CScopedInstall<CEngineHost>>(m_Hosts);
+        m_LoadProgressInstall = std::make_unique<ScopedLoadProgress>(m_Hosts);
         SetMapServices(&m_MapServices);
         m_Hosts.bank = &m_Bank;
         m_Hosts.avatars = &m_Avatars;
@@ -170,10 +159,8 @@ protected:
     }
     void TearDown() override {
         SetMapServices(nullptr);
-        SetLoadProgress(nullptr);
-        SetModelHost(nullptr);
-        SetTextureHost(nullptr);
-        SetTextureUploader(nullptr);
+        m_LoadProgressInstall.reset();
+        m_EngineHostInstall.reset();
         platform::paths::SetDataRoot({});
         platform::paths::InvalidateListings();
     }
@@ -193,7 +180,8 @@ protected:
     testsupport::TempDir m_Dir;
     testsupport::RecordingMessageBox m_Boxes;
     RecordingHosts m_Hosts;
-    NullUploader m_Uploader;
+    std::unique_ptr<CScopedInstall<CEngineHost>> m_EngineHostInstall;
+    std::unique_ptr<ScopedLoadProgress> m_LoadProgressInstall;
     RecordingMapServices m_MapServices;
     CTextureBank m_Bank;
     engine::CFixManager m_EffectMeshes;

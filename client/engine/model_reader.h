@@ -8,23 +8,6 @@
 #include "client/engine/math_lib.h"
 #include "platform/bounded_reader.h"
 
-class CTextureBank;
-
-/// What the model loaders take from the game data: the texture registry for mesh textures, the skeleton
-/// names of the avatar templates, and the trace log. Nothing installed: no registry, no templates, no log.
-class CModelHost {
-public:
-    virtual ~CModelHost() = default;
-    /// The game data's texture registry; null leaves every mesh texture null.
-    virtual CTextureBank* GetTextureBank() { return nullptr; }
-    /// The skeleton name (without extension) of an avatar template; false for an unknown template.
-    virtual bool GetAvatarSkeletonName(int16_t /*templateID*/, std::string& /*name*/) { return false; }
-    virtual void Trace(std::string_view /*line*/) {}
-};
-CModelHost& GetModelHost();
-/// Null puts the do-nothing host back. The host must outlive its installation.
-void SetModelHost(CModelHost* host);
-
 /// A whole model file held in memory and read field by field; every read counts into the loading progress.
 /// Reads fail (and stay failed) at the end of the bytes; nothing is read past them.
 class CModelReader {

@@ -1,24 +1,10 @@
-#include "client/engine/model_host.h"
+#include "client/engine/model_reader.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "client/engine/texture_host.h"
+#include "client/engine/engine_host.h"
 #include "platform/paths.h"
-
-namespace {
-
-CModelHost g_nullHost;
-CModelHost* g_pHost = &g_nullHost;
-
-}  // namespace
-
-CModelHost& GetModelHost() {
-    return *g_pHost;
-}
-void SetModelHost(CModelHost* host) {
-    g_pHost = host ? host : &g_nullHost;
-}
 
 std::string LowerText(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -35,7 +21,7 @@ bool CModelReader::Open(const std::string& path) {
 }
 
 bool CModelReader::Counted(bool ok, size_t n) {
-    if (ok && n) GetTextureHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)));
+    if (ok && n) GetEngineHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)));
     return ok;
 }
 

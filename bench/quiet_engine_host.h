@@ -1,0 +1,40 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "client/engine/engine_host.h"
+
+namespace bench {
+
+/// An engine host for the load benchmarks: nothing traced or counted, decoded images are looked at but
+/// not uploaded, no GL object made; installed for its lifetime.
+class QuietEngineHost : public CEngineHost {
+public:
+    QuietEngineHost() : m_Install(*this) {}
+    CTextureUploader& GetTextureUploader() override { return m_Uploader; }
+    CRenderContext& GetRenderContext() override { return m_Uploader.context; }
+
+private:
+    struct Drop : CGLReleasePath {
+        void Delete(GLObjectKind, uint32_t, int32_t) override {}
+    };
+    struct NoUpload : CTextureUploader {
+        CGLTexture GenTexture() override { return context.AdoptTexture(++next); }
+        void BuildImage(const CGLTexture&, int32_t, int32_t, int32_t,
+                        std::span<const uint8_t> pixels) override {
+            benchmark::DoNotOptimize(pixels.data());
+        }
+        void Bind(uint32_t) override {}
+        CGLTexture MakeAlphaTexture(int32_t, int32_t, const uint8_t*) override { return {}; }
+        CRenderContext context{std::make_shared<Drop>()};
+        uint32_t next = 0;
+    };
+    NoUpload m_Uploader;
+    CScopedInstall<CEngineHost> m_Install;
+};
+
+}  // namespace bench

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "client/base/single_object.h"
+#include "client/engine/render_context.h"
+
+class CTextureBank;
+
+/// Where decoded images become GL textures: the GL uploader in the client, a recorder in tests, nothing in
+/// the decode benchmark. Every texture comes back as a handle of the host's render context.
+class CTextureUploader {
+public:
+    virtual ~CTextureUploader() = default;
+    /// A new texture, bound as the current 2D texture.
+    virtual CGLTexture GenTexture() = 0;
+    /// Builds the mip-mapped image of the texture from pixels already checked against the size
+    /// (channels 3 or 4, rows bottom first, tightly packed).
+    virtual void BuildImage(const CGLTexture& texture, int32_t width, int32_t height, int32_t channels,
+                            std::span<const uint8_t> pixels) = 0;
+    /// Binds the name as the current 2D texture.
+    virtual void Bind(uint32_t name) = 0;
+    /// An alpha texture of width x rows coverage bytes (rows may be 0), for the glyphs of the text renderer.
+    virtual CGLTexture MakeAlphaTexture(int32_t width, int32_t rows, const uint8_t* coverage) = 0;
+};
+
+/// The GL uploader: gluBuild2DMipmaps with linear mip-map filtering and repeat wrapping; its textures
+/// belong to the installed host's render context.
+class CGLTextureUploader : public CTextureUploader {
+public:
+    CGLTexture GenTexture() override;
+    void BuildImage(const CGLTexture& texture, int32_t width, int32_t height, int32_t channels,
+                    std::span<const uint8_t> pixels) override;
+    void Bind(uint32_t name) override;
+    CGLTexture MakeAlphaTexture(int32_t width, int32_t rows, const uint8_t* coverage) override;
+};
+
+/// 24-bit frames use GL_COMPRESSED_RGB when the driver offers GL_ARB_texture_compression; tests switch
+/// that off to compare pixels exactly.
+enum class TextureCompression { FromDriver, Off };
+void SetTextureCompression(TextureCompression mode);
+
+/// Everything the engine takes from the program it runs in: the trace log, the loading progress, the
+/// game state and the data-file check of the texture loaders, the texture registry and skeleton names of
+/// the model loaders, and where GL objects are made and released. The application installs its own;
+/// tests and tools install theirs for a scope (CScopedInstall<CEngineHost>).
+class CEngineHost {
+public:
+    virtual ~CEngineHost() = default;
+    virtual void Trace(std::string_view /*line*/) {}
+    /// After every read from a data file, with the bytes of that read (the application adds them to its
+    /// loaded-byte counter and redraws the loading screen when due).
+    virtual void AddLoadedBytes(int32_t /*bytes*/) {}
+    /// The application's game state (1 start-up loading, 4 game initialisation); -1 outside a game.
+    virtual int32_t GetAppState() const { return -1; }
+    /// Asks the data-file checker to bring a pack up to date before it is read.
+    virtual void CheckClientFile(const std::string& /*path*/) {}
+    /// The game data's texture registry for mesh textures; null leaves every mesh texture null.
+    virtual CTextureBank* GetTextureBank() { return nullptr; }
+    /// The skeleton name (without extension) of an avatar template; false for an unknown template.
+    virtual bool GetAvatarSkeletonName(int16_t /*templateID*/, std::string& /*name*/) { return false; }
+    virtual CTextureUploader& GetTextureUploader() = 0;
+    /// The context meshes compile their display lists in; asked only while drawing.
+    virtual CRenderContext& GetRenderContext() = 0;
+};
+
+/// The installed host; using it before one was installed is a fault of the start-up order.
+inline CEngineHost& GetEngineHost() {
+    return CSingleObject<CEngineHost>::Get();
+}
+
+/// A host for programs that made their own GL context (drawing tests, benchmarks): GL textures released
+/// through its own render context, nothing traced or counted. Build it after the context is current and
+/// drop it before the context goes.
+class CGLEngineHost : public CEngineHost {
+public:
+    CTextureUploader& GetTextureUploader() override { return m_Uploader; }
+    CRenderContext& GetRenderContext() override { return m_Context; }
+
+private:
+    CRenderContext m_Context;
+    CGLTextureUploader m_Uploader;
+};
