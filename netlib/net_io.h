@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -192,6 +193,11 @@ public:
     /// On the receive thread, when the socket has room: posts the chunk that was waiting for it again.
     /// False when that send failed (logged).
     bool RetryBlockedSend();
+    /// True while bytes handed to SendPacket have not all been taken by the socket.
+    bool HasUnsentBytes();
+    /// Hands the socket every byte still in the send buffer, waiting for room up to the bound. False when
+    /// some could not go out in time or the send failed (logged).
+    bool FlushSends(std::chrono::milliseconds bound);
 
 protected:
     /// Receive state back to "collecting a header".
