@@ -74,4 +74,50 @@ TEST_F(SceneEngineTest, AClickOnAWindowReachesTheWindowAndOneBesideItTheWorld) {
     }
 }
 
+TEST_F(SceneEngineTest, TheManagerWorksWithTheApplicationsKeysCursorQuestionBoxAndHosts) {
+    EnterPlay();
+    CSimpleEngine& engine = *m_services.engine;
+    GUI_MainGame& main = engine.GetMainGame();
+    EXPECT_EQ(main.Keyboard().KeyState(), &m_app->m_KeyState);
+    EXPECT_EQ(main.Cursor(), m_app->m_pMouse.get());
+    EXPECT_EQ(&main.QuestDlgBox(), &engine.GetQuestDlgBox());
+
+    constexpr int kUnboundKey = 0x87;  // F24, which no hot key reads
+    // The scene start builds the windows, and the interface pass advances the application's key tables.
+    engine.CSimpleEngine::Frame();
+    EXPECT_TRUE(main.IsShown(WINDOW_CHATBOX));
+    m_app->m_KeyState.OnKeyDown(kUnboundKey);
+    ASSERT_EQ(m_app->m_KeyState.KeyMsgNext()[kUnboundKey], 1);
+    engine.CSimpleEngine::RenderWorld();
+    EXPECT_TRUE(m_app->m_KeyState.IsKeyMessage(kUnboundKey));
+    EXPECT_EQ(m_app->m_KeyState.KeyMsgNext()[kUnboundKey], 0);
+
+    CGUIHost& host = GetGUIHost();
+    host.PushMenu(WINDOW_AVATARRELATION);
+    EXPECT_EQ(main.MenuProc().Order().back(), WINDOW_AVATARRELATION);
+    host.PopMenu(WINDOW_AVATARRELATION);
+    const auto& order = main.MenuProc().Order();
+    EXPECT_EQ(std::count(order.begin(), order.end(), WINDOW_AVATARRELATION), 0);
+
+    CStandInWindow& names = *main.StandIn(WINDOW_NAMECHANGE);
+    EXPECT_FALSE(host.RouteEnteredLine("Aldric")) << "no window waits for a line";
+    names.m_bWaitsForLine = true;
+    host.RouteEnteredLine("Aldric");
+    EXPECT_TRUE(Has(main.Log(), std::to_string(WINDOW_NAMECHANGE) + " line Aldric"));
+
+    // A press on the chat box keeps its input; one elsewhere ends it.
+    CStandInWindow& chat = *main.StandIn(WINDOW_CHATBOX);
+    chat.SetRect(0, 600, 400, 150);
+    for (const bool onChat : {true, false}) {
+        main.Log().clear();
+        const int y = onChat ? 700 : 300;
+        platform::SynthesizeMouseMove(200, y);
+        platform::SynthesizeMouseButton(1, true, 200, y);
+        Pump();
+        platform::SynthesizeMouseButton(1, false, 200, y);
+        Pump();
+        EXPECT_EQ(Has(main.Log(), "chat input off"), !onChat) << y;
+    }
+}
+
 }  // namespace
