@@ -449,8 +449,9 @@ TEST_F(DemoDataLoadTest, BothEffectorFilesLoadWithTheirPicturesAndSounds) {
         EXPECT_FALSE(group->m_Roots.empty()) << group->m_nID;
         for (const auto& effect : group->m_Effects) {
             EXPECT_NE(effect->m_pTexture, nullptr) << group->m_nID << " " << effect->m_strTexture;
-            if (!effect->m_strSound.empty())
+            if (!effect->m_strSound.empty()) {
                 EXPECT_TRUE(set.contains("Sound/effect/" + effect->m_strSound)) << effect->m_strSound;
+            }
         }
     }
     ExpectNoProblems();
