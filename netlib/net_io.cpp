@@ -348,6 +348,36 @@ bool CNetIO::RetryBlockedSend() {
     return true;
 }
 
+bool CNetIO::HasUnsentBytes() {
+    ConnectionGuard guard(m_lock);
+    return m_sendBuffer.GetPending() != 0;
+}
+
+// Runs on the closing thread rather than waiting for the receive thread, which may itself be waiting for
+// the lock a dispatch pass on this thread holds.
+bool CNetIO::FlushSends(std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        if (!IsConnected()) return !HasUnsentBytes();
+        if (!ProcessSendCompletions() || !RetryBlockedSend()) return false;
+        if (!HasUnsentBytes()) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            ConnectionGuard guard(m_lock);
+            CDebug::AppendDebugMsg("Disconnect: %u bytes could not be sent in time",
+                                   static_cast<unsigned>(m_sendBuffer.GetPending()));
+            return false;
+        }
+        if (IsSendBlocked()) {
+            pollfd room{GetSocket(), POLLOUT, 0};
+            if (m_pCalls->Poll(&room, 1, static_cast<int>(std::min<int64_t>(left.count(), 50))) < 0 &&
+                errno != EINTR)
+                return false;
+        }
+    }
+}
+
 void CNetIO::Close() {
     ConnectionGuard guard(m_lock);
     const int socket = m_socket.exchange(-1, std::memory_order_acq_rel);

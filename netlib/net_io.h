@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -186,12 +187,17 @@ public:
 
     /// True while a posted chunk waits for room in the socket.
     bool IsSendBlocked();
-    /// On the receive thread: accounts posted sends that completed, posting the next chunks. False when
-    /// the connection must end (logged).
+    /// On the receive thread (and on the one flushing before a disconnect): accounts posted sends that
+    /// completed, posting the next chunks. False when the connection must end (logged).
     bool ProcessSendCompletions();
-    /// On the receive thread, when the socket has room: posts the chunk that was waiting for it again.
-    /// False when that send failed (logged).
+    /// When the socket has room (receive thread, or a flush before a disconnect): posts the chunk that was
+    /// waiting for it again. False when that send failed (logged).
     bool RetryBlockedSend();
+    /// True while bytes handed to SendPacket have not all been taken by the socket.
+    bool HasUnsentBytes();
+    /// Hands the socket every byte still in the send buffer, waiting for room up to the bound. False when
+    /// some could not go out in time or the send failed (logged).
+    bool FlushSends(std::chrono::milliseconds bound);
 
 protected:
     /// Receive state back to "collecting a header".

@@ -375,6 +375,9 @@ uint32_t CNTBaseClient::SendToServer(CNTPacket& packet) {
 }
 
 void CNTBaseClient::Disconnect() {
+    // A client that sends and then leaves must not lose what it sent: the requests still queued behind a
+    // send in flight go out before the shutdown.
+    FlushSends(std::chrono::milliseconds(kDisconnectFlushMs));
     Close();
 }
 

@@ -53,6 +53,8 @@ public:
     static constexpr uint32_t kTrafficWindowMs = 5000;
     static constexpr uint32_t kKeepAlivePeriodMs = 5000;
     static constexpr uint32_t kConnectTimeoutMs = 10000;
+    /// How long Disconnect waits for room in the socket for the requests still queued.
+    static constexpr uint32_t kDisconnectFlushMs = 2000;
     static constexpr size_t kServerAddrSize = 30;
     /// A frame's dispatch pass handles at most this many messages, so a flood cannot keep a frame from
     /// ending; the rest waits for the next frame (nothing is dropped).
@@ -94,6 +96,7 @@ public:
     void DispatchForFrame();
 
     uint32_t SendToServer(CNTPacket& packet) override;
+    /// Sends what is still queued (bounded by kDisconnectFlushMs), then closes.
     void Disconnect() override;
     bool WaitForReply(CNestedReply& reply, std::chrono::steady_clock::time_point deadline) override;
 

@@ -40,3 +40,54 @@ void CAppGUIHost::LeaveWorldAfterDisconnect() {
     GetGameClient().DeleteClientSession();
     g_nWorldSwitch = 1;
 }
+
+namespace {
+
+/// The window manager of the scene engine; null before the application built one.
+GUI_MainGame* MainGame() {
+    CCorvane* app = GetApp();
+    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame() : nullptr;
+}
+
+}  // namespace
+
+void CAppGUIHost::PushMenu(int32_t windowID) {
+    if (GUI_MainGame* main = MainGame()) main->MenuProc().PushMenu(windowID);
+}
+
+void CAppGUIHost::PopMenu(int32_t windowID) {
+    if (GUI_MainGame* main = MainGame()) main->MenuProc().RemoveMenu(windowID);
+}
+
+bool CAppGUIHost::IsWindowShown(int32_t windowID) {
+    GUI_MainGame* main = MainGame();
+    return main && main->IsShown(windowID);
+}
+
+bool CAppGUIHost::RouteEnteredLine(const std::string& line) {
+    GUI_MainGame* main = MainGame();
+    return main && main->RouteEnteredLine(line);
+}
+
+int32_t CAppMouseMessageHost::AvatarState() {
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    return me ? me->GetConceptState().m_nState : 0;
+}
+
+void CAppMouseMessageHost::SetWorldPress(bool right) {
+    CCorvane* app = GetApp();
+    if (!app || !app->m_SimpleEngine) return;
+    (right ? app->m_SimpleEngine->m_bWorldRPress : app->m_SimpleEngine->m_bWorldLPress) = 1;
+}
+
+bool CAppMouseMessageHost::IsMouseOverChatBox() {
+    GUI_MainGame* main = MainGame();
+    if (!main || !main->IsShown(WINDOW_CHATBOX)) return false;
+    const GUIState& s = GetGUIHost().State();
+    CGameWindow* chat = main->Window(WINDOW_CHATBOX);
+    return chat && chat->HitTest(s.mouseX, s.mouseY);
+}
+
+void CAppMouseMessageHost::SetChatInputOff() {
+    if (GUI_MainGame* main = MainGame()) main->ChatActions().SetChatInput(false);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/gui/gui_host.h"
+#include "client/gui/mouse_message.h"
 
 /// The widget toolkit's way to the application: screen, scales, mouse, state and settings read from the
 /// application object as they are at each call, and the answers of the question box.
@@ -11,4 +12,18 @@ public:
     void SetInterfaceHidden(bool hidden) override;
     CConsoleInput* GetConsoleInput() override;
     void LeaveWorldAfterDisconnect() override;
+    void PushMenu(int32_t windowID) override;
+    void PopMenu(int32_t windowID) override;
+    bool IsWindowShown(int32_t windowID) override;
+    bool RouteEnteredLine(const std::string& line) override;
+};
+
+/// What the mouse message record asks of the application: the own avatar's concept, the scene engine's
+/// world press flags and the chat box of its window manager.
+class CAppMouseMessageHost : public IMouseMessageHost {
+public:
+    int32_t AvatarState() override;
+    void SetWorldPress(bool right) override;
+    bool IsMouseOverChatBox() override;
+    void SetChatInputOff() override;
 };

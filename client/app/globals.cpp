@@ -14,6 +14,7 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CPicking>::Install(&m_Picking);
     CSingleObject<gDrawText>::Install(&m_DrawText);
     SetMouseMessage(&m_Message);
+    m_Message.SetHost(&m_MouseMessageHost);
     CSingleObject<CClientLog>::Install(&m_ClientLog);
     CSingleObject<CErrorMsgWnd>::Install(&m_ErrorMsgWnd);
     CSingleObject<CMath>::Install(&m_Math);

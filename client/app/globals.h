@@ -51,5 +51,6 @@ public:
     CMath m_Math;
     CMathLib m_MathLib;
     CAppGUIHost m_GuiHost;
+    CAppMouseMessageHost m_MouseMessageHost;
     CAppEffectHost m_EffectHost;
 };

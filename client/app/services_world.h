@@ -10,6 +10,7 @@
 #include "client/app/services_gui.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"
+#include "client/gui/gui_main_game.h"
 #include "client/world/game_data.h"
 #include "client/world/map_tile_prop.h"
 #include "netlib/nt_vector.h"
@@ -96,30 +97,48 @@ public:
 /// Picking's single object, reached through GetPicking.
 CPicking& GetPicking();
 
-/// The in-game scene engine: camera, per-frame passes, and the boxes of the window manager it holds.
+/// The in-game scene engine: camera, per-frame passes, the boxes and the window manager it holds, and the
+/// world press flags the mouse message record raises.
 class CSimpleEngine {
 public:
+    CSimpleEngine();
     virtual ~CSimpleEngine() = default;
-    /// Start of the game scene, once world loading is complete.
-    virtual void Frame() {}
+    CSimpleEngine(const CSimpleEngine&) = delete;
+    CSimpleEngine& operator=(const CSimpleEngine&) = delete;
+
+    /// Start of the game scene, once world loading is complete: the windows are built for the screen.
+    virtual void Frame();
     virtual void UpdatePicking() {}
     virtual void AdvanceAnimations() {}
     virtual void UpdateStateMachines() {}
-    virtual void RenderWorld() {}
-    virtual void ProcessClick() {}
+    /// Draws the world, then runs the window manager's interface pass (hot keys and the draw pass).
+    virtual void RenderWorld();
+    /// The mouse pass: a window under the mouse takes the mouse; otherwise a pending click goes to the
+    /// world when the window manager lets it.
+    virtual void ProcessClick();
     virtual void UpdateAvatars() {}
     /// GUI_MainGame::RefreshInventory of the window manager it holds.
-    virtual void RefreshInventory() {}
+    virtual void RefreshInventory();
+    /// The world's share of a click no window took (picking, movement, attack).
+    virtual void ClickWorld(bool /*right*/, int32_t /*x*/, int32_t /*y*/) {}
+    /// Draws the world itself, before the interface.
+    virtual void DrawWorld() {}
 
     CQuestDlgBox& GetQuestDlgBox() { return m_QuestDlgBox; }
     CChatBox& GetChatBox() { return m_ChatBox; }
     CDrawTool& GetDrawTool() { return m_DrawTool; }
+    GUI_MainGame& GetMainGame() { return m_MainGame; }
 
     float m_fCamDistance = 960.0f;
     float m_fCamHeight = 0.0f;
     float m_fCamRange = 0.0f;
     float m_fCamAngle = 0.0f;
+    /// Raised by a press the mouse message record saw, cleared when a window takes the mouse.
+    uint8_t m_bWorldLPress = 0;
+    uint8_t m_bWorldRPress = 0;
     CQuestDlgBox m_QuestDlgBox;
     CChatBox m_ChatBox;
     CDrawTool m_DrawTool;
+    /// After the question box, which it uses as its own.
+    GUI_MainGame m_MainGame;
 };

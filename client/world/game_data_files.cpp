@@ -4,6 +4,7 @@
 
 #include "client/base/client_log.h"
 #include "client/engine/texture_bank.h"
+#include "client/fx/effect_system.h"
 #include "client/fx/particle_ai.h"
 #include "client/fx/sound_admin.h"
 #include "client/world/game_data.h"
@@ -145,6 +146,16 @@ void CGameDataFiles::LoadFile(std::string_view file) {
     }
     CScriptProp script(m_Data.m_Links);
     loader->m_Load(m_Data, script, m_bLastCheck);
+}
+
+void CGameDataFiles::ClearEffectSystem() {
+    fx::GetEffectSystem().Clear();
+}
+
+void CGameDataFiles::LoadEffectFile(std::string_view file) {
+    CTextureBank& bank = m_Data.GetTextureBank();
+    fx::GetEffectSystem().LoadEffectFile(std::string(file),
+                                         [&bank](const std::string& name) { return bank.Find(name); });
 }
 
 void CGameDataFiles::Run(const CLoadStep& step) {

@@ -443,4 +443,58 @@ TEST(NTBaseSend, OverflowedMessageIsNotSent) {
     EXPECT_TRUE(client.IsConnected());
 }
 
+// Lets the first send through, then finds no room in the socket a few times.
+class CrowdedSocketCalls : public CSocketCalls {
+public:
+    std::atomic<int> refusals{0};
+    ssize_t Send(int fd, const void* bytes, size_t n, int flags) override {
+        if (m_nSends++ > 0 && refusals.load() > 0) {
+            --refusals;
+            errno = EAGAIN;
+            return -1;
+        }
+        return CSocketCalls::Send(fd, bytes, n, flags);
+    }
+
+private:
+    std::atomic<int> m_nSends{0};
+};
+
+TEST(NTBaseSend, DisconnectRightAfterSendingStillDeliversEveryMessageInOrder) {
+    struct Case {
+        const char* name;
+        int refusals;
+    } cases[] = {
+        {"queued behind a send in flight", 0},
+        {"the socket had no room for a while", 3},
+    };
+    constexpr uint32_t kMessages = 200;
+    for (const Case& c : cases) {
+        TestServer server;
+        CrowdedSocketCalls calls;
+        calls.refusals = c.refusals;
+        RecordingClient client;
+        client.SetSocketCalls(&calls);
+        ASSERT_TRUE(client.ConnectTo(server.GetPort())) << c.name;
+        for (uint32_t i = 0; i < kMessages; ++i) {
+            CNTPacket p = BuildMessage(2002, [&](CNTPacket& m) { m << i; });
+            ASSERT_EQ(client.SendToServer(p), CNetIO::kComplete) << c.name;
+        }
+        client.Disconnect();
+        EXPECT_FALSE(client.IsConnected()) << c.name;
+        ASSERT_TRUE(server.WaitForReceived(2002, kMessages, 5s)) << c.name;
+        uint32_t expected = 0;
+        for (const auto& m : server.GetReceived()) {
+            if (m.type != 2002) continue;
+            CNTPacket p = m.ToPacket();
+            uint16_t type = 0;
+            uint16_t length = 0;
+            uint32_t value = 0;
+            p >> type >> length >> value;
+            EXPECT_EQ(value, expected++) << c.name;
+        }
+        EXPECT_EQ(calls.refusals.load(), 0) << c.name << ": the crowded socket was not exercised";
+    }
+}
+
 }  // namespace

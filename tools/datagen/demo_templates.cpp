@@ -9,6 +9,7 @@
 #include "tools/datagen/demo_data_set.h"
 #include "tools/datagen/demo_ids.h"
 #include "tools/fixtures/effect_template_writer.h"
+#include "tools/fixtures/effector_writer.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/rule_template_writer.h"
 #include "tools/fixtures/template_writer.h"
@@ -288,6 +289,46 @@ void AddWorld(DataSet& set) {
     AddMapAndTables(set);
 }
 
+namespace {
+
+/// A trail effect of the effector files: a short burst of particles with a picture of the game texture bank.
+fx::CEffectInfo Burst(int32_t link, const char* name, const char* texture, float speed, float life) {
+    fx::CEffectInfo e;
+    e.m_nLinkID = link;
+    e.m_strName = name;
+    e.m_strTexture = texture;
+    e.m_fFadeIn = 0.05f;
+    e.m_fFadeOut = 0.3f;
+    e.m_SizeScale = {0.8f, 1.2f};
+    e.m_fBaseWidth = 12;
+    e.m_fBaseHeight = 12;
+    e.m_nMinCount = 4;
+    e.m_nMaxCount = 8;
+    e.m_fTrailInterval = 0.05f;
+    e.m_nTrailLength = 4;
+    e.m_LifeTime = {life * 0.5f, life};
+    e.m_EmitInterval = {0.05f, 0.1f};
+    e.m_Speed = {speed * 0.5f, speed};
+    e.m_Yaw = {0, 360};
+    e.m_Rise = {10, 60};
+    e.m_Duration = {life, life};
+    e.m_fStartHeight = 20;
+    return e;
+}
+
+fx::CEffectInfo Hit() {
+    fx::CEffectInfo e = Burst(1, "hit", "spark.shd", 60, 0.4f);
+    e.m_strSound = "hit.wav";
+    return e;
+}
+
+std::string EffectorBytes(const fixtures::EffectorSpec& spec) {
+    const std::vector<uint8_t> bytes = fixtures::WriteEffectorFile(spec);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
 void AddEffects(DataSet& set) {
     fixtures::EffectPresetSpec glow;
     glow.id = 1;
@@ -306,6 +347,28 @@ void AddEffects(DataSet& set) {
     hit.sound = "hit.wav";
     hit.texture = "spark.shd";
     set["Effect3DScript.ESF"] = fixtures::WriteEffectScripts({hit}).Str();
+
+    // The effect groups the state events start: a hit, a level-up column that ends in a ring, a heal and
+    // a refinement flash; the second file adds the monsters' own.
+    fixtures::EffectorSpec first;
+    first.clockPeriod = 0.5f;
+    first.groups = {
+        {1, "hit", {{Hit(), {}}}, {1}},
+        {2,
+         "level up",
+         {{Burst(1, "column", "spark.shd", 20, 1.0f), {2}}, {Burst(2, "ring", "metal.shd", 120, 0.6f), {}}},
+         {1}},
+        {3, "heal", {{Burst(1, "heal", "cloth.shd", 30, 0.8f), {}}}, {1}},
+        {4, "refine", {{Burst(1, "flash", "metal.shd", 90, 0.3f), {}}}, {1}},
+    };
+    set["ParticleEffector.3PE"] = EffectorBytes(first);
+    fixtures::EffectorSpec second;
+    second.clockPeriod = 0.5f;
+    second.groups = {
+        {101, "monster hit", {{Burst(1, "blood", "fur.shd", 50, 0.4f), {}}}, {1}},
+        {102, "monster death", {{Burst(1, "dust", "skin.shd", 25, 1.2f), {}}}, {1}},
+    };
+    set["ParticleEffector2.3PE"] = EffectorBytes(second);
 }
 
 }  // namespace datagen

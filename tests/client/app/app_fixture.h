@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
@@ -59,6 +60,10 @@ public:
     void Frame() override { ++sceneStarts; }
     void RenderWorld() override { ++worldFrames; }
     void RefreshInventory() override { ++inventoryRefreshes; }
+    void ClickWorld(bool right, int32_t x, int32_t y) override {
+        worldClicks.push_back((right ? "right " : "left ") + std::to_string(x) + "," + std::to_string(y));
+    }
+    std::vector<std::string> worldClicks;
     int sceneStarts = 0;
     int worldFrames = 0;
     int inventoryRefreshes = 0;

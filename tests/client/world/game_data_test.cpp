@@ -8,6 +8,7 @@
 #include "client/engine/collision.h"
 #include "client/engine/engine_host.h"
 #include "client/engine/texture_bank.h"
+#include "client/fx/effect_system.h"
 #include "client/fx/sound_host.h"
 #include "client/world/game_data.h"
 #include "client/world/game_data_files.h"
@@ -16,6 +17,7 @@
 #include "netlib/nt_vector.h"
 #include "tests/client/world/world_test_support.h"
 #include "tests/support/recording_engine_host.h"
+#include "tools/fixtures/effector_writer.h"
 #include "tools/fixtures/fix_writer.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/shd_writer.h"
@@ -291,6 +293,54 @@ TEST_F(WorldLoadTest, AWarpReloadsTheMapAndItsMonsterModelsOnceAndAMissingWorldC
     m_data.DeleteMapTileProp();
     EXPECT_EQ(m_data.GetMapTileProp(), nullptr);
     EXPECT_EQ(GetCurrentMap(), nullptr);
+}
+
+TEST_F(WorldLoadTest, EnteringTheWorldReplacesTheEffectGroupsWithBothEffectorFilesInOrder) {
+    const auto group = [](int32_t id, const char* texture) {
+        fx::CEffectInfo effect = fixtures::DistinctEffect(id);
+        effect.m_strTexture = texture;
+        effect.m_nLinkID = 1;
+        return fixtures::EffectorGroup{id, "g" + std::to_string(id), {{effect, {}}}, {1}};
+    };
+    fixtures::EffectorSpec first;
+    first.clockPeriod = 1;
+    first.groups = {group(1, "spark.shd"), group(2, "missing.shd")};
+    fixtures::EffectorSpec second;
+    second.clockPeriod = 3;
+    second.groups = {group(2, "spark.shd"), group(3, "spark.shd")};
+    const auto bytes = [](const fixtures::EffectorSpec& spec) {
+        fixtures::ByteWriter w;
+        const std::vector<uint8_t> file = fixtures::WriteEffectorFile(spec);
+        w.Bytes(file.data(), file.size());
+        return w;
+    };
+    m_folder.Write("ParticleEffector.3PE", bytes(first));
+    m_folder.Write("ParticleEffector2.3PE", bytes(second));
+    m_folder.Write("Texture/spark.shd", Shd());
+
+    fx::CEffectSystem effects;
+    CScopedInstall<fx::CEffectSystem> install{effects};
+    fixtures::EffectorSpec stale;
+    stale.groups = {group(9, "")};
+    ASSERT_TRUE(effects.LoadEffectBytes(fixtures::WriteEffectorFile(stale), "old"));
+
+    m_data.LoadWorldTextures();
+    m_data.LoadEtcData();
+    CTexture* spark = m_data.GetTextureBank().Find("spark.shd");
+    ASSERT_NE(spark, nullptr);
+    EXPECT_EQ(effects.FindEffectGroup(9), nullptr) << "the system was cleared first";
+    ASSERT_EQ(effects.GetGroups().size(), 4u);
+    struct Expected {
+        int32_t id;
+        CTexture* texture;
+    } const expected[] = {{1, spark}, {2, nullptr}, {2, spark}, {3, spark}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(effects.GetGroups()[i]->m_nID, expected[i].id) << i;
+        ASSERT_EQ(effects.GetGroups()[i]->m_Effects.size(), 1u) << i;
+        EXPECT_EQ(effects.GetGroups()[i]->m_Effects[0]->m_pTexture, expected[i].texture) << i;
+    }
+    EXPECT_EQ(effects.FindEffectGroup(2), effects.GetGroups()[1].get()) << "the first file's group wins";
+    EXPECT_EQ(effects.GetClockPeriod(), 3) << "the last file's period";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "client/engine/tex_manager.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/audio_device.h"
+#include "client/fx/effect_system.h"
 #include "client/fx/effect_template.h"
 #include "client/fx/sound_admin.h"
 #include "client/world/ani_template.h"
@@ -417,6 +418,30 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     EXPECT_TRUE(sound.GetOggBgm().Load("Sound/bgm/field.ogg"));
     EXPECT_TRUE(sound.GetMp3Bgm().Load("Sound/bgm/thema.mp3"));
     EXPECT_GE(sound.FindEffectSound("ERROR.WAV"), 0);
+    ExpectNoProblems();
+}
+
+TEST_F(DemoDataLoadTest, BothEffectorFilesLoadWithTheirPicturesAndSounds) {
+    LoadBankFolder("Texture/");
+    fx::CEffectSystem effects;
+    const fx::EffectTextureLookup lookup = [&](const std::string& name) { return m_Bank.Find(name); };
+    ASSERT_TRUE(effects.LoadEffectFile("ParticleEffector.3PE", lookup));
+    const size_t firstGroups = effects.GetGroups().size();
+    ASSERT_TRUE(effects.LoadEffectFile("ParticleEffector2.3PE", lookup));
+    EXPECT_GE(firstGroups, 3u);
+    EXPECT_GE(effects.GetGroups().size(), firstGroups + 2);
+
+    const auto set = datagen::BuildDemoDataSet();
+    for (const auto& group : effects.GetGroups()) {
+        EXPECT_EQ(effects.FindEffectGroup(group->m_nID), group.get()) << "group ids are not repeated";
+        EXPECT_FALSE(group->m_Roots.empty()) << group->m_nID;
+        for (const auto& effect : group->m_Effects) {
+            EXPECT_NE(effect->m_pTexture, nullptr) << group->m_nID << " " << effect->m_strTexture;
+            if (!effect->m_strSound.empty()) {
+                EXPECT_TRUE(set.contains("Sound/effect/" + effect->m_strSound)) << effect->m_strSound;
+            }
+        }
+    }
     ExpectNoProblems();
 }
 

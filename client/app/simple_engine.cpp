@@ -1,0 +1,47 @@
+#include "client/app/services_world.h"
+#include "client/gui/gui_host.h"
+#include "client/gui/mouse_message.h"
+
+CSimpleEngine::CSimpleEngine() {
+    m_MainGame.SetQuestDlgBox(&m_QuestDlgBox);
+}
+
+void CSimpleEngine::Frame() {
+    m_MainGame.InitWindows();
+}
+
+void CSimpleEngine::RenderWorld() {
+    DrawWorld();
+    m_MainGame.Drawer().OnFrame();
+}
+
+void CSimpleEngine::ProcessClick() {
+    const GUIState& s = GetGUIHost().State();
+    if (m_MainGame.Mouse().OnHover(s.mouseX, s.mouseY)) {
+        // The windows own the mouse: a press that began here must not also walk or attack.
+        m_bWorldLPress = 0;
+        m_bWorldRPress = 0;
+        m_MainGame.OnLButtonDown(s.mouseX, s.mouseY);
+        return;
+    }
+    CMessage* record = GetMouseMessage();
+    if (!record) return;
+    const CQuestDlgBox& question = m_QuestDlgBox;
+    if (question.IsShow() && question.GetPurpose() == CQuestDlgBox::kDisconnect) return;
+    if (record->IsLClick() && m_MainGame.CanClickWorld()) {
+        const int32_t x = record->m_LDownX;
+        const int32_t y = record->m_LDownY;
+        record->SetLClick(false);
+        ClickWorld(false, x, y);
+    }
+    if (record->IsRClick() && m_MainGame.CanRClickWorld()) {
+        const int32_t x = record->m_RDownX;
+        const int32_t y = record->m_RDownY;
+        record->SetRClick(false);
+        ClickWorld(true, x, y);
+    }
+}
+
+void CSimpleEngine::RefreshInventory() {
+    m_MainGame.RefreshInventory();
+}

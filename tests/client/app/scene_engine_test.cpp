@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/client/app/app_fixture.h"
+
+namespace {
+
+using namespace clienttest;
+
+class SceneEngineTest : public AppTest {
+protected:
+    /// The playing state on an empty world 1 with a session and the own avatar standing.
+    void EnterPlay() {
+        auto world = std::make_unique<CWorldData>();
+        world->m_nWorldID = 1;
+        GetGameData().m_WorldLists.AddWorldData(std::move(world));
+        CGameClient& client = GetGameClient();
+        client.CreateClientSession(1);
+        GetGameData().LoadMap(1);
+        if (!client.GetMyAvatarEntity()) {
+            auto* avatar = new CAvatarEntity();
+            ASSERT_TRUE(client.AddMyAvatar(0, avatar));
+            client.SetMyAvatarEntity(avatar);
+        }
+        m_app->m_nAppState = GAME_PLAY_STATE;
+        m_app->m_nLoadState = LOAD_COMPLETE;
+    }
+
+    static bool Has(const StandInLog& log, const std::string& line) {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+};
+
+TEST_F(SceneEngineTest, AClickOnAWindowReachesTheWindowAndOneBesideItTheWorld) {
+    EnterPlay();
+    CountingEngine& engine = *m_services.engine;
+    GUI_MainGame& main = engine.GetMainGame();
+    CStandInWindow& window = *main.StandIn(WINDOW_AVATARRELATION);
+    window.SetRect(100, 100, 200, 150);
+    window.m_bTakesPress = true;
+    main.OpenWindow(WINDOW_AVATARRELATION);
+    ASSERT_TRUE(main.IsShown(WINDOW_AVATARRELATION));
+    // The application's host answers for the manager the scene engine holds.
+    EXPECT_TRUE(GetGUIHost().IsWindowShown(WINDOW_AVATARRELATION));
+
+    struct Case {
+        int x, y;
+        bool onWindow;
+    } cases[] = {{150, 160, true}, {299, 249, true}, {600, 500, false}, {99, 160, false}};
+    for (const Case& c : cases) {
+        const std::string at = std::to_string(c.x) + "," + std::to_string(c.y);
+        main.Log().clear();
+        engine.worldClicks.clear();
+        platform::SynthesizeMouseMove(c.x, c.y);
+        platform::SynthesizeMouseButton(1, true, c.x, c.y);
+        Pump();
+        EXPECT_EQ(engine.m_bWorldLPress, 1) << at << ": the record raised the world press";
+        Step();
+        platform::SynthesizeMouseButton(1, false, c.x, c.y);
+        Pump();
+        Step();
+        if (c.onWindow) {
+            EXPECT_TRUE(Has(main.Log(), std::to_string(WINDOW_AVATARRELATION) + " press " + at)) << at;
+            EXPECT_TRUE(engine.worldClicks.empty()) << at << ": " << engine.worldClicks.front();
+            EXPECT_EQ(engine.m_bWorldLPress, 0) << at << ": the window took the press from the world";
+        } else {
+            EXPECT_FALSE(Has(main.Log(), std::to_string(WINDOW_AVATARRELATION) + " press " + at)) << at;
+            EXPECT_EQ(engine.worldClicks, std::vector<std::string>{"left " + at}) << at;
+        }
+    }
+}
+
+TEST_F(SceneEngineTest, TheManagerWorksWithTheApplicationsKeysCursorQuestionBoxAndHosts) {
+    EnterPlay();
+    CSimpleEngine& engine = *m_services.engine;
+    GUI_MainGame& main = engine.GetMainGame();
+    EXPECT_EQ(main.Keyboard().KeyState(), &m_app->m_KeyState);
+    EXPECT_EQ(main.Cursor(), m_app->m_pMouse.get());
+    EXPECT_EQ(&main.QuestDlgBox(), &engine.GetQuestDlgBox());
+
+    constexpr int kUnboundKey = 0x87;  // F24, which no hot key reads
+    // The scene start builds the windows, and the interface pass advances the application's key tables.
+    engine.CSimpleEngine::Frame();
+    EXPECT_TRUE(main.IsShown(WINDOW_CHATBOX));
+    m_app->m_KeyState.OnKeyDown(kUnboundKey);
+    ASSERT_EQ(m_app->m_KeyState.KeyMsgNext()[kUnboundKey], 1);
+    engine.CSimpleEngine::RenderWorld();
+    EXPECT_TRUE(m_app->m_KeyState.IsKeyMessage(kUnboundKey));
+    EXPECT_EQ(m_app->m_KeyState.KeyMsgNext()[kUnboundKey], 0);
+
+    CGUIHost& host = GetGUIHost();
+    host.PushMenu(WINDOW_AVATARRELATION);
+    EXPECT_EQ(main.MenuProc().Order().back(), WINDOW_AVATARRELATION);
+    host.PopMenu(WINDOW_AVATARRELATION);
+    const auto& order = main.MenuProc().Order();
+    EXPECT_EQ(std::count(order.begin(), order.end(), WINDOW_AVATARRELATION), 0);
+
+    CStandInWindow& names = *main.StandIn(WINDOW_NAMECHANGE);
+    EXPECT_FALSE(host.RouteEnteredLine("Aldric")) << "no window waits for a line";
+    names.m_bWaitsForLine = true;
+    host.RouteEnteredLine("Aldric");
+    EXPECT_TRUE(Has(main.Log(), std::to_string(WINDOW_NAMECHANGE) + " line Aldric"));
+
+    // A press on the chat box keeps its input; one elsewhere ends it.
+    CStandInWindow& chat = *main.StandIn(WINDOW_CHATBOX);
+    chat.SetRect(0, 600, 400, 150);
+    for (const bool onChat : {true, false}) {
+        main.Log().clear();
+        const int y = onChat ? 700 : 300;
+        platform::SynthesizeMouseMove(200, y);
+        platform::SynthesizeMouseButton(1, true, 200, y);
+        Pump();
+        platform::SynthesizeMouseButton(1, false, 200, y);
+        Pump();
+        EXPECT_EQ(Has(main.Log(), "chat input off"), !onChat) << y;
+    }
+}
+
+}  // namespace
