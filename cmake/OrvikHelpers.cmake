@@ -1,8 +1,12 @@
-# orvik_test(NAME <name> DIR <folder> LIBS <libs...>)
+# orvik_test(NAME <name> DIR <folder> LIBS <libs...> [UNITY <batch size>])
 # One test program per source folder: every .cpp in the folder (and its subfolders) is part of it, so a
-# new test file needs no edit here. Registered with ctest as one test.
+# new test file needs no edit here. Registered with ctest as one test. UNITY compiles the files in batches
+# of that many (see orvik_build_speed; 0 compiles each alone), ORVIK_TEST_UNITY when not given: the files
+# of a batch share one parse of GoogleTest and of the headers under test, so a helper a test file keeps to
+# itself needs a name no other file of its program gives to its own (named after the file's subject, not
+# "Fixture"; a file that cannot, sets SKIP_UNITY_BUILD_INCLUSION on itself).
 function(orvik_test)
-  cmake_parse_arguments(T "" "NAME;DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;DIR;UNITY" "LIBS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
   if(NOT _srcs)
     return()
@@ -10,6 +14,12 @@ function(orvik_test)
   add_executable(${T_NAME} ${_srcs})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} orvik_test_support GTest::gtest GTest::gmock)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(NOT DEFINED T_UNITY)
+    set(T_UNITY ${ORVIK_TEST_UNITY})
+  endif()
+  if(T_UNITY)
+    orvik_build_speed(${T_NAME} UNITY ${T_UNITY})
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600
     ENVIRONMENT "ORVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORVIK_BINARY_DIR=${PROJECT_BINARY_DIR};ORVIK_NO_MODAL=1")

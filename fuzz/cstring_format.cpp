@@ -2,6 +2,7 @@
 // result against the C library's own formatting, then runs a few edits over the result.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,96 +54,146 @@ void Check(const std::string& format, const CString& result, int needed, const s
     }
 }
 
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
-#pragma clang diagnostic ignored "-Wformat-security"
-template <typename... Args>
-void Finish(const std::string& format, Args... args) {
-    int needed = std::snprintf(nullptr, 0, format.c_str(), args...);
+// Formats with the C library and with two strings (one shared, one locked) from the same arguments. It
+// takes them as a C variable argument list, the way Format hands them on, so that each argument list the
+// fuzzer can build costs the unit one call and not a copy of all this.
+void Finish(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int needed = std::vsnprintf(nullptr, 0, format, again);
+    va_end(again);
     std::vector<char> expected(needed < 0 ? 1 : static_cast<size_t>(needed) + 1, '\0');
-    if (needed >= 0) std::snprintf(expected.data(), expected.size(), format.c_str(), args...);
+    if (needed >= 0) {
+        va_copy(again, args);
+        std::vsnprintf(expected.data(), expected.size(), format, again);
+        va_end(again);
+    }
 
     CString s("previous text");
     CString shared(s);
-    s.Format(format.c_str(), args...);
+    va_copy(again, args);
+    s.FormatV(format, again);
+    va_end(again);
     Check(format, s, needed, expected);
     if (shared != "previous text") std::abort();
 
     CString locked("locked");
     locked.LockBuffer();
-    locked.Format(format.c_str(), args...);
+    va_copy(again, args);
+    locked.FormatV(format, again);
+    va_end(again);
     Check(format, locked, needed, expected);
     locked.UnlockBuffer();
+    va_end(args);
 }
-#pragma clang diagnostic pop
 
-template <int Left, typename... Args>
-void Next(Job& job, std::string& format, Args... args);
+// One argument as drawn from the input, in the type its conversion takes.
+struct Arg {
+    enum Kind { kInt, kLongLong, kDouble, kString, kPointer } kind;
+    int i = 0;
+    long long ll = 0;
+    double d = 0;
+    const char* s = nullptr;
+    void* p = nullptr;
+};
 
-template <int Left, typename... Args>
-void Build(Job& job, std::string format, Args... args) {
-    FuzzedDataProvider& fdp = job.fdp;
-    format += Literal(fdp);
-    if constexpr (Left == 0) {
-        Finish(format, args...);
-        return;
+// Passes the drawn arguments on in their own types: one instantiation per list of types.
+template <typename... Args>
+void Call(const std::string& format, const Arg* next, const Arg* end, Args... args) {
+    if constexpr (sizeof...(Args) == kMaxConversions) {
+        Finish(format.c_str(), args...);
     } else {
-        if (fdp.remaining_bytes() == 0) {
-            Finish(format, args...);
+        if (next == end) {
+            Finish(format.c_str(), args...);
             return;
         }
-        Next<Left>(job, format, args...);
+        switch (next->kind) {
+            case Arg::kInt:
+                Call(format, next + 1, end, args..., next->i);
+                break;
+            case Arg::kLongLong:
+                Call(format, next + 1, end, args..., next->ll);
+                break;
+            case Arg::kDouble:
+                Call(format, next + 1, end, args..., next->d);
+                break;
+            case Arg::kString:
+                Call(format, next + 1, end, args..., next->s);
+                break;
+            case Arg::kPointer:
+                Call(format, next + 1, end, args..., next->p);
+                break;
+        }
     }
 }
 
-template <int Left, typename... Args>
-void Next(Job& job, std::string& format, Args... args) {
+// Draws up to kMaxConversions conversions between literal runs, with an argument of the matching type each.
+void Build(Job& job) {
     FuzzedDataProvider& fdp = job.fdp;
-    switch (fdp.ConsumeIntegralInRange(0, 6)) {
-        case 0: {
-            static const char* kInts[] = {"d", "i", "u", "x", "X", "o", "c", "hd", "hhx"};
-            format += Spec(fdp, kInts[fdp.ConsumeIntegralInRange(0, 8)], true);
-            Build<Left - 1>(job, format, args..., fdp.ConsumeIntegral<int>());
-            break;
-        }
-        case 1: {
-            static const char* kLongs[] = {"lld", "llu", "llx", "lli", "llo"};
-            format += Spec(fdp, kLongs[fdp.ConsumeIntegralInRange(0, 4)], true);
-            Build<Left - 1>(job, format, args..., fdp.ConsumeIntegral<long long>());
-            break;
-        }
-        case 2: {
-            static const char* kDoubles[] = {"f", "e", "E", "g", "G", "a", "A", "F"};
-            format += Spec(fdp, kDoubles[fdp.ConsumeIntegralInRange(0, 7)], true);
-            double value;
-            uint64_t bits = fdp.ConsumeIntegral<uint64_t>();
-            std::memcpy(&value, &bits, sizeof value);
-            Build<Left - 1>(job, format, args..., value);
-            break;
-        }
-        case 3: {
-            format += Spec(fdp, "s", true);
-            job.strings.push_back(fdp.ConsumeRandomLengthString(300));
-            Build<Left - 1>(job, format, args..., job.strings.back().c_str());
-            break;
-        }
-        case 4: {
-            format += Spec(fdp, "p", false);
-            Build<Left - 1>(job, format, args..., reinterpret_cast<void*>(fdp.ConsumeIntegral<uintptr_t>()));
-            break;
-        }
-        case 5:
-            format += "%%";
-            Build<Left - 1>(job, format, args...);
-            break;
-        default: {
-            // A string that is the result of an earlier edit, so Format reads from a CString's block.
-            job.strings.push_back(fdp.ConsumeRandomLengthString(40));
-            format += "%s";
-            Build<Left - 1>(job, format, args..., job.strings.back().c_str());
-            break;
+    std::string format;
+    std::vector<Arg> args;
+    for (int left = kMaxConversions;; --left) {
+        format += Literal(fdp);
+        if (left == 0 || fdp.remaining_bytes() == 0) break;
+        Arg arg{};
+        switch (fdp.ConsumeIntegralInRange(0, 6)) {
+            case 0: {
+                static const char* kInts[] = {"d", "i", "u", "x", "X", "o", "c", "hd", "hhx"};
+                format += Spec(fdp, kInts[fdp.ConsumeIntegralInRange(0, 8)], true);
+                arg.kind = Arg::kInt;
+                arg.i = fdp.ConsumeIntegral<int>();
+                args.push_back(arg);
+                break;
+            }
+            case 1: {
+                static const char* kLongs[] = {"lld", "llu", "llx", "lli", "llo"};
+                format += Spec(fdp, kLongs[fdp.ConsumeIntegralInRange(0, 4)], true);
+                arg.kind = Arg::kLongLong;
+                arg.ll = fdp.ConsumeIntegral<long long>();
+                args.push_back(arg);
+                break;
+            }
+            case 2: {
+                static const char* kDoubles[] = {"f", "e", "E", "g", "G", "a", "A", "F"};
+                format += Spec(fdp, kDoubles[fdp.ConsumeIntegralInRange(0, 7)], true);
+                uint64_t bits = fdp.ConsumeIntegral<uint64_t>();
+                arg.kind = Arg::kDouble;
+                std::memcpy(&arg.d, &bits, sizeof arg.d);
+                args.push_back(arg);
+                break;
+            }
+            case 3: {
+                format += Spec(fdp, "s", true);
+                job.strings.push_back(fdp.ConsumeRandomLengthString(300));
+                arg.kind = Arg::kString;
+                arg.s = job.strings.back().c_str();
+                args.push_back(arg);
+                break;
+            }
+            case 4: {
+                format += Spec(fdp, "p", false);
+                arg.kind = Arg::kPointer;
+                arg.p = reinterpret_cast<void*>(fdp.ConsumeIntegral<uintptr_t>());
+                args.push_back(arg);
+                break;
+            }
+            case 5:
+                format += "%%";
+                break;
+            default: {
+                // A string that is the result of an earlier edit, so Format reads from a CString's block.
+                job.strings.push_back(fdp.ConsumeRandomLengthString(40));
+                format += "%s";
+                arg.kind = Arg::kString;
+                arg.s = job.strings.back().c_str();
+                args.push_back(arg);
+                break;
+            }
         }
     }
+    Call(format, args.data(), args.data() + args.size());
 }
 
 // Edits over code-page text: every walk must stay inside the block.
@@ -186,6 +237,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Job job{fdp, {}};
     job.strings.reserve(kMaxConversions * 2);
-    Build<kMaxConversions>(job, std::string());
+    Build(job);
     return 0;
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  build-essential g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
   # graphics, windowing and text
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev

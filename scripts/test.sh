@@ -92,14 +92,19 @@ fuzzb=$top/build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$fuzzb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON >/dev/null
 cmake --build "$fuzzb" -j "$jobs"
 stage "fuzz targets (a few seconds each)"
-for f in "$fuzzb"/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
+# Each target runs on one core for its whole time; as many run at once as there are cores.
+fuzz_one() {
+  local f=$1 name work
   name=$(basename "$f"); name=${name#fuzz_}
   work=$(mktemp -d)
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
+  if ! "$f" -max_total_time="${ORVIK_FUZZ_SECONDS:-5}" -print_final_stats=0 "$work" 2>"$work.log"; then
+    echo "-- $name failed:"; tail -n 40 "$work.log"; rm -rf "$work" "$work.log"; return 1
+  fi
   echo "-- $name"
-  "$f" -max_total_time="${ORVIK_FUZZ_SECONDS:-5}" -print_final_stats=0 "$work" 2>"$work.log" || { tail -n 40 "$work.log"; exit 1; }
   rm -rf "$work" "$work.log"
-done
+}
+export -f fuzz_one
+for f in "$fuzzb"/fuzz/fuzz_*; do if [ -x "$f" ]; then echo "$f"; fi; done | xargs -r -d '\n' -P "$jobs" -n 1 bash -c 'fuzz_one "$1"' _
 end_stage
 echo "== all tests passed"

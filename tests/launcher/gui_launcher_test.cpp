@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using launchertest::CountNear;
 
-constexpr SDL_Color kWhite{255, 255, 255, 255};
+using launchertest::kWhite;
 constexpr const char* kArticlePrefix = "https://www.example.test/news/article/";
 constexpr const char* kUpToDate = "Client is up to date! - Version 1247";
 

@@ -34,6 +34,9 @@ private:
 /// as leaks of an unknown module).
 void HoldSdlVideo();
 
+/// The colour of the launcher's titles and texts.
+inline constexpr SDL_Color kWhite{255, 255, 255, 255};
+
 /// Pixels in the rectangle that are close to the colour.
 int CountNear(SDL_Surface* surface, SDL_Rect area, SDL_Color colour, int tolerance = 40);
 

@@ -14,7 +14,7 @@ using launchertest::OffscreenContext;
 using tellwyn::NewsFeed;
 using tellwyn::NewsItem;
 
-constexpr SDL_Color kWhite{255, 255, 255, 255};
+using launchertest::kWhite;
 constexpr SDL_Color kIconInk{0xFF, 0xF4, 0xD6, 255};
 
 tellwyn::Button StartButton(tellwyn::SDLClass* ctx, int icon = tellwyn::kArtIconStart) {
