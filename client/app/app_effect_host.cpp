@@ -8,7 +8,7 @@ bool CAppEffectHost::HasSession() const {
 
 void CAppEffectHost::PlayEffectSound(const std::string& name) {
     // Effects may play before the application object is built (tests) and then follow no setting.
-    const CCorvane* app = CSingleObject<CCorvane>::Installed();
+    const CCorvane* app = FindApp();
     if (app && !app->m_bWave) return;
     GetGameData().GetSoundAdmin().PlayEffectSound(name);
 }

@@ -45,7 +45,7 @@ namespace {
 
 /// The window manager of the scene engine; null before the application built one.
 GUI_MainGame* MainGame() {
-    CCorvane* app = GetApp();
+    CCorvane* app = FindApp();
     return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame() : nullptr;
 }
 
@@ -75,7 +75,7 @@ int32_t CAppMouseMessageHost::AvatarState() {
 }
 
 void CAppMouseMessageHost::SetWorldPress(bool right) {
-    CCorvane* app = GetApp();
+    CCorvane* app = FindApp();
     if (!app || !app->m_SimpleEngine) return;
     (right ? app->m_SimpleEngine->m_bWorldRPress : app->m_SimpleEngine->m_bWorldLPress) = 1;
 }

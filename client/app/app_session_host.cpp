@@ -5,12 +5,6 @@
 
 namespace {
 
-// The client's globals, and so this host, are built before the application object and outlive it: the
-// game client is asked for its state in between.
-CCorvane* App() {
-    return CSingleObject<CCorvane>::Installed();
-}
-
 CSoundAdmin* Sound() {
     return &GetGameData().GetSoundAdmin();
 }
@@ -18,38 +12,38 @@ CSoundAdmin* Sound() {
 }  // namespace
 
 bool CAppSessionHost::HasApp() {
-    return App() != nullptr;
+    return FindApp() != nullptr;
 }
 
 int32_t CAppSessionHost::GetAppState() {
-    CCorvane* app = App();
+    CCorvane* app = FindApp();
     return app ? app->m_nAppState : m_nAppState;
 }
 
 bool CAppSessionHost::IsExitFlag() {
-    CCorvane* app = App();
+    CCorvane* app = FindApp();
     return app ? app->m_bExit != 0 : m_bExit;
 }
 
 void CAppSessionHost::SetExitFlag() {
-    if (CCorvane* app = App()) app->SetExitFlag();
+    if (CCorvane* app = FindApp()) app->SetExitFlag();
 }
 
 bool CAppSessionHost::IsQuestionOpen(int32_t purpose) {
-    CCorvane* app = App();
+    CCorvane* app = FindApp();
     if (!app || !app->m_SimpleEngine) return false;
     const CQuestDlgBox& question = app->m_SimpleEngine->GetQuestDlgBox();
     return question.IsShow() && question.GetPurpose() == purpose;
 }
 
 void CAppSessionHost::OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) {
-    CCorvane* app = App();
+    CCorvane* app = FindApp();
     if (app && app->m_SimpleEngine)
         app->m_SimpleEngine->GetQuestDlgBox().OpenDlg(LoadTextStringCopy(textID), mode, purpose);
 }
 
 void CAppSessionHost::ArmWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) {
-    CCorvane* app = App();
+    CCorvane* app = FindApp();
     if (!app) return;
     app->SetWorldIDs(static_cast<int16_t>(GetGameData().GetWorldID()), targetWorld);
     app->m_nTargetWorldID = targetWorld;
@@ -68,7 +62,7 @@ void CAppSessionHost::StopEffectSounds() {
 
 void CAppSessionHost::AddChatLine(int32_t type, const std::string& text, uint32_t colour,
                                   const std::string& speaker) {
-    CCorvane* app = App();
+    CCorvane* app = FindApp();
     if (app && app->m_SimpleEngine)
         app->m_SimpleEngine->GetChatBox().AddChatMessage(type, text, colour, speaker);
 }

@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string ReadAll(const std::filesystem::path& p) {
+std::string ReadLogFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -65,7 +65,7 @@ TEST(GameFolder, AMissingDataSetNamesTheFolderInTheRingLogAndABox) {
     const std::string text = boxes.texts().at(0);
     EXPECT_NE(std::string::npos, text.find(folder.string())) << text;
     EXPECT_NE(std::string::npos, text.find("missing")) << text;
-    const std::string ring = ReadAll(dir.path() / "log_client.txt");
+    const std::string ring = ReadLogFile(dir.path() / "log_client.txt");
     EXPECT_NE(std::string::npos, ring.find("game data missing")) << ring;
     // The record keeps the end of the path, where the game folder's own name is.
     EXPECT_NE(std::string::npos, ring.find("and-on-beyond-one-ring-record/Orvik")) << ring;
@@ -99,10 +99,11 @@ TEST(CorvaneProgram, AFolderWithoutGameDataEndsWithItsOwnCodeAndSaysWhy) {
         std::this_thread::sleep_for(20ms);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(kExitNoGameData, WEXITSTATUS(status));
-    const std::string said = ReadAll(errors);
+    const std::string said = ReadLogFile(errors);
     EXPECT_NE(std::string::npos, said.find("[MessageBox] Orvik: The game data set is missing")) << said;
     EXPECT_NE(std::string::npos, said.find(work.string())) << said;
-    EXPECT_NE(std::string::npos, ReadAll(dir.path() / "state" / "log_client.txt").find("game data missing"));
+    EXPECT_NE(std::string::npos,
+              ReadLogFile(dir.path() / "state" / "log_client.txt").find("game data missing"));
     // Nothing was set up that a game folder would need: no window, no configuration written.
     EXPECT_FALSE(std::filesystem::exists(work / "gl_Info.txt"));
 }
@@ -149,7 +150,7 @@ TEST(CorvaneProgram, OnAPlainXDisplayTheMissingDataBoxShowsAndWaits) {
     EXPECT_EQ(0, ended)
         << "the program ended at once: the display could not show the box (SDL's X11 box needs "
            "core X fonts, Debian package xfonts-base)\n"
-        << ReadAll(errors);
+        << ReadLogFile(errors);
 }
 
 }  // namespace

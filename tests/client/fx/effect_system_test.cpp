@@ -24,8 +24,8 @@ fx::CEffectInfo Effect(int32_t link, int32_t endMode = 0, float duration = 1) {
     return e;
 }
 
-struct Rig {
-    Rig() {
+struct SystemRig {
+    SystemRig() {
         host.owners[{fx::kEffectMonster, 4}].pos = {5, 0, 5};
         system.SetHost(&host);
     }
@@ -44,7 +44,7 @@ fixtures::EffectorSpec OneGroup(int32_t id, std::vector<fixtures::EffectorEffect
 }
 
 TEST(EffectSystem, StartsRootsWithTheirSoundsAndFindsTheFirstLoadedGroup) {
-    Rig rig;
+    SystemRig rig;
     fx::CEffectInfo loud = Effect(1);
     loud.m_strSound = "boom.wav";
     rig.Load(OneGroup(10, {{loud, {}}, {Effect(1), {}}, {Effect(2), {}}}, {1}));
@@ -72,7 +72,7 @@ TEST(EffectSystem, StartsRootsWithTheirSoundsAndFindsTheFirstLoadedGroup) {
 }
 
 TEST(EffectSystem, UpdateCapsTheFrameAndChainsChildrenFromTheNextUpdate) {
-    Rig rig;
+    SystemRig rig;
     fx::CEffectInfo child = Effect(2, 0, 0.1f);
     child.m_nStartMode = 3;
     // The parent ends on its first running update (duration 0); the self-chained effect restarts forever.
@@ -89,7 +89,7 @@ TEST(EffectSystem, UpdateCapsTheFrameAndChainsChildrenFromTheNextUpdate) {
     rig.system.Update(0.05f);
     EXPECT_FLOAT_EQ(rig.system.GetRunning().front()->m_fElapsed, 0.05f);
 
-    Rig loop;
+    SystemRig loop;
     loop.Load(OneGroup(1, {{Effect(3, 0, 0), {3}}}, {3}));
     loop.system.AddEffectAtPos(1, 0, 0, 0);
     for (int i = 0; i < 5; ++i) {
@@ -100,7 +100,7 @@ TEST(EffectSystem, UpdateCapsTheFrameAndChainsChildrenFromTheNextUpdate) {
 }
 
 TEST(EffectSystem, ParticlesFadeWhenTheirEmitterEndsAndOutliveIt) {
-    Rig rig;
+    SystemRig rig;
     fx::CEffectInfo e = Effect(1, 0, 0.3f);
     e.m_bFadeWithEmitter = 1;
     e.m_LifeTime = {50, 50};
@@ -126,7 +126,7 @@ TEST(EffectSystem, ParticlesFadeWhenTheirEmitterEndsAndOutliveIt) {
 }
 
 TEST(EffectSystem, WithoutASessionEmittersEndAtOnce) {
-    Rig rig;
+    SystemRig rig;
     rig.host.session = false;
     rig.Load(OneGroup(1, {{Effect(1, 1, 0), {}}}, {1}));
     rig.system.AddEffectToEntity(1, fx::kEffectAvatar, 1);
@@ -136,7 +136,7 @@ TEST(EffectSystem, WithoutASessionEmittersEndAtOnce) {
 }
 
 TEST(EffectSystem, DrawResetsTheClockAndDrawsLiveParticles) {
-    Rig rig;
+    SystemRig rig;
     testsupport::FakeFrameTexture texture(1);
     fx::CEffectInfo e = Effect(1, 0, 5);
     e.m_strTexture = "fire";

@@ -15,21 +15,15 @@
 
 #include "tests/support/net_test_client.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/driver/driver_lines.h"
 #include "tools/driver/driver.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
 
 namespace {
 
-bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& l : lines) all += l + "\n";
-    return all;
-}
+using drivertest::HasLine;
+using drivertest::Joined;
 
 class DriverTest : public ::testing::Test {
 protected:

@@ -6,19 +6,15 @@
 #include <vector>
 
 #include "tests/support/net_test_client.h"
+#include "tests/tools/driver/driver_lines.h"
 #include "tools/driver/driver.h"
 #include "tools/testserver/test_server.h"
 #include "tools/testserver/world_script.h"
 
 namespace {
 
+using drivertest::Joined;
 using testserver::WorldScript;
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& l : lines) all += l + "\n";
-    return all;
-}
 
 /// The server messages the driver printed, in arrival order.
 std::vector<std::string> ServerLines(const std::vector<std::string>& lines) {
