@@ -37,5 +37,6 @@ void CAppLoadProgress::Log(std::string_view line) {
 }
 
 CRenderContext& CAppEngineHost::GetRenderContext() {
+    if (m_pContext) return *m_pContext;
     return GetApp().GetRenderContext();
 }

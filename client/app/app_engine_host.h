@@ -14,11 +14,19 @@ public:
     void CheckClientFile(const std::string& path) override;
     /// The game data's texture registry, where mesh textures are found.
     CTextureBank* GetTextureBank() override;
-    CTextureUploader& GetTextureUploader() override { return m_Uploader; }
+    CTextureUploader& GetTextureUploader() override { return m_pUploads ? *m_pUploads : m_Uploader; }
     CRenderContext& GetRenderContext() override;
+    /// Sends texture uploads and releases elsewhere than the window's GL context (null, null: back to it),
+    /// for an application object that runs without a window.
+    void RouteUploads(CTextureUploader* uploads, CRenderContext* context) {
+        m_pUploads = uploads;
+        m_pContext = context;
+    }
 
 private:
     CGLTextureUploader m_Uploader;
+    CTextureUploader* m_pUploads = nullptr;
+    CRenderContext* m_pContext = nullptr;
 };
 
 /// What the template loaders hand the application: their bytes count into the same loading progress, the

@@ -73,11 +73,32 @@ bool CCorvane::Open() {
     GetDisplayModes();
     g_bInstance = true;
     if (!CreateMainWindow()) return false;
+    StartRun();
+    return true;
+}
+
+bool CCorvane::OpenWithoutWindow(CTextureUploader& uploads, CRenderContext& context) {
+    if (m_pWindow || m_pLogin) return false;
+    ReadConfig();
+    // Nothing to switch the display of.
+    m_bFullScreenActive = 0;
+    m_EngineHost.RouteUploads(&uploads, &context);
+    MakeInputScreens();
+    StartRun();
+    return true;
+}
+
+void CCorvane::MakeInputScreens() {
+    m_pConsoleInput = m_pServices->CreateConsoleInput();
+    m_pLogin = m_pServices->CreateLogin();
+    m_pConsoleInput->InitIME(200);
+}
+
+void CCorvane::StartRun() {
     m_bExit = 0;
     m_fFadeAlpha = 1.0f;
     m_bFocus = 1;
     ResizeFileBuffer(1'000'000);
-    return true;
 }
 
 void ReportStartupFailure() {
@@ -104,6 +125,7 @@ CCorvane::~CCorvane() {
         m_bHaveDC = false;
         g_bInstance = false;
     }
+    m_EngineHost.RouteUploads(nullptr, nullptr);
     if (&GetOverlay2D() == this) SetOverlay2D(nullptr);
     SetFontLogSink(nullptr);
     GetGameData().SetLoader(nullptr);
@@ -174,10 +196,7 @@ bool CCorvane::CreateMainWindow() {
         }
     }
     m_pWindow->ShowSystemCursor(false);
-
-    m_pConsoleInput = m_pServices->CreateConsoleInput();
-    m_pLogin = m_pServices->CreateLogin();
-    m_pConsoleInput->InitIME(200);
+    MakeInputScreens();
 
     if (!CreateGL(m_pWindow.get(), m_nWidth, m_nHeight, m_nBpp, m_nHz, m_bFullScreenActive != 0))
         return false;

@@ -69,6 +69,11 @@ public:
     /// context and the text renderer. False when there is no window: main reports it and ends with
     /// kExitStartupFailed.
     bool Open();
+    /// Reads config.ini and makes what the window's screens need, but no window and no GL context, for
+    /// runs of the game states that show nothing: textures go to `uploads` and are released through
+    /// `context` (both must outlive the object), the frame's drawing has no target. Only one application
+    /// object of the process gets the window; this one never takes it.
+    bool OpenWithoutWindow(CTextureUploader& uploads, CRenderContext& context);
 
     void InitGL() override;
     void ReleaseDC() override {}
@@ -171,6 +176,10 @@ private:
     void ReportRefusedPortal(const CTrigger& portal);
     void ShowDisconnectNotice();
     void DrawWorldPicture(CTexture& picture, float x, float y, float scale);
+    /// What Open and OpenWithoutWindow share once config.ini is read: the screens a window gets and the
+    /// start values of the run.
+    void MakeInputScreens();
+    void StartRun();
 
     std::unique_ptr<uint8_t[]> m_pFileBuffer;
     int32_t m_nFileBufferSize = 0;

@@ -17,6 +17,7 @@
 #include "platform/sdl_messages.h"
 #include "tests/support/client_folders.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/recording_engine_host.h"
 #include "tests/support/temp_dir.h"
 
 namespace clienttest {
@@ -94,11 +95,17 @@ public:
     int avatarSelectsMade = 0;
 };
 
-/// The application object with its window, in temporary folders, over a clock the test moves.
+/// The application object in temporary folders, over a clock the test moves: with its window, or without
+/// one for tests of game states that draw nothing (these run with no display; textures are recorded).
 class AppTest : public ::testing::Test {
 protected:
+    enum class Display { kWindow, kNone };
+    explicit AppTest(Display display = Display::kWindow) : m_display(display) {}
+
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (the test script starts Xvfb)";
+        const bool window = m_display == Display::kWindow;
+        if (window && !std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display (the test script starts Xvfb)";
         platform::FlushMessages();
         ResetWindowProcLatches();
         g_nWorldSwitch = 0;
@@ -107,9 +114,11 @@ protected:
         m_scopedClock = std::make_unique<testsupport::ScopedClock>(*m_clock);
         m_globals = std::make_unique<CClientGlobals>();
         m_app = std::make_unique<CCorvane>(&m_services);
-        ASSERT_TRUE(m_app->Open());
+        ASSERT_TRUE(window ? m_app->Open() : m_app->OpenWithoutWindow(m_uploads, m_uploads.Context()));
         ASSERT_EQ(&GetApp(), m_app.get());
+        ASSERT_EQ(m_app->GetWindow() != nullptr, window);
         m_app->CCorvane::InitGL();
+        if (!window) return;
         // What the display sends about the new window (mapping, focus, the pointer entering) comes now,
         // not in the middle of a test's synthetic input.
         for (int i = 0; i < 5; ++i) {
@@ -144,9 +153,14 @@ protected:
     std::unique_ptr<ClientFolders> m_folders;
     std::unique_ptr<testsupport::ManualClock> m_clock;
     std::unique_ptr<testsupport::ScopedClock> m_scopedClock;
+    // Before the application object: it releases its textures here when it goes.
+    testsupport::RecordingUploader m_uploads;
     std::unique_ptr<CClientGlobals> m_globals;
     TestServices m_services;
     std::unique_ptr<CCorvane> m_app;
+
+private:
+    Display m_display;
 };
 
 }  // namespace clienttest

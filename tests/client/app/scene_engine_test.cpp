@@ -13,6 +13,9 @@ using namespace clienttest;
 
 class SceneEngineTest : public AppTest {
 protected:
+    // The window manager's routing is followed through its logs, not through the screen.
+    SceneEngineTest() : AppTest(Display::kNone) {}
+
     /// The playing state on an empty world 1 with a session and the own avatar standing.
     void EnterPlay() {
         auto world = std::make_unique<CWorldData>();

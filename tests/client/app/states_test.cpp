@@ -27,6 +27,9 @@ constexpr uint16_t kQuestData = 3019;
 
 class StateTest : public clienttest::AppTest {
 protected:
+    // The game states are followed by what they send and change, never by what they draw.
+    StateTest() : AppTest(Display::kNone) {}
+
     void SetUp() override {
         clienttest::AppTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
