@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -256,6 +257,12 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     EXPECT_EQ(map->GetTilesPerRow(), 4);
     EXPECT_NE(map->GetTextureById(0), nullptr);
     EXPECT_EQ(map->m_Vertices.size(), 25u);
+    // With no window the ground's picture reaches the uploader the application was opened with.
+    uint32_t groundName = 0;
+    for (const auto& [name, image] : m_uploads.images)
+        if (image.width == 4 && image.height == 4 && image.pixels.size() >= 3 && image.pixels[1] == 255)
+            groundName = name;
+    EXPECT_NE(groundName, 0u);
 
     // Standing in the gate below its level: the avatar is put on the ground and the portal refuses.
     Run(4, 0.25);
@@ -280,6 +287,7 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     EXPECT_EQ(GetGameData().GetWorldID(), 2);
     EXPECT_EQ(next->GetTilesPerRow(), 0);
     EXPECT_TRUE(next->m_Vertices.empty());
+    EXPECT_EQ(std::count(m_uploads.deleted.begin(), m_uploads.deleted.end(), groundName), 1);
     EXPECT_EQ(next->GetInPortal(1), nullptr);
 }
 
