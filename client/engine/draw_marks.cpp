@@ -73,8 +73,9 @@ void CDrawMarks::Update(float dt, const Projector& project, float viewportHeight
 }
 
 void CDrawMarks::Update() {
-    GLdouble model[16], projection[16];
-    GLint viewport[4];
+    // Zeroed: without a current context the reads below leave them as they are.
+    GLdouble model[16] = {}, projection[16] = {};
+    GLint viewport[4] = {};
     glGetDoublev(GL_MODELVIEW_MATRIX, model);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetIntegerv(GL_VIEWPORT, viewport);

@@ -446,8 +446,9 @@ void gDrawText::DrawStringProjected(std::string_view text, float left, float top
     SetTextColor(r, g, b, 255);
     const int32_t previous = m_mode;
     m_mode = mode;
-    GLdouble model[16], projection[16];
-    GLint viewport[4];
+    // Zeroed: without a current context the reads below leave them as they are.
+    GLdouble model[16] = {}, projection[16] = {};
+    GLint viewport[4] = {};
     glGetDoublev(GL_MODELVIEW_MATRIX, model);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetIntegerv(GL_VIEWPORT, viewport);

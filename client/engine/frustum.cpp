@@ -86,8 +86,9 @@ bool UnProject(double winX, double winY, double winZ, const double* modelview, c
 }
 
 void CFrustum::Update(int cursorX, int cursorY, int /*width*/, int /*height*/, float pickRange) {
-    double projection[16], modelview[16];
-    int viewport[4];
+    // Zeroed: without a current context the reads below leave them as they are.
+    double projection[16] = {}, modelview[16] = {};
+    int viewport[4] = {};
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -131,8 +132,9 @@ void CFrustum::UpdateFromMatrices(const double* projection, const double* modelv
 }
 
 int CFrustum::BuildPickRay(int cursorX, int cursorY) {
-    double projection[16], modelview[16];
-    int viewport[4];
+    // Zeroed: without a current context the reads below leave them as they are.
+    double projection[16] = {}, modelview[16] = {};
+    int viewport[4] = {};
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     glGetIntegerv(GL_VIEWPORT, viewport);
