@@ -11,6 +11,37 @@
 
 namespace benchratio {
 
+/// The middle value (the upper middle of an even count); 0 for none.
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+/// Times two sides of a comparison in turns within one benchmark, the side that goes first changing every
+/// iteration, so a drift of the machine falls on both alike. Each iteration's time is both sides together;
+/// the counters `<a>_ms`, `<b>_ms` (medians) and `ratio` (a over b) are set at the end.
+template <class SideA, class SideB>
+void TimeInTurns(benchmark::State& state, const std::string& a, SideA&& sideA, const std::string& b,
+                 SideB&& sideB) {
+    auto time = [](auto&& side) {
+        const auto start = std::chrono::steady_clock::now();
+        side();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> timesA, timesB;
+    bool aFirst = true;
+    for (auto _ : state) {
+        aFirst = !aFirst;
+        if (aFirst) timesA.push_back(time(sideA));
+        timesB.push_back(time(sideB));
+        if (!aFirst) timesA.push_back(time(sideA));
+        state.SetIterationTime((timesA.back() + timesB.back()) / 1000.0);
+    }
+    state.counters[a + "_ms"] = Median(timesA);
+    state.counters[b + "_ms"] = Median(timesB);
+    state.counters["ratio"] = Median(timesA) / Median(timesB);
+}
+
 /// A value (seconds, nanoseconds per item, ...) of every measured run, by name. Ratios are taken between
 /// medians, so with --benchmark_repetitions every repetition counts and no single run (the best or the
 /// last) decides.

@@ -193,11 +193,6 @@ void BM_VertexArrayQuads(benchmark::State& state) {
     state.counters["quads"] = quads.Quads();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 // Both sides in turns within one loop, so that load from other programs on the machine falls on both
 // alike; the ratio is that of the median frame times.
 void BM_BothInTurns(benchmark::State& state) {
@@ -208,23 +203,8 @@ void BM_BothInTurns(benchmark::State& state) {
         PoolFrame(c);
         quads.Frame();
     }
-    std::vector<double> pool, array;
-    auto time = [](auto&& frame) {
-        const auto start = std::chrono::steady_clock::now();
-        frame();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    };
-    bool poolFirst = true;
-    for (auto _ : state) {
-        poolFirst = !poolFirst;
-        if (poolFirst) pool.push_back(time([&] { PoolFrame(c); }));
-        array.push_back(time([&] { quads.Frame(); }));
-        if (!poolFirst) pool.push_back(time([&] { PoolFrame(c); }));
-        state.SetIterationTime((pool.back() + array.back()) / 1000.0);
-    }
-    state.counters["pool_ms"] = Median(pool);
-    state.counters["array_ms"] = Median(array);
-    state.counters["ratio"] = Median(pool) / Median(array);
+    benchratio::TimeInTurns(
+        state, "pool", [&] { PoolFrame(c); }, "array", [&] { quads.Frame(); });
 }
 
 BENCHMARK(BM_StepAndDrawPool)->Unit(benchmark::kMillisecond)->MinTime(2.0);

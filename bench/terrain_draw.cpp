@@ -205,34 +205,14 @@ void BM_VertexArrayQuads(benchmark::State& state) {
     state.counters["quads"] = quads.Quads();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 // Both sides in turns within one loop, so that load from other programs on the machine falls on both
 // alike; the ratio is that of the median frame times.
 void BM_BothInTurns(benchmark::State& state) {
     Context* c = GetContext();
     if (!Ready(state, c)) return;
     const ArrayQuads quads(c);
-    std::vector<double> tiles, array;
-    auto time = [](auto&& frame) {
-        const auto start = std::chrono::steady_clock::now();
-        frame();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    };
-    bool tilesFirst = true;
-    for (auto _ : state) {
-        tilesFirst = !tilesFirst;
-        if (tilesFirst) tiles.push_back(time([&] { TilesFrame(c); }));
-        array.push_back(time([&] { quads.Frame(); }));
-        if (!tilesFirst) tiles.push_back(time([&] { TilesFrame(c); }));
-        state.SetIterationTime((tiles.back() + array.back()) / 1000.0);
-    }
-    state.counters["tiles_ms"] = Median(tiles);
-    state.counters["array_ms"] = Median(array);
-    state.counters["ratio"] = Median(tiles) / Median(array);
+    benchratio::TimeInTurns(
+        state, "tiles", [&] { TilesFrame(c); }, "array", [&] { quads.Frame(); });
 }
 
 BENCHMARK(BM_CullAndRenderTiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
