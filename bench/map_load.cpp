@@ -9,6 +9,7 @@
 
 #include "bench/bench_ratio.h"
 #include "bench/quiet_engine_host.h"
+#include "client/world/map_services.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/bounded_reader.h"
 #include "platform/paths.h"
@@ -76,6 +77,9 @@ BENCHMARK(BM_BuildTerrain)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The map asks its services while it reads; these answer as a client without a session would.
+    CMapServices mapServices;
+    CScopedInstall<CMapServices> installMapServices{mapServices};
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -22,6 +22,7 @@
 #include "bench/gl_window.h"
 #include "client/engine/frustum.h"
 #include "client/engine/texture.h"
+#include "client/world/map_services.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/paths.h"
 #include "tools/fixtures/map_writer.h"
@@ -222,6 +223,9 @@ BENCHMARK(BM_BothInTurns)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManua
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The map asks its services while it reads; these answer as a client without a session would.
+    CMapServices mapServices;
+    CScopedInstall<CMapServices> installMapServices{mapServices};
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "bench_terrain_draw needs an X display\n");
         return 1;
