@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/gl_quads.h"
 #include "bench/gl_window.h"
 #include "client/engine/texture.h"
 #include "client/fx/particle.h"
@@ -63,13 +64,6 @@ struct Context {
     std::unique_ptr<fx::CParticle> pool;
     std::vector<uint8_t> poolFrame, arrayFrame;
 };
-
-std::vector<uint8_t> ReadFrame() {
-    std::vector<uint8_t> pixels(static_cast<size_t>(kW) * kH * 4);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
 
 Context* GetContext() {
     static Context* context = [] {
@@ -132,10 +126,10 @@ public:
             const fx::stParticle& p = c->pool->GetParticle(i);
             const float r = p.m_vColour.x, g = p.m_vColour.y, b = p.m_vColour.z, a = p.m_vKeys[0].z;
             const float x = p.m_vPos.x, y = p.m_vPos.y;
-            m_Vertices.push_back({0, 1, r, g, b, a, x - w, y + w, 0});
-            m_Vertices.push_back({0, 0, r, g, b, a, x - w, y - w, 0});
-            m_Vertices.push_back({1, 0, r, g, b, a, x + w, y - w, 0});
-            m_Vertices.push_back({1, 1, r, g, b, a, x + w, y + w, 0});
+            m_Quads.Add({0, 1, r, g, b, a, x - w, y + w, 0});
+            m_Quads.Add({0, 0, r, g, b, a, x - w, y - w, 0});
+            m_Quads.Add({1, 0, r, g, b, a, x + w, y - w, 0});
+            m_Quads.Add({1, 1, r, g, b, a, x + w, y + w, 0});
         }
     }
     void Frame() const {
@@ -145,31 +139,16 @@ public:
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, m_nTexture);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].u);
-        glColorPointer(4, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].r);
-        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].x);
-        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(m_Vertices.size()));
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
+        m_Quads.Draw(m_nTexture);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glEnable(GL_DEPTH_TEST);
         glFinish();
     }
-    int Quads() const { return static_cast<int>(m_Vertices.size() / 4); }
+    int Quads() const { return m_Quads.Quads(); }
 
 private:
-    struct Vertex {
-        float u, v;
-        float r, g, b, a;
-        float x, y, z;
-    };
-    std::vector<Vertex> m_Vertices;
+    bench::QuadArray m_Quads;
     GLuint m_nTexture = 0;
 };
 
@@ -179,7 +158,7 @@ void BM_StepAndDrawPool(benchmark::State& state) {
     // The first frames after the window appears are slow in the driver; time the steady ones.
     for (int i = 0; i < 3; ++i) PoolFrame(c);
     for (auto _ : state) PoolFrame(c);
-    c->poolFrame = ReadFrame();
+    c->poolFrame = bench::ReadBackFrame(kW, kH);
     state.counters["particles"] = c->pool->CountAlive();
 }
 
@@ -189,7 +168,7 @@ void BM_VertexArrayQuads(benchmark::State& state) {
     const ArrayQuads quads(c);
     for (int i = 0; i < 3; ++i) quads.Frame();
     for (auto _ : state) quads.Frame();
-    c->arrayFrame = ReadFrame();
+    c->arrayFrame = bench::ReadBackFrame(kW, kH);
     state.counters["quads"] = quads.Quads();
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/gl_quads.h"
 #include "bench/gl_window.h"
 #include "client/engine/frustum.h"
 #include "client/engine/texture.h"
@@ -46,13 +47,6 @@ struct Context {
     // The last frame of each side, to show that both draw the same picture.
     std::vector<uint8_t> tilesFrame, arrayFrame;
 };
-
-std::vector<uint8_t> ReadFrame() {
-    std::vector<uint8_t> pixels(static_cast<size_t>(kW) * kH * 4);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
 
 fixtures::MapSpec HillyMap() {
     fixtures::MapSpec s;
@@ -153,36 +147,21 @@ public:
                 c->map->GetTileShape(c->map->m_VisibleTiles[static_cast<size_t>(i)]);
             for (int k = 0; k < 4; ++k) {
                 const engine::TerrainVertex& p = c->map->m_Vertices[static_cast<size_t>(tile->m_nCorner[k])];
-                m_Vertices.push_back({tile->m_fCornerUV[k][0], tile->m_fCornerUV[k][1], p.r * 1.5f,
-                                      p.g * 1.5f, p.b * 1.5f, 1.0f, p.x, p.y, p.z});
+                m_Quads.Add({tile->m_fCornerUV[k][0], tile->m_fCornerUV[k][1], p.r * 1.5f, p.g * 1.5f,
+                             p.b * 1.5f, 1.0f, p.x, p.y, p.z});
             }
         }
         m_nTexture = c->map->GetTextureById(0)->GetTexID(0);
     }
     void Frame() const {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glBindTexture(GL_TEXTURE_2D, m_nTexture);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].u);
-        glColorPointer(4, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].r);
-        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].x);
-        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(m_Vertices.size()));
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
+        m_Quads.Draw(m_nTexture);
         glFinish();
     }
-    int Quads() const { return static_cast<int>(m_Vertices.size() / 4); }
+    int Quads() const { return m_Quads.Quads(); }
 
 private:
-    struct Vertex {
-        float u, v;
-        float r, g, b, a;
-        float x, y, z;
-    };
-    std::vector<Vertex> m_Vertices;
+    bench::QuadArray m_Quads;
     uint32_t m_nTexture = 0;
 };
 
@@ -192,7 +171,7 @@ void BM_CullAndRenderTiles(benchmark::State& state) {
     // The first frames after the window appears are slow in the driver; time the steady ones.
     for (int i = 0; i < 3; ++i) TilesFrame(c);
     for (auto _ : state) TilesFrame(c);
-    c->tilesFrame = ReadFrame();
+    c->tilesFrame = bench::ReadBackFrame(kW, kH);
     state.counters["quads"] = c->map->m_nVisibleCount;
 }
 
@@ -202,7 +181,7 @@ void BM_VertexArrayQuads(benchmark::State& state) {
     const ArrayQuads quads(c);
     for (int i = 0; i < 3; ++i) quads.Frame();
     for (auto _ : state) quads.Frame();
-    c->arrayFrame = ReadFrame();
+    c->arrayFrame = bench::ReadBackFrame(kW, kH);
     state.counters["quads"] = quads.Quads();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/engine/engine_host.h"
 #include "client/engine/texture.h"
 #include "platform/paths.h"
 #include "platform/sdl_window.h"
@@ -67,6 +69,31 @@ inline GLWindow MakeGLWindow(int width, int height) {
     auto window = platform::GameWindow::Create(options);
     if (!window || !window->CreateGLContext()) return {};
     return GLWindow(std::move(window));
+}
+
+/// A one-frame 4 x 4 RGBA texture uploaded to the current GL context with nearest filtering (pixels sharp
+/// at any scale), owned through the installed host's render context.
+inline std::unique_ptr<CTexture> MakeTexture4x4(const std::vector<uint8_t>& rgba) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    auto texture = std::make_unique<CTexture>();
+    texture->m_Frames.resize(1);
+    texture->m_Frames[0].m_Texture = GetEngineHost().GetRenderContext().AdoptTexture(id);
+    texture->m_nFrameCount = 1;
+    texture->m_nWidth = 4;
+    texture->m_nHeight = 4;
+    return texture;
+}
+
+/// The same texture in one colour.
+inline std::unique_ptr<CTexture> MakeSolidTexture4x4(uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 16; ++i) px.insert(px.end(), {r, g, b, 255});
+    return MakeTexture4x4(px);
 }
 
 }  // namespace texturetest

@@ -46,25 +46,10 @@ protected:
     }
 
     void AddSolidTexture(const std::string& name, uint8_t r, uint8_t g, uint8_t b) {
-        std::vector<uint8_t> px;
-        for (int i = 0; i < 16; ++i) px.insert(px.end(), {r, g, b, 255});
-        AddTexture(name, px);
+        m_bank->m_Textures[name] = texturetest::MakeSolidTexture4x4(r, g, b);
     }
-    /// A 4 x 4 RGBA texture of one frame.
     void AddTexture(const std::string& name, const std::vector<uint8_t>& px) {
-        GLuint id = 0;
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        auto texture = std::make_unique<CTexture>();
-        texture->m_Frames.resize(1);
-        texture->m_Frames[0].m_Texture = GetEngineHost().GetRenderContext().AdoptTexture(id);
-        texture->m_nFrameCount = 1;
-        texture->m_nWidth = 4;
-        texture->m_nHeight = 4;
-        m_bank->m_Textures[name] = std::move(texture);
+        m_bank->m_Textures[name] = texturetest::MakeTexture4x4(px);
     }
 
     /// Pixels, top row first.
