@@ -102,6 +102,29 @@ protected:
     enum class Display { kWindow, kNone };
     explicit AppTest(Display display = Display::kWindow) : m_display(display) {}
 
+    /// The playing state on world 1 with a session and the own avatar; worlds 1 to `worlds` get empty
+    /// records (a world a test gave a record of its own keeps it). Returns the own avatar.
+    CAvatarEntity* EnterPlayingWorld(int worlds) {
+        for (int id = 1; id <= worlds; ++id) {
+            auto world = std::make_unique<CWorldData>();
+            world->m_nWorldID = id;
+            GetGameData().m_WorldLists.AddWorldData(std::move(world));
+        }
+        // The session comes first: the map places its NPCs through it.
+        CGameClient& client = GetGameClient();
+        client.CreateClientSession(1);
+        GetGameData().LoadMap(1);
+        // Avatar selection would have made the own avatar one of the account's.
+        if (!client.GetMyAvatarEntity()) {
+            auto* avatar = new CAvatarEntity();
+            EXPECT_TRUE(client.AddMyAvatar(0, avatar));
+            client.SetMyAvatarEntity(avatar);
+        }
+        m_app->m_nAppState = GAME_PLAY_STATE;
+        m_app->m_nLoadState = LOAD_COMPLETE;
+        return client.GetMyAvatarEntity();
+    }
+
     void SetUp() override {
         const bool window = m_display == Display::kWindow;
         if (window && !std::getenv("DISPLAY"))

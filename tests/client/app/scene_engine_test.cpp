@@ -17,21 +17,7 @@ protected:
     SceneEngineTest() : AppTest(Display::kNone) {}
 
     /// The playing state on an empty world 1 with a session and the own avatar standing.
-    void EnterPlay() {
-        auto world = std::make_unique<CWorldData>();
-        world->m_nWorldID = 1;
-        GetGameData().m_WorldLists.AddWorldData(std::move(world));
-        CGameClient& client = GetGameClient();
-        client.CreateClientSession(1);
-        GetGameData().LoadMap(1);
-        if (!client.GetMyAvatarEntity()) {
-            auto* avatar = new CAvatarEntity();
-            ASSERT_TRUE(client.AddMyAvatar(0, avatar));
-            client.SetMyAvatarEntity(avatar);
-        }
-        m_app->m_nAppState = GAME_PLAY_STATE;
-        m_app->m_nLoadState = LOAD_COMPLETE;
-    }
+    void EnterPlay() { EnterPlayingWorld(1); }
 
     static bool Has(const StandInLog& log, const std::string& line) {
         return std::find(log.begin(), log.end(), line) != log.end();

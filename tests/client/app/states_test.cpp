@@ -61,27 +61,10 @@ protected:
 
     /// The playing state on world 1 with a session, the own avatar at (x, z) and level.
     void EnterPlay(float x, float z, int16_t level) {
-        // Worlds 1 to 3 exist; a world a test gave a record of its own keeps it.
-        for (int id = 1; id <= 3; ++id) {
-            auto world = std::make_unique<CWorldData>();
-            world->m_nWorldID = id;
-            GetGameData().m_WorldLists.AddWorldData(std::move(world));
-        }
-        // The session comes first: the map places its NPCs through it.
-        CGameClient& client = GetGameClient();
-        client.CreateClientSession(1);
-        GetGameData().LoadMap(1);
-        // Avatar selection would have made the own avatar one of the account's.
-        if (!client.GetMyAvatarEntity()) {
-            auto* avatar = new CAvatarEntity();
-            ASSERT_TRUE(client.AddMyAvatar(0, avatar));
-            client.SetMyAvatarEntity(avatar);
-        }
-        CAvatarEntity* me = client.GetMyAvatarEntity();
+        // Worlds 1 to 3 exist.
+        CAvatarEntity* me = EnterPlayingWorld(3);
         me->SetAvtPos(x, 0.0f, z);
         me->GetTPrivData().SetLevel(level);
-        m_app->m_nAppState = GAME_PLAY_STATE;
-        m_app->m_nLoadState = LOAD_COMPLETE;
     }
 
     /// An in-portal over tiles 0..2 x 0..2 of 100 units to world 2, minimum level minLevel.
