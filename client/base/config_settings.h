@@ -37,7 +37,7 @@ struct CConfigSettings {
     float m_nCamera = 0.0f;             // POSITION Camera, a whole number in the file
     uint8_t m_bWave = 1;                // SCENE wave, older format only
     uint8_t m_bMp3 = 1;                 // SCENE mp3, older format only
-    int32_t m_nResolutionIndex = 0;     // never saved
+    int32_t m_nResolutionIndex = -1;    // never saved; -1 none chosen
 };
 
 /// config.ini in the user's configuration folder.

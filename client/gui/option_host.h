@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "client/base/config_settings.h"
+#include "platform/sdl_window.h"
+
+namespace fx {
+class CSoundAdmin;
+}
+
+/// The settings block the options window edits: the settings of config.ini and the three values that
+/// live beside them in the live record but are never saved.
+struct COptionSettings : CConfigSettings {
+    /// The graphics page shows its resolution panel.
+    uint8_t m_bResolutionPanel = 0;
+    /// The own avatar's PvP flag.
+    uint8_t m_bPvP = 0;
+    /// The system message list re-wraps its lines after the next Apply.
+    uint8_t m_bRebuildInfoBox = 0;
+};
+
+/// Takes into `live` each field whose edited value differs from the value the edit started from; a field
+/// left alone keeps what the live record holds now, so a change made meanwhile elsewhere stands.
+void MergeEditedSettings(CConfigSettings& live, const CConfigSettings& edited, const CConfigSettings& loaded);
+/// The same over the whole block, the three unsaved values included.
+void MergeEditedSettings(COptionSettings& live, const COptionSettings& edited, const COptionSettings& loaded);
+
+/// The screen as the platform's window layer switches it.
+class COptionDisplay {
+public:
+    virtual ~COptionDisplay() = default;
+    /// A full-screen mode of this size (depth and rate when not 0); false when the display refuses it.
+    virtual bool ChangeDisplayMode(int width, int height, int bitsPerPixel, int refreshRate) = 0;
+    /// Back to the desktop's mode in a window; false when the display stays as it was.
+    virtual bool RestoreDisplayMode() = 0;
+    virtual void SetBounds(int x, int y, int width, int height) = 0;
+    virtual bool IsFullscreen() = 0;
+};
+
+/// The display switch on the game's own window.
+class CWindowDisplay : public COptionDisplay {
+public:
+    explicit CWindowDisplay(platform::GameWindow& window) : m_Window(window) {}
+    bool ChangeDisplayMode(int width, int height, int bitsPerPixel, int refreshRate) override;
+    bool RestoreDisplayMode() override;
+    void SetBounds(int x, int y, int width, int height) override;
+    bool IsFullscreen() override { return m_Window.IsFullscreen(); }
+
+private:
+    platform::GameWindow& m_Window;
+};
+
+/// What the options window reaches outside the toolkit: the live settings and config.ini, the sound
+/// manager, the screen, and the game objects of the layers above (PvP flag, rich presence, the own
+/// avatar's loop sound, the system message list, the exit window and the tool bar's button). The
+/// application installs its own; this base keeps a live record of its own, writes config.ini through the
+/// config module and does nothing for the rest, which is what a tool or a test without a game needs.
+class COptionHost {
+public:
+    virtual ~COptionHost() = default;
+
+    /// The live settings record.
+    virtual CConfigSettings& LiveSettings() { return m_Live; }
+    /// The window mode in force (1 full screen, 0 windowed).
+    virtual int32_t& FullScreenActive() { return m_nFullScreenActive; }
+    /// Saves the live settings to config.ini.
+    virtual void WriteConfig(const CConfigSettings& settings);
+
+    /// The sound manager; null while it does not exist.
+    virtual fx::CSoundAdmin* SoundAdmin() { return nullptr; }
+    /// Stops the own avatar's running loop sound, when there is a session, an own avatar and a loop.
+    virtual void StopAvatarLoopSound() {}
+
+    virtual bool GetPvPFlag() { return false; }
+    virtual void ChangePPK(bool /*on*/) {}
+    /// Turns the rich presence on or off at once.
+    virtual void SetDiscordEnabled(bool /*on*/) {}
+    virtual void RebuildInfoBox() {}
+    virtual bool IsExitWindowShown() { return false; }
+    /// The tool bar's options button: pressed while the window is open.
+    virtual void SetOptionButtonPressed(bool /*pressed*/) {}
+
+    /// The display modes gathered at start-up, by width.
+    virtual std::vector<platform::DisplayMode> DisplayModes();
+    /// The screen to switch; null when there is no window.
+    virtual COptionDisplay* Display() { return nullptr; }
+    /// After a display switch: GL set-up again, the viewport and the layout of every window.
+    virtual void AfterDisplaySwitch() {}
+
+protected:
+    CConfigSettings m_Live;
+    int32_t m_nFullScreenActive = 0;
+};

@@ -1,0 +1,79 @@
+#include "client/gui/option_page.h"
+
+#include "client/gui/gui_host.h"
+
+namespace option_ui {
+
+namespace {
+
+void BindFramePiece(CGUIWindow& piece, const char* texture) {
+    piece.SetTexID(texture);
+    piece.SetUVRect(0, 88, 1232, 1204);
+}
+
+}  // namespace
+
+void CPageFrame::Create() {
+    BindFramePiece(m_Overlay, kOverlayTexture);
+    BindFramePiece(m_Body, kPageTexture);
+    m_Body.EnableAlpha();
+    m_Body.SetAlpha(kFrameAlpha);
+}
+
+void CPageFrame::Layout(int32_t x, int32_t y) {
+    for (CGUIWindow* piece : {&m_Body, &m_Overlay}) {
+        piece->SetPos(x, y + ScaleY(39));
+        piece->SetSize(ScaleX(kBaseWidth), ScaleY(301));
+    }
+}
+
+void CPageFrame::Draw(bool blend) {
+    if (blend) {
+        m_Body.DrawAlpha();
+        m_Overlay.DrawAlpha();
+    } else {
+        const float alpha = m_Body.m_fAlpha;
+        m_Body.m_fAlpha = 1.0f;
+        m_Body.Draw();
+        m_Body.m_fAlpha = alpha;
+    }
+}
+
+void BindButton(CLogInButton& button, int32_t nx, int32_t ny, int32_t ox, int32_t oy, int32_t px, int32_t py,
+                int32_t w, int32_t h, const std::string& label) {
+    button.SetTexID(kPageTexture);
+    button.SetButtonRect(nx, ny, ox, oy, px, py, w, h);
+    button.m_Label.SetText(label);
+}
+
+void BindPiece(CLogInButton& button, int32_t tx, int32_t ty, int32_t w, int32_t h, const std::string& label) {
+    BindButton(button, tx, ty, tx, ty, tx, ty, w, h, label);
+}
+
+void PlaceText(CStaticText& text, int32_t x, int32_t y, int32_t bx, int32_t by, int32_t w, int32_t h) {
+    text.SetRect(static_cast<float>(x + ScaleX(static_cast<float>(bx))),
+                 static_cast<float>(y + ScaleY(static_cast<float>(by))),
+                 static_cast<float>(ScaleX(static_cast<float>(w))),
+                 static_cast<float>(ScaleY(static_cast<float>(h))));
+}
+
+void Place(CLogInButton& button, int32_t x, int32_t y, int32_t bx, int32_t by, int32_t w, int32_t h) {
+    PlaceText(button.m_Label, x, y, bx, by, w, h);
+    button.m_Rect = button.m_Label.m_Rect;
+}
+
+void DrawChoice(CLogInButton& button, bool chosen) {
+    if (chosen) {
+        button.OnDraw(CLogInButton::kPressed);
+    } else {
+        const GUIState& s = GetGUIHost().State();
+        button.Update(s.mouseX, s.mouseY);
+    }
+    button.m_Label.DrawText(1);
+}
+
+void DrawPiece(CLogInButton& button) {
+    DrawChoice(button, true);
+}
+
+}  // namespace option_ui

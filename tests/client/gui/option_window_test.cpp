@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/fx/sound_admin.h"
+#include "option_fixture.h"
+
+namespace guitest {
+namespace {
+
+using Step = std::function<void(OptionTest&)>;
+using Check = std::function<void(const CConfigSettings&)>;
+
+// How the edits end: Apply, the close button, or a close from outside (Esc, the hot key).
+enum class Ending { Apply, CloseButton, CloseFromOutside };
+
+struct EndCase {
+    const char* name;
+    Step edit;
+    Ending ending;
+    /// Checks the written file (Apply) or the unchanged live record (closing).
+    Check check;
+    std::vector<std::string> calls;
+};
+
+class OptionApplyTest : public OptionTest {
+protected:
+    void End(Ending ending) {
+        switch (ending) {
+            case Ending::Apply:
+                Click(option.m_Apply);
+                break;
+            case Ending::CloseButton:
+                Click(option.m_Close);
+                break;
+            case Ending::CloseFromOutside:
+                option.Close(false);
+                break;
+        }
+    }
+    // The calls to the game objects, without the tool bar's button looks.
+    std::vector<std::string> GameCalls() const {
+        std::vector<std::string> out;
+        for (const std::string& c : optionHost.calls)
+            if (c.rfind("tool button", 0) != 0) out.push_back(c);
+        return out;
+    }
+};
+
+TEST_F(OptionApplyTest, ApplyWritesTheEditsAndClosingLeavesEverything) {
+    const EndCase cases[] = {
+        {"shadow off on the graphics page, applied",
+         [](OptionTest& t) {
+             t.option.SelectTab(CGUI_Option::kHigh);
+             t.Click(t.option.m_High.m_Shadow[3]);
+         },
+         Ending::Apply,
+         [](const CConfigSettings& s) {
+             EXPECT_EQ(s.m_nShadow, 4);
+             EXPECT_EQ(s.m_nEasyConfig, 3);
+         },
+         {}},
+        {"every graphics row, applied",
+         [](OptionTest& t) {
+             t.option.SelectTab(CGUI_Option::kHigh);
+             COption_High& p = t.option.m_High;
+             for (CLogInButton* b : {&p.m_Blend[1], &p.m_Stencil[1], &p.m_AttackEffect[2],
+                                     &p.m_NaturalEffect[1], &p.m_Light[0]})
+                 t.Click(*b);
+         },
+         Ending::Apply,
+         [](const CConfigSettings& s) {
+             EXPECT_EQ(s.m_bInterfaceBlend, 0);
+             EXPECT_EQ(s.m_bStencil, 0);
+             EXPECT_EQ(s.m_nAvatarAttackEffect, 3);
+             EXPECT_EQ(s.m_bNatualEffect, 0);
+             EXPECT_EQ(s.m_nLight, 1);
+         },
+         {}},
+        {"graphics edit, applied on the easy page: user settings stay",
+         [](OptionTest& t) {
+             t.option.SelectTab(CGUI_Option::kHigh);
+             t.Click(t.option.m_High.m_Shadow[2]);
+             t.option.SelectTab(CGUI_Option::kEasy);
+         },
+         Ending::Apply,
+         [](const CConfigSettings& s) {
+             EXPECT_EQ(s.m_nEasyConfig, 3);
+             EXPECT_EQ(s.m_nShadow, 3);
+             EXPECT_EQ(s.m_bStencil, 1);
+         },
+         {}},
+        {"a click on empty space of the graphics page makes the settings the user's",
+         [](OptionTest& t) {
+             t.option.SelectTab(CGUI_Option::kHigh);
+             t.option.OnClick(5, 5);
+         },
+         Ending::Apply,
+         [](const CConfigSettings& s) { EXPECT_EQ(s.m_nEasyConfig, 3); },
+         {}},
+        {"environment music pressed once, applied on the easy page",
+         [](OptionTest& t) { t.Click(t.option.m_Easy.m_NaturalSound); },
+         Ending::Apply,
+         [](const CConfigSettings& s) { EXPECT_EQ(s.m_bNaturalSound, 0); },
+         {"stop loop sound"}},
+        {"environment music pressed twice: the avatar's loop keeps playing",
+         [](OptionTest& t) {
+             t.Click(t.option.m_Easy.m_NaturalSound);
+             t.Click(t.option.m_Easy.m_NaturalSound);
+         },
+         Ending::Apply,
+         [](const CConfigSettings& s) { EXPECT_EQ(s.m_bNaturalSound, 1); },
+         {}},
+        {"time stamps off, applied on the miscellaneous page",
+         [](OptionTest& t) {
+             t.option.SelectTab(CGUI_Option::kEtc);
+             t.Click(t.option.m_Etc.m_Switch[1]);
+         },
+         Ending::Apply,
+         [](const CConfigSettings& s) { EXPECT_EQ(s.m_bCITimestamp, 0); },
+         {"rebuild info box"}},
+        {"the pressed time-stamp button pressed again still re-wraps the list",
+         [](OptionTest& t) {
+             t.option.SelectTab(CGUI_Option::kEtc);
+             t.Click(t.option.m_Etc.m_Switch[0]);
+         },
+         Ending::Apply,
+         [](const CConfigSettings& s) { EXPECT_EQ(s.m_bCITimestamp, 1); },
+         {"rebuild info box"}},
+        {"every switch of the miscellaneous page flipped, applied there",
+         [](OptionTest& t) {
+             t.option.SelectTab(CGUI_Option::kEtc);
+             for (size_t i : {2, 4, 7, 9}) t.Click(t.option.m_Etc.m_Switch[i]);
+         },
+         Ending::Apply,
+         [](const CConfigSettings& s) {
+             EXPECT_EQ(s.m_bAccKeys, 1);
+             EXPECT_EQ(s.m_bDayNight, 1);
+             EXPECT_EQ(s.m_bShoutCtrl, 0);
+             EXPECT_EQ(s.m_bHPMPBar, 0);
+         },
+         {}},
+        {"a miscellaneous switch, then Apply on another page: not taken over",
+         [](OptionTest& t) {
+             t.option.SelectTab(CGUI_Option::kEtc);
+             t.Click(t.option.m_Etc.m_Switch[3]);
+             t.option.SelectTab(CGUI_Option::kCommunity);
+         },
+         Ending::Apply,
+         [](const CConfigSettings& s) { EXPECT_EQ(s.m_bAccKeys, 0); },
+         {}},
+        {"rich presence on, Apply on the miscellaneous page",
+         [](OptionTest& t) {
+             t.option.SelectTab(CGUI_Option::kEtc);
+             t.Click(t.option.m_Etc.m_Switch[10]);
+         },
+         Ending::Apply,
+         [](const CConfigSettings& s) { EXPECT_EQ(s.m_bDiscordActivity, 1); },
+         {"discord on"}},
+        {"rich presence on, then closed: on at once, the setting left",
+         [](OptionTest& t) {
+             t.option.SelectTab(CGUI_Option::kEtc);
+             t.Click(t.option.m_Etc.m_Switch[10]);
+         },
+         Ending::CloseButton,
+         [](const CConfigSettings& s) { EXPECT_EQ(s.m_bDiscordActivity, 0); },
+         {"discord on"}},
+        {"presets and graphics edits, closed with the close button",
+         [](OptionTest& t) {
+             t.Click(t.option.m_Easy.m_Preset[2]);
+             t.option.SelectTab(CGUI_Option::kHigh);
+             t.Click(t.option.m_High.m_Shadow[3]);
+         },
+         Ending::CloseButton,
+         [](const CConfigSettings& s) {
+             EXPECT_EQ(s.m_nEasyConfig, 1);
+             EXPECT_EQ(s.m_nShadow, 1);
+         },
+         {}},
+        {"a preset, closed from outside",
+         [](OptionTest& t) { t.Click(t.option.m_Easy.m_Preset[0]); },
+         Ending::CloseFromOutside,
+         [](const CConfigSettings& s) {
+             EXPECT_EQ(s.m_nEasyConfig, 1);
+             EXPECT_EQ(s.m_nLight, 2);
+         },
+         {}},
+        {"the community page's Default changes nothing",
+         [](OptionTest& t) {
+             t.option.SelectTab(CGUI_Option::kCommunity);
+             EXPECT_EQ(t.Click(t.option.m_Community.m_Default), 1);
+         },
+         Ending::Apply,
+         [](const CConfigSettings& s) {
+             CConfigSettings defaults;
+             defaults.m_nWidth = 1366;
+             defaults.m_nHeight = 768;
+             EXPECT_EQ(s.m_nEasyConfig, defaults.m_nEasyConfig);
+             EXPECT_EQ(s.m_nShadow, defaults.m_nShadow);
+             EXPECT_EQ(s.m_bShoutCtrl, defaults.m_bShoutCtrl);
+         },
+         {}},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        optionHost.Reset();
+        CGUI_Option& w = option;
+        w.SelectTab(CGUI_Option::kEasy);
+        CreateAndShow();
+        c.edit(*this);
+        End(c.ending);
+        EXPECT_FALSE(w.IsShow());
+        if (c.ending == Ending::Apply) {
+            ASSERT_EQ(optionHost.written.size(), 1u);
+            c.check(optionHost.written[0]);
+        } else {
+            EXPECT_TRUE(optionHost.written.empty());
+        }
+        // The live record holds what was written, or what it held before.
+        c.check(optionHost.live);
+        EXPECT_EQ(GameCalls(), c.calls);
+        // The next opening shows the live values again.
+        w.Show();
+        EXPECT_EQ(w.Edited().m_nShadow, optionHost.live.m_nShadow);
+        EXPECT_EQ(w.Edited().m_nEasyConfig, optionHost.live.m_nEasyConfig);
+        EXPECT_EQ(w.Edited().m_bAccKeys, optionHost.live.m_bAccKeys);
+        w.Close();
+    }
+}
+
+// Values the live record takes elsewhere while the window is open are not put back by its Apply: only the
+// options the pages changed are taken over.
+TEST_F(OptionApplyTest, ApplyKeepsWhatChangedElsewhereWhileOpen) {
+    CreateAndShow();
+    option.SelectTab(CGUI_Option::kEtc);
+    optionHost.pvp = true;            // the PvP flag turned on through the PvP window
+    optionHost.live.m_nWidth = 1920;  // a display switch
+    optionHost.live.m_nHeight = 1080;
+    Click(option.m_Etc.m_Switch[4]);  // day/night on
+    Click(option.m_Apply);
+    EXPECT_TRUE(optionHost.pvp);
+    EXPECT_EQ(GameCalls(), std::vector<std::string>{});
+    ASSERT_EQ(optionHost.written.size(), 1u);
+    EXPECT_EQ(optionHost.written[0].m_nWidth, 1920);
+    EXPECT_EQ(optionHost.written[0].m_nHeight, 1080);
+    EXPECT_EQ(optionHost.written[0].m_bDayNight, 1);
+}
+
+TEST_F(OptionApplyTest, ApplyOnTheEasyPageSwitchesOnlyTheSoundSwitchesTheUserChanged) {
+    fx::CSoundHost soundHost;
+    fx::CSoundAdmin sound(soundHost);
+    optionHost.sound = &sound;
+    CreateAndShow();
+    // A music switch the page did not change: Apply leaves the players as they are.
+    optionHost.live.m_bMp3 = 0;
+    Click(option.m_Apply);
+    EXPECT_EQ(optionHost.live.m_bMp3, 0);
+    EXPECT_TRUE(GameCalls().empty());
+}
+
+TEST_F(OptionApplyTest, OpeningIsRefusedWhileTheExitWindowIsShown) {
+    option.Create();
+    optionHost.exitShown = true;
+    option.Show();
+    EXPECT_FALSE(option.IsShow());
+    EXPECT_TRUE(host.calls.empty());
+    optionHost.exitShown = false;
+    option.Show();
+    EXPECT_TRUE(option.IsShow());
+    EXPECT_EQ(host.calls, std::vector<std::string>{"push 1"});
+    option.Close();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"push 1", "pop 1"}));
+    EXPECT_EQ(optionHost.calls, (std::vector<std::string>{"tool button pressed", "tool button normal"}));
+}
+
+TEST_F(OptionApplyTest, OpeningAndClosingClearThePendingLeftClick) {
+    option.Create();
+    for (auto open : {true, false}) {
+        record.SetMessage(CMessage::kLeftPress, 10, 10);
+        ASSERT_TRUE(record.IsLClick());
+        open ? option.Show() : option.Close();
+        EXPECT_FALSE(record.IsLClick());
+    }
+}
+
+struct PresetCase {
+    int16_t preset;
+    int16_t easy;
+    uint8_t blend, stencil;
+    int16_t attack;
+    uint8_t natural;
+    int16_t shadow, light;
+};
+
+TEST_F(OptionApplyTest, EveryPresetWritesItsValues) {
+    // The live values before each preset: none of them equals a preset's, so "unchanged" shows.
+    auto start = [](CConfigSettings& s) {
+        s.m_nEasyConfig = 1;
+        s.m_bInterfaceBlend = 0;
+        s.m_bStencil = 1;
+        s.m_nAvatarAttackEffect = 3;
+        s.m_bNatualEffect = 0;
+        s.m_nShadow = 4;
+        s.m_nLight = 3;
+    };
+    const PresetCase cases[] = {
+        {0, 0, 1, 1, 1, 1, 1, 1},
+        {1, 1, 1, 0, 1, 1, 2, 2},
+        {2, 2, 0, 0, 2, 0, 3, 3},
+        {3, 3, 0, 1, 3, 0, 4, 3},  // user settings: only EasyConfig
+    };
+    for (const PresetCase& c : cases) {
+        SCOPED_TRACE(c.preset);
+        optionHost.Reset();
+        start(optionHost.live);
+        CreateAndShow();
+        EXPECT_EQ(Click(option.m_Easy.m_Preset[static_cast<size_t>(c.preset)]), 1);
+        Click(option.m_Apply);
+        ASSERT_EQ(optionHost.written.size(), 1u);
+        const CConfigSettings& s = optionHost.written[0];
+        EXPECT_EQ(s.m_nEasyConfig, c.easy);
+        EXPECT_EQ(s.m_bInterfaceBlend, c.blend);
+        EXPECT_EQ(s.m_bStencil, c.stencil);
+        EXPECT_EQ(s.m_nAvatarAttackEffect, c.attack);
+        EXPECT_EQ(s.m_bNatualEffect, c.natural);
+        EXPECT_EQ(s.m_nShadow, c.shadow);
+        EXPECT_EQ(s.m_nLight, c.light);
+    }
+    // A number outside the table changes nothing.
+    option.Show();
+    const COptionSettings before = option.Edited();
+    option.m_Easy.SetPreset(7);
+    option.m_Easy.SetPreset(-1);
+    EXPECT_EQ(option.Edited().m_nShadow, before.m_nShadow);
+    EXPECT_EQ(option.Edited().m_nEasyConfig, before.m_nEasyConfig);
+}
+
+TEST_F(OptionApplyTest, TheVolumeSlidersActAtOnceAndCloseKeepsTheSetting) {
+    fx::CSoundHost soundHost;
+    fx::CSoundAdmin sound(soundHost);
+    optionHost.sound = &sound;
+    sound.GetMp3Bgm().SetVolume(50);
+    const int mp3Before = sound.GetMp3Bgm().GetVolume();
+    CreateAndShow();
+    option.m_Easy.m_EffectSlider.m_Listener(80.7f);
+    option.m_Easy.m_BgmSlider.m_Listener(20.2f);
+    EXPECT_FLOAT_EQ(sound.GetEffectSound().GetGain(), std::pow(0.8f, 2.9f));
+    EXPECT_EQ(sound.GetOggBgm().GetVolume(), fx::MusicVolume(20));
+    EXPECT_EQ(sound.GetMp3Bgm().GetVolume(), mp3Before);
+    EXPECT_EQ(option.Edited().m_nEffectSound, 80);
+
+    Click(option.m_Close);
+    EXPECT_EQ(optionHost.live.m_nEffectSound, 50);
+    EXPECT_TRUE(optionHost.written.empty());
+    // The slider stays where it was left; the next opening's copy is the live value again.
+    option.Show();
+    EXPECT_EQ(option.Edited().m_nEffectSound, 50);
+    option.m_Easy.m_EffectSlider.m_Listener(65.0f);
+    Click(option.m_Apply);
+    ASSERT_EQ(optionHost.written.size(), 1u);
+    EXPECT_EQ(optionHost.written[0].m_nEffectSound, 65);
+    EXPECT_EQ(optionHost.written[0].m_nBgmSound, 50);
+}
+
+TEST_F(OptionApplyTest, TheTabsTheCloseButtonAndApplyAreFoundWhereTheyLie) {
+    CreateAndShow();
+    for (int32_t page : {3, 1, 2, 0}) {
+        EXPECT_EQ(Click(option.m_Tab[static_cast<size_t>(page)]), 1);
+        EXPECT_EQ(option.CurrentPage(), page);
+    }
+    // The hit area is the scaled 308 x 323 rectangle.
+    EXPECT_TRUE(option.HitTest(option.m_nX, option.m_nY));
+    EXPECT_TRUE(option.HitTest(option.m_nX + 307, option.m_nY + 322));
+    EXPECT_FALSE(option.HitTest(option.m_nX + 308, option.m_nY));
+    EXPECT_FALSE(option.HitTest(option.m_nX, option.m_nY + 323));
+    // Apply does not answer while the resolution panel is open; the tabs still do.
+    option.SelectTab(CGUI_Option::kHigh);
+    Click(option.m_High.m_Change);
+    ASSERT_TRUE(option.m_High.IsPanelOpen());
+    Click(option.m_Apply);
+    EXPECT_TRUE(option.IsShow());
+    EXPECT_TRUE(optionHost.written.empty());
+    EXPECT_EQ(Click(option.m_Tab[0]), 1);
+    EXPECT_EQ(option.CurrentPage(), 0);
+}
+
+}  // namespace
+}  // namespace guitest
