@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/app/app_engine_host.h"
+#include "client/app/app_option_host.h"
 #include "client/app/app_world_host.h"
 #include "client/app/exit_codes.h"
 #include "client/app/gl_base.h"
@@ -14,6 +15,7 @@
 #include "client/app/services_session.h"
 #include "client/app/services_world.h"
 #include "client/base/key_state.h"
+#include "client/gui/gui_option.h"
 #include "netlib/nt_vector.h"
 #include "platform/win_messages.h"
 
@@ -136,6 +138,9 @@ public:
     std::unique_ptr<CTexture> m_pScreenShot;
     std::unique_ptr<CTexture> m_WorldTex[2];
     std::unique_ptr<CSELSERVER> m_pSelServer;
+    CAppOptionHost m_OptionHost;
+    /// The options window; the scene engine's window manager shows it as window 1.
+    CGUI_Option m_Option;
     std::unique_ptr<CSimpleEngine> m_SimpleEngine;
     std::unique_ptr<CTextRender> m_pTextRender;
 

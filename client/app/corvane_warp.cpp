@@ -118,6 +118,8 @@ void CCorvane::OnInGame() {
     m_SimpleEngine->AdvanceAnimations();
     m_SimpleEngine->UpdateStateMachines();
     m_SimpleEngine->RenderWorld();
+    // A screen mode chosen in the options window switches here, after the windows of this frame.
+    m_Option.RunPendingDisplaySwitch();
     // The trail effects go over the world, its particle pool and its 3D emitters.
     fx::GetEffectSystem().Update(dt);
     fx::GetEffectSystem().Draw();

@@ -172,3 +172,58 @@ TEST_F(OptionGL, ThePressedLooksFollowTheEditedCopy) {
 
 }  // namespace
 }  // namespace guitest
+
+namespace guitest {
+namespace {
+
+// The display switch through the game's own window on the test display, whose only mode is the screen's.
+class WindowDisplayHost : public FakeOptionHost {
+public:
+    explicit WindowDisplayHost(platform::GameWindow& window) : m_Display(window) {}
+    COptionDisplay* Display() override { return &m_Display; }
+
+private:
+    CWindowDisplay m_Display;
+};
+
+TEST_F(OptionGL, ARefusedModeFallsBackToTheListedModeOfTheRealDisplay) {
+    const platform::DisplayMode desktop = platform::GetDesktopMode();
+    if (desktop.width <= 0) GTEST_SKIP() << "the display reports no mode";
+    WindowDisplayHost windowHost(*m_window.get());
+    windowHost.modes = {desktop};
+    windowHost.live.m_nBpp = desktop.bitsPerPixel;
+    windowHost.live.m_nHz = 0;
+    option.SetHost(&windowHost);
+    CreateAndShow();
+
+    // No display has a 1234 x 567 mode: the listed one is tried next and taken.
+    windowHost.fullScreenActive = 1;
+    windowHost.live.m_nWidth = 1234;
+    windowHost.live.m_nHeight = 567;
+    if (!option.ChangeDisplayMode()) GTEST_SKIP() << "the test display takes no full-screen mode";
+    EXPECT_EQ(windowHost.live.m_nWidth, desktop.width);
+    EXPECT_EQ(windowHost.live.m_nHeight, desktop.height);
+    EXPECT_TRUE(m_window.get()->IsFullscreen());
+    ASSERT_EQ(windowHost.written.size(), 1u);
+
+    // Back to a window.
+    windowHost.fullScreenActive = 0;
+    EXPECT_TRUE(option.ChangeDisplayMode());
+    EXPECT_FALSE(m_window.get()->IsFullscreen());
+    EXPECT_EQ(windowHost.written.size(), 2u);
+
+    // Nothing the display has: the window stays as it is and the failure is shown, not saved.
+    windowHost.modes.clear();
+    windowHost.fullScreenActive = 1;
+    windowHost.live.m_nWidth = 1234;
+    windowHost.live.m_nHeight = 567;
+    EXPECT_FALSE(option.ChangeDisplayMode());
+    EXPECT_EQ(windowHost.live.m_nWidth, 1234);
+    EXPECT_FALSE(m_window.get()->IsFullscreen());
+    EXPECT_EQ(windowHost.fullScreenActive, 0);
+    EXPECT_FALSE(option.StatusText().empty());
+    EXPECT_EQ(windowHost.written.size(), 2u);
+}
+
+}  // namespace
+}  // namespace guitest
