@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "client/fx/sound_admin.h"
+#include "client/gui/gui_main_game.h"
 #include "option_fixture.h"
+#include "platform/ini.h"
+#include "tests/support/client_folders.h"
 
 namespace guitest {
 namespace {
@@ -385,6 +388,66 @@ TEST_F(OptionApplyTest, TheTabsTheCloseButtonAndApplyAreFoundWhereTheyLie) {
     EXPECT_TRUE(optionHost.written.empty());
     EXPECT_EQ(Click(option.m_Tab[0]), 1);
     EXPECT_EQ(option.CurrentPage(), 0);
+}
+
+// A host that keeps only its own live record: Apply goes through the config module into config.ini.
+class ConfigFileHost : public COptionHost {
+public:
+    CConfigSettings& live = m_Live;
+};
+
+TEST_F(OptionApplyTest, ApplyUpdatesConfigIniInPlaceAndCloseLeavesIt) {
+    clienttest::ClientFolders folders;
+    ConfigFileHost fileHost;
+    ReadConfigFile(fileHost.live, folders.ConfigFile());
+    {
+        platform::IniFile ini;
+        ASSERT_TRUE(ini.Load(folders.ConfigFile()));
+        ini.SetString("SCENE", "KeptKey", "7");
+        ini.Save(folders.ConfigFile());
+    }
+    option.SetHost(&fileHost);
+    CreateAndShow();
+    option.SelectTab(CGUI_Option::kHigh);
+    Click(option.m_High.m_Shadow[3]);
+    Click(option.m_Close);
+    CConfigSettings read;
+    ReadConfigFile(read, folders.ConfigFile());
+    EXPECT_EQ(read.m_nShadow, 1);
+
+    option.Show();
+    Click(option.m_High.m_Shadow[3]);
+    Click(option.m_High.m_Light[2]);
+    Click(option.m_Apply);
+    ReadConfigFile(read, folders.ConfigFile());
+    EXPECT_EQ(read.m_nShadow, 4);
+    EXPECT_EQ(read.m_nLight, 3);
+    EXPECT_EQ(read.m_nEasyConfig, 3);
+    platform::IniFile ini;
+    ASSERT_TRUE(ini.Load(folders.ConfigFile()));
+    EXPECT_EQ(ini.GetInt("SCENE", "KeptKey", 0), 7);
+}
+
+// The window as the window manager's window 1: opened by id, its clicks routed by the click pass.
+TEST_F(OptionApplyTest, TheWindowManagerOpensRoutesAndClosesIt) {
+    GUI_MainGame main;
+    main.InstallWindow(WINDOW_OPTION, &option);
+    option.Create();
+    main.OpenWindow(WINDOW_OPTION);
+    ASSERT_TRUE(option.IsShow());
+    main.MenuProc().PushMenu(WINDOW_OPTION);
+    option.SelectTab(CGUI_Option::kHigh);
+    for (const CGUIWindow* control : {static_cast<const CGUIWindow*>(&option.m_High.m_Stencil[1]),
+                                      static_cast<const CGUIWindow*>(&option.m_Apply)}) {
+        const RectF& r = control->m_Rect;
+        const int32_t x = static_cast<int32_t>(r.left) + 2, y = static_cast<int32_t>(r.top) + 2;
+        record.SetMessage(CMessage::kLeftPress, x, y);
+        EXPECT_EQ(main.Mouse().ProcessLClick(x, y), 1);
+    }
+    EXPECT_FALSE(option.IsShow());
+    ASSERT_EQ(optionHost.written.size(), 1u);
+    EXPECT_EQ(optionHost.written[0].m_bStencil, 0);
+    main.InstallWindow(WINDOW_OPTION, nullptr);
 }
 
 }  // namespace
