@@ -18,11 +18,6 @@ int32_t FloorHalf(int32_t v) {
 
 }  // namespace
 
-CGUI_Option::CGUI_Option() {
-    m_Edited.m_bPvP = 0;
-    m_Loaded = m_Edited;
-}
-
 COptionSettings CGUI_Option::LiveBlock() {
     COptionSettings block;
     static_cast<CConfigSettings&>(block) = m_pHost->LiveSettings();

@@ -22,7 +22,7 @@ public:
     static constexpr int32_t kBaseWidth = 308;
     static constexpr int32_t kBaseHeight = 323;
 
-    CGUI_Option();
+    CGUI_Option() = default;
     ~CGUI_Option() override = default;
     CGUI_Option(const CGUI_Option&) = delete;
     CGUI_Option& operator=(const CGUI_Option&) = delete;

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "client/gui/gui_host.h"
 #include "client/gui/gui_option.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"

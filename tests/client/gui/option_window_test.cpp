@@ -390,6 +390,36 @@ TEST_F(OptionApplyTest, TheTabsTheCloseButtonAndApplyAreFoundWhereTheyLie) {
     EXPECT_EQ(option.CurrentPage(), 0);
 }
 
+TEST_F(OptionApplyTest, TheLayoutFollowsTheScreenAfterADisplaySwitch) {
+    struct Screen {
+        int32_t w, h;
+        int32_t x, y;            // the centred window
+        int32_t applyX, applyW;  // the Apply button's left edge and width
+        int32_t width;           // the hit area's width
+    };
+    const Screen screens[] = {
+        {1360, 768, 526, 222, 761, 60, 308},
+        {1920, 1080, 743, 313, 1075, 85, 435},
+        {1024, 600, 358, 138, 593, 60, 308},  // smaller screens keep the authored sizes
+        {200, 200, -54, -62, 181, 60, 308},   // a window wider than the screen: halves floored
+    };
+    option.Create();
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.w);
+        host.SetScreen(s.w, s.h);
+        ASSERT_TRUE(option.Layout(true));
+        EXPECT_EQ(option.m_nX, s.x);
+        EXPECT_EQ(option.m_nY, s.y);
+        EXPECT_EQ(static_cast<int32_t>(option.m_Apply.m_Rect.left), s.applyX);
+        EXPECT_EQ(static_cast<int32_t>(option.m_Apply.m_Rect.right - option.m_Apply.m_Rect.left), s.applyW);
+        EXPECT_TRUE(option.HitTest(s.x + s.width - 1, s.y));
+        EXPECT_FALSE(option.HitTest(s.x + s.width, s.y));
+        // The pages follow the window.
+        EXPECT_EQ(option.m_Easy.m_nX, s.x);
+        EXPECT_EQ(option.m_Etc.m_nY, s.y);
+    }
+}
+
 // A host that keeps only its own live record: Apply goes through the config module into config.ini.
 class ConfigFileHost : public COptionHost {
 public:
