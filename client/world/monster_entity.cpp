@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "client/base/client_log.h"
+#include "client/engine/ani.h"
 #include "client/engine/draw_tool.h"
 #include "client/engine/morph_obj.h"
 #include "client/engine/terrain.h"
