@@ -364,6 +364,7 @@ void CMonsterEntity::Render() {
 }
 
 void CMonsterEntity::RenderShadow(const CStateCharacter& character) {
+    glDisable(GL_LIGHTING);
     creature::DrawShadowQuad(GetCreatureHost().FindShadowTexture(), character.m_vBoxMin[0],
                              character.m_vBoxMin[2], character.m_vBoxMax[0], character.m_vBoxMax[2],
                              m_vColor[3]);

@@ -238,6 +238,35 @@ TEST_F(MonsterAnimation, TheSoundEventAndSoundPlayOncePerCodeAndAChangeFreesALoo
     EXPECT_EQ(m.m_nSoundSlot, -1);
 }
 
+TEST_F(MonsterAnimation, StateEffectsStartAtTheEffectFrameFromEachEmitterOfAPoseBone) {
+    CStateCharacter& wolf = WolfCharacter();
+    CStateEvent attack = Event(41, Ani(6), 0, 1.0f, {11});
+    attack.m_fEffectFactor = 0.75f;  // (6 - 2) x 0.75: from frame 3
+    attack.m_Effects = {{900, 2, 1}};
+    wolf.m_Events.push_back(attack);
+    // The second point names a bone no pose has: it is left out.
+    wolf.m_Emitters = {{0, {1.0f, 2.0f, 3.0f}}, {500, {9.0f, 9.0f, 9.0f}}, {-1, {}}};
+    CMonsterEntity& m = Wolf();
+    m.SetTargetAvatarID(12);
+    m.m_Bones[0].m_vPos = {10.0f, 0.0f, 0.0f};
+    m.SetAniState(41);
+    // The frame is tested before it advances: frames 0, 1 and 2 pass, frame 3 plays.
+    ASSERT_TRUE(Run(m, 1 + 3));
+    EXPECT_TRUE(m_host.effects.empty());
+    ASSERT_TRUE(Run(m, 1));
+    ASSERT_EQ(m_host.effects.size(), 2u);
+    for (const auto& e : m_host.effects) {
+        EXPECT_EQ(e.script, 900);
+        EXPECT_EQ(e.source, 5001);
+        EXPECT_EQ(e.target, 12);
+        EXPECT_FLOAT_EQ(e.x, 11.0f);
+        EXPECT_FLOAT_EQ(e.y, 2.0f);
+        EXPECT_FLOAT_EQ(e.z, 3.0f);
+    }
+    ASSERT_TRUE(Run(m, 1));
+    EXPECT_EQ(m_host.effects.size(), 2u);
+}
+
 TEST_F(MonsterAnimation, PendingDamageSumsAndASecondHitShowsAsKindOne) {
     CMonsterEntity& m = Wolf();
     m.AddDamage(30.0f, 0);

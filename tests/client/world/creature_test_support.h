@@ -28,6 +28,9 @@ public:
     void PlayEventOnEntity(uint32_t entity, int32_t list, int32_t character, int32_t code) override {
         events.emplace_back(entity, list, character, code);
     }
+    void StartEntityEffect(int32_t script, int32_t source, int32_t target, const float pos[3]) override {
+        effects.push_back({script, source, target, pos[0], pos[1], pos[2]});
+    }
     bool IsWaveOn() override { return wave; }
     bool IsAudible(int, int, int) override { return audible; }
     int AddMonsterSound(fx::CSoundOwner*, int id, int x, int, int z) override {
@@ -55,6 +58,10 @@ public:
         float x, y, z;
         int32_t amount, type;
     };
+    struct Effect {
+        int32_t script, source, target;
+        float x, y, z;
+    };
     struct Text {
         std::string text;
         int x, y;
@@ -69,6 +76,7 @@ public:
     std::vector<Sound> sounds;
     std::vector<int> freed;
     std::vector<Mark> marks;
+    std::vector<Effect> effects;
     std::vector<Text> texts;
 };
 
