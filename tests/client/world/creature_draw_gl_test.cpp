@@ -13,7 +13,8 @@
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/world/creature_test_support.h"
 
-namespace {
+// A namespace of its own: the test program compiles several test files as one unit.
+namespace creaturedrawgl {
 
 constexpr int kWindow = 200;
 using Rgb = std::array<int, 3>;
@@ -228,4 +229,4 @@ TEST_F(CreatureDrawGL, AnNpcWithoutASkinnedBodyShowsOnlyItsShadowAndNothingWitho
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-}  // namespace
+}  // namespace creaturedrawgl
