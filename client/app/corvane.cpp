@@ -46,6 +46,7 @@ void TerminateProcess(int exitCode) {
 CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &DefaultServices()) {
     CAppServices& s = *m_pServices;
     SetMapServices(&m_MapServices);
+    SetCreatureHost(&m_CreatureHost);
     GetGameData().SetLoader(&m_GameDataLoader);
     RouteFontLogToRingLog();
     m_LogoTex = s.CreateTexture();
@@ -132,6 +133,7 @@ CCorvane::~CCorvane() {
     SetFontLogSink(nullptr);
     GetGameData().SetLoader(nullptr);
     SetMapServices(nullptr);
+    SetCreatureHost(nullptr);
 }
 
 bool CCorvane::CreateMainWindow() {
