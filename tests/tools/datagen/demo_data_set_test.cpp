@@ -22,6 +22,7 @@
 #include "client/fx/audio_device.h"
 #include "client/fx/effect_system.h"
 #include "client/fx/effect_template.h"
+#include "client/fx/particle_manager.h"
 #include "client/fx/sound_admin.h"
 #include "client/world/ani_template.h"
 #include "client/world/avatar_template.h"
@@ -39,7 +40,6 @@
 #include "platform/paths.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/recording_message_box.h"
-#include "tests/support/recording_particle_ai.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datagen/demo_data_set.h"
 #include "tools/datagen/demo_ids.h"
@@ -214,7 +214,7 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
     CEff3DScriptProp effectScripts;
     CEffectProp effects;
     CEffect3DProp emitterTemplates;
-    testsupport::RecordingEmitters emitters;
+    CParticleManager emitters;
 
     struct Load {
         const char* file;
