@@ -13,7 +13,9 @@
 #include "platform/sdl_window.h"
 #include "tests/support/fake_effect_host.h"
 #include "tests/support/gl_readback.h"
+#include "tests/support/recording_engine_host.h"
 #include "tests/support/recording_fx_gl.h"
+#include "tools/fixtures/fix_writer.h"
 
 namespace {
 
@@ -301,6 +303,67 @@ TEST(ParticleAIReadback, AnEmitterDrawsItsQuadsWhereItsParticleIs) {
     for (size_t i = 0; i < px.size(); i += 4) lit += px[i] + px[i + 1] > 0 ? 1 : 0;
     EXPECT_GT(lit, 150u);
     EXPECT_LT(lit, 400u);
+}
+
+// Meshes leave the batch for GL's own calls: an emitter mesh lands at its particle in the emitter colour,
+// and one drawn under a matrix the layer keeps lands where that matrix puts it.
+TEST(ParticleAIReadback, MeshesDrawAtTheirParticleAndUnderTheLayersMatrix) {
+    constexpr int kW = 200, kH = 100;
+    if (!std::getenv("DISPLAY") || !platform::InitVideo()) GTEST_SKIP() << "no display for a GL context";
+    platform::WindowOptions options;
+    options.title = "3d effect mesh test";
+    options.width = kW;
+    options.height = kH;
+    auto window = platform::GameWindow::Create(options);
+    if (!window || !window->CreateGLContext()) GTEST_SKIP() << "no GL context";
+    testsupport::ScopedGLEngineHost glHost;
+    engine::CFixObj cube;
+    ASSERT_TRUE(cube.Parse(fixtures::WriteFix(fixtures::CubeFix(20.0f, "none")).Data(), nullptr, false));
+    glViewport(0, 0, kW, kH);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-kW / 2.0, kW / 2.0, -kH / 2.0, kH / 2.0, -1000, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+
+    ParticleAIParams p = StraightParams();
+    p.m_pEmitterMesh = &cube;
+    p.m_nTrailLength = 1;
+    p.m_fStartSizeXZ = p.m_fStartSizeY = 1;
+    p.m_fEmitterColour[0] = 1;
+    p.m_fEmitterAlpha = 1;
+    CParticleAI emitter;
+    Configure(emitter, p);
+    testsupport::FakeEffectHost host;
+    emitter.SetHost(&host);
+    emitter.SetSourceTarget(Point(40, 0, 0), Point(0, 0, 0));
+    ASSERT_EQ(1, emitter.Activate());
+    emitter.Draw();
+
+    fx::CFxGL& gl = fx::GetFxGL();
+    gl.PushMatrix();
+    gl.Translate(-40, 0, 0);
+    gl.Color(0, 1, 0, 1);
+    gl.RenderMesh(cube, {}, {}, {1, 1, 1});
+    gl.PopMatrix();
+    gl.Flush();
+    glFinish();
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+
+    const std::vector<uint8_t> px = testsupport::ReadPixelsTopRowFirst(kW, kH);
+    auto pixel = [&](int x, int y) { return &px[(static_cast<size_t>(kH / 2 - y) * kW + (x + kW / 2)) * 4]; };
+    EXPECT_GT(pixel(40, 0)[0], 200) << "the emitter mesh, red, at its particle";
+    EXPECT_LT(pixel(40, 0)[1], 50);
+    EXPECT_GT(pixel(-40, 0)[1], 200) << "the mesh under the layer's matrix, green";
+    EXPECT_LT(pixel(-40, 0)[0], 50);
+    EXPECT_EQ(0, pixel(0, 0)[0] + pixel(0, 0)[1]) << "nothing between them";
+    EXPECT_EQ(0, pixel(40, 15)[0]) << "the cube is 20 units wide";
 }
 
 }  // namespace
