@@ -118,11 +118,12 @@ void CCorvane::OnInGame() {
     m_SimpleEngine->AdvanceAnimations();
     m_SimpleEngine->UpdateStateMachines();
     m_SimpleEngine->RenderWorld();
-    // A screen mode chosen in the options window switches here, after the windows of this frame.
-    m_Option.RunPendingDisplaySwitch();
+    GetGameData().m_ParticleManager.UpdateAndDraw(dt);
     // The trail effects go over the world, its particle pool and its 3D emitters.
     fx::GetEffectSystem().Update(dt);
     fx::GetEffectSystem().Draw();
+    // A screen mode chosen in the options window switches here, after everything of this frame is drawn.
+    m_Option.RunPendingDisplaySwitch();
     m_SimpleEngine->ProcessClick();
 
     CFrameSkip& avatarUpdate = GetFrameSkip(2);
