@@ -91,6 +91,7 @@ bool CCorvane::OpenWithoutWindow(CTextureUploader& uploads, CRenderContext& cont
 void CCorvane::MakeInputScreens() {
     m_pConsoleInput = m_pServices->CreateConsoleInput();
     m_pLogin = m_pServices->CreateLogin();
+    if (m_pLogin) m_pLogin->SetKeyState(&m_KeyState);
     m_pConsoleInput->InitIME(200);
 }
 
