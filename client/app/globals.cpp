@@ -10,6 +10,7 @@ CClientGlobals::CClientGlobals() {
     m_EffectSystem.SetHost(&m_EffectHost);
     CSingleObject<CSessionHost>::Install(&m_SessionHost);
     CSingleObject<CGameClient>::Install(&m_GameClient);
+    CSingleObject<CClientFileChecker>::Install(&m_FileChecker);
     CSingleObject<CGameData>::Install(&m_GameData);
     CSingleObject<CPicking>::Install(&m_Picking);
     CSingleObject<gDrawText>::Install(&m_DrawText);
@@ -35,6 +36,7 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<gDrawText>::Install(nullptr);
     CSingleObject<CPicking>::Install(nullptr);
     CSingleObject<CGameData>::Install(nullptr);
+    CSingleObject<CClientFileChecker>::Install(nullptr);
     CSingleObject<CGameClient>::Install(nullptr);
     CSingleObject<CSessionHost>::Install(nullptr);
     CSingleObject<CEffectSystem>::Install(nullptr);

@@ -38,7 +38,18 @@ CClientFileChecker::CClientFileChecker(std::string baseUrl)
     if (m_strBaseURL.empty() || m_strBaseURL.back() != '/') m_strBaseURL += '/';
 }
 
+CClientFileChecker& GetClientFileChecker() {
+    return CSingleObject<CClientFileChecker>::Get();
+}
+
+void CClientFileChecker::EnsureFileList() {
+    if (m_bListFetched) return;
+    m_bListFetched = true;
+    LoadFileList();
+}
+
 bool CClientFileChecker::LoadFileList() {
+    m_bListFetched = true;
     m_mapFileMD5.clear();
     std::vector<std::string> entries;
     tellwyn::CLauncherLog quiet;

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "client/base/single_object.h"
 #include "client/session/session_settings.h"
 #include "launcher/http_client.h"
 
@@ -26,6 +27,8 @@ public:
 
     /// Fetches the listing and fills the digest map; false (and an empty map) when it could not be had.
     bool LoadFileList();
+    /// LoadFileList the first time only: one listing serves the whole run.
+    void EnsureFileList();
     /// Compares one data file (a path relative to the data folder, as the listing names it) and fetches
     /// it again when stale.
     Outcome CheckFile(const std::string& path);
@@ -39,4 +42,8 @@ public:
     tellwyn::HttpLimits m_ListLimits;
     tellwyn::HttpLimits m_FileLimits;
     int m_nMaxDepth = 16;
+    bool m_bListFetched = false;
 };
+
+/// The checker the application's globals built, or a test's own.
+CClientFileChecker& GetClientFileChecker();
