@@ -10,9 +10,11 @@
 #include "client/base/client_log.h"
 #include "client/session/login.h"
 #include "client/session/result_table.h"
+#include "client/session/sel_server.h"
 #include "platform/string_table.h"
 #include "tests/client/session/screens_fixture.h"
 #include "tests/support/client_folders.h"
+#include "tools/fixtures/server_list_writer.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/world_script.h"
 
@@ -102,6 +104,34 @@ TEST_F(LoginTest, ALogonWithTheRightPasswordMakesTheAvatarsAndMovesToAvatarSelec
     // The password reached no log of the run.
     WriteRingLog("end of logon");
     EXPECT_EQ(AllLogs().find(kPassword), std::string::npos);
+}
+
+TEST_F(LoginTest, ServerSelectionHandsTheChannelToTheLoginWhichConnectsAndLogsOn) {
+    // The list names the test server's address; its port is the game port setting.
+    std::ofstream(folders.WorkDir() / "slst")
+        << fixtures::WriteServerList(fixtures::ConventionalServerGroups(1, 2));
+    Client().SetServerAddr("");
+    Client().SetServerPort(0);
+    CSELSERVER screen;
+    screen.m_Settings.gamePort = server.GetPort();
+    screen.Create();
+    screen.LoadServerList();
+    host.m_nAppState = kAppStateServerSelect;
+    const RectF g = screen.Groups()[0]->m_btnGroup.m_Rect;
+    Release(static_cast<int32_t>(g.left) + 2, static_cast<int32_t>(g.top) + 2);
+    screen.Process();
+    const RectF c = screen.Groups()[0]->m_vecChannel[1]->m_btnChannel.m_Rect;
+    Release(static_cast<int32_t>(c.left) + 2, static_cast<int32_t>(c.top) + 2);
+    screen.Process();
+    MoveTo(0, 0);
+    screen.Process();
+    ASSERT_EQ(host.m_nAppState, kAppStateLogin);
+    EXPECT_EQ(server.GetAcceptedCount(), 0);
+
+    EXPECT_TRUE(LogOn(kAccount, kPassword));
+    EXPECT_EQ(server.GetAcceptedCount(), 1);
+    EXPECT_EQ(host.m_nAppState, kAppStateAvatarSelect);
+    EXPECT_EQ(Client().GetMyAvatarCount(), 2);
 }
 
 TEST_F(LoginTest, AWrongPasswordIsReportedAndTheScreenStaysUsableOnTheSameConnection) {
