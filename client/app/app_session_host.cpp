@@ -109,3 +109,8 @@ void CAppSessionHost::SetWorldSwitch(int32_t target) {
 void CAppSessionHost::SaveSettings() {
     if (CCorvane* app = FindApp()) app->WriteConfig();
 }
+
+void CAppSessionHost::OpenHelp() {
+    CCorvane* app = FindApp();
+    if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_HELPMSG);
+}

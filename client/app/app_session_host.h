@@ -30,6 +30,7 @@ public:
     void StopAllBgm() override;
     void SetWorldSwitch(int32_t target) override;
     void SaveSettings() override;
+    void OpenHelp() override;
 
 private:
     CAvtMySM m_MyAvatarSM;

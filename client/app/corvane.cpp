@@ -59,6 +59,7 @@ CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &
     m_SimpleEngine = s.CreateSimpleEngine();
     m_SimpleEngine->GetMainGame().SetKeyState(&m_KeyState);
     m_SimpleEngine->GetMainGame().SetCursor(m_pMouse.get());
+    m_SimpleEngine->GetMainGame().InstallWindow(WINDOW_EXIT, &m_ExitWnd);
     m_pTextRender = s.CreateTextRender();
 
     m_nLoadState = LOAD_STARTUP;

@@ -136,6 +136,8 @@ public:
     std::unique_ptr<CTexture> m_pScreenShot;
     std::unique_ptr<CTexture> m_WorldTex[2];
     std::unique_ptr<CSELSERVER> m_pSelServer;
+    /// Window 17 of the scene engine's window manager; outlives the manager.
+    CExitWnd m_ExitWnd;
     std::unique_ptr<CSimpleEngine> m_SimpleEngine;
     std::unique_ptr<CTextRender> m_pTextRender;
 

@@ -7,6 +7,7 @@
 
 #include "client/app/services_world.h"
 #include "client/session/error_msg_wnd.h"
+#include "client/session/exit_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/login.h"
 #include "client/session/sel_server.h"
