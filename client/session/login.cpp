@@ -1,5 +1,6 @@
 #include "client/session/login.h"
 
+#include <string>
 #include <thread>
 #include <vector>
 

@@ -6,6 +6,7 @@
 
 #include "client/session/exit_wnd.h"
 #include "tests/client/session/screens_fixture.h"
+#include "tools/testserver/test_server.h"
 
 namespace {
 

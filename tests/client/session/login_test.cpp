@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "client/base/client_log.h"
 #include "client/session/login.h"
@@ -162,6 +163,28 @@ TEST_F(LoginTest, AWrongPasswordIsReportedAndTheScreenStaysUsableOnTheSameConnec
     EXPECT_FALSE(Client().IsKeepAliveRunning());
     EXPECT_EQ(AllLogs().find(kPassword), std::string::npos);
     EXPECT_EQ(AllLogs().find("wrong"), std::string::npos);
+}
+
+TEST_F(LoginTest, ALostConnectionEndsItsKeepAliveAndTheNextConnectionGetsItsOwn) {
+    ASSERT_TRUE(LogOn(kAccount, kPassword));
+    ASSERT_TRUE(Client().IsKeepAliveRunning());
+    server.CloseClient();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (Client().IsReceiving() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    // The frame's dispatch hears of the end and joins the thread.
+    Client().ProcessQueuedMessageFromServer();
+    EXPECT_FALSE(Client().IsKeepAliveRunning());
+    EXPECT_EQ(Client().GetKeepAliveStarts(), 1);
+    box.Close();
+
+    Client().SetClientDisconnect(true);
+    Client().Disconnect();
+    Client().ClearAvatarList();
+    host.m_nAppState = kAppStateLogin;
+    ASSERT_TRUE(LogOn(kAccount, kPassword));
+    EXPECT_EQ(server.GetAcceptedCount(), 2);
+    EXPECT_EQ(Client().GetKeepAliveStarts(), 2);
 }
 
 TEST_F(LoginTest, AServerThatIsDownShowsTheMaintenanceTextAndTheScreenStays) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "client/session/sel_server.h"
 #include "tests/client/session/screens_fixture.h"
