@@ -104,7 +104,9 @@ TEST_F(LoginTest, ALogonWithTheRightPasswordMakesTheAvatarsAndMovesToAvatarSelec
 
     // The password reached no log of the run.
     WriteRingLog("end of logon");
-    EXPECT_EQ(AllLogs().find(kPassword), std::string::npos);
+    const std::string logs = AllLogs();
+    EXPECT_NE(logs.find("end of logon"), std::string::npos);
+    EXPECT_EQ(logs.find(kPassword), std::string::npos);
 }
 
 TEST_F(LoginTest, ServerSelectionHandsTheChannelToTheLoginWhichConnectsAndLogsOn) {
