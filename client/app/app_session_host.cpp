@@ -82,3 +82,35 @@ void CAppSessionHost::FreeAvatar(CAvatarEntity* avatar) {
 TAvatar* CAppSessionHost::GetAvatarRecord(CAvatarEntity* avatar) {
     return avatar ? avatar->GetTAvatar() : nullptr;
 }
+
+void CAppSessionHost::SetAppState(int32_t state) {
+    if (CCorvane* app = FindApp()) app->m_nAppState = state;
+}
+
+void CAppSessionHost::SetFadeAlpha(float alpha) {
+    if (CCorvane* app = FindApp()) app->m_fFadeAlpha = alpha;
+}
+
+CAvatarEntity* CAppSessionHost::NewAccountAvatar(const TAvatar& avatar, const TPrivData& privData) {
+    auto* entity = new CAvatarEntity;
+    *entity->GetTAvatar() = avatar;
+    entity->GetTPrivData() = privData;
+    return entity;
+}
+
+void CAppSessionHost::StopAllBgm() {
+    if (CSoundAdmin* sound = Sound()) sound->StopAllBgm();
+}
+
+void CAppSessionHost::SetWorldSwitch(int32_t target) {
+    g_nWorldSwitch = target;
+}
+
+void CAppSessionHost::SaveSettings() {
+    if (CCorvane* app = FindApp()) app->WriteConfig();
+}
+
+void CAppSessionHost::OpenHelp() {
+    CCorvane* app = FindApp();
+    if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_HELPMSG);
+}

@@ -24,6 +24,13 @@ public:
     void FreeAvatar(CAvatarEntity* avatar) override;
     TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override;
     CAvtMySM* GetMyAvatarSM() override { return &m_MyAvatarSM; }
+    void SetAppState(int32_t state) override;
+    void SetFadeAlpha(float alpha) override;
+    CAvatarEntity* NewAccountAvatar(const TAvatar& avatar, const TPrivData& privData) override;
+    void StopAllBgm() override;
+    void SetWorldSwitch(int32_t target) override;
+    void SaveSettings() override;
+    void OpenHelp() override;
 
 private:
     CAvtMySM m_MyAvatarSM;

@@ -5,6 +5,7 @@
 #include "client/base/client_log.h"
 #include "client/engine/font_face.h"
 #include "client/engine/frame.h"
+#include "client/session/client_file_checker.h"
 
 bool CAppMapServices::HasClientSession() {
     return GetGameClient().GetClientSession() != nullptr;
@@ -42,4 +43,12 @@ float CAppGameDataLoader::GetCameraDistance() {
 
 void RouteFontLogToRingLog() {
     SetFontLogSink([](std::string_view line) { WriteRingLog(line); });
+}
+
+bool CAppGameDataLoader::CheckDataFile(std::string_view file) {
+    if (CClientFileChecker* checker = CSingleObject<CClientFileChecker>::Installed()) {
+        checker->EnsureFileList();
+        checker->CheckFile(std::string(file));
+    }
+    return true;
 }

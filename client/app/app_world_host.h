@@ -24,6 +24,10 @@ public:
     void KeepAlive() override;
     int GetEnterWorldID() override;
     float GetCameraDistance() override;
+
+protected:
+    /// The freshness check of the file about to be read; the loader reads what is on disk afterwards.
+    bool CheckDataFile(std::string_view file) override;
 };
 
 /// Font problems of the text renderer go to the ring log, where a player's report finds them.

@@ -62,6 +62,7 @@ CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &
     m_SimpleEngine->GetMainGame().SetCursor(m_pMouse.get());
     m_Option.SetHost(&m_OptionHost);
     m_SimpleEngine->GetMainGame().InstallWindow(WINDOW_OPTION, &m_Option);
+    m_SimpleEngine->GetMainGame().InstallWindow(WINDOW_EXIT, &m_ExitWnd);
     m_pTextRender = s.CreateTextRender();
 
     m_nLoadState = LOAD_STARTUP;
@@ -94,6 +95,7 @@ bool CCorvane::OpenWithoutWindow(CTextureUploader& uploads, CRenderContext& cont
 void CCorvane::MakeInputScreens() {
     m_pConsoleInput = m_pServices->CreateConsoleInput();
     m_pLogin = m_pServices->CreateLogin();
+    if (m_pLogin) m_pLogin->SetKeyState(&m_KeyState);
     m_pConsoleInput->InitIME(200);
 }
 

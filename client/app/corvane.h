@@ -143,6 +143,8 @@ public:
     CAppOptionHost m_OptionHost;
     /// The options window; the scene engine's window manager shows it as window 1.
     CGUI_Option m_Option;
+    /// Window 17 of the scene engine's window manager; outlives the manager.
+    CExitWnd m_ExitWnd;
     std::unique_ptr<CSimpleEngine> m_SimpleEngine;
     std::unique_ptr<CTextRender> m_pTextRender;
 

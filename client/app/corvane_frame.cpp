@@ -207,6 +207,8 @@ void CCorvane::ProcessWorldSwitch() {
         sound.PlayBgm("thema.mp3");
         m_nAppState = GAME_SERVER_SELECT_STATE;
         client.ClearAvatarList();
+        // Only a quick relog logs on again with the kept password.
+        if (!client.IsQuickRelog()) client.WipeLastPassword();
         client.SetClientDisconnect(true);
         client.Disconnect();
         m_nLoadState = LOAD_SERVER_SELECT;

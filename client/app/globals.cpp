@@ -13,6 +13,7 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CEventSystem>::Install(&m_EventSystem);
     CSingleObject<CSessionHost>::Install(&m_SessionHost);
     CSingleObject<CGameClient>::Install(&m_GameClient);
+    CSingleObject<CClientFileChecker>::Install(&m_FileChecker);
     CSingleObject<CGameData>::Install(&m_GameData);
     m_GameData.m_ParticleManager.SetHost(&m_EffectHost);
     m_GameData.m_ParticleManager.SetScripts(&m_GameData.m_Eff3DScriptProp);
@@ -40,6 +41,7 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<gDrawText>::Install(nullptr);
     CSingleObject<CPicking>::Install(nullptr);
     CSingleObject<CGameData>::Install(nullptr);
+    CSingleObject<CClientFileChecker>::Install(nullptr);
     CSingleObject<CGameClient>::Install(nullptr);
     CSingleObject<CSessionHost>::Install(nullptr);
     CSingleObject<CStateEventData>::Install(nullptr);

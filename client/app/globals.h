@@ -17,6 +17,7 @@
 #include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
 #include "client/engine/math_lib.h"
+#include "client/session/client_file_checker.h"
 
 /// The item template ids that stack.
 inline constexpr int32_t StackableItemIDs[4] = {320208, 320209, 320210, 320211};
@@ -42,6 +43,7 @@ public:
     CStateEventData m_StateEventData;
     CAppSessionHost m_SessionHost;
     CGameClient m_GameClient;
+    CClientFileChecker m_FileChecker;
     CAppSoundHost m_SoundHost;
     CGameData m_GameData{m_SoundHost};
     CPicking m_Picking;

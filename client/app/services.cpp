@@ -36,7 +36,3 @@ void CLoadManager::Process() {
     else if (app.m_nLoadState < LOAD_COMPLETE)
         ++app.m_nLoadState;
 }
-
-void CSELSERVER::InitNetwork() {
-    GetGameClient().Startup();
-}

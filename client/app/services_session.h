@@ -7,7 +7,10 @@
 
 #include "client/app/services_world.h"
 #include "client/session/error_msg_wnd.h"
+#include "client/session/exit_wnd.h"
 #include "client/session/game_client.h"
+#include "client/session/login.h"
+#include "client/session/sel_server.h"
 #include "netlib/cstring.h"
 
 // The client session and the front-end screens the application drives, as small interfaces with minimal
@@ -35,27 +38,6 @@ public:
     /// World loading; the stand-in walks 107 to 115 (from 116 or 117 it starts at 107).
     virtual void Process();
     virtual void OnDraw() {}
-};
-
-/// The server-select screen.
-class CSELSERVER {
-public:
-    virtual ~CSELSERVER() = default;
-    virtual void InitNetwork();
-    virtual void Create() {}
-    virtual void LoadServerList() {}
-    virtual void ResetLayout() {}
-    /// Mouse handling and drawing; sets state 2 when a channel is chosen.
-    virtual void Process() {}
-    CString m_strChannelName;
-};
-
-class CLOGIN {
-public:
-    virtual ~CLOGIN() = default;
-    virtual void Create() {}
-    virtual void OnKeyDown() {}
-    virtual void Draw(float /*alpha*/) {}
 };
 
 class CAvatarSelect {

@@ -44,6 +44,8 @@ CGameClient::~CGameClient() {
 
 void CGameClient::EndGame() {
     WriteRingLog("비정상적으로 서버와의 연결이 끊어졌습니다. - EndGame()");
+    // The connection it kept alive is gone.
+    StopConnectionKeepAlive();
     CSessionHost& host = GetSessionHost();
     if (m_bClientDisconnect || !host.HasApp() || host.IsExitFlag()) return;
     switch (host.GetAppState()) {
@@ -154,4 +156,22 @@ void CGameClient::WipeLastPassword() {
     volatile char* p = m_strLastPassword.data();
     for (size_t i = 0; i < m_strLastPassword.size(); ++i) p[i] = '\0';
     m_strLastPassword.clear();
+}
+
+void CGameClient::StartKeepAliveOnce() {
+    if (m_bKeepAlive || !IsConnected()) return;
+    StartKeepAlive();
+    m_bKeepAlive = true;
+    ++m_nKeepAliveStarts;
+    UpdateFrame();
+}
+
+void CGameClient::StopConnectionKeepAlive() {
+    StopKeepAlive();
+    m_bKeepAlive = false;
+}
+
+void CGameClient::Disconnect() {
+    StopConnectionKeepAlive();
+    CNTMainClient::Disconnect();
 }

@@ -88,6 +88,15 @@ public:
     const std::string& GetLastPassword() const { return m_strLastPassword; }
     void WipeLastPassword();
     void SetQuickRelog(bool on) { m_bQuickRelog = on ? 1 : 0; }
+    /// Starts the keep-alive thread of the open connection, unless one already runs for it; the first
+    /// heartbeat goes out at once. Disconnect and a lost connection join it.
+    void StartKeepAliveOnce();
+    void StopConnectionKeepAlive();
+    bool IsKeepAliveRunning() const { return m_bKeepAlive; }
+    /// Keep-alive threads started so far.
+    int32_t GetKeepAliveStarts() const { return m_nKeepAliveStarts; }
+    /// The keep-alive thread is joined before the connection closes.
+    void Disconnect() override;
     bool IsQuickRelog() const { return m_bQuickRelog != 0; }
     CDiscordManager& GetDiscordManager() { return *m_pDiscord; }
 
@@ -328,6 +337,8 @@ private:
     std::string m_strLastAccount;
     std::string m_strLastPassword;
     uint8_t m_bQuickRelog = 0;
+    bool m_bKeepAlive = false;
+    int32_t m_nKeepAliveStarts = 0;
     std::unique_ptr<CDiscordManager> m_pDiscord;
     CClientSession* m_pClientSession = nullptr;
     CAvatarEntity* m_pMyAvatarEntity = nullptr;

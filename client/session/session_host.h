@@ -14,9 +14,12 @@ class TAvatar;
 class CAvatarEntity;
 class CAvtMySM;
 class CClientSession;
+class TPrivData;
 
 /// Application states the session tells apart.
 inline constexpr int32_t kAppStateServerSelect = 0;
+inline constexpr int32_t kAppStateLogin = 2;
+inline constexpr int32_t kAppStateAvatarSelect = 3;
 inline constexpr int32_t kAppStatePlay = 6;
 
 /// The game session's way to the application object and to the windows above it: the game state, the exit
@@ -71,6 +74,26 @@ public:
     virtual TAvatar* GetAvatarRecord(CAvatarEntity* /*avatar*/) { return nullptr; }
     virtual CAvtMySM* GetMyAvatarSM() { return nullptr; }
 
+    // What the front-end screens and the exit window move on the application.
+    virtual void SetAppState(int32_t state) { m_nAppState = state; }
+    /// The fade-in value the next screen starts from.
+    virtual void SetFadeAlpha(float alpha) { m_fFadeAlpha = alpha; }
+    /// A new account avatar made from the logon's records; null when the application makes none.
+    virtual CAvatarEntity* NewAccountAvatar(const TAvatar& /*avatar*/, const TPrivData& /*privData*/) {
+        return nullptr;
+    }
+    virtual void StopAllBgm() {}
+    /// The next world entry asks for the bank contents again.
+    virtual void ResetBankBalance() {}
+    /// The return at the end of the frame: 1 server select, 2 avatar select.
+    virtual void SetWorldSwitch(int32_t target) { m_nWorldSwitch = target; }
+    virtual void SaveSettings() { ++m_nSettingsSaved; }
+    virtual void ClearParty() {}
+    virtual void ClearItemBuffs() {}
+    virtual void OpenHelp() {}
+    /// The in-game menu button shown pressed while the exit window is open.
+    virtual void SetMenuButtonPressed(bool /*pressed*/) {}
+
     bool m_bHasApp = false;
     int32_t m_nAppState = kAppStateServerSelect;
     bool m_bExit = false;
@@ -81,6 +104,9 @@ public:
     CNTVector m_vWarpPos;
     uint8_t m_bWarpFlag = 0;
     bool m_bWarpArmed = false;
+    float m_fFadeAlpha = 1.0f;
+    int32_t m_nWorldSwitch = 0;
+    int32_t m_nSettingsSaved = 0;
 };
 
 /// The host the application's globals installed, or a test's.

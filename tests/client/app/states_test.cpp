@@ -308,11 +308,14 @@ TEST_F(StateTest, WorldSwitchReturnsToServerOrAvatarSelectAtTheEndOfTheFrame) {
 
     // No music is loaded here: the request for the server-selection music shows in the trace log.
     GetClientProfile().SetEnabled(true);
+    GetGameClient().SetLastLogon("demo", "kept-secret");
     g_nWorldSwitch = 1;
     Step();
     GetClientProfile().SetEnabled(false);
     EXPECT_EQ(m_app->m_nAppState, GAME_SERVER_SELECT_STATE);
     EXPECT_EQ(m_app->m_nLoadState, LOAD_SERVER_SELECT);
+    // No quick relog was asked for: the password of the logon is not kept.
+    EXPECT_TRUE(GetGameClient().GetLastPassword().empty());
     std::ifstream profile("profile.txt");
     const std::string trace((std::istreambuf_iterator<char>(profile)), std::istreambuf_iterator<char>());
     EXPECT_NE(trace.find("CMp3Bgm::Play: not loaded: thema.mp3"), std::string::npos);
