@@ -57,6 +57,7 @@ public:
     /// Takes the avatar; a slot that is taken keeps its avatar and the new one is freed (false).
     bool AddMyAvatar(int16_t slot, CAvatarEntity* avatar);
     CAvatarEntity* FindMyAvatar(int16_t slot) const;
+    const std::map<int16_t, CAvatarEntity*>& GetMyAvatars() const { return m_mapMyAvatar; }
     void DeleteMyAvatar(int16_t slot);
     /// Frees every account avatar and forgets the own avatar.
     void ClearAvatarList();

@@ -192,10 +192,14 @@ TEST_F(ClientDeathTest, AFaultInAFrameWritesTheBannerAndEndsAtOnceLeavingConfigA
             RunClient(1, RingLog());
         },
         ::testing::ExitedWithCode(kExitCrashed), "");
+    // Start-up loading logs the template files this empty folder lacks; the banner is the last record.
     const std::string log = ReadAll(RingLog());
-    ASSERT_EQ(log.size(), 102u);
-    EXPECT_EQ(log.substr(0, 15), std::string("0) ") + std::string(9, '\0') + "---");
-    EXPECT_EQ(log.substr(12, 64), "----------------- EXCEPTION_ACCESS_VIOLATION -------------------");
+    ASSERT_GE(log.size(), 102u);
+    ASSERT_EQ(log.size() % 102, 0u);
+    const std::string last = log.substr(log.size() - 102);
+    const std::string number = std::to_string(log.size() / 102 - 1) + ") ";
+    EXPECT_EQ(last.substr(0, number.size()), number);
+    EXPECT_EQ(last.substr(12, 64), "----------------- EXCEPTION_ACCESS_VIOLATION -------------------");
     EXPECT_EQ(ReadAll(config), settings);
 }
 
