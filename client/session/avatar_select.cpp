@@ -10,6 +10,7 @@
 #include "client/base/client_log.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
+#include "client/engine/gl_overlay.h"
 #include "client/fx/sound_admin.h"
 #include "client/gui/gui_host.h"
 #include "client/session/error_msg_wnd.h"
@@ -91,6 +92,12 @@ const GUIState& Screen() {
 bool IsDeletionPending(const TPrivData* data) {
     static const COLEDateTime kEpoch(2000, 1, 1, 0, 0, 0);
     return data && kEpoch < data->GetDeleteAvatarDate();
+}
+
+/// Buttons and edit boxes hit-test and draw on their float rectangle.
+void Place(CButton& control, int32_t x, int32_t y, int32_t w, int32_t h) {
+    control.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                    static_cast<float>(h));
 }
 
 float SlotX(int32_t slot) {
@@ -256,6 +263,18 @@ void CAvatarSelect::SetupScene() {
     SetMode(m_bHasAvatar ? kModeSelect : kModeCreate);
 }
 
+void CAvatarSelect::DrawBackground() {
+    COverlay2D& overlay = GetOverlay2D();
+    overlay.BeginOrtho2D(false);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    for (CGUIWindow& tile : m_wndBack) tile.Draw();
+    glDepthMask(GL_TRUE);
+    overlay.EndOrtho2D();
+}
+
 void CAvatarSelect::LayoutBackground() {
     const GUIState& s = Screen();
     const int32_t halfW = s.width / 2;
@@ -343,16 +362,9 @@ void CAvatarSelect::DrawLightRay(float width, float height, float angle, float r
 }
 
 void CAvatarSelect::ProcessSelect() {
-    const GUIState& s = Screen();
     const float dt = FrameTime();
 
-    glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    for (CGUIWindow& tile : m_wndBack) tile.Draw();
-    glDepthMask(GL_TRUE);
-
+    DrawBackground();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(0.0, 500.0, 1000.0, 0.0, 200.0, 0.0, 0.0, 1.0, 0.0);
@@ -389,6 +401,8 @@ void CAvatarSelect::ProcessSelect() {
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
+    COverlay2D& overlay = GetOverlay2D();
+    overlay.BeginOrtho2D(false);
     m_wndSelectTitle.Draw();
     const bool menuTook = ProcessMenuButtons();
     CErrorMsgWnd& box = GetErrorMsgWnd();
@@ -402,6 +416,7 @@ void CAvatarSelect::ProcessSelect() {
         m_bSlotPressed = m_Input.leftDown;
     }
     if (m_bBoardOpen) ProcessSelectBoard();
+    overlay.EndOrtho2D();
 
     if (m_Input.escape) {
         m_Host.ConsumeEscape();
@@ -415,7 +430,6 @@ void CAvatarSelect::ProcessSelect() {
             SetMode(kModeLeave);
         }
     }
-    (void)s;
 }
 
 bool CAvatarSelect::ProcessMenuButtons() {
@@ -428,8 +442,7 @@ bool CAvatarSelect::ProcessMenuButtons() {
         const auto x =
             static_cast<int32_t>((W - static_cast<float>(ScaleX(330.0f))) * 0.9f) + k * ScaleX(110.0f);
         const auto y = static_cast<int32_t>((H - static_cast<float>(ScaleY(20.0f))) * 0.98f);
-        b.SetPos(x, y);
-        b.SetSize(ScaleX(110.0f), ScaleY(20.0f));
+        Place(b, x, y, ScaleX(110.0f), ScaleY(20.0f));
         const bool over = b.HitTest(m_Input.mouseX, m_Input.mouseY);
         bool& pressed = m_bMenuPressed[static_cast<size_t>(k)];
         bool clicked = false;
@@ -558,8 +571,7 @@ void CAvatarSelect::ProcessSelectBoard() {
         ++index;
         const int32_t bx = X + ScaleX(18.0f);
         const int32_t by = Y + ScaleY(static_cast<float>(offset));
-        b.SetPos(bx, by);
-        b.SetSize(ScaleX(110.0f), ScaleY(20.0f));
+        Place(b, bx, by, ScaleX(110.0f), ScaleY(20.0f));
         bool clicked = false;
         if (b.HitTest(m_Input.mouseX, m_Input.mouseY)) {
             b.OnDraw(CLogInButton::kOver);
@@ -641,8 +653,8 @@ void CAvatarSelect::EnterGame() {
         // The refusal is shown and the player stays here to choose again; the program does not end.
         client.DeleteClientSession();
         client.SetMyAvatarEntity(nullptr);
-        client.ReportResult(result);
         SetMode(kModeSelect);
+        client.ReportResult(result);
         return;
     }
     WriteTraceLine("=============Enter the game as a new avatar==========");
@@ -675,12 +687,7 @@ void CAvatarSelect::ProcessCreate() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(0.0, 200.0, 700.0, 0.0, 100.0, 0.0, 0.0, 1.0, 0.0);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    for (CGUIWindow& tile : m_wndBack) tile.Draw();
-    glDepthMask(GL_TRUE);
+    DrawBackground();
 
     const bool lighting = m_Host.GetLightSetting() != 3;
     if (lighting) glEnable(GL_LIGHTING);
@@ -751,12 +758,15 @@ void CAvatarSelect::ProcessCreate() {
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    COverlay2D& overlay = GetOverlay2D();
+    overlay.BeginOrtho2D(false);
     m_wndCreateTitle.Draw();
     const CSelectEntity* picked = m_nNation >= 1 && m_nNation <= kNations
                                       ? m_pNationModel[static_cast<size_t>(m_nNation - 1)].get()
                                       : nullptr;
     if (m_bNationPicked && picked && picked->GetCurAni() == 2) ProcessCreateWindow();
     ProcessMenuButtons();
+    overlay.EndOrtho2D();
     glEnable(GL_DEPTH_TEST);
 
     if (m_Input.escape) {
@@ -782,14 +792,10 @@ void CAvatarSelect::ProcessCreateWindow() {
     const auto Y = static_cast<int32_t>((H - static_cast<float>(ScaleY(201.0f))) * 0.75f);
     m_wndCreate.SetPos(X, Y);
     m_wndCreate.SetSize(ScaleX(180.0f), ScaleY(201.0f));
-    m_editName.SetPos(X + ScaleX(57.0f), Y + ScaleY(41.0f));
-    m_editName.SetSize(ScaleX(220.0f), ScaleY(18.0f));
-    m_btnOK.SetPos(X + ScaleX(13.0f), Y + ScaleY(178.0f));
-    m_btnOK.SetSize(ScaleX(75.0f), ScaleY(18.0f));
-    m_btnCancel.SetPos(X + ScaleX(92.0f), Y + ScaleY(178.0f));
-    m_btnCancel.SetSize(ScaleX(75.0f), ScaleY(18.0f));
-    m_btnClose.SetPos(X + ScaleX(164.0f), Y + ScaleY(5.0f));
-    m_btnClose.SetSize(ScaleX(12.0f), ScaleY(12.0f));
+    Place(m_editName, X + ScaleX(57.0f), Y + ScaleY(41.0f), ScaleX(220.0f), ScaleY(18.0f));
+    Place(m_btnOK, X + ScaleX(13.0f), Y + ScaleY(178.0f), ScaleX(75.0f), ScaleY(18.0f));
+    Place(m_btnCancel, X + ScaleX(92.0f), Y + ScaleY(178.0f), ScaleX(75.0f), ScaleY(18.0f));
+    Place(m_btnClose, X + ScaleX(164.0f), Y + ScaleY(5.0f), ScaleX(12.0f), ScaleY(12.0f));
     CGUIWindow& picture = m_wndNationPic[static_cast<size_t>(m_nNation - 1)];
     picture.SetPos(X + ScaleX(79.0f), Y + ScaleY(87.0f));
     picture.SetSize(ScaleX(100.0f), ScaleY(100.0f));

@@ -126,6 +126,8 @@ public:
     void DrawLightRay(float width, float height, float angle, float r, float g, float b, float alpha, float x,
                       float y, float z);
     void LayoutBackground();
+    /// The four background tiles in the 2D overlay.
+    void DrawBackground();
     void EnterGame();
     /// The create action of the name window with the name typed.
     void CreateAvatar(const std::string& name);
