@@ -3,9 +3,11 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "client/engine/gl_overlay.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/sound_host.h"
 #include "client/world/game_data.h"
@@ -232,6 +234,60 @@ TEST_F(LoadManagerTest, ATextureStageThatNeverFinishesEndsAfterItsLimit) {
     }
     EXPECT_EQ(calls, CLoadManager::kTextureStepLimit);
     EXPECT_EQ(m_Stages.stage, CLoadManager::LOAD_WORLD_SCRIPT);
+}
+
+// The bar's frame spans 800 x 33 near the bottom; the fill covers the progress's share of its 320 pixels.
+TEST_F(LoadManagerTest, TheBarFillsToTheProgressOfTheTextureStage) {
+    const auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        const uint8_t px[4] = {r, g, b, 255};
+        return fixtures::WriteShd("SHD01", {fixtures::EncodeTga(fixtures::RawImage::Solid(4, 4, 4, px))});
+    };
+    m_Dir.Write("LoadImage/LoadingBar.shd", solid(0, 0, 200));
+    m_Dir.Write("LoadImage/LoadingBarSplit.shd", solid(200, 0, 0));
+    platform::paths::InvalidateListings();
+    // Its own manager: the bar's GL textures must go before the window does.
+    auto manager = std::make_unique<CLoadManager>(m_Stages);
+    m_Engine.appState = 4;
+    m_Stages.stage = CLoadManager::LOAD_WORLDTEXTURELIST;
+    manager->Process();
+    manager->Process();
+    const int32_t progress = manager->GetProgress();
+    ASSERT_GT(progress, 0);
+    ASSERT_LT(progress, 100);
+    // The window's GL host stands over the recording one from here on: the bar's pictures go to GL.
+    texturetest::GLWindow window = texturetest::MakeGLWindow(1360, 768);
+    if (!window) GTEST_SKIP() << "no display";
+
+    glViewport(0, 0, 1360, 768);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GetOverlay2D().BeginOrtho2D(false);
+    manager->OnDraw();
+    GetOverlay2D().EndOrtho2D();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(manager->m_nBarX, 280);
+    EXPECT_EQ(manager->m_nBarY, static_cast<int32_t>((768 - 33) * 0.9f));
+    EXPECT_EQ(manager->m_nFillW, static_cast<int32_t>(320.0f * static_cast<float>(progress) / 100.0f));
+    std::vector<uint8_t> px(1360 * 768 * 4);
+    glReadPixels(0, 0, 1360, 768, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    const auto red = [&px](int x, int y) { return px[static_cast<size_t>(((767 - y) * 1360 + x) * 4)]; };
+    const auto blue = [&px](int x, int y) { return px[static_cast<size_t>(((767 - y) * 1360 + x) * 4 + 2)]; };
+    const int y = manager->m_nFillY + 8;
+    EXPECT_EQ(red(manager->m_nFillX + 2, y), 200);
+    EXPECT_EQ(red(manager->m_nFillX + manager->m_nFillW - 2, y), 200);
+    EXPECT_EQ(red(manager->m_nFillX + manager->m_nFillW + 2, y), 0);
+    EXPECT_EQ(blue(manager->m_nFillX + manager->m_nFillW + 2, y), 200);
+    EXPECT_EQ(blue(manager->m_nBarX + manager->m_nBarW + 2, y), 0);
+
+    // The stages that show nothing draw nothing.
+    glClear(GL_COLOR_BUFFER_BIT);
+    m_Stages.stage = CLoadManager::LOAD_COMPLETE;
+    GetOverlay2D().BeginOrtho2D(false);
+    manager->OnDraw();
+    GetOverlay2D().EndOrtho2D();
+    glReadPixels(0, 0, 1360, 768, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    EXPECT_EQ(blue(manager->m_nFillX + manager->m_nFillW + 2, y), 0);
+    manager.reset();
 }
 
 }  // namespace
