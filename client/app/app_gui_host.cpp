@@ -91,3 +91,9 @@ bool CAppMouseMessageHost::IsMouseOverChatBox() {
 void CAppMouseMessageHost::SetChatInputOff() {
     if (GUI_MainGame* main = MainGame()) main->ChatActions().SetChatInput(false);
 }
+
+CTextureBank* CAppGUIHost::FrontEndTextureBank() {
+    // The avatar screen's pictures reach its windows while the screen exists.
+    CCorvane* app = FindApp();
+    return app && app->m_pAvtSelect ? &app->m_pAvtSelect->GetTextureBank() : nullptr;
+}

@@ -11,6 +11,7 @@ public:
     void SetMouseMessage(int32_t type) override;
     void SetInterfaceHidden(bool hidden) override;
     CConsoleInput* GetConsoleInput() override;
+    CTextureBank* FrontEndTextureBank() override;
     void LeaveWorldAfterDisconnect() override;
     void PushMenu(int32_t windowID) override;
     void PopMenu(int32_t windowID) override;

@@ -49,13 +49,17 @@ class CAppServices {
 public:
     virtual ~CAppServices() = default;
     virtual std::unique_ptr<CTexture> CreateTexture() { return std::make_unique<CTexture>(); }
-    virtual std::unique_ptr<CLoadManager> CreateLoadManager() { return std::make_unique<CLoadManager>(); }
+    virtual std::unique_ptr<CLoadManager> CreateLoadManager() {
+        return std::make_unique<CLoadManager>(AppLoadHost());
+    }
     virtual std::unique_ptr<CMouse> CreateMouse() { return std::make_unique<CMouse>(); }
     virtual std::unique_ptr<CSELSERVER> CreateSelServer() { return std::make_unique<CSELSERVER>(); }
     virtual std::unique_ptr<CSimpleEngine> CreateSimpleEngine() { return std::make_unique<CSimpleEngine>(); }
     virtual std::unique_ptr<CTextRender> CreateTextRender() { return std::make_unique<CTextRender>(); }
     virtual std::unique_ptr<CLOGIN> CreateLogin() { return std::make_unique<CLOGIN>(); }
-    virtual std::unique_ptr<CAvatarSelect> CreateAvatarSelect() { return std::make_unique<CAvatarSelect>(); }
+    virtual std::unique_ptr<CAvatarSelect> CreateAvatarSelect() {
+        return std::make_unique<CAvatarSelect>(AppAvatarSelectHost());
+    }
     virtual std::unique_ptr<CBackGround> CreateBackGround() { return std::make_unique<CBackGround>(); }
     virtual std::unique_ptr<CConsoleInput> CreateConsoleInput() { return std::make_unique<CConsoleInput>(); }
 };
@@ -175,6 +179,12 @@ public:
     /// The refused portals the avatar stood in at the last portal check; each was reported on entry.
     std::vector<int> m_RefusedPortals;
     int m_nExitCode = kExitByFlag;
+    /// The bank contents were asked for since the last logon (the logon clears it).
+    bool m_bBankBalanceLoaded = false;
+    /// Items the warehouse cannot show, from the last bank reply.
+    int32_t m_nHiddenWarehouseItems = 0;
+    /// The warehouse password of the last bank reply: a secret, never logged or shown.
+    std::string m_strWarehousePassword;
 
     std::unique_ptr<CLOGIN> m_pLogin;
     std::unique_ptr<CAvatarSelect> m_pAvtSelect;

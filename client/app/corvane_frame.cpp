@@ -137,7 +137,6 @@ void CCorvane::OnStartupLoading() {
     m_fFadeAlpha = 0.0f;
     if (m_nLoadState != LOAD_STARTWORLDDATA) return;
     ReleaseWorldTextures();
-    GetGameData().LoadSound();
     GetErrorMsgWnd().Create();
     if (m_pLogin) m_pLogin->Create();
     m_pMouse->LoadIcons();

@@ -24,15 +24,23 @@ void CAvtMySM::MoveToTarget(CAvatarEntity* avatar, int, float speed) {
     if (avatar) avatar->SetAvtSpeed(speed);
 }
 
-void CLoadManager::ProcessStartup() {
-    CCorvane& app = GetApp();
-    if (app.m_nLoadState < LOAD_STARTWORLDDATA) ++app.m_nLoadState;
-}
+namespace {
 
-void CLoadManager::Process() {
-    CCorvane& app = GetApp();
-    if (app.m_nLoadState == LOAD_SERVER_SELECT || app.m_nLoadState == LOAD_AVATAR_SELECT)
-        app.m_nLoadState = LOAD_STARTWORLDDATA;
-    else if (app.m_nLoadState < LOAD_COMPLETE)
-        ++app.m_nLoadState;
+class CAppLoadHost : public CLoadHost {
+public:
+    int32_t GetLoadState() override { return GetApp().m_nLoadState; }
+    void SetLoadState(int32_t state) override { GetApp().m_nLoadState = state; }
+    void ResetLoadedBytes() override {
+        CCorvane& app = GetApp();
+        app.m_nLoadedBytes = 0;
+        app.m_nLastDrawnBytes = 0;
+    }
+};
+
+}  // namespace
+
+CLoadHost& AppLoadHost() {
+    // Holds nothing: every call asks the application object of the moment.
+    static CAppLoadHost host;
+    return host;
 }

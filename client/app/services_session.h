@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "client/app/services_world.h"
+#include "client/session/avatar_select.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/exit_wnd.h"
 #include "client/session/game_client.h"
+#include "client/session/load_manager.h"
 #include "client/session/login.h"
 #include "client/session/sel_server.h"
 #include "netlib/cstring.h"
@@ -29,21 +31,7 @@ public:
     std::vector<std::unique_ptr<CMonsterEntity>> m_Monsters;
 };
 
-/// The loading manager: one stage of start-up or world loading per call.
-class CLoadManager {
-public:
-    virtual ~CLoadManager() = default;
-    /// Start-up loading; the stand-in walks the stages 100 to 107.
-    virtual void ProcessStartup();
-    /// World loading; the stand-in walks 107 to 115 (from 116 or 117 it starts at 107).
-    virtual void Process();
-    virtual void OnDraw() {}
-};
-
-class CAvatarSelect {
-public:
-    virtual ~CAvatarSelect() = default;
-    virtual void LoadTextures(const std::string& /*prefix*/) {}
-    /// Sets state 4 when an avatar enters the game.
-    virtual void Process() {}
-};
+/// The loading manager's way to the application's loading stage and loaded-byte counter.
+CLoadHost& AppLoadHost();
+/// The avatar screen's way to the application and the account avatars' entities.
+CAvatarSelectHost& AppAvatarSelectHost();

@@ -87,6 +87,8 @@ int32_t CTextureBank::GetTexID(const std::string& name) {
 }
 
 bool CTextureBank::QueueFolder(const std::string& folder) {
+    // A queue left by an earlier folder would be walked again from its start: each folder starts its own.
+    m_Queue.clear();
     m_nNextIndex = 0;
     m_bQueueFullLogged = false;
     bool complete = true;
@@ -156,8 +158,9 @@ int32_t CTextureBank::LoadNextFile() {
 
 void CTextureBank::LoadFolder(const std::string& folder) {
     QueueFolder(folder);
-    const size_t count = m_Queue.size();
-    for (size_t i = 0; i < count; ++i) LoadNextFile();
+    // The step past the last file empties the queue, so nothing of this folder is left for the next.
+    while (LoadNextFile() < 100) {
+    }
 }
 
 bool CTextureBank::QueueStateFolder() {

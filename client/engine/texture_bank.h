@@ -37,13 +37,14 @@ public:
     CTexture* Find(const std::string& name);
     /// The GL texture name of frame 0, or -1.
     int32_t GetTexID(const std::string& name);
-    /// Queues the texture files below folder (given with a trailing "/"), skipping sub-folders whose name
-    /// starts with a dot; restarts the index. A missing folder or files past the 2,048th are logged and
-    /// left out; false then.
+    /// Queues the texture files below folder (given with a trailing "/") in place of any earlier queue,
+    /// skipping sub-folders whose name starts with a dot; restarts the index. A missing folder or files past
+    /// the 2,048th are logged and left out; false then.
     bool QueueFolder(const std::string& folder);
     /// Loads the next queued file and returns the progress, (i + 1) / (total + 1) x 100; 100 (and an
     /// emptied queue) once every file was loaded.
     int32_t LoadNextFile();
+    /// Queues the folder and loads all of it; the queue is empty afterwards.
     void LoadFolder(const std::string& folder);
     /// Start-up loading queues the interface folder, game initialisation the texture folder.
     bool QueueStateFolder();

@@ -51,6 +51,8 @@ public:
 
     /// Closes a notice or an OK box (true); a question stays (false).
     bool Close();
+    /// Closes whatever shows without ending the session; an open question is cancelled.
+    void Reset() { Dismiss(false); }
     /// A left-button release; true when a button of the box took it.
     bool OnLButtonUp(int32_t x, int32_t y);
     /// Per frame while shown: the notice's timer, then the drawing.

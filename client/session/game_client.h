@@ -53,10 +53,11 @@ public:
     /// avatars cleared, and the connection closed.
     void ExitGame();
 
-    // The account's avatars (avatar slot 0 to 2) and the own avatar, one of them.
+    // The account's avatars (avatar slot 1 to 3, the record's avatar index) and the own avatar, one of them.
     /// Takes the avatar; a slot that is taken keeps its avatar and the new one is freed (false).
     bool AddMyAvatar(int16_t slot, CAvatarEntity* avatar);
     CAvatarEntity* FindMyAvatar(int16_t slot) const;
+    const std::map<int16_t, CAvatarEntity*>& GetMyAvatars() const { return m_mapMyAvatar; }
     void DeleteMyAvatar(int16_t slot);
     /// Frees every account avatar and forgets the own avatar.
     void ClearAvatarList();

@@ -80,7 +80,7 @@ DemoWorld::DemoWorld(TestServer& server) : m_server(server) {
     ScriptDefaultReplies(server);
     CSRequest<1002> logon;
     logon.machineID = kOwnMachineID;
-    logon.avatars = {DemoAvatar(1001, 0, "Aldric", 1), DemoAvatar(1002, 1, "Sefa", 3)};
+    logon.avatars = {DemoAvatar(1001, 1, "Aldric", 1), DemoAvatar(1002, 2, "Sefa", 3)};
     logon.privData = {DemoPrivData(12, 3400), DemoPrivData(3, 150)};
     logon.status = GS_SUCCESS;
     ScriptRequestReply<1002>(server, logon);

@@ -166,8 +166,8 @@ void WorldScript::OnLogon(const ClientMessage& message) {
         reply.status = GS_SUCCESS;
         reply.machineID = kOwnMachineID;
         reply.avatars = {
-            Avatar(kOwnAvatarID, 0, "Aldric", demo::kXenaTemplate, demo::kStartX, demo::kStartZ),
-            Avatar(kOwnAvatarID + 1, 1, "Sefa", demo::kRirishaTemplate, demo::kStartX, demo::kStartZ)};
+            Avatar(kOwnAvatarID, 1, "Aldric", demo::kXenaTemplate, demo::kStartX, demo::kStartZ),
+            Avatar(kOwnAvatarID + 1, 2, "Sefa", demo::kRirishaTemplate, demo::kStartX, demo::kStartZ)};
         reply.privData = {PrivData(12, 3400), PrivData(3, 150)};
     }
     logon.password = "";

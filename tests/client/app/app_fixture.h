@@ -47,7 +47,7 @@ private:
 
 class ScriptedAvatarSelect : public CAvatarSelect {
 public:
-    explicit ScriptedAvatarSelect(bool* enter) : m_enter(enter) {}
+    explicit ScriptedAvatarSelect(bool* enter) : CAvatarSelect(AppAvatarSelectHost()), m_enter(enter) {}
     void Process() override {
         if (*m_enter) GetApp().m_nAppState = GAME_INIT_STATE;
     }

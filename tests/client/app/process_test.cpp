@@ -92,9 +92,13 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
     EXPECT_NE(config.find("[UPDATER]\nCVer=1252\nURL=https://update.orvik.invalid/\n[POSITION]\nCamera=0\n"),
               std::string::npos)
         << config;
+    // Start-up loading also logs the template files this empty folder lacks; the font line comes once.
     const std::string ring = ReadAll(std::filesystem::path(stateDir) / "log_client.txt");
-    ASSERT_EQ(ring.size(), 102u) << ring;
-    EXPECT_NE(ring.find("font friz_qua_bold.ttf not found"), std::string::npos) << ring;
+    ASSERT_EQ(ring.size() % 102, 0u) << ring;
+    const std::string fallback = "font friz_qua_bold.ttf not found";
+    const size_t first = ring.find(fallback);
+    EXPECT_NE(first, std::string::npos) << ring;
+    EXPECT_EQ(ring.find(fallback, first + 1), std::string::npos) << ring;
 }
 
 /// A server-select screen that does what its test asks in its first frame.
@@ -192,10 +196,14 @@ TEST_F(ClientDeathTest, AFaultInAFrameWritesTheBannerAndEndsAtOnceLeavingConfigA
             RunClient(1, RingLog());
         },
         ::testing::ExitedWithCode(kExitCrashed), "");
+    // Start-up loading logs the template files this empty folder lacks; the banner is the last record.
     const std::string log = ReadAll(RingLog());
-    ASSERT_EQ(log.size(), 102u);
-    EXPECT_EQ(log.substr(0, 15), std::string("0) ") + std::string(9, '\0') + "---");
-    EXPECT_EQ(log.substr(12, 64), "----------------- EXCEPTION_ACCESS_VIOLATION -------------------");
+    ASSERT_GE(log.size(), 102u);
+    ASSERT_EQ(log.size() % 102, 0u);
+    const std::string last = log.substr(log.size() - 102);
+    const std::string number = std::to_string(log.size() / 102 - 1) + ") ";
+    EXPECT_EQ(last.substr(0, number.size()), number);
+    EXPECT_EQ(last.substr(12, 64), "----------------- EXCEPTION_ACCESS_VIOLATION -------------------");
     EXPECT_EQ(ReadAll(config), settings);
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "client/engine/texture_bank.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tools/fixtures/pack_writer.h"
@@ -89,6 +93,54 @@ TEST_F(TextureBankTest, Shm01EntriesRegisterWithShdAppendedAndDuplicatesAreReadP
     ASSERT_NE(bank.Find("shield.shd"), nullptr);
     EXPECT_EQ(bank.Find("shield.shd")->GetWidth(0), 8);
     EXPECT_TRUE(host.Traced(" Duplicate texture file [icon.shd]."));
+}
+
+// A folder loaded after another must load only its own files: a queue left behind would be walked again from
+// its start, logging every pack entry of the first folder as a duplicate and leaving the second half-loaded.
+TEST_F(TextureBankTest, EachFolderLoadsOnlyItsOwnFiles) {
+    Write("First/a.shd", Shd(2, 1));
+    Write("First/pack.shm", fixtures::WriteShm01({{"sword", Frame(6, 3), ""}}));
+    Write("Second/b.shd", Shd(4, 2));
+    Write("Second/c.shd", Shd(8, 3));
+    const auto loadsOf = [this](const std::string& path) {
+        int n = 0;
+        for (const std::string& line : host.traces)
+            if (line.find(path) != std::string::npos && line.find("has been loaded") != std::string::npos)
+                ++n;
+        return n;
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void(CTextureBank&)> second;
+    };
+    const Case cases[] = {
+        {"LoadFolder", [](CTextureBank& bank) { bank.LoadFolder("Second/"); }},
+        {"QueueFolder and steps",
+         [](CTextureBank& bank) {
+             ASSERT_TRUE(bank.QueueFolder("Second/"));
+             EXPECT_EQ(bank.GetQueueLength(), 2u);
+             std::vector<int> steps;
+             for (int i = 0; i < 3; ++i) steps.push_back(bank.LoadNextFile());
+             EXPECT_EQ(steps, (std::vector<int>{33, 66, 100}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.traces.clear();
+        CTextureBank bank;
+        bank.LoadFolder("First/");
+        EXPECT_EQ(bank.GetQueueLength(), 0u);
+        c.second(bank);
+        EXPECT_EQ(bank.GetQueueLength(), 0u);
+        EXPECT_EQ(bank.GetTextureCount(), 4u);
+        ASSERT_NE(bank.Find("c.shd"), nullptr);
+        EXPECT_EQ(bank.Find("c.shd")->GetWidth(0), 8);
+        EXPECT_EQ(loadsOf("First/pack.shm"), 1);
+        EXPECT_EQ(loadsOf("First/a.shd"), 1);
+        EXPECT_EQ(loadsOf("Second/b.shd"), 1);
+        EXPECT_FALSE(host.Traced("Duplicate texture file"));
+    }
 }
 
 TEST_F(TextureBankTest, DamagedPackKeepsWhatCameBefore) {

@@ -1,0 +1,545 @@
+#include "client/session/avatar_select.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/base/config_settings.h"
+#include "client/engine/texture_bank.h"
+#include "client/fx/sound_host.h"
+#include "client/session/logon_avatars.h"
+#include "client/world/game_data.h"
+#include "platform/paths.h"
+#include "tests/client/engine/texture_test_support.h"
+#include "tests/client/gui/gui_fixture.h"
+#include "tests/client/session/session_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tools/fixtures/model_writer.h"
+#include "tools/fixtures/shd_writer.h"
+#include "tools/testserver/client_requests.h"
+#include "tools/testserver/world_script.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint16_t kCreate = 1003;
+constexpr uint16_t kDelete = 1004;
+constexpr uint16_t kUndelete = 1005;
+constexpr uint16_t kTryOn = 1006;
+constexpr uint16_t kBank = 1019;
+
+/// The entities' side of the screen over the session fixture's avatar tokens.
+class FakeSelectHost : public CAvatarSelectHost {
+public:
+    SelectInput GetInput() override { return input; }
+    void ConsumeEscape() override { input.escape = false; }
+    TPrivData* GetPrivData(CAvatarEntity* avatar) override { return &privData[avatar]; }
+    int32_t GetAniState(CAvatarEntity* avatar) override {
+        const auto it = states.find(avatar);
+        return it == states.end() ? CAvatarSelect::kStateIdle : it->second;
+    }
+    void SetAniState(CAvatarEntity* avatar, int32_t state) override { states[avatar] = state; }
+    bool AnimateForSelect(CAvatarEntity* avatar, bool advance) override {
+        if (advance) advanced.push_back(avatar);
+        return ended;
+    }
+    void SetEnterStates(CAvatarEntity* avatar) override { entered = avatar; }
+    void AddCreatedAvatar(int16_t templateID, const std::string& name, int16_t slot, uint64_t gold) override {
+        created.push_back(name + " nation " + std::to_string(templateID) + " slot " + std::to_string(slot) +
+                          " gold " + std::to_string(gold));
+    }
+    void SetAppState(int32_t state) override { appState = state; }
+    void SetExitFlag() override { exit = true; }
+    bool IsBankBalanceLoaded() override { return bankLoaded; }
+    void StoreBank(const CBankBalance&, const std::string& password) override { bankPassword = password; }
+    void SetBankBalanceLoaded(int32_t) override {
+        bankLoaded = true;
+        ++bankReplies;
+    }
+    bool IsForbiddenName(const std::string& name) override { return name.find("curse") != std::string::npos; }
+    int32_t GetLightSetting() override { return light; }
+
+    SelectInput input;
+    std::map<CAvatarEntity*, TPrivData> privData;
+    std::map<CAvatarEntity*, int32_t> states;
+    std::vector<CAvatarEntity*> advanced;
+    bool ended = false;
+    CAvatarEntity* entered = nullptr;
+    std::vector<std::string> created;
+    int32_t appState = 3;
+    bool exit = false;
+    bool bankLoaded = false;
+    int bankReplies = 0;
+    std::string bankPassword;
+    int32_t light = 0;
+};
+
+/// Connected to the test server's world script, logged on to the demo account's two avatars (slots 1 and
+/// 2), with a GL window for the screen to draw into and the game data installed.
+class AvatarSelectTest : public sessiontest::ConnectedTest {
+protected:
+    void SetUp() override {
+        m_Window = texturetest::MakeGLWindow(1360, 768);
+        if (!m_Window) GTEST_SKIP() << "no display";
+        m_OldRoot = platform::paths::DataRoot();
+        platform::paths::SetDataRoot(m_Dir.path());
+        server.SetOnMessage([this](const testserver::ClientMessage& m) { m_Script.OnRequest(m); });
+        ConnectedTest::SetUp();
+        uint16_t machineID = 0;
+        std::vector<TAvatar> avatars;
+        std::vector<TPrivData> privData;
+        uint32_t status = 3;
+        Client().CS_Logon(CString("demo"), CString("demo"), machineID, 1307, avatars, privData, status);
+        ASSERT_EQ(status, 0u);
+        const size_t count = LogonAvatarCount(avatars, privData);
+        ASSERT_EQ(count, 2u);
+        for (size_t i = 0; i < count; ++i) {
+            CAvatarEntity* token = host.NewAvatar();
+            host.records.back() = avatars[i];
+            select.privData[token] = privData[i];
+            ASSERT_TRUE(Client().AddMyAvatar(avatars[i].GetAvatarIndex(), token));
+        }
+    }
+    void TearDown() override {
+        Client().ClearAvatarList();
+        platform::paths::SetDataRoot(m_OldRoot);
+    }
+    CAvatarEntity* Avatar(int16_t slot) { return Client().FindMyAvatar(slot); }
+    /// Answers the error window's open question with OK (button 0) or Cancel (button 1).
+    void Answer(int button) {
+        ASSERT_TRUE(box.IsShow());
+        ASSERT_EQ(box.GetType(), CErrorMsgWnd::kTypeQuestion);
+        const auto [x, y] = Centre(box.GetBody().m_Button[static_cast<size_t>(button)]);
+        ASSERT_TRUE(box.OnLButtonUp(x, y));
+    }
+    std::vector<std::string> Requests(uint16_t type) {
+        std::vector<std::string> texts;
+        for (const auto& m : server.GetReceived())
+            if (m.type == type) texts.push_back(testserver::DecodeClientRequest(m).text);
+        return texts;
+    }
+
+    texturetest::GLWindow m_Window;
+    testsupport::TempDir m_Dir;
+    std::filesystem::path m_OldRoot;
+    testserver::WorldScript m_Script{server, testserver::WorldSettings{"demo", "demo", 0ms}};
+    fx::CSoundHost m_SoundHost;
+    CGameData m_Data{m_SoundHost};
+    CScopedInstall<CGameData> m_DataScope{m_Data};
+    CConfigSettings m_Settings;
+    CScopedInstall<CConfigSettings> m_SettingsScope{m_Settings};
+    FakeSelectHost select;
+    CAvatarSelect screen{select};
+};
+
+TEST_F(AvatarSelectTest, TheLogonsAvatarsOpenTheSelectionModeOnTheirSlots) {
+    screen.Process();
+    EXPECT_EQ(screen.m_nMode, CAvatarSelect::kModeSelect);
+    EXPECT_EQ(screen.m_bSlotUsed, (std::array<uint8_t, 3>{1, 1, 0}));
+    EXPECT_EQ(screen.m_nSlot, 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Only the chosen avatar moves.
+    select.advanced.clear();
+    screen.AnimateAvatars();
+    EXPECT_EQ(select.advanced, (std::vector<CAvatarEntity*>{Avatar(1)}));
+}
+
+TEST_F(AvatarSelectTest, SlotThirdsFollowTheViewportWidth) {
+    struct Case {
+        int32_t x;
+        int32_t slot;
+    };
+    // 1360 wide: thirds of 453 and a middle narrowed by 2 x 43 on each side.
+    for (const Case& c : {Case{0, 1}, Case{538, 1}, Case{539, 2}, Case{819, 2}, Case{820, 3}, Case{1359, 3}})
+        EXPECT_EQ(screen.GetSlotFromMouseX(c.x, 0), c.slot) << c.x;
+}
+
+// A release anywhere outside the menu buttons picks the slot of that third and opens the board.
+TEST_F(AvatarSelectTest, AReleaseOpensTheBoardOverTheSlotUnderTheMouse) {
+    screen.Process();
+    select.input = {1000, 300, true};
+    screen.Process();
+    EXPECT_FALSE(screen.m_bBoardOpen);
+    select.input.leftDown = false;
+    screen.Process();
+    EXPECT_TRUE(screen.m_bBoardOpen);
+    EXPECT_EQ(screen.m_nSlot, 3);
+    using A = CAvatarSelect::BoardAction;
+    EXPECT_EQ(screen.BoardButtons(),
+              (std::vector<std::pair<A, int32_t>>{{A::kCreate, 22}, {A::kCancel, 61}}));
+
+    // Esc closes the board (the slot becomes 0), then leaves for server selection.
+    select.input.escape = true;
+    screen.Process();
+    EXPECT_FALSE(screen.m_bBoardOpen);
+    EXPECT_EQ(screen.m_nSlot, 0);
+    select.input.escape = true;
+    screen.Process();
+    EXPECT_EQ(select.appState, 0);
+    EXPECT_EQ(Client().GetMyAvatarCount(), 0);
+    EXPECT_TRUE(Client().IsClientDisconnect());
+}
+
+TEST_F(AvatarSelectTest, DeletionIsSentOnlyAfterTheQuestionIsAnsweredOK) {
+    screen.Process();
+    screen.m_nSlot = 2;
+    using A = CAvatarSelect::BoardAction;
+    EXPECT_EQ(screen.BoardButtons(),
+              (std::vector<std::pair<A, int32_t>>{{A::kEnter, 22}, {A::kAskDelete, 48}, {A::kCancel, 74}}));
+
+    // Cancel, and a question dropped by Esc, send nothing.
+    screen.RunBoardAction(A::kAskDelete);
+    EXPECT_TRUE(screen.m_bAskDelete);
+    EXPECT_EQ(box.GetMsgID(), 157);
+    screen.Process();
+    Answer(1);
+    screen.Process();
+    EXPECT_FALSE(screen.m_bAskDelete);
+    screen.RunBoardAction(A::kAskDelete);
+    select.input.escape = true;
+    screen.Process();
+    EXPECT_FALSE(box.IsShow());
+    screen.Process();
+    // A later message replaces the question: that is no consent either.
+    screen.RunBoardAction(A::kAskDelete);
+    box.Show(99, CErrorMsgWnd::kTypeOK);
+    screen.Process();
+    EXPECT_FALSE(screen.m_bAskDelete);
+    box.Close();
+    EXPECT_TRUE(Requests(kDelete).empty());
+
+    screen.RunBoardAction(A::kAskDelete);
+    Answer(0);
+    screen.Process();
+    ASSERT_EQ(Requests(kDelete).size(), 1u);
+    EXPECT_NE(Requests(kDelete)[0].find("avatarSlot=2"), std::string::npos) << Requests(kDelete)[0];
+    EXPECT_EQ(select.states[Avatar(2)], CAvatarSelect::kStateDeleting);
+    EXPECT_EQ(select.states.count(Avatar(1)), 0u);
+
+    // The deletion animation ends in the waiting pose; the board then offers only Undelete and Cancel.
+    select.ended = true;
+    screen.AnimateAvatars();
+    EXPECT_EQ(select.states[Avatar(2)], CAvatarSelect::kStateWaiting);
+    EXPECT_EQ(screen.BoardButtons(),
+              (std::vector<std::pair<A, int32_t>>{{A::kUndelete, 35}, {A::kCancel, 61}}));
+}
+
+TEST_F(AvatarSelectTest, UndeleteRestoresTheAvatarOrRemovesOneAlreadyGone) {
+    screen.Process();
+    struct Case {
+        uint32_t status;
+        bool removed;
+        int32_t state;
+    };
+    for (const Case& c : {Case{0, false, CAvatarSelect::kStateUndeleting},
+                          Case{7, false, CAvatarSelect::kStateWaiting}, Case{13, true, 0}}) {
+        SCOPED_TRACE(c.status);
+        CSRequest<kUndelete> reply;
+        reply.status = c.status;
+        testserver::ScriptRequestReply<kUndelete>(server, reply);
+        screen.m_nSlot = 2;
+        select.states[Avatar(2)] = CAvatarSelect::kStateWaiting;
+        select.privData[Avatar(2)].SetDeleteAvatarDate(COLEDateTime(2030, 5, 6, 7, 0, 0));
+        const size_t before = Requests(kUndelete).size();
+        screen.RunBoardAction(CAvatarSelect::BoardAction::kUndelete);
+        EXPECT_EQ(Requests(kUndelete).size(), before + 1);
+        if (c.removed) {
+            EXPECT_EQ(Avatar(2), nullptr);
+            EXPECT_EQ(screen.m_bSlotUsed, (std::array<uint8_t, 3>{1, 0, 0}));
+            continue;
+        }
+        EXPECT_EQ(select.states[Avatar(2)], c.state);
+        EXPECT_EQ(select.privData[Avatar(2)].GetDeleteAvatarDate().GetYear(), c.status == 0 ? 1900 : 2030);
+        if (c.status != 0) {
+            EXPECT_TRUE(box.IsShow());
+        }
+        box.Reset();
+    }
+}
+
+TEST_F(AvatarSelectTest, NamesAreCheckedBeforeCreationIsAsked) {
+    screen.Process();
+    struct Case {
+        const char* name;
+        int32_t message;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"", 99, false},           {"abc", 99, false},
+        {"two words", 158, false}, {"n\xc3\xa4me1", 158, false},
+        {"mycurse1", 158, false},  {"Brannoc", 0, true},
+        {"abcd", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.Reset();
+        select.created.clear();
+        screen.m_nSlot = 3;
+        screen.m_bSlotUsed = {1, 1, 0};
+        screen.m_nNation = 2;
+        const size_t before = Requests(kCreate).size();
+        screen.CreateAvatar(c.name);
+        EXPECT_EQ(Requests(kCreate).size(), before + (c.sent ? 1 : 0));
+        EXPECT_EQ(box.IsShow() ? box.GetMsgID() : 0, c.message);
+        EXPECT_EQ(select.created.size(), c.sent ? 1u : 0u);
+    }
+    EXPECT_NE(Requests(kCreate).back().find("avatarSlot=3"), std::string::npos) << Requests(kCreate).back();
+    EXPECT_EQ(select.created.back(), "abcd nation 2 slot 3 gold 0");
+
+    // Result 1000 brings the starting gold; an occupied slot sends nothing and only rebuilds the scene.
+    CSRequest<kCreate> gold;
+    gold.status = 1000;
+    testserver::ScriptRequestReply<kCreate>(server, gold);
+    select.created.clear();
+    screen.m_nSlot = 3;
+    screen.m_bSlotUsed = {1, 1, 0};
+    screen.CreateAvatar("Goldie");
+    EXPECT_EQ(select.created, (std::vector<std::string>{"Goldie nation 2 slot 3 gold 10000"}));
+    const size_t before = Requests(kCreate).size();
+    screen.m_nSlot = 1;
+    screen.CreateAvatar("Another");
+    EXPECT_EQ(Requests(kCreate).size(), before);
+    EXPECT_EQ(screen.m_nMode, CAvatarSelect::kModeSelect);
+}
+
+TEST_F(AvatarSelectTest, EnteringTheWorldAsksTheBankOncePerLogonAndMovesToLoading) {
+    screen.Process();
+    screen.m_nSlot = 2;
+    screen.RunBoardAction(CAvatarSelect::BoardAction::kEnter);
+    ASSERT_EQ(Requests(kTryOn).size(), 1u);
+    EXPECT_NE(Requests(kTryOn)[0].find("avatarSlot=2"), std::string::npos) << Requests(kTryOn)[0];
+    EXPECT_EQ(Requests(kBank).size(), 1u);
+    EXPECT_EQ(select.appState, 4);
+    EXPECT_EQ(select.entered, Avatar(2));
+    EXPECT_EQ(Client().GetMyAvatarEntity(), Avatar(2));
+    EXPECT_EQ(host.sessionWorlds.back(), Client().GetWorldID());
+    EXPECT_EQ(select.bankReplies, 1);
+    for (const auto& model : screen.m_pNationModel) EXPECT_EQ(model, nullptr);
+
+    // Back on the screen after the same logon: in again without the bank.
+    Client().DeleteClientSession();
+    CAvatarSelect again(select);
+    again.Process();
+    again.m_nSlot = 1;
+    again.RunBoardAction(CAvatarSelect::BoardAction::kEnter);
+    EXPECT_EQ(Requests(kTryOn).size(), 2u);
+    EXPECT_EQ(Requests(kBank).size(), 1u);
+    Client().DeleteClientSession();
+}
+
+// A refused entry shows its text and leaves the player on this screen; it never ends the program.
+TEST_F(AvatarSelectTest, ARefusedEntryStaysOnTheScreen) {
+    screen.Process();
+    CSRequest<kTryOn> refused;
+    refused.status = 7;
+    testserver::ScriptRequestReply<kTryOn>(server, refused);
+    screen.m_nSlot = 1;
+    screen.RunBoardAction(CAvatarSelect::BoardAction::kEnter);
+    EXPECT_EQ(Requests(kTryOn).size(), 1u);
+    EXPECT_TRUE(Requests(kBank).empty());
+    EXPECT_EQ(select.appState, 3);
+    EXPECT_FALSE(select.exit);
+    EXPECT_FALSE(host.m_bExit);
+    EXPECT_TRUE(box.IsShow());
+    EXPECT_EQ(screen.m_nMode, CAvatarSelect::kModeSelect);
+    EXPECT_EQ(Client().GetClientSession(), nullptr);
+    EXPECT_EQ(Client().GetMyAvatarEntity(), nullptr);
+}
+
+TEST_F(AvatarSelectTest, MenuButtonsSwitchModesAskBeforeExitAndRefuseAFourthAvatar) {
+    screen.Process();
+    screen.Process();  // the first selection frame lays the buttons out
+    const auto click = [this](int button) {
+        const CLogInButton& b = screen.m_btnMenu[static_cast<size_t>(button)];
+        select.input = {static_cast<int32_t>(b.m_Rect.left + 2), static_cast<int32_t>(b.m_Rect.top + 2),
+                        true};
+        screen.Process();
+        select.input.leftDown = false;
+        screen.Process();
+    };
+    // "Create Avatar" takes the first free slot.
+    click(1);
+    EXPECT_EQ(screen.m_nMode, CAvatarSelect::kModeCreate);
+    EXPECT_EQ(screen.m_nSlot, 3);
+    EXPECT_FALSE(screen.m_bBoardOpen);
+    click(1);  // "Select Avatar" back
+    EXPECT_EQ(screen.m_nMode, CAvatarSelect::kModeSelect);
+
+    screen.m_bSlotUsed = {1, 1, 1};
+    click(1);
+    EXPECT_EQ(screen.m_nMode, CAvatarSelect::kModeSelect);
+    EXPECT_TRUE(box.IsShow());
+    EXPECT_EQ(box.GetText(), LoadTextStringCopy(53));
+    box.Reset();
+
+    click(2);
+    EXPECT_TRUE(screen.m_bAskExit);
+    EXPECT_FALSE(select.exit);
+    Answer(0);
+    screen.Process();
+    EXPECT_TRUE(select.exit);
+}
+
+TEST_F(AvatarSelectTest, AnAccountWithoutAvatarsStartsInCreationAndCannotSelect) {
+    Client().ClearAvatarList();
+    screen.Process();
+    EXPECT_EQ(screen.m_nMode, CAvatarSelect::kModeCreate);
+    screen.ProcessMenuButtons();
+    const CLogInButton& b = screen.m_btnMenu[1];
+    select.input = {static_cast<int32_t>(b.m_Rect.left + 2), static_cast<int32_t>(b.m_Rect.top + 2), true};
+    screen.Process();
+    select.input.leftDown = false;
+    screen.Process();
+    EXPECT_EQ(screen.m_nMode, CAvatarSelect::kModeCreate);
+    EXPECT_EQ(box.GetMsgID(), 156);
+}
+
+/// The screen's own pictures reach its windows through the toolkit's front-end bank.
+class ScreenBankHost : public guitest::FakeHost {
+public:
+    CTextureBank* FrontEndTextureBank() override { return bank; }
+    CTextureBank* bank = nullptr;
+};
+
+/// The screen drawn into the window and read back: picture files for its windows, and the three nation
+/// models as upright grey squares.
+class AvatarSelectDrawTest : public AvatarSelectTest {
+protected:
+    static constexpr int kW = 1360;
+    static constexpr int kH = 768;
+
+    void SetUp() override {
+        AvatarSelectTest::SetUp();
+        if (IsSkipped()) return;
+        const auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+            const uint8_t px[4] = {r, g, b, 255};
+            return fixtures::WriteShd("SHD01", {fixtures::EncodeTga(fixtures::RawImage::Solid(4, 4, 4, px))});
+        };
+        for (int i = 1; i <= 4; ++i) {
+            m_Dir.Write("AVATARSELECT/Texture/bg_select_0" + std::to_string(i) + ".shd", solid(0, 0, 200));
+            m_Dir.Write("AVATARSELECT/Texture/bg_xn_0" + std::to_string(i) + ".shd", solid(0, 160, 0));
+        }
+        m_Dir.Write("AVATARSELECT/Texture/charac_select_titlebar.shd", solid(200, 0, 0));
+        m_Dir.Write("AVATARSELECT/Texture/blue_btn.shd", solid(0, 200, 200));
+        using fixtures::MshCorner;
+        const auto corner = [](float x, float y) {
+            MshCorner c;
+            c.pos = {x, y, 0};
+            c.normal = {0, 0, 1};
+            return c;
+        };
+        const auto square = fixtures::WriteMsh(true, 0, {fixtures::MshMaterial::Named("none")},
+                                               {{0, {corner(-20, 0), corner(20, 0), corner(20, 40)}},
+                                                {0, {corner(-20, 0), corner(20, 40), corner(-20, 40)}}});
+        const auto bone = fixtures::WriteBon({{"root", -1, {}, {}}});
+        const auto ani = fixtures::WriteAni({{fixtures::ModelKey{}, fixtures::ModelKey{}}});
+        for (const char* mesh : {"xn_choice0724.msh", "ar_create_mesh.msh", "ririsha_select.msh"})
+            m_Dir.Write(std::string("AvatarSelect/") + mesh, square.Str());
+        for (const char* b : {"xn_choice0724.bon", "aerican_avatarcreat.bon", "ririsha_select.bon"})
+            m_Dir.Write(std::string("AvatarSelect/") + b, bone.Str());
+        for (const char* a :
+             {"choice_stand0724.ani", "choice_act0724.ani", "XN_choice_after0731.ani", "ar_create_stay.ani",
+              "ar_create_ing.ani", "ar_create_after.ani", "ri_select_stay_001.ani", "ri_select_act_001.ani"})
+            m_Dir.Write(std::string("AvatarSelect/") + a, ani.Str());
+        platform::paths::InvalidateListings();
+        m_Bank.bank = &screen.GetTextureBank();
+        screen.LoadTextures("");
+        ASSERT_NE(screen.GetTextureBank().Find("bg_select_01.shd"), nullptr);
+        select.light = 3;
+        frame.m_fFrameStep = 0.016f;
+
+        glViewport(0, 0, kW, kH);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        const SelectProjection p = select.GetProjection();
+        gluPerspective(p.m_fFovY, p.m_fAspect, p.m_fNear, p.m_fFar);
+        glMatrixMode(GL_MODELVIEW);
+        glEnable(GL_DEPTH_TEST);
+    }
+    std::vector<uint8_t> Frame() {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        screen.Process();
+        std::vector<uint8_t> px(static_cast<size_t>(kW * kH * 4));
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    }
+    static std::array<int, 3> At(const std::vector<uint8_t>& px, int x, int y) {
+        const size_t i = static_cast<size_t>(((kH - 1 - y) * kW + x) * 4);
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+
+    ScreenBankHost m_Bank;
+    ScopedGUIHost m_BankScope{m_Bank};
+};
+
+TEST_F(AvatarSelectDrawTest, TheSelectionScreenDrawsItsPictures) {
+    screen.Process();  // builds the scene
+    const auto px = Frame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(At(px, 5, kH - 5), (std::array<int, 3>{0, 0, 200}));  // a background tile (no rays there)
+    // The title bar centred at the top, the menu buttons at the bottom right.
+    EXPECT_EQ(At(px, kW / 2, 33), (std::array<int, 3>{200, 0, 0}));  // (768 - 23) x 0.03 down, 23 high
+    const CLogInButton& b = screen.m_btnMenu[0];
+    EXPECT_EQ(At(px, static_cast<int>(b.m_Rect.left) + 3, static_cast<int>(b.m_Rect.bottom) - 3)[1], 200);
+}
+
+TEST_F(AvatarSelectDrawTest, TheNationModelsStandWhereTheirTableRowsPutThem) {
+    Client().ClearAvatarList();
+    screen.Process();  // no avatars: the creation mode
+    ASSERT_EQ(screen.m_nMode, CAvatarSelect::kModeCreate);
+    const auto px = Frame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Project each model's centre with the camera the frame used.
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0.0, 200.0, 700.0, 0.0, 100.0, 0.0, 0.0, 1.0, 0.0);
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (const float x : {-150.0f, 0.0f, 150.0f}) {
+        GLdouble wx = 0, wy = 0, wz = 0;
+        ASSERT_TRUE(gluProject(x, 20.0, -50.0, model, projection, viewport, &wx, &wy, &wz));
+        const int sx = static_cast<int>(wx);
+        const int sy = kH - 1 - static_cast<int>(wy);
+        // The grey of a model at rest over the green background.
+        const auto c = At(px, sx, sy);
+        EXPECT_NEAR(c[0], 77, 3) << x;
+        EXPECT_NEAR(c[1], 77, 3) << x;
+        // Beside the model the background shows.
+        EXPECT_EQ(At(px, sx + 60, sy)[0], 0) << x;
+    }
+    // A press on the middle model picks it: it plays its act animation to the nation's music.
+    GLdouble wx = 0, wy = 0, wz = 0;
+    gluProject(0.0, 20.0, -50.0, model, projection, viewport, &wx, &wy, &wz);
+    select.input = {static_cast<int32_t>(wx), kH - 1 - static_cast<int32_t>(wy), true};
+    Frame();
+    EXPECT_TRUE(screen.m_bNationPicked);
+    EXPECT_EQ(screen.m_nNation, 2);
+    EXPECT_EQ(screen.m_pNationModel[1]->GetCurAni(), 1);
+    EXPECT_EQ(screen.m_pNationModel[0]->GetCurAni(), 0);
+}
+
+TEST(LogonAvatarCount, EveryAvatarNeedsItsPrivateData) {
+    struct Case {
+        size_t avatars;
+        size_t privData;
+        size_t built;
+    };
+    for (const Case& c : {Case{2, 2, 2}, Case{3, 1, 1}, Case{2, 0, 0}, Case{1, 3, 1}, Case{5, 5, 3}}) {
+        const std::vector<TAvatar> avatars(c.avatars);
+        const std::vector<TPrivData> privData(c.privData);
+        EXPECT_EQ(LogonAvatarCount(avatars, privData), c.built) << c.avatars << " " << c.privData;
+    }
+}
+
+}  // namespace
