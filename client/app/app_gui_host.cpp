@@ -65,6 +65,9 @@ bool CAppGUIHost::IsWindowShown(int32_t windowID) {
 }
 
 bool CAppGUIHost::RouteEnteredLine(const std::string& line) {
+    // Lines typed on the front-end screens (a password among them) never reach the game's windows.
+    CCorvane* app = FindApp();
+    if (!app || app->m_nAppState < GAME_PLAY_STATE) return false;
     GUI_MainGame* main = MainGame();
     return main && main->RouteEnteredLine(line);
 }

@@ -110,6 +110,10 @@ void CAppSessionHost::SaveSettings() {
     if (CCorvane* app = FindApp()) app->WriteConfig();
 }
 
+void CAppSessionHost::ResetBankBalance() {
+    if (CCorvane* app = FindApp()) app->m_bBankBalanceLoaded = false;
+}
+
 void CAppSessionHost::OpenHelp() {
     CCorvane* app = FindApp();
     if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_HELPMSG);

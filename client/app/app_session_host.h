@@ -30,6 +30,7 @@ public:
     void StopAllBgm() override;
     void SetWorldSwitch(int32_t target) override;
     void SaveSettings() override;
+    void ResetBankBalance() override;
     void OpenHelp() override;
 
 private:

@@ -11,6 +11,7 @@
 #include "client/gui/mouse_message.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
+#include "client/session/logon_avatars.h"
 #include "client/session/session_host.h"
 #include "netlib/cstring.h"
 #include "netlib/priv_data.h"
@@ -284,11 +285,8 @@ bool CLOGIN::Login() {
         WipeSecret(typedPassword);
         client.SetQuickRelog(false);
         client.SetMachineID(machineID);
-        for (size_t i = 0; i < avatars.size(); ++i) {
-            if (i >= privData.size()) {
-                WriteTraceLine("CLOGIN::Login - an avatar without its private data is left out");
-                continue;
-            }
+        const size_t count = LogonAvatarCount(avatars, privData);
+        for (size_t i = 0; i < count; ++i) {
             if (CAvatarEntity* entity = host.NewAccountAvatar(avatars[i], privData[i]))
                 client.AddMyAvatar(avatars[i].GetAvatarIndex(), entity);
         }

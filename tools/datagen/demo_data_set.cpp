@@ -18,10 +18,11 @@ DataSet BuildDemoDataSet() {
 }
 
 std::string DemoServerList() {
-    // Group count; group number, name, channel count; server id, an unused word, address, channel name.
+    // Group count; group number, name, channel count; server id (group x 100 + channel), an unused word,
+    // address, channel name.
     return "1\n"
            "1 Demo 1\n"
-           "1 - 127.0.0.1 Demo-1\n";
+           "101 - 127.0.0.1 Demo-1\n";
 }
 
 bool WriteDemoDataSet(const std::filesystem::path& folder, std::string* error) {

@@ -84,10 +84,10 @@ TEST_F(LoginTest, ALogonWithTheRightPasswordMakesTheAvatarsAndMovesToAvatarSelec
     EXPECT_TRUE(LogOn(kAccount, kPassword));
     EXPECT_EQ(host.m_nAppState, kAppStateAvatarSelect);
     EXPECT_EQ(Client().GetMachineID(), testserver::WorldScript::kOwnMachineID);
-    // One avatar per returned avatar, keyed by its slot.
+    // One avatar per returned avatar, keyed by the slot the server gave it (the world script uses 1 and 2).
     EXPECT_EQ(Client().GetMyAvatarCount(), 2);
-    ASSERT_NE(Client().FindMyAvatar(0), nullptr);
     ASSERT_NE(Client().FindMyAvatar(1), nullptr);
+    ASSERT_NE(Client().FindMyAvatar(2), nullptr);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"stop music", "bank reset"}));
     // The boxes are empty, the password kept for a quick relog only now.
     EXPECT_TRUE(login.m_strAccount.empty());
