@@ -5,6 +5,8 @@
 #include "client/base/client_log.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/result_table.h"
+#include "client/world/item_entity.h"
+#include "client/world/skill_entity.h"
 #include "netlib/debug.h"
 #include "netlib/world_records.h"
 
@@ -39,6 +41,8 @@ CGameClient::~CGameClient() {
         if (m_pClientSession) host->FreeClientSession(std::exchange(m_pClientSession, nullptr));
         for (auto& [slot, avatar] : m_mapMyAvatar) host->FreeAvatar(avatar);
     }
+    ClearItemEntities();
+    ClearSkillEntities();
     WipeLastPassword();
 }
 

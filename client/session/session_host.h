@@ -8,6 +8,9 @@
 #include "netlib/nt_vector.h"
 
 class TAvatar;
+class TItem;
+class TPrivData;
+class GUIItem;
 // The entities of the current map, the account's avatars and the own avatar's state machine are the
 // application's until their classes exist below the session; the game client holds them only as handles
 // and gives them back to the host to free or to read.
@@ -70,6 +73,20 @@ public:
     /// The server's record of an avatar entity; null when it has none.
     virtual TAvatar* GetAvatarRecord(CAvatarEntity* /*avatar*/) { return nullptr; }
     virtual CAvtMySM* GetMyAvatarSM() { return nullptr; }
+    /// The private data of an avatar entity; null when it has none.
+    virtual TPrivData* GetAvatarPrivData(CAvatarEntity* /*avatar*/) { return nullptr; }
+    /// Re-applies the costume over an avatar's appearance.
+    virtual void UpdateCostume(CAvatarEntity* /*avatar*/) {}
+
+    // The item windows above the session.
+    /// The interface's hand, holding the item carried on the cursor; null without the interface.
+    virtual GUIItem* GetHeldItem() { return nullptr; }
+    /// The weapon kind (11 to 14) the inventory window shows as active.
+    virtual int32_t GetActiveWeaponKind() { return 11; }
+    /// The own private store is open, or the own avatar sells from its shop.
+    virtual bool IsVending() { return false; }
+    /// An item taken off an equipment cell goes back into the carry box.
+    virtual void InsertIntoCarryBox(TItem* /*item*/) {}
 
     bool m_bHasApp = false;
     int32_t m_nAppState = kAppStateServerSelect;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,9 +14,13 @@
 
 #include "client/base/single_object.h"
 #include "client/engine/frame.h"
+#include "client/fx/sound_host.h"
+#include "client/gui/gui_item.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
+#include "client/world/game_data.h"
+#include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
@@ -71,6 +76,15 @@ public:
         --liveAvatars;
     }
     TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override { return reinterpret_cast<TAvatar*>(avatar); }
+    TPrivData* GetAvatarPrivData(CAvatarEntity* avatar) override {
+        const auto it = privData.find(avatar);
+        return it == privData.end() ? nullptr : &it->second;
+    }
+    void UpdateCostume(CAvatarEntity*) override { ++costumeUpdates; }
+    GUIItem* GetHeldItem() override { return &hand; }
+    int32_t GetActiveWeaponKind() override { return activeWeapon; }
+    bool IsVending() override { return vending; }
+    void InsertIntoCarryBox(TItem* item) override { carryBox.push_back(item); }
 
     std::vector<std::string> sounds;
     int questions = 0;
@@ -84,6 +98,19 @@ public:
     std::deque<TAvatar> records;
     int liveSessions = 0;
     int liveAvatars = 0;
+    std::map<CAvatarEntity*, TPrivData> privData;
+    int costumeUpdates = 0;
+    GUIItem hand;
+    int32_t activeWeapon = 11;
+    bool vending = false;
+    std::vector<TItem*> carryBox;
+};
+
+/// Game data with nothing loaded, installed for the test; templates are added by hand.
+struct GameDataScope {
+    fx::CSoundHost soundHost;
+    CGameData data{soundHost};
+    CScopedInstall<CGameData> install{data};
 };
 
 inline constexpr uint32_t kRed = 0xff0000ffu;
