@@ -8,6 +8,7 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CCollision>::Install(&m_Collision);
     CSingleObject<CEffectSystem>::Install(&m_EffectSystem);
     m_EffectSystem.SetHost(&m_EffectHost);
+    CSingleObject<CStateEventData>::Install(&m_StateEventData);
     CSingleObject<CSessionHost>::Install(&m_SessionHost);
     CSingleObject<CGameClient>::Install(&m_GameClient);
     CSingleObject<CGameData>::Install(&m_GameData);
@@ -37,6 +38,7 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<CGameData>::Install(nullptr);
     CSingleObject<CGameClient>::Install(nullptr);
     CSingleObject<CSessionHost>::Install(nullptr);
+    CSingleObject<CStateEventData>::Install(nullptr);
     CSingleObject<CEffectSystem>::Install(nullptr);
     CSingleObject<CCollision>::Install(nullptr);
     CSingleObject<CClientProgile>::Install(nullptr);

@@ -13,6 +13,9 @@
 #include "client/gui/gui_main_game.h"
 #include "client/world/game_data.h"
 #include "client/world/map_tile_prop.h"
+#include "client/world/monster_entity.h"
+#include "client/world/npc_entity.h"
+#include "client/world/state_event_data.h"
 #include "netlib/nt_vector.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
@@ -63,16 +66,6 @@ public:
     float m_fWalkSpeed = 200.0f;
     float m_fRunSpeed = 350.0f;
     int m_nLoopSoundSlot = -1;
-};
-
-class CMonsterEntity {
-public:
-    virtual ~CMonsterEntity() = default;
-    CDRVector* GetDRVector() { return &m_DRVector; }
-    int GetAniState() const { return m_nAniState; }
-
-    CDRVector m_DRVector;
-    int m_nAniState = 0;
 };
 
 /// The own avatar's state machine with its action member.

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/engine/math_lib.h"
+
+class CAniX;
+class CTexture;
+struct CStateCharacter;
+struct CStateEvent;
+
+/// One bone of a pose drawn by a monster or an NPC, in model space.
+struct CBonePose {
+    OPENGLQUATERNION m_qRot;
+    OPENGLVECTOR3 m_vPos;
+};
+
+// The animation and drawing steps monsters and NPCs share: the play modes of their event records, the
+// skeletal pose, the parts of a character, the ground shadow and the HP bar of the name plate.
+namespace creature {
+
+inline constexpr int kMaxBones = 105;
+
+/// One step of the drawing heading toward the target: first within 180 degrees of it by one turn, then a
+/// third of the rest.
+float EaseAngle(float drawAngle, float targetAngle);
+
+enum class PlayStep { Continue, Ended };
+
+/// Advances the frame and rise of a code by its play mode; Ended when the code's play is over and its
+/// follow-up is due.
+PlayStep AdvancePlayMode(const CStateEvent& event, int32_t frames, float rate, float dt, float stateTime,
+                         float& frame, float& rise);
+
+/// An emitter's model-space point: the offset turned by the bone and moved to it.
+OPENGLVECTOR3 EmitterPoint(const CBonePose& bone, const float offset[3]);
+
+/// The pose of the frame: blended from the previous code's frame by blend while there is a previous
+/// animation of the same skeleton, else between the frame and the next by the frame's fraction (written to
+/// blend). False (bones untouched) when the animation has no frames or more bones than a pose holds.
+bool BuildPose(const CAniX& ani, const CAniX* previous, int32_t prevFrame, float frame, float& blend,
+               CBonePose* bones);
+
+/// Draws the parts of the character's item entries with the pose, each with its brightness and the code's
+/// fade; color receives the colour of each part in turn. Depth writes are on afterwards.
+void DrawParts(const CStateCharacter& character, const CStateEvent* current, const CBonePose* bones,
+               int32_t boneCount, float stateTime, float lifeTime, float color[4]);
+
+/// The shadow quad on the ground plane over (minX, minZ)-(maxX, maxZ). A null texture or one without
+/// frames draws untextured.
+void DrawShadowQuad(const CTexture* texture, float minX, float minZ, float maxX, float maxZ, float alpha);
+
+/// The window point of the model-space origin; false when it lies outside the depth range.
+bool ProjectOrigin(int32_t& x, int32_t& y);
+
+/// The HP bar at window pixel (x, y): a white block, the filled share and the frame.
+void DrawHPBar(int32_t x, int32_t y, int32_t percent);
+
+}  // namespace creature

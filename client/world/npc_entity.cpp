@@ -1,0 +1,150 @@
+#include "client/world/npc_entity.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "client/base/single_object.h"
+#include "client/world/creature_host.h"
+#include "client/world/state_event_data.h"
+#include "netlib/world_records.h"
+
+CNPCEntity::CNPCEntity() : CEntityBase(ENTITY_KIND_NPC) {}
+
+CNPCEntity::~CNPCEntity() {
+    delete m_pTNPC;
+}
+
+const CStateCharacter* CNPCEntity::GetCharacter() const {
+    const CStateEventData* data = CSingleObject<CStateEventData>::Installed();
+    if (!data || !m_pTNPC || m_pTNPC->GetNpcTemplateID() <= 0) return nullptr;
+    return data->FindCharacter(CStateEventData::kNpcList, m_pTNPC->GetNpcTemplateID());
+}
+
+void CNPCEntity::SetTNPC(TNPC* record) {
+    if (m_pTNPC && m_pTNPC != record) delete m_pTNPC;
+    m_pTNPC = record;
+    if (const CStateCharacter* c = GetCharacter())
+        SetBoundingBox(c->m_vBoxMin[0], c->m_vBoxMin[1], c->m_vBoxMin[2], c->m_vBoxMax[0], c->m_vBoxMax[1],
+                       c->m_vBoxMax[2]);
+}
+
+CNTVector CNPCEntity::GetNpcPos() const {
+    return m_pTNPC ? m_pTNPC->GetDRVector()->GetPos() : CNTVector();
+}
+
+void CNPCEntity::SetNpcPos(float x, float y, float z) {
+    if (m_pTNPC) m_pTNPC->GetDRVector()->SetPos(CNTVector(x, y, z));
+}
+
+void CNPCEntity::SetNpcAY(float degrees) {
+    if (m_pTNPC) m_pTNPC->GetDRVector()->SetAY(degrees);
+}
+
+void CNPCEntity::SetAniState(int32_t code) {
+    if (code < 0) return;
+    m_nPrevAniState = m_nAniState;
+    m_nPrevFrame = static_cast<int32_t>(m_fFrame);
+    m_nAniState = code;
+    m_fStateTime = 0.0f;
+    m_bStateSoundPlayed = 0;
+    const CStateCharacter* character = GetCharacter();
+    const CStateEvent* event = character ? character->FindEvent(code) : nullptr;
+    if (!event) return;
+    const int32_t frames = event->m_pAni ? event->FrameCount(0) : 0;
+    m_fFrame = static_cast<float>(frames - 1) * event->m_fStartFactor;
+    if (frames > 0 && event->m_nDeath == 1) m_bDead = 1;
+}
+
+bool CNPCEntity::UpdateMotion(float dt) {
+    m_fLifeTime += dt;
+    m_fTargetAngle = (m_pTNPC ? m_pTNPC->GetDRVector()->GetAY() : 0.0f) - 180.0f;
+    m_fDrawAngle = creature::EaseAngle(m_fDrawAngle, m_fTargetAngle);
+    const CStateCharacter* character = GetCharacter();
+    const CStateEvent* event = character ? character->FindEvent(m_nAniState) : nullptr;
+    if (!event || (!event->m_pAni && !event->m_pMorph)) return false;
+    const int32_t frames = event->FrameCount(character->m_nModelType);
+
+    if (m_nPrevAniState > -1) {
+        const float blendTime = m_nPrevAniState == m_nAniState ? event->m_fBlendSame : event->m_fBlendOther;
+        if (blendTime == 0.0f)
+            m_fBlend = 1.0f;
+        else
+            m_fBlend += dt / blendTime;
+        if (m_fBlend >= 1.0f) {
+            m_nPrevAniState = -1;
+            m_fBlend = 0.0f;
+            m_bStateSoundPlayed = 0;
+        }
+        return true;
+    }
+
+    m_fStateTime += dt;
+    const float rate = event->m_fFrameRate;
+    if (!m_bStateSoundPlayed && rate * m_fStateTime >= static_cast<float>(frames) * event->m_fSoundFactor) {
+        m_bStateSoundPlayed = 1;
+        GetCreatureHost().PlayEventOnEntity(m_pTNPC->GetID(), CStateEventData::kNpcList, character->m_nID,
+                                            m_nAniState);
+    }
+    const creature::PlayStep step =
+        creature::AdvancePlayMode(*event, frames, rate, dt, m_fStateTime, m_fFrame, m_fRise);
+    if (step == creature::PlayStep::Continue) return true;
+    const int32_t next = event->GetRandomSubEvent();
+    if (next >= 0) {
+        SetAniState(next);
+        return true;
+    }
+    return !m_bDead;
+}
+
+void CNPCEntity::UpdateParticles(float dt) {
+    m_fParticleTime += dt;
+    if (m_fParticleTime > 0.05f) {
+        m_Particle.Update(1.0f);
+        m_fParticleTime -= 0.05f;
+    }
+    const CNTVector p = GetNpcPos();
+    glPushMatrix();
+    glTranslatef(p.x, p.y + 10.0f, p.z);
+    m_Particle.Draw();
+    glPopMatrix();
+}
+
+void CNPCEntity::Render() {
+    const CStateCharacter* character = GetCharacter();
+    if (!character) return;
+    const CNTVector p = GetNpcPos();
+    glPushMatrix();
+    glTranslatef(p.x, p.y + 10.0f, p.z);
+    RenderShadow(*character);
+    glTranslatef(0.0f, m_fRise, 0.0f);
+    glPushMatrix();
+    glRotatef(m_fDrawAngle, 0.0f, 1.0f, 0.0f);
+    if (character->m_nModelType == 0 || character->m_nModelType == 2) DrawSkinned(*character);
+    glPopMatrix();
+    glPopMatrix();
+}
+
+void CNPCEntity::RenderShadow(const CStateCharacter& character) {
+    const CTexture* texture = GetCreatureHost().FindShadowTexture();
+    if (!texture) return;
+    const float half = (character.m_fHeight * 0.5f + 100.0f) * 0.5f;
+    // Lighting stays as the scene left it; texturing and blending are off again afterwards.
+    creature::DrawShadowQuad(texture, -half, -half, half, half, m_vColor[3]);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
+
+void CNPCEntity::DrawSkinned(const CStateCharacter& character) {
+    if (!GetCreatureHost().HasClientSession() || character.m_Items.empty()) return;
+    const CStateEvent* event = character.FindEvent(m_nAniState);
+    // Without a skeletal animation the pose cannot follow the code; the body is left out.
+    if (!event || !event->m_pAni) return;
+    const CStateEvent* previous = m_nPrevAniState > -1 ? character.FindEvent(m_nPrevAniState) : nullptr;
+    if (!creature::BuildPose(*event->m_pAni, previous ? previous->m_pAni : nullptr, m_nPrevFrame, m_fFrame,
+                             m_fBlend, m_Bones))
+        return;
+    creature::DrawParts(character, event, m_Bones, event->m_pAni->m_nBoneCount, m_fStateTime, m_fLifeTime,
+                        m_vColor);
+}
