@@ -32,7 +32,7 @@ void CAppGameDataLoader::KeepAlive() {
 
 int CAppGameDataLoader::GetEnterWorldID() {
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
-    return me ? me->GetTAvatar()->GetCurZoneID() : 0;
+    return me && me->GetTAvatar() ? me->GetTAvatar()->GetCurZoneID() : 0;
 }
 
 float CAppGameDataLoader::GetCameraDistance() {
