@@ -19,11 +19,17 @@ public:
     void StopEffectSounds() override;
     void AddChatLine(int32_t type, const std::string& text, uint32_t colour,
                      const std::string& speaker) override;
-    CClientSession* NewClientSession(int16_t worldID) override;
-    void FreeClientSession(CClientSession* session) override;
     void FreeAvatar(CAvatarEntity* avatar) override;
     TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override;
     CAvtMySM* GetMyAvatarSM() override { return &m_MyAvatarSM; }
+    void ChangeMyAvatarConcept(CAvatarEntity* avatar, int32_t conceptCode) override {
+        m_MyAvatarSM.ChangeConcept(avatar, conceptCode);
+    }
+    TPrivData* GetAvatarPrivData(CAvatarEntity* avatar) override;
+    GUIItem* GetHeldItem() override;
+    void PlaySoundAt(const std::string& name, float x, float y, float z) override;
+    bool IsWorldSwitchPending() override;
+    void EndOnError() override;
 
 private:
     CAvtMySM m_MyAvatarSM;

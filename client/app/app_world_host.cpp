@@ -10,6 +10,10 @@ bool CAppMapServices::HasClientSession() {
     return GetGameClient().GetClientSession() != nullptr;
 }
 
+void CAppMapServices::CreateNPCEntity(const CObject& object) {
+    if (CClientSession* session = GetGameClient().GetClientSession()) session->CreateNPCEntity(object);
+}
+
 float CAppMapServices::GetFrameStep() {
     return GetFrame().GetFrameStep();
 }

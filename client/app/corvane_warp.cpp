@@ -158,9 +158,9 @@ void CCorvane::MoveOwnAvatar() {
     }
     CClientSession* session = client.GetClientSession();
     if (!session) return;
-    for (auto& other : session->m_OtherAvatars)
+    for (auto& other : session->GetAvatars())
         if (other && other->GetTAvatar()) MoveOnGround(*other->GetTAvatar()->GetDRVector(), dt);
-    for (auto& monster : session->m_Monsters) {
+    for (auto& monster : session->GetMonsters()) {
         CDRVector& v = *monster->GetDRVector();
         if (monster->GetAniState() != 45) PutOnGround(v);
         if (monster->GetAniState() != 72 && monster->GetAniState() != 31) MoveOnGround(v, dt);

@@ -6,25 +6,14 @@
 #include <vector>
 
 #include "client/app/services_world.h"
+#include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "netlib/cstring.h"
 
-// The client session and the front-end screens the application drives, as small interfaces with minimal
-// bodies until the session subsystem replaces them. Every operation is virtual so tests can stand in. The
-// game client and the error window are the session's own (client/session).
-
-/// The entities in scope of one map session.
-class CClientSession {
-public:
-    explicit CClientSession(int16_t worldID) : m_nWorldID(worldID) {}
-    virtual ~CClientSession() = default;
-    int16_t GetWorldID() const { return m_nWorldID; }
-
-    int16_t m_nWorldID;
-    std::vector<std::unique_ptr<CAvatarEntity>> m_OtherAvatars;
-    std::vector<std::unique_ptr<CMonsterEntity>> m_Monsters;
-};
+// The front-end screens the application drives, as small interfaces with minimal bodies until the session
+// subsystem replaces them. Every operation is virtual so tests can stand in. The game client, the client
+// session and the error window are the session's own (client/session).
 
 /// The loading manager: one stage of start-up or world loading per call.
 class CLoadManager {

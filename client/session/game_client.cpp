@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "client/base/client_log.h"
+#include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/result_table.h"
 #include "client/world/item_entity.h"
@@ -36,9 +37,9 @@ CGameClient::~CGameClient() {
     StopKeepAlive();
     m_bClientDisconnect = 1;
     Disconnect();
+    m_pClientSession.reset();
     // What is still held goes back to the host that made it; with the host gone, it went with the host.
     if (CSessionHost* host = CSingleObject<CSessionHost>::Installed()) {
-        if (m_pClientSession) host->FreeClientSession(std::exchange(m_pClientSession, nullptr));
         for (auto& [slot, avatar] : m_mapMyAvatar) host->FreeAvatar(avatar);
     }
     ClearItemEntities();
@@ -80,7 +81,7 @@ uint32_t CGameClient::SetWarpOutFlag() {
 void CGameClient::CreateClientSession(int16_t worldID) {
     // Two sessions never coexist: the entities of the one left behind would never be freed.
     if (m_pClientSession) DeleteClientSession();
-    m_pClientSession = GetSessionHost().NewClientSession(worldID);
+    m_pClientSession = std::make_unique<CClientSession>(*this);
     m_nWorldID = worldID;
 }
 
@@ -89,7 +90,7 @@ void CGameClient::DeleteClientSession() {
     if (m_pMyAvatarEntity) {
         if (TAvatar* record = host.GetAvatarRecord(m_pMyAvatarEntity)) record->SetJoinedSessionID(m_nWorldID);
     }
-    if (m_pClientSession) host.FreeClientSession(std::exchange(m_pClientSession, nullptr));
+    m_pClientSession.reset();
 }
 
 bool CGameClient::RequestWarp(int16_t targetWorld, float x, float y, float z, uint8_t flag) {

@@ -44,7 +44,7 @@ public:
 
     // The map being played.
     /// Null outside a map.
-    CClientSession* GetClientSession() const { return m_pClientSession; }
+    CClientSession* GetClientSession() const { return m_pClientSession.get(); }
     /// A new session for the world; one that is still there is deleted first.
     void CreateClientSession(int16_t worldID);
     /// Writes the world id into the own avatar's record, then deletes the session and every entity in it.
@@ -351,6 +351,12 @@ public:
                              std::int16_t& value4, std::int16_t& flag) override;
 
 private:
+    // The scope handlers' steps for one record (game_client_scope.cpp); the session exists.
+    GS_RESULT EnterAvatar(const TAvatar& avatar, uint32_t maxID);
+    GS_RESULT EnterMonster(const TMonster& monster);
+    GS_RESULT EnterWorldItem(const TWorldItem& worldItem);
+    GS_RESULT PlayDropSound(const TWorldItem& worldItem);
+
     std::map<int16_t, CAvatarEntity*> m_mapMyAvatar;
     std::map<int16_t, std::unique_ptr<CItemEntity>> m_mapItemEntity;
     std::map<int16_t, std::unique_ptr<CSkillEntity>> m_mapSkillEntity;
@@ -366,7 +372,7 @@ private:
     std::string m_strLastPassword;
     uint8_t m_bQuickRelog = 0;
     std::unique_ptr<CDiscordManager> m_pDiscord;
-    CClientSession* m_pClientSession = nullptr;
+    std::unique_ptr<CClientSession> m_pClientSession;
     CAvatarEntity* m_pMyAvatarEntity = nullptr;
 };
 

@@ -137,7 +137,8 @@ TEST_F(StateTest, APortalWarpAnsweredWithSuccessPlacesTheAvatar) {
     EXPECT_EQ(pos.x, 321.0f);
     EXPECT_EQ(pos.z, -654.0f);
     EXPECT_EQ(GetGameClient().GetMyAvatarEntity()->GetConceptState().m_nState, 11000);
-    EXPECT_EQ(GetGameClient().GetClientSession()->GetWorldID(), 2);
+    ASSERT_NE(GetGameClient().GetClientSession(), nullptr);
+    EXPECT_EQ(GetGameClient().GetWorldID(), 2);
     EXPECT_EQ(m_app->m_nCurWorldID, 1);
     EXPECT_EQ(m_app->m_nTargetWorldID, 2);
     EXPECT_EQ(m_server->CountReceived(kWarpSessionOut), 1u);

@@ -28,9 +28,9 @@
 
 namespace sessiontest {
 
-/// A session host that records what the session asks of the application. Client sessions and avatars are
-/// tokens it hands out and counts back; an avatar token stands for its record, which is all the game client
-/// reads of it.
+/// A session host that records what the session asks of the application. Account avatars are tokens it
+/// hands out and counts back; an avatar token stands for its record, which is all the game client reads of
+/// it.
 class RecordingHost : public CSessionHost {
 public:
     struct Line {
@@ -43,6 +43,7 @@ public:
         sounds.push_back(name);
         lastThread = std::this_thread::get_id();
     }
+    void PlaySoundAt(const std::string& name, float, float, float) override { sounds.push_back(name); }
     void OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) override {
         CSessionHost::OpenQuestion(textID, mode, purpose);
         ++questions;
@@ -57,15 +58,6 @@ public:
     }
     void TellWindowsResult(GS_RESULT code) override { told.push_back(code); }
 
-    CClientSession* NewClientSession(int16_t worldID) override {
-        sessionWorlds.push_back(worldID);
-        ++liveSessions;
-        return reinterpret_cast<CClientSession*>(&sessionWorlds.back());
-    }
-    void FreeClientSession(CClientSession* session) override {
-        ASSERT_NE(session, nullptr);
-        --liveSessions;
-    }
     /// A new avatar token over a record of its own.
     CAvatarEntity* NewAvatar() {
         ++liveAvatars;
@@ -85,6 +77,15 @@ public:
     int32_t GetActiveWeaponKind() override { return activeWeapon; }
     bool IsVending() override { return vending; }
     void InsertIntoCarryBox(TItem* item) override { carryBox.push_back(item); }
+    void ResetChannelStates() override {
+        for (auto& [id, load] : channels) load = -1;
+    }
+    bool SetChannelLoad(int16_t id, int16_t load) override {
+        const auto it = channels.find(id);
+        if (it == channels.end()) return false;
+        it->second = load;
+        return true;
+    }
 
     std::vector<std::string> sounds;
     int questions = 0;
@@ -94,9 +95,7 @@ public:
     std::vector<Line> chat;
     std::vector<Line> info;
     std::vector<GS_RESULT> told;
-    std::deque<int16_t> sessionWorlds;
     std::deque<TAvatar> records;
-    int liveSessions = 0;
     int liveAvatars = 0;
     std::map<CAvatarEntity*, TPrivData> privData;
     int costumeUpdates = 0;
@@ -104,6 +103,8 @@ public:
     int32_t activeWeapon = 11;
     bool vending = false;
     std::vector<TItem*> carryBox;
+    /// Channel id -> load, -1 unavailable.
+    std::map<int16_t, int16_t> channels;
 };
 
 /// Game data with nothing loaded, installed for the test; templates are added by hand.
