@@ -1,6 +1,7 @@
 #include "client/session/client_session.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <utility>
 
@@ -190,8 +191,31 @@ void CClientSession::AddAvatarEntity(CAvatarEntity* entity) {
 void CClientSession::AddMonEntity(CMonsterEntity* entity) {
     std::unique_ptr<CMonsterEntity> owned(entity);
     if (!owned || !RecordOf(*owned)) return;
-    if (DelMonEntity(RecordOf(*owned)->GetID())) TRACE("Obj ID가 같은 몬스터가 들어왔다.\n");
+    const uint32_t id = RecordOf(*owned)->GetID();
+    if (RemoveMonster(id)) TRACE("Obj ID가 같은 몬스터가 들어왔다.\n");
+    m_MonsterByID[id] = owned.get();
     m_vecMonster.push_back(std::move(owned));
+    m_vecMonsterID.push_back(id);
+}
+
+bool CClientSession::RemoveMonster(uint32_t id) {
+    CMonsterEntity* found = FindMonEntity(id);
+    if (!found) return false;
+    // A search over the owning pointers alone: the entities themselves stay out of the cache.
+    for (size_t i = 0; i < m_vecMonster.size(); ++i) {
+        if (m_vecMonster[i].get() == found) {
+            EraseMonsterAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CClientSession::EraseMonsterAt(size_t i) {
+    const auto it = m_MonsterByID.find(m_vecMonsterID[i]);
+    if (it != m_MonsterByID.end() && it->second == m_vecMonster[i].get()) m_MonsterByID.erase(it);
+    m_vecMonster.erase(m_vecMonster.begin() + static_cast<std::ptrdiff_t>(i));
+    m_vecMonsterID.erase(m_vecMonsterID.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void CClientSession::AddNPCEntity(CNPCEntity* entity) {
@@ -214,14 +238,13 @@ bool CClientSession::DelAvtEntity(uint32_t id) {
 
 bool CClientSession::DelMonEntity(uint32_t id) {
     bool found = false;
-    for (auto it = m_vecMonster.begin(); it != m_vecMonster.end();) {
-        if (!*it || !RecordOf(**it)) {
-            it = m_vecMonster.erase(it);
-        } else if (!found && RecordOf(**it)->GetID() == id) {
-            it = m_vecMonster.erase(it);
-            found = true;
+    for (size_t i = 0; i < m_vecMonster.size();) {
+        const TObject* record = m_vecMonster[i] ? RecordOf(*m_vecMonster[i]) : nullptr;
+        if (!record || (!found && record->GetID() == id)) {
+            found = found || record != nullptr;
+            EraseMonsterAt(i);
         } else {
-            ++it;
+            ++i;
         }
     }
     return found;
@@ -245,7 +268,11 @@ CAvatarEntity* CClientSession::FindAvatarEntity(uint32_t id) const {
 }
 
 CMonsterEntity* CClientSession::FindMonEntity(uint32_t id) const {
-    return FindIn(m_vecMonster, id);
+    const auto it = m_MonsterByID.find(id);
+    if (it == m_MonsterByID.end()) return nullptr;
+    // An entity whose record was released is no longer found by its id.
+    const TObject* record = RecordOf(*it->second);
+    return record && record->GetID() == id ? it->second : nullptr;
 }
 
 CNPCEntity* CClientSession::FindNPCEntity(uint32_t id) const {
@@ -261,6 +288,8 @@ void CClientSession::ClearAvatarEntities() {
 }
 
 void CClientSession::ClearMonEntities() {
+    m_MonsterByID.clear();
+    m_vecMonsterID.clear();
     m_vecMonster.clear();
 }
 
@@ -291,10 +320,13 @@ void CClientSession::ClearScopeEntities() {
 void CClientSession::DelZone(int16_t zoneID) {
     EraseZone(m_vecAvatar, zoneID);
     EraseZone(m_vecWorldItem, zoneID);
-    std::erase_if(m_vecMonster, [zoneID](const auto& e) {
-        const TObject* record = e ? RecordOf(*e) : nullptr;
-        return !record || (record->GetCurZoneID() > 0 && record->GetCurZoneID() == zoneID);
-    });
+    for (size_t i = 0; i < m_vecMonster.size();) {
+        const TObject* record = m_vecMonster[i] ? RecordOf(*m_vecMonster[i]) : nullptr;
+        if (!record || (record->GetCurZoneID() > 0 && record->GetCurZoneID() == zoneID))
+            EraseMonsterAt(i);
+        else
+            ++i;
+    }
     EraseZone(m_vecNPC, zoneID);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CGameClient;
@@ -85,6 +86,9 @@ public:
     int32_t GetNextNpcID() const { return m_nNextNpcID; }
 
 private:
+    /// Deletes the monster found by the id alone, leaving the other entries as they are.
+    bool RemoveMonster(uint32_t id);
+    void EraseMonsterAt(size_t i);
     /// An own avatar standing on the footprint of an obstacle monster is moved to the map's entrance.
     void MoveOutOfFootprint(const CMonsterEntity& monster);
 
@@ -95,5 +99,9 @@ private:
     std::vector<std::unique_ptr<CAvatarEntity>> m_vecAvatar;
     std::vector<std::unique_ptr<CWorldItemEntity>> m_vecWorldItem;
     std::vector<std::unique_ptr<CMonsterEntity>> m_vecMonster;
+    // Monsters come by the thousand: the id each was added under, in list order, and the entity by id, so
+    // that entering and finding one does not walk the whole list. An entity's id does not change once added.
+    std::vector<uint32_t> m_vecMonsterID;
+    std::unordered_map<uint32_t, CMonsterEntity*> m_MonsterByID;
     std::vector<std::unique_ptr<CNPCEntity>> m_vecNPC;
 };

@@ -110,6 +110,7 @@ GS_RESULT CGameClient::EnterAvatar(const TAvatar& avatar, uint32_t maxID) {
 
 GS_RESULT CGameClient::EnterMonster(const TMonster& monster) {
     if (monster.GetMonsterTemplateID() == 0) return GS_FAILURE;
+    // The old one goes before the new one is made: its footprint is freed before the new one blocks its own.
     if (m_pClientSession->FindMonEntity(monster.GetID())) m_pClientSession->DelMonEntity(monster.GetID());
     auto record = std::make_unique<TMonster>(monster);
     StartDeadReckoning(*record->GetDRVector(), true);

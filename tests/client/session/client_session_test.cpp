@@ -371,6 +371,20 @@ TEST_F(ScopeTest, AnObstacleMonsterMovesTheOwnAvatarStandingUnderItToTheEntrance
     engine::SetCurrentTerrain(nullptr);
 }
 
+TEST_F(ScopeTest, AMonsterThatLostItsRecordIsNoLongerFoundAndIsSweptOutByTheNextRemoval) {
+    Apply(
+        {Message(14005, std::vector<TMonster>{MonsterRecord(100), MonsterRecord(101), MonsterRecord(102)})});
+    Session()->FindMonEntity(101)->Release();
+    EXPECT_EQ(Session()->FindMonEntity(101), nullptr);
+    EXPECT_EQ(Session()->GetMonsters().size(), 3u);
+    // Entering again under the id of the released one: found and added like any new monster.
+    Apply({Message(14009, MonsterRecord(101))});
+    EXPECT_EQ(Session()->GetMonsters().size(), 4u);
+    EXPECT_TRUE(Session()->DelMonEntity(100));
+    EXPECT_EQ(Monsters(), (Ids{102, 101}));
+    EXPECT_FALSE(Session()->DelMonEntity(100));
+}
+
 TEST_F(ScopeTest, WithoutASessionScopeMessagesChangeNothing) {
     Client().DeleteClientSession();
     TAvatar avatar = AvatarRecord(5);
