@@ -46,6 +46,7 @@ void TerminateProcess(int exitCode) {
 CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &DefaultServices()) {
     CAppServices& s = *m_pServices;
     SetMapServices(&m_MapServices);
+    SetAvatarHost(&m_AvatarHost);
     GetGameData().SetLoader(&m_GameDataLoader);
     RouteFontLogToRingLog();
     m_LogoTex = s.CreateTexture();
@@ -130,6 +131,7 @@ CCorvane::~CCorvane() {
     SetFontLogSink(nullptr);
     GetGameData().SetLoader(nullptr);
     SetMapServices(nullptr);
+    SetAvatarHost(nullptr);
 }
 
 bool CCorvane::CreateMainWindow() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/app/app_engine_host.h"
+#include "client/app/app_avatar_host.h"
 #include "client/app/app_world_host.h"
 #include "client/app/exit_codes.h"
 #include "client/app/gl_base.h"
@@ -128,6 +129,7 @@ public:
     CAppLoadProgress m_LoadProgress;
     CScopedInstall<CLoadProgress> m_LoadProgressInstall{m_LoadProgress};
     CAppMapServices m_MapServices;
+    CAppAvatarHost m_AvatarHost;
     CAppGameDataLoader m_GameDataLoader{GetGameData()};
     std::unique_ptr<CTexture> m_LogoTex;
     std::unique_ptr<CLoadManager> m_pLoadManager;

@@ -12,6 +12,7 @@
 #include "client/engine/frame.h"
 #include "client/engine/math_lib.h"
 #include "client/fx/particle.h"
+#include "client/world/avatar_host.h"
 #include "client/world/entity_base.h"
 #include "client/world/state_machine.h"
 #include "netlib/nt_vector.h"
@@ -24,6 +25,44 @@ class CItemTemplate;
 class CTexture;
 class TAvatar;
 class TPrivData;
+
+/// Where the head point of an avatar falls in the window, and the scale of the interface.
+struct CNamePlateView {
+    int32_t m_nViewWidth = 0;
+    int32_t m_nViewHeight = 0;
+    float m_fProjX = 0.0f;
+    float m_fProjY = 0.0f;
+    float m_fTextWidth = 0.0f;
+    /// Above 1 when the screen is wider (taller) than the layout's 1360 x 768.
+    float m_fScaleX = 1.0f;
+    float m_fScaleY = 1.0f;
+};
+
+enum class EAvatarEmblem : int32_t { PK01, PK02, Premium, GameMaster, Helper, Guild };
+
+/// What the name plate of an avatar shows this frame, in window pixels from the top left.
+struct CNamePlate {
+    struct Emblem {
+        EAvatarEmblem m_eKind;
+        int32_t m_nFrame = 0;
+        float m_fX = 0.0f, m_fY = 0.0f;
+        CTexture* m_pPicture = nullptr;
+    };
+    bool m_bShow = false;
+    /// The chat balloon instead of the plate, at (m_fBalloonX, m_fBalloonY).
+    bool m_bBalloon = false;
+    float m_fBalloonX = 0.0f, m_fBalloonY = 0.0f;
+    std::string m_strText;
+    uint8_t m_Colour[3] = {};
+    float m_fX0 = 0.0f, m_fY = 0.0f;
+    std::vector<Emblem> m_Emblems;
+    bool m_bBars = false;
+    float m_fBarX = 0.0f, m_fBarWidth = 0.0f, m_fBarHeight = 0.0f;
+    float m_fHPWidth = 0.0f, m_fMPWidth = 0.0f, m_fHPY = 0.0f, m_fMPY = 0.0f;
+    bool m_bInvisible = false;
+    bool m_bGMMark = false;
+    float m_fGMMarkX = 0.0f, m_fGMMarkY = 0.0f;
+};
 
 /// The client-side object of one avatar, the player's own or another player's: its server record, the
 /// five state records its machines drive, the skeletal animation with blending, the worn equipment skinned
@@ -147,6 +186,12 @@ public:
     void RenderEffects();
     void RenderShadow();
     void DrawNamePlate();
+    EAvatarRelation GetRelation() const;
+    /// The nickname with the shop's name while vending; the guild's name before it when asked.
+    std::string GetPlateText(bool withGuild) const;
+    CNamePlate LayoutNamePlate(const CNamePlateView& view);
+    /// The guild's emblem picture, loaded once per guild (a failed load is remembered too).
+    CTexture* GetGuildEmblem(int32_t guildID);
     void RenderHeadText();
     void SetChatBalloon(const std::string& text, int32_t chatType);
     void ClearChatBalloon();
@@ -260,5 +305,7 @@ private:
 
 /// The glow script of an item template by its colour value (-2..-9) or its field 33.
 int32_t GlowScriptID(const CItemTemplate& item);
+/// The balloon text colour of a chat type; false for a type that keeps the line's default colour.
+bool ChatTypeColour(int32_t chatType, uint8_t out[3]);
 /// The emission colour of a colour value.
 void ColourValueEmission(int32_t colourValue, float out[3]);

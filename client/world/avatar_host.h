@@ -72,8 +72,14 @@ public:
     virtual bool IsInGame() { return false; }
     virtual float GetFrameTime() { return 0.0f; }
 
-    // Name plate.
-    virtual EAvatarRelation GetRelation(CAvatarEntity& /*avatar*/) { return EAvatarRelation::None; }
+    // Name plate: how another avatar stands to the own one.
+    virtual CAvatarEntity* GetMyAvatarEntity() { return nullptr; }
+    virtual bool IsGMNickname(const std::string& /*nickname*/) { return false; }
+    virtual bool IsPartyMember(uint32_t /*avatarID*/) { return false; }
+    virtual bool IsDuelOpponent(uint32_t /*avatarID*/) { return false; }
+    /// The party's or the duel's HP bar of an avatar over its plate.
+    virtual void DrawPartyHPBar(uint32_t /*avatarID*/) {}
+    virtual void DrawDuelHPBar() {}
     /// A helper's level (0: none).
     virtual int GetHelperLevel(const std::string& /*nickname*/) { return 0; }
     /// The own avatar's HP and MP with their maxima (the character window).
@@ -92,6 +98,7 @@ public:
     // Sounds (the fx sound manager): sources are ids, -1 none.
     virtual void StopSound(int32_t /*source*/) {}
     virtual bool IsAudible(float /*x*/, float /*z*/) { return false; }
+    virtual void MoveSound(int32_t /*source*/, float /*x*/, float /*y*/, float /*z*/) {}
     virtual int32_t PlaySoundIndex(int32_t /*index*/, bool /*loop*/, float /*x*/, float /*y*/, float /*z*/) {
         return -1;
     }
