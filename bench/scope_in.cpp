@@ -6,6 +6,7 @@
 // ratio and the absolute burst time are printed; the burst must fit in one frame at 60 frames a second.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <chrono>
 #include <cstdio>
@@ -183,7 +184,24 @@ BENCHMARK(BM_ScopeIn2000)->UseManualTime()->Iterations(20)->Repetitions(5)->Unit
 
 }  // namespace
 
+/// The server, the receive thread and the dispatching thread all share the first core this process may use,
+/// as the client's threads share one core of the machine the limit is set for.
+static void PinToOneCore() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed)) continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        sched_setaffinity(0, sizeof one, &one);
+        return;
+    }
+}
+
 int main(int argc, char** argv) {
+    PinToOneCore();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchratio::MedianReporter reporter;

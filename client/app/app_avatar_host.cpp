@@ -17,13 +17,8 @@ uint32_t CAppAvatarHost::GetMachineID() {
 }
 
 CAvatarEntity* CAppAvatarHost::FindAvatarEntity(uint32_t id) {
-    CGameClient& client = GetGameClient();
-    CClientSession* session = client.GetClientSession();
-    if (!session) return nullptr;
-    if (id == client.GetMachineID()) return client.GetMyAvatarEntity();
-    for (auto& avatar : session->m_OtherAvatars)
-        if (avatar && avatar->GetAvatarID() == static_cast<int32_t>(id)) return avatar.get();
-    return nullptr;
+    CClientSession* session = GetGameClient().GetClientSession();
+    return session ? session->FindAvatarEntity(id) : nullptr;
 }
 
 CAvatarEntity* CAppAvatarHost::GetMyAvatarEntity() {

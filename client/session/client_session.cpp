@@ -16,6 +16,7 @@
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_entity.h"
 #include "client/world/npc_entity.h"
+#include "client/world/state_event_data.h"
 #include "client/world/state_machine.h"
 #include "client/world/world_item_entity.h"
 #include "netlib/debug.h"
@@ -112,7 +113,8 @@ CMonsterEntity* CClientSession::CreateMonEntity(std::unique_ptr<TMonster> record
     if (!record || GetSessionHost().IsWorldSwitchPending()) return nullptr;
     auto entity = std::make_unique<CMonsterEntity>();
     entity->SetTMonster(record.release());
-    GetSessionHost().LoadMonsterModel(*entity);
+    if (const CStateEventData* events = CSingleObject<CStateEventData>::Installed())
+        GetGameData().m_MonsterProp.SetMonsterModel(*entity, *events);
     CNTVector pos = entity->GetMonPos();
     engine::GetCollision().GetHeight(pos.x, &pos.y, pos.z);
     entity->SetMonPos(pos.x, pos.y, pos.z);
@@ -177,7 +179,8 @@ void CClientSession::CreateNPCEntity(const CObject& placement) {
     entity->m_fDrawAngle = heading - 180.0f;
     CNPCEntity* raw = entity.get();
     AddNPCEntity(entity.release());
-    GetSessionHost().LoadNpcModel(*raw);
+    if (const CStateEventData* events = CSingleObject<CStateEventData>::Installed())
+        GetGameData().m_NPCProp.SetNpcModel(*raw, *events);
     ++m_nNextNpcID;
 }
 

@@ -18,8 +18,6 @@ class CAvatarEntity;
 class CAvtMySM;
 class CClientSession;
 class CWorldItemEntity;
-class CMonsterEntity;
-class CNPCEntity;
 
 /// Application states the session tells apart.
 inline constexpr int32_t kAppStateServerSelect = 0;
@@ -99,9 +97,6 @@ public:
     // The scene around the client session.
     /// A return to server or avatar selection is pending: no monster is made meanwhile.
     virtual bool IsWorldSwitchPending() { return false; }
-    /// The model store hands a monster or an NPC its model and state-event resources.
-    virtual void LoadMonsterModel(CMonsterEntity& /*monster*/) {}
-    virtual void LoadNpcModel(CNPCEntity& /*npc*/) {}
     /// Spawns the marker particle over an item lying on the ground and hands it to the item.
     virtual void PlaceWorldItemMarker(CWorldItemEntity& /*item*/) {}
     /// Ends every particle of the scene's shared pool.

@@ -87,7 +87,7 @@ TEST_F(AvatarHostTest, TheOwnAvatarsSwingAtAnotherAvatarSendsItsRequestAtTheHitP
     auto* record = new TAvatar();
     record->SetID(300);
     other->SetTAvatar(record);
-    client.GetClientSession()->m_OtherAvatars.push_back(std::move(other));
+    client.GetClientSession()->AddAvatarEntity(other.release());
 
     auto swing = std::make_unique<CAni>();
     swing->m_nTrackCount = 1;

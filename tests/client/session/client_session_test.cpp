@@ -78,6 +78,7 @@ class ScopeTest : public ConnectedTest {
 protected:
     void SetUp() override {
         ConnectedTest::SetUp();
+        host.realAvatars = true;
         Client().SetMachineID(kOwnID);
         auto wolf = std::make_unique<CMonsterTemplate>();
         wolf->m_nTemplateID = kWolf;

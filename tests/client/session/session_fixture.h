@@ -19,6 +19,7 @@
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
@@ -67,7 +68,10 @@ public:
         ASSERT_NE(avatar, nullptr);
         --liveAvatars;
     }
-    TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override { return reinterpret_cast<TAvatar*>(avatar); }
+    TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override {
+        if (realAvatars) return avatar ? avatar->GetTAvatar() : nullptr;
+        return reinterpret_cast<TAvatar*>(avatar);
+    }
     TPrivData* GetAvatarPrivData(CAvatarEntity* avatar) override {
         const auto it = privData.find(avatar);
         return it == privData.end() ? nullptr : &it->second;
@@ -97,6 +101,8 @@ public:
     std::vector<GS_RESULT> told;
     std::deque<TAvatar> records;
     int liveAvatars = 0;
+    /// The avatars handed to the game client are real entities, not tokens.
+    bool realAvatars = false;
     std::map<CAvatarEntity*, TPrivData> privData;
     int costumeUpdates = 0;
     GUIItem hand;
