@@ -12,6 +12,7 @@
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
 #include "netlib/world_records.h"
 
 namespace {
@@ -369,3 +370,41 @@ void CAvatarEntity::UpdateSound() {
 }
 
 void CAvatarEntity::UpdateItemOptionParam() {}
+
+float CAvatarEntity::s_fSplashTimer = 0.0f;
+float CAvatarEntity::s_fStepSoundTimer = 0.0f;
+std::string CAvatarEntity::s_strAreaSound = "NULL";
+
+void CAvatarEntity::StepInWater(float frameTime, const engine::MapTile* tile, float heightScale) {
+    s_fSplashTimer += frameTime;
+    s_fStepSoundTimer += frameTime;
+    if (!tile || tile->m_nEtcTexID < 0 || !m_pTAvatar) return;
+    const int32_t motion = m_MotionState.m_nState;
+    const bool walking = motion == 102001 || motion == 102002;
+    const bool running = motion == 102003 || motion == 102004;
+    if (!walking && !running) return;
+    CAvatarHost& host = GetAvatarHost();
+    const CNTVector p = GetAvtPos();
+    if (s_fSplashTimer > (walking ? 0.3f : 0.05f)) {
+        host.StartEmitterAt(1008, p.x, tile->m_fWaterHeight * heightScale, p.z);
+        s_fSplashTimer = 0.0f;
+    }
+    if (s_fStepSoundTimer > 1.0f) {
+        s_fStepSoundTimer = 0.0f;
+        host.PlayEffectSound(walking ? "xn_water_walk_tail_01.wav" : "xn_water_run_tail_01.wav");
+    }
+}
+
+void CAvatarEntity::UpdateAreaSound() {
+    CAvatarHost& host = GetAvatarHost();
+    CMapTileProp* map = GetGameData().GetMapTileProp();
+    if (!map || !m_pTAvatar || !IsOwnAvatar() || !host.GetNaturalSoundOn()) return;
+    const CNTVector p = GetAvtPos();
+    const std::string name = map->GetSoundRegionName(p.x, p.z);
+    if (name != s_strAreaSound) {
+        StopLoopSound();
+        s_strAreaSound = name;
+        if (name != "NULL") m_nAreaSoundSource = host.PlayNaturalSoundAt(name, p.x, p.y + 10.0f, p.z);
+    }
+    if (m_nAreaSoundSource >= 0) host.MoveSound(m_nAreaSoundSource, p.x, p.y + 10.0f, p.z);
+}

@@ -98,6 +98,16 @@ public:
     // Sounds (the fx sound manager): sources are ids, -1 none.
     virtual void StopSound(int32_t /*source*/) {}
     virtual bool IsAudible(float /*x*/, float /*z*/) { return false; }
+    /// A sound by file name: once as an effect sound, or looping at a point as a natural sound.
+    virtual void PlayEffectSound(const std::string& /*name*/) {}
+    virtual int32_t PlayNaturalSoundAt(const std::string& /*name*/, float /*x*/, float /*y*/, float /*z*/) {
+        return -1;
+    }
+    virtual bool GetNaturalSoundOn() { return false; }
+    /// The particle manager's emitter of an id, placed at a point and started.
+    virtual void StartEmitterAt(int32_t /*emitterID*/, float /*x*/, float /*y*/, float /*z*/) {}
+    /// The game data's texture bank picture of a name (the shadow's), null while it cannot be had.
+    virtual CTexture* GetBankTexture(const std::string& /*name*/) { return nullptr; }
     virtual void MoveSound(int32_t /*source*/, float /*x*/, float /*y*/, float /*z*/) {}
     virtual int32_t PlaySoundIndex(int32_t /*index*/, bool /*loop*/, float /*x*/, float /*y*/, float /*z*/) {
         return -1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/engine/terrain.h"
 #include "client/engine/texture.h"
 #include "tests/client/world/avatar_test_support.h"
 
@@ -271,4 +272,54 @@ TEST_F(AvatarPlateTest, AChatBalloonReplacesThePlateOfAnyAvatar) {
 TEST_F(AvatarPlateTest, NoClientTemplateNoPlate) {
     m_Me->GetTAvatar()->SetAvatarTemplateID(2);
     EXPECT_FALSE(m_Me->LayoutNamePlate(m_View).m_bShow);
+}
+
+TEST_F(AvatarPlateTest, StepsInWaterSplashByTheirPaceOnTheSharedTimers) {
+    engine::MapTile water;
+    water.m_nEtcTexID = 0;
+    water.m_fWaterHeight = 4.0f;
+    engine::MapTile dry;
+    m_Me->SetAvtPos(10.0f, 0.0f, 20.0f);
+    struct Case {
+        const char* name;
+        int32_t motion;
+        const engine::MapTile* tile;
+        float seconds;
+        size_t splashes, sounds;
+        const char* sound;
+    };
+    const std::vector<Case> cases = {
+        // 0.125 s frames: a walking splash past 0.3 s, a running one past 0.05 s; a step sound past 1 s.
+        {"walking in water", 102001, &water, 2.0f, 5, 1, "xn_water_walk_tail_01.wav"},
+        {"running in water", 102004, &water, 2.0f, 16, 1, "xn_water_run_tail_01.wav"},
+        {"walking on dry ground", 102001, &dry, 2.0f, 0, 0, ""},
+        {"idle in water", 101001, &water, 2.0f, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAvatarEntity::s_fSplashTimer = CAvatarEntity::s_fStepSoundTimer = 0.0f;
+        m_Host.emitters.clear();
+        m_Host.namedSounds.clear();
+        m_Me->GetMotionState().m_nState = c.motion;
+        for (int frame = 0; frame < static_cast<int>(c.seconds * 8.0f); ++frame)
+            m_Me->StepInWater(0.125f, c.tile, 2.0f);
+        EXPECT_EQ(m_Host.emitters.size(), c.splashes);
+        ASSERT_EQ(m_Host.namedSounds.size(), c.sounds);
+        if (c.sounds) EXPECT_EQ(m_Host.namedSounds[0], c.sound);
+        if (!m_Host.emitters.empty()) {
+            EXPECT_EQ(m_Host.emitters[0].id, 1008);
+            EXPECT_EQ(m_Host.emitters[0].x, 10.0f);
+            EXPECT_EQ(m_Host.emitters[0].y, 8.0f);  // the water level by the map's height scale
+        }
+    }
+    // Every avatar's call advances the shared timers: two avatars wading splash twice as often.
+    CAvatarEntity::s_fSplashTimer = CAvatarEntity::s_fStepSoundTimer = 0.0f;
+    m_Host.emitters.clear();
+    m_Me->GetMotionState().m_nState = 102001;
+    m_Other->GetMotionState().m_nState = 102001;
+    for (int frame = 0; frame < 8; ++frame) {
+        m_Me->StepInWater(0.125f, &water, 1.0f);
+        m_Other->StepInWater(0.125f, &water, 1.0f);
+    }
+    EXPECT_EQ(m_Host.emitters.size(), 5u);  // alone, 8 frames give 2
 }
