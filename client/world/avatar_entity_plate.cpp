@@ -12,7 +12,9 @@
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
+#include "client/world/item_prop.h"
 #include "client/world/map_tile_prop.h"
+#include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 
 namespace {
@@ -369,7 +371,65 @@ void CAvatarEntity::UpdateSound() {
     m_fSoundLastZ = p.z;
 }
 
-void CAvatarEntity::UpdateItemOptionParam() {}
+namespace {
+
+/// An option template's six bonuses in the order of the avatar's statistics: strength, intelligence,
+/// stamina, dexterity, sense, ki.
+void OptionValues(const CItemOptionTemplate& t, float out[6]) {
+    out[0] = t.m_fStr, out[1] = t.m_fInt, out[2] = t.m_fStamina;
+    out[3] = t.m_fDex, out[4] = t.m_fSense, out[5] = t.m_fKi;
+}
+
+}  // namespace
+
+void CAvatarEntity::UpdateItemOptionParam() {
+    if (!m_pTAvatar || !m_pTPrivData) return;
+    CAvatarHost& host = GetAvatarHost();
+    const CItemProp& items = GetGameData().m_ItemProp;
+    int32_t sum[6] = {};
+    for (int slot = 0; slot < kWornSlots; ++slot) {
+        const bool weapon = slot == kWeaponSlot;
+        const int32_t item = weapon ? host.GetActiveWeaponItem() : m_pTAvatar->GetAppearanceElement(slot + 1);
+        const CItemTemplate* t = items.GetItemTemplate(item);
+        if (!t) continue;
+        int32_t option = t->m_nOptionID;
+        if (option <= 0) option = host.GetEquipmentOptionID(weapon ? host.GetActiveWeaponKind() : slot + 1);
+        const CItemOptionTemplate* o = items.GetItemOptionTemplate(option);
+        if (!o) continue;
+        float v[6];
+        OptionValues(*o, v);
+        for (int i = 0; i < 6; ++i) sum[i] = static_cast<int32_t>(static_cast<float>(sum[i]) + v[i]);
+    }
+    int32_t six[6], two[2];
+    host.GetBonusCellItems(six, two);
+    float best[6] = {};
+    for (const int32_t item : six) {
+        const CItemTemplate* t = items.GetItemTemplate(item);
+        const CItemOptionTemplate* o = t ? items.GetItemOptionTemplate(t->m_nOptionID) : nullptr;
+        if (!o) continue;
+        float v[6];
+        OptionValues(*o, v);
+        for (int i = 0; i < 6; ++i) best[i] = std::max(best[i], v[i]);
+    }
+    for (const int32_t item : two) {
+        const CItemTemplate* t = items.GetItemTemplate(item);
+        const CItemOptionTemplate* o = t ? items.GetItemOptionTemplate(t->m_nOptionID) : nullptr;
+        if (!o) continue;
+        float v[6];
+        OptionValues(*o, v);
+        for (int i = 0; i < 6; ++i) best[i] += v[i];
+    }
+    TPrivData& priv = *m_pTPrivData;
+    int32_t* const bonus[6] = {&priv.m_nPowerBonus,     &priv.m_nIntellectBonus,  &priv.m_nStaminarBonus,
+                               &priv.m_nDexterityBonus, &priv.m_nPlyometricBonus, &priv.m_nKIBonus};
+    for (int i = 0; i < 6; ++i) *bonus[i] = sum[i] + static_cast<int32_t>(best[i]);
+    const int16_t avatarClass = GetAvatarTemplateID();
+    priv.UpdateHPRecovery();
+    priv.UpdateMaxHP(avatarClass);
+    priv.UpdateMaxMP(avatarClass);
+    priv.UpdateMaxSP(avatarClass);
+    priv.UpdateMPRecovery();
+}
 
 float CAvatarEntity::s_fSplashTimer = 0.0f;
 float CAvatarEntity::s_fStepSoundTimer = 0.0f;

@@ -93,6 +93,17 @@ public:
         return chatType == 4 ? 15.0f : chatType == 5 ? 20.0f : 10.0f;
     }
 
+    // The inventory window (the own avatar's equipment bonuses).
+    /// The active weapon's item id and kind (0 none).
+    virtual int32_t GetActiveWeaponItem() { return 0; }
+    virtual int32_t GetActiveWeaponKind() { return 0; }
+    /// The option id of the owned item in an equipment index (0 none).
+    virtual int32_t GetEquipmentOptionID(int32_t /*equipIndex*/) { return 0; }
+    /// The item ids in the inventory's group of six further cells and its group of two (0 empty).
+    virtual void GetBonusCellItems(int32_t six[6], int32_t two[2]) {
+        for (int i = 0; i < 6; ++i) six[i] = 0;
+        two[0] = two[1] = 0;
+    }
     /// The keyboard handler's state is reset when the own avatar (re)enters a map.
     virtual void ResetKeyboard() {}
     // Sounds (the fx sound manager): sources are ids, -1 none.

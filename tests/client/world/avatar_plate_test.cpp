@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <set>
@@ -322,4 +323,66 @@ TEST_F(AvatarPlateTest, StepsInWaterSplashByTheirPaceOnTheSharedTimers) {
         m_Other->StepInWater(0.125f, &water, 1.0f);
     }
     EXPECT_EQ(m_Host.emitters.size(), 5u);  // alone, 8 frames give 2
+}
+
+namespace {
+
+class BonusHost : public PlateHost {
+public:
+    int32_t GetActiveWeaponItem() override { return 50; }
+    int32_t GetActiveWeaponKind() override { return 11; }
+    int32_t GetEquipmentOptionID(int32_t index) override {
+        asked.push_back(index);
+        return index == 11 ? 3 : 0;
+    }
+    void GetBonusCellItems(int32_t six[6], int32_t two[2]) override {
+        const int32_t s[6] = {60, 61, 0, 0, 0, 0};
+        for (int i = 0; i < 6; ++i) six[i] = s[i];
+        two[0] = 62, two[1] = 0;
+    }
+    std::vector<int32_t> asked;
+};
+
+}  // namespace
+
+TEST(AvatarBonuses, EquipmentSumsTruncateAsTheyGoAndTheCellGroupsAddTheirBest) {
+    BonusHost host;
+    AvatarWorld world;
+    CItemProp& items = world.Data().m_ItemProp;
+    auto option = [&](int32_t id, float str, float dex, float ki) {
+        auto o = std::make_unique<CItemOptionTemplate>();
+        o->m_nOptionID = id;
+        o->m_fStr = str, o->m_fDex = dex, o->m_fKi = ki;
+        items.AddItemOptionTemplate(id, std::move(o));
+    };
+    auto item = [&](int32_t id, int32_t optionID) {
+        auto t = std::make_unique<CItemTemplate>();
+        t->m_nItemID = id;
+        t->m_nOptionID = optionID;
+        items.AddItemTemplate(id, std::move(t));
+    };
+    option(1, 1.6f, 0.5f, 0.0f);
+    option(2, 2.6f, 0.5f, 0.0f);
+    option(3, 0.0f, 4.0f, 0.0f);
+    option(4, 1.0f, 0.0f, 2.0f);
+    option(5, 3.0f, 0.0f, 1.0f);
+    option(6, 0.5f, 0.0f, 0.5f);
+    item(40, 1);  // body, slot 2
+    item(41, 2);  // boots, slot 7
+    item(50, 0);  // the active weapon: its option comes from the owned item
+    item(60, 4);
+    item(61, 5);
+    item(62, 6);
+    auto me = world.MakeAvatar(7, 11, true);
+    me->GetTAvatar()->SetAppearanceElement(3, 40);
+    me->GetTAvatar()->SetAppearanceElement(8, 41);
+    me->UpdateItemOptionParam();
+    const TPrivData& priv = *me->GetTPrivData();
+    // Strength: int(int(1.6) + 2.6) = 3 from the equipment, max(1, 3) + 0.5 = 3.5 -> 3 from the cells.
+    EXPECT_EQ(priv.m_nPowerBonus, 3 + 3);
+    // Dexterity: int(int(0.5) + 0.5) = 0, then the weapon's owned option 4.
+    EXPECT_EQ(priv.m_nDexterityBonus, 4);
+    EXPECT_EQ(priv.m_nKIBonus, 2);  // max(2, 1) + 0.5 -> 2
+    EXPECT_EQ(priv.m_nIntellectBonus, 0);
+    EXPECT_NE(std::find(host.asked.begin(), host.asked.end(), 11), host.asked.end());
 }
