@@ -351,7 +351,58 @@ void CAvatarEntity::DrawNamePlate() {
     draw.ResetColors();
 }
 
-void CAvatarEntity::RenderHeadText() {}
+void CAvatarEntity::RenderHeadText() {
+    if (!m_pTAvatar || !CSingleObject<gDrawText>::IsInstalled()) return;
+    const CAvtClientTemplate* t = GetGameData().GetAvatarClientTemplate(m_pTAvatar->GetAvatarTemplateID());
+    if (!t) return;
+    CAvatarHost& host = GetAvatarHost();
+    uint8_t r = 0, g = 0, b = 0;
+    bool outlined = false;
+    const EAvatarRelation relation = GetRelation();
+    switch (relation) {
+        case EAvatarRelation::GameMaster:
+            r = 100, g = 255, b = 0, outlined = true;
+            break;
+        case EAvatarRelation::Own:
+            r = 0, g = 255, b = 0, outlined = true;
+            break;
+        case EAvatarRelation::PartyMember:
+            r = 102, g = 204, b = 255;
+            host.DrawPartyHPBar(m_pTAvatar->GetID());
+            break;
+        case EAvatarRelation::DuelOpponent:
+            r = 255, g = 204, b = 102;
+            host.DrawDuelHPBar();
+            break;
+        case EAvatarRelation::Hovered:
+        case EAvatarRelation::Vending:
+            r = 255, g = 220, b = 0;
+            break;
+        case EAvatarRelation::None:
+            return;
+    }
+    GLdouble model[16], proj[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, proj);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble wx = 0, wy = 0, wz = 0;
+    if (gluProject(0.0, t->m_fHeight + 30.0f, 0.0, model, proj, viewport, &wx, &wy, &wz) != GL_TRUE) return;
+    const std::string text = host.GetChatName(GetPlateText(false));
+    gDrawText& draw = GetDrawText();
+    TextSize size{};
+    draw.GetTextExtent(text, size);
+    const int32_t x = static_cast<int32_t>(wx) - size.cx / 2;
+    const int32_t y = viewport[3] - static_cast<int32_t>(wy);
+    draw.SetTextColor(r, g, b, 255);
+    if (outlined) {
+        draw.SetOutlineColor(0, 0, 0, 255);
+        draw.DrawGlyphsOutlined(x, y, text);
+    } else {
+        draw.DrawString(text, x, y, 0);
+    }
+    draw.ResetColors();
+}
 
 void CAvatarEntity::UpdateSound() {
     CAvatarHost& host = GetAvatarHost();

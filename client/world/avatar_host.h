@@ -80,6 +80,8 @@ public:
     /// The party's or the duel's HP bar of an avatar over its plate.
     virtual void DrawPartyHPBar(uint32_t /*avatarID*/) {}
     virtual void DrawDuelHPBar() {}
+    /// The chat box's name filter of a shown name.
+    virtual std::string GetChatName(const std::string& name) { return name; }
     /// A helper's level (0: none).
     virtual int GetHelperLevel(const std::string& /*nickname*/) { return 0; }
     /// The own avatar's HP and MP with their maxima (the character window).
