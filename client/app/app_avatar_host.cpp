@@ -5,6 +5,7 @@
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/engine/frame.h"
+#include "client/engine/texture_bank.h"
 #include "client/fx/cal_sound.h"
 #include "client/fx/sound_admin.h"
 
@@ -90,6 +91,22 @@ bool CAppAvatarHost::IsInGame() {
 
 float CAppAvatarHost::GetFrameTime() {
     return GetFrame().GetFrameStep();
+}
+
+void CAppAvatarHost::PlayEffectSound(const std::string& name) {
+    GetGameData().GetSoundAdmin().PlayEffectSound(name);
+}
+
+int32_t CAppAvatarHost::PlayNaturalSoundAt(const std::string& name, float x, float y, float z) {
+    return GetGameData().GetSoundAdmin().PlaySoundAt(name, 1, x, y, z, 1);
+}
+
+bool CAppAvatarHost::GetNaturalSoundOn() {
+    return GetConfigSettings().m_bNaturalSound != 0;
+}
+
+CTexture* CAppAvatarHost::GetBankTexture(const std::string& name) {
+    return GetGameData().GetTextureBank().Find(name);
 }
 
 void CAppAvatarHost::StopSound(int32_t source) {

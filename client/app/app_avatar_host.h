@@ -21,6 +21,10 @@ public:
     bool IsInterfaceHidden() override;
     bool IsInGame() override;
     float GetFrameTime() override;
+    void PlayEffectSound(const std::string& name) override;
+    int32_t PlayNaturalSoundAt(const std::string& name, float x, float y, float z) override;
+    bool GetNaturalSoundOn() override;
+    CTexture* GetBankTexture(const std::string& name) override;
     void StopSound(int32_t source) override;
     void MoveSound(int32_t source, float x, float y, float z) override;
     bool IsAudible(float x, float z) override;

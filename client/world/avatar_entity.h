@@ -18,6 +18,9 @@
 #include "netlib/nt_vector.h"
 
 class CAni;
+namespace engine {
+struct MapTile;
+}  // namespace engine
 class CAniTemplate;
 class CBone;
 class CEff3DScript;
@@ -185,6 +188,8 @@ public:
     void Render();
     void RenderEffects();
     void RenderShadow();
+    /// The race's shadow mesh (option middle), null for other templates.
+    const CMshMesh* RaceShadowMesh() const;
     void DrawNamePlate();
     EAvatarRelation GetRelation() const;
     /// The nickname with the shop's name while vending; the guild's name before it when asked.
@@ -196,6 +201,15 @@ public:
     void SetChatBalloon(const std::string& text, int32_t chatType);
     void ClearChatBalloon();
     void StopLoopSound();
+    /// The splash and step sound of a step in water: the shared timers advance by the frame time; a tile
+    /// with a water index of 0 or more splashes while walking or running.
+    void StepInWater(float frameTime, const engine::MapTile* tile, float heightScale);
+    /// The own avatar's area sound follows the map's sound regions.
+    void UpdateAreaSound();
+    /// The step timers all avatars share (seconds since the last splash and step sound).
+    static float s_fSplashTimer;
+    static float s_fStepSoundTimer;
+    static std::string s_strAreaSound;
     void UpdateSound();
     void UpdateItemOptionParam();
 
@@ -287,6 +301,7 @@ public:
     float m_fEmitTimer = 0.0f;
     uint8_t m_bEventFired = 0;
     float m_fModelAngle = 0.0f;
+    CTexture* m_pShadowTexture = nullptr;
 
 private:
     void StartRecords(int32_t conceptCode);

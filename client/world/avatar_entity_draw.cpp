@@ -5,12 +5,15 @@
 #include <cmath>
 
 #include "client/engine/math_lib.h"
+#include "client/engine/msh_mesh.h"
+#include "client/engine/terrain.h"
 #include "client/engine/texture.h"
 #include "client/fx/effect_template.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
 #include "client/world/item_prop.h"
+#include "client/world/map_tile_prop.h"
 #include "client/world/skill_prop.h"
 #include "netlib/world_records.h"
 
@@ -265,6 +268,7 @@ void CAvatarEntity::RenderVendingSign() {
 
 void CAvatarEntity::Render() {
     if (!m_pTAvatar || !GetGameData().GetMapTileProp()) return;
+    UpdateAreaSound();
     const CNTVector p = GetAvtPos();
     glPushMatrix();
     glTranslatef(p.x, p.y + 10.0f, p.z);
@@ -284,6 +288,10 @@ void CAvatarEntity::RenderEffects() {
         m_fEmitTimer -= 0.05f;
     }
     const CNTVector p = GetAvtPos();
+    if (const CMapTileProp* map = GetGameData().GetMapTileProp())
+        StepInWater(dt, map->GetTile(engine::GetTileIndexAt(p.x, p.z)), map->m_fHeightScale);
+    else
+        StepInWater(dt, nullptr, 1.0f);
     glPushMatrix();
     glTranslatef(p.x, p.y + 10.0f, p.z);
     RenderEquipmentEffects();
@@ -292,25 +300,85 @@ void CAvatarEntity::RenderEffects() {
 }
 
 void CAvatarEntity::RenderShadow() {
-    const int option = GetAvatarHost().GetShadowOption();
-    if (option == 4 || option == 3 || m_nTriCount > kMaxTriangles) return;
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    CAvatarHost& host = GetAvatarHost();
+    const int option = host.GetShadowOption();
+    if (option < 1 || option > 3 || m_nTriCount > kMaxTriangles) return;
+    CTexture* flat = nullptr;
+    if (option == 3) {
+        // Loaded on first use; the frame that loads it draws nothing.
+        if (!m_pShadowTexture) {
+            m_pShadowTexture = host.GetBankTexture("entity_shadow.shd");
+            return;
+        }
+        flat = m_pShadowTexture;
+    }
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (flat) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, flat->GetFrameCount() > 0 ? flat->GetTexID(0) : 0);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glBegin(GL_QUADS);
+        glTexCoord2f(1, 1);
+        glVertex3f(100.0f, 0.5f, 100.0f);
+        glTexCoord2f(1, 0);
+        glVertex3f(100.0f, 0.5f, -100.0f);
+        glTexCoord2f(0, 0);
+        glVertex3f(-100.0f, 0.5f, -100.0f);
+        glTexCoord2f(0, 1);
+        glVertex3f(-100.0f, 0.5f, 100.0f);
+        glEnd();
+        glPopAttrib();
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        return;
+    }
+    glDisable(GL_TEXTURE_2D);
+    if (host.GetStencilOption()) {
+        // Each pixel darkened once where triangles overlap.
+        glEnable(GL_STENCIL_TEST);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    }
     glColor4f(0.0f, 0.0f, 0.0f, 0.5f * m_fAlpha);
     // Flattened onto the ground along the light (0.2, 0.6, 0.3).
+    auto flatten = [](const OPENGLVECTOR3& v) {
+        glVertex3f(v.x - v.y * 0.2f / 0.6f, 0.5f, v.z - v.y * 0.3f / 0.6f);
+    };
     glBegin(GL_TRIANGLES);
-    for (int32_t i = 0; i < m_nTriCount; ++i) {
-        const SkinTri& t = m_Tris[static_cast<size_t>(i)];
-        for (int c = 0; c < 3; ++c) {
-            const float y = t.m_vPos[c].y;
-            glVertex3f(t.m_vPos[c].x - y * 0.2f / 0.6f, 0.5f, t.m_vPos[c].z - y * 0.3f / 0.6f);
-        }
+    if (option == 1) {
+        for (int32_t i = 0; i < m_nTriCount; ++i)
+            for (const OPENGLVECTOR3& v : m_Tris[static_cast<size_t>(i)].m_vPos) flatten(v);
+    } else if (const CMshMesh* mesh = RaceShadowMesh()) {
+        for (const MshFace& face : mesh->m_Faces)
+            for (int k = 0; k < 3; ++k) {
+                const int32_t b = face.m_nBone[k];
+                if (b < 0 || static_cast<size_t>(b) >= m_Poses.size()) continue;
+                const BonePose& pose = m_Poses[static_cast<size_t>(b)];
+                OPENGLVECTOR3 p, v;
+                Vec3Transform(face.m_vPos[k], pose.m_Matrix, p);
+                Vec3Add(p, pose.m_vPos, v);
+                flatten(v);
+            }
     }
     glEnd();
     glPopAttrib();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+const CMshMesh* CAvatarEntity::RaceShadowMesh() const {
+    CAvatarResource& res = GetGameData().GetAvatarResource();
+    switch (GetAvatarTemplateID()) {
+        case 1:
+            return res.FindXenaMesh("xenashadow.msh");
+        case 2:
+            return res.FindAericanMesh("aericanshadow.msh");
+        case 3:
+            return res.FindRirishaMesh("ri_shadow_001.msh");
+        default:
+            return nullptr;
+    }
 }

@@ -7,12 +7,14 @@
 #include "client/engine/bone.h"
 #include "client/engine/engine_host.h"
 #include "client/engine/msh_mesh.h"
+#include "client/engine/terrain.h"
 #include "client/fx/effect_template.h"
 #include "client/world/ani_template.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
 #include "client/world/item_prop.h"
+#include "client/world/map_tile_prop.h"
 #include "netlib/world_records.h"
 
 using namespace avatar_state;
@@ -281,8 +283,14 @@ void CAvatarEntity::SkinEquipment() {
     if (m_Tris.size() < static_cast<size_t>(kMaxTriangles)) m_Tris.resize(static_cast<size_t>(kMaxTriangles));
     m_nTriCount = 0;
     m_bTrailFound = 0;
-    const float basis[3] = {1.0f, 1.0f, 1.0f};
+    float basis[3] = {1.0f, 1.0f, 1.0f};
     CGameData& data = GetGameData();
+    // In the game the light of the tile the avatar stands on tints it.
+    if (const CMapTileProp* map = data.GetMapTileProp(); map && GetAvatarHost().IsInGame()) {
+        const CNTVector p = GetAvtPos();
+        if (const engine::MapTile* tile = map->GetTile(engine::GetTileIndexAt(p.x, p.z)))
+            basis[0] = tile->m_fRed, basis[1] = tile->m_fGreen, basis[2] = tile->m_fBlue;
+    }
     static constexpr int kOrder[kWornSlots] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0};
     for (const int slot : kOrder) {
         const int32_t item = GetDrawElement(slot);

@@ -12,6 +12,9 @@
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
+#include "client/world/item_prop.h"
+#include "client/world/map_tile_prop.h"
+#include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 
 namespace {
@@ -348,7 +351,58 @@ void CAvatarEntity::DrawNamePlate() {
     draw.ResetColors();
 }
 
-void CAvatarEntity::RenderHeadText() {}
+void CAvatarEntity::RenderHeadText() {
+    if (!m_pTAvatar || !CSingleObject<gDrawText>::IsInstalled()) return;
+    const CAvtClientTemplate* t = GetGameData().GetAvatarClientTemplate(m_pTAvatar->GetAvatarTemplateID());
+    if (!t) return;
+    CAvatarHost& host = GetAvatarHost();
+    uint8_t r = 0, g = 0, b = 0;
+    bool outlined = false;
+    const EAvatarRelation relation = GetRelation();
+    switch (relation) {
+        case EAvatarRelation::GameMaster:
+            r = 100, g = 255, b = 0, outlined = true;
+            break;
+        case EAvatarRelation::Own:
+            r = 0, g = 255, b = 0, outlined = true;
+            break;
+        case EAvatarRelation::PartyMember:
+            r = 102, g = 204, b = 255;
+            host.DrawPartyHPBar(m_pTAvatar->GetID());
+            break;
+        case EAvatarRelation::DuelOpponent:
+            r = 255, g = 204, b = 102;
+            host.DrawDuelHPBar();
+            break;
+        case EAvatarRelation::Hovered:
+        case EAvatarRelation::Vending:
+            r = 255, g = 220, b = 0;
+            break;
+        case EAvatarRelation::None:
+            return;
+    }
+    GLdouble model[16], proj[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, proj);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble wx = 0, wy = 0, wz = 0;
+    if (gluProject(0.0, t->m_fHeight + 30.0f, 0.0, model, proj, viewport, &wx, &wy, &wz) != GL_TRUE) return;
+    const std::string text = host.GetChatName(GetPlateText(false));
+    gDrawText& draw = GetDrawText();
+    TextSize size{};
+    draw.GetTextExtent(text, size);
+    const int32_t x = static_cast<int32_t>(wx) - size.cx / 2;
+    const int32_t y = viewport[3] - static_cast<int32_t>(wy);
+    draw.SetTextColor(r, g, b, 255);
+    if (outlined) {
+        draw.SetOutlineColor(0, 0, 0, 255);
+        draw.DrawGlyphsOutlined(x, y, text);
+    } else {
+        draw.DrawString(text, x, y, 0);
+    }
+    draw.ResetColors();
+}
 
 void CAvatarEntity::UpdateSound() {
     CAvatarHost& host = GetAvatarHost();
@@ -368,4 +422,100 @@ void CAvatarEntity::UpdateSound() {
     m_fSoundLastZ = p.z;
 }
 
-void CAvatarEntity::UpdateItemOptionParam() {}
+namespace {
+
+/// An option template's six bonuses in the order of the avatar's statistics: strength, intelligence,
+/// stamina, dexterity, sense, ki.
+void OptionValues(const CItemOptionTemplate& t, float out[6]) {
+    out[0] = t.m_fStr, out[1] = t.m_fInt, out[2] = t.m_fStamina;
+    out[3] = t.m_fDex, out[4] = t.m_fSense, out[5] = t.m_fKi;
+}
+
+}  // namespace
+
+void CAvatarEntity::UpdateItemOptionParam() {
+    if (!m_pTAvatar || !m_pTPrivData) return;
+    CAvatarHost& host = GetAvatarHost();
+    const CItemProp& items = GetGameData().m_ItemProp;
+    int32_t sum[6] = {};
+    for (int slot = 0; slot < kWornSlots; ++slot) {
+        const bool weapon = slot == kWeaponSlot;
+        const int32_t item = weapon ? host.GetActiveWeaponItem() : m_pTAvatar->GetAppearanceElement(slot + 1);
+        const CItemTemplate* t = items.GetItemTemplate(item);
+        if (!t) continue;
+        int32_t option = t->m_nOptionID;
+        if (option <= 0) option = host.GetEquipmentOptionID(weapon ? host.GetActiveWeaponKind() : slot + 1);
+        const CItemOptionTemplate* o = items.GetItemOptionTemplate(option);
+        if (!o) continue;
+        float v[6];
+        OptionValues(*o, v);
+        for (int i = 0; i < 6; ++i) sum[i] = static_cast<int32_t>(static_cast<float>(sum[i]) + v[i]);
+    }
+    int32_t six[6], two[2];
+    host.GetBonusCellItems(six, two);
+    float best[6] = {};
+    for (const int32_t item : six) {
+        const CItemTemplate* t = items.GetItemTemplate(item);
+        const CItemOptionTemplate* o = t ? items.GetItemOptionTemplate(t->m_nOptionID) : nullptr;
+        if (!o) continue;
+        float v[6];
+        OptionValues(*o, v);
+        for (int i = 0; i < 6; ++i) best[i] = std::max(best[i], v[i]);
+    }
+    for (const int32_t item : two) {
+        const CItemTemplate* t = items.GetItemTemplate(item);
+        const CItemOptionTemplate* o = t ? items.GetItemOptionTemplate(t->m_nOptionID) : nullptr;
+        if (!o) continue;
+        float v[6];
+        OptionValues(*o, v);
+        for (int i = 0; i < 6; ++i) best[i] += v[i];
+    }
+    TPrivData& priv = *m_pTPrivData;
+    int32_t* const bonus[6] = {&priv.m_nPowerBonus,     &priv.m_nIntellectBonus,  &priv.m_nStaminarBonus,
+                               &priv.m_nDexterityBonus, &priv.m_nPlyometricBonus, &priv.m_nKIBonus};
+    for (int i = 0; i < 6; ++i) *bonus[i] = sum[i] + static_cast<int32_t>(best[i]);
+    const int16_t avatarClass = GetAvatarTemplateID();
+    priv.UpdateHPRecovery();
+    priv.UpdateMaxHP(avatarClass);
+    priv.UpdateMaxMP(avatarClass);
+    priv.UpdateMaxSP(avatarClass);
+    priv.UpdateMPRecovery();
+}
+
+float CAvatarEntity::s_fSplashTimer = 0.0f;
+float CAvatarEntity::s_fStepSoundTimer = 0.0f;
+std::string CAvatarEntity::s_strAreaSound = "NULL";
+
+void CAvatarEntity::StepInWater(float frameTime, const engine::MapTile* tile, float heightScale) {
+    s_fSplashTimer += frameTime;
+    s_fStepSoundTimer += frameTime;
+    if (!tile || tile->m_nEtcTexID < 0 || !m_pTAvatar) return;
+    const int32_t motion = m_MotionState.m_nState;
+    const bool walking = motion == 102001 || motion == 102002;
+    const bool running = motion == 102003 || motion == 102004;
+    if (!walking && !running) return;
+    CAvatarHost& host = GetAvatarHost();
+    const CNTVector p = GetAvtPos();
+    if (s_fSplashTimer > (walking ? 0.3f : 0.05f)) {
+        host.StartEmitterAt(1008, p.x, tile->m_fWaterHeight * heightScale, p.z);
+        s_fSplashTimer = 0.0f;
+    }
+    if (s_fStepSoundTimer > 1.0f) {
+        s_fStepSoundTimer = 0.0f;
+        host.PlayEffectSound(walking ? "xn_water_walk_tail_01.wav" : "xn_water_run_tail_01.wav");
+    }
+}
+
+void CAvatarEntity::UpdateAreaSound() {
+    CAvatarHost& host = GetAvatarHost();
+    CMapTileProp* map = GetGameData().GetMapTileProp();
+    if (!map || !m_pTAvatar || !IsOwnAvatar() || !host.GetNaturalSoundOn()) return;
+    const CNTVector p = GetAvtPos();
+    const std::string name = map->GetSoundRegionName(p.x, p.z);
+    if (name != s_strAreaSound) {
+        StopLoopSound();
+        s_strAreaSound = name;
+        if (name != "NULL") m_nAreaSoundSource = host.PlayNaturalSoundAt(name, p.x, p.y + 10.0f, p.z);
+    }
+    if (m_nAreaSoundSource >= 0) host.MoveSound(m_nAreaSoundSource, p.x, p.y + 10.0f, p.z);
+}

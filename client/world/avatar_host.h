@@ -80,6 +80,8 @@ public:
     /// The party's or the duel's HP bar of an avatar over its plate.
     virtual void DrawPartyHPBar(uint32_t /*avatarID*/) {}
     virtual void DrawDuelHPBar() {}
+    /// The chat box's name filter of a shown name.
+    virtual std::string GetChatName(const std::string& name) { return name; }
     /// A helper's level (0: none).
     virtual int GetHelperLevel(const std::string& /*nickname*/) { return 0; }
     /// The own avatar's HP and MP with their maxima (the character window).
@@ -93,11 +95,32 @@ public:
         return chatType == 4 ? 15.0f : chatType == 5 ? 20.0f : 10.0f;
     }
 
+    // The inventory window (the own avatar's equipment bonuses).
+    /// The active weapon's item id and kind (0 none).
+    virtual int32_t GetActiveWeaponItem() { return 0; }
+    virtual int32_t GetActiveWeaponKind() { return 0; }
+    /// The option id of the owned item in an equipment index (0 none).
+    virtual int32_t GetEquipmentOptionID(int32_t /*equipIndex*/) { return 0; }
+    /// The item ids in the inventory's group of six further cells and its group of two (0 empty).
+    virtual void GetBonusCellItems(int32_t six[6], int32_t two[2]) {
+        for (int i = 0; i < 6; ++i) six[i] = 0;
+        two[0] = two[1] = 0;
+    }
     /// The keyboard handler's state is reset when the own avatar (re)enters a map.
     virtual void ResetKeyboard() {}
     // Sounds (the fx sound manager): sources are ids, -1 none.
     virtual void StopSound(int32_t /*source*/) {}
     virtual bool IsAudible(float /*x*/, float /*z*/) { return false; }
+    /// A sound by file name: once as an effect sound, or looping at a point as a natural sound.
+    virtual void PlayEffectSound(const std::string& /*name*/) {}
+    virtual int32_t PlayNaturalSoundAt(const std::string& /*name*/, float /*x*/, float /*y*/, float /*z*/) {
+        return -1;
+    }
+    virtual bool GetNaturalSoundOn() { return false; }
+    /// The particle manager's emitter of an id, placed at a point and started.
+    virtual void StartEmitterAt(int32_t /*emitterID*/, float /*x*/, float /*y*/, float /*z*/) {}
+    /// The game data's texture bank picture of a name (the shadow's), null while it cannot be had.
+    virtual CTexture* GetBankTexture(const std::string& /*name*/) { return nullptr; }
     virtual void MoveSound(int32_t /*source*/, float /*x*/, float /*y*/, float /*z*/) {}
     virtual int32_t PlaySoundIndex(int32_t /*index*/, bool /*loop*/, float /*x*/, float /*y*/, float /*z*/) {
         return -1;

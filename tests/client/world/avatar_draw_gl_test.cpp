@@ -10,6 +10,7 @@
 
 #include "client/engine/bone.h"
 #include "client/engine/msh_mesh.h"
+#include "client/fx/effect_template.h"
 #include "platform/paths.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/world/avatar_test_support.h"
@@ -194,4 +195,43 @@ TEST_F(AvatarDrawGL, TheBodyIsNotDrawnBeyondItsTriangleCapacity) {
     Draw(*avatar);
     EXPECT_EQ(Pixel(0, 130), (std::array<int, 3>{0, 0, 255}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(AvatarDrawGL, TheWholeDrawingPassLeavesNoGLErrorAndTheStateAsItFoundIt) {
+    CBone* bone = LoadRace(kRaces[1]);
+    ASSERT_NE(bone, nullptr);
+    auto glow = std::make_unique<CEff3DScript>();
+    glow->m_nID = 77;
+    glow->m_nBodyValue = 1;  // an aura
+    glow->m_nValues7[0] = 2;
+    m_World.Data().m_Eff3DScriptProp.AddScript(std::move(glow));
+    const_cast<CItemTemplate*>(m_World.Data().m_ItemProp.GetItemTemplate(20002))->m_nGlowEffectID = 77;
+    auto avatar = m_World.MakeAvatar(502, 1);
+    TAvatar& record = *avatar->GetTAvatar();
+    record.SetAvatarTemplateID(2);
+    record.SetAppearanceElement(3, 20002);
+    record.SetAppearanceElement(11, 10002);
+    record.SetShopState(true);
+    record.GetDRVector()->SetAY(180.0f);
+    avatar->GetActionState().m_nState = 113001;  // seated at an open stand: the sign turns above
+    avatar->SetBone(bone);
+    avatar->UpdateMotion();
+    EXPECT_NE(avatar->GetGlowRecord(2), nullptr);
+    for (const int shadow : {1, 2, 3, 4}) {
+        SCOPED_TRACE(shadow);
+        m_Host.shadow = shadow;
+        Draw(*avatar);
+        avatar->RenderShadow();
+        avatar->RenderEquipmentEffects();
+        avatar->RenderVendingSign();
+        avatar->DrawNamePlate();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+        GLint depthWrites = 0;
+        glGetIntegerv(GL_DEPTH_WRITEMASK, &depthWrites);
+        EXPECT_EQ(depthWrites, GL_TRUE);
+    }
+    // The body is still where it stands after the aura and the sign were drawn over it.
+    const auto chest = Pixel(0, 130 * 190.0f / 180.0f);
+    EXPECT_GT(chest[1], 150);
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "client/engine/terrain.h"
 #include "client/engine/texture.h"
 #include "tests/client/world/avatar_test_support.h"
 
@@ -271,4 +273,116 @@ TEST_F(AvatarPlateTest, AChatBalloonReplacesThePlateOfAnyAvatar) {
 TEST_F(AvatarPlateTest, NoClientTemplateNoPlate) {
     m_Me->GetTAvatar()->SetAvatarTemplateID(2);
     EXPECT_FALSE(m_Me->LayoutNamePlate(m_View).m_bShow);
+}
+
+TEST_F(AvatarPlateTest, StepsInWaterSplashByTheirPaceOnTheSharedTimers) {
+    engine::MapTile water;
+    water.m_nEtcTexID = 0;
+    water.m_fWaterHeight = 4.0f;
+    engine::MapTile dry;
+    m_Me->SetAvtPos(10.0f, 0.0f, 20.0f);
+    struct Case {
+        const char* name;
+        int32_t motion;
+        const engine::MapTile* tile;
+        float seconds;
+        size_t splashes, sounds;
+        const char* sound;
+    };
+    const std::vector<Case> cases = {
+        // 0.125 s frames: a walking splash past 0.3 s, a running one past 0.05 s; a step sound past 1 s.
+        {"walking in water", 102001, &water, 2.0f, 5, 1, "xn_water_walk_tail_01.wav"},
+        {"running in water", 102004, &water, 2.0f, 16, 1, "xn_water_run_tail_01.wav"},
+        {"walking on dry ground", 102001, &dry, 2.0f, 0, 0, ""},
+        {"idle in water", 101001, &water, 2.0f, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAvatarEntity::s_fSplashTimer = CAvatarEntity::s_fStepSoundTimer = 0.0f;
+        m_Host.emitters.clear();
+        m_Host.namedSounds.clear();
+        m_Me->GetMotionState().m_nState = c.motion;
+        for (int frame = 0; frame < static_cast<int>(c.seconds * 8.0f); ++frame)
+            m_Me->StepInWater(0.125f, c.tile, 2.0f);
+        EXPECT_EQ(m_Host.emitters.size(), c.splashes);
+        ASSERT_EQ(m_Host.namedSounds.size(), c.sounds);
+        if (c.sounds) EXPECT_EQ(m_Host.namedSounds[0], c.sound);
+        if (!m_Host.emitters.empty()) {
+            EXPECT_EQ(m_Host.emitters[0].id, 1008);
+            EXPECT_EQ(m_Host.emitters[0].x, 10.0f);
+            EXPECT_EQ(m_Host.emitters[0].y, 8.0f);  // the water level by the map's height scale
+        }
+    }
+    // Every avatar's call advances the shared timers: two avatars wading splash twice as often.
+    CAvatarEntity::s_fSplashTimer = CAvatarEntity::s_fStepSoundTimer = 0.0f;
+    m_Host.emitters.clear();
+    m_Me->GetMotionState().m_nState = 102001;
+    m_Other->GetMotionState().m_nState = 102001;
+    for (int frame = 0; frame < 8; ++frame) {
+        m_Me->StepInWater(0.125f, &water, 1.0f);
+        m_Other->StepInWater(0.125f, &water, 1.0f);
+    }
+    EXPECT_EQ(m_Host.emitters.size(), 5u);  // alone, 8 frames give 2
+}
+
+namespace {
+
+class BonusHost : public PlateHost {
+public:
+    int32_t GetActiveWeaponItem() override { return 50; }
+    int32_t GetActiveWeaponKind() override { return 11; }
+    int32_t GetEquipmentOptionID(int32_t index) override {
+        asked.push_back(index);
+        return index == 11 ? 3 : 0;
+    }
+    void GetBonusCellItems(int32_t six[6], int32_t two[2]) override {
+        const int32_t s[6] = {60, 61, 0, 0, 0, 0};
+        for (int i = 0; i < 6; ++i) six[i] = s[i];
+        two[0] = 62, two[1] = 0;
+    }
+    std::vector<int32_t> asked;
+};
+
+}  // namespace
+
+TEST(AvatarBonuses, EquipmentSumsTruncateAsTheyGoAndTheCellGroupsAddTheirBest) {
+    BonusHost host;
+    AvatarWorld world;
+    CItemProp& items = world.Data().m_ItemProp;
+    auto option = [&](int32_t id, float str, float dex, float ki) {
+        auto o = std::make_unique<CItemOptionTemplate>();
+        o->m_nOptionID = id;
+        o->m_fStr = str, o->m_fDex = dex, o->m_fKi = ki;
+        items.AddItemOptionTemplate(id, std::move(o));
+    };
+    auto item = [&](int32_t id, int32_t optionID) {
+        auto t = std::make_unique<CItemTemplate>();
+        t->m_nItemID = id;
+        t->m_nOptionID = optionID;
+        items.AddItemTemplate(id, std::move(t));
+    };
+    option(1, 1.6f, 0.5f, 0.0f);
+    option(2, 2.6f, 0.5f, 0.0f);
+    option(3, 0.0f, 4.0f, 0.0f);
+    option(4, 1.0f, 0.0f, 2.0f);
+    option(5, 3.0f, 0.0f, 1.0f);
+    option(6, 0.5f, 0.0f, 0.5f);
+    item(40, 1);  // body, slot 2
+    item(41, 2);  // boots, slot 7
+    item(50, 0);  // the active weapon: its option comes from the owned item
+    item(60, 4);
+    item(61, 5);
+    item(62, 6);
+    auto me = world.MakeAvatar(7, 11, true);
+    me->GetTAvatar()->SetAppearanceElement(3, 40);
+    me->GetTAvatar()->SetAppearanceElement(8, 41);
+    me->UpdateItemOptionParam();
+    const TPrivData& priv = *me->GetTPrivData();
+    // Strength: int(int(1.6) + 2.6) = 3 from the equipment, max(1, 3) + 0.5 = 3.5 -> 3 from the cells.
+    EXPECT_EQ(priv.m_nPowerBonus, 3 + 3);
+    // Dexterity: int(int(0.5) + 0.5) = 0, then the weapon's owned option 4.
+    EXPECT_EQ(priv.m_nDexterityBonus, 4);
+    EXPECT_EQ(priv.m_nKIBonus, 2);  // max(2, 1) + 0.5 -> 2
+    EXPECT_EQ(priv.m_nIntellectBonus, 0);
+    EXPECT_NE(std::find(host.asked.begin(), host.asked.end(), 11), host.asked.end());
 }

@@ -94,6 +94,8 @@ public:
     void StartEntityEffect(int32_t scriptID, uint32_t from, int32_t target, int32_t kind) override {
         effects.push_back({scriptID, static_cast<int32_t>(from), target, kind});
     }
+    void StartEmitterAt(int32_t id, float x, float y, float z) override { emitters.push_back({id, x, y, z}); }
+    void PlayEffectSound(const std::string& name) override { namedSounds.push_back(name); }
     int GetShadowOption() override { return shadow; }
     int GetLightOption() override { return light; }
 
@@ -118,6 +120,12 @@ public:
     std::vector<int32_t> played;
     std::vector<int32_t> stopped;
     std::vector<std::vector<int32_t>> effects;
+    struct Emitter {
+        int32_t id;
+        float x, y, z;
+    };
+    std::vector<Emitter> emitters;
+    std::vector<std::string> namedSounds;
 };
 
 /// Game data with synthetic animation sets and templates, installed for the test, and avatars on it.
