@@ -47,6 +47,7 @@ CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &
     CAppServices& s = *m_pServices;
     SetMapServices(&m_MapServices);
     SetAvatarHost(&m_AvatarHost);
+    SetCreatureHost(&m_CreatureHost);
     GetGameData().SetLoader(&m_GameDataLoader);
     RouteFontLogToRingLog();
     m_LogoTex = s.CreateTexture();
@@ -132,6 +133,7 @@ CCorvane::~CCorvane() {
     GetGameData().SetLoader(nullptr);
     SetMapServices(nullptr);
     SetAvatarHost(nullptr);
+    SetCreatureHost(nullptr);
 }
 
 bool CCorvane::CreateMainWindow() {

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "client/app/app_engine_host.h"
 #include "client/app/app_avatar_host.h"
+#include "client/app/app_creature_host.h"
+#include "client/app/app_engine_host.h"
 #include "client/app/app_world_host.h"
 #include "client/app/exit_codes.h"
 #include "client/app/gl_base.h"
@@ -130,6 +131,7 @@ public:
     CScopedInstall<CLoadProgress> m_LoadProgressInstall{m_LoadProgress};
     CAppMapServices m_MapServices;
     CAppAvatarHost m_AvatarHost;
+    CAppCreatureHost m_CreatureHost;
     CAppGameDataLoader m_GameDataLoader{GetGameData()};
     std::unique_ptr<CTexture> m_LogoTex;
     std::unique_ptr<CLoadManager> m_pLoadManager;

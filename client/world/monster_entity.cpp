@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 #include "client/base/client_log.h"
 #include "client/engine/ani.h"
@@ -358,7 +359,13 @@ void CMonsterEntity::Render() {
             break;
     }
     glPopMatrix();
-    if (!m_bDead) DrawNickName(*character);
+    if (!m_bDead) {
+        try {
+            DrawNickName(*character);
+        } catch (const std::exception&) {
+            GetCreatureHost().ReportFatal("DrawNickName();");
+        }
+    }
     glPopMatrix();
     ShowPendingDamage();
 }

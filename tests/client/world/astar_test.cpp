@@ -9,7 +9,8 @@
 #include "client/engine/terrain.h"
 #include "client/world/astar.h"
 
-namespace {
+// A namespace of its own: the test program compiles several test files as one unit.
+namespace pathtest {
 
 /// A map of n x n tiles of 100 units; walls are given as rows of text, '#' blocked (2), 't' taken (8).
 class PathMap {
@@ -174,4 +175,4 @@ TEST_F(AstarTest, AFailedSearchLeavesItsTilesUsedUntilTheNextSearchFreesThemInTh
     EXPECT_EQ(map.m_map.m_PathRecords.size(), 64u);
 }
 
-}  // namespace
+}  // namespace pathtest

@@ -12,8 +12,11 @@
 #include "netlib/world_records.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/world/creature_test_support.h"
+#include "tests/client/world/world_test_support.h"
+#include "tools/fixtures/model_writer.h"
 
-namespace {
+// A namespace of its own: the test program compiles several test files as one unit.
+namespace creaturedrawgl {
 
 constexpr int kWindow = 200;
 using Rgb = std::array<int, 3>;
@@ -228,4 +231,42 @@ TEST_F(CreatureDrawGL, AnNpcWithoutASkinnedBodyShowsOnlyItsShadowAndNothingWitho
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-}  // namespace
+TEST_F(CreatureDrawGL, AMeshOfSharedVerticesFollowsItsBoneAndFrameWhereTheMonsterStands) {
+    // A yellow plate 60 x 20 at height 30 in the vertex-frame layout, every vertex on bone 0.
+    fixtures::Mx2Mesh spec;
+    spec.frames = 1;
+    spec.vertices = 4;
+    spec.hasWeights = true;
+    spec.positions = {{-30, 30, -10}, {30, 30, -10}, {30, 30, 10}, {-30, 30, 10}};
+    spec.weights.assign(4, {{0, 1.0f}});
+    spec.colours = {{1, 1, 0}};
+    spec.uvs = {{0, 0}};
+    for (const auto& tri : {std::array<int32_t, 3>{0, 1, 2}, std::array<int32_t, 3>{0, 2, 3}}) {
+        fixtures::Mx2Face face;
+        face.texture = "none.shd";
+        face.vertex = tri;
+        face.normal = {fixtures::V3{0, 1, 0}, fixtures::V3{0, 1, 0}, fixtures::V3{0, 1, 0}};
+        spec.faces.push_back(face);
+    }
+    worldtest::DataFolder folder;
+    folder.Write("Monster/plate.mbx", fixtures::WriteMx2(spec));
+    CMeshX plate;
+    ASSERT_TRUE(plate.Load("Monster/plate.mbx"));
+    CStateCharacter& wolf = *m_events.FindCharacter(CStateEventData::kMonsterList, kWolf);
+    wolf.m_nModelType = 2;
+    wolf.m_Items[0].m_Parts[0].m_pModel = &plate;
+    m_host.hovered = -1;
+
+    auto monster = Wolf(150.0f);
+    BeginFrame();
+    monster->Render();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    constexpr Rgb kYellow{255, 255, 0};
+    EXPECT_EQ(Pixel(50, 50), kYellow);
+    EXPECT_EQ(Pixel(22, 52), kYellow);
+    EXPECT_EQ(Pixel(78, 48), kYellow);
+    EXPECT_EQ(Pixel(50, 65), kShadow);
+    EXPECT_EQ(Pixel(50, 75), kBackground);
+}
+
+}  // namespace creaturedrawgl

@@ -18,7 +18,8 @@
 #include "tests/support/recording_engine_host.h"
 #include "tools/fixtures/model_writer.h"
 
-namespace {
+// A namespace of its own: the test program compiles several test files as one unit.
+namespace creaturemodels {
 
 fixtures::ByteWriter TinyMesh() {
     fixtures::MxTriangle t;
@@ -233,4 +234,4 @@ TEST_F(CreatureModels, AnNpcIsFoundByNameWithoutRegardToCase) {
     EXPECT_EQ(npcs.FindNpcByName("Merchant"), nullptr);
 }
 
-}  // namespace
+}  // namespace creaturemodels

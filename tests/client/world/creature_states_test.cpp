@@ -12,7 +12,8 @@
 #include "netlib/world_records.h"
 #include "tests/client/world/creature_test_support.h"
 
-namespace {
+// A namespace of its own: the test program compiles several test files as one unit.
+namespace creaturestates {
 
 using creaturetest::CreatureWorld;
 using creaturetest::Event;
@@ -460,4 +461,4 @@ TEST_F(NpcAnimation, TheDrawingHeadingEasesTowardTheRecordsTheShortWayRound) {
     EXPECT_NEAR(n.m_fDrawAngle, -190.0f + 20.0f / 3.0f, 1e-4f);
 }
 
-}  // namespace
+}  // namespace creaturestates
