@@ -11,6 +11,26 @@ bool CAppCreatureHost::HasClientSession() {
     return GetGameClient().GetClientSession() != nullptr;
 }
 
+CAvatarEntity* CAppCreatureHost::FindAvatarEntity(int32_t id) {
+    CClientSession* session = GetGameClient().GetClientSession();
+    return session ? session->FindAvatarEntity(static_cast<uint32_t>(id)) : nullptr;
+}
+
+CMonsterEntity* CAppCreatureHost::FindMonsterEntity(int32_t id) {
+    CClientSession* session = GetGameClient().GetClientSession();
+    return session ? session->FindMonEntity(static_cast<uint32_t>(id)) : nullptr;
+}
+
+bool CAppCreatureHost::GetAvatarPos(int32_t id, float pos[3]) {
+    CAvatarEntity* avatar = FindAvatarEntity(id);
+    if (!avatar || !avatar->GetTAvatar()) return false;
+    const CNTVector p = avatar->GetAvtPos();
+    pos[0] = p.x;
+    pos[1] = p.y;
+    pos[2] = p.z;
+    return true;
+}
+
 const CEffectTemplate* CAppCreatureHost::FindParticlePreset(int32_t id) {
     return GetGameData().m_EffectProp.Find(id);
 }

@@ -3,12 +3,15 @@
 #include "client/world/creature_host.h"
 
 /// What monsters and NPCs take from the application, the session, the game data and the sound layer.
-/// Hover and target, the event system's sound events and effect scripts, the floating marks and the
-/// entities in scope answer as the empty host until picking, the event system and the session provide
-/// them.
+/// The entities in scope are the client session's. Hover and target, the event system's sound events and
+/// effect scripts and the floating marks answer as the empty host until picking and the event system
+/// provide them.
 class CAppCreatureHost : public CCreatureHost {
 public:
     bool HasClientSession() override;
+    CAvatarEntity* FindAvatarEntity(int32_t id) override;
+    CMonsterEntity* FindMonsterEntity(int32_t id) override;
+    bool GetAvatarPos(int32_t id, float pos[3]) override;
     fx::CParticle* GetWorldParticles() override { return nullptr; }
     const CEffectTemplate* FindParticlePreset(int32_t id) override;
     bool IsWaveOn() override;

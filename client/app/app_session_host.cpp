@@ -67,14 +67,6 @@ void CAppSessionHost::AddChatLine(int32_t type, const std::string& text, uint32_
         app->m_SimpleEngine->GetChatBox().AddChatMessage(type, text, colour, speaker);
 }
 
-CClientSession* CAppSessionHost::NewClientSession(int16_t worldID) {
-    return new CClientSession(worldID);
-}
-
-void CAppSessionHost::FreeClientSession(CClientSession* session) {
-    delete session;
-}
-
 void CAppSessionHost::FreeAvatar(CAvatarEntity* avatar) {
     delete avatar;
 }
@@ -117,4 +109,30 @@ void CAppSessionHost::ResetBankBalance() {
 void CAppSessionHost::OpenHelp() {
     CCorvane* app = FindApp();
     if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_HELPMSG);
+}
+
+TPrivData* CAppSessionHost::GetAvatarPrivData(CAvatarEntity* avatar) {
+    return avatar ? avatar->GetTPrivData() : nullptr;
+}
+
+GUIItem* CAppSessionHost::GetHeldItem() {
+    CCorvane* app = FindApp();
+    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame().Item() : nullptr;
+}
+
+void CAppSessionHost::PlaySoundAt(const std::string& name, float x, float y, float z) {
+    if (CSoundAdmin* sound = Sound()) sound->PlaySoundAt(name, 0, x, y, z, 0);
+}
+
+bool CAppSessionHost::IsWorldSwitchPending() {
+    return g_nWorldSwitch != 0;
+}
+
+void CAppSessionHost::EndOnError() {
+    // Ended after the frame rather than from inside the handler, which runs in the connection's dispatch;
+    // the exit code says it was no ordinary end.
+    CCorvane* app = FindApp();
+    if (!app) return;
+    app->m_nExitCode = kExitSceneFault;
+    app->SetExitFlag();
 }

@@ -19,8 +19,6 @@ public:
     void StopEffectSounds() override;
     void AddChatLine(int32_t type, const std::string& text, uint32_t colour,
                      const std::string& speaker) override;
-    CClientSession* NewClientSession(int16_t worldID) override;
-    void FreeClientSession(CClientSession* session) override;
     void FreeAvatar(CAvatarEntity* avatar) override;
     TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override;
     CAvtMySM* GetMyAvatarSM() override { return &m_MyAvatarSM; }
@@ -32,6 +30,14 @@ public:
     void SaveSettings() override;
     void ResetBankBalance() override;
     void OpenHelp() override;
+    void ChangeMyAvatarConcept(CAvatarEntity* avatar, int32_t conceptCode) override {
+        m_MyAvatarSM.ChangeConcept(avatar, conceptCode);
+    }
+    TPrivData* GetAvatarPrivData(CAvatarEntity* avatar) override;
+    GUIItem* GetHeldItem() override;
+    void PlaySoundAt(const std::string& name, float x, float y, float z) override;
+    bool IsWorldSwitchPending() override;
+    void EndOnError() override;
 
 private:
     CAvtMySM m_MyAvatarSM;

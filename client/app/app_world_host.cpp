@@ -11,6 +11,10 @@ bool CAppMapServices::HasClientSession() {
     return GetGameClient().GetClientSession() != nullptr;
 }
 
+void CAppMapServices::CreateNPCEntity(const CObject& object) {
+    if (CClientSession* session = GetGameClient().GetClientSession()) session->CreateNPCEntity(object);
+}
+
 float CAppMapServices::GetFrameStep() {
     return GetFrame().GetFrameStep();
 }
@@ -33,7 +37,7 @@ void CAppGameDataLoader::KeepAlive() {
 
 int CAppGameDataLoader::GetEnterWorldID() {
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
-    return me ? me->GetTAvatar()->GetCurZoneID() : 0;
+    return me && me->GetTAvatar() ? me->GetTAvatar()->GetCurZoneID() : 0;
 }
 
 float CAppGameDataLoader::GetCameraDistance() {

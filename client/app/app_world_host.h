@@ -10,6 +10,7 @@
 class CAppMapServices : public CMapServices {
 public:
     bool HasClientSession() override;
+    void CreateNPCEntity(const CObject& object) override;
     float GetFrameStep() override;
     int GetLightSetting() override;
     int FindEffectSound(const std::string& name) override;

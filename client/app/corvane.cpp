@@ -46,6 +46,7 @@ void TerminateProcess(int exitCode) {
 CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &DefaultServices()) {
     CAppServices& s = *m_pServices;
     SetMapServices(&m_MapServices);
+    SetAvatarHost(&m_AvatarHost);
     SetCreatureHost(&m_CreatureHost);
     GetGameData().SetLoader(&m_GameDataLoader);
     RouteFontLogToRingLog();
@@ -135,6 +136,7 @@ CCorvane::~CCorvane() {
     SetFontLogSink(nullptr);
     GetGameData().SetLoader(nullptr);
     SetMapServices(nullptr);
+    SetAvatarHost(nullptr);
     SetCreatureHost(nullptr);
 }
 

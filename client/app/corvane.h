@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/app_avatar_host.h"
 #include "client/app/app_creature_host.h"
 #include "client/app/app_engine_host.h"
 #include "client/app/app_option_host.h"
@@ -135,6 +136,7 @@ public:
     CAppLoadProgress m_LoadProgress;
     CScopedInstall<CLoadProgress> m_LoadProgressInstall{m_LoadProgress};
     CAppMapServices m_MapServices;
+    CAppAvatarHost m_AvatarHost;
     CAppCreatureHost m_CreatureHost;
     CAppGameDataLoader m_GameDataLoader{GetGameData()};
     std::unique_ptr<CTexture> m_LogoTex;

@@ -62,7 +62,7 @@ void CCorvane::OnInGame() {
 
     CAvatarEntity* me = client.GetMyAvatarEntity();
     CAvtMySM* sm = client.GetMyAvatarSM();
-    if (me && sm && me->GetAniState() == 11001 && me->m_bOneShotEnded) sm->ChangeConcept(me, 1000);
+    if (me && sm && me->GetAniState() == 11001 && me->m_bAniEnd) sm->ChangeConcept(me, 1000);
 
     const float dt = FrameStep();
     CFrameSkip& portalCheck = GetFrameSkip(0);
@@ -76,7 +76,7 @@ void CCorvane::OnInGame() {
             for (int id = 1; id <= map->GetTriggerCount(); ++id) {
                 CTrigger* portal = map->GetInPortal(id);
                 if (!portal || !portal->IsInside(pos.x, pos.z)) continue;
-                if (me->GetTPrivData().GetLevel() >= portal->GetMinLevel()) {
+                if (me->GetTPrivData() && me->GetTPrivData()->GetLevel() >= portal->GetMinLevel()) {
                     GetPicking().Reset();
                     me->StopLoopSound();
                     me->SetAvtSpeed(0.0f);
@@ -146,14 +146,14 @@ void CCorvane::MoveOwnAvatar() {
                 sm->MoveToTarget(me, 2003, me->m_fRunSpeed);
         }
     }
-    if (me) {
+    if (me && me->GetTAvatar()) {
         CDRVector& v = *me->GetTAvatar()->GetDRVector();
         MoveOnGround(v, dt);
         const int motion = me->GetMotionState().m_nState;
-        if ((v.GetDRState() == DR_STATE_REPORT_DUE || me->m_bMovePending) && me->GetAniState() != 9001 &&
+        if ((v.GetDRState() == DR_STATE_REPORT_DUE || me->m_bSendMove) && me->GetAniState() != 9001 &&
             motion != 6006 && motion != 106006 && me->GetConceptState().m_nState != 5000) {
             if (!client.GetClientSession()) return;
-            me->m_bMovePending = false;
+            me->m_bSendMove = 0;
             client.CS_AvatarMove(v, static_cast<uint16_t>(me->GetAniState()),
                                  static_cast<uint32_t>(me->GetTargetID()));
             v.SetDRState(DR_STATE_REPORTED);
@@ -161,8 +161,9 @@ void CCorvane::MoveOwnAvatar() {
     }
     CClientSession* session = client.GetClientSession();
     if (!session) return;
-    for (auto& other : session->m_OtherAvatars) MoveOnGround(*other->GetTAvatar()->GetDRVector(), dt);
-    for (auto& monster : session->m_Monsters) {
+    for (auto& other : session->GetAvatars())
+        if (other && other->GetTAvatar()) MoveOnGround(*other->GetTAvatar()->GetDRVector(), dt);
+    for (auto& monster : session->GetMonsters()) {
         CDRVector& v = *monster->GetDRVector();
         if (monster->GetAniState() != 45) PutOnGround(v);
         if (monster->GetAniState() != 72 && monster->GetAniState() != 31) MoveOnGround(v, dt);

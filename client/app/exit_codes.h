@@ -6,3 +6,4 @@ inline constexpr int kExitByQuit = 1;
 inline constexpr int kExitStartupFailed = 2;
 inline constexpr int kExitCrashed = 3;
 inline constexpr int kExitNoGameData = 4;
+inline constexpr int kExitSceneFault = 5;

@@ -15,10 +15,10 @@ CPicking& GetPicking() {
 void CAvtMySM::ChangeConcept(CAvatarEntity* avatar, int conceptCode) {
     if (!avatar) return;
     avatar->GetConceptState().m_nState = conceptCode;
-    avatar->m_nAniState = conceptCode + 1;
+    avatar->SetAniState(conceptCode + 1);
 }
 
-void CAvtMySM::Execute(CAvatarEntity*, CStateRecord&) {}
+void CAvtMySM::Execute(CAvatarEntity*, CSMState&) {}
 
 void CAvtMySM::MoveToTarget(CAvatarEntity* avatar, int, float speed) {
     if (avatar) avatar->SetAvtSpeed(speed);

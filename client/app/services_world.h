@@ -11,6 +11,7 @@
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"
 #include "client/gui/gui_main_game.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_entity.h"
@@ -20,53 +21,13 @@
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 
-// The world stand-ins the application still drives until their own issues replace them: the avatar and
-// monster entities, the own avatar's state machine, picking and the scene engine. Every operation is
-// virtual so tests can stand in for any of them.
+// The world stand-ins the application still drives until their own issues replace them: the own avatar's
+// state machine, picking and the scene engine. Every operation is virtual so tests can stand in for any of
+// them.
 
 // The map, its triggers and the ground height are the engine's.
 using CCollision = engine::CCollision;
 using engine::GetCollision;
-
-/// A state record of an entity's state machine (motion, concept, action, move).
-struct CStateRecord {
-    int32_t m_nState = 0;
-};
-
-class CAvatarEntity {
-public:
-    virtual ~CAvatarEntity() = default;
-    TAvatar* GetTAvatar() { return &m_TAvatar; }
-    TPrivData& GetTPrivData() { return m_TPrivData; }
-    int GetAniState() const { return m_nAniState; }
-    CStateRecord& GetMotionState() { return m_MotionState; }
-    CStateRecord& GetConceptState() { return m_ConceptState; }
-    CNTVector GetAvtPos() { return m_TAvatar.GetDRVector()->GetPos(); }
-    void SetAvtPos(float x, float y, float z) { m_TAvatar.GetDRVector()->SetPos(CNTVector(x, y, z)); }
-    void SetAvtSpeed(float speed) { m_TAvatar.GetDRVector()->SetSpeed(speed); }
-    int32_t GetTargetID() const { return m_nTargetID; }
-    virtual void ResetState() { m_bMovePending = false; }
-    virtual void InitEntityState() {
-        m_nAniState = 1001;
-        m_fWalkSpeed = 200.0f;
-        m_fRunSpeed = 350.0f;
-        m_bMovePending = false;
-        m_bOneShotEnded = false;
-    }
-    virtual void StopLoopSound() { m_nLoopSoundSlot = -1; }
-
-    TAvatar m_TAvatar;
-    TPrivData m_TPrivData;
-    int m_nAniState = 1001;
-    CStateRecord m_MotionState;
-    CStateRecord m_ConceptState{1000};
-    int32_t m_nTargetID = -1;
-    bool m_bOneShotEnded = false;
-    bool m_bMovePending = false;
-    float m_fWalkSpeed = 200.0f;
-    float m_fRunSpeed = 350.0f;
-    int m_nLoopSoundSlot = -1;
-};
 
 /// The own avatar's state machine with its action member.
 class CAvtMySM {
@@ -74,9 +35,9 @@ public:
     virtual ~CAvtMySM() = default;
     /// Asks for a concept change; the stand-in always allows it and plays the concept's first animation.
     virtual void ChangeConcept(CAvatarEntity* avatar, int conceptCode);
-    virtual void SetState(CStateRecord& record, int code) { record.m_nState = code; }
+    virtual void SetState(CSMState& record, int code) { record.m_nState = code; }
     /// CAvtSM::Execute: runs the entry of the record's state.
-    virtual void Execute(CAvatarEntity* avatar, CStateRecord& record);
+    virtual void Execute(CAvatarEntity* avatar, CSMState& record);
     /// CAvtMyAction::MoveToTarget.
     virtual void MoveToTarget(CAvatarEntity* avatar, int action, float speed);
 };

@@ -3,8 +3,11 @@
 #include <utility>
 
 #include "client/base/client_log.h"
+#include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/result_table.h"
+#include "client/world/item_entity.h"
+#include "client/world/skill_entity.h"
 #include "netlib/debug.h"
 #include "netlib/world_records.h"
 
@@ -34,11 +37,13 @@ CGameClient::~CGameClient() {
     StopKeepAlive();
     m_bClientDisconnect = 1;
     Disconnect();
+    m_pClientSession.reset();
     // What is still held goes back to the host that made it; with the host gone, it went with the host.
     if (CSessionHost* host = CSingleObject<CSessionHost>::Installed()) {
-        if (m_pClientSession) host->FreeClientSession(std::exchange(m_pClientSession, nullptr));
         for (auto& [slot, avatar] : m_mapMyAvatar) host->FreeAvatar(avatar);
     }
+    ClearItemEntities();
+    ClearSkillEntities();
     WipeLastPassword();
 }
 
@@ -78,7 +83,7 @@ uint32_t CGameClient::SetWarpOutFlag() {
 void CGameClient::CreateClientSession(int16_t worldID) {
     // Two sessions never coexist: the entities of the one left behind would never be freed.
     if (m_pClientSession) DeleteClientSession();
-    m_pClientSession = GetSessionHost().NewClientSession(worldID);
+    m_pClientSession = std::make_unique<CClientSession>(*this);
     m_nWorldID = worldID;
 }
 
@@ -87,7 +92,7 @@ void CGameClient::DeleteClientSession() {
     if (m_pMyAvatarEntity) {
         if (TAvatar* record = host.GetAvatarRecord(m_pMyAvatarEntity)) record->SetJoinedSessionID(m_nWorldID);
     }
-    if (m_pClientSession) host.FreeClientSession(std::exchange(m_pClientSession, nullptr));
+    m_pClientSession.reset();
 }
 
 bool CGameClient::RequestWarp(int16_t targetWorld, float x, float y, float z, uint8_t flag) {

@@ -16,6 +16,9 @@
 #include "netlib/nt_stub_gstocl.h"
 #include "netlib/ole_date_time.h"
 
+class CItemEntity;
+class CSkillEntity;
+
 /// The client's one connection to the game server and the owner of the session's client-side state: the
 /// network library's connection, the request proxy every request goes through, and the handler of every
 /// server message (the library's dispatch calls one handler per message, on the main thread).
@@ -41,7 +44,7 @@ public:
 
     // The map being played.
     /// Null outside a map.
-    CClientSession* GetClientSession() const { return m_pClientSession; }
+    CClientSession* GetClientSession() const { return m_pClientSession.get(); }
     /// A new session for the world; one that is still there is deleted first.
     void CreateClientSession(int16_t worldID);
     /// Writes the world id into the own avatar's record, then deletes the session and every entity in it.
@@ -66,6 +69,38 @@ public:
     CAvatarEntity* GetMyAvatarEntity() const { return m_pMyAvatarEntity; }
     void SetMyAvatarEntity(CAvatarEntity* avatar) { m_pMyAvatarEntity = avatar; }
     CAvtMySM* GetMyAvatarSM() { return GetSessionHost().GetMyAvatarSM(); }
+
+    // The own avatar's items and skills, each by the TempUUID the server names it with
+    // (game_client_owned.cpp).
+    /// Wraps the record (taken over) with its template. A TempUUID already held keeps its entity and the
+    /// new one is freed with its record (false); null is refused.
+    bool AddItemEntity(TItem* item);
+    /// Takes the entity; false, and the entity is freed, when the TempUUID is already held.
+    bool InsertItemIntoMap(CItemEntity* entity, int16_t tempUUID);
+    CItemEntity* FindItemEntity(int16_t tempUUID) const;
+    /// The first entity in TempUUID order whose record sits at the item index.
+    CItemEntity* FindItemEntityByIndex(int16_t itemIndex) const;
+    /// Out of the map and into the caller's hands; null when absent.
+    std::unique_ptr<CItemEntity> PopItemEntity(int16_t tempUUID);
+    void ClearItemEntities();
+    size_t GetItemEntityCount() const { return m_mapItemEntity.size(); }
+    bool AddSkillEntity(TSkill* skill);
+    bool InsertSkillIntoMap(CSkillEntity* entity, int16_t tempUUID);
+    CSkillEntity* FindSkillEntity(int16_t tempUUID) const;
+    CSkillEntity* FindSkillEntityByIndex(int16_t skillIndex) const;
+    std::unique_ptr<CSkillEntity> PopSkillEntity(int16_t tempUUID);
+    void ClearSkillEntities();
+    size_t GetSkillEntityCount() const { return m_mapSkillEntity.size(); }
+
+    // Equipment, through the server. Each answers 1 when done, 0 when refused.
+    /// The local check before an item is put on; a refusal that names a result shows it through the error
+    /// window. The entity stays where it is, in the item map, whatever the answer.
+    bool CanPutonItem(const CItemEntity& entity, int16_t slot);
+    /// Puts the item held on the cursor into an equipment slot: the item that was there takes the held
+    /// item's former index and goes back to the carry box.
+    int PutonItem(int16_t previousIndex, int16_t slot, int16_t checkSlot);
+    /// Takes an item off to a target index; nothing changes unless the request went out.
+    int TakeoffItem(TItem* item, int16_t targetIndex);
 
     /// Tells the player about a failed request: the windows hear the code, and the error window shows its
     /// message unless it shows one that ends the session.
@@ -326,7 +361,15 @@ public:
                              std::int16_t& value4, std::int16_t& flag) override;
 
 private:
+    // The scope handlers' steps for one record (game_client_scope.cpp); the session exists.
+    GS_RESULT EnterAvatar(const TAvatar& avatar, uint32_t maxID);
+    GS_RESULT EnterMonster(const TMonster& monster);
+    GS_RESULT EnterWorldItem(const TWorldItem& worldItem);
+    GS_RESULT PlayDropSound(const TWorldItem& worldItem);
+
     std::map<int16_t, CAvatarEntity*> m_mapMyAvatar;
+    std::map<int16_t, std::unique_ptr<CItemEntity>> m_mapItemEntity;
+    std::map<int16_t, std::unique_ptr<CSkillEntity>> m_mapSkillEntity;
     int16_t m_nWorldID = 0;
     uint8_t m_bWarpOutFlag = 0;
     uint8_t m_bWarpInFlag = 0;
@@ -341,7 +384,7 @@ private:
     bool m_bKeepAlive = false;
     int32_t m_nKeepAliveStarts = 0;
     std::unique_ptr<CDiscordManager> m_pDiscord;
-    CClientSession* m_pClientSession = nullptr;
+    std::unique_ptr<CClientSession> m_pClientSession;
     CAvatarEntity* m_pMyAvatarEntity = nullptr;
 };
 

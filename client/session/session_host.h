@@ -8,13 +8,16 @@
 #include "netlib/nt_vector.h"
 
 class TAvatar;
+class TItem;
+class TPrivData;
+class GUIItem;
 // The entities of the current map, the account's avatars and the own avatar's state machine are the
 // application's until their classes exist below the session; the game client holds them only as handles
 // and gives them back to the host to free or to read.
 class CAvatarEntity;
 class CAvtMySM;
 class CClientSession;
-class TPrivData;
+class CWorldItemEntity;
 
 /// Application states the session tells apart.
 inline constexpr int32_t kAppStateServerSelect = 0;
@@ -36,6 +39,9 @@ public:
     virtual bool IsExitFlag() { return m_bExit; }
     /// The program ends after the current frame.
     virtual void SetExitFlag() { m_bExit = true; }
+    /// A fault while building the scene: the error and exit flags are raised and the application shuts
+    /// down.
+    virtual void EndOnError() { m_bExit = true; }
 
     /// Whether the in-game question box is open for this purpose.
     virtual bool IsQuestionOpen(int32_t purpose) { return m_nQuestionPurpose == purpose; }
@@ -56,6 +62,8 @@ public:
     }
 
     virtual void PlayEffectSound(const std::string& /*name*/) {}
+    /// A positional effect sound.
+    virtual void PlaySoundAt(const std::string& /*name*/, float /*x*/, float /*y*/, float /*z*/) {}
     virtual void StopEffectSounds() {}
     /// A line of the chat box; colour bytes red, green, blue, alpha from the low byte up.
     virtual void AddChatLine(int32_t /*type*/, const std::string& /*text*/, uint32_t /*colour*/,
@@ -67,12 +75,40 @@ public:
     virtual void TellWindowsResult(GS_RESULT /*code*/) {}
 
     // The parts held as handles (see above).
-    virtual CClientSession* NewClientSession(int16_t /*worldID*/) { return nullptr; }
-    virtual void FreeClientSession(CClientSession* /*session*/) {}
     virtual void FreeAvatar(CAvatarEntity* /*avatar*/) {}
     /// The server's record of an avatar entity; null when it has none.
     virtual TAvatar* GetAvatarRecord(CAvatarEntity* /*avatar*/) { return nullptr; }
     virtual CAvtMySM* GetMyAvatarSM() { return nullptr; }
+    /// Asks the own avatar's state machine for a concept change.
+    virtual void ChangeMyAvatarConcept(CAvatarEntity* /*avatar*/, int32_t /*conceptCode*/) {}
+    /// The private data of an avatar entity; null when it has none.
+    virtual TPrivData* GetAvatarPrivData(CAvatarEntity* /*avatar*/) { return nullptr; }
+    /// Re-applies the costume over an avatar's appearance.
+    virtual void UpdateCostume(CAvatarEntity* /*avatar*/) {}
+
+    // The item windows above the session.
+    /// The interface's hand, holding the item carried on the cursor; null without the interface.
+    virtual GUIItem* GetHeldItem() { return nullptr; }
+    /// The weapon kind (11 to 14) the inventory window shows as active.
+    virtual int32_t GetActiveWeaponKind() { return 11; }
+    /// The own private store is open, or the own avatar sells from its shop.
+    virtual bool IsVending() { return false; }
+    /// An item taken off an equipment cell goes back into the carry box.
+    virtual void InsertIntoCarryBox(TItem* /*item*/) {}
+
+    // The scene around the client session.
+    /// A return to server or avatar selection is pending: no monster is made meanwhile.
+    virtual bool IsWorldSwitchPending() { return false; }
+    /// Spawns the marker particle over an item lying on the ground and hands it to the item.
+    virtual void PlaceWorldItemMarker(CWorldItemEntity& /*item*/) {}
+    /// Ends every particle of the scene's shared pool.
+    virtual void KillSceneParticles() {}
+
+    // The server-select screen's channels.
+    /// Every channel unavailable.
+    virtual void ResetChannelStates() {}
+    /// The channel available with its load; false when no channel has the id.
+    virtual bool SetChannelLoad(int16_t /*channelID*/, int16_t /*load*/) { return false; }
 
     // What the front-end screens and the exit window move on the application.
     virtual void SetAppState(int32_t state) { m_nAppState = state; }

@@ -117,6 +117,8 @@ protected:
         // Avatar selection would have made the own avatar one of the account's.
         if (!client.GetMyAvatarEntity()) {
             auto* avatar = new CAvatarEntity();
+            avatar->SetTAvatar(new TAvatar());
+            avatar->SetTPrivData(new TPrivData());
             EXPECT_TRUE(client.AddMyAvatar(0, avatar));
             client.SetMyAvatarEntity(avatar);
         }

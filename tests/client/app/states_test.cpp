@@ -64,7 +64,7 @@ protected:
         // Worlds 1 to 3 exist.
         CAvatarEntity* me = EnterPlayingWorld(3);
         me->SetAvtPos(x, 0.0f, z);
-        me->GetTPrivData().SetLevel(level);
+        me->GetTPrivData()->SetLevel(level);
     }
 
     /// An in-portal over tiles 0..2 x 0..2 of 100 units to world 2, minimum level minLevel.
@@ -137,7 +137,8 @@ TEST_F(StateTest, APortalWarpAnsweredWithSuccessPlacesTheAvatar) {
     EXPECT_EQ(pos.x, 321.0f);
     EXPECT_EQ(pos.z, -654.0f);
     EXPECT_EQ(GetGameClient().GetMyAvatarEntity()->GetConceptState().m_nState, 11000);
-    EXPECT_EQ(GetGameClient().GetClientSession()->GetWorldID(), 2);
+    ASSERT_NE(GetGameClient().GetClientSession(), nullptr);
+    EXPECT_EQ(GetGameClient().GetWorldID(), 2);
     EXPECT_EQ(m_app->m_nCurWorldID, 1);
     EXPECT_EQ(m_app->m_nTargetWorldID, 2);
     EXPECT_EQ(m_server->CountReceived(kWarpSessionOut), 1u);
@@ -255,7 +256,7 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     EXPECT_EQ(m_app->m_nAppState, GAME_PLAY_STATE);
 
     // At its level the gate's own numbers drive the warp: target world 2 with its portal id and third value.
-    GetGameClient().GetMyAvatarEntity()->GetTPrivData().SetLevel(10);
+    GetGameClient().GetMyAvatarEntity()->GetTPrivData()->SetLevel(10);
     ScriptWarpIn(0);
     const std::vector<int> seen = Run(12, 0.25);
     EXPECT_EQ(seen, (std::vector<int>{6, 7, 8, 12, 6}));
@@ -335,7 +336,7 @@ TEST_F(StateTest, OneAvatarMoveIsSentPerMovementEpisode) {
     EXPECT_TRUE(m_server->WaitForReceived(kAvatarMove, 1, 5s));
     EXPECT_EQ(v.GetDRState(), DR_STATE_REPORTED);
 
-    me->m_bMovePending = true;
+    me->m_bSendMove = 1;
     Run(5);
     EXPECT_TRUE(m_server->WaitForReceived(kAvatarMove, 2, 5s));
 

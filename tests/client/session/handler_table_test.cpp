@@ -39,7 +39,6 @@ TEST_F(ConnectedTest, EveryServerMessageReachesItsHandlerInArrivalOrder) {
         // The samples' own error message came first, the last one after every other message.
         EXPECT_EQ(host.told.size(), 2u);
         EXPECT_EQ(Client().GetClientSession(), nullptr);
-        EXPECT_EQ(host.liveSessions, 0);
         EXPECT_FALSE(host.m_bExit);
         EXPECT_EQ(host.questions, 0);
         EXPECT_TRUE(Client().IsReceiving());
@@ -69,7 +68,7 @@ TEST_F(SessionTest, IgnoredMessagesAnswerByTheSessionAndChangeNothing) {
         EXPECT_EQ(c.SC_GM_Reserved(v16), GS_SUCCESS);
         EXPECT_EQ(c.SC_Party_Reserved(v32), GS_SUCCESS);
         EXPECT_EQ(c.SC_Guild_Reserved(), GS_SUCCESS);
-        EXPECT_EQ(host.liveSessions, session ? 1 : 0);
+        EXPECT_EQ(c.GetClientSession() != nullptr, session);
     }
     EXPECT_TRUE(host.sounds.empty());
     EXPECT_FALSE(box.IsShow());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,9 +14,14 @@
 
 #include "client/base/single_object.h"
 #include "client/engine/frame.h"
+#include "client/fx/sound_host.h"
+#include "client/gui/gui_item.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
@@ -23,9 +29,9 @@
 
 namespace sessiontest {
 
-/// A session host that records what the session asks of the application. Client sessions and avatars are
-/// tokens it hands out and counts back; an avatar token stands for its record, which is all the game client
-/// reads of it.
+/// A session host that records what the session asks of the application. Account avatars are tokens it
+/// hands out and counts back; an avatar token stands for its record, which is all the game client reads of
+/// it.
 class RecordingHost : public CSessionHost {
 public:
     struct Line {
@@ -38,6 +44,7 @@ public:
         sounds.push_back(name);
         lastThread = std::this_thread::get_id();
     }
+    void PlaySoundAt(const std::string& name, float, float, float) override { sounds.push_back(name); }
     void OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) override {
         CSessionHost::OpenQuestion(textID, mode, purpose);
         ++questions;
@@ -52,15 +59,6 @@ public:
     }
     void TellWindowsResult(GS_RESULT code) override { told.push_back(code); }
 
-    CClientSession* NewClientSession(int16_t worldID) override {
-        sessionWorlds.push_back(worldID);
-        ++liveSessions;
-        return reinterpret_cast<CClientSession*>(&sessionWorlds.back());
-    }
-    void FreeClientSession(CClientSession* session) override {
-        ASSERT_NE(session, nullptr);
-        --liveSessions;
-    }
     /// A new avatar token over a record of its own.
     CAvatarEntity* NewAvatar() {
         ++liveAvatars;
@@ -70,7 +68,28 @@ public:
         ASSERT_NE(avatar, nullptr);
         --liveAvatars;
     }
-    TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override { return reinterpret_cast<TAvatar*>(avatar); }
+    TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override {
+        if (realAvatars) return avatar ? avatar->GetTAvatar() : nullptr;
+        return reinterpret_cast<TAvatar*>(avatar);
+    }
+    TPrivData* GetAvatarPrivData(CAvatarEntity* avatar) override {
+        const auto it = privData.find(avatar);
+        return it == privData.end() ? nullptr : &it->second;
+    }
+    void UpdateCostume(CAvatarEntity*) override { ++costumeUpdates; }
+    GUIItem* GetHeldItem() override { return &hand; }
+    int32_t GetActiveWeaponKind() override { return activeWeapon; }
+    bool IsVending() override { return vending; }
+    void InsertIntoCarryBox(TItem* item) override { carryBox.push_back(item); }
+    void ResetChannelStates() override {
+        for (auto& [id, load] : channels) load = -1;
+    }
+    bool SetChannelLoad(int16_t id, int16_t load) override {
+        const auto it = channels.find(id);
+        if (it == channels.end()) return false;
+        it->second = load;
+        return true;
+    }
 
     std::vector<std::string> sounds;
     int questions = 0;
@@ -80,10 +99,25 @@ public:
     std::vector<Line> chat;
     std::vector<Line> info;
     std::vector<GS_RESULT> told;
-    std::deque<int16_t> sessionWorlds;
     std::deque<TAvatar> records;
-    int liveSessions = 0;
     int liveAvatars = 0;
+    /// The avatars handed to the game client are real entities, not tokens.
+    bool realAvatars = false;
+    std::map<CAvatarEntity*, TPrivData> privData;
+    int costumeUpdates = 0;
+    GUIItem hand;
+    int32_t activeWeapon = 11;
+    bool vending = false;
+    std::vector<TItem*> carryBox;
+    /// Channel id -> load, -1 unavailable.
+    std::map<int16_t, int16_t> channels;
+};
+
+/// Game data with nothing loaded, installed for the test; templates are added by hand.
+struct GameDataScope {
+    fx::CSoundHost soundHost;
+    CGameData data{soundHost};
+    CScopedInstall<CGameData> install{data};
 };
 
 inline constexpr uint32_t kRed = 0xff0000ffu;

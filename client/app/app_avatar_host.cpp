@@ -1,0 +1,130 @@
+#include "client/app/app_avatar_host.h"
+
+#include "client/app/corvane.h"
+#include "client/app/services_session.h"
+#include "client/base/client_log.h"
+#include "client/base/config_settings.h"
+#include "client/engine/frame.h"
+#include "client/engine/texture_bank.h"
+#include "client/fx/cal_sound.h"
+#include "client/fx/sound_admin.h"
+
+bool CAppAvatarHost::HasClientSession() {
+    return GetGameClient().GetClientSession() != nullptr;
+}
+
+uint32_t CAppAvatarHost::GetMachineID() {
+    return GetGameClient().GetMachineID();
+}
+
+CAvatarEntity* CAppAvatarHost::FindAvatarEntity(uint32_t id) {
+    CClientSession* session = GetGameClient().GetClientSession();
+    return session ? session->FindAvatarEntity(id) : nullptr;
+}
+
+CAvatarEntity* CAppAvatarHost::GetMyAvatarEntity() {
+    return GetGameClient().GetMyAvatarEntity();
+}
+
+void CAppAvatarHost::SendAttack(EAvatarAttackRequest kind, uint32_t target, int32_t weapon, int32_t skill) {
+    CGameClient& client = GetGameClient();
+    switch (kind) {
+        case EAvatarAttackRequest::AttackMonster:
+            client.CS_Avatar_AttackMonster(target, weapon);
+            break;
+        case EAvatarAttackRequest::SkillAttackMonster:
+            client.CS_Avatar_SkillAttackMonster(target, weapon, skill);
+            break;
+        case EAvatarAttackRequest::SkillMagicMonster:
+            client.CS_Avatar_SkillMagicMonster(target, weapon, skill);
+            break;
+        case EAvatarAttackRequest::AttackAvatar:
+            client.CS_Avatar_AttackAvatar(target, weapon);
+            break;
+        case EAvatarAttackRequest::SkillAttackAvatar:
+            client.CS_Avatar_SkillAttackAvatar(target, weapon, skill);
+            break;
+        case EAvatarAttackRequest::SkillMagicAvatar:
+            client.CS_Avatar_SkillMagicAvatar(target, weapon, skill);
+            break;
+        case EAvatarAttackRequest::SkillBuffAvatar:
+            client.CS_Avatar_SkillBuffAvatar(target);
+            break;
+    }
+}
+
+void CAppAvatarHost::NetTrace(const std::string&) {
+    // The library's trace entry point writes nowhere.
+}
+
+int CAppAvatarHost::GetAvatarAttackEffect() {
+    return GetConfigSettings().m_nAvatarAttackEffect;
+}
+
+int CAppAvatarHost::GetShadowOption() {
+    return GetConfigSettings().m_nShadow;
+}
+
+int CAppAvatarHost::GetLightOption() {
+    return GetConfigSettings().m_nLight;
+}
+
+bool CAppAvatarHost::GetStencilOption() {
+    return GetConfigSettings().m_bStencil != 0;
+}
+
+bool CAppAvatarHost::GetHPMPBarOption() {
+    return GetConfigSettings().m_bHPMPBar != 0;
+}
+
+bool CAppAvatarHost::GetEffectSoundOn() {
+    return GetConfigSettings().m_nEffectSound > 0;
+}
+
+bool CAppAvatarHost::IsInterfaceHidden() {
+    return GetApp().m_bHideInterface != 0;
+}
+
+bool CAppAvatarHost::IsInGame() {
+    return GetApp().m_nAppState == GAME_PLAY_STATE;
+}
+
+float CAppAvatarHost::GetFrameTime() {
+    return GetFrame().GetFrameStep();
+}
+
+void CAppAvatarHost::PlayEffectSound(const std::string& name) {
+    GetGameData().GetSoundAdmin().PlayEffectSound(name);
+}
+
+int32_t CAppAvatarHost::PlayNaturalSoundAt(const std::string& name, float x, float y, float z) {
+    return GetGameData().GetSoundAdmin().PlaySoundAt(name, 1, x, y, z, 1);
+}
+
+bool CAppAvatarHost::GetNaturalSoundOn() {
+    return GetConfigSettings().m_bNaturalSound != 0;
+}
+
+CTexture* CAppAvatarHost::GetBankTexture(const std::string& name) {
+    return GetGameData().GetTextureBank().Find(name);
+}
+
+void CAppAvatarHost::StopSound(int32_t source) {
+    GetGameData().GetSoundAdmin().GetEffectSound().Del(source);
+}
+
+void CAppAvatarHost::MoveSound(int32_t source, float x, float y, float z) {
+    GetGameData().GetSoundAdmin().GetEffectSound().MoveSource(source, static_cast<int>(x),
+                                                              static_cast<int>(y), static_cast<int>(z));
+}
+
+bool CAppAvatarHost::IsAudible(float x, float z) {
+    return GetGameData().GetSoundAdmin().GetEffectSound().IsAudible(static_cast<int>(x), 0,
+                                                                    static_cast<int>(z));
+}
+
+int32_t CAppAvatarHost::PlaySoundIndex(int32_t index, bool loop, float x, float y, float z) {
+    if (index < 0) return -1;
+    return GetGameData().GetSoundAdmin().GetEffectSound().Add(index, loop ? 1 : 0, static_cast<int>(x),
+                                                              static_cast<int>(y), static_cast<int>(z));
+}

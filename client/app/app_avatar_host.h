@@ -1,0 +1,32 @@
+#pragma once
+
+#include "client/world/avatar_host.h"
+
+/// What avatar entities take from the session, the game client's request proxy and the settings. The
+/// session's monsters carry no ids yet, so no monster answers as a target until they do.
+class CAppAvatarHost : public CAvatarHost {
+public:
+    bool HasClientSession() override;
+    uint32_t GetMachineID() override;
+    CAvatarEntity* FindAvatarEntity(uint32_t id) override;
+    CAvatarEntity* GetMyAvatarEntity() override;
+    void SendAttack(EAvatarAttackRequest kind, uint32_t target, int32_t weapon, int32_t skill) override;
+    void NetTrace(const std::string& text) override;
+    int GetAvatarAttackEffect() override;
+    int GetShadowOption() override;
+    int GetLightOption() override;
+    bool GetStencilOption() override;
+    bool GetHPMPBarOption() override;
+    bool GetEffectSoundOn() override;
+    bool IsInterfaceHidden() override;
+    bool IsInGame() override;
+    float GetFrameTime() override;
+    void PlayEffectSound(const std::string& name) override;
+    int32_t PlayNaturalSoundAt(const std::string& name, float x, float y, float z) override;
+    bool GetNaturalSoundOn() override;
+    CTexture* GetBankTexture(const std::string& name) override;
+    void StopSound(int32_t source) override;
+    void MoveSound(int32_t source, float x, float y, float z) override;
+    bool IsAudible(float x, float z) override;
+    int32_t PlaySoundIndex(int32_t index, bool loop, float x, float y, float z) override;
+};

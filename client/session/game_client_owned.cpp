@@ -1,0 +1,242 @@
+#include <utility>
+
+#include "client/base/client_log.h"
+#include "client/gui/gui_item.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/session/game_client.h"
+#include "client/world/game_data.h"
+#include "client/world/item_entity.h"
+#include "client/world/skill_entity.h"
+#include "netlib/item_records.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
+
+// The own avatar's items and skills, kept by the TempUUID the server names them with, and putting
+// equipment on and taking it off through the server.
+
+namespace {
+
+constexpr GS_RESULT kResultLowStamina = 57;
+constexpr GS_RESULT kResultLowKi = 58;
+constexpr GS_RESULT kResultLowPlyometric = 59;
+constexpr GS_RESULT kResultLowDex = 60;
+constexpr GS_RESULT kResultLowInt = 61;
+constexpr GS_RESULT kResultLowPower = 62;
+constexpr GS_RESULT kResultNotEnoughLevel = 44;
+constexpr GS_RESULT kResultNoUseAvatar = 63;
+constexpr GS_RESULT kResultNoUseItem = 64;
+constexpr GS_RESULT kResultNotNow = 67;
+constexpr int16_t kFirstWeaponSlot = 11;
+constexpr int16_t kLastWeaponSlot = 14;
+constexpr int kCostumeElement = 5;
+
+void ProfileLine(const char* text) {
+    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteLine(text);
+}
+
+void ProfileKey(const char* text, int key) {
+    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteValue(text, key);
+}
+
+template <class Entity>
+Entity* FindIn(const std::map<int16_t, std::unique_ptr<Entity>>& map, int16_t key) {
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : it->second.get();
+}
+
+template <class Entity>
+std::unique_ptr<Entity> PopFrom(std::map<int16_t, std::unique_ptr<Entity>>& map, int16_t key) {
+    const auto it = map.find(key);
+    if (it == map.end()) return nullptr;
+    std::unique_ptr<Entity> entity = std::move(it->second);
+    map.erase(it);
+    return entity;
+}
+
+/// The first requirement of the template the private data falls short of, in the order they are told.
+GS_RESULT MissingRequirement(const CItemTemplate& t, const TPrivData& own) {
+    if (t.m_fReqStamina > own.GetStaminar()) return kResultLowStamina;
+    if (t.m_fReqKi > own.GetKI()) return kResultLowKi;
+    if (t.m_fReqSense > own.GetPlyometric()) return kResultLowPlyometric;
+    if (t.m_nReqLevel > own.GetLevel()) return kResultNotEnoughLevel;
+    if (t.m_fReqDex > own.GetDexterity()) return kResultLowDex;
+    if (t.m_fReqInt > own.GetIntellect()) return kResultLowInt;
+    if (t.m_fReqStr > own.GetPower()) return kResultLowPower;
+    return GS_SUCCESS;
+}
+
+}  // namespace
+
+bool CGameClient::AddItemEntity(TItem* item) {
+    if (!item) {
+        ProfileLine("bool CGameClient::AddItemEntity(TItem *pItem) pItem=NULL");
+        return false;
+    }
+    const int16_t key = item->GetTempUUID();
+    auto entity = std::make_unique<CItemEntity>();
+    entity->SetItem(item, GetGameData().m_ItemProp.GetItemTemplate(item->GetItemID()));
+    // The first entity of a TempUUID stays: windows already refer to it. The newcomer goes with its record.
+    return m_mapItemEntity.try_emplace(key, std::move(entity)).second;
+}
+
+bool CGameClient::InsertItemIntoMap(CItemEntity* entity, int16_t tempUUID) {
+    std::unique_ptr<CItemEntity> owned(entity);
+    if (!owned) return false;
+    if (!m_mapItemEntity.try_emplace(tempUUID, std::move(owned)).second) {
+        ProfileKey("InsertItemIntoMap 넣을 인벤토리에 아이템 UID가 있다", tempUUID);
+        return false;
+    }
+    return true;
+}
+
+CItemEntity* CGameClient::FindItemEntity(int16_t tempUUID) const {
+    CItemEntity* entity = FindIn(m_mapItemEntity, tempUUID);
+    if (!entity) ProfileKey("FindItemEntity 아이템을 찾지 못했다", tempUUID);
+    return entity;
+}
+
+CItemEntity* CGameClient::FindItemEntityByIndex(int16_t itemIndex) const {
+    for (const auto& [key, entity] : m_mapItemEntity)
+        if (entity->GetItem() && entity->GetItem()->GetItemIndex() == itemIndex) return entity.get();
+    return nullptr;
+}
+
+std::unique_ptr<CItemEntity> CGameClient::PopItemEntity(int16_t tempUUID) {
+    return PopFrom(m_mapItemEntity, tempUUID);
+}
+
+void CGameClient::ClearItemEntities() {
+    m_mapItemEntity.clear();
+}
+
+bool CGameClient::AddSkillEntity(TSkill* skill) {
+    if (!skill) return false;
+    const int16_t key = skill->GetTempUUID();
+    auto entity = std::make_unique<CSkillEntity>(GetGameData().m_SkillProp);
+    entity->SetSkill(skill);
+    entity->m_nKind = CSkillEntity::kKindSkill;
+    return m_mapSkillEntity.try_emplace(key, std::move(entity)).second;
+}
+
+bool CGameClient::InsertSkillIntoMap(CSkillEntity* entity, int16_t tempUUID) {
+    std::unique_ptr<CSkillEntity> owned(entity);
+    if (!owned) return false;
+    if (!m_mapSkillEntity.try_emplace(tempUUID, std::move(owned)).second) {
+        ProfileKey("InsertSkillIntoMap 넣을 인벤토리 위치에 아이템이 있다", tempUUID);
+        return false;
+    }
+    return true;
+}
+
+CSkillEntity* CGameClient::FindSkillEntity(int16_t tempUUID) const {
+    CSkillEntity* entity = FindIn(m_mapSkillEntity, tempUUID);
+    if (!entity) ProfileKey("FindSkillEntity 아이템을 찾지 못했다", tempUUID);
+    return entity;
+}
+
+CSkillEntity* CGameClient::FindSkillEntityByIndex(int16_t skillIndex) const {
+    for (const auto& [key, entity] : m_mapSkillEntity)
+        if (entity->GetSkill() && entity->GetSkill()->GetSkillIndex() == skillIndex) return entity.get();
+    return nullptr;
+}
+
+std::unique_ptr<CSkillEntity> CGameClient::PopSkillEntity(int16_t tempUUID) {
+    std::unique_ptr<CSkillEntity> entity = PopFrom(m_mapSkillEntity, tempUUID);
+    if (!entity) ProfileKey("PopSkillEntity 인벤토리 위치의 아이템을 찾지 못했다", tempUUID);
+    return entity;
+}
+
+void CGameClient::ClearSkillEntities() {
+    m_mapSkillEntity.clear();
+}
+
+bool CGameClient::CanPutonItem(const CItemEntity& entity, int16_t slot) {
+    const CItemTemplate* t = entity.GetItemTemplate();
+    if (!t) return false;
+    const auto refuse = [](GS_RESULT code) {
+        GetErrorMsgWnd().ShowResult(code, CErrorMsgWnd::kTypeOK);
+        return false;
+    };
+    const int32_t kind = t->m_nKind;
+    if ((kind < kFirstWeaponSlot && slot != kind) || (slot < kFirstWeaponSlot && kind >= kFirstWeaponSlot))
+        return refuse(kResultNoUseItem);
+    if (!m_pMyAvatarEntity) return false;
+    CSessionHost& host = GetSessionHost();
+    const TPrivData* own = host.GetAvatarPrivData(m_pMyAvatarEntity);
+    const TAvatar* record = host.GetAvatarRecord(m_pMyAvatarEntity);
+    if (!own || !record) return false;
+    if (t->m_nTribe != 0 && t->m_nTribe != record->GetAvatarTemplateID()) return refuse(kResultNoUseAvatar);
+    if (const GS_RESULT missing = MissingRequirement(*t, *own); missing != GS_SUCCESS) return refuse(missing);
+    if (host.IsVending()) return refuse(kResultNotNow);
+    return true;
+}
+
+int CGameClient::PutonItem(int16_t previousIndex, int16_t slot, int16_t checkSlot) {
+    CSessionHost& host = GetSessionHost();
+    GUIItem* hand = host.GetHeldItem();
+    if (!hand || !hand->IsHolding() || !hand->GetHoldItem()) return 0;
+    const int16_t key = hand->GetHoldItem()->GetTempUUID();
+    CItemEntity* held = FindIn(m_mapItemEntity, key);
+    if (!held || !CanPutonItem(*held, checkSlot)) return 0;
+
+    std::uint32_t status = GS_FAILURE;
+    CS_PutonItem(key, slot, status);
+    if (status != GS_SUCCESS) {
+        GetErrorMsgWnd().ShowResult(status, CErrorMsgWnd::kTypeOK);
+        return 0;
+    }
+    CItemEntity* replaced = FindItemEntityByIndex(slot);
+    if (replaced == held) replaced = nullptr;
+    if (replaced) replaced->GetItem()->SetItemIndex(previousIndex);
+    hand->ResetItem();
+    held->GetItem()->SetItemIndex(slot);
+
+    if (TAvatar* record = host.GetAvatarRecord(m_pMyAvatarEntity)) {
+        if (slot < kFirstWeaponSlot || slot == host.GetActiveWeaponKind()) {
+            const int element = slot < kFirstWeaponSlot ? slot : kFirstWeaponSlot;
+            record->SetAppearanceElement(element, held->GetItem()->GetItemID());
+            if (element == kCostumeElement) host.UpdateCostume(m_pMyAvatarEntity);
+        }
+    }
+    if (replaced) host.InsertIntoCarryBox(replaced->GetItem());
+    return 1;
+}
+
+int CGameClient::TakeoffItem(TItem* item, int16_t targetIndex) {
+    if (!item) return 0;
+    CItemEntity* entity = FindIn(m_mapItemEntity, item->GetTempUUID());
+    if (!entity) {
+        ProfileLine("if(!pOriginIE){");
+        return 0;
+    }
+    if (!entity->GetItemTemplate()) return 0;
+    if (!m_pMyAvatarEntity) {
+        ProfileLine("if(pAE == NULL)");
+        return 0;
+    }
+    CSessionHost& host = GetSessionHost();
+    TAvatar* record = host.GetAvatarRecord(m_pMyAvatarEntity);
+    const CAvtTemplate* avatarTemplate =
+        record ? GetGameData().GetAvatarTemplate(record->GetAvatarTemplateID()) : nullptr;
+    if (!avatarTemplate) {
+        ProfileLine("if(pAvtTemplate == NULL)");
+        return 0;
+    }
+    // Only a request that went out changes what the player sees: otherwise the item would show as taken
+    // off while the server still has it worn.
+    if (!IsReceiving() || CS_TakeoffItem(item->GetTempUUID(), targetIndex) != GS_SUCCESS) return 0;
+
+    const int16_t from = item->GetItemIndex();
+    if (from >= 1 && from < kFirstWeaponSlot) {
+        const size_t element = static_cast<size_t>(from);
+        const int32_t look =
+            element <= avatarTemplate->m_Looks.size() ? avatarTemplate->m_Looks[element - 1] : 0;
+        record->SetAppearanceElement(from, look);
+        if (from == kCostumeElement) host.UpdateCostume(m_pMyAvatarEntity);
+    } else if (from > kFirstWeaponSlot && from <= kLastWeaponSlot) {
+        TPrivData* own = host.GetAvatarPrivData(m_pMyAvatarEntity);
+        if (own && own->GetUseWeaponIndex() == from) own->SetUseWeaponIndex(kFirstWeaponSlot);
+    }
+    item->SetItemIndex(targetIndex);
+    return 1;
+}
