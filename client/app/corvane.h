@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "client/app/app_engine_host.h"
 #include "client/app/app_avatar_host.h"
+#include "client/app/app_engine_host.h"
 #include "client/app/app_world_host.h"
 #include "client/app/exit_codes.h"
 #include "client/app/gl_base.h"
