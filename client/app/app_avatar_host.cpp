@@ -109,6 +109,21 @@ CTexture* CAppAvatarHost::GetBankTexture(const std::string& name) {
     return GetGameData().GetTextureBank().Find(name);
 }
 
+CTexture* CAppAvatarHost::LoadPicture(const std::string& name) {
+    return GetGameData().GetTextureBank().Find(name);
+}
+
+void CAppAvatarHost::GetOwnBars(int32_t& hp, int32_t& maxHP, int32_t& mp, int32_t& maxMP) {
+    hp = maxHP = mp = maxMP = 0;
+    const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    const TPrivData* priv = me ? me->GetTPrivData() : nullptr;
+    if (!priv) return;
+    hp = static_cast<int32_t>(priv->GetHP());
+    maxHP = priv->GetMaxHP();
+    mp = static_cast<int32_t>(priv->GetMP());
+    maxMP = priv->GetMaxMP();
+}
+
 void CAppAvatarHost::StopSound(int32_t source) {
     GetGameData().GetSoundAdmin().GetEffectSound().Del(source);
 }

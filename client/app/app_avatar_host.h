@@ -25,6 +25,8 @@ public:
     int32_t PlayNaturalSoundAt(const std::string& name, float x, float y, float z) override;
     bool GetNaturalSoundOn() override;
     CTexture* GetBankTexture(const std::string& name) override;
+    CTexture* LoadPicture(const std::string& name) override;
+    void GetOwnBars(int32_t& hp, int32_t& maxHP, int32_t& mp, int32_t& maxMP) override;
     void StopSound(int32_t source) override;
     void MoveSound(int32_t source, float x, float y, float z) override;
     bool IsAudible(float x, float z) override;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/fx/effect_template.h"
 #include "client/world/skill_prop.h"
 #include "tests/client/world/avatar_test_support.h"
 
@@ -206,4 +207,51 @@ TEST_F(AvatarAttackTest, FrameEventsFollowTheAttackEffectOption) {
         a.SetAniState(1001);
         a.UpdateMotion();
     }
+}
+
+TEST_F(AvatarAttackTest, SkillMotionsStartTheSkillsScriptTowardTheTargetByItsKind) {
+    auto script = std::make_unique<CEff3DScript>();
+    script->m_nID = 900;
+    m_World.Data().m_Eff3DScriptProp.AddScript(std::move(script));
+    const_cast<CSkillTemplate*>(m_World.Data().m_SkillProp.GetSkillTemplate(kPhysical))->m_nEffectScriptID =
+        900;
+    CAniTemplate& skillMotion = m_World.AddTemplate(kAtkBase + 3004);
+    skillMotion.m_Effects.push_back({55, 3, 1});  // a motion's own list is not played for skill motions
+    struct Case {
+        const char* name;
+        uint32_t target;
+        int32_t skill;
+        std::vector<int32_t> effect;  // script, from, target, kind; empty: none
+    };
+    const std::vector<Case> cases = {
+        {"monster target", kMonster, kPhysical, {900, 7, static_cast<int32_t>(kMonster), 2}},
+        {"avatar target", kOtherAvatar, kPhysical, {900, 7, static_cast<int32_t>(kOtherAvatar), 1}},
+        {"no target", 0xFFFFFFFFu, kPhysical, {900, 7, -1, 1}},
+        {"a skill without a script", kMonster, kMagic, {}},
+        {"no skill", kMonster, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Host.effects.clear();
+        m_Me->GetTAvatar()->SetAppearanceElement(12, c.skill);
+        m_Me->SetTargetID(c.target);
+        m_Me->SetAniState(3004);
+        m_Me->PlayAniEffects(skillMotion);
+        if (c.effect.empty()) {
+            EXPECT_TRUE(m_Host.effects.empty());
+        } else {
+            ASSERT_EQ(m_Host.effects.size(), 1u);
+            EXPECT_EQ(m_Host.effects[0], c.effect);
+        }
+    }
+    // A weapon swing plays the motion's own entries, each as often as it says; a script entry goes to the
+    // target.
+    CAniTemplate& swing =
+        const_cast<CAniTemplate&>(*m_World.Data().m_AniTemplates.FindAniTemplate(kAtkBase + 3001));
+    swing.m_Effects = {{900, 2, 1}};
+    m_Host.effects.clear();
+    m_Me->SetTargetID(kMonster);
+    m_Me->SetAniState(3001);
+    m_Me->PlayAniEffects(swing);
+    EXPECT_EQ(m_Host.effects.size(), 2u);
 }
