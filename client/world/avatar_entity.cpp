@@ -16,18 +16,18 @@ using namespace avatar_state;
 
 namespace {
 
-constexpr int kParticles = 32;
-constexpr int kTextParticles = 2;
+constexpr int kAvtParticles = 32;
+constexpr int kAvtTextParticles = 2;
 
-bool InRange(int32_t v, int32_t lo, int32_t hi) {
+bool AvtCodeInRange(int32_t v, int32_t lo, int32_t hi) {
     return v >= lo && v <= hi;
 }
 
 }  // namespace
 
 CAvatarEntity::CAvatarEntity() : CEntityBase(ENTITY_KIND_AVATAR) {
-    m_Particle.Init(kParticles);
-    m_Particle.InitText(kTextParticles);
+    m_Particle.Init(kAvtParticles);
+    m_Particle.InitText(kAvtTextParticles);
     StartRecords(kIdle);
     m_ConceptState.m_nLastState = kIdle;
     CAvatarHost& host = GetAvatarHost();
@@ -191,13 +191,13 @@ int32_t CAvatarEntity::GetAniKeyBase() const {
 CAni* CAvatarEntity::FindAniSet(int32_t keyBase, int32_t code) const {
     CAvatarResource& res = GetGameData().GetAvatarResource();
     if (CAni* set = res.FindAnimation(keyBase + code)) return set;
-    return InRange(code, 3000, 3999) ? res.FindAnimation(keyBase + 3001) : nullptr;
+    return AvtCodeInRange(code, 3000, 3999) ? res.FindAnimation(keyBase + 3001) : nullptr;
 }
 
 const CAniTemplate* CAvatarEntity::FindAniTemplate(int32_t keyBase, int32_t code) const {
     const CAniTemplateStore& store = GetGameData().m_AniTemplates;
     if (const CAniTemplate* t = store.FindAniTemplate(keyBase + code)) return t;
-    return InRange(code, 3000, 3999) ? store.FindAniTemplate(keyBase + 3001) : nullptr;
+    return AvtCodeInRange(code, 3000, 3999) ? store.FindAniTemplate(keyBase + 3001) : nullptr;
 }
 
 int16_t CAvatarEntity::GetAvatarTemplateID() const {

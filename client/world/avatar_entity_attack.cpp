@@ -15,11 +15,11 @@
 namespace {
 
 /// floor(t) >= (n - 1) x fraction: 0 fires at the first frame, 1 at the last.
-bool PointReached(float aniTime, int32_t frames, float fraction) {
+bool AvtPointReached(float aniTime, int32_t frames, float fraction) {
     return std::floor(aniTime) >= static_cast<float>(frames - 1) * fraction;
 }
 
-bool TargetBusy(int32_t action) {
+bool AvtTargetBusy(int32_t action) {
     switch (action) {
         case 105001:
         case 106001:
@@ -33,7 +33,7 @@ bool TargetBusy(int32_t action) {
     }
 }
 
-const CSkillTemplate* UseSkillTemplate(const TAvatar& avatar) {
+const CSkillTemplate* AvtUseSkillTemplate(const TAvatar& avatar) {
     return GetGameData().m_SkillProp.GetSkillTemplate(avatar.GetAppearanceElement(12));
 }
 
@@ -45,7 +45,7 @@ bool CAvatarEntity::RunHitStep(const CAni& set, const CAniTemplate* aniTemplate)
     CAvatarHost& host = GetAvatarHost();
     const int32_t frames = set.m_nFrameCount;
     if ((m_dwStateFlags & kHitPending) && aniTemplate &&
-        PointReached(m_fAniTime, frames, aniTemplate->m_fHitPoint)) {
+        AvtPointReached(m_fAniTime, frames, aniTemplate->m_fHitPoint)) {
         if (!host.HasClientSession()) return false;
         if (IsOwnAvatar()) SendHit(code);
         m_dwStateFlags &= ~kHitPending;
@@ -60,7 +60,7 @@ void CAvatarEntity::SendHit(int32_t code) {
     const int32_t weapon = m_pTAvatar->GetAppearanceElement(11);
     const int32_t skill = m_pTAvatar->GetAppearanceElement(12);
     const bool skillReady = code > 3001 && host.HasUseSkillEntity() && host.IsUseSkillCharged();
-    const CSkillTemplate* skillTemplate = UseSkillTemplate(*m_pTAvatar);
+    const CSkillTemplate* skillTemplate = AvtUseSkillTemplate(*m_pTAvatar);
     const int16_t attackType = skillTemplate ? skillTemplate->m_nAttackType : -1;
     if (m_nTargetKind == 1) {
         if (host.GetMonsterAlive(target) != 1) return;
@@ -81,7 +81,7 @@ void CAvatarEntity::SendHit(int32_t code) {
     }
     if (m_nTargetKind != 2 && m_nTargetKind != -1) return;
     CAvatarEntity* other = host.FindAvatarEntity(target);
-    if (!other || TargetBusy(other->GetActionState().m_nState)) return;
+    if (!other || AvtTargetBusy(other->GetActionState().m_nState)) return;
     if (code == 3001) {
         host.SendAttack(EAvatarAttackRequest::AttackAvatar, target, weapon, 0);
         host.SetLastPvpTime();
@@ -106,7 +106,7 @@ void CAvatarEntity::SendHit(int32_t code) {
 
 void CAvatarEntity::RunFrameEvents(const CAni& set, const CAniTemplate* aniTemplate) {
     if (!(m_dwStateFlags & kEventsPending) || !aniTemplate) return;
-    if (!PointReached(m_fAniTime, set.m_nFrameCount, aniTemplate->m_fEventPoint)) return;
+    if (!AvtPointReached(m_fAniTime, set.m_nFrameCount, aniTemplate->m_fEventPoint)) return;
     const int option = GetAvatarHost().GetAvatarAttackEffect();
     if (option == 1 || (option == 2 && IsOwnAvatar())) ProcessAniEvents();
     m_dwStateFlags &= ~kEventsPending;
@@ -125,7 +125,7 @@ void CAvatarEntity::ProcessAniEvents() {
     int32_t sound = aniTemplate->m_nSoundIndex;
     if (sound < 0) return;
     if (m_nAniState >= 3002 && m_nAniState <= 3999) {
-        const CSkillTemplate* skill = UseSkillTemplate(*m_pTAvatar);
+        const CSkillTemplate* skill = AvtUseSkillTemplate(*m_pTAvatar);
         const CEff3DScript* script =
             skill ? GetGameData().m_Eff3DScriptProp.GetScript(skill->m_nEffectScriptID) : nullptr;
         if (!script) return;
@@ -171,7 +171,7 @@ void CAvatarEntity::PlayAniEffects(const CAniTemplate& aniTemplate) {
     if (!m_pTAvatar) return;
     CGameData& data = GetGameData();
     if (m_nAniState >= 3002 && m_nAniState <= 3999) {
-        const CSkillTemplate* skill = UseSkillTemplate(*m_pTAvatar);
+        const CSkillTemplate* skill = AvtUseSkillTemplate(*m_pTAvatar);
         if (skill && data.m_Eff3DScriptProp.GetScript(skill->m_nEffectScriptID))
             StartScriptToTarget(skill->m_nEffectScriptID);
         return;

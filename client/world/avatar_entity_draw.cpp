@@ -17,7 +17,7 @@
 namespace {
 
 /// The body's fade: in while appearing or arriving, out while vanishing or lying dead; additive then.
-bool UpdateFade(CAvatarEntity& a, float dt) {
+bool AvtUpdateFade(CAvatarEntity& a, float dt) {
     const int32_t motion = a.GetMotionState().m_nState;
     if (motion == 105001 || motion == 111001) {
         a.m_fAlpha = std::min(1.0f, a.m_fAlpha + dt * 0.5f);
@@ -31,13 +31,13 @@ bool UpdateFade(CAvatarEntity& a, float dt) {
     return false;
 }
 
-int32_t SlotColourValue(const CAvatarEntity& a, int32_t slot) {
+int32_t AvtSlotColourValue(const CAvatarEntity& a, int32_t slot) {
     if (slot < 0) return -1;
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(a.GetDrawElement(slot));
     return t ? t->m_nColor : -1;
 }
 
-void SetLight(GLenum which, float r, float g, float b) {
+void AvtSetLight(GLenum which, float r, float g, float b) {
     const float v[4] = {r, g, b, 1.0f};
     glLightfv(GL_LIGHT0, which, v);
 }
@@ -50,7 +50,7 @@ void CAvatarEntity::RenderBody() {
     const float dt = host.GetFrameTime();
     m_fTexClock += dt;
     m_vTrailColour[0] = m_vTrailColour[1] = m_vTrailColour[2] = 1.0f;
-    const bool additive = UpdateFade(*this, dt);
+    const bool additive = AvtUpdateFade(*this, dt);
 
     CGameData& data = GetGameData();
     const CSkillTemplate* skill = data.m_SkillProp.GetSkillTemplate(m_pTAvatar->GetAppearanceElement(12));
@@ -87,9 +87,9 @@ void CAvatarEntity::RenderBody() {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_COLOR_MATERIAL);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    SetLight(GL_AMBIENT, 0.45f, 0.45f, 0.45f);
-    SetLight(GL_DIFFUSE, 1.5f, 1.5f, 1.5f);
-    SetLight(GL_SPECULAR, 0.375f, 0.375f, 0.375f);
+    AvtSetLight(GL_AMBIENT, 0.45f, 0.45f, 0.45f);
+    AvtSetLight(GL_DIFFUSE, 1.5f, 1.5f, 1.5f);
+    AvtSetLight(GL_SPECULAR, 0.375f, 0.375f, 0.375f);
 
     const float k = 3.0f - 3.0f * m_fAlpha;
     uint32_t bound = 0xFFFFFFFFu;
@@ -106,7 +106,7 @@ void CAvatarEntity::RenderBody() {
             }
             if (t.m_nSlot != emissionSlot) {
                 float e[4] = {0, 0, 0, 1};
-                ColourValueEmission(SlotColourValue(*this, t.m_nSlot), e);
+                ColourValueEmission(AvtSlotColourValue(*this, t.m_nSlot), e);
                 glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, e);
                 emissionSlot = t.m_nSlot;
             }
@@ -125,9 +125,9 @@ void CAvatarEntity::RenderBody() {
     if (open) glEnd();
     const float none[4] = {0, 0, 0, 1};
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
-    SetLight(GL_AMBIENT, 0.3f, 0.3f, 0.3f);
-    SetLight(GL_DIFFUSE, 1.0f, 1.0f, 1.0f);
-    SetLight(GL_SPECULAR, 0.25f, 0.25f, 0.25f);
+    AvtSetLight(GL_AMBIENT, 0.3f, 0.3f, 0.3f);
+    AvtSetLight(GL_DIFFUSE, 1.0f, 1.0f, 1.0f);
+    AvtSetLight(GL_SPECULAR, 0.25f, 0.25f, 0.25f);
     glPopAttrib();
 }
 

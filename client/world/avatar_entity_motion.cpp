@@ -19,14 +19,14 @@ using namespace avatar_state;
 
 namespace {
 
-constexpr float kDegToRad = 3.1415927f / 180.0f;
+constexpr float kAvtDegToRad = 3.1415927f / 180.0f;
 
-bool IsSitting(int32_t conceptCode) {
+bool AvtIsSitting(int32_t conceptCode) {
     return conceptCode == kSitDown || conceptCode == kSeated || conceptCode == kStandUp;
 }
 
-void RotateY(float degrees, float* m) {
-    const float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+void AvtYaw(float degrees, float* m) {
+    const float c = std::cos(degrees * kAvtDegToRad), s = std::sin(degrees * kAvtDegToRad);
     Mat4Identity(m);
     m[0] = c;
     m[2] = s;
@@ -35,7 +35,7 @@ void RotateY(float degrees, float* m) {
 }
 
 /// The key of a track in a frame: position and rotation in the avatar's frame.
-void KeyOf(const CAni& set, size_t track, int32_t frame, OPENGLVECTOR3& pos, OPENGLQUATERNION& rot) {
+void AvtTrackKey(const CAni& set, size_t track, int32_t frame, OPENGLVECTOR3& pos, OPENGLQUATERNION& rot) {
     const AniTrack& t = set.m_Tracks[track];
     const size_t f = static_cast<size_t>(std::clamp(frame, 0, set.m_nFrameCount - 1));
     pos = t.m_Positions[f];
@@ -159,7 +159,7 @@ void CAvatarEntity::UpdateMotion() {
         m_fAniTime = 0.0f;
     }
 
-    if (m_bHitFlag && !IsSitting(conceptCode)) {
+    if (m_bHitFlag && !AvtIsSitting(conceptCode)) {
         m_nBlendAni = 8001;
         m_nBlendWeapon = w;
         m_nBlendFrame = 100000;
@@ -201,17 +201,17 @@ void CAvatarEntity::PoseSkeleton(const CAni& set) {
     }
 
     float turn[16], headTurn[16];
-    RotateY(m_fHeading, turn);
-    RotateY(target, headTurn);
+    AvtYaw(m_fHeading, turn);
+    AvtYaw(target, headTurn);
     m_Poses.resize(bones);
     for (size_t b = 0; b < bones; ++b) {
         OPENGLVECTOR3 pos;
         OPENGLQUATERNION rot;
-        KeyOf(set, b, GetAniFrame(), pos, rot);
+        AvtTrackKey(set, b, GetAniFrame(), pos, rot);
         if (source) {
             OPENGLVECTOR3 spos;
             OPENGLQUATERNION srot;
-            KeyOf(*source, b, sourceFrame, spos, srot);
+            AvtTrackKey(*source, b, sourceFrame, spos, srot);
             OPENGLQUATERNION mixed;
             QuatSlerp(rot, srot, m_fBlend, mixed);
             rot = mixed;

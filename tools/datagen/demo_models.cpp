@@ -90,8 +90,19 @@ std::string ShieldMesh(float height) {
     return fixtures::WriteMsh(true, 0, {fixtures::MshMaterial::Named("metal")}, faces).Str();
 }
 
-/// Every bone of the skeleton through `frames` keys; the limbs swing by `swing` radians around x.
-std::string Animation(size_t bones, int frames, float swing) {
+/// Every bone of the skeleton through `frames` keys, each key at the bone's joint in the model's frame (the
+/// skeleton's offsets summed up its chain); the limbs swing by `swing` radians around x.
+std::string Animation(const std::vector<fixtures::BonBone>& skeleton, int frames, float swing) {
+    const size_t bones = skeleton.size();
+    std::vector<V3> joints(bones);
+    for (size_t b = 0; b < bones; ++b) {
+        V3 p = skeleton[b].pos;
+        if (skeleton[b].parent >= 0) {
+            const V3& q = joints[static_cast<size_t>(skeleton[b].parent)];
+            p = {p.x + q.x, p.y + q.y, p.z + q.z};
+        }
+        joints[b] = p;
+    }
     std::vector<std::vector<fixtures::ModelKey>> tracks(bones);
     for (size_t b = 0; b < bones; ++b)
         for (int f = 0; f < frames; ++f) {
@@ -99,6 +110,7 @@ std::string Animation(size_t bones, int frames, float swing) {
             const float sign = (b == 3 || b == 6) ? 1.0f : (b == 4 || b == 5) ? -1.0f : 0.0f;
             const float angle = sign * swing * std::sin(phase);
             fixtures::ModelKey key;
+            key.pos = joints[b];
             key.rot = {std::sin(angle / 2), 0, 0, std::cos(angle / 2)};
             tracks[b].push_back(key);
         }
@@ -204,7 +216,7 @@ void AddModels(DataSet& set) {
         set[folder + "shield.msh"] = ShieldMesh(r.height);
         static const float kSwing[] = {0.0f, 0.5f, 0.9f, 1.2f, 1.5f};
         for (size_t i = 0; i < AvatarAnimationNames().size(); ++i)
-            set[folder + AvatarAnimationNames()[i]] = Animation(bones.size(), 8, kSwing[i]);
+            set[folder + AvatarAnimationNames()[i]] = Animation(bones, 8, kSwing[i]);
     }
 
     // Monsters: a wolf, a boar and a slime, each a mesh with a stand, walk, attack and die animation.

@@ -98,8 +98,9 @@ void AddAvatarTemplates(DataSet& set) {
     }
     set["AvatarTemplateDB.TCT"] = fixtures::WriteAvtTemplates(races).Str();
 
-    // Stand, walk, run, attack and die of every race with a sword (weapon kind 1).
-    static const int32_t kStates[] = {1000, 2001, 2002, 3001, 6000};
+    // Stand, walk, run, attack and die of every race with a sword (weapon kind 1), under the codes the
+    // avatars play.
+    static const int32_t kStates[] = {1001, 2001, 2003, 3001, 6001};
     static const char* const kFiles[] = {"stand.ani", "walk.ani", "run.ani", "attack.ani", "die.ani"};
     std::vector<fixtures::AniTemplateSpec> anis;
     for (int16_t race = demo::kXenaTemplate; race <= demo::kRirishaTemplate; ++race)

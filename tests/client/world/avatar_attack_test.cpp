@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/world/skill_prop.h"
+#include "tests/client/world/avatar_test_support.h"
+
+using avatartest::AvatarWorld;
+using avatartest::RecordingAvatarHost;
+using avatartest::SentAttack;
+using Req = EAvatarAttackRequest;
+
+namespace {
+
+constexpr int32_t kAtkBase = MakeAniKey(11, 1, 0);
+constexpr uint32_t kOwnID = 7;
+constexpr uint32_t kMonster = 5000;
+constexpr uint32_t kDeadMonster = 5001;
+constexpr uint32_t kOtherAvatar = 300;
+constexpr uint32_t kBusyAvatar = 301;
+constexpr int32_t kWeapon = 110001;
+constexpr int32_t kMagic = 1001, kBuff = 1002, kPhysical = 1003;
+
+}  // namespace
+
+class AvatarAttackTest : public ::testing::Test {
+protected:
+    AvatarAttackTest() {
+        m_World.AddMotion(kAtkBase + 1001, 10);
+        for (int32_t code : {3001, 3002, 3003})
+            m_World.AddMotion(kAtkBase + code, 10).m_fHitPoint = 0.5f;  // hit at frame 4.5 of 0..9
+        AddSkill(kMagic, 2);
+        AddSkill(kBuff, 3);
+        AddSkill(kPhysical, 1);
+        m_Host.monsters = {{kMonster, true}, {kDeadMonster, false}};
+        m_Other = m_World.MakeAvatar(kOtherAvatar);
+        m_Busy = m_World.MakeAvatar(kBusyAvatar);
+        m_Busy->GetActionState().m_nState = 106001;  // has just started dying
+        m_Host.avatars = {{kOtherAvatar, m_Other.get()}, {kBusyAvatar, m_Busy.get()}};
+        m_Me = m_World.MakeAvatar(kOwnID, 11, true);
+    }
+
+    void AddSkill(int32_t id, int16_t type) {
+        auto skill = std::make_unique<CSkillTemplate>();
+        skill->m_nSkillID = id;
+        skill->m_nAttackType = type;
+        m_World.Data().m_SkillProp.AddSkillTemplate(id, std::move(skill));
+    }
+
+    /// Starts the motion and plays it from frame 0 to its last frame.
+    void PlaySwing(CAvatarEntity& avatar, int32_t code) {
+        avatar.SetAniState(code);
+        avatar.UpdateMotion();
+        for (int f = 0; f < 9; ++f) {
+            avatar.AddAniTime(1.0f);
+            avatar.UpdateMotion();
+        }
+    }
+
+    RecordingAvatarHost m_Host;
+    AvatarWorld m_World;
+    std::unique_ptr<CAvatarEntity> m_Other, m_Busy, m_Me;
+};
+
+TEST_F(AvatarAttackTest, RequestTableByMotionTargetAndSkill) {
+    struct Case {
+        const char* name;
+        int32_t code;
+        uint32_t target;
+        int32_t skill;
+        bool charged;
+        std::optional<SentAttack> sent;
+        int durability, pvp, resets;
+        int32_t targetAfter;
+    };
+    const std::vector<Case> cases = {
+        {"swing at a monster", 3001, kMonster, 0, false, SentAttack{Req::AttackMonster, kMonster, kWeapon, 0},
+         1, 0, 0, kMonster},
+        {"swing at a dead monster", 3001, kDeadMonster, 0, false, std::nullopt, 0, 0, 0, kDeadMonster},
+        {"swing at a monster out of scope", 3001, 5002, 0, false, std::nullopt, 0, 0, 0, 5002},
+        {"magic at a monster", 3002, kMonster, kMagic, true,
+         SentAttack{Req::SkillMagicMonster, kMonster, kWeapon, kMagic}, 1, 0, 1, -1},
+        {"physical skill at a monster", 3002, kMonster, kPhysical, true,
+         SentAttack{Req::SkillAttackMonster, kMonster, kWeapon, kPhysical}, 1, 0, 1, kMonster},
+        {"buff skill at a monster attacks", 3003, kMonster, kBuff, true,
+         SentAttack{Req::SkillAttackMonster, kMonster, kWeapon, kBuff}, 1, 0, 1, kMonster},
+        {"uncharged skill still wears the weapon", 3002, kMonster, kPhysical, false, std::nullopt, 1, 0, 0,
+         kMonster},
+        {"swing at an avatar", 3001, kOtherAvatar, 0, false,
+         SentAttack{Req::AttackAvatar, kOtherAvatar, kWeapon, 0}, 1, 1, 0, kOtherAvatar},
+        {"swing at a dying avatar", 3001, kBusyAvatar, 0, false, std::nullopt, 0, 0, 0, kBusyAvatar},
+        {"swing at an avatar out of scope", 3001, 302, 0, false, std::nullopt, 0, 0, 0, 302},
+        {"magic at an avatar", 3002, kOtherAvatar, kMagic, true,
+         SentAttack{Req::SkillMagicAvatar, kOtherAvatar, kWeapon, kMagic}, 1, 1, 1, -1},
+        {"buff on an avatar", 3002, kOtherAvatar, kBuff, true,
+         SentAttack{Req::SkillBuffAvatar, kOtherAvatar, 0, 0}, 1, 0, 1, -1},
+        {"physical skill at an avatar", 3002, kOtherAvatar, kPhysical, true,
+         SentAttack{Req::SkillAttackAvatar, kOtherAvatar, kWeapon, kPhysical}, 1, 1, 1, kOtherAvatar},
+        {"skill at an avatar uncharged", 3002, kOtherAvatar, kMagic, false, std::nullopt, 1, 0, 0,
+         kOtherAvatar},
+        {"no target", 3001, 0xFFFFFFFFu, 0, false, std::nullopt, 0, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Host.sent.clear();
+        m_Host.durabilityTaken = m_Host.pvpStamps = m_Host.chargeResets = 0;
+        m_Host.hasSkill = c.skill != 0;
+        m_Host.charged = c.charged;
+        m_Me->GetTAvatar()->SetAppearanceElement(12, c.skill);
+        m_Me->SetTargetID(c.target);
+        PlaySwing(*m_Me, c.code);
+        if (c.sent) {
+            ASSERT_EQ(m_Host.sent.size(), 1u);
+            EXPECT_EQ(m_Host.sent[0], *c.sent);
+        } else {
+            EXPECT_TRUE(m_Host.sent.empty());
+        }
+        EXPECT_EQ(m_Host.durabilityTaken, c.durability);
+        EXPECT_EQ(m_Host.pvpStamps, c.pvp);
+        EXPECT_EQ(m_Host.chargeResets, c.resets);
+        EXPECT_EQ(m_Me->GetTargetID(), c.targetAfter);
+        // The hit is spent whether or not anything was sent; the last frame clears the swing check.
+        EXPECT_EQ(m_Me->m_dwStateFlags & CAvatarEntity::kHitPending, 0u);
+        EXPECT_EQ(m_Me->m_dwStateFlags & CAvatarEntity::kSwingValidated, 0u);
+        m_Me->SetAniState(1001);
+        m_Me->UpdateMotion();
+    }
+}
+
+TEST_F(AvatarAttackTest, TheRequestGoesOutAtTheHitPointOncePerLoop) {
+    m_Me->SetTargetID(kMonster);
+    m_Me->SetAniState(3001);
+    m_Me->UpdateMotion();
+    for (int f = 1; f <= 4; ++f) {
+        m_Me->AddAniTime(1.0f);
+        m_Me->UpdateMotion();
+    }
+    EXPECT_TRUE(m_Host.sent.empty());  // frame 4 < 4.5
+    m_Me->AddAniTime(1.0f);
+    m_Me->UpdateMotion();
+    EXPECT_EQ(m_Host.sent.size(), 1u);
+    for (int f = 0; f < 4; ++f) {
+        m_Me->AddAniTime(1.0f);
+        m_Me->UpdateMotion();
+    }
+    EXPECT_EQ(m_Host.sent.size(), 1u);
+    // The loop wraps (the attack template loops) and re-arms the hit.
+    for (int f = 0; f < 6; ++f) {
+        m_Me->AddAniTime(1.0f);
+        m_Me->UpdateMotion();
+    }
+    EXPECT_EQ(m_Host.sent.size(), 2u);
+}
+
+TEST_F(AvatarAttackTest, OtherAvatarsSendNothingAndAMissingSessionWaitsForIt) {
+    m_Other->SetTargetID(kMonster);
+    PlaySwing(*m_Other, 3001);
+    EXPECT_TRUE(m_Host.sent.empty());
+    EXPECT_EQ(m_Host.durabilityTaken, 0);
+    EXPECT_EQ(m_Other->m_dwStateFlags & CAvatarEntity::kHitPending, 0u);
+
+    m_Host.session = false;
+    m_Me->SetTargetID(kMonster);
+    m_Me->SetAniState(3001);
+    m_Me->UpdateMotion();
+    m_Me->AddAniTime(5.0f);
+    m_Me->UpdateMotion();
+    // The frame's update ended at the hit: nothing sent, the hit still pending, the time not reset.
+    EXPECT_TRUE(m_Host.sent.empty());
+    EXPECT_NE(m_Me->m_dwStateFlags & CAvatarEntity::kHitPending, 0u);
+    m_Host.session = true;
+    m_Me->UpdateMotion();
+    EXPECT_EQ(m_Host.sent.size(), 1u);
+}
+
+TEST_F(AvatarAttackTest, FrameEventsFollowTheAttackEffectOption) {
+    m_Host.effectSound = true;
+    CAniTemplate& swing =
+        const_cast<CAniTemplate&>(*m_World.Data().m_AniTemplates.FindAniTemplate(kAtkBase + 3001));
+    swing.m_fEventPoint = 0.0f;
+    swing.m_nSoundIndex = 12;
+    struct Case {
+        int option;
+        bool own;
+        bool transparent;
+        size_t sounds;
+    };
+    for (const Case& c : std::vector<Case>{{1, true, false, 1},
+                                           {1, false, false, 1},
+                                           {2, true, false, 1},
+                                           {2, false, false, 0},
+                                           {3, true, false, 0},
+                                           {1, false, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << "option " << c.option << (c.own ? " own" : " other"));
+        m_Host.attackEffect = c.option;
+        m_Host.played.clear();
+        CAvatarEntity& a = c.own ? *m_Me : *m_Other;
+        a.GetTAvatar()->SetTransparentFlag(c.transparent);
+        a.SetTargetID(0xFFFFFFFFu);
+        PlaySwing(a, 3001);
+        EXPECT_EQ(m_Host.played.size(), c.sounds);
+        EXPECT_EQ(a.m_dwStateFlags & CAvatarEntity::kEventsPending, 0u);
+        a.GetTAvatar()->SetTransparentFlag(false);
+        a.SetAniState(1001);
+        a.UpdateMotion();
+    }
+}

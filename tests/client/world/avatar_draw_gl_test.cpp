@@ -1,0 +1,197 @@
+// Avatars of each race built from the demo data set's models, dressed and skinned by their animation step
+// and drawn into a window, read back: an orthographic camera looking down -z, one pixel per world unit.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/engine/bone.h"
+#include "client/engine/msh_mesh.h"
+#include "platform/paths.h"
+#include "tests/client/engine/texture_test_support.h"
+#include "tests/client/world/avatar_test_support.h"
+#include "tests/client/world/world_test_support.h"
+#include "tests/support/temp_dir.h"
+#include "tools/datagen/demo_data_set.h"
+
+using avatartest::AvatarWorld;
+using avatartest::RecordingAvatarHost;
+
+namespace {
+
+constexpr int kWide = 160;
+constexpr int kHigh = 240;
+// The window shows x -80..80 and y -20..220 of the world.
+constexpr int kBottom = -20;
+
+struct Race {
+    const char* folder;
+    const char* skeleton;
+    int16_t templateID;
+    float height;
+};
+constexpr Race kRaces[] = {{"AVATAR/XENA/", "xena.bon", 1, 180.0f},
+                           {"AVATAR/AERICAN/", "aerican.bon", 2, 190.0f},
+                           {"AVATAR/RIRISHA/", "ririsha.bon", 3, 160.0f}};
+
+GLuint SolidTexture(uint8_t r, uint8_t g, uint8_t b) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    std::array<uint8_t, 4 * 4 * 4> px{};
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return name;
+}
+
+}  // namespace
+
+class AvatarDrawGL : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Window = texturetest::MakeGLWindow(kWide, kHigh);
+        if (!m_Window) GTEST_SKIP() << "no display for a GL context";
+        for (const auto& [name, bytes] : datagen::BuildDemoDataSet())
+            if (name.starts_with("AVATAR/")) m_Dir.Write(name, bytes);
+        platform::paths::SetDataRoot(m_Dir.path());
+        m_Host.light = 3;
+        m_Cloth = SolidTexture(0, 255, 0);
+        m_Skin = SolidTexture(255, 255, 0);
+        m_Metal = SolidTexture(255, 0, 0);
+        m_Links.textures = {{"cloth.shd", static_cast<int32_t>(m_Cloth)},
+                            {"skin.shd", static_cast<int32_t>(m_Skin)},
+                            {"metal.shd", static_cast<int32_t>(m_Metal)}};
+    }
+    void TearDown() override { platform::paths::SetDataRoot({}); }
+
+    /// Loads a race's folder with its idle animation (kind 1, the sword's) and binds its meshes; registers
+    /// its body (item 20000 + race) and sword (item 10000 + race) meshes and textures.
+    CBone* LoadRace(const Race& race) {
+        CGameData& data = m_World.Data();
+        auto stand = std::make_unique<CCharAniTemplate>();
+        const int32_t key = MakeAniKey(1, race.templateID, 1001);
+        stand->m_nID = key;
+        stand->m_strName = "stand.ani";
+        data.m_AvatarResource.AddAniTemplate(key, std::move(stand));
+        data.m_AvatarResource.LoadFolder(race.folder);
+        CBone* bone = data.m_AvatarResource.GetAvatarBone(race.skeleton);
+        if (!bone) return nullptr;
+        const int table = race.templateID;
+        for (const char* mesh : {"body.msh", "sword.msh"}) {
+            CMshMesh* m = table == 1   ? data.m_AvatarResource.FindXenaMesh(mesh)
+                          : table == 2 ? data.m_AvatarResource.FindAericanMesh(mesh)
+                                       : data.m_AvatarResource.FindRirishaMesh(mesh);
+            if (!m) return nullptr;
+            if (!m->m_bBound) BindMeshToBone(*m, *bone);
+            m_Links.meshes[{table, mesh}] = m;
+        }
+        CItemProp& items = data.m_ItemProp;
+        auto body = std::make_unique<CItemTemplate>();
+        body->m_nItemID = 20000 + race.templateID;
+        body->m_nKind = 3;
+        items.AddItemTemplate(20000 + race.templateID, std::move(body));
+        items.RegisterItemMesh(20000 + race.templateID, "body.msh", table, m_Links);
+        items.SetMatID1(20000 + race.templateID, "cloth.shd", m_Links);
+        items.SetMatID2(20000 + race.templateID, "skin.shd", m_Links);
+        auto sword = std::make_unique<CItemTemplate>();
+        sword->m_nItemID = 10000 + race.templateID;
+        sword->m_nKind = 1;
+        items.AddItemTemplate(10000 + race.templateID, std::move(sword));
+        items.RegisterItemMesh(10000 + race.templateID, "sword.msh", table, m_Links);
+        items.SetMatID1(10000 + race.templateID, "metal.shd", m_Links);
+        return bone;
+    }
+
+    void Draw(CAvatarEntity& avatar) {
+        glViewport(0, 0, kWide, kHigh);
+        glClearColor(0, 0, 1, 1);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-kWide / 2, kWide / 2, kBottom, kBottom + kHigh, -500, 500);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        const CNTVector p = avatar.GetAvtPos();
+        glTranslatef(p.x, p.y, p.z);
+        avatar.RenderBody();
+        glFinish();
+    }
+
+    static std::array<int, 3> Pixel(float x, float y) {
+        uint8_t px[4] = {};
+        glReadPixels(static_cast<int>(x) + kWide / 2, static_cast<int>(y) - kBottom, 1, 1, GL_RGBA,
+                     GL_UNSIGNED_BYTE, px);
+        return {px[0], px[1], px[2]};
+    }
+
+    RecordingAvatarHost m_Host;
+    texturetest::GLWindow m_Window;
+    testsupport::TempDir m_Dir;
+    AvatarWorld m_World;
+    worldtest::FakeLinks m_Links;
+    GLuint m_Cloth = 0, m_Skin = 0, m_Metal = 0;
+};
+
+TEST_F(AvatarDrawGL, EachRaceIsDrawnWithItsEquipmentWhereItsSkeletonPutsIt) {
+    for (const Race& race : kRaces) {
+        SCOPED_TRACE(race.folder);
+        CBone* bone = LoadRace(race);
+        ASSERT_NE(bone, nullptr);
+        auto avatar = m_World.MakeAvatar(500 + static_cast<uint32_t>(race.templateID), 1);
+        TAvatar& record = *avatar->GetTAvatar();
+        record.SetAvatarTemplateID(race.templateID);
+        record.SetAppearanceElement(3, 20000 + race.templateID);   // slot 2: the body
+        record.SetAppearanceElement(11, 10000 + race.templateID);  // slot 10: the sword
+        record.GetDRVector()->SetAY(180.0f);                       // facing the camera's way: no turn
+        avatar->SetBone(bone);
+        avatar->UpdateMotion();
+        ASSERT_EQ(avatar->GetPoses().size(), bone->m_Bones.size());
+        ASSERT_GT(avatar->GetTriangleCount(), 0);
+        Draw(*avatar);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+        const float s = race.height / 180.0f;
+        struct Spot {
+            const char* what;
+            float x, y;
+            std::array<int, 3> colour;
+        };
+        // Lit by the tile basis only: 0.5 + 0.4 x 1 of the texture's colour.
+        const std::vector<Spot> spots = {
+            {"chest (cloth)", 0, 130 * s, {0, 229, 0}},
+            {"head (skin)", 0, 172 * s, {229, 229, 0}},
+            {"leg (cloth)", -12 * s, 45 * s, {0, 229, 0}},
+            {"sword in front of the right arm", 30 * s, 100 * s, {229, 0, 0}},
+            {"above the head", 0, 190 * s, {0, 0, 255}},
+            {"between the legs", 0, 20 * s, {0, 0, 255}},
+            {"beside the body", 60 * s, 130 * s, {0, 0, 255}},
+        };
+        for (const Spot& spot : spots) {
+            const auto got = Pixel(spot.x, spot.y);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[c], spot.colour[c], 3) << spot.what << " channel " << c;
+        }
+    }
+}
+
+TEST_F(AvatarDrawGL, TheBodyIsNotDrawnBeyondItsTriangleCapacity) {
+    CBone* bone = LoadRace(kRaces[0]);
+    ASSERT_NE(bone, nullptr);
+    auto avatar = m_World.MakeAvatar(501, 1);
+    avatar->GetTAvatar()->SetAppearanceElement(3, 20001);
+    avatar->GetTAvatar()->GetDRVector()->SetAY(180.0f);
+    avatar->SetBone(bone);
+    avatar->UpdateMotion();
+    avatar->m_nTriCount = CAvatarEntity::kMaxTriangles + 1;
+    Draw(*avatar);
+    EXPECT_EQ(Pixel(0, 130), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
