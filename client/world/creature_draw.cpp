@@ -336,8 +336,9 @@ bool ProjectOrigin(int32_t& x, int32_t& y) {
     GLdouble wx = 0, wy = 0, wz = 0;
     if (gluProject(0.0, 0.0, 0.0, model, projection, viewport, &wx, &wy, &wz) != GL_TRUE) return false;
     if (!(wz >= 0.0 && wz <= 1.0)) return false;
-    x = static_cast<int32_t>(wx);
-    y = static_cast<int32_t>(wy);
+    // The nearest pixel: a point on a pixel's corner can come back a hair below it.
+    x = static_cast<int32_t>(std::lround(wx));
+    y = static_cast<int32_t>(std::lround(wy));
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "client/world/game_data_loader.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/item_prop.h"
+#include "client/world/monster_prop.h"
 #include "client/world/monster_template.h"
 #include "client/world/npc_prop.h"
 #include "client/world/skill_prop.h"
@@ -122,6 +123,7 @@ public:
     CAvatarTemplateStore m_AvatarTemplates;
     CAniTemplateStore m_AniTemplates;
     CNPCProp m_NPCProp;
+    CMonsterProp m_MonsterProp;
     CItemProp m_ItemProp;
     CSkillProp m_SkillProp;
     CSkillUpgradeList m_SkillUpgrades;

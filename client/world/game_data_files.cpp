@@ -10,6 +10,7 @@
 #include "client/world/game_data.h"
 #include "client/world/load_progress.h"
 #include "client/world/script_prop.h"
+#include "client/world/state_event_data.h"
 #include "client/world/template_reader.h"
 
 namespace {
@@ -146,6 +147,21 @@ void CGameDataFiles::LoadFile(std::string_view file) {
     }
     CScriptProp script(m_Data.m_Links);
     loader->m_Load(m_Data, script, m_bLastCheck);
+}
+
+void CGameDataFiles::LoadMonsterModels(int worldID) {
+    m_Data.m_MonsterProp.Clear();
+    CStateEventData* events = CSingleObject<CStateEventData>::Installed();
+    if (!events) return;
+    m_Data.m_MonsterProp.LoadWorld(
+        m_Data, worldID, *events, CGameData::kMonsterFolder,
+        [this](const std::string& name) { return m_Data.m_Links.FindEffectSound(name); });
+}
+
+void CGameDataFiles::LoadNpcModels(std::string_view folder) {
+    m_Data.m_NPCProp.LoadFolder(
+        std::string(folder), CSingleObject<CStateEventData>::Installed(),
+        [this](const std::string& name) { return m_Data.m_Links.FindEffectSound(name); });
 }
 
 void CGameDataFiles::ClearEffectSystem() {

@@ -17,7 +17,8 @@ public:
     explicit CGameDataFiles(CGameData& data) : m_Data(data) {}
 
     void Run(const CLoadStep& step) override;
-    void LoadMonsterModels(int /*worldID*/) override {}
+    /// The monster models of the world, into the state-event data when one is installed.
+    void LoadMonsterModels(int worldID) override;
     void KeepAlive() override {}
     void SetMapInfo(int /*worldID*/) override {}
     int GetEnterWorldID() override { return 0; }
@@ -32,7 +33,7 @@ protected:
     virtual void ClearEffectSystem();
     virtual void LoadEffectFile(std::string_view file);
     virtual void LoadEventFile(std::string_view /*file*/) {}
-    virtual void LoadNpcModels(std::string_view /*folder*/) {}
+    virtual void LoadNpcModels(std::string_view folder);
     virtual void LoadFile(std::string_view file);
 
     CGameData& m_Data;

@@ -10,6 +10,7 @@
 
 #include "client/engine/terrain.h"
 #include "client/fx/effect_obj.h"
+#include "client/world/astar.h"
 #include "client/world/entity_base.h"
 #include "client/world/map_services.h"
 
@@ -113,6 +114,19 @@ public:
     std::span<CObject* const> ObjectsOn(int32_t tile) const { return m_TileObjects.On(tile); }
     std::span<CEffectObj* const> EffectsOn(int32_t tile) const { return m_TileEffects.On(tile); }
     int32_t GetTriggerCount() const { return m_nTriggerCount; }
+
+    /// The walk planner over this map's tiles, searching in the map's node array.
+    CAstar& GetAstar() { return m_Astar; }
+    /// Start and goal of the next search, with their tile centres.
+    void SetPathStart(int32_t tile) {
+        m_Astar.SetSourceTile(tile);
+        m_Astar.GetTileCentre(tile, m_vPathStart[0], m_vPathStart[2]);
+    }
+    void SetPathEnd(int32_t tile) {
+        m_Astar.SetDestTile(tile);
+        m_Astar.GetTileCentre(tile, m_vPathGoal[0], m_vPathGoal[2]);
+    }
+    const float* GetPathEndPos() const { return m_vPathGoal; }
     const std::string& GetBgmName() const { return m_strBgmName; }
 
     std::vector<std::unique_ptr<CSoundTrigger>> m_SoundTriggers;
@@ -132,6 +146,7 @@ public:
     std::vector<std::unique_ptr<CEffectObj>> m_Effects;
     CTileLists<CObject> m_TileObjects;
     CTileLists<CEffectObj> m_TileEffects;
+    CAstar m_Astar{this};
 
 private:
     bool ReadObjects(platform::BoundedReader& r);

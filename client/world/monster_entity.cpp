@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "client/base/client_log.h"
+#include "client/engine/ani.h"
 #include "client/engine/draw_tool.h"
 #include "client/engine/morph_obj.h"
 #include "client/engine/terrain.h"
@@ -363,6 +364,7 @@ void CMonsterEntity::Render() {
 }
 
 void CMonsterEntity::RenderShadow(const CStateCharacter& character) {
+    glDisable(GL_LIGHTING);
     creature::DrawShadowQuad(GetCreatureHost().FindShadowTexture(), character.m_vBoxMin[0],
                              character.m_vBoxMin[2], character.m_vBoxMax[0], character.m_vBoxMax[2],
                              m_vColor[3]);

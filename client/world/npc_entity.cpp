@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "client/base/single_object.h"
+#include "client/engine/ani.h"
 #include "client/world/creature_host.h"
 #include "client/world/state_event_data.h"
 #include "netlib/world_records.h"

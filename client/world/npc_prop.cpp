@@ -1,5 +1,13 @@
 #include "client/world/npc_prop.h"
 
+#include "client/engine/ani.h"
+#include "client/engine/mesh_x.h"
+#include "client/world/monster_prop.h"
+#include "client/world/npc_entity.h"
+#include "client/world/state_event_data.h"
+#include "netlib/world_records.h"
+#include "platform/file_enum.h"
+
 const CNpcTemplate* CNPCProp::GetNpcTemplate(int16_t npcID) const {
     const auto it = m_ByID.find(npcID);
     return it == m_ByID.end() ? nullptr : it->second;
@@ -22,4 +30,84 @@ bool CNPCProp::AddNpcTemplate(std::unique_ptr<CNpcTemplate> record) {
     if (!byID && !byName) return false;
     m_Records.push_back(std::move(record));
     return true;
+}
+
+CNPCProp::CNPCProp() = default;
+CNPCProp::~CNPCProp() = default;
+
+const CNpcTemplate* CNPCProp::FindNpcByName(const std::string& name) const {
+    const std::string wanted = LowerModelName(name);
+    for (const auto& [key, record] : m_ByName)
+        if (LowerModelName(record->m_strName) == wanted) return record;
+    return nullptr;
+}
+
+CAniX* CNPCProp::FindAnimation(const std::string& name) const {
+    const auto it = m_Animations.find(name);
+    return it == m_Animations.end() ? nullptr : it->second.get();
+}
+
+CMeshX* CNPCProp::FindMesh(const std::string& name) const {
+    const auto it = m_Meshes.find(name);
+    return it == m_Meshes.end() ? nullptr : it->second.get();
+}
+
+void CNPCProp::LoadFolder(const std::string& folder, CStateEventData* events,
+                          const std::function<int32_t(const std::string&)>& findSound) {
+    platform::CFileEnum search;
+    platform::FindData entry;
+    for (bool more = search.FindFirst(folder + "*.*", &entry); more; more = search.FindNext(&entry)) {
+        if (entry.name == "." || entry.name == ".." || (entry.attrib & platform::kFileAttrSubdir)) continue;
+        // The extension is looked for anywhere in the name, as the folder scan always did.
+        const std::string lower = LowerModelName(entry.name);
+        if (lower.find(".mbx") != std::string::npos)
+            m_MeshFiles.push_back(entry.name);
+        else if (lower.find(".abx") != std::string::npos)
+            m_AnimationFiles.push_back(entry.name);
+        else if (lower.find(".bon") != std::string::npos)
+            m_BoneFiles.push_back(entry.name);
+        else if (lower.find(".mor") != std::string::npos)
+            m_MorphFiles.push_back(entry.name);
+    }
+    for (const std::string& name : m_MeshFiles) {
+        const std::string key = LowerModelName(name);
+        if (m_Meshes.count(key)) continue;
+        auto mesh = std::make_unique<CMeshX>();
+        mesh->Load(folder + name);
+        m_Meshes.emplace(key, std::move(mesh));
+    }
+    for (const std::string& name : m_AnimationFiles) {
+        const std::string key = LowerModelName(name);
+        if (m_Animations.count(key)) continue;
+        auto ani = std::make_unique<CAniX>();
+        ani->Load(folder + name);
+        m_Animations.emplace(key, std::move(ani));
+    }
+    if (events) ResolveEvents(*events, findSound);
+}
+
+void CNPCProp::ResolveEvents(CStateEventData& events,
+                             const std::function<int32_t(const std::string&)>& findSound) const {
+    for (auto& [id, character] : events.List(CStateEventData::kNpcList)) {
+        for (CStateItemEntry& item : character.m_Items)
+            for (CStatePart& part : item.m_Parts) part.m_pModel = FindMesh(LowerModelName(part.m_strName));
+        for (CStateEvent& event : character.m_Events) {
+            event.m_strFile = LowerModelName(event.m_strFile);
+            event.m_pAni = nullptr;
+            if (!event.m_strFile.empty() && event.m_strFile != "null" &&
+                event.m_strFile.find(".abx") != std::string::npos)
+                event.m_pAni = FindAnimation(event.m_strFile);
+            event.m_nSoundIndex = findSound ? findSound(event.m_strSound) : -1;
+        }
+    }
+}
+
+void CNPCProp::SetNpcModel(CNPCEntity& entity, const CStateEventData& events) const {
+    const TNPC* record = entity.GetTNPC();
+    if (!record) return;
+    const CStateCharacter* character =
+        events.FindCharacter(CStateEventData::kNpcList, record->GetNpcTemplateID());
+    if (!character) return;
+    for (const CStateItemEntry& item : character->m_Items)
+        for (const CStatePart& part : item.m_Parts) entity.SetModel(part.m_pModel);
 }

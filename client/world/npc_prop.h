@@ -1,11 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+class CAniX;
+class CMeshX;
+class CNPCEntity;
+class CStateEventData;
 
 /// A warp entry of an NPC (NpcItemTemplate.NIT); the NPC service window interprets the fields.
 struct CNpcWarpEntry {
@@ -42,11 +48,13 @@ public:
     std::vector<CNpcWarpEntry> m_Warps;
 };
 
-/// The NPC templates, found by NPC id and by name (exact); each map keeps the first record of its key.
+/// The NPC templates, found by NPC id and by name (exact); each map keeps the first record of its key. And
+/// the models of every NPC, loaded from the NPC folder and written back into the state-event data; entities
+/// borrow them.
 class CNPCProp {
 public:
-    CNPCProp() = default;
-    virtual ~CNPCProp() = default;
+    CNPCProp();
+    virtual ~CNPCProp();
     CNPCProp(const CNPCProp&) = delete;
     CNPCProp& operator=(const CNPCProp&) = delete;
 
@@ -57,9 +65,31 @@ public:
     bool AddNpcTemplate(std::unique_ptr<CNpcTemplate> record);
     size_t GetNpcCount() const { return m_ByID.size(); }
     size_t GetNameCount() const { return m_ByName.size(); }
+    /// The first record in name order whose name, lower-cased, equals the lower-cased name; null.
+    const CNpcTemplate* FindNpcByName(const std::string& name) const;
+
+    /// Scans the folder ("NPC/"): meshes and animations are loaded (each registered under its lower-cased
+    /// name whether or not its file loads), morph and bone names only collected; then the NPC list of the
+    /// state-event data is resolved.
+    void LoadFolder(const std::string& folder, CStateEventData* events,
+                    const std::function<int32_t(const std::string&)>& findSound);
+    /// Exact keys: the caller passes the name lower-cased.
+    CAniX* FindAnimation(const std::string& name) const;
+    CMeshX* FindMesh(const std::string& name) const;
+    void ResolveEvents(CStateEventData& events,
+                       const std::function<int32_t(const std::string&)>& findSound) const;
+    /// Gives a new NPC its mesh: the last part of the character of its template, whatever the model kind.
+    void SetNpcModel(CNPCEntity& entity, const CStateEventData& events) const;
+
+    std::vector<std::string> m_MorphFiles;
+    std::vector<std::string> m_MeshFiles;
+    std::vector<std::string> m_AnimationFiles;
+    std::vector<std::string> m_BoneFiles;
 
 private:
     std::vector<std::unique_ptr<CNpcTemplate>> m_Records;
     std::map<int16_t, CNpcTemplate*> m_ByID;
     std::map<std::string, CNpcTemplate*> m_ByName;
+    std::map<std::string, std::unique_ptr<CMeshX>> m_Meshes;
+    std::map<std::string, std::unique_ptr<CAniX>> m_Animations;
 };
