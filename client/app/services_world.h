@@ -12,44 +12,23 @@
 #include "client/engine/collision.h"
 #include "client/gui/gui_main_game.h"
 #include "client/world/avatar_entity.h"
+#include "client/world/avatar_my_sm.h"
 #include "client/world/game_data.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_entity.h"
 #include "client/world/npc_entity.h"
+#include "client/world/picking.h"
 #include "client/world/state_event_data.h"
 #include "netlib/nt_vector.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 
-// The world stand-ins the application still drives until their own issues replace them: the own avatar's
-// state machine, picking and the scene engine. Every operation is virtual so tests can stand in for any of
-// them.
+// The scene engine in its simple form, as the application drives it. Every operation is virtual so tests can
+// stand in for any of them.
 
 // The map, its triggers and the ground height are the engine's.
 using CCollision = engine::CCollision;
 using engine::GetCollision;
-
-/// The own avatar's state machine with its action member.
-class CAvtMySM {
-public:
-    virtual ~CAvtMySM() = default;
-    /// Asks for a concept change; the stand-in always allows it and plays the concept's first animation.
-    virtual void ChangeConcept(CAvatarEntity* avatar, int conceptCode);
-    virtual void SetState(CSMState& record, int code) { record.m_nState = code; }
-    /// CAvtSM::Execute: runs the entry of the record's state.
-    virtual void Execute(CAvatarEntity* avatar, CSMState& record);
-    /// CAvtMyAction::MoveToTarget.
-    virtual void MoveToTarget(CAvatarEntity* avatar, int action, float speed);
-};
-
-class CPicking {
-public:
-    virtual ~CPicking() = default;
-    virtual void Reset() {}
-};
-
-/// Picking's single object, reached through GetPicking.
-CPicking& GetPicking();
 
 /// The in-game scene engine: camera, per-frame passes, the boxes and the window manager it holds, and the
 /// world press flags the mouse message record raises.
