@@ -22,12 +22,14 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CMathLib>::Install(&m_MathLib);
     CSingleObject<CGUIHost>::Install(&m_GuiHost);
     SetMySMHost(&m_MySMHost);
+    SetPickingHost(&m_PickingHost);
 }
 
 CClientGlobals::~CClientGlobals() {
     // The session and the avatars go back to the session host while it is still installed.
     m_GameClient.DeleteClientSession();
     m_GameClient.ClearAvatarList();
+    SetPickingHost(nullptr);
     SetMySMHost(nullptr);
     CSingleObject<CGUIHost>::Install(nullptr);
     CSingleObject<CMathLib>::Install(nullptr);

@@ -6,6 +6,7 @@
 #include "client/app/app_effect_host.h"
 #include "client/app/app_gui_host.h"
 #include "client/app/app_my_sm_host.h"
+#include "client/app/app_picking_host.h"
 #include "client/app/app_session_host.h"
 #include "client/app/app_sound_host.h"
 #include "client/app/gl_base.h"
@@ -56,4 +57,5 @@ public:
     CAppMouseMessageHost m_MouseMessageHost;
     CAppEffectHost m_EffectHost;
     CAppMySMHost m_MySMHost;
+    CAppPickingHost m_PickingHost;
 };

@@ -53,7 +53,7 @@ public:
     /// GUI_MainGame::RefreshInventory of the window manager it holds.
     virtual void RefreshInventory();
     /// The world's share of a click no window took (picking, movement, attack).
-    virtual void ClickWorld(bool /*right*/, int32_t /*x*/, int32_t /*y*/) {}
+    virtual void ClickWorld(bool right, int32_t x, int32_t y);
     /// Draws the world itself, before the interface.
     virtual void DrawWorld() {}
 

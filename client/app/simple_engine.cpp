@@ -42,6 +42,11 @@ void CSimpleEngine::ProcessClick() {
     }
 }
 
+void CSimpleEngine::ClickWorld(bool right, int32_t /*x*/, int32_t /*y*/) {
+    (right ? g_bRButtonDown : g_bLButtonDown) = 1;
+    GetPicking().ProcessClick();
+}
+
 void CSimpleEngine::RefreshInventory() {
     m_MainGame.RefreshInventory();
 }
