@@ -43,7 +43,9 @@ public:
     virtual void Frame();
     virtual void UpdatePicking() {}
     virtual void AdvanceAnimations() {}
-    virtual void UpdateStateMachines() {}
+    /// The own avatar's machine, then every other avatar's; avatars their machine marked for removal are
+    /// deleted after the walk, and no monster or own target keeps pointing at them.
+    virtual void UpdateStateMachines();
     /// Draws the world, then runs the window manager's interface pass (hot keys and the draw pass).
     virtual void RenderWorld();
     /// The mouse pass: a window under the mouse takes the mouse; otherwise a pending click goes to the
@@ -69,6 +71,8 @@ public:
     /// Raised by a press the mouse message record saw, cleared when a window takes the mouse.
     uint8_t m_bWorldLPress = 0;
     uint8_t m_bWorldRPress = 0;
+    /// Avatars leaving at the end of this frame's state-machine walk (kept to reuse its storage).
+    std::vector<uint32_t> m_RemovedAvatars;
     CQuestDlgBox m_QuestDlgBox;
     CChatBox m_ChatBox;
     CDrawTool m_DrawTool;

@@ -17,7 +17,7 @@ protected:
     SceneEngineTest() : AppTest(Display::kNone) {}
 
     /// The playing state on an empty world 1 with a session and the own avatar standing.
-    void EnterPlay() { EnterPlayingWorld(1); }
+    CAvatarEntity* EnterPlay() { return EnterPlayingWorld(1); }
 
     static bool Has(const StandInLog& log, const std::string& line) {
         return std::find(log.begin(), log.end(), line) != log.end();
@@ -107,6 +107,44 @@ TEST_F(SceneEngineTest, TheManagerWorksWithTheApplicationsKeysCursorQuestionBoxA
         Pump();
         EXPECT_EQ(Has(main.Log(), "chat input off"), !onChat) << y;
     }
+}
+
+TEST_F(SceneEngineTest, AvatarsTheirMachineMarkedLeaveAfterTheWalkAndNothingKeepsTargetingThem) {
+    CAvatarEntity* me = EnterPlay();
+    CClientSession* session = GetGameClient().GetClientSession();
+    ASSERT_NE(session, nullptr);
+    auto addAvatar = [&](uint32_t id) {
+        auto* a = new CAvatarEntity();
+        auto* r = new TAvatar();
+        r->SetID(id);
+        a->SetTAvatar(r);
+        session->AddAvatarEntity(a);
+        return a;
+    };
+    CAvatarEntity* leaving = addAvatar(21);
+    addAvatar(22);
+    CAvatarEntity* staying = addAvatar(23);
+    auto* monster = new CMonsterEntity();
+    auto* record = new TMonster();
+    record->SetID(5001);
+    monster->SetTMonster(record);
+    monster->SetTargetAvatarID(21);
+    session->AddMonEntity(monster);
+    me->SetTargetID(21);
+    // The machine of the avatar in the middle marks it once it has lain dead long enough.
+    for (CAvatarEntity* dead : {leaving, session->FindAvatarEntity(22)}) {
+        dead->GetActionState().m_nState = 106003;
+        dead->GetMotionState().m_nState = 6006;
+    }
+
+    m_services.engine->UpdateStateMachines();
+    EXPECT_EQ(session->FindAvatarEntity(21), nullptr);
+    EXPECT_EQ(session->FindAvatarEntity(22), nullptr);
+    EXPECT_EQ(session->FindAvatarEntity(23), staying);
+    EXPECT_EQ(monster->GetTargetAvatarID(), -1);
+    EXPECT_EQ(me->GetTargetID(), -1);
+    // The own machine ran too: its idle request became the entered idle with a played motion.
+    EXPECT_EQ(me->GetActionState().m_nState, 101001);
 }
 
 }  // namespace
