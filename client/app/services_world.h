@@ -64,8 +64,18 @@ public:
     CDrawTool& GetDrawTool() { return m_DrawTool; }
     GUI_MainGame& GetMainGame() { return m_MainGame; }
 
+    /// The eye behind and above the own avatar, turned by the player's yaw plus the fixed base yaw; the
+    /// look-at point 50 units above the avatar.
+    void PlaceCamera();
+    /// The look-at point jumps to the own avatar (after a map load), without the lift.
+    void SnapCameraTarget();
+
+    OPENGLVECTOR3 m_vEye;
+    OPENGLVECTOR3 m_vLookAt;
+    float m_fCameraBaseYaw = -45.0f;
     float m_fCamDistance = 960.0f;
-    float m_fCamHeight = 0.0f;
+    /// Always (distance - 500)^1.15.
+    float m_fCamHeight = 1153.4f;
     float m_fCamRange = 0.0f;
     float m_fCamAngle = 0.0f;
     /// Raised by a press the mouse message record saw, cleared when a window takes the mouse.

@@ -1,4 +1,7 @@
 #include "client/app/services_world.h"
+
+#include <cmath>
+
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/session/client_session.h"
@@ -6,6 +9,7 @@
 #include "client/world/monster_template.h"
 
 CSimpleEngine::CSimpleEngine() {
+    m_fCamHeight = std::pow(m_fCamDistance - 500.0f, 1.15f);
     m_MainGame.SetQuestDlgBox(&m_QuestDlgBox);
 }
 
@@ -14,6 +18,7 @@ void CSimpleEngine::Frame() {
 }
 
 void CSimpleEngine::RenderWorld() {
+    PlaceCamera();
     DrawWorld();
     m_MainGame.Drawer().OnFrame();
 }
@@ -76,6 +81,24 @@ void CSimpleEngine::UpdateStateMachines() {
         session->DelAvtEntity(id);
     }
     m_RemovedAvatars.clear();
+}
+
+void CSimpleEngine::PlaceCamera() {
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    if (!me) return;
+    const CNTVector p = me->GetAvtPos();
+    constexpr float kLift = 50.0f;
+    const double a = static_cast<double>(m_fCameraBaseYaw + m_fCamAngle) * 3.14159265358979323846 / 180.0;
+    m_vLookAt = {p.x, p.y + kLift, p.z};
+    m_vEye = {p.x + static_cast<float>(std::sin(a)) * m_fCamDistance, p.y + kLift + m_fCamHeight,
+              p.z + static_cast<float>(std::cos(a)) * m_fCamDistance};
+}
+
+void CSimpleEngine::SnapCameraTarget() {
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    if (!me) return;
+    const CNTVector p = me->GetAvtPos();
+    m_vLookAt = {p.x, p.y, p.z};
 }
 
 void CSimpleEngine::RefreshInventory() {

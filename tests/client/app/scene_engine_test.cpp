@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,41 @@ TEST_F(SceneEngineTest, AvatarsTheirMachineMarkedLeaveAfterTheWalkAndNothingKeep
     EXPECT_EQ(me->GetTargetID(), -1);
     // The own machine ran too: its idle request became the entered idle with a played motion.
     EXPECT_EQ(me->GetActionState().m_nState, 101001);
+}
+
+TEST_F(SceneEngineTest, TheCameraStandsBehindAndAboveTheOwnAvatarTurnedByTheYaw) {
+    CAvatarEntity* me = EnterPlay();
+    CountingEngine& engine = *m_services.engine;
+    EXPECT_NEAR(engine.m_fCamHeight, std::pow(460.0f, 1.15f), 0.01f);
+    struct Row {
+        float x, y, z, yaw, dist;
+        float eyeX, eyeZ;
+    };
+    // The base yaw of -45 degrees puts the eye to the south-west of the avatar with no player yaw.
+    const float h = 960.0f * std::sqrt(0.5f);
+    const Row rows[] = {
+        {1000, 20, -2000, 0, 960, 1000 - h, -2000 + h},
+        {1000, 20, -2000, 45, 960, 1000, -2000 + 960},
+        {0, 0, 0, 135, 680, 680, 0},
+        {500, 5, -500, -45, 1400, 500 - 1400, -500},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << "yaw " << r.yaw << " distance " << r.dist);
+        me->SetAvtPos(r.x, r.y, r.z);
+        engine.m_fCamAngle = r.yaw;
+        engine.m_fCamDistance = r.dist;
+        engine.m_fCamHeight = std::pow(r.dist - 500.0f, 1.15f);
+        engine.PlaceCamera();
+        EXPECT_NEAR(engine.m_vEye.x, r.eyeX, 0.05f);
+        EXPECT_NEAR(engine.m_vEye.z, r.eyeZ, 0.05f);
+        EXPECT_NEAR(engine.m_vEye.y, r.y + 50.0f + engine.m_fCamHeight, 0.01f);
+        EXPECT_FLOAT_EQ(engine.m_vLookAt.x, r.x);
+        EXPECT_FLOAT_EQ(engine.m_vLookAt.y, r.y + 50.0f);
+        EXPECT_FLOAT_EQ(engine.m_vLookAt.z, r.z);
+    }
+    me->SetAvtPos(7, 8, 9);
+    engine.SnapCameraTarget();
+    EXPECT_FLOAT_EQ(engine.m_vLookAt.y, 8.0f);
 }
 
 }  // namespace
