@@ -137,13 +137,13 @@ void CCorvane::MoveOwnAvatar() {
     CAvtMySM* sm = client.GetMyAvatarSM();
     const float dt = FrameStep();
     if (me && sm) {
-        sm->Execute(me, me->GetMotionState());
+        sm->Execute(me, &me->GetMotionState());
         if (me->GetConceptState().m_nState != 6000) {
             const int motion = me->GetMotionState().m_nState % 100000;
             if (motion == 2001 || motion == 2002)
-                sm->MoveToTarget(me, 2001, me->m_fWalkSpeed);
+                sm->GetAction().MoveToTarget(me, 2001, me->m_fWalkSpeed);
             else if (motion == 2003 || motion == 2004)
-                sm->MoveToTarget(me, 2003, me->m_fRunSpeed);
+                sm->GetAction().MoveToTarget(me, 2003, me->m_fRunSpeed);
         }
     }
     if (me && me->GetTAvatar()) {
@@ -217,7 +217,7 @@ void CCorvane::OnWarpSessionIn() {
     Sound().PlayMapBgm();
     m_nAppState = GAME_PLAY_STATE;
     if (me && sm) {
-        sm->SetState(me->GetMotionState(), 1001);
+        sm->SetState(&me->GetMotionState(), 1001);
         if (me->GetAniState() != 11001) sm->ChangeConcept(me, 11000);
     }
 }

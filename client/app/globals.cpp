@@ -26,12 +26,16 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CMath>::Install(&m_Math);
     CSingleObject<CMathLib>::Install(&m_MathLib);
     CSingleObject<CGUIHost>::Install(&m_GuiHost);
+    SetMySMHost(&m_MySMHost);
+    SetPickingHost(&m_PickingHost);
 }
 
 CClientGlobals::~CClientGlobals() {
     // The session and the avatars go back to the session host while it is still installed.
     m_GameClient.DeleteClientSession();
     m_GameClient.ClearAvatarList();
+    SetPickingHost(nullptr);
+    SetMySMHost(nullptr);
     CSingleObject<CGUIHost>::Install(nullptr);
     CSingleObject<CMathLib>::Install(nullptr);
     CSingleObject<CMath>::Install(nullptr);

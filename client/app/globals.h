@@ -5,6 +5,8 @@
 
 #include "client/app/app_effect_host.h"
 #include "client/app/app_gui_host.h"
+#include "client/app/app_my_sm_host.h"
+#include "client/app/app_picking_host.h"
 #include "client/app/app_session_host.h"
 #include "client/app/app_sound_host.h"
 #include "client/app/gl_base.h"
@@ -56,4 +58,6 @@ public:
     CAppGUIHost m_GuiHost;
     CAppMouseMessageHost m_MouseMessageHost;
     CAppEffectHost m_EffectHost;
+    CAppMySMHost m_MySMHost;
+    CAppPickingHost m_PickingHost;
 };

@@ -8,22 +8,6 @@
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 
-CPicking& GetPicking() {
-    return CSingleObject<CPicking>::Get();
-}
-
-void CAvtMySM::ChangeConcept(CAvatarEntity* avatar, int conceptCode) {
-    if (!avatar) return;
-    avatar->GetConceptState().m_nState = conceptCode;
-    avatar->SetAniState(conceptCode + 1);
-}
-
-void CAvtMySM::Execute(CAvatarEntity*, CSMState&) {}
-
-void CAvtMySM::MoveToTarget(CAvatarEntity* avatar, int, float speed) {
-    if (avatar) avatar->SetAvtSpeed(speed);
-}
-
 namespace {
 
 class CAppLoadHost : public CLoadHost {

@@ -12,44 +12,23 @@
 #include "client/engine/collision.h"
 #include "client/gui/gui_main_game.h"
 #include "client/world/avatar_entity.h"
+#include "client/world/avatar_my_sm.h"
 #include "client/world/game_data.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_entity.h"
 #include "client/world/npc_entity.h"
+#include "client/world/picking.h"
 #include "client/world/state_event_data.h"
 #include "netlib/nt_vector.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 
-// The world stand-ins the application still drives until their own issues replace them: the own avatar's
-// state machine, picking and the scene engine. Every operation is virtual so tests can stand in for any of
-// them.
+// The scene engine in its simple form, as the application drives it. Every operation is virtual so tests can
+// stand in for any of them.
 
 // The map, its triggers and the ground height are the engine's.
 using CCollision = engine::CCollision;
 using engine::GetCollision;
-
-/// The own avatar's state machine with its action member.
-class CAvtMySM {
-public:
-    virtual ~CAvtMySM() = default;
-    /// Asks for a concept change; the stand-in always allows it and plays the concept's first animation.
-    virtual void ChangeConcept(CAvatarEntity* avatar, int conceptCode);
-    virtual void SetState(CSMState& record, int code) { record.m_nState = code; }
-    /// CAvtSM::Execute: runs the entry of the record's state.
-    virtual void Execute(CAvatarEntity* avatar, CSMState& record);
-    /// CAvtMyAction::MoveToTarget.
-    virtual void MoveToTarget(CAvatarEntity* avatar, int action, float speed);
-};
-
-class CPicking {
-public:
-    virtual ~CPicking() = default;
-    virtual void Reset() {}
-};
-
-/// Picking's single object, reached through GetPicking.
-CPicking& GetPicking();
 
 /// The in-game scene engine: camera, per-frame passes, the boxes and the window manager it holds, and the
 /// world press flags the mouse message record raises.
@@ -64,7 +43,9 @@ public:
     virtual void Frame();
     virtual void UpdatePicking() {}
     virtual void AdvanceAnimations() {}
-    virtual void UpdateStateMachines() {}
+    /// The own avatar's machine, then every other avatar's; avatars their machine marked for removal are
+    /// deleted after the walk, and no monster or own target keeps pointing at them.
+    virtual void UpdateStateMachines();
     /// Draws the world, then runs the window manager's interface pass (hot keys and the draw pass).
     virtual void RenderWorld();
     /// The mouse pass: a window under the mouse takes the mouse; otherwise a pending click goes to the
@@ -74,7 +55,7 @@ public:
     /// GUI_MainGame::RefreshInventory of the window manager it holds.
     virtual void RefreshInventory();
     /// The world's share of a click no window took (picking, movement, attack).
-    virtual void ClickWorld(bool /*right*/, int32_t /*x*/, int32_t /*y*/) {}
+    virtual void ClickWorld(bool right, int32_t x, int32_t y);
     /// Draws the world itself, before the interface.
     virtual void DrawWorld() {}
 
@@ -83,13 +64,25 @@ public:
     CDrawTool& GetDrawTool() { return m_DrawTool; }
     GUI_MainGame& GetMainGame() { return m_MainGame; }
 
+    /// The eye behind and above the own avatar, turned by the player's yaw plus the fixed base yaw; the
+    /// look-at point 50 units above the avatar.
+    void PlaceCamera();
+    /// The look-at point jumps to the own avatar (after a map load), without the lift.
+    void SnapCameraTarget();
+
+    OPENGLVECTOR3 m_vEye;
+    OPENGLVECTOR3 m_vLookAt;
+    float m_fCameraBaseYaw = -45.0f;
     float m_fCamDistance = 960.0f;
-    float m_fCamHeight = 0.0f;
+    /// Always (distance - 500)^1.15.
+    float m_fCamHeight = 1153.4f;
     float m_fCamRange = 0.0f;
     float m_fCamAngle = 0.0f;
     /// Raised by a press the mouse message record saw, cleared when a window takes the mouse.
     uint8_t m_bWorldLPress = 0;
     uint8_t m_bWorldRPress = 0;
+    /// Avatars leaving at the end of this frame's state-machine walk (kept to reuse its storage).
+    std::vector<uint32_t> m_RemovedAvatars;
     CQuestDlgBox m_QuestDlgBox;
     CChatBox m_ChatBox;
     CDrawTool m_DrawTool;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ protected:
     SceneEngineTest() : AppTest(Display::kNone) {}
 
     /// The playing state on an empty world 1 with a session and the own avatar standing.
-    void EnterPlay() { EnterPlayingWorld(1); }
+    CAvatarEntity* EnterPlay() { return EnterPlayingWorld(1); }
 
     static bool Has(const StandInLog& log, const std::string& line) {
         return std::find(log.begin(), log.end(), line) != log.end();
@@ -107,6 +108,79 @@ TEST_F(SceneEngineTest, TheManagerWorksWithTheApplicationsKeysCursorQuestionBoxA
         Pump();
         EXPECT_EQ(Has(main.Log(), "chat input off"), !onChat) << y;
     }
+}
+
+TEST_F(SceneEngineTest, AvatarsTheirMachineMarkedLeaveAfterTheWalkAndNothingKeepsTargetingThem) {
+    CAvatarEntity* me = EnterPlay();
+    CClientSession* session = GetGameClient().GetClientSession();
+    ASSERT_NE(session, nullptr);
+    auto addAvatar = [&](uint32_t id) {
+        auto* a = new CAvatarEntity();
+        auto* r = new TAvatar();
+        r->SetID(id);
+        a->SetTAvatar(r);
+        session->AddAvatarEntity(a);
+        return a;
+    };
+    CAvatarEntity* leaving = addAvatar(21);
+    addAvatar(22);
+    CAvatarEntity* staying = addAvatar(23);
+    auto* monster = new CMonsterEntity();
+    auto* record = new TMonster();
+    record->SetID(5001);
+    monster->SetTMonster(record);
+    monster->SetTargetAvatarID(21);
+    session->AddMonEntity(monster);
+    me->SetTargetID(21);
+    // The machine of the avatar in the middle marks it once it has lain dead long enough.
+    for (CAvatarEntity* dead : {leaving, session->FindAvatarEntity(22)}) {
+        dead->GetActionState().m_nState = 106003;
+        dead->GetMotionState().m_nState = 6006;
+    }
+
+    m_services.engine->UpdateStateMachines();
+    EXPECT_EQ(session->FindAvatarEntity(21), nullptr);
+    EXPECT_EQ(session->FindAvatarEntity(22), nullptr);
+    EXPECT_EQ(session->FindAvatarEntity(23), staying);
+    EXPECT_EQ(monster->GetTargetAvatarID(), -1);
+    EXPECT_EQ(me->GetTargetID(), -1);
+    // The own machine ran too: its idle request became the entered idle with a played motion.
+    EXPECT_EQ(me->GetActionState().m_nState, 101001);
+}
+
+TEST_F(SceneEngineTest, TheCameraStandsBehindAndAboveTheOwnAvatarTurnedByTheYaw) {
+    CAvatarEntity* me = EnterPlay();
+    CountingEngine& engine = *m_services.engine;
+    EXPECT_NEAR(engine.m_fCamHeight, std::pow(460.0f, 1.15f), 0.01f);
+    struct Row {
+        float x, y, z, yaw, dist;
+        float eyeX, eyeZ;
+    };
+    // The base yaw of -45 degrees puts the eye to the south-west of the avatar with no player yaw.
+    const float h = 960.0f * std::sqrt(0.5f);
+    const Row rows[] = {
+        {1000, 20, -2000, 0, 960, 1000 - h, -2000 + h},
+        {1000, 20, -2000, 45, 960, 1000, -2000 + 960},
+        {0, 0, 0, 135, 680, 680, 0},
+        {500, 5, -500, -45, 1400, 500 - 1400, -500},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << "yaw " << r.yaw << " distance " << r.dist);
+        me->SetAvtPos(r.x, r.y, r.z);
+        engine.m_fCamAngle = r.yaw;
+        engine.m_fCamDistance = r.dist;
+        engine.m_fCamHeight = std::pow(r.dist - 500.0f, 1.15f);
+        engine.PlaceCamera();
+        EXPECT_NEAR(engine.m_vEye.x, r.eyeX, 0.05f);
+        EXPECT_NEAR(engine.m_vEye.z, r.eyeZ, 0.05f);
+        EXPECT_NEAR(engine.m_vEye.y, r.y + 50.0f + engine.m_fCamHeight, 0.01f);
+        EXPECT_FLOAT_EQ(engine.m_vLookAt.x, r.x);
+        EXPECT_FLOAT_EQ(engine.m_vLookAt.y, r.y + 50.0f);
+        EXPECT_FLOAT_EQ(engine.m_vLookAt.z, r.z);
+    }
+    me->SetAvtPos(7, 8, 9);
+    engine.SnapCameraTarget();
+    EXPECT_FLOAT_EQ(engine.m_vLookAt.y, 8.0f);
 }
 
 }  // namespace

@@ -342,9 +342,10 @@ TEST_F(StateTest, OneAvatarMoveIsSentPerMovementEpisode) {
 
     // Not while the avatar plays animation 9001, and not without a session.
     v.SetDRState(DR_STATE_REPORT_DUE);
-    me->m_nAniState = 9001;
+    // The own machine plays its motion record's code each frame.
+    me->GetMotionState().m_nState = 9001;
     Run(3);
-    me->m_nAniState = 1001;
+    me->GetMotionState().m_nState = 1001;
     GetGameClient().DeleteClientSession();
     Run(3);
     std::this_thread::sleep_for(200ms);

@@ -1,0 +1,70 @@
+#include "client/app/app_my_sm_host.h"
+
+#include "client/app/corvane.h"
+#include "client/app/services_session.h"
+#include "client/app/services_world.h"
+#include "client/session/client_session.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/session/game_client.h"
+#include "client/world/world_item_entity.h"
+
+CAvatarEntity* CAppMySMHost::GetMyAvatarEntity() {
+    return GetGameClient().GetMyAvatarEntity();
+}
+
+bool CAppMySMHost::HasClientSession() {
+    return GetGameClient().GetClientSession() != nullptr;
+}
+
+CMonsterEntity* CAppMySMHost::FindMonster(uint32_t id) {
+    CClientSession* session = GetGameClient().GetClientSession();
+    return session ? session->FindMonEntity(id) : nullptr;
+}
+
+CAvatarEntity* CAppMySMHost::FindAvatar(uint32_t id) {
+    CClientSession* session = GetGameClient().GetClientSession();
+    return session ? session->FindAvatarEntity(id) : nullptr;
+}
+
+CWorldItemEntity* CAppMySMHost::FindWorldItem(uint32_t id) {
+    CClientSession* session = GetGameClient().GetClientSession();
+    return session ? session->FindWorldItemEntity(id) : nullptr;
+}
+
+void CAppMySMHost::PickupWorldItem(int32_t id) {
+    CWorldItemEntity* item = FindWorldItem(static_cast<uint32_t>(id));
+    if (!item || !GetApp().m_SimpleEngine) return;
+    GetApp().m_SimpleEngine->GetMainGame().Item().PickupWorldItem(item->GetItemID(), id);
+}
+
+void CAppMySMHost::CloseAllWindows() {
+    if (GetApp().m_SimpleEngine) GetApp().m_SimpleEngine->GetMainGame().Keyboard().CloseAllWindows();
+}
+
+int32_t CAppMySMHost::TakePendingWeapon() {
+    if (!GetApp().m_SimpleEngine) return -1;
+    GUI_Keyboard& keyboard = GetApp().m_SimpleEngine->GetMainGame().Keyboard();
+    const int32_t kind = keyboard.PendingWeapon();
+    keyboard.ClearWeaponChange();
+    return kind;
+}
+
+float CAppMySMHost::GetFrameTime() {
+    return GetFrame().GetFrameStep();
+}
+
+GS_RESULT CAppMySMHost::BearAgain(int16_t worldID, CNTVector& position) {
+    return GetGameClient().CS_BearAgain(worldID, position);
+}
+
+void CAppMySMHost::ClearScopeEntities() {
+    if (CClientSession* session = GetGameClient().GetClientSession()) session->ClearScopeEntities();
+}
+
+void CAppMySMHost::BearAndEnterSession() {
+    GetGameClient().CS_BearAndEnterSession();
+}
+
+void CAppMySMHost::ReportReviveFailure(GS_RESULT result) {
+    GetGameClient().ReportResult(result);
+}

@@ -1,0 +1,592 @@
+#include "client/world/picking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "client/base/single_object.h"
+#include "client/world/astar.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/avatar_my_sm.h"
+#include "client/world/map_tile_prop.h"
+#include "client/world/monster_entity.h"
+#include "client/world/monster_template.h"
+#include "client/world/world_item_entity.h"
+#include "netlib/world_records.h"
+#include "platform/text_format.h"
+
+int32_t g_bLButtonHeld = 0;
+uint8_t g_bLButtonDown = 0;
+uint8_t g_bRButtonDown = 0;
+
+namespace {
+CPickingHost g_BuiltInPickingHost;
+CPickingHost* g_pPickingHost = &g_BuiltInPickingHost;
+
+constexpr float kGroundRayReach = 20000.0f;
+
+CPickVec ToPick(const OPENGLVECTOR3& v) {
+    return {v.x, v.y, v.z};
+}
+CPickVec ToPick(const CNTVector& v) {
+    return {v.x, v.y, v.z};
+}
+
+int32_t OwnConcept() {
+    CAvatarEntity* me = GetPickingHost().GetMyAvatar();
+    return me ? me->GetConceptState().m_nState : 0;
+}
+
+/// Appearing, dying, lying dead and levelling up avatars cannot be targets.
+bool IsUnpickable(const CAvatarEntity& avatar) {
+    const int32_t s = const_cast<CAvatarEntity&>(avatar).GetActionState().m_nState;
+    return s == 105001 || (s >= 106001 && s <= 106004) || s == 107001;
+}
+
+bool OnVisibleTile(const CMapTileProp& map, float x, float z) {
+    return map.IsTileVisibleAt(x, z) != 0;
+}
+
+uint32_t MonsterID(const CMonsterEntity& monster) {
+    return monster.GetTMonster() ? monster.GetTMonster()->GetID() : 0xFFFFFFFFu;
+}
+
+bool IsAlive(const CMonsterEntity& monster) {
+    return !monster.IsDead() && monster.GetTMonster() &&
+           static_cast<int32_t>(monster.GetTMonster()->GetMonHP()) > 0;
+}
+
+bool IsBlockingMonster(const CMonsterEntity& monster) {
+    return monster.GetTemplate() && monster.GetTemplate()->IsBlocking();
+}
+
+bool TileBlocked(const CMapTileProp& map, int32_t tile) {
+    const engine::MapTile* t = map.GetTile(tile);
+    return t && (t->m_nFlags & CAstar::kTileBlocked);
+}
+}  // namespace
+
+CPickingHost& GetPickingHost() {
+    return *g_pPickingHost;
+}
+
+void SetPickingHost(CPickingHost* host) {
+    g_pPickingHost = host ? host : &g_BuiltInPickingHost;
+}
+
+CPicking& GetPicking() {
+    return CSingleObject<CPicking>::Get();
+}
+
+void CPicking::Reset() {
+    m_nClickAvatarID = -1;
+    m_nTargetAvatarID = -1;
+    m_nTargetNpcID = -1;
+    m_nTargetMonsterID = -1;
+    m_nTargetItemID = -1;
+    ResetTile(true);
+}
+
+void CPicking::ResetTile(bool keepHeld) {
+    m_nPickTile = -1;
+    if (!keepHeld) g_bLButtonHeld = 0;
+}
+
+void CPicking::SetCursorMode(int32_t mode, int32_t flag) {
+    int32_t cursor = -1;
+    switch (mode) {
+        case 1:
+            cursor = 2;
+            break;
+        case 2:
+        case 0x602:
+        case 4:
+            cursor = 0;
+            break;
+        case 0x202:
+            cursor = 3;
+            break;
+        case 0x402:
+            cursor = 4;
+            break;
+        case 8:
+            cursor = 6;
+            break;
+        default:
+            break;
+    }
+    const int32_t kind = mode == kClickNone || mode == 0x10 || mode == 0x20 ? 0 : (mode & 0xF);
+    if (cursor >= 0) GetPickingHost().SetCursorType(cursor);
+    (flag ? m_nClickKind : m_nHoverKind) = kind;
+}
+
+bool CPicking::MapPickingUp(const OPENGLVECTOR3& dir, const OPENGLVECTOR3& orig) {
+    switch (OwnConcept()) {
+        case 5000:
+        case 6000:
+        case 7000:
+        case 9000:
+        case 10000:
+        case 11000:
+        case 12000:
+        case 13000:
+        case 14000:
+            return false;
+        default:
+            break;
+    }
+    CMapTileProp* map = GetCurrentMap();
+    if (!map) return false;
+    const int32_t n = map->GetTilesPerRow();
+    const float c = static_cast<float>(map->GetCellSize());
+    if (n <= 0 || c <= 0.0f) return false;
+    const float size = static_cast<float>(n) * c;
+
+    float x = orig.x;
+    float z = orig.z;
+    if (z > 0.0f && dir.z != 0.0f) {
+        x = orig.x + dir.x * ((0.0f - orig.z) / dir.z);
+        z = 0.0f;
+    }
+    x = std::clamp(x, 0.0f, size);
+    z = std::clamp(z, -size, 0.0f);
+    int32_t col = static_cast<int32_t>(x / c);
+    int32_t row = -static_cast<int32_t>(z / c);
+
+    const int64_t steps = static_cast<int64_t>(n) * n;
+    for (int64_t s = 0; s < steps; ++s) {
+        if (row < 0 || col < 0 || row >= n || col >= n) return false;
+        const int32_t index = row * n + col;
+        const engine::MapTileShape* shape = map->GetTileShape(index);
+        if (shape) {
+            OPENGLVECTOR3 corner[4];
+            bool ok = true;
+            for (int k = 0; k < 4; ++k) {
+                const size_t v = static_cast<size_t>(shape->m_nCorner[k]);
+                if (shape->m_nCorner[k] < 0 || v >= map->m_Vertices.size()) {
+                    ok = false;
+                    break;
+                }
+                corner[k] = {map->m_Vertices[v].x, map->m_Vertices[v].y, map->m_Vertices[v].z};
+            }
+            if (ok && (RayHitsTriangle(corner[0], corner[1], corner[2], orig, dir, kGroundRayReach, 0.0f,
+                                       nullptr) == 1 ||
+                       RayHitsTriangle(corner[0], corner[2], corner[3], orig, dir, kGroundRayReach, 0.0f,
+                                       nullptr) == 1)) {
+                m_nPickTile = index;
+                return true;
+            }
+        }
+        // Where the ground track leaves the tile's column decides the next tile.
+        const float edge = dir.x >= 0.0f ? static_cast<float>(col + 1) * c : static_cast<float>(col) * c;
+        float zAt = orig.z;
+        if (dir.x != 0.0f)
+            zAt = orig.z + (edge - orig.x) * (dir.z / dir.x);
+        else if (dir.z != 0.0f)
+            zAt = dir.z > 0.0f ? std::numeric_limits<float>::infinity()
+                               : -std::numeric_limits<float>::infinity();
+        if (zAt > -static_cast<float>(row) * c)
+            --row;
+        else if (zAt < -static_cast<float>(row + 1) * c)
+            ++row;
+        else
+            col += dir.x >= 0.0f ? 1 : -1;
+    }
+    return false;
+}
+
+CAvatarEntity* CPicking::HoverAvatars(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length) {
+    CPickingHost& host = GetPickingHost();
+    CMapTileProp* map = GetCurrentMap();
+    CAvatarEntity* me = host.GetMyAvatar();
+    if (!map || !me) return nullptr;
+    for (int32_t i = 0; i < host.GetAvatarCount(); ++i) {
+        CAvatarEntity* a = host.GetAvatarAt(i);
+        if (!a || a == me || a->m_bDeathDone) continue;
+        const CNTVector p = a->GetAvtPos();
+        if (!OnVisibleTile(*map, p.x, p.z)) continue;
+        const CPickVec pos = ToPick(p);
+        if (a->PickTest(ToPick(orig), ToPick(dir), length, &pos, 0.0f) == 1) {
+            me->SetHoverAvatarID(a->GetAvatarID());
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+int32_t CPicking::HoverMonsters(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length) {
+    CPickingHost& host = GetPickingHost();
+    CMapTileProp* map = GetCurrentMap();
+    CAvatarEntity* me = host.GetMyAvatar();
+    if (!map || !me) return -1;
+    for (int32_t i = 0; i < host.GetMonsterCount(); ++i) {
+        CMonsterEntity* m = host.GetMonsterAt(i);
+        if (!m || !IsAlive(*m) || IsBlockingMonster(*m) || !m->GetDRVector()) continue;
+        const CNTVector p = m->GetDRVector()->GetPos();
+        if (!OnVisibleTile(*map, p.x, p.z)) continue;
+        const CPickVec pos = ToPick(p);
+        if (m->PickTest(ToPick(orig), ToPick(dir), length, &pos, m->m_fDrawAngle) == 1) {
+            me->SetHoverMonsterID(static_cast<int32_t>(MonsterID(*m)));
+            return static_cast<int32_t>(MonsterID(*m));
+        }
+    }
+    return -1;
+}
+
+int32_t CPicking::HoverWorldItems(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length) {
+    CPickingHost& host = GetPickingHost();
+    CMapTileProp* map = GetCurrentMap();
+    CAvatarEntity* me = host.GetMyAvatar();
+    if (!map || !me) return -1;
+    for (int32_t i = 0; i < host.GetWorldItemCount(); ++i) {
+        CWorldItemEntity* item = host.GetWorldItemAt(i);
+        if (!item || !item->GetWorldItem()) continue;
+        const CNTVector p = item->GetPos();
+        if (!OnVisibleTile(*map, p.x, p.z)) continue;
+        const CPickVec pos = ToPick(p);
+        if (item->PickTestSphere(ToPick(orig), ToPick(dir), length, &pos, 0.0f) == 1) {
+            const int32_t id = static_cast<int32_t>(item->GetWorldItem()->GetID());
+            me->SetHoverItemID(id);
+            return id;
+        }
+    }
+    return -1;
+}
+
+void CPicking::UpdateMouseOver(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length) {
+    CPickingHost& host = GetPickingHost();
+    CAvatarEntity* me = host.GetMyAvatar();
+    if (!host.HasClientSession() || !me || !GetCurrentMap()) return;
+    switch (me->GetConceptState().m_nState) {
+        case 5000:
+        case 6000:
+        case 7000:
+        case 9000:
+        case 10000:
+        case 13000:
+        case 14000:
+            return;
+        default:
+            break;
+    }
+    me->SetHoverMonsterID(-1);
+    me->SetHoverItemID(-1);
+    me->SetHoverAvatarID(-1);
+    int32_t mode = kClickNone;
+    bool item = false;
+    if (host.IsAltDown() && HoverWorldItems(orig, dir, length) != -1) {
+        mode = 8;
+        item = true;
+    }
+    if (host.IsShiftDown()) {
+        if (HoverAvatars(orig, dir, length)) mode = 2;
+    } else if (!item) {
+        if (HoverMonsters(orig, dir, length) != -1) {
+            mode = 1;
+        } else if (HoverWorldItems(orig, dir, length) != -1) {
+            mode = 8;
+        } else if (CAvatarEntity* a = HoverAvatars(orig, dir, length)) {
+            mode = IsAttackable(*me, *a) ? 0x202 : 2;
+            if (host.IsDuelOpponent(static_cast<uint32_t>(a->GetAvatarID()))) mode += 0x400;
+        }
+    }
+    SetCursorMode(mode, 0);
+    MapPickingUp(dir, orig);
+}
+
+bool CPicking::IsAttackable(CAvatarEntity& own, CAvatarEntity& other) {
+    if (GetPickingHost().IsPartyMember(static_cast<uint32_t>(other.GetAvatarID()))) return false;
+    return own.GetTAvatar() && other.GetTAvatar() && own.GetTAvatar()->GetPPKState() &&
+           other.GetTAvatar()->GetPPKState();
+}
+
+void CPicking::ChangeConcept(int32_t state) {
+    CPickingHost& host = GetPickingHost();
+    if (CAvtMySM* sm = host.GetMyAvatarSM()) sm->ChangeConcept(host.GetMyAvatar(), state);
+}
+
+bool CPicking::PlanPath(CAvatarEntity& me, int32_t goal, bool repeatTest) {
+    CMapTileProp* map = GetCurrentMap();
+    const CNTVector p = me.GetAvtPos();
+    const int32_t start = map->GetTileIndex(p.x, p.z);
+    map->SetPathEnd(goal);
+    map->SetPathStart(start);
+    CAvtMySM* sm = GetPickingHost().GetMyAvatarSM();
+    if (sm) sm->GetPathFollow().Stop();
+    if (start == goal || goal == 0) return true;
+    if (!map->GetAstar().FindPath(start, goal, repeatTest)) {
+        ChangeConcept(1000);
+        return false;
+    }
+    if (sm) sm->GetPathFollow().Start(map->GetAstar().m_nSteps);
+    return true;
+}
+
+bool CPicking::CheckSkill(bool avatarTarget) {
+    CPickingHost& host = GetPickingHost();
+    int32_t refusal = 0;
+    if (host.IsBasicAttack())
+        refusal = 1;
+    else if (!host.CheckUseSkillMP())
+        refusal = 2;
+    else if (!host.HasUseSkillEntity() || !host.IsUseSkillCharged())
+        refusal = 3;
+    if (refusal == 0 || m_bRefusalShown) return true;
+    if (avatarTarget && !g_bRButtonDown) return true;
+    if (!avatarTarget && refusal == 3 && !g_bRButtonDown) return true;
+    static constexpr int32_t kText[4] = {0, 282, 283, 681};
+    host.ShowRefusal(kText[refusal], avatarTarget && refusal != 3 ? 7 : 0);
+    m_bRefusalShown = 1;
+    return false;
+}
+
+bool CPicking::PickAvatar(int32_t id, int32_t conceptState) {
+    CPickingHost& host = GetPickingHost();
+    CAvatarEntity* me = host.GetMyAvatar();
+    CAvatarEntity* avatar = host.FindAvatar(static_cast<uint32_t>(id));
+    if (!me || !avatar || IsUnpickable(*avatar)) return false;
+    const bool duel = host.IsDuelOpponent(static_cast<uint32_t>(id));
+    const bool hostile = IsAttackable(*me, *avatar);
+    if (m_nClickMode == 2) {
+        if ((duel || hostile) && !(host.GetUseSkillTargetFlags() & 0x02)) return false;
+        if (!CheckSkill(true)) return false;
+    } else if (!duel && !hostile && !host.IsShiftDown()) {
+        return false;
+    }
+    m_bRefusalShown = 0;
+    m_nTargetAvatarID = id;
+    if (conceptState == 3000 || id == -1) return true;
+    return AttackAvatar();
+}
+
+bool CPicking::PickMonster(int32_t id, int32_t conceptState) {
+    CPickingHost& host = GetPickingHost();
+    CMonsterEntity* monster = host.FindMonster(static_cast<uint32_t>(id));
+    if (!monster || monster->IsDead()) {
+        ChangeConcept(1000);
+        return false;
+    }
+    if (IsBlockingMonster(*monster)) return false;
+    if (m_nClickMode != 1 && !CheckSkill(false)) return false;
+    m_bRefusalShown = 0;
+    m_nTargetMonsterID = id;
+    if (conceptState == 3000) return true;
+    return AttackMonster();
+}
+
+bool CPicking::AttackMonster() {
+    CPickingHost& host = GetPickingHost();
+    if (m_nTargetMonsterID == -1 || !host.HasClientSession()) return false;
+    CMonsterEntity* monster = host.FindMonster(static_cast<uint32_t>(m_nTargetMonsterID));
+    if (!monster || monster->IsDead()) {
+        ChangeConcept(1000);
+        return false;
+    }
+    CMapTileProp* map = GetCurrentMap();
+    CAvatarEntity* me = host.GetMyAvatar();
+    if (!map || !me || !monster->GetDRVector()) return false;
+    const CNTVector p = monster->GetDRVector()->GetPos();
+    const int32_t goal = map->GetTileIndex(p.x, p.z);
+    if (TileBlocked(*map, goal)) {
+        SetCursorMode(0x10, 1);
+        return false;
+    }
+    SetCursorMode(1, 1);
+    me->SetTargetID(static_cast<uint32_t>(m_nTargetMonsterID));
+    if (!PlanPath(*me, goal, false)) {
+        const CNTVector q = me->GetAvtPos();
+        host.NetTrace(platform::FormatText("[Mon]Pathfinding failed [nStartID:%d][nGoalID:%d]\n",
+                                           map->GetTileIndex(q.x, q.z), goal)
+                          .c_str());
+        return false;
+    }
+    ChangeConcept(2000);
+    m_bAttackStarted = 1;
+    Reset();
+    return true;
+}
+
+bool CPicking::AttackAvatar() {
+    CPickingHost& host = GetPickingHost();
+    if (m_nTargetAvatarID == -1) return false;
+    CAvatarEntity* me = host.GetMyAvatar();
+    auto fail = [&] {
+        m_nTargetAvatarID = -1;
+        if (me) me->SetTargetID(0xFFFFFFFFu);
+        SetCursorMode(0, 1);
+        return false;
+    };
+    if (!host.HasClientSession() || !me) return fail();
+    if (host.IsAvatarActionsShown()) return false;
+    if (host.IsShiftDown() && g_bLButtonDown) {
+        host.OpenAvatarActions(static_cast<uint32_t>(m_nTargetAvatarID));
+        return true;
+    }
+    if (m_nClickMode == 2 && (host.IsBasicAttack() || !host.CheckUseSkillMP() || !host.IsUseSkillCharged()))
+        return false;
+    CAvatarEntity* target = host.FindAvatar(static_cast<uint32_t>(m_nTargetAvatarID));
+    if (!target || IsUnpickable(*target)) return fail();
+    const bool duel = host.IsDuelOpponent(static_cast<uint32_t>(m_nTargetAvatarID));
+    const bool hostile = IsAttackable(*me, *target);
+    const int32_t flags = host.HasUseSkillEntity() ? host.GetUseSkillTargetFlags() : 0;
+    const bool accepted =
+        ((flags & 0x06) && (duel || hostile)) || (flags & 0x08) || (m_nClickMode == 1 && (duel || hostile));
+    if (!accepted) return fail();
+    SetCursorMode(2, 1);
+    me->SetTargetID(static_cast<uint32_t>(m_nTargetAvatarID));
+    CMapTileProp* map = GetCurrentMap();
+    if (!map) return fail();
+    const CNTVector p = target->GetAvtPos();
+    if (!PlanPath(*me, map->GetTileIndex(p.x, p.z), false)) return fail();
+    ChangeConcept(2000);
+    if (host.GetUseSkillAttackType() == 2) m_nTargetAvatarID = -1;
+    return true;
+}
+
+bool CPicking::MoveToTile() {
+    CMapTileProp* map = GetCurrentMap();
+    CAvatarEntity* me = GetPickingHost().GetMyAvatar();
+    if (m_nPickTile == -1 || !map || !me) return false;
+    if (TileBlocked(*map, m_nPickTile)) {
+        SetCursorMode(0x10, 1);
+        return false;
+    }
+    if (m_nPickTile == m_nLastMoveTile) return false;
+    me->SetTargetID(0xFFFFFFFFu);
+    const int32_t goal = m_nPickTile;
+    map->SetPathEnd(goal);
+    const float* centre = map->GetPathEndPos();
+    GetPickingHost().MarkGroundClick(centre[0], centre[2]);
+    SetCursorMode(0x20, 1);
+    if (!PlanPath(*me, goal, true)) return false;
+    ChangeConcept(2000);
+    m_nLastMoveTile = goal;
+    Reset();
+    return true;
+}
+
+bool CPicking::OnMapClick() {
+    if (m_nPickTile == -1) return false;
+    if (OwnConcept() != 3000) MoveToTile();
+    return true;
+}
+
+bool CPicking::PickItem(int32_t id) {
+    CPickingHost& host = GetPickingHost();
+    CWorldItemEntity* item = host.FindWorldItem(static_cast<uint32_t>(id));
+    CAvatarEntity* me = host.GetMyAvatar();
+    CMapTileProp* map = GetCurrentMap();
+    if (!item || !me || !map) return false;
+    m_nTargetItemID = id;
+    if (host.IsAvatarActionsShown()) return false;
+    const int32_t templateID = item->GetItemID();
+    if ((CWorldItemEntity::IsItemID(templateID) || CWorldItemEntity::IsSkillID(templateID)) &&
+        !host.HasRoomFor(templateID))
+        return false;
+    me->SetPickItemID(id);
+    const CNTVector p = item->GetPos();
+    const int32_t goal = map->GetTileIndex(p.x, p.z);
+    if (TileBlocked(*map, goal)) {
+        SetCursorMode(0x10, 1);
+        return false;
+    }
+    SetCursorMode(8, 1);
+    if (!PlanPath(*me, goal, false)) return false;
+    ChangeConcept(2000);
+    return true;
+}
+
+void CPicking::ProcessClick() {
+    CPickingHost& host = GetPickingHost();
+    CAvatarEntity* me = host.GetMyAvatar();
+    if (!host.HasClientSession() || !me || !GetCurrentMap()) return;
+    const int32_t ownConcept = me->GetConceptState().m_nState;
+    bool handled = false;
+    bool picked = false;
+    auto resetClick = [&] {
+        ResetTile(false);
+        ClearAttack();
+    };
+
+    if (g_bLButtonDown && host.IsAltDown() && (m_nHoverKind & kKindItem) && ownConcept != 12000) {
+        handled = PickItem(me->GetHoverItemID());
+        if (handled) resetClick();
+    }
+    if (!handled && g_bLButtonDown && host.IsShiftDown() && (m_nHoverKind & kKindAvatar) &&
+        ownConcept != 12000) {
+        m_nClickMode = 1;
+        if (PickAvatar(me->GetHoverAvatarID(), ownConcept)) {
+            ResetTile(false);
+            handled = true;
+        }
+    }
+    if (!handled && ownConcept != 12000) {
+        const int32_t flags = host.HasUseSkillEntity() ? host.GetUseSkillTargetFlags() : 0;
+        const int32_t attackType = host.HasUseSkillEntity() ? host.GetUseSkillAttackType() : 0;
+        bool pressTaken = false;
+        if (g_bLButtonDown || g_bRButtonDown) {
+            m_nClickMode = g_bRButtonDown ? 2 : 1;
+            m_nClickTargetKind = -1;
+            if ((m_nHoverKind & ~(kKindMonster | kKindAvatar)) == 0) {
+                int32_t candidate = -1;
+                if (m_nHoverKind & kKindAvatar) {
+                    candidate = me->GetHoverAvatarID();
+                    m_nClickTargetKind = 2;
+                } else if (m_nHoverKind & kKindMonster) {
+                    candidate = me->GetHoverMonsterID();
+                    m_nClickTargetKind = 1;
+                }
+                m_nClickCandidateID = candidate;
+                if (candidate != -1) m_nClickTargetID = candidate;
+                if (m_nClickTargetKind != -1) {
+                    ResetTile(false);
+                    picked = true;
+                    pressTaken = true;
+                }
+            } else if (g_bLButtonDown && (m_nHoverKind & kKindItem)) {
+                if (PickItem(me->GetHoverItemID())) {
+                    resetClick();
+                    picked = true;
+                    pressTaken = true;
+                }
+            }
+            if (!pressTaken) {
+                m_nClickTargetID = -1;
+                picked = false;
+            }
+        }
+        bool groundTook = false;
+        if (!pressTaken && (g_bLButtonDown || (g_bLButtonHeld && !picked))) {
+            if (OnMapClick()) {
+                groundTook = true;
+                handled = true;
+                picked = false;
+                resetClick();
+            }
+        }
+        if (!groundTook && m_nClickTargetKind != -1 && m_nClickTargetID != -1 && pressTaken) {
+            ResetTile(false);
+            bool took = false;
+            if (m_nClickTargetKind == 2) {
+                if (m_nClickTargetID != me->GetAvatarID()) took = PickAvatar(m_nClickTargetID, ownConcept);
+            } else if (m_nClickTargetKind == 1 && (m_nClickMode == 1 || (flags & 0x01))) {
+                took = PickMonster(m_nClickTargetID, ownConcept);
+            }
+            if (took) {
+                handled = true;
+                if (attackType == 2) {
+                    m_nClickTargetID = -1;
+                    m_nClickTargetKind = -1;
+                }
+            } else {
+                m_nClickTargetID = -1;
+            }
+            ResetTile(false);
+        }
+        handled = handled || pressTaken;
+    }
+    m_nClickCandidateID = -1;
+    g_bLButtonDown = 0;
+    g_bRButtonDown = 0;
+    (void)handled;
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/engine/math_lib.h"
+
+class CAvatarEntity;
+class CMonsterEntity;
+class CNPCEntity;
+class CWorldItemEntity;
+class CMapTileProp;
+class CAvtMySM;
+
+/// The left button is held in the world (the window procedure sets and clears it).
+extern int32_t g_bLButtonHeld;
+/// A left or right press reached the world this frame.
+extern uint8_t g_bLButtonDown;
+extern uint8_t g_bRButtonDown;
+
+/// What picking takes from the layers above the world: the session's entities, the keys, the cursor, the
+/// skill in use, the party and duel state, the windows a click opens and the player's messages. The
+/// application installs the real one; the base class has no session and opens nothing.
+class CPickingHost {
+public:
+    virtual ~CPickingHost() = default;
+
+    virtual bool HasClientSession() { return false; }
+    virtual CAvatarEntity* GetMyAvatar() { return nullptr; }
+    virtual CAvtMySM* GetMyAvatarSM() { return nullptr; }
+    // The session's vectors, walked by index (null entries are skipped).
+    virtual int32_t GetAvatarCount() { return 0; }
+    virtual CAvatarEntity* GetAvatarAt(int32_t /*i*/) { return nullptr; }
+    virtual int32_t GetMonsterCount() { return 0; }
+    virtual CMonsterEntity* GetMonsterAt(int32_t /*i*/) { return nullptr; }
+    virtual int32_t GetWorldItemCount() { return 0; }
+    virtual CWorldItemEntity* GetWorldItemAt(int32_t /*i*/) { return nullptr; }
+    virtual CAvatarEntity* FindAvatar(uint32_t /*id*/) { return nullptr; }
+    virtual CMonsterEntity* FindMonster(uint32_t /*id*/) { return nullptr; }
+    virtual CWorldItemEntity* FindWorldItem(uint32_t /*id*/) { return nullptr; }
+
+    virtual bool IsAltDown() { return false; }
+    virtual bool IsShiftDown() { return false; }
+    virtual void SetCursorType(int32_t /*type*/) {}
+
+    // The skill in use: attack type and target flags (0 without a skill entity), and its checks.
+    virtual int32_t GetUseSkillAttackType() { return 0; }
+    virtual int32_t GetUseSkillTargetFlags() { return 0; }
+    virtual bool HasUseSkillEntity() { return false; }
+    virtual bool IsBasicAttack() { return true; }
+    virtual bool CheckUseSkillMP() { return false; }
+    virtual bool IsUseSkillCharged() { return false; }
+    /// A refusal text by string-table id, red, with "error.wav"; system chat line (7) or message list (0).
+    virtual void ShowRefusal(int32_t /*textID*/, int32_t /*chatType*/) {}
+
+    virtual bool IsPartyMember(uint32_t /*id*/) { return false; }
+    virtual bool IsDuelOpponent(uint32_t /*id*/) { return false; }
+    /// The avatar actions window.
+    virtual bool IsAvatarActionsShown() { return false; }
+    virtual void OpenAvatarActions(uint32_t /*id*/) {}
+    /// Room for the item or skill of a template id (the carry box or the skill book); a refusal is
+    /// shown by the host.
+    virtual bool HasRoomFor(int32_t /*templateID*/) { return true; }
+    /// The ground was clicked: the click marker at the goal tile's centre.
+    virtual void MarkGroundClick(float /*x*/, float /*z*/) {}
+    virtual void NetTrace(const char* /*text*/) {}
+};
+
+CPickingHost& GetPickingHost();
+/// Null puts the built-in base back; the host must outlive its installation.
+void SetPickingHost(CPickingHost* host);
+
+/// The mouse's share of the world: the click state the own avatar's machine reads, the hover and click
+/// tests over the entities in scope and the ground, and the orders a click gives.
+class CPicking {
+public:
+    static constexpr int32_t kClickNone = 0xFF00;
+    /// Bits of the click and hover kinds.
+    static constexpr int32_t kKindMonster = 1;
+    static constexpr int32_t kKindAvatar = 2;
+    static constexpr int32_t kKindNpc = 4;
+    static constexpr int32_t kKindItem = 8;
+
+    virtual ~CPicking() = default;
+
+    /// After an accepted walk or attack order: the targets and the picked tile are dropped.
+    virtual void Reset();
+    /// Drops the picked tile; unless keepHeld, also the held left button.
+    void ResetTile(bool keepHeld);
+    /// Drops the attack the own avatar was starting.
+    void ClearAttack() {
+        m_bAttackStarted = 0;
+        m_nClickMode = kClickNone;
+        m_bRefusalShown = 0;
+    }
+
+    /// The cursor for a hover (flag 0) or click (flag 1) result; the kind is kept in the hover or click kind.
+    void SetCursorMode(int32_t mode, int32_t flag);
+    /// The tile the ray meets first, walked tile by tile along its ground track; true with m_nPickTile set.
+    bool MapPickingUp(const OPENGLVECTOR3& dir, const OPENGLVECTOR3& orig);
+
+    /// The hover pass with the ray (origin, direction, length) of the last frame.
+    void UpdateMouseOver(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length);
+    CAvatarEntity* HoverAvatars(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length);
+    int32_t HoverMonsters(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length);
+    int32_t HoverWorldItems(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length);
+
+    /// The click of this frame that no window took: target, walk, attack or pick-up.
+    void ProcessClick();
+
+    bool IsAttackable(CAvatarEntity& own, CAvatarEntity& other);
+    bool PickAvatar(int32_t id, int32_t conceptState);
+    bool PickMonster(int32_t id, int32_t conceptState);
+    bool PickItem(int32_t id);
+    bool OnMapClick();
+
+    /// The queued orders the attack re-check carries out; true when one was given.
+    virtual bool AttackMonster();
+    virtual bool AttackAvatar();
+    virtual bool MoveToTile();
+
+    int32_t m_nClickKind = 32;
+    int32_t m_nHoverKind = 32;
+    int32_t m_nClickAvatarID = -1;
+    int32_t m_nTargetAvatarID = -1;
+    int32_t m_nTargetNpcID = -1;
+    int32_t m_nTargetMonsterID = -1;
+    int32_t m_nTargetItemID = -1;
+    int32_t m_nPickTile = -1;
+    int32_t m_nLastMoveTile = -3;
+    int32_t m_bAttackStarted = 0;
+    /// 1 left click (weapon attack), 2 right click (skill attack), kClickNone none.
+    int32_t m_nClickMode = kClickNone;
+    int32_t m_bRefusalShown = 0;
+    int32_t m_nClickTargetID = -1;
+    int32_t m_nClickCandidateID = -1;
+    /// -1 none, 1 monster, 2 avatar.
+    int32_t m_nClickTargetKind = -1;
+
+private:
+    /// The own avatar's tile as path start, the goal tile as goal; a search unless they are equal or the
+    /// goal is tile 0. False (the avatar idles) when no path was found.
+    bool PlanPath(CAvatarEntity& me, int32_t goal, bool repeatTest);
+    void ChangeConcept(int32_t state);
+    /// The skill checks of a skill attack; true when the attempt may go on.
+    bool CheckSkill(bool avatarTarget);
+};
+
+/// The picking object of the run (the game data's AI part), installed by the application.
+CPicking& GetPicking();
