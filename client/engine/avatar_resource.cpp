@@ -119,7 +119,8 @@ bool BindMeshToBone(CMshMesh& mesh, const CBone& bone) {
 }
 
 void CAvatarResource::AddAniTemplate(int32_t id, std::unique_ptr<CCharAniTemplate> record) {
-    m_AniTemplates.emplace(id, std::move(record));
+    // Template files list their keys in ascending order: the end is the place to look first.
+    m_AniTemplates.emplace_hint(m_AniTemplates.end(), id, std::move(record));
 }
 
 void CAvatarResource::AddAniTemplateByName(const std::string& name,
