@@ -22,6 +22,37 @@ CAvatarEntity* CAppAvatarHost::FindAvatarEntity(uint32_t id) {
     return session ? session->FindAvatarEntity(id) : nullptr;
 }
 
+namespace {
+
+CMonsterEntity* FindMonster(uint32_t id) {
+    const CClientSession* session = GetGameClient().GetClientSession();
+    return session ? session->FindMonEntity(id) : nullptr;
+}
+
+}  // namespace
+
+int CAppAvatarHost::GetMonsterAlive(uint32_t id) {
+    const CMonsterEntity* monster = FindMonster(id);
+    if (!monster) return -1;
+    return monster->IsDead() ? 0 : 1;
+}
+
+bool CAppAvatarHost::GetMonsterPos(uint32_t id, float pos[3]) {
+    const CMonsterEntity* monster = FindMonster(id);
+    // A monster whose record is gone has no position to aim at.
+    if (!monster || !monster->GetTMonster()) return false;
+    const CNTVector p = monster->GetMonPos();
+    pos[0] = p.x;
+    pos[1] = p.y;
+    pos[2] = p.z;
+    return true;
+}
+
+fx::CParticle* CAppAvatarHost::GetMonsterParticle(uint32_t id) {
+    CMonsterEntity* monster = FindMonster(id);
+    return monster ? &monster->m_Particle : nullptr;
+}
+
 CAvatarEntity* CAppAvatarHost::GetMyAvatarEntity() {
     return GetGameClient().GetMyAvatarEntity();
 }
