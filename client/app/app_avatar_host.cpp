@@ -53,6 +53,14 @@ fx::CParticle* CAppAvatarHost::GetMonsterParticle(uint32_t id) {
     return monster ? &monster->m_Particle : nullptr;
 }
 
+void CAppAvatarHost::StartEntityEffect(int32_t scriptID, uint32_t from, int32_t target, int32_t kind) {
+    // An avatar is the particle manager's entity kind 1.
+    CGameData& data = GetGameData();
+    if (const CEff3DScript* script = data.m_Eff3DScriptProp.GetScript(scriptID))
+        data.m_ParticleManager.StartEntityEffect(*script, 1, static_cast<int32_t>(from), kind, target, 0.0f,
+                                                 0.0f, 0.0f);
+}
+
 CAvatarEntity* CAppAvatarHost::GetMyAvatarEntity() {
     return GetGameClient().GetMyAvatarEntity();
 }

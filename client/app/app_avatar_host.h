@@ -11,6 +11,7 @@ public:
     int GetMonsterAlive(uint32_t id) override;
     bool GetMonsterPos(uint32_t id, float pos[3]) override;
     fx::CParticle* GetMonsterParticle(uint32_t id) override;
+    void StartEntityEffect(int32_t scriptID, uint32_t from, int32_t target, int32_t kind) override;
     CAvatarEntity* GetMyAvatarEntity() override;
     void SendAttack(EAvatarAttackRequest kind, uint32_t target, int32_t weapon, int32_t skill) override;
     void NetTrace(const std::string& text) override;

@@ -8,6 +8,7 @@
 #include "client/engine/frame.h"
 #include "client/world/avatar_host.h"
 #include "client/world/avatar_template.h"
+#include "client/world/creature_host.h"
 #include "client/world/monster_entity.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
@@ -303,4 +304,38 @@ TEST_F(AccountAvatarTest, DeletionAndUndeletionMotionsEndInTheirFollowingPose) {
     AppAvatarSelectHost().SetAniState(avatar, CAvatarSelect::kStateWaiting);
     for (int f = 0; f < 10; ++f) AnimateFrame(screen, *avatar);
     EXPECT_EQ(avatar->GetAniState(), CAvatarSelect::kStateWaiting);
+}
+
+TEST_F(AvatarHostTest, MonstersSeeTheOwnAvatarsHoverAndTargetAndOtherAvatarsParticles) {
+    CCreatureHost& host = GetCreatureHost();
+    EXPECT_FALSE(host.IsHoveredOrTarget(5001));  // no own avatar yet
+    CAvatarEntity* me = EnterPlayingWorld(1);
+    auto* other = new CAvatarEntity();
+    auto* record = new TAvatar();
+    record->SetID(300);
+    other->SetTAvatar(record);
+    GetGameClient().GetClientSession()->AddAvatarEntity(other);
+
+    struct Case {
+        const char* name;
+        int32_t hover, target;
+        bool first, second;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", -1, -1, false, false},
+        {"hovered", 5001, -1, true, false},
+        {"targeted", -1, 5002, false, true},
+        {"an avatar targeted", -1, 300, false, false},
+        {"hovered and another targeted", 5001, 5002, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        me->SetHoverMonsterID(c.hover);
+        me->SetTargetID(static_cast<uint32_t>(c.target));
+        EXPECT_EQ(host.IsHoveredOrTarget(5001), c.first);
+        EXPECT_EQ(host.IsHoveredOrTarget(5002), c.second);
+        EXPECT_FALSE(host.IsHoveredOrTarget(-1));
+    }
+    EXPECT_EQ(host.GetAvatarParticles(300), &other->m_Particle);
+    EXPECT_EQ(host.GetAvatarParticles(301), nullptr);
 }
