@@ -1,3 +1,4 @@
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -338,4 +339,35 @@ TEST_F(AvatarHostTest, MonstersSeeTheOwnAvatarsHoverAndTargetAndOtherAvatarsPart
     }
     EXPECT_EQ(host.GetAvatarParticles(300), &other->m_Particle);
     EXPECT_EQ(host.GetAvatarParticles(301), nullptr);
+}
+
+namespace {
+
+class AccountAvatarDrawTest : public clienttest::AppTest {};
+
+}  // namespace
+
+TEST_F(AccountAvatarDrawTest, DrawingAnAvatarAtItsSlotLeavesTheScreensMatrixAsItWas) {
+    CGameClient& client = GetGameClient();
+    TAvatar record;
+    record.SetID(client.GetMachineID());
+    record.SetAvatarIndex(3);
+    record.SetAvatarTemplateID(1);
+    record.SetNickname(CString("Rowan"));
+    CAvatarEntity* avatar = GetSessionHost().NewAccountAvatar(record, TPrivData());
+    ASSERT_TRUE(client.AddMyAvatar(3, avatar));
+    CAvatarSelectHost& host = AppAvatarSelectHost();
+    host.PoseForSelect(avatar);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    GLint depthBefore = 0, depthAfter = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+    for (int frame = 0; frame < 3; ++frame) host.DrawForSelect(avatar, 200.0f);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
+    EXPECT_EQ(depthAfter, depthBefore);
+    GLfloat m[16] = {};
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_FLOAT_EQ(m[12], 0.0f);  // the slot's offset is not left behind
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
