@@ -22,6 +22,45 @@ CAvatarEntity* CAppAvatarHost::FindAvatarEntity(uint32_t id) {
     return session ? session->FindAvatarEntity(id) : nullptr;
 }
 
+namespace {
+
+CMonsterEntity* FindMonster(uint32_t id) {
+    const CClientSession* session = GetGameClient().GetClientSession();
+    return session ? session->FindMonEntity(id) : nullptr;
+}
+
+}  // namespace
+
+int CAppAvatarHost::GetMonsterAlive(uint32_t id) {
+    const CMonsterEntity* monster = FindMonster(id);
+    if (!monster) return -1;
+    return monster->IsDead() ? 0 : 1;
+}
+
+bool CAppAvatarHost::GetMonsterPos(uint32_t id, float pos[3]) {
+    const CMonsterEntity* monster = FindMonster(id);
+    // A monster whose record is gone has no position to aim at.
+    if (!monster || !monster->GetTMonster()) return false;
+    const CNTVector p = monster->GetMonPos();
+    pos[0] = p.x;
+    pos[1] = p.y;
+    pos[2] = p.z;
+    return true;
+}
+
+fx::CParticle* CAppAvatarHost::GetMonsterParticle(uint32_t id) {
+    CMonsterEntity* monster = FindMonster(id);
+    return monster ? &monster->m_Particle : nullptr;
+}
+
+void CAppAvatarHost::StartEntityEffect(int32_t scriptID, uint32_t from, int32_t target, int32_t kind) {
+    // An avatar is the particle manager's entity kind 1.
+    CGameData& data = GetGameData();
+    if (const CEff3DScript* script = data.m_Eff3DScriptProp.GetScript(scriptID))
+        data.m_ParticleManager.StartEntityEffect(*script, 1, static_cast<int32_t>(from), kind, target, 0.0f,
+                                                 0.0f, 0.0f);
+}
+
 CAvatarEntity* CAppAvatarHost::GetMyAvatarEntity() {
     return GetGameClient().GetMyAvatarEntity();
 }

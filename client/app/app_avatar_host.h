@@ -2,13 +2,16 @@
 
 #include "client/world/avatar_host.h"
 
-/// What avatar entities take from the session, the game client's request proxy and the settings. The
-/// session's monsters carry no ids yet, so no monster answers as a target until they do.
+/// What avatar entities take from the session, the game client's request proxy and the settings.
 class CAppAvatarHost : public CAvatarHost {
 public:
     bool HasClientSession() override;
     uint32_t GetMachineID() override;
     CAvatarEntity* FindAvatarEntity(uint32_t id) override;
+    int GetMonsterAlive(uint32_t id) override;
+    bool GetMonsterPos(uint32_t id, float pos[3]) override;
+    fx::CParticle* GetMonsterParticle(uint32_t id) override;
+    void StartEntityEffect(int32_t scriptID, uint32_t from, int32_t target, int32_t kind) override;
     CAvatarEntity* GetMyAvatarEntity() override;
     void SendAttack(EAvatarAttackRequest kind, uint32_t target, int32_t weapon, int32_t skill) override;
     void NetTrace(const std::string& text) override;

@@ -1,6 +1,11 @@
+#include <GL/gl.h>
+
 #include "client/app/corvane.h"
 #include "client/app/services_session.h"
 #include "client/base/client_log.h"
+#include "client/engine/avatar_resource.h"
+#include "client/world/ani_template.h"
+#include "client/world/avatar_host.h"
 #include "platform/sdl_messages.h"
 
 namespace {
@@ -23,46 +28,55 @@ public:
         if (CMessage* message = GetMouseMessage()) message->Clear();
     }
     TPrivData* GetPrivData(CAvatarEntity* avatar) override {
-        return avatar ? &avatar->GetTPrivData() : nullptr;
+        return avatar ? avatar->GetTPrivData() : nullptr;
     }
     int32_t GetAniState(CAvatarEntity* avatar) override { return avatar ? avatar->GetAniState() : 0; }
     void SetAniState(CAvatarEntity* avatar, int32_t state) override {
-        if (!avatar) return;
-        avatar->m_nAniState = state;
-        avatar->m_bOneShotEnded = false;
+        if (avatar) avatar->SetAniState(state);
     }
     void PoseForSelect(CAvatarEntity* avatar) override {
-        if (avatar) avatar->GetTAvatar()->GetDRVector()->SetAY(0.0f);
+        if (!avatar || !avatar->GetTAvatar()) return;
+        avatar->SetAvtAY(0.0f);
+        // An avatar of a tribe without bones stays undrawn; the screen still lists it.
+        if (!avatar->GetBone()) AttachAvatarBone(GetGameData().GetAvatarResource(), *avatar);
     }
-    bool AnimateForSelect(CAvatarEntity* avatar, bool /*advance*/) override {
-        if (!avatar || !avatar->m_bOneShotEnded) return false;
-        avatar->m_bOneShotEnded = false;
-        return true;
+    bool AnimateForSelect(CAvatarEntity* avatar, bool advance) override {
+        if (!avatar || !avatar->GetTAvatar()) return false;
+        const TPrivData* data = avatar->GetTPrivData();
+        const int32_t weapon = data ? data->GetUseWeaponIndex() : 0;
+        const CAniTemplate* aniTemplate = GetGameData().m_AniTemplates.FindAniTemplate(
+            MakeAniKey(weapon, avatar->GetAvatarTemplateID(), avatar->GetAniState()));
+        const bool ended = avatar->m_bAniEnd != 0;
+        avatar->m_bAniEnd = 0;
+        if (advance && aniTemplate)
+            avatar->AddAniTime(aniTemplate->m_fAniRate * GetAvatarHost().GetFrameTime());
+        return ended;
+    }
+    void DrawForSelect(CAvatarEntity* avatar, float x) override {
+        if (!avatar || !avatar->GetTAvatar()) return;
+        avatar->UpdateMotion();
+        // Render() places the avatar at its world position over a loaded map; here it stands in the
+        // screen's own scene at its slot on the ground line.
+        glPushMatrix();
+        glTranslatef(x, 0.0f, 0.0f);
+        avatar->RenderHeadText();
+        avatar->RenderBody();
+        avatar->RenderEquipmentEffects();
+        avatar->RenderShadow();
+        glPopMatrix();
     }
     void SetEnterStates(CAvatarEntity* avatar) override {
         if (!avatar) return;
         avatar->GetConceptState().m_nState = 5000;
+        avatar->GetActionState().m_nState = 5001;
         avatar->GetMotionState().m_nState = 5001;
-        avatar->m_nAniState = 5001;
     }
     void AddCreatedAvatar(int16_t templateID, const std::string& name, int16_t slot, uint64_t gold) override {
         CGameClient& client = GetGameClient();
-        if (client.GetMyAvatarCount() >= static_cast<int16_t>(CGameClient::kMaxAvatars)) return;
-        const CAvtTemplate* avatarTemplate = GetGameData().GetAvatarTemplate(templateID);
-        if (!avatarTemplate) return;
-        auto* avatar = new CAvatarEntity();
-        TAvatar& record = *avatar->GetTAvatar();
-        record.SetID(client.GetMachineID());
-        record.SetAvatarIndex(slot);
-        record.SetType(1);
-        record.SetAvatarTemplateID(templateID);
-        record.SetNickname(CString(name.c_str()));
-        record.GetDRVector()->SetPos(CNTVector(avatarTemplate->m_fHomeX, 0.0f, avatarTemplate->m_fHomeZ));
-        record.SetJoinedSessionID(static_cast<int16_t>(avatarTemplate->m_nHomeWorld));
-        TPrivData& data = avatar->GetTPrivData();
-        data.SetLevel(1);
-        data.SetGold(gold);
-        client.AddMyAvatar(slot, avatar);
+        if (gold > 0)
+            client.AddCreatedAvatarWithGold(templateID, CString(name.c_str()), slot, gold);
+        else
+            client.AddCreatedAvatar(templateID, CString(name.c_str()), slot);
     }
     void SetAppState(int32_t state) override { GetApp().m_nAppState = state; }
     void SetExitFlag() override { GetApp().SetExitFlag(); }

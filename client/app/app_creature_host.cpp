@@ -7,6 +7,14 @@
 #include "client/engine/texture_bank.h"
 #include "client/fx/sound_admin.h"
 
+namespace {
+
+// The particle manager's kinds of the entity an effect runs from or to.
+constexpr int32_t kEffectKindAvatar = 1;
+constexpr int32_t kEffectKindMonster = 2;
+
+}  // namespace
+
 bool CAppCreatureHost::HasClientSession() {
     return GetGameClient().GetClientSession() != nullptr;
 }
@@ -19,6 +27,26 @@ CAvatarEntity* CAppCreatureHost::FindAvatarEntity(int32_t id) {
 CMonsterEntity* CAppCreatureHost::FindMonsterEntity(int32_t id) {
     CClientSession* session = GetGameClient().GetClientSession();
     return session ? session->FindMonEntity(static_cast<uint32_t>(id)) : nullptr;
+}
+
+bool CAppCreatureHost::IsHoveredOrTarget(int32_t monsterID) {
+    const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    if (!me || monsterID < 0) return false;
+    return me->GetHoverMonsterID() == monsterID ||
+           (me->GetTargetKind() == 1 && me->GetTargetID() == monsterID);
+}
+
+fx::CParticle* CAppCreatureHost::GetAvatarParticles(int32_t id) {
+    CAvatarEntity* avatar = FindAvatarEntity(id);
+    return avatar ? &avatar->m_Particle : nullptr;
+}
+
+void CAppCreatureHost::StartEntityEffect(int32_t scriptID, int32_t sourceID, int32_t targetAvatarID,
+                                         const float pos[3]) {
+    CGameData& data = GetGameData();
+    if (const CEff3DScript* script = data.m_Eff3DScriptProp.GetScript(scriptID))
+        data.m_ParticleManager.StartEntityEffect(*script, kEffectKindMonster, sourceID, kEffectKindAvatar,
+                                                 targetAvatarID, pos[0], pos[1], pos[2]);
 }
 
 bool CAppCreatureHost::GetAvatarPos(int32_t id, float pos[3]) {

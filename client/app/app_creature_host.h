@@ -3,14 +3,18 @@
 #include "client/world/creature_host.h"
 
 /// What monsters and NPCs take from the application, the session, the game data and the sound layer.
-/// The entities in scope are the client session's. Hover and target, the event system's sound events and
-/// effect scripts and the floating marks answer as the empty host until picking and the event system
-/// provide them.
+/// The entities in scope are the client session's; hover and target are the own avatar's. The event
+/// system's sound events, the world's particle pool and the floating marks answer as the empty host until
+/// the application holds them.
 class CAppCreatureHost : public CCreatureHost {
 public:
     bool HasClientSession() override;
     CAvatarEntity* FindAvatarEntity(int32_t id) override;
     CMonsterEntity* FindMonsterEntity(int32_t id) override;
+    bool IsHoveredOrTarget(int32_t monsterID) override;
+    fx::CParticle* GetAvatarParticles(int32_t id) override;
+    void StartEntityEffect(int32_t scriptID, int32_t sourceID, int32_t targetAvatarID,
+                           const float pos[3]) override;
     bool GetAvatarPos(int32_t id, float pos[3]) override;
     fx::CParticle* GetWorldParticles() override { return nullptr; }
     const CEffectTemplate* FindParticlePreset(int32_t id) override;

@@ -1,6 +1,7 @@
 #include "client/app/app_session_host.h"
 
 #include "client/app/corvane.h"
+#include "client/engine/avatar_resource.h"
 #include "platform/string_table.h"
 
 namespace {
@@ -85,8 +86,11 @@ void CAppSessionHost::SetFadeAlpha(float alpha) {
 
 CAvatarEntity* CAppSessionHost::NewAccountAvatar(const TAvatar& avatar, const TPrivData& privData) {
     auto* entity = new CAvatarEntity;
-    *entity->GetTAvatar() = avatar;
-    entity->GetTPrivData() = privData;
+    entity->SetTAvatar(new TAvatar(avatar));
+    entity->SetTPrivData(new TPrivData(privData));
+    entity->UpdateItemOptionParam();
+    // The selection screen draws it over its tribe's skeleton.
+    AttachAvatarBone(GetGameData().GetAvatarResource(), *entity);
     return entity;
 }
 

@@ -59,6 +59,12 @@ public:
     // The account's avatars (avatar slot 1 to 3, the record's avatar index) and the own avatar, one of them.
     /// Takes the avatar; a slot that is taken keeps its avatar and the new one is freed (false).
     bool AddMyAvatar(int16_t slot, CAvatarEntity* avatar);
+    /// Builds the avatar the server has just created from its avatar template and adds it under the slot;
+    /// nothing happens when the account is full or the template is missing. The added avatar or null.
+    CAvatarEntity* AddCreatedAvatar(int16_t templateID, const CString& nickname, int16_t slot);
+    /// The same with a starting gold amount.
+    CAvatarEntity* AddCreatedAvatarWithGold(int16_t templateID, const CString& nickname, int16_t slot,
+                                            uint64_t gold);
     CAvatarEntity* FindMyAvatar(int16_t slot) const;
     const std::map<int16_t, CAvatarEntity*>& GetMyAvatars() const { return m_mapMyAvatar; }
     void DeleteMyAvatar(int16_t slot);

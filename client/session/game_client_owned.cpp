@@ -1,9 +1,12 @@
+#include <memory>
 #include <utility>
 
 #include "client/base/client_log.h"
 #include "client/gui/gui_item.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/avatar_template.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
 #include "client/world/skill_entity.h"
@@ -239,4 +242,56 @@ int CGameClient::TakeoffItem(TItem* item, int16_t targetIndex) {
     }
     item->SetItemIndex(targetIndex);
     return 1;
+}
+
+CAvatarEntity* CGameClient::AddCreatedAvatar(int16_t templateID, const CString& nickname, int16_t slot) {
+    if (GetMyAvatarCount() >= static_cast<int16_t>(kMaxAvatars)) return nullptr;
+    const CAvtTemplate* t = GetGameData().GetAvatarTemplate(templateID);
+    if (!t) return nullptr;
+
+    auto record = std::make_unique<TAvatar>();
+    record->SetID(GetMachineID());
+    record->SetAvatarIndex(slot);
+    record->SetType(1);
+    record->SetAvatarTemplateID(templateID);
+    record->SetAppearance(t->m_Looks);
+    record->SetNickname(nickname);
+    record->GetDRVector()->SetPos(CNTVector(t->m_fHomeX, 0.0f, t->m_fHomeZ));
+    record->SetJoinedSessionID(static_cast<int16_t>(t->m_nHomeWorld));
+    record->SetPremium(IsPremium());
+
+    auto data = std::make_unique<TPrivData>();
+    data->SetUseWeaponIndex(kFirstWeaponSlot);
+    data->SetPower(static_cast<float>(t->m_nValues[0]));
+    data->SetIntellect(static_cast<float>(t->m_nValues[1]));
+    data->SetStaminar(static_cast<float>(t->m_nValues[2]));
+    data->SetDexterity(static_cast<float>(t->m_nValues[3]));
+    data->SetPlyometric(static_cast<float>(t->m_nValues[4]));
+    data->SetKI(static_cast<float>(t->m_nValues[5]));
+    data->SetAtkReDivision(0);
+    data->SetDefReDivision(static_cast<int16_t>(data->GetKI() * 0.25f + 3.0f));
+    data->SetIntellectReDivision(0);
+    // In this order: the maxima are taken before the level is raised to 1.
+    data->UpdateHPRecovery();
+    data->UpdateMaxHP(templateID);
+    data->UpdateMaxMP(templateID);
+    data->UpdateMaxSP(templateID);
+    data->UpdateMPRecovery();
+    data->SetHP(static_cast<float>(data->GetMaxHP()));
+    data->SetMP(static_cast<float>(data->GetMaxMP()));
+    data->SetSP(static_cast<float>(data->GetMaxSP()));
+    data->SetExp(0);
+    data->SetLevel(1);
+
+    auto* avatar = new CAvatarEntity();
+    avatar->SetTPrivData(data.release());
+    avatar->SetTAvatar(record.release());
+    return AddMyAvatar(slot, avatar) ? avatar : nullptr;
+}
+
+CAvatarEntity* CGameClient::AddCreatedAvatarWithGold(int16_t templateID, const CString& nickname,
+                                                     int16_t slot, uint64_t gold) {
+    CAvatarEntity* avatar = AddCreatedAvatar(templateID, nickname, slot);
+    if (avatar && avatar->GetTPrivData()) avatar->GetTPrivData()->SetGold(gold);
+    return avatar;
 }

@@ -1,10 +1,18 @@
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "client/app/services_session.h"
+#include "client/engine/frame.h"
 #include "client/world/avatar_host.h"
+#include "client/world/avatar_template.h"
+#include "client/world/creature_host.h"
+#include "client/world/monster_entity.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 #include "tests/client/app/app_fixture.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
@@ -111,4 +119,255 @@ TEST_F(AvatarHostTest, TheOwnAvatarsSwingAtAnotherAvatarSendsItsRequestAtTheHitP
     EXPECT_NE(text.find("targetID=300"), std::string::npos) << text;
     EXPECT_NE(text.find("weaponID=110001"), std::string::npos) << text;
     EXPECT_EQ(m_Server->CountReceived(2036), 1u);
+}
+
+TEST_F(AvatarHostTest, MonstersAreAnsweredFromTheClientSessionByID) {
+    uint32_t noSessionID = 5001;
+    float pos[3] = {};
+    EXPECT_EQ(GetAvatarHost().GetMonsterAlive(noSessionID), -1);
+    EXPECT_FALSE(GetAvatarHost().GetMonsterPos(noSessionID, pos));
+
+    EnterPlayingWorld(1);
+    CClientSession& session = *GetGameClient().GetClientSession();
+    std::vector<CMonsterEntity*> added;
+    for (const auto& [id, dead] : {std::pair<uint32_t, bool>{5001, false}, {5002, true}}) {
+        auto* record = new TMonster();
+        record->SetID(id);
+        record->GetDRVector()->SetPos(CNTVector(100.0f + static_cast<float>(id % 10), 2.0f, 300.0f));
+        auto* monster = new CMonsterEntity();
+        monster->SetTMonster(record);
+        monster->m_bDead = dead ? 1 : 0;
+        session.AddMonEntity(monster);
+        added.push_back(monster);
+    }
+    struct Case {
+        uint32_t id;
+        int alive;
+        float x;
+        CMonsterEntity* entity;
+    };
+    const std::vector<Case> cases = {
+        {5001, 1, 101.0f, added[0]}, {5002, 0, 102.0f, added[1]}, {5003, -1, 0.0f, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(GetAvatarHost().GetMonsterAlive(c.id), c.alive);
+        float at[3] = {-1.0f, -1.0f, -1.0f};
+        EXPECT_EQ(GetAvatarHost().GetMonsterPos(c.id, at), c.entity != nullptr);
+        if (c.entity) {
+            EXPECT_FLOAT_EQ(at[0], c.x);
+            EXPECT_FLOAT_EQ(at[2], 300.0f);
+        }
+        EXPECT_EQ(GetAvatarHost().GetMonsterParticle(c.id), c.entity ? &c.entity->m_Particle : nullptr);
+    }
+    // Left the scope: gone from every answer at once.
+    session.DelMonEntity(5001);
+    EXPECT_EQ(GetAvatarHost().GetMonsterAlive(5001), -1);
+    EXPECT_FALSE(GetAvatarHost().GetMonsterPos(5001, pos));
+}
+
+namespace {
+
+/// The application with no server: the account avatars and the avatar screen over the application's hosts.
+class AccountAvatarTest : public clienttest::AppTest {
+protected:
+    AccountAvatarTest() : AppTest(Display::kNone) {}
+
+    static void AddTemplate(int16_t id) {
+        auto t = std::make_unique<CAvtTemplate>();
+        t->m_nTemplateID = id;
+        const int32_t base[6] = {10, 11, 12, 13, 14, 20};
+        std::copy(std::begin(base), std::end(base), t->m_nValues);
+        t->m_Looks = {0, 101, 102, 103, 104, 0, 0, 0, 0, 0, 0, 0};
+        t->m_nHomeWorld = 4;
+        t->m_fHomeX = 1500.0f;
+        t->m_fHomeZ = 2500.0f;
+        GetGameData().m_AvatarTemplates.AddAvatarTemplate(id, std::move(t));
+    }
+    static void AddMotion(int32_t code, int16_t playOnce) {
+        const int32_t key = MakeAniKey(11, 1, code);
+        auto set = std::make_unique<CAni>();
+        set->m_nFrameCount = 10;
+        GetGameData().m_AvatarResource.m_Animations[key] = std::move(set);
+        auto t = std::make_unique<CAniTemplate>();
+        t->m_nID = key;
+        t->m_strName = "select" + std::to_string(code) + ".ani";
+        t->m_fAniRate = 600.0f;
+        t->m_nPlayOnce = playOnce;
+        GetGameData().m_AniTemplates.Add(std::move(t));
+    }
+    /// One frame of the screen's animation and drawing pass over the entity.
+    void AnimateFrame(CAvatarSelect& screen, CAvatarEntity& avatar) {
+        m_clock->Advance(std::chrono::milliseconds(16));
+        GetFrame().Update();
+        screen.AnimateAvatars();
+        avatar.UpdateMotion();
+    }
+};
+
+}  // namespace
+
+TEST_F(AccountAvatarTest, ALogonAvatarOwnsCopiesOfItsRecords) {
+    TAvatar record;
+    record.SetID(9);
+    record.SetAvatarIndex(2);
+    record.SetAvatarTemplateID(1);
+    record.SetNickname(CString("Rowan"));
+    TPrivData data;
+    data.SetLevel(7);
+    CAvatarEntity* avatar = GetSessionHost().NewAccountAvatar(record, data);
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_TRUE(GetGameClient().AddMyAvatar(2, avatar));
+    ASSERT_NE(avatar->GetTAvatar(), nullptr);
+    ASSERT_NE(avatar->GetTPrivData(), nullptr);
+    EXPECT_NE(avatar->GetTAvatar(), &record);
+    EXPECT_EQ(avatar->GetAvatarID(), 9);
+    EXPECT_EQ(avatar->GetTAvatar()->GetAvatarIndex(), 2);
+    EXPECT_EQ(avatar->GetTPrivData()->GetLevel(), 7);
+    EXPECT_EQ(AppAvatarSelectHost().GetPrivData(avatar), avatar->GetTPrivData());
+    EXPECT_EQ(GetSessionHost().GetAvatarRecord(avatar), avatar->GetTAvatar());
+}
+
+TEST_F(AccountAvatarTest, ACreatedAvatarIsBuiltFromItsTemplateWithOrWithoutGold) {
+    AddTemplate(2);
+    CGameClient& client = GetGameClient();
+    CAvatarSelectHost& host = AppAvatarSelectHost();
+    host.AddCreatedAvatar(2, "Maren", 1, 0);
+    host.AddCreatedAvatar(2, "Oskar", 3, 10000);
+    host.AddCreatedAvatar(9, "Nobody", 2, 0);  // no such template: nothing is added
+    ASSERT_EQ(client.GetMyAvatarCount(), 2);
+    EXPECT_EQ(client.FindMyAvatar(2), nullptr);
+
+    CAvatarEntity* maren = client.FindMyAvatar(1);
+    ASSERT_NE(maren, nullptr);
+    const TAvatar& record = *maren->GetTAvatar();
+    EXPECT_EQ(record.GetID(), client.GetMachineID());
+    EXPECT_EQ(record.GetAvatarIndex(), 1);
+    EXPECT_EQ(record.GetAvatarTemplateID(), 2);
+    EXPECT_STREQ(static_cast<const char*>(record.GetNickname()), "Maren");
+    EXPECT_EQ(record.GetAppearance(), (std::vector<int32_t>{0, 101, 102, 103, 104, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_FLOAT_EQ(maren->GetAvtPos().x, 1500.0f);
+    EXPECT_FLOAT_EQ(maren->GetAvtPos().z, 2500.0f);
+    EXPECT_EQ(record.GetJoinedSessionID(), 4);
+    const TPrivData& data = *maren->GetTPrivData();
+    EXPECT_EQ(data.GetUseWeaponIndex(), 11);
+    EXPECT_FLOAT_EQ(data.GetKI(), 20.0f);
+    EXPECT_EQ(data.GetDefReDivision(), 8);
+    EXPECT_EQ(data.GetLevel(), 1);
+    EXPECT_GT(data.GetMaxHP(), 0);
+    EXPECT_FLOAT_EQ(data.GetHP(), static_cast<float>(data.GetMaxHP()));
+    EXPECT_FLOAT_EQ(data.GetMP(), static_cast<float>(data.GetMaxMP()));
+    EXPECT_EQ(data.GetGold(), 0u);
+    ASSERT_NE(client.FindMyAvatar(3), nullptr);
+    EXPECT_EQ(client.FindMyAvatar(3)->GetTPrivData()->GetGold(), 10000u);
+
+    // A full account takes no fourth avatar, whatever slot it names.
+    host.AddCreatedAvatar(2, "Fourth", 2, 0);
+    ASSERT_NE(client.FindMyAvatar(2), nullptr);
+    host.AddCreatedAvatar(2, "Fifth", 4, 0);
+    EXPECT_EQ(client.GetMyAvatarCount(), 3);
+    EXPECT_EQ(client.FindMyAvatar(4), nullptr);
+}
+
+TEST_F(AccountAvatarTest, DeletionAndUndeletionMotionsEndInTheirFollowingPose) {
+    AddMotion(1001, 0);
+    AddMotion(12001, 1);
+    AddMotion(13001, 1);
+    AddMotion(14001, 1);
+    CGameClient& client = GetGameClient();
+    TAvatar record;
+    record.SetID(client.GetMachineID());
+    record.SetAvatarIndex(1);
+    record.SetAvatarTemplateID(1);
+    TPrivData data;
+    data.SetUseWeaponIndex(11);
+    CAvatarEntity* avatar = GetSessionHost().NewAccountAvatar(record, data);
+    ASSERT_TRUE(client.AddMyAvatar(1, avatar));
+    CAvatarSelect screen(AppAvatarSelectHost());
+
+    struct Case {
+        int32_t start, next;
+    };
+    for (const Case c : {Case{CAvatarSelect::kStateDeleting, CAvatarSelect::kStateWaiting},
+                         Case{CAvatarSelect::kStateUndeleting, CAvatarSelect::kStateIdle}}) {
+        SCOPED_TRACE(c.start);
+        AppAvatarSelectHost().SetAniState(avatar, c.start);
+        AnimateFrame(screen, *avatar);
+        EXPECT_EQ(avatar->GetAniState(), c.start);  // once through first, never cut short
+        int frames = 1;
+        while (avatar->GetAniState() == c.start && frames < 20) {
+            AnimateFrame(screen, *avatar);
+            ++frames;
+        }
+        EXPECT_EQ(avatar->GetAniState(), c.next);
+        EXPECT_LT(frames, 20);
+    }
+    // The waiting pose is held: its end changes nothing.
+    AppAvatarSelectHost().SetAniState(avatar, CAvatarSelect::kStateWaiting);
+    for (int f = 0; f < 10; ++f) AnimateFrame(screen, *avatar);
+    EXPECT_EQ(avatar->GetAniState(), CAvatarSelect::kStateWaiting);
+}
+
+TEST_F(AvatarHostTest, MonstersSeeTheOwnAvatarsHoverAndTargetAndOtherAvatarsParticles) {
+    CCreatureHost& host = GetCreatureHost();
+    EXPECT_FALSE(host.IsHoveredOrTarget(5001));  // no own avatar yet
+    CAvatarEntity* me = EnterPlayingWorld(1);
+    auto* other = new CAvatarEntity();
+    auto* record = new TAvatar();
+    record->SetID(300);
+    other->SetTAvatar(record);
+    GetGameClient().GetClientSession()->AddAvatarEntity(other);
+
+    struct Case {
+        const char* name;
+        int32_t hover, target;
+        bool first, second;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", -1, -1, false, false},
+        {"hovered", 5001, -1, true, false},
+        {"targeted", -1, 5002, false, true},
+        {"an avatar targeted", -1, 300, false, false},
+        {"hovered and another targeted", 5001, 5002, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        me->SetHoverMonsterID(c.hover);
+        me->SetTargetID(static_cast<uint32_t>(c.target));
+        EXPECT_EQ(host.IsHoveredOrTarget(5001), c.first);
+        EXPECT_EQ(host.IsHoveredOrTarget(5002), c.second);
+        EXPECT_FALSE(host.IsHoveredOrTarget(-1));
+    }
+    EXPECT_EQ(host.GetAvatarParticles(300), &other->m_Particle);
+    EXPECT_EQ(host.GetAvatarParticles(301), nullptr);
+}
+
+namespace {
+
+class AccountAvatarDrawTest : public clienttest::AppTest {};
+
+}  // namespace
+
+TEST_F(AccountAvatarDrawTest, DrawingAnAvatarAtItsSlotLeavesTheScreensMatrixAsItWas) {
+    CGameClient& client = GetGameClient();
+    TAvatar record;
+    record.SetID(client.GetMachineID());
+    record.SetAvatarIndex(3);
+    record.SetAvatarTemplateID(1);
+    record.SetNickname(CString("Rowan"));
+    CAvatarEntity* avatar = GetSessionHost().NewAccountAvatar(record, TPrivData());
+    ASSERT_TRUE(client.AddMyAvatar(3, avatar));
+    CAvatarSelectHost& host = AppAvatarSelectHost();
+    host.PoseForSelect(avatar);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    GLint depthBefore = 0, depthAfter = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+    for (int frame = 0; frame < 3; ++frame) host.DrawForSelect(avatar, 200.0f);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
+    EXPECT_EQ(depthAfter, depthBefore);
+    GLfloat m[16] = {};
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_FLOAT_EQ(m[12], 0.0f);  // the slot's offset is not left behind
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -319,7 +319,8 @@ TEST_F(AvatarSelectTest, EnteringTheWorldAsksTheBankOncePerLogonAndMovesToLoadin
     EXPECT_EQ(select.appState, 4);
     EXPECT_EQ(select.entered, Avatar(2));
     EXPECT_EQ(Client().GetMyAvatarEntity(), Avatar(2));
-    EXPECT_EQ(host.sessionWorlds.back(), Client().GetWorldID());
+    ASSERT_NE(Client().GetClientSession(), nullptr);
+    EXPECT_EQ(Client().GetWorldID(), host.GetAvatarRecord(Avatar(2))->GetJoinedSessionID());
     EXPECT_EQ(select.bankReplies, 1);
     for (const auto& model : screen.m_pNationModel) EXPECT_EQ(model, nullptr);
 
