@@ -107,6 +107,16 @@ public:
     int PutonItem(int16_t previousIndex, int16_t slot, int16_t checkSlot);
     /// Takes an item off to a target index; nothing changes unless the request went out.
     int TakeoffItem(TItem* item, int16_t targetIndex);
+    /// The weapon's default skill in use.
+    int ChooseDefaultSkill();
+    /// The skill at a skill-book index (100 to 1000) in use; index 0 is the weapon's default skill. 3 when
+    /// the own class cannot hold the skill (the look already shows it).
+    int ChooseSkill(int16_t skillIndex);
+    /// The weapon of a weapon slot (11 to 14) in hand, with the skill last selected for it.
+    int ChooseWeapon(int16_t weaponSlot);
+    /// The usable warehouse tabs by the highest level among the account's avatars: the new count when it
+    /// was raised, else -1 (below level 40 it falls back to 2).
+    int32_t UpdateWarehouseSlots();
 
     /// Tells the player about a failed request: the windows hear the code, and the error window shows its
     /// message unless it shows one that ends the session.

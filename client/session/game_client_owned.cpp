@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -14,8 +16,8 @@
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 
-// The own avatar's items and skills, kept by the TempUUID the server names them with, and putting
-// equipment on and taking it off through the server.
+// The own avatar's items and skills, kept by the TempUUID the server names them with; putting equipment
+// on and taking it off, and choosing the weapon and skill in use, through the server.
 
 namespace {
 
@@ -32,6 +34,11 @@ constexpr GS_RESULT kResultNotNow = 67;
 constexpr int16_t kFirstWeaponSlot = 11;
 constexpr int16_t kLastWeaponSlot = 14;
 constexpr int kCostumeElement = 5;
+constexpr int kWeaponElement = 11;
+constexpr int kSkillElement = 12;
+constexpr int16_t kFirstSkillIndex = 100;
+constexpr int16_t kLastSkillIndex = 1000;
+constexpr int kPageRefused = 3;
 
 void ProfileLine(const char* text) {
     if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteLine(text);
@@ -39,6 +46,21 @@ void ProfileLine(const char* text) {
 
 void ProfileKey(const char* text, int key) {
     if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteValue(text, key);
+}
+
+void ProfileValues(const char* text, int a, int b, int c) {
+    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
+        profile->WriteValues4(text, a, b, c);
+}
+
+void ProfileTime(const char* text) {
+    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteTime(text);
+}
+
+/// What the own avatar shows in hand or as its skill; the costume shows it too while it is displayed.
+void ShowInLook(TAvatar& record, int element, int32_t id) {
+    record.SetAppearanceElement(element, id);
+    if (record.GetCostumeDisplay()) record.SetCostumeElement(element, id);
 }
 
 template <class Entity>
@@ -294,4 +316,112 @@ CAvatarEntity* CGameClient::AddCreatedAvatarWithGold(int16_t templateID, const C
     CAvatarEntity* avatar = AddCreatedAvatar(templateID, nickname, slot);
     if (avatar && avatar->GetTPrivData()) avatar->GetTPrivData()->SetGold(gold);
     return avatar;
+}
+
+int CGameClient::ChooseDefaultSkill() {
+    if (!m_pMyAvatarEntity) return 0;
+    int16_t none = 0;
+    if (!IsReceiving() || CS_ChooseSkill(none) != GS_SUCCESS) return 0;
+    CSessionHost& host = GetSessionHost();
+    if (TAvatar* record = host.GetAvatarRecord(m_pMyAvatarEntity))
+        record->SetAppearanceElement(kSkillElement, 0);
+    const int32_t slot = host.PageToSelectIndex(host.GetActiveWeaponKind() - kFirstWeaponSlot);
+    if (TPrivData* own = host.GetAvatarPrivData(m_pMyAvatarEntity))
+        own->SetSelectSkillIndex(static_cast<int16_t>(slot), 0);
+    host.SetUseSkill(0);
+    ProfileLine("ChooseDefaultSkill");
+    return 1;
+}
+
+int CGameClient::ChooseSkill(int16_t skillIndex) {
+    if (skillIndex < kFirstSkillIndex || skillIndex > kLastSkillIndex)
+        return skillIndex == 0 ? ChooseDefaultSkill() : 0;
+    if (!m_pMyAvatarEntity) {
+        ProfileKey("CAvatarEntity *pAE == NULL", skillIndex);
+        return 0;
+    }
+    CSessionHost& host = GetSessionHost();
+    TAvatar* record = host.GetAvatarRecord(m_pMyAvatarEntity);
+    if (!record) {
+        ProfileKey("TAvatar *pTAvt == NULL", skillIndex);
+        return 0;
+    }
+    const CSkillEntity* entity = FindSkillEntityByIndex(skillIndex);
+    if (!entity) return 0;
+    int16_t key = entity->GetSkill()->GetTempUUID();
+    if (!IsReceiving() || CS_ChooseSkill(key) != GS_SUCCESS) {
+        ProfileLine("DWORD dwResult = CS_ChooseSkill(ItemIndex); dwResult != GS_SUCCESS");
+        return 0;
+    }
+    ProfileLine("DWORD dwResult = CS_ChooseSkill(ItemIndex); dwResult == GS_SUCCESS");
+
+    const int32_t skillID = entity->GetSkill()->GetSkillID();
+    ShowInLook(*record, kSkillElement, skillID);
+    int32_t page = host.GetSkillPage(skillID);
+    if (page < 0) return kPageRefused;
+    if (page == kSkillPageOfWeapon) page = host.GetActiveWeaponKind() - kFirstWeaponSlot;
+    const int32_t slot = host.PageToSelectIndex(page);
+    if (TPrivData* own = host.GetAvatarPrivData(m_pMyAvatarEntity))
+        own->SetSelectSkillIndex(static_cast<int16_t>(slot), skillIndex);
+    host.SetUseSkill(skillIndex);
+    ProfileValues("스킬 선택 , ItemIndex , skill_TabIndex ", skillID, skillIndex, slot);
+    return 1;
+}
+
+int CGameClient::ChooseWeapon(int16_t weaponSlot) {
+    if (weaponSlot < kFirstWeaponSlot || weaponSlot > kLastWeaponSlot) return 0;
+    if (!m_pMyAvatarEntity) {
+        ProfileKey("CAvatarEntity *pAE==NULL", weaponSlot);
+        return 0;
+    }
+    CSessionHost& host = GetSessionHost();
+    TAvatar* record = host.GetAvatarRecord(m_pMyAvatarEntity);
+    if (!record) return 0;
+    const CItemEntity* entity = FindItemEntityByIndex(weaponSlot);
+    if (!entity) {
+        ProfileKey("ItemEntity *pIE==NULL", weaponSlot);
+        return 0;
+    }
+    const int16_t key = entity->GetItem()->GetTempUUID();
+    if (!IsReceiving() || CS_ChooseWeapon(key) != GS_SUCCESS) {
+        ProfileKey("DWORD dwResult = CS_ChooseWeapon(ItemIndex) !GS_SUCCESS", key);
+        return 0;
+    }
+    ProfileLine("DWORD dwResult = CS_ChooseWeapon(ItemIndex) GS_SUCCESS");
+
+    const int32_t itemID = entity->GetItem()->GetItemID();
+    ProfileKey("무기선택 ", itemID);
+    ShowInLook(*record, kWeaponElement, itemID);
+    TPrivData* own = host.GetAvatarPrivData(m_pMyAvatarEntity);
+    if (own) own->SetUseWeaponIndex(weaponSlot);
+    host.SetWeaponKind(weaponSlot);
+    // Each weapon kind remembers its own skill: the one last chosen with it comes back.
+    const int32_t page = weaponSlot - kFirstWeaponSlot;
+    const int32_t slot = host.PageToSelectIndex(page);
+    const int16_t skillIndex = own ? own->GetSelectSkillIndex(static_cast<int16_t>(slot)) : 0;
+    host.SetUseSkill(skillIndex);
+    host.RebuildSkillPopList();
+
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "SC_Choose_Weapon :: ItemID %d, ItemIndex %d, skill_TabIndex %d, skill_index %d", itemID,
+                  weaponSlot, page, skillIndex);
+    ProfileTime(line);
+    return 1;
+}
+
+int32_t CGameClient::UpdateWarehouseSlots() {
+    CSessionHost& host = GetSessionHost();
+    int32_t top = 0;
+    for (const auto& [slot, avatar] : m_mapMyAvatar)
+        if (const TPrivData* data = host.GetAvatarPrivData(avatar))
+            top = std::max<int32_t>(top, data->GetLevel());
+    if (top < 40) {
+        m_nWarehouseSlots = 2;
+        return -1;
+    }
+    const int32_t count = top >= 120 ? 5 : top >= 80 ? 4 : 3;
+    if (m_nWarehouseSlots >= count) return -1;
+    m_nWarehouseSlots = count;
+    return count;
 }

@@ -290,6 +290,7 @@ bool CLOGIN::Login() {
             if (CAvatarEntity* entity = host.NewAccountAvatar(avatars[i], privData[i]))
                 client.AddMyAvatar(avatars[i].GetAvatarIndex(), entity);
         }
+        client.UpdateWarehouseSlots();
         host.StopAllBgm();
         host.SetAppState(kAppStateAvatarSelect);
         host.ResetBankBalance();

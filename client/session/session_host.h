@@ -24,6 +24,8 @@ inline constexpr int32_t kAppStateServerSelect = 0;
 inline constexpr int32_t kAppStateLogin = 2;
 inline constexpr int32_t kAppStateAvatarSelect = 3;
 inline constexpr int32_t kAppStatePlay = 6;
+/// The skill-book page that stands for the active weapon's own page.
+inline constexpr int32_t kSkillPageOfWeapon = 5;
 
 /// The game session's way to the application object and to the windows above it: the game state, the exit
 /// flag, the in-game question box, the warp record, the sound manager, the chat box and the system message
@@ -90,11 +92,25 @@ public:
     /// The interface's hand, holding the item carried on the cursor; null without the interface.
     virtual GUIItem* GetHeldItem() { return nullptr; }
     /// The weapon kind (11 to 14) the inventory window shows as active.
-    virtual int32_t GetActiveWeaponKind() { return 11; }
+    virtual int32_t GetActiveWeaponKind() { return m_nWeaponKind; }
+    /// The inventory window shows another weapon kind (11 to 14) as active.
+    virtual void SetWeaponKind(int32_t kind) { m_nWeaponKind = kind; }
     /// The own private store is open, or the own avatar sells from its shop.
     virtual bool IsVending() { return false; }
     /// An item taken off an equipment cell goes back into the carry box.
     virtual void InsertIntoCarryBox(TItem* /*item*/) {}
+
+    // The skill book above the session.
+    /// The skill-book page of a skill id, negative when the own class cannot hold it. Without a skill book
+    /// every skill counts as one of the active weapon's (page 5).
+    virtual int32_t GetSkillPage(int32_t /*skillID*/) { return kSkillPageOfWeapon; }
+    /// The selected-skill slot of a weapon page: pages 0 to 3 are the weapon kinds 11 to 14, whose slots
+    /// the private data numbers 1 to 4.
+    virtual int32_t PageToSelectIndex(int32_t page) { return page + 1; }
+    /// Makes a skill index the skill in use; 0 is the weapon's default skill.
+    virtual void SetUseSkill(int16_t skillIndex) { m_nUseSkill = skillIndex; }
+    /// The skill pop-up list follows the weapon and skill in use.
+    virtual void RebuildSkillPopList() {}
 
     // The scene around the client session.
     /// A return to server or avatar selection is pending: no monster is made meanwhile.
@@ -143,6 +159,8 @@ public:
     float m_fFadeAlpha = 1.0f;
     int32_t m_nWorldSwitch = 0;
     int32_t m_nSettingsSaved = 0;
+    int32_t m_nWeaponKind = 11;
+    int16_t m_nUseSkill = 0;
 };
 
 /// The host the application's globals installed, or a test's.

@@ -274,4 +274,186 @@ TEST_F(EquipTest, EquipmentGoesOnAndOffThroughTheServerAndOnlyWhenTheRequestWent
     EXPECT_EQ(server.CountReceived(2005), 2u);
 }
 
+TEST_F(OwnedTest, WarehouseTabsFollowTheHighestAccountLevelAndFallBackBelowForty) {
+    struct Case {
+        const char* what;
+        std::vector<int16_t> levels;
+        int32_t returned;
+        int32_t tabs;
+    } cases[] = {
+        {"no avatars", {}, -1, 2},
+        {"levels 39 and 120", {39, 120}, 5, 5},
+        {"the same again", {39, 120}, -1, 5},
+        {"only level 30", {30}, -1, 2},
+        {"level 40", {40}, 3, 3},
+        {"level 79", {79}, -1, 3},
+        {"level 80", {80, 12}, 4, 4},
+        {"level 119", {119}, -1, 4},
+        {"level 50 keeps a higher count", {50}, -1, 4},
+        {"level 39 lowers it", {39}, -1, 2},
+    };
+    CGameClient& client = Client();
+    EXPECT_EQ(client.GetWarehouseSlots(), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        client.ClearAvatarList();
+        int16_t slot = 0;
+        for (int16_t level : c.levels) {
+            CAvatarEntity* avatar = host.NewAvatar();
+            host.privData[avatar].SetLevel(level);
+            ASSERT_TRUE(client.AddMyAvatar(slot++, avatar));
+        }
+        EXPECT_EQ(client.UpdateWarehouseSlots(), c.returned);
+        EXPECT_EQ(client.GetWarehouseSlots(), c.tabs);
+    }
+    // An avatar without private data counts as no level.
+    client.ClearAvatarList();
+    ASSERT_TRUE(client.AddMyAvatar(0, host.NewAvatar()));
+    EXPECT_EQ(client.UpdateWarehouseSlots(), -1);
+    EXPECT_EQ(client.GetWarehouseSlots(), 2);
+}
+
+/// The int16 a skill or weapon choice carries, of the last such request the server got.
+int16_t LastChoice(testserver::TestServer& server, uint16_t type) {
+    int16_t value = -1;
+    for (const auto& message : server.GetReceived()) {
+        CNTPacket p = message.ToPacket();
+        uint16_t got = 0, length = 0;
+        p >> got >> length;
+        if (got == type) p >> value;
+    }
+    return value;
+}
+
+TEST_F(EquipTest, ASkillIsChosenThroughTheServerOnTheSlotOfItsPage) {
+    constexpr uint16_t kChooseSkill = 6002;
+    constexpr int16_t kNotSent = -1;
+    CGameClient& client = Client();
+    ASSERT_TRUE(client.AddSkillEntity(NewSkill(21, 1100001, 100)));
+    ASSERT_TRUE(client.AddSkillEntity(NewSkill(22, 1200001, 150)));
+    ASSERT_TRUE(client.AddSkillEntity(NewSkill(23, 1300001, 200)));
+    host.skillPages = {{1100001, 1}, {1300001, -1}};  // 1200001 on the weapon's own page
+    host.activeWeapon = 13;
+    TPrivData& own = host.privData[me];
+    Record().SetCostumeDisplay(true);
+    Record().SetCostume({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+
+    struct Case {
+        const char* what;
+        int16_t index;
+        int returned;
+        int16_t sent;      // TempUUID of the request, kNotSent for none
+        int32_t look;      // appearance element 12 afterwards
+        int16_t slot;      // selected-skill slot that changed, 0 none
+        int16_t useSkill;  // the skill book's skill in use afterwards
+    } cases[] = {
+        {"12 is no skill-book index", 12, 0, kNotSent, 0, 0, -5},
+        {"1001 is past the book", 1001, 0, kNotSent, 0, 0, -5},
+        {"a skill not owned", 300, 0, kNotSent, 0, 0, -5},
+        {"a skill on its page", 100, 1, 21, 1100001, 2, 100},
+        {"the weapon's page is the active weapon's", 150, 1, 22, 1200001, 3, 150},
+        {"a skill the class cannot hold", 200, 3, 23, 1300001, 0, -5},
+        {"0 is the weapon's default skill", 0, 1, 0, 0, 3, 0},
+    };
+    size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.m_nUseSkill = -5;
+        Record().SetAppearanceElement(12, 0);
+        Record().SetCostumeElement(12, 0);
+        for (int16_t n = 1; n <= 4; ++n) own.SetSelectSkillIndex(n, 999);
+
+        EXPECT_EQ(client.ChooseSkill(c.index), c.returned);
+        if (c.sent != kNotSent) {
+            ASSERT_TRUE(server.WaitForReceived(kChooseSkill, ++sent, 5s));
+            EXPECT_EQ(LastChoice(server, kChooseSkill), c.sent);
+        }
+        EXPECT_EQ(Record().GetAppearanceElement(12), c.look);
+        // The default skill leaves the costume as it is; a chosen skill shows on it too.
+        EXPECT_EQ(Record().GetCostume()[11], c.index == 0 ? 0 : c.look);
+        for (int16_t n = 1; n <= 4; ++n)
+            EXPECT_EQ(own.GetSelectSkillIndex(n), n == c.slot ? (c.index == 0 ? 0 : c.index) : 999) << n;
+        EXPECT_EQ(host.m_nUseSkill, c.useSkill);
+    }
+    EXPECT_EQ(server.CountReceived(kChooseSkill), sent);
+
+    // Without an own avatar, or once the connection is gone, nothing is chosen and nothing sent.
+    client.SetMyAvatarEntity(nullptr);
+    EXPECT_EQ(client.ChooseSkill(100), 0);
+    EXPECT_EQ(client.ChooseSkill(0), 0);
+    client.SetMyAvatarEntity(me);
+    client.SetClientDisconnect(true);
+    client.Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return !client.IsReceiving(); }));
+    host.m_nUseSkill = -5;
+    EXPECT_EQ(client.ChooseSkill(100), 0);
+    EXPECT_EQ(client.ChooseDefaultSkill(), 0);
+    EXPECT_EQ(host.m_nUseSkill, -5);
+    EXPECT_EQ(Record().GetAppearanceElement(12), 0);
+    EXPECT_EQ(server.CountReceived(kChooseSkill), sent);
+}
+
+TEST_F(EquipTest, AWeaponIsChosenThroughTheServerAndBringsBackItsOwnSkill) {
+    constexpr uint16_t kChooseWeapon = 2006;
+    constexpr int16_t kNotSent = -1;
+    CGameClient& client = Client();
+    ASSERT_TRUE(client.AddItemEntity(NewItem(31, kSwordID, 11)));
+    ASSERT_TRUE(client.AddItemEntity(NewItem(32, kSwordID + 1, 13)));
+    ASSERT_TRUE(client.AddItemEntity(NewItem(33, kSwordID + 2, 40)));  // in the carry box
+    TPrivData& own = host.privData[me];
+    own.SetUseWeaponIndex(11);
+    own.SetSelectSkillIndex(1, 100);
+    own.SetSelectSkillIndex(3, 150);
+    Record().SetCostumeDisplay(true);
+    Record().SetCostume({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+
+    struct Case {
+        const char* what;
+        int16_t slot;
+        int returned;
+        int16_t sent;      // TempUUID of the request, kNotSent for none
+        int32_t inHand;    // appearance and costume element 11 afterwards
+        int16_t useSkill;  // the skill book's skill in use afterwards
+    } cases[] = {
+        {"10 is no weapon slot", 10, 0, kNotSent, 0, -5}, {"15 is no weapon slot", 15, 0, kNotSent, 0, -5},
+        {"an empty weapon slot", 12, 0, kNotSent, 0, -5}, {"the third weapon", 13, 1, 32, kSwordID + 1, 150},
+        {"the first weapon", 11, 1, 31, kSwordID, 100},
+    };
+    size_t sent = 0;
+    int rebuilds = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.m_nUseSkill = -5;
+        const int32_t weaponBefore = own.GetUseWeaponIndex();
+        Record().SetAppearanceElement(11, 0);
+        Record().SetCostumeElement(11, 0);
+
+        EXPECT_EQ(client.ChooseWeapon(c.slot), c.returned);
+        if (c.sent != kNotSent) {
+            ASSERT_TRUE(server.WaitForReceived(kChooseWeapon, ++sent, 5s));
+            EXPECT_EQ(LastChoice(server, kChooseWeapon), c.sent);
+            ++rebuilds;
+        }
+        const bool done = c.returned == 1;
+        EXPECT_EQ(Record().GetAppearanceElement(11), c.inHand);
+        EXPECT_EQ(Record().GetCostume()[10], c.inHand);
+        EXPECT_EQ(own.GetUseWeaponIndex(), done ? c.slot : weaponBefore);
+        if (done) {
+            EXPECT_EQ(host.activeWeapon, c.slot);
+        }
+        EXPECT_EQ(host.m_nUseSkill, c.useSkill);
+        EXPECT_EQ(host.popListRebuilds, rebuilds);
+    }
+    EXPECT_EQ(server.CountReceived(kChooseWeapon), sent);
+
+    // Once the connection is gone the weapon in hand stays.
+    client.SetClientDisconnect(true);
+    client.Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return !client.IsReceiving(); }));
+    EXPECT_EQ(client.ChooseWeapon(13), 0);
+    EXPECT_EQ(own.GetUseWeaponIndex(), 11);
+    EXPECT_EQ(host.activeWeapon, 11);
+    EXPECT_EQ(server.CountReceived(kChooseWeapon), sent);
+}
+
 }  // namespace

@@ -79,6 +79,12 @@ public:
     void UpdateCostume(CAvatarEntity*) override { ++costumeUpdates; }
     GUIItem* GetHeldItem() override { return &hand; }
     int32_t GetActiveWeaponKind() override { return activeWeapon; }
+    void SetWeaponKind(int32_t kind) override { activeWeapon = kind; }
+    int32_t GetSkillPage(int32_t skillID) override {
+        const auto it = skillPages.find(skillID);
+        return it == skillPages.end() ? CSessionHost::GetSkillPage(skillID) : it->second;
+    }
+    void RebuildSkillPopList() override { ++popListRebuilds; }
     bool IsVending() override { return vending; }
     void InsertIntoCarryBox(TItem* item) override { carryBox.push_back(item); }
     void ResetChannelStates() override {
@@ -107,6 +113,9 @@ public:
     int costumeUpdates = 0;
     GUIItem hand;
     int32_t activeWeapon = 11;
+    /// Skill id -> skill-book page; others on the active weapon's page.
+    std::map<int32_t, int32_t> skillPages;
+    int popListRebuilds = 0;
     bool vending = false;
     std::vector<TItem*> carryBox;
     /// Channel id -> load, -1 unavailable.
