@@ -110,6 +110,20 @@ void CAppSessionHost::ResetBankBalance() {
     if (CCorvane* app = FindApp()) app->m_bBankBalanceLoaded = false;
 }
 
+void CAppSessionHost::ResetChannelStates() {
+    CCorvane* app = FindApp();
+    if (app && app->m_pSelServer) app->m_pSelServer->ResetChannelStates();
+}
+
+bool CAppSessionHost::SetChannelLoad(int16_t channelID, int16_t load) {
+    CCorvane* app = FindApp();
+    sServerChannel* channel = app && app->m_pSelServer ? app->m_pSelServer->FindChannel(channelID) : nullptr;
+    if (!channel) return false;
+    channel->m_bAvailable = 1;
+    channel->m_nLoad = load;
+    return true;
+}
+
 void CAppSessionHost::OpenHelp() {
     CCorvane* app = FindApp();
     if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_HELPMSG);

@@ -30,6 +30,8 @@ public:
     void SaveSettings() override;
     void ResetBankBalance() override;
     void OpenHelp() override;
+    void ResetChannelStates() override;
+    bool SetChannelLoad(int16_t channelID, int16_t load) override;
     void ChangeMyAvatarConcept(CAvatarEntity* avatar, int32_t conceptCode) override {
         m_MyAvatarSM.ChangeConcept(avatar, conceptCode);
     }
