@@ -165,6 +165,8 @@ void CClientSession::CreateNPCEntity(const CObject& placement) {
     if (FindNPCEntity(static_cast<uint32_t>(id))) return;
     const CNpcTemplate* t = GetGameData().m_NPCProp.GetNpcTemplate(placement.m_strName);
     if (!t) return;
+    // The template answers for its NPC on the map: a click on the template's NPC finds this entity.
+    if (CNpcTemplate* own = GetGameData().m_NPCProp.GetNpcTemplate(t->m_nNpcID)) own->m_nEntityID = id;
     auto record = std::make_unique<TNPC>();
     record->SetID(static_cast<uint32_t>(id));
     record->SetNpcTemplateID(t->m_nNpcID);

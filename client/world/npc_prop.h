@@ -46,6 +46,8 @@ public:
     std::vector<int32_t> m_SecondIDs;
     std::vector<int16_t> m_QuizList;
     std::vector<CNpcWarpEntry> m_Warps;
+    /// The id the client session gave this NPC's entity when the map placed it; -1 before.
+    int32_t m_nEntityID = -1;
 };
 
 /// The NPC templates, found by NPC id and by name (exact); each map keeps the first record of its key. And

@@ -309,6 +309,8 @@ TEST_F(ScopeTest, NPCsArePlacedFacingTheirPlacementAndClearingKeepsOrRestartsThe
     EXPECT_EQ(guard->m_fTargetAngle, -270.0f);
     EXPECT_EQ(guard->m_fDrawAngle, -270.0f);
     EXPECT_EQ(guard->GetTNPC()->GetDRVector()->GetPos().x, 300.0f);
+    EXPECT_EQ(GetGameData().m_NPCProp.GetNpcTemplate("Guard")->m_nEntityID, 0);
+    EXPECT_EQ(GetGameData().m_NPCProp.GetNpcTemplate("Smith")->m_nEntityID, 1);
 
     Apply({Message(14007, AvatarRecord(5)), Message(14009, MonsterRecord(100)),
            Message(14008, ItemRecord(500))});
@@ -319,6 +321,7 @@ TEST_F(ScopeTest, NPCsArePlacedFacingTheirPlacementAndClearingKeepsOrRestartsThe
     EXPECT_EQ(Npcs(), (Ids{0, 1}));
     Place("Guard", 0.0f);
     EXPECT_EQ(Npcs(), (Ids{0, 1, 2}));
+    EXPECT_EQ(GetGameData().m_NPCProp.GetNpcTemplate("Guard")->m_nEntityID, 2);
 
     Session()->ClearNPCEntities();
     EXPECT_EQ(Session()->GetNextNpcID(), 0);
