@@ -15,7 +15,7 @@
 
 #include "client/engine/avatar_resource.h"
 #include "client/fx/effect_template.h"
-#include "client/fx/particle_ai.h"
+#include "client/fx/particle_manager.h"
 #include "client/world/ani_template.h"
 #include "client/world/avatar_template.h"
 #include "client/world/game_rule_data.h"
@@ -50,41 +50,6 @@ public:
     }
     int64_t loaded = 0;
     int logs = 0;
-};
-
-// An emitter array that keeps nothing but the configuration count, as the particle manager's would.
-class CountingEmitters : public CParticleEmitters {
-    class Emitter : public CParticleAI {
-    public:
-        void SetID(int32_t id) override { m_nID = id; }
-        void SetEmitterModel(engine::CFixObj*, CTexture*, float e3, float, float, float, bool, bool, bool,
-                             int16_t) override {
-            m_f = e3;
-        }
-        void SetParticleModel(engine::CFixObj*, CTexture*, float p3, float, float, float, float, bool,
-                              int32_t, int32_t, bool, float, float) override {
-            m_f += p3;
-        }
-        void SetMotionParam(float m1, float, float, float, float, bool, float, float, bool, float, float,
-                            float, float, float, bool, float, float, float, float, float, float, float, float,
-                            float, float, int16_t) override {
-            m_f += m1;
-        }
-        void CreateParticles(int16_t, float c2, float, int16_t, float, int32_t, int32_t, float, bool, float,
-                             bool, float, float, float, float, bool, float, float, bool, float, float, float,
-                             int32_t, int32_t) override {
-            m_f += c2;
-        }
-        int32_t m_nID = 0;
-        float m_f = 0;
-    };
-
-public:
-    void CreateEmitters(size_t count) override { emitters.assign(count, Emitter{}); }
-    CParticleAI* GetEmitter(size_t index) override {
-        return index < emitters.size() ? &emitters[index] : nullptr;
-    }
-    std::vector<Emitter> emitters;
 };
 
 struct Data {
@@ -258,7 +223,7 @@ struct Stores {
     CEff3DScriptProp scripts;
     CEffectProp presets;
     CEffect3DProp emitterTemplates;
-    CountingEmitters emitters;
+    CParticleManager emitters;
     CRestatusData restatus;
     CPKResetData pkResets;
     CPKTemplateData pk;
@@ -274,7 +239,7 @@ struct Stores {
         size_t records = items.GetItemCount() + skills.GetSkillCount() + monsters.GetTemplateCount() +
                          monsters.GetMonStateCount() + npcs.GetNpcCount() + worlds.m_Worlds.size() +
                          scripts.GetCount() + presets.GetCount() + emitterTemplates.GetCount() +
-                         emitters.emitters.size() + animations.GetKeyCount() + quizzes.GetCount() +
+                         emitters.GetCount() + animations.GetKeyCount() + quizzes.GetCount() +
                          gamble.GetRecordCount() + restatus.GetCount();
         for (const auto& [id, w] : worlds.m_Worlds) records += w->m_MonsterIDs.size();
         return records;

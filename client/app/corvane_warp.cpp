@@ -118,6 +118,7 @@ void CCorvane::OnInGame() {
     m_SimpleEngine->AdvanceAnimations();
     m_SimpleEngine->UpdateStateMachines();
     m_SimpleEngine->RenderWorld();
+    GetGameData().m_ParticleManager.UpdateAndDraw(dt);
     // The trail effects go over the world, its particle pool and its 3D emitters.
     fx::GetEffectSystem().Update(dt);
     fx::GetEffectSystem().Draw();

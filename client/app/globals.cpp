@@ -1,6 +1,7 @@
 #include "client/app/globals.h"
 
 CClientGlobals::CClientGlobals() {
+    CSingleObject<CCharItemProp>::Install(&m_CharItemProp);
     CSingleObject<CFrameSkipTable>::Install(&m_FrameSkip);
     CSingleObject<std::vector<DEVMODE>>::Install(&m_DisplayModes);
     CSingleObject<CFrame>::Install(&m_Frame);
@@ -9,9 +10,12 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CEffectSystem>::Install(&m_EffectSystem);
     m_EffectSystem.SetHost(&m_EffectHost);
     CSingleObject<CStateEventData>::Install(&m_StateEventData);
+    CSingleObject<CEventSystem>::Install(&m_EventSystem);
     CSingleObject<CSessionHost>::Install(&m_SessionHost);
     CSingleObject<CGameClient>::Install(&m_GameClient);
     CSingleObject<CGameData>::Install(&m_GameData);
+    m_GameData.m_ParticleManager.SetHost(&m_EffectHost);
+    m_GameData.m_ParticleManager.SetScripts(&m_GameData.m_Eff3DScriptProp);
     CSingleObject<CPicking>::Install(&m_Picking);
     CSingleObject<gDrawText>::Install(&m_DrawText);
     SetMouseMessage(&m_Message);
@@ -39,10 +43,12 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<CGameClient>::Install(nullptr);
     CSingleObject<CSessionHost>::Install(nullptr);
     CSingleObject<CStateEventData>::Install(nullptr);
+    CSingleObject<CEventSystem>::Install(nullptr);
     CSingleObject<CEffectSystem>::Install(nullptr);
     CSingleObject<CCollision>::Install(nullptr);
     CSingleObject<CClientProgile>::Install(nullptr);
     CSingleObject<CFrame>::Install(nullptr);
     CSingleObject<std::vector<DEVMODE>>::Install(nullptr);
     CSingleObject<CFrameSkipTable>::Install(nullptr);
+    CSingleObject<CCharItemProp>::Install(nullptr);
 }

@@ -5,6 +5,10 @@
 
 #include "client/engine/math_lib.h"
 
+namespace engine {
+class CFixObj;
+}  // namespace engine
+
 namespace fx {
 
 /// The owner kinds of effects and their targets.
@@ -23,6 +27,13 @@ public:
     /// A monster's targets: the avatar (-1 none) and the monster it attacks.
     virtual int32_t GetTargetAvatarID() const { return -1; }
     virtual int32_t GetTargetMonsterID() const { return -1; }
+    /// An avatar's weapon point (the second point of its newest weapon sample), from its position; false
+    /// when it has none.
+    virtual bool GetWeaponPoint(OPENGLVECTOR3& /*out*/) const { return false; }
+    /// An avatar's weapon mesh, or null.
+    virtual engine::CFixObj* GetWeaponMesh() const { return nullptr; }
+    /// A monster's size value of its state-event record; 3D effects aim at 0.7 of it above the monster.
+    virtual float GetEffectSizeValue() const { return 0; }
 
 protected:
     ~CEffectOwner() = default;

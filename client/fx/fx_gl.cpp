@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/engine/fix_obj.h"
 #include "client/engine/texture.h"
 
 namespace fx {
@@ -181,6 +182,26 @@ void CFxGLBatch::GetModelView(float* m16) {
     float base[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, base);
     Multiply(base, m_Local.m, m16);
+}
+
+void CFxGL::RenderMesh(engine::CFixObj& mesh, const OPENGLVECTOR3& position, const OPENGLVECTOR3& rotation,
+                       const OPENGLVECTOR3& scale) {
+    mesh.Render(position, rotation, scale);
+}
+
+void CFxGLBatch::RenderMesh(engine::CFixObj& mesh, const OPENGLVECTOR3& position,
+                            const OPENGLVECTOR3& rotation, const OPENGLVECTOR3& scale) {
+    // The mesh draws with GL itself: what is batched goes first, and the layer's own matrix is applied.
+    DrawBatch();
+    glPushMatrix();
+    glMultMatrixf(m_Local.m);
+    glColor4f(m_fColour[0], m_fColour[1], m_fColour[2], m_fColour[3]);
+    mesh.Render(position, rotation, scale);
+    glPopMatrix();
+    // The mesh enables texturing and binds its own textures.
+    m_nCaps[CapabilityIndex(GL_TEXTURE_2D)] = 1;
+    m_pBound = nullptr;
+    m_nBoundFrame = -1;
 }
 
 void CFxGLBatch::DrawBatch() {

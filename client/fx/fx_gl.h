@@ -3,7 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/engine/math_lib.h"
+
 class CTexture;
+namespace engine {
+class CFixObj;
+}  // namespace engine
 
 namespace fx {
 
@@ -29,6 +34,9 @@ public:
     virtual void BindFrame(const CTexture& texture, int frame) = 0;
     /// The current model-view matrix, column-major.
     virtual void GetModelView(float* m16) = 0;
+    /// Draws a mesh in the current matrix and colour, placed, turned (x, y, z in degrees) and scaled.
+    virtual void RenderMesh(engine::CFixObj& mesh, const OPENGLVECTOR3& position,
+                            const OPENGLVECTOR3& rotation, const OPENGLVECTOR3& scale);
     /// The end of a drawing pass: everything sent so far reaches GL before other code draws.
     virtual void Flush() {}
 };
@@ -53,6 +61,8 @@ public:
     void DepthMask(bool write) override;
     void BindFrame(const CTexture& texture, int frame) override;
     void GetModelView(float* m16) override;
+    void RenderMesh(engine::CFixObj& mesh, const OPENGLVECTOR3& position, const OPENGLVECTOR3& rotation,
+                    const OPENGLVECTOR3& scale) override;
     void Flush() override;
 
 private:

@@ -10,6 +10,7 @@
 #include "client/engine/fix_manager.h"
 #include "client/engine/tex_manager.h"
 #include "client/fx/effect_template.h"
+#include "client/fx/particle_manager.h"
 #include "client/world/ani_template.h"
 #include "client/world/avatar_template.h"
 #include "client/world/entity_prop.h"
@@ -129,6 +130,8 @@ public:
     CSkillUpgradeList m_SkillUpgrades;
     CEntityProp m_EntityProp;
     CEffect3DProp m_Effect3DProp;
+    /// The 3D effect emitters, one per emitter template.
+    CParticleManager m_ParticleManager;
     CEff3DScriptProp m_Eff3DScriptProp;
     CEffectProp m_EffectProp;
     CMonsterTemplateStore m_MonsterTemplates;

@@ -5,7 +5,7 @@
 #include "client/base/client_log.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/effect_system.h"
-#include "client/fx/particle_ai.h"
+#include "client/fx/event_system.h"
 #include "client/fx/sound_admin.h"
 #include "client/world/game_data.h"
 #include "client/world/load_progress.h"
@@ -14,14 +14,6 @@
 #include "client/world/template_reader.h"
 
 namespace {
-
-/// Emitters of nobody: the 3D effect templates are kept, the particle manager configures its emitters
-/// from them when it exists.
-class CNoEmitters : public CParticleEmitters {
-public:
-    void CreateEmitters(size_t) override {}
-    CParticleAI* GetEmitter(size_t) override { return nullptr; }
-};
 
 struct FileLoader {
     std::string_view m_Name;
@@ -68,8 +60,7 @@ const FileLoader kFileLoaders[] = {
      [](CGameData& d, CScriptProp& s, bool) { s.LoadEffectTemplate("EffectTemplate.ETF", d.m_EffectProp); }},
     {"Effect3DTemplate.ETF",
      [](CGameData& d, CScriptProp& s, bool) {
-         CNoEmitters emitters;
-         s.LoadEffect3DTemplate("Effect3DTemplate.ETF", d.m_Effect3DProp, emitters);
+         s.LoadEffect3DTemplate("Effect3DTemplate.ETF", d.m_Effect3DProp, d.m_ParticleManager);
      }},
     {"NpcItemData.NIF",
      [](CGameData& d, CScriptProp& s, bool) {
@@ -172,6 +163,10 @@ void CGameDataFiles::LoadEffectFile(std::string_view file) {
     CTextureBank& bank = m_Data.GetTextureBank();
     fx::GetEffectSystem().LoadEffectFile(std::string(file),
                                          [&bank](const std::string& name) { return bank.Find(name); });
+}
+
+void CGameDataFiles::LoadEventFile(std::string_view file) {
+    fx::GetEventSystem().LoadStateEditor(std::string(file));
 }
 
 void CGameDataFiles::Run(const CLoadStep& step) {

@@ -8,10 +8,10 @@ class CGameData;
 
 /// The loader of the game data's own files: each template file into its store through the template
 /// loaders, the sound manager, the texture bank's folders, the avatar model folders, the effector files
-/// (into the installed effect system, their pictures from the game texture bank) and the world lists.
-/// What lies above the world layer (events, the data-file checker, NPC and monster models, the network
-/// heartbeat, the map window, the camera) does nothing here; the application derives from this to add it. A
-/// data-file check answers yes unless overridden.
+/// (into the installed effect system, their pictures from the game texture bank), the state-event file (into
+/// the installed event system) and the world lists. What lies above the world layer (the data-file checker,
+/// NPC and monster models, the network heartbeat, the map window, the camera) does nothing here; the
+/// application derives from this to add it. A data-file check answers yes unless overridden.
 class CGameDataFiles : public CGameDataLoader {
 public:
     explicit CGameDataFiles(CGameData& data) : m_Data(data) {}
@@ -32,7 +32,7 @@ protected:
     virtual bool CheckDataFile(std::string_view /*file*/) { return true; }
     virtual void ClearEffectSystem();
     virtual void LoadEffectFile(std::string_view file);
-    virtual void LoadEventFile(std::string_view /*file*/) {}
+    virtual void LoadEventFile(std::string_view file);
     virtual void LoadNpcModels(std::string_view folder);
     virtual void LoadFile(std::string_view file);
 

@@ -60,7 +60,7 @@ void ConfigureEmitter(const CEffect3DTemplate& t, CParticleAI& emitter) {
     const auto b = [](int32_t v) { return v != 0; };
     const auto s = [](int32_t v) { return static_cast<int16_t>(v); };
 
-    emitter.SetID(t.m_nID);
+    emitter.SetId(t.m_nID);
     emitter.SetEmitterModel(t.m_pEmitterMesh, t.m_pEmitterTexture, f(e[3]), f(e[4]), f(e[5]), f(e[6]),
                             b(e[7]), b(e[8]), b(e[9]), s(e[10]));
     emitter.SetParticleModel(t.m_pParticleMesh, t.m_pParticleTexture, f(p[3]), f(p[4]), f(p[5]), f(p[6]),

@@ -17,9 +17,19 @@ public:
     int32_t GetTargetID() const override { return targetId; }
     int32_t GetTargetAvatarID() const override { return targetAvatarId; }
     int32_t GetTargetMonsterID() const override { return targetMonsterId; }
+    bool GetWeaponPoint(OPENGLVECTOR3& out) const override {
+        out = weaponPoint;
+        return hasWeaponPoint;
+    }
+    engine::CFixObj* GetWeaponMesh() const override { return weaponMesh; }
+    float GetEffectSizeValue() const override { return sizeValue; }
 
     OPENGLVECTOR3 pos;
     int32_t targetKind = 0, targetId = -1, targetAvatarId = -1, targetMonsterId = -1;
+    OPENGLVECTOR3 weaponPoint;
+    bool hasWeaponPoint = false;
+    engine::CFixObj* weaponMesh = nullptr;
+    float sizeValue = 0;
 };
 
 /// A client session of hand-made entities that records the sounds it is asked to play.

@@ -54,10 +54,20 @@ public:
         calls.push_back({"bind", {static_cast<float>(frame)}, &texture});
     }
     void GetModelView(float* m16) override { std::copy(modelView, modelView + 16, m16); }
+    /// "mesh": position, rotation, scale and the colour current when it was drawn.
+    void RenderMesh(engine::CFixObj& mesh, const OPENGLVECTOR3& p, const OPENGLVECTOR3& r,
+                    const OPENGLVECTOR3& s) override {
+        calls.push_back({"mesh",
+                         {p.x, p.y, p.z, r.x, r.y, r.z, s.x, s.y, s.z, m_colour[0], m_colour[1], m_colour[2],
+                          m_colour[3]},
+                         nullptr});
+        meshes.push_back(&mesh);
+    }
 
     void Clear() {
         calls.clear();
         vertices.clear();
+        meshes.clear();
     }
     size_t Count(const std::string& op) const {
         return static_cast<size_t>(
@@ -99,6 +109,7 @@ public:
 
     std::vector<Call> calls;
     std::vector<struct Vertex> vertices;
+    std::vector<const engine::CFixObj*> meshes;
     /// Identity: the camera looks down -z with x right and y up.
     float modelView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 

@@ -12,6 +12,7 @@
 #include "tools/fixtures/effector_writer.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/rule_template_writer.h"
+#include "tools/fixtures/state_editor_writer.h"
 #include "tools/fixtures/template_writer.h"
 #include "tools/fixtures/world_template_writer.h"
 
@@ -322,6 +323,37 @@ fx::CEffectInfo Hit() {
     return e;
 }
 
+/// A state that starts effect groups: (selector, group) pairs.
+fx::CEventData State(int32_t key, const char* name, const char* sound, std::vector<fx::CSubEvent> groups,
+                     std::vector<int32_t> next = {}) {
+    fx::CEventData e;
+    e.m_nKey = key;
+    e.m_strName = name;
+    e.m_strSound = sound;
+    e.m_fEffectTrigger = 0.5f;
+    e.m_SubEvents = std::move(groups);
+    e.m_NextStates = std::move(next);
+    return e;
+}
+
+// The state events: the avatars' hit and level-up, the wolf's hit and death (at the effect points of
+// its ".mef" file) and the merchant's greeting, each starting groups of the two effector files.
+void AddStateEvents(DataSet& set) {
+    fixtures::StateEditorSpec spec;
+    spec.items = {{1, 0, "body", {{}}}};
+    fixtures::SefCharacter xena{demo::kXenaTemplate, "Xena", {{"body", 1}}, ""};
+    xena.states = {State(1, "idle", "", {}, {1}), State(2, "hit", "hit.wav", {{0, 1}}),
+                   State(3, "level up", "", {{0, 2}})};
+    fixtures::SefCharacter wolf{demo::kWolfTemplate, "wolf", {{"body", 1}}, "wolf.mef", 1.0f, 1.2f};
+    wolf.states = {State(1, "idle", "", {}, {1}), State(2, "hit", "hit.wav", {{0, 101}}),
+                   State(3, "death", "", {{0, 102}})};
+    fixtures::SefCharacter merchant{demo::kMerchantNpc, "merchant", {{"body", 1}}, ""};
+    merchant.states = {State(1, "greet", "", {{0, 3}})};
+    spec.lists = {{1, "avatars", {xena}}, {2, "monsters", {wolf}}, {3, "npcs", {merchant}}};
+    set["StateEditor.SEF"] = fixtures::WriteStateEditor(spec).Str();
+    set["monster/wolf.mef"] = fixtures::WriteMefFile({{0, 0, 40, 0}, {0, 0, 20, 30}}).Str();
+}
+
 std::string EffectorBytes(const fixtures::EffectorSpec& spec) {
     const std::vector<uint8_t> bytes = fixtures::WriteEffectorFile(spec);
     return std::string(bytes.begin(), bytes.end());
@@ -369,6 +401,7 @@ void AddEffects(DataSet& set) {
         {102, "monster death", {{Burst(1, "dust", "skin.shd", 25, 1.2f), {}}}, {1}},
     };
     set["ParticleEffector2.3PE"] = EffectorBytes(second);
+    AddStateEvents(set);
 }
 
 }  // namespace datagen

@@ -4,45 +4,97 @@
 #include <vector>
 
 #include "client/fx/effect_template.h"
+#include "client/fx/particle_manager.h"
 #include "client/world/script_prop.h"
-#include "tests/support/recording_particle_ai.h"
 #include "tools/fixtures/effect_template_writer.h"
 #include "world_test_support.h"
 
 namespace {
 
-using testsupport::RecordingEmitters;
-using testsupport::RecordingParticleAI;
 using worldtest::ReaderOf;
 
-// Where each emitter template field must arrive, written out from the format description on its own so
-// that it checks the loader's table rather than restating it: field, kind, setter, argument.
+// Where each emitter template field must arrive in the emitter, written out from the emitters' own
+// description of the fields (what each one does) so that it checks the loader's table and the setters'
+// argument order together: field, kind, the emitter's value.
+using ParamOf = double (*)(const ParticleAIParams&);
 struct Expected {
     int field;
     char kind;
-    const char* setter;
-    int argument;
+    ParamOf param;
 };
+#define EMITTER_PARAM(expr) [](const ParticleAIParams& p) -> double { return p.expr; }
 const std::vector<Expected> kMapping = {
-    {6, 'f', "create", 8},     {7, 'b', "emitter", 8},    {8, 'b', "emitter", 9},   {9, 'b', "motion", 6},
-    {10, 'f', "motion", 7},    {11, 's', "create", 4},    {12, 'f', "create", 5},   {13, 'f', "motion", 5},
-    {14, 'f', "motion", 3},    {15, 'f', "motion", 4},    {16, 'f', "create", 10},  {17, 'i', "create", 7},
-    {18, 'b', "create", 9},    {19, 'b', "create", 19},   {20, 'b', "create", 11},  {21, 'b', "emitter", 7},
-    {22, 'f', "emitter", 6},   {23, 'b', "particle", 8},  {24, 'f', "particle", 6}, {25, 'f', "particle", 7},
-    {26, 'b', "motion", 9},    {27, 'i', "create", 6},    {28, 'i', "particle", 9}, {29, 'i', "particle", 10},
-    {30, 'f', "motion", 23},   {31, 'f', "motion", 24},   {32, 'f', "motion", 25},  {33, 'f', "motion", 12},
-    {34, 'f', "motion", 13},   {35, 'f', "motion", 10},   {36, 'f', "motion", 11},  {37, 'f', "create", 14},
-    {38, 'f', "create", 15},   {39, 'f', "create", 12},   {40, 'f', "create", 13},  {41, 'f', "emitter", 3},
-    {42, 'f', "emitter", 4},   {43, 'f', "emitter", 5},   {44, 'f', "particle", 3}, {45, 'f', "particle", 4},
-    {46, 'f', "particle", 5},  {47, 'f', "create", 17},   {48, 'f', "create", 18},  {49, 'f', "create", 20},
-    {50, 'f', "create", 21},   {51, 'f', "create", 22},   {53, 'f', "motion", 8},   {54, 'f', "motion", 17},
-    {55, 'f', "motion", 18},   {56, 'f', "motion", 21},   {57, 'f', "motion", 22},  {58, 'f', "motion", 19},
-    {59, 'f', "motion", 20},   {60, 'b', "create", 16},   {61, 'b', "motion", 15},  {62, 'f', "motion", 16},
-    {63, 'f', "motion", 14},   {64, 'f', "motion", 1},    {65, 'f', "motion", 2},   {66, 'b', "particle", 11},
-    {67, 'f', "particle", 12}, {68, 'f', "particle", 13}, {69, 's', "motion", 26},  {70, 's', "create", 1},
-    {71, 'f', "create", 2},    {72, 'f', "create", 3},    {73, 'i', "create", 23},  {74, 'i', "create", 24},
-    {75, 's', "emitter", 10},
+    {6, 'f', EMITTER_PARAM(m_fTimeStep)},
+    {7, 'b', EMITTER_PARAM(m_bFaceYaw)},
+    {8, 'b', EMITTER_PARAM(m_bFacePitch)},
+    {9, 'b', EMITTER_PARAM(m_bJitter)},
+    {10, 'f', EMITTER_PARAM(m_fJitterInterval)},
+    {11, 's', EMITTER_PARAM(m_nEndMode)},
+    {12, 'f', EMITTER_PARAM(m_fLife)},
+    {13, 'f', EMITTER_PARAM(m_fSpeed)},
+    {14, 'f', EMITTER_PARAM(m_fVelocityTransfer)},
+    {15, 'f', EMITTER_PARAM(m_fDirectionKeep)},
+    {16, 'f', EMITTER_PARAM(m_fFrameSpeed)},
+    {17, 'i', EMITTER_PARAM(m_nPerActivation)},
+    {18, 'b', EMITTER_PARAM(m_bRandomStartFrame)},
+    {19, 'b', EMITTER_PARAM(m_bRandomRotation)},
+    {20, 'b', EMITTER_PARAM(m_bRandomSpread)},
+    {21, 'b', EMITTER_PARAM(m_bEmitterAdditive)},
+    {22, 'f', EMITTER_PARAM(m_fEmitterAlpha)},
+    {23, 'b', EMITTER_PARAM(m_bParticleAdditive)},
+    {24, 'f', EMITTER_PARAM(m_fTrailAlphaStart)},
+    {25, 'f', EMITTER_PARAM(m_fTrailAlphaEnd)},
+    {26, 'b', EMITTER_PARAM(m_bBoxOnTarget)},
+    {27, 'i', EMITTER_PARAM(m_nParticleCount)},
+    {28, 'i', EMITTER_PARAM(m_nTrailLength)},
+    {29, 'i', EMITTER_PARAM(m_nTrailStep)},
+    {30, 'f', EMITTER_PARAM(m_fSpin[0])},
+    {31, 'f', EMITTER_PARAM(m_fSpin[1])},
+    {32, 'f', EMITTER_PARAM(m_fSpin[2])},
+    {33, 'f', EMITTER_PARAM(m_fBoxMinXZ)},
+    {34, 'f', EMITTER_PARAM(m_fBoxMinY)},
+    {35, 'f', EMITTER_PARAM(m_fBoxMaxXZ)},
+    {36, 'f', EMITTER_PARAM(m_fBoxMaxY)},
+    {37, 'f', EMITTER_PARAM(m_fSpreadMinXZ)},
+    {38, 'f', EMITTER_PARAM(m_fSpreadMinY)},
+    {39, 'f', EMITTER_PARAM(m_fSpreadMaxXZ)},
+    {40, 'f', EMITTER_PARAM(m_fSpreadMaxY)},
+    {41, 'f', EMITTER_PARAM(m_fEmitterColour[0])},
+    {42, 'f', EMITTER_PARAM(m_fEmitterColour[1])},
+    {43, 'f', EMITTER_PARAM(m_fEmitterColour[2])},
+    {44, 'f', EMITTER_PARAM(m_fParticleColour[0])},
+    {45, 'f', EMITTER_PARAM(m_fParticleColour[1])},
+    {46, 'f', EMITTER_PARAM(m_fParticleColour[2])},
+    {47, 'f', EMITTER_PARAM(m_fStartSizeXZ)},
+    {48, 'f', EMITTER_PARAM(m_fStartSizeY)},
+    {49, 'f', EMITTER_PARAM(m_fStartRotation[0])},
+    {50, 'f', EMITTER_PARAM(m_fStartRotation[1])},
+    {51, 'f', EMITTER_PARAM(m_fStartRotation[2])},
+    {53, 'f', EMITTER_PARAM(m_fGravity)},
+    {54, 'f', EMITTER_PARAM(m_fGrowthXZ)},
+    {55, 'f', EMITTER_PARAM(m_fGrowthY)},
+    {56, 'f', EMITTER_PARAM(m_fSizeMinXZ)},
+    {57, 'f', EMITTER_PARAM(m_fSizeMinY)},
+    {58, 'f', EMITTER_PARAM(m_fSizeMaxXZ)},
+    {59, 'f', EMITTER_PARAM(m_fSizeMaxY)},
+    {60, 'b', EMITTER_PARAM(m_bRandomSize)},
+    {61, 'b', EMITTER_PARAM(m_bPulse)},
+    {62, 'f', EMITTER_PARAM(m_fPulseInterval)},
+    {63, 'f', EMITTER_PARAM(m_fSizeFactor)},
+    {64, 'f', EMITTER_PARAM(m_fFadeIn)},
+    {65, 'f', EMITTER_PARAM(m_fFadeOut)},
+    {66, 'b', EMITTER_PARAM(m_bRibbon)},
+    {67, 'f', EMITTER_PARAM(m_fWidthFactor)},
+    {68, 'f', EMITTER_PARAM(m_fRotationFactor)},
+    {69, 's', EMITTER_PARAM(m_nMotionMode)},
+    {70, 's', EMITTER_PARAM(m_nPlacementMode)},
+    {71, 'f', EMITTER_PARAM(m_fScriptInterval)},
+    {72, 'f', EMITTER_PARAM(m_fUnused72)},
+    {73, 'i', EMITTER_PARAM(m_nEndScriptID)},
+    {74, 'i', EMITTER_PARAM(m_nPeriodicScriptID)},
+    {75, 's', EMITTER_PARAM(m_nWeaponMode)},
 };
+#undef EMITTER_PARAM
 
 // A distinct value per field: floats field + 0.25, int32 values past the int16 range, int16 values
 // negative; flags are 0 here and tested one at a time.
@@ -76,7 +128,7 @@ struct Handles {
     char emitterMesh = 0, particleMesh = 0, emitterTexture = 0, particleTexture = 0;
 };
 
-TEST(EmitterTemplates, EveryFieldReachesItsSetterAndArgument) {
+TEST(EmitterTemplates, EveryFieldReachesItsEmitterValue) {
     worldtest::RecordingProgress progress;
     worldtest::FakeLinks links;
     Handles h;
@@ -102,45 +154,33 @@ TEST(EmitterTemplates, EveryFieldReachesItsSetterAndArgument) {
     EXPECT_EQ(4 + records.size() * (4 + 5 * 4 + 53 * 4 + 16 * 2) + (6 + 6 + 6 + 6 + 4) + flags.size() * 4 * 4,
               bytes.Size());
     CEffect3DProp store;
-    RecordingEmitters emitters;
+    CParticleManager emitters;
     auto reader = ReaderOf(bytes);
     ASSERT_TRUE(script.LoadEffect3DTemplate(reader, store, emitters));
-    ASSERT_EQ(records.size(), emitters.emitters.size());
+    ASSERT_EQ(records.size(), emitters.GetCount());
     EXPECT_EQ(records.size(), store.GetCount());
 
-    const RecordingParticleAI& first = *emitters.emitters[0];
-    EXPECT_EQ(4000, first.m_nID);
-    const std::vector<std::string> order{"id", "emitter", "particle", "motion", "create"};
-    ASSERT_EQ(order.size(), first.calls.size());
-    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], first.calls[i].setter);
-    const size_t argCounts[] = {0, 10, 13, 26, 24};
-    for (size_t i = 1; i < order.size(); ++i)
-        EXPECT_EQ(argCounts[i] + 1, first.calls[i].args.size()) << order[i];
-
-    EXPECT_EQ(&h.emitterMesh, first.Last("emitter")->args[1].pointer);
-    EXPECT_EQ(&h.emitterTexture, first.Last("emitter")->args[2].pointer);
-    EXPECT_EQ(&h.particleMesh, first.Last("particle")->args[1].pointer);
-    EXPECT_EQ(&h.particleTexture, first.Last("particle")->args[2].pointer);
-    // Every argument but the models is filled by exactly one field.
-    std::map<std::pair<std::string, int>, int> covered;
-    for (const Expected& e : kMapping) {
-        ++covered[{e.setter, e.argument}];
-        const testsupport::RecordedArg& arg = first.Last(e.setter)->args.at(static_cast<size_t>(e.argument));
-        EXPECT_EQ(e.kind, arg.kind) << "field " << e.field;
-        EXPECT_EQ(DistinctValue(e), arg.value) << "field " << e.field;
-    }
-    EXPECT_EQ(10u - 2 + 13 - 2 + 26 + 24, covered.size());
+    const CParticleAI& first = *emitters.GetEmitter(0);
+    EXPECT_EQ(4000, first.GetId());
+    const ParticleAIParams& params = first.GetParams();
+    EXPECT_EQ(reinterpret_cast<engine::CFixObj*>(&h.emitterMesh), params.m_pEmitterMesh);
+    EXPECT_EQ(reinterpret_cast<CTexture*>(&h.emitterTexture), params.m_pEmitterTexture);
+    EXPECT_EQ(reinterpret_cast<engine::CFixObj*>(&h.particleMesh), params.m_pParticleMesh);
+    EXPECT_EQ(reinterpret_cast<CTexture*>(&h.particleTexture), params.m_pParticleTexture);
+    for (const Expected& e : kMapping) EXPECT_EQ(DistinctValue(e), e.param(params)) << "field " << e.field;
+    // The pool follows the template's count and trail length, held to the emitter's bounds.
+    EXPECT_EQ(static_cast<size_t>(CParticleAI::kMaxParticles), first.GetParticles().size());
 
     for (size_t k = 0; k < flags.size(); ++k) {
-        const RecordingParticleAI& emitter = *emitters.emitters[k + 1];
-        EXPECT_EQ(4000 + flags[k], emitter.m_nID);
+        const CParticleAI& emitter = *emitters.GetEmitter(k + 1);
+        EXPECT_EQ(4000 + flags[k], emitter.GetId());
         for (const Expected& e : kMapping) {
             if (e.kind != 'b') continue;
             const double want = e.field == flags[k] ? 1 : 0;
-            EXPECT_EQ(want, emitter.Last(e.setter)->args.at(static_cast<size_t>(e.argument)).value)
+            EXPECT_EQ(want, e.param(emitter.GetParams()))
                 << "flag field " << flags[k] << " seen at field " << e.field;
         }
-        EXPECT_EQ(nullptr, emitter.Last("emitter")->args[1].pointer);
+        EXPECT_EQ(nullptr, emitter.GetParams().m_pEmitterMesh);
     }
 
     const CEffect3DTemplate* t = store.Find(4000);
@@ -161,15 +201,17 @@ TEST(EmitterTemplates, ARepeatedIdConfiguresItsEmitterAndTheStoreKeepsTheFirst) 
     b.emitterMesh = "", b.particleTexture = "unknown.dds";
     const auto bytes = fixtures::WriteEmitterTemplates({a, b, DistinctEmitter(9)});
     CEffect3DProp store;
-    RecordingEmitters emitters;
+    CParticleManager emitters;
     auto reader = ReaderOf(bytes);
     ASSERT_TRUE(script.LoadEffect3DTemplate(reader, store, emitters));
-    ASSERT_EQ(3u, emitters.emitters.size());
+    ASSERT_EQ(3u, emitters.GetCount());
     EXPECT_EQ(2u, store.GetCount());
-    EXPECT_EQ(7, emitters.emitters[1]->m_nID);
-    EXPECT_EQ(99.5, emitters.emitters[1]->Last("emitter")->args[3].value);
+    EXPECT_EQ(7, emitters.GetEmitter(1)->GetId());
+    EXPECT_EQ(99.5f, emitters.GetEmitter(1)->GetParams().m_fEmitterColour[0]);
     EXPECT_EQ(41.25f, store.Find(7)->GetFloat(41));
-    EXPECT_EQ(9, emitters.emitters[2]->m_nID);
+    EXPECT_EQ(9, emitters.GetEmitter(2)->GetId());
+    EXPECT_EQ(emitters.GetEmitter(0), emitters.FindEmitter(7))
+        << "a script starts the first emitter of an id";
     // "NULL" and the empty name are not looked up; other names are, and an unknown one gives none.
     EXPECT_EQ((std::vector<std::string>{"et.dds", "pt.dds", "et.dds", "unknown.dds", "et.dds", "pt.dds"}),
               links.effectTextureLookups);
@@ -190,13 +232,15 @@ TEST(EmitterTemplates, TheEmitterArrayIsNeverLongerThanTheFileCanHold) {
         auto bytes = fixtures::WriteEmitterTemplates({DistinctEmitter(1), DistinctEmitter(2)});
         bytes.PatchAt<int32_t>(0, c.count);
         CEffect3DProp store;
-        RecordingEmitters emitters;
+        // An array from before: a load that creates none leaves it as it was.
+        CParticleManager emitters;
+        emitters.CreateEmitters(5);
         auto reader = ReaderOf(bytes, "Effect3DTemplate.ETF");
         EXPECT_EQ(c.logs == 0, script.LoadEffect3DTemplate(reader, store, emitters)) << c.count;
-        EXPECT_EQ(c.creates, emitters.creates) << c.count;
-        EXPECT_EQ(c.emitters, emitters.emitters.size()) << c.count;
+        EXPECT_EQ(c.creates ? c.emitters : 5u, emitters.GetCount()) << c.count;
         size_t configured = 0;
-        for (const auto& e : emitters.emitters) configured += e->calls.empty() ? 0 : 1;
+        for (size_t i = 0; i < emitters.GetCount(); ++i)
+            configured += emitters.GetEmitter(i)->GetId() != 0 ? 1 : 0;
         EXPECT_EQ(c.configured, configured) << c.count;
         EXPECT_EQ(c.logs, progress.logs.size()) << c.count;
     }

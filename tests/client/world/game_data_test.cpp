@@ -9,6 +9,7 @@
 #include "client/engine/engine_host.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/effect_system.h"
+#include "client/fx/event_system.h"
 #include "client/fx/sound_host.h"
 #include "client/world/game_data.h"
 #include "client/world/game_data_files.h"
@@ -21,6 +22,7 @@
 #include "tools/fixtures/fix_writer.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/shd_writer.h"
+#include "tools/fixtures/state_editor_writer.h"
 #include "tools/fixtures/world_template_writer.h"
 
 namespace {
@@ -320,6 +322,15 @@ TEST_F(WorldLoadTest, EnteringTheWorldReplacesTheEffectGroupsWithBothEffectorFil
 
     fx::CEffectSystem effects;
     CScopedInstall<fx::CEffectSystem> install{effects};
+    // The state-event file comes right after them, into the installed event system.
+    fixtures::StateEditorSpec states;
+    states.items = {{5, 0, "body", {}}};
+    states.lists = {{2, "monsters", {{7001, "ghost", {{"body", 5}}, "", 1, 1, 0, {}, {}, {}}}}};
+    m_folder.Write("StateEditor.SEF", fixtures::WriteStateEditor(states));
+    fx::CCharItemProp charItems;
+    CScopedInstall<fx::CCharItemProp> installItems{charItems};
+    fx::CEventSystem events;
+    CScopedInstall<fx::CEventSystem> installEvents{events};
     fixtures::EffectorSpec stale;
     stale.groups = {group(9, "")};
     ASSERT_TRUE(effects.LoadEffectBytes(fixtures::WriteEffectorFile(stale), "old"));
@@ -341,6 +352,10 @@ TEST_F(WorldLoadTest, EnteringTheWorldReplacesTheEffectGroupsWithBothEffectorFil
     }
     EXPECT_EQ(effects.FindEffectGroup(2), effects.GetGroups()[1].get()) << "the first file's group wins";
     EXPECT_EQ(effects.GetClockPeriod(), 3) << "the last file's period";
+    const fx::CStyleListData* monsters = events.GetStyleListData(2);
+    ASSERT_NE(monsters, nullptr);
+    ASSERT_NE(monsters->GetCharacter(7001), nullptr);
+    EXPECT_EQ(monsters->GetCharacter(7001)->GetLink(0)->m_pItem, charItems.GetCharItem(5));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "client/engine/avatar_resource.h"
 #include "client/fx/effect_template.h"
+#include "client/fx/particle_manager.h"
 #include "client/world/ani_template.h"
 #include "client/world/avatar_template.h"
 #include "client/world/item_prop.h"
@@ -16,7 +17,6 @@
 #include "client/world/skill_prop.h"
 #include "client/world/upgrade_list.h"
 #include "client/world/world_data.h"
-#include "tests/support/recording_particle_ai.h"
 #include "tools/fixtures/effect_template_writer.h"
 #include "tools/fixtures/template_writer.h"
 #include "tools/fixtures/world_template_writer.h"
@@ -186,12 +186,12 @@ std::vector<Format> Formats() {
                                  std::vector<fixtures::EmitterTemplateSpec>{{1, "m.fix"}, {2}, {3}},
                                  [](CScriptProp& s, CTemplateReader& r) {
                                      CEffect3DProp store;
-                                     testsupport::RecordingEmitters emitters;
+                                     CParticleManager emitters;
                                      s.LoadEffect3DTemplate(r, store, emitters);
                                      // An emitter is configured only from a record read whole.
                                      size_t configured = 0;
-                                     for (const auto& e : emitters.emitters)
-                                         configured += e->calls.empty() ? 0 : 1;
+                                     for (size_t i = 0; i < emitters.GetCount(); ++i)
+                                         configured += emitters.GetEmitter(i)->GetId() != 0 ? 1 : 0;
                                      EXPECT_EQ(store.GetCount(), configured);
                                      return store.GetCount();
                                  }));

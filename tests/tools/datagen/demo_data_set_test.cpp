@@ -22,6 +22,8 @@
 #include "client/fx/audio_device.h"
 #include "client/fx/effect_system.h"
 #include "client/fx/effect_template.h"
+#include "client/fx/event_system.h"
+#include "client/fx/particle_manager.h"
 #include "client/fx/sound_admin.h"
 #include "client/world/ani_template.h"
 #include "client/world/avatar_template.h"
@@ -39,7 +41,6 @@
 #include "platform/paths.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/recording_message_box.h"
-#include "tests/support/recording_particle_ai.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datagen/demo_data_set.h"
 #include "tools/datagen/demo_ids.h"
@@ -214,7 +215,7 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
     CEff3DScriptProp effectScripts;
     CEffectProp effects;
     CEffect3DProp emitterTemplates;
-    testsupport::RecordingEmitters emitters;
+    CParticleManager emitters;
 
     struct Load {
         const char* file;
@@ -442,6 +443,31 @@ TEST_F(DemoDataLoadTest, BothEffectorFilesLoadWithTheirPicturesAndSounds) {
             }
         }
     }
+    ExpectNoProblems();
+}
+
+// The state file names only effect groups the effector files hold, and the wolf finds its effect points.
+TEST_F(DemoDataLoadTest, TheStateEventsLoadWithTheMonstersEffectPoints) {
+    fx::CEffectSystem effects;
+    ASSERT_TRUE(effects.LoadEffectFile("ParticleEffector.3PE"));
+    ASSERT_TRUE(effects.LoadEffectFile("ParticleEffector2.3PE"));
+    fx::CCharItemProp items;
+    fx::CEventSystem events;
+    events.SetCharItemProp(&items);
+    events.SetEffectSystem(&effects);
+    ASSERT_TRUE(events.LoadStateEditor("StateEditor.SEF"));
+    for (int32_t list : {1, 2, 3}) {
+        ASSERT_NE(events.GetStyleListData(list), nullptr) << list;
+        EXPECT_FALSE(events.GetStyleListData(list)->m_Characters.empty()) << list;
+    }
+    const fx::CCharacter* wolf = events.GetStyleListData(2)->GetCharacter(demo::kWolfTemplate);
+    ASSERT_NE(wolf, nullptr);
+    EXPECT_EQ(wolf->m_MefPoints.size(), 2u);
+    for (const auto& list : events.GetStyleLists())
+        for (const auto& character : list->m_Characters)
+            for (const auto& state : character->m_Events)
+                for (const fx::CSubEvent& s : state->m_SubEvents)
+                    EXPECT_NE(effects.FindEffectGroup(s.m_nEffectGroupID), nullptr) << s.m_nEffectGroupID;
     ExpectNoProblems();
 }
 
