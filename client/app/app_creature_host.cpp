@@ -5,10 +5,15 @@
 #include "client/base/client_log.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/texture_bank.h"
+#include "client/fx/event_system.h"
 #include "client/fx/sound_admin.h"
 
 bool CAppCreatureHost::HasClientSession() {
     return GetGameClient().GetClientSession() != nullptr;
+}
+
+void CAppCreatureHost::PlayEventOnEntity(uint32_t entityID, int32_t list, int32_t characterID, int32_t code) {
+    fx::GetEventSystem().PlayEventOnEntity(static_cast<int32_t>(entityID), list, characterID, code, 0);
 }
 
 const CEffectTemplate* CAppCreatureHost::FindParticlePreset(int32_t id) {

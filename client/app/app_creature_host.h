@@ -3,12 +3,13 @@
 #include "client/world/creature_host.h"
 
 /// What monsters and NPCs take from the application, the session, the game data and the sound layer.
-/// Hover and target, the event system's sound events and effect scripts, the floating marks and the
-/// entities in scope answer as the empty host until picking, the event system and the session provide
-/// them.
+/// Hover and target, effect scripts, the floating marks and the entities in scope answer as the empty host
+/// until picking and the session provide them.
 class CAppCreatureHost : public CCreatureHost {
 public:
     bool HasClientSession() override;
+    /// Monsters and NPCs start a code's effect groups with selector 0.
+    void PlayEventOnEntity(uint32_t entityID, int32_t list, int32_t characterID, int32_t code) override;
     fx::CParticle* GetWorldParticles() override { return nullptr; }
     const CEffectTemplate* FindParticlePreset(int32_t id) override;
     bool IsWaveOn() override;

@@ -15,7 +15,6 @@
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_entity.h"
 #include "client/world/npc_entity.h"
-#include "client/world/state_event_data.h"
 #include "netlib/nt_vector.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"

@@ -18,6 +18,8 @@
 // A namespace of its own: the test program compiles several test files as one unit.
 namespace creaturedrawgl {
 
+using creaturetest::Add;
+
 constexpr int kWindow = 200;
 using Rgb = std::array<int, 3>;
 constexpr Rgb kBackground{0, 0, 255}, kShadow{60, 60, 60}, kRedBody{255, 0, 0}, kGreenBody{0, 255, 0};
@@ -51,23 +53,20 @@ protected:
         m_host.shadow = m_shadowTexture.get();
         m_host.hovered = 5001;
 
-        CStateCharacter& wolf = WolfCharacter();
+        fx::CCharacter& wolf = WolfCharacter();
         for (int i : {0, 2}) {
-            wolf.m_vBoxMin[i] = -20;
-            wolf.m_vBoxMax[i] = 20;
+            wolf.m_fBoxMin[i] = -20;
+            wolf.m_fBoxMax[i] = 20;
         }
-        wolf.m_Items.resize(1);
-        wolf.m_Items[0].m_Parts.resize(1);
-        wolf.m_Items[0].m_Parts[0].m_pModel = m_redSquare.get();
-        CStateEvent idle = creaturetest::Event(11, Ani(8), 0, 1.0f);
-        idle.m_nLoopForever = 1;
-        wolf.m_Events.push_back(idle);
+        AddItem(wolf, {"red"}).m_Parts[0]->m_pModel = m_redSquare.get();
+        fx::CEventData idle = creaturetest::Event(11, Ani(8), 0, 1.0f);
+        idle.m_nHold = 1;
+        Add(wolf, idle);
 
-        CStateCharacter& merchant = MerchantCharacter();
-        merchant.m_fHeight = 0.0f;  // a shadow of side 100
-        merchant.m_Items = wolf.m_Items;
-        merchant.m_Items[0].m_Parts[0].m_pModel = m_greenSquare.get();
-        merchant.m_Events.push_back(idle);
+        fx::CCharacter& merchant = MerchantCharacter();
+        merchant.m_fSize = 0.0f;  // a shadow of side 100
+        AddItem(merchant, {"green"}).m_Parts[0]->m_pModel = m_greenSquare.get();
+        Add(merchant, idle);
     }
     void TearDown() override { m_shadowTexture.reset(); }
 
@@ -216,7 +215,7 @@ TEST_F(CreatureDrawGL, AMonsterNobodyHoversHasNoPlateAndPendingDamageShowsOnceAt
 }
 
 TEST_F(CreatureDrawGL, AnNpcWithoutASkinnedBodyShowsOnlyItsShadowAndNothingWithoutTemplate) {
-    m_events.FindCharacter(CStateEventData::kNpcList, kMerchant)->m_nModelType = 1;
+    creature::FindCharacter(creature::kNpcStyleList, kMerchant)->m_nModelKind = 1;
     auto merchant = Merchant();
     BeginFrame();
     merchant->Render();
@@ -252,9 +251,9 @@ TEST_F(CreatureDrawGL, AMeshOfSharedVerticesFollowsItsBoneAndFrameWhereTheMonste
     folder.Write("Monster/plate.mbx", fixtures::WriteMx2(spec));
     CMeshX plate;
     ASSERT_TRUE(plate.Load("Monster/plate.mbx"));
-    CStateCharacter& wolf = *m_events.FindCharacter(CStateEventData::kMonsterList, kWolf);
-    wolf.m_nModelType = 2;
-    wolf.m_Items[0].m_Parts[0].m_pModel = &plate;
+    fx::CCharacter& wolf = *creature::FindCharacter(creature::kMonsterStyleList, kWolf);
+    wolf.m_nModelKind = 2;
+    wolf.m_Links[0].m_pItem->m_Parts[0]->m_pModel = &plate;
     m_host.hovered = -1;
 
     auto monster = Wolf(150.0f);
