@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <memory>
 
 #include "client/engine/mesh_x.h"
@@ -189,6 +190,39 @@ TEST_F(CreatureDrawGL, TheBarIsFullAboveTheMaximumEmptyAtZeroAndGoneWithTheShado
         } else {
             EXPECT_TRUE(m_host.texts.empty());
         }
+    }
+}
+
+// The first four values of a model item's mesh are its additive flag and its lower and upper brightness
+// with their pulse rate; the state's flags word picks the channels the brightness reaches.
+TEST_F(CreatureDrawGL, ThePartValuesAndTheStatesFlagsWordShapeTheBodysColour) {
+    const uint32_t kDark = std::bit_cast<uint32_t>(0.0f);
+    struct Case {
+        const char* what;
+        uint32_t additive, low, high;
+        int32_t flags;
+        Rgb body;
+    } const cases[] = {
+        {"the defaults", 0, std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(1.0f), 0x1e, kRedBody},
+        {"dark, faded in alpha", 0, kDark, kDark, creature::kFadeAlpha, kShadow},
+        {"dark, but no channel faded", 0, kDark, kDark, 0, kRedBody},
+        {"added to the shadow under it", 1, std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(1.0f), 0,
+         Rgb{255, 60, 60}},
+    };
+    fx::CCharacter& wolf = *creature::FindCharacter(creature::kMonsterStyleList, kWolf);
+    fx::CCharItemPart& part = *wolf.m_Links[0].m_pItem->m_Parts[0];
+    m_host.hovered = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        part.m_nValues[0] = c.additive;
+        part.m_nValues[1] = c.low;
+        part.m_nValues[2] = c.high;
+        wolf.GetEventData(11)->m_nFlags = c.flags;
+        auto monster = Wolf(150.0f);
+        BeginFrame();
+        monster->Render();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(Pixel(47, 47), c.body);
     }
 }
 
