@@ -29,6 +29,7 @@
 #include "client/world/avatar_template.h"
 #include "client/world/creature_host.h"
 #include "client/world/game_data.h"
+#include "client/world/game_data_files.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/item_prop.h"
 #include "client/world/load_progress.h"
@@ -480,22 +481,28 @@ TEST_F(DemoDataLoadTest, TheStateEventsLoadWithTheMonstersEffectPoints) {
 // A world load gives the demo monsters and NPCs the meshes and animations their state records name, and a
 // new wolf takes its mesh and plays its standing code.
 TEST_F(DemoDataLoadTest, AWorldLoadGivesTheDemoCreaturesTheirModels) {
-    // The meshes find their pictures in the bank.
-    LoadBankFolder("Texture/");
+    // The game data's own world entry, into the application's single objects, entering the demo world.
+    class DemoWorldFiles : public CGameDataFiles {
+    public:
+        using CGameDataFiles::CGameDataFiles;
+        int GetEnterWorldID() override { return demo::kWorldID; }
+    };
     fx::CCharItemProp items;
+    CScopedInstall<fx::CCharItemProp> itemsInstall(items);
     fx::CEventSystem events;
-    events.SetCharItemProp(&items);
-    ASSERT_TRUE(events.LoadStateEditor("StateEditor.SEF"));
+    CScopedInstall<fx::CEventSystem> eventsInstall(events);
+    fx::CEffectSystem effects;
+    CScopedInstall<fx::CEffectSystem> effectsInstall(effects);
     CGameData data(m_Hosts);
-    CScriptProp script(m_Links);
-    ASSERT_TRUE(script.LoadWorldDataPath("WorldDataPath.WPF", data.m_WorldLists));
-    ASSERT_TRUE(script.LoadWorldList(data.m_WorldLists));
-    ASSERT_TRUE(script.LoadMonsterTemplate("MonsterTemplateDB.MTT", data.m_MonsterTemplates));
-    ASSERT_TRUE(script.LoadMonStateTemplate("MonStateTemplate.MTF", data.m_MonsterTemplates));
-    CMonsterProp monsters;
-    monsters.LoadWorld(data, demo::kWorldID, events, CGameData::kMonsterFolder, {});
-    CNPCProp npcs;
-    npcs.LoadFolder("NPC/", &events, {});
+    CScopedInstall<CGameData> dataInstall(data);
+    DemoWorldFiles files(data);
+    data.SetLoader(&files);
+    // The meshes find their pictures in the game data's bank.
+    m_Hosts.bank = &data.GetTextureBank();
+    data.RunWorldEntryLoad();
+    const CMonsterProp& monsters = data.m_MonsterProp;
+    const CNPCProp& npcs = data.m_NPCProp;
+    EXPECT_GT(monsters.GetMeshCount(), 0u);
 
     struct Case {
         int32_t list;
@@ -528,8 +535,6 @@ TEST_F(DemoDataLoadTest, AWorldLoadGivesTheDemoCreaturesTheirModels) {
         EXPECT_NE(stand->m_pAni, nullptr);
     }
 
-    CScopedInstall<fx::CEventSystem> eventsInstall(events);
-    CScopedInstall<CGameData> dataInstall(data);
     CCreatureHost creatureHost;
     CScopedCreatureHost creatureHostInstall(creatureHost);
     CMonsterEntity wolf;
