@@ -5,6 +5,7 @@
 #include "client/base/client_log.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/texture_bank.h"
+#include "client/fx/event_system.h"
 #include "client/fx/sound_admin.h"
 
 namespace {
@@ -57,6 +58,10 @@ bool CAppCreatureHost::GetAvatarPos(int32_t id, float pos[3]) {
     pos[1] = p.y;
     pos[2] = p.z;
     return true;
+}
+
+void CAppCreatureHost::PlayEventOnEntity(uint32_t entityID, int32_t list, int32_t characterID, int32_t code) {
+    fx::GetEventSystem().PlayEventOnEntity(static_cast<int32_t>(entityID), list, characterID, code, 0);
 }
 
 const CEffectTemplate* CAppCreatureHost::FindParticlePreset(int32_t id) {

@@ -3,9 +3,9 @@
 #include "client/world/creature_host.h"
 
 /// What monsters and NPCs take from the application, the session, the game data and the sound layer.
-/// The entities in scope are the client session's; hover and target are the own avatar's. The event
-/// system's sound events, the world's particle pool and the floating marks answer as the empty host until
-/// the application holds them.
+/// The entities in scope are the client session's; hover and target are the own avatar's; a code's effect
+/// groups start through the event system. The world's particle pool and the floating marks answer as the
+/// empty host until the application holds them.
 class CAppCreatureHost : public CCreatureHost {
 public:
     bool HasClientSession() override;
@@ -16,6 +16,8 @@ public:
     void StartEntityEffect(int32_t scriptID, int32_t sourceID, int32_t targetAvatarID,
                            const float pos[3]) override;
     bool GetAvatarPos(int32_t id, float pos[3]) override;
+    /// Monsters and NPCs start a code's effect groups with selector 0.
+    void PlayEventOnEntity(uint32_t entityID, int32_t list, int32_t characterID, int32_t code) override;
     fx::CParticle* GetWorldParticles() override { return nullptr; }
     const CEffectTemplate* FindParticlePreset(int32_t id) override;
     bool IsWaveOn() override;

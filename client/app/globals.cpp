@@ -9,7 +9,6 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CCollision>::Install(&m_Collision);
     CSingleObject<CEffectSystem>::Install(&m_EffectSystem);
     m_EffectSystem.SetHost(&m_EffectHost);
-    CSingleObject<CStateEventData>::Install(&m_StateEventData);
     CSingleObject<CEventSystem>::Install(&m_EventSystem);
     CSingleObject<CSessionHost>::Install(&m_SessionHost);
     CSingleObject<CGameClient>::Install(&m_GameClient);
@@ -48,7 +47,6 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<CClientFileChecker>::Install(nullptr);
     CSingleObject<CGameClient>::Install(nullptr);
     CSingleObject<CSessionHost>::Install(nullptr);
-    CSingleObject<CStateEventData>::Install(nullptr);
     CSingleObject<CEventSystem>::Install(nullptr);
     CSingleObject<CEffectSystem>::Install(nullptr);
     CSingleObject<CCollision>::Install(nullptr);

@@ -42,7 +42,6 @@ public:
     CCollision m_Collision;
     CEffectSystem m_EffectSystem;
     CEventSystem m_EventSystem;
-    CStateEventData m_StateEventData;
     CAppSessionHost m_SessionHost;
     CGameClient m_GameClient;
     CClientFileChecker m_FileChecker;

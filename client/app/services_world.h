@@ -18,7 +18,6 @@
 #include "client/world/monster_entity.h"
 #include "client/world/npc_entity.h"
 #include "client/world/picking.h"
-#include "client/world/state_event_data.h"
 #include "netlib/nt_vector.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "platform/game_random.h"
 
@@ -65,7 +66,7 @@ void CEventData::ParseEventScript(std::string_view script) {
     }
 }
 
-int32_t CEventData::GetRandomNextState() const {
+int32_t CEventData::GetRandomSubEvent() const {
     if (m_NextStates.empty()) return -1;
     return m_NextStates[static_cast<size_t>(game_rand()) % m_NextStates.size()];
 }
@@ -74,6 +75,10 @@ const CEventData* CCharacter::GetEventData(int32_t key) const {
     for (const auto& e : m_Events)
         if (e->m_nKey == key) return e.get();
     return nullptr;
+}
+
+CEventData* CCharacter::GetEventData(int32_t key) {
+    return const_cast<CEventData*>(std::as_const(*this).GetEventData(key));
 }
 
 const CCharItemLink* CCharacter::GetLink(int i) const {
@@ -87,10 +92,18 @@ const CCharacter* CStyleListData::GetCharacter(int32_t id) const {
     return nullptr;
 }
 
+CCharacter* CStyleListData::GetCharacter(int32_t id) {
+    return const_cast<CCharacter*>(std::as_const(*this).GetCharacter(id));
+}
+
 const CCharItem* CCharItemProp::GetCharItem(int32_t id) const {
     for (const auto& item : m_Items)
         if (item->m_nID == id) return item.get();
     return nullptr;
+}
+
+CCharItem* CCharItemProp::GetCharItem(int32_t id) {
+    return const_cast<CCharItem*>(std::as_const(*this).GetCharItem(id));
 }
 
 void CCharItemProp::Merge(std::vector<std::unique_ptr<CCharItem>> items) {

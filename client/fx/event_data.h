@@ -7,6 +7,12 @@
 #include <string_view>
 #include <vector>
 
+class CAniX;
+class CMeshX;
+namespace engine {
+class CMorphObj;
+}
+
 namespace fx {
 
 /// A mesh of a model item. The six values belong to the entity code; they are kept as their 32-bit
@@ -19,6 +25,9 @@ public:
 
     std::string m_strMesh;
     int32_t m_nUnused = 0;
+    /// The loaded mesh, written by the model store of the entity code (null until then or when it did not
+    /// load); borrowed from that store.
+    CMeshX* m_pModel = nullptr;
     uint32_t m_nValues[6] = {0, std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(1.0f),
                              0, std::bit_cast<uint32_t>(0.5f), std::bit_cast<uint32_t>(10.0f)};
 };
@@ -42,6 +51,7 @@ class CCharItemProp {
 public:
     virtual ~CCharItemProp() = default;
     const CCharItem* GetCharItem(int32_t id) const;
+    CCharItem* GetCharItem(int32_t id);
     /// Adds the items of one load. An item whose id an earlier load brought takes that item's place (its
     /// address stays), so reading a file again does not add its items twice.
     void Merge(std::vector<std::unique_ptr<CCharItem>> items);
@@ -76,8 +86,9 @@ public:
     virtual ~CEventData() = default;
     /// Reads the "EFT_NUM" and "EFT_ID" lines of an event script into the entries.
     void ParseEventScript(std::string_view script);
-    /// A follow-up state drawn from the game's generator, or -1 when there is none.
-    int32_t GetRandomNextState() const;
+    /// A follow-up state drawn from the game's generator (a code listed twice is twice as likely), or -1
+    /// when there is none.
+    int32_t GetRandomSubEvent() const;
 
     std::vector<EftEntry> m_Eft;
     int32_t m_nEftCount = 0;
@@ -103,15 +114,19 @@ public:
     int32_t m_nFlags = 0;
     std::vector<CSubEvent> m_SubEvents;
     std::vector<int32_t> m_NextStates;
-    /// Filled by the entity code after loading.
+    /// Filled by the entity code after loading: the effect sound of m_strSound, and the animations of the
+    /// model kinds (0 and 2 skeletal, 1 morph; the third kind has only a frame count, which nothing
+    /// loads). The models are borrowed from the entity code's stores.
     int32_t m_nSoundIndex = -1;
-    const void* m_pAnimations[3] = {};
+    CAniX* m_pAni = nullptr;
+    engine::CMorphObj* m_pMorph = nullptr;
+    int32_t m_nThirdFrames = 0;
 };
 
 /// A link of a character to a model item (null when the file names an item that is not there).
 struct CCharItemLink {
     std::string m_strName;
-    const CCharItem* m_pItem = nullptr;
+    CCharItem* m_pItem = nullptr;
 };
 
 /// A kind of thing in the world (an avatar type, a monster or NPC template) with its states.
@@ -119,6 +134,7 @@ class CCharacter {
 public:
     virtual ~CCharacter() = default;
     const CEventData* GetEventData(int32_t key) const;
+    CEventData* GetEventData(int32_t key);
     const CCharItemLink* GetLink(int i) const;
 
     std::string m_strName;
@@ -140,6 +156,7 @@ class CStyleListData {
 public:
     virtual ~CStyleListData() = default;
     const CCharacter* GetCharacter(int32_t id) const;
+    CCharacter* GetCharacter(int32_t id);
 
     std::string m_strName;
     int32_t m_nID = -1;

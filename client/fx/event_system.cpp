@@ -1,5 +1,7 @@
 #include "client/fx/event_system.h"
 
+#include <utility>
+
 #include "client/fx/effect_system.h"
 
 namespace fx {
@@ -12,6 +14,10 @@ const CStyleListData* CEventSystem::GetStyleListData(int32_t id) const {
     for (const auto& list : m_StyleLists)
         if (list->m_nID == id) return list.get();
     return nullptr;
+}
+
+CStyleListData* CEventSystem::GetStyleListData(int32_t id) {
+    return const_cast<CStyleListData*>(std::as_const(*this).GetStyleListData(id));
 }
 
 const CEventData* CEventSystem::FindState(int32_t styleId, int32_t characterId, int32_t key) const {

@@ -37,6 +37,8 @@ public:
     bool LoadStateEditorBytes(std::span<const uint8_t> bytes, const std::string& name);
 
     const CStyleListData* GetStyleListData(int32_t id) const;
+    /// The entity code writes the models it loads into the records it finds here.
+    CStyleListData* GetStyleListData(int32_t id);
     /// Starts the state's effect groups on an entity (style id = its kind): sub-events whose selector is
     /// the given one or 0, or all with selector -1.
     void PlayEventOnEntity(int32_t entityId, int32_t styleId, int32_t characterId, int32_t key,

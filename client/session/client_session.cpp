@@ -9,6 +9,7 @@
 #include "client/engine/collision.h"
 #include "client/engine/frame.h"
 #include "client/engine/terrain.h"
+#include "client/fx/event_system.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/world/avatar_entity.h"
@@ -16,7 +17,6 @@
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_entity.h"
 #include "client/world/npc_entity.h"
-#include "client/world/state_event_data.h"
 #include "client/world/state_machine.h"
 #include "client/world/world_item_entity.h"
 #include "netlib/debug.h"
@@ -113,7 +113,7 @@ CMonsterEntity* CClientSession::CreateMonEntity(std::unique_ptr<TMonster> record
     if (!record || GetSessionHost().IsWorldSwitchPending()) return nullptr;
     auto entity = std::make_unique<CMonsterEntity>();
     entity->SetTMonster(record.release());
-    if (const CStateEventData* events = CSingleObject<CStateEventData>::Installed())
+    if (const fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed())
         GetGameData().m_MonsterProp.SetMonsterModel(*entity, *events);
     CNTVector pos = entity->GetMonPos();
     engine::GetCollision().GetHeight(pos.x, &pos.y, pos.z);
@@ -181,7 +181,7 @@ void CClientSession::CreateNPCEntity(const CObject& placement) {
     entity->m_fDrawAngle = heading - 180.0f;
     CNPCEntity* raw = entity.get();
     AddNPCEntity(entity.release());
-    if (const CStateEventData* events = CSingleObject<CStateEventData>::Installed())
+    if (const fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed())
         GetGameData().m_NPCProp.SetNpcModel(*raw, *events);
     ++m_nNextNpcID;
 }

@@ -11,8 +11,9 @@
 #include "client/engine/ani.h"
 #include "client/engine/draw_tool.h"
 #include "client/engine/mesh_x.h"
+#include "client/engine/morph_obj.h"
 #include "client/engine/texture.h"
-#include "client/world/state_event_data.h"
+#include "client/fx/event_system.h"
 
 namespace creature {
 
@@ -85,11 +86,11 @@ void DrawTriangleMesh(const CMeshX& mesh, const BoneMatrices& rot, const CBonePo
     if (open) glEnd();
 }
 
-void DrawFrameMesh(const CMeshX& mesh, const CStateEvent& current, float stateTime, const BoneMatrices& rot,
-                   const CBonePose* bones, int32_t boneCount, const float color[4]) {
+void DrawFrameMesh(const CMeshX& mesh, const fx::CEventData& current, float stateTime,
+                   const BoneMatrices& rot, const CBonePose* bones, int32_t boneCount, const float color[4]) {
     if (mesh.m_Frames.empty()) return;
     const int32_t frameCount = static_cast<int32_t>(mesh.m_Frames.size());
-    const int32_t frame = static_cast<int32_t>(std::trunc(stateTime * current.m_fFrameRate)) % frameCount;
+    const int32_t frame = static_cast<int32_t>(std::trunc(stateTime * current.m_fSpeed)) % frameCount;
     const std::vector<OPENGLVECTOR3>& positions =
         mesh.m_Frames[static_cast<size_t>(std::max(0, frame))].m_Positions;
     const bool skinned = !mesh.m_Weights.empty();
@@ -149,13 +150,43 @@ float EaseAngle(float drawAngle, float targetAngle) {
     return drawAngle + (targetAngle - drawAngle) / 3.0f;
 }
 
-PlayStep AdvancePlayMode(const CStateEvent& e, int32_t frames, float rate, float dt, float stateTime,
+fx::CCharacter* FindCharacter(int32_t styleList, int32_t id) {
+    fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed();
+    fx::CStyleListData* list = events ? events->GetStyleListData(styleList) : nullptr;
+    return list ? list->GetCharacter(id) : nullptr;
+}
+
+int32_t FrameCount(const fx::CEventData& event, int32_t modelKind) {
+    switch (modelKind) {
+        case 0:
+        case 2:
+            return event.m_pAni ? event.m_pAni->m_nFrameCount : 0;
+        case 1:
+            return event.m_pMorph ? event.m_pMorph->m_nFrameCount : 0;
+        case 3:
+            return event.m_nThirdFrames;
+        default:
+            return 0;
+    }
+}
+
+bool HasAnyAnimation(const fx::CEventData& event) {
+    return event.m_pAni || event.m_pMorph || event.m_nThirdFrames > 0;
+}
+
+PartLook LookOf(const fx::CCharItemPart& part) {
+    return PartLook{part.GetInt(0) == 1, part.GetFloat(1), part.GetFloat(2), part.GetFloat(3)};
+}
+
+PlayStep AdvancePlayMode(const fx::CEventData& e, int32_t frames, float rate, float dt, float stateTime,
                          float& frame, float& rise) {
-    const float length = e.m_fPlayLength;
-    const bool loops = e.m_nLoopForever != 0;
+    // The length factor is a play count, a frame count or seconds by the play mode; the hold flag keeps
+    // the code playing whatever it says.
+    const float length = e.m_fLengthFactor;
+    const bool loops = e.m_nHold != 0;
     auto advance = [&] {
         frame += rate * dt;
-        rise += e.m_fRiseRate * dt;
+        rise += e.m_fAdvancePerSecond * dt;
     };
     auto wrap = [&](int32_t n) { return frames > 0 ? static_cast<float>(n % frames) : 0.0f; };
     switch (e.m_nPlayMode) {
@@ -257,36 +288,39 @@ bool BuildPose(const CAniX& ani, const CAniX* previous, int32_t prevFrame, float
     return true;
 }
 
-void DrawParts(const CStateCharacter& character, const CStateEvent* current, const CBonePose* bones,
+void DrawParts(const fx::CCharacter& character, const fx::CEventData* current, const CBonePose* bones,
                int32_t boneCount, float stateTime, float lifeTime, float color[4]) {
     boneCount = std::clamp(boneCount, 0, kMaxBones);
     float fade = 1.0f;
     if (current) {
-        const int32_t frames = current->FrameCount(character.m_nModelType);
-        const float p = frames > 0 ? stateTime * current->m_fFrameRate / static_cast<float>(frames) : 0.0f;
+        const int32_t frames = FrameCount(*current, character.m_nModelKind);
+        const float p = frames > 0 ? stateTime * current->m_fSpeed / static_cast<float>(frames) : 0.0f;
         if (current->m_fFadeIn > 0.0f && p < current->m_fFadeIn)
             fade = p / current->m_fFadeIn;
         else if (current->m_fFadeOut > 0.0f && p > 1.0f - current->m_fFadeOut && p <= 1.0f)
             fade = (1.0f - p) / current->m_fFadeOut;
     }
-    const int32_t bits = current ? current->m_nFadeBits : 0;
+    const int32_t bits = current ? current->m_nFlags : 0;
     thread_local BoneMatrices rot;
     for (int32_t b = 0; b < boneCount; ++b) QuatToMatrix(bones[b].m_qRot, rot.m[b]);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
-    for (const CStateItemEntry& item : character.m_Items) {
-        for (const CStatePart& part : item.m_Parts) {
+    for (const fx::CCharItemLink& link : character.m_Links) {
+        if (!link.m_pItem) continue;
+        for (const auto& partPtr : link.m_pItem->m_Parts) {
+            const fx::CCharItemPart& part = *partPtr;
             if (!part.m_pModel) continue;
-            float bright = part.m_fHighBright;
-            if (part.m_fLowBright != part.m_fHighBright)
-                bright = part.m_fLowBright +
-                         (part.m_fHighBright - part.m_fLowBright) * std::sin(lifeTime * part.m_fPulseRate);
+            const PartLook look = LookOf(part);
+            float bright = look.highBright;
+            if (look.lowBright != look.highBright)
+                bright =
+                    look.lowBright + (look.highBright - look.lowBright) * std::sin(lifeTime * look.pulseRate);
             const float v = fade * bright;
-            color[0] = (bits & CStateEvent::kFadeRed) ? v : 1.0f;
-            color[1] = (bits & CStateEvent::kFadeGreen) ? v : 1.0f;
-            color[2] = (bits & CStateEvent::kFadeBlue) ? v : 1.0f;
-            color[3] = (bits & CStateEvent::kFadeAlpha) ? v : 1.0f;
-            if (part.m_bAdditive == 1) {
+            color[0] = (bits & kFadeRed) ? v : 1.0f;
+            color[1] = (bits & kFadeGreen) ? v : 1.0f;
+            color[2] = (bits & kFadeBlue) ? v : 1.0f;
+            color[3] = (bits & kFadeAlpha) ? v : 1.0f;
+            if (look.additive) {
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
                 glDisable(GL_LIGHTING);
                 glDepthMask(GL_FALSE);
@@ -295,7 +329,7 @@ void DrawParts(const CStateCharacter& character, const CStateEvent* current, con
                 glEnable(GL_LIGHTING);
                 glDepthMask(GL_TRUE);
             }
-            if (character.m_nModelType == 2) {
+            if (character.m_nModelKind == 2) {
                 if (current) DrawFrameMesh(*part.m_pModel, *current, stateTime, rot, bones, boneCount, color);
             } else {
                 DrawTriangleMesh(*part.m_pModel, rot, bones, boneCount, color);

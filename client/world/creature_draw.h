@@ -6,8 +6,11 @@
 
 class CAniX;
 class CTexture;
-struct CStateCharacter;
-struct CStateEvent;
+namespace fx {
+class CCharacter;
+class CCharItemPart;
+class CEventData;
+}  // namespace fx
 
 /// One bone of a pose drawn by a monster or an NPC, in model space.
 struct CBonePose {
@@ -21,6 +24,31 @@ namespace creature {
 
 inline constexpr int kMaxBones = 105;
 
+/// The style lists of the event system whose characters are monster and NPC templates.
+inline constexpr int32_t kMonsterStyleList = 2;
+inline constexpr int32_t kNpcStyleList = 3;
+
+/// The channels an event record's flags word fades.
+inline constexpr int32_t kFadeRed = 2, kFadeGreen = 4, kFadeBlue = 8, kFadeAlpha = 0x10;
+
+/// The character of a template in a style list of the installed event system; null without one.
+fx::CCharacter* FindCharacter(int32_t styleList, int32_t id);
+
+/// The frame count of the animation a model kind plays: 0 and 2 skeletal, 1 morph, 3 the third kind; 0
+/// when that animation is missing or for another kind.
+int32_t FrameCount(const fx::CEventData& event, int32_t modelKind);
+bool HasAnyAnimation(const fx::CEventData& event);
+
+/// How a model item's mesh is drawn, from the first four of its six values: an additive flag, the lower
+/// and upper brightness and the rate their pulse runs at.
+struct PartLook {
+    bool additive = false;
+    float lowBright = 1.0f;
+    float highBright = 1.0f;
+    float pulseRate = 0.0f;
+};
+PartLook LookOf(const fx::CCharItemPart& part);
+
 /// One step of the drawing heading toward the target: first within 180 degrees of it by one turn, then a
 /// third of the rest.
 float EaseAngle(float drawAngle, float targetAngle);
@@ -29,7 +57,7 @@ enum class PlayStep { Continue, Ended };
 
 /// Advances the frame and rise of a code by its play mode; Ended when the code's play is over and its
 /// follow-up is due.
-PlayStep AdvancePlayMode(const CStateEvent& event, int32_t frames, float rate, float dt, float stateTime,
+PlayStep AdvancePlayMode(const fx::CEventData& event, int32_t frames, float rate, float dt, float stateTime,
                          float& frame, float& rise);
 
 /// An emitter's model-space point: the offset turned by the bone and moved to it.
@@ -43,7 +71,7 @@ bool BuildPose(const CAniX& ani, const CAniX* previous, int32_t prevFrame, float
 
 /// Draws the parts of the character's item entries with the pose, each with its brightness and the code's
 /// fade; color receives the colour of each part in turn. Depth writes are on afterwards.
-void DrawParts(const CStateCharacter& character, const CStateEvent* current, const CBonePose* bones,
+void DrawParts(const fx::CCharacter& character, const fx::CEventData* current, const CBonePose* bones,
                int32_t boneCount, float stateTime, float lifeTime, float color[4]);
 
 /// The shadow quad on the ground plane over (minX, minZ)-(maxX, maxZ). A null texture or one without

@@ -10,7 +10,6 @@
 #include "client/world/game_data.h"
 #include "client/world/load_progress.h"
 #include "client/world/script_prop.h"
-#include "client/world/state_event_data.h"
 #include "client/world/template_reader.h"
 
 namespace {
@@ -142,7 +141,7 @@ void CGameDataFiles::LoadFile(std::string_view file) {
 
 void CGameDataFiles::LoadMonsterModels(int worldID) {
     m_Data.m_MonsterProp.Clear();
-    CStateEventData* events = CSingleObject<CStateEventData>::Installed();
+    fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed();
     if (!events) return;
     m_Data.m_MonsterProp.LoadWorld(
         m_Data, worldID, *events, CGameData::kMonsterFolder,
@@ -151,7 +150,7 @@ void CGameDataFiles::LoadMonsterModels(int worldID) {
 
 void CGameDataFiles::LoadNpcModels(std::string_view folder) {
     m_Data.m_NPCProp.LoadFolder(
-        std::string(folder), CSingleObject<CStateEventData>::Installed(),
+        std::string(folder), CSingleObject<fx::CEventSystem>::Installed(),
         [this](const std::string& name) { return m_Data.m_Links.FindEffectSound(name); });
 }
 

@@ -14,11 +14,11 @@
 #include "client/engine/morph_obj.h"
 #include "client/engine/terrain.h"
 #include "client/fx/effect_template.h"
+#include "client/fx/event_data.h"
 #include "client/world/creature_draw.h"
 #include "client/world/creature_host.h"
 #include "client/world/game_data.h"
 #include "client/world/monster_template.h"
-#include "client/world/state_event_data.h"
 #include "netlib/world_records.h"
 
 namespace {
@@ -53,10 +53,10 @@ void CMonsterEntity::SetTMonster(TMonster* record) {
     if (!record || record->GetMonsterTemplateID() <= 0) return;
     if (CSingleObject<CGameData>::IsInstalled())
         m_pTemplate = GetGameData().GetMonsterTemplate(record->GetMonsterTemplateID());
-    if (const CStateCharacter* c = GetCharacter()) {
+    if (const fx::CCharacter* c = GetCharacter()) {
         const float s = c->m_fScale > 1.0f ? c->m_fScale : c->m_fScale * 0.75f;
-        SetBoundingBox(c->m_vBoxMin[0] * s, c->m_vBoxMin[1] * s, c->m_vBoxMin[2] * s, c->m_vBoxMax[0] * s,
-                       c->m_vBoxMax[1] * s, c->m_vBoxMax[2] * s);
+        SetBoundingBox(c->m_fBoxMin[0] * s, c->m_fBoxMin[1] * s, c->m_fBoxMin[2] * s, c->m_fBoxMax[0] * s,
+                       c->m_fBoxMax[1] * s, c->m_fBoxMax[2] * s);
     }
 }
 
@@ -102,10 +102,9 @@ void CMonsterEntity::AddDamage(float amount, uint8_t kind) {
     m_fPendingDamage += amount;
 }
 
-const CStateCharacter* CMonsterEntity::GetCharacter() const {
-    const CStateEventData* data = CSingleObject<CStateEventData>::Installed();
-    if (!data || !m_pTMonster) return nullptr;
-    return data->FindCharacter(CStateEventData::kMonsterList, m_pTMonster->GetMonsterTemplateID());
+const fx::CCharacter* CMonsterEntity::GetCharacter() const {
+    if (!m_pTMonster) return nullptr;
+    return creature::FindCharacter(creature::kMonsterStyleList, m_pTMonster->GetMonsterTemplateID());
 }
 
 void CMonsterEntity::SetAniState(int32_t code) {
@@ -116,17 +115,17 @@ void CMonsterEntity::SetAniState(int32_t code) {
     m_fStateTime = 0.0f;
     m_fRise = 0.0f;
     m_bStateSoundPlayed = 0;
-    const CStateCharacter* character = GetCharacter();
-    const CStateEvent* event = character ? character->FindEvent(code) : nullptr;
+    const fx::CCharacter* character = GetCharacter();
+    const fx::CEventData* event = character ? character->GetEventData(code) : nullptr;
     if (!event) return;
-    const int32_t frames = event->FrameCount(character->m_nModelType);
-    m_fFrame = static_cast<float>(frames - 1) * event->m_fStartFactor;
+    const int32_t frames = creature::FrameCount(*event, character->m_nModelKind);
+    m_fFrame = static_cast<float>(frames - 1) * event->m_fFrameTimeFactor;
     m_dwEventFlags |= kEffectsDue;
     if (m_nSoundSlot >= 0) {
         GetCreatureHost().DelSound(m_nSoundSlot);
         m_nSoundSlot = -1;
     }
-    if (event->m_nDeath == 1) m_bDead = 1;
+    if (event->m_nFlag == 1) m_bDead = 1;
 }
 
 void CMonsterEntity::ChangeAniState(int32_t code) {
@@ -145,10 +144,10 @@ bool CMonsterEntity::UpdateMotion(float dt) {
     m_fTargetAngle = GetMonAY() - 180.0f;
     m_fDrawAngle = creature::EaseAngle(m_fDrawAngle, m_fTargetAngle);
     if (!m_pTemplate) return true;
-    const CStateCharacter* character = GetCharacter();
-    const CStateEvent* event = character ? character->FindEvent(m_nAniState) : nullptr;
-    if (!event || !event->HasAnyAnimation()) return false;
-    const int32_t frames = event->FrameCount(character->m_nModelType);
+    const fx::CCharacter* character = GetCharacter();
+    const fx::CEventData* event = character ? character->GetEventData(m_nAniState) : nullptr;
+    if (!event || !creature::HasAnyAnimation(*event)) return false;
+    const int32_t frames = creature::FrameCount(*event, character->m_nModelKind);
 
     if (m_nPrevAniState > -1) {
         const float blendTime = m_nPrevAniState == m_nAniState ? event->m_fBlendSame : event->m_fBlendOther;
@@ -165,7 +164,7 @@ bool CMonsterEntity::UpdateMotion(float dt) {
     }
 
     m_fStateTime += dt;
-    float rate = event->m_fFrameRate;
+    float rate = event->m_fSpeed;
     float offset = 0.0f;
     if (IsMovingCode(m_nAniState)) {
         // A cycle length of 0 would make the rate infinite; such a template plays at its record's rate.
@@ -174,14 +173,14 @@ bool CMonsterEntity::UpdateMotion(float dt) {
     }
 
     if (!m_bStateSoundPlayed &&
-        rate * m_fStateTime + offset >= static_cast<float>(frames) * event->m_fSoundFactor) {
+        rate * m_fStateTime + offset >= static_cast<float>(frames) * event->m_fEffectTrigger) {
         m_bStateSoundPlayed = 1;
-        GetCreatureHost().PlayEventOnEntity(m_pTMonster->GetID(), CStateEventData::kMonsterList,
+        GetCreatureHost().PlayEventOnEntity(m_pTMonster->GetID(), creature::kMonsterStyleList,
                                             character->m_nID, m_nAniState);
-        if (event->m_nSoundID >= 0) PlayStateSound(0, event->m_nSoundID);
+        if (event->m_nSoundIndex >= 0) PlayStateSound(0, static_cast<int16_t>(event->m_nSoundIndex));
     }
     if ((m_dwEventFlags & kEffectsDue) &&
-        std::trunc(m_fFrame) + offset >= static_cast<float>(frames - 2) * event->m_fEffectFactor) {
+        std::trunc(m_fFrame) + offset >= static_cast<float>(frames - 2) * event->m_fSecondTrigger) {
         PlayStateEffects(*event, *character);
         m_dwEventFlags &= ~kEffectsDue;
     }
@@ -229,14 +228,15 @@ void CMonsterEntity::PlayStateSound(int16_t loop, int16_t soundID) {
     }
 }
 
-void CMonsterEntity::PlayStateEffects(const CStateEvent& event, const CStateCharacter& character) {
+void CMonsterEntity::PlayStateEffects(const fx::CEventData& event, const fx::CCharacter& character) {
     CCreatureHost& host = GetCreatureHost();
     const CNTVector me = GetMonPos();
     // The points effects start from; one whose bone the pose does not have is left out.
     std::vector<OPENGLVECTOR3> points;
-    for (const CStateEmitter& e : character.m_Emitters) {
+    for (const fx::MefPoint& e : character.m_MefPoints) {
         if (e.m_nBone < 0 || e.m_nBone >= kMaxBones) continue;
-        points.push_back(creature::EmitterPoint(m_Bones[e.m_nBone], e.m_vOffset));
+        const float offset[3] = {e.x, e.y, e.z};
+        points.push_back(creature::EmitterPoint(m_Bones[e.m_nBone], offset));
     }
     float target[3] = {};
     fx::CParticle* targetPool = nullptr;
@@ -253,21 +253,23 @@ void CMonsterEntity::PlayStateEffects(const CStateEvent& event, const CStateChar
         targetPool = &other->m_Particle;
     }
     fx::CParticle* world = host.GetWorldParticles();
-    for (const CStateEffectEntry& entry : event.m_Effects) {
-        for (int32_t n = 0; n < entry.m_nRepeat; ++n) {
-            if (entry.m_nScript != 0) {
+    // The script's effect entries: an id, how often it plays and whether the id names an effect script.
+    for (const fx::EftEntry& entry : event.m_Eft) {
+        const int32_t id = entry.m_nValues[0];
+        for (int32_t n = 0; n < entry.m_nValues[1]; ++n) {
+            if (entry.m_nValues[2] != 0) {
                 const int32_t targetID = m_nTargetAvatarID;
                 if (points.empty()) {
                     const float zero[3] = {};
-                    host.StartEntityEffect(entry.m_nID, GetMonsterID(), targetID, zero);
+                    host.StartEntityEffect(id, GetMonsterID(), targetID, zero);
                 }
                 for (const OPENGLVECTOR3& p : points) {
                     const float at[3] = {p.x, p.y, p.z};
-                    host.StartEntityEffect(entry.m_nID, GetMonsterID(), targetID, at);
+                    host.StartEntityEffect(id, GetMonsterID(), targetID, at);
                 }
                 continue;
             }
-            const CEffectTemplate* preset = host.FindParticlePreset(entry.m_nID);
+            const CEffectTemplate* preset = host.FindParticlePreset(id);
             if (!preset) continue;
             switch (preset->m_nSpawnMode) {
                 case 0:
@@ -338,7 +340,7 @@ int32_t CMonsterEntity::GetHPPercent() const {
 
 void CMonsterEntity::Render() {
     if (!m_pTMonster || m_pTMonster->GetMonsterTemplateID() <= 0) return;
-    const CStateCharacter* character = GetCharacter();
+    const fx::CCharacter* character = GetCharacter();
     if (!character) return;
     const CNTVector p = GetMonPos();
     glPushMatrix();
@@ -347,7 +349,7 @@ void CMonsterEntity::Render() {
     glRotatef(m_fDrawAngle, 0.0f, 1.0f, 0.0f);
     glScalef(character->m_fScale, character->m_fScale, character->m_fScale);
     if (!m_bDead) RenderShadow(*character);
-    switch (character->m_nModelType) {
+    switch (character->m_nModelKind) {
         case 0:
         case 2:
             DrawSkinned(*character);
@@ -370,14 +372,14 @@ void CMonsterEntity::Render() {
     ShowPendingDamage();
 }
 
-void CMonsterEntity::RenderShadow(const CStateCharacter& character) {
+void CMonsterEntity::RenderShadow(const fx::CCharacter& character) {
     glDisable(GL_LIGHTING);
-    creature::DrawShadowQuad(GetCreatureHost().FindShadowTexture(), character.m_vBoxMin[0],
-                             character.m_vBoxMin[2], character.m_vBoxMax[0], character.m_vBoxMax[2],
+    creature::DrawShadowQuad(GetCreatureHost().FindShadowTexture(), character.m_fBoxMin[0],
+                             character.m_fBoxMin[2], character.m_fBoxMax[0], character.m_fBoxMax[2],
                              m_vColor[3]);
 }
 
-void CMonsterEntity::DrawSkinned(const CStateCharacter& character) {
+void CMonsterEntity::DrawSkinned(const fx::CCharacter& character) {
     if (!GetCreatureHost().HasClientSession()) return;
     int32_t code = m_nAniState;
     if (m_pTMonster && m_pTMonster->GetDRVector()->GetSpeed() > 0.0f &&
@@ -389,14 +391,14 @@ void CMonsterEntity::DrawSkinned(const CStateCharacter& character) {
         m_fBlend = 0.0f;
         m_bHitFlash = 0;
     }
-    const CStateEvent* event = character.FindEvent(code);
-    const CStateEvent* current = character.FindEvent(m_nAniState);
-    const CStateEvent* previous = m_nPrevAniState > -1 ? character.FindEvent(m_nPrevAniState) : nullptr;
+    const fx::CEventData* event = character.GetEventData(code);
+    const fx::CEventData* current = character.GetEventData(m_nAniState);
+    const fx::CEventData* previous = m_nPrevAniState > -1 ? character.GetEventData(m_nPrevAniState) : nullptr;
     if (!event || !event->m_pAni) return;
     if (!creature::BuildPose(*event->m_pAni, previous ? previous->m_pAni : nullptr, m_nPrevFrame, m_fFrame,
                              m_fBlend, m_Bones))
         return;
-    if (m_pTMonster && m_pTMonster->GetMonsterTemplateID() == 16 && character.m_nModelType == 0 &&
+    if (m_pTMonster && m_pTMonster->GetMonsterTemplateID() == 16 && character.m_nModelKind == 0 &&
         m_nAniState == 61 && m_fLifeTime > 2.05f) {
         m_fLifeTime = m_fFlashBase + 1.8f;
         m_fFlashBase += 0.012f;
@@ -405,8 +407,8 @@ void CMonsterEntity::DrawSkinned(const CStateCharacter& character) {
                         m_vColor);
 }
 
-void CMonsterEntity::DrawMorph(const CStateCharacter& character) {
-    const CStateEvent* event = character.FindEvent(m_nAniState);
+void CMonsterEntity::DrawMorph(const fx::CCharacter& character) {
+    const fx::CEventData* event = character.GetEventData(m_nAniState);
     if (!event || !event->m_pMorph || event->m_pMorph->m_nFrameCount <= 0) return;
     engine::CMorphObj& morph = *event->m_pMorph;
     const int32_t frame = static_cast<int32_t>(m_fFrame) % morph.m_nFrameCount;
@@ -465,11 +467,11 @@ void CMonsterEntity::DrawMorph(const CStateCharacter& character) {
     glPopMatrix();
 }
 
-void CMonsterEntity::DrawNickName(const CStateCharacter& character) {
+void CMonsterEntity::DrawNickName(const fx::CCharacter& character) {
     CCreatureHost& host = GetCreatureHost();
     if (!m_pTemplate || !host.IsHoveredOrTarget(GetMonsterID())) return;
     glPushMatrix();
-    glTranslatef(0.0f, character.m_fHeight + 75.0f, 0.0f);
+    glTranslatef(0.0f, character.m_fSize + 75.0f, 0.0f);
     int32_t x = 0, y = 0;
     const bool onScreen = creature::ProjectOrigin(x, y);
     glPopMatrix();
@@ -489,9 +491,9 @@ void CMonsterEntity::DrawNickName(const CStateCharacter& character) {
 void CMonsterEntity::ShowPendingDamage() {
     if (m_nDamageKind == -1) return;
     CCreatureHost& host = GetCreatureHost();
-    const CStateCharacter* character = GetCharacter();
+    const fx::CCharacter* character = GetCharacter();
     const CNTVector p = GetMonPos();
-    const float y = p.y + (character ? character->m_fHeight : 0.0f);
+    const float y = p.y + (character ? character->m_fSize : 0.0f);
     const int32_t amount = static_cast<int32_t>(-m_fPendingDamage);
     auto spawnWorld = [&](int32_t presetID) {
         fx::CParticle* world = host.GetWorldParticles();

@@ -16,8 +16,10 @@ class TMonster;
 class CAvatarEntity;
 class CMonsterTemplate;
 class CMeshX;
-struct CStateCharacter;
-struct CStateEvent;
+namespace fx {
+class CCharacter;
+class CEventData;
+}  // namespace fx
 
 /// A monster in view (entity kind 1). The server decides what it does; the entity turns its record, HP,
 /// damage and animation codes into animation, effects, sound, a name plate with an HP bar and, for obstacle
@@ -103,13 +105,13 @@ public:
     uint8_t m_bStateSoundPlayed = 0;
 
 private:
-    const CStateCharacter* GetCharacter() const;
-    void PlayStateEffects(const CStateEvent& event, const CStateCharacter& character);
+    const fx::CCharacter* GetCharacter() const;
+    void PlayStateEffects(const fx::CEventData& event, const fx::CCharacter& character);
     void PlayStateSound(int16_t loop, int16_t soundID);
-    void RenderShadow(const CStateCharacter& character);
-    void DrawSkinned(const CStateCharacter& character);
-    void DrawMorph(const CStateCharacter& character);
-    void DrawNickName(const CStateCharacter& character);
+    void RenderShadow(const fx::CCharacter& character);
+    void DrawSkinned(const fx::CCharacter& character);
+    void DrawMorph(const fx::CCharacter& character);
+    void DrawNickName(const fx::CCharacter& character);
     void ShowPendingDamage();
     void FreeFootprint();
 

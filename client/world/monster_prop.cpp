@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "client/fx/event_system.h"
+#include "client/world/creature_draw.h"
 #include "client/world/creature_host.h"
 #include "client/world/game_data.h"
 #include "client/world/monster_entity.h"
-#include "client/world/state_event_data.h"
 #include "netlib/world_records.h"
 
 std::string LowerModelName(const std::string& name) {
@@ -105,7 +106,7 @@ void CMonsterProp::AddDependants(const CGameData& data, int32_t id) {
     }
 }
 
-void CMonsterProp::LoadWorld(const CGameData& data, int32_t worldID, CStateEventData& events,
+void CMonsterProp::LoadWorld(const CGameData& data, int32_t worldID, fx::CEventSystem& events,
                              const std::string& folder,
                              const std::function<int32_t(const std::string&)>& findSound,
                              CTextureBank* bank) {
@@ -120,17 +121,19 @@ void CMonsterProp::LoadWorld(const CGameData& data, int32_t worldID, CStateEvent
         }
     }
     for (const int32_t id : m_TemplateIDs) {
-        const CStateCharacter* character = events.FindCharacter(CStateEventData::kMonsterList, id);
+        const fx::CStyleListData* list = events.GetStyleListData(creature::kMonsterStyleList);
+        const fx::CCharacter* character = list ? list->GetCharacter(id) : nullptr;
         if (!character) continue;
-        const int32_t kind = character->m_nModelType;
+        const int32_t kind = character->m_nModelKind;
         if (kind == 0 || kind == 2)
-            for (const CStateItemEntry& item : character->m_Items)
-                for (const CStatePart& part : item.m_Parts) AddMeshName(part.m_strName);
-        for (const CStateEvent& event : character->m_Events) {
+            for (const fx::CCharItemLink& link : character->m_Links)
+                if (link.m_pItem)
+                    for (const auto& part : link.m_pItem->m_Parts) AddMeshName(part->m_strMesh);
+        for (const auto& event : character->m_Events) {
             if (kind == 1 || kind == 3)
-                AddMorphName(event.m_strFile);
+                AddMorphName(event->m_strAnimation);
             else if (kind == 0 || kind == 2)
-                AddAnimationName(event.m_strFile);
+                AddAnimationName(event->m_strAnimation);
         }
     }
     for (const std::string& name : m_MorphNames) {
@@ -152,36 +155,41 @@ void CMonsterProp::LoadWorld(const CGameData& data, int32_t worldID, CStateEvent
     ResolveEvents(events, findSound);
 }
 
-void CMonsterProp::ResolveEvents(CStateEventData& events,
+void CMonsterProp::ResolveEvents(fx::CEventSystem& events,
                                  const std::function<int32_t(const std::string&)>& findSound) const {
-    for (auto& [id, character] : events.List(CStateEventData::kMonsterList)) {
-        for (CStateItemEntry& item : character.m_Items)
-            for (CStatePart& part : item.m_Parts) part.m_pModel = FindMesh(part.m_strName);
-        for (CStateEvent& event : character.m_Events) {
-            event.m_strFile = LowerModelName(event.m_strFile);
+    fx::CStyleListData* list = events.GetStyleListData(creature::kMonsterStyleList);
+    if (!list) return;
+    for (const auto& character : list->m_Characters) {
+        for (const fx::CCharItemLink& link : character->m_Links)
+            if (link.m_pItem)
+                for (const auto& part : link.m_pItem->m_Parts) part->m_pModel = FindMesh(part->m_strMesh);
+        for (const auto& eventPtr : character->m_Events) {
+            fx::CEventData& event = *eventPtr;
+            event.m_strAnimation = LowerModelName(event.m_strAnimation);
             // Nothing of a previous world stays referenced.
             event.m_pAni = nullptr;
             event.m_pMorph = nullptr;
-            if (NamesAFile(event.m_strFile)) {
-                if (event.m_strFile.find(".abx") != std::string::npos)
-                    event.m_pAni = FindAnimation(event.m_strFile);
-                else if (event.m_strFile.find(".mor") != std::string::npos)
-                    event.m_pMorph = FindMorph(event.m_strFile);
+            if (NamesAFile(event.m_strAnimation)) {
+                if (event.m_strAnimation.find(".abx") != std::string::npos)
+                    event.m_pAni = FindAnimation(event.m_strAnimation);
+                else if (event.m_strAnimation.find(".mor") != std::string::npos)
+                    event.m_pMorph = FindMorph(event.m_strAnimation);
             }
             event.m_nSoundIndex = findSound ? findSound(event.m_strSound) : -1;
         }
     }
 }
 
-void CMonsterProp::SetMonsterModel(CMonsterEntity& entity, const CStateEventData& events) const {
+void CMonsterProp::SetMonsterModel(CMonsterEntity& entity, const fx::CEventSystem& events) const {
     entity.m_Particle.LoadNumberTexture(
         [](const std::string& name) { return GetCreatureHost().FindEffectTexture(name.c_str()); });
     const TMonster* record = entity.GetTMonster();
     if (!record) return;
-    const CStateCharacter* character =
-        events.FindCharacter(CStateEventData::kMonsterList, record->GetMonsterTemplateID());
-    if (!character || (character->m_nModelType != 0 && character->m_nModelType != 2)) return;
-    for (const CStateItemEntry& item : character->m_Items)
-        for (const CStatePart& part : item.m_Parts)
-            if (part.m_pModel) entity.SetModel(part.m_pModel);
+    const fx::CStyleListData* list = events.GetStyleListData(creature::kMonsterStyleList);
+    const fx::CCharacter* character = list ? list->GetCharacter(record->GetMonsterTemplateID()) : nullptr;
+    if (!character || (character->m_nModelKind != 0 && character->m_nModelKind != 2)) return;
+    for (const fx::CCharItemLink& link : character->m_Links)
+        if (link.m_pItem)
+            for (const auto& part : link.m_pItem->m_Parts)
+                if (part->m_pModel) entity.SetModel(part->m_pModel);
 }

@@ -13,7 +13,9 @@
 
 class CGameData;
 class CMonsterEntity;
-class CStateEventData;
+namespace fx {
+class CEventSystem;
+}
 class CTextureBank;
 
 /// The models of the monsters that can appear in the current world: skinned meshes, skeletal animations and
@@ -34,8 +36,9 @@ public:
     void Clear();
     /// Collects the templates of the world and their dependants, loads their files from folder and resolves
     /// the monster list of the state-event data. findSound gives an effect sound's index (-1 when none).
-    void LoadWorld(const CGameData& data, int32_t worldID, CStateEventData& events, const std::string& folder,
-                   const std::function<int32_t(const std::string&)>& findSound, CTextureBank* bank = nullptr);
+    void LoadWorld(const CGameData& data, int32_t worldID, fx::CEventSystem& events,
+                   const std::string& folder, const std::function<int32_t(const std::string&)>& findSound,
+                   CTextureBank* bank = nullptr);
 
     CMeshX* FindMesh(const std::string& name) const;
     CAniX* FindAnimation(const std::string& name) const;
@@ -53,7 +56,7 @@ public:
     /// True when the id was appended (it was not yet listed).
     bool AddTemplateID(int32_t id);
     /// Gives a new monster its mesh: the last loaded part of the character of its template.
-    void SetMonsterModel(CMonsterEntity& entity, const CStateEventData& events) const;
+    void SetMonsterModel(CMonsterEntity& entity, const fx::CEventSystem& events) const;
 
     const std::vector<int32_t>& GetTemplateIDs() const { return m_TemplateIDs; }
     const std::vector<std::string>& GetMeshNames() const { return m_MeshNames; }
@@ -65,7 +68,7 @@ public:
 
     /// Resolves the monster list: parts to meshes, event names (lower-cased in place) to animations and
     /// morph objects, sound names to sound indices. Characters whose files are not loaded get nulls.
-    void ResolveEvents(CStateEventData& events,
+    void ResolveEvents(fx::CEventSystem& events,
                        const std::function<int32_t(const std::string&)>& findSound) const;
 
 private:

@@ -6,8 +6,9 @@
 
 #include "client/base/single_object.h"
 #include "client/engine/ani.h"
+#include "client/fx/event_data.h"
+#include "client/world/creature_draw.h"
 #include "client/world/creature_host.h"
-#include "client/world/state_event_data.h"
 #include "netlib/world_records.h"
 
 CNPCEntity::CNPCEntity() : CEntityBase(ENTITY_KIND_NPC) {}
@@ -16,18 +17,17 @@ CNPCEntity::~CNPCEntity() {
     delete m_pTNPC;
 }
 
-const CStateCharacter* CNPCEntity::GetCharacter() const {
-    const CStateEventData* data = CSingleObject<CStateEventData>::Installed();
-    if (!data || !m_pTNPC || m_pTNPC->GetNpcTemplateID() <= 0) return nullptr;
-    return data->FindCharacter(CStateEventData::kNpcList, m_pTNPC->GetNpcTemplateID());
+const fx::CCharacter* CNPCEntity::GetCharacter() const {
+    if (!m_pTNPC || m_pTNPC->GetNpcTemplateID() <= 0) return nullptr;
+    return creature::FindCharacter(creature::kNpcStyleList, m_pTNPC->GetNpcTemplateID());
 }
 
 void CNPCEntity::SetTNPC(TNPC* record) {
     if (m_pTNPC && m_pTNPC != record) delete m_pTNPC;
     m_pTNPC = record;
-    if (const CStateCharacter* c = GetCharacter())
-        SetBoundingBox(c->m_vBoxMin[0], c->m_vBoxMin[1], c->m_vBoxMin[2], c->m_vBoxMax[0], c->m_vBoxMax[1],
-                       c->m_vBoxMax[2]);
+    if (const fx::CCharacter* c = GetCharacter())
+        SetBoundingBox(c->m_fBoxMin[0], c->m_fBoxMin[1], c->m_fBoxMin[2], c->m_fBoxMax[0], c->m_fBoxMax[1],
+                       c->m_fBoxMax[2]);
 }
 
 CNTVector CNPCEntity::GetNpcPos() const {
@@ -49,22 +49,22 @@ void CNPCEntity::SetAniState(int32_t code) {
     m_nAniState = code;
     m_fStateTime = 0.0f;
     m_bStateSoundPlayed = 0;
-    const CStateCharacter* character = GetCharacter();
-    const CStateEvent* event = character ? character->FindEvent(code) : nullptr;
+    const fx::CCharacter* character = GetCharacter();
+    const fx::CEventData* event = character ? character->GetEventData(code) : nullptr;
     if (!event) return;
-    const int32_t frames = event->m_pAni ? event->FrameCount(0) : 0;
-    m_fFrame = static_cast<float>(frames - 1) * event->m_fStartFactor;
-    if (frames > 0 && event->m_nDeath == 1) m_bDead = 1;
+    const int32_t frames = creature::FrameCount(*event, 0);
+    m_fFrame = static_cast<float>(frames - 1) * event->m_fFrameTimeFactor;
+    if (frames > 0 && event->m_nFlag == 1) m_bDead = 1;
 }
 
 bool CNPCEntity::UpdateMotion(float dt) {
     m_fLifeTime += dt;
     m_fTargetAngle = (m_pTNPC ? m_pTNPC->GetDRVector()->GetAY() : 0.0f) - 180.0f;
     m_fDrawAngle = creature::EaseAngle(m_fDrawAngle, m_fTargetAngle);
-    const CStateCharacter* character = GetCharacter();
-    const CStateEvent* event = character ? character->FindEvent(m_nAniState) : nullptr;
+    const fx::CCharacter* character = GetCharacter();
+    const fx::CEventData* event = character ? character->GetEventData(m_nAniState) : nullptr;
     if (!event || (!event->m_pAni && !event->m_pMorph)) return false;
-    const int32_t frames = event->FrameCount(character->m_nModelType);
+    const int32_t frames = creature::FrameCount(*event, character->m_nModelKind);
 
     if (m_nPrevAniState > -1) {
         const float blendTime = m_nPrevAniState == m_nAniState ? event->m_fBlendSame : event->m_fBlendOther;
@@ -81,10 +81,10 @@ bool CNPCEntity::UpdateMotion(float dt) {
     }
 
     m_fStateTime += dt;
-    const float rate = event->m_fFrameRate;
-    if (!m_bStateSoundPlayed && rate * m_fStateTime >= static_cast<float>(frames) * event->m_fSoundFactor) {
+    const float rate = event->m_fSpeed;
+    if (!m_bStateSoundPlayed && rate * m_fStateTime >= static_cast<float>(frames) * event->m_fEffectTrigger) {
         m_bStateSoundPlayed = 1;
-        GetCreatureHost().PlayEventOnEntity(m_pTNPC->GetID(), CStateEventData::kNpcList, character->m_nID,
+        GetCreatureHost().PlayEventOnEntity(m_pTNPC->GetID(), creature::kNpcStyleList, character->m_nID,
                                             m_nAniState);
     }
     const creature::PlayStep step =
@@ -112,7 +112,7 @@ void CNPCEntity::UpdateParticles(float dt) {
 }
 
 void CNPCEntity::Render() {
-    const CStateCharacter* character = GetCharacter();
+    const fx::CCharacter* character = GetCharacter();
     if (!character) return;
     const CNTVector p = GetNpcPos();
     glPushMatrix();
@@ -121,15 +121,15 @@ void CNPCEntity::Render() {
     glTranslatef(0.0f, m_fRise, 0.0f);
     glPushMatrix();
     glRotatef(m_fDrawAngle, 0.0f, 1.0f, 0.0f);
-    if (character->m_nModelType == 0 || character->m_nModelType == 2) DrawSkinned(*character);
+    if (character->m_nModelKind == 0 || character->m_nModelKind == 2) DrawSkinned(*character);
     glPopMatrix();
     glPopMatrix();
 }
 
-void CNPCEntity::RenderShadow(const CStateCharacter& character) {
+void CNPCEntity::RenderShadow(const fx::CCharacter& character) {
     const CTexture* texture = GetCreatureHost().FindShadowTexture();
     if (!texture) return;
-    const float half = (character.m_fHeight * 0.5f + 100.0f) * 0.5f;
+    const float half = (character.m_fSize * 0.5f + 100.0f) * 0.5f;
     // Lighting stays as the scene left it; texturing and blending are off again afterwards.
     creature::DrawShadowQuad(texture, -half, -half, half, half, m_vColor[3]);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -137,12 +137,12 @@ void CNPCEntity::RenderShadow(const CStateCharacter& character) {
     glDisable(GL_BLEND);
 }
 
-void CNPCEntity::DrawSkinned(const CStateCharacter& character) {
-    if (!GetCreatureHost().HasClientSession() || character.m_Items.empty()) return;
-    const CStateEvent* event = character.FindEvent(m_nAniState);
+void CNPCEntity::DrawSkinned(const fx::CCharacter& character) {
+    if (!GetCreatureHost().HasClientSession() || character.m_Links.empty()) return;
+    const fx::CEventData* event = character.GetEventData(m_nAniState);
     // Without a skeletal animation the pose cannot follow the code; the body is left out.
     if (!event || !event->m_pAni) return;
-    const CStateEvent* previous = m_nPrevAniState > -1 ? character.FindEvent(m_nPrevAniState) : nullptr;
+    const fx::CEventData* previous = m_nPrevAniState > -1 ? character.GetEventData(m_nPrevAniState) : nullptr;
     if (!creature::BuildPose(*event->m_pAni, previous ? previous->m_pAni : nullptr, m_nPrevFrame, m_fFrame,
                              m_fBlend, m_Bones))
         return;

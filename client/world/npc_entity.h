@@ -9,7 +9,9 @@
 
 class TNPC;
 class CMeshX;
-struct CStateCharacter;
+namespace fx {
+class CCharacter;
+}
 
 /// A non-player character standing on the map (entity kind 2). It decides nothing: from code 11 on it
 /// plays the chain of follow-up codes its state-event records give.
@@ -57,8 +59,8 @@ public:
     uint8_t m_bStateSoundPlayed = 0;
 
 private:
-    const CStateCharacter* GetCharacter() const;
+    const fx::CCharacter* GetCharacter() const;
     void SetAniState(int32_t code);
-    void RenderShadow(const CStateCharacter& character);
-    void DrawSkinned(const CStateCharacter& character);
+    void RenderShadow(const fx::CCharacter& character);
+    void DrawSkinned(const fx::CCharacter& character);
 };

@@ -2,9 +2,10 @@
 
 #include "client/engine/ani.h"
 #include "client/engine/mesh_x.h"
+#include "client/fx/event_system.h"
+#include "client/world/creature_draw.h"
 #include "client/world/monster_prop.h"
 #include "client/world/npc_entity.h"
-#include "client/world/state_event_data.h"
 #include "netlib/world_records.h"
 #include "platform/file_enum.h"
 
@@ -52,7 +53,7 @@ CMeshX* CNPCProp::FindMesh(const std::string& name) const {
     return it == m_Meshes.end() ? nullptr : it->second.get();
 }
 
-void CNPCProp::LoadFolder(const std::string& folder, CStateEventData* events,
+void CNPCProp::LoadFolder(const std::string& folder, fx::CEventSystem* events,
                           const std::function<int32_t(const std::string&)>& findSound) {
     platform::CFileEnum search;
     platform::FindData entry;
@@ -86,28 +87,34 @@ void CNPCProp::LoadFolder(const std::string& folder, CStateEventData* events,
     if (events) ResolveEvents(*events, findSound);
 }
 
-void CNPCProp::ResolveEvents(CStateEventData& events,
+void CNPCProp::ResolveEvents(fx::CEventSystem& events,
                              const std::function<int32_t(const std::string&)>& findSound) const {
-    for (auto& [id, character] : events.List(CStateEventData::kNpcList)) {
-        for (CStateItemEntry& item : character.m_Items)
-            for (CStatePart& part : item.m_Parts) part.m_pModel = FindMesh(LowerModelName(part.m_strName));
-        for (CStateEvent& event : character.m_Events) {
-            event.m_strFile = LowerModelName(event.m_strFile);
+    fx::CStyleListData* list = events.GetStyleListData(creature::kNpcStyleList);
+    if (!list) return;
+    for (const auto& character : list->m_Characters) {
+        for (const fx::CCharItemLink& link : character->m_Links)
+            if (link.m_pItem)
+                for (const auto& part : link.m_pItem->m_Parts)
+                    part->m_pModel = FindMesh(LowerModelName(part->m_strMesh));
+        for (const auto& eventPtr : character->m_Events) {
+            fx::CEventData& event = *eventPtr;
+            event.m_strAnimation = LowerModelName(event.m_strAnimation);
             event.m_pAni = nullptr;
-            if (!event.m_strFile.empty() && event.m_strFile != "null" &&
-                event.m_strFile.find(".abx") != std::string::npos)
-                event.m_pAni = FindAnimation(event.m_strFile);
+            if (!event.m_strAnimation.empty() && event.m_strAnimation != "null" &&
+                event.m_strAnimation.find(".abx") != std::string::npos)
+                event.m_pAni = FindAnimation(event.m_strAnimation);
             event.m_nSoundIndex = findSound ? findSound(event.m_strSound) : -1;
         }
     }
 }
 
-void CNPCProp::SetNpcModel(CNPCEntity& entity, const CStateEventData& events) const {
+void CNPCProp::SetNpcModel(CNPCEntity& entity, const fx::CEventSystem& events) const {
     const TNPC* record = entity.GetTNPC();
     if (!record) return;
-    const CStateCharacter* character =
-        events.FindCharacter(CStateEventData::kNpcList, record->GetNpcTemplateID());
+    const fx::CStyleListData* list = events.GetStyleListData(creature::kNpcStyleList);
+    const fx::CCharacter* character = list ? list->GetCharacter(record->GetNpcTemplateID()) : nullptr;
     if (!character) return;
-    for (const CStateItemEntry& item : character->m_Items)
-        for (const CStatePart& part : item.m_Parts) entity.SetModel(part.m_pModel);
+    for (const fx::CCharItemLink& link : character->m_Links)
+        if (link.m_pItem)
+            for (const auto& part : link.m_pItem->m_Parts) entity.SetModel(part->m_pModel);
 }

@@ -11,7 +11,9 @@
 class CAniX;
 class CMeshX;
 class CNPCEntity;
-class CStateEventData;
+namespace fx {
+class CEventSystem;
+}
 
 /// A warp entry of an NPC (NpcItemTemplate.NIT); the NPC service window interprets the fields.
 struct CNpcWarpEntry {
@@ -73,15 +75,15 @@ public:
     /// Scans the folder ("NPC/"): meshes and animations are loaded (each registered under its lower-cased
     /// name whether or not its file loads), morph and bone names only collected; then the NPC list of the
     /// state-event data is resolved.
-    void LoadFolder(const std::string& folder, CStateEventData* events,
+    void LoadFolder(const std::string& folder, fx::CEventSystem* events,
                     const std::function<int32_t(const std::string&)>& findSound);
     /// Exact keys: the caller passes the name lower-cased.
     CAniX* FindAnimation(const std::string& name) const;
     CMeshX* FindMesh(const std::string& name) const;
-    void ResolveEvents(CStateEventData& events,
+    void ResolveEvents(fx::CEventSystem& events,
                        const std::function<int32_t(const std::string&)>& findSound) const;
     /// Gives a new NPC its mesh: the last part of the character of its template, whatever the model kind.
-    void SetNpcModel(CNPCEntity& entity, const CStateEventData& events) const;
+    void SetNpcModel(CNPCEntity& entity, const fx::CEventSystem& events) const;
 
     std::vector<std::string> m_MorphFiles;
     std::vector<std::string> m_MeshFiles;

@@ -337,20 +337,71 @@ fx::CEventData State(int32_t key, const char* name, const char* sound, std::vect
     return e;
 }
 
+/// A code of a creature that plays an animation of its folder at 10 frames a second: held until the next
+/// code when hold is set, else once and on to the follow-ups.
+fx::CEventData Motion(int32_t code, const char* name, std::string animation, bool hold,
+                      std::vector<int32_t> next = {}) {
+    fx::CEventData e = State(code, name, "", {}, std::move(next));
+    e.m_strAnimation = std::move(animation);
+    e.m_fSpeed = 10.0f;
+    e.m_nHold = hold ? 1 : 0;
+    return e;
+}
+
+/// A model item of one mesh whose six values are the drawing defaults.
+fixtures::SefItem CreatureItem(int32_t id, const std::string& mesh) {
+    fixtures::SefPart part;
+    part.mesh = mesh;
+    const fx::CCharItemPart defaults;
+    std::copy(std::begin(defaults.m_nValues), std::end(defaults.m_nValues), std::begin(part.values));
+    return {id, 0, mesh, {part}};
+}
+
+/// A creature of the demo models: one item of its mesh, its box, and the codes the monster and NPC
+/// entities start in (11), walk in (21, and 51 while a standing code moves) and attack and die in.
+fixtures::SefCharacter Creature(int32_t id, const std::string& name, int32_t item, float halfWidth,
+                                float height, bool monster) {
+    fixtures::SefCharacter c{id, name, {{name, item}}};
+    c.size = height;
+    c.boxMin[0] = c.boxMin[2] = -halfWidth;
+    c.boxMax[0] = c.boxMax[2] = halfWidth;
+    c.boxMax[1] = height;
+    c.states = {Motion(11, "stand", name + "_stand.abx", true), Motion(21, "walk", name + "_walk.abx", true)};
+    if (monster) {
+        c.states.push_back(Motion(51, "walk", name + "_walk.abx", true));
+        c.states.push_back(Motion(41, "attack", name + "_attack.abx", false, {11}));
+        fx::CEventData die = Motion(61, "death", name + "_die.abx", false);
+        die.m_nFlag = 1;
+        c.states.push_back(die);
+    }
+    return c;
+}
+
 // The state events: the avatars' hit and level-up, the wolf's hit and death (at the effect points of
-// its ".mef" file) and the merchant's greeting, each starting groups of the two effector files.
+// its ".mef" file) and the merchant's greeting, each starting groups of the two effector files; and the
+// models and motions of the demo monsters and NPCs.
 void AddStateEvents(DataSet& set) {
     fixtures::StateEditorSpec spec;
-    spec.items = {{1, 0, "body", {{}}}};
+    spec.items = {
+        {1, 0, "body", {{}}},         CreatureItem(2, "wolf.mbx"),     CreatureItem(3, "boar.mbx"),
+        CreatureItem(4, "slime.mbx"), CreatureItem(5, "merchant.mbx"), CreatureItem(6, "guard.mbx")};
     fixtures::SefCharacter xena{demo::kXenaTemplate, "Xena", {{"body", 1}}, ""};
     xena.states = {State(1, "idle", "", {}, {1}), State(2, "hit", "hit.wav", {{0, 1}}),
                    State(3, "level up", "", {{0, 2}})};
-    fixtures::SefCharacter wolf{demo::kWolfTemplate, "wolf", {{"body", 1}}, "wolf.mef", 1.0f, 1.2f};
-    wolf.states = {State(1, "idle", "", {}, {1}), State(2, "hit", "hit.wav", {{0, 101}}),
-                   State(3, "death", "", {{0, 102}})};
-    fixtures::SefCharacter merchant{demo::kMerchantNpc, "merchant", {{"body", 1}}, ""};
-    merchant.states = {State(1, "greet", "", {{0, 3}})};
-    spec.lists = {{1, "avatars", {xena}}, {2, "monsters", {wolf}}, {3, "npcs", {merchant}}};
+    fixtures::SefCharacter wolf = Creature(demo::kWolfTemplate, "wolf", 2, 40, 44, true);
+    wolf.effectFile = "wolf.mef";
+    wolf.scale = 1.2f;
+    for (const fx::CEventData& state : {State(1, "idle", "", {}, {1}), State(2, "hit", "hit.wav", {{0, 101}}),
+                                        State(3, "death", "", {{0, 102}})})
+        wolf.states.push_back(state);
+    fixtures::SefCharacter merchant = Creature(demo::kMerchantNpc, "merchant", 5, 20, 180, false);
+    merchant.states.push_back(State(1, "greet", "", {{0, 3}}));
+    spec.lists = {{1, "avatars", {xena}},
+                  {2,
+                   "monsters",
+                   {wolf, Creature(demo::kBoarTemplate, "boar", 3, 45, 56, true),
+                    Creature(demo::kSlimeTemplate, "slime", 4, 25, 40, true)}},
+                  {3, "npcs", {merchant, Creature(demo::kGuardNpc, "guard", 6, 22, 190, false)}}};
     set["StateEditor.SEF"] = fixtures::WriteStateEditor(spec).Str();
     set["monster/wolf.mef"] = fixtures::WriteMefFile({{0, 0, 40, 0}, {0, 0, 20, 30}}).Str();
 }

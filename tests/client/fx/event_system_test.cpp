@@ -275,13 +275,13 @@ TEST(EventScript, CountsAndEntriesAreReadAsTheScriptSaysAndStayBounded) {
 
 TEST(EventScript, TheNextStateIsDrawnFromTheFollowUpList) {
     CEventData e;
-    EXPECT_EQ(-1, e.GetRandomNextState());
+    EXPECT_EQ(-1, e.GetRandomSubEvent());
     e.m_NextStates = {5, 6, 7};
     platform::GameRandom expected, installed;
     expected.Seed(99), installed.Seed(99);
     platform::SetGameRandom(&installed);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(e.m_NextStates[static_cast<size_t>(expected.Next() % 3)], e.GetRandomNextState());
+        EXPECT_EQ(e.m_NextStates[static_cast<size_t>(expected.Next() % 3)], e.GetRandomSubEvent());
     platform::SetGameRandom(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <memory>
 
 #include "client/engine/mesh_x.h"
@@ -17,6 +18,8 @@
 
 // A namespace of its own: the test program compiles several test files as one unit.
 namespace creaturedrawgl {
+
+using creaturetest::Add;
 
 constexpr int kWindow = 200;
 using Rgb = std::array<int, 3>;
@@ -51,23 +54,20 @@ protected:
         m_host.shadow = m_shadowTexture.get();
         m_host.hovered = 5001;
 
-        CStateCharacter& wolf = WolfCharacter();
+        fx::CCharacter& wolf = WolfCharacter();
         for (int i : {0, 2}) {
-            wolf.m_vBoxMin[i] = -20;
-            wolf.m_vBoxMax[i] = 20;
+            wolf.m_fBoxMin[i] = -20;
+            wolf.m_fBoxMax[i] = 20;
         }
-        wolf.m_Items.resize(1);
-        wolf.m_Items[0].m_Parts.resize(1);
-        wolf.m_Items[0].m_Parts[0].m_pModel = m_redSquare.get();
-        CStateEvent idle = creaturetest::Event(11, Ani(8), 0, 1.0f);
-        idle.m_nLoopForever = 1;
-        wolf.m_Events.push_back(idle);
+        AddItem(wolf, {"red"}).m_Parts[0]->m_pModel = m_redSquare.get();
+        fx::CEventData idle = creaturetest::Event(11, Ani(8), 0, 1.0f);
+        idle.m_nHold = 1;
+        Add(wolf, idle);
 
-        CStateCharacter& merchant = MerchantCharacter();
-        merchant.m_fHeight = 0.0f;  // a shadow of side 100
-        merchant.m_Items = wolf.m_Items;
-        merchant.m_Items[0].m_Parts[0].m_pModel = m_greenSquare.get();
-        merchant.m_Events.push_back(idle);
+        fx::CCharacter& merchant = MerchantCharacter();
+        merchant.m_fSize = 0.0f;  // a shadow of side 100
+        AddItem(merchant, {"green"}).m_Parts[0]->m_pModel = m_greenSquare.get();
+        Add(merchant, idle);
     }
     void TearDown() override { m_shadowTexture.reset(); }
 
@@ -193,6 +193,39 @@ TEST_F(CreatureDrawGL, TheBarIsFullAboveTheMaximumEmptyAtZeroAndGoneWithTheShado
     }
 }
 
+// The first four values of a model item's mesh are its additive flag and its lower and upper brightness
+// with their pulse rate; the state's flags word picks the channels the brightness reaches.
+TEST_F(CreatureDrawGL, ThePartValuesAndTheStatesFlagsWordShapeTheBodysColour) {
+    const uint32_t kDark = std::bit_cast<uint32_t>(0.0f);
+    struct Case {
+        const char* what;
+        uint32_t additive, low, high;
+        int32_t flags;
+        Rgb body;
+    } const cases[] = {
+        {"the defaults", 0, std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(1.0f), 0x1e, kRedBody},
+        {"dark, faded in alpha", 0, kDark, kDark, creature::kFadeAlpha, kShadow},
+        {"dark, but no channel faded", 0, kDark, kDark, 0, kRedBody},
+        {"added to the shadow under it", 1, std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(1.0f), 0,
+         Rgb{255, 60, 60}},
+    };
+    fx::CCharacter& wolf = *creature::FindCharacter(creature::kMonsterStyleList, kWolf);
+    fx::CCharItemPart& part = *wolf.m_Links[0].m_pItem->m_Parts[0];
+    m_host.hovered = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        part.m_nValues[0] = c.additive;
+        part.m_nValues[1] = c.low;
+        part.m_nValues[2] = c.high;
+        wolf.GetEventData(11)->m_nFlags = c.flags;
+        auto monster = Wolf(150.0f);
+        BeginFrame();
+        monster->Render();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(Pixel(47, 47), c.body);
+    }
+}
+
 TEST_F(CreatureDrawGL, AMonsterNobodyHoversHasNoPlateAndPendingDamageShowsOnceAtItsHeight) {
     m_host.hovered = -1;
     auto wolf = Wolf(150.0f);
@@ -216,7 +249,7 @@ TEST_F(CreatureDrawGL, AMonsterNobodyHoversHasNoPlateAndPendingDamageShowsOnceAt
 }
 
 TEST_F(CreatureDrawGL, AnNpcWithoutASkinnedBodyShowsOnlyItsShadowAndNothingWithoutTemplate) {
-    m_events.FindCharacter(CStateEventData::kNpcList, kMerchant)->m_nModelType = 1;
+    creature::FindCharacter(creature::kNpcStyleList, kMerchant)->m_nModelKind = 1;
     auto merchant = Merchant();
     BeginFrame();
     merchant->Render();
@@ -252,9 +285,9 @@ TEST_F(CreatureDrawGL, AMeshOfSharedVerticesFollowsItsBoneAndFrameWhereTheMonste
     folder.Write("Monster/plate.mbx", fixtures::WriteMx2(spec));
     CMeshX plate;
     ASSERT_TRUE(plate.Load("Monster/plate.mbx"));
-    CStateCharacter& wolf = *m_events.FindCharacter(CStateEventData::kMonsterList, kWolf);
-    wolf.m_nModelType = 2;
-    wolf.m_Items[0].m_Parts[0].m_pModel = &plate;
+    fx::CCharacter& wolf = *creature::FindCharacter(creature::kMonsterStyleList, kWolf);
+    wolf.m_nModelKind = 2;
+    wolf.m_Links[0].m_pItem->m_Parts[0]->m_pModel = &plate;
     m_host.hovered = -1;
 
     auto monster = Wolf(150.0f);

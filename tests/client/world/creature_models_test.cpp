@@ -38,12 +38,16 @@ fixtures::ByteWriter TinyAnimation(int32_t frames) {
     return fixtures::WriteAx(fixtures::AxKind::AX1, a);
 }
 
-CStateEvent NamedEvent(int32_t code, const std::string& file, const std::string& sound = "") {
-    CStateEvent e;
-    e.m_nCode = code;
-    e.m_strFile = file;
+fx::CEventData NamedEvent(int32_t code, const std::string& file, const std::string& sound = "") {
+    fx::CEventData e;
+    e.m_nKey = code;
+    e.m_strAnimation = file;
     e.m_strSound = sound;
     return e;
+}
+
+void AddEvents(fx::CCharacter& character, const std::vector<fx::CEventData>& events) {
+    for (const fx::CEventData& e : events) creaturetest::Add(character, e);
 }
 
 class CreatureModels : public creaturetest::CreatureWorld {
@@ -111,25 +115,15 @@ TEST_F(CreatureModels, AWorldCollectsItsMonstersTheirDependantsAndTheCommonOnesO
 TEST_F(CreatureModels, LoadedFilesAreWrittenBackIntoTheRecordsAndAWarpDropsThem) {
     AddWorld(5, {7});
     AddWorld(6, {});
-    CStateCharacter wolf;
-    wolf.m_nID = 7;
-    wolf.m_Items.resize(1);
-    wolf.m_Items[0].m_Parts.resize(2);
-    wolf.m_Items[0].m_Parts[0].m_strName = "Wolf.MBX";
-    wolf.m_Items[0].m_Parts[1].m_strName = "Missing.mbx";
-    wolf.m_Events = {NamedEvent(11, "Wolf_Stand.ABX", "howl"), NamedEvent(41, "null"), NamedEvent(42, ""),
-                     NamedEvent(43, "broken.abx")};
-    m_events.AddCharacter(CStateEventData::kMonsterList, wolf);
-    CStateCharacter slime;
-    slime.m_nID = 1002;
-    slime.m_nModelType = 1;
-    slime.m_Events = {NamedEvent(11, "Slime.MOR")};
-    m_events.AddCharacter(CStateEventData::kMonsterList, slime);
+    fx::CCharacter& wolf = AddCharacter(creature::kMonsterStyleList, 7);
+    const fx::CCharItem& wolfItem = AddItem(wolf, {"Wolf.MBX", "Missing.mbx"});
+    AddEvents(wolf, {NamedEvent(11, "Wolf_Stand.ABX", "howl"), NamedEvent(41, "null"), NamedEvent(42, ""),
+                     NamedEvent(43, "broken.abx")});
+    fx::CCharacter& slime = AddCharacter(creature::kMonsterStyleList, 1002);
+    slime.m_nModelKind = 1;
+    AddEvents(slime, {NamedEvent(11, "Slime.MOR")});
     // Not a template of the world, but named like one that is loaded.
-    CStateCharacter other;
-    other.m_nID = 50;
-    other.m_Events = {NamedEvent(11, "WOLF_STAND.abx")};
-    m_events.AddCharacter(CStateEventData::kMonsterList, other);
+    AddEvents(AddCharacter(creature::kMonsterStyleList, 50), {NamedEvent(11, "WOLF_STAND.abx")});
     m_folder.Write("Monster/Wolf.MBX", TinyMesh());
     m_folder.Write("Monster/Wolf_Stand.ABX", TinyAnimation(8));
     m_folder.Write("Monster/broken.abx", fixtures::ByteWriter().Bytes("AX1", 3));
@@ -146,18 +140,18 @@ TEST_F(CreatureModels, LoadedFilesAreWrittenBackIntoTheRecordsAndAWarpDropsThem)
     EXPECT_TRUE(m_prop.HasMesh("wolf.mbx"));
     EXPECT_FALSE(m_prop.HasMesh("Wolf.MBX"));
 
-    const CStateCharacter& w = *m_events.FindCharacter(2, 7);
-    EXPECT_EQ(w.m_Items[0].m_Parts[0].m_pModel, m_prop.FindMesh("WOLF.mbx"));
-    EXPECT_NE(w.m_Items[0].m_Parts[0].m_pModel, nullptr);
-    EXPECT_EQ(w.m_Items[0].m_Parts[1].m_pModel, nullptr);
-    EXPECT_EQ(w.m_Events[0].m_strFile, "wolf_stand.abx");
-    ASSERT_NE(w.m_Events[0].m_pAni, nullptr);
-    EXPECT_EQ(w.m_Events[0].m_pAni->m_nFrameCount, 8);
-    EXPECT_EQ(w.m_Events[0].m_nSoundIndex, 4);
-    EXPECT_EQ(w.m_Events[1].m_pAni, nullptr);
-    EXPECT_EQ(w.m_Events[1].m_nSoundIndex, -1);
-    EXPECT_EQ(w.m_Events[3].m_pAni, nullptr);
-    EXPECT_EQ(m_events.FindCharacter(2, 50)->m_Events[0].m_pAni, w.m_Events[0].m_pAni);
+    const fx::CCharacter& w = wolf;
+    EXPECT_EQ(wolfItem.m_Parts[0]->m_pModel, m_prop.FindMesh("WOLF.mbx"));
+    EXPECT_NE(wolfItem.m_Parts[0]->m_pModel, nullptr);
+    EXPECT_EQ(wolfItem.m_Parts[1]->m_pModel, nullptr);
+    EXPECT_EQ(w.m_Events[0]->m_strAnimation, "wolf_stand.abx");
+    ASSERT_NE(w.m_Events[0]->m_pAni, nullptr);
+    EXPECT_EQ(w.m_Events[0]->m_pAni->m_nFrameCount, 8);
+    EXPECT_EQ(w.m_Events[0]->m_nSoundIndex, 4);
+    EXPECT_EQ(w.m_Events[1]->m_pAni, nullptr);
+    EXPECT_EQ(w.m_Events[1]->m_nSoundIndex, -1);
+    EXPECT_EQ(w.m_Events[3]->m_pAni, nullptr);
+    EXPECT_EQ(creature::FindCharacter(2, 50)->m_Events[0]->m_pAni, w.m_Events[0]->m_pAni);
 
     // A new monster of the template takes the loaded part.
     CMonsterEntity monster;
@@ -171,8 +165,8 @@ TEST_F(CreatureModels, LoadedFilesAreWrittenBackIntoTheRecordsAndAWarpDropsThem)
 
     // A world without the wolf: nothing of the last world stays referenced.
     Load(6);
-    EXPECT_EQ(w.m_Items[0].m_Parts[0].m_pModel, nullptr);
-    EXPECT_EQ(w.m_Events[0].m_pAni, nullptr);
+    EXPECT_EQ(wolfItem.m_Parts[0]->m_pModel, nullptr);
+    EXPECT_EQ(w.m_Events[0]->m_pAni, nullptr);
     EXPECT_EQ(m_prop.GetMeshCount(), 0u);
 }
 
@@ -186,16 +180,11 @@ TEST_F(CreatureModels, TheNpcFolderIsScannedByExtensionAnywhereInTheNameAndEvery
     m_folder.Write("NPC/readme.txt", fixtures::ByteWriter().Bytes("text", 4));
     m_folder.Write("NPC/old.mbx/inner.abx", TinyAnimation(2));
 
-    CStateCharacter merchant;
-    merchant.m_nID = kMerchant;
-    merchant.m_nModelType = 1;
-    merchant.m_Items.resize(2);
-    merchant.m_Items[0].m_Parts.resize(1);
-    merchant.m_Items[0].m_Parts[0].m_strName = "MERCHANT.mbx";
-    merchant.m_Items[1].m_Parts.resize(1);
-    merchant.m_Items[1].m_Parts[0].m_strName = "Guard.mbx.BAK";
-    merchant.m_Events = {NamedEvent(11, "Merchant_Stand.ABX"), NamedEvent(12, "fountain.mor")};
-    m_events.AddCharacter(CStateEventData::kNpcList, merchant);
+    fx::CCharacter& merchant = AddCharacter(creature::kNpcStyleList, kMerchant);
+    merchant.m_nModelKind = 1;
+    const fx::CCharItem& body = AddItem(merchant, {"MERCHANT.mbx"});
+    AddItem(merchant, {"Guard.mbx.BAK"});
+    AddEvents(merchant, {NamedEvent(11, "Merchant_Stand.ABX"), NamedEvent(12, "fountain.mor")});
 
     CNPCProp npcs;
     npcs.LoadFolder("NPC/", &m_events, {});
@@ -208,11 +197,11 @@ TEST_F(CreatureModels, TheNpcFolderIsScannedByExtensionAnywhereInTheNameAndEvery
     EXPECT_EQ(npcs.FindAnimation("damaged.abx")->m_nFrameCount, 0);
     ASSERT_NE(npcs.FindMesh("guard.mbx.bak"), nullptr);
 
-    const CStateCharacter& m = *m_events.FindCharacter(3, kMerchant);
-    EXPECT_EQ(m.m_Events[0].m_strFile, "merchant_stand.abx");
-    EXPECT_EQ(m.m_Events[0].m_pAni, npcs.FindAnimation("merchant_stand.abx"));
-    EXPECT_EQ(m.m_Events[1].m_pMorph, nullptr);
-    EXPECT_EQ(m.m_Items[0].m_Parts[0].m_pModel, npcs.FindMesh("merchant.mbx"));
+    const fx::CCharacter& m = merchant;
+    EXPECT_EQ(m.m_Events[0]->m_strAnimation, "merchant_stand.abx");
+    EXPECT_EQ(m.m_Events[0]->m_pAni, npcs.FindAnimation("merchant_stand.abx"));
+    EXPECT_EQ(m.m_Events[1]->m_pMorph, nullptr);
+    EXPECT_EQ(body.m_Parts[0]->m_pModel, npcs.FindMesh("merchant.mbx"));
 
     // Whatever the model kind, the NPC takes the last part's mesh.
     CNPCEntity npc;

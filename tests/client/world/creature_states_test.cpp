@@ -15,6 +15,7 @@
 // A namespace of its own: the test program compiles several test files as one unit.
 namespace creaturestates {
 
+using creaturetest::Add;
 using creaturetest::CreatureWorld;
 using creaturetest::Event;
 
@@ -52,28 +53,28 @@ struct CodeCase {
 };
 
 TEST_F(MonsterAnimation, EachCodePlaysItsModeAndMovesOnToItsFollowUp) {
-    CStateCharacter& wolf = WolfCharacter();
-    CStateEvent idle = Event(11, Ani(8), 0, 1.0f);
-    idle.m_nLoopForever = 1;
-    wolf.m_Events.push_back(idle);
+    fx::CCharacter& wolf = WolfCharacter();
+    fx::CEventData idle = Event(11, Ani(8), 0, 1.0f);
+    idle.m_nHold = 1;
+    Add(wolf, idle);
     // Moving codes run at frames / movement cycle (8 / 2 s = 4 frames a second): 4 t > 7 after 1.75 s.
-    wolf.m_Events.push_back(Event(21, Ani(8), 0, 1.0f, {11}));
-    wolf.m_Events.push_back(Event(22, Ani(8), 0, 1.0f, {11}));
+    Add(wolf, Event(21, Ani(8), 0, 1.0f, {11}));
+    Add(wolf, Event(22, Ani(8), 0, 1.0f, {11}));
     // 10 t > 5 after 0.5 s.
-    wolf.m_Events.push_back(Event(41, Ani(6), 0, 1.0f, {11}));
+    Add(wolf, Event(41, Ani(6), 0, 1.0f, {11}));
     // Mode 1 counts frames: n = 3 - 1; 10 t > 2 after 0.2 s.
-    wolf.m_Events.push_back(Event(42, Ani(6), 1, 3.5f, {11}));
+    Add(wolf, Event(42, Ani(6), 1, 3.5f, {11}));
     // Mode 2 counts time: e = (10 x 0.45 - 1) / 10 = 0.35 s.
-    wolf.m_Events.push_back(Event(43, Ani(6), 2, 0.45f, {11}));
+    Add(wolf, Event(43, Ani(6), 2, 0.45f, {11}));
     // Mode 3 holds the last frame until 10 t >= 4 x 2.05.
-    wolf.m_Events.push_back(Event(31, Ani(4), 3, 2.05f, {11}));
+    Add(wolf, Event(31, Ani(4), 3, 2.05f, {11}));
     // Mode 5 compares seconds.
-    wolf.m_Events.push_back(Event(32, Ani(4), 5, 0.45f, {11}));
-    CStateEvent die = Event(61, Ani(6), 0, 1.0f);
-    die.m_nDeath = 1;
-    wolf.m_Events.push_back(die);
-    CStateEvent empty = Event(70, nullptr, 0, 1.0f, {11});
-    wolf.m_Events.push_back(empty);
+    Add(wolf, Event(32, Ani(4), 5, 0.45f, {11}));
+    fx::CEventData die = Event(61, Ani(6), 0, 1.0f);
+    die.m_nFlag = 1;
+    Add(wolf, die);
+    fx::CEventData empty = Event(70, nullptr, 0, 1.0f, {11});
+    Add(wolf, empty);
 
     const CodeCase cases[] = {
         {"idle looping forever stays", 11, 60, 0, 11, true},
@@ -107,7 +108,7 @@ TEST_F(MonsterAnimation, EachCodePlaysItsModeAndMovesOnToItsFollowUp) {
 }
 
 TEST_F(MonsterAnimation, HoldModesKeepTheFrameBelowTheFrameCount) {
-    WolfCharacter().m_Events.push_back(Event(31, Ani(4), 3, 20.0f, {11}));
+    Add(WolfCharacter(), Event(31, Ani(4), 3, 20.0f, {11}));
     CMonsterEntity& m = Wolf();
     m.SetAniState(31);
     ASSERT_TRUE(Run(m, 30));
@@ -119,10 +120,7 @@ TEST_F(MonsterAnimation, AMovingCodeOfATemplateWithoutCycleLengthPlaysAtItsRecor
     auto still = std::make_unique<CMonsterTemplate>();
     still->m_nTemplateID = 8;
     m_data.m_MonsterTemplates.AddMonsterTemplate(std::move(still));
-    CStateCharacter c;
-    c.m_nID = 8;
-    c.m_Events.push_back(Event(21, Ani(8), 0, 1.0f, {11}));
-    m_events.AddCharacter(CStateEventData::kMonsterList, c);
+    Add(AddCharacter(creature::kMonsterStyleList, 8), Event(21, Ani(8), 0, 1.0f, {11}));
     CMonsterEntity& m = Wolf(8);
     m.SetAniState(21);
     ASSERT_TRUE(Run(m, 1 + 5));
@@ -131,10 +129,10 @@ TEST_F(MonsterAnimation, AMovingCodeOfATemplateWithoutCycleLengthPlaysAtItsRecor
 }
 
 TEST_F(MonsterAnimation, IdleVariantsComeFromTheSeededGameRandomWeightedByHowOftenTheyAreListed) {
-    CStateCharacter& wolf = WolfCharacter();
-    wolf.m_Events.push_back(Event(11, Ani(6), 1, 3.5f, {12, 13, 13}));
-    wolf.m_Events.push_back(Event(12, Ani(6), 1, 3.5f, {11}));
-    wolf.m_Events.push_back(Event(13, Ani(6), 1, 3.5f, {11}));
+    fx::CCharacter& wolf = WolfCharacter();
+    Add(wolf, Event(11, Ani(6), 1, 3.5f, {12, 13, 13}));
+    Add(wolf, Event(12, Ani(6), 1, 3.5f, {11}));
+    Add(wolf, Event(13, Ani(6), 1, 3.5f, {11}));
     CMonsterEntity& m = Wolf();
     m.m_nPrevAniState = -1;
 
@@ -161,15 +159,15 @@ TEST_F(MonsterAnimation, IdleVariantsComeFromTheSeededGameRandomWeightedByHowOft
 }
 
 TEST_F(MonsterAnimation, AChangeBlendsFromTheCodeItLeavesWithoutAdvancingTheFrame) {
-    CStateCharacter& wolf = WolfCharacter();
-    CStateEvent walk = Event(21, Ani(8), 0, 1.0f);
-    walk.m_nLoopForever = 1;
+    fx::CCharacter& wolf = WolfCharacter();
+    fx::CEventData walk = Event(21, Ani(8), 0, 1.0f);
+    walk.m_nHold = 1;
     walk.m_fBlendOther = 0.4f;
     walk.m_fBlendSame = 0.2f;
-    wolf.m_Events.push_back(walk);
-    CStateEvent attack = Event(41, Ani(6), 0, 1.0f, {11});
+    Add(wolf, walk);
+    fx::CEventData attack = Event(41, Ani(6), 0, 1.0f, {11});
     attack.m_fBlendOther = 0.25f;
-    wolf.m_Events.push_back(attack);
+    Add(wolf, attack);
     CMonsterEntity& m = Wolf();
 
     m.SetAniState(21);
@@ -198,11 +196,11 @@ TEST_F(MonsterAnimation, AChangeBlendsFromTheCodeItLeavesWithoutAdvancingTheFram
 }
 
 TEST_F(MonsterAnimation, DeathFreezesHitPointsAndRefusesFurtherCodes) {
-    CStateCharacter& wolf = WolfCharacter();
-    CStateEvent die = Event(61, Ani(6), 0, 1.0f);
-    die.m_nDeath = 1;
-    wolf.m_Events.push_back(die);
-    wolf.m_Events.push_back(Event(41, Ani(6), 0, 1.0f, {11}));
+    fx::CCharacter& wolf = WolfCharacter();
+    fx::CEventData die = Event(61, Ani(6), 0, 1.0f);
+    die.m_nFlag = 1;
+    Add(wolf, die);
+    Add(wolf, Event(41, Ani(6), 0, 1.0f, {11}));
     CMonsterEntity& m = Wolf();
     m.SetMonHP(20.0f);
     m.ChangeAniState(61);
@@ -214,10 +212,10 @@ TEST_F(MonsterAnimation, DeathFreezesHitPointsAndRefusesFurtherCodes) {
 }
 
 TEST_F(MonsterAnimation, TheSoundEventAndSoundPlayOncePerCodeAndAChangeFreesALoop) {
-    CStateEvent attack = Event(41, Ani(6), 0, 1.0f, {11});
-    attack.m_fSoundFactor = 0.5f;  // at frame 3: 10 t >= 3
-    attack.m_nSoundID = 17;
-    WolfCharacter().m_Events.push_back(attack);
+    fx::CEventData attack = Event(41, Ani(6), 0, 1.0f, {11});
+    attack.m_fEffectTrigger = 0.5f;  // at frame 3: 10 t >= 3
+    attack.m_nSoundIndex = 17;
+    Add(WolfCharacter(), attack);
     CMonsterEntity& m = Wolf();
     m.SetAniState(41);
     ASSERT_TRUE(Run(m, 1 + 2));
@@ -240,13 +238,14 @@ TEST_F(MonsterAnimation, TheSoundEventAndSoundPlayOncePerCodeAndAChangeFreesALoo
 }
 
 TEST_F(MonsterAnimation, StateEffectsStartAtTheEffectFrameFromEachEmitterOfAPoseBone) {
-    CStateCharacter& wolf = WolfCharacter();
-    CStateEvent attack = Event(41, Ani(6), 0, 1.0f, {11});
-    attack.m_fEffectFactor = 0.75f;  // (6 - 2) x 0.75: from frame 3
-    attack.m_Effects = {{900, 2, 1}};
-    wolf.m_Events.push_back(attack);
+    fx::CCharacter& wolf = WolfCharacter();
+    fx::CEventData attack = Event(41, Ani(6), 0, 1.0f, {11});
+    attack.m_fSecondTrigger = 0.75f;  // (6 - 2) x 0.75: from frame 3
+    // Effect script 900, twice.
+    attack.ParseEventScript("EFT_NUM 1\nEFT_ID 900, 2, 1");
+    Add(wolf, attack);
     // The second point names a bone no pose has: it is left out.
-    wolf.m_Emitters = {{0, {1.0f, 2.0f, 3.0f}}, {500, {9.0f, 9.0f, 9.0f}}, {-1, {}}};
+    wolf.m_MefPoints = {{0, 1.0f, 2.0f, 3.0f}, {500, 9.0f, 9.0f, 9.0f}, {-1, 0.0f, 0.0f, 0.0f}};
     CMonsterEntity& m = Wolf();
     m.SetTargetAvatarID(12);
     m.m_Bones[0].m_vPos = {10.0f, 0.0f, 0.0f};
@@ -296,7 +295,7 @@ TEST_F(MonsterAnimation, TheHPBarFillIsClampedAndAMaximumOfZeroNeverDivides) {
 }
 
 TEST_F(MonsterAnimation, TheBoxIsTheCharactersScaledUpOrToThreeQuarters) {
-    CStateCharacter& wolf = WolfCharacter();
+    fx::CCharacter& wolf = WolfCharacter();
     wolf.m_fScale = 2.0f;
     EXPECT_FLOAT_EQ(Wolf().GetBoxMax().y, 80.0f);
     wolf.m_fScale = 1.0f;
@@ -408,23 +407,23 @@ protected:
 };
 
 TEST_F(NpcAnimation, AnNpcLoopsForeverOrWalksItsFollowUpChain) {
-    CStateCharacter& merchant = MerchantCharacter();
-    CStateEvent idle = Event(11, Ani(6), 1, 3.5f, {14});
-    idle.m_nLoopForever = 1;
-    merchant.m_Events.push_back(idle);
+    fx::CCharacter& merchant = MerchantCharacter();
+    fx::CEventData idle = Event(11, Ani(6), 1, 3.5f, {14});
+    idle.m_nHold = 1;
+    Add(merchant, idle);
     CNPCEntity& looping = Merchant();
     ASSERT_TRUE(Run(looping, 80));
     EXPECT_EQ(looping.GetAniState(), 11);
 
     merchant.m_Events.clear();
-    merchant.m_Events.push_back(Event(11, Ani(6), 1, 3.5f, {14}));
-    CStateEvent wave = Event(14, Ani(6), 1, 3.5f, {61});
-    wave.m_fRiseRate = 10.0f;
-    merchant.m_Events.push_back(wave);
-    CStateEvent bow = Event(61, Ani(6), 1, 3.5f);
-    bow.m_nDeath = 1;
-    bow.m_fRiseRate = 10.0f;
-    merchant.m_Events.push_back(bow);
+    Add(merchant, Event(11, Ani(6), 1, 3.5f, {14}));
+    fx::CEventData wave = Event(14, Ani(6), 1, 3.5f, {61});
+    wave.m_fAdvancePerSecond = 10.0f;
+    Add(merchant, wave);
+    fx::CEventData bow = Event(61, Ani(6), 1, 3.5f);
+    bow.m_nFlag = 1;
+    bow.m_fAdvancePerSecond = 10.0f;
+    Add(merchant, bow);
     CNPCEntity& chain = Merchant();
     // Blend, then 10 t > 2 after three frames.
     ASSERT_TRUE(Run(chain, 1 + 3));
@@ -438,9 +437,9 @@ TEST_F(NpcAnimation, AnNpcLoopsForeverOrWalksItsFollowUpChain) {
 }
 
 TEST_F(NpcAnimation, AnNpcWithoutCharacterOrRecordIsRemovedAndTemplateZeroHasNoBounds) {
-    CStateCharacter& merchant = MerchantCharacter();
+    fx::CCharacter& merchant = MerchantCharacter();
     merchant.m_fScale = 3.0f;
-    merchant.m_Events.push_back(Event(11, Ani(6), 1, 3.5f));
+    Add(merchant, Event(11, Ani(6), 1, 3.5f));
     // The character's scale has no effect on an NPC's box.
     EXPECT_FLOAT_EQ(Merchant().GetBoxMax().y, 100.0f);
     EXPECT_TRUE(Merchant().UpdateMotion(kStep));
@@ -452,7 +451,7 @@ TEST_F(NpcAnimation, AnNpcWithoutCharacterOrRecordIsRemovedAndTemplateZeroHasNoB
 }
 
 TEST_F(NpcAnimation, TheDrawingHeadingEasesTowardTheRecordsTheShortWayRound) {
-    MerchantCharacter().m_Events.push_back(Event(11, Ani(6), 1, 3.5f));
+    Add(MerchantCharacter(), Event(11, Ani(6), 1, 3.5f));
     CNPCEntity& n = Merchant();
     n.SetNpcAY(10.0f);  // target -170
     n.m_fDrawAngle = 170.0f;

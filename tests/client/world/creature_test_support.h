@@ -10,14 +10,17 @@
 
 #include "client/base/single_object.h"
 #include "client/engine/ani.h"
+#include "client/fx/event_system.h"
 #include "client/fx/sound_host.h"
+#include "client/world/creature_draw.h"
 #include "client/world/creature_host.h"
 #include "client/world/game_data.h"
 #include "client/world/monster_template.h"
-#include "client/world/state_event_data.h"
 #include "platform/game_random.h"
+#include "tests/support/recording_engine_host.h"
+#include "tools/fixtures/state_editor_writer.h"
 
-// Monsters and NPCs with the state-event data, game data and host they need, and synthetic animations.
+// Monsters and NPCs with the event system, game data and host they need, and synthetic animations.
 namespace creaturetest {
 
 /// Records what the creatures ask of the layers above them.
@@ -93,19 +96,26 @@ inline std::unique_ptr<CAniX> StillAnimation(int32_t frames, int32_t bones = 1) 
 }
 
 /// An event record: a play mode, its length and the follow-up codes.
-inline CStateEvent Event(int32_t code, CAniX* ani, int32_t mode, float length,
-                         std::vector<int32_t> next = {}) {
-    CStateEvent e;
-    e.m_nCode = code;
+inline fx::CEventData Event(int32_t code, CAniX* ani, int32_t mode, float length,
+                            std::vector<int32_t> next = {}) {
+    fx::CEventData e;
+    e.m_nKey = code;
     e.m_pAni = ani;
     e.m_nPlayMode = mode;
-    e.m_fPlayLength = length;
-    e.m_fFrameRate = 10.0f;
-    e.m_FollowUps = std::move(next);
+    e.m_fLengthFactor = length;
+    e.m_fSpeed = 10.0f;
+    e.m_NextStates = std::move(next);
     return e;
 }
 
-/// The state-event data, game data, seeded game random and recording host of one test.
+/// Appends a copy of the record to the character's states.
+inline fx::CEventData& Add(fx::CCharacter& character, const fx::CEventData& event) {
+    character.m_Events.push_back(std::make_unique<fx::CEventData>(event));
+    return *character.m_Events.back();
+}
+
+/// The event system with the monster and NPC style lists, game data, seeded game random and recording host
+/// of one test.
 class CreatureWorld : public ::testing::Test {
 protected:
     static constexpr int16_t kWolf = 7;
@@ -120,31 +130,56 @@ protected:
         wolf->m_fMaxHP = 200.0f;
         wolf->m_fMoveCycle = 2.0f;
         m_data.m_MonsterTemplates.AddMonsterTemplate(std::move(wolf));
+        // The two style lists come from a state file, as in the client; the tests add their characters.
+        m_events.SetCharItemProp(&m_items);
+        fixtures::StateEditorSpec spec;
+        spec.lists = {{creature::kMonsterStyleList, "monsters", {}}, {creature::kNpcStyleList, "npcs", {}}};
+        const std::vector<uint8_t> bytes = fixtures::WriteStateEditor(spec).Data();
+        testsupport::ScopedRecordingEngineHost loadHost;
+        EXPECT_TRUE(m_events.LoadStateEditorBytes(bytes, "StateEditor.SEF"));
     }
     ~CreatureWorld() override { game_srand(1); }
 
-    /// The monster character of the wolf, model kind 0, box 20 x 40 x 20.
-    CStateCharacter& WolfCharacter() {
-        CStateCharacter c;
-        c.m_nID = kWolf;
-        c.m_fHeight = 40.0f;
-        c.m_vBoxMin[0] = -10;
-        c.m_vBoxMax[0] = 10;
-        c.m_vBoxMax[1] = 40;
-        c.m_vBoxMin[2] = -10;
-        c.m_vBoxMax[2] = 10;
-        return m_events.AddCharacter(CStateEventData::kMonsterList, c);
+    /// The character of an id in a style list, added when the list has none.
+    fx::CCharacter& AddCharacter(int32_t list, int32_t id) {
+        fx::CStyleListData& l = *m_events.GetStyleListData(list);
+        if (fx::CCharacter* c = l.GetCharacter(id)) return *c;
+        l.m_Characters.push_back(std::make_unique<fx::CCharacter>());
+        l.m_Characters.back()->m_nID = id;
+        return *l.m_Characters.back();
     }
-    CStateCharacter& MerchantCharacter() {
-        CStateCharacter c;
-        c.m_nID = kMerchant;
-        c.m_fHeight = 100.0f;
-        c.m_vBoxMin[0] = -20;
-        c.m_vBoxMax[0] = 20;
-        c.m_vBoxMax[1] = 100;
-        c.m_vBoxMin[2] = -10;
-        c.m_vBoxMax[2] = 10;
-        return m_events.AddCharacter(CStateEventData::kNpcList, c);
+    /// A model item of these meshes, linked to the character.
+    fx::CCharItem& AddItem(fx::CCharacter& character, const std::vector<std::string>& meshes) {
+        auto item = std::make_unique<fx::CCharItem>();
+        item->m_nID = static_cast<int32_t>(m_items.m_Items.size()) + 1;
+        for (const std::string& mesh : meshes) {
+            item->m_Parts.push_back(std::make_unique<fx::CCharItemPart>());
+            item->m_Parts.back()->m_strMesh = mesh;
+        }
+        m_items.m_Items.push_back(std::move(item));
+        character.m_Links.push_back({"part", m_items.m_Items.back().get()});
+        return *m_items.m_Items.back();
+    }
+    /// The monster character of the wolf, model kind 0, box 20 x 40 x 20.
+    fx::CCharacter& WolfCharacter() {
+        fx::CCharacter& c = AddCharacter(creature::kMonsterStyleList, kWolf);
+        c.m_fSize = 40.0f;
+        c.m_fBoxMin[0] = -10;
+        c.m_fBoxMax[0] = 10;
+        c.m_fBoxMax[1] = 40;
+        c.m_fBoxMin[2] = -10;
+        c.m_fBoxMax[2] = 10;
+        return c;
+    }
+    fx::CCharacter& MerchantCharacter() {
+        fx::CCharacter& c = AddCharacter(creature::kNpcStyleList, kMerchant);
+        c.m_fSize = 100.0f;
+        c.m_fBoxMin[0] = -20;
+        c.m_fBoxMax[0] = 20;
+        c.m_fBoxMax[1] = 100;
+        c.m_fBoxMin[2] = -10;
+        c.m_fBoxMax[2] = 10;
+        return c;
     }
     CAniX* Ani(int32_t frames) {
         m_anis.push_back(StillAnimation(frames));
@@ -154,8 +189,9 @@ protected:
     fx::CSoundHost m_soundHost;
     CGameData m_data{m_soundHost};
     CScopedInstall<CGameData> m_dataScope{m_data};
-    CStateEventData m_events;
-    CScopedInstall<CStateEventData> m_eventScope{m_events};
+    fx::CCharItemProp m_items;
+    fx::CEventSystem m_events;
+    CScopedInstall<fx::CEventSystem> m_eventScope{m_events};
     RecordingCreatureHost m_host;
     CScopedCreatureHost m_hostScope{m_host};
     std::vector<std::unique_ptr<CAniX>> m_anis;

@@ -27,17 +27,24 @@
 #include "client/fx/sound_admin.h"
 #include "client/world/ani_template.h"
 #include "client/world/avatar_template.h"
+#include "client/world/creature_host.h"
+#include "client/world/game_data.h"
+#include "client/world/game_data_files.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/item_prop.h"
 #include "client/world/load_progress.h"
 #include "client/world/map_tile_prop.h"
+#include "client/world/monster_entity.h"
+#include "client/world/monster_prop.h"
 #include "client/world/monster_template.h"
+#include "client/world/npc_entity.h"
 #include "client/world/npc_prop.h"
 #include "client/world/script_prop.h"
 #include "client/world/skill_prop.h"
 #include "client/world/template_links.h"
 #include "client/world/upgrade_list.h"
 #include "client/world/world_data.h"
+#include "netlib/world_records.h"
 #include "platform/paths.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/recording_message_box.h"
@@ -468,6 +475,86 @@ TEST_F(DemoDataLoadTest, TheStateEventsLoadWithTheMonstersEffectPoints) {
             for (const auto& state : character->m_Events)
                 for (const fx::CSubEvent& s : state->m_SubEvents)
                     EXPECT_NE(effects.FindEffectGroup(s.m_nEffectGroupID), nullptr) << s.m_nEffectGroupID;
+    ExpectNoProblems();
+}
+
+// A world load gives the demo monsters and NPCs the meshes and animations their state records name, and a
+// new wolf takes its mesh and plays its standing code.
+TEST_F(DemoDataLoadTest, AWorldLoadGivesTheDemoCreaturesTheirModels) {
+    // The game data's own world entry, into the application's single objects, entering the demo world.
+    class DemoWorldFiles : public CGameDataFiles {
+    public:
+        using CGameDataFiles::CGameDataFiles;
+        int GetEnterWorldID() override { return demo::kWorldID; }
+    };
+    fx::CCharItemProp items;
+    CScopedInstall<fx::CCharItemProp> itemsInstall(items);
+    fx::CEventSystem events;
+    CScopedInstall<fx::CEventSystem> eventsInstall(events);
+    fx::CEffectSystem effects;
+    CScopedInstall<fx::CEffectSystem> effectsInstall(effects);
+    CGameData data(m_Hosts);
+    CScopedInstall<CGameData> dataInstall(data);
+    DemoWorldFiles files(data);
+    data.SetLoader(&files);
+    // The meshes find their pictures in the game data's bank.
+    m_Hosts.bank = &data.GetTextureBank();
+    data.RunWorldEntryLoad();
+    const CMonsterProp& monsters = data.m_MonsterProp;
+    const CNPCProp& npcs = data.m_NPCProp;
+    EXPECT_GT(monsters.GetMeshCount(), 0u);
+
+    struct Case {
+        int32_t list;
+        int32_t id;
+        size_t codes;
+    };
+    const Case cases[] = {{2, demo::kWolfTemplate, 5},
+                          {2, demo::kBoarTemplate, 5},
+                          {2, demo::kSlimeTemplate, 5},
+                          {3, demo::kMerchantNpc, 2},
+                          {3, demo::kGuardNpc, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.list << " " << c.id);
+        const fx::CCharacter* character = events.GetStyleListData(c.list)->GetCharacter(c.id);
+        ASSERT_NE(character, nullptr);
+        ASSERT_EQ(character->m_Links.size(), 1u);
+        ASSERT_NE(character->m_Links[0].m_pItem, nullptr);
+        for (const auto& part : character->m_Links[0].m_pItem->m_Parts)
+            EXPECT_NE(part->m_pModel, nullptr) << part->m_strMesh;
+        size_t animated = 0;
+        for (const auto& state : character->m_Events) {
+            if (state->m_strAnimation.empty()) continue;
+            ++animated;
+            ASSERT_NE(state->m_pAni, nullptr) << state->m_strAnimation;
+            EXPECT_GT(state->m_pAni->m_nFrameCount, 0) << state->m_strAnimation;
+        }
+        EXPECT_EQ(animated, c.codes);
+        const fx::CEventData* stand = character->GetEventData(11);
+        ASSERT_NE(stand, nullptr);
+        EXPECT_NE(stand->m_pAni, nullptr);
+    }
+
+    CCreatureHost creatureHost;
+    CScopedCreatureHost creatureHostInstall(creatureHost);
+    CMonsterEntity wolf;
+    auto* record = new TMonster();
+    record->SetMonsterTemplateID(static_cast<int16_t>(demo::kWolfTemplate));
+    wolf.SetTMonster(record);
+    monsters.SetMonsterModel(wolf, events);
+    EXPECT_NE(wolf.GetModel(), nullptr);
+    EXPECT_GT(wolf.GetRadius(), 0.0f);
+    for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(wolf.UpdateMotion(0.1f)) << frame;
+    EXPECT_EQ(wolf.GetAniState(), 11);
+    EXPECT_GT(wolf.m_fFrame, 0.0f);
+
+    CNPCEntity merchant;
+    auto* placement = new TNPC();
+    placement->SetNpcTemplateID(demo::kMerchantNpc);
+    merchant.SetTNPC(placement);
+    npcs.SetNpcModel(merchant, events);
+    EXPECT_NE(merchant.GetModel(), nullptr);
+    for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(merchant.UpdateMotion(0.1f)) << frame;
     ExpectNoProblems();
 }
 
