@@ -175,6 +175,7 @@ void CAvatarSelect::SetupScene() {
     const float W = static_cast<float>(s.width);
     const float H = static_cast<float>(s.height);
 
+    SetupShine();
     m_bSlotUsed = {};
     for (const auto& [slot, avatar] : GetGameClient().GetMyAvatars()) {
         TAvatar* record = GetSessionHost().GetAvatarRecord(avatar);
@@ -261,6 +262,21 @@ void CAvatarSelect::SetupScene() {
         m_pScenery.push_back(p);
     }
     SetMode(m_bHasAvatar ? kModeSelect : kModeCreate);
+}
+
+void CAvatarSelect::SetupShine() {
+    CTexture* shine = GetGameData().GetTextureBank().Find("effect_shine.shd");
+    m_Emitter.SetHost(&m_ShineHost);
+    m_Emitter.SetEmitterModel(nullptr, shine, 1.0f, 1.0f, 1.0f, 1.0f, true, false, false, 0);
+    m_Emitter.SetParticleModel(nullptr, shine, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, true, 1, 1, false, 1.0f, 0.0f);
+    // Slow glints drifting in a box over the three slots, pulsing in size; they never end.
+    m_Emitter.SetMotionParam(0.0f, 0.0f, 0.1f, 0.9f, 2.0f, true, 0.5f, 0.0f, false, 300.0f, 600.0f, -300.0f,
+                             0.0f, 0.0f, true, 0.3f, 0.0f, 0.0f, 40.0f, 40.0f, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f,
+                             0);
+    m_Emitter.CreateParticles(0, 1.0e9f, 0.0f, 0, 0.0f, 15, 15, 0.03f, false, 0.0f, true, 300.0f, 500.0f,
+                              -300.0f, 50.0f, true, 20.0f, 20.0f, false, 0.0f, 0.0f, 0.0f, -1, -1);
+    m_Emitter.SetSourceTarget(EffectAnchor{}, EffectAnchor{});
+    m_Emitter.Activate();
 }
 
 void CAvatarSelect::DrawBackground() {
@@ -370,6 +386,8 @@ void CAvatarSelect::ProcessSelect() {
     gluLookAt(0.0, 500.0, 1000.0, 0.0, 200.0, 0.0, 0.0, 1.0, 0.0);
     AnimateAvatars();
     DrawAvatars();
+    m_Emitter.Update(dt, nullptr);
+    m_Emitter.Draw();
 
     const int32_t hovered = GetSlotFromMouseX(m_Input.mouseX, m_Input.mouseY);
     for (int32_t slot = 1; slot <= 3; ++slot) {

@@ -8,6 +8,8 @@
 
 #include "client/engine/fix_obj.h"
 #include "client/engine/texture_bank.h"
+#include "client/fx/effect_host.h"
+#include "client/fx/particle_ai.h"
 #include "client/gui/button.h"
 #include "client/gui/console_input.h"
 #include "client/gui/edit_box.h"
@@ -126,6 +128,8 @@ public:
     void DrawLightRay(float width, float height, float angle, float r, float g, float b, float alpha, float x,
                       float y, float z);
     void LayoutBackground();
+    /// Configures the selection mode's shine emitter on the game data's "effect_shine.shd" and wakes it.
+    void SetupShine();
     /// The four background tiles in the 2D overlay.
     void DrawBackground();
     void EnterGame();
@@ -161,6 +165,8 @@ public:
     float m_fReveal = 0.0f;
     std::array<CGUIWindow, 4> m_wndBack;
     float m_fPhase = 0.0f;
+    /// The "shine" particle emitter of the selection mode.
+    CParticleAI m_Emitter;
     CGUIWindow m_wndCreate;
     GUIEditBox m_editName;
     std::array<CLogInButton, 3> m_btnMenu;
@@ -181,6 +187,14 @@ public:
     bool m_bOKPressed = false, m_bCancelPressed = false, m_bClosePressed = false;
 
 private:
+    /// The screen's scene has no world session, yet its shine must not be taken for an effect whose
+    /// world is gone: this host keeps its particles alive.
+    class ShineHost : public fx::CEffectHost {
+    public:
+        bool HasSession() const override { return true; }
+    };
+
     CAvatarSelectHost& m_Host;
+    ShineHost m_ShineHost;
     SelectInput m_Input;
 };

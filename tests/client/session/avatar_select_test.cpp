@@ -492,6 +492,41 @@ TEST_F(AvatarSelectDrawTest, TheSelectionScreenDrawsItsPictures) {
     EXPECT_EQ(At(px, static_cast<int>(b.m_Rect.left) + 3, static_cast<int>(b.m_Rect.bottom) - 3)[1], 200);
 }
 
+TEST_F(AvatarSelectDrawTest, TheShineUsesTheGameDataTextureAndOutlivesTheMissingWorldSession) {
+    const uint8_t px[4] = {255, 255, 255, 255};
+    m_Dir.Write("Texture/effect_shine.shd",
+                fixtures::WriteShd("SHD01", {fixtures::EncodeTga(fixtures::RawImage::Solid(4, 4, 4, px))}));
+    platform::paths::InvalidateListings();
+    ASSERT_TRUE(m_Data.GetTextureBank().LoadShdFile({"Texture/", "effect_shine.shd"}));
+    CTexture* shine = m_Data.GetTextureBank().Find("effect_shine.shd");
+    ASSERT_NE(shine, nullptr);
+
+    screen.Process();  // builds the scene: selection mode
+    ASSERT_EQ(screen.m_nMode, CAvatarSelect::kModeSelect);
+    const ParticleAIParams& params = screen.m_Emitter.GetParams();
+    EXPECT_EQ(params.m_pEmitterTexture, shine);
+    EXPECT_EQ(params.m_pParticleTexture, shine);
+    EXPECT_EQ(params.m_pEmitterMesh, nullptr);
+    EXPECT_EQ(params.m_pParticleMesh, nullptr);
+    ASSERT_EQ(screen.m_Emitter.GetParticles().size(), 15u);
+    EXPECT_EQ(screen.m_Emitter.GetAliveCount(), 15u);
+
+    // No client session exists on this screen: an emitter asking the world for one would lose every
+    // particle at its first step.
+    const OPENGLVECTOR3 start = screen.m_Emitter.GetTrail(0)[0];
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(screen.m_Emitter.GetAliveCount(), 15u);
+    EXPECT_GT(screen.m_Emitter.GetEmitterClock(), 0.0f);
+    const OPENGLVECTOR3 now = screen.m_Emitter.GetTrail(0)[0];
+    EXPECT_TRUE(now.x != start.x || now.y != start.y || now.z != start.z);
+
+    // A rebuilt scene (after a creation) wakes a fresh set, not a second one on top.
+    screen.SetupScene();
+    EXPECT_EQ(screen.m_Emitter.GetParticles().size(), 15u);
+    EXPECT_EQ(screen.m_Emitter.GetAliveCount(), 15u);
+}
+
 TEST_F(AvatarSelectDrawTest, TheNationModelsStandWhereTheirTableRowsPutThem) {
     Client().ClearAvatarList();
     screen.Process();  // no avatars: the creation mode
