@@ -31,6 +31,8 @@ struct SelectInput {
     bool escape = false;
     /// Enter (13) went down this frame.
     bool enter = false;
+    /// The mouse message of the frame is a left-button press (a drag may start with it).
+    bool leftPress = false;
 };
 
 /// The avatar screen's way to what lies above the session: the account avatars' entities (posing, animating
@@ -144,6 +146,16 @@ public:
 
     CTextureBank& GetTextureBank() { return m_TextureBank; }
 
+    /// A window the player moves by holding the left button: dragging or not, and where the mouse holds it.
+    struct WindowDrag {
+        bool active = false;
+        int32_t grabX = 0;
+        int32_t grabY = 0;
+    };
+    /// One frame of a drag of a w x h window at X, Y (its place of the frame): a left press inside the zone
+    /// starts it; while it lasts X, Y follow the mouse, held inside the viewport.
+    void DragWindow(WindowDrag& drag, bool pressInZone, int32_t& X, int32_t& Y, int32_t w, int32_t h);
+
     CTextureBank m_TextureBank;
     std::array<std::unique_ptr<CSelectEntity>, kNations> m_pNationModel;
     int32_t m_nMode = kModeNone;
@@ -185,6 +197,9 @@ public:
     std::array<bool, 3> m_bMenuPressed{};
     std::array<bool, 3> m_bBoardPressed{};
     bool m_bOKPressed = false, m_bCancelPressed = false, m_bClosePressed = false;
+    /// The board and the name window stand at their computed place again once a drag ends.
+    WindowDrag m_BoardDrag;
+    WindowDrag m_CreateDrag;
 
 private:
     /// The screen's scene has no world session, yet its shine must not be taken for an effect whose
