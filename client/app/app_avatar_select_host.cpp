@@ -21,6 +21,8 @@ public:
         in.leftDown = (platform::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
         in.escape = app.m_KeyState.IsKeyMessage(VK_ESCAPE);
         in.enter = app.m_KeyState.IsPressed(VK_RETURN);
+        const CMessage* message = GetMouseMessage();
+        in.leftPress = message && message->m_nType == CMessage::kLeftPress;
         return in;
     }
     void ConsumeEscape() override { GetApp().m_KeyState.ClearKeyMessage(VK_ESCAPE); }

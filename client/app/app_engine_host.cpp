@@ -4,6 +4,7 @@
 
 #include "client/app/corvane.h"
 #include "client/base/client_log.h"
+#include "client/session/client_file_checker.h"
 
 void CAppEngineHost::AddLoadedBytes(int32_t bytes) {
     CCorvane& app = GetApp();
@@ -15,8 +16,12 @@ int32_t CAppEngineHost::GetAppState() const {
     return GetApp().m_nAppState;
 }
 
-// The data-file check belongs to the session layer, which is not built yet.
-void CAppEngineHost::CheckClientFile(const std::string&) {}
+void CAppEngineHost::CheckClientFile(const std::string& path) {
+    if (CClientFileChecker* checker = CSingleObject<CClientFileChecker>::Installed()) {
+        checker->EnsureFileList();
+        checker->CheckFile(checker->ListedPath(path));
+    }
+}
 
 CTextureBank* CAppEngineHost::GetTextureBank() {
     return &GetGameData().GetTextureBank();

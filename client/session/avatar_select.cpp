@@ -175,6 +175,7 @@ void CAvatarSelect::SetupScene() {
     const float W = static_cast<float>(s.width);
     const float H = static_cast<float>(s.height);
 
+    SetupShine();
     m_bSlotUsed = {};
     for (const auto& [slot, avatar] : GetGameClient().GetMyAvatars()) {
         TAvatar* record = GetSessionHost().GetAvatarRecord(avatar);
@@ -261,6 +262,21 @@ void CAvatarSelect::SetupScene() {
         m_pScenery.push_back(p);
     }
     SetMode(m_bHasAvatar ? kModeSelect : kModeCreate);
+}
+
+void CAvatarSelect::SetupShine() {
+    CTexture* shine = GetGameData().GetTextureBank().Find("effect_shine.shd");
+    m_Emitter.SetHost(&m_ShineHost);
+    m_Emitter.SetEmitterModel(nullptr, shine, 1.0f, 1.0f, 1.0f, 1.0f, true, false, false, 0);
+    m_Emitter.SetParticleModel(nullptr, shine, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, true, 1, 1, false, 1.0f, 0.0f);
+    // Slow glints drifting in a box over the three slots, pulsing in size; they never end.
+    m_Emitter.SetMotionParam(0.0f, 0.0f, 0.1f, 0.9f, 2.0f, true, 0.5f, 0.0f, false, 300.0f, 600.0f, -300.0f,
+                             0.0f, 0.0f, true, 0.3f, 0.0f, 0.0f, 40.0f, 40.0f, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f,
+                             0);
+    m_Emitter.CreateParticles(0, 1.0e9f, 0.0f, 0, 0.0f, 15, 15, 0.03f, false, 0.0f, true, 300.0f, 500.0f,
+                              -300.0f, 50.0f, true, 20.0f, 20.0f, false, 0.0f, 0.0f, 0.0f, -1, -1);
+    m_Emitter.SetSourceTarget(EffectAnchor{}, EffectAnchor{});
+    m_Emitter.Activate();
 }
 
 void CAvatarSelect::DrawBackground() {
@@ -370,6 +386,8 @@ void CAvatarSelect::ProcessSelect() {
     gluLookAt(0.0, 500.0, 1000.0, 0.0, 200.0, 0.0, 0.0, 1.0, 0.0);
     AnimateAvatars();
     DrawAvatars();
+    m_Emitter.Update(dt, nullptr);
+    m_Emitter.Draw();
 
     const int32_t hovered = GetSlotFromMouseX(m_Input.mouseX, m_Input.mouseY);
     for (int32_t slot = 1; slot <= 3; ++slot) {
@@ -556,9 +574,13 @@ void CAvatarSelect::ProcessSelectBoard() {
     const GUIState& s = Screen();
     const float W = static_cast<float>(s.width);
     const float H = static_cast<float>(s.height);
-    const auto X = static_cast<int32_t>(
+    auto X = static_cast<int32_t>(
         (W - (0.07f * W + 142.0f)) * 0.5f * (static_cast<float>(m_nSlot - 2) * 0.5f) + (W - 142.0f) * 0.5f);
-    const auto Y = static_cast<int32_t>((H - static_cast<float>(ScaleY(120.0f))) * 0.5f);
+    auto Y = static_cast<int32_t>((H - static_cast<float>(ScaleY(120.0f))) * 0.5f);
+    // The zone is the board's unscaled size, as the board has always answered presses there.
+    const bool inBoard =
+        m_Input.mouseX >= X && m_Input.mouseX <= X + 142 && m_Input.mouseY >= Y && m_Input.mouseY <= Y + 120;
+    DragWindow(m_BoardDrag, inBoard, X, Y, ScaleX(142.0f), ScaleY(120.0f));
     m_wndBoard.SetPos(X, Y);
     m_wndBoard.SetSize(ScaleX(142.0f), ScaleY(120.0f));
     m_wndBoard.Draw();
@@ -593,6 +615,7 @@ void CAvatarSelect::ProcessSelectBoard() {
         m_Label.SetSize(X + ScaleX(20.0f) + ScaleX(100.0f), by + ScaleY(22.0f));
         m_Label.DrawText(1);
         if (clicked) {
+            m_BoardDrag.active = false;
             RunBoardAction(action);
             return;
         }
@@ -764,7 +787,10 @@ void CAvatarSelect::ProcessCreate() {
     const CSelectEntity* picked = m_nNation >= 1 && m_nNation <= kNations
                                       ? m_pNationModel[static_cast<size_t>(m_nNation - 1)].get()
                                       : nullptr;
-    if (m_bNationPicked && picked && picked->GetCurAni() == 2) ProcessCreateWindow();
+    if (m_bNationPicked && picked && picked->GetCurAni() == 2)
+        ProcessCreateWindow();
+    else
+        m_CreateDrag.active = false;  // a window closed under a held button must not reopen dragged
     ProcessMenuButtons();
     overlay.EndOrtho2D();
     glEnable(GL_DEPTH_TEST);
@@ -785,11 +811,40 @@ void CAvatarSelect::ProcessCreate() {
     }
 }
 
+void CAvatarSelect::DragWindow(WindowDrag& drag, bool pressInZone, int32_t& X, int32_t& Y, int32_t w,
+                               int32_t h) {
+    if (!m_Input.leftDown) drag.active = false;
+    if (!drag.active) {
+        drag.grabX = m_Input.mouseX - X;
+        drag.grabY = m_Input.mouseY - Y;
+    }
+    if (!drag.active && m_Input.leftPress && m_Input.leftDown && pressInZone) {
+        drag.active = true;
+        m_Host.TakeMouseMessage();
+    }
+    if (!drag.active) return;
+    const GUIState& s = Screen();
+    // Ten pixels from an edge the window snaps onto it, so it can never be lost off the screen.
+    X = m_Input.mouseX - drag.grabX;
+    if (X < s.viewportLeft + 10)
+        X = s.viewportLeft;
+    else if (X + w > s.width - 10)
+        X = s.width - w;
+    Y = m_Input.mouseY - drag.grabY;
+    if (Y < s.viewportTop + 10)
+        Y = s.viewportTop;
+    else if (Y + h > s.height - 10)
+        Y = s.height - h;
+}
+
 void CAvatarSelect::ProcessCreateWindow() {
     const GUIState& s = Screen();
     const float H = static_cast<float>(s.height);
-    const int32_t X = (m_nNation - 1) * ScaleX(290.0f) + ScaleX(280.0f);
-    const auto Y = static_cast<int32_t>((H - static_cast<float>(ScaleY(201.0f))) * 0.75f);
+    int32_t X = (m_nNation - 1) * ScaleX(290.0f) + ScaleX(280.0f);
+    auto Y = static_cast<int32_t>((H - static_cast<float>(ScaleY(201.0f))) * 0.75f);
+    const bool inTitle = m_Input.mouseX > X && m_Input.mouseX < X + ScaleX(160.0f) && m_Input.mouseY > Y &&
+                         m_Input.mouseY < Y + ScaleY(20.0f);
+    DragWindow(m_CreateDrag, inTitle, X, Y, ScaleX(180.0f), ScaleY(201.0f));
     m_wndCreate.SetPos(X, Y);
     m_wndCreate.SetSize(ScaleX(180.0f), ScaleY(201.0f));
     Place(m_editName, X + ScaleX(57.0f), Y + ScaleY(41.0f), ScaleX(220.0f), ScaleY(18.0f));
@@ -826,6 +881,7 @@ void CAvatarSelect::ProcessCreateWindow() {
         }
     }
     if (!m_bNationPicked) {
+        m_CreateDrag.active = false;
         if (CSelectEntity* model = m_pNationModel[static_cast<size_t>(m_nNation - 1)].get())
             model->SetCurAni(0);
         Sound().StopAllBgm();
@@ -865,6 +921,7 @@ void CAvatarSelect::ProcessCreateWindow() {
 
 void CAvatarSelect::CreateAvatar(const std::string& name) {
     m_bOKPressed = false;
+    m_CreateDrag.active = false;
     if (m_nNation >= 1 && m_nNation <= kNations)
         if (CSelectEntity* model = m_pNationModel[static_cast<size_t>(m_nNation - 1)].get())
             model->SetCurAni(0);

@@ -8,6 +8,8 @@
 
 #include "client/engine/fix_obj.h"
 #include "client/engine/texture_bank.h"
+#include "client/fx/effect_host.h"
+#include "client/fx/particle_ai.h"
 #include "client/gui/button.h"
 #include "client/gui/console_input.h"
 #include "client/gui/edit_box.h"
@@ -29,6 +31,8 @@ struct SelectInput {
     bool escape = false;
     /// Enter (13) went down this frame.
     bool enter = false;
+    /// The mouse message of the frame is a left-button press (a drag may start with it).
+    bool leftPress = false;
 };
 
 /// The avatar screen's way to what lies above the session: the account avatars' entities (posing, animating
@@ -126,6 +130,8 @@ public:
     void DrawLightRay(float width, float height, float angle, float r, float g, float b, float alpha, float x,
                       float y, float z);
     void LayoutBackground();
+    /// Configures the selection mode's shine emitter on the game data's "effect_shine.shd" and wakes it.
+    void SetupShine();
     /// The four background tiles in the 2D overlay.
     void DrawBackground();
     void EnterGame();
@@ -139,6 +145,16 @@ public:
     bool IsSlotWaiting() const;
 
     CTextureBank& GetTextureBank() { return m_TextureBank; }
+
+    /// A window the player moves by holding the left button: dragging or not, and where the mouse holds it.
+    struct WindowDrag {
+        bool active = false;
+        int32_t grabX = 0;
+        int32_t grabY = 0;
+    };
+    /// One frame of a drag of a w x h window at X, Y (its place of the frame): a left press inside the zone
+    /// starts it; while it lasts X, Y follow the mouse, held inside the viewport.
+    void DragWindow(WindowDrag& drag, bool pressInZone, int32_t& X, int32_t& Y, int32_t w, int32_t h);
 
     CTextureBank m_TextureBank;
     std::array<std::unique_ptr<CSelectEntity>, kNations> m_pNationModel;
@@ -161,6 +177,8 @@ public:
     float m_fReveal = 0.0f;
     std::array<CGUIWindow, 4> m_wndBack;
     float m_fPhase = 0.0f;
+    /// The "shine" particle emitter of the selection mode.
+    CParticleAI m_Emitter;
     CGUIWindow m_wndCreate;
     GUIEditBox m_editName;
     std::array<CLogInButton, 3> m_btnMenu;
@@ -179,8 +197,19 @@ public:
     std::array<bool, 3> m_bMenuPressed{};
     std::array<bool, 3> m_bBoardPressed{};
     bool m_bOKPressed = false, m_bCancelPressed = false, m_bClosePressed = false;
+    /// The board and the name window stand at their computed place again once a drag ends.
+    WindowDrag m_BoardDrag;
+    WindowDrag m_CreateDrag;
 
 private:
+    /// The screen's scene has no world session, yet its shine must not be taken for an effect whose
+    /// world is gone: this host keeps its particles alive.
+    class ShineHost : public fx::CEffectHost {
+    public:
+        bool HasSession() const override { return true; }
+    };
+
     CAvatarSelectHost& m_Host;
+    ShineHost m_ShineHost;
     SelectInput m_Input;
 };

@@ -1,5 +1,7 @@
 #include "client/session/client_file_checker.h"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 #include <vector>
 
@@ -64,6 +66,23 @@ bool CClientFileChecker::LoadFileList() {
         m_mapFileMD5[path] = digest;
     }
     return true;
+}
+
+std::string CClientFileChecker::ListedPath(const std::string& path) const {
+    if (m_mapFileMD5.contains(path)) return path;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return path;
+    const std::string_view folder(path.data(), slash + 1);
+    const std::string_view name(path.data() + slash + 1, path.size() - slash - 1);
+    const auto sameLetters = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    for (const auto& [listed, digest] : m_mapFileMD5) {
+        const size_t s = listed.rfind('/');
+        if (s != slash || std::string_view(listed).substr(s + 1) != name) continue;
+        if (std::equal(folder.begin(), folder.end(), listed.begin(), sameLetters)) return listed;
+    }
+    return path;
 }
 
 CClientFileChecker::Outcome CClientFileChecker::CheckFile(const std::string& path) {

@@ -32,6 +32,10 @@ public:
     /// Compares one data file (a path relative to the data folder, as the listing names it) and fetches
     /// it again when stale.
     Outcome CheckFile(const std::string& path);
+    /// The listing's own spelling of a path whose folder is given in another case (the texture bank names
+    /// a pack by its folder in upper case, the listing keeps the folder's real name); the file name must
+    /// match exactly. The path as given when the listing holds it or nothing matches.
+    std::string ListedPath(const std::string& path) const;
 
     /// Path below "ClientFiles/" to its published digest, compared byte for byte.
     std::map<std::string, std::string> m_mapFileMD5;

@@ -34,6 +34,15 @@ constexpr uint16_t kUndelete = 1005;
 constexpr uint16_t kTryOn = 1006;
 constexpr uint16_t kBank = 1019;
 
+using AvatarScreenPoint = std::pair<int32_t, int32_t>;
+AvatarScreenPoint AvatarScreenAt(int32_t x, int32_t y) {
+    return {x, y};
+}
+AvatarScreenPoint AvatarScreenPos(CGUIWindow& window) {
+    const GUIPoint p = window.GetPos();
+    return {p.x, p.y};
+}
+
 /// The entities' side of the screen over the session fixture's avatar tokens.
 class FakeSelectHost : public CAvatarSelectHost {
 public:
@@ -185,6 +194,56 @@ TEST_F(AvatarSelectTest, AReleaseOpensTheBoardOverTheSlotUnderTheMouse) {
     EXPECT_EQ(select.appState, 0);
     EXPECT_EQ(Client().GetMyAvatarCount(), 0);
     EXPECT_TRUE(Client().IsClientDisconnect());
+}
+
+TEST_F(AvatarSelectTest, TheBoardFollowsADragInsideTheViewportAndGoesBackOnRelease) {
+    // 1360 x 768: the board of slot 2 stands centred at (609, 324), 142 x 120.
+    constexpr int32_t kX = 609, kY = 324;
+    struct Case {
+        const char* what;
+        int32_t pressX, pressY;
+        bool pressMessage;
+        int32_t toX, toY;
+        int32_t wantX, wantY;
+    };
+    const Case cases[] = {
+        {"moved with the mouse", kX + 10, kY + 10, true, kX + 110, kY - 40, kX + 100, kY - 50},
+        {"held on the left edge", kX + 10, kY + 10, true, 15, kY + 10, 0, kY},
+        {"held on the right edge", kX + 10, kY + 10, true, 1355, kY + 10, 1360 - 142, kY},
+        {"held on the top edge", kX + 10, kY + 10, true, kX + 10, 12, kX, 0},
+        {"held on the bottom edge", kX + 10, kY + 10, true, kX + 10, 760, kX, 768 - 120},
+        {"a press outside the board", kX - 20, kY + 10, true, kX + 110, kY + 10, kX, kY},
+        {"a button held without a press", kX + 10, kY + 10, false, kX + 110, kY + 10, kX, kY},
+    };
+    screen.Process();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select.input = {680, 300, true};
+        screen.Process();
+        select.input.leftDown = false;
+        screen.Process();
+        ASSERT_TRUE(screen.m_bBoardOpen);
+        ASSERT_EQ(screen.m_nSlot, 2);
+        ASSERT_EQ(AvatarScreenPos(screen.m_wndBoard), AvatarScreenAt(kX, kY));
+
+        select.input = {c.pressX, c.pressY, true};
+        select.input.leftPress = c.pressMessage;
+        screen.Process();
+        select.input = {c.toX, c.toY, true};
+        screen.Process();
+        EXPECT_EQ(AvatarScreenPos(screen.m_wndBoard), AvatarScreenAt(c.wantX, c.wantY));
+        EXPECT_EQ(screen.m_BoardDrag.active, c.wantX != kX || c.wantY != kY);
+
+        // The release in the middle third keeps slot 2, and the board stands at its own place again.
+        select.input = {680, 300, false};
+        screen.Process();
+        EXPECT_FALSE(screen.m_BoardDrag.active);
+        ASSERT_TRUE(screen.m_bBoardOpen);
+        EXPECT_EQ(AvatarScreenPos(screen.m_wndBoard), AvatarScreenAt(kX, kY));
+        select.input.escape = true;
+        screen.Process();
+        ASSERT_FALSE(screen.m_bBoardOpen);
+    }
 }
 
 TEST_F(AvatarSelectTest, DeletionIsSentOnlyAfterTheQuestionIsAnsweredOK) {
@@ -490,6 +549,93 @@ TEST_F(AvatarSelectDrawTest, TheSelectionScreenDrawsItsPictures) {
     EXPECT_EQ(At(px, kW / 2, 33), (std::array<int, 3>{200, 0, 0}));  // (768 - 23) x 0.03 down, 23 high
     const CLogInButton& b = screen.m_btnMenu[0];
     EXPECT_EQ(At(px, static_cast<int>(b.m_Rect.left) + 3, static_cast<int>(b.m_Rect.bottom) - 3)[1], 200);
+}
+
+TEST_F(AvatarSelectDrawTest, TheShineUsesTheGameDataTextureAndOutlivesTheMissingWorldSession) {
+    const uint8_t px[4] = {255, 255, 255, 255};
+    m_Dir.Write("Texture/effect_shine.shd",
+                fixtures::WriteShd("SHD01", {fixtures::EncodeTga(fixtures::RawImage::Solid(4, 4, 4, px))}));
+    platform::paths::InvalidateListings();
+    ASSERT_TRUE(m_Data.GetTextureBank().LoadShdFile({"Texture/", "effect_shine.shd"}));
+    CTexture* shine = m_Data.GetTextureBank().Find("effect_shine.shd");
+    ASSERT_NE(shine, nullptr);
+
+    screen.Process();  // builds the scene: selection mode
+    ASSERT_EQ(screen.m_nMode, CAvatarSelect::kModeSelect);
+    const ParticleAIParams& params = screen.m_Emitter.GetParams();
+    EXPECT_EQ(params.m_pEmitterTexture, shine);
+    EXPECT_EQ(params.m_pParticleTexture, shine);
+    EXPECT_EQ(params.m_pEmitterMesh, nullptr);
+    EXPECT_EQ(params.m_pParticleMesh, nullptr);
+    ASSERT_EQ(screen.m_Emitter.GetParticles().size(), 15u);
+    EXPECT_EQ(screen.m_Emitter.GetAliveCount(), 15u);
+
+    // No client session exists on this screen: an emitter asking the world for one would lose every
+    // particle at its first step.
+    const OPENGLVECTOR3 start = screen.m_Emitter.GetTrail(0)[0];
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(screen.m_Emitter.GetAliveCount(), 15u);
+    EXPECT_GT(screen.m_Emitter.GetEmitterClock(), 0.0f);
+    const OPENGLVECTOR3 now = screen.m_Emitter.GetTrail(0)[0];
+    EXPECT_TRUE(now.x != start.x || now.y != start.y || now.z != start.z);
+
+    // A rebuilt scene (after a creation) wakes a fresh set, not a second one on top.
+    screen.SetupScene();
+    EXPECT_EQ(screen.m_Emitter.GetParticles().size(), 15u);
+    EXPECT_EQ(screen.m_Emitter.GetAliveCount(), 15u);
+}
+
+TEST_F(AvatarSelectDrawTest, TheNameWindowIsDraggedByItsTitleOnlyAndGoesBackOnRelease) {
+    Client().ClearAvatarList();
+    screen.Process();
+    ASSERT_EQ(screen.m_nMode, CAvatarSelect::kModeCreate);
+    // Nation 1 picked: the window stands at (280, 425), 180 x 201, its title zone 160 x 20.
+    const auto pick = [this] {
+        screen.m_bNationPicked = 1;
+        screen.m_nNation = 1;
+        screen.m_pNationModel[0]->SetCurAni(2);
+    };
+    struct Case {
+        const char* what;
+        int32_t pressX, pressY;
+        int32_t toX, toY;
+        int32_t wantX, wantY;
+    };
+    const Case cases[] = {
+        {"moved by the title", 290, 430, 340, 450, 330, 445},
+        {"held on the bottom edge", 290, 430, 290, 760, 280, 768 - 201},
+        {"a press on the body", 290, 500, 340, 520, 280, 425},
+        {"a press right of the title zone", 445, 430, 495, 450, 280, 425},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pick();
+        select.input = {c.pressX, c.pressY, true};
+        select.input.leftPress = true;
+        screen.Process();
+        select.input = {c.toX, c.toY, true};
+        screen.Process();
+        ASSERT_TRUE(screen.m_bNationPicked);
+        EXPECT_EQ(AvatarScreenPos(screen.m_wndCreate), AvatarScreenAt(c.wantX, c.wantY));
+        select.input = {c.toX, c.toY, false};
+        screen.Process();
+        EXPECT_FALSE(screen.m_CreateDrag.active);
+        EXPECT_EQ(AvatarScreenPos(screen.m_wndCreate), AvatarScreenAt(280, 425));
+    }
+    // A window closed by Esc while the button is still held loses its drag: reopened, it stands at its
+    // own place instead of jumping to the old grab point.
+    pick();
+    select.input = {290, 430, true};
+    select.input.leftPress = true;
+    screen.Process();
+    ASSERT_TRUE(screen.m_CreateDrag.active);
+    select.input = {600, 100, true, true};
+    screen.Process();
+    EXPECT_FALSE(screen.m_bNationPicked);
+    select.input = {600, 100, true};
+    screen.Process();
+    EXPECT_FALSE(screen.m_CreateDrag.active);
 }
 
 TEST_F(AvatarSelectDrawTest, TheNationModelsStandWhereTheirTableRowsPutThem) {

@@ -101,6 +101,28 @@ TEST_F(FileCheckerTest, StaleAndMissingFilesAreFetchedAgainFreshOnesAreNot) {
     EXPECT_EQ(boxes.count(), 1u);
 }
 
+TEST_F(FileCheckerTest, APackNamedByItsFolderInUpperCaseIsCheckedUnderItsListedPath) {
+    ASSERT_TRUE(checker.LoadFileList());
+    struct Case {
+        const char* asked;
+        const char* listed;
+    } cases[] = {
+        {"TEXTURE/a.GGH", "Texture/a.GGH"},
+        {"Texture/a.GGH", "Texture/a.GGH"},
+        {"TEXTURE/A.GGH", "TEXTURE/A.GGH"},  // the file name itself must match
+        {"TEXTURES/a.GGH", "TEXTURES/a.GGH"},
+        {"TEXTURE/SUB/a.GGH", "TEXTURE/SUB/a.GGH"},
+        {"a.GGH", "a.GGH"},
+        {"CT.CTF", "CT.CTF"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(checker.ListedPath(c.asked), c.listed) << c.asked;
+
+    // Asked as the texture bank asks, a stale pack is fetched again into the folder the bank reads.
+    WriteWhole(dir.path() / "Texture/a.GGH", "old pack");
+    EXPECT_EQ(checker.CheckFile(checker.ListedPath("TEXTURE/a.GGH")), CClientFileChecker::Outcome::kFetched);
+    EXPECT_EQ(ReadWhole(dir.path() / "Texture/a.GGH"), "fresh pack");
+}
+
 TEST_F(FileCheckerTest, AFailedFetchLeavesTheLocalFileAsItWas) {
     struct Case {
         const char* what;
