@@ -10,6 +10,7 @@
 #include "client/app/services_gui.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"
+#include "client/engine/frustum.h"
 #include "client/gui/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
@@ -56,8 +57,10 @@ public:
     virtual void RefreshInventory();
     /// The world's share of a click no window took (picking, movement, attack).
     virtual void ClickWorld(bool right, int32_t x, int32_t y);
-    /// Draws the world itself, before the interface.
-    virtual void DrawWorld() {}
+    /// Draws the world itself, before the interface: camera, terrain, the draw list farthest first, fog.
+    virtual void DrawWorld();
+    /// The camera placed behind the own avatar, the look-at transform and the frustum rebuilt from it.
+    void SetCamera();
 
     CQuestDlgBox& GetQuestDlgBox() { return m_QuestDlgBox; }
     CChatBox& GetChatBox() { return m_ChatBox; }
@@ -70,6 +73,8 @@ public:
     /// The look-at point jumps to the own avatar (after a map load), without the lift.
     void SnapCameraTarget();
 
+    /// The view planes of the last SetCamera, with the pick ray under the cursor.
+    CFrustum m_Frustum;
     OPENGLVECTOR3 m_vEye;
     OPENGLVECTOR3 m_vLookAt;
     float m_fCameraBaseYaw = -45.0f;
