@@ -89,6 +89,24 @@ void CSimpleEngine::DrawWorld() {
     // Fog covers the ground, the entities and the map objects only.
     scene::SetFog(false);
 
+    // Attack-effect level 3 leaves out every effect of the world, 2 those of the other avatars.
+    const int attackEffects = settings.m_nAvatarAttackEffect;
+    if (attackEffects != 3) {
+        scene::DrawMapEffects(*map, m_Frustum, frameTime);
+        for (const auto& monster : session->GetMonsters())
+            if (monster && visible(monster->GetMonPos())) monster->UpdateParticles(frameTime);
+        for (const auto& npc : session->GetNPCs())
+            if (npc && visible(npc->GetNpcPos())) npc->UpdateParticles(frameTime);
+        me->RenderEffects();
+        if (attackEffects != 2) {
+            for (const auto& other : session->GetAvatars()) {
+                if (!other) continue;
+                const TAvatar* record = other->GetTAvatar();
+                if (record && !record->IsTransparent() && visible(other->GetAvtPos())) other->RenderEffects();
+            }
+        }
+    }
+
     if (settings.m_bDayNight) {
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);

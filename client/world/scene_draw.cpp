@@ -80,6 +80,25 @@ void AddMapObjects(const CMapTileProp& map, const CFrustum& frustum, const CScen
     }
 }
 
+void DrawMapEffects(CMapTileProp& map, const CFrustum& frustum, float frameTime) {
+    const int32_t perRow = map.GetTilesPerRow();
+    if (perRow <= 0) return;
+    for (const bool additive : {false, true}) {
+        for (int32_t row = map.m_nViewFirstRow; row < map.m_nViewEndRow; ++row) {
+            for (int32_t col = map.m_nViewFirstCol; col < map.m_nViewEndCol; ++col) {
+                if (row < 0 || col < 0 || col >= perRow) continue;
+                for (fx::CEffectObj* effect : map.EffectsOn(row * perRow + col)) {
+                    if (!effect) continue;
+                    if (additive)
+                        effect->DrawAdditive(frustum, frameTime);
+                    else
+                        effect->DrawAlpha(frustum, frameTime);
+                }
+            }
+        }
+    }
+}
+
 void AdvanceSway(CObject& object, float frameTime) {
     if (!(object.m_fSwayAmplitude > 0.0f)) return;
     object.m_fSwayPhase += frameTime * object.m_fSwaySpeed;

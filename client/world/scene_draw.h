@@ -30,6 +30,10 @@ void InsertByDistance(CEntityProp& list, const CSceneView& view, float x, float 
 void AddMapObjects(const CMapTileProp& map, const CFrustum& frustum, const CSceneView& view,
                    CEntityProp& list);
 
+/// The map's effect emitters on the tiles of the view window, row by row: every blended one first, then
+/// every additive one, so additive glow never hides behind a later blended sprite.
+void DrawMapEffects(CMapTileProp& map, const CFrustum& frustum, float frameTime);
+
 /// The sway of a map object for this frame: the phase advances and the two tilt angles follow it.
 void AdvanceSway(CObject& object, float frameTime);
 

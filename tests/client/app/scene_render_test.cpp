@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "client/base/config_settings.h"
+#include "client/engine/frame.h"
 #include "client/engine/texture.h"
 #include "client/world/world_item_entity.h"
 #include "tests/client/app/app_fixture.h"
@@ -95,6 +96,22 @@ using namespace clienttest;
 /// the frame culls and draws the ground, and the item, on a tile found visible, shows where it projects.
 class SceneRenderPixelsTest : public AppTest {
 protected:
+    /// The playing state on a flat green 20 x 20 tile map with the own avatar in its middle.
+    CMapTileProp* EnterGreenWorld() {
+        CAvatarEntity* me = EnterPlayingWorld(1);
+        CMapTileProp* map = GetCurrentMap();
+        if (!map) return nullptr;
+        fixtures::MapSpec spec;
+        spec.n = spec.m = 20;
+        spec.cell = 100;
+        spec.tiles.resize(400, fixtures::MapTileSpec{.colour = {0.2f, 0.8f, 0.2f}});
+        if (!map->LoadMapBytes(fixtures::WriteMap(spec).Data())) return nullptr;
+        map->BuildTerrain();
+        // A ground texture without a picture: the tiles show their own colour.
+        map->RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
+        me->SetAvtPos(1000.0f, 0.0f, -1000.0f);
+        return map;
+    }
     static GLuint RedTexture() {
         GLuint name = 0;
         glGenTextures(1, &name);
@@ -128,18 +145,8 @@ protected:
 };
 
 TEST_F(SceneRenderPixelsTest, TheItemOnAVisibleTileShowsOverTheGroundAtItsProjectedPlace) {
-    CAvatarEntity* me = EnterPlayingWorld(1);
-    CMapTileProp* map = GetCurrentMap();
+    CMapTileProp* map = EnterGreenWorld();
     ASSERT_NE(map, nullptr);
-    fixtures::MapSpec spec;
-    spec.n = spec.m = 20;
-    spec.cell = 100;
-    spec.tiles.resize(400, fixtures::MapTileSpec{.colour = {0.2f, 0.8f, 0.2f}});
-    ASSERT_TRUE(map->LoadMapBytes(fixtures::WriteMap(spec).Data()));
-    map->BuildTerrain();
-    // A ground texture without a picture: the tiles show their own colour.
-    map->RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
-    me->SetAvtPos(1000.0f, 0.0f, -1000.0f);
 
     auto sword = std::make_unique<CItemTemplate>();
     sword->m_nItemID = 120034;
@@ -188,6 +195,31 @@ TEST_F(SceneRenderPixelsTest, TheItemOnAVisibleTileShowsOverTheGroundAtItsProjec
             EXPECT_EQ(px, groundPx);
         }
     }
+}
+
+TEST_F(SceneRenderPixelsTest, TheAttackEffectLevelDecidesWhetherMonsterParticlesRun) {
+    ASSERT_NE(EnterGreenWorld(), nullptr);
+    auto* monster = new CMonsterEntity();
+    auto* record = new TMonster();
+    record->SetID(5001);
+    monster->SetTMonster(record);
+    monster->SetMonPos(1100.0f, 0.0f, -1100.0f);
+    GetGameClient().GetClientSession()->AddMonEntity(monster);
+    // Under the particle step, so the frame's time stays in the monster's accumulator.
+    GetFrame().m_fFrameStep = 0.02f;
+    struct Case {
+        int16_t level;
+        bool runs;
+    } cases[] = {{0, true}, {2, true}, {3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "attack effect level " << c.level);
+        GetConfigSettings().m_nAvatarAttackEffect = c.level;
+        monster->m_fParticleTime = 0.0f;
+        m_services.engine->CSimpleEngine::DrawWorld();
+        EXPECT_FLOAT_EQ(monster->m_fParticleTime, c.runs ? 0.02f : 0.0f);
+    }
+    GetConfigSettings().m_nAvatarAttackEffect = 2;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
