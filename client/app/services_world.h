@@ -83,6 +83,8 @@ public:
     float m_fCamHeight = 1153.4f;
     float m_fCamRange = 0.0f;
     float m_fCamAngle = 0.0f;
+    /// Shared by both weather effects of a map.
+    float m_fWeatherClock = 0.0f;
     /// Raised by a press the mouse message record saw, cleared when a window takes the mouse.
     uint8_t m_bWorldLPress = 0;
     uint8_t m_bWorldRPress = 0;

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr float kPickRange = 10000.0f;
+constexpr int32_t kWeatherScript1 = 100006;
+constexpr int32_t kWeatherScript2 = 100007;
 
 scene::CSceneView ViewOf(const OPENGLVECTOR3& eye, const OPENGLVECTOR3& lookAt) {
     scene::CSceneView view;
@@ -48,7 +50,14 @@ void CSimpleEngine::DrawWorld() {
     const scene::CSceneView view = ViewOf(m_vEye, m_vLookAt);
     const CNTVector myPos = me->GetAvtPos();
     map->CullTiles(myPos.x, myPos.z, m_Frustum);
-    if (settings.m_bNatualEffect && map->m_nFog) scene::SetFog(true);
+    if (settings.m_bNatualEffect) {
+        if (map->m_nFog) scene::SetFog(true);
+        const EffectAnchor anchor{1, static_cast<int32_t>(me->GetTAvatar() ? me->GetTAvatar()->GetID() : 0)};
+        if (map->m_nEffectWeather2 && scene::TickWeather(m_fWeatherClock, frameTime))
+            GetGameData().m_ParticleManager.StartEffectScript(kWeatherScript2, anchor, anchor);
+        if (map->m_nEffectWeather1 && scene::TickWeather(m_fWeatherClock, frameTime))
+            GetGameData().m_ParticleManager.StartEffectScript(kWeatherScript1, anchor, anchor);
+    }
     map->RenderTiles();
 
     auto visible = [&](const CNTVector& p) { return map->IsTileVisibleAt(p.x, p.z) != 0; };

@@ -19,6 +19,7 @@ namespace {
 
 constexpr float kFogStart = 1000.0f;
 constexpr float kFogEnd = 5500.0f;
+constexpr float kWeatherTick = 0.05f;
 
 /// The box of a map object's mesh in its own frame; false without a mesh or a box.
 bool ObjectBox(const CObject& object, OPENGLVECTOR3& low, OPENGLVECTOR3& high) {
@@ -138,6 +139,13 @@ void SetWorldLight() {
     const GLfloat ambient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, position);
     glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+}
+
+bool TickWeather(float& clock, float frameTime) {
+    clock += frameTime;
+    if (!(clock > kWeatherTick)) return false;
+    clock = 0.0f;
+    return true;
 }
 
 void SetFog(bool on) {

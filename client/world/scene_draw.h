@@ -43,6 +43,10 @@ void DrawEntityList(CEntityProp& list, const CWorldItemDrawView& itemView, float
 /// The light of the world, given while the view matrix is current.
 void SetWorldLight();
 
+/// The shared clock of the weather effects: the frame's time is added, and past 0.05 s the clock starts
+/// over from 0 and the caller starts an effect (so two weathers on one map fill it twice as fast).
+bool TickWeather(float& clock, float frameTime);
+
 /// Linear white fog from 1000 to 5500 on, or fog off.
 void SetFog(bool on);
 

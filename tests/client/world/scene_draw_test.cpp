@@ -44,6 +44,26 @@ TEST(SceneSwayTest, TheTiltFollowsThePhaseAroundHalfTheAmplitude) {
     }
 }
 
+TEST(SceneWeatherTest, OneClockPacesTheWeatherEffectsAndStartsOverFromZero) {
+    struct Case {
+        const char* what;
+        std::vector<float> ticks;  // frame times added in turn
+        std::vector<bool> starts;
+        float clockAfter;
+    } cases[] = {
+        {"short frames fill the clock", {0.02f, 0.02f, 0.02f}, {false, false, true}, 0.0f},
+        {"exactly the step is not past it", {0.05f}, {false}, 0.05f},
+        {"a long frame starts one effect and keeps no remainder", {0.3f, 0.01f}, {true, false}, 0.01f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float clock = 0.0f;
+        for (size_t i = 0; i < c.ticks.size(); ++i)
+            EXPECT_EQ(scene::TickWeather(clock, c.ticks[i]), c.starts[i]) << "tick " << i;
+        EXPECT_NEAR(clock, c.clockAfter, 1e-6f);
+    }
+}
+
 TEST(SceneDrawListTest, TheWalkVisitsEveryEntryOnceAndLeavesTheListEmpty) {
     // Map objects without a mesh draw nothing, so the walk is seen through their sway alone.
     std::vector<CObject> objects(3);
