@@ -10,6 +10,7 @@
 #include "client/app/services_gui.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"
+#include "client/engine/frustum.h"
 #include "client/gui/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
@@ -55,8 +56,10 @@ public:
     virtual void RefreshInventory();
     /// The world's share of a click no window took (picking, movement, attack).
     virtual void ClickWorld(bool right, int32_t x, int32_t y);
-    /// Draws the world itself, before the interface.
-    virtual void DrawWorld() {}
+    /// Draws the world itself, before the interface: camera, terrain, the draw list farthest first, fog.
+    virtual void DrawWorld();
+    /// The camera placed behind the own avatar, the look-at transform and the frustum rebuilt from it.
+    void SetCamera();
 
     CQuestDlgBox& GetQuestDlgBox() { return m_QuestDlgBox; }
     CChatBox& GetChatBox() { return m_ChatBox; }
@@ -69,6 +72,8 @@ public:
     /// The look-at point jumps to the own avatar (after a map load), without the lift.
     void SnapCameraTarget();
 
+    /// The view planes of the last SetCamera, with the pick ray under the cursor.
+    CFrustum m_Frustum;
     OPENGLVECTOR3 m_vEye;
     OPENGLVECTOR3 m_vLookAt;
     float m_fCameraBaseYaw = -45.0f;
@@ -77,6 +82,8 @@ public:
     float m_fCamHeight = 1153.4f;
     float m_fCamRange = 0.0f;
     float m_fCamAngle = 0.0f;
+    /// Shared by both weather effects of a map.
+    float m_fWeatherClock = 0.0f;
     /// Raised by a press the mouse message record saw, cleared when a window takes the mouse.
     uint8_t m_bWorldLPress = 0;
     uint8_t m_bWorldRPress = 0;

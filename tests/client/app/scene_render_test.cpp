@@ -1,0 +1,225 @@
+// A world frame of the scene engine in a window: the camera transform, the frustum it leaves for culling
+// and picking, the draw list emptied for the next frame, fog switched off again, and no GL error.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <GL/glu.h>
+
+#include <array>
+#include <cmath>
+
+#include "client/base/config_settings.h"
+#include "client/engine/frame.h"
+#include "client/engine/texture.h"
+#include "client/world/world_item_entity.h"
+#include "tests/client/app/app_fixture.h"
+#include "tools/fixtures/map_writer.h"
+
+namespace {
+
+using namespace clienttest;
+
+class SceneRenderTest : public AppTest {};
+
+TEST_F(SceneRenderTest, AWorldFrameLooksFromTheEyeAtTheAvatarAndEmptiesTheDrawList) {
+    CAvatarEntity* me = EnterPlayingWorld(1);
+    ASSERT_NE(me, nullptr);
+    CClientSession* session = GetGameClient().GetClientSession();
+    ASSERT_NE(session, nullptr);
+    ASSERT_NE(GetCurrentMap(), nullptr);
+    me->SetAvtPos(1000.0f, 20.0f, -2000.0f);
+
+    auto* monster = new CMonsterEntity();
+    auto* record = new TMonster();
+    record->SetID(5001);
+    monster->SetTMonster(record);
+    monster->SetMonPos(1100.0f, 20.0f, -2100.0f);
+    session->AddMonEntity(monster);
+    auto* other = new CAvatarEntity();
+    auto* otherRecord = new TAvatar();
+    otherRecord->SetID(31);
+    other->SetTAvatar(otherRecord);
+    other->SetAvtPos(900.0f, 20.0f, -1900.0f);
+    session->AddAvatarEntity(other);
+
+    CSimpleEngine& engine = *m_services.engine;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    engine.CSimpleEngine::RenderWorld();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(GetGameData().GetEntityProp().IsEmpty()) << "the next frame starts from an empty list";
+    EXPECT_FALSE(glIsEnabled(GL_FOG)) << "fog covers the world only, never the interface";
+
+    // The look-at point lies 50 above the avatar; the eye is where PlaceCamera put it.
+    EXPECT_FLOAT_EQ(engine.m_vLookAt.x, 1000.0f);
+    EXPECT_FLOAT_EQ(engine.m_vLookAt.y, 70.0f);
+    EXPECT_FLOAT_EQ(engine.m_vLookAt.z, -2000.0f);
+
+    // The modelview maps the eye to the origin and the look-at point onto the negative z axis.
+    GLdouble mv[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    auto toView = [&](const OPENGLVECTOR3& p, double out[3]) {
+        for (int r = 0; r < 3; ++r) out[r] = mv[r] * p.x + mv[4 + r] * p.y + mv[8 + r] * p.z + mv[12 + r];
+    };
+    double eye[3], at[3];
+    toView(engine.m_vEye, eye);
+    toView(engine.m_vLookAt, at);
+    for (double v : eye) EXPECT_NEAR(v, 0.0, 0.05);
+    EXPECT_NEAR(at[0], 0.0, 0.05);
+    EXPECT_NEAR(at[1], 0.0, 0.05);
+    EXPECT_LT(at[2], -100.0);
+
+    // The frustum of this frame holds what the camera looks at and nothing behind the eye.
+    const CFrustum& f = engine.m_Frustum;
+    EXPECT_TRUE(f.IsSphereVisible(engine.m_vLookAt, 10.0f));
+    const OPENGLVECTOR3 behind{engine.m_vEye.x + (engine.m_vEye.x - engine.m_vLookAt.x),
+                               engine.m_vEye.y + (engine.m_vEye.y - engine.m_vLookAt.y),
+                               engine.m_vEye.z + (engine.m_vEye.z - engine.m_vLookAt.z)};
+    EXPECT_FALSE(f.IsSphereVisible(behind, 10.0f));
+
+    // The own avatar moved: the next frame follows it.
+    me->SetAvtPos(-500.0f, 0.0f, 300.0f);
+    engine.CSimpleEngine::RenderWorld();
+    EXPECT_FLOAT_EQ(engine.m_vLookAt.x, -500.0f);
+    EXPECT_FLOAT_EQ(engine.m_vLookAt.z, 300.0f);
+    EXPECT_TRUE(f.IsSphereVisible(engine.m_vLookAt, 10.0f));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace clienttest;
+
+/// A flat 20 x 20 tile green ground under the own avatar and an item with a red picture lying at its feet:
+/// the frame culls and draws the ground, and the item, on a tile found visible, shows where it projects.
+class SceneRenderPixelsTest : public AppTest {
+protected:
+    /// The playing state on a flat green 20 x 20 tile map with the own avatar in its middle.
+    CMapTileProp* EnterGreenWorld() {
+        CAvatarEntity* me = EnterPlayingWorld(1);
+        CMapTileProp* map = GetCurrentMap();
+        if (!map) return nullptr;
+        fixtures::MapSpec spec;
+        spec.n = spec.m = 20;
+        spec.cell = 100;
+        spec.tiles.resize(400, fixtures::MapTileSpec{.colour = {0.2f, 0.8f, 0.2f}});
+        if (!map->LoadMapBytes(fixtures::WriteMap(spec).Data())) return nullptr;
+        map->BuildTerrain();
+        // A ground texture without a picture: the tiles show their own colour.
+        map->RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
+        me->SetAvtPos(1000.0f, 0.0f, -1000.0f);
+        return map;
+    }
+    static GLuint RedTexture() {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        std::array<uint8_t, 4 * 4 * 3> px{};
+        for (size_t i = 0; i < px.size(); i += 3) px[i] = 255;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+        return name;
+    }
+    /// Window pixel of world point p with the matrices the frame left.
+    static bool Project(float x, float y, float z, int& wx, int& wy) {
+        GLdouble mv[16], pr[16], ox, oy, oz;
+        GLint vp[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+        glGetDoublev(GL_PROJECTION_MATRIX, pr);
+        glGetIntegerv(GL_VIEWPORT, vp);
+        if (!gluProject(x, y, z, mv, pr, vp, &ox, &oy, &oz)) return false;
+        wx = static_cast<int>(ox);
+        wy = static_cast<int>(oy);
+        return true;
+    }
+    static std::array<int, 3> Pixel(int x, int y) {
+        glFinish();
+        uint8_t px[4] = {};
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        return {px[0], px[1], px[2]};
+    }
+};
+
+TEST_F(SceneRenderPixelsTest, TheItemOnAVisibleTileShowsOverTheGroundAtItsProjectedPlace) {
+    CMapTileProp* map = EnterGreenWorld();
+    ASSERT_NE(map, nullptr);
+
+    auto sword = std::make_unique<CItemTemplate>();
+    sword->m_nItemID = 120034;
+    sword->m_nCellWidth = 2;
+    sword->m_nCellHeight = 2;
+    sword->m_nIconTexID = static_cast<int32_t>(RedTexture());
+    GetGameData().m_ItemProp.AddItemTemplate(120034, std::move(sword));
+    auto* item = new CWorldItemEntity(GetGameData().m_ItemProp, GetGameData().m_SkillProp);
+    auto* record = new TWorldItem;
+    record->SetWorldItemID(120034);
+    item->SetWorldItem(record);
+    item->SetPos(1000.0f, 0.0f, -1000.0f);
+    GetGameClient().GetClientSession()->AddWorldItemEntity(item);
+
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_services.engine->CSimpleEngine::DrawWorld();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    int ix = 0, iy = 0, gx = 0, gy = 0;
+    ASSERT_TRUE(Project(1000.0f, 10.0f, -1000.0f, ix, iy));
+    ASSERT_TRUE(Project(1300.0f, 0.0f, -1300.0f, gx, gy));
+    const auto itemPx = Pixel(ix, iy), groundPx = Pixel(gx, gy);
+    EXPECT_NE(groundPx, (std::array<int, 3>{0, 0, 255})) << "the culled tiles cover the clear colour";
+    EXPECT_GT(groundPx[1], groundPx[0]) << "green ground";
+    EXPECT_NE(itemPx, groundPx) << "the item shows over the ground";
+    EXPECT_GT(itemPx[0], itemPx[2]) << "red picture";
+
+    // The map's fog whitens the ground when natural effects are on, and is off again once the world is drawn.
+    struct FogCase {
+        int32_t mapFog;
+        uint8_t natural;
+        bool whiter;
+    } fogCases[] = {{1, 1, true}, {1, 0, false}, {0, 1, false}};
+    for (const FogCase& c : fogCases) {
+        SCOPED_TRACE(::testing::Message() << "map fog " << c.mapFog << " natural " << int(c.natural));
+        map->m_nFog = c.mapFog;
+        GetConfigSettings().m_bNatualEffect = c.natural;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_services.engine->CSimpleEngine::DrawWorld();
+        EXPECT_FALSE(glIsEnabled(GL_FOG));
+        const auto px = Pixel(gx, gy);
+        if (c.whiter) {
+            EXPECT_GT(px[0], groundPx[0] + 5);
+            EXPECT_GT(px[2], groundPx[2] + 5);
+        } else {
+            EXPECT_EQ(px, groundPx);
+        }
+    }
+}
+
+TEST_F(SceneRenderPixelsTest, TheAttackEffectLevelDecidesWhetherMonsterParticlesRun) {
+    ASSERT_NE(EnterGreenWorld(), nullptr);
+    auto* monster = new CMonsterEntity();
+    auto* record = new TMonster();
+    record->SetID(5001);
+    monster->SetTMonster(record);
+    monster->SetMonPos(1100.0f, 0.0f, -1100.0f);
+    GetGameClient().GetClientSession()->AddMonEntity(monster);
+    // Under the particle step, so the frame's time stays in the monster's accumulator.
+    GetFrame().m_fFrameStep = 0.02f;
+    struct Case {
+        int16_t level;
+        bool runs;
+    } cases[] = {{0, true}, {2, true}, {3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "attack effect level " << c.level);
+        GetConfigSettings().m_nAvatarAttackEffect = c.level;
+        monster->m_fParticleTime = 0.0f;
+        m_services.engine->CSimpleEngine::DrawWorld();
+        EXPECT_FLOAT_EQ(monster->m_fParticleTime, c.runs ? 0.02f : 0.0f);
+    }
+    GetConfigSettings().m_nAvatarAttackEffect = 2;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
