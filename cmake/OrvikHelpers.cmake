@@ -1,3 +1,12 @@
+# Test and benchmark programs in the sanitizer builds: their own code is a small share of the run time and
+# most of the build, and unoptimised it compiles in about half the time; the sanitizers report at -O0 all
+# they report at -O1. The code under test keeps the build's own level.
+function(orvik_unoptimised_under_sanitizers target)
+  if((ORVIK_SANITIZE OR ORVIK_TSAN) AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # orvik_test(NAME <name> DIR <folder> LIBS <libs...> [UNITY <batch size>])
 # One test program per source folder: every .cpp in the folder (and its subfolders) is part of it, so a
 # new test file needs no edit here. Registered with ctest as one test. UNITY compiles the files in batches
@@ -20,6 +29,7 @@ function(orvik_test)
   if(T_UNITY)
     orvik_build_speed(${T_NAME} UNITY ${T_UNITY})
   endif()
+  orvik_unoptimised_under_sanitizers(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600
     ENVIRONMENT "ORVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORVIK_BINARY_DIR=${PROJECT_BINARY_DIR};ORVIK_NO_MODAL=1")
