@@ -14,6 +14,8 @@
 #include "client/engine/morph_obj.h"
 #include "client/engine/texture.h"
 #include "client/fx/event_system.h"
+#include "client/fx/particle.h"
+#include "netlib/nt_vector.h"
 
 namespace creature {
 
@@ -399,6 +401,18 @@ void DrawHPBar(int32_t x, int32_t y, int32_t percent) {
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
+}
+
+void UpdateParticles(fx::CParticle& pool, float& clock, float dt, const CNTVector& pos) {
+    clock += dt;
+    if (clock > 0.05f) {
+        pool.Update(1.0f);
+        clock -= 0.05f;
+    }
+    glPushMatrix();
+    glTranslatef(pos.x, pos.y + 10.0f, pos.z);
+    pool.Draw();
+    glPopMatrix();
 }
 
 }  // namespace creature

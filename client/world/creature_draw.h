@@ -6,8 +6,10 @@
 
 class CAniX;
 class CTexture;
+class CNTVector;
 namespace fx {
 class CCharacter;
+class CParticle;
 class CCharItemPart;
 class CEventData;
 }  // namespace fx
@@ -83,5 +85,8 @@ bool ProjectOrigin(int32_t& x, int32_t& y);
 
 /// The HP bar at window pixel (x, y): a white block, the filled share and the frame.
 void DrawHPBar(int32_t x, int32_t y, int32_t percent);
+/// Steps a creature's particle pool at 20 steps a second of the clock it keeps and draws the pool 10 units
+/// above the creature's position.
+void UpdateParticles(fx::CParticle& pool, float& clock, float dt, const CNTVector& pos);
 
 }  // namespace creature

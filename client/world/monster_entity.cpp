@@ -197,16 +197,7 @@ bool CMonsterEntity::UpdateMotion(float dt) {
 }
 
 void CMonsterEntity::UpdateParticles(float dt) {
-    m_fParticleTime += dt;
-    if (m_fParticleTime > 0.05f) {
-        m_Particle.Update(1.0f);
-        m_fParticleTime -= 0.05f;
-    }
-    const CNTVector p = GetMonPos();
-    glPushMatrix();
-    glTranslatef(p.x, p.y + 10.0f, p.z);
-    m_Particle.Draw();
-    glPopMatrix();
+    creature::UpdateParticles(m_Particle, m_fParticleTime, dt, GetMonPos());
 }
 
 void CMonsterEntity::PlayStateSound(int16_t loop, int16_t soundID) {

@@ -99,16 +99,7 @@ bool CNPCEntity::UpdateMotion(float dt) {
 }
 
 void CNPCEntity::UpdateParticles(float dt) {
-    m_fParticleTime += dt;
-    if (m_fParticleTime > 0.05f) {
-        m_Particle.Update(1.0f);
-        m_fParticleTime -= 0.05f;
-    }
-    const CNTVector p = GetNpcPos();
-    glPushMatrix();
-    glTranslatef(p.x, p.y + 10.0f, p.z);
-    m_Particle.Draw();
-    glPopMatrix();
+    creature::UpdateParticles(m_Particle, m_fParticleTime, dt, GetNpcPos());
 }
 
 void CNPCEntity::Render() {
