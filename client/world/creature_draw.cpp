@@ -403,6 +403,18 @@ void DrawHPBar(int32_t x, int32_t y, int32_t percent) {
     glMatrixMode(GL_MODELVIEW);
 }
 
+bool AdvanceBlend(const fx::CEventData& event, int32_t& prevCode, int32_t code, float& blend, float dt) {
+    const float blendTime = prevCode == code ? event.m_fBlendSame : event.m_fBlendOther;
+    if (blendTime == 0.0f)
+        blend = 1.0f;
+    else
+        blend += dt / blendTime;
+    if (blend < 1.0f) return false;
+    prevCode = -1;
+    blend = 0.0f;
+    return true;
+}
+
 void UpdateParticles(fx::CParticle& pool, float& clock, float dt, const CNTVector& pos) {
     clock += dt;
     if (clock > 0.05f) {

@@ -85,6 +85,10 @@ bool ProjectOrigin(int32_t& x, int32_t& y);
 
 /// The HP bar at window pixel (x, y): a white block, the filled share and the frame.
 void DrawHPBar(int32_t x, int32_t y, int32_t percent);
+/// Advances the blend from the previous code into the current one by the event's blend time (the same-code
+/// or the other-code time; 0 ends it at once). True when the blend completed this step: the previous code
+/// is then dropped (-1) and the blend reset.
+bool AdvanceBlend(const fx::CEventData& event, int32_t& prevCode, int32_t code, float& blend, float dt);
 /// Steps a creature's particle pool at 20 steps a second of the clock it keeps and draws the pool 10 units
 /// above the creature's position.
 void UpdateParticles(fx::CParticle& pool, float& clock, float dt, const CNTVector& pos);

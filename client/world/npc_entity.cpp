@@ -67,16 +67,8 @@ bool CNPCEntity::UpdateMotion(float dt) {
     const int32_t frames = creature::FrameCount(*event, character->m_nModelKind);
 
     if (m_nPrevAniState > -1) {
-        const float blendTime = m_nPrevAniState == m_nAniState ? event->m_fBlendSame : event->m_fBlendOther;
-        if (blendTime == 0.0f)
-            m_fBlend = 1.0f;
-        else
-            m_fBlend += dt / blendTime;
-        if (m_fBlend >= 1.0f) {
-            m_nPrevAniState = -1;
-            m_fBlend = 0.0f;
+        if (creature::AdvanceBlend(*event, m_nPrevAniState, m_nAniState, m_fBlend, dt))
             m_bStateSoundPlayed = 0;
-        }
         return true;
     }
 
