@@ -11,6 +11,7 @@
 #include "client/fx/effect_particle.h"
 #include "client/fx/particle.h"
 #include "platform/sdl_window.h"
+#include "tests/client/fx/white_texture.h"
 #include "tests/support/gl_readback.h"
 #include "tests/support/recording_fx_gl.h"
 
@@ -151,30 +152,6 @@ TEST(MapEffectObject, ViewTextureAndShapeDecideWhatIsDrawn) {
     EXPECT_EQ(gl.LastState(GL_CULL_FACE), 1);
 }
 
-/// A one-frame white texture made in the test's context.
-class WhiteTexture : public CTexture {
-public:
-    WhiteTexture() {
-        const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                   255, 255, 255, 255, 255, 255, 255, 255};
-        glGenTextures(1, &m_name);
-        glBindTexture(GL_TEXTURE_2D, m_name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-        m_nFrameCount = 1;
-    }
-    ~WhiteTexture() override { glDeleteTextures(1, &m_name); }
-    bool Bind(int frame) const override {
-        if (frame != 0) return false;
-        glBindTexture(GL_TEXTURE_2D, m_name);
-        return true;
-    }
-
-private:
-    GLuint m_name = 0;
-};
-
 // Drawn into a window and read back: one unit is one pixel, the origin in the middle.
 TEST(EffectReadback, MapObjectAndTrailLandWhereExpected) {
     constexpr int kW = 200, kH = 100;
@@ -203,7 +180,7 @@ TEST(EffectReadback, MapObjectAndTrailLandWhereExpected) {
     CFrustum frustum;
     frustum.UpdateFromMatrices(projection, modelview, viewport, 0, 0, 1);
 
-    WhiteTexture texture;
+    fxtest::WhiteTexture texture;
     CEffectObj flame;
     flame.m_fX = 40;
     flame.m_fSize1 = 20;
@@ -274,7 +251,7 @@ TEST(EffectReadback, BatchedCallsDrawWhatTheSingleCallsDraw) {
     options.height = kH;
     auto window = platform::GameWindow::Create(options);
     if (!window || !window->CreateGLContext()) GTEST_SKIP() << "no GL context";
-    WhiteTexture texture;
+    fxtest::WhiteTexture texture;
     fx::CParticle pool;
     pool.Init(46);
     for (int i = 0; i < 46; ++i) {

@@ -11,6 +11,7 @@
 #include "client/fx/particle_ai.h"
 #include "particle_ai_test.h"
 #include "platform/sdl_window.h"
+#include "tests/client/fx/white_texture.h"
 #include "tests/support/fake_effect_host.h"
 #include "tests/support/gl_readback.h"
 #include "tests/support/recording_engine_host.h"
@@ -215,30 +216,6 @@ TEST(ParticleAIDrawing, TheWeaponMeshIsDrawnInWeaponMode) {
     }
 }
 
-/// A one-frame white texture made in the test's context.
-class AiWhiteTexture : public CTexture {
-public:
-    AiWhiteTexture() {
-        const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                   255, 255, 255, 255, 255, 255, 255, 255};
-        glGenTextures(1, &m_name);
-        glBindTexture(GL_TEXTURE_2D, m_name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-        m_nFrameCount = 1;
-    }
-    ~AiWhiteTexture() override { glDeleteTextures(1, &m_name); }
-    bool Bind(int frame) const override {
-        if (frame != 0) return false;
-        glBindTexture(GL_TEXTURE_2D, m_name);
-        return true;
-    }
-
-private:
-    GLuint m_name = 0;
-};
-
 // One emitter drawn through the batching layer into a window and read back: one unit is one pixel, the
 // origin in the middle. Its particle's quads sit at (-40, 0) and (-20, 0), the emitter quad at (-40, 0).
 TEST(ParticleAIReadback, AnEmitterDrawsItsQuadsWhereItsParticleIs) {
@@ -262,7 +239,7 @@ TEST(ParticleAIReadback, AnEmitterDrawsItsQuadsWhereItsParticleIs) {
     while (glGetError() != GL_NO_ERROR) {
     }
 
-    AiWhiteTexture texture;
+    fxtest::WhiteTexture texture;
     ParticleAIParams p = StraightParams();
     p.m_pParticleTexture = &texture;
     p.m_pEmitterTexture = &texture;
