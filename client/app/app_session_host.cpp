@@ -138,6 +138,11 @@ GUIItem* CAppSessionHost::GetHeldItem() {
     return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame().Item() : nullptr;
 }
 
+GUI_MainGame* CAppSessionHost::GetWindows() {
+    CCorvane* app = FindApp();
+    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame() : nullptr;
+}
+
 void CAppSessionHost::PlaySoundAt(const std::string& name, float x, float y, float z) {
     if (CSoundAdmin* sound = Sound()) sound->PlaySoundAt(name, 0, x, y, z, 0);
 }

@@ -37,6 +37,7 @@ public:
     }
     TPrivData* GetAvatarPrivData(CAvatarEntity* avatar) override;
     GUIItem* GetHeldItem() override;
+    GUI_MainGame* GetWindows() override;
     void PlaySoundAt(const std::string& name, float x, float y, float z) override;
     bool IsWorldSwitchPending() override;
     void EndOnError() override;

@@ -14,6 +14,7 @@
 #include "client/gui/hot_key_actions.h"
 #include "client/gui/quest_dlg_box.h"
 #include "client/gui/stand_in_window.h"
+#include "client/gui/window_families.h"
 
 class CKeyState;
 class CMessage;
@@ -119,6 +120,8 @@ public:
     void SetChatActions(IChatActions* c) { m_pChat = c ? c : &m_Services; }
     IQuestionAnswers& QuestionAnswers() { return *m_pAnswers; }
     void SetQuestionAnswers(IQuestionAnswers* a) { m_pAnswers = a ? a : &m_Services; }
+    /// The item, character and community windows by their typed operations.
+    CWindowFamilies& Families() { return m_Families; }
     IHiddenItems& HiddenItems(HiddenItemBox box);
     void SetHiddenItems(HiddenItemBox box, IHiddenItems* counter);
     /// The refine (14) and treasure (22) windows' check that their items fit back.
@@ -158,6 +161,7 @@ private:
     class CQuestDlgWindow;
 
     StandInLog m_Log;
+    CWindowFamilies m_Families{m_Log};
     GUI_MenuProc m_MenuProc;
     GUIItem m_Item;
     CQuestDlgBox m_QuestDlgBox;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "client/base/client_log.h"
+#include "client/gui/stand_in_families.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/result_table.h"
@@ -30,6 +31,12 @@ CGameClient::CGameClient(uint64_t presenceAppID) {
     m_PremiumItem.SetItemID(kPremiumItemID);
     m_PremiumItem.SetItemIndex(kPremiumItemIndex);
     m_pDiscord = std::make_unique<CDiscordManager>(presenceAppID);
+    m_pQuestEngineStandIn = std::make_unique<CStandInQuestEngine>(m_QuestEngineLog);
+    m_pQuestEngine = m_pQuestEngineStandIn.get();
+}
+
+void CGameClient::SetQuestEngine(IQuestEngine* engine) {
+    m_pQuestEngine = engine ? engine : m_pQuestEngineStandIn.get();
 }
 
 CGameClient::~CGameClient() {

@@ -18,6 +18,8 @@
 
 class CItemEntity;
 class CSkillEntity;
+class CStandInQuestEngine;
+class IQuestEngine;
 
 /// The client's one connection to the game server and the owner of the session's client-side state: the
 /// network library's connection, the request proxy every request goes through, and the handler of every
@@ -151,6 +153,10 @@ public:
     void Disconnect() override;
     bool IsQuickRelog() const { return m_bQuickRelog != 0; }
     CDiscordManager& GetDiscordManager() { return *m_pDiscord; }
+    /// The quest engine of the community windows; a recording stand-in until one is installed.
+    IQuestEngine& GetQuestEngine() { return *m_pQuestEngine; }
+    /// Null puts the stand-in back.
+    void SetQuestEngine(IQuestEngine* engine);
 
     // The server-message handlers, by family. Those whose behaviour a later step builds answer 0 and change
     // nothing yet.
@@ -400,6 +406,9 @@ private:
     bool m_bKeepAlive = false;
     int32_t m_nKeepAliveStarts = 0;
     std::unique_ptr<CDiscordManager> m_pDiscord;
+    std::vector<std::string> m_QuestEngineLog;
+    std::unique_ptr<CStandInQuestEngine> m_pQuestEngineStandIn;
+    IQuestEngine* m_pQuestEngine = nullptr;
     std::unique_ptr<CClientSession> m_pClientSession;
     CAvatarEntity* m_pMyAvatarEntity = nullptr;
 };

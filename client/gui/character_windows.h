@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "netlib/item_records.h"
+#include "netlib/nt_vector.h"
+#include "netlib/small_records.h"
+
+class CSkillEntity;
+
+// The character, skill and combat windows as the session's handlers see them. Each window class of the
+// windows layer implements its interface; until it does, the window manager's recording stand-in answers.
+
+/// The skill book (11).
+class ISkillInventory {
+public:
+    virtual ~ISkillInventory() = default;
+    /// The page of the skill, negative when the own class cannot hold it.
+    virtual int32_t GetSkillPage(int32_t skillID) = 0;
+    virtual int32_t PageToSelectIndex(int32_t page) = 0;
+    /// 0 is the weapon's default skill.
+    virtual void SetUseSkill(int16_t skillIndex) = 0;
+    /// The skill in use, or the weapon's default skill.
+    virtual int32_t GetUseSkillID() = 0;
+    virtual CSkillEntity* GetUseSkillEntity() = 0;
+    virtual bool CheckUseSkillMP() = 0;
+    virtual void OnSkillExp(int16_t skillIndex, int32_t exp) = 0;
+    virtual void OnDropSkill(int16_t tempUUID) = 0;
+    virtual void PushTSkill(const TSkill& skill) = 0;
+    virtual void ResetItemList() = 0;
+    /// A skill held on the cursor goes back into its cell.
+    virtual void CancelHeldSkill() = 0;
+    /// Re-inserts the selected skills the avatar still owns and clears the others.
+    virtual void RefreshSelectSkills() = 0;
+};
+
+/// The skill pop-up list (12).
+class ISkillPopList {
+public:
+    virtual ~ISkillPopList() = default;
+    virtual void SetViewList() = 0;
+};
+
+/// The quick slots.
+class IQuickSlot {
+public:
+    virtual ~IQuickSlot() = default;
+    virtual void OnUseQuickSlot(struct_QuickItemParam& param) = 0;
+};
+
+/// The avatar information window (5): the own values as it shows them.
+class IAvatarInfoWnd {
+public:
+    virtual ~IAvatarInfoWnd() = default;
+    virtual float GetHP() = 0;
+    virtual float GetMP() = 0;
+    virtual float GetMaxHP() = 0;
+    virtual float GetMaxMP() = 0;
+    virtual float GetMaxSP() = 0;
+};
+
+/// The ki window (34).
+class IKiSystem {
+public:
+    virtual ~IKiSystem() = default;
+    /// Reloads the values and gauges from the own private data.
+    virtual void LoadReDivision() = 0;
+    virtual void CalcGauge() = 0;
+};
+
+/// The item-buff strip: entries for slots 21 to 32.
+class IItemBuffWnd {
+public:
+    virtual ~IItemBuffWnd() = default;
+    virtual void Clear() = 0;
+    /// Fills the entry of a slot 23 to 32.
+    virtual void SetBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, const TItem& item) = 0;
+    /// The item of the entry with that TempUUID, or null.
+    virtual TItem* FindBuffItem(int16_t tempUUID) = 0;
+    /// Empties the entry of a slot 21 to 32.
+    virtual void ClearBuffItem(int32_t slot) = 0;
+    /// Slots 23 to 32 by slot; any other slot by TempUUID.
+    virtual void RemoveBuffItem(int32_t slot, int16_t tempUUID) = 0;
+};
+
+/// The minimap (9).
+class IMapInfoWnd {
+public:
+    virtual ~IMapInfoWnd() = default;
+    virtual void SetMap(int16_t worldID) = 0;
+};
+
+/// The damage meter (38).
+class IDPSMeterWnd {
+public:
+    virtual ~IDPSMeterWnd() = default;
+    virtual bool IsShow() = 0;
+    virtual void Show() = 0;
+    virtual void AddDamage(int32_t monsterTemplateID, int32_t damage) = 0;
+};
+
+/// The cash portal's teleport button.
+class ICashPortal {
+public:
+    virtual ~ICashPortal() = default;
+    virtual void ResetReturnPoint() = 0;
+};
+
+/// The player-versus-player flag (35).
+class IPlayerKill {
+public:
+    virtual ~IPlayerKill() = default;
+    /// The flag goes off without a request.
+    virtual void ResetPPK() = 0;
+    virtual void SetLastPvpTime() = 0;
+};
+
+/// The duel window (28).
+class IPkInterface {
+public:
+    virtual ~IPkInterface() = default;
+    /// A duel runs and the avatar is one of its opponents.
+    virtual bool IsOpponent(int32_t avatarID) = 0;
+    virtual void OnChallenge(int32_t challengerID, int16_t challengerLevel) = 0;
+    virtual void OnResponse(int32_t id, uint8_t accepted) = 0;
+    virtual void OnPkMembers(struct_PK_Member& members) = 0;
+    virtual void OnRequestError(int16_t reason) = 0;
+    virtual void OnCancel(int32_t textID) = 0;
+    virtual void OnOtherBet(struct_PK_Betting& stake) = 0;
+    virtual void OnAccept(int32_t id) = 0;
+    virtual void SetDuration(int16_t option) = 0;
+    virtual void OnMemberQuit(int32_t id) = 0;
+    virtual void OnDuelStart(std::vector<CPKMemberData>& fighters) = 0;
+    virtual void OnResult(int16_t result) = 0;
+    virtual void SetMemberInfo(CPKMemberData& data) = 0;
+    virtual void SetMemberValue(int32_t id, int16_t value) = 0;
+    virtual void SetMemberData(int32_t id, CNTVector& position) = 0;
+    virtual void OnMemberMove(int32_t id, int16_t zoneID) = 0;
+    virtual void SetMemberHP(int32_t id, float hp, float maxHP) = 0;
+    /// The duel window takes no notice of a participant's MP.
+    virtual void OnMemberIgnored(int32_t id, float mp, float maxMP) = 0;
+    virtual void OnMemberLevel(int32_t id, int16_t level) = 0;
+};

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "netlib/cstring.h"
+#include "netlib/gs_result.h"
+#include "netlib/item_records.h"
+#include "netlib/small_records.h"
+
+class CItemEntity;
+
+// The item and trade windows as the session's handlers and the layers below the windows see them. Each
+// window class of the windows layer implements its interface; until it does, the window manager's
+// recording stand-in answers. The operations take the decoded fields of a message in wire order.
+
+/// The inventory's item grids (shares window id 8 with the equipment).
+class ICarryBox {
+public:
+    virtual ~ICarryBox() = default;
+    /// Places an owned item into the grids.
+    virtual void InsertItem(TItem* item) = 0;
+    /// Places the item at a cell; (-1, -1) is the first free place.
+    virtual void AddItem(int32_t itemID, TItem* item, int32_t x, int32_t y) = 0;
+    /// Removes the own item and its entity; unless quiet, tells the player it was dropped.
+    virtual void DeleteItem(int16_t tempUUID, bool quiet) = 0;
+    virtual void DeleteItemByUUID(int16_t itemIndex, int16_t tempUUID) = 0;
+    /// The absolute inventory index of the first free place for the item, or -1.
+    virtual int32_t FindEmptySpace(int32_t itemID) = 0;
+    /// 1 when a stack of that item with room for more exists, else -1.
+    virtual int32_t CanStackItem(int32_t itemID) = 0;
+    /// An item held on the cursor goes back into its inventory cell.
+    virtual void ReturnHeldItem() = 0;
+    /// One fewer of the item, or the last one removed.
+    virtual void OnUseItem(CItemEntity* entity) = 0;
+    /// The item taken out of the warehouse goes into the inventory.
+    virtual void OnDrawBankItem(struct_SC_BankItemParam& param) = 0;
+    /// Rebuilds the grids from the game client's item entities.
+    virtual void ReloadItemList(int32_t value) = 0;
+    virtual bool IsDropPending() = 0;
+    virtual void SetDropPending(bool pending) = 0;
+};
+
+/// The equipment of the inventory window.
+class IInventoryWindow {
+public:
+    virtual ~IInventoryWindow() = default;
+    virtual int32_t GetActiveWeaponItemID() = 0;
+    /// 11 to 14.
+    virtual int32_t GetActiveWeaponKind() = 0;
+    virtual void SetWeaponKind(int32_t kind) = 0;
+    /// The item in an equipment cell, or null.
+    virtual TItem* GetEquipItem(int32_t cell) = 0;
+    /// Empties the cell; true when it held something.
+    virtual bool ClearEquipCell(int32_t cell) = 0;
+    virtual void UpdateRingParam() = 0;
+    virtual void ReloadEquipList() = 0;
+};
+
+/// The warehouse's stored items, its gold, and the own Lune amount kept beside them.
+class IBankData {
+public:
+    virtual ~IBankData() = default;
+    /// Deletes every stored item.
+    virtual void Clear() = 0;
+    /// Wraps a copy of the record in an item entity and stores it.
+    virtual void AddItem(const TItem& item) = 0;
+    virtual void SetGold(int32_t gold) = 0;
+    virtual int32_t GetLune() = 0;
+    virtual void SetLune(int32_t lune) = 0;
+};
+
+/// The warehouse window (19).
+class IWareHouse {
+public:
+    virtual ~IWareHouse() = default;
+    virtual void OnDepositItem(struct_SC_DepositItemParam& param) = 0;
+    virtual void OnDepositGold(struct_SC_DepositBankParam& param) = 0;
+    virtual void OnDrawBankGold(struct_SC_BankParam& param) = 0;
+};
+
+/// The barter window (6).
+class IBarter {
+public:
+    virtual ~IBarter() = default;
+    /// The barter completed: the partner's items, skills and gold come over.
+    virtual void OnEndBarter(int32_t partnerID, std::vector<TItem> items, std::vector<TSkill> skills,
+                             uint64_t gold) = 0;
+    /// The barter was cancelled or refused.
+    virtual void ShowBarterResult(int32_t value, int16_t code) = 0;
+    virtual void OnRequestBarter(int32_t avatarID) = 0;
+    virtual void OnResponseBarter(int32_t avatarID, int16_t answer) = 0;
+    /// The partner changed the offer.
+    virtual void OnDealing(int32_t partnerID, std::vector<TItem>& items, std::vector<TSkill>& skills,
+                           uint64_t gold, int32_t lune) = 0;
+    virtual bool IsShow() = 0;
+    virtual void Close() = 0;
+};
+
+/// The NPC store (18). Each result is the operation's own.
+class ITrade {
+public:
+    virtual ~ITrade() = default;
+    virtual GS_RESULT OnBuyItem(int32_t itemID, int16_t value1, int16_t value2, uint64_t gold) = 0;
+    virtual GS_RESULT OnSellItem(int16_t tempUUID, uint64_t gold) = 0;
+    virtual GS_RESULT OnBuySkill(TSkill& skill, uint64_t gold) = 0;
+    virtual GS_RESULT OnSellSkill(int16_t tempUUID, uint64_t gold) = 0;
+};
+
+/// The own vending stand's window (25).
+class IPrivateStore {
+public:
+    virtual ~IPrivateStore() = default;
+    virtual void OnItemToGoods(struct_SC_Goods& goods) = 0;
+    virtual void OnSkillToGoods(struct_SC_Goods& goods) = 0;
+    virtual void OnGoodsToItem(struct_GoodsToItem& param) = 0;
+    virtual void OnGoodsToSkill(struct_GoodsToSkill& param) = 0;
+    virtual void OnSellOutGoods(struct_SC_SellOut_Goods& param) = 0;
+    virtual void OnOtherAvatarShopName(int32_t avatarID, CString& shopName) = 0;
+    virtual void OnOtherAvatarShopState(struct_OtherAvatar_ShopState& state) = 0;
+    /// The own avatar's shop state becomes 1 while the stand holds goods, else 0.
+    virtual void UpdateShopState() = 0;
+    /// A failed request of the stand.
+    virtual void OnResultError(GS_RESULT code) = 0;
+    virtual bool IsOpen() = 0;
+};
+
+/// Another avatar's vending stand, as the own avatar browses it (26).
+class IOtherPrivateStore {
+public:
+    virtual ~IOtherPrivateStore() = default;
+    /// 1 keeps the inventory open.
+    virtual void Close(bool keep) = 0;
+    /// Empties the window and asks the server for that avatar's goods.
+    virtual void RequestCatalogue(int32_t avatarID) = 0;
+    virtual void Show() = 0;
+    virtual bool IsShow() = 0;
+    virtual void OnGetCatalogue(int32_t ownerID, std::vector<TGoods>& goods) = 0;
+    virtual void OnBuyGoodsItem(struct_SC_Buy_GoodsItem& param) = 0;
+    virtual void OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& param) = 0;
+    virtual void OnSellGoods(struct_Sell_Goods& param) = 0;
+    virtual void OnResultError(GS_RESULT code) = 0;
+};
+
+/// The own stand's goods, keyed by TempUUID.
+class IPrivateStoreData {
+public:
+    virtual ~IPrivateStoreData() = default;
+    virtual void AddGoods(const TGoods& goods) = 0;
+    virtual void Clear() = 0;
+};

@@ -1,0 +1,465 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/gui/window_families.h"
+
+// The recording stand-ins of the window families: each writes one line per call into the window manager's
+// log, "<class>::<operation> <arguments>", and answers its queries from plain fields a test
+// sets. They hold no rules of the windows they stand for.
+
+std::string StandInText(int64_t v);
+std::string StandInText(uint64_t v);
+inline std::string StandInText(int32_t v) {
+    return StandInText(static_cast<int64_t>(v));
+}
+inline std::string StandInText(int16_t v) {
+    return StandInText(static_cast<int64_t>(v));
+}
+inline std::string StandInText(uint32_t v) {
+    return StandInText(static_cast<uint64_t>(v));
+}
+inline std::string StandInText(uint16_t v) {
+    return StandInText(static_cast<uint64_t>(v));
+}
+inline std::string StandInText(uint8_t v) {
+    return StandInText(static_cast<uint64_t>(v));
+}
+inline std::string StandInText(bool v) {
+    return v ? "1" : "0";
+}
+std::string StandInText(float v);
+std::string StandInText(const std::string& v);
+std::string StandInText(const CString& v);
+std::string StandInText(const CNTVector& v);
+std::string StandInText(const TItem& v);
+std::string StandInText(const TSkill& v);
+std::string StandInText(const TGoods& v);
+std::string StandInText(const CPartyMember& v);
+std::string StandInText(const CPartyMemberData& v);
+std::string StandInText(const CPKMember& v);
+std::string StandInText(const CPKMemberData& v);
+std::string StandInText(const struct_Guild_Member& v);
+std::string StandInText(const struct_Guild_Info& v);
+std::string StandInText(const struct_Friend_List& v);
+std::string StandInText(const stQuestData& v);
+
+template <class T>
+std::string StandInText(const std::vector<T>& v) {
+    std::string s = "[";
+    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + StandInText(v[i]);
+    return s + "]";
+}
+
+/// Writes the calls of one stand-in under the name of the class it stands for.
+class CFamilyRecorder {
+public:
+    CFamilyRecorder(std::string prefix, StandInLog& log) : m_strPrefix(std::move(prefix)), m_Log(log) {}
+
+protected:
+    template <class... A>
+    void Rec(const char* op, const A&... args) {
+        std::string line = m_strPrefix + "::" + op;
+        ((line += " " + StandInText(args)), ...);
+        m_Log.push_back(std::move(line));
+    }
+
+private:
+    std::string m_strPrefix;
+    StandInLog& m_Log;
+};
+
+class CStandInCarryBox : public CFamilyRecorder, public ICarryBox {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void InsertItem(TItem* item) override;
+    void AddItem(int32_t itemID, TItem* item, int32_t x, int32_t y) override;
+    void DeleteItem(int16_t tempUUID, bool quiet) override { Rec("DeleteItem", tempUUID, quiet); }
+    void DeleteItemByUUID(int16_t index, int16_t tempUUID) override {
+        Rec("DeleteItemByUUID", index, tempUUID);
+    }
+    int32_t FindEmptySpace(int32_t itemID) override;
+    int32_t CanStackItem(int32_t itemID) override;
+    void ReturnHeldItem() override { Rec("ReturnHeldItem"); }
+    void OnUseItem(CItemEntity* entity) override;
+    void OnDrawBankItem(struct_SC_BankItemParam& p) override {
+        Rec("OnDrawBankItem", p.m_Item, p.m_nTempUUID);
+    }
+    void ReloadItemList(int32_t value) override { Rec("ReloadItemList", value); }
+    bool IsDropPending() override { return m_bDropPending; }
+    void SetDropPending(bool pending) override;
+
+    int32_t m_nEmptySpace = -1;
+    int32_t m_nCanStack = -1;
+    bool m_bDropPending = false;
+};
+
+class CStandInInventory : public CFamilyRecorder, public IInventoryWindow {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    int32_t GetActiveWeaponItemID() override { return m_nWeaponItemID; }
+    int32_t GetActiveWeaponKind() override { return m_nWeaponKind; }
+    void SetWeaponKind(int32_t kind) override;
+    TItem* GetEquipItem(int32_t cell) override;
+    bool ClearEquipCell(int32_t cell) override;
+    void UpdateRingParam() override { Rec("UpdateRingParam"); }
+    void ReloadEquipList() override { Rec("ReloadEquipList"); }
+
+    int32_t m_nWeaponItemID = 0;
+    int32_t m_nWeaponKind = 11;
+    std::map<int32_t, TItem> m_Equipment;
+};
+
+class CStandInBankData : public CFamilyRecorder, public IBankData {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void Clear() override;
+    void AddItem(const TItem& item) override;
+    void SetGold(int32_t gold) override;
+    int32_t GetLune() override { return m_nLune; }
+    void SetLune(int32_t lune) override;
+
+    std::vector<TItem> m_Items;
+    int32_t m_nGold = 0;
+    int32_t m_nLune = 0;
+};
+
+class CStandInWareHouse : public CFamilyRecorder, public IWareHouse {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void OnDepositItem(struct_SC_DepositItemParam& p) override;
+    void OnDepositGold(struct_SC_DepositBankParam& p) override;
+    void OnDrawBankGold(struct_SC_BankParam& p) override { Rec("OnDrawBankGold", p.m_nBankGold, p.m_nGold); }
+};
+
+class CStandInBarter : public CFamilyRecorder, public IBarter {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void OnEndBarter(int32_t partnerID, std::vector<TItem> items, std::vector<TSkill> skills,
+                     uint64_t gold) override;
+    void ShowBarterResult(int32_t value, int16_t code) override { Rec("ShowBarterResult", value, code); }
+    void OnRequestBarter(int32_t avatarID) override { Rec("OnRequestBarter", avatarID); }
+    void OnResponseBarter(int32_t avatarID, int16_t answer) override {
+        Rec("OnResponseBarter", avatarID, answer);
+    }
+    void OnDealing(int32_t partnerID, std::vector<TItem>& items, std::vector<TSkill>& skills, uint64_t gold,
+                   int32_t lune) override;
+    bool IsShow() override { return m_bShow; }
+    void Close() override;
+
+    bool m_bShow = false;
+};
+
+class CStandInTrade : public CFamilyRecorder, public ITrade {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    GS_RESULT OnBuyItem(int32_t itemID, int16_t value1, int16_t value2, uint64_t gold) override;
+    GS_RESULT OnSellItem(int16_t tempUUID, uint64_t gold) override;
+    GS_RESULT OnBuySkill(TSkill& skill, uint64_t gold) override;
+    GS_RESULT OnSellSkill(int16_t tempUUID, uint64_t gold) override;
+
+    /// What every operation answers.
+    GS_RESULT m_nResult = 0;
+};
+
+class CStandInPrivateStore : public CFamilyRecorder, public IPrivateStore {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void OnItemToGoods(struct_SC_Goods& g) override;
+    void OnSkillToGoods(struct_SC_Goods& g) override;
+    void OnGoodsToItem(struct_GoodsToItem& p) override { Rec("OnGoodsToItem", p.m_Item, p.m_nTempUUID); }
+    void OnGoodsToSkill(struct_GoodsToSkill& p) override { Rec("OnGoodsToSkill", p.m_Skill, p.m_nTempUUID); }
+    void OnSellOutGoods(struct_SC_SellOut_Goods& p) override;
+    void OnOtherAvatarShopName(int32_t avatarID, CString& name) override;
+    void OnOtherAvatarShopState(struct_OtherAvatar_ShopState& s) override;
+    void UpdateShopState() override { Rec("UpdateShopState"); }
+    void OnResultError(GS_RESULT code) override { Rec("OnResultError", code); }
+    bool IsOpen() override { return m_bOpen; }
+
+    bool m_bOpen = false;
+};
+
+class CStandInOtherPrivateStore : public CFamilyRecorder, public IOtherPrivateStore {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void Close(bool keep) override;
+    void RequestCatalogue(int32_t avatarID) override { Rec("RequestCatalogue", avatarID); }
+    void Show() override;
+    bool IsShow() override { return m_bShow; }
+    void OnGetCatalogue(int32_t ownerID, std::vector<TGoods>& goods) override;
+    void OnBuyGoodsItem(struct_SC_Buy_GoodsItem& p) override;
+    void OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& p) override;
+    void OnSellGoods(struct_Sell_Goods& p) override { Rec("OnSellGoods", p.m_nAvatarID, p.m_nTempUUID); }
+    void OnResultError(GS_RESULT code) override { Rec("OnResultError", code); }
+
+    bool m_bShow = false;
+};
+
+class CStandInPrivateStoreData : public CFamilyRecorder, public IPrivateStoreData {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void AddGoods(const TGoods& goods) override;
+    void Clear() override;
+
+    std::map<int16_t, TGoods> m_Goods;
+};
+
+class CStandInSkillInventory : public CFamilyRecorder, public ISkillInventory {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    int32_t GetSkillPage(int32_t skillID) override;
+    int32_t PageToSelectIndex(int32_t page) override { return page + 1; }
+    void SetUseSkill(int16_t skillIndex) override;
+    int32_t GetUseSkillID() override { return m_nUseSkillID; }
+    CSkillEntity* GetUseSkillEntity() override { return nullptr; }
+    bool CheckUseSkillMP() override { return m_bEnoughMP; }
+    void OnSkillExp(int16_t skillIndex, int32_t exp) override { Rec("OnSkillExp", skillIndex, exp); }
+    void OnDropSkill(int16_t tempUUID) override { Rec("OnDropSkill", tempUUID); }
+    void PushTSkill(const TSkill& skill) override { Rec("PushTSkill", skill); }
+    void ResetItemList() override { Rec("ResetItemList"); }
+    void CancelHeldSkill() override { Rec("CancelHeldSkill"); }
+    void RefreshSelectSkills() override { Rec("RefreshSelectSkills"); }
+
+    /// Skill id -> page; others on the active weapon's page (5).
+    std::map<int32_t, int32_t> m_Pages;
+    int16_t m_nUseSkill = 0;
+    int32_t m_nUseSkillID = 0;
+    bool m_bEnoughMP = true;
+};
+
+class CStandInSkillPopList : public CFamilyRecorder, public ISkillPopList {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void SetViewList() override { Rec("SetViewList"); }
+};
+
+class CStandInQuickSlot : public CFamilyRecorder, public IQuickSlot {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void OnUseQuickSlot(struct_QuickItemParam& p) override;
+};
+
+class CStandInAvatarInfo : public CFamilyRecorder, public IAvatarInfoWnd {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    float GetHP() override { return m_fHP; }
+    float GetMP() override { return m_fMP; }
+    float GetMaxHP() override { return m_fMaxHP; }
+    float GetMaxMP() override { return m_fMaxMP; }
+    float GetMaxSP() override { return m_fMaxSP; }
+
+    float m_fHP = 100.0f;
+    float m_fMP = 100.0f;
+    float m_fMaxHP = 100.0f;
+    float m_fMaxMP = 100.0f;
+    float m_fMaxSP = 100.0f;
+};
+
+class CStandInKiSystem : public CFamilyRecorder, public IKiSystem {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void LoadReDivision() override { Rec("LoadReDivision"); }
+    void CalcGauge() override { Rec("CalcGauge"); }
+};
+
+class CStandInItemBuff : public CFamilyRecorder, public IItemBuffWnd {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void Clear() override;
+    void SetBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, const TItem& item) override;
+    TItem* FindBuffItem(int16_t tempUUID) override;
+    void ClearBuffItem(int32_t slot) override;
+    void RemoveBuffItem(int32_t slot, int16_t tempUUID) override;
+
+    /// Slot -> the entry's TempUUID and item.
+    std::map<int32_t, std::pair<int16_t, TItem>> m_Entries;
+};
+
+class CStandInMapInfo : public CFamilyRecorder, public IMapInfoWnd {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void SetMap(int16_t worldID) override { Rec("SetMap", worldID); }
+};
+
+class CStandInDPSMeter : public CFamilyRecorder, public IDPSMeterWnd {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    bool IsShow() override { return m_bShow; }
+    void Show() override;
+    void AddDamage(int32_t templateID, int32_t damage) override { Rec("AddDamage", templateID, damage); }
+
+    bool m_bShow = false;
+};
+
+class CStandInCashPortal : public CFamilyRecorder, public ICashPortal {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void ResetReturnPoint() override { Rec("ResetReturnPoint"); }
+};
+
+class CStandInPlayerKill : public CFamilyRecorder, public IPlayerKill {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void ResetPPK() override { Rec("ResetPPK"); }
+    void SetLastPvpTime() override { Rec("SetLastPvpTime"); }
+};
+
+class CStandInPkInterface : public CFamilyRecorder, public IPkInterface {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    bool IsOpponent(int32_t avatarID) override;
+    void OnChallenge(int32_t id, int16_t level) override { Rec("OnChallenge", id, level); }
+    void OnResponse(int32_t id, uint8_t accepted) override { Rec("OnResponse", id, accepted); }
+    void OnPkMembers(struct_PK_Member& m) override { Rec("OnPkMembers", m.m_vecTeamA, m.m_vecTeamB); }
+    void OnRequestError(int16_t reason) override { Rec("OnRequestError", reason); }
+    void OnCancel(int32_t textID) override { Rec("OnCancel", textID); }
+    void OnOtherBet(struct_PK_Betting& s) override {
+        Rec("OnOtherBet", s.m_vecItem, s.m_vecSkill, s.m_nGold);
+    }
+    void OnAccept(int32_t id) override { Rec("OnAccept", id); }
+    void SetDuration(int16_t option) override { Rec("SetDuration", option); }
+    void OnMemberQuit(int32_t id) override { Rec("OnMemberQuit", id); }
+    void OnDuelStart(std::vector<CPKMemberData>& fighters) override { Rec("OnDuelStart", fighters); }
+    void OnResult(int16_t result) override { Rec("OnResult", result); }
+    void SetMemberInfo(CPKMemberData& data) override { Rec("SetMemberInfo", data); }
+    void SetMemberValue(int32_t id, int16_t value) override { Rec("SetMemberValue", id, value); }
+    void SetMemberData(int32_t id, CNTVector& position) override { Rec("SetMemberData", id, position); }
+    void OnMemberMove(int32_t id, int16_t zoneID) override { Rec("OnMemberMove", id, zoneID); }
+    void SetMemberHP(int32_t id, float hp, float maxHP) override { Rec("SetMemberHP", id, hp, maxHP); }
+    void OnMemberIgnored(int32_t, float, float) override {}
+    void OnMemberLevel(int32_t id, int16_t level) override { Rec("OnMemberLevel", id, level); }
+
+    std::vector<int32_t> m_Opponents;
+};
+
+class CStandInParty : public CFamilyRecorder, public IParty {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void ClearParty() override;
+    bool IfMyPartyMember(int32_t avatarID) override { return m_Members.count(avatarID) != 0; }
+    bool IsMemberName(const CString& name) override;
+    CString GetMemberName(int32_t avatarID) override;
+    void UpdateMemberHP(int32_t avatarID, int32_t monsterID, int32_t damage, float hp) override;
+    void UpdateMyLevel() override { Rec("UpdateMyLevel"); }
+    void OnPartyResult(int32_t code) override { Rec("OnPartyResult", code); }
+    void OnInvite(int32_t inviterID) override { Rec("OnInvite", inviterID); }
+    void OnMemberLeave(const CString& name) override { Rec("OnMemberLeave", name); }
+    void BreakParty() override { Rec("BreakParty"); }
+    void SetMemberList(std::vector<CPartyMember>& members) override { Rec("SetMemberList", members); }
+    void AddMember(CPartyMember& member) override { Rec("AddMember", member); }
+    void OnMemberLevelup(int32_t id, int16_t level) override { Rec("OnMemberLevelup", id, level); }
+    void SetMemberHP(int32_t id, float hp, float maxHP) override { Rec("SetMemberHP", id, hp, maxHP); }
+    void SetMemberMP(int32_t id, float mp, float maxMP) override { Rec("SetMemberMP", id, mp, maxMP); }
+    void SetMemberPos(int32_t id, CNTVector& position) override { Rec("SetMemberPos", id, position); }
+    void SetMemberZone(int32_t id, int16_t zoneID) override { Rec("SetMemberZone", id, zoneID); }
+    void SetMemberGuage(CPartyMemberData& data) override { Rec("SetMemberGuage", data); }
+
+    /// Avatar id -> name of the six member slots.
+    std::map<int32_t, CString> m_Members;
+};
+
+class CStandInGuild : public CFamilyRecorder, public IGuild {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void ClearGuild() override { Rec("ClearGuild"); }
+    void SetGuildInfo(std::vector<struct_Guild_Member>& members, struct_Guild_Info& info) override;
+    void OnInvite(const CString& inviter, const CString& guildName, int32_t guildID) override;
+    void OnJoin(struct_Guild_Member& member) override { Rec("OnJoin", member); }
+    void OnLeave(const CString& name) override { Rec("OnLeave", name); }
+    void OnMemberPurge(const CString& name) override { Rec("OnMemberPurge", name); }
+    void OnGuildError(int32_t code) override { Rec("OnGuildError", code); }
+    void SetNoticeText(const CString& text) override;
+    void SetMemberState(int16_t flag, const CString& name) override { Rec("SetMemberState", flag, name); }
+    CGuildMemberEntry* FindMember(const CString& name) override;
+    void RenameMember(const CString& oldName, const CString& newName) override;
+
+    std::vector<CGuildMemberEntry> m_Members;
+    CString m_strNotice;
+};
+
+class CStandInFriendList : public CFamilyRecorder, public IFriendList {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void ClearList() override;
+    bool IsBlocked(const CString& name) override { return FindFriend(name, 1) != nullptr; }
+    bool AddFriend(const struct_Friend_List& record, int16_t list) override;
+    CFriendEntry* FindFriend(const CString& name, int16_t list) override;
+    void RenameFriend(int32_t key1, int32_t key2, const CString& name) override;
+
+    /// List 0 friends, list 1 blocked names.
+    std::vector<CFriendEntry> m_Lists[2];
+};
+
+class CStandInAvatarRelaction : public CFamilyRecorder, public IAvatarRelaction {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    bool IsShow() override { return m_bShow; }
+    void SetTargetAvatar(int32_t avatarID) override { Rec("SetTargetAvatar", avatarID); }
+    void Open() override;
+    void SetPosition(int32_t x, int32_t y) override { Rec("SetPosition", x, y); }
+
+    bool m_bShow = false;
+};
+
+class CStandInNpcInterface : public CFamilyRecorder, public INpcInterface {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void Open(int32_t npcTemplateID) override { Rec("Open", npcTemplateID); }
+    void SetEventTradeList(uint8_t value, std::vector<int32_t>& list) override {
+        Rec("SetEventTradeList", value, list);
+    }
+};
+
+class CStandInQuiz : public CFamilyRecorder, public IQuiz {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void OnQuizResult(struct_SC_Quiz_Quest& r) override;
+};
+
+/// The quest engine until its class is built: records the blobs it is handed, by size, and makes no
+/// object.
+class CStandInQuestEngine : public CFamilyRecorder, public IQuestEngine {
+public:
+    explicit CStandInQuestEngine(StandInLog& log) : CFamilyRecorder("CQuestEngine", log) {}
+    void ClearObjects() override { Rec("ClearObjects"); }
+    void Load(int32_t kind, std::vector<stQuestData> quests, std::vector<uint8_t> blob) override;
+    std::shared_ptr<CQuestObject> CreateQuestObject(int32_t kind, const std::vector<uint8_t>& bytes) override;
+    void Update(std::shared_ptr<CQuestObject> object) override;
+};
+
+/// Every family's stand-in, each writing into one log.
+class CStandInFamilies {
+public:
+    explicit CStandInFamilies(StandInLog& log);
+
+    CStandInCarryBox m_CarryBox;
+    CStandInInventory m_Inventory;
+    CStandInBankData m_BankData;
+    CStandInWareHouse m_WareHouse;
+    CStandInBarter m_Barter;
+    CStandInTrade m_Trade;
+    CStandInPrivateStore m_PrivateStore;
+    CStandInOtherPrivateStore m_OtherPrivateStore;
+    CStandInPrivateStoreData m_PrivateStoreData;
+    CStandInSkillInventory m_SkillInventory;
+    CStandInSkillPopList m_SkillPopList;
+    CStandInQuickSlot m_QuickSlot;
+    CStandInAvatarInfo m_AvatarInfo;
+    CStandInKiSystem m_KiSystem;
+    CStandInItemBuff m_ItemBuff;
+    CStandInMapInfo m_MapInfo;
+    CStandInDPSMeter m_DPSMeter;
+    CStandInCashPortal m_CashPortal;
+    CStandInPlayerKill m_PlayerKill;
+    CStandInPkInterface m_PkInterface;
+    CStandInParty m_Party;
+    CStandInGuild m_Guild;
+    CStandInFriendList m_FriendList;
+    CStandInAvatarRelaction m_AvatarRelaction;
+    CStandInNpcInterface m_NpcInterface;
+    CStandInQuiz m_Quiz;
+};
