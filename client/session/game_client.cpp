@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "client/base/client_log.h"
+#include "client/gui/gui_main_game.h"
 #include "client/gui/stand_in_families.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int32_t kDisconnectPurpose = 1000;
 constexpr int32_t kTextConnectionLostUnknown = 379;
+/// The result after which the carry box rebuilds its items from the item entities.
+constexpr GS_RESULT kResultReloadCarryBox = 45;
 
 }  // namespace
 
@@ -152,6 +155,13 @@ void CGameClient::ClearAvatarList() {
 void CGameClient::ReportResult(GS_RESULT code) {
     const std::string line = ResultTraceLine(code);
     GetSessionHost().TellWindowsResult(code);
+    if (GUI_MainGame* windows = GetSessionHost().GetWindows()) {
+        CWindowFamilies& w = windows->Families();
+        if (code == kResultReloadCarryBox) w.CarryBox().ReloadItemList(11);
+        windows->ClearPendingRequests();
+        w.OtherPrivateStore().OnResultError(code);
+        w.PrivateStore().OnResultError(code);
+    }
     CErrorMsgWnd& box = GetErrorMsgWnd();
     if (!box.IsCriticalMsg()) box.ShowResult(code, CErrorMsgWnd::kTypeOK);
     TRACE("%s\n", line.c_str());

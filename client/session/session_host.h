@@ -73,8 +73,7 @@ public:
                              const std::string& /*speaker*/) {}
     /// A line of the system message list.
     virtual void AddInfoLine(int16_t /*kind*/, const std::string& /*text*/, uint32_t /*colour*/) {}
-    /// What a reported result tells the windows: the carry box reloads its items on 45, the main game
-    /// window manager clears its open flags, and both private-store windows hear the code.
+    /// A result was reported; the game windows heard it through the window manager.
     virtual void TellWindowsResult(GS_RESULT /*code*/) {}
 
     // The parts held as handles (see above).

@@ -422,4 +422,20 @@ TEST_F(WindowsForwardingTest, AWindowInstalledInItsSlotTakesTheMessagesAndNullPu
     EXPECT_TRUE(StandIns().m_FriendList.m_Lists[0].empty());
 }
 
+TEST_F(WindowsForwardingTest, AReportedResultClearsTheRequestsInFlightAndReachesBothStands) {
+    const Lines cleared = {"18 clear requests",          "8 clear requests",  "19 clear requests",
+                           "quick slots clear requests", "25 clear requests", "26 clear requests",
+                           "repair clear requests"};
+    for (const int32_t code : {5, 45}) {
+        SCOPED_TRACE(code);
+        Lines expected;
+        if (code == 45) expected.push_back("CCarryBox::ReloadItemList 11");
+        expected.insert(expected.end(), cleared.begin(), cleared.end());
+        expected.push_back("COtherPrivateStore::OnResultError " + std::to_string(code));
+        expected.push_back("CPrivateStore::OnResultError " + std::to_string(code));
+        EXPECT_EQ(Deliver(WfMessage(29001, code)), expected);
+        EXPECT_TRUE(box.IsShow());
+    }
+}
+
 }  // namespace
