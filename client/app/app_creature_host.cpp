@@ -64,6 +64,10 @@ void CAppCreatureHost::PlayEventOnEntity(uint32_t entityID, int32_t list, int32_
     fx::GetEventSystem().PlayEventOnEntity(static_cast<int32_t>(entityID), list, characterID, code, 0);
 }
 
+void CAppCreatureHost::AddMark(float x, float y, float z, int32_t amount, int32_t type) {
+    GetGameData().m_DrawMarks.AddMark(x, y, z, amount, type);
+}
+
 const CEffectTemplate* CAppCreatureHost::FindParticlePreset(int32_t id) {
     return GetGameData().m_EffectProp.Find(id);
 }

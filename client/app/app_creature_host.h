@@ -4,8 +4,8 @@
 
 /// What monsters and NPCs take from the application, the session, the game data and the sound layer.
 /// The entities in scope are the client session's; hover and target are the own avatar's; a code's effect
-/// groups start through the event system. The world's particle pool and the floating marks answer as the
-/// empty host until the application holds them.
+/// groups start through the event system; floating numbers go to the game data's marks. The world's
+/// particle pool answers as the empty host until the application holds it.
 class CAppCreatureHost : public CCreatureHost {
 public:
     bool HasClientSession() override;
@@ -25,6 +25,7 @@ public:
     int AddMonsterSound(fx::CSoundOwner* owner, int soundID, int x, int y, int z) override;
     int AddSound(int soundID, int x, int y, int z) override;
     void DelSound(int slot) override;
+    void AddMark(float x, float y, float z, int32_t amount, int32_t type) override;
     CTexture* FindEffectTexture(const char* name) override;
     CTexture* FindShadowTexture() override;
     int GetLightSetting() override;

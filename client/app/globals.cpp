@@ -11,6 +11,7 @@ CClientGlobals::CClientGlobals() {
     m_EffectSystem.SetHost(&m_EffectHost);
     CSingleObject<CEventSystem>::Install(&m_EventSystem);
     CSingleObject<CSessionHost>::Install(&m_SessionHost);
+    CSingleObject<CCombatHost>::Install(&m_CombatHost);
     CSingleObject<CGameClient>::Install(&m_GameClient);
     CSingleObject<CClientFileChecker>::Install(&m_FileChecker);
     CSingleObject<CGameData>::Install(&m_GameData);
@@ -46,6 +47,7 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<CGameData>::Install(nullptr);
     CSingleObject<CClientFileChecker>::Install(nullptr);
     CSingleObject<CGameClient>::Install(nullptr);
+    CSingleObject<CCombatHost>::Install(nullptr);
     CSingleObject<CSessionHost>::Install(nullptr);
     CSingleObject<CEventSystem>::Install(nullptr);
     CSingleObject<CEffectSystem>::Install(nullptr);

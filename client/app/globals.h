@@ -20,6 +20,7 @@
 #include "client/engine/frame.h"
 #include "client/engine/math_lib.h"
 #include "client/session/client_file_checker.h"
+#include "client/session/combat_host.h"
 
 /// The item template ids that stack.
 inline constexpr int32_t StackableItemIDs[4] = {320208, 320209, 320210, 320211};
@@ -43,6 +44,7 @@ public:
     CEffectSystem m_EffectSystem;
     CEventSystem m_EventSystem;
     CAppSessionHost m_SessionHost;
+    CCombatHost m_CombatHost;
     CGameClient m_GameClient;
     CClientFileChecker m_FileChecker;
     CAppSoundHost m_SoundHost;

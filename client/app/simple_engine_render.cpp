@@ -6,6 +6,7 @@
 #include "client/gui/gui_host.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/world/damage_numbers.h"
 #include "client/world/scene_draw.h"
 #include "client/world/world_item_entity.h"
 
@@ -123,4 +124,5 @@ void CSimpleEngine::DrawWorld() {
         scene::DrawNightVignette(viewport[2], viewport[3], 0.75f);
         scene::End2D();
     }
+    scene::DrawDamageNumbers(GetGameData().m_DrawMarks);
 }

@@ -258,6 +258,7 @@ bool CGameData::ReloadMap(int worldID) {
 
 void CGameData::OnWorldLoaded() {
     m_pLoader->OnWorldLoaded();
+    m_DrawMarks.LoadTextures(m_EffectTextures);
 }
 
 CTextureBank& CGameData::GetTextureBank() {

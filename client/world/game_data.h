@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/engine/avatar_resource.h"
+#include "client/engine/draw_marks.h"
 #include "client/engine/fix_manager.h"
 #include "client/engine/tex_manager.h"
 #include "client/fx/effect_template.h"
@@ -147,6 +148,8 @@ public:
     CEventNoticeData m_EventNotices;
     CGambleData m_Gambles;
     CEngineTemplateLinks m_Links;
+    /// The floating damage numbers over the world; textures loaded when a world has loaded.
+    CDrawMarks m_DrawMarks;
 
 private:
     bool RunSteps(std::span<const CLoadStep> steps);
