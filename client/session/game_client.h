@@ -9,6 +9,7 @@
 #include "client/base/single_object.h"
 #include "client/session/discord_manager.h"
 #include "client/session/session_host.h"
+#include "client/session/session_spawn_host.h"
 #include "netlib/cstring.h"
 #include "netlib/item_records.h"
 #include "netlib/nt_main_client.h"
@@ -151,6 +152,8 @@ public:
     void Disconnect() override;
     bool IsQuickRelog() const { return m_bQuickRelog != 0; }
     CDiscordManager& GetDiscordManager() { return *m_pDiscord; }
+    /// The game master's spawn-point markers; they live as long as the client.
+    CSpawnList& GetSpawnList() { return m_SpawnList; }
 
     // The server-message handlers, by family. Those whose behaviour a later step builds answer 0 and change
     // nothing yet.
@@ -402,6 +405,8 @@ private:
     std::unique_ptr<CDiscordManager> m_pDiscord;
     std::unique_ptr<CClientSession> m_pClientSession;
     CAvatarEntity* m_pMyAvatarEntity = nullptr;
+    CSessionSpawnHost m_SpawnHost;
+    CSpawnList m_SpawnList{m_SpawnHost};
 };
 
 /// The game client the application's globals built, or a test's own.
