@@ -11,6 +11,7 @@
 #include "client/session/game_client.h"
 #include "client/session/priv_messages.h"
 #include "client/world/avatar_entity.h"
+#include "client/world/creature_host.h"
 #include "client/world/game_data.h"
 #include "client/world/item_prop.h"
 #include "client/world/skill_prop.h"
@@ -70,4 +71,13 @@ void CAppPrivHost::OnPickupDien(int32_t amount, uint64_t gold) {
 void CAppPrivHost::PlayRefineEvent(float x, float y, float z) {
     if (fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed())
         events->PlayEventAtPos(x, y, z, 0, 0, 0, 0);
+}
+
+void CAppPrivHost::SpawnWorldMarker(int32_t presetID, float x, float y, float z) {
+    if (fx::CParticle* pool = GetCreatureHost().GetWorldParticles())
+        pool->SpawnPreset(OPENGLVECTOR3{x, y, z}, presetID, true);
+}
+
+void CAppPrivHost::ClearWorldParticles() {
+    if (fx::CParticle* pool = GetCreatureHost().GetWorldParticles()) pool->ClearAll();
 }

@@ -16,6 +16,8 @@ public:
     void OnPickupSkill(int32_t skillID, const TSkill& skill) override;
     void OnPickupDien(int32_t amount, uint64_t gold) override;
     void PlayRefineEvent(float x, float y, float z) override;
+    void SpawnWorldMarker(int32_t presetID, float x, float y, float z) override;
+    void ClearWorldParticles() override;
 
 private:
     /// Null outside the game scene.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "client/fx/effect_template.h"
+#include "client/fx/particle.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/world/avatar_template.h"
 #include "tests/client/session/priv_fixture.h"
@@ -123,6 +125,26 @@ TEST_F(ItemsTest, PickUpsTakeOnlyARecordOfTheRightClassOffTheGround) {
     EXPECT_FALSE(InView(502));
     EXPECT_EQ(windows.calls,
               (Texts{"pickup item 40001 21", "pickup skill 1100001 22", "pickup dien 75 12345"}));
+}
+
+TEST_F(ItemsTest, AnItemOnTheGroundKeepsItsMarkerUntilItIsPickedUp) {
+    CEffectProp presets;
+    auto marker = std::make_unique<CEffectTemplate>();
+    marker->m_nID = 59;
+    presets.Add(std::move(marker));
+    struct PresetScope {
+        explicit PresetScope(const CEffectProp& p) { fx::SetParticlePresets(&p); }
+        ~PresetScope() { fx::SetParticlePresets(nullptr); }
+    } presetScope(presets);
+    fx::CParticle pool;
+    pool.Init(4);
+    avatarHost.worldPool = &pool;
+
+    Apply({Msg(14008, OnGround(500, 40001)), Msg(14008, OnGround(501, 40001))});
+    EXPECT_EQ(pool.CountAlive(), 2) << "the marker of the barrier item went with it";
+    Apply({Msg(16009, int32_t{500}, MakeItem(21, 40001, 40))});
+    EXPECT_EQ(pool.CountAlive(), 1);
+    avatarHost.worldPool = nullptr;
 }
 
 TEST_F(ItemsTest, UseDropAndRepairReachTheInventoryAndTheRepairIsPaidAtItsOldWear) {

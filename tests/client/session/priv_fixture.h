@@ -122,8 +122,15 @@ public:
     CAvtMySM* GetMyAvatarSM() override { return &machine; }
     void ChangeMyAvatarConcept(CAvatarEntity*, int32_t code) override { concepts.push_back(code); }
     void FreeAvatar(CAvatarEntity*) override {}
+    /// Items on the ground are marked in the test's pool as the application marks them in the world's.
+    void PlaceWorldItemMarker(CWorldItemEntity& item) override {
+        if (!worldPool) return;
+        const CNTVector pos = item.GetPos();
+        item.SetEffectFlag(worldPool->SpawnPreset(OPENGLVECTOR3{pos.x, pos.y, pos.z}, 59, true));
+    }
 
     CAvtMySM machine;
+    fx::CParticle* worldPool = nullptr;
     std::vector<int32_t> concepts;
 };
 
