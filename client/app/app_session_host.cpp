@@ -2,6 +2,8 @@
 
 #include "client/app/corvane.h"
 #include "client/engine/avatar_resource.h"
+#include "client/world/creature_host.h"
+#include "client/world/world_item_entity.h"
 #include "platform/string_table.h"
 
 namespace {
@@ -158,4 +160,13 @@ void CAppSessionHost::EndOnError() {
     if (!app) return;
     app->m_nExitCode = kExitSceneFault;
     app->SetExitFlag();
+}
+
+void CAppSessionHost::PlaceWorldItemMarker(CWorldItemEntity& item) {
+    constexpr int32_t kWorldItemMarker = 59;
+    fx::CParticle* pool = GetCreatureHost().GetWorldParticles();
+    if (!pool) return;
+    const CNTVector pos = item.GetPos();
+    // The marker lasts as long as the item lies there: the entity ends it when it leaves.
+    item.SetEffectFlag(pool->SpawnPreset(OPENGLVECTOR3{pos.x, pos.y, pos.z}, kWorldItemMarker, true));
 }

@@ -41,6 +41,7 @@ public:
     void PlaySoundAt(const std::string& name, float x, float y, float z) override;
     bool IsWorldSwitchPending() override;
     void EndOnError() override;
+    void PlaceWorldItemMarker(CWorldItemEntity& item) override;
 
 private:
     CAvtMySM m_MyAvatarSM;

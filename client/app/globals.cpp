@@ -28,12 +28,14 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CGUIHost>::Install(&m_GuiHost);
     SetMySMHost(&m_MySMHost);
     SetPickingHost(&m_PickingHost);
+    SetPrivHost(&m_PrivHost);
 }
 
 CClientGlobals::~CClientGlobals() {
     // The session and the avatars go back to the session host while it is still installed.
     m_GameClient.DeleteClientSession();
     m_GameClient.ClearAvatarList();
+    SetPrivHost(nullptr);
     SetPickingHost(nullptr);
     SetMySMHost(nullptr);
     CSingleObject<CGUIHost>::Install(nullptr);

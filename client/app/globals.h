@@ -7,6 +7,7 @@
 #include "client/app/app_gui_host.h"
 #include "client/app/app_my_sm_host.h"
 #include "client/app/app_picking_host.h"
+#include "client/app/app_priv_host.h"
 #include "client/app/app_session_host.h"
 #include "client/app/app_sound_host.h"
 #include "client/app/gl_base.h"
@@ -61,4 +62,5 @@ public:
     CAppEffectHost m_EffectHost;
     CAppMySMHost m_MySMHost;
     CAppPickingHost m_PickingHost;
+    CAppPrivHost m_PrivHost;
 };

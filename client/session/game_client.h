@@ -9,6 +9,7 @@
 #include "client/base/single_object.h"
 #include "client/session/discord_manager.h"
 #include "client/session/session_host.h"
+#include "client/session/session_spawn_host.h"
 #include "netlib/cstring.h"
 #include "netlib/item_records.h"
 #include "netlib/nt_main_client.h"
@@ -157,6 +158,8 @@ public:
     IQuestEngine& GetQuestEngine() { return *m_pQuestEngine; }
     /// Null puts the stand-in back.
     void SetQuestEngine(IQuestEngine* engine);
+    /// The game master's spawn-point markers; they live as long as the client.
+    CSpawnList& GetSpawnList() { return m_SpawnList; }
 
     // The server-message handlers, by family. Those whose behaviour a later step builds answer 0 and change
     // nothing yet.
@@ -411,6 +414,8 @@ private:
     IQuestEngine* m_pQuestEngine = nullptr;
     std::unique_ptr<CClientSession> m_pClientSession;
     CAvatarEntity* m_pMyAvatarEntity = nullptr;
+    CSessionSpawnHost m_SpawnHost;
+    CSpawnList m_SpawnList{m_SpawnHost};
 };
 
 /// The game client the application's globals built, or a test's own.

@@ -1,55 +1,192 @@
+#include <cstdint>
+#include <string>
+
+#include "client/gui/gui_item.h"
+#include "client/session/client_session.h"
+#include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
+#include "client/session/priv_host.h"
+#include "client/session/priv_messages.h"
+#include "client/session/result_table.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "client/world/item_entity.h"
+#include "client/world/item_prop.h"
+#include "client/world/world_item_entity.h"
+#include "netlib/item_records.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 
 // The own items and skills, and items picked up from the ground.
 
-GS_RESULT CGameClient::SC_PickupItem(std::int32_t&, TItem&) {
-    return 0;
+namespace {
+
+constexpr uint32_t kItemLineColour = privmsg::Rgba(155, 214, 165);
+constexpr uint32_t kRefineColour = privmsg::Rgba(102, 255, 153);
+constexpr int16_t kLastWornIndex = 10;
+constexpr int kWeaponElement = 11;
+
+/// The name of an item template, empty without one.
+std::string ItemName(int32_t itemID) {
+    const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID);
+    return t ? t->m_strName : std::string();
 }
 
-GS_RESULT CGameClient::SC_Get_Gold(std::int32_t&, std::uint64_t&) {
-    return 0;
+}  // namespace
+
+GS_RESULT CGameClient::SC_PickupItem(std::int32_t& worldItemID, TItem& item) {
+    privmsg::Trace("SC_PickupItem");
+    if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
+    const uint32_t id = static_cast<uint32_t>(worldItemID);
+    if (!m_pClientSession->FindWorldItemEntity(id)) return GS_FAILURE;
+    // A skill record for an item pick-up is not the thing on the ground: it stays there.
+    if (!GUIItem::IsItemID(item.GetItemID())) return GS_SUCCESS;
+    GetPrivHost().OnPickupItem(item.GetItemID(), item);
+    m_pClientSession->DelWorldItemEntity(id);
+    return GS_SUCCESS;
 }
 
-GS_RESULT CGameClient::SC_DropItem(std::int16_t&) {
-    return 0;
+GS_RESULT CGameClient::SC_PickupSkill(std::int32_t& worldItemID, TSkill& skill) {
+    privmsg::Trace("SC_PickupSkill");
+    if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
+    const uint32_t id = static_cast<uint32_t>(worldItemID);
+    if (!m_pClientSession->FindWorldItemEntity(id)) return GS_FAILURE;
+    if (!GUIItem::IsSkillID(skill.GetSkillID())) return GS_SUCCESS;
+    GetPrivHost().OnPickupSkill(skill.GetSkillID(), skill);
+    m_pClientSession->DelWorldItemEntity(id);
+    return GS_SUCCESS;
 }
 
-GS_RESULT CGameClient::SC_Use_Item(std::int16_t&) {
-    return 0;
+GS_RESULT CGameClient::SC_Get_Gold(std::int32_t& worldItemID, std::uint64_t& gold) {
+    if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
+    const uint32_t id = static_cast<uint32_t>(worldItemID);
+    const CWorldItemEntity* money = m_pClientSession->FindWorldItemEntity(id);
+    if (!money || !money->GetWorldItem()) return GS_FAILURE;
+    GetPrivHost().OnPickupDien(money->GetWorldItem()->GetWorldItemCount(), gold);
+    m_pClientSession->DelWorldItemEntity(id);
+    return GS_SUCCESS;
 }
 
-GS_RESULT CGameClient::SC_RepairItem(std::int16_t&, std::uint64_t&) {
-    return 0;
+GS_RESULT CGameClient::SC_DropItem(std::int16_t& tempUUID) {
+    privmsg::TraceValue("undropitem", tempUUID);
+    CPrivHost& windows = GetPrivHost();
+    windows.DeleteCarryItem(tempUUID, false);
+    windows.ClearDropPending();
+    return GS_SUCCESS;
 }
 
-GS_RESULT CGameClient::SC_PickupSkill(std::int32_t&, TSkill&) {
-    return 0;
+GS_RESULT CGameClient::SC_DropSkill(std::int16_t& tempUUID) {
+    if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
+    CPrivHost& windows = GetPrivHost();
+    windows.OnDropSkill(tempUUID);
+    windows.ClearSkillDropPending();
+    return GS_SUCCESS;
 }
 
-GS_RESULT CGameClient::SC_DropSkill(std::int16_t&) {
-    return 0;
+GS_RESULT CGameClient::SC_Use_Item(std::int16_t& tempUUID) {
+    if (tempUUID == 0) {
+        GetPrivHost().ClearOpenFlags();
+        return GS_FAILURE;
+    }
+    CItemEntity* entity = FindItemEntity(tempUUID);
+    if (!entity) return GS_FAILURE;
+    GetPrivHost().UseCarryItem(*entity);
+    return GS_SUCCESS;
 }
 
-GS_RESULT CGameClient::SC_Refine_Success(std::int16_t) {
-    return 0;
+GS_RESULT CGameClient::SC_RepairItem(std::int16_t& tempUUID, std::uint64_t& gold) {
+    CItemEntity* entity = FindItemEntity(tempUUID);
+    if (!entity || !entity->GetItem()) return GS_FAILURE;
+    const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(entity->GetItem()->GetItemID());
+    if (!t) return GS_FAILURE;
+    // The price is what the wear was before the repair.
+    const int32_t cost = entity->GetRepairCost();
+    entity->GetItem()->SetItemCount(t->m_nMaxDurability);
+    TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
+    if (!own) return GS_FAILURE;
+    own->SetGold(gold);
+    CSessionHost& host = GetSessionHost();
+    host.AddInfoLine(0, privmsg::Text(387, t->m_strName, std::to_string(cost)), kItemLineColour);
+    host.PlayEffectSound("ItemSoundweapon01.wav");
+    return GS_SUCCESS;
 }
 
-GS_RESULT CGameClient::SC_Lose_Items(std::vector<std::int16_t>&, std::int32_t) {
-    return 0;
+GS_RESULT CGameClient::SC_Refine_Success(std::int16_t machineID) {
+    if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
+    CAvatarEntity* avatar = m_pClientSession->FindAvatarEntity(static_cast<uint16_t>(machineID));
+    if (!avatar || !avatar->GetTAvatar()) return GS_FAILURE;
+    const CNTVector pos = avatar->GetAvtPos();
+    GetPrivHost().PlayRefineEvent(pos.x, pos.y, pos.z);
+    const std::string nickname(static_cast<const char*>(avatar->GetTAvatar()->GetNickname()));
+    GetSessionHost().AddChatLine(privmsg::kChatSystem, privmsg::Text(639, nickname), kRefineColour, "");
+    return GS_SUCCESS;
 }
 
-GS_RESULT CGameClient::SC_Give_Items(std::vector<TItem>&, std::uint64_t&, CString&) {
-    return 0;
+GS_RESULT CGameClient::SC_Lose_Items(std::vector<std::int16_t>& tempUUIDs, std::int32_t gold) {
+    CSessionHost& host = GetSessionHost();
+    for (const int16_t tempUUID : tempUUIDs) {
+        const CItemEntity* entity = FindItemEntity(tempUUID);
+        if (!entity || !entity->GetItem()) continue;
+        host.AddInfoLine(0, privmsg::Text(792, ItemName(entity->GetItem()->GetItemID())), kItemLineColour);
+        GetPrivHost().DeleteCarryItem(tempUUID, true);
+    }
+    TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
+    if (gold < 0 || !own) return GS_SUCCESS;
+    const uint64_t now = static_cast<uint64_t>(static_cast<int64_t>(gold));
+    host.AddInfoLine(0, privmsg::Text(791, static_cast<int32_t>(own->GetGold() - now)), kItemLineColour);
+    own->SetGold(now);
+    return GS_SUCCESS;
 }
 
-GS_RESULT CGameClient::SC_Load_Items(std::vector<TItem>&, std::uint8_t) {
-    return 0;
+GS_RESULT CGameClient::SC_Give_Items(std::vector<TItem>& items, std::uint64_t& gold, CString& text) {
+    CSessionHost& host = GetSessionHost();
+    for (const TItem& item : items) {
+        if (!AddItemEntity(new TItem(item))) {
+            privmsg::TraceValues("Error!! SC_Give_Items", item.GetItemIndex(), item.GetItemID());
+            return GS_FAILURE;
+        }
+        CItemEntity* entity = FindItemEntity(item.GetTempUUID());
+        GetPrivHost().AddCarryItem(*entity->GetItem(), -1, -1);
+        const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(item.GetItemID());
+        if (!t) {
+            privmsg::TraceValues("Error!! SC_Give_Items", item.GetItemIndex(), item.GetItemID());
+            return GS_FAILURE;
+        }
+        host.AddInfoLine(0, privmsg::Text(383, t->m_strName), kItemLineColour);
+    }
+    if (TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
+        own && own->GetGold() != gold) {
+        host.AddInfoLine(0, privmsg::Text(163, static_cast<int32_t>(gold - own->GetGold())), kItemLineColour);
+        own->SetGold(gold);
+    }
+    if (!text.IsEmpty())
+        GetErrorMsgWnd().ShowText(
+            std::string(static_cast<const char*>(text), static_cast<size_t>(text.GetLength())),
+            privmsg::kBoxOK);
+    return GS_SUCCESS;
 }
 
-GS_RESULT CGameClient::SC_Load_Skills(std::vector<TSkill>&, std::uint8_t) {
-    return 0;
+GS_RESULT CGameClient::SC_Load_Items(std::vector<TItem>& items, std::uint8_t value) {
+    TAvatar* record = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTAvatar() : nullptr;
+    const TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
+    if (!record || !own) return GS_FAILURE;
+    for (const TItem& item : items) {
+        const int16_t index = item.GetItemIndex();
+        if (index <= kLastWornIndex) record->SetAppearanceElement(index, item.GetItemID());
+        if (index == own->GetUseWeaponIndex()) record->SetAppearanceElement(kWeaponElement, item.GetItemID());
+        AddItemEntity(new TItem(item));
+    }
+    if (value == 1) GetPrivHost().PostHiddenItemErrors();
+    return GS_SUCCESS;
 }
 
-GS_RESULT CGameClient::SC_Load_Goods(std::vector<TGoods>&, std::uint8_t) {
-    return 0;
+GS_RESULT CGameClient::SC_Load_Skills(std::vector<TSkill>& skills, std::uint8_t value) {
+    for (const TSkill& skill : skills) AddSkillEntity(new TSkill(skill));
+    if (value == 1) GetPrivHost().SetHiddenSkills(1);
+    return GS_SUCCESS;
+}
+
+GS_RESULT CGameClient::SC_Load_Goods(std::vector<TGoods>& goods, std::uint8_t) {
+    for (const TGoods& entry : goods) GetPrivHost().AddGoods(entry);
+    return GS_SUCCESS;
 }

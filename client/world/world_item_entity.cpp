@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "client/engine/draw_text.h"
 #include "client/world/item_prop.h"
@@ -24,15 +25,13 @@ CWorldItemEntity::~CWorldItemEntity() {
 }
 
 void CWorldItemEntity::EndMarker() {
-    if (m_pEffectTable) m_pEffectTable->Kill(m_EffectHandle);
-    m_pEffectTable = nullptr;
-    m_EffectHandle = {};
+    m_Marker.Kill();
+    m_Marker = {};
 }
 
-void CWorldItemEntity::SetEffectFlag(CAliveTable* table, CAliveHandle handle) {
+void CWorldItemEntity::SetEffectFlag(fx::CParticleHandle marker) {
     EndMarker();
-    m_pEffectTable = table;
-    m_EffectHandle = handle;
+    m_Marker = std::move(marker);
 }
 
 void CWorldItemEntity::SetWorldItem(TWorldItem* record) {

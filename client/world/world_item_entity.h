@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "client/base/alive_table.h"
+#include "client/fx/particle.h"
 #include "client/world/entity_base.h"
 #include "netlib/nt_vector.h"
 
@@ -23,8 +23,8 @@ struct CWorldItemDrawView {
 };
 
 /// An item, a sum of money or a skill lying on the ground (entity kind 4). Its record is owned; the marker
-/// particle is reached by a handle into the particle pool's alive table, so ending the entity ends the
-/// marker, and a marker that already ended (its slot perhaps reused) is left alone.
+/// particle is reached by a handle into the world's particle pool, so ending the entity ends the marker,
+/// and a marker that already ended (its slot perhaps reused) is left alone.
 class CWorldItemEntity : public CEntityBase {
 public:
     enum ContentKind : int32_t { CONTENT_ITEM = 0, CONTENT_MONEY = 1, CONTENT_SKILL = 2 };
@@ -46,7 +46,8 @@ public:
     CNTVector GetPos() const;
     void SetPos(float x, float y, float z);
     /// Ends the marker held so far, if it still lives, and keeps the new one.
-    void SetEffectFlag(CAliveTable* table, CAliveHandle handle);
+    void SetEffectFlag(fx::CParticleHandle marker);
+    const fx::CParticleHandle& GetEffectFlag() const { return m_Marker; }
     void Draw(const CWorldItemDrawView& view) const;
 
     float m_fWidth = 0.0f;
@@ -63,6 +64,5 @@ private:
     const CItemProp& m_Items;
     const CSkillProp& m_Skills;
     std::unique_ptr<TWorldItem> m_pWorldItem;
-    CAliveTable* m_pEffectTable = nullptr;
-    CAliveHandle m_EffectHandle;
+    fx::CParticleHandle m_Marker;
 };

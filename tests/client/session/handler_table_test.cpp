@@ -13,6 +13,8 @@ namespace {
 using sessiontest::ConnectedTest;
 using sessiontest::SessionTest;
 
+constexpr uint16_t kGMRemovalType = 21006;
+
 // Every slot of the handler interface, walked from the library's one table of server messages, is the
 // game client's own handler with exactly that message's fields.
 #define SC_MSG(type, handler, ...)                                                              \
@@ -24,14 +26,18 @@ using sessiontest::SessionTest;
 
 // One message of every type the library dispatches, outside a map and outside the application: each
 // reaches its handler, none stops the queue, none makes a session or ends the program; unknown types and
-// the dropped type are skipped. The error message's report is what shows they ran in order.
+// the dropped type are skipped. The error message's report is what shows they ran in order. The game
+// master's removal is left out: ending the connection and the program is its whole point (its own tests
+// show it).
 TEST_F(ConnectedTest, EveryServerMessageReachesItsHandlerInArrivalOrder) {
+    sessiontest::GameDataScope data;
     for (const uint32_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
         host.told.clear();
         const std::vector<CNTPacket> samples = testserver::SampleServerMessages(seed);
         ASSERT_EQ(samples.size(), kSCMessageTypeCount);
-        for (const CNTPacket& message : samples) ASSERT_TRUE(server.Push(message));
+        for (const CNTPacket& message : samples)
+            if (message.GetType() != kGMRemovalType) ASSERT_TRUE(server.Push(message));
         ASSERT_TRUE(server.Push(testserver::BuildMessage(CNTMainClient::kDroppedType)));
         ASSERT_TRUE(server.Push(testserver::BuildMessage(9999, [](CNTPacket& p) { p << int32_t{7}; })));
         ASSERT_TRUE(server.Push(testserver::BuildMessage(29001, [](CNTPacket& p) { p << int32_t{71}; })));

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "client/base/alive_table.h"
+#include "client/fx/particle.h"
 #include "client/world/entity_base.h"
 #include "client/world/entity_prop.h"
 #include "client/world/item_entity.h"
@@ -289,34 +289,36 @@ TEST_F(WorldItemTest, MoneyItemsAndSkillsTakeSizePictureAndLabelFromTheirTemplat
 }
 
 TEST_F(WorldItemTest, TheMarkerEndsWithItsItemButAReusedSlotIsLeftAlone) {
-    CAliveTable particles;
-    const CAliveHandle first = particles.Acquire();
-    const CAliveHandle second = particles.Acquire();
+    fx::CParticle particles;
+    particles.Init(4);
+    fx::ParticleSpawn spawn;
+    spawn.lifeTime = 100.0f;
+    const fx::CParticleHandle first = particles.Spawn(spawn);
+    const fx::CParticleHandle second = particles.Spawn(spawn);
     {
         auto e = Make(40);
-        e->SetEffectFlag(&particles, first);
-        EXPECT_TRUE(particles.IsAlive(first));
+        e->SetEffectFlag(first);
+        EXPECT_TRUE(first.IsAlive());
         // A new marker ends the old one.
-        e->SetEffectFlag(&particles, second);
-        EXPECT_FALSE(particles.IsAlive(first));
-        EXPECT_TRUE(particles.IsAlive(second));
+        e->SetEffectFlag(second);
+        EXPECT_FALSE(first.IsAlive());
+        EXPECT_TRUE(second.IsAlive());
     }
-    EXPECT_FALSE(particles.IsAlive(second));
+    EXPECT_FALSE(second.IsAlive());
 
     // The marker already died and its slot went to another particle: ending the item leaves that one be.
-    const CAliveHandle marker = particles.Acquire();
+    const fx::CParticleHandle marker = particles.Spawn(spawn);
     auto e = Make(40);
-    e->SetEffectFlag(&particles, marker);
-    particles.Release(marker);
-    const CAliveHandle other = particles.Acquire();
-    EXPECT_EQ(other.m_nIndex, marker.m_nIndex);
+    e->SetEffectFlag(marker);
+    marker.Kill();
+    const fx::CParticleHandle other = particles.Spawn(spawn);
+    EXPECT_EQ(other.GetIndex(), marker.GetIndex());
     e.reset();
-    EXPECT_TRUE(particles.IsAlive(other));
-    EXPECT_FALSE(particles.IsAlive(marker));
-    EXPECT_FALSE(particles.IsAlive(CAliveHandle{}));
-    particles.Kill(CAliveHandle{});
-    particles.Release(CAliveHandle{99, 0});
-    EXPECT_TRUE(particles.IsAlive(other));
+    EXPECT_TRUE(other.IsAlive());
+    EXPECT_FALSE(marker.IsAlive());
+    EXPECT_FALSE(fx::CParticleHandle{}.IsAlive());
+    fx::CParticleHandle{}.Kill();
+    EXPECT_TRUE(other.IsAlive());
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "client/app/app_priv_host.h"
+
+#include <string>
+
+#include "client/app/corvane.h"
+#include "client/app/services_world.h"
+#include "client/fx/event_system.h"
+#include "client/gui/gui_item.h"
+#include "client/gui/gui_main_game.h"
+#include "client/gui/quest_dlg_box.h"
+#include "client/session/game_client.h"
+#include "client/session/priv_messages.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/creature_host.h"
+#include "client/world/game_data.h"
+#include "client/world/item_prop.h"
+#include "client/world/skill_prop.h"
+#include "netlib/item_records.h"
+#include "netlib/priv_data.h"
+
+namespace {
+
+constexpr uint32_t kPickupColour = privmsg::Rgba(155, 214, 165);
+
+}  // namespace
+
+GUI_MainGame* CAppPrivHost::MainGame() {
+    CCorvane* app = FindApp();
+    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame() : nullptr;
+}
+
+bool CAppPrivHost::IsRunMode() {
+    GUI_MainGame* game = MainGame();
+    return game && game->Keyboard().IsRunMode();
+}
+
+void CAppPrivHost::CancelBarterQuestion() {
+    GUI_MainGame* game = MainGame();
+    if (game && game->QuestDlgBox().IsBarterRequest()) game->QuestDlgBox().CancelBarterRequest();
+}
+
+void CAppPrivHost::RestoreHeldItem() {
+    GUI_MainGame* game = MainGame();
+    if (game && game->Item().IsHolding()) game->Item().RestoreItem();
+}
+
+void CAppPrivHost::OnPickupItem(int32_t itemID, const TItem& item) {
+    CGameClient& client = GetGameClient();
+    if (!client.AddItemEntity(new TItem(item))) return;
+    const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID);
+    GetSessionHost().AddInfoLine(0, privmsg::Text(146, t ? t->m_strName : std::string()), kPickupColour);
+    if (GUI_MainGame* game = MainGame()) game->Item().PlayItemSound(itemID);
+}
+
+void CAppPrivHost::OnPickupSkill(int32_t skillID, const TSkill& skill) {
+    CGameClient& client = GetGameClient();
+    if (!client.AddSkillEntity(new TSkill(skill))) return;
+    const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skillID);
+    GetSessionHost().AddInfoLine(0, privmsg::Text(146, t ? t->m_strName : std::string()), kPickupColour);
+    if (GUI_MainGame* game = MainGame()) game->Item().PlayItemSound(skillID);
+}
+
+void CAppPrivHost::OnPickupDien(int32_t amount, uint64_t gold) {
+    CSessionHost& host = GetSessionHost();
+    host.PlayEffectSound("dien.wav");
+    host.AddInfoLine(0, privmsg::Text(163, amount), kPickupColour);
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    if (TPrivData* own = me ? me->GetTPrivData() : nullptr) own->SetGold(gold);
+}
+
+void CAppPrivHost::PlayRefineEvent(float x, float y, float z) {
+    if (fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed())
+        events->PlayEventAtPos(x, y, z, 0, 0, 0, 0);
+}
+
+void CAppPrivHost::SpawnWorldMarker(int32_t presetID, float x, float y, float z) {
+    if (fx::CParticle* pool = GetCreatureHost().GetWorldParticles())
+        pool->SpawnPreset(OPENGLVECTOR3{x, y, z}, presetID, true);
+}
+
+void CAppPrivHost::ClearWorldParticles() {
+    if (fx::CParticle* pool = GetCreatureHost().GetWorldParticles()) pool->ClearAll();
+}

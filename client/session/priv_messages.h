@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "client/base/client_log.h"
+#include "client/base/single_object.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+
+// What the private-data, item and game-master handlers share: their trace lines, their line colours and
+// the string-table texts they fill.
+namespace privmsg {
+
+/// Chat box line types the handlers use.
+inline constexpr int32_t kChatSystem = 7;
+/// Box type of the system message box: an OK box.
+inline constexpr int32_t kBoxOK = 1;
+/// A line without a colour of its own takes its type's colour.
+inline constexpr uint32_t kNoColour = 0;
+
+/// Colour bytes red, green, blue, alpha from the low byte up, as the chat box and the message list read
+/// them.
+constexpr uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
+           static_cast<uint32_t>(a) << 24;
+}
+
+inline void Trace(const char* text) {
+    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteLine(text);
+}
+
+inline void TraceValue(const char* text, int value) {
+    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
+        profile->WriteValue(text, value);
+}
+
+inline void TraceValues(const char* text, int a, int b) {
+    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
+        profile->WriteValues3(text, a, b);
+}
+
+/// A string-table text filled with its values; every value goes through the type-checked formatter, so
+/// names from data files and 64-bit amounts never act as a format.
+template <class... Args>
+std::string Text(int32_t id, const Args&... args) {
+    return platform::FormatText(LoadTextStringCopy(id), args...);
+}
+
+}  // namespace privmsg

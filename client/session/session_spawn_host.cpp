@@ -1,0 +1,42 @@
+#include "client/session/session_spawn_host.h"
+
+#include "client/base/single_object.h"
+#include "client/engine/collision.h"
+#include "client/session/priv_host.h"
+#include "client/session/session_host.h"
+#include "client/world/game_data.h"
+#include "client/world/monster_template.h"
+
+namespace {
+
+constexpr int32_t kMarkerPreset = 2;
+constexpr int32_t kChatNormal = 0;
+constexpr uint32_t kNoColour = 0;
+
+}  // namespace
+
+float CSessionSpawnHost::GetHeight(float x, float y, float z) {
+    // Before a map's collision exists the point keeps the height the game master gave.
+    if (engine::CCollision* collision = CSingleObject<engine::CCollision>::Installed())
+        collision->GetHeight(x, &y, z);
+    return y;
+}
+
+void CSessionSpawnHost::SpawnMarker(float x, float y, float z) {
+    GetPrivHost().SpawnWorldMarker(kMarkerPreset, x, y, z);
+}
+
+void CSessionSpawnHost::ClearParticles() {
+    GetPrivHost().ClearWorldParticles();
+}
+
+void CSessionSpawnHost::AddChatLine(const std::string& text) {
+    GetSessionHost().AddChatLine(kChatNormal, text, kNoColour, "");
+}
+
+bool CSessionSpawnHost::GetMonsterName(int32_t templateID, std::string& name) {
+    const CMonsterTemplate* t = GetGameData().m_MonsterTemplates.GetMonsterTemplate(templateID);
+    if (!t) return false;
+    name = t->m_strName;
+    return true;
+}

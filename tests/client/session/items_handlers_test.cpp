@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/fx/effect_template.h"
+#include "client/fx/particle.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/world/avatar_template.h"
+#include "tests/client/session/priv_fixture.h"
+
+namespace {
+
+using privtest::MakeItem;
+using privtest::MakeSkill;
+using privtest::Msg;
+using Texts = std::vector<std::string>;
+
+constexpr uint32_t kRefineColour = 0xff99ff66u;
+constexpr uint32_t kExpiryColour = 0xff6969ffu;
+
+TWorldItem OnGround(uint32_t id, int32_t itemID, int32_t count = 0) {
+    TWorldItem w;
+    w.SetID(id);
+    w.SetWorldItemID(itemID);
+    w.SetWorldItemCount(count);
+    return w;
+}
+
+class ItemsTest : public privtest::PrivTest {
+protected:
+    void SetUp() override {
+        PrivTest::SetUp();
+        auto look = std::make_unique<CAvtTemplate>();
+        look->m_nTemplateID = 1;
+        look->m_Looks = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 0, 0};
+        data.data.m_AvatarTemplates.AddAvatarTemplate(1, std::move(look));
+    }
+    CItemEntity* Held(int16_t tempUUID) { return Client().FindItemEntity(tempUUID); }
+    void Keep(int16_t tempUUID, int32_t itemID, int16_t index, int32_t count = 0) {
+        ASSERT_TRUE(Client().AddItemEntity(new TItem(MakeItem(tempUUID, itemID, index, count))));
+    }
+    bool InView(uint32_t id) { return Client().GetClientSession()->FindWorldItemEntity(id) != nullptr; }
+};
+
+TEST_F(ItemsTest, TheOwnListsBecomeEntitiesAndWornItemsDressTheAvatar) {
+    Own().SetUseWeaponIndex(12);
+    Apply(
+        {Msg(13011,
+             std::vector<TItem>{MakeItem(1, 40003, 3), MakeItem(2, 120001, 12), MakeItem(3, 50015, 15),
+                                MakeItem(4, 110001, 11), MakeItem(5, 40007, 0)},
+             uint8_t{1}),
+         Msg(13012, std::vector<TSkill>{MakeSkill(6, 1100001, 120), MakeSkill(7, 1100002, 121)}, uint8_t{1}),
+         Msg(13013, std::vector<TGoods>(2), uint8_t{0})});
+
+    std::vector<int32_t> look(12, 0);
+    look[2] = 40003;    // worn at index 3
+    look[10] = 120001;  // the weapon in use
+    EXPECT_EQ(OwnRecord().GetAppearance(), look) << "index 15 and a second weapon dress nothing";
+    EXPECT_EQ(Client().GetItemEntityCount(), 5u);
+    EXPECT_EQ(Client().GetSkillEntityCount(), 2u);
+    EXPECT_EQ(windows.calls, (Texts{"hidden items notice", "hidden skills 1", "goods 0", "goods 0"}));
+}
+
+TEST_F(ItemsTest, LossesAndGiftsMoveItemsAndGoldAndStopAtAnUnknownTemplate) {
+    AddItemTemplate(40001, "Cap");
+    AddItemTemplate(40003, "Ring");
+    Keep(1, 40001, 40);
+    Own().SetGold(250);
+
+    Apply({Msg(11120, std::vector<int16_t>{1, 2}, int32_t{-1})});
+    EXPECT_EQ(InfoTexts(), Texts{"You have lost Cap."});
+    EXPECT_EQ(windows.calls, Texts{"carry delete 1 quiet"}) << "an unknown TempUUID is skipped";
+    EXPECT_EQ(Own().GetGold(), 250u) << "a negative gold leaves the gold";
+
+    Apply({Msg(11120, std::vector<int16_t>{}, int32_t{100})});
+    EXPECT_EQ(InfoTexts().back(), "You have lost 150 Dien.");
+    EXPECT_EQ(Own().GetGold(), 100u);
+
+    avatarHost.info.clear();
+    windows.calls.clear();
+    Apply({Msg(11121,
+               std::vector<TItem>{MakeItem(11, 40001, 41), MakeItem(12, 40002, 42), MakeItem(13, 40003, 43)},
+               uint64_t{999}, CString("Sorry"))});
+    EXPECT_NE(Held(11), nullptr);
+    EXPECT_NE(Held(12), nullptr) << "the entity made before the template was missed stays";
+    EXPECT_EQ(Held(13), nullptr);
+    EXPECT_EQ(windows.calls, (Texts{"carry add 11 at -1,-1", "carry add 12 at -1,-1"}));
+    EXPECT_EQ(InfoTexts(), Texts{"The item Cap has been given to you."});
+    EXPECT_EQ(Own().GetGold(), 100u);
+    EXPECT_FALSE(box.IsShow());
+
+    avatarHost.info.clear();
+    Apply({Msg(11121, std::vector<TItem>{MakeItem(14, 40003, 44)}, uint64_t{100}, CString("")),
+           Msg(11121, std::vector<TItem>{}, uint64_t{150}, CString("For the outage"))});
+    EXPECT_EQ(InfoTexts(), (Texts{"The item Ring has been given to you.", "You obtain 50 Dien."}));
+    EXPECT_EQ(Own().GetGold(), 150u);
+    EXPECT_TRUE(box.IsShow());
+    EXPECT_EQ(box.GetText(), "For the outage");
+
+    windows.calls.clear();
+    Apply({Msg(11121, std::vector<TItem>{MakeItem(14, 40003, 45)}, uint64_t{900}, CString(""))});
+    EXPECT_TRUE(windows.calls.empty())
+        << "a TempUUID already held is refused before the inventory hears of it";
+    EXPECT_EQ(Own().GetGold(), 150u);
+}
+
+TEST_F(ItemsTest, PickUpsTakeOnlyARecordOfTheRightClassOffTheGround) {
+    Apply({Msg(14008, OnGround(500, 40001)), Msg(14008, OnGround(501, 1100001)),
+           Msg(14008, OnGround(502, 10, 75))});
+
+    Apply({Msg(16009, int32_t{500}, MakeItem(21, 1100001, 40)),
+           Msg(16017, int32_t{501}, MakeSkill(22, 40001, 120))});
+    EXPECT_TRUE(InView(500));
+    EXPECT_TRUE(InView(501));
+    EXPECT_TRUE(windows.calls.empty());
+
+    Apply({Msg(16009, int32_t{500}, MakeItem(21, 40001, 40)),
+           Msg(16017, int32_t{501}, MakeSkill(22, 1100001, 120)), Msg(16026, int32_t{502}, uint64_t{12345}),
+           Msg(16009, int32_t{503}, MakeItem(23, 40001, 41)), Msg(16026, int32_t{504}, uint64_t{1})});
+    EXPECT_FALSE(InView(500));
+    EXPECT_FALSE(InView(501));
+    EXPECT_FALSE(InView(502));
+    EXPECT_EQ(windows.calls,
+              (Texts{"pickup item 40001 21", "pickup skill 1100001 22", "pickup dien 75 12345"}));
+}
+
+TEST_F(ItemsTest, AnItemOnTheGroundKeepsItsMarkerUntilItIsPickedUp) {
+    CEffectProp presets;
+    auto marker = std::make_unique<CEffectTemplate>();
+    marker->m_nID = 59;
+    presets.Add(std::move(marker));
+    struct PresetScope {
+        explicit PresetScope(const CEffectProp& p) { fx::SetParticlePresets(&p); }
+        ~PresetScope() { fx::SetParticlePresets(nullptr); }
+    } presetScope(presets);
+    fx::CParticle pool;
+    pool.Init(4);
+    avatarHost.worldPool = &pool;
+
+    Apply({Msg(14008, OnGround(500, 40001)), Msg(14008, OnGround(501, 40001))});
+    EXPECT_EQ(pool.CountAlive(), 2) << "the marker of the barrier item went with it";
+    Apply({Msg(16009, int32_t{500}, MakeItem(21, 40001, 40))});
+    EXPECT_EQ(pool.CountAlive(), 1);
+    avatarHost.worldPool = nullptr;
+}
+
+TEST_F(ItemsTest, UseDropAndRepairReachTheInventoryAndTheRepairIsPaidAtItsOldWear) {
+    CItemTemplate& blade = AddItemTemplate(40004, "Blade", 100);
+    blade.m_nDurabilityFlag = 1;
+    blade.m_nPrice = 5000;
+    Keep(5, 40004, 40, 40);
+    Keep(8, 40004, 41, 40);
+    const int32_t cost = Held(8)->GetRepairCost();
+    ASSERT_GT(cost, 0);
+
+    Apply({Msg(16014, int16_t{0}), Msg(16014, int16_t{5}), Msg(16014, int16_t{99}), Msg(16010, int16_t{5}),
+           Msg(16018, int16_t{7}), Msg(16025, int16_t{8}, uint64_t{4000}),
+           Msg(16025, int16_t{9}, uint64_t{1})});
+
+    EXPECT_EQ(windows.calls, (Texts{"open flags cleared", "carry use 5", "carry delete 5", "carry drop done",
+                                    "skill drop 7", "skill drop done"}));
+    EXPECT_EQ(Held(8)->GetItem()->GetItemCount(), 100);
+    EXPECT_EQ(Own().GetGold(), 4000u);
+    EXPECT_EQ(InfoTexts(), Texts{"Blade has been fully repaired for " + std::to_string(cost) + " Dien."});
+    EXPECT_EQ(avatarHost.sounds, Texts{"ItemSoundweapon01.wav"});
+}
+
+TEST_F(ItemsTest, ARefinementSeenIsPlayedAtTheAvatarAndAnnounced) {
+    TAvatar other;
+    other.SetID(5);
+    other.SetAvatarTemplateID(1);
+    other.SetNickname("Bram");
+    other.GetDRVector()->SetPos(CNTVector(300.0f, 0.0f, -40.0f));
+    Apply({Msg(14007, other), Msg(16044, int16_t{5}), Msg(16044, int16_t{6})});
+    EXPECT_EQ(windows.calls, Texts{"refine event 300,0,-40"});
+    ASSERT_EQ(avatarHost.chat.size(), 1u);
+    EXPECT_EQ(avatarHost.chat[0].type, 7);
+    EXPECT_EQ(avatarHost.chat[0].text, "Bram's refinement attempt was a success!");
+    EXPECT_EQ(avatarHost.chat[0].colour, kRefineColour);
+}
+
+TEST_F(ItemsTest, TimeAndWearWarnAtEachTenthBelowATenthOfTheLimit) {
+    AddItemTemplate(60001, "Charm", 0, 300);
+    AddItemTemplate(60002, "Shield", 200, 0);
+    Keep(30, 60001, 40, 50);
+    Keep(31, 60002, 41, 50);
+    Apply({Msg(13010, int16_t{30}, int32_t{40}), Msg(13010, int16_t{30}, int32_t{30}),
+           Msg(13010, int16_t{30}, int32_t{25}), Msg(13010, int16_t{30}, int32_t{20}),
+           Msg(13010, int16_t{30}, int32_t{10}), Msg(13010, int16_t{31}, int32_t{30}),
+           Msg(13010, int16_t{31}, int32_t{20})});
+    EXPECT_EQ(
+        ChatTexts(),
+        (Texts{"The remaining time on Charm is now 30.", "The remaining time on Charm is now 20.",
+               "The remaining time on Charm is now 10.", "The remaining durability on Shield is now 20."}));
+    for (const auto& line : avatarHost.chat) EXPECT_EQ(line.colour, kExpiryColour);
+    EXPECT_EQ(avatarHost.sounds.size(), 4u);
+    EXPECT_EQ(Held(30)->GetItem()->GetItemCount(), 10);
+    EXPECT_EQ(Held(31)->GetItem()->GetItemCount(), 20);
+}
+
+TEST_F(ItemsTest, AnExpiredItemLeavesItsCellAndTheStripIsOnlyAskedForItsOwnSlots) {
+    AddItemTemplate(60003, "Ring of Dawn", 0, 100);
+    AddItemTemplate(60004, "Festival Robe", 0, 100);
+    AddItemTemplate(60005, "Elixir", 0, 100);
+    AddItemTemplate(60006, "Lantern", 50, 0, 4);
+    auto scroll = std::make_unique<CScrollItemTemplate>();
+    scroll->m_nScrollID = 4;
+    scroll->m_nSlot = 27;
+    data.data.m_ItemProp.AddScrollItemTemplate(4, std::move(scroll));
+    OwnRecord().SetAppearanceElement(5, 60004);
+
+    struct Case {
+        const char* what;
+        TItem item;
+        bool entity;  // an own entity; else the strip holds it alone
+        Texts calls;
+        int32_t look5;
+    } cases[] = {
+        {"a ring cell is cleared in the equipment and the strip",
+         MakeItem(41, 60003, 21),
+         true,
+         {"equip clear 21", "strip clear 21"},
+         60004},
+        {"the costume cell takes the template's look back",
+         MakeItem(42, 60004, 5),
+         true,
+         {"equip clear 5", "rings summed"},
+         105},
+        {"a strip slot is removed from the strip",
+         MakeItem(43, 60005, 25),
+         true,
+         {"strip remove 25 43"},
+         105},
+        {"an index past the strip is refused", MakeItem(44, 60005, 40), true, {}, 105},
+        {"the strip's own item", MakeItem(45, 60005, 26), false, {"strip remove 26 45"}, 105},
+        {"worn out without a time limit: the scroll names the slot",
+         MakeItem(46, 60006, 50),
+         true,
+         {"strip remove 27 46"},
+         105},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        windows.calls.clear();
+        avatarHost.info.clear();
+        const int16_t key = c.item.GetTempUUID();
+        if (c.entity)
+            ASSERT_TRUE(Client().AddItemEntity(new TItem(c.item)));
+        else
+            windows.strip[key] = c.item;
+        Apply({Msg(13010, key, int32_t{0})});
+        EXPECT_EQ(windows.calls, c.calls);
+        EXPECT_EQ(Held(key), nullptr);
+        EXPECT_EQ(windows.strip.count(key), 0u);
+        ASSERT_EQ(avatarHost.info.size(), 1u);
+        EXPECT_EQ(avatarHost.info[0].colour, kExpiryColour);
+        EXPECT_NE(avatarHost.info[0].text.find("You discard the useless item."), std::string::npos);
+        EXPECT_EQ(OwnRecord().GetAppearanceElement(5), c.look5);
+    }
+
+    windows.calls.clear();
+    avatarHost.info.clear();
+    Keep(47, 99999, 40);
+    Apply({Msg(13010, int16_t{99}, int32_t{0}), Msg(13010, int16_t{47}, int32_t{0})});
+    EXPECT_TRUE(windows.calls.empty());
+    EXPECT_TRUE(avatarHost.info.empty());
+    EXPECT_NE(Held(47), nullptr) << "an item without a template is kept";
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/session/error_msg_wnd.h"
+#include "netlib/small_records.h"
+#include "tests/client/session/priv_fixture.h"
+
+namespace {
+
+using privtest::MakeItem;
+using privtest::MakeSkill;
+using privtest::Msg;
+using Texts = std::vector<std::string>;
+
+constexpr uint32_t kHPColour = 0xff6969ffu;
+constexpr uint32_t kMPColour = 0xffff8d84u;
+
+struct_Update_Gold Gold(uint8_t reason, uint64_t gold) {
+    struct_Update_Gold g;
+    g.m_nReason = reason;
+    g.m_nGold = gold;
+    return g;
+}
+
+TPrivData AtLevel(int16_t level) {
+    TPrivData data;
+    data.SetLevel(level);
+    data.SetGold(1234);
+    return data;
+}
+
+class PrivDataTest : public privtest::PrivTest {};
+
+TEST_F(PrivDataTest, GoldChargesExperienceAndStatPointsChangeTheOwnDataAsTheyAreTold) {
+    Own().SetExp(10);
+    Own().SetParamPoint(2);
+    Own().SetPower(20.0f);
+    Own().SetKI(5.0f);
+    Apply({Msg(13006, Gold(1, 500)), Msg(13006, Gold(2, 400)), Msg(13006, Gold(3, 300)),
+           Msg(13006, Gold(0, 250)),
+           // A 64-bit amount is written whole: the text asks for %I64u.
+           Msg(13003, uint8_t{0}, uint64_t{5000000000}), Msg(13003, uint8_t{1}, uint64_t{7}),
+           Msg(13003, uint8_t{0}, uint64_t{0}), Msg(13003, uint8_t{4}, uint64_t{3}),
+           // Three points asked with two unspent: the stat takes three, the unspent points stop at 0.
+           Msg(17003, int16_t{0}, int16_t{0}, int16_t{3}), Msg(17003, int16_t{5}, int16_t{9}, int16_t{1}),
+           Msg(17003, int16_t{7}, int16_t{4}, int16_t{1})});
+
+    EXPECT_EQ(InfoTexts(), (Texts{"You pay 100 Dien for sending the shout message.",
+                                  "You pay 600 Dien for sending the bigshout message.", "",
+                                  "You have received 5000000000 experience.",
+                                  "Monster's self - destruction earns you 7 experience.", ""}));
+    EXPECT_EQ(Own().GetGold(), 250u) << "every kind sets the gold, a charge only adds a line";
+    EXPECT_EQ(Own().GetExp(), 10u + 5000000000u + 7u + 3u);
+    EXPECT_EQ(Own().GetPower(), 23.0f);
+    EXPECT_EQ(Own().GetKI(), 6.0f);
+    EXPECT_EQ(Own().GetDefReDivision(), 9) << "a KI point also takes the defence redistribution";
+    EXPECT_EQ(Own().GetParamPoint(), 0);
+    EXPECT_EQ(windows.calls, (Texts{"ki reload", "ki reload", "ki reload"}));
+}
+
+TEST_F(PrivDataTest, RestorationNeverPassesTheMaximumAndShowsOnlyARealGain) {
+    Own().SetLevel(30);
+    Own().UpdateMaxHP(1);
+    Own().UpdateMaxMP(1);
+    const int16_t maxHP = Own().GetMaxHP();
+    const int16_t maxMP = Own().GetMaxMP();
+    ASSERT_GT(maxHP, 100);
+    ASSERT_GT(maxMP, 100);
+    Own().SetHP(static_cast<float>(maxHP - 20) + 0.5f);
+    Own().SetMP(static_cast<float>(maxMP - 100));
+
+    Apply({Msg(13007, int16_t{11}, int32_t{50}), Msg(13007, int16_t{11}, int32_t{50}),
+           Msg(13007, int16_t{12}, int32_t{5}), Msg(13007, int16_t{13}, int32_t{0}),
+           // An amount near the 32-bit limit must not wrap around into a loss.
+           Msg(13007, int16_t{12}, int32_t{2147483647}), Msg(13007, int16_t{14}, int32_t{50})});
+
+    EXPECT_EQ(InfoTexts(), (Texts{"You recover 20 HP.", "You regain 5 MP.", "You regain 95 MP."}));
+    ASSERT_EQ(avatarHost.info.size(), 3u);
+    EXPECT_EQ(avatarHost.info[0].colour, kHPColour);
+    EXPECT_EQ(avatarHost.info[1].colour, kMPColour);
+    EXPECT_EQ(Own().GetHP(), static_cast<float>(maxHP));
+    EXPECT_EQ(Own().GetMP(), static_cast<float>(maxMP));
+}
+
+TEST_F(PrivDataTest, GaugesTakeTheValuesAndRunningResumesOnlyWhenSPHadRunOut) {
+    struct Case {
+        const char* what;
+        bool runMode;
+        float spBefore;
+        int32_t conceptState;
+        int32_t move, action;
+    } cases[] = {
+        {"running chosen, SP was out, moving", true, 0.0f, 2000, 2003, 2003},
+        {"running chosen, SP was out, standing", true, 0.0f, 1000, 2003, 1001},
+        {"running chosen, SP was left", true, 3.0f, 2000, 2001, 2001},
+        {"walking chosen", false, 0.0f, 2000, 2001, 2001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        windows.runMode = c.runMode;
+        Own().SetSP(c.spBefore);
+        me->GetConceptState().m_nState = c.conceptState;
+        me->GetMoveState().m_nState = 2001;
+        me->GetActionState().m_nState = c.conceptState == 2000 ? 2001 : 1001;
+        Apply({Msg(13005, 150.0f, 60.0f, 40.0f)});
+        EXPECT_EQ(Own().GetHP(), 150.0f);
+        EXPECT_EQ(Own().GetMP(), 60.0f);
+        EXPECT_EQ(Own().GetSP(), 40.0f);
+        EXPECT_EQ(me->GetMoveState().m_nState, c.move);
+        EXPECT_EQ(me->GetActionState().m_nState, c.action);
+    }
+}
+
+TEST_F(PrivDataTest, LevelUpReplacesThePrivateDataAndShowsTheTipOfItsLevel) {
+    struct Case {
+        int16_t level;
+        int32_t tip;  // 0: the box stays closed
+        std::string warehouse;
+    } cases[] = {
+        {5, 548, ""}, {6, 0, ""}, {15, 742, ""}, {80, 793, "You can now use 4 warehouse slots!"},
+        {81, 0, ""},  // the tabs were already raised
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        box.Reset();
+        avatarHost.concepts.clear();
+        windows.calls.clear();
+        avatarHost.info.clear();
+        Apply({Msg(13002, AtLevel(c.level))});
+        EXPECT_EQ(Own().GetLevel(), c.level);
+        EXPECT_EQ(Own().GetGold(), 1234u);
+        EXPECT_EQ(avatarHost.concepts, std::vector<int32_t>{7000});
+        EXPECT_EQ(InfoTexts(), Texts{"You have just gained a level!"});
+        EXPECT_EQ(windows.calls, Texts{"party level " + std::to_string(c.level)});
+        if (!c.warehouse.empty()) {
+            EXPECT_TRUE(box.IsShow());
+            EXPECT_EQ(box.GetText(), c.warehouse);
+        } else if (c.tip) {
+            EXPECT_TRUE(box.IsShow());
+            EXPECT_EQ(box.GetMsgID(), c.tip);
+        } else {
+            EXPECT_FALSE(box.IsShow());
+        }
+    }
+}
+
+TEST_F(PrivDataTest, TheBuffTickCountsTheBuffsDownAndTouchesNoItem) {
+    _BUFF_DATA shortBuff;
+    shortBuff.m_nBuffType = 1;
+    shortBuff.m_nCount = 1;
+    _BUFF_DATA longBuff;
+    longBuff.m_nBuffType = 2;
+    longBuff.m_nCount = 3;
+    OwnRecord().SetBuff(shortBuff);
+    OwnRecord().SetBuff(longBuff);
+    // An item whose TempUUID is the tick's, as a signed number, must not be read as one.
+    ASSERT_TRUE(Client().AddItemEntity(new TItem(MakeItem(-1000, 50001, 40, 30))));
+
+    Apply({Msg(13010, int16_t{-1000}, int32_t{0})});
+
+    ASSERT_EQ(OwnRecord().GetBuffCount(), 1);
+    EXPECT_EQ(OwnRecord().GetBuff(0).m_nCount, 2);
+    ASSERT_NE(Client().FindItemEntity(-1000), nullptr);
+    EXPECT_EQ(Client().FindItemEntity(-1000)->GetItem()->GetItemCount(), 30);
+    EXPECT_TRUE(windows.calls.empty());
+}
+
+TEST_F(PrivDataTest, PremiumLuneAndSkillExperienceReachTheClientAndTheirWindows) {
+    ASSERT_TRUE(Client().AddSkillEntity(new TSkill(MakeSkill(3, 1100001, 120))));
+    COLEDateTime end(2027, 1, 31, 12, 0, 0);
+    Apply({Msg(18002, uint8_t{1}, end), Msg(10014, int32_t{777}), Msg(13008, int16_t{3}, int32_t{999}),
+           Msg(13008, int16_t{4}, int32_t{5})});
+
+    EXPECT_TRUE(Client().IsPremium());
+    EXPECT_EQ(static_cast<double>(Client().GetPremiumEndDate()), static_cast<double>(end));
+    EXPECT_TRUE(OwnRecord().GetPremium());
+    EXPECT_EQ(windows.m_nLune, 777);
+    EXPECT_EQ(windows.calls, (Texts{"strip set 32 999 332005 user 7001 avatar 2", "skill exp 120 999"}));
+
+    windows.calls.clear();
+    Apply({Msg(18002, uint8_t{0}, end)});
+    EXPECT_FALSE(Client().IsPremium());
+    EXPECT_FALSE(OwnRecord().GetPremium());
+    EXPECT_TRUE(windows.calls.empty());
+}
+
+TEST_F(PrivDataTest, AFullReloadReplacesItemsSkillsLookAndPrivateDataThenRebuildsTheWindows) {
+    ASSERT_TRUE(Client().AddItemEntity(new TItem(MakeItem(1, 40001, 4))));
+    ASSERT_TRUE(Client().AddSkillEntity(new TSkill(MakeSkill(2, 1100001, 120))));
+    OwnRecord().SetAppearanceElement(12, 1100001);
+    TAvatar avatar;
+    std::vector<int32_t> look(12);
+    for (int i = 0; i < 12; ++i) look[static_cast<size_t>(i)] = 100 + i;
+    avatar.SetAppearance(look);
+    avatar.SetNickname("Other");
+    TPrivData data = AtLevel(33);
+    data.SetUseWeaponIndex(13);
+
+    Apply({Msg(16021, avatar, data, std::vector<TItem>{MakeItem(5, 40002, 4), MakeItem(6, 110001, 13)},
+               std::vector<TSkill>{MakeSkill(7, 1100002, 130)})});
+
+    EXPECT_EQ(Client().GetItemEntityCount(), 2u);
+    EXPECT_EQ(Client().FindItemEntity(1), nullptr);
+    EXPECT_NE(Client().FindItemEntity(6), nullptr);
+    EXPECT_EQ(Client().GetSkillEntityCount(), 1u);
+    EXPECT_NE(Client().FindSkillEntity(7), nullptr);
+    for (int n = 1; n <= 11; ++n) EXPECT_EQ(OwnRecord().GetAppearanceElement(n), 99 + n) << n;
+    EXPECT_EQ(OwnRecord().GetAppearanceElement(12), 1100001) << "the skill in use is not part of the reload";
+    EXPECT_STREQ(static_cast<const char*>(OwnRecord().GetNickname()), "Orla");
+    EXPECT_EQ(Own().GetLevel(), 33);
+    EXPECT_EQ(avatarHost.activeWeapon, 13);
+    EXPECT_EQ(avatarHost.popListRebuilds, 1);
+    EXPECT_EQ(windows.calls, (Texts{"barter close", "barter question cancel", "held item back",
+                                    "equip reload", "carry reload", "skill reset", "skill select refresh",
+                                    "store requests cleared", "carry drop done"}));
+}
+
+TEST_F(PrivDataTest, WithoutAnOwnAvatarNothingChanges) {
+    Client().SetMyAvatarEntity(nullptr);
+    Own().SetGold(9);
+    Own().SetHP(1.0f);
+    Own().SetLevel(3);
+    Apply({Msg(13006, Gold(1, 500)), Msg(13003, uint8_t{0}, uint64_t{5}), Msg(13005, 150.0f, 60.0f, 40.0f),
+           Msg(13007, int16_t{11}, int32_t{50}), Msg(17003, int16_t{0}, int16_t{0}, int16_t{3}),
+           Msg(13002, AtLevel(5)), Msg(10014, int32_t{3})});
+    EXPECT_EQ(Own().GetGold(), 9u);
+    EXPECT_EQ(Own().GetHP(), 1.0f);
+    EXPECT_EQ(Own().GetLevel(), 3);
+    EXPECT_TRUE(avatarHost.info.empty());
+    EXPECT_TRUE(windows.calls.empty());
+    EXPECT_EQ(windows.m_nLune, 3) << "the Lune amount belongs to the bank data, not to the avatar";
+}
+
+}  // namespace
