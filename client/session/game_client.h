@@ -151,6 +151,10 @@ public:
     void Disconnect() override;
     bool IsQuickRelog() const { return m_bQuickRelog != 0; }
     CDiscordManager& GetDiscordManager() { return *m_pDiscord; }
+    /// Server date minus local date, as the server last reported it.
+    const COLEDateTimeSpan& GetServerTimeOffset() const { return m_ServerTimeOffset; }
+    /// The time the last time notice named; 0 before one came.
+    const COLEDateTime& GetLastTimeNotice() const { return m_LastTimeNotice; }
 
     // The server-message handlers, by family. Those whose behaviour a later step builds answer 0 and change
     // nothing yet.
@@ -402,6 +406,9 @@ private:
     std::unique_ptr<CDiscordManager> m_pDiscord;
     std::unique_ptr<CClientSession> m_pClientSession;
     CAvatarEntity* m_pMyAvatarEntity = nullptr;
+    // Chat, notices and events.
+    COLEDateTimeSpan m_ServerTimeOffset;
+    COLEDateTime m_LastTimeNotice;
 };
 
 /// The game client the application's globals built, or a test's own.
