@@ -27,12 +27,14 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CGUIHost>::Install(&m_GuiHost);
     SetMySMHost(&m_MySMHost);
     SetPickingHost(&m_PickingHost);
+    CSingleObject<CChatHost>::Install(&m_ChatHost);
 }
 
 CClientGlobals::~CClientGlobals() {
     // The session and the avatars go back to the session host while it is still installed.
     m_GameClient.DeleteClientSession();
     m_GameClient.ClearAvatarList();
+    CSingleObject<CChatHost>::Install(nullptr);
     SetPickingHost(nullptr);
     SetMySMHost(nullptr);
     CSingleObject<CGUIHost>::Install(nullptr);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/app/app_chat_host.h"
 #include "client/app/app_effect_host.h"
 #include "client/app/app_gui_host.h"
 #include "client/app/app_my_sm_host.h"
@@ -59,4 +60,5 @@ public:
     CAppEffectHost m_EffectHost;
     CAppMySMHost m_MySMHost;
     CAppPickingHost m_PickingHost;
+    CAppChatHost m_ChatHost;
 };
