@@ -50,5 +50,7 @@ void CAppOptionHost::AfterDisplaySwitch() {
     CCorvane& app = GetApp();
     app.ReInitGL();
     app.Resize();
-    if (app.m_SimpleEngine) app.m_SimpleEngine->GetMainGame().RebuildLayout();
+    if (!app.m_SimpleEngine) return;
+    app.m_SimpleEngine->GetMainGame().RebuildLayout();
+    app.m_SimpleEngine->GetNoticeWnd().ResetLayout();
 }

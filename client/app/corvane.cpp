@@ -224,6 +224,7 @@ bool CCorvane::CreateMainWindow() {
 void CCorvane::InitGL() {
     GetFrame().Reset();
     m_pSelServer->InitNetwork();
+    GetGameClient().GetDiscordManager().Start();
     CGLBase::InitGL();
     game_srand(static_cast<unsigned int>(std::time(nullptr)));
     m_LogoTex->Load("LoadImage/new_logo.shd");

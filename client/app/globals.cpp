@@ -29,6 +29,7 @@ CClientGlobals::CClientGlobals() {
     SetMySMHost(&m_MySMHost);
     SetPickingHost(&m_PickingHost);
     SetPrivHost(&m_PrivHost);
+    CSingleObject<CChatHost>::Install(&m_ChatHost);
 }
 
 CClientGlobals::~CClientGlobals() {
@@ -36,6 +37,7 @@ CClientGlobals::~CClientGlobals() {
     m_GameClient.DeleteClientSession();
     m_GameClient.ClearAvatarList();
     SetPrivHost(nullptr);
+    CSingleObject<CChatHost>::Install(nullptr);
     SetPickingHost(nullptr);
     SetMySMHost(nullptr);
     CSingleObject<CGUIHost>::Install(nullptr);

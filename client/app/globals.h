@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/app/app_chat_host.h"
 #include "client/app/app_effect_host.h"
 #include "client/app/app_gui_host.h"
 #include "client/app/app_my_sm_host.h"
@@ -63,4 +64,5 @@ public:
     CAppMySMHost m_MySMHost;
     CAppPickingHost m_PickingHost;
     CAppPrivHost m_PrivHost;
+    CAppChatHost m_ChatHost;
 };

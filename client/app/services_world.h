@@ -12,6 +12,7 @@
 #include "client/engine/collision.h"
 #include "client/engine/frustum.h"
 #include "client/gui/gui_main_game.h"
+#include "client/session/notice_wnd.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/game_data.h"
@@ -63,6 +64,7 @@ public:
 
     CQuestDlgBox& GetQuestDlgBox() { return m_QuestDlgBox; }
     CChatBox& GetChatBox() { return m_ChatBox; }
+    CNoticeWnd& GetNoticeWnd() { return m_NoticeWnd; }
     CDrawTool& GetDrawTool() { return m_DrawTool; }
     GUI_MainGame& GetMainGame() { return m_MainGame; }
 
@@ -91,6 +93,8 @@ public:
     std::vector<uint32_t> m_RemovedAvatars;
     CQuestDlgBox m_QuestDlgBox;
     CChatBox m_ChatBox;
+    /// Drawn by the window manager's interface pass, which holds it as its marquee hook.
+    CNoticeWnd m_NoticeWnd;
     CDrawTool m_DrawTool;
     /// After the question box, which it uses as its own.
     GUI_MainGame m_MainGame;

@@ -11,10 +11,12 @@
 CSimpleEngine::CSimpleEngine() {
     m_fCamHeight = std::pow(m_fCamDistance - 500.0f, 1.15f);
     m_MainGame.SetQuestDlgBox(&m_QuestDlgBox);
+    m_MainGame.SetHook(FrameHook::MarqueeNotice, &m_NoticeWnd);
 }
 
 void CSimpleEngine::Frame() {
     m_MainGame.InitWindows();
+    m_NoticeWnd.Start(GetGameData().m_Notices);
 }
 
 void CSimpleEngine::RenderWorld() {

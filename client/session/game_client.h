@@ -160,6 +160,10 @@ public:
     void SetQuestEngine(IQuestEngine* engine);
     /// The game master's spawn-point markers; they live as long as the client.
     CSpawnList& GetSpawnList() { return m_SpawnList; }
+    /// Server date minus local date, as the server last reported it.
+    const COLEDateTimeSpan& GetServerTimeOffset() const { return m_ServerTimeOffset; }
+    /// The time the last time notice named; 0 before one came.
+    const COLEDateTime& GetLastTimeNotice() const { return m_LastTimeNotice; }
 
     // The server-message handlers, by family. Those whose behaviour a later step builds answer 0 and change
     // nothing yet.
@@ -416,6 +420,9 @@ private:
     CAvatarEntity* m_pMyAvatarEntity = nullptr;
     CSessionSpawnHost m_SpawnHost;
     CSpawnList m_SpawnList{m_SpawnHost};
+    // Chat, notices and events.
+    COLEDateTimeSpan m_ServerTimeOffset;
+    COLEDateTime m_LastTimeNotice;
 };
 
 /// The game client the application's globals built, or a test's own.

@@ -1,83 +1,242 @@
+#include <string>
+
+#include "client/base/client_log.h"
+#include "client/session/chat_host.h"
+#include "client/session/client_session.h"
+#include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
+#include "client/session/result_table.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_rule_data.h"
+#include "netlib/world_records.h"
+#include "platform/clock.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
 
 // Chat lines, notices, world events and the server's time.
 
-GS_RESULT CGameClient::SC_Event_Time(COLEDateTime) {
+namespace {
+
+constexpr int32_t kChatNormal = 0;
+constexpr int32_t kChatWhisper = 1;
+constexpr int32_t kChatParty = 2;
+constexpr int32_t kChatGuild = 3;
+constexpr int32_t kChatShout = 4;
+constexpr int32_t kChatBigShout = 5;
+
+constexpr uint32_t kWhisperColour = ChatColour(255, 255, 0, 255);
+constexpr uint32_t kNoRecipientColour = ChatColour(247, 173, 16, 255);
+constexpr uint32_t kEventColour = ChatColour(155, 155, 155, 255);
+
+constexpr int32_t kTextNoRecipient = 200;
+constexpr int32_t kTextEventDelay = 638;
+constexpr int32_t kTextGuildChat = 861;
+constexpr int32_t kTextGuildReject = 862;
+
+constexpr uint8_t kNoticeEvent = 4;
+constexpr uint8_t kInformationHighlighted = 5;
+constexpr int32_t kOkBox = 1;
+constexpr uint16_t kLongDelayBit = 0x8000;
+
+void ChatTrace(const char* text) {
+    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteLine(text);
+}
+
+std::string Nickname(CAvatarEntity* avatar) {
+    const TAvatar* record = GetSessionHost().GetAvatarRecord(avatar);
+    return record ? std::string(static_cast<const char*>(record->GetNickname())) : std::string();
+}
+
+/// "name : text", the shape of every spoken line.
+std::string SpokenLine(const std::string& displayName, const char* text) {
+    return displayName + " : " + text;
+}
+
+}  // namespace
+
+GS_RESULT CGameClient::SC_Event_Time(COLEDateTime serverTime) {
+    m_ServerTimeOffset = serverTime - COLEDateTime::GetTickCount();
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Event_Push(std::uint64_t) {
+GS_RESULT CGameClient::SC_Event_Push(std::uint64_t frameTimeStamp) {
+    const uint64_t now = platform::SteadyNanoseconds();
+    const uint64_t elapsed = now >= frameTimeStamp ? now - frameTimeStamp : 0;
+    GetChatHost().AddPingSample(static_cast<int64_t>(elapsed / 1000000u));
     return 0;
 }
 
-GS_RESULT CGameClient::SC_OtherAvatar_Chat(std::uint16_t&, CQuvCharString<200>&) {
+GS_RESULT CGameClient::SC_OtherAvatar_Chat(std::uint16_t& machineID, CQuvCharString<200>& text) {
+    if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
+    ChatTrace("SC_OtherAvatar_Chat");
+    CAvatarEntity* speaker = m_pClientSession->FindAvatarEntity(machineID);
+    if (!speaker) return GS_FAILURE;
+    CChatHost& chat = GetChatHost();
+    const std::string nick = Nickname(speaker);
+    if (chat.IsBlocked(nick)) return 0;
+    chat.AddChatMessage(kChatNormal, SpokenLine(chat.GetChatName(nick), text), kChatNoColour, nick);
+    speaker->SetChatBalloon(text.GetString(), kChatNormal);
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Wisper_Chat(std::int32_t&, CQuvCharString<200>&) {
+GS_RESULT CGameClient::SC_Wisper_Chat(std::int32_t& senderID, CQuvCharString<200>& text) {
+    if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
+    ChatTrace("SC_Wisper_Chat");
+    CAvatarEntity* speaker = m_pClientSession->FindAvatarEntity(static_cast<uint32_t>(senderID));
+    if (!speaker) return GS_FAILURE;
+    CChatHost& chat = GetChatHost();
+    const std::string nick = Nickname(speaker);
+    if (chat.IsBlocked(nick)) return 0;
+    if (!m_pMyAvatarEntity) return GS_FAILURE;
+    const std::string line = platform::FormatText("[%s -> %s] %s ", chat.GetChatName(nick),
+                                                  Nickname(m_pMyAvatarEntity), text.GetString());
+    chat.AddChatMessage(kChatWhisper, line, kWhisperColour, "");
+    speaker->SetChatBalloon(text.GetString(), kChatWhisper);
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Wisper_Chat_Wide(std::int32_t&, CQuvCharString<20>&, CQuvCharString<200>&) {
+GS_RESULT CGameClient::SC_Wisper_Chat_Wide(std::int32_t& value, CQuvCharString<20>& senderName,
+                                           CQuvCharString<200>& text) {
+    if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
+    ChatTrace("SC_Wisper_Chat_Wide");
+    CChatHost& chat = GetChatHost();
+    const std::string nick = senderName.GetString();
+    if (chat.IsBlocked(nick)) return 0;
+    if (!m_pMyAvatarEntity) return GS_FAILURE;
+    const std::string line = platform::FormatText("[%s -> %s] %s ", chat.GetChatName(nick),
+                                                  Nickname(m_pMyAvatarEntity), text.GetString());
+    chat.AddChatMessage(kChatWhisper, line, kWhisperColour, nick);
+    chat.SetWhisperTarget(nick);
+    if (CAvatarEntity* speaker = m_pClientSession->FindAvatarEntity(static_cast<uint32_t>(value)))
+        speaker->SetChatBalloon(text.GetString(), kChatWhisper);
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Chat_To_Party(std::int32_t&, CString&) {
+GS_RESULT CGameClient::SC_Chat_To_Party(std::int32_t& senderID, CString& text) {
+    if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
+    CChatHost& chat = GetChatHost();
+    const std::string name = chat.GetChatName(chat.GetPartyMemberName(senderID));
+    chat.AddChatMessage(kChatParty, SpokenLine(name, text), kChatNoColour, "");
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Shout(CString&, CString&) {
+GS_RESULT CGameClient::SC_Shout(CString& name, CString& text) {
+    if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
+    CChatHost& chat = GetChatHost();
+    const std::string nick = static_cast<const char*>(name);
+    if (chat.IsBlocked(nick)) return 0;
+    if (!chat.IsShoutAllowed()) return GS_FAILURE;
+    chat.AddChatMessage(kChatShout, SpokenLine(chat.GetChatName(nick), text), kChatNoColour, nick);
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Big_Shout(std::int16_t&, CString&, CString&) {
+GS_RESULT CGameClient::SC_Big_Shout(std::int16_t& serverID, CString& name, CString& text) {
+    if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
+    CChatHost& chat = GetChatHost();
+    const std::string nick = static_cast<const char*>(name);
+    if (chat.IsBlocked(nick)) return 0;
+    if (!chat.IsBigShoutAllowed()) return GS_FAILURE;
+    const std::string spoken = SpokenLine(chat.GetChatName(nick), text);
+    std::string channel = chat.GetServerName(serverID);
+    // A channel name may carry a bracketed remark of its own; the prefix shows the name before it.
+    if (const size_t bracket = channel.find('['); bracket != std::string::npos) channel.resize(bracket);
+    chat.AddChatMessage(kChatBigShout, platform::FormatText("[%s] %s", channel, spoken), kChatNoColour, nick);
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Chat_Result(std::uint8_t&) {
+GS_RESULT CGameClient::SC_Chat_Result(std::uint8_t& result) {
+    ChatTrace("SC_Chat_Result");
+    if (result == 1)
+        GetChatHost().AddChatMessage(kChatWhisper, LoadTextStringCopy(kTextNoRecipient), kNoRecipientColour,
+                                     "");
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Information(std::uint8_t&, CString&) {
+GS_RESULT CGameClient::SC_Information(std::uint8_t& kind, CString& text) {
+    if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
+    ChatTrace("SC_Information");
+    const std::string line = static_cast<const char*>(text);
+    GetSessionHost().AddInfoLine(kind == kInformationHighlighted ? 1 : 0, line, kChatNoColour);
+    GetChatHost().AddNotice(kind, line);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Event_Increase_MonsterKilledCount(std::int16_t&) {
+    if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
+    ChatTrace("SC_Event_Increase_MonsterKilledCount");
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Event_Occurrence(std::int16_t, CNTVector&) {
+GS_RESULT CGameClient::SC_Event_Occurrence(std::int16_t eventID, CNTVector& position) {
+    ChatTrace("SC_Event_Occurrence");
+    const CEventNotice* notice = GetChatHost().FindEventNotice(eventID);
+    if (!notice) return GS_FAILURE;
+    const std::string line = platform::FormatText("%s (X:%.f Z:%.f)", notice->m_strText2, position.x / 100.0f,
+                                                  position.z / -100.0f);
+    if (line.starts_with("Null")) return 0;
+    GetChatHost().AddNotice(kNoticeEvent, line);
+    GetSessionHost().AddInfoLine(0, line, kEventColour);
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Event_Notice(std::uint16_t) {
+GS_RESULT CGameClient::SC_Event_Notice(std::uint16_t notice) {
+    ChatTrace("SC_Event_Notice");
+    const int32_t minutes = (notice & kLongDelayBit) ? 10 : 1;
+    const auto id = static_cast<int16_t>(notice & ~kLongDelayBit);
+    const CEventNotice* entry = GetChatHost().FindEventNotice(id);
+    if (!entry) return GS_FAILURE;
+    // The text asks for the delay as text: the formatter writes the number in decimal for it.
+    const std::string line =
+        platform::FormatText(LoadTextStringCopy(kTextEventDelay), minutes, entry->m_strText1);
+    GetChatHost().AddNotice(kNoticeEvent, line);
+    GetSessionHost().AddInfoLine(0, line, kEventColour);
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Event_Trade_NPC(std::uint8_t, std::vector<std::int32_t>&) {
+GS_RESULT CGameClient::SC_Event_Trade_NPC(std::uint8_t value, std::vector<std::int32_t>& list) {
+    ChatTrace("SC_Event_Trade_NPC");
+    GetChatHost().SetEventTradeList(value, list);
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Event_NPC_Trade_Response(CString&) {
+GS_RESULT CGameClient::SC_Event_NPC_Trade_Response(CString& text) {
+    ChatTrace("SC_Event_NPC_Trade_Response");
+    GetErrorMsgWnd().ShowText(static_cast<const char*>(text), kOkBox);
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Show_Message(CString&) {
+GS_RESULT CGameClient::SC_Show_Message(CString& text) {
+    const std::string line = static_cast<const char*>(text);
+    if (!line.empty()) GetErrorMsgWnd().ShowText(line, kOkBox);
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Information_Color(CString&, std::uint32_t&) {
+GS_RESULT CGameClient::SC_Information_Color(CString& text, std::uint32_t& color) {
+    const std::string line = static_cast<const char*>(text);
+    if (!line.empty()) GetSessionHost().AddInfoLine(0, line, color);
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Guild_Chat(CString&, CQuvCharString<200>&) {
+GS_RESULT CGameClient::SC_Guild_Chat(CString& name, CQuvCharString<200>& text) {
+    const std::string line = platform::FormatText(LoadTextStringCopy(kTextGuildChat),
+                                                  static_cast<const char*>(name), text.GetString());
+    GetChatHost().AddChatMessage(kChatGuild, line, kChatNoColour, "");
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Guild_Invite_Reject(CString&) {
+GS_RESULT CGameClient::SC_Guild_Invite_Reject(CString& name) {
+    const std::string line =
+        platform::FormatText(LoadTextStringCopy(kTextGuildReject), static_cast<const char*>(name));
+    GetChatHost().AddChatMessage(kChatGuild, line, kChatNoColour, "");
     return 0;
 }
 
-GS_RESULT CGameClient::SC_Time_Notice(COLEDateTime&, std::uint8_t&) {
+GS_RESULT CGameClient::SC_Time_Notice(COLEDateTime& date, std::uint8_t& flag) {
+    if (static_cast<double>(date) == 0.0) return 0;
+    COLEDateTime when = date;
+    if (flag == 1) when += COLEDateTimeSpan(0, 0, 30, 0);
+    // The notice has no wording yet; a system line without text would only be an empty row of the chat
+    // box, so only the time it names is kept.
+    m_LastTimeNotice = when;
     return 0;
 }

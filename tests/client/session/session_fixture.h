@@ -16,6 +16,7 @@
 #include "client/engine/frame.h"
 #include "client/fx/sound_host.h"
 #include "client/gui/gui_item.h"
+#include "client/session/chat_host.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
@@ -164,6 +165,9 @@ protected:
     CFrame frame;
     gDrawText text;
     CErrorMsgWnd box;
+    /// The chat box and its neighbours as an empty interface; chat tests install a recording one over it.
+    CChatHost chatHost;
+    CScopedInstall<CChatHost> chatScope{chatHost};
 
 private:
     CScopedInstall<CSessionHost> m_hostScope;

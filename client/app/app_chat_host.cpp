@@ -1,0 +1,41 @@
+#include "client/app/app_chat_host.h"
+
+#include "client/app/corvane.h"
+#include "client/gui/text_render.h"
+#include "client/world/avatar_host.h"
+#include "client/world/game_data.h"
+
+void CAppChatHost::AddChatMessage(int32_t type, const std::string& text, uint32_t colour,
+                                  const std::string& nickname) {
+    CCorvane* app = FindApp();
+    if (app && app->m_SimpleEngine)
+        app->m_SimpleEngine->GetChatBox().AddChatMessage(type, text, colour, nickname);
+}
+
+std::string CAppChatHost::GetChatName(const std::string& nickname) {
+    return GetAvatarHost().IsGMNickname(nickname) ? "[GM]" + nickname : nickname;
+}
+
+std::string CAppChatHost::GetServerName(int16_t serverID) {
+    CCorvane* app = FindApp();
+    return app && app->m_pSelServer ? app->m_pSelServer->GetServerName(serverID) : std::string();
+}
+
+int16_t CAppChatHost::GetSelectedServerID() {
+    CCorvane* app = FindApp();
+    return app && app->m_pSelServer ? static_cast<int16_t>(app->m_pSelServer->m_nServerID) : int16_t{0};
+}
+
+const CEventNotice* CAppChatHost::FindEventNotice(int16_t noticeID) {
+    return GetGameData().m_EventNotices.FindNotice(noticeID);
+}
+
+void CAppChatHost::AddNotice(uint8_t kind, const std::string& text) {
+    CCorvane* app = FindApp();
+    if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetNoticeWnd().AddNotice(kind, text);
+}
+
+void CAppChatHost::AddPingSample(int64_t ms) {
+    CCorvane* app = FindApp();
+    if (app && app->m_pTextRender) app->m_pTextRender->AddPingSample(ms);
+}

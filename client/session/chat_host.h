@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/base/single_object.h"
+
+struct CEventNotice;
+
+/// A chat line's colour bytes red, green, blue, alpha from the low byte up; 0 leaves the line in its type's
+/// own colour.
+inline constexpr uint32_t kChatNoColour = 0;
+
+inline constexpr uint32_t ChatColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
+           static_cast<uint32_t>(a) << 24;
+}
+
+/// What the chat, notice and event handlers reach above the session: the chat box with its names and the
+/// friend list's block list, the party's member names, the event notices, the marquee, the NPC service
+/// window, the statistics overlay and the application's chat settings. The application installs its own over
+/// its windows; this base answers as an empty interface would (nobody blocked, nobody in the party, shouts
+/// allowed), which is what a test without those windows needs.
+class CChatHost {
+public:
+    virtual ~CChatHost() = default;
+
+    /// Appends a line to the chat box; the nickname is empty for lines nobody spoke.
+    virtual void AddChatMessage(int32_t /*type*/, const std::string& /*text*/, uint32_t /*colour*/,
+                                const std::string& /*nickname*/) {}
+    /// The nickname as the chat box shows it (game masters carry a prefix).
+    virtual std::string GetChatName(const std::string& nickname) { return nickname; }
+    /// The name a whisper reply goes to.
+    virtual void SetWhisperTarget(const std::string& /*nickname*/) {}
+    /// The nickname is on the player's block list.
+    virtual bool IsBlocked(const std::string& /*nickname*/) { return false; }
+    /// The party member's name; "NULL" for an avatar outside the party.
+    virtual std::string GetPartyMemberName(int32_t /*avatarID*/) { return "NULL"; }
+
+    /// The player lets shouts and big shouts through (both on until an option page turns them off).
+    virtual bool IsShoutAllowed() { return true; }
+    virtual bool IsBigShoutAllowed() { return true; }
+    /// The channel name of a server id; empty when no channel has it.
+    virtual std::string GetServerName(int16_t /*serverID*/) { return {}; }
+    /// The server id of the channel chosen last.
+    virtual int16_t GetSelectedServerID() { return 0; }
+
+    /// The height of the chat box's message area, whose top the floating notices sit above.
+    virtual int32_t GetMessageAreaHeight();
+    /// The event notice of an id from the event notice table; null when it has none.
+    virtual const CEventNotice* FindEventNotice(int16_t /*noticeID*/) { return nullptr; }
+    /// A notice of the marquee by kind.
+    virtual void AddNotice(uint8_t /*kind*/, const std::string& /*text*/) {}
+    /// The NPC service window's event trade list.
+    virtual void SetEventTradeList(uint8_t /*value*/, const std::vector<int32_t>& /*list*/) {}
+    /// A round-trip sample, in milliseconds, for the statistics overlay.
+    virtual void AddPingSample(int64_t /*ms*/) {}
+};
+
+/// The host the application's globals installed, or a test's.
+CChatHost& GetChatHost();
