@@ -4,6 +4,7 @@
 #include "client/app/services_session.h"
 #include "client/app/services_world.h"
 #include "client/base/key_state.h"
+#include "client/gui/gui_window_id.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "platform/string_table.h"
@@ -68,6 +69,18 @@ CWorldItemEntity* CAppPickingHost::FindWorldItem(uint32_t id) {
     return Session() ? Session()->FindWorldItemEntity(id) : nullptr;
 }
 
+int32_t CAppPickingHost::GetNpcCount() {
+    return Session() ? static_cast<int32_t>(Session()->GetNPCs().size()) : 0;
+}
+
+CNPCEntity* CAppPickingHost::GetNpcAt(int32_t i) {
+    return Session() ? At(Session()->GetNPCs(), i) : nullptr;
+}
+
+CNPCEntity* CAppPickingHost::FindNpc(uint32_t id) {
+    return Session() ? Session()->FindNPCEntity(id) : nullptr;
+}
+
 bool CAppPickingHost::IsAltDown() {
     return ::IsAltDown();
 }
@@ -82,7 +95,53 @@ void CAppPickingHost::SetCursorType(int32_t type) {
 
 void CAppPickingHost::ShowRefusal(int32_t textID, int32_t chatType) {
     CCorvane& app = GetApp();
+    GetGameData().GetSoundAdmin().PlayEffectSound("error.wav");
     if (!app.m_SimpleEngine) return;
-    app.m_SimpleEngine->GetChatBox().AddChatMessage(chatType, LoadTextStringCopy(textID),
-                                                    CChatBox::MakeColor(255, 5, 5, 255), "");
+    const std::string text = LoadTextStringCopy(textID);
+    if (chatType == 0) {
+        app.m_SimpleEngine->GetMainGame().HotKeyActions().AddSystemMessage(text, {255, 5, 5, 255});
+        return;
+    }
+    app.m_SimpleEngine->GetChatBox().AddChatMessage(chatType, text, CChatBox::MakeColor(255, 5, 5, 255), "");
+}
+
+bool CAppPickingHost::IsVendingState(int32_t state) {
+    return GUI_MainGame::IsVendingState(state);
+}
+
+bool CAppPickingHost::IsAvatarActionsShown() {
+    CCorvane& app = GetApp();
+    return app.m_SimpleEngine && app.m_SimpleEngine->GetMainGame().IsShown(WINDOW_AVATARRELATION);
+}
+
+void CAppPickingHost::OpenAvatarActions(uint32_t /*id*/) {
+    if (GetApp().m_SimpleEngine) GetApp().m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_AVATARRELATION);
+}
+
+void CAppPickingHost::CloseOtherStore() {
+    CCorvane& app = GetApp();
+    if (!app.m_SimpleEngine) return;
+    GUI_MainGame& main = app.m_SimpleEngine->GetMainGame();
+    if (main.IsShown(WINDOW_OTHERPRIVATESTORE)) main.Window(WINDOW_OTHERPRIVATESTORE)->Close(true);
+}
+
+void CAppPickingHost::OpenOtherStore(uint32_t avatarID) {
+    GetGameClient().CS_Get_Catalogue(avatarID);
+    if (GetApp().m_SimpleEngine) GetApp().m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_OTHERPRIVATESTORE);
+}
+
+void CAppPickingHost::OpenNpcService(int32_t /*npcTemplateID*/) {
+    if (GetApp().m_SimpleEngine) GetApp().m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_NPCINTERFACE);
+}
+
+void CAppPickingHost::CloseClickPopups() {
+    if (GetApp().m_SimpleEngine) GetApp().m_SimpleEngine->GetMainGame().CanRClickWorld();
+}
+
+void CAppPickingHost::RequestPickup(int32_t objectID, bool skill) {
+    uint32_t uid = static_cast<uint32_t>(objectID);
+    if (skill)
+        GetGameClient().CS_PickupSkill(uid);
+    else
+        GetGameClient().CS_PickupItem(uid);
 }

@@ -2,8 +2,9 @@
 
 #include "client/world/picking.h"
 
-/// Picking with the game client's session and own avatar, the key state, the mouse cursor and the chat
-/// box and message list of the scene engine.
+/// Picking with the game client's session and own avatar, the key state, the mouse cursor, the chat box
+/// and message list of the scene engine, the windows a click opens and the game client's requests. Room in
+/// the carry box and the skill book is not asked here: the server refuses a pick-up that does not fit.
 class CAppPickingHost : public CPickingHost {
 public:
     bool HasClientSession() override;
@@ -18,8 +19,19 @@ public:
     CAvatarEntity* FindAvatar(uint32_t id) override;
     CMonsterEntity* FindMonster(uint32_t id) override;
     CWorldItemEntity* FindWorldItem(uint32_t id) override;
+    int32_t GetNpcCount() override;
+    CNPCEntity* GetNpcAt(int32_t i) override;
+    CNPCEntity* FindNpc(uint32_t id) override;
     bool IsAltDown() override;
     bool IsShiftDown() override;
     void SetCursorType(int32_t type) override;
     void ShowRefusal(int32_t textID, int32_t chatType) override;
+    bool IsVendingState(int32_t state) override;
+    bool IsAvatarActionsShown() override;
+    void OpenAvatarActions(uint32_t id) override;
+    void CloseOtherStore() override;
+    void OpenOtherStore(uint32_t avatarID) override;
+    void OpenNpcService(int32_t npcTemplateID) override;
+    void CloseClickPopups() override;
+    void RequestPickup(int32_t objectID, bool skill) override;
 };

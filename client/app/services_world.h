@@ -42,7 +42,8 @@ public:
 
     /// Start of the game scene, once world loading is complete: the windows are built for the screen.
     virtual void Frame();
-    virtual void UpdatePicking() {}
+    /// The hover pass of picking with the pick ray of the last frame's camera.
+    virtual void UpdatePicking();
     virtual void AdvanceAnimations() {}
     /// The own avatar's machine, then every other avatar's; avatars their machine marked for removal are
     /// deleted after the walk, and no monster or own target keeps pointing at them.

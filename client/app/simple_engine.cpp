@@ -25,6 +25,11 @@ void CSimpleEngine::RenderWorld() {
     m_MainGame.Drawer().OnFrame();
 }
 
+void CSimpleEngine::UpdatePicking() {
+    const GUIState& s = GetGUIHost().State();
+    GetPicking().UpdatePicking(m_Frustum, m_MainGame.Mouse().OnHover(s.mouseX, s.mouseY));
+}
+
 void CSimpleEngine::ProcessClick() {
     const GUIState& s = GetGUIHost().State();
     if (m_MainGame.Mouse().OnHover(s.mouseX, s.mouseY)) {

@@ -36,6 +36,12 @@ public:
     int PickTestSphere(const CPickVec& origin, const CPickVec& dir, float length, const CPickVec* pos,
                        float unused) const;
 
+    /// Places the bounding sphere by hand (a dropped item's, lifted above it before each hover test).
+    void SetPickSphere(const CPickVec& centre, float radius) {
+        m_vCenter = centre;
+        m_fRadius = radius;
+    }
+
     const CPickVec& GetBoxMin() const { return m_vMin; }
     const CPickVec& GetBoxMax() const { return m_vMax; }
     const CPickVec& GetCenter() const { return m_vCenter; }

@@ -5,12 +5,17 @@
 #include <limits>
 
 #include "client/base/single_object.h"
+#include "client/engine/fix_obj.h"
+#include "client/engine/frustum.h"
 #include "client/world/astar.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
+#include "client/world/game_data.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_entity.h"
 #include "client/world/monster_template.h"
+#include "client/world/npc_entity.h"
+#include "client/world/npc_prop.h"
 #include "client/world/world_item_entity.h"
 #include "netlib/world_records.h"
 #include "platform/text_format.h"
@@ -58,6 +63,38 @@ bool IsAlive(const CMonsterEntity& monster) {
 
 bool IsBlockingMonster(const CMonsterEntity& monster) {
     return monster.GetTemplate() && monster.GetTemplate()->IsBlocking();
+}
+
+float GroundDistance(const CNTVector& a, const CNTVector& b) {
+    const float dx = b.x - a.x;
+    const float dz = b.z - a.z;
+    return static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dz * dz)));
+}
+
+/// The own avatar's top-level states in which the NPCs and the vending stalls under the mouse are not
+/// looked for.
+bool RefusesNpcPick(int32_t state) {
+    switch (state) {
+        case 5000:
+        case 6000:
+        case 7000:
+        case 9000:
+        case 10000:
+        case 12000:
+        case 13000:
+        case 14000:
+            return true;
+        default:
+            return false;
+    }
+}
+bool RefusesVendorPick(int32_t state) {
+    return state != 12000 && state != 13000 && RefusesNpcPick(state);
+}
+
+const CNpcTemplate* NpcTemplateOf(const CNPCEntity& npc) {
+    if (!npc.GetTNPC() || !CSingleObject<CGameData>::IsInstalled()) return nullptr;
+    return GetGameData().m_NPCProp.GetNpcTemplate(npc.GetTNPC()->GetNpcTemplateID());
 }
 
 bool TileBlocked(const CMapTileProp& map, int32_t tile) {
@@ -243,8 +280,10 @@ int32_t CPicking::HoverWorldItems(const OPENGLVECTOR3& orig, const OPENGLVECTOR3
         if (!item || !item->GetWorldItem()) continue;
         const CNTVector p = item->GetPos();
         if (!OnVisibleTile(*map, p.x, p.z)) continue;
-        const CPickVec pos = ToPick(p);
-        if (item->PickTestSphere(ToPick(orig), ToPick(dir), length, &pos, 0.0f) == 1) {
+        // The sphere floats over the item's picture, which stands on the ground, and is wider than it so
+        // a small item is easy to catch.
+        item->SetPickSphere({p.x, p.y + item->GetRadius() + 10.0f, p.z}, 1.4f * item->m_fWidth);
+        if (item->PickTestSphere(ToPick(orig), ToPick(dir), length, nullptr, 0.0f) == 1) {
             const int32_t id = static_cast<int32_t>(item->GetWorldItem()->GetID());
             me->SetHoverItemID(id);
             return id;
@@ -253,7 +292,79 @@ int32_t CPicking::HoverWorldItems(const OPENGLVECTOR3& orig, const OPENGLVECTOR3
     return -1;
 }
 
+int32_t CPicking::PickOwnAvatar() {
+    CAvatarEntity* me = GetPickingHost().GetMyAvatar();
+    if (!me) return -1;
+    const CPickVec pos = ToPick(me->GetAvtPos());
+    m_bSelfPicked = me->PickTest(ToPick(m_vRayOrig), ToPick(m_vRayDir), m_fRayLength, &pos, 0.0f) == 1;
+    return m_bSelfPicked ? me->GetAvatarID() : -1;
+}
+
+int32_t CPicking::PickNpcUnderMouse() {
+    CPickingHost& host = GetPickingHost();
+    CMapTileProp* map = GetCurrentMap();
+    if (!map || RefusesNpcPick(OwnConcept())) return -1;
+    for (int32_t i = 0; i < host.GetNpcCount(); ++i) {
+        CNPCEntity* npc = host.GetNpcAt(i);
+        if (!npc || !npc->GetTNPC() || !NpcTemplateOf(*npc)) continue;
+        const CNTVector p = npc->GetNpcPos();
+        if (!OnVisibleTile(*map, p.x, p.z)) continue;
+        const CPickVec pos = ToPick(p);
+        if (npc->PickTest(ToPick(m_vRayOrig), ToPick(m_vRayDir), m_fRayLength, &pos, 0.0f) == 1)
+            return static_cast<int32_t>(npc->GetTNPC()->GetID());
+    }
+    return -1;
+}
+
+int32_t CPicking::PickVendorUnderMouse() {
+    CPickingHost& host = GetPickingHost();
+    CMapTileProp* map = GetCurrentMap();
+    if (RefusesVendorPick(OwnConcept())) {
+        ClearAttack();
+        g_bLButtonDown = 0;
+        g_bRButtonDown = 0;
+        return -1;
+    }
+    if (!map) return -1;
+    CAvatarEntity* me = host.GetMyAvatar();
+    for (int32_t i = 0; i < host.GetAvatarCount(); ++i) {
+        CAvatarEntity* a = host.GetAvatarAt(i);
+        if (!a || a == me || !a->GetTAvatar() || !a->GetTAvatar()->GetShopState()) continue;
+        const CNTVector p = a->GetAvtPos();
+        if (!OnVisibleTile(*map, p.x, p.z)) continue;
+        if (!m_bStallLooked && CSingleObject<CGameData>::IsInstalled()) {
+            m_bStallLooked = true;
+            if (const engine::CFixObj* stall = GetGameData().m_EffectMeshes.GetFixObj("per_market_001.fix")) {
+                const float cx = (stall->m_vBoxMin.x + stall->m_vBoxMax.x) * 0.5f;
+                const float cy = (stall->m_vBoxMin.y + stall->m_vBoxMax.y) * 0.5f;
+                const float cz = (stall->m_vBoxMin.z + stall->m_vBoxMax.z) * 0.5f;
+                m_fStallRadius =
+                    static_cast<float>(std::sqrt(static_cast<double>(cx * cx + cy * cy + cz * cz)));
+            }
+        }
+        if (m_fStallRadius > 0.0f &&
+            PointNearLine(m_vRayOrig, m_vRayDir, m_fRayLength, p.x, p.y + 160.0f, p.z, m_fStallRadius))
+            return a->GetAvatarID();
+    }
+    return -1;
+}
+
+void CPicking::UpdatePicking(const CFrustum& frustum, bool mouseOnGUI) {
+    if (mouseOnGUI) {
+        g_bLButtonDown = 0;
+        g_bRButtonDown = 0;
+        return;
+    }
+    const OPENGLVECTOR3& d = frustum.m_vPickDir;
+    const float length =
+        static_cast<float>(std::sqrt(static_cast<double>(d.x * d.x + d.y * d.y + d.z * d.z)));
+    UpdateMouseOver(frustum.m_vPickNear, d, length);
+}
+
 void CPicking::UpdateMouseOver(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length) {
+    m_vRayOrig = orig;
+    m_vRayDir = dir;
+    m_fRayLength = length;
     CPickingHost& host = GetPickingHost();
     CAvatarEntity* me = host.GetMyAvatar();
     if (!host.HasClientSession() || !me || !GetCurrentMap()) return;
@@ -429,8 +540,8 @@ bool CPicking::AttackAvatar() {
     const bool duel = host.IsDuelOpponent(static_cast<uint32_t>(m_nTargetAvatarID));
     const bool hostile = IsAttackable(*me, *target);
     const int32_t flags = host.HasUseSkillEntity() ? host.GetUseSkillTargetFlags() : 0;
-    const bool accepted =
-        ((flags & 0x06) && (duel || hostile)) || (flags & 0x08) || (m_nClickMode == 1 && (duel || hostile));
+    const bool accepted = ((flags & 0x06) && (duel || hostile)) || ((flags & 0x10) && m_bSelfPicked) ||
+                          (flags & 0x08) || (m_nClickMode == 1 && (duel || hostile));
     if (!accepted) return fail();
     SetCursorMode(2, 1);
     me->SetTargetID(static_cast<uint32_t>(m_nTargetAvatarID));
@@ -496,97 +607,224 @@ bool CPicking::PickItem(int32_t id) {
     return true;
 }
 
+bool CPicking::PickNpc(int32_t id) {
+    CPickingHost& host = GetPickingHost();
+    CAvatarEntity* me = host.GetMyAvatar();
+    CMapTileProp* map = GetCurrentMap();
+    m_nTargetNpcID = id;
+    if (!me || !map) return false;
+    CNPCEntity* npc = host.FindNpc(static_cast<uint32_t>(id));
+    if (!npc) {
+        me->SetNpcID(-1);
+        return false;
+    }
+    const CNpcTemplate* npcTemplate = NpcTemplateOf(*npc);
+    if (!npcTemplate || npcTemplate->m_nNpcID == 0) return false;
+    if ((m_nClickKind & kKindNpc) && me->GetNpcID() == id) {
+        me->SetNpcID(-1);
+        return false;
+    }
+    me->SetNpcID(id);
+    const CNTVector p = npc->GetNpcPos();
+    if (GroundDistance(me->GetAvtPos(), p) > 500.0f) {
+        me->SetNpcID(-1);
+        return false;
+    }
+    map->SetPathEnd(map->GetTileIndex(p.x, p.z));
+    SetCursorMode(4, 1);
+    ChangeConcept(1000);
+    host.OpenNpcService(npc->GetTNPC()->GetNpcTemplateID());
+    g_bLButtonDown = 0;
+    g_bRButtonDown = 0;
+    me->SetNpcID(-1);
+    return true;
+}
+
+bool CPicking::OnAvatarClick(int32_t id) {
+    CAvatarEntity* avatar = GetPickingHost().FindAvatar(static_cast<uint32_t>(id));
+    if (!avatar) return false;
+    m_nClickAvatarID = id;
+    if (avatar->GetConceptState().m_nState != 3000) OpenVendorStore();
+    return true;
+}
+
+bool CPicking::OpenVendorStore() {
+    CPickingHost& host = GetPickingHost();
+    if (!host.HasClientSession() || host.IsAvatarActionsShown() || !host.IsShiftDown()) return false;
+    host.CloseOtherStore();
+    CAvatarEntity* avatar = host.FindAvatar(static_cast<uint32_t>(m_nClickAvatarID));
+    if (!avatar || !host.IsVendingState(avatar->GetActionState().m_nState)) return false;
+    host.OpenOtherStore(static_cast<uint32_t>(m_nClickAvatarID));
+    Reset();
+    return true;
+}
+
+bool CPicking::PickupWorldItem() {
+    CPickingHost& host = GetPickingHost();
+    CAvatarEntity* me = host.GetMyAvatar();
+    CMapTileProp* map = GetCurrentMap();
+    if (!host.HasClientSession() || !me || !map) return false;
+    const CNTVector mine = me->GetAvtPos();
+    const uint32_t myID = static_cast<uint32_t>(me->GetAvatarID());
+    auto reachable = [&](CWorldItemEntity* item) {
+        if (!item || !item->GetWorldItem()) return false;
+        const CNTVector p = item->GetPos();
+        return OnVisibleTile(*map, p.x, p.z) && GroundDistance(mine, p) <= kPickupRange;
+    };
+    auto objectID = [](CWorldItemEntity* item) {
+        return static_cast<int32_t>(item->GetWorldItem()->GetID());
+    };
+
+    // The player's own money, and money nobody has a claim on, is gathered all at once.
+    bool asked = false;
+    for (int32_t i = 0; i < host.GetWorldItemCount(); ++i) {
+        CWorldItemEntity* item = host.GetWorldItemAt(i);
+        if (!reachable(item)) continue;
+        const uint32_t priority = item->GetWorldItem()->GetPriorityID();
+        if ((priority == myID || priority == 0) && CWorldItemEntity::IsMoneyID(item->GetItemID())) {
+            host.RequestPickup(objectID(item), false);
+            asked = true;
+        }
+    }
+    if (asked) return true;
+
+    CWorldItemEntity* first = nullptr;
+    for (int32_t i = 0; i < host.GetWorldItemCount() && !first; ++i)
+        if (reachable(host.GetWorldItemAt(i))) first = host.GetWorldItemAt(i);
+    if (!first) return false;
+    const int32_t templateID = first->GetItemID();
+    if (!CWorldItemEntity::IsMoneyID(templateID) && !host.HasRoomFor(templateID)) return false;
+    host.RequestPickup(objectID(first), CWorldItemEntity::IsSkillID(templateID));
+    return true;
+}
+
 void CPicking::ProcessClick() {
     CPickingHost& host = GetPickingHost();
     CAvatarEntity* me = host.GetMyAvatar();
-    if (!host.HasClientSession() || !me || !GetCurrentMap()) return;
+    CMapTileProp* map = GetCurrentMap();
+    if (!host.HasClientSession() || !me || !map) return;
     const int32_t ownConcept = me->GetConceptState().m_nState;
+    const bool leftPress = g_bLButtonDown != 0;
+    const bool rightPress = g_bRButtonDown != 0;
     bool handled = false;
     bool picked = false;
     auto resetClick = [&] {
         ResetTile(false);
         ClearAttack();
     };
+    // Every way out: the press is consumed whatever it reached.
+    auto finish = [&] {
+        m_nClickCandidateID = -1;
+        g_bLButtonDown = 0;
+        g_bRButtonDown = 0;
+        if (handled) host.CloseClickPopups();
+    };
 
-    if (g_bLButtonDown && host.IsAltDown() && (m_nHoverKind & kKindItem) && ownConcept != 12000) {
-        handled = PickItem(me->GetHoverItemID());
-        if (handled) resetClick();
+    if (leftPress && host.IsAltDown() && (m_nHoverKind & kKindItem) && ownConcept != 12000 &&
+        PickItem(me->GetHoverItemID())) {
+        handled = true;
+        return finish();
     }
-    if (!handled && g_bLButtonDown && host.IsShiftDown() && (m_nHoverKind & kKindAvatar) &&
-        ownConcept != 12000) {
-        m_nClickMode = 1;
-        if (PickAvatar(me->GetHoverAvatarID(), ownConcept)) {
-            ResetTile(false);
+    if (leftPress && host.IsShiftDown()) {
+        const int32_t vendor = PickVendorUnderMouse();
+        if (vendor != -1 && OnAvatarClick(vendor)) {
             handled = true;
+            return finish();
+        }
+        if ((m_nHoverKind & kKindAvatar) && ownConcept != 12000) {
+            m_nClickMode = 1;
+            if (PickAvatar(me->GetHoverAvatarID(), ownConcept)) {
+                ResetTile(false);
+                handled = true;
+                return finish();
+            }
         }
     }
-    if (!handled && ownConcept != 12000) {
-        const int32_t flags = host.HasUseSkillEntity() ? host.GetUseSkillTargetFlags() : 0;
-        const int32_t attackType = host.HasUseSkillEntity() ? host.GetUseSkillAttackType() : 0;
-        bool pressTaken = false;
-        if (g_bLButtonDown || g_bRButtonDown) {
-            m_nClickMode = g_bRButtonDown ? 2 : 1;
+    if (ownConcept == 12000) return finish();
+
+    const bool hasSkill = host.HasUseSkillEntity();
+    const int32_t flags = hasSkill ? host.GetUseSkillTargetFlags() : 0;
+    const int32_t attackType = hasSkill ? host.GetUseSkillAttackType() : 0;
+
+    bool pressTaken = false;
+    if (leftPress || rightPress) {
+        m_nClickMode = rightPress ? 2 : 1;
+        if (rightPress && (flags & 0x10) && PickOwnAvatar() != -1) {
+            m_nClickCandidateID = m_nClickTargetID = me->GetAvatarID();
+            m_nClickMode = 2;
+            m_nClickTargetKind = 2;
+            picked = true;
+            pressTaken = true;
+        } else if ((m_nHoverKind & ~(kKindMonster | kKindAvatar)) == 0) {
             m_nClickTargetKind = -1;
-            if ((m_nHoverKind & ~(kKindMonster | kKindAvatar)) == 0) {
-                int32_t candidate = -1;
-                if (m_nHoverKind & kKindAvatar) {
-                    candidate = me->GetHoverAvatarID();
-                    m_nClickTargetKind = 2;
-                } else if (m_nHoverKind & kKindMonster) {
-                    candidate = me->GetHoverMonsterID();
-                    m_nClickTargetKind = 1;
-                }
-                m_nClickCandidateID = candidate;
-                if (candidate != -1) m_nClickTargetID = candidate;
-                if (m_nClickTargetKind != -1) {
-                    ResetTile(false);
-                    picked = true;
-                    pressTaken = true;
-                }
-            } else if (g_bLButtonDown && (m_nHoverKind & kKindItem)) {
-                if (PickItem(me->GetHoverItemID())) {
-                    resetClick();
-                    picked = true;
-                    pressTaken = true;
-                }
+            int32_t candidate = -1;
+            if (m_nHoverKind & kKindAvatar) {
+                candidate = me->GetHoverAvatarID();
+                m_nClickTargetKind = 2;
+            } else if (m_nHoverKind & kKindMonster) {
+                candidate = me->GetHoverMonsterID();
+                m_nClickTargetKind = 1;
             }
-            if (!pressTaken) {
-                m_nClickTargetID = -1;
-                picked = false;
+            m_nClickCandidateID = candidate;
+            if (candidate != -1) m_nClickTargetID = candidate;
+            if (m_nClickTargetKind != -1) {
+                ResetTile(false);
+                picked = true;
+                pressTaken = true;
             }
-        }
-        bool groundTook = false;
-        if (!pressTaken && (g_bLButtonDown || (g_bLButtonHeld && !picked))) {
-            if (OnMapClick()) {
-                groundTook = true;
-                handled = true;
-                picked = false;
+        } else if (leftPress && (m_nHoverKind & kKindItem)) {
+            if (PickItem(me->GetHoverItemID())) {
                 resetClick();
+                picked = true;
+                pressTaken = true;
             }
         }
-        if (!groundTook && m_nClickTargetKind != -1 && m_nClickTargetID != -1 && pressTaken) {
-            ResetTile(false);
-            bool took = false;
-            if (m_nClickTargetKind == 2) {
-                if (m_nClickTargetID != me->GetAvatarID()) took = PickAvatar(m_nClickTargetID, ownConcept);
-            } else if (m_nClickTargetKind == 1 && (m_nClickMode == 1 || (flags & 0x01))) {
-                took = PickMonster(m_nClickTargetID, ownConcept);
-            }
-            if (took) {
-                handled = true;
-                if (attackType == 2) {
-                    m_nClickTargetID = -1;
-                    m_nClickTargetKind = -1;
-                }
-            } else {
-                m_nClickTargetID = -1;
-            }
-            ResetTile(false);
+        if (!pressTaken) {
+            m_nClickTargetID = -1;
+            picked = false;
         }
-        handled = handled || pressTaken;
     }
-    m_nClickCandidateID = -1;
-    g_bLButtonDown = 0;
-    g_bRButtonDown = 0;
-    (void)handled;
+
+    bool npcTook = false;
+    if (leftPress && !pressTaken) {
+        const int32_t npc = PickNpcUnderMouse();
+        if (npc != -1 && PickNpc(npc)) {
+            npcTook = true;
+            resetClick();
+        }
+    }
+    bool groundTook = false;
+    if (!pressTaken && (leftPress || (g_bLButtonHeld && !picked)) && OnMapClick()) {
+        // Holding the button on the ground so gives a walk order every frame.
+        groundTook = true;
+        picked = false;
+        resetClick();
+    }
+    if (rightPress) {
+        const float* goal = map->GetPathEndPos();
+        host.PrintSpawnList(goal[0], goal[1], goal[2]);
+    }
+    handled = pressTaken || npcTook || groundTook;
+    if (npcTook || groundTook || m_nClickTargetKind == -1 || m_nClickTargetID == -1 || !pressTaken)
+        return finish();
+
+    ResetTile(false);
+    bool took = false;
+    if (m_nClickTargetKind == 2) {
+        if (m_bSelfPicked && m_nClickMode == 2 && (flags & 0x10) && rightPress)
+            took = PickAvatar(me->GetAvatarID(), ownConcept);
+        if (m_nClickTargetID != me->GetAvatarID()) took = PickAvatar(m_nClickTargetID, ownConcept);
+    } else if (m_nClickTargetKind == 1 && (m_nClickMode == 1 || (flags & 0x01))) {
+        took = PickMonster(m_nClickTargetID, ownConcept);
+    }
+    if (took) {
+        if (attackType == 2) {
+            m_nClickTargetID = -1;
+            m_nClickTargetKind = -1;
+        }
+    } else {
+        m_nClickTargetID = -1;
+    }
+    ResetTile(false);
+    finish();
 }

@@ -5,6 +5,7 @@
 #include "client/engine/math_lib.h"
 
 class CAvatarEntity;
+class CFrustum;
 class CMonsterEntity;
 class CNPCEntity;
 class CWorldItemEntity;
@@ -37,6 +38,9 @@ public:
     virtual CAvatarEntity* FindAvatar(uint32_t /*id*/) { return nullptr; }
     virtual CMonsterEntity* FindMonster(uint32_t /*id*/) { return nullptr; }
     virtual CWorldItemEntity* FindWorldItem(uint32_t /*id*/) { return nullptr; }
+    virtual int32_t GetNpcCount() { return 0; }
+    virtual CNPCEntity* GetNpcAt(int32_t /*i*/) { return nullptr; }
+    virtual CNPCEntity* FindNpc(uint32_t /*id*/) { return nullptr; }
 
     virtual bool IsAltDown() { return false; }
     virtual bool IsShiftDown() { return false; }
@@ -51,6 +55,22 @@ public:
     virtual bool IsUseSkillCharged() { return false; }
     /// A refusal text by string-table id, red, with "error.wav"; system chat line (7) or message list (0).
     virtual void ShowRefusal(int32_t /*textID*/, int32_t /*chatType*/) {}
+    /// The action states of a vending avatar (the window manager's rule).
+    virtual bool IsVendingState(int32_t state) {
+        return state == 112001 || state == 112002 || state == 113001 || state == 113002;
+    }
+    /// Closes the shown store window of another avatar (the inventory stays open).
+    virtual void CloseOtherStore() {}
+    /// Asks for this avatar's goods and shows its store.
+    virtual void OpenOtherStore(uint32_t /*avatarID*/) {}
+    /// The NPC service window for an NPC template id.
+    virtual void OpenNpcService(int32_t /*npcTemplateID*/) {}
+    /// A handled world click closes the skill pop-up list and the panel the window manager closes with it.
+    virtual void CloseClickPopups() {}
+    /// The game master's spawn list prints the spawn points at a tile centre, when it is active.
+    virtual void PrintSpawnList(float /*x*/, float /*y*/, float /*z*/) {}
+    /// Asks the server to pick up a dropped item or skill by its object id.
+    virtual void RequestPickup(int32_t /*objectID*/, bool /*skill*/) {}
 
     virtual bool IsPartyMember(uint32_t /*id*/) { return false; }
     virtual bool IsDuelOpponent(uint32_t /*id*/) { return false; }
@@ -98,11 +118,19 @@ public:
     /// The tile the ray meets first, walked tile by tile along its ground track; true with m_nPickTile set.
     bool MapPickingUp(const OPENGLVECTOR3& dir, const OPENGLVECTOR3& orig);
 
+    /// The frame's hover step with the pick ray the last frame's camera left: while the mouse is over a
+    /// window only the world presses are dropped.
+    void UpdatePicking(const CFrustum& frustum, bool mouseOnGUI);
     /// The hover pass with the ray (origin, direction, length) of the last frame.
     void UpdateMouseOver(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length);
     CAvatarEntity* HoverAvatars(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length);
     int32_t HoverMonsters(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length);
     int32_t HoverWorldItems(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length);
+    /// The own avatar under the ray for a self-target skill (its id), or -1.
+    int32_t PickOwnAvatar();
+    int32_t PickNpcUnderMouse();
+    /// The vending avatar whose stall the ray passes through, or -1.
+    int32_t PickVendorUnderMouse();
 
     /// The click of this frame that no window took: target, walk, attack or pick-up.
     void ProcessClick();
@@ -111,7 +139,13 @@ public:
     bool PickAvatar(int32_t id, int32_t conceptState);
     bool PickMonster(int32_t id, int32_t conceptState);
     bool PickItem(int32_t id);
+    bool PickNpc(int32_t id);
+    bool OnAvatarClick(int32_t id);
+    bool OpenVendorStore();
     bool OnMapClick();
+    /// The pick-up key: the own money near the avatar, else the first item near it; true when anything
+    /// was asked for.
+    bool PickupWorldItem();
 
     /// The queued orders the attack re-check carries out; true when one was given.
     virtual bool AttackMonster();
@@ -135,8 +169,21 @@ public:
     int32_t m_nClickCandidateID = -1;
     /// -1 none, 1 monster, 2 avatar.
     int32_t m_nClickTargetKind = -1;
+    /// The own avatar lay under the ray at the last click (a self-target skill may take it).
+    bool m_bSelfPicked = false;
+
+    /// The pick-up key's reach around the own avatar.
+    static constexpr float kPickupRange = 300.0f;
 
 private:
+    /// The last hover pass's ray.
+    OPENGLVECTOR3 m_vRayOrig{};
+    OPENGLVECTOR3 m_vRayDir{};
+    float m_fRayLength = 0.0f;
+    /// The stall mesh's pick radius, looked up once for the run (0 without the mesh).
+    bool m_bStallLooked = false;
+    float m_fStallRadius = 0.0f;
+
     /// The own avatar's tile as path start, the goal tile as goal; a search unless they are equal or the
     /// goal is tile 0. False (the avatar idles) when no path was found.
     bool PlanPath(CAvatarEntity& me, int32_t goal, bool repeatTest);

@@ -128,6 +128,27 @@ TEST_F(OwnMachineTest, AnAlreadyEnteredSubStateIsNotRestartedAndTheMovePreferenc
     EXPECT_EQ(Action().m_nState, 2001);
 }
 
+TEST_F(OwnMachineTest, TheDeathMessageForcesDeathFromAnyStateAndMidSequence) {
+    struct Row {
+        int from, step;
+    };
+    // Attacking, appearing and sitting down mid-motion, and a warp that refuses every other request.
+    const Row rows[] = {{3000, 0}, {5000, 1}, {12000, 1}, {9000, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.from << " step " << r.step);
+        m_Me->InitEntityState();
+        Concept().m_nState = r.from;
+        Action().m_nState = 777;
+        Action().m_nStep = r.step;
+        m_SM.SetConcept(m_Me.get(), 6000);
+        EXPECT_EQ(Concept().m_nState, 6000);
+        EXPECT_EQ(Action().m_nStep, 0);
+        EXPECT_EQ(Action().m_nState, 6001);
+        m_SM.ChangeConcept(m_Me.get(), 1000);
+        EXPECT_EQ(Concept().m_nState, 6000) << "nothing but the revival leaves death";
+    }
+}
+
 TEST_F(OwnMachineTest, WhileDeadOnlyTheDeathCodesPass) {
     m_SM.SetConcept(m_Me.get(), 6000);
     EXPECT_EQ(Action().m_nState, 6001);

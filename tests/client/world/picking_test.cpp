@@ -1,20 +1,30 @@
 // The ground ray over flat and sloped maps, the hover priority across kinds and the click orders.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "client/base/single_object.h"
 #include "client/engine/collision.h"
+#include "client/engine/frustum.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_entity.h"
+#include "client/world/npc_entity.h"
+#include "client/world/npc_prop.h"
 #include "client/world/picking.h"
 #include "client/world/world_item_entity.h"
 #include "client/world/world_math.h"
 #include "netlib/world_records.h"
 #include "tests/client/world/avatar_test_support.h"
+#include "tests/support/client_folders.h"
+#include "tests/support/recording_engine_host.h"
+#include "tools/fixtures/fix_writer.h"
 
 namespace {
 
@@ -85,25 +95,44 @@ public:
             if (w->GetWorldItem()->GetID() == id) return w;
         return nullptr;
     }
+    int32_t GetNpcCount() override { return static_cast<int32_t>(npcs.size()); }
+    CNPCEntity* GetNpcAt(int32_t i) override { return npcs[static_cast<size_t>(i)]; }
+    CNPCEntity* FindNpc(uint32_t id) override {
+        for (CNPCEntity* n : npcs)
+            if (n->GetTNPC()->GetID() == id) return n;
+        return nullptr;
+    }
     bool IsAltDown() override { return alt; }
     bool IsShiftDown() override { return shift; }
     void SetCursorType(int32_t type) override { cursor = type; }
     bool IsBasicAttack() override { return basicAttack; }
     bool CheckUseSkillMP() override { return true; }
     bool HasUseSkillEntity() override { return true; }
-    int32_t GetUseSkillTargetFlags() override { return 0x01; }
+    int32_t GetUseSkillTargetFlags() override { return targetFlags; }
     bool IsUseSkillCharged() override { return true; }
     void ShowRefusal(int32_t textID, int32_t chatType) override { refusals.push_back({textID, chatType}); }
     bool IsDuelOpponent(uint32_t id) override { return id == duelOpponent; }
     void MarkGroundClick(float x, float z) override { marks.push_back({x, z}); }
     void NetTrace(const char* text) override { traces.emplace_back(text); }
+    void CloseOtherStore() override { opened.push_back("close store"); }
+    void OpenOtherStore(uint32_t id) override { opened.push_back("store " + std::to_string(id)); }
+    void OpenNpcService(int32_t id) override { opened.push_back("npc " + std::to_string(id)); }
+    void PrintSpawnList(float x, float, float z) override { spawnPrints.push_back({x, z}); }
+    bool HasRoomFor(int32_t templateID) override { return templateID != fullTemplate; }
+    void RequestPickup(int32_t id, bool skill) override { pickups.push_back({id, skill}); }
 
     CAvatarEntity* me = nullptr;
     CAvtMySM* sm = nullptr;
     std::vector<CAvatarEntity*> avatars;
     std::vector<CMonsterEntity*> monsters;
     std::vector<CWorldItemEntity*> items;
+    std::vector<CNPCEntity*> npcs;
     bool alt = false, shift = false, basicAttack = true;
+    int32_t targetFlags = 0x01;
+    int32_t fullTemplate = 0;
+    std::vector<std::string> opened;
+    std::vector<std::pair<float, float>> spawnPrints;
+    std::vector<std::pair<int32_t, bool>> pickups;
     uint32_t duelOpponent = 0xFFFFFFFFu;
     int32_t cursor = -1;
     std::vector<std::pair<int32_t, int32_t>> refusals;
@@ -164,7 +193,31 @@ protected:
         w->SetWorldItem(r);
         w->SetPos(x, 0.0f, z);
         w->SetBoundingBox(-15, 0, -15, 15, 30, 15);
+        w->m_fWidth = 20.0f;
         return w;
+    }
+    /// An NPC of template `npcTemplate` (0: none in the store), 40 x 100 x 40.
+    std::unique_ptr<CNPCEntity> Npc(uint32_t id, float x, float z, int16_t npcTemplate) {
+        auto n = std::make_unique<CNPCEntity>();
+        auto* r = new TNPC();
+        r->SetID(id);
+        r->SetNpcTemplateID(npcTemplate);
+        n->SetTNPC(r);
+        n->SetNpcPos(x, 0.0f, z);
+        n->SetBoundingBox(-20, 0, -20, 20, 100, 20);
+        return n;
+    }
+    void AddNpcTemplate(int16_t npcID) {
+        auto t = std::make_unique<CNpcTemplate>();
+        t->m_nNpcID = npcID;
+        t->m_strName = "npc " + std::to_string(npcID);
+        ASSERT_TRUE(m_World.Data().m_NPCProp.AddNpcTemplate(std::move(t)));
+    }
+    /// A press of the left (or right) button over (x, z), after the hover pass there.
+    void ClickAt(float x, float z, bool right = false) {
+        HoverAt(x, z);
+        (right ? g_bRButtonDown : g_bLButtonDown) = 1;
+        m_Picking.ProcessClick();
     }
     /// A hover pass with a ray straight down onto (x, z).
     void HoverAt(float x, float z) {
@@ -347,6 +400,293 @@ TEST_F(PickingTest, AnAltClickedItemIsWalkedToAndPickedUpOnArrival) {
     }
     EXPECT_EQ(m_SMHost.pickedUp, std::vector<int32_t>{900});
     EXPECT_EQ(m_Me->GetConceptState().m_nState, 1000);
+}
+
+/// A camera 600 units south of and 600 above (x, z), looking at it, into a 400 x 300 window.
+struct PickCamera {
+    static constexpr int kWidth = 400, kHeight = 300;
+    double projection[16] = {}, modelview[16] = {};
+    int viewport[4] = {0, 0, kWidth, kHeight};
+
+    PickCamera(float x, float z) {
+        const double f = 1.0 / std::tan(30.0 * 3.14159265358979 / 180.0);
+        const double nearZ = 10.0, farZ = 5000.0;
+        projection[0] = f * kHeight / kWidth;
+        projection[5] = f;
+        projection[10] = (farZ + nearZ) / (nearZ - farZ);
+        projection[11] = -1.0;
+        projection[14] = 2.0 * farZ * nearZ / (nearZ - farZ);
+        // Eye at (x, 600, z + 600) looking at (x, 0, z): the view's back axis is (0, 1, 1) / sqrt 2.
+        const double k = std::sqrt(0.5);
+        const double eye[3] = {x, 600.0, z + 600.0};
+        const double right[3] = {1, 0, 0}, up[3] = {0, k, -k}, back[3] = {0, k, k};
+        for (int i = 0; i < 3; ++i) {
+            modelview[4 * i + 0] = right[i];
+            modelview[4 * i + 1] = up[i];
+            modelview[4 * i + 2] = back[i];
+        }
+        modelview[12] = -(right[0] * eye[0] + right[1] * eye[1] + right[2] * eye[2]);
+        modelview[13] = -(up[0] * eye[0] + up[1] * eye[1] + up[2] * eye[2]);
+        modelview[14] = -(back[0] * eye[0] + back[1] * eye[1] + back[2] * eye[2]);
+        modelview[15] = 1.0;
+    }
+    /// The cursor (y from the top) over a world point.
+    void Cursor(float x, float y, float z, int& cx, int& cy) const {
+        double v[4] = {x, y, z, 1.0}, e[4] = {}, c[4] = {};
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 4; ++k) e[r] += modelview[4 * k + r] * v[k];
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 4; ++k) c[r] += projection[4 * k + r] * e[k];
+        cx = static_cast<int>(std::lround((c[0] / c[3] + 1.0) * 0.5 * kWidth));
+        cy = kHeight - static_cast<int>(std::lround((c[1] / c[3] + 1.0) * 0.5 * kHeight));
+    }
+    /// The frustum with its pick ray under the cursor over a world point.
+    CFrustum Over(float x, float y, float z) const {
+        int cx = 0, cy = 0;
+        Cursor(x, y, z, cx, cy);
+        CFrustum f;
+        f.UpdateFromMatrices(projection, modelview, viewport, cx, cy, 0.0f);
+        return f;
+    }
+};
+
+TEST_F(PickingTest, TheCursorsPickRayHoversWhatLiesUnderTheCursor) {
+    GroundMap ground(8, [](float, float) { return 0.0f; });
+    auto monster = Monster(5001, 250, -250);
+    auto item = Item(900, 450, -250);
+    auto other = Avatar(12, 650, -250);
+    m_Host.monsters = {monster.get()};
+    m_Host.items = {item.get()};
+    m_Host.avatars = {other.get()};
+    const PickCamera camera(450, -250);
+    struct Row {
+        const char* what;
+        OPENGLVECTOR3 under;
+        int32_t kind, tile;
+    };
+    const Row rows[] = {
+        {"the monster's body", {250, 30, -250}, CPicking::kKindMonster, 8 * 2 + 2},
+        {"the item", {450, 5, -250}, CPicking::kKindItem, 8 * 2 + 4},
+        {"the avatar's body, the ground met behind it", {650, 60, -250}, CPicking::kKindAvatar, 8 * 3 + 6},
+        {"bare ground", {350, 0, -550}, 0, 8 * 5 + 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        m_Picking.UpdatePicking(camera.Over(r.under.x, r.under.y, r.under.z), false);
+        EXPECT_EQ(m_Picking.m_nHoverKind, r.kind);
+        EXPECT_EQ(m_Picking.m_nPickTile, r.tile);
+        EXPECT_EQ(m_Me->GetHoverAvatarID(), r.kind == CPicking::kKindAvatar ? 12 : -1);
+    }
+
+    // Over a window the world is not hovered, and a press that reached the world this frame is dropped.
+    m_Picking.m_nPickTile = -1;
+    g_bLButtonDown = g_bRButtonDown = 1;
+    m_Picking.UpdatePicking(camera.Over(250, 30, -250), true);
+    EXPECT_EQ(m_Picking.m_nHoverKind, 0);
+    EXPECT_EQ(m_Picking.m_nPickTile, -1);
+    EXPECT_EQ(g_bLButtonDown + g_bRButtonDown, 0);
+}
+
+TEST_F(PickingTest, ADroppedItemIsHoveredThroughASphereLiftedOverItsPicture) {
+    GroundMap ground(4, [](float, float) { return 0.0f; });
+    auto item = Item(900, 250, -250);
+    m_Host.items = {item.get()};
+    // The sphere is 1.4 x the item's width (28) across its radius, lifted by its radius of the pass before
+    // plus 10: the first pass finds it 10 + 21.2 (the box's) above the ground, later ones 10 + 28 above.
+    struct Row {
+        const char* what;
+        float height, side;
+        bool hit;
+    };
+    const Row rows[] = {
+        {"level with the lifted centre", 38, 0, true},
+        {"at the lifted sphere's top", 62, 0, true},
+        {"above it", 70, 0, false},
+        {"on the ground below it, beside the item", 5, 20, false},
+        {"beside it by more than its radius", 38, 30, false},
+    };
+    HoverAt(250, -250);  // the first pass leaves the lifted sphere
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        // A ray along x, passing the item at that height and that far north of it.
+        m_Picking.UpdateMouseOver({0, r.height, -250 - r.side}, {1000, 0, 0}, 1000.0f);
+        EXPECT_EQ(m_Picking.m_nHoverKind, r.hit ? CPicking::kKindItem : 0);
+    }
+    // A picture without a template has no width: it cannot be hovered.
+    item->m_fWidth = 0.0f;
+    HoverAt(250, -250);
+    EXPECT_EQ(m_Picking.m_nHoverKind, 0);
+}
+
+TEST_F(PickingTest, AClickOnANpcWithinReachOpensItsServiceWindow) {
+    GroundMap ground(16, [](float, float) { return 0.0f; });
+    AddNpcTemplate(40);
+    AddNpcTemplate(0);
+    auto near = Npc(1200, 350, -150, 40);
+    auto far = Npc(1201, 950, -150, 40);
+    auto unnamed = Npc(1202, 150, -350, 0);
+    auto unknown = Npc(1203, 350, -350, 41);
+    m_Host.npcs = {near.get(), far.get(), unnamed.get(), unknown.get()};
+    struct Row {
+        const char* what;
+        float x, z;
+        int32_t ownConcept;
+        bool opens;
+    };
+    const Row rows[] = {
+        {"an NPC 200 away", 350, -150, 1000, true},
+        {"an NPC 800 away", 950, -150, 1000, false},
+        {"an NPC whose template has no NPC id", 150, -350, 1000, false},
+        {"an NPC without a template", 350, -350, 1000, false},
+        {"any NPC while the avatar sits", 350, -150, 12000, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        m_Me->GetConceptState().m_nState = r.ownConcept;
+        m_Host.opened.clear();
+        m_Picking.SetCursorMode(CPicking::kClickNone, 1);
+        ClickAt(r.x, r.z);
+        EXPECT_EQ(m_Host.opened, r.opens ? std::vector<std::string>{"npc 40"} : std::vector<std::string>{});
+        if (r.opens) {
+            EXPECT_EQ(m_Picking.m_nClickKind, CPicking::kKindNpc);
+            EXPECT_EQ(m_Picking.m_nTargetNpcID, 1200);
+            EXPECT_EQ(m_Me->GetNpcID(), -1);
+            // The NPC's tile is the path goal.
+            EXPECT_FLOAT_EQ(GetCurrentMap()->GetPathEndPos()[0], 350.0f);
+            EXPECT_FLOAT_EQ(GetCurrentMap()->GetPathEndPos()[2], -150.0f);
+        }
+    }
+}
+
+TEST_F(PickingTest, AShiftClickOnAVendingStallOpensItsStore) {
+    // The stall mesh's box centre lies 100 from its origin: that is the stall's pick radius, around a point
+    // 160 above the vendor.
+    clienttest::ClientFolders folders;
+    testsupport::ScopedRecordingEngineHost loadHost;
+    fixtures::FixSpec stall = fixtures::CubeFix(10.0f, "stall");
+    stall.boxMin = {-50, 0, -50};
+    stall.boxMax = {50, 200, 50};
+    std::filesystem::create_directories("EFFECT");
+    {
+        const std::vector<uint8_t> bytes = fixtures::WriteFix(stall).Data();
+        std::ofstream("EFFECT/per_market_001.fix", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    m_World.Data().m_EffectMeshes.SetFolder("EFFECT/");
+    GroundMap ground(8, [](float, float) { return 0.0f; });
+    auto vendor = Avatar(12, 450, -450);
+    vendor->GetTAvatar()->SetAvatarState(0x1);
+    auto idle = Avatar(13, 150, -650);
+    idle->GetTAvatar()->SetAvatarState(0x1);
+    m_Host.avatars = {vendor.get(), idle.get()};
+    m_Host.shift = true;
+    struct Row {
+        const char* what;
+        uint32_t avatar;
+        int32_t action;
+        float x, y, z;  // where the ray passes, straight down
+        std::vector<std::string> opened;
+    };
+    const Row rows[] = {
+        {"on the stall", 12, 113001, 450, 0, -450, {"close store", "store 12"}},
+        {"on the stall's edge", 12, 112001, 540, 0, -450, {"close store", "store 12"}},
+        {"beside the stall", 12, 113001, 560, 0, -450, {}},
+        {"a stall whose owner does not vend", 13, 1001, 150, 0, -650, {"close store"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        m_Host.FindAvatar(r.avatar)->GetActionState().m_nState = r.action;
+        m_Host.opened.clear();
+        m_Picking.m_nClickAvatarID = -1;
+        // A ray along z at the height of the stall's pick point.
+        m_Picking.UpdateMouseOver({r.x, 160, r.z + 500}, {0, 0, -1000}, 1000.0f);
+        g_bLButtonDown = 1;
+        m_Picking.ProcessClick();
+        EXPECT_EQ(m_Host.opened, r.opened);
+        if (r.opened.size() == 2) EXPECT_EQ(m_Picking.m_nClickAvatarID, -1) << "an opened store resets";
+    }
+}
+
+TEST_F(PickingTest, ARightClickWithASelfSkillOnTheOwnAvatarTargetsIt) {
+    GroundMap ground(4, [](float, float) { return 0.0f; });
+    m_Me->SetBoundingBox(-20, 0, -20, 20, 120, 20);
+    m_Host.avatars = {m_Me.get()};
+    m_Host.basicAttack = false;
+    m_Host.targetFlags = 0x10;
+    HoverAt(150, -150);
+    g_bRButtonDown = 1;
+    m_Picking.ProcessClick();
+    EXPECT_TRUE(m_Picking.m_bSelfPicked);
+    EXPECT_EQ(m_Picking.m_nClickTargetKind, 2);
+    EXPECT_EQ(m_Picking.m_nTargetAvatarID, 7) << "the skill's target is the own avatar";
+    EXPECT_EQ(m_Me->GetTargetID(), 7);
+    EXPECT_EQ(m_Host.spawnPrints.size(), 1u) << "a right press also goes to the spawn list";
+
+    // Without the self flag the same press does not pick the own avatar.
+    m_Host.targetFlags = 0x01;
+    m_Picking.m_nTargetAvatarID = -1;
+    HoverAt(150, -150);
+    g_bRButtonDown = 1;
+    m_Picking.ProcessClick();
+    EXPECT_EQ(m_Picking.m_nTargetAvatarID, -1);
+}
+
+TEST_F(PickingTest, ThePickUpKeyGathersOwnMoneyFirstThenTheNearestItemInReach) {
+    GroundMap ground(8, [](float, float) { return 0.0f; });
+    auto money = std::make_unique<CItemTemplate>();
+    money->m_nItemID = 20;
+    m_World.Data().m_ItemProp.AddItemTemplate(20, std::move(money));
+    auto sword = std::make_unique<CItemTemplate>();
+    sword->m_nItemID = 110001;
+    m_World.Data().m_ItemProp.AddItemTemplate(110001, std::move(sword));
+    // Lying item: object id, template id, priority, position.
+    struct Lying {
+        uint32_t id;
+        int32_t templateID;
+        uint32_t priority;
+        float x, z;
+    };
+    struct Row {
+        const char* what;
+        std::vector<Lying> lying;
+        int32_t full;
+        std::vector<std::pair<int32_t, bool>> asked;
+    };
+    const Row rows[] = {
+        {"own and unclaimed money together, the sword left",
+         {{901, 110001, 0, 200, -150},
+          {902, 20, 7, 250, -150},
+          {903, 20, 0, 150, -250},
+          {904, 20, 12, 150, -200}},
+         0,
+         {{902, false}, {903, false}}},
+        {"another's money is taken only as the first item in reach",
+         {{904, 20, 12, 150, -200}, {901, 110001, 0, 200, -150}},
+         0,
+         {{904, false}}},
+        {"the first item in reach, whoever it was dropped for",
+         {{905, 110001, 12, 800, -150}, {901, 110001, 12, 200, -150}},
+         0,
+         {{901, false}}},
+        {"no room for it", {{901, 110001, 0, 200, -150}}, 110001, {}},
+        {"nothing within 300", {{905, 110001, 0, 500, -150}}, 0, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<std::unique_ptr<CWorldItemEntity>> items;
+        m_Host.items.clear();
+        for (const Lying& l : r.lying) {
+            items.push_back(Item(l.id, l.x, l.z));
+            auto* record = items.back()->GetWorldItem();
+            record->SetWorldItemID(l.templateID);
+            record->SetPriority(l.priority);
+            m_Host.items.push_back(items.back().get());
+        }
+        m_Host.fullTemplate = r.full;
+        m_Host.pickups.clear();
+        EXPECT_EQ(m_Picking.PickupWorldItem(), !r.asked.empty());
+        EXPECT_EQ(m_Host.pickups, r.asked);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+// What the world's clicks and the pick-up key ask of the server, captured by the test server: the pick-up
+// of dropped items and skills, and the goods of a vending stall opened with a Shift-click.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/app/app_picking_host.h"
+#include "client/gui/gui_window_id.h"
+#include "client/world/avatar_my_sm.h"
+#include "client/world/item_prop.h"
+#include "client/world/picking.h"
+#include "client/world/world_item_entity.h"
+#include "netlib/world_records.h"
+#include "tests/client/app/app_fixture.h"
+#include "tools/fixtures/map_writer.h"
+#include "tools/testserver/client_requests.h"
+#include "tools/testserver/test_server.h"
+
+using namespace std::chrono_literals;
+
+// A namespace of its own: the test program compiles several test files as one unit.
+namespace pickingrequests {
+
+constexpr uint16_t kPickupItem = 2010, kGetCatalogue = 2033;
+
+/// The application's picking with Shift held.
+class ShiftHeldPickingHost : public CAppPickingHost {
+public:
+    bool IsShiftDown() override { return true; }
+};
+
+class PickingRequestsTest : public clienttest::AppTest {
+protected:
+    PickingRequestsTest() : AppTest(Display::kNone) {}
+
+    void SetUp() override {
+        clienttest::AppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        m_Server = std::make_unique<testserver::TestServer>();
+        CGameClient& client = GetGameClient();
+        client.SetServerAddr("127.0.0.1");
+        client.SetServerPort(m_Server->GetPort());
+        ASSERT_TRUE(client.ConnectToServer());
+        ASSERT_TRUE(m_Server->WaitForClient(5s));
+
+        m_Me = EnterPlayingWorld(1);
+        ASSERT_NE(m_Me, nullptr);
+        CMapTileProp* map = GetCurrentMap();
+        ASSERT_NE(map, nullptr);
+        fixtures::MapSpec spec;
+        spec.n = spec.m = 10;
+        spec.cell = 100;
+        spec.tiles.resize(100);
+        ASSERT_TRUE(map->LoadMapBytes(fixtures::WriteMap(spec).Data()));
+        for (auto& tile : map->m_Tiles) tile.m_nVisible = 1;
+        m_Me->SetAvtPos(450.0f, 0.0f, -450.0f);
+    }
+    void TearDown() override {
+        if (m_globals) GetGameClient().Disconnect();
+        m_Server.reset();
+        clienttest::AppTest::TearDown();
+    }
+
+    /// A dropped item or skill of that template at (x, z) in the session.
+    void Drop(uint32_t id, int32_t templateID, float x, float z) {
+        CGameData& data = GetGameData();
+        auto* item = new CWorldItemEntity(data.m_ItemProp, data.m_SkillProp);
+        auto* record = new TWorldItem();
+        record->SetID(id);
+        record->SetWorldItemID(templateID);
+        item->SetWorldItem(record);
+        item->SetPos(x, 0.0f, z);
+        GetGameClient().GetClientSession()->AddWorldItemEntity(item);
+    }
+    /// The texts of the requests of a type the server received, once `count` of them arrived.
+    std::vector<std::string> Received(uint16_t type, size_t count) {
+        std::vector<std::string> texts;
+        if (!m_Server->WaitForReceived(type, count, 5s)) return texts;
+        for (const auto& m : m_Server->GetReceived())
+            if (m.type == type) texts.push_back(testserver::DecodeClientRequest(m).text);
+        return texts;
+    }
+
+    std::unique_ptr<testserver::TestServer> m_Server;
+    CAvatarEntity* m_Me = nullptr;
+};
+
+TEST_F(PickingRequestsTest, ThePickUpKeyAndTheArrivalAskForTheDroppedThings) {
+    auto sword = std::make_unique<CItemTemplate>();
+    sword->m_nItemID = 110001;
+    GetGameData().m_ItemProp.AddItemTemplate(110001, std::move(sword));
+    Drop(901, 110001, 500.0f, -450.0f);
+    Drop(902, 110001, 900.0f, -450.0f);
+
+    // The key takes the item within reach, not the one 450 away.
+    EXPECT_TRUE(GetPicking().PickupWorldItem());
+    const std::vector<std::string> byKey = Received(kPickupItem, 1);
+    ASSERT_EQ(byKey.size(), 1u);
+    EXPECT_NE(byKey[0].find("901"), std::string::npos) << byKey[0];
+
+    // Walking onto the far one picks it up on arrival.
+    GetMySMHost().PickupWorldItem(902);
+    const std::vector<std::string> onArrival = Received(kPickupItem, 2);
+    ASSERT_EQ(onArrival.size(), 2u);
+    EXPECT_NE(onArrival[1].find("902"), std::string::npos) << onArrival[1];
+}
+
+TEST_F(PickingRequestsTest, AShiftClickOnAVendorAsksForItsGoodsAndShowsTheStore) {
+    auto* vendor = new CAvatarEntity();
+    auto* record = new TAvatar();
+    record->SetID(31);
+    vendor->SetTAvatar(record);
+    vendor->SetAvtPos(450.0f, 0.0f, -650.0f);
+    vendor->GetActionState().m_nState = 113001;
+    GetGameClient().GetClientSession()->AddAvatarEntity(vendor);
+
+    ShiftHeldPickingHost shift;
+    SetPickingHost(&shift);
+    CPicking& picking = GetPicking();
+    picking.m_nClickAvatarID = 31;
+    const bool opened = picking.OpenVendorStore();
+    SetPickingHost(&m_globals->m_PickingHost);
+    ASSERT_TRUE(opened);
+    const std::vector<std::string> asked = Received(kGetCatalogue, 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("31"), std::string::npos) << asked[0];
+    EXPECT_TRUE(m_app->m_SimpleEngine->GetMainGame().IsShown(WINDOW_OTHERPRIVATESTORE));
+    EXPECT_EQ(picking.m_nClickAvatarID, -1);
+}
+
+}  // namespace pickingrequests
