@@ -74,7 +74,7 @@ TEST_F(SceneEngineTest, TheManagerWorksWithTheApplicationsKeysCursorQuestionBoxA
 
     constexpr int kUnboundKey = 0x87;  // F24, which no hot key reads
     // The scene start builds the windows, and the interface pass advances the application's key tables.
-    engine.CSimpleEngine::Frame();
+    engine.CSimpleEngine::StartScene();
     EXPECT_TRUE(main.IsShown(WINDOW_CHATBOX));
     m_app->m_KeyState.OnKeyDown(kUnboundKey);
     ASSERT_EQ(m_app->m_KeyState.KeyMsgNext()[kUnboundKey], 1);
