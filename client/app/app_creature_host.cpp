@@ -42,6 +42,10 @@ fx::CParticle* CAppCreatureHost::GetAvatarParticles(int32_t id) {
     return avatar ? &avatar->m_Particle : nullptr;
 }
 
+fx::CParticle* CAppCreatureHost::GetWorldParticles() {
+    return &GetGameData().m_WorldParticle;
+}
+
 void CAppCreatureHost::StartEntityEffect(int32_t scriptID, int32_t sourceID, int32_t targetAvatarID,
                                          const float pos[3]) {
     CGameData& data = GetGameData();

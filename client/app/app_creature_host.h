@@ -18,7 +18,7 @@ public:
     bool GetAvatarPos(int32_t id, float pos[3]) override;
     /// Monsters and NPCs start a code's effect groups with selector 0.
     void PlayEventOnEntity(uint32_t entityID, int32_t list, int32_t characterID, int32_t code) override;
-    fx::CParticle* GetWorldParticles() override { return nullptr; }
+    fx::CParticle* GetWorldParticles() override;
     const CEffectTemplate* FindParticlePreset(int32_t id) override;
     bool IsWaveOn() override;
     bool IsAudible(int x, int y, int z) override;

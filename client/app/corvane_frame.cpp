@@ -175,7 +175,7 @@ void CCorvane::RunGameLoading() {
         m_bGameLoadingStarted = false;
         ReleaseWorldTextures();
         GetGameData().OnWorldLoaded();
-        m_SimpleEngine->Frame();
+        m_SimpleEngine->StartScene();
         m_nAppState = GAME_ENTER_SESSION;
     }
     m_KeyState.ClearMessages();

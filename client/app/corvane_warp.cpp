@@ -118,12 +118,6 @@ void CCorvane::OnInGame() {
     m_SimpleEngine->AdvanceAnimations();
     m_SimpleEngine->UpdateStateMachines();
     m_SimpleEngine->RenderWorld();
-    GetGameData().m_ParticleManager.UpdateAndDraw(dt);
-    // The trail effects go over the world, its particle pool and its 3D emitters.
-    fx::GetEffectSystem().Update(dt);
-    fx::GetEffectSystem().Draw();
-    // A screen mode chosen in the options window switches here, after everything of this frame is drawn.
-    m_Option.RunPendingDisplaySwitch();
     m_SimpleEngine->ProcessClick();
 
     CFrameSkip& avatarUpdate = GetFrameSkip(2);

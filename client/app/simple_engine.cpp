@@ -1,12 +1,26 @@
-#include "client/app/services_world.h"
+#include "client/app/simple_engine.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "client/app/services_world.h"
+#include "client/base/config_settings.h"
+#include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/world/monster_template.h"
+
+namespace {
+
+constexpr int32_t kNoTarget = -1;
+
+int32_t StateGroup(int32_t state) {
+    return state / 1000;
+}
+
+}  // namespace
 
 CSimpleEngine::CSimpleEngine() {
     m_fCamHeight = std::pow(m_fCamDistance - 500.0f, 1.15f);
@@ -14,15 +28,15 @@ CSimpleEngine::CSimpleEngine() {
     m_MainGame.SetHook(FrameHook::MarqueeNotice, &m_NoticeWnd);
 }
 
-void CSimpleEngine::Frame() {
+void CSimpleEngine::StartScene() {
+    CGameData& data = GetGameData();
+    data.m_WorldParticle.LoadNumberTexture(
+        [&data](const std::string& name) { return data.m_Links.GetEffectTexture(name); });
+    if (CAvatarEntity* me = GetGameClient().GetMyAvatarEntity())
+        AttachAvatarBone(data.GetAvatarResource(), *me);
     m_MainGame.InitWindows();
     m_NoticeWnd.Start(GetGameData().m_Notices);
-}
-
-void CSimpleEngine::RenderWorld() {
-    PlaceCamera();
-    DrawWorld();
-    m_MainGame.Drawer().OnFrame();
+    m_fCamAngle = GetConfigSettings().m_nCamera;
 }
 
 void CSimpleEngine::UpdatePicking() {
@@ -62,6 +76,110 @@ void CSimpleEngine::ClickWorld(bool right, int32_t /*x*/, int32_t /*y*/) {
     GetPicking().ProcessClick();
 }
 
+void CSimpleEngine::AdvanceAvatarAnimation(CAvatarEntity& avatar, bool own, float frameTime) {
+    const TAvatar* record = avatar.GetTAvatar();
+    if (!record || avatar.m_bAniEnd) return;
+    CGameData& data = GetGameData();
+    const int32_t base = avatar.GetAniKeyBase();
+    int32_t state = avatar.GetAniState();
+    const CAniTemplate* aniTemplate = data.m_AniTemplates.FindAniTemplate(base + state);
+    if (!aniTemplate && StateGroup(state) == 3) {
+        // An attack without a motion of its own plays the first attack; only the own avatar switches to it.
+        if (own) {
+            avatar.SetAniState(3001);
+            state = 3001;
+        }
+        aniTemplate = data.m_AniTemplates.FindAniTemplate(base + 3001);
+        if (!aniTemplate && !own) return;
+    }
+
+    switch (StateGroup(state)) {
+        case 2: {
+            if (own) {
+                const TPrivData* priv = avatar.GetTPrivData();
+                const int32_t dexterity = priv ? static_cast<int32_t>(priv->GetDexterity()) : 0;
+                if (dexterity > 0) {
+                    const scene::CMoveSpeeds speeds = scene::SpeedsForDexterity(dexterity);
+                    avatar.m_fWalkSpeed = speeds.walk;
+                    avatar.m_fRunSpeed = speeds.run;
+                }
+            }
+            if (!aniTemplate) return;
+            float factor = avatar.GetAvtSpeed() / 300.0f;
+            // Another avatar pushed without speed still steps in place.
+            if (!own && factor == 0.0f) factor = 1.0f;
+            avatar.AddAniTime(aniTemplate->m_fAniRate * frameTime * factor);
+            return;
+        }
+        case 3: {
+            const CAvtTemplate* classTemplate = data.GetAvatarTemplate(record->GetAvatarTemplateID());
+            const CAni* set = avatar.FindAniSet(base, state);
+            if (!classTemplate || !set) return;
+            float duration = classTemplate->m_fAttackSpeed;
+            if (const CItemTemplate* weapon =
+                    data.m_ItemProp.GetItemTemplate(record->GetAppearanceElement(11)))
+                duration += weapon->m_fAttackSpeed;
+            if (state > 3001)
+                if (const CSkillTemplate* skill =
+                        data.m_SkillProp.GetSkillTemplate(record->GetAppearanceElement(12)))
+                    duration += skill->m_fAttackSpeed;
+            // Templates that add up to no time would run the swing infinitely fast; it holds instead.
+            if (!(duration > 0.0f)) return;
+            avatar.AddAniTime(static_cast<float>(set->m_nFrameCount) * frameTime / duration);
+            return;
+        }
+        default:
+            if (aniTemplate) avatar.AddAniTime(aniTemplate->m_fAniRate * frameTime);
+            return;
+    }
+}
+
+void CSimpleEngine::AdvanceAnimations() {
+    CGameClient& client = GetGameClient();
+    CClientSession* session = client.GetClientSession();
+    if (!session || !GetCurrentMap()) return;
+    const float frameTime = GetFrame().GetFrameStep();
+    CAvatarEntity* me = client.GetMyAvatarEntity();
+    if (me) AdvanceAvatarAnimation(*me, true, frameTime);
+    for (const auto& other : session->GetAvatars())
+        if (other && other.get() != me) AdvanceAvatarAnimation(*other, false, frameTime);
+
+    // Entities are deleted after each walk, so no walk runs over a vector that shrinks under it.
+    m_FinishedEntities.clear();
+    bool recordless = false;
+    for (const auto& monster : session->GetMonsters()) {
+        if (!monster) continue;
+        if (!monster->GetTMonster()) {
+            recordless = true;
+            continue;
+        }
+        if (const CMonsterTemplate* t = monster->GetTemplate()) {
+            if (static_cast<int32_t>(t->m_fHPRecovery) != 0) {
+                const float hp = monster->GetMonHP();
+                monster->SetMonHP(t->m_fMaxHP > hp ? hp + frameTime * t->m_fHPRecovery : t->m_fMaxHP);
+            }
+        }
+        if (!monster->UpdateMotion(frameTime))
+            m_FinishedEntities.push_back(static_cast<uint32_t>(monster->GetMonsterID()));
+    }
+    for (const uint32_t id : m_FinishedEntities) {
+        if (me && me->GetTargetKind() == 1 && me->GetTargetID() == static_cast<int32_t>(id))
+            me->SetTargetID(0xFFFFFFFFu);
+        if (me && me->GetHoverMonsterID() == static_cast<int32_t>(id)) me->SetHoverMonsterID(kNoTarget);
+        session->DelMonEntity(id);
+    }
+    // The session's delete sweeps the entries without a record on its way.
+    // Monster ids lie above the avatar range, so id 0 names none of them.
+    if (recordless && m_FinishedEntities.empty()) session->DelMonEntity(0);
+
+    m_FinishedEntities.clear();
+    for (const auto& npc : session->GetNPCs())
+        if (npc && npc->GetTNPC() && !npc->UpdateMotion(frameTime))
+            m_FinishedEntities.push_back(static_cast<uint32_t>(npc->GetTNPC()->GetID()));
+    for (const uint32_t id : m_FinishedEntities) session->DelNPCEntity(id);
+    m_FinishedEntities.clear();
+}
+
 void CSimpleEngine::UpdateStateMachines() {
     CGameClient& client = GetGameClient();
     CClientSession* session = client.GetClientSession();
@@ -88,6 +206,20 @@ void CSimpleEngine::UpdateStateMachines() {
         session->DelAvtEntity(id);
     }
     m_RemovedAvatars.clear();
+}
+
+void CSimpleEngine::UpdateAvatars() {
+    CGameClient& client = GetGameClient();
+    CClientSession* session = client.GetClientSession();
+    CMapTileProp* map = GetCurrentMap();
+    if (!session || !map) return;
+    CAvatarEntity* me = client.GetMyAvatarEntity();
+    if (me) me->UpdateMotion();
+    for (const auto& other : session->GetAvatars()) {
+        if (!other || other.get() == me) continue;
+        const CNTVector p = other->GetAvtPos();
+        if (map->IsTileVisibleAt(p.x, p.z)) other->UpdateMotion();
+    }
 }
 
 void CSimpleEngine::PlaceCamera() {

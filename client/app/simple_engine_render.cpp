@@ -1,6 +1,8 @@
 #include <GL/gl.h>
 
+#include "client/app/corvane.h"
 #include "client/app/services_world.h"
+#include "client/app/simple_engine.h"
 #include "client/base/config_settings.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
@@ -36,6 +38,38 @@ void CSimpleEngine::SetCamera() {
     const GUIState& s = GetGUIHost().State();
     scene::SetCamera(ViewOf(m_vEye, m_vLookAt), m_Frustum, s.mouseX, s.mouseY, viewport[2], viewport[3],
                      kPickRange);
+}
+
+void CSimpleEngine::RenderWorld() {
+    if (!GetGameClient().GetClientSession() || !GetCurrentMap()) return;
+    DrawWorld();
+
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // Projected while the camera's matrices are current, drawn in screen coordinates.
+    if (m_pOverlay) m_pOverlay->Project();
+    scene::Begin2D(viewport[2], viewport[3]);
+    if (m_pOverlay) m_pOverlay->Draw();
+    if (GetConfigSettings().m_bDayNight) scene::DrawNightVignette(viewport[2], viewport[3], 0.75f);
+    glDisable(GL_DEPTH_TEST);
+    m_MainGame.Drawer().OnFrame();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    scene::End2D();
+
+    // A screen mode chosen in the options switches after everything of this frame is drawn.
+    GetApp().m_Option.RunPendingDisplaySwitch();
+}
+
+void CSimpleEngine::UpdateAndDrawEffects(float frameTime) {
+    CGameData& data = GetGameData();
+    // The world's particles move at a fixed 20 steps a second whatever the frame rate; drawn every frame.
+    if (m_WorldParticleStep.Advance(frameTime)) data.m_WorldParticle.Update(1.0f);
+    data.m_WorldParticle.Draw();
+    data.m_ParticleManager.UpdateAndDraw(frameTime);
+    fx::CEffectSystem& effects = fx::GetEffectSystem();
+    effects.Update(frameTime);
+    effects.Draw();
 }
 
 void CSimpleEngine::DrawWorld() {
@@ -78,11 +112,14 @@ void CSimpleEngine::DrawWorld() {
     scene::InsertByDistance(list, view, myPos.x, myPos.z, me);
     for (const auto& other : session->GetAvatars()) {
         if (!other) continue;
+        // Sounds of avatars off the view still follow them.
+        other->UpdateSound();
         const TAvatar* record = other->GetTAvatar();
         const CNTVector p = other->GetAvtPos();
         if (record && !record->IsTransparent() && visible(p))
             scene::InsertByDistance(list, view, p.x, p.z, other.get());
     }
+    me->UpdateSound();
     scene::AddMapObjects(*map, m_Frustum, view, list);
     scene::SetWorldLight();
 
@@ -98,6 +135,7 @@ void CSimpleEngine::DrawWorld() {
     map->RenderEtcTiles();
     // Fog covers the ground, the entities and the map objects only.
     scene::SetFog(false);
+    UpdateAndDrawEffects(frameTime);
 
     // Attack-effect level 3 leaves out every effect of the world, 2 those of the other avatars.
     const int attackEffects = settings.m_nAvatarAttackEffect;
@@ -115,14 +153,6 @@ void CSimpleEngine::DrawWorld() {
                 if (record && !record->IsTransparent() && visible(other->GetAvtPos())) other->RenderEffects();
             }
         }
-    }
-
-    if (settings.m_bDayNight) {
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        scene::Begin2D(viewport[2], viewport[3]);
-        scene::DrawNightVignette(viewport[2], viewport[3], 0.75f);
-        scene::End2D();
     }
     scene::DrawDamageNumbers(GetGameData().m_DrawMarks);
 }

@@ -110,6 +110,8 @@ CGameData::CGameData(fx::CSoundHost& soundHost)
     m_Links.m_FindEffectSound = [this](const std::string& name) {
         return m_pSoundAdmin->FindEffectSound(name);
     };
+    m_WorldParticle.Init(kParticles);
+    m_WorldParticle.InitText(kTextParticles);
 }
 
 CGameData::~CGameData() {

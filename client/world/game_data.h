@@ -11,6 +11,7 @@
 #include "client/engine/fix_manager.h"
 #include "client/engine/tex_manager.h"
 #include "client/fx/effect_template.h"
+#include "client/fx/particle.h"
 #include "client/fx/particle_manager.h"
 #include "client/world/ani_template.h"
 #include "client/world/avatar_template.h"
@@ -133,6 +134,8 @@ public:
     CEffect3DProp m_Effect3DProp;
     /// The 3D effect emitters, one per emitter template.
     CParticleManager m_ParticleManager;
+    /// The world's particles and floating texts, sized once (kParticles, kTextParticles).
+    fx::CParticle m_WorldParticle;
     CEff3DScriptProp m_Eff3DScriptProp;
     CEffectProp m_EffectProp;
     CMonsterTemplateStore m_MonsterTemplates;

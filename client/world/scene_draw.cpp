@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "client/engine/fix_obj.h"
@@ -48,6 +49,12 @@ void DrawObject(CObject& object, float frameTime) {
 }
 
 }  // namespace
+
+CMoveSpeeds SpeedsForDexterity(int32_t dexterity) {
+    // Ten points of dexterity a row; the last row holds everything above 80.
+    const int32_t row = std::min((std::max(dexterity, 1) - 1) / 10, 8);
+    return {215.0f + 15.0f * static_cast<float>(row), 365.0f + 15.0f * static_cast<float>(row)};
+}
 
 void SetCamera(const CSceneView& view, CFrustum& frustum, int cursorX, int cursorY, int width, int height,
                float pickRange) {

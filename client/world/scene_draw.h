@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "client/engine/frustum.h"
 #include "client/world/entity_prop.h"
 #include "client/world/world_item_entity.h"
@@ -10,6 +12,23 @@ struct CObject;
 /// The world-side steps of the scene engine's frame: what the engine hands down is the camera and the draw
 /// list, what comes back is pixels. The session's vectors stay with the engine, which walks them.
 namespace scene {
+
+/// What the scene draws over the world in screen coordinates at places found from the world's matrices
+/// (the floating damage numbers): it projects while the camera is current, and draws after Begin2D. The
+/// scene draws it; its owner fills it.
+class CSceneOverlay {
+public:
+    virtual ~CSceneOverlay() = default;
+    virtual void Project() = 0;
+    virtual void Draw() = 0;
+};
+
+/// The own avatar's walk and run speeds for its dexterity (above 0).
+struct CMoveSpeeds {
+    float walk = 0.0f;
+    float run = 0.0f;
+};
+CMoveSpeeds SpeedsForDexterity(int32_t dexterity);
 
 /// The camera of one frame: eye, look-at point, and the frustum rebuilt from it.
 struct CSceneView {

@@ -58,7 +58,7 @@ private:
 
 class CountingEngine : public CSimpleEngine {
 public:
-    void Frame() override { ++sceneStarts; }
+    void StartScene() override { ++sceneStarts; }
     void RenderWorld() override { ++worldFrames; }
     void RefreshInventory() override { ++inventoryRefreshes; }
     void ClickWorld(bool right, int32_t x, int32_t y) override {

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "client/engine/frame.h"
+#include "client/world/ani_template.h"
+#include "client/world/creature_draw.h"
 #include "tests/client/app/app_fixture.h"
+#include "tools/fixtures/state_editor_writer.h"
 
 namespace {
 
@@ -74,7 +78,7 @@ TEST_F(SceneEngineTest, TheManagerWorksWithTheApplicationsKeysCursorQuestionBoxA
 
     constexpr int kUnboundKey = 0x87;  // F24, which no hot key reads
     // The scene start builds the windows, and the interface pass advances the application's key tables.
-    engine.CSimpleEngine::Frame();
+    engine.CSimpleEngine::StartScene();
     EXPECT_TRUE(main.IsShown(WINDOW_CHATBOX));
     m_app->m_KeyState.OnKeyDown(kUnboundKey);
     ASSERT_EQ(m_app->m_KeyState.KeyMsgNext()[kUnboundKey], 1);
@@ -181,6 +185,215 @@ TEST_F(SceneEngineTest, TheCameraStandsBehindAndAboveTheOwnAvatarTurnedByTheYaw)
     me->SetAvtPos(7, 8, 9);
     engine.SnapCameraTarget();
     EXPECT_FLOAT_EQ(engine.m_vLookAt.y, 8.0f);
+}
+
+/// The animation steps of the frame: avatar clocks by their templates, monsters' HP and motion.
+class SceneAnimationTest : public SceneEngineTest {
+protected:
+    static constexpr float kStep = 0.1f;
+    static constexpr int16_t kClass = 1;
+    static constexpr int32_t kWeapon = 1;
+    static constexpr int32_t kSword = 10001;
+    static constexpr int32_t kSkill = 1100001;
+
+    /// The own avatar of class 1 with weapon index 1; animation templates of rate 20 for the walk and the
+    /// first two attacks, attack animations of 10 frames, a class attack time of 0.5, a sword of 0.3 and a
+    /// skill of 0.2.
+    CAvatarEntity* EnterWithTemplates() {
+        CAvatarEntity* me = EnterPlay();
+        CGameData& data = GetGameData();
+        GetFrame().m_fFrameStep = kStep;
+        auto avatarClass = std::make_unique<CAvtTemplate>();
+        avatarClass->m_fAttackSpeed = 0.5f;
+        data.m_AvatarTemplates.AddAvatarTemplate(kClass, std::move(avatarClass));
+        auto sword = std::make_unique<CItemTemplate>();
+        sword->m_nItemID = kSword;
+        sword->m_nKind = 1;
+        sword->m_fAttackSpeed = 0.3f;
+        data.m_ItemProp.AddItemTemplate(kSword, std::move(sword));
+        auto skill = std::make_unique<CSkillTemplate>();
+        skill->m_fAttackSpeed = 0.2f;
+        data.m_SkillProp.AddSkillTemplate(kSkill, std::move(skill));
+        for (const int32_t code : {2001, 2003, 3001, 3002}) {
+            auto t = std::make_unique<CAniTemplate>();
+            t->m_nID = MakeAniKey(kWeapon, kClass, code);
+            t->m_fAniRate = 20.0f;
+            data.m_AniTemplates.Add(std::move(t));
+            if (code >= 3001) {
+                auto ani = std::make_unique<CAni>();
+                ani->m_nFrameCount = 10;
+                data.m_AvatarResource.m_Animations[MakeAniKey(kWeapon, kClass, code)] = std::move(ani);
+            }
+        }
+        Dress(*me);
+        auto* priv = me->GetTPrivData();
+        priv->SetUseWeaponIndex(kWeapon);
+        return me;
+    }
+    static void Dress(CAvatarEntity& avatar) {
+        TAvatar& record = *avatar.GetTAvatar();
+        record.SetAvatarTemplateID(kClass);
+        record.SetAppearance(std::vector<int32_t>(13, 0));
+        record.SetAppearanceElement(11, kSword);
+        record.SetAppearanceElement(12, kSkill);
+    }
+};
+
+TEST_F(SceneAnimationTest, TheOwnAvatarsWalkAndRunSpeedsFollowItsDexterity) {
+    CAvatarEntity* me = EnterWithTemplates();
+    struct Case {
+        float dexterity, walk, run;
+    } const cases[] = {
+        {0.0f, 200.0f, 350.0f},  {-4.0f, 200.0f, 350.0f},  {1.0f, 215.0f, 365.0f},  {10.0f, 215.0f, 365.0f},
+        {10.9f, 215.0f, 365.0f}, {11.0f, 230.0f, 380.0f},  {45.0f, 275.0f, 425.0f}, {80.0f, 320.0f, 470.0f},
+        {81.0f, 335.0f, 485.0f}, {250.0f, 335.0f, 485.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "dexterity " << c.dexterity);
+        me->m_fWalkSpeed = 200.0f;
+        me->m_fRunSpeed = 350.0f;
+        me->GetTPrivData()->SetDexterity(c.dexterity);
+        me->SetAniState(2003);
+        m_services.engine->CSimpleEngine::AdvanceAnimations();
+        EXPECT_EQ(me->m_fWalkSpeed, c.walk);
+        EXPECT_EQ(me->m_fRunSpeed, c.run);
+    }
+    // Outside the movement group the speeds stay as they are.
+    me->GetTPrivData()->SetDexterity(50.0f);
+    me->SetAniState(1001);
+    m_services.engine->CSimpleEngine::AdvanceAnimations();
+    EXPECT_EQ(me->m_fWalkSpeed, 335.0f);
+}
+
+TEST_F(SceneAnimationTest, MovementAndAttackClocksAdvanceBySpeedAndBySummedAttackTimes) {
+    CAvatarEntity* me = EnterWithTemplates();
+    auto* other = new CAvatarEntity();
+    other->SetTAvatar(new TAvatar());
+    other->GetTAvatar()->SetID(40);
+    Dress(*other);
+    GetGameClient().GetClientSession()->AddAvatarEntity(other);
+    struct Case {
+        const char* what;
+        bool own;
+        int32_t state;
+        float speed;
+        float advance;
+        int32_t stateAfter;
+    } const cases[] = {
+        // Movement: rate x frame time x speed / 300; standing still the own avatar's clock holds,
+        // another avatar's steps at the plain rate.
+        {"own walking", true, 2001, 300.0f, 20.0f * kStep, 2001},
+        {"own running fast", true, 2003, 600.0f, 2 * 20.0f * kStep, 2003},
+        {"own without speed", true, 2001, 0.0f, 0.0f, 2001},
+        {"other without speed", false, 2001, 0.0f, 20.0f * kStep, 2001},
+        {"other at half speed", false, 2001, 150.0f, 10.0f * kStep, 2001},
+        // Attacks: frames x frame time / (class + weapon [+ skill above 3001]).
+        {"own first attack", true, 3001, 0.0f, 10 * kStep / 0.8f, 3001},
+        {"own skill attack", true, 3002, 0.0f, 10 * kStep / 1.0f, 3002},
+        {"other skill attack", false, 3002, 0.0f, 10 * kStep / 1.0f, 3002},
+        // An attack without a template of its own falls back to the first; only the own avatar switches to
+        // it, so only the other avatar's swing still counts the skill's time.
+        {"own unknown attack", true, 3004, 0.0f, 10 * kStep / 0.8f, 3001},
+        {"other unknown attack", false, 3004, 0.0f, 10 * kStep / 1.0f, 3004},
+        // Other groups at the template's rate; none for a state without a template.
+        {"own idle", true, 1001, 0.0f, 0.0f, 1001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAvatarEntity& a = c.own ? *me : *other;
+        a.SetAniState(c.state);
+        a.SetAvtSpeed(c.speed);
+        a.SetAniTime(1.0f);
+        a.m_bAniEnd = 0;
+        m_services.engine->CSimpleEngine::AdvanceAnimations();
+        EXPECT_NEAR(a.m_fAniTime, 1.0f + c.advance, 1e-4f);
+        EXPECT_EQ(a.GetAniState(), c.stateAfter);
+    }
+
+    // A motion held at its last frame stays there; attack times that add up to nothing hold the swing
+    // instead of running it infinitely fast.
+    me->SetAniState(2001);
+    me->SetAvtSpeed(300.0f);
+    me->SetAniTime(5.0f);
+    me->m_bAniEnd = 1;
+    m_services.engine->CSimpleEngine::AdvanceAnimations();
+    EXPECT_EQ(me->m_fAniTime, 5.0f);
+    me->m_bAniEnd = 0;
+    me->GetTAvatar()->SetAppearanceElement(11, 0);
+    me->GetTAvatar()->SetAppearanceElement(12, 0);
+    const_cast<CAvtTemplate*>(GetGameData().GetAvatarTemplate(kClass))->m_fAttackSpeed = 0.0f;
+    me->SetAniState(3002);
+    m_services.engine->CSimpleEngine::AdvanceAnimations();
+    EXPECT_EQ(me->m_fAniTime, 5.0f);
+}
+
+TEST_F(SceneAnimationTest, MonstersRegainHPUpToTheirMaximumAndLeaveWhenTheirMotionEnds) {
+    CAvatarEntity* me = EnterWithTemplates();
+    CClientSession& session = *GetGameClient().GetClientSession();
+    constexpr int16_t kWolf = 7, kGhost = 8;
+    for (const int16_t id : {kWolf, kGhost}) {
+        auto t = std::make_unique<CMonsterTemplate>();
+        t->m_nTemplateID = id;
+        t->m_fMaxHP = 100.0f;
+        t->m_fHPRecovery = 5.0f;
+        GetGameData().m_MonsterTemplates.AddMonsterTemplate(std::move(t));
+    }
+    // The wolf has a standing motion; the ghost's character has none, so its motion ends at once.
+    CAniX still;
+    still.m_nFrameCount = 4;
+    still.m_nBoneCount = 1;
+    fixtures::StateEditorSpec spec;
+    fixtures::SefCharacter wolf{kWolf, "wolf", {}, ""};
+    fx::CEventData stand;
+    stand.m_nKey = 11;
+    stand.m_fSpeed = 10.0f;
+    stand.m_nHold = 1;
+    wolf.states = {stand};
+    spec.lists = {{creature::kMonsterStyleList, "monsters", {wolf}}};
+    ASSERT_TRUE(fx::GetEventSystem().LoadStateEditorBytes(fixtures::WriteStateEditor(spec).Data(), "sef"));
+    fx::GetEventSystem()
+        .GetStyleListData(creature::kMonsterStyleList)
+        ->GetCharacter(kWolf)
+        ->GetEventData(11)
+        ->m_pAni = &still;
+
+    auto add = [&](uint32_t id, int16_t templateID, float hp) {
+        auto* m = new CMonsterEntity();
+        auto* r = new TMonster();
+        r->SetID(id);
+        r->SetMonsterTemplateID(templateID);
+        r->SetMonHP(hp);
+        m->SetTMonster(r);
+        session.AddMonEntity(m);
+        return m;
+    };
+    struct Case {
+        float hp, after;
+    } const cases[] = {
+        {50.0f, 50.0f + 5.0f * kStep}, {99.9f, 99.9f + 5.0f * kStep}, {100.0f, 100.0f}, {130.0f, 100.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "hp " << c.hp);
+        CMonsterEntity* m = add(5001, kWolf, c.hp);
+        m_services.engine->CSimpleEngine::AdvanceAnimations();
+        ASSERT_EQ(session.FindMonEntity(5001), m);
+        EXPECT_NEAR(m->GetMonHP(), c.after, 1e-4f);
+    }
+
+    // The ghost leaves, and neither the own target nor the hovered monster keeps pointing at it.
+    add(5002, kGhost, 50.0f);
+    me->SetTargetID(5002);
+    me->SetHoverMonsterID(5002);
+    ASSERT_EQ(me->GetTargetKind(), 1);
+    m_services.engine->CSimpleEngine::AdvanceAnimations();
+    EXPECT_EQ(session.FindMonEntity(5002), nullptr);
+    EXPECT_NE(session.FindMonEntity(5001), nullptr);
+    EXPECT_EQ(me->GetTargetID(), -1);
+    EXPECT_EQ(me->GetHoverMonsterID(), -1);
+    fx::GetEventSystem()
+        .GetStyleListData(creature::kMonsterStyleList)
+        ->GetCharacter(kWolf)
+        ->GetEventData(11)
+        ->m_pAni = nullptr;
 }
 
 }  // namespace

@@ -7,10 +7,14 @@
 
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "client/base/config_settings.h"
 #include "client/engine/frame.h"
 #include "client/engine/texture.h"
+#include "client/fx/particle.h"
+#include "client/world/scene_draw.h"
 #include "client/world/world_item_entity.h"
 #include "tests/client/app/app_fixture.h"
 #include "tools/fixtures/map_writer.h"
@@ -219,6 +223,79 @@ TEST_F(SceneRenderPixelsTest, TheAttackEffectLevelDecidesWhetherMonsterParticles
         EXPECT_FLOAT_EQ(monster->m_fParticleTime, c.runs ? 0.02f : 0.0f);
     }
     GetConfigSettings().m_nAvatarAttackEffect = 2;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+/// Records the projection matrix in force when the scene asks it to project and to draw.
+class RecordingOverlay : public scene::CSceneOverlay {
+public:
+    void Project() override {
+        glGetDoublev(GL_PROJECTION_MATRIX, projectAt.data());
+        calls.push_back("project");
+    }
+    void Draw() override {
+        glGetDoublev(GL_PROJECTION_MATRIX, drawAt.data());
+        depthTestAtDraw = glIsEnabled(GL_DEPTH_TEST);
+        calls.push_back("draw");
+    }
+    std::array<GLdouble, 16> projectAt{}, drawAt{};
+    GLboolean depthTestAtDraw = GL_FALSE;
+    std::vector<std::string> calls;
+};
+
+TEST_F(SceneRenderPixelsTest, TheOverlayProjectsWithTheCameraAndDrawsInScreenCoordinatesAfterTheWorld) {
+    ASSERT_NE(EnterGreenWorld(), nullptr);
+    RecordingOverlay overlay;
+    CSimpleEngine& engine = *m_services.engine;
+    engine.SetOverlay(&overlay);
+    glMatrixMode(GL_PROJECTION);
+    std::array<GLdouble, 16> perspective{};
+    glGetDoublev(GL_PROJECTION_MATRIX, perspective.data());
+    engine.CSimpleEngine::RenderWorld();
+    engine.SetOverlay(nullptr);
+    EXPECT_EQ(overlay.calls, (std::vector<std::string>{"project", "draw"}));
+    EXPECT_EQ(overlay.projectAt, perspective) << "projected with the world's own projection";
+    // Screen coordinates, y down: x' = 2x / w - 1, y' = 1 - 2y / h.
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    EXPECT_NEAR(overlay.drawAt[0], 2.0 / vp[2], 1e-9);
+    EXPECT_NEAR(overlay.drawAt[5], -2.0 / vp[3], 1e-9);
+    EXPECT_NEAR(overlay.drawAt[12], -1.0, 1e-9);
+    EXPECT_NEAR(overlay.drawAt[13], 1.0, 1e-9);
+    // The 2D state is undone afterwards: the next frame starts from the world's projection.
+    std::array<GLdouble, 16> after{};
+    glGetDoublev(GL_PROJECTION_MATRIX, after.data());
+    EXPECT_EQ(after, perspective);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SceneRenderPixelsTest, TheWorldParticlesStepTwentyTimesASecondAtMostOnceAFrame) {
+    ASSERT_NE(EnterGreenWorld(), nullptr);
+    fx::CParticle& pool = GetGameData().m_WorldParticle;
+    ASSERT_GT(pool.GetCount(), 0) << "the game data sizes its world pool";
+    fx::stParticle& p = pool.GetParticle(0);
+    p.m_bAlive = true;
+    p.m_fLifeTime = 100.0f;
+    p.m_fAge = 0.0f;
+    p.m_vPos = {1000.0f, 50.0f, -1000.0f};
+    struct Frame {
+        float time;
+        float age;  // steps taken so far
+    } const frames[] = {
+        {0.03f, 0.0f}, {0.03f, 1.0f},  // past 0.05: one step, 0.01 kept
+        {0.03f, 1.0f}, {0.03f, 2.0f},  // 0.04, then 0.07: a step, 0.02 kept
+        {0.2f, 3.0f},                  // a long frame still steps once, 0.17 kept
+        {0.0f, 4.0f},                  // and the next steps from what was kept
+    };
+    CSimpleEngine& engine = *m_services.engine;
+    engine.m_WorldParticleStep.m_fAccumulated = 0.0f;
+    int n = 0;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(::testing::Message() << "frame " << n++);
+        engine.UpdateAndDrawEffects(f.time);
+        EXPECT_FLOAT_EQ(p.m_fAge, f.age);
+    }
+    p.m_bAlive = false;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

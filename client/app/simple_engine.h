@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "client/app/services_gui.h"
+#include "client/engine/frustum.h"
+#include "client/fx/particle.h"
+#include "client/gui/gui_main_game.h"
+#include "client/session/notice_wnd.h"
+#include "client/world/scene_draw.h"
+
+class CAvatarEntity;
+
+/// The in-game scene driver: the camera behind the own avatar, the per-frame passes over the entities of
+/// the client session (animation, state machines, drawing, avatar updates), and the window manager with
+/// every in-game window. Every operation returns at once while there is no client session or map.
+class CSimpleEngine {
+public:
+    CSimpleEngine();
+    virtual ~CSimpleEngine() = default;
+    CSimpleEngine(const CSimpleEngine&) = delete;
+    CSimpleEngine& operator=(const CSimpleEngine&) = delete;
+
+    /// Once, when the loading after avatar selection is complete (not on warps): the damage-number digits
+    /// of the world particle pool, the own avatar's skeleton, the in-game windows, the camera's yaw from the
+    /// configuration.
+    virtual void StartScene();
+
+    // The per-frame passes, in the order the in-game state runs them.
+    /// The hover pass of picking with the pick ray of the last frame's camera.
+    virtual void UpdatePicking();
+    /// The animation clocks of the own and other avatars, the monsters' HP regeneration and motion, the
+    /// NPCs' motion; monsters and NPCs whose motion ended leave the session.
+    virtual void AdvanceAnimations();
+    /// The own avatar's machine, then every other avatar's; avatars their machine marked for removal are
+    /// deleted after the walk, and no monster or own target keeps pointing at them.
+    virtual void UpdateStateMachines();
+    /// The world, the effects over it, then the 2D overlay with the interface pass, and last a display
+    /// mode change the options left pending.
+    virtual void RenderWorld();
+    /// The mouse pass: a window under the mouse takes the mouse; otherwise a pending click goes to the
+    /// world when the window manager lets it.
+    virtual void ProcessClick();
+    /// The skinning of the own avatar and of every other avatar on a visible tile.
+    virtual void UpdateAvatars();
+
+    /// GUI_MainGame::RefreshInventory of the window manager it holds.
+    virtual void RefreshInventory();
+    /// The world's share of a click no window took (picking, movement, attack).
+    virtual void ClickWorld(bool right, int32_t x, int32_t y);
+    /// Draws the world itself, before the interface: camera, terrain, the draw list farthest first, fog,
+    /// the effects and particles.
+    virtual void DrawWorld();
+    /// The camera placed behind the own avatar, the look-at transform and the frustum rebuilt from it.
+    void SetCamera();
+    /// The world particle pool at 20 steps a second, drawn every frame; the emitters; the effect system.
+    void UpdateAndDrawEffects(float frameTime);
+
+    /// Things drawn in screen coordinates at places projected from the world (the floating damage numbers);
+    /// null: none. Not owned; must outlive its installation.
+    void SetOverlay(scene::CSceneOverlay* overlay) { m_pOverlay = overlay; }
+
+    CQuestDlgBox& GetQuestDlgBox() { return m_QuestDlgBox; }
+    CChatBox& GetChatBox() { return m_ChatBox; }
+    CNoticeWnd& GetNoticeWnd() { return m_NoticeWnd; }
+    CDrawTool& GetDrawTool() { return m_DrawTool; }
+    GUI_MainGame& GetMainGame() { return m_MainGame; }
+
+    /// The eye behind and above the own avatar, turned by the player's yaw plus the fixed base yaw; the
+    /// look-at point 50 units above the avatar.
+    void PlaceCamera();
+    /// The look-at point jumps to the own avatar (after a map load), without the lift.
+    void SnapCameraTarget();
+
+    /// The view planes of the last SetCamera, with the pick ray under the cursor.
+    CFrustum m_Frustum;
+    OPENGLVECTOR3 m_vEye;
+    OPENGLVECTOR3 m_vLookAt;
+    float m_fCameraBaseYaw = -45.0f;
+    float m_fCamDistance = 960.0f;
+    /// Always (distance - 500)^1.15.
+    float m_fCamHeight = 1153.4f;
+    float m_fCamRange = 0.0f;
+    float m_fCamAngle = 0.0f;
+    /// Shared by both weather effects of a map.
+    float m_fWeatherClock = 0.0f;
+    /// Steps the world particle pool at its fixed rate.
+    fx::CParticleStepper m_WorldParticleStep;
+    /// Raised by a press the mouse message record saw, cleared when a window takes the mouse.
+    uint8_t m_bWorldLPress = 0;
+    uint8_t m_bWorldRPress = 0;
+    /// Avatars leaving at the end of this frame's state-machine walk (kept to reuse its storage).
+    std::vector<uint32_t> m_RemovedAvatars;
+    /// Monsters and NPCs whose motion ended in this frame's animation walk.
+    std::vector<uint32_t> m_FinishedEntities;
+    CQuestDlgBox m_QuestDlgBox;
+    CChatBox m_ChatBox;
+    /// Drawn by the window manager's interface pass, which holds it as its marquee hook.
+    CNoticeWnd m_NoticeWnd;
+    CDrawTool m_DrawTool;
+    /// After the question box, which it uses as its own.
+    GUI_MainGame m_MainGame;
+
+private:
+    void AdvanceAvatarAnimation(CAvatarEntity& avatar, bool own, float frameTime);
+
+    scene::CSceneOverlay* m_pOverlay = nullptr;
+};

@@ -1,0 +1,319 @@
+// A whole world frame of the scene engine on a tiny map with one of each kind of entity: a monster, an NPC,
+// the own avatar and an item on the ground, each built from model files in its own flat colour, so the
+// pixel at its projected place tells which of them the frame drew there.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <GL/glu.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/engine/texture_bank.h"
+#include "client/fx/event_system.h"
+#include "client/world/ani_template.h"
+#include "client/world/creature_draw.h"
+#include "client/world/world_item_entity.h"
+#include "tests/client/app/app_fixture.h"
+#include "tools/fixtures/map_writer.h"
+#include "tools/fixtures/model_writer.h"
+#include "tools/fixtures/shd_writer.h"
+#include "tools/fixtures/state_editor_writer.h"
+
+namespace {
+
+using namespace clienttest;
+using fixtures::V3;
+
+constexpr int16_t kRedMonster = 7;
+constexpr int16_t kGreenNpc = 3;
+constexpr int32_t kBodyItem = 20001;
+constexpr int32_t kYellowItem = 120034;
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+/// The corners of the box centred at c with half sizes h, and its twelve faces with their normals.
+struct BoxShape {
+    std::array<V3, 8> corners;
+    static constexpr int kFaces[12][3] = {{0, 1, 3}, {0, 3, 2}, {4, 6, 7}, {4, 7, 5}, {0, 2, 6}, {0, 6, 4},
+                                          {1, 5, 7}, {1, 7, 3}, {0, 4, 5}, {0, 5, 1}, {2, 3, 7}, {2, 7, 6}};
+    static constexpr float kNormals[6][3] = {{0, 0, -1}, {0, 0, 1},  {-1, 0, 0},
+                                             {1, 0, 0},  {0, -1, 0}, {0, 1, 0}};
+    BoxShape(V3 c, V3 h) {
+        for (int i = 0; i < 8; ++i)
+            corners[static_cast<size_t>(i)] = {c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y),
+                                               c.z + ((i & 4) ? h.z : -h.z)};
+    }
+    template <typename Corner>
+    void Fill(int face, std::array<Corner, 3>& out, V3 colour) const {
+        for (int k = 0; k < 3; ++k) {
+            Corner& c = out[static_cast<size_t>(k)];
+            c.bone = 0;
+            c.colour = colour;
+            c.pos = corners[static_cast<size_t>(kFaces[face][k])];
+            const float* n = kNormals[face / 2];
+            c.normal = {n[0], n[1], n[2]};
+        }
+    }
+};
+
+/// A creature mesh: a box of one vertex colour on bone 0, standing on the ground.
+std::string CreatureBox(V3 half, V3 colour) {
+    const BoxShape box({0, half.y, 0}, half);
+    std::vector<fixtures::MxTriangle> triangles(12);
+    for (int f = 0; f < 12; ++f) box.Fill(f, triangles[static_cast<size_t>(f)].corners, colour);
+    return fixtures::WriteMx1(true, 0, true, triangles).Str();
+}
+
+/// One bone standing still at the origin for a few frames.
+std::string StillCreatureAnimation() {
+    fixtures::AxAnimation a;
+    a.frames = 4;
+    a.bones = 1;
+    a.keys.resize(4);
+    a.parents = {-1};
+    return fixtures::WriteAx(fixtures::AxKind::AX1, a).Str();
+}
+
+fixtures::SefCharacter Creature(int32_t id, const std::string& name, int32_t item) {
+    fixtures::SefCharacter c{id, name, {{name, item}}, ""};
+    c.size = 60.0f;
+    c.boxMin[0] = c.boxMin[2] = -30.0f;
+    c.boxMax[0] = c.boxMax[2] = 30.0f;
+    c.boxMax[1] = 60.0f;
+    fx::CEventData stand;
+    stand.m_nKey = 11;
+    stand.m_strName = "stand";
+    stand.m_strAnimation = name + "_stand.abx";
+    stand.m_fSpeed = 10.0f;
+    stand.m_nHold = 1;
+    c.states = {stand};
+    return c;
+}
+
+fixtures::SefItem CreatureItem(int32_t id, const std::string& mesh) {
+    fixtures::SefPart part;
+    part.mesh = mesh;
+    const fx::CCharItemPart defaults;
+    std::copy(std::begin(defaults.m_nValues), std::end(defaults.m_nValues), std::begin(part.values));
+    return {id, 0, mesh, {part}};
+}
+
+class SceneFrameTest : public AppTest {
+protected:
+    using Rgb = std::array<int, 3>;
+
+    /// The model files of the four entities in the game folder: a red monster and a green NPC (skinned
+    /// boxes with their stand motion and their state file), a body mesh of the avatar race with its
+    /// skeleton and stand motion and a blue texture.
+    void WriteModels() {
+        const std::filesystem::path game = m_folders->WorkDir();
+        WriteFile(game / "Monster/red.mbx", CreatureBox({30, 30, 30}, {1, 0, 0}));
+        WriteFile(game / "Monster/red_stand.abx", StillCreatureAnimation());
+        WriteFile(game / "NPC/green.mbx", CreatureBox({30, 30, 30}, {0, 1, 0}));
+        WriteFile(game / "NPC/green_stand.abx", StillCreatureAnimation());
+
+        WriteFile(game / "AVATAR/XENA/xena.bon", fixtures::WriteBon({{"root", -1, {0, 60, 0}, {}}}).Str());
+        std::vector<fixtures::MshTriangle> body(12);
+        const BoxShape box({0, 60, 0}, {30, 60, 30});
+        for (int f = 0; f < 12; ++f) box.Fill(f, body[static_cast<size_t>(f)].corners, {1, 1, 1});
+        WriteFile(game / "AVATAR/XENA/body.msh",
+                  fixtures::WriteMsh(true, 0, {fixtures::MshMaterial::Named("cloth")}, body).Str());
+        fixtures::ModelKey root;
+        root.pos = {0, 60, 0};
+        WriteFile(game / "AVATAR/XENA/stand.ani", fixtures::WriteAni({{root, root, root, root}}).Str());
+
+        const uint8_t blue[4] = {0, 0, 255, 255};
+        WriteFile(
+            game / "Texture/blue.shd",
+            fixtures::WriteShd("SHD01", {fixtures::EncodePng(fixtures::RawImage::Solid(4, 4, 4, blue))}));
+
+        fixtures::StateEditorSpec spec;
+        spec.items = {CreatureItem(1, "red.mbx"), CreatureItem(2, "green.mbx")};
+        spec.lists = {{creature::kMonsterStyleList, "monsters", {Creature(kRedMonster, "red", 1)}},
+                      {creature::kNpcStyleList, "npcs", {Creature(kGreenNpc, "green", 2)}}};
+        const std::vector<uint8_t> sef = fixtures::WriteStateEditor(spec).Data();
+        ASSERT_TRUE(fx::GetEventSystem().LoadStateEditorBytes(sef, "StateEditor.SEF"));
+    }
+
+    /// World 1 lists the red monster, so entering it loads the monster's models; the map is then replaced
+    /// by a flat grey 16 x 16 tile ground with the own avatar in its middle.
+    CAvatarEntity* EnterTinyWorld() {
+        auto world = std::make_unique<CWorldData>();
+        world->m_nWorldID = 1;
+        world->m_MonsterIDs = {kRedMonster};
+        GetGameData().m_WorldLists.AddWorldData(std::move(world));
+        CAvatarEntity* me = EnterPlayingWorld(1);
+        CMapTileProp* map = GetCurrentMap();
+        if (!me || !map) return nullptr;
+        fixtures::MapSpec spec;
+        spec.n = spec.m = 16;
+        spec.cell = 100;
+        spec.tiles.resize(256, fixtures::MapTileSpec{.colour = {0.5f, 0.5f, 0.5f}});
+        if (!map->LoadMapBytes(fixtures::WriteMap(spec).Data())) return nullptr;
+        map->BuildTerrain();
+        map->RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
+        me->SetAvtPos(800.0f, 0.0f, -800.0f);
+        return me;
+    }
+
+    /// The own avatar in the race's body with the blue texture, posed by the stand motion.
+    bool DressOwnAvatar(CAvatarEntity& me) {
+        CGameData& data = GetGameData();
+        const int32_t standKey = MakeAniKey(1, 1, 1001);
+        auto stand = std::make_unique<CCharAniTemplate>();
+        stand->m_nID = standKey;
+        stand->m_strName = "stand.ani";
+        data.m_AvatarResource.AddAniTemplate(standKey, std::move(stand));
+        data.m_AvatarResource.LoadFolder("AVATAR/XENA/");
+        data.GetTextureBank().LoadFolder("Texture/");
+        CBone* bone = data.m_AvatarResource.GetAvatarBone("xena.bon");
+        if (!bone || data.GetTextureBank().GetTexID("blue.shd") < 0) return false;
+        auto body = std::make_unique<CItemTemplate>();
+        body->m_nItemID = kBodyItem;
+        body->m_nKind = 3;
+        data.m_ItemProp.AddItemTemplate(kBodyItem, std::move(body));
+        data.m_ItemProp.RegisterItemMesh(kBodyItem, "body.msh", 1, data.m_Links);
+        data.m_ItemProp.SetMatID1(kBodyItem, "blue.shd", data.m_Links);
+
+        TAvatar& record = *me.GetTAvatar();
+        record.SetAvatarTemplateID(1);
+        record.SetAppearance(std::vector<int32_t>(12, 0));
+        record.SetAppearanceElement(3, kBodyItem);
+        me.GetTPrivData()->SetUseWeaponIndex(1);
+        me.SetBone(bone);
+        return true;
+    }
+
+    static GLuint YellowTexture() {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        std::array<uint8_t, 4 * 4 * 3> px{};
+        for (size_t i = 0; i < px.size(); i += 3) px[i] = px[i + 1] = 255;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+        return name;
+    }
+
+    /// Window pixel of a world point with the camera the frame left.
+    static bool Project(float x, float y, float z, int& wx, int& wy) {
+        GLdouble mv[16], pr[16], ox, oy, oz;
+        GLint vp[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+        glGetDoublev(GL_PROJECTION_MATRIX, pr);
+        glGetIntegerv(GL_VIEWPORT, vp);
+        if (!gluProject(x, y, z, mv, pr, vp, &ox, &oy, &oz)) return false;
+        wx = static_cast<int>(ox);
+        wy = static_cast<int>(oy);
+        return true;
+    }
+    static Rgb Pixel(int x, int y) {
+        glFinish();
+        uint8_t px[4] = {};
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        return {px[0], px[1], px[2]};
+    }
+};
+
+TEST_F(SceneFrameTest, TheMonsterNpcAvatarAndItemEachShowInTheirColourWhereTheyStand) {
+    WriteModels();
+    CAvatarEntity* me = EnterTinyWorld();
+    ASSERT_NE(me, nullptr);
+    ASSERT_TRUE(DressOwnAvatar(*me));
+    CClientSession& session = *GetGameClient().GetClientSession();
+    CGameData& data = GetGameData();
+
+    // The monster to the avatar's left, the NPC to its right, the item in front, as the camera sees it.
+    struct Spot {
+        const char* what;
+        float x, z;
+    };
+    const Spot monsterAt{"monster", 500.0f, -800.0f}, npcAt{"npc", 800.0f, -500.0f},
+        itemAt{"item", 600.0f, -600.0f};
+
+    auto* monster = new CMonsterEntity();
+    auto* monsterRecord = new TMonster();
+    monsterRecord->SetID(5001);
+    monsterRecord->SetMonsterTemplateID(kRedMonster);
+    monsterRecord->GetDRVector()->SetPos(CNTVector(monsterAt.x, 0.0f, monsterAt.z));
+    monster->SetTMonster(monsterRecord);
+    data.m_MonsterProp.SetMonsterModel(*monster, fx::GetEventSystem());
+    ASSERT_NE(monster->GetModel(), nullptr) << "the monster's mesh came with the world";
+    session.AddMonEntity(monster);
+
+    data.m_NPCProp.LoadFolder("NPC/", &fx::GetEventSystem(), {});
+    auto* npc = new CNPCEntity();
+    auto* npcRecord = new TNPC();
+    npcRecord->SetID(70);
+    npcRecord->SetNpcTemplateID(kGreenNpc);
+    npcRecord->GetDRVector()->SetPos(CNTVector(npcAt.x, 0.0f, npcAt.z));
+    npc->SetTNPC(npcRecord);
+    data.m_NPCProp.SetNpcModel(*npc, fx::GetEventSystem());
+    ASSERT_NE(npc->GetModel(), nullptr);
+    session.AddNPCEntity(npc);
+
+    auto sword = std::make_unique<CItemTemplate>();
+    sword->m_nItemID = kYellowItem;
+    sword->m_nCellWidth = 2;
+    sword->m_nCellHeight = 2;
+    sword->m_nIconTexID = static_cast<int32_t>(YellowTexture());
+    data.m_ItemProp.AddItemTemplate(kYellowItem, std::move(sword));
+    auto* item = new CWorldItemEntity(data.m_ItemProp, data.m_SkillProp);
+    auto* itemRecord = new TWorldItem;
+    itemRecord->SetWorldItemID(kYellowItem);
+    item->SetWorldItem(itemRecord);
+    item->SetPos(itemAt.x, 0.0f, itemAt.z);
+    session.AddWorldItemEntity(item);
+
+    // The entities take their pose through the engine's own steps: the avatars' skinning runs last in a
+    // frame, so the frame drawn is the one after it.
+    CSimpleEngine& engine = *m_services.engine;
+    engine.CSimpleEngine::AdvanceAnimations();
+    engine.CSimpleEngine::UpdateAvatars();
+    ASSERT_EQ(session.FindMonEntity(5001), monster) << "the monster's motion goes on";
+    ASSERT_EQ(session.FindNPCEntity(70), npc);
+    ASSERT_GT(me->GetTriangleCount(), 0);
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    engine.CSimpleEngine::RenderWorld();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    struct Check {
+        const char* what;
+        float x, y, z;
+        bool (*colour)(const Rgb&);
+    } const checks[] = {
+        {"red monster", monsterAt.x, 40.0f, monsterAt.z,
+         [](const Rgb& c) { return c[0] > 100 && c[1] < c[0] / 3 && c[2] < c[0] / 3; }},
+        {"green npc", npcAt.x, 40.0f, npcAt.z,
+         [](const Rgb& c) { return c[1] > 100 && c[0] < c[1] / 3 && c[2] < c[1] / 3; }},
+        {"blue avatar", 800.0f, 80.0f, -800.0f,
+         [](const Rgb& c) { return c[2] > 100 && c[0] < c[2] / 3 && c[1] < c[2] / 3; }},
+        {"yellow item", itemAt.x, 10.0f, itemAt.z,
+         [](const Rgb& c) { return c[0] > 100 && c[1] > 100 && c[2] < c[0] / 3; }},
+        {"grey ground", 1100.0f, 0.0f, -1100.0f,
+         [](const Rgb& c) { return c[0] > 30 && std::abs(c[0] - c[1]) < 12 && std::abs(c[1] - c[2]) < 12; }},
+    };
+    for (const Check& c : checks) {
+        int wx = 0, wy = 0;
+        ASSERT_TRUE(Project(c.x, c.y, c.z, wx, wy)) << c.what;
+        const Rgb px = Pixel(wx, wy);
+        EXPECT_TRUE(c.colour(px)) << c.what << " at window " << wx << "," << wy << ": " << px[0] << " "
+                                  << px[1] << " " << px[2];
+    }
+}
+
+}  // namespace
