@@ -129,7 +129,8 @@ public:
 };
 
 /// The quest engine the game client holds: quest objects from the server's blobs and the quest texts.
-/// Every blob is read only within its own bytes.
+/// Every blob is read only within its own bytes, and the parallel lists of a quest record (monsters, kills
+/// and party flags; reward items and counts) are walked only as far as the shortest of them.
 class IQuestEngine {
 public:
     virtual ~IQuestEngine() = default;
