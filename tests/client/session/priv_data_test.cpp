@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "client/fx/effect_template.h"
+#include "client/fx/particle.h"
 #include "client/session/error_msg_wnd.h"
 #include "netlib/small_records.h"
 #include "tests/client/session/priv_fixture.h"
@@ -59,6 +62,32 @@ TEST_F(PrivDataTest, GoldChargesExperienceAndStatPointsChangeTheOwnDataAsTheyAre
     EXPECT_EQ(Own().GetDefReDivision(), 9) << "a KI point also takes the defence redistribution";
     EXPECT_EQ(Own().GetParamPoint(), 0);
     EXPECT_EQ(windows.calls, (Texts{"ki reload", "ki reload", "ki reload"}));
+}
+
+TEST_F(PrivDataTest, AKiResetSetsTheRedistributionAndGaugesAndMarksTheAvatar) {
+    CEffectProp presets;
+    auto burst = std::make_unique<CEffectTemplate>();
+    burst->m_nID = 4;
+    presets.Add(std::move(burst));
+    struct PresetScope {
+        explicit PresetScope(const CEffectProp& p) { fx::SetParticlePresets(&p); }
+        ~PresetScope() { fx::SetParticlePresets(nullptr); }
+    } presetScope(presets);
+    me->m_Particle.Init(2);
+
+    Apply({Msg(17002, int16_t{4}, int16_t{5}, int16_t{6}, 70.0f, 80.0f, 90.0f)});
+
+    EXPECT_EQ(Own().GetAtkReDivision(), 4);
+    EXPECT_EQ(Own().GetDefReDivision(), 5);
+    EXPECT_EQ(Own().GetIntellectReDivision(), 6);
+    EXPECT_EQ(Own().GetHP(), 70.0f);
+    EXPECT_EQ(Own().GetMP(), 80.0f);
+    EXPECT_EQ(Own().GetSP(), 90.0f);
+    EXPECT_EQ(me->m_Particle.CountAlive(), 1) << "preset 4 in the avatar's own pool";
+    EXPECT_EQ(windows.calls, Texts{"ki reload"});
+    ASSERT_EQ(avatarHost.info.size(), 1u);
+    EXPECT_EQ(avatarHost.info[0].text, "You feel a warrior's spirit surge from within.");
+    EXPECT_EQ(avatarHost.info[0].colour, 0xff10adf7u);
 }
 
 TEST_F(PrivDataTest, RestorationNeverPassesTheMaximumAndShowsOnlyARealGain) {

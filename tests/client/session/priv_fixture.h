@@ -116,6 +116,7 @@ private:
 /// its state machine is a real one, and the concepts asked for are kept.
 class OwnAvatarHost : public sessiontest::RecordingHost {
 public:
+    OwnAvatarHost() { realAvatars = true; }
     TPrivData* GetAvatarPrivData(CAvatarEntity* avatar) override {
         return avatar ? avatar->GetTPrivData() : nullptr;
     }
