@@ -14,6 +14,7 @@
 #include "client/world/picking.h"
 #include "client/world/world_item_entity.h"
 #include "netlib/world_records.h"
+#include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/testserver/client_requests.h"
@@ -129,6 +130,23 @@ TEST_F(PickingRequestsTest, AShiftClickOnAVendorAsksForItsGoodsAndShowsTheStore)
     EXPECT_NE(asked[0].find("31"), std::string::npos) << asked[0];
     EXPECT_TRUE(m_app->m_SimpleEngine->GetMainGame().IsShown(WINDOW_OTHERPRIVATESTORE));
     EXPECT_EQ(picking.m_nClickAvatarID, -1);
+}
+
+TEST_F(PickingRequestsTest, SkillRefusalsGoInRedToTheChatBoxOrTheMessageList) {
+    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    engine.GetChatBox().m_Lines.clear();
+    GetPickingHost().ShowRefusal(282, 7);
+    GetPickingHost().ShowRefusal(681, 0);
+    ASSERT_EQ(engine.GetChatBox().m_Lines.size(), 1u);
+    const CChatBox::Line& line = engine.GetChatBox().m_Lines[0];
+    EXPECT_EQ(line.type, 7);
+    EXPECT_EQ(line.text, LoadTextStringCopy(282));
+    EXPECT_EQ(line.colour, CChatBox::MakeColor(255, 5, 5, 255));
+    const StandInLog& log = engine.GetMainGame().Log();
+    const std::string wanted = "system " + LoadTextStringCopy(681) + " 255,5,5";
+    std::string all;
+    for (const std::string& entry : log) all += entry + "\n";
+    EXPECT_NE(all.find(wanted), std::string::npos) << all;
 }
 
 }  // namespace pickingrequests
