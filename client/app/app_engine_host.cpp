@@ -27,6 +27,13 @@ CTextureBank* CAppEngineHost::GetTextureBank() {
     return &GetGameData().GetTextureBank();
 }
 
+bool CAppEngineHost::GetAvatarSkeletonName(int16_t templateID, std::string& name) {
+    const CAvtTemplate* t = GetGameData().GetAvatarTemplate(templateID);
+    if (!t) return false;
+    name = t->m_strBoneName;
+    return true;
+}
+
 void CAppEngineHost::Trace(std::string_view line) {
     WriteTraceLine(std::string(line).c_str());
 }

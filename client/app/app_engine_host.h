@@ -14,6 +14,8 @@ public:
     void CheckClientFile(const std::string& path) override;
     /// The game data's texture registry, where mesh textures are found.
     CTextureBank* GetTextureBank() override;
+    /// The skeleton a race's avatars are drawn with, from its avatar template; false for an unknown race.
+    bool GetAvatarSkeletonName(int16_t templateID, std::string& name) override;
     CTextureUploader& GetTextureUploader() override { return m_pUploads ? *m_pUploads : m_Uploader; }
     CRenderContext& GetRenderContext() override;
     /// Sends texture uploads and releases elsewhere than the window's GL context (null, null: back to it),
