@@ -1,0 +1,544 @@
+// A whole in-game frame of a demo scene against its floor, under the software renderer: 100 monsters and
+// 50 other avatars around the own avatar on a 128 x 128-tile map culled to its 45 x 45-tile view window.
+// The scene side is the engine's frame as the in-game state runs it (animation clocks, state machines, the
+// world pass with culling, the draw list, creatures and avatars, effects and the 2D overlay, then the
+// avatars' skinning); the floor draws the very triangles that frame produced (captured once through GL
+// feedback: window coordinates, lit colours, texture coordinates) from one vertex array. Both sides clear
+// and end with glFinish; their last pictures are compared. The CPU part (updates, culling, skinning, no
+// drawing) is timed on its own. Prints the median ratio of the repetitions; the limit is 2.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_ratio.h"
+#include "bench/gl_quads.h"
+#include "client/app/corvane.h"
+#include "client/app/globals.h"
+#include "client/base/config_settings.h"
+#include "client/engine/frame.h"
+#include "client/engine/texture_bank.h"
+#include "client/fx/event_system.h"
+#include "client/world/ani_template.h"
+#include "client/world/creature_draw.h"
+#include "tools/fixtures/map_writer.h"
+#include "tools/fixtures/model_writer.h"
+#include "tools/fixtures/shd_writer.h"
+#include "tools/fixtures/state_editor_writer.h"
+
+namespace {
+
+using fixtures::V3;
+
+constexpr int kTiles = 128;
+constexpr int kCell = 100;
+constexpr int kMonsters = 100;
+constexpr int kAvatars = 50;
+constexpr int16_t kWolf = 7;
+constexpr int32_t kBody = 20001;
+constexpr float kCentre = kTiles / 2 * kCell;
+constexpr float kStep = 1.0f / 60.0f;
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+/// The twelve triangles of a box, corners as the writers take them.
+template <typename Corner>
+void AddBox(std::vector<std::array<Corner, 3>>& out, V3 c, V3 h, V3 colour, int32_t bone) {
+    static constexpr int kFaces[12][3] = {{0, 1, 3}, {0, 3, 2}, {4, 6, 7}, {4, 7, 5}, {0, 2, 6}, {0, 6, 4},
+                                          {1, 5, 7}, {1, 7, 3}, {0, 4, 5}, {0, 5, 1}, {2, 3, 7}, {2, 7, 6}};
+    static constexpr float kNormals[6][3] = {{0, 0, -1}, {0, 0, 1},  {-1, 0, 0},
+                                             {1, 0, 0},  {0, -1, 0}, {0, 1, 0}};
+    static constexpr fixtures::UV2 kUV[3] = {{0, 0}, {1, 0}, {1, 1}};
+    for (int f = 0; f < 12; ++f) {
+        std::array<Corner, 3> t{};
+        for (int k = 0; k < 3; ++k) {
+            const int i = kFaces[f][k];
+            Corner& corner = t[static_cast<size_t>(k)];
+            corner.bone = bone;
+            corner.uv = kUV[k];
+            corner.colour = colour;
+            corner.pos = {c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y),
+                          c.z + ((i & 4) ? h.z : -h.z)};
+            const float* n = kNormals[f / 2];
+            corner.normal = {n[0], n[1], n[2]};
+        }
+        out.push_back(t);
+    }
+}
+
+/// The demo scene's files: a wolf (body, head, four legs) with an eight-frame sway, an avatar race with
+/// a six-part body on a seven-bone skeleton and its eight-frame stand, a white texture.
+void WriteSceneFiles(const std::filesystem::path& game) {
+    std::vector<std::array<fixtures::MshCorner, 3>> wolfParts;
+    AddBox(wolfParts, {0, 40, 0}, {40, 18, 16}, {0.8f, 0.3f, 0.2f}, 0);
+    AddBox(wolfParts, {48, 55, 0}, {12, 10, 10}, {0.8f, 0.3f, 0.2f}, 0);
+    for (const float x : {-28.0f, 28.0f})
+        for (const float z : {-10.0f, 10.0f})
+            AddBox(wolfParts, {x, 11, z}, {4, 11, 4}, {0.6f, 0.2f, 0.1f}, 0);
+    std::vector<fixtures::MxTriangle> wolf;
+    for (const auto& t : wolfParts) wolf.push_back({"", t});
+    WriteFile(game / "Monster/wolf.mbx", fixtures::WriteMx1(true, 0, true, wolf).Str());
+    fixtures::AxAnimation sway;
+    sway.frames = 8;
+    sway.bones = 1;
+    for (int f = 0; f < 8; ++f) {
+        const float a = 0.1f * std::sin(6.2831853f * static_cast<float>(f) / 8.0f);
+        fixtures::ModelKey key;
+        key.rot = {0, std::sin(a / 2), 0, std::cos(a / 2)};
+        sway.keys.push_back(key);
+    }
+    sway.parents = {-1};
+    WriteFile(game / "Monster/wolf_stand.abx", fixtures::WriteAx(fixtures::AxKind::AX1, sway).Str());
+
+    const std::vector<fixtures::BonBone> bones = {
+        {"root", -1, {0, 95, 0}, {}},   {"spine", 0, {0, 30, 0}, {}},  {"head", 1, {0, 40, 0}, {}},
+        {"arm_l", 1, {-25, 30, 0}, {}}, {"arm_r", 1, {25, 30, 0}, {}}, {"leg_l", 0, {-12, -10, 0}, {}},
+        {"leg_r", 0, {12, -10, 0}, {}}};
+    WriteFile(game / "AVATAR/XENA/xena.bon", fixtures::WriteBon(bones).Str());
+    std::vector<std::array<fixtures::MshCorner, 3>> bodyParts;
+    AddBox(bodyParts, {0, 130, 0}, {18, 30, 10}, {1, 1, 1}, 1);
+    AddBox(bodyParts, {0, 172, 0}, {10, 12, 10}, {1, 1, 1}, 2);
+    AddBox(bodyParts, {-30, 125, 0}, {5, 28, 5}, {1, 1, 1}, 3);
+    AddBox(bodyParts, {30, 125, 0}, {5, 28, 5}, {1, 1, 1}, 4);
+    AddBox(bodyParts, {-12, 45, 0}, {7, 45, 7}, {1, 1, 1}, 5);
+    AddBox(bodyParts, {12, 45, 0}, {7, 45, 7}, {1, 1, 1}, 6);
+    std::vector<fixtures::MshTriangle> body;
+    for (const auto& t : bodyParts) body.push_back({0, t});
+    WriteFile(game / "AVATAR/XENA/body.msh",
+              fixtures::WriteMsh(true, 0, {fixtures::MshMaterial::Named("cloth")}, body).Str());
+    // Every bone at its joint in the model's frame, the limbs swinging.
+    std::vector<V3> joints(bones.size());
+    for (size_t b = 0; b < bones.size(); ++b) {
+        V3 p = bones[b].pos;
+        if (bones[b].parent >= 0) {
+            const V3& q = joints[static_cast<size_t>(bones[b].parent)];
+            p = {p.x + q.x, p.y + q.y, p.z + q.z};
+        }
+        joints[b] = p;
+    }
+    std::vector<std::vector<fixtures::ModelKey>> tracks(bones.size());
+    for (size_t b = 0; b < bones.size(); ++b)
+        for (int f = 0; f < 8; ++f) {
+            const float sign = (b == 3 || b == 6) ? 1.0f : (b == 4 || b == 5) ? -1.0f : 0.0f;
+            const float a = sign * 0.5f * std::sin(6.2831853f * static_cast<float>(f) / 8.0f);
+            fixtures::ModelKey key;
+            key.pos = joints[b];
+            key.rot = {std::sin(a / 2), 0, 0, std::cos(a / 2)};
+            tracks[b].push_back(key);
+        }
+    WriteFile(game / "AVATAR/XENA/stand.ani", fixtures::WriteAni(tracks).Str());
+    const uint8_t white[4] = {255, 255, 255, 255};
+    WriteFile(game / "Texture/white.shd",
+              fixtures::WriteShd("SHD01", {fixtures::EncodePng(fixtures::RawImage::Solid(4, 4, 4, white))}));
+}
+
+fixtures::StateEditorSpec SceneStates() {
+    fixtures::SefPart part;
+    part.mesh = "wolf.mbx";
+    const fx::CCharItemPart defaults;
+    std::copy(std::begin(defaults.m_nValues), std::end(defaults.m_nValues), std::begin(part.values));
+    fixtures::SefCharacter wolf{kWolf, "wolf", {{"wolf", 1}}, "", 1.0f, 1.0f, 0, {}, {}, {}};
+    wolf.size = 80.0f;
+    wolf.boxMin[0] = wolf.boxMin[2] = -40.0f;
+    wolf.boxMax[0] = wolf.boxMax[2] = 40.0f;
+    wolf.boxMax[1] = 70.0f;
+    fx::CEventData stand;
+    stand.m_nKey = 11;
+    stand.m_strName = "stand";
+    stand.m_strAnimation = "wolf_stand.abx";
+    stand.m_fSpeed = 10.0f;
+    stand.m_nHold = 1;
+    wolf.states = {stand};
+    fixtures::StateEditorSpec spec;
+    spec.items = {{1, 0, "wolf.mbx", {part}}};
+    spec.lists = {{creature::kMonsterStyleList, "monsters", {wolf}}};
+    return spec;
+}
+
+/// The application in a temporary folder, in the playing state on the demo scene.
+struct Scene {
+    std::filesystem::path root;
+    std::filesystem::path oldCwd;
+    std::unique_ptr<CClientGlobals> globals;
+    std::unique_ptr<CCorvane> app;
+    std::string error;
+    int width = 0, height = 0;
+
+    bool Build() {
+        root = std::filesystem::temp_directory_path() / ("orvik-bench-scene-" + std::to_string(getpid()));
+        std::filesystem::create_directories(root / "work");
+        setenv("ORVIK_CONFIG_DIR", (root / "config").c_str(), 1);
+        setenv("ORVIK_STATE_DIR", (root / "state").c_str(), 1);
+        oldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(root / "work");
+        WriteSceneFiles(root / "work");
+        globals = std::make_unique<CClientGlobals>();
+        app = std::make_unique<CCorvane>();
+        if (!app->Open()) return Fail("no window");
+        app->InitGL();
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        width = viewport[2];
+        height = viewport[3];
+
+        if (!fx::GetEventSystem().LoadStateEditorBytes(fixtures::WriteStateEditor(SceneStates()).Data(),
+                                                       "sef"))
+            return Fail("state file");
+        CGameData& data = GetGameData();
+        auto wolfTemplate = std::make_unique<CMonsterTemplate>();
+        wolfTemplate->m_nTemplateID = kWolf;
+        wolfTemplate->m_strName = "Grey Wolf";
+        wolfTemplate->m_fMaxHP = 200.0f;
+        wolfTemplate->m_fHPRecovery = 2.0f;
+        wolfTemplate->m_fMoveCycle = 2.0f;
+        data.m_MonsterTemplates.AddMonsterTemplate(std::move(wolfTemplate));
+        auto world = std::make_unique<CWorldData>();
+        world->m_nWorldID = 1;
+        world->m_MonsterIDs = {kWolf};
+        data.m_WorldLists.AddWorldData(std::move(world));
+        CGameClient& client = GetGameClient();
+        client.CreateClientSession(1);
+        data.LoadMap(1);
+        CMapTileProp* map = GetCurrentMap();
+        if (!map) return Fail("no map");
+        fixtures::MapSpec spec;
+        spec.n = spec.m = kTiles;
+        spec.cell = kCell;
+        spec.tiles.resize(static_cast<size_t>(kTiles * kTiles));
+        for (size_t t = 0; t < spec.tiles.size(); ++t)
+            spec.tiles[t].colour = {0.4f + static_cast<float>(t % 5) * 0.1f, 0.6f, 0.4f};
+        if (!map->LoadMapBytes(fixtures::WriteMap(spec).Data())) return Fail("map bytes");
+        map->BuildTerrain();
+        map->RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
+
+        for (const int weapon : {0, 1}) {
+            const int32_t key = MakeAniKey(weapon, 1, 1001);
+            auto stand = std::make_unique<CCharAniTemplate>();
+            stand->m_nID = key;
+            stand->m_strName = "stand.ani";
+            data.m_AvatarResource.AddAniTemplate(key, std::move(stand));
+            auto rate = std::make_unique<CAniTemplate>();
+            rate->m_nID = key;
+            rate->m_fAniRate = 10.0f;
+            data.m_AniTemplates.Add(std::move(rate));
+        }
+        data.m_AvatarResource.LoadFolder("AVATAR/XENA/");
+        data.GetTextureBank().LoadFolder("Texture/");
+        CBone* bone = data.m_AvatarResource.GetAvatarBone("xena.bon");
+        if (!bone) return Fail("no skeleton");
+        auto bodyItem = std::make_unique<CItemTemplate>();
+        bodyItem->m_nItemID = kBody;
+        bodyItem->m_nKind = 3;
+        data.m_ItemProp.AddItemTemplate(kBody, std::move(bodyItem));
+        data.m_ItemProp.RegisterItemMesh(kBody, "body.msh", 1, data.m_Links);
+        data.m_ItemProp.SetMatID1(kBody, "white.shd", data.m_Links);
+
+        auto dress = [&](CAvatarEntity& a, float x, float z) {
+            TAvatar& r = *a.GetTAvatar();
+            r.SetAvatarTemplateID(1);
+            r.SetAppearance(std::vector<int32_t>(12, 0));
+            r.SetAppearanceElement(3, kBody);
+            a.SetAvtPos(x, 0.0f, z);
+            a.SetBone(bone);
+        };
+        auto* me = new CAvatarEntity();
+        me->SetTAvatar(new TAvatar());
+        me->SetTPrivData(new TPrivData());
+        me->GetTPrivData()->SetUseWeaponIndex(1);
+        client.AddMyAvatar(0, me);
+        client.SetMyAvatarEntity(me);
+        dress(*me, kCentre, -kCentre);
+
+        CClientSession& session = *client.GetClientSession();
+        // The monsters in a 10 x 10 grid around the own avatar, the avatars in a 10 x 5 grid nearer it.
+        for (int i = 0; i < kMonsters; ++i) {
+            auto* m = new CMonsterEntity();
+            auto* r = new TMonster();
+            r->SetID(static_cast<uint32_t>(5001 + i));
+            r->SetMonsterTemplateID(kWolf);
+            r->SetMonHP(150.0f);
+            r->GetDRVector()->SetPos(CNTVector(kCentre - 1350.0f + static_cast<float>(i % 10) * 300.0f, 0.0f,
+                                               -kCentre - 1350.0f + static_cast<float>(i / 10) * 300.0f));
+            r->GetDRVector()->SetAY(static_cast<float>(i * 37 % 360));
+            m->SetTMonster(r);
+            data.m_MonsterProp.SetMonsterModel(*m, fx::GetEventSystem());
+            session.AddMonEntity(m);
+        }
+        for (int i = 0; i < kAvatars; ++i) {
+            auto* a = new CAvatarEntity();
+            a->SetTAvatar(new TAvatar());
+            a->GetTAvatar()->SetID(static_cast<uint32_t>(100 + i));
+            dress(*a, kCentre - 900.0f + static_cast<float>(i % 10) * 200.0f + 100.0f,
+                  -kCentre - 500.0f + static_cast<float>(i / 10) * 200.0f + 100.0f);
+            a->GetTAvatar()->GetDRVector()->SetAY(static_cast<float>(i * 53 % 360));
+            session.AddAvatarEntity(a);
+        }
+        app->m_nAppState = GAME_PLAY_STATE;
+        app->m_nLoadState = LOAD_COMPLETE;
+        GetConfigSettings().m_bDayNight = 0;
+        GetFrame().m_fFrameStep = kStep;
+        // The first skinning, so the first drawn frame has bodies.
+        app->m_SimpleEngine->UpdateAvatars();
+        return true;
+    }
+    bool Fail(const char* why) {
+        error = why;
+        return false;
+    }
+    ~Scene() {
+        app.reset();
+        globals.reset();
+        if (!oldCwd.empty()) std::filesystem::current_path(oldCwd);
+        if (!root.empty()) std::filesystem::remove_all(root);
+    }
+
+    /// The part of the frame that draws nothing: the entities' clocks and machines, culling, skinning.
+    void CpuPart() {
+        CSimpleEngine& engine = *app->m_SimpleEngine;
+        engine.AdvanceAnimations();
+        engine.UpdateStateMachines();
+        engine.m_Frustum.Update(0, 0, width, height, 10000.0f);
+        const CNTVector p = GetGameClient().GetMyAvatarEntity()->GetAvtPos();
+        GetCurrentMap()->CullTiles(p.x, p.z, engine.m_Frustum);
+        engine.UpdateAvatars();
+    }
+    /// The frame the in-game state runs, from the clear to the finished picture.
+    void Frame() {
+        CSimpleEngine& engine = *app->m_SimpleEngine;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        engine.AdvanceAnimations();
+        engine.UpdateStateMachines();
+        engine.RenderWorld();
+        engine.UpdateAvatars();
+        glFinish();
+    }
+};
+
+/// The triangles of one scene frame as GL feedback gives them (polygons in window coordinates with their
+/// lit colours and texture coordinates), fanned into one array and drawn in window space.
+class FeedbackTriangles {
+public:
+    struct Vertex {
+        float u, v;
+        float r, g, b, a;
+        float x, y, z;
+    };
+
+    bool Capture(Scene& scene) {
+        std::vector<GLfloat> buffer(8u << 20);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        scene.Frame();
+        const GLint n = glRenderMode(GL_RENDER);
+        if (n <= 0) return false;
+        // Token, then for a polygon its vertex count; each vertex x y z, r g b a, s t r q.
+        constexpr int kVertex = 11;
+        for (GLint i = 0; i < n;) {
+            const auto token = static_cast<GLenum>(buffer[static_cast<size_t>(i++)]);
+            if (token == GL_POLYGON_TOKEN) {
+                const int count = static_cast<int>(buffer[static_cast<size_t>(i++)]);
+                std::vector<Vertex> polygon;
+                for (int k = 0; k < count; ++k, i += kVertex) {
+                    const GLfloat* f = &buffer[static_cast<size_t>(i)];
+                    polygon.push_back({f[7], f[8], f[3], f[4], f[5], f[6], f[0], f[1], f[2]});
+                }
+                for (int k = 1; k + 1 < count; ++k) {
+                    m_Vertices.push_back(polygon[0]);
+                    m_Vertices.push_back(polygon[static_cast<size_t>(k)]);
+                    m_Vertices.push_back(polygon[static_cast<size_t>(k + 1)]);
+                }
+            } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
+                       token == GL_COPY_PIXEL_TOKEN) {
+                i += kVertex;
+            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+                i += 2 * kVertex;
+            } else if (token == GL_PASS_THROUGH_TOKEN) {
+                ++i;
+            } else {
+                return false;
+            }
+        }
+        return !m_Vertices.empty();
+    }
+
+    /// The floor: window-space triangles with a white texture, depth-tested, one glDrawArrays.
+    void Frame(int width, int height, uint32_t texture) const {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0, width, 0, height, 0, -1);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_FOG);
+        // Shadows and fading bodies are see-through in the scene too.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].u);
+        glColorPointer(4, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].r);
+        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].x);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_Vertices.size()));
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glPopAttrib();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glFinish();
+    }
+    size_t Triangles() const { return m_Vertices.size() / 3; }
+
+private:
+    std::vector<Vertex> m_Vertices;
+};
+
+struct Context {
+    Scene scene;
+    FeedbackTriangles floor;
+    uint32_t whiteTexture = 0;
+    bool ready = false;
+    /// The scene's picture of the captured frame and the floor's picture of its triangles.
+    std::vector<uint8_t> sceneFrame, floorFrame;
+};
+
+Context* GetContext() {
+    static Context* context = [] {
+        auto* c = new Context;
+        if (!c->scene.Build()) return c;
+        for (int i = 0; i < 3; ++i) c->scene.Frame();
+        // With the clock standing, the captured frame is the very picture drawn before it.
+        GetFrame().m_fFrameStep = 0.0f;
+        c->scene.Frame();
+        c->sceneFrame = bench::ReadBackFrame(c->scene.width, c->scene.height);
+        const bool captured = c->floor.Capture(c->scene);
+        GetFrame().m_fFrameStep = kStep;
+        if (!captured) {
+            c->scene.error = "no triangles fed back";
+            return c;
+        }
+        const CTexture* white = GetGameData().GetTextureBank().Find("white.shd");
+        c->whiteTexture = white ? white->GetTexID(0) : 0;
+        c->ready = true;
+        return c;
+    }();
+    return context;
+}
+
+bool Ready(benchmark::State& state, Context* c) {
+    if (c->ready) return true;
+    state.SkipWithError(c->scene.error.empty() ? "scene did not build" : c->scene.error.c_str());
+    return false;
+}
+
+void BM_SceneFrame(benchmark::State& state) {
+    Context* c = GetContext();
+    if (!Ready(state, c)) return;
+    for (int i = 0; i < 3; ++i) c->scene.Frame();
+    for (auto _ : state) c->scene.Frame();
+}
+
+void BM_FloorTriangles(benchmark::State& state) {
+    Context* c = GetContext();
+    if (!Ready(state, c)) return;
+    for (int i = 0; i < 3; ++i) c->floor.Frame(c->scene.width, c->scene.height, c->whiteTexture);
+    for (auto _ : state) c->floor.Frame(c->scene.width, c->scene.height, c->whiteTexture);
+    c->floorFrame = bench::ReadBackFrame(c->scene.width, c->scene.height);
+    state.counters["triangles"] = static_cast<double>(c->floor.Triangles());
+}
+
+void BM_SceneCpuPart(benchmark::State& state) {
+    Context* c = GetContext();
+    if (!Ready(state, c)) return;
+    for (int i = 0; i < 3; ++i) c->scene.CpuPart();
+    for (auto _ : state) c->scene.CpuPart();
+}
+
+// Both sides in turns within one loop, so that load from other programs falls on both alike.
+void BM_BothInTurns(benchmark::State& state) {
+    Context* c = GetContext();
+    if (!Ready(state, c)) return;
+    benchratio::TimeInTurns(
+        state, "scene", [&] { c->scene.Frame(); }, "floor",
+        [&] { c->floor.Frame(c->scene.width, c->scene.height, c->whiteTexture); });
+}
+
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FloorTriangles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SceneCpuPart)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BothInTurns)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
+
+/// The share of pixels whose colours differ by more than a few steps in any channel.
+double DifferingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size() || a.empty()) return 1.0;
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+        for (size_t k = 0; k < 3; ++k)
+            if (std::abs(int(a[i + k]) - int(b[i + k])) > 8) {
+                ++differ;
+                break;
+            }
+    return static_cast<double>(differ) / static_cast<double>(a.size() / 4);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_frame_scene needs an X display\n");
+        return 1;
+    }
+    // The figure is asked of the software renderer.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    benchmark::Initialize(&argc, argv);
+    benchratio::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    Context* c = GetContext();
+    const bool ready = c->ready;
+    const size_t triangles = c->floor.Triangles();
+    const double differ = DifferingShare(c->sceneFrame, c->floorFrame);
+    delete c;
+    if (!ready) return 1;
+    const benchratio::Runs& runs = benchratio::Recorded();
+    // Milliseconds per frame, the unit the runs are reported in.
+    const double frame = runs.Median("BM_SceneFrame"), cpu = runs.Median("BM_SceneCpuPart");
+    std::printf("triangles of a frame: %zu; pictures of both sides differ in %.2f %% of the pixels\n",
+                triangles, differ * 100.0);
+    if (frame > 0 && cpu > 0)
+        std::printf(
+            "CPU part (animation, machines, culling, skinning): %.3f ms of a %.3f ms frame (%.0f %%)\n", cpu,
+            frame, cpu / frame * 100.0);
+    const double separate = runs.Ratio("BM_SceneFrame", "BM_FloorTriangles");
+    if (separate > 0)
+        std::printf("separate runs: scene frame / its triangles from one array: %.3f\n", separate);
+    const double turns = runs.Median("BM_BothInTurns:ratio");
+    if (turns <= 0.0) return 0;
+    std::printf("in turns: scene frame / its triangles from one array: %.3f (median of %zu runs, limit 2)\n",
+                turns, runs.Count("BM_BothInTurns:ratio"));
+    return turns <= 2.0 && differ < 0.02 ? 0 : 1;
+}
