@@ -22,7 +22,7 @@ TEST_F(ChatAppHostTest, HandlersReachTheSceneEnginesChatBoxAndMarquee) {
     CAvatarEntity* me = EnterPlayingWorld(1);
     ASSERT_NE(me, nullptr);
     CSimpleEngine& engine = *m_app->m_SimpleEngine;
-    engine.CSimpleEngine::Frame();
+    engine.StartScene();
     EXPECT_EQ(&engine.GetMainGame().Hook(FrameHook::MarqueeNotice), &engine.GetNoticeWnd())
         << "the window manager's interface pass draws the marquee";
     EXPECT_EQ(&GetChatHost(), &m_globals->m_ChatHost);
