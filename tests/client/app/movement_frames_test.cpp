@@ -8,9 +8,14 @@
 #include <memory>
 #include <thread>
 
+#include "client/fx/event_system.h"
 #include "client/world/avatar_template.h"
+#include "client/world/creature_draw.h"
 #include "client/world/monster_template.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/client/world/creature_test_support.h"
+#include "tests/support/recording_engine_host.h"
+#include "tools/fixtures/state_editor_writer.h"
 #include "tools/testserver/test_server.h"
 
 namespace {
@@ -63,6 +68,25 @@ protected:
         CAvatarEntity* me = EnterPlayingWorld(1);
         me->GetTAvatar()->SetID(kMoverOwnID);
         me->GetTAvatar()->SetAvatarTemplateID(1);
+        // A monster leaves the session once its motion ends, and a state without animation has none: the
+        // beast stands, walks and falls on a still animation long enough to outlast the test.
+        fixtures::StateEditorSpec spec;
+        spec.lists = {{creature::kMonsterStyleList, "monsters", {}}};
+        {
+            testsupport::ScopedRecordingEngineHost loadHost;
+            ASSERT_TRUE(fx::GetEventSystem().LoadStateEditorBytes(fixtures::WriteStateEditor(spec).Data(),
+                                                                  "StateEditor.SEF"));
+        }
+        fx::CStyleListData& list = *fx::GetEventSystem().GetStyleListData(creature::kMonsterStyleList);
+        list.m_Characters.push_back(std::make_unique<fx::CCharacter>());
+        fx::CCharacter& beastCharacter = *list.m_Characters.back();
+        beastCharacter.m_nID = kBeastTemplate;
+        m_still = creaturetest::StillAnimation(4000);
+        for (const int32_t code : {11, 21, 31}) {
+            fx::CEventData state = creaturetest::Event(code, m_still.get(), 0, 1.0f);
+            state.m_nHold = 1;
+            creaturetest::Add(beastCharacter, state);
+        }
     }
     void TearDown() override {
         if (m_globals) GetGameClient().Disconnect();
@@ -84,6 +108,7 @@ protected:
     CMonsterEntity* Beast() { return Session().FindMonEntity(kBeastID); }
 
     std::unique_ptr<testserver::TestServer> m_server;
+    std::unique_ptr<CAniX> m_still;
 };
 
 TEST_F(MovementFramesTest, OthersGlideFrameByFrameAndADeadMonsterStaysWhereItFell) {
@@ -98,7 +123,9 @@ TEST_F(MovementFramesTest, OthersGlideFrameByFrameAndADeadMonsterStaysWhereItFel
     beast.SetMonHP(100.0f);
     ASSERT_TRUE(m_server->Push(MoverMessage(14007, walker)));
     ASSERT_TRUE(m_server->Push(MoverMessage(14009, beast)));
-    ASSERT_TRUE(StepUntil([&] { return Walker() && Beast(); }));
+    StepUntil([&] { return Walker() && Beast(); });
+    ASSERT_NE(Walker(), nullptr);
+    ASSERT_NE(Beast(), nullptr);
 
     // Both are told to head off toward (30, 40) and beyond at 100 units a second.
     ASSERT_TRUE(m_server->Push(MoverMessage(12003, static_cast<uint16_t>(kWalkerID), Heading(30, 40, 0, 100),
