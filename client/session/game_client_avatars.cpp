@@ -23,23 +23,6 @@ constexpr int16_t kFirstElement = 1;
 constexpr int16_t kLastElement = 12;
 constexpr int16_t kCostumeElement = 5;
 
-/// States of an avatar that is down: a new movement does not lift it out of them.
-bool KeepsAnimationOnMove(int32_t code) {
-    switch (code) {
-        case 6001:
-        case 6002:
-        case 6003:
-        case 6004:
-        case 106001:
-        case 106002:
-        case 106003:
-        case 106004:
-            return true;
-        default:
-            return false;
-    }
-}
-
 /// The received movement becomes the target; the follower carries on from where the object is drawn now,
 /// so it converges instead of jumping.
 void TakeMovement(const CDRVector& current, CDRVector& received) {
@@ -74,7 +57,7 @@ GS_RESULT CGameClient::SC_OtherAvatar_Move(std::uint16_t& machineID, CDRVector& 
     CSMState& action = avatar->GetActionState();
     const int32_t code = action.m_nState;
     if (ani != kAniForcedRestart &&
-        (ani == code || ani == code - kEnteredDelta || KeepsAnimationOnMove(code)))
+        (ani == code || ani == code - kEnteredDelta || avatar_state::IsDownCode(code)))
         return GS_SUCCESS;
     action.m_nStep = 0;
     m_pClientSession->GetAvtOtherSM().SetState(&action, ani);

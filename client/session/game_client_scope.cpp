@@ -30,23 +30,6 @@ constexpr int16_t kChannelPaired = 101;
 constexpr int16_t kChannelPartner = 102;
 constexpr float kPi = 3.14159265358979f;
 
-/// The state codes an avatar keeps whatever animation it enters with: it is down.
-bool KeepsStateOnEntry(int32_t state) {
-    switch (state) {
-        case 6001:
-        case 6002:
-        case 6003:
-        case 6004:
-        case 106001:
-        case 106002:
-        case 106003:
-        case 106004:
-            return true;
-        default:
-            return false;
-    }
-}
-
 /// An entering object starts where the server has it, chasing a target block equal to its follower block,
 /// so it does not jump. A monster's velocity is the unit vector of its heading.
 void StartDeadReckoning(CDRVector& dr, bool headingVelocity) {
@@ -100,7 +83,7 @@ GS_RESULT CGameClient::EnterAvatar(const TAvatar& avatar, uint32_t maxID) {
     const int32_t ani = avatar.GetAniID();
     CSMState& action = entity->GetActionState();
     const int32_t state = action.m_nState;
-    if (ani != kAniForced && (ani == state || ani == state - kStateDelta || KeepsStateOnEntry(state)))
+    if (ani != kAniForced && (ani == state || ani == state - kStateDelta || avatar_state::IsDownCode(state)))
         return GS_SUCCESS;
     action.m_nStep = 0;
     m_pClientSession->GetAvtOtherSM().SetState(&action, ani);

@@ -35,6 +35,12 @@ constexpr int32_t GroupOf(int32_t code) {
 constexpr bool IsEntered(int32_t code) {
     return code >= kEntered;
 }
+/// The dying and lying codes (6001-6004, in either form): an avatar that is down stays down whatever
+/// animation a move or an entry into view names.
+constexpr bool IsDownCode(int32_t code) {
+    const int32_t base = BaseCode(code);
+    return base >= 6001 && base <= 6004;
+}
 /// A change to the sub-state already held, in either form, is no change.
 constexpr bool SameSubState(int32_t a, int32_t b) {
     return BaseCode(a) == BaseCode(b);
