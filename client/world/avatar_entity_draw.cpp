@@ -2,7 +2,9 @@
 // glow auras and weapon trail, the vending sign and the drop shadow.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "client/engine/math_lib.h"
 #include "client/engine/msh_mesh.h"
@@ -38,6 +40,43 @@ int32_t AvtSlotColourValue(const CAvatarEntity& a, int32_t slot) {
     if (slot < 0) return -1;
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(a.GetDrawElement(slot));
     return t ? t->m_nColor : -1;
+}
+
+/// Clears the stencil under the screen bounds of the points only: a whole-screen clear for every avatar's
+/// shadow costs a full pass over the frame each, and a shadow never reaches outside its own bounds. A point
+/// at or behind the eye makes the bounds unknown; the whole stencil is cleared then.
+void AvtClearStencilUnder(const std::vector<OPENGLVECTOR3>& points) {
+    GLdouble mv[16], pr[16];
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    double x0 = vp[0] + vp[2], y0 = vp[1] + vp[3], x1 = vp[0], y1 = vp[1];
+    for (const OPENGLVECTOR3& p : points) {
+        double eye[4], clip[4];
+        for (int r = 0; r < 4; ++r) eye[r] = mv[r] * p.x + mv[4 + r] * p.y + mv[8 + r] * p.z + mv[12 + r];
+        for (int r = 0; r < 4; ++r)
+            clip[r] = pr[r] * eye[0] + pr[4 + r] * eye[1] + pr[8 + r] * eye[2] + pr[12 + r] * eye[3];
+        if (!(clip[3] > 1e-6)) {
+            glClear(GL_STENCIL_BUFFER_BIT);
+            return;
+        }
+        const double wx = vp[0] + (clip[0] / clip[3] + 1.0) * 0.5 * vp[2];
+        const double wy = vp[1] + (clip[1] / clip[3] + 1.0) * 0.5 * vp[3];
+        x0 = std::min(x0, wx), x1 = std::max(x1, wx);
+        y0 = std::min(y0, wy), y1 = std::max(y1, wy);
+    }
+    // A pixel of margin on every side for the rasteriser's rounding.
+    const GLint left = std::max(vp[0], static_cast<GLint>(std::floor(x0)) - 1);
+    const GLint bottom = std::max(vp[1], static_cast<GLint>(std::floor(y0)) - 1);
+    const GLint right = std::min(vp[0] + vp[2], static_cast<GLint>(std::ceil(x1)) + 1);
+    const GLint top = std::min(vp[1] + vp[3], static_cast<GLint>(std::ceil(y1)) + 1);
+    if (right <= left || top <= bottom) return;
+    glPushAttrib(GL_SCISSOR_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, bottom, right - left, top - bottom);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glPopAttrib();
 }
 
 void AvtSetLight(GLenum which, float r, float g, float b) {
@@ -336,19 +375,13 @@ void CAvatarEntity::RenderShadow() {
         return;
     }
     glDisable(GL_TEXTURE_2D);
-    if (host.GetStencilOption()) {
-        // Each pixel darkened once where triangles overlap.
-        glEnable(GL_STENCIL_TEST);
-        glClear(GL_STENCIL_BUFFER_BIT);
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    }
-    glColor4f(0.0f, 0.0f, 0.0f, 0.5f * m_fAlpha);
-    // Flattened onto the ground along the light (0.2, 0.6, 0.3).
+    // Flattened onto the ground along the light (0.2, 0.6, 0.3), gathered first: the stencil is cleared
+    // under the shadow's own bounds.
+    thread_local std::vector<OPENGLVECTOR3> ground;
+    ground.clear();
     auto flatten = [](const OPENGLVECTOR3& v) {
-        glVertex3f(v.x - v.y * 0.2f / 0.6f, 0.5f, v.z - v.y * 0.3f / 0.6f);
+        ground.push_back({v.x - v.y * 0.2f / 0.6f, 0.5f, v.z - v.y * 0.3f / 0.6f});
     };
-    glBegin(GL_TRIANGLES);
     if (option == 1) {
         for (int32_t i = 0; i < m_nTriCount; ++i)
             for (const OPENGLVECTOR3& v : m_Tris[static_cast<size_t>(i)].m_vPos) flatten(v);
@@ -364,6 +397,16 @@ void CAvatarEntity::RenderShadow() {
                 flatten(v);
             }
     }
+    if (host.GetStencilOption()) {
+        // Each pixel darkened once where triangles overlap.
+        glEnable(GL_STENCIL_TEST);
+        AvtClearStencilUnder(ground);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    }
+    glColor4f(0.0f, 0.0f, 0.0f, 0.5f * m_fAlpha);
+    glBegin(GL_TRIANGLES);
+    for (const OPENGLVECTOR3& v : ground) glVertex3f(v.x, v.y, v.z);
     glEnd();
     glPopAttrib();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -299,4 +299,38 @@ TEST_F(SceneRenderPixelsTest, TheWorldParticlesStepTwentyTimesASecondAtMostOnceA
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(SceneRenderPixelsTest, NightDarkensTheScreensEdgesOverTheWorldAndLeavesItsMiddle) {
+    ASSERT_NE(EnterGreenWorld(), nullptr);
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    const int cx = vp[2] / 2, cy = vp[3] / 2;
+    std::array<int, 3> corner[2], middle[2];
+    for (const uint8_t night : {0, 1}) {
+        GetConfigSettings().m_bDayNight = night;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_services.engine->CSimpleEngine::RenderWorld();
+        corner[night] = Pixel(2, 2);
+        middle[night] = Pixel(cx, cy);
+    }
+    GetConfigSettings().m_bDayNight = 0;
+    // Black at three quarters at the corners: a quarter of the ground's colour is left.
+    EXPECT_GT(corner[0][1], 40);
+    EXPECT_NEAR(corner[1][1], corner[0][1] / 4, 3);
+    EXPECT_NEAR(middle[1][1], middle[0][1], 3);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SceneRenderPixelsTest, AScreenModeChosenInTheOptionsSwitchesAtTheEndOfTheFrame) {
+    ASSERT_NE(EnterGreenWorld(), nullptr);
+    m_app->m_Option.RequestDisplaySwitch();
+    m_services.engine->CSimpleEngine::RenderWorld();
+    EXPECT_EQ(m_app->m_Option.m_bDisplaySwitch, 0) << "the frame took the request";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Without a map the frame does nothing at all, and the request waits for a frame that draws.
+    m_app->m_Option.RequestDisplaySwitch();
+    GetGameData().DeleteMapTileProp();
+    m_services.engine->CSimpleEngine::RenderWorld();
+    EXPECT_EQ(m_app->m_Option.m_bDisplaySwitch, 1);
+}
+
 }  // namespace
