@@ -42,7 +42,7 @@ int CAppGameDataLoader::GetEnterWorldID() {
 
 float CAppGameDataLoader::GetCameraDistance() {
     const CCorvane& app = GetApp();
-    return app.m_SimpleEngine ? app.m_SimpleEngine->m_fCamDistance : CGameDataFiles::GetCameraDistance();
+    return app.m_SimpleEngine ? app.m_SimpleEngine->m_fCameraDist : CGameDataFiles::GetCameraDistance();
 }
 
 void RouteFontLogToRingLog() {

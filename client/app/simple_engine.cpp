@@ -23,7 +23,7 @@ int32_t StateGroup(int32_t state) {
 }  // namespace
 
 CSimpleEngine::CSimpleEngine() {
-    m_fCamHeight = std::pow(m_fCamDistance - 500.0f, 1.15f);
+    m_fCameraHeight = std::pow(m_fCameraDist - 500.0f, 1.15f);
     m_MainGame.SetQuestDlgBox(&m_QuestDlgBox);
     m_MainGame.SetHook(FrameHook::MarqueeNotice, &m_NoticeWnd);
 }
@@ -36,7 +36,7 @@ void CSimpleEngine::StartScene() {
         AttachAvatarBone(data.GetAvatarResource(), *me);
     m_MainGame.InitWindows();
     m_NoticeWnd.Start(GetGameData().m_Notices);
-    m_fCamAngle = GetConfigSettings().m_nCamera;
+    m_fCameraYaw = GetConfigSettings().m_nCamera;
 }
 
 void CSimpleEngine::UpdatePicking() {
@@ -227,10 +227,10 @@ void CSimpleEngine::PlaceCamera() {
     if (!me) return;
     const CNTVector p = me->GetAvtPos();
     constexpr float kLift = 50.0f;
-    const double a = static_cast<double>(m_fCameraBaseYaw + m_fCamAngle) * 3.14159265358979323846 / 180.0;
+    const double a = static_cast<double>(m_fCameraBaseYaw + m_fCameraYaw) * 3.14159265358979323846 / 180.0;
     m_vLookAt = {p.x, p.y + kLift, p.z};
-    m_vEye = {p.x + static_cast<float>(std::sin(a)) * m_fCamDistance, p.y + kLift + m_fCamHeight,
-              p.z + static_cast<float>(std::cos(a)) * m_fCamDistance};
+    m_vEye = {p.x + static_cast<float>(std::sin(a)) * m_fCameraDist, p.y + kLift + m_fCameraHeight,
+              p.z + static_cast<float>(std::cos(a)) * m_fCameraDist};
 }
 
 void CSimpleEngine::SnapCameraTarget() {

@@ -78,11 +78,11 @@ public:
     OPENGLVECTOR3 m_vEye;
     OPENGLVECTOR3 m_vLookAt;
     float m_fCameraBaseYaw = -45.0f;
-    float m_fCamDistance = 960.0f;
+    float m_fCameraDist = 960.0f;
     /// Always (distance - 500)^1.15.
-    float m_fCamHeight = 1153.4f;
+    float m_fCameraHeight = 1153.4f;
     float m_fCamRange = 0.0f;
-    float m_fCamAngle = 0.0f;
+    float m_fCameraYaw = 0.0f;
     /// Shared by both weather effects of a map.
     float m_fWeatherClock = 0.0f;
     /// Steps the world particle pool at its fixed rate.

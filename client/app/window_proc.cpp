@@ -172,18 +172,18 @@ LRESULT CCorvane::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
             // One step of 40 per message, however far the wheel turned.
             const bool down = GET_WHEEL_DELTA_WPARAM(wParam) < 0;
             CSimpleEngine& engine = *m_SimpleEngine;
-            float d = down ? engine.m_fCamDistance - 40.0f : engine.m_fCamDistance + 40.0f;
+            float d = down ? engine.m_fCameraDist - 40.0f : engine.m_fCameraDist + 40.0f;
             if (d >= 1400.0f)
                 d = 1400.0f;
             else if (d <= 680.0f)
                 d = 680.0f;
-            engine.m_fCamDistance = d;
-            engine.m_fCamHeight = std::pow(d - 500.0f, 1.15f);
+            engine.m_fCameraDist = d;
+            engine.m_fCameraHeight = std::pow(d - 500.0f, 1.15f);
             if (down)
                 engine.GetDrawTool().ZoomStepDown();
             else
                 engine.GetDrawTool().ZoomStepUp();
-            engine.m_fCamRange = std::sqrt(engine.m_fCamHeight * engine.m_fCamHeight + d * d);
+            engine.m_fCamRange = std::sqrt(engine.m_fCameraHeight * engine.m_fCameraHeight + d * d);
             map->SetViewOffsetFromDistance(d);
             break;
         }

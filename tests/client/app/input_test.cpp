@@ -115,25 +115,25 @@ TEST_F(AppTest, TheWheelMovesTheCameraOneStepWithinItsRange) {
     m_app->m_nAppState = GAME_PLAY_STATE;
     CSimpleEngine& engine = *m_app->m_SimpleEngine;
 
-    engine.m_fCamDistance = 960;
+    engine.m_fCameraDist = 960;
     platform::SynthesizeMouseWheel(1);
     Pump();
-    EXPECT_EQ(engine.m_fCamDistance, 960.0f) << "no map: the wheel does nothing";
+    EXPECT_EQ(engine.m_fCameraDist, 960.0f) << "no map: the wheel does nothing";
 
     auto world = std::make_unique<CWorldData>();
     world->m_nWorldID = 1;
     GetGameData().m_WorldLists.AddWorldData(std::move(world));
     GetGameData().LoadMap(1);
     for (const Case& c : cases) {
-        engine.m_fCamDistance = c.start;
+        engine.m_fCameraDist = c.start;
         const int stepsBefore = engine.GetDrawTool().GetZoomStep();
         platform::SynthesizeMouseWheel(c.notches);
         Pump();
-        const float d = engine.m_fCamDistance;
+        const float d = engine.m_fCameraDist;
         EXPECT_EQ(d, c.expected) << c.start << " " << c.notches;
         EXPECT_EQ(engine.GetDrawTool().GetZoomStep(), stepsBefore + (c.notches < 0 ? -1 : 1));
         const float h = std::pow(d - 500.0f, 1.15f);
-        EXPECT_EQ(engine.m_fCamHeight, h);
+        EXPECT_EQ(engine.m_fCameraHeight, h);
         EXPECT_EQ(engine.m_fCamRange, std::sqrt(h * h + d * d));
         const CMapTileProp* map = GetGameData().GetMapTileProp();
         EXPECT_EQ(map->m_fViewOffsetX, 500.0f + (960.0f - d) * 0.8f);

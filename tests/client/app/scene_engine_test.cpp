@@ -155,7 +155,7 @@ TEST_F(SceneEngineTest, AvatarsTheirMachineMarkedLeaveAfterTheWalkAndNothingKeep
 TEST_F(SceneEngineTest, TheCameraStandsBehindAndAboveTheOwnAvatarTurnedByTheYaw) {
     CAvatarEntity* me = EnterPlay();
     CountingEngine& engine = *m_services.engine;
-    EXPECT_NEAR(engine.m_fCamHeight, std::pow(460.0f, 1.15f), 0.01f);
+    EXPECT_NEAR(engine.m_fCameraHeight, std::pow(460.0f, 1.15f), 0.01f);
     struct Row {
         float x, y, z, yaw, dist;
         float eyeX, eyeZ;
@@ -171,13 +171,13 @@ TEST_F(SceneEngineTest, TheCameraStandsBehindAndAboveTheOwnAvatarTurnedByTheYaw)
     for (const Row& r : rows) {
         SCOPED_TRACE(::testing::Message() << "yaw " << r.yaw << " distance " << r.dist);
         me->SetAvtPos(r.x, r.y, r.z);
-        engine.m_fCamAngle = r.yaw;
-        engine.m_fCamDistance = r.dist;
-        engine.m_fCamHeight = std::pow(r.dist - 500.0f, 1.15f);
+        engine.m_fCameraYaw = r.yaw;
+        engine.m_fCameraDist = r.dist;
+        engine.m_fCameraHeight = std::pow(r.dist - 500.0f, 1.15f);
         engine.PlaceCamera();
         EXPECT_NEAR(engine.m_vEye.x, r.eyeX, 0.05f);
         EXPECT_NEAR(engine.m_vEye.z, r.eyeZ, 0.05f);
-        EXPECT_NEAR(engine.m_vEye.y, r.y + 50.0f + engine.m_fCamHeight, 0.01f);
+        EXPECT_NEAR(engine.m_vEye.y, r.y + 50.0f + engine.m_fCameraHeight, 0.01f);
         EXPECT_FLOAT_EQ(engine.m_vLookAt.x, r.x);
         EXPECT_FLOAT_EQ(engine.m_vLookAt.y, r.y + 50.0f);
         EXPECT_FLOAT_EQ(engine.m_vLookAt.z, r.z);
