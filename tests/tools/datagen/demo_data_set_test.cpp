@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -363,11 +364,12 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     LoadBankFolder("Interface/");
     LoadBankFolder("Texture/");
     const auto set = datagen::BuildDemoDataSet();
-    size_t containers = 0;
+    // The bank knows a texture by its name: one in both folders is one texture.
+    std::set<std::string> containers;
     for (const auto& [name, bytes] : set)
         if ((name.starts_with("Interface/") || name.starts_with("Texture/")) && name.ends_with(".shd"))
-            ++containers;
-    EXPECT_EQ(containers + 5, m_Bank.GetTextureCount());  // the five icons come in one pack
+            containers.insert(name.substr(name.find('/') + 1));
+    EXPECT_EQ(containers.size() + 5, m_Bank.GetTextureCount());  // the five icons come in one pack
 
     // Each race: its skeleton, body and equipment bound to it, and every animation its templates name.
     m_Resources.LoadFolder("AVATAR/XENA/");
