@@ -231,11 +231,15 @@ protected:
     }
 
     e2e::Picture ToLogin(const e2e::Picture& selection) {
-        m_x->Click(Layout::kGroupX, Layout::kGroupY);
-        std::this_thread::sleep_for(500ms);
-        m_x->Click(Layout::kChannelX, Layout::kChannelY);
         const auto shown = [](const e2e::Picture& p) { return PanelShare(p, Layout::kLoginPanel) > 0.6; };
-        Shot("02-login", shown);
+        // The panel can show a few frames before the screen takes clicks, under a slow build: a click that
+        // went nowhere is made again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_x->Click(Layout::kGroupX, Layout::kGroupY);
+            std::this_thread::sleep_for(500ms);
+            m_x->Click(Layout::kChannelX, Layout::kChannelY);
+            if (shown(Shot("02-login", shown, 8s))) break;
+        }
         // The login fades in.
         std::this_thread::sleep_for(600ms);
         const e2e::Picture p = Shot("02-login", shown);
@@ -345,8 +349,14 @@ TEST_F(GameRoadTest, ShowsTheConnectionFailureWhenTheServerIsGoneAndLogsOnOnceIt
     const e2e::Picture back = NextScreen("04-login-again", failure);
     EXPECT_GT(PanelShare(back, Layout::kLoginPanel), 0.6) << "not the login screen";
     StartServer(port);
-    TypeLogon();
-    ASSERT_TRUE(m_server->WaitForReceived(kLogonRequest, 1, 20s)) << "no logon after the server came back";
+    // A try that still met the old connection's end shows the failure again: it is closed and tried anew.
+    bool loggedOn = false;
+    for (int attempt = 0; attempt < 3 && !loggedOn; ++attempt) {
+        if (attempt > 0) m_x->Click(Layout::kBoxOkX, Layout::kBoxOkY);
+        TypeLogon();
+        loggedOn = m_server->WaitForReceived(kLogonRequest, 1, 12s);
+    }
+    ASSERT_TRUE(loggedOn) << "no logon after the server came back";
     NextScreen("05-avatar-selection", back);
 
     CheckLogs();

@@ -27,6 +27,12 @@ constexpr auto kSettle = std::chrono::milliseconds(250);
 // Keys arrive as queued events, every one of them seen: they need no frame between their edges.
 constexpr auto kKeyGap = std::chrono::milliseconds(40);
 
+// Windows come and go while the tree is walked (another program's, or the client's own as it starts): a
+// request on one that is gone fails that request, not the test.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 int MaskShift(unsigned long mask) {
     int shift = 0;
     while (mask && !(mask & 1)) {
@@ -116,6 +122,7 @@ XDriver::~XDriver() = default;
 
 std::unique_ptr<XDriver> XDriver::Open(std::string* error) {
     auto impl = std::make_unique<Impl>();
+    XSetErrorHandler(IgnoreXError);
     impl->display = XOpenDisplay(nullptr);
     if (!impl->display) {
         *error = "no X display";
