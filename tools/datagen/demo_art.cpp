@@ -365,6 +365,9 @@ void AddSounds(DataSet& set) {
     stereo.channels = 2;
     stereo.rate = 22050;
     set["Sound/bgm/field.ogg"] = fixtures::EncodeOgg(fixtures::TonePcm(44100, 2, 22050, 8000), 2, 22050);
+    // The avatar screen's tune, asked for by name.
+    set["Sound/bgm/characterselect.ogg"] =
+        fixtures::EncodeOgg(fixtures::TonePcm(22050, 2, 22050, 5000), 2, 22050);
     set["Sound/bgm/thema.mp3"] = fixtures::SilentMp3(40);
     set["Sound/bgm/town.wav"] = fixtures::EncodeWav(fixtures::TonePcm(22050, 2, 22050, 6000), stereo);
 }

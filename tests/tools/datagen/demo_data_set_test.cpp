@@ -420,12 +420,13 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     sound.LoadSound();
     EXPECT_EQ(5u, sound.GetEffectNames().size());
     EXPECT_EQ(3, m_Hosts.pictureFrames);  // the loading picture the sound load reloads
-    EXPECT_EQ(3u, sound.GetBgmNames().size());
+    EXPECT_EQ(4u, sound.GetBgmNames().size());
     for (size_t i = 0; i < sound.GetEffectNames().size(); ++i)
         EXPECT_TRUE(sound.GetEffectSound().LoadWave(
             static_cast<int>(i), (m_Dir.path() / "Sound/effect" / sound.GetEffectNames()[i]).string()))
             << sound.GetEffectNames()[i];
     EXPECT_TRUE(sound.GetOggBgm().Load("Sound/bgm/field.ogg"));
+    EXPECT_TRUE(sound.GetOggBgm().Load("Sound/bgm/characterselect.ogg"));
     EXPECT_TRUE(sound.GetMp3Bgm().Load("Sound/bgm/thema.mp3"));
     EXPECT_GE(sound.FindEffectSound("ERROR.WAV"), 0);
     ExpectNoProblems();
