@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run.sh client: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the client needs one" >&2
+  echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the game client needs one" >&2
   exit 1
 fi
 scripts/install-deps.sh
@@ -38,7 +38,7 @@ trap cleanup EXIT INT TERM
 "$build/tools/testserver/orvik-testserver" --world --port "$port" >"$server_out" 2>&1 &
 server=$!
 if [ -z "$(wait_for_port "$server_out")" ]; then
-  echo "run.sh client: the test server did not start on port $port: $(tail -n 1 "$server_out")" >&2
+  echo "run.sh: the test server did not start on port $port: $(tail -n 1 "$server_out")" >&2
   exit 1
 fi
 
@@ -54,7 +54,7 @@ game="$build/demo-client"
 mkdir -p "$game"
 cp -R -n "$data/." "$game/"
 rm -f "$game/.complete"
-echo "run.sh client: world on 127.0.0.1:$port, game folder $game, configuration in $config_dir"
+echo "run.sh: world on 127.0.0.1:$port, game folder $game, configuration in $config_dir"
 cd "$game"
 status=0
 "$build/client/corvane" || status=$?

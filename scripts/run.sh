@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the system's current main program with a local default set-up.
+# Installs what is missing, builds, and starts the system's main program with a local default set-up: the
+# game client on the demo data set against the test server's world (scripts/run-client.sh).
+# "scripts/run.sh launcher" runs the launcher against the local demo file server instead; "scripts/run.sh
+# driver" runs the network driver against the test server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# "scripts/run.sh launcher" runs the launcher against the local demo file server instead; "scripts/run.sh
-# client" runs the game client on the demo data set against the test server's world.
-if [ "${1:-}" = "launcher" ]; then
-  shift
-  exec scripts/run-launcher.sh "$@"
-fi
-if [ "${1:-}" = "client" ]; then
-  shift
-  exec scripts/run-client.sh "$@"
-fi
+case "${1:-}" in
+  launcher)
+    shift
+    exec scripts/run-launcher.sh "$@"
+    ;;
+  driver)
+    shift
+    ;;
+  client)
+    shift
+    exec scripts/run-client.sh "$@"
+    ;;
+  *)
+    exec scripts/run-client.sh "$@"
+    ;;
+esac
 scripts/install-deps.sh
 build=${ORVIK_BUILD_DIR:-build/run}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-# Until the client shows its first screen, the main program is the network driver against the local test
-# server: log on, list the avatars, chat, print the line another avatar says, and end.
+# The network driver against the local test server: log on, list the avatars, chat, print the line another
+# avatar says, and end.
 server_out=$(mktemp)
 "$build/tools/testserver/orvik-testserver" --demo >"$server_out" &
 server=$!

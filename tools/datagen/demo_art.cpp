@@ -185,6 +185,72 @@ Canvas DigitStrip(Rgba colour) {
     return c;
 }
 
+/// A framed panel drawn into a region of a larger sheet.
+void PanelAt(Canvas& c, int x, int y, int w, int h) {
+    c.Rect(x, y, x + w, y + h, {178, 150, 92, 255});
+    c.Rect(x + 3, y + 3, x + w - 3, y + h - 3, {24, 28, 44, 220});
+    c.Rect(x + 3, y + 3, x + w - 3, y + 6, {236, 210, 140, 255});
+}
+
+/// A button face in one of its three looks (normal, under the pointer, pressed) drawn into a sheet.
+void ButtonAt(Canvas& c, int x, int y, int w, int h, int look) {
+    static const Rgba kFace[3] = {{62, 84, 128, 255}, {86, 116, 170, 255}, {40, 54, 86, 255}};
+    const int edge = std::max(2, h / 12);
+    c.Rect(x, y, x + w, y + h, look == 2 ? Rgba{20, 24, 36, 255} : Rgba{200, 190, 150, 255});
+    c.Rect(x + edge, y + edge, x + w - edge, y + h - edge, kFace[look]);
+}
+
+/// The server selection's sheet: the panel on the left, the group buttons' three looks on the right.
+Canvas ServerWindowSheet() {
+    Canvas c(2048, 1024);
+    PanelAt(c, 4, 4, 648, 956);
+    for (int look = 0; look < 3; ++look) ButtonAt(c, 656, look == 2 ? 268 : look * 128, 512, 128, look);
+    return c;
+}
+
+/// The channel list's sheet: its panel, the channel buttons and the highlight of the row under the pointer.
+Canvas ServerMenuSheet() {
+    Canvas c(1024, 1024);
+    PanelAt(c, 0, 0, 576, 928);
+    for (int look = 0; look < 3; ++look) ButtonAt(c, 576, look * 72, 284, 72, look);
+    c.Rect(576, 288, 884, 384, {255, 230, 150, 110});
+    return c;
+}
+
+/// The login sheet: its window, the two text buttons and the close button.
+Canvas LoginSheet() {
+    Canvas c(2048, 512);
+    PanelAt(c, 0, 0, 1024, 512);
+    c.Rect(320, 160, 904, 248, {10, 12, 20, 255});
+    c.Rect(320, 276, 904, 364, {10, 12, 20, 255});
+    ButtonAt(c, 1024, 0, 228, 88, 0);
+    ButtonAt(c, 1024, 88, 228, 88, 1);
+    c.Rect(1028, 180, 1192, 252, {150, 40, 36, 255});
+    return c;
+}
+
+/// The exit window's sheet: the frame and the row buttons' looks below it.
+Canvas ExitWindowSheet() {
+    Canvas c(512, 1024);
+    PanelAt(c, 0, 0, 456, 660);
+    for (int row = 0; row < 6; ++row) ButtonAt(c, 24, 24 + row * 128, 408, 100, 0);
+    ButtonAt(c, 0, 660, 408, 100, 1);
+    ButtonAt(c, 0, 760, 408, 100, 2);
+    return c;
+}
+
+/// A quarter of the avatar selection's backdrop: a dusk sky over a hall floor.
+Canvas SelectBackdrop(int quarter) {
+    Canvas c(256, 256);
+    const bool lower = quarter >= 2;
+    if (lower)
+        c.Gradient({70, 60, 80, 255}, {30, 24, 36, 255});
+    else
+        c.Gradient({40, 50, 110, 255}, {120, 90, 130, 255});
+    c.Noise(20 + static_cast<uint32_t>(quarter), 6);
+    return c;
+}
+
 Canvas Terrain(Rgba base, uint32_t seed) {
     Canvas c(64, 64, base);
     c.Noise(seed, 18);
@@ -207,6 +273,37 @@ void AddInterfaceArt(DataSet& set) {
                                                        {"icon_potion", Icon(2).Png(), ""},
                                                        {"icon_costume", Icon(3).Png(), ""},
                                                        {"icon_slash", Icon(4).Png(), ""}});
+    // The front-end screens: server selection, channel list, login, the exit window and avatar selection.
+    set["Interface/server_window.shd"] = Shd({ServerWindowSheet().Png()});
+    set["Interface/server_menu.shd"] = Shd({ServerMenuSheet().Png()});
+    set["Interface/login.shd"] = Shd({LoginSheet().Png()});
+    set["Interface/ExitWindow.shd"] = Shd({ExitWindowSheet().Png()});
+    for (int q = 0; q < 4; ++q)
+        set["AVATARSELECT/Texture/bg_select_0" + std::to_string(q + 1) + ".shd"] =
+            Shd({SelectBackdrop(q).Png()});
+    set["AVATARSELECT/Texture/charac_select_titlebar.shd"] = Shd({WindowFrame(256, 64).Png()});
+    set["AVATARSELECT/Texture/selectboard.shd"] = Shd({WindowFrame(256, 256).Png()});
+    set["AVATARSELECT/Texture/newcharac_window.shd"] = Shd({WindowFrame(512, 512).Png()});
+    set["AVATARSELECT/Texture/blue_btn.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});
+    // The nations' gauges of the avatar screen, in each nation's colour.
+    set["AVATARSELECT/Texture/xena_gage.shd"] = Shd({Canvas(128, 16, {60, 160, 90, 255}).Png()});
+    set["AVATARSELECT/Texture/erican_gage.shd"] = Shd({Canvas(128, 16, {70, 110, 200, 255}).Png()});
+    set["AVATARSELECT/Texture/ririsha_gage.shd"] = Shd({Canvas(128, 16, {200, 90, 80, 255}).Png()});
+    // Marks over other avatars (game master, player killers, the ki master, party) and the quest item mark.
+    int mark = 0;
+    for (const char* name : {"EmGm", "EmPk01", "EmPk02", "EM_KIJA", "EmPr", "quest_item"})
+        set[std::string("Interface/") + name + ".shd"] = Shd({Icon(mark++ % 5).Png()});
+    set["Interface/effect_shine.shd"] = Shd({[] {
+        Canvas shine(64, 64);
+        shine.Disc(32, 32, 30, {255, 240, 200, 90});
+        shine.Disc(32, 32, 12, {255, 255, 240, 200});
+        return shine.Png();
+    }()});
+    set["Texture/entity_shadow.shd"] = Shd({[] {
+        Canvas shadow(64, 64);
+        shadow.Disc(32, 32, 28, {0, 0, 0, 90});
+        return shadow.Png();
+    }()});
     set["LoadImage/new_logo.shd"] =
         Shd({LoadingPicture(0).Png(false), LoadingPicture(1).Png(false), LoadingPicture(2).Png(false)});
     set["LoadImage/tree_back.shd"] = Shd({LoadingPicture(2).Png()});
@@ -234,9 +331,13 @@ void AddInterfaceArt(DataSet& set) {
     set["WORLD/OBJ_TEX/bark.shd"] = Shd({Terrain({96, 66, 40, 255}, 6).Png(false)});
     set["WORLD/OBJ_TEX/leaf.shd"] = Shd({Terrain({50, 120, 50, 255}, 7).Png(false)});
     set["WORLD/OBJ_TEX/stone.shd"] = Shd({Terrain({150, 150, 150, 255}, 8).Png(false)});
-    set["Texture/skin.shd"] = Shd({Terrain({220, 180, 150, 255}, 9).Png(false)});
-    set["Texture/cloth.shd"] = Shd({Terrain({60, 80, 150, 255}, 10).Png(false)});
-    set["Texture/metal.shd"] = Shd({Terrain({190, 195, 205, 255}, 11).Png(false)});
+    // The avatar models are loaded at start, before the world's textures: their materials are also with
+    // the interface pictures, which are loaded first.
+    for (const char* folder : {"Texture/", "Interface/"}) {
+        set[std::string(folder) + "skin.shd"] = Shd({Terrain({220, 180, 150, 255}, 9).Png(false)});
+        set[std::string(folder) + "cloth.shd"] = Shd({Terrain({60, 80, 150, 255}, 10).Png(false)});
+        set[std::string(folder) + "metal.shd"] = Shd({Terrain({190, 195, 205, 255}, 11).Png(false)});
+    }
     set["Texture/fur.shd"] = Shd({Terrain({110, 100, 90, 255}, 12).Png(false)});
     const std::string spark = Shd({[] {
         Canvas spark(32, 32);
@@ -246,6 +347,7 @@ void AddInterfaceArt(DataSet& set) {
     }()});
     // The effect presets find their picture in the game's texture bank, the emitters in the effect folder.
     set["Texture/spark.shd"] = spark;
+    set["Interface/spark.shd"] = spark;
     set["EffectTex/spark.shd"] = spark;
 }
 
@@ -263,6 +365,9 @@ void AddSounds(DataSet& set) {
     stereo.channels = 2;
     stereo.rate = 22050;
     set["Sound/bgm/field.ogg"] = fixtures::EncodeOgg(fixtures::TonePcm(44100, 2, 22050, 8000), 2, 22050);
+    // The avatar screen's tune, asked for by name.
+    set["Sound/bgm/characterselect.ogg"] =
+        fixtures::EncodeOgg(fixtures::TonePcm(22050, 2, 22050, 5000), 2, 22050);
     set["Sound/bgm/thema.mp3"] = fixtures::SilentMp3(40);
     set["Sound/bgm/town.wav"] = fixtures::EncodeWav(fixtures::TonePcm(22050, 2, 22050, 6000), stereo);
 }

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -363,11 +364,12 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     LoadBankFolder("Interface/");
     LoadBankFolder("Texture/");
     const auto set = datagen::BuildDemoDataSet();
-    size_t containers = 0;
+    // The bank knows a texture by its name: one in both folders is one texture.
+    std::set<std::string> containers;
     for (const auto& [name, bytes] : set)
         if ((name.starts_with("Interface/") || name.starts_with("Texture/")) && name.ends_with(".shd"))
-            ++containers;
-    EXPECT_EQ(containers + 5, m_Bank.GetTextureCount());  // the five icons come in one pack
+            containers.insert(name.substr(name.find('/') + 1));
+    EXPECT_EQ(containers.size() + 5, m_Bank.GetTextureCount());  // the five icons come in one pack
 
     // Each race: its skeleton, body and equipment bound to it, and every animation its templates name.
     m_Resources.LoadFolder("AVATAR/XENA/");
@@ -418,12 +420,13 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     sound.LoadSound();
     EXPECT_EQ(5u, sound.GetEffectNames().size());
     EXPECT_EQ(3, m_Hosts.pictureFrames);  // the loading picture the sound load reloads
-    EXPECT_EQ(3u, sound.GetBgmNames().size());
+    EXPECT_EQ(4u, sound.GetBgmNames().size());
     for (size_t i = 0; i < sound.GetEffectNames().size(); ++i)
         EXPECT_TRUE(sound.GetEffectSound().LoadWave(
             static_cast<int>(i), (m_Dir.path() / "Sound/effect" / sound.GetEffectNames()[i]).string()))
             << sound.GetEffectNames()[i];
     EXPECT_TRUE(sound.GetOggBgm().Load("Sound/bgm/field.ogg"));
+    EXPECT_TRUE(sound.GetOggBgm().Load("Sound/bgm/characterselect.ogg"));
     EXPECT_TRUE(sound.GetMp3Bgm().Load("Sound/bgm/thema.mp3"));
     EXPECT_GE(sound.FindEffectSound("ERROR.WAV"), 0);
     ExpectNoProblems();

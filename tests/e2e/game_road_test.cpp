@@ -1,0 +1,365 @@
+// The game client program from its first screen to its exit, driven through the X server like a player:
+// server selection, login, avatar selection, loading, the world, the exit window and back, against the test
+// server's world on loopback and the demo data set.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/game_client_run.h"
+#include "tests/e2e/x_driver.h"
+#include "tests/support/temp_dir.h"
+#include "tools/datagen/demo_data_set.h"
+#include "tools/testserver/test_server.h"
+#include "tools/testserver/world_script.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+// Lower-case letters and digits only: the driver types them key by key. Unlike the account name, so a
+// leaked password is told apart from the account in the logs.
+constexpr const char* kAccount = "demo";
+constexpr const char* kPassword = "e2esecret7";
+constexpr auto kStep = 400ms;
+
+constexpr uint16_t kLogonRequest = 1002;
+constexpr uint16_t kEnterSessionRequest = 1007;
+constexpr uint16_t kLeaveSessionRequest = 1008;
+
+struct Area {
+    int left, top, width, height;
+};
+
+/// Where the screens of the layout sit on a kWidth x kHeight window (no scaling below 1360 x 768).
+struct Layout {
+    static constexpr int kSelLeft = kWidth / 2 - 82, kSelTop = kHeight / 2 - 120;
+    static constexpr Area kSelPanel{kSelLeft + 8, kSelTop + 8, 164 - 16, 240 - 16};
+    static constexpr Area kLoginPanel{kWidth / 2 - 128 + 8, kHeight / 2 - 109 + 8, 256 - 16, 128 - 16};
+    static constexpr int kGroupX = kSelLeft + 18 + 64, kGroupY = kSelTop + 45 + 16;
+    static constexpr int kChannelX = kSelLeft + 175 + 50, kChannelY = kSelTop + 10 + 45 + 9;
+    static constexpr int kSelExitX = kGroupX, kSelExitY = kSelTop + 185 + 16;
+    static constexpr int kSlotX = kWidth / 6, kSlotY = kHeight / 2 + 40;
+    static int BoardEnterX() {
+        const float w = static_cast<float>(kWidth);
+        const auto x = static_cast<int>((w - (0.07f * w + 142.0f)) * 0.5f * -0.5f + (w - 142.0f) * 0.5f);
+        return x + 18 + 55;
+    }
+    static constexpr int kBoardEnterY = (kHeight - 120) / 2 + 22 + 10;
+    static constexpr int kExitLeft = kWidth / 2 - 57, kExitTop = kHeight / 2 - 99;
+    /// Rows of the exit window: help, server selection, avatar selection, exit, cancel, quick relog.
+    static constexpr int ExitRowY(int row) { return kExitTop + 6 + row * 32 + 12; }
+    static constexpr int kExitX = kExitLeft + 6 + 51;
+    static constexpr int kBoxOkX = kWidth / 2 - 127 + 87 + 38, kBoxOkY = kHeight / 2 - 69 + 139 - 65 + 10;
+};
+
+/// Share of pixels that differ from the picture's first pixel; a blank (one-colour) screen gives 0.
+double NonUniformShare(const e2e::Picture& p) {
+    if (p.Empty()) return 0.0;
+    const uint8_t* first = p.At(0, 0);
+    size_t n = 0;
+    for (size_t i = 0; i < p.rgb.size(); i += 3)
+        if (std::abs(p.rgb[i] - first[0]) + std::abs(p.rgb[i + 1] - first[1]) +
+                std::abs(p.rgb[i + 2] - first[2]) >
+            24)
+            ++n;
+    return static_cast<double>(n) / static_cast<double>(p.rgb.size() / 3);
+}
+
+/// Share of pixels of the area (the whole picture when none is given) that differ clearly between two
+/// pictures of one size.
+double ChangedShare(const e2e::Picture& a, const e2e::Picture& b, std::optional<Area> area = std::nullopt) {
+    if (a.Empty() || b.Empty() || a.width != b.width || a.height != b.height) return 1.0;
+    const Area r = area.value_or(Area{0, 0, a.width, a.height});
+    size_t n = 0;
+    for (int y = r.top; y < r.top + r.height; ++y)
+        for (int x = r.left; x < r.left + r.width; ++x) {
+            const uint8_t* p = a.At(x, y);
+            const uint8_t* q = b.At(x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 48) ++n;
+        }
+    return static_cast<double>(n) / (static_cast<double>(r.width) * r.height);
+}
+
+/// Share of the area's pixels that have the colour of its inner top-left corner: a screen's panel fills its
+/// area with one colour apart from its labels, a loading picture or the world does not.
+double PanelShare(const e2e::Picture& p, Area a) {
+    if (p.Empty()) return 0.0;
+    const uint8_t* c = p.At(a.left + 8, a.top + 8);
+    size_t n = 0;
+    for (int y = a.top; y < a.top + a.height; ++y)
+        for (int x = a.left; x < a.left + a.width; ++x) {
+            const uint8_t* q = p.At(x, y);
+            if (std::abs(q[0] - c[0]) + std::abs(q[1] - c[1]) + std::abs(q[2] - c[2]) <= 24) ++n;
+        }
+    return static_cast<double>(n) / (static_cast<double>(a.width) * a.height);
+}
+
+bool IsScreen(const e2e::Picture& p) {
+    return NonUniformShare(p) > 0.02;
+}
+
+bool Differs(const e2e::Picture& now, const e2e::Picture& before) {
+    return ChangedShare(now, before) > 0.005;
+}
+
+/// Lines of a log that report a fault (a sanitizer's report, a line that names an error or a failure), each
+/// once without its record number, at most 20.
+std::string FaultLines(const std::string& log) {
+    static const std::regex number("^[[][0-9]+[]] ", std::regex::extended);
+    std::set<std::string> seen;
+    static const std::regex fault(
+        "AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error|"
+        "[Ee]rror|ERROR|[Ff]ail|could not|cannot",
+        std::regex::extended);
+    std::string found;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find_first_of("\n\r", start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        const std::string bare = std::regex_replace(line, number, "");
+        if (std::regex_search(bare, fault) && seen.insert(bare).second && seen.size() <= 20)
+            found += bare + "\n";
+        start = end + 1;
+    }
+    return found;
+}
+
+class GameRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (the test script starts Xvfb)";
+        std::string error;
+        m_x = e2e::XDriver::Open(&error);
+        ASSERT_TRUE(m_x) << error;
+
+        m_game = m_dir.path() / "game";
+        ASSERT_TRUE(datagen::WriteDemoDataSet(m_game, &error)) << error;
+        fs::create_directories(m_dir.path() / "config");
+        fs::create_directories(m_dir.path() / "state");
+        m_dir.Write("config/config.ini",
+                    "[SCENE]\r\nversion=40519\r\nFullScreen=0\r\nwidth=" + std::to_string(kWidth) +
+                        "\r\nheight=" + std::to_string(kHeight) + "\r\n");
+        const char* binary = std::getenv("ORVIK_BINARY_DIR");
+        m_artefacts = fs::path(binary ? binary : ".") / "e2e" /
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(m_artefacts);
+        fs::create_directories(m_artefacts);
+        StartServer(0);
+    }
+
+    void TearDown() override {
+        if (m_client.Pid() > 0) m_client.WaitForExit(0ms);
+        StopServer();
+    }
+
+    void StartServer(uint16_t port) {
+        m_server = std::make_unique<testserver::TestServer>(port);
+        testserver::WorldSettings settings;
+        settings.account = kAccount;
+        settings.password = kPassword;
+        settings.step = kStep;
+        m_world = std::make_unique<testserver::WorldScript>(*m_server, settings);
+        m_server->SetOnMessage([this](const testserver::ClientMessage& m) { m_world->OnRequest(m); });
+        m_port = m_server->GetPort();
+    }
+
+    void StopServer() {
+        if (m_server) m_server->SetOnMessage({});
+        m_world.reset();
+        m_server.reset();
+    }
+
+    void StartClient() {
+        const std::map<std::string, std::string> env = {
+            {"ORVIK_CONFIG_DIR", (m_dir.path() / "config").string()},
+            {"ORVIK_STATE_DIR", (m_dir.path() / "state").string()},
+            {"ORVIK_GAME_PORT", std::to_string(m_port)},
+            {"ORVIK_PROFILE", "1"},
+            {"ORVIK_NO_MODAL", "1"},
+        };
+        ASSERT_TRUE(m_client.Start(ORVIK_CORVANE_PATH, m_game, env, m_artefacts / "client-output.txt"));
+        ASSERT_TRUE(m_x->FindWindowOf(m_client.Pid(), 30s)) << "the client showed no window";
+        ASSERT_EQ(m_x->Width(), kWidth);
+        ASSERT_EQ(m_x->Height(), kHeight);
+    }
+
+    /// The picture once `ready` holds for it, saved as the named artefact; the last one tried when it never
+    /// did (the caller's checks then say what is wrong).
+    e2e::Picture Shot(const std::string& name, const std::function<bool(const e2e::Picture&)>& ready,
+                      std::chrono::milliseconds timeout = 20s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        e2e::Picture p = m_x->Grab();
+        while (!ready(p) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(100ms);
+            p = m_x->Grab();
+        }
+        EXPECT_TRUE(e2e::SavePng(p, m_artefacts / (name + ".png"))) << name;
+        return p;
+    }
+
+    /// A new screen: drawn, and clearly not the one before.
+    e2e::Picture NextScreen(const std::string& name, const e2e::Picture& before) {
+        // Screens fade out and in through black: the new one is what shows once that is over.
+        const auto shown = [&](const e2e::Picture& p) { return IsScreen(p) && Differs(p, before); };
+        Shot(name, shown);
+        std::this_thread::sleep_for(1500ms);
+        e2e::Picture p = Shot(name, shown);
+        EXPECT_TRUE(IsScreen(p)) << name << " is blank";
+        EXPECT_TRUE(Differs(p, before)) << name << " shows the screen before it";
+        return p;
+    }
+
+    /// The server selection once its panel shows (start-up loading comes first).
+    e2e::Picture ServerSelection(const std::string& name) {
+        const auto shown = [](const e2e::Picture& p) { return PanelShare(p, Layout::kSelPanel) > 0.6; };
+        const e2e::Picture p = Shot(name, shown, 60s);
+        EXPECT_TRUE(shown(p)) << name << " shows no server selection";
+        return p;
+    }
+
+    e2e::Picture ToLogin(const e2e::Picture& selection) {
+        const auto shown = [](const e2e::Picture& p) { return PanelShare(p, Layout::kLoginPanel) > 0.6; };
+        // The panel can show a few frames before the screen takes clicks, under a slow build: a click that
+        // went nowhere is made again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_x->Click(Layout::kGroupX, Layout::kGroupY);
+            std::this_thread::sleep_for(500ms);
+            m_x->Click(Layout::kChannelX, Layout::kChannelY);
+            if (shown(Shot("02-login", shown, 8s))) break;
+        }
+        // The login fades in.
+        std::this_thread::sleep_for(600ms);
+        const e2e::Picture p = Shot("02-login", shown);
+        EXPECT_TRUE(shown(p)) << "no login screen";
+        EXPECT_TRUE(Differs(p, selection)) << "the login screen looks like the server selection";
+        return p;
+    }
+
+    /// A frame or more between the fields: the login reads Tab and Return once per frame.
+    void TypeLogon() {
+        m_x->Type(kAccount);
+        std::this_thread::sleep_for(400ms);
+        m_x->Key("Tab");
+        std::this_thread::sleep_for(400ms);
+        m_x->Type(kPassword);
+        std::this_thread::sleep_for(400ms);
+        m_x->Key("Return");
+    }
+
+    /// Ring log, trace log and the program's own output: no sanitizer report, no password, no error line.
+    void CheckLogs() {
+        const std::string ring = e2e::ReadWholeFile(m_dir.path() / "state" / "log_client.txt");
+        const std::string trace = e2e::ReadWholeFile(m_game / "profile.txt");
+        const std::string output = e2e::ReadWholeFile(m_artefacts / "client-output.txt");
+        EXPECT_FALSE(trace.empty()) << "the trace log was not written";
+        for (const auto& [name, text] :
+             {std::pair{"ring log", &ring}, {"trace log", &trace}, {"output", &output}}) {
+            EXPECT_EQ(text->find(kPassword), std::string::npos) << "the password is in the " << name;
+            EXPECT_EQ(FaultLines(*text), "") << "fault lines in the " << name;
+        }
+        fs::copy_file(m_dir.path() / "state" / "log_client.txt", m_artefacts / "log_client.txt",
+                      fs::copy_options::overwrite_existing);
+        fs::copy_file(m_game / "profile.txt", m_artefacts / "profile.txt",
+                      fs::copy_options::overwrite_existing);
+    }
+
+    testsupport::TempDir m_dir;
+    fs::path m_game;
+    fs::path m_artefacts;
+    std::unique_ptr<e2e::XDriver> m_x;
+    std::unique_ptr<testserver::TestServer> m_server;
+    std::unique_ptr<testserver::WorldScript> m_world;
+    uint16_t m_port = 0;
+    e2e::GameClientRun m_client;
+};
+
+TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitWindow) {
+    StartClient();
+    const e2e::Picture selection = ServerSelection("01-server-selection");
+    const e2e::Picture login = ToLogin(selection);
+
+    TypeLogon();
+    ASSERT_TRUE(m_server->WaitForReceived(kLogonRequest, 1, 20s)) << "no logon reached the server";
+    const e2e::Picture avatars = NextScreen("03-avatar-selection", login);
+
+    m_x->Click(Layout::kSlotX, Layout::kSlotY);
+    m_x->Click(Layout::BoardEnterX(), Layout::kBoardEnterY);
+    const e2e::Picture loading =
+        Shot("04-loading", [&](const e2e::Picture& p) { return IsScreen(p) && Differs(p, avatars); });
+    EXPECT_TRUE(IsScreen(loading));
+    ASSERT_TRUE(m_server->WaitForReceived(kEnterSessionRequest, 1, 40s))
+        << "the client did not enter the world";
+    std::this_thread::sleep_for(1s);
+    const e2e::Picture world = Shot("05-in-world", IsScreen);
+    EXPECT_TRUE(IsScreen(world));
+    EXPECT_TRUE(Differs(world, avatars)) << "the world looks like the avatar selection";
+    ASSERT_TRUE(m_world->InWorld());
+
+    // The other avatar says its line on the world's second step and the slime comes into scope on its third.
+    std::this_thread::sleep_for(kStep * testserver::WorldScript::kLineStep + 300ms);
+    const e2e::Picture chat = Shot("06-chat-line", IsScreen);
+    EXPECT_TRUE(IsScreen(chat));
+    std::this_thread::sleep_for(kStep *
+                                (testserver::WorldScript::kSlimeStep - testserver::WorldScript::kLineStep));
+    const e2e::Picture monster = Shot("07-monster-in-scope", IsScreen);
+    EXPECT_TRUE(IsScreen(monster));
+
+    m_x->Key("0");
+    // The exit window covers a small part of the world: its own area must change.
+    const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};
+    const e2e::Picture exitWindow = Shot(
+        "08-exit-window", [&](const e2e::Picture& p) { return ChangedShare(p, monster, exitArea) > 0.05; });
+    EXPECT_GT(ChangedShare(exitWindow, monster, exitArea), 0.05) << "no exit window";
+    m_x->Click(Layout::kExitX, Layout::ExitRowY(1));
+    ASSERT_TRUE(m_server->WaitForReceived(kLeaveSessionRequest, 1, 20s)) << "the session was not left";
+    const e2e::Picture again = ServerSelection("09-server-selection-again");
+    EXPECT_TRUE(Differs(again, exitWindow));
+
+    m_x->Click(Layout::kSelExitX, Layout::kSelExitY);
+    // The exit flag ends the program with 0; a quit message would give 1.
+    EXPECT_EQ(m_client.WaitForExit(30s), 0);
+    CheckLogs();
+}
+
+TEST_F(GameRoadTest, ShowsTheConnectionFailureWhenTheServerIsGoneAndLogsOnOnceItIsBack) {
+    StartClient();
+    const e2e::Picture selection = ServerSelection("01-server-selection");
+    const e2e::Picture login = ToLogin(selection);
+
+    const uint16_t port = m_port;
+    StopServer();
+    TypeLogon();
+    const e2e::Picture failure = NextScreen("03-connection-failure", login);
+
+    // The message box closes with its OK button and the login screen takes the next try.
+    m_x->Click(Layout::kBoxOkX, Layout::kBoxOkY);
+    const e2e::Picture back = NextScreen("04-login-again", failure);
+    EXPECT_GT(PanelShare(back, Layout::kLoginPanel), 0.6) << "not the login screen";
+    StartServer(port);
+    // A try that still met the old connection's end shows the failure again: it is closed and tried anew.
+    bool loggedOn = false;
+    for (int attempt = 0; attempt < 3 && !loggedOn; ++attempt) {
+        if (attempt > 0) m_x->Click(Layout::kBoxOkX, Layout::kBoxOkY);
+        TypeLogon();
+        loggedOn = m_server->WaitForReceived(kLogonRequest, 1, 12s);
+    }
+    ASSERT_TRUE(loggedOn) << "no logon after the server came back";
+    NextScreen("05-avatar-selection", back);
+
+    CheckLogs();
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+#include "tests/e2e/x_driver.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <png.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+// The test extension's client library is opened at run time: only its shared object is installed here, and
+// these four entry points are all the driver needs of it.
+using QueryExtensionFn = Bool (*)(Display*, int*, int*, int*, int*);
+using FakeMotionFn = int (*)(Display*, int, int, int, unsigned long);
+using FakeButtonFn = int (*)(Display*, unsigned int, Bool, unsigned long);
+using FakeKeyFn = int (*)(Display*, unsigned int, Bool, unsigned long);
+
+// Long enough for the client to draw a frame between the edges of a press even in a sanitizer build, so a
+// screen that reacts to "was down, now up" sees both.
+constexpr auto kHold = std::chrono::milliseconds(350);
+constexpr auto kSettle = std::chrono::milliseconds(250);
+// Keys arrive as queued events, every one of them seen: they need no frame between their edges.
+constexpr auto kKeyGap = std::chrono::milliseconds(40);
+
+// Windows come and go while the tree is walked (another program's, or the client's own as it starts): a
+// request on one that is gone fails that request, not the test.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+int MaskShift(unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+}  // namespace
+
+struct XDriver::Impl {
+    Display* display = nullptr;
+    void* xtst = nullptr;
+    FakeMotionFn fakeMotion = nullptr;
+    FakeButtonFn fakeButton = nullptr;
+    FakeKeyFn fakeKey = nullptr;
+    Window window = 0;
+    int width = 0;
+    int height = 0;
+
+    ~Impl() {
+        if (display) XCloseDisplay(display);
+        if (xtst) dlclose(xtst);
+    }
+
+    bool IsWindowOf(Window w, pid_t pid) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(display, w, &a) || a.map_state != IsViewable || a.width < 2) return false;
+        const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+        if (pidAtom == None) return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool match = false;
+        if (XGetWindowProperty(display, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 32 && count == 1)
+            match = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+        if (data) XFree(data);
+        if (match) {
+            width = a.width;
+            height = a.height;
+        }
+        return match;
+    }
+
+    Window Search(Window under, pid_t pid, int depth) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(display, under, &root, &parent, &children, &n)) return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < n && !found; ++i) {
+            if (IsWindowOf(children[i], pid))
+                found = children[i];
+            else if (depth > 0)
+                found = Search(children[i], pid, depth - 1);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    // Other programs on the display (tests running beside this one) must not take the input: the window
+    // comes to the top and takes the keyboard before each action.
+    // Only when another window took them: each change of focus is an event the program reacts to.
+    void Front() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (focus == window) return;
+        XRaiseWindow(display, window);
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        std::this_thread::sleep_for(kSettle);
+    }
+
+    void ToRoot(int x, int y, int& rx, int& ry) {
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rx, &ry, &child);
+    }
+};
+
+XDriver::XDriver(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+XDriver::~XDriver() = default;
+
+std::unique_ptr<XDriver> XDriver::Open(std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    XSetErrorHandler(IgnoreXError);
+    impl->display = XOpenDisplay(nullptr);
+    if (!impl->display) {
+        *error = "no X display";
+        return nullptr;
+    }
+    impl->xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!impl->xtst) {
+        *error = "the X test extension library (libXtst.so.6) is not installed";
+        return nullptr;
+    }
+    auto query = reinterpret_cast<QueryExtensionFn>(dlsym(impl->xtst, "XTestQueryExtension"));
+    impl->fakeMotion = reinterpret_cast<FakeMotionFn>(dlsym(impl->xtst, "XTestFakeMotionEvent"));
+    impl->fakeButton = reinterpret_cast<FakeButtonFn>(dlsym(impl->xtst, "XTestFakeButtonEvent"));
+    impl->fakeKey = reinterpret_cast<FakeKeyFn>(dlsym(impl->xtst, "XTestFakeKeyEvent"));
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!query || !impl->fakeMotion || !impl->fakeButton || !impl->fakeKey ||
+        !query(impl->display, &eventBase, &errorBase, &major, &minor)) {
+        *error = "the X server has no test extension";
+        return nullptr;
+    }
+    return std::unique_ptr<XDriver>(new XDriver(std::move(impl)));
+}
+
+bool XDriver::FindWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        m_impl->window = m_impl->Search(DefaultRootWindow(m_impl->display), pid, 2);
+        if (m_impl->window) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+int XDriver::Width() const {
+    return m_impl->width;
+}
+
+int XDriver::Height() const {
+    return m_impl->height;
+}
+
+void XDriver::MoveTo(int x, int y) {
+    m_impl->Front();
+    int rx = 0, ry = 0;
+    m_impl->ToRoot(x, y, rx, ry);
+    m_impl->fakeMotion(m_impl->display, DefaultScreen(m_impl->display), rx, ry, CurrentTime);
+    XSync(m_impl->display, False);
+    std::this_thread::sleep_for(kSettle);
+}
+
+void XDriver::Click(int x, int y) {
+    MoveTo(x, y);
+    m_impl->fakeButton(m_impl->display, 1, True, CurrentTime);
+    XSync(m_impl->display, False);
+    std::this_thread::sleep_for(kHold);
+    m_impl->fakeButton(m_impl->display, 1, False, CurrentTime);
+    XSync(m_impl->display, False);
+    std::this_thread::sleep_for(kSettle);
+}
+
+void XDriver::Key(const std::string& keysym) {
+    const KeySym sym = XStringToKeysym(keysym.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(m_impl->display, sym);
+    if (!code) {
+        std::fprintf(stderr, "x driver: no key for \"%s\"\n", keysym.c_str());
+        return;
+    }
+    m_impl->Front();
+    m_impl->fakeKey(m_impl->display, code, True, CurrentTime);
+    XSync(m_impl->display, False);
+    std::this_thread::sleep_for(kKeyGap);
+    m_impl->fakeKey(m_impl->display, code, False, CurrentTime);
+    XSync(m_impl->display, False);
+    std::this_thread::sleep_for(kKeyGap);
+}
+
+void XDriver::Type(const std::string& text) {
+    for (const char c : text) Key(c == ' ' ? std::string("space") : std::string(1, c));
+}
+
+Picture XDriver::Grab() {
+    Picture picture;
+    XImage* image = XGetImage(m_impl->display, m_impl->window, 0, 0, static_cast<unsigned>(m_impl->width),
+                              static_cast<unsigned>(m_impl->height), AllPlanes, ZPixmap);
+    if (!image) return picture;
+    picture.width = image->width;
+    picture.height = image->height;
+    picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+    const int rs = MaskShift(image->red_mask), gs = MaskShift(image->green_mask),
+              bs = MaskShift(image->blue_mask);
+    uint8_t* out = picture.rgb.data();
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            *out++ = static_cast<uint8_t>((p & image->red_mask) >> rs);
+            *out++ = static_cast<uint8_t>((p & image->green_mask) >> gs);
+            *out++ = static_cast<uint8_t>((p & image->blue_mask) >> bs);
+        }
+    XDestroyImage(image);
+    return picture;
+}
+
+bool SavePng(const Picture& picture, const std::filesystem::path& file) {
+    if (picture.Empty()) return false;
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (png && info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+                     static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < picture.height; ++y) png_write_row(png, const_cast<png_bytep>(picture.At(0, y)));
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace e2e

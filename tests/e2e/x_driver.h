@@ -1,0 +1,59 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+/// An RGB picture of a window, rows top to bottom.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+
+    bool Empty() const { return rgb.empty(); }
+    const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+/// Writes the picture as a PNG; false when the file cannot be written.
+bool SavePng(const Picture& picture, const std::filesystem::path& file);
+
+/// Drives a program's window on the X display the way a player would: the pointer and the keys go through
+/// the X server's test extension, so they arrive as real device input, and pictures are read back from the
+/// window's own contents.
+class XDriver {
+public:
+    /// The display of $DISPLAY with its test extension; null with the reason when either is missing.
+    static std::unique_ptr<XDriver> Open(std::string* error);
+    ~XDriver();
+    XDriver(const XDriver&) = delete;
+    XDriver& operator=(const XDriver&) = delete;
+
+    /// Waits until a mapped top-level window of the process shows; false when none did in time.
+    bool FindWindowOf(pid_t pid, std::chrono::milliseconds timeout);
+    int Width() const;
+    int Height() const;
+
+    /// Pointer positions are in the window's own pixels.
+    void MoveTo(int x, int y);
+    void Click(int x, int y);
+    /// An X key symbol name: "Return", "Tab", "Escape", "0", "a", ...
+    void Key(const std::string& keysym);
+    /// Lower-case letters, digits and spaces, one key each.
+    void Type(const std::string& text);
+
+    Picture Grab();
+
+private:
+    struct Impl;
+    explicit XDriver(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace e2e
