@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-class CWindowFamilies;
 class TItem;
 class TSkill;
 
@@ -51,10 +50,6 @@ public:
     /// Every particle of the world dies.
     virtual void ClearWorldParticles() {}
 };
-
-/// The game windows by family; null while there is no window manager, and a handler's window step then has
-/// nowhere to go.
-CWindowFamilies* GetWindowFamilies();
 
 /// The installed host; a client without windows answers until the application installs its own.
 CPrivHost& GetPrivHost();
