@@ -57,10 +57,6 @@ public:
     /// The world particle pool at 20 steps a second, drawn every frame; the emitters; the effect system.
     void UpdateAndDrawEffects(float frameTime);
 
-    /// Things drawn in screen coordinates at places projected from the world (the floating damage numbers);
-    /// null: none. Not owned; must outlive its installation.
-    void SetOverlay(scene::CSceneOverlay* overlay) { m_pOverlay = overlay; }
-
     CQuestDlgBox& GetQuestDlgBox() { return m_QuestDlgBox; }
     CChatBox& GetChatBox() { return m_ChatBox; }
     CNoticeWnd& GetNoticeWnd() { return m_NoticeWnd; }
@@ -104,6 +100,4 @@ public:
 
 private:
     void AdvanceAvatarAnimation(CAvatarEntity& avatar, bool own, float frameTime);
-
-    scene::CSceneOverlay* m_pOverlay = nullptr;
 };
