@@ -26,6 +26,7 @@ CSimpleEngine::CSimpleEngine() {
     m_fCamHeight = std::pow(m_fCamDistance - 500.0f, 1.15f);
     m_MainGame.SetQuestDlgBox(&m_QuestDlgBox);
     m_MainGame.SetHook(FrameHook::MarqueeNotice, &m_NoticeWnd);
+    m_MainGame.InstallWindow(WINDOW_INFOBOX, &m_InfoBox);
 }
 
 void CSimpleEngine::StartScene() {

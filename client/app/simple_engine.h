@@ -7,6 +7,7 @@
 #include "client/engine/frustum.h"
 #include "client/fx/particle.h"
 #include "client/gui/gui_main_game.h"
+#include "client/gui/info_box.h"
 #include "client/session/notice_wnd.h"
 #include "client/world/scene_draw.h"
 
@@ -60,6 +61,7 @@ public:
     CQuestDlgBox& GetQuestDlgBox() { return m_QuestDlgBox; }
     CChatBox& GetChatBox() { return m_ChatBox; }
     CNoticeWnd& GetNoticeWnd() { return m_NoticeWnd; }
+    CInfoBox& GetInfoBox() { return m_InfoBox.Box(); }
     CDrawTool& GetDrawTool() { return m_DrawTool; }
     GUI_MainGame& GetMainGame() { return m_MainGame; }
 
@@ -95,6 +97,8 @@ public:
     /// Drawn by the window manager's interface pass, which holds it as its marquee hook.
     CNoticeWnd m_NoticeWnd;
     CDrawTool m_DrawTool;
+    /// The system message list, installed as the window manager's window 37.
+    CInfoBoxWindow m_InfoBox;
     /// After the question box, which it uses as its own.
     GUI_MainGame m_MainGame;
 
