@@ -27,6 +27,7 @@ CSimpleEngine::CSimpleEngine() {
     m_MainGame.SetQuestDlgBox(&m_QuestDlgBox);
     m_MainGame.SetHook(FrameHook::MarqueeNotice, &m_NoticeWnd);
     m_MainGame.InstallWindow(WINDOW_INFOBOX, &m_InfoBox);
+    m_MainGame.SetHotKeyActions(&m_HotKeys);
 }
 
 void CSimpleEngine::StartScene() {
@@ -70,6 +71,11 @@ void CSimpleEngine::ProcessClick() {
         record->SetRClick(false);
         ClickWorld(true, x, y);
     }
+}
+
+int32_t CSimpleEngine::PickupWorldItem() {
+    GetPicking().PickupWorldItem();
+    return 0;
 }
 
 void CSimpleEngine::ClickWorld(bool right, int32_t /*x*/, int32_t /*y*/) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/app/app_hot_key_actions.h"
 #include "client/app/services_gui.h"
 #include "client/engine/frustum.h"
 #include "client/fx/particle.h"
@@ -48,6 +49,8 @@ public:
 
     /// GUI_MainGame::RefreshInventory of the window manager it holds.
     virtual void RefreshInventory();
+    /// The pick-up key: the money or the first item lying within reach is asked for. Always 0.
+    int32_t PickupWorldItem();
     /// The world's share of a click no window took (picking, movement, attack).
     virtual void ClickWorld(bool right, int32_t x, int32_t y);
     /// Draws the world itself, before the interface: camera, terrain, the draw list farthest first, fog,
@@ -101,6 +104,8 @@ public:
     CInfoBoxWindow m_InfoBox;
     /// After the question box, which it uses as its own.
     GUI_MainGame m_MainGame;
+    /// The window manager's hot-key actions, over the ones it held before.
+    CAppHotKeyActions m_HotKeys{*this, m_MainGame.HotKeyActions()};
 
 private:
     void AdvanceAvatarAnimation(CAvatarEntity& avatar, bool own, float frameTime);
