@@ -22,10 +22,6 @@ public:
     int16_t GetSelectedServerID() override;
     const CEventNotice* FindEventNotice(int16_t noticeID) override;
     void AddNotice(uint8_t kind, const std::string& text) override;
-    void SetEventTradeList(uint8_t value, const std::vector<int32_t>& list) override {
-        m_nEventTradeValue = value;
-        m_EventTradeList = list;
-    }
     void AddPingSample(int64_t ms) override;
 
     const std::string& GetWhisperTarget() const { return m_strWhisperTarget; }
@@ -35,6 +31,4 @@ public:
 
 private:
     std::string m_strWhisperTarget;
-    uint8_t m_nEventTradeValue = 0;
-    std::vector<int32_t> m_EventTradeList;
 };

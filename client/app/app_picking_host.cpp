@@ -4,13 +4,20 @@
 #include "client/app/services_session.h"
 #include "client/app/services_world.h"
 #include "client/base/key_state.h"
+#include "client/engine/collision.h"
+#include "client/fx/particle.h"
 #include "client/gui/gui_window_id.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/world/game_data.h"
+#include "client/world/spawn_list.h"
 #include "platform/string_table.h"
 #include "platform/win_messages.h"
 
 namespace {
+// The two particles that mark a walk goal on the ground.
+constexpr int32_t kGroundMarkPresets[] = {2, 3};
+
 CClientSession* Session() {
     return GetGameClient().GetClientSession();
 }
@@ -144,4 +151,17 @@ void CAppPickingHost::RequestPickup(int32_t objectID, bool skill) {
         GetGameClient().CS_PickupSkill(uid);
     else
         GetGameClient().CS_PickupItem(uid);
+}
+
+void CAppPickingHost::PrintSpawnList(float x, float y, float z) {
+    GetGameClient().GetSpawnList().PrintAt(x, y, z);
+}
+
+void CAppPickingHost::MarkGroundClick(float x, float z) {
+    float y = 0.0f;
+    if (engine::CCollision* collision = CSingleObject<engine::CCollision>::Installed())
+        collision->GetHeight(x, &y, z);
+    // Played once: the mark fades while the avatar walks there.
+    for (int32_t preset : kGroundMarkPresets)
+        GetGameData().m_WorldParticle.SpawnPreset(OPENGLVECTOR3{x, y, z}, preset, false);
 }

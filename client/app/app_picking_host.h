@@ -34,4 +34,6 @@ public:
     void OpenNpcService(int32_t npcTemplateID) override;
     void CloseClickPopups() override;
     void RequestPickup(int32_t objectID, bool skill) override;
+    void PrintSpawnList(float x, float y, float z) override;
+    void MarkGroundClick(float x, float z) override;
 };

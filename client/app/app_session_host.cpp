@@ -70,6 +70,15 @@ void CAppSessionHost::AddChatLine(int32_t type, const std::string& text, uint32_
         app->m_SimpleEngine->GetChatBox().AddChatMessage(type, text, colour, speaker);
 }
 
+void CAppSessionHost::AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) {
+    CCorvane* app = FindApp();
+    if (!app || !app->m_SimpleEngine) return;
+    const uint8_t rgba[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
+                             static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
+    // A handler without a colour of its own passes 0; the list then uses its default for the kind.
+    app->m_SimpleEngine->GetInfoBox().AddMessage(kind, text, colour ? rgba : nullptr);
+}
+
 void CAppSessionHost::FreeAvatar(CAvatarEntity* avatar) {
     delete avatar;
 }

@@ -19,6 +19,7 @@ public:
     void StopEffectSounds() override;
     void AddChatLine(int32_t type, const std::string& text, uint32_t colour,
                      const std::string& speaker) override;
+    void AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) override;
     void FreeAvatar(CAvatarEntity* avatar) override;
     TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override;
     CAvtMySM* GetMyAvatarSM() override { return &m_MyAvatarSM; }

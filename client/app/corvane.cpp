@@ -27,7 +27,6 @@ CAppServices& DefaultServices() {
 }  // namespace
 
 int g_nWorldSwitch = 0;
-bool g_bMouseDownInWorld = false;
 
 bool HasInstanceHandle() {
     return g_bInstance;

@@ -220,7 +220,6 @@ bool HasInstanceHandle();
 
 /// Pending return at the end of the frame: 1 server select, 2 avatar select.
 extern int g_nWorldSwitch;
-extern bool g_bMouseDownInWorld;
 
 /// Runs until the quit message (returns) or the exit flag (ends the process).
 void RunMessageLoop();

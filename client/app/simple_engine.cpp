@@ -26,6 +26,8 @@ CSimpleEngine::CSimpleEngine() {
     m_fCameraHeight = std::pow(m_fCameraDist - 500.0f, 1.15f);
     m_MainGame.SetQuestDlgBox(&m_QuestDlgBox);
     m_MainGame.SetHook(FrameHook::MarqueeNotice, &m_NoticeWnd);
+    m_MainGame.InstallWindow(WINDOW_INFOBOX, &m_InfoBox);
+    m_MainGame.SetHotKeyActions(&m_HotKeys);
 }
 
 void CSimpleEngine::StartScene() {
@@ -69,6 +71,11 @@ void CSimpleEngine::ProcessClick() {
         record->SetRClick(false);
         ClickWorld(true, x, y);
     }
+}
+
+int32_t CSimpleEngine::PickupWorldItem() {
+    GetPicking().PickupWorldItem();
+    return 0;
 }
 
 void CSimpleEngine::ClickWorld(bool right, int32_t /*x*/, int32_t /*y*/) {

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/app/app_hot_key_actions.h"
 #include "client/app/services_gui.h"
 #include "client/engine/frustum.h"
 #include "client/fx/particle.h"
 #include "client/gui/gui_main_game.h"
+#include "client/gui/info_box.h"
 #include "client/session/notice_wnd.h"
 #include "client/world/scene_draw.h"
 
@@ -47,6 +49,8 @@ public:
 
     /// GUI_MainGame::RefreshInventory of the window manager it holds.
     virtual void RefreshInventory();
+    /// The pick-up key: the money or the first item lying within reach is asked for. Always 0.
+    int32_t PickupWorldItem();
     /// The world's share of a click no window took (picking, movement, attack).
     virtual void ClickWorld(bool right, int32_t x, int32_t y);
     /// Draws the world itself, before the interface: camera, terrain, the draw list farthest first, fog,
@@ -57,13 +61,10 @@ public:
     /// The world particle pool at 20 steps a second, drawn every frame; the emitters; the effect system.
     void UpdateAndDrawEffects(float frameTime);
 
-    /// Things drawn in screen coordinates at places projected from the world (the floating damage numbers);
-    /// null: none. Not owned; must outlive its installation.
-    void SetOverlay(scene::CSceneOverlay* overlay) { m_pOverlay = overlay; }
-
     CQuestDlgBox& GetQuestDlgBox() { return m_QuestDlgBox; }
     CChatBox& GetChatBox() { return m_ChatBox; }
     CNoticeWnd& GetNoticeWnd() { return m_NoticeWnd; }
+    CInfoBox& GetInfoBox() { return m_InfoBox.Box(); }
     CDrawTool& GetDrawTool() { return m_DrawTool; }
     GUI_MainGame& GetMainGame() { return m_MainGame; }
 
@@ -99,11 +100,13 @@ public:
     /// Drawn by the window manager's interface pass, which holds it as its marquee hook.
     CNoticeWnd m_NoticeWnd;
     CDrawTool m_DrawTool;
+    /// The system message list, installed as the window manager's window 37.
+    CInfoBoxWindow m_InfoBox;
     /// After the question box, which it uses as its own.
     GUI_MainGame m_MainGame;
+    /// The window manager's hot-key actions, over the ones it held before.
+    CAppHotKeyActions m_HotKeys{*this, m_MainGame.HotKeyActions()};
 
 private:
     void AdvanceAvatarAnimation(CAvatarEntity& avatar, bool own, float frameTime);
-
-    scene::CSceneOverlay* m_pOverlay = nullptr;
 };

@@ -46,10 +46,7 @@ void CSimpleEngine::RenderWorld() {
 
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    // Projected while the camera's matrices are current, drawn in screen coordinates.
-    if (m_pOverlay) m_pOverlay->Project();
     scene::Begin2D(viewport[2], viewport[3]);
-    if (m_pOverlay) m_pOverlay->Draw();
     if (GetConfigSettings().m_bDayNight) scene::DrawNightVignette(viewport[2], viewport[3], 0.75f);
     glDisable(GL_DEPTH_TEST);
     m_MainGame.Drawer().OnFrame();

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "client/app/corvane.h"
+#include "client/world/picking.h"
 #include "platform/sdl_messages.h"
 
 namespace {
@@ -47,7 +48,7 @@ LRESULT DefWindowProc(uint32_t, WPARAM, LPARAM) {
 void ResetWindowProcLatches() {
     g_bKeyDownSeen = 0;
     g_bSysKeyDownSeen = 0;
-    g_bMouseDownInWorld = false;
+    g_bLButtonHeld = 0;
 }
 
 LRESULT StaticWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -118,7 +119,7 @@ LRESULT CCorvane::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
             if (state == GAME_PLAY_STATE) {
                 m_nMouseX = x;
                 m_nMouseY = y;
-                g_bMouseDownInWorld = true;
+                g_bLButtonHeld = 1;
                 if (record) record->OnLButtonDown(x, y);
             } else if (frontEnd) {
                 if (!boxShown && record) record->SetMessage(CMessage::kLeftPress, m_nMouseX, m_nMouseY);
@@ -127,7 +128,7 @@ LRESULT CCorvane::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_LBUTTONUP:
-            g_bMouseDownInWorld = false;
+            g_bLButtonHeld = 0;
             m_nMouseX = x;
             m_nMouseY = y;
             if (record) {
@@ -143,7 +144,7 @@ LRESULT CCorvane::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
             if (state == GAME_PLAY_STATE) {
                 m_nMouseX = x;
                 m_nMouseY = y;
-                g_bMouseDownInWorld = true;
+                g_bLButtonHeld = 1;
                 if (record) record->OnLButtonDown(x, y);
             }
             break;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/gui/button.h"
+#include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 
 /// The system message list (window 37): a dark strip near the top of the screen with the client's
@@ -79,6 +80,30 @@ private:
     int32_t m_nShown = 0;
     std::deque<Line> m_Lines;
     uint8_t m_bRebuilding = 0;
+};
+
+/// The message list as the window manager holds it under its id: created, opened and drawn with the other
+/// in-game windows. Its knob follows the mouse in the draw pass, as the list draws only while open.
+class CInfoBoxWindow : public CGameWindow {
+public:
+    CInfoBox& Box() { return m_Box; }
+    void Create() override { m_Box.Create(); }
+    void UpdateLayout(bool /*reset*/) override { m_Box.Layout(); }
+    bool IsShow() override { return m_Box.IsOpen(); }
+    void Open() override { m_Box.Show(); }
+    bool Close(bool /*keep*/) override {
+        m_Box.Close();
+        return true;
+    }
+    void OnDraw() override {
+        m_Box.HandleKnob();
+        m_Box.OnDraw();
+    }
+    bool HitTest(int32_t x, int32_t y) override { return m_Box.HitTest(x, y); }
+    void OnLButtonUp(int32_t x, int32_t y) override { m_Box.OnClick(x, y); }
+
+private:
+    CInfoBox m_Box;
 };
 
 /// "[hh:mm]" of the frame clock's current date.

@@ -33,10 +33,6 @@ public:
     virtual std::string GetChatName(const std::string& nickname) { return nickname; }
     /// The name a whisper reply goes to.
     virtual void SetWhisperTarget(const std::string& /*nickname*/) {}
-    /// The nickname is on the player's block list.
-    virtual bool IsBlocked(const std::string& /*nickname*/) { return false; }
-    /// The party member's name; "NULL" for an avatar outside the party.
-    virtual std::string GetPartyMemberName(int32_t /*avatarID*/) { return "NULL"; }
 
     /// The player lets shouts and big shouts through (both on until an option page turns them off).
     virtual bool IsShoutAllowed() { return true; }
@@ -52,8 +48,6 @@ public:
     virtual const CEventNotice* FindEventNotice(int16_t /*noticeID*/) { return nullptr; }
     /// A notice of the marquee by kind.
     virtual void AddNotice(uint8_t /*kind*/, const std::string& /*text*/) {}
-    /// The NPC service window's event trade list.
-    virtual void SetEventTradeList(uint8_t /*value*/, const std::vector<int32_t>& /*list*/) {}
     /// A round-trip sample, in milliseconds, for the statistics overlay.
     virtual void AddPingSample(int64_t /*ms*/) {}
 };

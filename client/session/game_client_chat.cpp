@@ -1,6 +1,7 @@
 #include <string>
 
 #include "client/base/client_log.h"
+#include "client/gui/window_families.h"
 #include "client/session/chat_host.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
@@ -42,6 +43,18 @@ void ChatTrace(const char* text) {
     if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteLine(text);
 }
 
+/// The friend list's block list holds the name.
+bool IsBlockedName(const std::string& nickname) {
+    CWindowFamilies* windows = GetWindowFamilies();
+    return windows && windows->FriendList().IsBlocked(CString(nickname.c_str()));
+}
+
+/// The party window's name of a member; "NULL" for an avatar outside the party.
+std::string PartyMemberName(int32_t avatarID) {
+    CWindowFamilies* windows = GetWindowFamilies();
+    return windows ? std::string(static_cast<const char*>(windows->Party().GetMemberName(avatarID))) : "NULL";
+}
+
 std::string Nickname(CAvatarEntity* avatar) {
     const TAvatar* record = GetSessionHost().GetAvatarRecord(avatar);
     return record ? std::string(static_cast<const char*>(record->GetNickname())) : std::string();
@@ -73,7 +86,7 @@ GS_RESULT CGameClient::SC_OtherAvatar_Chat(std::uint16_t& machineID, CQuvCharStr
     if (!speaker) return GS_FAILURE;
     CChatHost& chat = GetChatHost();
     const std::string nick = Nickname(speaker);
-    if (chat.IsBlocked(nick)) return 0;
+    if (IsBlockedName(nick)) return 0;
     chat.AddChatMessage(kChatNormal, SpokenLine(chat.GetChatName(nick), text), kChatNoColour, nick);
     speaker->SetChatBalloon(text.GetString(), kChatNormal);
     return 0;
@@ -86,7 +99,7 @@ GS_RESULT CGameClient::SC_Wisper_Chat(std::int32_t& senderID, CQuvCharString<200
     if (!speaker) return GS_FAILURE;
     CChatHost& chat = GetChatHost();
     const std::string nick = Nickname(speaker);
-    if (chat.IsBlocked(nick)) return 0;
+    if (IsBlockedName(nick)) return 0;
     if (!m_pMyAvatarEntity) return GS_FAILURE;
     const std::string line = platform::FormatText("[%s -> %s] %s ", chat.GetChatName(nick),
                                                   Nickname(m_pMyAvatarEntity), text.GetString());
@@ -101,7 +114,7 @@ GS_RESULT CGameClient::SC_Wisper_Chat_Wide(std::int32_t& value, CQuvCharString<2
     ChatTrace("SC_Wisper_Chat_Wide");
     CChatHost& chat = GetChatHost();
     const std::string nick = senderName.GetString();
-    if (chat.IsBlocked(nick)) return 0;
+    if (IsBlockedName(nick)) return 0;
     if (!m_pMyAvatarEntity) return GS_FAILURE;
     const std::string line = platform::FormatText("[%s -> %s] %s ", chat.GetChatName(nick),
                                                   Nickname(m_pMyAvatarEntity), text.GetString());
@@ -115,7 +128,7 @@ GS_RESULT CGameClient::SC_Wisper_Chat_Wide(std::int32_t& value, CQuvCharString<2
 GS_RESULT CGameClient::SC_Chat_To_Party(std::int32_t& senderID, CString& text) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
     CChatHost& chat = GetChatHost();
-    const std::string name = chat.GetChatName(chat.GetPartyMemberName(senderID));
+    const std::string name = chat.GetChatName(PartyMemberName(senderID));
     chat.AddChatMessage(kChatParty, SpokenLine(name, text), kChatNoColour, "");
     return 0;
 }
@@ -124,7 +137,7 @@ GS_RESULT CGameClient::SC_Shout(CString& name, CString& text) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
     CChatHost& chat = GetChatHost();
     const std::string nick = static_cast<const char*>(name);
-    if (chat.IsBlocked(nick)) return 0;
+    if (IsBlockedName(nick)) return 0;
     if (!chat.IsShoutAllowed()) return GS_FAILURE;
     chat.AddChatMessage(kChatShout, SpokenLine(chat.GetChatName(nick), text), kChatNoColour, nick);
     return 0;
@@ -134,7 +147,7 @@ GS_RESULT CGameClient::SC_Big_Shout(std::int16_t& serverID, CString& name, CStri
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
     CChatHost& chat = GetChatHost();
     const std::string nick = static_cast<const char*>(name);
-    if (chat.IsBlocked(nick)) return 0;
+    if (IsBlockedName(nick)) return 0;
     if (!chat.IsBigShoutAllowed()) return GS_FAILURE;
     const std::string spoken = SpokenLine(chat.GetChatName(nick), text);
     std::string channel = chat.GetServerName(serverID);
@@ -195,7 +208,8 @@ GS_RESULT CGameClient::SC_Event_Notice(std::uint16_t notice) {
 
 GS_RESULT CGameClient::SC_Event_Trade_NPC(std::uint8_t value, std::vector<std::int32_t>& list) {
     ChatTrace("SC_Event_Trade_NPC");
-    GetChatHost().SetEventTradeList(value, list);
+    if (CWindowFamilies* windows = GetWindowFamilies())
+        windows->NpcInterface().SetEventTradeList(value, list);
     return 0;
 }
 

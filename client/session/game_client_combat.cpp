@@ -4,6 +4,7 @@
 
 #include "client/base/client_log.h"
 #include "client/fx/particle.h"
+#include "client/gui/window_families.h"
 #include "client/session/client_session.h"
 #include "client/session/combat_host.h"
 #include "client/session/game_client.h"
@@ -135,9 +136,16 @@ void ApplyMonsterHP(CMonsterEntity& monster, float hp, uint8_t damageKind, bool 
     const TMonster* record = monster.GetTMonster();
     const int16_t templateID = record ? record->GetMonsterTemplateID() : 0;
     if (templateID < kMeterFirstTemplate || templateID > kMeterLastTemplate) return;
-    CCombatHost& host = GetCombatHost();
-    if (!host.IsDamageMeterShown()) host.ShowDamageMeter();
-    host.AddMeterDamage(templateID, damage);
+    CWindowFamilies* windows = GetWindowFamilies();
+    if (!windows) return;
+    IDPSMeterWnd& meter = windows->DPSMeter();
+    if (!meter.IsShow()) meter.Show();
+    meter.AddDamage(templateID, static_cast<int32_t>(damage));
+}
+
+/// The player-versus-player flag keeps the time of the latest hit on the own avatar by a player.
+void StampPvpHit() {
+    if (CWindowFamilies* windows = GetWindowFamilies()) windows->PlayerKill().SetLastPvpTime();
 }
 
 /// The length up to which parallel lists of one message can be walked together.
@@ -204,7 +212,7 @@ GS_RESULT CGameClient::SC_Avatar_Damage_Result(std::int32_t&, std::int32_t& targ
     if (!target.m_pAvatar) return GS_FAILURE;
     ShowAvatarHit(target, -damage, damage != 0);
     if (target.m_bOwn) {
-        GetCombatHost().StampPvpHit();
+        StampPvpHit();
         SetOwnHP(*target.m_pAvatar, hp);
     }
     if (damage > 0) PlayHitSound(*target.m_pAvatar);
@@ -223,7 +231,7 @@ GS_RESULT CGameClient::SC_Avatar_Damage_Results(std::int32_t&, std::vector<std::
         ShowAvatarHit(target, -damage, damage != 0);
         if (target.m_bOwn) {
             SetOwnHP(*target.m_pAvatar, hps[i]);
-            GetCombatHost().StampPvpHit();
+            StampPvpHit();
         }
         if (damage > 0) PlayHitSound(*target.m_pAvatar);
     }
@@ -267,9 +275,8 @@ GS_RESULT CGameClient::SC_Monster_Attack_Avatar(std::int32_t& avatarID, std::int
     ShowAvatarHit(target, -damage, damage != 0);
     if (target.m_bOwn) SetOwnHP(*target.m_pAvatar, value);
     if (damage > 0) PlayHitSound(*target.m_pAvatar);
-    if (!target.m_bOwn)
-        GetCombatHost().UpdatePartyMemberHP(static_cast<uint32_t>(avatarID), static_cast<uint32_t>(monsterID),
-                                            damage, value);
+    CWindowFamilies* windows = GetWindowFamilies();
+    if (!target.m_bOwn && windows) windows->Party().UpdateMemberHP(avatarID, monsterID, damage, value);
     return GS_SUCCESS;
 }
 

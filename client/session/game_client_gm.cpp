@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/gui/window_families.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
@@ -35,7 +36,7 @@ void Announce(const std::string& text) {
 }  // namespace
 
 GS_RESULT CGameClient::SC_GM_Move(std::int16_t& zoneID, CNTVector& position) {
-    GetPrivHost().ResetReturnPoint();
+    if (CWindowFamilies* w = GetWindowFamilies()) w->CashPortal().ResetReturnPoint();
     RequestWarp(zoneID, position.x, position.y, position.z, 0);
     return GS_SUCCESS;
 }
@@ -90,7 +91,8 @@ GS_RESULT CGameClient::SC_GM_Give_Skill(TSkill& skill) {
         privmsg::TraceValues("Error!! SC_GM_Give_Skill", skill.GetSkillIndex(), skill.GetSkillID());
         return GS_FAILURE;
     }
-    GetPrivHost().PushSkill(*FindSkillEntity(skill.GetTempUUID())->GetSkill());
+    if (CWindowFamilies* w = GetWindowFamilies())
+        w->SkillInventory().PushTSkill(*FindSkillEntity(skill.GetTempUUID())->GetSkill());
     const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skill.GetSkillID());
     if (!t) return GS_FAILURE;
     Announce(privmsg::Text(382, t->m_strName));
@@ -102,7 +104,8 @@ GS_RESULT CGameClient::SC_GM_Give_Item(TItem& item) {
         privmsg::TraceValues("Error!! SC_GM_Give_Item", item.GetItemIndex(), item.GetItemID());
         return GS_FAILURE;
     }
-    GetPrivHost().AddCarryItem(*FindItemEntity(item.GetTempUUID())->GetItem(), -1, -1);
+    if (CWindowFamilies* w = GetWindowFamilies())
+        w->CarryBox().AddItem(item.GetItemID(), FindItemEntity(item.GetTempUUID())->GetItem(), -1, -1);
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(item.GetItemID());
     if (!t) return GS_FAILURE;
     Announce(privmsg::Text(383, t->m_strName));
@@ -114,7 +117,8 @@ GS_RESULT CGameClient::SC_GM_Steal_Item(TItem& item) {
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(item.GetItemID());
     if (!t) return GS_FAILURE;
     Announce(privmsg::Text(384, t->m_strName));
-    GetPrivHost().DeleteCarryItemByUUID(item.GetItemIndex(), item.GetTempUUID());
+    if (CWindowFamilies* w = GetWindowFamilies())
+        w->CarryBox().DeleteItemByUUID(item.GetItemIndex(), item.GetTempUUID());
     return GS_SUCCESS;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/fx/particle_ai.h"
+#include "client/gui/window_families.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
@@ -75,7 +76,7 @@ void RemoveFromStrip(int32_t slot, int16_t tempUUID) {
         privmsg::TraceValue("SC_Item_Expired strip slot refused", slot);
         return;
     }
-    GetPrivHost().RemoveBuffItem(static_cast<int16_t>(slot), tempUUID);
+    if (CWindowFamilies* w = GetWindowFamilies()) w->ItemBuff().RemoveBuffItem(slot, tempUUID);
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ GS_RESULT CGameClient::SC_UpdatePrivData(TPrivData& privData) {
     CSessionHost& host = GetSessionHost();
     host.ChangeMyAvatarConcept(m_pMyAvatarEntity, kConceptLevelUp);
     host.AddInfoLine(0, privmsg::Text(6), kLevelUpColour);
-    GetPrivHost().UpdateMyPartyLevel(own->GetLevel());
+    if (CWindowFamilies* w = GetWindowFamilies()) w->Party().UpdateMyLevel();
     if (const int32_t tip = LevelTip(own->GetLevel())) GetErrorMsgWnd().Show(tip, privmsg::kBoxOK);
     const int32_t tabs = UpdateWarehouseSlots();
     if (tabs >= 1)
@@ -157,7 +158,8 @@ GS_RESULT CGameClient::SC_Update_Skill_Exp(std::int16_t& skillIndex, std::int32_
     privmsg::TraceValues("SC_Update_Skill_Exp", skillIndex, exp);
     const CSkillEntity* entity = FindSkillEntity(skillIndex);
     if (!entity || !entity->GetSkill()) return GS_FAILURE;
-    GetPrivHost().OnSkillExp(entity->GetSkill()->GetSkillIndex(), exp);
+    if (CWindowFamilies* w = GetWindowFamilies())
+        w->SkillInventory().OnSkillExp(entity->GetSkill()->GetSkillIndex(), exp);
     return GS_SUCCESS;
 }
 
@@ -169,15 +171,18 @@ GS_RESULT CGameClient::SC_Item_Expired(std::int16_t& tempUUID, std::int32_t valu
         record->DeCountBuff();
         return GS_SUCCESS;
     }
-    CPrivHost& windows = GetPrivHost();
+    CWindowFamilies* windows = GetWindowFamilies();
+    auto findOnStrip = [windows](int16_t id) {
+        return windows ? windows->ItemBuff().FindBuffItem(id) : nullptr;
+    };
     CItemEntity* entity = FindItemEntity(tempUUID);
     TItem* item = entity ? entity->GetItem() : nullptr;
     const bool stripOnly = item == nullptr;
-    if (stripOnly) item = windows.FindBuffItem(tempUUID);
+    if (stripOnly) item = findOnStrip(tempUUID);
     if (!item) return GS_FAILURE;
     TItem* stripCopy = nullptr;
     if (!stripOnly && item->GetItemIndex() >= kFirstEquipOnStrip && item->GetItemIndex() <= kLastEquipOnStrip)
-        stripCopy = windows.FindBuffItem(tempUUID);
+        stripCopy = findOnStrip(tempUUID);
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(item->GetItemID());
     if (!t) return GS_FAILURE;
     CSessionHost& host = GetSessionHost();
@@ -201,14 +206,14 @@ GS_RESULT CGameClient::SC_Item_Expired(std::int16_t& tempUUID, std::int32_t valu
     if (t->m_nUsageTime > 0) {
         const int32_t index = stripCopy ? stripCopy->GetItemIndex() : item->GetItemIndex();
         if (index < kFirstEquipOnStrip) {
-            windows.ClearEquipCell(static_cast<int16_t>(index));
+            if (windows) windows->Inventory().ClearEquipCell(index);
             TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
             TAvatar* record = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTAvatar() : nullptr;
             if (own && record) {
                 if (index >= 15 && index <= 20) own->UpdateParamByJewelry(1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
                 if (index == 21 || index == 22) own->UpdateParamByRing(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
                 if (index == 5 || index == 9) {
-                    windows.UpdateRingParam();
+                    if (windows) windows->Inventory().UpdateRingParam();
                     const CAvtTemplate* look = GetGameData().GetAvatarTemplate(record->GetAvatarTemplateID());
                     const size_t element = static_cast<size_t>(index);
                     if (look && element <= look->m_Looks.size())
@@ -218,7 +223,7 @@ GS_RESULT CGameClient::SC_Item_Expired(std::int16_t& tempUUID, std::int32_t valu
                 m_pMyAvatarEntity->UpdateItemOptionParam();
                 host.AddInfoLine(0, privmsg::Text(896, name), kExpiryColour);
             }
-            if (index == 21 || index == 22) windows.ClearBuffItem(static_cast<int16_t>(index));
+            if ((index == 21 || index == 22) && windows) windows->ItemBuff().ClearBuffItem(index);
             PopItemEntity(tempUUID);
             return GS_SUCCESS;
         }
@@ -258,7 +263,7 @@ GS_RESULT CGameClient::SC_UI_ResetKiSystem(std::int16_t& atkReDivision, std::int
     m_pMyAvatarEntity->m_Particle.SpawnPreset(OPENGLVECTOR3{}, kKiResetPreset, false);
     const EffectAnchor me{kEntityAvatar, m_pMyAvatarEntity->GetAvatarID()};
     GetGameData().m_ParticleManager.StartEffectScript(kKiResetScript, me, me);
-    GetPrivHost().ReloadKiSystem();
+    if (CWindowFamilies* w = GetWindowFamilies()) w->KiSystem().LoadReDivision();
     GetSessionHost().AddInfoLine(0, privmsg::Text(9), kGoldColour);
     return GS_SUCCESS;
 }
@@ -292,7 +297,7 @@ GS_RESULT CGameClient::SC_IncParameter(std::int16_t& statistic, std::int16_t& va
             break;
     }
     own->SetParamPoint(static_cast<int16_t>(std::max(0, own->GetParamPoint() - points)));
-    GetPrivHost().ReloadKiSystem();
+    if (CWindowFamilies* w = GetWindowFamilies()) w->KiSystem().LoadReDivision();
     return GS_SUCCESS;
 }
 
@@ -355,11 +360,12 @@ GS_RESULT CGameClient::SC_Avatar_Reload(TAvatar& avatar, TPrivData& privData, st
     TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
     TAvatar* record = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTAvatar() : nullptr;
     if (!own || !record) return GS_FAILURE;
-    CPrivHost& windows = GetPrivHost();
+    CPrivHost& toolkit = GetPrivHost();
+    CWindowFamilies* windows = GetWindowFamilies();
     CSessionHost& host = GetSessionHost();
-    windows.CloseBarter();
-    windows.CancelBarterQuestion();
-    windows.RestoreHeldItem();
+    if (windows && windows->Barter().IsShow()) windows->Barter().Close();
+    toolkit.CancelBarterQuestion();
+    toolkit.RestoreHeldItem();
 
     ClearItemEntities();
     for (const TItem& item : items) AddItemEntity(new TItem(item));
@@ -374,14 +380,16 @@ GS_RESULT CGameClient::SC_Avatar_Reload(TAvatar& avatar, TPrivData& privData, st
     own->UpdateCurePower();
     m_pMyAvatarEntity->UpdateItemOptionParam();
 
-    windows.ReloadEquipList();
-    windows.ReloadCarryBox();
-    windows.ResetSkillList();
+    if (windows) {
+        windows->Inventory().ReloadEquipList();
+        windows->CarryBox().ReloadItemList(0);
+        windows->SkillInventory().ResetItemList();
+    }
     host.RebuildSkillPopList();
     host.SetWeaponKind(own->GetUseWeaponIndex());
-    windows.RefreshSelectSkills();
-    windows.ClearStoreRequests();
-    windows.ClearDropPending();
+    if (windows) windows->SkillInventory().RefreshSelectSkills();
+    toolkit.ClearStoreRequests();
+    if (windows) windows->CarryBox().SetDropPending(false);
     return GS_SUCCESS;
 }
 
@@ -394,11 +402,12 @@ GS_RESULT CGameClient::SC_Premium_Status(std::uint8_t premium, COLEDateTime endD
     if (premium == 0) return GS_SUCCESS;
     m_PremiumItem.SetAvatarIndex(record->GetAvatarIndex());
     m_PremiumItem.SetUserIndex(record->GetUserIndex());
-    GetPrivHost().SetBuffItem(kPremiumTempUUID, kPremiumItemIndex, kPremiumItemID, m_PremiumItem);
+    if (CWindowFamilies* w = GetWindowFamilies())
+        w->ItemBuff().SetBuffItem(kPremiumTempUUID, kPremiumItemIndex, kPremiumItemID, m_PremiumItem);
     return GS_SUCCESS;
 }
 
 GS_RESULT CGameClient::SC_Update_Lune(std::int32_t lune) {
-    GetPrivHost().SetLune(lune);
+    if (CWindowFamilies* w = GetWindowFamilies()) w->BankData().SetLune(lune);
     return GS_SUCCESS;
 }

@@ -12,8 +12,7 @@ namespace {
 
 /// The game windows; null while there is no window manager, and the message then has nowhere to go.
 CWindowFamilies* Windows() {
-    GUI_MainGame* windows = GetSessionHost().GetWindows();
-    return windows ? &windows->Families() : nullptr;
+    return GetWindowFamilies();
 }
 
 void TraceHandler(const char* name) {

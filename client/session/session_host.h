@@ -12,6 +12,7 @@ class TItem;
 class TPrivData;
 class GUIItem;
 class GUI_MainGame;
+class CWindowFamilies;
 // The entities of the current map, the account's avatars and the own avatar's state machine are the
 // application's until their classes exist below the session; the game client holds them only as handles
 // and gives them back to the host to free or to read.
@@ -169,3 +170,6 @@ public:
 
 /// The host the application's globals installed, or a test's.
 CSessionHost& GetSessionHost();
+/// The game windows by family, through the installed host's window manager; null without one, and a
+/// handler's window step then has nowhere to go.
+CWindowFamilies* GetWindowFamilies();

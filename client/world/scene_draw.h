@@ -13,16 +13,6 @@ struct CObject;
 /// list, what comes back is pixels. The session's vectors stay with the engine, which walks them.
 namespace scene {
 
-/// What the scene draws over the world in screen coordinates at places found from the world's matrices
-/// (the floating damage numbers): it projects while the camera is current, and draws after Begin2D. The
-/// scene draws it; its owner fills it.
-class CSceneOverlay {
-public:
-    virtual ~CSceneOverlay() = default;
-    virtual void Project() = 0;
-    virtual void Draw() = 0;
-};
-
 /// The own avatar's walk and run speeds for its dexterity (above 0).
 struct CMoveSpeeds {
     float walk = 0.0f;

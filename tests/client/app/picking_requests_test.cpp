@@ -2,16 +2,22 @@
 // of dropped items and skills, and the goods of a vending stall opened with a Shift-click.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "client/app/app_picking_host.h"
+#include "client/fx/effect_template.h"
+#include "client/fx/particle.h"
 #include "client/gui/gui_window_id.h"
+#include "client/gui/info_box.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/item_prop.h"
+#include "client/world/monster_template.h"
 #include "client/world/picking.h"
+#include "client/world/spawn_list.h"
 #include "client/world/world_item_entity.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
@@ -96,8 +102,9 @@ TEST_F(PickingRequestsTest, ThePickUpKeyAndTheArrivalAskForTheDroppedThings) {
     Drop(901, 110001, 500.0f, -450.0f);
     Drop(902, 110001, 900.0f, -450.0f);
 
-    // The key takes the item within reach, not the one 450 away.
-    EXPECT_TRUE(GetPicking().PickupWorldItem());
+    // The key, as the keyboard pass hands it to the window manager's actions, takes the item within
+    // reach, not the one 450 away.
+    m_app->m_SimpleEngine->GetMainGame().HotKeyActions().PickupWorldItems();
     const std::vector<std::string> byKey = Received(kPickupItem, 1);
     ASSERT_EQ(byKey.size(), 1u);
     EXPECT_NE(byKey[0].find("901"), std::string::npos) << byKey[0];
@@ -134,6 +141,7 @@ TEST_F(PickingRequestsTest, AShiftClickOnAVendorAsksForItsGoodsAndShowsTheStore)
 
 TEST_F(PickingRequestsTest, SkillRefusalsGoInRedToTheChatBoxOrTheMessageList) {
     CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    engine.GetMainGame().InitWindows();
     engine.GetChatBox().m_Lines.clear();
     GetPickingHost().ShowRefusal(282, 7);
     GetPickingHost().ShowRefusal(681, 0);
@@ -142,11 +150,38 @@ TEST_F(PickingRequestsTest, SkillRefusalsGoInRedToTheChatBoxOrTheMessageList) {
     EXPECT_EQ(line.type, 7);
     EXPECT_EQ(line.text, LoadTextStringCopy(282));
     EXPECT_EQ(line.colour, CChatBox::MakeColor(255, 5, 5, 255));
-    const StandInLog& log = engine.GetMainGame().Log();
-    const std::string wanted = "system " + LoadTextStringCopy(681) + " 255,5,5";
-    std::string all;
-    for (const std::string& entry : log) all += entry + "\n";
-    EXPECT_NE(all.find(wanted), std::string::npos) << all;
+    const CInfoBox& box = engine.GetInfoBox();
+    ASSERT_GE(box.GetLineCount(), 1u);
+    EXPECT_EQ(box.GetLine(0).message, LoadTextStringCopy(681));
+    EXPECT_EQ(box.GetLine(0).color, (std::array<uint8_t, 4>{255, 5, 5, 255}));
+}
+
+TEST_F(PickingRequestsTest, AGroundClickIsMarkedAndARightClickPrintsTheSpawnPointsThere) {
+    CEffectProp presets;
+    for (int32_t id : {2, 3}) {
+        auto preset = std::make_unique<CEffectTemplate>();
+        preset->m_nID = id;
+        presets.Add(std::move(preset));
+    }
+    struct PresetScope {
+        explicit PresetScope(const CEffectProp& p) { fx::SetParticlePresets(&p); }
+        ~PresetScope() { fx::SetParticlePresets(nullptr); }
+    } presetScope(presets);
+    fx::CParticle& pool = GetGameData().m_WorldParticle;
+    const int32_t before = pool.CountAlive();
+    GetPickingHost().MarkGroundClick(450.0f, -450.0f);
+    EXPECT_EQ(pool.CountAlive(), before + 2) << "both marker presets in the world's pool";
+
+    auto wolf = std::make_unique<CMonsterTemplate>();
+    wolf->m_nTemplateID = 7;
+    wolf->m_strName = "Wolf";
+    GetGameData().m_MonsterTemplates.AddMonsterTemplate(std::move(wolf));
+    GetGameClient().GetSpawnList().Add(7, 1.5f, 450.0f, 0.0f, -450.0f);
+    std::vector<CChatBox::Line>& chat = m_app->m_SimpleEngine->GetChatBox().m_Lines;
+    chat.clear();
+    GetPickingHost().PrintSpawnList(450.0f, 0.0f, -450.0f);
+    ASSERT_EQ(chat.size(), 2u);
+    EXPECT_EQ(chat[1].text, "Wolf 1.50");
 }
 
 }  // namespace pickingrequests

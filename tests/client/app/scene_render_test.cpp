@@ -226,49 +226,6 @@ TEST_F(SceneRenderPixelsTest, TheAttackEffectLevelDecidesWhetherMonsterParticles
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-/// Records the projection matrix in force when the scene asks it to project and to draw.
-class RecordingOverlay : public scene::CSceneOverlay {
-public:
-    void Project() override {
-        glGetDoublev(GL_PROJECTION_MATRIX, projectAt.data());
-        calls.push_back("project");
-    }
-    void Draw() override {
-        glGetDoublev(GL_PROJECTION_MATRIX, drawAt.data());
-        depthTestAtDraw = glIsEnabled(GL_DEPTH_TEST);
-        calls.push_back("draw");
-    }
-    std::array<GLdouble, 16> projectAt{}, drawAt{};
-    GLboolean depthTestAtDraw = GL_FALSE;
-    std::vector<std::string> calls;
-};
-
-TEST_F(SceneRenderPixelsTest, TheOverlayProjectsWithTheCameraAndDrawsInScreenCoordinatesAfterTheWorld) {
-    ASSERT_NE(EnterGreenWorld(), nullptr);
-    RecordingOverlay overlay;
-    CSimpleEngine& engine = *m_services.engine;
-    engine.SetOverlay(&overlay);
-    glMatrixMode(GL_PROJECTION);
-    std::array<GLdouble, 16> perspective{};
-    glGetDoublev(GL_PROJECTION_MATRIX, perspective.data());
-    engine.CSimpleEngine::RenderWorld();
-    engine.SetOverlay(nullptr);
-    EXPECT_EQ(overlay.calls, (std::vector<std::string>{"project", "draw"}));
-    EXPECT_EQ(overlay.projectAt, perspective) << "projected with the world's own projection";
-    // Screen coordinates, y down: x' = 2x / w - 1, y' = 1 - 2y / h.
-    GLint vp[4];
-    glGetIntegerv(GL_VIEWPORT, vp);
-    EXPECT_NEAR(overlay.drawAt[0], 2.0 / vp[2], 1e-9);
-    EXPECT_NEAR(overlay.drawAt[5], -2.0 / vp[3], 1e-9);
-    EXPECT_NEAR(overlay.drawAt[12], -1.0, 1e-9);
-    EXPECT_NEAR(overlay.drawAt[13], 1.0, 1e-9);
-    // The 2D state is undone afterwards: the next frame starts from the world's projection.
-    std::array<GLdouble, 16> after{};
-    glGetDoublev(GL_PROJECTION_MATRIX, after.data());
-    EXPECT_EQ(after, perspective);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
 TEST_F(SceneRenderPixelsTest, TheWorldParticlesStepTwentyTimesASecondAtMostOnceAFrame) {
     ASSERT_NE(EnterGreenWorld(), nullptr);
     fx::CParticle& pool = GetGameData().m_WorldParticle;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "client/gui/gui_main_game.h"
+#include "client/gui/stand_in_families.h"
 #include "client/session/chat_host.h"
 #include "client/session/client_session.h"
 #include "client/world/avatar_entity.h"
@@ -52,11 +54,6 @@ public:
         return gameMasters.count(nick) ? "[GM]" + nick : nick;
     }
     void SetWhisperTarget(const std::string& nick) override { whisperTarget = nick; }
-    bool IsBlocked(const std::string& nick) override { return blocked.count(nick) != 0; }
-    std::string GetPartyMemberName(int32_t id) override {
-        const auto it = party.find(id);
-        return it == party.end() ? CChatHost::GetPartyMemberName(id) : it->second;
-    }
     bool IsShoutAllowed() override { return shouts; }
     bool IsBigShoutAllowed() override { return bigShouts; }
     std::string GetServerName(int16_t id) override {
@@ -64,18 +61,16 @@ public:
         return it == channels.end() ? std::string() : it->second;
     }
     void AddNotice(uint8_t kind, const std::string& text) override { notices.push_back({kind, text}); }
-    void SetEventTradeList(uint8_t value, const std::vector<int32_t>& list) override {
-        tradeLists.emplace_back(value, list);
-    }
     void AddPingSample(int64_t ms) override { pings.push_back(ms); }
     const CEventNotice* FindEventNotice(int16_t id) override { return events.FindNotice(id); }
 
     std::vector<Line> lines;
     std::vector<Notice> notices;
-    std::vector<std::pair<uint8_t, std::vector<int32_t>>> tradeLists;
     std::vector<int64_t> pings;
     std::string whisperTarget;
-    std::set<std::string> blocked, gameMasters;
+    std::set<std::string> gameMasters;
+    /// What a case puts into the friend list's block list and the party window before its message.
+    std::set<std::string> blocked;
     std::map<int32_t, std::string> party;
     std::map<int16_t, std::string> channels;
     CEventNoticeData events;
@@ -98,6 +93,7 @@ protected:
     void SetUp() override {
         ConnectedTest::SetUp();
         host.realAvatars = true;
+        host.m_pWindows = &mainGame;
         Client().SetMachineID(kChatOwnID);
         TAvatar own;
         own.SetID(kChatOwnID);
@@ -125,21 +121,46 @@ protected:
     void TearDown() override {
         Client().DeleteClientSession();
         Client().SetMyAvatarEntity(nullptr);
+        host.m_pWindows = nullptr;
+    }
+
+    /// The names the chat host's fields list go into the friend list's block list and the party window.
+    void PlaceNames() {
+        CStandInFamilies& standIns = mainGame.Families().StandIns();
+        standIns.m_FriendList.m_Lists[1].clear();
+        for (const std::string& name : chat.blocked) {
+            CFriendEntry entry;
+            entry.m_strName = CString(name.c_str());
+            standIns.m_FriendList.m_Lists[1].push_back(entry);
+        }
+        standIns.m_Party.m_Members.clear();
+        for (const auto& [id, name] : chat.party) standIns.m_Party.m_Members[id] = CString(name.c_str());
+    }
+    /// The NPC service window's event trade lists, as the stand-in recorded them.
+    std::vector<std::string> TradeLists() {
+        std::vector<std::string> lists;
+        for (const std::string& line : mainGame.Log())
+            if (line.rfind("CNpcInterface::SetEventTradeList ", 0) == 0) lists.push_back(line);
+        return lists;
     }
 
     CAvatarEntity* Alba() { return Client().GetClientSession()->FindAvatarEntity(kAlbaID); }
     /// Pushes the messages and a marker behind them; once the marker has arrived every message before it was
     /// applied. The marker is taken out again.
     void Apply(const std::vector<CNTPacket>& messages) {
+        PlaceNames();
         for (const CNTPacket& m : messages) ASSERT_TRUE(server.Push(m));
         ASSERT_TRUE(server.Push(
             ChatMessage(60003, [](CNTPacket& p) { p << kChatBarrier << std::vector<int32_t>{}; })));
-        ASSERT_TRUE(PumpUntil(
-            [&] { return !chat.tradeLists.empty() && chat.tradeLists.back().first == kChatBarrier; }));
-        chat.tradeLists.pop_back();
+        const std::string barrier = "CNpcInterface::SetEventTradeList " + StandInText(kChatBarrier) + " []";
+        StandInLog& log = mainGame.Log();
+        ASSERT_TRUE(PumpUntil([&] { return !log.empty() && log.back() == barrier; }));
+        log.pop_back();
     }
 
     GameDataScope data;
+    /// The friend list, party and NPC service window: the families' recording stand-ins.
+    GUI_MainGame mainGame;
     RecordingChatHost chat;
     CScopedInstall<CChatHost> recordingScope{chat};
     CAvatarEntity me;
@@ -379,8 +400,7 @@ TEST_F(ChatTest, EventsAnnounceTheirNoticeWithPositionOrDelay) {
     }
 
     Apply({ChatMessage(60003, [](CNTPacket& p) { p << uint8_t{2} << std::vector<int32_t>{10, 20, 30}; })});
-    ASSERT_EQ(chat.tradeLists.size(), 1u);
-    EXPECT_EQ(chat.tradeLists[0], (std::pair<uint8_t, std::vector<int32_t>>{2, {10, 20, 30}}));
+    EXPECT_EQ(TradeLists(), std::vector<std::string>{"CNpcInterface::SetEventTradeList 2 [10,20,30]"});
 }
 
 TEST_F(ChatTest, TimeMessagesKeepTheServerOffsetTheNoticeTimeAndRoundTrips) {

@@ -8,6 +8,8 @@
 
 #include "client/engine/collision.h"
 #include "client/fx/particle.h"
+#include "client/gui/gui_main_game.h"
+#include "client/gui/stand_in_families.h"
 #include "client/session/client_session.h"
 #include "client/session/combat_host.h"
 #include "client/session/result_table.h"
@@ -94,6 +96,7 @@ protected:
         combatHost.realAvatars = true;
         combatHost.channels[kBarrierChannel] = 0;
         Client().SetMachineID(kOwnID);
+        combatHost.m_pWindows = &mainGame;
         CGameData& gd = data.data;
         auto tribe = std::make_unique<CAvtClientTemplate>();
         tribe->m_fHeight = kTribeHeight;
@@ -113,6 +116,19 @@ protected:
     void TearDown() override {
         Client().DeleteClientSession();
         Client().SetMyAvatarEntity(nullptr);
+        combatHost.m_pWindows = nullptr;
+    }
+    /// The calls the window families' stand-ins recorded whose line starts with the prefix.
+    std::vector<std::string> WindowCalls(const std::string& prefix) {
+        std::vector<std::string> calls;
+        for (const std::string& line : mainGame.Log())
+            if (line.rfind(prefix, 0) == 0) calls.push_back(line);
+        return calls;
+    }
+    /// Forgets what the windows were told and shown.
+    void ResetWindows() {
+        mainGame.Log().clear();
+        mainGame.Families().StandIns().m_DPSMeter.m_bShow = false;
     }
 
     CClientSession* Session() { return Client().GetClientSession(); }
@@ -144,8 +160,10 @@ protected:
     sessiontest::GameDataScope data;
     CombatSessionHost combatHost;
     CScopedInstall<CSessionHost> combatHostScope{combatHost};
-    CCombatHost windows;
-    CScopedInstall<CCombatHost> windowsScope{windows};
+    /// The damage meter, duel clock and party bars: the families' recording stand-ins.
+    GUI_MainGame mainGame;
+    CCombatHost combatMaxima;
+    CScopedInstall<CCombatHost> combatMaximaScope{combatMaxima};
     WorldPoolHost world;
     CScopedCreatureHost worldScope{world};
     testsupport::ScopedRecordingEngineHost engineHost;

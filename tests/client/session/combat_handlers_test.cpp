@@ -101,15 +101,19 @@ TEST_F(CombatHandlerTest, AttackResultsSetMonsterHPAndPendingDamageAndFeedOnlyTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        windows = CCombatHost();
+        ResetWindows();
         ASSERT_NE(AddMonster(kMonsterA, c.templateID, 100.0f), nullptr);
         Apply({c.message});
         const MonsterAfter after = After(kMonsterA);
         EXPECT_EQ(after.hp, c.expected.hp);
         EXPECT_EQ(after.pendingDamage, c.expected.pendingDamage);
         EXPECT_EQ(after.damageKind, c.expected.damageKind);
-        EXPECT_EQ(windows.m_MeterDamage, c.meter);
-        EXPECT_EQ(windows.m_bMeterShown, !c.meter.empty());
+        std::vector<std::string> meter;
+        if (!c.meter.empty()) meter.push_back("CDPSMeterWnd::Show");
+        for (const auto& [templateID, damage] : c.meter)
+            meter.push_back("CDPSMeterWnd::AddDamage " + std::to_string(templateID) + " " +
+                            std::to_string(static_cast<int32_t>(damage)));
+        EXPECT_EQ(WindowCalls("CDPSMeterWnd::"), meter) << "the meter opens once and counts the own hits";
         Session()->DelMonEntity(kMonsterA);
     }
 }
@@ -364,13 +368,13 @@ TEST_F(CombatHandlerTest, AvatarListsStopAtTheFirstTargetOutOfViewAndAtTheShorte
         Own().SetHP(100.0f);
         Own().SetMP(50.0f);
         other->m_bHitFlag = 0;
-        windows = CCombatHost();
+        ResetWindows();
         combatHost.sounds.clear();
         Apply({c.message});
         EXPECT_EQ(Own().GetHP(), c.ownHP);
         EXPECT_EQ(Own().GetMP(), c.ownMP);
         EXPECT_EQ(other->m_bHitFlag != 0, c.otherHit);
-        EXPECT_EQ(windows.m_nPvpStamps, c.pvpStamps);
+        EXPECT_EQ(static_cast<int>(WindowCalls("CPlayerKill::SetLastPvpTime").size()), c.pvpStamps);
         EXPECT_EQ(static_cast<int>(combatHost.sounds.size()), c.sounds);
     }
 }
@@ -382,12 +386,10 @@ TEST_F(CombatHandlerTest, OnlyPlayerHitsOnTheOwnAvatarStampTheDuelClockAndMonste
            Msg(12015, 0, static_cast<int32_t>(kOtherID), 90.0f, int16_t{10}, uint8_t{0}),
            Msg(12008, static_cast<int32_t>(kOtherID), int32_t{kMonsterA}, int16_t{12}, 77.0f),
            Msg(12008, int32_t{kOwnID}, int32_t{kMonsterA}, int16_t{12}, 77.0f)});
-    EXPECT_EQ(windows.m_nPvpStamps, 1);
-    ASSERT_EQ(windows.m_PartyHits.size(), 1u);
-    EXPECT_EQ(windows.m_PartyHits[0].m_nAvatarID, kOtherID);
-    EXPECT_EQ(windows.m_PartyHits[0].m_nMonsterID, kMonsterA);
-    EXPECT_EQ(windows.m_PartyHits[0].m_nDamage, 12);
-    EXPECT_EQ(windows.m_PartyHits[0].m_fHP, 77.0f);
+    EXPECT_EQ(WindowCalls("CPlayerKill::SetLastPvpTime").size(), 1u);
+    EXPECT_EQ(WindowCalls("CParty::UpdateMemberHP"),
+              std::vector<std::string>{"CParty::UpdateMemberHP " + std::to_string(kOtherID) + " " +
+                                       std::to_string(kMonsterA) + " 12 77"});
 }
 
 /// The character window's maxima, as if the own avatar had them.

@@ -69,8 +69,10 @@ TEST_F(GMTest, GiftsBecomeEntitiesAndOnlyAKnownTemplateIsAnnounced) {
     EXPECT_EQ(Client().FindItemEntity(2)->GetItem()->GetItemIndex(), 41) << "the first of a TempUUID stays";
     EXPECT_NE(Client().FindSkillEntity(3), nullptr);
     EXPECT_NE(Client().FindSkillEntity(4), nullptr);
-    EXPECT_EQ(windows.calls,
-              (Texts{"carry add 1 at -1,-1", "carry add 2 at -1,-1", "skill push 3", "skill push 4"}));
+    EXPECT_EQ(
+        windows.calls,
+        (Texts{"CCarryBox::AddItem 40009 item:40009/1 -1 -1", "CCarryBox::AddItem 40001 item:40001/2 -1 -1",
+               "SkillInventory::PushTSkill skill:1100001/3", "SkillInventory::PushTSkill skill:1100009/4"}));
     ExpectAnnounced({"The item Cap has been given to you.", "Whirl skill has been made available to you."});
 }
 
@@ -80,7 +82,7 @@ TEST_F(GMTest, AMoveArmsTheWarpAndTransparencyFollowsTheFlag) {
     other.SetAvatarTemplateID(1);
     Apply({Msg(14007, other), Msg(21003, int16_t{7}, CNTVector(100.0f, 0.0f, 200.0f)),
            Msg(21004, int32_t{5}, uint8_t{1}), Msg(21004, int32_t{6}, uint8_t{1})});
-    EXPECT_EQ(windows.calls, Texts{"return point reset"});
+    EXPECT_EQ(windows.calls, Texts{"CCashPortal::ResetReturnPoint"});
     EXPECT_TRUE(avatarHost.m_bWarpArmed);
     EXPECT_EQ(avatarHost.m_nWarpWorld, 7);
     EXPECT_EQ(avatarHost.m_vWarpPos.x, 100.0f);

@@ -61,7 +61,9 @@ TEST_F(ItemsTest, TheOwnListsBecomeEntitiesAndWornItemsDressTheAvatar) {
     EXPECT_EQ(OwnRecord().GetAppearance(), look) << "index 15 and a second weapon dress nothing";
     EXPECT_EQ(Client().GetItemEntityCount(), 5u);
     EXPECT_EQ(Client().GetSkillEntityCount(), 2u);
-    EXPECT_EQ(windows.calls, (Texts{"hidden items notice", "hidden skills 1", "goods 0", "goods 0"}));
+    EXPECT_EQ(windows.calls,
+              (Texts{"hidden items notice", "hidden skills 1", "PrivateStoreData::AddGoods goods:0/0",
+                     "PrivateStoreData::AddGoods goods:0/0"}));
 }
 
 TEST_F(ItemsTest, LossesAndGiftsMoveItemsAndGoldAndStopAtAnUnknownTemplate) {
@@ -72,7 +74,7 @@ TEST_F(ItemsTest, LossesAndGiftsMoveItemsAndGoldAndStopAtAnUnknownTemplate) {
 
     Apply({Msg(11120, std::vector<int16_t>{1, 2}, int32_t{-1})});
     EXPECT_EQ(InfoTexts(), Texts{"You have lost Cap."});
-    EXPECT_EQ(windows.calls, Texts{"carry delete 1 quiet"}) << "an unknown TempUUID is skipped";
+    EXPECT_EQ(windows.calls, Texts{"CCarryBox::DeleteItem 1 1"}) << "an unknown TempUUID is skipped";
     EXPECT_EQ(Own().GetGold(), 250u) << "a negative gold leaves the gold";
 
     Apply({Msg(11120, std::vector<int16_t>{}, int32_t{100})});
@@ -87,7 +89,8 @@ TEST_F(ItemsTest, LossesAndGiftsMoveItemsAndGoldAndStopAtAnUnknownTemplate) {
     EXPECT_NE(Held(11), nullptr);
     EXPECT_NE(Held(12), nullptr) << "the entity made before the template was missed stays";
     EXPECT_EQ(Held(13), nullptr);
-    EXPECT_EQ(windows.calls, (Texts{"carry add 11 at -1,-1", "carry add 12 at -1,-1"}));
+    EXPECT_EQ(windows.calls, (Texts{"CCarryBox::AddItem 40001 item:40001/11 -1 -1",
+                                    "CCarryBox::AddItem 40002 item:40002/12 -1 -1"}));
     EXPECT_EQ(InfoTexts(), Texts{"The item Cap has been given to you."});
     EXPECT_EQ(Own().GetGold(), 100u);
     EXPECT_FALSE(box.IsShow());
@@ -160,8 +163,9 @@ TEST_F(ItemsTest, UseDropAndRepairReachTheInventoryAndTheRepairIsPaidAtItsOldWea
            Msg(16018, int16_t{7}), Msg(16025, int16_t{8}, uint64_t{4000}),
            Msg(16025, int16_t{9}, uint64_t{1})});
 
-    EXPECT_EQ(windows.calls, (Texts{"open flags cleared", "carry use 5", "carry delete 5", "carry drop done",
-                                    "skill drop 7", "skill drop done"}));
+    EXPECT_EQ(windows.calls,
+              (Texts{"open flags cleared", "CCarryBox::OnUseItem item:40004/5", "CCarryBox::DeleteItem 5 0",
+                     "CCarryBox::SetDropPending 0", "SkillInventory::OnDropSkill 7", "skill drop done"}));
     EXPECT_EQ(Held(8)->GetItem()->GetItemCount(), 100);
     EXPECT_EQ(Own().GetGold(), 4000u);
     EXPECT_EQ(InfoTexts(), Texts{"Blade has been fully repaired for " + std::to_string(cost) + " Dien."});
@@ -222,24 +226,28 @@ TEST_F(ItemsTest, AnExpiredItemLeavesItsCellAndTheStripIsOnlyAskedForItsOwnSlots
         {"a ring cell is cleared in the equipment and the strip",
          MakeItem(41, 60003, 21),
          true,
-         {"equip clear 21", "strip clear 21"},
+         {"CInventoryWindow::ClearEquipCell 21", "CUIItemBuffWnd::ClearBuffItem 21"},
          60004},
         {"the costume cell takes the template's look back",
          MakeItem(42, 60004, 5),
          true,
-         {"equip clear 5", "rings summed"},
+         {"CInventoryWindow::ClearEquipCell 5", "CInventoryWindow::UpdateRingParam"},
          105},
         {"a strip slot is removed from the strip",
          MakeItem(43, 60005, 25),
          true,
-         {"strip remove 25 43"},
+         {"CUIItemBuffWnd::RemoveBuffItem 25 43"},
          105},
         {"an index past the strip is refused", MakeItem(44, 60005, 40), true, {}, 105},
-        {"the strip's own item", MakeItem(45, 60005, 26), false, {"strip remove 26 45"}, 105},
+        {"the strip's own item",
+         MakeItem(45, 60005, 26),
+         false,
+         {"CUIItemBuffWnd::RemoveBuffItem 26 45"},
+         105},
         {"worn out without a time limit: the scroll names the slot",
          MakeItem(46, 60006, 50),
          true,
-         {"strip remove 27 46"},
+         {"CUIItemBuffWnd::RemoveBuffItem 27 46"},
          105},
     };
     for (const Case& c : cases) {
@@ -250,11 +258,11 @@ TEST_F(ItemsTest, AnExpiredItemLeavesItsCellAndTheStripIsOnlyAskedForItsOwnSlots
         if (c.entity)
             ASSERT_TRUE(Client().AddItemEntity(new TItem(c.item)));
         else
-            windows.strip[key] = c.item;
+            StandIns().m_ItemBuff.m_Entries[c.item.GetItemIndex()] = {key, c.item};
         Apply({Msg(13010, key, int32_t{0})});
         EXPECT_EQ(windows.calls, c.calls);
         EXPECT_EQ(Held(key), nullptr);
-        EXPECT_EQ(windows.strip.count(key), 0u);
+        EXPECT_EQ(StandIns().m_ItemBuff.FindBuffItem(key), nullptr);
         ASSERT_EQ(avatarHost.info.size(), 1u);
         EXPECT_EQ(avatarHost.info[0].colour, kExpiryColour);
         EXPECT_NE(avatarHost.info[0].text.find("You discard the useless item."), std::string::npos);

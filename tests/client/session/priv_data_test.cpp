@@ -61,7 +61,8 @@ TEST_F(PrivDataTest, GoldChargesExperienceAndStatPointsChangeTheOwnDataAsTheyAre
     EXPECT_EQ(Own().GetKI(), 6.0f);
     EXPECT_EQ(Own().GetDefReDivision(), 9) << "a KI point also takes the defence redistribution";
     EXPECT_EQ(Own().GetParamPoint(), 0);
-    EXPECT_EQ(windows.calls, (Texts{"ki reload", "ki reload", "ki reload"}));
+    EXPECT_EQ(windows.calls,
+              (Texts{"CKiSystem::LoadReDivision", "CKiSystem::LoadReDivision", "CKiSystem::LoadReDivision"}));
 }
 
 TEST_F(PrivDataTest, AKiResetSetsTheRedistributionAndGaugesAndMarksTheAvatar) {
@@ -84,7 +85,7 @@ TEST_F(PrivDataTest, AKiResetSetsTheRedistributionAndGaugesAndMarksTheAvatar) {
     EXPECT_EQ(Own().GetMP(), 80.0f);
     EXPECT_EQ(Own().GetSP(), 90.0f);
     EXPECT_EQ(me->m_Particle.CountAlive(), 1) << "preset 4 in the avatar's own pool";
-    EXPECT_EQ(windows.calls, Texts{"ki reload"});
+    EXPECT_EQ(windows.calls, Texts{"CKiSystem::LoadReDivision"});
     ASSERT_EQ(avatarHost.info.size(), 1u);
     EXPECT_EQ(avatarHost.info[0].text, "You feel a warrior's spirit surge from within.");
     EXPECT_EQ(avatarHost.info[0].colour, 0xff10adf7u);
@@ -163,7 +164,7 @@ TEST_F(PrivDataTest, LevelUpReplacesThePrivateDataAndShowsTheTipOfItsLevel) {
         EXPECT_EQ(Own().GetGold(), 1234u);
         EXPECT_EQ(avatarHost.concepts, std::vector<int32_t>{7000});
         EXPECT_EQ(InfoTexts(), Texts{"You have just gained a level!"});
-        EXPECT_EQ(windows.calls, Texts{"party level " + std::to_string(c.level)});
+        EXPECT_EQ(windows.calls, Texts{"CParty::UpdateMyLevel"}) << "the party window reads the new level";
         if (!c.warehouse.empty()) {
             EXPECT_TRUE(box.IsShow());
             EXPECT_EQ(box.GetText(), c.warehouse);
@@ -206,8 +207,16 @@ TEST_F(PrivDataTest, PremiumLuneAndSkillExperienceReachTheClientAndTheirWindows)
     EXPECT_TRUE(Client().IsPremium());
     EXPECT_EQ(static_cast<double>(Client().GetPremiumEndDate()), static_cast<double>(end));
     EXPECT_TRUE(OwnRecord().GetPremium());
-    EXPECT_EQ(windows.m_nLune, 777);
-    EXPECT_EQ(windows.calls, (Texts{"strip set 32 999 332005 user 7001 avatar 2", "skill exp 120 999"}));
+    EXPECT_EQ(StandIns().m_BankData.m_nLune, 777);
+    ASSERT_GE(windows.calls.size(), 2u);
+    EXPECT_EQ(windows.calls[0].rfind("CUIItemBuffWnd::SetBuffItem 999 32 332005 ", 0), 0u)
+        << windows.calls[0];
+    EXPECT_EQ(windows.calls[1], "CBankData::SetLune 777");
+    EXPECT_EQ(windows.calls[2], "SkillInventory::OnSkillExp 120 999");
+    EXPECT_EQ(windows.calls.size(), 3u);
+    const TItem& premium = StandIns().m_ItemBuff.m_Entries[32].second;
+    EXPECT_EQ(premium.GetUserIndex(), 7001);
+    EXPECT_EQ(premium.GetAvatarIndex(), 2);
 
     windows.calls.clear();
     Apply({Msg(18002, uint8_t{0}, end)});
@@ -227,6 +236,7 @@ TEST_F(PrivDataTest, AFullReloadReplacesItemsSkillsLookAndPrivateDataThenRebuild
     avatar.SetNickname("Other");
     TPrivData data = AtLevel(33);
     data.SetUseWeaponIndex(13);
+    StandIns().m_Barter.m_bShow = true;
 
     Apply({Msg(16021, avatar, data, std::vector<TItem>{MakeItem(5, 40002, 4), MakeItem(6, 110001, 13)},
                std::vector<TSkill>{MakeSkill(7, 1100002, 130)})});
@@ -242,9 +252,10 @@ TEST_F(PrivDataTest, AFullReloadReplacesItemsSkillsLookAndPrivateDataThenRebuild
     EXPECT_EQ(Own().GetLevel(), 33);
     EXPECT_EQ(avatarHost.activeWeapon, 13);
     EXPECT_EQ(avatarHost.popListRebuilds, 1);
-    EXPECT_EQ(windows.calls, (Texts{"barter close", "barter question cancel", "held item back",
-                                    "equip reload", "carry reload", "skill reset", "skill select refresh",
-                                    "store requests cleared", "carry drop done"}));
+    EXPECT_EQ(windows.calls, (Texts{"Cbater::Close", "barter question cancel", "held item back",
+                                    "CInventoryWindow::ReloadEquipList", "CCarryBox::ReloadItemList 0",
+                                    "SkillInventory::ResetItemList", "SkillInventory::RefreshSelectSkills",
+                                    "store requests cleared", "CCarryBox::SetDropPending 0"}));
 }
 
 TEST_F(PrivDataTest, WithoutAnOwnAvatarNothingChanges) {
@@ -259,8 +270,9 @@ TEST_F(PrivDataTest, WithoutAnOwnAvatarNothingChanges) {
     EXPECT_EQ(Own().GetHP(), 1.0f);
     EXPECT_EQ(Own().GetLevel(), 3);
     EXPECT_TRUE(avatarHost.info.empty());
-    EXPECT_TRUE(windows.calls.empty());
-    EXPECT_EQ(windows.m_nLune, 3) << "the Lune amount belongs to the bank data, not to the avatar";
+    EXPECT_EQ(windows.calls, Texts{"CBankData::SetLune 3"});
+    EXPECT_EQ(StandIns().m_BankData.m_nLune, 3)
+        << "the Lune amount belongs to the bank data, not to the avatar";
 }
 
 }  // namespace

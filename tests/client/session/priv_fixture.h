@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "client/engine/collision.h"
+#include "client/gui/gui_main_game.h"
+#include "client/gui/stand_in_families.h"
 #include "client/session/client_session.h"
 #include "client/session/priv_host.h"
 #include "client/world/avatar_entity.h"
@@ -27,60 +29,15 @@
 
 namespace privtest {
 
-/// The windows of the private-data, item and game-master handlers, as one recording: each call is one
-/// line ("carry delete 7 quiet"). The item-buff strip holds real copies, so the handlers can change them.
+/// What the private-data, item and game-master handlers reach besides the window families, recorded into
+/// the window manager's log beside the families' stand-ins, so one list shows the order of both
+/// ("carry delete 7 quiet" here, "CCarryBox::DeleteItem 7 1" from a stand-in).
 class RecordingPrivHost : public CPrivHost {
 public:
-    void AddCarryItem(TItem& item, int32_t x, int32_t y) override {
-        Record("carry add " + std::to_string(item.GetTempUUID()) + " at " + std::to_string(x) + "," +
-               std::to_string(y));
-    }
-    void DeleteCarryItem(int16_t tempUUID, bool quiet) override {
-        Record("carry delete " + std::to_string(tempUUID) + (quiet ? " quiet" : ""));
-    }
-    void DeleteCarryItemByUUID(int16_t index, int16_t tempUUID) override {
-        Record("carry delete cell " + std::to_string(index) + " " + std::to_string(tempUUID));
-    }
-    void UseCarryItem(CItemEntity& entity) override {
-        Record("carry use " + std::to_string(entity.GetItem()->GetTempUUID()));
-    }
-    void ReloadCarryBox() override { Record("carry reload"); }
-    void ClearDropPending() override { Record("carry drop done"); }
-    bool ClearEquipCell(int16_t index) override {
-        Record("equip clear " + std::to_string(index));
-        return CPrivHost::ClearEquipCell(index);
-    }
-    void UpdateRingParam() override { Record("rings summed"); }
-    void ReloadEquipList() override { Record("equip reload"); }
-    void CloseBarter() override { Record("barter close"); }
+    explicit RecordingPrivHost(StandInLog& log) : calls(log) {}
     void ClearStoreRequests() override { Record("store requests cleared"); }
-    void AddGoods(const TGoods& goods) override { Record("goods " + std::to_string(goods.GetTempUUID())); }
-    void OnSkillExp(int16_t index, int32_t exp) override {
-        Record("skill exp " + std::to_string(index) + " " + std::to_string(exp));
-    }
-    void OnDropSkill(int16_t tempUUID) override { Record("skill drop " + std::to_string(tempUUID)); }
     void ClearSkillDropPending() override { Record("skill drop done"); }
     void SetHiddenSkills(int32_t count) override { Record("hidden skills " + std::to_string(count)); }
-    void PushSkill(TSkill& skill) override { Record("skill push " + std::to_string(skill.GetTempUUID())); }
-    void ResetSkillList() override { Record("skill reset"); }
-    void RefreshSelectSkills() override { Record("skill select refresh"); }
-    void ReloadKiSystem() override { Record("ki reload"); }
-    TItem* FindBuffItem(int16_t tempUUID) override {
-        const auto it = strip.find(tempUUID);
-        return it == strip.end() ? nullptr : &it->second;
-    }
-    void SetBuffItem(int16_t tempUUID, int16_t slot, int32_t itemID, const TItem& item) override {
-        Record("strip set " + std::to_string(slot) + " " + std::to_string(tempUUID) + " " +
-               std::to_string(itemID) + " user " + std::to_string(item.GetUserIndex()) + " avatar " +
-               std::to_string(item.GetAvatarIndex()));
-    }
-    void ClearBuffItem(int16_t slot) override { Record("strip clear " + std::to_string(slot)); }
-    void RemoveBuffItem(int16_t slot, int16_t tempUUID) override {
-        Record("strip remove " + std::to_string(slot) + " " + std::to_string(tempUUID));
-        strip.erase(tempUUID);
-    }
-    void ResetReturnPoint() override { Record("return point reset"); }
-    void UpdateMyPartyLevel(int16_t level) override { Record("party level " + std::to_string(level)); }
     bool IsRunMode() override { return runMode; }
     void CancelBarterQuestion() override { Record("barter question cancel"); }
     void RestoreHeldItem() override { Record("held item back"); }
@@ -103,9 +60,7 @@ public:
     }
     void ClearWorldParticles() override { Record("world particles cleared"); }
 
-    std::vector<std::string> calls;
-    /// TempUUID -> the strip's copy of the item.
-    std::map<int16_t, TItem> strip;
+    StandInLog& calls;
     bool runMode = false;
 
 private:
@@ -167,6 +122,9 @@ class PrivTest : public sessiontest::ConnectedTest {
 protected:
     void SetUp() override {
         ConnectedTest::SetUp();
+        avatarHost.m_pWindows = &mainGame;
+        // Only what the handlers do: the window manager's own set-up lines go.
+        mainGame.Log().clear();
         Client().SetMachineID(kOwnID);
         auto* record = new TAvatar;
         record->SetID(kOwnID);
@@ -185,7 +143,9 @@ protected:
     void TearDown() override {
         Client().DeleteClientSession();
         Client().ClearAvatarList();
+        avatarHost.m_pWindows = nullptr;
     }
+    CStandInFamilies& StandIns() { return mainGame.Families().StandIns(); }
 
     /// Sends the messages, then a world item behind them; once it is in view every message before it has
     /// been applied. The marker item is taken out again.
@@ -228,9 +188,11 @@ protected:
     testsupport::ScopedRecordingEngineHost engineHost;
     engine::CCollision collision;
     CScopedInstall<engine::CCollision> collisionScope{collision};
+    /// The game windows: the families' recording stand-ins.
+    GUI_MainGame mainGame;
     OwnAvatarHost avatarHost;
     CScopedInstall<CSessionHost> avatarHostScope{avatarHost};
-    RecordingPrivHost windows;
+    RecordingPrivHost windows{mainGame.Log()};
     std::unique_ptr<CAvatarEntity> me = std::make_unique<CAvatarEntity>();
 
 private:
