@@ -62,7 +62,7 @@ void CAvatarResource::LoadFolder(const std::string& folder) {
     }
 
     for (const auto& [id, record] : m_AniTemplates) {
-        const std::string templateName = LowerText(record->m_strName);
+        const std::string templateName = LowerText(record.m_strName);
         for (const std::string& name : m_AniNames) {
             if (templateName != LowerText(name)) continue;
             if (!m_Animations.contains(id)) {
@@ -119,8 +119,21 @@ bool BindMeshToBone(CMshMesh& mesh, const CBone& bone) {
 }
 
 void CAvatarResource::AddAniTemplate(int32_t id, std::unique_ptr<CCharAniTemplate> record) {
+    if (!record) return;
+    if (CCharAniTemplate* kept = NewAniTemplate(id, record->m_strName)) kept->m_nID = record->m_nID;
+}
+
+void CAvatarResource::AddAniTemplate(int32_t id, std::string_view name) {
+    if (CCharAniTemplate* kept = NewAniTemplate(id, name)) kept->m_nID = id;
+}
+
+CCharAniTemplate* CAvatarResource::NewAniTemplate(int32_t id, std::string_view name) {
     // Template files list their keys in ascending order: the end is the place to look first.
-    m_AniTemplates.emplace_hint(m_AniTemplates.end(), id, std::move(record));
+    const size_t before = m_AniTemplates.size();
+    const auto it = m_AniTemplates.try_emplace(m_AniTemplates.end(), id);
+    if (m_AniTemplates.size() == before) return nullptr;
+    it->second.m_strName.assign(name);
+    return &it->second;
 }
 
 void CAvatarResource::AddAniTemplateByName(const std::string& name,
@@ -134,7 +147,7 @@ void CAvatarResource::AddLevel(int16_t level, int32_t first, int32_t second) {
 
 const CCharAniTemplate* CAvatarResource::FindAniTemplate(int32_t id) const {
     auto it = m_AniTemplates.find(id);
-    return it == m_AniTemplates.end() ? nullptr : it->second.get();
+    return it == m_AniTemplates.end() ? nullptr : &it->second;
 }
 
 CAni* CAvatarResource::FindAnimation(int32_t key) const {
@@ -172,6 +185,7 @@ void CAvatarResource::Clear() {
     m_BoneNames.clear();
     m_AniTemplatesByName.clear();
     m_AniTemplates.clear();
+    m_AniTemplateNodes.release();
     m_Animations.clear();
     m_XenaMeshes.clear();
     m_AericanMeshes.clear();

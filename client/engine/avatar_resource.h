@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,7 +47,10 @@ public:
     /// bind pose), and the animations its templates name.
     void LoadFolder(const std::string& folder);
 
+    /// Keeps a copy of the id and file name of the first record of an id.
     void AddAniTemplate(int32_t id, std::unique_ptr<CCharAniTemplate> record);
+    /// The same for a template being read: the name is copied, nothing else of the reader's kept.
+    void AddAniTemplate(int32_t id, std::string_view name);
     void AddAniTemplateByName(const std::string& name, std::unique_ptr<CCharAniTemplate> record);
     void AddLevel(int16_t level, int32_t first, int32_t second);
 
@@ -63,7 +68,18 @@ public:
     std::vector<std::string> m_AniNames;
     std::vector<std::string> m_BoneNames;
     std::map<std::string, std::unique_ptr<CCharAniTemplate>> m_AniTemplatesByName;
-    std::map<int32_t, std::unique_ptr<CCharAniTemplate>> m_AniTemplates;
+
+private:
+    // The table's new record of an id, null when the id has one.
+    CCharAniTemplate* NewAniTemplate(int32_t id, std::string_view name);
+
+    // The animation table only grows until Clear(), and a template file brings thousands of keys: its
+    // nodes (each holding its record) come from one growing buffer instead of one heap block each.
+    // Declared before the table, so it outlives it.
+    std::pmr::monotonic_buffer_resource m_AniTemplateNodes;
+
+public:
+    std::pmr::map<int32_t, CCharAniTemplate> m_AniTemplates{&m_AniTemplateNodes};
     std::map<int32_t, std::unique_ptr<CAni>> m_Animations;
     std::map<std::string, std::unique_ptr<CMshMesh>> m_XenaMeshes;
     std::map<std::string, std::unique_ptr<CMshMesh>> m_AericanMeshes;

@@ -93,12 +93,7 @@ bool CScriptProp::LoadCharAniTemplate(CTemplateReader& reader, CAniTemplateStore
         bool newKey = false;
         const bool kept = store.Keep(newKey);
         // The resources learn the name of a key the first time it is read.
-        if (resources && newKey) {
-            auto names = std::make_unique<CCharAniTemplate>();
-            names->m_nID = record.m_nID;
-            names->m_strName = record.m_strName;
-            resources->AddAniTemplate(record.m_nID, std::move(names));
-        }
+        if (resources && newKey) resources->AddAniTemplate(record.m_nID, record.m_strName);
         return kept ? RecordResult::Stored : RecordResult::Refused;
     });
 }

@@ -16,34 +16,32 @@ bool IsNone(const std::string& name) {
 }
 
 bool ReadItemFields(CTemplateReader& r, CItemTemplate& t) {
-    return r.Read(t.m_nKind) && r.Read(t.m_nItemID) && r.Read(t.m_nValue3) && r.Read(t.m_nTribe) &&
-           r.Read(t.m_nValue5) && r.ReadString(t.m_strName) && r.ReadString(t.m_strName2) &&
-           r.Read(t.m_nSize) && r.Read(t.m_nAttackMin) && r.Read(t.m_nAttackMax) && r.Read(t.m_nDefence) &&
-           r.Read(t.m_nReqLevel) && r.Read(t.m_fReqDex) && r.Read(t.m_fReqStr) && r.Read(t.m_fReqInt) &&
-           r.Read(t.m_fReqSense) && r.Read(t.m_fReqStamina) && r.Read(t.m_fReqKi) && r.Read(t.m_nValue19) &&
-           r.Read(t.m_nCritical) && r.Read(t.m_nOverpower) && r.ReadString(t.m_strDesc) &&
-           r.Read(t.m_nPrice) && r.Read(t.m_nValue24) && r.Read(t.m_fAttackSpeed) &&
-           r.Read(t.m_nMaxDurability) && r.Read(t.m_nDurabilityFlag) && r.Read(t.m_fRange) &&
-           r.Read(t.m_nValue29) && r.Read(t.m_nAttribute) && r.Read(t.m_nOptionID) && r.Read(t.m_nScrollID) &&
-           r.Read(t.m_nGlowEffectID) && r.ReadString(t.m_strMesh) && r.ReadString(t.m_strMat1) &&
-           r.ReadString(t.m_strMat2) && r.Read(t.m_nValue37) && r.ReadString(t.m_strIcon) &&
-           r.ReadString(t.m_strIcon2) && r.Read(t.m_fTrailWidth) && r.Read(t.m_fTrailLength) &&
-           r.ReadString(t.m_strColor) && r.ReadString(t.m_strEffectMesh) && r.Read(t.m_nValue44) &&
-           r.Read(t.m_nLunePrice) && r.Read(t.m_nTrade) && r.Read(t.m_nUsageTime) && r.Read(t.m_fBonus);
+    return r.ReadFields(t.m_nKind, t.m_nItemID, t.m_nValue3, t.m_nTribe, t.m_nValue5) &&
+           r.ReadString(t.m_strName) && r.ReadString(t.m_strName2) &&
+           r.ReadFields(t.m_nSize, t.m_nAttackMin, t.m_nAttackMax, t.m_nDefence, t.m_nReqLevel, t.m_fReqDex,
+                        t.m_fReqStr, t.m_fReqInt, t.m_fReqSense, t.m_fReqStamina, t.m_fReqKi, t.m_nValue19,
+                        t.m_nCritical, t.m_nOverpower) &&
+           r.ReadString(t.m_strDesc) &&
+           r.ReadFields(t.m_nPrice, t.m_nValue24, t.m_fAttackSpeed, t.m_nMaxDurability, t.m_nDurabilityFlag,
+                        t.m_fRange, t.m_nValue29, t.m_nAttribute, t.m_nOptionID, t.m_nScrollID,
+                        t.m_nGlowEffectID) &&
+           r.ReadString(t.m_strMesh) && r.ReadString(t.m_strMat1) && r.ReadString(t.m_strMat2) &&
+           r.Read(t.m_nValue37) && r.ReadString(t.m_strIcon) && r.ReadString(t.m_strIcon2) &&
+           r.ReadFields(t.m_fTrailWidth, t.m_fTrailLength) && r.ReadString(t.m_strColor) &&
+           r.ReadString(t.m_strEffectMesh) &&
+           r.ReadFields(t.m_nValue44, t.m_nLunePrice, t.m_nTrade, t.m_nUsageTime, t.m_fBonus);
 }
 
 bool ReadSkillFields(CTemplateReader& r, CSkillTemplate& t) {
-    return r.Read(t.m_nSkillID) && r.ReadString(t.m_strName) && r.Read(t.m_nValue3) &&
-           r.Read(t.m_nWeaponType) && r.Read(t.m_nTribe) && r.Read(t.m_nProperty) && r.Read(t.m_nPrice) &&
-           r.Read(t.m_nReqLevel) && r.Read(t.m_nTargetFlags) && r.Read(t.m_nValue10) &&
-           r.Read(t.m_nRangeMode) && r.Read(t.m_fAddRange) && r.Read(t.m_nOwnRange) && r.Read(t.m_nValue14) &&
-           r.Read(t.m_fAttackSpeed) && r.Read(t.m_fSkill_Time) && r.Read(t.m_fMPCost) &&
-           r.Read(t.m_nSkillLevel) && r.Read(t.m_nValue19) && r.Read(t.m_nExpGoal) &&
-           r.Read(t.m_nNextSkillID) && r.Read(t.m_nValue22) && r.Read(t.m_nAttackType) &&
-           r.Read(t.m_nHPRecoveryMin) && r.Read(t.m_nHPRecoveryMax) && r.Read(t.m_nValue26) &&
-           r.Read(t.m_nValue27) && r.Read(t.m_fAttack) && r.Read(t.m_fDefence) && r.Read(t.m_fCritical) &&
-           r.Read(t.m_nBuffDuration) && r.ReadString(t.m_strIcon) && r.ReadString(t.m_strIcon2) &&
-           r.Read(t.m_nEffectScriptID) && r.Read(t.m_nAttackMotion) && r.ReadString(t.m_strUpgradeText) &&
+    return r.Read(t.m_nSkillID) && r.ReadString(t.m_strName) &&
+           r.ReadFields(t.m_nValue3, t.m_nWeaponType, t.m_nTribe, t.m_nProperty, t.m_nPrice, t.m_nReqLevel,
+                        t.m_nTargetFlags, t.m_nValue10, t.m_nRangeMode, t.m_fAddRange, t.m_nOwnRange,
+                        t.m_nValue14, t.m_fAttackSpeed, t.m_fSkill_Time, t.m_fMPCost, t.m_nSkillLevel,
+                        t.m_nValue19, t.m_nExpGoal, t.m_nNextSkillID, t.m_nValue22, t.m_nAttackType,
+                        t.m_nHPRecoveryMin, t.m_nHPRecoveryMax, t.m_nValue26, t.m_nValue27, t.m_fAttack,
+                        t.m_fDefence, t.m_fCritical, t.m_nBuffDuration) &&
+           r.ReadString(t.m_strIcon) && r.ReadString(t.m_strIcon2) &&
+           r.ReadFields(t.m_nEffectScriptID, t.m_nAttackMotion) && r.ReadString(t.m_strUpgradeText) &&
            r.ReadString(t.m_strUpgradeText2);
 }
 

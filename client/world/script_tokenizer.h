@@ -40,19 +40,27 @@ void ForEachScriptToken(std::string_view text, OnToken&& onToken) {
     constexpr size_t kWorkBuffer = 1024;
     text = text.substr(0, std::min(text.size(), kWorkBuffer - 1));
     text = text.substr(0, text.find('\0'));
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto separator = [&](size_t at) {
-            return kScriptSeparators[static_cast<unsigned char>(text[at])];
-        };
-        while (i < text.size() && separator(i)) ++i;
-        const size_t start = i;
-        while (i < text.size() && !separator(i)) ++i;
-        if (i == start) break;
-        const std::string_view token = text.substr(start, i - start);
-        if (token.starts_with("//")) continue;
+    // Plain pointers: thousands of template records each run their text through here, byte by byte.
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const auto separator = [](char c) { return kScriptSeparators[static_cast<unsigned char>(c)]; };
+    while (at < end) {
+        while (at < end && separator(*at)) ++at;
+        const char* const start = at;
+        while (at < end && !separator(*at)) ++at;
+        if (at == start) break;
+        const std::string_view token(start, static_cast<size_t>(at - start));
+        if (token.size() >= 2 && token[0] == '/' && token[1] == '/') continue;
         onToken(token);
     }
+}
+
+/// Whole-token equality, inline: keywords are a few bytes long, shorter than a library call costs.
+constexpr bool IsScriptKeyword(std::string_view token, std::string_view keyword) {
+    if (token.size() != keyword.size()) return false;
+    for (size_t i = 0; i < token.size(); ++i)
+        if (token[i] != keyword[i]) return false;
+    return true;
 }
 
 /// Walks the tokens: onKeyword(k) for keyword k of the table, onArgument(k, i, token) for argument i
@@ -65,7 +73,7 @@ void WalkScript(std::string_view text, std::span<const ScriptKeyword> keywords, 
     ForEachScriptToken(text, [&](std::string_view token) {
         int keyword = -1;
         for (size_t k = 0; k < keywords.size(); ++k) {
-            if (keywords[k].name == token) {
+            if (IsScriptKeyword(token, keywords[k].name)) {
                 keyword = static_cast<int>(k);
                 break;
             }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/bounded_reader.h"
 
@@ -58,6 +59,18 @@ public:
             if (!m_Reader.Read(value)) return false;
         return true;
     }
+    /// Several numbers (or arrays of them) in a row, checked against the bytes left once instead of once
+    /// each: a record's run of numbers between two strings. When the run does not fit, the fields are read
+    /// one by one, so the reader fails at the same field and offset as single reads would.
+    template <class... T>
+    [[gnu::always_inline]] bool ReadFields(T&... out) {
+        constexpr size_t kBytes = (sizeof(T) + ...);
+        if (m_Reader.Left() < kBytes) return (Read(out) && ...);
+        const uint8_t* at = m_Reader.Current();
+        (LoadField(at, out), ...);
+        return m_Reader.Skip(kBytes);
+    }
+
     /// An int32 length and that many bytes, kept up to the first zero byte; a length of bufferSize or
     /// more, or a negative one, fails the file.
     bool ReadString(std::string& out, size_t bufferSize = kShortString) {
@@ -90,6 +103,17 @@ public:
     platform::BoundedReader& Reader() { return m_Reader; }
 
 private:
+    template <class T>
+    [[gnu::always_inline]] static void LoadField(const uint8_t*& at, T& out) {
+        static_assert(std::is_arithmetic_v<T>, "fields are integer and floating-point numbers");
+        out = platform::LoadLittleEndian<T>(at);
+        at += sizeof(T);
+    }
+    template <class T, size_t N>
+    [[gnu::always_inline]] static void LoadField(const uint8_t*& at, T (&out)[N]) {
+        for (T& value : out) LoadField(at, value);
+    }
+
     // Returns the file buffer to the pool of this thread.
     struct FileReturn {
         void operator()(platform::FileBytes* file) const;

@@ -353,4 +353,37 @@ TEST(LoadProgress, TheLoadingPictureIsRedrawnOncePer20000Bytes) {
     }
 }
 
+// A run of numbers read at once must fail exactly where reading them one by one fails: at the same field,
+// with the same offset in the log line, and with the fields before the cut filled.
+TEST(HostileTemplates, ARunOfFieldsCutAnywhereFailsAsSingleReadsWould) {
+    worldtest::RecordingProgress progress;
+    const std::vector<uint8_t> bytes = {1, 0, 0, 0, 2, 0, 3, 0, 4, 0, 0, 0, 0x80, 0x3f, 9};
+    for (size_t length = 0; length <= bytes.size(); ++length) {
+        const std::span<const uint8_t> cut(bytes.data(), length);
+        CTemplateReader together(cut, "run");
+        CTemplateReader single(cut, "run");
+        int32_t a = -1, b = -1;
+        int16_t pair[3] = {-1, -1, -1}, c[3] = {-1, -1, -1};
+        float f = -1, g = -1;
+        const bool read = together.ReadFields(a, pair, f);
+        const bool expected = single.Read(b) && single.Read(c) && single.Read(g);
+        EXPECT_EQ(expected, read) << length;
+        EXPECT_EQ(single.Reader().Position(), together.Reader().Position()) << length;
+        EXPECT_EQ(single.Reader().Describe(), together.Reader().Describe()) << length;
+        EXPECT_EQ(b, a) << length;
+        EXPECT_EQ(std::vector<int16_t>(c, c + 3), std::vector<int16_t>(pair, pair + 3)) << length;
+        EXPECT_EQ(g, f) << length;
+    }
+    CTemplateReader whole(std::span<const uint8_t>(bytes), "run");
+    int32_t a = 0;
+    int16_t pair[3] = {};
+    float f = 0;
+    ASSERT_TRUE(whole.ReadFields(a, pair, f));
+    EXPECT_EQ(1, a);
+    EXPECT_EQ(2, pair[0]);
+    EXPECT_EQ(4, pair[2]);
+    EXPECT_EQ(1.0f, f);
+    EXPECT_EQ(14u, whole.Reader().Position());
+}
+
 }  // namespace
