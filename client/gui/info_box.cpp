@@ -22,7 +22,8 @@ std::vector<std::string> CInfoBox::WrapText(const std::string& input, const std:
     CGUIHost& host = GetGUIHost();
     const int32_t limit = m_nBaseWidth + m_nExtraWidth - 5;
     auto width = [&](std::string_view t) { return host.MeasureText(t).cx; };
-    if (width(text) <= limit) return {text};
+    // A box not laid out yet has no width to wrap to: one character a line would bury the message.
+    if (limit <= 0 || width(text) <= limit) return {text};
 
     std::vector<std::string> lines;
     std::string cur;

@@ -81,6 +81,16 @@ TEST_F(InfoBox, LongMessagesBreakAtBlanksAndEveryLineIsKept) {
     EXPECT_EQ(box.GetLine(4).first, 0);
 }
 
+TEST_F(InfoBox, ABoxNotLaidOutYetKeepsEachMessageWhole) {
+    CInfoBox unplaced;
+    unplaced.Reset();
+    const std::string text = "Your warehouse holds 40 slots now.";
+    EXPECT_EQ(unplaced.WrapText(text, ""), std::vector<std::string>{text});
+    unplaced.AddMessage(0, text, nullptr);
+    ASSERT_EQ(unplaced.GetLineCount(), 1u);
+    EXPECT_EQ(unplaced.GetLine(0).message, text);
+}
+
 TEST_F(InfoBox, DoubleByteCharactersAreNeverSplit) {
     std::string hangul;
     for (int i = 0; i < 40; ++i) hangul += "\xB0\xA1";
