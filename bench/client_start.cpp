@@ -1,8 +1,10 @@
 // The game client program from its process start to its first frame in the world, on the demo data set
 // against the test server's world, driven through the X server like a player (needs $DISPLAY). The
 // counters split the run: start-up to the server selection, the entry request to the first world frame,
-// and the whole way including the driver's own waits between steps.
+// and the whole way including the driver's own waits between steps; then the frames per second the
+// client shows standing in the world.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +21,10 @@
 #include "tools/datagen/demo_data_set.h"
 #include "tools/testserver/test_server.h"
 #include "tools/testserver/world_script.h"
+
+// Last: its macros name things the headers above also name.
+#include <X11/Xlib.h>
+#undef ClientMessage
 
 namespace {
 
@@ -97,6 +103,56 @@ bool ShowsWorld(const e2e::Picture& p) {
     return green > p.rgb.size() / 3 / 2;
 }
 
+/// Frames the client shows per second, counted as the X server's damage reports on the screen: each
+/// finished software-rendered frame is put into the window once, and the pointer stands still meanwhile.
+/// 0 when the damage extension is missing.
+double CountFramesPerSecond(std::chrono::milliseconds span) {
+    using Damage = XID;
+    using QueryFn = Bool (*)(Display*, int*, int*);
+    using CreateFn = Damage (*)(Display*, Drawable, int);
+    using SubtractFn = void (*)(Display*, Damage, XID, XID);
+    using DestroyFn = void (*)(Display*, Damage);
+    constexpr int kReportNonEmpty = 3;
+    void* lib = dlopen("libXdamage.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return 0.0;
+    const auto query = reinterpret_cast<QueryFn>(dlsym(lib, "XDamageQueryExtension"));
+    const auto create = reinterpret_cast<CreateFn>(dlsym(lib, "XDamageCreate"));
+    const auto subtract = reinterpret_cast<SubtractFn>(dlsym(lib, "XDamageSubtract"));
+    const auto destroy = reinterpret_cast<DestroyFn>(dlsym(lib, "XDamageDestroy"));
+    Display* display = XOpenDisplay(nullptr);
+    int eventBase = 0, errorBase = 0;
+    double fps = 0.0;
+    if (display && query && create && subtract && destroy && query(display, &eventBase, &errorBase)) {
+        const Damage damage = create(display, DefaultRootWindow(display), kReportNonEmpty);
+        subtract(display, damage, None, None);
+        XSync(display, False);
+        // Reports queued before the count starts belong to frames drawn before it.
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+        subtract(display, damage, None, None);
+        int frames = 0;
+        const auto start = Clock::now();
+        while (Clock::now() - start < span) {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type == eventBase) {
+                    ++frames;
+                    subtract(display, damage, None, None);
+                }
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
+        destroy(display, damage);
+    }
+    if (display) XCloseDisplay(display);
+    dlclose(lib);
+    return fps;
+}
+
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -118,7 +174,7 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<double> startUp, loading, whole;
+    std::vector<double> startUp, loading, whole, fps;
     for (auto _ : state) {
         testsupport::TempDir dir;
         fs::create_directories(dir.path() / "config");
@@ -191,6 +247,8 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
             loading.push_back(Ms(worldAt - enteredAt));
             whole.push_back(Ms(worldAt - start));
             state.SetIterationTime(std::chrono::duration<double>(worldAt - start).count());
+            std::this_thread::sleep_for(1s);
+            fps.push_back(CountFramesPerSecond(5s));
             // Leaves through the exit window to the server selection and quits there.
             x->Key("0");
             std::this_thread::sleep_for(800ms);
@@ -213,6 +271,7 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
     state.counters["start_to_selection_ms"] = benchratio::Median(startUp);
     state.counters["entry_to_world_frame_ms"] = benchratio::Median(loading);
     state.counters["start_to_world_frame_ms"] = benchratio::Median(whole);
+    state.counters["world_fps"] = benchratio::Median(fps);
 }
 BENCHMARK(BM_ClientStartToFirstWorldFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
