@@ -253,7 +253,10 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
             x->Key("0");
             std::this_thread::sleep_for(800ms);
             x->Click(kExitX, kExitServerRowY);
-            std::this_thread::sleep_for(3s);
+            // The server selection takes clicks once it is up again.
+            std::this_thread::sleep_for(1s);
+            WaitFor(*x, panel, 20s, nullptr, nullptr);
+            std::this_thread::sleep_for(1s);
             x->Click(kSelExitX, kSelExitY);
         }
         // Whatever happened, the child is reaped (killed when it did not end) before the folders go.
@@ -264,7 +267,10 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
             break;
         }
         if (code != 0) {
-            state.SkipWithError(("the client ended with " + std::to_string(code)).c_str());
+            const std::string output = e2e::ReadWholeFile(dir.path() / "output.txt");
+            state.SkipWithError(("the client ended with " + std::to_string(code) + ": " +
+                                 output.substr(output.size() > 600 ? output.size() - 600 : 0))
+                                    .c_str());
             break;
         }
     }
