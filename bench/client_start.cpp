@@ -1,0 +1,286 @@
+// The game client program from its process start to its first frame in the world, on the demo data set
+// against the test server's world, driven through the X server like a player (needs $DISPLAY). The
+// counters split the run: start-up to the server selection, the entry request to the first world frame,
+// and the whole way including the driver's own waits between steps; then the frames per second the
+// client shows standing in the world.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "bench/bench_ratio.h"
+#include "tests/e2e/game_client_run.h"
+#include "tests/e2e/x_driver.h"
+#include "tests/support/temp_dir.h"
+#include "tools/datagen/demo_data_set.h"
+#include "tools/testserver/test_server.h"
+#include "tools/testserver/world_script.h"
+
+// Last: its macros name things the headers above also name.
+#include <X11/Xlib.h>
+#undef ClientMessage
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr uint16_t kLogonRequest = 1002;
+constexpr uint16_t kEnterSessionRequest = 1007;
+
+// Where the screens sit on a kWidth x kHeight window (the same layout the end-to-end test drives).
+constexpr int kSelLeft = kWidth / 2 - 82, kSelTop = kHeight / 2 - 120;
+constexpr int kGroupX = kSelLeft + 18 + 64, kGroupY = kSelTop + 45 + 16;
+constexpr int kChannelX = kSelLeft + 175 + 50, kChannelY = kSelTop + 10 + 45 + 9;
+constexpr int kSelExitX = kGroupX, kSelExitY = kSelTop + 185 + 16;
+constexpr int kSlotX = kWidth / 6, kSlotY = kHeight / 2 + 40;
+constexpr int kBoardEnterY = (kHeight - 120) / 2 + 22 + 10;
+constexpr int kExitX = kWidth / 2 - 57 + 6 + 51, kExitServerRowY = kHeight / 2 - 99 + 6 + 32 + 12;
+
+int BoardEnterX() {
+    const float w = static_cast<float>(kWidth);
+    const auto x = static_cast<int>((w - (0.07f * w + 142.0f)) * 0.5f * -0.5f + (w - 142.0f) * 0.5f);
+    return x + 18 + 55;
+}
+
+/// Share of the picture's pixels that differ clearly from its first one; 0 for a blank screen.
+double Spread(const e2e::Picture& p) {
+    if (p.Empty()) return 0.0;
+    const uint8_t* first = p.At(0, 0);
+    size_t n = 0;
+    for (size_t i = 0; i < p.rgb.size(); i += 3)
+        if (std::abs(p.rgb[i] - first[0]) + std::abs(p.rgb[i + 1] - first[1]) +
+                std::abs(p.rgb[i + 2] - first[2]) >
+            24)
+            ++n;
+    return static_cast<double>(n) / static_cast<double>(p.rgb.size() / 3);
+}
+
+double Changed(const e2e::Picture& a, const e2e::Picture& b) {
+    if (a.Empty() || b.Empty() || a.width != b.width || a.height != b.height) return 1.0;
+    size_t n = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3)
+        if (std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
+                std::abs(a.rgb[i + 2] - b.rgb[i + 2]) >
+            48)
+            ++n;
+    return static_cast<double>(n) / static_cast<double>(a.rgb.size() / 3);
+}
+
+/// The first picture for which `ready` holds, polled as fast as the grabs go; the time it was taken.
+bool WaitFor(e2e::XDriver& x, const std::function<bool(const e2e::Picture&)>& ready,
+             std::chrono::milliseconds timeout, e2e::Picture* picture, Clock::time_point* at) {
+    const auto end = Clock::now() + timeout;
+    while (Clock::now() < end) {
+        e2e::Picture p = x.Grab();
+        const auto now = Clock::now();
+        if (ready(p)) {
+            if (picture) *picture = std::move(p);
+            if (at) *at = now;
+            return true;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+/// The demo world seen from above is grass: most of the frame is clearly green, which neither the loading
+/// pictures nor the interface screens are.
+bool ShowsWorld(const e2e::Picture& p) {
+    if (p.Empty()) return false;
+    size_t green = 0;
+    for (size_t i = 0; i < p.rgb.size(); i += 3)
+        if (p.rgb[i + 1] > p.rgb[i] + 20 && p.rgb[i + 1] > p.rgb[i + 2] + 20) ++green;
+    return green > p.rgb.size() / 3 / 2;
+}
+
+/// Frames the client shows per second, counted as the X server's damage reports on the screen: each
+/// finished software-rendered frame is put into the window once, and the pointer stands still meanwhile.
+/// 0 when the damage extension is missing.
+double CountFramesPerSecond(std::chrono::milliseconds span) {
+    using Damage = XID;
+    using QueryFn = Bool (*)(Display*, int*, int*);
+    using CreateFn = Damage (*)(Display*, Drawable, int);
+    using SubtractFn = void (*)(Display*, Damage, XID, XID);
+    using DestroyFn = void (*)(Display*, Damage);
+    constexpr int kReportNonEmpty = 3;
+    void* lib = dlopen("libXdamage.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return 0.0;
+    const auto query = reinterpret_cast<QueryFn>(dlsym(lib, "XDamageQueryExtension"));
+    const auto create = reinterpret_cast<CreateFn>(dlsym(lib, "XDamageCreate"));
+    const auto subtract = reinterpret_cast<SubtractFn>(dlsym(lib, "XDamageSubtract"));
+    const auto destroy = reinterpret_cast<DestroyFn>(dlsym(lib, "XDamageDestroy"));
+    Display* display = XOpenDisplay(nullptr);
+    int eventBase = 0, errorBase = 0;
+    double fps = 0.0;
+    if (display && query && create && subtract && destroy && query(display, &eventBase, &errorBase)) {
+        const Damage damage = create(display, DefaultRootWindow(display), kReportNonEmpty);
+        subtract(display, damage, None, None);
+        XSync(display, False);
+        // Reports queued before the count starts belong to frames drawn before it.
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+        subtract(display, damage, None, None);
+        int frames = 0;
+        const auto start = Clock::now();
+        while (Clock::now() - start < span) {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type == eventBase) {
+                    ++frames;
+                    subtract(display, damage, None, None);
+                }
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
+        destroy(display, damage);
+    }
+    if (display) XCloseDisplay(display);
+    dlclose(lib);
+    return fps;
+}
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs an X display");
+        return;
+    }
+    std::string error;
+    const auto x = e2e::XDriver::Open(&error);
+    if (!x) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    testsupport::TempDir data;
+    const fs::path game = data.path() / "game";
+    if (!datagen::WriteDemoDataSet(game, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<double> startUp, loading, whole, fps;
+    for (auto _ : state) {
+        testsupport::TempDir dir;
+        fs::create_directories(dir.path() / "config");
+        fs::create_directories(dir.path() / "state");
+        dir.Write("config/config.ini",
+                  "[SCENE]\r\nversion=40519\r\nFullScreen=0\r\nwidth=" + std::to_string(kWidth) +
+                      "\r\nheight=" + std::to_string(kHeight) + "\r\n");
+        testserver::TestServer server(0);
+        testserver::WorldSettings settings;
+        settings.password = "benchpass1";
+        testserver::WorldScript world(server, settings);
+        server.SetOnMessage([&world](const testserver::ClientMessage& m) { world.OnRequest(m); });
+        const std::map<std::string, std::string> env = {
+            {"ORVIK_CONFIG_DIR", (dir.path() / "config").string()},
+            {"ORVIK_STATE_DIR", (dir.path() / "state").string()},
+            {"ORVIK_GAME_PORT", std::to_string(server.GetPort())},
+            {"ORVIK_NO_MODAL", "1"},
+        };
+        e2e::GameClientRun client;
+        const auto start = Clock::now();
+        bool ok = client.Start(ORVIK_CORVANE_PATH, game, env, dir.path() / "output.txt") &&
+                  x->FindWindowOf(client.Pid(), 30s);
+        Clock::time_point selectionAt, worldAt;
+        e2e::Picture selection, avatars, shown;
+        // The server selection's panel fills its middle with one colour once it is up.
+        const auto panel = [](const e2e::Picture& p) {
+            if (p.Empty()) return false;
+            const uint8_t* c = p.At(kSelLeft + 16, kSelTop + 16);
+            size_t n = 0, all = 0;
+            for (int yy = kSelTop + 8; yy < kSelTop + 232; ++yy)
+                for (int xx = kSelLeft + 8; xx < kSelLeft + 156; ++xx, ++all) {
+                    const uint8_t* q = p.At(xx, yy);
+                    if (std::abs(q[0] - c[0]) + std::abs(q[1] - c[1]) + std::abs(q[2] - c[2]) <= 24) ++n;
+                }
+            return n > all * 6 / 10;
+        };
+        ok = ok && WaitFor(*x, panel, 60s, &selection, &selectionAt);
+        for (int attempt = 0; ok && attempt < 3 && !server.WaitForReceived(kLogonRequest, 1, 0ms);
+             ++attempt) {
+            x->Click(kGroupX, kGroupY);
+            std::this_thread::sleep_for(500ms);
+            x->Click(kChannelX, kChannelY);
+            std::this_thread::sleep_for(1500ms);
+            x->Type(settings.account);
+            std::this_thread::sleep_for(400ms);
+            x->Key("Tab");
+            std::this_thread::sleep_for(400ms);
+            x->Type(settings.password);
+            std::this_thread::sleep_for(400ms);
+            x->Key("Return");
+            server.WaitForReceived(kLogonRequest, 1, 5s);
+        }
+        ok = ok && server.WaitForReceived(kLogonRequest, 1, 1s);
+        if (ok) {
+            std::this_thread::sleep_for(2500ms);
+            avatars = x->Grab();
+            x->Click(kSlotX, kSlotY);
+            x->Click(BoardEnterX(), kBoardEnterY);
+        }
+        ok = ok && server.WaitForReceived(kEnterSessionRequest, 1, 40s);
+        const auto enteredAt = Clock::now();
+        ok = ok && WaitFor(
+                       *x,
+                       [&](const e2e::Picture& p) {
+                           return Spread(p) > 0.02 && Changed(p, avatars) > 0.3 && ShowsWorld(p);
+                       },
+                       40s, &shown, &worldAt);
+        if (ok) {
+            startUp.push_back(Ms(selectionAt - start));
+            loading.push_back(Ms(worldAt - enteredAt));
+            whole.push_back(Ms(worldAt - start));
+            state.SetIterationTime(std::chrono::duration<double>(worldAt - start).count());
+            std::this_thread::sleep_for(1s);
+            fps.push_back(CountFramesPerSecond(5s));
+            // Leaves through the exit window to the server selection and quits there.
+            x->Key("0");
+            std::this_thread::sleep_for(800ms);
+            x->Click(kExitX, kExitServerRowY);
+            // The server selection takes clicks once it is up again.
+            std::this_thread::sleep_for(1s);
+            WaitFor(*x, panel, 20s, nullptr, nullptr);
+            std::this_thread::sleep_for(1s);
+            x->Click(kSelExitX, kSelExitY);
+        }
+        // Whatever happened, the child is reaped (killed when it did not end) before the folders go.
+        const int code = client.WaitForExit(ok ? 20s : 0ms);
+        server.SetOnMessage({});
+        if (!ok) {
+            state.SkipWithError("the client did not reach the world");
+            break;
+        }
+        if (code != 0) {
+            const std::string output = e2e::ReadWholeFile(dir.path() / "output.txt");
+            state.SkipWithError(("the client ended with " + std::to_string(code) + ": " +
+                                 output.substr(output.size() > 600 ? output.size() - 600 : 0))
+                                    .c_str());
+            break;
+        }
+    }
+    state.counters["start_to_selection_ms"] = benchratio::Median(startUp);
+    state.counters["entry_to_world_frame_ms"] = benchratio::Median(loading);
+    state.counters["start_to_world_frame_ms"] = benchratio::Median(whole);
+    state.counters["world_fps"] = benchratio::Median(fps);
+}
+BENCHMARK(BM_ClientStartToFirstWorldFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
