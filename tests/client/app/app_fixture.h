@@ -19,6 +19,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/temp_dir.h"
+#include "tools/testserver/test_server.h"
 
 namespace clienttest {
 
@@ -101,6 +102,18 @@ class AppTest : public ::testing::Test {
 protected:
     enum class Display { kWindow, kNone };
     explicit AppTest(Display display = Display::kWindow) : m_display(display) {}
+
+    /// A test server on a free loopback port with the game client connected to it; null (and a failure)
+    /// when the connection did not come up.
+    std::unique_ptr<testserver::TestServer> ConnectToTestServer() {
+        auto server = std::make_unique<testserver::TestServer>();
+        CGameClient& client = GetGameClient();
+        client.SetServerAddr("127.0.0.1");
+        client.SetServerPort(server->GetPort());
+        const bool connected = client.ConnectToServer() && server->WaitForClient(std::chrono::seconds(5));
+        EXPECT_TRUE(connected) << "the game client did not reach the test server";
+        return connected ? std::move(server) : nullptr;
+    }
 
     /// The playing state on world 1 with a session and the own avatar; worlds 1 to `worlds` get empty
     /// records (a world a test gave a record of its own keeps it). Returns the own avatar.

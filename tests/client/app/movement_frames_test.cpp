@@ -50,12 +50,9 @@ protected:
     void SetUp() override {
         clienttest::AppTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        m_server = std::make_unique<testserver::TestServer>();
+        m_server = ConnectToTestServer();
+        ASSERT_TRUE(m_server);
         CGameClient& client = GetGameClient();
-        client.SetServerAddr("127.0.0.1");
-        client.SetServerPort(m_server->GetPort());
-        ASSERT_TRUE(client.ConnectToServer());
-        ASSERT_TRUE(m_server->WaitForClient(std::chrono::seconds(5)));
         client.SetMachineID(kMoverOwnID);
         // The race's template names the skeleton the avatars in view are drawn with.
         auto race = std::make_unique<CAvtTemplate>();

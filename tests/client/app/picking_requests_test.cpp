@@ -46,12 +46,8 @@ protected:
     void SetUp() override {
         clienttest::AppTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        m_Server = std::make_unique<testserver::TestServer>();
-        CGameClient& client = GetGameClient();
-        client.SetServerAddr("127.0.0.1");
-        client.SetServerPort(m_Server->GetPort());
-        ASSERT_TRUE(client.ConnectToServer());
-        ASSERT_TRUE(m_Server->WaitForClient(5s));
+        m_Server = ConnectToTestServer();
+        ASSERT_TRUE(m_Server);
 
         m_Me = EnterPlayingWorld(1);
         ASSERT_NE(m_Me, nullptr);

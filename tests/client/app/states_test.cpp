@@ -35,12 +35,8 @@ protected:
         clienttest::AppTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         platform::InstallEmbeddedStringTable();
-        m_server = std::make_unique<testserver::TestServer>();
-        CGameClient& client = GetGameClient();
-        client.SetServerAddr("127.0.0.1");
-        client.SetServerPort(m_server->GetPort());
-        ASSERT_TRUE(client.ConnectToServer());
-        ASSERT_TRUE(m_server->WaitForClient(5s));
+        m_server = ConnectToTestServer();
+        ASSERT_TRUE(m_server);
     }
     void TearDown() override {
         if (m_globals) GetGameClient().Disconnect();
