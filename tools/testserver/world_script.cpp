@@ -194,8 +194,10 @@ void WorldScript::EnterWorld() {
     std::vector<TMonster> monsters;
     for (const auto& [id, m] : m_Monsters)
         monsters.push_back(Monster(id, id == kWolfID ? demo::kWolfTemplate : demo::kBoarTemplate, m));
-    // The NPCs stand on the map (its placements name them); their scope record carries no bytes.
-    m_server.Push(BuildServerMessage<14003>({{potion}, monsters, {}}));
+    // One list per kind: the client applies no list of every kind at once. The NPCs stand on the map (its
+    // placements name them).
+    m_server.Push(BuildServerMessage<14004>({std::vector<TWorldItem>{potion}}));
+    m_server.Push(BuildServerMessage<14005>({monsters}));
 }
 
 void WorldScript::Attack(std::uint32_t target) {
@@ -211,7 +213,7 @@ void WorldScript::Attack(std::uint32_t target) {
         // The monster strikes back, never to the avatar's death.
         m_fOwnHP = std::max(1.0f, m_fOwnHP - kCounterDamage);
         m_server.Push(
-            BuildServerMessage<12008>({static_cast<std::int32_t>(kOwnAvatarID),
+            BuildServerMessage<12008>({static_cast<std::int32_t>(kOwnMachineID),
                                        static_cast<std::int32_t>(target), kCounterDamage, m_fOwnHP}));
         return;
     }
