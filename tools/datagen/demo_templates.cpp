@@ -49,6 +49,18 @@ void AddItemsAndSkills(DataSet& set) {
         Item(7, demo::kPotionItem, "Red Potion", "NULL", "icon_potion.shd", 10),
         Item(9, demo::kCostumeItem, "Traveller's Coat", "NULL", "icon_costume.shd", 300),
     };
+    // Each race folder has its own body mesh; the tribe picks the folder's mesh table.
+    const std::pair<int16_t, const char*> kBodies[] = {{demo::kXenaTemplate, "Xena Tunic"},
+                                                       {demo::kAericanTemplate, "Aerican Robe"},
+                                                       {demo::kRirishaTemplate, "Ririsha Vest"}};
+    for (const auto& [race, name] : kBodies) {
+        fixtures::ItemTemplateSpec body =
+            Item(demo::kBodyElement, demo::BodyItemOf(race), name, "body.msh", "icon_costume.shd", 40);
+        body.tribe = race;
+        body.mat1 = "cloth.shd";
+        body.defence = 2;
+        items.push_back(body);
+    }
     items[0].attackMin = 8, items[0].attackMax = 14, items[0].attackSpeed = 1.0f, items[0].range = 150;
     items[0].trailWidth = 4, items[0].trailLength = 40;
     items[1].defence = 6;

@@ -387,6 +387,26 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     }
     EXPECT_EQ(15u, m_Resources.m_Animations.size());
 
+    // An avatar is drawn from the items its appearance names: each race's body item finds its own
+    // folder's body mesh, so an avatar the world script sends in that body has a model.
+    CItemProp items;
+    ASSERT_TRUE(script.LoadItemTemplate("ItemTemplateDB.ITT", items));
+    const struct {
+        int16_t race;
+        CMshMesh* body;
+    } kBodies[] = {{demo::kXenaTemplate, m_Resources.FindXenaMesh("body.msh")},
+                   {demo::kAericanTemplate, m_Resources.FindAericanMesh("body.msh")},
+                   {demo::kRirishaTemplate, m_Resources.FindRirishaMesh("body.msh")}};
+    for (const auto& b : kBodies) {
+        SCOPED_TRACE(b.race);
+        const int32_t item = demo::BodyItemOf(b.race);
+        const CItemTemplate* t = items.GetItemTemplate(item);
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(demo::kBodyElement, t->m_nKind);
+        EXPECT_EQ(b.body, items.GetItemMesh(item));
+        EXPECT_GE(items.GetMatID1(item), 0);
+    }
+
     // Creatures: every mesh and animation of the monster and NPC folders.
     int creatureFiles = 0;
     for (const auto& [name, bytes] : set) {
