@@ -36,6 +36,9 @@ TAvatar Avatar(std::uint32_t id, std::int16_t index, const char* name, std::int1
     avatar.SetAvatarTemplateID(templateID);
     avatar.SetCurZoneID(static_cast<std::int16_t>(demo::kWorldID));
     avatar.SetDRVector(At(x, z));
+    // Dressed in its race's body: an avatar with no appearance items has no model to draw.
+    avatar.SetAppearance(std::vector<std::int32_t>(12, 0));
+    avatar.SetAppearanceElement(demo::kBodyElement, demo::BodyItemOf(templateID));
     return avatar;
 }
 
