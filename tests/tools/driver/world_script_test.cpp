@@ -81,12 +81,12 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
     // The scope, then each blow answered by the wolf's new HP and its counter until the fourth fells it;
     // the fifth blow finds no wolf and is not answered. The chat line is acknowledged and echoed.
     const std::vector<std::string> expected = {
-        "SC_GetScope_Avatar(avatars=[{0, 2, 1, 0, 2, (3350, -3050, ay 0, speed 0), 0, \"Tamsin\", \"\", "
-        "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 0, 0], false}])",
+        "SC_GetScope_Avatar(avatars=[{0, 2, 1, 0, 2, (3350, -3050, ay 0, speed 0), 1001, \"Tamsin\", \"\", "
+        "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 10001, 0], false}])",
         "SC_GetScope_WorldItem(worldItems=[{9001, 1, (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
-        "SC_GetScope_Monster(monsters=[{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 0, 120}, {5002, 1, "
+        "SC_GetScope_Monster(monsters=[{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 11, 120}, {5002, 1, "
         "1001, "
-        "(2700, -2900, ay 0, speed 0), 0, 200}])",
+        "(2700, -2900, ay 0, speed 0), 11, 200}])",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)",
         "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=96)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=50, value=0)",
@@ -119,15 +119,15 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
     const std::vector<std::string> steps(server.begin() + 11, server.end());
     const auto boar = [](int x, int heading) {
         return "SC_Monster_Move(monsterID=5002, movement=(" + std::to_string(x) + ", -2900, ay " +
-               std::to_string(heading) + ", speed 100), aniID=2, value=0)";
+               std::to_string(heading) + ", speed 100), aniID=21, value=0)";
     };
     const auto other = [](int x, int heading) {
         return "SC_OtherAvatar_Move(machineID=2, movement=(" + std::to_string(x) + ", -3050, ay " +
-               std::to_string(heading) + ", speed 100), aniID=2, value=0)";
+               std::to_string(heading) + ", speed 100), aniID=2001, value=0)";
     };
     const auto slime = [](int x, int heading) {
         return "SC_Monster_Move(monsterID=5003, movement=(" + std::to_string(x) + ", -2800, ay " +
-               std::to_string(heading) + ", speed 100), aniID=2, value=0)";
+               std::to_string(heading) + ", speed 100), aniID=21, value=0)";
     };
     // The fallen wolf leaves the scope on the next step; the boar and the other avatar pace east three
     // steps to the end of their path and turn back west; the other avatar speaks on the second step; a
@@ -140,7 +140,7 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
         other(3550, 90),
         "SC_OtherAvatar_Chat(machineID=2, text=\"Well met, traveller!\")",
         boar(3000, 90),
-        "SC_AddScope_Monster(monster={5003, 1, 1002, (3800, -2800, ay 0, speed 0), 0, 60})",
+        "SC_AddScope_Monster(monster={5003, 1, 1002, (3800, -2800, ay 0, speed 0), 11, 60})",
         other(3650, 90),
         boar(2900, 270),
         slime(3700, 270),
@@ -164,7 +164,7 @@ TEST_F(WorldScriptTest, LeavingStopsTheWorldAndTheNextEntryStartsItAfresh) {
         std::find(server.begin(), server.end(),
                   "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)"),
         server.end());
-    EXPECT_NE(std::string::npos, scopes[1].find("{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 0, 120}"));
+    EXPECT_NE(std::string::npos, scopes[1].find("{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 11, 120}"));
 
     // Out of the world, the clock moves nothing and an attack is not answered.
     auto leave = Options({kTryOn, kEnter, kLeave, kHitWolf});
