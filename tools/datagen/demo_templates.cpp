@@ -374,6 +374,8 @@ fixtures::SefItem CreatureItem(int32_t id, const std::string& mesh) {
 fixtures::SefCharacter Creature(int32_t id, const std::string& name, int32_t item, float halfWidth,
                                 float height, bool monster) {
     fixtures::SefCharacter c{id, name, {{name, item}}};
+    // The creature meshes are frame meshes: drawn as the triangle kind they would show nothing.
+    c.modelKind = 2;
     c.size = height;
     c.boxMin[0] = c.boxMin[2] = -halfWidth;
     c.boxMax[0] = c.boxMax[2] = halfWidth;

@@ -543,8 +543,16 @@ TEST_F(DemoDataLoadTest, AWorldLoadGivesTheDemoCreaturesTheirModels) {
         ASSERT_NE(character, nullptr);
         ASSERT_EQ(character->m_Links.size(), 1u);
         ASSERT_NE(character->m_Links[0].m_pItem, nullptr);
-        for (const auto& part : character->m_Links[0].m_pItem->m_Parts)
-            EXPECT_NE(part->m_pModel, nullptr) << part->m_strMesh;
+        // The model kind picks how the mesh is drawn: from its triangles (0) or its frames (2); the
+        // kind must find geometry in the mesh, or the creature shows only its shadow.
+        for (const auto& part : character->m_Links[0].m_pItem->m_Parts) {
+            ASSERT_NE(part->m_pModel, nullptr) << part->m_strMesh;
+            if (character->m_nModelKind == 2)
+                EXPECT_FALSE(part->m_pModel->m_Frames.empty() || part->m_pModel->m_Faces.empty())
+                    << part->m_strMesh;
+            else
+                EXPECT_FALSE(part->m_pModel->m_Triangles.empty()) << part->m_strMesh;
+        }
         size_t animated = 0;
         for (const auto& state : character->m_Events) {
             if (state->m_strAnimation.empty()) continue;
