@@ -31,6 +31,25 @@ inline constexpr int32_t kSwordItem = 10001;
 inline constexpr int32_t kShieldItem = 10002;
 inline constexpr int32_t kPotionItem = 10003;
 inline constexpr int32_t kCostumeItem = 10004;
+/// The body each race is drawn in: an avatar is drawn only from the items its appearance names, so one with
+/// none shows no model at all. Worn kind 3, carried in appearance element 3.
+inline constexpr int32_t kXenaBodyItem = 10005;
+inline constexpr int32_t kAericanBodyItem = 10006;
+inline constexpr int32_t kRirishaBodyItem = 10007;
+inline constexpr int kBodyElement = 3;
+/// The body item of an avatar template, 0 for none.
+constexpr int32_t BodyItemOf(int32_t avatarTemplateID) {
+    switch (avatarTemplateID) {
+        case kXenaTemplate:
+            return kXenaBodyItem;
+        case kAericanTemplate:
+            return kAericanBodyItem;
+        case kRirishaTemplate:
+            return kRirishaBodyItem;
+        default:
+            return 0;
+    }
+}
 
 /// A skill id: avatar class x 1,000,000 + weapon type x 100,000 + n.
 inline constexpr int32_t kSlashSkill = 1100001;

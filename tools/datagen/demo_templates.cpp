@@ -49,6 +49,18 @@ void AddItemsAndSkills(DataSet& set) {
         Item(7, demo::kPotionItem, "Red Potion", "NULL", "icon_potion.shd", 10),
         Item(9, demo::kCostumeItem, "Traveller's Coat", "NULL", "icon_costume.shd", 300),
     };
+    // Each race folder has its own body mesh; the tribe picks the folder's mesh table.
+    const std::pair<int16_t, const char*> kBodies[] = {{demo::kXenaTemplate, "Xena Tunic"},
+                                                       {demo::kAericanTemplate, "Aerican Robe"},
+                                                       {demo::kRirishaTemplate, "Ririsha Vest"}};
+    for (const auto& [race, name] : kBodies) {
+        fixtures::ItemTemplateSpec body =
+            Item(demo::kBodyElement, demo::BodyItemOf(race), name, "body.msh", "icon_costume.shd", 40);
+        body.tribe = race;
+        body.mat1 = "cloth.shd";
+        body.defence = 2;
+        items.push_back(body);
+    }
     items[0].attackMin = 8, items[0].attackMax = 14, items[0].attackSpeed = 1.0f, items[0].range = 150;
     items[0].trailWidth = 4, items[0].trailLength = 40;
     items[1].defence = 6;
@@ -362,6 +374,8 @@ fixtures::SefItem CreatureItem(int32_t id, const std::string& mesh) {
 fixtures::SefCharacter Creature(int32_t id, const std::string& name, int32_t item, float halfWidth,
                                 float height, bool monster) {
     fixtures::SefCharacter c{id, name, {{name, item}}};
+    // The creature meshes are frame meshes: drawn as the triangle kind they would show nothing.
+    c.modelKind = 2;
     c.size = height;
     c.boxMin[0] = c.boxMin[2] = -halfWidth;
     c.boxMax[0] = c.boxMax[2] = halfWidth;

@@ -14,8 +14,14 @@ namespace testserver {
 
 namespace {
 
-constexpr std::int16_t kStandAni = 0;
-constexpr std::int16_t kWalkAni = 2;
+// The motion codes the data set's models have animations for: a creature's state records and an avatar's
+// animation templates. A code without one leaves the model undrawn (only its shadow shows).
+constexpr std::int16_t kMonsterStandAni = 11;
+constexpr std::int16_t kMonsterWalkAni = 21;
+constexpr std::int16_t kAvatarStandAni = 1001;
+constexpr std::int16_t kAvatarWalkAni = 2001;
+/// The appearance element of the weapon in hand; its item kind picks the avatar's animation set.
+constexpr int kWeaponElement = 11;
 constexpr float kWalkSpeed = 100.0f;
 constexpr float kOwnMaxHP = 100.0f;
 
@@ -36,6 +42,11 @@ TAvatar Avatar(std::uint32_t id, std::int16_t index, const char* name, std::int1
     avatar.SetAvatarTemplateID(templateID);
     avatar.SetCurZoneID(static_cast<std::int16_t>(demo::kWorldID));
     avatar.SetDRVector(At(x, z));
+    // Dressed in its race's body: an avatar with no appearance items has no model to draw.
+    avatar.SetAppearance(std::vector<std::int32_t>(12, 0));
+    avatar.SetAppearanceElement(demo::kBodyElement, demo::BodyItemOf(templateID));
+    avatar.SetAppearanceElement(kWeaponElement, demo::kSwordItem);
+    avatar.SetAniID(kAvatarStandAni);
     return avatar;
 }
 
@@ -46,7 +57,7 @@ TMonster WorldScript::Monster(std::uint32_t id, std::int32_t templateID, const W
     monster.SetID(id);
     monster.SetMonsterTemplateID(static_cast<std::int16_t>(templateID));
     monster.SetMonHP(w.hp);
-    monster.SetAniID(kStandAni);
+    monster.SetAniID(kMonsterStandAni);
     monster.SetCurZoneID(static_cast<std::int16_t>(demo::kWorldID));
     monster.SetDRVector(At(w.x, w.z));
     return monster;
@@ -194,8 +205,10 @@ void WorldScript::EnterWorld() {
     std::vector<TMonster> monsters;
     for (const auto& [id, m] : m_Monsters)
         monsters.push_back(Monster(id, id == kWolfID ? demo::kWolfTemplate : demo::kBoarTemplate, m));
-    // The NPCs stand on the map (its placements name them); their scope record carries no bytes.
-    m_server.Push(BuildServerMessage<14003>({{potion}, monsters, {}}));
+    // One list per kind: the client applies no list of every kind at once. The NPCs stand on the map (its
+    // placements name them).
+    m_server.Push(BuildServerMessage<14004>({std::vector<TWorldItem>{potion}}));
+    m_server.Push(BuildServerMessage<14005>({monsters}));
 }
 
 void WorldScript::Attack(std::uint32_t target) {
@@ -211,7 +224,7 @@ void WorldScript::Attack(std::uint32_t target) {
         // The monster strikes back, never to the avatar's death.
         m_fOwnHP = std::max(1.0f, m_fOwnHP - kCounterDamage);
         m_server.Push(
-            BuildServerMessage<12008>({static_cast<std::int32_t>(kOwnAvatarID),
+            BuildServerMessage<12008>({static_cast<std::int32_t>(kOwnMachineID),
                                        static_cast<std::int32_t>(target), kCounterDamage, m_fOwnHP}));
         return;
     }
@@ -240,14 +253,15 @@ void WorldScript::Step() {
         return At(w.x, w.z, dir > 0 ? 90.0f : 270.0f, kWalkSpeed);
     };
     for (auto& [id, m] : m_Monsters)
-        m_server.Push(BuildServerMessage<15002>({static_cast<std::int32_t>(id), walk(m), kWalkAni, 0}));
+        m_server.Push(
+            BuildServerMessage<15002>({static_cast<std::int32_t>(id), walk(m), kMonsterWalkAni, 0}));
     if (m_nStep == kSlimeStep) {
         Walker slime{
             demo::kStartX + 600, demo::kStartZ + 400, demo::kStartX + 600, demo::kStartX + 300, 60.0f, true};
         m_server.Push(BuildServerMessage<14009>({Monster(kSlimeID, demo::kSlimeTemplate, slime)}));
         m_Monsters[kSlimeID] = slime;
     }
-    m_server.Push(BuildServerMessage<12003>({kOtherAvatarKey, walk(m_Other), kWalkAni, 0}));
+    m_server.Push(BuildServerMessage<12003>({kOtherAvatarKey, walk(m_Other), kAvatarWalkAni, 0}));
     if (m_nStep == kLineStep)
         m_server.Push(BuildServerMessage<12002>({kOtherAvatarKey, CQuvCharString<200>(kOtherLine)}));
 }

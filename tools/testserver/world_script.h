@@ -30,7 +30,9 @@ class WorldScript {
 public:
     static constexpr std::uint16_t kOwnMachineID = 1;
     static constexpr std::uint32_t kOwnAvatarID = 1001;
-    static constexpr std::uint32_t kOtherAvatarID = 2001;
+    /// In the world an avatar is known by its machine id: the client takes none past 1,000 from a scope list
+    /// and finds the speaker of a line or the target of a blow by it.
+    static constexpr std::uint32_t kOtherAvatarID = 2;
     /// The other avatar's moves and lines name it by its id as 16 bits.
     static constexpr std::uint16_t kOtherAvatarKey = static_cast<std::uint16_t>(kOtherAvatarID);
     static constexpr std::uint32_t kWolfID = 5001;

@@ -387,6 +387,26 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     }
     EXPECT_EQ(15u, m_Resources.m_Animations.size());
 
+    // An avatar is drawn from the items its appearance names: each race's body item finds its own
+    // folder's body mesh, so an avatar the world script sends in that body has a model.
+    CItemProp items;
+    ASSERT_TRUE(script.LoadItemTemplate("ItemTemplateDB.ITT", items));
+    const struct {
+        int16_t race;
+        CMshMesh* body;
+    } kBodies[] = {{demo::kXenaTemplate, m_Resources.FindXenaMesh("body.msh")},
+                   {demo::kAericanTemplate, m_Resources.FindAericanMesh("body.msh")},
+                   {demo::kRirishaTemplate, m_Resources.FindRirishaMesh("body.msh")}};
+    for (const auto& b : kBodies) {
+        SCOPED_TRACE(b.race);
+        const int32_t item = demo::BodyItemOf(b.race);
+        const CItemTemplate* t = items.GetItemTemplate(item);
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(demo::kBodyElement, t->m_nKind);
+        EXPECT_EQ(b.body, items.GetItemMesh(item));
+        EXPECT_GE(items.GetMatID1(item), 0);
+    }
+
     // Creatures: every mesh and animation of the monster and NPC folders.
     int creatureFiles = 0;
     for (const auto& [name, bytes] : set) {
@@ -523,8 +543,16 @@ TEST_F(DemoDataLoadTest, AWorldLoadGivesTheDemoCreaturesTheirModels) {
         ASSERT_NE(character, nullptr);
         ASSERT_EQ(character->m_Links.size(), 1u);
         ASSERT_NE(character->m_Links[0].m_pItem, nullptr);
-        for (const auto& part : character->m_Links[0].m_pItem->m_Parts)
-            EXPECT_NE(part->m_pModel, nullptr) << part->m_strMesh;
+        // The model kind picks how the mesh is drawn: from its triangles (0) or its frames (2); the
+        // kind must find geometry in the mesh, or the creature shows only its shadow.
+        for (const auto& part : character->m_Links[0].m_pItem->m_Parts) {
+            ASSERT_NE(part->m_pModel, nullptr) << part->m_strMesh;
+            if (character->m_nModelKind == 2)
+                EXPECT_FALSE(part->m_pModel->m_Frames.empty() || part->m_pModel->m_Faces.empty())
+                    << part->m_strMesh;
+            else
+                EXPECT_FALSE(part->m_pModel->m_Triangles.empty()) << part->m_strMesh;
+        }
         size_t animated = 0;
         for (const auto& state : character->m_Events) {
             if (state->m_strAnimation.empty()) continue;

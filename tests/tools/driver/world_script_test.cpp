@@ -81,24 +81,22 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
     // The scope, then each blow answered by the wolf's new HP and its counter until the fourth fells it;
     // the fifth blow finds no wolf and is not answered. The chat line is acknowledged and echoed.
     const std::vector<std::string> expected = {
-        "SC_GetScope_Avatar(avatars=[{0, 2001, 1, 0, 2, (3350, -3050, ay 0, speed 0), 0, \"Tamsin\", \"\", "
-        "0, 0, "
-        "0, \"\", [], false}])",
-        "SC_GetScope_All(worldItems=[{9001, 1, (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}], "
-        "monsters=[{5001, "
-        "1, 1000, (3600, -3400, ay 0, speed 0), 0, 120}, {5002, 1, 1001, (2700, -2900, ay 0, speed 0), 0, "
-        "200}], "
-        "npcs=[])",
+        "SC_GetScope_Avatar(avatars=[{0, 2, 1, 0, 2, (3350, -3050, ay 0, speed 0), 1001, \"Tamsin\", \"\", "
+        "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 10001, 0], false}])",
+        "SC_GetScope_WorldItem(worldItems=[{9001, 1, (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
+        "SC_GetScope_Monster(monsters=[{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 11, 120}, {5002, 1, "
+        "1001, "
+        "(2700, -2900, ay 0, speed 0), 11, 200}])",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)",
-        "SC_Monster_Attack_Avatar(avatarID=1001, monsterID=5001, damage=4, value=96)",
+        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=96)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=50, value=0)",
-        "SC_Monster_Attack_Avatar(avatarID=1001, monsterID=5001, damage=4, value=92)",
+        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=92)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=15, value=0)",
-        "SC_Monster_Attack_Avatar(avatarID=1001, monsterID=5001, damage=4, value=88)",
+        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=88)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=0, value=0)",
         "SC_Monster_Die(monsterID=5001)",
         "SC_Chat_Result(result=0)",
-        "SC_OtherAvatar_Chat(machineID=2001, text=\"anyone here?\")",
+        "SC_OtherAvatar_Chat(machineID=2, text=\"anyone here?\")",
     };
     EXPECT_EQ(expected, ServerLines(lines)) << Joined(lines);
 }
@@ -117,19 +115,19 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
     ASSERT_EQ(0, result) << Joined(lines);
 
     const std::vector<std::string> server = ServerLines(lines);
-    ASSERT_GE(server.size(), 10u) << Joined(lines);
-    const std::vector<std::string> steps(server.begin() + 10, server.end());
+    ASSERT_GE(server.size(), 11u) << Joined(lines);
+    const std::vector<std::string> steps(server.begin() + 11, server.end());
     const auto boar = [](int x, int heading) {
         return "SC_Monster_Move(monsterID=5002, movement=(" + std::to_string(x) + ", -2900, ay " +
-               std::to_string(heading) + ", speed 100), aniID=2, value=0)";
+               std::to_string(heading) + ", speed 100), aniID=21, value=0)";
     };
     const auto other = [](int x, int heading) {
-        return "SC_OtherAvatar_Move(machineID=2001, movement=(" + std::to_string(x) + ", -3050, ay " +
-               std::to_string(heading) + ", speed 100), aniID=2, value=0)";
+        return "SC_OtherAvatar_Move(machineID=2, movement=(" + std::to_string(x) + ", -3050, ay " +
+               std::to_string(heading) + ", speed 100), aniID=2001, value=0)";
     };
     const auto slime = [](int x, int heading) {
         return "SC_Monster_Move(monsterID=5003, movement=(" + std::to_string(x) + ", -2800, ay " +
-               std::to_string(heading) + ", speed 100), aniID=2, value=0)";
+               std::to_string(heading) + ", speed 100), aniID=21, value=0)";
     };
     // The fallen wolf leaves the scope on the next step; the boar and the other avatar pace east three
     // steps to the end of their path and turn back west; the other avatar speaks on the second step; a
@@ -140,9 +138,9 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
         other(3450, 90),
         boar(2900, 90),
         other(3550, 90),
-        "SC_OtherAvatar_Chat(machineID=2001, text=\"Well met, traveller!\")",
+        "SC_OtherAvatar_Chat(machineID=2, text=\"Well met, traveller!\")",
         boar(3000, 90),
-        "SC_AddScope_Monster(monster={5003, 1, 1002, (3800, -2800, ay 0, speed 0), 0, 60})",
+        "SC_AddScope_Monster(monster={5003, 1, 1002, (3800, -2800, ay 0, speed 0), 11, 60})",
         other(3650, 90),
         boar(2900, 270),
         slime(3700, 270),
@@ -159,14 +157,14 @@ TEST_F(WorldScriptTest, LeavingStopsTheWorldAndTheNextEntryStartsItAfresh) {
     const std::vector<std::string> server = ServerLines(lines);
     std::vector<std::string> scopes;
     for (const std::string& l : server)
-        if (l.starts_with("SC_GetScope_All")) scopes.push_back(l);
+        if (l.starts_with("SC_GetScope_Monster")) scopes.push_back(l);
     ASSERT_EQ(2u, scopes.size()) << Joined(lines);
     // The wolf was struck before the avatar left; the next entry brings it back whole.
     EXPECT_NE(
         std::find(server.begin(), server.end(),
                   "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)"),
         server.end());
-    EXPECT_NE(std::string::npos, scopes[1].find("{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 0, 120}"));
+    EXPECT_NE(std::string::npos, scopes[1].find("{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 11, 120}"));
 
     // Out of the world, the clock moves nothing and an attack is not answered.
     auto leave = Options({kTryOn, kEnter, kLeave, kHitWolf});
