@@ -19,6 +19,9 @@
 
 namespace {
 
+/// The chat balloon's width in pixels; it stands centred over the head.
+constexpr int32_t kBalloonWidth = 140;
+
 std::string PlateStr(const CString& s) {
     const char* text = s;
     return text ? std::string(text) : std::string();
@@ -66,10 +69,17 @@ void CAvatarEntity::SetChatBalloon(const std::string& text, int32_t chatType) {
     m_strChat = text;
     m_nChatType = chatType;
     m_ChatTimer.SetTime(host.GetBalloonTime(chatType));
-    m_ChatText.SetLineText(0, text);
+    const bool renders = CSingleObject<gDrawText>::IsInstalled();
+    m_ChatText.SetLineText(0, renders ? GetDrawText().InsertBreakSpaces(text, 100) : text);
     m_ChatText.SetLineBkColor(0, 70, 70, 70, 100);
+    m_ChatText.SetLineFormat(0, 3);
     uint8_t c[3];
     if (ChatTypeColour(chatType, c)) m_ChatText.SetLineColor(0, c[0], c[1], c[2], 255);
+    // The balloon is rendered once into its own picture here; drawing only blits it.
+    if (!renders) return;
+    m_ChatText.SetWidth(kBalloonWidth);
+    m_ChatText.Measure();
+    m_ChatText.SetReady(m_ChatText.Render());
 }
 
 void CAvatarEntity::ClearChatBalloon() {
@@ -253,6 +263,32 @@ void DrawPicture(CTexture* picture, int32_t frame, float x, float y, float w, fl
     glEnd();
 }
 
+/// Window pixels with the origin at the top left, over the world: the text and picture drawers place their
+/// raster position and quads in these units, which the world's perspective would throw off the screen.
+void BeginPixelSpace(const GLint viewport[4]) {
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, viewport[2], viewport[3], 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_FOG);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void EndPixelSpace() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
 void FillBar(float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b) {
     glDisable(GL_TEXTURE_2D);
     glColor4ub(r, g, b, 255);
@@ -295,7 +331,10 @@ void CAvatarEntity::DrawNamePlate() {
     }
     const CNamePlate plate = LayoutNamePlate(view);
     if (plate.m_bBalloon) {
+        if (!m_ChatText.IsReady()) return;
+        BeginPixelSpace(viewport);
         m_ChatText.Draw(static_cast<int32_t>(plate.m_fBalloonX), static_cast<int32_t>(plate.m_fBalloonY));
+        EndPixelSpace();
         return;
     }
     if (!plate.m_bShow) return;
@@ -304,18 +343,7 @@ void CAvatarEntity::DrawNamePlate() {
     if (relation == EAvatarRelation::PartyMember) host.DrawPartyHPBar(m_pTAvatar->GetID());
     if (relation == EAvatarRelation::DuelOpponent) host.DrawDuelHPBar();
 
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, viewport[2], viewport[3], 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BeginPixelSpace(viewport);
     const float ew = std::ceil(16.0f * view.m_fScaleX), eh = std::ceil(16.0f * view.m_fScaleY);
     for (const CNamePlate::Emblem& e : plate.m_Emblems)
         DrawPicture(e.m_pPicture, e.m_nFrame, e.m_fX, e.m_fY, ew, eh);
@@ -326,12 +354,10 @@ void CAvatarEntity::DrawNamePlate() {
         FillBar(plate.m_fBarX, plate.m_fHPY, plate.m_fHPWidth, plate.m_fBarHeight, 209, 34, 0);
         FillBar(plate.m_fBarX, plate.m_fMPY, plate.m_fMPWidth, plate.m_fBarHeight, 0, 88, 208);
     }
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
-    if (!text) return;
+    if (!text) {
+        EndPixelSpace();
+        return;
+    }
     gDrawText& draw = GetDrawText();
     draw.SetTextColor(plate.m_Colour[0], plate.m_Colour[1], plate.m_Colour[2], 255);
     draw.DrawString(plate.m_strText, static_cast<int32_t>(plate.m_fX0), static_cast<int32_t>(plate.m_fY), 0);
@@ -349,6 +375,7 @@ void CAvatarEntity::DrawNamePlate() {
                         static_cast<int32_t>(plate.m_fGMMarkY), 0);
     }
     draw.ResetColors();
+    EndPixelSpace();
 }
 
 void CAvatarEntity::RenderHeadText() {
@@ -394,6 +421,7 @@ void CAvatarEntity::RenderHeadText() {
     draw.GetTextExtent(text, size);
     const int32_t x = static_cast<int32_t>(wx) - size.cx / 2;
     const int32_t y = viewport[3] - static_cast<int32_t>(wy);
+    BeginPixelSpace(viewport);
     draw.SetTextColor(r, g, b, 255);
     if (outlined) {
         draw.SetOutlineColor(0, 0, 0, 255);
@@ -402,6 +430,7 @@ void CAvatarEntity::RenderHeadText() {
         draw.DrawString(text, x, y, 0);
     }
     draw.ResetColors();
+    EndPixelSpace();
 }
 
 void CAvatarEntity::UpdateSound() {

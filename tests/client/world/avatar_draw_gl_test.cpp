@@ -1,16 +1,22 @@
 // Avatars of each race built from the demo data set's models, dressed and skinned by their animation step
 // and drawn into a window, read back: an orthographic camera looking down -z, one pixel per world unit.
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/base/single_object.h"
 #include "client/engine/bone.h"
+#include "client/engine/draw_text.h"
+#include "client/engine/frame.h"
 #include "client/engine/msh_mesh.h"
 #include "client/fx/effect_template.h"
+#include "client/world/avatar_template.h"
 #include "platform/paths.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/world/avatar_test_support.h"
@@ -234,4 +240,59 @@ TEST_F(AvatarDrawGL, TheWholeDrawingPassLeavesNoGLErrorAndTheStateAsItFoundIt) {
     // The body is still where it stands after the aura and the sign were drawn over it.
     const auto chest = Pixel(0, 130 * 190.0f / 180.0f);
     EXPECT_GT(chest[1], 150);
+}
+
+// A chat line shows over the speaker's head in the world's own perspective, where the text drawers need
+// window pixels: the balloon is rendered when the line arrives and blitted over the projected head.
+TEST_F(AvatarDrawGL, AChatBalloonShowsOverTheHeadInTheWorldsPerspective) {
+    gDrawText text;
+    text.Init(TextScale{});
+    CScopedInstall<gDrawText> textScope(text);
+    CFrame frame;
+    CScopedInstall<CFrame> frameScope(frame);
+    auto client = std::make_unique<CAvtClientTemplate>();
+    client->m_nTemplateID = 1;
+    client->m_fHeight = 180;
+    m_World.Data().m_AvatarTemplates.AddAvatarClientTemplate(1, std::move(client));
+    auto speaker = m_World.MakeAvatar(300);
+    speaker->GetTAvatar()->SetAvatarTemplateID(1);
+    speaker->GetTAvatar()->SetNickname("Rowan");
+    speaker->SetChatBalloon("hello there", 0);
+
+    glViewport(0, 0, kWide, kHigh);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(30.0, static_cast<double>(kWide) / kHigh, 10.0, 10000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 200, 900, 0, 150, 0, 0, 1, 0);
+    const CNTVector p = speaker->GetAvtPos();
+    GLdouble model[16], proj[16], hx = 0, hy = 0, hz = 0;
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, proj);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    ASSERT_EQ(gluProject(p.x, p.y + 210.0, p.z, model, proj, viewport, &hx, &hy, &hz), GL_TRUE);
+    speaker->DrawNamePlate();
+    glFinish();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // The balloon's rows stand just above the head, nothing far below it.
+    auto rowTouched = [](int y) {
+        std::array<uint8_t, kWide * 4> row{};
+        glReadPixels(0, y, kWide, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+        for (int x = 0; x < kWide; ++x)
+            if (row[x * 4] != 0 || row[x * 4 + 1] != 0 || row[x * 4 + 2] != 255) return true;
+        return false;
+    };
+    const int head = static_cast<int>(hy);
+    ASSERT_GT(head, 0);
+    ASSERT_LT(head + 60, kHigh);
+    bool above = false;
+    for (int y = head; y < head + 60; ++y) above = above || rowTouched(y);
+    EXPECT_TRUE(above) << "the balloon over the head at window row " << head;
+    EXPECT_FALSE(rowTouched(std::max(head - 120, 0))) << "nothing drawn far below the head";
 }
