@@ -52,30 +52,6 @@ int BoardEnterX() {
     return x + 18 + 55;
 }
 
-/// Share of the picture's pixels that differ clearly from its first one; 0 for a blank screen.
-double Spread(const e2e::Picture& p) {
-    if (p.Empty()) return 0.0;
-    const uint8_t* first = p.At(0, 0);
-    size_t n = 0;
-    for (size_t i = 0; i < p.rgb.size(); i += 3)
-        if (std::abs(p.rgb[i] - first[0]) + std::abs(p.rgb[i + 1] - first[1]) +
-                std::abs(p.rgb[i + 2] - first[2]) >
-            24)
-            ++n;
-    return static_cast<double>(n) / static_cast<double>(p.rgb.size() / 3);
-}
-
-double Changed(const e2e::Picture& a, const e2e::Picture& b) {
-    if (a.Empty() || b.Empty() || a.width != b.width || a.height != b.height) return 1.0;
-    size_t n = 0;
-    for (size_t i = 0; i < a.rgb.size(); i += 3)
-        if (std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
-                std::abs(a.rgb[i + 2] - b.rgb[i + 2]) >
-            48)
-            ++n;
-    return static_cast<double>(n) / static_cast<double>(a.rgb.size() / 3);
-}
-
 /// The first picture for which `ready` holds, polled as fast as the grabs go; the time it was taken.
 bool WaitFor(e2e::XDriver& x, const std::function<bool(const e2e::Picture&)>& ready,
              std::chrono::milliseconds timeout, e2e::Picture* picture, Clock::time_point* at) {
@@ -239,7 +215,8 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
         ok = ok && WaitFor(
                        *x,
                        [&](const e2e::Picture& p) {
-                           return Spread(p) > 0.02 && Changed(p, avatars) > 0.3 && ShowsWorld(p);
+                           return e2e::NonUniformShare(p) > 0.02 && e2e::ChangedShare(p, avatars) > 0.3 &&
+                                  ShowsWorld(p);
                        },
                        40s, &shown, &worldAt);
         if (ok) {

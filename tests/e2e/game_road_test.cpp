@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -24,6 +23,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::Area;
+using e2e::ChangedShare;
+using e2e::NonUniformShare;
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 1024;
@@ -37,10 +39,6 @@ constexpr auto kStep = 400ms;
 constexpr uint16_t kLogonRequest = 1002;
 constexpr uint16_t kEnterSessionRequest = 1007;
 constexpr uint16_t kLeaveSessionRequest = 1008;
-
-struct Area {
-    int left, top, width, height;
-};
 
 /// Where the screens of the layout sit on a kWidth x kHeight window (no scaling below 1360 x 768).
 struct Layout {
@@ -63,34 +61,6 @@ struct Layout {
     static constexpr int kExitX = kExitLeft + 6 + 51;
     static constexpr int kBoxOkX = kWidth / 2 - 127 + 87 + 38, kBoxOkY = kHeight / 2 - 69 + 139 - 65 + 10;
 };
-
-/// Share of pixels that differ from the picture's first pixel; a blank (one-colour) screen gives 0.
-double NonUniformShare(const e2e::Picture& p) {
-    if (p.Empty()) return 0.0;
-    const uint8_t* first = p.At(0, 0);
-    size_t n = 0;
-    for (size_t i = 0; i < p.rgb.size(); i += 3)
-        if (std::abs(p.rgb[i] - first[0]) + std::abs(p.rgb[i + 1] - first[1]) +
-                std::abs(p.rgb[i + 2] - first[2]) >
-            24)
-            ++n;
-    return static_cast<double>(n) / static_cast<double>(p.rgb.size() / 3);
-}
-
-/// Share of pixels of the area (the whole picture when none is given) that differ clearly between two
-/// pictures of one size.
-double ChangedShare(const e2e::Picture& a, const e2e::Picture& b, std::optional<Area> area = std::nullopt) {
-    if (a.Empty() || b.Empty() || a.width != b.width || a.height != b.height) return 1.0;
-    const Area r = area.value_or(Area{0, 0, a.width, a.height});
-    size_t n = 0;
-    for (int y = r.top; y < r.top + r.height; ++y)
-        for (int x = r.left; x < r.left + r.width; ++x) {
-            const uint8_t* p = a.At(x, y);
-            const uint8_t* q = b.At(x, y);
-            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 48) ++n;
-        }
-    return static_cast<double>(n) / (static_cast<double>(r.width) * r.height);
-}
 
 /// Share of the area's pixels that have the colour of its inner top-left corner: a screen's panel fills its
 /// area with one colour apart from its labels, a loading picture or the world does not.

@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace e2e {
@@ -43,6 +44,31 @@ int MaskShift(unsigned long mask) {
 }
 
 }  // namespace
+
+double NonUniformShare(const Picture& p) {
+    if (p.Empty()) return 0.0;
+    const uint8_t* first = p.At(0, 0);
+    size_t n = 0;
+    for (size_t i = 0; i < p.rgb.size(); i += 3)
+        if (std::abs(p.rgb[i] - first[0]) + std::abs(p.rgb[i + 1] - first[1]) +
+                std::abs(p.rgb[i + 2] - first[2]) >
+            24)
+            ++n;
+    return static_cast<double>(n) / static_cast<double>(p.rgb.size() / 3);
+}
+
+double ChangedShare(const Picture& a, const Picture& b, std::optional<Area> area) {
+    if (a.Empty() || b.Empty() || a.width != b.width || a.height != b.height) return 1.0;
+    const Area r = area.value_or(Area{0, 0, a.width, a.height});
+    size_t n = 0;
+    for (int y = r.top; y < r.top + r.height; ++y)
+        for (int x = r.left; x < r.left + r.width; ++x) {
+            const uint8_t* p = a.At(x, y);
+            const uint8_t* q = b.At(x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 48) ++n;
+        }
+    return static_cast<double>(n) / (static_cast<double>(r.width) * r.height);
+}
 
 struct XDriver::Impl {
     Display* display = nullptr;

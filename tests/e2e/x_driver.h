@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ struct Picture {
     bool Empty() const { return rgb.empty(); }
     const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };
+
+/// A rectangle of a picture, in pixels from its top left.
+struct Area {
+    int left, top, width, height;
+};
+
+/// Share of pixels that differ clearly from the picture's first pixel; a blank (one-colour) screen gives 0.
+double NonUniformShare(const Picture& p);
+
+/// Share of pixels of the area (the whole picture when none is given) that differ clearly between two
+/// pictures of one size; 1 when they cannot be compared.
+double ChangedShare(const Picture& a, const Picture& b, std::optional<Area> area = std::nullopt);
 
 /// Writes the picture as a PNG; false when the file cannot be written.
 bool SavePng(const Picture& picture, const std::filesystem::path& file);

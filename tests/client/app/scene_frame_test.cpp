@@ -19,6 +19,7 @@
 #include "client/world/creature_draw.h"
 #include "client/world/world_item_entity.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/client/app/gl_readback.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/model_writer.h"
 #include "tools/fixtures/shd_writer.h"
@@ -191,38 +192,6 @@ protected:
         me.SetBone(bone);
         return true;
     }
-
-    static GLuint YellowTexture() {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        std::array<uint8_t, 4 * 4 * 3> px{};
-        for (size_t i = 0; i < px.size(); i += 3) px[i] = px[i + 1] = 255;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, px.data());
-        return name;
-    }
-
-    /// Window pixel of a world point with the camera the frame left.
-    static bool Project(float x, float y, float z, int& wx, int& wy) {
-        GLdouble mv[16], pr[16], ox, oy, oz;
-        GLint vp[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-        glGetDoublev(GL_PROJECTION_MATRIX, pr);
-        glGetIntegerv(GL_VIEWPORT, vp);
-        if (!gluProject(x, y, z, mv, pr, vp, &ox, &oy, &oz)) return false;
-        wx = static_cast<int>(ox);
-        wy = static_cast<int>(oy);
-        return true;
-    }
-    static Rgb Pixel(int x, int y) {
-        glFinish();
-        uint8_t px[4] = {};
-        glReadBuffer(GL_BACK);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        return {px[0], px[1], px[2]};
-    }
 };
 
 TEST_F(SceneFrameTest, TheMonsterNpcAvatarAndItemEachShowInTheirColourWhereTheyStand) {
@@ -266,7 +235,7 @@ TEST_F(SceneFrameTest, TheMonsterNpcAvatarAndItemEachShowInTheirColourWhereTheyS
     sword->m_nItemID = kYellowItem;
     sword->m_nCellWidth = 2;
     sword->m_nCellHeight = 2;
-    sword->m_nIconTexID = static_cast<int32_t>(YellowTexture());
+    sword->m_nIconTexID = static_cast<int32_t>(glreadback::SolidTexture(255, 255, 0));
     data.m_ItemProp.AddItemTemplate(kYellowItem, std::move(sword));
     auto* item = new CWorldItemEntity(data.m_ItemProp, data.m_SkillProp);
     auto* itemRecord = new TWorldItem;
@@ -309,8 +278,8 @@ TEST_F(SceneFrameTest, TheMonsterNpcAvatarAndItemEachShowInTheirColourWhereTheyS
     };
     for (const Check& c : checks) {
         int wx = 0, wy = 0;
-        ASSERT_TRUE(Project(c.x, c.y, c.z, wx, wy)) << c.what;
-        const Rgb px = Pixel(wx, wy);
+        ASSERT_TRUE(glreadback::Project(c.x, c.y, c.z, wx, wy)) << c.what;
+        const Rgb px = glreadback::Pixel(wx, wy);
         EXPECT_TRUE(c.colour(px)) << c.what << " at window " << wx << "," << wy << ": " << px[0] << " "
                                   << px[1] << " " << px[2];
     }

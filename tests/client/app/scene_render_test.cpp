@@ -17,6 +17,7 @@
 #include "client/world/scene_draw.h"
 #include "client/world/world_item_entity.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/client/app/gl_readback.h"
 #include "tools/fixtures/map_writer.h"
 
 namespace {
@@ -116,36 +117,6 @@ protected:
         me->SetAvtPos(1000.0f, 0.0f, -1000.0f);
         return map;
     }
-    static GLuint RedTexture() {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        std::array<uint8_t, 4 * 4 * 3> px{};
-        for (size_t i = 0; i < px.size(); i += 3) px[i] = 255;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, px.data());
-        return name;
-    }
-    /// Window pixel of world point p with the matrices the frame left.
-    static bool Project(float x, float y, float z, int& wx, int& wy) {
-        GLdouble mv[16], pr[16], ox, oy, oz;
-        GLint vp[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-        glGetDoublev(GL_PROJECTION_MATRIX, pr);
-        glGetIntegerv(GL_VIEWPORT, vp);
-        if (!gluProject(x, y, z, mv, pr, vp, &ox, &oy, &oz)) return false;
-        wx = static_cast<int>(ox);
-        wy = static_cast<int>(oy);
-        return true;
-    }
-    static std::array<int, 3> Pixel(int x, int y) {
-        glFinish();
-        uint8_t px[4] = {};
-        glReadBuffer(GL_BACK);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        return {px[0], px[1], px[2]};
-    }
 };
 
 TEST_F(SceneRenderPixelsTest, TheItemOnAVisibleTileShowsOverTheGroundAtItsProjectedPlace) {
@@ -156,7 +127,7 @@ TEST_F(SceneRenderPixelsTest, TheItemOnAVisibleTileShowsOverTheGroundAtItsProjec
     sword->m_nItemID = 120034;
     sword->m_nCellWidth = 2;
     sword->m_nCellHeight = 2;
-    sword->m_nIconTexID = static_cast<int32_t>(RedTexture());
+    sword->m_nIconTexID = static_cast<int32_t>(glreadback::SolidTexture(255, 0, 0));
     GetGameData().m_ItemProp.AddItemTemplate(120034, std::move(sword));
     auto* item = new CWorldItemEntity(GetGameData().m_ItemProp, GetGameData().m_SkillProp);
     auto* record = new TWorldItem;
@@ -170,9 +141,9 @@ TEST_F(SceneRenderPixelsTest, TheItemOnAVisibleTileShowsOverTheGroundAtItsProjec
     m_services.engine->CSimpleEngine::DrawWorld();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     int ix = 0, iy = 0, gx = 0, gy = 0;
-    ASSERT_TRUE(Project(1000.0f, 10.0f, -1000.0f, ix, iy));
-    ASSERT_TRUE(Project(1300.0f, 0.0f, -1300.0f, gx, gy));
-    const auto itemPx = Pixel(ix, iy), groundPx = Pixel(gx, gy);
+    ASSERT_TRUE(glreadback::Project(1000.0f, 10.0f, -1000.0f, ix, iy));
+    ASSERT_TRUE(glreadback::Project(1300.0f, 0.0f, -1300.0f, gx, gy));
+    const auto itemPx = glreadback::Pixel(ix, iy), groundPx = glreadback::Pixel(gx, gy);
     EXPECT_NE(groundPx, (std::array<int, 3>{0, 0, 255})) << "the culled tiles cover the clear colour";
     EXPECT_GT(groundPx[1], groundPx[0]) << "green ground";
     EXPECT_NE(itemPx, groundPx) << "the item shows over the ground";
@@ -191,7 +162,7 @@ TEST_F(SceneRenderPixelsTest, TheItemOnAVisibleTileShowsOverTheGroundAtItsProjec
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         m_services.engine->CSimpleEngine::DrawWorld();
         EXPECT_FALSE(glIsEnabled(GL_FOG));
-        const auto px = Pixel(gx, gy);
+        const auto px = glreadback::Pixel(gx, gy);
         if (c.whiter) {
             EXPECT_GT(px[0], groundPx[0] + 5);
             EXPECT_GT(px[2], groundPx[2] + 5);
@@ -266,8 +237,8 @@ TEST_F(SceneRenderPixelsTest, NightDarkensTheScreensEdgesOverTheWorldAndLeavesIt
         GetConfigSettings().m_bDayNight = night;
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         m_services.engine->CSimpleEngine::RenderWorld();
-        corner[night] = Pixel(2, 2);
-        middle[night] = Pixel(cx, cy);
+        corner[night] = glreadback::Pixel(2, 2);
+        middle[night] = glreadback::Pixel(cx, cy);
     }
     GetConfigSettings().m_bDayNight = 0;
     // Black at three quarters at the corners: a quarter of the ground's colour is left.
