@@ -339,6 +339,9 @@ void AddInterfaceArt(DataSet& set) {
         set[std::string(folder) + "metal.shd"] = Shd({Terrain({190, 195, 205, 255}, 11).Png(false)});
     }
     set["Texture/fur.shd"] = Shd({Terrain({110, 100, 90, 255}, 12).Png(false)});
+    // The wolf's rust and the slime's violet are found on no other model and not in the terrain.
+    set["Texture/wolf_fur.shd"] = Shd({Terrain({200, 92, 36, 255}, 13).Png(false)});
+    set["Texture/slime.shd"] = Shd({Terrain({150, 70, 190, 255}, 14).Png(false)});
     const std::string spark = Shd({[] {
         Canvas spark(32, 32);
         spark.Disc(16, 16, 14, {255, 200, 80, 120});

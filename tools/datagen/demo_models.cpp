@@ -117,28 +117,44 @@ std::string Animation(const std::vector<fixtures::BonBone>& skeleton, int frames
     return fixtures::WriteAni(tracks).Str();
 }
 
-/// A four-legged creature (or an upright one) as a skinned mesh of one frame, every vertex on bone 0.
-std::string CreatureMesh(V3 half, const std::string& texture) {
-    const Box body = MakeBox({0, half.y * 2, 0}, half);
+/// A creature as a skinned mesh of one frame built from boxes, every vertex on bone 0. Its feet are at
+/// the model's origin: the entity places the origin on the ground.
+std::string CreatureMesh(const std::vector<Box>& boxes, const std::string& texture) {
     fixtures::Mx2Mesh m;
     m.frames = 1;
-    m.vertices = 8;
+    m.vertices = static_cast<int32_t>(boxes.size() * 8);
     m.hasWeights = true;
-    for (int i = 0; i < 8; ++i) {
-        m.weights.push_back({{0, 1.0f}});
-        m.positions.push_back(body.corners[static_cast<size_t>(i)]);
-    }
     m.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int f = 0; f < 12; ++f) {
-        fixtures::Mx2Face face;
-        face.texture = texture;
-        face.uv = {0, 1, 2};
-        const float* n = Box::kNormals[f / 2];
-        face.normal = {V3{n[0], n[1], n[2]}, V3{n[0], n[1], n[2]}, V3{n[0], n[1], n[2]}};
-        face.vertex = {Box::kFaces[f][0], Box::kFaces[f][1], Box::kFaces[f][2]};
-        m.faces.push_back(face);
+    int32_t base = 0;
+    for (const Box& body : boxes) {
+        for (int i = 0; i < 8; ++i) {
+            m.weights.push_back({{0, 1.0f}});
+            m.positions.push_back(body.corners[static_cast<size_t>(i)]);
+        }
+        for (int f = 0; f < 12; ++f) {
+            fixtures::Mx2Face face;
+            face.texture = texture;
+            face.uv = {0, 1, 2};
+            const float* n = Box::kNormals[f / 2];
+            face.normal = {V3{n[0], n[1], n[2]}, V3{n[0], n[1], n[2]}, V3{n[0], n[1], n[2]}};
+            face.vertex = {base + Box::kFaces[f][0], base + Box::kFaces[f][1], base + Box::kFaces[f][2]};
+            m.faces.push_back(face);
+        }
+        base += 8;
     }
     return fixtures::WriteMx2(m).Str();
+}
+
+/// A body of `half` extents on four legs, with a head in front along +x; the whole is `height` tall.
+std::vector<Box> FourLegged(V3 half, float height) {
+    const float leg = height - 2 * half.y;
+    std::vector<Box> boxes = {MakeBox({0, leg + half.y, 0}, half),
+                              MakeBox({half.x + half.y * 0.6f, leg + half.y * 1.2f, 0},
+                                      {half.y * 0.6f, half.y * 0.8f, half.z * 0.7f})};
+    for (const float x : {-1.0f, 1.0f})
+        for (const float z : {-1.0f, 1.0f})
+            boxes.push_back(MakeBox({x * (half.x - 5), leg * 0.5f, z * (half.z - 4)}, {4, leg * 0.5f, 4}));
+    return boxes;
 }
 
 /// A one-bone bobbing animation of `frames` frames.
@@ -219,21 +235,27 @@ void AddModels(DataSet& set) {
             set[folder + AvatarAnimationNames()[i]] = Animation(bones, 8, kSwing[i]);
     }
 
-    // Monsters: a wolf, a boar and a slime, each a mesh with a stand, walk, attack and die animation.
+    // Monsters: a wolf, a boar and a slime, each a mesh with a stand, walk, attack and die animation; each
+    // its own colour, so a player tells them from the scenery and from each other. Heights and widths are
+    // those of their state-event characters.
     struct Creature {
         const char* folder;
         const char* name;
-        V3 half;
+        std::vector<Box> shape;
         const char* texture;
     };
-    static const Creature kCreatures[] = {{"Monster/", "wolf", {40, 22, 18}, "fur.shd"},
-                                          {"Monster/", "boar", {45, 28, 24}, "fur.shd"},
-                                          {"Monster/", "slime", {25, 20, 25}, "skin.shd"},
-                                          {"NPC/", "merchant", {20, 90, 14}, "cloth.shd"},
-                                          {"NPC/", "guard", {22, 95, 14}, "metal.shd"}};
+    const auto upright = [](V3 half) { return std::vector<Box>{MakeBox({0, half.y, 0}, half)}; };
+    const Creature kCreatures[] = {{"Monster/", "wolf", FourLegged({32, 9, 12}, 44), "wolf_fur.shd"},
+                                   {"Monster/", "boar", FourLegged({36, 14, 20}, 56), "fur.shd"},
+                                   {"Monster/",
+                                    "slime",
+                                    {MakeBox({0, 13, 0}, {25, 13, 25}), MakeBox({0, 33, 0}, {15, 7, 15})},
+                                    "slime.shd"},
+                                   {"NPC/", "merchant", upright({20, 90, 14}), "cloth.shd"},
+                                   {"NPC/", "guard", upright({22, 95, 14}), "metal.shd"}};
     for (const Creature& c : kCreatures) {
         const std::string base = std::string(c.folder) + c.name;
-        set[base + ".mbx"] = CreatureMesh(c.half, c.texture);
+        set[base + ".mbx"] = CreatureMesh(c.shape, c.texture);
         set[base + "_stand.abx"] = CreatureAnimation(std::string(c.name) + "_stand", 8, 1.0f);
         set[base + "_walk.abx"] = CreatureAnimation(std::string(c.name) + "_walk", 8, 4.0f);
         if (std::string(c.folder) == "Monster/") {

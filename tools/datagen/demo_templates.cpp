@@ -2,6 +2,7 @@
 // effect data: a handful of records each, with ids that the models and the test server's world script use.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,7 +45,7 @@ fixtures::ItemTemplateSpec Item(int32_t kind, int32_t id, const char* name, cons
 
 void AddItemsAndSkills(DataSet& set) {
     std::vector<fixtures::ItemTemplateSpec> items = {
-        Item(1, demo::kSwordItem, "Practice Sword", "sword.msh", "icon_sword.shd", 120),
+        Item(demo::kSwordKind, demo::kSwordItem, "Practice Sword", "sword.msh", "icon_sword.shd", 120),
         Item(2, demo::kShieldItem, "Round Shield", "shield.msh", "icon_shield.shd", 90),
         Item(7, demo::kPotionItem, "Red Potion", "NULL", "icon_potion.shd", 10),
         Item(9, demo::kCostumeItem, "Traveller's Coat", "NULL", "icon_costume.shd", 300),
@@ -111,15 +112,17 @@ void AddAvatarTemplates(DataSet& set) {
     }
     set["AvatarTemplateDB.TCT"] = fixtures::WriteAvtTemplates(races).Str();
 
-    // Stand, walk, run, attack and die of every race with a sword (weapon kind 1), under the codes the
-    // avatars play.
-    static const int32_t kStates[] = {1001, 2001, 2003, 3001, 6001};
-    static const char* const kFiles[] = {"stand.ani", "walk.ani", "run.ani", "attack.ani", "die.ani"};
+    // Stand, walk, run, attack, die and appear of every race with a sword, under the codes the avatars
+    // play. The own avatar enters the world appearing and stays so, drawn see-through, until that motion
+    // has played once: it plays the stand.
+    static const int32_t kStates[] = {1001, 2001, 2003, 3001, 6001, 5001};
+    static const char* const kFiles[] = {"stand.ani",  "walk.ani", "run.ani",
+                                         "attack.ani", "die.ani",  "stand.ani"};
     std::vector<fixtures::AniTemplateSpec> anis;
     for (int16_t race = demo::kXenaTemplate; race <= demo::kRirishaTemplate; ++race)
-        for (size_t i = 0; i < 5; ++i) {
+        for (size_t i = 0; i < std::size(kStates); ++i) {
             fixtures::AniTemplateSpec a;
-            a.key = AniKey(1, race, kStates[i]);
+            a.key = AniKey(demo::kSwordKind, race, kStates[i]);
             a.name = kFiles[i];
             a.rate = 1.0f;
             a.sound = i == 3 ? "swing.wav" : "NULL";

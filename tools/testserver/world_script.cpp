@@ -69,6 +69,8 @@ TPrivData PrivData(std::int16_t level, std::uint64_t gold) {
     TPrivData data;
     data.SetLevel(level);
     data.SetGold(gold);
+    // The sword in hand: the own avatar's animations are found by the weapon kind in use.
+    data.SetUseWeaponIndex(demo::kSwordKind);
     return data;
 }
 
@@ -178,7 +180,7 @@ void WorldScript::OnLogon(const ClientMessage& message) {
         reply.machineID = kOwnMachineID;
         reply.avatars = {
             Avatar(kOwnAvatarID, 1, "Aldric", demo::kXenaTemplate, demo::kStartX, demo::kStartZ),
-            Avatar(kOwnAvatarID + 1, 2, "Sefa", demo::kRirishaTemplate, demo::kStartX, demo::kStartZ)};
+            Avatar(kOwnAvatarID, 2, "Sefa", demo::kRirishaTemplate, demo::kStartX, demo::kStartZ)};
         reply.privData = {PrivData(12, 3400), PrivData(3, 150)};
     }
     logon.password = "";

@@ -29,7 +29,9 @@ struct WorldSettings {
 class WorldScript {
 public:
     static constexpr std::uint16_t kOwnMachineID = 1;
-    static constexpr std::uint32_t kOwnAvatarID = 1001;
+    /// The account's avatars carry the connection's machine id as their object id: the client knows its
+    /// own avatar by that (it sends its blows only for the avatar so known, and draws it so).
+    static constexpr std::uint32_t kOwnAvatarID = kOwnMachineID;
     /// In the world an avatar is known by its machine id: the client takes none past 1,000 from a scope list
     /// and finds the speaker of a line or the target of a blow by it.
     static constexpr std::uint32_t kOtherAvatarID = 2;

@@ -385,12 +385,26 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
             EXPECT_FALSE(m->m_Faces.empty()) << mesh;
         }
     }
-    EXPECT_EQ(15u, m_Resources.m_Animations.size());
+    EXPECT_EQ(18u, m_Resources.m_Animations.size());  // six motions of each of three races
+
+    // Avatars find their motions by the kind of the weapon in hand, the own avatar by the weapon kind its
+    // private data holds: the sword must be a weapon kind. The own avatar enters appearing and is drawn
+    // see-through until that motion has played once, so it must exist and end.
+    EXPECT_GE(demo::kSwordKind, 11);
+    EXPECT_LE(demo::kSwordKind, 14);
+    for (int16_t race : {demo::kXenaTemplate, demo::kAericanTemplate, demo::kRirishaTemplate})
+        for (int32_t code : {1001, 2001, 3001, 5001, 6001}) {
+            const CAniTemplate* t = animations.FindAniTemplate(MakeAniKey(demo::kSwordKind, race, code));
+            ASSERT_NE(nullptr, t) << race << " " << code;
+            EXPECT_EQ(code >= 3001 ? 1 : 0, t->m_nPlayOnce) << race << " " << code;
+        }
 
     // An avatar is drawn from the items its appearance names: each race's body item finds its own
     // folder's body mesh, so an avatar the world script sends in that body has a model.
     CItemProp items;
     ASSERT_TRUE(script.LoadItemTemplate("ItemTemplateDB.ITT", items));
+    ASSERT_NE(nullptr, items.GetItemTemplate(demo::kSwordItem));
+    EXPECT_EQ(demo::kSwordKind, items.GetItemTemplate(demo::kSwordItem)->m_nKind);
     const struct {
         int16_t race;
         CMshMesh* body;
@@ -552,6 +566,17 @@ TEST_F(DemoDataLoadTest, AWorldLoadGivesTheDemoCreaturesTheirModels) {
                     << part->m_strMesh;
             else
                 EXPECT_FALSE(part->m_pModel->m_Triangles.empty()) << part->m_strMesh;
+            // The entity puts the model's origin on the ground: the mesh stands on it, as tall as the
+            // character's size at its scale (the name plate and hit numbers sit above that), not floating
+            // above it.
+            float low = 1e9f, high = -1e9f;
+            for (const auto& frame : part->m_pModel->m_Frames)
+                for (const OPENGLVECTOR3& p : frame.m_Positions) {
+                    low = std::min(low, p.y);
+                    high = std::max(high, p.y);
+                }
+            EXPECT_FLOAT_EQ(0.0f, low) << part->m_strMesh;
+            EXPECT_FLOAT_EQ(character->m_fSize, high * character->m_fScale) << part->m_strMesh;
         }
         size_t animated = 0;
         for (const auto& state : character->m_Events) {

@@ -73,10 +73,10 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "CS_Logon: result 0, status 0, machine id 1"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "avatar 0: \"Aldric\", index 1, template 1, id 1001, level 12, gold 3400"),
+                        "avatar 0: \"Aldric\", index 1, template 1, id 1, level 12, gold 3400"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "avatar 1: \"Sefa\", index 2, template 3, id 1002, level 3, gold 150"),
+                        "avatar 1: \"Sefa\", index 2, template 3, id 1, level 3, gold 150"),
               lines.end());
     // The scope, then each blow answered by the wolf's new HP and its counter until the fourth fells it;
     // the fifth blow finds no wolf and is not answered. The chat line is acknowledged and echoed.
