@@ -124,7 +124,8 @@ void AddAvatarTemplates(DataSet& set) {
             fixtures::AniTemplateSpec a;
             a.key = AniKey(demo::kSwordKind, race, kStates[i]);
             a.name = kFiles[i];
-            a.rate = 1.0f;
+            // Frames a second: the eight frames of a motion play in one second.
+            a.rate = 8.0f;
             a.sound = i == 3 ? "swing.wav" : "NULL";
             a.hitPoint = i == 3 ? 0.5f : 0.0f;
             a.playOnce = i >= 3 ? 1 : 0;

@@ -397,6 +397,8 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
             const CAniTemplate* t = animations.FindAniTemplate(MakeAniKey(demo::kSwordKind, race, code));
             ASSERT_NE(nullptr, t) << race << " " << code;
             EXPECT_EQ(code >= 3001 ? 1 : 0, t->m_nPlayOnce) << race << " " << code;
+            // Frames a second: a motion of a few frames plays in about a second, not in many.
+            EXPECT_GE(t->m_fAniRate, 4.0f) << race << " " << code;
         }
 
     // An avatar is drawn from the items its appearance names: each race's body item finds its own
