@@ -86,6 +86,7 @@ void AddItemsAndSkills(DataSet& set) {
     slash.icon = "icon_slash.shd";
     slash.icon2 = "icon_slash.shd";
     slash.effectScriptID = 1;
+    slash.attackMotion = 3001;  // the sword's swing
     slash.upgradeText = "Strikes harder.";
     slash.upgradeText2 = "Strikes harder still.";
     set["SkillTemplateDB.STT"] = fixtures::WriteSkillTemplates({slash}).Str();

@@ -22,6 +22,7 @@ constexpr std::int16_t kAvatarStandAni = 1001;
 constexpr std::int16_t kAvatarWalkAni = 2001;
 /// The appearance element of the weapon in hand; its item kind picks the avatar's animation set.
 constexpr int kWeaponElement = 11;
+constexpr int kSkillElement = 12;
 constexpr float kWalkSpeed = 100.0f;
 constexpr float kOwnMaxHP = 100.0f;
 
@@ -181,6 +182,8 @@ void WorldScript::OnLogon(const ClientMessage& message) {
         reply.avatars = {
             Avatar(kOwnAvatarID, 1, "Aldric", demo::kXenaTemplate, demo::kStartX, demo::kStartZ),
             Avatar(kOwnAvatarID, 2, "Sefa", demo::kRirishaTemplate, demo::kStartX, demo::kStartZ)};
+        // The skill in use: the own avatar's attack plays its motion and, at its hit point, sends the blow.
+        for (TAvatar& avatar : reply.avatars) avatar.SetAppearanceElement(kSkillElement, demo::kSlashSkill);
         reply.privData = {PrivData(12, 3400), PrivData(3, 150)};
     }
     logon.password = "";
@@ -258,8 +261,8 @@ void WorldScript::Step() {
         m_server.Push(
             BuildServerMessage<15002>({static_cast<std::int32_t>(id), walk(m), kMonsterWalkAni, 0}));
     if (m_nStep == kSlimeStep) {
-        Walker slime{
-            demo::kStartX + 600, demo::kStartZ + 400, demo::kStartX + 600, demo::kStartX + 300, 60.0f, true};
+        // Where the camera behind the own avatar at the start sees it: left of the avatar and ahead.
+        Walker slime{demo::kStartX, demo::kStartZ - 450, demo::kStartX, demo::kStartX - 300, 60.0f, true};
         m_server.Push(BuildServerMessage<14009>({Monster(kSlimeID, demo::kSlimeTemplate, slime)}));
         m_Monsters[kSlimeID] = slime;
     }

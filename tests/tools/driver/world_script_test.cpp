@@ -126,7 +126,7 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
                std::to_string(heading) + ", speed 100), aniID=2001, value=0)";
     };
     const auto slime = [](int x, int heading) {
-        return "SC_Monster_Move(monsterID=5003, movement=(" + std::to_string(x) + ", -2800, ay " +
+        return "SC_Monster_Move(monsterID=5003, movement=(" + std::to_string(x) + ", -3650, ay " +
                std::to_string(heading) + ", speed 100), aniID=21, value=0)";
     };
     // The fallen wolf leaves the scope on the next step; the boar and the other avatar pace east three
@@ -140,10 +140,10 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
         other(3550, 90),
         "SC_OtherAvatar_Chat(machineID=2, text=\"Well met, traveller!\")",
         boar(3000, 90),
-        "SC_AddScope_Monster(monster={5003, 1, 1002, (3800, -2800, ay 0, speed 0), 11, 60})",
+        "SC_AddScope_Monster(monster={5003, 1, 1002, (3200, -3650, ay 0, speed 0), 11, 60})",
         other(3650, 90),
         boar(2900, 270),
-        slime(3700, 270),
+        slime(3100, 270),
         other(3550, 270),
     };
     EXPECT_EQ(expected, steps) << Joined(lines);
