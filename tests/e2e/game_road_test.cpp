@@ -3,6 +3,7 @@
 // server's world on loopback and the demo data set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "tests/e2e/x_driver.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datagen/demo_data_set.h"
+#include "tools/datagen/demo_ids.h"
 #include "tools/testserver/test_server.h"
 #include "tools/testserver/world_script.h"
 
@@ -39,6 +41,7 @@ constexpr auto kStep = 400ms;
 constexpr uint16_t kLogonRequest = 1002;
 constexpr uint16_t kEnterSessionRequest = 1007;
 constexpr uint16_t kLeaveSessionRequest = 1008;
+constexpr uint16_t kAttackRequest = 2012;
 
 /// Where the screens of the layout sit on a kWidth x kHeight window (no scaling below 1360 x 768).
 struct Layout {
@@ -105,6 +108,81 @@ std::string FaultLines(const std::string& log) {
         start = end + 1;
     }
     return found;
+}
+
+/// The pixels of the picture that `is` picks: how many, their bounds and centre.
+struct PixelSet {
+    int count = 0;
+    int left = 0, top = 0, right = -1, bottom = -1;
+    long sumX = 0, sumY = 0;
+    int CentreX() const { return count ? static_cast<int>(sumX / count) : -1; }
+    int CentreY() const { return count ? static_cast<int>(sumY / count) : -1; }
+};
+
+using ColourTest = bool (*)(int r, int g, int b);
+
+PixelSet FindPixels(const e2e::Picture& p, Area a, ColourTest is) {
+    PixelSet set;
+    if (p.Empty()) return set;
+    const int x0 = std::max(0, a.left), y0 = std::max(0, a.top);
+    const int x1 = std::min(p.width, a.left + a.width), y1 = std::min(p.height, a.top + a.height);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* c = p.At(x, y);
+            if (!is(c[0], c[1], c[2])) continue;
+            if (set.count == 0) set.left = x, set.top = y, set.right = x, set.bottom = y;
+            set.left = std::min(set.left, x), set.right = std::max(set.right, x);
+            set.top = std::min(set.top, y), set.bottom = std::max(set.bottom, y);
+            set.sumX += x, set.sumY += y;
+            ++set.count;
+        }
+    return set;
+}
+
+PixelSet FindPixels(const e2e::Picture& p, ColourTest is) {
+    return FindPixels(p, Area{0, 0, p.width, p.height}, is);
+}
+
+// Colours of the demo data set as lighting leaves them: the wolf's rust fur, the slime's violet, the
+// avatars' blue cloth, the text of a chat balloon (the speaker's name in yellow, the line in white) and the
+// red fill of a creature's HP bar.
+bool IsWolfFur(int r, int g, int b) {
+    return r > 110 && r - g > 60 && g - b > 30 && g > 55;
+}
+bool IsSlime(int r, int g, int b) {
+    return b > 110 && b > r && r - g > 35 && b - g > 70;
+}
+bool IsCloth(int r, int g, int b) {
+    return b > 90 && b - r > 50 && b - g > 30;
+}
+bool IsBalloonText(int r, int g, int b) {
+    return r > 200 && g > 200 && (b > 200 || b < 100);
+}
+bool IsHPBarFill(int r, int g, int b) {
+    return std::abs(r - 209) <= 12 && g <= 50 && b <= 20;
+}
+
+/// The longest row of HP-bar red in the picture: the filled part of the bar over the targeted creature.
+int HPBarLength(const e2e::Picture& p) {
+    int longest = 0;
+    for (int y = 0; y < p.height; ++y) {
+        int run = 0;
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* c = p.At(x, y);
+            run = IsHPBarFill(c[0], c[1], c[2]) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+/// The other avatar walks right of the own one, which the camera keeps in the middle of the window: its
+/// cloth there, and over its head (above its chest, clear of its own head) the text of a balloon.
+bool BalloonOverOther(const e2e::Picture& p) {
+    const PixelSet other = FindPixels(p, Area{kWidth / 2 + 100, 0, kWidth / 2 - 100, kHeight}, IsCloth);
+    if (other.count < 50) return false;
+    const Area overHead{other.CentreX() - 110, other.top - 110, 220, 80};
+    return FindPixels(p, overHead, IsBalloonText).count >= 30;
 }
 
 class GameRoadTest : public ::testing::Test {
@@ -246,6 +324,20 @@ protected:
                       fs::copy_options::overwrite_existing);
     }
 
+    /// Clicks the creature of that colour where it is until it is the target (its HP bar shows, full);
+    /// the picture then. A creature that walked off the click's point is clicked again where it is now.
+    e2e::Picture Attack(ColourTest creature, const std::string& name) {
+        const auto targeted = [](const e2e::Picture& p) { return HPBarLength(p) >= 90; };
+        e2e::Picture p = m_x->Grab();
+        for (int attempt = 0; attempt < 4 && !targeted(p); ++attempt) {
+            const PixelSet where = FindPixels(p, creature);
+            if (where.count == 0) break;
+            m_x->Click(where.CentreX(), where.CentreY());
+            p = Shot(name, targeted, 5s);
+        }
+        return p;
+    }
+
     testsupport::TempDir m_dir;
     fs::path m_game;
     fs::path m_artefacts;
@@ -278,21 +370,46 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     EXPECT_TRUE(Differs(world, avatars)) << "the world looks like the avatar selection";
     ASSERT_TRUE(m_world->InWorld());
 
-    // The other avatar says its line on the world's second step and the slime comes into scope on its third.
-    std::this_thread::sleep_for(kStep * testserver::WorldScript::kLineStep + 300ms);
-    const e2e::Picture chat = Shot("06-chat-line", IsScreen);
-    EXPECT_TRUE(IsScreen(chat));
-    std::this_thread::sleep_for(kStep *
-                                (testserver::WorldScript::kSlimeStep - testserver::WorldScript::kLineStep));
-    const e2e::Picture monster = Shot("07-monster-in-scope", IsScreen);
-    EXPECT_TRUE(IsScreen(monster));
+    // The other avatar says its line on the world's second step: its balloon stands over its head.
+    std::this_thread::sleep_for(kStep * testserver::WorldScript::kLineStep);
+    const e2e::Picture chat = Shot("06-chat-line", BalloonOverOther);
+    EXPECT_TRUE(BalloonOverOther(chat)) << "no chat balloon over the other avatar's head";
+
+    // The slime comes into scope on the world's third step, left of the own avatar and ahead of it; the
+    // wolf has walked right of it and ahead since the entry.
+    const auto bothMonsters = [](const e2e::Picture& p) {
+        return FindPixels(p, IsSlime).count > 100 && FindPixels(p, IsWolfFur).count > 100;
+    };
+    const e2e::Picture monster = Shot("07-monster-in-scope", bothMonsters);
+    const PixelSet slime = FindPixels(monster, IsSlime);
+    EXPECT_GT(slime.count, 100) << "no slime on the screen";
+    EXPECT_LT(slime.CentreX(), kWidth / 2) << "the slime is not left of the own avatar";
+    const PixelSet wolf = FindPixels(monster, IsWolfFur);
+    ASSERT_GT(wolf.count, 100) << "no wolf on the screen";
+    EXPECT_GT(wolf.CentreX(), kWidth / 2) << "the wolf is not right of the own avatar";
+    EXPECT_LT(wolf.CentreY(), kHeight / 2) << "the wolf is not ahead of the own avatar";
+
+    // A click on the wolf makes it the target: its name plate shows its HP bar, full; the own avatar walks
+    // up to it and strikes, the server answers with the wolf's lower HP and the bar is shorter.
+    const e2e::Picture fight = Attack(IsWolfFur, "07a-wolf-targeted");
+    const int full = HPBarLength(fight);
+    ASSERT_GE(full, 90) << "no full HP bar over the targeted wolf";
+    ASSERT_TRUE(m_server->WaitForReceived(kAttackRequest, 1, 40s)) << "no blow reached the server";
+    const auto shorter = [&](const e2e::Picture& p) {
+        const int now = HPBarLength(p);
+        return now > 0 && now < full - 10;
+    };
+    const e2e::Picture hit = Shot("07b-wolf-hit", shorter);
+    EXPECT_TRUE(shorter(hit)) << "the wolf's HP bar is " << HPBarLength(hit) << " pixels after the blow, "
+                              << full << " before";
+    EXPECT_LT(m_world->MonsterHP(testserver::WorldScript::kWolfID), demo::kWolfMaxHP);
 
     m_x->Key("0");
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};
-    const e2e::Picture exitWindow = Shot(
-        "08-exit-window", [&](const e2e::Picture& p) { return ChangedShare(p, monster, exitArea) > 0.05; });
-    EXPECT_GT(ChangedShare(exitWindow, monster, exitArea), 0.05) << "no exit window";
+    const e2e::Picture exitWindow =
+        Shot("08-exit-window", [&](const e2e::Picture& p) { return ChangedShare(p, hit, exitArea) > 0.05; });
+    EXPECT_GT(ChangedShare(exitWindow, hit, exitArea), 0.05) << "no exit window";
     m_x->Click(Layout::kExitX, Layout::ExitRowY(1));
     ASSERT_TRUE(m_server->WaitForReceived(kLeaveSessionRequest, 1, 20s)) << "the session was not left";
     const e2e::Picture again = ServerSelection("09-server-selection-again");
