@@ -176,13 +176,35 @@ Canvas TreeLayer(Rgba crown) {
 }
 
 /// Ten digits as blocks of dots, 16 x 16 each, in one strip.
-Canvas DigitStrip(Rgba colour) {
-    Canvas c(160, 16);
-    for (int d = 0; d < 10; ++d)
-        for (int dot = 0; dot <= d; ++dot)
-            c.Rect(d * 16 + 2 + (dot % 4) * 3, 2 + (dot / 4) * 4, d * 16 + 4 + (dot % 4) * 3,
-                   4 + (dot / 4) * 4, colour);
+/// One digit as seven segments, a frame of the hit numbers' pictures: the client draws digit d from frame
+/// d.
+Canvas Digit(int d, Rgba colour) {
+    static const char* const kSegments[10] = {"abcdef", "bc",     "abdeg", "abcdg",   "bcfg",
+                                              "acdfg",  "acdefg", "abc",   "abcdefg", "abcdfg"};
+    // Segments a to g: top, upper right, lower right, bottom, lower left, upper left, middle.
+    static const int kRects[7][4] = {{4, 1, 12, 3}, {11, 2, 13, 8}, {11, 8, 13, 14}, {4, 13, 12, 15},
+                                     {3, 8, 5, 14}, {3, 2, 5, 8},   {4, 7, 12, 9}};
+    Canvas c(16, 16);
+    for (const char* s = kSegments[d]; *s; ++s) {
+        const int* r = kRects[*s - 'a'];
+        c.Rect(r[0], r[1], r[2], r[3], colour);
+    }
     return c;
+}
+
+std::string DigitFrames(Rgba colour) {
+    std::vector<std::string> frames;
+    for (int d = 0; d < 10; ++d) frames.push_back(Digit(d, colour).Png());
+    return Shd(frames);
+}
+
+/// The sign before a hit number: a plus (frame 0) and a minus (frame 1).
+std::string SignFrames(Rgba colour) {
+    Canvas plus(32, 16), minus(32, 16);
+    plus.Rect(10, 7, 22, 9, colour);
+    plus.Rect(15, 2, 17, 14, colour);
+    minus.Rect(10, 7, 22, 9, colour);
+    return Shd({plus.Png(), minus.Png()});
 }
 
 /// A framed panel drawn into a region of a larger sheet.
@@ -265,9 +287,10 @@ void AddInterfaceArt(DataSet& set) {
     set["Interface/cursor.shd"] = Shd({Cursor(0).Png(), Cursor(1).Png(), Cursor(2).Png()});
     set["Interface/chat_total.shd"] = Shd({WindowFrame(32, 32).Png(), Button(0).Png(), Button(2).Png()});
     set["Interface/public_message.shd"] = Shd({WindowFrame(128, 32).Png()});
-    set["Interface/MarksNumberP.shd"] = Shd({DigitStrip({255, 220, 80, 255}).Png()});
-    set["Interface/MarksNumberM.shd"] = Shd({DigitStrip({255, 80, 60, 255}).Png()});
-    set["Interface/MarksMP.shd"] = Shd({DigitStrip({80, 140, 255, 255}).Png()});
+    // Hit numbers: a frame per digit, a frame per sign; the client finds them with the effect pictures.
+    set["EffectTex/MarksNumberP.shd"] = DigitFrames({255, 220, 80, 255});
+    set["EffectTex/MarksNumberM.shd"] = DigitFrames({255, 80, 60, 255});
+    set["EffectTex/MarksMP.shd"] = SignFrames({80, 140, 255, 255});
     set["Interface/icons.shm"] = fixtures::WriteShm01({{"icon_sword", Icon(0).Png(), ""},
                                                        {"icon_shield", Icon(1).Png(), ""},
                                                        {"icon_potion", Icon(2).Png(), ""},

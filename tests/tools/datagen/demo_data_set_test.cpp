@@ -370,6 +370,16 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
         if ((name.starts_with("Interface/") || name.starts_with("Texture/")) && name.ends_with(".shd"))
             containers.insert(name.substr(name.find('/') + 1));
     EXPECT_EQ(containers.size() + 5, m_Bank.GetTextureCount());  // the five icons come in one pack
+    // Hit numbers are drawn a digit at a time from the frame of that digit, after a sign from the frame of
+    // its kind, all found with the effect pictures: a missing frame draws a blank square.
+    CTexManager effectPictures;
+    effectPictures.SetPath(CGameData::kEffectTextureFolder);
+    for (const auto& [name, frames] :
+         {std::pair{"MarksNumberP.shd", 10}, {"MarksNumberM.shd", 10}, {"MarksMP.shd", 2}}) {
+        const CTexture* t = effectPictures.GetTexture(name);
+        ASSERT_NE(nullptr, t) << name;
+        EXPECT_EQ(frames, t->GetFrameCount()) << name;
+    }
 
     // Each race: its skeleton, body and equipment bound to it, and every animation its templates name.
     m_Resources.LoadFolder("AVATAR/XENA/");
