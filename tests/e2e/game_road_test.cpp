@@ -110,10 +110,10 @@ std::string FaultLines(const std::string& log) {
     return found;
 }
 
-/// The pixels of the picture that `is` picks: how many, their bounds and centre.
+/// The pixels of the picture that `is` picks: how many, the topmost row and the centre.
 struct PixelSet {
     int count = 0;
-    int left = 0, top = 0, right = -1, bottom = -1;
+    int top = 0;
     long sumX = 0, sumY = 0;
     int CentreX() const { return count ? static_cast<int>(sumX / count) : -1; }
     int CentreY() const { return count ? static_cast<int>(sumY / count) : -1; }
@@ -130,9 +130,7 @@ PixelSet FindPixels(const e2e::Picture& p, Area a, ColourTest is) {
         for (int x = x0; x < x1; ++x) {
             const uint8_t* c = p.At(x, y);
             if (!is(c[0], c[1], c[2])) continue;
-            if (set.count == 0) set.left = x, set.top = y, set.right = x, set.bottom = y;
-            set.left = std::min(set.left, x), set.right = std::max(set.right, x);
-            set.top = std::min(set.top, y), set.bottom = std::max(set.bottom, y);
+            if (set.count == 0) set.top = y;
             set.sumX += x, set.sumY += y;
             ++set.count;
         }
@@ -144,8 +142,7 @@ PixelSet FindPixels(const e2e::Picture& p, ColourTest is) {
 }
 
 // Colours of the demo data set as lighting leaves them: the wolf's rust fur, the slime's violet, the
-// avatars' blue cloth, the text of a chat balloon (the speaker's name in yellow, the line in white) and the
-// red fill of a creature's HP bar.
+// avatars' blue cloth, the white and the yellow of text and the red fill of a creature's HP bar.
 bool IsWolfFur(int r, int g, int b) {
     return r > 110 && r - g > 60 && g - b > 30 && g > 55;
 }
@@ -155,8 +152,11 @@ bool IsSlime(int r, int g, int b) {
 bool IsCloth(int r, int g, int b) {
     return b > 90 && b - r > 50 && b - g > 30;
 }
-bool IsBalloonText(int r, int g, int b) {
-    return r > 200 && g > 200 && (b > 200 || b < 100);
+bool IsWhiteText(int r, int g, int b) {
+    return r > 200 && g > 200 && b > 200;
+}
+bool IsYellowText(int r, int g, int b) {
+    return r > 200 && g > 200 && b < 100;
 }
 bool IsHPBarFill(int r, int g, int b) {
     return std::abs(r - 209) <= 12 && g <= 50 && b <= 20;
@@ -177,12 +177,14 @@ int HPBarLength(const e2e::Picture& p) {
 }
 
 /// The other avatar walks right of the own one, which the camera keeps in the middle of the window: its
-/// cloth there, and over its head (above its chest, clear of its own head) the text of a balloon.
+/// cloth there, and over its head a balloon, the speaker's name in yellow over the line in white. (A name
+/// plate alone is one line of one colour.)
 bool BalloonOverOther(const e2e::Picture& p) {
     const PixelSet other = FindPixels(p, Area{kWidth / 2 + 100, 0, kWidth / 2 - 100, kHeight}, IsCloth);
     if (other.count < 50) return false;
-    const Area overHead{other.CentreX() - 110, other.top - 110, 220, 80};
-    return FindPixels(p, overHead, IsBalloonText).count >= 30;
+    const Area overHead{other.CentreX() - 110, other.top - 110, 220, 90};
+    return FindPixels(p, overHead, IsYellowText).count >= 10 &&
+           FindPixels(p, overHead, IsWhiteText).count >= 30;
 }
 
 class GameRoadTest : public ::testing::Test {
