@@ -183,6 +183,8 @@ protected:
             {"ORVIK_GAME_PORT", std::to_string(m_port)},
             {"ORVIK_PROFILE", "1"},
             {"ORVIK_NO_MODAL", "1"},
+            // No file server here: the data-file check meets a closed port and must leave the screens usable.
+            {"ORVIK_UPDATE_URL", "http://127.0.0.1:1/"},
         };
         ASSERT_TRUE(m_client.Start(ORVIK_CORVANE_PATH, m_game, env, m_artefacts / "client-output.txt"));
         ASSERT_TRUE(m_x->FindWindowOf(m_client.Pid(), 30s)) << "the client showed no window";
