@@ -100,3 +100,10 @@ CTextureBank* CAppGUIHost::FrontEndTextureBank() {
     CCorvane* app = FindApp();
     return app && app->m_pAvtSelect ? &app->m_pAvtSelect->GetTextureBank() : nullptr;
 }
+
+CTextureBank* CAppGUIHost::GameTextureBank() {
+    // The interface pictures of every screen and window: the server selection and login show before any
+    // other bank exists, the in-game windows after the avatar screen's is gone.
+    CGameData* data = CSingleObject<CGameData>::Installed();
+    return data ? &data->GetTextureBank() : nullptr;
+}

@@ -12,6 +12,7 @@ public:
     void SetInterfaceHidden(bool hidden) override;
     CConsoleInput* GetConsoleInput() override;
     CTextureBank* FrontEndTextureBank() override;
+    CTextureBank* GameTextureBank() override;
     void LeaveWorldAfterDisconnect() override;
     void PushMenu(int32_t windowID) override;
     void PopMenu(int32_t windowID) override;

@@ -403,6 +403,8 @@ private:
     uint8_t m_bWarpOutFlag = 0;
     uint8_t m_bWarpInFlag = 0;
     uint8_t m_bClientDisconnect = 0;
+    /// This side closed the connection while it was still receiving: its end is no loss.
+    bool m_bClosedHere = false;
     int32_t m_nWarehouseSlots = 2;
     uint8_t m_bPremium = 0;
     COLEDateTime m_PremiumEndDate;

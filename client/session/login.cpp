@@ -21,6 +21,8 @@
 
 namespace {
 
+// A picture of the game data's interface set, as the server selection's: the avatar screen's bank does not
+// exist yet.
 constexpr const char* kTexture = "login.shd";
 constexpr GS_RESULT kResultNotFoundGS = 55;
 constexpr GS_RESULT kResultQuickRelogRefused = 9;
@@ -37,7 +39,7 @@ void Place(CGUIWindow& w, int32_t left, int32_t top, float x, float y, float wid
 }
 
 void SetupButton(CLogInButton& b, int32_t left, int32_t top, float x, float y, float w, float h) {
-    b.SetTexture(kTexture);
+    b.SetTexID(kTexture);
     b.EnableAlpha();
     Place(b, left, top, x, y, w, h);
     b.SetNormal();
@@ -68,7 +70,7 @@ void CLOGIN::Create() {
     m_nLeft = s.width / 2 - FloorScaleX(128);
     m_nTop = s.height / 2 - FloorScaleY(109);
 
-    m_Background.SetTexture(kTexture);
+    m_Background.SetTexID(kTexture);
     m_Background.SetUVRect(0, 0, 1024, 512);
     m_Background.SetPos(m_nLeft, m_nTop);
     m_Background.SetSize(ScaleX(256), ScaleY(128));

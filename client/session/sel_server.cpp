@@ -10,6 +10,8 @@
 
 namespace {
 
+// Pictures of the game data's interface set: the screen shows long before the avatar screen's own bank
+// exists (and again after it is gone).
 constexpr const char* kPanelTexture = "server_window.shd";
 constexpr const char* kMenuTexture = "server_menu.shd";
 constexpr int32_t kTextExit = 136;
@@ -30,7 +32,7 @@ void SetButtonPlace(CLogInButton& button, int32_t x, int32_t y, int32_t w, int32
 }
 
 void SetupGroupButton(CLogInButton& button) {
-    button.SetTexture(kPanelTexture);
+    button.SetTexID(kPanelTexture);
     button.SetButtonRect(656, 0, 656, 128, 656, 268, 512, 128);
     button.SetNormal();
 }
@@ -64,7 +66,7 @@ void CSELSERVER::LoadServerList() {
             sServerChannel& channel = *group.m_vecChannel[j];
             channel.m_nLoad = 0;
             channel.m_bAvailable = 0;
-            channel.m_btnChannel.SetTexture(kMenuTexture);
+            channel.m_btnChannel.SetTexID(kMenuTexture);
             channel.m_btnChannel.SetButtonRect(576, 0, 576, 72, 576, 144, 284, 72);
             channel.m_btnChannel.SetNormal();
             channel.m_btnChannel.m_Label.SetText(static_cast<const char*>(channel.m_strName));
@@ -78,7 +80,7 @@ void CSELSERVER::Create() {
     m_nLeft = s.width / 2 - FloorScaleX(82);
     m_nTop = s.height / 2 - FloorScaleY(120);
 
-    m_Background.SetTexture(kPanelTexture);
+    m_Background.SetTexID(kPanelTexture);
     m_Background.SetUV(0.001953125f, 0.99609375f, 0.318359375f, 0.0625f);
     m_Background.SetPos(m_nLeft, m_nTop);
     m_Background.SetSize(Sx(164), Sy(240));
@@ -90,11 +92,11 @@ void CSELSERVER::Create() {
     SetButtonPlace(m_btnExit, m_nLeft + Sx(18), m_nTop + static_cast<int32_t>(45.0f * sy + 140.0f * sy),
                    Sx(128), Sy(32));
 
-    m_ChannelPanel.SetTexture(kMenuTexture);
+    m_ChannelPanel.SetTexID(kMenuTexture);
     m_ChannelPanel.SetUV(0.0f, 1.0f, 0.5625f, 0.09375f);
     m_ChannelPanel.SetPos(m_nLeft + Sx(165), m_nTop + Sy(45));
 
-    m_Highlight.SetTexture(kMenuTexture);
+    m_Highlight.SetTexID(kMenuTexture);
     m_Highlight.SetUV(0.5625f, 0.71875f, 0.86328125f, 0.625f);
     m_Highlight.SetSize(Sx(103), Sy(24));
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -47,7 +48,10 @@ constexpr uint16_t kAttackRequest = 2012;
 struct Layout {
     static constexpr int kSelLeft = kWidth / 2 - 82, kSelTop = kHeight / 2 - 120;
     static constexpr Area kSelPanel{kSelLeft + 8, kSelTop + 8, 164 - 16, 240 - 16};
-    static constexpr Area kLoginPanel{kWidth / 2 - 128 + 8, kHeight / 2 - 109 + 8, 256 - 16, 128 - 16};
+    /// The login panel's left part, beside the server selection's panel (which covers its middle): the
+    /// label column, with neither box nor button.
+    static constexpr Area kLoginPanel{kWidth / 2 - 128 + 8, kHeight / 2 - 109 + 8, 128 - 82 - 8 - 4,
+                                      128 - 16};
     static constexpr int kGroupX = kSelLeft + 18 + 64, kGroupY = kSelTop + 45 + 16;
     static constexpr int kChannelX = kSelLeft + 175 + 50, kChannelY = kSelTop + 10 + 45 + 9;
     static constexpr int kSelExitX = kGroupX, kSelExitY = kSelTop + 185 + 16;
@@ -62,22 +66,42 @@ struct Layout {
     /// Rows of the exit window: help, server selection, avatar selection, exit, cancel, quick relog.
     static constexpr int ExitRowY(int row) { return kExitTop + 6 + row * 32 + 12; }
     static constexpr int kExitX = kExitLeft + 6 + 51;
-    static constexpr int kBoxOkX = kWidth / 2 - 127 + 87 + 38, kBoxOkY = kHeight / 2 - 69 + 139 - 65 + 10;
+    static constexpr int kBoxLeft = kWidth / 2 - 127, kBoxTop = kHeight / 2 - 69;
+    static constexpr int kBoxOkX = kBoxLeft + 87 + 38, kBoxOkY = kBoxTop + 139 - 65 + 10;
+    /// Where the message box's frame body lies over the login panel (the panel ends 19 below the middle).
+    static constexpr Area kBoxOverLogin{kBoxLeft + 8, kBoxTop + 15 + 4, 254 - 16,
+                                        kHeight / 2 + 19 - (kBoxTop + 15 + 4) - 4};
 };
 
-/// Share of the area's pixels that have the colour of its inner top-left corner: a screen's panel fills its
-/// area with one colour apart from its labels, a loading picture or the world does not.
-double PanelShare(const e2e::Picture& p, Area a) {
+/// Share of the area's pixels in a colour of the demo data set's interface art: a screen's panel (or the
+/// message box's frame) fills its area with it apart from its labels, buttons and boxes; a blank, black or
+/// untextured white screen, a loading picture or the world has none of it.
+double ArtShare(const e2e::Picture& p, Area a, datagen::DemoColour c) {
     if (p.Empty()) return 0.0;
-    const uint8_t* c = p.At(a.left + 8, a.top + 8);
     size_t n = 0;
     for (int y = a.top; y < a.top + a.height; ++y)
         for (int x = a.left; x < a.left + a.width; ++x) {
             const uint8_t* q = p.At(x, y);
-            if (std::abs(q[0] - c[0]) + std::abs(q[1] - c[1]) + std::abs(q[2] - c[2]) <= 24) ++n;
+            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) <= 24) ++n;
         }
     return static_cast<double>(n) / (static_cast<double>(a.width) * a.height);
 }
+
+double PanelShare(const e2e::Picture& p, Area a) {
+    return ArtShare(p, a, datagen::kPanelFill);
+}
+
+/// The message box's frame as it shows over a panel: drawn blended at 70 per cent.
+datagen::DemoColour BoxOverPanel() {
+    const auto mix = [](uint8_t box, uint8_t panel) {
+        return static_cast<uint8_t>(std::lround(0.7 * box + 0.3 * panel));
+    };
+    const datagen::DemoColour b = datagen::kMessageBoxFill, p = datagen::kPanelFill;
+    return {mix(b.r, p.r), mix(b.g, p.g), mix(b.b, p.b)};
+}
+
+/// Enough of a screen's panel shows: the rest of its area is its buttons, boxes and labels.
+constexpr double kPanelShown = 0.6;
 
 bool IsScreen(const e2e::Picture& p) {
     return NonUniformShare(p) > 0.02;
@@ -239,6 +263,8 @@ protected:
             {"ORVIK_GAME_PORT", std::to_string(m_port)},
             {"ORVIK_PROFILE", "1"},
             {"ORVIK_NO_MODAL", "1"},
+            // No file server here: the data-file check meets a closed port and must leave the screens usable.
+            {"ORVIK_UPDATE_URL", "http://127.0.0.1:1/"},
         };
         ASSERT_TRUE(m_client.Start(ORVIK_CORVANE_PATH, m_game, env, m_artefacts / "client-output.txt"));
         ASSERT_TRUE(m_x->FindWindowOf(m_client.Pid(), 30s)) << "the client showed no window";
@@ -274,14 +300,18 @@ protected:
 
     /// The server selection once its panel shows (start-up loading comes first).
     e2e::Picture ServerSelection(const std::string& name) {
-        const auto shown = [](const e2e::Picture& p) { return PanelShare(p, Layout::kSelPanel) > 0.6; };
+        const auto shown = [](const e2e::Picture& p) {
+            return PanelShare(p, Layout::kSelPanel) > kPanelShown;
+        };
         const e2e::Picture p = Shot(name, shown, 60s);
         EXPECT_TRUE(shown(p)) << name << " shows no server selection";
         return p;
     }
 
     e2e::Picture ToLogin(const e2e::Picture& selection) {
-        const auto shown = [](const e2e::Picture& p) { return PanelShare(p, Layout::kLoginPanel) > 0.6; };
+        const auto shown = [](const e2e::Picture& p) {
+            return PanelShare(p, Layout::kLoginPanel) > kPanelShown;
+        };
         // The panel can show a few frames before the screen takes clicks, under a slow build: a click that
         // went nowhere is made again.
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -432,11 +462,16 @@ TEST_F(GameRoadTest, ShowsTheConnectionFailureWhenTheServerIsGoneAndLogsOnOnceIt
     StopServer();
     TypeLogon();
     const e2e::Picture failure = NextScreen("03-connection-failure", login);
+    // The message box is drawn over the login panel: where they overlap its frame shows, blended over the
+    // panel, and none of the panel's own colour is left.
+    EXPECT_LT(PanelShare(failure, Layout::kBoxOverLogin), 0.05) << "the login panel covers the message box";
+    EXPECT_GT(ArtShare(failure, Layout::kBoxOverLogin, BoxOverPanel()), 0.5)
+        << "no message box over the panel";
 
     // The message box closes with its OK button and the login screen takes the next try.
     m_x->Click(Layout::kBoxOkX, Layout::kBoxOkY);
     const e2e::Picture back = NextScreen("04-login-again", failure);
-    EXPECT_GT(PanelShare(back, Layout::kLoginPanel), 0.6) << "not the login screen";
+    EXPECT_GT(PanelShare(back, Layout::kLoginPanel), kPanelShown) << "not the login screen";
     StartServer(port);
     // A try that still met the old connection's end shows the failure again: it is closed and tried anew.
     bool loggedOn = false;

@@ -207,10 +207,11 @@ std::string SignFrames(Rgba colour) {
     return Shd({plus.Png(), minus.Png()});
 }
 
-/// A framed panel drawn into a region of a larger sheet.
-void PanelAt(Canvas& c, int x, int y, int w, int h) {
+/// A framed panel drawn into a region of a larger sheet, filled opaque so a screen's panel shows the same
+/// colour over any background.
+void PanelAt(Canvas& c, int x, int y, int w, int h, DemoColour fill = kPanelFill) {
     c.Rect(x, y, x + w, y + h, {178, 150, 92, 255});
-    c.Rect(x + 3, y + 3, x + w - 3, y + h - 3, {24, 28, 44, 220});
+    c.Rect(x + 3, y + 3, x + w - 3, y + h - 3, {fill.r, fill.g, fill.b, 255});
     c.Rect(x + 3, y + 3, x + w - 3, y + 6, {236, 210, 140, 255});
 }
 
@@ -261,6 +262,40 @@ Canvas ExitWindowSheet() {
     return c;
 }
 
+/// The message boxes' sheet: the frame's top, middle and bottom pieces, the buttons' three looks and the
+/// background strip of short notices, at the pixel places the boxes cut them from.
+Canvas MessageBoxSheet() {
+    Canvas c(2048, 2048);
+    const Rgba edge{178, 150, 92, 255};
+    const Rgba fill{kMessageBoxFill.r, kMessageBoxFill.g, kMessageBoxFill.b, 255};
+    c.Rect(0, 0, 1016, 552, edge);
+    c.Rect(12, 12, 1004, 540, fill);
+    for (int look = 0; look < 3; ++look) ButtonAt(c, look * 308, 1120, 308, 80, look);
+    c.Rect(0, 1300, 1284, 1548, edge);
+    c.Rect(12, 1312, 1272, 1536, fill);
+    return c;
+}
+
+/// The options window's sheet: title strip, page body and the four tab images below them.
+Canvas OptionSheet() {
+    Canvas c(2048, 2048);
+    PanelAt(c, 0, 0, 1232, 88);
+    PanelAt(c, 0, 88, 1232, 1204);
+    for (int tab = 0; tab < 4; ++tab) ButtonAt(c, 0, 1692 + 68 * tab, 1232, 68, tab == 0 ? 2 : 0);
+    for (int look = 0; look < 3; ++look) ButtonAt(c, 1280, look * 96, 320, 96, look);
+    return c;
+}
+
+/// A small square button in its three looks stacked (normal, over, pressed), with a mark on it.
+Canvas MarkedButtons(int w, int h, Rgba mark) {
+    Canvas c(256, 256);
+    for (int look = 0; look < 3; ++look) {
+        ButtonAt(c, 0, look * h, w, h, look);
+        c.Rect(w / 3, look * h + h / 3, w - w / 3, look * h + h - h / 3, mark);
+    }
+    return c;
+}
+
 /// A quarter of the avatar selection's backdrop: a dusk sky over a hall floor.
 Canvas SelectBackdrop(int quarter) {
     Canvas c(256, 256);
@@ -286,7 +321,7 @@ void AddInterfaceArt(DataSet& set) {
     set["Interface/button.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});
     set["Interface/cursor.shd"] = Shd({Cursor(0).Png(), Cursor(1).Png(), Cursor(2).Png()});
     set["Interface/chat_total.shd"] = Shd({WindowFrame(32, 32).Png(), Button(0).Png(), Button(2).Png()});
-    set["Interface/public_message.shd"] = Shd({WindowFrame(128, 32).Png()});
+    set["Interface/public_message.shd"] = Shd({MessageBoxSheet().Png()});
     // Hit numbers: a frame per digit, a frame per sign; the client finds them with the effect pictures.
     set["EffectTex/MarksNumberP.shd"] = DigitFrames({255, 220, 80, 255});
     set["EffectTex/MarksNumberM.shd"] = DigitFrames({255, 80, 60, 255});
@@ -301,6 +336,29 @@ void AddInterfaceArt(DataSet& set) {
     set["Interface/server_menu.shd"] = Shd({ServerMenuSheet().Png()});
     set["Interface/login.shd"] = Shd({LoginSheet().Png()});
     set["Interface/ExitWindow.shd"] = Shd({ExitWindowSheet().Png()});
+    // The options window, its close button and the tool bar's run and walk buttons.
+    set["Interface/option1.shd"] = Shd({OptionSheet().Png()});
+    set["Interface/option2b.shd"] = Shd({[] {
+        Canvas strip(2048, 128);
+        strip.Rect(0, 0, 1232, 88, {255, 240, 200, 60});
+        return strip.Png();
+    }()});
+    set["Interface/close.shd"] = Shd({MarkedButtons(168, 72, {200, 60, 50, 255}).Png()});
+    set["Interface/run_bt.shd"] = Shd({Icon(4).Png()});
+    set["Interface/walk_bt.shd"] = Shd({Icon(3).Png()});
+    // The mouse cursor's pictures: pointer, talk or pick up, attack, attack an avatar, cannot go there.
+    set["Interface/BaseIcon.shd"] = Shd({Cursor(0).Png()});
+    set["Interface/CatchIcon.shd"] = Shd({Cursor(2).Png()});
+    set["Interface/AttackIcon.shd"] = Shd({Cursor(1).Png()});
+    set["Interface/AttackAvataIcon.shd"] = Shd({Cursor(1).Png(), Cursor(0).Png()});
+    set["Interface/NoMoveIcon.shd"] = Shd({[] {
+        Canvas no(32, 32);
+        no.Disc(16, 16, 13, {200, 40, 40, 255});
+        no.Disc(16, 16, 9, {0, 0, 0, 0});
+        no.Triangle(8, 10, 10, 8, 24, 22, {200, 40, 40, 255});
+        no.Triangle(8, 10, 22, 24, 24, 22, {200, 40, 40, 255});
+        return no.Png();
+    }()});
     for (int q = 0; q < 4; ++q)
         set["AVATARSELECT/Texture/bg_select_0" + std::to_string(q + 1) + ".shd"] =
             Shd({SelectBackdrop(q).Png()});

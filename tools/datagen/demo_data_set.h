@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -9,6 +10,14 @@
 // world, every template file, creature and avatar models, effects, sounds and music, a server list). The
 // same bytes come out on every run, so a test can compare two runs and a build can cache the folder.
 namespace datagen {
+
+/// Colours of the interface art that a picture check can look for: the opaque fill of the front-end panels
+/// (server selection, channel list, login, exit window) and of the message boxes' frame.
+struct DemoColour {
+    uint8_t r, g, b;
+};
+inline constexpr DemoColour kPanelFill{24, 28, 44};
+inline constexpr DemoColour kMessageBoxFill{120, 44, 36};
 
 /// Relative path (forward slashes, the case the client's loaders ask for) to the file's bytes.
 using DataSet = std::map<std::string, std::string>;

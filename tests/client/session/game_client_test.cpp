@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
 #include <thread>
 
+#include "client/base/client_log.h"
 #include "client/session/result_table.h"
 #include "netlib/world_records.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -81,6 +87,73 @@ TEST_F(ConnectedTest, ALostConnectionIsActedOnInTheFrameByApplicationState) {
         host.questions = 0;
         Client().ProcessQueuedMessageFromServer();
         EXPECT_EQ(host.questions, 0);
+    }
+}
+
+// The ring log's line for a connection that ended abnormally: an end this side asked for is no such end,
+// whatever the screen that closed it says about showing it.
+TEST_F(ConnectedTest, OnlyAnEndThisSideDidNotAskForIsLoggedAsAbnormal) {
+    constexpr std::string_view kAbnormal = "비정상적으로 서버와의 연결이 끊어졌습니다. - EndGame()";
+    testsupport::TempDir dir;
+    CClientLog ring;
+    CScopedInstall<CClientLog> ringScope{ring};
+    enum class End { kServerCloses, kScreenCloses, kExitButton, kLeaveGame, kServerClosedFirst };
+    const struct {
+        const char* what;
+        End end;
+        bool abnormal;
+    } cases[] = {
+        {"the server closes it", End::kServerCloses, true},
+        {"a screen closes it silently", End::kScreenCloses, false},
+        {"the exit button closes it", End::kExitButton, false},
+        {"the game is left", End::kLeaveGame, false},
+        {"the server had closed it before the client's own close", End::kServerClosedFirst, true},
+        {"the server closes the next one", End::kServerCloses, true},
+    };
+    int accepted = 1;
+    host.m_nAppState = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!Client().IsReceiving()) {
+            Client().Disconnect();  // the ended connection's socket is released first
+            ASSERT_TRUE(Client().ConnectToServer());
+            ASSERT_TRUE(server.WaitForClient(5s, ++accepted));
+        }
+        ring.Close();
+        ASSERT_TRUE(ring.Open((dir.path() / "ring.txt").string()));
+        switch (c.end) {
+            case End::kServerCloses:
+                server.CloseClient();
+                break;
+            case End::kScreenCloses:
+                Client().SetClientDisconnect(true);
+                Client().Disconnect();
+                break;
+            case End::kExitButton:
+                Client().SetClientDisconnect(false);
+                Client().Disconnect();
+                break;
+            case End::kLeaveGame:
+                Client().ExitGame();
+                break;
+            case End::kServerClosedFirst: {
+                // The end is not dispatched yet when the client closes too.
+                server.CloseClient();
+                const auto deadline = std::chrono::steady_clock::now() + 5s;
+                while (Client().IsReceiving() && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(1ms);
+                ASSERT_FALSE(Client().IsReceiving());
+                Client().Disconnect();
+                break;
+            }
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !Client().IsReceiving(); }));
+        Client().ProcessQueuedMessageFromServer();
+        ring.Close();
+        std::ifstream in(dir.path() / "ring.txt", std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(log.find(kAbnormal) != std::string::npos, c.abnormal) << log;
+        Client().SetClientDisconnect(false);
     }
 }
 

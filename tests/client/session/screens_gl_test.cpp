@@ -22,7 +22,9 @@ namespace {
 
 using sessiontest::ScreensTest;
 
-/// The screens drawn on a 1360 x 768 GL window whose front-end pictures are solid colours, read back.
+/// The screens drawn on a 1360 x 768 GL window whose pictures are solid colours, read back. The pictures
+/// are the game data's, and no avatar screen (whose bank holds the avatar screen's own pictures) exists: as
+/// when the client shows its first screens.
 class ScreensGLTest : public ScreensTest {
 protected:
     static constexpr int kW = 1360, kH = 768;
@@ -32,20 +34,16 @@ protected:
         if (!m_window) GTEST_SKIP() << "no display for a GL context";
         glViewport(0, 0, kW, kH);
         text.Init(TextScale{});
-        m_bank = std::make_unique<CTextureBank>();
-        gui.frontBank = m_bank.get();
-        m_bank->m_Textures["server_window.shd"] = texturetest::MakeSolidTexture4x4(200, 0, 0);
-        m_bank->m_Textures["server_menu.shd"] = texturetest::MakeSolidTexture4x4(0, 0, 200);
-        m_bank->m_Textures["login.shd"] = texturetest::MakeSolidTexture4x4(200, 200, 0);
-        // The exit window is an in-game window: its picture is the game data's.
+        gui.frontBank = nullptr;
         m_gameBank = std::make_unique<CTextureBank>();
         gui.gameBank = m_gameBank.get();
+        m_gameBank->m_Textures["server_window.shd"] = texturetest::MakeSolidTexture4x4(200, 0, 0);
+        m_gameBank->m_Textures["server_menu.shd"] = texturetest::MakeSolidTexture4x4(0, 0, 200);
+        m_gameBank->m_Textures["login.shd"] = texturetest::MakeSolidTexture4x4(200, 200, 0);
         m_gameBank->m_Textures["exitwindow.shd"] = texturetest::MakeSolidTexture4x4(200, 0, 200);
     }
     void TearDown() override {
-        gui.frontBank = nullptr;
         gui.gameBank = nullptr;
-        m_bank.reset();
         m_gameBank.reset();
     }
     void Begin() {
@@ -68,7 +66,6 @@ protected:
     }
 
     texturetest::GLWindow m_window;
-    std::unique_ptr<CTextureBank> m_bank;
     std::unique_ptr<CTextureBank> m_gameBank;
     testsupport::TempDir dir;
 };
