@@ -317,13 +317,15 @@ void BM_LoadTemplates(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTemplates)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
-/// Keeps the real time of every repetition so the median ratio can be printed after the run.
+/// Keeps the CPU time of every repetition so the median ratio can be printed after the run. Both sides run
+/// on the benchmark's one thread and are timed alike; CPU time leaves out the time the thread waits for a
+/// core on a shared machine, which wall time adds to either side at random.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+                times[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, std::vector<double>> times;

@@ -98,10 +98,10 @@ bool BoundedReader::Sub(size_t n, BoundedReader& out) {
 }
 
 bool FileBytes::Load(const std::filesystem::path& path, size_t maxBytes) {
-    m_bytes.clear();
+    m_nSize = 0;
     m_error.clear();
     auto fail = [&](const char* what, int err) {
-        m_bytes.clear();
+        m_nSize = 0;
         m_error = std::string(what) + " " + path.string();
         if (err) m_error += std::string(": ") + std::strerror(err);
         return false;
@@ -122,10 +122,16 @@ bool FileBytes::Load(const std::filesystem::path& path, size_t maxBytes) {
         ::close(fd);
         return fail("file too large:", 0);
     }
-    m_bytes.resize(static_cast<size_t>(st.st_size));
+    const auto size = static_cast<size_t>(st.st_size);
+    if (size > m_nCapacity) {
+        m_pData.reset();
+        m_nCapacity = 0;
+        m_pData.reset(new uint8_t[size]);
+        m_nCapacity = size;
+    }
     size_t done = 0;
-    while (done < m_bytes.size()) {
-        const ssize_t got = ::read(fd, m_bytes.data() + done, m_bytes.size() - done);
+    while (done < size) {
+        const ssize_t got = ::read(fd, m_pData.get() + done, size - done);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             const int err = errno;
@@ -136,7 +142,7 @@ bool FileBytes::Load(const std::filesystem::path& path, size_t maxBytes) {
         done += static_cast<size_t>(got);
     }
     ::close(fd);
-    m_bytes.resize(done);
+    m_nSize = done;
     return true;
 }
 

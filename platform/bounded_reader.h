@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -280,13 +281,19 @@ public:
     static constexpr size_t kDefaultMaxBytes = size_t{1} << 30;
 
     bool Load(const std::filesystem::path& path, size_t maxBytes = kDefaultMaxBytes);
-    BoundedReader Reader() const { return BoundedReader(m_bytes.data(), m_bytes.size()); }
-    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    BoundedReader Reader() const { return BoundedReader(m_pData.get(), m_nSize); }
+    std::span<const uint8_t> Bytes() const { return {m_pData.get(), m_nSize}; }
+    /// The bytes the buffer holds without growing; a later Load of a file that fits reuses it.
+    size_t Capacity() const { return m_nCapacity; }
     /// Why the last Load failed ("cannot open ...: No such file or directory"); empty after success.
     const std::string& Error() const { return m_error; }
 
 private:
-    std::vector<uint8_t> m_bytes;
+    // Left uninitialised: read() fills every byte that counts, so clearing it first would only double the
+    // memory traffic of a load.
+    std::unique_ptr<uint8_t[]> m_pData;
+    size_t m_nSize = 0;
+    size_t m_nCapacity = 0;
     std::string m_error;
 };
 

@@ -31,7 +31,8 @@ public:
     int32_t m_nSoundIndex = -1;
     int32_t m_nWeight = 0;
     int32_t m_nVariants = 0;
-    std::string m_strEffect;
+    /// The effect text as read: a view of the text blocks of the store that read the record.
+    std::string_view m_strEffect;
     std::vector<CAniEffect> m_Effects;
     float m_fRepeat = 0;
     float m_fHitPoint = 0;
@@ -59,6 +60,8 @@ public:
     /// A record to read a template into, built in the store's own blocks; Keep() then stores it as Add
     /// would. newKey tells whether it took a key no record held before.
     CAniTemplate& Next() { return m_Records.Next(); }
+    /// A copy of a text of a template read by the loader, valid while the store lives.
+    std::string_view KeepText(std::string_view text) { return m_Texts.Keep(text); }
     bool Keep(bool& newKey);
 
     size_t GetKeyCount() const { return m_ByKey.size(); }
@@ -72,6 +75,7 @@ private:
     std::pmr::monotonic_buffer_resource m_IndexNodes;
     // Templates read by the loaders live in these blocks; templates handed in whole are owned one by one.
     CRecordArena<CAniTemplate> m_Records;
+    CTextArena m_Texts;
     std::vector<std::unique_ptr<CAniTemplate>> m_Handed;
     std::pmr::unordered_map<int32_t, const CAniTemplate*> m_ByKey{&m_IndexNodes};
     // Keys view the names of the records the store holds, which never change once stored.

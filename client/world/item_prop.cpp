@@ -21,7 +21,7 @@ int32_t FindOr(const std::map<int32_t, int32_t>& table, int32_t key, int32_t mis
     return it == table.end() ? missing : it->second;
 }
 
-bool IsNone(const std::string& name) {
+bool IsNone(std::string_view name) {
     return name.empty() || name == "NULL";
 }
 
@@ -38,7 +38,7 @@ void ItemCellsOfSize(int32_t sizeCode, int32_t& width, int32_t& height) {
     height = kCells[static_cast<size_t>(sizeCode - 1)].second;
 }
 
-int32_t ItemColorValue(const std::string& text, CTemplateLinks& links) {
+int32_t ItemColorValue(std::string_view text, CTemplateLinks& links) {
     static constexpr std::array<std::pair<std::string_view, int32_t>, 9> kColours{{{"NULL", -1},
                                                                                    {"RED", -2},
                                                                                    {"GREEN", -3},
@@ -90,7 +90,7 @@ bool CItemProp::AddScrollItemTemplate(int16_t scrollID, std::unique_ptr<CScrollI
     return AddFirst(m_Scrolls, scrollID, std::move(record));
 }
 
-void CItemProp::RegisterItemMesh(int32_t itemID, const std::string& meshName, int32_t tribe,
+void CItemProp::RegisterItemMesh(int32_t itemID, std::string_view meshName, int32_t tribe,
                                  CTemplateLinks& links) {
     int table = 0;
     if (tribe == 0 || tribe == 1) table = 1;
@@ -100,7 +100,7 @@ void CItemProp::RegisterItemMesh(int32_t itemID, const std::string& meshName, in
     if (CMshMesh* mesh = links.FindAvatarMesh(table, meshName)) m_ItemMeshes.try_emplace(itemID, mesh);
 }
 
-void CItemProp::SetMaterial(std::map<int32_t, int32_t>& table, int32_t itemID, const std::string& textureName,
+void CItemProp::SetMaterial(std::map<int32_t, int32_t>& table, int32_t itemID, std::string_view textureName,
                             CTemplateLinks& links) {
     if (IsNone(textureName)) return;
     const int32_t texID = links.GetTexID(textureName);
@@ -108,10 +108,10 @@ void CItemProp::SetMaterial(std::map<int32_t, int32_t>& table, int32_t itemID, c
     table.try_emplace(itemID, texID);
 }
 
-void CItemProp::SetMatID1(int32_t itemID, const std::string& textureName, CTemplateLinks& links) {
+void CItemProp::SetMatID1(int32_t itemID, std::string_view textureName, CTemplateLinks& links) {
     SetMaterial(m_MatID1, itemID, textureName, links);
 }
 
-void CItemProp::SetMatID2(int32_t itemID, const std::string& textureName, CTemplateLinks& links) {
+void CItemProp::SetMatID2(int32_t itemID, std::string_view textureName, CTemplateLinks& links) {
     SetMaterial(m_MatID2, itemID, textureName, links);
 }

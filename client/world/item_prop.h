@@ -5,6 +5,7 @@
 #include <memory>
 #include <memory_resource>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -19,7 +20,8 @@ class CFixObj;
 }
 
 /// An item of ItemTemplateDB.ITT. Fields without a fixed meaning are kept as read (m_nValueN, N the field
-/// number of the record).
+/// number of the record). The texts other than the name view the text blocks of the store that read the
+/// record (CItemProp::KeepItemText); a record handed in whole views texts that outlive the store.
 class CItemTemplate {
 public:
     virtual ~CItemTemplate() = default;
@@ -30,7 +32,7 @@ public:
     int32_t m_nTribe = 0;
     int32_t m_nValue5 = 0;
     std::string m_strName;
-    std::string m_strName2;
+    std::string_view m_strName2;
     int32_t m_nSize = 0;
     int32_t m_nAttackMin = 0;
     int32_t m_nAttackMax = 0;
@@ -40,7 +42,7 @@ public:
     int32_t m_nValue19 = 0;
     int32_t m_nCritical = 0;
     int32_t m_nOverpower = 0;
-    std::string m_strDesc;
+    std::string_view m_strDesc;
     int32_t m_nPrice = 0;
     int32_t m_nValue24 = 0;
     float m_fAttackSpeed = 0;
@@ -52,16 +54,16 @@ public:
     int32_t m_nOptionID = 0;
     int32_t m_nScrollID = 0;
     int32_t m_nGlowEffectID = 0;
-    std::string m_strMesh;
-    std::string m_strMat1;
-    std::string m_strMat2;
+    std::string_view m_strMesh;
+    std::string_view m_strMat1;
+    std::string_view m_strMat2;
     int16_t m_nValue37 = 0;
-    std::string m_strIcon;
-    std::string m_strIcon2;
+    std::string_view m_strIcon;
+    std::string_view m_strIcon2;
     float m_fTrailWidth = 0;
     float m_fTrailLength = 0;
-    std::string m_strColor;
-    std::string m_strEffectMesh;
+    std::string_view m_strColor;
+    std::string_view m_strEffectMesh;
     int32_t m_nValue44 = 0;
     int32_t m_nLunePrice = 0;
     /// Entries 0, 2 and 4 are the barter, duel-stake and private-store permissions.
@@ -115,7 +117,7 @@ public:
 void ItemCellsOfSize(int32_t sizeCode, int32_t& width, int32_t& height);
 
 /// The colour value of an item's colour text: a keyword's code, -1 for "NULL", else the texture's GL name.
-int32_t ItemColorValue(const std::string& text, CTemplateLinks& links);
+int32_t ItemColorValue(std::string_view text, CTemplateLinks& links);
 
 /// The item template store: templates, options, costumes and scrolls owned for the whole run, and the
 /// item meshes and material textures registered while the templates are read (owned by their stores).
@@ -145,17 +147,19 @@ public:
     /// under its m_nItemID as AddItemTemplate would (false, and the record is dropped, for a repeated key).
     CItemTemplate& NextItemTemplate() { return m_ItemRecords.Next(); }
     bool KeepItemTemplate();
+    /// A copy of a text of an item read by the loader, valid while the store lives.
+    std::string_view KeepItemText(std::string_view text) { return m_ItemTexts.Keep(text); }
     bool AddItemOptionTemplate(int32_t optionID, std::unique_ptr<CItemOptionTemplate> record);
     bool AddCostumeTemplate(int32_t itemID, std::unique_ptr<CCostumeTemplate> record);
     bool AddScrollItemTemplate(int16_t scrollID, std::unique_ptr<CScrollItemTemplate> record);
 
     /// Tribe 0 or 1 takes the mesh from the first avatar mesh table, 2 the second, 3 the third; other
     /// tribes and names not found register nothing; an item that has a mesh keeps it.
-    void RegisterItemMesh(int32_t itemID, const std::string& meshName, int32_t tribe, CTemplateLinks& links);
+    void RegisterItemMesh(int32_t itemID, std::string_view meshName, int32_t tribe, CTemplateLinks& links);
     /// Registers a loaded texture as the item's first (second) material; "NULL", empty, a texture that is
     /// not loaded and an item that has one already change nothing.
-    void SetMatID1(int32_t itemID, const std::string& textureName, CTemplateLinks& links);
-    void SetMatID2(int32_t itemID, const std::string& textureName, CTemplateLinks& links);
+    void SetMatID1(int32_t itemID, std::string_view textureName, CTemplateLinks& links);
+    void SetMatID2(int32_t itemID, std::string_view textureName, CTemplateLinks& links);
 
     size_t GetItemCount() const { return m_Items.size(); }
     size_t GetOptionCount() const { return m_Options.size(); }
@@ -169,7 +173,7 @@ private:
         const auto it = map.find(key);
         return it == map.end() ? nullptr : &*it->second;
     }
-    static void SetMaterial(std::map<int32_t, int32_t>& table, int32_t itemID, const std::string& textureName,
+    static void SetMaterial(std::map<int32_t, int32_t>& table, int32_t itemID, std::string_view textureName,
                             CTemplateLinks& links);
 
     // The indexes only grow while the game runs, so their nodes come from one growing buffer instead of
@@ -177,6 +181,7 @@ private:
     std::pmr::monotonic_buffer_resource m_IndexNodes;
     // Items read by the loader live in these blocks; items handed in whole are owned one by one.
     CRecordArena<CItemTemplate> m_ItemRecords;
+    CTextArena m_ItemTexts;
     std::vector<std::unique_ptr<CItemTemplate>> m_HandedItems;
     // Looked up by id only, never walked in order: hashed.
     std::pmr::unordered_map<int32_t, CItemTemplate*> m_Items{&m_IndexNodes};

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,4 +60,35 @@ private:
     // Records built in the last block, the pending one included.
     size_t m_nBuiltInLast = 0;
     T* m_pPending = nullptr;
+};
+
+/// The texts of a store's records, copied into blocks that live as long as the store: a record holds a view
+/// of its text instead of a heap string of its own. Texts are only added, never changed or freed one by one.
+class CTextArena {
+public:
+    CTextArena() = default;
+    CTextArena(const CTextArena&) = delete;
+    CTextArena& operator=(const CTextArena&) = delete;
+
+    /// A copy of text that stays valid while the arena lives; the empty text needs no room.
+    std::string_view Keep(std::string_view text) {
+        if (text.empty()) return {};
+        if (text.size() > m_nLeft) {
+            const size_t size = std::max(text.size(), kBlock);
+            m_Blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+            m_pFree = m_Blocks.back().get();
+            m_nLeft = size;
+        }
+        char* const kept = m_pFree;
+        std::memcpy(kept, text.data(), text.size());
+        m_pFree += text.size();
+        m_nLeft -= text.size();
+        return {kept, text.size()};
+    }
+
+private:
+    static constexpr size_t kBlock = size_t{16} << 10;
+    std::vector<std::unique_ptr<char[]>> m_Blocks;
+    char* m_pFree = nullptr;
+    size_t m_nLeft = 0;
 };

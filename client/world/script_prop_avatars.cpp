@@ -19,13 +19,15 @@ void LowerInPlace(std::string& text) {
 }
 
 // Reads one animation template whole; the names come lower-cased, the sound resolved and the effect
-// text parsed.
-bool ReadAniTemplate(CTemplateReader& r, CTemplateLinks& links, CAniTemplate& t) {
+// text parsed. The effect text is copied into the store's text blocks; without a store (a record only
+// checked) it views the file's bytes while the reader lives.
+bool ReadAniTemplate(CTemplateReader& r, CTemplateLinks& links, CAniTemplate& t, CAniTemplateStore* store) {
     if (!(r.Read(t.m_nID) && r.ReadString(t.m_strName) && r.Read(t.m_nValues) && r.Read(t.m_fAniRate) &&
           r.ReadString(t.m_strSound) && r.Read(t.m_nWeight) && r.Read(t.m_nVariants) &&
-          r.ReadString(t.m_strEffect) && r.Read(t.m_fRepeat) && r.Read(t.m_fHitPoint) &&
-          r.Read(t.m_nValue13) && r.Read(t.m_nSoundLoop) && r.Read(t.m_nPlayOnce) && r.Read(t.m_fEventPoint)))
+          r.ReadText(t.m_strEffect) && r.Read(t.m_fRepeat) && r.Read(t.m_fHitPoint) && r.Read(t.m_nValue13) &&
+          r.Read(t.m_nSoundLoop) && r.Read(t.m_nPlayOnce) && r.Read(t.m_fEventPoint)))
         return false;
+    if (store) t.m_strEffect = store->KeepText(t.m_strEffect);
     LowerInPlace(t.m_strName);
     LowerInPlace(t.m_strSound);
     t.m_nSoundIndex = links.FindEffectSound(t.m_strSound);
@@ -89,7 +91,7 @@ bool CScriptProp::LoadCharAniTemplate(CTemplateReader& reader, CAniTemplateStore
                                       CAvatarResource* resources) {
     return LoadOneSection(reader, [&] {
         CAniTemplate& record = store.Next();
-        if (!ReadAniTemplate(reader, m_Links, record)) return RecordResult::Failed;
+        if (!ReadAniTemplate(reader, m_Links, record, &store)) return RecordResult::Failed;
         bool newKey = false;
         const bool kept = store.Keep(newKey);
         // The resources learn the name of a key the first time it is read.
@@ -107,7 +109,8 @@ bool CScriptProp::LoadNpcAniTemplate(CTemplateReader& reader) {
     // The records are read and checked but not kept, so one serves the whole file.
     CAniTemplate record;
     return LoadOneSection(reader, [&] {
-        return ReadAniTemplate(reader, m_Links, record) ? RecordResult::Stored : RecordResult::Failed;
+        return ReadAniTemplate(reader, m_Links, record, nullptr) ? RecordResult::Stored
+                                                                 : RecordResult::Failed;
     });
 }
 

@@ -11,24 +11,32 @@
 
 namespace {
 
-bool IsNone(const std::string& name) {
+bool IsNone(std::string_view name) {
     return name.empty() || name == "NULL";
 }
 
-bool ReadItemFields(CTemplateReader& r, CItemTemplate& t) {
+// A text of an item, copied into the store's text blocks.
+bool ReadItemText(CTemplateReader& r, CItemProp& store, std::string_view& out) {
+    std::string_view text;
+    if (!r.ReadText(text)) return false;
+    out = store.KeepItemText(text);
+    return true;
+}
+
+bool ReadItemFields(CTemplateReader& r, CItemProp& s, CItemTemplate& t) {
     return r.ReadFields(t.m_nKind, t.m_nItemID, t.m_nValue3, t.m_nTribe, t.m_nValue5) &&
-           r.ReadString(t.m_strName) && r.ReadString(t.m_strName2) &&
+           r.ReadString(t.m_strName) && ReadItemText(r, s, t.m_strName2) &&
            r.ReadFields(t.m_nSize, t.m_nAttackMin, t.m_nAttackMax, t.m_nDefence, t.m_nReqLevel, t.m_fReqDex,
                         t.m_fReqStr, t.m_fReqInt, t.m_fReqSense, t.m_fReqStamina, t.m_fReqKi, t.m_nValue19,
                         t.m_nCritical, t.m_nOverpower) &&
-           r.ReadString(t.m_strDesc) &&
+           ReadItemText(r, s, t.m_strDesc) &&
            r.ReadFields(t.m_nPrice, t.m_nValue24, t.m_fAttackSpeed, t.m_nMaxDurability, t.m_nDurabilityFlag,
                         t.m_fRange, t.m_nValue29, t.m_nAttribute, t.m_nOptionID, t.m_nScrollID,
                         t.m_nGlowEffectID) &&
-           r.ReadString(t.m_strMesh) && r.ReadString(t.m_strMat1) && r.ReadString(t.m_strMat2) &&
-           r.Read(t.m_nValue37) && r.ReadString(t.m_strIcon) && r.ReadString(t.m_strIcon2) &&
-           r.ReadFields(t.m_fTrailWidth, t.m_fTrailLength) && r.ReadString(t.m_strColor) &&
-           r.ReadString(t.m_strEffectMesh) &&
+           ReadItemText(r, s, t.m_strMesh) && ReadItemText(r, s, t.m_strMat1) &&
+           ReadItemText(r, s, t.m_strMat2) && r.Read(t.m_nValue37) && ReadItemText(r, s, t.m_strIcon) &&
+           ReadItemText(r, s, t.m_strIcon2) && r.ReadFields(t.m_fTrailWidth, t.m_fTrailLength) &&
+           ReadItemText(r, s, t.m_strColor) && ReadItemText(r, s, t.m_strEffectMesh) &&
            r.ReadFields(t.m_nValue44, t.m_nLunePrice, t.m_nTrade, t.m_nUsageTime, t.m_fBonus);
 }
 
@@ -55,7 +63,7 @@ bool CScriptProp::LoadItemTemplate(std::string_view fileName, CItemProp& store) 
 bool CScriptProp::LoadItemTemplate(CTemplateReader& reader, CItemProp& store) {
     return LoadOneSection(reader, [&] {
         CItemTemplate& t = store.NextItemTemplate();
-        if (!ReadItemFields(reader, t)) return RecordResult::Failed;
+        if (!ReadItemFields(reader, store, t)) return RecordResult::Failed;
         // Only a record read whole registers anything; in the order the fields come in the file.
         ItemCellsOfSize(t.m_nSize, t.m_nCellWidth, t.m_nCellHeight);
         if (t.m_strMesh != "NULL") store.RegisterItemMesh(t.m_nItemID, t.m_strMesh, t.m_nTribe, m_Links);

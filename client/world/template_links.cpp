@@ -5,27 +5,28 @@
 #include "client/engine/tex_manager.h"
 #include "client/engine/texture_bank.h"
 
-int32_t CEngineTemplateLinks::GetTexID(const std::string& name) {
-    return m_pTextureBank ? m_pTextureBank->GetTexID(name) : -1;
+int32_t CEngineTemplateLinks::GetTexID(std::string_view name) {
+    return m_pTextureBank ? m_pTextureBank->GetTexID(std::string(name)) : -1;
 }
 
 int32_t CEngineTemplateLinks::FindEffectSound(const std::string& name) {
     return m_FindEffectSound ? m_FindEffectSound(name) : -1;
 }
 
-engine::CFixObj* CEngineTemplateLinks::GetEffectMesh(const std::string& name) {
-    return m_pEffectMeshes ? m_pEffectMeshes->GetFixObj(name) : nullptr;
+engine::CFixObj* CEngineTemplateLinks::GetEffectMesh(std::string_view name) {
+    return m_pEffectMeshes ? m_pEffectMeshes->GetFixObj(std::string(name)) : nullptr;
 }
 
-CMshMesh* CEngineTemplateLinks::FindAvatarMesh(int table, const std::string& name) {
+CMshMesh* CEngineTemplateLinks::FindAvatarMesh(int table, std::string_view name) {
     if (!m_pAvatarResource) return nullptr;
+    const std::string text(name);
     switch (table) {
         case 1:
-            return m_pAvatarResource->FindXenaMesh(name);
+            return m_pAvatarResource->FindXenaMesh(text);
         case 2:
-            return m_pAvatarResource->FindAericanMesh(name);
+            return m_pAvatarResource->FindAericanMesh(text);
         case 3:
-            return m_pAvatarResource->FindRirishaMesh(name);
+            return m_pAvatarResource->FindRirishaMesh(text);
         default:
             return nullptr;
     }

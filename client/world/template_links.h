@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class CAvatarResource;
 class CTexManager;
@@ -22,13 +23,13 @@ class CTemplateLinks {
 public:
     virtual ~CTemplateLinks() = default;
     /// The GL texture name of the first frame of a loaded texture; -1 when it is not loaded.
-    virtual int32_t GetTexID(const std::string& /*name*/) { return -1; }
+    virtual int32_t GetTexID(std::string_view /*name*/) { return -1; }
     /// The index of a loaded effect sound (compared without case); -1 when it is not loaded.
     virtual int32_t FindEffectSound(const std::string& /*name*/) { return -1; }
     /// The effect mesh of that name from the game data's effect mesh cache; null when it does not load.
-    virtual engine::CFixObj* GetEffectMesh(const std::string& /*name*/) { return nullptr; }
+    virtual engine::CFixObj* GetEffectMesh(std::string_view /*name*/) { return nullptr; }
     /// The mesh of that name (compared lower-cased) in the avatar mesh table 1, 2 or 3; null otherwise.
-    virtual CMshMesh* FindAvatarMesh(int /*table*/, const std::string& /*name*/) { return nullptr; }
+    virtual CMshMesh* FindAvatarMesh(int /*table*/, std::string_view /*name*/) { return nullptr; }
     /// The texture object of that name from the game data's effect-texture manager; null when it does not
     /// load.
     virtual CTexture* GetEffectTexture(const std::string& /*name*/) { return nullptr; }
@@ -46,10 +47,10 @@ public:
     CAvatarResource* m_pAvatarResource = nullptr;
     std::function<int32_t(const std::string&)> m_FindEffectSound;
 
-    int32_t GetTexID(const std::string& name) override;
+    int32_t GetTexID(std::string_view name) override;
     int32_t FindEffectSound(const std::string& name) override;
-    engine::CFixObj* GetEffectMesh(const std::string& name) override;
-    CMshMesh* FindAvatarMesh(int table, const std::string& name) override;
+    engine::CFixObj* GetEffectMesh(std::string_view name) override;
+    CMshMesh* FindAvatarMesh(int table, std::string_view name) override;
     CTexture* GetEffectTexture(const std::string& name) override;
     CTexture* FindBankTexture(const std::string& name) override;
 };

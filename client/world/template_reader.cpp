@@ -36,7 +36,7 @@ platform::FileBytes* TakeFile() {
 void CTemplateReader::FileReturn::operator()(platform::FileBytes* file) const {
     std::unique_ptr<platform::FileBytes> owned(file);
     auto& pool = FilePool();
-    if (owned->Bytes().capacity() <= kMaxPooledBytes && pool.size() < kMaxPooledFiles)
+    if (owned->Capacity() <= kMaxPooledBytes && pool.size() < kMaxPooledFiles)
         pool.push_back(std::move(owned));
 }
 

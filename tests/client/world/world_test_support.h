@@ -41,7 +41,7 @@ private:
 /// Answers texture ids, effect sounds and avatar meshes from tables.
 class FakeLinks : public CTemplateLinks {
 public:
-    int32_t GetTexID(const std::string& name) override {
+    int32_t GetTexID(std::string_view name) override {
         const auto it = textures.find(name);
         return it == textures.end() ? -1 : it->second;
     }
@@ -49,12 +49,12 @@ public:
         const auto it = sounds.find(name);
         return it == sounds.end() ? -1 : it->second;
     }
-    engine::CFixObj* GetEffectMesh(const std::string& name) override {
+    engine::CFixObj* GetEffectMesh(std::string_view name) override {
         const auto it = effectMeshes.find(name);
         return it == effectMeshes.end() ? nullptr : it->second;
     }
-    CMshMesh* FindAvatarMesh(int table, const std::string& name) override {
-        const auto it = meshes.find({table, name});
+    CMshMesh* FindAvatarMesh(int table, std::string_view name) override {
+        const auto it = meshes.find({table, std::string(name)});
         return it == meshes.end() ? nullptr : it->second;
     }
     CTexture* GetEffectTexture(const std::string& name) override {
@@ -67,9 +67,9 @@ public:
         return it == bankTextures.end() ? nullptr : it->second;
     }
 
-    std::map<std::string, int32_t> textures;
+    std::map<std::string, int32_t, std::less<>> textures;
     std::map<std::string, int32_t> sounds;
-    std::map<std::string, engine::CFixObj*> effectMeshes;
+    std::map<std::string, engine::CFixObj*, std::less<>> effectMeshes;
     std::map<std::pair<int, std::string>, CMshMesh*> meshes;
     std::map<std::string, CTexture*> effectTextures;
     std::map<std::string, CTexture*> bankTextures;
