@@ -1,6 +1,7 @@
 // The game client program from its process start to its first frame in the world, on the demo data set
 // against the test server's world, driven through the X server like a player (needs $DISPLAY). The
-// counters split the run: start-up to the server selection, the entry request to the first world frame,
+// counters split the run: start-up to the server selection, the click on the avatar selection's enter
+// button to the first world frame (the world loads before the client asks the server for its entry),
 // and the whole way including the driver's own waits between steps; then the frames per second the
 // client shows standing in the world.
 #include <benchmark/benchmark.h>
@@ -194,12 +195,13 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
             avatars = x->Grab();
             ok = e2e::IsScreen(avatars) && e2e::Differs(avatars, login);
         }
+        Clock::time_point enteredAt;
         if (ok) {
             x->Click(Layout::kSlotX, Layout::kSlotY);
+            enteredAt = Clock::now();
             x->Click(Layout::BoardEnterX(), Layout::kBoardEnterY);
         }
         ok = ok && server.WaitForReceived(kEnterSessionRequest, 1, 40s);
-        const auto enteredAt = Clock::now();
         ok = ok && WaitFor(
                        *x,
                        [&](const e2e::Picture& p) {
