@@ -1,6 +1,7 @@
 // The game client program from its process start to its first frame in the world, on the demo data set
 // against the test server's world, driven through the X server like a player (needs $DISPLAY). The
-// counters split the run: start-up to the server selection, the entry request to the first world frame,
+// counters split the run: start-up to the server selection, the click on the avatar selection's enter
+// button to the first world frame (the world loads before the client asks the server for its entry),
 // and the whole way including the driver's own waits between steps; then the frames per second the
 // client shows standing in the world.
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "bench/bench_ratio.h"
+#include "tests/e2e/demo_screens.h"
 #include "tests/e2e/game_client_run.h"
 #include "tests/e2e/x_driver.h"
 #include "tests/support/temp_dir.h"
@@ -32,25 +34,9 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+using Layout = e2e::DemoLayout;
 constexpr uint16_t kLogonRequest = 1002;
 constexpr uint16_t kEnterSessionRequest = 1007;
-
-// Where the screens sit on a kWidth x kHeight window (the same layout the end-to-end test drives).
-constexpr int kSelLeft = kWidth / 2 - 82, kSelTop = kHeight / 2 - 120;
-constexpr int kGroupX = kSelLeft + 18 + 64, kGroupY = kSelTop + 45 + 16;
-constexpr int kChannelX = kSelLeft + 175 + 50, kChannelY = kSelTop + 10 + 45 + 9;
-constexpr int kSelExitX = kGroupX, kSelExitY = kSelTop + 185 + 16;
-constexpr int kSlotX = kWidth / 6, kSlotY = kHeight / 2 + 40;
-constexpr int kBoardEnterY = (kHeight - 120) / 2 + 22 + 10;
-constexpr int kExitX = kWidth / 2 - 57 + 6 + 51, kExitServerRowY = kHeight / 2 - 99 + 6 + 32 + 12;
-
-int BoardEnterX() {
-    const float w = static_cast<float>(kWidth);
-    const auto x = static_cast<int>((w - (0.07f * w + 142.0f)) * 0.5f * -0.5f + (w - 142.0f) * 0.5f);
-    return x + 18 + 55;
-}
 
 /// The first picture for which `ready` holds, polled as fast as the grabs go; the time it was taken.
 bool WaitFor(e2e::XDriver& x, const std::function<bool(const e2e::Picture&)>& ready,
@@ -156,8 +142,8 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
         fs::create_directories(dir.path() / "config");
         fs::create_directories(dir.path() / "state");
         dir.Write("config/config.ini",
-                  "[SCENE]\r\nversion=40519\r\nFullScreen=0\r\nwidth=" + std::to_string(kWidth) +
-                      "\r\nheight=" + std::to_string(kHeight) + "\r\n");
+                  "[SCENE]\r\nversion=40519\r\nFullScreen=0\r\nwidth=" + std::to_string(Layout::kWidth) +
+                      "\r\nheight=" + std::to_string(Layout::kHeight) + "\r\n");
         testserver::TestServer server(0);
         testserver::WorldSettings settings;
         settings.password = "benchpass1";
@@ -168,32 +154,28 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
             {"ORVIK_STATE_DIR", (dir.path() / "state").string()},
             {"ORVIK_GAME_PORT", std::to_string(server.GetPort())},
             {"ORVIK_NO_MODAL", "1"},
+            // As the end-to-end test runs it: no file server here, the data-file check meets a closed port.
+            {"ORVIK_UPDATE_URL", "http://127.0.0.1:1/"},
         };
         e2e::GameClientRun client;
         const auto start = Clock::now();
         bool ok = client.Start(ORVIK_CORVANE_PATH, game, env, dir.path() / "output.txt") &&
-                  x->FindWindowOf(client.Pid(), 30s);
+                  x->FindWindowOf(client.Pid(), 30s) && x->Width() == Layout::kWidth &&
+                  x->Height() == Layout::kHeight;
         Clock::time_point selectionAt, worldAt;
-        e2e::Picture selection, avatars, shown;
-        // The server selection's panel fills its middle with one colour once it is up.
-        const auto panel = [](const e2e::Picture& p) {
-            if (p.Empty()) return false;
-            const uint8_t* c = p.At(kSelLeft + 16, kSelTop + 16);
-            size_t n = 0, all = 0;
-            for (int yy = kSelTop + 8; yy < kSelTop + 232; ++yy)
-                for (int xx = kSelLeft + 8; xx < kSelLeft + 156; ++xx, ++all) {
-                    const uint8_t* q = p.At(xx, yy);
-                    if (std::abs(q[0] - c[0]) + std::abs(q[1] - c[1]) + std::abs(q[2] - c[2]) <= 24) ++n;
-                }
-            return n > all * 6 / 10;
-        };
-        ok = ok && WaitFor(*x, panel, 60s, &selection, &selectionAt);
+        e2e::Picture selection, login, avatars, shown;
+        ok = ok && WaitFor(*x, e2e::ShowsServerSelection, 60s, &selection, &selectionAt);
         for (int attempt = 0; ok && attempt < 3 && !server.WaitForReceived(kLogonRequest, 1, 0ms);
              ++attempt) {
-            x->Click(kGroupX, kGroupY);
+            // The panel can show a few frames before the screen takes clicks: a click that went nowhere
+            // is made again.
+            x->Click(Layout::kGroupX, Layout::kGroupY);
             std::this_thread::sleep_for(500ms);
-            x->Click(kChannelX, kChannelY);
-            std::this_thread::sleep_for(1500ms);
+            x->Click(Layout::kChannelX, Layout::kChannelY);
+            if (!WaitFor(*x, e2e::ShowsLogin, 8s, nullptr, nullptr)) continue;
+            // The login fades in.
+            std::this_thread::sleep_for(600ms);
+            login = x->Grab();
             x->Type(settings.account);
             std::this_thread::sleep_for(400ms);
             x->Key("Tab");
@@ -204,19 +186,26 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
             server.WaitForReceived(kLogonRequest, 1, 5s);
         }
         ok = ok && server.WaitForReceived(kLogonRequest, 1, 1s);
+        // The avatar selection is the screen after the login, once its fade-in is over.
+        ok = ok && WaitFor(
+                       *x, [&](const e2e::Picture& p) { return e2e::IsScreen(p) && e2e::Differs(p, login); },
+                       20s, nullptr, nullptr);
         if (ok) {
-            std::this_thread::sleep_for(2500ms);
+            std::this_thread::sleep_for(1500ms);
             avatars = x->Grab();
-            x->Click(kSlotX, kSlotY);
-            x->Click(BoardEnterX(), kBoardEnterY);
+            ok = e2e::IsScreen(avatars) && e2e::Differs(avatars, login);
+        }
+        Clock::time_point enteredAt;
+        if (ok) {
+            x->Click(Layout::kSlotX, Layout::kSlotY);
+            enteredAt = Clock::now();
+            x->Click(Layout::BoardEnterX(), Layout::kBoardEnterY);
         }
         ok = ok && server.WaitForReceived(kEnterSessionRequest, 1, 40s);
-        const auto enteredAt = Clock::now();
         ok = ok && WaitFor(
                        *x,
                        [&](const e2e::Picture& p) {
-                           return e2e::NonUniformShare(p) > 0.02 && e2e::ChangedShare(p, avatars) > 0.3 &&
-                                  ShowsWorld(p);
+                           return e2e::IsScreen(p) && e2e::ChangedShare(p, avatars) > 0.3 && ShowsWorld(p);
                        },
                        40s, &shown, &worldAt);
         if (ok) {
@@ -229,12 +218,12 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
             // Leaves through the exit window to the server selection and quits there.
             x->Key("0");
             std::this_thread::sleep_for(800ms);
-            x->Click(kExitX, kExitServerRowY);
+            x->Click(Layout::kExitX, Layout::ExitRowY(1));
             // The server selection takes clicks once it is up again.
             std::this_thread::sleep_for(1s);
-            WaitFor(*x, panel, 20s, nullptr, nullptr);
+            WaitFor(*x, e2e::ShowsServerSelection, 20s, nullptr, nullptr);
             std::this_thread::sleep_for(1s);
-            x->Click(kSelExitX, kSelExitY);
+            x->Click(Layout::kSelExitX, Layout::kSelExitY);
         }
         // Whatever happened, the child is reaped (killed when it did not end) before the folders go.
         const int code = client.WaitForExit(ok ? 20s : 0ms);

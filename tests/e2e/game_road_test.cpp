@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/e2e/demo_screens.h"
 #include "tests/e2e/game_client_run.h"
 #include "tests/e2e/x_driver.h"
 #include "tests/support/temp_dir.h"
@@ -30,9 +31,16 @@ using e2e::Area;
 using e2e::ChangedShare;
 using e2e::NonUniformShare;
 namespace fs = std::filesystem;
+using e2e::ArtShare;
+using e2e::BoxOverPanel;
+using e2e::Differs;
+using e2e::IsScreen;
+using e2e::kPanelShown;
+using e2e::PanelShare;
+using Layout = e2e::DemoLayout;
+constexpr int kWidth = Layout::kWidth;
+constexpr int kHeight = Layout::kHeight;
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 // Lower-case letters and digits only: the driver types them key by key. Unlike the account name, so a
 // leaked password is told apart from the account in the logs.
 constexpr const char* kAccount = "demo";
@@ -43,73 +51,6 @@ constexpr uint16_t kLogonRequest = 1002;
 constexpr uint16_t kEnterSessionRequest = 1007;
 constexpr uint16_t kLeaveSessionRequest = 1008;
 constexpr uint16_t kAttackRequest = 2012;
-
-/// Where the screens of the layout sit on a kWidth x kHeight window (no scaling below 1360 x 768).
-struct Layout {
-    static constexpr int kSelLeft = kWidth / 2 - 82, kSelTop = kHeight / 2 - 120;
-    static constexpr Area kSelPanel{kSelLeft + 8, kSelTop + 8, 164 - 16, 240 - 16};
-    /// The login panel's left part, beside the server selection's panel (which covers its middle): the
-    /// label column, with neither box nor button.
-    static constexpr Area kLoginPanel{kWidth / 2 - 128 + 8, kHeight / 2 - 109 + 8, 128 - 82 - 8 - 4,
-                                      128 - 16};
-    static constexpr int kGroupX = kSelLeft + 18 + 64, kGroupY = kSelTop + 45 + 16;
-    static constexpr int kChannelX = kSelLeft + 175 + 50, kChannelY = kSelTop + 10 + 45 + 9;
-    static constexpr int kSelExitX = kGroupX, kSelExitY = kSelTop + 185 + 16;
-    static constexpr int kSlotX = kWidth / 6, kSlotY = kHeight / 2 + 40;
-    static int BoardEnterX() {
-        const float w = static_cast<float>(kWidth);
-        const auto x = static_cast<int>((w - (0.07f * w + 142.0f)) * 0.5f * -0.5f + (w - 142.0f) * 0.5f);
-        return x + 18 + 55;
-    }
-    static constexpr int kBoardEnterY = (kHeight - 120) / 2 + 22 + 10;
-    static constexpr int kExitLeft = kWidth / 2 - 57, kExitTop = kHeight / 2 - 99;
-    /// Rows of the exit window: help, server selection, avatar selection, exit, cancel, quick relog.
-    static constexpr int ExitRowY(int row) { return kExitTop + 6 + row * 32 + 12; }
-    static constexpr int kExitX = kExitLeft + 6 + 51;
-    static constexpr int kBoxLeft = kWidth / 2 - 127, kBoxTop = kHeight / 2 - 69;
-    static constexpr int kBoxOkX = kBoxLeft + 87 + 38, kBoxOkY = kBoxTop + 139 - 65 + 10;
-    /// Where the message box's frame body lies over the login panel (the panel ends 19 below the middle).
-    static constexpr Area kBoxOverLogin{kBoxLeft + 8, kBoxTop + 15 + 4, 254 - 16,
-                                        kHeight / 2 + 19 - (kBoxTop + 15 + 4) - 4};
-};
-
-/// Share of the area's pixels in a colour of the demo data set's interface art: a screen's panel (or the
-/// message box's frame) fills its area with it apart from its labels, buttons and boxes; a blank, black or
-/// untextured white screen, a loading picture or the world has none of it.
-double ArtShare(const e2e::Picture& p, Area a, datagen::DemoColour c) {
-    if (p.Empty()) return 0.0;
-    size_t n = 0;
-    for (int y = a.top; y < a.top + a.height; ++y)
-        for (int x = a.left; x < a.left + a.width; ++x) {
-            const uint8_t* q = p.At(x, y);
-            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) <= 24) ++n;
-        }
-    return static_cast<double>(n) / (static_cast<double>(a.width) * a.height);
-}
-
-double PanelShare(const e2e::Picture& p, Area a) {
-    return ArtShare(p, a, datagen::kPanelFill);
-}
-
-/// The message box's frame as it shows over a panel: drawn blended at 70 per cent.
-datagen::DemoColour BoxOverPanel() {
-    const auto mix = [](uint8_t box, uint8_t panel) {
-        return static_cast<uint8_t>(std::lround(0.7 * box + 0.3 * panel));
-    };
-    const datagen::DemoColour b = datagen::kMessageBoxFill, p = datagen::kPanelFill;
-    return {mix(b.r, p.r), mix(b.g, p.g), mix(b.b, p.b)};
-}
-
-/// Enough of a screen's panel shows: the rest of its area is its buttons, boxes and labels.
-constexpr double kPanelShown = 0.6;
-
-bool IsScreen(const e2e::Picture& p) {
-    return NonUniformShare(p) > 0.02;
-}
-
-bool Differs(const e2e::Picture& now, const e2e::Picture& before) {
-    return ChangedShare(now, before) > 0.005;
-}
 
 /// Lines of a log that report a fault (a sanitizer's report, a line that names an error or a failure), each
 /// once without its record number, at most 20.
@@ -300,18 +241,14 @@ protected:
 
     /// The server selection once its panel shows (start-up loading comes first).
     e2e::Picture ServerSelection(const std::string& name) {
-        const auto shown = [](const e2e::Picture& p) {
-            return PanelShare(p, Layout::kSelPanel) > kPanelShown;
-        };
+        const auto shown = e2e::ShowsServerSelection;
         const e2e::Picture p = Shot(name, shown, 60s);
         EXPECT_TRUE(shown(p)) << name << " shows no server selection";
         return p;
     }
 
     e2e::Picture ToLogin(const e2e::Picture& selection) {
-        const auto shown = [](const e2e::Picture& p) {
-            return PanelShare(p, Layout::kLoginPanel) > kPanelShown;
-        };
+        const auto shown = e2e::ShowsLogin;
         // The panel can show a few frames before the screen takes clicks, under a slow build: a click that
         // went nowhere is made again.
         for (int attempt = 0; attempt < 3; ++attempt) {

@@ -296,6 +296,20 @@ Canvas MarkedButtons(int w, int h, Rgba mark) {
     return c;
 }
 
+/// The chat and system message sheet, one picture the in-game lists cut their pieces from at these pixel
+/// places: the message list's scroll buttons (up, down; the same look when pressed) and its scroll knob.
+/// Drawn at four times the size they show at.
+Canvas ChatTotalSheet() {
+    Canvas c(2048, 256);
+    const Rgba arrow{236, 210, 140, 255};
+    ButtonAt(c, 1392, 0, 44, 88, 0);
+    c.Triangle(1414.0f, 28.0f, 1402.0f, 60.0f, 1426.0f, 60.0f, arrow);
+    ButtonAt(c, 1392, 100, 44, 88, 0);
+    c.Triangle(1414.0f, 160.0f, 1402.0f, 128.0f, 1426.0f, 128.0f, arrow);
+    c.Rect(1400, 192, 1428, 196, {200, 190, 150, 255});
+    return c;
+}
+
 /// A quarter of the avatar selection's backdrop: a dusk sky over a hall floor.
 Canvas SelectBackdrop(int quarter) {
     Canvas c(256, 256);
@@ -320,7 +334,7 @@ void AddInterfaceArt(DataSet& set) {
     set["Interface/frame.shd"] = Shd({WindowFrame(64, 64).Png()});
     set["Interface/button.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});
     set["Interface/cursor.shd"] = Shd({Cursor(0).Png(), Cursor(1).Png(), Cursor(2).Png()});
-    set["Interface/chat_total.shd"] = Shd({WindowFrame(32, 32).Png(), Button(0).Png(), Button(2).Png()});
+    set["Interface/chat_total.shd"] = Shd({ChatTotalSheet().Png()});
     set["Interface/public_message.shd"] = Shd({MessageBoxSheet().Png()});
     // Hit numbers: a frame per digit, a frame per sign; the client finds them with the effect pictures.
     set["EffectTex/MarksNumberP.shd"] = DigitFrames({255, 220, 80, 255});

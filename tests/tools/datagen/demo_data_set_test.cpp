@@ -478,6 +478,27 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     ExpectNoProblems();
 }
 
+// The in-game windows cut their buttons from one picture by pixel places: a sheet of several frames, or one
+// too small for a piece, leaves the piece untextured, a white block on the screen.
+TEST_F(DemoDataLoadTest, InGameWindowPiecesLieOnOneSheet) {
+    LoadBankFolder("Interface/");
+    struct Piece {
+        const char* sheet;
+        const char* what;
+        int x, y, w, h;
+    };
+    for (const Piece& p : {Piece{"chat_total.shd", "message list up button", 1392, 0, 44, 88},
+                           Piece{"chat_total.shd", "message list down button", 1392, 100, 44, 88},
+                           Piece{"chat_total.shd", "message list knob", 1400, 192, 28, 4}}) {
+        const CTexture* t = m_Bank.Find(p.sheet);
+        ASSERT_NE(nullptr, t) << p.sheet;
+        EXPECT_EQ(1, t->GetFrameCount()) << p.sheet;
+        EXPECT_LE(p.x + p.w, t->GetWidth()) << p.what;
+        EXPECT_LE(p.y + p.h, t->GetHeight()) << p.what;
+    }
+    ExpectNoProblems();
+}
+
 TEST_F(DemoDataLoadTest, BothEffectorFilesLoadWithTheirPicturesAndSounds) {
     LoadBankFolder("Texture/");
     fx::CEffectSystem effects;

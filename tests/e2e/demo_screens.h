@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "tests/e2e/x_driver.h"
+#include "tools/datagen/demo_data_set.h"
+
+// Where the client's screens sit on the demo data set and how a picture shows which one is up. The test
+// and the start benchmark drive the same screens with the same checks, so a screen the benchmark times is
+// one the test would accept.
+namespace e2e {
+
+/// The window size both run the client at: no scaling below 1360 x 768.
+inline constexpr int kDemoWidth = 1024;
+inline constexpr int kDemoHeight = 768;
+
+/// Where the screens of the layout sit on a kDemoWidth x kDemoHeight window.
+struct DemoLayout {
+    static constexpr int kWidth = kDemoWidth, kHeight = kDemoHeight;
+    static constexpr int kSelLeft = kWidth / 2 - 82, kSelTop = kHeight / 2 - 120;
+    static constexpr Area kSelPanel{kSelLeft + 8, kSelTop + 8, 164 - 16, 240 - 16};
+    /// The login panel's left part, beside the server selection's panel (which covers its middle): the
+    /// label column, with neither box nor button.
+    static constexpr Area kLoginPanel{kWidth / 2 - 128 + 8, kHeight / 2 - 109 + 8, 128 - 82 - 8 - 4,
+                                      128 - 16};
+    static constexpr int kGroupX = kSelLeft + 18 + 64, kGroupY = kSelTop + 45 + 16;
+    static constexpr int kChannelX = kSelLeft + 175 + 50, kChannelY = kSelTop + 10 + 45 + 9;
+    static constexpr int kSelExitX = kGroupX, kSelExitY = kSelTop + 185 + 16;
+    static constexpr int kSlotX = kWidth / 6, kSlotY = kHeight / 2 + 40;
+    static int BoardEnterX() {
+        const float w = static_cast<float>(kWidth);
+        const auto x = static_cast<int>((w - (0.07f * w + 142.0f)) * 0.5f * -0.5f + (w - 142.0f) * 0.5f);
+        return x + 18 + 55;
+    }
+    static constexpr int kBoardEnterY = (kHeight - 120) / 2 + 22 + 10;
+    static constexpr int kExitLeft = kWidth / 2 - 57, kExitTop = kHeight / 2 - 99;
+    /// Rows of the exit window: help, server selection, avatar selection, exit, cancel, quick relog.
+    static constexpr int ExitRowY(int row) { return kExitTop + 6 + row * 32 + 12; }
+    static constexpr int kExitX = kExitLeft + 6 + 51;
+    static constexpr int kBoxLeft = kWidth / 2 - 127, kBoxTop = kHeight / 2 - 69;
+    static constexpr int kBoxOkX = kBoxLeft + 87 + 38, kBoxOkY = kBoxTop + 139 - 65 + 10;
+    /// Where the message box's frame body lies over the login panel (the panel ends 19 below the middle).
+    static constexpr Area kBoxOverLogin{kBoxLeft + 8, kBoxTop + 15 + 4, 254 - 16,
+                                        kHeight / 2 + 19 - (kBoxTop + 15 + 4) - 4};
+};
+
+/// Share of the area's pixels in a colour of the demo data set's interface art: a screen's panel (or the
+/// message box's frame) fills its area with it apart from its labels, buttons and boxes; a blank, black or
+/// untextured white screen, a loading picture or the world has none of it.
+inline double ArtShare(const Picture& p, Area a, datagen::DemoColour c) {
+    if (p.Empty() || a.left + a.width > p.width || a.top + a.height > p.height) return 0.0;
+    size_t n = 0;
+    for (int y = a.top; y < a.top + a.height; ++y)
+        for (int x = a.left; x < a.left + a.width; ++x) {
+            const uint8_t* q = p.At(x, y);
+            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) <= 24) ++n;
+        }
+    return static_cast<double>(n) / (static_cast<double>(a.width) * a.height);
+}
+
+inline double PanelShare(const Picture& p, Area a) {
+    return ArtShare(p, a, datagen::kPanelFill);
+}
+
+/// The message box's frame as it shows over a panel: drawn blended at 70 per cent.
+inline datagen::DemoColour BoxOverPanel() {
+    const auto mix = [](uint8_t box, uint8_t panel) {
+        return static_cast<uint8_t>(std::lround(0.7 * box + 0.3 * panel));
+    };
+    const datagen::DemoColour b = datagen::kMessageBoxFill, p = datagen::kPanelFill;
+    return {mix(b.r, p.r), mix(b.g, p.g), mix(b.b, p.b)};
+}
+
+/// Enough of a screen's panel shows: the rest of its area is its buttons, boxes and labels.
+inline constexpr double kPanelShown = 0.6;
+
+inline bool ShowsServerSelection(const Picture& p) {
+    return PanelShare(p, DemoLayout::kSelPanel) > kPanelShown;
+}
+
+inline bool ShowsLogin(const Picture& p) {
+    return PanelShare(p, DemoLayout::kLoginPanel) > kPanelShown;
+}
+
+/// Something is drawn: not one colour all over.
+inline bool IsScreen(const Picture& p) {
+    return NonUniformShare(p) > 0.02;
+}
+
+inline bool Differs(const Picture& now, const Picture& before) {
+    return ChangedShare(now, before) > 0.005;
+}
+
+}  // namespace e2e
