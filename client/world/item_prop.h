@@ -20,8 +20,8 @@ class CFixObj;
 }
 
 /// An item of ItemTemplateDB.ITT. Fields without a fixed meaning are kept as read (m_nValueN, N the field
-/// number of the record). The texts other than the name view the text blocks of the store that read the
-/// record (CItemProp::KeepItemText); a record handed in whole views texts that outlive the store.
+/// number of the record). The texts, the name too, view the text blocks of the store that read the record
+/// (CItemProp::KeepItemText); a record handed in whole views texts that outlive the store.
 class CItemTemplate {
 public:
     virtual ~CItemTemplate() = default;
@@ -31,7 +31,7 @@ public:
     int32_t m_nValue3 = 0;
     int32_t m_nTribe = 0;
     int32_t m_nValue5 = 0;
-    std::string m_strName;
+    std::string_view m_strName;
     std::string_view m_strName2;
     int32_t m_nSize = 0;
     int32_t m_nAttackMin = 0;

@@ -25,7 +25,7 @@ bool ReadItemText(CTemplateReader& r, CItemProp& store, std::string_view& out) {
 
 bool ReadItemFields(CTemplateReader& r, CItemProp& s, CItemTemplate& t) {
     return r.ReadFields(t.m_nKind, t.m_nItemID, t.m_nValue3, t.m_nTribe, t.m_nValue5) &&
-           r.ReadString(t.m_strName) && ReadItemText(r, s, t.m_strName2) &&
+           ReadItemText(r, s, t.m_strName) && ReadItemText(r, s, t.m_strName2) &&
            r.ReadFields(t.m_nSize, t.m_nAttackMin, t.m_nAttackMax, t.m_nDefence, t.m_nReqLevel, t.m_fReqDex,
                         t.m_fReqStr, t.m_fReqInt, t.m_fReqSense, t.m_fReqStamina, t.m_fReqKi, t.m_nValue19,
                         t.m_nCritical, t.m_nOverpower) &&
