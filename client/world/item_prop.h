@@ -147,6 +147,8 @@ public:
     /// under its m_nItemID as AddItemTemplate would (false, and the record is dropped, for a repeated key).
     CItemTemplate& NextItemTemplate() { return m_ItemRecords.Next(); }
     bool KeepItemTemplate();
+    /// Makes room in the index for this many more items.
+    void ReserveItems(size_t more) { m_Items.reserve(m_Items.size() + more); }
     /// A copy of a text of an item read by the loader, valid while the store lives.
     std::string_view KeepItemText(std::string_view text) { return m_ItemTexts.Keep(text); }
     bool AddItemOptionTemplate(int32_t optionID, std::unique_ptr<CItemOptionTemplate> record);

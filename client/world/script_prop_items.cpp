@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -61,20 +62,32 @@ bool CScriptProp::LoadItemTemplate(std::string_view fileName, CItemProp& store) 
 }
 
 bool CScriptProp::LoadItemTemplate(CTemplateReader& reader, CItemProp& store) {
-    return LoadOneSection(reader, [&] {
-        CItemTemplate& t = store.NextItemTemplate();
-        if (!ReadItemFields(reader, store, t)) return RecordResult::Failed;
-        // Only a record read whole registers anything; in the order the fields come in the file.
-        ItemCellsOfSize(t.m_nSize, t.m_nCellWidth, t.m_nCellHeight);
-        if (t.m_strMesh != "NULL") store.RegisterItemMesh(t.m_nItemID, t.m_strMesh, t.m_nTribe, m_Links);
-        store.SetMatID1(t.m_nItemID, t.m_strMat1, m_Links);
-        if (!IsNone(t.m_strMat2)) store.SetMatID2(t.m_nItemID, t.m_strMat2, m_Links);
-        t.m_nIconTexID = m_Links.GetTexID(t.m_strIcon);
-        t.m_nIcon2TexID = m_Links.GetTexID(t.m_strIcon2);
-        t.m_nColor = ItemColorValue(t.m_strColor, m_Links);
-        if (!IsNone(t.m_strEffectMesh)) t.m_pEffectMesh = m_Links.GetEffectMesh(t.m_strEffectMesh);
-        return store.KeepItemTemplate() ? RecordResult::Stored : RecordResult::Refused;
-    });
+    // The smallest record: its numbers and the length of each of its texts.
+    constexpr size_t kMinItemRecordBytes = 38 * 4 + 10 * 4;
+    size_t kept = 0;
+    if (reader.Missing()) return reader.Finish(kept);
+    ReadSection(
+        reader, kept,
+        [&] {
+            CItemTemplate& t = store.NextItemTemplate();
+            if (!ReadItemFields(reader, store, t)) return RecordResult::Failed;
+            // Only a record read whole registers anything; in the order the fields come in the file.
+            ItemCellsOfSize(t.m_nSize, t.m_nCellWidth, t.m_nCellHeight);
+            if (t.m_strMesh != "NULL") store.RegisterItemMesh(t.m_nItemID, t.m_strMesh, t.m_nTribe, m_Links);
+            store.SetMatID1(t.m_nItemID, t.m_strMat1, m_Links);
+            if (!IsNone(t.m_strMat2)) store.SetMatID2(t.m_nItemID, t.m_strMat2, m_Links);
+            t.m_nIconTexID = m_Links.GetTexID(t.m_strIcon);
+            t.m_nIcon2TexID = m_Links.GetTexID(t.m_strIcon2);
+            t.m_nColor = ItemColorValue(t.m_strColor, m_Links);
+            if (!IsNone(t.m_strEffectMesh)) t.m_pEffectMesh = m_Links.GetEffectMesh(t.m_strEffectMesh);
+            return store.KeepItemTemplate() ? RecordResult::Stored : RecordResult::Refused;
+        },
+        [&](size_t count) {
+            // Thousands of items: the index is sized once instead of rehashed as it grows, for no more
+            // records than the bytes left can hold.
+            store.ReserveItems(std::min(count, reader.Reader().Left() / kMinItemRecordBytes));
+        });
+    return reader.Finish(kept);
 }
 
 bool CScriptProp::LoadItemOptionTemplate(std::string_view fileName, CItemProp& store) {
