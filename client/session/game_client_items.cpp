@@ -30,7 +30,7 @@ constexpr int kWeaponElement = 11;
 /// The name of an item template, empty without one.
 std::string ItemName(int32_t itemID) {
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID);
-    return t ? t->m_strName : std::string();
+    return t ? std::string(t->m_strName) : std::string();
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ GS_RESULT CGameClient::SC_Item_Expired(std::int16_t& tempUUID, std::int32_t valu
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(item->GetItemID());
     if (!t) return GS_FAILURE;
     CSessionHost& host = GetSessionHost();
-    const std::string name = t->m_strName;
+    const std::string name(t->m_strName);
 
     if (value != 0) {
         item->SetItemCount(value);

@@ -20,8 +20,8 @@ class CFixObj;
 }
 
 /// An item of ItemTemplateDB.ITT. Fields without a fixed meaning are kept as read (m_nValueN, N the field
-/// number of the record). The texts other than the name view the text blocks of the store that read the
-/// record (CItemProp::KeepItemText); a record handed in whole views texts that outlive the store.
+/// number of the record). The texts, the name too, view the text blocks of the store that read the record
+/// (CItemProp::KeepItemText); a record handed in whole views texts that outlive the store.
 class CItemTemplate {
 public:
     virtual ~CItemTemplate() = default;
@@ -31,7 +31,7 @@ public:
     int32_t m_nValue3 = 0;
     int32_t m_nTribe = 0;
     int32_t m_nValue5 = 0;
-    std::string m_strName;
+    std::string_view m_strName;
     std::string_view m_strName2;
     int32_t m_nSize = 0;
     int32_t m_nAttackMin = 0;
@@ -147,6 +147,8 @@ public:
     /// under its m_nItemID as AddItemTemplate would (false, and the record is dropped, for a repeated key).
     CItemTemplate& NextItemTemplate() { return m_ItemRecords.Next(); }
     bool KeepItemTemplate();
+    /// Makes room in the index for this many more items.
+    void ReserveItems(size_t more) { m_Items.reserve(m_Items.size() + more); }
     /// A copy of a text of an item read by the loader, valid while the store lives.
     std::string_view KeepItemText(std::string_view text) { return m_ItemTexts.Keep(text); }
     bool AddItemOptionTemplate(int32_t optionID, std::unique_ptr<CItemOptionTemplate> record);

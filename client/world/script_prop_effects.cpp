@@ -36,15 +36,55 @@ bool ReadEmitterValue(CTemplateReader& r, EmitterValueKind kind, int32_t& out) {
     return false;
 }
 
-bool ReadEffect3DTemplate(CTemplateReader& r, CEffect3DTemplate& t) {
-    if (!(r.Read(t.m_nID) && r.ReadString(t.m_strEmitterMesh) && r.ReadString(t.m_strParticleMesh) &&
-          r.ReadString(t.m_strEmitterTexture) && r.ReadString(t.m_strParticleTexture)))
-        return false;
-    for (const EmitterFieldDesc& d : kEmitterFields) {
-        if (d.field == kEmitterStringField + 1 && !r.ReadString(t.m_strName52)) return false;
-        if (!ReadEmitterValue(r, d.kind, t.m_nValues[d.field])) return false;
+constexpr bool IsWideValue(EmitterValueKind kind) {
+    return kind == EmitterValueKind::Float || kind == EmitterValueKind::Int;
+}
+
+// The values come in two runs around the record's one text, which precedes the field after the text field.
+constexpr size_t kFirstAfterText = [] {
+    size_t i = 0;
+    while (i < kEmitterFields.size() && kEmitterFields[i].field != kEmitterStringField + 1) ++i;
+    return i;
+}();
+static_assert(kFirstAfterText < kEmitterFields.size());
+
+template <size_t From, size_t To>
+constexpr size_t kRunBytes = [] {
+    size_t bytes = 0;
+    for (size_t i = From; i < To; ++i) bytes += IsWideValue(kEmitterFields[i].kind) ? 4 : 2;
+    return bytes;
+}();
+
+// A run of values checked against the bytes left once: nine hundred records of seventy values each. A run
+// that does not fit is read value by value, so the load fails at the same value as it always did.
+template <size_t From, size_t To>
+bool ReadEmitterValues(CTemplateReader& r, CEffect3DTemplate& t) {
+    platform::BoundedReader& reader = r.Reader();
+    if (reader.Left() < kRunBytes<From, To>) {
+        for (size_t i = From; i < To; ++i)
+            if (!ReadEmitterValue(r, kEmitterFields[i].kind, t.m_nValues[kEmitterFields[i].field]))
+                return false;
+        return true;
     }
-    return true;
+    const uint8_t* at = reader.Current();
+    for (size_t i = From; i < To; ++i) {
+        const EmitterFieldDesc& d = kEmitterFields[i];
+        if (IsWideValue(d.kind)) {
+            t.m_nValues[d.field] = platform::LoadLittleEndian<int32_t>(at);
+            at += 4;
+        } else {
+            t.m_nValues[d.field] = platform::LoadLittleEndian<int16_t>(at);
+            at += 2;
+        }
+    }
+    return reader.Skip(kRunBytes<From, To>);
+}
+
+bool ReadEffect3DTemplate(CTemplateReader& r, CEffect3DTemplate& t) {
+    return r.Read(t.m_nID) && r.ReadString(t.m_strEmitterMesh) && r.ReadString(t.m_strParticleMesh) &&
+           r.ReadString(t.m_strEmitterTexture) && r.ReadString(t.m_strParticleTexture) &&
+           ReadEmitterValues<0, kFirstAfterText>(r, t) && r.ReadString(t.m_strName52) &&
+           ReadEmitterValues<kFirstAfterText, kEmitterFields.size()>(r, t);
 }
 
 // Hands the record's values to the emitter, each in the setter and position the field table gives it.

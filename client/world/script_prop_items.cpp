@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,7 @@ bool ReadItemText(CTemplateReader& r, CItemProp& store, std::string_view& out) {
 
 bool ReadItemFields(CTemplateReader& r, CItemProp& s, CItemTemplate& t) {
     return r.ReadFields(t.m_nKind, t.m_nItemID, t.m_nValue3, t.m_nTribe, t.m_nValue5) &&
-           r.ReadString(t.m_strName) && ReadItemText(r, s, t.m_strName2) &&
+           ReadItemText(r, s, t.m_strName) && ReadItemText(r, s, t.m_strName2) &&
            r.ReadFields(t.m_nSize, t.m_nAttackMin, t.m_nAttackMax, t.m_nDefence, t.m_nReqLevel, t.m_fReqDex,
                         t.m_fReqStr, t.m_fReqInt, t.m_fReqSense, t.m_fReqStamina, t.m_fReqKi, t.m_nValue19,
                         t.m_nCritical, t.m_nOverpower) &&
@@ -61,20 +62,32 @@ bool CScriptProp::LoadItemTemplate(std::string_view fileName, CItemProp& store) 
 }
 
 bool CScriptProp::LoadItemTemplate(CTemplateReader& reader, CItemProp& store) {
-    return LoadOneSection(reader, [&] {
-        CItemTemplate& t = store.NextItemTemplate();
-        if (!ReadItemFields(reader, store, t)) return RecordResult::Failed;
-        // Only a record read whole registers anything; in the order the fields come in the file.
-        ItemCellsOfSize(t.m_nSize, t.m_nCellWidth, t.m_nCellHeight);
-        if (t.m_strMesh != "NULL") store.RegisterItemMesh(t.m_nItemID, t.m_strMesh, t.m_nTribe, m_Links);
-        store.SetMatID1(t.m_nItemID, t.m_strMat1, m_Links);
-        if (!IsNone(t.m_strMat2)) store.SetMatID2(t.m_nItemID, t.m_strMat2, m_Links);
-        t.m_nIconTexID = m_Links.GetTexID(t.m_strIcon);
-        t.m_nIcon2TexID = m_Links.GetTexID(t.m_strIcon2);
-        t.m_nColor = ItemColorValue(t.m_strColor, m_Links);
-        if (!IsNone(t.m_strEffectMesh)) t.m_pEffectMesh = m_Links.GetEffectMesh(t.m_strEffectMesh);
-        return store.KeepItemTemplate() ? RecordResult::Stored : RecordResult::Refused;
-    });
+    // The smallest record: its numbers and the length of each of its texts.
+    constexpr size_t kMinItemRecordBytes = 38 * 4 + 10 * 4;
+    size_t kept = 0;
+    if (reader.Missing()) return reader.Finish(kept);
+    ReadSection(
+        reader, kept,
+        [&] {
+            CItemTemplate& t = store.NextItemTemplate();
+            if (!ReadItemFields(reader, store, t)) return RecordResult::Failed;
+            // Only a record read whole registers anything; in the order the fields come in the file.
+            ItemCellsOfSize(t.m_nSize, t.m_nCellWidth, t.m_nCellHeight);
+            if (t.m_strMesh != "NULL") store.RegisterItemMesh(t.m_nItemID, t.m_strMesh, t.m_nTribe, m_Links);
+            store.SetMatID1(t.m_nItemID, t.m_strMat1, m_Links);
+            if (!IsNone(t.m_strMat2)) store.SetMatID2(t.m_nItemID, t.m_strMat2, m_Links);
+            t.m_nIconTexID = m_Links.GetTexID(t.m_strIcon);
+            t.m_nIcon2TexID = m_Links.GetTexID(t.m_strIcon2);
+            t.m_nColor = ItemColorValue(t.m_strColor, m_Links);
+            if (!IsNone(t.m_strEffectMesh)) t.m_pEffectMesh = m_Links.GetEffectMesh(t.m_strEffectMesh);
+            return store.KeepItemTemplate() ? RecordResult::Stored : RecordResult::Refused;
+        },
+        [&](size_t count) {
+            // Thousands of items: the index is sized once instead of rehashed as it grows, for no more
+            // records than the bytes left can hold.
+            store.ReserveItems(std::min(count, reader.Reader().Left() / kMinItemRecordBytes));
+        });
+    return reader.Finish(kept);
 }
 
 bool CScriptProp::LoadItemOptionTemplate(std::string_view fileName, CItemProp& store) {

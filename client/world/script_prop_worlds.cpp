@@ -47,13 +47,22 @@ public:
         }
     }
 
+    /// Room for this many more values without growing.
+    void Reserve(size_t more) {
+        if (more == 0) return;
+        size_t size = std::max<size_t>(kFirstSize, m_Slots.size());
+        while ((m_nUsed + more) * 2 > size) size *= 2;
+        if (size > m_Slots.size()) Rehash(size);
+    }
+
 private:
+    static constexpr size_t kFirstSize = 16;
     struct Slot {
         Key key{};
         bool used = false;
     };
-    void Grow() {
-        const size_t size = std::max<size_t>(64, m_Slots.size() * 2);
+    void Grow() { Rehash(std::max<size_t>(kFirstSize, m_Slots.size() * 2)); }
+    void Rehash(size_t size) {
         std::vector<Slot> old = std::exchange(m_Slots, std::vector<Slot>(size));
         m_nUsed = 0;
         for (const Slot& slot : old)
@@ -91,7 +100,9 @@ bool ReadPreloadSection(CTemplateReader& reader, size_t& kept, std::vector<T>& l
         },
         [&](size_t count) {
             // Room for what the bytes left can hold (a value takes four bytes or more), within reason.
-            list.reserve(list.size() + std::min({count, reader.Reader().Left() / 4, kMaxPreloadReserve}));
+            const size_t room = std::min({count, reader.Reader().Left() / 4, kMaxPreloadReserve});
+            list.reserve(list.size() + room);
+            seen.Reserve(room);
         });
 }
 

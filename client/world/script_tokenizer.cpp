@@ -43,46 +43,37 @@ std::vector<std::string_view> TokenizeScript(std::string_view text) {
     return tokens;
 }
 
-int32_t ScriptToInt(std::string_view token) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-    int64_t value = 0;
-    bool clipped = false;
-    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
-        value = value * 10 + (token[i] - '0');
-        if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) {
-            clipped = true;
-            break;
-        }
-    }
-    if (negative) value = -value;
-    if (clipped || value > std::numeric_limits<int32_t>::max())
-        return negative ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::max<int64_t>(value, std::numeric_limits<int32_t>::min()));
-}
-
 std::vector<CAniEffect> ParseEffectIds(std::string_view text) {
-    static constexpr std::array<ScriptKeyword, 2> kKeywords{{{"EFT_NUM", 1}, {"EFT_ID", 3}}};
-    CountedEntries<CAniEffect> effects;
-    WalkScript(
-        text, kKeywords,
-        [&](int keyword) {
-            if (keyword == 1) effects.Advance();
-        },
-        [&](int keyword, int argument, std::string_view token) {
-            if (keyword == 0) {
-                effects.Announce(token);
-                return;
-            }
-            CAniEffect* entry = effects.Current();
-            if (!entry) return;
+    // The walk of WalkScript written out for the two keywords: every animation template of the game runs
+    // its text through here, and the generic walk's keyword table and callbacks cost more than the parse.
+    constexpr std::string_view kCount = "EFT_NUM", kEntry = "EFT_ID";
+    std::vector<CAniEffect> effects;
+    enum class State { None, Count, Entry } state = State::None;
+    int argument = 0;
+    // Entries an entry keyword has moved to, those past the announced count included.
+    size_t next = 0;
+    ForEachScriptToken(text, [&](std::string_view token) {
+        if (IsScriptKeyword(token, kCount)) {
+            state = State::Count, argument = 0;
+            return;
+        }
+        if (IsScriptKeyword(token, kEntry)) {
+            state = State::Entry, argument = 0, ++next;
+            return;
+        }
+        if (state == State::Count) {
+            if (argument++ > 0) return;
+            effects.assign(static_cast<size_t>(std::clamp(ScriptToInt(token), 0, kMaxEntries)), CAniEffect{});
+            next = 0;
+        } else if (state == State::Entry && argument < 3) {
+            const int field = argument++;
+            if (next > effects.size()) return;
+            CAniEffect& entry = effects[next - 1];
             const int32_t value = ScriptToInt(token);
-            if (argument == 0) entry->m_nEffectID = value;
-            if (argument == 1) entry->m_nCount = value;
-            if (argument == 2) entry->m_nFlag = value;
-        });
-    return std::move(effects.entries);
+            (field == 0 ? entry.m_nEffectID : field == 1 ? entry.m_nCount : entry.m_nFlag) = value;
+        }
+    });
+    return effects;
 }
 
 std::vector<int32_t> ParseEmitterIds(std::string_view text) {

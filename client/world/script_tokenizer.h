@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -90,8 +91,26 @@ void WalkScript(std::string_view text, std::span<const ScriptKeyword> keywords, 
 }
 
 /// A token as the C library's decimal conversion reads it: optional sign, the leading digits; 0 without
-/// digits; out of range gives the int32 limit of its sign.
-int32_t ScriptToInt(std::string_view token);
+/// digits; out of range gives the int32 limit of its sign. Inline: the parsers call it for most tokens, and
+/// a token is a few digits.
+inline int32_t ScriptToInt(std::string_view token) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+    int64_t value = 0;
+    bool clipped = false;
+    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+        value = value * 10 + (token[i] - '0');
+        if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) {
+            clipped = true;
+            break;
+        }
+    }
+    if (negative) value = -value;
+    if (clipped || value > std::numeric_limits<int32_t>::max())
+        return negative ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::max<int64_t>(value, std::numeric_limits<int32_t>::min()));
+}
 
 /// One frame-bound effect of an animation template.
 struct CAniEffect {

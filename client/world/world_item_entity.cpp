@@ -53,7 +53,7 @@ void CWorldItemEntity::SetWorldItem(TWorldItem* record) {
         if (m_nContentKind == CONTENT_MONEY) {
             char count[16];
             std::snprintf(count, sizeof count, "%d", m_pWorldItem->GetWorldItemCount());
-            m_strLabel = std::string(count) + " " + t->m_strName;
+            m_strLabel = std::string(count).append(" ").append(t->m_strName);
         } else {
             m_strLabel = t->m_strName;
         }
