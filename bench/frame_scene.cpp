@@ -330,11 +330,7 @@ struct Scene {
 /// lit colours and texture coordinates), fanned into one array and drawn in window space.
 class FeedbackTriangles {
 public:
-    struct Vertex {
-        float u, v;
-        float r, g, b, a;
-        float x, y, z;
-    };
+    using Vertex = bench::QuadArray::Vertex;
 
     bool Capture(Scene& scene) {
         std::vector<GLfloat> buffer(8u << 20);
@@ -355,9 +351,9 @@ public:
                     polygon.push_back({f[7], f[8], f[3], f[4], f[5], f[6], f[0], f[1], f[2]});
                 }
                 for (int k = 1; k + 1 < count; ++k) {
-                    m_Vertices.push_back(polygon[0]);
-                    m_Vertices.push_back(polygon[static_cast<size_t>(k)]);
-                    m_Vertices.push_back(polygon[static_cast<size_t>(k + 1)]);
+                    m_Triangles.Add(polygon[0]);
+                    m_Triangles.Add(polygon[static_cast<size_t>(k)]);
+                    m_Triangles.Add(polygon[static_cast<size_t>(k + 1)]);
                 }
             } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
                        token == GL_COPY_PIXEL_TOKEN) {
@@ -370,7 +366,7 @@ public:
                 return false;
             }
         }
-        return !m_Vertices.empty();
+        return m_Triangles.Vertices() > 0;
     }
 
     /// The floor: window-space triangles with a white texture, depth-tested, one glDrawArrays.
@@ -393,17 +389,7 @@ public:
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].u);
-        glColorPointer(4, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].r);
-        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].x);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_Vertices.size()));
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
+        m_Triangles.Draw(texture, GL_TRIANGLES);
         glPopAttrib();
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
@@ -411,10 +397,10 @@ public:
         glPopMatrix();
         glFinish();
     }
-    size_t Triangles() const { return m_Vertices.size() / 3; }
+    size_t Triangles() const { return m_Triangles.Vertices() / 3; }
 
 private:
-    std::vector<Vertex> m_Vertices;
+    bench::QuadArray m_Triangles;
 };
 
 struct Context {

@@ -28,9 +28,11 @@ public:
 
     void Add(const Vertex& vertex) { m_Vertices.push_back(vertex); }
     int Quads() const { return static_cast<int>(m_Vertices.size() / 4); }
+    size_t Vertices() const { return m_Vertices.size(); }
 
-    /// Draws every quad with the texture bound; the caller sets blending and depth state around it.
-    void Draw(uint32_t texture) const {
+    /// Draws every quad (or, given GL_TRIANGLES, every triangle) with the texture bound; the caller sets
+    /// blending and depth state around it.
+    void Draw(uint32_t texture, GLenum primitive = GL_QUADS) const {
         glBindTexture(GL_TEXTURE_2D, texture);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
@@ -38,7 +40,7 @@ public:
         glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].u);
         glColorPointer(4, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].r);
         glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].x);
-        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(m_Vertices.size()));
+        glDrawArrays(primitive, 0, static_cast<GLsizei>(m_Vertices.size()));
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glDisableClientState(GL_COLOR_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);

@@ -22,6 +22,7 @@
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/client/fx/particle_presets_scope.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
@@ -153,16 +154,7 @@ TEST_F(PickingRequestsTest, SkillRefusalsGoInRedToTheChatBoxOrTheMessageList) {
 }
 
 TEST_F(PickingRequestsTest, AGroundClickIsMarkedAndARightClickPrintsTheSpawnPointsThere) {
-    CEffectProp presets;
-    for (int32_t id : {2, 3}) {
-        auto preset = std::make_unique<CEffectTemplate>();
-        preset->m_nID = id;
-        presets.Add(std::move(preset));
-    }
-    struct PresetScope {
-        explicit PresetScope(const CEffectProp& p) { fx::SetParticlePresets(&p); }
-        ~PresetScope() { fx::SetParticlePresets(nullptr); }
-    } presetScope(presets);
+    const testsupport::ScopedParticlePresets presets({2, 3});
     fx::CParticle& pool = GetGameData().m_WorldParticle;
     const int32_t before = pool.CountAlive();
     GetPickingHost().MarkGroundClick(450.0f, -450.0f);

@@ -9,6 +9,7 @@
 #include "client/fx/particle.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/world/avatar_template.h"
+#include "tests/client/fx/particle_presets_scope.h"
 #include "tests/client/session/priv_fixture.h"
 
 namespace {
@@ -131,14 +132,7 @@ TEST_F(ItemsTest, PickUpsTakeOnlyARecordOfTheRightClassOffTheGround) {
 }
 
 TEST_F(ItemsTest, AnItemOnTheGroundKeepsItsMarkerUntilItIsPickedUp) {
-    CEffectProp presets;
-    auto marker = std::make_unique<CEffectTemplate>();
-    marker->m_nID = 59;
-    presets.Add(std::move(marker));
-    struct PresetScope {
-        explicit PresetScope(const CEffectProp& p) { fx::SetParticlePresets(&p); }
-        ~PresetScope() { fx::SetParticlePresets(nullptr); }
-    } presetScope(presets);
+    const testsupport::ScopedParticlePresets presets({59});
     fx::CParticle pool;
     pool.Init(4);
     avatarHost.worldPool = &pool;

@@ -9,6 +9,7 @@
 #include "client/fx/particle.h"
 #include "client/session/error_msg_wnd.h"
 #include "netlib/small_records.h"
+#include "tests/client/fx/particle_presets_scope.h"
 #include "tests/client/session/priv_fixture.h"
 
 namespace {
@@ -66,14 +67,7 @@ TEST_F(PrivDataTest, GoldChargesExperienceAndStatPointsChangeTheOwnDataAsTheyAre
 }
 
 TEST_F(PrivDataTest, AKiResetSetsTheRedistributionAndGaugesAndMarksTheAvatar) {
-    CEffectProp presets;
-    auto burst = std::make_unique<CEffectTemplate>();
-    burst->m_nID = 4;
-    presets.Add(std::move(burst));
-    struct PresetScope {
-        explicit PresetScope(const CEffectProp& p) { fx::SetParticlePresets(&p); }
-        ~PresetScope() { fx::SetParticlePresets(nullptr); }
-    } presetScope(presets);
+    const testsupport::ScopedParticlePresets presets({4});
     me->m_Particle.Init(2);
 
     Apply({Msg(17002, int16_t{4}, int16_t{5}, int16_t{6}, 70.0f, 80.0f, 90.0f)});
