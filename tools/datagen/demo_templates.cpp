@@ -378,7 +378,8 @@ fixtures::SefItem CreatureItem(int32_t id, const std::string& mesh) {
 /// entities start in (11), walk in (21, and 51 while a standing code moves) and attack and die in.
 fixtures::SefCharacter Creature(int32_t id, const std::string& name, int32_t item, float halfWidth,
                                 float height, bool monster) {
-    fixtures::SefCharacter c{id, name, {{name, item}}};
+    fixtures::SefCharacter c;
+    c.id = id, c.name = name, c.links = {{name, item}};
     // The creature meshes are frame meshes: drawn as the triangle kind they would show nothing.
     c.modelKind = 2;
     c.size = height;
@@ -404,7 +405,8 @@ void AddStateEvents(DataSet& set) {
     spec.items = {
         {1, 0, "body", {{}}},         CreatureItem(2, "wolf.mbx"),     CreatureItem(3, "boar.mbx"),
         CreatureItem(4, "slime.mbx"), CreatureItem(5, "merchant.mbx"), CreatureItem(6, "guard.mbx")};
-    fixtures::SefCharacter xena{demo::kXenaTemplate, "Xena", {{"body", 1}}, ""};
+    fixtures::SefCharacter xena;
+    xena.id = demo::kXenaTemplate, xena.name = "Xena", xena.links = {{"body", 1}};
     xena.states = {State(1, "idle", "", {}, {1}), State(2, "hit", "hit.wav", {{0, 1}}),
                    State(3, "level up", "", {{0, 2}})};
     fixtures::SefCharacter wolf = Creature(demo::kWolfTemplate, "wolf", 2, 40, 44, true);
