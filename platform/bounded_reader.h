@@ -228,10 +228,41 @@ public:
     /// sub-reader report offsets from the start of the outermost buffer.
     bool Sub(size_t n, BoundedReader& out);
 
-    /// The text before the first NUL.
-    static std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+    /// The text before the first NUL. Inline, eight bytes a step: loaders cut thousands of short texts a
+    /// file, where a call to the library's search costs more than the scan.
+    [[gnu::always_inline]] static std::string_view UpToNul(std::string_view text) {
+        const char* const p = text.data();
+        const size_t n = text.size();
+        if constexpr (std::endian::native == std::endian::little) {
+            size_t i = 0;
+            if (n >= 8) {
+                for (; i + 8 <= n; i += 8)
+                    if (const uint64_t zero = ZeroBytes(p + i)) return {p, i + FirstFlagged(zero)};
+                // The last word overlaps bytes already found non-zero, so its first zero is the text's.
+                if (i < n) {
+                    if (const uint64_t zero = ZeroBytes(p + n - 8)) return {p, n - 8 + FirstFlagged(zero)};
+                }
+                return text;
+            }
+            for (; i < n; ++i)
+                if (p[i] == '\0') return {p, i};
+            return text;
+        } else {
+            return text.substr(0, text.find('\0'));
+        }
+    }
 
 private:
+    // The high bit of each byte of the word at p that is zero, exact up to the first one (a borrow can only
+    // flag bytes above a zero byte, never below it).
+    [[gnu::always_inline]] static uint64_t ZeroBytes(const char* p) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+    }
+    [[gnu::always_inline]] static size_t FirstFlagged(uint64_t zero) {
+        return static_cast<size_t>(std::countr_zero(zero)) / 8;
+    }
     template <class T>
     void CopyArray(T* dst, size_t count) {
         if constexpr (std::endian::native == std::endian::little || sizeof(T) == 1) {

@@ -16,28 +16,21 @@ bool IsNone(std::string_view name) {
     return name.empty() || name == "NULL";
 }
 
-// A text of an item, copied into the store's text blocks.
-bool ReadItemText(CTemplateReader& r, CItemProp& store, std::string_view& out) {
-    std::string_view text;
-    if (!r.ReadText(text)) return false;
-    out = store.KeepItemText(text);
-    return true;
-}
-
-bool ReadItemFields(CTemplateReader& r, CItemProp& s, CItemTemplate& t) {
+// The texts view the file's bytes, which the store keeps (CItemProp::KeepItemFile).
+bool ReadItemFields(CTemplateReader& r, CItemTemplate& t) {
     return r.ReadFields(t.m_nKind, t.m_nItemID, t.m_nValue3, t.m_nTribe, t.m_nValue5) &&
-           ReadItemText(r, s, t.m_strName) && ReadItemText(r, s, t.m_strName2) &&
+           r.ReadText(t.m_strName) && r.ReadText(t.m_strName2) &&
            r.ReadFields(t.m_nSize, t.m_nAttackMin, t.m_nAttackMax, t.m_nDefence, t.m_nReqLevel, t.m_fReqDex,
                         t.m_fReqStr, t.m_fReqInt, t.m_fReqSense, t.m_fReqStamina, t.m_fReqKi, t.m_nValue19,
                         t.m_nCritical, t.m_nOverpower) &&
-           ReadItemText(r, s, t.m_strDesc) &&
+           r.ReadText(t.m_strDesc) &&
            r.ReadFields(t.m_nPrice, t.m_nValue24, t.m_fAttackSpeed, t.m_nMaxDurability, t.m_nDurabilityFlag,
                         t.m_fRange, t.m_nValue29, t.m_nAttribute, t.m_nOptionID, t.m_nScrollID,
                         t.m_nGlowEffectID) &&
-           ReadItemText(r, s, t.m_strMesh) && ReadItemText(r, s, t.m_strMat1) &&
-           ReadItemText(r, s, t.m_strMat2) && r.Read(t.m_nValue37) && ReadItemText(r, s, t.m_strIcon) &&
-           ReadItemText(r, s, t.m_strIcon2) && r.ReadFields(t.m_fTrailWidth, t.m_fTrailLength) &&
-           ReadItemText(r, s, t.m_strColor) && ReadItemText(r, s, t.m_strEffectMesh) &&
+           r.ReadText(t.m_strMesh) && r.ReadText(t.m_strMat1) && r.ReadText(t.m_strMat2) &&
+           r.Read(t.m_nValue37) && r.ReadText(t.m_strIcon) && r.ReadText(t.m_strIcon2) &&
+           r.ReadFields(t.m_fTrailWidth, t.m_fTrailLength) && r.ReadText(t.m_strColor) &&
+           r.ReadText(t.m_strEffectMesh) &&
            r.ReadFields(t.m_nValue44, t.m_nLunePrice, t.m_nTrade, t.m_nUsageTime, t.m_fBonus);
 }
 
@@ -66,11 +59,12 @@ bool CScriptProp::LoadItemTemplate(CTemplateReader& reader, CItemProp& store) {
     constexpr size_t kMinItemRecordBytes = 38 * 4 + 10 * 4;
     size_t kept = 0;
     if (reader.Missing()) return reader.Finish(kept);
+    store.KeepItemFile(reader.KeepBytes());
     ReadSection(
         reader, kept,
         [&] {
             CItemTemplate& t = store.NextItemTemplate();
-            if (!ReadItemFields(reader, store, t)) return RecordResult::Failed;
+            if (!ReadItemFields(reader, t)) return RecordResult::Failed;
             // Only a record read whole registers anything; in the order the fields come in the file.
             ItemCellsOfSize(t.m_nSize, t.m_nCellWidth, t.m_nCellHeight);
             if (t.m_strMesh != "NULL") store.RegisterItemMesh(t.m_nItemID, t.m_strMesh, t.m_nTribe, m_Links);

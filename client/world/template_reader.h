@@ -7,8 +7,25 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "platform/bounded_reader.h"
+
+/// The bytes of a template file kept by a store after its load, for the texts its records view
+/// (CTemplateReader::KeepBytes): the file's own buffer, or a copy of bytes the caller held.
+class CTemplateBytes {
+public:
+    CTemplateBytes() = default;
+    explicit CTemplateBytes(std::unique_ptr<platform::FileBytes> file);
+    explicit CTemplateBytes(std::unique_ptr<uint8_t[]> copy) : m_pCopy(std::move(copy)) {}
+    CTemplateBytes(CTemplateBytes&&) noexcept;
+    CTemplateBytes& operator=(CTemplateBytes&&) noexcept;
+    ~CTemplateBytes();
+
+private:
+    std::unique_ptr<platform::FileBytes> m_pFile;
+    std::unique_ptr<uint8_t[]> m_pCopy;
+};
 
 /// One template file being read: the bounded reader over its bytes, the loading-progress accounting and
 /// the one log line of a file that stops early. Every read is checked; after the first failure every
@@ -91,6 +108,12 @@ public:
         out = platform::BoundedReader::UpToNul(bytes);
         return true;
     }
+
+    /// Hands the bytes this reader walks to a store whose records keep the views ReadText returns: after
+    /// it, every text this reader has read or reads views bytes that live as long as the returned owner,
+    /// not just as long as the reader. The file's own buffer changes hands without a copy; bytes the caller
+    /// holds are copied once and read on from the copy. Empty for a missing file or a failed reader.
+    CTemplateBytes KeepBytes();
 
     /// Adds the bytes read since the last report to the application's loaded-byte counter. Loaders call it
     /// after each record, which keeps the count exact and the redraw check once per record.
