@@ -34,17 +34,18 @@ bool ReadItemFields(CTemplateReader& r, CItemTemplate& t) {
            r.ReadFields(t.m_nValue44, t.m_nLunePrice, t.m_nTrade, t.m_nUsageTime, t.m_fBonus);
 }
 
+// The texts view the file's bytes, which the store keeps (CSkillProp::KeepSkillFile).
 bool ReadSkillFields(CTemplateReader& r, CSkillTemplate& t) {
-    return r.Read(t.m_nSkillID) && r.ReadString(t.m_strName) &&
+    return r.Read(t.m_nSkillID) && r.ReadText(t.m_strName) &&
            r.ReadFields(t.m_nValue3, t.m_nWeaponType, t.m_nTribe, t.m_nProperty, t.m_nPrice, t.m_nReqLevel,
                         t.m_nTargetFlags, t.m_nValue10, t.m_nRangeMode, t.m_fAddRange, t.m_nOwnRange,
                         t.m_nValue14, t.m_fAttackSpeed, t.m_fSkill_Time, t.m_fMPCost, t.m_nSkillLevel,
                         t.m_nValue19, t.m_nExpGoal, t.m_nNextSkillID, t.m_nValue22, t.m_nAttackType,
                         t.m_nHPRecoveryMin, t.m_nHPRecoveryMax, t.m_nValue26, t.m_nValue27, t.m_fAttack,
                         t.m_fDefence, t.m_fCritical, t.m_nBuffDuration) &&
-           r.ReadString(t.m_strIcon) && r.ReadString(t.m_strIcon2) &&
-           r.ReadFields(t.m_nEffectScriptID, t.m_nAttackMotion) && r.ReadString(t.m_strUpgradeText) &&
-           r.ReadString(t.m_strUpgradeText2);
+           r.ReadText(t.m_strIcon) && r.ReadText(t.m_strIcon2) &&
+           r.ReadFields(t.m_nEffectScriptID, t.m_nAttackMotion) && r.ReadText(t.m_strUpgradeText) &&
+           r.ReadText(t.m_strUpgradeText2);
 }
 
 }  // namespace
@@ -143,6 +144,7 @@ bool CScriptProp::LoadSkillTemplate(std::string_view fileName, CSkillProp& store
 }
 
 bool CScriptProp::LoadSkillTemplate(CTemplateReader& reader, CSkillProp& store) {
+    if (!reader.Missing()) store.KeepSkillFile(reader.KeepBytes());
     return LoadOneSection(reader, [&] {
         CSkillTemplate& t = store.NextSkillTemplate();
         if (!ReadSkillFields(reader, t)) return RecordResult::Failed;

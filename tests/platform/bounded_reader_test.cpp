@@ -112,7 +112,7 @@ TEST(BoundedReader, LengthPrefixesAreCheckedBeforeAnythingIsAllocated) {
 // bytes next to it that a careless word test takes for a zero (0x01 after a borrow, 0x80 and 0xFF).
 TEST(BoundedReader, UpToNulCutsAtTheFirstZeroOfAnyLengthAndPlace) {
     for (const char filler : {'a', '\x01', '\x80', '\xff'}) {
-        for (size_t length = 0; length <= 25; ++length) {
+        for (size_t length = 0; length <= 40; ++length) {
             for (size_t zero = 0; zero <= length; ++zero) {
                 // A block of exactly the text's size: a scan past its end is a fault the sanitizer build
                 // sees.
