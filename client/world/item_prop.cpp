@@ -22,17 +22,6 @@ bool IsNone(std::string_view name) {
 
 }  // namespace
 
-void ItemCellsOfSize(int32_t sizeCode, int32_t& width, int32_t& height) {
-    static constexpr std::array<std::pair<int32_t, int32_t>, 6> kCells{
-        {{1, 1}, {1, 2}, {2, 1}, {1, 3}, {2, 2}, {2, 3}}};
-    if (sizeCode < 1 || sizeCode > 6) {
-        width = height = 1;
-        return;
-    }
-    width = kCells[static_cast<size_t>(sizeCode - 1)].first;
-    height = kCells[static_cast<size_t>(sizeCode - 1)].second;
-}
-
 int32_t ItemColorValue(std::string_view text, CTemplateLinks& links) {
     static constexpr std::array<std::pair<std::string_view, int32_t>, 9> kColours{{{"NULL", -1},
                                                                                    {"RED", -2},
@@ -69,17 +58,6 @@ bool CItemProp::AddItemTemplate(int32_t itemID, std::unique_ptr<CItemTemplate> r
     entry.record = record.get();
     ++m_nItemCount;
     m_HandedItems.push_back(std::move(record));
-    return true;
-}
-
-bool CItemProp::KeepItemTemplate() {
-    CItemTemplate* record = m_ItemRecords.Pending();
-    if (!record) return false;
-    ItemEntry& entry = m_Items[record->m_nItemID];
-    if (entry.record) return false;
-    entry.record = record;
-    ++m_nItemCount;
-    m_ItemRecords.Keep();
     return true;
 }
 

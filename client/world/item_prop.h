@@ -116,7 +116,15 @@ public:
 };
 
 /// The cells an item of a size code covers; 1 x 1 for a code outside 1..6.
-void ItemCellsOfSize(int32_t sizeCode, int32_t& width, int32_t& height);
+inline void ItemCellsOfSize(int32_t sizeCode, int32_t& width, int32_t& height) {
+    static constexpr int32_t kWidth[6] = {1, 1, 2, 1, 2, 2}, kHeight[6] = {1, 2, 1, 3, 2, 3};
+    if (sizeCode < 1 || sizeCode > 6) {
+        width = height = 1;
+        return;
+    }
+    width = kWidth[sizeCode - 1];
+    height = kHeight[sizeCode - 1];
+}
 
 /// The colour value of an item's colour text: a keyword's code, -1 for "NULL", else the texture's GL name.
 int32_t ItemColorValue(std::string_view text, CTemplateLinks& links);
@@ -151,7 +159,16 @@ public:
     /// A record to read an item into, built in the store's own blocks; KeepItemTemplate() then stores it
     /// under its m_nItemID as AddItemTemplate would (false, and the record is dropped, for a repeated key).
     CItemTemplate& NextItemTemplate() { return m_ItemRecords.Next(); }
-    bool KeepItemTemplate();
+    bool KeepItemTemplate() {
+        CItemTemplate* record = m_ItemRecords.Pending();
+        if (!record) return false;
+        ItemEntry& entry = m_Items[record->m_nItemID];
+        if (entry.record) return false;
+        entry.record = record;
+        ++m_nItemCount;
+        m_ItemRecords.Keep();
+        return true;
+    }
     /// Makes room in the index for this many more items.
     void ReserveItems(size_t more) { m_Items.Reserve(m_Items.Size() + more); }
     /// Keeps the bytes of an item file for as long as the store lives: the texts of the items read from it

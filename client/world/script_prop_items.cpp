@@ -16,8 +16,10 @@ bool IsNone(std::string_view name) {
     return name.empty() || name == "NULL";
 }
 
-// The texts view the file's bytes, which the store keeps (CItemProp::KeepItemFile).
-bool ReadItemFields(CTemplateReader& r, CItemTemplate& t) {
+// The texts view the file's bytes, which the store keeps (CItemProp::KeepItemFile). Source is the reader or
+// a cursor over it (CRecordCursor).
+template <class Source>
+bool ReadItemFields(Source& r, CItemTemplate& t) {
     return r.ReadFields(t.m_nKind, t.m_nItemID, t.m_nValue3, t.m_nTribe, t.m_nValue5) &&
            r.ReadText(t.m_strName) && r.ReadText(t.m_strName2) &&
            r.ReadFields(t.m_nSize, t.m_nAttackMin, t.m_nAttackMax, t.m_nDefence, t.m_nReqLevel, t.m_fReqDex,
@@ -35,7 +37,8 @@ bool ReadItemFields(CTemplateReader& r, CItemTemplate& t) {
 }
 
 // The texts view the file's bytes, which the store keeps (CSkillProp::KeepSkillFile).
-bool ReadSkillFields(CTemplateReader& r, CSkillTemplate& t) {
+template <class Source>
+bool ReadSkillFields(Source& r, CSkillTemplate& t) {
     return r.Read(t.m_nSkillID) && r.ReadText(t.m_strName) &&
            r.ReadFields(t.m_nValue3, t.m_nWeaponType, t.m_nTribe, t.m_nProperty, t.m_nPrice, t.m_nReqLevel,
                         t.m_nTargetFlags, t.m_nValue10, t.m_nRangeMode, t.m_fAddRange, t.m_nOwnRange,
@@ -65,15 +68,18 @@ bool CScriptProp::LoadItemTemplate(CTemplateReader& reader, CItemProp& store) {
         reader, kept,
         [&] {
             CItemTemplate& t = store.NextItemTemplate();
-            if (!ReadItemFields(reader, t)) return RecordResult::Failed;
+            if (CRecordCursor cursor(reader); ReadItemFields(cursor, t))
+                reader.Consume(cursor);
+            else if (!ReadItemFields(reader, t))
+                return RecordResult::Failed;
             // Only a record read whole registers anything; in the order the fields come in the file.
             ItemCellsOfSize(t.m_nSize, t.m_nCellWidth, t.m_nCellHeight);
             if (t.m_strMesh != "NULL") store.RegisterItemMesh(t.m_nItemID, t.m_strMesh, t.m_nTribe, m_Links);
-            store.SetMatID1(t.m_nItemID, t.m_strMat1, m_Links);
+            if (!IsNone(t.m_strMat1)) store.SetMatID1(t.m_nItemID, t.m_strMat1, m_Links);
             if (!IsNone(t.m_strMat2)) store.SetMatID2(t.m_nItemID, t.m_strMat2, m_Links);
             t.m_nIconTexID = m_Links.GetTexID(t.m_strIcon);
             t.m_nIcon2TexID = m_Links.GetTexID(t.m_strIcon2);
-            t.m_nColor = ItemColorValue(t.m_strColor, m_Links);
+            t.m_nColor = t.m_strColor == "NULL" ? -1 : ItemColorValue(t.m_strColor, m_Links);
             if (!IsNone(t.m_strEffectMesh)) t.m_pEffectMesh = m_Links.GetEffectMesh(t.m_strEffectMesh);
             return store.KeepItemTemplate() ? RecordResult::Stored : RecordResult::Refused;
         },
@@ -147,7 +153,10 @@ bool CScriptProp::LoadSkillTemplate(CTemplateReader& reader, CSkillProp& store) 
     if (!reader.Missing()) store.KeepSkillFile(reader.KeepBytes());
     return LoadOneSection(reader, [&] {
         CSkillTemplate& t = store.NextSkillTemplate();
-        if (!ReadSkillFields(reader, t)) return RecordResult::Failed;
+        if (CRecordCursor cursor(reader); ReadSkillFields(cursor, t))
+            reader.Consume(cursor);
+        else if (!ReadSkillFields(reader, t))
+            return RecordResult::Failed;
         t.m_nIconTexID = m_Links.GetTexID(t.m_strIcon);
         t.m_nIcon2TexID = m_Links.GetTexID(t.m_strIcon2);
         return store.KeepSkillTemplate() ? RecordResult::Stored : RecordResult::Refused;

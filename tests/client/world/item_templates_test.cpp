@@ -248,6 +248,40 @@ TEST_F(ItemTemplates, TextsOutliveTheReaderItsBufferAndTheCallersBytes) {
     EXPECT_EQ(6u, m_Items.GetItemCount());
 }
 
+// A record is read through a cursor first and, when it does not read whole, again through the reader: the
+// log line must still name the text whose length is bad, with the offset and error single reads give.
+TEST_F(ItemTemplates, ABadTextLengthStopsTheLoadAtThatTextsLength) {
+    fixtures::ItemTemplateSpec empty;
+    empty.itemID = 7;
+    empty.desc = empty.mesh = empty.mat1 = empty.mat2 = empty.colour = empty.effectMesh = "";
+    const auto good = fixtures::WriteItemTemplates({empty});
+    // The length of each text: the count, then the numbers and lengths in the order of the record.
+    const size_t textLengths[] = {24, 28, 88, 136, 140, 144, 150, 154, 166, 170};
+    struct Case {
+        int32_t length;
+        std::string error;
+        uint64_t wanted;
+    };
+    const Case cases[] = {
+        {-1, "negative length", 0xffffffffu}, {256, "length above limit", 256}, {255, "truncated", 259}};
+    for (const size_t at : textLengths) {
+        for (const Case& c : cases) {
+            worldtest::RecordingProgress progress;
+            fixtures::ByteWriter patched = good;
+            patched.PatchAt<int32_t>(at, c.length);
+            auto reader = ReaderOf(patched, "ItemTemplateDB.ITT");
+            CItemProp items;
+            EXPECT_FALSE(m_Script.LoadItemTemplate(reader, items));
+            ASSERT_EQ(1u, progress.logs.size());
+            EXPECT_EQ("ItemTemplateDB.ITT: load stopped, " + c.error + " at offset " + std::to_string(at) +
+                          ": wanted " + std::to_string(c.wanted) + ", " + std::to_string(good.Size() - at) +
+                          " left; 0 records kept",
+                      progress.logs[0]);
+            EXPECT_EQ(0u, items.GetItemCount());
+        }
+    }
+}
+
 // Templates and links share one slot per id: ids anywhere in the int32 range, ids with links but no
 // template, and enough of them that the table grows while holding both.
 TEST_F(ItemTemplates, TemplatesAndLinksOfManyIdsStayApart) {
