@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -12,6 +13,10 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -160,7 +165,17 @@ public:
         m_cur += sizeof(int32_t) + n;
         return true;
     }
-    bool ReadStringView(std::string_view& out, size_t maxLength) {
+    [[gnu::always_inline]] bool ReadStringView(std::string_view& out, size_t maxLength) {
+        // The common case in three tests: a length that fits its limit and the bytes left. A length with
+        // the sign bit set is above any limit here; the checks in order below tell the failures apart.
+        if (Left() >= sizeof(int32_t)) [[likely]] {
+            const auto n = static_cast<size_t>(LoadLittleEndian<uint32_t>(m_cur));
+            if (n <= std::min<size_t>(maxLength, INT32_MAX) && n <= Left() - sizeof(int32_t)) [[likely]] {
+                out = std::string_view(reinterpret_cast<const char*>(m_cur + sizeof(int32_t)), n);
+                m_cur += sizeof(int32_t) + n;
+                return true;
+            }
+        }
         size_t n = 0;
         if (!ReadLength(n, maxLength)) return false;
         out = std::string_view(reinterpret_cast<const char*>(m_cur + sizeof(int32_t)), n);
@@ -228,10 +243,71 @@ public:
     /// sub-reader report offsets from the start of the outermost buffer.
     bool Sub(size_t n, BoundedReader& out);
 
-    /// The text before the first NUL.
-    static std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+    /// The text before the first NUL. Inline, a word or a vector at a time: loaders cut thousands of short
+    /// texts a file, where a call to the library's search costs more than the scan. A short text is checked
+    /// as two overlapping words: the bytes they share were found non-zero by the first, so the first zero of
+    /// the second is the text's.
+    [[gnu::always_inline]] static std::string_view UpToNul(std::string_view text) {
+        const char* const p = text.data();
+        const size_t n = text.size();
+        if constexpr (std::endian::native == std::endian::little) {
+            if (n >= 16) {
+                size_t i = 0;
+#if defined(__SSE2__)
+                for (; i + 16 <= n; i += 16)
+                    if (const unsigned zero = ZeroBytes16(p + i)) return {p, i + Lowest(zero)};
+                if (i < n) {
+                    if (const unsigned zero = ZeroBytes16(p + n - 16)) return {p, n - 16 + Lowest(zero)};
+                }
+#else
+                for (; i + 8 <= n; i += 8)
+                    if (const uint64_t zero = ZeroBytes<uint64_t>(p + i)) return {p, i + Lowest(zero) / 8};
+                if (i < n) {
+                    if (const uint64_t zero = ZeroBytes<uint64_t>(p + n - 8))
+                        return {p, n - 8 + Lowest(zero) / 8};
+                }
+#endif
+                return text;
+            }
+            if (n >= 8) return UpToNulOfTwo<uint64_t>(p, n);
+            if (n >= 4) return UpToNulOfTwo<uint32_t>(p, n);
+            for (size_t i = 0; i < n; ++i)
+                if (p[i] == '\0') return {p, i};
+            return text;
+        } else {
+            return text.substr(0, text.find('\0'));
+        }
+    }
 
 private:
+    // The high bit of each byte of the word at p that is zero, exact up to the first one (a borrow can only
+    // flag bytes above a zero byte, never below it).
+    template <class Word>
+    [[gnu::always_inline]] static Word ZeroBytes(const char* p) {
+        constexpr Word kOnes = static_cast<Word>(0x0101010101010101ull);
+        Word word;
+        std::memcpy(&word, p, sizeof word);
+        return static_cast<Word>((word - kOnes) & ~word & (kOnes << 7));
+    }
+#if defined(__SSE2__)
+    // One bit for each of the 16 bytes at p that is zero.
+    [[gnu::always_inline]] static unsigned ZeroBytes16(const char* p) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    }
+#endif
+    template <class Bits>
+    [[gnu::always_inline]] static size_t Lowest(Bits bits) {
+        return static_cast<size_t>(std::countr_zero(bits));
+    }
+    // A text of sizeof(Word) to 2 x sizeof(Word) bytes.
+    template <class Word>
+    [[gnu::always_inline]] static std::string_view UpToNulOfTwo(const char* p, size_t n) {
+        if (const Word zero = ZeroBytes<Word>(p)) return {p, Lowest(zero) / 8};
+        if (const Word zero = ZeroBytes<Word>(p + n - sizeof(Word)))
+            return {p, n - sizeof(Word) + Lowest(zero) / 8};
+        return {p, n};
+    }
     template <class T>
     void CopyArray(T* dst, size_t count) {
         if constexpr (std::endian::native == std::endian::little || sizeof(T) == 1) {
@@ -263,7 +339,9 @@ private:
         if (bytes > Left() - prefixBytes) return Short(prefixBytes + bytes);
         return true;
     }
-    bool Short(uint64_t wanted) { return Fail(ReadError::Truncated, wanted); }
+    bool Short(uint64_t wanted) {
+        return Fail(ReadError::Truncated, wanted);
+    }
 
     const uint8_t* m_begin = nullptr;
     const uint8_t* m_cur = nullptr;

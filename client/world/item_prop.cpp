@@ -16,27 +16,11 @@ bool AddFirst(Map& map, Key key, std::unique_ptr<Record> record) {
     return map.try_emplace(map.end(), key, std::move(record))->second.get() == raw;
 }
 
-int32_t FindOr(const std::map<int32_t, int32_t>& table, int32_t key, int32_t missing) {
-    const auto it = table.find(key);
-    return it == table.end() ? missing : it->second;
-}
-
 bool IsNone(std::string_view name) {
     return name.empty() || name == "NULL";
 }
 
 }  // namespace
-
-void ItemCellsOfSize(int32_t sizeCode, int32_t& width, int32_t& height) {
-    static constexpr std::array<std::pair<int32_t, int32_t>, 6> kCells{
-        {{1, 1}, {1, 2}, {2, 1}, {1, 3}, {2, 2}, {2, 3}}};
-    if (sizeCode < 1 || sizeCode > 6) {
-        width = height = 1;
-        return;
-    }
-    width = kCells[static_cast<size_t>(sizeCode - 1)].first;
-    height = kCells[static_cast<size_t>(sizeCode - 1)].second;
-}
 
 int32_t ItemColorValue(std::string_view text, CTemplateLinks& links) {
     static constexpr std::array<std::pair<std::string_view, int32_t>, 9> kColours{{{"NULL", -1},
@@ -54,29 +38,26 @@ int32_t ItemColorValue(std::string_view text, CTemplateLinks& links) {
 }
 
 CMshMesh* CItemProp::GetItemMesh(int32_t itemID) const {
-    const auto it = m_ItemMeshes.find(itemID);
-    return it == m_ItemMeshes.end() ? nullptr : it->second;
+    const ItemEntry* entry = m_Items.Find(itemID);
+    return entry ? entry->mesh : nullptr;
 }
 
 int32_t CItemProp::GetMatID1(int32_t itemID) const {
-    return FindOr(m_MatID1, itemID, -1);
+    const ItemEntry* entry = m_Items.Find(itemID);
+    return entry ? entry->mat1 : -1;
 }
 int32_t CItemProp::GetMatID2(int32_t itemID) const {
-    return FindOr(m_MatID2, itemID, -1);
+    const ItemEntry* entry = m_Items.Find(itemID);
+    return entry ? entry->mat2 : -1;
 }
 
 bool CItemProp::AddItemTemplate(int32_t itemID, std::unique_ptr<CItemTemplate> record) {
     if (!record) return false;
-    if (!m_Items.try_emplace(itemID, record.get()).second) return false;
+    ItemEntry& entry = m_Items[itemID];
+    if (entry.record) return false;
+    entry.record = record.get();
+    ++m_nItemCount;
     m_HandedItems.push_back(std::move(record));
-    return true;
-}
-
-bool CItemProp::KeepItemTemplate() {
-    CItemTemplate* record = m_ItemRecords.Pending();
-    if (!record || m_Items.try_emplace(m_Items.end(), record->m_nItemID, record)->second != record)
-        return false;
-    m_ItemRecords.Keep();
     return true;
 }
 
@@ -97,21 +78,25 @@ void CItemProp::RegisterItemMesh(int32_t itemID, std::string_view meshName, int3
     if (tribe == 2) table = 2;
     if (tribe == 3) table = 3;
     if (table == 0) return;
-    if (CMshMesh* mesh = links.FindAvatarMesh(table, meshName)) m_ItemMeshes.try_emplace(itemID, mesh);
+    if (CMshMesh* mesh = links.FindAvatarMesh(table, meshName)) {
+        ItemEntry& entry = m_Items[itemID];
+        if (!entry.mesh) entry.mesh = mesh;
+    }
 }
 
-void CItemProp::SetMaterial(std::map<int32_t, int32_t>& table, int32_t itemID, std::string_view textureName,
-                            CTemplateLinks& links) {
+void CItemProp::SetMaterial(CIdTable<ItemEntry>& table, int32_t ItemEntry::*field, int32_t itemID,
+                            std::string_view textureName, CTemplateLinks& links) {
     if (IsNone(textureName)) return;
     const int32_t texID = links.GetTexID(textureName);
     if (texID == -1) return;
-    table.try_emplace(itemID, texID);
+    int32_t& kept = table[itemID].*field;
+    if (kept == -1) kept = texID;
 }
 
 void CItemProp::SetMatID1(int32_t itemID, std::string_view textureName, CTemplateLinks& links) {
-    SetMaterial(m_MatID1, itemID, textureName, links);
+    SetMaterial(m_Items, &ItemEntry::mat1, itemID, textureName, links);
 }
 
 void CItemProp::SetMatID2(int32_t itemID, std::string_view textureName, CTemplateLinks& links) {
-    SetMaterial(m_MatID2, itemID, textureName, links);
+    SetMaterial(m_Items, &ItemEntry::mat2, itemID, textureName, links);
 }

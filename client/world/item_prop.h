@@ -7,11 +7,12 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "client/world/id_table.h"
 #include "client/world/record_arena.h"
+#include "client/world/template_reader.h"
 
 class CTemplateLinks;
 struct CMshMesh;
@@ -20,8 +21,9 @@ class CFixObj;
 }
 
 /// An item of ItemTemplateDB.ITT. Fields without a fixed meaning are kept as read (m_nValueN, N the field
-/// number of the record). The texts, the name too, view the text blocks of the store that read the record
-/// (CItemProp::KeepItemText); a record handed in whole views texts that outlive the store.
+/// number of the record). The texts, the name too, view the bytes of the file the store kept when it read
+/// the record (CTemplateReader::KeepBytes), valid while the store lives; a record handed in whole views
+/// texts that outlive the store.
 class CItemTemplate {
 public:
     virtual ~CItemTemplate() = default;
@@ -114,7 +116,15 @@ public:
 };
 
 /// The cells an item of a size code covers; 1 x 1 for a code outside 1..6.
-void ItemCellsOfSize(int32_t sizeCode, int32_t& width, int32_t& height);
+inline void ItemCellsOfSize(int32_t sizeCode, int32_t& width, int32_t& height) {
+    static constexpr int32_t kWidth[6] = {1, 1, 2, 1, 2, 2}, kHeight[6] = {1, 2, 1, 3, 2, 3};
+    if (sizeCode < 1 || sizeCode > 6) {
+        width = height = 1;
+        return;
+    }
+    width = kWidth[sizeCode - 1];
+    height = kHeight[sizeCode - 1];
+}
 
 /// The colour value of an item's colour text: a keyword's code, -1 for "NULL", else the texture's GL name.
 int32_t ItemColorValue(std::string_view text, CTemplateLinks& links);
@@ -129,7 +139,10 @@ public:
     CItemProp(const CItemProp&) = delete;
     CItemProp& operator=(const CItemProp&) = delete;
 
-    const CItemTemplate* GetItemTemplate(int32_t itemID) const { return Find(m_Items, itemID); }
+    const CItemTemplate* GetItemTemplate(int32_t itemID) const {
+        const ItemEntry* entry = m_Items.Find(itemID);
+        return entry ? entry->record : nullptr;
+    }
     const CItemOptionTemplate* GetItemOptionTemplate(int32_t optionID) const {
         return Find(m_Options, optionID);
     }
@@ -146,11 +159,21 @@ public:
     /// A record to read an item into, built in the store's own blocks; KeepItemTemplate() then stores it
     /// under its m_nItemID as AddItemTemplate would (false, and the record is dropped, for a repeated key).
     CItemTemplate& NextItemTemplate() { return m_ItemRecords.Next(); }
-    bool KeepItemTemplate();
+    bool KeepItemTemplate() {
+        CItemTemplate* record = m_ItemRecords.Pending();
+        if (!record) return false;
+        ItemEntry& entry = m_Items[record->m_nItemID];
+        if (entry.record) return false;
+        entry.record = record;
+        ++m_nItemCount;
+        m_ItemRecords.Keep();
+        return true;
+    }
     /// Makes room in the index for this many more items.
-    void ReserveItems(size_t more) { m_Items.reserve(m_Items.size() + more); }
-    /// A copy of a text of an item read by the loader, valid while the store lives.
-    std::string_view KeepItemText(std::string_view text) { return m_ItemTexts.Keep(text); }
+    void ReserveItems(size_t more) { m_Items.Reserve(m_Items.Size() + more); }
+    /// Keeps the bytes of an item file for as long as the store lives: the texts of the items read from it
+    /// view them.
+    void KeepItemFile(CTemplateBytes bytes) { m_ItemFiles.push_back(std::move(bytes)); }
     bool AddItemOptionTemplate(int32_t optionID, std::unique_ptr<CItemOptionTemplate> record);
     bool AddCostumeTemplate(int32_t itemID, std::unique_ptr<CCostumeTemplate> record);
     bool AddScrollItemTemplate(int16_t scrollID, std::unique_ptr<CScrollItemTemplate> record);
@@ -163,7 +186,7 @@ public:
     void SetMatID1(int32_t itemID, std::string_view textureName, CTemplateLinks& links);
     void SetMatID2(int32_t itemID, std::string_view textureName, CTemplateLinks& links);
 
-    size_t GetItemCount() const { return m_Items.size(); }
+    size_t GetItemCount() const { return m_nItemCount; }
     size_t GetOptionCount() const { return m_Options.size(); }
     size_t GetCostumeCount() const { return m_Costumes.size(); }
     size_t GetScrollCount() const { return m_Scrolls.size(); }
@@ -175,22 +198,29 @@ private:
         const auto it = map.find(key);
         return it == map.end() ? nullptr : &*it->second;
     }
-    static void SetMaterial(std::map<int32_t, int32_t>& table, int32_t itemID, std::string_view textureName,
-                            CTemplateLinks& links);
+    // What the store knows of an item id: its template, and the mesh and materials registered for it
+    // (an id may have links without a template). One slot per id instead of a node in four maps.
+    struct ItemEntry {
+        CItemTemplate* record = nullptr;
+        CMshMesh* mesh = nullptr;
+        int32_t mat1 = -1;
+        int32_t mat2 = -1;
+    };
+    static void SetMaterial(CIdTable<ItemEntry>& table, int32_t ItemEntry::*field, int32_t itemID,
+                            std::string_view textureName, CTemplateLinks& links);
 
     // The indexes only grow while the game runs, so their nodes come from one growing buffer instead of
     // one heap block each; declared first, it outlives the maps that use it.
     std::pmr::monotonic_buffer_resource m_IndexNodes;
-    // Items read by the loader live in these blocks; items handed in whole are owned one by one.
+    // Items read by the loader live in these blocks, their texts in the files kept; items handed in whole
+    // are owned one by one.
     CRecordArena<CItemTemplate> m_ItemRecords;
-    CTextArena m_ItemTexts;
+    std::vector<CTemplateBytes> m_ItemFiles;
     std::vector<std::unique_ptr<CItemTemplate>> m_HandedItems;
-    // Looked up by id only, never walked in order: hashed.
-    std::pmr::unordered_map<int32_t, CItemTemplate*> m_Items{&m_IndexNodes};
+    // Looked up by id only, never walked in order.
+    CIdTable<ItemEntry> m_Items;
+    size_t m_nItemCount = 0;
     std::pmr::map<int32_t, std::unique_ptr<CItemOptionTemplate>> m_Options{&m_IndexNodes};
     std::pmr::map<int32_t, std::unique_ptr<CCostumeTemplate>> m_Costumes{&m_IndexNodes};
     std::pmr::map<int16_t, std::unique_ptr<CScrollItemTemplate>> m_Scrolls{&m_IndexNodes};
-    std::map<int32_t, CMshMesh*> m_ItemMeshes;
-    std::map<int32_t, int32_t> m_MatID1;
-    std::map<int32_t, int32_t> m_MatID2;
 };

@@ -16,42 +16,39 @@ bool IsNone(std::string_view name) {
     return name.empty() || name == "NULL";
 }
 
-// A text of an item, copied into the store's text blocks.
-bool ReadItemText(CTemplateReader& r, CItemProp& store, std::string_view& out) {
-    std::string_view text;
-    if (!r.ReadText(text)) return false;
-    out = store.KeepItemText(text);
-    return true;
-}
-
-bool ReadItemFields(CTemplateReader& r, CItemProp& s, CItemTemplate& t) {
+// The texts view the file's bytes, which the store keeps (CItemProp::KeepItemFile). Source is the reader or
+// a cursor over it (CRecordCursor).
+template <class Source>
+bool ReadItemFields(Source& r, CItemTemplate& t) {
     return r.ReadFields(t.m_nKind, t.m_nItemID, t.m_nValue3, t.m_nTribe, t.m_nValue5) &&
-           ReadItemText(r, s, t.m_strName) && ReadItemText(r, s, t.m_strName2) &&
+           r.ReadText(t.m_strName) && r.ReadText(t.m_strName2) &&
            r.ReadFields(t.m_nSize, t.m_nAttackMin, t.m_nAttackMax, t.m_nDefence, t.m_nReqLevel, t.m_fReqDex,
                         t.m_fReqStr, t.m_fReqInt, t.m_fReqSense, t.m_fReqStamina, t.m_fReqKi, t.m_nValue19,
                         t.m_nCritical, t.m_nOverpower) &&
-           ReadItemText(r, s, t.m_strDesc) &&
+           r.ReadText(t.m_strDesc) &&
            r.ReadFields(t.m_nPrice, t.m_nValue24, t.m_fAttackSpeed, t.m_nMaxDurability, t.m_nDurabilityFlag,
                         t.m_fRange, t.m_nValue29, t.m_nAttribute, t.m_nOptionID, t.m_nScrollID,
                         t.m_nGlowEffectID) &&
-           ReadItemText(r, s, t.m_strMesh) && ReadItemText(r, s, t.m_strMat1) &&
-           ReadItemText(r, s, t.m_strMat2) && r.Read(t.m_nValue37) && ReadItemText(r, s, t.m_strIcon) &&
-           ReadItemText(r, s, t.m_strIcon2) && r.ReadFields(t.m_fTrailWidth, t.m_fTrailLength) &&
-           ReadItemText(r, s, t.m_strColor) && ReadItemText(r, s, t.m_strEffectMesh) &&
+           r.ReadText(t.m_strMesh) && r.ReadText(t.m_strMat1) && r.ReadText(t.m_strMat2) &&
+           r.Read(t.m_nValue37) && r.ReadText(t.m_strIcon) && r.ReadText(t.m_strIcon2) &&
+           r.ReadFields(t.m_fTrailWidth, t.m_fTrailLength) && r.ReadText(t.m_strColor) &&
+           r.ReadText(t.m_strEffectMesh) &&
            r.ReadFields(t.m_nValue44, t.m_nLunePrice, t.m_nTrade, t.m_nUsageTime, t.m_fBonus);
 }
 
-bool ReadSkillFields(CTemplateReader& r, CSkillTemplate& t) {
-    return r.Read(t.m_nSkillID) && r.ReadString(t.m_strName) &&
+// The texts view the file's bytes, which the store keeps (CSkillProp::KeepSkillFile).
+template <class Source>
+bool ReadSkillFields(Source& r, CSkillTemplate& t) {
+    return r.Read(t.m_nSkillID) && r.ReadText(t.m_strName) &&
            r.ReadFields(t.m_nValue3, t.m_nWeaponType, t.m_nTribe, t.m_nProperty, t.m_nPrice, t.m_nReqLevel,
                         t.m_nTargetFlags, t.m_nValue10, t.m_nRangeMode, t.m_fAddRange, t.m_nOwnRange,
                         t.m_nValue14, t.m_fAttackSpeed, t.m_fSkill_Time, t.m_fMPCost, t.m_nSkillLevel,
                         t.m_nValue19, t.m_nExpGoal, t.m_nNextSkillID, t.m_nValue22, t.m_nAttackType,
                         t.m_nHPRecoveryMin, t.m_nHPRecoveryMax, t.m_nValue26, t.m_nValue27, t.m_fAttack,
                         t.m_fDefence, t.m_fCritical, t.m_nBuffDuration) &&
-           r.ReadString(t.m_strIcon) && r.ReadString(t.m_strIcon2) &&
-           r.ReadFields(t.m_nEffectScriptID, t.m_nAttackMotion) && r.ReadString(t.m_strUpgradeText) &&
-           r.ReadString(t.m_strUpgradeText2);
+           r.ReadText(t.m_strIcon) && r.ReadText(t.m_strIcon2) &&
+           r.ReadFields(t.m_nEffectScriptID, t.m_nAttackMotion) && r.ReadText(t.m_strUpgradeText) &&
+           r.ReadText(t.m_strUpgradeText2);
 }
 
 }  // namespace
@@ -66,19 +63,23 @@ bool CScriptProp::LoadItemTemplate(CTemplateReader& reader, CItemProp& store) {
     constexpr size_t kMinItemRecordBytes = 38 * 4 + 10 * 4;
     size_t kept = 0;
     if (reader.Missing()) return reader.Finish(kept);
+    store.KeepItemFile(reader.KeepBytes());
     ReadSection(
         reader, kept,
         [&] {
             CItemTemplate& t = store.NextItemTemplate();
-            if (!ReadItemFields(reader, store, t)) return RecordResult::Failed;
+            if (CRecordCursor cursor(reader); ReadItemFields(cursor, t))
+                reader.Consume(cursor);
+            else if (!ReadItemFields(reader, t))
+                return RecordResult::Failed;
             // Only a record read whole registers anything; in the order the fields come in the file.
             ItemCellsOfSize(t.m_nSize, t.m_nCellWidth, t.m_nCellHeight);
             if (t.m_strMesh != "NULL") store.RegisterItemMesh(t.m_nItemID, t.m_strMesh, t.m_nTribe, m_Links);
-            store.SetMatID1(t.m_nItemID, t.m_strMat1, m_Links);
+            if (!IsNone(t.m_strMat1)) store.SetMatID1(t.m_nItemID, t.m_strMat1, m_Links);
             if (!IsNone(t.m_strMat2)) store.SetMatID2(t.m_nItemID, t.m_strMat2, m_Links);
             t.m_nIconTexID = m_Links.GetTexID(t.m_strIcon);
             t.m_nIcon2TexID = m_Links.GetTexID(t.m_strIcon2);
-            t.m_nColor = ItemColorValue(t.m_strColor, m_Links);
+            t.m_nColor = t.m_strColor == "NULL" ? -1 : ItemColorValue(t.m_strColor, m_Links);
             if (!IsNone(t.m_strEffectMesh)) t.m_pEffectMesh = m_Links.GetEffectMesh(t.m_strEffectMesh);
             return store.KeepItemTemplate() ? RecordResult::Stored : RecordResult::Refused;
         },
@@ -149,9 +150,13 @@ bool CScriptProp::LoadSkillTemplate(std::string_view fileName, CSkillProp& store
 }
 
 bool CScriptProp::LoadSkillTemplate(CTemplateReader& reader, CSkillProp& store) {
+    if (!reader.Missing()) store.KeepSkillFile(reader.KeepBytes());
     return LoadOneSection(reader, [&] {
         CSkillTemplate& t = store.NextSkillTemplate();
-        if (!ReadSkillFields(reader, t)) return RecordResult::Failed;
+        if (CRecordCursor cursor(reader); ReadSkillFields(cursor, t))
+            reader.Consume(cursor);
+        else if (!ReadSkillFields(reader, t))
+            return RecordResult::Failed;
         t.m_nIconTexID = m_Links.GetTexID(t.m_strIcon);
         t.m_nIcon2TexID = m_Links.GetTexID(t.m_strIcon2);
         return store.KeepSkillTemplate() ? RecordResult::Stored : RecordResult::Refused;

@@ -2,21 +2,24 @@
 
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
-#include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "client/world/id_table.h"
 #include "client/world/record_arena.h"
+#include "client/world/template_reader.h"
 
 /// A skill of SkillTemplateDB.STT. Fields without a fixed meaning are kept as read (m_nValueN, N the field
-/// number of the record).
+/// number of the record). The texts view the bytes of the file the store kept when it read the record
+/// (CTemplateReader::KeepBytes), valid while the store lives; a record handed in whole views texts that
+/// outlive the store.
 class CSkillTemplate {
 public:
     virtual ~CSkillTemplate() = default;
 
     int32_t m_nSkillID = 0;
-    std::string m_strName;
+    std::string_view m_strName;
     int16_t m_nValue3 = 0;
     int32_t m_nWeaponType = 0;
     int16_t m_nTribe = 0;
@@ -47,12 +50,12 @@ public:
     float m_fDefence = 0;
     float m_fCritical = 0;
     int32_t m_nBuffDuration = 0;
-    std::string m_strIcon;
-    std::string m_strIcon2;
+    std::string_view m_strIcon;
+    std::string_view m_strIcon2;
     int32_t m_nEffectScriptID = 0;
     int32_t m_nAttackMotion = 0;
-    std::string m_strUpgradeText;
-    std::string m_strUpgradeText2;
+    std::string_view m_strUpgradeText;
+    std::string_view m_strUpgradeText2;
 
     int32_t m_nIconTexID = -1;
     int32_t m_nIcon2TexID = -1;
@@ -67,12 +70,15 @@ public:
     CSkillProp& operator=(const CSkillProp&) = delete;
 
     const CSkillTemplate* GetSkillTemplate(int32_t skillID) const {
-        const auto it = m_Skills.find(skillID);
-        return it == m_Skills.end() ? nullptr : it->second;
+        CSkillTemplate* const* record = m_Skills.Find(skillID);
+        return record ? *record : nullptr;
     }
     /// True when stored.
     bool AddSkillTemplate(int32_t skillID, std::unique_ptr<CSkillTemplate> record) {
-        if (!record || !m_Skills.try_emplace(skillID, record.get()).second) return false;
+        if (!record) return false;
+        CSkillTemplate*& slot = m_Skills[skillID];
+        if (slot) return false;
+        slot = record.get();
         m_HandedSkills.push_back(std::move(record));
         return true;
     }
@@ -81,17 +87,23 @@ public:
     CSkillTemplate& NextSkillTemplate() { return m_SkillRecords.Next(); }
     bool KeepSkillTemplate() {
         CSkillTemplate* record = m_SkillRecords.Pending();
-        if (!record || !m_Skills.try_emplace(record->m_nSkillID, record).second) return false;
+        if (!record) return false;
+        CSkillTemplate*& slot = m_Skills[record->m_nSkillID];
+        if (slot) return false;
+        slot = record;
         m_SkillRecords.Keep();
         return true;
     }
-    size_t GetSkillCount() const { return m_Skills.size(); }
+    /// Keeps the bytes of a skill file for as long as the store lives: the texts of the skills read from it
+    /// view them.
+    void KeepSkillFile(CTemplateBytes bytes) { m_SkillFiles.push_back(std::move(bytes)); }
+    size_t GetSkillCount() const { return m_Skills.Size(); }
 
 private:
-    // Skills read by the loader live in these blocks; skills handed in whole are owned one by one. The
-    // index nodes come from one growing buffer (it only grows), declared first so it outlives the index.
-    std::pmr::monotonic_buffer_resource m_IndexNodes;
+    // Skills read by the loader live in these blocks, their texts in the files kept; skills handed in
+    // whole are owned one by one.
     CRecordArena<CSkillTemplate> m_SkillRecords;
+    std::vector<CTemplateBytes> m_SkillFiles;
     std::vector<std::unique_ptr<CSkillTemplate>> m_HandedSkills;
-    std::pmr::unordered_map<int32_t, CSkillTemplate*> m_Skills{&m_IndexNodes};
+    CIdTable<CSkillTemplate*> m_Skills;
 };

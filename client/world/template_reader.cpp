@@ -1,6 +1,7 @@
 #include "client/world/template_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -39,6 +40,11 @@ void CTemplateReader::FileReturn::operator()(platform::FileBytes* file) const {
     if (owned->Capacity() <= kMaxPooledBytes && pool.size() < kMaxPooledFiles)
         pool.push_back(std::move(owned));
 }
+
+CTemplateBytes::CTemplateBytes(std::unique_ptr<platform::FileBytes> file) : m_pFile(std::move(file)) {}
+CTemplateBytes::CTemplateBytes(CTemplateBytes&&) noexcept = default;
+CTemplateBytes& CTemplateBytes::operator=(CTemplateBytes&&) noexcept = default;
+CTemplateBytes::~CTemplateBytes() = default;
 
 CTemplateReader::CTemplateReader(std::string_view fileName) : m_pFile(TakeFile()), m_strName(fileName) {
     if (!m_pFile->Load(platform::paths::ResolveData(fileName), kMaxTemplateFileBytes)) {
@@ -83,6 +89,21 @@ bool CTemplateReader::ReadListCount(size_t& count, size_t minElementBytes) {
     if (!m_Reader.CheckCount(n, std::max<size_t>(minElementBytes, 1), SIZE_MAX)) return false;
     count = n;
     return true;
+}
+
+CTemplateBytes CTemplateReader::KeepBytes() {
+    if (!Ok()) return {};
+    const size_t size = m_Reader.Size();
+    const uint8_t* const begin = m_Reader.Current() - m_Reader.Position();
+    // A pooled buffer much larger than this file (grown by an earlier one) would be kept whole: copy then.
+    if (m_pFile && m_pFile->Bytes().data() == begin && m_pFile->Capacity() <= 2 * size + 4096)
+        return CTemplateBytes(std::unique_ptr<platform::FileBytes>(m_pFile.release()));
+    auto copy = std::make_unique_for_overwrite<uint8_t[]>(std::max<size_t>(size, 1));
+    if (size) std::memcpy(copy.get(), begin, size);
+    const size_t position = m_Reader.Position();
+    m_Reader = platform::BoundedReader(copy.get(), size);
+    m_Reader.Skip(position);
+    return CTemplateBytes(std::move(copy));
 }
 
 void CTemplateReader::ReportProgress() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -7,8 +8,27 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "platform/bounded_reader.h"
+
+class CRecordCursor;
+
+/// The bytes of a template file kept by a store after its load, for the texts its records view
+/// (CTemplateReader::KeepBytes): the file's own buffer, or a copy of bytes the caller held.
+class CTemplateBytes {
+public:
+    CTemplateBytes() = default;
+    explicit CTemplateBytes(std::unique_ptr<platform::FileBytes> file);
+    explicit CTemplateBytes(std::unique_ptr<uint8_t[]> copy) : m_pCopy(std::move(copy)) {}
+    CTemplateBytes(CTemplateBytes&&) noexcept;
+    CTemplateBytes& operator=(CTemplateBytes&&) noexcept;
+    ~CTemplateBytes();
+
+private:
+    std::unique_ptr<platform::FileBytes> m_pFile;
+    std::unique_ptr<uint8_t[]> m_pCopy;
+};
 
 /// One template file being read: the bounded reader over its bytes, the loading-progress accounting and
 /// the one log line of a file that stops early. Every read is checked; after the first failure every
@@ -92,6 +112,12 @@ public:
         return true;
     }
 
+    /// Hands the bytes this reader walks to a store whose records keep the views ReadText returns: after
+    /// it, every text this reader has read or reads views bytes that live as long as the returned owner,
+    /// not just as long as the reader. The file's own buffer changes hands without a copy; bytes the caller
+    /// holds are copied once and read on from the copy. Empty for a missing file or a failed reader.
+    CTemplateBytes KeepBytes();
+
     /// Adds the bytes read since the last report to the application's loaded-byte counter. Loaders call it
     /// after each record, which keeps the count exact and the redraw check once per record.
     void ReportProgress();
@@ -102,7 +128,11 @@ public:
 
     platform::BoundedReader& Reader() { return m_Reader; }
 
+    /// Moves past a record read whole through a CRecordCursor over this reader.
+    void Consume(const CRecordCursor& cursor);
+
 private:
+    friend class CRecordCursor;
     template <class T>
     [[gnu::always_inline]] static void LoadField(const uint8_t*& at, T& out) {
         static_assert(std::is_arithmetic_v<T>, "fields are integer and floating-point numbers");
@@ -128,3 +158,47 @@ private:
     bool m_bMissing = false;
     bool m_bFinished = false;
 };
+
+/// A record read from a cursor of its own over a reader's bytes: the same reads as CTemplateReader's, with
+/// the position kept in a local instead of the reader (so the stores into the record do not make every read
+/// load it again) and no failure recorded. A loader tries a record through the cursor, and on success moves
+/// the reader past it (CTemplateReader::Consume); a record that does not read whole is read again through
+/// the reader, which then fails at the same field and offset as it always did.
+class CRecordCursor {
+public:
+    explicit CRecordCursor(CTemplateReader& reader)
+        : m_pBegin(reader.Reader().Current()), m_pAt(m_pBegin), m_pEnd(m_pBegin + reader.Reader().Left()) {}
+
+    template <class T>
+    [[gnu::always_inline]] bool Read(T& out) {
+        return ReadFields(out);
+    }
+    template <class... T>
+    [[gnu::always_inline]] bool ReadFields(T&... out) {
+        constexpr size_t kBytes = (sizeof(T) + ...);
+        if (static_cast<size_t>(m_pEnd - m_pAt) < kBytes) return false;
+        (CTemplateReader::LoadField(m_pAt, out), ...);
+        return true;
+    }
+    /// CTemplateReader::ReadText's rules: a length below bufferSize, bytes for it, the text up to its zero.
+    [[gnu::always_inline]] bool ReadText(std::string_view& out,
+                                         size_t bufferSize = CTemplateReader::kShortString) {
+        const auto left = static_cast<size_t>(m_pEnd - m_pAt);
+        if (left < sizeof(int32_t)) return false;
+        const auto n = static_cast<size_t>(platform::LoadLittleEndian<uint32_t>(m_pAt));
+        if (n >= bufferSize || n > INT32_MAX || n > left - sizeof(int32_t)) return false;
+        out = platform::BoundedReader::UpToNul({reinterpret_cast<const char*>(m_pAt + sizeof(int32_t)), n});
+        m_pAt += sizeof(int32_t) + n;
+        return true;
+    }
+    size_t Used() const { return static_cast<size_t>(m_pAt - m_pBegin); }
+
+private:
+    const uint8_t* m_pBegin;
+    const uint8_t* m_pAt;
+    const uint8_t* m_pEnd;
+};
+
+inline void CTemplateReader::Consume(const CRecordCursor& cursor) {
+    m_Reader.Skip(cursor.Used());
+}

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/byte_writer.h"
@@ -102,6 +106,28 @@ TEST(BoundedReader, LengthPrefixesAreCheckedBeforeAnythingIsAllocated) {
         EXPECT_FALSE(again.ReadString(fixed));
         EXPECT_STREQ(fixed, "keep");
     }
+}
+
+// The cut scans a word at a time: every length around the word size, a zero at every place (or none), and
+// bytes next to it that a careless word test takes for a zero (0x01 after a borrow, 0x80 and 0xFF).
+TEST(BoundedReader, UpToNulCutsAtTheFirstZeroOfAnyLengthAndPlace) {
+    for (const char filler : {'a', '\x01', '\x80', '\xff'}) {
+        for (size_t length = 0; length <= 40; ++length) {
+            for (size_t zero = 0; zero <= length; ++zero) {
+                // A block of exactly the text's size: a scan past its end is a fault the sanitizer build
+                // sees.
+                const auto bytes = std::make_unique<char[]>(length + (length == 0));
+                std::fill_n(bytes.get(), length, filler);
+                if (zero < length) bytes[zero] = '\0';
+                if (zero + 1 < length) bytes[zero + 1] = '\0';
+                const std::string_view text(bytes.get(), length);
+                const std::string_view cut = BoundedReader::UpToNul(text);
+                EXPECT_EQ(cut.data(), text.data());
+                EXPECT_EQ(cut.size(), zero) << "filler " << int(filler) << ", length " << length;
+            }
+        }
+    }
+    EXPECT_EQ(BoundedReader::UpToNul({}), "");
 }
 
 TEST(BoundedReader, StringsIntoStdStringCharArraysAndFixedFields) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,6 +200,141 @@ TEST_F(ItemTemplates, TheFirstRecordOfAnIdWinsWithItsMeshAndMaterials) {
     EXPECT_EQ(-1, m_Items.GetMatID1(40001));
     EXPECT_EQ(-1, m_Items.GetMatID2(40001));
     EXPECT_EQ(nullptr, m_Items.GetItemTemplate(12345));
+}
+
+// The texts of loaded items view the file's bytes, which the store keeps: they must stay valid after the
+// reader is gone, after the buffer it read with has read other files, and after bytes a caller handed in are
+// freed; and a store that reads two item files keeps both.
+TEST_F(ItemTemplates, TextsOutliveTheReaderItsBufferAndTheCallersBytes) {
+    auto items = [](int32_t firstID, const std::string& tag) {
+        std::vector<fixtures::ItemTemplateSpec> list(3);
+        for (size_t i = 0; i < list.size(); ++i) {
+            list[i].itemID = firstID + static_cast<int32_t>(i);
+            list[i].name = tag + " name " + std::to_string(i);
+            list[i].desc = tag + " a description longer than one word of the scan " + std::to_string(i);
+            list[i].icon = tag + std::to_string(i);
+        }
+        return list;
+    };
+    auto expectTexts = [&](int32_t firstID, const std::string& tag) {
+        for (int32_t i = 0; i < 3; ++i) {
+            const CItemTemplate* t = m_Items.GetItemTemplate(firstID + i);
+            ASSERT_NE(nullptr, t) << firstID + i;
+            EXPECT_EQ(tag + " name " + std::to_string(i), t->m_strName);
+            EXPECT_EQ(tag + " a description longer than one word of the scan " + std::to_string(i),
+                      t->m_strDesc);
+            EXPECT_EQ(tag + std::to_string(i), t->m_strIcon);
+        }
+    };
+    worldtest::DataFolder folder;
+    folder.Write("ItemTemplateDB.ITT", fixtures::WriteItemTemplates(items(100, "file")));
+    // Files of the same size with other bytes: read into a reused buffer, they would overwrite the texts.
+    folder.Write("Other.ITT", fixtures::WriteItemTemplates(items(100, "FILE")));
+    ASSERT_TRUE(m_Script.LoadItemTemplate("ItemTemplateDB.ITT", m_Items));
+    for (int i = 0; i < 3; ++i) {
+        CTemplateReader other("Other.ITT");
+        ASSERT_TRUE(other.Ok());
+    }
+    {
+        auto bytes = std::make_unique<fixtures::ByteWriter>(fixtures::WriteItemTemplates(items(200, "held")));
+        auto reader = ReaderOf(*bytes);
+        ASSERT_TRUE(m_Script.LoadItemTemplate(reader, m_Items));
+        bytes.reset();
+        // The reader reads on from its copy: nothing it read before or reads after views the freed bytes.
+        EXPECT_TRUE(reader.Finish(3));
+    }
+    expectTexts(100, "file");
+    expectTexts(200, "held");
+    EXPECT_EQ(6u, m_Items.GetItemCount());
+}
+
+// A record is read through a cursor first and, when it does not read whole, again through the reader: the
+// log line must still name the text whose length is bad, with the offset and error single reads give.
+TEST_F(ItemTemplates, ABadTextLengthStopsTheLoadAtThatTextsLength) {
+    fixtures::ItemTemplateSpec empty;
+    empty.itemID = 7;
+    empty.desc = empty.mesh = empty.mat1 = empty.mat2 = empty.colour = empty.effectMesh = "";
+    const auto good = fixtures::WriteItemTemplates({empty});
+    // The length of each text: the count, then the numbers and lengths in the order of the record.
+    const size_t textLengths[] = {24, 28, 88, 136, 140, 144, 150, 154, 166, 170};
+    struct Case {
+        int32_t length;
+        std::string error;
+        uint64_t wanted;
+    };
+    const Case cases[] = {
+        {-1, "negative length", 0xffffffffu}, {256, "length above limit", 256}, {255, "truncated", 259}};
+    for (const size_t at : textLengths) {
+        for (const Case& c : cases) {
+            worldtest::RecordingProgress progress;
+            fixtures::ByteWriter patched = good;
+            patched.PatchAt<int32_t>(at, c.length);
+            auto reader = ReaderOf(patched, "ItemTemplateDB.ITT");
+            CItemProp items;
+            EXPECT_FALSE(m_Script.LoadItemTemplate(reader, items));
+            ASSERT_EQ(1u, progress.logs.size());
+            EXPECT_EQ("ItemTemplateDB.ITT: load stopped, " + c.error + " at offset " + std::to_string(at) +
+                          ": wanted " + std::to_string(c.wanted) + ", " + std::to_string(good.Size() - at) +
+                          " left; 0 records kept",
+                      progress.logs[0]);
+            EXPECT_EQ(0u, items.GetItemCount());
+        }
+    }
+}
+
+// Templates and links share one slot per id: ids anywhere in the int32 range, ids with links but no
+// template, and enough of them that the table grows while holding both.
+TEST_F(ItemTemplates, TemplatesAndLinksOfManyIdsStayApart) {
+    m_Links.textures = {{"one", 1}, {"two", 2}};
+    m_Links.meshes[{1, "m"}] = reinterpret_cast<CMshMesh*>(8);
+    std::vector<int32_t> ids = {0, -1, 1, INT32_MIN, INT32_MAX, 1 << 16, -(1 << 16)};
+    for (int32_t i = 0; i < 3000; ++i) ids.push_back(100000 + i * 37);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const int32_t id = ids[i];
+        switch (i % 3) {
+            case 0: {  // a template only
+                auto t = std::make_unique<CItemTemplate>();
+                t->m_nItemID = id;
+                ASSERT_TRUE(m_Items.AddItemTemplate(id, std::move(t)));
+                break;
+            }
+            case 1:  // links only
+                m_Items.RegisterItemMesh(id, "m", 1, m_Links);
+                m_Items.SetMatID2(id, "two", m_Links);
+                break;
+            default: {  // links first, then the template, then links that must not replace the first
+                m_Items.SetMatID1(id, "one", m_Links);
+                auto t = std::make_unique<CItemTemplate>();
+                t->m_nItemID = id;
+                ASSERT_TRUE(m_Items.AddItemTemplate(id, std::move(t)));
+                m_Items.SetMatID1(id, "two", m_Links);
+                EXPECT_FALSE(m_Items.AddItemTemplate(id, std::make_unique<CItemTemplate>()));
+                break;
+            }
+        }
+    }
+    size_t templates = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const int32_t id = ids[i];
+        const CItemTemplate* t = m_Items.GetItemTemplate(id);
+        SCOPED_TRACE(id);
+        if (i % 3 == 1) {
+            EXPECT_EQ(nullptr, t);
+            EXPECT_EQ(reinterpret_cast<CMshMesh*>(8), m_Items.GetItemMesh(id));
+            EXPECT_EQ(-1, m_Items.GetMatID1(id));
+            EXPECT_EQ(2, m_Items.GetMatID2(id));
+            continue;
+        }
+        ++templates;
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(id, t->m_nItemID);
+        EXPECT_EQ(nullptr, m_Items.GetItemMesh(id));
+        EXPECT_EQ(i % 3 == 2 ? 1 : -1, m_Items.GetMatID1(id));
+        EXPECT_EQ(-1, m_Items.GetMatID2(id));
+    }
+    EXPECT_EQ(templates, m_Items.GetItemCount());
+    for (const int32_t absent : {2, -2, 100001, INT32_MAX - 1})
+        EXPECT_EQ(nullptr, m_Items.GetItemTemplate(absent)) << absent;
 }
 
 TEST_F(ItemTemplates, OptionCostumeAndScrollRecordsRoundTrip) {

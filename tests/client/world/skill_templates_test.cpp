@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "client/world/script_prop.h"
@@ -78,6 +81,42 @@ TEST(SkillTemplates, EveryFieldOfASkillRoundTrips) {
     EXPECT_EQ("up two", t->m_strUpgradeText2);
     EXPECT_EQ(5, t->m_nIconTexID);
     EXPECT_EQ(6, t->m_nIcon2TexID);
+}
+
+// Skill texts view the file's bytes, which the store keeps: valid after the reader is gone, its buffer has
+// read another file of the same size, and bytes a caller handed in are freed.
+TEST(SkillTemplates, TextsOutliveTheReaderItsBufferAndTheCallersBytes) {
+    worldtest::RecordingProgress progress;
+    worldtest::FakeLinks links;
+    CScriptProp script(links);
+    CSkillProp skills;
+    auto skill = [](int32_t id, const std::string& tag) {
+        fixtures::SkillTemplateSpec r = DistinctSkill();
+        r.skillID = id, r.name = tag + " name", r.icon = tag + " icon", r.icon2 = tag + " icon2";
+        r.upgradeText = tag + " one", r.upgradeText2 = tag + " two";
+        return r;
+    };
+    worldtest::DataFolder folder;
+    folder.Write("SkillTemplateDB.STT", fixtures::WriteSkillTemplates({skill(1, "file")}));
+    folder.Write("Other.STT", fixtures::WriteSkillTemplates({skill(1, "FILE")}));
+    ASSERT_TRUE(script.LoadSkillTemplate("SkillTemplateDB.STT", skills));
+    EXPECT_TRUE(CTemplateReader("Other.STT").Ok());
+    {
+        auto bytes =
+            std::make_unique<fixtures::ByteWriter>(fixtures::WriteSkillTemplates({skill(2, "held")}));
+        auto reader = ReaderOf(*bytes);
+        ASSERT_TRUE(script.LoadSkillTemplate(reader, skills));
+        bytes.reset();
+    }
+    for (const auto& [id, tag] : {std::pair<int32_t, std::string>{1, "file"}, {2, "held"}}) {
+        const CSkillTemplate* t = skills.GetSkillTemplate(id);
+        ASSERT_NE(nullptr, t) << id;
+        EXPECT_EQ(tag + " name", t->m_strName);
+        EXPECT_EQ(tag + " icon", t->m_strIcon);
+        EXPECT_EQ(tag + " icon2", t->m_strIcon2);
+        EXPECT_EQ(tag + " one", t->m_strUpgradeText);
+        EXPECT_EQ(tag + " two", t->m_strUpgradeText2);
+    }
 }
 
 TEST(SkillTemplates, AnEmptyRecordHasTheSizeOfItsFields) {
