@@ -1,21 +1,98 @@
 #include "client/world/ani_template.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "client/engine/model_reader.h"
 
+uint32_t CAniTemplateStore::ByKey::Hash(int32_t key) {
+    // Keys of a file are runs of near numbers: the multiply spreads them over the high bits the table uses.
+    return static_cast<uint32_t>((static_cast<uint64_t>(static_cast<uint32_t>(key)) * 0x9E3779B97F4A7C15u) >>
+                                 32);
+}
+
+uint32_t CAniTemplateStore::ByName::Hash(std::string_view name) {
+    // Eight bytes a step: names are short file names, and a byte-wise hash costs more than the look-up.
+    uint64_t h = name.size() * 0x9E3779B97F4A7C15u;
+    const char* at = name.data();
+    size_t left = name.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDu;
+        h ^= h >> 32;
+    }
+    if (left > 0) {
+        uint64_t word = 0;
+        std::memcpy(&word, at, left);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDu;
+    }
+    h ^= h >> 29;
+    h *= 0xC4CEB9FE1A85EC53u;
+    return static_cast<uint32_t>(h >> 32);
+}
+
+template <class Key>
+const CAniTemplate* CAniTemplateStore::CIndex<Key>::Find(typename Key::Type key) const {
+    if (m_Slots.empty()) return nullptr;
+    const uint32_t hash = Key::Hash(key);
+    const size_t mask = m_Slots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = m_Slots[at];
+        if (!slot.record) return nullptr;
+        if (slot.hash == hash && Key::Of(*slot.record) == key) return slot.record;
+    }
+}
+
+template <class Key>
+bool CAniTemplateStore::CIndex<Key>::Insert(const CAniTemplate& record) {
+    if ((m_nSize + 1) * 2 > m_Slots.size()) Rehash(std::max<size_t>(64, m_Slots.size() * 2));
+    const auto key = Key::Of(record);
+    const uint32_t hash = Key::Hash(key);
+    const size_t mask = m_Slots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        Slot& slot = m_Slots[at];
+        if (!slot.record) {
+            slot = {hash, &record};
+            ++m_nSize;
+            return true;
+        }
+        if (slot.hash == hash && Key::Of(*slot.record) == key) return false;
+    }
+}
+
+template <class Key>
+void CAniTemplateStore::CIndex<Key>::Reserve(size_t more) {
+    const size_t wanted = (m_nSize + more) * 2;
+    if (wanted > m_Slots.size()) Rehash(std::bit_ceil(std::max<size_t>(64, wanted)));
+}
+
+template <class Key>
+void CAniTemplateStore::CIndex<Key>::Rehash(size_t slots) {
+    std::vector<Slot> old(slots);
+    old.swap(m_Slots);
+    const size_t mask = m_Slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (!slot.record) continue;
+        size_t at = slot.hash & mask;
+        while (m_Slots[at].record) at = (at + 1) & mask;
+        m_Slots[at] = slot;
+    }
+}
+
 const CAniTemplate* CAniTemplateStore::FindAniTemplate(int32_t key) const {
-    const auto it = m_ByKey.find(key);
-    return it == m_ByKey.end() ? nullptr : it->second;
+    return m_ByKey.Find(key);
 }
 
 const CAniTemplate* CAniTemplateStore::FindAniTemplateByName(const std::string& name) const {
-    const auto it = m_ByName.find(LowerText(name));
-    return it == m_ByName.end() ? nullptr : it->second;
+    return m_ByName.Find(LowerText(name));
 }
 
 bool CAniTemplateStore::Index(const CAniTemplate& record, bool& newKey) {
-    newKey = m_ByKey.try_emplace(record.m_nID, &record).second;
+    newKey = m_ByKey.Insert(record);
     // A record kept under its key or only under its new name stays with the store either way.
-    const bool newName = m_ByName.try_emplace(record.m_strName, &record).second;
+    const bool newName = m_ByName.Insert(record);
     return newKey || newName;
 }
 
@@ -23,8 +100,15 @@ bool CAniTemplateStore::Add(std::unique_ptr<CAniTemplate> record) {
     if (!record) return false;
     bool newKey = false;
     if (!Index(*record, newKey)) return false;
+    record->m_strEffect = m_Texts.Keep(record->m_strEffect);
+    record->m_Effects = m_Effects.Keep(record->m_Effects);
     m_Handed.push_back(std::move(record));
     return true;
+}
+
+void CAniTemplateStore::Reserve(size_t more) {
+    m_ByKey.Reserve(more);
+    m_ByName.Reserve(more);
 }
 
 bool CAniTemplateStore::Keep(bool& newKey) {
