@@ -66,7 +66,7 @@ void CAvatarResource::LoadFolder(const std::string& folder) {
     }
 
     for (const auto& [id, record] : m_AniTemplates) {
-        const std::string templateName = LowerText(record.m_strName);
+        const std::string templateName = LowerText(std::string(record.m_strName));
         for (const std::string& name : m_AniNames) {
             if (templateName != LowerText(name)) continue;
             if (!m_Animations.contains(id)) {
@@ -163,12 +163,29 @@ CCharAniTemplate* CAvatarResource::NewAniTemplate(int32_t id, std::string_view n
         m_AniTemplates.emplace_back(std::piecewise_construct, std::forward_as_tuple(id), std::tuple<>())
             .second;
     slot = {id, static_cast<uint32_t>(m_AniTemplates.size())};
-    record.m_strName.assign(name);
+    record.m_strName = KeepAniName(name);
     return &record;
+}
+
+std::string_view CAvatarResource::KeepAniName(std::string_view name) {
+    if (name.empty()) return {};
+    if (name.size() > m_nAniNameLeft) {
+        constexpr size_t kBlock = size_t{16} << 10;
+        const size_t size = std::max(name.size(), kBlock);
+        m_AniNameBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        m_pAniNameFree = m_AniNameBlocks.back().get();
+        m_nAniNameLeft = size;
+    }
+    char* const kept = m_pAniNameFree;
+    std::copy(name.begin(), name.end(), kept);
+    m_pAniNameFree += name.size();
+    m_nAniNameLeft -= name.size();
+    return {kept, name.size()};
 }
 
 void CAvatarResource::AddAniTemplateByName(const std::string& name,
                                            std::unique_ptr<CCharAniTemplate> record) {
+    if (record) record->m_strName = KeepAniName(record->m_strName);
     m_AniTemplatesByName.emplace(LowerText(name), std::move(record));
 }
 
@@ -218,6 +235,9 @@ void CAvatarResource::Clear() {
     m_AniTemplatesByName.clear();
     m_AniTemplates.clear();
     m_AniTemplateSlots.clear();
+    m_AniNameBlocks.clear();
+    m_pAniNameFree = nullptr;
+    m_nAniNameLeft = 0;
     m_Animations.clear();
     m_XenaMeshes.clear();
     m_AericanMeshes.clear();

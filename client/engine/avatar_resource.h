@@ -13,7 +13,9 @@
 #include "client/engine/msh_mesh.h"
 
 /// An animation template of CharAniTemplate.CAT as far as the model resources use it: its id and the
-/// ".ani" file name. The template reader may derive a fuller record from it.
+/// ".ani" file name. The template reader may derive a fuller record from it. The name views bytes the
+/// holder of the record owns (the resources, or the template store): a table of thousands of templates
+/// keeps their names in a few blocks instead of a string each.
 class CCharAniTemplate {
 public:
     CCharAniTemplate() = default;
@@ -24,7 +26,7 @@ public:
     CCharAniTemplate& operator=(const CCharAniTemplate&) = default;
     CCharAniTemplate& operator=(CCharAniTemplate&&) noexcept = default;
     int32_t m_nID = 0;
-    std::string m_strName;
+    std::string_view m_strName;
 };
 
 /// What binding a skeleton needs of an avatar entity.
@@ -52,13 +54,15 @@ public:
     /// bind pose), and the animations its templates name.
     void LoadFolder(const std::string& folder);
 
-    /// Keeps a copy of the id and file name of the first record of an id.
+    /// Keeps a copy of the id and file name of the first record of an id; the name is copied into the
+    /// resources' own bytes.
     void AddAniTemplate(int32_t id, std::unique_ptr<CCharAniTemplate> record);
     /// The same for a template being read: the name is copied, nothing else of the reader's kept.
     void AddAniTemplate(int32_t id, std::string_view name);
     /// Sizes the animation table once for more templates to come (a file's announced count, bounded by
     /// its bytes), instead of growing it step by step.
     void ReserveAniTemplates(size_t more);
+    /// Keeps the record under the lower-cased name; its own name is copied into the resources' bytes.
     void AddAniTemplateByName(const std::string& name, std::unique_ptr<CCharAniTemplate> record);
     void AddLevel(int16_t level, int32_t first, int32_t second);
 
@@ -92,6 +96,12 @@ private:
     };
     std::vector<AniTemplateSlot> m_AniTemplateSlots;
     void RehashAniTemplates(size_t slots);
+    // A copy of a template's name in m_AniNameBlocks, valid until Clear().
+    std::string_view KeepAniName(std::string_view name);
+    // The names the template records view, in blocks that are only added to until Clear().
+    std::vector<std::unique_ptr<char[]>> m_AniNameBlocks;
+    char* m_pAniNameFree = nullptr;
+    size_t m_nAniNameLeft = 0;
 
 public:
     /// The animation templates by id, in the order they were added. A record found by FindAniTemplate

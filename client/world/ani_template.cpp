@@ -96,12 +96,47 @@ bool CAniTemplateStore::Index(const CAniTemplate& record, bool& newKey) {
     return newKey || newName;
 }
 
+namespace {
+
+// Eight bytes lower-cased at once: each byte from 'A' to 'Z' gains 0x20, every other byte (those of 0x80
+// and up included) stays.
+uint64_t LowerWord(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    const uint64_t low7 = word & (0x7F * kOnes);
+    const uint64_t aboveZ = low7 + (0x7F - 'Z') * kOnes;  // top bit: the low 7 bits pass 'Z'
+    const uint64_t fromA = low7 + (0x80 - 'A') * kOnes;   // top bit: the low 7 bits reach 'A'
+    const uint64_t upper = (fromA & ~aboveZ & ~word) & (0x80 * kOnes);
+    return word | upper >> 2;
+}
+
+}  // namespace
+
+std::string_view CAniTemplateStore::KeepLowered(std::string_view text) {
+    const std::string_view kept = m_Texts.Keep(text);
+    // The arena's copy is the store's own, so it is lowered where it lies, a word at a time: names are
+    // short, and two of them per record in files of thousands.
+    char* at = const_cast<char*>(kept.data());
+    size_t left = kept.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        word = LowerWord(word);
+        std::memcpy(at, &word, 8);
+    }
+    for (; left > 0; ++at, --left)
+        if (*at >= 'A' && *at <= 'Z') *at = static_cast<char>(*at - 'A' + 'a');
+    return kept;
+}
+
 bool CAniTemplateStore::Add(std::unique_ptr<CAniTemplate> record) {
     if (!record) return false;
-    bool newKey = false;
-    if (!Index(*record, newKey)) return false;
+    // The caller's bytes need not outlive the call: the record views the store's copies from here on.
+    record->m_strName = m_Texts.Keep(record->m_strName);
+    record->m_strSound = m_Texts.Keep(record->m_strSound);
     record->m_strEffect = m_Texts.Keep(record->m_strEffect);
     record->m_Effects = m_Effects.Keep(record->m_Effects);
+    bool newKey = false;
+    if (!Index(*record, newKey)) return false;
     m_Handed.push_back(std::move(record));
     return true;
 }

@@ -18,14 +18,15 @@ constexpr int32_t MakeAniKey(int32_t weapon, int32_t avatarTemplateID, int32_t s
 }
 
 /// An animation template of CharAniTemplate.CAT or NpcAniTemplate.CAT. m_nID is the animation key and
-/// m_strName the lower-cased animation file name.
+/// m_strName the lower-cased animation file name. The texts and the effect entries view bytes of the
+/// store that holds the record, valid while it lives.
 class CAniTemplate : public CCharAniTemplate {
 public:
     int32_t m_nValues[3] = {};
     /// Animation time advanced per second of frame time.
     float m_fAniRate = 0;
     /// Lower-cased; m_nSoundIndex is its effect-sound index, -1 when none.
-    std::string m_strSound;
+    std::string_view m_strSound;
     int32_t m_nSoundIndex = -1;
     int32_t m_nWeight = 0;
     int32_t m_nVariants = 0;
@@ -63,6 +64,8 @@ public:
     CAniTemplate& Next() { return m_Records.Next(); }
     /// A copy of a text of a template read by the loader, valid while the store lives.
     std::string_view KeepText(std::string_view text) { return m_Texts.Keep(text); }
+    /// The same, lower-cased as the model host lower-cases names (ASCII only, the C locale's).
+    std::string_view KeepLowered(std::string_view text);
     /// Room for the effect entries of the template being read, parsed into in place; KeepEffects(n) then
     /// keeps its first n entries, valid while the store lives.
     std::span<CAniEffect, kScriptEntryLimit> EffectRoom() {

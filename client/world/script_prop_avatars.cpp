@@ -15,25 +15,19 @@ namespace {
 // The fewest bytes an animation template takes: its numbers and the lengths of its three empty texts.
 constexpr size_t kMinAniTemplateBytes = 4 + 4 + 12 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 2 + 2 + 4;
 
-// The model host's lower-casing (the C library's, in the C locale the client runs in: ASCII only), done in
-// place: two names per record of files of thousands.
-void LowerInPlace(std::string& text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-}
-
 // Reads one animation template whole into a record of the store; the names come lower-cased, the sound
 // resolved, and the effect text and its parsed entries are kept in the store.
 bool ReadAniTemplate(CTemplateReader& r, CTemplateLinks& links, CAniTemplate& t, CAniTemplateStore& store) {
-    if (!(r.Read(t.m_nID) && r.ReadString(t.m_strName) && r.Read(t.m_nValues) && r.Read(t.m_fAniRate) &&
-          r.ReadString(t.m_strSound) && r.Read(t.m_nWeight) && r.Read(t.m_nVariants) &&
+    if (!(r.Read(t.m_nID) && r.ReadText(t.m_strName) && r.Read(t.m_nValues) && r.Read(t.m_fAniRate) &&
+          r.ReadText(t.m_strSound) && r.Read(t.m_nWeight) && r.Read(t.m_nVariants) &&
           r.ReadText(t.m_strEffect) && r.Read(t.m_fRepeat) && r.Read(t.m_fHitPoint) && r.Read(t.m_nValue13) &&
           r.Read(t.m_nSoundLoop) && r.Read(t.m_nPlayOnce) && r.Read(t.m_fEventPoint)))
         return false;
+    // The texts view the file's bytes until here; the record keeps the store's copies.
+    t.m_strName = store.KeepLowered(t.m_strName);
+    t.m_strSound = store.KeepLowered(t.m_strSound);
     t.m_strEffect = store.KeepText(t.m_strEffect);
-    LowerInPlace(t.m_strName);
-    LowerInPlace(t.m_strSound);
-    t.m_nSoundIndex = links.FindEffectSound(t.m_strSound);
+    t.m_nSoundIndex = links.FindEffectSound(std::string(t.m_strSound));
     CScriptProp::ParseEffectIds(t, store);
     return true;
 }

@@ -70,6 +70,7 @@ template <class OnFast, class OnWord, class OnNumber>
                 value = value * 10 + next;
             if (at == end || IsSeparatorByte(*at)) {
                 onNumber(static_cast<int32_t>(value));
+                at += at < end;  // the separator that ended it
                 continue;
             }
             while (at < end && !IsSeparatorByte(*at)) ++at;
@@ -100,26 +101,32 @@ std::vector<std::string_view> TokenizeScript(std::string_view text) {
 }
 
 size_t ParseEffectIds(std::string_view text, std::span<CAniEffect, kScriptEntryLimit> out) {
-    enum class State { None, Count, Entry } state = State::None;
-    int argument = 0;
+    // The state is where the next arguments go: `left` arguments are still taken, into the count when
+    // `counting`, else into the fields of `entry` (null for an entry past the announced count).
+    static constexpr int32_t CAniEffect::*kFields[3] = {&CAniEffect::m_nEffectID, &CAniEffect::m_nCount,
+                                                        &CAniEffect::m_nFlag};
+    int left = 0;
+    bool counting = false;
     size_t count = 0;
     // Entries an entry keyword has moved to, those past the announced count included.
     size_t next = 0;
+    CAniEffect* entry = nullptr;
     const auto onNumber = [&](int32_t value) {
-        if (state == State::Count) {
-            if (argument++ > 0) return;
+        if (left == 0) return;
+        --left;
+        if (counting) {
             count = static_cast<size_t>(std::clamp(value, 0, kMaxEntries));
             std::fill_n(out.begin(), count, CAniEffect{});
             next = 0;
-        } else if (state == State::Entry && argument < 3) {
-            const int field = argument++;
-            if (next > count) return;
-            CAniEffect& entry = out[next - 1];
-            (field == 0 ? entry.m_nEffectID : field == 1 ? entry.m_nCount : entry.m_nFlag) = value;
+        } else if (entry) {
+            (*entry).*kFields[2 - left] = value;
         }
     };
-    const auto onCount = [&] { state = State::Count, argument = 0; };
-    const auto onEntry = [&] { state = State::Entry, argument = 0, ++next; };
+    const auto onCount = [&] { counting = true, left = 1; };
+    const auto onEntry = [&] {
+        ++next;
+        counting = false, left = 3, entry = next <= count ? &out[next - 1] : nullptr;
+    };
     static constexpr FastKeyword kCount("EFT_NUM"), kEntry("EFT_ID");
     ScanScript(
         text,
@@ -131,7 +138,7 @@ size_t ParseEffectIds(std::string_view text, std::span<CAniEffect, kScriptEntryL
         [&](std::string_view token) {
             if (token.size() == 7 && IsScriptKeyword(token, "EFT_NUM")) return onCount();
             if (token.size() == 6 && IsScriptKeyword(token, "EFT_ID")) return onEntry();
-            if (state != State::None) onNumber(ScriptToInt(token));
+            if (left > 0) onNumber(ScriptToInt(token));
         },
         onNumber);
     return count;
