@@ -18,10 +18,11 @@ constexpr size_t kMinAniTemplateBytes = 4 + 4 + 12 + 4 + 4 + 4 + 4 + 4 + 4 + 4 +
 // Reads one animation template whole into a record of the store; the names come lower-cased, the sound
 // resolved, and the effect text and its parsed entries are kept in the store.
 bool ReadAniTemplate(CTemplateReader& r, CTemplateLinks& links, CAniTemplate& t, CAniTemplateStore& store) {
-    if (!(r.Read(t.m_nID) && r.ReadText(t.m_strName) && r.Read(t.m_nValues) && r.Read(t.m_fAniRate) &&
-          r.ReadText(t.m_strSound) && r.Read(t.m_nWeight) && r.Read(t.m_nVariants) &&
-          r.ReadText(t.m_strEffect) && r.Read(t.m_fRepeat) && r.Read(t.m_fHitPoint) && r.Read(t.m_nValue13) &&
-          r.Read(t.m_nSoundLoop) && r.Read(t.m_nPlayOnce) && r.Read(t.m_fEventPoint)))
+    // The runs of numbers between the texts are each checked against the bytes left once.
+    if (!(r.Read(t.m_nID) && r.ReadText(t.m_strName) && r.ReadFields(t.m_nValues, t.m_fAniRate) &&
+          r.ReadText(t.m_strSound) && r.ReadFields(t.m_nWeight, t.m_nVariants) && r.ReadText(t.m_strEffect) &&
+          r.ReadFields(t.m_fRepeat, t.m_fHitPoint, t.m_nValue13, t.m_nSoundLoop, t.m_nPlayOnce,
+                       t.m_fEventPoint)))
         return false;
     // The texts view the file's bytes until here; the record keeps the store's copies.
     t.m_strName = store.KeepLowered(t.m_strName);
@@ -41,9 +42,9 @@ bool CheckAniTemplate(CTemplateReader& r) {
     float rate = 0, repeat = 0, hitPoint = 0, eventPoint = 0;
     int32_t weight = 0, variants = 0, value13 = 0;
     int16_t soundLoop = 0, playOnce = 0;
-    return r.Read(id) && r.ReadText(name) && r.Read(values) && r.Read(rate) && r.ReadText(sound) &&
-           r.Read(weight) && r.Read(variants) && r.ReadText(effect) && r.Read(repeat) && r.Read(hitPoint) &&
-           r.Read(value13) && r.Read(soundLoop) && r.Read(playOnce) && r.Read(eventPoint);
+    return r.Read(id) && r.ReadText(name) && r.ReadFields(values, rate) && r.ReadText(sound) &&
+           r.ReadFields(weight, variants) && r.ReadText(effect) &&
+           r.ReadFields(repeat, hitPoint, value13, soundLoop, playOnce, eventPoint);
 }
 
 }  // namespace

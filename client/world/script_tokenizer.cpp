@@ -11,8 +11,19 @@ namespace {
 constexpr size_t kWorkBuffer = 1024;
 constexpr int32_t kMaxEntries = static_cast<int32_t>(kScriptEntryLimit);
 
-[[gnu::always_inline]] inline bool IsSeparatorByte(char c) {
-    return kScriptSeparators[static_cast<unsigned char>(c)];
+// What a byte is to the token walk: part of a token, a separator, or the zero byte that ends the text.
+enum ByteClass : uint8_t { kWordByte, kSeparatorByte, kEndByte };
+constexpr auto kByteClasses = [] {
+    std::array<uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<size_t>(c)] = c == 0                                    ? kEndByte
+                                        : IsScriptSeparator(static_cast<char>(c)) ? kSeparatorByte
+                                                                                  : kWordByte;
+    return table;
+}();
+
+[[gnu::always_inline]] inline uint8_t ClassOf(char c) {
+    return kByteClasses[static_cast<unsigned char>(c)];
 }
 
 // Eight bytes of text as one number, the first byte lowest, to match a keyword and the separator after it
@@ -36,26 +47,30 @@ struct FastKeyword {
 // True, with at moved past the keyword, when the text at `at` (8 bytes or more left) is the keyword as a
 // whole token.
 [[gnu::always_inline]] inline bool MatchAt(uint64_t word, const char*& at, const FastKeyword& keyword) {
-    if ((word & keyword.mask) != keyword.bytes || !IsSeparatorByte(at[keyword.size])) return false;
+    if ((word & keyword.mask) != keyword.bytes || ClassOf(at[keyword.size]) != kSeparatorByte) return false;
     at += keyword.size + 1;
     return true;
 }
 
 // The token walk of ForEachScriptToken, tightened for the parsers every template record runs its text
-// through. At each token, onFast(word, at) may first match keywords against the next 8 bytes (word, when
-// 8 bytes are left: 0 otherwise) and take the token whole by moving `at` past it; a token that starts
-// with a digit is converted while it is scanned and handed to onNumber (no keyword starts with a digit);
-// any other token, comments left out, goes to onWord. Each byte is visited once.
+// through. The text is copied into the parsers' work buffer (cut to its 1,023 bytes), closed by a zero
+// byte, so the walk needs no bounds check and stops at the first zero byte as the cut would. At each
+// token, onFast(word, at) may first match keywords against the next 8 bytes and take the token whole by
+// moving `at` past it; a token that starts with a digit is converted while it is scanned and handed to
+// onNumber (no keyword starts with a digit); any other token, comments left out, goes to onWord. Tokens
+// view the work buffer, valid during the call only.
 template <class OnFast, class OnWord, class OnNumber>
 [[gnu::always_inline]] inline void ScanScript(std::string_view text, OnFast&& onFast, OnWord&& onWord,
                                               OnNumber&& onNumber) {
-    text = text.substr(0, std::min(text.size(), kWorkBuffer - 1));
-    text = text.substr(0, text.find('\0'));
-    const char* at = text.data();
-    const char* const end = at + text.size();
+    // The zero byte after the text and 8 more, so an 8-byte compare at the last token stays inside.
+    char buffer[kWorkBuffer + 8];
+    const size_t size = std::min(text.size(), kWorkBuffer - 1);
+    std::memcpy(buffer, text.data(), size);
+    std::memset(buffer + size, 0, 9);
+    const char* at = buffer;
     for (;;) {
-        while (at < end && IsSeparatorByte(*at)) ++at;
-        if (at == end) return;
+        while (ClassOf(*at) == kSeparatorByte) ++at;
+        if (ClassOf(*at) == kEndByte) return;
         const char* const start = at;
         const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*at) - '0');
         if (digit < 10) {
@@ -64,28 +79,24 @@ template <class OnFast, class OnWord, class OnNumber>
             uint32_t value = digit;
             ++at;
             for (unsigned next = 0;
-                 at < end && at - start < 9 &&
-                 (next = static_cast<unsigned>(static_cast<unsigned char>(*at) - '0')) < 10;
+                 at - start < 9 && (next = static_cast<unsigned>(static_cast<unsigned char>(*at) - '0')) < 10;
                  ++at)
                 value = value * 10 + next;
-            if (at == end || IsSeparatorByte(*at)) {
+            if (ClassOf(*at) != kWordByte) {
                 onNumber(static_cast<int32_t>(value));
-                at += at < end;  // the separator that ended it
                 continue;
             }
-            while (at < end && !IsSeparatorByte(*at)) ++at;
+            while (ClassOf(*at) == kWordByte) ++at;
             onNumber(ScriptToInt(std::string_view(start, static_cast<size_t>(at - start))));
             continue;
         }
         if constexpr (std::endian::native == std::endian::little) {
-            if (end - at >= 8) {
-                uint64_t word;
-                std::memcpy(&word, at, sizeof word);
-                if (onFast(word, at)) continue;
-            }
+            uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            if (onFast(word, at)) continue;
         }
         ++at;
-        while (at < end && !IsSeparatorByte(*at)) ++at;
+        while (ClassOf(*at) == kWordByte) ++at;
         const std::string_view token(start, static_cast<size_t>(at - start));
         if (token.size() >= 2 && token[0] == '/' && token[1] == '/') continue;
         onWord(token);
