@@ -13,20 +13,29 @@ uint32_t CAniTemplateStore::ByKey::Hash(int32_t key) {
 }
 
 uint32_t CAniTemplateStore::ByName::Hash(std::string_view name) {
-    // Eight bytes a step: names are short file names, and a byte-wise hash costs more than the look-up.
-    uint64_t h = name.size() * 0x9E3779B97F4A7C15u;
-    const char* at = name.data();
-    size_t left = name.size();
-    for (; left >= 8; at += 8, left -= 8) {
-        uint64_t word;
-        std::memcpy(&word, at, 8);
-        h = (h ^ word) * 0xFF51AFD7ED558CCDu;
-        h ^= h >> 32;
-    }
-    if (left > 0) {
+    // Eight bytes a step, the last step overlapping the one before: names are short file names, and a
+    // byte-wise hash (or a copy of the tail) costs more than the look-up. The length is in the seed, so
+    // the overlap tells no two names apart any less.
+    const auto load = [](const char* at, size_t n) {
         uint64_t word = 0;
-        std::memcpy(&word, at, left);
+        std::memcpy(&word, at, n);
+        return word;
+    };
+    const auto mix = [](uint64_t h, uint64_t word) {
         h = (h ^ word) * 0xFF51AFD7ED558CCDu;
+        return h ^ h >> 32;
+    };
+    const char* const at = name.data();
+    const size_t size = name.size();
+    uint64_t h = size * 0x9E3779B97F4A7C15u;
+    if (size >= 8) {
+        size_t i = 0;
+        for (; i + 8 < size; i += 8) h = mix(h, load(at + i, 8));
+        h = mix(h, load(at + size - 8, 8));
+    } else if (size >= 4) {
+        h = mix(h, load(at, 4) | load(at + size - 4, 4) << 32);
+    } else if (size > 0) {
+        h = mix(h, load(at, 1) | load(at + size / 2, 1) << 8 | load(at + size - 1, 1) << 16);
     }
     h ^= h >> 29;
     h *= 0xC4CEB9FE1A85EC53u;
