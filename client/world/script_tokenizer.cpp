@@ -65,7 +65,7 @@ template <class OnFast, class OnWord, class OnNumber>
     // The zero byte after the text and 8 more, so an 8-byte compare at the last token stays inside.
     char buffer[kWorkBuffer + 8];
     const size_t size = std::min(text.size(), kWorkBuffer - 1);
-    std::memcpy(buffer, text.data(), size);
+    if (size > 0) std::memcpy(buffer, text.data(), size);  // an empty text may have no bytes at all
     std::memset(buffer + size, 0, 9);
     const char* at = buffer;
     for (;;) {
