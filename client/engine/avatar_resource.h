@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,12 +13,20 @@
 #include "client/engine/msh_mesh.h"
 
 /// An animation template of CharAniTemplate.CAT as far as the model resources use it: its id and the
-/// ".ani" file name. The template reader may derive a fuller record from it.
+/// ".ani" file name. The template reader may derive a fuller record from it. The name views bytes the
+/// holder of the record owns (the resources, or the template store): a table of thousands of templates
+/// keeps their names in a few blocks instead of a string each.
 class CCharAniTemplate {
 public:
+    CCharAniTemplate() = default;
     virtual ~CCharAniTemplate() = default;
+    // Movable without a throw, so a table of them grows by moves.
+    CCharAniTemplate(const CCharAniTemplate&) = default;
+    CCharAniTemplate(CCharAniTemplate&&) noexcept = default;
+    CCharAniTemplate& operator=(const CCharAniTemplate&) = default;
+    CCharAniTemplate& operator=(CCharAniTemplate&&) noexcept = default;
     int32_t m_nID = 0;
-    std::string m_strName;
+    std::string_view m_strName;
 };
 
 /// What binding a skeleton needs of an avatar entity.
@@ -47,10 +54,15 @@ public:
     /// bind pose), and the animations its templates name.
     void LoadFolder(const std::string& folder);
 
-    /// Keeps a copy of the id and file name of the first record of an id.
+    /// Keeps a copy of the id and file name of the first record of an id; the name is copied into the
+    /// resources' own bytes.
     void AddAniTemplate(int32_t id, std::unique_ptr<CCharAniTemplate> record);
     /// The same for a template being read: the name is copied, nothing else of the reader's kept.
     void AddAniTemplate(int32_t id, std::string_view name);
+    /// Sizes the animation table once for more templates to come (a file's announced count, bounded by
+    /// its bytes), instead of growing it step by step.
+    void ReserveAniTemplates(size_t more);
+    /// Keeps the record under the lower-cased name; its own name is copied into the resources' bytes.
     void AddAniTemplateByName(const std::string& name, std::unique_ptr<CCharAniTemplate> record);
     void AddLevel(int16_t level, int32_t first, int32_t second);
 
@@ -72,14 +84,29 @@ public:
 private:
     // The table's new record of an id, null when the id has one.
     CCharAniTemplate* NewAniTemplate(int32_t id, std::string_view name);
+    // The slot of id in m_AniTemplateSlots: the one holding it, or the empty one where it belongs.
+    size_t FindAniTemplateSlot(int32_t id) const;
 
-    // The animation table only grows until Clear(), and a template file brings thousands of keys: its
-    // nodes (each holding its record) come from one growing buffer instead of one heap block each.
-    // Declared before the table, so it outlives it.
-    std::pmr::monotonic_buffer_resource m_AniTemplateNodes;
+    // A template file brings thousands of keys, each added once and looked up by id: the records lie in
+    // one vector in the order they came, found through an open-addressing table of their positions (at
+    // most half full; 0 is an empty slot, else the position + 1), instead of a tree node each.
+    struct AniTemplateSlot {
+        int32_t id;
+        uint32_t at;
+    };
+    std::vector<AniTemplateSlot> m_AniTemplateSlots;
+    void RehashAniTemplates(size_t slots);
+    // A copy of a template's name in m_AniNameBlocks, valid until Clear().
+    std::string_view KeepAniName(std::string_view name);
+    // The names the template records view, in blocks that are only added to until Clear().
+    std::vector<std::unique_ptr<char[]>> m_AniNameBlocks;
+    char* m_pAniNameFree = nullptr;
+    size_t m_nAniNameLeft = 0;
 
 public:
-    std::pmr::map<int32_t, CCharAniTemplate> m_AniTemplates{&m_AniTemplateNodes};
+    /// The animation templates by id, in the order they were added. A record found by FindAniTemplate
+    /// stays where it is until the next add or Clear().
+    std::vector<std::pair<int32_t, CCharAniTemplate>> m_AniTemplates;
     std::map<int32_t, std::unique_ptr<CAni>> m_Animations;
     std::map<std::string, std::unique_ptr<CMshMesh>> m_XenaMeshes;
     std::map<std::string, std::unique_ptr<CMshMesh>> m_AericanMeshes;

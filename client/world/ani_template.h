@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "client/engine/avatar_resource.h"
@@ -20,20 +18,22 @@ constexpr int32_t MakeAniKey(int32_t weapon, int32_t avatarTemplateID, int32_t s
 }
 
 /// An animation template of CharAniTemplate.CAT or NpcAniTemplate.CAT. m_nID is the animation key and
-/// m_strName the lower-cased animation file name.
+/// m_strName the lower-cased animation file name. The texts and the effect entries view bytes of the
+/// store that holds the record, valid while it lives.
 class CAniTemplate : public CCharAniTemplate {
 public:
     int32_t m_nValues[3] = {};
     /// Animation time advanced per second of frame time.
     float m_fAniRate = 0;
     /// Lower-cased; m_nSoundIndex is its effect-sound index, -1 when none.
-    std::string m_strSound;
+    std::string_view m_strSound;
     int32_t m_nSoundIndex = -1;
     int32_t m_nWeight = 0;
     int32_t m_nVariants = 0;
     /// The effect text as read: a view of the text blocks of the store that read the record.
     std::string_view m_strEffect;
-    std::vector<CAniEffect> m_Effects;
+    /// The entries parsed from m_strEffect: a view of the effect lists of the store that holds the record.
+    std::span<const CAniEffect> m_Effects;
     float m_fRepeat = 0;
     float m_fHitPoint = 0;
     int32_t m_nValue13 = 0;
@@ -43,8 +43,9 @@ public:
 };
 
 /// The animation templates by key and by lower-cased file name. The store is the one owner of every
-/// record: the name map points into the records it holds. A record is kept when its key or its name is
-/// new (the first of each wins); one refused under both is freed.
+/// record, and of the bytes a record views (its effect text and effect entries): they live as long as the
+/// store. A record is kept when its key or its name is new (the first of each wins); one refused under
+/// both is freed.
 class CAniTemplateStore {
 public:
     CAniTemplateStore() = default;
@@ -55,29 +56,74 @@ public:
     const CAniTemplate* FindAniTemplate(int32_t key) const;
     /// The name is lower-cased before the look-up.
     const CAniTemplate* FindAniTemplateByName(const std::string& name) const;
-    /// Stores under m_nID and m_strName; true when kept under either.
+    /// Stores under m_nID and m_strName; true when kept under either. The texts and entries the record
+    /// views are copied into the store, so what the caller's record viewed need not outlive the call.
     bool Add(std::unique_ptr<CAniTemplate> record);
     /// A record to read a template into, built in the store's own blocks; Keep() then stores it as Add
     /// would. newKey tells whether it took a key no record held before.
     CAniTemplate& Next() { return m_Records.Next(); }
     /// A copy of a text of a template read by the loader, valid while the store lives.
     std::string_view KeepText(std::string_view text) { return m_Texts.Keep(text); }
+    /// The same, lower-cased as the model host lower-cases names (ASCII only, the C locale's).
+    std::string_view KeepLowered(std::string_view text);
+    /// Room for the effect entries of the template being read, parsed into in place; KeepEffects(n) then
+    /// keeps its first n entries, valid while the store lives.
+    std::span<CAniEffect, kScriptEntryLimit> EffectRoom() {
+        return std::span<CAniEffect, kScriptEntryLimit>(m_Effects.Room(kScriptEntryLimit).data(),
+                                                        kScriptEntryLimit);
+    }
+    std::span<const CAniEffect> KeepEffects(size_t count) { return m_Effects.Commit(count); }
     bool Keep(bool& newKey);
+    /// Sizes the indexes once for more records to come (a file's announced count, bounded by its bytes),
+    /// instead of growing them step by step while they are read.
+    void Reserve(size_t more);
 
-    size_t GetKeyCount() const { return m_ByKey.size(); }
-    size_t GetNameCount() const { return m_ByName.size(); }
+    size_t GetKeyCount() const { return m_ByKey.Size(); }
+    size_t GetNameCount() const { return m_ByName.Size(); }
 
 private:
     // Indexes the record under its key and its name where they are new; true when either was.
     bool Index(const CAniTemplate& record, bool& newKey);
 
-    // The indexes only grow, so their nodes come from one growing buffer; declared first, it outlives them.
-    std::pmr::monotonic_buffer_resource m_IndexNodes;
+    // An open-addressing table of records (linear probing, at most half full), keyed by what Key::Of
+    // gives of a record; a slot holds the key's hash beside the record, so a probe seldom reads a record
+    // that is not the one sought. It only grows, as the store does.
+    template <class Key>
+    class CIndex {
+    public:
+        const CAniTemplate* Find(typename Key::Type key) const;
+        // False, and nothing stored, when a record holds the key.
+        bool Insert(const CAniTemplate& record);
+        size_t Size() const { return m_nSize; }
+        // Room for `more` records without a growth.
+        void Reserve(size_t more);
+
+    private:
+        struct Slot {
+            uint32_t hash = 0;
+            const CAniTemplate* record = nullptr;
+        };
+        void Rehash(size_t slots);
+        std::vector<Slot> m_Slots;
+        size_t m_nSize = 0;
+    };
+    struct ByKey {
+        using Type = int32_t;
+        static int32_t Of(const CAniTemplate& record) { return record.m_nID; }
+        static uint32_t Hash(int32_t key);
+    };
+    struct ByName {
+        using Type = std::string_view;
+        static std::string_view Of(const CAniTemplate& record) { return record.m_strName; }
+        static uint32_t Hash(std::string_view name);
+    };
+
     // Templates read by the loaders live in these blocks; templates handed in whole are owned one by one.
     CRecordArena<CAniTemplate> m_Records;
     CTextArena m_Texts;
+    CListArena<CAniEffect> m_Effects;
     std::vector<std::unique_ptr<CAniTemplate>> m_Handed;
-    std::pmr::unordered_map<int32_t, const CAniTemplate*> m_ByKey{&m_IndexNodes};
+    CIndex<ByKey> m_ByKey;
     // Keys view the names of the records the store holds, which never change once stored.
-    std::pmr::unordered_map<std::string_view, const CAniTemplate*> m_ByName{&m_IndexNodes};
+    CIndex<ByName> m_ByName;
 };

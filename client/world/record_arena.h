@@ -92,3 +92,49 @@ private:
     char* m_pFree = nullptr;
     size_t m_nLeft = 0;
 };
+
+#include <span>
+
+/// Lists of a store's records (a record's effect entries, its ids), each copied into blocks that live as
+/// long as the store: a record holds a span of its list instead of a vector of its own. A list is kept
+/// whole in one block, so it stays contiguous, and kept lists never move when the store grows.
+template <class T>
+class CListArena {
+public:
+    CListArena() = default;
+    CListArena(const CListArena&) = delete;
+    CListArena& operator=(const CListArena&) = delete;
+
+    /// A copy of list that stays valid while the arena lives; the empty list needs no room.
+    std::span<const T> Keep(std::span<const T> list) {
+        if (list.empty()) return {};
+        std::copy(list.begin(), list.end(), Room(list.size()).begin());
+        return Commit(list.size());
+    }
+    /// Room for a list of at most n to be built in place, so a parser fills the arena instead of a copy:
+    /// the room's elements hold what they held (the arena's blocks start value-initialised), and nothing
+    /// of it is kept until Commit(). A later Room() or Keep() hands out the same room again.
+    std::span<T> Room(size_t n) {
+        if (n > m_nLeft) {
+            const size_t size = std::max(n, kBlock);
+            m_Blocks.push_back(std::make_unique<T[]>(size));
+            m_pFree = m_Blocks.back().get();
+            m_nLeft = size;
+        }
+        return {m_pFree, n};
+    }
+    /// Keeps the first n elements of the room Room() handed out last (n no more than it asked for).
+    std::span<const T> Commit(size_t n) {
+        if (n == 0) return {};
+        T* const kept = m_pFree;
+        m_pFree += n;
+        m_nLeft -= n;
+        return {kept, n};
+    }
+
+private:
+    static constexpr size_t kBlock = std::max<size_t>(16, (size_t{16} << 10) / sizeof(T));
+    std::vector<std::unique_ptr<T[]>> m_Blocks;
+    T* m_pFree = nullptr;
+    size_t m_nLeft = 0;
+};

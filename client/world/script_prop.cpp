@@ -9,6 +9,8 @@ std::string CScriptProp::ReadString(CTemplateReader& reader) {
     return text;
 }
 
-void CScriptProp::ParseEffectIds(CAniTemplate& record) {
-    record.m_Effects = ::ParseEffectIds(record.m_strEffect);
+void CScriptProp::ParseEffectIds(CAniTemplate& record, CAniTemplateStore& store) {
+    // Parsed in place into the store's room for the most a text can announce; only the entries parsed are
+    // kept, so a hostile count costs no storage.
+    record.m_Effects = store.KeepEffects(::ParseEffectIds(record.m_strEffect, store.EffectRoom()));
 }

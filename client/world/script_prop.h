@@ -50,8 +50,9 @@ public:
     /// One string read into the 1,024-byte buffer: the text up to the first zero byte; empty when the
     /// read fails (the reader then stays failed).
     static std::string ReadString(CTemplateReader& reader);
-    /// Fills the record's effect entries from its effect text.
-    static void ParseEffectIds(CAniTemplate& record);
+    /// Fills the record's effect entries from its effect text; the entries are kept in the store's effect
+    /// lists, the record views them.
+    static void ParseEffectIds(CAniTemplate& record, CAniTemplateStore& store);
     /// Fills the record's monster list from its text, each id once.
     static void ParseMonsterIds(CMonStateTemplate& record);
     /// Keeps the flag word and its bits 0 to 14 as the fifteen service flags.

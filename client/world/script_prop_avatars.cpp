@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -11,28 +12,39 @@
 
 namespace {
 
-// The model host's lower-casing (the C library's, in the C locale the client runs in: ASCII only), done in
-// place: two names per record of files of thousands.
-void LowerInPlace(std::string& text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// The fewest bytes an animation template takes: its numbers and the lengths of its three empty texts.
+constexpr size_t kMinAniTemplateBytes = 4 + 4 + 12 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 2 + 2 + 4;
+
+// Reads one animation template whole into a record of the store; the names come lower-cased, the sound
+// resolved, and the effect text and its parsed entries are kept in the store.
+bool ReadAniTemplate(CTemplateReader& r, CTemplateLinks& links, CAniTemplate& t, CAniTemplateStore& store) {
+    // The runs of numbers between the texts are each checked against the bytes left once.
+    if (!(r.Read(t.m_nID) && r.ReadText(t.m_strName) && r.ReadFields(t.m_nValues, t.m_fAniRate) &&
+          r.ReadText(t.m_strSound) && r.ReadFields(t.m_nWeight, t.m_nVariants) && r.ReadText(t.m_strEffect) &&
+          r.ReadFields(t.m_fRepeat, t.m_fHitPoint, t.m_nValue13, t.m_nSoundLoop, t.m_nPlayOnce,
+                       t.m_fEventPoint)))
+        return false;
+    // The texts view the file's bytes until here; the record keeps the store's copies.
+    t.m_strName = store.KeepLowered(t.m_strName);
+    t.m_strSound = store.KeepLowered(t.m_strSound);
+    t.m_strEffect = store.KeepText(t.m_strEffect);
+    t.m_nSoundIndex = links.FindEffectSound(std::string(t.m_strSound));
+    CScriptProp::ParseEffectIds(t, store);
+    return true;
 }
 
-// Reads one animation template whole; the names come lower-cased, the sound resolved and the effect
-// text parsed. The effect text is copied into the store's text blocks; without a store (a record only
-// checked) it views the file's bytes while the reader lives.
-bool ReadAniTemplate(CTemplateReader& r, CTemplateLinks& links, CAniTemplate& t, CAniTemplateStore* store) {
-    if (!(r.Read(t.m_nID) && r.ReadString(t.m_strName) && r.Read(t.m_nValues) && r.Read(t.m_fAniRate) &&
-          r.ReadString(t.m_strSound) && r.Read(t.m_nWeight) && r.Read(t.m_nVariants) &&
-          r.ReadText(t.m_strEffect) && r.Read(t.m_fRepeat) && r.Read(t.m_fHitPoint) && r.Read(t.m_nValue13) &&
-          r.Read(t.m_nSoundLoop) && r.Read(t.m_nPlayOnce) && r.Read(t.m_fEventPoint)))
-        return false;
-    if (store) t.m_strEffect = store->KeepText(t.m_strEffect);
-    LowerInPlace(t.m_strName);
-    LowerInPlace(t.m_strSound);
-    t.m_nSoundIndex = links.FindEffectSound(t.m_strSound);
-    CScriptProp::ParseEffectIds(t);
-    return true;
+// Reads one animation template for its checks only: the same reads, bounded as those of a kept record,
+// and nothing made of them, since the record is not kept.
+bool CheckAniTemplate(CTemplateReader& r) {
+    int32_t id = 0;
+    std::string_view name, sound, effect;
+    int32_t values[3];
+    float rate = 0, repeat = 0, hitPoint = 0, eventPoint = 0;
+    int32_t weight = 0, variants = 0, value13 = 0;
+    int16_t soundLoop = 0, playOnce = 0;
+    return r.Read(id) && r.ReadText(name) && r.ReadFields(values, rate) && r.ReadText(sound) &&
+           r.ReadFields(weight, variants) && r.ReadText(effect) &&
+           r.ReadFields(repeat, hitPoint, value13, soundLoop, playOnce, eventPoint);
 }
 
 }  // namespace
@@ -89,15 +101,26 @@ bool CScriptProp::LoadCharAniTemplate(std::string_view fileName, CAniTemplateSto
 
 bool CScriptProp::LoadCharAniTemplate(CTemplateReader& reader, CAniTemplateStore& store,
                                       CAvatarResource* resources) {
-    return LoadOneSection(reader, [&] {
-        CAniTemplate& record = store.Next();
-        if (!ReadAniTemplate(reader, m_Links, record, &store)) return RecordResult::Failed;
-        bool newKey = false;
-        const bool kept = store.Keep(newKey);
-        // The resources learn the name of a key the first time it is read.
-        if (resources && newKey) resources->AddAniTemplate(record.m_nID, record.m_strName);
-        return kept ? RecordResult::Stored : RecordResult::Refused;
-    });
+    size_t kept = 0;
+    if (!reader.Missing())
+        ReadSection(
+            reader, kept,
+            [&] {
+                CAniTemplate& record = store.Next();
+                if (!ReadAniTemplate(reader, m_Links, record, store)) return RecordResult::Failed;
+                bool newKey = false;
+                const bool stored = store.Keep(newKey);
+                // The resources learn the name of a key the first time it is read.
+                if (resources && newKey) resources->AddAniTemplate(record.m_nID, record.m_strName);
+                return stored ? RecordResult::Stored : RecordResult::Refused;
+            },
+            [&](size_t count) {
+                // The indexes are sized once for the records the file can hold, not what it claims.
+                const size_t more = std::min(count, reader.Reader().Left() / kMinAniTemplateBytes);
+                store.Reserve(more);
+                if (resources) resources->ReserveAniTemplates(more);
+            });
+    return reader.Finish(kept);
 }
 
 bool CScriptProp::LoadNpcAniTemplate(std::string_view fileName) {
@@ -106,12 +129,9 @@ bool CScriptProp::LoadNpcAniTemplate(std::string_view fileName) {
 }
 
 bool CScriptProp::LoadNpcAniTemplate(CTemplateReader& reader) {
-    // The records are read and checked but not kept, so one serves the whole file.
-    CAniTemplate record;
-    return LoadOneSection(reader, [&] {
-        return ReadAniTemplate(reader, m_Links, record, nullptr) ? RecordResult::Stored
-                                                                 : RecordResult::Failed;
-    });
+    // The records are read and checked but not kept.
+    return LoadOneSection(
+        reader, [&] { return CheckAniTemplate(reader) ? RecordResult::Stored : RecordResult::Failed; });
 }
 
 bool CScriptProp::LoadLevelTemplate(std::string_view fileName, CAvatarResource& resources) {

@@ -2,38 +2,106 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 namespace {
 
 constexpr size_t kWorkBuffer = 1024;
-// The most entries a 1,023-byte text can fill: an entry keyword and its arguments take at least 4 bytes.
-constexpr int32_t kMaxEntries = static_cast<int32_t>(kWorkBuffer / 4);
+constexpr int32_t kMaxEntries = static_cast<int32_t>(kScriptEntryLimit);
 
-// Entries announced by a count keyword and filled one by one by an entry keyword.
-template <class Entry>
-struct CountedEntries {
-    std::vector<Entry> entries;
-    int next = 0;
+// What a byte is to the token walk: part of a token, a separator, or the zero byte that ends the text.
+enum ByteClass : uint8_t { kWordByte, kSeparatorByte, kEndByte };
+constexpr auto kByteClasses = [] {
+    std::array<uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<size_t>(c)] = c == 0                                    ? kEndByte
+                                        : IsScriptSeparator(static_cast<char>(c)) ? kSeparatorByte
+                                                                                  : kWordByte;
+    return table;
+}();
 
-    void Announce(std::string_view token) {
-        const int32_t n = std::clamp(ScriptToInt(token), 0, kMaxEntries);
-        entries.assign(static_cast<size_t>(n), Entry{});
-        next = 0;
-    }
-    // The entry an entry keyword moves to, or null when it lies past the announced count.
-    Entry* Advance() {
-        if (next >= static_cast<int>(entries.size())) {
-            ++next;
-            return nullptr;
-        }
-        return &entries[static_cast<size_t>(next++)];
-    }
-    Entry* Current() {
-        const int at = next - 1;
-        return at >= 0 && at < static_cast<int>(entries.size()) ? &entries[static_cast<size_t>(at)] : nullptr;
-    }
+[[gnu::always_inline]] inline uint8_t ClassOf(char c) {
+    return kByteClasses[static_cast<unsigned char>(c)];
+}
+
+// Eight bytes of text as one number, the first byte lowest, to match a keyword and the separator after it
+// in one compare.
+constexpr uint64_t PackBytes(std::string_view bytes) {
+    uint64_t word = 0;
+    for (size_t i = bytes.size(); i-- > 0;) word = word << 8 | static_cast<unsigned char>(bytes[i]);
+    return word;
+}
+
+// A keyword a parser looks for before it scans a token: matched whole, with the separator after it, by
+// one 8-byte compare where the text has 8 bytes left.
+struct FastKeyword {
+    uint64_t bytes;
+    uint64_t mask;
+    size_t size;
+    constexpr explicit FastKeyword(std::string_view keyword)
+        : bytes(PackBytes(keyword)), mask(~uint64_t{0} >> (64 - 8 * keyword.size())), size(keyword.size()) {}
 };
+
+// True, with at moved past the keyword, when the text at `at` (8 bytes or more left) is the keyword as a
+// whole token.
+[[gnu::always_inline]] inline bool MatchAt(uint64_t word, const char*& at, const FastKeyword& keyword) {
+    if ((word & keyword.mask) != keyword.bytes || ClassOf(at[keyword.size]) != kSeparatorByte) return false;
+    at += keyword.size + 1;
+    return true;
+}
+
+// The token walk of ForEachScriptToken, tightened for the parsers every template record runs its text
+// through. The text is copied into the parsers' work buffer (cut to its 1,023 bytes), closed by a zero
+// byte, so the walk needs no bounds check and stops at the first zero byte as the cut would. At each
+// token, onFast(word, at) may first match keywords against the next 8 bytes and take the token whole by
+// moving `at` past it; a token that starts with a digit is converted while it is scanned and handed to
+// onNumber (no keyword starts with a digit); any other token, comments left out, goes to onWord. Tokens
+// view the work buffer, valid during the call only.
+template <class OnFast, class OnWord, class OnNumber>
+[[gnu::always_inline]] inline void ScanScript(std::string_view text, OnFast&& onFast, OnWord&& onWord,
+                                              OnNumber&& onNumber) {
+    // The zero byte after the text and 8 more, so an 8-byte compare at the last token stays inside.
+    char buffer[kWorkBuffer + 8];
+    const size_t size = std::min(text.size(), kWorkBuffer - 1);
+    if (size > 0) std::memcpy(buffer, text.data(), size);  // an empty text may have no bytes at all
+    std::memset(buffer + size, 0, 9);
+    const char* at = buffer;
+    for (;;) {
+        while (ClassOf(*at) == kSeparatorByte) ++at;
+        if (ClassOf(*at) == kEndByte) return;
+        const char* const start = at;
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*at) - '0');
+        if (digit < 10) {
+            // Nine digits at most fit an int32 whatever they are; a longer run, or a token that goes on
+            // after its digits, takes the C library's rules.
+            uint32_t value = digit;
+            ++at;
+            for (unsigned next = 0;
+                 at - start < 9 && (next = static_cast<unsigned>(static_cast<unsigned char>(*at) - '0')) < 10;
+                 ++at)
+                value = value * 10 + next;
+            if (ClassOf(*at) != kWordByte) {
+                onNumber(static_cast<int32_t>(value));
+                continue;
+            }
+            while (ClassOf(*at) == kWordByte) ++at;
+            onNumber(ScriptToInt(std::string_view(start, static_cast<size_t>(at - start))));
+            continue;
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+            uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            if (onFast(word, at)) continue;
+        }
+        ++at;
+        while (ClassOf(*at) == kWordByte) ++at;
+        const std::string_view token(start, static_cast<size_t>(at - start));
+        if (token.size() >= 2 && token[0] == '/' && token[1] == '/') continue;
+        onWord(token);
+    }
+}
 
 }  // namespace
 
@@ -43,65 +111,120 @@ std::vector<std::string_view> TokenizeScript(std::string_view text) {
     return tokens;
 }
 
-std::vector<CAniEffect> ParseEffectIds(std::string_view text) {
-    // The walk of WalkScript written out for the two keywords: every animation template of the game runs
-    // its text through here, and the generic walk's keyword table and callbacks cost more than the parse.
-    constexpr std::string_view kCount = "EFT_NUM", kEntry = "EFT_ID";
-    std::vector<CAniEffect> effects;
-    enum class State { None, Count, Entry } state = State::None;
-    int argument = 0;
+size_t ParseEffectIds(std::string_view text, std::span<CAniEffect, kScriptEntryLimit> out) {
+    // The state is where the next arguments go: `left` arguments are still taken, into the count when
+    // `counting`, else into the fields of `entry` (null for an entry past the announced count).
+    static constexpr int32_t CAniEffect::*kFields[3] = {&CAniEffect::m_nEffectID, &CAniEffect::m_nCount,
+                                                        &CAniEffect::m_nFlag};
+    int left = 0;
+    bool counting = false;
+    size_t count = 0;
     // Entries an entry keyword has moved to, those past the announced count included.
     size_t next = 0;
-    ForEachScriptToken(text, [&](std::string_view token) {
-        if (IsScriptKeyword(token, kCount)) {
-            state = State::Count, argument = 0;
-            return;
-        }
-        if (IsScriptKeyword(token, kEntry)) {
-            state = State::Entry, argument = 0, ++next;
-            return;
-        }
-        if (state == State::Count) {
-            if (argument++ > 0) return;
-            effects.assign(static_cast<size_t>(std::clamp(ScriptToInt(token), 0, kMaxEntries)), CAniEffect{});
+    CAniEffect* entry = nullptr;
+    const auto onNumber = [&](int32_t value) {
+        if (left == 0) return;
+        --left;
+        if (counting) {
+            count = static_cast<size_t>(std::clamp(value, 0, kMaxEntries));
+            std::fill_n(out.begin(), count, CAniEffect{});
             next = 0;
-        } else if (state == State::Entry && argument < 3) {
-            const int field = argument++;
-            if (next > effects.size()) return;
-            CAniEffect& entry = effects[next - 1];
-            const int32_t value = ScriptToInt(token);
-            (field == 0 ? entry.m_nEffectID : field == 1 ? entry.m_nCount : entry.m_nFlag) = value;
+        } else if (entry) {
+            (*entry).*kFields[2 - left] = value;
         }
-    });
-    return effects;
+    };
+    const auto onCount = [&] { counting = true, left = 1; };
+    const auto onEntry = [&] {
+        ++next;
+        counting = false, left = 3, entry = next <= count ? &out[next - 1] : nullptr;
+    };
+    static constexpr FastKeyword kCount("EFT_NUM"), kEntry("EFT_ID");
+    ScanScript(
+        text,
+        [&](uint64_t word, const char*& at) {
+            if (MatchAt(word, at, kCount)) return onCount(), true;
+            if (MatchAt(word, at, kEntry)) return onEntry(), true;
+            return false;
+        },
+        [&](std::string_view token) {
+            if (token.size() == 7 && IsScriptKeyword(token, "EFT_NUM")) return onCount();
+            if (token.size() == 6 && IsScriptKeyword(token, "EFT_ID")) return onEntry();
+            if (left > 0) onNumber(ScriptToInt(token));
+        },
+        onNumber);
+    return count;
+}
+
+std::vector<CAniEffect> ParseEffectIds(std::string_view text) {
+    std::array<CAniEffect, kScriptEntryLimit> entries;
+    const size_t count = ParseEffectIds(text, entries);
+    return {entries.begin(), entries.begin() + static_cast<ptrdiff_t>(count)};
 }
 
 std::vector<int32_t> ParseEmitterIds(std::string_view text) {
-    static constexpr std::array<ScriptKeyword, 2> kKeywords{{{"NUM", 1}, {"ID", 1}}};
-    CountedEntries<int32_t> ids;
-    WalkScript(
-        text, kKeywords,
-        [&](int keyword) {
-            if (keyword == 1) ids.Advance();
+    // "NUM" and "ID" each take one argument: a count that restarts the ids, an id for the entry "ID" moved
+    // to.
+    enum class State { None, Count, Entry } state = State::None;
+    int argument = 0;
+    std::vector<int32_t> ids;
+    size_t next = 0;
+    const auto onNumber = [&](int32_t value) {
+        if (state == State::None || argument++ > 0) return;
+        if (state == State::Count) {
+            ids.assign(static_cast<size_t>(std::clamp(value, 0, kMaxEntries)), 0);
+            next = 0;
+        } else if (next >= 1 && next <= ids.size()) {
+            ids[next - 1] = value;
+        }
+    };
+    const auto onCount = [&] { state = State::Count, argument = 0; };
+    const auto onEntry = [&] { state = State::Entry, argument = 0, ++next; };
+    static constexpr FastKeyword kCount("NUM"), kEntry("ID");
+    ScanScript(
+        text,
+        [&](uint64_t word, const char*& at) {
+            if (MatchAt(word, at, kCount)) return onCount(), true;
+            if (MatchAt(word, at, kEntry)) return onEntry(), true;
+            return false;
         },
-        [&](int keyword, int, std::string_view token) {
-            if (keyword == 0) {
-                ids.Announce(token);
-            } else if (int32_t* entry = ids.Current()) {
-                *entry = ScriptToInt(token);
-            }
-        });
-    return std::move(ids.entries);
+        [&](std::string_view token) {
+            if (token.size() == 3 && IsScriptKeyword(token, "NUM")) return onCount();
+            if (token.size() == 2 && IsScriptKeyword(token, "ID")) return onEntry();
+            if (state != State::None) onNumber(ScriptToInt(token));
+        },
+        onNumber);
+    return ids;
 }
 
 std::vector<int32_t> ParseMonsterIds(std::string_view text) {
-    static constexpr std::array<ScriptKeyword, 3> kKeywords{{{"MON_ID", 1}, {"NUM_MON", 0}, {"NULL", 0}}};
+    // "MON_ID" takes one id; "NUM_MON" and "NULL" take none, so they end the state for what follows.
+    bool monster = false;
+    int argument = 0;
     std::vector<int32_t> ids;
-    WalkScript(
-        text, kKeywords, [](int) {},
-        [&](int, int, std::string_view token) {
-            const int32_t id = ScriptToInt(token);
-            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-        });
+    const auto onNumber = [&](int32_t id) {
+        if (!monster || argument++ > 0) return;
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    };
+    static constexpr FastKeyword kMonster("MON_ID");
+    ScanScript(
+        text,
+        [&](uint64_t word, const char*& at) {
+            if (!MatchAt(word, at, kMonster)) return false;
+            monster = true, argument = 0;
+            return true;
+        },
+        [&](std::string_view token) {
+            if (token.size() == 6 && IsScriptKeyword(token, "MON_ID")) {
+                monster = true, argument = 0;
+                return;
+            }
+            if ((token.size() == 7 && IsScriptKeyword(token, "NUM_MON")) ||
+                (token.size() == 4 && IsScriptKeyword(token, "NULL"))) {
+                monster = false;
+                return;
+            }
+            if (monster) onNumber(ScriptToInt(token));
+        },
+        onNumber);
     return ids;
 }

@@ -119,10 +119,17 @@ struct CAniEffect {
     int32_t m_nFlag = 0;
 };
 
+/// The most entries a count keyword announces: what the 1,023 bytes a parser sees can fill, an entry
+/// keyword and its arguments taking at least 4 bytes. A hostile count is held to it.
+inline constexpr size_t kScriptEntryLimit = 1024 / 4;
+
 /// "EFT_NUM" n creates n entries (zero-filled); each "EFT_ID" a b c fills the next one. An "EFT_ID" before
 /// any "EFT_NUM" or past the announced count is ignored; a second "EFT_NUM" starts the entries afresh. A
-/// count is held to what a template text can fill, so a hostile number allocates nothing large.
+/// count is held to kScriptEntryLimit, so a hostile number allocates nothing large.
 std::vector<CAniEffect> ParseEffectIds(std::string_view text);
+/// The same parse into the caller's storage, for loaders that keep the entries in storage of their own
+/// instead of a vector per record: the entries are out's first ones, their number is returned.
+size_t ParseEffectIds(std::string_view text, std::span<CAniEffect, kScriptEntryLimit> out);
 
 /// "NUM" n creates n ids (zero-filled); each "ID" x sets the next one; the same rules as ParseEffectIds.
 std::vector<int32_t> ParseEmitterIds(std::string_view text);

@@ -186,7 +186,8 @@ protected:
         GetGameData().m_AvatarResource.m_Animations[key] = std::move(set);
         auto t = std::make_unique<CAniTemplate>();
         t->m_nID = key;
-        t->m_strName = "select" + std::to_string(code) + ".ani";
+        const std::string name = "select" + std::to_string(code) + ".ani";
+        t->m_strName = name;  // the store keeps its own copy
         t->m_fAniRate = 600.0f;
         t->m_nPlayOnce = playOnce;
         GetGameData().m_AniTemplates.Add(std::move(t));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "client/engine/avatar_resource.h"
@@ -150,6 +151,30 @@ TEST_F(AvatarResourceTest, AnimationsFollowTheirTemplates) {
     EXPECT_EQ(m_Res.FindAniTemplate(1001)->m_strName, "Run.ani");
     EXPECT_EQ(m_Res.FindAniTemplate(5), nullptr);
     EXPECT_EQ(m_Res.m_AniTemplatesByName.count("run.ani"), 1u);
+}
+
+TEST_F(AvatarResourceTest, AnimationTableFindsEveryIdAcrossGrowthAndClear) {
+    // Ids in no order, more than the table's first size, each name from a string that is gone after the
+    // add: the table owns its copies, keeps the first record of an id and finds every one.
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < 3000; ++i) ids.push_back((i * 7919) % 3000 * 100000 + 1001);
+    const auto nameOf = [](int32_t id) { return "Motion_" + std::to_string(id) + ".ani"; };
+    m_Res.ReserveAniTemplates(100);  // less than comes: the table grows past it
+    for (const int32_t id : ids) m_Res.AddAniTemplate(id, std::string_view(nameOf(id)));
+    for (const int32_t id : ids) m_Res.AddAniTemplate(id, std::string_view("second.ani"));
+    for (const int32_t id : ids) {
+        const CCharAniTemplate* t = m_Res.FindAniTemplate(id);
+        ASSERT_NE(t, nullptr) << id;
+        EXPECT_EQ(t->m_nID, id);
+        EXPECT_EQ(t->m_strName, nameOf(id));
+    }
+    EXPECT_EQ(m_Res.m_AniTemplates.size(), ids.size());
+    for (const int32_t missing : {0, 1000, 1002, -1001}) EXPECT_EQ(m_Res.FindAniTemplate(missing), nullptr);
+    m_Res.Clear();
+    EXPECT_EQ(m_Res.FindAniTemplate(ids[0]), nullptr);
+    m_Res.AddAniTemplate(ids[0], std::string_view("again.ani"));
+    ASSERT_NE(m_Res.FindAniTemplate(ids[0]), nullptr);
+    EXPECT_EQ(m_Res.FindAniTemplate(ids[0])->m_strName, "again.ani");
 }
 
 TEST_F(AvatarResourceTest, LevelValuesPackTwoHalves) {

@@ -216,7 +216,8 @@ TEST_F(AvatarAttackTest, SkillMotionsStartTheSkillsScriptTowardTheTargetByItsKin
     const_cast<CSkillTemplate*>(m_World.Data().m_SkillProp.GetSkillTemplate(kPhysical))->m_nEffectScriptID =
         900;
     CAniTemplate& skillMotion = m_World.AddTemplate(kAtkBase + 3004);
-    skillMotion.m_Effects.push_back({55, 3, 1});  // a motion's own list is not played for skill motions
+    static const CAniEffect kOwnList[] = {{55, 3, 1}};
+    skillMotion.m_Effects = kOwnList;  // a motion's own list is not played for skill motions
     struct Case {
         const char* name;
         uint32_t target;
@@ -248,7 +249,8 @@ TEST_F(AvatarAttackTest, SkillMotionsStartTheSkillsScriptTowardTheTargetByItsKin
     // target.
     CAniTemplate& swing =
         const_cast<CAniTemplate&>(*m_World.Data().m_AniTemplates.FindAniTemplate(kAtkBase + 3001));
-    swing.m_Effects = {{900, 2, 1}};
+    static const CAniEffect kSwingList[] = {{900, 2, 1}};
+    swing.m_Effects = kSwingList;
     m_Host.effects.clear();
     m_Me->SetTargetID(kMonster);
     m_Me->SetAniState(3001);

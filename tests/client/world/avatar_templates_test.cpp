@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "client/engine/avatar_resource.h"
@@ -119,6 +121,102 @@ TEST_F(AvatarTemplates, RecordsByKeyAndByNameHaveOneOwner) {
     EXPECT_NE(run, store.FindAniTemplate(1001));
     EXPECT_EQ("walk.ani", resources.FindAniTemplate(1001)->m_strName);
     EXPECT_EQ("run.ani", resources.FindAniTemplate(1003)->m_strName);
+}
+
+TEST_F(AvatarTemplates, NamesAreLowerCasedInAsciiOnly) {
+    // Names past eight bytes are lowered a word at a time, the rest byte by byte: both paths, and the
+    // bytes next to the upper-case letters, which must stay.
+    struct Case {
+        std::string name, lowered;
+    };
+    const std::vector<Case> cases = {
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ.ANI", "abcdefghijklmnopqrstuvwxyz.ani"},
+        {"@AZ[`az{@AZ[`az{", "@az[`az{@az[`az{"},
+        {"\xC1\xDA\xE1\xFA\x80\xFF\x41Z.ani",
+         "\xC1\xDA\xE1\xFA\x80\xFF"
+         "az.ani"},
+        {"Run.Ani", "run.ani"},
+        {"X", "x"},
+    };
+    std::vector<fixtures::AniTemplateSpec> specs;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        specs.push_back({static_cast<int32_t>(1001 + i), cases[i].name});
+        specs.back().sound = cases[i].name;
+    }
+    CAniTemplateStore store;
+    CAvatarResource resources;
+    const auto bytes = fixtures::WriteAniTemplates(specs);
+    auto reader = ReaderOf(bytes);
+    ASSERT_TRUE(m_Script.LoadCharAniTemplate(reader, store, &resources));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const CAniTemplate* t = store.FindAniTemplate(static_cast<int32_t>(1001 + i));
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(cases[i].lowered, t->m_strName);
+        EXPECT_EQ(cases[i].lowered, t->m_strSound);
+        EXPECT_EQ(cases[i].lowered, resources.FindAniTemplate(t->m_nID)->m_strName);
+    }
+}
+
+TEST_F(AvatarTemplates, RecordsKeepTheirTextsAndEntriesAsTheStoreGrows) {
+    // Enough records, over two files, that the effect lists, the texts and both indexes outgrow their
+    // first storage: what the early records view must stay where it was.
+    constexpr int kPerFile = 1500;
+    CAniTemplateStore store;
+    CAvatarResource resources;
+    std::vector<fixtures::AniTemplateSpec> all;
+    for (int file = 0; file < 2; ++file) {
+        std::vector<fixtures::AniTemplateSpec> specs;
+        for (int i = file * kPerFile; i < (file + 1) * kPerFile; ++i) {
+            specs.push_back({100000 + i, "Motion_Number_" + std::to_string(i) + ".ANI"});
+            const std::string n = std::to_string(i);
+            specs.back().effect = "EFT_NUM 2 EFT_ID " + n + " 1 0 EFT_ID 7 " + n + " 1";
+        }
+        const auto bytes = fixtures::WriteAniTemplates(specs);
+        auto reader = ReaderOf(bytes);
+        ASSERT_TRUE(m_Script.LoadCharAniTemplate(reader, store, &resources));
+        all.insert(all.end(), specs.begin(), specs.end());
+    }
+    EXPECT_EQ(all.size(), store.GetKeyCount());
+    EXPECT_EQ(all.size(), store.GetNameCount());
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string lowered = "motion_number_" + std::to_string(i) + ".ani";
+        const CAniTemplate* t = store.FindAniTemplate(all[i].key);
+        ASSERT_NE(nullptr, t) << i;
+        EXPECT_EQ(lowered, t->m_strName) << i;
+        EXPECT_EQ(all[i].effect, t->m_strEffect) << i;
+        ASSERT_EQ(2u, t->m_Effects.size()) << i;
+        EXPECT_EQ(static_cast<int32_t>(i), t->m_Effects[0].m_nEffectID) << i;
+        EXPECT_EQ(static_cast<int32_t>(i), t->m_Effects[1].m_nCount) << i;
+        EXPECT_EQ(t, store.FindAniTemplateByName(lowered)) << i;
+        EXPECT_EQ(lowered, resources.FindAniTemplate(all[i].key)->m_strName) << i;
+    }
+    EXPECT_EQ(nullptr, store.FindAniTemplate(100000 + 2 * kPerFile));
+    EXPECT_EQ(nullptr, store.FindAniTemplateByName("motion_number_.ani"));
+}
+
+TEST_F(AvatarTemplates, AHandedRecordNeedNotOutliveWhatItViewed) {
+    CAniTemplateStore store;
+    {
+        std::string name = "handed.ani", sound = "hit.wav", effect = "EFT_NUM 1 EFT_ID 5 6 7";
+        std::vector<CAniEffect> effects{{5, 6, 7}};
+        auto t = std::make_unique<CAniTemplate>();
+        t->m_nID = 42;
+        t->m_strName = name, t->m_strSound = sound, t->m_strEffect = effect, t->m_Effects = effects;
+        ASSERT_TRUE(store.Add(std::move(t)));
+        // What the caller's record viewed changes and goes away; the store's record must not follow.
+        name.assign(name.size(), 'x'), sound.assign(sound.size(), 'x'), effect.assign(effect.size(), 'x');
+        effects[0] = {0, 0, 0};
+    }
+    const CAniTemplate* t = store.FindAniTemplate(42);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ("handed.ani", t->m_strName);
+    EXPECT_EQ("hit.wav", t->m_strSound);
+    EXPECT_EQ("EFT_NUM 1 EFT_ID 5 6 7", t->m_strEffect);
+    ASSERT_EQ(1u, t->m_Effects.size());
+    EXPECT_EQ(5, t->m_Effects[0].m_nEffectID);
+    EXPECT_EQ(7, t->m_Effects[0].m_nFlag);
+    EXPECT_EQ(t, store.FindAniTemplateByName("handed.ani"));
 }
 
 TEST_F(AvatarTemplates, AnimationKeyFormula) {

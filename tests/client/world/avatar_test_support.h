@@ -151,7 +151,8 @@ public:
     CAniTemplate& AddTemplate(int32_t key, int16_t playOnce = 0) {
         auto t = std::make_unique<CAniTemplate>();
         t->m_nID = key;
-        t->m_strName = "ani" + std::to_string(key) + ".ani";
+        const std::string name = "ani" + std::to_string(key) + ".ani";
+        t->m_strName = name;  // the store keeps its own copy
         t->m_nPlayOnce = playOnce;
         CAniTemplate& out = *t;
         m_Data.m_AniTemplates.Add(std::move(t));

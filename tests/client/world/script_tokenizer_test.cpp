@@ -64,6 +64,10 @@ TEST(ScriptTokenizer, MonsterTextsGiveTheirIds) {
 TEST(ScriptTokenizer, EmitterTextsGiveTheirIds) {
     EXPECT_EQ((std::vector<int32_t>{11, 12, 0}), ParseEmitterIds("NUM 3 ID 11 ID 12 99"));
     EXPECT_EQ((std::vector<int32_t>{}), ParseEmitterIds("ID 4 NUM"));
+    // A text without bytes at all (a view of nothing, as an absent text reads).
+    EXPECT_EQ((std::vector<int32_t>{}), ParseEmitterIds(std::string_view{}));
+    EXPECT_EQ((std::vector<int32_t>{}), ParseMonsterIds(std::string_view{}));
+    EXPECT_TRUE(ParseEffectIds(std::string_view{}).empty());
 }
 
 TEST(ScriptTokenizer, TextIsCutToTheWorkBuffer) {
