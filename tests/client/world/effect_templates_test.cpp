@@ -295,7 +295,8 @@ TEST(EffectScripts, TheEmitterListSoundAndTextureAreResolved) {
     EXPECT_EQ(2u, store.GetCount());
     const CEff3DScript* s = store.GetScript(70);
     ASSERT_NE(nullptr, s);
-    EXPECT_EQ((std::vector<int32_t>{7, 9}), s->m_EmitterIDs);
+    EXPECT_EQ((std::vector<int32_t>{7, 9}),
+              std::vector<int32_t>(s->m_EmitterIDs.begin(), s->m_EmitterIDs.end()));
     EXPECT_EQ("boom.wav", s->m_strSound);
     EXPECT_EQ(12, s->m_nSoundIndex);
     EXPECT_EQ(reinterpret_cast<CTexture*>(&texture), s->m_pTexture);
