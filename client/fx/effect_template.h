@@ -259,7 +259,10 @@ public:
     CTemplateMap& operator=(const CTemplateMap&) = delete;
 
     /// Room in the index for count more records (a hint: the index grows past it when it must).
-    void Reserve(size_t count) { Rehash(m_nCount + count); }
+    void Reserve(size_t count) {
+        Rehash(m_nCount + count);
+        m_nFirstBlock = std::clamp(count, kFirstBlock, kLargestBlock);
+    }
 
     /// A default record for the loader to fill, built in the store's blocks; one handed out before and not
     /// kept is rebuilt. Its texts may view the bytes it is read from until KeepNext().
@@ -272,7 +275,7 @@ public:
             // Blocks grow with the store and stay below the size the allocator maps fresh pages for, so a
             // store built again reuses warm memory.
             const size_t size =
-                m_Blocks.empty() ? kFirstBlock : std::min(m_Blocks.back().size * 2, kLargestBlock);
+                m_Blocks.empty() ? m_nFirstBlock : std::min(m_Blocks.back().size * 2, kLargestBlock);
             m_Blocks.push_back({std::allocator<Record>().allocate(size), size});
             m_nBuiltInLast = 0;
         }
@@ -337,6 +340,8 @@ private:
     }
 
     std::vector<Block> m_Blocks;
+    // The first block holds the records the first load announces, up to the largest block.
+    size_t m_nFirstBlock = kFirstBlock;
     // Records built in the last block, the pending one included.
     size_t m_nBuiltInLast = 0;
     Record* m_pPending = nullptr;
