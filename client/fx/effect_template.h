@@ -1,11 +1,17 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class CTexture;
@@ -14,7 +20,8 @@ class CFixObj;
 }  // namespace engine
 
 /// EffectTemplate.ETF: a particle preset. Its numbers are kept as the 4-byte values they are in the file;
-/// the spawner reads each as the float or integer it means.
+/// the spawner reads each as the float or integer it means. A preset kept by a CEffectProp views its texts
+/// in the store's own blocks: they stay valid while the store lives.
 class CEffectTemplate {
 public:
     static constexpr size_t kNumbers = 31;
@@ -27,9 +34,9 @@ public:
     /// Fields 2 to 32 in file order.
     uint32_t m_nNumbers[kNumbers] = {};
     /// "NULL" means none.
-    std::string m_strTexture;
+    std::string_view m_strTexture;
     int16_t m_nShorts34[2] = {};
-    std::string m_strName2;
+    std::string_view m_strName2;
     int32_t m_nValue37 = 0;
     /// 0 to 9: where and in which pool an animation frame spawns the preset.
     int16_t m_nSpawnMode = 0;
@@ -126,7 +133,8 @@ inline constexpr std::array<EmitterFieldDesc, 69> kEmitterFields = {{
 }};
 
 /// Effect3DTemplate.ETF: an emitter template. The values of fields 6 to 75 are kept by field number as
-/// their 4-byte pattern (int16 values widened with their sign, floats by their bits).
+/// their 4-byte pattern (int16 values widened with their sign, floats by their bits). A template kept by a
+/// CEffect3DProp views its names in the store's own blocks: they stay valid while the store lives.
 class CEffect3DTemplate {
 public:
     static constexpr int kLastField = 75;
@@ -137,12 +145,12 @@ public:
     bool GetFlag(int field) const { return m_nValues[field] != 0; }
 
     int32_t m_nID = 0;
-    std::string m_strEmitterMesh;
-    std::string m_strParticleMesh;
-    std::string m_strEmitterTexture;
-    std::string m_strParticleTexture;
+    std::string_view m_strEmitterMesh;
+    std::string_view m_strParticleMesh;
+    std::string_view m_strEmitterTexture;
+    std::string_view m_strParticleTexture;
     /// Field 52, kept and not given to the emitter.
-    std::string m_strName52;
+    std::string_view m_strName52;
     int32_t m_nValues[kLastField + 1] = {};
     engine::CFixObj* m_pEmitterMesh = nullptr;
     engine::CFixObj* m_pParticleMesh = nullptr;
@@ -150,14 +158,16 @@ public:
     CTexture* m_pParticleTexture = nullptr;
 };
 
-/// Effect3DScript.ESF: a sound and the emitters started together.
+/// Effect3DScript.ESF: a sound and the emitters started together. A script kept by a CEff3DScriptProp
+/// views its emitter text and its emitter list in the store's own blocks: they stay valid while the store
+/// lives. A script built elsewhere and added (CTemplateMap::Add) has both copied into the store.
 class CEff3DScript {
 public:
     virtual ~CEff3DScript() = default;
 
     int32_t m_nID = 0;
-    std::string m_strEmitterText;
-    std::vector<int32_t> m_EmitterIDs;
+    std::string_view m_strEmitterText;
+    std::span<const int32_t> m_EmitterIDs;
     /// Empty means silent.
     std::string m_strSound;
     int32_t m_nSoundIndex = -1;
@@ -171,28 +181,173 @@ public:
     int32_t m_nAttackValues[3] = {};
 };
 
-/// A map from int32 id to a record it owns; adding keeps the first record of an id.
+/// Runs of values copied into blocks a store owns: a record views its texts or lists there instead of a heap
+/// block each. Runs are only added, never changed or freed one by one, and never move.
+template <class T>
+class CStoreRuns {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    CStoreRuns() = default;
+    CStoreRuns(const CStoreRuns&) = delete;
+    CStoreRuns& operator=(const CStoreRuns&) = delete;
+
+    /// A copy of values that stays valid while this lives; the empty run needs no room.
+    std::span<const T> Keep(std::span<const T> values) {
+        if (values.empty()) return {};
+        if (values.size() > m_nLeft) {
+            const size_t size = std::max(values.size(), kBlock);
+            m_Blocks.push_back(std::make_unique_for_overwrite<T[]>(size));
+            m_pFree = m_Blocks.back().get();
+            m_nLeft = size;
+        }
+        T* const kept = m_pFree;
+        std::memcpy(kept, values.data(), values.size() * sizeof(T));
+        m_pFree += values.size();
+        m_nLeft -= values.size();
+        return {kept, values.size()};
+    }
+    std::string_view Keep(std::string_view text) requires std::is_same_v<T, char> {
+        const std::span<const char> kept = Keep(std::span<const char>(text.data(), text.size()));
+        return {kept.data(), kept.size()};
+    }
+
+private:
+    static constexpr size_t kBlock = (size_t{16} << 10) / sizeof(T);
+    std::vector<std::unique_ptr<T[]>> m_Blocks;
+    T* m_pFree = nullptr;
+    size_t m_nLeft = 0;
+};
+
+/// Where a store's records and the runs they view live.
+struct CEffectStoreRuns {
+    CStoreRuns<char> texts;
+    CStoreRuns<int32_t> ids;
+};
+
+/// Moves the texts (and lists) a record views into its store's runs, so that it no longer views the bytes
+/// it was read from or the values it was built from.
+inline void KeepRuns(CEffectTemplate& t, CEffectStoreRuns& runs) {
+    t.m_strTexture = runs.texts.Keep(t.m_strTexture);
+    t.m_strName2 = runs.texts.Keep(t.m_strName2);
+}
+inline void KeepRuns(CEffect3DTemplate& t, CEffectStoreRuns& runs) {
+    for (std::string_view* name : {&t.m_strEmitterMesh, &t.m_strParticleMesh, &t.m_strEmitterTexture,
+                                   &t.m_strParticleTexture, &t.m_strName52})
+        *name = runs.texts.Keep(*name);
+}
+inline void KeepRuns(CEff3DScript& t, CEffectStoreRuns& runs) {
+    t.m_strEmitterText = runs.texts.Keep(t.m_strEmitterText);
+    t.m_EmitterIDs = runs.ids.Keep(t.m_EmitterIDs);
+}
+
+/// A map from int32 id to a record it owns; adding keeps the first record of an id. Records are built in
+/// place in blocks the store owns and found through an open-addressing index: a load of hundreds of
+/// records allocates a few blocks, not a record and an index node each. Kept records never move.
 template <class Record>
 class CTemplateMap {
 public:
     CTemplateMap() = default;
-    virtual ~CTemplateMap() = default;
+    virtual ~CTemplateMap() {
+        for (size_t b = 0; b < m_Blocks.size(); ++b) {
+            const size_t built = b + 1 < m_Blocks.size() ? m_Blocks[b].size : m_nBuiltInLast;
+            std::destroy_n(m_Blocks[b].records, built);
+            std::allocator<Record>().deallocate(m_Blocks[b].records, m_Blocks[b].size);
+        }
+    }
     CTemplateMap(const CTemplateMap&) = delete;
     CTemplateMap& operator=(const CTemplateMap&) = delete;
 
+    /// Room in the index for count more records (a hint: the index grows past it when it must).
+    void Reserve(size_t count) {
+        Rehash(m_nCount + count);
+        m_nFirstBlock = std::clamp(count, kFirstBlock, kLargestBlock);
+    }
+
+    /// A default record for the loader to fill, built in the store's blocks; one handed out before and not
+    /// kept is rebuilt. Its texts may view the bytes it is read from until KeepNext().
+    Record& Next() {
+        if (m_pPending) {
+            std::destroy_at(m_pPending);
+            return *std::construct_at(m_pPending);
+        }
+        if (m_Blocks.empty() || m_nBuiltInLast == m_Blocks.back().size) {
+            // Blocks grow with the store and stay below the size the allocator maps fresh pages for, so a
+            // store built again reuses warm memory.
+            const size_t size =
+                m_Blocks.empty() ? m_nFirstBlock : std::min(m_Blocks.back().size * 2, kLargestBlock);
+            m_Blocks.push_back({std::allocator<Record>().allocate(size), size});
+            m_nBuiltInLast = 0;
+        }
+        m_pPending = std::construct_at(m_Blocks.back().records + m_nBuiltInLast);
+        ++m_nBuiltInLast;
+        return *m_pPending;
+    }
+    /// Keeps the record Next() handed out last, its texts and lists copied into the store, unless its id
+    /// is taken; false then (the record is left to be rebuilt by the next Next()).
+    bool KeepNext() {
+        if (!m_pPending) return false;
+        if (m_Index.empty() || (m_nCount + 1) * 2 > m_Index.size()) Rehash(m_nCount + 1);
+        Slot* slot = SlotOf(m_pPending->m_nID);
+        if (slot->record) return false;
+        KeepRuns(*m_pPending, m_Runs);
+        *slot = {m_pPending->m_nID, m_pPending};
+        m_pPending = nullptr;
+        ++m_nCount;
+        return true;
+    }
+    /// Adds a copy of the record, its texts and lists included; false when its id is taken.
     bool Add(std::unique_ptr<Record> record) {
         if (!record) return false;
-        const int32_t id = record->m_nID;
-        return m_Records.try_emplace(id, std::move(record)).second;
+        Next() = *record;
+        return KeepNext();
     }
     const Record* Find(int32_t id) const {
-        const auto it = m_Records.find(id);
-        return it == m_Records.end() ? nullptr : it->second.get();
+        if (m_Index.empty()) return nullptr;
+        return const_cast<CTemplateMap*>(this)->SlotOf(id)->record;
     }
-    size_t GetCount() const { return m_Records.size(); }
+    size_t GetCount() const { return m_nCount; }
 
 private:
-    std::map<int32_t, std::unique_ptr<Record>> m_Records;
+    static constexpr size_t kFirstBlock = 8;
+    static constexpr size_t kLargestBlock =
+        std::max<size_t>(kFirstBlock, (size_t{64} << 10) / sizeof(Record));
+    struct Block {
+        Record* records;
+        size_t size;
+    };
+    struct Slot {
+        int32_t id = 0;
+        Record* record = nullptr;
+    };
+
+    size_t Home(int32_t id) const { return (static_cast<uint32_t>(id) * 0x9E3779B1u) & (m_Index.size() - 1); }
+    // The slot holding id, or the empty slot where it would go.
+    Slot* SlotOf(int32_t id) {
+        for (size_t i = Home(id);; i = (i + 1) & (m_Index.size() - 1)) {
+            Slot& slot = m_Index[i];
+            if (!slot.record || slot.id == id) return &slot;
+        }
+    }
+    // An index of at least twice the slots of records, so probes stay short and one slot is always empty.
+    void Rehash(size_t records) {
+        size_t size = 16;
+        while (size < records * 2) size *= 2;
+        if (size <= m_Index.size()) return;
+        std::vector<Slot> old = std::exchange(m_Index, std::vector<Slot>(size));
+        for (const Slot& s : old)
+            if (s.record) *SlotOf(s.id) = s;
+    }
+
+    std::vector<Block> m_Blocks;
+    // The first block holds the records the first load announces, up to the largest block.
+    size_t m_nFirstBlock = kFirstBlock;
+    // Records built in the last block, the pending one included.
+    size_t m_nBuiltInLast = 0;
+    Record* m_pPending = nullptr;
+    std::vector<Slot> m_Index;
+    size_t m_nCount = 0;
+    CEffectStoreRuns m_Runs;
 };
 
 /// The particle presets, the emitter templates and the effect scripts of the game data.

@@ -55,70 +55,8 @@ OPENGLVECTOR3 AiUnit(const OPENGLVECTOR3& v) {
 
 }  // namespace
 
-void CParticleAI::SetEmitterModel(engine::CFixObj* mesh, CTexture* texture, float r, float g, float b,
-                                  float alpha, bool additive, bool faceYaw, bool facePitch,
-                                  int16_t weaponMode) {
-    ParticleAIParams& p = m_Params;
-    p.m_pEmitterMesh = mesh, p.m_pEmitterTexture = texture;
-    p.m_fEmitterColour[0] = r, p.m_fEmitterColour[1] = g, p.m_fEmitterColour[2] = b;
-    p.m_fEmitterAlpha = alpha, p.m_bEmitterAdditive = additive;
-    p.m_bFaceYaw = faceYaw, p.m_bFacePitch = facePitch, p.m_nWeaponMode = weaponMode;
-}
-
-void CParticleAI::SetParticleModel(engine::CFixObj* mesh, CTexture* texture, float r, float g, float b,
-                                   float trailAlphaStart, float trailAlphaEnd, bool additive,
-                                   int32_t trailLength, int32_t trailStep, bool ribbon, float widthFactor,
-                                   float rotationFactor) {
-    ParticleAIParams& p = m_Params;
-    p.m_pParticleMesh = mesh, p.m_pParticleTexture = texture;
-    p.m_fParticleColour[0] = r, p.m_fParticleColour[1] = g, p.m_fParticleColour[2] = b;
-    p.m_fTrailAlphaStart = trailAlphaStart, p.m_fTrailAlphaEnd = trailAlphaEnd;
-    p.m_bParticleAdditive = additive, p.m_nTrailLength = trailLength, p.m_nTrailStep = trailStep;
-    p.m_bRibbon = ribbon, p.m_fWidthFactor = widthFactor, p.m_fRotationFactor = rotationFactor;
-}
-
-void CParticleAI::SetMotionParam(float fadeIn, float fadeOut, float velocityTransfer, float directionKeep,
-                                 float speed, bool jitter, float jitterInterval, float gravity,
-                                 bool boxOnTarget, float boxMaxXZ, float boxMaxY, float boxMinXZ,
-                                 float boxMinY, float sizeFactor, bool pulse, float pulseInterval,
-                                 float growthXZ, float growthY, float sizeMaxXZ, float sizeMaxY,
-                                 float sizeMinXZ, float sizeMinY, float spinX, float spinY, float spinZ,
-                                 int16_t motionMode) {
-    ParticleAIParams& p = m_Params;
-    p.m_fFadeIn = fadeIn, p.m_fFadeOut = fadeOut;
-    p.m_fVelocityTransfer = velocityTransfer, p.m_fDirectionKeep = directionKeep, p.m_fSpeed = speed;
-    p.m_bJitter = jitter, p.m_fJitterInterval = jitterInterval, p.m_fGravity = gravity;
-    p.m_bBoxOnTarget = boxOnTarget;
-    p.m_fBoxMaxXZ = boxMaxXZ, p.m_fBoxMaxY = boxMaxY, p.m_fBoxMinXZ = boxMinXZ, p.m_fBoxMinY = boxMinY;
-    p.m_fSizeFactor = sizeFactor, p.m_bPulse = pulse, p.m_fPulseInterval = pulseInterval;
-    p.m_fGrowthXZ = growthXZ, p.m_fGrowthY = growthY;
-    p.m_fSizeMaxXZ = sizeMaxXZ, p.m_fSizeMaxY = sizeMaxY, p.m_fSizeMinXZ = sizeMinXZ,
-    p.m_fSizeMinY = sizeMinY;
-    p.m_fSpin[0] = spinX, p.m_fSpin[1] = spinY, p.m_fSpin[2] = spinZ;
-    p.m_nMotionMode = motionMode;
-}
-
-void CParticleAI::CreateParticles(int16_t placementMode, float scriptInterval, float unused72,
-                                  int16_t endMode, float life, int32_t particleCount, int32_t perActivation,
-                                  float timeStep, bool randomStartFrame, float frameSpeed, bool randomSpread,
-                                  float spreadMaxXZ, float spreadMaxY, float spreadMinXZ, float spreadMinY,
-                                  bool randomSize, float startSizeXZ, float startSizeY, bool randomRotation,
-                                  float rotX, float rotY, float rotZ, int32_t endScriptId,
-                                  int32_t periodicScriptId) {
-    ParticleAIParams& p = m_Params;
-    p.m_nPlacementMode = placementMode, p.m_fScriptInterval = scriptInterval, p.m_fUnused72 = unused72;
-    p.m_nEndMode = endMode, p.m_fLife = life, p.m_nParticleCount = particleCount;
-    p.m_nPerActivation = perActivation, p.m_fTimeStep = timeStep;
-    p.m_bRandomStartFrame = randomStartFrame, p.m_fFrameSpeed = frameSpeed;
-    p.m_bRandomSpread = randomSpread;
-    p.m_fSpreadMaxXZ = spreadMaxXZ, p.m_fSpreadMaxY = spreadMaxY;
-    p.m_fSpreadMinXZ = spreadMinXZ, p.m_fSpreadMinY = spreadMinY;
-    p.m_bRandomSize = randomSize, p.m_fStartSizeXZ = startSizeXZ, p.m_fStartSizeY = startSizeY;
-    p.m_bRandomRotation = randomRotation;
-    p.m_fStartRotation[0] = rotX, p.m_fStartRotation[1] = rotY, p.m_fStartRotation[2] = rotZ;
-    p.m_nEndScriptID = endScriptId, p.m_nPeriodicScriptID = periodicScriptId;
-
-    const int32_t count = std::clamp(particleCount, 0, kMaxParticles);
+void CParticleAI::CreatePool() {
+    const int32_t count = std::clamp(m_Params.m_nParticleCount, 0, kMaxParticles);
     int32_t trail = std::max(m_Params.m_nTrailLength, 1);
     if (count > 0) trail = std::min(trail, std::max(kMaxTrailPositions / count, 1));
     m_nTrailLength = trail;

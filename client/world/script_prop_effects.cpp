@@ -3,6 +3,9 @@
 #include <bit>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "client/fx/effect_template.h"
 #include "client/fx/particle_ai.h"
@@ -16,7 +19,7 @@ namespace {
 // The smallest emitter template: the id, five empty strings, 53 four-byte and 16 two-byte values.
 constexpr size_t kMinEmitterTemplateBytes = 4 + 5 * 4 + 53 * 4 + 16 * 2;
 
-bool NamesNothing(const std::string& name) {
+bool NamesNothing(std::string_view name) {
     return name.empty() || name == "NULL";
 }
 
@@ -48,12 +51,32 @@ constexpr size_t kFirstAfterText = [] {
 }();
 static_assert(kFirstAfterText < kEmitterFields.size());
 
-template <size_t From, size_t To>
-constexpr size_t kRunBytes = [] {
+// Where value i of the table starts in the run that begins at value From.
+template <size_t From, size_t I>
+constexpr size_t kValueOffset = [] {
     size_t bytes = 0;
-    for (size_t i = From; i < To; ++i) bytes += IsWideValue(kEmitterFields[i].kind) ? 4 : 2;
+    for (size_t i = From; i < I; ++i) bytes += IsWideValue(kEmitterFields[i].kind) ? 4 : 2;
     return bytes;
 }();
+
+template <size_t From, size_t To>
+constexpr size_t kRunBytes = kValueOffset<From, To>;
+
+template <size_t I>
+[[gnu::always_inline]] inline int32_t LoadEmitterValue(const uint8_t* at) {
+    if constexpr (IsWideValue(kEmitterFields[I].kind))
+        return platform::LoadLittleEndian<int32_t>(at);
+    else
+        return platform::LoadLittleEndian<int16_t>(at);
+}
+
+// Every value of the run stored at its field, the offsets and widths fixed when the table is compiled.
+template <size_t From, size_t... I>
+[[gnu::always_inline]] inline void LoadEmitterRun(const uint8_t* at, int32_t* values,
+                                                  std::index_sequence<I...>) {
+    ((values[kEmitterFields[From + I].field] = LoadEmitterValue<From + I>(at + kValueOffset<From, From + I>)),
+     ...);
+}
 
 // A run of values checked against the bytes left once: nine hundred records of seventy values each. A run
 // that does not fit is read value by value, so the load fails at the same value as it always did.
@@ -66,52 +89,88 @@ bool ReadEmitterValues(CTemplateReader& r, CEffect3DTemplate& t) {
                 return false;
         return true;
     }
-    const uint8_t* at = reader.Current();
-    for (size_t i = From; i < To; ++i) {
-        const EmitterFieldDesc& d = kEmitterFields[i];
-        if (IsWideValue(d.kind)) {
-            t.m_nValues[d.field] = platform::LoadLittleEndian<int32_t>(at);
-            at += 4;
-        } else {
-            t.m_nValues[d.field] = platform::LoadLittleEndian<int16_t>(at);
-            at += 2;
-        }
-    }
+    LoadEmitterRun<From>(reader.Current(), t.m_nValues, std::make_index_sequence<To - From>());
     return reader.Skip(kRunBytes<From, To>);
 }
 
 bool ReadEffect3DTemplate(CTemplateReader& r, CEffect3DTemplate& t) {
-    return r.Read(t.m_nID) && r.ReadString(t.m_strEmitterMesh) && r.ReadString(t.m_strParticleMesh) &&
-           r.ReadString(t.m_strEmitterTexture) && r.ReadString(t.m_strParticleTexture) &&
-           ReadEmitterValues<0, kFirstAfterText>(r, t) && r.ReadString(t.m_strName52) &&
+    return r.Read(t.m_nID) && r.ReadText(t.m_strEmitterMesh) && r.ReadText(t.m_strParticleMesh) &&
+           r.ReadText(t.m_strEmitterTexture) && r.ReadText(t.m_strParticleTexture) &&
+           ReadEmitterValues<0, kFirstAfterText>(r, t) && r.ReadText(t.m_strName52) &&
            ReadEmitterValues<kFirstAfterText, kEmitterFields.size()>(r, t);
 }
 
-// Hands the record's values to the emitter, each in the setter and position the field table gives it.
-void ConfigureEmitter(const CEffect3DTemplate& t, CParticleAI& emitter) {
-    std::array<std::array<int32_t, 27>, 4> args{};
+// The field each setter argument takes, by setter and argument position; 0 where the table maps none.
+constexpr auto kFieldOfArgument = [] {
+    std::array<std::array<int, 27>, 4> fields{};
     for (const EmitterFieldDesc& d : kEmitterFields)
-        args[static_cast<size_t>(d.setter)][static_cast<size_t>(d.argument)] = t.m_nValues[d.field];
-    const auto& e = args[static_cast<size_t>(EmitterSetter::Emitter)];
-    const auto& p = args[static_cast<size_t>(EmitterSetter::Particle)];
-    const auto& m = args[static_cast<size_t>(EmitterSetter::Motion)];
-    const auto& c = args[static_cast<size_t>(EmitterSetter::Create)];
-    const auto f = [](int32_t v) { return std::bit_cast<float>(v); };
-    const auto b = [](int32_t v) { return v != 0; };
-    const auto s = [](int32_t v) { return static_cast<int16_t>(v); };
+        fields[static_cast<size_t>(d.setter)][static_cast<size_t>(d.argument)] = d.field;
+    return fields;
+}();
+
+// The setters' arguments run from first to last with no gap, so every argument below names a field.
+constexpr bool MapsArguments(EmitterSetter setter, int first, int last) {
+    for (int a = 0; a < 27; ++a) {
+        const bool mapped = kFieldOfArgument[static_cast<size_t>(setter)][static_cast<size_t>(a)] != 0;
+        if (mapped != (a >= first && a <= last)) return false;
+    }
+    return true;
+}
+static_assert(MapsArguments(EmitterSetter::Emitter, 3, 10) && MapsArguments(EmitterSetter::Particle, 3, 13) &&
+              MapsArguments(EmitterSetter::Motion, 1, 26) && MapsArguments(EmitterSetter::Create, 1, 24));
+
+template <EmitterSetter S, int A>
+constexpr size_t kArg = static_cast<size_t>(kFieldOfArgument[static_cast<size_t>(S)][A]);
+
+// Hands the record's values to the emitter, each in the setter and position the field table gives it; the
+// positions are resolved when the table is compiled, so each value is one load.
+void ConfigureEmitter(const CEffect3DTemplate& t, CParticleAI& emitter) {
+    const int32_t* v = t.m_nValues;
+    const auto f = [](int32_t x) { return std::bit_cast<float>(x); };
+    const auto b = [](int32_t x) { return x != 0; };
+    const auto s = [](int32_t x) { return static_cast<int16_t>(x); };
+    using enum EmitterSetter;
 
     emitter.SetId(t.m_nID);
-    emitter.SetEmitterModel(t.m_pEmitterMesh, t.m_pEmitterTexture, f(e[3]), f(e[4]), f(e[5]), f(e[6]),
-                            b(e[7]), b(e[8]), b(e[9]), s(e[10]));
-    emitter.SetParticleModel(t.m_pParticleMesh, t.m_pParticleTexture, f(p[3]), f(p[4]), f(p[5]), f(p[6]),
-                             f(p[7]), b(p[8]), p[9], p[10], b(p[11]), f(p[12]), f(p[13]));
-    emitter.SetMotionParam(f(m[1]), f(m[2]), f(m[3]), f(m[4]), f(m[5]), b(m[6]), f(m[7]), f(m[8]), b(m[9]),
-                           f(m[10]), f(m[11]), f(m[12]), f(m[13]), f(m[14]), b(m[15]), f(m[16]), f(m[17]),
-                           f(m[18]), f(m[19]), f(m[20]), f(m[21]), f(m[22]), f(m[23]), f(m[24]), f(m[25]),
-                           s(m[26]));
-    emitter.CreateParticles(s(c[1]), f(c[2]), f(c[3]), s(c[4]), f(c[5]), c[6], c[7], f(c[8]), b(c[9]),
-                            f(c[10]), b(c[11]), f(c[12]), f(c[13]), f(c[14]), f(c[15]), b(c[16]), f(c[17]),
-                            f(c[18]), b(c[19]), f(c[20]), f(c[21]), f(c[22]), c[23], c[24]);
+    emitter.SetEmitterModel(t.m_pEmitterMesh, t.m_pEmitterTexture, f(v[kArg<Emitter, 3>]),
+                            f(v[kArg<Emitter, 4>]), f(v[kArg<Emitter, 5>]), f(v[kArg<Emitter, 6>]),
+                            b(v[kArg<Emitter, 7>]), b(v[kArg<Emitter, 8>]), b(v[kArg<Emitter, 9>]),
+                            s(v[kArg<Emitter, 10>]));
+    emitter.SetParticleModel(t.m_pParticleMesh, t.m_pParticleTexture, f(v[kArg<Particle, 3>]),
+                             f(v[kArg<Particle, 4>]), f(v[kArg<Particle, 5>]), f(v[kArg<Particle, 6>]),
+                             f(v[kArg<Particle, 7>]), b(v[kArg<Particle, 8>]), v[kArg<Particle, 9>],
+                             v[kArg<Particle, 10>], b(v[kArg<Particle, 11>]), f(v[kArg<Particle, 12>]),
+                             f(v[kArg<Particle, 13>]));
+    emitter.SetMotionParam(
+        f(v[kArg<Motion, 1>]), f(v[kArg<Motion, 2>]), f(v[kArg<Motion, 3>]), f(v[kArg<Motion, 4>]),
+        f(v[kArg<Motion, 5>]), b(v[kArg<Motion, 6>]), f(v[kArg<Motion, 7>]), f(v[kArg<Motion, 8>]),
+        b(v[kArg<Motion, 9>]), f(v[kArg<Motion, 10>]), f(v[kArg<Motion, 11>]), f(v[kArg<Motion, 12>]),
+        f(v[kArg<Motion, 13>]), f(v[kArg<Motion, 14>]), b(v[kArg<Motion, 15>]), f(v[kArg<Motion, 16>]),
+        f(v[kArg<Motion, 17>]), f(v[kArg<Motion, 18>]), f(v[kArg<Motion, 19>]), f(v[kArg<Motion, 20>]),
+        f(v[kArg<Motion, 21>]), f(v[kArg<Motion, 22>]), f(v[kArg<Motion, 23>]), f(v[kArg<Motion, 24>]),
+        f(v[kArg<Motion, 25>]), s(v[kArg<Motion, 26>]));
+    emitter.CreateParticles(
+        s(v[kArg<Create, 1>]), f(v[kArg<Create, 2>]), f(v[kArg<Create, 3>]), s(v[kArg<Create, 4>]),
+        f(v[kArg<Create, 5>]), v[kArg<Create, 6>], v[kArg<Create, 7>], f(v[kArg<Create, 8>]),
+        b(v[kArg<Create, 9>]), f(v[kArg<Create, 10>]), b(v[kArg<Create, 11>]), f(v[kArg<Create, 12>]),
+        f(v[kArg<Create, 13>]), f(v[kArg<Create, 14>]), f(v[kArg<Create, 15>]), b(v[kArg<Create, 16>]),
+        f(v[kArg<Create, 17>]), f(v[kArg<Create, 18>]), b(v[kArg<Create, 19>]), f(v[kArg<Create, 20>]),
+        f(v[kArg<Create, 21>]), f(v[kArg<Create, 22>]), v[kArg<Create, 23>], v[kArg<Create, 24>]);
+}
+
+// The smallest preset and effect script: their numbers and four-byte string lengths, the strings empty.
+constexpr size_t kMinPresetBytes = 4 + CEffectTemplate::kNumbers * 4 + 4 + 2 * 2 + 4 + 4 + 2 + 4 + 2;
+constexpr size_t kMinScriptBytes = 4 + 3 * 4 + 4 + 2 + 3 * 4 + 2 + 3 * 4;
+
+// A one-section file whose store learns the record count first, held to the records the bytes can hold.
+template <class Store, class ReadRecord>
+bool LoadSizedSection(CTemplateReader& reader, Store& store, size_t minRecordBytes, ReadRecord&& readRecord) {
+    size_t kept = 0;
+    if (!reader.Missing())
+        ReadSection(reader, kept, readRecord, [&](size_t count) {
+            store.Reserve(std::min(count, reader.Reader().Left() / minRecordBytes));
+        });
+    return reader.Finish(kept);
 }
 
 }  // namespace
@@ -122,19 +181,20 @@ bool CScriptProp::LoadEff3DScript(std::string_view fileName, CEff3DScriptProp& s
 }
 
 bool CScriptProp::LoadEff3DScript(CTemplateReader& reader, CEff3DScriptProp& store) {
-    return LoadOneSection(reader, [&] {
-        auto record = std::make_unique<CEff3DScript>();
-        CEff3DScript& t = *record;
-        std::string texture;
-        if (!(reader.Read(t.m_nID) && reader.ReadString(t.m_strEmitterText) &&
+    std::string texture;
+    std::vector<int32_t> ids;
+    return LoadSizedSection(reader, store, kMinScriptBytes, [&] {
+        CEff3DScript& t = store.Next();
+        if (!(reader.Read(t.m_nID) && reader.ReadText(t.m_strEmitterText, CTemplateReader::kShortString) &&
               reader.ReadString(t.m_strSound) && reader.ReadString(texture) && reader.Read(t.m_nValue5) &&
-              reader.Read(t.m_nBodyValue) && reader.Read(t.m_nValues7) && reader.Read(t.m_nValue10) &&
-              reader.Read(t.m_nAttackValues)))
+              reader.ReadFields(t.m_nBodyValue, t.m_nValues7, t.m_nValue10, t.m_nAttackValues)))
             return RecordResult::Failed;
         if (!t.m_strSound.empty()) t.m_nSoundIndex = m_Links.FindEffectSound(t.m_strSound);
-        t.m_EmitterIDs = ParseEmitterIds(t.m_strEmitterText);
+        // The list views the parse's result until the store copies it into its own runs.
+        ids = ParseEmitterIds(t.m_strEmitterText);
+        t.m_EmitterIDs = ids;
         t.m_pTexture = m_Links.FindBankTexture(texture);
-        return store.AddScript(std::move(record)) ? RecordResult::Stored : RecordResult::Refused;
+        return store.KeepNext() ? RecordResult::Stored : RecordResult::Refused;
     });
 }
 
@@ -144,15 +204,18 @@ bool CScriptProp::LoadEffectTemplate(std::string_view fileName, CEffectProp& sto
 }
 
 bool CScriptProp::LoadEffectTemplate(CTemplateReader& reader, CEffectProp& store) {
-    return LoadOneSection(reader, [&] {
-        auto record = std::make_unique<CEffectTemplate>();
-        CEffectTemplate& t = *record;
-        if (!(reader.Read(t.m_nID) && reader.Read(t.m_nNumbers) && reader.ReadString(t.m_strTexture) &&
-              reader.Read(t.m_nShorts34) && reader.ReadString(t.m_strName2) && reader.Read(t.m_nValue37) &&
-              reader.Read(t.m_nSpawnMode) && reader.Read(t.m_nValue39) && reader.Read(t.m_nValue40)))
+    std::string texture;
+    return LoadSizedSection(reader, store, kMinPresetBytes, [&] {
+        CEffectTemplate& t = store.Next();
+        if (!(reader.ReadFields(t.m_nID, t.m_nNumbers) && reader.ReadText(t.m_strTexture) &&
+              reader.ReadFields(t.m_nShorts34) && reader.ReadText(t.m_strName2) &&
+              reader.ReadFields(t.m_nValue37, t.m_nSpawnMode, t.m_nValue39, t.m_nValue40)))
             return RecordResult::Failed;
-        if (t.m_strTexture != "NULL") t.m_pTexture = m_Links.GetEffectTexture(t.m_strTexture);
-        return store.Add(std::move(record)) ? RecordResult::Stored : RecordResult::Refused;
+        if (t.m_strTexture != "NULL") {
+            texture.assign(t.m_strTexture);
+            t.m_pTexture = m_Links.GetEffectTexture(texture);
+        }
+        return store.KeepNext() ? RecordResult::Stored : RecordResult::Refused;
     });
 }
 
@@ -172,25 +235,28 @@ bool CScriptProp::LoadEffect3DTemplate(CTemplateReader& reader, CEffect3DProp& s
         const size_t fits = reader.Reader().Left() / kMinEmitterTemplateBytes;
         const size_t emitterCount = std::min(count, fits);
         emitters.CreateEmitters(emitterCount);
+        store.Reserve(emitterCount);
+        std::string name;
+        // The links take texts; one buffer serves every name of the load.
+        const auto text = [&name](std::string_view view) -> const std::string& { return name.assign(view); };
         for (size_t i = 0; i < count; ++i) {
             if (i == emitterCount) {
                 reader.Reader().Fail(platform::ReadError::Truncated, kMinEmitterTemplateBytes);
                 break;
             }
-            auto record = std::make_unique<CEffect3DTemplate>();
-            CEffect3DTemplate& t = *record;
+            CEffect3DTemplate& t = store.Next();
             if (!ReadEffect3DTemplate(reader, t)) break;
             if (!NamesNothing(t.m_strEmitterMesh))
                 t.m_pEmitterMesh = m_Links.GetEffectMesh(t.m_strEmitterMesh);
             if (!NamesNothing(t.m_strParticleMesh))
                 t.m_pParticleMesh = m_Links.GetEffectMesh(t.m_strParticleMesh);
             if (!NamesNothing(t.m_strEmitterTexture))
-                t.m_pEmitterTexture = m_Links.GetEffectTexture(t.m_strEmitterTexture);
+                t.m_pEmitterTexture = m_Links.GetEffectTexture(text(t.m_strEmitterTexture));
             if (!NamesNothing(t.m_strParticleTexture))
-                t.m_pParticleTexture = m_Links.GetEffectTexture(t.m_strParticleTexture);
+                t.m_pParticleTexture = m_Links.GetEffectTexture(text(t.m_strParticleTexture));
             // The emitter keeps its configuration even when the record's id is taken and the record dropped.
             if (CParticleAI* emitter = emitters.GetEmitter(i)) ConfigureEmitter(t, *emitter);
-            kept += store.Add(std::move(record)) ? 1 : 0;
+            kept += store.KeepNext() ? 1 : 0;
             reader.ReportProgress();
         }
     }

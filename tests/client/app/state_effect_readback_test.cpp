@@ -98,7 +98,8 @@ TEST_F(StateEffectReadbackTest, TheStateEffectOfAMonsterShowsAtItsMefEffectPoint
     aitest::Configure(*emitters.GetEmitter(0), p, kEmitter);
     auto script = std::make_unique<CEff3DScript>();
     script->m_nID = kScript;
-    script->m_EmitterIDs = {kEmitter};
+    const int32_t emitterIds[] = {kEmitter};
+    script->m_EmitterIDs = emitterIds;
     GetGameData().m_Eff3DScriptProp.Add(std::move(script));
 
     auto* monster = new CMonsterEntity();

@@ -398,7 +398,8 @@ TEST(ParticleAIUpdate, EndModesEndParticlesAndStartTheirEndScript) {
         CEff3DScriptProp scripts;
         auto script = std::make_unique<CEff3DScript>();
         script->m_nID = 50;
-        script->m_EmitterIDs = {2};
+        const int32_t emitterIds[] = {2};
+        script->m_EmitterIDs = emitterIds;
         scripts.AddScript(std::move(script));
         manager.SetScripts(&scripts);
         CParticleAI& e = *manager.GetEmitter(0);
@@ -450,7 +451,8 @@ TEST(ParticleAIUpdate, PeriodicScriptsStartAtTheirIntervalUnlessTheIdIsNone) {
         for (int32_t sid : {60, -1}) {
             auto s = std::make_unique<CEff3DScript>();
             s->m_nID = sid;
-            s->m_EmitterIDs = {2};
+            const int32_t emitterIds[] = {2};
+            s->m_EmitterIDs = emitterIds;
             scripts.AddScript(std::move(s));
         }
         manager.SetScripts(&scripts);
@@ -482,7 +484,8 @@ TEST(ParticleManagerStart, PlacementModesChooseSourceAndTarget) {
         p.m_nPlacementMode = c.mode;
         Configure(*manager.GetEmitter(0), p, 8);
         CEff3DScript script;
-        script.m_EmitterIDs = {8, 404};
+        const int32_t emitterIds[] = {8, 404};
+        script.m_EmitterIDs = emitterIds;
         script.m_strSound = "flash.wav";
         manager.StartEntityEffect(script, fx::kEffectAvatar, 1, fx::kEffectMonster, 2, 3, 4, 5);
         const EffectAnchor& s = manager.GetEmitter(0)->GetSource();
@@ -513,7 +516,8 @@ TEST(ParticleManagerStart, WeaponPlacementsUseTheAvatarsWeaponPoint) {
         p.m_nMotionMode = 3;  // stuck to the source
         Configure(*manager.GetEmitter(0), p, 8);
         CEff3DScript script;
-        script.m_EmitterIDs = {8};
+        const int32_t emitterIds[] = {8};
+        script.m_EmitterIDs = emitterIds;
         manager.StartEntityEffect(script, fx::kEffectAvatar, 1, 0, 0, 0, 2, 0);
         CParticleAI& e = *manager.GetEmitter(0);
         e.Update(0.06f, nullptr);
@@ -529,7 +533,8 @@ TEST(ParticleManagerStart, ScriptsStartTheFirstEmitterOfEachListedId) {
     for (int i = 0; i < 3; ++i)
         Configure(*manager.GetEmitter(static_cast<size_t>(i)), StraightParams(), i == 2 ? 9 : 7);
     CEff3DScript script;
-    script.m_EmitterIDs = {9, 5, 7};
+    const int32_t emitterIds[] = {9, 5, 7};
+    script.m_EmitterIDs = emitterIds;
     manager.StartEffectScript(script, Point(1, 2, 3), Point(0, 0, 0));
     EXPECT_EQ(1u, manager.GetEmitter(0)->GetAliveCount());
     EXPECT_EQ(0u, manager.GetEmitter(1)->GetAliveCount()) << "only the first emitter with id 7";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -295,7 +298,8 @@ TEST(EffectScripts, TheEmitterListSoundAndTextureAreResolved) {
     EXPECT_EQ(2u, store.GetCount());
     const CEff3DScript* s = store.GetScript(70);
     ASSERT_NE(nullptr, s);
-    EXPECT_EQ((std::vector<int32_t>{7, 9}), s->m_EmitterIDs);
+    EXPECT_EQ((std::vector<int32_t>{7, 9}),
+              std::vector<int32_t>(s->m_EmitterIDs.begin(), s->m_EmitterIDs.end()));
     EXPECT_EQ("boom.wav", s->m_strSound);
     EXPECT_EQ(12, s->m_nSoundIndex);
     EXPECT_EQ(reinterpret_cast<CTexture*>(&texture), s->m_pTexture);
@@ -310,6 +314,146 @@ TEST(EffectScripts, TheEmitterListSoundAndTextureAreResolved) {
     EXPECT_TRUE(silent->m_EmitterIDs.empty());
     EXPECT_EQ(-1, silent->m_nSoundIndex);
     EXPECT_EQ(nullptr, silent->m_pTexture);
+}
+
+// The stores keep what their records view: texts and emitter lists stay whole after the file's bytes and
+// the reader are gone, across the many blocks a large load fills, and the first record of a repeated id
+// keeps its own texts and list, not those of the record refused after it.
+TEST(EffectStores, RecordsKeepTheirTextsAndListsAfterTheFileIsGone) {
+    worldtest::RecordingProgress progress;
+    worldtest::FakeLinks links;
+    CScriptProp script(links);
+    // Texts of every length up to the longest a field holds, so the runs fill and start many blocks.
+    const auto text = [](int i, char c) {
+        return std::string(static_cast<size_t>(i % 250), c) + std::to_string(i);
+    };
+    const auto list = [](int i) {
+        std::string t = "NUM " + std::to_string(i % 20);
+        for (int k = 0; k < i % 20; ++k) t += " ID " + std::to_string(i * 100 + k);
+        return t;
+    };
+    constexpr int kRecords = 600;
+    CEff3DScriptProp scripts;
+    CEffectProp presets;
+    CEffect3DProp emitterTemplates;
+    CParticleManager emitters;
+    {
+        std::vector<fixtures::EffectScriptSpec> s;
+        std::vector<fixtures::EffectPresetSpec> p;
+        std::vector<fixtures::EmitterTemplateSpec> e;
+        for (int i = 0; i < kRecords; ++i) {
+            s.push_back({i, list(i), text(i, 's').substr(0, 200), "t.dds"});
+            p.push_back({i, {}, text(i, 'p'), {}, text(i + 7, 'q')});
+            fixtures::EmitterTemplateSpec r;
+            r.id = i, r.emitterMesh = text(i, 'a'), r.particleMesh = text(i + 1, 'b');
+            r.emitterTexture = text(i + 2, 'c'), r.particleTexture = text(i + 3, 'd'),
+            r.name52 = text(i + 4, 'e');
+            e.push_back(r);
+        }
+        // A repeated id last: refused, and what it read must not reach the record kept before it.
+        s.push_back({5, "NUM 1 ID 999999", "other.wav", "t.dds"});
+        p.push_back({5, {}, "other.dds", {}, "other"});
+        fixtures::EmitterTemplateSpec again;
+        again.id = 5, again.name52 = "other";
+        e.push_back(again);
+        auto sBytes = std::make_unique<fixtures::ByteWriter>(fixtures::WriteEffectScripts(s));
+        auto pBytes = std::make_unique<fixtures::ByteWriter>(fixtures::WriteEffectPresets(p));
+        auto eBytes = std::make_unique<fixtures::ByteWriter>(fixtures::WriteEmitterTemplates(e));
+        {
+            auto sReader = ReaderOf(*sBytes), pReader = ReaderOf(*pBytes), eReader = ReaderOf(*eBytes);
+            ASSERT_TRUE(script.LoadEff3DScript(sReader, scripts));
+            ASSERT_TRUE(script.LoadEffectTemplate(pReader, presets));
+            ASSERT_TRUE(script.LoadEffect3DTemplate(eReader, emitterTemplates, emitters));
+        }
+        // The bytes overwritten, then freed: a view still into them reads garbage or fails under ASan.
+        for (auto* bytes : {sBytes.get(), pBytes.get(), eBytes.get()})
+            std::fill(const_cast<uint8_t*>(bytes->Data().data()),
+                      const_cast<uint8_t*>(bytes->Data().data()) + bytes->Size(), uint8_t{'#'});
+    }
+    ASSERT_EQ(static_cast<size_t>(kRecords), scripts.GetCount());
+    ASSERT_EQ(static_cast<size_t>(kRecords), presets.GetCount());
+    ASSERT_EQ(static_cast<size_t>(kRecords), emitterTemplates.GetCount());
+    for (int i = 0; i < kRecords; ++i) {
+        const CEff3DScript* s = scripts.GetScript(i);
+        ASSERT_NE(nullptr, s) << i;
+        EXPECT_EQ(list(i), s->m_strEmitterText) << i;
+        ASSERT_EQ(static_cast<size_t>(i % 20), s->m_EmitterIDs.size()) << i;
+        for (size_t k = 0; k < s->m_EmitterIDs.size(); ++k)
+            EXPECT_EQ(i * 100 + static_cast<int>(k), s->m_EmitterIDs[k]) << i;
+        EXPECT_EQ(text(i, 's').substr(0, 200), s->m_strSound) << i;
+        const CEffectTemplate* p = presets.Find(i);
+        ASSERT_NE(nullptr, p) << i;
+        EXPECT_EQ(text(i, 'p'), p->m_strTexture) << i;
+        EXPECT_EQ(text(i + 7, 'q'), p->m_strName2) << i;
+        const CEffect3DTemplate* e = emitterTemplates.Find(i);
+        ASSERT_NE(nullptr, e) << i;
+        EXPECT_EQ(text(i, 'a'), e->m_strEmitterMesh) << i;
+        EXPECT_EQ(text(i + 1, 'b'), e->m_strParticleMesh) << i;
+        EXPECT_EQ(text(i + 2, 'c'), e->m_strEmitterTexture) << i;
+        EXPECT_EQ(text(i + 3, 'd'), e->m_strParticleTexture) << i;
+        EXPECT_EQ(text(i + 4, 'e'), e->m_strName52) << i;
+    }
+    EXPECT_EQ(nullptr, scripts.GetScript(kRecords));
+    EXPECT_EQ(nullptr, presets.Find(-1));
+    EXPECT_EQ(nullptr, emitterTemplates.Find(kRecords));
+}
+
+// A record built by hand is copied into the store with its texts and list: the store's copy does not
+// change when the caller's values do, and a repeated id leaves the first one as it was. Ids that crowd one
+// part of the index (multiples of its size, negative, the int32 limits) are all found.
+TEST(EffectStores, AddedRecordsAreCopiedAndEveryIdIsFound) {
+    CEff3DScriptProp store;
+    std::vector<int32_t> ids = {4, 5, 6};
+    std::string text = "NUM 3 ID 4 ID 5 ID 6";
+    auto first = std::make_unique<CEff3DScript>();
+    first->m_nID = 1;
+    first->m_EmitterIDs = ids;
+    first->m_strEmitterText = text;
+    first->m_strSound = "a.wav";
+    ASSERT_TRUE(store.AddScript(std::move(first)));
+    auto repeated = std::make_unique<CEff3DScript>();
+    repeated->m_nID = 1;
+    repeated->m_strSound = "b.wav";
+    EXPECT_FALSE(store.AddScript(std::move(repeated)));
+    EXPECT_FALSE(store.AddScript(nullptr));
+    ids.assign(3, -1);
+    text.assign(text.size(), '#');
+    const CEff3DScript* kept = store.GetScript(1);
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ((std::vector<int32_t>{4, 5, 6}),
+              std::vector<int32_t>(kept->m_EmitterIDs.begin(), kept->m_EmitterIDs.end()));
+    EXPECT_EQ("NUM 3 ID 4 ID 5 ID 6", kept->m_strEmitterText);
+    EXPECT_EQ("a.wav", kept->m_strSound);
+
+    struct Case {
+        const char* what;
+        std::vector<int32_t> ids;
+    };
+    std::vector<int32_t> strided, dense;
+    for (int32_t i = 0; i < 3000; ++i) strided.push_back(i * 1024), dense.push_back(i - 1500);
+    const std::vector<Case> cases = {
+        {"empty store", {}},
+        {"limits and zero", {0, -1, 1, INT32_MIN, INT32_MAX, INT32_MIN + 1}},
+        {"multiples of the index size", strided},
+        {"a dense run around zero", dense},
+    };
+    for (const Case& c : cases) {
+        CEffectProp presets;
+        for (int32_t id : c.ids) {
+            auto p = std::make_unique<CEffectTemplate>();
+            p->m_nID = id, p->m_nValue37 = id ^ 0x5a5a;
+            ASSERT_TRUE(presets.Add(std::move(p))) << c.what << " " << id;
+        }
+        EXPECT_EQ(c.ids.size(), presets.GetCount()) << c.what;
+        for (int32_t id : c.ids) {
+            const CEffectTemplate* p = presets.Find(id);
+            ASSERT_NE(nullptr, p) << c.what << " " << id;
+            EXPECT_EQ(id ^ 0x5a5a, p->m_nValue37) << c.what;
+        }
+        for (int32_t absent : {7, -7, 1 << 20, INT32_MAX - 1})
+            if (std::find(c.ids.begin(), c.ids.end(), absent) == c.ids.end())
+                EXPECT_EQ(nullptr, presets.Find(absent)) << c.what << " " << absent;
+    }
 }
 
 }  // namespace
