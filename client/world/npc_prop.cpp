@@ -26,10 +26,34 @@ const CNpcTemplate* CNPCProp::GetNpcTemplate(const std::string& name) const {
 
 bool CNPCProp::AddNpcTemplate(std::unique_ptr<CNpcTemplate> record) {
     if (!record) return false;
-    const bool byID = m_ByID.try_emplace(record->m_nNpcID, record.get()).second;
-    const bool byName = m_ByName.try_emplace(record->m_strName, record.get()).second;
+    const auto copy = [](auto list, auto run) {
+        std::copy(list.begin(), list.end(), run.begin());
+        return run;
+    };
+    CNpcTemplate& t = NextNpcTemplate();
+    t = *record;
+    t.m_strText1 = KeepText(record->m_strText1);
+    t.m_strText3 = KeepText(record->m_strText3);
+    t.m_strText4 = KeepText(record->m_strText4);
+    const std::span<CNpcTemplate::Pair> pairs = copy(record->m_Pairs, NewPairs(record->m_Pairs.size()));
+    for (CNpcTemplate::Pair& pair : pairs) pair.first = KeepText(pair.first);
+    t.m_Pairs = pairs;
+    t.m_SellItems = copy(record->m_SellItems, NewIDs(record->m_SellItems.size()));
+    t.m_SecondIDs = copy(record->m_SecondIDs, NewIDs(record->m_SecondIDs.size()));
+    t.m_QuizList = copy(record->m_QuizList, NewShorts(record->m_QuizList.size()));
+    const std::span<CNpcWarpEntry> warps = copy(record->m_Warps, NewWarps(record->m_Warps.size()));
+    for (CNpcWarpEntry& warp : warps) warp.m_strText = KeepText(warp.m_strText);
+    t.m_Warps = warps;
+    return KeepNpcTemplate();
+}
+
+bool CNPCProp::KeepNpcTemplate() {
+    CNpcTemplate* record = m_Records.Pending();
+    if (!record) return false;
+    const bool byID = m_ByID.try_emplace(record->m_nNpcID, record).second;
+    const bool byName = m_ByName.try_emplace(std::string_view(record->m_strName), record).second;
     if (!byID && !byName) return false;
-    m_Records.push_back(std::move(record));
+    m_Records.Keep();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -91,4 +92,48 @@ private:
     std::vector<std::unique_ptr<char[]>> m_Blocks;
     char* m_pFree = nullptr;
     size_t m_nLeft = 0;
+};
+
+/// Runs of records of one kind, each run contiguous, in blocks that live as long as the store owning them:
+/// the lists of thousands of records take a few blocks instead of a vector each, and a record holds a span
+/// of its run. Runs are only added; a run never moves, so its span stays valid while the arena lives.
+template <class T>
+class CRunArena {
+public:
+    CRunArena() = default;
+    ~CRunArena() {
+        for (Block& block : m_Blocks) {
+            std::destroy_n(block.records, block.used);
+            std::allocator<T>().deallocate(block.records, block.size);
+        }
+    }
+    CRunArena(const CRunArena&) = delete;
+    CRunArena& operator=(const CRunArena&) = delete;
+
+    /// count default records in a row; the empty run needs no room. The caller checks count against the
+    /// bytes its records are read from before asking.
+    std::span<T> Allocate(size_t count) {
+        if (count == 0) return {};
+        if (m_Blocks.empty() || m_Blocks.back().size - m_Blocks.back().used < count) {
+            const size_t grown =
+                m_Blocks.empty() ? kFirstBlock : std::min(m_Blocks.back().size * 2, kLargestBlock);
+            const size_t size = std::max(count, grown);
+            m_Blocks.push_back({std::allocator<T>().allocate(size), size, 0});
+        }
+        Block& block = m_Blocks.back();
+        T* const run = block.records + block.used;
+        std::uninitialized_value_construct_n(run, count);
+        block.used += count;
+        return {run, count};
+    }
+
+private:
+    static constexpr size_t kFirstBlock = 64;
+    static constexpr size_t kLargestBlock = std::max<size_t>(kFirstBlock, (size_t{64} << 10) / sizeof(T));
+    struct Block {
+        T* records;
+        size_t size;
+        size_t used;
+    };
+    std::vector<Block> m_Blocks;
 };

@@ -111,7 +111,7 @@ TEST(PreloadLists, NamesOutliveTheFileAndASecondListKeepsTheFirstNames) {
     CScriptProp script(links);
     CWorldData world;
     {
-        auto bytes = fixtures::WritePreloadList({{1}, {"first.fix", "second.fix"}, {}, {}, {"t.dds"}});
+        auto bytes = fixtures::WritePreloadList({{1}, {"first.fix", "second.fix"}, {}, {}, {"t.dds"}, {}, {}});
         auto reader = ReaderOf(bytes);
         ASSERT_TRUE(script.LoadPreloadList(reader, world));
         bytes.Truncate(0);
@@ -120,7 +120,7 @@ TEST(PreloadLists, NamesOutliveTheFileAndASecondListKeepsTheFirstNames) {
     std::vector<std::string> later;
     for (int i = 0; i < 40; ++i) later.push_back("later_" + std::to_string(i) + "_with_a_longer_name.fix");
     {
-        auto bytes = fixtures::WritePreloadList({{2}, later, {}, {}, {"T.dds", "t.dds"}});
+        auto bytes = fixtures::WritePreloadList({{2}, later, {}, {}, {"T.dds", "t.dds"}, {}, {}});
         auto reader = ReaderOf(bytes);
         ASSERT_TRUE(script.LoadPreloadList(reader, world));
     }
