@@ -48,14 +48,13 @@ bool CTreasureData::AddBox(std::unique_ptr<CTreasureTemplate> box) {
 
 bool CQuestQuizData::KeepSet() {
     CQuizSet* set = m_SetRecords.Pending();
-    if (!set || !m_Sets.try_emplace(set->m_nID, set).second) return false;
+    if (!set || !m_Sets.Insert(set->m_nID, set)) return false;
     m_SetRecords.Keep();
     return true;
 }
 
 const CQuizSet* CQuestQuizData::Find(int16_t setID) const {
-    const auto it = m_Sets.find(setID);
-    return it == m_Sets.end() ? nullptr : it->second;
+    return m_Sets.Find(setID);
 }
 
 bool CEventNoticeData::AddNotice(int16_t noticeID, std::unique_ptr<CEventNotice> notice) {

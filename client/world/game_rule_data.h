@@ -185,7 +185,7 @@ private:
     CRunArena<CQuizQuestion> m_Questions;
     CRunArena<CQuizAnswer> m_Answers;
     CTextArena m_Texts;
-    std::map<int16_t, const CQuizSet*> m_Sets;
+    CFlatIndex<int16_t, const CQuizSet> m_Sets;
 };
 
 /// EventDataTemplate.EDT: an event notice with its two texts.

@@ -10,18 +10,15 @@
 #include "platform/file_enum.h"
 
 const CNpcTemplate* CNPCProp::GetNpcTemplate(int16_t npcID) const {
-    const auto it = m_ByID.find(npcID);
-    return it == m_ByID.end() ? nullptr : it->second;
+    return m_ByID.Find(npcID);
 }
 
 CNpcTemplate* CNPCProp::GetNpcTemplate(int16_t npcID) {
-    const auto it = m_ByID.find(npcID);
-    return it == m_ByID.end() ? nullptr : it->second;
+    return m_ByID.Find(npcID);
 }
 
 const CNpcTemplate* CNPCProp::GetNpcTemplate(const std::string& name) const {
-    const auto it = m_ByName.find(name);
-    return it == m_ByName.end() ? nullptr : it->second;
+    return m_ByName.Find(name);
 }
 
 bool CNPCProp::AddNpcTemplate(std::unique_ptr<CNpcTemplate> record) {
@@ -50,8 +47,8 @@ bool CNPCProp::AddNpcTemplate(std::unique_ptr<CNpcTemplate> record) {
 bool CNPCProp::KeepNpcTemplate() {
     CNpcTemplate* record = m_Records.Pending();
     if (!record) return false;
-    const bool byID = m_ByID.try_emplace(record->m_nNpcID, record).second;
-    const bool byName = m_ByName.try_emplace(std::string_view(record->m_strName), record).second;
+    const bool byID = m_ByID.Insert(record->m_nNpcID, record);
+    const bool byName = m_ByName.Insert(record->m_strName, record);
     if (!byID && !byName) return false;
     m_Records.Keep();
     return true;
@@ -61,10 +58,13 @@ CNPCProp::CNPCProp() = default;
 CNPCProp::~CNPCProp() = default;
 
 const CNpcTemplate* CNPCProp::FindNpcByName(const std::string& name) const {
+    // The index keeps no order: of the matching names the first in name order is taken.
     const std::string wanted = LowerModelName(name);
-    for (const auto& [key, record] : m_ByName)
-        if (LowerModelName(record->m_strName) == wanted) return record;
-    return nullptr;
+    const CNpcTemplate* found = nullptr;
+    m_ByName.ForEach([&](std::string_view key, const CNpcTemplate* record) {
+        if ((!found || key < found->m_strName) && LowerModelName(record->m_strName) == wanted) found = record;
+    });
+    return found;
 }
 
 CAniX* CNPCProp::FindAnimation(const std::string& name) const {

@@ -121,9 +121,9 @@ private:
     CRunArena<CNpcTemplate::Pair> m_PairRuns;
     CRunArena<CNpcWarpEntry> m_WarpRuns;
     CTextArena m_Texts;
-    std::map<int16_t, CNpcTemplate*> m_ByID;
+    CFlatIndex<int16_t, CNpcTemplate> m_ByID;
     // Keyed by a view of the stored template's name.
-    std::map<std::string_view, CNpcTemplate*, std::less<>> m_ByName;
+    CFlatIndex<std::string_view, CNpcTemplate> m_ByName;
     std::map<std::string, std::unique_ptr<CMeshX>> m_Meshes;
     std::map<std::string, std::unique_ptr<CAniX>> m_Animations;
 };

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -136,4 +138,86 @@ private:
         size_t used;
     };
     std::vector<Block> m_Blocks;
+};
+
+/// A hash of a short text taken eight bytes at a time: names and ids of template files are short, and the
+/// general string hash costs more than the rest of indexing one.
+inline size_t HashShortText(std::string_view text) {
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    uint64_t hash = text.size() * kMultiplier;
+    const char* at = text.data();
+    size_t left = text.size();
+    for (; left >= 8; left -= 8, at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, at, 8);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    // The last bytes: the last eight of the text, overlapping words already taken, or a short text's.
+    uint64_t tail = 0;
+    if (text.size() >= 8)
+        std::memcpy(&tail, text.data() + text.size() - 8, 8);
+    else
+        for (size_t i = 0; i < left; ++i) tail = (tail << 8) | static_cast<uint8_t>(at[i]);
+    hash = (hash ^ tail) * kMultiplier;
+    return static_cast<size_t>(hash ^ (hash >> 32));
+}
+
+/// Stored records by key in an open-addressing table: a store of thousands of records grows one array a
+/// few times instead of allocating a node per record. Keys are integers, or views of text the records own
+/// (the text must not change while indexed). The first record of a key is kept.
+template <class Key, class T>
+class CFlatIndex {
+public:
+    /// Indexes record under key; false (nothing changed) when the key is there or record is null.
+    bool Insert(const Key& key, T* record) {
+        if (!record) return false;
+        if ((m_nUsed + 1) * 4 > m_Slots.size() * 3) Rehash(m_Slots.empty() ? kFirstSize : m_Slots.size() * 2);
+        Slot& slot = Probe(key);
+        if (slot.record) return false;
+        slot = {key, record};
+        ++m_nUsed;
+        return true;
+    }
+    /// The record indexed under key, or null.
+    T* Find(const Key& key) const {
+        if (m_Slots.empty()) return nullptr;
+        return const_cast<CFlatIndex*>(this)->Probe(key).record;
+    }
+    size_t size() const { return m_nUsed; }
+    /// fn(key, record) for every record, in no particular order.
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+        for (const Slot& slot : m_Slots)
+            if (slot.record) fn(slot.key, slot.record);
+    }
+
+private:
+    static constexpr size_t kFirstSize = 16;
+    struct Slot {
+        Key key{};
+        T* record = nullptr;
+    };
+    static size_t Hash(const Key& key) {
+        if constexpr (std::is_integral_v<Key>) {
+            const uint64_t hash = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+            return static_cast<size_t>(hash ^ (hash >> 32));
+        } else {
+            return HashShortText(key);
+        }
+    }
+    Slot& Probe(const Key& key) {
+        const size_t mask = m_Slots.size() - 1;
+        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_Slots[i];
+            if (!slot.record || slot.key == key) return slot;
+        }
+    }
+    void Rehash(size_t size) {
+        std::vector<Slot> old = std::exchange(m_Slots, std::vector<Slot>(size));
+        for (const Slot& slot : old)
+            if (slot.record) Probe(slot.key) = slot;
+    }
+    std::vector<Slot> m_Slots;
+    size_t m_nUsed = 0;
 };

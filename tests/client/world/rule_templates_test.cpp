@@ -142,7 +142,8 @@ TEST_F(RuleTemplates, ItemUpgradesShareTheSkillUpgradeLayout) {
     CItemUpgradeData store;
     ASSERT_TRUE(script.LoadItemUpgradeTemplate("ItemUpgradeTemplate.IUT", store));
     ASSERT_NE(nullptr, store.GetUpgradeRecord(3, 10001));
-    EXPECT_EQ((std::vector<int32_t>{1, 2}), store.GetUpgradeRecord(3, 10001)->nIDs);
+    const std::span<const int32_t> ids = store.GetUpgradeRecord(3, 10001)->nIDs;
+    EXPECT_EQ((std::vector<int32_t>{1, 2}), std::vector<int32_t>(ids.begin(), ids.end()));
     EXPECT_EQ(nullptr, store.GetUpgradeRecord(3, 9));
     EXPECT_EQ(nullptr, store.GetUpgradeRecord(4, 10001));
     ASSERT_NE(nullptr, store.FindRecord(1));
