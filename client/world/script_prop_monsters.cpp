@@ -14,12 +14,10 @@
 namespace {
 
 bool ReadMonsterTemplate(CTemplateReader& r, CMonsterTemplate& t) {
-    return r.Read(t.m_nTemplateID) && r.ReadString(t.m_strName) && r.Read(t.m_nValues3) &&
-           r.Read(t.m_nNameColor) && r.Read(t.m_nValues8) && r.Read(t.m_fMaxHP) && r.Read(t.m_fHPRecovery) &&
-           r.Read(t.m_fMoveCycle) && r.Read(t.m_nValues18) && r.Read(t.m_nShorts22) &&
-           r.Read(t.m_nValues24) && r.Read(t.m_nValue29) && r.Read(t.m_nValues30) &&
-           r.Read(t.m_nMonStateID) && r.Read(t.m_nValues34) && r.Read(t.m_nBlocking) && r.Read(t.m_nSizeX) &&
-           r.Read(t.m_nSizeZ);
+    return r.Read(t.m_nTemplateID) && r.ReadString(t.m_strName) &&
+           r.ReadFields(t.m_nValues3, t.m_nNameColor, t.m_nValues8, t.m_fMaxHP, t.m_fHPRecovery,
+                        t.m_fMoveCycle, t.m_nValues18, t.m_nShorts22, t.m_nValues24, t.m_nValue29,
+                        t.m_nValues30, t.m_nMonStateID, t.m_nValues34, t.m_nBlocking, t.m_nSizeX, t.m_nSizeZ);
 }
 
 // A text of an NPC record, copied into the store; "" when it cannot be read (the reader has failed then).
@@ -106,6 +104,11 @@ bool ReadNpcItemTemplate(CTemplateReader& r, CNPCProp& store, CNpcTemplate& t) {
 }  // namespace
 
 void CScriptProp::ParseMonsterIds(CMonStateTemplate& record) {
+    // The parsed ids are distinct already: an empty list takes them whole.
+    if (record.m_MonsterIDs.empty()) {
+        record.m_MonsterIDs = ::ParseMonsterIds(record.m_strText);
+        return;
+    }
     for (int32_t id : ::ParseMonsterIds(record.m_strText)) record.AddMonsterID(id);
 }
 
@@ -127,9 +130,8 @@ bool CScriptProp::LoadMonsterTemplate(CTemplateReader& reader, CMonsterTemplateS
         if (reader.ReadCount(count)) {
             size_t read = 0;
             for (; read < count; ++read) {
-                auto record = std::make_unique<CMonsterTemplate>();
-                if (!ReadMonsterTemplate(reader, *record)) break;
-                kept += store.AddMonsterTemplate(std::move(record)) ? 1 : 0;
+                if (!ReadMonsterTemplate(reader, store.NextMonsterTemplate())) break;
+                kept += store.KeepMonsterTemplate() ? 1 : 0;
                 reader.ReportProgress();
             }
             // A count the file does not hold is not the number of monsters: the records read are.
@@ -145,18 +147,22 @@ bool CScriptProp::LoadMonStateTemplate(std::string_view fileName, CMonsterTempla
 }
 
 bool CScriptProp::LoadMonStateTemplate(CTemplateReader& reader, CMonsterTemplateStore& store) {
-    // The first template in ascending key order that names a state record gives that record its key.
-    std::map<int32_t, int32_t> keyOfState;
-    for (const auto& [key, t] : store.Templates()) keyOfState.try_emplace(t->m_nMonStateID, t->m_nTemplateID);
+    // The first template in ascending key order that names a state record gives that record its key: the
+    // (state, key) pairs in ascending key order, sorted by state keeping that order, give it first.
+    std::vector<std::pair<int16_t, int32_t>> keyOfState;
+    keyOfState.reserve(store.Templates().size());
+    for (const auto& [key, t] : store.Templates())
+        keyOfState.emplace_back(t->m_nMonStateID, t->m_nTemplateID);
+    std::stable_sort(keyOfState.begin(), keyOfState.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     return LoadOneSection(reader, [&] {
-        auto record = std::make_unique<CMonStateTemplate>();
-        if (!(reader.Read(record->m_nID) && reader.ReadString(record->m_strText)))
-            return RecordResult::Failed;
-        ParseMonsterIds(*record);
-        const auto it = keyOfState.find(record->m_nID);
-        const int32_t key = it == keyOfState.end() ? -1 : it->second;
-        return store.AddMonStateTemplate(key, std::move(record)) ? RecordResult::Stored
-                                                                 : RecordResult::Refused;
+        CMonStateTemplate& record = store.NextMonStateTemplate();
+        if (!(reader.Read(record.m_nID) && reader.ReadString(record.m_strText))) return RecordResult::Failed;
+        ParseMonsterIds(record);
+        const auto it = std::lower_bound(keyOfState.begin(), keyOfState.end(), record.m_nID,
+                                         [](const auto& entry, int32_t id) { return entry.first < id; });
+        const int32_t key = it != keyOfState.end() && it->first == record.m_nID ? it->second : -1;
+        return store.KeepMonStateTemplate(key) ? RecordResult::Stored : RecordResult::Refused;
     });
 }
 
