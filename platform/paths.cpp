@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -39,9 +40,15 @@ void ForEachComponent(std::string_view slashed, Fn&& fn) {
     }
 }
 
+// Lets the caches be searched with a view, so a lookup builds no string of its own.
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 // One folder's entries by folded name; each list is sorted so the pick among case twins is stable.
 struct Listing {
-    std::unordered_map<std::string, std::vector<std::string>> byFolded;
+    std::unordered_map<std::string, std::vector<std::string>, ViewHash, std::equal_to<>> byFolded;
 
     void Add(std::string_view name) {
         std::vector<std::string>& names = byFolded[FoldName(name)];
@@ -68,21 +75,28 @@ std::unique_ptr<Listing> ReadListing(const fs::path& dir) {
 // added to its parent's listing in place instead of the whole cache being dropped.
 class ListingCache {
 public:
-    std::optional<std::string> Find(const fs::path& dir, std::string_view name) {
-        const std::string key = Key(dir);
-        const std::string folded = FoldName(name);
+    /// Appends the entry of the folder whose normal form is key that matches name to out and returns true;
+    /// false (out unchanged) when the folder cannot be listed or holds no such entry. folded is name with
+    /// its letters folded.
+    bool Find(std::string_view key, std::string_view name, std::string_view folded, std::string& out) {
         {
             std::lock_guard lock(m_mutex);
             auto it = m_listings.find(key);
-            if (it != m_listings.end()) return Pick(*it->second, folded, name);
+            if (it != m_listings.end()) return Pick(*it->second, folded, name, out);
         }
         // Read outside the lock: a slow folder must not stall resolution on another thread.
-        std::unique_ptr<Listing> listing = ReadListing(key);
-        if (!listing) return std::nullopt;
+        std::unique_ptr<Listing> listing = ReadListing(std::string(key));
+        if (!listing) return false;
         std::lock_guard lock(m_mutex);
         if (m_listings.size() >= kMaxFolders) m_listings.clear();
-        auto [it, inserted] = m_listings.try_emplace(key, std::move(listing));
-        return Pick(*it->second, folded, name);
+        auto [it, inserted] = m_listings.try_emplace(std::string(key), std::move(listing));
+        return Pick(*it->second, folded, name, out);
+    }
+
+    static std::string Key(const fs::path& dir) {
+        std::string key = dir.empty() ? std::string(".") : dir.lexically_normal().string();
+        while (key.size() > 1 && key.back() == '/') key.pop_back();
+        return key;
     }
 
     void Added(const fs::path& path, bool emptyFolder) {
@@ -109,24 +123,22 @@ public:
 private:
     static constexpr size_t kMaxFolders = 8192;
 
-    static std::optional<std::string> Pick(const Listing& listing, const std::string& folded,
-                                           std::string_view name) {
+    static bool Pick(const Listing& listing, std::string_view folded, std::string_view name,
+                     std::string& out) {
         auto it = listing.byFolded.find(folded);
-        if (it == listing.byFolded.end()) return std::nullopt;
+        if (it == listing.byFolded.end()) return false;
         for (const std::string& candidate : it->second) {
-            if (candidate == name) return candidate;
+            if (candidate == name) {
+                out += candidate;
+                return true;
+            }
         }
-        return it->second.front();
-    }
-
-    static std::string Key(const fs::path& dir) {
-        std::string key = dir.empty() ? std::string(".") : dir.lexically_normal().string();
-        while (key.size() > 1 && key.back() == '/') key.pop_back();
-        return key;
+        out += it->second.front();
+        return true;
     }
 
     std::mutex m_mutex;
-    std::unordered_map<std::string, std::unique_ptr<Listing>> m_listings;
+    std::unordered_map<std::string, std::unique_ptr<Listing>, ViewHash, std::equal_to<>> m_listings;
 };
 
 ListingCache& Cache() {
@@ -136,9 +148,26 @@ ListingCache& Cache() {
 
 std::mutex g_rootMutex;
 fs::path g_dataRoot;
+// Counts the roots set, so each thread refreshes its copy of the root only after a change.
+std::atomic<uint64_t> g_rootGeneration{1};
 
-std::optional<std::string> FindEntry(const fs::path& dir, std::string_view name) {
-    return Cache().Find(dir, name);
+// The normal form of the last base resolved below on this thread: data names are resolved below the same
+// root again and again, and normalising it is most of the work of a short name.
+const std::string& BaseKey(const fs::path& base) {
+    thread_local std::string lastBase;
+    thread_local std::string lastKey;
+    thread_local bool known = false;
+    if (!known || lastBase != base.native()) {
+        lastKey = ListingCache::Key(base);
+        lastBase = base.native();
+        known = true;
+    }
+    return lastKey;
+}
+
+// The separator fs::path::operator/= puts between a path and a relative component.
+void AppendSeparator(std::string& path) {
+    if (!path.empty() && path.back() != '/') path += '/';
 }
 
 std::string EnvValue(const char* name) {
@@ -210,15 +239,22 @@ bool MatchFrom(std::string_view pattern, std::string_view name, size_t pi, size_
 
 }  // namespace
 
-fs::path DataRoot() {
-    std::lock_guard lock(g_rootMutex);
-    return g_dataRoot;
+const fs::path& DataRoot() {
+    thread_local fs::path root;
+    thread_local uint64_t generation = 0;
+    if (generation != g_rootGeneration.load(std::memory_order_acquire)) {
+        std::lock_guard lock(g_rootMutex);
+        root = g_dataRoot;
+        generation = g_rootGeneration.load(std::memory_order_relaxed);
+    }
+    return root;
 }
 
 void SetDataRoot(fs::path root) {
     {
         std::lock_guard lock(g_rootMutex);
         g_dataRoot = std::move(root);
+        g_rootGeneration.fetch_add(1, std::memory_order_release);
     }
     InvalidateListings();
 }
@@ -245,18 +281,45 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 }
 
 fs::path Resolve(const fs::path& base, std::string_view name) {
-    const std::string slashed = ToSlashes(name);
-    if (!slashed.empty() && slashed.front() == '/') return slashed;
-    fs::path current = base;
-    ForEachComponent(slashed, [&](std::string_view component) {
-        if (component.empty() || component == ".") return;
+    if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return ToSlashes(name);
+    // The result is built as text and parsed once; the normal form of each folder looked into follows from
+    // its parent's as long as no ".." came before (a folder entry is a plain name), and is only worked out
+    // from the whole path after one.
+    std::string current = base.native();
+    // Scratch texts of this thread, so a short name needs no allocation but its result.
+    thread_local std::string key;
+    thread_local std::string folded;
+    key = BaseKey(base);
+    bool keyKnown = true;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        const std::string_view component = name.substr(start, end - start);
+        start = end + 1;
+        if (component.empty() || component == ".") continue;
         if (component == "..") {
-            current /= "..";
-            return;
+            AppendSeparator(current);
+            current += "..";
+            keyKnown = false;
+            continue;
         }
-        auto found = FindEntry(current.empty() ? fs::path(".") : current, component);
-        current /= found ? *found : std::string(component);
-    });
+        if (!keyKnown) key = ListingCache::Key(current);
+        AppendSeparator(current);
+        folded.assign(component);
+        for (char& c : folded) c = Fold(c);
+        const size_t entryAt = current.size();
+        if (!Cache().Find(key, component, folded, current)) current += component;
+        if (keyKnown) {
+            const std::string_view entry = std::string_view(current).substr(entryAt);
+            if (key == ".")
+                key.assign(entry);
+            else {
+                AppendSeparator(key);
+                key += entry;
+            }
+        }
+    }
     return current;
 }
 

@@ -11,7 +11,8 @@
 namespace platform::paths {
 
 /// The game folder that relative data names are resolved below; empty means the working directory.
-std::filesystem::path DataRoot();
+/// The reference is this thread's copy: it holds the new root from the first call after SetDataRoot on.
+const std::filesystem::path& DataRoot();
 /// Changing the root also forgets every cached folder listing.
 void SetDataRoot(std::filesystem::path root);
 

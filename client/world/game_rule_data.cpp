@@ -46,14 +46,15 @@ bool CTreasureData::AddBox(std::unique_ptr<CTreasureTemplate> box) {
     return m_Boxes.try_emplace(id, std::move(box)).second;
 }
 
-bool CQuestQuizData::Insert(std::unique_ptr<CQuizSet> set) {
-    if (!set) return false;
-    const int16_t id = set->m_nID;
-    return m_Sets.try_emplace(id, std::move(set)).second;
+bool CQuestQuizData::KeepSet() {
+    CQuizSet* set = m_SetRecords.Pending();
+    if (!set || !m_Sets.Insert(set->m_nID, set)) return false;
+    m_SetRecords.Keep();
+    return true;
 }
 
 const CQuizSet* CQuestQuizData::Find(int16_t setID) const {
-    return FindIn(m_Sets, setID);
+    return m_Sets.Find(setID);
 }
 
 bool CEventNoticeData::AddNotice(int16_t noticeID, std::unique_ptr<CEventNotice> notice) {

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "client/world/record_arena.h"
 #include "client/world/upgrade_list.h"
 
 // The stores of the single game features: stat and PK resets, PK ranks, client notices, jewel mixture
@@ -135,37 +138,54 @@ private:
     std::map<int16_t, CShortList> m_Lists;
 };
 
-/// QueryData.QDF: an answer, a question with its four answer lists, and a quiz set.
+/// QueryData.QDF: an answer, a question with its four answer lists, and a quiz set. Texts and lists view
+/// what the store owns: they stay valid while the store lives.
 struct CQuizAnswer {
     int16_t m_nValue1 = 0;
     int16_t m_nValue2 = 0;
-    std::string m_strText = "NULL";
+    std::string_view m_strText = "NULL";
 };
 
 struct CQuizQuestion {
     int16_t m_nValue1 = 0;
     int16_t m_nValue2 = 0;
-    std::string m_strText = "NULL";
-    std::vector<CQuizAnswer> m_Answers[4];
+    std::string_view m_strText = "NULL";
+    std::span<const CQuizAnswer> m_Answers[4];
 };
 
 struct CQuizSet {
     int16_t m_nID = 0;
-    std::string m_strName = "NULL";
-    std::vector<CQuizQuestion> m_Questions;
+    std::string_view m_strName = "NULL";
+    std::span<const CQuizQuestion> m_Questions;
 };
 
-/// The quiz sets by id; the first set of an id is kept.
+/// The quiz sets by id; the first set of an id is kept. Sets, questions, answers and their texts are built
+/// in blocks the store owns, not allocated one by one.
 class CQuestQuizData {
 public:
     CQuestQuizData() = default;
     virtual ~CQuestQuizData() = default;
-    bool Insert(std::unique_ptr<CQuizSet> set);
+    CQuestQuizData(const CQuestQuizData&) = delete;
+    CQuestQuizData& operator=(const CQuestQuizData&) = delete;
+
     const CQuizSet* Find(int16_t setID) const;
     size_t GetCount() const { return m_Sets.size(); }
 
+    /// A set to read into; the one handed out before and not kept is started afresh.
+    CQuizSet& NextSet() { return m_SetRecords.Next(); }
+    /// Keeps the set NextSet() handed out last unless a set of its id is there; false when refused.
+    bool KeepSet();
+    /// Room for a set's questions and a question's answers, and a copy of a text, all owned by the store.
+    std::span<CQuizQuestion> NewQuestions(size_t count) { return m_Questions.Allocate(count); }
+    std::span<CQuizAnswer> NewAnswers(size_t count) { return m_Answers.Allocate(count); }
+    std::string_view KeepText(std::string_view text) { return m_Texts.Keep(text); }
+
 private:
-    std::map<int16_t, std::unique_ptr<CQuizSet>> m_Sets;
+    CRecordArena<CQuizSet> m_SetRecords;
+    CRunArena<CQuizQuestion> m_Questions;
+    CRunArena<CQuizAnswer> m_Answers;
+    CTextArena m_Texts;
+    CFlatIndex<int16_t, const CQuizSet> m_Sets;
 };
 
 /// EventDataTemplate.EDT: an event notice with its two texts.

@@ -18,22 +18,36 @@ void CMonStateTemplate::AddMonsterID(int32_t monsterID) {
 
 const CMonsterTemplate* CMonsterTemplateStore::GetMonsterTemplate(int32_t templateID) const {
     const auto it = m_Templates.find(KeyOf(templateID));
-    return it == m_Templates.end() ? nullptr : it->second.get();
+    return it == m_Templates.end() ? nullptr : it->second;
 }
 
 const CMonStateTemplate* CMonsterTemplateStore::GetMonStateTemplate(int32_t monsterTemplateID) const {
-    const auto it = m_States.find(monsterTemplateID);
-    return it == m_States.end() ? nullptr : it->second.get();
+    return m_States.Find(monsterTemplateID);
 }
 
 bool CMonsterTemplateStore::AddMonsterTemplate(std::unique_ptr<CMonsterTemplate> record) {
     if (!record) return false;
-    const int16_t key = KeyOf(record->m_nTemplateID);
-    return m_Templates.try_emplace(key, std::move(record)).second;
+    NextMonsterTemplate() = *record;
+    return KeepMonsterTemplate();
 }
 
 bool CMonsterTemplateStore::AddMonStateTemplate(int32_t key, std::unique_ptr<CMonStateTemplate> record) {
-    return record && m_States.try_emplace(key, std::move(record)).second;
+    if (!record) return false;
+    NextMonStateTemplate() = std::move(*record);
+    return KeepMonStateTemplate(key);
+}
+
+bool CMonsterTemplateStore::KeepMonsterTemplate() {
+    const CMonsterTemplate* record = m_TemplateRecords.Pending();
+    if (!record || !m_Templates.try_emplace(KeyOf(record->m_nTemplateID), record).second) return false;
+    m_TemplateRecords.Keep();
+    return true;
+}
+
+bool CMonsterTemplateStore::KeepMonStateTemplate(int32_t key) {
+    if (!m_States.Insert(key, m_StateRecords.Pending())) return false;
+    m_StateRecords.Keep();
+    return true;
 }
 
 int32_t CMonsterTemplateStore::FindMonStateKey(int32_t stateID) const {

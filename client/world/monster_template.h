@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "client/world/record_arena.h"
+
 /// MonsterTemplateDB.MTT: one kind of monster. Fields without a fixed meaning are kept as read, in file
 /// order, for the windows and entities that give them their use.
 class CMonsterTemplate {
 public:
+    CMonsterTemplate() = default;
     virtual ~CMonsterTemplate() = default;
+    CMonsterTemplate(const CMonsterTemplate&) = default;
+    CMonsterTemplate& operator=(const CMonsterTemplate&) = default;
 
     /// How far the footprint reaches to either side of the monster's tile, across the columns (x) and
     /// along the rows (z); a heading of exactly 90 or 270 degrees swaps the two sizes.
@@ -42,7 +47,10 @@ public:
 /// MonStateTemplate.MTF: the further monsters whose models are made ready with a monster's.
 class CMonStateTemplate {
 public:
+    CMonStateTemplate() = default;
     virtual ~CMonStateTemplate() = default;
+    CMonStateTemplate(const CMonStateTemplate&) = default;
+    CMonStateTemplate& operator=(const CMonStateTemplate&) = default;
     /// Appends unless the list holds the id already.
     void AddMonsterID(int32_t monsterID);
 
@@ -65,8 +73,17 @@ public:
 
     const CMonsterTemplate* GetMonsterTemplate(int32_t templateID) const;
     const CMonStateTemplate* GetMonStateTemplate(int32_t monsterTemplateID) const;
+    /// Store a copy of the record; false when its key is there.
     bool AddMonsterTemplate(std::unique_ptr<CMonsterTemplate> record);
     bool AddMonStateTemplate(int32_t key, std::unique_ptr<CMonStateTemplate> record);
+    /// Loading: a record built in the store to read into; the one handed out before and not kept is
+    /// started afresh.
+    CMonsterTemplate& NextMonsterTemplate() { return m_TemplateRecords.Next(); }
+    CMonStateTemplate& NextMonStateTemplate() { return m_StateRecords.Next(); }
+    /// Keeps the record the matching Next...() handed out last; false (the record left to the next call)
+    /// when its key is there.
+    bool KeepMonsterTemplate();
+    bool KeepMonStateTemplate(int32_t key);
     /// The full template id of the first template (ascending key) whose state template id is stateID; -1.
     int32_t FindMonStateKey(int32_t stateID) const;
 
@@ -74,9 +91,12 @@ public:
     int32_t m_nMonsterCount = 0;
     size_t GetTemplateCount() const { return m_Templates.size(); }
     size_t GetMonStateCount() const { return m_States.size(); }
-    const std::map<int16_t, std::unique_ptr<CMonsterTemplate>>& Templates() const { return m_Templates; }
+    /// The templates in ascending key order.
+    const std::map<int16_t, const CMonsterTemplate*>& Templates() const { return m_Templates; }
 
 private:
-    std::map<int16_t, std::unique_ptr<CMonsterTemplate>> m_Templates;
-    std::map<int32_t, std::unique_ptr<CMonStateTemplate>> m_States;
+    CRecordArena<CMonsterTemplate> m_TemplateRecords;
+    CRecordArena<CMonStateTemplate> m_StateRecords;
+    std::map<int16_t, const CMonsterTemplate*> m_Templates;
+    CFlatIndex<int32_t, const CMonStateTemplate> m_States;
 };

@@ -10,26 +10,47 @@
 #include "platform/file_enum.h"
 
 const CNpcTemplate* CNPCProp::GetNpcTemplate(int16_t npcID) const {
-    const auto it = m_ByID.find(npcID);
-    return it == m_ByID.end() ? nullptr : it->second;
+    return m_ByID.Find(npcID);
 }
 
 CNpcTemplate* CNPCProp::GetNpcTemplate(int16_t npcID) {
-    const auto it = m_ByID.find(npcID);
-    return it == m_ByID.end() ? nullptr : it->second;
+    return m_ByID.Find(npcID);
 }
 
 const CNpcTemplate* CNPCProp::GetNpcTemplate(const std::string& name) const {
-    const auto it = m_ByName.find(name);
-    return it == m_ByName.end() ? nullptr : it->second;
+    return m_ByName.Find(name);
 }
 
 bool CNPCProp::AddNpcTemplate(std::unique_ptr<CNpcTemplate> record) {
     if (!record) return false;
-    const bool byID = m_ByID.try_emplace(record->m_nNpcID, record.get()).second;
-    const bool byName = m_ByName.try_emplace(record->m_strName, record.get()).second;
+    const auto copy = [](auto list, auto run) {
+        std::copy(list.begin(), list.end(), run.begin());
+        return run;
+    };
+    CNpcTemplate& t = NextNpcTemplate();
+    t = *record;
+    t.m_strText1 = KeepText(record->m_strText1);
+    t.m_strText3 = KeepText(record->m_strText3);
+    t.m_strText4 = KeepText(record->m_strText4);
+    const std::span<CNpcTemplate::Pair> pairs = copy(record->m_Pairs, NewPairs(record->m_Pairs.size()));
+    for (CNpcTemplate::Pair& pair : pairs) pair.first = KeepText(pair.first);
+    t.m_Pairs = pairs;
+    t.m_SellItems = copy(record->m_SellItems, NewIDs(record->m_SellItems.size()));
+    t.m_SecondIDs = copy(record->m_SecondIDs, NewIDs(record->m_SecondIDs.size()));
+    t.m_QuizList = copy(record->m_QuizList, NewShorts(record->m_QuizList.size()));
+    const std::span<CNpcWarpEntry> warps = copy(record->m_Warps, NewWarps(record->m_Warps.size()));
+    for (CNpcWarpEntry& warp : warps) warp.m_strText = KeepText(warp.m_strText);
+    t.m_Warps = warps;
+    return KeepNpcTemplate();
+}
+
+bool CNPCProp::KeepNpcTemplate() {
+    CNpcTemplate* record = m_Records.Pending();
+    if (!record) return false;
+    const bool byID = m_ByID.Insert(record->m_nNpcID, record);
+    const bool byName = m_ByName.Insert(record->m_strName, record);
     if (!byID && !byName) return false;
-    m_Records.push_back(std::move(record));
+    m_Records.Keep();
     return true;
 }
 
@@ -37,10 +58,13 @@ CNPCProp::CNPCProp() = default;
 CNPCProp::~CNPCProp() = default;
 
 const CNpcTemplate* CNPCProp::FindNpcByName(const std::string& name) const {
+    // The index keeps no order: of the matching names the first in name order is taken.
     const std::string wanted = LowerModelName(name);
-    for (const auto& [key, record] : m_ByName)
-        if (LowerModelName(record->m_strName) == wanted) return record;
-    return nullptr;
+    const CNpcTemplate* found = nullptr;
+    m_ByName.ForEach([&](std::string_view key, const CNpcTemplate* record) {
+        if ((!found || key < found->m_strName) && LowerModelName(record->m_strName) == wanted) found = record;
+    });
+    return found;
 }
 
 CAniX* CNPCProp::FindAnimation(const std::string& name) const {

@@ -26,15 +26,19 @@ void CObjectProp::Load(const CWorldData& world) {
         m_pOwnBank = std::make_unique<CTextureBank>();
         m_pTextureBank = m_pOwnBank.get();
     }
-    for (const std::string& name : world.m_TextureNames)
+    for (const std::string_view view : world.m_TextureNames) {
+        const std::string name(view);
         m_pTextureBank->LoadShdFile({kTextureFolder, EndsWithShd(name) ? name : name + ".shd"});
-    for (const std::string& name : world.m_FixNames) {
+    }
+    for (const std::string_view view : world.m_FixNames) {
+        const std::string name(view);
         if (m_FixObjs.count(name)) continue;
         auto mesh = std::make_unique<engine::CFixObj>();
         mesh->LoadWorldObj(kFixFolder + name, m_pTextureBank);
         AddFixObj(name, std::move(mesh));
     }
-    for (const std::string& name : world.m_MorNames) {
+    for (const std::string_view view : world.m_MorNames) {
+        const std::string name(view);
         if (m_MorphObjs.count(name)) continue;
         auto mesh = std::make_unique<engine::CMorphObj>();
         mesh->Load(kMorphFolder + name, m_pTextureBank, GetMapServices().GetGameTextureBank());

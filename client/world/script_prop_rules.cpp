@@ -22,31 +22,40 @@ bool ReadShortLists(CTemplateReader& r, size_t& kept, Add&& add) {
     });
 }
 
-bool ReadQuizQuestion(CTemplateReader& r, CQuizQuestion& q) {
+// A text of a quiz, copied into the store; "" when it cannot be read (the reader has failed then).
+std::string_view ReadQuizText(CTemplateReader& r, CQuestQuizData& store) {
+    std::string_view text;
+    if (!r.ReadText(text, CTemplateReader::kLongString)) return {};
+    return store.KeepText(text);
+}
+
+bool ReadQuizQuestion(CTemplateReader& r, CQuestQuizData& store, CQuizQuestion& q) {
     if (!(r.Read(q.m_nValue1) && r.Read(q.m_nValue2))) return false;
-    q.m_strText = CScriptProp::ReadString(r);
-    for (std::vector<CQuizAnswer>& answers : q.m_Answers) {
+    q.m_strText = ReadQuizText(r, store);
+    for (std::span<const CQuizAnswer>& list : q.m_Answers) {
         size_t count = 0;
         // An answer is at least its two values and an empty text's length.
         if (!r.ReadListCount(count, 2 + 2 + 4)) return false;
-        answers.resize(count);
+        const std::span<CQuizAnswer> answers = store.NewAnswers(count);
         for (CQuizAnswer& a : answers) {
             if (!(r.Read(a.m_nValue1) && r.Read(a.m_nValue2))) return false;
-            a.m_strText = CScriptProp::ReadString(r);
+            a.m_strText = ReadQuizText(r, store);
         }
+        list = answers;
     }
     return r.Ok();
 }
 
-bool ReadQuizSet(CTemplateReader& r, CQuizSet& set) {
+bool ReadQuizSet(CTemplateReader& r, CQuestQuizData& store, CQuizSet& set) {
     if (!r.Read(set.m_nID)) return false;
-    set.m_strName = CScriptProp::ReadString(r);
+    set.m_strName = ReadQuizText(r, store);
     size_t count = 0;
     // A question is at least its two values, an empty text and four empty answer lists.
     if (!r.ReadListCount(count, 2 + 2 + 4 + 4 * 4)) return false;
-    set.m_Questions.resize(count);
-    for (CQuizQuestion& q : set.m_Questions)
-        if (!ReadQuizQuestion(r, q)) return false;
+    const std::span<CQuizQuestion> questions = store.NewQuestions(count);
+    for (CQuizQuestion& q : questions)
+        if (!ReadQuizQuestion(r, store, q)) return false;
+    set.m_Questions = questions;
     return true;
 }
 
@@ -174,9 +183,8 @@ bool CScriptProp::LoadQueryData(std::string_view fileName, CQuestQuizData& store
 
 bool CScriptProp::LoadQueryData(CTemplateReader& reader, CQuestQuizData& store) {
     return LoadOneSection(reader, [&] {
-        auto set = std::make_unique<CQuizSet>();
-        if (!ReadQuizSet(reader, *set)) return RecordResult::Failed;
-        return store.Insert(std::move(set)) ? RecordResult::Stored : RecordResult::Refused;
+        if (!ReadQuizSet(reader, store, store.NextSet())) return RecordResult::Failed;
+        return store.KeepSet() ? RecordResult::Stored : RecordResult::Refused;
     });
 }
 

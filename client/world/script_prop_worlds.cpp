@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,18 +30,51 @@ bool LoadMapNameTable(CTemplateReader& reader, Add&& add) {
 }
 
 // The values of one preload list, hashed, so each value read is checked against the list once instead of
-// against every entry (a long list would otherwise cost its length squared).
+// against every entry (a long list would otherwise cost its length squared). One table per thread serves
+// every list: emptying it is a new stamp, not a pass over its slots.
+// A name's hash taken eight bytes at a time: preload names are short, and the general string hash costs
+// more than the rest of reading one.
+struct NameHash {
+    size_t operator()(std::string_view text) const {
+        constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+        uint64_t hash = text.size() * kMultiplier;
+        const char* at = text.data();
+        size_t left = text.size();
+        for (; left >= 8; left -= 8, at += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, at, 8);
+            hash = (hash ^ word) * kMultiplier;
+            hash ^= hash >> 29;
+        }
+        // The last bytes: the last eight of the name, overlapping words already taken, or a short name's.
+        uint64_t tail = 0;
+        if (text.size() >= 8)
+            std::memcpy(&tail, text.data() + text.size() - 8, 8);
+        else
+            for (size_t i = 0; i < left; ++i) tail = (tail << 8) | static_cast<uint8_t>(at[i]);
+        hash = (hash ^ tail) * kMultiplier;
+        return static_cast<size_t>(hash ^ (hash >> 32));
+    }
+    size_t operator()(int32_t value) const { return std::hash<int32_t>{}(value); }
+};
+
 template <class Key>
 class DistinctValues {
 public:
+    static DistinctValues& Emptied() {
+        thread_local DistinctValues table;
+        table.Clear();
+        return table;
+    }
+
     /// True when the value was not there yet.
     bool Insert(Key key) {
         if ((m_nUsed + 1) * 2 > m_Slots.size()) Grow();
         const size_t mask = m_Slots.size() - 1;
-        for (size_t i = std::hash<Key>{}(key)&mask;; i = (i + 1) & mask) {
+        for (size_t i = NameHash{}(key)&mask;; i = (i + 1) & mask) {
             Slot& slot = m_Slots[i];
-            if (!slot.used) {
-                slot = {key, true};
+            if (slot.stamp != m_nStamp) {
+                slot = {key, m_nStamp};
                 ++m_nUsed;
                 return true;
             }
@@ -57,53 +92,69 @@ public:
 
 private:
     static constexpr size_t kFirstSize = 16;
+    // A table grown past this for one long list is not kept for the next.
+    static constexpr size_t kKeptSlots = size_t{1} << 14;
     struct Slot {
         Key key{};
-        bool used = false;
+        uint32_t stamp = 0;
     };
+    void Clear() {
+        m_nUsed = 0;
+        if (m_Slots.size() > kKeptSlots) m_Slots = {};
+        if (++m_nStamp == 0) {
+            for (Slot& slot : m_Slots) slot.stamp = 0;
+            m_nStamp = 1;
+        }
+    }
     void Grow() { Rehash(std::max<size_t>(kFirstSize, m_Slots.size() * 2)); }
     void Rehash(size_t size) {
         std::vector<Slot> old = std::exchange(m_Slots, std::vector<Slot>(size));
+        const uint32_t stamp = std::exchange(m_nStamp, 1);
         m_nUsed = 0;
         for (const Slot& slot : old)
-            if (slot.used) Insert(slot.key);
+            if (slot.stamp == stamp) Insert(slot.key);
     }
     std::vector<Slot> m_Slots;
     size_t m_nUsed = 0;
+    uint32_t m_nStamp = 1;
 };
 
 // A list longer than this grows as it is read.
 constexpr size_t kMaxPreloadReserve = 4096;
 
 // One section of a preload list: a count and that many values, each appended unless the list holds it.
-// Texts are checked as views into the file's bytes and copied only when appended.
+// Texts are checked as views into the file's bytes and copied into the world only when appended. A value
+// is a few bytes, not a record: the bytes read are reported once per section.
 template <class T>
-bool ReadPreloadSection(CTemplateReader& reader, size_t& kept, std::vector<T>& list) {
-    constexpr bool kText = std::is_same_v<T, std::string>;
-    using Key = std::conditional_t<kText, std::string_view, T>;
-    DistinctValues<Key> seen;
+bool ReadPreloadSection(CTemplateReader& reader, size_t& kept, CWorldData& world, std::vector<T>& list) {
+    constexpr bool kText = std::is_same_v<T, std::string_view>;
+    size_t count = 0;
+    if (!reader.ReadCount(count)) return false;
+    DistinctValues<T>& seen = DistinctValues<T>::Emptied();
+    // Room for what the bytes left can hold (a value takes four bytes or more), within reason.
+    const size_t room = std::min({count, reader.Reader().Left() / 4, kMaxPreloadReserve});
+    list.reserve(list.size() + room);
     // A list read before (the same world listed twice) keeps its entries first.
-    const std::vector<T> before = list;
-    for (const T& value : before) seen.Insert(Key(value));
-    return ReadSection(
-        reader, kept,
-        [&] {
-            Key value{};
-            bool read = false;
+    seen.Reserve(list.size() + room);
+    for (const T& value : list) seen.Insert(value);
+    bool whole = true;
+    for (size_t i = 0; i < count; ++i) {
+        T value{};
+        if constexpr (kText)
+            whole = reader.ReadText(value);
+        else
+            whole = reader.Read(value);
+        if (!whole) break;
+        ++kept;
+        if (seen.Insert(value)) {
             if constexpr (kText)
-                read = reader.ReadText(value);
+                list.push_back(world.KeepText(value));
             else
-                read = reader.Read(value);
-            if (!read) return RecordResult::Failed;
-            if (seen.Insert(value)) list.emplace_back(value);
-            return RecordResult::Stored;
-        },
-        [&](size_t count) {
-            // Room for what the bytes left can hold (a value takes four bytes or more), within reason.
-            const size_t room = std::min({count, reader.Reader().Left() / 4, kMaxPreloadReserve});
-            list.reserve(list.size() + room);
-            seen.Reserve(room);
-        });
+                list.push_back(value);
+        }
+    }
+    reader.ReportProgress();
+    return whole;
 }
 
 }  // namespace
@@ -148,14 +199,16 @@ bool CScriptProp::LoadWorldDataPath(CTemplateReader& reader, CWorldLists& store)
 bool CScriptProp::LoadPreloadList(CTemplateReader& reader, CWorldData& w) {
     size_t kept = 0;
     if (!reader.Missing()) {
+        // The names of the file fit in its bytes: one block holds them all.
+        w.ReserveText(reader.Reader().Left());
         // Each section is read only once the one before it was read whole.
-        (void)(ReadPreloadSection(reader, kept, w.m_MonsterIDs) &&
-               ReadPreloadSection(reader, kept, w.m_FixNames) &&
-               ReadPreloadSection(reader, kept, w.m_List3Names) &&
-               ReadPreloadSection(reader, kept, w.m_List4Values) &&
-               ReadPreloadSection(reader, kept, w.m_TextureNames) &&
-               ReadPreloadSection(reader, kept, w.m_MorNames) &&
-               ReadPreloadSection(reader, kept, w.m_List7Names));
+        (void)(ReadPreloadSection(reader, kept, w, w.m_MonsterIDs) &&
+               ReadPreloadSection(reader, kept, w, w.m_FixNames) &&
+               ReadPreloadSection(reader, kept, w, w.m_List3Names) &&
+               ReadPreloadSection(reader, kept, w, w.m_List4Values) &&
+               ReadPreloadSection(reader, kept, w, w.m_TextureNames) &&
+               ReadPreloadSection(reader, kept, w, w.m_MorNames) &&
+               ReadPreloadSection(reader, kept, w, w.m_List7Names));
     }
     return reader.Finish(kept);
 }

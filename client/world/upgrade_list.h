@@ -1,16 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <vector>
+#include <span>
+
+#include "client/world/record_arena.h"
 
 class CTemplateReader;
 
 /// An entry of an upgrade group: the skill (or item) it is for and the recipe ids that apply, in file order.
+/// The ids view what the tables own: they stay valid while the tables live.
 struct CUpgradeEntry {
     int32_t SkillID = 0;
-    std::vector<int32_t> nIDs;
+    std::span<const int32_t> nIDs;
 };
 
 /// An upgrade group of section 1; entries keep file order and are not de-duplicated.
@@ -18,7 +19,7 @@ class CUpgradeGroup {
 public:
     virtual ~CUpgradeGroup() = default;
     int16_t m_nGroupID = 0;
-    std::vector<CUpgradeEntry> m_Entries;
+    std::span<const CUpgradeEntry> m_Entries;
 
     /// The first entry for that id, or null.
     const CUpgradeEntry* FindEntry(int32_t id) const;
@@ -38,18 +39,19 @@ public:
 };
 
 /// The two sections of an upgrade file (groups, then recipes), as skill and item upgrades share them. The
-/// first group of a group id and the first recipe of an nID are kept; refused ones are freed.
+/// first group of a group id and the first recipe of an nID are kept. Groups, entries, ids and recipes are
+/// built in blocks the tables own.
 class CUpgradeTables {
 public:
+    CUpgradeTables() = default;
     virtual ~CUpgradeTables() = default;
+    CUpgradeTables(const CUpgradeTables&) = delete;
+    CUpgradeTables& operator=(const CUpgradeTables&) = delete;
 
-    const CUpgradeGroup* FindGroup(int16_t groupID) const;
+    const CUpgradeGroup* FindGroup(int16_t groupID) const { return m_Groups.Find(groupID); }
     /// The entry of the group whose id equals id; null when the group or the entry is absent.
     const CUpgradeEntry* FindEntry(int16_t groupID, int32_t id) const;
-    const CUpgradeRecord* FindRecord(int32_t nID) const;
-
-    bool AddGroup(int16_t groupID, std::unique_ptr<CUpgradeGroup> group);
-    bool AddUpgradeRecord(int32_t nID, std::unique_ptr<CUpgradeRecord> record);
+    const CUpgradeRecord* FindRecord(int32_t nID) const { return m_Records.Find(nID); }
 
     size_t GetGroupCount() const { return m_Groups.size(); }
     size_t GetRecordCount() const { return m_Records.size(); }
@@ -59,8 +61,14 @@ public:
     size_t Read(CTemplateReader& reader);
 
 private:
-    std::map<int16_t, std::unique_ptr<CUpgradeGroup>> m_Groups;
-    std::map<int32_t, std::unique_ptr<CUpgradeRecord>> m_Records;
+    bool ReadGroup(CTemplateReader& reader, CUpgradeGroup& group);
+
+    CRecordArena<CUpgradeGroup> m_GroupRecords;
+    CRunArena<CUpgradeEntry> m_EntryRuns;
+    CRunArena<int32_t> m_IDRuns;
+    CRecordArena<CUpgradeRecord> m_RecipeRecords;
+    CFlatIndex<int16_t, const CUpgradeGroup> m_Groups;
+    CFlatIndex<int32_t, const CUpgradeRecord> m_Records;
 };
 
 /// The skill upgrade recipes of SkillUpgradeTemplate.SUT, kept by the skill upgrade window.

@@ -1,26 +1,46 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 /// One world of WorldDataPath.WPF: its paths, and the lists of its preload list file, each holding distinct
 /// values in the order of first occurrence. The texts are names as the data holds them; they become paths
-/// only through the path module, confined to the game folder.
+/// only through the path module, confined to the game folder. The names of the lists view text this world
+/// owns: they stay valid as long as the world, and a world is not copied.
 class CWorldData {
 public:
+    CWorldData() = default;
     virtual ~CWorldData() = default;
+    CWorldData(const CWorldData&) = delete;
+    CWorldData& operator=(const CWorldData&) = delete;
 
     void AddMonsterID(int32_t id);
-    void AddFixName(const std::string& name);
-    void AddList3Name(const std::string& name);
+    void AddFixName(std::string_view name);
+    void AddList3Name(std::string_view name);
     void AddList4Value(int32_t value);
-    void AddTextureName(const std::string& name);
-    void AddMorName(const std::string& name);
-    void AddList7Name(const std::string& name);
+    void AddTextureName(std::string_view name);
+    void AddMorName(std::string_view name);
+    void AddList7Name(std::string_view name);
+
+    /// A copy of text owned by this world.
+    std::string_view KeepText(std::string_view text) {
+        if (m_TextBlocks.empty() || m_TextBlocks.back().size - m_TextBlocks.back().used < text.size())
+            ReserveText(std::max<size_t>(text.size(), kTextBlock));
+        TextBlock& block = m_TextBlocks.back();
+        char* const kept = block.bytes.get() + block.used;
+        if (!text.empty()) std::memcpy(kept, text.data(), text.size());
+        block.used += text.size();
+        return {kept, text.size()};
+    }
+    /// Makes room for this many bytes of text in one block, so the names of a list file take one allocation.
+    void ReserveText(size_t bytes);
 
     int32_t m_nWorldID = 0;
     std::string m_strPath1;
@@ -33,12 +53,21 @@ public:
     std::string m_strWeatherTexture;
 
     std::vector<int32_t> m_MonsterIDs;
-    std::vector<std::string> m_FixNames;
-    std::vector<std::string> m_List3Names;
+    std::vector<std::string_view> m_FixNames;
+    std::vector<std::string_view> m_List3Names;
     std::vector<int32_t> m_List4Values;
-    std::vector<std::string> m_TextureNames;
-    std::vector<std::string> m_MorNames;
-    std::vector<std::string> m_List7Names;
+    std::vector<std::string_view> m_TextureNames;
+    std::vector<std::string_view> m_MorNames;
+    std::vector<std::string_view> m_List7Names;
+
+private:
+    static constexpr size_t kTextBlock = 256;
+    struct TextBlock {
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+        size_t used = 0;
+    };
+    std::vector<TextBlock> m_TextBlocks;
 };
 
 /// The two map-name tables and the world table of the game data; the first record of a world id is kept.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -103,6 +104,31 @@ TEST_F(ResolveTest, MatchesEachComponentWithoutCase) {
     }
 }
 
+// Each folder is looked up under its normal form, worked out from the base once and then from the entries
+// found: bases spelt in other ways, resolved in turns, and names stepping back with ".." must find the same
+// entries as the plain base does.
+TEST_F(ResolveTest, EveryWayOfSpellingTheBaseFindsTheSameEntries) {
+    const std::string root = m_dir.path().string();
+    struct Case {
+        std::string base;
+        const char* name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {root, "DATA/SUB/FILE.TXT", root + "/Data/Sub/File.TXT"},
+        {root + "/", "DATA/SUB/FILE.TXT", root + "/Data/Sub/File.TXT"},
+        {root + "/./", "data\\sub\\file.txt", root + "/./Data/Sub/File.TXT"},
+        {root + "/Data", "SUB/FILE.TXT", root + "/Data/Sub/File.TXT"},
+        {root + "/Data/../twins", "NAME.TXT", root + "/Data/../twins/Name.txt"},
+        {root + "/twins/", "../DATA/sub/FILE.txt", root + "/twins/../Data/Sub/File.TXT"},
+        {root, "Data/../Interface/../DATA/SUB/FILE.TXT", root + "/Data/../interface/../Data/Sub/File.TXT"},
+        {root + "/Missing", "DATA/x.txt", root + "/Missing/DATA/x.txt"},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+            EXPECT_EQ(paths::Resolve(c.base, c.name).native(), c.expected) << c.base << " " << c.name;
+}
+
 TEST_F(ResolveTest, AbsoluteNamesAreKeptAsGiven) {
     EXPECT_EQ(paths::Resolve(m_dir.path(), "/etc\\Passwd"), fs::path("/etc/Passwd"));
 }
@@ -111,6 +137,16 @@ TEST_F(ResolveTest, DataNamesResolveBelowTheGameFolder) {
     paths::SetDataRoot(m_dir.path());
     EXPECT_EQ(paths::ResolveData("INTERFACE\\foo.SHD"), Under("interface/foo.shd"));
     EXPECT_TRUE(fs::exists(paths::ResolveData("Interface/Foo.SHD")));
+}
+
+TEST_F(ResolveTest, EachThreadSeesTheRootSetLast) {
+    paths::SetDataRoot(m_dir.path() / "Data");
+    EXPECT_EQ(paths::ResolveData("SUB/file.txt"), Under("Data/Sub/File.TXT"));
+    paths::SetDataRoot(m_dir.path());
+    EXPECT_EQ(paths::DataRoot(), m_dir.path());
+    fs::path seen;
+    std::thread([&] { seen = paths::ResolveData("data/SUB/file.txt"); }).join();
+    EXPECT_EQ(seen, Under("Data/Sub/File.TXT"));
 }
 
 TEST_F(ResolveTest, WithoutARootNamesStayRelativeToTheWorkingDirectory) {

@@ -167,9 +167,11 @@ TEST(NpcTemplates, ItemDataAndItemTemplateCompleteOneNpc) {
     EXPECT_EQ("sell", t->m_Pairs[1].first);
     EXPECT_EQ(-4, t->m_Pairs[1].second);
     EXPECT_EQ(0x4005, t->m_nServiceFlags);
-    EXPECT_EQ((std::vector<int32_t>{1001, 0, 1002}), t->m_SellItems);
-    EXPECT_EQ((std::vector<int32_t>{77, 78}), t->m_SecondIDs);
-    EXPECT_EQ((std::vector<int16_t>{5, 6}), t->m_QuizList);
+    EXPECT_EQ((std::vector<int32_t>{1001, 0, 1002}),
+              std::vector<int32_t>(t->m_SellItems.begin(), t->m_SellItems.end()));
+    EXPECT_EQ((std::vector<int32_t>{77, 78}),
+              std::vector<int32_t>(t->m_SecondIDs.begin(), t->m_SecondIDs.end()));
+    EXPECT_EQ((std::vector<int16_t>{5, 6}), std::vector<int16_t>(t->m_QuizList.begin(), t->m_QuizList.end()));
     ASSERT_EQ(2u, t->m_Warps.size());
     EXPECT_EQ(9, t->m_Warps[0].m_nValue);
     EXPECT_EQ(100, t->m_Warps[0].m_nValue2);
@@ -178,6 +180,79 @@ TEST(NpcTemplates, ItemDataAndItemTemplateCompleteOneNpc) {
     EXPECT_EQ(-2, t->m_Warps[1].m_nValue3);
     ASSERT_NE(nullptr, store.GetNpcTemplate(int16_t{14}));
     EXPECT_TRUE(store.GetNpcTemplate(int16_t{14})->m_Warps.empty());
+    EXPECT_TRUE(progress.logs.empty());
+}
+
+// Texts and lists live in store blocks: many NPCs need many blocks, a second item template record of one
+// NPC appends to the lists the first gave it (the new runs copy the old), and all of it outlives the files'
+// bytes. A template added whole has its texts and lists copied into the store.
+TEST(NpcTemplates, TextsAndListsOutliveTheFilesAndASecondRecordAppends) {
+    worldtest::RecordingProgress progress;
+    worldtest::FakeLinks links;
+    CScriptProp script(links);
+    CNPCProp store;
+    constexpr int16_t kNpcs = 120;
+    const auto longText = [](int i) { return "text of npc " + std::to_string(i) + std::string(30, '.'); };
+    {
+        std::vector<fixtures::NpcItemDataSpec> data;
+        std::vector<fixtures::NpcItemTemplateSpec> items;
+        for (int16_t i = 0; i < kNpcs; ++i) {
+            data.push_back({i,
+                            longText(i),
+                            "npc " + std::to_string(i),
+                            "",
+                            longText(-i),
+                            "",
+                            i,
+                            {{i, longText(i + 1000)}, {static_cast<int16_t>(-i), "sell"}}});
+            items.push_back({i, "", 1, {i, 2 * i}, {}, {i}, {{i, i, i, longText(i + 2000)}}});
+        }
+        for (int16_t i = 0; i < kNpcs; i += 7)
+            items.push_back({i, "", 3, {-i}, {i}, {}, {{-1, -1, -1, "again"}}});
+        auto nif = fixtures::WriteNpcItemData(data);
+        auto nit = fixtures::WriteNpcItemTemplates(items);
+        auto nifReader = ReaderOf(nif, "NpcItemData.NIF");
+        auto nitReader = ReaderOf(nit, "NpcItemTemplate.NIT");
+        ASSERT_TRUE(script.LoadNpcItemData(nifReader, store));
+        ASSERT_TRUE(script.LoadNpcItemTemplate(nitReader, store));
+        nif.Truncate(0);
+        nit.Truncate(0);
+    }
+    auto added = std::make_unique<CNpcTemplate>();
+    added->m_nNpcID = 500;
+    added->m_strName = "added";
+    const std::string addedText = longText(500);
+    const int32_t addedItems[] = {5, 6};
+    added->m_strText1 = addedText;
+    added->m_SellItems = addedItems;
+    ASSERT_TRUE(store.AddNpcTemplate(std::move(added)));
+
+    ASSERT_EQ(static_cast<size_t>(kNpcs) + 1, store.GetNpcCount());
+    for (int16_t i = 0; i < kNpcs; ++i) {
+        const CNpcTemplate* t = store.GetNpcTemplate(i);
+        ASSERT_NE(nullptr, t) << i;
+        EXPECT_EQ(t, store.GetNpcTemplate("npc " + std::to_string(i)));
+        EXPECT_EQ(longText(i), t->m_strText1);
+        EXPECT_EQ(longText(-i), t->m_strText4);
+        ASSERT_EQ(2u, t->m_Pairs.size());
+        EXPECT_EQ(longText(i + 1000), t->m_Pairs[0].first);
+        EXPECT_EQ(-i, t->m_Pairs[1].second);
+        const bool twice = i % 7 == 0;
+        std::vector<int32_t> sell{i, 2 * i};
+        if (twice) sell.push_back(-i);
+        EXPECT_EQ(sell, std::vector<int32_t>(t->m_SellItems.begin(), t->m_SellItems.end())) << i;
+        EXPECT_EQ(twice ? 1u : 0u, t->m_SecondIDs.size());
+        ASSERT_EQ(twice ? 2u : 1u, t->m_Warps.size()) << i;
+        EXPECT_EQ(longText(i + 2000), t->m_Warps[0].m_strText);
+        if (twice) EXPECT_EQ("again", t->m_Warps[1].m_strText);
+    }
+    const CNpcTemplate* copy = store.GetNpcTemplate(int16_t{500});
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(addedText.data(), copy->m_strText1.data());
+    EXPECT_EQ(addedText, copy->m_strText1);
+    EXPECT_NE(addedItems, copy->m_SellItems.data());
+    EXPECT_EQ((std::vector<int32_t>{5, 6}),
+              std::vector<int32_t>(copy->m_SellItems.begin(), copy->m_SellItems.end()));
     EXPECT_TRUE(progress.logs.empty());
 }
 

@@ -142,7 +142,8 @@ TEST_F(RuleTemplates, ItemUpgradesShareTheSkillUpgradeLayout) {
     CItemUpgradeData store;
     ASSERT_TRUE(script.LoadItemUpgradeTemplate("ItemUpgradeTemplate.IUT", store));
     ASSERT_NE(nullptr, store.GetUpgradeRecord(3, 10001));
-    EXPECT_EQ((std::vector<int32_t>{1, 2}), store.GetUpgradeRecord(3, 10001)->nIDs);
+    const std::span<const int32_t> ids = store.GetUpgradeRecord(3, 10001)->nIDs;
+    EXPECT_EQ((std::vector<int32_t>{1, 2}), std::vector<int32_t>(ids.begin(), ids.end()));
     EXPECT_EQ(nullptr, store.GetUpgradeRecord(3, 9));
     EXPECT_EQ(nullptr, store.GetUpgradeRecord(4, 10001));
     ASSERT_NE(nullptr, store.FindRecord(1));
@@ -222,6 +223,58 @@ TEST_F(RuleTemplates, QuizSetsKeepFourAnswerListsEachPerQuestion) {
     EXPECT_EQ(11, b.m_Answers[3][0].m_nValue1);
     EXPECT_EQ("West", b.m_Answers[3][0].m_strText);
     EXPECT_TRUE(store.Find(21)->m_Questions.empty());
+}
+
+// Sets, questions, answers and texts are built in store blocks: a load large enough to need many blocks of
+// each keeps every value, after the file's bytes are gone, and a set refused for its id leaves the kept
+// ones as they were.
+TEST_F(RuleTemplates, QuizSetsSpanningManyStoreBlocksKeepEveryValue) {
+    const auto text = [](int set, int question, int answer) {
+        return "set " + std::to_string(set) + " question " + std::to_string(question) + " answer " +
+               std::to_string(answer) + std::string(40, 'x');
+    };
+    std::vector<fixtures::QuizSetSpec> sets;
+    for (int16_t s = 0; s < 30; ++s) {
+        fixtures::QuizSetSpec set{s, "set " + std::to_string(s), {}};
+        for (int16_t q = 0; q < 7; ++q) {
+            fixtures::QuizQuestionSpec question{q, s, text(s, q, -1), {}};
+            for (int16_t a = 0; a < q % 5; ++a)
+                question.answers[a % 4].push_back({a, static_cast<int16_t>(s * 100 + q), text(s, q, a)});
+            set.questions.push_back(question);
+        }
+        sets.push_back(set);
+    }
+    sets.push_back({3, "refused", {}});
+    CQuestQuizData store;
+    {
+        auto bytes = fixtures::WriteQuizSets(sets);
+        auto reader = ReaderOf(bytes);
+        ASSERT_TRUE(script.LoadQueryData(reader, store));
+        bytes.Truncate(0);
+    }
+    ASSERT_EQ(30u, store.GetCount());
+    for (int16_t s = 0; s < 30; ++s) {
+        const CQuizSet* set = store.Find(s);
+        ASSERT_NE(nullptr, set) << s;
+        EXPECT_EQ("set " + std::to_string(s), set->m_strName);
+        ASSERT_EQ(7u, set->m_Questions.size());
+        for (int16_t q = 0; q < 7; ++q) {
+            const CQuizQuestion& question = set->m_Questions[q];
+            EXPECT_EQ(q, question.m_nValue1);
+            EXPECT_EQ(s, question.m_nValue2);
+            EXPECT_EQ(text(s, q, -1), question.m_strText);
+            size_t answers = 0;
+            for (int list = 0; list < 4; ++list) {
+                for (const CQuizAnswer& a : question.m_Answers[list]) {
+                    EXPECT_EQ(list, a.m_nValue1 % 4);
+                    EXPECT_EQ(s * 100 + q, a.m_nValue2);
+                    EXPECT_EQ(text(s, q, a.m_nValue1), a.m_strText);
+                    ++answers;
+                }
+            }
+            EXPECT_EQ(static_cast<size_t>(q % 5), answers) << s << " " << q;
+        }
+    }
 }
 
 TEST_F(RuleTemplates, EventNoticesAndGambleTablesKeepTheFirstOfAnId) {

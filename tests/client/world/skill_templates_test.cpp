@@ -150,7 +150,8 @@ TEST(SkillUpgrades, GroupsEntriesAndRecipesRoundTrip) {
     ASSERT_NE(nullptr, group);
     ASSERT_EQ(3u, group->m_Entries.size());
     // Repeated recipe ids and repeated entries are kept; the first entry of an id is the one found.
-    EXPECT_EQ((std::vector<int32_t>{501, 502, 501}), list.FindEntry(7, 1100001)->nIDs);
+    const std::span<const int32_t> ids = list.FindEntry(7, 1100001)->nIDs;
+    EXPECT_EQ((std::vector<int32_t>{501, 502, 501}), std::vector<int32_t>(ids.begin(), ids.end()));
     EXPECT_TRUE(list.FindEntry(7, 1100002)->nIDs.empty());
     EXPECT_EQ(nullptr, list.FindEntry(7, 9));
     EXPECT_EQ(nullptr, list.FindEntry(8, 1100001));

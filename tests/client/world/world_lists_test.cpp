@@ -93,14 +93,47 @@ TEST(PreloadLists, EachListKeepsDistinctValuesInTheOrderOfFirstOccurrence) {
     auto reader = ReaderOf(bytes);
     ASSERT_TRUE(script.LoadPreloadList(reader, world));
     EXPECT_EQ((std::vector<int32_t>{5001, 5002}), world.m_MonsterIDs);
-    EXPECT_EQ((std::vector<std::string>{"st001_01.fix", "st002.fix"}), world.m_FixNames);
-    EXPECT_EQ((std::vector<std::string>{"three"}), world.m_List3Names);
+    EXPECT_EQ((std::vector<std::string_view>{"st001_01.fix", "st002.fix"}), world.m_FixNames);
+    EXPECT_EQ((std::vector<std::string_view>{"three"}), world.m_List3Names);
     EXPECT_EQ((std::vector<int32_t>{4, -4}), world.m_List4Values);
     // Texts are compared exactly.
-    EXPECT_EQ((std::vector<std::string>{"a.dds", "A.dds"}), world.m_TextureNames);
-    EXPECT_EQ((std::vector<std::string>{"m.mor"}), world.m_MorNames);
+    EXPECT_EQ((std::vector<std::string_view>{"a.dds", "A.dds"}), world.m_TextureNames);
+    EXPECT_EQ((std::vector<std::string_view>{"m.mor"}), world.m_MorNames);
     EXPECT_TRUE(world.m_List7Names.empty());
     EXPECT_EQ(static_cast<int64_t>(bytes.Size()), progress.loadedBytes);
+}
+
+// The names view text the world owns, not the file's bytes: they stay after the reader and its bytes are
+// gone, and a second list read into the same world adds text without moving the first list's names.
+TEST(PreloadLists, NamesOutliveTheFileAndASecondListKeepsTheFirstNames) {
+    worldtest::RecordingProgress progress;
+    worldtest::FakeLinks links;
+    CScriptProp script(links);
+    CWorldData world;
+    {
+        auto bytes = fixtures::WritePreloadList({{1}, {"first.fix", "second.fix"}, {}, {}, {"t.dds"}, {}, {}});
+        auto reader = ReaderOf(bytes);
+        ASSERT_TRUE(script.LoadPreloadList(reader, world));
+        bytes.Truncate(0);
+    }
+    const std::string_view firstName = world.m_FixNames.at(0);
+    std::vector<std::string> later;
+    for (int i = 0; i < 40; ++i) later.push_back("later_" + std::to_string(i) + "_with_a_longer_name.fix");
+    {
+        auto bytes = fixtures::WritePreloadList({{2}, later, {}, {}, {"T.dds", "t.dds"}, {}, {}});
+        auto reader = ReaderOf(bytes);
+        ASSERT_TRUE(script.LoadPreloadList(reader, world));
+    }
+    world.AddFixName("first.fix");
+    world.AddFixName(std::string("added.fix"));
+    ASSERT_EQ(2u + later.size() + 1u, world.m_FixNames.size());
+    EXPECT_EQ(firstName.data(), world.m_FixNames[0].data());
+    EXPECT_EQ("first.fix", world.m_FixNames[0]);
+    EXPECT_EQ("second.fix", world.m_FixNames[1]);
+    for (size_t i = 0; i < later.size(); ++i) EXPECT_EQ(later[i], world.m_FixNames[2 + i]);
+    EXPECT_EQ("added.fix", world.m_FixNames.back());
+    EXPECT_EQ((std::vector<std::string_view>{"t.dds", "T.dds"}), world.m_TextureNames);
+    EXPECT_EQ((std::vector<int32_t>{1, 2}), world.m_MonsterIDs);
 }
 
 TEST(PreloadLists, AMissingOrUnsafeListSkipsOnlyItsWorld) {
@@ -133,7 +166,7 @@ TEST(PreloadLists, AMissingOrUnsafeListSkipsOnlyItsWorld) {
         EXPECT_EQ((std::vector<int32_t>{1}), store.GetWorldData(1)->m_MonsterIDs) << c.what;
         EXPECT_TRUE(store.GetWorldData(2)->m_MonsterIDs.empty()) << c.what;
         EXPECT_EQ((std::vector<int32_t>{3}), store.GetWorldData(3)->m_MonsterIDs) << c.what;
-        EXPECT_EQ((std::vector<std::string>{"c.fix"}), store.GetWorldData(3)->m_FixNames) << c.what;
+        EXPECT_EQ((std::vector<std::string_view>{"c.fix"}), store.GetWorldData(3)->m_FixNames) << c.what;
         ASSERT_EQ(1u, progress.logs.size()) << c.what;
         EXPECT_NE(std::string::npos, progress.logs[0].find(c.world2List)) << c.what;
     }

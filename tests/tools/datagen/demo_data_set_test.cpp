@@ -329,10 +329,11 @@ TEST_F(DemoDataLoadTest, TheWorldMapLoadsWithItsTilesTexturesAndScenery) {
 
     // The scenery the preload list names, from the object folders.
     CTextureBank objectTextures;
-    for (const std::string& name : world->m_TextureNames)
-        EXPECT_TRUE(objectTextures.LoadShdFile({"WORLD/OBJ_TEX/", name})) << name;
+    for (const std::string_view name : world->m_TextureNames)
+        EXPECT_TRUE(objectTextures.LoadShdFile({"WORLD/OBJ_TEX/", std::string(name)})) << name;
     m_Hosts.bank = &objectTextures;
-    for (const std::string& name : world->m_FixNames) {
+    for (const std::string_view view : world->m_FixNames) {
+        const std::string name(view);
         engine::CFixObj fix;
         EXPECT_TRUE(fix.LoadWorldObj("WORLD/FIX_OBJ/" + name, &objectTextures)) << name;
     }
