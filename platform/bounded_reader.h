@@ -243,23 +243,26 @@ public:
     /// sub-reader report offsets from the start of the outermost buffer.
     bool Sub(size_t n, BoundedReader& out);
 
-    /// The text before the first NUL. Inline, a word or a vector at a time: loaders cut thousands of short
-    /// texts a file, where a call to the library's search costs more than the scan. A short text is checked
-    /// as two overlapping words: the bytes they share were found non-zero by the first, so the first zero of
-    /// the second is the text's.
+    /// The text before the first NUL. Short texts inline, a word or a vector at a time: loaders cut thousands
+    /// of short texts a file, where a call to the library's search costs more than the scan. A text of 32
+    /// bytes or more goes to the library's search, which is faster there than an inline loop. A short text
+    /// is checked as two overlapping words: the bytes they share were found non-zero by the first, so the
+    /// first zero of the second is the text's.
     [[gnu::always_inline]] static std::string_view UpToNul(std::string_view text) {
         const char* const p = text.data();
         const size_t n = text.size();
         if constexpr (std::endian::native == std::endian::little) {
+            if (n >= 32) {
+                const void* const zero = std::memchr(p, '\0', n);
+                return zero ? std::string_view(p, static_cast<size_t>(static_cast<const char*>(zero) - p))
+                            : text;
+            }
             if (n >= 16) {
-                size_t i = 0;
 #if defined(__SSE2__)
-                for (; i + 16 <= n; i += 16)
-                    if (const unsigned zero = ZeroBytes16(p + i)) return {p, i + Lowest(zero)};
-                if (i < n) {
-                    if (const unsigned zero = ZeroBytes16(p + n - 16)) return {p, n - 16 + Lowest(zero)};
-                }
+                if (const unsigned zero = ZeroBytes16(p)) return {p, Lowest(zero)};
+                if (const unsigned zero = ZeroBytes16(p + n - 16)) return {p, n - 16 + Lowest(zero)};
 #else
+                size_t i = 0;
                 for (; i + 8 <= n; i += 8)
                     if (const uint64_t zero = ZeroBytes<uint64_t>(p + i)) return {p, i + Lowest(zero) / 8};
                 if (i < n) {

@@ -25,25 +25,10 @@ const CPKTemplate* CPKTemplateData::Find(int32_t pkValue) const {
     return it == m_Records.end() ? nullptr : &it->second;
 }
 
-const CTreasureTemplate* CTreasureData::FindBox(int16_t boxID) const {
-    return FindIn(m_Boxes, boxID);
-}
-
-const CShortList* CTreasureData::FindList(int16_t listID) const {
-    const auto it = m_Lists.find(listID);
-    return it == m_Lists.end() ? nullptr : &it->second;
-}
-
 int16_t CTreasureData::GetItemAt(int16_t listID, int32_t index) const {
     const CShortList* list = FindList(listID);
     if (!list || index < 0 || static_cast<size_t>(index) >= list->size()) return 0;
     return (*list)[static_cast<size_t>(index)];
-}
-
-bool CTreasureData::AddBox(std::unique_ptr<CTreasureTemplate> box) {
-    if (!box) return false;
-    const int16_t id = box->m_nBoxID;
-    return m_Boxes.try_emplace(id, std::move(box)).second;
 }
 
 bool CQuestQuizData::KeepSet() {
@@ -65,15 +50,16 @@ const CEventNotice* CEventNoticeData::FindNotice(int16_t noticeID) const {
     return FindIn(m_Notices, noticeID);
 }
 
-bool CGambleData::InsertRecord(int16_t id, std::unique_ptr<CGambleTemplate> record) {
-    return record && m_Records.try_emplace(id, std::move(record)).second;
+bool CTreasureData::KeepBox() {
+    const CTreasureTemplate* box = m_BoxRecords.Pending();
+    if (!box || !m_Boxes.Insert(box->m_nBoxID, box)) return false;
+    m_BoxRecords.Keep();
+    return true;
 }
 
-const CGambleTemplate* CGambleData::FindRecord(int16_t id) const {
-    return FindIn(m_Records, id);
-}
-
-const CShortList* CGambleData::FindList(int16_t id) const {
-    const auto it = m_Lists.find(id);
-    return it == m_Lists.end() ? nullptr : &it->second;
+bool CGambleData::KeepRecord() {
+    const CGambleTemplate* record = m_RecordBlocks.Pending();
+    if (!record || !m_Records.Insert(record->m_nID, record)) return false;
+    m_RecordBlocks.Keep();
+    return true;
 }

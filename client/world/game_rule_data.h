@@ -113,29 +113,55 @@ struct CTreasureTemplate {
     std::string m_strText;
 };
 
-/// A list of int16 values under an int16 id (treasure and gamble section 2).
-using CShortList = std::vector<int16_t>;
+/// A list of int16 values under an int16 id (treasure and gamble section 2), viewing values its table owns.
+using CShortList = std::span<const int16_t>;
 
-/// The treasure boxes and lists; the first of an id is kept.
+/// The lists of one file by id, their values in store blocks; the first list of an id is kept.
+class CShortListTable {
+public:
+    /// Room for a list's values, owned by the table.
+    std::span<int16_t> NewValues(size_t count) { return m_Values.Allocate(count); }
+    /// Keeps values (from NewValues) as the list of id; false when a list of id is there.
+    bool Add(int16_t id, CShortList values) {
+        CShortList& list = m_Lists.Next();
+        list = values;
+        if (!m_Index.Insert(id, &list)) return false;
+        m_Lists.Keep();
+        return true;
+    }
+    const CShortList* Find(int16_t id) const { return m_Index.Find(id); }
+    size_t size() const { return m_Index.size(); }
+
+private:
+    CRunArena<int16_t> m_Values;
+    CRecordArena<CShortList> m_Lists;
+    CFlatIndex<int16_t, const CShortList> m_Index;
+};
+
+/// The treasure boxes and lists; the first of an id is kept. Boxes are built in store blocks.
 class CTreasureData {
 public:
     CTreasureData() = default;
     virtual ~CTreasureData() = default;
+    CTreasureData(const CTreasureData&) = delete;
+    CTreasureData& operator=(const CTreasureData&) = delete;
 
-    const CTreasureTemplate* FindBox(int16_t boxID) const;
-    const CShortList* FindList(int16_t listID) const;
+    const CTreasureTemplate* FindBox(int16_t boxID) const { return m_Boxes.Find(boxID); }
+    const CShortList* FindList(int16_t listID) const { return m_Lists.Find(listID); }
     /// The index-th value of the list, or 0 when the index or the list is not there.
     int16_t GetItemAt(int16_t listID, int32_t index) const;
-    bool AddBox(std::unique_ptr<CTreasureTemplate> box);
-    bool AddList(int16_t listID, CShortList list) {
-        return m_Lists.try_emplace(listID, std::move(list)).second;
-    }
+    /// Loading: a box built in the store to read into; the one handed out before and not kept is started
+    /// afresh. KeepBox() keeps it unless its id is there.
+    CTreasureTemplate& NextBox() { return m_BoxRecords.Next(); }
+    bool KeepBox();
+    CShortListTable& Lists() { return m_Lists; }
     size_t GetBoxCount() const { return m_Boxes.size(); }
     size_t GetListCount() const { return m_Lists.size(); }
 
 private:
-    std::map<int16_t, std::unique_ptr<CTreasureTemplate>> m_Boxes;
-    std::map<int16_t, CShortList> m_Lists;
+    CRecordArena<CTreasureTemplate> m_BoxRecords;
+    CFlatIndex<int16_t, const CTreasureTemplate> m_Boxes;
+    CShortListTable m_Lists;
 };
 
 /// QueryData.QDF: an answer, a question with its four answer lists, and a quiz set. Texts and lists view
@@ -218,19 +244,26 @@ struct CGambleTemplate {
     int32_t m_nValues6[6] = {-1, -1, -1, -1, -1, -1};
 };
 
-/// The gamble records and lists; the first of an id is kept in each.
+/// The gamble records and lists; the first of an id is kept in each. Records are built in store blocks.
 class CGambleData {
 public:
     CGambleData() = default;
     virtual ~CGambleData() = default;
-    bool InsertRecord(int16_t id, std::unique_ptr<CGambleTemplate> record);
-    bool InsertList(int16_t id, CShortList list) { return m_Lists.try_emplace(id, std::move(list)).second; }
-    const CGambleTemplate* FindRecord(int16_t id) const;
-    const CShortList* FindList(int16_t id) const;
+    CGambleData(const CGambleData&) = delete;
+    CGambleData& operator=(const CGambleData&) = delete;
+
+    /// Loading: a record built in the store to read into; the one handed out before and not kept is started
+    /// afresh. KeepRecord() keeps it unless its id is there.
+    CGambleTemplate& NextRecord() { return m_RecordBlocks.Next(); }
+    bool KeepRecord();
+    CShortListTable& Lists() { return m_Lists; }
+    const CGambleTemplate* FindRecord(int16_t id) const { return m_Records.Find(id); }
+    const CShortList* FindList(int16_t id) const { return m_Lists.Find(id); }
     size_t GetRecordCount() const { return m_Records.size(); }
     size_t GetListCount() const { return m_Lists.size(); }
 
 private:
-    std::map<int16_t, std::unique_ptr<CGambleTemplate>> m_Records;
-    std::map<int16_t, CShortList> m_Lists;
+    CRecordArena<CGambleTemplate> m_RecordBlocks;
+    CFlatIndex<int16_t, const CGambleTemplate> m_Records;
+    CShortListTable m_Lists;
 };

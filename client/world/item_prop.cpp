@@ -8,14 +8,6 @@
 
 namespace {
 
-template <class Map, class Key, class Record>
-bool AddFirst(Map& map, Key key, std::unique_ptr<Record> record) {
-    if (!record) return false;
-    // Files list their records by ascending key, so the end is almost always the place.
-    const Record* raw = record.get();
-    return map.try_emplace(map.end(), key, std::move(record))->second.get() == raw;
-}
-
 bool IsNone(std::string_view name) {
     return name.empty() || name == "NULL";
 }
@@ -59,16 +51,6 @@ bool CItemProp::AddItemTemplate(int32_t itemID, std::unique_ptr<CItemTemplate> r
     ++m_nItemCount;
     m_HandedItems.push_back(std::move(record));
     return true;
-}
-
-bool CItemProp::AddItemOptionTemplate(int32_t optionID, std::unique_ptr<CItemOptionTemplate> record) {
-    return AddFirst(m_Options, optionID, std::move(record));
-}
-bool CItemProp::AddCostumeTemplate(int32_t itemID, std::unique_ptr<CCostumeTemplate> record) {
-    return AddFirst(m_Costumes, itemID, std::move(record));
-}
-bool CItemProp::AddScrollItemTemplate(int16_t scrollID, std::unique_ptr<CScrollItemTemplate> record) {
-    return AddFirst(m_Scrolls, scrollID, std::move(record));
 }
 
 void CItemProp::RegisterItemMesh(int32_t itemID, std::string_view meshName, int32_t tribe,

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -144,11 +142,11 @@ public:
         return entry ? entry->record : nullptr;
     }
     const CItemOptionTemplate* GetItemOptionTemplate(int32_t optionID) const {
-        return Find(m_Options, optionID);
+        return m_Options.Find(optionID);
     }
-    const CCostumeTemplate* GetCostumeTemplate(int32_t itemID) const { return Find(m_Costumes, itemID); }
+    const CCostumeTemplate* GetCostumeTemplate(int32_t itemID) const { return m_Costumes.Find(itemID); }
     const CScrollItemTemplate* GetScrollItemTemplate(int16_t scrollID) const {
-        return Find(m_Scrolls, scrollID);
+        return m_Scrolls.Find(scrollID);
     }
     CMshMesh* GetItemMesh(int32_t itemID) const;
     int32_t GetMatID1(int32_t itemID) const;
@@ -174,9 +172,23 @@ public:
     /// Keeps the bytes of an item file for as long as the store lives: the texts of the items read from it
     /// view them.
     void KeepItemFile(CTemplateBytes bytes) { m_ItemFiles.push_back(std::move(bytes)); }
-    bool AddItemOptionTemplate(int32_t optionID, std::unique_ptr<CItemOptionTemplate> record);
-    bool AddCostumeTemplate(int32_t itemID, std::unique_ptr<CCostumeTemplate> record);
-    bool AddScrollItemTemplate(int16_t scrollID, std::unique_ptr<CScrollItemTemplate> record);
+    bool AddItemOptionTemplate(int32_t optionID, std::unique_ptr<CItemOptionTemplate> record) {
+        return m_Options.Add(optionID, std::move(record));
+    }
+    bool AddCostumeTemplate(int32_t itemID, std::unique_ptr<CCostumeTemplate> record) {
+        return m_Costumes.Add(itemID, std::move(record));
+    }
+    bool AddScrollItemTemplate(int16_t scrollID, std::unique_ptr<CScrollItemTemplate> record) {
+        return m_Scrolls.Add(scrollID, std::move(record));
+    }
+    /// Records to read an option, costume or scroll into, built in the store's own blocks; the Keep call
+    /// then stores it under its id as the adder would (false, and the record is dropped, for a repeated id).
+    CItemOptionTemplate& NextItemOptionTemplate() { return m_Options.Next(); }
+    bool KeepItemOptionTemplate() { return m_Options.Keep(&CItemOptionTemplate::m_nOptionID); }
+    CCostumeTemplate& NextCostumeTemplate() { return m_Costumes.Next(); }
+    bool KeepCostumeTemplate() { return m_Costumes.Keep(&CCostumeTemplate::m_nItemID); }
+    CScrollItemTemplate& NextScrollItemTemplate() { return m_Scrolls.Next(); }
+    bool KeepScrollItemTemplate() { return m_Scrolls.Keep(&CScrollItemTemplate::m_nScrollID); }
 
     /// Tribe 0 or 1 takes the mesh from the first avatar mesh table, 2 the second, 3 the third; other
     /// tribes and names not found register nothing; an item that has a mesh keeps it.
@@ -187,17 +199,48 @@ public:
     void SetMatID2(int32_t itemID, std::string_view textureName, CTemplateLinks& links);
 
     size_t GetItemCount() const { return m_nItemCount; }
-    size_t GetOptionCount() const { return m_Options.size(); }
-    size_t GetCostumeCount() const { return m_Costumes.size(); }
-    size_t GetScrollCount() const { return m_Scrolls.size(); }
+    size_t GetOptionCount() const { return m_Options.Count(); }
+    size_t GetCostumeCount() const { return m_Costumes.Count(); }
+    size_t GetScrollCount() const { return m_Scrolls.Count(); }
 
 private:
-    template <class Map, class Key>
-    static auto Find(const Map& map, Key key)
-        -> const std::remove_reference_t<decltype(*std::declval<typename Map::mapped_type>())>* {
-        const auto it = map.find(key);
-        return it == map.end() ? nullptr : &*it->second;
-    }
+    // Records of one small side file under their ids, the first of an id kept: those read by the loader in
+    // the store's blocks, those handed in whole owned one by one; one flat index for both.
+    template <class T>
+    class CKeyedRecords {
+    public:
+        const T* Find(int32_t id) const {
+            T* const* slot = m_Index.Find(id);
+            return slot ? *slot : nullptr;
+        }
+        size_t Count() const { return m_nCount; }
+        T& Next() { return m_Records.Next(); }
+        template <class Key>
+        bool Keep(Key T::*idField) {
+            T* record = m_Records.Pending();
+            if (!record) return false;
+            T*& slot = m_Index[static_cast<int32_t>(record->*idField)];
+            if (slot) return false;
+            slot = m_Records.Keep();
+            ++m_nCount;
+            return true;
+        }
+        bool Add(int32_t id, std::unique_ptr<T> record) {
+            if (!record) return false;
+            T*& slot = m_Index[id];
+            if (slot) return false;
+            slot = record.get();
+            ++m_nCount;
+            m_Handed.push_back(std::move(record));
+            return true;
+        }
+
+    private:
+        CRecordArena<T> m_Records;
+        std::vector<std::unique_ptr<T>> m_Handed;
+        CIdTable<T*> m_Index;
+        size_t m_nCount = 0;
+    };
     // What the store knows of an item id: its template, and the mesh and materials registered for it
     // (an id may have links without a template). One slot per id instead of a node in four maps.
     struct ItemEntry {
@@ -209,9 +252,6 @@ private:
     static void SetMaterial(CIdTable<ItemEntry>& table, int32_t ItemEntry::*field, int32_t itemID,
                             std::string_view textureName, CTemplateLinks& links);
 
-    // The indexes only grow while the game runs, so their nodes come from one growing buffer instead of
-    // one heap block each; declared first, it outlives the maps that use it.
-    std::pmr::monotonic_buffer_resource m_IndexNodes;
     // Items read by the loader live in these blocks, their texts in the files kept; items handed in whole
     // are owned one by one.
     CRecordArena<CItemTemplate> m_ItemRecords;
@@ -220,7 +260,7 @@ private:
     // Looked up by id only, never walked in order.
     CIdTable<ItemEntry> m_Items;
     size_t m_nItemCount = 0;
-    std::pmr::map<int32_t, std::unique_ptr<CItemOptionTemplate>> m_Options{&m_IndexNodes};
-    std::pmr::map<int32_t, std::unique_ptr<CCostumeTemplate>> m_Costumes{&m_IndexNodes};
-    std::pmr::map<int16_t, std::unique_ptr<CScrollItemTemplate>> m_Scrolls{&m_IndexNodes};
+    CKeyedRecords<CItemOptionTemplate> m_Options;
+    CKeyedRecords<CCostumeTemplate> m_Costumes;
+    CKeyedRecords<CScrollItemTemplate> m_Scrolls;
 };

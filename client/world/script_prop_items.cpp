@@ -99,15 +99,11 @@ bool CScriptProp::LoadItemOptionTemplate(std::string_view fileName, CItemProp& s
 
 bool CScriptProp::LoadItemOptionTemplate(CTemplateReader& reader, CItemProp& store) {
     return LoadOneSection(reader, [&] {
-        auto record = std::make_unique<CItemOptionTemplate>();
-        CItemOptionTemplate& t = *record;
-        if (!(reader.Read(t.m_nOptionID) && reader.Read(t.m_fStr) && reader.Read(t.m_fInt) &&
-              reader.Read(t.m_fDex) && reader.Read(t.m_fSense) && reader.Read(t.m_fStamina) &&
-              reader.Read(t.m_fKi) && reader.Read(t.m_nValue)))
+        CItemOptionTemplate& t = store.NextItemOptionTemplate();
+        if (!reader.ReadFields(t.m_nOptionID, t.m_fStr, t.m_fInt, t.m_fDex, t.m_fSense, t.m_fStamina, t.m_fKi,
+                               t.m_nValue))
             return RecordResult::Failed;
-        const int32_t id = t.m_nOptionID;
-        return store.AddItemOptionTemplate(id, std::move(record)) ? RecordResult::Stored
-                                                                  : RecordResult::Refused;
+        return store.KeepItemOptionTemplate() ? RecordResult::Stored : RecordResult::Refused;
     });
 }
 
@@ -118,10 +114,9 @@ bool CScriptProp::LoadCostumeTemplate(std::string_view fileName, CItemProp& stor
 
 bool CScriptProp::LoadCostumeTemplate(CTemplateReader& reader, CItemProp& store) {
     return LoadOneSection(reader, [&] {
-        auto record = std::make_unique<CCostumeTemplate>();
-        if (!(reader.Read(record->m_nItemID) && reader.Read(record->m_nLook))) return RecordResult::Failed;
-        const int32_t id = record->m_nItemID;
-        return store.AddCostumeTemplate(id, std::move(record)) ? RecordResult::Stored : RecordResult::Refused;
+        CCostumeTemplate& t = store.NextCostumeTemplate();
+        if (!reader.ReadFields(t.m_nItemID, t.m_nLook)) return RecordResult::Failed;
+        return store.KeepCostumeTemplate() ? RecordResult::Stored : RecordResult::Refused;
     });
 }
 
@@ -132,15 +127,11 @@ bool CScriptProp::LoadScrollItemTemplate(std::string_view fileName, CItemProp& s
 
 bool CScriptProp::LoadScrollItemTemplate(CTemplateReader& reader, CItemProp& store) {
     return LoadOneSection(reader, [&] {
-        auto record = std::make_unique<CScrollItemTemplate>();
-        CScrollItemTemplate& t = *record;
-        if (!(reader.Read(t.m_nScrollID) && reader.Read(t.m_nSlot) && reader.Read(t.m_nValue3) &&
-              reader.Read(t.m_nValue4) && reader.Read(t.m_nValue5) && reader.Read(t.m_nStrength) &&
-              reader.Read(t.m_nValue10)))
+        CScrollItemTemplate& t = store.NextScrollItemTemplate();
+        if (!reader.ReadFields(t.m_nScrollID, t.m_nSlot, t.m_nValue3, t.m_nValue4, t.m_nValue5, t.m_nStrength,
+                               t.m_nValue10))
             return RecordResult::Failed;
-        const int16_t id = t.m_nScrollID;
-        return store.AddScrollItemTemplate(id, std::move(record)) ? RecordResult::Stored
-                                                                  : RecordResult::Refused;
+        return store.KeepScrollItemTemplate() ? RecordResult::Stored : RecordResult::Refused;
     });
 }
 

@@ -8,17 +8,17 @@
 
 namespace {
 
-// An int16 list id, an int32 count and that many int16 values (treasure and gamble section 2).
-template <class Add>
-bool ReadShortLists(CTemplateReader& r, size_t& kept, Add&& add) {
+// An int16 list id, an int32 count and that many int16 values (treasure and gamble section 2), the values
+// in the table's blocks.
+bool ReadShortLists(CTemplateReader& r, size_t& kept, CShortListTable& table) {
     return ReadSection(r, kept, [&] {
         int16_t id = 0;
         size_t count = 0;
         if (!(r.Read(id) && r.ReadListCount(count, sizeof(int16_t)))) return RecordResult::Failed;
-        CShortList list(count);
-        for (int16_t& value : list)
+        const std::span<int16_t> values = table.NewValues(count);
+        for (int16_t& value : values)
             if (!r.Read(value)) return RecordResult::Failed;
-        return add(id, std::move(list)) ? RecordResult::Stored : RecordResult::Refused;
+        return table.Add(id, values) ? RecordResult::Stored : RecordResult::Refused;
     });
 }
 
@@ -157,21 +157,15 @@ bool CScriptProp::LoadTreasureTemplate(CTemplateReader& reader, CTreasureData& s
     if (!reader.Missing()) {
         (void)(ReadSection(reader, kept,
                            [&] {
-                               auto box = std::make_unique<CTreasureTemplate>();
-                               CTreasureTemplate& t = *box;
-                               if (!(reader.Read(t.m_nBoxID) && reader.Read(t.m_nValue) &&
-                                     reader.Read(t.m_nValues10) && reader.Read(t.m_nShorts4) &&
-                                     reader.Read(t.m_nShorts16) && reader.Read(t.m_nShort) &&
-                                     reader.Read(t.m_nValue34)))
+                               CTreasureTemplate& t = store.NextBox();
+                               if (!reader.ReadFields(t.m_nBoxID, t.m_nValue, t.m_nValues10, t.m_nShorts4,
+                                                      t.m_nShorts16, t.m_nShort, t.m_nValue34))
                                    return RecordResult::Failed;
                                t.m_strText = ReadString(reader);
                                if (!reader.Ok()) return RecordResult::Failed;
-                               return store.AddBox(std::move(box)) ? RecordResult::Stored
-                                                                   : RecordResult::Refused;
+                               return store.KeepBox() ? RecordResult::Stored : RecordResult::Refused;
                            }) &&
-               ReadShortLists(reader, kept, [&](int16_t id, CShortList list) {
-                   return store.AddList(id, std::move(list));
-               }));
+               ReadShortLists(reader, kept, store.Lists()));
     }
     return reader.Finish(kept);
 }
@@ -215,19 +209,13 @@ bool CScriptProp::LoadGambleTemplate(CTemplateReader& reader, CGambleData& store
     if (!reader.Missing()) {
         (void)(ReadSection(reader, kept,
                            [&] {
-                               auto record = std::make_unique<CGambleTemplate>();
-                               CGambleTemplate& t = *record;
-                               if (!(reader.Read(t.m_nID) && reader.Read(t.m_nValue) &&
-                                     reader.Read(t.m_nValues7) && reader.Read(t.m_nShorts5) &&
-                                     reader.Read(t.m_nValues6)))
+                               CGambleTemplate& t = store.NextRecord();
+                               if (!reader.ReadFields(t.m_nID, t.m_nValue, t.m_nValues7, t.m_nShorts5,
+                                                      t.m_nValues6))
                                    return RecordResult::Failed;
-                               const int16_t id = t.m_nID;
-                               return store.InsertRecord(id, std::move(record)) ? RecordResult::Stored
-                                                                                : RecordResult::Refused;
+                               return store.KeepRecord() ? RecordResult::Stored : RecordResult::Refused;
                            }) &&
-               ReadShortLists(reader, kept, [&](int16_t id, CShortList list) {
-                   return store.InsertList(id, std::move(list));
-               }));
+               ReadShortLists(reader, kept, store.Lists()));
     }
     return reader.Finish(kept);
 }

@@ -112,31 +112,32 @@ std::vector<std::string_view> TokenizeScript(std::string_view text) {
 }
 
 size_t ParseEffectIds(std::string_view text, std::span<CAniEffect, kScriptEntryLimit> out) {
-    // The state is where the next arguments go: `left` arguments are still taken, into the count when
-    // `counting`, else into the fields of `entry` (null for an entry past the announced count).
-    static constexpr int32_t CAniEffect::*kFields[3] = {&CAniEffect::m_nEffectID, &CAniEffect::m_nCount,
-                                                        &CAniEffect::m_nFlag};
+    // The state is where the next arguments go: `left` arguments are still taken, the next into
+    // *slots[left - 1]. The count's argument goes to `countArgument`; an entry past the announced count
+    // fills `ignored`, so an argument is one store wherever it goes.
+    int32_t* slots[3] = {};
+    int32_t countArgument = 0;
+    CAniEffect ignored;
     int left = 0;
     bool counting = false;
     size_t count = 0;
     // Entries an entry keyword has moved to, those past the announced count included.
     size_t next = 0;
-    CAniEffect* entry = nullptr;
     const auto onNumber = [&](int32_t value) {
         if (left == 0) return;
-        --left;
+        *slots[--left] = value;
         if (counting) {
             count = static_cast<size_t>(std::clamp(value, 0, kMaxEntries));
             std::fill_n(out.begin(), count, CAniEffect{});
             next = 0;
-        } else if (entry) {
-            (*entry).*kFields[2 - left] = value;
         }
     };
-    const auto onCount = [&] { counting = true, left = 1; };
+    const auto onCount = [&] { counting = true, left = 1, slots[0] = &countArgument; };
     const auto onEntry = [&] {
         ++next;
-        counting = false, left = 3, entry = next <= count ? &out[next - 1] : nullptr;
+        CAniEffect& entry = next <= count ? out[next - 1] : ignored;
+        slots[2] = &entry.m_nEffectID, slots[1] = &entry.m_nCount, slots[0] = &entry.m_nFlag;
+        counting = false, left = 3;
     };
     static constexpr FastKeyword kCount("EFT_NUM"), kEntry("EFT_ID");
     ScanScript(
@@ -161,24 +162,30 @@ std::vector<CAniEffect> ParseEffectIds(std::string_view text) {
     return {entries.begin(), entries.begin() + static_cast<ptrdiff_t>(count)};
 }
 
-std::vector<int32_t> ParseEmitterIds(std::string_view text) {
+size_t ParseEmitterIds(std::string_view text, std::span<int32_t, kScriptEntryLimit> out) {
     // "NUM" and "ID" each take one argument: a count that restarts the ids, an id for the entry "ID" moved
-    // to.
-    enum class State { None, Count, Entry } state = State::None;
-    int argument = 0;
-    std::vector<int32_t> ids;
+    // to. `slot` is where the next argument goes: the count, an id (null past the count), or nowhere.
+    int32_t countArgument = 0;
+    int32_t ignored = 0;
+    int32_t* slot = nullptr;
+    bool counting = false;
+    size_t count = 0;
     size_t next = 0;
     const auto onNumber = [&](int32_t value) {
-        if (state == State::None || argument++ > 0) return;
-        if (state == State::Count) {
-            ids.assign(static_cast<size_t>(std::clamp(value, 0, kMaxEntries)), 0);
+        if (!slot) return;
+        *slot = value;
+        slot = nullptr;
+        if (counting) {
+            count = static_cast<size_t>(std::clamp(value, 0, kMaxEntries));
+            std::fill_n(out.begin(), count, 0);
             next = 0;
-        } else if (next >= 1 && next <= ids.size()) {
-            ids[next - 1] = value;
         }
     };
-    const auto onCount = [&] { state = State::Count, argument = 0; };
-    const auto onEntry = [&] { state = State::Entry, argument = 0, ++next; };
+    const auto onCount = [&] { counting = true, slot = &countArgument; };
+    const auto onEntry = [&] {
+        ++next;
+        counting = false, slot = next <= count ? &out[next - 1] : &ignored;
+    };
     static constexpr FastKeyword kCount("NUM"), kEntry("ID");
     ScanScript(
         text,
@@ -190,10 +197,16 @@ std::vector<int32_t> ParseEmitterIds(std::string_view text) {
         [&](std::string_view token) {
             if (token.size() == 3 && IsScriptKeyword(token, "NUM")) return onCount();
             if (token.size() == 2 && IsScriptKeyword(token, "ID")) return onEntry();
-            if (state != State::None) onNumber(ScriptToInt(token));
+            if (slot) onNumber(ScriptToInt(token));
         },
         onNumber);
-    return ids;
+    return count;
+}
+
+std::vector<int32_t> ParseEmitterIds(std::string_view text) {
+    std::array<int32_t, kScriptEntryLimit> ids;
+    const size_t count = ParseEmitterIds(text, ids);
+    return {ids.begin(), ids.begin() + static_cast<ptrdiff_t>(count)};
 }
 
 std::vector<int32_t> ParseMonsterIds(std::string_view text) {

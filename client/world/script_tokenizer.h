@@ -133,6 +133,9 @@ size_t ParseEffectIds(std::string_view text, std::span<CAniEffect, kScriptEntryL
 
 /// "NUM" n creates n ids (zero-filled); each "ID" x sets the next one; the same rules as ParseEffectIds.
 std::vector<int32_t> ParseEmitterIds(std::string_view text);
+/// The same parse into the caller's storage, for loaders that keep the ids in storage of their own instead
+/// of a vector per record: the ids are out's first ones, their number is returned.
+size_t ParseEmitterIds(std::string_view text, std::span<int32_t, kScriptEntryLimit> out);
 
 /// Each "MON_ID" x appends x unless the list holds it; "NUM_MON" and "NULL" end that state.
 std::vector<int32_t> ParseMonsterIds(std::string_view text);

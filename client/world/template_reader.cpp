@@ -46,7 +46,8 @@ CTemplateBytes::CTemplateBytes(CTemplateBytes&&) noexcept = default;
 CTemplateBytes& CTemplateBytes::operator=(CTemplateBytes&&) noexcept = default;
 CTemplateBytes::~CTemplateBytes() = default;
 
-CTemplateReader::CTemplateReader(std::string_view fileName) : m_pFile(TakeFile()), m_strName(fileName) {
+CTemplateReader::CTemplateReader(std::string_view fileName)
+    : m_pFile(TakeFile()), m_pProgress(CSingleObject<CLoadProgress>::Installed()), m_strName(fileName) {
     if (!m_pFile->Load(platform::paths::ResolveData(fileName), kMaxTemplateFileBytes)) {
         m_bMissing = true;
         return;
@@ -55,7 +56,7 @@ CTemplateReader::CTemplateReader(std::string_view fileName) : m_pFile(TakeFile()
 }
 
 CTemplateReader::CTemplateReader(std::string_view untrustedName, FromData)
-    : m_pFile(TakeFile()), m_strName(untrustedName) {
+    : m_pFile(TakeFile()), m_pProgress(CSingleObject<CLoadProgress>::Installed()), m_strName(untrustedName) {
     const auto path = platform::paths::ResolveConfined(platform::paths::DataRoot(), untrustedName);
     if (!path) {
         m_bMissing = true;
@@ -70,7 +71,10 @@ CTemplateReader::CTemplateReader(std::string_view untrustedName, FromData)
 }
 
 CTemplateReader::CTemplateReader(std::span<const uint8_t> bytes, std::string_view name)
-    : m_pFile(TakeFile()), m_Reader(bytes), m_strName(name) {}
+    : m_pFile(TakeFile()),
+      m_pProgress(CSingleObject<CLoadProgress>::Installed()),
+      m_Reader(bytes),
+      m_strName(name) {}
 
 CTemplateReader::~CTemplateReader() {
     ReportProgress();
@@ -106,14 +110,15 @@ CTemplateBytes CTemplateReader::KeepBytes() {
     return CTemplateBytes(std::move(copy));
 }
 
-void CTemplateReader::ReportProgress() {
+void CTemplateReader::ReportProgressInSteps() {
     const size_t position = m_Reader.Position();
     if (position <= m_nReported) return;
     size_t delta = position - m_nReported;
     m_nReported = position;
+    CLoadProgress& progress = m_pProgress ? *m_pProgress : GetLoadProgress();
     while (delta > 0) {
         const auto step = static_cast<int32_t>(std::min<size_t>(delta, std::numeric_limits<int32_t>::max()));
-        GetLoadProgress().AddLoadedBytes(step);
+        progress.AddLoadedBytes(step);
         delta -= static_cast<size_t>(step);
     }
 }

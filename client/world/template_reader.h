@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "client/world/load_progress.h"
 #include "platform/bounded_reader.h"
 
 class CRecordCursor;
@@ -119,8 +120,19 @@ public:
     CTemplateBytes KeepBytes();
 
     /// Adds the bytes read since the last report to the application's loaded-byte counter. Loaders call it
-    /// after each record, which keeps the count exact and the redraw check once per record.
-    void ReportProgress();
+    /// after each record, which keeps the count exact and the redraw check once per record. Inline, with
+    /// the sink looked up once per file: it is called once per record of every loader.
+    [[gnu::always_inline]] void ReportProgress() {
+        const size_t position = m_Reader.Position();
+        if (position <= m_nReported) return;
+        const size_t delta = position - m_nReported;
+        if (m_pProgress && delta <= static_cast<size_t>(INT32_MAX)) {
+            m_nReported = position;
+            m_pProgress->AddLoadedBytes(static_cast<int32_t>(delta));
+            return;
+        }
+        ReportProgressInSteps();
+    }
 
     /// Ends the load: reports progress and, when the file was missing or stopped early, writes its one log
     /// line (with the number of records kept). True when the file was read whole.
@@ -133,6 +145,8 @@ public:
 
 private:
     friend class CRecordCursor;
+    // A report of more bytes than one call carries, or without a sink installed at construction.
+    void ReportProgressInSteps();
     template <class T>
     [[gnu::always_inline]] static void LoadField(const uint8_t*& at, T& out) {
         static_assert(std::is_arithmetic_v<T>, "fields are integer and floating-point numbers");
@@ -151,6 +165,9 @@ private:
     // Taken from a per-thread pool, so a load of many files reads each into a buffer already grown by an
     // earlier one instead of a fresh allocation (and fresh pages) per file.
     std::unique_ptr<platform::FileBytes, FileReturn> m_pFile;
+    // The sink installed when the reader was made: sinks are installed around whole loads, never during
+    // one file's. None installed then: looked up at each report, which stops a load without one.
+    CLoadProgress* m_pProgress;
     platform::BoundedReader m_Reader;
     std::string m_strName;
     size_t m_nReported = 0;

@@ -376,6 +376,56 @@ TEST_F(ItemTemplates, OptionCostumeAndScrollRecordsRoundTrip) {
     EXPECT_EQ(options.Size() + costumes.Size() + scrolls.Size(), static_cast<size_t>(m_Progress.loadedBytes));
 }
 
+// Side records live in blocks of the store and a flat index that both grow while a file is read: a record
+// found early must stay where it was, and a record handed in later must meet the loaded ones' ids.
+TEST_F(ItemTemplates, SideRecordsStayPutAsTheirStoreGrowsAndHandedOnesMeetLoadedIds) {
+    std::vector<fixtures::ItemOptionSpec> options;
+    std::vector<fixtures::ScrollItemSpec> scrolls;
+    for (int32_t id = 1; id <= 300; ++id) {
+        options.push_back({id * 7, {static_cast<float>(id)}, {id}});
+        scrolls.push_back({static_cast<int16_t>(-id), static_cast<int16_t>(id)});
+    }
+    options.push_back({7, {-1.0f}, {-1}});  // a repeat of the first id, after the growth
+    const auto optionBytes = fixtures::WriteItemOptions(options);
+    const auto scrollBytes = fixtures::WriteScrollItems(scrolls);
+    auto r1 = ReaderOf(optionBytes);
+    ASSERT_TRUE(m_Script.LoadItemOptionTemplate(r1, m_Items));
+    const CItemOptionTemplate* first = m_Items.GetItemOptionTemplate(7);
+    auto r2 = ReaderOf(scrollBytes);
+    ASSERT_TRUE(m_Script.LoadScrollItemTemplate(r2, m_Items));
+
+    EXPECT_EQ(300u, m_Items.GetOptionCount());
+    EXPECT_EQ(300u, m_Items.GetScrollCount());
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, m_Items.GetItemOptionTemplate(7));
+    EXPECT_EQ(1.0f, first->m_fStr);
+    for (int32_t id = 1; id <= 300; ++id) {
+        const CItemOptionTemplate* o = m_Items.GetItemOptionTemplate(id * 7);
+        const CScrollItemTemplate* s = m_Items.GetScrollItemTemplate(static_cast<int16_t>(-id));
+        ASSERT_NE(nullptr, o) << id;
+        ASSERT_NE(nullptr, s) << id;
+        EXPECT_EQ(id, o->m_nValue[0]);
+        EXPECT_EQ(id, s->m_nSlot);
+    }
+
+    struct HandedCase {
+        int32_t id;
+        bool stored;
+    };
+    for (const HandedCase c : {HandedCase{14, false}, HandedCase{15, true}, HandedCase{15, false}}) {
+        auto record = std::make_unique<CItemOptionTemplate>();
+        record->m_nOptionID = c.id;
+        record->m_fKi = 99.0f;
+        const CItemOptionTemplate* raw = record.get();
+        EXPECT_EQ(c.stored, m_Items.AddItemOptionTemplate(c.id, std::move(record))) << c.id;
+        if (c.stored) EXPECT_EQ(raw, m_Items.GetItemOptionTemplate(c.id));
+    }
+    EXPECT_EQ(0.0f, m_Items.GetItemOptionTemplate(14)->m_fKi);
+    EXPECT_EQ(301u, m_Items.GetOptionCount());
+    EXPECT_FALSE(m_Items.AddScrollItemTemplate(-5, std::make_unique<CScrollItemTemplate>()));
+    EXPECT_EQ(5, m_Items.GetScrollItemTemplate(-5)->m_nSlot);
+}
+
 TEST_F(ItemTemplates, MissingFilesAreSilentButTheOptionFileShowsItsBoxOnce) {
     worldtest::DataFolder folder;
     folder.Write("CT.CTF", fixtures::WriteCostumes({{50002, {}}}));

@@ -307,7 +307,8 @@ TEST_F(RuleTemplates, EventNoticesAndGambleTablesKeepTheFirstOfAnId) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(12 + i, r->m_nShorts5[i]);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(17 + i, r->m_nValues6[i]);
     ASSERT_NE(nullptr, gamble.FindList(8));
-    EXPECT_EQ((CShortList{1, 2}), *gamble.FindList(8));
+    EXPECT_EQ((std::vector<int16_t>{1, 2}),
+              std::vector<int16_t>(gamble.FindList(8)->begin(), gamble.FindList(8)->end()));
     EXPECT_TRUE(gamble.FindList(9)->empty());
     EXPECT_EQ(nullptr, gamble.FindList(10));
 }

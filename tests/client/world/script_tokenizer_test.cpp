@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,25 @@ TEST(ScriptTokenizer, MonsterTextsGiveTheirIds) {
 }
 
 TEST(ScriptTokenizer, EmitterTextsGiveTheirIds) {
-    EXPECT_EQ((std::vector<int32_t>{11, 12, 0}), ParseEmitterIds("NUM 3 ID 11 ID 12 99"));
-    EXPECT_EQ((std::vector<int32_t>{}), ParseEmitterIds("ID 4 NUM"));
+    // Both forms, the caller's storage first filled with a pattern so ids left unset show.
+    const std::vector<std::pair<std::string, std::vector<int32_t>>> cases = {
+        {"NUM 3 ID 11 ID 12 99", {11, 12, 0}}, {"ID 4 NUM", {}},
+        {"ID 4 NUM 2 ID 5", {5, 0}},           {"NUM 1 ID 7 ID 8", {7}},
+        {"NUM 2 ID 1 ID 2 NUM 1", {0}},        {"NUM 2 ID x 9 ID -3", {0, -3}},
+        {"NUM 1 id 4 IDX 5 ID 6", {6}},        {"NUM -1 ID 3", {}},
+        {"NUM=1\r\n\tID,,42", {42}},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(expected, ParseEmitterIds(text)) << text;
+        std::array<int32_t, kScriptEntryLimit> storage;
+        storage.fill(-77);
+        const size_t count = ParseEmitterIds(text, storage);
+        EXPECT_EQ(expected, std::vector<int32_t>(storage.begin(), storage.begin() + count)) << text;
+    }
+    std::array<int32_t, kScriptEntryLimit> storage;
+    const size_t hostile = ParseEmitterIds("NUM 2147483647 ID 5", storage);
+    EXPECT_EQ(kScriptEntryLimit, hostile);
+    EXPECT_EQ(5, storage[0]);
     // A text without bytes at all (a view of nothing, as an absent text reads).
     EXPECT_EQ((std::vector<int32_t>{}), ParseEmitterIds(std::string_view{}));
     EXPECT_EQ((std::vector<int32_t>{}), ParseMonsterIds(std::string_view{}));
