@@ -2,10 +2,10 @@
 #include <array>
 #include <bit>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "client/fx/effect_template.h"
 #include "client/fx/particle_ai.h"
@@ -182,7 +182,8 @@ bool CScriptProp::LoadEff3DScript(std::string_view fileName, CEff3DScriptProp& s
 
 bool CScriptProp::LoadEff3DScript(CTemplateReader& reader, CEff3DScriptProp& store) {
     std::string texture;
-    std::vector<int32_t> ids;
+    // The parse's room, reused by every record: the store copies each record's list into its own runs.
+    std::array<int32_t, kScriptEntryLimit> ids;
     return LoadSizedSection(reader, store, kMinScriptBytes, [&] {
         CEff3DScript& t = store.Next();
         if (!(reader.Read(t.m_nID) && reader.ReadText(t.m_strEmitterText, CTemplateReader::kShortString) &&
@@ -190,9 +191,7 @@ bool CScriptProp::LoadEff3DScript(CTemplateReader& reader, CEff3DScriptProp& sto
               reader.ReadFields(t.m_nBodyValue, t.m_nValues7, t.m_nValue10, t.m_nAttackValues)))
             return RecordResult::Failed;
         if (!t.m_strSound.empty()) t.m_nSoundIndex = m_Links.FindEffectSound(t.m_strSound);
-        // The list views the parse's result until the store copies it into its own runs.
-        ids = ParseEmitterIds(t.m_strEmitterText);
-        t.m_EmitterIDs = ids;
+        t.m_EmitterIDs = std::span(ids.data(), ParseEmitterIds(t.m_strEmitterText, ids));
         t.m_pTexture = m_Links.FindBankTexture(texture);
         return store.KeepNext() ? RecordResult::Stored : RecordResult::Refused;
     });
