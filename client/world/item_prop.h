@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/world/id_table.h"
-#include "client/world/record_arena.h"
+#include "client/base/record_arena.h"
 #include "client/world/template_reader.h"
 
 class CTemplateLinks;
@@ -206,7 +205,7 @@ private:
         int32_t mat1 = -1;
         int32_t mat2 = -1;
     };
-    static void SetMaterial(CIdTable<ItemEntry>& table, int32_t ItemEntry::*field, int32_t itemID,
+    static void SetMaterial(CFlatTable<int32_t, ItemEntry>& table, int32_t ItemEntry::*field, int32_t itemID,
                             std::string_view textureName, CTemplateLinks& links);
 
     // The indexes only grow while the game runs, so their nodes come from one growing buffer instead of
@@ -218,7 +217,7 @@ private:
     std::vector<CTemplateBytes> m_ItemFiles;
     std::vector<std::unique_ptr<CItemTemplate>> m_HandedItems;
     // Looked up by id only, never walked in order.
-    CIdTable<ItemEntry> m_Items;
+    CFlatTable<int32_t, ItemEntry> m_Items;
     size_t m_nItemCount = 0;
     std::pmr::map<int32_t, std::unique_ptr<CItemOptionTemplate>> m_Options{&m_IndexNodes};
     std::pmr::map<int32_t, std::unique_ptr<CCostumeTemplate>> m_Costumes{&m_IndexNodes};
