@@ -91,56 +91,63 @@ public:
     /// bytes its values are read from before asking.
     std::span<T> Allocate(size_t count) {
         if (count == 0) return {};
-        Block& block = Fit(count);
-        T* const run = block.values + block.used;
-        // Values a room handed out and not kept hold what the parser left there: start them afresh.
-        const size_t dirty = std::min(count, block.built - block.used);
+        if (count > m_nLeft) NewBlock(count);
+        T* const run = m_pFree;
+        // Values a room handed out and not kept hold what the parser left there: they start afresh.
+        const size_t dirty = Dirty(count);
         std::fill_n(run, dirty, T{});
         std::uninitialized_value_construct_n(run + dirty, count - dirty);
-        block.used += count;
-        block.built = std::max(block.built, block.used);
+        Take(count);
         return {run, count};
     }
     /// A copy of values that stays valid while the arena lives; the empty run needs no room.
     std::span<const T> Keep(std::span<const T> values) {
-        if (values.empty()) return {};
-        Block& block = Fit(values.size());
-        T* const run = block.values + block.used;
-        const size_t dirty = std::min(values.size(), block.built - block.used);
-        std::copy_n(values.begin(), dirty, run);
-        std::uninitialized_copy(values.begin() + static_cast<ptrdiff_t>(dirty), values.end(), run + dirty);
-        block.used += values.size();
-        block.built = std::max(block.built, block.used);
-        return {run, values.size()};
+        const size_t count = values.size();
+        if (count == 0) return {};
+        if (count > m_nLeft) NewBlock(count);
+        T* const run = m_pFree;
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            // Texts and ids, the most kept: one copy, whatever the values there held.
+            std::memcpy(static_cast<void*>(run), values.data(), count * sizeof(T));
+        } else {
+            const size_t dirty = Dirty(count);
+            std::copy_n(values.begin(), dirty, run);
+            std::uninitialized_copy(values.begin() + static_cast<ptrdiff_t>(dirty), values.end(),
+                                    run + dirty);
+        }
+        Take(count);
+        return {run, count};
     }
     /// Room for a run of at most n to be built in place, so a parser fills the arena instead of a copy:
     /// the room's values are default-built or hold what an earlier room left in them, and nothing of it is
     /// kept until Commit(). A later Room(), Allocate() or Keep() hands out the same room again.
     std::span<T> Room(size_t n) {
         if (n == 0) return {};
-        Block& block = Fit(n);
-        T* const room = block.values + block.used;
-        if (block.built < block.used + n) {
-            std::uninitialized_value_construct_n(block.values + block.built, block.used + n - block.built);
-            block.built = block.used + n;
+        if (n > m_nLeft) NewBlock(n);
+        T* const start = std::max(m_pBuilt, m_pFree);
+        if (start < m_pFree + n) {
+            std::uninitialized_value_construct(start, m_pFree + n);
+            m_pBuilt = m_pFree + n;
         }
-        return {room, n};
+        return {m_pFree, n};
     }
     /// Keeps the first n values of the room Room() handed out last (n no more than it asked for).
     std::span<const T> Commit(size_t n) {
         if (n == 0) return {};
-        Block& block = m_Blocks.back();
-        T* const run = block.values + block.used;
-        block.used += n;
+        T* const run = m_pFree;
+        Take(n);
         return {run, n};
     }
     /// Drops every run; the spans handed out before are left dangling.
     void Clear() {
+        if (!m_Blocks.empty()) m_Blocks.back().built = BuiltInLast();
         for (Block& block : m_Blocks) {
             std::destroy_n(block.values, block.built);
             std::allocator<T>().deallocate(block.values, block.size);
         }
         m_Blocks.clear();
+        m_pFree = m_pBuilt = nullptr;
+        m_nLeft = 0;
     }
 
 private:
@@ -149,24 +156,41 @@ private:
     struct Block {
         T* values;
         size_t size;
-        // Values taken by kept runs; values up to built are alive (a room not kept leaves some).
-        size_t used;
+        // Values alive in the block, kept or left by a room; up to date for all but the last block.
         size_t built;
     };
-    // The block with room for n more values after its kept ones: the last one, or a new one.
-    Block& Fit(size_t n) {
-        if (m_Blocks.empty() || m_Blocks.back().size - m_Blocks.back().used < n) {
-            const size_t grown =
-                m_Blocks.empty() ? m_nFirstBlock
-                                 : std::min(m_Blocks.back().size * 2, std::max(kLargestBlock, m_nFirstBlock));
-            const size_t size = std::max(n, grown);
-            m_Blocks.push_back({std::allocator<T>().allocate(size), size, 0, 0});
+
+    // Values of the last block alive: the kept ones, and after them those a room built and left.
+    size_t BuiltInLast() const {
+        return static_cast<size_t>(std::max(m_pBuilt, m_pFree) - m_Blocks.back().values);
+    }
+    // How many of the count values from the first free one a room built and left.
+    size_t Dirty(size_t count) const {
+        return m_pBuilt > m_pFree ? std::min(count, static_cast<size_t>(m_pBuilt - m_pFree)) : 0;
+    }
+    void Take(size_t count) {
+        m_pFree += count;
+        m_nLeft -= count;
+    }
+    // A block with room for n values after the last one, which keeps what it holds.
+    void NewBlock(size_t n) {
+        size_t grown = m_nFirstBlock;
+        if (!m_Blocks.empty()) {
+            m_Blocks.back().built = BuiltInLast();
+            grown = std::min(m_Blocks.back().size * 2, std::max(kLargestBlock, m_nFirstBlock));
         }
-        return m_Blocks.back();
+        const size_t size = std::max(n, grown);
+        m_Blocks.push_back({std::allocator<T>().allocate(size), size, 0});
+        m_pFree = m_pBuilt = m_Blocks.back().values;
+        m_nLeft = size;
     }
 
     size_t m_nFirstBlock;
     std::vector<Block> m_Blocks;
+    // The last block's first value not kept, the end of the values built in it, and the room left.
+    T* m_pFree = nullptr;
+    T* m_pBuilt = nullptr;
+    size_t m_nLeft = 0;
 };
 
 /// The texts of a store's records, copied into blocks that live as long as the store: a record holds a view
@@ -211,7 +235,7 @@ inline size_t HashShortText(std::string_view text) {
     return static_cast<size_t>(hash ^ (hash >> 32));
 }
 
-/// Values by key in one flat array (open addressing, linear probing, at most half full): a store of
+/// Values by key in one flat array (open addressing, linear probing, at most three quarters full): a store of
 /// thousands of records grows one array a few times instead of allocating a node per key, and a look-up
 /// touches one or two neighbouring slots. Keys are integers (Fibonacci hashing: the runs of near ids data
 /// files bring land in evenly spread slots) or views of text the store owns (the text must not change
@@ -236,7 +260,7 @@ public:
 
     /// The value of key and true when key is new (its value V{} then), false when it was there.
     std::pair<V*, bool> TryAdd(const Key& key) {
-        if ((m_nUsed + 1) * 2 > m_Slots.size()) Grow(m_nUsed + 1);
+        if (m_nUsed + 1 > m_nLimit) Grow(m_nUsed + 1);
         Slot& slot = Probe(key);
         if (slot.used) return {&slot.value, false};
         slot.key = key;
@@ -249,12 +273,13 @@ public:
 
     /// Room for this many keys in all without growing.
     void Reserve(size_t keys) {
-        if (keys * 2 > m_Slots.size()) Grow(keys);
+        if (keys > m_nLimit) Grow(keys);
     }
     /// Drops every key.
     void Clear() {
         m_Slots.clear();
         m_nUsed = 0;
+        m_nLimit = 0;
     }
 
     /// fn(key, value) for every key, in no particular order.
@@ -289,11 +314,13 @@ private:
         }
     }
     void Grow(size_t keys) {
+        // At most three quarters full keeps the probe runs short.
         size_t size = std::max(kFirstSize, m_Slots.size());
-        while (size < keys * 2) size *= 2;
+        while (size - size / 4 < keys) size *= 2;
         if (size == m_Slots.size()) return;
         std::vector<Slot> old = std::exchange(m_Slots, std::vector<Slot>(size));
         m_nShift = 64 - std::countr_zero(size);
+        m_nLimit = size - size / 4;
         for (Slot& slot : old)
             if (slot.used) Probe(slot.key) = std::move(slot);
     }
@@ -301,6 +328,8 @@ private:
     std::vector<Slot> m_Slots;
     int m_nShift = 64;
     size_t m_nUsed = 0;
+    // The keys the slots take before the table grows.
+    size_t m_nLimit = 0;
 };
 
 /// Stored records by key: a CFlatTable of pointers, for stores whose records live in their own blocks.
