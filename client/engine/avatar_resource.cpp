@@ -1,7 +1,6 @@
 #include "client/engine/avatar_resource.h"
 
 #include <algorithm>
-#include <bit>
 #include <tuple>
 
 #include "client/engine/engine_host.h"
@@ -131,61 +130,25 @@ void CAvatarResource::AddAniTemplate(int32_t id, std::string_view name) {
     if (CCharAniTemplate* kept = NewAniTemplate(id, name)) kept->m_nID = id;
 }
 
-size_t CAvatarResource::FindAniTemplateSlot(int32_t id) const {
-    // Ids of a file are runs of near numbers: the multiply spreads them over the high bits.
-    const auto hash =
-        static_cast<size_t>((static_cast<uint64_t>(static_cast<uint32_t>(id)) * 0x9E3779B97F4A7C15u) >> 32);
-    const size_t mask = m_AniTemplateSlots.size() - 1;
-    size_t slot = hash & mask;
-    while (m_AniTemplateSlots[slot].at != 0 && m_AniTemplateSlots[slot].id != id) slot = (slot + 1) & mask;
-    return slot;
-}
-
-void CAvatarResource::RehashAniTemplates(size_t slots) {
-    std::vector<AniTemplateSlot> old(slots, AniTemplateSlot{0, 0});
-    m_AniTemplateSlots.swap(old);
-    for (const AniTemplateSlot& slot : old)
-        if (slot.at != 0) m_AniTemplateSlots[FindAniTemplateSlot(slot.id)] = slot;
-}
-
 void CAvatarResource::ReserveAniTemplates(size_t more) {
     m_AniTemplates.reserve(m_AniTemplates.size() + more);
-    const size_t wanted = m_AniTemplates.capacity() * 2;
-    if (wanted > m_AniTemplateSlots.size()) RehashAniTemplates(std::bit_ceil(std::max<size_t>(64, wanted)));
+    m_AniTemplateAt.Reserve(m_AniTemplates.size() + more);
 }
 
 CCharAniTemplate* CAvatarResource::NewAniTemplate(int32_t id, std::string_view name) {
-    if ((m_AniTemplates.size() + 1) * 2 > m_AniTemplateSlots.size())
-        RehashAniTemplates(std::max<size_t>(64, m_AniTemplateSlots.size() * 2));
-    AniTemplateSlot& slot = m_AniTemplateSlots[FindAniTemplateSlot(id)];
-    if (slot.at != 0) return nullptr;
+    const auto [at, added] = m_AniTemplateAt.TryAdd(id);
+    if (!added) return nullptr;
+    *at = static_cast<uint32_t>(m_AniTemplates.size());
     CCharAniTemplate& record =
         m_AniTemplates.emplace_back(std::piecewise_construct, std::forward_as_tuple(id), std::tuple<>())
             .second;
-    slot = {id, static_cast<uint32_t>(m_AniTemplates.size())};
-    record.m_strName = KeepAniName(name);
+    record.m_strName = m_AniTemplateNames.Keep(name);
     return &record;
-}
-
-std::string_view CAvatarResource::KeepAniName(std::string_view name) {
-    if (name.empty()) return {};
-    if (name.size() > m_nAniNameLeft) {
-        constexpr size_t kBlock = size_t{16} << 10;
-        const size_t size = std::max(name.size(), kBlock);
-        m_AniNameBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        m_pAniNameFree = m_AniNameBlocks.back().get();
-        m_nAniNameLeft = size;
-    }
-    char* const kept = m_pAniNameFree;
-    std::copy(name.begin(), name.end(), kept);
-    m_pAniNameFree += name.size();
-    m_nAniNameLeft -= name.size();
-    return {kept, name.size()};
 }
 
 void CAvatarResource::AddAniTemplateByName(const std::string& name,
                                            std::unique_ptr<CCharAniTemplate> record) {
-    if (record) record->m_strName = KeepAniName(record->m_strName);
+    if (record) record->m_strName = m_AniTemplateNames.Keep(record->m_strName);
     m_AniTemplatesByName.emplace(LowerText(name), std::move(record));
 }
 
@@ -194,9 +157,8 @@ void CAvatarResource::AddLevel(int16_t level, int32_t first, int32_t second) {
 }
 
 const CCharAniTemplate* CAvatarResource::FindAniTemplate(int32_t id) const {
-    if (m_AniTemplateSlots.empty()) return nullptr;
-    const AniTemplateSlot& slot = m_AniTemplateSlots[FindAniTemplateSlot(id)];
-    return slot.at == 0 ? nullptr : &m_AniTemplates[slot.at - 1].second;
+    const uint32_t* at = m_AniTemplateAt.Find(id);
+    return at ? &m_AniTemplates[*at].second : nullptr;
 }
 
 CAni* CAvatarResource::FindAnimation(int32_t key) const {
@@ -234,10 +196,8 @@ void CAvatarResource::Clear() {
     m_BoneNames.clear();
     m_AniTemplatesByName.clear();
     m_AniTemplates.clear();
-    m_AniTemplateSlots.clear();
-    m_AniNameBlocks.clear();
-    m_pAniNameFree = nullptr;
-    m_nAniNameLeft = 0;
+    m_AniTemplateAt.Clear();
+    m_AniTemplateNames.Clear();
     m_Animations.clear();
     m_XenaMeshes.clear();
     m_AericanMeshes.clear();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/base/record_arena.h"
 #include "client/engine/ani.h"
 #include "client/engine/bone.h"
 #include "client/engine/msh_mesh.h"
@@ -84,24 +85,13 @@ public:
 private:
     // The table's new record of an id, null when the id has one.
     CCharAniTemplate* NewAniTemplate(int32_t id, std::string_view name);
-    // The slot of id in m_AniTemplateSlots: the one holding it, or the empty one where it belongs.
-    size_t FindAniTemplateSlot(int32_t id) const;
 
     // A template file brings thousands of keys, each added once and looked up by id: the records lie in
-    // one vector in the order they came, found through an open-addressing table of their positions (at
-    // most half full; 0 is an empty slot, else the position + 1), instead of a tree node each.
-    struct AniTemplateSlot {
-        int32_t id;
-        uint32_t at;
-    };
-    std::vector<AniTemplateSlot> m_AniTemplateSlots;
-    void RehashAniTemplates(size_t slots);
-    // A copy of a template's name in m_AniNameBlocks, valid until Clear().
-    std::string_view KeepAniName(std::string_view name);
-    // The names the template records view, in blocks that are only added to until Clear().
-    std::vector<std::unique_ptr<char[]>> m_AniNameBlocks;
-    char* m_pAniNameFree = nullptr;
-    size_t m_nAniNameLeft = 0;
+    // one vector in the order they came, found through a flat table of their positions, instead of a
+    // tree node each.
+    CFlatTable<int32_t, uint32_t> m_AniTemplateAt;
+    // The names the template records view, valid until Clear().
+    CTextArena m_AniTemplateNames;
 
 public:
     /// The animation templates by id, in the order they were added. A record found by FindAniTemplate

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "client/base/record_arena.h"
+
 class CTexture;
 namespace engine {
 class CFixObj;
@@ -181,48 +183,10 @@ public:
     int32_t m_nAttackValues[3] = {};
 };
 
-/// Runs of values copied into blocks a store owns: a record views its texts or lists there instead of a heap
-/// block each. Runs are only added, never changed or freed one by one, and never move.
-template <class T>
-class CStoreRuns {
-    static_assert(std::is_trivially_copyable_v<T>);
-
-public:
-    CStoreRuns() = default;
-    CStoreRuns(const CStoreRuns&) = delete;
-    CStoreRuns& operator=(const CStoreRuns&) = delete;
-
-    /// A copy of values that stays valid while this lives; the empty run needs no room.
-    std::span<const T> Keep(std::span<const T> values) {
-        if (values.empty()) return {};
-        if (values.size() > m_nLeft) {
-            const size_t size = std::max(values.size(), kBlock);
-            m_Blocks.push_back(std::make_unique_for_overwrite<T[]>(size));
-            m_pFree = m_Blocks.back().get();
-            m_nLeft = size;
-        }
-        T* const kept = m_pFree;
-        std::memcpy(kept, values.data(), values.size() * sizeof(T));
-        m_pFree += values.size();
-        m_nLeft -= values.size();
-        return {kept, values.size()};
-    }
-    std::string_view Keep(std::string_view text) requires std::is_same_v<T, char> {
-        const std::span<const char> kept = Keep(std::span<const char>(text.data(), text.size()));
-        return {kept.data(), kept.size()};
-    }
-
-private:
-    static constexpr size_t kBlock = (size_t{16} << 10) / sizeof(T);
-    std::vector<std::unique_ptr<T[]>> m_Blocks;
-    T* m_pFree = nullptr;
-    size_t m_nLeft = 0;
-};
-
 /// Where a store's records and the runs they view live.
 struct CEffectStoreRuns {
-    CStoreRuns<char> texts;
-    CStoreRuns<int32_t> ids;
+    CTextArena texts;
+    CRunArena<int32_t> ids;
 };
 
 /// Moves the texts (and lists) a record views into its store's runs, so that it no longer views the bytes
@@ -248,52 +212,27 @@ template <class Record>
 class CTemplateMap {
 public:
     CTemplateMap() = default;
-    virtual ~CTemplateMap() {
-        for (size_t b = 0; b < m_Blocks.size(); ++b) {
-            const size_t built = b + 1 < m_Blocks.size() ? m_Blocks[b].size : m_nBuiltInLast;
-            std::destroy_n(m_Blocks[b].records, built);
-            std::allocator<Record>().deallocate(m_Blocks[b].records, m_Blocks[b].size);
-        }
-    }
+    virtual ~CTemplateMap() = default;
     CTemplateMap(const CTemplateMap&) = delete;
     CTemplateMap& operator=(const CTemplateMap&) = delete;
 
-    /// Room in the index for count more records (a hint: the index grows past it when it must).
+    /// Room in the index for count more records (a hint: the index grows past it when it must); the first
+    /// block of records holds them when none was read yet.
     void Reserve(size_t count) {
-        Rehash(m_nCount + count);
-        m_nFirstBlock = std::clamp(count, kFirstBlock, kLargestBlock);
+        m_Index.Reserve(m_Index.size() + count);
+        m_Records.HintFirstBlock(count);
     }
 
     /// A default record for the loader to fill, built in the store's blocks; one handed out before and not
     /// kept is rebuilt. Its texts may view the bytes it is read from until KeepNext().
-    Record& Next() {
-        if (m_pPending) {
-            std::destroy_at(m_pPending);
-            return *std::construct_at(m_pPending);
-        }
-        if (m_Blocks.empty() || m_nBuiltInLast == m_Blocks.back().size) {
-            // Blocks grow with the store and stay below the size the allocator maps fresh pages for, so a
-            // store built again reuses warm memory.
-            const size_t size =
-                m_Blocks.empty() ? m_nFirstBlock : std::min(m_Blocks.back().size * 2, kLargestBlock);
-            m_Blocks.push_back({std::allocator<Record>().allocate(size), size});
-            m_nBuiltInLast = 0;
-        }
-        m_pPending = std::construct_at(m_Blocks.back().records + m_nBuiltInLast);
-        ++m_nBuiltInLast;
-        return *m_pPending;
-    }
+    Record& Next() { return m_Records.Next(); }
     /// Keeps the record Next() handed out last, its texts and lists copied into the store, unless its id
     /// is taken; false then (the record is left to be rebuilt by the next Next()).
     bool KeepNext() {
-        if (!m_pPending) return false;
-        if (m_Index.empty() || (m_nCount + 1) * 2 > m_Index.size()) Rehash(m_nCount + 1);
-        Slot* slot = SlotOf(m_pPending->m_nID);
-        if (slot->record) return false;
-        KeepRuns(*m_pPending, m_Runs);
-        *slot = {m_pPending->m_nID, m_pPending};
-        m_pPending = nullptr;
-        ++m_nCount;
+        Record* const record = m_Records.Pending();
+        if (!record || !m_Index.Insert(record->m_nID, record)) return false;
+        KeepRuns(*record, m_Runs);
+        m_Records.Keep();
         return true;
     }
     /// Adds a copy of the record, its texts and lists included; false when its id is taken.
@@ -302,51 +241,12 @@ public:
         Next() = *record;
         return KeepNext();
     }
-    const Record* Find(int32_t id) const {
-        if (m_Index.empty()) return nullptr;
-        return const_cast<CTemplateMap*>(this)->SlotOf(id)->record;
-    }
-    size_t GetCount() const { return m_nCount; }
+    const Record* Find(int32_t id) const { return m_Index.Find(id); }
+    size_t GetCount() const { return m_Index.size(); }
 
 private:
-    static constexpr size_t kFirstBlock = 8;
-    static constexpr size_t kLargestBlock =
-        std::max<size_t>(kFirstBlock, (size_t{64} << 10) / sizeof(Record));
-    struct Block {
-        Record* records;
-        size_t size;
-    };
-    struct Slot {
-        int32_t id = 0;
-        Record* record = nullptr;
-    };
-
-    size_t Home(int32_t id) const { return (static_cast<uint32_t>(id) * 0x9E3779B1u) & (m_Index.size() - 1); }
-    // The slot holding id, or the empty slot where it would go.
-    Slot* SlotOf(int32_t id) {
-        for (size_t i = Home(id);; i = (i + 1) & (m_Index.size() - 1)) {
-            Slot& slot = m_Index[i];
-            if (!slot.record || slot.id == id) return &slot;
-        }
-    }
-    // An index of at least twice the slots of records, so probes stay short and one slot is always empty.
-    void Rehash(size_t records) {
-        size_t size = 16;
-        while (size < records * 2) size *= 2;
-        if (size <= m_Index.size()) return;
-        std::vector<Slot> old = std::exchange(m_Index, std::vector<Slot>(size));
-        for (const Slot& s : old)
-            if (s.record) *SlotOf(s.id) = s;
-    }
-
-    std::vector<Block> m_Blocks;
-    // The first block holds the records the first load announces, up to the largest block.
-    size_t m_nFirstBlock = kFirstBlock;
-    // Records built in the last block, the pending one included.
-    size_t m_nBuiltInLast = 0;
-    Record* m_pPending = nullptr;
-    std::vector<Slot> m_Index;
-    size_t m_nCount = 0;
+    CRecordArena<Record> m_Records;
+    CFlatIndex<int32_t, Record> m_Index;
     CEffectStoreRuns m_Runs;
 };
 

@@ -6,90 +6,6 @@
 
 #include "client/engine/model_reader.h"
 
-uint32_t CAniTemplateStore::ByKey::Hash(int32_t key) {
-    // Keys of a file are runs of near numbers: the multiply spreads them over the high bits the table uses.
-    return static_cast<uint32_t>((static_cast<uint64_t>(static_cast<uint32_t>(key)) * 0x9E3779B97F4A7C15u) >>
-                                 32);
-}
-
-uint32_t CAniTemplateStore::ByName::Hash(std::string_view name) {
-    // Eight bytes a step, the last step overlapping the one before: names are short file names, and a
-    // byte-wise hash (or a copy of the tail) costs more than the look-up. The length is in the seed, so
-    // the overlap tells no two names apart any less.
-    const auto load = [](const char* at, size_t n) {
-        uint64_t word = 0;
-        std::memcpy(&word, at, n);
-        return word;
-    };
-    const auto mix = [](uint64_t h, uint64_t word) {
-        h = (h ^ word) * 0xFF51AFD7ED558CCDu;
-        return h ^ h >> 32;
-    };
-    const char* const at = name.data();
-    const size_t size = name.size();
-    uint64_t h = size * 0x9E3779B97F4A7C15u;
-    if (size >= 8) {
-        size_t i = 0;
-        for (; i + 8 < size; i += 8) h = mix(h, load(at + i, 8));
-        h = mix(h, load(at + size - 8, 8));
-    } else if (size >= 4) {
-        h = mix(h, load(at, 4) | load(at + size - 4, 4) << 32);
-    } else if (size > 0) {
-        h = mix(h, load(at, 1) | load(at + size / 2, 1) << 8 | load(at + size - 1, 1) << 16);
-    }
-    h ^= h >> 29;
-    h *= 0xC4CEB9FE1A85EC53u;
-    return static_cast<uint32_t>(h >> 32);
-}
-
-template <class Key>
-const CAniTemplate* CAniTemplateStore::CIndex<Key>::Find(typename Key::Type key) const {
-    if (m_Slots.empty()) return nullptr;
-    const uint32_t hash = Key::Hash(key);
-    const size_t mask = m_Slots.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-        const Slot& slot = m_Slots[at];
-        if (!slot.record) return nullptr;
-        if (slot.hash == hash && Key::Of(*slot.record) == key) return slot.record;
-    }
-}
-
-template <class Key>
-bool CAniTemplateStore::CIndex<Key>::Insert(const CAniTemplate& record) {
-    if ((m_nSize + 1) * 2 > m_Slots.size()) Rehash(std::max<size_t>(64, m_Slots.size() * 2));
-    const auto key = Key::Of(record);
-    const uint32_t hash = Key::Hash(key);
-    const size_t mask = m_Slots.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-        Slot& slot = m_Slots[at];
-        if (!slot.record) {
-            slot = {hash, &record};
-            ++m_nSize;
-            return true;
-        }
-        if (slot.hash == hash && Key::Of(*slot.record) == key) return false;
-    }
-}
-
-template <class Key>
-void CAniTemplateStore::CIndex<Key>::Reserve(size_t more) {
-    const size_t wanted = (m_nSize + more) * 2;
-    if (wanted > m_Slots.size()) Rehash(std::bit_ceil(std::max<size_t>(64, wanted)));
-}
-
-template <class Key>
-void CAniTemplateStore::CIndex<Key>::Rehash(size_t slots) {
-    std::vector<Slot> old(slots);
-    old.swap(m_Slots);
-    const size_t mask = m_Slots.size() - 1;
-    for (const Slot& slot : old) {
-        if (!slot.record) continue;
-        size_t at = slot.hash & mask;
-        while (m_Slots[at].record) at = (at + 1) & mask;
-        m_Slots[at] = slot;
-    }
-}
-
 const CAniTemplate* CAniTemplateStore::FindAniTemplate(int32_t key) const {
     return m_ByKey.Find(key);
 }
@@ -99,9 +15,9 @@ const CAniTemplate* CAniTemplateStore::FindAniTemplateByName(const std::string& 
 }
 
 bool CAniTemplateStore::Index(const CAniTemplate& record, bool& newKey) {
-    newKey = m_ByKey.Insert(record);
+    newKey = m_ByKey.Insert(record.m_nID, &record);
     // A record kept under its key or only under its new name stays with the store either way.
-    const bool newName = m_ByName.Insert(record);
+    const bool newName = m_ByName.Insert(record.m_strName, &record);
     return newKey || newName;
 }
 
@@ -151,8 +67,8 @@ bool CAniTemplateStore::Add(std::unique_ptr<CAniTemplate> record) {
 }
 
 void CAniTemplateStore::Reserve(size_t more) {
-    m_ByKey.Reserve(more);
-    m_ByName.Reserve(more);
+    m_ByKey.Reserve(m_ByKey.size() + more);
+    m_ByName.Reserve(m_ByName.size() + more);
 }
 
 bool CAniTemplateStore::Keep(bool& newKey) {

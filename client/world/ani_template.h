@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "client/base/record_arena.h"
 #include "client/engine/avatar_resource.h"
-#include "client/world/record_arena.h"
 #include "client/world/script_tokenizer.h"
 
 /// The animation key of a weapon kind (or index), an avatar template and a state code; variant n of a
@@ -78,52 +78,19 @@ public:
     /// instead of growing them step by step while they are read.
     void Reserve(size_t more);
 
-    size_t GetKeyCount() const { return m_ByKey.Size(); }
-    size_t GetNameCount() const { return m_ByName.Size(); }
+    size_t GetKeyCount() const { return m_ByKey.size(); }
+    size_t GetNameCount() const { return m_ByName.size(); }
 
 private:
     // Indexes the record under its key and its name where they are new; true when either was.
     bool Index(const CAniTemplate& record, bool& newKey);
 
-    // An open-addressing table of records (linear probing, at most half full), keyed by what Key::Of
-    // gives of a record; a slot holds the key's hash beside the record, so a probe seldom reads a record
-    // that is not the one sought. It only grows, as the store does.
-    template <class Key>
-    class CIndex {
-    public:
-        const CAniTemplate* Find(typename Key::Type key) const;
-        // False, and nothing stored, when a record holds the key.
-        bool Insert(const CAniTemplate& record);
-        size_t Size() const { return m_nSize; }
-        // Room for `more` records without a growth.
-        void Reserve(size_t more);
-
-    private:
-        struct Slot {
-            uint32_t hash = 0;
-            const CAniTemplate* record = nullptr;
-        };
-        void Rehash(size_t slots);
-        std::vector<Slot> m_Slots;
-        size_t m_nSize = 0;
-    };
-    struct ByKey {
-        using Type = int32_t;
-        static int32_t Of(const CAniTemplate& record) { return record.m_nID; }
-        static uint32_t Hash(int32_t key);
-    };
-    struct ByName {
-        using Type = std::string_view;
-        static std::string_view Of(const CAniTemplate& record) { return record.m_strName; }
-        static uint32_t Hash(std::string_view name);
-    };
-
     // Templates read by the loaders live in these blocks; templates handed in whole are owned one by one.
     CRecordArena<CAniTemplate> m_Records;
     CTextArena m_Texts;
-    CListArena<CAniEffect> m_Effects;
+    CRunArena<CAniEffect> m_Effects;
     std::vector<std::unique_ptr<CAniTemplate>> m_Handed;
-    CIndex<ByKey> m_ByKey;
+    CFlatIndex<int32_t, const CAniTemplate> m_ByKey;
     // Keys view the names of the records the store holds, which never change once stored.
-    CIndex<ByName> m_ByName;
+    CFlatIndex<std::string_view, const CAniTemplate> m_ByName;
 };

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/world/record_arena.h"
+#include "client/base/record_arena.h"
 #include "client/world/upgrade_list.h"
 
 // The stores of the single game features: stat and PK resets, PK ranks, client notices, jewel mixture

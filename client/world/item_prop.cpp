@@ -66,7 +66,7 @@ void CItemProp::RegisterItemMesh(int32_t itemID, std::string_view meshName, int3
     }
 }
 
-void CItemProp::SetMaterial(CIdTable<ItemEntry>& table, int32_t ItemEntry::*field, int32_t itemID,
+void CItemProp::SetMaterial(CFlatTable<int32_t, ItemEntry>& table, int32_t ItemEntry::*field, int32_t itemID,
                             std::string_view textureName, CTemplateLinks& links) {
     if (IsNone(textureName)) return;
     const int32_t texID = links.GetTexID(textureName);

@@ -8,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/world/id_table.h"
-#include "client/world/record_arena.h"
+#include "client/base/record_arena.h"
 #include "client/world/template_reader.h"
 
 class CTemplateLinks;
@@ -249,7 +248,7 @@ private:
         int32_t mat1 = -1;
         int32_t mat2 = -1;
     };
-    static void SetMaterial(CIdTable<ItemEntry>& table, int32_t ItemEntry::*field, int32_t itemID,
+    static void SetMaterial(CFlatTable<int32_t, ItemEntry>& table, int32_t ItemEntry::*field, int32_t itemID,
                             std::string_view textureName, CTemplateLinks& links);
 
     // Items read by the loader live in these blocks, their texts in the files kept; items handed in whole
@@ -258,7 +257,7 @@ private:
     std::vector<CTemplateBytes> m_ItemFiles;
     std::vector<std::unique_ptr<CItemTemplate>> m_HandedItems;
     // Looked up by id only, never walked in order.
-    CIdTable<ItemEntry> m_Items;
+    CFlatTable<int32_t, ItemEntry> m_Items;
     size_t m_nItemCount = 0;
     CKeyedRecords<CItemOptionTemplate> m_Options;
     CKeyedRecords<CCostumeTemplate> m_Costumes;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/world/record_arena.h"
+#include "client/base/record_arena.h"
 
 /// MonsterTemplateDB.MTT: one kind of monster. Fields without a fixed meaning are kept as read, in file
 /// order, for the windows and entities that give them their use.

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/world/record_arena.h"
+#include "client/base/record_arena.h"
 
 class CAniX;
 class CMeshX;

@@ -6,8 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/world/id_table.h"
-#include "client/world/record_arena.h"
+#include "client/base/record_arena.h"
 #include "client/world/template_reader.h"
 
 /// A skill of SkillTemplateDB.STT. Fields without a fixed meaning are kept as read (m_nValueN, N the field
@@ -105,5 +104,5 @@ private:
     CRecordArena<CSkillTemplate> m_SkillRecords;
     std::vector<CTemplateBytes> m_SkillFiles;
     std::vector<std::unique_ptr<CSkillTemplate>> m_HandedSkills;
-    CIdTable<CSkillTemplate*> m_Skills;
+    CFlatTable<int32_t, CSkillTemplate*> m_Skills;
 };

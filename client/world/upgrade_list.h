@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "client/world/record_arena.h"
+#include "client/base/record_arena.h"
 
 class CTemplateReader;
 
