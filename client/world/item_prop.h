@@ -237,7 +237,7 @@ private:
     private:
         CRecordArena<T> m_Records;
         std::vector<std::unique_ptr<T>> m_Handed;
-        CIdTable<T*> m_Index;
+        CFlatTable<int32_t, T*> m_Index;
         size_t m_nCount = 0;
     };
     // What the store knows of an item id: its template, and the mesh and materials registered for it
