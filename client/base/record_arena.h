@@ -197,13 +197,16 @@ private:
 /// of its text instead of a heap string of its own. Texts are only added, never changed or freed one by one.
 class CTextArena {
 public:
-    CTextArena() : m_Chars(kFirstBlock) {}
+    /// firstBlock: the bytes of the first block, for a store that keeps little text.
+    explicit CTextArena(size_t firstBlock = kFirstBlock) : m_Chars(firstBlock) {}
 
     /// A copy of text that stays valid while the arena lives; the empty text needs no room.
     std::string_view Keep(std::string_view text) {
         const std::span<const char> kept = m_Chars.Keep(std::span<const char>(text.data(), text.size()));
         return {kept.data(), kept.size()};
     }
+    /// Room for this many bytes of text in one block, so the texts of one file take one allocation.
+    void Reserve(size_t bytes) { m_Chars.Room(bytes); }
     /// Drops every text; the views handed out before are left dangling.
     void Clear() { m_Chars.Clear(); }
 

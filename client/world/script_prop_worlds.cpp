@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/base/record_arena.h"
 #include "client/world/load_progress.h"
 #include "client/world/script_prop.h"
 #include "client/world/template_section.h"
@@ -32,29 +32,9 @@ bool LoadMapNameTable(CTemplateReader& reader, Add&& add) {
 // The values of one preload list, hashed, so each value read is checked against the list once instead of
 // against every entry (a long list would otherwise cost its length squared). One table per thread serves
 // every list: emptying it is a new stamp, not a pass over its slots.
-// A name's hash taken eight bytes at a time: preload names are short, and the general string hash costs
-// more than the rest of reading one.
+// Preload names are short: the short-text hash costs less than the rest of reading one.
 struct NameHash {
-    size_t operator()(std::string_view text) const {
-        constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-        uint64_t hash = text.size() * kMultiplier;
-        const char* at = text.data();
-        size_t left = text.size();
-        for (; left >= 8; left -= 8, at += 8) {
-            uint64_t word = 0;
-            std::memcpy(&word, at, 8);
-            hash = (hash ^ word) * kMultiplier;
-            hash ^= hash >> 29;
-        }
-        // The last bytes: the last eight of the name, overlapping words already taken, or a short name's.
-        uint64_t tail = 0;
-        if (text.size() >= 8)
-            std::memcpy(&tail, text.data() + text.size() - 8, 8);
-        else
-            for (size_t i = 0; i < left; ++i) tail = (tail << 8) | static_cast<uint8_t>(at[i]);
-        hash = (hash ^ tail) * kMultiplier;
-        return static_cast<size_t>(hash ^ (hash >> 32));
-    }
+    size_t operator()(std::string_view text) const { return HashShortText(text); }
     size_t operator()(int32_t value) const { return std::hash<int32_t>{}(value); }
 };
 

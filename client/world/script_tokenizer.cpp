@@ -40,8 +40,12 @@ struct FastKeyword {
     uint64_t bytes;
     uint64_t mask;
     size_t size;
+    std::string_view name;
     constexpr explicit FastKeyword(std::string_view keyword)
-        : bytes(PackBytes(keyword)), mask(~uint64_t{0} >> (64 - 8 * keyword.size())), size(keyword.size()) {}
+        : bytes(PackBytes(keyword)),
+          mask(~uint64_t{0} >> (64 - 8 * keyword.size())),
+          size(keyword.size()),
+          name(keyword) {}
 };
 
 // True, with at moved past the keyword, when the text at `at` (8 bytes or more left) is the keyword as a
@@ -111,6 +115,29 @@ std::vector<std::string_view> TokenizeScript(std::string_view text) {
     return tokens;
 }
 
+// The walk of the counted lists ("a count keyword, then entry keywords each with their numbers"): onCount
+// and onEntry at the two keywords, onNumber for each number; a word that is no keyword is read as a number
+// only while wantsNumber() says an argument is awaited.
+template <class OnCount, class OnEntry, class OnNumber, class WantsNumber>
+[[gnu::always_inline]] inline void ScanCountedScript(std::string_view text, const FastKeyword& count,
+                                                     const FastKeyword& entry, OnCount&& onCount,
+                                                     OnEntry&& onEntry, OnNumber&& onNumber,
+                                                     WantsNumber&& wantsNumber) {
+    ScanScript(
+        text,
+        [&](uint64_t word, const char*& at) {
+            if (MatchAt(word, at, count)) return onCount(), true;
+            if (MatchAt(word, at, entry)) return onEntry(), true;
+            return false;
+        },
+        [&](std::string_view token) {
+            if (IsScriptKeyword(token, count.name)) return onCount();
+            if (IsScriptKeyword(token, entry.name)) return onEntry();
+            if (wantsNumber()) onNumber(ScriptToInt(token));
+        },
+        onNumber);
+}
+
 size_t ParseEffectIds(std::string_view text, std::span<CAniEffect, kScriptEntryLimit> out) {
     // The state is where the next arguments go: `left` arguments are still taken, the next into
     // *slots[left - 1]. The count's argument goes to `countArgument`; an entry past the announced count
@@ -140,19 +167,7 @@ size_t ParseEffectIds(std::string_view text, std::span<CAniEffect, kScriptEntryL
         counting = false, left = 3;
     };
     static constexpr FastKeyword kCount("EFT_NUM"), kEntry("EFT_ID");
-    ScanScript(
-        text,
-        [&](uint64_t word, const char*& at) {
-            if (MatchAt(word, at, kCount)) return onCount(), true;
-            if (MatchAt(word, at, kEntry)) return onEntry(), true;
-            return false;
-        },
-        [&](std::string_view token) {
-            if (token.size() == 7 && IsScriptKeyword(token, "EFT_NUM")) return onCount();
-            if (token.size() == 6 && IsScriptKeyword(token, "EFT_ID")) return onEntry();
-            if (left > 0) onNumber(ScriptToInt(token));
-        },
-        onNumber);
+    ScanCountedScript(text, kCount, kEntry, onCount, onEntry, onNumber, [&] { return left > 0; });
     return count;
 }
 
@@ -187,19 +202,7 @@ size_t ParseEmitterIds(std::string_view text, std::span<int32_t, kScriptEntryLim
         counting = false, slot = next <= count ? &out[next - 1] : &ignored;
     };
     static constexpr FastKeyword kCount("NUM"), kEntry("ID");
-    ScanScript(
-        text,
-        [&](uint64_t word, const char*& at) {
-            if (MatchAt(word, at, kCount)) return onCount(), true;
-            if (MatchAt(word, at, kEntry)) return onEntry(), true;
-            return false;
-        },
-        [&](std::string_view token) {
-            if (token.size() == 3 && IsScriptKeyword(token, "NUM")) return onCount();
-            if (token.size() == 2 && IsScriptKeyword(token, "ID")) return onEntry();
-            if (slot) onNumber(ScriptToInt(token));
-        },
-        onNumber);
+    ScanCountedScript(text, kCount, kEntry, onCount, onEntry, onNumber, [&] { return slot != nullptr; });
     return count;
 }
 

@@ -1,7 +1,6 @@
 #include "client/world/world_data.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -12,38 +11,30 @@ void AddDistinct(std::vector<T>& list, const T& value) {
 
 }  // namespace
 
+void CWorldData::AddDistinctText(std::vector<std::string_view>& list, std::string_view name) {
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(KeepText(name));
+}
+
 void CWorldData::AddMonsterID(int32_t id) {
     AddDistinct(m_MonsterIDs, id);
 }
 void CWorldData::AddFixName(std::string_view name) {
-    if (std::find(m_FixNames.begin(), m_FixNames.end(), name) == m_FixNames.end())
-        m_FixNames.push_back(KeepText(name));
+    AddDistinctText(m_FixNames, name);
 }
 void CWorldData::AddList3Name(std::string_view name) {
-    if (std::find(m_List3Names.begin(), m_List3Names.end(), name) == m_List3Names.end())
-        m_List3Names.push_back(KeepText(name));
+    AddDistinctText(m_List3Names, name);
 }
 void CWorldData::AddList4Value(int32_t value) {
     AddDistinct(m_List4Values, value);
 }
 void CWorldData::AddTextureName(std::string_view name) {
-    if (std::find(m_TextureNames.begin(), m_TextureNames.end(), name) == m_TextureNames.end())
-        m_TextureNames.push_back(KeepText(name));
+    AddDistinctText(m_TextureNames, name);
 }
 void CWorldData::AddMorName(std::string_view name) {
-    if (std::find(m_MorNames.begin(), m_MorNames.end(), name) == m_MorNames.end())
-        m_MorNames.push_back(KeepText(name));
+    AddDistinctText(m_MorNames, name);
 }
 void CWorldData::AddList7Name(std::string_view name) {
-    if (std::find(m_List7Names.begin(), m_List7Names.end(), name) == m_List7Names.end())
-        m_List7Names.push_back(KeepText(name));
-}
-
-void CWorldData::ReserveText(size_t bytes) {
-    if (bytes == 0) return;
-    if (!m_TextBlocks.empty() && m_TextBlocks.back().size - m_TextBlocks.back().used >= bytes) return;
-    // Kept texts never move: a new block is added, the full ones stay.
-    m_TextBlocks.push_back({std::make_unique_for_overwrite<char[]>(bytes), bytes, 0});
+    AddDistinctText(m_List7Names, name);
 }
 
 const CWorldData* CWorldLists::GetWorldData(int32_t worldID) const {

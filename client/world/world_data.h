@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "client/base/record_arena.h"
 
 /// One world of WorldDataPath.WPF: its paths, and the lists of its preload list file, each holding distinct
 /// values in the order of first occurrence. The texts are names as the data holds them; they become paths
@@ -30,17 +31,9 @@ public:
     void AddList7Name(std::string_view name);
 
     /// A copy of text owned by this world.
-    std::string_view KeepText(std::string_view text) {
-        if (m_TextBlocks.empty() || m_TextBlocks.back().size - m_TextBlocks.back().used < text.size())
-            ReserveText(std::max<size_t>(text.size(), kTextBlock));
-        TextBlock& block = m_TextBlocks.back();
-        char* const kept = block.bytes.get() + block.used;
-        if (!text.empty()) std::memcpy(kept, text.data(), text.size());
-        block.used += text.size();
-        return {kept, text.size()};
-    }
+    std::string_view KeepText(std::string_view text) { return m_Texts.Keep(text); }
     /// Makes room for this many bytes of text in one block, so the names of a list file take one allocation.
-    void ReserveText(size_t bytes);
+    void ReserveText(size_t bytes) { m_Texts.Reserve(bytes); }
 
     int32_t m_nWorldID = 0;
     std::string m_strPath1;
@@ -61,13 +54,11 @@ public:
     std::vector<std::string_view> m_List7Names;
 
 private:
-    static constexpr size_t kTextBlock = 256;
-    struct TextBlock {
-        std::unique_ptr<char[]> bytes;
-        size_t size = 0;
-        size_t used = 0;
-    };
-    std::vector<TextBlock> m_TextBlocks;
+    // Appends a copy of name unless the list holds it.
+    void AddDistinctText(std::vector<std::string_view>& list, std::string_view name);
+
+    // A world keeps the few names of its preload list.
+    CTextArena m_Texts{256};
 };
 
 /// The two map-name tables and the world table of the game data; the first record of a world id is kept.
