@@ -10,7 +10,7 @@
 set -uo pipefail
 
 # Lowest first; the client's folders in the order client/README.md gives.
-layers=(platform netlib client/base client/engine client/fx client/world client/gui client/session
+layers=(platform netlib client/base client/engine client/gui client/fx client/world client/session
         client/windows client/app)
 
 check_tree() {

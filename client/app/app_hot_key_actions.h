@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/gui/hot_key_actions.h"
+#include "client/windows/hot_key_actions.h"
 
 class CSimpleEngine;
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "client/gui/option_host.h"
+#include "client/windows/option/option_host.h"
 
 /// The options window's way to the application: the application object's settings and window mode, its
 /// window for the display switch, the game data's sound manager, the game client's rich presence and own

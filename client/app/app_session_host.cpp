@@ -149,7 +149,7 @@ GUIItem* CAppSessionHost::GetHeldItem() {
     return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame().Item() : nullptr;
 }
 
-GUI_MainGame* CAppSessionHost::GetWindows() {
+ISessionWindows* CAppSessionHost::GetWindows() {
     CCorvane* app = FindApp();
     return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame() : nullptr;
 }

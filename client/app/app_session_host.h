@@ -38,7 +38,7 @@ public:
     }
     TPrivData* GetAvatarPrivData(CAvatarEntity* avatar) override;
     GUIItem* GetHeldItem() override;
-    GUI_MainGame* GetWindows() override;
+    ISessionWindows* GetWindows() override;
     void PlaySoundAt(const std::string& name, float x, float y, float z) override;
     bool IsWorldSwitchPending() override;
     void EndOnError() override;

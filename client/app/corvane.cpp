@@ -61,8 +61,8 @@ CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &
     m_SimpleEngine->GetMainGame().SetKeyState(&m_KeyState);
     m_SimpleEngine->GetMainGame().SetCursor(m_pMouse.get());
     m_Option.SetHost(&m_OptionHost);
-    m_SimpleEngine->GetMainGame().InstallWindow(WINDOW_OPTION, &m_Option);
-    m_SimpleEngine->GetMainGame().InstallWindow(WINDOW_EXIT, &m_ExitWnd);
+    m_SimpleEngine->GetMainGame().Register(m_Option);
+    m_SimpleEngine->GetMainGame().Register(m_ExitWnd);
     m_pTextRender = s.CreateTextRender();
 
     m_nLoadState = LOAD_STARTUP;

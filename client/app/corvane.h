@@ -17,7 +17,7 @@
 #include "client/app/services_session.h"
 #include "client/app/services_world.h"
 #include "client/base/key_state.h"
-#include "client/gui/gui_option.h"
+#include "client/windows/option/gui_option.h"
 #include "netlib/nt_vector.h"
 #include "platform/win_messages.h"
 

@@ -12,7 +12,7 @@
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"
 #include "client/engine/frustum.h"
-#include "client/gui/gui_main_game.h"
+#include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/game_data.h"

@@ -26,7 +26,7 @@ CSimpleEngine::CSimpleEngine() {
     m_fCameraHeight = std::pow(m_fCameraDist - 500.0f, 1.15f);
     m_MainGame.SetQuestDlgBox(&m_QuestDlgBox);
     m_MainGame.SetHook(FrameHook::MarqueeNotice, &m_NoticeWnd);
-    m_MainGame.InstallWindow(WINDOW_INFOBOX, &m_InfoBox);
+    m_MainGame.Register(m_InfoBox);
     m_MainGame.SetHotKeyActions(&m_HotKeys);
 }
 

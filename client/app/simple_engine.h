@@ -7,9 +7,9 @@
 #include "client/app/services_gui.h"
 #include "client/engine/frustum.h"
 #include "client/fx/particle.h"
-#include "client/gui/gui_main_game.h"
 #include "client/gui/info_box.h"
 #include "client/session/notice_wnd.h"
+#include "client/windows/gui_main_game.h"
 #include "client/world/scene_draw.h"
 
 class CAvatarEntity;

@@ -50,8 +50,17 @@ enum GUI_WINDOW_ID : int32_t {
 
 inline constexpr int32_t kMaxWindowID = 41;
 
-/// Which passes the manager gives a window id, and the few ids that are routed differently. The manager
-/// reads this table and holds no per-window code of its own.
+/// The windows the manager holds without a z-order id of their own: the carry box is drawn and routed as
+/// part of the inventory's id, the unstack box only waits for Enter.
+enum GUI_WINDOW_PART : int32_t {
+    WINDOW_PART_CARRYBOX = kMaxWindowID + 1,
+    WINDOW_PART_UNSTACKBOX = kMaxWindowID + 2,
+};
+
+inline constexpr int32_t kMaxWindowSlot = WINDOW_PART_UNSTACKBOX;
+
+/// Which passes the manager gives a window id, and the few ids that are routed differently. Each window's
+/// registration record holds its row; the manager holds no per-window code of its own.
 struct WindowPasses {
     bool exists = false;
     bool draw = false;
@@ -72,41 +81,35 @@ struct WindowPasses {
     bool rightHandlerFirst = false;
     /// Takes a click on its area without a click handler.
     bool clickWithoutHandler = false;
+
+    // A row is written as all passes less the ones it lacks, plus its routing exceptions.
+    constexpr WindowPasses NoPress() const { return With(&WindowPasses::press, false); }
+    constexpr WindowPasses NoHover() const { return With(&WindowPasses::hover, false); }
+    constexpr WindowPasses NoClick() const { return With(&WindowPasses::click, false); }
+    constexpr WindowPasses NoRightClick() const { return With(&WindowPasses::rightClick, false); }
+    constexpr WindowPasses NoClose() const { return With(&WindowPasses::close, false); }
+    constexpr WindowPasses HitTestBeforeClick() const {
+        return With(&WindowPasses::hitTestBeforeClick, true);
+    }
+    constexpr WindowPasses DrawWithoutHoverTest() const {
+        return With(&WindowPasses::drawWithoutHoverTest, true);
+    }
+    constexpr WindowPasses FrontOnPress() const { return With(&WindowPasses::frontOnPress, true); }
+    constexpr WindowPasses OneShotClick() const { return With(&WindowPasses::oneShotClick, true); }
+    constexpr WindowPasses RightHandlerFirst() const { return With(&WindowPasses::rightHandlerFirst, true); }
+    constexpr WindowPasses ClickWithoutHandler() const {
+        return With(&WindowPasses::clickWithoutHandler, true);
+    }
+
+private:
+    constexpr WindowPasses With(bool WindowPasses::*pass, bool on) const {
+        WindowPasses p = *this;
+        p.*pass = on;
+        return p;
+    }
 };
 
 namespace gui_passes {
 inline constexpr WindowPasses All{true, true, true, true, true, true, true};
 inline constexpr WindowPasses None{};
 }  // namespace gui_passes
-
-inline constexpr std::array<WindowPasses, kMaxWindowID + 1> MakeWindowPassTable() {
-    std::array<WindowPasses, kMaxWindowID + 1> t{};
-    for (int32_t id = 1; id <= kMaxWindowID; ++id) t[id] = gui_passes::All;
-    t[21] = t[31] = t[33] = gui_passes::None;
-    // The warehouse's second half: always takes hover and click, only clears the tooltip when drawn.
-    t[WINDOW_WAREHOUSE2] = {true, true, false, true, true, false, false};
-    t[WINDOW_MAPINFO].press = t[WINDOW_MAPINFO].rightClick = false;
-    t[WINDOW_OTHERPRIVATESTORE].press = false;
-    t[WINDOW_PKTIMER].close = false;
-    t[WINDOW_PKTIMER].clickWithoutHandler = true;
-    t[WINDOW_KISYSTEM] = {true, true, true, false, false, false, false};
-    t[WINDOW_KISYSTEM].drawWithoutHoverTest = true;
-    t[WINDOW_PLAYERKILL].rightClick = t[WINDOW_PLAYERKILL].close = false;
-    t[WINDOW_PLAYERKILL].drawWithoutHoverTest = true;
-    t[WINDOW_INFOBOX].press = t[WINDOW_INFOBOX].rightClick = t[WINDOW_INFOBOX].close = false;
-    t[WINDOW_NAMECHANGE].rightClick = t[WINDOW_NAMECHANGE].close = false;
-    for (int32_t id : {WINDOW_WAREHOUSE, WINDOW_TREASURE, WINDOW_PARTY, WINDOW_PRIVATESTORE,
-                       WINDOW_OTHERPRIVATESTORE, WINDOW_QUIZ})
-        t[id].hitTestBeforeClick = true;
-    t[WINDOW_QUEST].frontOnPress = t[WINDOW_QUESTTRACKER].frontOnPress = true;
-    t[WINDOW_QUEST].oneShotClick = true;
-    for (int32_t id : {WINDOW_INVENTORY, WINDOW_STORE, WINDOW_CHATBOX}) t[id].rightHandlerFirst = true;
-    return t;
-}
-
-inline constexpr std::array<WindowPasses, kMaxWindowID + 1> kWindowPasses = MakeWindowPassTable();
-
-inline const WindowPasses& PassesOf(int32_t id) {
-    static constexpr WindowPasses none{};
-    return id >= 0 && id <= kMaxWindowID ? kWindowPasses[static_cast<std::size_t>(id)] : none;
-}

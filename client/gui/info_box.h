@@ -9,6 +9,7 @@
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
+#include "client/gui/window_record.h"
 
 /// The system message list (window 37): a dark strip near the top of the screen with the client's
 /// refusals, results and hints, newest at the bottom, two scroll buttons and a scroll knob. Messages are
@@ -86,6 +87,9 @@ private:
 /// in-game windows. Its knob follows the mouse in the draw pass, as the list draws only while open.
 class CInfoBoxWindow : public CGameWindow {
 public:
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_INFOBOX,
+                                                .passes = gui_passes::All.NoPress().NoRightClick().NoClose()};
+
     CInfoBox& Box() { return m_Box; }
     void Create() override { m_Box.Create(); }
     void UpdateLayout(bool /*reset*/) override { m_Box.Layout(); }

@@ -6,12 +6,14 @@
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
+#include "client/gui/window_record.h"
 
 /// The in-game menu for leaving (window 17): help, back to server select, back to avatar select, quit,
 /// cancel, and a quick return to server select that logs on again with the same account.
 class CExitWnd : public CGameWindow {
 public:
-    static constexpr int32_t kWindowID = 17;
+    static constexpr int32_t kWindowID = WINDOW_EXIT;
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_EXIT, .passes = gui_passes::All};
     enum Choice : int32_t {
         kHelp,
         kSelectServer,

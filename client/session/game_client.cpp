@@ -3,11 +3,10 @@
 #include <utility>
 
 #include "client/base/client_log.h"
-#include "client/gui/gui_main_game.h"
-#include "client/gui/stand_in_families.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/result_table.h"
+#include "client/session/stand_in_families.h"
 #include "client/world/item_entity.h"
 #include "client/world/skill_entity.h"
 #include "netlib/debug.h"
@@ -158,7 +157,7 @@ void CGameClient::ClearAvatarList() {
 void CGameClient::ReportResult(GS_RESULT code) {
     const std::string line = ResultTraceLine(code);
     GetSessionHost().TellWindowsResult(code);
-    if (GUI_MainGame* windows = GetSessionHost().GetWindows()) {
+    if (ISessionWindows* windows = GetSessionHost().GetWindows()) {
         CWindowFamilies& w = windows->Families();
         if (code == kResultReloadCarryBox) w.CarryBox().ReloadItemList(11);
         windows->ClearPendingRequests();

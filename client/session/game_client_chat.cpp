@@ -1,12 +1,12 @@
 #include <string>
 
 #include "client/base/client_log.h"
-#include "client/gui/window_families.h"
 #include "client/session/chat_host.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/result_table.h"
+#include "client/session/window_families.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_rule_data.h"
 #include "netlib/world_records.h"

@@ -4,12 +4,12 @@
 
 #include "client/base/client_log.h"
 #include "client/fx/particle.h"
-#include "client/gui/window_families.h"
 #include "client/session/client_session.h"
 #include "client/session/combat_host.h"
 #include "client/session/game_client.h"
 #include "client/session/result_table.h"
 #include "client/session/session_host.h"
+#include "client/session/window_families.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/creature_host.h"

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "client/fx/particle_ai.h"
-#include "client/gui/window_families.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/priv_host.h"
 #include "client/session/priv_messages.h"
 #include "client/session/result_table.h"
+#include "client/session/window_families.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/avatar_template.h"

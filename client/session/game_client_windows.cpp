@@ -1,8 +1,8 @@
 #include "client/base/client_log.h"
-#include "client/gui/gui_main_game.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/result_table.h"
+#include "client/session/window_families.h"
 #include "netlib/world_records.h"
 
 // Messages the game windows take: trade, barter, warehouse, stores, quests, party, duels, guild, friends. The

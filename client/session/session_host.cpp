@@ -1,12 +1,12 @@
 #include "client/session/session_host.h"
 
-#include "client/gui/gui_main_game.h"
+#include "client/session/window_families.h"
 
 CSessionHost& GetSessionHost() {
     return CSingleObject<CSessionHost>::Get();
 }
 
 CWindowFamilies* GetWindowFamilies() {
-    GUI_MainGame* windows = GetSessionHost().GetWindows();
+    ISessionWindows* windows = GetSessionHost().GetWindows();
     return windows ? &windows->Families() : nullptr;
 }

@@ -11,7 +11,7 @@ class TAvatar;
 class TItem;
 class TPrivData;
 class GUIItem;
-class GUI_MainGame;
+class ISessionWindows;
 class CWindowFamilies;
 // The entities of the current map, the account's avatars and the own avatar's state machine are the
 // application's until their classes exist below the session; the game client holds them only as handles
@@ -90,7 +90,7 @@ public:
     virtual void UpdateCostume(CAvatarEntity* /*avatar*/) {}
 
     /// The window manager, whose typed accessors reach the game windows; null without one.
-    virtual GUI_MainGame* GetWindows() { return m_pWindows; }
+    virtual ISessionWindows* GetWindows() { return m_pWindows; }
 
     // The item windows above the session.
     /// The interface's hand, holding the item carried on the cursor; null without the interface.
@@ -165,7 +165,7 @@ public:
     int32_t m_nSettingsSaved = 0;
     int32_t m_nWeaponKind = 11;
     int16_t m_nUseSkill = 0;
-    GUI_MainGame* m_pWindows = nullptr;
+    ISessionWindows* m_pWindows = nullptr;
 };
 
 /// The host the application's globals installed, or a test's.

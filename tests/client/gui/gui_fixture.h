@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,9 +12,54 @@
 #include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/gui_item.h"
 #include "tests/support/recording_engine_host.h"
 
 namespace guitest {
+
+/// Item templates by id with their cell sizes; records what the held item plays and writes.
+class FakeItemData : public IGUIItemData {
+public:
+    struct Template {
+        std::string name;
+        std::string icon;
+        int32_t columns = 1;
+        int32_t rows = 1;
+    };
+    bool HasItemTemplate(int32_t id) override { return items.count(id) != 0; }
+    std::string ItemName(int32_t id) override { return items.count(id) ? items[id].name : ""; }
+    std::string ItemIcon(int32_t id) override { return items.count(id) ? items[id].icon : ""; }
+    int32_t ItemDefaultCount(int32_t) override { return 1; }
+    std::string SkillIcon(int32_t) override { return "skill.shd"; }
+    bool IsTextureRegistered(const std::string& name) override { return name != "missing.shd"; }
+    void GetItemSize(int32_t id, int32_t& c, int32_t& r) override {
+        c = items.count(id) ? items[id].columns : 0;
+        r = items.count(id) ? items[id].rows : 0;
+    }
+    TItem* ActiveWeapon() override { return weapon; }
+    bool IsStorePriceInputOpen() override { return priceInput; }
+    void PlaySound(const std::string& name) override { out.push_back("sound " + name); }
+    void AddChatLine(const std::string& text, const std::array<uint8_t, 4>& rgba) override {
+        out.push_back(text + " " + std::to_string(rgba[0]) + "," + std::to_string(rgba[1]) + "," +
+                      std::to_string(rgba[2]));
+    }
+
+    int32_t FindEmptySkillCell(int32_t) override { return skillCell; }
+    int32_t FindCarryBoxSpace(int32_t) override { return carrySpace; }
+    int32_t CanStackItem(int32_t) override { return stack; }
+    void SendPickupItem(int32_t uid) override { out.push_back("pickup item " + std::to_string(uid)); }
+    void SendPickupSkill(int32_t uid) override { out.push_back("pickup skill " + std::to_string(uid)); }
+    void ShowError(int32_t id) override { out.push_back("error " + std::to_string(id)); }
+    void TraceLine(const std::string& line) override { out.push_back("trace " + line); }
+
+    std::map<int32_t, Template> items;
+    int32_t skillCell = 0;
+    int32_t carrySpace = 0;
+    int32_t stack = -1;
+    TItem* weapon = nullptr;
+    bool priceInput = false;
+    std::vector<std::string> out;
+};
 
 /// A host with a fixed-width text measurer (7 px a byte, 12 px high, "X" padding included in
 /// MeasureText) that records every action the toolkit asks of the windows above it.

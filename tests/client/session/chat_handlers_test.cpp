@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "client/gui/gui_main_game.h"
-#include "client/gui/stand_in_families.h"
 #include "client/session/chat_host.h"
 #include "client/session/client_session.h"
+#include "client/session/stand_in_families.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_rule_data.h"
 #include "netlib/quv_char_string.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/client/session/session_windows.h"
 #include "tests/support/fake_clock.h"
 
 namespace {
@@ -160,7 +160,7 @@ protected:
 
     GameDataScope data;
     /// The friend list, party and NPC service window: the families' recording stand-ins.
-    GUI_MainGame mainGame;
+    SessionWindows mainGame;
     RecordingChatHost chat;
     CScopedInstall<CChatHost> recordingScope{chat};
     CAvatarEntity me;

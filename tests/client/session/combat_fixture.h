@@ -8,11 +8,10 @@
 
 #include "client/engine/collision.h"
 #include "client/fx/particle.h"
-#include "client/gui/gui_main_game.h"
-#include "client/gui/stand_in_families.h"
 #include "client/session/client_session.h"
 #include "client/session/combat_host.h"
 #include "client/session/result_table.h"
+#include "client/session/stand_in_families.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/creature_host.h"
@@ -22,6 +21,7 @@
 #include "netlib/small_records.h"
 #include "netlib/world_records.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/client/session/session_windows.h"
 #include "tests/support/recording_engine_host.h"
 
 namespace combattest {
@@ -161,7 +161,7 @@ protected:
     CombatSessionHost combatHost;
     CScopedInstall<CSessionHost> combatHostScope{combatHost};
     /// The damage meter, duel clock and party bars: the families' recording stand-ins.
-    GUI_MainGame mainGame;
+    SessionWindows mainGame;
     CCombatHost combatMaxima;
     CScopedInstall<CCombatHost> combatMaximaScope{combatMaxima};
     WorldPoolHost world;

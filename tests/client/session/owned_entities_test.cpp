@@ -6,7 +6,7 @@
 #include "client/world/item_entity.h"
 #include "client/world/skill_entity.h"
 #include "netlib/item_records.h"
-#include "tests/client/gui/window_manager_fixture.h"
+#include "tests/client/gui/gui_fixture.h"
 #include "tests/client/session/session_fixture.h"
 
 namespace {

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "client/engine/collision.h"
-#include "client/gui/gui_main_game.h"
-#include "client/gui/stand_in_families.h"
 #include "client/session/client_session.h"
 #include "client/session/priv_host.h"
+#include "client/session/stand_in_families.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/item_entity.h"
@@ -25,6 +24,7 @@
 #include "netlib/world_records.h"
 #include "platform/text_format.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/client/session/session_windows.h"
 #include "tests/support/recording_engine_host.h"
 
 namespace privtest {
@@ -189,7 +189,7 @@ protected:
     engine::CCollision collision;
     CScopedInstall<engine::CCollision> collisionScope{collision};
     /// The game windows: the families' recording stand-ins.
-    GUI_MainGame mainGame;
+    SessionWindows mainGame;
     OwnAvatarHost avatarHost;
     CScopedInstall<CSessionHost> avatarHostScope{avatarHost};
     RecordingPrivHost windows{mainGame.Log()};

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "client/gui/gui_main_game.h"
-#include "client/gui/stand_in_families.h"
 #include "client/session/result_table.h"
+#include "client/session/stand_in_families.h"
 #include "netlib/quv_char_string.h"
 #include "netlib/small_records.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/client/session/session_windows.h"
 
 namespace {
 
@@ -83,8 +83,8 @@ CNTPacket WfMessage(uint16_t type, const F&... fields) {
     return testserver::BuildMessage(type, [&](CNTPacket& p) { ((p << fields), ...); });
 }
 
-/// The windows as the session sees them: a window manager with every game window a recording stand-in,
-/// installed in the session host, and a map entered.
+/// The windows as the session sees them: every family a recording stand-in, installed in the session host,
+/// and a map entered.
 class WindowsForwardingTest : public ConnectedTest {
 protected:
     void SetUp() override {
@@ -110,7 +110,7 @@ protected:
         return lines;
     }
 
-    GUI_MainGame main;
+    SessionWindows main;
 
 private:
     int32_t m_nMarkers = 0;
@@ -405,10 +405,10 @@ TEST_F(WindowsForwardingTest, QuestDataReachesTheQuestEngineAsExactlyTheBytesThe
 TEST_F(WindowsForwardingTest, AWindowInstalledInItsSlotTakesTheMessagesAndNullPutsTheStandInBack) {
     StandInLog own;
     CStandInBarter barter("mine", own);
-    Families().SetBarter(&barter);
+    Families().Install<WindowFamily::Barter>(&barter);
     EXPECT_EQ(Deliver(WfMessage(50003, int32_t{9})), Lines{});
     EXPECT_EQ(own, Lines{"mine::OnRequestBarter 9"});
-    Families().SetBarter(nullptr);
+    Families().Install<WindowFamily::Barter>(nullptr);
     EXPECT_EQ(Deliver(WfMessage(50003, int32_t{9})), Lines{"Cbater::OnRequestBarter 9"});
 
     // Without a window manager the messages have nowhere to go and change nothing.
@@ -423,9 +423,7 @@ TEST_F(WindowsForwardingTest, AWindowInstalledInItsSlotTakesTheMessagesAndNullPu
 }
 
 TEST_F(WindowsForwardingTest, AReportedResultClearsTheRequestsInFlightAndReachesBothStands) {
-    const Lines cleared = {"18 clear requests",          "8 clear requests",  "19 clear requests",
-                           "quick slots clear requests", "25 clear requests", "26 clear requests",
-                           "repair clear requests"};
+    const Lines cleared = {"clear pending requests"};
     for (const int32_t code : {5, 45}) {
         SCOPED_TRACE(code);
         Lines expected;

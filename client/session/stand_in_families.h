@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/gui/window_families.h"
+#include "client/session/window_families.h"
 
 // The recording stand-ins of the window families: each writes one line per call into the window manager's
 // log, "<class>::<operation> <arguments>", and answers its queries from plain fields a test
@@ -429,6 +429,27 @@ public:
     void Load(int32_t kind, std::vector<stQuestData> quests, std::vector<uint8_t> blob) override;
     std::shared_ptr<CQuestObject> CreateQuestObject(int32_t kind, const std::vector<uint8_t>& bytes) override;
     void Update(std::shared_ptr<CQuestObject> object) override;
+};
+
+/// The chat box, until the chat window replaces it: keeps the lines it is given so tests can look.
+class CChatBox {
+public:
+    struct Line {
+        int type = 0;
+        std::string text;
+        uint32_t colour = 0;
+        std::string speaker;
+    };
+    virtual ~CChatBox() = default;
+    virtual void AddChatMessage(int type, const std::string& text, uint32_t colour,
+                                const std::string& speaker) {
+        m_Lines.push_back({type, text, colour, speaker});
+    }
+    static uint32_t MakeColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
+               static_cast<uint32_t>(a) << 24;
+    }
+    std::vector<Line> m_Lines;
 };
 
 /// Every family's stand-in, each writing into one log.

@@ -1,7 +1,7 @@
-#include "client/gui/gui_keyboard.h"
+#include "client/windows/gui_keyboard.h"
 
 #include "client/base/key_state.h"
-#include "client/gui/gui_main_game.h"
+#include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 #include "platform/win_messages.h"
@@ -65,7 +65,7 @@ bool GUI_Keyboard::IsAttackState() {
 }
 
 bool GUI_Keyboard::CloseWindow(int32_t id) {
-    if (!PassesOf(id).close) return false;
+    if (!m_Main.Passes(id).close) return false;
     CGameWindow* window = m_Main.Window(id);
     if (!window || !window->IsShow()) return false;
     return window->Close(false);
@@ -73,7 +73,7 @@ bool GUI_Keyboard::CloseWindow(int32_t id) {
 
 void GUI_Keyboard::CloseAllWindows() {
     for (int32_t id : kCloseAllOrder) {
-        if (id < 0) {
+        if (id == kCloseRepairMode) {
             if (m_Main.RepairTool().IsRepairing()) m_Main.RepairTool().SetRepairMode(false);
             continue;
         }

@@ -8,13 +8,15 @@
 
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
-#include "client/gui/gui_keyboard.h"
-#include "client/gui/gui_menu_proc.h"
 #include "client/gui/gui_window_id.h"
-#include "client/gui/hot_key_actions.h"
 #include "client/gui/quest_dlg_box.h"
-#include "client/gui/stand_in_window.h"
-#include "client/gui/window_families.h"
+#include "client/gui/window_record.h"
+#include "client/session/window_families.h"
+#include "client/windows/gui_keyboard.h"
+#include "client/windows/gui_menu_proc.h"
+#include "client/windows/hot_key_actions.h"
+#include "client/windows/stand_in_window.h"
+#include "client/windows/window_registration.h"
 
 class CKeyState;
 class CMessage;
@@ -61,27 +63,14 @@ private:
     GUI_MainGame& m_Main;
 };
 
-/// The boxes that count the items they failed to place.
-enum class HiddenItemBox : int32_t { CarryBox, SkillBook, WareHouse, Count };
-
-/// The windows that wait for Enter of the text-input line, in the order they are asked.
-enum class EnterStep : int32_t {
-    GuildInfo,
-    BarterGold,
-    PointDistribution,
-    UnstackBox,
-    ChatBox,
-    PrivateStore,
-    NameChange,
-    Count,
-};
-
 /// The in-game window manager: every window of the game scene by id, their z-order and input routing.
-/// Windows not built yet are recording stand-ins; the layers above install their own at start-up.
-class GUI_MainGame {
+/// Each window comes with its registration record (window_record.h), from which the manager takes its
+/// passes, family and roles; an id nothing registered is answered by a recording stand-in
+/// (stand_in_list.cpp).
+class GUI_MainGame : public ISessionWindows {
 public:
     GUI_MainGame();
-    virtual ~GUI_MainGame();
+    ~GUI_MainGame() override;
     GUI_MainGame(const GUI_MainGame&) = delete;
     GUI_MainGame& operator=(const GUI_MainGame&) = delete;
 
@@ -92,20 +81,29 @@ public:
     bool CanRClickWorld();
     /// The avatar sits at an open vending stand.
     static bool IsVendingState(int32_t state);
-    void ClearPendingRequests();
+    void ClearPendingRequests() override;
     void RefreshInventory();
+
+    /// Registers a window under the id of its class's record, with every role the record names; it
+    /// replaces the stand-in (or the window registered before) in each.
+    template <class W>
+    void Register(W& window) {
+        Bind(MakeRegistration(window));
+    }
+    /// Puts the stand-in back in every role of the window registered under the id.
+    void Unregister(int32_t id);
 
     // Windows by id. Id 8 is the inventory window; the carry box shares it.
     CGameWindow* Window(int32_t id);
-    CGameWindow* CarryBox() { return m_pCarryBox; }
+    CGameWindow* CarryBox() { return m_Slots[WINDOW_PART_CARRYBOX].window; }
+    /// The passes the window of the id gets; none for an id without a window.
+    const WindowPasses& Passes(int32_t id) const;
     bool IsShown(int32_t id);
     void OpenWindow(int32_t id);
-    /// Installs a window for an id; null puts the stand-in back.
-    void InstallWindow(int32_t id, CGameWindow* window);
-    void InstallCarryBox(CGameWindow* window);
+    /// The stand-in of an id or window part, whether it answers now or not; null when the id has none.
     CStandInWindow* StandIn(int32_t id);
-    CStandInWindow& CarryBoxStandIn() { return *m_pCarryBoxStandIn; }
-    CStandInWindow& UnstackBoxStandIn() { return *m_pUnstackStandIn; }
+    CStandInWindow& CarryBoxStandIn() { return *StandIn(WINDOW_PART_CARRYBOX); }
+    CStandInWindow& UnstackBoxStandIn() { return *StandIn(WINDOW_PART_UNSTACKBOX); }
 
     // The families.
     IErrorBox& ErrorBox() { return *m_pErrorBox; }
@@ -121,16 +119,16 @@ public:
     IQuestionAnswers& QuestionAnswers() { return *m_pAnswers; }
     void SetQuestionAnswers(IQuestionAnswers* a) { m_pAnswers = a ? a : &m_Services; }
     /// The item, character and community windows by their typed operations.
-    CWindowFamilies& Families() { return m_Families; }
-    IHiddenItems& HiddenItems(HiddenItemBox box);
-    void SetHiddenItems(HiddenItemBox box, IHiddenItems* counter);
-    /// The refine (14) and treasure (22) windows' check that their items fit back.
-    IReturnCheck& ReturnCheck(int32_t id);
-    void SetReturnCheck(int32_t id, IReturnCheck* check);
-    IEnterConsumer& EnterConsumer(EnterStep step);
-    void SetEnterConsumer(EnterStep step, IEnterConsumer* consumer);
-    /// The request-in-flight flags: shop, carry box, warehouse, quick slots, both stands, repair tool.
-    std::vector<IPendingRequests*>& PendingRequests() { return m_Pending; }
+    CWindowFamilies& Families() override { return m_Families; }
+    /// The box counting unplaced items of a kind; null while nothing plays that role.
+    IHiddenItems* HiddenItems(HiddenItemBox box) { return m_Hidden[static_cast<std::size_t>(box)]; }
+    /// The window waiting for Enter at a step; null while nothing plays that role.
+    IEnterConsumer* EnterConsumer(EnterStep step) { return m_Enter[static_cast<std::size_t>(step)]; }
+    /// The request-in-flight flag holders, in their clearing order; null where nothing plays the role.
+    const std::array<IPendingRequests*, static_cast<std::size_t>(PendingStep::Count)>& PendingRequests()
+        const {
+        return m_Pending;
+    }
     IFrameHook& Hook(FrameHook hook);
     void SetHook(FrameHook hook, IFrameHook* h);
     /// The question box (7); the application may hand its own.
@@ -160,6 +158,9 @@ public:
 private:
     class CQuestDlgWindow;
 
+    void Bind(const WindowRegistration& reg);
+    void Unbind(const WindowRegistration& reg);
+
     StandInLog m_Log;
     CWindowFamilies m_Families{m_Log};
     GUI_MenuProc m_MenuProc;
@@ -167,11 +168,10 @@ private:
     CQuestDlgBox m_QuestDlgBox;
     CQuestDlgBox* m_pQuestDlgBox = &m_QuestDlgBox;
     std::unique_ptr<CQuestDlgWindow> m_pQuestWindow;
-    std::array<std::unique_ptr<CStandInWindow>, kMaxWindowID + 1> m_StandIns;
-    std::unique_ptr<CStandInWindow> m_pCarryBoxStandIn;
-    std::unique_ptr<CStandInWindow> m_pUnstackStandIn;
-    std::array<CGameWindow*, kMaxWindowID + 1> m_Windows{};
-    CGameWindow* m_pCarryBox = nullptr;
+    std::array<std::unique_ptr<CStandInWindow>, kMaxWindowSlot + 1> m_StandIns;
+    /// What each id or part is bound to now, and what puts its stand-in back.
+    std::array<WindowRegistration, kMaxWindowSlot + 1> m_Slots{};
+    std::array<WindowRegistration, kMaxWindowSlot + 1> m_StandInSlots{};
     CStandInErrorBox m_ErrorBoxStandIn{m_Log};
     CStandInToolBar m_ToolBarStandIn{m_Log};
     CStandInRepairTool m_RepairStandIn{m_Log};
@@ -187,10 +187,8 @@ private:
     IChatActions* m_pChat = &m_Services;
     IQuestionAnswers* m_pAnswers = &m_Services;
     std::array<IHiddenItems*, static_cast<std::size_t>(HiddenItemBox::Count)> m_Hidden{};
-    IReturnCheck* m_pRefineCheck = nullptr;
-    IReturnCheck* m_pTreasureCheck = nullptr;
     std::array<IEnterConsumer*, static_cast<std::size_t>(EnterStep::Count)> m_Enter{};
-    std::vector<IPendingRequests*> m_Pending;
+    std::array<IPendingRequests*, static_cast<std::size_t>(PendingStep::Count)> m_Pending{};
     CMouse* m_pCursor = nullptr;
     GUI_Draw m_Draw{*this};
     GUI_Keyboard m_Keyboard{*this};

@@ -1,4 +1,4 @@
-#include "client/gui/option_host.h"
+#include "client/windows/option/option_host.h"
 
 #include "client/base/single_object.h"
 

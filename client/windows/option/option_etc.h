@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "client/gui/button.h"
-#include "client/gui/option_host.h"
-#include "client/gui/option_page.h"
+#include "client/windows/option/option_host.h"
+#include "client/windows/option/option_page.h"
 
 class CGUI_Option;
 

@@ -1,5 +1,5 @@
-#include "client/gui/gui_main_game.h"
 #include "client/gui/mouse_message.h"
+#include "client/windows/gui_main_game.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ bool GUI_Mouse::OnHover(int32_t x, int32_t y) {
 }
 
 GUI_Mouse::Hover GUI_Mouse::HoverWindow(int32_t id, int32_t x, int32_t y) {
-    const WindowPasses& passes = PassesOf(id);
+    const WindowPasses& passes = m_Main.Passes(id);
     if (!passes.hover) return Hover::None;
     if (id == WINDOW_WAREHOUSE2) return Hover::Taken;
     CGameWindow* window = m_Main.Window(id);
@@ -96,7 +96,7 @@ int32_t GUI_Mouse::ProcessLButtonDown(int32_t x, int32_t y) {
 }
 
 bool GUI_Mouse::LButtonDownWindow(int32_t id, int32_t x, int32_t y) {
-    const WindowPasses& passes = PassesOf(id);
+    const WindowPasses& passes = m_Main.Passes(id);
     if (!passes.press) return false;
     CGameWindow* window = m_Main.Window(id);
     bool taken = IsOpen(window) && window->OnLButtonDown(x, y);
@@ -138,7 +138,7 @@ int32_t GUI_Mouse::ProcessLClick(int32_t, int32_t) {
 }
 
 bool GUI_Mouse::ClickWindow(int32_t id, int32_t x, int32_t y) {
-    const WindowPasses& passes = PassesOf(id);
+    const WindowPasses& passes = m_Main.Passes(id);
     if (!passes.click) return false;
     if (id == WINDOW_WAREHOUSE2) return true;
     GUI_MenuProc& menu = m_Main.MenuProc();
@@ -199,7 +199,7 @@ int32_t GUI_Mouse::ProcessRClick(int32_t cx, int32_t cy) {
 }
 
 bool GUI_Mouse::RClickWindow(int32_t id, int32_t x, int32_t y) {
-    const WindowPasses& passes = PassesOf(id);
+    const WindowPasses& passes = m_Main.Passes(id);
     if (!passes.rightClick) return false;
     CGameWindow* window = m_Main.Window(id);
     if (id == WINDOW_INVENTORY) {

@@ -1,8 +1,8 @@
-#include "client/gui/option_easy.h"
+#include "client/windows/option/option_easy.h"
 
 #include "client/fx/sound_admin.h"
 #include "client/gui/gui_host.h"
-#include "client/gui/gui_option.h"
+#include "client/windows/option/gui_option.h"
 #include "platform/string_table.h"
 
 namespace {

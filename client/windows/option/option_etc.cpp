@@ -1,7 +1,7 @@
-#include "client/gui/option_etc.h"
+#include "client/windows/option/option_etc.h"
 
 #include "client/gui/gui_host.h"
-#include "client/gui/gui_option.h"
+#include "client/windows/option/gui_option.h"
 #include "platform/string_table.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "client/gui/option_page.h"
+#include "client/windows/option/option_page.h"
 
 #include "client/gui/gui_host.h"
 

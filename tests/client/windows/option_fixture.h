@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "client/gui/gui_option.h"
 #include "client/gui/mouse_message.h"
-#include "gui_fixture.h"
+#include "client/windows/option/gui_option.h"
 #include "platform/string_table.h"
+#include "tests/client/gui/gui_fixture.h"
 
 namespace guitest {
 

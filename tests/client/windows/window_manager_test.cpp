@@ -62,6 +62,8 @@ TEST(MenuProcTest, PushRemoveAndWalksShareOneCursor) {
 }
 
 TEST(WindowPassTableTest, ExceptionsByIdAsThePassesList) {
+    GUI_MainGame main;
+    const auto PassesOf = [&main](int32_t id) { return main.Passes(id); };
     struct Case {
         int32_t id;
         bool press, hover, click, rightClick, close;
@@ -75,7 +77,7 @@ TEST(WindowPassTableTest, ExceptionsByIdAsThePassesList) {
         {31, false, false, false, false, false}, {33, false, false, false, false, false},
     };
     for (const Case& c : cases) {
-        const WindowPasses& p = PassesOf(c.id);
+        const WindowPasses p = PassesOf(c.id);
         EXPECT_EQ(p.press, c.press) << c.id;
         EXPECT_EQ(p.hover, c.hover) << c.id;
         EXPECT_EQ(p.click, c.click) << c.id;

@@ -1,8 +1,8 @@
-#include "client/gui/option_high.h"
+#include "client/windows/option/option_high.h"
 
 #include <utility>
 
-#include "client/gui/gui_option.h"
+#include "client/windows/option/gui_option.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "client/gui/game_window.h"
-#include "client/gui/hot_key_actions.h"
+#include "client/windows/hot_key_actions.h"
 
 class GUI_MenuProc;
 class GUIItem;

@@ -1,9 +1,9 @@
-#include "client/gui/stand_in_window.h"
+#include "client/windows/stand_in_window.h"
 
 #include "client/gui/gui_item.h"
-#include "client/gui/gui_menu_proc.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/mouse_message.h"
+#include "client/windows/gui_menu_proc.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "client/gui/gui_option.h"
+#include "client/windows/option/gui_option.h"
 
 #include "client/fx/sound_admin.h"
 #include "client/gui/gui_host.h"

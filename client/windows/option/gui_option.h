@@ -7,17 +7,19 @@
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
-#include "client/gui/option_easy.h"
-#include "client/gui/option_etc.h"
-#include "client/gui/option_high.h"
-#include "client/gui/option_host.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_record.h"
+#include "client/windows/option/option_easy.h"
+#include "client/windows/option/option_etc.h"
+#include "client/windows/option/option_high.h"
+#include "client/windows/option/option_host.h"
 
 /// The in-game options window (id 1): a title strip, four tabs, one of four pages, close and Apply. The
 /// pages edit a copy of the live settings; Apply takes the edits over and writes config.ini, Close drops
 /// them. It also owns the display switch the graphics page's resolution panel asks for.
 class CGUI_Option : public CGameWindow {
 public:
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_OPTION, .passes = gui_passes::All};
     enum Page : int32_t { kEasy = 0, kHigh = 1, kCommunity = 2, kEtc = 3 };
     static constexpr int32_t kBaseWidth = 308;
     static constexpr int32_t kBaseHeight = 323;

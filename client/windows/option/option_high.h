@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/gui/button.h"
-#include "client/gui/option_page.h"
+#include "client/windows/option/option_page.h"
 
 class CGUI_Option;
 

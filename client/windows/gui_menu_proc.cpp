@@ -1,4 +1,4 @@
-#include "client/gui/gui_menu_proc.h"
+#include "client/windows/gui_menu_proc.h"
 
 #include <algorithm>
 

@@ -1,9 +1,11 @@
 #include <GL/gl.h>
 
+#include <utility>
+
 #include "client/base/key_state.h"
 #include "client/gui/gui_host.h"
-#include "client/gui/gui_main_game.h"
 #include "client/gui/mouse_cursor.h"
+#include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 
@@ -46,7 +48,7 @@ void GUI_Draw::Draw() {
 }
 
 void GUI_Draw::DrawWindow(int32_t id) {
-    const WindowPasses& passes = PassesOf(id);
+    const WindowPasses& passes = m_Main.Passes(id);
     if (!passes.draw) return;
     GUIItem& item = m_Main.Item();
     if (id == WINDOW_WAREHOUSE2) {
@@ -65,19 +67,19 @@ void GUI_Draw::DrawWindow(int32_t id) {
 
 void GUI_Draw::PostHiddenItemErrors() {
     IErrorBox& box = m_Main.ErrorBox();
-    IHiddenItems& carry = m_Main.HiddenItems(HiddenItemBox::CarryBox);
-    if (carry.HiddenItemCount() > 0) {
+    if (IHiddenItems* carry = m_Main.HiddenItems(HiddenItemBox::CarryBox);
+        carry && carry->HiddenItemCount() > 0) {
         box.Show(318, 0);
-        carry.ResetHiddenItemCount();
+        carry->ResetHiddenItemCount();
     }
-    IHiddenItems& skills = m_Main.HiddenItems(HiddenItemBox::SkillBook);
-    if (const int32_t n = skills.HiddenItemCount(); n > 0) {
-        box.ShowText(platform::FormatText(LoadTextStringCopy(303), n), 0);
-        skills.ResetHiddenItemCount();
-    }
-    IHiddenItems& ware = m_Main.HiddenItems(HiddenItemBox::WareHouse);
-    if (const int32_t n = ware.HiddenItemCount(); n > 0) {
-        box.ShowText(platform::FormatText(LoadTextStringCopy(304), n), 0);
-        ware.ResetHiddenItemCount();
+    // The skill book's and the warehouse's counts show in their texts.
+    for (const auto& [kind, text] :
+         {std::pair{HiddenItemBox::SkillBook, 303}, std::pair{HiddenItemBox::WareHouse, 304}}) {
+        IHiddenItems* counter = m_Main.HiddenItems(kind);
+        if (!counter) continue;
+        if (const int32_t n = counter->HiddenItemCount(); n > 0) {
+            box.ShowText(platform::FormatText(LoadTextStringCopy(text), n), 0);
+            counter->ResetHiddenItemCount();
+        }
     }
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/fx/sound_admin.h"
-#include "client/gui/gui_main_game.h"
+#include "client/windows/gui_main_game.h"
 #include "option_fixture.h"
 #include "platform/ini.h"
 #include "tests/support/client_folders.h"
@@ -461,7 +461,7 @@ TEST_F(OptionApplyTest, ApplyUpdatesConfigIniInPlaceAndCloseLeavesIt) {
 // The window as the window manager's window 1: opened by id, its clicks routed by the click pass.
 TEST_F(OptionApplyTest, TheWindowManagerOpensRoutesAndClosesIt) {
     GUI_MainGame main;
-    main.InstallWindow(WINDOW_OPTION, &option);
+    main.Register(option);
     option.Create();
     main.OpenWindow(WINDOW_OPTION);
     ASSERT_TRUE(option.IsShow());
@@ -477,7 +477,7 @@ TEST_F(OptionApplyTest, TheWindowManagerOpensRoutesAndClosesIt) {
     EXPECT_FALSE(option.IsShow());
     ASSERT_EQ(optionHost.written.size(), 1u);
     EXPECT_EQ(optionHost.written[0].m_bStencil, 0);
-    main.InstallWindow(WINDOW_OPTION, nullptr);
+    main.Unregister(WINDOW_OPTION);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "client/gui/button.h"
-#include "client/gui/option_page.h"
 #include "client/gui/slider_button.h"
+#include "client/windows/option/option_page.h"
 
 class CGUI_Option;
 

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "client/gui/gui_window_id.h"
+
 class CKeyState;
 class GUI_MainGame;
 
@@ -16,16 +18,16 @@ struct DigitHotKey {
 
 /// '1' to '9' then '0', the order the raised flags are served in.
 inline constexpr std::array<DigitHotKey, 10> kDigitHotKeys{{
-    {'1', 5, true},
-    {'2', 11, false},
-    {'3', 8, true},
-    {'4', 24, true},
-    {'5', 39, false},
-    {'6', 9, true},
-    {'7', 23, true},
-    {'8', 1, true},
-    {'9', 3, true},
-    {'0', 17, true},
+    {'1', WINDOW_AVATARINFO, true},
+    {'2', WINDOW_SKILLINVENTORY, false},
+    {'3', WINDOW_INVENTORY, true},
+    {'4', WINDOW_PARTY, true},
+    {'5', WINDOW_QUEST, false},
+    {'6', WINDOW_MAPINFO, true},
+    {'7', WINDOW_CHATBOX, true},
+    {'8', WINDOW_OPTION, true},
+    {'9', WINDOW_GUILD, true},
+    {'0', WINDOW_EXIT, true},
 }};
 
 /// The weapon keys: the weapon kind each asks for. F only for avatar template 3.
@@ -35,10 +37,17 @@ struct WeaponHotKey {
 };
 inline constexpr std::array<WeaponHotKey, 4> kWeaponHotKeys{{{'A', 11}, {'S', 12}, {'D', 13}, {'F', 14}}};
 
+/// Stands for the repair mode in the close-all order.
+inline constexpr int32_t kCloseRepairMode = -1;
+
 /// The order the menu key closes windows in before the exit window opens, each only when open and
-/// through its own close; -1 is the repair mode.
-inline constexpr std::array<int32_t, 24> kCloseAllOrder{1,  14, 5,  11, 6,  10, 7, 8, 18, 15, -1, 14,
-                                                        22, 30, 36, 27, 16, 28, 3, 4, 2,  38, 39, 41};
+/// through its own close.
+inline constexpr std::array<int32_t, 24> kCloseAllOrder{
+    WINDOW_OPTION,         WINDOW_ITEMUPGRADE, WINDOW_AVATARINFO,  WINDOW_SKILLINVENTORY, WINDOW_BARTER,
+    WINDOW_AVATARRELATION, WINDOW_QUESTDLGBOX, WINDOW_INVENTORY,   WINDOW_STORE,          WINDOW_NPCINTERFACE,
+    kCloseRepairMode,      WINDOW_ITEMUPGRADE, WINDOW_TREASURE,    WINDOW_GAMBLE,         WINDOW_GAMBLEGIFT,
+    WINDOW_QUIZ,           WINDOW_HELPMSG,     WINDOW_PKINTERFACE, WINDOW_GUILD,          WINDOW_GUILDCREATE,
+    WINDOW_FRIENDLIST,     WINDOW_DPSMETER,    WINDOW_QUEST,       WINDOW_NAMECHANGE};
 
 /// The hot keys of the game scene: reads the key-state tables once a frame and turns keys into windows
 /// opened or closed and actions.

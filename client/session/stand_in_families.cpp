@@ -1,4 +1,4 @@
-#include "client/gui/stand_in_families.h"
+#include "client/session/stand_in_families.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "client/gui/gui_window_id.h"
+
+/// The boxes that count the items they failed to place.
+enum class HiddenItemBox : int32_t { CarryBox, SkillBook, WareHouse, Count };
+
+/// The windows that wait for Enter of the text-input line, in the order they are asked.
+enum class EnterStep : int32_t {
+    GuildInfo,
+    BarterGold,
+    PointDistribution,
+    UnstackBox,
+    ChatBox,
+    PrivateStore,
+    NameChange,
+    Count,
+};
+
+/// The holders of a request-in-flight flag, in the order a result from the server clears them.
+enum class PendingStep : int32_t {
+    Store,
+    CarryBox,
+    WareHouse,
+    QuickSlots,
+    PrivateStore,
+    OtherPrivateStore,
+    RepairTool,
+    Count,
+};
+
+/// The window families by name; window_families.def lists each with its interface.
+enum class WindowFamily : int32_t {
+#define WINDOW_FAMILY(name, iface) name,
+#include "client/gui/window_families.def"
+#undef WINDOW_FAMILY
+    None,
+};
+
+/// A window that holds placed items the inventory must take back: while it is open and they would not
+/// fit, the world takes no left click, and a click refused so shows the text when there is one.
+struct WorldClickRole {
+    bool holdsItems = false;
+    int32_t refusedText = 0;
+};
+
+/// Everything the window manager needs to know of a game window, declared once next to its class as
+/// `static constexpr WindowRecord kWindowRecord`: its id, the passes it gets, the family interface it
+/// implements, and the roles it plays. The window implements the interface of each role it names
+/// (IEnterConsumer, IPendingRequests, IHiddenItems, IHeldItemReturn, IReturnCheck); registering a window
+/// whose class lacks one does not compile.
+struct WindowRecord {
+    /// A GUI_WINDOW_ID, or a GUI_WINDOW_PART for the windows without one.
+    int32_t id = 0;
+    WindowPasses passes{};
+    WindowFamily family = WindowFamily::None;
+    std::optional<EnterStep> enter{};
+    std::optional<PendingStep> pending{};
+    std::optional<HiddenItemBox> hiddenItems{};
+    /// The source box whose held items it takes back; -1 for none.
+    int32_t heldItemSource = -1;
+    WorldClickRole worldClick{};
+};

@@ -1,0 +1,279 @@
+#include "client/windows/gui_main_game.h"
+
+#include "client/gui/mouse_message.h"
+#include "client/windows/stand_in_list.h"
+
+namespace {
+
+// The set-up order of the windows with an id at scene start; the members without one run between them.
+constexpr int32_t kCreateOrder[] = {WINDOW_AVATARINFO,     WINDOW_KISYSTEM,       WINDOW_EXIT,
+                                    WINDOW_MAPINFO,        WINDOW_SKILLINVENTORY, WINDOW_OPTION,
+                                    WINDOW_GUILD,          WINDOW_GUILDCREATE,    WINDOW_FRIENDLIST,
+                                    WINDOW_AVATARRELATION, WINDOW_BARTER,         WINDOW_QUESTDLGBOX,
+                                    WINDOW_INVENTORY,      WINDOW_PART_CARRYBOX,  WINDOW_SKILLPOPLIST,
+                                    WINDOW_CHATBOX,        WINDOW_WEAPONPOPLIST,  WINDOW_ITEMUPGRADE,
+                                    WINDOW_NPCINTERFACE,   WINDOW_STORE,          WINDOW_INFOBOX,
+                                    WINDOW_HELPMSG,        WINDOW_WAREHOUSE,      WINDOW_TREASURE,
+                                    WINDOW_PARTY,          WINDOW_PRIVATESTORE,   WINDOW_OTHERPRIVATESTORE,
+                                    WINDOW_QUIZ,           WINDOW_PKINTERFACE,    WINDOW_PKTIMER,
+                                    WINDOW_GAMBLE,         WINDOW_GAMBLEGIFT,     WINDOW_SKILLUPGRADE,
+                                    WINDOW_DPSMETER,       WINDOW_QUEST,          WINDOW_QUESTTRACKER,
+                                    WINDOW_NAMECHANGE};
+
+constexpr int32_t kVendingStates[] = {112001, 112002, 113001, 113002};
+
+// The warehouse's second half has no object of its own: the manager holds its row, which always takes
+// hover and click and only clears the tooltip when drawn.
+constexpr WindowRecord kWareHouse2Record{.id = WINDOW_WAREHOUSE2,
+                                         .passes = gui_passes::All.NoPress().NoRightClick().NoClose()};
+
+// The id a stand-in writes in its log lines: a part answers for the window it belongs to.
+int32_t LoggedID(int32_t id) {
+    if (id == WINDOW_PART_CARRYBOX) return WINDOW_INVENTORY;
+    if (id == WINDOW_PART_UNSTACKBOX) return 0;
+    return id;
+}
+
+WindowRegistration StandInRegistration(const WindowRecord& record, CStandInWindow& standIn) {
+    WindowRegistration reg;
+    reg.record = &record;
+    reg.window = &standIn;
+    if (record.enter) reg.enter = &standIn;
+    if (record.pending) reg.pending = &standIn;
+    if (record.hiddenItems) reg.hiddenItems = &standIn;
+    if (record.heldItemSource >= 0) reg.heldItemReturn = &standIn;
+    if (record.worldClick.holdsItems) reg.returnCheck = &standIn;
+    return reg;
+}
+
+template <class Array, class Step>
+void Assign(Array& slots, const std::optional<Step>& step, typename Array::value_type from,
+            typename Array::value_type to) {
+    if (!step) return;
+    auto& slot = slots[static_cast<std::size_t>(*step)];
+    if (slot == from) slot = to;
+}
+
+}  // namespace
+
+/// The question box (id 7) seen through the window contract.
+class GUI_MainGame::CQuestDlgWindow : public CGameWindow {
+public:
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_QUESTDLGBOX, .passes = gui_passes::All};
+
+    CQuestDlgWindow(GUI_MainGame& main) : m_Main(main) {}
+    void Create() override { m_Main.QuestDlgBox().Create(); }
+    void UpdateLayout(bool) override { m_Main.QuestDlgBox().LayoutText(); }
+    bool IsShow() override { return m_Main.QuestDlgBox().IsShow(); }
+    void Open() override {
+        m_Main.QuestDlgBox().Show();
+        m_Main.MenuProc().PushMenu(WINDOW_QUESTDLGBOX);
+    }
+    bool Close(bool) override {
+        m_Main.QuestDlgBox().Close();
+        m_Main.MenuProc().RemoveMenu(WINDOW_QUESTDLGBOX);
+        if (CMessage* record = GetMouseMessage()) record->SetMessage(CMessage::kNone, -1, -1, true, false);
+        return true;
+    }
+    void OnDraw() override { m_Main.QuestDlgBox().OnDraw(); }
+    bool HitTest(int32_t x, int32_t y) override { return IsShow() && m_Main.QuestDlgBox().HitTest(x, y); }
+    void OnLButtonUp(int32_t x, int32_t y) override { m_Main.QuestDlgBox().OnClick(x, y); }
+
+private:
+    GUI_MainGame& m_Main;
+};
+
+GUI_MainGame::GUI_MainGame() {
+    const auto makeStandIn = [this](const WindowRecord& record, bool lineEndsRouting) {
+        const auto i = static_cast<std::size_t>(record.id);
+        m_StandIns[i] = std::make_unique<CStandInWindow>(LoggedID(record.id), m_MenuProc, m_Item, m_Log,
+                                                         record.heldItemSource);
+        m_StandIns[i]->m_bLineEndsRouting = lineEndsRouting;
+        m_StandInSlots[i] = StandInRegistration(record, *m_StandIns[i]);
+    };
+    for (const StandInEntry& entry : StandInList()) makeStandIn(entry.record, entry.lineEndsRouting);
+    for (const WindowRecord* record : BuiltWindowList()) makeStandIn(*record, true);
+    m_pQuestWindow = std::make_unique<CQuestDlgWindow>(*this);
+    m_StandInSlots[WINDOW_QUESTDLGBOX] = MakeRegistration(*m_pQuestWindow);
+    m_StandInSlots[WINDOW_WAREHOUSE2].record = &kWareHouse2Record;
+
+    // The quick slots and the repair tool keep a flag but are no windows of the manager.
+    m_Pending[static_cast<std::size_t>(PendingStep::QuickSlots)] = &m_Services;
+    m_Pending[static_cast<std::size_t>(PendingStep::RepairTool)] = &m_RepairStandIn;
+
+    static const char* const kHookNames[] = {"chat fading list", "duel banner", "marquee notice", "recovery"};
+    for (std::size_t i = 0; i < m_HookStandIns.size(); ++i) {
+        m_HookStandIns[i] = std::make_unique<CStandInHook>(kHookNames[i], m_Log);
+        m_Hooks[i] = m_HookStandIns[i].get();
+    }
+
+    m_Item.SetReports(&m_ItemReportStandIn, &m_SkillReportStandIn);
+    for (const WindowRegistration& reg : m_StandInSlots)
+        if (reg.record) Bind(reg);
+    m_Keyboard.Reset();
+}
+
+GUI_MainGame::~GUI_MainGame() = default;
+
+void GUI_MainGame::Bind(const WindowRegistration& reg) {
+    const int32_t id = reg.record->id;
+    if (id < 1 || id > kMaxWindowSlot) return;
+    WindowRegistration& slot = m_Slots[static_cast<std::size_t>(id)];
+    if (slot.record) Unbind(slot);
+    slot = reg;
+    const WindowRecord& r = *reg.record;
+    if (r.enter) m_Enter[static_cast<std::size_t>(*r.enter)] = reg.enter;
+    if (r.pending) m_Pending[static_cast<std::size_t>(*r.pending)] = reg.pending;
+    if (r.hiddenItems) m_Hidden[static_cast<std::size_t>(*r.hiddenItems)] = reg.hiddenItems;
+    if (r.heldItemSource >= 0) m_Item.SetReturnRoutine(r.heldItemSource, reg.heldItemReturn);
+    if (reg.installFamily) reg.installFamily(m_Families, reg.window);
+}
+
+void GUI_MainGame::Unbind(const WindowRegistration& reg) {
+    const WindowRecord& r = *reg.record;
+    Assign(m_Enter, r.enter, reg.enter, nullptr);
+    Assign(m_Pending, r.pending, reg.pending, nullptr);
+    Assign(m_Hidden, r.hiddenItems, reg.hiddenItems, nullptr);
+    if (r.heldItemSource >= 0) m_Item.SetReturnRoutine(r.heldItemSource, nullptr);
+    if (reg.installFamily) m_Families.Restore(r.family);
+}
+
+void GUI_MainGame::Unregister(int32_t id) {
+    if (id < 1 || id > kMaxWindowSlot) return;
+    const WindowRegistration& standIn = m_StandInSlots[static_cast<std::size_t>(id)];
+    if (standIn.record) {
+        Bind(standIn);
+    } else if (m_Slots[static_cast<std::size_t>(id)].record) {
+        Unbind(m_Slots[static_cast<std::size_t>(id)]);
+        m_Slots[static_cast<std::size_t>(id)] = {};
+    }
+}
+
+CGameWindow* GUI_MainGame::Window(int32_t id) {
+    if (id < 1 || id > kMaxWindowID) return nullptr;
+    return m_Slots[static_cast<std::size_t>(id)].window;
+}
+
+const WindowPasses& GUI_MainGame::Passes(int32_t id) const {
+    static constexpr WindowPasses none{};
+    if (id < 1 || id > kMaxWindowID) return none;
+    const WindowRecord* record = m_Slots[static_cast<std::size_t>(id)].record;
+    return record ? record->passes : none;
+}
+
+CStandInWindow* GUI_MainGame::StandIn(int32_t id) {
+    if (id < 1 || id > kMaxWindowSlot) return nullptr;
+    return m_StandIns[static_cast<std::size_t>(id)].get();
+}
+
+bool GUI_MainGame::IsShown(int32_t id) {
+    CGameWindow* window = Window(id);
+    return window && window->IsShow();
+}
+
+void GUI_MainGame::OpenWindow(int32_t id) {
+    if (CGameWindow* window = Window(id)) window->Open();
+}
+
+IFrameHook& GUI_MainGame::Hook(FrameHook hook) {
+    return *m_Hooks[static_cast<std::size_t>(hook)];
+}
+
+void GUI_MainGame::SetHook(FrameHook hook, IFrameHook* h) {
+    const auto i = static_cast<std::size_t>(hook);
+    m_Hooks[i] = h ? h : m_HookStandIns[i].get();
+}
+
+void GUI_MainGame::SetQuestDlgBox(CQuestDlgBox* box) {
+    m_pQuestDlgBox = box ? box : &m_QuestDlgBox;
+}
+
+bool GUI_MainGame::RouteEnteredLine(const std::string& line) {
+    for (IEnterConsumer* consumer : m_Enter) {
+        if (!consumer || !consumer->WaitsForLine()) continue;
+        if (consumer->TakeLine(line)) return true;
+    }
+    return false;
+}
+
+bool GUI_MainGame::IsVendingState(int32_t state) {
+    for (int32_t s : kVendingStates)
+        if (s == state) return true;
+    return false;
+}
+
+void GUI_MainGame::ClearPendingRequests() {
+    for (IPendingRequests* p : m_Pending)
+        if (p) p->ClearPendingRequests();
+}
+
+void GUI_MainGame::RefreshInventory() {
+    m_Log.push_back("refresh inventory");
+}
+
+void GUI_MainGame::InitWindows() {
+    m_pToolBar->Create();
+    for (int32_t id : kCreateOrder) {
+        if (id == WINDOW_PART_CARRYBOX) {
+            if (CGameWindow* carry = CarryBox()) carry->Create();
+            m_Item.Init();
+            continue;
+        }
+        if (id == WINDOW_CHATBOX) m_Keyboard.Reset();
+        if (CGameWindow* window = Window(id)) window->Create();
+    }
+    if (CGameWindow* unstack = m_Slots[WINDOW_PART_UNSTACKBOX].window) unstack->Create();
+
+    OpenWindow(WINDOW_MAPINFO);
+    OpenWindow(WINDOW_CHATBOX);
+    OpenWindow(WINDOW_KISYSTEM);
+    m_pChat->SetChatInput(false);
+
+    ClearPendingRequests();
+
+    OpenWindow(WINDOW_PLAYERKILL);
+    OpenWindow(WINDOW_INFOBOX);
+
+    IHotKeyActions& a = *m_pActions;
+    if (a.AvatarLevel() <= 1) {
+        if (a.AvatarTemplate() == 3)
+            m_pErrorBox->ShowText(
+                "The elder of Dadavu [215.203] is waiting to aid those that will fight the forces of "
+                "Darkness. "
+                "Speak with her to see what she can do for you.",
+                0);
+        else
+            m_pErrorBox->Show(369, 0);
+    }
+}
+
+void GUI_MainGame::RebuildLayout() {
+    m_pToolBar->Create();
+    for (int32_t id = 1; id <= kMaxWindowID; ++id)
+        if (CGameWindow* window = Window(id)) window->UpdateLayout(true);
+    if (CGameWindow* carry = CarryBox()) carry->UpdateLayout(true);
+}
+
+bool GUI_MainGame::CanClickWorld() {
+    if (m_Item.IsHolding()) return false;
+    // The windows holding placed items, in id order: an open one whose items would not fit back keeps
+    // the click from the world.
+    for (int32_t id = 1; id <= kMaxWindowID; ++id) {
+        const WindowRegistration& slot = m_Slots[static_cast<std::size_t>(id)];
+        if (!slot.returnCheck || !IsShown(id) || slot.returnCheck->CanReturnItems()) continue;
+        const CMessage* record = GetMouseMessage();
+        if (const int32_t text = slot.record->worldClick.refusedText;
+            text && record && (record->IsLClick() || record->IsRClick()))
+            m_pErrorBox->Show(text, 0);
+        return false;
+    }
+    return !m_Mouse.IsModal();
+}
+
+bool GUI_MainGame::CanRClickWorld() {
+    if (IsShown(WINDOW_BARTER) && !m_pActions->IsBarterActive() && !Window(WINDOW_BARTER)->Close(false))
+        return false;
+    if (IsShown(WINDOW_SKILLPOPLIST)) Window(WINDOW_SKILLPOPLIST)->Close(false);
+    if (m_pRepairTool->IsRepairing()) m_pRepairTool->SetRepairMode(false);
+    return true;
+}

@@ -1,0 +1,97 @@
+#include "client/windows/stand_in_list.h"
+
+#include "client/gui/gui_item.h"
+#include "client/gui/info_box.h"
+#include "client/session/exit_wnd.h"
+#include "client/windows/option/gui_option.h"
+
+namespace {
+
+using gui_passes::All;
+
+constexpr StandInEntry kStandIns[] = {
+    {{.id = WINDOW_FRIENDLIST, .passes = All}},
+    {{.id = WINDOW_GUILD, .passes = All, .enter = EnterStep::GuildInfo}},
+    {{.id = WINDOW_GUILDCREATE, .passes = All}},
+    {{.id = WINDOW_AVATARINFO, .passes = All, .enter = EnterStep::PointDistribution}},
+    {{.id = WINDOW_BARTER,
+      .passes = All,
+      .enter = EnterStep::BarterGold,
+      .heldItemSource = GUIItem::kFromBarter}},
+    {{.id = WINDOW_INVENTORY, .passes = All.RightHandlerFirst(), .heldItemSource = GUIItem::kFromEquipment}},
+    {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
+    {{.id = WINDOW_AVATARRELATION, .passes = All}},
+    {{.id = WINDOW_SKILLINVENTORY,
+      .passes = All,
+      .hiddenItems = HiddenItemBox::SkillBook,
+      .heldItemSource = GUIItem::kFromSkillBook}},
+    {{.id = WINDOW_SKILLPOPLIST, .passes = All}},
+    {{.id = WINDOW_WEAPONPOPLIST, .passes = All}},
+    {{.id = WINDOW_ITEMUPGRADE,
+      .passes = All,
+      .heldItemSource = GUIItem::kFromRefine,
+      .worldClick = {.holdsItems = true}}},
+    {{.id = WINDOW_NPCINTERFACE, .passes = All}},
+    {{.id = WINDOW_HELPMSG, .passes = All}},
+    {{.id = WINDOW_STORE,
+      .passes = All.RightHandlerFirst(),
+      .pending = PendingStep::Store,
+      .heldItemSource = GUIItem::kFromStore}},
+    {{.id = WINDOW_WAREHOUSE,
+      .passes = All.HitTestBeforeClick(),
+      .pending = PendingStep::WareHouse,
+      .hiddenItems = HiddenItemBox::WareHouse,
+      .heldItemSource = 15}},
+    {{.id = WINDOW_TREASURE,
+      .passes = All.HitTestBeforeClick(),
+      .heldItemSource = 16,
+      .worldClick = {.holdsItems = true, .refusedText = 365}}},
+    // The chat line and the own stand's input take Enter and let the routing go on.
+    {{.id = WINDOW_CHATBOX, .passes = All.RightHandlerFirst(), .enter = EnterStep::ChatBox}, false},
+    {{.id = WINDOW_PARTY, .passes = All.HitTestBeforeClick()}},
+    {{.id = WINDOW_PRIVATESTORE,
+      .passes = All.HitTestBeforeClick(),
+      .enter = EnterStep::PrivateStore,
+      .pending = PendingStep::PrivateStore,
+      .heldItemSource = 18},
+     false},
+    {{.id = WINDOW_OTHERPRIVATESTORE,
+      .passes = All.NoPress().HitTestBeforeClick(),
+      .pending = PendingStep::OtherPrivateStore,
+      .heldItemSource = 19}},
+    {{.id = WINDOW_QUIZ, .passes = All.HitTestBeforeClick()}},
+    {{.id = WINDOW_PKINTERFACE, .passes = All, .heldItemSource = 20}},
+    {{.id = WINDOW_PKTIMER, .passes = All.NoClose().ClickWithoutHandler()}},
+    {{.id = WINDOW_GAMBLE, .passes = All}},
+    {{.id = WINDOW_SKILLUPGRADE, .passes = All, .heldItemSource = 22}},
+    {{.id = WINDOW_KISYSTEM,
+      .passes = All.NoHover().NoClick().NoRightClick().NoClose().DrawWithoutHoverTest()}},
+    {{.id = WINDOW_PLAYERKILL, .passes = All.NoRightClick().NoClose().DrawWithoutHoverTest()}},
+    {{.id = WINDOW_GAMBLEGIFT, .passes = All, .heldItemSource = 21}},
+    {{.id = WINDOW_DPSMETER, .passes = All}},
+    {{.id = WINDOW_QUEST, .passes = All.FrontOnPress().OneShotClick()}},
+    {{.id = WINDOW_QUESTTRACKER, .passes = All.FrontOnPress()}},
+    {{.id = WINDOW_NAMECHANGE, .passes = All.NoRightClick().NoClose(), .enter = EnterStep::NameChange}},
+    // The carry box shares the inventory's id and lends items as source 1.
+    {{.id = WINDOW_PART_CARRYBOX,
+      .pending = PendingStep::CarryBox,
+      .hiddenItems = HiddenItemBox::CarryBox,
+      .heldItemSource = GUIItem::kFromCarryBox}},
+    {{.id = WINDOW_PART_UNSTACKBOX, .enter = EnterStep::UnstackBox}},
+};
+
+constexpr const WindowRecord* kBuilt[] = {
+    &CGUI_Option::kWindowRecord,
+    &CExitWnd::kWindowRecord,
+    &CInfoBoxWindow::kWindowRecord,
+};
+
+}  // namespace
+
+std::span<const StandInEntry> StandInList() {
+    return kStandIns;
+}
+
+std::span<const WindowRecord* const> BuiltWindowList() {
+    return kBuilt;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "client/session/stand_in_families.h"
+#include "client/session/window_families.h"
+
+/// The window manager as the session sees it: every family a recording stand-in, one log, and the
+/// clearing of the requests in flight recorded as one line (the manager's own order is the windows
+/// layer's to test).
+class SessionWindows : public ISessionWindows {
+public:
+    CWindowFamilies& Families() override { return m_Families; }
+    void ClearPendingRequests() override { m_Log.push_back("clear pending requests"); }
+    StandInLog& Log() { return m_Log; }
+
+private:
+    StandInLog m_Log;
+    CWindowFamilies m_Families{m_Log};
+};
