@@ -46,14 +46,6 @@ WindowRegistration StandInRegistration(const WindowRecord& record, CStandInWindo
     return reg;
 }
 
-template <class Array, class Step>
-void Assign(Array& slots, const std::optional<Step>& step, typename Array::value_type from,
-            typename Array::value_type to) {
-    if (!step) return;
-    auto& slot = slots[static_cast<std::size_t>(*step)];
-    if (slot == from) slot = to;
-}
-
 }  // namespace
 
 /// The question box (id 7) seen through the window contract.
@@ -97,10 +89,6 @@ GUI_MainGame::GUI_MainGame() {
     m_StandInSlots[WINDOW_QUESTDLGBOX] = MakeRegistration(*m_pQuestWindow);
     m_StandInSlots[WINDOW_WAREHOUSE2].record = &kWareHouse2Record;
 
-    // The quick slots and the repair tool keep a flag but are no windows of the manager.
-    m_Pending[static_cast<std::size_t>(PendingStep::QuickSlots)] = &m_Services;
-    m_Pending[static_cast<std::size_t>(PendingStep::RepairTool)] = &m_RepairStandIn;
-
     static const char* const kHookNames[] = {"chat fading list", "duel banner", "marquee notice", "recovery"};
     for (std::size_t i = 0; i < m_HookStandIns.size(); ++i) {
         m_HookStandIns[i] = std::make_unique<CStandInHook>(kHookNames[i], m_Log);
@@ -108,8 +96,8 @@ GUI_MainGame::GUI_MainGame() {
     }
 
     m_Item.SetReports(&m_ItemReportStandIn, &m_SkillReportStandIn);
-    for (const WindowRegistration& reg : m_StandInSlots)
-        if (reg.record) Bind(reg);
+    m_Slots = m_StandInSlots;
+    BuildRoles();
     m_Keyboard.Reset();
 }
 
@@ -117,35 +105,43 @@ GUI_MainGame::~GUI_MainGame() = default;
 
 void GUI_MainGame::Bind(const WindowRegistration& reg) {
     const int32_t id = reg.record->id;
-    if (id < 1 || id > kMaxWindowSlot) return;
-    WindowRegistration& slot = m_Slots[static_cast<std::size_t>(id)];
-    if (slot.record) Unbind(slot);
-    slot = reg;
-    const WindowRecord& r = *reg.record;
-    if (r.enter) m_Enter[static_cast<std::size_t>(*r.enter)] = reg.enter;
-    if (r.pending) m_Pending[static_cast<std::size_t>(*r.pending)] = reg.pending;
-    if (r.hiddenItems) m_Hidden[static_cast<std::size_t>(*r.hiddenItems)] = reg.hiddenItems;
-    if (r.heldItemSource >= 0) m_Item.SetReturnRoutine(r.heldItemSource, reg.heldItemReturn);
-    if (reg.installFamily) reg.installFamily(m_Families, reg.window);
-}
-
-void GUI_MainGame::Unbind(const WindowRegistration& reg) {
-    const WindowRecord& r = *reg.record;
-    Assign(m_Enter, r.enter, reg.enter, nullptr);
-    Assign(m_Pending, r.pending, reg.pending, nullptr);
-    Assign(m_Hidden, r.hiddenItems, reg.hiddenItems, nullptr);
-    if (r.heldItemSource >= 0) m_Item.SetReturnRoutine(r.heldItemSource, nullptr);
-    if (reg.installFamily) m_Families.Restore(r.family);
+    if (id < 1 || id > kMaxWindowSlot || id == WINDOW_WAREHOUSE2) return;
+    m_Slots[static_cast<std::size_t>(id)] = reg;
+    BuildRoles();
 }
 
 void GUI_MainGame::Unregister(int32_t id) {
     if (id < 1 || id > kMaxWindowSlot) return;
-    const WindowRegistration& standIn = m_StandInSlots[static_cast<std::size_t>(id)];
-    if (standIn.record) {
-        Bind(standIn);
-    } else if (m_Slots[static_cast<std::size_t>(id)].record) {
-        Unbind(m_Slots[static_cast<std::size_t>(id)]);
-        m_Slots[static_cast<std::size_t>(id)] = {};
+    m_Slots[static_cast<std::size_t>(id)] = m_StandInSlots[static_cast<std::size_t>(id)];
+    BuildRoles();
+}
+
+void GUI_MainGame::BuildRoles() {
+    m_Enter.fill(nullptr);
+    m_Pending.fill(nullptr);
+    m_Hidden.fill(nullptr);
+    // The quick slots and the repair tool keep a flag but are no windows of the manager.
+    m_Pending[static_cast<std::size_t>(PendingStep::QuickSlots)] = &m_Services;
+    m_Pending[static_cast<std::size_t>(PendingStep::RepairTool)] = &m_RepairStandIn;
+    for (int32_t source = 0; source <= GUIItem::kMaxSource; ++source)
+        m_Item.SetReturnRoutine(source, nullptr);
+    for (int32_t f = 0; f < static_cast<int32_t>(WindowFamily::None); ++f)
+        m_Families.Restore(static_cast<WindowFamily>(f));
+
+    // The stand-ins first, so a registered window takes over a role the stand-in of another id played.
+    for (const bool registered : {false, true}) {
+        for (std::size_t id = 0; id < m_Slots.size(); ++id) {
+            const WindowRegistration& reg = m_Slots[id];
+            if (!reg.record) continue;
+            const bool standIn = m_StandIns[id] && reg.window == m_StandIns[id].get();
+            if (standIn == registered) continue;
+            const WindowRecord& r = *reg.record;
+            if (r.enter) m_Enter[static_cast<std::size_t>(*r.enter)] = reg.enter;
+            if (r.pending) m_Pending[static_cast<std::size_t>(*r.pending)] = reg.pending;
+            if (r.hiddenItems) m_Hidden[static_cast<std::size_t>(*r.hiddenItems)] = reg.hiddenItems;
+            if (r.heldItemSource >= 0) m_Item.SetReturnRoutine(r.heldItemSource, reg.heldItemReturn);
+            if (reg.installFamily) reg.installFamily(m_Families, reg.window);
+        }
     }
 }
 

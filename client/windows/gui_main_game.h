@@ -159,7 +159,8 @@ private:
     class CQuestDlgWindow;
 
     void Bind(const WindowRegistration& reg);
-    void Unbind(const WindowRegistration& reg);
+    /// Hands every role, family and held-item source to the windows bound now, from their records.
+    void BuildRoles();
 
     StandInLog m_Log;
     CWindowFamilies m_Families{m_Log};

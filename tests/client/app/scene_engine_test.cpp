@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/engine/frame.h"
+#include "client/windows/stand_in_list.h"
 #include "client/world/ani_template.h"
 #include "client/world/creature_draw.h"
 #include "tests/client/app/app_fixture.h"
@@ -394,6 +395,23 @@ TEST_F(SceneAnimationTest, MonstersRegainHPUpToTheirMaximumAndLeaveWhenTheirMoti
         ->GetCharacter(kWolf)
         ->GetEventData(11)
         ->m_pAni = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A built window the application forgets to register would silently answer from its stand-in.
+TEST_F(SceneEngineTest, TheApplicationRegistersEveryBuiltWindowInItsManager) {
+    GUI_MainGame& main = m_services.engine->GetMainGame();
+    ASSERT_FALSE(BuiltWindowList().empty());
+    for (const WindowRecord* record : BuiltWindowList()) {
+        CGameWindow* window = main.Window(record->id);
+        ASSERT_NE(window, nullptr) << record->id;
+        EXPECT_NE(window, main.StandIn(record->id)) << record->id << " answers from its stand-in";
+    }
+    EXPECT_EQ(main.Window(WINDOW_OPTION), &m_app->m_Option);
+    EXPECT_EQ(main.Window(WINDOW_EXIT), &m_app->m_ExitWnd);
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/windows/stand_in_list.h"
+#include "tests/client/windows/window_manager_fixture.h"
+
+namespace guitest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+/// A window with every role a record can name, writing what it is asked into the manager's log.
+class RecordingWindow : public CGameWindow,
+                        public IWareHouse,
+                        public IPendingRequests,
+                        public IHiddenItems,
+                        public IHeldItemReturn {
+public:
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_WAREHOUSE,
+                                                .passes = gui_passes::All.NoRightClick(),
+                                                .family = WindowFamily::WareHouse,
+                                                .pending = PendingStep::WareHouse,
+                                                .hiddenItems = HiddenItemBox::WareHouse,
+                                                .heldItemSource = GUIItem::kFromStore};
+
+    explicit RecordingWindow(StandInLog& log) : m_Log(log) {}
+    bool IsShow() override { return m_bShow; }
+    void Open() override { m_bShow = true; }
+    bool Close(bool) override {
+        m_bShow = false;
+        return true;
+    }
+    void OnDraw() override {}
+    bool HitTest(int32_t, int32_t) override { return false; }
+    void OnDepositItem(struct_SC_DepositItemParam&) override { m_Log.push_back("own deposit"); }
+    void OnDepositGold(struct_SC_DepositBankParam&) override {}
+    void OnDrawBankGold(struct_SC_BankParam&) override {}
+    void ClearPendingRequests() override { m_Log.push_back("own clear requests"); }
+    int32_t HiddenItemCount() override { return m_nHidden; }
+    void ResetHiddenItemCount() override { m_nHidden = 0; }
+    void ReturnHeldItem(int32_t id, TItem*, TSkill*) override {
+        m_Log.push_back("own take back " + std::to_string(id));
+    }
+
+    bool m_bShow = false;
+    int32_t m_nHidden = 0;
+
+private:
+    StandInLog& m_Log;
+};
+
+/// A window that waits for Enter and holds placed items the world click has to wait for.
+class HoldingWindow : public CGameWindow, public IEnterConsumer, public IReturnCheck {
+public:
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_TREASURE,
+                                                .passes = gui_passes::All.HitTestBeforeClick(),
+                                                .enter = EnterStep::NameChange,
+                                                .worldClick = {.holdsItems = true, .refusedText = 365}};
+
+    explicit HoldingWindow(StandInLog& log) : m_Log(log) {}
+    bool IsShow() override { return m_bShow; }
+    void Open() override { m_bShow = true; }
+    bool Close(bool) override { return true; }
+    void OnDraw() override {}
+    bool HitTest(int32_t, int32_t) override { return false; }
+    bool WaitsForLine() override { return true; }
+    bool TakeLine(const std::string& line) override {
+        m_Log.push_back("own line " + line);
+        return true;
+    }
+    bool CanReturnItems() override {
+        m_Log.push_back("own can return");
+        return m_bCanReturn;
+    }
+
+    bool m_bShow = false;
+    bool m_bCanReturn = false;
+
+private:
+    StandInLog& m_Log;
+};
+
+class WindowRegistrationTest : public ManagerTest {
+protected:
+    static constexpr int32_t kSkill = 1000001;
+
+    /// What each role of the two ids answers with, as lines of the log.
+    Lines AskEveryRole() {
+        ClearLog();
+        main.ClearPendingRequests();
+        W(19).m_nHidden = 2;
+        own.m_nHidden = 2;
+        main.Drawer().PostHiddenItemErrors();
+        main.Item().HoldItem(GUIItem::kFromStore, 0, kSkill, nullptr, nullptr);
+        main.Item().RestoreItem();
+        struct_SC_DepositItemParam deposit{};
+        main.Families().WareHouse().OnDepositItem(deposit);
+        W(41).m_bWaitsForLine = false;
+        W(22).m_bWaitsForLine = true;
+        holding.m_bShow = true;
+        main.RouteEnteredLine("hi");
+        W(22).m_bShow = true;
+        W(22).m_bCanReturn = false;
+        main.CanClickWorld();
+        Lines roles;
+        for (const std::string& line : main.Log())
+            if (line.find("clear requests") != std::string::npos ||
+                line.find("take back") != std::string::npos || line.find("deposit") != std::string::npos ||
+                line.find("OnDepositItem") != std::string::npos || line.find(" line ") != std::string::npos ||
+                line.find("can return") != std::string::npos)
+                roles.push_back(line);
+        return roles;
+    }
+
+    RecordingWindow own{main.Log()};
+    HoldingWindow holding{main.Log()};
+};
+
+TEST_F(WindowRegistrationTest, ARegisteredWindowTakesEveryRoleOfItsRecordAndUnregisteringGivesThemBack) {
+    const Lines standIns = {"18 clear requests",
+                            "8 clear requests",
+                            "19 clear requests",
+                            "quick slots clear requests",
+                            "25 clear requests",
+                            "26 clear requests",
+                            "repair clear requests",
+                            "18 take back 1000001 holding 1",
+                            "CWareHouse::OnDepositItem item:0/0 0 0 0",
+                            "22 can return"};
+    const Lines registered = {
+        "18 clear requests", "8 clear requests",  "own clear requests",    "quick slots clear requests",
+        "25 clear requests", "26 clear requests", "repair clear requests", "own take back 1000001",
+        "own deposit",       "own line hi",       "own can return"};
+    EXPECT_EQ(AskEveryRole(), standIns);
+
+    main.Register(own);
+    main.Register(holding);
+    EXPECT_EQ(main.Window(WINDOW_WAREHOUSE), &own);
+    EXPECT_EQ(main.Window(WINDOW_TREASURE), &holding);
+    EXPECT_FALSE(main.Passes(WINDOW_WAREHOUSE).rightClick) << "the row is the record's";
+    EXPECT_EQ(AskEveryRole(), registered);
+    auto& box = static_cast<CStandInErrorBox&>(main.ErrorBox());
+    EXPECT_EQ(box.m_Texts, (Lines{"2 items hidden", "2 items hidden"}))
+        << "the stand-in's count, then its own";
+    EXPECT_EQ(own.m_nHidden, 0);
+
+    main.Unregister(WINDOW_WAREHOUSE);
+    main.Unregister(WINDOW_TREASURE);
+    EXPECT_EQ(main.Window(WINDOW_WAREHOUSE), main.StandIn(WINDOW_WAREHOUSE));
+    EXPECT_TRUE(main.Passes(WINDOW_WAREHOUSE).rightClick);
+    EXPECT_EQ(AskEveryRole(), standIns);
+    EXPECT_EQ(main.EnterConsumer(EnterStep::NameChange), main.StandIn(WINDOW_NAMECHANGE));
+}
+
+TEST_F(WindowRegistrationTest, ARoleTheNewWindowDoesNotPlayIsLeftToNobodyNotToTheOldStandIn) {
+    // The treasure stand-in lends and takes back items as source 16; the registered window names none.
+    main.Register(holding);
+    ClearLog();
+    main.Item().HoldItem(16, 0, 10001, nullptr, nullptr);
+    main.Item().RestoreItem();
+    EXPECT_TRUE(Calls("22 take back").empty());
+    // The name-change stand-in gave up Enter to it.
+    EXPECT_EQ(main.EnterConsumer(EnterStep::NameChange), &holding);
+}
+
+TEST(WindowListTest, EveryRoutedIdHasOneWindowAndEveryRoleOneHolder) {
+    std::set<int32_t> ids;
+    std::vector<const WindowRecord*> records;
+    for (const StandInEntry& e : StandInList()) records.push_back(&e.record);
+    for (const WindowRecord* r : BuiltWindowList()) records.push_back(r);
+    std::set<int32_t> enter, pending, hidden, sources;
+    for (const WindowRecord* r : records) {
+        EXPECT_TRUE(ids.insert(r->id).second) << "id " << r->id << " listed twice";
+        if (r->enter) EXPECT_TRUE(enter.insert(static_cast<int32_t>(*r->enter)).second) << r->id;
+        if (r->pending) EXPECT_TRUE(pending.insert(static_cast<int32_t>(*r->pending)).second) << r->id;
+        if (r->hiddenItems) EXPECT_TRUE(hidden.insert(static_cast<int32_t>(*r->hiddenItems)).second) << r->id;
+        if (r->heldItemSource >= 0) EXPECT_TRUE(sources.insert(r->heldItemSource).second) << r->id;
+    }
+    EXPECT_EQ(enter.size(), static_cast<std::size_t>(EnterStep::Count));
+    EXPECT_EQ(hidden.size(), static_cast<std::size_t>(HiddenItemBox::Count));
+    // The quick slots and the repair tool are no windows; the manager holds their flags.
+    EXPECT_EQ(pending.size() + 2, static_cast<std::size_t>(PendingStep::Count));
+
+    // Every id but the three that name nothing, the manager's own question box and the warehouse's second
+    // half has a window, so a bare manager routes every id a hot key or the close-all order names.
+    GUI_MainGame main;
+    for (int32_t id = 1; id <= kMaxWindowID; ++id) {
+        const bool routed = id != 21 && id != 31 && id != 33;
+        EXPECT_EQ(main.Passes(id).exists, routed) << id;
+        EXPECT_EQ(main.Window(id) != nullptr, routed && id != WINDOW_WAREHOUSE2) << id;
+        if (routed && id != WINDOW_QUESTDLGBOX && id != WINDOW_WAREHOUSE2) EXPECT_TRUE(ids.count(id)) << id;
+    }
+    for (const DigitHotKey& d : kDigitHotKeys) EXPECT_NE(main.Window(d.windowID), nullptr) << d.key;
+    for (int32_t id : kCloseAllOrder)
+        if (id != kCloseRepairMode) EXPECT_NE(main.Window(id), nullptr) << id;
+}
+
+}  // namespace
+}  // namespace guitest
