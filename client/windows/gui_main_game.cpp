@@ -1,7 +1,7 @@
 #include "client/windows/gui_main_game.h"
 
 #include "client/gui/mouse_message.h"
-#include "client/windows/stand_in_list.h"
+#include "client/windows/window_list.h"
 
 namespace {
 
@@ -75,7 +75,9 @@ private:
     GUI_MainGame& m_Main;
 };
 
-GUI_MainGame::GUI_MainGame() {
+GUI_MainGame::GUI_MainGame() : GUI_MainGame(BuiltWindowList()) {}
+
+GUI_MainGame::GUI_MainGame(std::span<const BuiltWindow> built) {
     const auto makeStandIn = [this](const WindowRecord& record, bool lineEndsRouting) {
         const auto i = static_cast<std::size_t>(record.id);
         m_StandIns[i] = std::make_unique<CStandInWindow>(LoggedID(record.id), m_MenuProc, m_Item, m_Log,
@@ -84,7 +86,8 @@ GUI_MainGame::GUI_MainGame() {
         m_StandInSlots[i] = StandInRegistration(record, *m_StandIns[i]);
     };
     for (const StandInEntry& entry : StandInList()) makeStandIn(entry.record, entry.lineEndsRouting);
-    for (const WindowRecord* record : BuiltWindowList()) makeStandIn(*record, true);
+    for (const BuiltWindow& window : built)
+        if (!window.make) makeStandIn(*window.record, true);
     m_pQuestWindow = std::make_unique<CQuestDlgWindow>(*this);
     m_StandInSlots[WINDOW_QUESTDLGBOX] = MakeRegistration(*m_pQuestWindow);
     m_StandInSlots[WINDOW_WAREHOUSE2].record = &kWareHouse2Record;
@@ -97,6 +100,12 @@ GUI_MainGame::GUI_MainGame() {
 
     m_Item.SetReports(&m_ItemReportStandIn, &m_SkillReportStandIn);
     m_Slots = m_StandInSlots;
+    for (const BuiltWindow& window : built) {
+        if (!window.make) continue;
+        m_Owned.push_back(window.make(*this));
+        const WindowRegistration reg = window.bind(*m_Owned.back());
+        m_Slots[static_cast<std::size_t>(reg.record->id)] = reg;
+    }
     BuildRoles();
     m_Keyboard.Reset();
 }

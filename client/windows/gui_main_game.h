@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "client/windows/gui_menu_proc.h"
 #include "client/windows/hot_key_actions.h"
 #include "client/windows/stand_in_window.h"
+#include "client/windows/window_list.h"
 #include "client/windows/window_registration.h"
 
 class CKeyState;
@@ -66,10 +68,12 @@ private:
 /// The in-game window manager: every window of the game scene by id, their z-order and input routing.
 /// Each window comes with its registration record (window_record.h), from which the manager takes its
 /// passes, family and roles; an id nothing registered is answered by a recording stand-in
-/// (stand_in_list.cpp).
+/// (window_list.cpp).
 class GUI_MainGame : public ISessionWindows {
 public:
+    /// The manager of the built windows of the list; a test may hand a list of its own.
     GUI_MainGame();
+    explicit GUI_MainGame(std::span<const BuiltWindow> built);
     ~GUI_MainGame() override;
     GUI_MainGame(const GUI_MainGame&) = delete;
     GUI_MainGame& operator=(const GUI_MainGame&) = delete;
@@ -92,6 +96,11 @@ public:
     }
     /// Puts the stand-in back in every role of the window registered under the id.
     void Unregister(int32_t id);
+    /// The window of a class, when it is the one bound under its record's id.
+    template <class W>
+    W* WindowOf() {
+        return dynamic_cast<W*>(m_Slots[static_cast<std::size_t>(W::kWindowRecord.id)].window);
+    }
 
     // Windows by id. Id 8 is the inventory window; the carry box shares it.
     CGameWindow* Window(int32_t id);
@@ -194,4 +203,6 @@ private:
     GUI_Draw m_Draw{*this};
     GUI_Keyboard m_Keyboard{*this};
     GUI_Mouse m_Mouse{*this};
+    /// Last, so the windows the manager made go before anything they reach through it.
+    std::vector<std::unique_ptr<CGameWindow>> m_Owned;
 };

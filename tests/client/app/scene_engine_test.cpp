@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/engine/frame.h"
-#include "client/windows/stand_in_list.h"
+#include "client/windows/window_list.h"
 #include "client/world/ani_template.h"
 #include "client/world/creature_draw.h"
 #include "tests/client/app/app_fixture.h"
@@ -405,10 +405,11 @@ namespace {
 TEST_F(SceneEngineTest, TheApplicationRegistersEveryBuiltWindowInItsManager) {
     GUI_MainGame& main = m_services.engine->GetMainGame();
     ASSERT_FALSE(BuiltWindowList().empty());
-    for (const WindowRecord* record : BuiltWindowList()) {
-        CGameWindow* window = main.Window(record->id);
-        ASSERT_NE(window, nullptr) << record->id;
-        EXPECT_NE(window, main.StandIn(record->id)) << record->id << " answers from its stand-in";
+    for (const BuiltWindow& built : BuiltWindowList()) {
+        const int32_t id = built.record->id;
+        CGameWindow* window = main.Window(id);
+        ASSERT_NE(window, nullptr) << id;
+        EXPECT_NE(window, main.StandIn(id)) << id << " answers from its stand-in";
     }
     EXPECT_EQ(main.Window(WINDOW_OPTION), &m_app->m_Option);
     EXPECT_EQ(main.Window(WINDOW_EXIT), &m_app->m_ExitWnd);

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "client/windows/stand_in_list.h"
+#include "client/windows/window_list.h"
 #include "tests/client/windows/window_manager_fixture.h"
 
 namespace guitest {
@@ -166,11 +167,50 @@ TEST_F(WindowRegistrationTest, ARoleTheNewWindowDoesNotPlayIsLeftToNobodyNotToTh
     EXPECT_EQ(main.EnterConsumer(EnterStep::NameChange), &holding);
 }
 
+/// A window the manager makes itself, reaching the manager it was made by.
+class OwnedProbe : public CGameWindow, public IEnterConsumer {
+public:
+    static constexpr WindowRecord kWindowRecord{
+        .id = WINDOW_QUIZ, .passes = gui_passes::All.HitTestBeforeClick(), .enter = EnterStep::GuildInfo};
+
+    explicit OwnedProbe(GUI_MainGame& main) : m_Main(main) {}
+    void Create() override { m_Main.Log().push_back("probe create"); }
+    bool IsShow() override { return false; }
+    void Open() override {}
+    bool Close(bool) override { return true; }
+    void OnDraw() override {}
+    bool HitTest(int32_t, int32_t) override { return false; }
+    bool WaitsForLine() override { return true; }
+    bool TakeLine(const std::string& line) override {
+        m_Main.Log().push_back("probe line " + line + " " + std::to_string(m_Main.IsShown(WINDOW_CHATBOX)));
+        return true;
+    }
+
+private:
+    GUI_MainGame& m_Main;
+};
+
+TEST_F(WindowRegistrationTest, AWindowOnTheBuiltListIsMadeAndRegisteredByTheManagerItself) {
+    const BuiltWindow built[] = {OwnedWindow<OwnedProbe>()};
+    GUI_MainGame owner(built);
+    OwnedProbe* probe = owner.WindowOf<OwnedProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(owner.Window(WINDOW_QUIZ), probe);
+    EXPECT_EQ(owner.EnterConsumer(EnterStep::GuildInfo), probe);
+    owner.InitWindows();
+    EXPECT_EQ(std::count(owner.Log().begin(), owner.Log().end(), "probe create"), 1);
+    owner.OpenWindow(WINDOW_CHATBOX);
+    EXPECT_TRUE(owner.RouteEnteredLine("hi"));
+    EXPECT_EQ(owner.Log().back(), "probe line hi 1");
+    // A list without the application's windows leaves their ids to nobody, not to a stand-in.
+    EXPECT_EQ(owner.Window(WINDOW_OPTION), nullptr);
+}
+
 TEST(WindowListTest, EveryRoutedIdHasOneWindowAndEveryRoleOneHolder) {
     std::set<int32_t> ids;
     std::vector<const WindowRecord*> records;
     for (const StandInEntry& e : StandInList()) records.push_back(&e.record);
-    for (const WindowRecord* r : BuiltWindowList()) records.push_back(r);
+    for (const BuiltWindow& b : BuiltWindowList()) records.push_back(b.record);
     std::set<int32_t> enter, pending, hidden, sources;
     for (const WindowRecord* r : records) {
         EXPECT_TRUE(ids.insert(r->id).second) << "id " << r->id << " listed twice";

@@ -1,4 +1,4 @@
-#include "client/windows/stand_in_list.h"
+#include "client/windows/window_list.h"
 
 #include "client/gui/gui_item.h"
 #include "client/gui/info_box.h"
@@ -80,10 +80,10 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_PART_UNSTACKBOX, .enter = EnterStep::UnstackBox}},
 };
 
-constexpr const WindowRecord* kBuilt[] = {
-    &CGUI_Option::kWindowRecord,
-    &CExitWnd::kWindowRecord,
-    &CInfoBoxWindow::kWindowRecord,
+constexpr BuiltWindow kBuilt[] = {
+    ApplicationWindow<CGUI_Option>(),
+    ApplicationWindow<CExitWnd>(),
+    ApplicationWindow<CInfoBoxWindow>(),
 };
 
 }  // namespace
@@ -92,6 +92,6 @@ std::span<const StandInEntry> StandInList() {
     return kStandIns;
 }
 
-std::span<const WindowRecord* const> BuiltWindowList() {
+std::span<const BuiltWindow> BuiltWindowList() {
     return kBuilt;
 }
