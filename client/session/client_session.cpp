@@ -133,6 +133,7 @@ void CClientSession::MoveOutOfFootprint(const CMonsterEntity& monster) {
     const int32_t tile = engine::GetTileIndexAt(pos.x, pos.z);
     const CNTVector mine = me->GetAvtPos();
     const int32_t myTile = engine::GetTileIndexAt(mine.x, mine.z);
+    if (tile < 0 || myTile < 0) return;
     int reachX = 0, reachZ = 0;
     t->GetFootprintReach(monster.GetMonAY(), reachX, reachZ);
     if (std::abs(myTile / n - tile / n) > reachZ || std::abs(myTile % n - tile % n) > reachX) return;
