@@ -30,16 +30,20 @@ TEST_F(AppTest, KeyTablesFollowSyntheticKeyEvents) {
     keys.Poll();
     EXPECT_TRUE(keys.IsDown(VK_CONTROL));
     EXPECT_TRUE(keys.IsPressed(VK_CONTROL));
-    EXPECT_FALSE(keys.IsDown('Q'));
+    // Pressed and released between two frames, Q is still read as pressed, once.
+    EXPECT_TRUE(keys.IsPressed('Q'));
     keys.Poll();
     EXPECT_TRUE(keys.IsDown(VK_CONTROL));
     EXPECT_FALSE(keys.IsPressed(VK_CONTROL));
+    EXPECT_FALSE(keys.IsPressed('Q'));
 
     platform::SynthesizeKey(VK_LCONTROL, false);
     Pump();
     keys.Poll();
     EXPECT_TRUE(keys.IsReleased(VK_CONTROL));
     EXPECT_FALSE(keys.IsDown(VK_CONTROL));
+    EXPECT_TRUE(keys.IsReleased('Q'));
+    EXPECT_FALSE(keys.IsDown('Q'));
     keys.ClearReleased(VK_CONTROL);
     EXPECT_FALSE(keys.IsReleased(VK_CONTROL));
     keys.Poll();
