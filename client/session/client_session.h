@@ -29,7 +29,8 @@ public:
     enum class ScopeKind { Avatar, Monster, WorldItem };
     /// The most of each kind in view at once: far above what any world shows (a crowded town holds a few
     /// hundred avatars, a map a few thousand monsters), low enough that a server sending without end
-    /// cannot take the client's memory or its frame time. Past it a new entity is refused.
+    /// cannot take the client's memory or its frame time. Past it a new entity is refused. (Avatar ids
+    /// end at 1,010, which bounds the avatars before their cap does.)
     static constexpr size_t kMaxScopeAvatars = 2000;
     static constexpr size_t kMaxScopeMonsters = 10000;
     static constexpr size_t kMaxScopeWorldItems = 10000;
