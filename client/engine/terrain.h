@@ -155,6 +155,10 @@ struct TileCell {
 /// index is ever made from one the grid cannot hold.
 std::optional<TileCell> CellAtPosition(float x, float z, int32_t cellSize, int32_t cells, int32_t reach = 0);
 
+/// A world coordinate in whole units, truncated (sounds are placed so), through the same conversion:
+/// nothing for one that is not finite or lies more than 2^30 units off.
+std::optional<int32_t> WholeUnits(float v);
+
 /// Tile index under a point of the current terrain, clamped to the map; 0 without a terrain, -1 for a
 /// point that is not a number.
 int32_t GetTileIndexAt(float x, float z);

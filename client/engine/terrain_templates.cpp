@@ -144,6 +144,11 @@ std::optional<TileCell> CellAtPosition(float x, float z, int32_t cellSize, int32
     return TileCell{static_cast<int32_t>(qx), static_cast<int32_t>(qz)};
 }
 
+std::optional<int32_t> WholeUnits(float v) {
+    const std::optional<TileCell> at = CellAtPosition(v, 0.0f, 1, 0, 1 << 30);
+    return at ? std::optional<int32_t>(at->column) : std::nullopt;
+}
+
 int32_t CTerrain::GetTileIndex(float x, float z) const {
     if (m_nCellSize <= 0) return 0;
     // Unclamped, a point off the map gives the index the formula makes (no tile of the map has it); only

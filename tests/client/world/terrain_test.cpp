@@ -173,6 +173,20 @@ TEST(CellAtPosition, GivesTheTruncatedCellWithinReachAndNothingElse) {
         EXPECT_FALSE(engine::CellAtPosition(50, v, 100, 4, INT32_MAX / 2)) << v;
     }
     EXPECT_FALSE(engine::CellAtPosition(50, -50, 0, 4)) << "a grid without a cell size has no cells";
+    // Whole units, as sounds are placed: truncated toward zero, nothing past 2^30 or not finite.
+    struct Units {
+        float v;
+        bool some;
+        int32_t units;
+    };
+    const Units units[] = {{0.0f, true, 0},          {12.9f, true, 12},          {-12.9f, true, -12},
+                           {1e9f, true, 1000000000}, {-1e9f, true, -1000000000}, {2e9f, false, 0}};
+    for (const Units& u : units) {
+        const auto whole = engine::WholeUnits(u.v);
+        ASSERT_EQ(whole.has_value(), u.some) << u.v;
+        if (whole) EXPECT_EQ(*whole, u.units) << u.v;
+    }
+    for (float v : kHostile) EXPECT_FALSE(engine::WholeUnits(v)) << v;
 }
 
 TEST_F(Terrain, HostilePositionsFindNoTileAndDrawNoGround) {
