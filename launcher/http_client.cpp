@@ -57,6 +57,19 @@ HttpResult Perform(const std::string& url, const HttpLimits& limits,
     try {
         curlpp::Easy easy;
         ApplyLimits(easy, url, limits);
+        const auto start = std::chrono::steady_clock::now();
+        if (limits.floorBytesPerSecond > 0) {
+            // Called at least once a second while the transfer runs, a stalled one too.
+            easy.setOpt(curlpp::options::NoProgress(false));
+            easy.setOpt(curlpp::options::ProgressFunction([&](double total, double, double, double) -> int {
+                const uint64_t declared = total > 0 && total < static_cast<double>(limits.maxBytes)
+                                              ? static_cast<uint64_t>(total)
+                                              : limits.maxBytes;
+                if (std::chrono::steady_clock::now() - start <= SizeDeadline(limits, declared)) return 0;
+                result.pastSizeDeadline = true;
+                return 1;
+            }));
+        }
         easy.setOpt(curlpp::options::WriteFunction([&](char* data, size_t size, size_t count) -> size_t {
             const size_t n = size * count;
             if (result.bytes + n > limits.maxBytes) {
@@ -75,6 +88,7 @@ HttpResult Perform(const std::string& url, const HttpLimits& limits,
         if (e.whatCode() == CURLE_FILESIZE_EXCEEDED) result.tooLarge = true;
         result.errorKind = "curlpp::RuntimeError";
         result.error = e.what();
+        if (result.pastSizeDeadline) result.error = "not complete within the time its size allows";
     } catch (const curlpp::RuntimeError& e) {
         result.errorKind = "curlpp::RuntimeError";
         result.error = e.what();
@@ -152,6 +166,14 @@ private:
 };
 
 }  // namespace
+
+std::chrono::milliseconds SizeDeadline(const HttpLimits& limits, uint64_t bytes) {
+    if (limits.floorBytesPerSecond == 0) return std::chrono::milliseconds(0);
+    // Whole seconds first, so no size a server can declare overflows the product.
+    const uint64_t floor = limits.floorBytesPerSecond;
+    const uint64_t ms = bytes / floor * 1000 + bytes % floor * 1000 / floor;
+    return limits.floorAllowance + std::chrono::milliseconds(std::min<uint64_t>(ms, INT64_MAX / 2));
+}
 
 HttpResult HttpGet(const std::string& url, std::string& body, const HttpLimits& limits) {
     body.clear();

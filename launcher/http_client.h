@@ -11,7 +11,9 @@ namespace tellwyn {
 /// Bounds of one HTTP transfer. A server that connects and then sends less than lowSpeedBytesPerSecond on
 /// average over the stall window (silent or trickling) is dropped, one that never connects after the
 /// connect timeout; a body above maxBytes aborts the transfer, and a transfer still running at the deadline
-/// (zero: none) is ended.
+/// (zero: none) is ended. With a floor rate, a transfer also ends once it has run longer than its body takes
+/// at that rate plus the allowance: the body's declared length, or maxBytes while none is declared. A
+/// server that keeps just above the speed limit then cannot hold a large download for hours.
 struct HttpLimits {
     std::chrono::milliseconds connectTimeout{15000};
     std::chrono::seconds stallTimeout{30};
@@ -19,7 +21,12 @@ struct HttpLimits {
     bool verbose = false;
     uint64_t lowSpeedBytesPerSecond = 1024;
     std::chrono::milliseconds deadline{0};
+    uint64_t floorBytesPerSecond = 0;  ///< zero: no deadline from the size
+    std::chrono::milliseconds floorAllowance{0};
 };
+
+/// How long a body of `bytes` may take at the floor rate, the allowance included; zero without a floor.
+std::chrono::milliseconds SizeDeadline(const HttpLimits& limits, uint64_t bytes);
 
 struct HttpResult {
     /// The transfer ran to its end (any status). When false, errorKind and error say why.
@@ -27,6 +34,8 @@ struct HttpResult {
     long status = 0;
     uint64_t bytes = 0;
     bool tooLarge = false;
+    /// Ended by the deadline its size and the floor rate gave it.
+    bool pastSizeDeadline = false;
     /// "curlpp::RuntimeError" or "curlpp::LogicError" when the transfer failed.
     std::string errorKind;
     std::string error;

@@ -6,6 +6,7 @@
 #include "launcher/updater.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/url_opener.h"
 
 namespace tellwyn {
 namespace fs = std::filesystem;
@@ -64,7 +65,8 @@ LauncherSettings DefaultLauncherSettings(const fs::path& installDir) {
 void WriteDefaultConfig(const fs::path& configPath, const std::string& baseUrl) {
     platform::IniFile ini;
     for (const DefaultKey& d : kDefaults) ini.SetInt(d.section, d.key, d.value);
-    ini.SetString("UPDATER", "URL", baseUrl);
+    // The file is readable by others and the key is never read back: a user and password stay out of it.
+    ini.SetString("UPDATER", "URL", platform::UrlWithoutCredentials(baseUrl));
     ini.Save(configPath);
 }
 

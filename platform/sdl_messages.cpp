@@ -1,12 +1,17 @@
 #include "platform/sdl_messages.h"
 
 #include <SDL.h>
+#include <semaphore.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/cp949.h"
 #include "platform/sdl_window.h"
@@ -112,6 +117,9 @@ int MessageVk(int vk) {
 struct Queue {
     std::deque<MSG> messages;
     std::array<bool, 256> down{};
+    /// A press is latched until a frame has run with it (kFresh: not yet, kSeen: one has), so a key or
+    /// button that goes down and up between two frames still reads as down in one of them.
+    std::array<uint8_t, 256> latch{};
     int lastX = 0;
     int lastY = 0;
     std::string composition;
@@ -125,22 +133,57 @@ Queue& Q() {
 }
 
 std::atomic<bool> g_closeSignalled{false};
+// The signal whose deadline runs (0: none), and whether the queue has taken its close since.
+std::atomic<int> g_closeSignal{0};
+std::atomic<bool> g_closeTaken{false};
+sem_t g_closeWake;
 
-void OnCloseSignal(int) {
-    g_closeSignalled.store(true);
+void OnCloseSignal(int signal) {
+    // The first signal starts the deadline; sem_post is safe in a handler.
+    int none = 0;
+    if (g_closeSignal.compare_exchange_strong(none, signal)) {
+        g_closeTaken.store(false);
+        g_closeSignalled.store(true);
+        sem_post(&g_closeWake);
+    } else {
+        g_closeSignalled.store(true);
+    }
+}
+
+// The close goes through the queue, so the program ends in order between two frames. A frame that runs
+// long (a flood of entities, a stalled call) must not hold the quit: when the queue has not taken the close
+// by the deadline, the process ends at once, as the signal would have ended it.
+void CloseDeadline(std::chrono::milliseconds deadline) {
+    for (;;) {
+        while (sem_wait(&g_closeWake) != 0) {
+        }
+        std::this_thread::sleep_for(deadline);
+        if (!g_closeTaken.load()) {
+            static constexpr char kLine[] = "quit request not answered in time: ending now\n";
+            [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+            ::_exit(128 + g_closeSignal.load());
+        }
+        g_closeSignal.store(0);
+    }
 }
 
 void Post(uint32_t message, WPARAM w, LPARAM l) {
     Q().messages.push_back(MSG{message, w, l, SDL_GetTicks()});
 }
 
+constexpr uint8_t kFresh = 1;
+constexpr uint8_t kSeen = 2;
+
 void SetDown(int vk, bool down) {
     if (vk <= 0 || vk > 255) return;
     Queue& q = Q();
+    if (down && !q.down[static_cast<size_t>(vk)]) q.latch[static_cast<size_t>(vk)] = kFresh;
     q.down[static_cast<size_t>(vk)] = down;
     // The generic modifier is down while either side is.
     auto generic = [&](int g, int l, int r) {
-        q.down[static_cast<size_t>(g)] = q.down[static_cast<size_t>(l)] || q.down[static_cast<size_t>(r)];
+        const bool now = q.down[static_cast<size_t>(l)] || q.down[static_cast<size_t>(r)];
+        if (now && !q.down[static_cast<size_t>(g)]) q.latch[static_cast<size_t>(g)] = kFresh;
+        q.down[static_cast<size_t>(g)] = now;
     };
     generic(VK_SHIFT, VK_LSHIFT, VK_RSHIFT);
     generic(VK_CONTROL, VK_LCONTROL, VK_RCONTROL);
@@ -285,7 +328,10 @@ bool EnsureEvents() {
 }
 
 void Pump() {
-    if (g_closeSignalled.exchange(false)) Post(WM_CLOSE, 0, 0);
+    if (g_closeSignalled.exchange(false)) {
+        Post(WM_CLOSE, 0, 0);
+        g_closeTaken.store(true);
+    }
     if (!EnsureEvents()) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Translate(e);
@@ -308,7 +354,12 @@ bool PeekMessage(MSG& msg) {
         }
         Pump();
     }
-    if (q.messages.empty()) return false;
+    if (q.messages.empty()) {
+        // Nothing left: the caller runs a frame now. Presses a frame has run with are let go; those that
+        // came since are kept for this one.
+        for (uint8_t& l : q.latch) l = l == kFresh ? kSeen : 0;
+        return false;
+    }
     msg = q.messages.front();
     q.messages.pop_front();
     return true;
@@ -328,6 +379,7 @@ void FlushMessages() {
     Queue& q = Q();
     q.messages.clear();
     q.down.fill(false);
+    q.latch.fill(0);
     q.quitPosted = false;
     q.composition.clear();
     g_closeSignalled.store(false);
@@ -335,7 +387,9 @@ void FlushMessages() {
 
 int16_t GetAsyncKeyState(int vk) {
     if (vk <= 0 || vk > 255) return 0;
-    return Q().down[static_cast<size_t>(vk)] ? static_cast<int16_t>(0x8000) : 0;
+    const Queue& q = Q();
+    const size_t i = static_cast<size_t>(vk);
+    return q.down[i] || q.latch[i] != 0 ? static_cast<int16_t>(0x8000) : 0;
 }
 
 std::string GetCompositionString() {
@@ -351,7 +405,12 @@ void SetTextInputRect(int x, int y, int w, int h) {
     SDL_SetTextInputRect(&rect);
 }
 
-void InstallCloseSignals() {
+void InstallCloseSignals(std::chrono::milliseconds deadline) {
+    static std::once_flag once;
+    std::call_once(once, [deadline] {
+        sem_init(&g_closeWake, 0, 0);
+        std::thread(CloseDeadline, deadline).detach();
+    });
     struct sigaction sa {};
     sa.sa_handler = OnCloseSignal;
     sigemptyset(&sa.sa_mask);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -24,7 +25,9 @@ void PostQuitMessage(int exitCode);
 void FlushMessages();
 
 /// As Windows' GetAsyncKeyState: the high bit (0x8000) while the key or mouse button is down. It follows
-/// the events as they are translated, so it runs ahead of the queue just as the hardware state does.
+/// the events as they are translated, so it runs ahead of the queue just as the hardware state does. A
+/// press is latched besides: the key reads as down until a frame has run with it (PeekMessage finding the
+/// queue empty marks the start of one), so a press and release between two frames is read once.
 int16_t GetAsyncKeyState(int vk);
 
 /// The input method's composition string in CP949, as the last WM_IME_COMPOSITION left it; empty once the
@@ -35,8 +38,11 @@ bool IsCompositionActive();
 /// Where the input method places its candidate list (window coordinates).
 void SetTextInputRect(int x, int y, int w, int h);
 
-/// SIGTERM and SIGINT post WM_CLOSE to the queue instead of ending the process at once.
-void InstallCloseSignals();
+/// SIGTERM and SIGINT post WM_CLOSE to the queue instead of ending the process at once. Should the queue
+/// not have taken that close `deadline` after the signal (a frame that does not end), the process is ended
+/// then with the exit code of the signal (128 + its number): a quit request is answered however long a
+/// frame takes.
+void InstallCloseSignals(std::chrono::milliseconds deadline = std::chrono::milliseconds(900));
 
 // Synthetic input for tests: each pushes the SDL event a real device would send, so it goes through the
 // same translation.

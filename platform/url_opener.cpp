@@ -1,5 +1,6 @@
 #include "platform/url_opener.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -23,6 +24,16 @@ bool StartsWithIgnoreCase(const std::string& text, const char* prefix) {
 }
 
 }  // namespace
+
+std::string UrlWithoutCredentials(const std::string& url) {
+    const size_t scheme = url.find("://");
+    const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t hostEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
+    // The last '@' before the path ends the user information; a password may hold one of its own.
+    const size_t at = hostEnd > hostStart ? url.rfind('@', hostEnd - 1) : std::string::npos;
+    if (at == std::string::npos || at < hostStart) return url;
+    return url.substr(0, hostStart) + url.substr(at + 1);
+}
 
 bool IsWebUrl(const std::string& url) {
     return (StartsWithIgnoreCase(url, "http://") && url.size() > 7) ||

@@ -22,6 +22,10 @@ public:
 
 bool IsWebUrl(const std::string& url);
 
+/// The address with any user and password before its host left out ("http://user:secret@host/x" gives
+/// "http://host/x"): what may be written where others can read it.
+std::string UrlWithoutCredentials(const std::string& url);
+
 /// The process's opener; tests may install their own (null restores the built-in one).
 UrlOpener& GetUrlOpener();
 void SetUrlOpener(UrlOpener* opener);

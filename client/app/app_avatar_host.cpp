@@ -5,6 +5,7 @@
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/engine/frame.h"
+#include "client/engine/terrain.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/cal_sound.h"
 #include "client/fx/sound_admin.h"
@@ -168,17 +169,18 @@ void CAppAvatarHost::StopSound(int32_t source) {
 }
 
 void CAppAvatarHost::MoveSound(int32_t source, float x, float y, float z) {
-    GetGameData().GetSoundAdmin().GetEffectSound().MoveSource(source, static_cast<int>(x),
-                                                              static_cast<int>(y), static_cast<int>(z));
+    // An avatar the server put nowhere leaves its sound where it was.
+    const auto ix = engine::WholeUnits(x), iy = engine::WholeUnits(y), iz = engine::WholeUnits(z);
+    if (ix && iy && iz) GetGameData().GetSoundAdmin().GetEffectSound().MoveSource(source, *ix, *iy, *iz);
 }
 
 bool CAppAvatarHost::IsAudible(float x, float z) {
-    return GetGameData().GetSoundAdmin().GetEffectSound().IsAudible(static_cast<int>(x), 0,
-                                                                    static_cast<int>(z));
+    const auto ix = engine::WholeUnits(x), iz = engine::WholeUnits(z);
+    return ix && iz && GetGameData().GetSoundAdmin().GetEffectSound().IsAudible(*ix, 0, *iz);
 }
 
 int32_t CAppAvatarHost::PlaySoundIndex(int32_t index, bool loop, float x, float y, float z) {
-    if (index < 0) return -1;
-    return GetGameData().GetSoundAdmin().GetEffectSound().Add(index, loop ? 1 : 0, static_cast<int>(x),
-                                                              static_cast<int>(y), static_cast<int>(z));
+    const auto ix = engine::WholeUnits(x), iy = engine::WholeUnits(y), iz = engine::WholeUnits(z);
+    if (index < 0 || !ix || !iy || !iz) return -1;
+    return GetGameData().GetSoundAdmin().GetEffectSound().Add(index, loop ? 1 : 0, *ix, *iy, *iz);
 }

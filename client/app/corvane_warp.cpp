@@ -4,6 +4,7 @@
 
 #include "client/app/corvane.h"
 #include "client/engine/frame.h"
+#include "client/engine/terrain.h"
 #include "platform/cp949.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -107,7 +108,9 @@ void CCorvane::OnInGame() {
         if (m_bWave && me) {
             CSoundAdmin& sound = Sound();
             const CNTVector pos = me->GetAvtPos();
-            sound.GetEffectSound().SetListenerPos(static_cast<int>(pos.x), 0, static_cast<int>(pos.z));
+            // An own position that is not a number keeps the listener where it was.
+            const auto x = engine::WholeUnits(pos.x), z = engine::WholeUnits(pos.z);
+            if (x && z) sound.GetEffectSound().SetListenerPos(*x, 0, *z);
             sound.GetEffectSound().ApplyListener();
             sound.GetEffectSound().CheckSlot();
         }

@@ -8,6 +8,7 @@
 #include "client/app/exit_codes.h"
 #include "client/app/game_folder_check.h"
 #include "client/app/globals.h"
+#include "platform/core_dumps.h"
 #include "platform/paths.h"
 #include "platform/sdl_messages.h"
 #include "platform/string_table.h"
@@ -17,6 +18,9 @@ int main() {
     if (!platform::InstallEmbeddedStringTable(&error))
         std::fprintf(stderr, "[Corvane] string table: %s\n", error.c_str());
     platform::InstallCloseSignals();
+    // A core would hold the password being typed and the session: none is written unless asked for.
+    if (!platform::SetCoreDumps(platform::CoreDumpsWanted()))
+        std::fprintf(stderr, "[Corvane] core dumps stay on\n");
 
     CClientGlobals globals;
     const auto stateDir = platform::paths::StateDir();

@@ -10,6 +10,7 @@
 #include "client/gui/mouse_message.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/world/ani_template.h"
 #include "client/world/monster_template.h"
 
 namespace {
@@ -88,15 +89,17 @@ void CSimpleEngine::AdvanceAvatarAnimation(CAvatarEntity& avatar, bool own, floa
     if (!record || avatar.m_bAniEnd) return;
     CGameData& data = GetGameData();
     const int32_t base = avatar.GetAniKeyBase();
+    // No key for its weapon kind or template: the motion it has stays as it is (UpdateMotion logs it).
+    if (base == kNoAniKey) return;
     int32_t state = avatar.GetAniState();
-    const CAniTemplate* aniTemplate = data.m_AniTemplates.FindAniTemplate(base + state);
+    const CAniTemplate* aniTemplate = data.m_AniTemplates.FindAniTemplate(AniKeyAt(base, state));
     if (!aniTemplate && StateGroup(state) == 3) {
         // An attack without a motion of its own plays the first attack; only the own avatar switches to it.
         if (own) {
             avatar.SetAniState(3001);
             state = 3001;
         }
-        aniTemplate = data.m_AniTemplates.FindAniTemplate(base + 3001);
+        aniTemplate = data.m_AniTemplates.FindAniTemplate(AniKeyAt(base, 3001));
         if (!aniTemplate && !own) return;
     }
 

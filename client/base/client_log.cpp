@@ -20,6 +20,22 @@ void WriteTraceLine(const char* text) {
     if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteLine(text);
 }
 
+std::string LogFileRefusal(std::string_view file, std::string_view why) {
+    std::string line;
+    line.reserve(file.size() + why.size() + 2);
+    line.append(file).append(": ").append(why);
+    constexpr size_t kRoom = 80;  // of the 88 characters a record holds
+    const size_t keep = kRoom > why.size() + 5 ? kRoom - why.size() - 5 : 0;
+    if (line.size() > kRoom && file.size() > keep) {
+        std::string shortened("...");
+        shortened.append(file.substr(file.size() - keep)).append(": ").append(why);
+        WriteRingLog(shortened);
+    } else {
+        WriteRingLog(line);
+    }
+    return line;
+}
+
 CClientLog::~CClientLog() {
     if (m_fd >= 0) ::close(m_fd);
 }

@@ -87,3 +87,7 @@ inline CClientProgile& GetClientProfile() {
 void WriteRingLog(std::string_view text);
 /// Writes one trace line when a trace log is installed.
 void WriteTraceLine(const char* text);
+/// The line for a data file refused or read only in part, "file: why", written to the ring log (a record
+/// is short, so a long path keeps its end, the file's name, there) and returned whole for the layer's own
+/// trace.
+std::string LogFileRefusal(std::string_view file, std::string_view why);

@@ -6,6 +6,7 @@
 
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/url_opener.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ void WriteConfigFile(const CConfigSettings& s, const std::filesystem::path& path
     ini.SetInt("ETC", "HPMPBar", s.m_bHPMPBar);
     ini.SetInt("ETC", "DiscordActivity", s.m_bDiscordActivity);
     ini.SetInt("UPDATER", "CVer", s.m_nCVer);
-    ini.SetString("UPDATER", "URL", UpdateBaseUrl());
+    // Others can read the file: a user and password in the address stay out of it.
+    ini.SetString("UPDATER", "URL", platform::UrlWithoutCredentials(UpdateBaseUrl()));
     ini.SetInt("POSITION", "Camera", static_cast<int>(std::trunc(s.m_nCamera)));
     ini.Save(path);
     platform::paths::InvalidateListing(path.parent_path());

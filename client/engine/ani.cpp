@@ -1,5 +1,6 @@
 #include "client/engine/ani.h"
 
+#include "client/base/client_log.h"
 #include "client/engine/engine_host.h"
 #include "client/engine/model_reader.h"
 #include "platform/text_format.h"
@@ -11,7 +12,7 @@ constexpr size_t kAniKeyBytes = 28;
 constexpr int32_t kMaxFrames = 1 << 20;
 
 void TraceLoadFailure(const std::string& path, const char* what, const CModelReader& reader) {
-    GetEngineHost().Trace(platform::FormatText("%s: %s (%s)", path, what, reader.Describe()));
+    GetEngineHost().Trace(LogFileRefusal(path, platform::FormatText("%s (%s)", what, reader.Describe())));
 }
 
 }  // namespace
@@ -25,7 +26,8 @@ bool CAni::Load(const std::string& path) {
         return false;
     }
     if (tracks <= 0 || frames <= 0) {
-        GetEngineHost().Trace(platform::FormatText("%s: %d tracks of %d frames", path, tracks, frames));
+        GetEngineHost().Trace(
+            LogFileRefusal(path, platform::FormatText("%d tracks of %d frames", tracks, frames)));
         return false;
     }
     if (!reader.FitsTable(tracks, frames, kAniKeyBytes, kMaxFrames) || frames > kMaxFrames) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "client/base/client_log.h"
 #include "client/engine/engine_host.h"
 #include "client/engine/model_reader.h"
 #include "platform/text_format.h"
@@ -17,8 +18,8 @@ bool CBone::Load(const std::string& path) {
     if (!reader.Open(path)) return false;
     int32_t count = 0;
     if (!reader.Skip(3) || !reader.I32(count) || !reader.Fits(count, kBoneRecordBytes)) {
-        GetEngineHost().Trace(
-            platform::FormatText("%s: %d bones do not fit the file (%s)", path, count, reader.Describe()));
+        GetEngineHost().Trace(LogFileRefusal(
+            path, platform::FormatText("%d bones do not fit the file (%s)", count, reader.Describe())));
         return false;
     }
     std::vector<BoneRecord> bones(static_cast<size_t>(count));
@@ -31,13 +32,17 @@ bool CBone::Load(const std::string& path) {
         reader.Vec3(bone.m_vPos);
         reader.Vec3(bone.m_vRot);
     }
-    if (!reader.Ok()) return false;
+    if (!reader.Ok()) {
+        GetEngineHost().Trace(LogFileRefusal(path, "bones cut short"));
+        return false;
+    }
     for (int32_t b = 0; b < count; ++b) {
         // A parent listed after its child is read from its still-zeroed derived record, as the chain is
         // built in index order; only a parent outside the table is refused.
         const int32_t parent = bones[static_cast<size_t>(b)].m_nParent;
         if (parent < -1 || parent >= count) {
-            GetEngineHost().Trace(platform::FormatText("%s: bone %d has parent %d", path, b, parent));
+            GetEngineHost().Trace(
+                LogFileRefusal(path, platform::FormatText("bone %d has parent %d", b, parent)));
             return false;
         }
     }

@@ -17,8 +17,10 @@ void CCollision::GetHeight(float x, float* height, float z) {
     const float size = cellSize * static_cast<float>(n);
     // The far edges belong to no tile: they count as off the map.
     if (z > 0.0f || z <= -size || x < 0.0f || x >= size) return;
-    const int32_t col = static_cast<int32_t>(x / cellSize);
-    const int32_t row = -static_cast<int32_t>(z / cellSize);
+    // NaN passes the tests above; the cell conversion refuses it.
+    const std::optional<TileCell> cell = CellAtPosition(x, z, map->m_nCellSize, n);
+    if (!cell) return;
+    const int32_t col = cell->column, row = cell->row;
     if (col < 0 || col >= n || row < 0 || row >= n) return;
     m_nTileIndex = col + row * n;
     const int32_t perRow = map->m_nVertsPerRow;
@@ -28,7 +30,7 @@ void CCollision::GetHeight(float x, float* height, float z) {
     const float y2 = v[static_cast<size_t>(col + 1 + (row + 1) * perRow)].y;
     const float y3 = v[static_cast<size_t>(col + (row + 1) * perRow)].y;
     const float fx = x - cellSize * static_cast<float>(col);
-    const float fz = -z - cellSize * static_cast<float>(static_cast<int32_t>(-z / cellSize));
+    const float fz = -z - cellSize * static_cast<float>(row);
     if (fz > fx)
         *height = y3 + ((cellSize - fz) * (y0 - y3) + fx * (y2 - y3)) / cellSize;
     else

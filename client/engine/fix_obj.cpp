@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "client/base/client_log.h"
 #include "client/engine/engine_host.h"
 #include "client/engine/model_reader.h"
 #include "client/engine/texture_bank.h"
@@ -65,7 +66,7 @@ bool CFixObj::LoadFrom(const std::string& path, CTextureBank* bank, bool lowerCa
     platform::FileBytes file;
     if (!resolved || !file.Load(*resolved)) return false;
     if (!Parse(file.Bytes(), bank, lowerCaseNames)) {
-        GetEngineHost().Trace("fix: cannot load " + path);
+        GetEngineHost().Trace(LogFileRefusal(path, "scenery model refused: bad header, counts or records"));
         return false;
     }
     GetEngineHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(file.Bytes().size(), INT32_MAX)));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/base/client_log.h"
 #include "client/engine/engine_host.h"
 #include "client/engine/model_reader.h"
 #include "client/engine/texture_bank.h"
@@ -62,9 +63,12 @@ bool CMeshX::Load(const std::string& path) {
     CModelReader reader;
     if (!reader.Open(path)) return false;
     std::string_view magic;
-    if (!reader.Bytes(magic, 3)) return false;
+    if (!reader.Bytes(magic, 3)) {
+        GetEngineHost().Trace(LogFileRefusal(path, "mesh header cut short"));
+        return false;
+    }
     auto fail = [&](const char* what) {
-        GetEngineHost().Trace(platform::FormatText("%s: %s (%s)", path, what, reader.Describe()));
+        GetEngineHost().Trace(LogFileRefusal(path, platform::FormatText("%s (%s)", what, reader.Describe())));
         return false;
     };
 
@@ -93,7 +97,7 @@ bool CMeshX::Load(const std::string& path) {
         return true;
     }
     if (magic != "MX2") {
-        GetEngineHost().Trace(platform::FormatText("%s: not an MX mesh", path));
+        GetEngineHost().Trace(LogFileRefusal(path, "not an MX mesh"));
         return false;
     }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/base/client_log.h"
 #include "client/engine/engine_host.h"
 #include "client/engine/model_reader.h"
 #include "client/engine/texture_bank.h"
@@ -28,7 +29,7 @@ bool CMorphObj::Load(const std::string& path, CTextureBank* mapBank, CTextureBan
     platform::FileBytes file;
     if (!resolved || !file.Load(*resolved)) return false;
     if (!Parse(file.Bytes(), mapBank, fallbackBank)) {
-        GetEngineHost().Trace("mor: cannot load " + path);
+        GetEngineHost().Trace(LogFileRefusal(path, "morph model refused: bad header, counts or records"));
         return false;
     }
     GetEngineHost().AddLoadedBytes(static_cast<int32_t>(std::min<size_t>(file.Bytes().size(), INT32_MAX)));

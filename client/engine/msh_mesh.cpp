@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "client/base/client_log.h"
 #include "client/engine/engine_host.h"
 #include "client/engine/model_reader.h"
 #include "client/engine/texture.h"
@@ -67,10 +68,13 @@ bool CMshMesh::Load(const std::string& path) {
     CModelReader reader;
     if (!reader.Open(path)) return false;
     std::string_view magic;
-    if (!reader.Bytes(magic, 3)) return false;
+    if (!reader.Bytes(magic, 3)) {
+        GetEngineHost().Trace(LogFileRefusal(path, "mesh header cut short"));
+        return false;
+    }
     const bool upper = magic == "MSH";
     if (!upper && magic != "msh") {
-        GetEngineHost().Trace(platform::FormatText("%s: not a mesh", path));
+        GetEngineHost().Trace(LogFileRefusal(path, "not a mesh"));
         return false;
     }
     uint8_t flag = 0;
@@ -79,20 +83,24 @@ bool CMshMesh::Load(const std::string& path) {
         reader.U8(flag) && reader.I32(materials) && reader.I32(faces);
     else
         reader.I32(faces) && reader.I32(materials) && reader.U8(flag);
-    if (!reader.Ok()) return false;
+    if (!reader.Ok()) {
+        GetEngineHost().Trace(LogFileRefusal(path, "mesh header cut short"));
+        return false;
+    }
     GetEngineHost().Trace(platform::FormatText(
         "MeshName : %s Face Count : %d--------------------------------------\n", path, faces));
     if (materials == 0) {
         // The mesh cannot be drawn without materials; the load fails instead of ending the program.
         GetEngineHost().Trace(platform::FormatText("MATERIAL 정보가 없습니다. %s", path));
+        GetEngineHost().Trace(LogFileRefusal(path, "mesh without MATERIAL records"));
         return false;
     }
     if (!reader.Fits(materials, kMaterialBytes) || !reader.Fits(faces, kFaceBytes) ||
         uint64_t{static_cast<uint32_t>(materials)} * kMaterialBytes +
                 uint64_t{static_cast<uint32_t>(faces)} * kFaceBytes >
             reader.Left()) {
-        GetEngineHost().Trace(platform::FormatText("%s: %d materials and %d faces do not fit the file (%s)",
-                                                   path, materials, faces, reader.Describe()));
+        GetEngineHost().Trace(LogFileRefusal(
+            path, platform::FormatText("%d materials and %d faces do not fit the file", materials, faces)));
         return false;
     }
 
@@ -111,15 +119,15 @@ bool CMshMesh::Load(const std::string& path) {
     };
     const bool read = upper ? readMaterials() && readFaces() : readFaces() && readMaterials();
     if (!read) {
-        GetEngineHost().Trace(platform::FormatText("%s: cut short (%s)", path, reader.Describe()));
+        GetEngineHost().Trace(LogFileRefusal(path, "mesh cut short (" + reader.Describe() + ")"));
         return false;
     }
     for (const MshFace& f : faceTable) {
         bool good = f.m_nMaterial >= 0 && f.m_nMaterial < materials;
         for (int k = 0; k < 3; ++k) good = good && f.m_nBone[k] >= 0;
         if (!good) {
-            GetEngineHost().Trace(
-                platform::FormatText("%s: face with material %d or a negative bone", path, f.m_nMaterial));
+            GetEngineHost().Trace(LogFileRefusal(
+                path, platform::FormatText("face with material %d or a negative bone", f.m_nMaterial)));
             return false;
         }
     }

@@ -155,8 +155,15 @@ bool CTerrain::CullTiles(float x, float z, const CFrustum& frustum) {
     }
     const int32_t hc = (m_nViewCols - 1) / 2, hr = (m_nViewRows - 1) / 2;
     const float px = x + m_fViewOffsetX, pz = z + m_fViewOffsetZ;
-    const float cell = static_cast<float>(m_nCellSize);
-    const int32_t tc = static_cast<int32_t>(px / cell), tr = static_cast<int32_t>(-pz / cell);
+    // A view window that cannot reach the map sees none of it; a position that is not finite is nowhere.
+    const std::optional<TileCell> at =
+        CellAtPosition(px, pz, m_nCellSize, std::max(n, m), std::max(std::max(hc, hr), 0) + 1);
+    if (!at) {
+        for (MapTile& tile : m_Tiles) tile.m_nVisible = 0;
+        m_nVisibleCount = 0;
+        return true;
+    }
+    const int32_t tc = at->column, tr = at->row;
     // The end values are exclusive: clamped to n and m so the last column and row are culled in too.
     m_nViewFirstCol = std::clamp(tc - hc, 0, n - 1);
     m_nViewEndCol = std::clamp(tc + hc, 0, n);

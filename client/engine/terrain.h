@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -81,6 +82,8 @@ public:
     bool AddTileTemplate(int32_t id, const std::string& name);
     void AddTileTemplateName(const std::string& name, int32_t id);
 
+    /// The index of the tile under a point without clamping; -1 for a point that is not finite or so far
+    /// off that its index would not fit.
     int32_t GetTileIndex(float x, float z) const;
     int32_t IsTileVisibleAt(float x, float z) const;
     void SetViewOffsetFromDistance(float camDistance);
@@ -139,7 +142,25 @@ protected:
 CTerrain* GetCurrentTerrain();
 void SetCurrentTerrain(CTerrain* terrain);
 
-/// Tile index under a point of the current terrain, clamped to the map; 0 without a terrain.
+/// A cell of a tile grid: its column (along +x) and row (along -z).
+struct TileCell {
+    int32_t column = 0;
+    int32_t row = 0;
+};
+
+/// The one way a world position becomes a cell of a grid of `cells` x `cells` cells of cellSize units
+/// whose corner is the origin: column trunc(x / cellSize), row trunc(-z / cellSize), each within
+/// -reach to cells + reach (the grid's far edges are column and row `cells`). A position that is not
+/// finite, or whose cell lies beyond that, has no cell: a server or a file can hand over any float, and no
+/// index is ever made from one the grid cannot hold.
+std::optional<TileCell> CellAtPosition(float x, float z, int32_t cellSize, int32_t cells, int32_t reach = 0);
+
+/// A world coordinate in whole units, truncated (sounds are placed so), through the same conversion:
+/// nothing for one that is not finite or lies more than 2^30 units off.
+std::optional<int32_t> WholeUnits(float v);
+
+/// Tile index under a point of the current terrain, clamped to the map; 0 without a terrain, -1 for a
+/// point that is not a number.
 int32_t GetTileIndexAt(float x, float z);
 /// Column and minus row of the tile under a point of the current terrain, (0, 0) without a terrain.
 std::pair<int32_t, int32_t> GetTileCoordsAt(float dx, float dz, float x, float z);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "client/engine/data_file.h"
@@ -130,10 +131,32 @@ CTexture* CTerrain::GetTextureById(int32_t id) const {
     return it == m_TexturesById.end() ? nullptr : it->second;
 }
 
+std::optional<TileCell> CellAtPosition(float x, float z, int32_t cellSize, int32_t cells, int32_t reach) {
+    if (cellSize <= 0 || cells < 0 || reach < 0) return std::nullopt;
+    const float cell = static_cast<float>(cellSize);
+    const float qx = x / cell, qz = -z / cell;
+    // Truncation keeps every quotient above -(reach + 1) and below cells + reach + 1 in range; NaN and the
+    // infinities fail the test themselves.
+    const double low = -(static_cast<double>(reach) + 1.0);
+    const double high = static_cast<double>(cells) + static_cast<double>(reach) + 1.0;
+    auto within = [&](float q) { return q > low && q < high; };
+    if (!within(qx) || !within(qz)) return std::nullopt;
+    return TileCell{static_cast<int32_t>(qx), static_cast<int32_t>(qz)};
+}
+
+std::optional<int32_t> WholeUnits(float v) {
+    const std::optional<TileCell> at = CellAtPosition(v, 0.0f, 1, 0, 1 << 30);
+    return at ? std::optional<int32_t>(at->column) : std::nullopt;
+}
+
 int32_t CTerrain::GetTileIndex(float x, float z) const {
     if (m_nCellSize <= 0) return 0;
-    const float cell = static_cast<float>(m_nCellSize);
-    return static_cast<int32_t>(x / cell) - m_nTilesPerRow * static_cast<int32_t>(z / cell);
+    // Unclamped, a point off the map gives the index the formula makes (no tile of the map has it); only
+    // one whose index would leave 32 bits, or that is not finite, gives none.
+    const int32_t n = std::max(m_nTilesPerRow, 0);
+    const int32_t reach = std::max(INT32_MAX / (n + 1) - n, 0);
+    const std::optional<TileCell> at = CellAtPosition(x, z, m_nCellSize, n, reach);
+    return at ? at->column + n * at->row : -1;
 }
 
 int32_t CTerrain::IsTileVisibleAt(float x, float z) const {
@@ -147,6 +170,7 @@ int32_t GetTileIndexAt(float x, float z) {
     const CTerrain* map = g_pCurrentTerrain;
     if (!map || map->m_nCellSize <= 0) return 0;
     const float size = static_cast<float>(map->m_nTilesPerRow) * static_cast<float>(map->m_nCellSize);
+    // Clamping lets NaN through; the cell conversion refuses it.
     x = std::clamp(x, 0.0f, size);
     z = std::clamp(z, -size, 0.0f);
     return map->GetTileIndex(x, z);
@@ -160,6 +184,9 @@ std::pair<int32_t, int32_t> GetTileCoordsAt(float dx, float dz, float x, float z
         z = 0.0f;
     }
     const float size = static_cast<float>(map->m_nTilesPerRow) * static_cast<float>(map->m_nCellSize);
+    // Clamped below, only a point that is not a number could still leave the map.
+    if (!CellAtPosition(std::clamp(x, 0.0f, size), std::max(z, -size), map->m_nCellSize, map->m_nTilesPerRow))
+        return {0, 0};
     const int32_t column = static_cast<int32_t>(std::clamp(x, 0.0f, size)) / map->m_nCellSize;
     const int32_t row = static_cast<int32_t>(std::max(z, -size)) / map->m_nCellSize;
     return {column, row};

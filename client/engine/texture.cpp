@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "client/base/client_log.h"
 #include "client/engine/engine_host.h"
 #include "platform/bounded_reader.h"
 #include "platform/paths.h"
@@ -66,14 +67,18 @@ bool CTexture::LoadShd(const std::string& path, bool reduce) {
     // Texture names come from data files too: they stay inside the game folder.
     const auto resolved = platform::paths::ResolveConfined(platform::paths::DataRoot(), path);
     if (!resolved) {
-        Trace(platform::FormatText("texture path refused: %s", path));
+        Trace(LogFileRefusal(path, "texture path leaves the game folder"));
         return false;
     }
     platform::FileBytes file;
+    // A missing texture is not a damaged one: callers fall back without a line.
     if (!file.Load(*resolved)) return false;
     platform::BoundedReader reader = file.Reader();
     std::span<const uint8_t> magic;
-    if (!ReadCountedBytes(reader, magic, 5)) return false;
+    if (!ReadCountedBytes(reader, magic, 5)) {
+        Trace(LogFileRefusal(path, "texture header cut short"));
+        return false;
+    }
     const std::string_view tag(reinterpret_cast<const char*>(magic.data()), 5);
     if (tag == "SHADE") {
         m_nKind = TEXTURE_SHADE;
@@ -82,28 +87,41 @@ bool CTexture::LoadShd(const std::string& path, bool reduce) {
     } else if (tag == "SHD02" || tag == "SHM02") {
         // The scrambled kinds need the original program's routine and key, which this client does not have.
         m_nKind = tag == "SHD02" ? TEXTURE_SHD02 : TEXTURE_SHM02;
-        Trace(platform::FormatText("%s: scrambled container %s is not supported", path, std::string(tag)));
+        Trace(LogFileRefusal(path, "scrambled container " + std::string(tag) + " is not supported"));
         return false;
     } else {
+        Trace(LogFileRefusal(path, "not a texture container"));
         return false;
     }
     int32_t count = 0;
-    if (!ReadCountedI32(reader, count) || count < 1) return false;
+    if (!ReadCountedI32(reader, count) || count < 1) {
+        Trace(LogFileRefusal(path, reader.Ok() ? platform::FormatText("texture frame count %d", count)
+                                               : std::string("texture header cut short")));
+        return false;
+    }
     const size_t recordMin = m_nKind == TEXTURE_SHADE ? kShadeRecordMin : kShd01RecordMin;
     if (static_cast<size_t>(count) > reader.Left() / recordMin) {
-        Trace(platform::FormatText("%s: %d frames do not fit the file", path, count));
+        Trace(LogFileRefusal(path, platform::FormatText("%d texture frames do not fit the file", count)));
         return false;
     }
     AllocFrames(count);
+    int32_t lost = 0;
     for (TextureFrame& frame : m_Frames) {
         frame.m_strName = path;
         if (m_nKind == TEXTURE_SHADE && !SkipCounted(reader, 19 * 4)) {
             Trace(platform::FormatText("%s을 로딩하지 못했습니다.\n", frame.m_strName));
+            ++lost;
             continue;
         }
-        if (!ReadFrame(reader, &frame))
+        if (!ReadFrame(reader, &frame)) {
             Trace(platform::FormatText("%s을 로딩하지 못했습니다.\n", frame.m_strName));
+            ++lost;
+        }
     }
+    // One line for the file, however many of its frames were lost.
+    if (lost > 0)
+        Trace(LogFileRefusal(path, platform::FormatText("%d of %d texture frames not loaded%s", lost, count,
+                                                        reader.Ok() ? "" : " (file cut short)")));
     return true;
 }
 

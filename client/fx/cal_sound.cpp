@@ -4,13 +4,23 @@
 #include <AL/alc.h>
 #include <AL/alut.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "client/base/client_log.h"
 #include "client/fx/sound_host.h"
+#include "platform/bounded_reader.h"
 #include "platform/clock.h"
+#include "platform/text_format.h"
 
 namespace fx {
+namespace {
+
+// Effect sounds are short; a file larger than this is not one.
+constexpr size_t kMaxWaveBytes = size_t{64} << 20;
+
+}  // namespace
 
 cal_sound::cal_sound(CSoundHost& host) : m_Host(host) {}
 
@@ -34,9 +44,63 @@ bool cal_sound::OpenDevice() {
     return true;
 }
 
+bool cal_sound::CheckWaveChunks(std::span<const uint8_t> bytes, std::string& why) {
+    platform::BoundedReader r(bytes);
+    std::string_view riff, wave;
+    uint32_t riffSize = 0;
+    if (!r.ReadView(riff, 4) || !r.ReadU32(riffSize) || !r.ReadView(wave, 4) || riff != "RIFF" ||
+        wave != "WAVE") {
+        why = "not a RIFF WAVE file";
+        return false;
+    }
+    bool format = false;
+    while (r.Left() > 0) {
+        std::string_view id;
+        uint32_t size = 0;
+        if (!r.ReadView(id, 4) || !r.ReadU32(size)) {
+            why = "chunk header cut short at byte " + std::to_string(r.Position());
+            return false;
+        }
+        if (size > r.Left()) {
+            why = platform::FormatText("chunk \"%s\" of %u bytes, %d left in the file", std::string(id), size,
+                                       static_cast<int>(std::min<size_t>(r.Left(), INT32_MAX)));
+            return false;
+        }
+        if (id == "fmt ") {
+            if (size < 16) {
+                why = platform::FormatText("format chunk of %u bytes", size);
+                return false;
+            }
+            format = true;
+        } else if (id == "data") {
+            if (!format) {
+                why = "data before the format chunk";
+                return false;
+            }
+            return true;
+        }
+        // Chunks start on even offsets; a last odd chunk may come without its pad byte.
+        r.Skip(std::min<size_t>(size + (size & 1u), r.Left()));
+    }
+    why = format ? "no data chunk" : "no format chunk";
+    return false;
+}
+
 bool cal_sound::LoadWave(int index, const std::string& path) {
     if (m_nBufferCount >= kMaxBuffers || index < 0 || index >= kMaxBuffers || !alcGetCurrentContext())
         return false;
+    {
+        platform::FileBytes file;
+        if (!file.Load(path, kMaxWaveBytes)) {
+            m_Host.Trace("ALSOUND:LoadWave failed: " + path);
+            return false;
+        }
+        std::string why;
+        if (!CheckWaveChunks(file.Bytes(), why)) {
+            m_Host.Trace(LogFileRefusal(path, why));
+            return false;
+        }
+    }
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 // The short sounds of the game (hits, footsteps, clicks, ambient loops) as positional sources around one
@@ -42,6 +43,9 @@ public:
     /// The process's audio output is open (its context is current).
     bool OpenDevice();
     bool LoadWave(int index, const std::string& path);
+    /// Whether a WAV file's chunks lie within its bytes, with a format chunk of at least 16 bytes and a
+    /// data chunk; otherwise why not. The decoder trusts the lengths it reads, and allocates by them.
+    static bool CheckWaveChunks(std::span<const uint8_t> bytes, std::string& why);
 
     int Add(int index, int x, int y, int z);
     int Add(int index, int loop, int x, int y, int z);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -22,6 +23,7 @@
 #include "netlib/debug.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
+#include "platform/text_format.h"
 
 namespace {
 
@@ -72,6 +74,11 @@ bool EraseFirst(std::vector<std::unique_ptr<Entity>>& list, uint32_t id) {
     return true;
 }
 
+const char* ScopeKindName(size_t kind) {
+    static constexpr const char* kNames[] = {"avatar", "monster", "world item"};
+    return kind < 3 ? kNames[kind] : "?";
+}
+
 template <class Entity>
 void EraseZone(std::vector<std::unique_ptr<Entity>>& list, int16_t zoneID) {
     std::erase_if(list, [zoneID](const auto& e) {
@@ -97,7 +104,38 @@ CClientSession::CClientSession(CGameClient& client)
       m_pNpcSM(std::make_unique<CNpcSM>()) {}
 
 CClientSession::~CClientSession() {
+    for (size_t k = 0; k < 3; ++k)
+        if (m_nScopeRefusals[k] > 1)
+            WriteRingLog(platform::FormatText(
+                "scope: %s refused in all, %u times", ScopeKindName(k),
+                static_cast<uint32_t>(std::min<uint64_t>(m_nScopeRefusals[k], UINT32_MAX))));
     ClearAll();
+}
+
+bool CClientSession::AdmitToScope(ScopeKind kind, uint32_t id) {
+    size_t held = 0;
+    bool present = false;
+    switch (kind) {
+        case ScopeKind::Avatar:
+            held = m_vecAvatar.size();
+            present = held >= kMaxScopeAvatars && FindIn(m_vecAvatar, id) != nullptr;
+            break;
+        case ScopeKind::Monster:
+            held = m_vecMonster.size();
+            present = held >= kMaxScopeMonsters && FindMonEntity(id) != nullptr;
+            break;
+        case ScopeKind::WorldItem:
+            held = m_vecWorldItem.size();
+            present = held >= kMaxScopeWorldItems && FindWorldItemEntity(id) != nullptr;
+            break;
+    }
+    if (held < ScopeCap(kind) || present) return true;
+    uint64_t& refused = m_nScopeRefusals[static_cast<size_t>(kind)];
+    if (refused++ == 0)
+        WriteRingLog(platform::FormatText("scope: %s %u refused, %d held already; further ones are counted",
+                                          ScopeKindName(static_cast<size_t>(kind)), id,
+                                          static_cast<int>(held)));
+    return false;
 }
 
 CAvatarEntity* CClientSession::CreateAvtEntity(std::unique_ptr<TAvatar> record) {
@@ -133,6 +171,7 @@ void CClientSession::MoveOutOfFootprint(const CMonsterEntity& monster) {
     const int32_t tile = engine::GetTileIndexAt(pos.x, pos.z);
     const CNTVector mine = me->GetAvtPos();
     const int32_t myTile = engine::GetTileIndexAt(mine.x, mine.z);
+    if (tile < 0 || myTile < 0) return;
     int reachX = 0, reachZ = 0;
     t->GetFootprintReach(monster.GetMonAY(), reachX, reachZ);
     if (std::abs(myTile / n - tile / n) > reachZ || std::abs(myTile % n - tile % n) > reachX) return;

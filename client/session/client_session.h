@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -24,6 +25,21 @@ struct CObject;
 /// them at any time.
 class CClientSession {
 public:
+    /// The kinds of entity the server puts in view.
+    enum class ScopeKind { Avatar, Monster, WorldItem };
+    /// The most of each kind in view at once: far above what any world shows (a crowded town holds a few
+    /// hundred avatars, a map a few thousand monsters), low enough that a server sending without end
+    /// cannot take the client's memory or its frame time. Past it a new entity is refused. (Avatar ids
+    /// end at 1,010, which bounds the avatars before their cap does.)
+    static constexpr size_t kMaxScopeAvatars = 2000;
+    static constexpr size_t kMaxScopeMonsters = 10000;
+    static constexpr size_t kMaxScopeWorldItems = 10000;
+    static constexpr size_t ScopeCap(ScopeKind kind) {
+        return kind == ScopeKind::Avatar    ? kMaxScopeAvatars
+               : kind == ScopeKind::Monster ? kMaxScopeMonsters
+                                            : kMaxScopeWorldItems;
+    }
+
     /// The session asks its game client for the own avatar and the connection's machine id.
     explicit CClientSession(CGameClient& client);
     virtual ~CClientSession();
@@ -43,6 +59,12 @@ public:
     void AddMonEntity(CMonsterEntity* entity);
     void AddNPCEntity(CNPCEntity* entity);
     void AddWorldItemEntity(CWorldItemEntity* entity);
+
+    /// Whether an entity of the kind with the id may enter: always when one with the id is there (it is
+    /// replaced), otherwise while the kind is below its cap. The first refusal of a kind goes to the ring
+    /// log; the others are counted.
+    bool AdmitToScope(ScopeKind kind, uint32_t id);
+    uint64_t GetScopeRefusals(ScopeKind kind) const { return m_nScopeRefusals[static_cast<size_t>(kind)]; }
 
     // Removing: true when an entity had the id and was deleted.
     bool DelAvtEntity(uint32_t id);
@@ -104,4 +126,5 @@ private:
     std::vector<uint32_t> m_vecMonsterID;
     std::unordered_map<uint32_t, CMonsterEntity*> m_MonsterByID;
     std::vector<std::unique_ptr<CNPCEntity>> m_vecNPC;
+    uint64_t m_nScopeRefusals[3] = {};
 };

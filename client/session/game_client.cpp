@@ -5,6 +5,7 @@
 #include "client/base/client_log.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
+#include "client/session/login.h"
 #include "client/session/result_table.h"
 #include "client/session/stand_in_families.h"
 #include "client/world/item_entity.h"
@@ -176,10 +177,7 @@ void CGameClient::SetLastLogon(const std::string& account, const std::string& pa
 }
 
 void CGameClient::WipeLastPassword() {
-    // Through a volatile pointer, so the stores are not dropped as dead.
-    volatile char* p = m_strLastPassword.data();
-    for (size_t i = 0; i < m_strLastPassword.size(); ++i) p[i] = '\0';
-    m_strLastPassword.clear();
+    WipeSecret(m_strLastPassword);
 }
 
 void CGameClient::StartKeepAliveOnce() {

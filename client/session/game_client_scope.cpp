@@ -74,6 +74,7 @@ const char* DropSoundOfKind(int32_t kind) {
 GS_RESULT CGameClient::EnterAvatar(const TAvatar& avatar, uint32_t maxID) {
     if (avatar.GetAvatarTemplateID() == 0 || avatar.GetID() > maxID || avatar.GetID() == GetMachineID())
         return GS_NOT_FOUND_SESSION;
+    if (!m_pClientSession->AdmitToScope(CClientSession::ScopeKind::Avatar, avatar.GetID())) return GS_FAILURE;
     auto record = std::make_unique<TAvatar>(avatar);
     StartDeadReckoning(*record->GetDRVector(), false);
     CAvatarEntity* entity = m_pClientSession->CreateAvtEntity(std::move(record));
@@ -93,6 +94,8 @@ GS_RESULT CGameClient::EnterAvatar(const TAvatar& avatar, uint32_t maxID) {
 
 GS_RESULT CGameClient::EnterMonster(const TMonster& monster) {
     if (monster.GetMonsterTemplateID() == 0) return GS_FAILURE;
+    if (!m_pClientSession->AdmitToScope(CClientSession::ScopeKind::Monster, monster.GetID()))
+        return GS_FAILURE;
     // The old one goes before the new one is made: its footprint is freed before the new one blocks its own.
     if (m_pClientSession->FindMonEntity(monster.GetID())) m_pClientSession->DelMonEntity(monster.GetID());
     auto record = std::make_unique<TMonster>(monster);
@@ -105,6 +108,8 @@ GS_RESULT CGameClient::EnterMonster(const TMonster& monster) {
 }
 
 GS_RESULT CGameClient::EnterWorldItem(const TWorldItem& worldItem) {
+    if (!m_pClientSession->AdmitToScope(CClientSession::ScopeKind::WorldItem, worldItem.GetID()))
+        return GS_FAILURE;
     CWorldItemEntity* entity =
         m_pClientSession->CreateWorldItemEntity(std::make_unique<TWorldItem>(worldItem));
     if (!entity) return GS_NOT_FOUND_SESSION;

@@ -52,7 +52,10 @@ CConsoleInput* Input() {
 }  // namespace
 
 void WipeSecret(std::string& secret) {
-    // Through a volatile pointer, so the stores are not dropped as dead.
+    // The whole buffer, not only the text it holds now: a shorter text, a move or a swap leaves bytes of
+    // an earlier one behind its end (inside the object itself for a short text). Through a volatile
+    // pointer, so the stores are not dropped as dead.
+    secret.resize(secret.capacity());
     volatile char* p = secret.data();
     for (size_t i = 0; i < secret.size(); ++i) p[i] = '\0';
     secret.clear();
@@ -278,8 +281,8 @@ bool CLOGIN::Login() {
     client.CS_Logon(account, password, machineID, m_Settings.clientBuild, avatars, privData, status);
     WipeCString(password);
     const std::string typedAccount = m_strAccount;
-    std::string typedPassword;
-    typedPassword.swap(m_strPassword);
+    // A copy, not a swap: swapping short texts passes them through a buffer on the stack nobody wipes.
+    std::string typedPassword = m_strPassword;
     ClearInputs();
 
     if (status == GS_SUCCESS) {

@@ -7,7 +7,8 @@
 #include "client/engine/model_reader.h"
 
 const CAniTemplate* CAniTemplateStore::FindAniTemplate(int32_t key) const {
-    return m_ByKey.Find(key);
+    // A file may store a record under any key, this one too; a refused key still finds nothing.
+    return key == kNoAniKey ? nullptr : m_ByKey.Find(key);
 }
 
 const CAniTemplate* CAniTemplateStore::FindAniTemplateByName(const std::string& name) const {

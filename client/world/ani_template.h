@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -11,10 +12,30 @@
 #include "client/engine/avatar_resource.h"
 #include "client/world/script_tokenizer.h"
 
+/// Weapon kinds a key is made for: 0 (no weapon) up to the last kind an item id can carry (id / 10000,
+/// item ids below 1,000,000).
+inline constexpr int32_t kAniWeaponKindLimit = 100;
+/// Avatar template ids a key is made for, 0 to 999: far above the races there are, low enough that no key
+/// nor key + state code leaves 32 bits.
+inline constexpr int32_t kAniTemplateIdLimit = 1000;
+/// What a key is when its parts lie outside those tables: no animation is ever stored under it.
+inline constexpr int32_t kNoAniKey = INT32_MIN;
+
+/// keyBase + code, or kNoAniKey when the base is none or the sum leaves 32 bits.
+constexpr int32_t AniKeyAt(int32_t keyBase, int32_t code) {
+    if (keyBase == kNoAniKey) return kNoAniKey;
+    const int64_t key = static_cast<int64_t>(keyBase) + code;
+    return key > INT32_MIN && key <= INT32_MAX ? static_cast<int32_t>(key) : kNoAniKey;
+}
+
 /// The animation key of a weapon kind (or index), an avatar template and a state code; variant n of a
-/// state is key + n.
+/// state is key + n. A weapon kind or template outside its table (a value the server or a file made up)
+/// gives kNoAniKey, never a key computed past 32 bits.
 constexpr int32_t MakeAniKey(int32_t weapon, int32_t avatarTemplateID, int32_t stateCode) {
-    return (weapon + avatarTemplateID * 10 - 10) * 100000 + stateCode;
+    if (weapon < 0 || weapon >= kAniWeaponKindLimit || avatarTemplateID < 0 ||
+        avatarTemplateID >= kAniTemplateIdLimit)
+        return kNoAniKey;
+    return AniKeyAt((weapon + avatarTemplateID * 10 - 10) * 100000, stateCode);
 }
 
 /// An animation template of CharAniTemplate.CAT or NpcAniTemplate.CAT. m_nID is the animation key and

@@ -189,15 +189,17 @@ int32_t CAvatarEntity::GetAniKeyBase() const {
 }
 
 CAni* CAvatarEntity::FindAniSet(int32_t keyBase, int32_t code) const {
+    const int32_t key = AniKeyAt(keyBase, code);
+    if (key == kNoAniKey) return nullptr;
     CAvatarResource& res = GetGameData().GetAvatarResource();
-    if (CAni* set = res.FindAnimation(keyBase + code)) return set;
+    if (CAni* set = res.FindAnimation(key)) return set;
     return AvtCodeInRange(code, 3000, 3999) ? res.FindAnimation(keyBase + 3001) : nullptr;
 }
 
 const CAniTemplate* CAvatarEntity::FindAniTemplate(int32_t keyBase, int32_t code) const {
     const CAniTemplateStore& store = GetGameData().m_AniTemplates;
-    if (const CAniTemplate* t = store.FindAniTemplate(keyBase + code)) return t;
-    return AvtCodeInRange(code, 3000, 3999) ? store.FindAniTemplate(keyBase + 3001) : nullptr;
+    if (const CAniTemplate* t = store.FindAniTemplate(AniKeyAt(keyBase, code))) return t;
+    return AvtCodeInRange(code, 3000, 3999) ? store.FindAniTemplate(AniKeyAt(keyBase, 3001)) : nullptr;
 }
 
 int16_t CAvatarEntity::GetAvatarTemplateID() const {

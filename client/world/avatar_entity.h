@@ -80,6 +80,8 @@ public:
     static constexpr uint32_t kSwingValidated = 0x2;
     static constexpr uint32_t kHitPending = 0x4;
     static constexpr uint32_t kEventsPending = 0x8;
+    /// Its weapon kind or template made no animation key, and the ring log has said so.
+    static constexpr uint32_t kAniKeyRefused = 0x10;
 
     /// One skinned triangle as drawn: corners in the avatar's frame, with the slot that supplied it (-1 the
     /// body, 0..10 a worn slot).

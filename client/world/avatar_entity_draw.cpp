@@ -11,6 +11,7 @@
 #include "client/engine/terrain.h"
 #include "client/engine/texture.h"
 #include "client/fx/effect_template.h"
+#include "client/world/ani_template.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
@@ -101,8 +102,9 @@ void CAvatarEntity::RenderBody() {
     if (m_ActionState.m_nState == 103001) {
         const CEff3DScript* tint = skillScript;
         if (m_nAniState == 3001) {
-            const int32_t basic = (GetWeaponPart() + GetAvatarTemplateID() * 10 - 10) * 100000;
-            const CSkillTemplate* b = data.m_SkillProp.GetSkillTemplate(basic);
+            // The weapon's basic skill has the id of the animation key base.
+            const int32_t basic = GetAniKeyBase();
+            const CSkillTemplate* b = basic == kNoAniKey ? nullptr : data.m_SkillProp.GetSkillTemplate(basic);
             tint = b ? data.m_Eff3DScriptProp.GetScript(b->m_nEffectScriptID) : nullptr;
         }
         if (tint)

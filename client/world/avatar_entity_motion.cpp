@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/base/client_log.h"
 #include "client/engine/ani.h"
 #include "client/engine/bone.h"
 #include "client/engine/engine_host.h"
@@ -16,6 +17,7 @@
 #include "client/world/item_prop.h"
 #include "client/world/map_tile_prop.h"
 #include "netlib/world_records.h"
+#include "platform/text_format.h"
 
 using namespace avatar_state;
 
@@ -105,6 +107,17 @@ void CAvatarEntity::UpdateMotion() {
     const float dt = GetAvatarHost().GetFrameTime();
     const int32_t w = GetWeaponPart();
     const int32_t keyBase = GetAniKeyBase();
+    if (keyBase == kNoAniKey) {
+        // A weapon kind or template outside the tables has no motions: the avatar goes on showing the last
+        // one it had, and the log says why once until a usable key comes back.
+        if (!(m_dwStateFlags & kAniKeyRefused)) {
+            m_dwStateFlags |= kAniKeyRefused;
+            WriteRingLog(platform::FormatText("avatar %u: no animation for weapon kind %d, template %d",
+                                              m_pTAvatar->GetID(), w, int32_t{GetAvatarTemplateID()}));
+        }
+        return;
+    }
+    m_dwStateFlags &= ~kAniKeyRefused;
     const int32_t code = m_nAniState;
     // An idle avatar that is pushed plays the walk without changing its code.
     const int32_t setCode = (GetAvtSpeed() > 0.0f && code >= 1001 && code <= 1007) ? 2001 : code;

@@ -168,13 +168,13 @@ void CAvtMySM::Update(CAvatarEntity* entity) {
     if (GroupOf(a) == 3) {
         if (!UseSkillTemplate(*entity)) return;
     } else {
-        const int32_t key = entity->GetAniKeyBase() + b;
+        const int32_t key = AniKeyAt(entity->GetAniKeyBase(), b);
         const CAniTemplateStore& store = GetGameData().m_AniTemplates;
         if (const CAniTemplate* variants = store.FindAniTemplate(key)) {
             std::array<int32_t, 5> weights{};
             const int n = std::min(variants->m_nVariants, 5);
             for (int i = 0; i < n; ++i) {
-                const CAniTemplate* t = store.FindAniTemplate(key + i);
+                const CAniTemplate* t = store.FindAniTemplate(AniKeyAt(key, i));
                 weights[static_cast<size_t>(i)] = t ? t->m_nWeight : 0;
             }
             entity->m_nVariant = PickWeighted(weights.data(), 0, n - 1);

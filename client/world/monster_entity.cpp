@@ -196,9 +196,10 @@ void CMonsterEntity::PlayStateSound(int16_t loop, int16_t soundID) {
     CCreatureHost& host = GetCreatureHost();
     if (!host.IsWaveOn()) return;
     const CNTVector p = GetMonPos();
-    const int x = static_cast<int>(p.x);
-    const int z = static_cast<int>(p.z);
-    if (host.IsAudible(x, 0, z)) {
+    // A monster the server put nowhere is heard nowhere.
+    const std::optional<int32_t> px = engine::WholeUnits(p.x), pz = engine::WholeUnits(p.z);
+    const int x = px.value_or(0), z = pz.value_or(0);
+    if (px && pz && host.IsAudible(x, 0, z)) {
         if (m_nSoundSlot >= 0) host.DelSound(m_nSoundSlot);
         m_nSoundSlot = -1;
         if (loop > 0)

@@ -84,6 +84,11 @@ bool CTemplateReader::ReadCount(size_t& count) {
     int32_t raw = 0;
     if (!m_Reader.Read(raw)) return false;
     count = raw > 0 ? static_cast<size_t>(raw) : 0;
+    // Read as none, but a count below zero is a damaged file, not an empty one.
+    if (raw < 0 && !m_bCountRefused) {
+        m_bCountRefused = true;
+        GetLoadProgress().Log(platform::FormatText("%s: count %d refused, nothing read", m_strName, raw));
+    }
     return true;
 }
 

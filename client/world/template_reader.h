@@ -174,6 +174,8 @@ private:
     std::string m_strError;
     bool m_bMissing = false;
     bool m_bFinished = false;
+    /// A count below zero was met and logged; one line a file.
+    bool m_bCountRefused = false;
 };
 
 /// A record read from a cursor of its own over a reader's bytes: the same reads as CTemplateReader's, with

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -124,6 +126,56 @@ TEST(HttpGet, TricklingServerFailsWithinTheWindow) {
         EXPECT_GT(body.size(), 0u) << c.name;
         EXPECT_LT(elapsed, std::chrono::seconds(4)) << c.name;
     }
+}
+
+TEST(HttpGet, TheSizeDeadlineIsTheBodyAtTheFloorRatePlusTheAllowance) {
+    using std::chrono::milliseconds;
+    struct Case {
+        uint64_t floor;
+        milliseconds allowance;
+        uint64_t bytes;
+        milliseconds deadline;
+    };
+    const Case cases[] = {
+        {0, milliseconds(60000), 100ull << 20, milliseconds(0)},
+        {8192, milliseconds(60000), 100ull << 20, milliseconds(60000 + 12800000)},
+        {8192, milliseconds(60000), 0, milliseconds(60000)},
+        {3, milliseconds(0), 10, milliseconds(3333)},
+        // No declared size, however large, overflows the arithmetic.
+        {1, milliseconds(0), UINT64_MAX, milliseconds(INT64_MAX / 2)},
+    };
+    for (const Case& c : cases) {
+        tellwyn::HttpLimits limits;
+        limits.floorBytesPerSecond = c.floor;
+        limits.floorAllowance = c.allowance;
+        EXPECT_EQ(tellwyn::SizeDeadline(limits, c.bytes), c.deadline) << c.floor << " " << c.bytes;
+    }
+}
+
+TEST_F(DownloadTest, ADownloadSlowerThanTheFloorFailsAtTheDeadlineItsSizeGives) {
+    using std::chrono::milliseconds;
+    // 1 KiB every 100 ms keeps above the speed limit; 60,000 declared bytes at a floor of 40,000 a second
+    // give 1.5 s, far less than the 6 s the server would take.
+    launchertest::TrickleServer trickle(1024, milliseconds(100), 60000);
+    limits.stallTimeout = std::chrono::seconds(1);
+    limits.lowSpeedBytesPerSecond = 1024;
+    limits.floorBytesPerSecond = 40000;
+    limits.floorAllowance = milliseconds(0);
+    const auto start = std::chrono::steady_clock::now();
+    const auto r = tellwyn::DownloadToFile(trickle.BaseUrl() + "patch.zip", target, limits);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.status, DownloadStatus::TransferFailed) << "as a broken transfer";
+    EXPECT_TRUE(r.http.pastSizeDeadline);
+    EXPECT_GT(r.http.bytes, 0u);
+    EXPECT_GE(elapsed, milliseconds(1400));
+    EXPECT_LT(elapsed, milliseconds(4000));
+    EXPECT_EQ(temp.Read("data.bin"), "good old file");
+    EXPECT_EQ(Names(), std::vector<std::string>{"data.bin"});
+    // The same server within the deadline: the floor alone ends nothing.
+    limits.floorBytesPerSecond = 8192;
+    server.Serve("/ok", std::string(100000, 'x'));
+    EXPECT_EQ(tellwyn::DownloadToFile(server.BaseUrl() + "ok", target, limits).status,
+              DownloadStatus::Written);
 }
 
 TEST(HttpGet, RefusesOtherSchemes) {

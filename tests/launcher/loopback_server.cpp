@@ -118,7 +118,7 @@ std::string SilentServer::BaseUrl() const {
     return "http://127.0.0.1:" + std::to_string(m_port) + "/";
 }
 
-TrickleServer::TrickleServer(size_t chunk, std::chrono::milliseconds interval) {
+TrickleServer::TrickleServer(size_t chunk, std::chrono::milliseconds interval, uint64_t declared) {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -129,13 +129,14 @@ TrickleServer::TrickleServer(size_t chunk, std::chrono::milliseconds interval) {
         ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("cannot listen");
     m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this, chunk, interval] {
+    m_thread = std::thread([this, chunk, interval, declared] {
         // A client still connected after this is hung up on, so a test of a missing guard fails instead of
         // hanging.
         constexpr auto kGiveUp = std::chrono::seconds(8);
         std::vector<std::pair<int, std::chrono::steady_clock::time_point>> clients;
         auto next = std::chrono::steady_clock::now();
-        const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n";
+        const std::string header =
+            "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(declared) + "\r\n\r\n";
         const std::string bytes(chunk, 't');
         while (!m_stop.load()) {
             pollfd p{m_listen, POLLIN, 0};

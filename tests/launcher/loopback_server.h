@@ -70,11 +70,11 @@ private:
     std::thread m_thread;
 };
 
-/// Answers every request with a 200 header announcing a large body, then sends `chunk` bytes every
-/// `interval`: a server that trickles.
+/// Answers every request with a 200 header announcing a body of `declared` bytes, then sends `chunk` bytes
+/// every `interval`: a server that trickles.
 class TrickleServer {
 public:
-    TrickleServer(size_t chunk, std::chrono::milliseconds interval);
+    TrickleServer(size_t chunk, std::chrono::milliseconds interval, uint64_t declared = 1000000000);
     ~TrickleServer();
     TrickleServer(const TrickleServer&) = delete;
     TrickleServer& operator=(const TrickleServer&) = delete;

@@ -338,6 +338,20 @@ TEST_F(UpdaterTest, FirstRunWritesTheClientsDefaults) {
     EXPECT_EQ(status.Get(), "Client is up to date! - Version 1247");
 }
 
+TEST_F(UpdaterTest, AnAddressWithCredentialsLeavesNoneInTheFiles) {
+    server.Serve("/update.html", "[ORVIK]\r\n");
+    const std::string plain = server.BaseUrl();
+    ASSERT_EQ(plain.rfind("http://", 0), 0u);
+    settings.baseUrl = "http://updater:s3cr%40t@" + plain.substr(7);
+    Run();
+    EXPECT_EQ(status.Get(), "Client is up to date! - Version 1247") << "the update ran from that address";
+    EXPECT_EQ(platform::GetPrivateProfileString("UPDATER", "URL", "", settings.configPath), plain);
+    for (const std::string& text : {temp.Read("config/Kivo/Orvik/config.ini"), LogText()}) {
+        EXPECT_EQ(text.find("s3cr"), std::string::npos);
+        EXPECT_EQ(text.find("updater:"), std::string::npos);
+    }
+}
+
 TEST_F(UpdaterTest, OldConfigIsMovedOnce) {
     fs::create_directories(settings.oldConfigPath.parent_path());
     platform::WritePrivateProfileString("SCENE", "width", "1920", settings.oldConfigPath);

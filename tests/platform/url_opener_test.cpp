@@ -51,6 +51,26 @@ TEST(XdgUrlOpener, ReportsAFailedStart) {
     EXPECT_TRUE(spawner.detached().empty());
 }
 
+TEST(UrlWithoutCredentials, LeavesOutTheUserAndPasswordOnly) {
+    struct Case {
+        const char* url;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"http://user:secret@update.example/patch/", "http://update.example/patch/"},
+        {"https://user@update.example:8080/", "https://update.example:8080/"},
+        {"http://user:p@ss@update.example/", "http://update.example/"},
+        {"http://update.example/a@b/", "http://update.example/a@b/"},
+        {"http://update.example/?mail=a@b", "http://update.example/?mail=a@b"},
+        {"http://update.example#a@b", "http://update.example#a@b"},
+        {"http://:@update.example/", "http://update.example/"},
+        {"user:secret@update.example/", "update.example/"},
+        {"http://update.example/", "http://update.example/"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::UrlWithoutCredentials(c.url), c.written) << c.url;
+}
+
 TEST(UrlOpenerSeam, InstalledOpenerReceivesTheAddressesAndIsRemovedAfterwards) {
     platform::UrlOpener* before = &platform::GetUrlOpener();
     {

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <vector>
 
+#include "client/gui/gui_host.h"
 #include "tests/client/app/app_fixture.h"
 
 namespace {
@@ -30,20 +31,42 @@ TEST_F(AppTest, KeyTablesFollowSyntheticKeyEvents) {
     keys.Poll();
     EXPECT_TRUE(keys.IsDown(VK_CONTROL));
     EXPECT_TRUE(keys.IsPressed(VK_CONTROL));
-    EXPECT_FALSE(keys.IsDown('Q'));
+    // Pressed and released between two frames, Q is still read as pressed, once.
+    EXPECT_TRUE(keys.IsPressed('Q'));
     keys.Poll();
     EXPECT_TRUE(keys.IsDown(VK_CONTROL));
     EXPECT_FALSE(keys.IsPressed(VK_CONTROL));
+    EXPECT_FALSE(keys.IsPressed('Q'));
 
     platform::SynthesizeKey(VK_LCONTROL, false);
     Pump();
     keys.Poll();
     EXPECT_TRUE(keys.IsReleased(VK_CONTROL));
     EXPECT_FALSE(keys.IsDown(VK_CONTROL));
+    EXPECT_TRUE(keys.IsReleased('Q'));
+    EXPECT_FALSE(keys.IsDown('Q'));
     keys.ClearReleased(VK_CONTROL);
     EXPECT_FALSE(keys.IsReleased(VK_CONTROL));
     keys.Poll();
     EXPECT_FALSE(keys.IsReleased(VK_CONTROL));
+}
+
+TEST_F(AppTest, AClickWithinOneFrameIsSeenByTheScreensOfThatFrame) {
+    // The toolkit and the avatar selection read the button state once a frame through the application's
+    // host: a quick click, down and up between two frames, still reads as down in the next one.
+    const int buttons[] = {1, 3};
+    for (int button : buttons) {
+        SCOPED_TRACE(button);
+        platform::SynthesizeMouseButton(button, true, 40, 30);
+        platform::SynthesizeMouseButton(button, false, 40, 30);
+        Pump();
+        const int vk = button == 1 ? VK_LBUTTON : VK_RBUTTON;
+        EXPECT_NE(platform::GetAsyncKeyState(vk) & 0x8000, 0);
+        if (button == 1) EXPECT_TRUE(GetGUIHost().State().leftButtonDown);
+        Pump();
+        EXPECT_EQ(platform::GetAsyncKeyState(vk) & 0x8000, 0);
+        if (button == 1) EXPECT_FALSE(GetGUIHost().State().leftButtonDown);
+    }
 }
 
 TEST_F(AppTest, OnlyAReleaseAfterAKeyDownMessageIsRecorded) {

@@ -10,6 +10,7 @@
 #include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
 #include "model_test_support.h"
+#include "tests/support/ring_log_capture.h"
 #include "tools/fixtures/model_writer.h"
 
 namespace {
@@ -117,13 +118,25 @@ TEST_F(MeshTest, MshFaultsFailTheLoadWithoutEndingTheProgram) {
         {"cut short", fixtures::WriteMsh(false, 0, one, {Face(0, 1)}).Truncate(12 + 151 + 40), "do not fit"});
     cases.push_back(
         {"unknown magic", fixtures::WriteMsh(true, 0, one, {}).PatchAt<uint8_t>(0, 'm'), "not a mesh"});
+    cases.push_back({"face count 2^31 - 1",
+                     fixtures::WriteMsh(true, 0, one, {Face(0, 1)}).PatchAt<int32_t>(8, 0x7fffffff),
+                     "do not fit"});
+    cases.push_back({"material count 2^31 - 1",
+                     fixtures::WriteMsh(true, 0, one, {Face(0, 1)}).PatchAt<int32_t>(4, 0x7fffffff),
+                     "do not fit"});
+    cases.push_back(
+        {"cut in the header", fixtures::WriteMsh(true, 0, one, {}).Truncate(6), "header cut short"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        testsupport::RingLogCapture ring;
         m_Host.traces.clear();
         CMshMesh mesh;
         EXPECT_FALSE(mesh.Load(Write("bad.msh", c.bytes)));
         EXPECT_TRUE(mesh.m_Faces.empty());
         EXPECT_TRUE(m_Host.Traced(c.traced));
+        // One line in the ring log names the file and the reason.
+        EXPECT_EQ(ring.Count({"bad.msh: ", c.traced}), 1u);
+        EXPECT_EQ(ring.Lines().size(), 1u);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/engine/texture.h"
 #include "tests/client/engine/texture_test_support.h"
+#include "tests/support/ring_log_capture.h"
 #include "tools/fixtures/shd_writer.h"
 
 namespace {
@@ -53,9 +54,12 @@ TEST_F(TextureContainer, DamagedSecondFrameLeavesFrameOneLoaded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        testsupport::RingLogCapture ring;
         Write("t.shd", c.file);
         CTexture texture;
         ASSERT_TRUE(texture.Load("t.shd"));
+        // The file read in part leaves one line naming it.
+        EXPECT_EQ(ring.Count({"t.shd: 1 of 2 texture frames not loaded"}), 1u);
         ASSERT_EQ(texture.GetFrameCount(), 2);
         EXPECT_TRUE(texture.GetFrame(0)->m_bLoaded);
         EXPECT_FALSE(texture.GetFrame(1)->m_bLoaded);
@@ -84,10 +88,14 @@ TEST_F(TextureContainer, BadHeadersFailTheLoad) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        testsupport::RingLogCapture ring;
         Write("bad.shd", c.file);
         CTexture texture;
         EXPECT_FALSE(texture.Load("bad.shd"));
         EXPECT_EQ(texture.GetFrameCount(), 0);
+        // Each refusal is one line naming the file.
+        EXPECT_EQ(ring.Count({"bad.shd: "}), 1u);
+        EXPECT_EQ(ring.Lines().size(), 1u);
     }
     EXPECT_TRUE(host.Traced("scrambled container SHD02 is not supported"));
     EXPECT_EQ(uploader.generated, 0);

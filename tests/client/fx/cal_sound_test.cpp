@@ -3,10 +3,15 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "client/fx/cal_sound.h"
 #include "tests/client/fx/sound_test_support.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/ring_log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/sound_writer.h"
 
@@ -227,6 +232,52 @@ TEST_F(EffectSoundTest, DeletingOutsideTheTableOrAFreeSlotDoesNothing) {
     m_pSound->MoveSource(30, 0, 0, 0);
     EXPECT_FALSE(m_pSound->IsSlotFree(slot));
     EXPECT_EQ(m_pSound->FindFreeSlot(), 1);
+}
+
+// The decoder allocates what a chunk's length says: each length is checked against the file first.
+TEST_F(EffectSoundTest, WaveChunksMustLieWithinTheFile) {
+    const std::string good = fixtures::EncodeWav(fixtures::TonePcm(100, 1, kRate), {.rate = kRate});
+    auto patched = [&](size_t at, uint32_t value) {
+        std::string bytes = good;
+        std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    // A chunk the reader skips, of odd length with its pad byte, before the data.
+    std::string extra = good.substr(0, 36) + std::string("LIST\x03\0\0\0abc\0", 12) + good.substr(36);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"as written", good, true, ""},
+        {"another chunk first", extra, true, ""},
+        {"format length 2^31 - 1", patched(16, 0x7fffffff), false, "chunk \"fmt \" of 2147483647 bytes"},
+        {"format length 2^32 - 1", patched(16, 0xffffffff), false, "chunk \"fmt \" of 4294967295 bytes"},
+        {"format of 8 bytes", patched(16, 8), false, "format chunk of 8 bytes"},
+        {"data past the end", patched(40, static_cast<uint32_t>(good.size())), false, "chunk \"data\""},
+        {"cut before the data", good.substr(0, 36), false, "no data chunk"},
+        {"cut in a chunk header", good.substr(0, 40), false, "chunk header cut short"},
+        {"garbage", std::string(64, '\x5a'), false, "not a RIFF WAVE file"},
+        {"data first", good.substr(0, 12) + good.substr(36), false, "data before the format chunk"},
+    };
+    testsupport::RingLogCapture ring;
+    int index = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        EXPECT_EQ(cal_sound::CheckWaveChunks(
+                      std::span(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()), why),
+                  c.loads);
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        const std::string file = std::string("case") + std::to_string(index) + ".wav";
+        EXPECT_EQ(m_pSound->LoadWave(index, m_Dir.Write(file, c.bytes).string()), c.loads);
+        EXPECT_EQ(m_pSound->HasBuffer(index), c.loads);
+        // A refused file leaves one line naming it and the reason.
+        EXPECT_EQ(ring.Count({file.c_str(), c.why}), c.loads ? 0u : 1u);
+        ++index;
+    }
 }
 
 TEST_F(EffectSoundTest, ASoundWhoseFileFailedToLoadPlaysNothing) {

@@ -109,6 +109,37 @@ TEST_F(LoginTest, ALogonWithTheRightPasswordMakesTheAvatarsAndMovesToAvatarSelec
     EXPECT_EQ(logs.find(kPassword), std::string::npos);
 }
 
+TEST_F(LoginTest, NoCopyOfThePasswordIsLeftInTheScreenOnceTheLogonIsSent) {
+    // Short passwords live inside the text objects themselves: a copy left behind a cleared text is there
+    // (all but its first byte, which the clearing overwrote).
+    auto holds = [](const void* object, size_t size, const std::string& secret) {
+        const std::string bytes(static_cast<const char*>(object), size);
+        return bytes.find(secret.substr(1)) != std::string::npos;
+    };
+    struct Case {
+        const char* name;
+        std::string password;
+        bool accepted;
+    };
+    const Case cases[] = {{"accepted", kPassword, true},
+                          {"refused", "Qw9-wrong-77", false},
+                          {"longer than the text objects hold", std::string(40, 'p') + "-Zk4", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.m_nAppState = kAppStateLogin;
+        Client().SetClientDisconnect(true);
+        Client().Disconnect();
+        ASSERT_EQ(LogOn(kAccount, c.password), c.accepted);
+        EXPECT_FALSE(holds(&login, sizeof login, c.password));
+        EXPECT_TRUE(login.m_strPassword.empty());
+        // Kept for a quick relog only when it was accepted; wiped whole when let go.
+        EXPECT_EQ(Client().GetLastPassword() == c.password, c.accepted);
+        Client().WipeLastPassword();
+        EXPECT_FALSE(holds(&Client(), sizeof(CGameClient), c.password));
+        box.Reset();
+    }
+}
+
 TEST_F(LoginTest, ServerSelectionHandsTheChannelToTheLoginWhichConnectsAndLogsOn) {
     // The list names the test server's address; its port is the game port setting.
     std::ofstream(folders.WorkDir() / "slst")

@@ -5,6 +5,7 @@
 
 #include "client/engine/bone.h"
 #include "tests/client/world/avatar_test_support.h"
+#include "tests/support/ring_log_capture.h"
 
 using avatartest::AvatarWorld;
 using avatartest::RecordingAvatarHost;
@@ -255,4 +256,50 @@ TEST(AvatarRecords, TargetKindsByIdAndAnimationCodeChangesAskForAMove) {
     EXPECT_EQ(bare.GetAvtPos().x, 0.0f);
     bare.SetAvtSpeed(3.0f);  // no record: nothing to move
     bare.UpdateMotion();
+}
+
+TEST_F(AvatarMotionTest, AWeaponKindOutsideTheTableKeepsTheLastMotionAndIsLoggedOnce) {
+    testsupport::RingLogCapture ring;
+    ASSERT_NE(m_Avatar->m_pAniSet, nullptr);
+    CAni* const idle = m_Avatar->m_pAniSet;
+    struct Case {
+        const char* name;
+        int32_t element11;  // another avatar's worn weapon, as the server sends it
+        int32_t ownIndex;   // the own avatar's weapon index; 0: another avatar
+    };
+    const std::vector<Case> cases = {
+        {"item id 2^31 - 1", 0x7fffffff, 0},
+        {"item id -2^31", -0x7fffffff - 1, 0},
+        {"kind 100", 1000001, 0},
+        {"kind -1", -10000, 0},
+        {"own index 30000", 110001, 30000},
+        {"own index 100", 110001, 100},
+        {"own index -1", 110001, -1},
+        {"own index 32767", 110001, 32767},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CAvatarEntity> avatar = m_World.MakeAvatar(7, 11, c.ownIndex != 0);
+        avatar->SetBone(&m_Bone);
+        avatar->UpdateMotion();
+        ASSERT_EQ(avatar->m_pAniSet, idle);
+        avatar->GetTAvatar()->SetAppearanceElement(11, c.element11);
+        if (c.ownIndex != 0) avatar->GetTPrivData()->SetUseWeaponIndex(static_cast<int16_t>(c.ownIndex));
+        EXPECT_EQ(avatar->GetAniKeyBase(), kNoAniKey);
+        const size_t before = ring.Count({"no animation for weapon kind"});
+        for (int frame = 0; frame < 3; ++frame) {
+            avatar->SetAniState(frame == 1 ? 3001 : 2001);
+            avatar->AddAniTime(1.0f);
+            avatar->UpdateMotion();
+            EXPECT_EQ(avatar->m_pAniSet, idle) << "frame " << frame;
+        }
+        EXPECT_EQ(ring.Count({"no animation for weapon kind"}), before + 1);
+        // Back in the table, it moves again and a later refusal is logged anew.
+        avatar->GetTAvatar()->SetAppearanceElement(11, 110001);
+        if (c.ownIndex != 0) avatar->GetTPrivData()->SetUseWeaponIndex(11);
+        avatar->SetAniState(3001);
+        avatar->UpdateMotion();
+        EXPECT_NE(avatar->m_pAniSet, idle);
+        EXPECT_NE(avatar->m_pAniSet, nullptr);
+    }
 }

@@ -224,12 +224,45 @@ TEST_F(AvatarTemplates, AnimationKeyFormula) {
         int32_t weapon, avatarTemplate, state, key;
     };
     const std::vector<Case> cases = {
-        {11, 2, 3001, 2103001}, {0, 1, 1001, 1001},     {11, 1, 3001, 1103001}, {12, 1, 2001, 1202001},
-        {13, 2, 1001, 2301001}, {14, 3, 3002, 3403002}, {0, 3, 6006, 2006006},  {1, 2, 2003, 1102003},
+        {11, 2, 3001, 2103001},
+        {0, 1, 1001, 1001},
+        {11, 1, 3001, 1103001},
+        {12, 1, 2001, 1202001},
+        {13, 2, 1001, 2301001},
+        {14, 3, 3002, 3403002},
+        {0, 3, 6006, 2006006},
+        {1, 2, 2003, 1102003},
+        // The edges of the weapon kind and template tables, and values a server or a file made up: no key.
+        {99, 999, 118001, 1008018001},
+        {100, 1, 1001, kNoAniKey},
+        {-1, 1, 1001, kNoAniKey},
+        {0x7fffffff, 1, 1001, kNoAniKey},
+        {-0x7fffffff - 1, 1, 1001, kNoAniKey},
+        {30000, 1, 1001, kNoAniKey},
+        {214748, 1, 1001, kNoAniKey},
+        {11, 1000, 1001, kNoAniKey},
+        {11, -1, 1001, kNoAniKey},
+        {11, 32767, 1001, kNoAniKey},
+        {0, 0, 1001, -998999},
+        {99, 999, 0x7fffffff, kNoAniKey},
+        {0, 0, -0x7fffffff - 1, kNoAniKey},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.key, MakeAniKey(c.weapon, c.avatarTemplate, c.state))
             << c.weapon << " " << c.avatarTemplate << " " << c.state;
+    // A variant or a fallback code added to a key stays in 32 bits or gives none.
+    EXPECT_EQ(AniKeyAt(kNoAniKey, 1001), kNoAniKey);
+    EXPECT_EQ(AniKeyAt(2100000000, 47483647), 2147483647);
+    EXPECT_EQ(AniKeyAt(2100000000, 47483648), kNoAniKey);
+    EXPECT_EQ(AniKeyAt(-2100000000, -47483647), -2147483647);
+    EXPECT_EQ(AniKeyAt(-2100000000, -47483648), kNoAniKey) << "the lowest value is the no-key mark itself";
+    // A record a file stored under the no-key mark is never what a refused key finds.
+    CAniTemplateStore store;
+    auto marked = std::make_unique<CAniTemplate>();
+    marked->m_nID = kNoAniKey;
+    marked->m_strName = "marked.ani";
+    ASSERT_TRUE(store.Add(std::move(marked)));
+    EXPECT_EQ(store.FindAniTemplate(MakeAniKey(0x7fffffff, 1, 0)), nullptr);
 }
 
 TEST_F(AvatarTemplates, NpcAnimationsAreReadThroughAndNotKept) {

@@ -227,9 +227,14 @@ TEST(EmitterTemplates, TheEmitterArrayIsNeverLongerThanTheFileCanHold) {
         int32_t count;
         size_t emitters, configured, logs;
         int creates;
+        bool loaded;
     };
-    const std::vector<Case> cases = {
-        {2, 2, 2, 0, 1}, {0x7fffffff, 2, 2, 1, 1}, {3, 2, 2, 1, 1}, {0, 0, 0, 0, 0}, {-5, 0, 0, 0, 0}};
+    // A count below zero reads nothing, as none does, but is logged.
+    const std::vector<Case> cases = {{2, 2, 2, 0, 1, true},
+                                     {0x7fffffff, 2, 2, 1, 1, false},
+                                     {3, 2, 2, 1, 1, false},
+                                     {0, 0, 0, 0, 0, true},
+                                     {-5, 0, 0, 1, 0, true}};
     for (const Case& c : cases) {
         worldtest::RecordingProgress progress;
         auto bytes = fixtures::WriteEmitterTemplates({DistinctEmitter(1), DistinctEmitter(2)});
@@ -239,7 +244,7 @@ TEST(EmitterTemplates, TheEmitterArrayIsNeverLongerThanTheFileCanHold) {
         CParticleManager emitters;
         emitters.CreateEmitters(5);
         auto reader = ReaderOf(bytes, "Effect3DTemplate.ETF");
-        EXPECT_EQ(c.logs == 0, script.LoadEffect3DTemplate(reader, store, emitters)) << c.count;
+        EXPECT_EQ(c.loaded, script.LoadEffect3DTemplate(reader, store, emitters)) << c.count;
         EXPECT_EQ(c.creates ? c.emitters : 5u, emitters.GetCount()) << c.count;
         size_t configured = 0;
         for (size_t i = 0; i < emitters.GetCount(); ++i)

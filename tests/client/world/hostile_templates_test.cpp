@@ -237,9 +237,10 @@ TEST(HostileTemplates, CountsOutsideTheFileOrBelowOne) {
         size_t kept;
         size_t logs;
     };
-    // A count past the file reads what is there and stops at its end.
+    // A count past the file reads what is there and stops at its end; one below zero reads nothing, and
+    // says so.
     const std::vector<Case> cases = {{0x7fffffff, 3, 1}, {4, 3, 1},  {2, 2, 0},
-                                     {0, 0, 0},          {-1, 0, 0}, {-0x7fffffff - 1, 0, 0}};
+                                     {0, 0, 0},          {-1, 0, 1}, {-0x7fffffff - 1, 0, 1}};
     for (const Format& f : Formats()) {
         for (const Case& c : cases) {
             worldtest::RecordingProgress progress;
@@ -247,7 +248,8 @@ TEST(HostileTemplates, CountsOutsideTheFileOrBelowOne) {
             patched.PatchAt<int32_t>(0, c.count);
             auto reader = ReaderOf(patched, f.name);
             EXPECT_EQ(c.kept, f.load(script, reader)) << f.name << " count " << c.count;
-            EXPECT_EQ(c.logs, progress.logs.size()) << f.name << " count " << c.count;
+            ASSERT_EQ(c.logs, progress.logs.size()) << f.name << " count " << c.count;
+            if (c.logs) EXPECT_NE(std::string::npos, progress.logs[0].find(f.name)) << progress.logs[0];
         }
     }
 }

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "client/base/single_object.h"
+#include "client/engine/collision.h"
 #include "client/engine/frustum.h"
 #include "client/world/map_tile_prop.h"
 #include "tests/support/recording_engine_host.h"
@@ -122,6 +130,100 @@ TEST_F(Terrain, CullWindowClampsAndReachesTheLastRowAndColumn) {
     // A full window in the middle: at most 44 x 44 tiles.
     ASSERT_TRUE(map.CullTiles(2500, -2500, all));
     EXPECT_EQ(map.m_nVisibleCount, 44 * 44);
+}
+
+}  // namespace
+
+namespace {
+
+// Positions a server can put in a record: none of them may reach an integer conversion unchecked.
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kHostile[] = {kNaN, -kNaN, kInf, -kInf, 1e30f, -1e30f, 3.4e38f, -3.4e38f};
+
+TEST(CellAtPosition, GivesTheTruncatedCellWithinReachAndNothingElse) {
+    struct Case {
+        float x, z;
+        int32_t cells, reach;
+        bool some;
+        int32_t column, row;
+    };
+    const Case cases[] = {
+        {0, 0, 4, 0, true, 0, 0},
+        {150, -250, 4, 0, true, 1, 2},
+        {400, -400, 4, 0, true, 4, 4},  // the far edges
+        {-50, 50, 4, 0, true, 0, 0},    // within the first cell's truncation
+        {-100, 0, 4, 0, false, 0, 0},
+        {500, 0, 4, 0, false, 0, 0},
+        {-100, 0, 4, 1, true, -1, 0},
+        {599.9f, -599.9f, 4, 1, true, 5, 5},
+        {600, 0, 4, 1, false, 0, 0},
+        {1e9f, -1e9f, 4, 0, false, 0, 0},
+        {1e9f, -1e9f, 4, 20000000, true, 10000000, 10000000},
+    };
+    for (const Case& c : cases) {
+        const auto at = engine::CellAtPosition(c.x, c.z, 100, c.cells, c.reach);
+        ASSERT_EQ(at.has_value(), c.some) << c.x << "," << c.z << " reach " << c.reach;
+        if (!at) continue;
+        EXPECT_EQ(at->column, c.column) << c.x << "," << c.z;
+        EXPECT_EQ(at->row, c.row) << c.x << "," << c.z;
+    }
+    for (float v : kHostile) {
+        EXPECT_FALSE(engine::CellAtPosition(v, -50, 100, 4, INT32_MAX / 2)) << v;
+        EXPECT_FALSE(engine::CellAtPosition(50, v, 100, 4, INT32_MAX / 2)) << v;
+    }
+    EXPECT_FALSE(engine::CellAtPosition(50, -50, 0, 4)) << "a grid without a cell size has no cells";
+    // Whole units, as sounds are placed: truncated toward zero, nothing past 2^30 or not finite.
+    struct Units {
+        float v;
+        bool some;
+        int32_t units;
+    };
+    const Units units[] = {{0.0f, true, 0},          {12.9f, true, 12},          {-12.9f, true, -12},
+                           {1e9f, true, 1000000000}, {-1e9f, true, -1000000000}, {2e9f, false, 0}};
+    for (const Units& u : units) {
+        const auto whole = engine::WholeUnits(u.v);
+        ASSERT_EQ(whole.has_value(), u.some) << u.v;
+        if (whole) EXPECT_EQ(*whole, u.units) << u.v;
+    }
+    for (float v : kHostile) EXPECT_FALSE(engine::WholeUnits(v)) << v;
+}
+
+TEST_F(Terrain, HostilePositionsFindNoTileAndDrawNoGround) {
+    auto s = Grid(60);
+    CMapTileProp map(960.0f);
+    ASSERT_TRUE(map.LoadMapBytes(fixtures::WriteMap(s).Data()));
+    map.BuildTerrain();
+    SetCurrentMap(&map);
+    engine::CCollision collision;
+    CScopedInstall<engine::CCollision> collisionScope(collision);
+    const CFrustum all = Everything();
+    for (float v : kHostile) {
+        for (auto [x, z] : {std::pair{v, -2500.0f}, std::pair{2500.0f, v}, std::pair{v, v}}) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(z));
+            EXPECT_EQ(map.GetTileIndex(x, z), -1);
+            EXPECT_EQ(map.GetTile(map.GetTileIndex(x, z)), nullptr);
+            // Clamped, only NaN stays off the map.
+            const int32_t clamped = engine::GetTileIndexAt(x, z);
+            if (std::isnan(x) || std::isnan(z))
+                EXPECT_EQ(clamped, -1);
+            else
+                EXPECT_GE(clamped, 0);
+            const auto coords = engine::GetTileCoordsAt(1.0f, -1.0f, x, z);
+            EXPECT_GE(coords.first, 0);
+            EXPECT_LE(coords.second, 0);
+            float height = 7.0f;
+            engine::GetCollision().GetHeight(x, &height, z);
+            EXPECT_EQ(height, 7.0f);
+            // The ground around a player nowhere is not drawn, and no tile keeps a flag from before.
+            ASSERT_TRUE(map.CullTiles(2500, -2500, all));
+            ASSERT_GT(map.m_nVisibleCount, 0);
+            ASSERT_TRUE(map.CullTiles(x, z, all));
+            EXPECT_EQ(map.m_nVisibleCount, 0);
+            EXPECT_EQ(map.IsTileVisibleAt(2500, -2500), 0);
+        }
+    }
+    SetCurrentMap(nullptr);
 }
 
 }  // namespace
