@@ -8,6 +8,7 @@
 #include "client/app/exit_codes.h"
 #include "client/app/game_folder_check.h"
 #include "client/app/globals.h"
+#include "client/gui/stand_in_log.h"
 #include "platform/paths.h"
 #include "platform/sdl_messages.h"
 #include "platform/string_table.h"
@@ -17,6 +18,8 @@ int main() {
     if (!platform::InstallEmbeddedStringTable(&error))
         std::fprintf(stderr, "[Corvane] string table: %s\n", error.c_str());
     platform::InstallCloseSignals();
+    // Only tests read what the stand-ins were asked.
+    StandInLog::SetRecording(false);
 
     CClientGlobals globals;
     const auto stateDir = platform::paths::StateDir();

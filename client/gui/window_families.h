@@ -7,9 +7,9 @@
 #include "client/gui/character_windows.h"
 #include "client/gui/community_windows.h"
 #include "client/gui/item_windows.h"
+#include "client/gui/stand_in_log.h"
 
 class CStandInFamilies;
-using StandInLog = std::vector<std::string>;
 
 /// The game windows of the item, character and community families by their typed operations. Each slot
 /// starts at its recording stand-in; the windows layer installs its own class as it is built (null puts
