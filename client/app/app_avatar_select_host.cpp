@@ -82,6 +82,11 @@ public:
     }
     void SetAppState(int32_t state) override { GetApp().m_nAppState = state; }
     void SetExitFlag() override { GetApp().SetExitFlag(); }
+    void EndRefusedEntry() override {
+        CCorvane& app = GetApp();
+        app.m_nExitCode = kExitEntryRefused;
+        app.SetExitFlag();
+    }
     bool IsBankBalanceLoaded() override { return GetApp().m_bBankBalanceLoaded; }
     void StoreBank(const CBankBalance& /*balance*/, const std::string& password) override {
         GetApp().m_strWarehousePassword = password;

@@ -66,6 +66,9 @@ public:
 
     virtual void SetAppState(int32_t state) = 0;
     virtual void SetExitFlag() = 0;
+    /// The server refused the entry into the world: its text shows for this frame, then the program ends
+    /// with an exit code that says so.
+    virtual void EndRefusedEntry() = 0;
     /// The bank contents were asked for since the last logon.
     virtual bool IsBankBalanceLoaded() = 0;
     /// Empties the bank store before the request.

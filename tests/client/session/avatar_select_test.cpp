@@ -65,6 +65,7 @@ public:
     }
     void SetAppState(int32_t state) override { appState = state; }
     void SetExitFlag() override { exit = true; }
+    void EndRefusedEntry() override { refusedEnd = true; }
     bool IsBankBalanceLoaded() override { return bankLoaded; }
     void StoreBank(const CBankBalance&, const std::string& password) override { bankPassword = password; }
     void SetBankBalanceLoaded(int32_t) override {
@@ -83,6 +84,7 @@ public:
     std::vector<std::string> created;
     int32_t appState = 3;
     bool exit = false;
+    bool refusedEnd = false;
     bool bankLoaded = false;
     int bankReplies = 0;
     std::string bankPassword;
@@ -394,8 +396,7 @@ TEST_F(AvatarSelectTest, EnteringTheWorldAsksTheBankOncePerLogonAndMovesToLoadin
     Client().DeleteClientSession();
 }
 
-// A refused entry shows its text and leaves the player on this screen; it never ends the program.
-TEST_F(AvatarSelectTest, ARefusedEntryStaysOnTheScreen) {
+TEST_F(AvatarSelectTest, ARefusedEntryShowsItsTextAndEndsTheProgram) {
     screen.Process();
     CSRequest<kTryOn> refused;
     refused.status = 7;
@@ -404,13 +405,11 @@ TEST_F(AvatarSelectTest, ARefusedEntryStaysOnTheScreen) {
     screen.RunBoardAction(CAvatarSelect::BoardAction::kEnter);
     EXPECT_EQ(Requests(kTryOn).size(), 1u);
     EXPECT_TRUE(Requests(kBank).empty());
-    EXPECT_EQ(select.appState, 3);
-    EXPECT_FALSE(select.exit);
-    EXPECT_FALSE(host.m_bExit);
-    EXPECT_TRUE(box.IsShow());
-    EXPECT_EQ(screen.m_nMode, CAvatarSelect::kModeSelect);
-    EXPECT_EQ(Client().GetClientSession(), nullptr);
-    EXPECT_EQ(Client().GetMyAvatarEntity(), nullptr);
+    EXPECT_EQ(select.appState, 3) << "no loading starts";
+    EXPECT_TRUE(select.refusedEnd);
+    ASSERT_TRUE(box.IsShow()) << "the text shows for the frame that ends";
+    EXPECT_EQ(box.GetText(), LoadTextStringCopy(85));
+    EXPECT_EQ(select.entered, nullptr);
 }
 
 TEST_F(AvatarSelectTest, MenuButtonsSwitchModesAskBeforeExitAndRefuseAFourthAvatar) {

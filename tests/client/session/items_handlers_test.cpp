@@ -104,11 +104,15 @@ TEST_F(ItemsTest, LossesAndGiftsMoveItemsAndGoldAndStopAtAnUnknownTemplate) {
     EXPECT_TRUE(box.IsShow());
     EXPECT_EQ(box.GetText(), "For the outage");
 
+    // A TempUUID already held keeps its first entity; the gift still reaches the inventory, is told and
+    // the gold after it is paid.
     windows.calls.clear();
+    avatarHost.info.clear();
     Apply({Msg(11121, std::vector<TItem>{MakeItem(14, 40003, 45)}, uint64_t{900}, CString(""))});
-    EXPECT_TRUE(windows.calls.empty())
-        << "a TempUUID already held is refused before the inventory hears of it";
-    EXPECT_EQ(Own().GetGold(), 150u);
+    EXPECT_EQ(windows.calls, Texts{"CCarryBox::AddItem 40003 item:40003/14 -1 -1"});
+    EXPECT_EQ(Held(14)->GetItem()->GetItemIndex(), 44);
+    EXPECT_EQ(InfoTexts(), (Texts{"The item Ring has been given to you.", "You obtain 750 Dien."}));
+    EXPECT_EQ(Own().GetGold(), 900u);
 }
 
 TEST_F(ItemsTest, PickUpsTakeOnlyARecordOfTheRightClassOffTheGround) {
