@@ -700,6 +700,7 @@ void CAvatarSelect::EnterGame() {
     for (auto& model : m_pNationModel) model.reset();
     m_pScenery.clear();
     m_pFixObj.clear();
+    m_Host.ResetAfterEntry();
 }
 
 void CAvatarSelect::ProcessCreate() {

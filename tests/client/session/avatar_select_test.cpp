@@ -67,7 +67,10 @@ public:
     void SetExitFlag() override { exit = true; }
     void EndRefusedEntry() override { refusedEnd = true; }
     bool IsBankBalanceLoaded() override { return bankLoaded; }
+    void ClearBank() override { resets.push_back("bank cleared"); }
     void StoreBank(const CBankBalance&, const std::string& password) override { bankPassword = password; }
+    void ResetPerAvatarWindows() override { resets.push_back("per avatar"); }
+    void ResetAfterEntry() override { resets.push_back("after entry"); }
     void SetBankBalanceLoaded(int32_t) override {
         bankLoaded = true;
         ++bankReplies;
@@ -85,6 +88,7 @@ public:
     int32_t appState = 3;
     bool exit = false;
     bool refusedEnd = false;
+    std::vector<std::string> resets;
     bool bankLoaded = false;
     int bankReplies = 0;
     std::string bankPassword;
@@ -383,6 +387,8 @@ TEST_F(AvatarSelectTest, EnteringTheWorldAsksTheBankOncePerLogonAndMovesToLoadin
     ASSERT_NE(Client().GetClientSession(), nullptr);
     EXPECT_EQ(Client().GetWorldID(), host.GetAvatarRecord(Avatar(2))->GetJoinedSessionID());
     EXPECT_EQ(select.bankReplies, 1);
+    // The avatar played before leaves nothing behind: reset before the entry is asked, the rest after.
+    EXPECT_EQ(select.resets, (std::vector<std::string>{"per avatar", "bank cleared", "after entry"}));
     for (const auto& model : screen.m_pNationModel) EXPECT_EQ(model, nullptr);
 
     // Back on the screen after the same logon: in again without the bank.
@@ -390,9 +396,11 @@ TEST_F(AvatarSelectTest, EnteringTheWorldAsksTheBankOncePerLogonAndMovesToLoadin
     CAvatarSelect again(select);
     again.Process();
     again.m_nSlot = 1;
+    select.resets.clear();
     again.RunBoardAction(CAvatarSelect::BoardAction::kEnter);
     EXPECT_EQ(Requests(kTryOn).size(), 2u);
     EXPECT_EQ(Requests(kBank).size(), 1u);
+    EXPECT_EQ(select.resets, (std::vector<std::string>{"per avatar", "after entry"}));
     Client().DeleteClientSession();
 }
 
@@ -407,6 +415,7 @@ TEST_F(AvatarSelectTest, ARefusedEntryShowsItsTextAndEndsTheProgram) {
     EXPECT_TRUE(Requests(kBank).empty());
     EXPECT_EQ(select.appState, 3) << "no loading starts";
     EXPECT_TRUE(select.refusedEnd);
+    EXPECT_EQ(select.resets, std::vector<std::string>{"per avatar"});
     ASSERT_TRUE(box.IsShow()) << "the text shows for the frame that ends";
     EXPECT_EQ(box.GetText(), LoadTextStringCopy(85));
     EXPECT_EQ(select.entered, nullptr);
