@@ -464,4 +464,57 @@ TEST_F(SceneEngineTest, InPlayTheMessageBoxShowsAndTakesTheClicksItIsOwed) {
     m_app->m_bExit = 0;
 }
 
+// The hot keys read the own avatar from the game client and its private data and turn the scene engine's
+// camera; the first level's guide shows from what they read.
+TEST_F(SceneEngineTest, HotKeysReadTheOwnAvatarAndTurnTheEngineCamera) {
+    platform::InstallEmbeddedStringTable();
+    CAvatarEntity* me = EnterPlay();
+    CountingEngine& engine = *m_services.engine;
+    GUI_MainGame& main = engine.GetMainGame();
+    IHotKeyActions& a = main.HotKeyActions();
+    TPrivData& own = *me->GetTPrivData();
+    own.SetSP(37.0f);
+    own.SetUseWeaponIndex(13);
+    me->GetTAvatar()->SetAvatarTemplateID(2);
+    EXPECT_EQ(a.AvatarSP(), 37);
+    EXPECT_EQ(a.ActiveWeaponKind(), 13);
+    EXPECT_EQ(a.AvatarTemplate(), 2);
+    EXPECT_EQ(a.WorldID(), 1);
+    EXPECT_FALSE(a.IsCtrlDown());
+
+    struct Case {
+        int16_t level;
+        bool guide;
+    } cases[] = {{1, true}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        own.SetLevel(c.level);
+        GetErrorMsgWnd().Reset();
+        EXPECT_EQ(a.AvatarLevel(), c.level);
+        main.InitWindows();
+        EXPECT_EQ(GetErrorMsgWnd().IsShow(), c.guide);
+        if (c.guide) EXPECT_EQ(GetErrorMsgWnd().GetMsgID(), 369);
+    }
+
+    // The arrow keys turn the camera the frame places, a degree a frame; up and down move it.
+    const float yaw = engine.m_fCameraYaw;
+    platform::SynthesizeKey(VK_RIGHT, true);
+    Pump();
+    m_app->m_KeyState.Poll();
+    main.Keyboard().Process();
+    EXPECT_EQ(engine.m_fCameraYaw, yaw + 1.0f);
+    platform::SynthesizeKey(VK_RIGHT, false);
+    Pump();
+    m_app->m_KeyState.Poll();
+    engine.SetCameraDistance(960.0f, true);
+    platform::SynthesizeKey(VK_UP, true);
+    Pump();
+    m_app->m_KeyState.Poll();
+    main.Keyboard().Process();
+    EXPECT_GT(engine.m_fCameraDist, 960.0f);
+    EXPECT_EQ(a.CameraDistance(), engine.m_fCameraDist);
+    platform::SynthesizeKey(VK_UP, false);
+    Pump();
+}
+
 }  // namespace
