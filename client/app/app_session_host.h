@@ -39,4 +39,17 @@ public:
     bool IsWorldSwitchPending() override;
     void EndOnError() override;
     void PlaceWorldItemMarker(CWorldItemEntity& item) override;
+
+    // What the windows answer, through their families (the recording stand-ins until the windows land).
+    void UpdateCostume(CAvatarEntity* avatar) override;
+    int32_t GetActiveWeaponKind() override;
+    void SetWeaponKind(int32_t kind) override;
+    bool IsVending() override;
+    void InsertIntoCarryBox(TItem* item) override;
+    int32_t GetSkillPage(int32_t skillID) override;
+    int32_t PageToSelectIndex(int32_t page) override;
+    void SetUseSkill(int16_t skillIndex) override;
+    void RebuildSkillPopList() override;
+    void ClearParty() override;
+    void ClearItemBuffs() override;
 };

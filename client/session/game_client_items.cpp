@@ -2,6 +2,7 @@
 #include <string>
 
 #include "client/gui/gui_item.h"
+#include "client/gui/gui_main_game.h"
 #include "client/gui/window_families.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
@@ -86,7 +87,8 @@ GS_RESULT CGameClient::SC_DropSkill(std::int16_t& tempUUID) {
 
 GS_RESULT CGameClient::SC_Use_Item(std::int16_t& tempUUID) {
     if (tempUUID == 0) {
-        GetPrivHost().ClearOpenFlags();
+        // The windows waiting for an answer stop waiting: the same path a reported result takes.
+        if (GUI_MainGame* windows = GetSessionHost().GetWindows()) windows->ClearPendingRequests();
         return GS_FAILURE;
     }
     CItemEntity* entity = FindItemEntity(tempUUID);

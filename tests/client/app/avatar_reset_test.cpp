@@ -132,9 +132,13 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         Carry(kSwordUUID + 10, 110002, kSkillUUID + 10, 1100002);
 
         g_nWorldSwitch = 0;
+        m_app->m_SimpleEngine->GetMainGame().Log().clear();
         m_app->m_ExitWnd.Choose(c.leave == Leave::kSelectAvatar ? CExitWnd::kSelectAvatar
                                                                 : CExitWnd::kSelectServer);
         ASSERT_EQ(g_nWorldSwitch, c.worldSwitch);
+        // The exit window's steps reach the windows' families.
+        EXPECT_TRUE(Logged("CParty::ClearParty"));
+        EXPECT_EQ(Logged("CUIItemBuffWnd::Clear"), c.leave == Leave::kSelectAvatar);
         g_nWorldSwitch = 0;
         if (c.leave == Leave::kSelectServer) {
             EXPECT_EQ(client.GetMyAvatarCount(), 0);

@@ -161,9 +161,12 @@ TEST_F(ItemsTest, UseDropAndRepairReachTheInventoryAndTheRepairIsPaidAtItsOldWea
            Msg(16018, int16_t{7}), Msg(16025, int16_t{8}, uint64_t{4000}),
            Msg(16025, int16_t{9}, uint64_t{1})});
 
-    EXPECT_EQ(windows.calls,
-              (Texts{"open flags cleared", "CCarryBox::OnUseItem item:40004/5", "CCarryBox::DeleteItem 5 0",
-                     "CCarryBox::SetDropPending 0", "SkillInventory::OnDropSkill 7", "skill drop done"}));
+    // A refused use ends every request in flight, the path a reported result takes.
+    EXPECT_EQ(windows.calls, (Texts{"18 clear requests", "8 clear requests", "19 clear requests",
+                                    "quick slots clear requests", "25 clear requests", "26 clear requests",
+                                    "repair clear requests", "CCarryBox::OnUseItem item:40004/5",
+                                    "CCarryBox::DeleteItem 5 0", "CCarryBox::SetDropPending 0",
+                                    "SkillInventory::OnDropSkill 7", "skill drop done"}));
     EXPECT_EQ(Held(8)->GetItem()->GetItemCount(), 100);
     EXPECT_EQ(Own().GetGold(), 4000u);
     EXPECT_EQ(InfoTexts(), Texts{"Blade has been fully repaired for " + std::to_string(cost) + " Dien."});

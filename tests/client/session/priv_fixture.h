@@ -42,7 +42,6 @@ public:
     void CancelBarterQuestion() override { Record("barter question cancel"); }
     void RestoreHeldItem() override { Record("held item back"); }
     void PostHiddenItemErrors() override { Record("hidden items notice"); }
-    void ClearOpenFlags() override { Record("open flags cleared"); }
     void OnPickupItem(int32_t id, const TItem& item) override {
         Record("pickup item " + std::to_string(id) + " " + std::to_string(item.GetTempUUID()));
     }
