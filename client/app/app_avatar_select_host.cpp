@@ -82,9 +82,39 @@ public:
     }
     void SetAppState(int32_t state) override { GetApp().m_nAppState = state; }
     void SetExitFlag() override { GetApp().SetExitFlag(); }
+    void EndRefusedEntry() override {
+        CCorvane& app = GetApp();
+        app.m_nExitCode = kExitEntryRefused;
+        app.SetExitFlag();
+    }
     bool IsBankBalanceLoaded() override { return GetApp().m_bBankBalanceLoaded; }
-    void StoreBank(const CBankBalance& /*balance*/, const std::string& password) override {
+    void ClearBank() override {
+        if (CWindowFamilies* w = GetWindowFamilies()) w->BankData().Clear();
+    }
+    void StoreBank(const CBankBalance& balance, const std::string& password) override {
         GetApp().m_strWarehousePassword = password;
+        CWindowFamilies* w = GetWindowFamilies();
+        if (!w) return;
+        for (const TItem& item : balance.m_vecItem) w->BankData().AddItem(item);
+        w->BankData().SetGold(balance.m_nBankGold);
+    }
+    void ResetPerAvatarWindows() override {
+        CGameClient& client = GetGameClient();
+        client.ClearItemEntities();
+        client.ClearSkillEntities();
+        CWindowFamilies* w = GetWindowFamilies();
+        if (!w) return;
+        w->Guild().ClearGuild();
+        w->PrivateStoreData().Clear();
+        w->FriendList().ClearList();
+    }
+    void ResetAfterEntry() override {
+        CWindowFamilies* w = GetWindowFamilies();
+        if (!w) return;
+        w->SkillInventory().RefreshSelectSkills();
+        w->Party().ClearParty();
+        w->PlayerKill().ResetPPK();
+        w->CashPortal().ResetReturnPoint();
     }
     void SetBankBalanceLoaded(int32_t hiddenItems) override {
         CCorvane& app = GetApp();

@@ -13,6 +13,7 @@ const GUIState& CAppGUIHost::State() {
     s.mouseX = app.m_nMouseX;
     s.mouseY = app.m_nMouseY;
     s.leftButtonDown = (platform::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+    s.escape = app.m_KeyState.IsKeyMessage(VK_ESCAPE);
     const CMessage* record = GetMouseMessage();
     s.mouseMessage = record ? record->m_nType : CMessage::kNone;
     s.hoverWindowID = record ? record->m_nHoverWindow : -1;

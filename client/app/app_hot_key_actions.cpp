@@ -1,6 +1,20 @@
 #include "client/app/app_hot_key_actions.h"
 
+#include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
+#include "client/session/game_client.h"
+#include "client/world/avatar_entity.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
+
+namespace {
+
+const TPrivData* OwnData() {
+    const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    return me ? me->GetTPrivData() : nullptr;
+}
+
+}  // namespace
 
 void CAppHotKeyActions::PickupWorldItems() {
     m_Engine.PickupWorldItem();
@@ -8,4 +22,49 @@ void CAppHotKeyActions::PickupWorldItems() {
 
 void CAppHotKeyActions::AddSystemMessage(const std::string& text, const std::array<uint8_t, 4>& rgba) {
     m_Engine.GetInfoBox().AddMessage(0, text, rgba.data());
+}
+
+bool CAppHotKeyActions::IsCtrlDown() {
+    return GetApp().m_KeyState.IsDown(VK_CONTROL);
+}
+
+int32_t CAppHotKeyActions::AvatarLevel() {
+    const TPrivData* own = OwnData();
+    return own ? own->GetLevel() : 0;
+}
+
+int32_t CAppHotKeyActions::AvatarSP() {
+    const TPrivData* own = OwnData();
+    return own ? static_cast<int32_t>(own->GetSP()) : 0;
+}
+
+int32_t CAppHotKeyActions::AvatarTemplate() {
+    const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    const TAvatar* record = me ? me->GetTAvatar() : nullptr;
+    return record ? record->GetAvatarTemplateID() : 0;
+}
+
+int32_t CAppHotKeyActions::ActiveWeaponKind() {
+    const TPrivData* own = OwnData();
+    return own ? own->GetUseWeaponIndex() : 0;
+}
+
+int32_t CAppHotKeyActions::WorldID() {
+    return GetGameClient().GetWorldID();
+}
+
+int32_t CAppHotKeyActions::CameraAngle() {
+    return static_cast<int32_t>(m_Engine.m_fCameraYaw);
+}
+
+void CAppHotKeyActions::SetCameraAngle(int32_t degrees) {
+    m_Engine.m_fCameraYaw = static_cast<float>(degrees);
+}
+
+float CAppHotKeyActions::CameraDistance() {
+    return m_Engine.m_fCameraDist;
+}
+
+void CAppHotKeyActions::SetCameraDistance(float distance, bool up) {
+    m_Engine.SetCameraDistance(distance, up);
 }

@@ -8,19 +8,30 @@
 
 class CSimpleEngine;
 
-/// The hot keys' actions in the game scene. The pick-up key and the hot keys' system messages reach the
-/// scene engine; every other action still goes to the one the window manager held before (its recording
-/// stand-in until the windows behind it are built), so that one keeps all its state.
+/// The hot keys' actions in the game scene. The pick-up key, the system messages, the player's state and the
+/// camera reach the game client and the scene engine; every other action still goes to the one the window
+/// manager held before (its recording stand-in until the windows behind it are built).
 class CAppHotKeyActions : public IHotKeyActions {
 public:
     CAppHotKeyActions(CSimpleEngine& engine, IHotKeyActions& rest) : m_Engine(engine), m_Rest(rest) {}
 
     void PickupWorldItems() override;
     void AddSystemMessage(const std::string& text, const std::array<uint8_t, 4>& rgba) override;
+    // The own avatar's state from the game client and its private data, Ctrl from the key tables, the
+    // camera from the scene engine's.
+    bool IsCtrlDown() override;
+    int32_t AvatarLevel() override;
+    int32_t AvatarSP() override;
+    int32_t AvatarTemplate() override;
+    int32_t ActiveWeaponKind() override;
+    int32_t WorldID() override;
+    int32_t CameraAngle() override;
+    void SetCameraAngle(int32_t degrees) override;
+    float CameraDistance() override;
+    void SetCameraDistance(float distance, bool up) override;
 
     bool IsTextInputActive() override { return m_Rest.IsTextInputActive(); }
     bool IsEditInputActive() override { return m_Rest.IsEditInputActive(); }
-    bool IsCtrlDown() override { return m_Rest.IsCtrlDown(); }
     bool IsBarterActive() override { return m_Rest.IsBarterActive(); }
     bool CancelHeldItem() override { return m_Rest.CancelHeldItem(); }
     bool ClosePrivateStores() override { return m_Rest.ClosePrivateStores(); }
@@ -29,19 +40,14 @@ public:
     bool UseMPPotion() override { return m_Rest.UseMPPotion(); }
     bool ProcessQuickSlotKey() override { return m_Rest.ProcessQuickSlotKey(); }
     bool ProcessSkillPopListKey() override { return m_Rest.ProcessSkillPopListKey(); }
-    int32_t AvatarLevel() override { return m_Rest.AvatarLevel(); }
-    int32_t AvatarSP() override { return m_Rest.AvatarSP(); }
-    int32_t AvatarTemplate() override { return m_Rest.AvatarTemplate(); }
     int32_t ConceptState() override { return m_Rest.ConceptState(); }
     int32_t ActionState() override { return m_Rest.ActionState(); }
     bool ChangeConcept(int32_t state) override { return m_Rest.ChangeConcept(state); }
     void SetMoveState(int32_t state) override { m_Rest.SetMoveState(state); }
-    int32_t ActiveWeaponKind() override { return m_Rest.ActiveWeaponKind(); }
     std::string ActiveWeaponName() override { return m_Rest.ActiveWeaponName(); }
     bool IsInParty() override { return m_Rest.IsInParty(); }
     bool HasGuild() override { return m_Rest.HasGuild(); }
     int32_t PkState() override { return m_Rest.PkState(); }
-    int32_t WorldID() override { return m_Rest.WorldID(); }
     float AvatarX() override { return m_Rest.AvatarX(); }
     float AvatarZ() override { return m_Rest.AvatarZ(); }
     int32_t AppState() override { return m_Rest.AppState(); }
@@ -49,10 +55,6 @@ public:
     void AddKiPoint(int32_t which) override { m_Rest.AddKiPoint(which); }
     void ApplyKi() override { m_Rest.ApplyKi(); }
     void RelationAction(char key) override { m_Rest.RelationAction(key); }
-    int32_t CameraAngle() override { return m_Rest.CameraAngle(); }
-    void SetCameraAngle(int32_t degrees) override { m_Rest.SetCameraAngle(degrees); }
-    float CameraDistance() override { return m_Rest.CameraDistance(); }
-    void SetCameraDistance(float distance, bool up) override { m_Rest.SetCameraDistance(distance, up); }
     void PlaySound(const std::string& name) override { m_Rest.PlaySound(name); }
 
 private:

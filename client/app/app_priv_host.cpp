@@ -81,3 +81,7 @@ void CAppPrivHost::SpawnWorldMarker(int32_t presetID, float x, float y, float z)
 void CAppPrivHost::ClearWorldParticles() {
     if (fx::CParticle* pool = GetCreatureHost().GetWorldParticles()) pool->ClearAll();
 }
+
+void CAppPrivHost::PostHiddenItemErrors() {
+    if (GUI_MainGame* game = MainGame()) game->Drawer().PostHiddenItemErrors();
+}

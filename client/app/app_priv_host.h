@@ -12,6 +12,7 @@ public:
     bool IsRunMode() override;
     void CancelBarterQuestion() override;
     void RestoreHeldItem() override;
+    void PostHiddenItemErrors() override;
     void OnPickupItem(int32_t itemID, const TItem& item) override;
     void OnPickupSkill(int32_t skillID, const TSkill& skill) override;
     void OnPickupDien(int32_t amount, uint64_t gold) override;

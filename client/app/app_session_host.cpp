@@ -2,6 +2,7 @@
 
 #include "client/app/corvane.h"
 #include "client/engine/avatar_resource.h"
+#include "client/session/window_families.h"
 #include "client/world/creature_host.h"
 #include "client/world/world_item_entity.h"
 #include "platform/string_table.h"
@@ -178,4 +179,55 @@ void CAppSessionHost::PlaceWorldItemMarker(CWorldItemEntity& item) {
     const CNTVector pos = item.GetPos();
     // The marker lasts as long as the item lies there: the entity ends it when it leaves.
     item.SetEffectFlag(pool->SpawnPreset(OPENGLVECTOR3{pos.x, pos.y, pos.z}, kWorldItemMarker, true));
+}
+
+void CAppSessionHost::UpdateCostume(CAvatarEntity* avatar) {
+    if (avatar) avatar->UpdateCostume();
+}
+
+int32_t CAppSessionHost::GetActiveWeaponKind() {
+    CWindowFamilies* w = GetWindowFamilies();
+    return w ? w->Inventory().GetActiveWeaponKind() : m_nWeaponKind;
+}
+
+void CAppSessionHost::SetWeaponKind(int32_t kind) {
+    if (CWindowFamilies* w = GetWindowFamilies()) w->Inventory().SetWeaponKind(kind);
+}
+
+bool CAppSessionHost::IsVending() {
+    CWindowFamilies* w = GetWindowFamilies();
+    if (w && w->PrivateStore().IsOpen()) return true;
+    const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    const TAvatar* record = me ? me->GetTAvatar() : nullptr;
+    return record && record->GetShopState() && me->IsVending();
+}
+
+void CAppSessionHost::InsertIntoCarryBox(TItem* item) {
+    if (CWindowFamilies* w = GetWindowFamilies()) w->CarryBox().InsertItem(item);
+}
+
+int32_t CAppSessionHost::GetSkillPage(int32_t skillID) {
+    CWindowFamilies* w = GetWindowFamilies();
+    return w ? w->SkillInventory().GetSkillPage(skillID) : kSkillPageOfWeapon;
+}
+
+int32_t CAppSessionHost::PageToSelectIndex(int32_t page) {
+    CWindowFamilies* w = GetWindowFamilies();
+    return w ? w->SkillInventory().PageToSelectIndex(page) : page + 1;
+}
+
+void CAppSessionHost::SetUseSkill(int16_t skillIndex) {
+    if (CWindowFamilies* w = GetWindowFamilies()) w->SkillInventory().SetUseSkill(skillIndex);
+}
+
+void CAppSessionHost::RebuildSkillPopList() {
+    if (CWindowFamilies* w = GetWindowFamilies()) w->SkillPopList().SetViewList();
+}
+
+void CAppSessionHost::ClearParty() {
+    if (CWindowFamilies* w = GetWindowFamilies()) w->Party().ClearParty();
+}
+
+void CAppSessionHost::ClearItemBuffs() {
+    if (CWindowFamilies* w = GetWindowFamilies()) w->ItemBuff().Clear();
 }

@@ -5,7 +5,7 @@
 
 /// The game session's way to the application: state, exit flag, question box, warp record, sounds and chat
 /// read and written on the application object as it is at each call; it also makes and frees the client
-/// sessions and avatars the application still defines, and keeps the own avatar's state machine.
+/// sessions and avatars the application still defines.
 class CAppSessionHost : public CSessionHost {
 public:
     bool HasApp() override;
@@ -22,7 +22,6 @@ public:
     void AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) override;
     void FreeAvatar(CAvatarEntity* avatar) override;
     TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override;
-    CAvtMySM* GetMyAvatarSM() override { return &m_MyAvatarSM; }
     void SetAppState(int32_t state) override;
     void SetFadeAlpha(float alpha) override;
     CAvatarEntity* NewAccountAvatar(const TAvatar& avatar, const TPrivData& privData) override;
@@ -33,9 +32,6 @@ public:
     void OpenHelp() override;
     void ResetChannelStates() override;
     bool SetChannelLoad(int16_t channelID, int16_t load) override;
-    void ChangeMyAvatarConcept(CAvatarEntity* avatar, int32_t conceptCode) override {
-        m_MyAvatarSM.ChangeConcept(avatar, conceptCode);
-    }
     TPrivData* GetAvatarPrivData(CAvatarEntity* avatar) override;
     GUIItem* GetHeldItem() override;
     ISessionWindows* GetWindows() override;
@@ -44,6 +40,16 @@ public:
     void EndOnError() override;
     void PlaceWorldItemMarker(CWorldItemEntity& item) override;
 
-private:
-    CAvtMySM m_MyAvatarSM;
+    // What the windows answer, through their families (the recording stand-ins until the windows land).
+    void UpdateCostume(CAvatarEntity* avatar) override;
+    int32_t GetActiveWeaponKind() override;
+    void SetWeaponKind(int32_t kind) override;
+    bool IsVending() override;
+    void InsertIntoCarryBox(TItem* item) override;
+    int32_t GetSkillPage(int32_t skillID) override;
+    int32_t PageToSelectIndex(int32_t page) override;
+    void SetUseSkill(int16_t skillIndex) override;
+    void RebuildSkillPopList() override;
+    void ClearParty() override;
+    void ClearItemBuffs() override;
 };

@@ -63,6 +63,7 @@ CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &
     m_Option.SetHost(&m_OptionHost);
     m_SimpleEngine->GetMainGame().Register(m_Option);
     m_SimpleEngine->GetMainGame().Register(m_ExitWnd);
+    m_SimpleEngine->GetMainGame().SetErrorBox(&m_ErrorBox);
     m_pTextRender = s.CreateTextRender();
 
     m_nLoadState = LOAD_STARTUP;

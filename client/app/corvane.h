@@ -8,6 +8,7 @@
 #include "client/app/app_avatar_host.h"
 #include "client/app/app_creature_host.h"
 #include "client/app/app_engine_host.h"
+#include "client/app/app_error_box.h"
 #include "client/app/app_option_host.h"
 #include "client/app/app_world_host.h"
 #include "client/app/exit_codes.h"
@@ -151,6 +152,8 @@ public:
     CGUI_Option m_Option;
     /// Window 17 of the scene engine's window manager; outlives the manager.
     CExitWnd m_ExitWnd;
+    /// The message box as the window manager sees it; outlives the manager.
+    CAppErrorBox m_ErrorBox;
     std::unique_ptr<CSimpleEngine> m_SimpleEngine;
     std::unique_ptr<CTextRender> m_pTextRender;
 

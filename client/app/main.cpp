@@ -8,6 +8,7 @@
 #include "client/app/exit_codes.h"
 #include "client/app/game_folder_check.h"
 #include "client/app/globals.h"
+#include "client/session/stand_in_log.h"
 #include "platform/core_dumps.h"
 #include "platform/paths.h"
 #include "platform/sdl_messages.h"
@@ -21,6 +22,8 @@ int main() {
     // A core would hold the password being typed and the session: none is written unless asked for.
     if (!platform::SetCoreDumps(platform::CoreDumpsWanted()))
         std::fprintf(stderr, "[Corvane] core dumps stay on\n");
+    // Only tests read what the stand-ins were asked.
+    StandInLog::SetRecording(false);
 
     CClientGlobals globals;
     const auto stateDir = platform::paths::StateDir();

@@ -253,3 +253,14 @@ void CSimpleEngine::SnapCameraTarget() {
 void CSimpleEngine::RefreshInventory() {
     m_MainGame.RefreshInventory();
 }
+
+void CSimpleEngine::SetCameraDistance(float distance, bool up) {
+    m_fCameraDist = distance;
+    m_fCameraHeight = std::pow(distance - 500.0f, 1.15f);
+    if (up)
+        m_DrawTool.ZoomStepUp();
+    else
+        m_DrawTool.ZoomStepDown();
+    m_fCamRange = std::sqrt(m_fCameraHeight * m_fCameraHeight + distance * distance);
+    if (CMapTileProp* map = GetGameData().GetMapTileProp()) map->SetViewOffsetFromDistance(distance);
+}

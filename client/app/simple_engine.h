@@ -73,6 +73,9 @@ public:
     void PlaceCamera();
     /// The look-at point jumps to the own avatar (after a map load), without the lift.
     void SnapCameraTarget();
+    /// The camera's distance with what follows from it: its height and range, the zoom step of the map
+    /// picture (up or down) and the map's view values.
+    void SetCameraDistance(float distance, bool up);
 
     /// The view planes of the last SetCamera, with the pick ray under the cursor.
     CFrustum m_Frustum;

@@ -178,14 +178,7 @@ LRESULT CCorvane::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
                 d = 1400.0f;
             else if (d <= 680.0f)
                 d = 680.0f;
-            engine.m_fCameraDist = d;
-            engine.m_fCameraHeight = std::pow(d - 500.0f, 1.15f);
-            if (down)
-                engine.GetDrawTool().ZoomStepDown();
-            else
-                engine.GetDrawTool().ZoomStepUp();
-            engine.m_fCamRange = std::sqrt(engine.m_fCameraHeight * engine.m_fCameraHeight + d * d);
-            map->SetViewOffsetFromDistance(d);
+            engine.SetCameraDistance(d, !down);
             break;
         }
         default:

@@ -23,6 +23,8 @@ struct GUIState {
     int32_t mouseX = 0;
     int32_t mouseY = 0;
     bool leftButtonDown = false;
+    /// A key-down of Esc (27) came this frame and nothing took it yet.
+    bool escape = false;
     /// The type of the mouse message record (3 a left press, 6 taken by a dragged window, 7 none).
     int32_t mouseMessage = 7;
     /// The window id the mouse routing found under the mouse; -1 for none.

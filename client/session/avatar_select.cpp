@@ -673,11 +673,8 @@ void CAvatarSelect::EnterGame() {
     uint32_t result = 3;
     client.CS_TryOnSession(client.GetWorldID(), m_nSlot, result);
     if (result != 0) {
-        // The refusal is shown and the player stays here to choose again; the program does not end.
-        client.DeleteClientSession();
-        client.SetMyAvatarEntity(nullptr);
-        SetMode(kModeSelect);
         client.ReportResult(result);
+        m_Host.EndRefusedEntry();
         return;
     }
     WriteTraceLine("=============Enter the game as a new avatar==========");
@@ -703,6 +700,7 @@ void CAvatarSelect::EnterGame() {
     for (auto& model : m_pNationModel) model.reset();
     m_pScenery.clear();
     m_pFixObj.clear();
+    m_Host.ResetAfterEntry();
 }
 
 void CAvatarSelect::ProcessCreate() {

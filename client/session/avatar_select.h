@@ -66,17 +66,24 @@ public:
 
     virtual void SetAppState(int32_t state) = 0;
     virtual void SetExitFlag() = 0;
+    /// The server refused the entry into the world: its text shows for this frame, then the program ends
+    /// with an exit code that says so.
+    virtual void EndRefusedEntry() = 0;
     /// The bank contents were asked for since the last logon.
     virtual bool IsBankBalanceLoaded() = 0;
     /// Empties the bank store before the request.
-    virtual void ClearBank() {}
-    /// Stores a successful bank reply (the password is a secret: never logged or shown).
-    virtual void StoreBank(const CBankBalance& /*balance*/, const std::string& /*password*/) {}
+    virtual void ClearBank() = 0;
+    /// Stores a successful bank reply: its items and gold where the warehouse reads them, and the password
+    /// (a secret: never logged or shown).
+    virtual void StoreBank(const CBankBalance& balance, const std::string& password) = 0;
     /// The flag is set and the count of items the warehouse cannot show is kept, whatever the result.
     virtual void SetBankBalanceLoaded(int32_t hiddenItems) = 0;
-    /// The own item and skill entities, guild, own private store, friend lists, skill selection, party, duel
-    /// flag and teleport return point.
-    virtual void ResetPerAvatarWindows() {}
+    /// Before the entry is asked for: the own item and skill entities, the guild, the own private store's
+    /// goods and the friend lists of the avatar played before.
+    virtual void ResetPerAvatarWindows() = 0;
+    /// After the entry was granted: the skill selection, the party, the duel flag and the teleport return
+    /// point.
+    virtual void ResetAfterEntry() = 0;
     /// The trace log is started afresh (first entry after a logon).
     virtual void RestartTraceLog() {}
     virtual bool IsForbiddenName(const std::string& /*name*/) { return false; }

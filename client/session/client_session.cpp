@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <utility>
 
 #include "client/base/client_log.h"
@@ -149,16 +150,23 @@ CAvatarEntity* CClientSession::CreateAvtEntity(std::unique_ptr<TAvatar> record) 
 
 CMonsterEntity* CClientSession::CreateMonEntity(std::unique_ptr<TMonster> record) {
     if (!record || GetSessionHost().IsWorldSwitchPending()) return nullptr;
-    auto entity = std::make_unique<CMonsterEntity>();
-    entity->SetTMonster(record.release());
-    if (const fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed())
-        GetGameData().m_MonsterProp.SetMonsterModel(*entity, *events);
-    CNTVector pos = entity->GetMonPos();
-    engine::GetCollision().GetHeight(pos.x, &pos.y, pos.z);
-    entity->SetMonPos(pos.x, pos.y, pos.z);
-    entity->BlockFootprint();
-    MoveOutOfFootprint(*entity);
-    return entity.release();
+    try {
+        auto entity = std::make_unique<CMonsterEntity>();
+        entity->SetTMonster(record.release());
+        if (const fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed())
+            GetGameData().m_MonsterProp.SetMonsterModel(*entity, *events);
+        CNTVector pos = entity->GetMonPos();
+        engine::GetCollision().GetHeight(pos.x, &pos.y, pos.z);
+        entity->SetMonPos(pos.x, pos.y, pos.z);
+        entity->BlockFootprint();
+        MoveOutOfFootprint(*entity);
+        return entity.release();
+    } catch (const std::exception&) {
+        // A half-built monster is no state to play on: the program ends after this frame.
+        WriteRingLog("CMonsterEntity*\tCClientSession::CreateMonEntity(TMonster* pMon)throw an exception in");
+        GetSessionHost().EndOnError();
+        return nullptr;
+    }
 }
 
 void CClientSession::MoveOutOfFootprint(const CMonsterEntity& monster) {
@@ -176,7 +184,7 @@ void CClientSession::MoveOutOfFootprint(const CMonsterEntity& monster) {
     t->GetFootprintReach(monster.GetMonAY(), reachX, reachZ);
     if (std::abs(myTile / n - tile / n) > reachZ || std::abs(myTile % n - tile % n) > reachX) return;
     // Buried under the obstacle: out to the map's entrance, at the avatar's own height.
-    GetSessionHost().ChangeMyAvatarConcept(me, kConceptIdle);
+    m_Client.GetMyAvatarSM()->ChangeConcept(me, kConceptIdle);
     const auto* mapProp = dynamic_cast<const CMapTileProp*>(map);
     const float x = mapProp ? mapProp->m_fStartX : mine.x;
     const float z = mapProp ? mapProp->m_fStartZ : mine.z;

@@ -251,6 +251,10 @@ void CErrorMsgWnd::OnDraw() {
         return;
     }
     const GUIState& s = GetGUIHost().State();
+    if (m_nType == kTypeOK && s.escape) {
+        Dismiss(true);
+        return;
+    }
     if (m_bBanner)
         m_Body.DrawBackground();
     else

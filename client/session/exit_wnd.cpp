@@ -132,13 +132,8 @@ void CExitWnd::Choose(Choice choice) {
             Close(false);
             return;
         case kQuickServerSelect: {
-            CGameClient& client = GetGameClient();
-            // The quick relog is armed only once the session was left.
-            client.SetQuickRelog(false);
-            if (ReturnToServerSelect())
-                client.SetQuickRelog(true);
-            else
-                client.WipeLastPassword();
+            GetGameClient().SetQuickRelog(true);
+            ReturnToServerSelect();
             Close(false);
             return;
         }

@@ -58,10 +58,8 @@ CGameClient::~CGameClient() {
 }
 
 void CGameClient::EndGame() {
-    // Only an end this side did not ask for (the server closed, a receive or send failed) is abnormal; a
-    // leave, an exit or a screen's own close is not.
-    if (!std::exchange(m_bClosedHere, false))
-        WriteRingLog("비정상적으로 서버와의 연결이 끊어졌습니다. - EndGame()");
+    // Every end is logged here, also one this side asked for; the lines below tell them apart.
+    WriteRingLog("비정상적으로 서버와의 연결이 끊어졌습니다. - EndGame()");
     // The connection it kept alive is gone.
     StopConnectionKeepAlive();
     CSessionHost& host = GetSessionHost();
@@ -194,8 +192,6 @@ void CGameClient::StopConnectionKeepAlive() {
 }
 
 void CGameClient::Disconnect() {
-    // A connection whose receiving had already stopped ended on its own before this close.
-    if (IsReceiving()) m_bClosedHere = true;
     StopConnectionKeepAlive();
     CNTMainClient::Disconnect();
 }

@@ -10,6 +10,8 @@
 #include "client/session/discord_manager.h"
 #include "client/session/session_host.h"
 #include "client/session/session_spawn_host.h"
+#include "client/session/stand_in_log.h"
+#include "client/world/avatar_my_sm.h"
 #include "netlib/cstring.h"
 #include "netlib/item_records.h"
 #include "netlib/nt_main_client.h"
@@ -77,12 +79,13 @@ public:
     /// Null before an avatar entered the game.
     CAvatarEntity* GetMyAvatarEntity() const { return m_pMyAvatarEntity; }
     void SetMyAvatarEntity(CAvatarEntity* avatar) { m_pMyAvatarEntity = avatar; }
-    CAvtMySM* GetMyAvatarSM() { return GetSessionHost().GetMyAvatarSM(); }
+    /// The own avatar's state machine; it lives as long as the client.
+    CAvtMySM* GetMyAvatarSM() { return &m_MyAvatarSM; }
 
     // The own avatar's items and skills, each by the TempUUID the server names it with
     // (game_client_owned.cpp).
     /// Wraps the record (taken over) with its template. A TempUUID already held keeps its entity and the
-    /// new one is freed with its record (false); null is refused.
+    /// new one is freed with its record (still true); null is refused.
     bool AddItemEntity(TItem* item);
     /// Takes the entity; false, and the entity is freed, when the TempUUID is already held.
     bool InsertItemIntoMap(CItemEntity* entity, int16_t tempUUID);
@@ -403,8 +406,6 @@ private:
     uint8_t m_bWarpOutFlag = 0;
     uint8_t m_bWarpInFlag = 0;
     uint8_t m_bClientDisconnect = 0;
-    /// This side closed the connection while it was still receiving: its end is no loss.
-    bool m_bClosedHere = false;
     int32_t m_nWarehouseSlots = 2;
     uint8_t m_bPremium = 0;
     COLEDateTime m_PremiumEndDate;
@@ -415,7 +416,8 @@ private:
     bool m_bKeepAlive = false;
     int32_t m_nKeepAliveStarts = 0;
     std::unique_ptr<CDiscordManager> m_pDiscord;
-    std::vector<std::string> m_QuestEngineLog;
+    CAvtMySM m_MyAvatarSM;
+    StandInLog m_QuestEngineLog;
     std::unique_ptr<CStandInQuestEngine> m_pQuestEngineStandIn;
     IQuestEngine* m_pQuestEngine = nullptr;
     std::unique_ptr<CClientSession> m_pClientSession;

@@ -24,10 +24,12 @@ constexpr int32_t kChatParty = 2;
 constexpr int32_t kChatGuild = 3;
 constexpr int32_t kChatShout = 4;
 constexpr int32_t kChatBigShout = 5;
+constexpr int32_t kChatSystem = 7;
 
 constexpr uint32_t kWhisperColour = ChatColour(255, 255, 0, 255);
 constexpr uint32_t kNoRecipientColour = ChatColour(247, 173, 16, 255);
 constexpr uint32_t kEventColour = ChatColour(155, 155, 155, 255);
+constexpr uint32_t kTimeNoticeColour = ChatColour(244, 154, 163, 255);
 
 constexpr int32_t kTextNoRecipient = 200;
 constexpr int32_t kTextEventDelay = 638;
@@ -249,8 +251,9 @@ GS_RESULT CGameClient::SC_Time_Notice(COLEDateTime& date, std::uint8_t& flag) {
     if (static_cast<double>(date) == 0.0) return 0;
     COLEDateTime when = date;
     if (flag == 1) when += COLEDateTimeSpan(0, 0, 30, 0);
-    // The notice has no wording yet; a system line without text would only be an empty row of the chat
-    // box, so only the time it names is kept.
+    // The notice has no wording of its own yet: the system line it posts is empty, and the time it names
+    // is kept for the wording to come.
     m_LastTimeNotice = when;
+    GetChatHost().AddChatMessage(kChatSystem, "", kTimeNoticeColour, "");
     return 0;
 }

@@ -86,7 +86,8 @@ GS_RESULT CGameClient::SC_DropSkill(std::int16_t& tempUUID) {
 
 GS_RESULT CGameClient::SC_Use_Item(std::int16_t& tempUUID) {
     if (tempUUID == 0) {
-        GetPrivHost().ClearOpenFlags();
+        // The windows waiting for an answer stop waiting: the same path a reported result takes.
+        if (ISessionWindows* windows = GetSessionHost().GetWindows()) windows->ClearPendingRequests();
         return GS_FAILURE;
     }
     CItemEntity* entity = FindItemEntity(tempUUID);

@@ -100,8 +100,10 @@ bool CGameClient::AddItemEntity(TItem* item) {
     const int16_t key = item->GetTempUUID();
     auto entity = std::make_unique<CItemEntity>();
     entity->SetItem(item, GetGameData().m_ItemProp.GetItemTemplate(item->GetItemID()));
-    // The first entity of a TempUUID stays: windows already refer to it. The newcomer goes with its record.
-    return m_mapItemEntity.try_emplace(key, std::move(entity)).second;
+    // The first entity of a TempUUID stays: windows already refer to it. The newcomer goes with its record,
+    // and the caller carries on as if it had been stored.
+    m_mapItemEntity.try_emplace(key, std::move(entity));
+    return true;
 }
 
 bool CGameClient::InsertItemIntoMap(CItemEntity* entity, int16_t tempUUID) {
@@ -140,7 +142,8 @@ bool CGameClient::AddSkillEntity(TSkill* skill) {
     auto entity = std::make_unique<CSkillEntity>(GetGameData().m_SkillProp);
     entity->SetSkill(skill);
     entity->m_nKind = CSkillEntity::kKindSkill;
-    return m_mapSkillEntity.try_emplace(key, std::move(entity)).second;
+    m_mapSkillEntity.try_emplace(key, std::move(entity));
+    return true;
 }
 
 bool CGameClient::InsertSkillIntoMap(CSkillEntity* entity, int16_t tempUUID) {

@@ -87,7 +87,7 @@ GS_RESULT CGameClient::SC_UpdatePrivData(TPrivData& privData) {
     if (!own) return GS_FAILURE;
     *own = privData;
     CSessionHost& host = GetSessionHost();
-    host.ChangeMyAvatarConcept(m_pMyAvatarEntity, kConceptLevelUp);
+    m_MyAvatarSM.ChangeConcept(m_pMyAvatarEntity, kConceptLevelUp);
     host.AddInfoLine(0, privmsg::Text(6), kLevelUpColour);
     if (CWindowFamilies* w = GetWindowFamilies()) w->Party().UpdateMyLevel();
     if (const int32_t tip = LevelTip(own->GetLevel())) GetErrorMsgWnd().Show(tip, privmsg::kBoxOK);
@@ -146,11 +146,9 @@ GS_RESULT CGameClient::SC_UpdatePrivData_Guage(float& hp, float& mp, float& sp) 
     own->SetSP(sp);
     // Running stopped when SP ran out; with SP back the avatar runs again if running is chosen.
     if (!GetPrivHost().IsRunMode() || previousSP > 0.0f) return GS_SUCCESS;
-    CAvtMySM* machine = GetSessionHost().GetMyAvatarSM();
-    if (!machine) return GS_SUCCESS;
-    machine->SetState(&m_pMyAvatarEntity->GetMoveState(), kStateRunning);
+    m_MyAvatarSM.SetState(&m_pMyAvatarEntity->GetMoveState(), kStateRunning);
     if (m_pMyAvatarEntity->GetConceptState().m_nState == kConceptMoving)
-        machine->SetState(&m_pMyAvatarEntity->GetActionState(), kStateRunning);
+        m_MyAvatarSM.SetState(&m_pMyAvatarEntity->GetActionState(), kStateRunning);
     return GS_SUCCESS;
 }
 
@@ -297,7 +295,10 @@ GS_RESULT CGameClient::SC_IncParameter(std::int16_t& statistic, std::int16_t& va
             break;
     }
     own->SetParamPoint(static_cast<int16_t>(std::max(0, own->GetParamPoint() - points)));
-    if (CWindowFamilies* w = GetWindowFamilies()) w->KiSystem().LoadReDivision();
+    if (CWindowFamilies* w = GetWindowFamilies()) {
+        w->KiSystem().LoadReDivision();
+        w->KiSystem().CalcGauge();
+    }
     return GS_SUCCESS;
 }
 

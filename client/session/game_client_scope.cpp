@@ -195,21 +195,21 @@ GS_RESULT CGameClient::PlayDropSound(const TWorldItem& worldItem) {
 
 GS_RESULT CGameClient::SC_Drop_WorldItem(TWorldItem& worldItem, std::int32_t&) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
-    EnterWorldItem(worldItem);
+    SC_AddScope_WorldItem(worldItem);
     if (worldItem.GetWorldItemID() == 0) return GS_SUCCESS;
     return PlayDropSound(worldItem);
 }
 
 GS_RESULT CGameClient::SC_Drop_WorldItems(std::vector<TWorldItem>& worldItems, std::int32_t&) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
-    GS_RESULT result = GS_SUCCESS;
-    // One record the client cannot place or sound out does not hide the items dropped behind it.
-    for (const TWorldItem& worldItem : worldItems) {
-        if (worldItem.GetWorldItemID() == 0) continue;
-        EnterWorldItem(worldItem);
-        if (PlayDropSound(worldItem) != GS_SUCCESS) result = GS_FAILURE;
+    // Each record as a single drop; an empty item id ends the list, an item without a template ends it with
+    // the failure.
+    for (TWorldItem& worldItem : worldItems) {
+        SC_AddScope_WorldItem(worldItem);
+        if (worldItem.GetWorldItemID() == 0) return GS_SUCCESS;
+        if (PlayDropSound(worldItem) != GS_SUCCESS) return GS_FAILURE;
     }
-    return result;
+    return GS_SUCCESS;
 }
 
 GS_RESULT CGameClient::SC_GS_List(std::vector<sGS>& servers) {

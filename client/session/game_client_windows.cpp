@@ -3,6 +3,7 @@
 #include "client/session/game_client.h"
 #include "client/session/result_table.h"
 #include "client/session/window_families.h"
+#include "client/world/avatar_entity.h"
 #include "netlib/world_records.h"
 
 // Messages the game windows take: trade, barter, warehouse, stores, quests, party, duels, guild, friends. The
@@ -375,8 +376,9 @@ GS_RESULT CGameClient::SC_Guild_MemberPurge(CString& name) {
 }
 
 GS_RESULT CGameClient::SC_Guild_Info(std::vector<struct_Guild_Member>& members, struct_Guild_Info& info) {
-    TAvatar* own = m_pMyAvatarEntity ? GetSessionHost().GetAvatarRecord(m_pMyAvatarEntity) : nullptr;
+    TAvatar* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTAvatar() : nullptr;
     if (!own) return GS_FAILURE;
+    m_pMyAvatarEntity->SetGuildInfo(info);
     own->SetGuildName(info.m_strGuildName);
     if (CWindowFamilies* w = Windows()) w->Guild().SetGuildInfo(members, info);
     return 0;

@@ -249,11 +249,6 @@ bool CLOGIN::Login() {
     }
     if (m_strAccount.empty() || m_strPassword.empty()) {
         ClearInputs();
-        // Nothing to log on with: a quick relog would try again every frame.
-        if (quick) {
-            client.SetQuickRelog(false);
-            client.WipeLastPassword();
-        }
         return true;
     }
 
@@ -262,10 +257,6 @@ bool CLOGIN::Login() {
         host.SetAppState(kAppStateLogin);
         m_btnLogin.SetNormal();
         ClearInputs();
-        if (quick) {
-            client.SetQuickRelog(false);
-            client.WipeLastPassword();
-        }
         return false;
     }
     client.StartKeepAliveOnce();
@@ -280,14 +271,11 @@ bool CLOGIN::Login() {
     CString password(m_strPassword.c_str());
     client.CS_Logon(account, password, machineID, m_Settings.clientBuild, avatars, privData, status);
     WipeCString(password);
-    const std::string typedAccount = m_strAccount;
-    // A copy, not a swap: swapping short texts passes them through a buffer on the stack nobody wipes.
-    std::string typedPassword = m_strPassword;
+    // Kept whatever the answer: a quick relog that failed tries again with them once the box is closed.
+    client.SetLastLogon(m_strAccount, m_strPassword);
     ClearInputs();
 
     if (status == GS_SUCCESS) {
-        client.SetLastLogon(typedAccount, typedPassword);
-        WipeSecret(typedPassword);
         client.SetQuickRelog(false);
         client.SetMachineID(machineID);
         const size_t count = LogonAvatarCount(avatars, privData);
@@ -301,12 +289,8 @@ bool CLOGIN::Login() {
         host.ResetBankBalance();
         return true;
     }
-    WipeSecret(typedPassword);
-    // A failed quick relog is not tried again: the player types the account in.
-    if (quick) {
-        client.SetQuickRelog(false);
-        client.WipeLastPassword();
-    }
+    // Only a successful logon ends a quick relog; refused with 9 it waits at server select for the next
+    // channel.
     if (quick && status == kResultQuickRelogRefused) {
         client.ReportResult(status);
         client.SetClientDisconnect(true);

@@ -33,8 +33,6 @@ public:
     virtual void RestoreHeldItem() {}
     /// The inventory's hidden-items notice shows at the next frame.
     virtual void PostHiddenItemErrors() {}
-    /// The open flags of the main game's member windows are cleared.
-    virtual void ClearOpenFlags() {}
     /// A confirmed pick-up: the record goes into the client's entities and windows, "You have earned %s."
     /// is shown and a sound plays.
     virtual void OnPickupItem(int32_t /*itemID*/, const TItem& /*item*/) {}

@@ -13,11 +13,9 @@ class TPrivData;
 class GUIItem;
 class ISessionWindows;
 class CWindowFamilies;
-// The entities of the current map, the account's avatars and the own avatar's state machine are the
-// application's until their classes exist below the session; the game client holds them only as handles
-// and gives them back to the host to free or to read.
+// The account's avatars are made by the application; the game client gives them back to the host to free
+// or to read.
 class CAvatarEntity;
-class CAvtMySM;
 class CClientSession;
 class CWorldItemEntity;
 
@@ -81,9 +79,6 @@ public:
     virtual void FreeAvatar(CAvatarEntity* /*avatar*/) {}
     /// The server's record of an avatar entity; null when it has none.
     virtual TAvatar* GetAvatarRecord(CAvatarEntity* /*avatar*/) { return nullptr; }
-    virtual CAvtMySM* GetMyAvatarSM() { return nullptr; }
-    /// Asks the own avatar's state machine for a concept change.
-    virtual void ChangeMyAvatarConcept(CAvatarEntity* /*avatar*/, int32_t /*conceptCode*/) {}
     /// The private data of an avatar entity; null when it has none.
     virtual TPrivData* GetAvatarPrivData(CAvatarEntity* /*avatar*/) { return nullptr; }
     /// Re-applies the costume over an avatar's appearance.

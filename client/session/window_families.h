@@ -9,9 +9,9 @@
 #include "client/session/character_windows.h"
 #include "client/session/community_windows.h"
 #include "client/session/item_windows.h"
+#include "client/session/stand_in_log.h"
 
 class CStandInFamilies;
-using StandInLog = std::vector<std::string>;
 
 /// The interface a family's windows implement, by the family's name.
 template <WindowFamily F>

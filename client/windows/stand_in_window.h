@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "client/gui/game_window.h"
+#include "client/session/stand_in_log.h"
 #include "client/windows/hot_key_actions.h"
 
 class GUI_MenuProc;
 class GUIItem;
 class CMessage;
-
-/// Where the stand-ins write the calls they receive, one line each ("8 click 10,20").
-using StandInLog = std::vector<std::string>;
 
 /// The window of an id whose class is not built yet: it keeps the window contract and the family
 /// operations, shows as a plain rectangle and records every call, until its own class replaces it.

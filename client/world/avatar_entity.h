@@ -16,6 +16,7 @@
 #include "client/world/entity_base.h"
 #include "client/world/state_machine.h"
 #include "netlib/nt_vector.h"
+#include "netlib/small_records.h"
 
 class CAni;
 namespace engine {
@@ -114,6 +115,9 @@ public:
     void SetTPrivData(TPrivData* privData);
     TAvatar* GetTAvatar() const { return m_pTAvatar.get(); }
     TPrivData* GetTPrivData() const { return m_pTPrivData.get(); }
+    /// The guild the server last described to the own avatar (empty for every other avatar).
+    const struct_Guild_Info& GetGuildInfo() const { return m_GuildInfo; }
+    void SetGuildInfo(const struct_Guild_Info& info) { m_GuildInfo = info; }
     /// The record's object id, -1 without a record.
     int32_t GetAvatarID() const;
     /// Frees the record and stops the avatar's sounds.
@@ -284,6 +288,7 @@ public:
 
     std::unique_ptr<TAvatar> m_pTAvatar;
     std::unique_ptr<TPrivData> m_pTPrivData;
+    struct_Guild_Info m_GuildInfo;
 
     CBone* m_pBone = nullptr;
     std::vector<BonePose> m_Poses;

@@ -29,9 +29,12 @@ struct DemoLayout {
     static constexpr int kChannelX = kSelLeft + 175 + 50, kChannelY = kSelTop + 10 + 45 + 9;
     static constexpr int kSelExitX = kGroupX, kSelExitY = kSelTop + 185 + 16;
     static constexpr int kSlotX = kWidth / 6, kSlotY = kHeight / 2 + 40;
-    static int BoardEnterX() {
+    /// Slot 2 stands in the middle third of the window.
+    static constexpr int kSlot2X = kWidth / 2;
+    static int BoardEnterX(int slot = 1) {
         const float w = static_cast<float>(kWidth);
-        const auto x = static_cast<int>((w - (0.07f * w + 142.0f)) * 0.5f * -0.5f + (w - 142.0f) * 0.5f);
+        const float side = static_cast<float>(slot - 2) * 0.5f;
+        const auto x = static_cast<int>((w - (0.07f * w + 142.0f)) * 0.5f * side + (w - 142.0f) * 0.5f);
         return x + 18 + 55;
     }
     static constexpr int kBoardEnterY = (kHeight - 120) / 2 + 22 + 10;

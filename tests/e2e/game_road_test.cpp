@@ -120,6 +120,19 @@ bool IsCloth(int r, int g, int b) {
 bool IsWhiteText(int r, int g, int b) {
     return r > 200 && g > 200 && b > 200;
 }
+/// How wide the own avatar's name plate is: the white text over its head, in the middle of the window.
+int OwnPlateWidth(const e2e::Picture& p) {
+    const Area plate{kWidth / 2 - 60, kHeight / 2 - 160, 90, 50};
+    int left = plate.left + plate.width, right = -1;
+    for (int y = plate.top; y < plate.top + plate.height; ++y)
+        for (int x = plate.left; x < plate.left + plate.width; ++x) {
+            const uint8_t* px = p.At(x, y);
+            if (!IsWhiteText(px[0], px[1], px[2])) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    return right < left ? 0 : right - left + 1;
+}
 bool IsYellowText(int r, int g, int b) {
     return r > 200 && g > 200 && b < 100;
 }
@@ -373,15 +386,38 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
                               << full << " before";
     EXPECT_LT(m_world->MonsterHP(testserver::WorldScript::kWolfID), demo::kWolfMaxHP);
 
-    m_x->Key("0");
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};
-    const e2e::Picture exitWindow =
-        Shot("08-exit-window", [&](const e2e::Picture& p) { return ChangedShare(p, hit, exitArea) > 0.05; });
-    EXPECT_GT(ChangedShare(exitWindow, hit, exitArea), 0.05) << "no exit window";
-    m_x->Click(Layout::kExitX, Layout::ExitRowY(1));
+    const auto openExitWindow = [&](const std::string& name, const e2e::Picture& before) {
+        m_x->Key("0");
+        const e2e::Picture shown =
+            Shot(name, [&](const e2e::Picture& p) { return ChangedShare(p, before, exitArea) > 0.05; });
+        EXPECT_GT(ChangedShare(shown, before, exitArea), 0.05) << "no exit window";
+        return shown;
+    };
+
+    // Back to the avatar selection; the second avatar enters, and the plate over the own avatar names it.
+    const e2e::Picture toAvatars = openExitWindow("08-exit-window", hit);
+    m_x->Click(Layout::kExitX, Layout::ExitRowY(2));
     ASSERT_TRUE(m_server->WaitForReceived(kLeaveSessionRequest, 1, 20s)) << "the session was not left";
-    const e2e::Picture again = ServerSelection("09-server-selection-again");
+    NextScreen("09-avatar-selection-again", toAvatars);
+    m_x->Click(Layout::kSlot2X, Layout::kSlotY);
+    m_x->Click(Layout::BoardEnterX(2), Layout::kBoardEnterY);
+    ASSERT_TRUE(m_server->WaitForReceived(kEnterSessionRequest, 2, 40s))
+        << "the second avatar did not enter the world";
+    std::this_thread::sleep_for(2s);
+    const e2e::Picture second = Shot("10-second-avatar-in-world", IsScreen);
+    const int firstPlate = OwnPlateWidth(world);
+    ASSERT_GT(firstPlate, 0) << "no name plate over the first avatar";
+    const int secondPlate = OwnPlateWidth(second);
+    EXPECT_GT(secondPlate, 0) << "no name plate over the second avatar";
+    EXPECT_LT(secondPlate, firstPlate - 4)
+        << "the plate still names the first avatar (\"Aldric\", not \"Sefa\")";
+
+    const e2e::Picture exitWindow = openExitWindow("11-exit-window", second);
+    m_x->Click(Layout::kExitX, Layout::ExitRowY(1));
+    ASSERT_TRUE(m_server->WaitForReceived(kLeaveSessionRequest, 2, 20s)) << "the session was not left";
+    const e2e::Picture again = ServerSelection("12-server-selection-again");
     EXPECT_TRUE(Differs(again, exitWindow));
 
     m_x->Click(Layout::kSelExitX, Layout::kSelExitY);

@@ -42,6 +42,8 @@ TAvatar Avatar(std::uint32_t id, std::int16_t index, const char* name, std::int1
     avatar.SetNickname(name);
     avatar.SetAvatarTemplateID(templateID);
     avatar.SetCurZoneID(static_cast<std::int16_t>(demo::kWorldID));
+    // The world the avatar was last in: the client enters and reloads that world.
+    avatar.SetJoinedSessionID(static_cast<std::int16_t>(demo::kWorldID));
     avatar.SetDRVector(At(x, z));
     // Dressed in its race's body: an avatar with no appearance items has no model to draw.
     avatar.SetAppearance(std::vector<std::int32_t>(12, 0));

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "client/engine/frame.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/session/game_client.h"
 #include "client/windows/window_list.h"
 #include "client/world/ani_template.h"
 #include "client/world/creature_draw.h"
+#include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
 #include "tools/fixtures/state_editor_writer.h"
 
@@ -395,6 +398,124 @@ TEST_F(SceneAnimationTest, MonstersRegainHPUpToTheirMaximumAndLeaveWhenTheirMoti
         ->GetCharacter(kWolf)
         ->GetEventData(11)
         ->m_pAni = nullptr;
+}
+
+// In play the window manager holds the client's one message box: what the server or a result tells shows
+// in it and the box has the first look at each click; a message that ends the session takes every click.
+TEST_F(SceneEngineTest, InPlayTheMessageBoxShowsAndTakesTheClicksItIsOwed) {
+    platform::InstallEmbeddedStringTable();
+    EnterPlay();
+    GUI_MainGame& main = m_services.engine->GetMainGame();
+    CErrorMsgWnd& box = GetErrorMsgWnd();
+    box.Create();
+    CStandInWindow& window = *main.StandIn(WINDOW_AVATARRELATION);
+    window.SetRect(0, 0, m_app->m_nWidth, m_app->m_nHeight);  // under the box, wherever it stands
+    window.m_bTakesPress = true;
+    main.OpenWindow(WINDOW_AVATARRELATION);
+    // What the window under the point heard of a press and release there.
+    const auto click = [&](int x, int y) {
+        main.Log().clear();
+        platform::SynthesizeMouseMove(x, y);
+        platform::SynthesizeMouseButton(1, true, x, y);
+        Pump();
+        Step();
+        platform::SynthesizeMouseButton(1, false, x, y);
+        Pump();
+        Step();
+        const std::string at = std::to_string(x) + "," + std::to_string(y);
+        const std::string id = std::to_string(WINDOW_AVATARRELATION);
+        return std::string(Has(main.Log(), id + " press " + at) ? "press" : "") +
+               (Has(main.Log(), id + " click " + at) ? "click" : "");
+    };
+    struct Case {
+        const char* what;
+        void (*show)();
+        std::string text;
+    } cases[] = {
+        {"a server message",
+         [] {
+             CString text("The gates close at noon.");
+             GetGameClient().SC_Show_Message(text);
+         },
+         "The gates close at noon."},
+        {"a result report", [] { GetGameClient().ReportResult(15); }, LoadTextStringCopy(52)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show();
+        ASSERT_TRUE(main.ErrorBox().IsShow());
+        EXPECT_EQ(box.GetText(), c.text);
+        EXPECT_EQ(box.GetType(), CErrorMsgWnd::kTypeOK);
+        // The release on its OK button is the box's: it closes, and the window under it hears no click.
+        const CLogInButton& ok = box.GetBody().m_Button[0];
+        const int x = static_cast<int>((ok.m_Rect.left + ok.m_Rect.right) / 2);
+        const int y = static_cast<int>((ok.m_Rect.top + ok.m_Rect.bottom) / 2);
+        EXPECT_EQ(click(x, y), "press");
+        EXPECT_FALSE(main.ErrorBox().IsShow());
+        EXPECT_EQ(click(x, y), "pressclick") << "closed, the box no longer takes the click";
+    }
+    // The end of the connection: nothing else is clicked until the box is closed.
+    GetGameClient().ReportResult(1000);
+    ASSERT_TRUE(main.ErrorBox().IsCriticalMsg());
+    EXPECT_EQ(click(box.m_nTextX + 2, box.m_nTextY + 2), "");
+    EXPECT_EQ(click(5, 5), "");
+    EXPECT_TRUE(main.ErrorBox().IsShow());
+    EXPECT_TRUE(main.ErrorBox().Close());
+    EXPECT_TRUE(m_app->m_bExit);
+    m_app->m_bExit = 0;
+}
+
+// The hot keys read the own avatar from the game client and its private data and turn the scene engine's
+// camera; the first level's guide shows from what they read.
+TEST_F(SceneEngineTest, HotKeysReadTheOwnAvatarAndTurnTheEngineCamera) {
+    platform::InstallEmbeddedStringTable();
+    CAvatarEntity* me = EnterPlay();
+    CountingEngine& engine = *m_services.engine;
+    GUI_MainGame& main = engine.GetMainGame();
+    IHotKeyActions& a = main.HotKeyActions();
+    TPrivData& own = *me->GetTPrivData();
+    own.SetSP(37.0f);
+    own.SetUseWeaponIndex(13);
+    me->GetTAvatar()->SetAvatarTemplateID(2);
+    EXPECT_EQ(a.AvatarSP(), 37);
+    EXPECT_EQ(a.ActiveWeaponKind(), 13);
+    EXPECT_EQ(a.AvatarTemplate(), 2);
+    EXPECT_EQ(a.WorldID(), 1);
+    EXPECT_FALSE(a.IsCtrlDown());
+
+    struct Case {
+        int16_t level;
+        bool guide;
+    } cases[] = {{1, true}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        own.SetLevel(c.level);
+        GetErrorMsgWnd().Reset();
+        EXPECT_EQ(a.AvatarLevel(), c.level);
+        main.InitWindows();
+        EXPECT_EQ(GetErrorMsgWnd().IsShow(), c.guide);
+        if (c.guide) EXPECT_EQ(GetErrorMsgWnd().GetMsgID(), 369);
+    }
+
+    // The arrow keys turn the camera the frame places, a degree a frame; up and down move it.
+    const float yaw = engine.m_fCameraYaw;
+    platform::SynthesizeKey(VK_RIGHT, true);
+    Pump();
+    m_app->m_KeyState.Poll();
+    main.Keyboard().Process();
+    EXPECT_EQ(engine.m_fCameraYaw, yaw + 1.0f);
+    platform::SynthesizeKey(VK_RIGHT, false);
+    Pump();
+    m_app->m_KeyState.Poll();
+    engine.SetCameraDistance(960.0f, true);
+    platform::SynthesizeKey(VK_UP, true);
+    Pump();
+    m_app->m_KeyState.Poll();
+    main.Keyboard().Process();
+    EXPECT_GT(engine.m_fCameraDist, 960.0f);
+    EXPECT_EQ(a.CameraDistance(), engine.m_fCameraDist);
+    platform::SynthesizeKey(VK_UP, false);
+    Pump();
 }
 
 }  // namespace

@@ -65,8 +65,12 @@ public:
     }
     void SetAppState(int32_t state) override { appState = state; }
     void SetExitFlag() override { exit = true; }
+    void EndRefusedEntry() override { refusedEnd = true; }
     bool IsBankBalanceLoaded() override { return bankLoaded; }
+    void ClearBank() override { resets.push_back("bank cleared"); }
     void StoreBank(const CBankBalance&, const std::string& password) override { bankPassword = password; }
+    void ResetPerAvatarWindows() override { resets.push_back("per avatar"); }
+    void ResetAfterEntry() override { resets.push_back("after entry"); }
     void SetBankBalanceLoaded(int32_t) override {
         bankLoaded = true;
         ++bankReplies;
@@ -83,6 +87,8 @@ public:
     std::vector<std::string> created;
     int32_t appState = 3;
     bool exit = false;
+    bool refusedEnd = false;
+    std::vector<std::string> resets;
     bool bankLoaded = false;
     int bankReplies = 0;
     std::string bankPassword;
@@ -381,6 +387,8 @@ TEST_F(AvatarSelectTest, EnteringTheWorldAsksTheBankOncePerLogonAndMovesToLoadin
     ASSERT_NE(Client().GetClientSession(), nullptr);
     EXPECT_EQ(Client().GetWorldID(), host.GetAvatarRecord(Avatar(2))->GetJoinedSessionID());
     EXPECT_EQ(select.bankReplies, 1);
+    // The avatar played before leaves nothing behind: reset before the entry is asked, the rest after.
+    EXPECT_EQ(select.resets, (std::vector<std::string>{"per avatar", "bank cleared", "after entry"}));
     for (const auto& model : screen.m_pNationModel) EXPECT_EQ(model, nullptr);
 
     // Back on the screen after the same logon: in again without the bank.
@@ -388,14 +396,15 @@ TEST_F(AvatarSelectTest, EnteringTheWorldAsksTheBankOncePerLogonAndMovesToLoadin
     CAvatarSelect again(select);
     again.Process();
     again.m_nSlot = 1;
+    select.resets.clear();
     again.RunBoardAction(CAvatarSelect::BoardAction::kEnter);
     EXPECT_EQ(Requests(kTryOn).size(), 2u);
     EXPECT_EQ(Requests(kBank).size(), 1u);
+    EXPECT_EQ(select.resets, (std::vector<std::string>{"per avatar", "after entry"}));
     Client().DeleteClientSession();
 }
 
-// A refused entry shows its text and leaves the player on this screen; it never ends the program.
-TEST_F(AvatarSelectTest, ARefusedEntryStaysOnTheScreen) {
+TEST_F(AvatarSelectTest, ARefusedEntryShowsItsTextAndEndsTheProgram) {
     screen.Process();
     CSRequest<kTryOn> refused;
     refused.status = 7;
@@ -404,13 +413,12 @@ TEST_F(AvatarSelectTest, ARefusedEntryStaysOnTheScreen) {
     screen.RunBoardAction(CAvatarSelect::BoardAction::kEnter);
     EXPECT_EQ(Requests(kTryOn).size(), 1u);
     EXPECT_TRUE(Requests(kBank).empty());
-    EXPECT_EQ(select.appState, 3);
-    EXPECT_FALSE(select.exit);
-    EXPECT_FALSE(host.m_bExit);
-    EXPECT_TRUE(box.IsShow());
-    EXPECT_EQ(screen.m_nMode, CAvatarSelect::kModeSelect);
-    EXPECT_EQ(Client().GetClientSession(), nullptr);
-    EXPECT_EQ(Client().GetMyAvatarEntity(), nullptr);
+    EXPECT_EQ(select.appState, 3) << "no loading starts";
+    EXPECT_TRUE(select.refusedEnd);
+    EXPECT_EQ(select.resets, std::vector<std::string>{"per avatar"});
+    ASSERT_TRUE(box.IsShow()) << "the text shows for the frame that ends";
+    EXPECT_EQ(box.GetText(), LoadTextStringCopy(85));
+    EXPECT_EQ(select.entered, nullptr);
 }
 
 TEST_F(AvatarSelectTest, MenuButtonsSwitchModesAskBeforeExitAndRefuseAFourthAvatar) {

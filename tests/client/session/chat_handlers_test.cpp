@@ -418,7 +418,9 @@ TEST_F(ChatTest, TimeMessagesKeepTheServerOffsetTheNoticeTimeAndRoundTrips) {
     EXPECT_NEAR(static_cast<double>(Client().GetLastTimeNotice()), 45000.5 + 30.0 / 1440.0, 1e-9);
     Apply({ChatMessage(10013, [&](CNTPacket& p) { p << noon << uint8_t{0}; })});
     EXPECT_NEAR(static_cast<double>(Client().GetLastTimeNotice()), 45000.5, 1e-9);
-    EXPECT_TRUE(chat.lines.empty()) << "a time notice without wording adds no empty line";
+    using Line = RecordingChatHost::Line;
+    const Line notice{7, "", ChatColour(244, 154, 163, 255), ""};
+    EXPECT_EQ(chat.lines, (std::vector<Line>{notice, notice})) << "one system line per notice with a date";
 
     const uint64_t now = clock.SteadyNanoseconds();
     Client().SC_Event_Push(now - 37'900'000);

@@ -3,20 +3,26 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "client/base/client_log.h"
 #include "client/engine/collision.h"
 #include "client/session/client_session.h"
 #include "client/world/avatar_entity.h"
+#include "client/world/avatar_my_sm.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_entity.h"
 #include "client/world/npc_entity.h"
 #include "client/world/world_item_entity.h"
 #include "tests/client/session/session_fixture.h"
 #include "tests/support/recording_engine_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -174,41 +180,42 @@ TEST_F(ScopeTest, TheSessionHoldsExactlyWhatTheServerPutInViewStepByStep) {
                  Message(14009, MonsterRecord(104, 0))};
          },
          nullptr, Ids{1005, 7, 6, 5}, Ids{101, 103, 100}, Ids{}, Ids{}},
-        {"items enter and drop, an item id 0 skipped without ending the list",
+        {"items enter and drop; a dropped record enters before an item id 0 or an unknown template ends "
+         "its list",
          [] {
+             const auto drops = [](std::vector<TWorldItem> records) {
+                 return testserver::BuildMessage(
+                     20002, [&](CNTPacket& p) { p << records << static_cast<int32_t>(0); });
+             };
              return std::vector<CNTPacket>{
                  Message(14008, ItemRecord(500)),
                  Message(14004, std::vector<TWorldItem>{ItemRecord(501), ItemRecord(502, kSword)}),
-                 testserver::BuildMessage(
-                     20002,
-                     [](CNTPacket& p) {
-                         p << std::vector<TWorldItem>{ItemRecord(503), ItemRecord(509, 0),
-                                                      ItemRecord(504, 77777), ItemRecord(505, kSword)}
-                           << static_cast<int32_t>(0);
-                     }),
+                 drops({ItemRecord(503), ItemRecord(509, 0), ItemRecord(510, kSword)}),
+                 drops({ItemRecord(504, 77777), ItemRecord(511, kSword)}),
+                 drops({ItemRecord(505, kSword)}),
                  testserver::BuildMessage(20001,
                                           [](CNTPacket& p) { p << ItemRecord(506, 20) << int32_t{0}; })};
          },
-         nullptr, Ids{1005, 7, 6, 5}, Ids{101, 103, 100}, Ids{500, 501, 502, 503, 504, 505, 506}, Ids{}},
+         nullptr, Ids{1005, 7, 6, 5}, Ids{101, 103, 100}, Ids{500, 501, 502, 503, 509, 504, 505, 506}, Ids{}},
         {"the map places its NPCs; an unknown name is not placed", [] { return std::vector<CNTPacket>{}; },
          [this] {
              Place("Guard", 90.0f);
              Place("Nobody", 0.0f);
              Place("Smith", 270.0f);
          },
-         Ids{1005, 7, 6, 5}, Ids{101, 103, 100}, Ids{500, 501, 502, 503, 504, 505, 506}, Ids{0, 1}},
+         Ids{1005, 7, 6, 5}, Ids{101, 103, 100}, Ids{500, 501, 502, 503, 509, 504, 505, 506}, Ids{0, 1}},
         {"single objects leave by id, an unknown id changes nothing",
          [] {
              return std::vector<CNTPacket>{Message(14011, int32_t{7}), Message(14011, int32_t{501}),
                                            Message(14011, int32_t{100}), Message(14011, int32_t{1}),
                                            Message(14011, int32_t{9999})};
          },
-         nullptr, Ids{1005, 6, 5}, Ids{101, 103}, Ids{500, 502, 503, 504, 505, 506}, Ids{0}},
+         nullptr, Ids{1005, 6, 5}, Ids{101, 103}, Ids{500, 502, 503, 509, 504, 505, 506}, Ids{0}},
         {"an id held by an avatar and a monster leaves the avatar only",
          [] {
              return std::vector<CNTPacket>{Message(14009, MonsterRecord(6)), Message(14011, int32_t{6})};
          },
-         nullptr, Ids{1005, 5}, Ids{101, 103, 6}, Ids{500, 502, 503, 504, 505, 506}, Ids{0}},
+         nullptr, Ids{1005, 5}, Ids{101, 103, 6}, Ids{500, 502, 503, 509, 504, 505, 506}, Ids{0}},
         {"objects change zone, then the zone leaves",
          [] {
              return std::vector<CNTPacket>{
@@ -219,7 +226,7 @@ TEST_F(ScopeTest, TheSessionHoldsExactlyWhatTheServerPutInViewStepByStep) {
                  testserver::BuildMessage(14013, [](CNTPacket& p) { p << int32_t{8888} << int16_t{3}; }),
                  Message(14012, std::vector<int16_t>{3})};
          },
-         nullptr, Ids{5}, Ids{103, 6}, Ids{502, 503, 504, 505, 506}, Ids{}},
+         nullptr, Ids{5}, Ids{103, 6}, Ids{502, 503, 509, 504, 505, 506}, Ids{}},
         {"zone 0 leaves: avatars and items of zone 0 go, a monster of zone 0 stays",
          [] {
              return std::vector<CNTPacket>{
@@ -227,7 +234,7 @@ TEST_F(ScopeTest, TheSessionHoldsExactlyWhatTheServerPutInViewStepByStep) {
                  testserver::BuildMessage(14013, [](CNTPacket& p) { p << int32_t{502} << int16_t{0}; }),
                  Message(14012, std::vector<int16_t>{0})};
          },
-         nullptr, Ids{}, Ids{103, 6}, Ids{503, 504, 505, 506}, Ids{}},
+         nullptr, Ids{}, Ids{103, 6}, Ids{503, 509, 504, 505, 506}, Ids{}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -260,11 +267,13 @@ TEST_F(ScopeTest, EnteringObjectsStartFromTheServersMovementAndDropsAreHeard) {
            Message(14009, MonsterRecord(100, kWolf, 1, 50, -60, 90.0f)),
            testserver::BuildMessage(20002,
                                     [](CNTPacket& p) {
-                                        p << std::vector<TWorldItem>{ItemRecord(503), ItemRecord(509, 0),
-                                                                     ItemRecord(504, 77777),
+                                        p << std::vector<TWorldItem>{ItemRecord(503), ItemRecord(504, 77777),
                                                                      ItemRecord(505, kSword)}
                                           << int32_t{0};
                                     }),
+           testserver::BuildMessage(
+               20002,
+               [](CNTPacket& p) { p << std::vector<TWorldItem>{ItemRecord(507, kSword)} << int32_t{0}; }),
            testserver::BuildMessage(20001, [](CNTPacket& p) { p << ItemRecord(506, 20) << int32_t{0}; })});
 
     CAvatarEntity* avatar = Session()->FindAvatarEntity(5);
@@ -292,11 +301,27 @@ TEST_F(ScopeTest, EnteringObjectsStartFromTheServersMovementAndDropsAreHeard) {
     EXPECT_NEAR(dir.z, 0.0f, 1e-6f);
     EXPECT_EQ(wolf->GetDRVector()->GetDRState(), DR_STATE_CHASE);
 
-    // The weapon sounds, the unknown item and the item id 0 do not; gold of no listed kind rings.
+    // The unknown item is silent and ends its list; gold of no listed kind rings.
     EXPECT_EQ(host.sounds,
               (std::vector<std::string>{"ItemDrop_Leather.wav", "ItemDrop_Weapon.wav", "dien.wav"}));
     EXPECT_NE(Session()->FindWorldItemEntity(504), nullptr);
-    EXPECT_EQ(Session()->FindWorldItemEntity(509), nullptr);
+    EXPECT_EQ(Session()->FindWorldItemEntity(505), nullptr);
+
+    // What a list of drops answers by how it ended.
+    struct Case {
+        const char* what;
+        std::vector<TWorldItem> records;
+        GS_RESULT result;
+    } cases[] = {
+        {"all dropped", {ItemRecord(520), ItemRecord(521, kSword)}, GS_SUCCESS},
+        {"item id 0 ends the list", {ItemRecord(522, 0), ItemRecord(523, 77777)}, GS_SUCCESS},
+        {"unknown template ends it with the failure", {ItemRecord(524, 77777), ItemRecord(525)}, GS_FAILURE},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t value = 0;
+        EXPECT_EQ(Client().SC_Drop_WorldItems(c.records, value), c.result);
+    }
 }
 
 TEST_F(ScopeTest, NPCsArePlacedFacingTheirPlacementAndClearingKeepsOrRestartsThem) {
@@ -372,6 +397,57 @@ TEST_F(ScopeTest, AnObstacleMonsterMovesTheOwnAvatarStandingUnderItToTheEntrance
         Session()->DelMonEntity(id);
     }
     EXPECT_EQ(map.m_Tiles[55].m_nFlags & 0xA, 0);
+    engine::SetCurrentTerrain(nullptr);
+}
+
+/// The own avatar's machine asked about the own avatar while a monster is being placed, and failing.
+class FailingMySMHost : public CMySMHost {
+public:
+    CAvatarEntity* GetMyAvatarEntity() override { throw std::runtime_error("no memory left"); }
+};
+
+TEST_F(ScopeTest, AFailureWhileAMonsterIsBuiltIsLoggedAndEndsTheProgram) {
+    CMapTileProp map;
+    map.m_nTilesPerRow = 10;
+    map.m_nTileRows = 10;
+    map.m_nCellSize = 100;
+    map.m_Tiles.resize(100);
+    engine::SetCurrentTerrain(&map);
+    testsupport::TempDir dir;
+    CClientLog ring;
+    CScopedInstall<CClientLog> ringScope{ring};
+    FailingMySMHost failing;
+    SetMySMHost(&failing);
+    struct Case {
+        const char* what;
+        CNTPacket message;
+    } cases[] = {
+        {"one monster", Message(14009, MonsterRecord(300, kBoulder, 1, 550, -550))},
+        {"a list of monsters",
+         Message(14005,
+                 std::vector<TMonster>{MonsterRecord(301, kBoulder, 1, 550, -550), MonsterRecord(302)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.m_bExit = false;
+        me.SetAvtPos(550, 0, -550);  // under the boulder: the own machine is asked to stand still
+        ring.Close();
+        ASSERT_TRUE(ring.Open((dir.path() / "ring.txt").string()));
+        Apply({c.message});
+        ring.Close();
+        std::ifstream in(dir.path() / "ring.txt", std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(
+            log.find("CMonsterEntity*\tCClientSession::CreateMonEntity(TMonster* pMon)throw an exception in"),
+            std::string::npos)
+            << log;
+        EXPECT_TRUE(host.m_bExit) << "the program ends after the frame";
+        EXPECT_EQ(Session()->FindMonEntity(300), nullptr);
+        EXPECT_EQ(Session()->FindMonEntity(301), nullptr);
+        EXPECT_EQ(map.m_Tiles[55].m_nFlags & 0xA, 0) << "the half-built monster leaves no footprint";
+    }
+    EXPECT_NE(Session()->FindMonEntity(302), nullptr) << "the list carries on behind the failed record";
+    SetMySMHost(nullptr);
     engine::SetCurrentTerrain(nullptr);
 }
 

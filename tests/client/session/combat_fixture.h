@@ -62,13 +62,8 @@ inline TMonster MakeMonsterRecord(uint32_t id, int16_t templateID, float hp, flo
     return m;
 }
 
-/// The session host of these tests: the recording one, with the own avatar's state machine the
-/// application keeps.
-class CombatSessionHost : public sessiontest::RecordingHost {
-public:
-    CAvtMySM* GetMyAvatarSM() override { return &sm; }
-    CAvtMySM sm;
-};
+/// The session host of these tests: the recording one.
+class CombatSessionHost : public sessiontest::RecordingHost {};
 
 /// A world whose shared particle pool the hit effects of other avatars land in.
 class WorldPoolHost : public CCreatureHost {

@@ -75,7 +75,7 @@ TEST_F(SessionTest, EveryRowOfTheResultTableNamesATextOfTheStringTable) {
 // those numbers is an ordinary message.
 TEST_F(SessionTest, ClosingASessionEndingMessageRaisesTheExitFlagAndNothingElseDoes) {
     enum class How { kResult, kKick, kStringID };
-    enum class Closed { kOK, kClose, kNoticeTimeOut };
+    enum class Closed { kOK, kClose, kNoticeTimeOut, kEscape, kEscapeStays };
     struct Case {
         How how;
         int32_t code;
@@ -94,6 +94,10 @@ TEST_F(SessionTest, ClosingASessionEndingMessageRaisesTheExitFlagAndNothingElseD
         {How::kStringID, 52, 1, Closed::kOK, false, false},
         {How::kStringID, 40, 1, Closed::kClose, false, false},
         {How::kKick, 2, 0, Closed::kNoticeTimeOut, true, false},  // a notice closing itself ends nothing
+        // Escape seen in a frame closes an OK box, with the same rule for a message that ends the session.
+        {How::kResult, 1000, 1, Closed::kEscape, true, true},
+        {How::kResult, 3, 1, Closed::kEscape, false, false},
+        {How::kStringID, 52, 2, Closed::kEscapeStays, false, false},  // a question waits for its answer
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.how) << " " << c.code);
@@ -111,7 +115,13 @@ TEST_F(SessionTest, ClosingASessionEndingMessageRaisesTheExitFlagAndNothingElseD
             EXPECT_TRUE(box.Close());
         }
         if (c.closed == Closed::kNoticeTimeOut) Frames(20, 0.1f);
-        EXPECT_FALSE(box.IsShow());
+        if (c.closed == Closed::kEscape || c.closed == Closed::kEscapeStays) {
+            gui.m_State.escape = true;
+            Frames(1, 0.01f);
+            gui.m_State.escape = false;
+        }
+        EXPECT_EQ(box.IsShow(), c.closed == Closed::kEscapeStays);
+        box.Reset();
         EXPECT_EQ(host.m_bExit, c.exits);
     }
     // A removal's texts by code.

@@ -90,10 +90,11 @@ TEST_F(ConnectedTest, ALostConnectionIsActedOnInTheFrameByApplicationState) {
     }
 }
 
-// The ring log's line for a connection that ended abnormally: an end this side asked for is no such end,
-// whatever the screen that closed it says about showing it.
-TEST_F(ConnectedTest, OnlyAnEndThisSideDidNotAskForIsLoggedAsAbnormal) {
-    constexpr std::string_view kAbnormal = "비정상적으로 서버와의 연결이 끊어졌습니다. - EndGame()";
+// Every end of the connection writes the ring log's first line; the server-select line follows only when
+// nothing on this side asked for silence.
+TEST_F(ConnectedTest, EveryEndOfTheConnectionIsLoggedAndOnlyAnUnaskedOneSaysMore) {
+    constexpr std::string_view kFirst = "비정상적으로 서버와의 연결이 끊어졌습니다. - EndGame()";
+    constexpr std::string_view kServerSelect = "서버로부터 네트웤이 끊어졌다-EndGame() 2";
     testsupport::TempDir dir;
     CClientLog ring;
     CScopedInstall<CClientLog> ringScope{ring};
@@ -101,16 +102,17 @@ TEST_F(ConnectedTest, OnlyAnEndThisSideDidNotAskForIsLoggedAsAbnormal) {
     const struct {
         const char* what;
         End end;
-        bool abnormal;
+        bool stateLine;
     } cases[] = {
         {"the server closes it", End::kServerCloses, true},
         {"a screen closes it silently", End::kScreenCloses, false},
-        {"the exit button closes it", End::kExitButton, false},
-        {"the game is left", End::kLeaveGame, false},
+        {"the exit button closes it", End::kExitButton, true},
+        {"the game is left", End::kLeaveGame, true},
         {"the server had closed it before the client's own close", End::kServerClosedFirst, true},
         {"the server closes the next one", End::kServerCloses, true},
     };
     int accepted = 1;
+    host.m_bHasApp = true;
     host.m_nAppState = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,7 +154,8 @@ TEST_F(ConnectedTest, OnlyAnEndThisSideDidNotAskForIsLoggedAsAbnormal) {
         ring.Close();
         std::ifstream in(dir.path() / "ring.txt", std::ios::binary);
         const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(log.find(kAbnormal) != std::string::npos, c.abnormal) << log;
+        EXPECT_NE(log.find(kFirst), std::string::npos) << log;
+        EXPECT_EQ(log.find(kServerSelect) != std::string::npos, c.stateLine) << log;
         Client().SetClientDisconnect(false);
     }
 }

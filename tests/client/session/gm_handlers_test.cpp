@@ -72,8 +72,11 @@ TEST_F(GMTest, GiftsBecomeEntitiesAndOnlyAKnownTemplateIsAnnounced) {
     EXPECT_EQ(
         windows.calls,
         (Texts{"CCarryBox::AddItem 40009 item:40009/1 -1 -1", "CCarryBox::AddItem 40001 item:40001/2 -1 -1",
-               "SkillInventory::PushTSkill skill:1100001/3", "SkillInventory::PushTSkill skill:1100009/4"}));
-    ExpectAnnounced({"The item Cap has been given to you.", "Whirl skill has been made available to you."});
+               "CCarryBox::AddItem 40001 item:40001/2 -1 -1", "SkillInventory::PushTSkill skill:1100001/3",
+               "SkillInventory::PushTSkill skill:1100009/4"}));
+    // A taken TempUUID is still a gift the player is told of.
+    ExpectAnnounced({"The item Cap has been given to you.", "The item Cap has been given to you.",
+                     "Whirl skill has been made available to you."});
 }
 
 TEST_F(GMTest, AMoveArmsTheWarpAndTransparencyFollowsTheFlag) {

@@ -104,11 +104,15 @@ TEST_F(ItemsTest, LossesAndGiftsMoveItemsAndGoldAndStopAtAnUnknownTemplate) {
     EXPECT_TRUE(box.IsShow());
     EXPECT_EQ(box.GetText(), "For the outage");
 
+    // A TempUUID already held keeps its first entity; the gift still reaches the inventory, is told and
+    // the gold after it is paid.
     windows.calls.clear();
+    avatarHost.info.clear();
     Apply({Msg(11121, std::vector<TItem>{MakeItem(14, 40003, 45)}, uint64_t{900}, CString(""))});
-    EXPECT_TRUE(windows.calls.empty())
-        << "a TempUUID already held is refused before the inventory hears of it";
-    EXPECT_EQ(Own().GetGold(), 150u);
+    EXPECT_EQ(windows.calls, Texts{"CCarryBox::AddItem 40003 item:40003/14 -1 -1"});
+    EXPECT_EQ(Held(14)->GetItem()->GetItemIndex(), 44);
+    EXPECT_EQ(InfoTexts(), (Texts{"The item Ring has been given to you.", "You obtain 750 Dien."}));
+    EXPECT_EQ(Own().GetGold(), 900u);
 }
 
 TEST_F(ItemsTest, PickUpsTakeOnlyARecordOfTheRightClassOffTheGround) {
@@ -157,9 +161,10 @@ TEST_F(ItemsTest, UseDropAndRepairReachTheInventoryAndTheRepairIsPaidAtItsOldWea
            Msg(16018, int16_t{7}), Msg(16025, int16_t{8}, uint64_t{4000}),
            Msg(16025, int16_t{9}, uint64_t{1})});
 
-    EXPECT_EQ(windows.calls,
-              (Texts{"open flags cleared", "CCarryBox::OnUseItem item:40004/5", "CCarryBox::DeleteItem 5 0",
-                     "CCarryBox::SetDropPending 0", "SkillInventory::OnDropSkill 7", "skill drop done"}));
+    // A refused use ends every request in flight, the path a reported result takes.
+    EXPECT_EQ(windows.calls, (Texts{"clear pending requests", "CCarryBox::OnUseItem item:40004/5",
+                                    "CCarryBox::DeleteItem 5 0", "CCarryBox::SetDropPending 0",
+                                    "SkillInventory::OnDropSkill 7", "skill drop done"}));
     EXPECT_EQ(Held(8)->GetItem()->GetItemCount(), 100);
     EXPECT_EQ(Own().GetGold(), 4000u);
     EXPECT_EQ(InfoTexts(), Texts{"Blade has been fully repaired for " + std::to_string(cost) + " Dien."});

@@ -132,8 +132,8 @@ TEST_F(LoginTest, NoCopyOfThePasswordIsLeftInTheScreenOnceTheLogonIsSent) {
         ASSERT_EQ(LogOn(kAccount, c.password), c.accepted);
         EXPECT_FALSE(holds(&login, sizeof login, c.password));
         EXPECT_TRUE(login.m_strPassword.empty());
-        // Kept for a quick relog only when it was accepted; wiped whole when let go.
-        EXPECT_EQ(Client().GetLastPassword() == c.password, c.accepted);
+        // Kept whatever the answer, for a quick relog; wiped whole when let go.
+        EXPECT_EQ(Client().GetLastPassword(), c.password);
         Client().WipeLastPassword();
         EXPECT_FALSE(holds(&Client(), sizeof(CGameClient), c.password));
         box.Reset();
@@ -177,8 +177,9 @@ TEST_F(LoginTest, AWrongPasswordIsReportedAndTheScreenStaysUsableOnTheSameConnec
     EXPECT_EQ(box.GetMsgID(), static_cast<int32_t>(noMatch));
     EXPECT_EQ(box.GetText(), LoadTextStringCopy(43));
     EXPECT_TRUE(login.m_strPassword.empty());
-    // A refused logon keeps nothing of what was typed.
-    EXPECT_TRUE(Client().GetLastPassword().empty());
+    // The attempt is kept for a quick relog whatever its answer; the boxes keep nothing.
+    EXPECT_EQ(Client().GetLastAccount(), kAccount);
+    EXPECT_EQ(Client().GetLastPassword(), "wrong");
     EXPECT_TRUE(Client().IsConnected());
     box.Close();
 
@@ -254,7 +255,6 @@ TEST_F(LoginTest, NoReplyWithinTheTimeOutIsAFailure) {
     ASSERT_TRUE(box.IsShow());
     EXPECT_EQ(box.GetMsgID(), 3);
     EXPECT_EQ(Client().GetMyAvatarCount(), 0);
-    EXPECT_TRUE(Client().GetLastPassword().empty());
 }
 
 TEST_F(LoginTest, AnEmptyBoxSendsNothingAndAnEmptyPasswordNeverBorrowsTheLineTypedBefore) {
@@ -330,18 +330,19 @@ TEST_F(LoginTest, TheTextInputLineTakesAtMost32Bytes) {
     EXPECT_EQ(login.m_strPassword, std::string(32, 'p'));
 }
 
-TEST_F(LoginTest, AQuickRelogLogsOnWithTheKeptAccountOnceAndAnyFailureEndsIt) {
+TEST_F(LoginTest, AQuickRelogLogsOnWithTheKeptAccountAndOnlySuccessEndsIt) {
     struct Case {
         const char* what;
         std::string keptPassword;
         bool serverUp;
-        bool ok;
         int32_t state;
+        bool quickAfter;
+        size_t logonsNextFrame;  // once the box was closed
     } cases[] = {
-        {"kept account logs on", kPassword, true, true, kAppStateAvatarSelect},
-        {"refused password", "stale", true, false, kAppStateLogin},
-        {"server down", kPassword, false, false, kAppStateLogin},
-        {"nothing kept", "", true, true, kAppStateLogin},
+        {"kept account logs on", kPassword, true, kAppStateAvatarSelect, false, 0},
+        {"refused password", "stale", true, kAppStateLogin, true, 1},
+        {"server down", kPassword, false, kAppStateLogin, true, 0},
+        {"nothing kept", "", true, kAppStateLogin, true, 0},
     };
     uint16_t closedPort = 0;
     {
@@ -362,12 +363,17 @@ TEST_F(LoginTest, AQuickRelogLogsOnWithTheKeptAccountOnceAndAnyFailureEndsIt) {
         // The first frame of the screen logs on without any typing.
         login.OnKeyDown();
         EXPECT_EQ(host.m_nAppState, c.state);
-        EXPECT_FALSE(Client().IsQuickRelog());
-        EXPECT_EQ(Client().GetLastPassword(), c.ok && !c.keptPassword.empty() ? c.keptPassword : "");
-        // No second attempt on the next frame.
+        EXPECT_EQ(Client().IsQuickRelog(), c.quickAfter);
+        EXPECT_EQ(Client().GetLastAccount(), kAccount);
+        EXPECT_EQ(Client().GetLastPassword(), c.keptPassword);
+        // Still armed, the next frame with the box closed tries again.
+        const bool shown = box.IsShow();
+        box.Close();
         const size_t sent = server.CountReceived(kLogonType);
         login.OnKeyDown();
-        EXPECT_EQ(server.CountReceived(kLogonType), sent);
+        EXPECT_EQ(server.CountReceived(kLogonType), sent + c.logonsNextFrame);
+        EXPECT_EQ(box.IsShow(), shown && c.quickAfter) << "the failure is told again";
+        Client().SetQuickRelog(false);
     }
 }
 
@@ -386,8 +392,8 @@ TEST_F(LoginTest, AQuickRelogRefusedWithNineGoesBackToServerSelect) {
     EXPECT_EQ(box.GetText(), LoadTextStringCopy(87));
     EXPECT_FALSE(Client().IsConnected());
     EXPECT_FALSE(Client().IsKeepAliveRunning());
-    EXPECT_FALSE(Client().IsQuickRelog());
-    EXPECT_TRUE(Client().GetLastPassword().empty());
+    EXPECT_TRUE(Client().IsQuickRelog()) << "choosing a channel again logs on at once";
+    EXPECT_EQ(Client().GetLastPassword(), kPassword);
 }
 
 TEST_F(LoginTest, TheCloseButtonReturnsToServerSelectAndClosesTheConnectionSilently) {

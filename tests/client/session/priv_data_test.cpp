@@ -62,8 +62,10 @@ TEST_F(PrivDataTest, GoldChargesExperienceAndStatPointsChangeTheOwnDataAsTheyAre
     EXPECT_EQ(Own().GetKI(), 6.0f);
     EXPECT_EQ(Own().GetDefReDivision(), 9) << "a KI point also takes the defence redistribution";
     EXPECT_EQ(Own().GetParamPoint(), 0);
+    // Every stat message, a kind without a stat too, reloads the ki window's values and its gauges.
     EXPECT_EQ(windows.calls,
-              (Texts{"CKiSystem::LoadReDivision", "CKiSystem::LoadReDivision", "CKiSystem::LoadReDivision"}));
+              (Texts{"CKiSystem::LoadReDivision", "CKiSystem::CalcGauge", "CKiSystem::LoadReDivision",
+                     "CKiSystem::CalcGauge", "CKiSystem::LoadReDivision", "CKiSystem::CalcGauge"}));
 }
 
 TEST_F(PrivDataTest, AKiResetSetsTheRedistributionAndGaugesAndMarksTheAvatar) {
@@ -150,13 +152,13 @@ TEST_F(PrivDataTest, LevelUpReplacesThePrivateDataAndShowsTheTipOfItsLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         box.Reset();
-        avatarHost.concepts.clear();
+        me->GetConceptState().m_nState = 1000;
         windows.calls.clear();
         avatarHost.info.clear();
         Apply({Msg(13002, AtLevel(c.level))});
         EXPECT_EQ(Own().GetLevel(), c.level);
         EXPECT_EQ(Own().GetGold(), 1234u);
-        EXPECT_EQ(avatarHost.concepts, std::vector<int32_t>{7000});
+        EXPECT_EQ(me->GetConceptState().m_nState, 7000) << "the own machine celebrates the level";
         EXPECT_EQ(InfoTexts(), Texts{"You have just gained a level!"});
         EXPECT_EQ(windows.calls, Texts{"CParty::UpdateMyLevel"}) << "the party window reads the new level";
         if (!c.warehouse.empty()) {

@@ -42,7 +42,6 @@ public:
     void CancelBarterQuestion() override { Record("barter question cancel"); }
     void RestoreHeldItem() override { Record("held item back"); }
     void PostHiddenItemErrors() override { Record("hidden items notice"); }
-    void ClearOpenFlags() override { Record("open flags cleared"); }
     void OnPickupItem(int32_t id, const TItem& item) override {
         Record("pickup item " + std::to_string(id) + " " + std::to_string(item.GetTempUUID()));
     }
@@ -67,16 +66,13 @@ private:
     void Record(const std::string& line) { calls.push_back(line); }
 };
 
-/// The session host of these tests: the own avatar is a real entity whose records the game client reads,
-/// its state machine is a real one, and the concepts asked for are kept.
+/// The session host of these tests: the own avatar is a real entity whose records the game client reads.
 class OwnAvatarHost : public sessiontest::RecordingHost {
 public:
     OwnAvatarHost() { realAvatars = true; }
     TPrivData* GetAvatarPrivData(CAvatarEntity* avatar) override {
         return avatar ? avatar->GetTPrivData() : nullptr;
     }
-    CAvtMySM* GetMyAvatarSM() override { return &machine; }
-    void ChangeMyAvatarConcept(CAvatarEntity*, int32_t code) override { concepts.push_back(code); }
     void FreeAvatar(CAvatarEntity*) override {}
     /// Items on the ground are marked in the test's pool as the application marks them in the world's.
     void PlaceWorldItemMarker(CWorldItemEntity& item) override {
@@ -85,9 +81,7 @@ public:
         item.SetEffectFlag(worldPool->SpawnPreset(OPENGLVECTOR3{pos.x, pos.y, pos.z}, 59, true));
     }
 
-    CAvtMySM machine;
     fx::CParticle* worldPool = nullptr;
-    std::vector<int32_t> concepts;
 };
 
 inline constexpr uint16_t kOwnID = 42;

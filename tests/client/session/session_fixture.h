@@ -22,6 +22,7 @@
 #include "client/session/session_host.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
+#include "client/world/picking.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
@@ -168,6 +169,9 @@ protected:
     /// The chat box and its neighbours as an empty interface; chat tests install a recording one over it.
     CChatHost chatHost;
     CScopedInstall<CChatHost> chatScope{chatHost};
+    /// The click state the own avatar's state machine reads.
+    CPicking picking;
+    CScopedInstall<CPicking> pickingScope{picking};
 
 private:
     CScopedInstall<CSessionHost> m_hostScope;

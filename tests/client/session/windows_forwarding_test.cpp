@@ -7,6 +7,7 @@
 
 #include "client/session/result_table.h"
 #include "client/session/stand_in_families.h"
+#include "client/world/avatar_entity.h"
 #include "netlib/quv_char_string.h"
 #include "netlib/small_records.h"
 #include "tests/client/session/session_fixture.h"
@@ -336,13 +337,18 @@ TEST_F(WindowsForwardingTest, GuildInformationNamesTheOwnAvatarsGuildOnlyWithAnO
     std::vector<struct_Guild_Member> copy = members;
     EXPECT_EQ(Client().SC_Guild_Info(copy, info), GS_FAILURE);
 
-    CAvatarEntity* me = host.NewAvatar();
-    Client().SetMyAvatarEntity(me);
+    // The own avatar keeps the whole record; its own record names the guild.
+    sessiontest::GameDataScope data;
+    CAvatarEntity me;
+    me.SetTAvatar(new TAvatar);
+    info.m_strMasterName = "Hob";
+    Client().SetMyAvatarEntity(&me);
     EXPECT_EQ(Deliver(WfMessage(21108, members, info)),
               Lines{"CGuild::SetGuildInfo [guildsman:Fay/1] guild:77/Owls"});
-    EXPECT_EQ(std::string(host.GetAvatarRecord(me)->GetGuildName()), "Owls");
+    EXPECT_EQ(std::string(me.GetTAvatar()->GetGuildName()), "Owls");
+    EXPECT_EQ(me.GetGuildInfo().m_nGuildID, 77);
+    EXPECT_EQ(std::string(me.GetGuildInfo().m_strMasterName), "Hob");
     Client().SetMyAvatarEntity(nullptr);
-    host.FreeAvatar(me);
 }
 
 /// A quest engine that keeps what it is handed.

@@ -515,6 +515,26 @@ TEST_F(ManagerFrameTest, DrawPassWalksASnapshotBackToFrontAndDropsCoveredTooltip
     EXPECT_TRUE(Called("marquee notice"));
 }
 
+// With recording off (the shipping program) a frame's calls leave the log as it was, however many frames
+// run; turned on again, the stand-ins record as before.
+TEST_F(ManagerFrameTest, StandInsRecordOnlyWhileRecordingIsOn) {
+    Open(5, 0, 0, 100, 100);
+    struct Case {
+        bool recording;
+        bool recorded;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        StandInLog::SetRecording(c.recording);
+        ClearLog();
+        for (int frame = 0; frame < 100; ++frame) main.Drawer().Draw();
+        main.Families().KiSystem().CalcGauge();
+        EXPECT_EQ(Called("toolbar draw"), c.recorded);
+        EXPECT_EQ(Called("CKiSystem::CalcGauge"), c.recorded);
+        EXPECT_EQ(Calls().empty(), !c.recorded);
+    }
+    StandInLog::SetRecording(true);
+}
+
 TEST_F(ManagerFrameTest, HiddenItemNoticesShowOnceAndReset) {
     main.CarryBoxStandIn().m_nHidden = 2;
     W(11).m_nHidden = 3;

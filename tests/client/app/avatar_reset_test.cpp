@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/app/services_session.h"
+#include "client/session/avatar_select.h"
+#include "client/session/logon_avatars.h"
+#include "client/world/item_entity.h"
+#include "client/world/skill_entity.h"
+#include "platform/string_table.h"
+#include "tests/client/app/app_fixture.h"
+#include "tools/testserver/world_script.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int16_t kSwordUUID = 11;
+constexpr int16_t kSkillUUID = 12;
+
+/// The application's own hosts, from a logon through avatar selection into the world and back out through
+/// the exit window, over the test server's world script.
+class AvatarResetTest : public clienttest::AppTest {
+protected:
+    AvatarResetTest() : AppTest(Display::kNone) {}
+
+    void SetUp() override {
+        clienttest::AppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        platform::InstallEmbeddedStringTable();
+        Serve("demo", "demo");
+    }
+    void TearDown() override {
+        GetGameClient().Disconnect();
+        m_script.reset();
+        m_server.reset();
+        clienttest::AppTest::TearDown();
+    }
+
+    /// A server of its own for an account: a new channel as server selection would connect to.
+    void Serve(const std::string& account, const std::string& password) {
+        GetGameClient().SetClientDisconnect(true);
+        GetGameClient().Disconnect();
+        m_script.reset();
+        m_server = std::make_unique<testserver::TestServer>();
+        m_script = std::make_unique<testserver::WorldScript>(
+            *m_server, testserver::WorldSettings{account, password, 0ms});
+        m_server->SetOnMessage([this](const testserver::ClientMessage& m) { m_script->OnRequest(m); });
+        CGameClient& client = GetGameClient();
+        client.SetServerAddr("127.0.0.1");
+        client.SetServerPort(m_server->GetPort());
+        client.SetClientDisconnect(false);
+        ASSERT_TRUE(client.ConnectToServer());
+        ASSERT_TRUE(m_server->WaitForClient(5s));
+    }
+    /// The account's avatars made by the application's session host, as the login screen makes them; the
+    /// slots in order.
+    std::vector<int16_t> LogOn(const std::string& account, const std::string& password) {
+        CGameClient& client = GetGameClient();
+        uint16_t machineID = 0;
+        std::vector<TAvatar> avatars;
+        std::vector<TPrivData> privData;
+        uint32_t status = 3;
+        client.CS_Logon(CString(account.c_str()), CString(password.c_str()), machineID, 1307, avatars,
+                        privData, status);
+        EXPECT_EQ(status, 0u);
+        client.SetMachineID(machineID);
+        std::vector<int16_t> slots;
+        for (size_t i = 0; i < LogonAvatarCount(avatars, privData); ++i) {
+            client.AddMyAvatar(avatars[i].GetAvatarIndex(),
+                               GetSessionHost().NewAccountAvatar(avatars[i], privData[i]));
+            slots.push_back(avatars[i].GetAvatarIndex());
+        }
+        GetSessionHost().ResetBankBalance();
+        m_app->m_nAppState = GAME_AVATAR_SELECT_STATE;
+        return slots;
+    }
+    /// The board's enter button on a slot of the application's avatar screen.
+    void Enter(int16_t slot) {
+        CAvatarSelect screen(AppAvatarSelectHost());
+        screen.m_nSlot = slot;
+        screen.RunBoardAction(CAvatarSelect::BoardAction::kEnter);
+        ASSERT_EQ(m_app->m_nAppState, GAME_INIT_STATE);
+        ASSERT_EQ(GetGameClient().GetMyAvatarEntity(), GetGameClient().FindMyAvatar(slot));
+        m_app->m_nAppState = GAME_PLAY_STATE;
+    }
+    /// What the avatar carries once the server loaded it.
+    void Carry(int16_t tempUUID, int32_t itemID, int16_t skillUUID, int32_t skillID) {
+        TItem item;
+        item.SetTempUUID(tempUUID);
+        item.SetItemID(itemID);
+        item.SetItemIndex(40);
+        TSkill skill;
+        skill.SetTempUUID(skillUUID);
+        skill.SetSkillID(skillID);
+        skill.SetSkillIndex(100);
+        ASSERT_TRUE(GetGameClient().AddItemEntity(new TItem(item)));
+        ASSERT_TRUE(GetGameClient().AddSkillEntity(new TSkill(skill)));
+    }
+    bool Logged(const std::string& call) {
+        const StandInLog& log = m_app->m_SimpleEngine->GetMainGame().Log();
+        return std::find(log.begin(), log.end(), call) != log.end();
+    }
+
+    std::unique_ptr<testserver::TestServer> m_server;
+    std::unique_ptr<testserver::WorldScript> m_script;
+};
+
+TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesOrWindows) {
+    CGameClient& client = GetGameClient();
+    const std::vector<int16_t> slots = LogOn("demo", "demo");
+    ASSERT_EQ(slots.size(), 2u);
+
+    enum class Leave { kSelectAvatar, kSelectServer };
+    struct Case {
+        const char* what;
+        Leave leave;
+        int32_t worldSwitch;
+    } cases[] = {
+        {"back to avatar selection, then the other avatar", Leave::kSelectAvatar, 2},
+        {"back to server selection, then another account", Leave::kSelectServer, 1},
+    };
+    int16_t slot = slots[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Enter(slot);
+        Carry(kSwordUUID, 110001, kSkillUUID, 1100001);
+        Carry(kSwordUUID + 10, 110002, kSkillUUID + 10, 1100002);
+
+        g_nWorldSwitch = 0;
+        m_app->m_SimpleEngine->GetMainGame().Log().clear();
+        m_app->m_ExitWnd.Choose(c.leave == Leave::kSelectAvatar ? CExitWnd::kSelectAvatar
+                                                                : CExitWnd::kSelectServer);
+        ASSERT_EQ(g_nWorldSwitch, c.worldSwitch);
+        // The exit window's steps reach the windows' families.
+        EXPECT_TRUE(Logged("CParty::ClearParty"));
+        EXPECT_EQ(Logged("CUIItemBuffWnd::Clear"), c.leave == Leave::kSelectAvatar);
+        g_nWorldSwitch = 0;
+        if (c.leave == Leave::kSelectServer) {
+            EXPECT_EQ(client.GetMyAvatarCount(), 0);
+            Serve("second", "secret");
+            slot = LogOn("second", "secret")[0];
+        } else {
+            slot = slots[1];
+        }
+        m_app->m_SimpleEngine->GetMainGame().Log().clear();
+        Enter(slot);
+
+        EXPECT_EQ(client.GetItemEntityCount(), 0u);
+        EXPECT_EQ(client.GetSkillEntityCount(), 0u);
+        for (const char* reset : {"CGuild::ClearGuild", "PrivateStoreData::Clear", "CFriendlist::ClearList",
+                                  "SkillInventory::RefreshSelectSkills", "CParty::ClearParty",
+                                  "CPlayerKill::ResetPPK", "CCashPortal::ResetReturnPoint"})
+            EXPECT_TRUE(Logged(reset)) << reset;
+        // The server names the new avatar's item by the TempUUID the old one had: it is the new item.
+        Carry(kSwordUUID, 120001, kSkillUUID, 1200001);
+        EXPECT_EQ(client.FindItemEntity(kSwordUUID)->GetItem()->GetItemID(), 120001);
+        EXPECT_EQ(client.FindSkillEntity(kSkillUUID)->GetSkill()->GetSkillID(), 1200001);
+        client.ClearItemEntities();
+        client.ClearSkillEntities();
+    }
+    // The bank is asked for again after the new logon.
+    EXPECT_EQ(m_server->CountReceived(1019), 1u);
+    EXPECT_TRUE(Logged("CBankData::Clear"));
+}
+
+}  // namespace
