@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -98,7 +99,9 @@ TEST(GuiProgram, ClosingDuringADownloadEndsAtOnceAndLeavesInstalledFilesWhole) {
     env.push_back("ORVIK_CONFIG_DIR=" + (temp.path() / "config").string());
     env.push_back("ORVIK_STATE_DIR=" + (temp.path() / "state").string());
     env.push_back("ORVIK_NO_MODAL=1");
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    // The client this launcher waits for has a name no other process has: a client that happens to run
+    // on the machine (another test's, or a person's) does not hold its update.
+    env.push_back("ORVIK_CLIENT_PROGRAM=corvane-absent-" + std::to_string(getpid()));
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

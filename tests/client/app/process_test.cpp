@@ -53,9 +53,8 @@ void InstallGameFaces(const std::filesystem::path& gameFolder, std::initializer_
 }
 
 TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
-    const char* bin = std::getenv("ORVIK_BINARY_DIR");
-    if (!bin || !std::getenv("DISPLAY")) GTEST_SKIP() << "run through ctest with a display";
-    const std::filesystem::path program = std::filesystem::path(bin) / "client" / "corvane";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const std::filesystem::path program = ORVIK_CLIENT_UNDER_TEST;
     ASSERT_TRUE(std::filesystem::exists(program));
     testsupport::TempDir dir;
     std::filesystem::create_directories(dir.path() / "work");
