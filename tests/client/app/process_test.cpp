@@ -69,7 +69,6 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
         if (chdir((dir.path() / "work").c_str()) != 0) _exit(101);
         setenv("ORVIK_CONFIG_DIR", configDir.c_str(), 1);
         setenv("ORVIK_STATE_DIR", stateDir.c_str(), 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         unsetenv("ORVIK_UPDATE_URL");
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(102);
