@@ -16,6 +16,7 @@
 #include "client/app/crash_reporter.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/support/recording_message_box.h"
 
 namespace {
 
@@ -166,6 +167,9 @@ protected:
 
     std::unique_ptr<testsupport::TempDir> m_dir;
     std::filesystem::path m_root;
+    // The empty game folder makes the loaders report missing files in boxes: recorded, never shown, so
+    // the program run on its own at a display does not wait for a click.
+    testsupport::RecordingMessageBox m_boxes;
 };
 
 TEST_F(ClientDeathTest, TheExitFlagEndsTheProcessWithZero) {
