@@ -70,12 +70,15 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
         if (chdir((dir.path() / "work").c_str()) != 0) _exit(101);
         setenv("ORVIK_CONFIG_DIR", configDir.c_str(), 1);
         setenv("ORVIK_STATE_DIR", stateDir.c_str(), 1);
+        // Whoever runs the test, the program's boxes are logged, never waited on.
+        setenv("ORVIK_NO_MODAL", "1", 1);
         unsetenv("ORVIK_UPDATE_URL");
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(102);
     }
     const auto glInfo = dir.path() / "work" / "gl_Info.txt";
     for (int i = 0; i < 600 && !std::filesystem::exists(glInfo); ++i) std::this_thread::sleep_for(50ms);
+    if (!std::filesystem::exists(glInfo)) WaitExitCode(pid, 0ms);  // ends it: nothing is left running
     ASSERT_TRUE(std::filesystem::exists(glInfo)) << "no window within 30 s";
     std::this_thread::sleep_for(1500ms);  // frames run through start-up loading
     ASSERT_EQ(kill(pid, SIGTERM), 0);
