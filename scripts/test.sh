@@ -89,14 +89,15 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 if [ -f tests/netlib/CMakeLists.txt ]; then
   stage "network tests under ThreadSanitizer (build and run)"
   tsan=$top/build/tsan
-  cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_TSAN=ON -DORVIK_BENCH=OFF >/dev/null
+  cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_TSAN=ON -DORVIK_BENCH=OFF \
+    -DORVIK_FAIL_ON_SKIP=$fail_on_skip >/dev/null
   cmake --build "$tsan" -j "$jobs" --target test_netlib
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir "$tsan" --output-on-failure -R '^test_netlib$'
 fi
 
 stage "fuzz targets (build)"
 fuzzb=$top/build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$fuzzb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$fuzzb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON -DORVIK_WERROR=ON >/dev/null
 cmake --build "$fuzzb" -j "$jobs"
 stage "fuzz targets (a few seconds each)"
 # Each target runs on one core for its whole time; as many run at once as there are cores.
