@@ -7,6 +7,10 @@ function(orvik_unoptimised_under_sanitizers target)
   endif()
 endfunction()
 
+# Leaks fail a test program (and the programs it starts); only those inside the third-party libraries
+# the suppressions file names are let be.
+set(ORVIK_LSAN_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.txt:print_suppressions=0")
+
 # orvik_test(NAME <name> DIR <folder> LIBS <libs...> [UNITY <batch size>])
 # One test program per source folder: every .cpp in the folder (and its subfolders) is part of it, so a
 # new test file needs no edit here. Registered with ctest as one test. UNITY compiles the files in batches
@@ -32,5 +36,14 @@ function(orvik_test)
   orvik_unoptimised_under_sanitizers(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600
-    ENVIRONMENT "ORVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORVIK_BINARY_DIR=${PROJECT_BINARY_DIR};ORVIK_NO_MODAL=1")
+    ENVIRONMENT "ORVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORVIK_BINARY_DIR=${PROJECT_BINARY_DIR};ORVIK_NO_MODAL=1;${ORVIK_LSAN_ENV}")
+  orvik_fail_on_skip(${T_NAME})
+endfunction()
+
+# Where every test must run (CI), a test program that skips one of its tests fails.
+option(ORVIK_FAIL_ON_SKIP "A skipped GoogleTest test fails its ctest test" OFF)
+function(orvik_fail_on_skip test)
+  if(ORVIK_FAIL_ON_SKIP)
+    set_tests_properties(${test} PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  endif()
 endfunction()

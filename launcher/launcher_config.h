@@ -61,8 +61,8 @@ struct LauncherSettings {
     /// Pause between checks for a running client after its box has been answered.
     std::chrono::milliseconds clientWaitPause{500};
 
-    /// Test seams; empty means the real thing.
-    std::function<bool()> isClientRunning;
+    /// Test seam; empty means the real thing. (The running-client check reads the platform's process
+    /// list, which tests replace there.)
     std::function<void(int)> exitProcess;
 };
 

@@ -87,7 +87,6 @@ void CUpdater::Pause() const {
 }
 
 bool CUpdater::IsClientRunning() const {
-    if (m_settings.isClientRunning) return m_settings.isClientRunning();
     return platform::IsProcessRunning(m_settings.clientProgramName, platform::NameMatch::kExact);
 }
 

@@ -176,6 +176,8 @@ public:
 
     /// 1 when equal, else 0 (see the type rules in the source).
     int operator==(const tagVARIANT& other) const;
+    /// Two variants of this class compare as above; without it C++20 finds the comparison both ways round.
+    int operator==(const COLEVariant& other) const { return *this == static_cast<const tagVARIANT&>(other); }
 
     /// Takes the other variant's bytes as they are; the other becomes empty.
     void Attach(tagVARIANT& src);

@@ -20,6 +20,8 @@ namespace {
 
 PosixProcessSpawner g_builtin;
 std::atomic<ProcessSpawner*> g_current{&g_builtin};
+ProcProcessLister g_builtin_lister;
+std::atomic<ProcessLister*> g_current_lister{&g_builtin_lister};
 
 class SpawnAttributes {
 public:
@@ -199,7 +201,19 @@ const std::string& ProcessInfo::name() const {
     return comm;
 }
 
+ProcessLister& GetProcessLister() {
+    return *g_current_lister.load(std::memory_order_acquire);
+}
+
+void SetProcessLister(ProcessLister* lister) {
+    g_current_lister.store(lister ? lister : &g_builtin_lister, std::memory_order_release);
+}
+
 std::vector<ProcessInfo> ListProcesses() {
+    return GetProcessLister().List();
+}
+
+std::vector<ProcessInfo> ProcProcessLister::List() {
     std::vector<ProcessInfo> processes;
     DIR* proc = opendir("/proc");
     if (!proc) return processes;

@@ -66,7 +66,25 @@ struct ProcessInfo {
     const std::string& name() const;
 };
 
+/// Where the list of running processes comes from. The program reads /proc; a test installs a list of
+/// its own, so what else runs on the machine never changes its result.
+class ProcessLister {
+public:
+    virtual ~ProcessLister() = default;
+    virtual std::vector<ProcessInfo> List() = 0;
+};
+
 /// Running processes from /proc (zombies, which have ended, are left out). Empty when /proc is unreadable.
+class ProcProcessLister : public ProcessLister {
+public:
+    std::vector<ProcessInfo> List() override;
+};
+
+/// The process's lister; tests may install their own (null restores the built-in one).
+ProcessLister& GetProcessLister();
+void SetProcessLister(ProcessLister* lister);
+
+/// The running processes, from the installed lister.
 std::vector<ProcessInfo> ListProcesses();
 
 enum class NameMatch { kIgnoreCase, kExact };

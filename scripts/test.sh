@@ -53,7 +53,12 @@ stage "layer order of includes"
 scripts/check-layers.sh
 
 stage "build (ASan+UBSan)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_BENCH=ON >/dev/null
+# In CI every test runs: a test program that skips one fails (the display-bound ones never skip there, as
+# this script starts a display).
+fail_on_skip=OFF
+[ -n "${CI:-}" ] && fail_on_skip=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_BENCH=ON \
+  -DORVIK_FAIL_ON_SKIP=$fail_on_skip -DORVIK_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 stage "units compile on their own (a rotating sample)"
@@ -72,7 +77,9 @@ fi
 export ALSOFT_DRIVERS=null
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
+# Leaks fail a test; only those inside the third-party libraries the suppressions file names are let be.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan_suppressions.txt:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 stage "tests"
@@ -82,14 +89,15 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 if [ -f tests/netlib/CMakeLists.txt ]; then
   stage "network tests under ThreadSanitizer (build and run)"
   tsan=$top/build/tsan
-  cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_TSAN=ON -DORVIK_BENCH=OFF >/dev/null
+  cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_TSAN=ON -DORVIK_BENCH=OFF \
+    -DORVIK_FAIL_ON_SKIP=$fail_on_skip >/dev/null
   cmake --build "$tsan" -j "$jobs" --target test_netlib
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir "$tsan" --output-on-failure -R '^test_netlib$'
 fi
 
 stage "fuzz targets (build)"
 fuzzb=$top/build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$fuzzb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$fuzzb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON -DORVIK_WERROR=ON >/dev/null
 cmake --build "$fuzzb" -j "$jobs"
 stage "fuzz targets (a few seconds each)"
 # Each target runs on one core for its whole time; as many run at once as there are cores.

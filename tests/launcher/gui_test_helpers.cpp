@@ -4,11 +4,6 @@
 
 #include <cstdlib>
 
-// The session bus connection SDL opens for its first window is never closed by the library.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
-}
-
 namespace launchertest {
 
 void HoldSdlVideo() {

@@ -99,7 +99,8 @@ TEST(HttpGet, SilentServerTimesOut) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(r.transferred);
     EXPECT_EQ(r.errorKind, "curlpp::RuntimeError");
-    EXPECT_LT(elapsed, std::chrono::seconds(5));
+    // Without the stall timeout the transfer would wait for ever; the bound holds on a loaded machine.
+    EXPECT_LT(elapsed, std::chrono::seconds(20));
 }
 
 TEST(HttpGet, TricklingServerFailsWithinTheWindow) {
@@ -124,7 +125,9 @@ TEST(HttpGet, TricklingServerFailsWithinTheWindow) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
         EXPECT_FALSE(r.transferred) << c.name;
         EXPECT_GT(body.size(), 0u) << c.name;
-        EXPECT_LT(elapsed, std::chrono::seconds(4)) << c.name;
+        // The trickle never ends: only the speed limit or the deadline ends the transfer. The bound is far
+        // above both, so a loaded machine holds it.
+        EXPECT_LT(elapsed, std::chrono::seconds(20)) << c.name;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "launcher/launcher_log.h"
 #include "launcher/patch.h"
 #include "tests/launcher/zip_writer.h"
+#include "tests/support/file_rights.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/temp_dir.h"
 
@@ -278,12 +279,14 @@ TEST_F(PatchTest, Cp949NamesBecomeUtf8FileNames) {
 }
 
 TEST_F(PatchTest, ReadOnlyTargetIsReported) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
     const fs::path target = temp.Write("install/locked.dat", "old");
     fs::permissions(target, fs::perms::owner_read);
     ZipWriter zip;
     zip.AddFile("locked.dat", "new");
-    EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    const fs::path archive = WriteArchive(zip);
+    ASSERT_TRUE(
+        testsupport::RunWithoutFileRights([&] { EXPECT_FALSE(tellwyn::ExtractPatch(archive, context)); }));
+    EXPECT_EQ(temp.Read("install/locked.dat"), "old");
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"[ExtractPatch] Fail! Can't access locked.dat for "
                                                       "editing.\nAre you running in administrator mode?"});
 }

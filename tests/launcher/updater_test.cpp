@@ -7,11 +7,13 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <thread>
 
 #include "platform/ini.h"
 #include "platform/process.h"
 #include "tests/launcher/loopback_server.h"
 #include "tests/launcher/zip_writer.h"
+#include "tests/support/fake_process_list.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/recording_process_spawner.h"
 #include "tests/support/temp_dir.h"
@@ -47,7 +49,6 @@ protected:
         settings.logPath = temp.path() / "config/Kivo/Orvik/Tellwyn.log";
         settings.statusPause = std::chrono::milliseconds(0);
         settings.clientWaitPause = std::chrono::milliseconds(10);
-        settings.isClientRunning = [] { return false; };
         settings.exitProcess = [this](int code) { exitCodes.push_back(code); };
         fs::create_directories(settings.installDir);
         params.pUpdateState = &state;
@@ -71,6 +72,8 @@ protected:
 
     testsupport::TempDir temp;
     testsupport::RecordingMessageBox boxes;
+    // No client runs unless a test says so; the machine's own processes never count.
+    testsupport::FakeProcessList processes;
     launchertest::LoopbackHttpServer server;
     tellwyn::LauncherSettings settings;
     std::atomic<int> state{0};
@@ -208,20 +211,11 @@ TEST_F(EndToEndTest, ErrorPageInsteadOfAPatchIsNeverExtracted) {
 }
 
 TEST_F(EndToEndTest, RunningClientDelaysPatchingUntilItExits) {
-    // A copy of sleep under a name of its own stands for the running client.
-    const std::string name = "corvane-test-" + std::to_string(getpid());
-    const fs::path program = temp.path() / name;
-    fs::copy_file("/bin/sleep", program);
-    platform::PosixProcessSpawner spawner;
-    const auto client = spawner.Spawn(program.string(), {"30"}, {});
-    ASSERT_TRUE(client.ok());
-    settings.isClientRunning = nullptr;
-    settings.clientProgramName = name;
+    processes.Add("corvane");
     std::atomic<bool> clientGone{false};
     boxes.OnShow([&](const testsupport::RecordingMessageBox::Box&) {
         if (boxes.count() == 2) {
-            kill(client.pid, SIGKILL);
-            spawner.Wait(client.pid, 5000);
+            processes.Remove("corvane");
             clientGone = true;
         }
     });
@@ -236,6 +230,57 @@ TEST_F(EndToEndTest, RunningClientDelaysPatchingUntilItExits) {
     const auto texts = boxes.texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "Can't update while client is running. Close client and press OK to resume.");
+}
+
+// Only a process of the client's exact file name holds the update; the name is a setting.
+TEST_F(UpdaterTest, OnlyTheClientsOwnNameHoldsTheUpdate) {
+    platform::ProcessInfo kernelNameOnly;  // another user's process: only the kernel's cut name is readable
+    kernelNameOnly.comm = "corvane-dev-bui";
+    const struct {
+        const char* name;
+        std::vector<platform::ProcessInfo> running;
+        std::string clientProgramName;
+        bool held;
+    } cases[] = {
+        {"nothing runs", {}, "corvane", false},
+        {"the client", {{0, "corvane", "corvane", "corvane"}}, "corvane", true},
+        {"started by another name", {{0, "", "corvane", "corvane"}}, "corvane", true},
+        {"another case", {{0, "Corvane", "Corvane", "Corvane"}}, "corvane", false},
+        {"a longer name", {{0, "corvane-old", "corvane-old", "corvane-old"}}, "corvane", false},
+        {"a renamed client", {{0, "corvane", "corvane", "corvane"}}, "corvane-dev", false},
+        {"kernel name of a long one", {kernelNameOnly}, "corvane-dev-build", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::FakeProcessList running;
+        for (const auto& process : c.running) running.Add(process);
+        settings.clientProgramName = c.clientProgramName;
+        EXPECT_EQ(tellwyn::CUpdater(params).IsClientRunning(), c.held);
+    }
+}
+
+// A real process named as the client on this machine changes nothing for a test: the list is the test's.
+TEST_F(EndToEndTest, AForeignClientOnTheMachineDoesNotHoldATestsUpdate) {
+    const fs::path program = temp.path() / "corvane";
+    fs::copy_file("/bin/sleep", program);
+    platform::PosixProcessSpawner spawner;
+    const auto foreign = spawner.Spawn(program.string(), {"30"}, {});
+    ASSERT_TRUE(foreign.ok());
+    {
+        platform::ProcProcessLister machine;
+        bool seen = false;
+        for (int i = 0; i < 400 && !seen; ++i) {
+            for (const auto& process : machine.List())
+                seen = seen || (process.pid == foreign.pid && process.name() == "corvane");
+            if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(seen);
+    }
+    Run();
+    kill(foreign.pid, SIGKILL);
+    spawner.Wait(foreign.pid, -1);
+    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_EQ(ConfigCVer(), 1302);
 }
 
 TEST_F(EndToEndTest, SelfUpdaterStartsAfterASuccessfulRun) {
@@ -311,7 +356,8 @@ TEST_F(UpdaterTest, SilentServerFailsTheRunWithinTheTimeout) {
     WriteConfig(1300);
     const auto start = std::chrono::steady_clock::now();
     Run();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    // Without the list's own stall timeout the run would take the default 30 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(status.Get(), "Update failed! - Version 1300");
     EXPECT_EQ(state.load(), tellwyn::kUpdateFinished);
     EXPECT_NE(LogText().find("{curlpp::RuntimeError} "), std::string::npos);

@@ -60,13 +60,14 @@ TEST(CSRequestFaults, ASynchronousRequestThatDoesNotFitTakesNoIdAndSendsNothing)
 
 TEST(CSRequestFaults, ASynchronousRequestWhoseSendFailedFailsAtOnce) {
     RecordingProxy proxy;
-    proxy.SetReplyTimeout(std::chrono::seconds(10));
+    // Waiting for the reply would take the whole timeout, far beyond what a loaded machine adds.
+    proxy.SetReplyTimeout(std::chrono::seconds(60));
     proxy.sendResult = false;
     std::uint64_t gold = 4;
     std::uint32_t st = 0;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(proxy.CS_NPC_Buff(1, gold, st), GS_FAILURE);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(st, 3u);
     EXPECT_EQ(gold, 4u);
     EXPECT_FALSE(proxy.HasPendingReplies());

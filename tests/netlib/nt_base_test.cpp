@@ -58,11 +58,14 @@ public:
         errno = EINPROGRESS;
         return -1;
     }
+    // A server that never answers: the wait it is given runs out at once, so what the test checks is the
+    // wait asked for, not how long a loaded machine takes.
     int Poll(pollfd* fds, nfds_t count, int timeoutMs) override {
+        longestWaitMs = std::max(longestWaitMs, timeoutMs);
         if (answers) return CSocketCalls::Poll(fds, count, timeoutMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::max(timeoutMs, 0)));
         return 0;
     }
+    int longestWaitMs = -1;
 };
 
 uint16_t ClosedPort() {
@@ -100,9 +103,8 @@ TEST(NTBaseConnect, FailuresReturnFalseWithTheLoggedTextAndNoConnection) {
         client.SetConnectTimeout(50);
         client.SetServerAddr(c.address);
         client.SetServerPort(ClosedPort());
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(client.ConnectToServer()) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << c.name;
+        EXPECT_LE(calls.longestWaitMs, 50) << c.name;
         EXPECT_FALSE(client.IsConnected()) << c.name;
         EXPECT_TRUE(log.Contains(c.logged)) << c.name << "\n" << log.Text();
         client.ProcessQueuedMessageFromServer();
@@ -321,12 +323,14 @@ TEST(NTBaseDispatch, OwnDispatchFlagMakesTheFrameDispatchOnTheMainThread) {
 
     client.DispatchForFrame();
     EXPECT_TRUE(client.Types().empty()) << "without the flag the frame leaves the queue alone";
-    std::this_thread::sleep_for(20ms);
+    // Once the receive thread has queued a later message, it has passed the first without dispatching it.
+    server.Push(Chat(2));
+    ASSERT_TRUE(WaitFor([&] { return client.GetQueuedCount() == 2; }));
     EXPECT_TRUE(client.Types().empty()) << "the receive thread never dispatches";
 
     client.SetDispatchInRecvThread(true);
     client.DispatchForFrame();
-    ASSERT_EQ(client.Types(), std::vector<uint16_t>{12002});
+    ASSERT_EQ(client.Types(), (std::vector<uint16_t>{12002, 12002}));
     EXPECT_EQ(client.Events()[0].thread, std::this_thread::get_id());
 
     // Without the flag the frame still hears that the connection ended.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_rights.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/temp_dir.h"
 
@@ -154,11 +155,11 @@ TEST_F(Md5File, FolderCannotBeOpenedLikeAFile) {
 }
 
 TEST_F(Md5File, UnreadableFileIsAnOpenFailure) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     auto path = dir.Write("locked.bin", "secret");
     chmod(path.c_str(), 0);
     std::string digest = "UNSET";
-    EXPECT_FALSE(md5_C::doit(path.string(), digest, md5_C::kLauncherText));
+    ASSERT_TRUE(testsupport::RunWithoutFileRights(
+        [&] { EXPECT_FALSE(md5_C::doit(path.string(), digest, md5_C::kLauncherText)); }));
     EXPECT_EQ(digest, "UNSET");
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_NE(boxes.texts()[0].find("(errno: 13) (Permission denied)"), std::string::npos);

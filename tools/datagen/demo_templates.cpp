@@ -221,7 +221,7 @@ void AddMapAndTables(DataSet& set) {
     map.n = n;
     map.m = n;
     // Rolling hills with a lake in the south-west quarter: heights 0..255, the lake floor below 40.
-    const auto height = [n](int col, int row) {
+    const auto height = [](int col, int row) {
         const float x = static_cast<float>(col) / static_cast<float>(n),
                     z = static_cast<float>(row) / static_cast<float>(n);
         float h = 110 + 45 * std::sin(x * 9.0f) * std::cos(z * 7.0f) + 30 * std::sin((x + z) * 4.0f);

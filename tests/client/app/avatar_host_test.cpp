@@ -49,8 +49,6 @@ protected:
     std::unique_ptr<testserver::TestServer> m_Server;
 };
 
-}  // namespace
-
 TEST_F(AvatarHostTest, EachAttackRequestGoesOutAsItsMessage) {
     struct Case {
         EAvatarAttackRequest kind;
@@ -161,8 +159,6 @@ TEST_F(AvatarHostTest, MonstersAreAnsweredFromTheClientSessionByID) {
     EXPECT_FALSE(GetAvatarHost().GetMonsterPos(5001, pos));
 }
 
-namespace {
-
 /// The application with no server: the account avatars and the avatar screen over the application's hosts.
 class AccountAvatarTest : public clienttest::AppTest {
 protected:
@@ -200,8 +196,6 @@ protected:
         avatar.UpdateMotion();
     }
 };
-
-}  // namespace
 
 TEST_F(AccountAvatarTest, ALogonAvatarOwnsCopiesOfItsRecords) {
     TAvatar record;
@@ -338,11 +332,7 @@ TEST_F(AvatarHostTest, MonstersSeeTheOwnAvatarsHoverAndTargetAndOtherAvatarsPart
     EXPECT_EQ(host.GetAvatarParticles(301), nullptr);
 }
 
-namespace {
-
 class AccountAvatarDrawTest : public clienttest::AppTest {};
-
-}  // namespace
 
 TEST_F(AccountAvatarDrawTest, DrawingAnAvatarAtItsSlotLeavesTheScreensMatrixAsItWas) {
     CGameClient& client = GetGameClient();
@@ -368,3 +358,5 @@ TEST_F(AccountAvatarDrawTest, DrawingAnAvatarAtItsSlotLeavesTheScreensMatrixAsIt
     EXPECT_FLOAT_EQ(m[12], 0.0f);  // the slot's offset is not left behind
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+}  // namespace

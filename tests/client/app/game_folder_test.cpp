@@ -72,9 +72,7 @@ TEST(GameFolder, AMissingDataSetNamesTheFolderInTheRingLogAndABox) {
 }
 
 TEST(CorvaneProgram, AFolderWithoutGameDataEndsWithItsOwnCodeAndSaysWhy) {
-    const char* bin = std::getenv("ORVIK_BINARY_DIR");
-    if (!bin) GTEST_SKIP() << "run through ctest";
-    const std::filesystem::path program = std::filesystem::path(bin) / "client" / "corvane";
+    const std::filesystem::path program = ORVIK_CLIENT_UNDER_TEST;
     ASSERT_TRUE(std::filesystem::exists(program));
     testsupport::TempDir dir;
     const auto work = dir.path() / "empty-game-folder";
@@ -88,7 +86,6 @@ TEST(CorvaneProgram, AFolderWithoutGameDataEndsWithItsOwnCodeAndSaysWhy) {
         setenv("ORVIK_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
         setenv("ORVIK_STATE_DIR", (dir.path() / "state").c_str(), 1);
         setenv("ORVIK_NO_MODAL", "1", 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         if (!freopen(errors.c_str(), "w", stderr)) _exit(103);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(102);
@@ -111,9 +108,8 @@ TEST(CorvaneProgram, AFolderWithoutGameDataEndsWithItsOwnCodeAndSaysWhy) {
 // On a plain X display (the test display has no window manager and only the fonts the project installs)
 // the box must really show: the program then waits for its answer instead of ending at once.
 TEST(CorvaneProgram, OnAPlainXDisplayTheMissingDataBoxShowsAndWaits) {
-    const char* bin = std::getenv("ORVIK_BINARY_DIR");
-    if (!bin || !std::getenv("DISPLAY")) GTEST_SKIP() << "run through ctest with a display";
-    const std::filesystem::path program = std::filesystem::path(bin) / "client" / "corvane";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const std::filesystem::path program = ORVIK_CLIENT_UNDER_TEST;
     testsupport::TempDir dir;
     const auto work = dir.path() / "empty-game-folder";
     std::filesystem::create_directories(work);
@@ -127,7 +123,6 @@ TEST(CorvaneProgram, OnAPlainXDisplayTheMissingDataBoxShowsAndWaits) {
         if (chdir(work.c_str()) != 0) _exit(101);
         setenv("ORVIK_CONFIG_DIR", (dir.path() / "config").c_str(), 1);
         setenv("ORVIK_STATE_DIR", (dir.path() / "state").c_str(), 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         // A person at the display, not a test run: the box may be modal.
         unsetenv("ORVIK_NO_MODAL");
         unsetenv("CI");

@@ -16,6 +16,7 @@
 #include "client/app/crash_reporter.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/support/recording_message_box.h"
 
 namespace {
 
@@ -53,9 +54,8 @@ void InstallGameFaces(const std::filesystem::path& gameFolder, std::initializer_
 }
 
 TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
-    const char* bin = std::getenv("ORVIK_BINARY_DIR");
-    if (!bin || !std::getenv("DISPLAY")) GTEST_SKIP() << "run through ctest with a display";
-    const std::filesystem::path program = std::filesystem::path(bin) / "client" / "corvane";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const std::filesystem::path program = ORVIK_CLIENT_UNDER_TEST;
     ASSERT_TRUE(std::filesystem::exists(program));
     testsupport::TempDir dir;
     std::filesystem::create_directories(dir.path() / "work");
@@ -70,13 +70,15 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
         if (chdir((dir.path() / "work").c_str()) != 0) _exit(101);
         setenv("ORVIK_CONFIG_DIR", configDir.c_str(), 1);
         setenv("ORVIK_STATE_DIR", stateDir.c_str(), 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        // Whoever runs the test, the program's boxes are logged, never waited on.
+        setenv("ORVIK_NO_MODAL", "1", 1);
         unsetenv("ORVIK_UPDATE_URL");
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(102);
     }
     const auto glInfo = dir.path() / "work" / "gl_Info.txt";
     for (int i = 0; i < 600 && !std::filesystem::exists(glInfo); ++i) std::this_thread::sleep_for(50ms);
+    if (!std::filesystem::exists(glInfo)) WaitExitCode(pid, 0ms);  // ends it: nothing is left running
     ASSERT_TRUE(std::filesystem::exists(glInfo)) << "no window within 30 s";
     std::this_thread::sleep_for(1500ms);  // frames run through start-up loading
     ASSERT_EQ(kill(pid, SIGTERM), 0);
@@ -168,6 +170,9 @@ protected:
 
     std::unique_ptr<testsupport::TempDir> m_dir;
     std::filesystem::path m_root;
+    // The empty game folder makes the loaders report missing files in boxes: recorded, never shown, so
+    // the program run on its own at a display does not wait for a click.
+    testsupport::RecordingMessageBox m_boxes;
 };
 
 TEST_F(ClientDeathTest, TheExitFlagEndsTheProcessWithZero) {

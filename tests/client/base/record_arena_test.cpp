@@ -137,8 +137,12 @@ TEST(RecordArena, FirstBlockHintHoldsTheAnnouncedRecordsTogether) {
         for (size_t i = 1; i < c.together + 50; ++i) {
             const Probe* record = &arena.Next();
             arena.Keep();
-            if (i < c.together) ASSERT_EQ(first + i, record) << c.hint << " " << i;
-            if (i == c.together) EXPECT_NE(first + i, record) << c.hint;
+            if (i < c.together) {
+                ASSERT_EQ(first + i, record) << c.hint << " " << i;
+            }
+            if (i == c.together) {
+                EXPECT_NE(first + i, record) << c.hint;
+            }
         }
     }
     EXPECT_EQ(0, Probe::live);
@@ -211,7 +215,9 @@ TEST(TextArena, KeptTextsStayIntactAcrossBlocks) {
         if (!text.empty()) text.back() = static_cast<char>('0' + i % 10);
         const std::string_view view = arena.Keep(text);
         ASSERT_EQ(text, view);
-        if (!text.empty()) ASSERT_NE(text.data(), view.data());
+        if (!text.empty()) {
+            ASSERT_NE(text.data(), view.data());
+        }
         text.assign(text.size(), '#');
         kept.emplace_back(view, std::string(view));
     }

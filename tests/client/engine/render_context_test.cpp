@@ -33,7 +33,8 @@ TEST(GLHandle, ReleasesOnceThroughTheLivingContextWhateverWayItIsDropped) {
         CGLTexture target = context.AdoptTexture(8);
         target = std::move(moved);  // the target's own object goes first
         EXPECT_EQ(Names(*path), std::vector<uint32_t>{8});
-        target = std::move(target);  // self-move keeps it
+        CGLTexture& same = target;
+        target = std::move(same);  // self-move keeps it
         EXPECT_EQ(target.Name(), 7u);
         CGLTexture reset = context.AdoptTexture(9);
         reset.Reset();

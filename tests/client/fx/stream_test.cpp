@@ -129,7 +129,9 @@ TEST_F(StreamTest, RefusedFilesAreNotLoaded) {
         const size_t traced = m_Host.traces.size();
         const int n = streamer.LoadFile(m_Dir.Write(c.name, c.bytes).string());
         EXPECT_EQ(n >= 0, c.loads) << c.name;
-        if (!c.loads) EXPECT_GT(m_Host.traces.size(), traced) << c.name;
+        if (!c.loads) {
+            EXPECT_GT(m_Host.traces.size(), traced) << c.name;
+        }
     }
     EXPECT_TRUE(m_Host.HasTrace("WAV format 2 is not PCM"));
     EXPECT_EQ(streamer.LoadFile((m_Dir.path() / "missing.ogg").string()), -1);

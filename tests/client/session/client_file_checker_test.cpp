@@ -94,7 +94,9 @@ TEST_F(FileCheckerTest, StaleAndMissingFilesAreFetchedAgainFreshOnesAreNot) {
         if (c.local) WriteWhole(local, c.local);
         const size_t before = c.outcome == O::kNotListed ? 0 : Fetches(c.path);
         EXPECT_EQ(checker.CheckFile(c.path), c.outcome);
-        if (c.outcome != O::kNotListed) EXPECT_EQ(Fetches(c.path) - before, c.fetches);
+        if (c.outcome != O::kNotListed) {
+            EXPECT_EQ(Fetches(c.path) - before, c.fetches);
+        }
         EXPECT_EQ(ReadWhole(local), c.after);
     }
     // The missing file's digest routine told the player.

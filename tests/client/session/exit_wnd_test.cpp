@@ -147,7 +147,9 @@ TEST_F(ExitWndTest, EachOfTheSixChoicesDoesWhatItSays) {
         Client().DeleteClientSession();
         Client().ClearAvatarList();
         window.Close(false);
-        if (c.connected) ASSERT_TRUE(server.WaitForClientGone(5s));
+        if (c.connected) {
+            ASSERT_TRUE(server.WaitForClientGone(5s));
+        }
     }
 }
 

@@ -37,7 +37,9 @@ TEST_F(ConnectedTest, EveryServerMessageReachesItsHandlerInArrivalOrder) {
         const std::vector<CNTPacket> samples = testserver::SampleServerMessages(seed);
         ASSERT_EQ(samples.size(), kSCMessageTypeCount);
         for (const CNTPacket& message : samples)
-            if (message.GetType() != kGMRemovalType) ASSERT_TRUE(server.Push(message));
+            if (message.GetType() != kGMRemovalType) {
+                ASSERT_TRUE(server.Push(message));
+            }
         ASSERT_TRUE(server.Push(testserver::BuildMessage(CNTMainClient::kDroppedType)));
         ASSERT_TRUE(server.Push(testserver::BuildMessage(9999, [](CNTPacket& p) { p << int32_t{7}; })));
         ASSERT_TRUE(server.Push(testserver::BuildMessage(29001, [](CNTPacket& p) { p << int32_t{71}; })));

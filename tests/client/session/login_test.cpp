@@ -98,7 +98,9 @@ TEST_F(LoginTest, ALogonWithTheRightPasswordMakesTheAvatarsAndMovesToAvatarSelec
     ASSERT_TRUE(server.WaitForReceived(kLogonType, 1, 2s));
     CSRequest<kLogonType> sent;
     for (const auto& m : server.GetReceived())
-        if (m.type == kLogonType) ASSERT_TRUE(testserver::ReadClientRequest<kLogonType>(m, sent));
+        if (m.type == kLogonType) {
+            ASSERT_TRUE(testserver::ReadClientRequest<kLogonType>(m, sent));
+        }
     EXPECT_EQ(sent.version, 1307);
     EXPECT_EQ(std::string(sent.account), kAccount);
 

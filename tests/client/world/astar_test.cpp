@@ -120,7 +120,9 @@ TEST_F(AstarTest, SearchesOverOpenGroundWallsAndTheMapEdges) {
         if (!c.found) continue;
         const std::vector<int32_t> path = map.Path();
         EXPECT_TRUE(map.IsWalk(path, start, goal));
-        if (!c.exact.empty()) EXPECT_EQ(path, c.exact);
+        if (!c.exact.empty()) {
+            EXPECT_EQ(path, c.exact);
+        }
         // The path stays in the slots; every tile is free for the next search.
         EXPECT_TRUE(map.AllFree());
         EXPECT_EQ(map.m_astar.m_nTop, map.m_astar.m_nSteps - 1);

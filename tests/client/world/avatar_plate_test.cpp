@@ -46,8 +46,6 @@ public:
     CTexture picture, guildPicture, helperPicture;
 };
 
-}  // namespace
-
 class AvatarPlateTest : public ::testing::Test {
 protected:
     AvatarPlateTest() {
@@ -181,7 +179,9 @@ TEST_F(AvatarPlateTest, EmblemsLineUpLeftOfTheTextInTheirOrder) {
     ASSERT_EQ(plate.m_Emblems.size(), order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(plate.m_Emblems[i].m_eKind, order[i]) << i;
-        if (i > 0) EXPECT_LT(plate.m_Emblems[i].m_fX, plate.m_Emblems[i - 1].m_fX) << i;
+        if (i > 0) {
+            EXPECT_LT(plate.m_Emblems[i].m_fX, plate.m_Emblems[i - 1].m_fX) << i;
+        }
     }
     EXPECT_EQ(plate.m_Emblems[0].m_fX, plate.m_fX0 - 17.0f);
     EXPECT_EQ(plate.m_Emblems[3].m_nFrame, 2);  // clamped to the last of three frames
@@ -203,7 +203,9 @@ TEST_F(AvatarPlateTest, EmblemsLineUpLeftOfTheTextInTheirOrder) {
         r.SetPKIndex(c.pk);
         const CNamePlate p = m_Other->LayoutNamePlate(m_View);
         ASSERT_EQ(p.m_Emblems.size(), c.emblems) << c.pk;
-        if (c.emblems) EXPECT_EQ(p.m_Emblems[0].m_eKind, c.first);
+        if (c.emblems) {
+            EXPECT_EQ(p.m_Emblems[0].m_eKind, c.first);
+        }
     }
 }
 
@@ -266,7 +268,9 @@ TEST_F(AvatarPlateTest, AChatBalloonReplacesThePlateOfAnyAvatar) {
                                            {6, false, {}}}) {
         uint8_t got[3] = {};
         EXPECT_EQ(ChatTypeColour(c.type, got), c.coloured) << c.type;
-        if (c.coloured) EXPECT_EQ((std::array<uint8_t, 3>{got[0], got[1], got[2]}), c.colour) << c.type;
+        if (c.coloured) {
+            EXPECT_EQ((std::array<uint8_t, 3>{got[0], got[1], got[2]}), c.colour) << c.type;
+        }
     }
 }
 
@@ -306,7 +310,9 @@ TEST_F(AvatarPlateTest, StepsInWaterSplashByTheirPaceOnTheSharedTimers) {
             m_Me->StepInWater(0.125f, c.tile, 2.0f);
         EXPECT_EQ(m_Host.emitters.size(), c.splashes);
         ASSERT_EQ(m_Host.namedSounds.size(), c.sounds);
-        if (c.sounds) EXPECT_EQ(m_Host.namedSounds[0], c.sound);
+        if (c.sounds) {
+            EXPECT_EQ(m_Host.namedSounds[0], c.sound);
+        }
         if (!m_Host.emitters.empty()) {
             EXPECT_EQ(m_Host.emitters[0].id, 1008);
             EXPECT_EQ(m_Host.emitters[0].x, 10.0f);
@@ -325,8 +331,6 @@ TEST_F(AvatarPlateTest, StepsInWaterSplashByTheirPaceOnTheSharedTimers) {
     EXPECT_EQ(m_Host.emitters.size(), 5u);  // alone, 8 frames give 2
 }
 
-namespace {
-
 class BonusHost : public PlateHost {
 public:
     int32_t GetActiveWeaponItem() override { return 50; }
@@ -342,8 +346,6 @@ public:
     }
     std::vector<int32_t> asked;
 };
-
-}  // namespace
 
 TEST(AvatarBonuses, EquipmentSumsTruncateAsTheyGoAndTheCellGroupsAddTheirBest) {
     BonusHost host;
@@ -386,3 +388,5 @@ TEST(AvatarBonuses, EquipmentSumsTruncateAsTheyGoAndTheCellGroupsAddTheirBest) {
     EXPECT_EQ(priv.m_nIntellectBonus, 0);
     EXPECT_NE(std::find(host.asked.begin(), host.asked.end(), 11), host.asked.end());
 }
+
+}  // namespace

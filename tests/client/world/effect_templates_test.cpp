@@ -456,8 +456,9 @@ TEST(EffectStores, AddedRecordsAreCopiedAndEveryIdIsFound) {
             EXPECT_EQ(id ^ 0x5a5a, p->m_nValue37) << c.what;
         }
         for (int32_t absent : {7, -7, 1 << 20, INT32_MAX - 1})
-            if (std::find(c.ids.begin(), c.ids.end(), absent) == c.ids.end())
+            if (std::find(c.ids.begin(), c.ids.end(), absent) == c.ids.end()) {
                 EXPECT_EQ(nullptr, presets.Find(absent)) << c.what << " " << absent;
+            }
     }
 }
 

@@ -151,8 +151,9 @@ TEST_F(GameDataTest, TheWorldEntryLoadKeepsItsOrderAndAWorldOutsideTheListIsRefu
     for (auto steps : {CGameData::AvatarDataSteps(), CGameData::ItemSkillDataSteps(),
                        CGameData::EtcDataSteps(), CGameData::WorldDataSteps()})
         for (const CLoadStep& step : steps)
-            if (step.m_eOp == LoadOp::kFile)
+            if (step.m_eOp == LoadOp::kFile) {
                 EXPECT_TRUE(CGameDataFiles::HasFileLoader(step.m_Name)) << step.m_Name;
+            }
     EXPECT_FALSE(CGameDataFiles::HasFileLoader("Unknown.XYZ"));
 }
 

@@ -418,7 +418,9 @@ TEST_F(ItemTemplates, SideRecordsStayPutAsTheirStoreGrowsAndHandedOnesMeetLoaded
         record->m_fKi = 99.0f;
         const CItemOptionTemplate* raw = record.get();
         EXPECT_EQ(c.stored, m_Items.AddItemOptionTemplate(c.id, std::move(record))) << c.id;
-        if (c.stored) EXPECT_EQ(raw, m_Items.GetItemOptionTemplate(c.id));
+        if (c.stored) {
+            EXPECT_EQ(raw, m_Items.GetItemOptionTemplate(c.id));
+        }
     }
     EXPECT_EQ(0.0f, m_Items.GetItemOptionTemplate(14)->m_fKi);
     EXPECT_EQ(301u, m_Items.GetOptionCount());

@@ -244,7 +244,9 @@ TEST(NpcTemplates, TextsAndListsOutliveTheFilesAndASecondRecordAppends) {
         EXPECT_EQ(twice ? 1u : 0u, t->m_SecondIDs.size());
         ASSERT_EQ(twice ? 2u : 1u, t->m_Warps.size()) << i;
         EXPECT_EQ(longText(i + 2000), t->m_Warps[0].m_strText);
-        if (twice) EXPECT_EQ("again", t->m_Warps[1].m_strText);
+        if (twice) {
+            EXPECT_EQ("again", t->m_Warps[1].m_strText);
+        }
     }
     const CNpcTemplate* copy = store.GetNpcTemplate(int16_t{500});
     ASSERT_NE(nullptr, copy);

@@ -603,7 +603,9 @@ TEST_F(PickingTest, AShiftClickOnAVendingStallOpensItsStore) {
         g_bLButtonDown = 1;
         m_Picking.ProcessClick();
         EXPECT_EQ(m_Host.opened, r.opened);
-        if (r.opened.size() == 2) EXPECT_EQ(m_Picking.m_nClickAvatarID, -1) << "an opened store resets";
+        if (r.opened.size() == 2) {
+            EXPECT_EQ(m_Picking.m_nClickAvatarID, -1) << "an opened store resets";
+        }
     }
 }
 
