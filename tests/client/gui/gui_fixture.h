@@ -43,6 +43,11 @@ public:
     CTextureBank* GameTextureBank() override { return gameBank; }
     CTextureBank* FrontEndTextureBank() override { return frontBank; }
     CConsoleInput* GetConsoleInput() override { return input; }
+    bool IsWindowShown(int32_t id) override {
+        for (int32_t s : shown)
+            if (s == id) return true;
+        return false;
+    }
 
     /// Sets the screen as the application does on a resize.
     void SetScreen(int32_t w, int32_t h) {
@@ -58,6 +63,8 @@ public:
     CTextureBank* gameBank = nullptr;
     CTextureBank* frontBank = nullptr;
     CConsoleInput* input = nullptr;
+    /// The window ids IsWindowShown answers true for.
+    std::vector<int32_t> shown;
 };
 
 /// The fake host installed and a frame clock whose step the test sets.
