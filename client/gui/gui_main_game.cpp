@@ -1,5 +1,7 @@
 #include "client/gui/gui_main_game.h"
 
+#include "client/engine/draw_text.h"
+#include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 
 namespace {
@@ -290,6 +292,13 @@ void GUI_MainGame::InitWindows() {
 }
 
 void GUI_MainGame::RebuildLayout() {
+    // The windows measure their texts while they lay out, so the fonts must have the new scale first.
+    const GUIState& screen = GetGUIHost().State();
+    TextScale scale = GetDrawText().GetScale();
+    scale.x = screen.width > 1360 ? screen.scaleX : 1.0f;
+    scale.y = screen.height > 768 ? screen.scaleY : 1.0f;
+    GetDrawText().ReInitFonts(scale);
+
     m_pToolBar->Create();
     for (int32_t id = 1; id <= kMaxWindowID; ++id)
         if (CGameWindow* window = Window(id)) window->UpdateLayout(true);
