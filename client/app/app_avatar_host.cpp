@@ -182,3 +182,8 @@ int32_t CAppAvatarHost::PlaySoundIndex(int32_t index, bool loop, float x, float 
     return GetGameData().GetSoundAdmin().GetEffectSound().Add(index, loop ? 1 : 0, static_cast<int>(x),
                                                               static_cast<int>(y), static_cast<int>(z));
 }
+
+void CAppAvatarHost::DecWeaponDurability() {
+    if (CCorvane* app = FindApp(); app && app->m_SimpleEngine)
+        app->m_SimpleEngine->GetMainGame().Item().DecWeaponDurability();
+}

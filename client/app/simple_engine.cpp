@@ -28,6 +28,7 @@ CSimpleEngine::CSimpleEngine() {
     m_MainGame.SetHook(FrameHook::MarqueeNotice, &m_NoticeWnd);
     m_MainGame.InstallWindow(WINDOW_INFOBOX, &m_InfoBox);
     m_MainGame.SetHotKeyActions(&m_HotKeys);
+    m_MainGame.Item().SetData(&m_ItemData);
 }
 
 void CSimpleEngine::StartScene() {

@@ -93,7 +93,8 @@ public:
     bool IsDropPending() override { return m_bDropPending; }
     void SetDropPending(bool pending) override;
 
-    int32_t m_nEmptySpace = -1;
+    /// Room by default: until the grids exist the server refuses a pick-up that does not fit.
+    int32_t m_nEmptySpace = 0;
     int32_t m_nCanStack = -1;
     bool m_bDropPending = false;
 };
