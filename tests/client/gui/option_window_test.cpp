@@ -420,6 +420,33 @@ TEST_F(OptionApplyTest, TheLayoutFollowsTheScreenAfterADisplaySwitch) {
     }
 }
 
+TEST_F(OptionApplyTest, TheEasyPagesPlacesDownAddSeparatelyScaledSteps) {
+    option.Create();
+    // 1000 rows: the vertical scale is 1000 / 768, so each step rounds up on its own: 39 -> 51, 26 -> 34,
+    // 50 -> 66. The scaled sum would put the effect slider at 252, the music slider at 286 and the switch
+    // at 320.
+    host.SetScreen(1360, 1000);
+    COption_Easy& page = option.m_Easy;
+    page.Layout(0, 0);
+    struct Row {
+        const char* control;
+        float top;
+        float actual;
+    };
+    const Row rows[] = {
+        {"High", 85, page.m_Preset[0].m_Rect.top},
+        {"Default", 119, page.m_Preset[1].m_Rect.top},
+        {"Low", 153, page.m_Preset[2].m_Rect.top},
+        {"User", 187, page.m_Preset[3].m_Rect.top},
+        {"effect slider", 253, page.m_EffectSlider.m_Rect.top},
+        {"music slider", 287, page.m_BgmSlider.m_Rect.top},
+        {"environment-music switch", 321, page.m_NaturalSound.m_Rect.top},
+    };
+    for (const Row& r : rows) EXPECT_EQ(r.actual, r.top) << r.control;
+    EXPECT_EQ(page.m_NaturalSound.m_Label.m_Rect.top, 321.0f) << "the label takes its control's rectangle";
+    EXPECT_EQ(page.m_Preset[0].m_Rect.bottom - page.m_Preset[0].m_Rect.top, 33.0f) << "ceil(25 x 1.302)";
+}
+
 // A host that keeps only its own live record: Apply goes through the config module into config.ini.
 class ConfigFileHost : public COptionHost {
 public:
