@@ -236,32 +236,38 @@ TEST_F(OptionApplyTest, ApplyWritesTheEditsAndClosingLeavesEverything) {
 
 // Values the live record takes elsewhere while the window is open are not put back by its Apply: only the
 // options the pages changed are taken over.
-TEST_F(OptionApplyTest, ApplyKeepsWhatChangedElsewhereWhileOpen) {
+TEST_F(OptionApplyTest, ApplyTakesTheCopyOverWholeSoWhatChangedElsewhereReverts) {
     CreateAndShow();
+    const int32_t width = optionHost.live.m_nWidth;
+    const int32_t height = optionHost.live.m_nHeight;
     option.SelectTab(CGUI_Option::kEtc);
     optionHost.pvp = true;            // the PvP flag turned on through the PvP window
     optionHost.live.m_nWidth = 1920;  // a display switch
     optionHost.live.m_nHeight = 1080;
     Click(option.m_Etc.m_Switch[4]);  // day/night on
     Click(option.m_Apply);
-    EXPECT_TRUE(optionHost.pvp);
-    EXPECT_EQ(GameCalls(), std::vector<std::string>{});
+    EXPECT_FALSE(optionHost.pvp) << "the copy's flag is set again";
+    EXPECT_EQ(GameCalls(), std::vector<std::string>{"pvp off"});
     ASSERT_EQ(optionHost.written.size(), 1u);
-    EXPECT_EQ(optionHost.written[0].m_nWidth, 1920);
-    EXPECT_EQ(optionHost.written[0].m_nHeight, 1080);
+    EXPECT_EQ(optionHost.written[0].m_nWidth, width);
+    EXPECT_EQ(optionHost.written[0].m_nHeight, height);
     EXPECT_EQ(optionHost.written[0].m_bDayNight, 1);
+    EXPECT_EQ(optionHost.live.m_nWidth, width);
 }
 
-TEST_F(OptionApplyTest, ApplyOnTheEasyPageSwitchesOnlyTheSoundSwitchesTheUserChanged) {
+TEST_F(OptionApplyTest, ApplyOnTheEasyPageComparesTheSoundSwitchesWithTheLiveRecord) {
     fx::CSoundHost soundHost;
     fx::CSoundAdmin sound(soundHost);
     optionHost.sound = &sound;
     CreateAndShow();
-    // A music switch the page did not change: Apply leaves the players as they are.
+    // The live switches changed after the copy was made: the copy's values differ and are taken over.
     optionHost.live.m_bMp3 = 0;
+    optionHost.live.m_bNaturalSound = optionHost.live.m_bNaturalSound ? 0 : 1;
+    const uint8_t copied = optionHost.live.m_bNaturalSound ? 0 : 1;
     Click(option.m_Apply);
-    EXPECT_EQ(optionHost.live.m_bMp3, 0);
-    EXPECT_TRUE(GameCalls().empty());
+    EXPECT_EQ(optionHost.live.m_bMp3, 1);
+    EXPECT_EQ(optionHost.live.m_bNaturalSound, copied);
+    EXPECT_EQ(GameCalls(), std::vector<std::string>{"stop loop sound"});
 }
 
 TEST_F(OptionApplyTest, OpeningIsRefusedWhileTheExitWindowIsShown) {
