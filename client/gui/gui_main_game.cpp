@@ -67,6 +67,7 @@ constexpr int32_t kCreateOrder[] = {WINDOW_AVATARINFO,
                                     WINDOW_PRIVATESTORE,
                                     WINDOW_OTHERPRIVATESTORE,
                                     WINDOW_QUIZ,
+                                    -1,  // the item and skill views filled from the client's lists
                                     WINDOW_PKINTERFACE,
                                     WINDOW_PKTIMER,
                                     WINDOW_GAMBLE,
@@ -252,7 +253,7 @@ void GUI_MainGame::ClearPendingRequests() {
 }
 
 void GUI_MainGame::RefreshInventory() {
-    m_Log.push_back("refresh inventory");
+    m_Families.CarryBox().ReloadItemList(0);
 }
 
 void GUI_MainGame::InitWindows() {
@@ -261,6 +262,15 @@ void GUI_MainGame::InitWindows() {
         if (id == 0) {
             m_pCarryBox->Create();
             m_Item.Init();
+            continue;
+        }
+        if (id < 0) {
+            RefreshInventory();
+            m_Families.Inventory().ReloadEquipList();
+            m_Families.Trade().ReloadList();
+            m_Families.SkillInventory().ResetItemList();
+            m_Families.SkillPopList().SetViewList();
+            m_Families.WeponPopList().SetViewList();
             continue;
         }
         if (id == WINDOW_CHATBOX) m_Keyboard.Reset();
@@ -273,6 +283,8 @@ void GUI_MainGame::InitWindows() {
     OpenWindow(WINDOW_KISYSTEM);
     m_pChat->SetChatInput(false);
 
+    m_Families.WareHouse().ReloadList();
+    m_Families.PrivateStore().ReloadList();
     ClearPendingRequests();
 
     OpenWindow(WINDOW_PLAYERKILL);

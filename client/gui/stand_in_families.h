@@ -135,6 +135,7 @@ public:
     void OnDepositItem(struct_SC_DepositItemParam& p) override;
     void OnDepositGold(struct_SC_DepositBankParam& p) override;
     void OnDrawBankGold(struct_SC_BankParam& p) override { Rec("OnDrawBankGold", p.m_nBankGold, p.m_nGold); }
+    void ReloadList() override { Rec("ReloadList"); }
 };
 
 class CStandInBarter : public CFamilyRecorder, public IBarter {
@@ -162,6 +163,7 @@ public:
     GS_RESULT OnSellItem(int16_t tempUUID, uint64_t gold) override;
     GS_RESULT OnBuySkill(TSkill& skill, uint64_t gold) override;
     GS_RESULT OnSellSkill(int16_t tempUUID, uint64_t gold) override;
+    void ReloadList() override { Rec("ReloadList"); }
 
     /// What every operation answers.
     GS_RESULT m_nResult = 0;
@@ -180,6 +182,7 @@ public:
     void UpdateShopState() override { Rec("UpdateShopState"); }
     void OnResultError(GS_RESULT code) override { Rec("OnResultError", code); }
     bool IsOpen() override { return m_bOpen; }
+    void ReloadList() override { Rec("ReloadList"); }
 
     bool m_bOpen = false;
 };
@@ -233,6 +236,12 @@ public:
 };
 
 class CStandInSkillPopList : public CFamilyRecorder, public ISkillPopList {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void SetViewList() override { Rec("SetViewList"); }
+};
+
+class CStandInWeponPopList : public CFamilyRecorder, public IWeponPopList {
 public:
     using CFamilyRecorder::CFamilyRecorder;
     void SetViewList() override { Rec("SetViewList"); }
@@ -448,6 +457,7 @@ public:
     CStandInPrivateStoreData m_PrivateStoreData;
     CStandInSkillInventory m_SkillInventory;
     CStandInSkillPopList m_SkillPopList;
+    CStandInWeponPopList m_WeponPopList;
     CStandInQuickSlot m_QuickSlot;
     CStandInAvatarInfo m_AvatarInfo;
     CStandInKiSystem m_KiSystem;

@@ -25,6 +25,7 @@ CWindowFamilies::CWindowFamilies(StandInLog& log)
       m_pPrivateStoreData(&m_pStandIns->m_PrivateStoreData),
       m_pSkillInventory(&m_pStandIns->m_SkillInventory),
       m_pSkillPopList(&m_pStandIns->m_SkillPopList),
+      m_pWeponPopList(&m_pStandIns->m_WeponPopList),
       m_pQuickSlot(&m_pStandIns->m_QuickSlot),
       m_pAvatarInfo(&m_pStandIns->m_AvatarInfo),
       m_pKiSystem(&m_pStandIns->m_KiSystem),
@@ -75,6 +76,9 @@ void CWindowFamilies::SetSkillInventory(ISkillInventory* w) {
 }
 void CWindowFamilies::SetSkillPopList(ISkillPopList* w) {
     Install(m_pSkillPopList, w, m_pStandIns->m_SkillPopList);
+}
+void CWindowFamilies::SetWeponPopList(IWeponPopList* w) {
+    Install(m_pWeponPopList, w, m_pStandIns->m_WeponPopList);
 }
 void CWindowFamilies::SetQuickSlot(IQuickSlot* w) {
     Install(m_pQuickSlot, w, m_pStandIns->m_QuickSlot);

@@ -46,6 +46,8 @@ public:
     void SetSkillInventory(ISkillInventory* w);
     ISkillPopList& SkillPopList() { return *m_pSkillPopList; }
     void SetSkillPopList(ISkillPopList* w);
+    IWeponPopList& WeponPopList() { return *m_pWeponPopList; }
+    void SetWeponPopList(IWeponPopList* w);
     IQuickSlot& QuickSlot() { return *m_pQuickSlot; }
     void SetQuickSlot(IQuickSlot* w);
     IAvatarInfoWnd& AvatarInfo() { return *m_pAvatarInfo; }
@@ -95,6 +97,7 @@ private:
     IPrivateStoreData* m_pPrivateStoreData;
     ISkillInventory* m_pSkillInventory;
     ISkillPopList* m_pSkillPopList;
+    IWeponPopList* m_pWeponPopList;
     IQuickSlot* m_pQuickSlot;
     IAvatarInfoWnd* m_pAvatarInfo;
     IKiSystem* m_pKiSystem;

@@ -548,6 +548,22 @@ TEST_F(ManagerFrameTest, InitWindowsLeavesTheDocumentedOrderAndGuidesNewCharacte
              {"18 clear requests", "8 clear requests", "19 clear requests", "quick slots clear requests",
               "25 clear requests", "26 clear requests", "repair clear requests"})
             EXPECT_LT(pos(cleared), pos("35 open")) << cleared;
+        // The views are filled from the client's lists after the quiz is built and before the duel
+        // windows; the warehouse and the own stand reload after the three first windows opened.
+        const std::vector<std::string> views = {
+            "CCarryBox::ReloadItemList 0", "CInventoryWindow::ReloadEquipList",
+            "CTrade::ReloadList",          "SkillInventory::ResetItemList",
+            "SkillPopList::SetViewList",   "CWeponPopList::SetViewList"};
+        auto previous = pos("27 create");
+        for (const std::string& step : views) {
+            ASSERT_LT(pos(step), static_cast<std::ptrdiff_t>(log.size())) << step;
+            EXPECT_GT(pos(step), previous) << step;
+            previous = pos(step);
+        }
+        EXPECT_LT(previous, pos("28 create"));
+        EXPECT_GT(pos("CWareHouse::ReloadList"), pos("34 open"));
+        EXPECT_LT(pos("CWareHouse::ReloadList"), pos("CPrivateStore::ReloadList"));
+        EXPECT_LT(pos("CPrivateStore::ReloadList"), pos("18 clear requests"));
     }
 }
 
