@@ -116,6 +116,7 @@ void CAvatarEntity::UpdateMotion() {
 
     if (code == m_nLastAni) {
         RunFrameEvents(*set, aniTemplate);
+        RunStateEvent(*set, w, code);
         if (!RunHitStep(*set, aniTemplate)) return;
     }
 
