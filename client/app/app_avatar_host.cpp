@@ -184,3 +184,8 @@ int32_t CAppAvatarHost::PlaySoundIndex(int32_t index, bool loop, float x, float 
     if (index < 0 || !ix || !iy || !iz) return -1;
     return GetGameData().GetSoundAdmin().GetEffectSound().Add(index, loop ? 1 : 0, *ix, *iy, *iz);
 }
+
+void CAppAvatarHost::DecWeaponDurability() {
+    if (CCorvane* app = FindApp(); app && app->m_SimpleEngine)
+        app->m_SimpleEngine->GetMainGame().Item().DecWeaponDurability();
+}

@@ -31,6 +31,7 @@ public:
     CTexture* LoadPicture(const std::string& name) override;
     void GetOwnBars(int32_t& hp, int32_t& maxHP, int32_t& mp, int32_t& maxMP) override;
     void StopSound(int32_t source) override;
+    void DecWeaponDurability() override;
     void MoveSound(int32_t source, float x, float y, float z) override;
     bool IsAudible(float x, float z) override;
     int32_t PlaySoundIndex(int32_t index, bool loop, float x, float y, float z) override;

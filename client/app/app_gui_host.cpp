@@ -108,3 +108,11 @@ CTextureBank* CAppGUIHost::GameTextureBank() {
     CGameData* data = CSingleObject<CGameData>::Installed();
     return data ? &data->GetTextureBank() : nullptr;
 }
+
+void CAppGUIHost::EndOnDrawError() {
+    // Ended after the frame, with a code that says it was no ordinary end.
+    CCorvane* app = FindApp();
+    if (!app) return;
+    app->m_nExitCode = kExitSceneFault;
+    app->SetExitFlag();
+}

@@ -18,6 +18,7 @@ public:
     void PopMenu(int32_t windowID) override;
     bool IsWindowShown(int32_t windowID) override;
     bool RouteEnteredLine(const std::string& line) override;
+    void EndOnDrawError() override;
 };
 
 /// What the mouse message record asks of the application: the own avatar's concept, the scene engine's

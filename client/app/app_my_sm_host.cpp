@@ -34,10 +34,8 @@ CWorldItemEntity* CAppMySMHost::FindWorldItem(uint32_t id) {
 void CAppMySMHost::PickupWorldItem(int32_t id) {
     CWorldItemEntity* item = FindWorldItem(static_cast<uint32_t>(id));
     if (!item || !GetApp().m_SimpleEngine) return;
-    // Nothing is picked up into a hand that holds something. Room in the carry box or the skill book is
-    // the server's to refuse: the interface's item data is not wired to those windows yet.
-    if (GetApp().m_SimpleEngine->GetMainGame().Item().IsHolding()) return;
-    GetPickingHost().RequestPickup(id, CWorldItemEntity::IsSkillID(item->GetItemID()));
+    // The hand refuses while it holds something and checks the room in the carry box or the skill book.
+    GetApp().m_SimpleEngine->GetMainGame().Item().PickupWorldItem(item->GetItemID(), id);
 }
 
 void CAppMySMHost::CloseAllWindows() {

@@ -11,6 +11,7 @@
 #include "client/session/game_client.h"
 #include "client/world/game_data.h"
 #include "client/world/spawn_list.h"
+#include "client/world/world_item_entity.h"
 #include "platform/string_table.h"
 #include "platform/win_messages.h"
 
@@ -145,12 +146,13 @@ void CAppPickingHost::CloseClickPopups() {
     if (GetApp().m_SimpleEngine) GetApp().m_SimpleEngine->GetMainGame().CanRClickWorld();
 }
 
-void CAppPickingHost::RequestPickup(int32_t objectID, bool skill) {
-    uint32_t uid = static_cast<uint32_t>(objectID);
-    if (skill)
-        GetGameClient().CS_PickupSkill(uid);
-    else
-        GetGameClient().CS_PickupItem(uid);
+void CAppPickingHost::RequestPickup(int32_t objectID, bool /*skill*/) {
+    CClientSession* session = GetGameClient().GetClientSession();
+    CWorldItemEntity* item =
+        session ? session->FindWorldItemEntity(static_cast<uint32_t>(objectID)) : nullptr;
+    if (!item || !GetApp().m_SimpleEngine) return;
+    // The hand checks the room for it and sends the request.
+    GetApp().m_SimpleEngine->GetMainGame().Item().PickupWorldItem(item->GetItemID(), objectID);
 }
 
 void CAppPickingHost::PrintSpawnList(float x, float y, float z) {

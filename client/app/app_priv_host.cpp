@@ -20,7 +20,9 @@
 
 namespace {
 
-constexpr uint32_t kPickupColour = privmsg::Rgba(155, 214, 165);
+constexpr uint32_t kPickupColour = privmsg::Rgba(0, 255, 0);
+/// A learned skill is told in the chat box, as a line of this type.
+constexpr int32_t kSkillLearnedLine = 7;
 
 }  // namespace
 
@@ -56,7 +58,8 @@ void CAppPrivHost::OnPickupSkill(int32_t skillID, const TSkill& skill) {
     CGameClient& client = GetGameClient();
     if (!client.AddSkillEntity(new TSkill(skill))) return;
     const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skillID);
-    GetSessionHost().AddInfoLine(0, privmsg::Text(146, t ? t->m_strName : std::string()), kPickupColour);
+    GetSessionHost().AddChatLine(kSkillLearnedLine, privmsg::Text(196, t ? t->m_strName : std::string()),
+                                 kPickupColour, std::string());
     if (GUI_MainGame* game = MainGame()) game->Item().PlayItemSound(skillID);
 }
 

@@ -29,6 +29,7 @@ CSimpleEngine::CSimpleEngine() {
     m_MainGame.SetHook(FrameHook::MarqueeNotice, &m_NoticeWnd);
     m_MainGame.Register(m_InfoBox);
     m_MainGame.SetHotKeyActions(&m_HotKeys);
+    m_MainGame.Item().SetData(&m_ItemData);
 }
 
 void CSimpleEngine::StartScene() {

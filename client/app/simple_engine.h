@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/app/app_gui_item_data.h"
 #include "client/app/app_hot_key_actions.h"
 #include "client/app/services_gui.h"
 #include "client/engine/frustum.h"
@@ -109,6 +110,8 @@ public:
     GUI_MainGame m_MainGame;
     /// The window manager's hot-key actions, over the ones it held before.
     CAppHotKeyActions m_HotKeys{*this, m_MainGame.HotKeyActions()};
+    /// The held item's view of the game client's items and the game data's templates.
+    CAppGUIItemData m_ItemData{m_MainGame};
 
 private:
     void AdvanceAvatarAnimation(CAvatarEntity& avatar, bool own, float frameTime);

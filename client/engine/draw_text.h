@@ -67,6 +67,7 @@ public:
 
     int Init(const TextScale& scale);
     void ReInitFonts(const TextScale& scale);
+    const TextScale& GetScale() const { return m_scale; }
 
     GlyphSet& GetGlyphSet(int index) { return m_sets[static_cast<size_t>(index)]; }
     void SelectGlyphSet(int index) { m_current = &m_sets[static_cast<size_t>(index)]; }

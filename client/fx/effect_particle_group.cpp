@@ -129,12 +129,6 @@ void CEffectParticleGroup::SetPosition(float x, float y, float z) {
     m_fLift = DrawRange32(e.m_EmitterLift.m_fMin, e.m_EmitterLift.m_fMax);
 }
 
-bool CEffectParticleGroup::NeverEnds() const {
-    const CEffectInfo& e = *m_pEffect;
-    if (e.m_nEndMode == 0 || e.m_nEndMode == 2) return false;
-    return e.m_nEndMode != 1 || e.m_fTravelSpeed == 0;
-}
-
 bool CEffectParticleGroup::Update(float time) {
     const float t = std::min(kEmitterMaxStep, time);
     if (!HasSession()) {
@@ -151,7 +145,9 @@ bool CEffectParticleGroup::Update(float time) {
         *m_pFinished = true;
         return false;
     }
-    if (Move(t) || (NeverEnds() && m_fElapsed > kSafetyLimit)) {
+    // An emitter that never arrives (speed 0, or an end mode without an end) runs until its owner was not
+    // in scope at its start or the session is gone: a standing aura stays as long as it is meant to.
+    if (Move(t)) {
         *m_pFinished = true;
         return false;
     }

@@ -21,10 +21,6 @@ float DrawRange16(float min, float max);
 /// waits for its start delay, travels toward its destination and emits batches of trail particles.
 class CEffectParticleGroup {
 public:
-    /// An emitter whose end mode never ends it by itself (waiting for arrival at a speed of 0, or an
-    /// unknown end mode) ends after this many seconds of running, so a data slip cannot keep it forever.
-    static constexpr float kSafetyLimit = 60.0f;
-
     CEffectParticleGroup();
     virtual ~CEffectParticleGroup() = default;
 
@@ -63,7 +59,6 @@ public:
 private:
     bool HasSession() const;
     const class CEffectOwner* Find(int32_t kind, int32_t id) const;
-    bool NeverEnds() const;
 
     const CEffectInfo* m_pEffect = nullptr;
     EffectParticleList* m_pList = nullptr;

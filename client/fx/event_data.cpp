@@ -106,19 +106,8 @@ CCharItem* CCharItemProp::GetCharItem(int32_t id) {
     return const_cast<CCharItem*>(std::as_const(*this).GetCharItem(id));
 }
 
-void CCharItemProp::Merge(std::vector<std::unique_ptr<CCharItem>> items) {
-    const size_t earlier = m_Items.size();
-    std::vector<bool> replaced(earlier, false);
-    for (auto& item : items) {
-        size_t at = 0;
-        while (at < earlier && (replaced[at] || m_Items[at]->m_nID != item->m_nID)) ++at;
-        if (at < earlier) {
-            *m_Items[at] = std::move(*item);
-            replaced[at] = true;
-        } else {
-            m_Items.push_back(std::move(item));
-        }
-    }
+void CCharItemProp::Append(std::vector<std::unique_ptr<CCharItem>> items) {
+    for (auto& item : items) m_Items.push_back(std::move(item));
 }
 
 bool NamesMefFile(std::string_view name) {

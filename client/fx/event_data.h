@@ -52,9 +52,8 @@ public:
     virtual ~CCharItemProp() = default;
     const CCharItem* GetCharItem(int32_t id) const;
     CCharItem* GetCharItem(int32_t id);
-    /// Adds the items of one load. An item whose id an earlier load brought takes that item's place (its
-    /// address stays), so reading a file again does not add its items twice.
-    void Merge(std::vector<std::unique_ptr<CCharItem>> items);
+    /// Appends the items of one load after those of earlier loads; a look-up by id finds the earliest.
+    void Append(std::vector<std::unique_ptr<CCharItem>> items);
     void Clear() { m_Items.clear(); }
 
     std::vector<std::unique_ptr<CCharItem>> m_Items;

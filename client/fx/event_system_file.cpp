@@ -38,7 +38,7 @@ public:
         }
         if (!r.ReadCount(count, kStyleListMinBytes, SIZE_MAX)) return false;
         // Links name items of this file as well as of earlier loads: the items join the list first.
-        m_Items.Merge(std::move(items));
+        m_Items.Append(std::move(items));
         for (size_t i = 0; i < count; ++i) {
             auto list = std::make_unique<CStyleListData>();
             if (!ReadStyleList(*list)) return false;

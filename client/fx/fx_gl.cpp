@@ -154,6 +154,12 @@ void CFxGLBatch::Disable(uint32_t capability) {
     SetCapability(capability, false);
 }
 
+bool CFxGLBatch::IsEnabled(uint32_t capability) {
+    const int i = CapabilityIndex(capability);
+    if (i >= 0 && m_nCaps[i] >= 0) return m_nCaps[i] == 1;
+    return glIsEnabled(capability) == GL_TRUE;
+}
+
 void CFxGLBatch::BlendFunc(uint32_t source, uint32_t destination) {
     if (m_bBlendKnown && m_nBlend[0] == source && m_nBlend[1] == destination) return;
     DrawBatch();

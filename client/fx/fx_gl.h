@@ -29,6 +29,7 @@ public:
     virtual void BlendFunc(uint32_t source, uint32_t destination) = 0;
     virtual void Enable(uint32_t capability) = 0;
     virtual void Disable(uint32_t capability) = 0;
+    virtual bool IsEnabled(uint32_t capability) = 0;
     virtual void DepthMask(bool write) = 0;
     /// Binds a frame of the texture; a frame the texture does not have binds nothing.
     virtual void BindFrame(const CTexture& texture, int frame) = 0;
@@ -58,6 +59,7 @@ public:
     void BlendFunc(uint32_t source, uint32_t destination) override;
     void Enable(uint32_t capability) override;
     void Disable(uint32_t capability) override;
+    bool IsEnabled(uint32_t capability) override;
     void DepthMask(bool write) override;
     void BindFrame(const CTexture& texture, int frame) override;
     void GetModelView(float* m16) override;

@@ -87,7 +87,9 @@ void CParticleAI::DrawParticle(const SubParticle& p, size_t index) {
     gl.Enable(GL_ALPHA_TEST);
     gl.Disable(GL_LIGHTING);
     gl.Enable(GL_BLEND);
-    // Quads face the viewer with either winding: the world culls back faces, and a culled effect is lost.
+    // Quads face the viewer with either winding, so culling is off while they draw; whoever draws next
+    // finds it as this pass found it.
+    const bool culling = gl.IsEnabled(GL_CULL_FACE);
     gl.Disable(GL_CULL_FACE);
     gl.DepthMask(false);
     gl.PushMatrix();
@@ -235,7 +237,7 @@ void CParticleAI::DrawParticle(const SubParticle& p, size_t index) {
     if (k.m_nWeaponMode == 1 && p.m_pWeaponMesh) drawMeshLike(*p.m_pWeaponMesh);
 
     gl.DepthMask(true);
-    gl.Enable(GL_CULL_FACE);
+    if (culling) gl.Enable(GL_CULL_FACE);
     gl.PopMatrix();
     gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/gui/gui_window.h"
+#include "client/gui/help_msg.h"
 #include "client/gui/static_text.h"
 
 /// The button base: three states, a hit test on the float rectangle and the focus through which a control
@@ -76,6 +77,8 @@ public:
     void SetOwnerID(int32_t id) { m_nOwnerID = id; }
 
     CStaticText m_Label;
+    /// The tooltip the owning window shows while the mouse rests on the button.
+    HelpMsg m_HelpMsg;
     /// normal, pressed, over, fourth
     std::array<UVRect, 4> m_UV{};
     int32_t m_nOwnerID = -1;

@@ -83,6 +83,7 @@ public:
     virtual ~ITooltipReport() = default;
     virtual void SetTarget(int32_t id, int32_t count, TItem* item, TSkill* skill) = 0;
     virtual void Draw(int32_t x, int32_t y) = 0;
+    virtual void Reset() = 0;
 };
 
 /// The answers of the question box.

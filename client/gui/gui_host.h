@@ -89,6 +89,11 @@ public:
     /// it in their order. Returns true when one of them finished the input (the line is then kept as it is).
     virtual bool RouteEnteredLine(const std::string& /*line*/) { return false; }
 
+    /// A widget failed to draw: the application ends after this frame with an error code.
+    virtual void EndOnDrawError() { m_bEndedOnDrawError = true; }
+
+    bool m_bEndedOnDrawError = false;
+
     GUIState m_State;
 };
 

@@ -138,13 +138,36 @@ int32_t GUIItem::DrawHoldItem(int32_t mouseX, int32_t mouseY) {
     const GUIPoint at = HeldIconPos(mouseX, mouseY);
     m_Icon.SetPos(at.x, at.y);
     m_Icon.DrawAlpha();
-    if (const int32_t count = HeldStackCount(); count > 0) {
-        int32_t c = 1, r = 1;
-        m_pData->GetItemSize(m_nID, c, r);
-        CDrawTool tool;
-        tool.DrawNumber(at.x, at.y, c * kCell, r * kCell, count, 4, 255, 255, 255, nullptr);
-    }
+    if (const int32_t count = HeldStackCount(); count > 0) DrawCount(at.x, at.y, count);
     return 6;
+}
+
+void GUIItem::DrawCount(int32_t x, int32_t y, int32_t count) {
+    int32_t c = 1, r = 1;
+    if (m_pData && IsItemID(m_nID)) m_pData->GetItemSize(m_nID, c, r);
+    CDrawTool tool;
+    tool.DrawNumber(x, y, c * kCell, r * kCell, count, 4, 255, 255, 255, nullptr);
+}
+
+void GUIItem::ResetItemReport() {
+    if (m_pItemReport) m_pItemReport->Reset();
+}
+
+bool GUIItem::ReLocateSkill(int32_t a, int32_t b) {
+    if (!m_pData) return true;
+    m_pData->SendReLocateSkill(m_pData->SkillTempUUIDAt(a), b);
+    m_pData->TraceLine(platform::FormatText("pGC->CS_ReLocateSkill(sindex,dindex); %d %d", a, b));
+    m_pData->SwapSkillSlots(a, b);
+    return true;
+}
+
+bool GUIItem::CheckSwapSpace(IItemSwapSpace& box, int32_t slotA, int32_t id, int32_t slotB) {
+    if (slotB < 0) return false;
+    return box.CanSwapItems(slotA, id, slotB);
+}
+
+void GUIItem::AddInfoText(int32_t stringID, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (m_pData) m_pData->AddInfoLine(0, LoadTextStringCopy(stringID), {r, g, b, a});
 }
 
 int32_t GUIItem::HeldStackCount() {

@@ -42,6 +42,25 @@ public:
     virtual void SendPickupSkill(int32_t uid) = 0;
     virtual void ShowError(int32_t stringID) = 0;
     virtual void TraceLine(const std::string& line) = 0;
+
+    /// A line of the system message list.
+    virtual void AddInfoLine(int16_t type, const std::string& text, const std::array<uint8_t, 4>& rgba) = 0;
+    /// The own avatar's template (1 Rian, 2 Kanhoa, 3 On-du Sham); 0 without an avatar.
+    virtual int32_t MyAvatarTemplate() = 0;
+
+    // Moving skills between slots.
+    /// The temp UUID of the own skill in a slot, negative when the slot is empty.
+    virtual int32_t SkillTempUUIDAt(int32_t slot) = 0;
+    virtual void SendReLocateSkill(int32_t tempUUID, int32_t slot) = 0;
+    /// Swaps the slot indexes of the skills in two slots and registers each again under its temp UUID.
+    virtual void SwapSkillSlots(int32_t a, int32_t b) = 0;
+};
+
+/// An item grid asked whether two items, with their cell sizes, can change places.
+class IItemSwapSpace {
+public:
+    virtual ~IItemSwapSpace() = default;
+    virtual bool CanSwapItems(int32_t slotA, int32_t itemID, int32_t slotB) = 0;
 };
 
 /// The interface's one hand: the item or skill carried on the cursor between windows, and the tooltip
@@ -115,7 +134,11 @@ public:
     /// nothing.
     int32_t DrawHoldItem(int32_t mouseX, int32_t mouseY);
 
+    /// The stack count over a held item's cells: c x 33 by r x 33 pixels, four digits in white.
+    void DrawCount(int32_t x, int32_t y, int32_t count);
+
     void SetReportID(int32_t id, int32_t count, TItem* item, TSkill* skill);
+    void ResetItemReport();
     int32_t GetReportID() const { return m_nReportID; }
     /// Draws the current tooltip; returns the cursor type it asks for (1), or -1 without a target.
     int32_t DrawReport(int32_t mouseX, int32_t mouseY);
@@ -124,7 +147,18 @@ public:
     void PickupWorldItem(int32_t id, int32_t uid);
     /// One point of wear on the active weapon; the wear message at 50 and below on multiples of 10.
     void DecWeaponDurability();
+    /// Tells the server a skill moves from slot a to slot b and swaps the two slots here.
+    bool ReLocateSkill(int32_t a, int32_t b);
+    bool SwapSkillSlot(int32_t a, int32_t b) { return ReLocateSkill(a, b); }
+    /// False for a negative target slot; otherwise the grid decides.
+    static bool CheckSwapSpace(IItemSwapSpace& box, int32_t slotA, int32_t id, int32_t slotB);
+    /// A string-table text as a line of the system message list, type 0.
+    void AddInfoText(int32_t stringID, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
     static std::string GetTribeName(int32_t index);
+    bool IsRianTribe() { return m_pData && m_pData->MyAvatarTemplate() == 1; }
+    bool IsKanhoaTribe() { return m_pData && m_pData->MyAvatarTemplate() == 2; }
+    bool IsOnduShamTribe() { return m_pData && m_pData->MyAvatarTemplate() == 3; }
     /// The handling sound of an id: weapons, potions and jewels, everything else; none for other ids.
     static const char* ItemSoundOf(int32_t id);
     void PlayItemSound(int32_t id);

@@ -7,6 +7,8 @@
 #include "client/engine/draw_tool.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/gui_window_id.h"
+#include "client/gui/mouse_message.h"
 #include "platform/cp949.h"
 #include "platform/text_format.h"
 
@@ -127,9 +129,13 @@ void CInfoBox::Rebuild() {
 }
 
 void CInfoBox::Show() {
-    GetGUIHost().PushMenu(kWindowID);
+    CGUIHost& host = GetGUIHost();
+    if (host.IsWindowShown(WINDOW_EXIT)) return;
+    host.PushMenu(kWindowID);
     m_bOpen = 1;
     m_nShown = static_cast<int32_t>(m_Lines.size());
+    // The click that opened the list must not also reach the world.
+    if (CMessage* record = GetMouseMessage()) record->Clear();
 }
 
 void CInfoBox::Close() {

@@ -9,18 +9,9 @@ void CQuestDlgBox::OpenDlgID(int32_t stringID, int32_t mode) {
     OpenDlg(LoadTextStringCopy(stringID), mode, stringID);
 }
 
-void CQuestDlgBox::CancelOpenQuestion() {
-    if (!m_bOpen) return;
-    // The question shown before is withdrawn, never taken as answered.
-    if (IsBarterRequest())
-        CancelBarterRequest();
-    else if (m_nPurpose == 2002)
-        GetGUIHost().AnswerGuildQuestion(2002, false);
-}
-
 void CQuestDlgBox::OpenDlg(const std::string& text, int32_t mode, int32_t purpose) {
     if (IsModal()) return;
-    CancelOpenQuestion();
+    // A question shown before is replaced: its purpose is lost and nothing is sent for it.
     if (m_nWidth == 0) Create();
     m_strText = text;
     m_nMode = mode;

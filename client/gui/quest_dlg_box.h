@@ -23,8 +23,8 @@ public:
 
     /// The purpose is the string id; the text is that string.
     void OpenDlgID(int32_t stringID, int32_t mode);
-    /// Shows a question. An open question is cancelled first (an incoming barter request refused, a guild
-    /// invitation declined); while the disconnect notice is open nothing replaces it.
+    /// Shows a question in place of any shown before; while the disconnect notice is open nothing
+    /// replaces it.
     void OpenDlg(const std::string& text, int32_t mode, int32_t purpose);
     void Show();
     void Close();
@@ -68,5 +68,4 @@ private:
     void AnswerBarterRequest();
     bool AnswerDisconnect();
     void AnswerGuild();
-    void CancelOpenQuestion();
 };

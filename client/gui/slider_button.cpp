@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/base/client_log.h"
 #include "client/gui/gui_host.h"
 #include "platform/text_format.h"
 
@@ -131,6 +132,15 @@ std::string CSliderButton::LabelText() const {
 }
 
 void CSliderButton::OnDraw(int32_t look) {
+    try {
+        DrawSlider(look);
+    } catch (...) {
+        WriteRingLog("CSliderButton::OnDraw() encountered an error");
+        GetGUIHost().EndOnDrawError();
+    }
+}
+
+void CSliderButton::DrawSlider(int32_t look) {
     m_nLastLook = look;
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, m_nTexture);

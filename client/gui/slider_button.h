@@ -34,6 +34,7 @@ public:
     /// While the focus byte is set: SetValueFromX.
     void Drag(int32_t x);
     void SetValueFromX(int32_t x);
+    /// A failure while drawing is logged and ends the application.
     void OnDraw(int32_t look);
     /// The label text for the current value.
     std::string LabelText() const;
@@ -60,4 +61,7 @@ public:
     int32_t m_nSliderTexWidth = 0;
     int32_t m_nSliderTexHeight = 0;
     int32_t m_nLastLook = -1;
+
+private:
+    void DrawSlider(int32_t look);
 };

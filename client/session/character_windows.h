@@ -42,6 +42,14 @@ public:
     virtual void SetViewList() = 0;
 };
 
+/// The weapon pop-up list (13).
+class IWeponPopList {
+public:
+    virtual ~IWeponPopList() = default;
+    /// Fills the list from the weapons the own avatar carries.
+    virtual void SetViewList() = 0;
+};
+
 /// The quick slots.
 class IQuickSlot {
 public:

@@ -77,6 +77,8 @@ public:
     virtual void OnDepositItem(struct_SC_DepositItemParam& param) = 0;
     virtual void OnDepositGold(struct_SC_DepositBankParam& param) = 0;
     virtual void OnDrawBankGold(struct_SC_BankParam& param) = 0;
+    /// Rebuilds the stored items' grids from the bank data.
+    virtual void ReloadList() = 0;
 };
 
 /// The barter window (6).
@@ -105,6 +107,8 @@ public:
     virtual GS_RESULT OnSellItem(int16_t tempUUID, uint64_t gold) = 0;
     virtual GS_RESULT OnBuySkill(TSkill& skill, uint64_t gold) = 0;
     virtual GS_RESULT OnSellSkill(int16_t tempUUID, uint64_t gold) = 0;
+    /// Fills the store's item and skill views from the client's lists.
+    virtual void ReloadList() = 0;
 };
 
 /// The own vending stand's window (25).
@@ -123,6 +127,8 @@ public:
     /// A failed request of the stand.
     virtual void OnResultError(GS_RESULT code) = 0;
     virtual bool IsOpen() = 0;
+    /// Rebuilds the stand's goods from the stand's data.
+    virtual void ReloadList() = 0;
 };
 
 /// Another avatar's vending stand, as the own avatar browses it (26).

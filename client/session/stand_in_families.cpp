@@ -402,6 +402,7 @@ CStandInFamilies::CStandInFamilies(StandInLog& log)
       m_PrivateStoreData("PrivateStoreData", log),
       m_SkillInventory("SkillInventory", log),
       m_SkillPopList("SkillPopList", log),
+      m_WeponPopList("CWeponPopList", log),
       m_QuickSlot("CQuickSlot", log),
       m_AvatarInfo("CAvatarInfoWnd", log),
       m_KiSystem("CKiSystem", log),

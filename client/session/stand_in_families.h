@@ -93,7 +93,8 @@ public:
     bool IsDropPending() override { return m_bDropPending; }
     void SetDropPending(bool pending) override;
 
-    int32_t m_nEmptySpace = -1;
+    /// Room by default: until the grids exist the server refuses a pick-up that does not fit.
+    int32_t m_nEmptySpace = 0;
     int32_t m_nCanStack = -1;
     bool m_bDropPending = false;
 };
@@ -134,6 +135,7 @@ public:
     void OnDepositItem(struct_SC_DepositItemParam& p) override;
     void OnDepositGold(struct_SC_DepositBankParam& p) override;
     void OnDrawBankGold(struct_SC_BankParam& p) override { Rec("OnDrawBankGold", p.m_nBankGold, p.m_nGold); }
+    void ReloadList() override { Rec("ReloadList"); }
 };
 
 class CStandInBarter : public CFamilyRecorder, public IBarter {
@@ -161,6 +163,7 @@ public:
     GS_RESULT OnSellItem(int16_t tempUUID, uint64_t gold) override;
     GS_RESULT OnBuySkill(TSkill& skill, uint64_t gold) override;
     GS_RESULT OnSellSkill(int16_t tempUUID, uint64_t gold) override;
+    void ReloadList() override { Rec("ReloadList"); }
 
     /// What every operation answers.
     GS_RESULT m_nResult = 0;
@@ -179,6 +182,7 @@ public:
     void UpdateShopState() override { Rec("UpdateShopState"); }
     void OnResultError(GS_RESULT code) override { Rec("OnResultError", code); }
     bool IsOpen() override { return m_bOpen; }
+    void ReloadList() override { Rec("ReloadList"); }
 
     bool m_bOpen = false;
 };
@@ -232,6 +236,12 @@ public:
 };
 
 class CStandInSkillPopList : public CFamilyRecorder, public ISkillPopList {
+public:
+    using CFamilyRecorder::CFamilyRecorder;
+    void SetViewList() override { Rec("SetViewList"); }
+};
+
+class CStandInWeponPopList : public CFamilyRecorder, public IWeponPopList {
 public:
     using CFamilyRecorder::CFamilyRecorder;
     void SetViewList() override { Rec("SetViewList"); }
@@ -468,6 +478,7 @@ public:
     CStandInPrivateStoreData m_PrivateStoreData;
     CStandInSkillInventory m_SkillInventory;
     CStandInSkillPopList m_SkillPopList;
+    CStandInWeponPopList m_WeponPopList;
     CStandInQuickSlot m_QuickSlot;
     CStandInAvatarInfo m_AvatarInfo;
     CStandInKiSystem m_KiSystem;

@@ -77,7 +77,9 @@ void GUI_Keyboard::CloseAllWindows() {
             if (m_Main.RepairTool().IsRepairing()) m_Main.RepairTool().SetRepairMode(false);
             continue;
         }
-        CloseWindow(id);
+        // Not CloseWindow: the name-change window has no Esc entry but the menu still closes it.
+        CGameWindow* window = m_Main.Window(id);
+        if (window && window->IsShow()) window->Close(false);
     }
 }
 

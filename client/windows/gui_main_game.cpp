@@ -1,23 +1,53 @@
 #include "client/windows/gui_main_game.h"
 
+#include "client/engine/draw_text.h"
+#include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/windows/window_list.h"
 
 namespace {
 
+// The step of the set-up order that fills the item and skill views from the client's lists.
+constexpr int32_t kFillViews = -1;
+
 // The set-up order of the windows with an id at scene start; the members without one run between them.
-constexpr int32_t kCreateOrder[] = {WINDOW_AVATARINFO,     WINDOW_KISYSTEM,       WINDOW_EXIT,
-                                    WINDOW_MAPINFO,        WINDOW_SKILLINVENTORY, WINDOW_OPTION,
-                                    WINDOW_GUILD,          WINDOW_GUILDCREATE,    WINDOW_FRIENDLIST,
-                                    WINDOW_AVATARRELATION, WINDOW_BARTER,         WINDOW_QUESTDLGBOX,
-                                    WINDOW_INVENTORY,      WINDOW_PART_CARRYBOX,  WINDOW_SKILLPOPLIST,
-                                    WINDOW_CHATBOX,        WINDOW_WEAPONPOPLIST,  WINDOW_ITEMUPGRADE,
-                                    WINDOW_NPCINTERFACE,   WINDOW_STORE,          WINDOW_INFOBOX,
-                                    WINDOW_HELPMSG,        WINDOW_WAREHOUSE,      WINDOW_TREASURE,
-                                    WINDOW_PARTY,          WINDOW_PRIVATESTORE,   WINDOW_OTHERPRIVATESTORE,
-                                    WINDOW_QUIZ,           WINDOW_PKINTERFACE,    WINDOW_PKTIMER,
-                                    WINDOW_GAMBLE,         WINDOW_GAMBLEGIFT,     WINDOW_SKILLUPGRADE,
-                                    WINDOW_DPSMETER,       WINDOW_QUEST,          WINDOW_QUESTTRACKER,
+constexpr int32_t kCreateOrder[] = {WINDOW_AVATARINFO,
+                                    WINDOW_KISYSTEM,
+                                    WINDOW_EXIT,
+                                    WINDOW_MAPINFO,
+                                    WINDOW_SKILLINVENTORY,
+                                    WINDOW_OPTION,
+                                    WINDOW_GUILD,
+                                    WINDOW_GUILDCREATE,
+                                    WINDOW_FRIENDLIST,
+                                    WINDOW_AVATARRELATION,
+                                    WINDOW_BARTER,
+                                    WINDOW_QUESTDLGBOX,
+                                    WINDOW_INVENTORY,
+                                    WINDOW_PART_CARRYBOX,
+                                    WINDOW_SKILLPOPLIST,
+                                    WINDOW_CHATBOX,
+                                    WINDOW_WEAPONPOPLIST,
+                                    WINDOW_ITEMUPGRADE,
+                                    WINDOW_NPCINTERFACE,
+                                    WINDOW_STORE,
+                                    WINDOW_INFOBOX,
+                                    WINDOW_HELPMSG,
+                                    WINDOW_WAREHOUSE,
+                                    WINDOW_TREASURE,
+                                    WINDOW_PARTY,
+                                    WINDOW_PRIVATESTORE,
+                                    WINDOW_OTHERPRIVATESTORE,
+                                    WINDOW_QUIZ,
+                                    kFillViews,
+                                    WINDOW_PKINTERFACE,
+                                    WINDOW_PKTIMER,
+                                    WINDOW_GAMBLE,
+                                    WINDOW_GAMBLEGIFT,
+                                    WINDOW_SKILLUPGRADE,
+                                    WINDOW_DPSMETER,
+                                    WINDOW_QUEST,
+                                    WINDOW_QUESTTRACKER,
                                     WINDOW_NAMECHANGE};
 
 constexpr int32_t kVendingStates[] = {112001, 112002, 113001, 113002};
@@ -213,7 +243,7 @@ void GUI_MainGame::ClearPendingRequests() {
 }
 
 void GUI_MainGame::RefreshInventory() {
-    m_Log.push_back("refresh inventory");
+    m_Families.CarryBox().ReloadItemList(0);
 }
 
 void GUI_MainGame::InitWindows() {
@@ -222,6 +252,15 @@ void GUI_MainGame::InitWindows() {
         if (id == WINDOW_PART_CARRYBOX) {
             if (CGameWindow* carry = CarryBox()) carry->Create();
             m_Item.Init();
+            continue;
+        }
+        if (id == kFillViews) {
+            RefreshInventory();
+            m_Families.Inventory().ReloadEquipList();
+            m_Families.Trade().ReloadList();
+            m_Families.SkillInventory().ResetItemList();
+            m_Families.SkillPopList().SetViewList();
+            m_Families.WeponPopList().SetViewList();
             continue;
         }
         if (id == WINDOW_CHATBOX) m_Keyboard.Reset();
@@ -234,6 +273,8 @@ void GUI_MainGame::InitWindows() {
     OpenWindow(WINDOW_KISYSTEM);
     m_pChat->SetChatInput(false);
 
+    m_Families.WareHouse().ReloadList();
+    m_Families.PrivateStore().ReloadList();
     ClearPendingRequests();
 
     OpenWindow(WINDOW_PLAYERKILL);
@@ -253,6 +294,13 @@ void GUI_MainGame::InitWindows() {
 }
 
 void GUI_MainGame::RebuildLayout() {
+    // The windows measure their texts while they lay out, so the fonts must have the new scale first.
+    const GUIState& screen = GetGUIHost().State();
+    TextScale scale = GetDrawText().GetScale();
+    scale.x = screen.width > 1360 ? screen.scaleX : 1.0f;
+    scale.y = screen.height > 768 ? screen.scaleY : 1.0f;
+    GetDrawText().ReInitFonts(scale);
+
     m_pToolBar->Create();
     for (int32_t id = 1; id <= kMaxWindowID; ++id)
         if (CGameWindow* window = Window(id)) window->UpdateLayout(true);

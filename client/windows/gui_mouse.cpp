@@ -86,12 +86,10 @@ int32_t GUI_Mouse::ProcessLButtonDown(int32_t x, int32_t y) {
     if (!record || record->m_nType != CMessage::kLeftPress) return -1;
     GUI_MenuProc& menu = m_Main.MenuProc();
     menu.MoveLastMenu();
-    for (int32_t id = menu.GetPrevMenu(); id != -1; id = menu.GetPrevMenu()) {
-        const uint32_t before = menu.Changes();
-        const bool taken = LButtonDownWindow(id, x, y);
-        // A press that opened or closed a window is not passed on to the window behind.
-        if (taken || menu.Changes() != before) return 1;
-    }
+    // A handler that opens or closes a window moves the shared cursor to the end: the walk's next step
+    // gives -1 and the pass ends without the press, so the click pass still runs for this event.
+    for (int32_t id = menu.GetPrevMenu(); id != -1; id = menu.GetPrevMenu())
+        if (LButtonDownWindow(id, x, y)) return 1;
     return -1;
 }
 
@@ -120,9 +118,10 @@ int32_t GUI_Mouse::ProcessLClick(int32_t, int32_t) {
     }
     GUI_MenuProc& menu = m_Main.MenuProc();
     menu.MoveLastMenu();
+    // A handler that changes the z-order ends the walk (the next step gives -1); the tool bar still gets
+    // the click after it.
     for (int32_t id = menu.GetPrevMenu(); id != -1; id = menu.GetPrevMenu()) {
-        const uint32_t before = menu.Changes();
-        if (ClickWindow(id, cx, cy) || menu.Changes() != before) {
+        if (ClickWindow(id, cx, cy)) {
             record->SetMessage(CMessage::kNone, -1, -1, true, false);
             return 1;
         }
@@ -146,9 +145,7 @@ bool GUI_Mouse::ClickWindow(int32_t id, int32_t x, int32_t y) {
     if (id == WINDOW_INVENTORY) {
         for (CGameWindow* part : {window, m_Main.CarryBox()}) {
             if (!IsOpen(part)) continue;
-            const uint32_t before = menu.Changes();
             part->OnLButtonUp(x, y);
-            if (menu.Changes() != before) return false;
             if (part->HitTest(x, y)) {
                 menu.PushMenu(id);
                 return true;
@@ -158,17 +155,16 @@ bool GUI_Mouse::ClickWindow(int32_t id, int32_t x, int32_t y) {
     }
     if (!IsOpen(window)) return false;
     if (passes.clickWithoutHandler) return window->HitTest(x, y);
+    // Only these ids test the point before their handler, so a handler that closes its window still takes
+    // the click; every other window is tested as its handler left it.
     const bool hitBefore = passes.hitTestBeforeClick && window->HitTest(x, y);
-    const uint32_t before = menu.Changes();
     window->OnLButtonUp(x, y);
-    // The handler opened or closed a window: the walk ends there; the caller takes the click.
-    if (menu.Changes() != before) return hitBefore;
     if (passes.oneShotClick && window->TakeOneShotClick()) return true;
-    if (hitBefore || window->HitTest(x, y)) {
-        menu.PushMenu(id);
-        return true;
-    }
-    return false;
+    const bool hit = passes.hitTestBeforeClick ? hitBefore : window->HitTest(x, y);
+    if (!hit) return false;
+    // A window its handler closed is not put back into the z-order.
+    if (window->IsShow()) menu.PushMenu(id);
+    return true;
 }
 
 int32_t GUI_Mouse::ProcessRClick(int32_t cx, int32_t cy) {

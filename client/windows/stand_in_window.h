@@ -251,6 +251,7 @@ public:
     void Draw(int32_t x, int32_t y) override {
         m_Log.push_back(m_strName + " draw " + std::to_string(x) + "," + std::to_string(y));
     }
+    void Reset() override { m_Log.push_back(m_strName + " reset"); }
 
 private:
     std::string m_strName;

@@ -319,6 +319,8 @@ private:
     bool GetTargetPos(OPENGLVECTOR3& pos) const;
     fx::CParticle* GetTargetParticle() const;
     void RunFrameEvents(const CAni& set, const CAniTemplate* aniTemplate);
+    /// Starts the state event of the current motion once, when its event point is reached.
+    void RunStateEvent(const CAni& set, int32_t weapon, int32_t code);
     void PoseSkeleton(const CAni& set);
     void SkinEquipment();
     void SkinMesh(const CMshMesh& mesh, int32_t slot, uint32_t tex1, uint32_t tex2, const float basis[3]);

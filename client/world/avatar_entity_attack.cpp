@@ -2,12 +2,16 @@
 // (effects and sounds) every avatar plays.
 #include <cmath>
 
+#include "client/base/single_object.h"
 #include "client/engine/ani.h"
 #include "client/fx/effect_template.h"
+#include "client/fx/event_data.h"
+#include "client/fx/event_system.h"
 #include "client/fx/particle.h"
 #include "client/world/ani_template.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
+#include "client/world/creature_draw.h"
 #include "client/world/game_data.h"
 #include "client/world/skill_prop.h"
 #include "netlib/world_records.h"
@@ -102,6 +106,19 @@ void CAvatarEntity::SendHit(int32_t code) {
         host.ResetUseSkillCharge();
     }
     host.DecWeaponDurability();
+}
+
+void CAvatarEntity::RunStateEvent(const CAni& set, int32_t weapon, int32_t code) {
+    if (m_bEventFired || !m_pTAvatar) return;
+    fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed();
+    const fx::CCharacter* character =
+        creature::FindCharacter(creature::kAvatarStyleList, GetAvatarTemplateID());
+    if (!events || !character) return;
+    const fx::CEventData* event = character->GetEventData((weapon - 10) * 100000 + code);
+    if (!event || !AvtPointReached(m_fAniTime, set.m_nFrameCount, event->m_fEffectTrigger)) return;
+    m_bEventFired = 1;
+    events->PlayEventOnEntity(static_cast<int32_t>(GetAvatarID()), creature::kAvatarStyleList,
+                              character->m_nID, event->m_nKey, m_pTAvatar->GetAppearanceElement(12));
 }
 
 void CAvatarEntity::RunFrameEvents(const CAni& set, const CAniTemplate* aniTemplate) {

@@ -129,6 +129,7 @@ void CAvatarEntity::UpdateMotion() {
 
     if (code == m_nLastAni) {
         RunFrameEvents(*set, aniTemplate);
+        RunStateEvent(*set, w, code);
         if (!RunHitStep(*set, aniTemplate)) return;
     }
 

@@ -26,7 +26,8 @@ namespace creature {
 
 inline constexpr int kMaxBones = 105;
 
-/// The style lists of the event system whose characters are monster and NPC templates.
+/// The style lists of the event system whose characters are avatar, monster and NPC templates.
+inline constexpr int32_t kAvatarStyleList = 1;
 inline constexpr int32_t kMonsterStyleList = 2;
 inline constexpr int32_t kNpcStyleList = 3;
 

@@ -159,9 +159,10 @@ void CGameDataFiles::ClearEffectSystem() {
 }
 
 void CGameDataFiles::LoadEffectFile(std::string_view file) {
-    CTextureBank& bank = m_Data.GetTextureBank();
-    fx::GetEffectSystem().LoadEffectFile(std::string(file),
-                                         [&bank](const std::string& name) { return bank.Find(name); });
+    // Effect pictures live in the effect folder, not with the interface and world textures.
+    CTexManager& textures = m_Data.m_EffectTextures;
+    fx::GetEffectSystem().LoadEffectFile(
+        std::string(file), [&textures](const std::string& name) { return textures.GetTexture(name); });
 }
 
 void CGameDataFiles::LoadEventFile(std::string_view file) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,15 @@ public:
     void BlendFunc(uint32_t s, uint32_t d) override {
         Add("blend", {static_cast<float>(s), static_cast<float>(d)});
     }
-    void Enable(uint32_t c) override { Add("enable", {static_cast<float>(c)}); }
-    void Disable(uint32_t c) override { Add("disable", {static_cast<float>(c)}); }
+    void Enable(uint32_t c) override {
+        enabled.insert(c);
+        Add("enable", {static_cast<float>(c)});
+    }
+    void Disable(uint32_t c) override {
+        enabled.erase(c);
+        Add("disable", {static_cast<float>(c)});
+    }
+    bool IsEnabled(uint32_t c) override { return enabled.count(c) != 0; }
     void DepthMask(bool w) override { Add("depthmask", {w ? 1.0f : 0.0f}); }
     void BindFrame(const CTexture& texture, int frame) override {
         calls.push_back({"bind", {static_cast<float>(frame)}, &texture});
@@ -109,6 +117,8 @@ public:
 
     std::vector<Call> calls;
     std::vector<struct Vertex> vertices;
+    /// The capabilities on, as Enable and Disable leave them; a test sets those it finds on.
+    std::set<uint32_t> enabled;
     std::vector<const engine::CFixObj*> meshes;
     /// Identity: the camera looks down -z with x right and y up.
     float modelView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

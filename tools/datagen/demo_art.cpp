@@ -443,10 +443,10 @@ void AddInterfaceArt(DataSet& set) {
         spark.Disc(16, 16, 7, {255, 250, 220, 255});
         return spark.Png();
     }()});
-    // The effect presets find their picture in the game's texture bank, the emitters in the effect folder.
-    set["Texture/spark.shd"] = spark;
-    set["Interface/spark.shd"] = spark;
+    // Every effect picture (presets, emitters, effector groups) is looked up in the effect folder alone.
     set["EffectTex/spark.shd"] = spark;
+    for (const char* name : {"skin.shd", "cloth.shd", "metal.shd", "fur.shd"})
+        set[std::string("EffectTex/") + name] = set[std::string("Texture/") + name];
 }
 
 void AddSounds(DataSet& set) {

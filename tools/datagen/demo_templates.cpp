@@ -450,7 +450,7 @@ void AddEffects(DataSet& set) {
     hit.id = 1;
     hit.emitterText = "1";
     hit.sound = "hit.wav";
-    hit.texture = "spark.shd";
+    hit.texture = "metal.shd";
     set["Effect3DScript.ESF"] = fixtures::WriteEffectScripts({hit}).Str();
 
     // The effect groups the state events start: a hit, a level-up column that ends in a ring, a heal and

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr const char* kCloseTexture = "close.shd";
-constexpr const char* kDisplaySwitchFailed = "The screen could not take that mode; the previous one is kept.";
 
 // Halves rounded toward minus infinity, also for a window wider than the screen.
 int32_t FloorHalf(int32_t v) {
@@ -35,7 +34,6 @@ void CGUI_Option::StoreLiveBlock(const COptionSettings& block) {
 
 void CGUI_Option::SaveSettings() {
     m_Edited = LiveBlock();
-    m_Loaded = m_Edited;
 }
 
 void CGUI_Option::Create() {
@@ -51,7 +49,6 @@ void CGUI_Option::Create() {
     m_TitleOverlay.SetTexID(option_ui::kOverlayTexture);
     m_TitleOverlay.SetUVRect(0, 0, 1232, 88);
     m_Title.SetText(LoadTextStringCopy(633));
-    m_Status.SetColor(255, 96, 96);
 
     m_Close.SetTexID(kCloseTexture);
     m_Close.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
@@ -88,7 +85,6 @@ void CGUI_Option::PlaceParts(int32_t titleTop) {
         option_ui::Place(m_Tab[static_cast<size_t>(i)], m_nX, m_nY, 77 * i, 23, 77, 18);
     m_TabStrip.SetRect(static_cast<float>(m_nX), static_cast<float>(m_nY + ScaleY(23)), static_cast<float>(w),
                        static_cast<float>(ScaleY(17)));
-    option_ui::PlaceText(m_Status, m_nX, m_nY, 6, 279, 225, 25);
     m_Drag.SetMoveRect(w, ScaleY(340), w - FloorScaleX(42), ScaleY(22));
 }
 
@@ -117,7 +113,6 @@ void CGUI_Option::Show() {
     m_pHost->SetOptionButtonPressed(true);
     GetGUIHost().PushMenu(WINDOW_OPTION);
     m_bOpen = 1;
-    m_Status.SetText("");
     SaveSettings();
     if (m_nPage == kEtc) m_Etc.LoadSettings();
     ClearPendingLeftClick();
@@ -174,21 +169,19 @@ int32_t CGUI_Option::OnClick(int32_t x, int32_t y) {
 
 void CGUI_Option::Apply() {
     fx::CSoundAdmin* sound = m_pHost->SoundAdmin();
+    const COptionSettings live = LiveBlock();
     if (m_nPage == kEasy) {
         m_Easy.SetPreset(m_Edited.m_nEasyConfig);
-        // Compared with what the page loaded, not with the live record: a switch the user left alone is
-        // not switched again because something else changed the live value meanwhile.
-        if (m_Edited.m_bMp3 != m_Loaded.m_bMp3 && sound) sound->EnableBgm(m_Edited.m_bMp3 != 0);
-        if (m_Edited.m_bWave != m_Loaded.m_bWave && sound)
+        if (m_Edited.m_bMp3 != live.m_bMp3 && sound) sound->EnableBgm(m_Edited.m_bMp3 != 0);
+        if (m_Edited.m_bWave != live.m_bWave && sound)
             sound->GetEffectSound().ChangeSetting(m_Edited.m_bWave != 0);
-        if (m_Edited.m_bNaturalSound != m_Loaded.m_bNaturalSound) m_pHost->StopAvatarLoopSound();
+        if (m_Edited.m_bNaturalSound != live.m_bNaturalSound) m_pHost->StopAvatarLoopSound();
     }
-    if (m_nPage == kEtc) MergeEditedSettings(m_Edited, m_Etc.m_Settings, m_Etc.m_Loaded);
-    if (m_Edited.m_bPvP != m_Loaded.m_bPvP) m_pHost->ChangePPK(m_Edited.m_bPvP != 0);
+    if (m_nPage == kEtc) m_Edited = m_Etc.m_Settings;
+    if (m_Edited.m_bPvP != live.m_bPvP) m_pHost->ChangePPK(m_Edited.m_bPvP != 0);
 
-    COptionSettings live = LiveBlock();
-    MergeEditedSettings(live, m_Edited, m_Loaded);
-    StoreLiveBlock(live);
+    // The copy is taken over whole: what changed in the live block meanwhile goes back to the copy's value.
+    StoreLiveBlock(m_Edited);
     m_pHost->WriteConfig(m_pHost->LiveSettings());
     if (m_bLiveRebuildInfoBox) {
         m_bLiveRebuildInfoBox = 0;
@@ -226,7 +219,6 @@ void CGUI_Option::OnDraw() {
     }
     m_TabStrip.DrawImage(m_nPage);
     m_Title.DrawText(1);
-    if (!m_Status.m_strText.empty()) m_Status.DrawText(1);
     const GUIState& s = GetGUIHost().State();
     m_Close.Update(s.mouseX, s.mouseY);
     if (!(m_nPage == kHigh && m_High.IsPanelOpen())) {
@@ -266,8 +258,8 @@ bool CGUI_Option::SwitchFullScreen(int32_t width, int32_t height) {
 
 bool CGUI_Option::ChangeDisplayMode() {
     CConfigSettings& live = m_pHost->LiveSettings();
-    int32_t& fullScreenActive = m_pHost->FullScreenActive();
-    const CConfigSettings before = live;
+    const bool fullScreenActive = m_pHost->FullScreenActive() != 0;
+    bool switched = true;
     const std::vector<platform::DisplayMode> modes = m_pHost->DisplayModes();
     const int32_t index = live.m_nResolutionIndex;
     if (index >= 0 && static_cast<size_t>(index) < modes.size()) {
@@ -278,25 +270,14 @@ bool CGUI_Option::ChangeDisplayMode() {
     COptionDisplay* display = m_pHost->Display();
 
     if (fullScreenActive) {
-        if (!SwitchFullScreen(live.m_nWidth, live.m_nHeight)) {
-            // The display kept the mode it had: so do the settings, and config.ini is not touched, so the
-            // next start does not try the refused mode again.
-            live.m_nWidth = before.m_nWidth;
-            live.m_nHeight = before.m_nHeight;
-            live.m_nBpp = before.m_nBpp;
-            fullScreenActive = display && display->IsFullscreen() ? 1 : 0;
-            live.m_bFullScreen = static_cast<uint8_t>(fullScreenActive);
-            m_Edited.m_bFullScreen = live.m_bFullScreen;
-            m_Status.SetText(kDisplaySwitchFailed);
-            return false;
-        }
-        display->SetBounds(0, 0, live.m_nWidth, live.m_nHeight);
+        // Three refusals leave the window as it is; the settings, with the last mode tried, are still saved.
+        switched = SwitchFullScreen(live.m_nWidth, live.m_nHeight);
+        if (switched) display->SetBounds(0, 0, live.m_nWidth, live.m_nHeight);
     } else {
         const bool restored = display && (display->RestoreDisplayMode() || display->RestoreDisplayMode());
         // The window manager adds the caption; the client area takes the size.
         if (restored) display->SetBounds(0, 28, live.m_nWidth, live.m_nHeight);
     }
-    m_Status.SetText("");
     m_pHost->WriteConfig(live);
-    return true;
+    return switched;
 }

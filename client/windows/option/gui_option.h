@@ -73,7 +73,6 @@ public:
     bool IsLiveBlendOn() { return m_pHost->LiveSettings().m_bInterfaceBlend != 0; }
     int32_t CurrentPage() const { return m_nPage; }
     /// The text the window shows after a display switch failed; empty otherwise.
-    const std::string& StatusText() const { return m_Status.m_strText; }
 
     int32_t m_nX = 0;
     int32_t m_nY = 0;
@@ -87,7 +86,6 @@ public:
     CImageButton m_TabStrip;
     CStaticText m_Title;
     /// A display switch that failed says so here until the next switch or the next opening.
-    CStaticText m_Status;
     GUI_MoveWindow m_Drag;
     COption_Easy m_Easy{*this};
     COption_High m_High{*this};
@@ -104,7 +102,6 @@ private:
     COptionHost* m_pHost = &m_NeutralHost;
     COptionSettings m_Edited;
     /// The block as SaveSettings loaded it: Apply takes over only what the pages changed since.
-    COptionSettings m_Loaded;
     /// The two unsaved values of the live record the window keeps itself (the PvP flag is the host's).
     uint8_t m_bLiveResolutionPanel = 0;
     uint8_t m_bLiveRebuildInfoBox = 0;

@@ -49,15 +49,20 @@ void COption_Easy::Layout(int32_t x, int32_t y) {
     m_nX = x;
     m_nY = y;
     m_Frame.Layout(x, y);
-    for (int32_t i = 0; i < 4; ++i)
-        option_ui::Place(m_Preset[static_cast<size_t>(i)], x, y, 70, 65 + 26 * i, 168, 25);
-    for (auto [slider, top] : {std::pair{&m_EffectSlider, 193}, std::pair{&m_BgmSlider, 219}}) {
-        slider->SetRect(static_cast<float>(x + ScaleX(70)),
-                        static_cast<float>(y + ScaleY(static_cast<float>(top))),
+    // Each step down is scaled on its own and added, so a scaled place is not the scaled sum.
+    int32_t top = y + ScaleY(39);
+    for (size_t i = 0; i < m_Preset.size(); ++i) {
+        top += ScaleY(26);
+        option_ui::PlaceAt(m_Preset[i], x, top, 70, 168, 25);
+    }
+    top += ScaleY(50);
+    for (CSliderButton* slider : {&m_EffectSlider, &m_BgmSlider}) {
+        slider->SetRect(static_cast<float>(x + ScaleX(70)), static_cast<float>(top),
                         static_cast<float>(ScaleX(168)), static_cast<float>(ScaleY(15)));
         slider->m_Label.m_Rect = slider->m_Rect;
+        top += ScaleY(26);
     }
-    option_ui::Place(m_NaturalSound, x, y, 70, 245, 168, 25);
+    option_ui::PlaceAt(m_NaturalSound, x, top, 70, 168, 25);
 }
 
 void COption_Easy::SetPreset(int16_t preset) {

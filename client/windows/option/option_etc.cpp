@@ -72,7 +72,6 @@ void COption_Etc::Layout(int32_t x, int32_t y) {
 
 void COption_Etc::LoadSettings() {
     m_Settings = m_Owner.Edited();
-    m_Loaded = m_Settings;
 }
 
 bool COption_Etc::OnClick(int32_t x, int32_t y) {

@@ -36,8 +36,6 @@ public:
     int32_t m_nX = 0;
     int32_t m_nY = 0;
     COptionSettings m_Settings;
-    /// What LoadSettings gave, to tell the switches the user pressed from the rest.
-    COptionSettings m_Loaded;
 
 private:
     CGUI_Option& m_Owner;

@@ -21,12 +21,6 @@ struct COptionSettings : CConfigSettings {
     uint8_t m_bRebuildInfoBox = 0;
 };
 
-/// Takes into `live` each field whose edited value differs from the value the edit started from; a field
-/// left alone keeps what the live record holds now, so a change made meanwhile elsewhere stands.
-void MergeEditedSettings(CConfigSettings& live, const CConfigSettings& edited, const CConfigSettings& loaded);
-/// The same over the whole block, the three unsaved values included.
-void MergeEditedSettings(COptionSettings& live, const COptionSettings& edited, const COptionSettings& loaded);
-
 /// The screen as the platform's window layer switches it.
 class COptionDisplay {
 public:

@@ -62,6 +62,13 @@ void Place(CLogInButton& button, int32_t x, int32_t y, int32_t bx, int32_t by, i
     button.m_Rect = button.m_Label.m_Rect;
 }
 
+void PlaceAt(CLogInButton& button, int32_t x, int32_t top, int32_t bx, int32_t w, int32_t h) {
+    button.m_Label.SetRect(static_cast<float>(x + ScaleX(static_cast<float>(bx))), static_cast<float>(top),
+                           static_cast<float>(ScaleX(static_cast<float>(w))),
+                           static_cast<float>(ScaleY(static_cast<float>(h))));
+    button.m_Rect = button.m_Label.m_Rect;
+}
+
 void DrawChoice(CLogInButton& button, bool chosen) {
     if (chosen) {
         button.OnDraw(CLogInButton::kPressed);

@@ -34,6 +34,8 @@ void BindButton(CLogInButton& button, int32_t nx, int32_t ny, int32_t ox, int32_
 void BindPiece(CLogInButton& button, int32_t tx, int32_t ty, int32_t w, int32_t h, const std::string& label);
 /// Places a button and its label at base (bx, by) of size (w, h) relative to the window at (x, y).
 void Place(CLogInButton& button, int32_t x, int32_t y, int32_t bx, int32_t by, int32_t w, int32_t h);
+/// A button whose top is already a screen place; x, w and h are base pixels.
+void PlaceAt(CLogInButton& button, int32_t x, int32_t top, int32_t bx, int32_t w, int32_t h);
 /// Places a text in the same way.
 void PlaceText(CStaticText& text, int32_t x, int32_t y, int32_t bx, int32_t by, int32_t w, int32_t h);
 /// Pressed look when chosen, else the look for the mouse; then the label.

@@ -66,25 +66,27 @@ TEST(EffectEmitter, WaitsForItsStartDelayInCappedSteps) {
     EXPECT_FLOAT_EQ(g->m_fElapsed, 0.08f);
 }
 
-TEST(EffectEmitter, EndModesEndByDurationArrivalOrTheSafetyLimit) {
+TEST(EffectEmitter, EndModesEndByDurationArrivalTheOwnerOrTheSession) {
     struct Case {
         const char* name;
         int endMode;
         float speed;
         bool session;
         bool ownerInScope;
-        int endsOnUpdate;  // -1: by the safety limit
+        int endsOnUpdate;  // -1: still running after ten minutes, until the session is gone
     };
-    const int limitUpdate = static_cast<int>(CEffectParticleGroup::kSafetyLimit / 0.08f);
     const Case cases[] = {
         {"duration 0.2 s", 0, 0, true, true, 3},
         {"arrival at 100 units a second", 1, 100, true, true, 3},
         {"arrival or duration, whichever first", 2, 100, true, true, 3},
         {"arrival at speed 0 never comes", 1, 0, true, true, -1},
         {"an unknown end mode", 7, 100, true, true, -1},
-        {"an owner out of scope", 7, 100, true, false, 1},
+        {"an owner out of scope at the start", 7, 100, true, false, 1},
+        {"an owner out of scope at the start, speed 0", 1, 0, true, false, 1},
         {"no client session", 0, 100, false, true, 1},
     };
+    // Ten minutes of frames at the largest step an update takes.
+    const int tenMinutes = static_cast<int>(600.0f / 0.08f);
     for (const Case& c : cases) {
         Rig rig;
         rig.effect.m_nEndMode = c.endMode;
@@ -96,11 +98,13 @@ TEST(EffectEmitter, EndModesEndByDurationArrivalOrTheSafetyLimit) {
         rig.host.session = c.session;
         auto g = rig.Emitter();
         rig.host.session = c.session;
-        const int ended = rig.RunUntilEnd(*g, 0.08f, 800);
         if (c.endsOnUpdate < 0) {
-            EXPECT_NEAR(ended, limitUpdate, 2) << c.name;
+            EXPECT_EQ(rig.RunUntilEnd(*g, 0.08f, tenMinutes), 0) << c.name;
+            EXPECT_FALSE(g->IsFinished()) << c.name;
+            rig.host.session = false;
+            EXPECT_FALSE(g->Update(0.08f)) << c.name << ": ends in the frame the session is gone";
         } else {
-            EXPECT_EQ(ended, c.endsOnUpdate) << c.name;
+            EXPECT_EQ(rig.RunUntilEnd(*g, 0.08f, 800), c.endsOnUpdate) << c.name;
         }
         EXPECT_TRUE(g->IsFinished()) << c.name;
     }

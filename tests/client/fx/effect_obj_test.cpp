@@ -235,6 +235,7 @@ public:
     void BlendFunc(uint32_t s, uint32_t d) override { glBlendFunc(s, d); }
     void Enable(uint32_t c) override { glEnable(c); }
     void Disable(uint32_t c) override { glDisable(c); }
+    bool IsEnabled(uint32_t c) override { return glIsEnabled(c) == GL_TRUE; }
     void DepthMask(bool w) override { glDepthMask(w ? GL_TRUE : GL_FALSE); }
     void BindFrame(const CTexture& t, int frame) override { t.Bind(frame); }
     void GetModelView(float* m) override { glGetFloatv(GL_MODELVIEW_MATRIX, m); }

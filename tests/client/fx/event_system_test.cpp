@@ -184,22 +184,23 @@ TEST_F(StateFileTest, EffectPointFilesStayInTheMonsterFolderAndTheirCountMustFit
             << cases[i].name;
 }
 
-TEST_F(StateFileTest, LoadingTheSameFileTwiceKeepsOneCopyOfEverything) {
+TEST_F(StateFileTest, ASecondLoadReplacesTheStyleListsAndAppendsItsModelItems) {
     const auto bytes = fixtures::WriteStateEditor(SampleFile());
     ASSERT_TRUE(events.LoadStateEditorBytes(bytes.Data(), "a"));
     const fx::CCharItem* blade = items.GetCharItem(100);
     ASSERT_TRUE(events.LoadStateEditorBytes(bytes.Data(), "a"));
-    EXPECT_EQ(2u, items.m_Items.size());
+    EXPECT_EQ(4u, items.m_Items.size()) << "the same items once more, after the first ones";
     EXPECT_EQ(3u, events.GetStyleLists().size());
-    EXPECT_EQ(blade, items.GetCharItem(100)) << "the item keeps its place";
+    EXPECT_EQ(blade, items.GetCharItem(100)) << "a look-up by id finds the earliest";
     EXPECT_EQ(blade, Character(1, 1)->GetLink(0)->m_pItem);
 
-    // A second file with a changed item replaces it and adds the new one.
     StateEditorSpec other;
     other.items = {{100, 50, "blade2", {}}, {300, 0, "new", {}}};
     ASSERT_TRUE(events.LoadStateEditorBytes(fixtures::WriteStateEditor(other).Data(), "b"));
-    ASSERT_EQ(3u, items.m_Items.size());
-    EXPECT_EQ("blade2", items.GetCharItem(100)->m_strName);
+    ASSERT_EQ(6u, items.m_Items.size());
+    EXPECT_EQ("blade2", items.m_Items[4]->m_strName) << "appended, not merged by id";
+    EXPECT_EQ(blade, items.GetCharItem(100));
+    EXPECT_NE(nullptr, items.GetCharItem(300));
     EXPECT_EQ(nullptr, events.GetStyleListData(1)) << "the style lists are replaced";
 }
 

@@ -216,6 +216,28 @@ TEST(ParticleAIDrawing, TheWeaponMeshIsDrawnInWeaponMode) {
     }
 }
 
+TEST(ParticleAIDrawing, FaceCullingIsLeftAsTheDrawingFoundIt) {
+    FakeFrameTexture texture(1);
+    for (bool culling : {true, false}) {
+        ParticleAIParams p = StraightParams();
+        p.m_pParticleTexture = &texture;
+        p.m_nTrailLength = 3;
+        CParticleAI e;
+        Configure(e, p);
+        testsupport::FakeEffectHost host;
+        e.SetHost(&host);
+        e.SetSourceTarget(Point(0, 0, 10), Point(0, 0, 0));
+        ASSERT_EQ(1, e.Activate());
+        for (int i = 0; i < 3; ++i) e.Update(0.06f, nullptr);
+        RecordingFxGL gl;
+        if (culling) gl.enabled.insert(GL_CULL_FACE);
+        fx::CScopedFxGL install(gl);
+        e.Draw();
+        EXPECT_EQ(gl.IsEnabled(GL_CULL_FACE), culling) << culling;
+        EXPECT_FALSE(gl.vertices.empty()) << "the quads were drawn";
+    }
+}
+
 // One emitter drawn through the batching layer into a window and read back: one unit is one pixel, the
 // origin in the middle. Its particle's quads sit at (-40, 0) and (-20, 0), the emitter quad at (-40, 0).
 TEST(ParticleAIReadback, AnEmitterDrawsItsQuadsWhereItsParticleIs) {

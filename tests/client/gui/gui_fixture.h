@@ -51,6 +51,19 @@ public:
     void SendPickupSkill(int32_t uid) override { out.push_back("pickup skill " + std::to_string(uid)); }
     void ShowError(int32_t id) override { out.push_back("error " + std::to_string(id)); }
     void TraceLine(const std::string& line) override { out.push_back("trace " + line); }
+    void AddInfoLine(int16_t type, const std::string& text, const std::array<uint8_t, 4>& rgba) override {
+        out.push_back("info " + std::to_string(type) + " " + text + " " + std::to_string(rgba[0]) + "," +
+                      std::to_string(rgba[1]) + "," + std::to_string(rgba[2]) + "," +
+                      std::to_string(rgba[3]));
+    }
+    int32_t MyAvatarTemplate() override { return avatarTemplate; }
+    int32_t SkillTempUUIDAt(int32_t slot) override { return slot == 100 ? 41 : (slot == 105 ? 42 : -1); }
+    void SendReLocateSkill(int32_t uuid, int32_t slot) override {
+        out.push_back("relocate " + std::to_string(uuid) + " " + std::to_string(slot));
+    }
+    void SwapSkillSlots(int32_t a, int32_t b) override {
+        out.push_back("swap " + std::to_string(a) + " " + std::to_string(b));
+    }
 
     std::map<int32_t, Template> items;
     int32_t skillCell = 0;
@@ -58,6 +71,7 @@ public:
     int32_t stack = -1;
     TItem* weapon = nullptr;
     bool priceInput = false;
+    int32_t avatarTemplate = 1;
     std::vector<std::string> out;
 };
 
@@ -90,6 +104,11 @@ public:
     CTextureBank* GameTextureBank() override { return gameBank; }
     CTextureBank* FrontEndTextureBank() override { return frontBank; }
     CConsoleInput* GetConsoleInput() override { return input; }
+    bool IsWindowShown(int32_t id) override {
+        for (int32_t s : shown)
+            if (s == id) return true;
+        return false;
+    }
 
     /// Sets the screen as the application does on a resize.
     void SetScreen(int32_t w, int32_t h) {
@@ -105,6 +124,8 @@ public:
     CTextureBank* gameBank = nullptr;
     CTextureBank* frontBank = nullptr;
     CConsoleInput* input = nullptr;
+    /// The window ids IsWindowShown answers true for.
+    std::vector<int32_t> shown;
 };
 
 /// The fake host installed and a frame clock whose step the test sets.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/gui/info_box.h"
+#include "client/gui/mouse_message.h"
 #include "tests/client/gui/gui_fixture.h"
 
 namespace {
@@ -130,6 +131,38 @@ TEST_F(InfoBox, RebuildWrapsAgainAndKeepsEachMessagesTime) {
     box.Rebuild();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"[14:05]first"}));
     EXPECT_EQ(box.GetLine(0).color, (std::array<uint8_t, 4>{193, 235, 216, 255}));
+}
+
+TEST_F(InfoBox, ShowStaysShutBehindTheExitWindowAndEatsThePendingClick) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> shown;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"nothing else shown", {}, true},
+        {"other windows shown", {5, 23}, true},
+        {"the exit window shown", {17}, false},
+    };
+    for (const Case& c : cases) {
+        CMessage record;
+        CMessage* previous = GetMouseMessage();
+        SetMouseMessage(&record);
+        CInfoBox b;
+        b.Create();
+        for (int i = 0; i < 6; ++i) b.AddMessage(0, "line " + std::to_string(i), nullptr);
+        b.ScrollUp();
+        host.shown = c.shown;
+        host.calls.clear();
+        record.OnLButtonDown(40, 20);
+        b.Show();
+        EXPECT_EQ(b.IsOpen(), c.opens) << c.name;
+        EXPECT_EQ(host.calls, c.opens ? std::vector<std::string>{"push 37"} : std::vector<std::string>{})
+            << c.name;
+        EXPECT_EQ(record.IsLClick(), !c.opens) << c.name;
+        EXPECT_EQ(b.GetShownIndex(), c.opens ? 6 : 5) << c.name;
+        SetMouseMessage(previous);
+    }
 }
 
 TEST_F(InfoBox, DraggingTheKnobNeverDividesByAnEmptyOrShortList) {

@@ -72,23 +72,22 @@ TEST_F(QuestionBox, ClicksBesideTheButtonsOrWithAnItemHeldAreNotTaken) {
     EXPECT_EQ(result, 0);
 }
 
-TEST_F(QuestionBox, ANewQuestionCancelsTheOpenOneInsteadOfAnsweringIt) {
-    box.OpenDlg(LongText(), 2, 176);
-    host.calls.clear();
-    box.OpenDlg(LongText(), 2, 2000);
-    EXPECT_EQ(host.calls, (Calls{"barter no", "pop 7", "push 7"}));
-    EXPECT_EQ(box.GetPurpose(), 2000);
-    EXPECT_EQ(box.GetResult(), -1);
-
-    box.OpenDlg(LongText(), 2, 2002);
-    host.calls.clear();
-    box.OpenDlg("short", 0, 195);
-    EXPECT_EQ(host.calls, (Calls{"guild 2002 no", "push 7"}));
-
-    box.OpenDlg(LongText(), 0, 192);
-    host.calls.clear();
-    box.OpenDlg(LongText(), 2, 2001);
-    EXPECT_EQ(host.calls, (Calls{"barter cancel", "pop 7", "push 7"}));
+TEST_F(QuestionBox, ANewQuestionReplacesTheOpenOneWithoutAnAnswer) {
+    struct Case {
+        int32_t firstMode, firstPurpose, mode, purpose;
+    };
+    // The question shown before is lost: nothing is sent for it, neither a refusal nor a withdrawal.
+    for (const Case& c : {Case{2, 176, 2, 2000}, Case{2, 2002, 0, 195}, Case{0, 192, 2, 2001}}) {
+        box.OpenDlg(LongText(), c.firstMode, c.firstPurpose);
+        host.calls.clear();
+        box.OpenDlg(LongText(), c.mode, c.purpose);
+        EXPECT_EQ(host.calls, (Calls{"push 7"})) << c.firstPurpose;
+        EXPECT_EQ(box.GetPurpose(), c.purpose);
+        EXPECT_EQ(box.GetMode(), c.mode);
+        EXPECT_EQ(box.GetResult(), -1);
+        EXPECT_TRUE(box.IsShow());
+        box.Close();
+    }
 }
 
 TEST_F(QuestionBox, TheDisconnectNoticeIsModalAndNeverReplaced) {

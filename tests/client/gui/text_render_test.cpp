@@ -48,6 +48,33 @@ TEST_F(GuiTest, ChatFlagsFollowTheDigitsOfTheArgument) {
     }
 }
 
+TEST_F(GuiTest, TheFlagCommandSwitchesTheOverlaysLines) {
+    struct Case {
+        const char* line;
+        uint8_t CTextRender::*flag;
+        std::string shown;
+    } cases[] = {{"version", &CTextRender::m_bVersion, "Ver: 1307"},
+                 {"frame rate", &CTextRender::m_bFPS, "FPS : 0.00"},
+                 {"server", &CTextRender::m_bServer, "Ash"}};
+    host.m_State.serverName = "Ash";
+    auto shows = [](const CTextRender& overlay, const std::string& text) {
+        for (const auto& line : overlay.Layout())
+            if (line.text == text) return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        CTextRender overlay;
+        ASSERT_TRUE(shows(overlay, c.shown)) << c.line;
+        CTextRender::ApplyFlagCommand(overlay.*c.flag, " 0");
+        EXPECT_FALSE(shows(overlay, c.shown)) << c.line;
+        EXPECT_EQ(overlay.Layout().size(), 2u) << "the other lines stay";
+        CTextRender::ApplyFlagCommand(overlay.*c.flag, "");
+        EXPECT_FALSE(shows(overlay, c.shown)) << "no digit leaves it as it is";
+        CTextRender::ApplyFlagCommand(overlay.*c.flag, " 1");
+        EXPECT_TRUE(shows(overlay, c.shown)) << c.line;
+    }
+}
+
 TEST_F(GuiTest, OverlayLinesSitInTheTopRightCornerForTheScale) {
     CTextRender overlay;
     overlay.m_bPing = 1;

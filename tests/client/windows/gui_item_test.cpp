@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -195,6 +196,51 @@ TEST_F(GUIItemTest, PickUpOnlyWithRoom) {
         main.Item().PickupWorldItem(c.id, 77);
         EXPECT_EQ(data.out, c.out) << c.name;
     }
+}
+
+TEST_F(GUIItemTest, SkillSlotsInfoTextsSwapSpaceAndTribes) {
+    GUIItem& item = main.Item();
+    data.out.clear();
+    EXPECT_TRUE(item.ReLocateSkill(100, 105));
+    EXPECT_TRUE(item.SwapSkillSlot(105, 100));
+    EXPECT_EQ(data.out,
+              (std::vector<std::string>{
+                  "relocate 41 105", "trace pGC->CS_ReLocateSkill(sindex,dindex); 100 105", "swap 100 105",
+                  "relocate 42 100", "trace pGC->CS_ReLocateSkill(sindex,dindex); 105 100", "swap 105 100"}));
+
+    data.out.clear();
+    item.AddInfoText(82, 0, 255, 0, 255);
+    EXPECT_EQ(data.out, (std::vector<std::string>{"info 0 not now 0,255,0,255"}));
+
+    struct Grid : IItemSwapSpace {
+        bool CanSwapItems(int32_t a, int32_t id, int32_t b) override {
+            asked.push_back({a, id, b});
+            return fits;
+        }
+        bool fits = true;
+        std::vector<std::array<int32_t, 3>> asked;
+    } grid;
+    EXPECT_FALSE(GUIItem::CheckSwapSpace(grid, 3, 100001, -1));
+    EXPECT_TRUE(grid.asked.empty()) << "a negative slot is refused before the grid is asked";
+    EXPECT_TRUE(GUIItem::CheckSwapSpace(grid, 3, 100001, 7));
+    grid.fits = false;
+    EXPECT_FALSE(GUIItem::CheckSwapSpace(grid, 3, 100001, 7));
+
+    struct Tribe {
+        int32_t templateID;
+        bool rian, kanhoa, ondu;
+    };
+    for (const Tribe& t : {Tribe{1, true, false, false}, Tribe{2, false, true, false},
+                           Tribe{3, false, false, true}, Tribe{0, false, false, false}}) {
+        data.avatarTemplate = t.templateID;
+        EXPECT_EQ(item.IsRianTribe(), t.rian) << t.templateID;
+        EXPECT_EQ(item.IsKanhoaTribe(), t.kanhoa) << t.templateID;
+        EXPECT_EQ(item.IsOnduShamTribe(), t.ondu) << t.templateID;
+    }
+
+    ClearLog();
+    item.ResetItemReport();
+    EXPECT_EQ(Calls("item report"), (std::vector<std::string>{"item report reset"}));
 }
 
 TEST_F(GUIItemTest, WeaponWearMessagesAtFiftyAndBelowOnTens) {

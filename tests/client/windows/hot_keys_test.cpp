@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -200,6 +201,48 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         for (const std::string& call : m.Log())
             if (call.find(" draw") == std::string::npos) calls.push_back(call);
         EXPECT_EQ(calls, c.calls) << c.name;
+    }
+}
+
+TEST_F(HotKeyTest, MenuKeyClosesEveryListedWindowThroughItsOwnClose) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> open;
+        bool repairing;
+        Calls_ calls;
+        std::vector<int32_t> left;
+    };
+    // The menu key runs this before it opens the exit window (the key itself is dropped during a barter).
+    const Case cases[] = {
+        {"every window of the list, the name-change window included",
+         {41, 39, 38, 2, 4, 3, 28, 16, 27, 36, 30, 22, 15, 18, 8, 7, 10, 6, 11, 5, 14, 1, 9, 23, 24},
+         true,
+         {"1 close",  "14 close",   "5 close",  "11 close", "6 close",  "10 close", "8 close",  "18 close",
+          "15 close", "repair off", "22 close", "30 close", "36 close", "27 close", "16 close", "28 close",
+          "3 close",  "4 close",    "2 close",  "38 close", "39 close", "41 close"},
+         {9, 23, 24}},
+        {"only the name-change window", {41}, false, {"41 close"}, {}},
+        {"windows off the list stay open", {9, 23, 29, 37}, false, {}, {9, 23, 29, 37}},
+    };
+    for (const Case& c : cases) {
+        GUI_MainGame m;
+        // The question box (7) is the manager's own; the others are stand-ins.
+        for (int32_t id : c.open)
+            if (id == 7)
+                m.QuestDlgBox().OpenDlg("q", 1, 5);
+            else
+                m.OpenWindow(id);
+        if (c.repairing) m.RepairTool().SetRepairMode(true);
+        m.Log().clear();
+        m.Keyboard().CloseAllWindows();
+        EXPECT_EQ(m.Log(), c.calls) << c.name;
+        EXPECT_FALSE(m.QuestDlgBox().IsShow()) << c.name;
+        std::vector<int32_t> left;
+        for (int32_t id = 1; id <= kMaxWindowID; ++id)
+            if (m.IsShown(id)) left.push_back(id);
+        std::vector<int32_t> expected = c.left;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(left, expected) << c.name;
     }
 }
 

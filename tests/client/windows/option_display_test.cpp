@@ -26,13 +26,13 @@ struct SwitchCase {
     std::vector<std::string> displayCalls;
     /// The size the live settings end at, and the depth.
     int32_t width, height, bpp;
-    bool saved;
-    bool failureShown;
+    /// The switch took a mode.
+    bool switched;
 };
 
 class OptionDisplayTest : public OptionTest {};
 
-TEST_F(OptionDisplayTest, TheSwitchFallsBackWidestThenNarrowestAndAFailureKeepsThePreviousMode) {
+TEST_F(OptionDisplayTest, TheSwitchFallsBackWidestThenNarrowestAndSavesTheLastModeTried) {
     const SwitchCase cases[] = {
         {"the chosen mode taken",
          kModes,
@@ -44,8 +44,7 @@ TEST_F(OptionDisplayTest, TheSwitchFallsBackWidestThenNarrowestAndAFailureKeepsT
          1920,
          1080,
          24,
-         true,
-         false},
+         true},
         {"no entry chosen: the current size",
          kModes,
          true,
@@ -56,8 +55,7 @@ TEST_F(OptionDisplayTest, TheSwitchFallsBackWidestThenNarrowestAndAFailureKeepsT
          1366,
          768,
          24,
-         true,
-         false},
+         true},
         {"refused: the widest listed mode",
          kModes,
          true,
@@ -68,8 +66,7 @@ TEST_F(OptionDisplayTest, TheSwitchFallsBackWidestThenNarrowestAndAFailureKeepsT
          1920,
          1080,
          32,
-         true,
-         false},
+         true},
         {"refused twice: the narrowest listed mode",
          kModes,
          true,
@@ -80,21 +77,19 @@ TEST_F(OptionDisplayTest, TheSwitchFallsBackWidestThenNarrowestAndAFailureKeepsT
          1024,
          768,
          32,
-         true,
-         false},
-        {"every try refused: the previous mode stands, nothing saved",
+         true},
+        {"every try refused: the window stays, the last mode tried is saved",
          kModes,
          true,
          2,
          {{1920, 1080}, {1024, 768}},
          false,
          {"mode 1920x1080x24@75", "mode 1920x1080x32@0", "mode 1024x768x32@0"},
-         1366,
+         1024,
          768,
-         24,
-         false,
-         true},
-        {"an empty list has no fallback",
+         32,
+         false},
+        {"an empty list has no fallback: the size tried is saved",
          {},
          true,
          -1,
@@ -104,8 +99,7 @@ TEST_F(OptionDisplayTest, TheSwitchFallsBackWidestThenNarrowestAndAFailureKeepsT
          1366,
          768,
          24,
-         false,
-         true},
+         false},
         {"windowed: the desktop mode back and a captioned window",
          kModes,
          false,
@@ -116,8 +110,7 @@ TEST_F(OptionDisplayTest, TheSwitchFallsBackWidestThenNarrowestAndAFailureKeepsT
          1024,
          768,
          24,
-         true,
-         false},
+         true},
         {"windowed: the restore tried twice, the window left",
          kModes,
          false,
@@ -128,8 +121,7 @@ TEST_F(OptionDisplayTest, TheSwitchFallsBackWidestThenNarrowestAndAFailureKeepsT
          1366,
          768,
          24,
-         true,
-         false},
+         true},
     };
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,41 +151,23 @@ TEST_F(OptionDisplayTest, TheSwitchFallsBackWidestThenNarrowestAndAFailureKeepsT
         EXPECT_EQ(optionHost.live.m_nBpp, c.bpp);
         EXPECT_EQ(optionHost.live.m_nResolutionIndex, -1);
         EXPECT_EQ(std::count(optionHost.calls.begin(), optionHost.calls.end(), "after switch"), 1);
-        EXPECT_EQ(option.StatusText().empty(), !c.failureShown);
-        ASSERT_EQ(optionHost.written.size(), c.saved ? 1u : 0u);
-        if (c.saved) {
-            EXPECT_EQ(optionHost.written[0].m_nWidth, c.width);
-            EXPECT_EQ(optionHost.written[0].m_bFullScreen, c.fullScreen ? 1 : 0);
-        } else {
-            // The window mode follows the display, which stayed as it was.
-            EXPECT_EQ(optionHost.fullScreenActive, 0);
-            EXPECT_EQ(optionHost.live.m_bFullScreen, 0);
+        // Saved in every case, a refused full-screen switch too: config.ini gets the last mode tried.
+        ASSERT_EQ(optionHost.written.size(), 1u);
+        EXPECT_EQ(optionHost.written[0].m_nWidth, c.width);
+        EXPECT_EQ(optionHost.written[0].m_nHeight, c.height);
+        EXPECT_EQ(optionHost.written[0].m_nBpp, c.bpp);
+        EXPECT_EQ(optionHost.written[0].m_bFullScreen, c.fullScreen ? 1 : 0);
+        if (!c.switched) {
+            EXPECT_EQ(std::count_if(c.displayCalls.begin(), c.displayCalls.end(),
+                                    [](const std::string& call) { return call.rfind("bounds", 0) == 0; }),
+                      0)
+                << "the window is neither moved nor resized";
         }
         // One request, one switch.
         option.RunPendingDisplaySwitch();
         EXPECT_EQ(optionHost.display.calls.size(), c.displayCalls.size());
         option.Close();
     }
-}
-
-TEST_F(OptionDisplayTest, AFailedSwitchIsNotSavedLaterByApply) {
-    optionHost.modes = kModes;
-    optionHost.display.refused = {{1024, 768}, {1600, 900}, {1920, 1080}};
-    CreateAndShow();
-    option.SelectTab(CGUI_Option::kHigh);
-    Click(option.m_High.m_Change);
-    Click(option.m_High.m_FullScreen);
-    Click(option.m_High.m_Entries[1]->button);
-    Click(option.m_High.m_PanelApply);
-    option.RunPendingDisplaySwitch();
-    ASSERT_FALSE(option.StatusText().empty());
-    Click(option.m_Apply);
-    ASSERT_EQ(optionHost.written.size(), 1u);
-    EXPECT_EQ(optionHost.written[0].m_bFullScreen, 0);
-    EXPECT_EQ(optionHost.written[0].m_nWidth, 1366);
-    // The next opening no longer shows the failure.
-    option.Show();
-    EXPECT_TRUE(option.StatusText().empty());
 }
 
 TEST_F(OptionDisplayTest, ThePanelsCancelAndCloseKeepTheirDocumentedEffects) {

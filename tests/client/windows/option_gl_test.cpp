@@ -212,7 +212,7 @@ TEST_F(OptionGL, ARefusedModeFallsBackToTheListedModeOfTheRealDisplay) {
     EXPECT_FALSE(m_window.get()->IsFullscreen());
     EXPECT_EQ(windowHost.written.size(), 2u);
 
-    // Nothing the display has: the window stays as it is and the failure is shown, not saved.
+    // Nothing the display has: the window stays as it is, nothing is shown, and the mode tried is saved.
     windowHost.modes.clear();
     windowHost.fullScreenActive = 1;
     windowHost.live.m_nWidth = 1234;
@@ -220,9 +220,8 @@ TEST_F(OptionGL, ARefusedModeFallsBackToTheListedModeOfTheRealDisplay) {
     EXPECT_FALSE(option.ChangeDisplayMode());
     EXPECT_EQ(windowHost.live.m_nWidth, 1234);
     EXPECT_FALSE(m_window.get()->IsFullscreen());
-    EXPECT_EQ(windowHost.fullScreenActive, 0);
-    EXPECT_FALSE(option.StatusText().empty());
-    EXPECT_EQ(windowHost.written.size(), 2u);
+    ASSERT_EQ(windowHost.written.size(), 3u);
+    EXPECT_EQ(windowHost.written[2].m_nWidth, 1234);
 }
 
 }  // namespace

@@ -236,32 +236,38 @@ TEST_F(OptionApplyTest, ApplyWritesTheEditsAndClosingLeavesEverything) {
 
 // Values the live record takes elsewhere while the window is open are not put back by its Apply: only the
 // options the pages changed are taken over.
-TEST_F(OptionApplyTest, ApplyKeepsWhatChangedElsewhereWhileOpen) {
+TEST_F(OptionApplyTest, ApplyTakesTheCopyOverWholeSoWhatChangedElsewhereReverts) {
     CreateAndShow();
+    const int32_t width = optionHost.live.m_nWidth;
+    const int32_t height = optionHost.live.m_nHeight;
     option.SelectTab(CGUI_Option::kEtc);
     optionHost.pvp = true;            // the PvP flag turned on through the PvP window
     optionHost.live.m_nWidth = 1920;  // a display switch
     optionHost.live.m_nHeight = 1080;
     Click(option.m_Etc.m_Switch[4]);  // day/night on
     Click(option.m_Apply);
-    EXPECT_TRUE(optionHost.pvp);
-    EXPECT_EQ(GameCalls(), std::vector<std::string>{});
+    EXPECT_FALSE(optionHost.pvp) << "the copy's flag is set again";
+    EXPECT_EQ(GameCalls(), std::vector<std::string>{"pvp off"});
     ASSERT_EQ(optionHost.written.size(), 1u);
-    EXPECT_EQ(optionHost.written[0].m_nWidth, 1920);
-    EXPECT_EQ(optionHost.written[0].m_nHeight, 1080);
+    EXPECT_EQ(optionHost.written[0].m_nWidth, width);
+    EXPECT_EQ(optionHost.written[0].m_nHeight, height);
     EXPECT_EQ(optionHost.written[0].m_bDayNight, 1);
+    EXPECT_EQ(optionHost.live.m_nWidth, width);
 }
 
-TEST_F(OptionApplyTest, ApplyOnTheEasyPageSwitchesOnlyTheSoundSwitchesTheUserChanged) {
+TEST_F(OptionApplyTest, ApplyOnTheEasyPageComparesTheSoundSwitchesWithTheLiveRecord) {
     fx::CSoundHost soundHost;
     fx::CSoundAdmin sound(soundHost);
     optionHost.sound = &sound;
     CreateAndShow();
-    // A music switch the page did not change: Apply leaves the players as they are.
+    // The live switches changed after the copy was made: the copy's values differ and are taken over.
     optionHost.live.m_bMp3 = 0;
+    optionHost.live.m_bNaturalSound = optionHost.live.m_bNaturalSound ? 0 : 1;
+    const uint8_t copied = optionHost.live.m_bNaturalSound ? 0 : 1;
     Click(option.m_Apply);
-    EXPECT_EQ(optionHost.live.m_bMp3, 0);
-    EXPECT_TRUE(GameCalls().empty());
+    EXPECT_EQ(optionHost.live.m_bMp3, 1);
+    EXPECT_EQ(optionHost.live.m_bNaturalSound, copied);
+    EXPECT_EQ(GameCalls(), std::vector<std::string>{"stop loop sound"});
 }
 
 TEST_F(OptionApplyTest, OpeningIsRefusedWhileTheExitWindowIsShown) {
@@ -418,6 +424,33 @@ TEST_F(OptionApplyTest, TheLayoutFollowsTheScreenAfterADisplaySwitch) {
         EXPECT_EQ(option.m_Easy.m_nX, s.x);
         EXPECT_EQ(option.m_Etc.m_nY, s.y);
     }
+}
+
+TEST_F(OptionApplyTest, TheEasyPagesPlacesDownAddSeparatelyScaledSteps) {
+    option.Create();
+    // 1000 rows: the vertical scale is 1000 / 768, so each step rounds up on its own: 39 -> 51, 26 -> 34,
+    // 50 -> 66. The scaled sum would put the effect slider at 252, the music slider at 286 and the switch
+    // at 320.
+    host.SetScreen(1360, 1000);
+    COption_Easy& page = option.m_Easy;
+    page.Layout(0, 0);
+    struct Row {
+        const char* control;
+        float top;
+        float actual;
+    };
+    const Row rows[] = {
+        {"High", 85, page.m_Preset[0].m_Rect.top},
+        {"Default", 119, page.m_Preset[1].m_Rect.top},
+        {"Low", 153, page.m_Preset[2].m_Rect.top},
+        {"User", 187, page.m_Preset[3].m_Rect.top},
+        {"effect slider", 253, page.m_EffectSlider.m_Rect.top},
+        {"music slider", 287, page.m_BgmSlider.m_Rect.top},
+        {"environment-music switch", 321, page.m_NaturalSound.m_Rect.top},
+    };
+    for (const Row& r : rows) EXPECT_EQ(r.actual, r.top) << r.control;
+    EXPECT_EQ(page.m_NaturalSound.m_Label.m_Rect.top, 321.0f) << "the label takes its control's rectangle";
+    EXPECT_EQ(page.m_Preset[0].m_Rect.bottom - page.m_Preset[0].m_Rect.top, 33.0f) << "ceil(25 x 1.302)";
 }
 
 // A host that keeps only its own live record: Apply goes through the config module into config.ini.

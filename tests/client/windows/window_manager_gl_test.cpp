@@ -140,5 +140,33 @@ TEST_F(ManagerGL, TheHeldItemFollowsTheCursor) {
     EXPECT_LT(none.r, 0) << "nothing held, nothing drawn";
 }
 
+TEST_F(ManagerGL, ADisplaySwitchRemakesTheFontsAtTheNewScaleBeforeTheLayout) {
+    text.Init(TextScale{});
+    auto drawnHeight = [&] {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        GetOverlay2D().BeginOrtho2D(false);
+        text.DrawString("HHHH", 10, 10, 0);
+        GetOverlay2D().EndOrtho2D();
+        const Box box = Bounds(testsupport::ReadPixelsTopRowFirst(kW, kH),
+                               [](const uint8_t* p) { return p[0] > 128 && p[1] > 128 && p[2] > 128; });
+        return box.b - box.t;
+    };
+    const int base = drawnHeight();
+    ASSERT_GT(base, 4);
+    struct Case {
+        int32_t w, h;
+        float scale;
+    };
+    // A screen no wider than 1360 keeps the scale 1; wider screens grow the text with the width.
+    for (const Case& c : {Case{2720, 1536, 2.0f}, Case{2040, 1152, 1.5f}, Case{1024, 768, 1.0f}}) {
+        host.SetScreen(c.w, c.h);
+        main.RebuildLayout();
+        EXPECT_NEAR(drawnHeight(), base * c.scale, 2.0 * c.scale) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(text.GetScale().x, c.scale) << c.w;
+    }
+    EXPECT_TRUE(Called("5 layout reset")) << "the windows are laid out again";
+}
+
 }  // namespace
 }  // namespace guitest

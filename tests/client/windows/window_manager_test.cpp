@@ -140,7 +140,7 @@ TEST_F(ClickRoutingTest, LeftClicksGoToTheFrontMostWindowUnderThePoint) {
          {},
          {5, 11},
          false},
-        {"a window closing itself in its handler ends the walk and takes the click",
+        {"a window closing itself in its handler ends the walk; the tool bar still gets the click",
          [](ClickRoutingTest& t) {
              t.Open(5, 0, 0, 100, 100);
              t.Open(11, 0, 0, 100, 100);
@@ -148,12 +148,12 @@ TEST_F(ClickRoutingTest, LeftClicksGoToTheFrontMostWindowUnderThePoint) {
          },
          10,
          10,
-         1,
-         {"11 click 10,10", "11 close"},
+         -1,
+         {"11 click 10,10", "11 close", "toolbar click 10,10"},
          {"5 click 10,10"},
          {5},
          false},
-        {"a handler opening a window ends the walk and takes the click",
+        {"a handler opening a window elsewhere ends the walk without taking the click",
          [](ClickRoutingTest& t) {
              t.Open(5, 0, 0, 100, 100);
              t.Open(11, 200, 200, 10, 10);
@@ -161,10 +161,50 @@ TEST_F(ClickRoutingTest, LeftClicksGoToTheFrontMostWindowUnderThePoint) {
          },
          10,
          10,
+         -1,
+         {"11 click 10,10", "24 open", "toolbar click 10,10"},
+         {"5 click 10,10", "24 click 10,10"},
+         {5, 11, 24},
+         false},
+        {"a handler raising another window over its own point still takes the click and comes forward",
+         [](ClickRoutingTest& t) {
+             t.Open(5, 0, 0, 100, 100);
+             t.Open(11, 0, 0, 100, 100);
+             t.W(24).SetRect(300, 300, 10, 10);
+             t.W(11).m_OnClick = [&t] { t.main.OpenWindow(24); };
+         },
+         10,
+         10,
          1,
          {"11 click 10,10", "24 open"},
-         {"5 click 10,10"},
-         {5, 11, 24},
+         {"5 click 10,10", "toolbar click 10,10"},
+         {5, 24, 11},
+         false},
+        {"the tool bar under the point takes a click a closing handler ended the walk on",
+         [](ClickRoutingTest& t) {
+             static_cast<CStandInToolBar&>(t.main.ToolBar()).m_Rect = {0, 0, 100, 100};
+             t.Open(11, 0, 0, 100, 100);
+             t.W(11).m_OnClick = [&t] { t.W(11).Close(false); };
+         },
+         10,
+         10,
+         1,
+         {"11 click 10,10", "11 close", "toolbar click 10,10"},
+         {},
+         {},
+         false},
+        {"the party window tests its area first: closing itself it still takes the click",
+         [](ClickRoutingTest& t) {
+             t.Open(5, 0, 0, 100, 100);
+             t.Open(24, 0, 0, 100, 100);
+             t.W(24).m_OnClick = [&t] { t.W(24).Close(false); };
+         },
+         10,
+         10,
+         1,
+         {"24 click 10,10", "24 close"},
+         {"5 click 10,10", "toolbar click 10,10"},
+         {5},
          false},
         {"the warehouse tests its area before a handler that hides it",
          [](ClickRoutingTest& t) {
@@ -276,6 +316,43 @@ TEST_F(ClickRoutingTest, LeftClicksGoToTheFrontMostWindowUnderThePoint) {
         for (const std::string& call : c.notCalled) EXPECT_FALSE(Called(call)) << c.name << ": " << call;
         EXPECT_EQ(Order(), c.order) << c.name;
         EXPECT_EQ(record.IsLClick(), c.clickLeftPending) << c.name;
+    }
+}
+
+TEST_F(ClickRoutingTest, APressHandlerThatOpensAWindowLetsTheClickPassRunInTheSameEvent) {
+    struct Case {
+        const char* name;
+        bool takesPress;
+        int32_t result;
+        std::vector<std::string> calls;
+        Ids order;
+    };
+    const Case cases[] = {
+        {"declined press that opened a window: the walk ends, the click pass takes it",
+         false,
+         1,
+         {"11 press 10,10", "24 open", "24 click 10,10", "11 click 10,10"},
+         {5, 24, 11}},
+        {"a taken press ends the event", true, 1, {"11 press 10,10", "24 open"}, {5, 11, 24}},
+    };
+    for (const Case& c : cases) {
+        for (int32_t id : Order())
+            if (main.StandIn(id)) W(id).m_bShow = false;
+        main.MenuProc().Clear();
+        Open(5, 0, 0, 100, 100);
+        Open(11, 0, 0, 100, 100);
+        W(24).SetRect(300, 300, 10, 10);
+        W(11).m_bTakesPress = c.takesPress;
+        W(11).m_OnPress = [this] { main.OpenWindow(24); };
+        record.OnLButtonDown(10, 10);
+        ClearLog();
+        EXPECT_EQ(main.OnLButtonDown(10, 10), c.result) << c.name;
+        std::vector<std::string> calls;
+        for (const std::string& call : Calls())
+            if (call.find(" hover") == std::string::npos) calls.push_back(call);
+        EXPECT_EQ(calls, c.calls) << c.name;
+        EXPECT_EQ(Order(), c.order) << c.name;
+        W(11).m_OnPress = nullptr;
     }
 }
 
@@ -473,6 +550,22 @@ TEST_F(ManagerFrameTest, InitWindowsLeavesTheDocumentedOrderAndGuidesNewCharacte
              {"18 clear requests", "8 clear requests", "19 clear requests", "quick slots clear requests",
               "25 clear requests", "26 clear requests", "repair clear requests"})
             EXPECT_LT(pos(cleared), pos("35 open")) << cleared;
+        // The views are filled from the client's lists after the quiz is built and before the duel
+        // windows; the warehouse and the own stand reload after the three first windows opened.
+        const std::vector<std::string> views = {
+            "CCarryBox::ReloadItemList 0", "CInventoryWindow::ReloadEquipList",
+            "CTrade::ReloadList",          "SkillInventory::ResetItemList",
+            "SkillPopList::SetViewList",   "CWeponPopList::SetViewList"};
+        auto previous = pos("27 create");
+        for (const std::string& step : views) {
+            ASSERT_LT(pos(step), static_cast<std::ptrdiff_t>(log.size())) << step;
+            EXPECT_GT(pos(step), previous) << step;
+            previous = pos(step);
+        }
+        EXPECT_LT(previous, pos("28 create"));
+        EXPECT_GT(pos("CWareHouse::ReloadList"), pos("34 open"));
+        EXPECT_LT(pos("CWareHouse::ReloadList"), pos("CPrivateStore::ReloadList"));
+        EXPECT_LT(pos("CPrivateStore::ReloadList"), pos("18 clear requests"));
     }
 }
 

@@ -4,9 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "client/base/single_object.h"
+#include "client/fx/effect_system.h"
 #include "client/fx/effect_template.h"
+#include "client/fx/event_data.h"
+#include "client/fx/event_system.h"
 #include "client/world/skill_prop.h"
 #include "tests/client/world/avatar_test_support.h"
+#include "tests/support/recording_engine_host.h"
+#include "tools/fixtures/effector_writer.h"
+#include "tools/fixtures/state_editor_writer.h"
 
 using avatartest::AvatarWorld;
 using avatartest::RecordingAvatarHost;
@@ -256,4 +263,65 @@ TEST_F(AvatarAttackTest, SkillMotionsStartTheSkillsScriptTowardTheTargetByItsKin
     m_Me->SetAniState(3001);
     m_Me->PlayAniEffects(swing);
     EXPECT_EQ(m_Host.effects.size(), 2u);
+}
+
+// The avatar list of the state events: a swing's state event starts once per motion at its event point,
+// on the avatar, with the skill in use choosing among the sub-events.
+TEST_F(AvatarAttackTest, AnAvatarsStateEventStartsOnceAtItsPointOnTheAvatar) {
+    testsupport::ScopedRecordingEngineHost engineHost;
+    fx::CEffectSystem effects;
+    CScopedInstall<fx::CEffectSystem> installEffects{effects};
+    fx::CCharItemProp items;
+    fx::CEventSystem events;
+    events.SetCharItemProp(&items);
+    events.SetEffectSystem(&effects);
+    CScopedInstall<fx::CEventSystem> installEvents{events};
+    fixtures::EffectorSpec groups;
+    for (int32_t id : {41, 42}) {
+        fx::CEffectInfo root;
+        root.m_nLinkID = id;
+        root.m_Duration = {100, 100};
+        groups.groups.push_back({id, "g", {{root, {}}}, {id}});
+    }
+    ASSERT_TRUE(effects.LoadEffectBytes(fixtures::WriteEffectorFile(groups), "ParticleEffector.3PE"));
+    fx::CEventData swing;
+    swing.m_nKey = (11 - 10) * 100000 + 3001;  // weapon kind 11
+    swing.m_fEffectTrigger = 0.5f;
+    swing.m_SubEvents = {{0, 41}, {kPhysical, 42}};
+    fixtures::StateEditorSpec spec;
+    spec.lists = {{1, "avatars", {{1, "a", {}, "", 1, 1, 0, {}, {}, {swing}}}}};
+    ASSERT_TRUE(events.LoadStateEditorBytes(fixtures::WriteStateEditor(spec).Data(), "StateEditor.SEF"));
+
+    struct Case {
+        int32_t skill;
+        std::vector<int32_t> groups;
+    };
+    for (const Case& c : {Case{0, {41}}, Case{kPhysical, {41, 42}}}) {
+        effects.Clear();
+        ASSERT_TRUE(effects.LoadEffectBytes(fixtures::WriteEffectorFile(groups), "ParticleEffector.3PE"));
+        m_Me->GetTAvatar()->SetAppearanceElement(12, c.skill);
+        m_Me->SetTargetID(0xFFFFFFFFu);
+        m_Me->SetAniState(1001);  // a new motion each case
+        m_Me->UpdateMotion();
+        m_Me->SetAniState(3001);
+        m_Me->UpdateMotion();
+        std::vector<size_t> running;
+        for (int f = 0; f < 9; ++f) {
+            m_Me->AddAniTime(1.0f);
+            m_Me->UpdateMotion();
+            running.push_back(effects.GetRunning().size());
+        }
+        // Frame 4.5 of 0..9 is the event point: nothing before frame 5, and nothing more after it.
+        EXPECT_EQ(running[3], 0u) << c.skill;
+        EXPECT_EQ(running[4], c.groups.size()) << c.skill;
+        EXPECT_EQ(running.back(), c.groups.size()) << "once per motion";
+        EXPECT_TRUE(m_Me->m_bEventFired);
+        std::vector<int32_t> started;
+        for (const auto& emitter : effects.GetRunning()) {
+            started.push_back(emitter->GetInfo()->m_nLinkID);
+            EXPECT_EQ(emitter->m_nOwnerKind, 1) << "on an avatar";
+            EXPECT_EQ(emitter->m_nOwnerID, static_cast<int32_t>(kOwnID));
+        }
+        EXPECT_EQ(started, c.groups);
+    }
 }

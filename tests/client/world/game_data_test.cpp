@@ -310,7 +310,7 @@ TEST_F(WorldLoadTest, EnteringTheWorldReplacesTheEffectGroupsWithBothEffectorFil
     first.groups = {group(1, "spark.shd"), group(2, "missing.shd")};
     fixtures::EffectorSpec second;
     second.clockPeriod = 3;
-    second.groups = {group(2, "spark.shd"), group(3, "spark.shd")};
+    second.groups = {group(2, "spark.shd"), group(3, "banked.shd")};
     const auto bytes = [](const fixtures::EffectorSpec& spec) {
         fixtures::ByteWriter w;
         const std::vector<uint8_t> file = fixtures::WriteEffectorFile(spec);
@@ -319,7 +319,9 @@ TEST_F(WorldLoadTest, EnteringTheWorldReplacesTheEffectGroupsWithBothEffectorFil
     };
     m_folder.Write("ParticleEffector.3PE", bytes(first));
     m_folder.Write("ParticleEffector2.3PE", bytes(second));
-    m_folder.Write("Texture/spark.shd", Shd());
+    // Effect pictures come from the effect folder; one only in the world texture folder is not found.
+    m_folder.Write("EffectTex/spark.shd", Shd());
+    m_folder.Write("Texture/banked.shd", Shd());
 
     fx::CEffectSystem effects;
     CScopedInstall<fx::CEffectSystem> install{effects};
@@ -338,18 +340,23 @@ TEST_F(WorldLoadTest, EnteringTheWorldReplacesTheEffectGroupsWithBothEffectorFil
 
     m_data.LoadWorldTextures();
     m_data.LoadEtcData();
-    CTexture* spark = m_data.GetTextureBank().Find("spark.shd");
-    ASSERT_NE(spark, nullptr);
+    ASSERT_NE(m_data.GetTextureBank().Find("banked.shd"), nullptr);
+    EXPECT_EQ(m_data.GetTextureBank().Find("spark.shd"), nullptr);
     EXPECT_EQ(effects.FindEffectGroup(9), nullptr) << "the system was cleared first";
     ASSERT_EQ(effects.GetGroups().size(), 4u);
     struct Expected {
         int32_t id;
-        CTexture* texture;
-    } const expected[] = {{1, spark}, {2, nullptr}, {2, spark}, {3, spark}};
+        const char* texture;
+        int frames;
+    } const expected[] = {
+        {1, "spark.shd", 1}, {2, "missing.shd", 0}, {2, "spark.shd", 1}, {3, "banked.shd", 0}};
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(effects.GetGroups()[i]->m_nID, expected[i].id) << i;
         ASSERT_EQ(effects.GetGroups()[i]->m_Effects.size(), 1u) << i;
-        EXPECT_EQ(effects.GetGroups()[i]->m_Effects[0]->m_pTexture, expected[i].texture) << i;
+        CTexture* texture = effects.GetGroups()[i]->m_Effects[0]->m_pTexture;
+        EXPECT_EQ(texture, m_data.m_EffectTextures.GetTexture(expected[i].texture)) << i;
+        ASSERT_NE(texture, nullptr) << i;
+        EXPECT_EQ(texture->GetFrameCount(), expected[i].frames) << i;
     }
     EXPECT_EQ(effects.FindEffectGroup(2), effects.GetGroups()[1].get()) << "the first file's group wins";
     EXPECT_EQ(effects.GetClockPeriod(), 3) << "the last file's period";

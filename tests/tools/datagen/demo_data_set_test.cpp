@@ -501,9 +501,10 @@ TEST_F(DemoDataLoadTest, InGameWindowPiecesLieOnOneSheet) {
 }
 
 TEST_F(DemoDataLoadTest, BothEffectorFilesLoadWithTheirPicturesAndSounds) {
-    LoadBankFolder("Texture/");
     fx::CEffectSystem effects;
-    const fx::EffectTextureLookup lookup = [&](const std::string& name) { return m_Bank.Find(name); };
+    const fx::EffectTextureLookup lookup = [&](const std::string& name) {
+        return m_EffectTextures.GetTexture(name);
+    };
     ASSERT_TRUE(effects.LoadEffectFile("ParticleEffector.3PE", lookup));
     const size_t firstGroups = effects.GetGroups().size();
     ASSERT_TRUE(effects.LoadEffectFile("ParticleEffector2.3PE", lookup));
@@ -515,7 +516,9 @@ TEST_F(DemoDataLoadTest, BothEffectorFilesLoadWithTheirPicturesAndSounds) {
         EXPECT_EQ(effects.FindEffectGroup(group->m_nID), group.get()) << "group ids are not repeated";
         EXPECT_FALSE(group->m_Roots.empty()) << group->m_nID;
         for (const auto& effect : group->m_Effects) {
-            EXPECT_NE(effect->m_pTexture, nullptr) << group->m_nID << " " << effect->m_strTexture;
+            ASSERT_NE(effect->m_pTexture, nullptr) << group->m_nID << " " << effect->m_strTexture;
+            EXPECT_GE(effect->m_pTexture->GetFrameCount(), 1)
+                << "in the effect folder: " << effect->m_strTexture;
             if (!effect->m_strSound.empty()) {
                 EXPECT_TRUE(set.contains("Sound/effect/" + effect->m_strSound)) << effect->m_strSound;
             }
