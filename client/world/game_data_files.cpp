@@ -9,7 +9,6 @@
 #include "client/fx/sound_admin.h"
 #include "client/world/game_data.h"
 #include "client/world/load_progress.h"
-#include "client/world/map_services.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/script_prop.h"
 #include "client/world/template_reader.h"
@@ -149,7 +148,7 @@ void CGameDataFiles::LoadMonsterModels(int worldID) {
     m_Data.m_MonsterProp.LoadWorld(
         m_Data, worldID, *events, CGameData::kMonsterFolder,
         [this](const std::string& name) { return m_Data.m_Links.FindEffectSound(name); },
-        map ? map->m_ObjectProp.GetTextureBank() : nullptr, GetMapServices().GetGameTextureBank());
+        map ? map->m_ObjectProp.GetTextureBank() : nullptr, &m_Data.GetTextureBank());
 }
 
 void CGameDataFiles::LoadNpcModels(std::string_view folder) {

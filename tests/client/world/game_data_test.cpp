@@ -15,7 +15,6 @@
 #include "client/world/creature_draw.h"
 #include "client/world/game_data.h"
 #include "client/world/game_data_files.h"
-#include "client/world/map_services.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_prop.h"
 #include "client/world/world_math.h"
@@ -276,18 +275,8 @@ TEST_F(WorldLoadTest, TheWorldLoadPutsTheAvatarOnTheGroundAmongPlacedObjectsWith
 // A morph monster of the world is textured as the placed morph objects are: from the map's bank ("bark" of
 // the preload list), then from the game's bank ("hide").
 TEST_F(WorldLoadTest, MorphMonsterModelsTakeTheirTexturesFromTheMapsBankThenTheGamesBank) {
-    class GameBankServices : public CMapServices {
-    public:
-        CTextureBank* GetGameTextureBank() override { return &bank; }
-        CTextureBank bank;
-    } services;
-    struct Install {
-        explicit Install(CMapServices* s) : previous(&GetMapServices()) { SetMapServices(s); }
-        ~Install() { SetMapServices(previous); }
-        CMapServices* previous;
-    } install(&services);
     m_folder.Write("Texture/hide.shd", Shd());
-    ASSERT_TRUE(services.bank.LoadShdFile({"Texture/", "hide.shd"}));
+    ASSERT_TRUE(m_data.GetTextureBank().LoadShdFile({"Texture/", "hide.shd"}));
     fixtures::MorSpec mor;
     mor.frames = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}};
     mor.uvs = {{0, 0}, {1, 0}, {1, 1}};
@@ -318,7 +307,7 @@ TEST_F(WorldLoadTest, MorphMonsterModelsTakeTheirTexturesFromTheMapsBankThenTheG
     const engine::CMorphObj* morph = m_data.m_MonsterProp.FindMorph("blob.mor");
     ASSERT_NE(morph, nullptr);
     const int32_t bark = map->m_ObjectProp.GetTextureBank()->GetTexID("bark.shd");
-    const int32_t hide = services.bank.GetTexID("hide.shd");
+    const int32_t hide = m_data.GetTextureBank().GetTexID("hide.shd");
     ASSERT_NE(bark, -1);
     ASSERT_NE(hide, -1);
     EXPECT_EQ(morph->m_TexIDs, (std::vector<int32_t>{bark, hide}));
