@@ -73,8 +73,7 @@ const FileLoader kFileLoaders[] = {
          s.LoadNpcItemData(reader, d.m_NPCProp);
      }},
     {"NpcItemTemplate.NIT",
-     [](CGameData& d, CScriptProp& s, bool checked) {
-         if (!checked) return;
+     [](CGameData& d, CScriptProp& s, bool) {
          CTemplateReader reader(CScriptProp::kNpcItemTemplate);
          s.LoadNpcItemTemplate(reader, d.m_NPCProp);
      }},

@@ -17,6 +17,7 @@
 #include "client/world/game_data_files.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_prop.h"
+#include "client/world/npc_prop.h"
 #include "client/world/world_math.h"
 #include "netlib/nt_vector.h"
 #include "tests/client/world/world_test_support.h"
@@ -51,8 +52,10 @@ public:
     void SetMapInfo(int worldID) override { steps.push_back("map info " + std::to_string(worldID)); }
     int GetEnterWorldID() override { return enterWorld; }
     void OnWorldLoaded() override { steps.push_back("world loaded"); }
+    bool CheckDataFile(std::string_view) override { return checkAnswer; }
 
     bool real = false;
+    bool checkAnswer = true;
     int enterWorld = 7;
     std::vector<std::string> steps;
 };
@@ -157,6 +160,31 @@ TEST_F(GameDataTest, TheWorldEntryLoadKeepsItsOrderAndAWorldOutsideTheListIsRefu
             if (step.m_eOp == LoadOp::kFile)
                 EXPECT_TRUE(CGameDataFiles::HasFileLoader(step.m_Name)) << step.m_Name;
     EXPECT_FALSE(CGameDataFiles::HasFileLoader("Unknown.XYZ"));
+}
+
+// A load step never looks at what the data-file check before it answered: the NPCs' item template file is
+// read after a check that found it stale all the same.
+TEST_F(GameDataTest, TheNpcItemTemplateFileIsReadWhateverTheCheckBeforeItAnswered) {
+    worldtest::DataFolder folder;
+    folder.Write("NpcItemData.NIF", fixtures::WriteNpcItemData({{12, "Welcome", "Hesk", "", "", "", 0, {}}}));
+    folder.Write("NpcItemTemplate.NIT",
+                 fixtures::WriteNpcItemTemplates({{12, "", 0x4005, {1001, 1002}, {}, {}, {}}}));
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer);
+        fx::CSoundHost soundHost;
+        CGameData data(soundHost);
+        RecordingLoader loader(data);
+        loader.real = true;
+        loader.checkAnswer = answer;
+        data.SetLoader(&loader);
+        loader.Run({LoadOp::kFile, "NpcItemData.NIF"});
+        loader.Run({LoadOp::kCheck, "NpcItemTemplate.NIT"});
+        loader.Run({LoadOp::kFile, "NpcItemTemplate.NIT"});
+        const CNpcTemplate* t = data.m_NPCProp.GetNpcTemplate(int16_t{12});
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(std::vector<int32_t>(t->m_SellItems.begin(), t->m_SellItems.end()),
+                  (std::vector<int32_t>{1001, 1002}));
+    }
 }
 
 TEST(GameDataTables, TileTemplatesByWorldAndPKLookUpsClamped) {
