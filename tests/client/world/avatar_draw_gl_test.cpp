@@ -257,6 +257,14 @@ TEST_F(AvatarDrawGL, AChatBalloonShowsOverTheHeadInTheWorldsPerspective) {
     auto speaker = m_World.MakeAvatar(300);
     speaker->GetTAvatar()->SetAvatarTemplateID(1);
     speaker->GetTAvatar()->SetNickname("Rowan");
+    // The balloon is 140 layout pixels wide, scaled up on a screen wider than the layout's 1360.
+    const struct { int viewWidth, width; } widths[] = {{kWide, 140}, {1360, 140}, {1500, 155}, {2720, 280}};
+    for (const auto& w : widths) {
+        glViewport(0, 0, w.viewWidth, kHigh);
+        speaker->SetChatBalloon("hello there", 0);
+        EXPECT_EQ(speaker->m_ChatText.GetWidth(), w.width) << w.viewWidth;
+    }
+    glViewport(0, 0, kWide, kHigh);
     speaker->SetChatBalloon("hello there", 0);
 
     glViewport(0, 0, kWide, kHigh);
