@@ -67,6 +67,9 @@ public:
     bool InWorld();
     /// A monster's health; -1 when it is not in the world.
     float MonsterHP(std::uint32_t id);
+    /// A blow of the wolf that kills the own avatar, then its death; nothing out of the world or when it
+    /// is dead already. The revival answers with the start point, and entering again sends the scope anew.
+    void StrikeOwnAvatar();
 
 private:
     struct Walker {
@@ -79,6 +82,8 @@ private:
     static TMonster Monster(std::uint32_t id, std::int32_t templateID, const Walker& w);
     void OnLogon(const ClientMessage& message);
     void EnterWorld();
+    /// The other avatar, the item on the ground and the monsters, as they stand now.
+    void SendScope();
     void Attack(std::uint32_t target);
     void ResetWorld();
 
