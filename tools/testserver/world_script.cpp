@@ -139,6 +139,13 @@ void WorldScript::ResetWorld() {
                            demo::kStartX + 700, demo::kWolfMaxHP,    true};
     m_Monsters[kBoarID] = {
         demo::kStartX - 500, demo::kStartZ + 300, demo::kStartX - 500, demo::kStartX - 200, 200.0f, true};
+    m_Monsters[kWispID] = {demo::kStartX - 200,
+                           demo::kStartZ - 200,
+                           demo::kStartX - 200,
+                           demo::kStartX - 200,
+                           80.0f,
+                           true,
+                           false};
     m_Other = {demo::kStartX + 150, demo::kStartZ + 150, demo::kStartX + 150,
                demo::kStartX + 450, kOwnMaxHP,           true};
 }
@@ -239,6 +246,7 @@ void WorldScript::SendScope() {
         monsters.push_back(Monster(id,
                                    id == kWolfID   ? demo::kWolfTemplate
                                    : id == kBoarID ? demo::kBoarTemplate
+                                   : id == kWispID ? demo::kWispTemplate
                                                    : demo::kSlimeTemplate,
                                    m));
     // One list per kind: the client applies no list of every kind at once. The NPCs stand on the map (its
@@ -289,8 +297,9 @@ void WorldScript::Step() {
         return At(w.x, w.z, dir > 0 ? 90.0f : 270.0f, kWalkSpeed);
     };
     for (auto& [id, m] : m_Monsters)
-        m_server.Push(
-            BuildServerMessage<15002>({static_cast<std::int32_t>(id), walk(m), kMonsterWalkAni, 0}));
+        if (m.walks)
+            m_server.Push(
+                BuildServerMessage<15002>({static_cast<std::int32_t>(id), walk(m), kMonsterWalkAni, 0}));
     if (m_nStep == kSlimeStep) {
         // Where the camera behind the own avatar at the start sees it: left of the avatar and ahead.
         Walker slime{demo::kStartX, demo::kStartZ - 450, demo::kStartX, demo::kStartX - 300, 60.0f, true};

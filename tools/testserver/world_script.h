@@ -42,6 +42,8 @@ public:
     /// A slime that comes into scope on its step and walks from the next.
     static constexpr std::uint32_t kSlimeID = 5003;
     static constexpr int kSlimeStep = 3;
+    /// A marsh wisp that hovers where it is, in view of the start.
+    static constexpr std::uint32_t kWispID = 5004;
     static constexpr std::uint32_t kPotionOnGroundID = 9001;
     /// Every blow takes this much; the wolf falls to the fourth.
     static constexpr std::int16_t kDamage = 35;
@@ -77,6 +79,8 @@ private:
         float fromX = 0, toX = 0;
         float hp = 0;
         bool alive = true;
+        /// A walker that stays put sends no moves.
+        bool walks = true;
     };
 
     static TMonster Monster(std::uint32_t id, std::int32_t templateID, const Walker& w);
