@@ -4,7 +4,6 @@
 #include "client/app/services_session.h"
 #include "client/app/services_world.h"
 #include "client/session/client_session.h"
-#include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/world/world_item_entity.h"
 
@@ -64,8 +63,4 @@ void CAppMySMHost::ClearScopeEntities() {
 
 void CAppMySMHost::BearAndEnterSession() {
     GetGameClient().CS_BearAndEnterSession();
-}
-
-void CAppMySMHost::ReportReviveFailure(GS_RESULT result) {
-    GetGameClient().ReportResult(result);
 }

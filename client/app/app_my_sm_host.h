@@ -17,5 +17,4 @@ public:
     GS_RESULT BearAgain(int16_t worldID, CNTVector& position) override;
     void ClearScopeEntities() override;
     void BearAndEnterSession() override;
-    void ReportReviveFailure(GS_RESULT result) override;
 };

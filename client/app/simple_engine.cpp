@@ -51,9 +51,12 @@ void CSimpleEngine::UpdatePicking() {
 void CSimpleEngine::ProcessClick() {
     const GUIState& s = GetGUIHost().State();
     if (m_MainGame.Mouse().OnHover(s.mouseX, s.mouseY)) {
-        // The windows own the mouse: a press that began here must not also walk or attack.
+        // The windows own the mouse: a press that began here must not also walk or attack, nor a button
+        // held into them keep walking.
         m_bWorldLPress = 0;
         m_bWorldRPress = 0;
+        g_bLButtonDown = g_bRButtonDown = 0;
+        g_bLButtonHeld = 0;
         m_MainGame.OnLButtonDown(s.mouseX, s.mouseY);
         return;
     }
@@ -73,6 +76,8 @@ void CSimpleEngine::ProcessClick() {
         record->SetRClick(false);
         ClickWorld(true, x, y);
     }
+    // Every frame, pressed or not: a button held on the ground walks on, and a picked target is followed.
+    GetPicking().ProcessClick();
 }
 
 int32_t CSimpleEngine::PickupWorldItem() {
@@ -82,7 +87,6 @@ int32_t CSimpleEngine::PickupWorldItem() {
 
 void CSimpleEngine::ClickWorld(bool right, int32_t /*x*/, int32_t /*y*/) {
     (right ? g_bRButtonDown : g_bLButtonDown) = 1;
-    GetPicking().ProcessClick();
 }
 
 void CSimpleEngine::AdvanceAvatarAnimation(CAvatarEntity& avatar, bool own, float frameTime) {

@@ -42,8 +42,8 @@ public:
     /// The world, the effects over it, then the 2D overlay with the interface pass, and last a display
     /// mode change the options left pending.
     virtual void RenderWorld();
-    /// The mouse pass: a window under the mouse takes the mouse; otherwise a pending click goes to the
-    /// world when the window manager lets it.
+    /// The mouse pass: a window under the mouse takes the mouse; otherwise the presses the window manager
+    /// lets through reach the world, and the click dispatcher runs once, pressed or not.
     virtual void ProcessClick();
     /// The skinning of the own avatar and of every other avatar on a visible tile.
     virtual void UpdateAvatars();
@@ -52,7 +52,7 @@ public:
     virtual void RefreshInventory();
     /// The pick-up key: the money or the first item lying within reach is asked for. Always 0.
     int32_t PickupWorldItem();
-    /// The world's share of a click no window took (picking, movement, attack).
+    /// Marks a press no window took as reaching the world this frame.
     virtual void ClickWorld(bool right, int32_t x, int32_t y);
     /// Draws the world itself, before the interface: camera, terrain, the draw list farthest first, fog,
     /// the effects and particles.

@@ -125,6 +125,9 @@ void CSimpleEngine::DrawWorld() {
     itemView.m_vSide[1] = m_Frustum.m_vRight.y;
     itemView.m_vSide[2] = m_Frustum.m_vRight.z;
     itemView.m_nLightMode = settings.m_nLight;
+    itemView.m_bShowAll = m_MainGame.m_bItemName != 0;
+    itemView.m_nHoverItemID = me->GetHoverItemID();
+    itemView.m_nPickItemID = me->GetPickItemID();
     for (const auto& item : session->GetWorldItems())
         if (item && visible(item->GetPos())) item->Draw(itemView);
 

@@ -163,6 +163,9 @@ public:
     void SetQuestEngine(IQuestEngine* engine);
     /// The game master's spawn-point markers; they live as long as the client.
     CSpawnList& GetSpawnList() { return m_SpawnList; }
+    /// A game master's spawn-edit line, sent as typed; "/reqspawn" empties the spawn list first, so the
+    /// server's answers fill it afresh.
+    void RequestSpawnEdit(const std::string& line);
     /// Server date minus local date, as the server last reported it.
     const COLEDateTimeSpan& GetServerTimeOffset() const { return m_ServerTimeOffset; }
     /// The time the last time notice named; 0 before one came.

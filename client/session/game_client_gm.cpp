@@ -139,6 +139,12 @@ GS_RESULT CGameClient::SC_GM_Spawn_Add(std::int32_t& spawnID, std::int32_t& valu
     return GS_SUCCESS;
 }
 
+void CGameClient::RequestSpawnEdit(const std::string& line) {
+    const std::string word = line.substr(0, line.find(' '));
+    if (word == "/reqspawn") m_SpawnList.Clear();
+    CS_GM_Spawn_Edit(CString(line.c_str()));
+}
+
 GS_RESULT CGameClient::SC_GM_Spawn_Delete(float& x, float& z) {
     if (!m_pMyAvatarEntity) return GS_FAILURE;
     m_SpawnList.RemoveAt(x, z);

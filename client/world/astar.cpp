@@ -61,6 +61,8 @@ void CAstar::CleanSlots(int32_t last) {
 
 bool CAstar::FindPath(int32_t start, int32_t goal, bool repeatTest) {
     if (repeatTest && goal == g_nLastPathGoal) return false;
+    // Every search is remembered, found or not: a walk order repeated to a tile it cannot reach is refused.
+    g_nLastPathGoal = goal;
     if (static_cast<int64_t>(goal) - start > kMaxForwardDiff) return false;
     const int32_t count = TileCount();
     if (start < 0 || goal < 0 || count == 0 || start >= count || goal >= count) return false;
@@ -110,8 +112,6 @@ bool CAstar::FindPath(int32_t start, int32_t goal, bool repeatTest) {
                 for (int32_t i = 0; i <= m_nTop + 1; ++i)
                     nodes[static_cast<size_t>(nodes[static_cast<size_t>(i)].m_nLink)].m_nState = 1;
                 m_nSteps = m_nTop + 1;
-                // Only a found path is remembered, so a failed search to the same tile can be retried.
-                g_nLastPathGoal = goal;
                 return true;
             }
             ++m_nTop;

@@ -77,6 +77,9 @@ public:
     static constexpr int kSlots = 12;
     static constexpr int kWornSlots = 11;
     static constexpr int kWeaponSlot = 10;
+    /// The vending stall's board and its shine, from the game data's effect meshes.
+    static constexpr const char* kVendingSignMesh = "per_market_001.fix";
+    static constexpr const char* kVendingShineMesh = "effect_marketshine_001.fix";
     static constexpr int kTrailRing = 10;
     static constexpr uint32_t kSwingValidated = 0x2;
     static constexpr uint32_t kHitPending = 0x4;
@@ -311,6 +314,8 @@ public:
     CTexture* m_pShadowTexture = nullptr;
 
 private:
+    /// Unit 1 takes the slot's glow frame (glow kinds 2 and 4), or is switched off; -1 switches it off.
+    void BindBodyGlow(int32_t slot) const;
     void StartRecords(int32_t conceptCode);
     /// False when the frame's update must end here (no client session at the hit point).
     bool RunHitStep(const CAni& set, const CAniTemplate* aniTemplate);

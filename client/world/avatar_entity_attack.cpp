@@ -207,27 +207,38 @@ void CAvatarEntity::PlayAniEffects(const CAniTemplate& aniTemplate) {
             if (!preset) continue;
             OPENGLVECTOR3 target;
             const bool hasTarget = GetTargetPos(target);
+            // The avatar's own pool is drawn in world coordinates, an avatar target's too; a monster's is
+            // drawn where the monster stands, so what goes into it is placed relative to the monster.
+            fx::CParticle* targetPool = hasTarget ? GetTargetParticle() : nullptr;
+            const bool targetRelative = m_nTargetKind == 1;
             switch (preset->m_nSpawnMode) {
                 case 0:
                 case 1:
                     m_Particle.SpawnFromPresetAt(*preset, self.x, self.y, self.z);
                     break;
                 case 2:
-                    m_Particle.SpawnFromPresetAt(*preset, self.x, self.y, self.z);
+                case 3: {
+                    // Without a target the flight heads for the origin.
+                    const OPENGLVECTOR3& from = preset->m_nSpawnMode == 3 ? offset : self;
+                    m_Particle.SpawnFromPresetBetween(from.x, from.y, from.z, target.x, target.y, target.z,
+                                                      *preset, true);
                     break;
-                case 3:
-                    m_Particle.SpawnFromPresetAt(*preset, offset.x, offset.y, offset.z);
-                    break;
+                }
                 case 4:
-                case 5:
-                case 6:
-                    if (fx::CParticle* pool = hasTarget ? GetTargetParticle() : nullptr) {
-                        const OPENGLVECTOR3& from = preset->m_nSpawnMode == 6   ? offset
-                                                    : preset->m_nSpawnMode == 5 ? self
-                                                                                : target;
-                        pool->SpawnFromPresetAt(*preset, from.x, from.y, from.z);
-                    }
+                    if (!targetPool) break;
+                    if (targetRelative)
+                        targetPool->SpawnFromPreset(*preset);
+                    else
+                        targetPool->SpawnFromPresetAt(*preset, target.x, target.y, target.z);
                     break;
+                case 5:
+                case 6: {
+                    if (!targetPool) break;
+                    const OPENGLVECTOR3& from = preset->m_nSpawnMode == 6 ? offset : self;
+                    targetPool->SpawnFromPresetBetween(from.x, from.y, from.z, target.x, target.y, target.z,
+                                                       *preset, !targetRelative);
+                    break;
+                }
                 default:
                     break;
             }

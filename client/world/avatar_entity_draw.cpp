@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "client/engine/fix_manager.h"
+#include "client/engine/fix_obj.h"
 #include "client/engine/math_lib.h"
 #include "client/engine/msh_mesh.h"
 #include "client/engine/terrain.h"
@@ -116,6 +118,11 @@ void CAvatarEntity::RenderBody() {
 
     const int light = host.GetLightOption();
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_LIGHTING_BIT | GL_TEXTURE_BIT);
+    // Unit 1 lays an equipment glow's animated frame over the body's texture.
+    glActiveTexture(GL_TEXTURE1);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     if (light == 3) {
@@ -123,6 +130,8 @@ void CAvatarEntity::RenderBody() {
     } else {
         glEnable(GL_LIGHTING);
         glEnable(GL_LIGHT0);
+        // Highlights stay white over dark textures.
+        if (light == 1) glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
     }
     glEnable(GL_BLEND);
     if (additive)
@@ -139,6 +148,7 @@ void CAvatarEntity::RenderBody() {
     uint32_t bound = 0xFFFFFFFFu;
     int32_t emissionSlot = -2;
     bool open = false;
+    float glowShift = 0.0f;
     for (int32_t i = 0; i < m_nTriCount; ++i) {
         const SkinTri& t = m_Tris[static_cast<size_t>(i)];
         if (t.m_nTexID != bound || t.m_nSlot != emissionSlot) {
@@ -149,10 +159,13 @@ void CAvatarEntity::RenderBody() {
                 bound = t.m_nTexID;
             }
             if (t.m_nSlot != emissionSlot) {
+                const int32_t colourValue = AvtSlotColourValue(*this, t.m_nSlot);
                 float e[4] = {0, 0, 0, 1};
-                ColourValueEmission(AvtSlotColourValue(*this, t.m_nSlot), e);
+                ColourValueEmission(colourValue, e);
                 glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, e);
                 emissionSlot = t.m_nSlot;
+                BindBodyGlow(t.m_nSlot);
+                glowShift = m_fTexClock * (colourValue == -8 && t.m_nSlot != kWeaponSlot ? 0.25f : 0.5f);
             }
         }
         if (!open) {
@@ -161,18 +174,39 @@ void CAvatarEntity::RenderBody() {
         }
         for (int c = 0; c < 3; ++c) {
             glColor4f(t.m_Colour[c][0] - k, t.m_Colour[c][1] - k, t.m_Colour[c][2], m_fAlpha);
-            if (t.m_pUV[c]) glTexCoord2f(t.m_pUV[c][0], t.m_pUV[c][1]);
+            if (t.m_pUV[c]) {
+                glTexCoord2f(t.m_pUV[c][0], t.m_pUV[c][1]);
+                glMultiTexCoord2f(GL_TEXTURE1, t.m_pUV[c][0] + glowShift, t.m_pUV[c][1] + glowShift);
+            }
             glNormal3f(t.m_vNormal[c].x, t.m_vNormal[c].y, t.m_vNormal[c].z);
             glVertex3f(t.m_vPos[c].x, t.m_vPos[c].y, t.m_vPos[c].z);
         }
     }
     if (open) glEnd();
+    BindBodyGlow(-1);
     const float none[4] = {0, 0, 0, 1};
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
     AvtSetLight(GL_AMBIENT, 0.3f, 0.3f, 0.3f);
     AvtSetLight(GL_DIFFUSE, 1.0f, 1.0f, 1.0f);
     AvtSetLight(GL_SPECULAR, 0.25f, 0.25f, 0.25f);
     glPopAttrib();
+}
+
+void CAvatarEntity::BindBodyGlow(int32_t slot) const {
+    const CEff3DScript* glow = slot >= 0 && slot < static_cast<int32_t>(m_pGlow.size())
+                                   ? m_pGlow[static_cast<size_t>(slot)]
+                                   : nullptr;
+    const bool on = glow && (glow->m_nBodyValue == 2 || glow->m_nBodyValue == 4) && glow->m_pTexture &&
+                    glow->m_pTexture->GetFrameCount() > 0;
+    glActiveTexture(GL_TEXTURE1);
+    if (on) {
+        const int frame = static_cast<int>(m_fTexClock * 30.0f) % glow->m_pTexture->GetFrameCount();
+        glBindTexture(GL_TEXTURE_2D, glow->m_pTexture->GetTexID(frame));
+        glEnable(GL_TEXTURE_2D);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void CAvatarEntity::RenderEquipmentEffects() {
@@ -275,35 +309,32 @@ void CAvatarEntity::RenderEquipmentEffects() {
 
 void CAvatarEntity::RenderVendingSign() {
     if (!m_pTAvatar || !IsVending() || !m_pTAvatar->GetShopState()) return;
-    // The sign: a turning board above the avatar, then its glow.
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_TEXTURE_BIT);
-    glDisable(GL_TEXTURE_2D);
-    glPushMatrix();
-    glTranslatef(0.0f, 150.0f, 0.0f);
-    glRotatef(m_fTexClock * 20.0f, 0.0f, 1.0f, 0.0f);
-    glColor4f(1.0f, 0.85f, 0.2f, 1.0f);
-    glBegin(GL_QUADS);
-    glVertex3f(-20.0f, -10.0f, 0.0f);
-    glVertex3f(20.0f, -10.0f, 0.0f);
-    glVertex3f(20.0f, 10.0f, 0.0f);
-    glVertex3f(-20.0f, 10.0f, 0.0f);
-    glEnd();
-    glPopMatrix();
-    glPushMatrix();
-    glTranslatef(0.0f, 150.0f, 0.0f);
-    glScalef(2.0f, 2.0f, 2.0f);
-    glRotatef(m_fTexClock * 10.0f, 1.0f, 1.0f, 0.0f);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glDisable(GL_DEPTH_TEST);
-    glColor4f(1.0f, 1.0f, 1.0f, std::sin(m_fTexClock) * 0.25f + 0.1f);
-    glBegin(GL_QUADS);
-    glVertex3f(-12.0f, -6.0f, 0.0f);
-    glVertex3f(12.0f, -6.0f, 0.0f);
-    glVertex3f(12.0f, 6.0f, 0.0f);
-    glVertex3f(-12.0f, 6.0f, 0.0f);
-    glEnd();
-    glPopMatrix();
+    engine::CFixManager& meshes = GetGameData().m_EffectMeshes;
+    engine::CFixObj* sign = meshes.GetFixObj(kVendingSignMesh);
+    engine::CFixObj* shine = meshes.GetFixObj(kVendingShineMesh);
+    const OPENGLVECTOR3 above{0.0f, 150.0f, 0.0f};
+    const float clock = m_fTexClock;
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_TEXTURE_BIT |
+                 GL_LIGHTING_BIT | GL_CURRENT_BIT);
+    // The stall's board turns above the avatar, then its shine pulses around it.
+    if (sign) {
+        if (GetAvatarHost().GetLightOption() == 3) {
+            glDisable(GL_LIGHTING);
+        } else {
+            glEnable(GL_LIGHTING);
+            glEnable(GL_LIGHT0);
+        }
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        sign->Render(above, {0.0f, clock * 20.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    }
+    if (shine) {
+        glDisable(GL_LIGHTING);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDisable(GL_DEPTH_TEST);
+        glColor4f(1.0f, 1.0f, 1.0f, std::sin(clock) * 0.25f + 0.1f);
+        shine->Render(above, {clock * 10.0f, clock * 10.0f, 0.0f}, {2.0f, 2.0f, 2.0f});
+    }
     glPopAttrib();
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-/// The chat balloon's width in pixels; it stands centred over the head.
+/// The chat balloon's width in layout pixels; it stands centred over the head.
 constexpr int32_t kBalloonWidth = 140;
 
 std::string PlateStr(const CString& s) {
@@ -77,7 +77,11 @@ void CAvatarEntity::SetChatBalloon(const std::string& text, int32_t chatType) {
     if (ChatTypeColour(chatType, c)) m_ChatText.SetLineColor(0, c[0], c[1], c[2], 255);
     // The balloon is rendered once into its own picture here; drawing only blits it.
     if (!renders) return;
-    m_ChatText.SetWidth(kBalloonWidth);
+    // As wide as the layout's 140 pixels on the screen in use.
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float scaleX = std::max(1.0f, static_cast<float>(viewport[2]) / 1360.0f);
+    m_ChatText.SetWidth(static_cast<int32_t>(PlateScale(static_cast<float>(kBalloonWidth), scaleX)));
     m_ChatText.Measure();
     m_ChatText.SetReady(m_ChatText.Render());
 }

@@ -549,23 +549,21 @@ void CAvtMyAction::Revive(CAvatarEntity* entity) {
     if (!entity) return;
     entity->SetAvtSpeed(0.0f);
     TPrivData* priv = entity->GetTPrivData();
-    if (!priv || entity->m_bDeathDone) return;
-    // Tried once per death: a refused or unanswered revival must not be re-sent every frame.
-    entity->m_bDeathDone = 1;
-    CMySMHost& host = GetMySMHost();
-    CNTVector position;
-    const GS_RESULT result = host.BearAgain(static_cast<int16_t>(GetGameData().GetWorldID()), position);
-    if (result != 0) {
-        // The avatar stays where it lies; the server has not placed it anywhere.
-        host.ReportReviveFailure(result);
-        return;
-    }
+    if (!priv) return;
     priv->SetHP(static_cast<float>((2 * static_cast<int32_t>(priv->GetMaxHP())) / 3));
     priv->SetSP(static_cast<float>(priv->GetMaxSP()));
+    // The avatar stands up whatever the server answers: waiting on a result here would leave it lying
+    // dead until the next map entry. Entering the appear state leaves the motion record at idle, so this
+    // action does not run again.
     m_pSM->ChangeConcept(entity, kAppear);
+    if (!entity->m_bDeathDone) {
+        CMySMHost& host = GetMySMHost();
+        CNTVector position{0.0f, 0.0f, 0.0f};
+        host.BearAgain(static_cast<int16_t>(GetGameData().GetWorldID()), position);
+        entity->SetAvtPos(position.x, position.y, position.z);
+        host.ClearScopeEntities();
+        host.BearAndEnterSession();
+    }
     entity->m_bDeathDone = 1;
-    entity->SetAvtPos(position.x, position.y, position.z);
-    host.ClearScopeEntities();
-    host.BearAndEnterSession();
-    host.CloseAllWindows();
+    GetMySMHost().CloseAllWindows();
 }

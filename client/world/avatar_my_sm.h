@@ -12,7 +12,7 @@ class CWorldItemEntity;
 class CAstar;
 
 /// What the own avatar's machine takes from the layers above the world: the session's entities, the skill
-/// book, the keyboard's pending weapon, the item pick-up, the revival requests and the error window. The
+/// book, the keyboard's pending weapon, the item pick-up and the revival requests. The
 /// application installs the real one; the base class has no session, no avatar and sends nothing.
 class CMySMHost {
 public:
@@ -38,12 +38,11 @@ public:
     virtual void ChooseWeapon(int32_t /*kind*/) {}
     virtual float GetFrameTime() { return 0.0f; }
 
-    // Revival. The synchronous request answers "no reply" until a reply says otherwise.
+    // Revival. The synchronous request answers "no reply" until a reply says otherwise; the position is
+    // written only by a reply.
     virtual GS_RESULT BearAgain(int16_t /*worldID*/, CNTVector& /*position*/) { return 3; }
     virtual void ClearScopeEntities() {}
     virtual void BearAndEnterSession() {}
-    /// Tells the player a revival failed (the error window with the request's result).
-    virtual void ReportReviveFailure(GS_RESULT /*result*/) {}
 };
 
 CMySMHost& GetMySMHost();

@@ -9,6 +9,7 @@
 #include "client/fx/sound_admin.h"
 #include "client/world/game_data.h"
 #include "client/world/load_progress.h"
+#include "client/world/map_tile_prop.h"
 #include "client/world/script_prop.h"
 #include "client/world/template_reader.h"
 
@@ -72,8 +73,7 @@ const FileLoader kFileLoaders[] = {
          s.LoadNpcItemData(reader, d.m_NPCProp);
      }},
     {"NpcItemTemplate.NIT",
-     [](CGameData& d, CScriptProp& s, bool checked) {
-         if (!checked) return;
+     [](CGameData& d, CScriptProp& s, bool) {
          CTemplateReader reader(CScriptProp::kNpcItemTemplate);
          s.LoadNpcItemTemplate(reader, d.m_NPCProp);
      }},
@@ -143,9 +143,11 @@ void CGameDataFiles::LoadMonsterModels(int worldID) {
     m_Data.m_MonsterProp.Clear();
     fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed();
     if (!events) return;
+    CMapTileProp* map = m_Data.GetMapTileProp();
     m_Data.m_MonsterProp.LoadWorld(
         m_Data, worldID, *events, CGameData::kMonsterFolder,
-        [this](const std::string& name) { return m_Data.m_Links.FindEffectSound(name); });
+        [this](const std::string& name) { return m_Data.m_Links.FindEffectSound(name); },
+        map ? map->m_ObjectProp.GetTextureBank() : nullptr, &m_Data.GetTextureBank());
 }
 
 void CGameDataFiles::LoadNpcModels(std::string_view folder) {

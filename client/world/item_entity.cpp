@@ -18,7 +18,9 @@ int32_t CItemEntity::GetRepairCost() const {
     const int32_t maxDurability = m_pTemplate->m_nMaxDurability;
     // A template without a positive maximum has nothing to repair toward (and nothing to divide by).
     if (maxDurability <= 0) return 0;
-    const int32_t count = std::min(m_pItem->GetItemCount(), maxDurability);
+    // A count above the maximum is corrected in the record itself, so the item shows what it is repaired to.
+    if (m_pItem->GetItemCount() > maxDurability) m_pItem->SetItemCount(maxDurability);
+    const int32_t count = m_pItem->GetItemCount();
     if (count >= maxDurability) return 0;
     const float share = static_cast<float>(maxDurability - count) *
                         static_cast<float>(m_pTemplate->m_nPrice) / static_cast<float>(maxDurability);

@@ -109,7 +109,7 @@ void CMonsterProp::AddDependants(const CGameData& data, int32_t id) {
 void CMonsterProp::LoadWorld(const CGameData& data, int32_t worldID, fx::CEventSystem& events,
                              const std::string& folder,
                              const std::function<int32_t(const std::string&)>& findSound,
-                             CTextureBank* bank) {
+                             CTextureBank* mapBank, CTextureBank* gameBank) {
     if (const CWorldData* world = data.GetWorldData(worldID)) {
         for (const int32_t id : world->m_MonsterIDs) {
             AddTemplateID(id);
@@ -139,7 +139,7 @@ void CMonsterProp::LoadWorld(const CGameData& data, int32_t worldID, fx::CEventS
     for (const std::string& name : m_MorphNames) {
         if (!NamesAFile(name)) continue;
         auto morph = std::make_unique<engine::CMorphObj>();
-        if (morph->Load(folder + name, bank, nullptr)) AddMorph(name, std::move(morph));
+        if (morph->Load(folder + name, mapBank, gameBank)) AddMorph(name, std::move(morph));
     }
     for (const std::string& name : m_MeshNames) {
         const std::string key = LowerModelName(name);

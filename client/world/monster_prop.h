@@ -36,9 +36,10 @@ public:
     void Clear();
     /// Collects the templates of the world and their dependants, loads their files from folder and resolves
     /// the monster list of the state-event data. findSound gives an effect sound's index (-1 when none).
+    /// Morph models take their material textures from the map's bank, then the game's, as map objects do.
     void LoadWorld(const CGameData& data, int32_t worldID, fx::CEventSystem& events,
                    const std::string& folder, const std::function<int32_t(const std::string&)>& findSound,
-                   CTextureBank* bank = nullptr);
+                   CTextureBank* mapBank = nullptr, CTextureBank* gameBank = nullptr);
 
     CMeshX* FindMesh(const std::string& name) const;
     CAniX* FindAnimation(const std::string& name) const;

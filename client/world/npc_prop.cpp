@@ -18,7 +18,7 @@ CNpcTemplate* CNPCProp::GetNpcTemplate(int16_t npcID) {
 }
 
 const CNpcTemplate* CNPCProp::GetNpcTemplate(const std::string& name) const {
-    return m_ByName.Find(name);
+    return m_ByName.Find(LowerModelName(name));
 }
 
 bool CNPCProp::AddNpcTemplate(std::unique_ptr<CNpcTemplate> record) {
@@ -48,7 +48,9 @@ bool CNPCProp::KeepNpcTemplate() {
     CNpcTemplate* record = m_Records.Pending();
     if (!record) return false;
     const bool byID = m_ByID.Insert(record->m_nNpcID, record);
-    const bool byName = m_ByName.Insert(record->m_strName, record);
+    // Names are matched whatever their case: the key is a lower-cased copy kept with the store's texts.
+    const std::string lower = LowerModelName(std::string(record->m_strName));
+    const bool byName = !m_ByName.Find(lower) && m_ByName.Insert(KeepText(lower), record);
     if (!byID && !byName) return false;
     m_Records.Keep();
     return true;
@@ -61,8 +63,12 @@ const CNpcTemplate* CNPCProp::FindNpcByName(const std::string& name) const {
     // The index keeps no order: of the matching names the first in name order is taken.
     const std::string wanted = LowerModelName(name);
     const CNpcTemplate* found = nullptr;
+    std::string_view foundKey;
     m_ByName.ForEach([&](std::string_view key, const CNpcTemplate* record) {
-        if ((!found || key < found->m_strName) && LowerModelName(record->m_strName) == wanted) found = record;
+        if ((!found || key < foundKey) && LowerModelName(std::string(record->m_strName)) == wanted) {
+            found = record;
+            foundKey = key;
+        }
     });
     return found;
 }

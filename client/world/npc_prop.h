@@ -63,7 +63,8 @@ public:
     int32_t m_nEntityID = -1;
 };
 
-/// The NPC templates, found by NPC id and by name (exact); each map keeps the first record of its key. And
+/// The NPC templates, found by NPC id and by name (whatever its case); each map keeps the first record of
+/// its key. And
 /// the models of every NPC, loaded from the NPC folder and written back into the state-event data; entities
 /// borrow them.
 class CNPCProp {
@@ -122,7 +123,7 @@ private:
     CRunArena<CNpcWarpEntry> m_WarpRuns;
     CTextArena m_Texts;
     CFlatIndex<int16_t, CNpcTemplate> m_ByID;
-    // Keyed by a view of the stored template's name.
+    // Keyed by a lower-cased copy of the template's name, kept in the store's texts.
     CFlatIndex<std::string_view, CNpcTemplate> m_ByName;
     std::map<std::string, std::unique_ptr<CMeshX>> m_Meshes;
     std::map<std::string, std::unique_ptr<CAniX>> m_Animations;

@@ -707,7 +707,7 @@ void CPicking::ProcessClick() {
     const bool leftPress = g_bLButtonDown != 0;
     const bool rightPress = g_bRButtonDown != 0;
     bool handled = false;
-    bool picked = false;
+    bool& picked = m_bTargetPicked;
     auto resetClick = [&] {
         ResetTile(false);
         ClearAttack();
@@ -795,18 +795,20 @@ void CPicking::ProcessClick() {
     }
     bool groundTook = false;
     if (!pressTaken && (leftPress || (g_bLButtonHeld && !picked)) && OnMapClick()) {
-        // Holding the button on the ground so gives a walk order every frame.
+        // Holding the button on the ground so gives a walk order every frame: the reset keeps it held.
         groundTook = true;
         picked = false;
-        resetClick();
+        ResetTile(true);
+        ClearAttack();
     }
     if (rightPress) {
         const float* goal = map->GetPathEndPos();
         host.PrintSpawnList(goal[0], goal[1], goal[2]);
     }
     handled = pressTaken || npcTook || groundTook;
-    if (npcTook || groundTook || m_nClickTargetKind == -1 || m_nClickTargetID == -1 || !pressTaken)
-        return finish();
+    // A target picked by an earlier click is picked again every frame until a click drops it: the walk
+    // follows a monster that moves.
+    if (npcTook || groundTook || m_nClickTargetKind == -1 || m_nClickTargetID == -1) return finish();
 
     ResetTile(false);
     bool took = false;

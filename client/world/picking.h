@@ -169,6 +169,8 @@ public:
     int32_t m_nClickCandidateID = -1;
     /// -1 none, 1 monster, 2 avatar.
     int32_t m_nClickTargetKind = -1;
+    /// A target was chosen by the current click: the button held after it walks nowhere.
+    bool m_bTargetPicked = false;
     /// The own avatar lay under the ray at the last click (a self-target skill may take it).
     bool m_bSelfPicked = false;
 

@@ -6,18 +6,17 @@
 using namespace avatar_state;
 
 int CSM::PickWeighted(const int32_t* weights, int first, int last) {
-    if (!weights || first > last) return first;
+    if (!weights || first > last) return 0;
     float sum = 0.0f;
     for (int i = first; i <= last; ++i) sum += static_cast<float>(weights[i]);
-    // Nothing to weigh: the first variant, never an index outside the range.
-    if (!(sum > 0.0f)) return first;
     const float r = static_cast<float>(game_rand() % 1000) / 1000.0f * sum;
     float total = 0.0f;
     for (int i = first; i <= last; ++i) {
         total += static_cast<float>(weights[i]);
         if (total >= r) return i;
     }
-    return first;
+    // Only negative weights get here: the first variant of every table, whatever range was asked.
+    return 0;
 }
 
 int CSM::ChangeState(CSMState* rec, int state, float delay) {

@@ -100,7 +100,8 @@ void CWorldItemEntity::Draw(const CWorldItemDrawView& view) const {
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_nTexID));
         glPushMatrix();
         glTranslatef(p.x, p.y + 10.0f, p.z);
-        if (view.m_bShowLabel && !m_strLabel.empty()) {
+        if (m_pWorldItem && !m_strLabel.empty() &&
+            view.ShowsLabel(static_cast<int32_t>(m_pWorldItem->GetID()))) {
             glPushMatrix();
             glTranslatef(0.0f, 50.0f, 0.0f);
             gDrawText& text = GetDrawText();

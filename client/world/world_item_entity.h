@@ -16,10 +16,18 @@ class CSkillProp;
 struct CWorldItemDrawView {
     /// The camera's side vector (unit length).
     float m_vSide[3] = {1.0f, 0.0f, 0.0f};
-    /// The label is shown (hovered, walked to, or every label switched on).
-    bool m_bShowLabel = false;
+    /// Every label is shown (the interface's item-name switch, toggled by the Alt key).
+    bool m_bShowAll = false;
+    /// The own avatar's hovered item and the item it walks to pick up (object ids, -1 none): their labels
+    /// show whatever the switch says.
+    int32_t m_nHoverItemID = -1;
+    int32_t m_nPickItemID = -1;
     /// The application's lighting mode; 3 keeps lighting off.
     int32_t m_nLightMode = 2;
+
+    bool ShowsLabel(int32_t objectID) const {
+        return m_bShowAll || (objectID != -1 && (objectID == m_nHoverItemID || objectID == m_nPickItemID));
+    }
 };
 
 /// An item, a sum of money or a skill lying on the ground (entity kind 4). Its record is owned; the marker

@@ -51,6 +51,8 @@ constexpr uint16_t kLogonRequest = 1002;
 constexpr uint16_t kEnterSessionRequest = 1007;
 constexpr uint16_t kLeaveSessionRequest = 1008;
 constexpr uint16_t kAttackRequest = 2012;
+constexpr uint16_t kRevivalRequest = 1009;
+constexpr uint16_t kBornAgainRequest = 1011;
 
 /// Lines of a log that report a fault (a sanitizer's report, a line that names an error or a failure), each
 /// once without its record number, at most 20.
@@ -114,8 +116,16 @@ bool IsWolfFur(int r, int g, int b) {
 bool IsSlime(int r, int g, int b) {
     return b > 110 && b > r && r - g > 35 && b - g > 70;
 }
+/// The marsh wisp's teal: a textured morph body, found on nothing else of the world.
+bool IsWisp(int r, int g, int b) {
+    return g > 120 && b > 110 && g - r > 60 && b - r > 50;
+}
 bool IsCloth(int r, int g, int b) {
     return b > 90 && b - r > 50 && b - g > 30;
+}
+/// Cloth drawn whole: a fading body blends the grass into it and turns lighter.
+bool IsSolidCloth(int r, int g, int b) {
+    return IsCloth(r, g, b) && g < 110;
 }
 bool IsWhiteText(int r, int g, int b) {
     return r > 200 && g > 200 && b > 200;
@@ -360,7 +370,8 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     // The slime comes into scope on the world's third step, left of the own avatar and ahead of it; the
     // wolf has walked right of it and ahead since the entry.
     const auto bothMonsters = [](const e2e::Picture& p) {
-        return FindPixels(p, IsSlime).count > 100 && FindPixels(p, IsWolfFur).count > 100;
+        return FindPixels(p, IsSlime).count > 100 && FindPixels(p, IsWolfFur).count > 100 &&
+               FindPixels(p, IsWisp).count > 100;
     };
     const e2e::Picture monster = Shot("07-monster-in-scope", bothMonsters);
     const PixelSet slime = FindPixels(monster, IsSlime);
@@ -370,6 +381,10 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     ASSERT_GT(wolf.count, 100) << "no wolf on the screen";
     EXPECT_GT(wolf.CentreX(), kWidth / 2) << "the wolf is not right of the own avatar";
     EXPECT_LT(wolf.CentreY(), kHeight / 2) << "the wolf is not ahead of the own avatar";
+    // The wisp hovers left of the start, its morph body in its own picture's teal.
+    const PixelSet wisp = FindPixels(monster, IsWisp);
+    EXPECT_GT(wisp.count, 100) << "no textured wisp on the screen";
+    EXPECT_LT(wisp.CentreX(), kWidth / 2) << "the wisp is not left of the own avatar";
 
     // A click on the wolf makes it the target: its name plate shows its HP bar, full; the own avatar walks
     // up to it and strikes, the server answers with the wolf's lower HP and the bar is shorter.
@@ -386,6 +401,26 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
                               << full << " before";
     EXPECT_LT(m_world->MonsterHP(testserver::WorldScript::kWolfID), demo::kWolfMaxHP);
 
+    // A blow of the wolf fells the own avatar, which the camera keeps in the middle: it lies down and
+    // fades, then asks to be born again and stands up at the start.
+    const Area middle{kWidth / 2 - 60, kHeight / 2 - 150, 120, 200};
+    const auto standing = [&](const e2e::Picture& p) {
+        const PixelSet body = FindPixels(p, middle, IsSolidCloth);
+        return body.count > 600 && body.top < kHeight / 2 - 60;
+    };
+    ASSERT_TRUE(standing(hit)) << "the own avatar is not standing before the blow";
+    m_world->StrikeOwnAvatar();
+    const e2e::Picture down = Shot("07c-struck-down", [&](const e2e::Picture& p) { return !standing(p); });
+    EXPECT_FALSE(standing(down)) << "the struck avatar still stands";
+    ASSERT_TRUE(m_server->WaitForReceived(kRevivalRequest, 1, 30s)) << "no revival request";
+    ASSERT_TRUE(m_server->WaitForReceived(kBornAgainRequest, 1, 10s)) << "the world was not entered again";
+    const e2e::Picture up = Shot("07d-standing-again", standing);
+    EXPECT_TRUE(standing(up)) << "the revived avatar does not stand";
+    // Where the revival put it, the start: the wisp hovers in view again, left of it.
+    const PixelSet wispAgain = FindPixels(up, IsWisp);
+    EXPECT_GT(wispAgain.count, 100) << "the revived avatar is not back at the start";
+    EXPECT_LT(wispAgain.CentreX(), kWidth / 2);
+
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};
     const auto openExitWindow = [&](const std::string& name, const e2e::Picture& before) {
@@ -397,7 +432,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     };
 
     // Back to the avatar selection; the second avatar enters, and the plate over the own avatar names it.
-    const e2e::Picture toAvatars = openExitWindow("08-exit-window", hit);
+    const e2e::Picture toAvatars = openExitWindow("08-exit-window", up);
     m_x->Click(Layout::kExitX, Layout::ExitRowY(2));
     ASSERT_TRUE(m_server->WaitForReceived(kLeaveSessionRequest, 1, 20s)) << "the session was not left";
     NextScreen("09-avatar-selection-again", toAvatars);

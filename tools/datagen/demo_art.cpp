@@ -426,6 +426,9 @@ void AddInterfaceArt(DataSet& set) {
     set["WORLD/OBJ_TEX/bark.shd"] = Shd({Terrain({96, 66, 40, 255}, 6).Png(false)});
     set["WORLD/OBJ_TEX/leaf.shd"] = Shd({Terrain({50, 120, 50, 255}, 7).Png(false)});
     set["WORLD/OBJ_TEX/stone.shd"] = Shd({Terrain({150, 150, 150, 255}, 8).Png(false)});
+    // The wisp's morph body is the only teal thing of the world; like the placed objects' pictures it
+    // comes with the world's preload list.
+    set["WORLD/OBJ_TEX/wisp.shd"] = Shd({Terrain({70, 220, 200, 255}, 15).Png(false)});
     // The avatar models are loaded at start, before the world's textures: their materials are also with
     // the interface pictures, which are loaded first.
     for (const char* folder : {"Texture/", "Interface/"}) {

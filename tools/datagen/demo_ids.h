@@ -20,6 +20,8 @@ inline constexpr int16_t kRirishaTemplate = 3;
 inline constexpr int32_t kWolfTemplate = 1000;
 inline constexpr int32_t kBoarTemplate = 1001;
 inline constexpr int32_t kSlimeTemplate = 1002;
+/// A marsh wisp: a morph body (frames of vertices, no skeleton) with a material texture.
+inline constexpr int32_t kWispTemplate = 1003;
 inline constexpr float kWolfMaxHP = 120.0f;
 
 /// NPC templates.

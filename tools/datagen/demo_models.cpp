@@ -172,6 +172,34 @@ std::string CreatureAnimation(const std::string& name, int frames, float bob) {
     return fixtures::WriteAx(fixtures::AxKind::AX1, a).Str();
 }
 
+/// A marsh wisp: an octahedron hovering above the ground that bobs through four frames, one material.
+fixtures::MorSpec WispMor() {
+    fixtures::MorSpec spec;
+    for (int f = 0; f < 4; ++f) {
+        const float y = 32.0f + 6.0f * std::sin(1.5707963f * static_cast<float>(f));
+        // Top, bottom, then the ring -x, -z, +x, +z.
+        spec.frames.push_back(
+            {{0, y + 18, 0}, {0, y - 18, 0}, {-14, y, 0}, {0, y, -14}, {14, y, 0}, {0, y, 14}});
+    }
+    spec.uvs = {{0.5f, 0}, {0, 1}, {1, 1}};
+    const std::array<std::array<int32_t, 3>, 8> faces = {
+        {{0, 2, 5}, {0, 5, 4}, {0, 4, 3}, {0, 3, 2}, {1, 5, 2}, {1, 4, 5}, {1, 3, 4}, {1, 2, 3}}};
+    const std::vector<std::array<float, 3>>& rest = spec.frames[0];
+    for (const auto& v : faces) {
+        const auto& a = rest[static_cast<size_t>(v[0])];
+        const auto& b = rest[static_cast<size_t>(v[1])];
+        const auto& c = rest[static_cast<size_t>(v[2])];
+        const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const float w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        float n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (float& x : n) x /= length;
+        spec.faces.push_back({0, v, {0, 1, 2}, {n[0], n[1], n[2]}});
+    }
+    spec.materials = {{{1, 1, 1}, 0, "wisp"}};
+    return spec;
+}
+
 /// A tree: trunk box and crown box, two materials.
 fixtures::FixSpec TreeFix() {
     fixtures::FixSpec trunk = fixtures::CubeFix(1, "bark");
@@ -263,6 +291,8 @@ void AddModels(DataSet& set) {
             set[base + "_die.abx"] = CreatureAnimation(std::string(c.name) + "_die", 6, -10.0f);
         }
     }
+
+    set["Monster/wisp.mor"] = fixtures::WriteMor(WispMor()).Str();
 
     set["WORLD/FIX_OBJ/tree.fix"] = fixtures::WriteFix(TreeFix()).Str();
     set["WORLD/FIX_OBJ/rock.fix"] = fixtures::WriteFix(RockFix()).Str();

@@ -159,9 +159,10 @@ void AddCreatureTemplates(DataSet& set) {
     set["MonsterTemplateDB.MTT"] =
         fixtures::WriteMonsterTemplates({monster(demo::kWolfTemplate, "Grey Wolf", demo::kWolfMaxHP, 1),
                                          monster(demo::kBoarTemplate, "Wild Boar", 200, 2),
-                                         monster(demo::kSlimeTemplate, "Pond Slime", 60, 3)})
+                                         monster(demo::kSlimeTemplate, "Pond Slime", 60, 3),
+                                         monster(demo::kWispTemplate, "Marsh Wisp", 80, 4)})
             .Str();
-    set["MonStateTemplate.MTF"] = fixtures::WriteMonStates({{1, ""}, {2, ""}, {3, ""}}).Str();
+    set["MonStateTemplate.MTF"] = fixtures::WriteMonStates({{1, ""}, {2, ""}, {3, ""}, {4, ""}}).Str();
 
     fixtures::NpcItemDataSpec merchant;
     merchant.npcID = demo::kMerchantNpc;
@@ -289,9 +290,10 @@ void AddMapAndTables(DataSet& set) {
                                     "WORLD/Field1.lst", "rain.shd"}})
             .Str();
     fixtures::PreloadListSpec preload;
-    preload.monsterIDs = {demo::kWolfTemplate, demo::kBoarTemplate, demo::kSlimeTemplate};
+    preload.monsterIDs = {demo::kWolfTemplate, demo::kBoarTemplate, demo::kSlimeTemplate,
+                          demo::kWispTemplate};
     preload.fixNames = {"tree.fix", "rock.fix"};
-    preload.textureNames = {"bark.shd", "leaf.shd", "stone.shd"};
+    preload.textureNames = {"bark.shd", "leaf.shd", "stone.shd", "wisp.shd"};
     set["WORLD/Field1.lst"] = fixtures::WritePreloadList(preload).Str();
 }
 
@@ -397,6 +399,15 @@ fixtures::SefCharacter Creature(int32_t id, const std::string& name, int32_t ite
     return c;
 }
 
+/// A creature of a morph body: every code plays the frames of the one file, and no mesh item is linked.
+fixtures::SefCharacter MorphCreature(int32_t id, const std::string& name, float halfWidth, float height) {
+    fixtures::SefCharacter c = Creature(id, name, 0, halfWidth, height, true);
+    c.modelKind = 1;
+    c.links.clear();
+    for (fx::CEventData& state : c.states) state.m_strAnimation = name + ".mor";
+    return c;
+}
+
 // The state events: the avatars' hit and level-up, the wolf's hit and death (at the effect points of
 // its ".mef" file) and the merchant's greeting, each starting groups of the two effector files; and the
 // models and motions of the demo monsters and NPCs.
@@ -421,7 +432,8 @@ void AddStateEvents(DataSet& set) {
                   {2,
                    "monsters",
                    {wolf, Creature(demo::kBoarTemplate, "boar", 3, 45, 56, true),
-                    Creature(demo::kSlimeTemplate, "slime", 4, 25, 40, true)}},
+                    Creature(demo::kSlimeTemplate, "slime", 4, 25, 40, true),
+                    MorphCreature(demo::kWispTemplate, "wisp", 14, 56)}},
                   {3, "npcs", {merchant, Creature(demo::kGuardNpc, "guard", 6, 22, 190, false)}}};
     set["StateEditor.SEF"] = fixtures::WriteStateEditor(spec).Str();
     set["monster/wolf.mef"] = fixtures::WriteMefFile({{0, 0, 40, 0}, {0, 0, 20, 30}}).Str();

@@ -95,6 +95,10 @@ WorldScript::WorldScript(TestServer& server, WorldSettings settings)
     ReplyScript none;
     none.never = true;
     server.ScriptReply(1002, none);
+    // A revival puts the avatar back at the start point.
+    CSRequest<1009> revival;
+    revival.position = CNTVector(demo::kStartX, 0.0f, demo::kStartZ);
+    ScriptRequestReply<1009>(server, revival);
     ResetWorld();
     if (m_settings.step.count() > 0) {
         m_thread = std::thread([this] {
@@ -137,6 +141,13 @@ void WorldScript::ResetWorld() {
                            demo::kStartX + 700, demo::kWolfMaxHP,    true};
     m_Monsters[kBoarID] = {
         demo::kStartX - 500, demo::kStartZ + 300, demo::kStartX - 500, demo::kStartX - 200, 200.0f, true};
+    m_Monsters[kWispID] = {demo::kStartX - 200,
+                           demo::kStartZ - 200,
+                           demo::kStartX - 200,
+                           demo::kStartX - 200,
+                           80.0f,
+                           true,
+                           false};
     m_Other = {demo::kStartX + 150, demo::kStartZ + 150, demo::kStartX + 150,
                demo::kStartX + 450, kOwnMaxHP,           true};
 }
@@ -152,6 +163,14 @@ void WorldScript::OnRequest(const ClientMessage& message) {
         case 1008: {
             std::lock_guard<std::mutex> lock(m_mutex);
             ResetWorld();
+            return;
+        }
+        case 1011: {
+            // Born again where the revival placed it, whole, among what the world holds now.
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_bInWorld) return;
+            m_fOwnHP = kOwnMaxHP;
+            SendScope();
             return;
         }
         default:
@@ -199,6 +218,21 @@ void WorldScript::EnterWorld() {
     std::lock_guard<std::mutex> lock(m_mutex);
     ResetWorld();
     m_bInWorld = true;
+    SendScope();
+}
+
+void WorldScript::StrikeOwnAvatar() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bInWorld || m_fOwnHP <= 0.0f) return;
+    // The wolf's blow takes all the avatar has left; the death follows it.
+    const auto damage = static_cast<std::int16_t>(m_fOwnHP);
+    m_fOwnHP = 0.0f;
+    m_server.Push(BuildServerMessage<12008>(
+        {static_cast<std::int32_t>(kOwnMachineID), static_cast<std::int32_t>(kWolfID), damage, m_fOwnHP}));
+    m_server.Push(BuildServerMessage<12010>({std::uint64_t{0}}));
+}
+
+void WorldScript::SendScope() {
     std::vector<TAvatar> others = {
         Avatar(kOtherAvatarID, 0, kOtherName, demo::kAericanTemplate, m_Other.x, m_Other.z)};
     m_server.Push(BuildServerMessage<14002>({others}));
@@ -211,7 +245,12 @@ void WorldScript::EnterWorld() {
     potion.SetDRVector(At(demo::kStartX + 100, demo::kStartZ - 100));
     std::vector<TMonster> monsters;
     for (const auto& [id, m] : m_Monsters)
-        monsters.push_back(Monster(id, id == kWolfID ? demo::kWolfTemplate : demo::kBoarTemplate, m));
+        monsters.push_back(Monster(id,
+                                   id == kWolfID   ? demo::kWolfTemplate
+                                   : id == kBoarID ? demo::kBoarTemplate
+                                   : id == kWispID ? demo::kWispTemplate
+                                                   : demo::kSlimeTemplate,
+                                   m));
     // One list per kind: the client applies no list of every kind at once. The NPCs stand on the map (its
     // placements name them).
     m_server.Push(BuildServerMessage<14004>({std::vector<TWorldItem>{potion}}));
@@ -260,8 +299,9 @@ void WorldScript::Step() {
         return At(w.x, w.z, dir > 0 ? 90.0f : 270.0f, kWalkSpeed);
     };
     for (auto& [id, m] : m_Monsters)
-        m_server.Push(
-            BuildServerMessage<15002>({static_cast<std::int32_t>(id), walk(m), kMonsterWalkAni, 0}));
+        if (m.walks)
+            m_server.Push(
+                BuildServerMessage<15002>({static_cast<std::int32_t>(id), walk(m), kMonsterWalkAni, 0}));
     if (m_nStep == kSlimeStep) {
         // Where the camera behind the own avatar at the start sees it: left of the avatar and ahead.
         Walker slime{demo::kStartX, demo::kStartZ - 450, demo::kStartX, demo::kStartX - 300, 60.0f, true};

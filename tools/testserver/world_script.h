@@ -42,6 +42,8 @@ public:
     /// A slime that comes into scope on its step and walks from the next.
     static constexpr std::uint32_t kSlimeID = 5003;
     static constexpr int kSlimeStep = 3;
+    /// A marsh wisp that hovers where it is, in view of the start.
+    static constexpr std::uint32_t kWispID = 5004;
     static constexpr std::uint32_t kPotionOnGroundID = 9001;
     /// Every blow takes this much; the wolf falls to the fourth.
     static constexpr std::int16_t kDamage = 35;
@@ -67,6 +69,9 @@ public:
     bool InWorld();
     /// A monster's health; -1 when it is not in the world.
     float MonsterHP(std::uint32_t id);
+    /// A blow of the wolf that kills the own avatar, then its death; nothing out of the world or when it
+    /// is dead already. The revival answers with the start point, and entering again sends the scope anew.
+    void StrikeOwnAvatar();
 
 private:
     struct Walker {
@@ -74,11 +79,15 @@ private:
         float fromX = 0, toX = 0;
         float hp = 0;
         bool alive = true;
+        /// A walker that stays put sends no moves.
+        bool walks = true;
     };
 
     static TMonster Monster(std::uint32_t id, std::int32_t templateID, const Walker& w);
     void OnLogon(const ClientMessage& message);
     void EnterWorld();
+    /// The other avatar, the item on the ground and the monsters, as they stand now.
+    void SendScope();
     void Attack(std::uint32_t target);
     void ResetWorld();
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "client/app/corvane.h"
-#include "client/windows/gui_main_game.h"
 #include "client/gui/info_box.h"
-#include "client/session/stand_in_families.h"
 #include "client/session/priv_host.h"
 #include "client/session/priv_messages.h"
+#include "client/session/stand_in_families.h"
+#include "client/windows/gui_main_game.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
 #include "client/world/item_prop.h"

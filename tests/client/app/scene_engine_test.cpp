@@ -12,6 +12,7 @@
 #include "client/windows/window_list.h"
 #include "client/world/ani_template.h"
 #include "client/world/creature_draw.h"
+#include "client/world/picking.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
 #include "tools/fixtures/state_editor_writer.h"
@@ -70,6 +71,22 @@ TEST_F(SceneEngineTest, AClickOnAWindowReachesTheWindowAndOneBesideItTheWorld) {
             EXPECT_EQ(engine.worldClicks, std::vector<std::string>{"left " + at}) << at;
         }
     }
+}
+
+// The mouse pass runs the click dispatcher every frame, pressed or not: a target picked by an earlier click
+// is picked again, and one that has left the world is dropped without any new click.
+TEST_F(SceneEngineTest, TheClickDispatcherRunsEveryFrameWithoutAPress) {
+    CAvatarEntity* me = EnterPlay();
+    ASSERT_NE(me, nullptr);
+    CPicking& picking = GetPicking();
+    picking.m_nClickTargetKind = 1;
+    picking.m_nClickTargetID = 5999;  // no such monster in the session
+    picking.m_nClickMode = 1;
+    me->GetConceptState().m_nState = 2000;
+    g_bLButtonDown = g_bRButtonDown = 0;
+    m_services.engine->CSimpleEngine::ProcessClick();
+    EXPECT_EQ(picking.m_nClickTargetID, -1);
+    EXPECT_EQ(me->GetConceptState().m_nState, 1000);
 }
 
 TEST_F(SceneEngineTest, TheManagerWorksWithTheApplicationsKeysCursorQuestionBoxAndHosts) {

@@ -10,6 +10,7 @@
 #include "client/session/error_msg_wnd.h"
 #include "client/world/spawn_list.h"
 #include "tests/client/session/priv_fixture.h"
+#include "tools/testserver/client_requests.h"
 
 namespace {
 
@@ -124,6 +125,31 @@ TEST_F(GMTest, SpawnPointsTakeTheMessagesFloatsAndLeaveByPosition) {
     Client().SetMyAvatarEntity(nullptr);
     Apply({Msg(21014, int32_t{7}, 0, 1.0f, 0.0f, 0), Msg(21015, 300.0f, 40.0f)});
     EXPECT_EQ(list.GetEntries().size(), 1u) << "without an own avatar the list is left alone";
+}
+
+TEST_F(GMTest, ASpawnRequestEmptiesTheListFirstAndOtherSpawnEditsLeaveIt) {
+    struct Case {
+        const char* line;
+        size_t left;  // spawn points kept
+    };
+    const Case cases[] = {{"/addspawn 5 1.5", 1}, {"/reqspawn", 0}, {"/reqspawn 3", 0}, {"/reqspawnx", 1}};
+    size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Apply({Msg(21014, int32_t{5}, std::bit_cast<int32_t>(1.5f), 100.0f, 9.0f,
+                   std::bit_cast<int32_t>(-50.0f))});
+        Client().RequestSpawnEdit(c.line);
+        EXPECT_EQ(Client().GetSpawnList().GetEntries().size(), c.left);
+        // The line goes to the server as typed, whatever it did to the list.
+        EXPECT_TRUE(server.WaitForReceived(9017, ++sent, std::chrono::seconds(2)));
+        std::string last;
+        for (const auto& m : server.GetReceived()) {
+            CSRequest<9017> edit;
+            if (testserver::ReadClientRequest<9017>(m, edit)) last = static_cast<const char*>(edit.command);
+        }
+        EXPECT_EQ(last, c.line);
+        Client().GetSpawnList().Clear();
+    }
 }
 
 struct PurgeCase {

@@ -150,7 +150,7 @@ TEST_F(AstarTest, OutOfRangeTilesAndFarForwardGoalsAreRefused) {
     EXPECT_FALSE(none.FindPath(1, 2, false));
 }
 
-TEST_F(AstarTest, TheRepeatTestRefusesTheLastFoundGoalOnlyAndAFailedGoalCanBeRetried) {
+TEST_F(AstarTest, TheRepeatTestRefusesTheLastSearchedGoalFoundOrNot) {
     PathMap map(8, {"........", "......#."});
     const int32_t goal = map.Tile(3, 6);
     ASSERT_TRUE(map.m_astar.FindPath(map.Tile(3, 1), goal, true));
@@ -158,11 +158,17 @@ TEST_F(AstarTest, TheRepeatTestRefusesTheLastFoundGoalOnlyAndAFailedGoalCanBeRet
     EXPECT_FALSE(map.m_astar.FindPath(map.Tile(4, 1), goal, true));
     EXPECT_TRUE(map.m_astar.FindPath(map.Tile(4, 1), goal, false));
 
+    // A goal that cannot be reached is remembered all the same: asked again with the test on, it is
+    // refused before any search, even once it could be reached.
     const int32_t wall = map.Tile(1, 6);
     EXPECT_FALSE(map.m_astar.FindPath(map.Tile(1, 1), wall, true));
-    EXPECT_EQ(g_nLastPathGoal, goal);
+    EXPECT_EQ(g_nLastPathGoal, wall);
     map.m_map.m_Tiles[static_cast<size_t>(wall)].m_nFlags = 0;
-    EXPECT_TRUE(map.m_astar.FindPath(map.Tile(1, 1), wall, true));
+    EXPECT_FALSE(map.m_astar.FindPath(map.Tile(1, 1), wall, true));
+    EXPECT_TRUE(map.m_astar.FindPath(map.Tile(1, 1), wall, false));
+    // A search that runs into the forward limit counts as asked too.
+    EXPECT_FALSE(map.m_astar.FindPath(0, 3600 + 1, false));
+    EXPECT_EQ(g_nLastPathGoal, 3601);
 }
 
 TEST_F(AstarTest, AFailedSearchLeavesItsTilesUsedUntilTheNextSearchFreesThemInTheSameNodeArray) {

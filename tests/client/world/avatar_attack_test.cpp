@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <optional>
 #include <string>
 #include <vector>
@@ -323,5 +324,91 @@ TEST_F(AvatarAttackTest, AnAvatarsStateEventStartsOnceAtItsPointOnTheAvatar) {
             EXPECT_EQ(emitter->m_nOwnerID, static_cast<int32_t>(kOwnID));
         }
         EXPECT_EQ(started, c.groups);
+    }
+}
+
+// A swing's preset entry by its placement kind: where the particle starts, in which pool, and where its
+// flight ends after its lifetime (10 steps). The own avatar stands at (100, 0, 200) with its effect point
+// 30 above; the monster target at (400, 0, -100) keeps a pool drawn at its own position, the avatar target
+// at (-200, 0, 500) one in world coordinates, like the own avatar's.
+TEST_F(AvatarAttackTest, PresetEntriesArePlacedByTheirKindAndFlyFromTheAvatarToItsTarget) {
+    fx::CParticle monsterPool;
+    monsterPool.Init(8);
+    m_Host.monsterPos[kMonster] = {400.0f, 0.0f, -100.0f};
+    m_Host.monsterPools[kMonster] = &monsterPool;
+    m_Me->SetAvtPos(100.0f, 0.0f, 200.0f);
+    m_Me->m_vEffectOffset = {0.0f, 30.0f, 0.0f};
+    m_Other->SetAvtPos(-200.0f, 0.0f, 500.0f);
+    CAniTemplate& swing =
+        const_cast<CAniTemplate&>(*m_World.Data().m_AniTemplates.FindAniTemplate(kAtkBase + 3001));
+    // Preset 70 + n of placement kind n, living 10 steps.
+    for (int16_t mode = 0; mode <= 6; ++mode) {
+        auto preset = std::make_unique<CEffectTemplate>();
+        preset->m_nID = 70 + mode;
+        preset->m_nSpawnMode = mode;
+        preset->m_nNumbers[26] = std::bit_cast<uint32_t>(10.0f);
+        m_World.Data().m_EffectProp.Add(std::move(preset));
+    }
+
+    enum Pool { kNone, kOwn, kMonsterPool, kAvatarPool };
+    struct Case {
+        const char* what;
+        int16_t mode;
+        uint32_t target;
+        Pool pool;
+        OPENGLVECTOR3 start, end;  // in the pool's own coordinates
+    };
+    const OPENGLVECTOR3 me{100, 0, 200}, effect{100, 30, 200}, monster{400, 0, -100}, other{-200, 0, 500};
+    const OPENGLVECTOR3 fromMonster{-300, 0, 300}, effectFromMonster{-300, 30, 300};
+    const Case cases[] = {
+        {"0: once where the avatar stands", 0, kMonster, kOwn, me, me},
+        {"1: in the avatar's own pool", 1, kMonster, kOwn, me, me},
+        {"2: from the avatar to the monster", 2, kMonster, kOwn, me, monster},
+        {"2: from the avatar to the avatar target", 2, kOtherAvatar, kOwn, me, other},
+        {"2: without a target, toward the origin", 2, 0xFFFFFFFFu, kOwn, me, {0, 0, 0}},
+        {"3: from the effect point to the monster", 3, kMonster, kOwn, effect, monster},
+        {"4: on the monster, in its pool", 4, kMonster, kMonsterPool, {0, 0, 0}, {0, 0, 0}},
+        {"4: on the avatar target, in its pool", 4, kOtherAvatar, kAvatarPool, other, other},
+        {"4: nothing without a target", 4, 0xFFFFFFFFu, kNone, {}, {}},
+        {"5: from the avatar to the monster, in its pool", 5, kMonster, kMonsterPool, fromMonster, {0, 0, 0}},
+        {"5: from the avatar to the avatar target, in its pool", 5, kOtherAvatar, kAvatarPool, me, other},
+        {"6: from the effect point to the monster, in its pool",
+         6,
+         kMonster,
+         kMonsterPool,
+         effectFromMonster,
+         {0, 0, 0}},
+        {"6: from the effect point to the avatar target", 6, kOtherAvatar, kAvatarPool, effect, other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CAniEffect entry[] = {{70 + c.mode, 1, 0}};
+        swing.m_Effects = entry;
+        for (fx::CParticle* pool : {&m_Me->m_Particle, &m_Other->m_Particle, &monsterPool}) pool->ClearAll();
+        m_Me->SetTargetID(c.target);
+        m_Me->SetAniState(3001);
+        m_Me->PlayAniEffects(swing);
+
+        const struct {
+            Pool pool;
+            fx::CParticle* particles;
+        } pools[] = {
+            {kOwn, &m_Me->m_Particle}, {kMonsterPool, &monsterPool}, {kAvatarPool, &m_Other->m_Particle}};
+        for (const auto& p : pools) {
+            int alive = 0;
+            for (int i = 0; i < p.particles->GetCount(); ++i) {
+                const fx::stParticle& q = p.particles->GetParticle(i);
+                if (!q.m_bAlive) continue;
+                ++alive;
+                EXPECT_FLOAT_EQ(q.m_vPos.x, c.start.x);
+                EXPECT_FLOAT_EQ(q.m_vPos.y, c.start.y);
+                EXPECT_FLOAT_EQ(q.m_vPos.z, c.start.z);
+                // Ten steps of its velocity take it to the end.
+                EXPECT_FLOAT_EQ(q.m_vPos.x + 10.0f * q.m_vVel.x, c.end.x);
+                EXPECT_FLOAT_EQ(q.m_vPos.y + 10.0f * q.m_vVel.y, c.end.y);
+                EXPECT_FLOAT_EQ(q.m_vPos.z + 10.0f * q.m_vVel.z, c.end.z);
+            }
+            EXPECT_EQ(alive, p.pool == c.pool ? 1 : 0) << "pool " << p.pool;
+        }
     }
 }

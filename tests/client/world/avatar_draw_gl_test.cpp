@@ -23,6 +23,7 @@
 #include "tests/client/world/world_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datagen/demo_data_set.h"
+#include "tools/fixtures/fix_writer.h"
 
 using avatartest::AvatarWorld;
 using avatartest::RecordingAvatarHost;
@@ -242,6 +243,83 @@ TEST_F(AvatarDrawGL, TheWholeDrawingPassLeavesNoGLErrorAndTheStateAsItFoundIt) {
     EXPECT_GT(chest[1], 150);
 }
 
+// An equipment glow of kind 2 or 4 lays its animated picture over the body's own texture on the second
+// texture unit; an aura (kind 1) leaves the body as it is and draws apart.
+TEST_F(AvatarDrawGL, AGlowOfTheBodyKindsCoversTheItemsTrianglesWithItsPicture) {
+    CBone* bone = LoadRace(kRaces[0]);
+    ASSERT_NE(bone, nullptr);
+    auto picture = texturetest::MakeSolidTexture4x4(255, 0, 255);
+    auto glow = std::make_unique<CEff3DScript>();
+    glow->m_nID = 78;
+    glow->m_pTexture = picture.get();
+    m_World.Data().m_Eff3DScriptProp.AddScript(std::move(glow));
+    CEff3DScript* stored = const_cast<CEff3DScript*>(m_World.Data().m_Eff3DScriptProp.GetScript(78));
+    ASSERT_NE(stored, nullptr);
+    const_cast<CItemTemplate*>(m_World.Data().m_ItemProp.GetItemTemplate(20001))->m_nGlowEffectID = 78;
+    m_Host.frameTime = 0.0f;
+    struct Case {
+        int16_t kind;
+        std::array<int, 3> chest;
+    };
+    const Case cases[] = {{2, {255, 0, 255}}, {4, {255, 0, 255}}, {1, {0, 229, 0}}, {3, {0, 229, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        stored->m_nBodyValue = c.kind;
+        auto avatar = m_World.MakeAvatar(503, 1);
+        avatar->GetTAvatar()->SetAppearanceElement(3, 20001);
+        avatar->GetTAvatar()->GetDRVector()->SetAY(180.0f);
+        avatar->SetBone(bone);
+        avatar->UpdateMotion();
+        ASSERT_EQ(avatar->GetGlowRecord(2), stored);
+        Draw(*avatar);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const auto chest = Pixel(0, 130);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(chest[i], c.chest[i], 3) << i;
+        // The second unit is left off for whatever draws next.
+        glActiveTexture(GL_TEXTURE1);
+        EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), GL_FALSE);
+        glActiveTexture(GL_TEXTURE0);
+    }
+}
+
+// An open stall shows the board mesh above the avatar and its shine around it; a closed one shows neither.
+TEST_F(AvatarDrawGL, AnOpenStallShowsItsBoardAndShineMeshesAboveTheAvatar) {
+    m_Dir.Write("EFFECT/per_market_001.fix", fixtures::WriteFix(fixtures::CubeFix(60, "none")).Str());
+    m_Dir.Write("EFFECT/effect_marketshine_001.fix", fixtures::WriteFix(fixtures::CubeFix(60, "none")).Str());
+    platform::paths::InvalidateListings();
+    m_World.Data().m_EffectMeshes.SetFolder("EFFECT/");
+    m_Host.frameTime = 0.0f;
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open);
+        auto avatar = m_World.MakeAvatar(504, 1);
+        avatar->GetTAvatar()->SetShopState(open);
+        avatar->GetActionState().m_nState = 113001;
+        glViewport(0, 0, kWide, kHigh);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-kWide / 2, kWide / 2, kBottom, kBottom + kHigh, -500, 500);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        avatar->RenderVendingSign();
+        glFinish();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const std::array<int, 3> blue{0, 0, 255};
+        // The board: a cube of 60 around (0, 150); the shine twice its size, faint over the ground.
+        const auto board = Pixel(25, 150), shine = Pixel(45, 150), beyond = Pixel(70, 150);
+        if (open) {
+            EXPECT_GT(board[0], 200) << board[0] << "," << board[1] << "," << board[2];
+            EXPECT_GT(shine[0], 5);
+            EXPECT_LT(shine[0], 60);
+        } else {
+            EXPECT_EQ(board, blue);
+            EXPECT_EQ(shine, blue);
+        }
+        EXPECT_EQ(beyond, blue);
+    }
+}
+
 // A chat line shows over the speaker's head in the world's own perspective, where the text drawers need
 // window pixels: the balloon is rendered when the line arrives and blitted over the projected head.
 TEST_F(AvatarDrawGL, AChatBalloonShowsOverTheHeadInTheWorldsPerspective) {
@@ -257,6 +335,14 @@ TEST_F(AvatarDrawGL, AChatBalloonShowsOverTheHeadInTheWorldsPerspective) {
     auto speaker = m_World.MakeAvatar(300);
     speaker->GetTAvatar()->SetAvatarTemplateID(1);
     speaker->GetTAvatar()->SetNickname("Rowan");
+    // The balloon is 140 layout pixels wide, scaled up on a screen wider than the layout's 1360.
+    const struct { int viewWidth, width; } widths[] = {{kWide, 140}, {1360, 140}, {1500, 155}, {2720, 280}};
+    for (const auto& w : widths) {
+        glViewport(0, 0, w.viewWidth, kHigh);
+        speaker->SetChatBalloon("hello there", 0);
+        EXPECT_EQ(speaker->m_ChatText.GetWidth(), w.width) << w.viewWidth;
+    }
+    glViewport(0, 0, kWide, kHigh);
     speaker->SetChatBalloon("hello there", 0);
 
     glViewport(0, 0, kWide, kHigh);

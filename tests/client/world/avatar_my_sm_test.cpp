@@ -34,7 +34,6 @@ public:
     void ClearScopeEntities() override { ++scopeCleared; }
     void BearAndEnterSession() override { ++enterSent; }
     void CloseAllWindows() override { ++windowsClosed; }
-    void ReportReviveFailure(GS_RESULT result) override { told.push_back(result); }
     int32_t TakePendingWeapon() override {
         const int32_t kind = pendingWeapon;
         pendingWeapon = -1;
@@ -49,7 +48,6 @@ public:
     CNTVector revivePos{120.0f, 4.0f, -340.0f};
     int bearAgain = 0, scopeCleared = 0, enterSent = 0, windowsClosed = 0;
     int32_t pendingWeapon = -1;
-    std::vector<GS_RESULT> told;
     std::vector<int32_t> chosen;
 };
 
@@ -182,16 +180,7 @@ TEST_F(OwnMachineTest, DeathLiesFortyFramesThenRevivesThroughTheServerAndAppears
     ASSERT_EQ(m_SMHost.bearAgain, 1);
     EXPECT_GE(frames, 40);
     EXPECT_EQ(Concept().m_nState, 5000);
-    const CNTVector p = m_Me->GetAvtPos();
-    EXPECT_FLOAT_EQ(p.x, 120.0f);
-    EXPECT_FLOAT_EQ(p.z, -340.0f);
-    // Two thirds of the maximum (0 for this record).
-    EXPECT_FLOAT_EQ(m_Me->GetTPrivData()->GetHP(), 0.0f);
-    EXPECT_FLOAT_EQ(m_Me->GetTPrivData()->GetSP(), 0.0f);
-    EXPECT_EQ(m_SMHost.scopeCleared, 1);
-    EXPECT_EQ(m_SMHost.enterSent, 1);
     EXPECT_EQ(m_SMHost.windowsClosed, 1);
-    EXPECT_TRUE(m_SMHost.told.empty());
 
     // The appear motion plays, then idle.
     m_Me->m_bAniEnd = 0;
@@ -207,29 +196,49 @@ TEST_F(OwnMachineTest, DeathLiesFortyFramesThenRevivesThroughTheServerAndAppears
     EXPECT_EQ(m_SMHost.bearAgain, 1);
 }
 
-TEST_F(OwnMachineTest, AFailedOrUnansweredRevivalLeavesTheAvatarDeadWhereItLiesAndTellsThePlayer) {
-    const GS_RESULT results[] = {3, 1, 23};
-    for (GS_RESULT result : results) {
-        SCOPED_TRACE(result);
-        m_SMHost.bearAgain = m_SMHost.enterSent = m_SMHost.scopeCleared = 0;
-        m_SMHost.told.clear();
-        m_SMHost.bearResult = result;
-        m_SMHost.writesPosition = false;
+TEST_F(OwnMachineTest, TheRevivalStandsTheAvatarUpWhateverTheServerAnswers) {
+    // Maxima of level 13, class 1: two thirds of the HP maximum is not a whole number.
+    TPrivData& priv = *m_Me->GetTPrivData();
+    priv.SetLevel(13);
+    priv.UpdateMaxHP(1);
+    priv.UpdateMaxSP(1);
+    ASSERT_EQ(priv.GetMaxHP(), 116);
+    ASSERT_EQ(priv.GetMaxSP(), 87);
+    struct Case {
+        const char* name;
+        GS_RESULT result;
+        bool writesPosition;
+        float x, z;
+    };
+    const Case cases[] = {
+        {"placed by the reply", 0, true, 120.0f, -340.0f},
+        {"refused, position written", 1, true, 120.0f, -340.0f},
+        {"refused, nothing written", 23, false, 0.0f, 0.0f},
+        {"no answer", 3, false, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_SMHost.bearAgain = m_SMHost.enterSent = m_SMHost.scopeCleared = m_SMHost.windowsClosed = 0;
+        m_SMHost.bearResult = c.result;
+        m_SMHost.writesPosition = c.writesPosition;
         m_Me->InitEntityState();
-        m_Me->GetTPrivData()->SetHP(5.0f);
+        priv.SetHP(0.0f);
+        priv.SetSP(3.0f);
         m_Me->SetAvtPos(500.0f, 0.0f, -700.0f);
         m_SM.SetConcept(m_Me.get(), 6000);
         Motion().m_nState = 6006;
         for (int i = 0; i < 5; ++i) Frame();
         EXPECT_EQ(m_SMHost.bearAgain, 1);  // asked once, not every frame
-        EXPECT_EQ(m_SMHost.told, std::vector<GS_RESULT>{result});
-        EXPECT_EQ(Concept().m_nState, 6000);
-        EXPECT_EQ(m_SMHost.enterSent, 0);
-        EXPECT_EQ(m_SMHost.scopeCleared, 0);
+        EXPECT_EQ(m_SMHost.scopeCleared, 1);
+        EXPECT_EQ(m_SMHost.enterSent, 1);
+        EXPECT_EQ(m_SMHost.windowsClosed, 1);
+        EXPECT_EQ(Concept().m_nState, 5000);
+        EXPECT_EQ(m_Me->GetAniState(), 5001);
         const CNTVector p = m_Me->GetAvtPos();
-        EXPECT_FLOAT_EQ(p.x, 500.0f);
-        EXPECT_FLOAT_EQ(p.z, -700.0f);
-        EXPECT_FLOAT_EQ(m_Me->GetTPrivData()->GetHP(), 5.0f);
+        EXPECT_FLOAT_EQ(p.x, c.x);
+        EXPECT_FLOAT_EQ(p.z, c.z);
+        EXPECT_FLOAT_EQ(priv.GetHP(), 77.0f);
+        EXPECT_FLOAT_EQ(priv.GetSP(), 87.0f);
     }
 }
 

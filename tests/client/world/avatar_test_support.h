@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "client/base/single_object.h"
 #include "client/engine/ani.h"
+#include "client/fx/particle.h"
 #include "client/fx/sound_host.h"
 #include "client/world/ani_template.h"
 #include "client/world/avatar_entity.h"
@@ -65,8 +67,14 @@ public:
     }
     bool GetMonsterPos(uint32_t id, float pos[3]) override {
         if (!monsters.count(id)) return false;
-        pos[0] = pos[1] = pos[2] = 0.0f;
+        const auto it = monsterPos.find(id);
+        for (int i = 0; i < 3; ++i)
+            pos[i] = it == monsterPos.end() ? 0.0f : it->second[static_cast<size_t>(i)];
         return true;
+    }
+    fx::CParticle* GetMonsterParticle(uint32_t id) override {
+        const auto it = monsterPools.find(id);
+        return it == monsterPools.end() ? nullptr : it->second;
     }
     CAvatarEntity* FindAvatarEntity(uint32_t id) override {
         const auto it = avatars.find(id);
@@ -102,6 +110,8 @@ public:
     bool session = true;
     uint32_t machineID = 7;
     std::map<uint32_t, bool> monsters;
+    std::map<uint32_t, std::array<float, 3>> monsterPos;
+    std::map<uint32_t, fx::CParticle*> monsterPools;
     std::map<uint32_t, CAvatarEntity*> avatars;
     bool hasSkill = false;
     bool charged = false;

@@ -8,13 +8,18 @@
 #include <memory>
 
 #include "client/engine/mesh_x.h"
+#include "client/engine/texture_bank.h"
 #include "client/world/monster_entity.h"
+#include "client/world/monster_prop.h"
 #include "client/world/npc_entity.h"
+#include "client/world/world_data.h"
 #include "netlib/world_records.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/world/creature_test_support.h"
 #include "tests/client/world/world_test_support.h"
+#include "tools/fixtures/fix_writer.h"
 #include "tools/fixtures/model_writer.h"
+#include "tools/fixtures/shd_writer.h"
 
 // A namespace of its own: the test program compiles several test files as one unit.
 namespace creaturedrawgl {
@@ -300,6 +305,83 @@ TEST_F(CreatureDrawGL, AMeshOfSharedVerticesFollowsItsBoneAndFrameWhereTheMonste
     EXPECT_EQ(Pixel(78, 48), kYellow);
     EXPECT_EQ(Pixel(50, 65), kShadow);
     EXPECT_EQ(Pixel(50, 75), kBackground);
+}
+
+// A monster of morph body (model kind 1): a 40-unit square whose material names the texture "hide". Two
+// texture folders hold a "hide" of different colours, one loaded into the map's bank, one into the game's.
+TEST_F(CreatureDrawGL, AMorphMonsterTakesItsMaterialTextureFromTheMapBankThenTheGameBank) {
+    constexpr int16_t kBlob = 9;
+    constexpr Rgb kMapHide{200, 120, 40}, kGameHide{40, 200, 160};
+    worldtest::DataFolder folder;
+    auto shd = [](const Rgb& rgb) {
+        const uint8_t px[4] = {static_cast<uint8_t>(rgb[0]), static_cast<uint8_t>(rgb[1]),
+                               static_cast<uint8_t>(rgb[2]), 255};
+        const std::string bytes =
+            fixtures::WriteShd("SHD01", {fixtures::EncodePng(fixtures::RawImage::Solid(8, 8, 3, px))});
+        return fixtures::ByteWriter().Bytes(bytes.data(), bytes.size());
+    };
+    folder.Write("Object/hide.shd", shd(kMapHide));
+    folder.Write("Texture/hide.shd", shd(kGameHide));
+    fixtures::MorSpec spec;
+    spec.frames = {{{-20, 5, 20}, {20, 5, 20}, {20, 5, -20}, {-20, 5, -20}}};
+    spec.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    spec.faces = {{0, {0, 1, 2}, {0, 1, 2}, {0, 1, 0}}, {0, {0, 2, 3}, {0, 2, 3}, {0, 1, 0}}};
+    spec.materials = {{{1, 1, 1}, 0, "hide"}};
+    folder.Write("Monster/Blob.mor", fixtures::WriteMor(spec));
+
+    auto world = std::make_unique<CWorldData>();
+    world->m_nWorldID = 5;
+    world->AddMonsterID(kBlob);
+    m_data.m_WorldLists.AddWorldData(std::move(world));
+    fx::CCharacter& blob = AddCharacter(creature::kMonsterStyleList, kBlob);
+    blob.m_nModelKind = 1;
+    fx::CEventData idle = creaturetest::Event(11, nullptr, 0, 1.0f);
+    idle.m_nHold = 1;
+    idle.m_strAnimation = "Blob.mor";
+    Add(blob, idle);
+
+    CTextureBank mapHide, gameHide, empty;
+    ASSERT_TRUE(mapHide.LoadShdFile({"Object/", "hide.shd"}));
+    ASSERT_TRUE(gameHide.LoadShdFile({"Texture/", "hide.shd"}));
+    struct Case {
+        const char* what;
+        CTextureBank* map;
+        CTextureBank* game;
+        bool textured;
+        Rgb body;
+    };
+    const Case cases[] = {
+        {"the map's bank comes first", &mapHide, &gameHide, true, kMapHide},
+        {"the game's bank when the map has none", &empty, &gameHide, true, kGameHide},
+        {"untextured when neither has it", &empty, nullptr, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMonsterProp prop;
+        prop.LoadWorld(m_data, 5, m_events, "Monster/", nullptr, c.map, c.game);
+        ASSERT_EQ(prop.GetMorphCount(), 1u);
+        auto monster = std::make_unique<CMonsterEntity>();
+        auto* record = new TMonster();
+        record->SetID(5002);
+        record->SetMonsterTemplateID(kBlob);
+        record->SetMonHP(10.0f);
+        record->GetDRVector()->SetPos(CNTVector(-50.0f, -10.0f, 50.0f));
+        monster->SetTMonster(record);
+        monster->UpdateMotion(0.05f);
+        BeginFrame();
+        monster->Render();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const Rgb body = Pixel(50, 50);
+        if (c.textured) {
+            // The light adds a little ambient to the texture's colour.
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(body[i], c.body[i], 12) << i;
+        } else {
+            EXPECT_NE(body, kMapHide);
+            EXPECT_NE(body, kGameHide);
+            EXPECT_NE(body, kBackground);
+        }
+        EXPECT_EQ(Pixel(25, 25), kBackground);
+    }
 }
 
 }  // namespace creaturedrawgl

@@ -154,14 +154,15 @@ TEST(EntityDrawList, FarthestFirstAndEqualDistancesInInsertionOrder) {
 }
 
 struct RepairCase {
-    int32_t flag, maxDurability, count, price, expected;
+    int32_t flag, maxDurability, count, price, expected, countAfter;
 };
 
-TEST(ItemEntity, RepairCostTableLeavesTheRecordAsItWas) {
+TEST(ItemEntity, RepairCostTableAndACountAboveTheMaximumWrittenBack) {
     const RepairCase cases[] = {
-        {1, 100, 40, 1000, 60}, {1, 100, 99, 1000, 1}, {1, 100, 100, 1000, 0}, {1, 100, 150, 1000, 0},
-        {0, 100, 40, 1000, 0},  {1, 100, 99, 5, 0},    {1, 100, 0, 50, 5},     {1, 0, -5, 1000, 0},
-        {1, -10, -20, 1000, 0}, {1, 100, -50, 10, 1},
+        {1, 100, 40, 1000, 60, 40},  {1, 100, 99, 1000, 1, 99}, {1, 100, 100, 1000, 0, 100},
+        {1, 100, 150, 1000, 0, 100}, {0, 100, 40, 1000, 0, 40}, {0, 100, 150, 1000, 0, 150},
+        {1, 100, 99, 5, 0, 99},      {1, 100, 0, 50, 5, 0},     {1, 0, -5, 1000, 0, -5},
+        {1, -10, -20, 1000, 0, -20}, {1, 100, -50, 10, 1, -50},
     };
     for (const RepairCase& c : cases) {
         CItemTemplate t;
@@ -173,7 +174,7 @@ TEST(ItemEntity, RepairCostTableLeavesTheRecordAsItWas) {
         CItemEntity e;
         e.SetItem(item, &t);
         EXPECT_EQ(e.GetRepairCost(), c.expected) << c.maxDurability << " " << c.count << " " << c.price;
-        EXPECT_EQ(e.GetItem()->GetItemCount(), c.count);
+        EXPECT_EQ(e.GetItem()->GetItemCount(), c.countAfter) << c.maxDurability << " " << c.count;
     }
     CItemEntity bare;
     EXPECT_EQ(bare.GetSlotPos(), -1);

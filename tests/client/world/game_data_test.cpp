@@ -7,13 +7,17 @@
 #include "client/base/single_object.h"
 #include "client/engine/collision.h"
 #include "client/engine/engine_host.h"
+#include "client/engine/morph_obj.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/effect_system.h"
 #include "client/fx/event_system.h"
 #include "client/fx/sound_host.h"
+#include "client/world/creature_draw.h"
 #include "client/world/game_data.h"
 #include "client/world/game_data_files.h"
 #include "client/world/map_tile_prop.h"
+#include "client/world/monster_prop.h"
+#include "client/world/npc_prop.h"
 #include "client/world/world_math.h"
 #include "netlib/nt_vector.h"
 #include "tests/client/world/world_test_support.h"
@@ -48,8 +52,10 @@ public:
     void SetMapInfo(int worldID) override { steps.push_back("map info " + std::to_string(worldID)); }
     int GetEnterWorldID() override { return enterWorld; }
     void OnWorldLoaded() override { steps.push_back("world loaded"); }
+    bool CheckDataFile(std::string_view) override { return checkAnswer; }
 
     bool real = false;
+    bool checkAnswer = true;
     int enterWorld = 7;
     std::vector<std::string> steps;
 };
@@ -155,6 +161,31 @@ TEST_F(GameDataTest, TheWorldEntryLoadKeepsItsOrderAndAWorldOutsideTheListIsRefu
                 EXPECT_TRUE(CGameDataFiles::HasFileLoader(step.m_Name)) << step.m_Name;
             }
     EXPECT_FALSE(CGameDataFiles::HasFileLoader("Unknown.XYZ"));
+}
+
+// A load step never looks at what the data-file check before it answered: the NPCs' item template file is
+// read after a check that found it stale all the same.
+TEST_F(GameDataTest, TheNpcItemTemplateFileIsReadWhateverTheCheckBeforeItAnswered) {
+    worldtest::DataFolder folder;
+    folder.Write("NpcItemData.NIF", fixtures::WriteNpcItemData({{12, "Welcome", "Hesk", "", "", "", 0, {}}}));
+    folder.Write("NpcItemTemplate.NIT",
+                 fixtures::WriteNpcItemTemplates({{12, "", 0x4005, {1001, 1002}, {}, {}, {}}}));
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer);
+        fx::CSoundHost soundHost;
+        CGameData data(soundHost);
+        RecordingLoader loader(data);
+        loader.real = true;
+        loader.checkAnswer = answer;
+        data.SetLoader(&loader);
+        loader.Run({LoadOp::kFile, "NpcItemData.NIF"});
+        loader.Run({LoadOp::kCheck, "NpcItemTemplate.NIT"});
+        loader.Run({LoadOp::kFile, "NpcItemTemplate.NIT"});
+        const CNpcTemplate* t = data.m_NPCProp.GetNpcTemplate(int16_t{12});
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(std::vector<int32_t>(t->m_SellItems.begin(), t->m_SellItems.end()),
+                  (std::vector<int32_t>{1001, 1002}));
+    }
 }
 
 TEST(GameDataTables, TileTemplatesByWorldAndPKLookUpsClamped) {
@@ -268,6 +299,48 @@ TEST_F(WorldLoadTest, TheWorldLoadPutsTheAvatarOnTheGroundAmongPlacedObjectsWith
     EXPECT_EQ(avatar.GetPos().x, 100.0f);
     EXPECT_EQ(avatar.GetPos().y, 20.0f);
     EXPECT_TRUE(map->GetInPortal(1)->IsInside(avatar.GetPos().x + 50, avatar.GetPos().z));
+}
+
+// A morph monster of the world is textured as the placed morph objects are: from the map's bank ("bark" of
+// the preload list), then from the game's bank ("hide").
+TEST_F(WorldLoadTest, MorphMonsterModelsTakeTheirTexturesFromTheMapsBankThenTheGamesBank) {
+    m_folder.Write("Texture/hide.shd", Shd());
+    ASSERT_TRUE(m_data.GetTextureBank().LoadShdFile({"Texture/", "hide.shd"}));
+    fixtures::MorSpec mor;
+    mor.frames = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}};
+    mor.uvs = {{0, 0}, {1, 0}, {1, 1}};
+    mor.faces = {{0, {0, 1, 2}, {0, 1, 2}, {0, 0, 1}}, {1, {0, 2, 3}, {0, 1, 2}, {0, 0, 1}}};
+    mor.materials = {{{1, 1, 1}, 0, "bark"}, {{1, 1, 1}, 0, "hide"}};
+    m_folder.Write("Monster/Blob.mor", fixtures::WriteMor(mor));
+
+    fx::CCharItemProp items;
+    fx::CEventSystem events;
+    events.SetCharItemProp(&items);
+    fixtures::StateEditorSpec spec;
+    spec.lists = {{creature::kMonsterStyleList, "monsters", {}}};
+    ASSERT_TRUE(events.LoadStateEditorBytes(fixtures::WriteStateEditor(spec).Data(), "StateEditor.SEF"));
+    fx::CStyleListData& monsters = *events.GetStyleListData(creature::kMonsterStyleList);
+    monsters.m_Characters.push_back(std::make_unique<fx::CCharacter>());
+    fx::CCharacter& blob = *monsters.m_Characters.back();
+    blob.m_nID = CMonsterProp::kCommonFirst;  // loaded in every world
+    blob.m_nModelKind = 1;
+    blob.m_Events.push_back(std::make_unique<fx::CEventData>());
+    blob.m_Events.back()->m_nKey = 11;
+    blob.m_Events.back()->m_strAnimation = "Blob.mor";
+    CScopedInstall<fx::CEventSystem> installEvents(events);
+
+    m_data.LoadWorldData();
+    CMapTileProp* map = m_data.GetMapTileProp();
+    ASSERT_NE(map, nullptr);
+    m_loader.CGameDataFiles::LoadMonsterModels(7);
+    const engine::CMorphObj* morph = m_data.m_MonsterProp.FindMorph("blob.mor");
+    ASSERT_NE(morph, nullptr);
+    const int32_t bark = map->m_ObjectProp.GetTextureBank()->GetTexID("bark.shd");
+    const int32_t hide = m_data.GetTextureBank().GetTexID("hide.shd");
+    ASSERT_NE(bark, -1);
+    ASSERT_NE(hide, -1);
+    EXPECT_EQ(morph->m_TexIDs, (std::vector<int32_t>{bark, hide}));
+    EXPECT_EQ(blob.m_Events.back()->m_pMorph, morph);
 }
 
 TEST_F(WorldLoadTest, AWarpReloadsTheMapAndItsMonsterModelsOnceAndAMissingWorldChangesNothing) {

@@ -130,7 +130,8 @@ TEST(NpcTemplates, ItemDataAndItemTemplateCompleteOneNpc) {
     const fixtures::NpcItemDataSpec keeper{12,       "Welcome", "Hesk", "third",
                                            "fourth", "dropped", 7,      {{3, "buy"}, {-4, "sell"}}};
     const auto nif = fixtures::WriteNpcItemData({keeper, {12, "x", "Other", "", "", "", 0, {}}});
-    const auto nnf = fixtures::WriteNpcItemData({{13, "", "Hesk", "", "", "", 0, {}}, {14, "", "Mora"}});
+    const auto nnf = fixtures::WriteNpcItemData(
+        {{13, "", "Hesk", "", "", "", 0, {}}, {14, "", "Mora"}, {15, "", "HESK", "", "", "", 0, {}}});
     const auto nit =
         fixtures::WriteNpcItemTemplates({{99, "no such npc", 1, {1, 2}, {3}, {4}, {{1, 2, 3, "lost"}}},
                                          {12,
@@ -147,12 +148,15 @@ TEST(NpcTemplates, ItemDataAndItemTemplateCompleteOneNpc) {
     ASSERT_TRUE(script.LoadNpcItemData(nnfReader, store));
     ASSERT_TRUE(script.LoadNpcItemTemplate(nitReader, store));
 
-    // NIF wins over a later record of the same id or name; a record that is new under either key stays.
-    EXPECT_EQ(3u, store.GetNpcCount());
+    // NIF wins over a later record of the same id or name, names compared whatever their case; a record
+    // that is new under either key stays.
+    EXPECT_EQ(4u, store.GetNpcCount());
     EXPECT_EQ(3u, store.GetNameCount());
     const CNpcTemplate* t = store.GetNpcTemplate(int16_t{12});
     ASSERT_NE(nullptr, t);
-    EXPECT_EQ(t, store.GetNpcTemplate(std::string("Hesk")));
+    for (const char* name : {"Hesk", "hesk", "HESK"})
+        EXPECT_EQ(t, store.GetNpcTemplate(std::string(name))) << name;
+    EXPECT_EQ(store.GetNpcTemplate(int16_t{14}), store.GetNpcTemplate(std::string("MORA")));
     ASSERT_NE(nullptr, store.GetNpcTemplate(std::string("Other")));
     EXPECT_NE(t, store.GetNpcTemplate(std::string("Other")));
     ASSERT_NE(nullptr, store.GetNpcTemplate(int16_t{13}));

@@ -381,6 +381,66 @@ TEST_F(PickingTest, AClickedMonsterIsWalkedToAndAttackedAndASkillClickWithoutASk
     EXPECT_LE(GetMath().GetDistance(p.x, p.z, 550, -550), 100.0f);  // the weapon's reach less 50
 }
 
+// Three frames of the scene's mouse share (the hover pass, then the dispatcher) with the left button pressed
+// in the first and held through the others. On the ground every frame gives a walk order to the tile under
+// the cursor; on a monster the walk follows the monster and the ground under it gives none.
+TEST_F(PickingTest, AButtonHeldOnTheGroundWalksOnEveryFrameAndOneHeldOnAMonsterFollowsIt) {
+    GroundMap ground(8, [](float, float) { return 0.0f; });
+    auto sword = std::make_unique<CItemTemplate>();
+    sword->m_fRange = 150.0f;
+    m_World.Data().m_ItemProp.AddItemTemplate(110001, std::move(sword));
+    auto monster = Monster(5001, 750, -750);
+    m_Host.monsters = {monster.get()};
+    struct Frame {
+        float x, z;  // under the cursor
+        float monsterX, monsterZ;
+        float goalX, goalZ;  // the walk's goal: a tile centre
+    };
+    struct Case {
+        const char* what;
+        std::vector<Frame> frames;
+        size_t marks;  // ground walk orders
+    };
+    const Case cases[] = {
+        {"held on the ground",
+         {{250, -250, 750, -750, 250, -250},
+          {350, -250, 750, -750, 350, -250},
+          {350, -350, 750, -750, 350, -350}},
+         3},
+        {"held on a moving monster",
+         {{550, -550, 550, -550, 550, -550},
+          {550, -550, 650, -550, 650, -550},
+          {550, -550, 650, -650, 650, -650}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_Picking.m_nLastMoveTile = -3;
+        m_Picking.m_nClickTargetID = -1;
+        m_Picking.m_nClickTargetKind = -1;
+        m_Me->GetConceptState().m_nState = 1000;
+        m_Me->SetTargetID(0xFFFFFFFFu);
+        m_Host.marks.clear();
+        for (size_t f = 0; f < c.frames.size(); ++f) {
+            SCOPED_TRACE(f);
+            const Frame& frame = c.frames[f];
+            monster->SetMonPos(frame.monsterX, 0.0f, frame.monsterZ);
+            HoverAt(frame.x, frame.z);
+            if (f == 0) g_bLButtonDown = g_bLButtonHeld = 1;
+            m_Picking.ProcessClick();
+            EXPECT_EQ(m_Me->GetConceptState().m_nState, 2000);
+            const float* goal = ground.m_map.GetPathEndPos();
+            EXPECT_FLOAT_EQ(goal[0], frame.goalX);
+            EXPECT_FLOAT_EQ(goal[2], frame.goalZ);
+            // The ground keeps the button held for the next frame; a picked target lets it go.
+            EXPECT_EQ(g_bLButtonHeld, c.marks ? 1 : 0);
+        }
+        EXPECT_EQ(m_Host.marks.size(), c.marks);
+        EXPECT_EQ(m_Me->GetTargetID(), c.marks ? -1 : 5001);
+        g_bLButtonHeld = 0;
+    }
+}
+
 TEST_F(PickingTest, AnAltClickedItemIsWalkedToAndPickedUpOnArrival) {
     GroundMap ground(8, [](float, float) { return 0.0f; });
     auto item = Item(900, 450, -350);

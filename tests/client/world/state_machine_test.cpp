@@ -54,12 +54,14 @@ TEST(WeightedPick, DrawsQuantisedToThousandthsOfTheSum) {
         {{3, 1}, 0, 1, 751, 1},   //
         {{3, 1}, 0, 1, 1999, 1},  // 999 after the modulo
         {{1, 1, 1, 1, 1}, 0, 4, 999, 4},
-        // Nothing to weigh: the first variant of the range, never an index outside it.
+        // Nothing to weigh: r = 0, so the range's first index.
         {{0, 0}, 0, 1, 500, 0},
         {{9, 9, 0, 0}, 2, 3, 500, 2},
         {{-1, -2}, 0, 1, 500, 0},
-        {{4}, 1, 0, 500, 1},  // empty range
         {{0, 2, 2}, 1, 2, 400, 1},
+        // No running total reaches r, or an empty range: 0, whatever the range.
+        {{0, -2, 1}, 1, 2, 500, 0},
+        {{4}, 1, 0, 500, 0},
     };
     CSM sm;
     for (const Case& c : cases) {

@@ -6,6 +6,9 @@
 #include <array>
 #include <memory>
 
+#include "client/base/single_object.h"
+#include "client/engine/draw_text.h"
+#include "client/engine/frame.h"
 #include "client/world/item_prop.h"
 #include "client/world/skill_prop.h"
 #include "client/world/world_item_entity.h"
@@ -26,6 +29,7 @@ protected:
         sword->m_nCellWidth = 1;
         sword->m_nCellHeight = 1;
         sword->m_nIconTexID = static_cast<int32_t>(SolidTexture());
+        sword->m_strName = "Longsword";
         m_items.AddItemTemplate(120034, std::move(sword));
     }
 
@@ -44,7 +48,7 @@ protected:
         return name;
     }
 
-    void Draw(const CWorldItemEntity& item) {
+    void Draw(const CWorldItemEntity& item, CWorldItemDrawView view = {}) {
         glViewport(0, 0, kSize, kSize);
         glClearColor(0, 0, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -54,7 +58,6 @@ protected:
         glOrtho(-kSize / 2, kSize / 2, -kSize / 2, kSize / 2, -10, 10);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        CWorldItemDrawView view;
         view.m_nLightMode = 3;
         item.Draw(view);
         glFinish();
@@ -66,9 +69,10 @@ protected:
         return {px[0], px[1], px[2]};
     }
 
-    std::unique_ptr<CWorldItemEntity> Make(int32_t id) {
+    std::unique_ptr<CWorldItemEntity> Make(int32_t id, uint32_t objectID = 9001) {
         auto e = std::make_unique<CWorldItemEntity>(m_items, m_skills);
         auto* r = new TWorldItem;
+        r->SetID(objectID);
         r->SetWorldItemID(id);
         e->SetWorldItem(r);
         e->SetPos(0, -10, 0);  // drawn 10 above its position
@@ -98,6 +102,48 @@ TEST_F(WorldItemDrawGL, APictureStandsOnTheItemAndAnItemWithoutOneDrawsNothing) 
     ASSERT_EQ(unknown->m_nTexID, -1);
     Draw(*unknown);
     EXPECT_EQ(Pixel(0, 16), kBlue);
+}
+
+// The label stands 50 above the picture's foot: white text in the rows the picture leaves blue.
+TEST_F(WorldItemDrawGL, TheLabelShowsForTheHoveredItemTheOneWalkedToAndAllWhileSwitchedOn) {
+    gDrawText text;
+    text.Init(TextScale{});
+    CScopedInstall<gDrawText> textScope(text);
+    CFrame frame;
+    CScopedInstall<CFrame> frameScope(frame);
+    auto labelled = [] {
+        int white = 0;
+        for (int y = 36; y < 70; ++y)
+            for (int x = -90; x < 90; ++x) {
+                const std::array<int, 3> p = Pixel(x, y);
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++white;
+            }
+        return white > 0;
+    };
+    struct Case {
+        const char* what;
+        bool showAll;
+        int32_t hover, pick;
+        bool label;
+    };
+    const Case cases[] = {
+        {"nobody points at it", false, -1, -1, false},
+        {"another item is hovered and walked to", false, 9002, 9003, false},
+        {"hovered", false, 9001, -1, true},
+        {"walked to for pick-up", false, -1, 9001, true},
+        {"every label switched on", true, -1, -1, true},
+    };
+    auto sword = Make(120034, 9001);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWorldItemDrawView view;
+        view.m_bShowAll = c.showAll;
+        view.m_nHoverItemID = c.hover;
+        view.m_nPickItemID = c.pick;
+        Draw(*sword, view);
+        EXPECT_EQ(Pixel(0, 16), (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(labelled(), c.label);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "client/engine/fix_manager.h"
 #include "client/engine/fix_obj.h"
 #include "client/engine/mesh_x.h"
+#include "client/engine/morph_obj.h"
 #include "client/engine/tex_manager.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/audio_device.h"
@@ -300,7 +301,7 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
         EXPECT_NE(nullptr, items.GetItemTemplate(id)) << id;
     EXPECT_NE(nullptr, items.GetCostumeTemplate(demo::kCostumeItem));
     EXPECT_NE(nullptr, skills.GetSkillTemplate(demo::kSlashSkill));
-    for (int32_t id : {demo::kWolfTemplate, demo::kBoarTemplate, demo::kSlimeTemplate})
+    for (int32_t id : {demo::kWolfTemplate, demo::kBoarTemplate, demo::kSlimeTemplate, demo::kWispTemplate})
         EXPECT_NE(nullptr, monsters.GetMonsterTemplate(id)) << id;
     EXPECT_FLOAT_EQ(demo::kWolfMaxHP, monsters.GetMonsterTemplate(demo::kWolfTemplate)->m_fMaxHP);
     EXPECT_NE(nullptr, npcs.GetNpcTemplate(demo::kMerchantNpc));
@@ -310,7 +311,7 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
     EXPECT_NE(nullptr, npcs.GetNpcTemplate(std::string("Bram")));
     const CWorldData* world = worlds.GetWorldData(demo::kWorldID);
     ASSERT_NE(nullptr, world);
-    EXPECT_EQ(3u, world->m_MonsterIDs.size());
+    EXPECT_EQ(4u, world->m_MonsterIDs.size());
     EXPECT_EQ(2u, world->m_FixNames.size());
     EXPECT_FALSE(worlds.GetMapTitle(demo::kWorldID).empty());
     // The sword's swing sound and the hit effect's sound name files of the set.
@@ -445,9 +446,13 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
         } else if (name.ends_with(".abx")) {
             CAniX ani;
             EXPECT_TRUE(ani.Load(name)) << name;
+        } else if (name.ends_with(".mor")) {
+            engine::CMorphObj morph;
+            EXPECT_TRUE(morph.Load(name, nullptr, nullptr)) << name;
         }
     }
-    EXPECT_EQ(5 * 3 + 3 * 2, creatureFiles);
+    // Five files of each skinned monster, three of each NPC, the wisp's one morph body.
+    EXPECT_EQ(5 * 3 + 3 * 2 + 1, creatureFiles);
     engine::CFixObj* spark = m_EffectMeshes.GetFixObj("spark.fix");
     ASSERT_NE(nullptr, spark);
     // Loading pictures and the other pictures named by path.
@@ -626,6 +631,20 @@ TEST_F(DemoDataLoadTest, AWorldLoadGivesTheDemoCreaturesTheirModels) {
         const fx::CEventData* stand = character->GetEventData(11);
         ASSERT_NE(stand, nullptr);
         EXPECT_NE(stand->m_pAni, nullptr);
+    }
+
+    // The wisp's body is a morph object whose material finds its picture in the map's bank.
+    const fx::CCharacter* wisp = events.GetStyleListData(2)->GetCharacter(demo::kWispTemplate);
+    ASSERT_NE(wisp, nullptr);
+    EXPECT_EQ(wisp->m_nModelKind, 1);
+    for (const auto& state : wisp->m_Events) {
+        SCOPED_TRACE(state->m_nKey);
+        ASSERT_NE(state->m_pMorph, nullptr);
+        EXPECT_EQ(state->m_pMorph->m_nFrameCount, 4);
+        ASSERT_EQ(state->m_pMorph->m_TexIDs.size(), 1u);
+        EXPECT_NE(state->m_pMorph->m_TexIDs[0], -1);
+        EXPECT_EQ(state->m_pMorph->m_TexIDs[0],
+                  data.GetMapTileProp()->m_ObjectProp.GetTextureBank()->GetTexID("wisp.shd"));
     }
 
     CCreatureHost creatureHost;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -85,8 +86,8 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 10001, 0], false}])",
         "SC_GetScope_WorldItem(worldItems=[{9001, 1, (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
         "SC_GetScope_Monster(monsters=[{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 11, 120}, {5002, 1, "
-        "1001, "
-        "(2700, -2900, ay 0, speed 0), 11, 200}])",
+        "1001, (2700, -2900, ay 0, speed 0), 11, 200}, {5004, 1, 1003, (3000, -3400, ay 0, speed 0), 11, "
+        "80}])",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)",
         "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=96)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=50, value=0)",
@@ -147,6 +148,42 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
         other(3550, 270),
     };
     EXPECT_EQ(expected, steps) << Joined(lines);
+}
+
+// A scripted blow kills the own avatar; its revival is answered with the start point, and entering again
+// brings the world's scope anew.
+TEST_F(WorldScriptTest, AStruckAvatarDiesAndIsBornAgainAtTheStartAmongTheWorld) {
+    auto options = Options({kTryOn, kEnter});
+    options.listen = std::chrono::milliseconds(1500);
+    std::vector<std::string> lines;
+    int result = -1;
+    std::thread client([&] { result = Run(options, lines); });
+    for (int i = 0; i < 500 && !m_world->InWorld(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    m_world->StrikeOwnAvatar();
+    m_world->StrikeOwnAvatar();  // already dead: nothing more
+    client.join();
+    ASSERT_EQ(0, result) << Joined(lines);
+    const std::vector<std::string> server = ServerLines(lines);
+    const std::vector<std::string> death = {
+        "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=100, value=0)",
+        "SC_Avatar_Die(exp=0)",
+    };
+    ASSERT_GE(server.size(), 2u) << Joined(lines);
+    EXPECT_EQ(death, std::vector<std::string>(server.end() - 2, server.end())) << Joined(lines);
+
+    auto revive = Options({kTryOn, kEnter, {"CS_BearAgain", {"1"}}, {"CS_BearAndEnterSession", {}}});
+    revive.listen = std::chrono::milliseconds(500);
+    lines.clear();
+    ASSERT_EQ(0, Run(revive, lines)) << Joined(lines);
+    const std::string joined = Joined(lines);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "CS_BearAgain: result 0 (position=(3200, -3200))"),
+              lines.end())
+        << joined;
+    size_t scopes = 0;
+    for (const std::string& l : ServerLines(lines))
+        if (l.starts_with("SC_GetScope_Monster")) ++scopes;
+    EXPECT_EQ(scopes, 2u) << joined;
 }
 
 TEST_F(WorldScriptTest, LeavingStopsTheWorldAndTheNextEntryStartsItAfresh) {
