@@ -1,0 +1,639 @@
+#include "client/windows/items/carry_box.h"
+
+#include <cmath>
+#include <set>
+
+#include "client/base/client_log.h"
+#include "client/gui/gui_host.h"
+#include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "client/windows/gui_main_game.h"
+#include "client/windows/stand_in_window.h"
+#include "client/world/item_entity.h"
+#include "client/world/item_prop.h"
+#include "netlib/item_records.h"
+#include "netlib/priv_data.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+
+namespace {
+
+constexpr int32_t kTextNoRoom = 64;
+constexpr int32_t kTextDropped = 147;
+constexpr int32_t kTextOverlap = 362;
+constexpr float kCell = 33.0f;
+
+// Chat and message colours are packed red first, from the low byte up.
+uint32_t Pack(const Rgba& c) {
+    return static_cast<uint32_t>(c[0]) | static_cast<uint32_t>(c[1]) << 8 |
+           static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[3]) << 24;
+}
+
+}  // namespace
+
+CCarryBox::CCarryBox(GUI_MainGame& main) : m_Main(main), m_World(main) {
+    for (int32_t page = 0; page < kPages; ++page) {
+        m_Pages[static_cast<size_t>(page)] = std::make_unique<CItemBox>(m_World, main.Item());
+        m_Overlaps[static_cast<size_t>(page)] = std::make_unique<CItemBox>(m_World, main.Item());
+    }
+}
+
+CCarryBox::~CCarryBox() = default;
+
+std::optional<BagPlace> CCarryBox::PlaceOfIndex(int32_t index) {
+    if (index < 1000) return std::nullopt;
+    const int32_t page = PageOfIndex(index);
+    if (page >= kPages) return std::nullopt;
+    const int32_t cell = index - (page + 1) * 1000;
+    if (cell >= kCellsPerPage) return std::nullopt;
+    return BagPlace{page, cell};
+}
+
+GUIItem& CCarryBox::Cursor() {
+    return m_Main.Item();
+}
+
+TPrivData* CCarryBox::OwnPrivData() {
+    CGameClient& client = GetGameClient();
+    CAvatarEntity* avatar = client.GetMyAvatarEntity();
+    return avatar ? GetSessionHost().GetAvatarPrivData(avatar) : nullptr;
+}
+
+int32_t CCarryBox::UsablePages() {
+    const TPrivData* data = OwnPrivData();
+    if (!data) return -1;
+    const int32_t pages = data->GetMaxInventorySlot();
+    return pages < 0 ? 0 : (pages > kPages ? kPages : pages);
+}
+
+CItemBox* CCarryBox::PageOf(int32_t index) {
+    const std::optional<BagPlace> place = PlaceOfIndex(index);
+    return place ? m_Pages[static_cast<size_t>(place->page)].get() : nullptr;
+}
+
+// Window and layout.
+
+void CCarryBox::Create() {
+    m_bDropPending = m_bUsePending = 0;
+    m_fAlpha = 0.7f;
+    m_nPage = 0;
+    if (CStandInWindow* inventory = m_Main.StandIn(WINDOW_INVENTORY))
+        m_nX = inventory->m_Rect[0] + inventory->m_Rect[2], m_nY = inventory->m_Rect[1];
+    for (int32_t page = 0; page < kPages; ++page) {
+        const auto base = static_cast<int16_t>(IndexOfCell(page, 0));
+        for (auto* grids : {&m_Pages, &m_Overlaps})
+            (*grids)[static_cast<size_t>(page)]->Create(33, kColumns, kRows, kCell, kCell, m_nX + ScaleX(4),
+                                                        m_nY + ScaleY(27), base, kBoxID);
+    }
+    m_Frame.SetTexID("CarryBoxImg2.shd");
+    m_BackFrame.SetTexID("CarryBoxImg1.shd");
+    m_BackFrame.EnableAlpha();
+    m_BackFrame.SetAlpha(m_fAlpha);
+    m_PageStrip.SetTexID("CarryBoxImg1.shd");
+    SetPos(m_nX, m_nY);
+    ReloadItemList(0);
+}
+
+void CCarryBox::UpdateLayout(bool) {
+    SetPos(m_nX, m_nY);
+}
+
+void CCarryBox::SetPos(int32_t x, int32_t y) {
+    m_nX = x;
+    m_nY = y;
+    m_nWidth = ScaleX(221);
+    m_PageStrip.SetPos(x, y);
+    m_PageStrip.SetSize(ScaleX(221), ScaleY(22));
+    for (CGUIWindow* frame : {&m_Frame, &m_BackFrame}) {
+        frame->SetPos(x, y + ScaleY(23));
+        frame->SetSize(ScaleX(221), ScaleY(344));
+    }
+    for (auto* grids : {&m_Pages, &m_Overlaps}) {
+        for (auto& grid : *grids) {
+            grid->SetPos(x + ScaleX(4), y + ScaleY(27));
+            grid->SetCellSize(33, kCell, kCell);
+        }
+    }
+}
+
+bool CCarryBox::IsOnGrid(int32_t x, int32_t y) {
+    return x >= m_nX + 7 && y >= m_nY + 29 && x < m_nX + ScaleX(266) && y < m_nY + ScaleY(367);
+}
+
+void CCarryBox::SetPage(int32_t page) {
+    if (page >= 0 && page < kPages && page < UsablePages()) m_nPage = page;
+}
+
+void CCarryBox::LogUsablePages() {
+    const int32_t pages = UsablePages();
+    for (int32_t page = 0; page < pages; ++page) Page(page).LogItemList(page);
+}
+
+void CCarryBox::Show() {
+    if (m_bShow) return;
+    m_bDropPending = m_bUsePending = 0;
+    m_bShow = 1;
+    ReloadItemList(0);
+    LogUsablePages();
+    GetGUIHost().SetMouseMessage(7);
+}
+
+bool CCarryBox::Close(bool) {
+    if (Cursor().IsHolding() || !m_bShow) return false;
+    m_bShow = 0;
+    m_bDropPending = 0;
+    ReloadItemList(0);
+    LogUsablePages();
+    GetGUIHost().SetMouseMessage(7);
+    return true;
+}
+
+bool CCarryBox::HitTest(int32_t x, int32_t y) {
+    if (!m_bShow) return false;
+    return m_Frame.HitTest(x, y) || m_PageStrip.HitTest(x, y);
+}
+
+bool CCarryBox::OnMouseMove(int32_t x, int32_t y) {
+    if (!Cursor().IsHoldFrom(kBoxID)) return false;
+    if (HitTest(x, y)) return false;
+    for (int32_t id = 0; id <= kMaxWindowID; ++id) {
+        if (id == WINDOW_INVENTORY) continue;
+        CGameWindow* window = m_Main.Window(id);
+        if (window && window->IsShow() && window->HitTest(x, y)) return false;
+    }
+    return true;
+}
+
+void CCarryBox::OnDraw() {
+    if (!m_bShow) return;
+    m_PageStrip.SetTexRect(0, 1376 + 88 * m_nPage, 884, 88);
+    m_PageStrip.SetSize(ScaleX(221), ScaleY(22));
+    m_PageStrip.Draw();
+    m_BackFrame.DrawAlpha();
+    m_Frame.DrawAlpha();
+    const GUIState& state = GetGUIHost().State();
+    CItemBox& page = Page(m_nPage);
+    if (Cursor().IsHolding()) {
+        page.DrawCellBack(*m_pDrawer);
+        if (IsOnGrid(state.mouseX, state.mouseY)) page.DrawDropArea(*m_pDrawer, state.mouseX, state.mouseY);
+    }
+    OverlapPage(m_nPage).DrawItemList(*m_pDrawer, true);
+    page.DrawItemList(*m_pDrawer, false);
+    if (!Cursor().IsHolding() && IsOnGrid(state.mouseX, state.mouseY)) {
+        const int32_t anchor = page.GetItemIndexAt(state.mouseX, state.mouseY);
+        const CItemCell* cell = page.Cell(anchor);
+        if (cell && cell->m_nID > 0 && cell->m_pItem)
+            Cursor().SetReportID(cell->m_nID, 1, cell->m_pItem, nullptr);
+    }
+}
+
+int32_t CCarryBox::LButtonUp(int32_t x, int32_t y) {
+    if (m_bUsePending) return 0;
+    if (!m_bShow) return 0;
+    // The page tabs: 48 pixels each along the strip.
+    if (y >= m_nY && y < m_nY + ScaleY(22) && x >= m_nX && x < m_nX + 4 * ScaleX(48)) {
+        SetPage((x - m_nX) / ScaleX(48));
+        return 1;
+    }
+    if (!IsOnGrid(x, y)) {
+        if (Cursor().IsHoldFrom(kBoxID) && OnMouseMove(x, y)) DropItem();
+        return 0;
+    }
+    if (Cursor().IsHolding()) return OnDropHeldItem(x, y);
+    PickUpItemAt(x, y, false);
+    return 0;
+}
+
+// Contents.
+
+void CCarryBox::ReloadItemList(int32_t) {
+    for (int32_t page = 0; page < kPages; ++page) {
+        Page(page).ClearAll();
+        OverlapPage(page).ClearAll();
+    }
+    PlaceFromEntities();
+    CountPotions();
+}
+
+void CCarryBox::PlaceFromEntities() {
+    for (const auto& [uuid, entity] : GetGameClient().GetItemEntities()) {
+        TItem* item = entity ? entity->GetItem() : nullptr;
+        if (!item || !GUIItem::IsItemID(item->GetItemID())) continue;
+        const std::optional<BagPlace> place = PlaceOfIndex(item->GetItemIndex());
+        if (!place || item->GetItemID() == 0) continue;
+        const auto cell = static_cast<int16_t>(place->cell);
+        const int32_t owner = entity->GetSlotPos() > 0 ? entity->GetSlotPos() : kBoxID;
+        // An item another window shows stays in its cell, greyed and fixed.
+        if (owner != kBoxID) {
+            Page(place->page).PushItem(cell, item->GetItemID(), item, nullptr, owner, 1);
+            continue;
+        }
+        if (Page(place->page).PushItem(cell, item->GetItemID(), item, nullptr, owner, 0)) continue;
+        if (OverlapPage(place->page).PushItem(cell, item->GetItemID(), item, nullptr, owner, 0)) continue;
+        ++m_nHidden;
+        ChatLine(LoadTextStringCopy(kTextOverlap), {255, 0, 0, 255});
+        GetSessionHost().PlayEffectSound("error.wav");
+    }
+}
+
+bool CCarryBox::InsertItemChecked(TItem* item) {
+    if (!item || !GUIItem::IsItemID(item->GetItemID())) return false;
+    const int32_t slot = item->GetItemSlotIndex();
+    if (slot < 1 || slot > kPages) return true;
+    const std::optional<BagPlace> place = PlaceOfIndex(item->GetItemIndex());
+    if (!place) return false;
+    if (Page(place->page).PushItem(static_cast<int16_t>(place->cell), item->GetItemID(), item, nullptr))
+        return true;
+    return AddItemAt(item->GetItemID(), item, -1, -1);
+}
+
+bool CCarryBox::InsertItemAnyPage(TItem* item) {
+    if (!item || !GUIItem::IsItemID(item->GetItemID())) return false;
+    const std::optional<BagPlace> place = PlaceOfIndex(item->GetItemIndex());
+    if (!place) return false;
+    const auto cell = static_cast<int16_t>(place->cell);
+    return Page(place->page).PushItem(cell, item->GetItemID(), item, nullptr) ||
+           OverlapPage(place->page).PushItem(cell, item->GetItemID(), item, nullptr);
+}
+
+bool CCarryBox::PushItemLocked(TItem* item, int32_t owner) {
+    if (!item) return false;
+    const std::optional<BagPlace> place = PlaceOfIndex(item->GetItemIndex());
+    return place &&
+           Page(place->page)
+               .PushItem(static_cast<int16_t>(place->cell), item->GetItemID(), item, nullptr, owner, 1);
+}
+
+bool CCarryBox::AddItemAt(int32_t itemID, TItem* item, int32_t x, int32_t y) {
+    const int32_t target = x >= 0 && y >= 0 ? FindSpaceAt(x, y, itemID) : FindEmptySpace(itemID);
+    const std::optional<BagPlace> place = PlaceOfIndex(target);
+    if (!place) return false;
+    if (!Page(place->page).PushItem(static_cast<int16_t>(place->cell), itemID, item, nullptr)) return false;
+    if (item && item->GetItemIndex() != target) ReLocateItem(item->GetTempUUID(), target);
+    return true;
+}
+
+bool CCarryBox::PutItem(int32_t itemID, TItem* item, int32_t x, int32_t y) {
+    int32_t target = -1;
+    bool own = false;
+    if (item) {
+        const std::optional<BagPlace> place = PlaceOfIndex(item->GetItemIndex());
+        if (place && Page(place->page).IsEmptySpace(place->cell, itemID)) {
+            target = item->GetItemIndex();
+            own = true;
+        }
+    }
+    if (!own) target = x >= 0 && y >= 0 ? FindSpaceAt(x, y, itemID) : FindEmptySpace(itemID);
+    const std::optional<BagPlace> place = PlaceOfIndex(target);
+    if (!place) return false;
+    if (!Page(place->page).PushItem(static_cast<int16_t>(place->cell), itemID, item, nullptr, kBoxID))
+        return false;
+    if (!own && item && !ReLocateItemByUUID(item->GetTempUUID(), target)) return false;
+    CountPotions();
+    return true;
+}
+
+bool CCarryBox::RemoveItem(TItem* item) {
+    if (!item) return false;
+    const std::optional<BagPlace> place = PlaceOfIndex(item->GetItemIndex());
+    if (!place) return false;
+    CItemBox& page = Page(place->page);
+    const TItem* there = page.GetItem(place->cell);
+    if (!there || there->GetTempUUID() != item->GetTempUUID()) return false;
+    return page.PopItem(place->cell) > 0;
+}
+
+bool CCarryBox::DeleteByUUID(int32_t itemIndex, int16_t tempUUID) {
+    if (PageOfIndex(itemIndex) < 0) return false;
+    for (int32_t page = 0; page < kPages; ++page)
+        if (Page(page).PopItemByUUID(tempUUID)) return true;
+    return false;
+}
+
+void CCarryBox::DeleteItem(int16_t tempUUID, bool quiet) {
+    std::unique_ptr<CItemEntity> entity = GetGameClient().PopItemEntity(tempUUID);
+    if (!entity) return;
+    TItem* item = entity->GetItem();
+    const int32_t id = item ? item->GetItemID() : 0;
+    const CItemTemplate* t = m_World.FindItemTemplate(id);
+    if (!t) {
+        // Without its template the item still leaves the bag and is freed; only the drop line is skipped.
+        m_World.ProfileLine("Error! temp_item NULL " + std::to_string(id));
+    } else if (!quiet) {
+        SystemLine(kTextDropped, std::string(t->m_strName), {253, 90, 90, 255});
+    }
+    if (item) DeleteByUUID(item->GetItemIndex(), tempUUID);
+    // Also from the overlap pages: an item shown there is gone too.
+    for (int32_t page = 0; page < kPages; ++page) OverlapPage(page).PopItemByUUID(tempUUID);
+    entity.reset();
+    CountPotions();
+}
+
+void CCarryBox::ReleaseItemsOfBox(int32_t boxID) {
+    for (const auto& [uuid, entity] : GetGameClient().GetItemEntities())
+        if (entity && entity->GetSlotPos() == boxID) entity->SetSlotPos(kBoxID);
+    // The lent cells were placed locked; the bag takes them back unlocked.
+    ReloadItemList(0);
+}
+
+bool CCarryBox::DrawBankItem(const struct_SC_BankItemParam& param) {
+    CGameClient& client = GetGameClient();
+    auto* copy = new TItem(param.m_Item);
+    const int16_t uuid = copy->GetTempUUID();
+    if (!client.AddItemEntity(copy)) return false;
+    CItemEntity* entity = client.FindItemEntity(uuid);
+    TItem* item = entity ? entity->GetItem() : nullptr;
+    const std::optional<BagPlace> place = item ? PlaceOfIndex(item->GetItemIndex()) : std::nullopt;
+    if (!place) return false;
+    if (!Page(place->page).PushItem(static_cast<int16_t>(place->cell), item->GetItemID(), item, nullptr))
+        return false;
+    if (item->GetItemID() / 10000 == 31) CountPotions();
+    return true;
+}
+
+// Room.
+
+int32_t CCarryBox::FindEmptySpace(int32_t itemID) {
+    const int32_t pages = UsablePages();
+    for (int32_t page = 0; page < pages; ++page) {
+        const int32_t cell = Page(page).FindEmptySpace(itemID);
+        if (cell >= 0) return IndexOfCell(page, cell);
+    }
+    return -1;
+}
+
+int32_t CCarryBox::FindSpaceAt(int32_t x, int32_t y, int32_t itemID) {
+    const int32_t pages = UsablePages();
+    if (pages < 0) return -1;
+    if (m_nPage < pages) {
+        const int32_t cell = Page(m_nPage).GetDropIndex(x, y, itemID);
+        if (cell >= 0) return IndexOfCell(m_nPage, cell);
+    }
+    for (int32_t page = 0; page < pages; ++page) {
+        const int32_t cell = Page(page).GetDropIndex(x, y, itemID);
+        if (cell >= 0) return IndexOfCell(page, cell);
+    }
+    return -1;
+}
+
+int32_t CCarryBox::FindFreeSpace(int32_t itemID) {
+    const int32_t pages = UsablePages();
+    for (int32_t page = 0; page < pages; ++page) {
+        const int32_t cell = Page(page).FindFreeSpaceForResult(itemID);
+        if (cell >= 0) return IndexOfCell(page, cell);
+    }
+    return -1;
+}
+
+bool CCarryBox::ReserveSpace(int32_t bagIndex, int32_t itemID) {
+    const std::optional<BagPlace> place = PlaceOfIndex(bagIndex);
+    return place && Page(place->page).ReserveArea(place->cell, itemID);
+}
+
+void CCarryBox::ClearReservedSpace() {
+    for (auto& page : m_Pages) page->ClearReservations();
+}
+
+int32_t CCarryBox::CanStackItem(int32_t itemID) {
+    if (!CItemBox::IsStackableID(itemID)) return -1;
+    const int32_t pages = UsablePages();
+    for (int32_t page = 0; page < pages; ++page) {
+        for (int32_t n = 0; n < kCellsPerPage; ++n) {
+            const CItemCell* cell = Page(page).Cell(n);
+            if (cell->m_bOccupied && cell->m_nID == itemID && cell->m_pItem &&
+                cell->m_pItem->GetItemCount() < kStackLimit)
+                return 1;
+        }
+    }
+    return -1;
+}
+
+// Moves.
+
+bool CCarryBox::ReLocateItem(int16_t tempUUID, int32_t bagIndex) {
+    CGameClient& client = GetGameClient();
+    CItemEntity* entity = client.FindItemEntity(tempUUID);
+    if (!entity) return false;
+    client.CS_ReLocateItemInInventory(tempUUID, static_cast<int16_t>(bagIndex));
+    if (!entity->GetItem()) return false;
+    entity->GetItem()->SetItemIndex(static_cast<int16_t>(bagIndex));
+    return true;
+}
+
+bool CCarryBox::ReLocateItemByUUID(int16_t tempUUID, int32_t bagIndex) {
+    CGameClient& client = GetGameClient();
+    std::unique_ptr<CItemEntity> entity = client.PopItemEntity(tempUUID);
+    if (!entity) return false;
+    client.CS_ReLocateItemInInventory(tempUUID, static_cast<int16_t>(bagIndex));
+    TItem* item = entity->GetItem();
+    if (item) item->SetItemIndex(static_cast<int16_t>(bagIndex));
+    client.InsertItemIntoMap(entity.release(), tempUUID);
+    return item != nullptr;
+}
+
+int32_t CCarryBox::MoveHeldItem(int32_t x, int32_t y) {
+    GUIItem& cursor = Cursor();
+    CItemBox& page = Page(m_nPage);
+    const int32_t cell = page.GetIndexFromPos(x, y);
+    if (cell < 0) return 0;
+    const int32_t id = cursor.GetHoldID();
+    TItem* held = cursor.GetHoldItem();
+    if (page.IsEmptySpace(cell, id)) {
+        if (!page.PushItem(static_cast<int16_t>(cell), id, held, nullptr)) return 0;
+        cursor.PlayItemSound(id);
+        page.UnSelect();
+        cursor.ResetItem();
+        const int32_t index = IndexOfCell(m_nPage, cell);
+        if (held && held->GetItemIndex() != index && !ReLocateItemByUUID(held->GetTempUUID(), index))
+            Close(false);
+        return 1;
+    }
+    const int32_t other = page.GetOverlapItemIndex(cell, id);
+    if (other < 0 || !page.CanChangeItem(cell, other, id)) return 0;
+    if (!page.ExchangeItem(kBoxID, cell, other)) return 0;
+    if (held && !ReLocateItemByUUID(held->GetTempUUID(), IndexOfCell(m_nPage, cell))) {
+        cursor.ResetItem();
+        Close(false);
+        return 1;
+    }
+    cursor.PlayItemSound(id);
+    return 1;
+}
+
+int32_t CCarryBox::PickUpItemAt(int32_t x, int32_t y, bool keep) {
+    if (m_bUsePending || m_bDropPending) return 0;
+    CItemBox& page = Page(m_nPage);
+    if (!page.SelectItemAt(x, y)) return 0;
+    return page.PickUpItem(kBoxID, -1, keep) ? 1 : 0;
+}
+
+bool CCarryBox::PutBackHeldItem() {
+    TItem* item = Cursor().GetHoldItem();
+    CItemBox* page = item ? PageOf(item->GetItemIndex()) : nullptr;
+    return page && page->PushBackHeldItem();
+}
+
+void CCarryBox::ReturnHeldItem() {
+    if (!Cursor().IsHoldFrom(kBoxID)) return;
+    PutBackHeldItem();
+    Cursor().ResetItem();
+}
+
+void CCarryBox::ReturnHeldItem(int32_t, TItem*, TSkill*) {
+    // The cursor empties itself after this.
+    PutBackHeldItem();
+}
+
+void CCarryBox::UnSelectHeldPage() {
+    TItem* item = Cursor().GetHoldItem();
+    if (CItemBox* page = item ? PageOf(item->GetItemIndex()) : nullptr) page->UnSelect();
+}
+
+int32_t CCarryBox::OnDropHeldItem(int32_t x, int32_t y) {
+    GUIItem& cursor = Cursor();
+    if (!cursor.IsHolding()) return 0;
+    switch (cursor.GetHoldSource()) {
+        case GUIItem::kFromCarryBox:
+            return MoveHeldItem(x, y);
+        case GUIItem::kFromEquipment:
+            return UnequipHeldItem(x, y);
+        case 8:
+        case 11:
+        case 16:
+        case 20:
+        case 21:
+        case 22: {
+            TItem* item = cursor.GetHoldItem();
+            const int32_t id = cursor.GetHoldID();
+            RemoveItem(item);
+            if (!AddItemAt(id, item, x, y)) return 0;
+            cursor.PlayItemSound(id);
+            cursor.ResetItem();
+            return 1;
+        }
+        case 17:
+            return MoveFromQuickSlot(x, y);
+        default:
+            return 0;
+    }
+}
+
+void CCarryBox::NoRoom() {
+    m_Main.ErrorBox().Show(kTextNoRoom, 1);
+}
+
+int32_t CCarryBox::UnequipHeldItem(int32_t x, int32_t y) {
+    GUIItem& cursor = Cursor();
+    TItem* item = cursor.GetHoldItem();
+    const int32_t id = cursor.GetHoldID();
+    if (!item) return 0;
+    const int32_t cell = Page(m_nPage).GetDropIndex(x, y, id);
+    // A full page has no cell for it: taking it off to a taken cell would show it nowhere.
+    if (cell < 0) {
+        NoRoom();
+        return 0;
+    }
+    const int16_t from = item->GetItemIndex();
+    const int32_t index = IndexOfCell(m_nPage, cell);
+    if (GetGameClient().TakeoffItem(item, static_cast<int16_t>(index)) != 1) return 0;
+    m_Main.Families().Inventory().ClearEquipCell(from);
+    item->SetItemIndex(static_cast<int16_t>(index));
+    Page(m_nPage).PushItem(static_cast<int16_t>(cell), id, item, nullptr);
+    cursor.PlayItemSound(id);
+    cursor.ResetItem();
+    return 1;
+}
+
+int32_t CCarryBox::MoveFromQuickSlot(int32_t x, int32_t y) {
+    GUIItem& cursor = Cursor();
+    TItem* item = cursor.GetHoldItem();
+    const int32_t id = cursor.GetHoldID();
+    if (!item) return 0;
+    const int32_t target = FindSpaceAt(x, y, id);
+    const std::optional<BagPlace> place = PlaceOfIndex(target);
+    // No place: the bag index 0 is nowhere, so nothing is asked of the server.
+    if (!place) {
+        NoRoom();
+        return 0;
+    }
+    struct_ItemMoveParam param;
+    param.m_nTempUUID = item->GetTempUUID();
+    param.m_nIndex = static_cast<int16_t>(target);
+    if (GetGameClient().CS_Move_QuickSlot(param) != GS_SUCCESS) return 0;
+    Page(place->page).PushItem(static_cast<int16_t>(place->cell), id, item, nullptr);
+    item->SetItemIndex(static_cast<int16_t>(target));
+    cursor.PlayItemSound(id);
+    cursor.ResetItem();
+    return 1;
+}
+
+void CCarryBox::DropItem() {
+    m_World.ProfileLine("dropitem");
+    if (m_bDropPending) return;
+    GUIItem& cursor = Cursor();
+    TItem* item = cursor.GetHoldItem();
+    if (!item || !m_World.FindItemTemplate(cursor.GetHoldID())) return;
+    GetGameClient().CS_DropItem(item->GetTempUUID());
+    cursor.PlayItemSound(cursor.GetHoldID());
+    cursor.ResetItem();
+    m_bDropPending = 1;
+}
+
+void CCarryBox::OnUseItem(CItemEntity* entity) {
+    TItem* item = entity ? entity->GetItem() : nullptr;
+    if (item && item->GetItemCount() - 1 >= 1) {
+        item->SetItemCount(item->GetItemCount() - 1);
+    } else if (item) {
+        const int16_t uuid = item->GetTempUUID();
+        DeleteByUUID(item->GetItemIndex(), uuid);
+        for (int32_t page = 0; page < kPages; ++page) OverlapPage(page).PopItemByUUID(uuid);
+        GetGameClient().PopItemEntity(uuid);
+    }
+    CountPotions();
+    m_bUsePending = 0;
+}
+
+void CCarryBox::ClearPendingRequests() {
+    m_bDropPending = 0;
+    m_bUsePending = 0;
+}
+
+// Potions.
+
+void CCarryBox::CountPotions() {
+    const int32_t pages = UsablePages();
+    for (int32_t page = 0; page < pages; ++page) Page(page).CountPotions();
+}
+
+int32_t CCarryBox::GetHPPotionCount() {
+    const int32_t pages = UsablePages();
+    if (pages < 0) return -1;
+    int32_t total = 0;
+    for (int32_t page = 0; page < pages; ++page) total += Page(page).GetHPPotionTotal();
+    return total;
+}
+
+int32_t CCarryBox::GetMPPotionCount() {
+    const int32_t pages = UsablePages();
+    if (pages < 0) return -1;
+    int32_t total = 0;
+    for (int32_t page = 0; page < pages; ++page) total += Page(page).GetMPPotionTotal();
+    return total;
+}
+
+TItem* CCarryBox::FindPotion(int32_t kind) {
+    const int32_t pages = UsablePages();
+    for (int32_t page = 0; page < pages; ++page)
+        if (TItem* item = Page(page).FindPotion(kind)) return item;
+    return nullptr;
+}
+
+// Messages.
+
+void CCarryBox::SystemLine(int32_t textID, const std::string& arg, const Rgba& rgba) {
+    GetSessionHost().AddInfoLine(0, platform::FormatText(LoadTextStringCopy(textID), arg), Pack(rgba));
+}
+
+void CCarryBox::ChatLine(const std::string& text, const Rgba& rgba) {
+    GetSessionHost().AddChatLine(7, text, Pack(rgba), "");
+}

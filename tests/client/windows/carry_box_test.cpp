@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
+#include "tests/client/session/priv_fixture.h"
+
+namespace carrytest {
+namespace {
+
+using privtest::MakeItem;
+
+constexpr int32_t kSword = 110001;   // 2 x 3
+constexpr int32_t kShield = 120001;  // 2 x 2
+constexpr int32_t kSpear = 130001;   // 1 x 2
+constexpr int32_t kRing = 210001;    // 1 x 1
+constexpr int32_t kHP = 310101;      // 1 x 1
+constexpr int32_t kStack = 320208;   // 1 x 1, stacks
+
+/// The held item's view of the game data's templates.
+class GameItemData : public guitest::FakeItemData {
+public:
+    bool HasItemTemplate(int32_t id) override {
+        return GetGameData().m_ItemProp.GetItemTemplate(id) != nullptr;
+    }
+    void GetItemSize(int32_t id, int32_t& c, int32_t& r) override {
+        const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(id);
+        const CellSize size = t ? CItemBox::SizeFromCode(t->m_nSize) : CellSize{};
+        c = size.w;
+        r = size.h;
+    }
+};
+
+/// The bag registered in a real window manager, over the game client connected to the loopback server
+/// with an own avatar of two usable pages; the handlers reach the bag through the manager's families.
+class CarryBoxTest : public privtest::PrivTest {
+protected:
+    void SetUp() override {
+        PrivTest::SetUp();
+        avatarHost.m_pWindows = &main;
+        main.Item().SetData(&itemData);
+        main.Register(carry);
+        Own().SetMaxInventorySlot(2);
+        for (auto [id, size] :
+             {std::pair{kSword, 6}, {kShield, 5}, {kSpear, 2}, {kRing, 1}, {kHP, 1}, {kStack, 1}})
+            AddItemTemplate(id, "thing").m_nSize = size;
+        main.StandIn(WINDOW_INVENTORY)->SetRect(400, 100, 253, 368);
+        carry.Create();
+        carry.Show();
+        main.Log().clear();
+    }
+    void TearDown() override {
+        avatarHost.m_pWindows = nullptr;
+        PrivTest::TearDown();
+    }
+    /// An own item entity at a bag index, placed as the server's item list would place it.
+    TItem* Own(int16_t uuid, int32_t id, int16_t index, int32_t count = 1) {
+        EXPECT_TRUE(Client().AddItemEntity(new TItem(MakeItem(uuid, id, index, count))));
+        return Client().FindItemEntity(uuid)->GetItem();
+    }
+    using PrivTest::Own;
+    /// The screen point inside a cell of the current page.
+    GUIPoint At(int32_t cell) {
+        const GUIPoint p = carry.Page(carry.GetPage()).GetCellPos(cell);
+        return {p.x + 5, p.y + 5};
+    }
+    /// The relocations the server received, as (TempUUID, index).
+    std::vector<std::pair<int16_t, int16_t>> Relocations(size_t expected) {
+        server.WaitForReceived(2013, expected, std::chrono::seconds(2));
+        std::vector<std::pair<int16_t, int16_t>> out;
+        for (const testserver::ClientMessage& m : server.GetReceived()) {
+            if (m.type != 2013) continue;
+            CNTPacket p = m.ToPacket();
+            uint16_t type = 0, size = 0;
+            int16_t uuid = 0, index = 0;
+            p >> type >> size >> uuid >> index;
+            out.emplace_back(uuid, index);
+        }
+        return out;
+    }
+    /// Every request type the server received so far, after a short wait for a last one.
+    std::vector<uint16_t> Requests(uint16_t last = 0) {
+        if (last) server.WaitForReceived(last, 1, std::chrono::seconds(2));
+        std::vector<uint16_t> types;
+        for (const testserver::ClientMessage& m : server.GetReceived())
+            if (m.type >= 2000 && m.type < 4000) types.push_back(m.type);
+        return types;
+    }
+
+    GUI_MainGame main;
+    GameItemData itemData;
+    CCarryBox carry{main};
+};
+
+TEST(CarryBoxIndexTest, OneCheckedPathFromBagIndexToPageAndCell) {
+    struct Case {
+        int32_t index;
+        std::optional<BagPlace> place;
+    };
+    const Case cases[] = {{1000, BagPlace{0, 0}},  {1059, BagPlace{0, 59}}, {2007, BagPlace{1, 7}},
+                          {4059, BagPlace{3, 59}}, {-1, std::nullopt},      {0, std::nullopt},
+                          {999, std::nullopt},     {1060, std::nullopt},    {1999, std::nullopt},
+                          {5000, std::nullopt},    {32767, std::nullopt},   {-32768, std::nullopt}};
+    for (const Case& c : cases) {
+        const std::optional<BagPlace> got = CCarryBox::PlaceOfIndex(c.index);
+        ASSERT_EQ(got.has_value(), c.place.has_value()) << c.index;
+        if (!got) continue;
+        EXPECT_EQ(got->page, c.place->page) << c.index;
+        EXPECT_EQ(got->cell, c.place->cell) << c.index;
+        EXPECT_EQ(CCarryBox::IndexOfCell(got->page, got->cell), c.index);
+    }
+}
+
+TEST_F(CarryBoxTest, UsablePagesBoundTheSearchesButNotTheOwnIndex) {
+    for (int16_t n = 0; n < 120; ++n)
+        Own(static_cast<int16_t>(100 + n), kRing, static_cast<int16_t>(1000 * (n / 60 + 1) + n % 60));
+    carry.ReloadItemList(0);
+    EXPECT_EQ(carry.FindEmptySpace(kRing), -1);
+    EXPECT_EQ(carry.FindFreeSpace(kRing), -1);
+    EXPECT_EQ(carry.FindSpaceAt(-1, -1, kRing), -1);
+    carry.InsertItem(Own(300, kShield, 3015));
+    EXPECT_EQ(carry.Page(2).GetCellID(15), kShield);
+    // A page beyond the usable count is not selected.
+    carry.SetPage(2);
+    EXPECT_EQ(carry.GetPage(), 0);
+    carry.SetPage(1);
+    EXPECT_EQ(carry.GetPage(), 1);
+    Own().SetMaxInventorySlot(3);
+    EXPECT_EQ(carry.FindEmptySpace(kRing), 3000);
+    EXPECT_EQ(carry.FindEmptySpace(kShield), 3000);
+}
+
+TEST_F(CarryBoxTest, ItemsOnATakenCellGoToTheOverlapPageThenToText362) {
+    Own(1, kRing, 1004);
+    Own(2, kRing, 1004);
+    Own(3, kRing, 1004);
+    carry.ReloadItemList(0);
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(4), 1);
+    EXPECT_EQ(carry.OverlapPage(0).GetTempUUIDAt(4), 2);
+    ASSERT_EQ(avatarHost.chat.size(), 1u);
+    EXPECT_EQ(avatarHost.chat[0].type, 7);
+    EXPECT_EQ(avatarHost.chat[0].colour, 0xff0000ffu);
+    EXPECT_NE(avatarHost.chat[0].text.find("An item has been placed on top of a filled inventory space."),
+              std::string::npos);
+    EXPECT_EQ(avatarHost.sounds.back(), "error.wav");
+    EXPECT_EQ(carry.HiddenItemCount(), 1);
+}
+
+TEST_F(CarryBoxTest, MovesAndSwapsRelocateOnTheServer) {
+    Own(1, kRing, 1000);
+    Own(2, kShield, 1002);  // cells 2, 3, 8, 9
+    Own(3, kSpear, 1005);   // cells 5, 11
+    Own(4, kRing, 1004);
+    carry.ReloadItemList(0);
+    // The ring from cell 0 to cell 7.
+    GUIPoint p = At(0);
+    ASSERT_EQ(carry.PickUpItemAt(p.x, p.y, false), 1);
+    p = At(7);
+    ASSERT_EQ(carry.LButtonUp(p.x, p.y), 1);
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(7), 1);
+    EXPECT_EQ(Client().FindItemEntity(1)->GetItem()->GetItemIndex(), 1007);
+    // The spear onto the shield: the shield fits where the spear was, so they swap and the shield is held.
+    p = At(11);
+    ASSERT_EQ(carry.PickUpItemAt(p.x, p.y, false), 1);
+    p = At(3);
+    ASSERT_EQ(carry.LButtonUp(p.x, p.y), 1);
+    EXPECT_EQ(carry.Page(0).GetCellID(3), kSpear);
+    EXPECT_EQ(main.Item().GetHoldID(), kShield);
+    EXPECT_EQ(Relocations(2), (std::vector<std::pair<int16_t, int16_t>>{{1, 1007}, {3, 1003}}));
+    EXPECT_EQ(Client().FindItemEntity(3)->GetItem()->GetItemIndex(), 1003);
+}
+
+TEST_F(CarryBoxTest, DroppingAcrossTwoItemsDoesNothing) {
+    Own(1, kRing, 1000);
+    Own(2, kHP, 1001);
+    Own(3, kShield, 1020);
+    carry.ReloadItemList(0);
+    const GUIPoint from = At(20);
+    ASSERT_EQ(carry.PickUpItemAt(from.x, from.y, false), 1);
+    const GUIPoint to = At(0);
+    EXPECT_EQ(carry.LButtonUp(to.x, to.y), 0);
+    EXPECT_EQ(main.Item().GetHoldID(), kShield);
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(0), 1);
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(1), 2);
+    main.Item().RestoreItem();
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(20), 3);
+    EXPECT_FALSE(main.Item().IsHolding());
+}
+
+TEST_F(CarryBoxTest, StacksJoinBelowNinetyNine) {
+    struct Case {
+        int32_t id, count, expected;
+    };
+    const Case cases[] = {{kStack, 98, 1}, {kStack, 99, -1}, {kStack, 1, 1}, {kHP, 5, -1}, {kRing, 1, -1}};
+    for (const Case& c : cases) {
+        Client().ClearItemEntities();
+        Own(1, c.id, 1010, c.count);
+        carry.ReloadItemList(0);
+        EXPECT_EQ(carry.CanStackItem(c.id), c.expected) << c.id << " x" << c.count;
+    }
+    // On a page beyond the usable count it does not count.
+    Client().ClearItemEntities();
+    Own(1, kStack, 3010, 5);
+    carry.ReloadItemList(0);
+    EXPECT_EQ(carry.CanStackItem(kStack), -1);
+}
+
+TEST_F(CarryBoxTest, ReleasesByTheirSourceBox) {
+    struct Case {
+        int32_t source;
+        uint16_t request;  // 0: none
+        int32_t cell;      // where the item shows afterwards
+    };
+    const Case cases[] = {{8, 2013, 30},  {11, 2013, 30}, {16, 2013, 30}, {20, 2013, 30},
+                          {21, 2013, 30}, {22, 2013, 30}, {17, 3009, 30}};
+    int16_t uuid = 10;
+    size_t relocations = 0;
+    for (const Case& c : cases) {
+        ++uuid;
+        Client().ClearItemEntities();
+        const int16_t index = c.source == 17 ? 901 : 1004;
+        TItem* item = Own(uuid, kRing, index);
+        Client().FindItemEntity(uuid)->SetSlotPos(c.source);
+        carry.ReloadItemList(0);
+        if (c.source != 17) EXPECT_TRUE(carry.Page(0).IsLocked(4)) << c.source;
+        ASSERT_TRUE(main.Item().HoldItem(c.source, 0, kRing, item, nullptr));
+        const GUIPoint p = At(c.cell);
+        EXPECT_EQ(carry.LButtonUp(p.x, p.y), 1) << c.source;
+        EXPECT_FALSE(main.Item().IsHolding()) << c.source;
+        EXPECT_EQ(carry.Page(0).GetTempUUIDAt(c.cell), uuid) << c.source;
+        EXPECT_EQ(carry.Page(0).GetTempUUIDAt(4), -1) << c.source;
+        EXPECT_EQ(item->GetItemIndex(), 1030) << c.source;
+        if (c.request == 2013)
+            EXPECT_EQ(Relocations(++relocations).back(), (std::pair<int16_t, int16_t>{uuid, 1030}));
+        if (c.request == 3009) EXPECT_TRUE(server.WaitForReceived(3009, 1, std::chrono::seconds(2)));
+    }
+    // A window that closes gives its lent items back: unlocked in their cells.
+    Client().ClearItemEntities();
+    Own(40, kRing, 1002);
+    Client().FindItemEntity(40)->SetSlotPos(11);
+    carry.ReloadItemList(0);
+    ASSERT_TRUE(carry.Page(0).IsLocked(2));
+    carry.ReleaseItemsOfBox(11);
+    EXPECT_FALSE(carry.Page(0).IsLocked(2));
+    EXPECT_EQ(Client().FindItemEntity(40)->GetSlotPos(), 1);
+}
+
+TEST_F(CarryBoxTest, NoRoomRefusesTakeOffAndQuickSlotMovesWithText64AndNoRequest) {
+    Own().SetMaxInventorySlot(1);
+    for (int16_t n = 0; n < 60; ++n)
+        Own(static_cast<int16_t>(100 + n), kRing, static_cast<int16_t>(1000 + n));
+    carry.ReloadItemList(0);
+    TItem* worn = Own(1, kSpear, 11);
+    TItem* quick = Own(2, kRing, 902);
+    for (auto [source, item] : {std::pair{5, worn}, std::pair{17, quick}}) {
+        ASSERT_TRUE(main.Item().HoldItem(source, 0, item->GetItemID(), item, nullptr));
+        const GUIPoint p = At(10);
+        EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0) << source;
+        EXPECT_TRUE(main.Item().IsHoldFrom(source));
+        main.Item().ResetItem();
+    }
+    EXPECT_EQ(worn->GetItemIndex(), 11);
+    EXPECT_EQ(quick->GetItemIndex(), 902);
+    EXPECT_EQ(main.Log(), (StandInLog{"error show 64 box 1", "error show 64 box 1"}));
+    // Nothing went to the server: a drop that does go out arrives first.
+    ASSERT_TRUE(main.Item().HoldItem(1, 0, kRing, Client().FindItemEntity(100)->GetItem(), nullptr));
+    carry.DropItem();
+    EXPECT_EQ(Requests(2011), (std::vector<uint16_t>{2011}));
+}
+
+TEST_F(CarryBoxTest, DeletingUsingAndDroppingItems) {
+    // An item whose template is gone still leaves the bag and the game client, without the drop line.
+    Own(1, 119999, 1000);
+    Own(2, kRing, 1001);
+    Own(3, kHP, 1002, 2);
+    carry.ReloadItemList(0);
+    carry.DeleteItem(1, false);
+    EXPECT_EQ(Client().FindItemEntity(1), nullptr);
+    EXPECT_TRUE(avatarHost.info.empty());
+    carry.DeleteItem(2, false);
+    EXPECT_EQ(carry.Page(0).GetCellID(1), 0);
+    EXPECT_EQ(InfoTexts(), (std::vector<std::string>{"You drop thing."}));
+    EXPECT_EQ(avatarHost.info[0].colour, 0xff5a5afdu);
+
+    // A potion stack of 2 used twice: 1 left, then gone with its entity.
+    carry.SetUsePending(true);
+    carry.OnUseItem(Client().FindItemEntity(3));
+    EXPECT_EQ(Client().FindItemEntity(3)->GetItem()->GetItemCount(), 1);
+    EXPECT_FALSE(carry.IsUsePending());
+    EXPECT_EQ(carry.GetHPPotionCount(), 1);
+    carry.OnUseItem(Client().FindItemEntity(3));
+    EXPECT_EQ(Client().FindItemEntity(3), nullptr);
+    EXPECT_EQ(carry.Page(0).GetCellID(2), 0);
+    EXPECT_EQ(carry.GetHPPotionCount(), 0);
+
+    // A drop goes out once until the server answers it.
+    TItem* ring = Own(4, kRing, 1005);
+    carry.ReloadItemList(0);
+    const GUIPoint p = At(5);
+    ASSERT_EQ(carry.PickUpItemAt(p.x, p.y, false), 1);
+    carry.DropItem();
+    EXPECT_TRUE(carry.IsDropPending());
+    EXPECT_FALSE(main.Item().IsHolding());
+    ASSERT_TRUE(main.Item().HoldItem(1, 0, kRing, ring, nullptr));
+    carry.DropItem();
+    EXPECT_TRUE(main.Item().IsHolding());
+    EXPECT_EQ(Requests(2011), (std::vector<uint16_t>{2011}));
+}
+
+TEST_F(CarryBoxTest, WithdrawnItemsAtHostileIndexesAreNotPlaced) {
+    struct Case {
+        int16_t index;
+        bool placed;
+    };
+    const Case cases[] = {{1010, true},  {-1, false},   {0, false},  {999, false},
+                          {5000, false}, {1060, false}, {4059, true}};
+    int16_t uuid = 20;
+    for (const Case& c : cases) {
+        struct_SC_BankItemParam param;
+        param.m_Item = MakeItem(++uuid, kRing, c.index);
+        EXPECT_EQ(carry.DrawBankItem(param), c.placed) << c.index;
+        EXPECT_NE(Client().FindItemEntity(uuid), nullptr);
+    }
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(10), 21);
+    EXPECT_EQ(carry.Page(3).GetTempUUIDAt(59), 27);
+    int32_t placed = 0;
+    for (int32_t page = 0; page < CCarryBox::kPages; ++page) placed += carry.Page(page).GetItemCount();
+    EXPECT_EQ(placed, 2);
+}
+
+}  // namespace
+}  // namespace carrytest
