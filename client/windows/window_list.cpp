@@ -3,6 +3,7 @@
 #include "client/gui/gui_item.h"
 #include "client/gui/info_box.h"
 #include "client/session/exit_wnd.h"
+#include "client/windows/items/carry_box.h"
 #include "client/windows/option/gui_option.h"
 
 namespace {
@@ -72,11 +73,6 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_QUEST, .passes = All.FrontOnPress().OneShotClick()}},
     {{.id = WINDOW_QUESTTRACKER, .passes = All.FrontOnPress()}},
     {{.id = WINDOW_NAMECHANGE, .passes = All.NoRightClick().NoClose(), .enter = EnterStep::NameChange}},
-    // The carry box shares the inventory's id and lends items as source 1.
-    {{.id = WINDOW_PART_CARRYBOX,
-      .pending = PendingStep::CarryBox,
-      .hiddenItems = HiddenItemBox::CarryBox,
-      .heldItemSource = GUIItem::kFromCarryBox}},
     {{.id = WINDOW_PART_UNSTACKBOX, .enter = EnterStep::UnstackBox}},
 };
 
@@ -84,6 +80,7 @@ constexpr BuiltWindow kBuilt[] = {
     ApplicationWindow<CGUI_Option>(),
     ApplicationWindow<CExitWnd>(),
     ApplicationWindow<CInfoBoxWindow>(),
+    OwnedWindow<CCarryBox>(),
 };
 
 }  // namespace

@@ -53,9 +53,13 @@ GUIItem& CCarryBox::Cursor() {
     return m_Main.Item();
 }
 
+bool CCarryBox::InGame() {
+    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
+}
+
 TPrivData* CCarryBox::OwnPrivData() {
-    CGameClient& client = GetGameClient();
-    CAvatarEntity* avatar = client.GetMyAvatarEntity();
+    if (!InGame()) return nullptr;
+    CAvatarEntity* avatar = GetGameClient().GetMyAvatarEntity();
     return avatar ? GetSessionHost().GetAvatarPrivData(avatar) : nullptr;
 }
 
@@ -207,6 +211,8 @@ int32_t CCarryBox::LButtonUp(int32_t x, int32_t y) {
 // Contents.
 
 void CCarryBox::ReloadItemList(int32_t) {
+    // Before the game client exists (the window manager alone) there is nothing to show.
+    if (!InGame()) return;
     for (int32_t page = 0; page < kPages; ++page) {
         Page(page).ClearAll();
         OverlapPage(page).ClearAll();

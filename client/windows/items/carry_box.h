@@ -142,6 +142,7 @@ public:
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
 private:
+    static bool InGame();
     TPrivData* OwnPrivData();
     GUIItem& Cursor();
     /// The page of an index, or null.

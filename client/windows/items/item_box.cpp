@@ -32,7 +32,7 @@ void CItemCell::Clear() {
 }
 
 CItemBox::CItemBox(IItemBoxWorld& world, GUIItem& cursor) : m_World(world), m_Cursor(cursor) {
-    ScaleLayout();
+    SetAuthoredLayout();
 }
 
 CItemBox::~CItemBox() {

@@ -241,6 +241,8 @@ private:
     template <typename Test>
     int32_t FirstFreePlace(int32_t w, int32_t h, Test test) const;
     bool IsLent(const CItemCell& anchor) const;
+    // The 1360 x 768 values; the grid is built with them, before any screen is known.
+    void SetAuthoredLayout();
     // The icon for a placement: false (after the message box and the profile line) when the template is
     // missing.
     bool BindIcon(int32_t n, int32_t id, TItem* item, TSkill* skill);

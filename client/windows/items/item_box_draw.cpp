@@ -73,6 +73,14 @@ bool CItemBox::IsStackableID(int32_t id) {
     return id >= 320208 && id <= 320211;
 }
 
+void CItemBox::SetAuthoredLayout() {
+    m_WeaponAnchor = {20, 135};
+    m_WeaponCell = {32, 32};
+    m_SharedWeapon = {20, 135, 65, 96};
+    m_Slots = kAuthoredSlots;
+    m_LabelOffsets = kLabelOffsets;
+}
+
 void CItemBox::ScaleLayout() {
     m_WeaponAnchor = {ScaleX(20), ScaleY(135)};
     m_WeaponCell = {ScaleX(32), ScaleY(32)};

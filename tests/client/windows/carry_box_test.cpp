@@ -36,7 +36,7 @@ public:
     }
 };
 
-/// The bag registered in a real window manager, over the game client connected to the loopback server
+/// The bag of a real window manager, over the game client connected to the loopback server
 /// with an own avatar of two usable pages; the handlers reach the bag through the manager's families.
 class CarryBoxTest : public privtest::PrivTest {
 protected:
@@ -44,7 +44,6 @@ protected:
         PrivTest::SetUp();
         avatarHost.m_pWindows = &main;
         main.Item().SetData(&itemData);
-        main.Register(carry);
         Own().SetMaxInventorySlot(2);
         for (auto [id, size] :
              {std::pair{kSword, 6}, {kShield, 5}, {kSpear, 2}, {kRing, 1}, {kHP, 1}, {kStack, 1}})
@@ -94,7 +93,8 @@ protected:
 
     GUI_MainGame main;
     GameItemData itemData;
-    CCarryBox carry{main};
+    /// The bag the window manager made from its list.
+    CCarryBox& carry = *main.WindowOf<CCarryBox>();
 };
 
 TEST(CarryBoxIndexTest, OneCheckedPathFromBagIndexToPageAndCell) {
