@@ -4,6 +4,7 @@
 #include "client/gui/info_box.h"
 #include "client/session/exit_wnd.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/unstack_item_box.h"
 #include "client/windows/option/gui_option.h"
 
 namespace {
@@ -73,7 +74,6 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_QUEST, .passes = All.FrontOnPress().OneShotClick()}},
     {{.id = WINDOW_QUESTTRACKER, .passes = All.FrontOnPress()}},
     {{.id = WINDOW_NAMECHANGE, .passes = All.NoRightClick().NoClose(), .enter = EnterStep::NameChange}},
-    {{.id = WINDOW_PART_UNSTACKBOX, .enter = EnterStep::UnstackBox}},
 };
 
 constexpr BuiltWindow kBuilt[] = {
@@ -81,6 +81,7 @@ constexpr BuiltWindow kBuilt[] = {
     ApplicationWindow<CExitWnd>(),
     ApplicationWindow<CInfoBoxWindow>(),
     OwnedWindow<CCarryBox>(),
+    OwnedWindow<CUnstackItemBox>(),
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/unstack_item_box.h"
 
 #include <cmath>
 #include <set>
 
 #include "client/base/client_log.h"
+#include "client/base/key_state.h"
 #include "client/gui/gui_host.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
@@ -15,6 +17,7 @@
 #include "netlib/priv_data.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
+#include "platform/win_messages.h"
 
 namespace {
 
@@ -96,6 +99,11 @@ void CCarryBox::Create() {
     m_PageStrip.SetTexID("CarryBoxImg1.shd");
     SetPos(m_nX, m_nY);
     ReloadItemList(0);
+    if (CUnstackItemBox* unstack = UnstackBox()) unstack->CreateAt(m_nX, m_nY);
+}
+
+CUnstackItemBox* CCarryBox::UnstackBox() {
+    return m_Main.WindowOf<CUnstackItemBox>();
 }
 
 void CCarryBox::UpdateLayout(bool) {
@@ -149,10 +157,12 @@ bool CCarryBox::Close(bool) {
     ReloadItemList(0);
     LogUsablePages();
     GetGUIHost().SetMouseMessage(7);
+    if (CUnstackItemBox* unstack = UnstackBox(); unstack && unstack->IsShow()) unstack->Close(false);
     return true;
 }
 
 bool CCarryBox::HitTest(int32_t x, int32_t y) {
+    if (CUnstackItemBox* unstack = UnstackBox(); unstack && unstack->HitTest(x, y)) return true;
     if (!m_bShow) return false;
     return m_Frame.HitTest(x, y) || m_PageStrip.HitTest(x, y);
 }
@@ -169,6 +179,12 @@ bool CCarryBox::OnMouseMove(int32_t x, int32_t y) {
 }
 
 void CCarryBox::OnDraw() {
+    DrawBag();
+    // Also while the bag is folded away.
+    if (CUnstackItemBox* unstack = UnstackBox(); unstack && unstack->IsShow()) unstack->OnDraw();
+}
+
+void CCarryBox::DrawBag() {
     if (!m_bShow) return;
     m_PageStrip.SetTexRect(0, 1376 + 88 * m_nPage, 884, 88);
     m_PageStrip.SetSize(ScaleX(221), ScaleY(22));
@@ -193,6 +209,8 @@ void CCarryBox::OnDraw() {
 
 int32_t CCarryBox::LButtonUp(int32_t x, int32_t y) {
     if (m_bUsePending) return 0;
+    if (CUnstackItemBox* unstack = UnstackBox(); unstack && unstack->IsShow() && unstack->Click(x, y))
+        return 1;
     if (!m_bShow) return 0;
     // The page tabs: 48 pixels each along the strip.
     if (y >= m_nY && y < m_nY + ScaleY(22) && x >= m_nX && x < m_nX + 4 * ScaleX(48)) {
@@ -204,7 +222,7 @@ int32_t CCarryBox::LButtonUp(int32_t x, int32_t y) {
         return 0;
     }
     if (Cursor().IsHolding()) return OnDropHeldItem(x, y);
-    PickUpItemAt(x, y, false);
+    if (PickUpItemAt(x, y, false)) OpenUnstackBox();
     return 0;
 }
 
@@ -583,6 +601,20 @@ void CCarryBox::DropItem() {
     cursor.PlayItemSound(cursor.GetHoldID());
     cursor.ResetItem();
     m_bDropPending = 1;
+}
+
+bool CCarryBox::OpenUnstackBox() {
+    GUIItem& cursor = Cursor();
+    CKeyState* keys = m_Main.Keyboard().KeyState();
+    CUnstackItemBox* unstack = UnstackBox();
+    TItem* item = cursor.GetHoldItem();
+    if (!keys || !keys->IsDown(VK_SHIFT) || !unstack || !item || !CItemBox::IsStackableID(cursor.GetHoldID()))
+        return false;
+    PutBackHeldItem();
+    unstack->SetStack(item->GetTempUUID(), static_cast<int16_t>(item->GetItemCount()));
+    cursor.ResetItem();
+    unstack->Show();
+    return true;
 }
 
 void CCarryBox::OnUseItem(CItemEntity* entity) {

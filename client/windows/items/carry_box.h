@@ -14,6 +14,7 @@
 
 class GUI_MainGame;
 class TPrivData;
+class CUnstackItemBox;
 
 /// A bag index split into its page (0 to 3) and cell (0 to 59).
 struct BagPlace {
@@ -126,6 +127,10 @@ public:
     int32_t UnequipHeldItem(int32_t x, int32_t y);
     int32_t MoveFromQuickSlot(int32_t x, int32_t y);
     void DropItem();
+    /// Shift after a lift with a stack on the cursor: the stack goes back and the split box opens.
+    bool OpenUnstackBox();
+    /// The split box the window manager made; null when the part answers from a stand-in.
+    CUnstackItemBox* UnstackBox();
 
     // Potions.
     void CountPotions();
@@ -143,6 +148,7 @@ public:
 
 private:
     static bool InGame();
+    void DrawBag();
     TPrivData* OwnPrivData();
     GUIItem& Cursor();
     /// The page of an index, or null.

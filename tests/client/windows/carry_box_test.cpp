@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "client/base/key_state.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/unstack_item_box.h"
+#include "platform/win_messages.h"
 #include "tests/client/session/priv_fixture.h"
 
 namespace carrytest {
@@ -332,6 +335,73 @@ TEST_F(CarryBoxTest, WithdrawnItemsAtHostileIndexesAreNotPlaced) {
     int32_t placed = 0;
     for (int32_t page = 0; page < CCarryBox::kPages; ++page) placed += carry.Page(page).GetItemCount();
     EXPECT_EQ(placed, 2);
+}
+
+TEST_F(CarryBoxTest, ShiftOnAStackOpensTheSplitBoxAndEnterSendsTheCount) {
+    CKeyState keys;
+    main.SetKeyState(&keys);
+    CUnstackItemBox& unstack = *main.WindowOf<CUnstackItemBox>();
+    struct Case {
+        const char* typed;
+        bool sent;
+        const char* refusal;
+    };
+    const Case cases[] = {{"0", false, "You must unstack at least one item."},
+                          {"", false, "You must unstack at least one item."},
+                          {"4", true, nullptr},
+                          {"5", false, "You cannot unstack more items than are in the stack."},
+                          {"1", true, nullptr}};
+    Own(7, kStack, 1012, 5);
+    carry.ReloadItemList(0);
+    size_t sent = 0;
+    for (const Case& c : cases) {
+        main.Log().clear();
+        // Without Shift a lift is a lift.
+        GUIPoint p = At(12);
+        EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0);
+        EXPECT_TRUE(main.Item().IsHolding());
+        EXPECT_FALSE(unstack.IsShow());
+        main.Item().RestoreItem();
+        keys.SetDown(VK_SHIFT, true);
+        carry.LButtonUp(p.x, p.y);
+        keys.SetDown(VK_SHIFT, false);
+        ASSERT_TRUE(unstack.IsShow()) << c.typed;
+        EXPECT_FALSE(main.Item().IsHolding());
+        EXPECT_EQ(carry.Page(0).GetTempUUIDAt(12), 7);
+        EXPECT_EQ(unstack.StackTempUUID(), 7);
+        EXPECT_EQ(unstack.StackCount(), 5);
+        EXPECT_EQ(unstack.CountBox().GetText(), "1");
+        unstack.CountBox().SetText(c.typed);
+        EXPECT_TRUE(main.RouteEnteredLine(c.typed)) << c.typed;
+        EXPECT_FALSE(unstack.IsShow());
+        EXPECT_EQ(unstack.StackTempUUID(), -1);
+        EXPECT_EQ(main.Log(),
+                  c.refusal ? StandInLog{std::string("error text ") + c.refusal + " box 1"} : StandInLog{})
+            << c.typed;
+        if (!c.sent) continue;
+        ASSERT_TRUE(server.WaitForReceived(3022, ++sent, std::chrono::seconds(2)));
+        const testserver::ClientMessage last = [&] {
+            testserver::ClientMessage m;
+            for (const auto& r : server.GetReceived())
+                if (r.type == 3022) m = r;
+            return m;
+        }();
+        CNTPacket packet = last.ToPacket();
+        uint16_t type = 0, size = 0;
+        int16_t uuid = 0, count = 0;
+        packet >> type >> size >> uuid >> count;
+        EXPECT_EQ(uuid, 7);
+        EXPECT_EQ(count, std::stoi(c.typed));
+    }
+    // A closed box takes no line; a bag that closes takes the box down with it.
+    EXPECT_FALSE(unstack.WaitsForLine());
+    keys.SetDown(VK_SHIFT, true);
+    const GUIPoint p = At(12);
+    carry.LButtonUp(p.x, p.y);
+    ASSERT_TRUE(unstack.IsShow());
+    EXPECT_TRUE(carry.Close(false));
+    EXPECT_FALSE(unstack.IsShow());
+    EXPECT_EQ(server.CountReceived(3022), sent);
 }
 
 }  // namespace
