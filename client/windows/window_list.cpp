@@ -77,11 +77,8 @@ constexpr StandInEntry kStandIns[] = {
 };
 
 constexpr BuiltWindow kBuilt[] = {
-    ApplicationWindow<CGUI_Option>(),
-    ApplicationWindow<CExitWnd>(),
-    ApplicationWindow<CInfoBoxWindow>(),
-    OwnedWindow<CCarryBox>(),
-    OwnedWindow<CUnstackItemBox>(),
+    ApplicationWindow<CGUI_Option>(), ApplicationWindow<CExitWnd>(),  ApplicationWindow<CInfoBoxWindow>(),
+    OwnedWindow<CCarryBox>(),         OwnedWindow<CUnstackItemBox>(),
 };
 
 }  // namespace
