@@ -1,4 +1,5 @@
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/unstack_item_box.h"
 
 #include <cmath>
@@ -168,14 +169,7 @@ bool CCarryBox::HitTest(int32_t x, int32_t y) {
 }
 
 bool CCarryBox::OnMouseMove(int32_t x, int32_t y) {
-    if (!Cursor().IsHoldFrom(kBoxID)) return false;
-    if (HitTest(x, y)) return false;
-    for (int32_t id = 0; id <= kMaxWindowID; ++id) {
-        if (id == WINDOW_INVENTORY) continue;
-        CGameWindow* window = m_Main.Window(id);
-        if (window && window->IsShow() && window->HitTest(x, y)) return false;
-    }
-    return true;
+    return Cursor().IsHoldFrom(kBoxID) && !HitTest(x, y) && CItemWindowProc(m_Main).IsPointFree(x, y);
 }
 
 void CCarryBox::OnDraw() {
@@ -218,7 +212,8 @@ int32_t CCarryBox::LButtonUp(int32_t x, int32_t y) {
         return 1;
     }
     if (!IsOnGrid(x, y)) {
-        if (Cursor().IsHoldFrom(kBoxID) && OnMouseMove(x, y)) DropItem();
+        if (Cursor().IsHoldFrom(kBoxID) && OnMouseMove(x, y) && CItemWindowProc(m_Main).CanDropHeldItem())
+            DropItem();
         return 0;
     }
     if (Cursor().IsHolding()) return OnDropHeldItem(x, y);
@@ -247,8 +242,8 @@ void CCarryBox::PlaceFromEntities() {
         if (!place || item->GetItemID() == 0) continue;
         const auto cell = static_cast<int16_t>(place->cell);
         const int32_t owner = entity->GetSlotPos() > 0 ? entity->GetSlotPos() : kBoxID;
-        // An item another window shows stays in its cell, greyed and fixed.
-        if (owner != kBoxID) {
+        // An item an open trading window shows stays in its cell, greyed and fixed.
+        if (CItemWindowProc(m_Main).IsItemInTradeWindow(*entity)) {
             Page(place->page).PushItem(cell, item->GetItemID(), item, nullptr, owner, 1);
             continue;
         }
@@ -485,7 +480,7 @@ int32_t CCarryBox::MoveHeldItem(int32_t x, int32_t y) {
 }
 
 int32_t CCarryBox::PickUpItemAt(int32_t x, int32_t y, bool keep) {
-    if (m_bUsePending || m_bDropPending) return 0;
+    if (CItemWindowProc(m_Main).IsRequestPending()) return 0;
     CItemBox& page = Page(m_nPage);
     if (!page.SelectItemAt(x, y)) return 0;
     return page.PickUpItem(kBoxID, -1, keep) ? 1 : 0;
@@ -515,7 +510,7 @@ void CCarryBox::UnSelectHeldPage() {
 
 int32_t CCarryBox::OnDropHeldItem(int32_t x, int32_t y) {
     GUIItem& cursor = Cursor();
-    if (!cursor.IsHolding()) return 0;
+    if (!cursor.IsHolding() || !CItemWindowProc(m_Main).CanDropOnInventory()) return 0;
     switch (cursor.GetHoldSource()) {
         case GUIItem::kFromCarryBox:
             return MoveHeldItem(x, y);

@@ -217,34 +217,42 @@ TEST_F(CarryBoxTest, StacksJoinBelowNinetyNine) {
 TEST_F(CarryBoxTest, ReleasesByTheirSourceBox) {
     struct Case {
         int32_t source;
-        uint16_t request;  // 0: none
-        int32_t cell;      // where the item shows afterwards
+        int32_t window;    // the open window that lends the item; 0 for none
+        uint16_t request;  // what reaches the server
     };
-    const Case cases[] = {{8, 2013, 30},  {11, 2013, 30}, {16, 2013, 30}, {20, 2013, 30},
-                          {21, 2013, 30}, {22, 2013, 30}, {17, 3009, 30}};
+    const Case cases[] = {{8, WINDOW_BARTER, 2013},        {11, WINDOW_ITEMUPGRADE, 2013},
+                          {16, WINDOW_TREASURE, 2013},     {20, 0, 2013},
+                          {21, WINDOW_GAMBLE, 2013},       {21, WINDOW_GAMBLEGIFT, 2013},
+                          {22, WINDOW_SKILLUPGRADE, 2013}, {17, 0, 3009}};
     int16_t uuid = 10;
     size_t relocations = 0;
     for (const Case& c : cases) {
         ++uuid;
         Client().ClearItemEntities();
+        if (c.window) main.OpenWindow(c.window);
         const int16_t index = c.source == 17 ? 901 : 1004;
         TItem* item = Own(uuid, kRing, index);
         Client().FindItemEntity(uuid)->SetSlotPos(c.source);
         carry.ReloadItemList(0);
+        // Lent items show locked in their cells while their window is open.
         if (c.source != 17) EXPECT_TRUE(carry.Page(0).IsLocked(4)) << c.source;
         ASSERT_TRUE(main.Item().HoldItem(c.source, 0, kRing, item, nullptr));
-        const GUIPoint p = At(c.cell);
+        const GUIPoint p = At(30);
         EXPECT_EQ(carry.LButtonUp(p.x, p.y), 1) << c.source;
         EXPECT_FALSE(main.Item().IsHolding()) << c.source;
-        EXPECT_EQ(carry.Page(0).GetTempUUIDAt(c.cell), uuid) << c.source;
+        EXPECT_EQ(carry.Page(0).GetTempUUIDAt(30), uuid) << c.source;
+        EXPECT_FALSE(carry.Page(0).IsLocked(30)) << c.source;
         EXPECT_EQ(carry.Page(0).GetTempUUIDAt(4), -1) << c.source;
         EXPECT_EQ(item->GetItemIndex(), 1030) << c.source;
+        EXPECT_EQ(Client().FindItemEntity(uuid)->GetSlotPos(), 1) << c.source;
         if (c.request == 2013)
             EXPECT_EQ(Relocations(++relocations).back(), (std::pair<int16_t, int16_t>{uuid, 1030}));
         if (c.request == 3009) EXPECT_TRUE(server.WaitForReceived(3009, 1, std::chrono::seconds(2)));
+        if (c.window) main.Window(c.window)->Close(false);
     }
     // A window that closes gives its lent items back: unlocked in their cells.
     Client().ClearItemEntities();
+    main.OpenWindow(WINDOW_ITEMUPGRADE);
     Own(40, kRing, 1002);
     Client().FindItemEntity(40)->SetSlotPos(11);
     carry.ReloadItemList(0);
