@@ -1,6 +1,7 @@
 #include "client/windows/items/item_window_proc.h"
 
 #include <initializer_list>
+#include <utility>
 
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
@@ -178,9 +179,38 @@ bool CItemWindowProc::CancelHeldItem() {
             return false;
         }
         default:
-            cursor.RestoreItem();
-            return false;
+            break;
     }
+    // The other sources take their item back through their window's own put-back.
+    static constexpr std::pair<int32_t, int32_t> kWindowOfSource[] = {
+        {GUIItem::kFromEquipment, WINDOW_INVENTORY},
+        {8, WINDOW_BARTER},
+        {9, WINDOW_SKILLINVENTORY},
+        {11, WINDOW_ITEMUPGRADE},
+        {15, WINDOW_WAREHOUSE},
+        {16, WINDOW_TREASURE},
+        {18, WINDOW_PRIVATESTORE},
+        {19, WINDOW_OTHERPRIVATESTORE},
+        {20, WINDOW_PKINTERFACE},
+        {22, WINDOW_SKILLUPGRADE}};
+    for (const auto& [source, window] : kWindowOfSource) {
+        if (source != cursor.GetHoldSource()) continue;
+        auto* back = dynamic_cast<IHeldItemReturn*>(m_Main.Window(window));
+        if (!back) break;
+        TItem* item = cursor.GetHoldItem();
+        TSkill* skill = cursor.GetHoldSkill();
+        // The equipment cells are rebuilt from the item list, so the hand is emptied first.
+        if (source == GUIItem::kFromEquipment) {
+            cursor.ResetItem();
+            back->ReturnHeldItem(id, item, skill);
+        } else {
+            back->ReturnHeldItem(id, item, skill);
+            cursor.ResetItem();
+        }
+        return false;
+    }
+    cursor.RestoreItem();
+    return false;
 }
 
 void CItemWindowProc::CloseDuel() {
