@@ -8,6 +8,7 @@
 #include "client/base/client_log.h"
 #include "client/base/key_state.h"
 #include "client/gui/gui_host.h"
+#include "client/session/character_windows.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
@@ -661,10 +662,118 @@ TItem* CCarryBox::FindPotion(int32_t kind) {
     return nullptr;
 }
 
+// Using potions.
+
+namespace {
+
+struct PotionTexts {
+    int32_t none;
+    int32_t full;
+    Rgba fullColour;
+};
+
+constexpr int32_t kTextHoldingItem = 224;
+constexpr int32_t kTextInTradeUse = 225;
+constexpr Rgba kNoPotionColour{237, 195, 244, 255};
+constexpr int32_t kDeadState = 6000;
+
+PotionTexts TextsOf(int32_t kind) {
+    return kind == 1 ? PotionTexts{212, 213, {255, 153, 153, 255}}
+                     : PotionTexts{214, 215, {102, 153, 255, 255}};
+}
+
+}  // namespace
+
+bool CCarryBox::IsDead() {
+    return m_Main.HotKeyActions().ConceptState() == kDeadState;
+}
+
+bool CCarryBox::IsFull(int32_t kind) {
+    IAvatarInfoWnd& info = m_Main.Families().AvatarInfo();
+    return kind == 1 ? info.GetHP() >= info.GetMaxHP() : info.GetMP() >= info.GetMaxMP();
+}
+
+bool CCarryBox::SendUse(const TItem& item) {
+    if (!GetGameClient().FindItemEntity(item.GetTempUUID())) return false;
+    m_bUsePending = 1;
+    GetGameClient().CS_Use_Item(item.GetTempUUID());
+    GetSessionHost().PlayEffectSound("ItemSoundpotion01.wav");
+    return true;
+}
+
+bool CCarryBox::UsePotionKey(int32_t kind) {
+    if (m_bUsePending) return false;
+    const PotionTexts texts = TextsOf(kind);
+    if (CItemWindowProc(m_Main).IsBarterActive()) {
+        m_Main.ErrorBox().Show(kTextInTradeUse, 1);
+        return false;
+    }
+    if (Cursor().IsHolding()) {
+        Cursor().RestoreItem();
+        m_Main.ErrorBox().Show(kTextHoldingItem, 1);
+        return false;
+    }
+    CountPotions();
+    if ((kind == 1 ? GetHPPotionCount() : GetMPPotionCount()) <= 0) {
+        SystemLine(texts.none, "", kNoPotionColour);
+        return false;
+    }
+    if (IsDead()) return false;
+    TItem* potion = FindPotion(kind);
+    if (!potion) return false;
+    if (IsFull(kind)) {
+        SystemLine(texts.full, "", texts.fullColour);
+        return false;
+    }
+    return SendUse(*potion);
+}
+
+bool CCarryBox::UsePotionAt(int32_t x, int32_t y, int32_t kind) {
+    if ((kind == 1 ? GetHPPotionCount() : GetMPPotionCount()) <= 0 || m_bUsePending || Cursor().IsHolding())
+        return false;
+    CItemBox& page = Page(m_nPage);
+    const int32_t cell = page.GetOccupiedIndexAt(x, y);
+    if (cell < 0 || CItemBox::GetPotionKind(page.GetIdAtPoint(x, y)) != kind || IsDead()) return false;
+    if (IsFull(kind)) {
+        SystemLine(TextsOf(kind).full, "", TextsOf(kind).fullColour);
+        return false;
+    }
+    if (CItemWindowProc(m_Main).IsBarterActive()) {
+        m_Main.ErrorBox().Show(kTextInTradeUse, 1);
+        return false;
+    }
+    PickUpItemAt(x, y, true);
+    UsePotion();
+    return true;
+}
+
+void CCarryBox::UsePotion() {
+    TItem* item = Cursor().GetHoldItem();
+    if (!item || m_bUsePending) return;
+    if (!GetGameClient().GetMyAvatarEntity()) {
+        m_World.ProfileLine("UsePotion if(!pMyAE)");
+        return;
+    }
+    m_bUsePending = 1;
+    GetGameClient().CS_Use_Item(item->GetTempUUID());
+    const int32_t pages = UsablePages();
+    for (int32_t page = 0; page < pages; ++page) Page(page).UnSelect();
+    Cursor().ResetItem();
+    GetSessionHost().PlayEffectSound("ItemSoundpotion01.wav");
+}
+
+void CCarryBox::OnRButtonUp(int32_t x, int32_t y) {
+    if (!m_bShow || !IsOnGrid(x, y)) return;
+    CountPotions();
+    if (UsePotionAt(x, y, 1)) return;
+    UsePotionAt(x, y, 2);
+}
+
 // Messages.
 
 void CCarryBox::SystemLine(int32_t textID, const std::string& arg, const Rgba& rgba) {
-    GetSessionHost().AddInfoLine(0, platform::FormatText(LoadTextStringCopy(textID), arg), Pack(rgba));
+    const std::string text = LoadTextStringCopy(textID);
+    GetSessionHost().AddInfoLine(0, arg.empty() ? text : platform::FormatText(text, arg), Pack(rgba));
 }
 
 void CCarryBox::ChatLine(const std::string& text, const Rgba& rgba) {

@@ -137,6 +137,13 @@ public:
     int32_t GetHPPotionCount();
     int32_t GetMPPotionCount();
     TItem* FindPotion(int32_t kind);
+    /// The hot keys: the first potion of the kind (1 HP, 2 MP) goes to the server.
+    bool UseHPPotion() { return UsePotionKey(1); }
+    bool UseMPPotion() { return UsePotionKey(2); }
+    /// A right click on a potion of the kind; false when it does not act, so the next action is tried.
+    bool UsePotionAt(int32_t x, int32_t y, int32_t kind);
+    void UsePotion();
+    void OnRButtonUp(int32_t x, int32_t y) override;
     bool IsUsePending() const { return m_bUsePending != 0; }
     void SetUsePending(bool pending) { m_bUsePending = pending ? 1 : 0; }
 
@@ -148,6 +155,10 @@ public:
 
 private:
     static bool InGame();
+    bool UsePotionKey(int32_t kind);
+    bool IsDead();
+    bool IsFull(int32_t kind);
+    bool SendUse(const TItem& item);
     void DrawBag();
     TPrivData* OwnPrivData();
     GUIItem& Cursor();

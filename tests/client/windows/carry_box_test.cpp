@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -343,6 +344,77 @@ TEST_F(CarryBoxTest, WithdrawnItemsAtHostileIndexesAreNotPlaced) {
     int32_t placed = 0;
     for (int32_t page = 0; page < CCarryBox::kPages; ++page) placed += carry.Page(page).GetItemCount();
     EXPECT_EQ(placed, 2);
+}
+
+TEST_F(CarryBoxTest, PotionHotKeysRefuseInTheirOrder) {
+    CStandInAvatarInfo& info = main.Families().StandIns().m_AvatarInfo;
+    TItem* held = Own(9, kRing, 1030);
+    struct Case {
+        const char* why;
+        int32_t kind;
+        std::function<void()> arrange;
+        std::vector<std::string> log;
+        std::vector<std::string> lines;
+        bool used;
+    };
+    const Case cases[] = {
+        {"a use waits", 1, [&] { carry.SetUsePending(true); }, {}, {}, false},
+        {"bartering", 1, [&] { main.OpenWindow(WINDOW_BARTER); }, {"error show 225 box 1"}, {}, false},
+        {"holding",
+         2,
+         [&] { ASSERT_TRUE(main.Item().HoldItem(1, 0, kRing, held, nullptr)); },
+         {"error show 224 box 1"},
+         {},
+         false},
+        {"no potion",
+         1,
+         [&] { carry.DeleteItem(3, true); },
+         {},
+         {"You're not carrying an HP recovery item."},
+         false},
+        {"no MP potion", 2, [] {}, {}, {"You're not carrying an MP recovery item."}, false},
+        {"dead", 1, [&] { main.Services().m_nConcept = 6000; }, {}, {}, false},
+        {"full", 1, [&] { info.m_fHP = info.m_fMaxHP; }, {}, {"Your HP is currently full."}, false},
+        {"used", 1, [&] { info.m_fHP = 10; }, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        Client().ClearItemEntities();
+        held = Own(9, kRing, 1030);
+        Own(3, kHP, 1000, 5);
+        carry.ReloadItemList(0);
+        carry.SetUsePending(false);
+        main.Services().m_nConcept = 2000;
+        info.m_fHP = 10;
+        c.arrange();
+        main.Log().clear();
+        avatarHost.info.clear();
+        avatarHost.sounds.clear();
+        EXPECT_EQ(c.kind == 1 ? carry.UseHPPotion() : carry.UseMPPotion(), c.used) << c.why;
+        StandInLog log;
+        for (const std::string& line : main.Log())
+            if (line.rfind("error", 0) == 0) log.push_back(line);
+        EXPECT_EQ(log, c.log) << c.why;
+        EXPECT_EQ(InfoTexts(), c.lines) << c.why;
+        EXPECT_FALSE(main.Item().IsHolding()) << c.why;
+        if (main.IsShown(WINDOW_BARTER)) main.Window(WINDOW_BARTER)->Close(false);
+    }
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(30), 9);  // the held ring went back
+    EXPECT_TRUE(carry.IsUsePending());
+    EXPECT_EQ(avatarHost.sounds, std::vector<std::string>{"ItemSoundpotion01.wav"});
+    ASSERT_TRUE(server.WaitForReceived(2014, 1, std::chrono::seconds(2)));
+    EXPECT_EQ(server.CountReceived(2014), 1u);
+
+    // A right click on the potion uses it where it lies; on the ring nothing happens.
+    carry.OnUseItem(Client().FindItemEntity(3));
+    GUIPoint p = At(30);
+    carry.OnRButtonUp(p.x, p.y);
+    EXPECT_FALSE(carry.IsUsePending());
+    p = At(0);
+    carry.OnRButtonUp(p.x, p.y);
+    EXPECT_TRUE(carry.IsUsePending());
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(0), 3);
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_TRUE(server.WaitForReceived(2014, 2, std::chrono::seconds(2)));
 }
 
 TEST_F(CarryBoxTest, ShiftOnAStackOpensTheSplitBoxAndEnterSendsTheCount) {
