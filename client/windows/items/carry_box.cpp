@@ -143,6 +143,18 @@ void CCarryBox::LogUsablePages() {
     for (int32_t page = 0; page < pages; ++page) Page(page).LogItemList(page);
 }
 
+bool CCarryBox::IsShow() {
+    // The inventory window does not open and close the bag itself yet: the bag follows it each time it is
+    // asked (a close is refused while something is held, as the bag's own close is).
+    CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY);
+    const bool inventoryShown = inventory && inventory->IsShow();
+    if (inventoryShown && !m_bShow)
+        Show();
+    else if (!inventoryShown && m_bShow)
+        Close(false);
+    return m_bShow != 0;
+}
+
 void CCarryBox::Show() {
     if (m_bShow) return;
     m_bDropPending = m_bUsePending = 0;

@@ -56,7 +56,8 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override;
-    bool IsShow() override { return m_bShow != 0; }
+    /// The bag hangs beside the inventory window and opens and closes with it.
+    bool IsShow() override;
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;

@@ -54,7 +54,8 @@ protected:
             AddItemTemplate(id, "thing").m_nSize = size;
         main.StandIn(WINDOW_INVENTORY)->SetRect(400, 100, 253, 368);
         carry.Create();
-        carry.Show();
+        main.OpenWindow(WINDOW_INVENTORY);
+        ASSERT_TRUE(carry.IsShow());
         main.Log().clear();
     }
     void TearDown() override {
@@ -178,6 +179,25 @@ TEST_F(CarryBoxTest, MovesAndSwapsRelocateOnTheServer) {
     EXPECT_EQ(main.Item().GetHoldID(), kShield);
     EXPECT_EQ(Relocations(2), (std::vector<std::pair<int16_t, int16_t>>{{1, 1007}, {3, 1003}}));
     EXPECT_EQ(Client().FindItemEntity(3)->GetItem()->GetItemIndex(), 1003);
+}
+
+TEST_F(CarryBoxTest, TheManagerRoutesTheInventorysClicksToTheBagWhichFollowsTheInventory) {
+    Own(1, kRing, 1000);
+    carry.ReloadItemList(0);
+    GUIPoint p = At(0);
+    main.Mouse().ClickWindow(WINDOW_INVENTORY, p.x, p.y);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CCarryBox::kBoxID));
+    p = At(7);
+    EXPECT_TRUE(main.Mouse().ClickWindow(WINDOW_INVENTORY, p.x, p.y));
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(7), 1);
+    EXPECT_EQ(Relocations(1), (std::vector<std::pair<int16_t, int16_t>>{{1, 1007}}));
+    // Closing the inventory folds the bag away; opening it again shows the bag rebuilt.
+    main.Window(WINDOW_INVENTORY)->Close(false);
+    EXPECT_FALSE(carry.IsShow());
+    EXPECT_FALSE(main.Mouse().ClickWindow(WINDOW_INVENTORY, p.x, p.y));
+    main.OpenWindow(WINDOW_INVENTORY);
+    EXPECT_TRUE(carry.IsShow());
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(7), 1);
 }
 
 TEST_F(CarryBoxTest, DroppingAcrossTwoItemsDoesNothing) {
