@@ -345,6 +345,26 @@ TEST_F(CarryBoxTest, DeletingUsingAndDroppingItems) {
     EXPECT_EQ(Requests(2011), (std::vector<uint16_t>{2011}));
 }
 
+TEST_F(CarryBoxTest, TheServersAnswersReachTheBagThroughTheHandlers) {
+    Own(1, kHP, 1000, 2);
+    TItem* ring = Own(2, kRing, 1001);
+    carry.ReloadItemList(0);
+    carry.SetUsePending(true);
+    ASSERT_TRUE(main.Item().HoldItem(1, 0, kRing, ring, nullptr));
+    carry.DropItem();
+    ASSERT_TRUE(carry.IsDropPending());
+    struct_SC_BankItemParam bank;
+    bank.m_Item = MakeItem(3, kRing, 1020);
+    Apply({privtest::Msg(16014, int16_t{1}), privtest::Msg(16010, int16_t{2}), privtest::Msg(17007, bank)});
+    EXPECT_EQ(Client().FindItemEntity(1)->GetItem()->GetItemCount(), 1);
+    EXPECT_FALSE(carry.IsUsePending());
+    EXPECT_EQ(Client().FindItemEntity(2), nullptr);
+    EXPECT_FALSE(carry.IsDropPending());
+    EXPECT_EQ(InfoTexts(), (std::vector<std::string>{"You drop thing."}));
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(20), 3);
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(1), -1);
+}
+
 TEST_F(CarryBoxTest, WithdrawnItemsAtHostileIndexesAreNotPlaced) {
     struct Case {
         int16_t index;
