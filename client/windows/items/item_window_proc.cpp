@@ -8,6 +8,7 @@
 #include "client/session/game_client.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/unstack_item_box.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
@@ -122,6 +123,17 @@ bool CItemWindowProc::IsTradableItem(int32_t itemID) {
 bool CItemWindowProc::IsRequestPending() {
     CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
     return bag && (bag->IsDropPending() || bag->IsUsePending());
+}
+
+bool CItemWindowProc::IsEditInputActive() {
+    CUnstackItemBox* unstack = m_Main.WindowOf<CUnstackItemBox>();
+    return unstack && unstack->IsShow() && unstack->CountBox().HasFocus();
+}
+
+void CItemWindowProc::ReleaseInputBoxes() {
+    CUnstackItemBox* unstack = m_Main.WindowOf<CUnstackItemBox>();
+    if (unstack && unstack->IsShow() && unstack->CountBox().HasFocus())
+        unstack->CountBox().SetFocus(false, 101);
 }
 
 bool CItemWindowProc::IsShopOpen() {

@@ -27,6 +27,11 @@ public:
     bool IsRequestPending();
     bool IsShopOpen();
     bool IsBarterActive() { return Shown(kBarter); }
+    /// An item window's edit box has the keyboard: of the built ones, the split box's count.
+    bool IsEditInputActive();
+    bool IsTextInputActive() { return IsEditInputActive(); }
+    /// Takes the keyboard from the item windows' edit boxes.
+    void ReleaseInputBoxes();
     static bool IsGoodsBox(int32_t boxID);
     bool IsItemInTradeWindow(const CItemEntity& entity);
     bool IsSkillInTradeBox(const CSkillEntity& skill);

@@ -10,6 +10,7 @@
 #include "client/base/key_state.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "platform/win_messages.h"
 #include "tests/client/session/priv_fixture.h"
@@ -513,6 +514,16 @@ TEST_F(CarryBoxTest, ShiftOnAStackOpensTheSplitBoxAndEnterSendsTheCount) {
         EXPECT_EQ(uuid, 7);
         EXPECT_EQ(count, std::stoi(c.typed));
     }
+    // While the box is open its count box has the keyboard: the hot keys stay away until it is released.
+    keys.SetDown(VK_SHIFT, true);
+    GUIPoint q = At(12);
+    carry.LButtonUp(q.x, q.y);
+    keys.SetDown(VK_SHIFT, false);
+    CItemWindowProc proc(main);
+    EXPECT_TRUE(proc.IsEditInputActive());
+    proc.ReleaseInputBoxes();
+    EXPECT_FALSE(proc.IsEditInputActive());
+    unstack.Close(false);
     // A closed box takes no line; a bag that closes takes the box down with it.
     EXPECT_FALSE(unstack.WaitsForLine());
     keys.SetDown(VK_SHIFT, true);
