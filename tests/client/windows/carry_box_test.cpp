@@ -14,6 +14,7 @@
 #include "client/windows/items/unstack_item_box.h"
 #include "platform/win_messages.h"
 #include "tests/client/session/priv_fixture.h"
+#include "tests/client/windows/item_box_fixture.h"
 
 namespace carrytest {
 namespace {
@@ -199,6 +200,35 @@ TEST_F(CarryBoxTest, TheManagerRoutesTheInventorysClicksToTheBagWhichFollowsTheI
     main.OpenWindow(WINDOW_INVENTORY);
     EXPECT_TRUE(carry.IsShow());
     EXPECT_EQ(carry.Page(0).GetTempUUIDAt(7), 1);
+}
+
+TEST_F(CarryBoxTest, DrawsTheOverlapPageGhostedUnderThePageAndTheDropPreviewWhileHolding) {
+    itemtest::RecordingDrawer drawer;
+    carry.SetDrawer(&drawer);
+    Own(1, kRing, 1005);
+    Own(2, kRing, 1005);  // the same cell: shown on the overlap page
+    carry.ReloadItemList(0);
+    const GUIPoint ring = carry.Page(0).GetCellPos(5);
+    gui.m_State.mouseX = ring.x + 5;
+    gui.m_State.mouseY = ring.y + 5;
+    carry.OnDraw();
+    const std::string cell = std::to_string(ring.x) + "," + std::to_string(ring.y) + "-" +
+                             std::to_string(ring.x + 33) + "," + std::to_string(ring.y + 33);
+    EXPECT_EQ(drawer.calls,
+              (std::vector<std::string>{"icon " + cell + " blended 0.5", "icon " + cell + " opaque"}));
+    // Holding a 2 x 2 item over the last column: backgrounds, then only the cells inside are tinted.
+    drawer.calls.clear();
+    ASSERT_TRUE(main.Item().HoldItem(5, 0, kShield, nullptr, nullptr));
+    carry.OnDraw();
+    const std::string below = std::to_string(ring.x) + "," + std::to_string(ring.y + 33) + "-" +
+                              std::to_string(ring.x + 33) + "," + std::to_string(ring.y + 66);
+    EXPECT_EQ(drawer.Starting("fill"),
+              (std::vector<std::string>{"fill " + std::to_string(ring.x) + "," + std::to_string(ring.y) +
+                                            "-" + std::to_string(ring.x + 33) + "," +
+                                            std::to_string(ring.y + 34) + " 45,51,109,91",
+                                        "fill " + cell + " 125,0,0,90", "fill " + below + " 0,125,0,90"}));
+    main.Item().ResetItem();
+    carry.SetDrawer(nullptr);
 }
 
 TEST_F(CarryBoxTest, DroppingAcrossTwoItemsDoesNothing) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/windows/items/item_box.h"
@@ -86,6 +87,47 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> profile;
     int32_t tribe = 1;
+};
+
+/// Keeps every drawing call as a line of text, in order.
+class RecordingDrawer : public IItemBoxDrawer {
+public:
+    void DrawIcon(CGUIWindow& icon, bool blended) override {
+        calls.push_back("icon " + Rect(icon.m_nX, icon.m_nY, icon.m_nX + icon.m_nW, icon.m_nY + icon.m_nH) +
+                        (blended ? " blended " + std::to_string(icon.m_fAlpha).substr(0, 3) : " opaque"));
+    }
+    void FillRect(int32_t l, int32_t t, int32_t r, int32_t b, const Rgba& c) override {
+        calls.push_back("fill " + Rect(l, t, r, b) + " " + Colour(c));
+    }
+    void CooldownMask(int32_t x, int32_t y, int32_t w, int32_t h, float fraction,
+                      const uint8_t* rgba) override {
+        calls.push_back("mask " + Rect(x, y, x + w, y + h) + " " + std::to_string(fraction).substr(0, 4) +
+                        (rgba ? " " + Colour({rgba[0], rgba[1], rgba[2], rgba[3]}) : " default"));
+    }
+    void DrawSmallText(std::string_view text, int32_t l, int32_t t, int32_t r, int32_t b,
+                       const Rgba& c) override {
+        calls.push_back("text '" + std::string(text) + "' " + Rect(l, t, r, b) + " " + Colour(c));
+    }
+    int32_t DigitHeight() override { return 10; }
+
+    std::vector<std::string> Starting(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const std::string& c : calls)
+            if (c.rfind(prefix, 0) == 0) out.push_back(c);
+        return out;
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    static std::string Rect(int32_t l, int32_t t, int32_t r, int32_t b) {
+        return std::to_string(l) + "," + std::to_string(t) + "-" + std::to_string(r) + "," +
+               std::to_string(b);
+    }
+    static std::string Colour(const Rgba& c) {
+        return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," +
+               std::to_string(c[3]);
+    }
 };
 
 /// The cursor's view of the same templates: the held item asks them through its data interface.
