@@ -369,6 +369,7 @@ void CCarryBox::ReleaseItemsOfBox(int32_t boxID) {
 }
 
 bool CCarryBox::DrawBankItem(const struct_SC_BankItemParam& param) {
+    m_Main.Families().WareHouse().SetDrawPending(false);
     CGameClient& client = GetGameClient();
     auto* copy = new TItem(param.m_Item);
     const int16_t uuid = copy->GetTempUUID();
@@ -543,6 +544,8 @@ int32_t CCarryBox::OnDropHeldItem(int32_t x, int32_t y) {
             cursor.ResetItem();
             return 1;
         }
+        case 15:
+            return WithdrawHeldBankItem(x, y);
         case 17:
             return MoveFromQuickSlot(x, y);
         default:
@@ -596,6 +599,40 @@ int32_t CCarryBox::MoveFromQuickSlot(int32_t x, int32_t y) {
     item->SetItemIndex(static_cast<int16_t>(target));
     cursor.PlayItemSound(id);
     cursor.ResetItem();
+    return 1;
+}
+
+int32_t CCarryBox::WithdrawHeldBankItem(int32_t x, int32_t y) {
+    IWareHouse& wareHouse = m_Main.Families().WareHouse();
+    if (wareHouse.IsDrawPending()) return 0;
+    GUIItem& cursor = Cursor();
+    TItem* item = cursor.GetHoldItem();
+    const int32_t id = cursor.GetHoldID();
+    if (!item) return 0;
+    const int32_t target = x >= 0 && y >= 0 ? FindSpaceAt(x, y, id) : FindEmptySpace(id);
+    if (!PlaceOfIndex(target)) return 0;
+    // Away from an NPC the warehouse gives out no recovery potions, and anything else only to premium
+    // accounts.
+    if (wareHouse.GetNpcID() == 0) {
+        const bool potion = id >= 310000 && id <= 319999 && CItemBox::GetPotionKind(id) != 3;
+        if (potion || !GetGameClient().IsPremium()) {
+            GetSessionHost().PlayEffectSound("error.wav");
+            if (potion)
+                ChatLineInfo("Withdraw not allowed", {255, 100, 110, 255});
+            else
+                ChatLineInfo("Only premium users can do that.", {186, 184, 255, 255});
+            wareHouse.PutBackHeldItem();
+            cursor.ResetItem();
+            return 0;
+        }
+    }
+    struct_BankItemParam param;
+    param.m_nTempUUID = item->GetTempUUID();
+    param.m_nIndex = static_cast<int16_t>(target);
+    if (GetGameClient().CS_DrawBankItem(param) != GS_SUCCESS) return 0;
+    cursor.PlayItemSound(id);
+    cursor.ResetItem();
+    wareHouse.SetDrawPending(true);
     return 1;
 }
 
@@ -786,6 +823,10 @@ void CCarryBox::OnRButtonUp(int32_t x, int32_t y) {
 void CCarryBox::SystemLine(int32_t textID, const std::string& arg, const Rgba& rgba) {
     const std::string text = LoadTextStringCopy(textID);
     GetSessionHost().AddInfoLine(0, arg.empty() ? text : platform::FormatText(text, arg), Pack(rgba));
+}
+
+void CCarryBox::ChatLineInfo(const std::string& text, const Rgba& rgba) {
+    GetSessionHost().AddInfoLine(0, text, Pack(rgba));
 }
 
 void CCarryBox::ChatLine(const std::string& text, const Rgba& rgba) {

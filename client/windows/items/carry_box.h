@@ -127,6 +127,7 @@ public:
     int32_t OnDropHeldItem(int32_t x, int32_t y);
     int32_t UnequipHeldItem(int32_t x, int32_t y);
     int32_t MoveFromQuickSlot(int32_t x, int32_t y);
+    int32_t WithdrawHeldBankItem(int32_t x, int32_t y);
     void DropItem();
     /// Shift after a lift with a stack on the cursor: the stack goes back and the split box opens.
     bool OpenUnstackBox();
@@ -170,6 +171,8 @@ private:
     void NoRoom();
     void SystemLine(int32_t textID, const std::string& arg, const Rgba& rgba);
     void ChatLine(const std::string& text, const Rgba& rgba);
+    /// A line of the system message list.
+    void ChatLineInfo(const std::string& text, const Rgba& rgba);
 
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;

@@ -396,6 +396,56 @@ TEST_F(CarryBoxTest, TheServersAnswersReachTheBagThroughTheHandlers) {
     EXPECT_EQ(carry.Page(0).GetTempUUIDAt(1), -1);
 }
 
+TEST_F(CarryBoxTest, WithdrawalsAwayFromAnNpcNeedPremiumAndGiveOutNoPotions) {
+    CStandInWareHouse& wareHouse = main.Families().StandIns().m_WareHouse;
+    struct Case {
+        int32_t npc;
+        bool premium;
+        int32_t id;
+        const char* refusal;  // null: withdrawn
+    };
+    const Case cases[] = {
+        {0, true, kHP, "Withdraw not allowed"},
+        {0, false, kStack, "Only premium users can do that."},
+        {0, true, kStack, nullptr},
+        {0, true, 310301, nullptr},  // potion kind 3 is no recovery item
+        {7, false, kHP, nullptr},
+        {7, false, kStack, nullptr},
+    };
+    AddItemTemplate(310301, "thing").m_nSize = 1;
+    int16_t uuid = 50;
+    size_t sent = 0;
+    for (const Case& c : cases) {
+        ++uuid;
+        wareHouse.m_nNpcID = c.npc;
+        wareHouse.m_bDrawPending = false;
+        Client().SC_Premium_Status(c.premium ? 1 : 0, COLEDateTime{});
+        avatarHost.info.clear();
+        avatarHost.sounds.clear();
+        main.Log().clear();
+        TItem stored = MakeItem(uuid, c.id, 102);
+        ASSERT_TRUE(main.Item().HoldItem(15, 0, c.id, &stored, nullptr));
+        const GUIPoint p = At(20);
+        EXPECT_EQ(carry.LButtonUp(p.x, p.y), c.refusal ? 0 : 1) << c.id;
+        EXPECT_FALSE(main.Item().IsHolding());
+        EXPECT_EQ(wareHouse.m_bDrawPending, c.refusal == nullptr) << c.id;
+        if (c.refusal) {
+            EXPECT_EQ(InfoTexts(), std::vector<std::string>{c.refusal}) << c.id;
+            EXPECT_EQ(avatarHost.sounds, std::vector<std::string>{"error.wav"});
+            EXPECT_EQ(main.Log().back(), "CWareHouse::PutBackHeldItem");
+            continue;
+        }
+        ASSERT_TRUE(server.WaitForReceived(3007, ++sent, std::chrono::seconds(2))) << c.id;
+    }
+    // While a withdrawal waits, another does nothing and the item stays on the cursor.
+    TItem stored = MakeItem(90, kRing, 103);
+    ASSERT_TRUE(main.Item().HoldItem(15, 0, kRing, &stored, nullptr));
+    const GUIPoint p = At(21);
+    EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0);
+    EXPECT_TRUE(main.Item().IsHoldFrom(15));
+    EXPECT_EQ(server.CountReceived(3007), sent);
+}
+
 TEST_F(CarryBoxTest, WithdrawnItemsAtHostileIndexesAreNotPlaced) {
     struct Case {
         int16_t index;
