@@ -96,6 +96,8 @@ public:
     std::unique_ptr<CItemEntity> PopItemEntity(int16_t tempUUID);
     void ClearItemEntities();
     size_t GetItemEntityCount() const { return m_mapItemEntity.size(); }
+    /// Every own item entity in TempUUID order.
+    const std::map<int16_t, std::unique_ptr<CItemEntity>>& GetItemEntities() const { return m_mapItemEntity; }
     bool AddSkillEntity(TSkill* skill);
     bool InsertSkillIntoMap(CSkillEntity* entity, int16_t tempUUID);
     CSkillEntity* FindSkillEntity(int16_t tempUUID) const;

@@ -79,6 +79,13 @@ public:
     virtual void OnDrawBankGold(struct_SC_BankParam& param) = 0;
     /// Rebuilds the stored items' grids from the bank data.
     virtual void ReloadList() = 0;
+    /// The NPC the warehouse was opened at; 0 when it was opened without one.
+    virtual int32_t GetNpcID() = 0;
+    /// A withdrawal waits for the server.
+    virtual bool IsDrawPending() = 0;
+    virtual void SetDrawPending(bool pending) = 0;
+    /// The item held on the cursor goes back into its warehouse cell; the cursor keeps it.
+    virtual void PutBackHeldItem() = 0;
 };
 
 /// The barter window (6).

@@ -136,6 +136,13 @@ public:
     void OnDepositGold(struct_SC_DepositBankParam& p) override;
     void OnDrawBankGold(struct_SC_BankParam& p) override { Rec("OnDrawBankGold", p.m_nBankGold, p.m_nGold); }
     void ReloadList() override { Rec("ReloadList"); }
+    int32_t GetNpcID() override { return m_nNpcID; }
+    bool IsDrawPending() override { return m_bDrawPending; }
+    void SetDrawPending(bool pending) override { m_bDrawPending = pending; }
+    void PutBackHeldItem() override { Rec("PutBackHeldItem"); }
+
+    int32_t m_nNpcID = 0;
+    bool m_bDrawPending = false;
 };
 
 class CStandInBarter : public CFamilyRecorder, public IBarter {

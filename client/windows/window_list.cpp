@@ -3,6 +3,8 @@
 #include "client/gui/gui_item.h"
 #include "client/gui/info_box.h"
 #include "client/session/exit_wnd.h"
+#include "client/windows/items/carry_box.h"
+#include "client/windows/items/unstack_item_box.h"
 #include "client/windows/option/gui_option.h"
 
 namespace {
@@ -72,18 +74,11 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_QUEST, .passes = All.FrontOnPress().OneShotClick()}},
     {{.id = WINDOW_QUESTTRACKER, .passes = All.FrontOnPress()}},
     {{.id = WINDOW_NAMECHANGE, .passes = All.NoRightClick().NoClose(), .enter = EnterStep::NameChange}},
-    // The carry box shares the inventory's id and lends items as source 1.
-    {{.id = WINDOW_PART_CARRYBOX,
-      .pending = PendingStep::CarryBox,
-      .hiddenItems = HiddenItemBox::CarryBox,
-      .heldItemSource = GUIItem::kFromCarryBox}},
-    {{.id = WINDOW_PART_UNSTACKBOX, .enter = EnterStep::UnstackBox}},
 };
 
 constexpr BuiltWindow kBuilt[] = {
-    ApplicationWindow<CGUI_Option>(),
-    ApplicationWindow<CExitWnd>(),
-    ApplicationWindow<CInfoBoxWindow>(),
+    ApplicationWindow<CGUI_Option>(), ApplicationWindow<CExitWnd>(),  ApplicationWindow<CInfoBoxWindow>(),
+    OwnedWindow<CCarryBox>(),         OwnedWindow<CUnstackItemBox>(),
 };
 
 }  // namespace

@@ -336,6 +336,17 @@ void AddInterfaceArt(DataSet& set) {
     set["Interface/cursor.shd"] = Shd({Cursor(0).Png(), Cursor(1).Png(), Cursor(2).Png()});
     set["Interface/chat_total.shd"] = Shd({ChatTotalSheet().Png()});
     set["Interface/public_message.shd"] = Shd({MessageBoxSheet().Png()});
+    // The bag: its frame over a translucent back, and the unstack box with its confirm button's three looks.
+    set["Interface/CarryBoxImg1.shd"] = Shd({WindowFrame(256, 512).Png()});
+    set["Interface/CarryBoxImg2.shd"] = Shd({WindowFrame(256, 512).Png()});
+    set["Interface/distribute_points01.shd"] = Shd({WindowFrame(512, 256).Png()});
+    set["Interface/distribute_points02.shd"] = Shd({[] {
+        Canvas sheet = WindowFrame(1024, 512);
+        sheet.Rect(324, 260, 632, 340, {62, 84, 128, 255});
+        sheet.Rect(0, 392, 308, 472, {86, 116, 170, 255});
+        sheet.Rect(308, 392, 616, 472, {40, 54, 86, 255});
+        return sheet.Png();
+    }()});
     // Hit numbers: a frame per digit, a frame per sign; the client finds them with the effect pictures.
     set["EffectTex/MarksNumberP.shd"] = DigitFrames({255, 220, 80, 255});
     set["EffectTex/MarksNumberM.shd"] = DigitFrames({255, 80, 60, 255});

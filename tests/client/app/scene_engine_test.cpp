@@ -9,6 +9,7 @@
 #include "client/engine/frame.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
+#include "client/windows/items/unstack_item_box.h"
 #include "client/windows/window_list.h"
 #include "client/world/ani_template.h"
 #include "client/world/creature_draw.h"
@@ -545,7 +546,10 @@ TEST_F(SceneEngineTest, TheApplicationRegistersEveryBuiltWindowInItsManager) {
     ASSERT_FALSE(BuiltWindowList().empty());
     for (const BuiltWindow& built : BuiltWindowList()) {
         const int32_t id = built.record->id;
-        CGameWindow* window = main.Window(id);
+        // The bag's two parts have no window id of their own; the manager hands them out by part.
+        CGameWindow* window = id == WINDOW_PART_CARRYBOX     ? main.CarryBox()
+                              : id == WINDOW_PART_UNSTACKBOX ? main.WindowOf<CUnstackItemBox>()
+                                                             : main.Window(id);
         ASSERT_NE(window, nullptr) << id;
         EXPECT_NE(window, main.StandIn(id)) << id << " answers from its stand-in";
     }

@@ -40,6 +40,10 @@ public:
     void OnDepositGold(struct_SC_DepositBankParam&) override {}
     void OnDrawBankGold(struct_SC_BankParam&) override {}
     void ReloadList() override {}
+    int32_t GetNpcID() override { return 0; }
+    bool IsDrawPending() override { return false; }
+    void SetDrawPending(bool) override {}
+    void PutBackHeldItem() override {}
     void ClearPendingRequests() override { m_Log.push_back("own clear requests"); }
     int32_t HiddenItemCount() override { return m_nHidden; }
     void ResetHiddenItemCount() override { m_nHidden = 0; }

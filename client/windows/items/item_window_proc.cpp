@@ -1,0 +1,281 @@
+#include "client/windows/items/item_window_proc.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "client/gui/game_window.h"
+#include "client/gui/gui_item.h"
+#include "client/session/game_client.h"
+#include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
+#include "client/windows/items/unstack_item_box.h"
+#include "client/world/game_data.h"
+#include "client/world/item_entity.h"
+#include "client/world/item_prop.h"
+#include "client/world/skill_entity.h"
+
+namespace {
+
+constexpr int32_t kTextInTrade = 226;
+constexpr int32_t kTextRefining = 295;
+constexpr int32_t kTextTreasureOpen = 365;
+constexpr int32_t kTextHarmonizing = 672;
+constexpr int32_t kTextStoreOpen = 354;
+constexpr int32_t kTextCannotDrop = 657;
+
+}  // namespace
+
+bool CItemWindowProc::Shown(int32_t id) {
+    CGameWindow* window = m_Main.Window(id);
+    return window && window->IsShow();
+}
+
+void CItemWindowProc::CloseShown(int32_t id, bool keep) {
+    if (CGameWindow* window = m_Main.Window(id); window && window->IsShow()) window->Close(keep);
+}
+
+void CItemWindowProc::Refuse(int32_t textID) {
+    m_Main.ErrorBox().Show(textID, 1);
+}
+
+bool CItemWindowProc::IsPointFree(int32_t x, int32_t y) {
+    for (int32_t id :
+         {WINDOW_OPTION, WINDOW_ITEMUPGRADE, WINDOW_AVATARINFO, WINDOW_SKILLINVENTORY, WINDOW_KISYSTEM,
+          WINDOW_BARTER, WINDOW_AVATARRELATION, WINDOW_QUESTDLGBOX, WINDOW_INVENTORY, WINDOW_STORE,
+          WINDOW_NPCINTERFACE, WINDOW_WAREHOUSE, WINDOW_TREASURE}) {
+        if (Shown(id) && m_Main.Window(id)->HitTest(x, y)) return false;
+    }
+    if (CGameWindow* bag = m_Main.CarryBox(); bag && bag->HitTest(x, y)) return false;
+    for (int32_t id : {WINDOW_PRIVATESTORE, WINDOW_OTHERPRIVATESTORE, WINDOW_HELPMSG, WINDOW_QUIZ,
+                       WINDOW_PKINTERFACE, WINDOW_GAMBLE, WINDOW_GAMBLEGIFT, WINDOW_SKILLUPGRADE}) {
+        if (Shown(id) && m_Main.Window(id)->HitTest(x, y)) return false;
+    }
+    return !m_Main.ToolBar().HitTest(x, y);
+}
+
+bool CItemWindowProc::IsTradeFree() {
+    for (int32_t id :
+         {WINDOW_ITEMUPGRADE, WINDOW_TREASURE, WINDOW_GAMBLE, WINDOW_GAMBLEGIFT, WINDOW_SKILLUPGRADE})
+        if (Shown(id)) return false;
+    return true;
+}
+
+bool CItemWindowProc::CanRequestBarter() {
+    if (Shown(WINDOW_ITEMUPGRADE)) return Refuse(kTextRefining), false;
+    if (Shown(WINDOW_TREASURE) || Shown(WINDOW_GAMBLE) || Shown(WINDOW_GAMBLEGIFT))
+        return Refuse(kTextTreasureOpen), false;
+    if (Shown(WINDOW_SKILLUPGRADE)) return Refuse(kTextHarmonizing), false;
+    if (Shown(kBarter)) return Refuse(kTextInTrade), false;
+    return !Shown(WINDOW_PKINTERFACE);
+}
+
+bool CItemWindowProc::CanOpenNpcWindow() {
+    if (m_Main.RepairTool().IsRepairing()) return false;
+    for (int32_t id : {WINDOW_EXIT, WINDOW_STORE, WINDOW_NPCINTERFACE, WINDOW_ITEMUPGRADE, WINDOW_TREASURE,
+                       WINDOW_GAMBLE, WINDOW_GAMBLEGIFT, WINDOW_SKILLUPGRADE})
+        if (Shown(id)) return false;
+    if (m_Main.QuestDlgBox().IsBarterRequest() || Shown(kBarter)) return Refuse(kTextInTrade), false;
+    return !Shown(WINDOW_PKINTERFACE) && !Shown(WINDOW_WAREHOUSE) && !Shown(WINDOW_QUIZ);
+}
+
+bool CItemWindowProc::CanOpenStore() {
+    if (m_Main.RepairTool().IsRepairing()) return false;
+    for (int32_t id : {WINDOW_EXIT, WINDOW_STORE, WINDOW_ITEMUPGRADE, WINDOW_TREASURE, WINDOW_PKINTERFACE,
+                       WINDOW_GAMBLE, WINDOW_GAMBLEGIFT, WINDOW_SKILLUPGRADE})
+        if (Shown(id)) return false;
+    if (m_Main.QuestDlgBox().IsBarterRequest() || Shown(kBarter)) return Refuse(kTextInTrade), false;
+    if (Shown(WINDOW_WAREHOUSE)) return false;
+    if (Shown(WINDOW_PRIVATESTORE) || Shown(WINDOW_OTHERPRIVATESTORE)) return Refuse(kTextStoreOpen), false;
+    return true;
+}
+
+bool CItemWindowProc::CanDropOnInventory() {
+    GUIItem& cursor = m_Main.Item();
+    switch (cursor.GetHoldSource()) {
+        case GUIItem::kFromStore:
+            if (!IsBarterActive()) return true;
+            Refuse(kTextInTrade);
+            cursor.ResetItem();
+            return false;
+        case 15:
+            if (!IsBarterActive()) return true;
+            return Refuse(kTextInTrade), false;
+        case 18:
+        case 19:
+            if (IsBarterActive()) return Refuse(kTextInTrade), false;
+            return GUIItem::IsItemID(cursor.GetHoldID());
+        default:
+            return true;
+    }
+}
+
+bool CItemWindowProc::CanDropHeldItem() {
+    const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(m_Main.Item().GetHoldID());
+    if (t && t->m_nTrade[4] == 0) return Refuse(kTextCannotDrop), false;
+    return true;
+}
+
+bool CItemWindowProc::IsTradableItem(int32_t itemID) {
+    const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID);
+    return t && t->m_nTrade[0] != 0 && t->m_nTrade[2] != 0 && t->m_nTrade[4] != 0;
+}
+
+bool CItemWindowProc::IsRequestPending() {
+    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
+    return bag && (bag->IsDropPending() || bag->IsUsePending());
+}
+
+bool CItemWindowProc::IsEditInputActive() {
+    CUnstackItemBox* unstack = m_Main.WindowOf<CUnstackItemBox>();
+    return unstack && unstack->IsShow() && unstack->CountBox().HasFocus();
+}
+
+void CItemWindowProc::ReleaseInputBoxes() {
+    CUnstackItemBox* unstack = m_Main.WindowOf<CUnstackItemBox>();
+    if (unstack && unstack->IsShow() && unstack->CountBox().HasFocus())
+        unstack->CountBox().SetFocus(false, 101);
+}
+
+bool CItemWindowProc::IsShopOpen() {
+    return Shown(WINDOW_OTHERPRIVATESTORE) || Shown(WINDOW_STORE) || Shown(WINDOW_WAREHOUSE);
+}
+
+bool CItemWindowProc::IsGoodsBox(int32_t boxID) {
+    return boxID == 8 || boxID == 15 || boxID == 18 || boxID == 19 || boxID == 20;
+}
+
+bool CItemWindowProc::IsItemInTradeWindow(const CItemEntity& entity) {
+    switch (entity.GetSlotPos()) {
+        case 11:
+            return Shown(WINDOW_ITEMUPGRADE);
+        case 8:
+            return Shown(kBarter);
+        case 16:
+            return Shown(WINDOW_TREASURE);
+        case 21:
+            return Shown(WINDOW_GAMBLE) || Shown(WINDOW_GAMBLEGIFT);
+        case 22:
+            return Shown(WINDOW_SKILLUPGRADE);
+        case 20:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CItemWindowProc::IsSkillInTradeBox(const CSkillEntity& skill) {
+    return (skill.m_nKind == 8 && Shown(kBarter)) || skill.m_nKind == 20 || skill.m_nKind == 22;
+}
+
+bool CItemWindowProc::CancelHeldItem() {
+    GUIItem& cursor = m_Main.Item();
+    if (!cursor.IsHolding()) return false;
+    const int32_t id = cursor.GetHoldID();
+    switch (cursor.GetHoldSource()) {
+        case GUIItem::kFromCarryBox:
+            if (CCarryBox* bag = m_Main.WindowOf<CCarryBox>()) bag->PutItem(id, cursor.GetHoldItem(), -1, -1);
+            cursor.PlayItemSound(id);
+            cursor.ResetItem();
+            return false;
+        case GUIItem::kFromStore:
+            cursor.PlayItemSound(id);
+            cursor.ResetItem();
+            return false;
+        case 21: {
+            // Box 21 is shared: the shown one of the lottery and the gift gamble takes its item back.
+            const int32_t owner = Shown(WINDOW_GAMBLE) ? WINDOW_GAMBLE : WINDOW_GAMBLEGIFT;
+            if (auto* back = dynamic_cast<IHeldItemReturn*>(m_Main.Window(owner)); back && Shown(owner)) {
+                back->ReturnHeldItem(id, cursor.GetHoldItem(), cursor.GetHoldSkill());
+                cursor.ResetItem();
+            }
+            return false;
+        }
+        default:
+            break;
+    }
+    // The other sources take their item back through their window's own put-back.
+    static constexpr std::pair<int32_t, int32_t> kWindowOfSource[] = {
+        {GUIItem::kFromEquipment, WINDOW_INVENTORY},
+        {8, WINDOW_BARTER},
+        {9, WINDOW_SKILLINVENTORY},
+        {11, WINDOW_ITEMUPGRADE},
+        {15, WINDOW_WAREHOUSE},
+        {16, WINDOW_TREASURE},
+        {18, WINDOW_PRIVATESTORE},
+        {19, WINDOW_OTHERPRIVATESTORE},
+        {20, WINDOW_PKINTERFACE},
+        {22, WINDOW_SKILLUPGRADE}};
+    for (const auto& [source, window] : kWindowOfSource) {
+        if (source != cursor.GetHoldSource()) continue;
+        auto* back = dynamic_cast<IHeldItemReturn*>(m_Main.Window(window));
+        if (!back) break;
+        TItem* item = cursor.GetHoldItem();
+        TSkill* skill = cursor.GetHoldSkill();
+        // The equipment cells are rebuilt from the item list, so the hand is emptied first.
+        if (source == GUIItem::kFromEquipment) {
+            cursor.ResetItem();
+            back->ReturnHeldItem(id, item, skill);
+        } else {
+            back->ReturnHeldItem(id, item, skill);
+            cursor.ResetItem();
+        }
+        return false;
+    }
+    cursor.RestoreItem();
+    return false;
+}
+
+void CItemWindowProc::CloseDuel() {
+    CloseShown(WINDOW_PKINTERFACE, false);
+}
+
+bool CItemWindowProc::CloseForBarter() {
+    for (int32_t id : {WINDOW_WEAPONPOPLIST, WINDOW_SKILLPOPLIST, WINDOW_AVATARINFO}) CloseShown(id, false);
+    CloseShown(WINDOW_WAREHOUSE, true);
+    return true;
+}
+
+bool CItemWindowProc::CloseNpcWindows() {
+    CloseShown(WINDOW_ITEMUPGRADE, false);
+    CloseShown(WINDOW_WAREHOUSE, true);
+    for (int32_t id : {WINDOW_TREASURE, WINDOW_GAMBLE, WINDOW_GAMBLEGIFT, WINDOW_SKILLUPGRADE, WINDOW_BARTER,
+                       WINDOW_NPCINTERFACE, WINDOW_STORE, WINDOW_PRIVATESTORE, WINDOW_OTHERPRIVATESTORE})
+        CloseShown(id, false);
+    if (m_Main.RepairTool().IsRepairing()) m_Main.RepairTool().SetRepairMode(false);
+    CloseDuel();
+    return true;
+}
+
+bool CItemWindowProc::CloseWithInventory() {
+    for (int32_t id :
+         {WINDOW_ITEMUPGRADE, WINDOW_WAREHOUSE, WINDOW_TREASURE, WINDOW_GAMBLE, WINDOW_GAMBLEGIFT,
+          WINDOW_BARTER, WINDOW_PRIVATESTORE, WINDOW_OTHERPRIVATESTORE, WINDOW_SKILLUPGRADE})
+        CloseShown(id, false);
+    if (CGameWindow* bag = m_Main.CarryBox(); bag && bag->IsShow()) bag->Close(false);
+    return true;
+}
+
+bool CItemWindowProc::ClosePrivateStores() {
+    GUIItem& cursor = m_Main.Item();
+    for (auto [id, source] : {std::pair{WINDOW_OTHERPRIVATESTORE, 19}, std::pair{WINDOW_PRIVATESTORE, 18}}) {
+        if (!Shown(id)) continue;
+        cursor.ResetItemFrom(source);
+        m_Main.Window(id)->Close(false);
+    }
+    return true;
+}
+
+bool CItemWindowProc::CloseForMenu() {
+    if (m_Main.Item().IsHolding()) CancelHeldItem();
+    for (int32_t id : {WINDOW_TREASURE, WINDOW_GAMBLE, WINDOW_GAMBLEGIFT, WINDOW_SKILLUPGRADE})
+        CloseShown(id, false);
+    if (m_Main.QuestDlgBox().IsBarterRequest()) return Refuse(kTextInTrade), false;
+    CloseShown(WINDOW_BARTER, false);
+    CloseDuel();
+    if (Shown(WINDOW_ITEMUPGRADE)) {
+        auto* check = dynamic_cast<IReturnCheck*>(m_Main.Window(WINDOW_ITEMUPGRADE));
+        if (check && !check->CanReturnItems()) return Refuse(kTextRefining), false;
+        CloseShown(WINDOW_ITEMUPGRADE, false);
+    }
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+class GUI_MainGame;
+class CGameWindow;
+class CItemEntity;
+class CSkillEntity;
+
+/// The rules between the item windows: which may open together, what a held item may be released on, where
+/// a cancelled drag goes and which windows close as a group. It keeps no state; it reads the windows the
+/// manager holds (a built window or its stand-in) and closes them through their own close.
+class CItemWindowProc {
+public:
+    explicit CItemWindowProc(GUI_MainGame& main) : m_Main(main) {}
+    virtual ~CItemWindowProc() = default;
+
+    // Questions.
+    bool IsPointFree(int32_t x, int32_t y);
+    bool IsTradeFree();
+    bool CanRequestBarter();
+    bool CanOpenNpcWindow();
+    bool CanOpenStore();
+    bool CanDropOnInventory();
+    bool CanDropHeldItem();
+    bool IsTradableItem(int32_t itemID);
+    bool IsRequestPending();
+    bool IsShopOpen();
+    bool IsBarterActive() { return Shown(kBarter); }
+    /// An item window's edit box has the keyboard: of the built ones, the split box's count.
+    bool IsEditInputActive();
+    bool IsTextInputActive() { return IsEditInputActive(); }
+    /// Takes the keyboard from the item windows' edit boxes.
+    void ReleaseInputBoxes();
+    static bool IsGoodsBox(int32_t boxID);
+    bool IsItemInTradeWindow(const CItemEntity& entity);
+    bool IsSkillInTradeBox(const CSkillEntity& skill);
+    bool CheckReady() { return true; }
+
+    // Actions.
+    /// The held item back to the box it came from; false always.
+    bool CancelHeldItem();
+    bool CloseForBarter();
+    bool CloseNpcWindows();
+    bool CloseWithInventory();
+    bool ClosePrivateStores();
+    bool CloseForMenu();
+
+private:
+    static constexpr int32_t kBarter = 6;
+
+    bool Shown(int32_t id);
+    /// Closes the window when it is shown.
+    void CloseShown(int32_t id, bool keep);
+    void CloseDuel();
+    void Refuse(int32_t textID);
+
+    GUI_MainGame& m_Main;
+};

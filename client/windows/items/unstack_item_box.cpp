@@ -1,0 +1,161 @@
+#include "client/windows/items/unstack_item_box.h"
+
+#include "client/gui/console_input.h"
+#include "client/gui/gui_host.h"
+#include "client/session/game_client.h"
+#include "client/windows/gui_main_game.h"
+
+namespace {
+
+constexpr int32_t kFocusDigits = 100;
+constexpr int32_t kFocusText = 101;
+
+void Place(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
+    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+    w.SetPos(x, y);
+    w.SetSize(width, height);
+}
+
+}  // namespace
+
+CUnstackItemBox::CUnstackItemBox(GUI_MainGame& main) : m_Main(main) {}
+
+void CUnstackItemBox::CreateAt(int32_t x, int32_t y) {
+    m_nX = x;
+    m_nY = y;
+    m_Frame.SetTexID("distribute_points02.shd");
+    m_BackFrame.SetTexID("distribute_points01.shd");
+    m_BackFrame.EnableAlpha();
+    m_BackFrame.SetAlpha(m_fAlpha);
+    m_Close.SetTexID("close.shd");
+    m_Close.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
+    m_Confirm.SetTexID("distribute_points02.shd");
+    m_Confirm.SetButtonRect(324, 260, 0, 392, 308, 392, 308, 80);
+    m_Title.SetText("Unstack Item");
+    m_ConfirmLabel.SetText("Confirm");
+    m_Count = GUIEditBox(2);
+    m_Count.SetFocus(false, kFocusText);
+    m_Count.SetNumberOnly(true);
+    Layout();
+}
+
+bool CUnstackItemBox::UpdateLayout(int32_t x, int32_t y) {
+    if (x >= 1 && y >= 1) {
+        m_nX = x;
+        m_nY = y;
+    } else if (!m_Move.DragWindow(m_nX, m_nY)) {
+        return false;
+    }
+    Layout();
+    return true;
+}
+
+void CUnstackItemBox::Layout() {
+    m_nWidth = ScaleX(kWidth);
+    m_nHeight = ScaleY(kHeight);
+    for (CGUIWindow* frame : {&m_Frame, &m_BackFrame}) {
+        frame->SetTexRect(0, 0, 704, 392);
+        Place(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
+    }
+    Place(m_Title, m_nX + ScaleX(4), m_nY + ScaleY(3), ScaleX(169), ScaleY(20));
+    const int32_t closeX = m_nWidth - FloorScaleX(42);
+    Place(m_Close, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
+    Place(m_Count, m_nX + ScaleX(50), m_nY + ScaleY(45), ScaleX(170), ScaleY(18));
+    Place(m_Confirm, m_nX + ScaleX(81), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
+    Place(m_ConfirmLabel, m_nX + ScaleX(81), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
+    m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
+}
+
+void CUnstackItemBox::SetStack(int16_t tempUUID, int16_t count) {
+    m_nTempUUID = tempUUID;
+    m_nCount = count;
+}
+
+void CUnstackItemBox::LimitInputToCount() {
+    if (CConsoleInput* input = GetGUIHost().GetConsoleInput()) {
+        input->ClearText();
+        input->SetInputLimit(2, true);
+    }
+    m_Count.SetText("1");
+    m_Count.SetFocus(true, kFocusDigits);
+}
+
+void CUnstackItemBox::Show() {
+    m_bShow = 1;
+    LimitInputToCount();
+    GetGUIHost().SetMouseMessage(7);
+}
+
+bool CUnstackItemBox::Close(bool) {
+    m_bShow = 0;
+    m_Count.SetFocus(false, kFocusText);
+    m_nTempUUID = -1;
+    m_nCount = -1;
+    GetGUIHost().SetMouseMessage(7);
+    return true;
+}
+
+void CUnstackItemBox::FocusCountInput() {
+    LimitInputToCount();
+}
+
+bool CUnstackItemBox::HitTest(int32_t x, int32_t y) {
+    return m_bShow && x >= m_nX && y >= m_nY && x < m_nX + m_nWidth && y < m_nY + m_nHeight;
+}
+
+void CUnstackItemBox::OnDraw() {
+    if (!m_bShow) return;
+    UpdateLayout(0, 0);
+    m_BackFrame.DrawAlpha();
+    m_Frame.DrawAlpha();
+    m_Title.DrawText(1);
+    const GUIState& state = GetGUIHost().State();
+    m_Close.Update(state.mouseX, state.mouseY);
+    m_Confirm.Update(state.mouseX, state.mouseY);
+    m_ConfirmLabel.DrawText(1);
+    if (m_Count.HasFocus()) {
+        if (CConsoleInput* input = GetGUIHost().GetConsoleInput()) {
+            input->SetNumberOnly(true);
+            m_Count.SetText(input->GetInputText());
+        }
+    }
+    m_Count.Update(2, -1);
+}
+
+bool CUnstackItemBox::Click(int32_t x, int32_t y) {
+    if (m_Close.CheckClick(x, y)) {
+        Close(false);
+        return true;
+    }
+    if (m_Confirm.CheckClick(x, y)) {
+        OnOK();
+        return true;
+    }
+    if (m_Count.HitTest(x, y)) {
+        FocusCountInput();
+        return true;
+    }
+    return false;
+}
+
+bool CUnstackItemBox::TakeLine(const std::string&) {
+    OnOK();
+    return true;
+}
+
+void CUnstackItemBox::OnOK() {
+    const auto n = static_cast<uint16_t>(m_Count.GetInt());
+    if (n == 0)
+        m_Main.ErrorBox().ShowText("You must unstack at least one item.", 1);
+    else if (m_nCount < 0 || n >= static_cast<uint16_t>(m_nCount))
+        m_Main.ErrorBox().ShowText("You cannot unstack more items than are in the stack.", 1);
+    else
+        RequestUnstack(static_cast<int16_t>(n));
+    Close(false);
+}
+
+void CUnstackItemBox::RequestUnstack(int16_t count) {
+    int16_t uuid = m_nTempUUID;
+    GetGameClient().CS_Request_Item_Unstack(uuid, count);
+}

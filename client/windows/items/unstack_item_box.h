@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "client/gui/button.h"
+#include "client/gui/edit_box.h"
+#include "client/gui/game_window.h"
+#include "client/gui/gui_window.h"
+#include "client/gui/static_text.h"
+#include "client/gui/window_record.h"
+
+class GUI_MainGame;
+
+/// The small box in which the player splits a stack: how many pieces come off, sent to the server with the
+/// stack's TempUUID. The bag opens it on Shift with a stack on the cursor and takes it down with itself.
+class CUnstackItemBox : public CGameWindow, public IEnterConsumer {
+public:
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_PART_UNSTACKBOX, .enter = EnterStep::UnstackBox};
+    static constexpr int32_t kWidth = 176;
+    static constexpr int32_t kHeight = 98;
+
+    explicit CUnstackItemBox(GUI_MainGame& main);
+
+    // CGameWindow: the bag's draw and click passes reach it.
+    void Create() override { CreateAt(m_nX, m_nY); }
+    bool IsShow() override { return m_bShow != 0; }
+    void Open() override { Show(); }
+    bool Close(bool keep) override;
+    void OnDraw() override;
+    bool HitTest(int32_t x, int32_t y) override;
+    void OnLButtonUp(int32_t x, int32_t y) override { Click(x, y); }
+
+    // IEnterConsumer: Enter of the text-input line confirms while the box is shown.
+    bool WaitsForLine() override { return IsShow(); }
+    bool TakeLine(const std::string& line) override;
+
+    void CreateAt(int32_t x, int32_t y);
+    bool UpdateLayout(int32_t x, int32_t y);
+    void SetStack(int16_t tempUUID, int16_t count);
+    void Show();
+    /// True when the click was taken.
+    bool Click(int32_t x, int32_t y);
+    void OnOK();
+    void FocusCountInput();
+    void RequestUnstack(int16_t count);
+    int16_t StackTempUUID() const { return m_nTempUUID; }
+    int16_t StackCount() const { return m_nCount; }
+    GUIEditBox& CountBox() { return m_Count; }
+    CLogInButton& ConfirmButton() { return m_Confirm; }
+    CLogInButton& CloseButton() { return m_Close; }
+
+private:
+    void Layout();
+    void LimitInputToCount();
+
+    GUI_MainGame& m_Main;
+    uint8_t m_bShow = 0;
+    float m_fAlpha = 0.7f;
+    CLogInButton m_Close;
+    CLogInButton m_Confirm;
+    GUIEditBox m_Count{100};
+    CGUIWindow m_Frame;
+    CGUIWindow m_BackFrame;
+    int32_t m_nX = 0;
+    int32_t m_nY = 0;
+    GUI_MoveWindow m_Move;
+    CStaticText m_Title;
+    CStaticText m_ConfirmLabel;
+    int32_t m_nWidth = kWidth;
+    int32_t m_nHeight = kHeight;
+    int16_t m_nTempUUID = -1;
+    int16_t m_nCount = -1;
+};

@@ -1,0 +1,619 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/base/key_state.h"
+#include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
+#include "client/windows/items/item_window_proc.h"
+#include "client/windows/items/unstack_item_box.h"
+#include "platform/win_messages.h"
+#include "tests/client/session/priv_fixture.h"
+#include "tests/client/windows/item_box_fixture.h"
+
+namespace carrytest {
+namespace {
+
+using privtest::MakeItem;
+
+constexpr int32_t kSword = 110001;   // 2 x 3
+constexpr int32_t kShield = 120001;  // 2 x 2
+constexpr int32_t kSpear = 130001;   // 1 x 2
+constexpr int32_t kRing = 210001;    // 1 x 1
+constexpr int32_t kHP = 310101;      // 1 x 1
+constexpr int32_t kStack = 320208;   // 1 x 1, stacks
+
+/// The held item's view of the game data's templates.
+class GameItemData : public guitest::FakeItemData {
+public:
+    bool HasItemTemplate(int32_t id) override {
+        return GetGameData().m_ItemProp.GetItemTemplate(id) != nullptr;
+    }
+    void GetItemSize(int32_t id, int32_t& c, int32_t& r) override {
+        const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(id);
+        const CellSize size = t ? CItemBox::SizeFromCode(t->m_nSize) : CellSize{};
+        c = size.w;
+        r = size.h;
+    }
+};
+
+/// The bag of a real window manager, over the game client connected to the loopback server
+/// with an own avatar of two usable pages; the handlers reach the bag through the manager's families.
+class CarryBoxTest : public privtest::PrivTest {
+protected:
+    void SetUp() override {
+        PrivTest::SetUp();
+        avatarHost.m_pWindows = &main;
+        main.Item().SetData(&itemData);
+        Own().SetMaxInventorySlot(2);
+        for (auto [id, size] :
+             {std::pair{kSword, 6}, {kShield, 5}, {kSpear, 2}, {kRing, 1}, {kHP, 1}, {kStack, 1}})
+            AddItemTemplate(id, "thing").m_nSize = size;
+        main.StandIn(WINDOW_INVENTORY)->SetRect(400, 100, 253, 368);
+        carry.Create();
+        main.OpenWindow(WINDOW_INVENTORY);
+        ASSERT_TRUE(carry.IsShow());
+        main.Log().clear();
+    }
+    void TearDown() override {
+        avatarHost.m_pWindows = nullptr;
+        PrivTest::TearDown();
+    }
+    /// An own item entity at a bag index, placed as the server's item list would place it.
+    TItem* Own(int16_t uuid, int32_t id, int16_t index, int32_t count = 1) {
+        EXPECT_TRUE(Client().AddItemEntity(new TItem(MakeItem(uuid, id, index, count))));
+        return Client().FindItemEntity(uuid)->GetItem();
+    }
+    using PrivTest::Own;
+    /// The screen point inside a cell of the current page.
+    GUIPoint At(int32_t cell) {
+        const GUIPoint p = carry.Page(carry.GetPage()).GetCellPos(cell);
+        return {p.x + 5, p.y + 5};
+    }
+    /// The relocations the server received, as (TempUUID, index).
+    std::vector<std::pair<int16_t, int16_t>> Relocations(size_t expected) {
+        server.WaitForReceived(2013, expected, std::chrono::seconds(2));
+        std::vector<std::pair<int16_t, int16_t>> out;
+        for (const testserver::ClientMessage& m : server.GetReceived()) {
+            if (m.type != 2013) continue;
+            CNTPacket p = m.ToPacket();
+            uint16_t type = 0, size = 0;
+            int16_t uuid = 0, index = 0;
+            p >> type >> size >> uuid >> index;
+            out.emplace_back(uuid, index);
+        }
+        return out;
+    }
+    /// Every request type the server received so far, after a short wait for a last one.
+    std::vector<uint16_t> Requests(uint16_t last = 0) {
+        if (last) server.WaitForReceived(last, 1, std::chrono::seconds(2));
+        std::vector<uint16_t> types;
+        for (const testserver::ClientMessage& m : server.GetReceived())
+            if (m.type >= 2000 && m.type < 4000) types.push_back(m.type);
+        return types;
+    }
+
+    GUI_MainGame main;
+    GameItemData itemData;
+    /// The bag the window manager made from its list.
+    CCarryBox& carry = *main.WindowOf<CCarryBox>();
+};
+
+TEST(CarryBoxIndexTest, OneCheckedPathFromBagIndexToPageAndCell) {
+    struct Case {
+        int32_t index;
+        std::optional<BagPlace> place;
+    };
+    const Case cases[] = {{1000, BagPlace{0, 0}},  {1059, BagPlace{0, 59}}, {2007, BagPlace{1, 7}},
+                          {4059, BagPlace{3, 59}}, {-1, std::nullopt},      {0, std::nullopt},
+                          {999, std::nullopt},     {1060, std::nullopt},    {1999, std::nullopt},
+                          {5000, std::nullopt},    {32767, std::nullopt},   {-32768, std::nullopt}};
+    for (const Case& c : cases) {
+        const std::optional<BagPlace> got = CCarryBox::PlaceOfIndex(c.index);
+        ASSERT_EQ(got.has_value(), c.place.has_value()) << c.index;
+        if (!got) continue;
+        EXPECT_EQ(got->page, c.place->page) << c.index;
+        EXPECT_EQ(got->cell, c.place->cell) << c.index;
+        EXPECT_EQ(CCarryBox::IndexOfCell(got->page, got->cell), c.index);
+    }
+}
+
+TEST_F(CarryBoxTest, UsablePagesBoundTheSearchesButNotTheOwnIndex) {
+    for (int16_t n = 0; n < 120; ++n)
+        Own(static_cast<int16_t>(100 + n), kRing, static_cast<int16_t>(1000 * (n / 60 + 1) + n % 60));
+    carry.ReloadItemList(0);
+    EXPECT_EQ(carry.FindEmptySpace(kRing), -1);
+    EXPECT_EQ(carry.FindFreeSpace(kRing), -1);
+    EXPECT_EQ(carry.FindSpaceAt(-1, -1, kRing), -1);
+    carry.InsertItem(Own(300, kShield, 3015));
+    EXPECT_EQ(carry.Page(2).GetCellID(15), kShield);
+    // A page beyond the usable count is not selected.
+    carry.SetPage(2);
+    EXPECT_EQ(carry.GetPage(), 0);
+    carry.SetPage(1);
+    EXPECT_EQ(carry.GetPage(), 1);
+    Own().SetMaxInventorySlot(3);
+    EXPECT_EQ(carry.FindEmptySpace(kRing), 3000);
+    EXPECT_EQ(carry.FindEmptySpace(kShield), 3000);
+}
+
+TEST_F(CarryBoxTest, ItemsOnATakenCellGoToTheOverlapPageThenToText362) {
+    Own(1, kRing, 1004);
+    Own(2, kRing, 1004);
+    Own(3, kRing, 1004);
+    carry.ReloadItemList(0);
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(4), 1);
+    EXPECT_EQ(carry.OverlapPage(0).GetTempUUIDAt(4), 2);
+    ASSERT_EQ(avatarHost.chat.size(), 1u);
+    EXPECT_EQ(avatarHost.chat[0].type, 7);
+    EXPECT_EQ(avatarHost.chat[0].colour, 0xff0000ffu);
+    EXPECT_NE(avatarHost.chat[0].text.find("An item has been placed on top of a filled inventory space."),
+              std::string::npos);
+    EXPECT_EQ(avatarHost.sounds.back(), "error.wav");
+    EXPECT_EQ(carry.HiddenItemCount(), 1);
+}
+
+TEST_F(CarryBoxTest, MovesAndSwapsRelocateOnTheServer) {
+    Own(1, kRing, 1000);
+    Own(2, kShield, 1002);  // cells 2, 3, 8, 9
+    Own(3, kSpear, 1005);   // cells 5, 11
+    Own(4, kRing, 1004);
+    carry.ReloadItemList(0);
+    // The ring from cell 0 to cell 7.
+    GUIPoint p = At(0);
+    ASSERT_EQ(carry.PickUpItemAt(p.x, p.y, false), 1);
+    p = At(7);
+    ASSERT_EQ(carry.LButtonUp(p.x, p.y), 1);
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(7), 1);
+    EXPECT_EQ(Client().FindItemEntity(1)->GetItem()->GetItemIndex(), 1007);
+    // The spear onto the shield: the shield fits where the spear was, so they swap and the shield is held.
+    p = At(11);
+    ASSERT_EQ(carry.PickUpItemAt(p.x, p.y, false), 1);
+    p = At(3);
+    ASSERT_EQ(carry.LButtonUp(p.x, p.y), 1);
+    EXPECT_EQ(carry.Page(0).GetCellID(3), kSpear);
+    EXPECT_EQ(main.Item().GetHoldID(), kShield);
+    EXPECT_EQ(Relocations(2), (std::vector<std::pair<int16_t, int16_t>>{{1, 1007}, {3, 1003}}));
+    EXPECT_EQ(Client().FindItemEntity(3)->GetItem()->GetItemIndex(), 1003);
+}
+
+TEST_F(CarryBoxTest, TheManagerRoutesTheInventorysClicksToTheBagWhichFollowsTheInventory) {
+    Own(1, kRing, 1000);
+    carry.ReloadItemList(0);
+    GUIPoint p = At(0);
+    main.Mouse().ClickWindow(WINDOW_INVENTORY, p.x, p.y);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CCarryBox::kBoxID));
+    p = At(7);
+    EXPECT_TRUE(main.Mouse().ClickWindow(WINDOW_INVENTORY, p.x, p.y));
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(7), 1);
+    EXPECT_EQ(Relocations(1), (std::vector<std::pair<int16_t, int16_t>>{{1, 1007}}));
+    // Closing the inventory folds the bag away; opening it again shows the bag rebuilt.
+    main.Window(WINDOW_INVENTORY)->Close(false);
+    EXPECT_FALSE(carry.IsShow());
+    EXPECT_FALSE(main.Mouse().ClickWindow(WINDOW_INVENTORY, p.x, p.y));
+    main.OpenWindow(WINDOW_INVENTORY);
+    EXPECT_TRUE(carry.IsShow());
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(7), 1);
+}
+
+TEST_F(CarryBoxTest, DrawsTheOverlapPageGhostedUnderThePageAndTheDropPreviewWhileHolding) {
+    itemtest::RecordingDrawer drawer;
+    carry.SetDrawer(&drawer);
+    Own(1, kRing, 1005);
+    Own(2, kRing, 1005);  // the same cell: shown on the overlap page
+    carry.ReloadItemList(0);
+    const GUIPoint ring = carry.Page(0).GetCellPos(5);
+    gui.m_State.mouseX = ring.x + 5;
+    gui.m_State.mouseY = ring.y + 5;
+    carry.OnDraw();
+    const std::string cell = std::to_string(ring.x) + "," + std::to_string(ring.y) + "-" +
+                             std::to_string(ring.x + 33) + "," + std::to_string(ring.y + 33);
+    EXPECT_EQ(drawer.calls,
+              (std::vector<std::string>{"icon " + cell + " blended 0.5", "icon " + cell + " opaque"}));
+    // Holding a 2 x 2 item over the last column: backgrounds, then only the cells inside are tinted.
+    drawer.calls.clear();
+    ASSERT_TRUE(main.Item().HoldItem(5, 0, kShield, nullptr, nullptr));
+    carry.OnDraw();
+    const std::string below = std::to_string(ring.x) + "," + std::to_string(ring.y + 33) + "-" +
+                              std::to_string(ring.x + 33) + "," + std::to_string(ring.y + 66);
+    EXPECT_EQ(drawer.Starting("fill"),
+              (std::vector<std::string>{"fill " + std::to_string(ring.x) + "," + std::to_string(ring.y) +
+                                            "-" + std::to_string(ring.x + 33) + "," +
+                                            std::to_string(ring.y + 34) + " 45,51,109,91",
+                                        "fill " + cell + " 125,0,0,90", "fill " + below + " 0,125,0,90"}));
+    main.Item().ResetItem();
+    carry.SetDrawer(nullptr);
+}
+
+TEST_F(CarryBoxTest, DroppingAcrossTwoItemsDoesNothing) {
+    Own(1, kRing, 1000);
+    Own(2, kHP, 1001);
+    Own(3, kShield, 1020);
+    carry.ReloadItemList(0);
+    const GUIPoint from = At(20);
+    ASSERT_EQ(carry.PickUpItemAt(from.x, from.y, false), 1);
+    const GUIPoint to = At(0);
+    EXPECT_EQ(carry.LButtonUp(to.x, to.y), 0);
+    EXPECT_EQ(main.Item().GetHoldID(), kShield);
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(0), 1);
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(1), 2);
+    main.Item().RestoreItem();
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(20), 3);
+    EXPECT_FALSE(main.Item().IsHolding());
+}
+
+TEST_F(CarryBoxTest, StacksJoinBelowNinetyNine) {
+    struct Case {
+        int32_t id, count, expected;
+    };
+    const Case cases[] = {{kStack, 98, 1}, {kStack, 99, -1}, {kStack, 1, 1}, {kHP, 5, -1}, {kRing, 1, -1}};
+    for (const Case& c : cases) {
+        Client().ClearItemEntities();
+        Own(1, c.id, 1010, c.count);
+        carry.ReloadItemList(0);
+        EXPECT_EQ(carry.CanStackItem(c.id), c.expected) << c.id << " x" << c.count;
+    }
+    // On a page beyond the usable count it does not count.
+    Client().ClearItemEntities();
+    Own(1, kStack, 3010, 5);
+    carry.ReloadItemList(0);
+    EXPECT_EQ(carry.CanStackItem(kStack), -1);
+}
+
+TEST_F(CarryBoxTest, ReleasesByTheirSourceBox) {
+    struct Case {
+        int32_t source;
+        int32_t window;    // the open window that lends the item; 0 for none
+        uint16_t request;  // what reaches the server
+    };
+    const Case cases[] = {{8, WINDOW_BARTER, 2013},        {11, WINDOW_ITEMUPGRADE, 2013},
+                          {16, WINDOW_TREASURE, 2013},     {20, 0, 2013},
+                          {21, WINDOW_GAMBLE, 2013},       {21, WINDOW_GAMBLEGIFT, 2013},
+                          {22, WINDOW_SKILLUPGRADE, 2013}, {17, 0, 3009}};
+    int16_t uuid = 10;
+    size_t relocations = 0;
+    for (const Case& c : cases) {
+        ++uuid;
+        Client().ClearItemEntities();
+        if (c.window) main.OpenWindow(c.window);
+        const int16_t index = c.source == 17 ? 901 : 1004;
+        TItem* item = Own(uuid, kRing, index);
+        Client().FindItemEntity(uuid)->SetSlotPos(c.source);
+        carry.ReloadItemList(0);
+        // Lent items show locked in their cells while their window is open.
+        if (c.source != 17) EXPECT_TRUE(carry.Page(0).IsLocked(4)) << c.source;
+        ASSERT_TRUE(main.Item().HoldItem(c.source, 0, kRing, item, nullptr));
+        const GUIPoint p = At(30);
+        EXPECT_EQ(carry.LButtonUp(p.x, p.y), 1) << c.source;
+        EXPECT_FALSE(main.Item().IsHolding()) << c.source;
+        EXPECT_EQ(carry.Page(0).GetTempUUIDAt(30), uuid) << c.source;
+        EXPECT_FALSE(carry.Page(0).IsLocked(30)) << c.source;
+        EXPECT_EQ(carry.Page(0).GetTempUUIDAt(4), -1) << c.source;
+        EXPECT_EQ(item->GetItemIndex(), 1030) << c.source;
+        EXPECT_EQ(Client().FindItemEntity(uuid)->GetSlotPos(), 1) << c.source;
+        if (c.request == 2013)
+            EXPECT_EQ(Relocations(++relocations).back(), (std::pair<int16_t, int16_t>{uuid, 1030}));
+        if (c.request == 3009) EXPECT_TRUE(server.WaitForReceived(3009, 1, std::chrono::seconds(2)));
+        if (c.window) main.Window(c.window)->Close(false);
+    }
+    // A window that closes gives its lent items back: unlocked in their cells.
+    Client().ClearItemEntities();
+    main.OpenWindow(WINDOW_ITEMUPGRADE);
+    Own(40, kRing, 1002);
+    Client().FindItemEntity(40)->SetSlotPos(11);
+    carry.ReloadItemList(0);
+    ASSERT_TRUE(carry.Page(0).IsLocked(2));
+    carry.ReleaseItemsOfBox(11);
+    EXPECT_FALSE(carry.Page(0).IsLocked(2));
+    EXPECT_EQ(Client().FindItemEntity(40)->GetSlotPos(), 1);
+}
+
+TEST_F(CarryBoxTest, NoRoomRefusesTakeOffAndQuickSlotMovesWithText64AndNoRequest) {
+    Own().SetMaxInventorySlot(1);
+    for (int16_t n = 0; n < 60; ++n)
+        Own(static_cast<int16_t>(100 + n), kRing, static_cast<int16_t>(1000 + n));
+    carry.ReloadItemList(0);
+    TItem* worn = Own(1, kSpear, 11);
+    TItem* quick = Own(2, kRing, 902);
+    for (auto [source, item] : {std::pair{5, worn}, std::pair{17, quick}}) {
+        ASSERT_TRUE(main.Item().HoldItem(source, 0, item->GetItemID(), item, nullptr));
+        const GUIPoint p = At(10);
+        EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0) << source;
+        EXPECT_TRUE(main.Item().IsHoldFrom(source));
+        main.Item().ResetItem();
+    }
+    EXPECT_EQ(worn->GetItemIndex(), 11);
+    EXPECT_EQ(quick->GetItemIndex(), 902);
+    EXPECT_EQ(main.Log(), (StandInLog{"error show 64 box 1", "error show 64 box 1"}));
+    // Nothing went to the server: a drop that does go out arrives first.
+    ASSERT_TRUE(main.Item().HoldItem(1, 0, kRing, Client().FindItemEntity(100)->GetItem(), nullptr));
+    carry.DropItem();
+    EXPECT_EQ(Requests(2011), (std::vector<uint16_t>{2011}));
+}
+
+TEST_F(CarryBoxTest, DeletingUsingAndDroppingItems) {
+    // An item whose template is gone still leaves the bag and the game client, without the drop line.
+    Own(1, 119999, 1000);
+    Own(2, kRing, 1001);
+    Own(3, kHP, 1002, 2);
+    carry.ReloadItemList(0);
+    carry.DeleteItem(1, false);
+    EXPECT_EQ(Client().FindItemEntity(1), nullptr);
+    EXPECT_TRUE(avatarHost.info.empty());
+    carry.DeleteItem(2, false);
+    EXPECT_EQ(carry.Page(0).GetCellID(1), 0);
+    EXPECT_EQ(InfoTexts(), (std::vector<std::string>{"You drop thing."}));
+    EXPECT_EQ(avatarHost.info[0].colour, 0xff5a5afdu);
+
+    // A potion stack of 2 used twice: 1 left, then gone with its entity.
+    carry.SetUsePending(true);
+    carry.OnUseItem(Client().FindItemEntity(3));
+    EXPECT_EQ(Client().FindItemEntity(3)->GetItem()->GetItemCount(), 1);
+    EXPECT_FALSE(carry.IsUsePending());
+    EXPECT_EQ(carry.GetHPPotionCount(), 1);
+    carry.OnUseItem(Client().FindItemEntity(3));
+    EXPECT_EQ(Client().FindItemEntity(3), nullptr);
+    EXPECT_EQ(carry.Page(0).GetCellID(2), 0);
+    EXPECT_EQ(carry.GetHPPotionCount(), 0);
+
+    // A drop goes out once until the server answers it.
+    TItem* ring = Own(4, kRing, 1005);
+    carry.ReloadItemList(0);
+    const GUIPoint p = At(5);
+    ASSERT_EQ(carry.PickUpItemAt(p.x, p.y, false), 1);
+    carry.DropItem();
+    EXPECT_TRUE(carry.IsDropPending());
+    EXPECT_FALSE(main.Item().IsHolding());
+    ASSERT_TRUE(main.Item().HoldItem(1, 0, kRing, ring, nullptr));
+    carry.DropItem();
+    EXPECT_TRUE(main.Item().IsHolding());
+    EXPECT_EQ(Requests(2011), (std::vector<uint16_t>{2011}));
+}
+
+TEST_F(CarryBoxTest, TheServersAnswersReachTheBagThroughTheHandlers) {
+    Own(1, kHP, 1000, 2);
+    TItem* ring = Own(2, kRing, 1001);
+    carry.ReloadItemList(0);
+    carry.SetUsePending(true);
+    ASSERT_TRUE(main.Item().HoldItem(1, 0, kRing, ring, nullptr));
+    carry.DropItem();
+    ASSERT_TRUE(carry.IsDropPending());
+    struct_SC_BankItemParam bank;
+    bank.m_Item = MakeItem(3, kRing, 1020);
+    Apply({privtest::Msg(16014, int16_t{1}), privtest::Msg(16010, int16_t{2}), privtest::Msg(17007, bank)});
+    EXPECT_EQ(Client().FindItemEntity(1)->GetItem()->GetItemCount(), 1);
+    EXPECT_FALSE(carry.IsUsePending());
+    EXPECT_EQ(Client().FindItemEntity(2), nullptr);
+    EXPECT_FALSE(carry.IsDropPending());
+    EXPECT_EQ(InfoTexts(), (std::vector<std::string>{"You drop thing."}));
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(20), 3);
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(1), -1);
+}
+
+TEST_F(CarryBoxTest, WithdrawalsAwayFromAnNpcNeedPremiumAndGiveOutNoPotions) {
+    CStandInWareHouse& wareHouse = main.Families().StandIns().m_WareHouse;
+    struct Case {
+        int32_t npc;
+        bool premium;
+        int32_t id;
+        const char* refusal;  // null: withdrawn
+    };
+    const Case cases[] = {
+        {0, true, kHP, "Withdraw not allowed"},
+        {0, false, kStack, "Only premium users can do that."},
+        {0, true, kStack, nullptr},
+        {0, true, 310301, nullptr},  // potion kind 3 is no recovery item
+        {7, false, kHP, nullptr},
+        {7, false, kStack, nullptr},
+    };
+    AddItemTemplate(310301, "thing").m_nSize = 1;
+    int16_t uuid = 50;
+    size_t sent = 0;
+    for (const Case& c : cases) {
+        ++uuid;
+        wareHouse.m_nNpcID = c.npc;
+        wareHouse.m_bDrawPending = false;
+        Client().SC_Premium_Status(c.premium ? 1 : 0, COLEDateTime{});
+        avatarHost.info.clear();
+        avatarHost.sounds.clear();
+        main.Log().clear();
+        TItem stored = MakeItem(uuid, c.id, 102);
+        ASSERT_TRUE(main.Item().HoldItem(15, 0, c.id, &stored, nullptr));
+        const GUIPoint p = At(20);
+        EXPECT_EQ(carry.LButtonUp(p.x, p.y), c.refusal ? 0 : 1) << c.id;
+        EXPECT_FALSE(main.Item().IsHolding());
+        EXPECT_EQ(wareHouse.m_bDrawPending, c.refusal == nullptr) << c.id;
+        if (c.refusal) {
+            EXPECT_EQ(InfoTexts(), std::vector<std::string>{c.refusal}) << c.id;
+            EXPECT_EQ(avatarHost.sounds, std::vector<std::string>{"error.wav"});
+            EXPECT_EQ(main.Log().back(), "CWareHouse::PutBackHeldItem");
+            continue;
+        }
+        ASSERT_TRUE(server.WaitForReceived(3007, ++sent, std::chrono::seconds(2))) << c.id;
+    }
+    // While a withdrawal waits, another does nothing and the item stays on the cursor.
+    TItem stored = MakeItem(90, kRing, 103);
+    ASSERT_TRUE(main.Item().HoldItem(15, 0, kRing, &stored, nullptr));
+    const GUIPoint p = At(21);
+    EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0);
+    EXPECT_TRUE(main.Item().IsHoldFrom(15));
+    EXPECT_EQ(server.CountReceived(3007), sent);
+}
+
+TEST_F(CarryBoxTest, WithdrawnItemsAtHostileIndexesAreNotPlaced) {
+    struct Case {
+        int16_t index;
+        bool placed;
+    };
+    const Case cases[] = {{1010, true},  {-1, false},   {0, false},  {999, false},
+                          {5000, false}, {1060, false}, {4059, true}};
+    int16_t uuid = 20;
+    for (const Case& c : cases) {
+        struct_SC_BankItemParam param;
+        param.m_Item = MakeItem(++uuid, kRing, c.index);
+        EXPECT_EQ(carry.DrawBankItem(param), c.placed) << c.index;
+        EXPECT_NE(Client().FindItemEntity(uuid), nullptr);
+    }
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(10), 21);
+    EXPECT_EQ(carry.Page(3).GetTempUUIDAt(59), 27);
+    int32_t placed = 0;
+    for (int32_t page = 0; page < CCarryBox::kPages; ++page) placed += carry.Page(page).GetItemCount();
+    EXPECT_EQ(placed, 2);
+}
+
+TEST_F(CarryBoxTest, PotionHotKeysRefuseInTheirOrder) {
+    CStandInAvatarInfo& info = main.Families().StandIns().m_AvatarInfo;
+    TItem* held = Own(9, kRing, 1030);
+    struct Case {
+        const char* why;
+        int32_t kind;
+        std::function<void()> arrange;
+        std::vector<std::string> log;
+        std::vector<std::string> lines;
+        bool used;
+    };
+    const Case cases[] = {
+        {"a use waits", 1, [&] { carry.SetUsePending(true); }, {}, {}, false},
+        {"bartering", 1, [&] { main.OpenWindow(WINDOW_BARTER); }, {"error show 225 box 1"}, {}, false},
+        {"holding",
+         2,
+         [&] { ASSERT_TRUE(main.Item().HoldItem(1, 0, kRing, held, nullptr)); },
+         {"error show 224 box 1"},
+         {},
+         false},
+        {"no potion",
+         1,
+         [&] { carry.DeleteItem(3, true); },
+         {},
+         {"You're not carrying an HP recovery item."},
+         false},
+        {"no MP potion", 2, [] {}, {}, {"You're not carrying an MP recovery item."}, false},
+        {"dead", 1, [&] { main.Services().m_nConcept = 6000; }, {}, {}, false},
+        {"full", 1, [&] { info.m_fHP = info.m_fMaxHP; }, {}, {"Your HP is currently full."}, false},
+        {"used", 1, [&] { info.m_fHP = 10; }, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        Client().ClearItemEntities();
+        held = Own(9, kRing, 1030);
+        Own(3, kHP, 1000, 5);
+        carry.ReloadItemList(0);
+        carry.SetUsePending(false);
+        main.Services().m_nConcept = 2000;
+        info.m_fHP = 10;
+        c.arrange();
+        main.Log().clear();
+        avatarHost.info.clear();
+        avatarHost.sounds.clear();
+        EXPECT_EQ(c.kind == 1 ? carry.UseHPPotion() : carry.UseMPPotion(), c.used) << c.why;
+        StandInLog log;
+        for (const std::string& line : main.Log())
+            if (line.rfind("error", 0) == 0) log.push_back(line);
+        EXPECT_EQ(log, c.log) << c.why;
+        EXPECT_EQ(InfoTexts(), c.lines) << c.why;
+        EXPECT_FALSE(main.Item().IsHolding()) << c.why;
+        if (main.IsShown(WINDOW_BARTER)) main.Window(WINDOW_BARTER)->Close(false);
+    }
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(30), 9);  // the held ring went back
+    EXPECT_TRUE(carry.IsUsePending());
+    EXPECT_EQ(avatarHost.sounds, std::vector<std::string>{"ItemSoundpotion01.wav"});
+    ASSERT_TRUE(server.WaitForReceived(2014, 1, std::chrono::seconds(2)));
+    EXPECT_EQ(server.CountReceived(2014), 1u);
+
+    // A right click on the potion uses it where it lies; on the ring nothing happens.
+    carry.OnUseItem(Client().FindItemEntity(3));
+    GUIPoint p = At(30);
+    carry.OnRButtonUp(p.x, p.y);
+    EXPECT_FALSE(carry.IsUsePending());
+    p = At(0);
+    carry.OnRButtonUp(p.x, p.y);
+    EXPECT_TRUE(carry.IsUsePending());
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(0), 3);
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_TRUE(server.WaitForReceived(2014, 2, std::chrono::seconds(2)));
+}
+
+TEST_F(CarryBoxTest, ShiftOnAStackOpensTheSplitBoxAndEnterSendsTheCount) {
+    CKeyState keys;
+    main.SetKeyState(&keys);
+    CUnstackItemBox& unstack = *main.WindowOf<CUnstackItemBox>();
+    struct Case {
+        const char* typed;
+        bool sent;
+        const char* refusal;
+    };
+    const Case cases[] = {{"0", false, "You must unstack at least one item."},
+                          {"", false, "You must unstack at least one item."},
+                          {"4", true, nullptr},
+                          {"5", false, "You cannot unstack more items than are in the stack."},
+                          {"1", true, nullptr}};
+    Own(7, kStack, 1012, 5);
+    carry.ReloadItemList(0);
+    size_t sent = 0;
+    for (const Case& c : cases) {
+        main.Log().clear();
+        // Without Shift a lift is a lift.
+        GUIPoint p = At(12);
+        EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0);
+        EXPECT_TRUE(main.Item().IsHolding());
+        EXPECT_FALSE(unstack.IsShow());
+        main.Item().RestoreItem();
+        keys.SetDown(VK_SHIFT, true);
+        carry.LButtonUp(p.x, p.y);
+        keys.SetDown(VK_SHIFT, false);
+        ASSERT_TRUE(unstack.IsShow()) << c.typed;
+        EXPECT_FALSE(main.Item().IsHolding());
+        EXPECT_EQ(carry.Page(0).GetTempUUIDAt(12), 7);
+        EXPECT_EQ(unstack.StackTempUUID(), 7);
+        EXPECT_EQ(unstack.StackCount(), 5);
+        EXPECT_EQ(unstack.CountBox().GetText(), "1");
+        unstack.CountBox().SetText(c.typed);
+        EXPECT_TRUE(main.RouteEnteredLine(c.typed)) << c.typed;
+        EXPECT_FALSE(unstack.IsShow());
+        EXPECT_EQ(unstack.StackTempUUID(), -1);
+        EXPECT_EQ(main.Log(),
+                  c.refusal ? StandInLog{std::string("error text ") + c.refusal + " box 1"} : StandInLog{})
+            << c.typed;
+        if (!c.sent) continue;
+        ASSERT_TRUE(server.WaitForReceived(3022, ++sent, std::chrono::seconds(2)));
+        const testserver::ClientMessage last = [&] {
+            testserver::ClientMessage m;
+            for (const auto& r : server.GetReceived())
+                if (r.type == 3022) m = r;
+            return m;
+        }();
+        CNTPacket packet = last.ToPacket();
+        uint16_t type = 0, size = 0;
+        int16_t uuid = 0, count = 0;
+        packet >> type >> size >> uuid >> count;
+        EXPECT_EQ(uuid, 7);
+        EXPECT_EQ(count, std::stoi(c.typed));
+    }
+    // While the box is open its count box has the keyboard: the hot keys stay away until it is released.
+    keys.SetDown(VK_SHIFT, true);
+    GUIPoint q = At(12);
+    carry.LButtonUp(q.x, q.y);
+    keys.SetDown(VK_SHIFT, false);
+    CItemWindowProc proc(main);
+    EXPECT_TRUE(proc.IsEditInputActive());
+    proc.ReleaseInputBoxes();
+    EXPECT_FALSE(proc.IsEditInputActive());
+    unstack.Close(false);
+    // A closed box takes no line; a bag that closes takes the box down with it.
+    EXPECT_FALSE(unstack.WaitsForLine());
+    keys.SetDown(VK_SHIFT, true);
+    const GUIPoint p = At(12);
+    carry.LButtonUp(p.x, p.y);
+    ASSERT_TRUE(unstack.IsShow());
+    EXPECT_TRUE(carry.Close(false));
+    EXPECT_FALSE(unstack.IsShow());
+    EXPECT_EQ(server.CountReceived(3022), sent);
+}
+
+}  // namespace
+}  // namespace carrytest
