@@ -127,8 +127,8 @@ Result InTurns(const Options& options, const Side<Output>& a, const Side<Output>
     return r;
 }
 
-/// A folder of scratch files, removed when it goes out of scope, at exit() and on SIGINT/SIGTERM/SIGHUP,
-/// so an interrupted or failed run leaves nothing in the temporary folder.
+/// A folder of scratch files, removed when it goes out of scope, at exit() and on
+/// SIGINT/SIGTERM/SIGHUP/SIGPIPE, so an interrupted or failed run leaves nothing in the temporary folder.
 class TempDir {
 public:
     explicit TempDir(const std::string& prefix) {
@@ -166,7 +166,7 @@ private:
             if (m_paths.empty() && !m_installed) {
                 m_installed = true;
                 std::atexit([] { Get().RemoveAll(); });
-                for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, OnSignal);
+                for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(s, OnSignal);
             }
             m_paths.push_back(p);
         }
