@@ -458,8 +458,6 @@ size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>
     for (size_t i = 0; i < a.size(); i += 4)
         for (size_t k = 0; k < 3; ++k)
             if (std::abs(int(a[i + k]) - int(b[i + k])) > kSteps) {
-                fprintf(stderr, "px %zu,%zu a=%d,%d,%d,%d b=%d,%d,%d,%d\n", (i / 4) % 1024, (i / 4) / 1024,
-                        a[i], a[i + 1], a[i + 2], a[i + 3], b[i], b[i + 1], b[i + 2], b[i + 3]);
                 ++differ;
                 break;
             }
