@@ -1,11 +1,13 @@
 // Field-by-field reading through the bounded reader against the machine's limit for the same bytes: one
-// memcpy of the whole block (for flat arrays) and an unchecked pointer walk (for records).
+// memcpy of the whole block (for flat arrays) and an unchecked pointer walk (for records), in turns; both
+// sides' values are compared.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "platform/bounded_reader.h"
 #include "tools/fixtures/byte_writer.h"
 
@@ -21,44 +23,6 @@ const std::vector<uint8_t>& FloatBlock() {
     }();
     return bytes;
 }
-
-void BM_MemcpyFloats(benchmark::State& state) {
-    const auto& bytes = FloatBlock();
-    std::vector<float> out(kFloats);
-    for (auto _ : state) {
-        std::memcpy(out.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-}
-BENCHMARK(BM_MemcpyFloats);
-
-void BM_ReaderFloatsOneByOne(benchmark::State& state) {
-    const auto& bytes = FloatBlock();
-    std::vector<float> out(kFloats);
-    for (auto _ : state) {
-        platform::BoundedReader r(bytes.data(), bytes.size());
-        for (float& f : out) r.ReadF32(f);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-}
-BENCHMARK(BM_ReaderFloatsOneByOne);
-
-void BM_ReaderFloatArray(benchmark::State& state) {
-    const auto& bytes = FloatBlock();
-    std::vector<float> out(kFloats);
-    for (auto _ : state) {
-        platform::BoundedReader r(bytes.data(), bytes.size());
-        r.ReadArray(out.data(), kFloats);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-}
-BENCHMARK(BM_ReaderFloatArray);
 
 // A template-file-like record: id, name, six ints, five floats.
 struct Record {
@@ -83,51 +47,104 @@ const std::vector<uint8_t>& RecordFile() {
     return bytes;
 }
 
-void BM_UncheckedRecords(benchmark::State& state) {
-    const auto& bytes = RecordFile();
-    std::vector<Record> records(kRecords);
-    for (auto _ : state) {
-        const uint8_t* p = bytes.data() + 4;
-        for (Record& rec : records) {
-            std::memcpy(&rec.id, p, 4);
-            int32_t n;
-            std::memcpy(&n, p + 4, 4);
-            rec.name.assign(reinterpret_cast<const char*>(p + 8), static_cast<size_t>(n));
-            p += 8 + n;
-            std::memcpy(rec.values, p, sizeof rec.values);
-            p += sizeof rec.values;
-            std::memcpy(rec.factors, p, sizeof rec.factors);
-            p += sizeof rec.factors;
-        }
-        benchmark::DoNotOptimize(records.data());
-        benchmark::ClobberMemory();
+void ReadUnchecked(const std::vector<uint8_t>& bytes, std::vector<Record>& records) {
+    const uint8_t* p = bytes.data() + 4;
+    for (Record& rec : records) {
+        std::memcpy(&rec.id, p, 4);
+        int32_t n;
+        std::memcpy(&n, p + 4, 4);
+        rec.name.assign(reinterpret_cast<const char*>(p + 8), static_cast<size_t>(n));
+        p += 8 + n;
+        std::memcpy(rec.values, p, sizeof rec.values);
+        p += sizeof rec.values;
+        std::memcpy(rec.factors, p, sizeof rec.factors);
+        p += sizeof rec.factors;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    benchmark::DoNotOptimize(records.data());
+    benchmark::ClobberMemory();
 }
-BENCHMARK(BM_UncheckedRecords);
 
-void BM_ReaderRecords(benchmark::State& state) {
-    const auto& bytes = RecordFile();
-    std::vector<Record> records(kRecords);
-    for (auto _ : state) {
-        platform::BoundedReader r(bytes.data(), bytes.size());
-        size_t count = 0;
-        r.ReadCount(count, 4, kRecords);
-        for (size_t i = 0; i < count; ++i) {
-            Record& rec = records[i];
-            r.ReadI32(rec.id);
-            r.ReadString(rec.name, 255);
-            r.ReadArray(rec.values, 6);
-            r.ReadArray(rec.factors, 5);
-        }
-        if (!r.Ok()) state.SkipWithError("record file did not read");
-        benchmark::DoNotOptimize(records.data());
-        benchmark::ClobberMemory();
+/// False when the file did not read whole.
+bool ReadChecked(const std::vector<uint8_t>& bytes, std::vector<Record>& records) {
+    platform::BoundedReader r(bytes.data(), bytes.size());
+    size_t count = 0;
+    r.ReadCount(count, 4, kRecords);
+    for (size_t i = 0; i < count; ++i) {
+        Record& rec = records[i];
+        r.ReadI32(rec.id);
+        r.ReadString(rec.name, 255);
+        r.ReadArray(rec.values, 6);
+        r.ReadArray(rec.factors, 5);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    benchmark::DoNotOptimize(records.data());
+    benchmark::ClobberMemory();
+    return r.Ok() && count == records.size();
 }
-BENCHMARK(BM_ReaderRecords);
+
+/// Every field of every record, to compare what both sides read.
+std::string Flat(const std::vector<Record>& records) {
+    std::string out;
+    for (const Record& rec : records) {
+        out.append(reinterpret_cast<const char*>(&rec.id), 4).append(rec.name).push_back('\0');
+        out.append(reinterpret_cast<const char*>(rec.values), sizeof rec.values);
+        out.append(reinterpret_cast<const char*>(rec.factors), sizeof rec.factors);
+    }
+    return out;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+    benchratio::Options options;
+    options.turns = 15;
+    options.clock = benchratio::Clock::ThreadCpu;
+    const auto& block = FloatBlock();
+    std::vector<float> ours(kFloats), copied(kFloats);
+    const benchratio::Side<std::vector<float>> memcpySide{"memcpy",
+                                                          [&] {
+                                                              std::memcpy(copied.data(), block.data(),
+                                                                          block.size());
+                                                              benchmark::DoNotOptimize(copied.data());
+                                                              benchmark::ClobberMemory();
+                                                          },
+                                                          [&] { return copied; }};
+    options.what = "1 Mi floats one by one";
+    bool ok =
+        benchratio::InTurns<std::vector<float>>(options,
+                                                {"ReadF32",
+                                                 [&] {
+                                                     platform::BoundedReader r(block.data(), block.size());
+                                                     for (float& f : ours) r.ReadF32(f);
+                                                     benchmark::DoNotOptimize(ours.data());
+                                                     benchmark::ClobberMemory();
+                                                 },
+                                                 [&] { return ours; }},
+                                                memcpySide)
+            .Ok(0);
+    options.what = "1 Mi floats as one array";
+    ok = benchratio::InTurns<std::vector<float>>(options,
+                                                 {"ReadArray",
+                                                  [&] {
+                                                      platform::BoundedReader r(block.data(), block.size());
+                                                      r.ReadArray(ours.data(), kFloats);
+                                                      benchmark::DoNotOptimize(ours.data());
+                                                      benchmark::ClobberMemory();
+                                                  },
+                                                  [&] { return ours; }},
+                                                 memcpySide)
+             .Ok(0) &&
+         ok;
+    const auto& file = RecordFile();
+    std::vector<Record> checked(kRecords), unchecked(kRecords);
+    bool whole = true;
+    options.what = "20,000 records";
+    ok = benchratio::InTurns<std::string>(
+             options,
+             {"bounded reader", [&] { whole = ReadChecked(file, checked) && whole; },
+              [&] { return whole ? Flat(checked) : std::string(); }},
+             {"unchecked walk", [&] { ReadUnchecked(file, unchecked); }, [&] { return Flat(unchecked); }})
+             .Ok(0) &&
+         ok;
+    benchratio::PrintLoad();
+    return ok ? 0 : 1;
+}

@@ -1,6 +1,6 @@
 // Times the launcher's data-file check (listing from a loopback server, then the MD5 of every installed
 // file, all current so nothing is downloaded) against md5sum over the same 1 GB of files, both read from
-// the page cache. Prints the wall-time ratio ours / md5sum; it has to stay at or below 1.2.
+// the page cache, in turns. Prints the median wall-time ratio ours / md5sum; it has to stay at or below 1.2.
 // Arguments: file count (64), megabytes per file (16).
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "launcher/client_files.h"
 #include "launcher/launcher_config.h"
 #include "launcher/launcher_log.h"
@@ -35,7 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr double kLimit = 1.2;
-constexpr int kRepetitions = 5;
 
 // Answers every request with one listing page (the root) or 404, one connection at a time.
 class ListingServer {
@@ -90,15 +90,6 @@ private:
     std::thread m_thread;
 };
 
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 bool RunMd5sum(const std::vector<std::string>& files) {
     std::vector<std::string> args = {"md5sum"};
     args.insert(args.end(), files.begin(), files.end());
@@ -120,9 +111,8 @@ bool RunMd5sum(const std::vector<std::string>& files) {
 int main(int argc, char** argv) {
     const int fileCount = argc > 1 ? std::atoi(argv[1]) : 64;
     const size_t fileBytes = (argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 16) << 20;
-    std::string pattern = (fs::temp_directory_path() / "orvik-bench-files-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    const fs::path root = pattern;
+    benchratio::TempDir dir("orvik-bench-files");
+    const fs::path root = dir.Path();
     fs::create_directories(root / "install/data");
 
     std::string page = "<pre><A HREF=\"/\">[To Parent Directory]</A><br><br>\r\n";
@@ -150,23 +140,20 @@ int main(int argc, char** argv) {
     log.Open(root / "Tellwyn.log");
     tellwyn::CStatusText status;
 
-    bool ok = RunMd5sum(files);  // brings every file into the page cache
-    std::vector<double> ours, theirs;
-    for (int rep = 0; rep < kRepetitions; ++rep) {
-        auto start = std::chrono::steady_clock::now();
-        ok = tellwyn::CheckClientFiles(settings, log, status) && ok;
-        ours.push_back(Seconds(std::chrono::steady_clock::now() - start));
-        start = std::chrono::steady_clock::now();
-        ok = RunMd5sum(files) && ok;
-        theirs.push_back(Seconds(std::chrono::steady_clock::now() - start));
-    }
+    bool checked = true, summed = true;
+    benchratio::Options options;
+    options.what = std::to_string(fileCount) + " files of " + std::to_string(fileBytes >> 20) + " MiB";
+    options.limit = kLimit;
+    options.warmups = 2;  // the first brings every file into the page cache
+    options.turns = 9;
+    // The same work: every file read and digested, the check finding all of them current (nothing
+    // downloaded, nothing logged) and md5sum reading all of them.
+    const auto r = benchratio::InTurns<bool>(
+        options,
+        {"CheckClientFiles", [&] { checked = tellwyn::CheckClientFiles(settings, log, status); },
+         [&] { return checked && fs::file_size(root / "Tellwyn.log") == 0; }},
+        {"md5sum", [&] { summed = RunMd5sum(files); }, [&] { return summed; }});
     log.Close();
-    const bool nothingDownloaded =
-        std::ifstream(root / "Tellwyn.log").peek() == std::char_traits<char>::eof();
-    fs::remove_all(root);
-    const double a = Median(ours), b = Median(theirs);
-    std::printf("%d files, %.0f MB: CheckClientFiles %.3f s, md5sum %.3f s, ratio %.3f (limit %.1f)%s\n",
-                fileCount, fileCount * fileBytes / 1048576.0, a, b, a / b, kLimit,
-                ok && nothingDownloaded ? "" : " - CHECK FAILED");
-    return ok && nothingDownloaded && a / b <= kLimit ? 0 : 1;
+    benchratio::PrintLoad();
+    return r.Ok(kLimit) && checked && summed ? 0 : 1;
 }

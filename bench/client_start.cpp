@@ -3,9 +3,11 @@
 // counters split the run: start-up to the server selection, the click on the avatar selection's enter
 // button to the first world frame (the world loads before the client asks the server for its entry),
 // and the whole way including the driver's own waits between steps; then the frames per second the
-// client shows standing in the world.
+// client shows standing in the world, counted as its buffer swaps.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -65,55 +67,38 @@ bool ShowsWorld(const e2e::Picture& p) {
     return green > p.rgb.size() / 3 / 2;
 }
 
-/// Frames the client shows per second, counted as the X server's damage reports on the screen: each
-/// finished software-rendered frame is put into the window once, and the pointer stands still meanwhile.
-/// 0 when the damage extension is missing.
-double CountFramesPerSecond(std::chrono::milliseconds span) {
-    using Damage = XID;
-    using QueryFn = Bool (*)(Display*, int*, int*);
-    using CreateFn = Damage (*)(Display*, Drawable, int);
-    using SubtractFn = void (*)(Display*, Damage, XID, XID);
-    using DestroyFn = void (*)(Display*, Damage);
-    constexpr int kReportNonEmpty = 3;
-    void* lib = dlopen("libXdamage.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return 0.0;
-    const auto query = reinterpret_cast<QueryFn>(dlsym(lib, "XDamageQueryExtension"));
-    const auto create = reinterpret_cast<CreateFn>(dlsym(lib, "XDamageCreate"));
-    const auto subtract = reinterpret_cast<SubtractFn>(dlsym(lib, "XDamageSubtract"));
-    const auto destroy = reinterpret_cast<DestroyFn>(dlsym(lib, "XDamageDestroy"));
-    Display* display = XOpenDisplay(nullptr);
-    int eventBase = 0, errorBase = 0;
-    double fps = 0.0;
-    if (display && query && create && subtract && destroy && query(display, &eventBase, &errorBase)) {
-        const Damage damage = create(display, DefaultRootWindow(display), kReportNonEmpty);
-        subtract(display, damage, None, None);
-        XSync(display, False);
-        // Reports queued before the count starts belong to frames drawn before it.
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
+/// The client's buffer swaps so far, as its preloaded counter keeps them in the shared file.
+class SwapCount {
+public:
+    explicit SwapCount(const fs::path& file) {
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        if (::ftruncate(fd, sizeof(uint64_t)) == 0) {
+            void* p = ::mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            if (p != MAP_FAILED) m_pCount = static_cast<volatile uint64_t*>(p);
         }
-        subtract(display, damage, None, None);
-        int frames = 0;
-        const auto start = Clock::now();
-        while (Clock::now() - start < span) {
-            while (XPending(display)) {
-                XEvent event;
-                XNextEvent(display, &event);
-                if (event.type == eventBase) {
-                    ++frames;
-                    subtract(display, damage, None, None);
-                }
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
-        destroy(display, damage);
+        ::close(fd);
     }
-    if (display) XCloseDisplay(display);
-    dlclose(lib);
-    return fps;
-}
+    ~SwapCount() {
+        if (m_pCount) ::munmap(const_cast<uint64_t*>(m_pCount), sizeof(uint64_t));
+    }
+    SwapCount(const SwapCount&) = delete;
+    SwapCount& operator=(const SwapCount&) = delete;
+    uint64_t Now() const { return m_pCount ? __atomic_load_n(m_pCount, __ATOMIC_RELAXED) : 0; }
+
+    /// Frames the client showed per second over the span; 0 when it swapped none (or the counter is missing).
+    double PerSecond(std::chrono::milliseconds span) const {
+        const uint64_t before = Now();
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(span);
+        const uint64_t swaps = Now() - before;
+        return static_cast<double>(swaps) /
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    volatile uint64_t* m_pCount = nullptr;
+};
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -149,7 +134,12 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
         settings.password = "benchpass1";
         testserver::WorldScript world(server, settings);
         server.SetOnMessage([&world](const testserver::ClientMessage& m) { world.OnRequest(m); });
+        SwapCount swaps(dir.path() / "swaps");
         const std::map<std::string, std::string> env = {
+            {"LD_PRELOAD", ORVIK_SWAP_COUNTER_PATH},
+            {"ORVIK_SWAP_COUNT_FILE", (dir.path() / "swaps").string()},
+            // A sanitizer build's client takes the counter ahead of its runtime.
+            {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"},
             {"ORVIK_CONFIG_DIR", (dir.path() / "config").string()},
             {"ORVIK_STATE_DIR", (dir.path() / "state").string()},
             {"ORVIK_GAME_PORT", std::to_string(server.GetPort())},
@@ -214,7 +204,7 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
             whole.push_back(Ms(worldAt - start));
             state.SetIterationTime(std::chrono::duration<double>(worldAt - start).count());
             std::this_thread::sleep_for(1s);
-            fps.push_back(CountFramesPerSecond(5s));
+            fps.push_back(swaps.PerSecond(5s));
             // Leaves through the exit window to the server selection and quits there.
             x->Key("0");
             std::this_thread::sleep_for(800ms);

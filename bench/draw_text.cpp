@@ -1,18 +1,20 @@
 // Glyph-path text against its floor: 1,000 short strings drawn per frame through the renderer, against the
-// same number of glyph quads (7 per string) drawn directly with the same textures, in one run. Needs a
-// display (Xvfb); each frame ends with glFinish so the driver's work is counted. Both sides get the same
-// warm-up frames; after the runs one frame of each is read back and compared, and the ratio of the median
-// frame times is printed.
+// same glyph quads drawn from one textured vertex array (the glyphs in one atlas), in turns. Needs a
+// display (Xvfb); each frame ends with glFinish so the driver's work is counted. Every frame of both sides
+// is read back and compared: one differing pixel fails the run. Prints the median ratio of the turns.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/gl_quads.h"
 #include "bench/gl_window.h"
 #include "client/engine/draw_text.h"
 
@@ -40,8 +42,6 @@ Context* GetContext() {
     return context;
 }
 
-constexpr int kWarmUpFrames = 3;
-
 void GlyphPathFrame(Context* c) {
     const uint8_t white[4] = {255, 255, 255, 255};
     glClear(GL_COLOR_BUFFER_BIT);
@@ -53,98 +53,116 @@ void GlyphPathFrame(Context* c) {
     glFinish();
 }
 
-void DirectQuadsFrame(Context* c) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kW, kH, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glClear(GL_COLOR_BUFFER_BIT);
-    for (int i = 0; i < kStrings; ++i) {
-        float x = static_cast<float>((i % 10) * 100);
-        const float y = static_cast<float>((i / 10) % 70 * 10) + 10;
-        glColor4ub(255, 255, 255, 255);
+/// The floor: the very glyph quads the path drew (their window positions taken once through GL feedback),
+/// every glyph's coverage copied into one atlas texture, drawn from one textured vertex array with one
+/// glDrawArrays.
+class GlyphArray {
+public:
+    using Vertex = bench::QuadArray::Vertex;
+
+    bool Build(Context* c) {
+        // The atlas: one row of glyphs, a texel of space between them so that no filtering reaches over.
+        struct Placed {
+            int x, w, h;
+        };
+        std::map<char, Placed> placed;
+        int atlasW = 1, atlasH = 1;
         for (char ch : kText) {
             const GlyphRecord& g = c->text->GetGlyph(ch);
-            glBindTexture(GL_TEXTURE_2D, g.glyphTexture.Name());
-            const float l = x + static_cast<float>(g.left), t = y - static_cast<float>(g.top);
-            const auto w = static_cast<float>(g.width), h = static_cast<float>(g.rows);
-            glBegin(GL_TRIANGLES);
-            glTexCoord2f(0, 0);
-            glVertex2f(l, t);
-            glTexCoord2f(0, 1);
-            glVertex2f(l, t + h);
-            glTexCoord2f(1, 1);
-            glVertex2f(l + w, t + h);
-            glTexCoord2f(1, 0);
-            glVertex2f(l + w, t);
-            glTexCoord2f(0, 0);
-            glVertex2f(l, t);
-            glTexCoord2f(1, 1);
-            glVertex2f(l + w, t + h);
-            glEnd();
-            x += static_cast<float>(g.advance);
+            if (!g.glyphTexture || placed.count(ch)) continue;
+            placed[ch] = {atlasW, g.width, g.rows};
+            atlasW += g.width + 1;
+            atlasH = std::max(atlasH, g.rows + 2);
         }
+        std::vector<uint8_t> atlas(static_cast<size_t>(atlasW) * atlasH, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (const auto& [ch, p] : placed) {
+            std::vector<uint8_t> coverage(static_cast<size_t>(p.w) * p.h);
+            glBindTexture(GL_TEXTURE_2D, c->text->GetGlyph(ch).glyphTexture.Name());
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, coverage.data());
+            for (int y = 0; y < p.h; ++y)
+                std::copy_n(&coverage[static_cast<size_t>(y) * p.w], p.w,
+                            &atlas[static_cast<size_t>(y + 1) * atlasW + p.x]);
+        }
+        glGenTextures(1, &m_nAtlas);
+        glBindTexture(GL_TEXTURE_2D, m_nAtlas);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, atlasW, atlasH, 0, GL_ALPHA, GL_UNSIGNED_BYTE, atlas.data());
+
+        // The path's triangles in window coordinates; each glyph with a texture is two of them, in the
+        // order of the strings and their characters.
+        std::vector<GLfloat> buffer(4u << 20);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        GlyphPathFrame(c);
+        const GLint n = glRenderMode(GL_RENDER);
+        std::vector<char> order;
+        for (int i = 0; i < kStrings; ++i)
+            for (char ch : kText)
+                if (placed.count(ch)) order.push_back(ch);
+        size_t triangle = 0;
+        constexpr int kVertex = 11;  // x y z, r g b a, s t r q
+        for (GLint i = 0; i < n;) {
+            if (static_cast<GLenum>(buffer[static_cast<size_t>(i++)]) != GL_POLYGON_TOKEN) return false;
+            const int count = static_cast<int>(buffer[static_cast<size_t>(i++)]);
+            if (count != 3 || triangle / 2 >= order.size()) return false;
+            const Placed& p = placed[order[triangle / 2]];
+            for (int k = 0; k < 3; ++k, i += kVertex) {
+                const GLfloat* f = &buffer[static_cast<size_t>(i)];
+                const float u = (static_cast<float>(p.x) + f[7] * static_cast<float>(p.w)) / atlasW;
+                const float v = (1.0f + f[8] * static_cast<float>(p.h)) / atlasH;
+                m_Triangles.Add({u, v, f[3], f[4], f[5], f[6], f[0], f[1], f[2]});
+            }
+            ++triangle;
+        }
+        return triangle == 2 * order.size();
     }
-    glFinish();
-}
 
-void Measure(benchmark::State& state, const char* name, void (*frame)(Context*)) {
-    Context* c = GetContext();
-    if (!c->text) {
-        state.SkipWithError("no display");
-        return;
+    void Frame() const {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, kW, 0, kH, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        m_Triangles.Draw(m_nAtlas, GL_TRIANGLES);
+        glFinish();
     }
-    // The first frames after a change of drawing path are slow in the driver; both sides time steady ones.
-    for (int i = 0; i < kWarmUpFrames; ++i) frame(c);
-    benchratio::RunTimer timer(state, name);
-    for (auto _ : state) frame(c);
-    state.SetItemsProcessed(state.iterations() * kStrings);
-}
+    size_t Glyphs() const { return m_Triangles.Vertices() / 6; }
 
-void BM_GlyphPathStrings(benchmark::State& state) {
-    Measure(state, "glyph path", GlyphPathFrame);
-}
-
-void BM_DirectGlyphQuads(benchmark::State& state) {
-    Measure(state, "direct quads", DirectQuadsFrame);
-}
-
-BENCHMARK(BM_GlyphPathStrings)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DirectGlyphQuads)->Unit(benchmark::kMillisecond);
-
-std::vector<uint8_t> ReadFrame() {
-    std::vector<uint8_t> pixels(size_t{kW} * kH * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
+private:
+    bench::QuadArray m_Triangles;
+    GLuint m_nAtlas = 0;
+};
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+int main() {
     Context* c = GetContext();
-    if (!c->text) return 0;
-    GlyphPathFrame(c);
-    const std::vector<uint8_t> glyphPath = ReadFrame();
-    DirectQuadsFrame(c);
-    const std::vector<uint8_t> direct = ReadFrame();
-    size_t differing = 0;
-    for (size_t i = 0; i < glyphPath.size(); i += 4)
-        differing += glyphPath[i] != direct[i] || glyphPath[i + 1] != direct[i + 1] ||
-                     glyphPath[i + 2] != direct[i + 2];
-    std::printf("frames of both sides %s (%zu of %d pixels differ)\n",
-                differing == 0 ? "identical" : "DIFFER", differing, kW * kH);
-    const double ratio = benchratio::Recorded().Ratio("glyph path", "direct quads");
-    if (ratio > 0)
-        std::printf("glyph-path strings / direct glyph quads (medians of %zu runs): %.3f\n",
-                    benchratio::Recorded().Count("glyph path"), ratio);
-    return 0;
+    if (!c->text) {
+        std::fprintf(stderr, "no display\n");
+        return 1;
+    }
+    GlyphArray floor;
+    if (!floor.Build(c)) {
+        std::fprintf(stderr, "the glyph path's triangles could not be captured\n");
+        return 1;
+    }
+    benchratio::Options options;
+    options.what = "1,000 strings";
+    // A single differing pixel fails the run.
+    const auto r = benchratio::InTurns<std::vector<uint8_t>>(
+        options, {"glyph path", [&] { GlyphPathFrame(c); }, [] { return bench::ReadBackFrame(kW, kH); }},
+        {"one vertex array", [&] { floor.Frame(); }, [] { return bench::ReadBackFrame(kW, kH); }});
+    std::printf("%zu glyphs a frame\n", floor.Glyphs());
+    benchratio::PrintLoad();
+    return r.Ok(0) ? 0 : 1;
 }

@@ -1,10 +1,10 @@
 // The cost of one empty pass of the client's main loop (message pump, frame in the server-select state
-// with nothing to draw, buffer swap) against a bare SDL loop that only polls events, clears and swaps a
-// window of the same size, measured in the same run. Prints the ratio; the limit is 1.2.
+// with nothing to draw, buffer swap) against a bare SDL loop that only polls events, clears and swaps the
+// same window, in turns of 50 passes. Both must run every pass. Prints the median ratio of the turns; the
+// limit is 1.2.
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,83 +24,83 @@ namespace {
 constexpr int kWidth = 1366;
 constexpr int kHeight = 768;
 
-void BareClearAndSwap(benchmark::State& state) {
-    platform::InitVideo();
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_Window* window =
-        SDL_CreateWindow("bare", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        state.SkipWithError("no GL window");
-        if (window) SDL_DestroyWindow(window);
-        return;
-    }
-    SDL_GL_SetSwapInterval(0);
-    for (auto _ : state) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glFlush();
-        SDL_GL_SwapWindow(window);
-    }
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-}
+constexpr int kPassesPerTurn = 50;
 
-void EmptyMainLoopPass(benchmark::State& state) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("orvik-bench-frame-" + std::to_string(getpid()));
+}  // namespace
+
+int main() {
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_frame needs an X display\n");
+        return 1;
+    }
+    // The stand-ins lack some data files; their boxes go to stderr instead of waiting for a click.
+    setenv("ORVIK_NO_MODAL", "1", 1);
+    benchratio::TempDir root("orvik-bench-frame");
     std::filesystem::create_directories(root / "work");
     setenv("ORVIK_CONFIG_DIR", (root / "config").c_str(), 1);
     setenv("ORVIK_STATE_DIR", (root / "state").c_str(), 1);
     const auto oldCwd = std::filesystem::current_path();
     std::filesystem::current_path(root / "work");
+    bool ok = false;
     {
         CClientGlobals globals;
         CCorvane app;
         if (!app.Open()) {
-            state.SkipWithError("no window");
+            std::fprintf(stderr, "no window\n");
         } else {
             app.InitGL();
             // Start-up loading with the built-in stand-ins ends in server select.
             for (int i = 0; i < 20 && app.m_nAppState != GAME_SERVER_SELECT_STATE; ++i) app.Frame();
-            if (app.m_nAppState != GAME_SERVER_SELECT_STATE) state.SkipWithError("start-up did not finish");
+            if (app.m_nAppState != GAME_SERVER_SELECT_STATE)
+                std::fprintf(stderr, "start-up did not finish\n");
         }
-        MSG msg;
-        for (auto _ : state) {
-            while (platform::PeekMessage(msg))
-                if (msg.message != WM_QUIT) StaticWndProc(msg.message, msg.wParam, msg.lParam);
-            app.Frame();
-            if (app.m_bExit) break;
+        // The bare loop clears and swaps the client's own window with its context, so both sides draw
+        // into the same surface of the same size.
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        int width = 0, height = 0;
+        if (window) SDL_GL_GetDrawableSize(window, &width, &height);
+        if (app.m_nAppState == GAME_SERVER_SELECT_STATE && window) {
+            SDL_GL_SetSwapInterval(0);
+            benchratio::Options options;
+            options.what = "empty main-loop pass";
+            options.limit = 1.2;
+            options.turns = 31;
+            MSG msg;
+            // The same work: both sides ran every pass of the turn, each ending in a swap. (The client's
+            // picture is not the bare black one: it shows its version line and the server selection.)
+            int clientPasses = 0, barePasses = 0;
+            const auto r = benchratio::InTurns<int>(
+                options,
+                {"client pass",
+                 [&] {
+                     clientPasses = 0;
+                     for (; clientPasses < kPassesPerTurn && !app.m_bExit; ++clientPasses) {
+                         while (platform::PeekMessage(msg))
+                             if (msg.message != WM_QUIT) StaticWndProc(msg.message, msg.wParam, msg.lParam);
+                         app.Frame();
+                     }
+                 },
+                 [&] { return clientPasses; }},
+                {"bare clear + swap",
+                 [&] {
+                     for (barePasses = 0; barePasses < kPassesPerTurn; ++barePasses) {
+                         SDL_Event e;
+                         while (SDL_PollEvent(&e)) {
+                         }
+                         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+                         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                         glFlush();
+                         SDL_GL_SwapWindow(window);
+                     }
+                 },
+                 [&] { return barePasses; }});
+            std::printf("%d x %d window, %d passes a turn: %.1f us a client pass, %.1f us a bare one\n",
+                        width, height, kPassesPerTurn, benchratio::Median(r.secondsA) * 1e6 / kPassesPerTurn,
+                        benchratio::Median(r.secondsB) * 1e6 / kPassesPerTurn);
+            ok = r.Ok(options.limit) && !app.m_bExit;
         }
     }
     std::filesystem::current_path(oldCwd);
-    std::filesystem::remove_all(root);
-}
-
-BENCHMARK(BareClearAndSwap)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(EmptyMainLoopPass)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "bench_frame needs an X display\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchratio::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double ratio = benchratio::Recorded().Ratio("EmptyMainLoopPass", "BareClearAndSwap");
-    if (ratio <= 0) return 0;
-    std::printf("empty main-loop pass / bare clear-and-swap (medians of %zu runs): %.3f (limit 1.2)\n",
-                benchratio::Recorded().Count("EmptyMainLoopPass"), ratio);
-    return ratio <= 1.2 ? 0 : 1;
+    benchratio::PrintLoad();
+    return ok ? 0 : 1;
 }

@@ -350,10 +350,14 @@ public:
                     const GLfloat* f = &buffer[static_cast<size_t>(i)];
                     polygon.push_back({f[7], f[8], f[3], f[4], f[5], f[6], f[0], f[1], f[2]});
                 }
+                bool opaque = true;
+                for (const Vertex& v : polygon) opaque = opaque && v.a >= 1.0f;
+                if (m_Runs.empty() || m_Runs.back().opaque != opaque) m_Runs.push_back({opaque, {}});
+                bench::QuadArray& into = m_Runs.back().triangles;
                 for (int k = 1; k + 1 < count; ++k) {
-                    m_Triangles.Add(polygon[0]);
-                    m_Triangles.Add(polygon[static_cast<size_t>(k)]);
-                    m_Triangles.Add(polygon[static_cast<size_t>(k + 1)]);
+                    into.Add(polygon[0]);
+                    into.Add(polygon[static_cast<size_t>(k)]);
+                    into.Add(polygon[static_cast<size_t>(k + 1)]);
                 }
             } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
                        token == GL_COPY_PIXEL_TOKEN) {
@@ -366,11 +370,14 @@ public:
                 return false;
             }
         }
-        return m_Triangles.Vertices() > 0;
+        return Triangles() > 0;
     }
 
-    /// The floor: window-space triangles with a white texture, depth-tested, one glDrawArrays.
-    void Frame(int width, int height, uint32_t texture) const {
+    /// The floor: the window-space triangles in the scene's order, one vertex array per run of one state.
+    /// The scene's textures are white, so the colours alone give its picture: opaque triangles with
+    /// neither texture nor blending, see-through ones (shadows, fading bodies) blended. Feedback
+    /// gives only the faces the scene's culling kept, so culling has nothing left to do.
+    void Frame(int width, int height) const {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
@@ -383,13 +390,17 @@ public:
         glDisable(GL_LIGHTING);
         glDisable(GL_CULL_FACE);
         glDisable(GL_FOG);
-        // Shadows and fading bodies are see-through in the scene too.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_TEXTURE_2D);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glEnable(GL_TEXTURE_2D);
-        m_Triangles.Draw(texture, GL_TRIANGLES);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        for (const Run& run : m_Runs) {
+            if (run.opaque)
+                glDisable(GL_BLEND);
+            else
+                glEnable(GL_BLEND);
+            run.triangles.Draw(0, GL_TRIANGLES);
+        }
         glPopAttrib();
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
@@ -397,19 +408,25 @@ public:
         glPopMatrix();
         glFinish();
     }
-    size_t Triangles() const { return m_Triangles.Vertices() / 3; }
+    size_t Triangles() const {
+        size_t n = 0;
+        for (const Run& run : m_Runs) n += run.triangles.Vertices() / 3;
+        return n;
+    }
+    size_t Runs() const { return m_Runs.size(); }
 
 private:
-    bench::QuadArray m_Triangles;
+    /// Triangles drawn one after another in one state, in the scene's order.
+    struct Run {
+        bool opaque;
+        bench::QuadArray triangles;
+    };
+    std::vector<Run> m_Runs;
 };
-
 struct Context {
     Scene scene;
     FeedbackTriangles floor;
-    uint32_t whiteTexture = 0;
     bool ready = false;
-    /// The scene's picture of the captured frame and the floor's picture of its triangles.
-    std::vector<uint8_t> sceneFrame, floorFrame;
 };
 
 Context* GetContext() {
@@ -420,111 +437,78 @@ Context* GetContext() {
         // With the clock standing, the captured frame is the very picture drawn before it.
         GetFrame().m_fFrameStep = 0.0f;
         c->scene.Frame();
-        c->sceneFrame = bench::ReadBackFrame(c->scene.width, c->scene.height);
         const bool captured = c->floor.Capture(c->scene);
         GetFrame().m_fFrameStep = kStep;
         if (!captured) {
             c->scene.error = "no triangles fed back";
             return c;
         }
-        const CTexture* white = GetGameData().GetTextureBank().Find("white.shd");
-        c->whiteTexture = white ? white->GetTexID(0) : 0;
         c->ready = true;
         return c;
     }();
     return context;
 }
 
-bool Ready(benchmark::State& state, Context* c) {
-    if (c->ready) return true;
-    state.SkipWithError(c->scene.error.empty() ? "scene did not build" : c->scene.error.c_str());
-    return false;
-}
-
-void BM_SceneFrame(benchmark::State& state) {
-    Context* c = GetContext();
-    if (!Ready(state, c)) return;
-    for (int i = 0; i < 3; ++i) c->scene.Frame();
-    for (auto _ : state) c->scene.Frame();
-}
-
-void BM_FloorTriangles(benchmark::State& state) {
-    Context* c = GetContext();
-    if (!Ready(state, c)) return;
-    for (int i = 0; i < 3; ++i) c->floor.Frame(c->scene.width, c->scene.height, c->whiteTexture);
-    for (auto _ : state) c->floor.Frame(c->scene.width, c->scene.height, c->whiteTexture);
-    c->floorFrame = bench::ReadBackFrame(c->scene.width, c->scene.height);
-    state.counters["triangles"] = static_cast<double>(c->floor.Triangles());
-}
-
-void BM_SceneCpuPart(benchmark::State& state) {
-    Context* c = GetContext();
-    if (!Ready(state, c)) return;
-    for (int i = 0; i < 3; ++i) c->scene.CpuPart();
-    for (auto _ : state) c->scene.CpuPart();
-}
-
-// Both sides in turns within one loop, so that load from other programs falls on both alike.
-void BM_BothInTurns(benchmark::State& state) {
-    Context* c = GetContext();
-    if (!Ready(state, c)) return;
-    benchratio::TimeInTurns(
-        state, "scene", [&] { c->scene.Frame(); }, "floor",
-        [&] { c->floor.Frame(c->scene.width, c->scene.height, c->whiteTexture); });
-}
-
-BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FloorTriangles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SceneCpuPart)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BothInTurns)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
-
-/// The share of pixels whose colours differ by more than a few steps in any channel.
-double DifferingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    if (a.size() != b.size() || a.empty()) return 1.0;
+/// The pixels whose colours differ by more than kSteps in any channel. The scene interpolates colours
+/// with perspective, the floor in window space: a few steps apart, never more.
+constexpr int kSteps = 8;
+size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size() || a.empty()) return SIZE_MAX;
     size_t differ = 0;
     for (size_t i = 0; i < a.size(); i += 4)
         for (size_t k = 0; k < 3; ++k)
-            if (std::abs(int(a[i + k]) - int(b[i + k])) > 8) {
+            if (std::abs(int(a[i + k]) - int(b[i + k])) > kSteps) {
                 ++differ;
                 break;
             }
-    return static_cast<double>(differ) / static_cast<double>(a.size() / 4);
+    return differ;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "bench_frame_scene needs an X display\n");
         return 1;
     }
     // The figure is asked of the software renderer.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    benchmark::Initialize(&argc, argv);
-    benchratio::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
     Context* c = GetContext();
-    const bool ready = c->ready;
-    const size_t triangles = c->floor.Triangles();
-    const double differ = DifferingShare(c->sceneFrame, c->floorFrame);
+    if (!c->ready) {
+        std::fprintf(stderr, "%s\n", c->scene.error.empty() ? "scene did not build" : c->scene.error.c_str());
+        delete c;
+        return 1;
+    }
+    const int w = c->scene.width, h = c->scene.height;
+    // The scene's clock stands while it is compared, so each of its frames is the captured one.
+    GetFrame().m_fFrameStep = 0.0f;
+    benchratio::Options options;
+    options.what = "scene frame";
+    options.limit = 2.0;
+    options.turns = 15;
+    size_t worst = 0;
+    const auto r = benchratio::InTurns<std::vector<uint8_t>>(
+        options, {"scene", [&] { c->scene.Frame(); }, [&] { return bench::ReadBackFrame(w, h); }},
+        {"its triangles", [&] { c->floor.Frame(w, h); }, [&] { return bench::ReadBackFrame(w, h); }},
+        [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+            const size_t differ = DifferingPixels(a, b);
+            worst = std::max(worst, differ);
+            return differ == 0;
+        });
+    std::printf("triangles of a frame: %zu in %zu arrays; %zu pixels differ by more than %d steps\n",
+                c->floor.Triangles(), c->floor.Runs(), worst, kSteps);
+    // The part of the frame that draws nothing, on its own.
+    GetFrame().m_fFrameStep = kStep;
+    std::vector<double> cpu;
+    for (int i = 0; i < 3; ++i) c->scene.CpuPart();
+    for (int i = 0; i < 15; ++i) {
+        const double start = benchratio::Seconds(benchratio::Clock::Wall);
+        c->scene.CpuPart();
+        cpu.push_back(benchratio::Seconds(benchratio::Clock::Wall) - start);
+    }
+    std::printf("CPU part (animation, machines, culling, skinning): %.3f ms of a %.3f ms frame\n",
+                benchratio::Median(cpu) * 1e3, benchratio::Median(r.secondsA) * 1e3);
     delete c;
-    if (!ready) return 1;
-    const benchratio::Runs& runs = benchratio::Recorded();
-    // Milliseconds per frame, the unit the runs are reported in.
-    const double frame = runs.Median("BM_SceneFrame"), cpu = runs.Median("BM_SceneCpuPart");
-    std::printf("triangles of a frame: %zu; pictures of both sides differ in %.2f %% of the pixels\n",
-                triangles, differ * 100.0);
-    if (frame > 0 && cpu > 0)
-        std::printf(
-            "CPU part (animation, machines, culling, skinning): %.3f ms of a %.3f ms frame (%.0f %%)\n", cpu,
-            frame, cpu / frame * 100.0);
-    const double separate = runs.Ratio("BM_SceneFrame", "BM_FloorTriangles");
-    if (separate > 0)
-        std::printf("separate runs: scene frame / its triangles from one array: %.3f\n", separate);
-    const double turns = runs.Median("BM_BothInTurns:ratio");
-    if (turns <= 0.0) return 0;
-    std::printf("in turns: scene frame / its triangles from one array: %.3f (median of %zu runs, limit 2)\n",
-                turns, runs.Count("BM_BothInTurns:ratio"));
-    return turns <= 2.0 && differ < 0.02 ? 0 : 1;
+    benchratio::PrintLoad();
+    return r.Ok(options.limit) ? 0 : 1;
 }

@@ -4,7 +4,6 @@
 // software renderer. Needs a display (Xvfb); each frame ends with glFinish. Prints whether both sides drew
 // the same pixels and the median ratio of the two sides timed in turns; the limit is 1.3.
 #include <GL/gl.h>
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -94,7 +93,6 @@ struct Context {
     std::vector<CGUIWindow> icons = std::vector<CGUIWindow>(kCells);
     std::vector<std::string> counts;
     int32_t digitHeight = 0;
-    std::vector<uint8_t> gridFrame, straightFrame;
 };
 
 Context* GetContext() {
@@ -127,12 +125,6 @@ Context* GetContext() {
     return context;
 }
 
-bool Ready(benchmark::State& state, Context* c) {
-    if (c->grid) return true;
-    state.SkipWithError("no display");
-    return false;
-}
-
 void GridFrame(Context* c) {
     glClear(GL_COLOR_BUFFER_BIT);
     GetOverlay2D().BeginOrtho2D(false);
@@ -156,68 +148,24 @@ void StraightFrame(Context* c) {
     glFinish();
 }
 
-void BM_GridPage(benchmark::State& state) {
-    Context* c = GetContext();
-    if (!Ready(state, c)) return;
-    for (int i = 0; i < 3; ++i) GridFrame(c);
-    for (auto _ : state) GridFrame(c);
-    c->gridFrame = bench::ReadBackFrame(kW, kH);
-}
-
-void BM_StraightIcons(benchmark::State& state) {
-    Context* c = GetContext();
-    if (!Ready(state, c)) return;
-    for (int i = 0; i < 3; ++i) StraightFrame(c);
-    for (auto _ : state) StraightFrame(c);
-    c->straightFrame = bench::ReadBackFrame(kW, kH);
-}
-
-// Both sides in turns within one loop, so that load from other programs falls on both alike.
-void BM_BothInTurns(benchmark::State& state) {
-    Context* c = GetContext();
-    if (!Ready(state, c)) return;
-    for (int i = 0; i < 3; ++i) {
-        GridFrame(c);
-        StraightFrame(c);
-    }
-    benchratio::TimeInTurns(
-        state, "grid", [&] { GridFrame(c); }, "straight", [&] { StraightFrame(c); });
-}
-
-BENCHMARK(BM_GridPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StraightIcons)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BothInTurns)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
-
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "bench_item_box_draw needs an X display\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchratio::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
     Context* c = GetContext();
-    const benchratio::Runs& runs = benchratio::Recorded();
-    if (!c->gridFrame.empty() && !c->straightFrame.empty()) {
-        size_t differ = 0;
-        for (size_t i = 0; i < c->gridFrame.size(); i += 4)
-            differ += std::equal(c->gridFrame.begin() + static_cast<ptrdiff_t>(i),
-                                 c->gridFrame.begin() + static_cast<ptrdiff_t>(i) + 4,
-                                 c->straightFrame.begin() + static_cast<ptrdiff_t>(i))
-                          ? 0
-                          : 1;
-        std::printf("frames of both sides: %zu of %d pixels differ\n", differ, kW * kH);
-    }
-    const double separate = runs.Ratio("BM_GridPage", "BM_StraightIcons");
-    if (separate > 0) std::printf("separate runs: grid page / straight icons: %.3f\n", separate);
-    const double turns = runs.Median("BM_BothInTurns:ratio");
+    if (!c->grid) return 1;
+    benchratio::Options options;
+    options.what = "bag page of 60 stacks";
+    options.limit = 1.3;
+    // Each side's picture is read back after its own frame; a single differing pixel fails the run.
+    const auto r = benchratio::InTurns<std::vector<uint8_t>>(
+        options, {"grid page", [&] { GridFrame(c); }, [] { return bench::ReadBackFrame(kW, kH); }},
+        {"straight icons", [&] { StraightFrame(c); }, [] { return bench::ReadBackFrame(kW, kH); }});
+    benchratio::PrintLoad();
     c->grid.reset();
     c->host.bank.m_Textures.clear();
-    if (turns <= 0.0) return 0;
-    std::printf("in turns: grid page / straight icons: %.3f (median of %zu runs, limit 1.3)\n", turns,
-                runs.Count("BM_BothInTurns:ratio"));
-    return turns <= 1.3 ? 0 : 1;
+    return r.Ok(options.limit) ? 0 : 1;
 }

@@ -1,11 +1,13 @@
-// Loading a 256 x 256-tile map with 2,000 objects, against reading the same bytes from disk in the same run;
-// prints the ratio of the medians of the runs. The map's folder is removed at the end.
+// Loading a 256 x 256-tile map with 2,000 objects, against reading the same bytes from disk, in turns; prints
+// the median of the per-turn ratios. The load must keep every tile and object of the file and the read
+// must return the whole file. The map's folder is removed at the end. The step after the load (vertex grid,
+// tile shapes, path records) is timed beside it, not part of the ratio.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "bench/bench_ratio.h"
 #include "bench/quiet_engine_host.h"
@@ -17,77 +19,71 @@
 
 namespace {
 
-const std::filesystem::path& MapFolder() {
-    static const std::filesystem::path folder = [] {
-        auto dir = std::filesystem::temp_directory_path() / ("orvik_bench_map_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        fixtures::MapSpec s;
-        s.n = s.m = 256;
-        for (int i = 0; i < 2000; ++i) {
-            fixtures::MapObjectSpec o;
-            o.x = static_cast<float>((i * 37) % 25600);
-            o.z = -static_cast<float>((i * 91) % 25600);
-            o.name = i % 2 ? "tree.fix" : "mill.mor";
-            s.objects.push_back(o);
-        }
-        fixtures::WriteMap(s).WriteToFile(dir / "big.map");
-        platform::paths::SetDataRoot(dir);
-        return dir;
-    }();
-    return folder;
-}
+constexpr int kTiles = 256;
+constexpr int kObjects = 2000;
 
-void BM_ReadBytes(benchmark::State& state) {
-    const auto path = MapFolder() / "big.map";
-    benchratio::RunTimer timer(state, "read");
-    for (auto _ : state) {
-        platform::FileBytes file;
-        benchmark::DoNotOptimize(file.Load(path));
-        benchmark::DoNotOptimize(file.Bytes().data());
-    }
+// A tile record stands at every corner of the grid.
+std::string Counts(size_t tiles, size_t objects) {
+    return std::to_string(tiles) + " tile records, " + std::to_string(objects) + " objects";
 }
-BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
-
-void BM_LoadMap(benchmark::State& state) {
-    MapFolder();
-    bench::QuietEngineHost host;
-    benchratio::RunTimer timer(state, "load");
-    for (auto _ : state) {
-        CMapTileProp map;
-        if (!map.LoadMap("big.map")) state.SkipWithError("map did not load");
-        benchmark::DoNotOptimize(map.m_Tiles.data());
-    }
-}
-BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
-
-// The step after the load: vertex grid, tile shapes and path records of the same map (not part of the
-// load ratio, shown beside it).
-void BM_BuildTerrain(benchmark::State& state) {
-    MapFolder();
-    bench::QuietEngineHost host;
-    CMapTileProp map;
-    if (!map.LoadMap("big.map")) state.SkipWithError("map did not load");
-    for (auto _ : state) {
-        map.BuildTerrain();
-        benchmark::DoNotOptimize(map.m_Vertices.data());
-    }
-}
-BENCHMARK(BM_BuildTerrain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     // The map asks its services while it reads; these answer as a client without a session would.
     CMapServices mapServices;
     CScopedInstall<CMapServices> installMapServices{mapServices};
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const double ratio = benchratio::Recorded().Ratio("load", "read");
-    if (ratio > 0) std::printf("map load / read of the same bytes (medians): %.2f\n", ratio);
-    std::error_code ec;
-    std::filesystem::remove_all(
-        std::filesystem::temp_directory_path() / ("orvik_bench_map_" + std::to_string(getpid())), ec);
-    return 0;
+    benchratio::TempDir dir("orvik-bench-map");
+    fixtures::MapSpec s;
+    s.n = s.m = kTiles;
+    for (int i = 0; i < kObjects; ++i) {
+        fixtures::MapObjectSpec o;
+        o.x = static_cast<float>((i * 37) % 25600);
+        o.z = -static_cast<float>((i * 91) % 25600);
+        o.name = i % 2 ? "tree.fix" : "mill.mor";
+        s.objects.push_back(o);
+    }
+    fixtures::WriteMap(s).WriteToFile(dir / "big.map");
+    platform::paths::SetDataRoot(dir.Path());
+    const auto path = dir / "big.map";
+    const size_t fileSize = std::filesystem::file_size(path);
+    bench::QuietEngineHost host;
+
+    std::string loaded, read;
+    benchratio::Options options;
+    options.what = "256 x 256-tile map";
+    options.turns = 15;
+    options.clock = benchratio::Clock::ThreadCpu;
+    const auto r = benchratio::InTurns<std::string>(
+        options,
+        {"LoadMap",
+         [&] {
+             CMapTileProp map;
+             loaded = map.LoadMap("big.map") ? Counts(map.m_Tiles.size(), map.m_Objects.size()) : "failed";
+         },
+         [&] { return loaded; }},
+        {"read",
+         [&] {
+             platform::FileBytes file;
+             read = file.Load(path) && file.Bytes().size() == fileSize
+                        ? Counts(static_cast<size_t>(kTiles + 1) * (kTiles + 1), kObjects)
+                        : "short read";
+         },
+         [&] { return read; }});
+
+    CMapTileProp map;
+    if (map.LoadMap("big.map")) {
+        std::vector<double> build;
+        for (int i = 0; i < 5; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            map.BuildTerrain();
+            build.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            benchmark::DoNotOptimize(map.m_Vertices.data());
+        }
+        std::printf("BuildTerrain after the load: %.2f ms (median of 5)\n", benchratio::Median(build));
+    }
+    platform::paths::SetDataRoot({});
+    benchratio::PrintLoad();
+    return r.Ok(0) ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // Times the file digest against coreutils' md5sum on the same 256 MB file, both read from the page cache,
-// and checks that they agree. Prints the wall-time ratio ours / md5sum; it has to stay at or below 1.2.
+// in turns, and checks that they agree. Prints the median wall-time ratio ours / md5sum; it has to stay at
+// or below 1.2.
 // Then measures the in-memory digest throughput with Google Benchmark.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "platform/md5.h"
 
 extern char** environ;
@@ -25,17 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 constexpr uintmax_t kFileSize = 256ull * 1024 * 1024;
 constexpr double kLimit = 1.2;
-constexpr int kRepetitions = 5;
 
-fs::path TestFile() {
-    const char* dir = std::getenv("ORVIK_BENCH_DIR");
-    fs::path folder = dir ? fs::path(dir) : fs::temp_directory_path() / "orvik-bench-md5";
-    fs::create_directories(folder);
-    fs::path file = folder / "random-256m.bin";
-    std::error_code ec;
-    if (fs::file_size(file, ec) == kFileSize && !ec) return file;
-
-    std::printf("writing %s ...\n", file.c_str());
+// Random bytes in a scratch folder removed at the end, so a run leaves nothing behind.
+fs::path WriteTestFile(const benchratio::TempDir& dir) {
+    fs::path file = dir / "random-256m.bin";
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     std::vector<uint64_t> chunk(1 << 17);  // 1 MiB
     uint64_t state = 0x9e3779b97f4a7c15ull;
@@ -54,10 +49,6 @@ fs::path TestFile() {
         std::exit(2);
     }
     return file;
-}
-
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
 }
 
 // md5sum with its output in a pipe; argv only.
@@ -86,53 +77,20 @@ std::string RunMd5sum(const fs::path& file) {
     return output.substr(0, 32);
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 bool CompareWithMd5sum() {
-    const fs::path file = TestFile();
-    std::string warm;
-    md5_C::doit(file.string(), warm);  // into the page cache
-
-    std::vector<double> ours;
-    std::vector<double> theirs;
-    bool agree = true;
-    for (int rep = 0; rep < kRepetitions; ++rep) {
-        for (int turn = 0; turn < 2; ++turn) {
-            // Alternate who goes first so neither profits from the other's cache effects.
-            const bool ours_now = (rep + turn) % 2 == 0;
-            auto start = std::chrono::steady_clock::now();
-            std::string digest;
-            if (ours_now)
-                md5_C::doit(file.string(), digest);
-            else
-                digest = RunMd5sum(file);
-            double seconds = Seconds(std::chrono::steady_clock::now() - start);
-            (ours_now ? ours : theirs).push_back(seconds);
-            if (digest != warm) {
-                std::fprintf(stderr, "digest mismatch: %s (%s) vs %s\n", digest.c_str(),
-                             ours_now ? "ours" : "md5sum", warm.c_str());
-                agree = false;
-            }
-        }
-    }
-    const double mb = static_cast<double>(kFileSize) / (1024.0 * 1024.0);
-    const double ratio_best =
-        *std::min_element(ours.begin(), ours.end()) / *std::min_element(theirs.begin(), theirs.end());
-    const double ratio_median = Median(ours) / Median(theirs);
-    std::printf("file      %s (%.0f MiB), digest %s\n", file.c_str(), mb, warm.c_str());
-    std::printf("ours      best %.3f s (%.0f MiB/s), median %.3f s\n",
-                *std::min_element(ours.begin(), ours.end()), mb / *std::min_element(ours.begin(), ours.end()),
-                Median(ours));
-    std::printf("md5sum    best %.3f s (%.0f MiB/s), median %.3f s\n",
-                *std::min_element(theirs.begin(), theirs.end()),
-                mb / *std::min_element(theirs.begin(), theirs.end()), Median(theirs));
-    std::printf("ratio ours/md5sum: best %.3f, median %.3f (limit %.1f)\n", ratio_best, ratio_median, kLimit);
-    const bool fast_enough = ratio_median <= kLimit;
-    std::printf("%s\n", agree && fast_enough ? "OK" : "FAILED");
-    return agree && fast_enough;
+    benchratio::TempDir dir("orvik-bench-md5");
+    const fs::path file = WriteTestFile(dir);
+    std::string ours, theirs;
+    benchratio::Options options;
+    options.what = "file digest of 256 MiB";
+    options.limit = kLimit;
+    options.warmups = 2;  // the first also brings the file into the page cache
+    options.turns = 9;
+    const auto r = benchratio::InTurns<std::string>(
+        options, {"md5_C::doit", [&] { md5_C::doit(file.string(), ours); }, [&] { return ours; }},
+        {"md5sum", [&] { theirs = RunMd5sum(file); }, [&] { return theirs; }});
+    std::printf("digest %s\n", ours.c_str());
+    return r.Ok(kLimit) && ours.size() == 32;
 }
 
 void BM_Md5Update(benchmark::State& state) {

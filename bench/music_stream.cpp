@@ -1,7 +1,8 @@
 // Streams a 3-minute stereo Ogg Vorbis file through the music player (the refill passes its thread runs,
 // with the output mixed by a loopback device) and decodes the same file with vorbisfile alone, in the same
-// run. Both must yield the same samples. Prints the median ratio of CPU time player / vorbisfile over the
-// repetitions; it has to stay at or below 1.2. Then times one refill pass with Google Benchmark.
+// run, in turns. Both must yield the same samples. Prints the median of the per-turn ratios of CPU time
+// player / vorbisfile and the player's set-up cost; it has to stay at or below 1.2. Then times one refill
+// pass with Google Benchmark.
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "client/fx/audio_device.h"
 #include "client/fx/ogg_bgm.h"
 #include "client/fx/sound_host.h"
@@ -28,7 +30,7 @@ namespace fs = std::filesystem;
 constexpr int kRate = 44100;
 constexpr int kSeconds = 180;
 constexpr double kLimit = 1.2;
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 7;
 constexpr int kFramesPerPass = 1984;  // 45 ms of output between two refill passes
 
 /// The tick clock moves only when the bench says, so passes come as often as the output needs them.
@@ -41,25 +43,18 @@ private:
     uint32_t m_nTick = 1000;
 };
 
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-struct Result {
-    double seconds = 0;
+struct Samples {
     uint64_t frames = 0;
     uint64_t checksum = 0;  // of the 16-bit samples in order
+    bool operator==(const Samples&) const = default;
 };
 
 uint64_t Mix(uint64_t sum, int16_t sample) {
     return sum * 1099511628211ull + static_cast<uint16_t>(sample);
 }
 
-Result DecodeAlone(const std::string& path) {
-    Result r;
-    const double start = CpuSeconds();
+Samples DecodeAlone(const std::string& path) {
+    Samples r;
     OggVorbis_File vf;
     if (ov_fopen(path.c_str(), &vf) != 0) return r;
     char buffer[4096];
@@ -71,15 +66,18 @@ Result DecodeAlone(const std::string& path) {
         r.frames += static_cast<uint64_t>(n / 4);
     }
     ov_clear(&vf);
-    r.seconds = CpuSeconds() - start;
     return r;
 }
 
-Result StreamThroughPlayer(const std::string& path, uint64_t frames) {
-    Result r;
+/// CPU seconds of every player's set-up (the device opened, the player made and its file opened), so the
+/// note can tell the fixed cost from the cost per second of music.
+std::vector<double> g_setUp;
+
+Samples StreamThroughPlayer(const std::string& path, uint64_t frames) {
+    Samples r;
     StepClock clock;
     platform::SetClock(&clock);
-    const double start = CpuSeconds();
+    const double start = benchratio::Seconds(benchratio::Clock::ProcessCpu);
     {
         auto device = fx::AudioDevice::OpenLoopback(kRate);
         fx::CSoundHost host;
@@ -94,6 +92,7 @@ Result StreamThroughPlayer(const std::string& path, uint64_t frames) {
             player.GetStreamer().Play(0);
             player.GetStreamer().SetVolume(0, 0);
         }
+        g_setUp.push_back(benchratio::Seconds(benchratio::Clock::ProcessCpu) - start);
         std::vector<float> out(kFramesPerPass * 2);
         while (r.frames < frames) {
             const int n = static_cast<int>(std::min<uint64_t>(kFramesPerPass, frames - r.frames));
@@ -106,42 +105,25 @@ Result StreamThroughPlayer(const std::string& path, uint64_t frames) {
         }
         player.StopAll();
     }
-    r.seconds = CpuSeconds() - start;
     platform::SetClock(nullptr);
     return r;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 bool Compare(const std::string& path) {
-    const Result reference = DecodeAlone(path);
-    StreamThroughPlayer(path, reference.frames);  // warms the library and its mixer like the decoder above
-    std::vector<double> ratios;
-    bool agree = true;
-    for (int rep = 0; rep < kRepetitions; ++rep) {
-        Result ours, theirs;
-        if (rep % 2 == 0) {
-            ours = StreamThroughPlayer(path, reference.frames);
-            theirs = DecodeAlone(path);
-        } else {
-            theirs = DecodeAlone(path);
-            ours = StreamThroughPlayer(path, reference.frames);
-        }
-        if (ours.frames != theirs.frames || ours.checksum != theirs.checksum) agree = false;
-        ratios.push_back(ours.seconds / theirs.seconds);
-        std::printf("rep %d: player %.3f s, vorbisfile %.3f s, ratio %.3f\n", rep, ours.seconds,
-                    theirs.seconds, ratios.back());
-    }
-    const double median = Median(ratios);
-    std::printf("%llu frames (%d s); samples %s\n", static_cast<unsigned long long>(reference.frames),
-                kSeconds, agree ? "identical" : "DIFFER");
-    std::printf("median CPU time ratio player / vorbisfile: %.3f (limit %.1f)\n", median, kLimit);
-    const bool ok = agree && median <= kLimit;
-    std::printf("%s\n", ok ? "OK" : "FAILED");
-    return ok;
+    const uint64_t frames = DecodeAlone(path).frames;
+    Samples ours, theirs;
+    benchratio::Options options;
+    options.what = std::to_string(kSeconds) + " s of stereo Ogg";
+    options.limit = kLimit;
+    options.warmups = 1;
+    options.turns = kRepetitions;
+    options.clock = benchratio::Clock::ProcessCpu;
+    const auto r = benchratio::InTurns<Samples>(
+        options, {"player", [&] { ours = StreamThroughPlayer(path, frames); }, [&] { return ours; }},
+        {"vorbisfile", [&] { theirs = DecodeAlone(path); }, [&] { return theirs; }});
+    std::printf("%llu frames; player set-up (device, player, file opened) %.2f ms CPU (median)\n",
+                static_cast<unsigned long long>(frames), benchratio::Median(g_setUp) * 1e3);
+    return r.Ok(kLimit) && frames > 0;
 }
 
 std::string g_path;
@@ -170,8 +152,7 @@ BENCHMARK(BM_RefillPass);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path dir = fs::temp_directory_path() / ("orvik-bench-music-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    benchratio::TempDir dir("orvik-bench-music");
     g_path = (dir / "three-minutes.ogg").string();
     std::printf("encoding %d s of stereo music ...\n", kSeconds);
     fixtures::ByteWriter file;
@@ -180,6 +161,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fs::remove_all(dir);
+    benchratio::PrintLoad();
     return ok ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 // Receive path from socket to handler: the test server streams one million 28-byte movement messages
 // (12003); the client frames, queues, decodes and dispatches them on the main thread to the handler of an
 // attached stub that counts them and sums a field, so decoding and the handler call are measured too. The
-// same byte stream read by a bare recv loop is the limit of the machine; the ratio of the medians of the
-// two is printed at the end. The first run of each side is a warm-up and is not counted.
+// same byte stream read by a bare recv loop is the limit of the machine; both run in turns after one warm-up
+// each, and the median of the per-turn ratios is printed.
 //
 // Requirement: at least 1,000,000 messages per second through the client.
 #include <arpa/inet.h>
@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <tuple>
 #include <type_traits>
@@ -84,49 +85,34 @@ public:
     bool m_bEnded = false;
 };
 
-void BM_ClientSocketToHandler(benchmark::State& state) {
-    const auto& stream = Stream();
-    const uint64_t expected = ExpectedSum();
-    bool warm = false;
-    for (auto _ : state) {
-        testserver::TestServer server;
-        CountingClient client;
-        CountingStub stub;
+/// The client side of one run: a fresh server and connection each time, made before the clock starts.
+struct ClientRun {
+    testserver::TestServer server;
+    CountingClient client;
+    CountingStub stub;
+    bool connected = false;
+    ClientRun() {
         client.Attach(&stub);
         client.SetServerAddr("127.0.0.1");
         client.SetServerPort(server.GetPort());
-        if (!client.ConnectToServer() || !server.WaitForClient(std::chrono::seconds(5))) {
-            state.SkipWithError("cannot connect to the test server");
-            return;
-        }
-        const auto start = std::chrono::steady_clock::now();
+        connected = client.ConnectToServer() && server.WaitForClient(std::chrono::seconds(5));
+    }
+    void Receive(const std::vector<uint8_t>& stream) {
         std::thread pusher([&] { server.PushBytes(stream); });
-        while (stub.count < kMessages && !client.m_bEnded) {
+        while (connected && stub.count < kMessages && !client.m_bEnded) {
             client.ProcessQueuedMessageFromServer();
             if (client.GetQueuedCount() == 0) std::this_thread::yield();
         }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         pusher.join();
-        if (stub.count != kMessages || stub.sum != expected) {
-            state.SkipWithError("the stream did not reach the handler whole");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        if (warm) benchratio::Recorded().Add("client", seconds);
-        warm = true;
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
-}
+};
 
-void BM_RawRecvLoop(benchmark::State& state) {
-    const auto& stream = Stream();
-    std::vector<uint8_t> buffer(64 * 1024);
-    bool warm = false;
-    for (auto _ : state) {
-        testserver::TestServer server;
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+/// The limit: the same bytes through a bare recv loop.
+struct RawRun {
+    testserver::TestServer server;
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    size_t total = 0;
+    RawRun() {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(server.GetPort());
@@ -134,53 +120,56 @@ void BM_RawRecvLoop(benchmark::State& state) {
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             !server.WaitForClient(std::chrono::seconds(5))) {
             ::close(fd);
-            state.SkipWithError("cannot connect to the test server");
-            return;
+            fd = -1;
         }
-        const auto start = std::chrono::steady_clock::now();
+    }
+    ~RawRun() {
+        if (fd >= 0) ::close(fd);
+    }
+    void Receive(const std::vector<uint8_t>& stream) {
+        std::vector<uint8_t> buffer(64 * 1024);
         std::thread pusher([&] { server.PushBytes(stream); });
-        size_t total = 0;
-        while (total < stream.size()) {
+        while (fd >= 0 && total < stream.size()) {
             const ssize_t got = ::recv(fd, buffer.data(), buffer.size(), 0);
             if (got <= 0) break;
             total += static_cast<size_t>(got);
         }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         pusher.join();
-        ::close(fd);
-        if (total != stream.size()) {
-            state.SkipWithError("the stream was not read whole");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        if (warm) benchratio::Recorded().Add("raw", seconds);
-        warm = true;
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
-}
-
-BENCHMARK(BM_RawRecvLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_ClientSocketToHandler)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+};
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const benchratio::Runs& runs = benchratio::Recorded();
-    const double client = runs.Median("client"), raw = runs.Median("raw");
-    if (client > 0 && raw > 0) {
-        const double clientRate = kMessages / client, rawRate = kMessages / raw;
-        std::printf(
-            "median of %zu runs: client %.0f messages/s, raw recv %.0f messages/s, client time / raw time "
-            "%.2f; "
-            "requirement %s\n",
-            runs.Count("client"), clientRate, rawRate, client / raw,
-            clientRate >= 1'000'000 ? "met (>= 1,000,000/s)" : "NOT met (< 1,000,000/s)");
-    }
-    return 0;
+int main() {
+    const auto& stream = Stream();
+    const uint64_t expected = ExpectedSum();
+    std::unique_ptr<ClientRun> client;
+    std::unique_ptr<RawRun> raw;
+    benchratio::Options options;
+    options.what = "1,000,000 messages over loopback";
+    options.warmups = 1;
+    options.turns = 7;
+    // Messages that reached the end whole: decoded with the right sum, or read to the last byte.
+    const auto r = benchratio::InTurns<uint64_t>(
+        options,
+        {"client", [&] { client->Receive(stream); },
+         [&] { return client->stub.sum == expected ? uint64_t{client->stub.count} : 0; },
+         [&] {
+             client.reset();
+             client = std::make_unique<ClientRun>();
+         }},
+        {"raw recv", [&] { raw->Receive(stream); },
+         [&] { return raw->total == stream.size() ? uint64_t{kMessages} : 0; },
+         [&] {
+             raw.reset();
+             raw = std::make_unique<RawRun>();
+         }});
+    client.reset();
+    raw.reset();
+    const double clientRate = kMessages / benchratio::Median(r.secondsA);
+    std::printf("client %.0f messages/s, raw recv %.0f messages/s; requirement %s\n", clientRate,
+                kMessages / benchratio::Median(r.secondsB),
+                clientRate >= 1'000'000 ? "met (>= 1,000,000/s)" : "NOT met (< 1,000,000/s)");
+    benchratio::PrintLoad();
+    return r.Ok(0) && clientRate >= 1'000'000 ? 0 : 1;
 }

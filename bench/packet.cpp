@@ -1,6 +1,6 @@
 // Encode and decode speed of three messages (the empty heartbeat 1021, CS_AvatarMove 2003, a scope message
 // 14007 carrying a TAvatar), in messages per second, with a memcpy of the same bytes as the limit of the
-// machine; the ratios to that memcpy are printed after the run.
+// machine, in turns; the median ratios to that memcpy are printed. Every side's bytes are compared.
 //
 // Encode builds a fresh message as a request builder does (construction zeroes the whole buffer). Decode
 // first stores the received bytes into the message as the connection does, then takes the fields out.
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -88,123 +89,121 @@ void Store(CNTPacket& p, const std::vector<char>& wire) {
     p.SetBufPoint(0);
 }
 
-void BM_Encode_HeartBeat(benchmark::State& state) {
-    for (auto _ : state) {
-        CNTPacket p;
-        EncodeHeartBeat(p);
-        benchmark::DoNotOptimize(p.GetBuf());
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+constexpr int kPerTurn = 200000;
 
-void BM_Encode_AvatarMove(benchmark::State& state) {
-    const CDRVector v = Movement();
-    for (auto _ : state) {
-        CNTPacket p;
-        EncodeAvatarMove(p, v);
-        benchmark::DoNotOptimize(p.GetBuf());
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+using Bytes = std::vector<char>;
 
-void BM_Encode_ScopeAvatar(benchmark::State& state) {
-    const TAvatar a = Avatar();
-    for (auto _ : state) {
-        CNTPacket p;
-        EncodeScopeAvatar(p, a);
-        benchmark::DoNotOptimize(p.GetBuf());
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BM_Decode_HeartBeat(benchmark::State& state) {
-    const std::vector<char> wire = HeartBeatWire();
-    CNTPacket p;
-    for (auto _ : state) {
-        Store(p, wire);
-        std::uint16_t type = 0, length = 0;
-        p >> type >> length;
-        benchmark::DoNotOptimize(type);
-        benchmark::DoNotOptimize(length);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BM_Decode_AvatarMove(benchmark::State& state) {
-    const std::vector<char> wire = AvatarMoveWire();
-    CNTPacket p;
-    for (auto _ : state) {
-        Store(p, wire);
-        std::uint16_t type = 0, length = 0, code = 0;
-        std::uint32_t id = 0;
-        CDRVector v;
-        p >> type >> length >> v >> code >> id;
-        benchmark::DoNotOptimize(v);
-        benchmark::DoNotOptimize(code);
-        benchmark::DoNotOptimize(id);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BM_Decode_ScopeAvatar(benchmark::State& state) {
-    const std::vector<char> wire = ScopeAvatarWire();
-    CNTPacket p;
-    for (auto _ : state) {
-        Store(p, wire);
-        std::uint16_t type = 0, length = 0;
-        TAvatar a;  // a fresh local per message, as the dispatcher makes it
-        p >> type >> length >> a;
-        benchmark::DoNotOptimize(a.GetID());
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-template <std::vector<char> (*MakeWire)()>
-void BM_Memcpy(benchmark::State& state) {
-    const std::vector<char> wire = MakeWire();
+/// One message's encode or decode against a memcpy of its bytes, kPerTurn of each per turn. The encode's
+/// output is the wire it built last; the decode's the wire its last fields encode to again (untimed);
+/// memcpy's the bytes it copied: all must be the message's wire.
+template <class Once, class Result>
+bool Compare(const char* what, const Bytes& wire, Once once, Result result) {
+    Bytes ours, copied(wire.size());
+    benchratio::Options options;
+    options.what = what;
+    options.turns = 15;
+    options.clock = benchratio::Clock::ThreadCpu;
     char dst[kNTPacketBufSize];
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(wire.data());
-        std::memcpy(dst, wire.data(), wire.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(wire.size()));
-}
-
-BENCHMARK(BM_Encode_HeartBeat);
-BENCHMARK(BM_Decode_HeartBeat);
-BENCHMARK(BM_Memcpy<HeartBeatWire>)->Name("BM_Memcpy_HeartBeat");
-BENCHMARK(BM_Encode_AvatarMove);
-BENCHMARK(BM_Decode_AvatarMove);
-BENCHMARK(BM_Memcpy<AvatarMoveWire>)->Name("BM_Memcpy_AvatarMove");
-BENCHMARK(BM_Encode_ScopeAvatar);
-BENCHMARK(BM_Decode_ScopeAvatar);
-BENCHMARK(BM_Memcpy<ScopeAvatarWire>)->Name("BM_Memcpy_ScopeAvatar");
-
-/// The ratios of the median times per message to memcpy of the same bytes.
-void PrintRatios() {
-    const benchratio::Runs& runs = benchratio::Recorded();
-    for (const char* msg : {"HeartBeat", "AvatarMove", "ScopeAvatar"}) {
-        const std::string copy = std::string("BM_Memcpy_") + msg;
-        for (const char* op : {"Encode", "Decode"}) {
-            const std::string name = std::string("BM_") + op + "_" + msg;
-            const double ratio = runs.Ratio(name, copy);
-            if (ratio <= 0) continue;
-            std::printf("%s %-11s %12.0f messages/s  %7.1f x memcpy of the same bytes (medians)\n", op, msg,
-                        1e9 / runs.Median(name), ratio);
-        }
-    }
+    const auto r = benchratio::InTurns<Bytes>(options,
+                                              {"ours",
+                                               [&] {
+                                                   for (int i = 0; i < kPerTurn; ++i) once();
+                                                   ours = result();
+                                               },
+                                               [&] { return ours; }},
+                                              {"memcpy",
+                                               [&] {
+                                                   for (int i = 0; i < kPerTurn; ++i) {
+                                                       benchmark::DoNotOptimize(wire.data());
+                                                       std::memcpy(dst, wire.data(), wire.size());
+                                                       benchmark::ClobberMemory();
+                                                   }
+                                               },
+                                               [&] { return Bytes(dst, dst + wire.size()); }});
+    std::printf("%s: %.0f messages/s\n", what, kPerTurn / benchratio::Median(r.secondsA));
+    return r.Ok(0);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchratio::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+int main() {
+    const TAvatar avatar = Avatar();
+    const CDRVector move = Movement();
+    bool ok = true;
+    CNTPacket p;
+    ok = Compare(
+             "encode heartbeat", HeartBeatWire(),
+             [&] {
+                 p.~CNTPacket();  // a fresh message each time, as a request builder makes it
+                 new (&p) CNTPacket;
+                 EncodeHeartBeat(p);
+                 benchmark::DoNotOptimize(p.GetBuf());
+             },
+             [&] { return Wire(p); }) &&
+         ok;
+    ok = Compare(
+             "encode avatar move", AvatarMoveWire(),
+             [&] {
+                 p.~CNTPacket();
+                 new (&p) CNTPacket;
+                 EncodeAvatarMove(p, move);
+                 benchmark::DoNotOptimize(p.GetBuf());
+             },
+             [&] { return Wire(p); }) &&
+         ok;
+    ok = Compare(
+             "encode scope avatar", ScopeAvatarWire(),
+             [&] {
+                 p.~CNTPacket();
+                 new (&p) CNTPacket;
+                 EncodeScopeAvatar(p, avatar);
+                 benchmark::DoNotOptimize(p.GetBuf());
+             },
+             [&] { return Wire(p); }) &&
+         ok;
+    // The decode keeps one packet, as the connection does, and stores each received message into it.
+    const Bytes heartBeat = HeartBeatWire(), avatarMove = AvatarMoveWire(), scopeAvatar = ScopeAvatarWire();
+    std::uint16_t type = 0, length = 0, code = 0;
+    std::uint32_t id = 0;
+    CDRVector v;
+    auto again = [&](auto&&... fields) {
+        CNTPacket out;
+        (out << ... << fields);
+        return Wire(out);
+    };
+    ok = Compare(
+             "decode heartbeat", heartBeat,
+             [&] {
+                 Store(p, heartBeat);
+                 p >> type >> length;
+                 benchmark::DoNotOptimize(type);
+                 benchmark::DoNotOptimize(length);
+             },
+             [&] { return again(type, length); }) &&
+         ok;
+    ok = Compare(
+             "decode avatar move", avatarMove,
+             [&] {
+                 Store(p, avatarMove);
+                 p >> type >> length >> v >> code >> id;
+                 benchmark::DoNotOptimize(v);
+                 benchmark::DoNotOptimize(code);
+                 benchmark::DoNotOptimize(id);
+             },
+             [&] { return again(type, length, v, code, id); }) &&
+         ok;
+    TAvatar last;
+    ok = Compare(
+             "decode scope avatar", scopeAvatar,
+             [&] {
+                 Store(p, scopeAvatar);
+                 TAvatar a;  // a fresh local per message, as the dispatcher makes it
+                 p >> type >> length >> a;
+                 benchmark::DoNotOptimize(a.GetID());
+                 last = a;
+             },
+             [&] { return again(type, length, last); }) &&
+         ok;
+    benchratio::PrintLoad();
+    return ok ? 0 : 1;
 }

@@ -62,7 +62,6 @@ struct Context {
     std::unique_ptr<bench::GLWindow> window;
     std::unique_ptr<CheckerTexture> texture;
     std::unique_ptr<fx::CParticle> pool;
-    std::vector<uint8_t> poolFrame, arrayFrame;
 };
 
 Context* GetContext() {
@@ -104,9 +103,9 @@ Context* GetContext() {
     return context;
 }
 
-bool Ready(benchmark::State& state, Context* c) {
+bool Ready(Context* c) {
     if (c->pool) return true;
-    state.SkipWithError("no display");
+    std::fprintf(stderr, "no display\n");
     return false;
 }
 
@@ -152,75 +151,27 @@ private:
     GLuint m_nTexture = 0;
 };
 
-void BM_StepAndDrawPool(benchmark::State& state) {
-    Context* c = GetContext();
-    if (!Ready(state, c)) return;
-    // The first frames after the window appears are slow in the driver; time the steady ones.
-    for (int i = 0; i < 3; ++i) PoolFrame(c);
-    for (auto _ : state) PoolFrame(c);
-    c->poolFrame = bench::ReadBackFrame(kW, kH);
-    state.counters["particles"] = c->pool->CountAlive();
-}
-
-void BM_VertexArrayQuads(benchmark::State& state) {
-    Context* c = GetContext();
-    if (!Ready(state, c)) return;
-    const ArrayQuads quads(c);
-    for (int i = 0; i < 3; ++i) quads.Frame();
-    for (auto _ : state) quads.Frame();
-    c->arrayFrame = bench::ReadBackFrame(kW, kH);
-    state.counters["quads"] = quads.Quads();
-}
-
-// Both sides in turns within one loop, so that load from other programs on the machine falls on both
-// alike; the ratio is that of the median frame times.
-void BM_BothInTurns(benchmark::State& state) {
-    Context* c = GetContext();
-    if (!Ready(state, c)) return;
-    const ArrayQuads quads(c);
-    for (int i = 0; i < 3; ++i) {
-        PoolFrame(c);
-        quads.Frame();
-    }
-    benchratio::TimeInTurns(
-        state, "pool", [&] { PoolFrame(c); }, "array", [&] { quads.Frame(); });
-}
-
-BENCHMARK(BM_StepAndDrawPool)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_VertexArrayQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BothInTurns)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
-
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "bench_particle_draw needs an X display\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchratio::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
     Context* c = GetContext();
-    const benchratio::Runs& runs = benchratio::Recorded();
-    if (!c->poolFrame.empty() && !c->arrayFrame.empty()) {
-        size_t differ = 0;
-        for (size_t i = 0; i < c->poolFrame.size(); i += 4)
-            differ += std::equal(c->poolFrame.begin() + static_cast<ptrdiff_t>(i),
-                                 c->poolFrame.begin() + static_cast<ptrdiff_t>(i) + 4,
-                                 c->arrayFrame.begin() + static_cast<ptrdiff_t>(i))
-                          ? 0
-                          : 1;
-        std::printf("frames of both sides: %zu of %d pixels differ\n", differ, kW * kH);
-    }
-    const double separate = runs.Ratio("BM_StepAndDrawPool", "BM_VertexArrayQuads");
-    if (separate > 0) std::printf("separate runs: pool step + draw / one vertex array: %.3f\n", separate);
-    const double turns = runs.Median("BM_BothInTurns:ratio");
+    if (!Ready(c)) return 1;
+    const ArrayQuads quads(c);
+    benchratio::Options options;
+    options.what = "10,000 particles";
+    options.limit = 2.0;
+    // Each side's picture is read back after its own frame; a single differing pixel fails the run.
+    const auto r = benchratio::InTurns<std::vector<uint8_t>>(
+        options, {"pool step + draw", [&] { PoolFrame(c); }, [] { return bench::ReadBackFrame(kW, kH); }},
+        {"one vertex array", [&] { quads.Frame(); }, [] { return bench::ReadBackFrame(kW, kH); }});
+    std::printf("%d quads a frame\n", quads.Quads());
     // Released while the context still exists.
     c->pool.reset();
     c->texture.reset();
-    if (turns <= 0.0) return 0;
-    std::printf("in turns: pool step + draw / one vertex array: %.3f (median of %zu runs, limit 2)\n", turns,
-                runs.Count("BM_BothInTurns:ratio"));
-    return turns <= 2.0 ? 0 : 1;
+    benchratio::PrintLoad();
+    return r.Ok(options.limit) ? 0 : 1;
 }

@@ -3,9 +3,9 @@
 //   big      about 280 MB of deflated game data in 2,000 files below 40 folders
 //   tiny     20,000 files of a few bytes below 200 folders
 //   folders  8,000 folder entries (and one small file in every tenth)
-// Prints the ratio of the median wall times, ours / bsdtar, per archive; it has to stay at or below 1.2.
-// Arguments: the archive names to run (all by default), "-r N" for the repetitions (5) and "-d FOLDER" for
-// where the archives are written and unpacked (the temporary folder).
+// Both run in turns; prints the median of the per-turn wall-time ratios, ours / bsdtar, per archive; it has
+// to stay at or below 1.2. Arguments: the archive names to run (all by default), "-r N" for the repetitions
+// (5) and "-d FOLDER" for where the archives are written and unpacked (the temporary folder).
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "launcher/patch.h"
 #include "platform/process.h"
 
@@ -112,16 +113,6 @@ void WriteFolders(const fs::path& path) {
     }
 }
 
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // Both sides start from an empty folder with nothing of the last run waiting to be written; only the file
 // system of the folder is flushed, not every disk of the machine.
 void FreshFolder(const fs::path& dir) {
@@ -134,66 +125,59 @@ void FreshFolder(const fs::path& dir) {
     }
 }
 
-// Every folder and file below dir with the file contents: the two sides must write the same tree.
-std::map<std::string, std::string> Tree(const fs::path& dir) {
-    std::map<std::string, std::string> tree;
+// Every folder and file below dir with a hash of the file's contents: the two sides must write the same
+// tree.
+std::map<std::string, size_t> Tree(const fs::path& dir) {
+    std::map<std::string, size_t> tree;
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
         const std::string name = fs::relative(e.path(), dir).string();
         if (e.is_directory()) {
-            tree[name + "/"] = "";
+            tree[name + "/"] = 0;
         } else {
             std::ifstream in(e.path(), std::ios::binary);
-            tree[name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            tree[name] = std::hash<std::string>{}(bytes) ^ bytes.size();
         }
     }
     return tree;
 }
 
-struct Outcome {
-    double ratio = 0;
-    bool ok = false;
-};
-
-Outcome Run(const char* name, const std::function<void(const fs::path&)>& write, const fs::path& root,
-            int repetitions) {
+bool Run(const char* name, const std::function<void(const fs::path&)>& write, const fs::path& root,
+         int repetitions) {
     const fs::path archivePath = root / (std::string(name) + ".zip");
     write(archivePath);
     platform::PosixProcessSpawner spawner;
-    std::vector<double> ours, theirs;
-    bool ok = true, same = true;
+    bool ok = true;
     const fs::path mine = root / "ours";
     const fs::path other = root / "bsdtar";
-    // One unmeasured run of each side first, so both find the archive in the page cache.
-    for (int rep = -1; rep < repetitions; ++rep) {
-        FreshFolder(mine);
-        tellwyn::PatchContext context;
-        context.installDir = mine;
-        auto start = std::chrono::steady_clock::now();
-        ok = tellwyn::ExtractPatch(archivePath, context) && ok;
-        const double a = Seconds(std::chrono::steady_clock::now() - start);
-
-        FreshFolder(other);
-        start = std::chrono::steady_clock::now();
-        const auto started =
-            spawner.Spawn("/usr/bin/bsdtar", {"-xf", archivePath.string(), "-C", other.string()}, {});
-        const auto waited = spawner.Wait(started.pid, -1);
-        const double b = Seconds(std::chrono::steady_clock::now() - start);
-        ok = started.ok() && waited.exit_code == 0 && ok;
-        if (rep < 0) {
-            same = Tree(mine) == Tree(other);
-            continue;
-        }
-        ours.push_back(a);
-        theirs.push_back(b);
-    }
-    const double a = Median(ours), b = Median(theirs);
-    std::printf(
-        "%-8s ExtractPatch %.3f s (%.3f..%.3f), bsdtar -xf %.3f s (%.3f..%.3f), median ratio %.3f "
-        "(limit %.1f)%s%s\n",
-        name, a, *std::min_element(ours.begin(), ours.end()), *std::max_element(ours.begin(), ours.end()), b,
-        *std::min_element(theirs.begin(), theirs.end()), *std::max_element(theirs.begin(), theirs.end()),
-        a / b, kLimit, ok ? "" : " - EXTRACTION FAILED", same ? "" : " - THE TREES DIFFER");
-    return {a / b, ok && same};
+    benchratio::Options options;
+    options.what = name;
+    options.limit = kLimit;
+    options.warmups = 1;  // both then find the archive in the page cache
+    options.turns = repetitions;
+    using Listing = std::map<std::string, size_t>;
+    const auto r = benchratio::InTurns<Listing>(
+        options,
+        {"ExtractPatch",
+         [&] {
+             tellwyn::PatchContext context;
+             context.installDir = mine;
+             ok = tellwyn::ExtractPatch(archivePath, context) && ok;
+         },
+         [&] { return Tree(mine); }, [&] { FreshFolder(mine); }},
+        {"bsdtar -xf",
+         [&] {
+             const auto started =
+                 spawner.Spawn("/usr/bin/bsdtar", {"-xf", archivePath.string(), "-C", other.string()}, {});
+             const auto waited = spawner.Wait(started.pid, -1);
+             ok = started.ok() && waited.exit_code == 0 && ok;
+         },
+         [&] { return Tree(other); }, [&] { FreshFolder(other); }});
+    if (!ok) std::printf("%s: EXTRACTION FAILED\n", name);
+    fs::remove_all(mine);
+    fs::remove_all(other);
+    fs::remove(archivePath);
+    return ok && r.Ok(kLimit);
 }
 
 }  // namespace
@@ -213,22 +197,15 @@ int main(int argc, char** argv) {
     const std::pair<const char*, std::function<void(const fs::path&)>> archives[] = {
         {"big", WriteBig}, {"tiny", WriteTiny}, {"folders", WriteFolders}};
 
-    std::string pattern = (base / "orvik-bench-patch-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    const fs::path root = pattern;
-    struct Cleanup {
-        fs::path root;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(root, ec);
-        }
-    } cleanup{root};
+    if (base != fs::temp_directory_path()) setenv("TMPDIR", base.c_str(), 1);
+    benchratio::TempDir dir("orvik-bench-patch");
+    const fs::path root = dir.Path();
 
     bool pass = true;
     for (const auto& [name, write] : archives) {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), name) == wanted.end()) continue;
-        const Outcome outcome = Run(name, write, root, repetitions);
-        pass = pass && outcome.ok && outcome.ratio <= kLimit;
+        pass = Run(name, write, root, repetitions) && pass;
     }
+    benchratio::PrintLoad();
     return pass ? 0 : 1;
 }

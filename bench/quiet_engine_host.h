@@ -17,6 +17,8 @@ public:
     QuietEngineHost() : m_Install(*this) {}
     CTextureUploader& GetTextureUploader() override { return m_Uploader; }
     CRenderContext& GetRenderContext() override { return m_Uploader.context; }
+    /// The bytes of every decoded image handed over for upload so far.
+    uint64_t BuiltBytes() const { return m_Uploader.built; }
 
 private:
     struct Drop : CGLReleasePath {
@@ -27,11 +29,13 @@ private:
         void BuildImage(const CGLTexture&, int32_t, int32_t, int32_t,
                         std::span<const uint8_t> pixels) override {
             benchmark::DoNotOptimize(pixels.data());
+            built += pixels.size();
         }
         void Bind(uint32_t) override {}
         CGLTexture MakeAlphaTexture(int32_t, int32_t, const uint8_t*) override { return {}; }
         CRenderContext context{std::make_shared<Drop>()};
         uint32_t next = 0;
+        uint64_t built = 0;
     };
     NoUpload m_Uploader;
     CScopedInstall<CEngineHost> m_Install;

@@ -1,7 +1,8 @@
 // Dispatch speed of three server messages into a handler object that does nothing: a movement (12003, 28
 // bytes), the own inventory of 500 items (13011) and the whole own character (16021 with 100 items and 60
 // skills). Each run stores the received bytes into a message as the connection does and dispatches it;
-// the limit of the machine is the same store alone plus a memcpy of the bytes, whose ratio is printed.
+// the limit of the machine is the same store alone plus a memcpy of the bytes; both in turns, the median
+// ratio is printed.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "netlib/nt_stub_gstocl.h"
 #include "netlib/sc_dispatch.h"
 #include "tools/testserver/server_messages.h"
@@ -57,16 +59,6 @@ std::vector<std::uint8_t> Reload() {
     return testserver::WireBytes(testserver::BuildServerMessage<16021>(args));
 }
 
-// Nanoseconds per message of the last run of each benchmark.
-std::map<std::string, double> g_nsPerMessage;
-
-void Note(benchmark::State& state, std::chrono::steady_clock::time_point start, const char* name) {
-    state.SetItemsProcessed(state.iterations());
-    const double ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    g_nsPerMessage[name] = ns / static_cast<double>(state.iterations());
-}
-
 void Store(CNTPacket& p, const std::vector<std::uint8_t>& bytes) {
     p.SetBufPoint(0);
     p.SetBufSize(0);
@@ -74,73 +66,49 @@ void Store(CNTPacket& p, const std::vector<std::uint8_t>& bytes) {
     p.SetBufPoint(4);
 }
 
-void Dispatch(benchmark::State& state, const std::vector<std::uint8_t>& bytes, const char* name) {
+constexpr int kPerTurn = 20000;
+
+/// Dispatching kPerTurn copies of one message against the store and a memcpy of each. Both must get through
+/// every byte: the dispatch's packet is read to its end, the copy holds the message.
+bool Compare(const char* what, const std::vector<std::uint8_t>& bytes) {
     NullStub stub;
-    CNTPacket p;
-    const std::uint16_t type = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        Store(p, bytes);
-        benchmark::DoNotOptimize(DispatchServerMessage(stub, type, p, 0));
-    }
-    Note(state, start, name);
-}
-
-void Limit(benchmark::State& state, const std::vector<std::uint8_t>& bytes, const char* name) {
-    CNTPacket p;
+    CNTPacket p, q;
     std::vector<std::uint8_t> out(bytes.size());
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        Store(p, bytes);
-        std::memcpy(out.data(), p.GetBuf(), bytes.size());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    Note(state, start, name);
+    const std::uint16_t type = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+    benchratio::Options options;
+    options.what = what;
+    options.turns = 15;
+    options.clock = benchratio::Clock::ThreadCpu;
+    const auto r = benchratio::InTurns<size_t>(
+        options,
+        {"dispatch",
+         [&] {
+             for (int i = 0; i < kPerTurn; ++i) {
+                 Store(p, bytes);
+                 benchmark::DoNotOptimize(DispatchServerMessage(stub, type, p, 0));
+             }
+         },
+         [&] { return static_cast<size_t>(p.GetBufPoint()); }},
+        {"store + memcpy",
+         [&] {
+             for (int i = 0; i < kPerTurn; ++i) {
+                 Store(q, bytes);
+                 std::memcpy(out.data(), q.GetBuf(), bytes.size());
+                 benchmark::DoNotOptimize(out.data());
+                 benchmark::ClobberMemory();
+             }
+         },
+         [&] { return std::memcmp(out.data(), bytes.data(), bytes.size()) == 0 ? bytes.size() : 0; }});
+    std::printf("%s: %.0f ns a message\n", what, benchratio::Median(r.secondsA) * 1e9 / kPerTurn);
+    return r.Ok(0);
 }
-
-const std::vector<std::uint8_t> kMove = Move();
-const std::vector<std::uint8_t> kInventory = Inventory();
-const std::vector<std::uint8_t> kReload = Reload();
-
-void BM_Dispatch_Move(benchmark::State& s) {
-    Dispatch(s, kMove, "move");
-}
-void BM_Limit_Move(benchmark::State& s) {
-    Limit(s, kMove, "move limit");
-}
-void BM_Dispatch_Inventory500(benchmark::State& s) {
-    Dispatch(s, kInventory, "inventory");
-}
-void BM_Limit_Inventory500(benchmark::State& s) {
-    Limit(s, kInventory, "inventory limit");
-}
-void BM_Dispatch_Reload(benchmark::State& s) {
-    Dispatch(s, kReload, "reload");
-}
-void BM_Limit_Reload(benchmark::State& s) {
-    Limit(s, kReload, "reload limit");
-}
-
-BENCHMARK(BM_Dispatch_Move);
-BENCHMARK(BM_Limit_Move);
-BENCHMARK(BM_Dispatch_Inventory500);
-BENCHMARK(BM_Limit_Inventory500);
-BENCHMARK(BM_Dispatch_Reload);
-BENCHMARK(BM_Limit_Reload);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const char* name : {"move", "inventory", "reload"}) {
-        const std::string limit = std::string(name) + " limit";
-        if (g_nsPerMessage.count(name) && g_nsPerMessage.count(limit))
-            std::printf("%-10s dispatch / limit = %.2f\n", name,
-                        g_nsPerMessage[name] / g_nsPerMessage[limit]);
-    }
-    return 0;
+int main() {
+    bool ok = Compare("move (12003)", Move());
+    ok = Compare("inventory of 500 (13011)", Inventory()) && ok;
+    ok = Compare("whole character (16021)", Reload()) && ok;
+    benchratio::PrintLoad();
+    return ok ? 0 : 1;
 }

@@ -1,9 +1,11 @@
-// A burst of 2,000 monsters entering the player's view: the game server writes 2,000 scope messages at once
+// A burst of monsters entering the player's view (200, 2,000 and 20,000 of them): the game server writes the
+// scope messages at once
 // and the game client, connected over loopback, receives them, frames them, dispatches them on its own
 // thread as a frame does and builds a monster entity of the client session for each. The limit it is
 // measured against is decoding the same messages alone (framing each message and decoding its record into
-// a handler that only notes the id). Both sides must see the same 2,000 ids in the same order. The median
-// ratio and the absolute burst time are printed; the burst must fit in one frame at 60 frames a second.
+// a handler that only notes the id). Both run in turns and must see the same ids in the same order. The
+// median ratio and the absolute burst time are printed; each burst must fit in one frame at 60 frames a
+// second.
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -33,14 +35,13 @@
 
 namespace {
 
-constexpr int kMonsters = 2000;
 constexpr int16_t kTemplate = 5;
 constexpr uint32_t kFirstID = 100000;
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-std::vector<uint8_t> Burst() {
+std::vector<uint8_t> Burst(int monsters) {
     std::vector<uint8_t> bytes;
-    for (int i = 0; i < kMonsters; ++i) {
+    for (int i = 0; i < monsters; ++i) {
         TMonster m;
         m.SetID(kFirstID + static_cast<uint32_t>(i));
         m.SetMonsterTemplateID(kTemplate);
@@ -57,11 +58,6 @@ std::vector<uint8_t> Burst() {
     return bytes;
 }
 
-const std::vector<uint8_t>& BurstBytes() {
-    static const std::vector<uint8_t> bytes = Burst();
-    return bytes;
-}
-
 /// Decodes every message of the burst and notes the monster ids, nothing more.
 class DecodeOnly : public CNTNullStub_GSToCL {
 public:
@@ -74,7 +70,7 @@ public:
 
 std::vector<uint32_t> Decode(const std::vector<uint8_t>& bytes) {
     DecodeOnly stub;
-    stub.ids.reserve(kMonsters);
+    stub.ids.reserve(bytes.size() / 64);
     CNTPacket p;
     size_t at = 0;
     while (at + 4 <= bytes.size()) {
@@ -111,12 +107,12 @@ struct Client {
     }
 
     /// Milliseconds from the server's write to the last monster in the session.
-    double Burst(const std::vector<uint8_t>& bytes) {
+    double Burst(const std::vector<uint8_t>& bytes, size_t monsters) {
         CClientSession& session = *client.GetClientSession();
         const auto start = std::chrono::steady_clock::now();
         server.PushBytes(bytes);
         const auto deadline = start + std::chrono::seconds(10);
-        while (session.GetMonsters().size() < static_cast<size_t>(kMonsters)) {
+        while (session.GetMonsters().size() < monsters) {
             client.ProcessQueuedMessageFromServer();
             if (std::chrono::steady_clock::now() > deadline) {
                 std::fprintf(stderr, "the burst did not arrive\n");
@@ -146,41 +142,26 @@ struct Client {
     CScopedInstall<CGameClient> clientScope{client};
 };
 
-void BM_ScopeIn2000(benchmark::State& state) {
-    const std::vector<uint8_t>& bytes = BurstBytes();
-    Client c;
-    const std::vector<uint32_t> expected = Decode(bytes);
-    // Warm both sides alike once, and check that both saw the same monsters.
-    c.Burst(bytes);
-    if (c.Ids() != expected || expected.size() != static_cast<size_t>(kMonsters)) {
-        state.SkipWithError("the session holds other monsters than the messages carried");
-        return;
-    }
+/// One burst of the given size against decoding it alone, in turns; both must see the same ids in the same
+/// order. False when the ids differ or the burst misses a 60 Hz frame.
+bool Measure(Client& c, int monsters) {
+    const std::vector<uint8_t> bytes = Burst(monsters);
+    std::vector<uint32_t> decoded;
+    benchratio::Options options;
+    options.what = std::to_string(monsters) + " monsters into scope";
+    options.turns = monsters >= 20000 ? 9 : 21;
+    const auto r = benchratio::InTurns<std::vector<uint32_t>>(
+        options,
+        {"burst", [&] { c.Burst(bytes, static_cast<size_t>(monsters)); }, [&] { return c.Ids(); },
+         [&] { c.client.GetClientSession()->ClearMonEntities(); }},
+        {"decode", [&] { decoded = Decode(bytes); }, [&] { return decoded; }});
     c.client.GetClientSession()->ClearMonEntities();
-    std::vector<double> burst, decode;
-    bool burstFirst = false;
-    for (auto _ : state) {
-        burstFirst = !burstFirst;
-        auto decodeOnce = [&] {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(Decode(bytes));
-            decode.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        };
-        if (!burstFirst) decodeOnce();
-        burst.push_back(c.Burst(bytes));
-        if (burstFirst) decodeOnce();
-        state.SetIterationTime((burst.back() + decode.back()) / 1000.0);
-        state.PauseTiming();
-        if (c.Ids() != expected) state.SkipWithError("a burst left other monsters in the session");
-        c.client.GetClientSession()->ClearMonEntities();
-        state.ResumeTiming();
-    }
-    state.counters["burst_ms"] = benchratio::Median(burst);
-    state.counters["decode_ms"] = benchratio::Median(decode);
-    state.counters["ratio"] = benchratio::Median(burst) / benchratio::Median(decode);
+    const double burstMs = benchratio::Median(r.secondsA) * 1e3;
+    std::printf("%d monsters: burst %.2f ms (%.2f us a monster; one frame at 60 fps: %.1f ms) - %s\n",
+                monsters, burstMs, burstMs * 1e3 / monsters, kFrameMs,
+                burstMs < kFrameMs ? "fits" : "DOES NOT FIT");
+    return r.Ok(0) && decoded.size() == static_cast<size_t>(monsters) && burstMs < kFrameMs;
 }
-BENCHMARK(BM_ScopeIn2000)->UseManualTime()->Iterations(20)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -200,24 +181,11 @@ static void PinToOneCore() {
     }
 }
 
-int main(int argc, char** argv) {
+int main() {
     PinToOneCore();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchratio::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const benchratio::Runs& runs = benchratio::Recorded();
-    if (runs.Count("BM_ScopeIn2000:ratio") == 0) return 1;
-    const double burst = runs.Median("BM_ScopeIn2000:burst_ms");
-    std::printf(
-        "2000 monsters into scope: burst %.2f ms (one frame at 60 fps: %.1f ms), decoding alone %.2f ms, "
-        "burst / decode = %.2f (median of %zu repetitions)\n",
-        burst, kFrameMs, runs.Median("BM_ScopeIn2000:decode_ms"), runs.Median("BM_ScopeIn2000:ratio"),
-        runs.Count("BM_ScopeIn2000:ratio"));
-    if (burst >= kFrameMs) {
-        std::printf("the burst does not fit in one frame\n");
-        return 1;
-    }
-    return 0;
+    Client c;
+    bool ok = true;
+    for (const int monsters : {200, 2000, 20000}) ok = Measure(c, monsters) && ok;
+    benchratio::PrintLoad();
+    return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Loading every template file of a full-size data set (the record counts of a live game) into its store,
-// against reading the same files' bytes from disk in the same run. Both sides read every file once per
-// iteration; the loaders must account for exactly the bytes the plain read returns.
+// against reading the same files' bytes from disk, in turns, at today's record counts and at twice and four
+// times as many. Both sides read every file once per turn; the loaders must account for exactly the bytes
+// the plain read returns. Prints the load per record and the median ratio at each size.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "client/engine/avatar_resource.h"
 #include "client/fx/effect_template.h"
 #include "client/fx/particle_manager.h"
@@ -37,8 +39,35 @@
 
 namespace {
 
-constexpr int kItems = 6000, kSkills = 1200, kMonsters = 600, kEmitters = 900, kPresets = 700, kScripts = 500,
-              kNpcs = 300, kWorlds = 60, kAnimations = 2500;
+// The record counts of today's data set, times the scale of the run.
+int g_nScale = 1;
+int Items() {
+    return 6000 * g_nScale;
+}
+int Skills() {
+    return 1200 * g_nScale;
+}
+int Monsters() {
+    return 600 * g_nScale;
+}
+int Emitters() {
+    return 900 * g_nScale;
+}
+int Presets() {
+    return 700 * g_nScale;
+}
+int Scripts() {
+    return 500 * g_nScale;
+}
+int Npcs() {
+    return 300 * g_nScale;
+}
+int Worlds() {
+    return 60 * g_nScale;
+}
+int Animations() {
+    return 2500 * g_nScale;
+}
 
 // Counts what the loaders report, and any file that did not load whole.
 class CountingProgress : public CLoadProgress {
@@ -53,7 +82,8 @@ public:
 };
 
 struct Data {
-    std::filesystem::path root;
+    benchratio::TempDir dir{"orvik-bench-templates"};
+    std::filesystem::path root = dir.Path();
     std::vector<std::string> files;
 
     void Write(const std::string& name, const fixtures::ByteWriter& bytes) {
@@ -62,10 +92,8 @@ struct Data {
     }
 
     Data() {
-        char pattern[] = "/tmp/orvik-bench-templates-XXXXXX";
-        root = mkdtemp(pattern);
-        std::vector<fixtures::ItemTemplateSpec> items(kItems);
-        for (int i = 0; i < kItems; ++i) {
+        std::vector<fixtures::ItemTemplateSpec> items(Items());
+        for (int i = 0; i < Items(); ++i) {
             auto& r = items[i];
             r.itemID = 100000 + i, r.name = "Item of the north " + std::to_string(i), r.name2 = "item";
             r.desc = "A plain item that the shops of the harbour sell.";
@@ -83,8 +111,8 @@ struct Data {
         std::vector<fixtures::ScrollItemSpec> scrolls(200);
         for (int i = 0; i < 200; ++i) scrolls[i].scrollID = static_cast<int16_t>(i);
         Write("ScrollItemTemplate.SIT", fixtures::WriteScrollItems(scrolls));
-        std::vector<fixtures::SkillTemplateSpec> skills(kSkills);
-        for (int i = 0; i < kSkills; ++i) {
+        std::vector<fixtures::SkillTemplateSpec> skills(Skills());
+        for (int i = 0; i < Skills(); ++i) {
             skills[i].skillID = 1100000 + i, skills[i].name = "Skill " + std::to_string(i);
             skills[i].icon = "s" + std::to_string(i) + ".dds", skills[i].upgradeText = "upgrade text";
         }
@@ -100,8 +128,8 @@ struct Data {
         Write("AvatarTemplateClient.ATF", fixtures::WriteAvtClientTemplates({{1}, {2}, {3}}));
         Write("AvatarTemplateDB.TCT",
               fixtures::WriteAvtTemplates({{1, "xena"}, {2, "aerican"}, {3, "ririsha"}}));
-        std::vector<fixtures::AniTemplateSpec> anis(kAnimations);
-        for (int i = 0; i < kAnimations; ++i) {
+        std::vector<fixtures::AniTemplateSpec> anis(Animations());
+        for (int i = 0; i < Animations(); ++i) {
             anis[i].key = 100000 + i, anis[i].name = "a" + std::to_string(i) + ".ani";
             anis[i].effect = "EFT_NUM 2 EFT_ID 1 2 3 EFT_ID 4 5 6";
         }
@@ -111,18 +139,18 @@ struct Data {
         for (int i = 0; i < 200; ++i) levels[i] = {static_cast<int16_t>(i + 1), i * 100, i * 200};
         Write("LevelTemplate.NTF", fixtures::WriteLevels(levels));
 
-        std::vector<fixtures::MonsterTemplateSpec> monsters(kMonsters);
+        std::vector<fixtures::MonsterTemplateSpec> monsters(Monsters());
         std::vector<fixtures::MonStateSpec> states;
-        for (int i = 0; i < kMonsters; ++i) {
+        for (int i = 0; i < Monsters(); ++i) {
             monsters[i].templateID = 1000 + i, monsters[i].name = "Monster " + std::to_string(i);
             monsters[i].monStateID = static_cast<int16_t>(i % 200);
         }
         for (int i = 0; i < 200; ++i) states.push_back({i, "MON_ID " + std::to_string(1000 + i) + " NULL"});
         Write("MonsterTemplateDB.MTT", fixtures::WriteMonsterTemplates(monsters));
         Write("MonStateTemplate.MTF", fixtures::WriteMonStates(states));
-        std::vector<fixtures::NpcItemDataSpec> npcs(kNpcs);
-        std::vector<fixtures::NpcItemTemplateSpec> npcItems(kNpcs);
-        for (int i = 0; i < kNpcs; ++i) {
+        std::vector<fixtures::NpcItemDataSpec> npcs(Npcs());
+        std::vector<fixtures::NpcItemTemplateSpec> npcItems(Npcs());
+        for (int i = 0; i < Npcs(); ++i) {
             npcs[i].npcID = static_cast<int16_t>(i), npcs[i].name = "Npc " + std::to_string(i);
             npcs[i].text1 = "Welcome, traveller.", npcs[i].pairs = {{1, "buy"}, {2, "sell"}};
             npcItems[i].npcID = static_cast<int16_t>(i), npcItems[i].flags = 5;
@@ -134,13 +162,13 @@ struct Data {
 
         std::vector<fixtures::MapNameSpec> names;
         std::vector<fixtures::WorldPathSpec> worlds;
-        for (int w = 0; w < kWorlds; ++w) {
+        for (int w = 0; w < Worlds(); ++w) {
             names.push_back({w, "World " + std::to_string(w)});
             const std::string list = "w" + std::to_string(w) + ".lst";
             worlds.push_back({w, "data", "tex\\w", "map\\w.map", "obj", list, "rain.shd"});
             fixtures::PreloadListSpec p;
             for (int k = 0; k < 40; ++k) {
-                p.monsterIDs.push_back(1000 + (w * 7 + k) % kMonsters);
+                p.monsterIDs.push_back(1000 + (w * 7 + k) % Monsters());
                 p.fixNames.push_back("st" + std::to_string(k) + ".fix");
                 p.textureNames.push_back("t" + std::to_string(k) + ".dds");
             }
@@ -151,15 +179,15 @@ struct Data {
         Write("ClientMapList.mif", fixtures::WriteMapNames(names));
         Write("WorldDataPath.WPF", fixtures::WriteWorldPaths(worlds));
 
-        std::vector<fixtures::EffectScriptSpec> scripts(kScripts);
-        for (int i = 0; i < kScripts; ++i)
+        std::vector<fixtures::EffectScriptSpec> scripts(Scripts());
+        for (int i = 0; i < Scripts(); ++i)
             scripts[i] = {i, "NUM 3 ID " + std::to_string(i) + " ID 2 ID 3", "hit.wav", "glow.dds"};
         Write("Effect3DScript.ESF", fixtures::WriteEffectScripts(scripts));
-        std::vector<fixtures::EffectPresetSpec> presets(kPresets);
-        for (int i = 0; i < kPresets; ++i) presets[i].id = i, presets[i].texture = "p.dds";
+        std::vector<fixtures::EffectPresetSpec> presets(Presets());
+        for (int i = 0; i < Presets(); ++i) presets[i].id = i, presets[i].texture = "p.dds";
         Write("EffectTemplate.ETF", fixtures::WriteEffectPresets(presets));
-        std::vector<fixtures::EmitterTemplateSpec> emitters(kEmitters);
-        for (int i = 0; i < kEmitters; ++i) emitters[i].id = i, emitters[i].SetFloat(41, 1.5f);
+        std::vector<fixtures::EmitterTemplateSpec> emitters(Emitters());
+        for (int i = 0; i < Emitters(); ++i) emitters[i].id = i, emitters[i].SetFloat(41, 1.5f);
         Write("Effect3DTemplate.ETF", fixtures::WriteEmitterTemplates(emitters));
 
         std::vector<fixtures::RestatusSpec> restatus;
@@ -195,10 +223,7 @@ struct Data {
         Write("GambleTemplate.GTT", fixtures::WriteGambleTemplate(gambles, lists));
         platform::paths::SetDataRoot(root);
     }
-    ~Data() {
-        platform::paths::SetDataRoot({});
-        std::filesystem::remove_all(root);
-    }
+    ~Data() { platform::paths::SetDataRoot({}); }
 };
 
 std::unique_ptr<Data> g_data;
@@ -296,84 +321,74 @@ size_t ReadEverything() {
     return bytes;
 }
 
-void BM_ReadBytes(benchmark::State& state) {
-    GetData();
-    for (auto _ : state) benchmark::DoNotOptimize(ReadEverything());
+size_t ExpectedRecords() {
+    return Items() + Skills() + Monsters() + 200 + Npcs() + Worlds() + Scripts() + Presets() +
+           2 * Emitters() + Animations() + 50 + 200 + 240 + Worlds() * 40;
 }
-BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
-void BM_LoadTemplates(benchmark::State& state) {
-    GetData();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto stores = std::make_unique<Stores>();
-        state.ResumeTiming();
-        LoadEverything(*stores);
-        benchmark::DoNotOptimize(stores.get());
-        state.PauseTiming();
-        stores.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_LoadTemplates)->Unit(benchmark::kMillisecond)->Repetitions(9);
-
-/// Keeps the CPU time of every repetition so the median ratio can be printed after the run. Both sides run
-/// on the benchmark's one thread and are timed alike; CPU time leaves out the time the thread waits for a
-/// core on a shared machine, which wall time adds to either side at random.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, std::vector<double>> times;
+struct Figures {
+    double ratio = 0, usPerRecord = 0;
+    bool ok = false;
 };
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+/// Loads the data set of the current scale against reading its bytes, in turns. The loaders must account
+/// for every byte the read returns, log no failure and keep every record.
+Figures Measure() {
+    g_data.reset();
+    const Data& data = GetData();
+    const size_t records = ExpectedRecords();
+    CountingProgress progress;
+    ScopedLoadProgress scope(progress);
+    std::unique_ptr<Stores> stores;
+    int64_t before = 0;
+    size_t raw = 0;
+    benchratio::Options options;
+    options.what = "templates x" + std::to_string(g_nScale);
+    options.limit = g_nScale == 1 ? 3.0 : 0.0;
+    options.turns = 15;
+    options.clock = benchratio::Clock::ThreadCpu;
+    const auto r = benchratio::InTurns<uint64_t>(
+        options,
+        {"load", [&] { LoadEverything(*stores); },
+         [&] {
+             const bool whole = progress.logs == 0 && stores->Records() == records;
+             return whole ? static_cast<uint64_t>(progress.loaded - before) : 0;
+         },
+         // The stores live until shutdown in the game: making and freeing them is no part of a load.
+         [&] {
+             stores.reset();
+             stores = std::make_unique<Stores>();
+             before = progress.loaded;
+         }},
+        {"read", [&] { raw = ReadEverything(); }, [&] { return static_cast<uint64_t>(raw); }});
+    stores.reset();
+    Figures f;
+    f.ratio = r.median;
+    f.usPerRecord = benchratio::Median(r.secondsA) * 1e6 / static_cast<double>(records);
+    f.ok = r.Ok(options.limit);
+    std::printf("templates x%d: %zu files, %zu bytes, %zu records: load %.3f us a record, ratio %.3f\n",
+                g_nScale, data.files.size(), raw, records, f.usPerRecord, f.ratio);
+    return f;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    int result = 0;
-    {
-        CountingProgress progress;
-        ScopedLoadProgress scope(progress);
-        // Warms both sides alike (the files in the page cache, the allocator) and checks they do the same
-        // work: every byte of every file is read by the loaders, every file loads whole.
-        const size_t raw = ReadEverything();
-        auto loaded = std::make_unique<Stores>();
-        LoadEverything(*loaded);
-        const size_t expected = kItems + kSkills + kMonsters + 200 + kNpcs + kWorlds + kScripts + kPresets +
-                                2 * kEmitters + kAnimations + 50 + 200 + 240 + kWorlds * 40;
-        std::printf("data set: %zu files, %zu bytes, %zu records\n", GetData().files.size(), raw,
-                    loaded->Records());
-        if (raw == 0 || progress.loaded != static_cast<int64_t>(raw) || progress.logs != 0 ||
-            loaded->Records() != expected) {
-            std::printf("loaders read %lld of %zu bytes, %d files failed, %zu of %zu records\n",
-                        static_cast<long long>(progress.loaded), raw, progress.logs, loaded->Records(),
-                        expected);
-            result = 1;
-        }
-        RatioReporter reporter;
-        if (result == 0) benchmark::RunSpecifiedBenchmarks(&reporter);
-        const auto read = reporter.times.find("BM_ReadBytes");
-        const auto load = reporter.times.find("BM_LoadTemplates");
-        if (read != reporter.times.end() && load != reporter.times.end()) {
-            std::vector<double> ratios;
-            for (size_t i = 0; i < std::min(load->second.size(), read->second.size()); ++i)
-                ratios.push_back(load->second[i] / read->second[i]);
-            const double ratio = ratios.empty() ? 0 : Median(ratios);
-            std::printf("template load / raw read of the same files: median ratio %.3f (limit 3)\n", ratio);
-            if (ratio > 3.0) result = 1;
-        }
+int main() {
+    bool ok = true;
+    std::vector<Figures> figures;
+    for (const int scale : {1, 2, 4}) {
+        g_nScale = scale;
+        figures.push_back(Measure());
+        ok = figures.back().ok && ok;
     }
     g_data.reset();
-    benchmark::Shutdown();
-    return result;
+    std::printf("records  load per record  load / read\n");
+    for (size_t i = 0; i < figures.size(); ++i)
+        std::printf("%6dx  %11.3f us  %11.3f\n", 1 << i, figures[i].usPerRecord, figures[i].ratio);
+    // The cost of a record must not grow with their number; a quarter on top of the smallest is the
+    // noise a shared machine gives these figures.
+    const double growth = figures.back().usPerRecord / figures.front().usPerRecord;
+    std::printf("load per record at 4x / at 1x: %.3f (limit 1.25)\n", growth);
+    benchratio::PrintLoad();
+    return ok && growth <= 1.25 ? 0 : 1;
 }

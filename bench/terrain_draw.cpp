@@ -40,12 +40,11 @@ constexpr float kAvatarX = kTiles / 2 * kCell - 500.0f;
 constexpr float kAvatarZ = -kAvatarX;
 
 struct Context {
+    std::unique_ptr<benchratio::TempDir> dir;
     std::filesystem::path root;
     std::unique_ptr<bench::GLWindow> window;
     std::unique_ptr<CMapTileProp> map;
     CFrustum frustum;
-    // The last frame of each side, to show that both draw the same picture.
-    std::vector<uint8_t> tilesFrame, arrayFrame;
 };
 
 fixtures::MapSpec HillyMap() {
@@ -95,8 +94,8 @@ Context* GetContext() {
         auto* c = new Context;
         c->window = bench::MakeGLWindow("terrain bench", kW, kH);
         if (!c->window) return c;
-        c->root =
-            std::filesystem::temp_directory_path() / ("orvik_bench_terrain_" + std::to_string(getpid()));
+        c->dir = std::make_unique<benchratio::TempDir>("orvik-bench-terrain");
+        c->root = c->dir->Path();
         std::filesystem::create_directories(c->root / "MapTile");
         platform::paths::SetDataRoot(c->root);
         const auto image = fixtures::RawImage::Pattern(64, 64, 3, 7);
@@ -121,9 +120,9 @@ Context* GetContext() {
     return context;
 }
 
-bool Ready(benchmark::State& state, Context* c) {
+bool Ready(Context* c) {
     if (c->map && c->map->GetTextureById(0)) return true;
-    state.SkipWithError(c->window ? "map did not load" : "no display");
+    std::fprintf(stderr, "%s\n", c->window ? "map did not load" : "no display");
     return false;
 }
 
@@ -165,43 +164,9 @@ private:
     uint32_t m_nTexture = 0;
 };
 
-void BM_CullAndRenderTiles(benchmark::State& state) {
-    Context* c = GetContext();
-    if (!Ready(state, c)) return;
-    // The first frames after the window appears are slow in the driver; time the steady ones.
-    for (int i = 0; i < 3; ++i) TilesFrame(c);
-    for (auto _ : state) TilesFrame(c);
-    c->tilesFrame = bench::ReadBackFrame(kW, kH);
-    state.counters["quads"] = c->map->m_nVisibleCount;
-}
-
-void BM_VertexArrayQuads(benchmark::State& state) {
-    Context* c = GetContext();
-    if (!Ready(state, c)) return;
-    const ArrayQuads quads(c);
-    for (int i = 0; i < 3; ++i) quads.Frame();
-    for (auto _ : state) quads.Frame();
-    c->arrayFrame = bench::ReadBackFrame(kW, kH);
-    state.counters["quads"] = quads.Quads();
-}
-
-// Both sides in turns within one loop, so that load from other programs on the machine falls on both
-// alike; the ratio is that of the median frame times.
-void BM_BothInTurns(benchmark::State& state) {
-    Context* c = GetContext();
-    if (!Ready(state, c)) return;
-    const ArrayQuads quads(c);
-    benchratio::TimeInTurns(
-        state, "tiles", [&] { TilesFrame(c); }, "array", [&] { quads.Frame(); });
-}
-
-BENCHMARK(BM_CullAndRenderTiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_VertexArrayQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BothInTurns)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
-
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     // The map asks its services while it reads; these answer as a client without a session would.
     CMapServices mapServices;
     CScopedInstall<CMapServices> installMapServices{mapServices};
@@ -209,25 +174,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_terrain_draw needs an X display\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchratio::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
     Context* c = GetContext();
-    if (!c->root.empty()) std::filesystem::remove_all(c->root);
-    const benchratio::Runs& runs = benchratio::Recorded();
-    const double separate = runs.Ratio("BM_CullAndRenderTiles", "BM_VertexArrayQuads");
-    if (separate > 0) {
-        std::printf("frames of both sides %s\n", c->tilesFrame == c->arrayFrame ? "identical" : "DIFFER");
-        std::printf("separate runs: terrain window (cull + RenderTiles) / one vertex array: %.3f\n",
-                    separate);
-    }
-    // Each run of the turns benchmark measures its own median ratio; the median of those runs is printed.
-    const double turns = runs.Median("BM_BothInTurns:ratio");
-    if (turns <= 0.0) return 0;
-    std::printf(
-        "in turns: terrain window (cull + RenderTiles) / one vertex array: %.3f (median of %zu runs, "
-        "limit 2)\n",
-        turns, runs.Count("BM_BothInTurns:ratio"));
-    return turns <= 2.0 ? 0 : 1;
+    if (!Ready(c)) return 1;
+    const ArrayQuads quads(c);
+    benchratio::Options options;
+    options.what = "terrain window";
+    options.limit = 2.0;
+    // Each side's picture is read back after its own frame; a single differing pixel fails the run.
+    const auto r = benchratio::InTurns<std::vector<uint8_t>>(
+        options, {"cull + RenderTiles", [&] { TilesFrame(c); }, [] { return bench::ReadBackFrame(kW, kH); }},
+        {"one vertex array", [&] { quads.Frame(); }, [] { return bench::ReadBackFrame(kW, kH); }});
+    std::printf("%d quads a frame\n", quads.Quads());
+    benchratio::PrintLoad();
+    return r.Ok(options.limit) ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // Loading texture containers: 200 ".shd" files of one 256 x 256 PNG frame each, read and decoded through
 // CTexture with the upload left out, against a bare libpng decode of the same frames from memory in the
-// same run. The full load with the GL upload is reported beside it when a display is available.
+// same run, in turns. Both must decode the same number of pixel bytes.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -25,13 +25,12 @@ constexpr int kFiles = 200;
 constexpr int kSide = 256;
 
 struct Data {
-    std::filesystem::path root;
+    benchratio::TempDir dir{"orvik-bench-texture"};
+    std::filesystem::path root = dir.Path();
     std::vector<std::string> names;
     std::vector<std::string> frames;
 
     Data() {
-        char pattern[] = "/tmp/orvik-bench-texture-XXXXXX";
-        root = mkdtemp(pattern);
         // A smooth picture with some grain, so the PNG compresses like a texture rather than like noise.
         for (int i = 0; i < kFiles; ++i) {
             fixtures::RawImage image =
@@ -53,7 +52,6 @@ struct Data {
         }
         platform::paths::SetDataRoot(root);
     }
-    ~Data() { std::filesystem::remove_all(root); }
 };
 
 Data& GetData() {
@@ -73,84 +71,58 @@ void ReadMemory(png_structp png, png_bytep out, png_size_t n) {
     c->at += n;
 }
 
-void BM_PlainLibpngDecode(benchmark::State& state) {
-    Data& data = GetData();
-    for (auto _ : state) {
-        for (const std::string& frame : data.frames) {
-            png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-            png_infop info = png_create_info_struct(png);
-            Cursor cursor{&frame, 0};
-            std::vector<uint8_t> pixels;
-            std::vector<png_bytep> rows;
-            if (setjmp(png_jmpbuf(png))) {
-                png_destroy_read_struct(&png, &info, nullptr);
-                state.SkipWithError("libpng failed");
-                return;
-            }
-            png_set_read_fn(png, &cursor, ReadMemory);
-            png_read_info(png, info);
-            png_read_update_info(png, info);
-            const size_t rowBytes = png_get_rowbytes(png, info);
-            const png_uint_32 h = png_get_image_height(png, info);
-            pixels.resize(rowBytes * h);
-            rows.resize(h);
-            for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + y * rowBytes;
-            png_read_image(png, rows.data());
-            png_read_end(png, nullptr);
+/// The pixel bytes libpng decodes from every frame; 0 when one fails.
+uint64_t PlainLibpngDecode(const Data& data) {
+    uint64_t decoded = 0;
+    for (const std::string& frame : data.frames) {
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        Cursor cursor{&frame, 0};
+        std::vector<uint8_t> pixels;
+        std::vector<png_bytep> rows;
+        if (setjmp(png_jmpbuf(png))) {
             png_destroy_read_struct(&png, &info, nullptr);
-            benchmark::DoNotOptimize(pixels.data());
+            return 0;
         }
+        png_set_read_fn(png, &cursor, ReadMemory);
+        png_read_info(png, info);
+        png_read_update_info(png, info);
+        const size_t rowBytes = png_get_rowbytes(png, info);
+        const png_uint_32 h = png_get_image_height(png, info);
+        pixels.resize(rowBytes * h);
+        rows.resize(h);
+        for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + y * rowBytes;
+        png_read_image(png, rows.data());
+        png_read_end(png, nullptr);
+        png_destroy_read_struct(&png, &info, nullptr);
+        benchmark::DoNotOptimize(pixels.data());
+        decoded += pixels.size();
     }
-    state.SetItemsProcessed(state.iterations() * kFiles);
+    return decoded;
 }
-BENCHMARK(BM_PlainLibpngDecode)->Unit(benchmark::kMillisecond);
-
-void BM_ShdLoadDecodeOnly(benchmark::State& state) {
-    Data& data = GetData();
-    bench::QuietEngineHost none;
-    for (auto _ : state) {
-        for (const std::string& name : data.names) {
-            CTexture texture;
-            if (!texture.Load(name)) state.SkipWithError("load failed");
-            benchmark::DoNotOptimize(texture.GetFrameCount());
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kFiles);
-}
-BENCHMARK(BM_ShdLoadDecodeOnly)->Unit(benchmark::kMillisecond);
-
-void BM_ShdLoadWithUpload(benchmark::State& state) {
-    Data& data = GetData();
-    static std::unique_ptr<bench::GLWindow> window;
-    if (!window) window = bench::MakeGLWindow("texture bench", 64, 64);
-    if (!window) {
-        state.SkipWithError("no display for a GL context");
-        return;
-    }
-    for (auto _ : state) {
-        for (const std::string& name : data.names) {
-            CTexture texture;
-            if (!texture.Load(name)) state.SkipWithError("load failed");
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kFiles);
-}
-BENCHMARK(BM_ShdLoadWithUpload)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    GetData();
-    benchratio::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const benchratio::Runs& runs = benchratio::Recorded();
-    const double ratio = runs.Ratio("BM_ShdLoadDecodeOnly", "BM_PlainLibpngDecode");
-    if (ratio <= 0) return 0;
-    std::printf("decode-only load / plain libpng decode (medians of %zu runs): %.3f (limit 1.2)\n",
-                runs.Count("BM_ShdLoadDecodeOnly"), ratio);
-    const double upload = runs.Ratio("BM_ShdLoadWithUpload", "BM_PlainLibpngDecode");
-    if (upload > 0) std::printf("load with upload / plain libpng decode: %.3f\n", upload);
-    return ratio <= 1.2 ? 0 : 1;
+int main() {
+    Data& data = GetData();
+    bench::QuietEngineHost host;
+    uint64_t before = 0, decoded = 0;
+    benchratio::Options options;
+    options.what = std::to_string(kFiles) + " textures";
+    options.limit = 1.2;
+    options.turns = 15;
+    options.clock = benchratio::Clock::ThreadCpu;
+    const auto r = benchratio::InTurns<uint64_t>(
+        options,
+        {"CTexture::Load (no upload)",
+         [&] {
+             for (const std::string& name : data.names) {
+                 CTexture texture;
+                 if (!texture.Load(name)) return;
+             }
+         },
+         [&] { return host.BuiltBytes() - before; }, [&] { before = host.BuiltBytes(); }},
+        {"libpng", [&] { decoded = PlainLibpngDecode(data); }, [&] { return decoded; }});
+    benchratio::PrintLoad();
+    return r.Ok(options.limit) && decoded > 0 ? 0 : 1;
 }

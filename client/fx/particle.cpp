@@ -84,11 +84,18 @@ void CParticleHandle::Kill() const {
     if (stParticle* p = Find()) p->m_bAlive = false;
 }
 
-CParticle::CParticle() : m_pSelf(std::make_shared<CParticle*>(this)) {}
+// The handles' link to the pool is made with the first handle.
+CParticle::CParticle() = default;
 CParticle::~CParticle() = default;
 
 void CParticle::Init(int32_t n) {
+    m_nDeferred = 0;
     m_Particles.assign(n > 0 ? static_cast<size_t>(n) : 0, stParticle{});
+}
+
+void CParticle::InitOnFirstSpawn(int32_t n) {
+    m_Particles.clear();
+    m_nDeferred = n > 0 ? static_cast<size_t>(n) : 0;
 }
 
 void CParticle::InitText(int32_t n) {
@@ -116,6 +123,10 @@ CParticleHandle CParticle::Spawn(const ParticleSpawn& s, OPENGLVECTOR3 pos, bool
     OPENGLVECTOR3 colour = s.colour;
     if (s.shape == 6) colour.x = static_cast<float>(game_rand() % 4);
 
+    if (m_nDeferred > 0) {
+        m_Particles.assign(m_nDeferred, stParticle{});
+        m_nDeferred = 0;
+    }
     size_t i = 0;
     while (i < m_Particles.size() && m_Particles[i].m_bAlive) ++i;
     if (i == m_Particles.size()) return {};
@@ -143,6 +154,7 @@ CParticleHandle CParticle::Spawn(const ParticleSpawn& s, OPENGLVECTOR3 pos, bool
     p.m_nFrameOffset = s.randomFrame ? game_rand() % 10 : 0;
     ++p.m_nGeneration;
 
+    if (!m_pSelf) m_pSelf = std::make_shared<CParticle*>(this);
     CParticleHandle handle;
     handle.m_Pool = m_pSelf;
     handle.m_nIndex = static_cast<int32_t>(i);

@@ -109,6 +109,9 @@ public:
     CParticle& operator=(const CParticle&) = delete;
 
     void Init(int32_t n);
+    /// Sizes the pool as Init does but takes its memory at the first spawn: an owner made by the thousand
+    /// (monsters coming into view) that mostly never spawns a particle pays nothing for its pool.
+    void InitOnFirstSpawn(int32_t n);
     void InitText(int32_t n);
     void ClearAll();
     /// Keeps the digit texture "effect_number_001.shd" as the lookup finds it (the effect-texture manager).
@@ -146,6 +149,7 @@ private:
     void DrawShape(const stParticle& p, float w, float h, float alpha, float angle, bool textured);
 
     std::vector<stParticle> m_Particles;
+    size_t m_nDeferred = 0;  // the size InitOnFirstSpawn asked for, while nothing has been spawned
     std::vector<stTextParticle> m_TextParticles;
     CTexture* m_pNumberTexture = nullptr;
     std::shared_ptr<CParticle*> m_pSelf;

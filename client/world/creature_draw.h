@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 
 #include "client/engine/math_lib.h"
@@ -25,6 +27,20 @@ struct CBonePose {
 namespace creature {
 
 inline constexpr int kMaxBones = 105;
+
+/// The pose a creature was last drawn in, one record per bone, made on first use: most of the monsters a
+/// burst brings into view are never drawn, and thousands of unused poses would cost a frame.
+class CBonePoses {
+public:
+    CBonePose& operator[](size_t bone) { return Data()[bone]; }
+    CBonePose* Data() {
+        if (!m_pPoses) m_pPoses = std::make_unique<CBonePose[]>(kMaxBones);
+        return m_pPoses.get();
+    }
+
+private:
+    std::unique_ptr<CBonePose[]> m_pPoses;
+};
 
 /// The style lists of the event system whose characters are avatar, monster and NPC templates.
 inline constexpr int32_t kAvatarStyleList = 1;

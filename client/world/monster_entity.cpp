@@ -37,7 +37,7 @@ constexpr uint8_t kNameColors[5][3] = {
 }  // namespace
 
 CMonsterEntity::CMonsterEntity() : CEntityBase(ENTITY_KIND_MONSTER) {
-    m_Particle.Init(32);
+    m_Particle.InitOnFirstSpawn(32);
     m_Particle.InitText(2);
 }
 
@@ -380,15 +380,15 @@ void CMonsterEntity::DrawSkinned(const fx::CCharacter& character) {
     const fx::CEventData* previous = m_nPrevAniState > -1 ? character.GetEventData(m_nPrevAniState) : nullptr;
     if (!event || !event->m_pAni) return;
     if (!creature::BuildPose(*event->m_pAni, previous ? previous->m_pAni : nullptr, m_nPrevFrame, m_fFrame,
-                             m_fBlend, m_Bones))
+                             m_fBlend, m_Bones.Data()))
         return;
     if (m_pTMonster && m_pTMonster->GetMonsterTemplateID() == 16 && character.m_nModelKind == 0 &&
         m_nAniState == 61 && m_fLifeTime > 2.05f) {
         m_fLifeTime = m_fFlashBase + 1.8f;
         m_fFlashBase += 0.012f;
     }
-    creature::DrawParts(character, current, m_Bones, event->m_pAni->m_nBoneCount, m_fStateTime, m_fLifeTime,
-                        m_vColor);
+    creature::DrawParts(character, current, m_Bones.Data(), event->m_pAni->m_nBoneCount, m_fStateTime,
+                        m_fLifeTime, m_vColor);
 }
 
 void CMonsterEntity::DrawMorph(const fx::CCharacter& character) {

@@ -93,7 +93,7 @@ public:
     int32_t m_nTargetAvatarID = -1;
     int32_t m_nTargetMonsterID = -1;
     TMonster* m_pTMonster = nullptr;
-    CBonePose m_Bones[kMaxBones];
+    creature::CBonePoses m_Bones;
     float m_vColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float m_fDrawAngle = 0.0f;
     float m_fTargetAngle = 0.0f;

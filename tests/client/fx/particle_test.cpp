@@ -71,6 +71,26 @@ TEST(ParticlePool, SpawnTakesFirstDeadRecordAndFullPoolDropsIt) {
     EXPECT_EQ(unsized.GetCount(), 0);
 }
 
+TEST(ParticlePool, APoolSizedForItsFirstSpawnTakesItsRoomThenAndHoldsAsManyAsInit) {
+    CParticle pool;
+    pool.InitOnFirstSpawn(3);
+    EXPECT_EQ(pool.GetCount(), 0);
+    pool.Update(1);  // nothing to step yet
+    std::vector<fx::CParticleHandle> handles;
+    for (int i = 0; i < 3; ++i) handles.push_back(pool.Spawn(Simple()));
+    EXPECT_EQ(pool.GetCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(handles[static_cast<size_t>(i)].GetIndex(), i);
+    EXPECT_FALSE(pool.Spawn(Simple())) << "full";
+    handles[1].Kill();
+    EXPECT_FALSE(handles[1].IsAlive());
+    EXPECT_EQ(pool.Spawn(Simple()).GetIndex(), 1);
+    EXPECT_EQ(pool.CountAlive(), 3);
+
+    pool.Init(2);  // sized again at once: the room is taken now and the old particles are gone
+    EXPECT_EQ(pool.GetCount(), 2);
+    EXPECT_EQ(pool.CountAlive(), 0);
+}
+
 TEST(ParticlePool, HandlesEndOnlyTheirOwnParticleWhileThePoolLives) {
     auto pool = std::make_unique<CParticle>();
     pool->Init(4);
