@@ -182,3 +182,18 @@ int32_t CAppAvatarHost::PlaySoundIndex(int32_t index, bool loop, float x, float 
     return GetGameData().GetSoundAdmin().GetEffectSound().Add(index, loop ? 1 : 0, static_cast<int>(x),
                                                               static_cast<int>(y), static_cast<int>(z));
 }
+
+void CAppAvatarHost::StartEmitterAt(int32_t emitterID, float x, float y, float z) {
+    CParticleAI* emitter = GetGameData().m_ParticleManager.FindEmitter(emitterID);
+    if (!emitter) return;
+    // A point anchor: the emitter stays where it was started, following no entity.
+    EffectAnchor at;
+    at.x = x, at.y = y, at.z = z;
+    emitter->SetSourceTarget(at, at);
+    emitter->Activate();
+}
+
+void CAppAvatarHost::ResetKeyboard() {
+    CCorvane* app = FindApp();
+    if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetMainGame().Keyboard().Init();
+}

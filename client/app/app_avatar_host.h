@@ -34,4 +34,6 @@ public:
     void MoveSound(int32_t source, float x, float y, float z) override;
     bool IsAudible(float x, float z) override;
     int32_t PlaySoundIndex(int32_t index, bool loop, float x, float y, float z) override;
+    void StartEmitterAt(int32_t emitterID, float x, float y, float z) override;
+    void ResetKeyboard() override;
 };

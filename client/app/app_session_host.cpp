@@ -179,3 +179,7 @@ void CAppSessionHost::PlaceWorldItemMarker(CWorldItemEntity& item) {
     // The marker lasts as long as the item lies there: the entity ends it when it leaves.
     item.SetEffectFlag(pool->SpawnPreset(OPENGLVECTOR3{pos.x, pos.y, pos.z}, kWorldItemMarker, true));
 }
+
+void CAppSessionHost::KillSceneParticles() {
+    if (fx::CParticle* pool = GetCreatureHost().GetWorldParticles()) pool->ClearAll();
+}

@@ -43,6 +43,7 @@ public:
     bool IsWorldSwitchPending() override;
     void EndOnError() override;
     void PlaceWorldItemMarker(CWorldItemEntity& item) override;
+    void KillSceneParticles() override;
 
 private:
     CAvtMySM m_MyAvatarSM;

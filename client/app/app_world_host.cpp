@@ -31,6 +31,19 @@ CTextureBank* CAppMapServices::GetGameTextureBank() {
     return &GetGameData().GetTextureBank();
 }
 
+CTexture* CAppMapServices::GetEffectTexture(const std::string& name) {
+    return GetGameData().m_EffectTextures.GetTexture(name);
+}
+
+void CAppMapServices::GetCamera(float eye[3], float lookAt[3]) {
+    // Before the scene engine exists the camera stands at the origin.
+    const CCorvane& app = GetApp();
+    const OPENGLVECTOR3 e = app.m_SimpleEngine ? app.m_SimpleEngine->m_vEye : OPENGLVECTOR3{};
+    const OPENGLVECTOR3 l = app.m_SimpleEngine ? app.m_SimpleEngine->m_vLookAt : OPENGLVECTOR3{};
+    eye[0] = e.x, eye[1] = e.y, eye[2] = e.z;
+    lookAt[0] = l.x, lookAt[1] = l.y, lookAt[2] = l.z;
+}
+
 void CAppGameDataLoader::KeepAlive() {
     GetGameClient().UpdateFrame();
 }

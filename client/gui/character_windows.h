@@ -89,6 +89,9 @@ class IMapInfoWnd {
 public:
     virtual ~IMapInfoWnd() = default;
     virtual void SetMap(int16_t worldID) = 0;
+    /// The block grid of the map shown: a block pair inside the grid becomes the pair its cell holds; any
+    /// other pair, or any pair while there is no grid, stays as it is.
+    virtual void LookupTileGrid(int& x, int& z) const = 0;
 };
 
 /// The damage meter (38).

@@ -283,6 +283,8 @@ class CStandInMapInfo : public CFamilyRecorder, public IMapInfoWnd {
 public:
     using CFamilyRecorder::CFamilyRecorder;
     void SetMap(int16_t worldID) override { Rec("SetMap", worldID); }
+    // Asked for every sound every frame: answered as a map without a grid, not recorded.
+    void LookupTileGrid(int& /*x*/, int& /*z*/) const override {}
 };
 
 class CStandInDPSMeter : public CFamilyRecorder, public IDPSMeterWnd {
