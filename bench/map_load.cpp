@@ -13,6 +13,7 @@
 #include "client/world/map_tile_prop.h"
 #include "platform/bounded_reader.h"
 #include "platform/paths.h"
+#include "tests/support/neutral_hosts.h"
 #include "tools/fixtures/map_writer.h"
 
 namespace {
@@ -78,7 +79,7 @@ BENCHMARK(BM_BuildTerrain)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // The map asks its services while it reads; these answer as a client without a session would.
-    CMapServices mapServices;
+    testsupport::NeutralMapServices mapServices;
     CScopedInstall<CMapServices> installMapServices{mapServices};
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

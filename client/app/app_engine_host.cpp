@@ -48,7 +48,12 @@ void CAppLoadProgress::Log(std::string_view line) {
     WriteRingLog(line);
 }
 
+CTextureUploader& CAppEngineHost::GetTextureUploader() {
+    const CCorvane* app = FindApp();
+    return app && app->m_pRoutedUploads ? *app->m_pRoutedUploads : m_Uploader;
+}
+
 CRenderContext& CAppEngineHost::GetRenderContext() {
-    if (m_pContext) return *m_pContext;
-    return GetApp().GetRenderContext();
+    CCorvane& app = GetApp();
+    return app.m_pRoutedContext ? *app.m_pRoutedContext : app.GetRenderContext();
 }

@@ -16,19 +16,12 @@ public:
     CTextureBank* GetTextureBank() override;
     /// The skeleton a race's avatars are drawn with, from its avatar template; false for an unknown race.
     bool GetAvatarSkeletonName(int16_t templateID, std::string& name) override;
-    CTextureUploader& GetTextureUploader() override { return m_pUploads ? *m_pUploads : m_Uploader; }
+    /// The application object's routed uploader while it runs without a window, else GL.
+    CTextureUploader& GetTextureUploader() override;
     CRenderContext& GetRenderContext() override;
-    /// Sends texture uploads and releases elsewhere than the window's GL context (null, null: back to it),
-    /// for an application object that runs without a window.
-    void RouteUploads(CTextureUploader* uploads, CRenderContext* context) {
-        m_pUploads = uploads;
-        m_pContext = context;
-    }
 
 private:
     CGLTextureUploader m_Uploader;
-    CTextureUploader* m_pUploads = nullptr;
-    CRenderContext* m_pContext = nullptr;
 };
 
 /// What the template loaders hand the application: their bytes count into the same loading progress, the

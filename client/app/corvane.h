@@ -5,11 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/app/app_avatar_host.h"
-#include "client/app/app_creature_host.h"
-#include "client/app/app_engine_host.h"
 #include "client/app/app_option_host.h"
-#include "client/app/app_world_host.h"
 #include "client/app/exit_codes.h"
 #include "client/app/gl_base.h"
 #include "client/app/services_engine.h"
@@ -131,14 +127,10 @@ public:
     /// The settings behind GetConfigSettings are this object's for its lifetime.
     CScopedInstall<CConfigSettings> m_SettingsInstall{*this};
     CScopedInstall<CCorvane> m_AppInstall{*this};
-    CAppEngineHost m_EngineHost;
-    CScopedInstall<CEngineHost> m_EngineHostInstall{m_EngineHost};
-    CAppLoadProgress m_LoadProgress;
-    CScopedInstall<CLoadProgress> m_LoadProgressInstall{m_LoadProgress};
-    CAppMapServices m_MapServices;
-    CAppAvatarHost m_AvatarHost;
-    CAppCreatureHost m_CreatureHost;
-    CAppGameDataLoader m_GameDataLoader{GetGameData()};
+    /// Where texture uploads and releases go while the object runs without a window (null: the window's
+    /// GL context); the application's engine host asks here.
+    CTextureUploader* m_pRoutedUploads = nullptr;
+    CRenderContext* m_pRoutedContext = nullptr;
     std::unique_ptr<CTexture> m_LogoTex;
     std::unique_ptr<CLoadManager> m_pLoadManager;
     std::unique_ptr<CMouse> m_pMouse;

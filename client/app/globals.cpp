@@ -1,5 +1,7 @@
 #include "client/app/globals.h"
 
+#include "client/engine/font_face.h"
+
 CClientGlobals::CClientGlobals() {
     CSingleObject<CCharItemProp>::Install(&m_CharItemProp);
     CSingleObject<CFrameSkipTable>::Install(&m_FrameSkip);
@@ -30,12 +32,26 @@ CClientGlobals::CClientGlobals() {
     SetPickingHost(&m_PickingHost);
     SetPrivHost(&m_PrivHost);
     CSingleObject<CChatHost>::Install(&m_ChatHost);
+    CSingleObject<CEngineHost>::Install(&m_EngineHost);
+    CSingleObject<CLoadProgress>::Install(&m_LoadProgress);
+    SetMapServices(&m_MapServices);
+    SetAvatarHost(&m_AvatarHost);
+    CSingleObject<CCreatureHost>::Install(&m_CreatureHost);
+    m_GameData.SetLoader(&m_GameDataLoader);
+    RouteFontLogToRingLog();
 }
 
 CClientGlobals::~CClientGlobals() {
     // The session and the avatars go back to the session host while it is still installed.
     m_GameClient.DeleteClientSession();
     m_GameClient.ClearAvatarList();
+    SetFontLogSink(nullptr);
+    m_GameData.SetLoader(nullptr);
+    CSingleObject<CCreatureHost>::Install(nullptr);
+    SetAvatarHost(nullptr);
+    SetMapServices(nullptr);
+    CSingleObject<CLoadProgress>::Install(nullptr);
+    CSingleObject<CEngineHost>::Install(nullptr);
     SetPrivHost(nullptr);
     CSingleObject<CChatHost>::Install(nullptr);
     SetPickingHost(nullptr);

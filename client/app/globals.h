@@ -3,14 +3,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/app/app_avatar_host.h"
 #include "client/app/app_chat_host.h"
+#include "client/app/app_creature_host.h"
 #include "client/app/app_effect_host.h"
+#include "client/app/app_engine_host.h"
 #include "client/app/app_gui_host.h"
 #include "client/app/app_my_sm_host.h"
 #include "client/app/app_picking_host.h"
 #include "client/app/app_priv_host.h"
 #include "client/app/app_session_host.h"
 #include "client/app/app_sound_host.h"
+#include "client/app/app_world_host.h"
 #include "client/app/gl_base.h"
 #include "client/app/services_engine.h"
 #include "client/app/services_fx.h"
@@ -27,9 +31,10 @@
 /// The item template ids that stack.
 inline constexpr int32_t StackableItemIDs[4] = {320208, 320209, 320210, 320211};
 
-/// The client's single objects, built in their documented order (destroyed in reverse) and installed
-/// behind their accessors for the object's lifetime. main makes one; a test makes its own and may install
-/// a fake over any of them afterwards.
+/// The composition root: the client's single objects, built in their documented order (destroyed in
+/// reverse), and every host through which a lower layer reaches the application, each installed behind its
+/// accessor for the object's lifetime. The hosts ask the application object of the moment at each call,
+/// so they outlive it. main makes one; a test makes its own and may install a fake over any of them.
 class CClientGlobals {
 public:
     CClientGlobals();
@@ -65,4 +70,10 @@ public:
     CAppPickingHost m_PickingHost;
     CAppPrivHost m_PrivHost;
     CAppChatHost m_ChatHost;
+    CAppEngineHost m_EngineHost;
+    CAppLoadProgress m_LoadProgress;
+    CAppMapServices m_MapServices;
+    CAppAvatarHost m_AvatarHost;
+    CAppCreatureHost m_CreatureHost;
+    CAppGameDataLoader m_GameDataLoader{m_GameData};
 };

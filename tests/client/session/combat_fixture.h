@@ -22,6 +22,7 @@
 #include "netlib/small_records.h"
 #include "netlib/world_records.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 
 namespace combattest {
@@ -71,7 +72,7 @@ public:
 };
 
 /// A world whose shared particle pool the hit effects of other avatars land in.
-class WorldPoolHost : public CCreatureHost {
+class WorldPoolHost : public testsupport::NeutralCreatureHost {
 public:
     WorldPoolHost() { pool.Init(64); }
     fx::CParticle* GetWorldParticles() override { return &pool; }

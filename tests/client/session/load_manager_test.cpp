@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datagen/demo_data_set.h"
@@ -105,7 +106,7 @@ protected:
     testsupport::ScopedRecordingEngineHost m_Engine;
     LoadLog m_Log;
     ScopedLoadProgress m_LogScope{m_Log};
-    fx::CSoundHost m_SoundHost;
+    testsupport::NeutralSoundHost m_SoundHost;
     CGameData m_Data{m_SoundHost};
     CScopedInstall<CGameData> m_DataScope{m_Data};
     StepRecorder m_Steps;

@@ -26,6 +26,7 @@
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tests/support/neutral_hosts.h"
 #include "tools/testserver/test_server.h"
 
 namespace sessiontest {
@@ -125,7 +126,7 @@ public:
 
 /// Game data with nothing loaded, installed for the test; templates are added by hand.
 struct GameDataScope {
-    fx::CSoundHost soundHost;
+    testsupport::NeutralSoundHost soundHost;
     CGameData data{soundHost};
     CScopedInstall<CGameData> install{data};
 };

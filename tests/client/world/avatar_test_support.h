@@ -19,6 +19,7 @@
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "platform/game_random.h"
+#include "tests/support/neutral_hosts.h"
 
 namespace avatartest {
 
@@ -184,7 +185,7 @@ public:
     CGameData& Data() { return m_Data; }
 
 private:
-    fx::CSoundHost m_SoundHost;
+    testsupport::NeutralSoundHost m_SoundHost;
     CGameData m_Data{m_SoundHost};
     CScopedInstall<CGameData> m_Install;
 };

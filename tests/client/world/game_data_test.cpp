@@ -17,6 +17,7 @@
 #include "client/world/world_math.h"
 #include "netlib/nt_vector.h"
 #include "tests/client/world/world_test_support.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tools/fixtures/effector_writer.h"
 #include "tools/fixtures/fix_writer.h"
@@ -59,7 +60,7 @@ protected:
     void SetUp() override { m_data.SetLoader(&m_loader); }
 
     worldtest::RecordingProgress m_progress;
-    fx::CSoundHost m_soundHost;
+    testsupport::NeutralSoundHost m_soundHost;
     CGameData m_data{m_soundHost};
     RecordingLoader m_loader{m_data};
 };
@@ -166,7 +167,7 @@ TEST(GameDataTables, TileTemplatesByWorldAndPKLookUpsClamped) {
               (V{"MapTileTemplate2.MTL", ".\\WORLD\\MAPTILE\\Vuvavido.MTL"}));
     EXPECT_EQ(CGameData::TileTemplateFiles(24), V{".\\WORLD\\MAPTILE\\Rerivuvu.MTL"});
 
-    fx::CSoundHost host;
+    testsupport::NeutralSoundHost host;
     CGameData data(host);
     for (int v : {-15, 0, 15}) {
         CPKTemplate t;

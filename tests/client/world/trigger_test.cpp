@@ -7,10 +7,11 @@
 #include "client/world/map_services.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/trigger.h"
+#include "tests/support/neutral_hosts.h"
 
 namespace {
 
-class SoundServices : public CMapServices {
+class SoundServices : public testsupport::NeutralMapServices {
 public:
     int FindEffectSound(const std::string& name) override {
         asked.push_back(name);
