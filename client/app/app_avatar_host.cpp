@@ -8,6 +8,10 @@
 #include "client/engine/texture_bank.h"
 #include "client/fx/cal_sound.h"
 #include "client/fx/sound_admin.h"
+#include "client/gui/window_families.h"
+#include "client/world/picking.h"
+#include "client/world/skill_entity.h"
+#include "netlib/item_records.h"
 
 bool CAppAvatarHost::HasClientSession() {
     return GetGameClient().GetClientSession() != nullptr;
@@ -196,4 +200,101 @@ void CAppAvatarHost::StartEmitterAt(int32_t emitterID, float x, float y, float z
 void CAppAvatarHost::ResetKeyboard() {
     CCorvane* app = FindApp();
     if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetMainGame().Keyboard().Init();
+}
+
+namespace {
+
+/// The window families of the window manager; null before the scene engine exists.
+CWindowFamilies* Families() {
+    CCorvane* app = FindApp();
+    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame().Families() : nullptr;
+}
+
+CSkillEntity* UseSkill() {
+    CWindowFamilies* f = Families();
+    return f ? f->SkillInventory().GetUseSkillEntity() : nullptr;
+}
+
+}  // namespace
+
+bool CAppAvatarHost::HasUseSkillEntity() {
+    return UseSkill() != nullptr;
+}
+
+bool CAppAvatarHost::IsUseSkillCharged() {
+    const CSkillEntity* skill = UseSkill();
+    return skill && skill->IsCharged();
+}
+
+void CAppAvatarHost::ResetUseSkillCharge() {
+    if (CSkillEntity* skill = UseSkill()) skill->ResetCharge();
+}
+
+void CAppAvatarHost::DecWeaponDurability() {
+    if (CWindowFamilies* f = Families()) f->Inventory().DecWeaponDurability();
+}
+
+void CAppAvatarHost::SetLastPvpTime() {
+    if (CWindowFamilies* f = Families()) f->PlayerKill().SetLastPvpTime();
+}
+
+bool CAppAvatarHost::IsPartyMember(uint32_t avatarID) {
+    CWindowFamilies* f = Families();
+    return f && f->Party().IfMyPartyMember(static_cast<int32_t>(avatarID));
+}
+
+bool CAppAvatarHost::IsDuelOpponent(uint32_t avatarID) {
+    CWindowFamilies* f = Families();
+    return f && f->PkInterface().IsOpponent(static_cast<int32_t>(avatarID));
+}
+
+void CAppAvatarHost::DrawPartyHPBar(uint32_t avatarID) {
+    if (CWindowFamilies* f = Families()) f->Party().DrawMemberHPBar(static_cast<int32_t>(avatarID));
+}
+
+void CAppAvatarHost::DrawDuelHPBar() {
+    if (CWindowFamilies* f = Families()) f->PkInterface().DrawDuelHPBar();
+}
+
+int32_t CAppAvatarHost::GetActiveWeaponItem() {
+    CWindowFamilies* f = Families();
+    return f ? f->Inventory().GetActiveWeaponItemID() : 0;
+}
+
+int32_t CAppAvatarHost::GetActiveWeaponKind() {
+    CWindowFamilies* f = Families();
+    return f ? f->Inventory().GetActiveWeaponKind() : 0;
+}
+
+int32_t CAppAvatarHost::GetEquipmentOptionID(int32_t equipIndex) {
+    CWindowFamilies* f = Families();
+    const TItem* item = f ? f->Inventory().GetEquipItem(equipIndex) : nullptr;
+    return item ? item->GetItemOptionID() : 0;
+}
+
+void CAppAvatarHost::GetBonusCellItems(int32_t six[6], int32_t two[2]) {
+    for (int i = 0; i < 6; ++i) six[i] = 0;
+    two[0] = two[1] = 0;
+    if (CWindowFamilies* f = Families()) f->Inventory().GetBonusCellItems(six, two);
+}
+
+void CAppAvatarHost::ClearAttackStarted() {
+    if (CPicking* picking = CSingleObject<CPicking>::Installed()) picking->m_bAttackStarted = 0;
+}
+
+bool CAppAvatarHost::IsGMNickname(const std::string& nickname) {
+    return GetGameData().GetTextureBank().FindStaffName(nickname + "[GM]") != nullptr;
+}
+
+int CAppAvatarHost::GetHelperLevel(const std::string& nickname) {
+    const StaffNameEntry* entry = GetGameData().GetTextureBank().FindStaffName(nickname + "[HELPER]");
+    return entry ? entry->m_nType : 0;
+}
+
+std::string CAppAvatarHost::GetChatName(const std::string& name) {
+    return IsGMNickname(name) ? "[GM]" + name : name;
+}
+
+float CAppAvatarHost::GetBalloonTime(int chatType) {
+    return chatType == 4 ? 15.0f : chatType == 5 ? 20.0f : 10.0f;
 }

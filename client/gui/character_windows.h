@@ -125,6 +125,8 @@ public:
     virtual ~IPkInterface() = default;
     /// A duel runs and the avatar is one of its opponents.
     virtual bool IsOpponent(int32_t avatarID) = 0;
+    /// The opponent's HP bar over its name plate, in the model view of the plate.
+    virtual void DrawDuelHPBar() = 0;
     virtual void OnChallenge(int32_t challengerID, int16_t challengerLevel) = 0;
     virtual void OnResponse(int32_t id, uint8_t accepted) = 0;
     virtual void OnPkMembers(struct_PK_Member& members) = 0;

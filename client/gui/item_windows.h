@@ -55,6 +55,10 @@ public:
     virtual bool ClearEquipCell(int32_t cell) = 0;
     virtual void UpdateRingParam() = 0;
     virtual void ReloadEquipList() = 0;
+    /// The active weapon loses durability from a hit it dealt.
+    virtual void DecWeaponDurability() = 0;
+    /// The item ids in the window's group of six further cells and its group of two (0 empty).
+    virtual void GetBonusCellItems(int32_t six[6], int32_t two[2]) = 0;
 };
 
 /// The warehouse's stored items, its gold, and the own Lune amount kept beside them.

@@ -108,6 +108,12 @@ public:
     bool ClearEquipCell(int32_t cell) override;
     void UpdateRingParam() override { Rec("UpdateRingParam"); }
     void ReloadEquipList() override { Rec("ReloadEquipList"); }
+    void DecWeaponDurability() override { Rec("DecWeaponDurability"); }
+    // Asked by every name plate every frame: answered as empty cells, not recorded.
+    void GetBonusCellItems(int32_t six[6], int32_t two[2]) override {
+        for (int i = 0; i < 6; ++i) six[i] = 0;
+        two[0] = two[1] = 0;
+    }
 
     int32_t m_nWeaponItemID = 0;
     int32_t m_nWeaponKind = 11;
@@ -314,6 +320,8 @@ class CStandInPkInterface : public CFamilyRecorder, public IPkInterface {
 public:
     using CFamilyRecorder::CFamilyRecorder;
     bool IsOpponent(int32_t avatarID) override;
+    // Drawn every frame: draws nothing, not recorded.
+    void DrawDuelHPBar() override {}
     void OnChallenge(int32_t id, int16_t level) override { Rec("OnChallenge", id, level); }
     void OnResponse(int32_t id, uint8_t accepted) override { Rec("OnResponse", id, accepted); }
     void OnPkMembers(struct_PK_Member& m) override { Rec("OnPkMembers", m.m_vecTeamA, m.m_vecTeamB); }
@@ -343,6 +351,8 @@ public:
     using CFamilyRecorder::CFamilyRecorder;
     void ClearParty() override;
     bool IfMyPartyMember(int32_t avatarID) override { return m_Members.count(avatarID) != 0; }
+    // Drawn every frame: draws nothing, not recorded.
+    void DrawMemberHPBar(int32_t /*avatarID*/) override {}
     bool IsMemberName(const CString& name) override;
     CString GetMemberName(int32_t avatarID) override;
     void UpdateMemberHP(int32_t avatarID, int32_t monsterID, int32_t damage, float hp) override;

@@ -6,6 +6,7 @@
 
 #include "client/fx/effect_host.h"
 #include "client/fx/sound_host.h"
+#include "client/world/avatar_host.h"
 #include "client/world/creature_host.h"
 #include "client/world/map_services.h"
 
@@ -80,6 +81,83 @@ public:
     const fx::CEffectOwner* FindOwner(int32_t, int32_t) const override { return nullptr; }
     void PlayEffectSound(const std::string&) override {}
     void PlaySoundAt(const std::string&, float, float, float) override {}
+};
+
+/// No session, no skill, no party or duel, nothing sent, played or drawn; the options at their defaults.
+class NeutralAvatarHost : public CAvatarHost {
+public:
+    bool HasClientSession() override { return false; }
+    uint32_t GetMachineID() override { return 0xFFFFFFFFu; }
+    int GetMonsterAlive(uint32_t /*id*/) override { return -1; }
+    bool GetMonsterPos(uint32_t /*id*/, float /*pos*/[3]) override { return false; }
+    CAvatarEntity* FindAvatarEntity(uint32_t /*id*/) override { return nullptr; }
+    bool HasUseSkillEntity() override { return false; }
+    bool IsUseSkillCharged() override { return false; }
+    void ResetUseSkillCharge() override {}
+    void DecWeaponDurability() override {}
+    void SetLastPvpTime() override {}
+    void SendAttack(EAvatarAttackRequest /*kind*/, uint32_t /*target*/, int32_t /*weapon*/,
+                    int32_t /*skill*/) override {}
+    void NetTrace(const std::string& /*text*/) override {}
+    void StartEntityEffect(int32_t /*scriptID*/, uint32_t /*from*/, int32_t /*target*/,
+                           int32_t /*kind*/) override {}
+    fx::CParticle* GetMonsterParticle(uint32_t /*id*/) override { return nullptr; }
+    void ClearAttackStarted() override {}
+    int GetAvatarAttackEffect() override { return 1; }
+    int GetShadowOption() override { return 3; }
+    int GetLightOption() override { return 2; }
+    bool GetStencilOption() override { return false; }
+    bool GetHPMPBarOption() override { return false; }
+    bool GetEffectSoundOn() override { return false; }
+    bool IsInterfaceHidden() override { return false; }
+    bool IsInGame() override { return false; }
+    float GetFrameTime() override { return 0.0f; }
+    CAvatarEntity* GetMyAvatarEntity() override { return nullptr; }
+    bool IsGMNickname(const std::string& /*nickname*/) override { return false; }
+    bool IsPartyMember(uint32_t /*avatarID*/) override { return false; }
+    bool IsDuelOpponent(uint32_t /*avatarID*/) override { return false; }
+    void DrawPartyHPBar(uint32_t /*avatarID*/) override {}
+    void DrawDuelHPBar() override {}
+    std::string GetChatName(const std::string& name) override { return name; }
+    int GetHelperLevel(const std::string& /*nickname*/) override { return 0; }
+    void GetOwnBars(int32_t& hp, int32_t& maxHP, int32_t& mp, int32_t& maxMP) override {
+        hp = maxHP = mp = maxMP = 0;
+    }
+    CTexture* LoadPicture(const std::string& /*name*/) override { return nullptr; }
+    float GetBalloonTime(int chatType) override {
+        return chatType == 4 ? 15.0f : chatType == 5 ? 20.0f : 10.0f;
+    }
+    int32_t GetActiveWeaponItem() override { return 0; }
+    int32_t GetActiveWeaponKind() override { return 0; }
+    int32_t GetEquipmentOptionID(int32_t /*equipIndex*/) override { return 0; }
+    void GetBonusCellItems(int32_t six[6], int32_t two[2]) override {
+        for (int i = 0; i < 6; ++i) six[i] = 0;
+        two[0] = two[1] = 0;
+    }
+    void ResetKeyboard() override {}
+    void StopSound(int32_t /*source*/) override {}
+    bool IsAudible(float /*x*/, float /*z*/) override { return false; }
+    void PlayEffectSound(const std::string& /*name*/) override {}
+    int32_t PlayNaturalSoundAt(const std::string& /*name*/, float /*x*/, float /*y*/, float /*z*/) override {
+        return -1;
+    }
+    bool GetNaturalSoundOn() override { return false; }
+    void StartEmitterAt(int32_t /*emitterID*/, float /*x*/, float /*y*/, float /*z*/) override {}
+    CTexture* GetBankTexture(const std::string& /*name*/) override { return nullptr; }
+    void MoveSound(int32_t /*source*/, float /*x*/, float /*y*/, float /*z*/) override {}
+    int32_t PlaySoundIndex(int32_t /*index*/, bool /*loop*/, float /*x*/, float /*y*/, float /*z*/) override {
+        return -1;
+    }
+};
+
+/// A neutral avatar host installed for its lifetime, for tests that make avatar entities but look at none
+/// of what they ask.
+class ScopedNeutralAvatarHost : public NeutralAvatarHost {
+public:
+    ScopedNeutralAvatarHost() : m_Install(*this) {}
+
+private:
+    CScopedInstall<CAvatarHost> m_Install;
 };
 
 }  // namespace testsupport

@@ -21,6 +21,7 @@
 #include "client/fx/cal_sound.h"
 #include "client/fx/particle_manager.h"
 #include "client/fx/sound_admin.h"
+#include "client/gui/stand_in_families.h"
 #include "client/gui/window_families.h"
 #include "client/session/session_host.h"
 #include "client/world/avatar_host.h"
@@ -28,6 +29,7 @@
 #include "client/world/map_object_draw.h"
 #include "client/world/map_services.h"
 #include "client/world/map_tile_prop.h"
+#include "client/world/picking.h"
 #include "netlib/world_records.h"
 #include "platform/paths.h"
 #include "tests/client/app/app_fixture.h"
@@ -179,6 +181,74 @@ TEST_F(HostWiringTest, EachHookAnswersAsTheRunningProgramDoes) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.method) + ": " + row.does);
+        row.check();
+    }
+}
+
+TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {
+    GUI_MainGame& windows = m_services.engine->GetMainGame();
+    CStandInFamilies& standIns = windows.Families().StandIns();
+    StandInLog& log = windows.Log();
+    CAvatarHost& host = GetAvatarHost();
+    auto logged = [&](const std::string& line) {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    };
+    struct Row {
+        const char* method;
+        const char* does;
+        std::function<void()> check;
+    };
+    const std::vector<Row> rows = {
+        {"IsPartyMember", "the party window's member slots",
+         [&] {
+             standIns.m_Party.m_Members[int32_t{kOther}] = "Other";
+             EXPECT_TRUE(host.IsPartyMember(kOther));
+             EXPECT_FALSE(host.IsPartyMember(kWolf));
+         }},
+        {"IsDuelOpponent", "the duel window's opponents",
+         [&] {
+             standIns.m_PkInterface.m_Opponents = {int32_t{kOther}};
+             EXPECT_TRUE(host.IsDuelOpponent(kOther));
+             EXPECT_FALSE(host.IsDuelOpponent(kWolf));
+         }},
+        {"SetLastPvpTime", "the player-versus-player flag's window keeps the time",
+         [&] {
+             host.SetLastPvpTime();
+             EXPECT_TRUE(logged("CPlayerKill::SetLastPvpTime")) << ::testing::PrintToString(log);
+         }},
+        {"DecWeaponDurability", "the inventory window wears the active weapon",
+         [&] {
+             host.DecWeaponDurability();
+             EXPECT_TRUE(logged("CInventoryWindow::DecWeaponDurability")) << ::testing::PrintToString(log);
+         }},
+        {"GetActiveWeaponItem / GetActiveWeaponKind", "the inventory window's active weapon",
+         [&] {
+             standIns.m_Inventory.m_nWeaponItemID = 110001;
+             standIns.m_Inventory.m_nWeaponKind = 12;
+             EXPECT_EQ(host.GetActiveWeaponItem(), 110001);
+             EXPECT_EQ(host.GetActiveWeaponKind(), 12);
+         }},
+        {"GetChatName / IsGMNickname / GetHelperLevel", "names outside the privileged set stand as they are",
+         [&] {
+             EXPECT_FALSE(host.IsGMNickname("Bram"));
+             EXPECT_EQ(host.GetChatName("Bram"), "Bram");
+             EXPECT_EQ(host.GetHelperLevel("Bram"), 0);
+         }},
+        {"GetBalloonTime", "the chat box's display times",
+         [&] {
+             EXPECT_EQ(
+                 (std::vector<float>{host.GetBalloonTime(0), host.GetBalloonTime(4), host.GetBalloonTime(5)}),
+                 (std::vector<float>{10.0f, 15.0f, 20.0f}));
+         }},
+        {"ClearAttackStarted", "picking forgets the attack the own avatar was starting",
+         [&] {
+             GetPicking().m_bAttackStarted = 1;
+             host.ClearAttackStarted();
+             EXPECT_EQ(GetPicking().m_bAttackStarted, 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("CAvatarHost::") + row.method + ": " + row.does);
         row.check();
     }
 }

@@ -169,6 +169,8 @@ protected:
     /// The chat box and its neighbours as an empty interface; chat tests install a recording one over it.
     CChatHost chatHost;
     CScopedInstall<CChatHost> chatScope{chatHost};
+    /// Avatar entities ask their host for pictures and sounds: an empty world answers.
+    testsupport::ScopedNeutralAvatarHost avatarHost;
 
 private:
     CScopedInstall<CSessionHost> m_hostScope;

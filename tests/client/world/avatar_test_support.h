@@ -53,10 +53,9 @@ struct SentAttack {
 };
 
 /// The session, skill book and request proxy as tables; records what the avatar asks of them.
-class RecordingAvatarHost : public CAvatarHost {
+class RecordingAvatarHost : public testsupport::NeutralAvatarHost {
 public:
-    RecordingAvatarHost() { SetAvatarHost(this); }
-    ~RecordingAvatarHost() override { SetAvatarHost(nullptr); }
+    RecordingAvatarHost() : m_Install(*this) {}
 
     bool HasClientSession() override { return session; }
     uint32_t GetMachineID() override { return machineID; }
@@ -127,6 +126,9 @@ public:
     };
     std::vector<Emitter> emitters;
     std::vector<std::string> namedSounds;
+
+private:
+    CScopedInstall<CAvatarHost> m_Install;
 };
 
 /// Game data with synthetic animation sets and templates, installed for the test, and avatars on it.
