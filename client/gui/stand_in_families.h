@@ -93,7 +93,8 @@ public:
     bool IsDropPending() override { return m_bDropPending; }
     void SetDropPending(bool pending) override;
 
-    int32_t m_nEmptySpace = -1;
+    // A free place, as the server decides whether a pick-up fits until the carry box is built.
+    int32_t m_nEmptySpace = 0;
     int32_t m_nCanStack = -1;
     bool m_bDropPending = false;
 };

@@ -9,6 +9,7 @@
 #include "client/world/avatar_host.h"
 #include "client/world/creature_host.h"
 #include "client/world/map_services.h"
+#include "client/world/picking.h"
 
 // Hosts that answer as an empty world: no game, no session, nothing found, nothing played or drawn. Tests
 // that need a host but not its answers use them, and fakes that answer a few methods derive from them.
@@ -158,6 +159,56 @@ public:
 
 private:
     CScopedInstall<CAvatarHost> m_Install;
+};
+
+/// No session, nothing picked or opened, no skill in use, room for everything; installed for its lifetime.
+class ScopedNeutralPickingHost : public CPickingHost {
+public:
+    ScopedNeutralPickingHost() : m_Install(*this) {}
+    bool HasClientSession() override { return false; }
+    CAvatarEntity* GetMyAvatar() override { return nullptr; }
+    CAvtMySM* GetMyAvatarSM() override { return nullptr; }
+    int32_t GetAvatarCount() override { return 0; }
+    CAvatarEntity* GetAvatarAt(int32_t /*i*/) override { return nullptr; }
+    int32_t GetMonsterCount() override { return 0; }
+    CMonsterEntity* GetMonsterAt(int32_t /*i*/) override { return nullptr; }
+    int32_t GetWorldItemCount() override { return 0; }
+    CWorldItemEntity* GetWorldItemAt(int32_t /*i*/) override { return nullptr; }
+    CAvatarEntity* FindAvatar(uint32_t /*id*/) override { return nullptr; }
+    CMonsterEntity* FindMonster(uint32_t /*id*/) override { return nullptr; }
+    CWorldItemEntity* FindWorldItem(uint32_t /*id*/) override { return nullptr; }
+    int32_t GetNpcCount() override { return 0; }
+    CNPCEntity* GetNpcAt(int32_t /*i*/) override { return nullptr; }
+    CNPCEntity* FindNpc(uint32_t /*id*/) override { return nullptr; }
+    bool IsAltDown() override { return false; }
+    bool IsShiftDown() override { return false; }
+    void SetCursorType(int32_t /*type*/) override {}
+    int32_t GetUseSkillAttackType() override { return 0; }
+    int32_t GetUseSkillTargetFlags() override { return 0; }
+    bool HasUseSkillEntity() override { return false; }
+    bool IsBasicAttack() override { return true; }
+    bool CheckUseSkillMP() override { return false; }
+    bool IsUseSkillCharged() override { return false; }
+    void ShowRefusal(int32_t /*textID*/, int32_t /*chatType*/) override {}
+    bool IsVendingState(int32_t state) override {
+        return state == 112001 || state == 112002 || state == 113001 || state == 113002;
+    }
+    void CloseOtherStore() override {}
+    void OpenOtherStore(uint32_t /*avatarID*/) override {}
+    void OpenNpcService(int32_t /*npcTemplateID*/) override {}
+    void CloseClickPopups() override {}
+    void PrintSpawnList(float /*x*/, float /*y*/, float /*z*/) override {}
+    void RequestPickup(int32_t /*objectID*/, bool /*skill*/) override {}
+    bool IsPartyMember(uint32_t /*id*/) override { return false; }
+    bool IsDuelOpponent(uint32_t /*id*/) override { return false; }
+    bool IsAvatarActionsShown() override { return false; }
+    void OpenAvatarActions(uint32_t /*id*/) override {}
+    bool HasRoomFor(int32_t /*templateID*/) override { return true; }
+    void MarkGroundClick(float /*x*/, float /*z*/) override {}
+    void NetTrace(const char* /*text*/) override {}
+
+private:
+    CScopedInstall<CPickingHost> m_Install;
 };
 
 }  // namespace testsupport

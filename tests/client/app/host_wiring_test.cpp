@@ -253,6 +253,51 @@ TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {
     }
 }
 
+TEST_F(HostWiringTest, PickingAsksTheWindowFamiliesForRoomAndTheSkillInUse) {
+    GUI_MainGame& windows = m_services.engine->GetMainGame();
+    CStandInFamilies& standIns = windows.Families().StandIns();
+    StandInLog& log = windows.Log();
+    CPickingHost& host = GetPickingHost();
+    struct Row {
+        const char* what;
+        int32_t emptySpace, canStack, templateID;
+        bool room;
+        std::vector<std::string> logged;
+    };
+    const std::vector<Row> rows = {
+        {"an item with a free place",
+         3,
+         -1,
+         120034,
+         true,
+         {"CCarryBox::ReturnHeldItem", "CCarryBox::FindEmptySpace 120034"}},
+        {"an item a stack takes",
+         -1,
+         1,
+         120034,
+         true,
+         {"CCarryBox::ReturnHeldItem", "CCarryBox::FindEmptySpace 120034", "CCarryBox::CanStackItem 120034"}},
+        {"an item the carry box has no room for",
+         -1,
+         -1,
+         120034,
+         false,
+         {"CCarryBox::ReturnHeldItem", "CCarryBox::FindEmptySpace 120034", "CCarryBox::CanStackItem 120034",
+          "error show 145 box 0"}},
+        {"a skill with a page in the skill book", -1, -1, 1100001, true, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        standIns.m_CarryBox.m_nEmptySpace = row.emptySpace;
+        standIns.m_CarryBox.m_nCanStack = row.canStack;
+        log.clear();
+        EXPECT_EQ(host.HasRoomFor(row.templateID), row.room);
+        EXPECT_EQ(log, row.logged);
+    }
+    EXPECT_TRUE(host.IsBasicAttack()) << "no skill chosen counts as the basic attack";
+    EXPECT_FALSE(host.HasUseSkillEntity());
+}
+
 /// A monster's looping sound through the whole program: started through the creature host as a monster starts
 /// it, kept by the in-game frames' periodic check while the monster holds it.
 class MonsterLoopTest : public HostWiringTest {
