@@ -1,17 +1,27 @@
 #include "client/app/app_avatar_host.h"
 
 #include "client/app/corvane.h"
-#include "client/app/services_session.h"
+#include "client/app/simple_engine.h"
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/engine/frame.h"
+#include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/cal_sound.h"
 #include "client/fx/sound_admin.h"
+#include "client/gui/gui_main_game.h"
 #include "client/gui/window_families.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "client/world/monster_entity.h"
 #include "client/world/picking.h"
 #include "client/world/skill_entity.h"
 #include "netlib/item_records.h"
+#include "netlib/nt_vector.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 
 bool CAppAvatarHost::HasClientSession() {
     return GetGameClient().GetClientSession() != nullptr;

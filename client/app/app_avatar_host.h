@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/engine/texture.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 
 /// What avatar entities take from the session, the game client's request proxy and the settings.

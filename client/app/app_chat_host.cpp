@@ -1,6 +1,7 @@
 #include "client/app/app_chat_host.h"
 
 #include "client/app/corvane.h"
+#include "client/app/simple_engine.h"
 #include "client/gui/text_render.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"

@@ -5,6 +5,7 @@
 #include "client/app/corvane.h"
 #include "client/base/client_log.h"
 #include "client/session/client_file_checker.h"
+#include "client/world/game_data.h"
 
 void CAppEngineHost::AddLoadedBytes(int32_t bytes) {
     CCorvane& app = GetApp();

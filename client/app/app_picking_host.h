@@ -1,5 +1,9 @@
 #pragma once
 
+#include "client/world/avatar_entity.h"
+#include "client/world/avatar_my_sm.h"
+#include "client/world/monster_entity.h"
+#include "client/world/npc_entity.h"
 #include "client/world/picking.h"
 
 /// Picking with the game client's session and own avatar, the key state, the mouse cursor, the chat box

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "client/app/corvane.h"
-#include "client/app/services_world.h"
+#include "client/app/simple_engine.h"
 #include "client/fx/event_system.h"
 #include "client/gui/gui_item.h"
 #include "client/gui/gui_main_game.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/gui/gui_main_game.h"
 #include "client/session/priv_host.h"
 
 class GUI_MainGame;

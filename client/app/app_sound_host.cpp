@@ -9,7 +9,11 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
 #include "client/world/monster_entity.h"
+#include "netlib/nt_vector.h"
+#include "netlib/world_records.h"
 
 bool CAppSoundHost::IsWaveOn() const {
     return GetApp().m_bWave;

@@ -1,11 +1,19 @@
 #include "client/app/app_world_host.h"
 
 #include "client/app/corvane.h"
-#include "client/app/services_session.h"
+#include "client/app/simple_engine.h"
 #include "client/base/client_log.h"
 #include "client/engine/font_face.h"
 #include "client/engine/frame.h"
+#include "client/engine/texture.h"
+#include "client/fx/sound_admin.h"
 #include "client/session/client_file_checker.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
+#include "netlib/world_records.h"
 
 bool CAppMapServices::HasClientSession() {
     return GetGameClient().GetClientSession() != nullptr;

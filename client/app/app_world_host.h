@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "client/engine/texture.h"
+#include "client/world/game_data.h"
 #include "client/world/game_data_files.h"
 #include "client/world/map_services.h"
 

@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "client/app/simple_engine.h"
 #include "client/base/client_log.h"
+#include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
+#include "client/gui/gui_main_game.h"
+#include "client/session/game_client.h"
 #include "platform/cp949.h"
 #include "platform/game_random.h"
 #include "platform/message_box.h"

@@ -3,7 +3,25 @@
 #include <vector>
 
 #include "client/app/corvane.h"
+#include "client/app/services_gui.h"
+#include "client/app/simple_engine.h"
+#include "client/engine/avatar_resource.h"
+#include "client/engine/collision.h"
 #include "client/engine/frame.h"
+#include "client/fx/sound_admin.h"
+#include "client/gui/quest_dlg_box.h"
+#include "client/session/client_session.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/session/game_client.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/avatar_my_sm.h"
+#include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
+#include "client/world/monster_entity.h"
+#include "client/world/picking.h"
+#include "netlib/nt_vector.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 #include "platform/cp949.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -14,7 +32,7 @@ float FrameStep() {
     return GetFrame().m_fFrameStep;
 }
 
-CSoundAdmin& Sound() {
+fx::CSoundAdmin& Sound() {
     return GetGameData().GetSoundAdmin();
 }
 
@@ -25,7 +43,7 @@ void ProcessQueued() {
 void PutOnGround(CDRVector& v) {
     CNTVector p = v.GetPos();
     // Off the map the height stays as it was.
-    GetCollision().GetHeight(p.x, &p.y, p.z);
+    engine::GetCollision().GetHeight(p.x, &p.y, p.z);
     v.SetPos(p);
 }
 
@@ -105,7 +123,7 @@ void CCorvane::OnInGame() {
             return;
         }
         if (m_bWave && me) {
-            CSoundAdmin& sound = Sound();
+            fx::CSoundAdmin& sound = Sound();
             const CNTVector pos = me->GetAvtPos();
             sound.GetEffectSound().SetListenerPos(static_cast<int>(pos.x), 0, static_cast<int>(pos.z));
             sound.GetEffectSound().ApplyListener();

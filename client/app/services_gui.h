@@ -4,15 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "client/app/back_ground.h"
-#include "client/engine/draw_tool.h"
-#include "client/gui/console_input.h"
-#include "client/gui/mouse_cursor.h"
-#include "client/gui/mouse_message.h"
-#include "client/gui/quest_dlg_box.h"
-#include "client/gui/text_render.h"
-#include "platform/win_messages.h"
-
 // The widget-toolkit, overlay and community pieces the application calls, as minimal stand-ins until their
 // subsystems replace them. Each keeps what it is told so tests can look.
 

@@ -4,6 +4,10 @@
 #include <csignal>
 #include <vector>
 
+#include "client/app/simple_engine.h"
+#include "client/gui/mouse_message.h"
+#include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
 #include "tests/client/app/app_fixture.h"
 
 namespace {

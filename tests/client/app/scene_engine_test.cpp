@@ -6,9 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "client/app/simple_engine.h"
 #include "client/engine/frame.h"
+#include "client/fx/event_system.h"
+#include "client/gui/gui_main_game.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
 #include "client/world/ani_template.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/creature_draw.h"
+#include "client/world/game_data.h"
+#include "client/world/monster_entity.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 #include "tests/client/app/app_fixture.h"
 #include "tools/fixtures/state_editor_writer.h"
 
