@@ -8,6 +8,7 @@
 #include "client/gui/gui_item.h"
 #include "client/gui/gui_main_game.h"
 #include "client/gui/quest_dlg_box.h"
+#include "client/gui/window_families.h"
 #include "client/session/game_client.h"
 #include "client/session/priv_messages.h"
 #include "client/world/avatar_entity.h"
@@ -80,4 +81,27 @@ void CAppPrivHost::SpawnWorldMarker(int32_t presetID, float x, float y, float z)
 
 void CAppPrivHost::ClearWorldParticles() {
     if (fx::CParticle* pool = GetCreatureHost().GetWorldParticles()) pool->ClearAll();
+}
+
+void CAppPrivHost::ClearStoreRequests() {
+    if (GUI_MainGame* game = MainGame()) game->Families().Trade().ClearRequests();
+}
+
+void CAppPrivHost::ClearSkillDropPending() {
+    if (GUI_MainGame* game = MainGame()) game->Families().SkillInventory().ClearDropPending();
+}
+
+void CAppPrivHost::SetHiddenSkills(int32_t count) {
+    if (GUI_MainGame* game = MainGame()) game->Families().SkillInventory().SetHiddenSkills(count);
+}
+
+void CAppPrivHost::PostHiddenItemErrors() {
+    if (GUI_MainGame* game = MainGame()) game->Families().Inventory().PostHiddenItemErrors();
+}
+
+void CAppPrivHost::ClearOpenFlags() {
+    GUI_MainGame* game = MainGame();
+    if (!game) return;
+    game->Families().Trade().ClearRequests();
+    game->Families().OtherPrivateStore().ClearPurchasePending();
 }

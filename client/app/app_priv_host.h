@@ -7,9 +7,15 @@ class GUI_MainGame;
 
 /// The private-data, item and game-master handlers' way to the interface of the running game: the
 /// keyboard's run toggle, the question box, the held item, the effects of the world, and the pick-ups.
-/// Windows that are not built yet keep the windowless answers of the base.
+/// What windows not built yet answer goes to their families' stand-ins.
 class CAppPrivHost : public CPrivHost {
 public:
+    void ClearStoreRequests() override;
+    void ClearSkillDropPending() override;
+    void SetHiddenSkills(int32_t count) override;
+    void PostHiddenItemErrors() override;
+    /// The request-pending flags of the NPC store and of another avatar's vending stand.
+    void ClearOpenFlags() override;
     bool IsRunMode() override;
     void CancelBarterQuestion() override;
     void RestoreHeldItem() override;

@@ -33,6 +33,10 @@ public:
     virtual void CancelHeldSkill() = 0;
     /// Re-inserts the selected skills the avatar still owns and clears the others.
     virtual void RefreshSelectSkills() = 0;
+    /// The drop-pending flag is cleared.
+    virtual void ClearDropPending() = 0;
+    /// The hidden-skills counter.
+    virtual void SetHiddenSkills(int32_t count) = 0;
 };
 
 /// The skill pop-up list (12).

@@ -110,6 +110,7 @@ public:
     void UpdateRingParam() override { Rec("UpdateRingParam"); }
     void ReloadEquipList() override { Rec("ReloadEquipList"); }
     void DecWeaponDurability() override { Rec("DecWeaponDurability"); }
+    void PostHiddenItemErrors() override { Rec("PostHiddenItemErrors"); }
     // Asked by every name plate every frame: answered as empty cells, not recorded.
     void GetBonusCellItems(int32_t six[6], int32_t two[2]) override {
         for (int i = 0; i < 6; ++i) six[i] = 0;
@@ -168,6 +169,7 @@ public:
     GS_RESULT OnSellItem(int16_t tempUUID, uint64_t gold) override;
     GS_RESULT OnBuySkill(TSkill& skill, uint64_t gold) override;
     GS_RESULT OnSellSkill(int16_t tempUUID, uint64_t gold) override;
+    void ClearRequests() override { Rec("ClearRequests"); }
 
     /// What every operation answers.
     GS_RESULT m_nResult = 0;
@@ -195,6 +197,7 @@ public:
     using CFamilyRecorder::CFamilyRecorder;
     void Close(bool keep) override;
     void RequestCatalogue(int32_t avatarID) override { Rec("RequestCatalogue", avatarID); }
+    void ClearPurchasePending() override { Rec("ClearPurchasePending"); }
     void Show() override;
     bool IsShow() override { return m_bShow; }
     void OnGetCatalogue(int32_t ownerID, std::vector<TGoods>& goods) override;
@@ -230,6 +233,8 @@ public:
     void ResetItemList() override { Rec("ResetItemList"); }
     void CancelHeldSkill() override { Rec("CancelHeldSkill"); }
     void RefreshSelectSkills() override { Rec("RefreshSelectSkills"); }
+    void ClearDropPending() override { Rec("ClearDropPending"); }
+    void SetHiddenSkills(int32_t count) override { Rec("SetHiddenSkills", count); }
 
     /// Skill id -> page; others on the active weapon's page (5).
     std::map<int32_t, int32_t> m_Pages;

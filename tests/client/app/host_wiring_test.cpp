@@ -28,6 +28,7 @@
 #include "client/gui/window_families.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/session/priv_host.h"
 #include "client/session/session_host.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
@@ -304,6 +305,37 @@ TEST_F(HostWiringTest, PickingAsksTheWindowFamiliesForRoomAndTheSkillInUse) {
     }
     EXPECT_TRUE(host.IsBasicAttack()) << "no skill chosen counts as the basic attack";
     EXPECT_FALSE(host.HasUseSkillEntity());
+}
+
+TEST_F(HostWiringTest, WhatTheHandlersAskOfWindowsNotBuiltYetReachesTheirStandIns) {
+    StandInLog& log = m_services.engine->GetMainGame().Log();
+    CPrivHost& priv = GetPrivHost();
+    struct Row {
+        const char* method;
+        std::function<void()> call;
+        std::vector<std::string> logged;
+    };
+    const std::vector<Row> rows = {
+        {"CPrivHost::ClearStoreRequests", [&] { priv.ClearStoreRequests(); }, {"CTrade::ClearRequests"}},
+        {"CPrivHost::ClearOpenFlags",
+         [&] { priv.ClearOpenFlags(); },
+         {"CTrade::ClearRequests", "COtherPrivateStore::ClearPurchasePending"}},
+        {"CPrivHost::ClearSkillDropPending",
+         [&] { priv.ClearSkillDropPending(); },
+         {"SkillInventory::ClearDropPending"}},
+        {"CPrivHost::SetHiddenSkills",
+         [&] { priv.SetHiddenSkills(3); },
+         {"SkillInventory::SetHiddenSkills 3"}},
+        {"CPrivHost::PostHiddenItemErrors",
+         [&] { priv.PostHiddenItemErrors(); },
+         {"CInventoryWindow::PostHiddenItemErrors"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.method);
+        log.clear();
+        row.call();
+        EXPECT_EQ(log, row.logged);
+    }
 }
 
 /// A monster's looping sound through the whole program: started through the creature host as a monster starts

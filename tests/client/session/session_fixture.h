@@ -171,6 +171,9 @@ protected:
     CScopedInstall<CChatHost> chatScope{chatHost};
     /// Avatar entities ask their host for pictures and sounds: an empty world answers.
     testsupport::ScopedNeutralAvatarHost avatarHost;
+    /// Handlers reach the windows' toolkit through it: a client without windows answers.
+    testsupport::NeutralPrivHost privHost;
+    CScopedInstall<CPrivHost> privScope{privHost};
 
 private:
     CScopedInstall<CSessionHost> m_hostScope;
