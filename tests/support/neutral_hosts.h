@@ -6,7 +6,6 @@
 
 #include "client/fx/effect_host.h"
 #include "client/fx/sound_host.h"
-#include "client/session/priv_host.h"
 #include "client/world/avatar_host.h"
 #include "client/world/creature_host.h"
 #include "client/world/map_services.h"
@@ -210,26 +209,6 @@ public:
 
 private:
     CScopedInstall<CPickingHost> m_Install;
-};
-
-/// A client without windows: every operation does nothing, so a handler still applies its change to the
-/// session and the own avatar.
-class NeutralPrivHost : public CPrivHost {
-public:
-    void ClearStoreRequests() override {}
-    void ClearSkillDropPending() override {}
-    void SetHiddenSkills(int32_t /*count*/) override {}
-    bool IsRunMode() override { return false; }
-    void CancelBarterQuestion() override {}
-    void RestoreHeldItem() override {}
-    void PostHiddenItemErrors() override {}
-    void ClearOpenFlags() override {}
-    void OnPickupItem(int32_t /*itemID*/, const TItem& /*item*/) override {}
-    void OnPickupSkill(int32_t /*skillID*/, const TSkill& /*skill*/) override {}
-    void OnPickupDien(int32_t /*amount*/, uint64_t /*gold*/) override {}
-    void PlayRefineEvent(float /*x*/, float /*y*/, float /*z*/) override {}
-    void SpawnWorldMarker(int32_t /*presetID*/, float /*x*/, float /*y*/, float /*z*/) override {}
-    void ClearWorldParticles() override {}
 };
 
 }  // namespace testsupport

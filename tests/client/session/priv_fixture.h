@@ -26,6 +26,7 @@
 #include "platform/text_format.h"
 #include "tests/client/session/session_fixture.h"
 #include "tests/support/neutral_hosts.h"
+#include "tests/support/neutral_session_hosts.h"
 #include "tests/support/recording_engine_host.h"
 
 namespace privtest {

@@ -27,6 +27,7 @@
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/support/neutral_hosts.h"
+#include "tests/support/neutral_session_hosts.h"
 #include "tools/testserver/test_server.h"
 
 namespace sessiontest {
@@ -167,7 +168,7 @@ protected:
     gDrawText text;
     CErrorMsgWnd box;
     /// The chat box and its neighbours as an empty interface; chat tests install a recording one over it.
-    CChatHost chatHost;
+    testsupport::NeutralChatHost chatHost;
     CScopedInstall<CChatHost> chatScope{chatHost};
     /// Avatar entities ask their host for pictures and sounds: an empty world answers.
     testsupport::ScopedNeutralAvatarHost avatarHost;
