@@ -1,8 +1,8 @@
 #include "client/app/app_chat_host.h"
 
 #include "client/app/corvane.h"
-#include "client/gui/gui_host.h"
 #include "client/app/simple_engine.h"
+#include "client/gui/gui_host.h"
 #include "client/gui/text_render.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
