@@ -19,7 +19,7 @@ public:
     QuietEngineHost() : m_Install(*this) {}
     void Trace(std::string_view) override {}
     void AddLoadedBytes(int32_t) override {}
-    int32_t GetAppState() const override { return -1; }
+    ETextureLoadPhase GetTextureLoadPhase() const override { return ETextureLoadPhase::None; }
     void CheckClientFile(const std::string&) override {}
     CTextureBank* GetTextureBank() override { return nullptr; }
     bool GetAvatarSkeletonName(int16_t, std::string&) override { return false; }

@@ -13,8 +13,11 @@ void CAppEngineHost::AddLoadedBytes(int32_t bytes) {
     app.UpdateLoadingScreen();
 }
 
-int32_t CAppEngineHost::GetAppState() const {
-    return GetApp().m_nAppState;
+ETextureLoadPhase CAppEngineHost::GetTextureLoadPhase() const {
+    const int32_t state = GetApp().m_nAppState;
+    return state == GAME_LOADING_STATE ? ETextureLoadPhase::Interface
+           : state == GAME_INIT_STATE  ? ETextureLoadPhase::Game
+                                       : ETextureLoadPhase::None;
 }
 
 void CAppEngineHost::CheckClientFile(const std::string& path) {

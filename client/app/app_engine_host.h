@@ -10,7 +10,8 @@ class CAppEngineHost : public CEngineHost {
 public:
     void Trace(std::string_view line) override;
     void AddLoadedBytes(int32_t bytes) override;
-    int32_t GetAppState() const override;
+    /// The interface's textures in the start-up loading state, the game's in the game's set-up.
+    ETextureLoadPhase GetTextureLoadPhase() const override;
     void CheckClientFile(const std::string& path) override;
     /// The game data's texture registry, where mesh textures are found.
     CTextureBank* GetTextureBank() override;

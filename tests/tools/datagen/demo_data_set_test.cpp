@@ -102,7 +102,7 @@ TEST(DemoDataSet, ServerListNamesOneGroupOnLoopback) {
 /// layers; the skeleton names come from the loaded avatar templates.
 class RecordingHosts : public CLoadProgress, public CEngineHost, public testsupport::NeutralSoundHost {
 public:
-    int32_t GetAppState() const override { return -1; }
+    ETextureLoadPhase GetTextureLoadPhase() const override { return ETextureLoadPhase::None; }
     void CheckClientFile(const std::string&) override {}
     void AddLoadedBytes(int32_t bytes) override { loadedBytes += bytes; }
     void Log(std::string_view line) override { lines.emplace_back(line); }
