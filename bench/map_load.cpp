@@ -15,6 +15,7 @@
 #include "client/world/map_tile_prop.h"
 #include "platform/bounded_reader.h"
 #include "platform/paths.h"
+#include "tests/support/neutral_hosts.h"
 #include "tools/fixtures/map_writer.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::string Counts(size_t tiles, size_t objects) {
 
 int main() {
     // The map asks its services while it reads; these answer as a client without a session would.
-    CMapServices mapServices;
+    testsupport::NeutralMapServices mapServices;
     CScopedInstall<CMapServices> installMapServices{mapServices};
     benchratio::TempDir dir("orvik-bench-map");
     fixtures::MapSpec s;

@@ -21,6 +21,7 @@
 #include "client/fx/ogg_bgm.h"
 #include "client/fx/sound_host.h"
 #include "platform/clock.h"
+#include "tests/support/neutral_hosts.h"
 #include "tools/fixtures/byte_writer.h"
 #include "tools/fixtures/sound_writer.h"
 
@@ -80,7 +81,7 @@ Samples StreamThroughPlayer(const std::string& path, uint64_t frames) {
     const double start = benchratio::Seconds(benchratio::Clock::ProcessCpu);
     {
         auto device = fx::AudioDevice::OpenLoopback(kRate);
-        fx::CSoundHost host;
+        testsupport::NeutralSoundHost host;
         fx::COggBgm player(host);
         player.InitSound();
         player.Load(path);
@@ -132,7 +133,7 @@ void BM_RefillPass(benchmark::State& state) {
     StepClock clock;
     platform::SetClock(&clock);
     auto device = fx::AudioDevice::OpenLoopback(kRate);
-    fx::CSoundHost host;
+    testsupport::NeutralSoundHost host;
     fx::COggBgm player(host);
     player.InitSound();
     player.Load(g_path);

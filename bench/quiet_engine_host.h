@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "client/engine/engine_host.h"
 
@@ -15,6 +17,12 @@ namespace bench {
 class QuietEngineHost : public CEngineHost {
 public:
     QuietEngineHost() : m_Install(*this) {}
+    void Trace(std::string_view) override {}
+    void AddLoadedBytes(int32_t) override {}
+    ETextureLoadPhase GetTextureLoadPhase() const override { return ETextureLoadPhase::None; }
+    void CheckClientFile(const std::string&) override {}
+    CTextureBank* GetTextureBank() override { return nullptr; }
+    bool GetAvatarSkeletonName(int16_t, std::string&) override { return false; }
     CTextureUploader& GetTextureUploader() override { return m_Uploader; }
     CRenderContext& GetRenderContext() override { return m_Uploader.context; }
     /// The bytes of every decoded image handed over for upload so far.

@@ -30,6 +30,7 @@
 #include "client/world/monster_entity.h"
 #include "netlib/sc_dispatch.h"
 #include "netlib/world_records.h"
+#include "tests/support/neutral_hosts.h"
 #include "tools/testserver/server_messages.h"
 #include "tools/testserver/test_server.h"
 
@@ -130,7 +131,7 @@ struct Client {
 
     CSessionHost host;
     CScopedInstall<CSessionHost> hostScope{host};
-    fx::CSoundHost soundHost;
+    testsupport::NeutralSoundHost soundHost;
     CGameData data{soundHost};
     CScopedInstall<CGameData> dataScope{data};
     engine::CCollision collision;

@@ -26,6 +26,7 @@
 #include "client/world/map_services.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/paths.h"
+#include "tests/support/neutral_hosts.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/shd_writer.h"
 
@@ -168,7 +169,7 @@ private:
 
 int main() {
     // The map asks its services while it reads; these answer as a client without a session would.
-    CMapServices mapServices;
+    testsupport::NeutralMapServices mapServices;
     CScopedInstall<CMapServices> installMapServices{mapServices};
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "bench_terrain_draw needs an X display\n");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "client/engine/engine_host.h"
 #include "platform/paths.h"
@@ -35,6 +36,12 @@ private:
 // The engine host of a fuzz run: nothing traced or counted, nothing uploaded.
 class QuietEngineHost : public CEngineHost {
 public:
+    void Trace(std::string_view) override {}
+    void AddLoadedBytes(int32_t) override {}
+    ETextureLoadPhase GetTextureLoadPhase() const override { return ETextureLoadPhase::None; }
+    void CheckClientFile(const std::string&) override {}
+    CTextureBank* GetTextureBank() override { return nullptr; }
+    bool GetAvatarSkeletonName(int16_t, std::string&) override { return false; }
     CTextureUploader& GetTextureUploader() override { return m_Uploader; }
     CRenderContext& GetRenderContext() override { return m_Uploader.Context(); }
 

@@ -6,10 +6,11 @@
 
 #include "client/world/map_tile_prop.h"
 #include "fuzz/loader_files.h"
+#include "tests/support/neutral_hosts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzsupport::DataFolder folder;
-    static CMapServices services;
+    static testsupport::NeutralMapServices services;
     SetMapServices(&services);
     if (size == 0) return 0;
     const bool map = (data[0] & 1) == 0;

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "launcher/file_mode.h"
+#include "platform/unique_fd.h"
 
 namespace tellwyn {
 namespace {
@@ -108,15 +109,15 @@ public:
         std::string name(1, '.');
         name.append(target.filename().string()).append(".part-XXXXXX");
         std::string pattern = (target.parent_path() / name).string();
-        m_fd = mkostemp(pattern.data(), O_CLOEXEC);
-        if (m_fd < 0) {
+        m_File.Reset(mkostemp(pattern.data(), O_CLOEXEC));
+        if (!m_File) {
             m_errno = errno;
             return;
         }
         m_path = pattern;
         // The download takes the place of the target: it keeps its permissions (a program stays
         // executable).
-        ::fchmod(m_fd, ModeForReplacement(std::nullopt, RegularFileMode(target), ProcessUmask()));
+        ::fchmod(m_File.Get(), ModeForReplacement(std::nullopt, RegularFileMode(target), ProcessUmask()));
     }
     ~TempFile() {
         Close();
@@ -128,13 +129,13 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    bool Open() const { return m_fd >= 0; }
+    bool Open() const { return static_cast<bool>(m_File); }
     int Errno() const { return m_errno; }
     const std::filesystem::path& path() const { return m_path; }
 
     bool Write(const char* data, size_t size) {
         while (size > 0) {
-            const ssize_t n = ::write(m_fd, data, size);
+            const ssize_t n = ::write(m_File.Get(), data, size);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 return false;
@@ -144,12 +145,7 @@ public:
         }
         return true;
     }
-    bool Close() {
-        if (m_fd < 0) return true;
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc == 0;
-    }
+    bool Close() { return m_File.Close(); }
     /// Moves the file over the target; afterwards nothing is left to remove.
     bool CommitTo(const std::filesystem::path& target) {
         std::error_code ec;
@@ -160,7 +156,7 @@ public:
     }
 
 private:
-    int m_fd = -1;
+    platform::UniqueFd m_File;
     int m_errno = 0;
     std::filesystem::path m_path;
 };

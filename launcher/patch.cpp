@@ -24,6 +24,7 @@
 #include "platform/cp949.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/unique_fd.h"
 
 namespace tellwyn {
 namespace fs = std::filesystem;
@@ -61,24 +62,24 @@ class EntryFile {
 public:
     EntryFile(const fs::path& target, mode_t mode) {
         std::string pattern = (target.parent_path() / (".tellwyn-XXXXXX")).string();
-        m_fd = mkostemp(pattern.data(), O_CLOEXEC);
-        if (m_fd >= 0) {
+        m_File.Reset(mkostemp(pattern.data(), O_CLOEXEC));
+        if (m_File) {
             m_path = pattern;
-            ::fchmod(m_fd, mode);
+            ::fchmod(m_File.Get(), mode);
         }
     }
     ~EntryFile() {
-        if (m_fd >= 0) ::close(m_fd);
+        m_File.Reset();
         if (!m_path.empty()) ::unlink(m_path.c_str());
     }
     EntryFile(const EntryFile&) = delete;
     EntryFile& operator=(const EntryFile&) = delete;
 
-    bool Open() const { return m_fd >= 0; }
+    bool Open() const { return static_cast<bool>(m_File); }
     bool Write(const void* data, size_t size) {
         const char* p = static_cast<const char*>(data);
         while (size > 0) {
-            const ssize_t n = ::write(m_fd, p, size);
+            const ssize_t n = ::write(m_File.Get(), p, size);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 return false;
@@ -89,15 +90,13 @@ public:
         return true;
     }
     bool CommitTo(const fs::path& target) {
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        if (rc != 0 || ::rename(m_path.c_str(), target.c_str()) != 0) return false;
+        if (!m_File.Close() || ::rename(m_path.c_str(), target.c_str()) != 0) return false;
         m_path.clear();
         return true;
     }
 
 private:
-    int m_fd = -1;
+    platform::UniqueFd m_File;
     fs::path m_path;
 };
 

@@ -1,14 +1,28 @@
 #include "client/app/app_avatar_host.h"
 
 #include "client/app/corvane.h"
-#include "client/app/services_session.h"
+#include "client/app/simple_engine.h"
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/engine/frame.h"
 #include "client/engine/terrain.h"
+#include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/cal_sound.h"
 #include "client/fx/sound_admin.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
+#include "client/session/window_families.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "client/world/monster_entity.h"
+#include "client/world/picking.h"
+#include "client/world/skill_entity.h"
+#include "netlib/item_records.h"
+#include "netlib/nt_vector.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 
 bool CAppAvatarHost::HasClientSession() {
     return GetGameClient().GetClientSession() != nullptr;
@@ -188,4 +202,112 @@ int32_t CAppAvatarHost::PlaySoundIndex(int32_t index, bool loop, float x, float 
 void CAppAvatarHost::DecWeaponDurability() {
     if (CCorvane* app = FindApp(); app && app->m_SimpleEngine)
         app->m_SimpleEngine->GetMainGame().Item().DecWeaponDurability();
+}
+
+void CAppAvatarHost::StartEmitterAt(int32_t emitterID, float x, float y, float z) {
+    CParticleAI* emitter = GetGameData().m_ParticleManager.FindEmitter(emitterID);
+    if (!emitter) return;
+    // A point anchor: the emitter stays where it was started, following no entity.
+    EffectAnchor at;
+    at.x = x, at.y = y, at.z = z;
+    emitter->SetSourceTarget(at, at);
+    emitter->Activate();
+}
+
+void CAppAvatarHost::ResetKeyboard() {
+    CCorvane* app = FindApp();
+    if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetMainGame().Keyboard().Init();
+}
+
+namespace {
+
+/// The window families of the window manager; null before the scene engine exists.
+CWindowFamilies* Families() {
+    CCorvane* app = FindApp();
+    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame().Families() : nullptr;
+}
+
+CSkillEntity* UseSkill() {
+    CWindowFamilies* f = Families();
+    return f ? f->SkillInventory().GetUseSkillEntity() : nullptr;
+}
+
+}  // namespace
+
+bool CAppAvatarHost::HasUseSkillEntity() {
+    return UseSkill() != nullptr;
+}
+
+bool CAppAvatarHost::IsUseSkillCharged() {
+    const CSkillEntity* skill = UseSkill();
+    return skill && skill->IsCharged();
+}
+
+void CAppAvatarHost::ResetUseSkillCharge() {
+    if (CSkillEntity* skill = UseSkill()) skill->ResetCharge();
+}
+
+void CAppAvatarHost::SetLastPvpTime() {
+    if (CWindowFamilies* f = Families()) f->PlayerKill().SetLastPvpTime();
+}
+
+bool CAppAvatarHost::IsPartyMember(uint32_t avatarID) {
+    CWindowFamilies* f = Families();
+    return f && f->Party().IfMyPartyMember(static_cast<int32_t>(avatarID));
+}
+
+bool CAppAvatarHost::IsDuelOpponent(uint32_t avatarID) {
+    CWindowFamilies* f = Families();
+    return f && f->PkInterface().IsOpponent(static_cast<int32_t>(avatarID));
+}
+
+void CAppAvatarHost::DrawPartyHPBar(uint32_t avatarID) {
+    if (CWindowFamilies* f = Families()) f->Party().DrawMemberHPBar(static_cast<int32_t>(avatarID));
+}
+
+void CAppAvatarHost::DrawDuelHPBar() {
+    if (CWindowFamilies* f = Families()) f->PkInterface().DrawDuelHPBar();
+}
+
+int32_t CAppAvatarHost::GetActiveWeaponItem() {
+    CWindowFamilies* f = Families();
+    return f ? f->Inventory().GetActiveWeaponItemID() : 0;
+}
+
+int32_t CAppAvatarHost::GetActiveWeaponKind() {
+    CWindowFamilies* f = Families();
+    return f ? f->Inventory().GetActiveWeaponKind() : 0;
+}
+
+int32_t CAppAvatarHost::GetEquipmentOptionID(int32_t equipIndex) {
+    CWindowFamilies* f = Families();
+    const TItem* item = f ? f->Inventory().GetEquipItem(equipIndex) : nullptr;
+    return item ? item->GetItemOptionID() : 0;
+}
+
+void CAppAvatarHost::GetBonusCellItems(int32_t six[6], int32_t two[2]) {
+    for (int i = 0; i < 6; ++i) six[i] = 0;
+    two[0] = two[1] = 0;
+    if (CWindowFamilies* f = Families()) f->Inventory().GetBonusCellItems(six, two);
+}
+
+void CAppAvatarHost::ClearAttackStarted() {
+    if (CPicking* picking = CSingleObject<CPicking>::Installed()) picking->m_bAttackStarted = 0;
+}
+
+bool CAppAvatarHost::IsGMNickname(const std::string& nickname) {
+    return GetGameData().GetTextureBank().FindStaffName(nickname + "[GM]") != nullptr;
+}
+
+int CAppAvatarHost::GetHelperLevel(const std::string& nickname) {
+    const StaffNameEntry* entry = GetGameData().GetTextureBank().FindStaffName(nickname + "[HELPER]");
+    return entry ? entry->m_nType : 0;
+}
+
+std::string CAppAvatarHost::GetChatName(const std::string& name) {
+    return IsGMNickname(name) ? "[GM]" + name : name;
+}
+
+float CAppAvatarHost::GetBalloonTime(int chatType) {
+    return chatType == 4 ? 15.0f : chatType == 5 ? 20.0f : 10.0f;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/engine/texture.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 
 /// What avatar entities take from the session, the game client's request proxy and the settings.
@@ -35,4 +37,29 @@ public:
     void MoveSound(int32_t source, float x, float y, float z) override;
     bool IsAudible(float x, float z) override;
     int32_t PlaySoundIndex(int32_t index, bool loop, float x, float y, float z) override;
+    void StartEmitterAt(int32_t emitterID, float x, float y, float z) override;
+    void ResetKeyboard() override;
+
+    // The skill book, the inventory, the party and the duel: their windows' families.
+    bool HasUseSkillEntity() override;
+    bool IsUseSkillCharged() override;
+    void ResetUseSkillCharge() override;
+    void SetLastPvpTime() override;
+    bool IsPartyMember(uint32_t avatarID) override;
+    bool IsDuelOpponent(uint32_t avatarID) override;
+    void DrawPartyHPBar(uint32_t avatarID) override;
+    void DrawDuelHPBar() override;
+    int32_t GetActiveWeaponItem() override;
+    int32_t GetActiveWeaponKind() override;
+    int32_t GetEquipmentOptionID(int32_t equipIndex) override;
+    void GetBonusCellItems(int32_t six[6], int32_t two[2]) override;
+
+    void ClearAttackStarted() override;
+    /// The game data's privileged-name set, filled from the texture packs.
+    bool IsGMNickname(const std::string& nickname) override;
+    int GetHelperLevel(const std::string& nickname) override;
+    /// "[GM]" in front of a game master's nickname.
+    std::string GetChatName(const std::string& name) override;
+    /// 15 s for chat type 4, 20 s for type 5, 10 s for the others.
+    float GetBalloonTime(int chatType) override;
 };

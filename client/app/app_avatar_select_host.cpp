@@ -1,11 +1,19 @@
 #include <GL/gl.h>
 
+#include "client/app/app_screen_hosts.h"
 #include "client/app/corvane.h"
-#include "client/app/services_session.h"
 #include "client/base/client_log.h"
 #include "client/engine/avatar_resource.h"
+#include "client/gui/mouse_message.h"
+#include "client/session/avatar_select.h"
+#include "client/session/game_client.h"
 #include "client/world/ani_template.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
+#include "client/world/game_data.h"
+#include "netlib/cstring.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 #include "platform/sdl_messages.h"
 
 namespace {

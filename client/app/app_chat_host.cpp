@@ -1,6 +1,8 @@
 #include "client/app/app_chat_host.h"
 
 #include "client/app/corvane.h"
+#include "client/app/simple_engine.h"
+#include "client/gui/gui_host.h"
 #include "client/gui/text_render.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
@@ -38,4 +40,8 @@ void CAppChatHost::AddNotice(uint8_t kind, const std::string& text) {
 void CAppChatHost::AddPingSample(int64_t ms) {
     CCorvane* app = FindApp();
     if (app && app->m_pTextRender) app->m_pTextRender->AddPingSample(ms);
+}
+
+int32_t CAppChatHost::GetMessageAreaHeight() {
+    return ScaleY(20.0f);
 }

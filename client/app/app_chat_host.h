@@ -23,6 +23,8 @@ public:
     const CEventNotice* FindEventNotice(int16_t noticeID) override;
     void AddNotice(uint8_t kind, const std::string& text) override;
     void AddPingSample(int64_t ms) override;
+    /// The chat box keeps no lines on screen until the chat window is built: its margin without a line.
+    int32_t GetMessageAreaHeight() override;
 
     const std::string& GetWhisperTarget() const { return m_strWhisperTarget; }
 

@@ -1,12 +1,19 @@
 #include "client/app/app_creature_host.h"
 
 #include "client/app/corvane.h"
-#include "client/app/services_session.h"
 #include "client/base/client_log.h"
 #include "client/engine/draw_text.h"
+#include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/event_system.h"
 #include "client/fx/sound_admin.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "client/world/monster_entity.h"
+#include "netlib/nt_vector.h"
+#include "netlib/world_records.h"
 
 namespace {
 

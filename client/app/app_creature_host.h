@@ -1,6 +1,9 @@
 #pragma once
 
+#include "client/engine/texture.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/creature_host.h"
+#include "client/world/monster_entity.h"
 
 /// What monsters and NPCs take from the application, the session, the game data and the sound layer.
 /// The entities in scope are the client session's; hover and target are the own avatar's; a code's effect

@@ -1,13 +1,16 @@
 #include "client/app/app_effect_host.h"
 
 #include "client/app/corvane.h"
+#include "client/fx/sound_admin.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/creature_draw.h"
+#include "client/world/game_data.h"
 #include "client/world/item_prop.h"
 #include "client/world/monster_entity.h"
 #include "client/world/npc_entity.h"
+#include "netlib/nt_vector.h"
 #include "netlib/world_records.h"
 
 namespace {

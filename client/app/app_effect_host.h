@@ -4,6 +4,9 @@
 #include <cstddef>
 
 #include "client/fx/effect_host.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/monster_entity.h"
+#include "client/world/npc_entity.h"
 
 class CAvatarEntity;
 class CMonsterEntity;

@@ -5,6 +5,7 @@
 #include "client/app/corvane.h"
 #include "client/base/client_log.h"
 #include "client/session/client_file_checker.h"
+#include "client/world/game_data.h"
 
 void CAppEngineHost::AddLoadedBytes(int32_t bytes) {
     CCorvane& app = GetApp();
@@ -12,8 +13,11 @@ void CAppEngineHost::AddLoadedBytes(int32_t bytes) {
     app.UpdateLoadingScreen();
 }
 
-int32_t CAppEngineHost::GetAppState() const {
-    return GetApp().m_nAppState;
+ETextureLoadPhase CAppEngineHost::GetTextureLoadPhase() const {
+    const int32_t state = GetApp().m_nAppState;
+    return state == GAME_LOADING_STATE ? ETextureLoadPhase::Interface
+           : state == GAME_INIT_STATE  ? ETextureLoadPhase::Game
+                                       : ETextureLoadPhase::None;
 }
 
 void CAppEngineHost::CheckClientFile(const std::string& path) {
@@ -48,7 +52,12 @@ void CAppLoadProgress::Log(std::string_view line) {
     WriteRingLog(line);
 }
 
+CTextureUploader& CAppEngineHost::GetTextureUploader() {
+    const CCorvane* app = FindApp();
+    return app && app->m_pRoutedUploads ? *app->m_pRoutedUploads : m_Uploader;
+}
+
 CRenderContext& CAppEngineHost::GetRenderContext() {
-    if (m_pContext) return *m_pContext;
-    return GetApp().GetRenderContext();
+    CCorvane& app = GetApp();
+    return app.m_pRoutedContext ? *app.m_pRoutedContext : app.GetRenderContext();
 }

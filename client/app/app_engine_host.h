@@ -10,25 +10,19 @@ class CAppEngineHost : public CEngineHost {
 public:
     void Trace(std::string_view line) override;
     void AddLoadedBytes(int32_t bytes) override;
-    int32_t GetAppState() const override;
+    /// The interface's textures in the start-up loading state, the game's in the game's set-up.
+    ETextureLoadPhase GetTextureLoadPhase() const override;
     void CheckClientFile(const std::string& path) override;
     /// The game data's texture registry, where mesh textures are found.
     CTextureBank* GetTextureBank() override;
     /// The skeleton a race's avatars are drawn with, from its avatar template; false for an unknown race.
     bool GetAvatarSkeletonName(int16_t templateID, std::string& name) override;
-    CTextureUploader& GetTextureUploader() override { return m_pUploads ? *m_pUploads : m_Uploader; }
+    /// The application object's routed uploader while it runs without a window, else GL.
+    CTextureUploader& GetTextureUploader() override;
     CRenderContext& GetRenderContext() override;
-    /// Sends texture uploads and releases elsewhere than the window's GL context (null, null: back to it),
-    /// for an application object that runs without a window.
-    void RouteUploads(CTextureUploader* uploads, CRenderContext* context) {
-        m_pUploads = uploads;
-        m_pContext = context;
-    }
 
 private:
     CGLTextureUploader m_Uploader;
-    CTextureUploader* m_pUploads = nullptr;
-    CRenderContext* m_pContext = nullptr;
 };
 
 /// What the template loaders hand the application: their bytes count into the same loading progress, the

@@ -1,6 +1,14 @@
 #include "client/app/app_gui_host.h"
 
 #include "client/app/corvane.h"
+#include "client/app/simple_engine.h"
+#include "client/gui/console_input.h"
+#include "client/gui/mouse_message.h"
+#include "client/session/game_client.h"
+#include "client/session/sel_server.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
 #include "platform/sdl_messages.h"
 
 const GUIState& CAppGUIHost::State() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 

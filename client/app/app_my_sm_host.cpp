@@ -1,11 +1,15 @@
 #include "client/app/app_my_sm_host.h"
 
 #include "client/app/corvane.h"
-#include "client/app/services_session.h"
-#include "client/app/services_world.h"
+#include "client/app/simple_engine.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/monster_entity.h"
+#include "client/world/picking.h"
 #include "client/world/world_item_entity.h"
+#include "netlib/nt_vector.h"
 
 CAvatarEntity* CAppMySMHost::GetMyAvatarEntity() {
     return GetGameClient().GetMyAvatarEntity();

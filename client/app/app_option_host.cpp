@@ -1,7 +1,13 @@
 #include "client/app/app_option_host.h"
 
 #include "client/app/corvane.h"
+#include "client/app/simple_engine.h"
+#include "client/fx/sound_admin.h"
 #include "client/gui/gui_window_id.h"
+#include "client/session/game_client.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
 
 CConfigSettings& CAppOptionHost::LiveSettings() {
     return GetApp();

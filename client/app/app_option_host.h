@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "client/fx/sound_admin.h"
 #include "client/windows/option/option_host.h"
 
 /// The options window's way to the application: the application object's settings and window mode, its

@@ -1,15 +1,23 @@
 #include "client/app/app_picking_host.h"
 
 #include "client/app/corvane.h"
-#include "client/app/services_session.h"
-#include "client/app/services_world.h"
+#include "client/app/services_gui.h"
+#include "client/app/simple_engine.h"
 #include "client/base/key_state.h"
 #include "client/engine/collision.h"
 #include "client/fx/particle.h"
+#include "client/fx/sound_admin.h"
 #include "client/gui/gui_window_id.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/session/window_families.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/avatar_my_sm.h"
 #include "client/world/game_data.h"
+#include "client/world/monster_entity.h"
+#include "client/world/npc_entity.h"
+#include "client/world/skill_entity.h"
 #include "client/world/spawn_list.h"
 #include "client/world/world_item_entity.h"
 #include "platform/string_table.h"
@@ -166,4 +174,75 @@ void CAppPickingHost::MarkGroundClick(float x, float z) {
     // Played once: the mark fades while the avatar walks there.
     for (int32_t preset : kGroundMarkPresets)
         GetGameData().m_WorldParticle.SpawnPreset(OPENGLVECTOR3{x, y, z}, preset, false);
+}
+
+namespace {
+
+CWindowFamilies* Families() {
+    CCorvane* app = FindApp();
+    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame().Families() : nullptr;
+}
+
+CSkillEntity* UseSkill() {
+    CWindowFamilies* f = Families();
+    return f ? f->SkillInventory().GetUseSkillEntity() : nullptr;
+}
+
+constexpr int32_t kBasicAttackStep = 100000;
+constexpr int32_t kNoInventoryRoomText = 145;
+
+}  // namespace
+
+int32_t CAppPickingHost::GetUseSkillAttackType() {
+    const CSkillEntity* skill = UseSkill();
+    return skill ? skill->GetAttackType() : 0;
+}
+
+int32_t CAppPickingHost::GetUseSkillTargetFlags() {
+    const CSkillEntity* skill = UseSkill();
+    return skill ? skill->GetTargetFlags() : 0;
+}
+
+bool CAppPickingHost::HasUseSkillEntity() {
+    return UseSkill() != nullptr;
+}
+
+bool CAppPickingHost::IsBasicAttack() {
+    CWindowFamilies* f = Families();
+    return !f || f->SkillInventory().GetUseSkillID() % kBasicAttackStep == 0;
+}
+
+bool CAppPickingHost::CheckUseSkillMP() {
+    CWindowFamilies* f = Families();
+    return f && f->SkillInventory().CheckUseSkillMP();
+}
+
+bool CAppPickingHost::IsUseSkillCharged() {
+    const CSkillEntity* skill = UseSkill();
+    return skill && skill->IsCharged();
+}
+
+bool CAppPickingHost::IsPartyMember(uint32_t id) {
+    CWindowFamilies* f = Families();
+    return f && f->Party().IfMyPartyMember(static_cast<int32_t>(id));
+}
+
+bool CAppPickingHost::IsDuelOpponent(uint32_t id) {
+    CWindowFamilies* f = Families();
+    return f && f->PkInterface().IsOpponent(static_cast<int32_t>(id));
+}
+
+bool CAppPickingHost::HasRoomFor(int32_t templateID) {
+    CWindowFamilies* f = Families();
+    if (!f) return false;
+    if (CWorldItemEntity::IsSkillID(templateID)) return f->SkillInventory().GetSkillPage(templateID) >= 0;
+    ICarryBox& carry = f->CarryBox();
+    carry.ReturnHeldItem();
+    if (carry.FindEmptySpace(templateID) >= 0 || carry.CanStackItem(templateID) > 0) return true;
+    GetApp().m_SimpleEngine->GetMainGame().ErrorBox().Show(kNoInventoryRoomText, 0);
+    return false;
+}
+
+void CAppPickingHost::NetTrace(const char*) {
+    // The library's trace entry point writes nowhere.
 }

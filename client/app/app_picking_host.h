@@ -1,10 +1,14 @@
 #pragma once
 
+#include "client/world/avatar_entity.h"
+#include "client/world/avatar_my_sm.h"
+#include "client/world/monster_entity.h"
+#include "client/world/npc_entity.h"
 #include "client/world/picking.h"
 
 /// Picking with the game client's session and own avatar, the key state, the mouse cursor, the chat box
-/// and message list of the scene engine, the windows a click opens and the game client's requests. Room in
-/// the carry box and the skill book is not asked here: the server refuses a pick-up that does not fit.
+/// and message list of the scene engine, the windows a click opens and the game client's requests; the
+/// skill in use, the party, the duel and the room for a pick-up from their windows' families.
 class CAppPickingHost : public CPickingHost {
 public:
     bool HasClientSession() override;
@@ -36,4 +40,17 @@ public:
     void RequestPickup(int32_t objectID, bool skill) override;
     void PrintSpawnList(float x, float y, float z) override;
     void MarkGroundClick(float x, float z) override;
+    int32_t GetUseSkillAttackType() override;
+    int32_t GetUseSkillTargetFlags() override;
+    bool HasUseSkillEntity() override;
+    /// The skill in use is its weapon's basic attack (an id that is a multiple of 100,000; none counts).
+    bool IsBasicAttack() override;
+    bool CheckUseSkillMP() override;
+    bool IsUseSkillCharged() override;
+    bool IsPartyMember(uint32_t id) override;
+    bool IsDuelOpponent(uint32_t id) override;
+    /// An item: the held item goes back to the carry box first, and a carry box without a place or a stack
+    /// for it shows "Not enough room in the inventory."; a skill: the skill book has a page for it.
+    bool HasRoomFor(int32_t templateID) override;
+    void NetTrace(const char* text) override;
 };

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "client/app/corvane.h"
-#include "client/app/services_world.h"
+#include "client/app/simple_engine.h"
 #include "client/fx/event_system.h"
 #include "client/gui/gui_item.h"
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/game_client.h"
 #include "client/session/priv_messages.h"
+#include "client/session/window_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/creature_host.h"
@@ -83,6 +84,18 @@ void CAppPrivHost::SpawnWorldMarker(int32_t presetID, float x, float y, float z)
 
 void CAppPrivHost::ClearWorldParticles() {
     if (fx::CParticle* pool = GetCreatureHost().GetWorldParticles()) pool->ClearAll();
+}
+
+void CAppPrivHost::ClearStoreRequests() {
+    if (GUI_MainGame* game = MainGame()) game->Families().Trade().ClearRequests();
+}
+
+void CAppPrivHost::ClearSkillDropPending() {
+    if (GUI_MainGame* game = MainGame()) game->Families().SkillInventory().ClearDropPending();
+}
+
+void CAppPrivHost::SetHiddenSkills(int32_t count) {
+    if (GUI_MainGame* game = MainGame()) game->Families().SkillInventory().SetHiddenSkills(count);
 }
 
 void CAppPrivHost::PostHiddenItemErrors() {

@@ -1,18 +1,22 @@
 #pragma once
 
 #include "client/session/priv_host.h"
+#include "client/windows/gui_main_game.h"
 
 class GUI_MainGame;
 
 /// The private-data, item and game-master handlers' way to the interface of the running game: the
 /// keyboard's run toggle, the question box, the held item, the effects of the world, and the pick-ups.
-/// Windows that are not built yet keep the windowless answers of the base.
+/// What windows not built yet answer goes to their families' stand-ins.
 class CAppPrivHost : public CPrivHost {
 public:
+    void ClearStoreRequests() override;
+    void ClearSkillDropPending() override;
+    void SetHiddenSkills(int32_t count) override;
+    void PostHiddenItemErrors() override;
     bool IsRunMode() override;
     void CancelBarterQuestion() override;
     void RestoreHeldItem() override;
-    void PostHiddenItemErrors() override;
     void OnPickupItem(int32_t itemID, const TItem& item) override;
     void OnPickupSkill(int32_t skillID, const TSkill& skill) override;
     void OnPickupDien(int32_t amount, uint64_t gold) override;

@@ -1,15 +1,24 @@
 #include "client/app/app_session_host.h"
 
 #include "client/app/corvane.h"
+#include "client/app/simple_engine.h"
 #include "client/engine/avatar_resource.h"
+#include "client/fx/sound_admin.h"
+#include "client/gui/quest_dlg_box.h"
 #include "client/session/window_families.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/creature_host.h"
+#include "client/world/game_data.h"
 #include "client/world/world_item_entity.h"
+#include "netlib/nt_vector.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 #include "platform/string_table.h"
 
 namespace {
 
-CSoundAdmin* Sound() {
+fx::CSoundAdmin* Sound() {
     return &GetGameData().GetSoundAdmin();
 }
 
@@ -57,11 +66,11 @@ void CAppSessionHost::ArmWarp(int16_t targetWorld, const CNTVector& position, ui
 }
 
 void CAppSessionHost::PlayEffectSound(const std::string& name) {
-    if (CSoundAdmin* sound = Sound()) sound->PlayEffectSound(name);
+    if (fx::CSoundAdmin* sound = Sound()) sound->PlayEffectSound(name);
 }
 
 void CAppSessionHost::StopEffectSounds() {
-    if (CSoundAdmin* sound = Sound()) sound->GetEffectSound().AllStop();
+    if (fx::CSoundAdmin* sound = Sound()) sound->GetEffectSound().AllStop();
 }
 
 void CAppSessionHost::AddChatLine(int32_t type, const std::string& text, uint32_t colour,
@@ -107,7 +116,7 @@ CAvatarEntity* CAppSessionHost::NewAccountAvatar(const TAvatar& avatar, const TP
 }
 
 void CAppSessionHost::StopAllBgm() {
-    if (CSoundAdmin* sound = Sound()) sound->StopAllBgm();
+    if (fx::CSoundAdmin* sound = Sound()) sound->StopAllBgm();
 }
 
 void CAppSessionHost::SetWorldSwitch(int32_t target) {
@@ -156,7 +165,7 @@ ISessionWindows* CAppSessionHost::GetWindows() {
 }
 
 void CAppSessionHost::PlaySoundAt(const std::string& name, float x, float y, float z) {
-    if (CSoundAdmin* sound = Sound()) sound->PlaySoundAt(name, 0, x, y, z, 0);
+    if (fx::CSoundAdmin* sound = Sound()) sound->PlaySoundAt(name, 0, x, y, z, 0);
 }
 
 bool CAppSessionHost::IsWorldSwitchPending() {
@@ -230,4 +239,8 @@ void CAppSessionHost::ClearParty() {
 
 void CAppSessionHost::ClearItemBuffs() {
     if (CWindowFamilies* w = GetWindowFamilies()) w->ItemBuff().Clear();
+}
+
+void CAppSessionHost::KillSceneParticles() {
+    if (fx::CParticle* pool = GetCreatureHost().GetWorldParticles()) pool->ClearAll();
 }

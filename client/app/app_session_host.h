@@ -1,7 +1,12 @@
 #pragma once
 
-#include "client/app/services_world.h"
 #include "client/session/session_host.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/avatar_my_sm.h"
+#include "netlib/nt_vector.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 
 /// The game session's way to the application: state, exit flag, question box, warp record, sounds and chat
 /// read and written on the application object as it is at each call; it also makes and frees the client
@@ -39,6 +44,7 @@ public:
     bool IsWorldSwitchPending() override;
     void EndOnError() override;
     void PlaceWorldItemMarker(CWorldItemEntity& item) override;
+    void KillSceneParticles() override;
 
     // What the windows answer, through their families (the recording stand-ins until the windows land).
     void UpdateCostume(CAvatarEntity* avatar) override;

@@ -9,9 +9,13 @@ public:
     bool IsWaveOn() const override;
     bool IsNaturalSoundOn() const override;
     bool IsInGame() const override;
+    void LookupTileGrid(int& x, int& z) const override;
     bool GetMapBgmName(std::string& name) const override;
     bool GetMyAvatarPos(float& x, float& z) const override;
     bool HasClientSession() const override;
+    fx::CSoundOwner* GetMyAvatarOwner() override;
+    void ForEachSoundOwner(int kind,
+                           const std::function<void(fx::CSoundOwner&, float, float)>& visit) override;
     void AddLoadedBytes(int32_t bytes) override;
     int ReloadLoadingPicture(const std::string& path) override;
     void SetLoadingFrame(int frame) override;

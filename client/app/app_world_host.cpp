@@ -1,11 +1,19 @@
 #include "client/app/app_world_host.h"
 
 #include "client/app/corvane.h"
-#include "client/app/services_session.h"
+#include "client/app/simple_engine.h"
 #include "client/base/client_log.h"
 #include "client/engine/font_face.h"
 #include "client/engine/frame.h"
+#include "client/engine/texture.h"
+#include "client/fx/sound_admin.h"
 #include "client/session/client_file_checker.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
+#include "netlib/world_records.h"
 
 bool CAppMapServices::HasClientSession() {
     return GetGameClient().GetClientSession() != nullptr;
@@ -29,6 +37,19 @@ int CAppMapServices::FindEffectSound(const std::string& name) {
 
 CTextureBank* CAppMapServices::GetGameTextureBank() {
     return &GetGameData().GetTextureBank();
+}
+
+CTexture* CAppMapServices::GetEffectTexture(const std::string& name) {
+    return GetGameData().m_EffectTextures.GetTexture(name);
+}
+
+void CAppMapServices::GetCamera(float eye[3], float lookAt[3]) {
+    // Before the scene engine exists the camera stands at the origin.
+    const CCorvane& app = GetApp();
+    const OPENGLVECTOR3 e = app.m_SimpleEngine ? app.m_SimpleEngine->m_vEye : OPENGLVECTOR3{};
+    const OPENGLVECTOR3 l = app.m_SimpleEngine ? app.m_SimpleEngine->m_vLookAt : OPENGLVECTOR3{};
+    eye[0] = e.x, eye[1] = e.y, eye[2] = e.z;
+    lookAt[0] = l.x, lookAt[1] = l.y, lookAt[2] = l.z;
 }
 
 void CAppGameDataLoader::KeepAlive() {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "client/engine/texture.h"
+#include "client/world/game_data.h"
 #include "client/world/game_data_files.h"
 #include "client/world/map_services.h"
 
@@ -15,6 +17,8 @@ public:
     int GetLightSetting() override;
     int FindEffectSound(const std::string& name) override;
     CTextureBank* GetGameTextureBank() override;
+    CTexture* GetEffectTexture(const std::string& name) override;
+    void GetCamera(float eye[3], float lookAt[3]) override;
 };
 
 /// The game data's loader with what lies above the world: the network heartbeat during a map load, the

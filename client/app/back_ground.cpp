@@ -7,6 +7,7 @@
 #include "client/app/corvane.h"
 #include "client/base/client_log.h"
 #include "client/engine/frame.h"
+#include "client/engine/texture.h"
 #include "platform/game_random.h"
 
 float g_fBackGroundSwingTime = 0.0f;

@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "client/app/simple_engine.h"
 #include "client/base/client_log.h"
+#include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
+#include "client/session/game_client.h"
+#include "client/windows/gui_main_game.h"
 #include "platform/cp949.h"
 #include "platform/game_random.h"
 #include "platform/message_box.h"
@@ -44,11 +48,6 @@ void TerminateProcess(int exitCode) {
 
 CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &DefaultServices()) {
     CAppServices& s = *m_pServices;
-    SetMapServices(&m_MapServices);
-    SetAvatarHost(&m_AvatarHost);
-    SetCreatureHost(&m_CreatureHost);
-    GetGameData().SetLoader(&m_GameDataLoader);
-    RouteFontLogToRingLog();
     m_LogoTex = s.CreateTexture();
     m_pLoadManager = s.CreateLoadManager();
     m_pMouse = s.CreateMouse();
@@ -87,7 +86,8 @@ bool CCorvane::OpenWithoutWindow(CTextureUploader& uploads, CRenderContext& cont
     ReadConfig();
     // Nothing to switch the display of.
     m_bFullScreenActive = 0;
-    m_EngineHost.RouteUploads(&uploads, &context);
+    m_pRoutedUploads = &uploads;
+    m_pRoutedContext = &context;
     MakeInputScreens();
     StartRun();
     return true;
@@ -131,13 +131,9 @@ CCorvane::~CCorvane() {
         m_bHaveDC = false;
         g_bInstance = false;
     }
-    m_EngineHost.RouteUploads(nullptr, nullptr);
+    m_pRoutedUploads = nullptr;
+    m_pRoutedContext = nullptr;
     if (&GetOverlay2D() == this) SetOverlay2D(nullptr);
-    SetFontLogSink(nullptr);
-    GetGameData().SetLoader(nullptr);
-    SetMapServices(nullptr);
-    SetAvatarHost(nullptr);
-    SetCreatureHost(nullptr);
 }
 
 bool CCorvane::CreateMainWindow() {

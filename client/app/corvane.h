@@ -10,15 +10,24 @@
 #include "client/app/app_engine_host.h"
 #include "client/app/app_error_box.h"
 #include "client/app/app_option_host.h"
-#include "client/app/app_world_host.h"
+#include "client/app/app_screen_hosts.h"
+#include "client/app/back_ground.h"
 #include "client/app/exit_codes.h"
 #include "client/app/gl_base.h"
-#include "client/app/services_engine.h"
 #include "client/app/services_gui.h"
-#include "client/app/services_session.h"
-#include "client/app/services_world.h"
+#include "client/app/simple_engine.h"
 #include "client/base/key_state.h"
+#include "client/engine/texture.h"
+#include "client/gui/console_input.h"
+#include "client/gui/mouse_cursor.h"
+#include "client/gui/text_render.h"
+#include "client/session/avatar_select.h"
+#include "client/session/exit_wnd.h"
+#include "client/session/load_manager.h"
+#include "client/session/login.h"
+#include "client/session/sel_server.h"
 #include "client/windows/option/gui_option.h"
+#include "client/world/map_tile_prop.h"
 #include "netlib/nt_vector.h"
 #include "platform/win_messages.h"
 
@@ -132,14 +141,10 @@ public:
     /// The settings behind GetConfigSettings are this object's for its lifetime.
     CScopedInstall<CConfigSettings> m_SettingsInstall{*this};
     CScopedInstall<CCorvane> m_AppInstall{*this};
-    CAppEngineHost m_EngineHost;
-    CScopedInstall<CEngineHost> m_EngineHostInstall{m_EngineHost};
-    CAppLoadProgress m_LoadProgress;
-    CScopedInstall<CLoadProgress> m_LoadProgressInstall{m_LoadProgress};
-    CAppMapServices m_MapServices;
-    CAppAvatarHost m_AvatarHost;
-    CAppCreatureHost m_CreatureHost;
-    CAppGameDataLoader m_GameDataLoader{GetGameData()};
+    /// Where texture uploads and releases go while the object runs without a window (null: the window's
+    /// GL context); the application's engine host asks here.
+    CTextureUploader* m_pRoutedUploads = nullptr;
+    CRenderContext* m_pRoutedContext = nullptr;
     std::unique_ptr<CTexture> m_LogoTex;
     std::unique_ptr<CLoadManager> m_pLoadManager;
     std::unique_ptr<CMouse> m_pMouse;

@@ -3,8 +3,18 @@
 #include <algorithm>
 
 #include "client/app/corvane.h"
+#include "client/app/simple_engine.h"
 #include "client/base/client_log.h"
+#include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
+#include "client/engine/texture.h"
+#include "client/fx/sound_admin.h"
+#include "client/gui/mouse_message.h"
+#include "client/gui/quest_dlg_box.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/session/game_client.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
 #include "platform/game_random.h"
 
 namespace {
@@ -197,7 +207,7 @@ void CCorvane::EnterSession() {
 }
 
 void CCorvane::ProcessWorldSwitch() {
-    CSoundAdmin& sound = GetGameData().GetSoundAdmin();
+    fx::CSoundAdmin& sound = GetGameData().GetSoundAdmin();
     CGameClient& client = GetGameClient();
     if (g_nWorldSwitch == 1) {
         sound.GetEffectSound().AllStop();

@@ -1,10 +1,30 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/app/corvane.h"
+#include "client/app/services_gui.h"
+#include "client/app/simple_engine.h"
+#include "client/engine/avatar_resource.h"
+#include "client/engine/collision.h"
 #include "client/engine/frame.h"
 #include "client/engine/terrain.h"
+#include "client/fx/sound_admin.h"
+#include "client/gui/quest_dlg_box.h"
+#include "client/session/client_session.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/session/game_client.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/avatar_my_sm.h"
+#include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
+#include "client/world/monster_entity.h"
+#include "client/world/picking.h"
+#include "client/world/state_machine.h"
+#include "netlib/nt_vector.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 #include "platform/cp949.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -15,7 +35,7 @@ float FrameStep() {
     return GetFrame().m_fFrameStep;
 }
 
-CSoundAdmin& Sound() {
+fx::CSoundAdmin& Sound() {
     return GetGameData().GetSoundAdmin();
 }
 
@@ -26,7 +46,7 @@ void ProcessQueued() {
 void PutOnGround(CDRVector& v) {
     CNTVector p = v.GetPos();
     // Off the map the height stays as it was.
-    GetCollision().GetHeight(p.x, &p.y, p.z);
+    engine::GetCollision().GetHeight(p.x, &p.y, p.z);
     v.SetPos(p);
 }
 
@@ -63,7 +83,8 @@ void CCorvane::OnInGame() {
 
     CAvatarEntity* me = client.GetMyAvatarEntity();
     CAvtMySM* sm = client.GetMyAvatarSM();
-    if (me && sm && me->GetAniState() == 11001 && me->m_bAniEnd) sm->ChangeConcept(me, 1000);
+    if (me && sm && me->GetAniState() == avatar_state::kWarpInArrival && me->m_bAniEnd)
+        sm->ChangeConcept(me, avatar_state::kIdle);
 
     const float dt = FrameStep();
     CFrameSkip& portalCheck = GetFrameSkip(0);
@@ -74,28 +95,28 @@ void CCorvane::OnInGame() {
         std::vector<int> refused;
         if (map && me) {
             const CNTVector pos = me->GetAvtPos();
-            for (int id = 1; id <= map->GetTriggerCount(); ++id) {
-                CTrigger* portal = map->GetInPortal(id);
-                if (!portal || !portal->IsInside(pos.x, pos.z)) continue;
-                if (me->GetTPrivData() && me->GetTPrivData()->GetLevel() >= portal->GetMinLevel()) {
-                    GetPicking().Reset();
-                    me->StopLoopSound();
-                    me->SetAvtSpeed(0.0f);
-                    Sound().StopBgm(map->GetBgmName());
-                    SetWorldIDs(static_cast<int16_t>(data.GetWorldID()),
-                                static_cast<int16_t>(portal->GetTargetWorld()));
-                    m_nAppState = GAME_PORTAL_WARP_OUT_STATE;
-                    m_nPortalArg1 = static_cast<int16_t>(portal->GetPortalID());
-                    m_nPortalArg3 = static_cast<int16_t>(portal->GetWarpValue());
-                    m_fWarpWait = 0.0f;
-                    m_RefusedPortals.clear();
-                    client.CS_Warp_SessionOut(false);
-                    return;
-                }
-                // Reported when the avatar steps in, not on every check while it stands there.
-                refused.push_back(id);
+            const TPrivData* own = me->GetTPrivData();
+            CMapTileProp::PortalCheck check = map->CheckInPortals(
+                pos.x, pos.z, own ? std::optional<int32_t>(own->GetLevel()) : std::nullopt);
+            // Reported when the avatar steps in, not on every check while it stands there.
+            for (int32_t id : check.refused)
                 if (std::find(m_RefusedPortals.begin(), m_RefusedPortals.end(), id) == m_RefusedPortals.end())
-                    ReportRefusedPortal(*portal);
+                    ReportRefusedPortal(*map->GetInPortal(id));
+            refused.assign(check.refused.begin(), check.refused.end());
+            if (CTrigger* portal = check.enter) {
+                GetPicking().Reset();
+                me->StopLoopSound();
+                me->SetAvtSpeed(0.0f);
+                Sound().StopBgm(map->GetBgmName());
+                SetWorldIDs(static_cast<int16_t>(data.GetWorldID()),
+                            static_cast<int16_t>(portal->GetTargetWorld()));
+                m_nAppState = GAME_PORTAL_WARP_OUT_STATE;
+                m_nPortalArg1 = static_cast<int16_t>(portal->GetPortalID());
+                m_nPortalArg3 = static_cast<int16_t>(portal->GetWarpValue());
+                m_fWarpWait = 0.0f;
+                m_RefusedPortals.clear();
+                client.CS_Warp_SessionOut(false);
+                return;
             }
         }
         m_RefusedPortals = std::move(refused);
@@ -106,7 +127,7 @@ void CCorvane::OnInGame() {
             return;
         }
         if (m_bWave && me) {
-            CSoundAdmin& sound = Sound();
+            fx::CSoundAdmin& sound = Sound();
             const CNTVector pos = me->GetAvtPos();
             // An own position that is not a number keeps the listener where it was.
             const auto x = engine::WholeUnits(pos.x), z = engine::WholeUnits(pos.z);

@@ -1,15 +1,27 @@
 #include "client/app/globals.h"
 
+#include "client/engine/collision.h"
+#include "client/engine/draw_text.h"
+#include "client/engine/font_face.h"
+#include "client/fx/effect_system.h"
+#include "client/fx/event_system.h"
+#include "client/gui/mouse_message.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/session/game_client.h"
+#include "client/world/game_data.h"
+#include "client/world/picking.h"
+#include "client/world/world_math.h"
+
 CClientGlobals::CClientGlobals() {
-    CSingleObject<CCharItemProp>::Install(&m_CharItemProp);
+    CSingleObject<fx::CCharItemProp>::Install(&m_CharItemProp);
     CSingleObject<CFrameSkipTable>::Install(&m_FrameSkip);
     CSingleObject<std::vector<DEVMODE>>::Install(&m_DisplayModes);
     CSingleObject<CFrame>::Install(&m_Frame);
     CSingleObject<CClientProgile>::Install(&m_ClientProfile);
-    CSingleObject<CCollision>::Install(&m_Collision);
-    CSingleObject<CEffectSystem>::Install(&m_EffectSystem);
+    CSingleObject<engine::CCollision>::Install(&m_Collision);
+    CSingleObject<fx::CEffectSystem>::Install(&m_EffectSystem);
     m_EffectSystem.SetHost(&m_EffectHost);
-    CSingleObject<CEventSystem>::Install(&m_EventSystem);
+    CSingleObject<fx::CEventSystem>::Install(&m_EventSystem);
     CSingleObject<CSessionHost>::Install(&m_SessionHost);
     CSingleObject<CCombatHost>::Install(&m_CombatHost);
     CSingleObject<CGameClient>::Install(&m_GameClient);
@@ -30,12 +42,26 @@ CClientGlobals::CClientGlobals() {
     SetPickingHost(&m_PickingHost);
     SetPrivHost(&m_PrivHost);
     CSingleObject<CChatHost>::Install(&m_ChatHost);
+    CSingleObject<CEngineHost>::Install(&m_EngineHost);
+    CSingleObject<CLoadProgress>::Install(&m_LoadProgress);
+    SetMapServices(&m_MapServices);
+    SetAvatarHost(&m_AvatarHost);
+    CSingleObject<CCreatureHost>::Install(&m_CreatureHost);
+    m_GameData.SetLoader(&m_GameDataLoader);
+    RouteFontLogToRingLog();
 }
 
 CClientGlobals::~CClientGlobals() {
     // The session and the avatars go back to the session host while it is still installed.
     m_GameClient.DeleteClientSession();
     m_GameClient.ClearAvatarList();
+    SetFontLogSink(nullptr);
+    m_GameData.SetLoader(nullptr);
+    CSingleObject<CCreatureHost>::Install(nullptr);
+    SetAvatarHost(nullptr);
+    SetMapServices(nullptr);
+    CSingleObject<CLoadProgress>::Install(nullptr);
+    CSingleObject<CEngineHost>::Install(nullptr);
     SetPrivHost(nullptr);
     CSingleObject<CChatHost>::Install(nullptr);
     SetPickingHost(nullptr);
@@ -53,12 +79,12 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<CGameClient>::Install(nullptr);
     CSingleObject<CCombatHost>::Install(nullptr);
     CSingleObject<CSessionHost>::Install(nullptr);
-    CSingleObject<CEventSystem>::Install(nullptr);
-    CSingleObject<CEffectSystem>::Install(nullptr);
-    CSingleObject<CCollision>::Install(nullptr);
+    CSingleObject<fx::CEventSystem>::Install(nullptr);
+    CSingleObject<fx::CEffectSystem>::Install(nullptr);
+    CSingleObject<engine::CCollision>::Install(nullptr);
     CSingleObject<CClientProgile>::Install(nullptr);
     CSingleObject<CFrame>::Install(nullptr);
     CSingleObject<std::vector<DEVMODE>>::Install(nullptr);
     CSingleObject<CFrameSkipTable>::Install(nullptr);
-    CSingleObject<CCharItemProp>::Install(nullptr);
+    CSingleObject<fx::CCharItemProp>::Install(nullptr);
 }

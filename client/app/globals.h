@@ -3,33 +3,44 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/app/app_avatar_host.h"
 #include "client/app/app_chat_host.h"
+#include "client/app/app_creature_host.h"
 #include "client/app/app_effect_host.h"
+#include "client/app/app_engine_host.h"
 #include "client/app/app_gui_host.h"
 #include "client/app/app_my_sm_host.h"
 #include "client/app/app_picking_host.h"
 #include "client/app/app_priv_host.h"
 #include "client/app/app_session_host.h"
 #include "client/app/app_sound_host.h"
+#include "client/app/app_world_host.h"
 #include "client/app/gl_base.h"
-#include "client/app/services_engine.h"
-#include "client/app/services_fx.h"
 #include "client/app/services_gui.h"
-#include "client/app/services_session.h"
-#include "client/app/services_world.h"
 #include "client/base/client_log.h"
+#include "client/engine/collision.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
 #include "client/engine/math_lib.h"
+#include "client/fx/effect_system.h"
+#include "client/fx/event_system.h"
+#include "client/gui/mouse_message.h"
 #include "client/session/client_file_checker.h"
 #include "client/session/combat_host.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/session/game_client.h"
+#include "client/world/game_data.h"
+#include "client/world/picking.h"
+#include "client/world/world_math.h"
+#include "platform/win_messages.h"
 
 /// The item template ids that stack.
 inline constexpr int32_t StackableItemIDs[4] = {320208, 320209, 320210, 320211};
 
-/// The client's single objects, built in their documented order (destroyed in reverse) and installed
-/// behind their accessors for the object's lifetime. main makes one; a test makes its own and may install
-/// a fake over any of them afterwards.
+/// The composition root: the client's single objects, built in their documented order (destroyed in
+/// reverse), and every host through which a lower layer reaches the application, each installed behind its
+/// accessor for the object's lifetime. The hosts ask the application object of the moment at each call,
+/// so they outlive it. main makes one; a test makes its own and may install a fake over any of them.
 class CClientGlobals {
 public:
     CClientGlobals();
@@ -37,14 +48,14 @@ public:
     CClientGlobals(const CClientGlobals&) = delete;
     CClientGlobals& operator=(const CClientGlobals&) = delete;
 
-    CCharItemProp m_CharItemProp;
+    fx::CCharItemProp m_CharItemProp;
     CFrameSkipTable m_FrameSkip;
     std::vector<DEVMODE> m_DisplayModes;
     CFrame m_Frame;
     CClientProgile m_ClientProfile;
-    CCollision m_Collision;
-    CEffectSystem m_EffectSystem;
-    CEventSystem m_EventSystem;
+    engine::CCollision m_Collision;
+    fx::CEffectSystem m_EffectSystem;
+    fx::CEventSystem m_EventSystem;
     CAppSessionHost m_SessionHost;
     CCombatHost m_CombatHost;
     CGameClient m_GameClient;
@@ -65,4 +76,10 @@ public:
     CAppPickingHost m_PickingHost;
     CAppPrivHost m_PrivHost;
     CAppChatHost m_ChatHost;
+    CAppEngineHost m_EngineHost;
+    CAppLoadProgress m_LoadProgress;
+    CAppMapServices m_MapServices;
+    CAppAvatarHost m_AvatarHost;
+    CAppCreatureHost m_CreatureHost;
+    CAppGameDataLoader m_GameDataLoader{m_GameData};
 };

@@ -3,15 +3,33 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/app/services_world.h"
+#include "client/app/services_gui.h"
 #include "client/base/config_settings.h"
+#include "client/engine/avatar_resource.h"
+#include "client/engine/collision.h"
 #include "client/engine/frame.h"
+#include "client/engine/frustum.h"
+#include "client/fx/effect_system.h"
+#include "client/fx/event_system.h"
+#include "client/fx/sound_admin.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
+#include "client/gui/quest_dlg_box.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/windows/gui_main_game.h"
 #include "client/world/ani_template.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/avatar_my_sm.h"
+#include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
+#include "client/world/monster_entity.h"
 #include "client/world/monster_template.h"
+#include "client/world/npc_entity.h"
+#include "client/world/picking.h"
+#include "netlib/nt_vector.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 
 namespace {
 

@@ -6,11 +6,14 @@
 #include "client/app/app_gui_item_data.h"
 #include "client/app/app_hot_key_actions.h"
 #include "client/app/services_gui.h"
+#include "client/engine/draw_tool.h"
 #include "client/engine/frustum.h"
 #include "client/fx/particle.h"
 #include "client/gui/info_box.h"
+#include "client/gui/quest_dlg_box.h"
 #include "client/session/notice_wnd.h"
 #include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/scene_draw.h"
 
 class CAvatarEntity;

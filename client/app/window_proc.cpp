@@ -2,6 +2,11 @@
 #include <cstdlib>
 
 #include "client/app/corvane.h"
+#include "client/app/simple_engine.h"
+#include "client/gui/mouse_message.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
 #include "client/world/picking.h"
 #include "platform/sdl_messages.h"
 

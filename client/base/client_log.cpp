@@ -36,17 +36,13 @@ std::string LogFileRefusal(std::string_view file, std::string_view why) {
     return line;
 }
 
-CClientLog::~CClientLog() {
-    if (m_fd >= 0) ::close(m_fd);
-}
-
 bool CClientLog::Open(const std::string& fileName) {
-    if (m_fd >= 0) {
+    if (m_File) {
         m_bFailed = true;
         return false;
     }
-    m_fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (m_fd < 0) {
+    m_File.Reset(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!m_File) {
         std::fprintf(stderr, "can't open file %s\n", fileName.c_str());
         return false;
     }
@@ -90,7 +86,8 @@ bool CClientLog::Write(std::string_view text) {
     const off_t at = static_cast<off_t>(m_nSlot) * static_cast<off_t>(kRecordSize);
     std::size_t done = 0;
     while (done < kRecordSize) {
-        const ssize_t n = ::pwrite(m_fd, record + done, kRecordSize - done, at + static_cast<off_t>(done));
+        const ssize_t n =
+            ::pwrite(m_File.Get(), record + done, kRecordSize - done, at + static_cast<off_t>(done));
         if (n <= 0) {
             m_bFailed = true;
             break;
@@ -103,8 +100,7 @@ bool CClientLog::Write(std::string_view text) {
 }
 
 void CClientLog::Close() {
-    if (m_fd >= 0 && ::close(m_fd) != 0) m_bFailed = true;
-    m_fd = -1;
+    if (!m_File.Close()) m_bFailed = true;
     m_bOpen = false;
 }
 

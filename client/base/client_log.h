@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "client/base/single_object.h"
+#include "platform/unique_fd.h"
 
 /// The ring log: the last 50 diagnostic lines in a file of 50 fixed records of 102 bytes, overwritten in a
 /// ring. Each record goes to the file as it is written, so the lines before a crash are there to read; the
@@ -17,7 +18,7 @@ public:
     static constexpr std::size_t kTextOffset = 12;
 
     CClientLog() = default;
-    ~CClientLog();
+    ~CClientLog() = default;
     CClientLog(const CClientLog&) = delete;
     CClientLog& operator=(const CClientLog&) = delete;
 
@@ -35,7 +36,7 @@ public:
 private:
     uint32_t m_nSlot = 0;
     uint32_t m_nCounter = 0;
-    int m_fd = -1;
+    platform::UniqueFd m_File;
     bool m_bFailed = false;
     bool m_bOpen = false;
 };

@@ -47,21 +47,24 @@ void SetTextureCompression(TextureCompression mode);
 /// game state and the data-file check of the texture loaders, the texture registry and skeleton names of
 /// the model loaders, and where GL objects are made and released. The application installs its own;
 /// tests and tools install theirs for a scope (CScopedInstall<CEngineHost>).
+/// Which textures the program is loading into a texture bank right now: the interface's at start-up, the
+/// game's while a game is being set up, none otherwise.
+enum class ETextureLoadPhase { None, Interface, Game };
+
 class CEngineHost {
 public:
     virtual ~CEngineHost() = default;
-    virtual void Trace(std::string_view /*line*/) {}
+    virtual void Trace(std::string_view line) = 0;
     /// After every read from a data file, with the bytes of that read (the application adds them to its
     /// loaded-byte counter and redraws the loading screen when due).
-    virtual void AddLoadedBytes(int32_t /*bytes*/) {}
-    /// The application's game state (1 start-up loading, 4 game initialisation); -1 outside a game.
-    virtual int32_t GetAppState() const { return -1; }
+    virtual void AddLoadedBytes(int32_t bytes) = 0;
+    virtual ETextureLoadPhase GetTextureLoadPhase() const = 0;
     /// Asks the data-file checker to bring a pack up to date before it is read.
-    virtual void CheckClientFile(const std::string& /*path*/) {}
+    virtual void CheckClientFile(const std::string& path) = 0;
     /// The game data's texture registry for mesh textures; null leaves every mesh texture null.
-    virtual CTextureBank* GetTextureBank() { return nullptr; }
+    virtual CTextureBank* GetTextureBank() = 0;
     /// The skeleton name (without extension) of an avatar template; false for an unknown template.
-    virtual bool GetAvatarSkeletonName(int16_t /*templateID*/, std::string& /*name*/) { return false; }
+    virtual bool GetAvatarSkeletonName(int16_t templateID, std::string& name) = 0;
     virtual CTextureUploader& GetTextureUploader() = 0;
     /// The context meshes compile their display lists in; asked only while drawing.
     virtual CRenderContext& GetRenderContext() = 0;
@@ -77,6 +80,12 @@ inline CEngineHost& GetEngineHost() {
 /// drop it before the context goes.
 class CGLEngineHost : public CEngineHost {
 public:
+    void Trace(std::string_view) override {}
+    void AddLoadedBytes(int32_t) override {}
+    ETextureLoadPhase GetTextureLoadPhase() const override { return ETextureLoadPhase::None; }
+    void CheckClientFile(const std::string&) override {}
+    CTextureBank* GetTextureBank() override { return nullptr; }
+    bool GetAvatarSkeletonName(int16_t, std::string&) override { return false; }
     CTextureUploader& GetTextureUploader() override { return m_Uploader; }
     CRenderContext& GetRenderContext() override { return m_Context; }
 

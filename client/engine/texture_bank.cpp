@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int32_t kStateStartupLoading = 1;
-constexpr int32_t kStateGameInit = 4;
 constexpr size_t kGghHeaderBytes = 4 + 4 + 9 + 4;
 constexpr size_t kGghMiddleBytes = 14 + 4;
 
@@ -164,15 +162,14 @@ void CTextureBank::LoadFolder(const std::string& folder) {
 }
 
 bool CTextureBank::QueueStateFolder() {
-    const int32_t state = GetEngineHost().GetAppState();
-    if (state == kStateStartupLoading) QueueFolder(m_strInterfaceFolder);
-    if (state == kStateGameInit) QueueFolder(m_strTextureFolder);
+    const ETextureLoadPhase phase = GetEngineHost().GetTextureLoadPhase();
+    if (phase == ETextureLoadPhase::Interface) QueueFolder(m_strInterfaceFolder);
+    if (phase == ETextureLoadPhase::Game) QueueFolder(m_strTextureFolder);
     return true;
 }
 
 int32_t CTextureBank::StepLoading() {
-    const int32_t state = GetEngineHost().GetAppState();
-    if (state == kStateStartupLoading || state == kStateGameInit) return LoadNextFile();
+    if (GetEngineHost().GetTextureLoadPhase() != ETextureLoadPhase::None) return LoadNextFile();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "client/base/client_log.h"
 #include "client/fx/sound_host.h"
@@ -24,9 +25,7 @@ constexpr size_t kMaxWaveBytes = size_t{64} << 20;
 
 cal_sound::cal_sound(CSoundHost& host) : m_Host(host) {}
 
-cal_sound::~cal_sound() {
-    KillALData();
-}
+cal_sound::~cal_sound() = default;
 
 void cal_sound::Init() {
     for (SourceSlot& slot : m_Slots) slot = SourceSlot{};
@@ -101,10 +100,8 @@ bool cal_sound::LoadWave(int index, const std::string& path) {
             return false;
         }
     }
-    alGetError();
-    ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    if (alGetError() != AL_NO_ERROR) return false;
+    CALBuffer buffer = GenALBuffer();
+    if (!buffer) return false;
     ALenum format = 0;
     void* data = nullptr;
     ALsizei size = 0, frequency = 0;
@@ -114,19 +111,15 @@ bool cal_sound::LoadWave(int index, const std::string& path) {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     alutLoadWAVFile(reinterpret_cast<ALbyte*>(name.data()), &format, &data, &size, &frequency, &loop);
     if (!data) {
-        alDeleteBuffers(1, &buffer);
         m_Host.Trace("ALSOUND:LoadWave failed: " + path);
         return false;
     }
-    alBufferData(buffer, format, data, size, frequency);
+    alBufferData(buffer.Name(), format, data, size, frequency);
     alutUnloadWAV(format, data, size, frequency);
 #pragma GCC diagnostic pop
-    if (alGetError() != AL_NO_ERROR) {
-        alDeleteBuffers(1, &buffer);
-        return false;
-    }
-    m_nBuffers[m_nBufferCount++] = buffer;
-    m_nBufferOfSound[index] = buffer;
+    if (alGetError() != AL_NO_ERROR) return false;
+    m_nBufferOfSound[index] = buffer.Name();
+    m_Buffers[m_nBufferCount++] = std::move(buffer);
     return true;
 }
 
@@ -156,15 +149,14 @@ int cal_sound::Start(int index, bool loop, int ownerKind, const CSoundOwner* own
     if (index < 0 || index >= kMaxBuffers) return -1;
     const int slot = FindFreeSlot();
     if (slot < 0) return -1;
-    alGetError();
-    ALuint source = 0;
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR || !alcGetCurrentContext()) {
+    CALSource made = GenALSource();
+    if (!made || !alcGetCurrentContext()) {
         m_Host.Trace("ALSOUND:Error generating audio source ");
         UpdateAlSoundData();
         return -1;
     }
-    m_nSources[slot] = source;
+    const ALuint source = made.Name();
+    m_Sources[slot] = std::move(made);
     m_Slots[slot].m_bInUse = true;
     alSourcei(source, AL_BUFFER, static_cast<ALint>(m_nBufferOfSound[index]));
     alSourcef(source, AL_PITCH, 1.0f);
@@ -183,17 +175,16 @@ void cal_sound::MoveSource(int slot, int x, int, int z) {
     ToSoundPos(x, z);
     const float position[3] = {static_cast<float>(x), 0.0f, static_cast<float>(z)};
     const float velocity[3] = {0.0f, 0.0f, 0.0f};
-    alSourcefv(m_nSources[slot], AL_POSITION, position);
-    alSourcefv(m_nSources[slot], AL_VELOCITY, velocity);
+    alSourcefv(m_Sources[slot].Name(), AL_POSITION, position);
+    alSourcefv(m_Sources[slot].Name(), AL_VELOCITY, velocity);
 }
 
 void cal_sound::Del(int slot) {
     // -1 is what an entity without a loop holds: it must not reach the table.
     if (slot < 0 || slot >= NUM_SOURCES || !m_Slots[slot].m_bInUse) return;
     m_Slots[slot] = SourceSlot{};
-    alSourceStop(m_nSources[slot]);
-    alDeleteSources(1, &m_nSources[slot]);
-    m_nSources[slot] = 0;
+    alSourceStop(m_Sources[slot].Name());
+    m_Sources[slot].Reset();
 }
 
 bool cal_sound::IsAudible(int x, int, int z) const {
@@ -256,7 +247,7 @@ void cal_sound::CheckSlot() {
             Del(slot);
         if (!m_Slots[slot].m_bInUse) continue;
         ALint state = 0;
-        alGetSourcei(m_nSources[slot], AL_SOURCE_STATE, &state);
+        alGetSourcei(m_Sources[slot].Name(), AL_SOURCE_STATE, &state);
         if (state == AL_STOPPED) Del(slot);
     }
 }
@@ -299,7 +290,7 @@ void cal_sound::UpdateAlSoundData() {
 void cal_sound::SetVolume(int volume) {
     m_fGain = std::pow(static_cast<float>(volume) / 100.0f, 2.9f);
     for (int slot = 0; slot < NUM_SOURCES; ++slot)
-        if (m_Slots[slot].m_bInUse) alSourcef(m_nSources[slot], AL_GAIN, m_fGain);
+        if (m_Slots[slot].m_bInUse) alSourcef(m_Sources[slot].Name(), AL_GAIN, m_fGain);
 }
 
 void cal_sound::ChangeSetting(bool on) {
@@ -339,7 +330,7 @@ void cal_sound::AllStopKeepMine() {
 
 void cal_sound::KillALData() {
     for (int slot = 0; slot < NUM_SOURCES; ++slot) Del(slot);
-    if (m_nBufferCount > 0) alDeleteBuffers(m_nBufferCount, m_nBuffers);
+    for (int i = 0; i < m_nBufferCount; ++i) m_Buffers[i].Reset();
     for (uint32_t& b : m_nBufferOfSound) b = 0;
     m_nBufferCount = 0;
     alGetError();

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "client/fx/al_handle.h"
+
 // The short sounds of the game (hits, footsteps, clicks, ambient loops) as positional sources around one
 // listener, the own avatar. Sounds are loaded into up to 512 buffers by their index in the effect list and
 // played in a fixed table of 30 source slots. A slot holds a one-shot owned by nobody (freed by the periodic
@@ -83,7 +85,7 @@ public:
         return index >= 0 && index < kMaxBuffers && m_nBufferOfSound[index] != 0;
     }
     const SourceSlot& GetSlot(int slot) const { return m_Slots[slot]; }
-    uint32_t GetSource(int slot) const { return m_nSources[slot]; }
+    uint32_t GetSource(int slot) const { return m_Sources[slot].Name(); }
     void GetListenerPos(float& x, float& z) const {
         x = m_fListenerPos[0];
         z = m_fListenerPos[2];
@@ -102,9 +104,11 @@ private:
     float m_fListenerPos[3] = {};
     float m_fListenerVel[3] = {};
     float m_fListenerOri[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
-    uint32_t m_nBuffers[kMaxBuffers] = {};
+    // The loaded buffers in load order (m_nBufferCount of them), then the sources: a source goes before
+    // the buffer it plays.
+    CALBuffer m_Buffers[kMaxBuffers];
     SourceSlot m_Slots[NUM_SOURCES];
-    uint32_t m_nSources[NUM_SOURCES] = {};
+    CALSource m_Sources[NUM_SOURCES];
     uint32_t m_nBufferOfSound[kMaxBuffers] = {};
     int m_nBufferCount = 0;
     uint32_t m_nLastCheck = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/single_object.h"
 #include "client/engine/math_lib.h"
 
 namespace engine {
@@ -39,18 +40,23 @@ protected:
     ~CEffectOwner() = default;
 };
 
-/// What the effect system takes from the game: the client session's entities and the effect sounds. The
-/// default has no session (every emitter then ends at once) and plays nothing.
+/// What the effect system and the 3D emitters take from the game: the client session's entities and the
+/// effect sounds. The application installs its own; an emitter or effect system handed none uses it.
 class CEffectHost {
 public:
     virtual ~CEffectHost() = default;
-    virtual bool HasSession() const { return false; }
+    virtual bool HasSession() const = 0;
     /// The entity of that kind and id in scope, or null.
-    virtual const CEffectOwner* FindOwner(int32_t /*kind*/, int32_t /*id*/) const { return nullptr; }
+    virtual const CEffectOwner* FindOwner(int32_t kind, int32_t id) const = 0;
     /// A one-shot effect sound at the own avatar, when the effect-sound switch is on.
-    virtual void PlayEffectSound(const std::string& /*name*/) {}
+    virtual void PlayEffectSound(const std::string& name) = 0;
     /// A one-shot effect sound at a world position (the sound manager checks the switch itself).
-    virtual void PlaySoundAt(const std::string& /*name*/, float /*x*/, float /*y*/, float /*z*/) {}
+    virtual void PlaySoundAt(const std::string& name, float x, float y, float z) = 0;
 };
+
+/// The installed effect host; using it before one was installed is a fault of the start-up order.
+inline CEffectHost& GetEffectHost() {
+    return CSingleObject<CEffectHost>::Get();
+}
 
 }  // namespace fx

@@ -50,7 +50,7 @@ CEffectSystem::~CEffectSystem() {
 }
 
 void CEffectSystem::SetHost(CEffectHost* host) {
-    m_pHost = host ? host : &m_NoHost;
+    m_pHost = host;
 }
 
 void CEffectSystem::Clear() {
@@ -89,12 +89,12 @@ const CEffectInfoGroup* CEffectSystem::FindEffectGroup(int32_t id) const {
 
 void CEffectSystem::AddEffectToEntity(int32_t groupId, int32_t ownerKind, int32_t ownerId) {
     if (const CEffectInfoGroup* g = FindEffectGroup(groupId))
-        StartOnEntity(*g, m_Running, m_Particles, *m_pHost, ownerKind, ownerId);
+        StartOnEntity(*g, m_Running, m_Particles, GetHost(), ownerKind, ownerId);
 }
 
 void CEffectSystem::AddEffectAtPos(int32_t groupId, float x, float y, float z) {
     if (const CEffectInfoGroup* g = FindEffectGroup(groupId))
-        StartAtPos(*g, m_Running, m_Particles, *m_pHost, x, y, z);
+        StartAtPos(*g, m_Running, m_Particles, GetHost(), x, y, z);
 }
 
 void CEffectSystem::Update(float frameTime) {
@@ -106,7 +106,7 @@ void CEffectSystem::Update(float frameTime) {
             continue;
         }
         for (const CEffectInfo* child : emitter.GetInfo()->m_Children) {
-            auto next = NewEmitter(*child, m_Particles, *m_pHost);
+            auto next = NewEmitter(*child, m_Particles, GetHost());
             next->AttachToOwner(emitter.m_nOwnerKind, emitter.m_nOwnerID);
             if (child->m_nStartMode == 3) next->m_vPos = emitter.m_vPos;
             m_New.push_back(std::move(next));

@@ -33,10 +33,10 @@ public:
     CEffectSystem(const CEffectSystem&) = delete;
     CEffectSystem& operator=(const CEffectSystem&) = delete;
 
-    /// The game side the emitters ask for entities and sounds; null puts the do-nothing host back. The host
+    /// The game side the emitters ask for entities and sounds; null uses the installed one. The host
     /// must outlive its installation.
     void SetHost(CEffectHost* host);
-    CEffectHost& GetHost() { return *m_pHost; }
+    CEffectHost& GetHost() { return m_pHost ? *m_pHost : GetEffectHost(); }
 
     void Clear();
     /// Reads one effector file (a game-folder name) and appends its groups; false (and a log line) when it
@@ -65,8 +65,8 @@ private:
     EffectParticleList m_Particles;
     float m_fClockPeriod = 0.5f;
     float m_fClock = 0;
-    CEffectHost m_NoHost;
-    CEffectHost* m_pHost = &m_NoHost;
+    /// Null: the installed host.
+    CEffectHost* m_pHost = nullptr;
 };
 
 /// The client's one effect system, installed by the application's single objects.

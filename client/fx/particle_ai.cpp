@@ -12,8 +12,6 @@
 
 namespace {
 
-fx::CEffectHost g_AiNoHost;
-
 // A float from template data as an int the way a cast would give it, held to +-2^30: huge or NaN values
 // would make the cast undefined, and a divisor of rand() makes no difference beyond its range anyway.
 int AiInt(float v) {
@@ -91,7 +89,7 @@ size_t CParticleAI::GetAliveCount() const {
 }
 
 const fx::CEffectOwner* CParticleAI::Find(const EffectAnchor& a) const {
-    const fx::CEffectHost& host = m_pHost ? *m_pHost : g_AiNoHost;
+    const fx::CEffectHost& host = m_pHost ? *m_pHost : fx::GetEffectHost();
     if (a.m_nKind != fx::kEffectAvatar && a.m_nKind != fx::kEffectMonster) return nullptr;
     return host.FindOwner(a.m_nKind, a.m_nID);
 }
@@ -257,7 +255,7 @@ void CParticleAI::Step(SubParticle& p, size_t index, float s, CParticleManager* 
         StartScriptAt(k.m_nPeriodicScriptID, pos, manager);
     }
 
-    const fx::CEffectHost& host = m_pHost ? *m_pHost : g_AiNoHost;
+    const fx::CEffectHost& host = m_pHost ? *m_pHost : fx::GetEffectHost();
     const bool entityTarget =
         p.m_Target.m_nKind == fx::kEffectAvatar || p.m_Target.m_nKind == fx::kEffectMonster;
     const fx::CEffectOwner* target = entityTarget ? Find(p.m_Target) : nullptr;

@@ -147,7 +147,7 @@ public:
                          float startSizeXZ, float startSizeY, bool randomRotation, float rotX, float rotY,
                          float rotZ, int32_t endScriptId, int32_t periodicScriptId);
 
-    /// The game side: entities, session and sounds; null puts the do-nothing host back. Must outlive use.
+    /// The game side: entities, session and sounds; null uses the installed one. Must outlive use.
     void SetHost(fx::CEffectHost* host);
     void SetSourceTarget(const EffectAnchor& source, const EffectAnchor& target);
     /// Wakes idle particles at the source; returns how many woke.

@@ -24,7 +24,7 @@ public:
     /// The first emitter with that id, or null.
     CParticleAI* FindEmitter(int32_t id);
 
-    /// The game side every emitter asks for entities; null the do-nothing host. Must outlive its use.
+    /// The game side every emitter asks for entities; null the installed one. Must outlive its use.
     void SetHost(fx::CEffectHost* host);
     /// The effect scripts that particles start by id; null: none. Must outlive its use.
     void SetScripts(const CEff3DScriptProp* scripts) { m_pScripts = scripts; }

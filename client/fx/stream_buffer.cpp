@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace fx {
 
@@ -28,28 +29,24 @@ bool StreamBuffer::HasOutput() {
 std::unique_ptr<StreamBuffer> StreamBuffer::Create(const StreamFormat& format, int ringFrames) {
     const int alFormat = AlFormat(format);
     if (!alFormat || format.rate <= 0 || ringFrames <= 0 || !alcGetCurrentContext()) return nullptr;
-    alGetError();
-    ALuint source = 0;
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR) return nullptr;
+    CALSource made = GenALSource();
+    if (!made) return nullptr;
+    const ALuint source = made.Name();
     // Music is not placed in the world: it stays at the listener, and stereo channels go straight out.
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
     if (alIsExtensionPresent("AL_SOFT_direct_channels")) alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
     alGetError();
-    return std::unique_ptr<StreamBuffer>(new StreamBuffer(format, ringFrames, source, alFormat));
+    return std::unique_ptr<StreamBuffer>(new StreamBuffer(format, ringFrames, std::move(made), alFormat));
 }
 
-StreamBuffer::StreamBuffer(const StreamFormat& format, int ringFrames, uint32_t source, int alFormat)
-    : m_Format(format), m_nRingFrames(ringFrames), m_nSource(source), m_nAlFormat(alFormat) {}
+StreamBuffer::StreamBuffer(const StreamFormat& format, int ringFrames, CALSource source, int alFormat)
+    : m_Format(format), m_nRingFrames(ringFrames), m_Source(std::move(source)), m_nAlFormat(alFormat) {}
 
 StreamBuffer::~StreamBuffer() {
+    // The source lets go of its queue; the handles then delete the source and every buffer.
     Stop();
-    alDeleteSources(1, &m_nSource);
-    if (!m_FreeBuffers.empty())
-        alDeleteBuffers(static_cast<ALsizei>(m_FreeBuffers.size()), m_FreeBuffers.data());
-    alGetError();
 }
 
 std::span<uint8_t> StreamBuffer::Lock(int frames) {
@@ -63,39 +60,40 @@ void StreamBuffer::Unlock(int frames) {
         std::min(m_Scratch.size(), static_cast<size_t>(std::max(frames, 0)) * m_Format.BlockAlign());
     if (bytes == 0) return;
     Reclaim();
-    ALuint buffer = 0;
+    CALBuffer buffer;
     if (!m_FreeBuffers.empty()) {
-        buffer = m_FreeBuffers.back();
+        buffer = std::move(m_FreeBuffers.back());
         m_FreeBuffers.pop_back();
     } else {
-        alGenBuffers(1, &buffer);
-        if (alGetError() != AL_NO_ERROR) return;
+        buffer = GenALBuffer();
+        if (!buffer) return;
     }
-    alBufferData(buffer, m_nAlFormat, m_Scratch.data(), static_cast<ALsizei>(bytes), m_Format.rate);
-    alSourceQueueBuffers(m_nSource, 1, &buffer);
+    ALuint name = buffer.Name();
+    alBufferData(name, m_nAlFormat, m_Scratch.data(), static_cast<ALsizei>(bytes), m_Format.rate);
+    alSourceQueueBuffers(m_Source.Name(), 1, &name);
     if (alGetError() != AL_NO_ERROR) {
-        m_FreeBuffers.push_back(buffer);
+        m_FreeBuffers.push_back(std::move(buffer));
         return;
     }
-    m_Queue.push_back({buffer, static_cast<int>(bytes / m_Format.BlockAlign())});
+    m_Queue.push_back({std::move(buffer), static_cast<int>(bytes / m_Format.BlockAlign())});
     if (m_bPlaying) {
         // A source that ran dry stopped by itself; the new piece starts it again.
         ALint state = 0;
-        alGetSourcei(m_nSource, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING) alSourcePlay(m_nSource);
+        alGetSourcei(m_Source.Name(), AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) alSourcePlay(m_Source.Name());
     }
 }
 
 void StreamBuffer::Play() {
     m_bPlaying = true;
-    if (!m_Queue.empty()) alSourcePlay(m_nSource);
+    if (!m_Queue.empty()) alSourcePlay(m_Source.Name());
 }
 
 void StreamBuffer::Stop() {
     m_bPlaying = false;
-    alSourceStop(m_nSource);
-    alSourcei(m_nSource, AL_BUFFER, 0);  // a stopped source lets go of its whole queue at once
-    for (const Piece& piece : m_Queue) m_FreeBuffers.push_back(piece.buffer);
+    alSourceStop(m_Source.Name());
+    alSourcei(m_Source.Name(), AL_BUFFER, 0);  // a stopped source lets go of its whole queue at once
+    for (Piece& piece : m_Queue) m_FreeBuffers.push_back(std::move(piece.buffer));
     m_Queue.clear();
     m_nConsumed = 0;
     m_nLastPosition = 0;
@@ -104,12 +102,12 @@ void StreamBuffer::Stop() {
 
 void StreamBuffer::Reclaim() {
     ALint processed = 0;
-    alGetSourcei(m_nSource, AL_BUFFERS_PROCESSED, &processed);
+    alGetSourcei(m_Source.Name(), AL_BUFFERS_PROCESSED, &processed);
     while (processed-- > 0 && !m_Queue.empty()) {
         ALuint buffer = 0;
-        alSourceUnqueueBuffers(m_nSource, 1, &buffer);
+        alSourceUnqueueBuffers(m_Source.Name(), 1, &buffer);
         m_nConsumed += static_cast<uint64_t>(m_Queue.front().frames);
-        m_FreeBuffers.push_back(m_Queue.front().buffer);
+        m_FreeBuffers.push_back(std::move(m_Queue.front().buffer));
         m_Queue.pop_front();
     }
 }
@@ -117,14 +115,14 @@ void StreamBuffer::Reclaim() {
 int StreamBuffer::PlayCursor() {
     Reclaim();
     ALint offset = 0;
-    if (!m_Queue.empty()) alGetSourcei(m_nSource, AL_SAMPLE_OFFSET, &offset);
+    if (!m_Queue.empty()) alGetSourcei(m_Source.Name(), AL_SAMPLE_OFFSET, &offset);
     m_nLastPosition = std::max(m_nLastPosition, m_nConsumed + static_cast<uint64_t>(std::max(offset, 0)));
     return static_cast<int>(m_nLastPosition % static_cast<uint64_t>(m_nRingFrames));
 }
 
 void StreamBuffer::SetVolume(int volume) {
     volume = std::clamp(volume, -10000, 0);
-    alSourcef(m_nSource, AL_GAIN, std::pow(10.0f, static_cast<float>(volume) / 2000.0f));
+    alSourcef(m_Source.Name(), AL_GAIN, std::pow(10.0f, static_cast<float>(volume) / 2000.0f));
 }
 
 bool StreamBuffer::IsDrained() {

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "client/fx/al_handle.h"
+
 // The music players' output: a ring of sample frames that plays ahead of a cursor, filled piece by piece
 // behind it. On OpenAL it is one source with a queue of buffers: each filled piece is queued in order, so
 // the ring never plays stale frames; the play cursor is the count of frames the source has consumed since
@@ -47,22 +49,23 @@ public:
     int RingFrames() const { return m_nRingFrames; }
 
 private:
-    StreamBuffer(const StreamFormat& format, int ringFrames, uint32_t source, int alFormat);
+    StreamBuffer(const StreamFormat& format, int ringFrames, CALSource source, int alFormat);
     void Reclaim();
 
     StreamFormat m_Format;
     int m_nRingFrames;
-    uint32_t m_nSource;
+    CALSource m_Source;
     int m_nAlFormat;
     bool m_bPlaying = false;
     uint64_t m_nConsumed = 0;      // frames of the pieces already played and taken back
     uint64_t m_nLastPosition = 0;  // the source never goes back, even while a piece is being taken back
     struct Piece {
-        uint32_t buffer;
+        CALBuffer buffer;
         int frames;
     };
     std::deque<Piece> m_Queue;  // oldest first
-    std::vector<uint32_t> m_FreeBuffers;
+    // After the source: the buffers go first, once the source has let go of them.
+    std::vector<CALBuffer> m_FreeBuffers;
     std::vector<uint8_t> m_Scratch;
 };
 

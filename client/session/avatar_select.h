@@ -214,6 +214,9 @@ private:
     class ShineHost : public fx::CEffectHost {
     public:
         bool HasSession() const override { return true; }
+        const fx::CEffectOwner* FindOwner(int32_t, int32_t) const override { return nullptr; }
+        void PlayEffectSound(const std::string&) override {}
+        void PlaySoundAt(const std::string&, float, float, float) override {}
     };
 
     CAvatarSelectHost& m_Host;

@@ -33,6 +33,10 @@ public:
     virtual void CancelHeldSkill() = 0;
     /// Re-inserts the selected skills the avatar still owns and clears the others.
     virtual void RefreshSelectSkills() = 0;
+    /// The drop-pending flag is cleared.
+    virtual void ClearDropPending() = 0;
+    /// The hidden-skills counter.
+    virtual void SetHiddenSkills(int32_t count) = 0;
 };
 
 /// The skill pop-up list (12).
@@ -97,6 +101,9 @@ class IMapInfoWnd {
 public:
     virtual ~IMapInfoWnd() = default;
     virtual void SetMap(int16_t worldID) = 0;
+    /// The block grid of the map shown: a block pair inside the grid becomes the pair its cell holds; any
+    /// other pair, or any pair while there is no grid, stays as it is.
+    virtual void LookupTileGrid(int& x, int& z) const = 0;
 };
 
 /// The damage meter (38).
@@ -130,6 +137,8 @@ public:
     virtual ~IPkInterface() = default;
     /// A duel runs and the avatar is one of its opponents.
     virtual bool IsOpponent(int32_t avatarID) = 0;
+    /// The opponent's HP bar over its name plate, in the model view of the plate.
+    virtual void DrawDuelHPBar() = 0;
     virtual void OnChallenge(int32_t challengerID, int16_t challengerLevel) = 0;
     virtual void OnResponse(int32_t id, uint8_t accepted) = 0;
     virtual void OnPkMembers(struct_PK_Member& members) = 0;

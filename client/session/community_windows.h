@@ -20,6 +20,8 @@ public:
     virtual void ClearParty() = 0;
     /// The avatar occupies one of the six member slots.
     virtual bool IfMyPartyMember(int32_t avatarID) = 0;
+    /// A member's HP bar over its name plate, in the model view of the plate.
+    virtual void DrawMemberHPBar(int32_t avatarID) = 0;
     virtual bool IsMemberName(const CString& name) = 0;
     /// The member's name; "NULL" for an avatar that is no member.
     virtual CString GetMemberName(int32_t avatarID) = 0;

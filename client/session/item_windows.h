@@ -55,6 +55,12 @@ public:
     virtual bool ClearEquipCell(int32_t cell) = 0;
     virtual void UpdateRingParam() = 0;
     virtual void ReloadEquipList() = 0;
+    /// The active weapon loses durability from a hit it dealt.
+    virtual void DecWeaponDurability() = 0;
+    /// The notice of items the inventory could not show comes at the next frame.
+    virtual void PostHiddenItemErrors() = 0;
+    /// The item ids in the window's group of six further cells and its group of two (0 empty).
+    virtual void GetBonusCellItems(int32_t six[6], int32_t two[2]) = 0;
 };
 
 /// The warehouse's stored items, its gold, and the own Lune amount kept beside them.
@@ -116,6 +122,8 @@ public:
     virtual GS_RESULT OnSellSkill(int16_t tempUUID, uint64_t gold) = 0;
     /// Fills the store's item and skill views from the client's lists.
     virtual void ReloadList() = 0;
+    /// Both request-pending flags are cleared.
+    virtual void ClearRequests() = 0;
 };
 
 /// The own vending stand's window (25).
@@ -148,6 +156,8 @@ public:
     virtual void RequestCatalogue(int32_t avatarID) = 0;
     virtual void Show() = 0;
     virtual bool IsShow() = 0;
+    /// The purchase-pending flag is cleared.
+    virtual void ClearPurchasePending() = 0;
     virtual void OnGetCatalogue(int32_t ownerID, std::vector<TGoods>& goods) = 0;
     virtual void OnBuyGoodsItem(struct_SC_Buy_GoodsItem& param) = 0;
     virtual void OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& param) = 0;

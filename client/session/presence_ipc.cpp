@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/cp949.h"
+#include "platform/unique_fd.h"
 
 // The service speaks frames of a little-endian 32-bit opcode, a 32-bit length and that many bytes of JSON
 // over a local stream socket.
@@ -61,15 +62,10 @@ void AddField(std::string& object, const char* key, const std::string& value) {
 
 class CIpcPresenceCore : public IPresenceCore {
 public:
-    explicit CIpcPresenceCore(int fd) : m_fd(fd) {}
-    ~CIpcPresenceCore() override {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    CIpcPresenceCore(const CIpcPresenceCore&) = delete;
-    CIpcPresenceCore& operator=(const CIpcPresenceCore&) = delete;
+    explicit CIpcPresenceCore(int fd) : m_File(fd) {}
 
     bool Send(uint32_t op, std::string_view payload) {
-        if (m_fd < 0) return false;
+        if (!m_File) return false;
         std::string frame(kHeaderBytes, '\0');
         const auto length = static_cast<uint32_t>(payload.size());
         for (int i = 0; i < 4; ++i) {
@@ -79,14 +75,14 @@ public:
         frame.append(payload);
         size_t sent = 0;
         while (sent < frame.size()) {
-            const ssize_t n = ::send(m_fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+            const ssize_t n = ::send(m_File.Get(), frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
             if (n > 0) {
                 sent += static_cast<size_t>(n);
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                pollfd p{m_fd, POLLOUT, 0};
+                pollfd p{m_File.Get(), POLLOUT, 0};
                 if (::poll(&p, 1, kSendWaitMs) > 0) continue;
             }
             Drop();
@@ -96,10 +92,10 @@ public:
     }
 
     bool RunCallbacks() override {
-        if (m_fd < 0) return false;
+        if (!m_File) return false;
         char chunk[4096];
         for (;;) {
-            const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            const ssize_t n = ::recv(m_File.Get(), chunk, sizeof chunk, MSG_DONTWAIT);
             if (n > 0) {
                 m_in.append(chunk, static_cast<size_t>(n));
                 continue;
@@ -158,12 +154,9 @@ private:
         return "{\"cmd\":\"SET_ACTIVITY\",\"args\":" + args + "},\"nonce\":\"" + std::to_string(++m_nNonce) +
                "\"}";
     }
-    void Drop() {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = -1;
-    }
+    void Drop() { m_File.Reset(); }
 
-    int m_fd;
+    platform::UniqueFd m_File;
     std::string m_in;
     uint64_t m_nNonce = 0;
 };

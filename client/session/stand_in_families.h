@@ -109,6 +109,13 @@ public:
     bool ClearEquipCell(int32_t cell) override;
     void UpdateRingParam() override { Rec("UpdateRingParam"); }
     void ReloadEquipList() override { Rec("ReloadEquipList"); }
+    void DecWeaponDurability() override { Rec("DecWeaponDurability"); }
+    void PostHiddenItemErrors() override { Rec("PostHiddenItemErrors"); }
+    // Asked by every name plate every frame: answered as empty cells, not recorded.
+    void GetBonusCellItems(int32_t six[6], int32_t two[2]) override {
+        for (int i = 0; i < 6; ++i) six[i] = 0;
+        two[0] = two[1] = 0;
+    }
 
     int32_t m_nWeaponItemID = 0;
     int32_t m_nWeaponKind = 11;
@@ -171,6 +178,7 @@ public:
     GS_RESULT OnBuySkill(TSkill& skill, uint64_t gold) override;
     GS_RESULT OnSellSkill(int16_t tempUUID, uint64_t gold) override;
     void ReloadList() override { Rec("ReloadList"); }
+    void ClearRequests() override { Rec("ClearRequests"); }
 
     /// What every operation answers.
     GS_RESULT m_nResult = 0;
@@ -199,6 +207,7 @@ public:
     using CFamilyRecorder::CFamilyRecorder;
     void Close(bool keep) override;
     void RequestCatalogue(int32_t avatarID) override { Rec("RequestCatalogue", avatarID); }
+    void ClearPurchasePending() override { Rec("ClearPurchasePending"); }
     void Show() override;
     bool IsShow() override { return m_bShow; }
     void OnGetCatalogue(int32_t ownerID, std::vector<TGoods>& goods) override;
@@ -234,6 +243,8 @@ public:
     void ResetItemList() override { Rec("ResetItemList"); }
     void CancelHeldSkill() override { Rec("CancelHeldSkill"); }
     void RefreshSelectSkills() override { Rec("RefreshSelectSkills"); }
+    void ClearDropPending() override { Rec("ClearDropPending"); }
+    void SetHiddenSkills(int32_t count) override { Rec("SetHiddenSkills", count); }
 
     /// Skill id -> page; others on the active weapon's page (5).
     std::map<int32_t, int32_t> m_Pages;
@@ -300,6 +311,8 @@ class CStandInMapInfo : public CFamilyRecorder, public IMapInfoWnd {
 public:
     using CFamilyRecorder::CFamilyRecorder;
     void SetMap(int16_t worldID) override { Rec("SetMap", worldID); }
+    // Asked for every sound every frame: answered as a map without a grid, not recorded.
+    void LookupTileGrid(int& /*x*/, int& /*z*/) const override {}
 };
 
 class CStandInDPSMeter : public CFamilyRecorder, public IDPSMeterWnd {
@@ -329,6 +342,8 @@ class CStandInPkInterface : public CFamilyRecorder, public IPkInterface {
 public:
     using CFamilyRecorder::CFamilyRecorder;
     bool IsOpponent(int32_t avatarID) override;
+    // Drawn every frame: draws nothing, not recorded.
+    void DrawDuelHPBar() override {}
     void OnChallenge(int32_t id, int16_t level) override { Rec("OnChallenge", id, level); }
     void OnResponse(int32_t id, uint8_t accepted) override { Rec("OnResponse", id, accepted); }
     void OnPkMembers(struct_PK_Member& m) override { Rec("OnPkMembers", m.m_vecTeamA, m.m_vecTeamB); }
@@ -358,6 +373,8 @@ public:
     using CFamilyRecorder::CFamilyRecorder;
     void ClearParty() override;
     bool IfMyPartyMember(int32_t avatarID) override { return m_Members.count(avatarID) != 0; }
+    // Drawn every frame: draws nothing, not recorded.
+    void DrawMemberHPBar(int32_t /*avatarID*/) override {}
     bool IsMemberName(const CString& name) override;
     CString GetMemberName(int32_t avatarID) override;
     void UpdateMemberHP(int32_t avatarID, int32_t monsterID, int32_t damage, float hp) override;

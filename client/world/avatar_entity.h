@@ -12,6 +12,7 @@
 #include "client/engine/frame.h"
 #include "client/engine/math_lib.h"
 #include "client/fx/particle.h"
+#include "client/fx/sound_host.h"
 #include "client/world/avatar_host.h"
 #include "client/world/entity_base.h"
 #include "client/world/state_machine.h"
@@ -71,7 +72,7 @@ struct CNamePlate {
 /// The client-side object of one avatar, the player's own or another player's: its server record, the
 /// five state records its machines drive, the skeletal animation with blending, the worn equipment skinned
 /// once per frame, and what is drawn on and around it.
-class CAvatarEntity : public CEntityBase, public CAvatarBoneTarget {
+class CAvatarEntity : public CEntityBase, public CAvatarBoneTarget, public fx::CSoundOwner {
 public:
     static constexpr int32_t kMaxTriangles = 4096;
     static constexpr int kSlots = 12;

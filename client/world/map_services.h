@@ -16,30 +16,26 @@ class CTexture;
 class CTextureBank;
 struct CObject;
 
-/// What the map takes from the session, the game data and the application. The base class has a client
-/// session, places no NPC, finds no effect texture or sound, has no game-data bank, frame step 0, Light 2.
+/// What the map takes from the session, the game data and the application.
 class CMapServices {
 public:
     virtual ~CMapServices() = default;
     /// CGameClient::GetClientSession is not null.
-    virtual bool HasClientSession() { return true; }
+    virtual bool HasClientSession() = 0;
     /// CClientSession::CreateNPCEntity for a kind-6 map object.
-    virtual void CreateNPCEntity(const CObject& /*object*/) {}
+    virtual void CreateNPCEntity(const CObject& object) = 0;
     /// The game data's texture manager, for effect textures (name + ".shd").
-    virtual CTexture* GetEffectTexture(const std::string& /*name*/) { return nullptr; }
+    virtual CTexture* GetEffectTexture(const std::string& name) = 0;
     /// The game data's texture bank (common meshes, morph-mesh fallback).
-    virtual CTextureBank* GetGameTextureBank() { return nullptr; }
+    virtual CTextureBank* GetGameTextureBank() = 0;
     /// The global frame timer's step in seconds.
-    virtual float GetFrameStep() { return 0.0f; }
+    virtual float GetFrameStep() = 0;
     /// CSoundAdmin::FindEffectSound: the slot of a loaded effect sound by lower-cased name, -1 when none.
-    virtual int FindEffectSound(const std::string& /*name*/) { return -1; }
+    virtual int FindEffectSound(const std::string& name) = 0;
     /// The "Light" setting (3 = no lighting on scenery).
-    virtual int GetLightSetting() { return 2; }
+    virtual int GetLightSetting() = 0;
     /// The scene camera's eye and look-at points (occluding-object fade).
-    virtual void GetCamera(float eye[3], float lookAt[3]) {
-        eye[0] = eye[1] = eye[2] = 0.0f;
-        lookAt[0] = lookAt[1] = lookAt[2] = 0.0f;
-    }
+    virtual void GetCamera(float eye[3], float lookAt[3]) = 0;
 };
 CMapServices& GetMapServices();
 /// The installed services; a fault of the start-up order before any was installed. Null uninstalls; the

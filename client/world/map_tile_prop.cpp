@@ -371,6 +371,20 @@ CTrigger* CMapTileProp::GetInPortal(int32_t id) const {
     return it == m_InPortals.end() ? nullptr : it->second.get();
 }
 
+CMapTileProp::PortalCheck CMapTileProp::CheckInPortals(float x, float z, std::optional<int32_t> level) const {
+    PortalCheck check;
+    for (int32_t id = 1; id <= m_nTriggerCount; ++id) {
+        CTrigger* portal = GetInPortal(id);
+        if (!portal || !portal->IsInside(x, z)) continue;
+        if (level && *level >= portal->GetMinLevel()) {
+            check.enter = portal;
+            break;
+        }
+        check.refused.push_back(id);
+    }
+    return check;
+}
+
 CTrigger* CMapTileProp::GetOutPortal(int32_t id) const {
     auto it = m_OutPortals.find(id);
     return it == m_OutPortals.end() ? nullptr : it->second.get();

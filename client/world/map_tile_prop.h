@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -102,6 +103,14 @@ public:
     void AddOutPortal(int32_t id, std::unique_ptr<CTrigger> trigger);
     CTrigger* GetInPortal(int32_t id) const;
     CTrigger* GetOutPortal(int32_t id) const;
+    /// The in-portals a point stands in, by id: the first whose minimum level the avatar's level reaches is
+    /// entered; the ones before it that ask for more are refused. An avatar without a level (no private
+    /// data) is refused by every portal.
+    struct PortalCheck {
+        CTrigger* enter = nullptr;
+        std::vector<int32_t> refused;
+    };
+    PortalCheck CheckInPortals(float x, float z, std::optional<int32_t> level) const;
     void AddSoundTrigger(std::unique_ptr<CSoundTrigger> trigger);
     std::string GetSoundRegionName(float x, float z) const;
 

@@ -25,9 +25,6 @@ uint8_t g_bLButtonDown = 0;
 uint8_t g_bRButtonDown = 0;
 
 namespace {
-CPickingHost g_BuiltInPickingHost;
-CPickingHost* g_pPickingHost = &g_BuiltInPickingHost;
-
 constexpr float kGroundRayReach = 20000.0f;
 
 CPickVec ToPick(const OPENGLVECTOR3& v) {
@@ -102,14 +99,6 @@ bool TileBlocked(const CMapTileProp& map, int32_t tile) {
     return t && (t->m_nFlags & CAstar::kTileBlocked);
 }
 }  // namespace
-
-CPickingHost& GetPickingHost() {
-    return *g_pPickingHost;
-}
-
-void SetPickingHost(CPickingHost* host) {
-    g_pPickingHost = host ? host : &g_BuiltInPickingHost;
-}
 
 CPicking& GetPicking() {
     return CSingleObject<CPicking>::Get();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "client/base/single_object.h"
 #include "client/engine/math_lib.h"
 
 class CAvatarEntity;
@@ -20,74 +21,77 @@ extern uint8_t g_bRButtonDown;
 
 /// What picking takes from the layers above the world: the session's entities, the keys, the cursor, the
 /// skill in use, the party and duel state, the windows a click opens and the player's messages. The
-/// application installs the real one; the base class has no session and opens nothing.
+/// application installs it.
 class CPickingHost {
 public:
     virtual ~CPickingHost() = default;
 
-    virtual bool HasClientSession() { return false; }
-    virtual CAvatarEntity* GetMyAvatar() { return nullptr; }
-    virtual CAvtMySM* GetMyAvatarSM() { return nullptr; }
+    virtual bool HasClientSession() = 0;
+    virtual CAvatarEntity* GetMyAvatar() = 0;
+    virtual CAvtMySM* GetMyAvatarSM() = 0;
     // The session's vectors, walked by index (null entries are skipped).
-    virtual int32_t GetAvatarCount() { return 0; }
-    virtual CAvatarEntity* GetAvatarAt(int32_t /*i*/) { return nullptr; }
-    virtual int32_t GetMonsterCount() { return 0; }
-    virtual CMonsterEntity* GetMonsterAt(int32_t /*i*/) { return nullptr; }
-    virtual int32_t GetWorldItemCount() { return 0; }
-    virtual CWorldItemEntity* GetWorldItemAt(int32_t /*i*/) { return nullptr; }
-    virtual CAvatarEntity* FindAvatar(uint32_t /*id*/) { return nullptr; }
-    virtual CMonsterEntity* FindMonster(uint32_t /*id*/) { return nullptr; }
-    virtual CWorldItemEntity* FindWorldItem(uint32_t /*id*/) { return nullptr; }
-    virtual int32_t GetNpcCount() { return 0; }
-    virtual CNPCEntity* GetNpcAt(int32_t /*i*/) { return nullptr; }
-    virtual CNPCEntity* FindNpc(uint32_t /*id*/) { return nullptr; }
+    virtual int32_t GetAvatarCount() = 0;
+    virtual CAvatarEntity* GetAvatarAt(int32_t i) = 0;
+    virtual int32_t GetMonsterCount() = 0;
+    virtual CMonsterEntity* GetMonsterAt(int32_t i) = 0;
+    virtual int32_t GetWorldItemCount() = 0;
+    virtual CWorldItemEntity* GetWorldItemAt(int32_t i) = 0;
+    virtual CAvatarEntity* FindAvatar(uint32_t id) = 0;
+    virtual CMonsterEntity* FindMonster(uint32_t id) = 0;
+    virtual CWorldItemEntity* FindWorldItem(uint32_t id) = 0;
+    virtual int32_t GetNpcCount() = 0;
+    virtual CNPCEntity* GetNpcAt(int32_t i) = 0;
+    virtual CNPCEntity* FindNpc(uint32_t id) = 0;
 
-    virtual bool IsAltDown() { return false; }
-    virtual bool IsShiftDown() { return false; }
-    virtual void SetCursorType(int32_t /*type*/) {}
+    virtual bool IsAltDown() = 0;
+    virtual bool IsShiftDown() = 0;
+    virtual void SetCursorType(int32_t type) = 0;
 
     // The skill in use: attack type and target flags (0 without a skill entity), and its checks.
-    virtual int32_t GetUseSkillAttackType() { return 0; }
-    virtual int32_t GetUseSkillTargetFlags() { return 0; }
-    virtual bool HasUseSkillEntity() { return false; }
-    virtual bool IsBasicAttack() { return true; }
-    virtual bool CheckUseSkillMP() { return false; }
-    virtual bool IsUseSkillCharged() { return false; }
+    virtual int32_t GetUseSkillAttackType() = 0;
+    virtual int32_t GetUseSkillTargetFlags() = 0;
+    virtual bool HasUseSkillEntity() = 0;
+    virtual bool IsBasicAttack() = 0;
+    virtual bool CheckUseSkillMP() = 0;
+    virtual bool IsUseSkillCharged() = 0;
     /// A refusal text by string-table id, red, with "error.wav"; system chat line (7) or message list (0).
-    virtual void ShowRefusal(int32_t /*textID*/, int32_t /*chatType*/) {}
+    virtual void ShowRefusal(int32_t textID, int32_t chatType) = 0;
     /// The action states of a vending avatar (the window manager's rule).
-    virtual bool IsVendingState(int32_t state) {
-        return state == 112001 || state == 112002 || state == 113001 || state == 113002;
-    }
+    virtual bool IsVendingState(int32_t state) = 0;
     /// Closes the shown store window of another avatar (the inventory stays open).
-    virtual void CloseOtherStore() {}
+    virtual void CloseOtherStore() = 0;
     /// Asks for this avatar's goods and shows its store.
-    virtual void OpenOtherStore(uint32_t /*avatarID*/) {}
+    virtual void OpenOtherStore(uint32_t avatarID) = 0;
     /// The NPC service window for an NPC template id.
-    virtual void OpenNpcService(int32_t /*npcTemplateID*/) {}
+    virtual void OpenNpcService(int32_t npcTemplateID) = 0;
     /// A handled world click closes the skill pop-up list and the panel the window manager closes with it.
-    virtual void CloseClickPopups() {}
+    virtual void CloseClickPopups() = 0;
     /// The game master's spawn list prints the spawn points at a tile centre, when it is active.
-    virtual void PrintSpawnList(float /*x*/, float /*y*/, float /*z*/) {}
+    virtual void PrintSpawnList(float x, float y, float z) = 0;
     /// Asks the server to pick up a dropped item or skill by its object id.
-    virtual void RequestPickup(int32_t /*objectID*/, bool /*skill*/) {}
+    virtual void RequestPickup(int32_t objectID, bool skill) = 0;
 
-    virtual bool IsPartyMember(uint32_t /*id*/) { return false; }
-    virtual bool IsDuelOpponent(uint32_t /*id*/) { return false; }
+    virtual bool IsPartyMember(uint32_t id) = 0;
+    virtual bool IsDuelOpponent(uint32_t id) = 0;
     /// The avatar actions window.
-    virtual bool IsAvatarActionsShown() { return false; }
-    virtual void OpenAvatarActions(uint32_t /*id*/) {}
+    virtual bool IsAvatarActionsShown() = 0;
+    virtual void OpenAvatarActions(uint32_t id) = 0;
     /// Room for the item or skill of a template id (the carry box or the skill book); a refusal is
     /// shown by the host.
-    virtual bool HasRoomFor(int32_t /*templateID*/) { return true; }
+    virtual bool HasRoomFor(int32_t templateID) = 0;
     /// The ground was clicked: the click marker at the goal tile's centre.
-    virtual void MarkGroundClick(float /*x*/, float /*z*/) {}
-    virtual void NetTrace(const char* /*text*/) {}
+    virtual void MarkGroundClick(float x, float z) = 0;
+    virtual void NetTrace(const char* text) = 0;
 };
 
-CPickingHost& GetPickingHost();
-/// Null puts the built-in base back; the host must outlive its installation.
-void SetPickingHost(CPickingHost* host);
+/// The installed host; using it before one was installed is a fault of the start-up order.
+inline CPickingHost& GetPickingHost() {
+    return CSingleObject<CPickingHost>::Get();
+}
+/// Null uninstalls; the host must outlive its installation.
+inline void SetPickingHost(CPickingHost* host) {
+    CSingleObject<CPickingHost>::Install(host);
+}
 
 /// The mouse's share of the world: the click state the own avatar's machine reads, the hover and click
 /// tests over the entities in scope and the ground, and the orders a click gives.

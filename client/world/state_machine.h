@@ -17,6 +17,8 @@ inline constexpr int32_t kHit = 8000;
 inline constexpr int32_t kNoRequest = 9000;
 inline constexpr int32_t kWarpOut = 10000;
 inline constexpr int32_t kWarpIn = 11000;
+/// The arrival animation of a warp-in; the avatar stands idle once it has played.
+inline constexpr int32_t kWarpInArrival = kWarpIn + 1;
 inline constexpr int32_t kSitDown = 12000;
 inline constexpr int32_t kSeated = 13000;
 inline constexpr int32_t kStandUp = 14000;

@@ -414,7 +414,10 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     EXPECT_FALSE(standing(down)) << "the struck avatar still stands";
     ASSERT_TRUE(m_server->WaitForReceived(kRevivalRequest, 1, 30s)) << "no revival request";
     ASSERT_TRUE(m_server->WaitForReceived(kBornAgainRequest, 1, 10s)) << "the world was not entered again";
-    const e2e::Picture up = Shot("07d-standing-again", standing);
+    // Standing comes first; the world's things come back with the scope the re-entry asks for.
+    const e2e::Picture up = Shot("07d-standing-again", [&](const e2e::Picture& p) {
+        return standing(p) && FindPixels(p, IsWisp).count > 100;
+    });
     EXPECT_TRUE(standing(up)) << "the revived avatar does not stand";
     // Where the revival put it, the start: the wisp hovers in view again, left of it.
     const PixelSet wispAgain = FindPixels(up, IsWisp);

@@ -80,7 +80,7 @@ public:
         loadedBytes += bytes;
         ++reads;
     }
-    int32_t GetAppState() const override { return appState; }
+    ETextureLoadPhase GetTextureLoadPhase() const override { return loadPhase; }
     void CheckClientFile(const std::string& path) override {
         checked.push_back(path);
         if (onCheck) onCheck(path);
@@ -104,7 +104,7 @@ public:
     RecordingUploader uploader;
     int64_t loadedBytes = 0;
     int reads = 0;
-    int32_t appState = -1;
+    ETextureLoadPhase loadPhase = ETextureLoadPhase::None;
     CTextureBank* bank = nullptr;
     std::vector<std::string> checked;
     std::vector<std::string> traces;

@@ -11,8 +11,19 @@
 #include <thread>
 #include <vector>
 
+#include "client/app/app_screen_hosts.h"
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
+#include "client/app/simple_engine.h"
+#include "client/gui/mouse_message.h"
+#include "client/session/avatar_select.h"
+#include "client/session/game_client.h"
+#include "client/session/login.h"
+#include "client/session/sel_server.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 #include "platform/paths.h"
 #include "platform/sdl_messages.h"
 #include "tests/support/client_folders.h"

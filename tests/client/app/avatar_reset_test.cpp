@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "client/app/services_session.h"
 #include "client/session/avatar_select.h"
 #include "client/session/logon_avatars.h"
 #include "client/world/item_entity.h"

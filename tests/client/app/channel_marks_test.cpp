@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "client/session/game_client.h"
 #include "client/session/server_list.h"
 #include "netlib/small_records.h"
 #include "tests/client/app/app_fixture.h"

@@ -7,7 +7,13 @@
 #include "client/app/app_chat_host.h"
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
+#include "client/app/services_gui.h"
+#include "client/app/simple_engine.h"
 #include "client/session/chat_host.h"
+#include "client/session/game_client.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
+#include "netlib/cstring.h"
 #include "tests/client/app/app_fixture.h"
 
 namespace {

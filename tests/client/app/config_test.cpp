@@ -8,6 +8,8 @@
 
 #include "client/app/gl_base.h"
 #include "client/app/globals.h"
+#include "client/fx/sound_admin.h"
+#include "client/world/game_data.h"
 #include "tests/client/app/app_fixture.h"
 
 namespace {
@@ -153,7 +155,7 @@ TEST_F(ConfigTest, WritingKeepsTheLauncherKeysAndTruncatesTheCamera) {
 TEST_F(ConfigTest, SoundSettingsGoToTheSoundManager) {
     CClientGlobals globals;
     WriteFile(m_folders.ConfigFile(), "[SCENE]\nversion=40519\nEffectSound=30\nBgmSound=70\n");
-    CSoundAdmin* sound = &globals.m_GameData.GetSoundAdmin();
+    fx::CSoundAdmin* sound = &globals.m_GameData.GetSoundAdmin();
     sound->SetBgmFlag(false);
     CGLBase base;
     base.ReadConfig();

@@ -5,11 +5,14 @@
 
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
+#include "client/app/simple_engine.h"
 #include "client/gui/gui_window_id.h"
 #include "client/gui/info_box.h"
 #include "client/session/game_client.h"
 #include "client/session/priv_messages.h"
 #include "client/session/session_host.h"
+#include "client/windows/gui_main_game.h"
+#include "netlib/cstring.h"
 #include "tests/client/app/app_fixture.h"
 
 namespace {

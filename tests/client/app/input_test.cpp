@@ -4,7 +4,11 @@
 #include <csignal>
 #include <vector>
 
+#include "client/app/simple_engine.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/mouse_message.h"
+#include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
 #include "tests/client/app/app_fixture.h"
 
 namespace {

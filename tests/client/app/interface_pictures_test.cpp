@@ -4,6 +4,7 @@
 #include "client/app/corvane.h"
 #include "client/gui/button.h"
 #include "client/gui/gui_host.h"
+#include "client/world/game_data.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/engine/texture_test_support.h"
 

@@ -9,9 +9,16 @@
 #include <thread>
 
 #include "client/fx/event_system.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/avatar_template.h"
 #include "client/world/creature_draw.h"
+#include "client/world/game_data.h"
+#include "client/world/monster_entity.h"
 #include "client/world/monster_template.h"
+#include "netlib/nt_vector.h"
+#include "netlib/world_records.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/world/creature_test_support.h"
 #include "tests/support/recording_engine_host.h"

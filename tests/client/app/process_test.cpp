@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "client/app/crash_reporter.h"
+#include "client/session/sel_server.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/support/recording_message_box.h"

@@ -6,14 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "client/app/simple_engine.h"
 #include "client/engine/frame.h"
+#include "client/fx/event_system.h"
+#include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
+#include "client/windows/gui_main_game.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/windows/window_list.h"
 #include "client/world/ani_template.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/creature_draw.h"
+#include "client/world/game_data.h"
+#include "client/world/monster_entity.h"
 #include "client/world/picking.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
 #include "tools/fixtures/state_editor_writer.h"

@@ -13,11 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "client/app/simple_engine.h"
+#include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/event_system.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
 #include "client/world/ani_template.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/creature_draw.h"
+#include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
+#include "client/world/monster_entity.h"
+#include "client/world/npc_entity.h"
 #include "client/world/world_item_entity.h"
+#include "netlib/nt_vector.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/app/gl_readback.h"
 #include "tools/fixtures/map_writer.h"

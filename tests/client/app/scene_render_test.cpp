@@ -10,12 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "client/app/simple_engine.h"
 #include "client/base/config_settings.h"
 #include "client/engine/frame.h"
+#include "client/engine/frustum.h"
 #include "client/engine/texture.h"
 #include "client/fx/particle.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
+#include "client/world/monster_entity.h"
 #include "client/world/scene_draw.h"
 #include "client/world/world_item_entity.h"
+#include "netlib/world_records.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/app/gl_readback.h"
 #include "tools/fixtures/map_writer.h"

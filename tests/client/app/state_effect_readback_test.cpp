@@ -12,7 +12,10 @@
 #include <memory>
 
 #include "client/fx/event_system.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
 #include "client/world/creature_draw.h"
+#include "client/world/game_data.h"
 #include "client/world/monster_entity.h"
 #include "client/world/monster_template.h"
 #include "netlib/world_records.h"

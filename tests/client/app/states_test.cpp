@@ -8,6 +8,19 @@
 #include <thread>
 #include <vector>
 
+#include "client/app/services_gui.h"
+#include "client/app/simple_engine.h"
+#include "client/engine/avatar_resource.h"
+#include "client/gui/quest_dlg_box.h"
+#include "client/session/avatar_select.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/session/game_client.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
+#include "netlib/nt_vector.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
 #include "tools/fixtures/map_writer.h"

@@ -27,7 +27,7 @@ TEST_F(TextureBankTest, StepLoadingReportsQuartersForThreeFiles) {
     Write("Interface/b.shd", Shd(4));
     Write("Interface/c.shd", Shd(6));
     CTextureBank bank;
-    host.appState = 1;
+    host.loadPhase = ETextureLoadPhase::Interface;
     ASSERT_TRUE(bank.QueueStateFolder());
     EXPECT_EQ(bank.GetQueueLength(), 3u);
     std::vector<int> steps;
@@ -37,7 +37,7 @@ TEST_F(TextureBankTest, StepLoadingReportsQuartersForThreeFiles) {
     EXPECT_EQ(bank.GetQueueLength(), 0u);
     EXPECT_TRUE(host.Traced("[2/3]:Interface/c.shd has been loaded."));
 
-    host.appState = 6;
+    host.loadPhase = ETextureLoadPhase::None;
     EXPECT_EQ(bank.StepLoading(), 0);
 }
 

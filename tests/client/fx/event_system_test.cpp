@@ -8,6 +8,7 @@
 #include "client/fx/effect_system.h"
 #include "platform/game_random.h"
 #include "platform/paths.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/effector_writer.h"
@@ -28,6 +29,7 @@ protected:
         platform::paths::SetDataRoot(dir.path());
         events.SetCharItemProp(&items);
         events.SetEffectSystem(&effects);
+        effects.SetHost(&effectHost);
     }
     void TearDown() override { platform::paths::SetDataRoot(m_oldRoot); }
     void Write(const std::string& relative, const fixtures::ByteWriter& bytes) {
@@ -42,6 +44,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::ScopedRecordingEngineHost host;
     fx::CCharItemProp items;
+    testsupport::NeutralEffectHost effectHost;
     fx::CEffectSystem effects;
     CEventSystem events;
 

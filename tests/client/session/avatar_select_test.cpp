@@ -18,6 +18,7 @@
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/model_writer.h"
 #include "tools/fixtures/shd_writer.h"
@@ -144,7 +145,7 @@ protected:
     testsupport::TempDir m_Dir;
     std::filesystem::path m_OldRoot;
     testserver::WorldScript m_Script{server, testserver::WorldSettings{"demo", "demo", 0ms}};
-    fx::CSoundHost m_SoundHost;
+    testsupport::NeutralSoundHost m_SoundHost;
     CGameData m_Data{m_SoundHost};
     CScopedInstall<CGameData> m_DataScope{m_Data};
     CConfigSettings m_Settings;

@@ -18,6 +18,7 @@
 #include "tests/client/session/session_fixture.h"
 #include "tests/client/session/session_windows.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/neutral_session_hosts.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr uint32_t kYellow = ChatColour(255, 255, 0, 255);
 constexpr uint32_t kGrey = ChatColour(155, 155, 155, 255);
 
 /// The chat box, friend list, party, marquee and NPC window as the handlers see them, recording.
-class RecordingChatHost : public CChatHost {
+class RecordingChatHost : public testsupport::NeutralChatHost {
 public:
     struct Line {
         int32_t type;

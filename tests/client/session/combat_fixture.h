@@ -22,6 +22,7 @@
 #include "netlib/world_records.h"
 #include "tests/client/session/session_fixture.h"
 #include "tests/client/session/session_windows.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 
 namespace combattest {
@@ -66,7 +67,7 @@ inline TMonster MakeMonsterRecord(uint32_t id, int16_t templateID, float hp, flo
 class CombatSessionHost : public sessiontest::RecordingHost {};
 
 /// A world whose shared particle pool the hit effects of other avatars land in.
-class WorldPoolHost : public CCreatureHost {
+class WorldPoolHost : public testsupport::NeutralCreatureHost {
 public:
     WorldPoolHost() { pool.Init(64); }
     fx::CParticle* GetWorldParticles() override { return &pool; }

@@ -13,6 +13,7 @@
 #include "client/world/map_tile_prop.h"
 #include "client/world/world_item_entity.h"
 #include "tests/client/session/combat_fixture.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/ring_log_capture.h"
 #include "tools/fixtures/map_writer.h"
 
@@ -84,7 +85,7 @@ protected:
             if (w && w->GetWorldItem()) visit(w->GetWorldItem()->GetDRVector()->GetPos());
     }
 
-    CMapServices services;
+    testsupport::NeutralMapServices services;
     CMapTileProp map;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datagen/demo_data_set.h"
@@ -105,7 +106,7 @@ protected:
     testsupport::ScopedRecordingEngineHost m_Engine;
     LoadLog m_Log;
     ScopedLoadProgress m_LogScope{m_Log};
-    fx::CSoundHost m_SoundHost;
+    testsupport::NeutralSoundHost m_SoundHost;
     CGameData m_Data{m_SoundHost};
     CScopedInstall<CGameData> m_DataScope{m_Data};
     StepRecorder m_Steps;
@@ -118,7 +119,7 @@ protected:
 TEST_F(LoadManagerTest, StartUpRunsOneStagePerCallInItsOrder) {
     const size_t files = BankFiles("Interface/");
     ASSERT_GE(files, 3u);
-    m_Engine.appState = 1;
+    m_Engine.loadPhase = ETextureLoadPhase::Interface;
     const auto rows = RunUntil(CLoadManager::LOAD_STARTWORLDDATA, [this] { m_Manager.ProcessStartup(); });
 
     std::vector<Row> expected = {{100, 106, {}}, {106, 102, {"sound sound"}}, {102, 103, {}}};
@@ -155,7 +156,7 @@ TEST_F(LoadManagerTest, StartUpRunsOneStagePerCallInItsOrder) {
 }
 
 TEST_F(LoadManagerTest, WorldLoadingRunsOneStagePerCallAndEndsComplete) {
-    m_Engine.appState = 4;
+    m_Engine.loadPhase = ETextureLoadPhase::Game;
     m_Stages.stage = CLoadManager::LOAD_STARTWORLDDATA;
     const size_t files = BankFiles("Texture/");
     const auto rows = RunUntil(CLoadManager::LOAD_COMPLETE, [this] { m_Manager.Process(); });
@@ -224,7 +225,7 @@ TEST_F(LoadManagerTest, ReturningToAvatarOrServerSelectionReloadsTheMapInOneStep
 // A bank that never reports 100 (here: stepping outside the loading states, where it answers 0) still
 // lets the sequence go on once a whole queue's worth of steps has passed.
 TEST_F(LoadManagerTest, ATextureStageThatNeverFinishesEndsAfterItsLimit) {
-    m_Engine.appState = 6;
+    m_Engine.loadPhase = ETextureLoadPhase::None;
     m_Stages.stage = CLoadManager::LOAD_WORLDTEXTURELIST;
     m_Manager.Process();
     int calls = 0;
@@ -247,7 +248,7 @@ TEST_F(LoadManagerTest, TheBarFillsToTheProgressOfTheTextureStage) {
     platform::paths::InvalidateListings();
     // Its own manager: the bar's GL textures must go before the window does.
     auto manager = std::make_unique<CLoadManager>(m_Stages);
-    m_Engine.appState = 4;
+    m_Engine.loadPhase = ETextureLoadPhase::Game;
     m_Stages.stage = CLoadManager::LOAD_WORLDTEXTURELIST;
     manager->Process();
     manager->Process();

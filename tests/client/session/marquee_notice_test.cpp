@@ -8,6 +8,7 @@
 #include "client/session/chat_host.h"
 #include "client/session/notice_wnd.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tests/support/neutral_session_hosts.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
     ScopedGUIHost guiScope{gui};
     CFrame frame;
     CScopedInstall<CFrame> frameScope{frame};
-    CChatHost chat;
+    testsupport::NeutralChatHost chat;
     CScopedInstall<CChatHost> chatScope{chat};
     RecordingNoticeWnd notice;
 };

@@ -25,6 +25,8 @@
 #include "platform/text_format.h"
 #include "tests/client/session/session_fixture.h"
 #include "tests/client/session/session_windows.h"
+#include "tests/support/neutral_hosts.h"
+#include "tests/support/neutral_session_hosts.h"
 #include "tests/support/recording_engine_host.h"
 
 namespace privtest {
@@ -32,7 +34,7 @@ namespace privtest {
 /// What the private-data, item and game-master handlers reach besides the window families, recorded into
 /// the window manager's log beside the families' stand-ins, so one list shows the order of both
 /// ("carry delete 7 quiet" here, "CCarryBox::DeleteItem 7 1" from a stand-in).
-class RecordingPrivHost : public CPrivHost {
+class RecordingPrivHost : public testsupport::NeutralPrivHost {
 public:
     explicit RecordingPrivHost(StandInLog& log) : calls(log) {}
     void ClearStoreRequests() override { Record("store requests cleared"); }
@@ -190,10 +192,7 @@ protected:
     std::unique_ptr<CAvatarEntity> me = std::make_unique<CAvatarEntity>();
 
 private:
-    struct PrivHostScope {
-        explicit PrivHostScope(CPrivHost& host) { SetPrivHost(&host); }
-        ~PrivHostScope() { SetPrivHost(nullptr); }
-    } m_PrivScope{windows};
+    CScopedInstall<CPrivHost> m_PrivScope{windows};
 };
 
 }  // namespace privtest

@@ -27,6 +27,8 @@
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tests/support/neutral_hosts.h"
+#include "tests/support/neutral_session_hosts.h"
 #include "tools/testserver/test_server.h"
 
 namespace sessiontest {
@@ -126,7 +128,7 @@ public:
 
 /// Game data with nothing loaded, installed for the test; templates are added by hand.
 struct GameDataScope {
-    fx::CSoundHost soundHost;
+    testsupport::NeutralSoundHost soundHost;
     CGameData data{soundHost};
     CScopedInstall<CGameData> install{data};
 };
@@ -167,11 +169,16 @@ protected:
     gDrawText text;
     CErrorMsgWnd box;
     /// The chat box and its neighbours as an empty interface; chat tests install a recording one over it.
-    CChatHost chatHost;
+    testsupport::NeutralChatHost chatHost;
     CScopedInstall<CChatHost> chatScope{chatHost};
     /// The click state the own avatar's state machine reads.
     CPicking picking;
     CScopedInstall<CPicking> pickingScope{picking};
+    /// Avatar entities ask their host for pictures and sounds: an empty world answers.
+    testsupport::ScopedNeutralAvatarHost avatarHost;
+    /// Handlers reach the windows' toolkit through it: a client without windows answers.
+    testsupport::NeutralPrivHost privHost;
+    CScopedInstall<CPrivHost> privScope{privHost};
 
 private:
     CScopedInstall<CSessionHost> m_hostScope;

@@ -10,6 +10,7 @@
 #include "option_fixture.h"
 #include "platform/ini.h"
 #include "tests/support/client_folders.h"
+#include "tests/support/neutral_hosts.h"
 
 namespace guitest {
 namespace {
@@ -256,7 +257,7 @@ TEST_F(OptionApplyTest, ApplyTakesTheCopyOverWholeSoWhatChangedElsewhereReverts)
 }
 
 TEST_F(OptionApplyTest, ApplyOnTheEasyPageComparesTheSoundSwitchesWithTheLiveRecord) {
-    fx::CSoundHost soundHost;
+    testsupport::NeutralSoundHost soundHost;
     fx::CSoundAdmin sound(soundHost);
     optionHost.sound = &sound;
     CreateAndShow();
@@ -348,7 +349,7 @@ TEST_F(OptionApplyTest, EveryPresetWritesItsValues) {
 }
 
 TEST_F(OptionApplyTest, TheVolumeSlidersActAtOnceAndCloseKeepsTheSetting) {
-    fx::CSoundHost soundHost;
+    testsupport::NeutralSoundHost soundHost;
     fx::CSoundAdmin sound(soundHost);
     optionHost.sound = &sound;
     sound.GetMp3Bgm().SetVolume(50);

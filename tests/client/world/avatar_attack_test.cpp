@@ -12,6 +12,7 @@
 #include "client/fx/event_system.h"
 #include "client/world/skill_prop.h"
 #include "tests/client/world/avatar_test_support.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tools/fixtures/effector_writer.h"
 #include "tools/fixtures/state_editor_writer.h"
@@ -270,7 +271,9 @@ TEST_F(AvatarAttackTest, SkillMotionsStartTheSkillsScriptTowardTheTargetByItsKin
 // on the avatar, with the skill in use choosing among the sub-events.
 TEST_F(AvatarAttackTest, AnAvatarsStateEventStartsOnceAtItsPointOnTheAvatar) {
     testsupport::ScopedRecordingEngineHost engineHost;
+    testsupport::NeutralEffectHost effectHost;
     fx::CEffectSystem effects;
+    effects.SetHost(&effectHost);
     CScopedInstall<fx::CEffectSystem> installEffects{effects};
     fx::CCharItemProp items;
     fx::CEventSystem events;

@@ -8,6 +8,7 @@
 #include "client/world/picking.h"
 #include "client/world/world_math.h"
 #include "tests/client/world/avatar_test_support.h"
+#include "tests/support/neutral_hosts.h"
 
 using namespace avatartest;
 
@@ -68,6 +69,8 @@ protected:
 
     RecordingAvatarHost m_Host;
     RecordingMySMHost m_SMHost;
+    // An attack state asks picking whether the target is still there.
+    testsupport::ScopedNeutralPickingHost m_PickingHost;
     AvatarWorld m_World;
     std::unique_ptr<CAvatarEntity> m_Me;
     CPicking m_Picking;

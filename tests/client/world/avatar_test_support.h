@@ -21,6 +21,7 @@
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "platform/game_random.h"
+#include "tests/support/neutral_hosts.h"
 
 namespace avatartest {
 
@@ -54,10 +55,9 @@ struct SentAttack {
 };
 
 /// The session, skill book and request proxy as tables; records what the avatar asks of them.
-class RecordingAvatarHost : public CAvatarHost {
+class RecordingAvatarHost : public testsupport::NeutralAvatarHost {
 public:
-    RecordingAvatarHost() { SetAvatarHost(this); }
-    ~RecordingAvatarHost() override { SetAvatarHost(nullptr); }
+    RecordingAvatarHost() : m_Install(*this) {}
 
     bool HasClientSession() override { return session; }
     uint32_t GetMachineID() override { return machineID; }
@@ -136,6 +136,9 @@ public:
     };
     std::vector<Emitter> emitters;
     std::vector<std::string> namedSounds;
+
+private:
+    CScopedInstall<CAvatarHost> m_Install;
 };
 
 /// Game data with synthetic animation sets and templates, installed for the test, and avatars on it.
@@ -194,7 +197,7 @@ public:
     CGameData& Data() { return m_Data; }
 
 private:
-    fx::CSoundHost m_SoundHost;
+    testsupport::NeutralSoundHost m_SoundHost;
     CGameData m_Data{m_SoundHost};
     CScopedInstall<CGameData> m_Install;
 };

@@ -17,6 +17,7 @@
 #include "client/world/game_data.h"
 #include "client/world/monster_template.h"
 #include "platform/game_random.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tools/fixtures/state_editor_writer.h"
 
@@ -24,7 +25,7 @@
 namespace creaturetest {
 
 /// Records what the creatures ask of the layers above them.
-class RecordingCreatureHost : public CCreatureHost {
+class RecordingCreatureHost : public testsupport::NeutralCreatureHost {
 public:
     bool HasClientSession() override { return session; }
     bool IsHoveredOrTarget(int32_t id) override { return id == hovered; }
@@ -186,7 +187,7 @@ protected:
         return m_anis.back().get();
     }
 
-    fx::CSoundHost m_soundHost;
+    testsupport::NeutralSoundHost m_soundHost;
     CGameData m_data{m_soundHost};
     CScopedInstall<CGameData> m_dataScope{m_data};
     fx::CCharItemProp m_items;

@@ -21,6 +21,7 @@
 #include "client/world/world_math.h"
 #include "netlib/nt_vector.h"
 #include "tests/client/world/world_test_support.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tools/fixtures/effector_writer.h"
 #include "tools/fixtures/fix_writer.h"
@@ -65,7 +66,7 @@ protected:
     void SetUp() override { m_data.SetLoader(&m_loader); }
 
     worldtest::RecordingProgress m_progress;
-    fx::CSoundHost m_soundHost;
+    testsupport::NeutralSoundHost m_soundHost;
     CGameData m_data{m_soundHost};
     RecordingLoader m_loader{m_data};
 };
@@ -172,7 +173,7 @@ TEST_F(GameDataTest, TheNpcItemTemplateFileIsReadWhateverTheCheckBeforeItAnswere
                  fixtures::WriteNpcItemTemplates({{12, "", 0x4005, {1001, 1002}, {}, {}, {}}}));
     for (const bool answer : {true, false}) {
         SCOPED_TRACE(answer);
-        fx::CSoundHost soundHost;
+        testsupport::NeutralSoundHost soundHost;
         CGameData data(soundHost);
         RecordingLoader loader(data);
         loader.real = true;
@@ -198,7 +199,7 @@ TEST(GameDataTables, TileTemplatesByWorldAndPKLookUpsClamped) {
               (V{"MapTileTemplate2.MTL", ".\\WORLD\\MAPTILE\\Vuvavido.MTL"}));
     EXPECT_EQ(CGameData::TileTemplateFiles(24), V{".\\WORLD\\MAPTILE\\Rerivuvu.MTL"});
 
-    fx::CSoundHost host;
+    testsupport::NeutralSoundHost host;
     CGameData data(host);
     for (int v : {-15, 0, 15}) {
         CPKTemplate t;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/world/map_services.h"
+#include "tests/support/neutral_hosts.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ public:
     void TearDown() override { SetMapServices(nullptr); }
 
 private:
-    CMapServices m_Services;
+    testsupport::NeutralMapServices m_Services;
 };
 
 const auto* const g_pEnvironment = ::testing::AddGlobalTestEnvironment(new MapServicesEnvironment);

@@ -8,6 +8,7 @@
 #include "client/engine/texture.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/paths.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/map_writer.h"
@@ -16,7 +17,7 @@ namespace {
 
 using fixtures::MapSpec;
 
-class RecordingServices : public CMapServices {
+class RecordingServices : public testsupport::NeutralMapServices {
 public:
     bool HasClientSession() override { return session; }
     void CreateNPCEntity(const CObject& object) override { npcs.push_back(object.m_strName); }

@@ -68,8 +68,7 @@ public:
 /// The session as vectors, the keys, the cursor and what a click asked of the windows.
 class RecordingPickingHost : public CPickingHost {
 public:
-    RecordingPickingHost() { SetPickingHost(this); }
-    ~RecordingPickingHost() override { SetPickingHost(nullptr); }
+    RecordingPickingHost() : m_Install(*this) {}
 
     bool HasClientSession() override { return true; }
     CAvatarEntity* GetMyAvatar() override { return me; }
@@ -106,6 +105,14 @@ public:
     bool IsShiftDown() override { return shift; }
     void SetCursorType(int32_t type) override { cursor = type; }
     bool IsBasicAttack() override { return basicAttack; }
+    int32_t GetUseSkillAttackType() override { return 0; }
+    bool IsVendingState(int32_t state) override {
+        return state == 112001 || state == 112002 || state == 113001 || state == 113002;
+    }
+    void CloseClickPopups() override {}
+    bool IsPartyMember(uint32_t) override { return false; }
+    bool IsAvatarActionsShown() override { return false; }
+    void OpenAvatarActions(uint32_t) override {}
     bool CheckUseSkillMP() override { return true; }
     bool HasUseSkillEntity() override { return true; }
     int32_t GetUseSkillTargetFlags() override { return targetFlags; }
@@ -138,6 +145,9 @@ public:
     std::vector<std::pair<int32_t, int32_t>> refusals;
     std::vector<std::pair<float, float>> marks;
     std::vector<std::string> traces;
+
+private:
+    CScopedInstall<CPickingHost> m_Install;
 };
 
 /// The own machine's session and pick-up, recorded.

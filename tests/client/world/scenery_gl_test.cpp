@@ -17,6 +17,7 @@
 #include "client/world/map_object_draw.h"
 #include "client/world/map_tile_prop.h"
 #include "tests/client/engine/texture_test_support.h"
+#include "tests/support/neutral_hosts.h"
 #include "tools/fixtures/fix_writer.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/shd_writer.h"
@@ -57,7 +58,7 @@ std::string SolidShd(const Rgb& rgb, int alpha = 255) {
     return fixtures::WriteShd("SHD01", {fixtures::EncodePng(fixtures::RawImage::Solid(8, 8, channels, px))});
 }
 
-class SceneServices : public CMapServices {
+class SceneServices : public testsupport::NeutralMapServices {
 public:
     bool HasClientSession() override { return session; }
     float GetFrameStep() override { return step; }

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/base/single_object.h"
 #include "client/world/map_services.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/trigger.h"
+#include "tests/support/neutral_hosts.h"
 
 namespace {
 
-class SoundServices : public CMapServices {
+class SoundServices : public testsupport::NeutralMapServices {
 public:
     int FindEffectSound(const std::string& name) override {
         asked.push_back(name);
@@ -109,6 +114,40 @@ TEST(TriggerInside, TileRectangleOfTheCurrentMap) {
     for (const Case& c : cases) EXPECT_EQ(t.IsInside(c.x, c.z), c.inside) << c.x << " " << c.z;
     SetCurrentMap(nullptr);
     EXPECT_FALSE(t.IsInside(50, -150));
+}
+
+TEST(PortalLevelRule, TheFirstPortalTheLevelReachesIsEnteredAndTheOnesBeforeItAreRefused) {
+    CMapTileProp map;
+    map.m_nCellSize = 100;
+    SetCurrentMap(&map);
+    // Portals 1 and 3 share tile (0, 1); portal 2 lies elsewhere; 4 is a number without a portal.
+    auto portal = [&](int32_t id, int32_t col, int32_t minLevel) {
+        auto t = std::make_unique<CTrigger>();
+        t->m_nMinCol = t->m_nMaxCol = col;
+        t->m_nMinRow = t->m_nMaxRow = 1;
+        t->m_nParam[0] = id;
+        t->m_nParam[3] = minLevel;
+        map.AddInPortal(id, std::move(t));
+    };
+    portal(1, 0, 30);
+    portal(2, 5, 0);
+    portal(3, 0, 10);
+    map.m_nTriggerCount = 4;
+    struct Case {
+        std::optional<int32_t> level;
+        int32_t entered;  // portal id, 0 none
+        std::vector<int32_t> refused;
+    } cases[] = {
+        {40, 1, {}}, {30, 1, {}}, {20, 3, {1}}, {5, 0, {1, 3}}, {std::nullopt, 0, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level ? std::to_string(*c.level) : std::string("no level"));
+        const CMapTileProp::PortalCheck check = map.CheckInPortals(50, -150, c.level);
+        EXPECT_EQ(check.enter ? check.enter->GetPortalID() : 0, c.entered);
+        EXPECT_EQ(check.refused, c.refused);
+    }
+    EXPECT_EQ(map.CheckInPortals(950, -950, 99).enter, nullptr) << "standing in none";
+    SetCurrentMap(nullptr);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@
 #include "client/world/world_data.h"
 #include "netlib/world_records.h"
 #include "platform/paths.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/temp_dir.h"
@@ -100,8 +101,10 @@ TEST(DemoDataSet, ServerListNamesOneGroupOnLoopback) {
 
 /// Every sink of the loaders in one: progress, traces and logs of the world, texture, model and sound
 /// layers; the skeleton names come from the loaded avatar templates.
-class RecordingHosts : public CLoadProgress, public CEngineHost, public fx::CSoundHost {
+class RecordingHosts : public CLoadProgress, public CEngineHost, public testsupport::NeutralSoundHost {
 public:
+    ETextureLoadPhase GetTextureLoadPhase() const override { return ETextureLoadPhase::None; }
+    void CheckClientFile(const std::string&) override {}
     void AddLoadedBytes(int32_t bytes) override { loadedBytes += bytes; }
     void Log(std::string_view line) override { lines.emplace_back(line); }
     void Trace(std::string_view line) override { lines.emplace_back(line); }
@@ -142,7 +145,7 @@ public:
 };
 
 /// Keeps the names of the NPCs the map places.
-class RecordingMapServices : public CMapServices {
+class RecordingMapServices : public testsupport::NeutralMapServices {
 public:
     void CreateNPCEntity(const CObject& object) override { npcs.push_back(object.m_strName); }
     std::vector<std::string> npcs;
@@ -647,7 +650,7 @@ TEST_F(DemoDataLoadTest, AWorldLoadGivesTheDemoCreaturesTheirModels) {
                   data.GetMapTileProp()->m_ObjectProp.GetTextureBank()->GetTexID("wisp.shd"));
     }
 
-    CCreatureHost creatureHost;
+    testsupport::NeutralCreatureHost creatureHost;
     CScopedCreatureHost creatureHostInstall(creatureHost);
     CMonsterEntity wolf;
     auto* record = new TMonster();

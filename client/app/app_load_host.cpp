@@ -1,10 +1,8 @@
+#include "client/app/app_screen_hosts.h"
 #include "client/app/corvane.h"
-#include "client/app/services_engine.h"
-#include "client/app/services_gui.h"
-#include "client/app/services_session.h"
-#include "client/app/services_world.h"
 #include "client/base/client_log.h"
 #include "client/base/single_object.h"
+#include "client/session/load_manager.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 

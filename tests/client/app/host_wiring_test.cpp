@@ -1,0 +1,460 @@
+// The hooks the lower layers call through their hosts, answered by the application's own hosts as the running
+// program answers them: the layer tests prove the layers with fakes, these prove what the program installs.
+#include <AL/al.h>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/app/simple_engine.h"
+#include "client/engine/fix_obj.h"
+#include "client/engine/frame.h"
+#include "client/engine/terrain.h"
+#include "client/engine/texture.h"
+#include "client/fx/audio_device.h"
+#include "client/fx/cal_sound.h"
+#include "client/fx/particle_manager.h"
+#include "client/fx/sound_admin.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
+#include "client/session/priv_host.h"
+#include "client/session/session_host.h"
+#include "client/session/stand_in_families.h"
+#include "client/session/window_families.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/avatar_host.h"
+#include "client/world/creature_host.h"
+#include "client/world/game_data.h"
+#include "client/world/map_object_draw.h"
+#include "client/world/map_services.h"
+#include "client/world/map_tile_prop.h"
+#include "client/world/monster_entity.h"
+#include "client/world/picking.h"
+#include "netlib/world_records.h"
+#include "platform/paths.h"
+#include "tests/client/app/app_fixture.h"
+#include "tests/client/app/gl_readback.h"
+#include "tools/fixtures/map_writer.h"
+#include "tools/fixtures/shd_writer.h"
+#include "tools/fixtures/sound_writer.h"
+
+// A namespace of its own: the test program compiles several test files as one unit.
+namespace hostwiring {
+
+using namespace clienttest;
+using namespace std::chrono_literals;
+
+constexpr uint32_t kOther = 31, kWolf = 5001;
+
+/// A minimap whose grid swaps the two block numbers of any pair inside ten blocks.
+class SwappingMap : public IMapInfoWnd {
+public:
+    void SetMap(int16_t) override {}
+    void LookupTileGrid(int& x, int& z) const override {
+        if (x >= 0 && x < 10 && z >= 0 && z < 10) std::swap(x, z);
+    }
+};
+
+class HostWiringTest : public AppTest {
+protected:
+    HostWiringTest() : AppTest(Display::kNone) {}
+
+    void SetUp() override {
+        AppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        m_me = EnterPlayingWorld(1);
+        ASSERT_NE(m_me, nullptr);
+        m_me->SetAvtPos(1000.0f, 0.0f, -1000.0f);
+        CClientSession& session = *GetGameClient().GetClientSession();
+
+        m_other = new CAvatarEntity();
+        auto* otherRecord = new TAvatar();
+        otherRecord->SetID(kOther);
+        m_other->SetTAvatar(otherRecord);
+        m_other->SetAvtPos(300.0f, 7.0f, -300.0f);
+        session.AddAvatarEntity(m_other);
+
+        m_wolf = new CMonsterEntity();
+        auto* wolfRecord = new TMonster();
+        wolfRecord->SetID(kWolf);
+        m_wolf->SetTMonster(wolfRecord);
+        m_wolf->SetMonPos(1100.0f, 0.0f, -1100.0f);
+        session.AddMonEntity(m_wolf);
+    }
+
+    /// Every owner the sound host visits for a kind, with the position it gave.
+    std::vector<std::pair<fx::CSoundOwner*, std::pair<float, float>>> Owners(int kind) {
+        std::vector<std::pair<fx::CSoundOwner*, std::pair<float, float>>> seen;
+        m_globals->m_SoundHost.ForEachSoundOwner(kind, [&](fx::CSoundOwner& owner, float x, float z) {
+            seen.push_back({&owner, {x, z}});
+        });
+        return seen;
+    }
+
+    CAvatarEntity* m_me = nullptr;
+    CAvatarEntity* m_other = nullptr;
+    CMonsterEntity* m_wolf = nullptr;
+};
+
+TEST_F(HostWiringTest, EachHookAnswersAsTheRunningProgramDoes) {
+    struct Row {
+        const char* method;
+        const char* does;
+        std::function<void()> check;
+    };
+    const std::vector<Row> rows = {
+        {"CSoundHost::GetMyAvatarOwner", "the own avatar entity owns the loops kept for it",
+         [&] { EXPECT_EQ(m_globals->m_SoundHost.GetMyAvatarOwner(), static_cast<fx::CSoundOwner*>(m_me)); }},
+        {"CSoundHost::ForEachSoundOwner",
+         "visits the session's other avatars and its monsters where they stand",
+         [&] {
+             using Seen = std::vector<std::pair<fx::CSoundOwner*, std::pair<float, float>>>;
+             EXPECT_EQ(Owners(fx::kOwnerAvatar), (Seen{{m_other, {300.0f, -300.0f}}}));
+             EXPECT_EQ(Owners(fx::kOwnerMonster), (Seen{{m_wolf, {1100.0f, -1100.0f}}}));
+         }},
+        {"CSoundHost::LookupTileGrid", "asks the minimap's grid; the stand-in minimap has none",
+         [&] {
+             int x = 3, z = 4;
+             m_globals->m_SoundHost.LookupTileGrid(x, z);
+             EXPECT_EQ(std::make_pair(x, z), std::make_pair(3, 4));
+             SwappingMap map;
+             CWindowFamilies& families = *GetWindowFamilies();
+             families.Install<WindowFamily::MapInfo>(&map);
+             m_globals->m_SoundHost.LookupTileGrid(x, z);
+             families.Install<WindowFamily::MapInfo>(nullptr);
+             EXPECT_EQ(std::make_pair(x, z), std::make_pair(4, 3));
+         }},
+        {"CMapServices::GetEffectTexture", "the game data's effect texture manager",
+         [&] {
+             CTexture* texture = GetMapServices().GetEffectTexture("spark.shd");
+             EXPECT_NE(texture, nullptr);
+             EXPECT_EQ(texture, GetGameData().m_EffectTextures.GetTexture("spark.shd"));
+         }},
+        {"CMapServices::GetCamera", "the scene engine's eye and look-at points of the last frame",
+         [&] {
+             CSimpleEngine& engine = *m_services.engine;
+             engine.PlaceCamera();
+             float eye[3], at[3];
+             GetMapServices().GetCamera(eye, at);
+             EXPECT_EQ((std::vector<float>{eye[0], eye[1], eye[2]}),
+                       (std::vector<float>{engine.m_vEye.x, engine.m_vEye.y, engine.m_vEye.z}));
+             EXPECT_EQ((std::vector<float>{at[0], at[1], at[2]}),
+                       (std::vector<float>{1000.0f, 50.0f, -1000.0f}));
+         }},
+        {"CAvatarHost::StartEmitterAt", "the particle manager's emitter of the id starts at the point",
+         [&] {
+             CParticleManager& emitters = GetGameData().m_ParticleManager;
+             emitters.CreateEmitters(2);
+             emitters.GetEmitter(1)->SetId(1008);
+             emitters.GetEmitter(1)->CreateParticles(0, 1.0f, 0.0f, 0, 1.0f, 4, 2, 0.05f, false, 0.0f, false,
+                                                     0, 0, 0, 0, false, 10, 10, false, 0, 0, 0, -1, -1);
+             GetAvatarHost().StartEmitterAt(1008, 10.0f, 20.0f, 30.0f);
+             const CParticleAI& splash = *emitters.GetEmitter(1);
+             EXPECT_EQ(splash.GetAliveCount(), 2u);
+             EXPECT_EQ(splash.GetSource().m_nKind, 0) << "a point, following no entity";
+             EXPECT_EQ((std::vector<float>{splash.GetSource().x, splash.GetSource().y, splash.GetSource().z}),
+                       (std::vector<float>{10.0f, 20.0f, 30.0f}));
+             EXPECT_EQ(emitters.GetEmitter(0)->GetAliveCount(), 0u);
+             GetAvatarHost().StartEmitterAt(4321, 0, 0, 0);  // no emitter has the id: nothing starts
+         }},
+        {"CAvatarHost::ResetKeyboard", "the hot-key handler starts over, running, with the run button shown",
+         [&] {
+             StandInLog& log = m_services.engine->GetMainGame().Log();
+             log.clear();
+             m_me->InitEntityState();
+             EXPECT_NE(std::find(log.begin(), log.end(), "run button run_bt.shd"), log.end());
+             EXPECT_TRUE(m_services.engine->GetMainGame().Keyboard().IsRunMode());
+             EXPECT_EQ(m_services.engine->GetMainGame().Keyboard().PendingWeapon(), -1);
+         }},
+        {"CSessionHost::KillSceneParticles",
+         "the scene's shared particle pool ends when the scope is cleared",
+         [&] {
+             fx::CParticle& pool = GetGameData().m_WorldParticle;
+             pool.Init(8);
+             fx::ParticleSpawn spawn;
+             spawn.lifeTime = 10.0f;
+             pool.Spawn(spawn);
+             ASSERT_GT(pool.CountAlive(), 0);
+             GetGameClient().GetClientSession()->ClearScopeEntities();
+             EXPECT_EQ(pool.CountAlive(), 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.method) + ": " + row.does);
+        row.check();
+    }
+}
+
+TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {
+    GUI_MainGame& windows = m_services.engine->GetMainGame();
+    CStandInFamilies& standIns = windows.Families().StandIns();
+    StandInLog& log = windows.Log();
+    CAvatarHost& host = GetAvatarHost();
+    auto logged = [&](const std::string& line) {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    };
+    struct Row {
+        const char* method;
+        const char* does;
+        std::function<void()> check;
+    };
+    const std::vector<Row> rows = {
+        {"IsPartyMember", "the party window's member slots",
+         [&] {
+             standIns.m_Party.m_Members[int32_t{kOther}] = "Other";
+             EXPECT_TRUE(host.IsPartyMember(kOther));
+             EXPECT_FALSE(host.IsPartyMember(kWolf));
+         }},
+        {"IsDuelOpponent", "the duel window's opponents",
+         [&] {
+             standIns.m_PkInterface.m_Opponents = {int32_t{kOther}};
+             EXPECT_TRUE(host.IsDuelOpponent(kOther));
+             EXPECT_FALSE(host.IsDuelOpponent(kWolf));
+         }},
+        {"SetLastPvpTime", "the player-versus-player flag's window keeps the time",
+         [&] {
+             host.SetLastPvpTime();
+             EXPECT_TRUE(logged("CPlayerKill::SetLastPvpTime")) << ::testing::PrintToString(log);
+         }},
+        {"GetActiveWeaponItem / GetActiveWeaponKind", "the inventory window's active weapon",
+         [&] {
+             standIns.m_Inventory.m_nWeaponItemID = 110001;
+             standIns.m_Inventory.m_nWeaponKind = 12;
+             EXPECT_EQ(host.GetActiveWeaponItem(), 110001);
+             EXPECT_EQ(host.GetActiveWeaponKind(), 12);
+         }},
+        {"GetChatName / IsGMNickname / GetHelperLevel", "names outside the privileged set stand as they are",
+         [&] {
+             EXPECT_FALSE(host.IsGMNickname("Bram"));
+             EXPECT_EQ(host.GetChatName("Bram"), "Bram");
+             EXPECT_EQ(host.GetHelperLevel("Bram"), 0);
+         }},
+        {"GetBalloonTime", "the chat box's display times",
+         [&] {
+             EXPECT_EQ(
+                 (std::vector<float>{host.GetBalloonTime(0), host.GetBalloonTime(4), host.GetBalloonTime(5)}),
+                 (std::vector<float>{10.0f, 15.0f, 20.0f}));
+         }},
+        {"ClearAttackStarted", "picking forgets the attack the own avatar was starting",
+         [&] {
+             GetPicking().m_bAttackStarted = 1;
+             host.ClearAttackStarted();
+             EXPECT_EQ(GetPicking().m_bAttackStarted, 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("CAvatarHost::") + row.method + ": " + row.does);
+        row.check();
+    }
+}
+
+TEST_F(HostWiringTest, PickingAsksTheWindowFamiliesForRoomAndTheSkillInUse) {
+    GUI_MainGame& windows = m_services.engine->GetMainGame();
+    CStandInFamilies& standIns = windows.Families().StandIns();
+    StandInLog& log = windows.Log();
+    CPickingHost& host = GetPickingHost();
+    // The bag's own answers are its own tests'; here its family slot goes back to the stand-in.
+    windows.Families().Install<WindowFamily::CarryBox>(nullptr);
+    struct Row {
+        const char* what;
+        int32_t emptySpace, canStack, templateID;
+        bool room;
+        std::vector<std::string> logged;
+    };
+    const std::vector<Row> rows = {
+        {"an item with a free place",
+         3,
+         -1,
+         120034,
+         true,
+         {"CCarryBox::ReturnHeldItem", "CCarryBox::FindEmptySpace 120034"}},
+        {"an item a stack takes",
+         -1,
+         1,
+         120034,
+         true,
+         {"CCarryBox::ReturnHeldItem", "CCarryBox::FindEmptySpace 120034", "CCarryBox::CanStackItem 120034"}},
+        {"an item the carry box has no room for",
+         -1,
+         -1,
+         120034,
+         false,
+         {"CCarryBox::ReturnHeldItem", "CCarryBox::FindEmptySpace 120034", "CCarryBox::CanStackItem 120034"}},
+        {"a skill with a page in the skill book", -1, -1, 1100001, true, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        standIns.m_CarryBox.m_nEmptySpace = row.emptySpace;
+        standIns.m_CarryBox.m_nCanStack = row.canStack;
+        log.clear();
+        EXPECT_EQ(host.HasRoomFor(row.templateID), row.room);
+        EXPECT_EQ(log, row.logged);
+    }
+    EXPECT_TRUE(host.IsBasicAttack()) << "no skill chosen counts as the basic attack";
+    EXPECT_FALSE(host.HasUseSkillEntity());
+}
+
+TEST_F(HostWiringTest, WhatTheHandlersAskOfWindowsNotBuiltYetReachesTheirStandIns) {
+    StandInLog& log = m_services.engine->GetMainGame().Log();
+    CPrivHost& priv = GetPrivHost();
+    struct Row {
+        const char* method;
+        std::function<void()> call;
+        std::vector<std::string> logged;
+    };
+    const std::vector<Row> rows = {
+        {"CPrivHost::ClearStoreRequests", [&] { priv.ClearStoreRequests(); }, {"CTrade::ClearRequests"}},
+        {"CPrivHost::ClearSkillDropPending",
+         [&] { priv.ClearSkillDropPending(); },
+         {"SkillInventory::ClearDropPending"}},
+        {"CPrivHost::SetHiddenSkills",
+         [&] { priv.SetHiddenSkills(3); },
+         {"SkillInventory::SetHiddenSkills 3"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.method);
+        log.clear();
+        row.call();
+        EXPECT_EQ(log, row.logged);
+    }
+}
+
+/// A monster's looping sound through the whole program: started through the creature host as a monster starts
+/// it, kept by the in-game frames' periodic check while the monster holds it.
+class MonsterLoopTest : public HostWiringTest {
+protected:
+    void SetUp() override {
+        HostWiringTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        auto device = fx::AudioDevice::OpenLoopback(44100);
+        ASSERT_NE(device, nullptr) << "OpenAL Soft loopback rendering is required";
+        m_device = device.get();
+        GetGameData().GetSoundAdmin().UseDevice(std::move(device));
+        const auto tone = m_folders->WorkDir() / "growl.wav";
+        const std::string wav = fixtures::EncodeWav(fixtures::TonePcm(4410, 1, 44100));
+        FILE* f = std::fopen(tone.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(wav.data(), 1, wav.size(), f);
+        std::fclose(f);
+        ASSERT_TRUE(Sound().LoadWave(0, tone.string()));
+        m_app->m_bWave = 1;
+    }
+    fx::cal_sound& Sound() { return GetGameData().GetSoundAdmin().GetEffectSound(); }
+
+    fx::AudioDevice* m_device = nullptr;
+};
+
+TEST_F(MonsterLoopTest, AMonstersLoopPlaysOnThroughTenSecondsOfFrames) {
+    // Frames place the listener at the own avatar first, as they do in game.
+    Step();
+    CCreatureHost& creatures = GetCreatureHost();
+    ASSERT_TRUE(creatures.IsAudible(1100, 0, -1100)) << "the monster stands within hearing";
+    m_wolf->m_nSoundSlot = creatures.AddMonsterSound(m_wolf, 0, 1100, 0, -1100);
+    const int slot = m_wolf->m_nSoundSlot;
+    ASSERT_GE(slot, 0);
+    std::vector<float> mix(2 * 441);
+    for (int frame = 0; frame < 100; ++frame) {
+        Step(0.1);
+        m_device->Render(mix.data(), 441);
+    }
+    EXPECT_EQ(m_wolf->m_nSoundSlot, slot) << "the monster keeps its slot";
+    ASSERT_FALSE(Sound().IsSlotFree(slot)) << "the periodic check keeps a loop its monster holds";
+    ALint state = 0;
+    alGetSourcei(Sound().GetSource(slot), AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, AL_PLAYING);
+
+    // A loop no monster holds any more goes at the next check.
+    m_wolf->m_nSoundSlot = -1;
+    Step(2.0);
+    EXPECT_TRUE(Sound().IsSlotFree(slot));
+}
+
+}  // namespace hostwiring
+
+namespace hostwiring {
+
+/// The scene drawn in a window over a flat green map with the own avatar in its middle.
+class HostWiringSceneTest : public AppTest {
+protected:
+    CMapTileProp* EnterGreenWorld(const std::vector<fixtures::MapEffectSpec>& effects) {
+        CAvatarEntity* me = EnterPlayingWorld(1);
+        CMapTileProp* map = GetCurrentMap();
+        if (!me || !map) return nullptr;
+        fixtures::MapSpec spec;
+        spec.n = spec.m = 20;
+        spec.cell = 100;
+        spec.tiles.resize(400, fixtures::MapTileSpec{.colour = {0.2f, 0.8f, 0.2f}});
+        spec.effects = effects;
+        if (!map->LoadMapBytes(fixtures::WriteMap(spec).Data())) return nullptr;
+        map->BuildTerrain();
+        map->RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
+        me->SetAvtPos(1000.0f, 0.0f, -1000.0f);
+        return map;
+    }
+};
+
+TEST_F(HostWiringSceneTest, AMapTileEffectDrawsTheEffectTextureItNames) {
+    // A red picture in the effect texture folder, named by the map's effect record without its extension.
+    const uint8_t red[4] = {255, 0, 0, 255};
+    const std::string shd =
+        fixtures::WriteShd("SHD01", {fixtures::EncodePng(fixtures::RawImage::Solid(8, 8, 4, red))});
+    std::filesystem::create_directories(m_folders->WorkDir() / "EffectTex");
+    std::ofstream(m_folders->WorkDir() / "EffectTex" / "spark.shd", std::ios::binary) << shd;
+    platform::paths::InvalidateListings();
+
+    fixtures::MapEffectSpec spark;
+    spark.x = 1000.0f, spark.y = 60.0f, spark.z = -1000.0f;
+    spark.size1 = spark.size2 = 200.0f;
+    spark.texture = "spark";
+    CMapTileProp* map = EnterGreenWorld({spark});
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->EffectsOn(engine::GetTileIndexAt(1000.0f, -1000.0f)).size(), 1u);
+    const fx::CEffectObj& effect = *map->EffectsOn(engine::GetTileIndexAt(1000.0f, -1000.0f))[0];
+    ASSERT_NE(effect.m_pTexture, nullptr);
+    EXPECT_GT(effect.m_pTexture->GetFrameCount(), 0) << "the picture was loaded";
+
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_services.engine->CSimpleEngine::DrawWorld();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    int x = 0, y = 0;
+    ASSERT_TRUE(glreadback::Project(1000.0f, 60.0f, -1000.0f, x, y));
+    const auto px = glreadback::Pixel(x, y);
+    EXPECT_GT(px[0], 150) << "the red picture covers the ground";
+    EXPECT_LT(px[1], 100);
+}
+
+TEST_F(HostWiringSceneTest, AnOccludingObjectFadesAlongTheSceneEnginesCameraLine) {
+    ASSERT_NE(EnterGreenWorld({}), nullptr);
+    CSimpleEngine& engine = *m_services.engine;
+    engine.PlaceCamera();
+    // A tall thin block halfway along the camera line.
+    const OPENGLVECTOR3 mid{(engine.m_vEye.x + engine.m_vLookAt.x) / 2, 0.0f,
+                            (engine.m_vEye.z + engine.m_vLookAt.z) / 2};
+    engine::CFixObj block;
+    block.m_vBoxMin = {-40.0f, -5000.0f, -40.0f};
+    block.m_vBoxMax = {40.0f, 5000.0f, 40.0f};
+    CObject object;
+    object.m_fX = mid.x, object.m_fY = mid.y, object.m_fZ = mid.z;
+    GetFrame().m_fFrameStep = 0.125f;
+
+    RenderBlended(block, object);
+    EXPECT_FLOAT_EQ(object.m_fAlpha, 0.875f) << "the block stands between the eye and the avatar";
+    // The player turns the camera a quarter round: the eye now looks past the block.
+    engine.m_fCameraYaw += 90.0f;
+    engine.PlaceCamera();
+    RenderBlended(block, object);
+    EXPECT_FLOAT_EQ(object.m_fAlpha, 1.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace hostwiring
