@@ -3,6 +3,7 @@
 #include "client/gui/gui_item.h"
 #include "client/gui/info_box.h"
 #include "client/session/exit_wnd.h"
+#include "client/windows/community/chat_box.h"
 #include "client/windows/option/gui_option.h"
 
 namespace {
@@ -46,9 +47,8 @@ constexpr StandInEntry kStandIns[] = {
       .passes = All.HitTestBeforeClick(),
       .heldItemSource = 16,
       .worldClick = {.holdsItems = true, .refusedText = 365}}},
-    // The chat line and the own stand's input take Enter and let the routing go on.
-    {{.id = WINDOW_CHATBOX, .passes = All.RightHandlerFirst(), .enter = EnterStep::ChatBox}, false},
     {{.id = WINDOW_PARTY, .passes = All.HitTestBeforeClick()}},
+    // The own stand's input takes Enter and lets the routing go on.
     {{.id = WINDOW_PRIVATESTORE,
       .passes = All.HitTestBeforeClick(),
       .enter = EnterStep::PrivateStore,
@@ -84,6 +84,8 @@ constexpr BuiltWindow kBuilt[] = {
     ApplicationWindow<CGUI_Option>(),
     ApplicationWindow<CExitWnd>(),
     ApplicationWindow<CInfoBoxWindow>(),
+    // The chat line takes Enter and lets the routing go on.
+    OwnedWindow<CChatBox>(false),
 };
 
 }  // namespace

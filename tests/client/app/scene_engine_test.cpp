@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/engine/frame.h"
+#include "client/windows/community/chat_box.h"
 #include "client/windows/window_list.h"
 #include "client/world/ani_template.h"
 #include "client/world/creature_draw.h"
@@ -101,17 +102,18 @@ TEST_F(SceneEngineTest, TheManagerWorksWithTheApplicationsKeysCursorQuestionBoxA
     EXPECT_TRUE(Has(main.Log(), std::to_string(WINDOW_NAMECHANGE) + " line Aldric"));
 
     // A press on the chat box keeps its input; one elsewhere ends it.
-    CStandInWindow& chat = *main.StandIn(WINDOW_CHATBOX);
-    chat.SetRect(0, 600, 400, 150);
+    CChatBox& chat = *main.WindowOf<CChatBox>();
+    chat.UpdateLayout(true);
+    chat.Open();
     for (const bool onChat : {true, false}) {
-        main.Log().clear();
-        const int y = onChat ? 700 : 300;
-        platform::SynthesizeMouseMove(200, y);
-        platform::SynthesizeMouseButton(1, true, 200, y);
+        chat.SetChatInput(true);
+        const int y = onChat ? chat.Bottom() - 5 : 300;
+        platform::SynthesizeMouseMove(100, y);
+        platform::SynthesizeMouseButton(1, true, 100, y);
         Pump();
-        platform::SynthesizeMouseButton(1, false, 200, y);
+        platform::SynthesizeMouseButton(1, false, 100, y);
         Pump();
-        EXPECT_EQ(Has(main.Log(), "chat input off"), !onChat) << y;
+        EXPECT_EQ(chat.IsChatInput(), onChat) << y;
     }
 }
 

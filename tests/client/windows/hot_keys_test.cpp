@@ -183,7 +183,7 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         {"edit box: letters still act", {'B'}, Focus::EditBox, none, {"2 open"}},
     };
     for (const Case& c : cases) {
-        GUI_MainGame m;
+        GUI_MainGame m{StandInsOnly()};
         CKeyState k;
         m.SetKeyState(&k);
         CStandInServices& s = m.Services();

@@ -20,6 +20,14 @@ namespace guitest {
 /// tables and the few string-table texts the manager formats.
 class ManagerTest : public GuiTest {
 public:
+    /// The built windows without their makers: the manager puts a stand-in in each one's place.
+    static std::vector<BuiltWindow> StandInsOnly() {
+        std::vector<BuiltWindow> list;
+        for (const BuiltWindow& window : BuiltWindowList())
+            list.push_back({.record = window.record, .lineEndsRouting = window.lineEndsRouting});
+        return list;
+    }
+
     ManagerTest() : m_pPrevious(GetMouseMessage()) {
         SetMouseMessage(&record);
         main.SetKeyState(&keys);
@@ -65,7 +73,7 @@ public:
 
     CMessage record;
     CKeyState keys;
-    GUI_MainGame main;
+    GUI_MainGame main{StandInsOnly()};
 
 private:
     CMessage* m_pPrevious;
