@@ -4,6 +4,7 @@
 #include "client/gui/info_box.h"
 #include "client/session/exit_wnd.h"
 #include "client/windows/community/chat_box.h"
+#include "client/windows/community/help_msg.h"
 #include "client/windows/option/gui_option.h"
 
 namespace {
@@ -33,7 +34,6 @@ constexpr StandInEntry kStandIns[] = {
       .heldItemSource = GUIItem::kFromRefine,
       .worldClick = {.holdsItems = true}}},
     {{.id = WINDOW_NPCINTERFACE, .passes = All}},
-    {{.id = WINDOW_HELPMSG, .passes = All}},
     {{.id = WINDOW_STORE,
       .passes = All.RightHandlerFirst(),
       .pending = PendingStep::Store,
@@ -86,6 +86,7 @@ constexpr BuiltWindow kBuilt[] = {
     ApplicationWindow<CInfoBoxWindow>(),
     // The chat line takes Enter and lets the routing go on.
     OwnedWindow<CChatBox>(false),
+    OwnedWindow<CHelpMsg>(),
 };
 
 }  // namespace
