@@ -95,6 +95,7 @@ void CChatBox::Reset() {
 
 void CChatBox::Create() {
     Reset();
+    m_Question.Create();
     UpdateLayout(true);
 }
 
@@ -220,6 +221,14 @@ void CChatBox::SendChat(const std::string& typed) {
     }
     std::string text = CutToCharacters(typed, kMaxInput);
     if (text.empty()) {
+        // An empty Enter pays for the shout being asked about, or else ends the input.
+        if (m_Question.IsShow()) {
+            int16_t purpose = m_Question.GetBoxID();
+            std::string kept = m_Question.GetUserText();
+            m_Question.Close();
+            m_pHost->OnQuestionAnswer(purpose, CInQuestBox::kFirst, kept);
+            return;
+        }
         EndChatInput();
         return;
     }
@@ -478,8 +487,34 @@ void CChatBox::OnRButtonUp(int32_t x, int32_t y) {
     }
 }
 
+void CChatBox::AskShoutCost(int16_t purpose, const std::string& question, const std::string& text) {
+    m_Question.SetMessage(question, 2);
+    m_Question.SetBoxID(purpose, 0.0f);
+    m_Question.SetUserText(text);
+}
+
+void CChatBox::PollQuestionBox() {
+    if (!m_Question.IsShow()) return;
+    int16_t purpose = m_Question.GetBoxID();
+    int16_t answer = m_Question.CheckResult();
+    if (answer == CInQuestBox::kNoAnswer) return;
+    std::string kept = m_Question.GetUserText();
+    m_Question.Close();
+    m_pHost->OnQuestionAnswer(purpose, answer, kept);
+}
+
+void CChatBox::OnLButtonUp(int32_t x, int32_t y) {
+    if (!m_Question.IsShow()) return;
+    int16_t purpose = m_Question.GetBoxID();
+    std::string kept = m_Question.GetUserText();
+    int16_t answer = m_Question.OnLButtonUp(x, y);
+    if (answer != CInQuestBox::kNoAnswer) m_pHost->OnQuestionAnswer(purpose, answer, kept);
+}
+
 void CChatBox::OnDraw() {
+    PollQuestionBox();
     DrawLines();
+    if (m_Question.IsShow()) m_Question.OnDraw();
 }
 
 void CChatBox::DrawLines() {}

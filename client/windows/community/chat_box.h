@@ -11,6 +11,7 @@
 #include "client/gui/chating_list_box.h"
 #include "client/gui/game_window.h"
 #include "client/gui/window_record.h"
+#include "client/windows/community/in_quest_box.h"
 #include "client/windows/hot_key_actions.h"
 
 class GUI_MainGame;
@@ -32,6 +33,8 @@ public:
     virtual std::optional<std::string> OwnBalloonText() = 0;
     /// A finished typed line, with the recipient typed for whispers.
     virtual void ProcessChatLine(const std::string& recipient, const std::string& text) = 0;
+    /// The chat box's question answered, with the text it kept.
+    virtual void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) = 0;
 };
 
 /// One display line of a chat message.
@@ -66,6 +69,9 @@ public:
     static constexpr int32_t kMinVisibleLines = 4;
     static constexpr int32_t kMaxVisibleLines = 20;
     static constexpr int32_t kMaxExtraWidth = 240;
+    // The questions the chat box asks.
+    static constexpr int16_t kAskShout = 103;
+    static constexpr int16_t kAskBigShout = 104;
 
     explicit CChatBox(GUI_MainGame& main);
     /// A chat box on its own, for a host without the window manager.
@@ -83,6 +89,7 @@ public:
     bool Close(bool keep) override;
     void OnDraw() override;
     bool HitTest(int32_t x, int32_t y) override;
+    void OnLButtonUp(int32_t x, int32_t y) override;
     void OnRButtonUp(int32_t x, int32_t y) override;
 
     // IEnterConsumer: the chat box is the last to wait for a line and lets the routing go on.
@@ -118,6 +125,11 @@ public:
     /// Enter or the Send button with the typed text.
     void SendChat(const std::string& typed);
     void StartWhisperNameInput();
+    /// Asks whether to pay for a shout, keeping its text until the answer.
+    void AskShoutCost(int16_t purpose, const std::string& question, const std::string& text);
+    /// Hands a polled or clicked answer of the question box to the host.
+    void PollQuestionBox();
+    CInQuestBox& QuestionBox() { return m_Question; }
     /// The recipient typed, chosen from the friend list or the guild page, or taken from a line; a name
     /// longer than a recipient can be is refused with a whisper line.
     bool SetWhisperTarget(const std::string& name);
@@ -199,4 +211,5 @@ private:
     size_t m_nWhisperCursor = 0;
 
     CChatingListBox m_FadingList;
+    CInQuestBox m_Question;
 };

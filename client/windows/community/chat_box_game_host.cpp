@@ -2,12 +2,15 @@
 
 #include "client/base/config_settings.h"
 #include "client/engine/frame.h"
+#include "client/session/chat_host.h"
 #include "client/session/client_session.h"
 #include "client/session/community_windows.h"
 #include "client/session/game_client.h"
+#include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
+#include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 
 namespace {
@@ -80,4 +83,27 @@ void CChatBoxGameHost::SetOwnBalloon(const std::string& text, int16_t type) {
 
 void CChatBoxGameHost::CommandNotBuilt(int32_t code, const std::string& line) {
     m_Main.Log().push_back("chat command " + std::to_string(code) + " " + line);
+}
+
+void CChatBoxGameHost::OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) {
+    m_Command.OnQuestionAnswer(purpose, answer, text);
+}
+
+int32_t CChatBoxGameHost::OwnLevel() {
+    TPrivData* data = GetSessionHost().GetAvatarPrivData(GetGameClient().GetMyAvatarEntity());
+    return data ? data->GetLevel() : 0;
+}
+
+uint64_t CChatBoxGameHost::OwnGold() {
+    TPrivData* data = GetSessionHost().GetAvatarPrivData(GetGameClient().GetMyAvatarEntity());
+    return data ? data->GetGold() : 0;
+}
+
+bool CChatBoxGameHost::ShoutCostAccepted() {
+    return GetConfigSettings().m_bShoutCtrl != 0;
+}
+
+std::string CChatBoxGameHost::ServerGroupName() {
+    CChatHost& chat = GetChatHost();
+    return chat.GetServerName(chat.GetSelectedServerID());
 }

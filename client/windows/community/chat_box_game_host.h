@@ -15,10 +15,15 @@ public:
     bool ShowBalloon(const std::string& nickname, const std::string& text, int16_t type) override;
     std::optional<std::string> OwnBalloonText() override;
     void ProcessChatLine(const std::string& recipient, const std::string& text) override;
+    void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) override;
 
     std::string OwnNickname() override;
     bool IsInParty() override;
     bool IsInGuild() override;
+    int32_t OwnLevel() override;
+    uint64_t OwnGold() override;
+    bool ShoutCostAccepted() override;
+    std::string ServerGroupName() override;
     void SetOwnBalloon(const std::string& text, int16_t type) override;
     void CommandNotBuilt(int32_t code, const std::string& line) override;
 

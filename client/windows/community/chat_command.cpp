@@ -1,5 +1,6 @@
 #include "client/windows/community/chat_command.h"
 
+#include <array>
 #include <vector>
 
 #include "client/session/game_client.h"
@@ -173,6 +174,12 @@ bool CChatCommand::ExecuteCommand(int32_t code) {
         case 12:
             SetFlag(m_bBigShoutOn, 3, false);
             return true;
+        case 6:
+            OnShout(false);
+            return true;
+        case 10:
+            OnShout(true);
+            return true;
         case 13:
             return SendPartyChat(rest);
         case 16:
@@ -255,4 +262,51 @@ bool CChatCommand::SendShout(const std::string& text) {
     m_Box.AddChatMessage(4, nickname + " : " + text, nullptr, nickname);
     m_Host.SetOwnBalloon(text, 4);
     return true;
+}
+
+bool CChatCommand::SendBigShout(const std::string& text) {
+    GetGameClient().CS_Big_Shout(CString(text.c_str()));
+    std::string group = m_Host.ServerGroupName();
+    group = group.substr(0, group.find('['));
+    std::string nickname = m_Host.OwnNickname();
+    m_Box.AddChatMessage(5, platform::FormatText("[%s] %s", group, nickname + " : " + text), nullptr,
+                         nickname);
+    m_Host.SetOwnBalloon(text, 5);
+    return true;
+}
+
+void CChatCommand::OnShout(bool big) {
+    const int32_t level = big ? 50 : 15;
+    const uint64_t cost = big ? 600 : 100;
+    const std::array<uint8_t, 4> white{255, 255, 255, 255};
+    if (m_Host.OwnLevel() < level) {
+        m_Box.AddChatMessage(7, LoadTextStringCopy(big ? 339 : 338), white.data(), "");
+        return;
+    }
+    if (m_Host.OwnGold() < cost) {
+        m_Box.AddChatMessage(7, LoadTextStringCopy(165), white.data(), "");
+        return;
+    }
+    std::string text;
+    GetCommandText(text);
+    if (m_Host.ShoutCostAccepted()) {
+        big ? SendBigShout(text) : SendShout(text);
+        m_Box.StartChatInput("");
+        return;
+    }
+    m_Box.AskShoutCost(big ? CChatBox::kAskBigShout : CChatBox::kAskShout,
+                       platform::FormatText(LoadTextStringCopy(big ? 344 : 343), static_cast<int32_t>(cost)),
+                       text);
+}
+
+void CChatCommand::OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) {
+    if (answer != CInQuestBox::kFirst) return;
+    if (purpose == CChatBox::kAskShout) {
+        SendShout(text);
+    } else if (purpose == CChatBox::kAskBigShout) {
+        SendBigShout(text);
+    } else {
+        return;
+    }
+    m_Box.StartChatInput("");
 }

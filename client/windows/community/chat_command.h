@@ -12,6 +12,12 @@ public:
     virtual std::string OwnNickname() = 0;
     virtual bool IsInParty() = 0;
     virtual bool IsInGuild() = 0;
+    virtual int32_t OwnLevel() = 0;
+    virtual uint64_t OwnGold() = 0;
+    /// The option to pay for shouts without being asked.
+    virtual bool ShoutCostAccepted() = 0;
+    /// The name of the current server's group, for big shouts.
+    virtual std::string ServerGroupName() = 0;
     /// Shows the text over the own avatar's head, when it exists.
     virtual void SetOwnBalloon(const std::string& text, int16_t type) = 0;
     /// A command whose window is not in the game yet.
@@ -35,6 +41,9 @@ public:
     bool SendPartyChat(const std::string& text);
     bool SendGuildChat(const std::string& text);
     bool SendShout(const std::string& text);
+    bool SendBigShout(const std::string& text);
+    /// The chat box's question answered: 103 pays for a shout, 104 for a big shout.
+    void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text);
     void SendEnvironment(uint8_t kind, uint8_t value);
 
     /// Everything after the command word; false when nothing follows it.
@@ -49,6 +58,8 @@ public:
 
 private:
     void SetFlag(bool& flag, uint8_t kind, bool on);
+    /// The shout flows: level and gold first, then sent at once or asked for.
+    void OnShout(bool big);
 
     CChatBox& m_Box;
     IChatCommandHost& m_Host;

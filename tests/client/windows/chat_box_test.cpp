@@ -40,6 +40,9 @@ public:
     void ProcessChatLine(const std::string& recipient, const std::string& text) override {
         sent.push_back(recipient + "|" + text);
     }
+    void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) override {
+        answers.push_back(std::to_string(purpose) + " " + std::to_string(answer) + " " + text);
+    }
 
     bool stamps = false;
     int32_t hour = 9;
@@ -49,6 +52,7 @@ public:
     bool ownExists = true;
     std::string ownBalloon;
     std::vector<std::string> sent;
+    std::vector<std::string> answers;
 };
 
 class ChatBoxTest : public ::testing::Test {

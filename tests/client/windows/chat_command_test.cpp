@@ -15,6 +15,8 @@ constexpr uint16_t kWhisper = 2016;
 constexpr uint16_t kPartyChat = 2027;
 constexpr uint16_t kGuildChat = 5209;
 constexpr uint16_t kEnvironment = 7001;
+constexpr uint16_t kBigShout = 2025;
+constexpr uint16_t kShout = 2026;
 
 class CQuietChatBoxHost : public IChatBoxHost {
 public:
@@ -25,6 +27,10 @@ public:
     bool ShowBalloon(const std::string&, const std::string&, int16_t) override { return false; }
     std::optional<std::string> OwnBalloonText() override { return std::string(); }
     void ProcessChatLine(const std::string&, const std::string&) override {}
+    void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) override {
+        if (command) command->OnQuestionAnswer(purpose, answer, text);
+    }
+    CChatCommand* command = nullptr;
 };
 
 class CRecordingCommandHost : public IChatCommandHost {
@@ -32,6 +38,10 @@ public:
     std::string OwnNickname() override { return "Aldric"; }
     bool IsInParty() override { return inParty; }
     bool IsInGuild() override { return inGuild; }
+    int32_t OwnLevel() override { return level; }
+    uint64_t OwnGold() override { return gold; }
+    bool ShoutCostAccepted() override { return shoutCtrl; }
+    std::string ServerGroupName() override { return "Talon[2]"; }
     void SetOwnBalloon(const std::string& text, int16_t type) override {
         balloons.push_back(std::to_string(type) + " " + text);
     }
@@ -39,6 +49,9 @@ public:
 
     bool inParty = false;
     bool inGuild = false;
+    int32_t level = 50;
+    uint64_t gold = 1000;
+    bool shoutCtrl = true;
     std::vector<std::string> balloons;
     std::vector<int32_t> notBuilt;
 };
@@ -62,7 +75,7 @@ protected:
                 CQuvCharString<200> text;
                 p >> to >> text;
                 fields += std::string(" ") + to.GetString() + " " + text.GetString();
-            } else if (type == kPartyChat) {
+            } else if (type == kPartyChat || type == kShout || type == kBigShout) {
                 CString text;
                 p >> text;
                 fields += std::string(" ") + static_cast<const char*>(text);
@@ -97,6 +110,7 @@ protected:
     CChatBox m_box{m_boxHost};
     CRecordingCommandHost m_host;
     CChatCommand m_command{m_box, m_host};
+    bool m_linked = (m_boxHost.command = &m_command, true);
 };
 
 TEST_F(ChatCommandTest, CommandWordsAndAliasesGiveTheirCodes) {
@@ -215,6 +229,51 @@ TEST_F(ChatCommandTest, EnvironmentFlagsAreSentOnlyWhenTheyChange) {
     EXPECT_EQ(SentAfter(5),
               (std::vector<std::string>{"7001 1=0", "7001 2=0", "7001 2=1", "7001 3=0", "7001 3=1"}));
     EXPECT_TRUE(m_command.m_bPartyOn == false && m_command.m_bShoutOn && m_command.m_bBigShoutOn);
+}
+
+TEST_F(ChatCommandTest, ShoutsNeedTheirLevelAndGoldAndAreAskedForUnlessPaidWithoutAsking) {
+    struct Case {
+        const char* line;
+        int32_t level;
+        uint64_t gold;
+        bool ctrl;
+        const char* echo;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"/shout hi", 14, 1000, true, "You can use the shout command only upon reaching level 15.", false},
+        {"/shout hi", 15, 99, true, "You don't have enough Dien.", false},
+        {"/shout hi", 15, 100, true, "Aldric : hi", false},
+        {"/shout", 15, 100, true, "Aldric : ", false},
+        {"/bigshout hi", 49, 1000, true, "You can use the bigshout command only upon reaching level 50.",
+         false},
+        {"/% hi", 50, 599, true, "You don't have enough Dien.", false},
+        {"/% big", 50, 600, true, "[Talon] Aldric : big", false},
+        {"/$ later", 15, 100, false, "[Talon] Aldric : big", true},
+    };
+    for (const Case& c : cases) {
+        m_host.level = c.level;
+        m_host.gold = c.gold;
+        m_host.shoutCtrl = c.ctrl;
+        m_command.ProcessChatLine("", c.line);
+        EXPECT_EQ(LastLine(), c.echo) << c.line;
+        EXPECT_EQ(m_box.QuestionBox().IsShow(), c.asks) << c.line;
+    }
+    EXPECT_EQ(m_box.QuestionBox().GetBoxID(), CChatBox::kAskShout);
+    EXPECT_EQ(SentAfter(3), (std::vector<std::string>{"2026 hi", "2026 ", "2025 big"}));
+    // An empty Enter in the message box pays: the kept text goes out.
+    m_box.StartChatInput("");
+    m_box.TakeLine("");
+    EXPECT_FALSE(m_box.QuestionBox().IsShow());
+    EXPECT_EQ(LastLine(), "Aldric : later");
+    EXPECT_EQ(SentAfter(4).back(), "2026 later");
+    // Cancel sends nothing.
+    m_command.ProcessChatLine("", "/shout no");
+    auto [x, y] = std::pair{m_box.QuestionBox().m_MsgBox.m_Button[1].m_Rect.left + 2,
+                            m_box.QuestionBox().m_MsgBox.m_Button[1].m_Rect.top + 2};
+    m_box.OnLButtonUp(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    EXPECT_FALSE(m_box.QuestionBox().IsShow());
+    EXPECT_EQ(SentAfter(5).size(), 4u);
 }
 
 }  // namespace
