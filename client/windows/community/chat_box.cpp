@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "client/engine/draw_text.h"
 #include "client/gui/gui_host.h"
 #include "client/windows/community/chat_box_game_host.h"
 #include "client/windows/gui_main_game.h"
@@ -517,4 +518,22 @@ void CChatBox::OnDraw() {
     if (m_Question.IsShow()) m_Question.OnDraw();
 }
 
-void CChatBox::DrawLines() {}
+void CChatBox::DrawLines() {
+    if (m_Messages.empty() || m_nViewPos < 1) return;
+    gDrawText& draw = GetDrawText();
+    const bool stamps = m_pHost->TimestampsOn();
+    const int32_t x = m_nX + ScaleX(14.0f);
+    auto it = std::next(m_Messages.begin(), m_nViewPos - 1);
+    for (int32_t k = 0; k < m_nVisibleLines; ++k) {
+        const int32_t y = m_nBottom - 32 - k * m_nLineHeight;
+        const std::string text = stamps && it->firstLine ? it->stamp + it->text : it->text;
+        if (it->gm) {
+            draw.DrawStringWithColors(text, x, y, 255, 255, 255, 255, 120, 120, 90, 150, 0);
+        } else {
+            const auto& c = it->colour;
+            draw.DrawStringWithColor(text, x, y, c[0], c[1], c[2], c[3], 0);
+        }
+        if (it == m_Messages.begin()) break;
+        --it;
+    }
+}
