@@ -118,7 +118,8 @@ void CAppPickingHost::ShowRefusal(int32_t textID, int32_t chatType) {
         app.m_SimpleEngine->GetMainGame().HotKeyActions().AddSystemMessage(text, {255, 5, 5, 255});
         return;
     }
-    app.m_SimpleEngine->GetChatBox().AddChatMessage(chatType, text, CChatBox::MakeColor(255, 5, 5, 255), "");
+    app.m_SimpleEngine->GetChatBox().AddChatMessage(chatType, text,
+                                                    CStandInChatBox::MakeColor(255, 5, 5, 255), "");
 }
 
 bool CAppPickingHost::IsVendingState(int32_t state) {

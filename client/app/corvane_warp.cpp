@@ -72,7 +72,7 @@ void CCorvane::ReportRefusedPortal(const CTrigger& portal) {
     else
         text = platform::FormatText("You must be at least level %d to use this portal.", minLevel);
     GetErrorMsgWnd().ShowText(text, 1);
-    m_SimpleEngine->GetChatBox().AddChatMessage(7, text, CChatBox::MakeColor(255, 0, 0, 255), "");
+    m_SimpleEngine->GetChatBox().AddChatMessage(7, text, CStandInChatBox::MakeColor(255, 0, 0, 255), "");
 }
 
 void CCorvane::OnInGame() {

@@ -66,7 +66,7 @@ public:
     void UpdateAndDrawEffects(float frameTime);
 
     CQuestDlgBox& GetQuestDlgBox() { return m_QuestDlgBox; }
-    CChatBox& GetChatBox() { return m_ChatBox; }
+    CStandInChatBox& GetChatBox() { return m_ChatBox; }
     CNoticeWnd& GetNoticeWnd() { return m_NoticeWnd; }
     CInfoBox& GetInfoBox() { return m_InfoBox.Box(); }
     CDrawTool& GetDrawTool() { return m_DrawTool; }
@@ -103,7 +103,7 @@ public:
     /// Monsters and NPCs whose motion ended in this frame's animation walk.
     std::vector<uint32_t> m_FinishedEntities;
     CQuestDlgBox m_QuestDlgBox;
-    CChatBox m_ChatBox;
+    CStandInChatBox m_ChatBox;
     /// Drawn by the window manager's interface pass, which holds it as its marquee hook.
     CNoticeWnd m_NoticeWnd;
     CDrawTool m_DrawTool;

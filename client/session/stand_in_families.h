@@ -465,8 +465,9 @@ public:
     void Update(std::shared_ptr<CQuestObject> object) override;
 };
 
-/// The chat box, until the chat window replaces it: keeps the lines it is given so tests can look.
-class CChatBox {
+/// The application's chat lines, until it reaches the chat window: keeps the lines it is given so tests can
+/// look.
+class CStandInChatBox {
 public:
     struct Line {
         int type = 0;
@@ -474,7 +475,7 @@ public:
         uint32_t colour = 0;
         std::string speaker;
     };
-    virtual ~CChatBox() = default;
+    virtual ~CStandInChatBox() = default;
     virtual void AddChatMessage(int type, const std::string& text, uint32_t colour,
                                 const std::string& speaker) {
         m_Lines.push_back({type, text, colour, speaker});

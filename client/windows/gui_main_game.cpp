@@ -117,7 +117,7 @@ GUI_MainGame::GUI_MainGame(std::span<const BuiltWindow> built) {
     };
     for (const StandInEntry& entry : StandInList()) makeStandIn(entry.record, entry.lineEndsRouting);
     for (const BuiltWindow& window : built)
-        if (!window.make) makeStandIn(*window.record, true);
+        if (!window.make) makeStandIn(*window.record, window.lineEndsRouting);
     m_pQuestWindow = std::make_unique<CQuestDlgWindow>(*this);
     m_StandInSlots[WINDOW_QUESTDLGBOX] = MakeRegistration(*m_pQuestWindow);
     m_StandInSlots[WINDOW_WAREHOUSE2].record = &kWareHouse2Record;

@@ -3,6 +3,8 @@
 #include "client/gui/gui_item.h"
 #include "client/gui/info_box.h"
 #include "client/session/exit_wnd.h"
+#include "client/windows/community/chat_box.h"
+#include "client/windows/community/help_msg.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/windows/option/gui_option.h"
@@ -34,7 +36,6 @@ constexpr StandInEntry kStandIns[] = {
       .heldItemSource = GUIItem::kFromRefine,
       .worldClick = {.holdsItems = true}}},
     {{.id = WINDOW_NPCINTERFACE, .passes = All}},
-    {{.id = WINDOW_HELPMSG, .passes = All}},
     {{.id = WINDOW_STORE,
       .passes = All.RightHandlerFirst(),
       .pending = PendingStep::Store,
@@ -48,9 +49,8 @@ constexpr StandInEntry kStandIns[] = {
       .passes = All.HitTestBeforeClick(),
       .heldItemSource = 16,
       .worldClick = {.holdsItems = true, .refusedText = 365}}},
-    // The chat line and the own stand's input take Enter and let the routing go on.
-    {{.id = WINDOW_CHATBOX, .passes = All.RightHandlerFirst(), .enter = EnterStep::ChatBox}, false},
     {{.id = WINDOW_PARTY, .passes = All.HitTestBeforeClick()}},
+    // The own stand's input takes Enter and lets the routing go on.
     {{.id = WINDOW_PRIVATESTORE,
       .passes = All.HitTestBeforeClick(),
       .enter = EnterStep::PrivateStore,
@@ -77,8 +77,14 @@ constexpr StandInEntry kStandIns[] = {
 };
 
 constexpr BuiltWindow kBuilt[] = {
-    ApplicationWindow<CGUI_Option>(), ApplicationWindow<CExitWnd>(),  ApplicationWindow<CInfoBoxWindow>(),
-    OwnedWindow<CCarryBox>(),         OwnedWindow<CUnstackItemBox>(),
+    ApplicationWindow<CGUI_Option>(),
+    ApplicationWindow<CExitWnd>(),
+    ApplicationWindow<CInfoBoxWindow>(),
+    // The chat line takes Enter and lets the routing go on.
+    OwnedWindow<CChatBox>(false),
+    OwnedWindow<CHelpMsg>(),
+    OwnedWindow<CCarryBox>(),
+    OwnedWindow<CUnstackItemBox>(),
 };
 
 }  // namespace

@@ -23,15 +23,18 @@ struct BuiltWindow {
     const WindowRecord* record = nullptr;
     std::unique_ptr<CGameWindow> (*make)(GUI_MainGame&) = nullptr;
     WindowRegistration (*bind)(CGameWindow&) = nullptr;
+    /// Whether its stand-in ends the Enter routing when it takes the line.
+    bool lineEndsRouting = true;
 };
 
-/// A window the manager makes at its construction and registers: its class is built from the manager,
+/// A window the manager makes at its construction and registers; its stand-in plays it in a manager
+/// handed a list without its maker: its class is built from the manager,
 /// through which it reaches the other windows and the families.
 template <class W>
-constexpr BuiltWindow OwnedWindow() {
+constexpr BuiltWindow OwnedWindow(bool lineEndsRouting = true) {
     return {&W::kWindowRecord,
             [](GUI_MainGame& main) -> std::unique_ptr<CGameWindow> { return std::make_unique<W>(main); },
-            [](CGameWindow& window) { return MakeRegistration(static_cast<W&>(window)); }};
+            [](CGameWindow& window) { return MakeRegistration(static_cast<W&>(window)); }, lineEndsRouting};
 }
 
 /// A window the application owns and registers.

@@ -339,6 +339,9 @@ void AddInterfaceArt(DataSet& set) {
     // The bag: its frame over a translucent back, and the unstack box with its confirm button's three looks.
     set["Interface/CarryBoxImg1.shd"] = Shd({WindowFrame(256, 512).Png()});
     set["Interface/CarryBoxImg2.shd"] = Shd({WindowFrame(256, 512).Png()});
+    // The help window: its upper picture and the lower strip it cuts by the screen's height.
+    set["Interface/helper01.shd"] = Shd({WindowFrame(1024, 512).Png()});
+    set["Interface/helper02.shd"] = Shd({WindowFrame(1024, 256).Png()});
     set["Interface/distribute_points01.shd"] = Shd({WindowFrame(512, 256).Png()});
     set["Interface/distribute_points02.shd"] = Shd({[] {
         Canvas sheet = WindowFrame(1024, 512);

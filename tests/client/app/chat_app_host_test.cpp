@@ -44,7 +44,7 @@ TEST_F(ChatAppHostTest, HandlersReachTheSceneEnginesChatBoxAndMarquee) {
     CQuvCharString<200> line("yo");
     client.SC_Wisper_Chat_Wide(id, far, line);
 
-    const std::vector<CChatBox::Line>& lines = engine.GetChatBox().m_Lines;
+    const std::vector<CStandInChatBox::Line>& lines = engine.GetChatBox().m_Lines;
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].type, 4);
     EXPECT_EQ(lines[0].text, "Bo : hey");

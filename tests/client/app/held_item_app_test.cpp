@@ -71,7 +71,7 @@ TEST_F(HeldItemAppTest, PickUpLinesGoToTheirListInGreen) {
     ASSERT_EQ(chat.size(), chatBefore + 1);
     EXPECT_EQ(chat.back().type, 7);
     EXPECT_EQ(chat.back().text, privmsg::Text(196, std::string("Whirl")));
-    EXPECT_EQ(chat.back().colour, CChatBox::MakeColor(0, 255, 0, 255));
+    EXPECT_EQ(chat.back().colour, CStandInChatBox::MakeColor(0, 255, 0, 255));
 }
 
 TEST_F(HeldItemAppTest, TheHandHoldsTheGameClientsItemsAndWearsTheActiveWeapon) {
@@ -103,7 +103,7 @@ TEST_F(HeldItemAppTest, TheHandHoldsTheGameClientsItemsAndWearsTheActiveWeapon) 
         EXPECT_EQ(chat.size(), lines + (c.told ? 1 : 0)) << c.before;
         if (c.told) {
             EXPECT_EQ(chat.back().type, 7);
-            EXPECT_EQ(chat.back().colour, CChatBox::MakeColor(255, 105, 105, 255));
+            EXPECT_EQ(chat.back().colour, CStandInChatBox::MakeColor(255, 105, 105, 255));
         }
     }
 }

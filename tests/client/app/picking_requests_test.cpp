@@ -154,10 +154,10 @@ TEST_F(PickingRequestsTest, SkillRefusalsGoInRedToTheChatBoxOrTheMessageList) {
     GetPickingHost().ShowRefusal(282, 7);
     GetPickingHost().ShowRefusal(681, 0);
     ASSERT_EQ(engine.GetChatBox().m_Lines.size(), 1u);
-    const CChatBox::Line& line = engine.GetChatBox().m_Lines[0];
+    const CStandInChatBox::Line& line = engine.GetChatBox().m_Lines[0];
     EXPECT_EQ(line.type, 7);
     EXPECT_EQ(line.text, LoadTextStringCopy(282));
-    EXPECT_EQ(line.colour, CChatBox::MakeColor(255, 5, 5, 255));
+    EXPECT_EQ(line.colour, CStandInChatBox::MakeColor(255, 5, 5, 255));
     const CInfoBox& box = engine.GetInfoBox();
     ASSERT_GE(box.GetLineCount(), 1u);
     EXPECT_EQ(box.GetLine(0).message, LoadTextStringCopy(681));
@@ -176,7 +176,7 @@ TEST_F(PickingRequestsTest, AGroundClickIsMarkedAndARightClickPrintsTheSpawnPoin
     wolf->m_strName = "Wolf";
     GetGameData().m_MonsterTemplates.AddMonsterTemplate(std::move(wolf));
     GetGameClient().GetSpawnList().Add(7, 1.5f, 450.0f, 0.0f, -450.0f);
-    std::vector<CChatBox::Line>& chat = m_app->m_SimpleEngine->GetChatBox().m_Lines;
+    std::vector<CStandInChatBox::Line>& chat = m_app->m_SimpleEngine->GetChatBox().m_Lines;
     chat.clear();
     GetPickingHost().PrintSpawnList(450.0f, 0.0f, -450.0f);
     ASSERT_EQ(chat.size(), 2u);

@@ -12,6 +12,7 @@
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
+#include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/windows/window_list.h"
@@ -131,17 +132,18 @@ TEST_F(SceneEngineTest, TheManagerWorksWithTheApplicationsKeysCursorQuestionBoxA
     EXPECT_TRUE(Has(main.Log(), std::to_string(WINDOW_NAMECHANGE) + " line Aldric"));
 
     // A press on the chat box keeps its input; one elsewhere ends it.
-    CStandInWindow& chat = *main.StandIn(WINDOW_CHATBOX);
-    chat.SetRect(0, 600, 400, 150);
+    CChatBox& chat = *main.WindowOf<CChatBox>();
+    chat.UpdateLayout(true);
+    chat.Open();
     for (const bool onChat : {true, false}) {
-        main.Log().clear();
-        const int y = onChat ? 700 : 300;
-        platform::SynthesizeMouseMove(200, y);
-        platform::SynthesizeMouseButton(1, true, 200, y);
+        chat.SetChatInput(true);
+        const int y = onChat ? chat.Bottom() - 5 : 300;
+        platform::SynthesizeMouseMove(100, y);
+        platform::SynthesizeMouseButton(1, true, 100, y);
         Pump();
-        platform::SynthesizeMouseButton(1, false, 200, y);
+        platform::SynthesizeMouseButton(1, false, 100, y);
         Pump();
-        EXPECT_EQ(Has(main.Log(), "chat input off"), !onChat) << y;
+        EXPECT_EQ(chat.IsChatInput(), onChat) << y;
     }
 }
 

@@ -198,14 +198,14 @@ TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
     AddPortal(1, 10);
     AddPortal(2, 30, 1);  // overlaps the first
     CErrorMsgWnd& box = GetErrorMsgWnd();
-    CChatBox& chat = m_app->m_SimpleEngine->GetChatBox();
+    CStandInChatBox& chat = m_app->m_SimpleEngine->GetChatBox();
     Run(12, 0.25);  // three seconds standing in both
     ASSERT_EQ(chat.m_Lines.size(), 2u);
     EXPECT_TRUE(box.IsShow());
     EXPECT_EQ(box.GetText(), LoadTextStringCopy(640));
     EXPECT_EQ(chat.m_Lines[0].text, LoadTextStringCopy(640));
     EXPECT_EQ(chat.m_Lines[0].type, 7);
-    EXPECT_EQ(chat.m_Lines[0].colour, CChatBox::MakeColor(255, 0, 0, 255));
+    EXPECT_EQ(chat.m_Lines[0].colour, CStandInChatBox::MakeColor(255, 0, 0, 255));
     EXPECT_EQ(chat.m_Lines[0].speaker, "");
     EXPECT_EQ(m_app->m_nAppState, GAME_PLAY_STATE);
 

@@ -184,7 +184,7 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         {"edit box: letters still act", {'B'}, Focus::EditBox, none, {"2 open"}},
     };
     for (const Case& c : cases) {
-        GUI_MainGame m;
+        GUI_MainGame m{StandInsOnly()};
         CKeyState k;
         m.SetKeyState(&k);
         CStandInServices& s = m.Services();
@@ -225,7 +225,7 @@ TEST_F(HotKeyTest, MenuKeyClosesEveryListedWindowThroughItsOwnClose) {
         {"windows off the list stay open", {9, 23, 29, 37}, false, {}, {9, 23, 29, 37}},
     };
     for (const Case& c : cases) {
-        GUI_MainGame m;
+        GUI_MainGame m{ManagerTest::StandInsOnly()};
         // The question box (7) is the manager's own; the others are stand-ins.
         for (int32_t id : c.open)
             if (id == 7)

@@ -11,8 +11,6 @@
 #include "client/base/key_state.h"
 #include "client/gui/mouse_message.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
-#include "client/windows/items/unstack_item_box.h"
 #include "client/windows/window_list.h"
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
@@ -21,26 +19,18 @@ namespace guitest {
 
 /// The built windows with the bag's and the split box's parts answered by their recording stand-ins: the
 /// manager's routing of those parts is tested over windows whose rectangles and answers the test sets.
-inline std::span<const BuiltWindow> BagStandInWindows() {
-    static const std::vector<BuiltWindow> list = [] {
-        std::vector<BuiltWindow> windows;
-        for (const BuiltWindow& b : BuiltWindowList()) {
-            if (b.record == &CCarryBox::kWindowRecord)
-                windows.push_back(ApplicationWindow<CCarryBox>());
-            else if (b.record == &CUnstackItemBox::kWindowRecord)
-                windows.push_back(ApplicationWindow<CUnstackItemBox>());
-            else
-                windows.push_back(b);
-        }
-        return windows;
-    }();
-    return list;
-}
-
 /// A window manager whose windows are all recording stand-ins, with its own mouse record, key-state
 /// tables and the few string-table texts the manager formats.
 class ManagerTest : public GuiTest {
 public:
+    /// The built windows without their makers: the manager puts a stand-in in each one's place.
+    static std::vector<BuiltWindow> StandInsOnly() {
+        std::vector<BuiltWindow> list;
+        for (const BuiltWindow& window : BuiltWindowList())
+            list.push_back({.record = window.record, .lineEndsRouting = window.lineEndsRouting});
+        return list;
+    }
+
     ManagerTest() : m_pPrevious(GetMouseMessage()) {
         SetMouseMessage(&record);
         main.SetKeyState(&keys);
@@ -86,7 +76,7 @@ public:
 
     CMessage record;
     CKeyState keys;
-    GUI_MainGame main{BagStandInWindows()};
+    GUI_MainGame main{StandInsOnly()};
 
 private:
     CMessage* m_pPrevious;

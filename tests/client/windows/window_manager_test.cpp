@@ -530,7 +530,7 @@ TEST_F(ManagerFrameTest, InitWindowsLeavesTheDocumentedOrderAndGuidesNewCharacte
     };
     const Case cases[] = {{1, 3, {-1}, 1}, {1, 1, {369}, 0}, {0, 2, {369}, 0}, {2, 3, {}, 0}};
     for (const Case& c : cases) {
-        GUI_MainGame fresh{BagStandInWindows()};
+        GUI_MainGame fresh{StandInsOnly()};
         fresh.Services().m_nLevel = c.level;
         fresh.Services().m_nTemplate = c.avatarTemplate;
         fresh.InitWindows();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/windows/community/chat_box.h"
 #include "client/windows/window_list.h"
 #include "tests/client/windows/window_manager_fixture.h"
 
@@ -196,7 +197,9 @@ private:
 };
 
 TEST_F(WindowRegistrationTest, AWindowOnTheBuiltListIsMadeAndRegisteredByTheManagerItself) {
-    const BuiltWindow built[] = {OwnedWindow<OwnedProbe>()};
+    // The chat box as a stand-in, so opening it shows in the line the probe takes.
+    const BuiltWindow built[] = {OwnedWindow<OwnedProbe>(),
+                                 {.record = &CChatBox::kWindowRecord, .lineEndsRouting = false}};
     GUI_MainGame owner(built);
     OwnedProbe* probe = owner.WindowOf<OwnedProbe>();
     ASSERT_NE(probe, nullptr);

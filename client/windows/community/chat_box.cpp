@@ -1,0 +1,539 @@
+#include "client/windows/community/chat_box.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "client/engine/draw_text.h"
+#include "client/gui/gui_host.h"
+#include "client/windows/community/chat_box_game_host.h"
+#include "client/windows/gui_main_game.h"
+#include "platform/string_table.h"
+
+namespace {
+
+constexpr std::array<uint8_t, 4> kChatWhite{255, 255, 255, 255};
+constexpr std::array<uint8_t, 4> kChatWhisper{0, 255, 0, 255};
+constexpr std::array<uint8_t, 4> kChatParty{255, 130, 75, 255};
+constexpr std::array<uint8_t, 4> kChatGuild{51, 255, 255, 255};
+constexpr std::array<uint8_t, 4> kChatShout{255, 100, 255, 255};
+constexpr std::array<uint8_t, 4> kChatBigShout{246, 248, 116, 255};
+// Trade-request notices typed as a command: a colour of their own, set apart from the chat types.
+constexpr std::array<uint8_t, 4> kChatTradeNotice{255, 200, 0, 255};
+constexpr int16_t kChatTypeLimit = 10;
+// The walk considers at most this many bytes of a message, and a display line holds at most this many.
+constexpr size_t kWrapConsidered = 1023;
+constexpr size_t kWrapLineBytes = 255;
+
+bool IsLeadByte(char c) {
+    return static_cast<uint8_t>(c) >= 0x80;
+}
+
+std::string FirstWord(const std::string& text) {
+    return text.substr(0, text.find(' '));
+}
+
+// The text after the speaker's name, up to the next colon: with the callers' "name : text" form this is
+// the said text with its leading blank.
+std::string TextAfterName(const std::string& text) {
+    size_t blank = text.find(' ');
+    if (blank == std::string::npos) return {};
+    size_t start = text.find_first_not_of(':', blank + 1);
+    if (start == std::string::npos) return {};
+    size_t end = text.find(':', start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// A text cut to a byte limit without leaving half of a double-byte character at its end.
+std::string CutToCharacters(const std::string& text, size_t limit) {
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t step = IsLeadByte(text[i]) ? 2 : 1;
+        if (i + step > limit || i + step > text.size()) break;
+        i += step;
+    }
+    return text.substr(0, i);
+}
+
+}  // namespace
+
+CChatBox::CChatBox(GUI_MainGame& main) : m_pMain(&main) {
+    m_pOwnHost = std::make_unique<CChatBoxGameHost>(main, *this);
+    m_pHost = m_pOwnHost.get();
+    main.SetChatActions(this);
+    main.SetHook(FrameHook::ChatFadingList, this);
+    Reset();
+}
+
+CChatBox::CChatBox(IChatBoxHost& host) : m_pHost(&host) {
+    Reset();
+}
+
+CChatBox::~CChatBox() {
+    if (!m_pMain) return;
+    m_pMain->SetChatActions(nullptr);
+    m_pMain->SetHook(FrameHook::ChatFadingList, nullptr);
+}
+
+void CChatBox::SetHost(IChatBoxHost* host) {
+    m_pHost = host ? host : m_pOwnHost.get();
+}
+
+void CChatBox::Reset() {
+    m_Messages.clear();
+    m_nViewPos = 0;
+    m_MessageHistory.clear();
+    m_WhisperHistory.clear();
+    m_nMessageCursor = m_nWhisperCursor = 0;
+    m_FadingList.ResetContent();
+    m_strTypedMessage.clear();
+    m_strTypedRecipient.clear();
+    m_nFocus = Focus::None;
+    m_bChatInput = false;
+    m_nChatMode = 0;
+    m_nExtraWidth = 0;
+    m_nVisibleLines = kMinVisibleLines;
+}
+
+void CChatBox::Create() {
+    Reset();
+    m_Question.Create();
+    UpdateLayout(true);
+}
+
+void CChatBox::UpdateLayout(bool reset) {
+    m_nBaseWidth = ScaleX(348.0f);
+    m_nInputHeight = ScaleY(24.0f);
+    m_nLineHeight = GetGUIHost().MeasureText("").cy + 4;
+    m_nListHeight = ScaleY(20.0f) + m_nVisibleLines * m_nLineHeight;
+    if (reset) {
+        const GUIState& state = GetGUIHost().State();
+        m_nX = 0;
+        m_nBottom = state.height - FloorScaleY(61.0f);
+    }
+    m_FadingList.SetRect(static_cast<float>(ScaleX(10.0f)), static_cast<float>(ScaleY(150.0f)),
+                         static_cast<float>(ScaleX(256.0f)), static_cast<float>(ScaleY(18.0f)));
+}
+
+void CChatBox::Open() {
+    m_bShow = true;
+    if (m_pMain) m_pMain->MenuProc().PushMenu(WINDOW_CHATBOX);
+    m_nViewPos = static_cast<int32_t>(m_Messages.size());
+}
+
+bool CChatBox::Close(bool /*keep*/) {
+    m_bShow = false;
+    if (m_pMain) m_pMain->MenuProc().RemoveMenu(WINDOW_CHATBOX);
+    EndChatInput();
+    return true;
+}
+
+bool CChatBox::HitTest(int32_t x, int32_t y) {
+    if (!m_bShow) return false;
+    int32_t right = m_nX + m_nBaseWidth + m_nExtraWidth;
+    int32_t top = m_nBottom - m_nListHeight;
+    return x >= m_nX && x < right && y >= top && y < m_nBottom + m_nInputHeight;
+}
+
+bool CChatBox::IsMouseOver() {
+    const GUIState& state = GetGUIHost().State();
+    return HitTest(state.mouseX, state.mouseY);
+}
+
+void CChatBox::RunFrameHook() {
+    m_FadingList.Draw();
+}
+
+bool CChatBox::WaitsForLine() {
+    return m_bShow;
+}
+
+bool CChatBox::TakeLine(const std::string& line) {
+    SendChat(line);
+    return false;
+}
+
+void CChatBox::SetChatInput(bool on) {
+    if (on) {
+        m_bChatInput = true;
+        return;
+    }
+    EndChatInput();
+}
+
+void CChatBox::StartChatInput(const std::string& text) {
+    m_bChatInput = true;
+    FocusBox(Focus::Message);
+    m_strTypedMessage = CutToCharacters(text, kMaxInput);
+}
+
+void CChatBox::StartWhisperNameInput() {
+    m_bChatInput = true;
+    FocusBox(Focus::WhisperName);
+}
+
+void CChatBox::FocusBox(Focus focus) {
+    if (m_nFocus == focus) return;
+    m_nFocus = focus;
+    if (focus == Focus::Message) m_strTypedMessage.clear();
+}
+
+void CChatBox::EndChatInput() {
+    m_bChatInput = false;
+    m_nFocus = Focus::None;
+    m_strTypedMessage.clear();
+}
+
+void CChatBox::SetChatMode(int32_t mode) {
+    if (mode < 0 || mode > 3) return;
+    m_nChatMode = mode;
+}
+
+void CChatBox::ReplyToLastWhisper() {
+    if (m_strLastWhisperPartner.empty()) return;
+    if (!SetWhisperTarget(m_strLastWhisperPartner)) return;
+    StartChatInput("");
+}
+
+bool CChatBox::SetWhisperTarget(const std::string& name) {
+    if (name.size() > kMaxWhisperName) {
+        // A cut name could be another player's: the whisper goes nowhere rather than to the wrong one.
+        AddChatMessage(1, LoadTextStringCopy(397), nullptr, "");
+        return false;
+    }
+    m_strTypedRecipient = name;
+    m_nChatMode = 1;
+    return true;
+}
+
+std::string CChatBox::GetChatName(const std::string& nickname) {
+    return m_pHost->IsGMNickname(nickname) ? "[GM]" + nickname : nickname;
+}
+
+void CChatBox::SendChat(const std::string& typed) {
+    if (m_nFocus == Focus::WhisperName) {
+        std::string name = typed;
+        if (!name.empty() && SetWhisperTarget(name)) AddWhisperNameHistory(name);
+        StartChatInput("");
+        return;
+    }
+    if (m_nFocus != Focus::Message) {
+        StartChatInput("");
+        return;
+    }
+    std::string text = CutToCharacters(typed, kMaxInput);
+    if (text.empty()) {
+        // An empty Enter pays for the shout being asked about, or else ends the input.
+        if (m_Question.IsShow()) {
+            int16_t purpose = m_Question.GetBoxID();
+            std::string kept = m_Question.GetUserText();
+            m_Question.Close();
+            m_pHost->OnQuestionAnswer(purpose, CInQuestBox::kFirst, kept);
+            return;
+        }
+        EndChatInput();
+        return;
+    }
+    std::optional<std::string> balloon = m_pHost->OwnBalloonText();
+    if (!balloon) return;
+    // A line equal to the one still over the own head is not sent twice.
+    if (*balloon != text) {
+        AddMessageHistory(text);
+        m_pHost->ProcessChatLine(m_strTypedRecipient, text);
+    }
+    m_strTypedMessage.clear();
+}
+
+void CChatBox::AddChatMessage(int16_t type, const std::string& text, uint32_t colour,
+                              const std::string& name) {
+    std::array<uint8_t, 4> rgba{static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
+                                static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
+    AddChatMessage(type, text, rgba.data(), name);
+}
+
+void CChatBox::AddChatMessage(int16_t type, const std::string& text, const uint8_t* rgba,
+                              const std::string& name) {
+    if (type < 0 || type >= kChatTypeLimit) return;
+    std::string speaker = name;
+    std::array<uint8_t, 4> colour = kChatWhite;
+    switch (type) {
+        case 0:
+            if (rgba) colour = {rgba[0], rgba[1], rgba[2], 255};
+            break;
+        case 1:
+            colour = kChatWhisper;
+            break;
+        case 2:
+        case 8:
+            colour = kChatParty;
+            break;
+        case 3:
+        case 9:
+            colour = kChatGuild;
+            break;
+        case 4:
+            colour = kChatShout;
+            break;
+        case 5:
+            colour = kChatBigShout;
+            break;
+        case 6:
+            colour = kChatTradeNotice;
+            break;
+        case 7:
+            if (rgba) colour = {rgba[0], rgba[1], rgba[2], rgba[3]};
+            break;
+        default:
+            break;
+    }
+    if (type == 1 || type == 2 || type == 3 || type == 7 || type == 8 || type == 9)
+        m_FadingList.AddString(text, rgba);
+
+    bool nameClick = false;
+    std::string first = FirstWord(text);
+    bool balloonStep = type == 0 || type == 4 || type == 5 ||
+                       (type == 2 && !first.empty() && m_pHost->IsPartyMemberName(first)) ||
+                       (type == 3 && !first.empty());
+    if (balloonStep && !first.empty()) {
+        std::string said = TextAfterName(text);
+        if (!said.empty() && m_pHost->ShowBalloon(first, said, type)) {
+            speaker = first;
+            nameClick = true;
+        }
+    }
+    PushLines(type, text, WrapText(text), colour, nameClick, speaker, CurrentStamp());
+}
+
+std::string CChatBox::CurrentStamp() {
+    auto [hour, minute] = m_pHost->ClockTime();
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "[%02d:%02d]", hour, minute);
+    return stamp;
+}
+
+int32_t CChatBox::WrapWidth() {
+    int32_t width = ScaleX(265.0f) + m_nExtraWidth;
+    if (m_pHost->TimestampsOn()) width -= GetGUIHost().TextWidth(CurrentStamp());
+    return width;
+}
+
+std::vector<std::string> CChatBox::WrapText(const std::string& text) {
+    CGUIHost& gui = GetGUIHost();
+    int32_t width = WrapWidth();
+    if (gui.TextWidth(text) <= width && text.size() <= kWrapLineBytes) return {text};
+
+    std::vector<std::string> lines;
+    std::string line;
+    size_t end = std::min(text.size(), kWrapConsidered);
+    for (size_t i = 0; i < end && static_cast<int32_t>(lines.size()) < kMaxWrapLines;) {
+        size_t step = IsLeadByte(text[i]) ? 2 : 1;
+        // A lead byte without its second byte inside the considered text is no character.
+        if (i + step > end) break;
+        if (line.size() + step > kWrapLineBytes) {
+            lines.push_back(std::move(line));
+            line.clear();
+            continue;
+        }
+        line.append(text, i, step);
+        i += step;
+        // The character that makes the line too wide stays on it.
+        if (gui.MeasureText(line).cx > width) {
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+    }
+    if (!line.empty() && static_cast<int32_t>(lines.size()) < kMaxWrapLines) lines.push_back(std::move(line));
+    if (lines.empty()) lines.emplace_back();
+    return lines;
+}
+
+void CChatBox::PushLines(int16_t type, const std::string& text, const std::vector<std::string>& lines,
+                         const std::array<uint8_t, 4>& colour, bool nameClick, const std::string& speaker,
+                         const std::string& stamp) {
+    bool gm = m_pHost->IsGMNickname(speaker);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ChatMessageLine record;
+        record.firstLine = i == 0;
+        record.text = lines[i];
+        record.type = type;
+        record.colour = colour;
+        record.nameClick = nameClick;
+        record.speaker = speaker;
+        record.fullText = i == 0 ? text : std::string();
+        record.gm = gm;
+        record.stamp = stamp;
+        m_Messages.push_back(std::move(record));
+        if (m_Messages.size() == 1) {
+            m_nViewPos = 1;
+        } else if (m_Messages.size() <= kMaxMessages) {
+            ScrollDown();
+        } else {
+            m_Messages.pop_front();
+            m_nViewPos = static_cast<int32_t>(m_Messages.size());
+        }
+    }
+}
+
+void CChatBox::ScrollDown() {
+    if (m_nViewPos < static_cast<int32_t>(m_Messages.size())) ++m_nViewPos;
+}
+
+void CChatBox::ScrollUp() {
+    if (m_nViewPos - m_nVisibleLines > 0) --m_nViewPos;
+}
+
+void CChatBox::ScrollTo(int32_t y) {
+    int32_t count = static_cast<int32_t>(m_Messages.size());
+    if (count == 0) return;
+    int32_t trackTop = m_nBottom - m_nListHeight + 22;
+    int32_t trackHeight = std::max(m_nListHeight - 44, 1);
+    int32_t pos = (y - trackTop) * count / trackHeight + 1;
+    m_nViewPos = std::clamp(pos, std::min(m_nVisibleLines, count), count);
+}
+
+void CChatBox::ResizeTo(int32_t mouseX, int32_t mouseY) {
+    int32_t frame = ScaleY(20.0f);
+    int32_t height = m_nBottom - std::max(mouseY, 10);
+    height = std::clamp(height, frame + kMinVisibleLines * m_nLineHeight,
+                        frame + kMaxVisibleLines * m_nLineHeight);
+    // The frame is not a line: counting it would let the box grow past 20 lines and never shrink to 4.
+    m_nVisibleLines = std::clamp((height - frame) / m_nLineHeight, kMinVisibleLines, kMaxVisibleLines);
+    int32_t extra = 0;
+    if (mouseX > m_nX + m_nBaseWidth)
+        extra = std::min((mouseX - m_nX - m_nBaseWidth) / 20 * 20, kMaxExtraWidth);
+    bool widthChanged = extra != m_nExtraWidth;
+    m_nExtraWidth = extra;
+    UpdateLayout(false);
+    m_strTypedMessage.clear();
+    if (widthChanged) RewrapMessages();
+}
+
+void CChatBox::RewrapMessages() {
+    // Each message keeps its stamp, colour, click name and GM look; only its line breaks change.
+    std::vector<ChatMessageLine> firsts;
+    for (const ChatMessageLine& line : m_Messages)
+        if (line.firstLine) firsts.push_back(line);
+    int32_t fromBottom = static_cast<int32_t>(m_Messages.size()) - m_nViewPos;
+    m_Messages.clear();
+    m_nViewPos = 0;
+    for (const ChatMessageLine& first : firsts) {
+        std::vector<std::string> lines = WrapText(first.fullText);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            ChatMessageLine record = first;
+            record.firstLine = i == 0;
+            record.text = lines[i];
+            if (i > 0) record.fullText.clear();
+            m_Messages.push_back(std::move(record));
+        }
+        while (m_Messages.size() > kMaxMessages) m_Messages.pop_front();
+    }
+    int32_t count = static_cast<int32_t>(m_Messages.size());
+    m_nViewPos = count == 0 ? 0 : std::clamp(count - fromBottom, std::min(m_nVisibleLines, count), count);
+}
+
+void CChatBox::AddMessageHistory(const std::string& text) {
+    m_MessageHistory.push_back(text);
+    if (m_MessageHistory.size() > kMaxMessageHistory) m_MessageHistory.erase(m_MessageHistory.begin());
+    m_nMessageCursor = m_MessageHistory.size() - 1;
+}
+
+void CChatBox::AddWhisperNameHistory(const std::string& name) {
+    m_WhisperHistory.push_back(name);
+    if (m_WhisperHistory.size() > kMaxWhisperHistory) m_WhisperHistory.erase(m_WhisperHistory.begin());
+    m_nWhisperCursor = m_WhisperHistory.size() - 1;
+}
+
+std::vector<std::string>& CChatBox::FocusedHistory() {
+    return m_nFocus == Focus::WhisperName ? m_WhisperHistory : m_MessageHistory;
+}
+
+size_t& CChatBox::FocusedCursor() {
+    return m_nFocus == Focus::WhisperName ? m_nWhisperCursor : m_nMessageCursor;
+}
+
+std::optional<std::string> CChatBox::HistoryUp() {
+    std::vector<std::string>& history = FocusedHistory();
+    if (m_nFocus == Focus::None || history.empty()) return std::nullopt;
+    size_t& cursor = FocusedCursor();
+    std::string shown = history[cursor];
+    if (cursor > 0) --cursor;
+    (m_nFocus == Focus::WhisperName ? m_strTypedRecipient : m_strTypedMessage) = shown;
+    return shown;
+}
+
+std::optional<std::string> CChatBox::HistoryDown() {
+    std::vector<std::string>& history = FocusedHistory();
+    if (m_nFocus == Focus::None || history.empty()) return std::nullopt;
+    size_t& cursor = FocusedCursor();
+    if (cursor + 1 < history.size()) ++cursor;
+    std::string shown = history[cursor];
+    (m_nFocus == Focus::WhisperName ? m_strTypedRecipient : m_strTypedMessage) = shown;
+    return shown;
+}
+
+void CChatBox::OnRButtonUp(int32_t x, int32_t y) {
+    if (m_Messages.empty() || x < m_nX || x >= m_nX + 300 || y > m_nBottom || y < m_nBottom - m_nListHeight)
+        return;
+    auto it = m_Messages.begin();
+    std::advance(it, std::max(m_nViewPos, 1) - 1);
+    for (int32_t k = 0; k < m_nVisibleLines; ++k) {
+        TextSize size = GetGUIHost().MeasureText(it->text);
+        int32_t top = m_nBottom - 32 - k * m_nLineHeight;
+        if (x >= m_nX + 10 && x < m_nX + 10 + size.cx && y >= top && y < top + size.cy && it->nameClick &&
+            !it->speaker.empty()) {
+            SetWhisperTarget(it->speaker);
+            return;
+        }
+        if (it == m_Messages.begin()) break;
+        --it;
+    }
+}
+
+void CChatBox::AskShoutCost(int16_t purpose, const std::string& question, const std::string& text) {
+    m_Question.SetMessage(question, 2);
+    m_Question.SetBoxID(purpose, 0.0f);
+    m_Question.SetUserText(text);
+}
+
+void CChatBox::PollQuestionBox() {
+    if (!m_Question.IsShow()) return;
+    int16_t purpose = m_Question.GetBoxID();
+    int16_t answer = m_Question.CheckResult();
+    if (answer == CInQuestBox::kNoAnswer) return;
+    std::string kept = m_Question.GetUserText();
+    m_Question.Close();
+    m_pHost->OnQuestionAnswer(purpose, answer, kept);
+}
+
+void CChatBox::OnLButtonUp(int32_t x, int32_t y) {
+    if (!m_Question.IsShow()) return;
+    int16_t purpose = m_Question.GetBoxID();
+    std::string kept = m_Question.GetUserText();
+    int16_t answer = m_Question.OnLButtonUp(x, y);
+    if (answer != CInQuestBox::kNoAnswer) m_pHost->OnQuestionAnswer(purpose, answer, kept);
+}
+
+void CChatBox::OnDraw() {
+    PollQuestionBox();
+    DrawLines();
+    if (m_Question.IsShow()) m_Question.OnDraw();
+}
+
+void CChatBox::DrawLines() {
+    if (m_Messages.empty() || m_nViewPos < 1) return;
+    gDrawText& draw = GetDrawText();
+    const bool stamps = m_pHost->TimestampsOn();
+    const int32_t x = m_nX + ScaleX(14.0f);
+    auto it = std::next(m_Messages.begin(), m_nViewPos - 1);
+    for (int32_t k = 0; k < m_nVisibleLines; ++k) {
+        const int32_t y = m_nBottom - 32 - k * m_nLineHeight;
+        const std::string text = stamps && it->firstLine ? it->stamp + it->text : it->text;
+        if (it->gm) {
+            draw.DrawStringWithColors(text, x, y, 255, 255, 255, 255, 120, 120, 90, 150, 0);
+        } else {
+            const auto& c = it->colour;
+            draw.DrawStringWithColor(text, x, y, c[0], c[1], c[2], c[3], 0);
+        }
+        if (it == m_Messages.begin()) break;
+        --it;
+    }
+}

@@ -1,0 +1,215 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/gui/chating_list_box.h"
+#include "client/gui/game_window.h"
+#include "client/gui/window_record.h"
+#include "client/windows/community/in_quest_box.h"
+#include "client/windows/hot_key_actions.h"
+
+class GUI_MainGame;
+
+/// What the chat box asks of the game around it: the clock, the options, the names of the game data and
+/// the avatars in view, and the chat-line processor a finished line goes to.
+class IChatBoxHost {
+public:
+    virtual ~IChatBoxHost() = default;
+    virtual bool TimestampsOn() = 0;
+    /// The game clock's hour and minute.
+    virtual std::pair<int32_t, int32_t> ClockTime() = 0;
+    virtual bool IsGMNickname(const std::string& nickname) = 0;
+    virtual bool IsPartyMemberName(const std::string& name) = 0;
+    /// Puts the text over the head of the avatar with that nickname (the own one first); false when no
+    /// such avatar is in view.
+    virtual bool ShowBalloon(const std::string& nickname, const std::string& text, int16_t type) = 0;
+    /// The text last shown over the own avatar's head; none while the own avatar does not exist.
+    virtual std::optional<std::string> OwnBalloonText() = 0;
+    /// A finished typed line, with the recipient typed for whispers.
+    virtual void ProcessChatLine(const std::string& recipient, const std::string& text) = 0;
+    /// The chat box's question answered, with the text it kept.
+    virtual void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) = 0;
+};
+
+/// One display line of a chat message.
+struct ChatMessageLine {
+    bool firstLine = false;
+    std::string text;
+    int16_t type = 0;
+    std::array<uint8_t, 4> colour{255, 255, 255, 255};
+    bool nameClick = false;
+    std::string speaker;
+    /// The whole message on its first line, to wrap it again after a width change.
+    std::string fullText;
+    bool gm = false;
+    std::string stamp;
+};
+
+/// The chat window: the client's message list, the chat input with its histories, and the fading list
+/// of recent lines shown while the window is hidden.
+class CChatBox : public CGameWindow, public IEnterConsumer, public IChatActions, public IFrameHook {
+public:
+    static constexpr WindowRecord kWindowRecord{
+        .id = WINDOW_CHATBOX, .passes = gui_passes::All.RightHandlerFirst(), .enter = EnterStep::ChatBox};
+
+    static constexpr size_t kMaxMessages = 100;
+    static constexpr size_t kMaxMessageHistory = 10;
+    static constexpr size_t kMaxWhisperHistory = 5;
+    static constexpr int32_t kMaxWrapLines = 4;
+    /// The longest line the text-input line, the message box and a chat request take.
+    static constexpr size_t kMaxInput = 100;
+    /// The longest recipient name.
+    static constexpr size_t kMaxWhisperName = 20;
+    static constexpr int32_t kMinVisibleLines = 4;
+    static constexpr int32_t kMaxVisibleLines = 20;
+    static constexpr int32_t kMaxExtraWidth = 240;
+    // The questions the chat box asks.
+    static constexpr int16_t kAskShout = 103;
+    static constexpr int16_t kAskBigShout = 104;
+
+    explicit CChatBox(GUI_MainGame& main);
+    /// A chat box on its own, for a host without the window manager.
+    explicit CChatBox(IChatBoxHost& host);
+    ~CChatBox() override;
+
+    /// The host the chat box asks; the manager's own answers from the game's globals.
+    void SetHost(IChatBoxHost* host);
+
+    // CGameWindow
+    void Create() override;
+    void UpdateLayout(bool reset) override;
+    bool IsShow() override { return m_bShow; }
+    void Open() override;
+    bool Close(bool keep) override;
+    void OnDraw() override;
+    bool HitTest(int32_t x, int32_t y) override;
+    void OnLButtonUp(int32_t x, int32_t y) override;
+    void OnRButtonUp(int32_t x, int32_t y) override;
+
+    // IEnterConsumer: the chat box is the last to wait for a line and lets the routing go on.
+    bool WaitsForLine() override;
+    bool TakeLine(const std::string& line) override;
+
+    // IChatActions
+    bool IsChatInput() override { return m_bChatInput; }
+    void SetChatInput(bool on) override;
+    void StartChatInput(const std::string& text) override;
+    void SetChatMode(int32_t mode) override;
+    void ReplyToLastWhisper() override;
+    void EndChatInput() override;
+    bool IsMouseOver() override;
+
+    // IFrameHook: the fading list, drawn while the chat box is hidden.
+    void RunFrameHook() override;
+
+    /// Adds one message; a type of 10 or more is ignored; a null colour is the type's own.
+    void AddChatMessage(int16_t type, const std::string& text, const uint8_t* rgba, const std::string& name);
+    /// The same with the colour packed r, g, b, a from the low byte up.
+    void AddChatMessage(int16_t type, const std::string& text, uint32_t colour, const std::string& name);
+    static std::array<uint8_t, 4> MakeColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        return {r, g, b, a};
+    }
+    static float GetBalloonTime(int32_t type) { return type == 4 ? 15.0f : type == 5 ? 20.0f : 10.0f; }
+    std::string GetChatName(const std::string& nickname);
+
+    /// The display lines of a text at the current width: 1 to 4 lines.
+    std::vector<std::string> WrapText(const std::string& text);
+    int32_t WrapWidth();
+
+    /// Enter or the Send button with the typed text.
+    void SendChat(const std::string& typed);
+    void StartWhisperNameInput();
+    /// Asks whether to pay for a shout, keeping its text until the answer.
+    void AskShoutCost(int16_t purpose, const std::string& question, const std::string& text);
+    /// Hands a polled or clicked answer of the question box to the host.
+    void PollQuestionBox();
+    CInQuestBox& QuestionBox() { return m_Question; }
+    /// The recipient typed, chosen from the friend list or the guild page, or taken from a line; a name
+    /// longer than a recipient can be is refused with a whisper line.
+    bool SetWhisperTarget(const std::string& name);
+
+    // Histories: Up goes towards older entries, Down towards newer ones.
+    void AddMessageHistory(const std::string& text);
+    void AddWhisperNameHistory(const std::string& name);
+    std::optional<std::string> HistoryUp();
+    std::optional<std::string> HistoryDown();
+
+    // The view: the bottom line's 1-based position among the records.
+    void ScrollDown();
+    void ScrollUp();
+    void ScrollTo(int32_t y);
+    /// A resize drag to the mouse point: clamps the lines to 4..20 and the extra width to 0..240 in steps
+    /// of 20; a width change wraps every message again.
+    void ResizeTo(int32_t mouseX, int32_t mouseY);
+    void RewrapMessages();
+
+    // Reading the state.
+    const std::list<ChatMessageLine>& Messages() const { return m_Messages; }
+    CChatingListBox& FadingList() { return m_FadingList; }
+    int32_t ViewPosition() const { return m_nViewPos; }
+    int32_t VisibleLines() const { return m_nVisibleLines; }
+    int32_t ExtraWidth() const { return m_nExtraWidth; }
+    int32_t ChatMode() const { return m_nChatMode; }
+    const std::string& TypedMessage() const { return m_strTypedMessage; }
+    const std::string& TypedRecipient() const { return m_strTypedRecipient; }
+    const std::vector<std::string>& MessageHistory() const { return m_MessageHistory; }
+    const std::vector<std::string>& WhisperHistory() const { return m_WhisperHistory; }
+    bool WhisperBoxHasFocus() const { return m_nFocus == Focus::WhisperName; }
+    bool MessageBoxHasFocus() const { return m_nFocus == Focus::Message; }
+    int32_t Left() const { return m_nX; }
+    int32_t Bottom() const { return m_nBottom; }
+    int32_t LineHeight() const { return m_nLineHeight; }
+    int32_t ListHeight() const { return m_nListHeight; }
+
+    /// Written by the whisper handlers with the sender of the last whisper received.
+    std::string m_strLastWhisperPartner;
+
+private:
+    enum class Focus { None, Message, WhisperName };
+
+    void Reset();
+    void PushLines(int16_t type, const std::string& text, const std::vector<std::string>& lines,
+                   const std::array<uint8_t, 4>& colour, bool nameClick, const std::string& speaker,
+                   const std::string& stamp);
+    std::string CurrentStamp();
+    void FocusBox(Focus focus);
+    std::vector<std::string>& FocusedHistory();
+    size_t& FocusedCursor();
+    void DrawLines();
+
+    GUI_MainGame* m_pMain = nullptr;
+    IChatBoxHost* m_pHost = nullptr;
+    std::unique_ptr<IChatBoxHost> m_pOwnHost;
+
+    bool m_bShow = false;
+    bool m_bChatInput = false;
+    Focus m_nFocus = Focus::None;
+    int32_t m_nChatMode = 0;
+    int32_t m_nX = 0;
+    int32_t m_nBottom = 0;
+    int32_t m_nBaseWidth = 348;
+    int32_t m_nInputHeight = 24;
+    int32_t m_nExtraWidth = 0;
+    int32_t m_nLineHeight = 16;
+    int32_t m_nListHeight = 0;
+    int32_t m_nVisibleLines = kMinVisibleLines;
+
+    std::list<ChatMessageLine> m_Messages;
+    int32_t m_nViewPos = 0;
+
+    std::string m_strTypedMessage;
+    std::string m_strTypedRecipient;
+    std::vector<std::string> m_MessageHistory;
+    size_t m_nMessageCursor = 0;
+    std::vector<std::string> m_WhisperHistory;
+    size_t m_nWhisperCursor = 0;
+
+    CChatingListBox m_FadingList;
+    CInQuestBox m_Question;
+};

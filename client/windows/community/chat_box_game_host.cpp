@@ -1,0 +1,109 @@
+#include "client/windows/community/chat_box_game_host.h"
+
+#include "client/base/config_settings.h"
+#include "client/engine/frame.h"
+#include "client/session/chat_host.h"
+#include "client/session/client_session.h"
+#include "client/session/community_windows.h"
+#include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/avatar_host.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
+
+namespace {
+
+CAvatarEntity* FindAvatarByNickname(const std::string& nickname) {
+    CGameClient& client = GetGameClient();
+    CAvatarEntity* own = client.GetMyAvatarEntity();
+    if (own && own->GetTAvatar() && own->GetTAvatar()->GetNickname() == nickname.c_str()) return own;
+    CClientSession* session = client.GetClientSession();
+    if (!session) return nullptr;
+    for (const auto& avatar : session->GetAvatars())
+        if (avatar && avatar->GetTAvatar() && avatar->GetTAvatar()->GetNickname() == nickname.c_str())
+            return avatar.get();
+    return nullptr;
+}
+
+}  // namespace
+
+bool CChatBoxGameHost::TimestampsOn() {
+    return GetConfigSettings().m_bCITimestamp != 0;
+}
+
+std::pair<int32_t, int32_t> CChatBoxGameHost::ClockTime() {
+    const COLEDateTime& now = GetFrame().GetCurrentDate();
+    return {now.GetHour(), now.GetMinute()};
+}
+
+bool CChatBoxGameHost::IsGMNickname(const std::string& nickname) {
+    return GetAvatarHost().IsGMNickname(nickname);
+}
+
+bool CChatBoxGameHost::IsPartyMemberName(const std::string& name) {
+    return m_Main.Families().Party().IsMemberName(CString(name.c_str()));
+}
+
+bool CChatBoxGameHost::ShowBalloon(const std::string& nickname, const std::string& text, int16_t type) {
+    CAvatarEntity* avatar = FindAvatarByNickname(nickname);
+    if (!avatar) return false;
+    avatar->SetChatBalloon(text, type);
+    return true;
+}
+
+std::optional<std::string> CChatBoxGameHost::OwnBalloonText() {
+    CAvatarEntity* own = GetGameClient().GetMyAvatarEntity();
+    if (!own) return std::nullopt;
+    return own->m_strChat;
+}
+
+void CChatBoxGameHost::ProcessChatLine(const std::string& recipient, const std::string& text) {
+    m_Command.ProcessChatLine(recipient, text);
+}
+
+std::string CChatBoxGameHost::OwnNickname() {
+    CAvatarEntity* own = GetGameClient().GetMyAvatarEntity();
+    return own && own->GetTAvatar() ? std::string(static_cast<const char*>(own->GetTAvatar()->GetNickname()))
+                                    : std::string();
+}
+
+bool CChatBoxGameHost::IsInParty() {
+    return m_Main.HotKeyActions().IsInParty();
+}
+
+bool CChatBoxGameHost::IsInGuild() {
+    return m_Main.HotKeyActions().HasGuild();
+}
+
+void CChatBoxGameHost::SetOwnBalloon(const std::string& text, int16_t type) {
+    if (CAvatarEntity* own = GetGameClient().GetMyAvatarEntity()) own->SetChatBalloon(text, type);
+}
+
+void CChatBoxGameHost::CommandNotBuilt(int32_t code, const std::string& line) {
+    m_Main.Log().push_back("chat command " + std::to_string(code) + " " + line);
+}
+
+void CChatBoxGameHost::OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) {
+    m_Command.OnQuestionAnswer(purpose, answer, text);
+}
+
+int32_t CChatBoxGameHost::OwnLevel() {
+    TPrivData* data = GetSessionHost().GetAvatarPrivData(GetGameClient().GetMyAvatarEntity());
+    return data ? data->GetLevel() : 0;
+}
+
+uint64_t CChatBoxGameHost::OwnGold() {
+    TPrivData* data = GetSessionHost().GetAvatarPrivData(GetGameClient().GetMyAvatarEntity());
+    return data ? data->GetGold() : 0;
+}
+
+bool CChatBoxGameHost::ShoutCostAccepted() {
+    return GetConfigSettings().m_bShoutCtrl != 0;
+}
+
+std::string CChatBoxGameHost::ServerGroupName() {
+    CChatHost& chat = GetChatHost();
+    return chat.GetServerName(chat.GetSelectedServerID());
+}

@@ -1,0 +1,312 @@
+#include "client/windows/community/chat_command.h"
+
+#include <array>
+#include <vector>
+
+#include "client/session/game_client.h"
+#include "client/windows/community/chat_box.h"
+#include "netlib/cstring.h"
+#include "netlib/quv_char_string.h"
+#include "netlib/small_records.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+
+namespace {
+
+struct CommandWord {
+    int32_t code;
+    int32_t textID;  // 0: the literal word alone
+    const char* word;
+};
+
+// In the order they are compared; a word from the string table is read at each call.
+constexpr CommandWord kCommandWords[] = {
+    {0, 405, "/!"},
+    {1, 406, "/@"},
+    {3, 407, nullptr},
+    {13, 408, "/#"},
+    {5, 410, nullptr},
+    {4, 413, nullptr},
+    {6, 415, "/$"},
+    {7, 417, nullptr},
+    {8, 419, nullptr},
+    {10, 420, "/%"},
+    {11, 422, nullptr},
+    {12, 424, nullptr},
+    {2, 425, "/^"},
+    {14, 426, nullptr},
+    {17, 688, "/quit"},
+    {18, 0, "/server"},
+    {18, 0, "/\xBC\xAD\xB9\xF6"},
+    {19, 0, "/avatar"},
+    {19, 0, "/\xBE\xC6\xB9\xD9\xC5\xB8"},
+    {16, 634, "/pk"},
+    {16, 636, nullptr},
+    {16, 635, nullptr},
+    {29, 76, nullptr},
+    {30, 77, nullptr},
+    {23, 868, "/g"},
+    {23, 869, "/guild"},
+    {23, 0, "/gild"},
+    {23, 0, "/gu"},
+    {23, 0, "/gi"},
+    {24, 870, "/guildinvite"},
+    {24, 0, "/guinv"},
+    {24, 0, "/giinv"},
+    {26, 871, "/guildquit"},
+    {26, 0, "/guquit"},
+    {26, 0, "/giquit"},
+    {25, 872, "/guildsecede"},
+    {25, 0, "/guse"},
+    {25, 0, "/gise"},
+    {27, 873, "/guildnotice"},
+    {27, 0, "/guno"},
+    {28, 874, "/guildinfo"},
+    {28, 0, "/guin"},
+    {20, 0, "/fps"},
+    {21, 0, "/server_name"},
+    {22, 0, "/version"},
+    {31, 0, "/time"},
+    {32, 0, "/cin"},
+};
+
+std::string Lowered(const std::string& word) {
+    CString s(word.c_str());
+    s.MakeLower();
+    return static_cast<const char*>(s);
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        size_t start = line.find_first_not_of(' ', i);
+        if (start == std::string::npos) break;
+        size_t end = line.find(' ', start);
+        words.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        i = end == std::string::npos ? line.size() : end;
+    }
+    return words;
+}
+
+}  // namespace
+
+int32_t CChatCommand::GetCommandCode(const std::string& line) {
+    std::vector<std::string> words = Words(line);
+    if (words.empty() || words[0][0] != '/' || (words[0].size() > 1 && words[0][1] == '/'))
+        return kNotCommand;
+    std::string word = Lowered(words[0]);
+    for (const CommandWord& entry : kCommandWords) {
+        if (entry.textID != 0 && word == Lowered(LoadTextStringCopy(entry.textID))) return entry.code;
+        if (entry.word && word == entry.word) return entry.code;
+    }
+    return kUnknownCommand;
+}
+
+void CChatCommand::ProcessChatLine(const std::string& recipient, const std::string& line) {
+    int32_t code = GetCommandCode(line);
+    if (code == kUnknownCommand) return;
+    if (code == kNotCommand) {
+        switch (m_Box.ChatMode()) {
+            case 1:
+                SendWhisper(recipient, line);
+                break;
+            case 2:
+                SendPartyChat(line);
+                break;
+            case 3:
+                SendGuildChat(line);
+                break;
+            default:
+                SendChat(line);
+                break;
+        }
+        return;
+    }
+    m_line = line;
+    ExecuteCommand(code);
+}
+
+bool CChatCommand::GetCommandText(std::string& text) const {
+    size_t blank = m_line.find(' ');
+    if (blank == std::string::npos || blank + 1 >= m_line.size()) return false;
+    text = m_line.substr(blank + 1);
+    return true;
+}
+
+bool CChatCommand::SplitWhisper(std::string& recipient, std::string& text) const {
+    std::vector<std::string> words = Words(m_line);
+    if (words.size() < 2) return false;
+    recipient = words[1];
+    size_t at = m_line.find(recipient, m_line.find(' '));
+    size_t start = m_line.find_first_not_of(' ', at + recipient.size());
+    if (start == std::string::npos) return false;
+    text = m_line.substr(start);
+    return true;
+}
+
+bool CChatCommand::ExecuteCommand(int32_t code) {
+    std::string rest;
+    GetCommandText(rest);
+    switch (code) {
+        case 0:
+            return !rest.empty() && SendChat(rest);
+        case 1: {
+            std::string recipient, text;
+            SplitWhisper(recipient, text);
+            return SendWhisper(recipient, text);
+        }
+        case 4:
+            SetFlag(m_bPartyOn, 1, true);
+            return true;
+        case 5:
+            SetFlag(m_bPartyOn, 1, false);
+            return true;
+        case 7:
+            SetFlag(m_bShoutOn, 2, true);
+            return true;
+        case 8:
+            SetFlag(m_bShoutOn, 2, false);
+            return true;
+        case 11:
+            SetFlag(m_bBigShoutOn, 3, true);
+            return true;
+        case 12:
+            SetFlag(m_bBigShoutOn, 3, false);
+            return true;
+        case 6:
+            OnShout(false);
+            return true;
+        case 10:
+            OnShout(true);
+            return true;
+        case 13:
+            return SendPartyChat(rest);
+        case 16:
+            return true;
+        case 23:
+            return SendGuildChat(rest);
+        default:
+            m_Host.CommandNotBuilt(code, m_line);
+            return false;
+    }
+}
+
+void CChatCommand::SetFlag(bool& flag, uint8_t kind, bool on) {
+    if (flag == on) return;
+    flag = on;
+    SendEnvironment(kind, on ? 1 : 0);
+}
+
+void CChatCommand::SendEnvironment(uint8_t kind, uint8_t value) {
+    struct_Client_Environment environment;
+    environment.m_nKind = kind;
+    environment.m_nValue = value;
+    GetGameClient().CS_Set_Environment(environment);
+}
+
+bool CChatCommand::SendChat(const std::string& text) {
+    GetGameClient().CS_Chat(CQuvCharString<200>(text.c_str()));
+    std::string nickname = m_Host.OwnNickname();
+    m_Box.AddChatMessage(0, nickname + " : " + text, nullptr, nickname);
+    m_Host.SetOwnBalloon(text, 0);
+    return true;
+}
+
+bool CChatCommand::SendWhisper(const std::string& recipient, const std::string& text) {
+    std::string nickname = m_Host.OwnNickname();
+    int32_t refusal = recipient.empty() ? 397 : text.empty() ? 398 : recipient == nickname ? 399 : 0;
+    if (refusal == 0 && recipient.size() > CChatBox::kMaxWhisperName) refusal = 397;
+    if (refusal != 0) {
+        m_Box.AddChatMessage(1, LoadTextStringCopy(refusal), nullptr, "");
+        return false;
+    }
+    GetGameClient().CS_Wisper_Chat_Wide(CQuvCharString<20>(recipient.c_str()),
+                                        CQuvCharString<200>(text.c_str()));
+    m_Box.AddWhisperNameHistory(recipient);
+    m_Box.AddChatMessage(1, nickname + " : " + text, nullptr, nickname);
+    m_Host.SetOwnBalloon(text, 1);
+    return true;
+}
+
+bool CChatCommand::SendPartyChat(const std::string& text) {
+    int32_t refusal = text.empty() ? 398 : !m_Host.IsInParty() ? 340 : 0;
+    if (refusal != 0) {
+        m_Box.AddChatMessage(2, LoadTextStringCopy(refusal), nullptr, "");
+        return false;
+    }
+    GetGameClient().CS_Chat_To_Party(CString(text.c_str()));
+    std::string nickname = m_Host.OwnNickname();
+    m_Box.AddChatMessage(2, nickname + ": " + text, nullptr, nickname);
+    m_Host.SetOwnBalloon(text, 2);
+    return true;
+}
+
+bool CChatCommand::SendGuildChat(const std::string& text) {
+    // Both refusals are guild lines.
+    int32_t refusal = text.empty() ? 398 : !m_Host.IsInGuild() ? 804 : 0;
+    if (refusal != 0) {
+        m_Box.AddChatMessage(3, LoadTextStringCopy(refusal), nullptr, "");
+        return false;
+    }
+    GetGameClient().CS_Guild_Chat(CQuvCharString<200>(text.c_str()));
+    std::string nickname = m_Host.OwnNickname();
+    m_Box.AddChatMessage(3, platform::FormatText(LoadTextStringCopy(861), nickname, text), nullptr, nickname);
+    m_Host.SetOwnBalloon(text, 3);
+    return true;
+}
+
+bool CChatCommand::SendShout(const std::string& text) {
+    GetGameClient().CS_Shout(CString(text.c_str()));
+    std::string nickname = m_Host.OwnNickname();
+    m_Box.AddChatMessage(4, nickname + " : " + text, nullptr, nickname);
+    m_Host.SetOwnBalloon(text, 4);
+    return true;
+}
+
+bool CChatCommand::SendBigShout(const std::string& text) {
+    GetGameClient().CS_Big_Shout(CString(text.c_str()));
+    std::string group = m_Host.ServerGroupName();
+    group = group.substr(0, group.find('['));
+    std::string nickname = m_Host.OwnNickname();
+    m_Box.AddChatMessage(5, platform::FormatText("[%s] %s", group, nickname + " : " + text), nullptr,
+                         nickname);
+    m_Host.SetOwnBalloon(text, 5);
+    return true;
+}
+
+void CChatCommand::OnShout(bool big) {
+    const int32_t level = big ? 50 : 15;
+    const uint64_t cost = big ? 600 : 100;
+    const std::array<uint8_t, 4> white{255, 255, 255, 255};
+    if (m_Host.OwnLevel() < level) {
+        m_Box.AddChatMessage(7, LoadTextStringCopy(big ? 339 : 338), white.data(), "");
+        return;
+    }
+    if (m_Host.OwnGold() < cost) {
+        m_Box.AddChatMessage(7, LoadTextStringCopy(165), white.data(), "");
+        return;
+    }
+    std::string text;
+    GetCommandText(text);
+    if (m_Host.ShoutCostAccepted()) {
+        big ? SendBigShout(text) : SendShout(text);
+        m_Box.StartChatInput("");
+        return;
+    }
+    m_Box.AskShoutCost(big ? CChatBox::kAskBigShout : CChatBox::kAskShout,
+                       platform::FormatText(LoadTextStringCopy(big ? 344 : 343), static_cast<int32_t>(cost)),
+                       text);
+}
+
+void CChatCommand::OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) {
+    if (answer != CInQuestBox::kFirst) return;
+    if (purpose == CChatBox::kAskShout) {
+        SendShout(text);
+    } else if (purpose == CChatBox::kAskBigShout) {
+        SendBigShout(text);
+    } else {
+        return;
+    }
+    m_Box.StartChatInput("");
+}

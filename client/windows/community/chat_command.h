@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CChatBox;
+
+/// What the chat-line processor asks of the game: the own avatar and the groups it belongs to.
+class IChatCommandHost {
+public:
+    virtual ~IChatCommandHost() = default;
+    virtual std::string OwnNickname() = 0;
+    virtual bool IsInParty() = 0;
+    virtual bool IsInGuild() = 0;
+    virtual int32_t OwnLevel() = 0;
+    virtual uint64_t OwnGold() = 0;
+    /// The option to pay for shouts without being asked.
+    virtual bool ShoutCostAccepted() = 0;
+    /// The name of the current server's group, for big shouts.
+    virtual std::string ServerGroupName() = 0;
+    /// Shows the text over the own avatar's head, when it exists.
+    virtual void SetOwnBalloon(const std::string& text, int16_t type) = 0;
+    /// A command whose window is not in the game yet.
+    virtual void CommandNotBuilt(int32_t code, const std::string& line) = 0;
+};
+
+/// Turns a finished chat line into chat in the current mode, or into the slash command it names.
+class CChatCommand {
+public:
+    static constexpr int32_t kNotCommand = -1;
+    static constexpr int32_t kUnknownCommand = 15;
+
+    CChatCommand(CChatBox& box, IChatCommandHost& host) : m_Box(box), m_Host(host) {}
+
+    void ProcessChatLine(const std::string& recipient, const std::string& line);
+    static int32_t GetCommandCode(const std::string& line);
+    bool ExecuteCommand(int32_t code);
+
+    bool SendChat(const std::string& text);
+    bool SendWhisper(const std::string& recipient, const std::string& text);
+    bool SendPartyChat(const std::string& text);
+    bool SendGuildChat(const std::string& text);
+    bool SendShout(const std::string& text);
+    bool SendBigShout(const std::string& text);
+    /// The chat box's question answered: 103 pays for a shout, 104 for a big shout.
+    void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text);
+    void SendEnvironment(uint8_t kind, uint8_t value);
+
+    /// Everything after the command word; false when nothing follows it.
+    bool GetCommandText(std::string& text) const;
+    /// The second word and everything after it.
+    bool SplitWhisper(std::string& recipient, std::string& text) const;
+
+    // The chat environment: all on at start, sent to the server only when they change.
+    bool m_bPartyOn = true;
+    bool m_bShoutOn = true;
+    bool m_bBigShoutOn = true;
+
+private:
+    void SetFlag(bool& flag, uint8_t kind, bool on);
+    /// The shout flows: level and gold first, then sent at once or asked for.
+    void OnShout(bool big);
+
+    CChatBox& m_Box;
+    IChatCommandHost& m_Host;
+    std::string m_line;
+};

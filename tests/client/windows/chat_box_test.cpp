@@ -1,0 +1,316 @@
+#include "client/windows/community/chat_box.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "client/gui/gui_host.h"
+#include "client/windows/gui_main_game.h"
+#include "platform/string_table.h"
+
+namespace {
+
+// Each byte is 10 pixels wide ("i" only 2, "." nothing), and the padded measure adds the two "X" of 10 each.
+class CFakeTextHost : public CGUIHost {
+public:
+    static int32_t Width(std::string_view text) {
+        int32_t w = 0;
+        for (char c : text) w += c == 'i' ? 2 : c == '.' ? 0 : 10;
+        return w;
+    }
+    TextSize MeasureText(std::string_view text) override { return {Width(text) + 20, 12}; }
+    int32_t LineHeight() override { return 12; }
+    int32_t TextWidth(std::string_view text) override { return Width(text); }
+};
+
+class CFakeChatHost : public IChatBoxHost {
+public:
+    bool TimestampsOn() override { return stamps; }
+    std::pair<int32_t, int32_t> ClockTime() override { return {hour, minute}; }
+    bool IsGMNickname(const std::string& nickname) override { return nickname == "Warden"; }
+    bool IsPartyMemberName(const std::string& name) override { return name == "Mate"; }
+    bool ShowBalloon(const std::string& nickname, const std::string& text, int16_t type) override {
+        if (!inView.count(nickname)) return false;
+        balloons.push_back(nickname + "|" + text + "|" + std::to_string(type));
+        return true;
+    }
+    std::optional<std::string> OwnBalloonText() override {
+        return ownExists ? std::optional(ownBalloon) : std::nullopt;
+    }
+    void ProcessChatLine(const std::string& recipient, const std::string& text) override {
+        sent.push_back(recipient + "|" + text);
+    }
+    void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) override {
+        answers.push_back(std::to_string(purpose) + " " + std::to_string(answer) + " " + text);
+    }
+
+    bool stamps = false;
+    int32_t hour = 9;
+    int32_t minute = 5;
+    std::map<std::string, int> inView;
+    std::vector<std::string> balloons;
+    bool ownExists = true;
+    std::string ownBalloon;
+    std::vector<std::string> sent;
+    std::vector<std::string> answers;
+};
+
+class ChatBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::InstallEmbeddedStringTable();
+        m_box.Create();
+    }
+    void TearDown() override { platform::UninstallStringTable(); }
+
+    std::vector<ChatMessageLine> Lines() { return {m_box.Messages().begin(), m_box.Messages().end()}; }
+
+    CFakeTextHost m_text;
+    ScopedGUIHost m_scope{m_text};
+    CFakeChatHost m_host;
+    CChatBox m_box{m_host};
+};
+
+using Rgba = std::array<uint8_t, 4>;
+
+TEST_F(ChatBoxTest, EachTypeHasItsColourFadingCopyAndBalloon) {
+    m_host.inView = {{"Bram", 1}, {"Mate", 1}};
+    const uint8_t red[4] = {200, 10, 20, 90};
+    struct Case {
+        int16_t type;
+        const char* text;
+        const uint8_t* colour;
+        Rgba listColour;
+        bool fading;
+        Rgba fadingColour;
+        bool nameClick;
+    };
+    const Case cases[] = {
+        {0, "Bram : hi", red, {200, 10, 20, 255}, false, {}, true},
+        {0, "Bram : hi", nullptr, {255, 255, 255, 255}, false, {}, true},
+        {1, "Bram : psst", nullptr, {0, 255, 0, 255}, true, {255, 255, 255, 255}, false},
+        {2, "Mate : go", nullptr, {255, 130, 75, 255}, true, {255, 255, 255, 255}, true},
+        {2, "Bram : go", nullptr, {255, 130, 75, 255}, true, {255, 255, 255, 255}, false},
+        {3, "Bram : guild", red, {51, 255, 255, 255}, true, {200, 10, 20, 90}, true},
+        {4, "Bram : loud", nullptr, {255, 100, 255, 255}, false, {}, true},
+        {5, "Bram : louder", nullptr, {246, 248, 116, 255}, false, {}, true},
+        {6, "Bram : trade", nullptr, {255, 200, 0, 255}, false, {}, false},
+        {7, "Bram : sys", red, {200, 10, 20, 90}, true, {200, 10, 20, 90}, false},
+        {7, "system", nullptr, {255, 255, 255, 255}, true, {255, 255, 255, 255}, false},
+        {8, "Mate joined", nullptr, {255, 130, 75, 255}, true, {255, 255, 255, 255}, false},
+        {9, "nine", nullptr, {51, 255, 255, 255}, true, {255, 255, 255, 255}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.text);
+        m_box.Create();
+        m_host.balloons.clear();
+        m_box.AddChatMessage(c.type, c.text, c.colour, "caller");
+        ASSERT_EQ(m_box.Messages().size(), 1u);
+        const ChatMessageLine& line = m_box.Messages().front();
+        EXPECT_EQ(line.colour, c.listColour);
+        EXPECT_EQ(line.nameClick, c.nameClick);
+        EXPECT_EQ(line.speaker, c.nameClick ? std::string(c.text).substr(0, 4) : "caller");
+        EXPECT_EQ(m_host.balloons.size(), c.nameClick ? 1u : 0u);
+        ASSERT_EQ(m_box.FadingList().m_Lines.size(), c.fading ? 1u : 0u);
+        if (c.fading) EXPECT_EQ(m_box.FadingList().m_Lines.front().color, c.fadingColour);
+    }
+    m_box.AddChatMessage(10, "ignored", nullptr, "");
+    m_box.AddChatMessage(-1, "ignored", nullptr, "");
+    EXPECT_EQ(m_box.Messages().size(), 1u);
+}
+
+TEST_F(ChatBoxTest, BalloonTakesTheTextUpToTheNextColonAndNeedsTheSpeakerInView) {
+    m_host.inView = {{"Bram", 1}};
+    m_box.AddChatMessage(0, "Bram : meet at 10:30", nullptr, "");
+    ASSERT_EQ(m_host.balloons.size(), 1u);
+    EXPECT_EQ(m_host.balloons[0], "Bram| meet at 10|0");
+    m_box.AddChatMessage(0, "Gone : hello", nullptr, "");
+    m_box.AddChatMessage(3, "[Guild] Bram: hi", nullptr, "");
+    EXPECT_EQ(m_host.balloons.size(), 1u);
+    EXPECT_FALSE(Lines()[1].nameClick);
+    EXPECT_FALSE(Lines()[2].nameClick);
+}
+
+TEST_F(ChatBoxTest, WrapsAtTheWidthAndTheByteLimitWithoutSplittingCharacters) {
+    // 265 wide: "X" + line + "X" grows past it at the 25th byte of 10 pixels.
+    const std::string lead("\xB0\xA1");  // one double-byte character
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<size_t> lineBytes;
+    };
+    const Case cases[] = {
+        {"fits", std::string(26, 'a'), {26}},
+        {"four lines", std::string(100, 'a'), {25, 25, 25, 25}},
+        {"five lines keep four", std::string(125, 'a'), {25, 25, 25, 25}},
+        {"narrow glyphs", std::string(140, 'i'), {123, 17}},
+        {"glyphs without width end at the byte limit", std::string(600, '.'), {255, 255, 90}},
+        {"trailing lead byte dropped", std::string(30, 'a') + "\xB0", {25, 5}},
+        {"double-byte kept whole", std::string(24, 'a') + lead + "b", {26, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = m_box.WrapText(c.text);
+        ASSERT_EQ(lines.size(), c.lineBytes.size());
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), c.lineBytes[i]) << i;
+    }
+}
+
+TEST_F(ChatBoxTest, StampsNarrowEveryLineAndStayOnTheFirst) {
+    m_host.stamps = true;
+    m_host.hour = 7;
+    m_host.minute = 3;
+    // "[07:03]" is 70 pixels: 195 left, so a line ends at its 18th byte.
+    m_box.AddChatMessage(7, std::string(40, 'a'), nullptr, "");
+    std::vector<ChatMessageLine> lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text.size(), 18u);
+    EXPECT_EQ(lines[0].stamp, "[07:03]");
+    EXPECT_TRUE(lines[0].firstLine);
+    EXPECT_FALSE(lines[1].firstLine);
+    EXPECT_EQ(lines[0].fullText, std::string(40, 'a'));
+    EXPECT_EQ(lines[1].fullText, "");
+}
+
+TEST_F(ChatBoxTest, GameMasterLinesAreMarked) {
+    m_box.AddChatMessage(0, "x", nullptr, "Warden");
+    m_box.AddChatMessage(0, "x", nullptr, "Bram");
+    EXPECT_TRUE(Lines()[0].gm);
+    EXPECT_FALSE(Lines()[1].gm);
+    EXPECT_EQ(m_box.GetChatName("Warden"), "[GM]Warden");
+    EXPECT_EQ(m_box.GetChatName("Bram"), "Bram");
+}
+
+TEST_F(ChatBoxTest, HundredRecordsAndTheViewKeepsItsDistance) {
+    for (int i = 1; i <= 10; ++i) m_box.AddChatMessage(7, "line " + std::to_string(i), nullptr, "");
+    EXPECT_EQ(m_box.ViewPosition(), 10);
+    m_box.ScrollUp();
+    m_box.ScrollUp();
+    EXPECT_EQ(m_box.ViewPosition(), 8);
+    for (int i = 11; i <= 100; ++i) m_box.AddChatMessage(7, "line " + std::to_string(i), nullptr, "");
+    EXPECT_EQ(m_box.Messages().size(), 100u);
+    EXPECT_EQ(m_box.ViewPosition(), 98);
+    m_box.AddChatMessage(7, "line 101", nullptr, "");
+    EXPECT_EQ(m_box.Messages().size(), 100u);
+    EXPECT_EQ(m_box.Messages().front().text, "line 2");
+    EXPECT_EQ(m_box.ViewPosition(), 100);
+    // Scrolling up stops with the visible lines still filled.
+    for (int i = 0; i < 200; ++i) m_box.ScrollUp();
+    EXPECT_EQ(m_box.ViewPosition(), m_box.VisibleLines());
+}
+
+TEST_F(ChatBoxTest, HistoriesKeepTheirNewestEntriesAndWalkWithCursors) {
+    m_box.StartChatInput("");
+    EXPECT_EQ(m_box.HistoryUp(), std::nullopt);
+    for (const char* line : {"one", "two", "three"}) m_box.AddMessageHistory(line);
+    struct Step {
+        bool up;
+        const char* shown;
+    };
+    const Step steps[] = {{true, "three"}, {true, "two"},    {true, "one"},   {true, "one"},
+                          {false, "two"},  {false, "three"}, {false, "three"}};
+    for (const Step& s : steps) EXPECT_EQ(s.up ? m_box.HistoryUp() : m_box.HistoryDown(), s.shown);
+    EXPECT_EQ(m_box.TypedMessage(), "three");
+
+    for (int i = 1; i <= 6; ++i) m_box.AddWhisperNameHistory("name" + std::to_string(i));
+    EXPECT_EQ(m_box.WhisperHistory(),
+              (std::vector<std::string>{"name2", "name3", "name4", "name5", "name6"}));
+    for (int i = 0; i < 12; ++i) m_box.AddMessageHistory("m" + std::to_string(i));
+    EXPECT_EQ(m_box.MessageHistory().size(), 10u);
+    EXPECT_EQ(m_box.MessageHistory().front(), "m2");
+}
+
+TEST_F(ChatBoxTest, ResizeClampsLinesAndWidthAndRewrapKeepsEachMessage) {
+    m_host.stamps = true;
+    m_host.inView = {{"Bram", 1}};
+    const uint8_t blue[4] = {0, 0, 200, 255};
+    m_box.AddChatMessage(0, "Bram : " + std::string(60, 'a'), blue, "");
+    m_box.AddMessageHistory("kept");
+    m_box.AddWhisperNameHistory("Bram");
+    m_host.hour = 23;  // a rewrap must not restamp
+    size_t before = m_box.Messages().size();
+    struct Case {
+        int32_t mouseX, mouseY, lines, extra;
+    };
+    const int32_t bottom = m_box.Bottom();
+    const Case cases[] = {
+        {10, bottom - 5, 4, 0},           {10, 0, 20, 0},
+        {10, bottom - 20 - 16 * 9, 9, 0}, {348 + 255, bottom - 1, 4, 240},
+        {348 + 39, bottom - 1, 4, 20},
+    };
+    for (const Case& c : cases) {
+        m_box.ResizeTo(c.mouseX, c.mouseY);
+        EXPECT_EQ(m_box.VisibleLines(), c.lines) << c.mouseY;
+        EXPECT_EQ(m_box.ExtraWidth(), c.extra) << c.mouseX;
+    }
+    std::vector<ChatMessageLine> lines = Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(lines.size(), before + 1);
+    for (const ChatMessageLine& line : lines) {
+        EXPECT_EQ(line.stamp, "[09:05]");
+        EXPECT_EQ(line.colour, (Rgba{0, 0, 200, 255}));
+        EXPECT_TRUE(line.nameClick);
+        EXPECT_EQ(line.speaker, "Bram");
+    }
+    EXPECT_EQ(m_box.MessageHistory(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(m_box.WhisperHistory(), std::vector<std::string>{"Bram"});
+}
+
+TEST_F(ChatBoxTest, SendChatHandsOnTypedLinesOnce) {
+    m_box.StartChatInput("");
+    m_box.TakeLine("hello");
+    m_host.ownBalloon = "hello";
+    m_box.TakeLine("hello");  // still over the own head: not again
+    m_box.TakeLine(std::string(150, 'b'));
+    EXPECT_EQ(m_host.sent, (std::vector<std::string>{"|hello", "|" + std::string(100, 'b')}));
+    EXPECT_EQ(m_box.MessageHistory().size(), 2u);
+    m_box.TakeLine("");
+    EXPECT_FALSE(m_box.IsChatInput());
+
+    m_host.ownExists = false;
+    m_box.StartChatInput("");
+    m_box.TakeLine("nobody");
+    EXPECT_EQ(m_host.sent.size(), 2u);
+}
+
+TEST_F(ChatBoxTest, WhisperRecipientsAreTakenWholeOrRefused) {
+    EXPECT_TRUE(m_box.SetWhisperTarget(std::string(20, 'n')));
+    EXPECT_EQ(m_box.ChatMode(), 1);
+    EXPECT_FALSE(m_box.SetWhisperTarget(std::string(21, 'n')));
+    EXPECT_EQ(m_box.TypedRecipient(), std::string(20, 'n'));
+    ASSERT_FALSE(m_box.Messages().empty());
+    EXPECT_EQ(m_box.Messages().front().type, 1);
+    EXPECT_EQ(m_box.Messages().front().fullText, LoadTextStringCopy(397));
+
+    m_box.ReplyToLastWhisper();  // nobody whispered yet
+    EXPECT_FALSE(m_box.IsChatInput());
+    m_box.m_strLastWhisperPartner = "Bram";
+    m_box.ReplyToLastWhisper();
+    EXPECT_EQ(m_box.TypedRecipient(), "Bram");
+    EXPECT_TRUE(m_box.MessageBoxHasFocus());
+}
+
+TEST_F(ChatBoxTest, RightClickOnASpeakersLineMakesThemTheRecipient) {
+    m_host.inView = {{"Bram", 1}};
+    m_box.AddChatMessage(0, "Bram : hi", nullptr, "");
+    m_box.AddChatMessage(7, "system", nullptr, "Other");
+    m_box.Open();
+    int32_t x = m_box.Left() + 15;
+    int32_t bottomLine = m_box.Bottom() - 32 + 2;
+    m_box.OnRButtonUp(x, bottomLine);  // the system line has no click name
+    EXPECT_EQ(m_box.TypedRecipient(), "");
+    m_box.OnRButtonUp(x, bottomLine - m_box.LineHeight());
+    EXPECT_EQ(m_box.TypedRecipient(), "Bram");
+}
+
+TEST(ChatBoxRegistration, TheManagerMakesTheChatBoxForItsIdAndItsRoles) {
+    GUI_MainGame main;
+    CChatBox* box = main.WindowOf<CChatBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(main.EnterConsumer(EnterStep::ChatBox), box);
+    EXPECT_EQ(&main.ChatActions(), box);
+    EXPECT_EQ(&main.Hook(FrameHook::ChatFadingList), box);
+    EXPECT_EQ(main.Window(WINDOW_CHATBOX), box);
+}
+
+}  // namespace

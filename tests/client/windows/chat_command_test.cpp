@@ -1,0 +1,279 @@
+#include "client/windows/community/chat_command.h"
+
+#include <gtest/gtest.h>
+
+#include "client/windows/community/chat_box.h"
+#include "netlib/quv_char_string.h"
+#include "tests/client/session/session_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint16_t kChat = 2002;
+constexpr uint16_t kWhisper = 2016;
+constexpr uint16_t kPartyChat = 2027;
+constexpr uint16_t kGuildChat = 5209;
+constexpr uint16_t kEnvironment = 7001;
+constexpr uint16_t kBigShout = 2025;
+constexpr uint16_t kShout = 2026;
+
+class CQuietChatBoxHost : public IChatBoxHost {
+public:
+    bool TimestampsOn() override { return false; }
+    std::pair<int32_t, int32_t> ClockTime() override { return {0, 0}; }
+    bool IsGMNickname(const std::string&) override { return false; }
+    bool IsPartyMemberName(const std::string&) override { return false; }
+    bool ShowBalloon(const std::string&, const std::string&, int16_t) override { return false; }
+    std::optional<std::string> OwnBalloonText() override { return std::string(); }
+    void ProcessChatLine(const std::string&, const std::string&) override {}
+    void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) override {
+        if (command) command->OnQuestionAnswer(purpose, answer, text);
+    }
+    CChatCommand* command = nullptr;
+};
+
+class CRecordingCommandHost : public IChatCommandHost {
+public:
+    std::string OwnNickname() override { return "Aldric"; }
+    bool IsInParty() override { return inParty; }
+    bool IsInGuild() override { return inGuild; }
+    int32_t OwnLevel() override { return level; }
+    uint64_t OwnGold() override { return gold; }
+    bool ShoutCostAccepted() override { return shoutCtrl; }
+    std::string ServerGroupName() override { return "Talon[2]"; }
+    void SetOwnBalloon(const std::string& text, int16_t type) override {
+        balloons.push_back(std::to_string(type) + " " + text);
+    }
+    void CommandNotBuilt(int32_t code, const std::string&) override { notBuilt.push_back(code); }
+
+    bool inParty = false;
+    bool inGuild = false;
+    int32_t level = 50;
+    uint64_t gold = 1000;
+    bool shoutCtrl = true;
+    std::vector<std::string> balloons;
+    std::vector<int32_t> notBuilt;
+};
+
+class ChatCommandTest : public sessiontest::ConnectedTest {
+protected:
+    /// The requests the server has taken so far, by type, with their text fields.
+    std::vector<std::string> Sent() {
+        std::vector<std::string> out;
+        for (const testserver::ClientMessage& m : server.GetReceived()) {
+            CNTPacket p = m.ToPacket();
+            uint16_t type = 0, length = 0;
+            p >> type >> length;
+            std::string fields = std::to_string(type);
+            if (type == kChat || type == kGuildChat) {
+                CQuvCharString<200> text;
+                p >> text;
+                fields += std::string(" ") + text.GetString();
+            } else if (type == kWhisper) {
+                CQuvCharString<20> to;
+                CQuvCharString<200> text;
+                p >> to >> text;
+                fields += std::string(" ") + to.GetString() + " " + text.GetString();
+            } else if (type == kPartyChat || type == kShout || type == kBigShout) {
+                CString text;
+                p >> text;
+                fields += std::string(" ") + static_cast<const char*>(text);
+            } else if (type == kEnvironment) {
+                uint8_t kind = 0, value = 0;
+                p >> kind >> value;
+                fields += " " + std::to_string(kind) + "=" + std::to_string(value);
+            } else {
+                continue;
+            }
+            out.push_back(fields);
+        }
+        return out;
+    }
+    /// Waits until the server took n requests of the chat kinds, then lets a little more time pass to see
+    /// that nothing more comes.
+    std::vector<std::string> SentAfter(size_t n) {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (Sent().size() < n && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(2ms);
+        std::this_thread::sleep_for(30ms);
+        return Sent();
+    }
+    /// The newest message, whole however it wrapped.
+    std::string LastLine() {
+        for (auto it = m_box.Messages().rbegin(); it != m_box.Messages().rend(); ++it)
+            if (it->firstLine) return it->fullText;
+        return "";
+    }
+
+    CQuietChatBoxHost m_boxHost;
+    CChatBox m_box{m_boxHost};
+    CRecordingCommandHost m_host;
+    CChatCommand m_command{m_box, m_host};
+    bool m_linked = (m_boxHost.command = &m_command, true);
+};
+
+TEST_F(ChatCommandTest, CommandWordsAndAliasesGiveTheirCodes) {
+    struct Case {
+        const char* line;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"hello", -1},
+        {"//shout hi", -1},
+        {"", -1},
+        {"/SHOUT hi", 6},
+        {"/shout", 6},
+        {"/$ hi", 6},
+        {"/normal x", 0},
+        {"/! x", 0},
+        {"/whisper a b", 1},
+        {"/@ a b", 1},
+        {"/partytalk x", 13},
+        {"/# x", 13},
+        {"/bigshout x", 10},
+        {"/% x", 10},
+        {"/trade Bram", 2},
+        {"/^ Bram", 2},
+        {"/partyon", 4},
+        {"/partyoff", 5},
+        {"/shouton", 7},
+        {"/shoutoff", 8},
+        {"/bigshouton", 11},
+        {"/bigshoutoff", 12},
+        {"/store Bram", 14},
+        {"/quit", 17},
+        {"/server", 18},
+        {"/avatar", 19},
+        {"/pk", 16},
+        {"/friend a", 29},
+        {"/blockfriend a", 30},
+        {"/g x", 23},
+        {"/gu x", 23},
+        {"/guildinvite a", 24},
+        {"/guildquit a", 26},
+        {"/guse", 25},
+        {"/guno x", 27},
+        {"/guin", 28},
+        {"/fps 1", 20},
+        {"/server_name 1", 21},
+        {"/version 0", 22},
+        {"/time 1", 31},
+        {"/cin", 32},
+        {"/nosuch", 15},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CChatCommand::GetCommandCode(c.line), c.code) << c.line;
+}
+
+TEST_F(ChatCommandTest, LinesGoOutInTheirModeAndRefusalsSendNothing) {
+    m_host.inParty = false;
+    m_host.inGuild = true;
+    struct Case {
+        int32_t mode;
+        const char* recipient;
+        const char* line;
+        const char* echo;  // the chat box's newest line afterwards
+    };
+    const Case cases[] = {
+        {0, "", "hello", "Aldric : hello"},
+        {0, "", "//shout hi", "Aldric : //shout hi"},
+        {0, "", "/normal hi there", "Aldric : hi there"},
+        {1, "Bram", "psst", "Aldric : psst"},
+        {1, "", "psst", "Please specify the recipient of this message."},
+        {1, "Aldric", "psst", "You cannot whisper to yourself."},
+        {0, "", "/whisper Bram", "Please type a message to send."},
+        {0, "", "/whisper", "Please specify the recipient of this message."},
+        {0, "", "/@ Bram hi you", "Aldric : hi you"},
+        {2, "", "party line", "You are not a member of a party."},
+        {3, "", "guild line", "[Guild] Aldric: guild line"},
+        {0, "", "/g", "Please type a message to send."},
+        {0, "", "/nosuch thing", "Please type a message to send."},  // dropped without a line
+    };
+    for (const Case& c : cases) {
+        m_box.SetChatMode(c.mode);
+        m_command.ProcessChatLine(c.recipient, c.line);
+        EXPECT_EQ(LastLine(), c.echo) << c.line;
+    }
+    // "/normal" leaves the mode as it was.
+    EXPECT_EQ(m_box.ChatMode(), 0);
+    EXPECT_EQ(SentAfter(6),
+              (std::vector<std::string>{"2002 hello", "2002 //shout hi", "2002 hi there", "2016 Bram psst",
+                                        "2016 Bram hi you", "5209 guild line"}));
+    EXPECT_EQ(m_box.WhisperHistory(), (std::vector<std::string>{"Bram", "Bram"}));
+}
+
+TEST_F(ChatCommandTest, WhisperRecipientsLongerThanTheFieldAreRefusedNotCut) {
+    m_command.ProcessChatLine("", "/whisper " + std::string(21, 'n') + " hi");
+    m_command.ProcessChatLine("", "/whisper " + std::string(20, 'n') + " hi");
+    EXPECT_EQ(SentAfter(1), std::vector<std::string>{"2016 " + std::string(20, 'n') + " hi"});
+}
+
+TEST_F(ChatCommandTest, PartyAndGuildRefusalsUseTheirOwnTypes) {
+    m_host.inParty = true;
+    m_box.SetChatMode(2);
+    m_command.ProcessChatLine("", "go left");
+    EXPECT_EQ(m_box.Messages().back().type, 2);
+    EXPECT_EQ(LastLine(), "Aldric: go left");
+    m_host.inGuild = false;
+    m_command.ProcessChatLine("", "/guild hi");
+    EXPECT_EQ(m_box.Messages().back().type, 3);
+    m_command.ProcessChatLine("", "/guild");
+    EXPECT_EQ(m_box.Messages().back().type, 3);
+    EXPECT_EQ(SentAfter(1), std::vector<std::string>{"2027 go left"});
+}
+
+TEST_F(ChatCommandTest, EnvironmentFlagsAreSentOnlyWhenTheyChange) {
+    for (const char* line : {"/partyon", "/partyoff", "/partyoff", "/shoutoff", "/shouton", "/bigshoutoff",
+                             "/bigshoutoff", "/bigshouton"})
+        m_command.ProcessChatLine("", line);
+    EXPECT_EQ(SentAfter(5),
+              (std::vector<std::string>{"7001 1=0", "7001 2=0", "7001 2=1", "7001 3=0", "7001 3=1"}));
+    EXPECT_TRUE(m_command.m_bPartyOn == false && m_command.m_bShoutOn && m_command.m_bBigShoutOn);
+}
+
+TEST_F(ChatCommandTest, ShoutsNeedTheirLevelAndGoldAndAreAskedForUnlessPaidWithoutAsking) {
+    struct Case {
+        const char* line;
+        int32_t level;
+        uint64_t gold;
+        bool ctrl;
+        const char* echo;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"/shout hi", 14, 1000, true, "You can use the shout command only upon reaching level 15.", false},
+        {"/shout hi", 15, 99, true, "You don't have enough Dien.", false},
+        {"/shout hi", 15, 100, true, "Aldric : hi", false},
+        {"/shout", 15, 100, true, "Aldric : ", false},
+        {"/bigshout hi", 49, 1000, true, "You can use the bigshout command only upon reaching level 50.",
+         false},
+        {"/% hi", 50, 599, true, "You don't have enough Dien.", false},
+        {"/% big", 50, 600, true, "[Talon] Aldric : big", false},
+        {"/$ later", 15, 100, false, "[Talon] Aldric : big", true},
+    };
+    for (const Case& c : cases) {
+        m_host.level = c.level;
+        m_host.gold = c.gold;
+        m_host.shoutCtrl = c.ctrl;
+        m_command.ProcessChatLine("", c.line);
+        EXPECT_EQ(LastLine(), c.echo) << c.line;
+        EXPECT_EQ(m_box.QuestionBox().IsShow(), c.asks) << c.line;
+    }
+    EXPECT_EQ(m_box.QuestionBox().GetBoxID(), CChatBox::kAskShout);
+    EXPECT_EQ(SentAfter(3), (std::vector<std::string>{"2026 hi", "2026 ", "2025 big"}));
+    // An empty Enter in the message box pays: the kept text goes out.
+    m_box.StartChatInput("");
+    m_box.TakeLine("");
+    EXPECT_FALSE(m_box.QuestionBox().IsShow());
+    EXPECT_EQ(LastLine(), "Aldric : later");
+    EXPECT_EQ(SentAfter(4).back(), "2026 later");
+    // Cancel sends nothing.
+    m_command.ProcessChatLine("", "/shout no");
+    auto [x, y] = std::pair{m_box.QuestionBox().m_MsgBox.m_Button[1].m_Rect.left + 2,
+                            m_box.QuestionBox().m_MsgBox.m_Button[1].m_Rect.top + 2};
+    m_box.OnLButtonUp(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    EXPECT_FALSE(m_box.QuestionBox().IsShow());
+    EXPECT_EQ(SentAfter(5).size(), 4u);
+}
+
+}  // namespace
