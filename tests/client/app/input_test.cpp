@@ -66,10 +66,14 @@ TEST_F(AppTest, AClickWithinOneFrameIsSeenByTheScreensOfThatFrame) {
         Pump();
         const int vk = button == 1 ? VK_LBUTTON : VK_RBUTTON;
         EXPECT_NE(platform::GetAsyncKeyState(vk) & 0x8000, 0);
-        if (button == 1) EXPECT_TRUE(GetGUIHost().State().leftButtonDown);
+        if (button == 1) {
+            EXPECT_TRUE(GetGUIHost().State().leftButtonDown);
+        }
         Pump();
         EXPECT_EQ(platform::GetAsyncKeyState(vk) & 0x8000, 0);
-        if (button == 1) EXPECT_FALSE(GetGUIHost().State().leftButtonDown);
+        if (button == 1) {
+            EXPECT_FALSE(GetGUIHost().State().leftButtonDown);
+        }
     }
 }
 

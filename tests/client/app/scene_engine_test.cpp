@@ -523,7 +523,9 @@ TEST_F(SceneEngineTest, HotKeysReadTheOwnAvatarAndTurnTheEngineCamera) {
         EXPECT_EQ(a.AvatarLevel(), c.level);
         main.InitWindows();
         EXPECT_EQ(GetErrorMsgWnd().IsShow(), c.guide);
-        if (c.guide) EXPECT_EQ(GetErrorMsgWnd().GetMsgID(), 369);
+        if (c.guide) {
+            EXPECT_EQ(GetErrorMsgWnd().GetMsgID(), 369);
+        }
     }
 
     // The arrow keys turn the camera the frame places, a degree a frame; up and down move it.

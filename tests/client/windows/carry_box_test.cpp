@@ -287,7 +287,9 @@ TEST_F(CarryBoxTest, ReleasesByTheirSourceBox) {
         Client().FindItemEntity(uuid)->SetSlotPos(c.source);
         carry.ReloadItemList(0);
         // Lent items show locked in their cells while their window is open.
-        if (c.source != 17) EXPECT_TRUE(carry.Page(0).IsLocked(4)) << c.source;
+        if (c.source != 17) {
+            EXPECT_TRUE(carry.Page(0).IsLocked(4)) << c.source;
+        }
         ASSERT_TRUE(main.Item().HoldItem(c.source, 0, kRing, item, nullptr));
         const GUIPoint p = At(30);
         EXPECT_EQ(carry.LButtonUp(p.x, p.y), 1) << c.source;
@@ -297,9 +299,12 @@ TEST_F(CarryBoxTest, ReleasesByTheirSourceBox) {
         EXPECT_EQ(carry.Page(0).GetTempUUIDAt(4), -1) << c.source;
         EXPECT_EQ(item->GetItemIndex(), 1030) << c.source;
         EXPECT_EQ(Client().FindItemEntity(uuid)->GetSlotPos(), 1) << c.source;
-        if (c.request == 2013)
+        if (c.request == 2013) {
             EXPECT_EQ(Relocations(++relocations).back(), (std::pair<int16_t, int16_t>{uuid, 1030}));
-        if (c.request == 3009) EXPECT_TRUE(server.WaitForReceived(3009, 1, std::chrono::seconds(2)));
+        }
+        if (c.request == 3009) {
+            EXPECT_TRUE(server.WaitForReceived(3009, 1, std::chrono::seconds(2)));
+        }
         if (c.window) main.Window(c.window)->Close(false);
     }
     // A window that closes gives its lent items back: unlocked in their cells.

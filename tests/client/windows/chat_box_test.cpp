@@ -112,7 +112,9 @@ TEST_F(ChatBoxTest, EachTypeHasItsColourFadingCopyAndBalloon) {
         EXPECT_EQ(line.speaker, c.nameClick ? std::string(c.text).substr(0, 4) : "caller");
         EXPECT_EQ(m_host.balloons.size(), c.nameClick ? 1u : 0u);
         ASSERT_EQ(m_box.FadingList().m_Lines.size(), c.fading ? 1u : 0u);
-        if (c.fading) EXPECT_EQ(m_box.FadingList().m_Lines.front().color, c.fadingColour);
+        if (c.fading) {
+            EXPECT_EQ(m_box.FadingList().m_Lines.front().color, c.fadingColour);
+        }
     }
     m_box.AddChatMessage(10, "ignored", nullptr, "");
     m_box.AddChatMessage(-1, "ignored", nullptr, "");

@@ -65,7 +65,9 @@ TEST_F(ItemWindowProcTest, CancelledDragsGoBackToTheirSource) {
         EXPECT_FALSE(proc.CancelHeldItem());
         EXPECT_EQ(Log(), c.log) << c.source;
         EXPECT_EQ(main.Item().IsHolding(), c.stillHeld) << c.source;
-        if (c.source == 6) EXPECT_EQ(data.out, Lines{"sound ItemSoundwear01.wav"});
+        if (c.source == 6) {
+            EXPECT_EQ(data.out, Lines{"sound ItemSoundwear01.wav"});
+        }
         main.Item().ResetItem();
         for (int32_t id : c.shown) W(id).Close(false);
     }

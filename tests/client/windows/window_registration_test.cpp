@@ -222,10 +222,18 @@ TEST(WindowListTest, EveryRoutedIdHasOneWindowAndEveryRoleOneHolder) {
     std::set<int32_t> enter, pending, hidden, sources;
     for (const WindowRecord* r : records) {
         EXPECT_TRUE(ids.insert(r->id).second) << "id " << r->id << " listed twice";
-        if (r->enter) EXPECT_TRUE(enter.insert(static_cast<int32_t>(*r->enter)).second) << r->id;
-        if (r->pending) EXPECT_TRUE(pending.insert(static_cast<int32_t>(*r->pending)).second) << r->id;
-        if (r->hiddenItems) EXPECT_TRUE(hidden.insert(static_cast<int32_t>(*r->hiddenItems)).second) << r->id;
-        if (r->heldItemSource >= 0) EXPECT_TRUE(sources.insert(r->heldItemSource).second) << r->id;
+        if (r->enter) {
+            EXPECT_TRUE(enter.insert(static_cast<int32_t>(*r->enter)).second) << r->id;
+        }
+        if (r->pending) {
+            EXPECT_TRUE(pending.insert(static_cast<int32_t>(*r->pending)).second) << r->id;
+        }
+        if (r->hiddenItems) {
+            EXPECT_TRUE(hidden.insert(static_cast<int32_t>(*r->hiddenItems)).second) << r->id;
+        }
+        if (r->heldItemSource >= 0) {
+            EXPECT_TRUE(sources.insert(r->heldItemSource).second) << r->id;
+        }
     }
     EXPECT_EQ(enter.size(), static_cast<std::size_t>(EnterStep::Count));
     EXPECT_EQ(hidden.size(), static_cast<std::size_t>(HiddenItemBox::Count));
@@ -239,11 +247,15 @@ TEST(WindowListTest, EveryRoutedIdHasOneWindowAndEveryRoleOneHolder) {
         const bool routed = id != 21 && id != 31 && id != 33;
         EXPECT_EQ(main.Passes(id).exists, routed) << id;
         EXPECT_EQ(main.Window(id) != nullptr, routed && id != WINDOW_WAREHOUSE2) << id;
-        if (routed && id != WINDOW_QUESTDLGBOX && id != WINDOW_WAREHOUSE2) EXPECT_TRUE(ids.count(id)) << id;
+        if (routed && id != WINDOW_QUESTDLGBOX && id != WINDOW_WAREHOUSE2) {
+            EXPECT_TRUE(ids.count(id)) << id;
+        }
     }
     for (const DigitHotKey& d : kDigitHotKeys) EXPECT_NE(main.Window(d.windowID), nullptr) << d.key;
     for (int32_t id : kCloseAllOrder)
-        if (id != kCloseRepairMode) EXPECT_NE(main.Window(id), nullptr) << id;
+        if (id != kCloseRepairMode) {
+            EXPECT_NE(main.Window(id), nullptr) << id;
+        }
 }
 
 }  // namespace

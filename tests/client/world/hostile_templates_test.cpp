@@ -249,7 +249,9 @@ TEST(HostileTemplates, CountsOutsideTheFileOrBelowOne) {
             auto reader = ReaderOf(patched, f.name);
             EXPECT_EQ(c.kept, f.load(script, reader)) << f.name << " count " << c.count;
             ASSERT_EQ(c.logs, progress.logs.size()) << f.name << " count " << c.count;
-            if (c.logs) EXPECT_NE(std::string::npos, progress.logs[0].find(f.name)) << progress.logs[0];
+            if (c.logs) {
+                EXPECT_NE(std::string::npos, progress.logs[0].find(f.name)) << progress.logs[0];
+            }
         }
     }
 }

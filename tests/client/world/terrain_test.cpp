@@ -184,7 +184,9 @@ TEST(CellAtPosition, GivesTheTruncatedCellWithinReachAndNothingElse) {
     for (const Units& u : units) {
         const auto whole = engine::WholeUnits(u.v);
         ASSERT_EQ(whole.has_value(), u.some) << u.v;
-        if (whole) EXPECT_EQ(*whole, u.units) << u.v;
+        if (whole) {
+            EXPECT_EQ(*whole, u.units) << u.v;
+        }
     }
     for (float v : kHostile) EXPECT_FALSE(engine::WholeUnits(v)) << v;
 }
