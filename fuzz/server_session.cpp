@@ -32,11 +32,14 @@
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_entity.h"
 #include "client/world/monster_template.h"
+#include "client/world/picking.h"
 #include "client/world/world_item_entity.h"
 #include "netlib/debug.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
+#include "tests/support/neutral_hosts.h"
+#include "tests/support/neutral_session_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tools/fixtures/map_writer.h"
 
@@ -148,19 +151,25 @@ private:
     CScopedInstall<gDrawText> m_TextScope{m_Text};
     CErrorMsgWnd m_Box;
     CScopedInstall<CErrorMsgWnd> m_BoxScope{m_Box};
-    CChatHost m_Chat;
+    testsupport::NeutralChatHost m_Chat;
     CScopedInstall<CChatHost> m_ChatScope{m_Chat};
+    testsupport::NeutralPrivHost m_Priv;
+    CScopedInstall<CPrivHost> m_PrivScope{m_Priv};
+    testsupport::ScopedNeutralAvatarHost m_AvatarHost;
+    testsupport::ScopedNeutralPickingHost m_PickingHost;
+    CPicking m_Picking;
+    CScopedInstall<CPicking> m_PickingScope{m_Picking};
     CCombatHost m_Combat;
     CScopedInstall<CCombatHost> m_CombatScope{m_Combat};
-    CCreatureHost m_Creatures;
+    testsupport::NeutralCreatureHost m_Creatures;
     CScopedCreatureHost m_CreatureScope{m_Creatures};
     testsupport::ScopedRecordingEngineHost m_Engine;
     engine::CCollision m_Collision;
     CScopedInstall<engine::CCollision> m_CollisionScope{m_Collision};
-    fx::CSoundHost m_SoundHost;
+    testsupport::NeutralSoundHost m_SoundHost;
     CGameData m_Data{m_SoundHost};
     CScopedInstall<CGameData> m_DataScope{m_Data};
-    CMapServices m_Services;
+    testsupport::NeutralMapServices m_Services;
     CMapTileProp m_Map;
     CFrustum m_All;
     CGameClient m_Client;
