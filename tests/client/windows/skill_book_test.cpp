@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/base/key_state.h"
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/character/skill_pop_list.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/skill_index.h"
+#include "platform/win_messages.h"
+#include "tests/client/gui/gui_fixture.h"
+#include "tests/client/session/priv_fixture.h"
+
+namespace skillbooktest {
+namespace {
+
+using privtest::MakeSkill;
+using privtest::Msg;
+using skill_index::SkillPlace;
+
+constexpr int32_t kSlash = 1100001;     // class 1, sword digit 1: page 0
+constexpr int32_t kThrust = 1100002;    // page 0
+constexpr int32_t kSpin = 1200004;      // digit 2: page 1
+constexpr int32_t kGeneral = 1500001;   // digit 5: the shared page, placed by its index
+constexpr int32_t kForeign = 2100003;   // class 2: the shared page too
+constexpr int32_t kLevelled = 1230001;  // levels up to kLevelledNext
+constexpr int32_t kLevelledNext = 1230002;
+constexpr int32_t kTenThousands = 1230000;
+constexpr uint16_t kReLocateSkill = 6001;
+constexpr uint16_t kChooseSkill = 6002;
+constexpr uint16_t kDropSkillRequest = 6006;
+constexpr uint16_t kDropSkillAnswer = 16018;
+constexpr uint16_t kSkillExp = 13008;
+
+TEST(SkillIndexTest, PagesOfIdsByClassAndWeaponDigit) {
+    struct Case {
+        int32_t ownClass;
+        int32_t id;
+        int32_t page;
+    };
+    const Case cases[] = {
+        {1, 1000001, -1}, {1, 1100001, 0}, {1, 1200001, 1},  {1, 1300001, 2},  {1, 1400001, 3},
+        {1, 1500001, 4},  {1, 1600001, 5}, {1, 1700001, 6},  {1, 1800001, 7},  {1, 1999999, 8},
+        {2, 2100000, 0},  {2, 2400005, 3}, {3, 3600001, 5},  {3, 3000005, -1}, {1, 2100001, 4},
+        {2, 1100001, 4},  {3, 2600001, 4}, {0, 1100001, -1}, {4, 4100001, -1}, {-1, 1100001, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(skill_index::GetSkillPage(c.ownClass, c.id), c.page) << c.ownClass << " " << c.id;
+}
+
+TEST(SkillIndexTest, PlacesTakeTheSharedPageFromTheIndexAndRefuseWhatHasNoCell) {
+    struct Case {
+        int32_t ownClass;
+        int32_t id;
+        int32_t index;
+        std::optional<SkillPlace> place;
+    };
+    const Case cases[] = {
+        {1, kForeign, 603, SkillPlace{5, 3}}, {1, kForeign, 502, SkillPlace{4, 2}},
+        {1, kGeneral, 605, SkillPlace{5, 5}}, {1, kSpin, 204, SkillPlace{1, 4}},
+        {1, kSpin, 304, std::nullopt},        {1, kSlash, 0, std::nullopt},
+        {1, kSlash, 99, std::nullopt},        {1, kSlash, 106, std::nullopt},
+        {1, kForeign, 606, std::nullopt},     {1, kForeign, 1000, std::nullopt},
+        {1, kForeign, -5, std::nullopt},      {1, 1700001, 100, std::nullopt},
+        {1, 1000001, 100, std::nullopt},      {0, kSlash, 100, std::nullopt},
+        {1, 510001, 100, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto got = skill_index::PlaceOfSkill(c.ownClass, c.id, c.index);
+        EXPECT_EQ(got, c.place) << c.id << " at " << c.index;
+    }
+}
+
+TEST(SkillIndexTest, DefaultSkillsAndBasicAttacks) {
+    struct Case {
+        int32_t ownClass;
+        int32_t type;
+        int32_t id;
+    };
+    const Case defaults[] = {{1, 10, 0},       {1, 11, 1100000}, {1, 14, 1400000}, {1, 15, 0},
+                             {2, 12, 2200000}, {3, 13, 3300000}, {0, 11, 0},       {4, 11, 0}};
+    for (const Case& c : defaults)
+        EXPECT_EQ(skill_index::GetDefaultSkill(c.ownClass, c.type), c.id) << c.ownClass << " " << c.type;
+    for (int32_t id : {1100000, 2400000, 3000000}) EXPECT_TRUE(skill_index::IsBasicAttack(id)) << id;
+    for (int32_t id : {1230000, 1100001, 1150000}) EXPECT_FALSE(skill_index::IsBasicAttack(id)) << id;
+}
+
+TEST(SkillIndexTest, MovesStayOnAPageOrGoBetweenTheLastTwo) {
+    EXPECT_TRUE(skill_index::IsAllowedMove({2, 1}, {2, 4}));
+    EXPECT_TRUE(skill_index::IsAllowedMove({4, 1}, {5, 0}));
+    EXPECT_TRUE(skill_index::IsAllowedMove({5, 1}, {4, 0}));
+    EXPECT_FALSE(skill_index::IsAllowedMove({2, 1}, {3, 1}));
+    EXPECT_FALSE(skill_index::IsAllowedMove({0, 1}, {4, 1}));
+    EXPECT_FALSE(skill_index::IsAllowedMove({2, 1}, {2, 1}));
+}
+
+/// The skill book and bar of a real window manager over the game client connected to the loopback
+/// server, with an own avatar of class 1 holding a sword (weapon type 11).
+class SkillBookTest : public privtest::PrivTest {
+protected:
+    void SetUp() override {
+        PrivTest::SetUp();
+        avatarHost.m_pWindows = &main;
+        main.Item().SetData(&itemData);
+        main.SetKeyState(&keys);
+        Own().SetLevel(20);
+        for (int32_t id :
+             {kSlash, kThrust, kSpin, kGeneral, kForeign, kLevelled, kLevelledNext, kTenThousands})
+            AddSkill(id, "Skill");
+        book.Init();
+        bar.Create();
+        book.Show(false);
+        main.Log().clear();
+    }
+    void TearDown() override {
+        avatarHost.m_pWindows = nullptr;
+        PrivTest::TearDown();
+    }
+    CSkillTemplate& AddSkill(int32_t id, const char* name) {
+        auto t = std::make_unique<CSkillTemplate>();
+        t->m_nSkillID = id;
+        t->m_strName = name;
+        t->m_strIcon = "skill.shd";
+        CSkillTemplate& added = *t;
+        data.data.m_SkillProp.AddSkillTemplate(id, std::move(t));
+        return added;
+    }
+    CSkillTemplate& Template(int32_t id) {
+        return const_cast<CSkillTemplate&>(*data.data.m_SkillProp.GetSkillTemplate(id));
+    }
+    /// A learned skill, as the server's skill list adds it.
+    TSkill* Learn(int16_t uuid, int32_t id, int16_t index) {
+        EXPECT_TRUE(Client().AddSkillEntity(new TSkill(MakeSkill(uuid, id, index))));
+        return Client().FindSkillEntity(uuid)->GetSkill();
+    }
+    CSkillEntity& Entity(int16_t uuid) { return *Client().FindSkillEntity(uuid); }
+    int32_t CellID(int32_t page, int32_t cell) { return book.Page(page).GetCellID(cell); }
+    /// Lifts the skill of a cell and lets it go over another.
+    void Drag(SkillPlace from, SkillPlace to) {
+        const GUIPoint a = book.CellPoint(from.page, from.cell);
+        book.LButtonUp(a.x, a.y);
+        ASSERT_TRUE(main.Item().IsHolding());
+        const GUIPoint b = book.CellPoint(to.page, to.cell);
+        book.LButtonUp(b.x, b.y);
+    }
+    /// The (TempUUID, index) pairs of the relocations the server received.
+    std::vector<std::pair<int16_t, int16_t>> Relocations(size_t expected) {
+        server.WaitForReceived(kReLocateSkill, expected, std::chrono::seconds(2));
+        std::vector<std::pair<int16_t, int16_t>> out;
+        for (const testserver::ClientMessage& m : server.GetReceived()) {
+            if (m.type != kReLocateSkill) continue;
+            CNTPacket p = m.ToPacket();
+            uint16_t type = 0, size = 0;
+            int16_t uuid = 0, index = 0;
+            p >> type >> size >> uuid >> index;
+            out.emplace_back(uuid, index);
+        }
+        return out;
+    }
+    size_t Count(uint16_t type) {
+        size_t n = 0;
+        for (const testserver::ClientMessage& m : server.GetReceived()) n += m.type == type;
+        return n;
+    }
+    size_t ErrorBoxes(int32_t text) {
+        size_t n = 0;
+        for (const std::string& line : main.Log())
+            n += line == "error show " + std::to_string(text) + " box 1";
+        return n;
+    }
+    void PressKey(int32_t key) {
+        keys.OnKeyDown(key);
+        keys.NextFrame();
+    }
+
+    GUI_MainGame main;
+    guitest::FakeItemData itemData;
+    CKeyState keys;
+    SkillInventory& book = *main.WindowOf<SkillInventory>();
+    SkillPopList& bar = *main.WindowOf<SkillPopList>();
+};
+
+TEST_F(SkillBookTest, PlacesSkillsByPageAndIndexAndRefusesHostileIndexesWithoutACrash) {
+    Learn(1, kForeign, 603);
+    Learn(2, kSpin, 204);
+    Learn(3, kGeneral, 502);
+    book.ResetItemList();
+    EXPECT_EQ(CellID(5, 3), kForeign);
+    EXPECT_EQ(CellID(1, 4), kSpin);
+    EXPECT_EQ(CellID(4, 2), kGeneral);
+    EXPECT_EQ(ErrorBoxes(SkillInventory::kTextSkillError), 0u);
+
+    // A skill with no cell on its page is told once per rebuild and placed nowhere.
+    int16_t uuid = 10;
+    for (int16_t index : {304, 0, 99, 606, 1000, -5}) {
+        SCOPED_TRACE(index);
+        main.Log().clear();
+        Client().ClearSkillEntities();
+        const int32_t id = index == 606 || index == 1000 ? kForeign : kSpin;
+        Learn(++uuid, id, index);
+        book.ResetItemList();
+        const bool told = index > 0;
+        EXPECT_EQ(ErrorBoxes(SkillInventory::kTextSkillError), told ? 1u : 0u);
+        for (int32_t page = 0; page < SkillInventory::kPages; ++page)
+            EXPECT_EQ(book.Page(page).GetItemCount(), 0) << page;
+        // The push of a new skill refuses the same places with the same error.
+        main.Log().clear();
+        EXPECT_FALSE(book.PushTSkill(*Client().FindSkillEntity(uuid)->GetSkill()));
+        EXPECT_EQ(ErrorBoxes(SkillInventory::kTextSkillError), told ? 1u : 0u);
+    }
+}
+
+TEST_F(SkillBookTest, PushTSkillPlacesANewSkillAndRefusesATakenCell) {
+    Learn(1, kSlash, 101);
+    Learn(2, kThrust, 101);
+    EXPECT_TRUE(book.PushTSkill(*Client().FindSkillEntity(1)->GetSkill()));
+    EXPECT_EQ(CellID(0, 1), kSlash);
+    EXPECT_FALSE(book.PushTSkill(*Client().FindSkillEntity(2)->GetSkill()));
+    EXPECT_EQ(ErrorBoxes(SkillInventory::kTextSkillError), 1u);
+    // Not a skill, or a digit-0 id: refused without a word.
+    TSkill item = MakeSkill(3, 110001, 102);
+    EXPECT_FALSE(book.PushTSkill(item));
+    TSkill digitZero = MakeSkill(4, 1000001, 102);
+    EXPECT_FALSE(book.PushTSkill(digitZero));
+    EXPECT_EQ(ErrorBoxes(SkillInventory::kTextSkillError), 1u);
+}
+
+TEST_F(SkillBookTest, MovesGoWithinAPageAndBetweenTheSharedPagesAndSendTheRelocation) {
+    TSkill* slash = Learn(1, kSlash, 101);
+    TSkill* general = Learn(2, kGeneral, 502);
+    Learn(3, kSpin, 201);
+    book.ResetItemList();
+
+    Drag({0, 1}, {0, 4});
+    EXPECT_EQ(slash->GetSkillIndex(), 104);
+    EXPECT_EQ(CellID(0, 4), kSlash);
+    EXPECT_EQ(CellID(0, 1), 0);
+    Drag({4, 2}, {5, 0});
+    EXPECT_EQ(general->GetSkillIndex(), 600);
+    EXPECT_EQ(CellID(5, 0), kGeneral);
+    Drag({5, 0}, {4, 5});
+    EXPECT_EQ(general->GetSkillIndex(), 505);
+    EXPECT_FALSE(main.Item().IsHolding());
+    const std::vector<std::pair<int16_t, int16_t>> expected = {{1, 104}, {2, 600}, {2, 505}};
+    EXPECT_EQ(Relocations(3), expected);
+
+    // Across weapon pages, or onto the shared page, the skill goes back where it was, unsent.
+    Drag({1, 1}, {2, 1});
+    Drag({1, 1}, {4, 0});
+    EXPECT_EQ(CellID(1, 1), kSpin);
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(Relocations(3).size(), 3u);
+}
+
+TEST_F(SkillBookTest, AnExchangeSendsOneRelocationAndSwapsBothIndexes) {
+    TSkill* slash = Learn(1, kSlash, 101);
+    TSkill* thrust = Learn(2, kThrust, 103);
+    book.ResetItemList();
+    Drag({0, 1}, {0, 3});
+    EXPECT_EQ(slash->GetSkillIndex(), 103);
+    EXPECT_EQ(thrust->GetSkillIndex(), 101);
+    EXPECT_EQ(CellID(0, 3), kSlash);
+    EXPECT_EQ(CellID(0, 1), kThrust);
+    const std::vector<std::pair<int16_t, int16_t>> expected = {{1, 103}};
+    EXPECT_EQ(Relocations(1), expected);
+}
+
+TEST_F(SkillBookTest, TheSelectedSkillAndTheSkillInUseFollowTheirSkill) {
+    Learn(1, kSlash, 101);
+    Learn(2, kThrust, 103);
+    Learn(3, kGeneral, 500);
+    book.ResetItemList();
+    Own().SetSelectSkillIndex(1, 101);
+    book.SetUseSkill(101);
+    EXPECT_EQ(book.GetUseSkillID(), kSlash);
+    EXPECT_EQ(OwnRecord().GetAppearanceElement(12), kSlash);
+
+    Drag({0, 1}, {0, 5});
+    EXPECT_EQ(Own().GetSelectSkillIndex(1), 105);
+    EXPECT_EQ(book.GetUseSkillIndex(), 105);
+    EXPECT_EQ(book.GetUseSkillID(), kSlash);
+    // An exchange moves the selection with the selected skill.
+    Drag({0, 3}, {0, 5});
+    EXPECT_EQ(Own().GetSelectSkillIndex(1), 103);
+    EXPECT_EQ(book.GetUseSkillID(), kSlash);
+    // The skill in use of the shared page follows it too, though that page keeps no selection.
+    book.SetUseSkill(500);
+    Drag({4, 0}, {5, 2});
+    EXPECT_EQ(book.GetUseSkillIndex(), 602);
+    EXPECT_EQ(book.GetUseSkillID(), kGeneral);
+    EXPECT_EQ(Own().GetSelectSkillIndex(1), 103);
+    // No skill at the index in use: the weapon's basic attack.
+    book.SetUseSkill(0);
+    EXPECT_EQ(book.GetUseSkillID(), 1100000);
+    EXPECT_EQ(OwnRecord().GetAppearanceElement(12), 1100000);
+}
+
+TEST_F(SkillBookTest, SkillsLentToATradingBoxAreLockedGreyAndStayPut) {
+    for (int32_t box : {8, 20, 22}) {
+        SCOPED_TRACE(box);
+        Client().ClearSkillEntities();
+        Learn(1, kSlash, 101);
+        Entity(1).m_nKind = box;
+        book.ResetItemList();
+        // The barter's lent skills are locked only while the barter window is open.
+        const bool locked = box != 8;
+        EXPECT_EQ(book.Page(0).IsLocked(1), locked);
+        const GUIPoint at = book.CellPoint(0, 1);
+        book.LButtonUp(at.x, at.y);
+        EXPECT_FALSE(main.Item().IsHolding());
+        EXPECT_EQ(CellID(0, 1), kSlash);
+    }
+}
+
+TEST_F(SkillBookTest, OneDropWhilePendingAndTheAnswerClearsTheCellBeforeFreeingTheSkill) {
+    Learn(7, kSlash, 101);
+    book.ResetItemList();
+    const GUIPoint at = book.CellPoint(0, 1);
+    book.LButtonUp(at.x, at.y);
+    ASSERT_TRUE(main.Item().IsHolding());
+    book.DropSkill();
+    EXPECT_TRUE(book.IsDropPending());
+    Learn(8, kThrust, 102);
+    book.ResetItemList();
+    const GUIPoint second = book.CellPoint(0, 2);
+    book.LButtonUp(second.x, second.y);
+    book.DropSkill();
+    EXPECT_TRUE(main.Item().IsHolding()) << "a second throw-away while one is pending is ignored";
+    ASSERT_TRUE(server.WaitForReceived(kDropSkillRequest, 1, std::chrono::seconds(2)));
+    book.CancelHeldSkill();
+    EXPECT_EQ(CellID(0, 2), kThrust);
+
+    Apply({Msg(kDropSkillAnswer, int16_t{7})});
+    EXPECT_EQ(Client().GetSkillEntities().count(7), 0u);
+    EXPECT_FALSE(book.IsDropPending());
+    EXPECT_EQ(CellID(0, 1), 0);
+    ASSERT_FALSE(avatarHost.info.empty());
+    EXPECT_NE(avatarHost.info.back().text.find("Skill"), std::string::npos);
+    const size_t lines = avatarHost.info.size();
+    // An unknown TempUUID changes nothing.
+    Apply({Msg(kDropSkillAnswer, int16_t{99})});
+    EXPECT_EQ(avatarHost.info.size(), lines);
+    EXPECT_EQ(CellID(0, 2), kThrust);
+    EXPECT_EQ(Count(kDropSkillRequest), 1u);
+}
+
+TEST_F(SkillBookTest, ExperienceLevelsAnOrdinarySkillButNotAMultipleOfTenThousand) {
+    Template(kLevelled).m_nExpGoal = 50;
+    Template(kLevelled).m_nNextSkillID = kLevelledNext;
+    Template(kTenThousands).m_nExpGoal = 50;
+    Template(kTenThousands).m_nNextSkillID = kLevelledNext;
+    TSkill* levelled = Learn(1, kLevelled, 201);
+    TSkill* tens = Learn(2, kTenThousands, 202);
+    book.ResetItemList();
+    Apply({Msg(kSkillExp, int16_t{1}, int32_t{20})});
+    EXPECT_EQ(levelled->GetSkillExp(), 20);
+    EXPECT_EQ(levelled->GetSkillID(), kLevelled);
+    Apply({Msg(kSkillExp, int16_t{1}, int32_t{50}), Msg(kSkillExp, int16_t{2}, int32_t{60})});
+    EXPECT_EQ(levelled->GetSkillID(), kLevelledNext);
+    EXPECT_EQ(levelled->GetSkillExp(), 0);
+    EXPECT_EQ(CellID(1, 1), kLevelledNext);
+    EXPECT_EQ(tens->GetSkillID(), kTenThousands);
+    EXPECT_EQ(tens->GetSkillExp(), 60);
+    size_t lines = 0;
+    for (const auto& line : avatarHost.chat)
+        lines += line.type == 7 && line.text.find("Skill") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+}
+
+TEST_F(SkillBookTest, ChargeGrowsByTheFrameTimeUpToTheTemplatesTime) {
+    Template(kSlash).m_fSkill_Time = 2.0f;
+    Learn(1, kSlash, 101);
+    Learn(2, kThrust, 102);
+    Learn(3, kSpin, 201);
+    Template(kSpin).m_fSkill_Time = 2.0f;
+    Entity(3).m_nKind = 22;
+    struct Step {
+        float seconds;
+        float charge;
+        bool charged;
+    };
+    for (const Step& s :
+         {Step{0.5f, 0.5f, false}, Step{1.0f, 1.5f, false}, Step{1.0f, 2.0f, true}, Step{5.0f, 2.0f, true}}) {
+        book.UpdateSkillCharge(s.seconds);
+        EXPECT_FLOAT_EQ(Entity(1).m_fSkillCharge, s.charge);
+        EXPECT_EQ(Entity(1).IsCharged(), s.charged);
+    }
+    EXPECT_FLOAT_EQ(Entity(2).m_fSkillCharge, 0.0f) << "no charge time, no charge";
+    EXPECT_FLOAT_EQ(Entity(3).m_fSkillCharge, 0.0f) << "a skill in the upgrade window does not charge";
+}
+
+TEST_F(SkillBookTest, TheBarListsTheWeaponPageWithoutGapsAndSkipsSkillsHeldElsewhere) {
+    Learn(1, kSlash, 100);
+    Learn(2, kThrust, 103);
+    Learn(4, 1100003, 104);
+    AddSkill(1100003, "Staked");
+    Entity(4).m_nKind = 20;
+    Learn(5, kSpin, 200);
+    book.ResetItemList();
+    EXPECT_EQ(bar.CurrentPage(), 0);
+    ASSERT_EQ(bar.EntryCount(), 2);
+    EXPECT_EQ(bar.Entry(0)->GetSkillID(), kSlash);
+    EXPECT_EQ(bar.Entry(1)->GetSkillID(), kThrust);
+    EXPECT_EQ(bar.Entry(2), nullptr);
+    avatarHost.activeWeapon = 12;
+    bar.SetViewList();
+    ASSERT_EQ(bar.EntryCount(), 1);
+    EXPECT_EQ(bar.Entry(0)->GetSkillID(), kSpin);
+}
+
+TEST_F(SkillBookTest, QChoosesTheFirstListedSkillWithTheBarHiddenAndWDoesNothingPastTheList) {
+    Learn(1, kSlash, 103);
+    book.ResetItemList();
+    ASSERT_FALSE(bar.IsShow());
+    PressKey('W');
+    EXPECT_TRUE(bar.ProcessKey()) << "the key is taken";
+    PressKey('Q');
+    EXPECT_TRUE(bar.ProcessKey());
+    ASSERT_TRUE(server.WaitForReceived(kChooseSkill, 1, std::chrono::seconds(2)));
+    EXPECT_EQ(Count(kChooseSkill), 1u);
+    // The session's host of this test keeps the skill in use itself; the application's hands it to the book.
+    EXPECT_EQ(avatarHost.m_nUseSkill, 103);
+    EXPECT_EQ(Own().GetSelectSkillIndex(1), 103);
+    PressKey('A');
+    EXPECT_FALSE(bar.ProcessKey());
+}
+
+TEST_F(SkillBookTest, TheBarRefusesBelowTheRequiredLevelAndInABarterOrDuel) {
+    Learn(1, kSlash, 100);
+    book.ResetItemList();
+    Template(kSlash).m_nReqLevel = 21;
+    bar.SelectSkill(0);
+    ASSERT_FALSE(avatarHost.info.empty());
+    EXPECT_EQ(avatarHost.info.back().text, "You must be at least level 21 to use Skill.");
+    EXPECT_EQ(avatarHost.info.back().colour, 253u | 90u << 8 | 90u << 16 | 255u << 24);
+    EXPECT_EQ(avatarHost.sounds.back(), "error.wav");
+    Template(kSlash).m_nReqLevel = 1;
+    for (int32_t window : {WINDOW_BARTER, WINDOW_PKINTERFACE}) {
+        SCOPED_TRACE(window);
+        main.OpenWindow(window);
+        const size_t chat = avatarHost.chat.size();
+        bar.SelectSkill(0);
+        ASSERT_EQ(avatarHost.chat.size(), chat + 1);
+        EXPECT_EQ(avatarHost.chat.back().type, 7);
+        EXPECT_EQ(avatarHost.chat.back().text, LoadTextStringCopy(704));
+        main.Window(window)->Close(false);
+    }
+    EXPECT_EQ(Count(kChooseSkill), 0u);
+    // A skill without a template is refused with the error sound alone.
+    Client().ClearSkillEntities();
+    Learn(2, 1100009, 101);
+    book.ResetItemList();
+    ASSERT_EQ(bar.EntryCount(), 1);
+    avatarHost.sounds.clear();
+    bar.SelectSkill(0);
+    EXPECT_EQ(avatarHost.sounds, std::vector<std::string>{"error.wav"});
+    EXPECT_EQ(Count(kChooseSkill), 0u);
+}
+
+TEST_F(SkillBookTest, TabTwiceWithinTenFramesLeavesTheBarOpen) {
+    PressKey(VK_TAB);
+    main.Keyboard().Process();
+    ASSERT_TRUE(bar.IsShow());
+    for (int frame = 0; frame < 3; ++frame) bar.OnDraw();
+    PressKey(VK_TAB);
+    main.Keyboard().Process();
+    EXPECT_TRUE(bar.IsShow());
+    for (int frame = 0; frame < 10; ++frame) bar.OnDraw();
+    PressKey(VK_TAB);
+    main.Keyboard().Process();
+    EXPECT_FALSE(bar.IsShow());
+}
+
+TEST_F(SkillBookTest, CloseIsRefusedWhileSomethingIsHeld) {
+    Learn(1, kSlash, 101);
+    book.ResetItemList();
+    const GUIPoint at = book.CellPoint(0, 1);
+    book.LButtonUp(at.x, at.y);
+    ASSERT_TRUE(main.Item().IsHolding());
+    EXPECT_FALSE(book.Close(false));
+    EXPECT_TRUE(book.IsShow());
+    main.Item().RestoreItem();
+    EXPECT_EQ(CellID(0, 1), kSlash) << "the book takes its held skill back";
+    EXPECT_TRUE(book.Close(false));
+    EXPECT_TRUE(book.Close(false));
+}
+
+TEST_F(SkillBookTest, AFreedRecordMakesTheBookAndBarRebuildBeforeTheyDraw) {
+    Learn(1, kSlash, 100);
+    book.ResetItemList();
+    ASSERT_EQ(bar.EntryCount(), 1);
+    Client().ClearSkillEntities();
+    book.OnDraw();
+    bar.Show();
+    bar.OnDraw();
+    EXPECT_EQ(CellID(0, 0), 0);
+    EXPECT_EQ(bar.EntryCount(), 0);
+}
+
+}  // namespace
+}  // namespace skillbooktest
