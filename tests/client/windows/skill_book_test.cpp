@@ -12,6 +12,7 @@
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/skill_index.h"
+#include "platform/string_table.h"
 #include "platform/win_messages.h"
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/client/session/priv_fixture.h"
@@ -105,6 +106,7 @@ class SkillBookTest : public privtest::PrivTest {
 protected:
     void SetUp() override {
         PrivTest::SetUp();
+        ASSERT_TRUE(platform::InstallEmbeddedStringTable());
         avatarHost.m_pWindows = &main;
         main.Item().SetData(&itemData);
         main.SetKeyState(&keys);
@@ -118,6 +120,7 @@ protected:
         main.Log().clear();
     }
     void TearDown() override {
+        platform::UninstallStringTable();
         avatarHost.m_pWindows = nullptr;
         PrivTest::TearDown();
     }
@@ -340,7 +343,7 @@ TEST_F(SkillBookTest, OneDropWhilePendingAndTheAnswerClearsTheCellBeforeFreeingT
     EXPECT_FALSE(book.IsDropPending());
     EXPECT_EQ(CellID(0, 1), 0);
     ASSERT_FALSE(avatarHost.info.empty());
-    EXPECT_NE(avatarHost.info.back().text.find("Skill"), std::string::npos);
+    EXPECT_EQ(avatarHost.info.back().text, "You drop Skill.");
     const size_t lines = avatarHost.info.size();
     // An unknown TempUUID changes nothing.
     Apply({Msg(kDropSkillAnswer, int16_t{99})});
@@ -447,7 +450,7 @@ TEST_F(SkillBookTest, TheBarRefusesBelowTheRequiredLevelAndInABarterOrDuel) {
         bar.SelectSkill(0);
         ASSERT_EQ(avatarHost.chat.size(), chat + 1);
         EXPECT_EQ(avatarHost.chat.back().type, 7);
-        EXPECT_EQ(avatarHost.chat.back().text, LoadTextStringCopy(704));
+        EXPECT_EQ(avatarHost.chat.back().text, "You may not convert that skill.");
         main.Window(window)->Close(false);
     }
     EXPECT_EQ(Count(kChooseSkill), 0u);
