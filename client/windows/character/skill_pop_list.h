@@ -58,6 +58,7 @@ public:
 private:
     static bool InGame();
     void ChatRefusal();
+    void DrawInUseFrame();
     /// The entries whose records the entity map no longer holds make the list rebuild.
     void DropStaleEntries();
 

@@ -183,6 +183,7 @@ ReportLayout CSkillReport::Layout(int32_t x, int32_t y, ITextMeasure& measure, i
     const auto width = [&](std::string_view text) { return measure.TextWidth(text); };
     // The rows first, from the box's own top: wrapped values push the rows below them down.
     int32_t extra = 0;
+    int32_t bottom = 0;
     int32_t rowTop = kTipFirstRowTop;
     for (int32_t line = 1; line <= kTipLastRow; ++line, rowTop += lineHeight) {
         const ReportLine& l = m_Lines[static_cast<size_t>(line)];
@@ -199,10 +200,12 @@ ReportLayout CSkillReport::Layout(int32_t x, int32_t y, ITextMeasure& measure, i
             rowTop += row.wrappedLines * lineHeight;
             extra += row.wrappedLines * lineHeight;
         }
+        bottom = rowTop + lineHeight;
         out.rows.push_back(row);
     }
     out.width = kWidth;
-    out.height = kHeight + extra;
+    // A taller font than the box was drawn for still keeps the last row inside it.
+    out.height = std::max(kHeight + extra, bottom + kTipMargin);
     out.left = std::max(0, std::min(x, screenW - out.width));
     out.top = std::max(0, std::min(y, screenH - out.height));
     for (ReportLayout::Row& row : out.rows) {

@@ -59,6 +59,11 @@ public:
     int32_t LineHeight() override { return 15; }
 };
 
+class TallMeasure : public FakeMeasure {
+public:
+    int32_t LineHeight() override { return 22; }
+};
+
 struct Expected {
     int32_t line;
     std::string label;
@@ -197,6 +202,12 @@ TEST_F(SkillReportTest, AWrappedDescriptionGrowsTheBoxAndTheScreenEdgesMoveIt) {
     EXPECT_EQ(grown.left, 1600 - 240);
     EXPECT_EQ(grown.top, 1000 - grown.height);
     EXPECT_EQ(grown.rows.back().wrappedLines, 2);
+
+    // A taller font than the authored one: the box still holds its last row and the wrapped lines.
+    TallMeasure tall;
+    const ReportLayout tallBox = report.Layout(0, 0, tall, 1600, 1000);
+    const ReportLayout::Row& last = tallBox.rows.back();
+    EXPECT_GE(tallBox.top + tallBox.height, last.y + 22 * (1 + last.wrappedLines) + 10);
 
     report.SetSkill(kSlash, CSkillReport::kToolBarSkill, nullptr);
     EXPECT_FALSE(report.Layout(0, 0, measure, 1600, 1000).picture);
