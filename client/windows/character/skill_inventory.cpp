@@ -230,6 +230,10 @@ int32_t SkillInventory::LButtonUp(int32_t x, int32_t y) {
 void SkillInventory::OnDraw() {
     if (!m_bShow) return;
     DropStaleCells();
+    // The title bar left of the close button drags the book.
+    m_Move.SetMoveRect(m_nWidth, ScaleY(23 + kPages * kBookRowPitch), m_nWidth - ScaleX(42),
+                       ScaleY(kBookTitleHeight));
+    m_Move.DragWindow(m_nX, m_nY);
     SetLayout(false);
     const GUIState& state = GetGUIHost().State();
     m_Title.Draw();
@@ -263,6 +267,29 @@ const CItemCell* SkillInventory::CellOfIndex(int32_t index) {
     const std::optional<SkillPlace> place = skill_index::PlaceOfIndex(index);
     if (!place) return nullptr;
     return Page(place->page).Cell(place->cell);
+}
+
+const CItemCell* SkillInventory::LiveCellOfIndex(int32_t index) {
+    const std::optional<SkillPlace> place = skill_index::PlaceOfIndex(index);
+    if (!place) return nullptr;
+    const CItemCell* at = Page(place->page).Cell(place->cell);
+    if (!at || !at->m_bOccupied || !at->m_pSkill || !InGame()) return at;
+    const auto& entities = GetGameClient().GetSkillEntities();
+    const auto it =
+        entities.find(m_CellUUIDs[static_cast<size_t>(place->page)][static_cast<size_t>(place->cell)]);
+    if (it != entities.end() && it->second && it->second->GetSkill() == at->m_pSkill) return at;
+    // The record went with its entity: the book is rebuilt from what the game client holds now.
+    ResetItemList();
+    return Page(place->page).Cell(place->cell);
+}
+
+void SkillInventory::UpdateUseSkillTip() {
+    GUIItem& cursor = Cursor();
+    if (cursor.IsHolding()) return;
+    const int32_t id = GetUseSkillID();
+    TSkill* skill = GetUseSkill();
+    if (!skill_index::IsSkillID(id) || skill_index::IsBasicAttack(id) || !skill) return;
+    cursor.SetReportID(id, CSkillReport::kToolBarSkill, nullptr, skill);
 }
 
 int32_t SkillInventory::GetSkillPage(int32_t skillID) {
@@ -375,7 +402,7 @@ int32_t SkillInventory::GetEmptySkillIndex(int32_t x, int32_t y, int32_t skillID
 }
 
 int32_t SkillInventory::GetSkillIDAt(int32_t index) {
-    const CItemCell* at = CellOfIndex(index);
+    const CItemCell* at = LiveCellOfIndex(index);
     return at && at->m_bOccupied ? std::abs(at->m_nID) : -1;
 }
 
@@ -481,18 +508,18 @@ void SkillInventory::SetUseSkill(int16_t skillIndex) {
 }
 
 int32_t SkillInventory::GetUseSkillID() {
-    const CItemCell* at = m_nUseSkill > 99 ? CellOfIndex(m_nUseSkill) : nullptr;
+    const CItemCell* at = m_nUseSkill > 99 ? LiveCellOfIndex(m_nUseSkill) : nullptr;
     if (at && at->m_bOccupied && skill_index::IsSkillID(at->m_nID)) return at->m_nID;
     return skill_index::GetDefaultSkill(OwnClass(), WeaponType());
 }
 
 TSkill* SkillInventory::GetUseSkill() {
-    const CItemCell* at = m_nUseSkill > 99 ? CellOfIndex(m_nUseSkill) : nullptr;
+    const CItemCell* at = m_nUseSkill > 99 ? LiveCellOfIndex(m_nUseSkill) : nullptr;
     return at && at->m_bOccupied ? at->m_pSkill : nullptr;
 }
 
 CSkillEntity* SkillInventory::GetUseSkillEntity() {
-    const CItemCell* at = m_nUseSkill > 99 ? CellOfIndex(m_nUseSkill) : nullptr;
+    const CItemCell* at = m_nUseSkill > 99 ? LiveCellOfIndex(m_nUseSkill) : nullptr;
     return at && at->m_bOccupied ? at->m_pSkillEntity : nullptr;
 }
 
@@ -511,7 +538,7 @@ bool SkillInventory::CheckUseSkillMP() {
 // Experience and charge.
 
 void SkillInventory::OnSkillExp(int16_t skillIndex, int32_t exp) {
-    const CItemCell* at = CellOfIndex(skillIndex);
+    const CItemCell* at = LiveCellOfIndex(skillIndex);
     if (!at || !at->m_bOccupied || !at->m_pSkill) return;
     const CSkillTemplate* t = m_World.FindSkillTemplate(at->m_pSkill->GetSkillID());
     if (!t) return;
@@ -527,7 +554,7 @@ void SkillInventory::OnSkillExp(int16_t skillIndex, int32_t exp) {
 }
 
 int32_t SkillInventory::LevelUpSkill(int32_t index) {
-    const CItemCell* at = CellOfIndex(index);
+    const CItemCell* at = LiveCellOfIndex(index);
     TSkill* skill = at && at->m_bOccupied ? at->m_pSkill : nullptr;
     if (!skill) {
         Trace(platform::FormatText("Skill up for non-existent level %d", index));

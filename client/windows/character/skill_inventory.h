@@ -111,6 +111,13 @@ public:
     CItemBox& Page(int32_t page) { return *m_Pages[static_cast<size_t>(page)]; }
     /// The grid cell of a skill index, checked; null for an index that names no cell.
     const CItemCell* CellOfIndex(int32_t index);
+    /// The same, after a rebuild when the cell's record is no longer the one its entity holds.
+    const CItemCell* LiveCellOfIndex(int32_t index);
+    /// The cells whose records the entity map no longer holds make the book rebuild.
+    void DropStaleCells();
+    /// The toolbar's skill slot: the skill in use, not a basic attack, is the tooltip target (kind 12)
+    /// while nothing is held.
+    void UpdateUseSkillTip();
     GUIPoint Origin() const { return {m_nX, m_nY}; }
     /// The screen point inside a cell.
     GUIPoint CellPoint(int32_t page, int32_t cell);
@@ -133,8 +140,6 @@ private:
     void SkillError();
     void Trace(const std::string& line);
     void UpdateHover();
-    /// The cells whose records the entity map no longer holds make the book rebuild.
-    void DropStaleCells();
 
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
@@ -155,6 +160,7 @@ private:
     std::array<CGUIWindow, kPages * kCells> m_CellBacks;
     std::array<CGUIWindow, kPages> m_Tabs;
     CLogInButton m_CloseButton;
+    GUI_MoveWindow m_Move;
     CGLItemBoxDrawer m_GLDrawer;
     IItemBoxDrawer* m_pDrawer = &m_GLDrawer;
 };

@@ -52,6 +52,7 @@ void SkillPopList::SetViewList() {
               skill_index::kFirstWeaponType;
     SkillInventory* book = m_Main.WindowOf<SkillInventory>();
     if (book && m_nPage >= 0 && m_nPage < skill_index::kWeaponPages) {
+        book->DropStaleCells();
         CItemBox& page = book->Page(m_nPage);
         for (int32_t cell = 0; cell < skill_index::kCellsPerPage && page.GetCellCount() > 0; ++cell) {
             const CItemCell* at = page.Cell(cell);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/base/key_state.h"
+#include "client/gui/gui_host.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/gui_main_game.h"
@@ -47,6 +48,7 @@ protected:
         avatarHost.m_pWindows = &main;
         main.Item().SetData(&itemData);
         main.SetKeyState(&keys);
+        guiHost.SetScreen(1360, 768);
         Own().SetLevel(20);
         for (int32_t id :
              {kSlash, kThrust, kSpin, kGeneral, kForeign, kLevelled, kLevelledNext, kTenThousands})
@@ -118,6 +120,8 @@ protected:
         keys.NextFrame();
     }
 
+    guitest::FakeHost guiHost;
+    ScopedGUIHost guiScope{guiHost};
     GUI_MainGame main;
     guitest::FakeItemData itemData;
     CKeyState keys;

@@ -66,8 +66,6 @@ protected:
     }
 
     texturetest::GLWindow m_window;
-    guitest::FakeHost guiHost;
-    ScopedGUIHost guiScope{guiHost};
     gDrawText text;
     CScopedInstall<gDrawText> textScope{text};
     std::unique_ptr<CTextureBank> m_bank;

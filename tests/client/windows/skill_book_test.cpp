@@ -386,16 +386,111 @@ TEST_F(SkillBookTest, CloseIsRefusedWhileSomethingIsHeld) {
     EXPECT_TRUE(book.Close(false));
 }
 
-TEST_F(SkillBookTest, AFreedRecordMakesTheBookAndBarRebuildBeforeTheyDraw) {
+TEST_F(SkillBookTest, FreeCellsAndIndexesForSkillsAboutToArrive) {
+    Learn(1, kSlash, 100);
+    Learn(2, kThrust, 101);
+    Learn(3, kForeign, 502);
+    book.ResetItemList();
+    EXPECT_EQ(book.FindEmptyCell(kSlash), 2);
+    EXPECT_EQ(book.FindEmptyCell(1000001), -1) << "a digit-0 id has no page";
+    const GUIPoint free4 = book.CellPoint(0, 4);
+    const GUIPoint taken = book.CellPoint(0, 1);
+    EXPECT_EQ(book.GetEmptySkillIndex(free4.x, free4.y, kThrust), 104);
+    EXPECT_EQ(book.GetEmptySkillIndex(taken.x, taken.y, kThrust), 102) << "the page's first free cell";
+    EXPECT_EQ(book.GetEmptySkillIndex(-1, -1, kForeign), 500);
+    for (int16_t n = 2; n < SkillInventory::kCells; ++n) Learn(static_cast<int16_t>(10 + n), kSlash, 100 + n);
+    book.ResetItemList();
+    EXPECT_EQ(book.GetEmptySkillIndex(free4.x, free4.y, kThrust), -1) << "a full page";
+    struct Case {
+        int32_t index;
+        int32_t id;
+    };
+    for (const Case& c : {Case{100, kSlash}, Case{101, kThrust}, Case{502, kForeign}, Case{503, -1},
+                          Case{99, -1}, Case{0, -1}, Case{-100, -1}, Case{1000, -1}})
+        EXPECT_EQ(book.GetSkillIDAt(c.index), c.id) << c.index;
+    EXPECT_TRUE(book.RemoveSkillByUUID(502, 3));
+    EXPECT_EQ(book.GetSkillIDAt(502), -1);
+    EXPECT_FALSE(book.RemoveSkillByUUID(502, 3));
+    EXPECT_FALSE(book.RemoveSkillByUUID(50, 1)) << "an index with no page";
+}
+
+TEST_F(SkillBookTest, ASkillBackFromATradingBoxReturnsUnlockedToItsCell) {
+    TSkill* slash = Learn(1, kSlash, 103);
+    book.ResetItemList();
+    ASSERT_TRUE(book.PushSkillLocked(slash, 22));
+    EXPECT_TRUE(book.Page(0).IsLocked(3));
+    // The upgrade window hands it back through the cursor.
+    ASSERT_TRUE(main.Item().HoldItem(22, 0, kSlash, nullptr, slash));
+    const GUIPoint at = book.CellPoint(0, 0);
+    book.LButtonUp(at.x, at.y);
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_FALSE(book.Page(0).IsLocked(3));
+    EXPECT_EQ(CellID(0, 3), kSlash);
+    EXPECT_EQ(Entity(1).m_nKind, SkillInventory::kBoxID);
+}
+
+TEST_F(SkillBookTest, TheToolbarSlotTipNamesTheSkillInUseButNotABasicAttack) {
+    TSkill* slash = Learn(1, kSlash, 101);
+    book.ResetItemList();
+    book.SetUseSkill(0);
+    main.Item().SetReportID(0, 0, nullptr, nullptr);
+    book.UpdateUseSkillTip();
+    EXPECT_EQ(main.Item().GetReportID(), -1);
+    book.SetUseSkill(101);
+    book.UpdateUseSkillTip();
+    EXPECT_EQ(main.Item().GetReportID(), kSlash);
+    EXPECT_EQ(book.Report().GetSkillID(), kSlash);
+    // Kind 12: title, experience and effect only.
+    EXPECT_EQ(book.Report().Lines()[1].value, "0 / 0");
+    // Nothing while something is held.
+    main.Item().SetReportID(0, 0, nullptr, nullptr);
+    ASSERT_TRUE(main.Item().HoldItem(9, 0, kSlash, nullptr, slash));
+    book.UpdateUseSkillTip();
+    EXPECT_EQ(main.Item().GetReportID(), -1);
+    main.Item().ResetItem();
+}
+
+TEST_F(SkillBookTest, TheTitleBarDragsTheBookAndItsCellsFollow) {
+    Learn(1, kSlash, 101);
+    book.ResetItemList();
+    const GUIPoint origin = book.Origin();
+    const GUIPoint cell = book.Page(0).GetCellPos(1);
+    guiHost.m_State.leftButtonDown = true;
+    guiHost.m_State.mouseMessage = SEL_LEFTMOUSEDOWN;
+    guiHost.m_State.mouseX = origin.x + 20;
+    guiHost.m_State.mouseY = origin.y + 5;
+    book.OnDraw();
+    guiHost.m_State.mouseMessage = 7;
+    guiHost.m_State.mouseX = origin.x + 20 - 100;
+    guiHost.m_State.mouseY = origin.y + 5 + 40;
+    book.OnDraw();
+    EXPECT_EQ(book.Origin().x, origin.x - 100);
+    EXPECT_EQ(book.Origin().y, origin.y + 40);
+    EXPECT_EQ(book.Page(0).GetCellPos(1).x, cell.x - 100);
+    EXPECT_EQ(book.Page(0).GetCellPos(1).y, cell.y + 40);
+    guiHost.m_State.leftButtonDown = false;
+}
+
+TEST_F(SkillBookTest, AFreedRecordMakesTheBookAndBarRebuildBeforeTheyUseIt) {
     Learn(1, kSlash, 100);
     book.ResetItemList();
+    bar.Show();
     ASSERT_EQ(bar.EntryCount(), 1);
     Client().ClearSkillEntities();
-    book.OnDraw();
-    bar.Show();
+    // The bar's draw finds its record gone; it and the book it lists from rebuild.
     bar.OnDraw();
-    EXPECT_EQ(CellID(0, 0), 0);
     EXPECT_EQ(bar.EntryCount(), 0);
+    EXPECT_EQ(CellID(0, 0), 0);
+
+    Learn(2, kThrust, 101);
+    book.ResetItemList();
+    book.SetUseSkill(101);
+    ASSERT_NE(book.GetUseSkillEntity(), nullptr);
+    Client().ClearSkillEntities();
+    // Asked before any draw, the skill in use is none, not the freed entity.
+    EXPECT_EQ(book.GetUseSkillEntity(), nullptr);
+    EXPECT_EQ(book.GetUseSkill(), nullptr);
+    EXPECT_EQ(book.GetUseSkillID(), 1100000);
 }
 
 }  // namespace
