@@ -351,6 +351,7 @@ constexpr int kBookCellLeft = kWidth - 221 - 253 - 224 + 32;
 constexpr int kBookCellTop = 215 + 64 + 24;
 constexpr int kBarLeft = (kWidth - 727) / 2 + 21 * 32 + 24;
 constexpr int kBarTop = kHeight - 40 - 2 * 32;
+constexpr uint16_t kReLocateSkillRequest = 6001;
 constexpr uint16_t kChooseSkillRequest = 6002;
 
 Area BookCell(int cell) {
@@ -381,7 +382,8 @@ void GameRoadTest::SkillBookStep(const e2e::Picture& before) {
     m_x->Click(BookCell(2).left + 12, BookCell(2).top + 12);
     std::this_thread::sleep_for(kStep);
     m_x->Click(BookCell(4).left + 12, BookCell(4).top + 12);
-    ASSERT_TRUE(m_server->WaitForReceived(6001, 1, 10s)) << "no relocation of the skill reached the server";
+    ASSERT_TRUE(m_server->WaitForReceived(kReLocateSkillRequest, 1, 10s))
+        << "no relocation of the skill reached the server";
     const testserver::WorldScript::SkillRelocation moved = m_world->LastSkillRelocation();
     EXPECT_EQ(moved.tempUUID, testserver::WorldScript::kThrustSkillUUID);
     EXPECT_EQ(moved.destination, 104);
