@@ -211,6 +211,14 @@ TEST_F(SkillBookTest, SkillsLentToATradingBoxAreLockedGreyAndStayPut) {
         EXPECT_FALSE(main.Item().IsHolding());
         EXPECT_EQ(CellID(0, 1), kSlash);
     }
+    // With the barter window open, its skill is locked too.
+    Client().ClearSkillEntities();
+    Learn(1, kSlash, 101);
+    Entity(1).m_nKind = 8;
+    main.OpenWindow(WINDOW_BARTER);
+    book.ResetItemList();
+    EXPECT_TRUE(book.Page(0).IsLocked(1));
+    main.Window(WINDOW_BARTER)->Close(false);
 }
 
 TEST_F(SkillBookTest, OneDropWhilePendingAndTheAnswerClearsTheCellBeforeFreeingTheSkill) {
