@@ -112,6 +112,8 @@ public:
         client.ClearSkillEntities();
         CWindowFamilies* w = GetWindowFamilies();
         if (!w) return;
+        // The skill book and bar point at the records just freed.
+        w->SkillInventory().ResetItemList();
         w->Guild().ClearGuild();
         w->PrivateStoreData().Clear();
         w->FriendList().ClearList();

@@ -68,3 +68,7 @@ float CAppHotKeyActions::CameraDistance() {
 void CAppHotKeyActions::SetCameraDistance(float distance, bool up) {
     m_Engine.SetCameraDistance(distance, up);
 }
+
+bool CAppHotKeyActions::ProcessSkillPopListKey() {
+    return m_Engine.GetMainGame().Families().SkillPopList().ProcessKey();
+}

@@ -29,6 +29,8 @@ public:
     void SetCameraAngle(int32_t degrees) override;
     float CameraDistance() override;
     void SetCameraDistance(float distance, bool up) override;
+    /// Q to Y go to the skill bar.
+    bool ProcessSkillPopListKey() override;
 
     bool IsTextInputActive() override { return m_Rest.IsTextInputActive(); }
     bool IsEditInputActive() override { return m_Rest.IsEditInputActive(); }
@@ -39,7 +41,6 @@ public:
     bool UseHPPotion() override { return m_Rest.UseHPPotion(); }
     bool UseMPPotion() override { return m_Rest.UseMPPotion(); }
     bool ProcessQuickSlotKey() override { return m_Rest.ProcessQuickSlotKey(); }
-    bool ProcessSkillPopListKey() override { return m_Rest.ProcessSkillPopListKey(); }
     int32_t ConceptState() override { return m_Rest.ConceptState(); }
     int32_t ActionState() override { return m_Rest.ActionState(); }
     bool ChangeConcept(int32_t state) override { return m_Rest.ChangeConcept(state); }

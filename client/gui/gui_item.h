@@ -98,6 +98,9 @@ public:
         m_pItemReport = itemReport;
         m_pSkillReport = skillReport;
     }
+    /// The skill tooltip alone; null shows none.
+    void SetSkillReport(ITooltipReport* skillReport) { m_pSkillReport = skillReport; }
+    ITooltipReport* SkillReport() const { return m_pSkillReport; }
 
     void Init();
     bool HoldItem(int32_t source, int32_t unused, int32_t id, TItem* item, TSkill* skill);

@@ -27,7 +27,8 @@ public:
     virtual bool CheckUseSkillMP() = 0;
     virtual void OnSkillExp(int16_t skillIndex, int32_t exp) = 0;
     virtual void OnDropSkill(int16_t tempUUID) = 0;
-    virtual void PushTSkill(const TSkill& skill) = 0;
+    /// Places a newly learned skill; false when it has no place or its cell is taken.
+    virtual bool PushTSkill(const TSkill& skill) = 0;
     virtual void ResetItemList() = 0;
     /// A skill held on the cursor goes back into its cell.
     virtual void CancelHeldSkill() = 0;
@@ -37,6 +38,8 @@ public:
     virtual void ClearDropPending() = 0;
     /// The hidden-skills counter.
     virtual void SetHiddenSkills(int32_t count) = 0;
+    /// Each frame: the skills' charge times grow by the frame's seconds.
+    virtual void UpdateSkillCharge(float seconds) = 0;
 };
 
 /// The skill pop-up list (12).
@@ -44,6 +47,8 @@ class ISkillPopList {
 public:
     virtual ~ISkillPopList() = default;
     virtual void SetViewList() = 0;
+    /// Q to Y of the last frame choose the listed skills; true when a key was taken.
+    virtual bool ProcessKey() = 0;
 };
 
 /// The weapon pop-up list (13).

@@ -105,6 +105,10 @@ public:
     std::unique_ptr<CSkillEntity> PopSkillEntity(int16_t tempUUID);
     void ClearSkillEntities();
     size_t GetSkillEntityCount() const { return m_mapSkillEntity.size(); }
+    /// Every own skill entity in TempUUID order.
+    const std::map<int16_t, std::unique_ptr<CSkillEntity>>& GetSkillEntities() const {
+        return m_mapSkillEntity;
+    }
 
     // Equipment, through the server. Each answers 1 when done, 0 when refused.
     /// The local check before an item is put on; a refusal that names a result shows it through the error

@@ -239,12 +239,17 @@ public:
     bool CheckUseSkillMP() override { return m_bEnoughMP; }
     void OnSkillExp(int16_t skillIndex, int32_t exp) override { Rec("OnSkillExp", skillIndex, exp); }
     void OnDropSkill(int16_t tempUUID) override { Rec("OnDropSkill", tempUUID); }
-    void PushTSkill(const TSkill& skill) override { Rec("PushTSkill", skill); }
+    bool PushTSkill(const TSkill& skill) override {
+        Rec("PushTSkill", skill);
+        return true;
+    }
     void ResetItemList() override { Rec("ResetItemList"); }
     void CancelHeldSkill() override { Rec("CancelHeldSkill"); }
     void RefreshSelectSkills() override { Rec("RefreshSelectSkills"); }
     void ClearDropPending() override { Rec("ClearDropPending"); }
     void SetHiddenSkills(int32_t count) override { Rec("SetHiddenSkills", count); }
+    /// Every frame: not recorded.
+    void UpdateSkillCharge(float) override {}
 
     /// Skill id -> page; others on the active weapon's page (5).
     std::map<int32_t, int32_t> m_Pages;
@@ -257,6 +262,7 @@ class CStandInSkillPopList : public CFamilyRecorder, public ISkillPopList {
 public:
     using CFamilyRecorder::CFamilyRecorder;
     void SetViewList() override { Rec("SetViewList"); }
+    bool ProcessKey() override { return false; }
 };
 
 class CStandInWeponPopList : public CFamilyRecorder, public IWeponPopList {

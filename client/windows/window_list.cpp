@@ -3,6 +3,8 @@
 #include "client/gui/gui_item.h"
 #include "client/gui/info_box.h"
 #include "client/session/exit_wnd.h"
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/character/skill_pop_list.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/help_msg.h"
 #include "client/windows/items/carry_box.h"
@@ -25,11 +27,6 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_INVENTORY, .passes = All.RightHandlerFirst(), .heldItemSource = GUIItem::kFromEquipment}},
     {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
     {{.id = WINDOW_AVATARRELATION, .passes = All}},
-    {{.id = WINDOW_SKILLINVENTORY,
-      .passes = All,
-      .hiddenItems = HiddenItemBox::SkillBook,
-      .heldItemSource = GUIItem::kFromSkillBook}},
-    {{.id = WINDOW_SKILLPOPLIST, .passes = All}},
     {{.id = WINDOW_WEAPONPOPLIST, .passes = All}},
     {{.id = WINDOW_ITEMUPGRADE,
       .passes = All,
@@ -85,6 +82,8 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CHelpMsg>(),
     OwnedWindow<CCarryBox>(),
     OwnedWindow<CUnstackItemBox>(),
+    OwnedWindow<SkillInventory>(),
+    OwnedWindow<SkillPopList>(),
 };
 
 }  // namespace

@@ -330,6 +330,11 @@ protected:
         return p;
     }
 
+    /// The skill book opens with its hot key and shows the entry's two skills; the second is dragged to
+    /// cell 4 and the server hears of it; Q with the skill bar shown makes the first the skill in use, which
+    /// the bar frames. Book and bar are closed again.
+    void SkillBookStep(const e2e::Picture& before);
+
     testsupport::TempDir m_dir;
     fs::path m_game;
     fs::path m_artefacts;
@@ -339,6 +344,97 @@ protected:
     uint16_t m_port = 0;
     e2e::GameClientRun m_client;
 };
+
+// The skill book at its default place on the 1024 x 768 window: the sword's page is the first row of
+// cells, right of the page tabs; the skill bar stands right of the middle, above the bottom.
+constexpr int kBookCellLeft = kWidth - 221 - 253 - 224 + 32;
+constexpr int kBookCellTop = 215 + 64 + 24;
+constexpr int kBarLeft = (kWidth - 727) / 2 + 21 * 32 + 24;
+constexpr int kBarTop = kHeight - 40 - 2 * 32;
+constexpr uint16_t kReLocateSkillRequest = 6001;
+constexpr uint16_t kChooseSkillRequest = 6002;
+
+Area BookCell(int cell) {
+    return Area{kBookCellLeft + cell * 32 + 4, kBookCellTop + 4, 24, 24};
+}
+bool IsSlashIcon(int r, int g, int b) {
+    return r > 220 && g > 170 && g < 230 && b < 100;
+}
+bool IsThrustIcon(int r, int g, int b) {
+    return r < 100 && g > 170 && b > 220;
+}
+bool IsFrameWhite(int r, int g, int b) {
+    return r > 245 && g > 245 && b > 245;
+}
+
+void GameRoadTest::SkillBookStep(const e2e::Picture& before) {
+    const auto bothIcons = [](const e2e::Picture& p) {
+        return FindPixels(p, BookCell(1), IsSlashIcon).count > 100 &&
+               FindPixels(p, BookCell(2), IsThrustIcon).count > 100;
+    };
+    m_x->Key("2");
+    const e2e::Picture book = Shot("07g-skill-book", bothIcons);
+    ASSERT_TRUE(bothIcons(book))
+        << "the skill book does not show the slash in cell 1 and the thrust in cell 2";
+    EXPECT_TRUE(Differs(book, before));
+
+    // A click lifts the thrust, a second one puts it down on cell 4.
+    m_x->Click(BookCell(2).left + 12, BookCell(2).top + 12);
+    std::this_thread::sleep_for(kStep);
+    m_x->Click(BookCell(4).left + 12, BookCell(4).top + 12);
+    ASSERT_TRUE(m_server->WaitForReceived(kReLocateSkillRequest, 1, 10s))
+        << "no relocation of the skill reached the server";
+    const testserver::WorldScript::SkillRelocation moved = m_world->LastSkillRelocation();
+    EXPECT_EQ(moved.tempUUID, testserver::WorldScript::kThrustSkillUUID);
+    EXPECT_EQ(moved.destination, 104);
+    EXPECT_EQ(m_world->SkillRelocations(), 1);
+    const auto movedThere = [](const e2e::Picture& p) {
+        return FindPixels(p, BookCell(4), IsThrustIcon).count > 100 &&
+               FindPixels(p, BookCell(2), IsThrustIcon).count == 0;
+    };
+    const e2e::Picture after = Shot("07g-skill-moved", movedThere);
+    EXPECT_TRUE(movedThere(after)) << "the thrust is not shown in cell 4";
+    EXPECT_GT(FindPixels(after, BookCell(1), IsSlashIcon).count, 100) << "the slash left its cell";
+
+    // The bar lists both sword skills, the slash first; nothing is framed before a choice.
+    const Area barFirst{kBarLeft, kBarTop, 32, 32};
+    const Area barSecond{kBarLeft, kBarTop + 32, 32, 32};
+    const auto barShown = [&](const e2e::Picture& p) {
+        return FindPixels(p, barFirst, IsSlashIcon).count > 100 &&
+               FindPixels(p, barSecond, IsThrustIcon).count > 100;
+    };
+    m_x->Key("Tab");
+    const e2e::Picture bar = Shot("07g-skill-bar", barShown);
+    ASSERT_TRUE(barShown(bar)) << "no skill bar with the two sword skills";
+    const Area firstEdge{kBarLeft, kBarTop, 2, 32};
+    EXPECT_LT(FindPixels(bar, firstEdge, IsFrameWhite).count, 10) << "a skill is framed before any choice";
+
+    // Q chooses the first listed skill; the bar closes and, opened again, frames it. The bar ignores a
+    // close in its first ten frames: the keys wait for them.
+    constexpr auto kTenFrames = 3s;
+    std::this_thread::sleep_for(kTenFrames);
+    m_x->Key("q");
+    ASSERT_TRUE(m_server->WaitForReceived(kChooseSkillRequest, 1, 10s))
+        << "the choice did not reach the server";
+    Shot(
+        "07g-skill-chosen", [&](const e2e::Picture& p) { return !barShown(p); }, 5s);
+    m_x->Key("Tab");
+    const auto framed = [&](const e2e::Picture& p) {
+        return barShown(p) && FindPixels(p, firstEdge, IsFrameWhite).count > 40;
+    };
+    const e2e::Picture chosen = Shot("07g-skill-bar-chosen", framed);
+    EXPECT_TRUE(framed(chosen)) << "the skill in use is not framed on the bar";
+
+    // Both windows close again: the bar after its first frames, the book with its hot key.
+    std::this_thread::sleep_for(kTenFrames);
+    m_x->Key("Tab");
+    m_x->Key("2");
+    const e2e::Picture closed = Shot("07g-skills-closed", [&](const e2e::Picture& p) {
+        return !barShown(p) && FindPixels(p, BookCell(4), IsThrustIcon).count == 0;
+    });
+    EXPECT_EQ(FindPixels(closed, BookCell(4), IsThrustIcon).count, 0) << "the skill book stayed open";
+    EXPECT_FALSE(barShown(closed)) << "the skill bar stayed open";
+}
 
 TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitWindow) {
     StartClient();
@@ -423,6 +519,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     const PixelSet wispAgain = FindPixels(up, IsWisp);
     EXPECT_GT(wispAgain.count, 100) << "the revived avatar is not back at the start";
     EXPECT_LT(wispAgain.CentreX(), kWidth / 2);
+    SkillBookStep(up);
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -133,6 +133,10 @@ Canvas Icon(int kind) {
         case 3:  // costume
             c.Triangle(6, 28, 26, 28, 16, 6, {70, 140, 90, 255});
             break;
+        case 5:  // the second skill: a cyan disc, told apart from the first's yellow
+            c.Disc(16, 16, 12, {60, 200, 250, 255});
+            c.Rect(14, 6, 18, 26, {230, 250, 255, 255});
+            break;
         default:  // skill
             c.Disc(16, 16, 12, {250, 200, 60, 255});
             c.Triangle(10, 24, 22, 8, 18, 26, {255, 250, 220, 255});
@@ -330,7 +334,28 @@ Canvas Terrain(Rgba base, uint32_t seed) {
 
 }  // namespace
 
+/// The skill book's title, cell backs and page tabs, and the skill bar's cell backs.
+static void AddSkillBookArt(DataSet& set) {
+    set["Interface/skill_list.shd"] = Shd({WindowFrame(256, 32).Png()});
+    set["Interface/skill_slot_back.shd"] = Shd({[] {
+        Canvas back(32, 32, {30, 34, 60, 255});
+        back.Border(1, {90, 96, 130, 255});
+        return back.Png();
+    }()});
+    // Four weapon tabs a row for each class, then the two shared pages' tabs, in 128-pixel frames.
+    set["Interface/wepon_select_icon.shd"] = Shd({[] {
+        Canvas tabs(512, 512, {40, 44, 70, 255});
+        for (int row : {0, 128, 384})
+            for (int column = 0; column < 4; ++column)
+                tabs.Disc(column * 128 + 64, row + 64, 40, {150, 150, 170, 255});
+        tabs.Disc(64, 256 + 64, 40, {120, 170, 120, 255});
+        tabs.Disc(128 + 64, 256 + 64, 40, {170, 120, 120, 255});
+        return tabs.Png();
+    }()});
+}
+
 void AddInterfaceArt(DataSet& set) {
+    AddSkillBookArt(set);
     set["Interface/frame.shd"] = Shd({WindowFrame(64, 64).Png()});
     set["Interface/button.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});
     set["Interface/cursor.shd"] = Shd({Cursor(0).Png(), Cursor(1).Png(), Cursor(2).Png()});
@@ -358,7 +383,8 @@ void AddInterfaceArt(DataSet& set) {
                                                        {"icon_shield", Icon(1).Png(), ""},
                                                        {"icon_potion", Icon(2).Png(), ""},
                                                        {"icon_costume", Icon(3).Png(), ""},
-                                                       {"icon_slash", Icon(4).Png(), ""}});
+                                                       {"icon_slash", Icon(4).Png(), ""},
+                                                       {"icon_thrust", Icon(5).Png(), ""}});
     // The front-end screens: server selection, channel list, login, the exit window and avatar selection.
     set["Interface/server_window.shd"] = Shd({ServerWindowSheet().Png()});
     set["Interface/server_menu.shd"] = Shd({ServerMenuSheet().Png()});

@@ -58,6 +58,8 @@ constexpr int32_t BodyItemOf(int32_t avatarTemplateID) {
 
 /// A skill id: avatar class x 1,000,000 + weapon type x 100,000 + n.
 inline constexpr int32_t kSlashSkill = 1100001;
+/// The sword's second skill: the same class and weapon digit as the slash.
+inline constexpr int32_t kThrustSkill = 1100002;
 
 /// Where the avatars start (the map's first start point).
 inline constexpr float kStartX = 3200.0f;

@@ -43,6 +43,50 @@ fixtures::ItemTemplateSpec Item(int32_t kind, int32_t id, const char* name, cons
     return i;
 }
 
+/// The sword's second skill, drawn with its own icon in the skill book and bar.
+fixtures::SkillTemplateSpec ThrustSkill() {
+    fixtures::SkillTemplateSpec thrust;
+    thrust.skillID = demo::kThrustSkill;
+    thrust.name = "Thrust";
+    thrust.weaponType = 5;
+    thrust.tribe = demo::kXenaTemplate;
+    thrust.reqLevel = 1;
+    thrust.addRange = 50;
+    thrust.attackSpeed = 1.0f;
+    thrust.mpCost = 8;
+    thrust.skillLevel = 1;
+    thrust.expGoal = 100;
+    thrust.attack = 14;
+    thrust.icon = "icon_thrust.shd";
+    thrust.icon2 = "icon_thrust.shd";
+    thrust.effectScriptID = 1;
+    thrust.attackMotion = 3001;
+    thrust.upgradeText = "A straight thrust that reaches a step further.";
+    thrust.upgradeText2 = "NULL";
+    return thrust;
+}
+
+/// The sword's basic attack of each class (n = 0): the skill in use while no other is chosen, whose
+/// template gives the attack its motion.
+std::vector<fixtures::SkillTemplateSpec> SwordBasicAttacks() {
+    std::vector<fixtures::SkillTemplateSpec> attacks;
+    for (int16_t race : {demo::kXenaTemplate, demo::kAericanTemplate, demo::kRirishaTemplate}) {
+        fixtures::SkillTemplateSpec attack;
+        attack.skillID = race * 1000000 + 100000;
+        attack.name = "Sword Attack";
+        attack.weaponType = 5;
+        attack.tribe = race;
+        attack.skillLevel = 1;
+        attack.icon = "icon_sword.shd";
+        attack.icon2 = "icon_sword.shd";
+        attack.attackMotion = 3001;
+        attack.upgradeText = "NULL";
+        attack.upgradeText2 = "NULL";
+        attacks.push_back(attack);
+    }
+    return attacks;
+}
+
 void AddItemsAndSkills(DataSet& set) {
     std::vector<fixtures::ItemTemplateSpec> items = {
         Item(demo::kSwordKind, demo::kSwordItem, "Practice Sword", "sword.msh", "icon_sword.shd", 120),
@@ -89,7 +133,9 @@ void AddItemsAndSkills(DataSet& set) {
     slash.attackMotion = 3001;  // the sword's swing
     slash.upgradeText = "Strikes harder.";
     slash.upgradeText2 = "Strikes harder still.";
-    set["SkillTemplateDB.STT"] = fixtures::WriteSkillTemplates({slash}).Str();
+    std::vector<fixtures::SkillTemplateSpec> skills = {slash, ThrustSkill()};
+    for (const fixtures::SkillTemplateSpec& attack : SwordBasicAttacks()) skills.push_back(attack);
+    set["SkillTemplateDB.STT"] = fixtures::WriteSkillTemplates(skills).Str();
     set["SkillUpgradeTemplate.SUT"] =
         fixtures::WriteUpgradeTemplate({{1, {{demo::kSlashSkill, {1}}}}}, {{1, demo::kSlashSkill}}).Str();
     set["ItemUpgradeTemplate.IUT"] =

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "netlib/item_records.h"
 #include "tools/datagen/demo_ids.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/server_messages.h"
@@ -176,6 +178,7 @@ void WorldScript::OnRequest(const ClientMessage& message) {
         default:
             break;
     }
+    if (OnReLocateSkill(message)) return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -219,6 +222,40 @@ void WorldScript::EnterWorld() {
     ResetWorld();
     m_bInWorld = true;
     SendScope();
+    SendSkills();
+}
+
+void WorldScript::SendSkills() {
+    std::vector<TSkill> skills;
+    for (const auto& [uuid, id, index] :
+         {std::tuple{kSlashSkillUUID, demo::kSlashSkill, kSlashSkillIndex},
+          std::tuple{kThrustSkillUUID, demo::kThrustSkill, kThrustSkillIndex}}) {
+        TSkill skill;
+        skill.SetTempUUID(uuid);
+        skill.SetSkillID(id);
+        skill.SetSkillIndex(index);
+        skills.push_back(skill);
+    }
+    m_server.Push(BuildServerMessage<13012>({skills, std::uint8_t{0}}));
+}
+
+bool WorldScript::OnReLocateSkill(const ClientMessage& message) {
+    CSRequest<6001> move;
+    if (!ReadClientRequest<6001>(message, move)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nSkillRelocations;
+    m_LastSkillRelocation = {move.source, move.destination};
+    return true;
+}
+
+int WorldScript::SkillRelocations() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nSkillRelocations;
+}
+
+WorldScript::SkillRelocation WorldScript::LastSkillRelocation() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_LastSkillRelocation;
 }
 
 void WorldScript::StrikeOwnAvatar() {

@@ -57,6 +57,18 @@ public:
     static constexpr std::uint32_t kNoUserAccount = 4;
     static constexpr std::uint32_t kNoMatchPassword = 5;
 
+    /// The own avatar's skills the entry sends: the slash and the thrust, in cells 1 and 2 of the sword's
+    /// page of the skill book.
+    static constexpr std::int16_t kSlashSkillUUID = 301;
+    static constexpr std::int16_t kThrustSkillUUID = 302;
+    static constexpr std::int16_t kSlashSkillIndex = 101;
+    static constexpr std::int16_t kThrustSkillIndex = 102;
+    /// A skill moved in the skill book: its TempUUID and the index it went to.
+    struct SkillRelocation {
+        std::int16_t tempUUID = 0;
+        std::int16_t destination = 0;
+    };
+
     WorldScript(TestServer& server, WorldSettings settings);
     ~WorldScript();
     WorldScript(const WorldScript&) = delete;
@@ -72,6 +84,9 @@ public:
     /// A blow of the wolf that kills the own avatar, then its death; nothing out of the world or when it
     /// is dead already. The revival answers with the start point, and entering again sends the scope anew.
     void StrikeOwnAvatar();
+    /// How many skill relocations arrived, and the last one.
+    int SkillRelocations();
+    SkillRelocation LastSkillRelocation();
 
 private:
     struct Walker {
@@ -90,6 +105,10 @@ private:
     void SendScope();
     void Attack(std::uint32_t target);
     void ResetWorld();
+    /// The own avatar's skill list.
+    void SendSkills();
+    /// False when the message is no skill relocation.
+    bool OnReLocateSkill(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -99,6 +118,8 @@ private:
     float m_fOwnHP = 0;
     std::map<std::uint32_t, Walker> m_Monsters;
     Walker m_Other;
+    int m_nSkillRelocations = 0;
+    SkillRelocation m_LastSkillRelocation;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;

@@ -8,6 +8,7 @@
 
 #include "client/session/avatar_select.h"
 #include "client/session/logon_avatars.h"
+#include "client/windows/character/skill_inventory.h"
 #include "client/world/item_entity.h"
 #include "client/world/skill_entity.h"
 #include "platform/string_table.h"
@@ -151,10 +152,15 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
 
         EXPECT_EQ(client.GetItemEntityCount(), 0u);
         EXPECT_EQ(client.GetSkillEntityCount(), 0u);
-        for (const char* reset : {"CGuild::ClearGuild", "PrivateStoreData::Clear", "CFriendlist::ClearList",
-                                  "SkillInventory::RefreshSelectSkills", "CParty::ClearParty",
-                                  "CPlayerKill::ResetPPK", "CCashPortal::ResetReturnPoint"})
+        for (const char* reset :
+             {"CGuild::ClearGuild", "PrivateStoreData::Clear", "CFriendlist::ClearList", "CParty::ClearParty",
+              "CPlayerKill::ResetPPK", "CCashPortal::ResetReturnPoint"})
             EXPECT_TRUE(Logged(reset)) << reset;
+        // The skill book let go of the freed skills and shows none of the previous avatar's.
+        SkillInventory* book = m_app->m_SimpleEngine->GetMainGame().WindowOf<SkillInventory>();
+        ASSERT_NE(book, nullptr);
+        for (int32_t page = 0; page < SkillInventory::kPages; ++page)
+            EXPECT_EQ(book->Page(page).GetItemCount(), 0);
         // The server names the new avatar's item by the TempUUID the old one had: it is the new item.
         Carry(kSwordUUID, 120001, kSkillUUID, 1200001);
         EXPECT_EQ(client.FindItemEntity(kSwordUUID)->GetItem()->GetItemID(), 120001);

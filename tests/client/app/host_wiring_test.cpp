@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "client/app/simple_engine.h"
+#include "client/base/key_state.h"
 #include "client/engine/fix_obj.h"
 #include "client/engine/frame.h"
 #include "client/engine/terrain.h"
@@ -29,6 +30,8 @@
 #include "client/session/session_host.h"
 #include "client/session/stand_in_families.h"
 #include "client/session/window_families.h"
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/character/skill_pop_list.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
@@ -39,6 +42,8 @@
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_entity.h"
 #include "client/world/picking.h"
+#include "netlib/item_records.h"
+#include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "platform/paths.h"
 #include "tests/client/app/app_fixture.h"
@@ -290,7 +295,11 @@ TEST_F(HostWiringTest, PickingAsksTheWindowFamiliesForRoomAndTheSkillInUse) {
          false,
          {"CCarryBox::ReturnHeldItem", "CCarryBox::FindEmptySpace 120034", "CCarryBox::CanStackItem 120034"}},
         {"a skill with a page in the skill book", -1, -1, 1100001, true, {}},
+        {"another class's skill: the shared page", -1, -1, 2100001, true, {}},
+        {"a skill of weapon digit 0: no page", -1, -1, 1000001, false, {}},
     };
+    // The skill book answers the pages for the own class.
+    m_me->GetTAvatar()->SetAvatarTemplateID(1);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         standIns.m_CarryBox.m_nEmptySpace = row.emptySpace;
@@ -313,12 +322,6 @@ TEST_F(HostWiringTest, WhatTheHandlersAskOfWindowsNotBuiltYetReachesTheirStandIn
     };
     const std::vector<Row> rows = {
         {"CPrivHost::ClearStoreRequests", [&] { priv.ClearStoreRequests(); }, {"CTrade::ClearRequests"}},
-        {"CPrivHost::ClearSkillDropPending",
-         [&] { priv.ClearSkillDropPending(); },
-         {"SkillInventory::ClearDropPending"}},
-        {"CPrivHost::SetHiddenSkills",
-         [&] { priv.SetHiddenSkills(3); },
-         {"SkillInventory::SetHiddenSkills 3"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.method);
@@ -326,6 +329,53 @@ TEST_F(HostWiringTest, WhatTheHandlersAskOfWindowsNotBuiltYetReachesTheirStandIn
         row.call();
         EXPECT_EQ(log, row.logged);
     }
+}
+
+TEST_F(HostWiringTest, TheSkillBookAndBarAnswerTheSessionTheToolkitAndTheHotKeys) {
+    GUI_MainGame& windows = m_services.engine->GetMainGame();
+    SkillInventory* book = windows.WindowOf<SkillInventory>();
+    SkillPopList* bar = windows.WindowOf<SkillPopList>();
+    ASSERT_NE(book, nullptr);
+    ASSERT_NE(bar, nullptr);
+    m_me->GetTAvatar()->SetAvatarTemplateID(1);
+    m_me->GetTAvatar()->SetAppearance(std::vector<int32_t>(12, 0));
+    m_me->GetTPrivData()->SetUseWeaponIndex(11);
+    TSkill skill;
+    skill.SetTempUUID(31);
+    skill.SetSkillID(1100001);
+    skill.SetSkillIndex(101);
+    ASSERT_TRUE(GetGameClient().AddSkillEntity(new TSkill(skill)));
+    CSessionHost& session = GetSessionHost();
+
+    // The game client's skill choice asks the book, not the old stand-in's page 5 for every skill.
+    EXPECT_EQ(session.GetSkillPage(1200001), 1);
+    EXPECT_EQ(session.GetSkillPage(1600001), 5);
+    EXPECT_EQ(session.GetSkillPage(2300001), 4);
+    EXPECT_EQ(session.PageToSelectIndex(2), 3);
+    book->ResetItemList();
+    session.SetUseSkill(101);
+    EXPECT_EQ(book->GetUseSkillIndex(), 101);
+    EXPECT_EQ(book->GetUseSkillID(), 1100001);
+    EXPECT_EQ(m_me->GetTAvatar()->GetAppearanceElement(12), 1100001);
+    session.RebuildSkillPopList();
+    EXPECT_EQ(bar->EntryCount(), 1);
+
+    GetPrivHost().SetHiddenSkills(3);
+    ASSERT_NE(windows.HiddenItems(HiddenItemBox::SkillBook), nullptr);
+    EXPECT_EQ(windows.HiddenItems(HiddenItemBox::SkillBook)->HiddenItemCount(), 3);
+    GetPrivHost().ClearSkillDropPending();
+    EXPECT_FALSE(book->IsDropPending());
+
+    // Q of the frame reaches the bar through the application's hot-key actions and is taken there.
+    CKeyState* keys = windows.Keyboard().KeyState();
+    ASSERT_NE(keys, nullptr);
+    keys->OnKeyDown('Q');
+    keys->NextFrame();
+    EXPECT_TRUE(windows.HotKeyActions().ProcessSkillPopListKey());
+    EXPECT_FALSE(keys->IsKeyMessage('Q'));
+    EXPECT_FALSE(windows.HotKeyActions().ProcessSkillPopListKey());
+    // The held-item holder's skill tooltip is the book's.
+    EXPECT_EQ(windows.Item().SkillReport(), &book->Report());
 }
 
 /// A monster's looping sound through the whole program: started through the creature host as a monster starts

@@ -304,6 +304,11 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
         EXPECT_NE(nullptr, items.GetItemTemplate(id)) << id;
     EXPECT_NE(nullptr, items.GetCostumeTemplate(demo::kCostumeItem));
     EXPECT_NE(nullptr, skills.GetSkillTemplate(demo::kSlashSkill));
+    // The sword's second skill of the same class and weapon digit, and the basic attack whose template
+    // gives the skill-less attack its motion.
+    EXPECT_NE(nullptr, skills.GetSkillTemplate(demo::kThrustSkill));
+    ASSERT_NE(nullptr, skills.GetSkillTemplate(1100000));
+    EXPECT_EQ(3001, skills.GetSkillTemplate(1100000)->m_nAttackMotion);
     for (int32_t id : {demo::kWolfTemplate, demo::kBoarTemplate, demo::kSlimeTemplate, demo::kWispTemplate})
         EXPECT_NE(nullptr, monsters.GetMonsterTemplate(id)) << id;
     EXPECT_FLOAT_EQ(demo::kWolfMaxHP, monsters.GetMonsterTemplate(demo::kWolfTemplate)->m_fMaxHP);
@@ -374,7 +379,7 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     for (const auto& [name, bytes] : set)
         if ((name.starts_with("Interface/") || name.starts_with("Texture/")) && name.ends_with(".shd"))
             containers.insert(name.substr(name.find('/') + 1));
-    EXPECT_EQ(containers.size() + 5, m_Bank.GetTextureCount());  // the five icons come in one pack
+    EXPECT_EQ(containers.size() + 6, m_Bank.GetTextureCount());  // the six icons come in one pack
     // Hit numbers are drawn a digit at a time from the frame of that digit, after a sign from the frame of
     // its kind, all found with the effect pictures: a missing frame draws a blank square.
     CTexManager effectPictures;

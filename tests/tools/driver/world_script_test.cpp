@@ -79,8 +79,9 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "avatar 1: \"Sefa\", index 2, template 3, id 1, level 3, gold 150"),
               lines.end());
-    // The scope, then each blow answered by the wolf's new HP and its counter until the fourth fells it;
-    // the fifth blow finds no wolf and is not answered. The chat line is acknowledged and echoed.
+    // The scope and the own skills, then each blow answered by the wolf's new HP and its counter until the
+    // fourth fells it; the fifth blow finds no wolf and is not answered. The chat line is acknowledged and
+    // echoed.
     const std::vector<std::string> expected = {
         "SC_GetScope_Avatar(avatars=[{1, 2, 1, 0, 2, (3350, -3050, ay 0, speed 0), 1001, \"Tamsin\", \"\", "
         "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 10001, 0], false}])",
@@ -88,6 +89,7 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         "SC_GetScope_Monster(monsters=[{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 11, 120}, {5002, 1, "
         "1001, (2700, -2900, ay 0, speed 0), 11, 200}, {5004, 1, 1003, (3000, -3400, ay 0, speed 0), 11, "
         "80}])",
+        "SC_Load_Skills(skills=[{101, 1100001, 0, 301}, {102, 1100002, 0, 302}], value=0)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)",
         "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=96)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=50, value=0)",
@@ -116,8 +118,8 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
     ASSERT_EQ(0, result) << Joined(lines);
 
     const std::vector<std::string> server = ServerLines(lines);
-    ASSERT_GE(server.size(), 11u) << Joined(lines);
-    const std::vector<std::string> steps(server.begin() + 11, server.end());
+    ASSERT_GE(server.size(), 12u) << Joined(lines);
+    const std::vector<std::string> steps(server.begin() + 12, server.end());
     const auto boar = [](int x, int heading) {
         return "SC_Monster_Move(monsterID=5002, movement=(" + std::to_string(x) + ", -2900, ay " +
                std::to_string(heading) + ", speed 100), aniID=21, value=0)";

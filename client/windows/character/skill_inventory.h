@@ -1,0 +1,166 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "client/gui/button.h"
+#include "client/gui/game_window.h"
+#include "client/gui/gui_item.h"
+#include "client/gui/gui_window.h"
+#include "client/gui/window_record.h"
+#include "client/session/character_windows.h"
+#include "client/windows/character/skill_report.h"
+#include "client/windows/items/game_item_box_world.h"
+#include "client/windows/items/item_box.h"
+#include "client/world/skill_index.h"
+
+class GUI_MainGame;
+class TPrivData;
+
+/// The skill book: six pages of six cells mirroring the game client's skill entities by their skill
+/// index, the skill in use, the moves and the throw-away of skills, level-ups and the charge of every
+/// learned skill. Its grids point at the entities' records only until the next rebuild.
+class SkillInventory : public CGameWindow,
+                       public ISkillInventory,
+                       public IHiddenItems,
+                       public IHeldItemReturn {
+public:
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_SKILLINVENTORY,
+                                                .passes = gui_passes::All,
+                                                .family = WindowFamily::SkillInventory,
+                                                .hiddenItems = HiddenItemBox::SkillBook,
+                                                .heldItemSource = GUIItem::kFromSkillBook};
+    static constexpr int32_t kBoxID = GUIItem::kFromSkillBook;
+    static constexpr int32_t kPages = skill_index::kPages;
+    static constexpr int32_t kCells = skill_index::kCellsPerPage;
+    static constexpr int32_t kTextSkillError = 221;
+
+    explicit SkillInventory(GUI_MainGame& main);
+    ~SkillInventory() override;
+
+    // CGameWindow.
+    void Create() override { Init(); }
+    void UpdateLayout(bool reset) override { SetLayout(reset); }
+    bool IsShow() override { return m_bShow != 0; }
+    void Open() override { Show(false); }
+    bool Close(bool keep) override;
+    void OnDraw() override;
+    bool HitTest(int32_t x, int32_t y) override;
+    bool OnMouseMove(int32_t x, int32_t y) override { return IsOverFreeGround(x, y); }
+    void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
+
+    void Init();
+    void SetLayout(bool reset);
+    void Show(bool nearStore);
+    /// 1 when the click was used.
+    int32_t LButtonUp(int32_t x, int32_t y);
+    bool IsOverFreeGround(int32_t x, int32_t y);
+
+    // ISkillInventory.
+    int32_t GetSkillPage(int32_t skillID) override;
+    int32_t PageToSelectIndex(int32_t page) override { return page + 1; }
+    void SetUseSkill(int16_t skillIndex) override;
+    int32_t GetUseSkillID() override;
+    CSkillEntity* GetUseSkillEntity() override;
+    bool CheckUseSkillMP() override;
+    void OnSkillExp(int16_t skillIndex, int32_t exp) override;
+    void OnDropSkill(int16_t tempUUID) override;
+    bool PushTSkill(const TSkill& skill) override;
+    void ResetItemList() override;
+    void CancelHeldSkill() override;
+    void RefreshSelectSkills() override;
+    void ClearDropPending() override { m_bDropPending = 0; }
+    void SetHiddenSkills(int32_t count) override { m_nHidden = count; }
+    void UpdateSkillCharge(float seconds) override;
+
+    // The roles.
+    int32_t HiddenItemCount() override { return m_nHidden; }
+    void ResetHiddenItemCount() override { m_nHidden = 0; }
+    void ReturnHeldItem(int32_t id, TItem* item, TSkill* skill) override;
+
+    // Contents.
+    TSkill* GetUseSkill();
+    int16_t GetUseSkillIndex() const { return m_nUseSkill; }
+    bool IsDropPending() const { return m_bDropPending != 0; }
+    /// Back into its own cell, unlocked, resting in the book.
+    bool RePushSkill(TSkill* skill);
+    bool PushSkill(TSkill* skill);
+    /// Into its own cell, locked, lent to the box (8 barter, 20 duel stake, 22 skill upgrade).
+    bool PushSkillLocked(TSkill* skill, int32_t boxID);
+    bool RemoveSkill(const TSkill& skill);
+    bool RemoveSkillAt(int32_t index, int32_t skillID);
+    bool RemoveSkillByUUID(int32_t index, int16_t tempUUID);
+    int32_t FindEmptyCell(int32_t skillID);
+    int32_t GetEmptySkillIndex(int32_t x, int32_t y, int32_t skillID);
+    int32_t GetSkillIDAt(int32_t index);
+    void CheckUseSkillRemoved(int32_t index);
+    /// 1 when the skill levelled up.
+    int32_t LevelUpSkill(int32_t index);
+    void ResetSkillBook();
+    void ReloadSkillList();
+
+    // Moves.
+    int32_t MoveHeldSkill(int32_t x, int32_t y);
+    bool PickSkill(int32_t x, int32_t y);
+    int32_t DropHeldObject(int32_t x, int32_t y);
+    void DropSkill();
+    void SwapSelectSkillIndex(int32_t page, int32_t a, int32_t b);
+
+    CItemBox& Page(int32_t page) { return *m_Pages[static_cast<size_t>(page)]; }
+    /// The grid cell of a skill index, checked; null for an index that names no cell.
+    const CItemCell* CellOfIndex(int32_t index);
+    /// The same, after a rebuild when the cell's record is no longer the one its entity holds.
+    const CItemCell* LiveCellOfIndex(int32_t index);
+    /// The cells whose records the entity map no longer holds make the book rebuild.
+    void DropStaleCells();
+    /// The toolbar's skill slot: the skill in use, not a basic attack, is the tooltip target (kind 12)
+    /// while nothing is held.
+    void UpdateUseSkillTip();
+    GUIPoint Origin() const { return {m_nX, m_nY}; }
+    /// The screen point inside a cell.
+    GUIPoint CellPoint(int32_t page, int32_t cell);
+    bool IsOnPages(int32_t x, int32_t y);
+    CSkillReport& Report() { return m_Report; }
+    /// The drawer the book draws its grids with; tests hand a recording one.
+    void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
+
+private:
+    static bool InGame();
+    /// The six grids, once.
+    void MakeGrids();
+    int32_t OwnClass();
+    TPrivData* OwnPrivData();
+    int32_t WeaponType();
+    GUIItem& Cursor();
+    bool IsHeldByTradingGrid(int32_t box);
+    /// Places a record in its cell; false (nothing placed) when the place or the grid refuses.
+    bool Place(TSkill* skill, int32_t owner, bool locked);
+    void SkillError();
+    void Trace(const std::string& line);
+    void UpdateHover();
+
+    GUI_MainGame& m_Main;
+    CGameItemBoxWorld m_World;
+    CGameSkillReportSource m_ReportSource;
+    CSkillReport m_Report{m_ReportSource};
+    ITooltipReport* m_pPreviousReport = nullptr;
+    std::array<std::unique_ptr<CItemBox>, kPages> m_Pages;
+    /// The TempUUID each cell was filled from, to find out a record freed behind the book's back.
+    std::array<std::array<int16_t, kCells>, kPages> m_CellUUIDs{};
+    uint8_t m_bShow = 0;
+    uint8_t m_bDropPending = 0;
+    int16_t m_nUseSkill = 0;
+    int32_t m_nX = 0;
+    int32_t m_nY = 0;
+    int32_t m_nWidth = 224;
+    int32_t m_nHidden = 0;
+    CGUIWindow m_Title;
+    std::array<CGUIWindow, kPages * kCells> m_CellBacks;
+    std::array<CGUIWindow, kPages> m_Tabs;
+    CLogInButton m_CloseButton;
+    GUI_MoveWindow m_Move;
+    CGLItemBoxDrawer m_GLDrawer;
+    IItemBoxDrawer* m_pDrawer = &m_GLDrawer;
+};

@@ -1,0 +1,143 @@
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/engine/draw_text.h"
+#include "client/engine/gl_overlay.h"
+#include "client/engine/texture.h"
+#include "client/engine/texture_bank.h"
+#include "client/gui/gui_host.h"
+#include "tests/client/engine/texture_test_support.h"
+#include "tests/client/windows/skill_book_fixture.h"
+#include "tests/support/gl_readback.h"
+
+namespace skillbooktest {
+namespace {
+
+// The skill book, bar and tooltip drawn into a real GL context and read back.
+class SkillBookGL : public SkillBookTest {
+protected:
+    static constexpr int kW = 800, kH = 600;
+
+    void SetUp() override {
+        m_window = texturetest::MakeGLWindow(kW, kH);
+        if (!m_window) GTEST_SKIP() << "no display for a GL context";
+        SkillBookTest::SetUp();
+        glViewport(0, 0, kW, kH);
+        guiHost.SetScreen(kW, kH);
+        text.Init(TextScale{});
+        m_bank = std::make_unique<CTextureBank>();
+        m_bank->m_Textures["skill_slot_back.shd"] = texturetest::MakeSolidTexture4x4(20, 20, 120);
+        m_bank->m_Textures["skill.shd"] = texturetest::MakeSolidTexture4x4(230, 30, 30);
+        m_bank->m_Textures["skill_list.shd"] = texturetest::MakeSolidTexture4x4(90, 90, 90);
+        m_bank->m_Textures["wepon_select_icon.shd"] = texturetest::MakeSolidTexture4x4(30, 160, 30);
+        guiHost.gameBank = m_bank.get();
+        book.Init();
+        bar.Create();
+        book.Show(false);
+    }
+    void TearDown() override {
+        if (!m_window) return;
+        guiHost.gameBank = nullptr;
+        m_bank.reset();
+        SkillBookTest::TearDown();
+    }
+    template <typename Draw>
+    std::vector<uint8_t> DrawAndRead(Draw draw) {
+        glClearColor(0.8f, 0.8f, 0.8f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        GetOverlay2D().BeginOrtho2D(false);
+        draw();
+        GetOverlay2D().EndOrtho2D();
+        return testsupport::ReadPixelsTopRowFirst(kW, kH);
+    }
+    static const uint8_t* At(const std::vector<uint8_t>& px, int x, int y) {
+        return &px[(static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4];
+    }
+    static bool IsIconRed(const uint8_t* c) { return c[0] > 200 && c[1] < 60 && c[2] < 60; }
+    /// The rows of a column, from a start, that the tooltip's dark background covers.
+    static int DarkRun(const std::vector<uint8_t>& px, int x, int y) {
+        int run = 0;
+        while (y + run < kH && At(px, x, y + run)[0] < 90 && At(px, x, y + run)[1] < 90) ++run;
+        return run;
+    }
+
+    texturetest::GLWindow m_window;
+    gDrawText text;
+    CScopedInstall<gDrawText> textScope{text};
+    std::unique_ptr<CTextureBank> m_bank;
+};
+
+TEST_F(SkillBookGL, TheBookShowsIconsAGreyedLockedCellAndAChargeWipe) {
+    Learn(1, kSlash, 101);
+    Learn(2, kThrust, 102);
+    Template(kThrust).m_fSkill_Time = 2.0f;
+    Entity(2).m_fSkillCharge = 1.0f;
+    Learn(3, kSpin, 203);
+    Entity(3).m_nKind = 22;
+    book.ResetItemList();
+    const std::vector<uint8_t> px = DrawAndRead([&] { book.OnDraw(); });
+
+    const GUIPoint ready = book.Page(0).GetCellPos(1);
+    EXPECT_TRUE(IsIconRed(At(px, ready.x + 16, ready.y + 16))) << "no icon in page 0 cell 1";
+    // Half the charge time gone: the wipe still covers the left half of the icon, the right half is clear.
+    const GUIPoint charging = book.Page(0).GetCellPos(2);
+    EXPECT_FALSE(IsIconRed(At(px, charging.x + 8, charging.y + 16))) << "no charge wipe over the left half";
+    EXPECT_TRUE(IsIconRed(At(px, charging.x + 24, charging.y + 16)));
+    // The skill in the upgrade window stays in its cell, drawn at half strength over the cell's back.
+    const GUIPoint locked = book.Page(1).GetCellPos(3);
+    const uint8_t* grey = At(px, locked.x + 16, locked.y + 16);
+    EXPECT_FALSE(IsIconRed(grey));
+    EXPECT_GT(grey[0], 90) << "the locked skill's icon is not drawn at all";
+    EXPECT_TRUE(book.Page(1).IsLocked(3));
+    // An empty cell shows its back.
+    const GUIPoint empty = book.Page(0).GetCellPos(4);
+    const uint8_t* back = At(px, empty.x + 16, empty.y + 16);
+    EXPECT_GT(back[2], back[0] + 30) << "no cell back";
+}
+
+TEST_F(SkillBookGL, TheBarStandsAboveTheToolbarWithOneCellPerListedSkill) {
+    Learn(1, kSlash, 100);
+    Learn(2, kThrust, 104);
+    book.ResetItemList();
+    bar.Show();
+    ASSERT_EQ(bar.EntryCount(), 2);
+    const std::vector<uint8_t> px = DrawAndRead([&] { bar.OnDraw(); });
+    const int x = (kW - 727) / 2 + 21 * 32 + 24;
+    const int top = kH - 40 - 2 * 32;
+    EXPECT_TRUE(IsIconRed(At(px, x + 16, top + 16)));
+    EXPECT_TRUE(IsIconRed(At(px, x + 16, top + 48)));
+    EXPECT_FALSE(IsIconRed(At(px, x + 16, top - 16))) << "a third cell over the two skills";
+    EXPECT_FALSE(IsIconRed(At(px, x + 16, kH - 20))) << "the column reaches below 40 pixels above the bottom";
+    const auto white = [](const uint8_t* c) { return c[0] > 240 && c[1] > 240 && c[2] > 240; };
+    EXPECT_FALSE(white(At(px, x, top + 48))) << "a frame with no skill in use";
+
+    // The skill in use is framed on the bar.
+    book.SetUseSkill(104);
+    const std::vector<uint8_t> chosen = DrawAndRead([&] { bar.OnDraw(); });
+    EXPECT_TRUE(white(At(chosen, x, top + 48)));
+    EXPECT_TRUE(white(At(chosen, x + 16, top + 32)));
+    EXPECT_FALSE(white(At(chosen, x, top + 16))) << "the other entry is framed too";
+}
+
+TEST_F(SkillBookGL, AWrappedDescriptionMakesTheTooltipTaller) {
+    TSkill* slash = Learn(1, kSlash, 101);
+    Template(kSlash).m_strUpgradeText = "Short.";
+    const auto boxHeight = [&] {
+        book.Report().SetSkill(kSlash, 9, slash);
+        const std::vector<uint8_t> px = DrawAndRead([&] { book.Report().OnDraw(100, 100); });
+        return DarkRun(px, 103, 101);
+    };
+    const int plain = boxHeight();
+    EXPECT_GE(plain, 195);
+    Template(kSlash).m_strUpgradeText =
+        "A long description of what this skill does to the target, far too wide for one line of the box.";
+    const int grown = boxHeight();
+    EXPECT_GT(grown, plain + 10) << "the wrapped description did not grow the box";
+}
+
+}  // namespace
+}  // namespace skillbooktest
