@@ -243,11 +243,16 @@ void CChatBox::SendChat(const std::string& typed) {
     m_strTypedMessage.clear();
 }
 
-void CChatBox::AddChatMessage(int16_t type, const std::string& text, uint32_t colour,
+void CChatBox::AddChatMessage(int32_t type, const std::string& text, uint32_t colour,
                               const std::string& name) {
+    if (type < 0 || type >= kChatTypeLimit) return;
+    if (colour == 0) {
+        AddChatMessage(static_cast<int16_t>(type), text, nullptr, name);
+        return;
+    }
     std::array<uint8_t, 4> rgba{static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                                 static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
-    AddChatMessage(type, text, rgba.data(), name);
+    AddChatMessage(static_cast<int16_t>(type), text, rgba.data(), name);
 }
 
 void CChatBox::AddChatMessage(int16_t type, const std::string& text, const uint8_t* rgba,

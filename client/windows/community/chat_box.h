@@ -110,8 +110,8 @@ public:
 
     /// Adds one message; a type of 10 or more is ignored; a null colour is the type's own.
     void AddChatMessage(int16_t type, const std::string& text, const uint8_t* rgba, const std::string& name);
-    /// The same with the colour packed r, g, b, a from the low byte up.
-    void AddChatMessage(int16_t type, const std::string& text, uint32_t colour, const std::string& name);
+    /// The same with the colour packed r, g, b, a from the low byte up; 0 is the type's own colour.
+    void AddChatMessage(int32_t type, const std::string& text, uint32_t colour, const std::string& name);
     static std::array<uint8_t, 4> MakeColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         return {r, g, b, a};
     }
@@ -169,6 +169,15 @@ public:
 
     /// Written by the whisper handlers with the sender of the last whisper received.
     std::string m_strLastWhisperPartner;
+
+    /// The chat environment: all on at start, sent to the server only when they change; the shout
+    /// handlers drop what the player turned off.
+    struct Environment {
+        bool partyOn = true;
+        bool shoutOn = true;
+        bool bigShoutOn = true;
+    };
+    Environment m_Environment;
 
 private:
     enum class Focus { None, Message, WhisperName };

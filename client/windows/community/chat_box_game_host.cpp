@@ -69,12 +69,15 @@ std::string CChatBoxGameHost::OwnNickname() {
                                     : std::string();
 }
 
+// The party and the guild list the own avatar among their members while it belongs to them.
 bool CChatBoxGameHost::IsInParty() {
-    return m_Main.HotKeyActions().IsInParty();
+    const std::string own = OwnNickname();
+    return !own.empty() && m_Main.Families().Party().IsMemberName(CString(own.c_str()));
 }
 
 bool CChatBoxGameHost::IsInGuild() {
-    return m_Main.HotKeyActions().HasGuild();
+    const std::string own = OwnNickname();
+    return !own.empty() && m_Main.Families().Guild().FindMember(CString(own.c_str())) != nullptr;
 }
 
 void CChatBoxGameHost::SetOwnBalloon(const std::string& text, int16_t type) {

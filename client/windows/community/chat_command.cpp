@@ -157,22 +157,22 @@ bool CChatCommand::ExecuteCommand(int32_t code) {
             return SendWhisper(recipient, text);
         }
         case 4:
-            SetFlag(m_bPartyOn, 1, true);
+            SetFlag(m_Box.m_Environment.partyOn, 1, true);
             return true;
         case 5:
-            SetFlag(m_bPartyOn, 1, false);
+            SetFlag(m_Box.m_Environment.partyOn, 1, false);
             return true;
         case 7:
-            SetFlag(m_bShoutOn, 2, true);
+            SetFlag(m_Box.m_Environment.shoutOn, 2, true);
             return true;
         case 8:
-            SetFlag(m_bShoutOn, 2, false);
+            SetFlag(m_Box.m_Environment.shoutOn, 2, false);
             return true;
         case 11:
-            SetFlag(m_bBigShoutOn, 3, true);
+            SetFlag(m_Box.m_Environment.bigShoutOn, 3, true);
             return true;
         case 12:
-            SetFlag(m_bBigShoutOn, 3, false);
+            SetFlag(m_Box.m_Environment.bigShoutOn, 3, false);
             return true;
         case 6:
             OnShout(false);

@@ -51,11 +51,6 @@ public:
     /// The second word and everything after it.
     bool SplitWhisper(std::string& recipient, std::string& text) const;
 
-    // The chat environment: all on at start, sent to the server only when they change.
-    bool m_bPartyOn = true;
-    bool m_bShoutOn = true;
-    bool m_bBigShoutOn = true;
-
 private:
     void SetFlag(bool& flag, uint8_t kind, bool on);
     /// The shout flows: level and gold first, then sent at once or asked for.

@@ -228,7 +228,8 @@ TEST_F(ChatCommandTest, EnvironmentFlagsAreSentOnlyWhenTheyChange) {
         m_command.ProcessChatLine("", line);
     EXPECT_EQ(SentAfter(5),
               (std::vector<std::string>{"7001 1=0", "7001 2=0", "7001 2=1", "7001 3=0", "7001 3=1"}));
-    EXPECT_TRUE(m_command.m_bPartyOn == false && m_command.m_bShoutOn && m_command.m_bBigShoutOn);
+    const CChatBox::Environment& env = m_box.m_Environment;
+    EXPECT_TRUE(!env.partyOn && env.shoutOn && env.bigShoutOn);
 }
 
 TEST_F(ChatCommandTest, ShoutsNeedTheirLevelAndGoldAndAreAskedForUnlessPaidWithoutAsking) {
