@@ -5,11 +5,16 @@
 #include "client/session/chat_host.h"
 #include "client/session/client_session.h"
 #include "client/session/community_windows.h"
+#include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
+#include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
+#include "client/world/spawn_list.h"
+#include "netlib/item_records.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 
@@ -89,7 +94,60 @@ void CChatBoxGameHost::CommandNotBuilt(int32_t code, const std::string& line) {
 }
 
 void CChatBoxGameHost::OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) {
+    if (purpose == CCheatKey::kAskShutdown) {
+        m_CheatKey.OnShutdownAnswer(answer);
+        return;
+    }
     m_Command.OnQuestionAnswer(purpose, answer, text);
+}
+
+int32_t CChatBoxGameHost::ProcessGMLine(const std::string& line) {
+    return m_CheatKey.ProcessGMLine(line);
+}
+
+int32_t CChatBoxGameHost::HelperType(const std::string& nickname) {
+    return GetAvatarHost().GetHelperLevel(nickname);
+}
+
+void CChatBoxGameHost::ShowResult(int32_t code) {
+    GetErrorMsgWnd().ShowResult(code, 1);
+}
+
+bool CChatBoxGameHost::IsKnownWorld(int32_t worldID) {
+    return GetGameData().GetWorldData(worldID) != nullptr;
+}
+
+void CChatBoxGameHost::SetOwnTransparent(bool on) {
+    CAvatarEntity* own = GetGameClient().GetMyAvatarEntity();
+    if (own && own->GetTAvatar()) own->GetTAvatar()->SetTransparentFlag(on);
+}
+
+CNTVector CChatBoxGameHost::GoalTileCentre() {
+    CMapTileProp* map = GetCurrentMap();
+    if (!map) return {};
+    const float* goal = map->GetPathEndPos();
+    return {goal[0], goal[1], goal[2]};
+}
+
+void CChatBoxGameHost::ClearSpawnList() {
+    GetGameClient().GetSpawnList().Clear();
+}
+
+// The game-master moves and the taken item change the world around the own avatar; until the warp and
+// item roads take them they are listed with the commands not built.
+void CChatBoxGameHost::FreeWarp(int16_t worldID, const CNTVector& position) {
+    CommandNotBuilt(100, "free warp " + std::to_string(worldID) + " " + std::to_string(position.x) + " " +
+                             std::to_string(position.z));
+}
+
+void CChatBoxGameHost::AxisMove(int16_t worldID, const CNTVector& position) {
+    CommandNotBuilt(101, "axis move " + std::to_string(worldID) + " " + std::to_string(position.x) + " " +
+                             std::to_string(position.z));
+}
+
+std::optional<std::string> CChatBoxGameHost::TakeItem(TItem& item) {
+    CommandNotBuilt(111, "take item " + std::to_string(item.GetItemID()));
+    return std::nullopt;
 }
 
 int32_t CChatBoxGameHost::OwnLevel() {

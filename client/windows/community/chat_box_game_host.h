@@ -2,12 +2,15 @@
 
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/chat_command.h"
+#include "client/windows/community/cheat_key.h"
 
 /// The chat box's host in the game: the option settings, the frame clock, the game data's name set, the
-/// party, the avatars of the game client, and the chat-line processor the typed lines go to.
-class CChatBoxGameHost : public IChatBoxHost, public IChatCommandHost {
+/// party, the avatars of the game client, and the chat-line processor the typed lines go to with the
+/// game-master parser before it.
+class CChatBoxGameHost : public IChatBoxHost, public IChatCommandHost, public ICheatKeyHost {
 public:
-    CChatBoxGameHost(GUI_MainGame& main, CChatBox& box) : m_Main(main), m_Command(box, *this) {}
+    CChatBoxGameHost(GUI_MainGame& main, CChatBox& box)
+        : m_Main(main), m_Command(box, *this), m_CheatKey(box, *this) {}
     bool TimestampsOn() override;
     std::pair<int32_t, int32_t> ClockTime() override;
     bool IsGMNickname(const std::string& nickname) override;
@@ -26,10 +29,23 @@ public:
     std::string ServerGroupName() override;
     void SetOwnBalloon(const std::string& text, int16_t type) override;
     void CommandNotBuilt(int32_t code, const std::string& line) override;
+    int32_t ProcessGMLine(const std::string& line) override;
+
+    int32_t HelperType(const std::string& nickname) override;
+    void ShowResult(int32_t code) override;
+    bool IsKnownWorld(int32_t worldID) override;
+    void SetOwnTransparent(bool on) override;
+    CNTVector GoalTileCentre() override;
+    void ClearSpawnList() override;
+    void FreeWarp(int16_t worldID, const CNTVector& position) override;
+    void AxisMove(int16_t worldID, const CNTVector& position) override;
+    std::optional<std::string> TakeItem(TItem& item) override;
 
     CChatCommand& Command() { return m_Command; }
+    CCheatKey& CheatKey() { return m_CheatKey; }
 
 private:
     GUI_MainGame& m_Main;
     CChatCommand m_Command;
+    CCheatKey m_CheatKey;
 };

@@ -104,6 +104,7 @@ int32_t CChatCommand::GetCommandCode(const std::string& line) {
 }
 
 void CChatCommand::ProcessChatLine(const std::string& recipient, const std::string& line) {
+    if (m_Host.ProcessGMLine(line) != -1) return;
     int32_t code = GetCommandCode(line);
     if (code == kUnknownCommand) return;
     if (code == kNotCommand) {

@@ -22,6 +22,8 @@ public:
     virtual void SetOwnBalloon(const std::string& text, int16_t type) = 0;
     /// A command whose window is not in the game yet.
     virtual void CommandNotBuilt(int32_t code, const std::string& line) = 0;
+    /// The game-master parser sees every line first: 1 when it took the line, -1 otherwise.
+    virtual int32_t ProcessGMLine(const std::string& line) = 0;
 };
 
 /// Turns a finished chat line into chat in the current mode, or into the slash command it names.

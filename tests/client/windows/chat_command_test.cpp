@@ -46,6 +46,7 @@ public:
         balloons.push_back(std::to_string(type) + " " + text);
     }
     void CommandNotBuilt(int32_t code, const std::string&) override { notBuilt.push_back(code); }
+    int32_t ProcessGMLine(const std::string&) override { return -1; }
 
     bool inParty = false;
     bool inGuild = false;
