@@ -78,6 +78,10 @@ void CChatBox::SetHost(IChatBoxHost* host) {
     m_pHost = host ? host : m_pOwnHost.get();
 }
 
+void CChatBox::SetStatusOverlay(CTextRender* overlay) {
+    if (auto* game = dynamic_cast<CChatBoxGameHost*>(m_pOwnHost.get())) game->SetStatusOverlay(overlay);
+}
+
 void CChatBox::Reset() {
     m_Messages.clear();
     m_nViewPos = 0;

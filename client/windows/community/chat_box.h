@@ -14,6 +14,7 @@
 #include "client/windows/community/in_quest_box.h"
 #include "client/windows/hot_key_actions.h"
 
+class CTextRender;
 class GUI_MainGame;
 
 /// What the chat box asks of the game around it: the clock, the options, the names of the game data and
@@ -80,6 +81,8 @@ public:
 
     /// The host the chat box asks; the manager's own answers from the game's globals.
     void SetHost(IChatBoxHost* host);
+    /// The application's status overlay, whose flags the display commands switch.
+    void SetStatusOverlay(CTextRender* overlay);
 
     // CGameWindow
     void Create() override;

@@ -2,6 +2,7 @@
 
 #include "client/base/config_settings.h"
 #include "client/engine/frame.h"
+#include "client/gui/gui_host.h"
 #include "client/session/chat_host.h"
 #include "client/session/client_session.h"
 #include "client/session/community_windows.h"
@@ -9,6 +10,7 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
@@ -17,6 +19,7 @@
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
+#include "platform/string_table.h"
 
 namespace {
 
@@ -167,4 +170,77 @@ bool CChatBoxGameHost::ShoutCostAccepted() {
 std::string CChatBoxGameHost::ServerGroupName() {
     CChatHost& chat = GetChatHost();
     return chat.GetServerName(chat.GetSelectedServerID());
+}
+
+void CChatBoxGameHost::ApplyDisplayFlag(int32_t code, const std::string& rest) {
+    if (!m_pOverlay) {
+        CommandNotBuilt(code, rest);
+        return;
+    }
+    uint8_t& flag = code == 20   ? m_pOverlay->m_bFPS
+                    : code == 21 ? m_pOverlay->m_bPing
+                                 : m_pOverlay->m_bVersion;
+    CTextRender::ApplyFlagCommand(flag, rest);
+}
+
+void CChatBoxGameHost::ToggleInterface() {
+    CGUIHost& gui = GetGUIHost();
+    gui.SetInterfaceHidden(!gui.State().interfaceHidden);
+}
+
+void CChatBoxGameHost::Quit() {
+    GetSessionHost().SetExitFlag();
+}
+
+void CChatBoxGameHost::LeaveWorld(int32_t screen) {
+    CGameClient& client = GetGameClient();
+    if (client.CS_LeaveSession() != 0) return;
+    m_Main.Families().Party().ClearParty();
+    if (screen == 2) m_Main.Keyboard().CloseAllWindows();
+    client.DeleteClientSession();
+    if (screen == 2) GetSessionHost().SaveSettings();
+    GetSessionHost().SetWorldSwitch(screen);
+}
+
+bool CChatBoxGameHost::IsTradeFree() {
+    return CItemWindowProc(m_Main).IsTradeFree();
+}
+
+bool CChatBoxGameHost::IsInBarter() {
+    return m_Main.QuestDlgBox().IsBarterRequest() || m_Main.Families().Barter().IsShow();
+}
+
+int32_t CChatBoxGameHost::FindAvatarIdByNickname(const std::string& name) {
+    CAvatarEntity* avatar = FindAvatarByNickname(name);
+    return avatar && avatar->GetAvatarID() > 0 ? avatar->GetAvatarID() : 0;
+}
+
+void CChatBoxGameHost::RequestBarter(int32_t avatarID) {
+    CommandNotBuilt(2, "request barter " + std::to_string(avatarID));
+}
+
+void CChatBoxGameHost::ShowWaitingQuestion(const std::string& text, int32_t purpose) {
+    m_Main.QuestDlgBox().OpenDlg(text, 0, purpose);
+}
+
+bool CChatBoxGameHost::IsHoldingItem() {
+    return m_Main.Item().IsHolding();
+}
+
+void CChatBoxGameHost::ShowError(int32_t textID) {
+    GetErrorMsgWnd().ShowText(LoadTextStringCopy(textID), 1);
+}
+
+std::optional<int32_t> CChatBoxGameHost::AvatarActionState(int32_t avatarID) {
+    CClientSession* session = GetGameClient().GetClientSession();
+    CAvatarEntity* avatar = session ? session->FindAvatarEntity(static_cast<uint32_t>(avatarID)) : nullptr;
+    if (!avatar) return std::nullopt;
+    return avatar->GetActionState().m_nState;
+}
+
+void CChatBoxGameHost::OpenOtherStore(int32_t avatarID) {
+    IOtherPrivateStore& store = m_Main.Families().OtherPrivateStore();
+    if (store.IsShow()) store.Close(false);
+    store.RequestCatalogue(avatarID);
+    store.Show();
 }

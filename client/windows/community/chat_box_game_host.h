@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/gui/text_render.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/chat_command.h"
 #include "client/windows/community/cheat_key.h"
@@ -30,6 +31,22 @@ public:
     void SetOwnBalloon(const std::string& text, int16_t type) override;
     void CommandNotBuilt(int32_t code, const std::string& line) override;
     int32_t ProcessGMLine(const std::string& line) override;
+    void ApplyDisplayFlag(int32_t code, const std::string& rest) override;
+    void ToggleInterface() override;
+    void Quit() override;
+    void LeaveWorld(int32_t screen) override;
+    bool IsTradeFree() override;
+    bool IsInBarter() override;
+    int32_t FindAvatarIdByNickname(const std::string& name) override;
+    void RequestBarter(int32_t avatarID) override;
+    void ShowWaitingQuestion(const std::string& text, int32_t purpose) override;
+    bool IsHoldingItem() override;
+    void ShowError(int32_t textID) override;
+    std::optional<int32_t> AvatarActionState(int32_t avatarID) override;
+    void OpenOtherStore(int32_t avatarID) override;
+
+    /// The status overlay the display commands switch; without one they are listed as not built.
+    void SetStatusOverlay(CTextRender* overlay) { m_pOverlay = overlay; }
 
     int32_t HelperType(const std::string& nickname) override;
     void ShowResult(int32_t code) override;
@@ -48,4 +65,5 @@ private:
     GUI_MainGame& m_Main;
     CChatCommand m_Command;
     CCheatKey m_CheatKey;
+    CTextRender* m_pOverlay = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "client/session/game_client.h"
 #include "client/windows/community/chat_box.h"
+#include "client/windows/gui_main_game.h"
 #include "netlib/cstring.h"
 #include "netlib/quv_char_string.h"
 #include "netlib/small_records.h"
@@ -187,10 +188,75 @@ bool CChatCommand::ExecuteCommand(int32_t code) {
             return true;
         case 23:
             return SendGuildChat(rest);
+        case 2:
+            RequestTradeByName(SecondWord());
+            return true;
+        case 14:
+            OnStore(SecondWord());
+            return true;
+        case 17:
+            m_Host.Quit();
+            return true;
+        case 18:
+            m_Host.LeaveWorld(1);
+            return true;
+        case 19:
+            m_Host.LeaveWorld(2);
+            return true;
+        case 20:
+        case 21:
+        case 22:
+            m_Host.ApplyDisplayFlag(code, rest);
+            return true;
+        case 32:
+            m_Host.ToggleInterface();
+            return true;
         default:
             m_Host.CommandNotBuilt(code, m_line);
             return false;
     }
+}
+
+std::string CChatCommand::SecondWord() const {
+    std::vector<std::string> words = Words(m_line);
+    return words.size() >= 2 ? words[1] : std::string();
+}
+
+void CChatCommand::RequestTradeByName(const std::string& name) {
+    if (!m_Host.IsTradeFree()) return;
+    auto line = [this](const std::string& text) { m_Box.AddChatMessage(6, text, nullptr, ""); };
+    if (name.empty()) {
+        line(LoadTextStringCopy(400));
+        return;
+    }
+    if (m_Host.IsInBarter()) {
+        line(LoadTextStringCopy(401));
+        return;
+    }
+    if (int32_t id = m_Host.FindAvatarIdByNickname(name)) {
+        m_Host.RequestBarter(id);
+        m_Host.ShowWaitingQuestion(platform::FormatText(LoadTextStringCopy(192), name), 192);
+        line(platform::FormatText(LoadTextStringCopy(402), name));
+        return;
+    }
+    std::string text = name == m_Host.OwnNickname() ? LoadTextStringCopy(403)
+                                                    : platform::FormatText(LoadTextStringCopy(404), name);
+    m_Host.ShowWaitingQuestion(text, -1);
+    line(text);
+}
+
+void CChatCommand::OnStore(const std::string& name) {
+    if (m_Host.IsHoldingItem()) {
+        m_Host.ShowError(296);
+        return;
+    }
+    int32_t id = m_Host.FindAvatarIdByNickname(name);
+    std::optional<int32_t> state = id ? m_Host.AvatarActionState(id) : std::nullopt;
+    if (!state) return;
+    if (GUI_MainGame::IsVendingState(*state))
+        m_Host.OpenOtherStore(id);
+    else
+        m_Host.ShowError(353);
 }
 
 void CChatCommand::SetFlag(bool& flag, uint8_t kind, bool on) {

@@ -10,6 +10,7 @@
 #include "client/app/globals.h"
 #include "client/app/simple_engine.h"
 #include "client/gui/console_input.h"
+#include "client/gui/text_render.h"
 #include "client/session/chat_host.h"
 #include "client/session/game_client.h"
 #include "client/windows/community/chat_box.h"
@@ -115,6 +116,20 @@ TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(server->CountReceived(kPartyChat), 0u);
     EXPECT_EQ(server->CountReceived(kChat), 1u);
+
+    // The application's own switches: the status overlay, the hidden interface, the exit.
+    main.ChatActions().SetChatMode(0);
+    Type("/fps 0");
+    Type("/server_name 1");
+    EXPECT_EQ(m_app->m_pTextRender->m_bFPS, 0);
+    EXPECT_EQ(m_app->m_pTextRender->m_bPing, 1);
+    Type("/cin");
+    EXPECT_EQ(m_app->m_bHideInterface, 1);
+    Type("/quit");
+    EXPECT_EQ(m_app->m_bHideInterface, 0) << "Enter on the hidden interface only shows it again";
+    EXPECT_FALSE(m_app->m_bExit);
+    Type("/quit");
+    EXPECT_TRUE(m_app->m_bExit);
 }
 
 }  // namespace
