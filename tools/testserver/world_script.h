@@ -72,6 +72,8 @@ public:
     /// A blow of the wolf that kills the own avatar, then its death; nothing out of the world or when it
     /// is dead already. The revival answers with the start point, and entering again sends the scope anew.
     void StrikeOwnAvatar();
+    /// The party chat lines that reached the world; nobody here is in a party, so none should.
+    int PartyChatCount();
 
 private:
     struct Walker {
@@ -90,6 +92,8 @@ private:
     void SendScope();
     void Attack(std::uint32_t target);
     void ResetWorld();
+    /// Counts a party chat line; false for any other request.
+    bool CountPartyChat(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -99,6 +103,7 @@ private:
     float m_fOwnHP = 0;
     std::map<std::uint32_t, Walker> m_Monsters;
     Walker m_Other;
+    int m_nPartyChats = 0;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;
