@@ -19,6 +19,7 @@
 #include "client/world/game_data.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/client/engine/texture_test_support.h"
 #include "tests/support/gl_readback.h"
 
 namespace {
@@ -50,8 +51,11 @@ protected:
         Span span;
         for (int y = std::max(top, 0); y < std::min(bottom, m_h); ++y)
             for (int x = 0; x < std::min(right, m_w); ++x) {
-                const uint8_t* c = &m_px[(static_cast<size_t>(y) * m_w + x) * 4];
+                const size_t at = (static_cast<size_t>(y) * m_w + x) * 4;
+                const uint8_t* c = &m_px[at];
                 if (!is(c[0], c[1], c[2])) continue;
+                // What the baseline frame already showed there is not counted.
+                if (!m_base.empty() && is(m_base[at], m_base[at + 1], m_base[at + 2])) continue;
                 ++span.count;
                 span.left = std::min(span.left, x);
                 span.right = std::max(span.right, x);
@@ -59,8 +63,28 @@ protected:
         return span;
     }
 
+    /// The pixels of a colour anywhere, with the box around them.
+    template <typename Pred>
+    Span Rows(Pred is, int& top, int& bottom) const {
+        Span span;
+        top = 1 << 20;
+        bottom = -1;
+        for (int y = 0; y < m_h; ++y) {
+            const Span row = Find(y, y + 1, m_w, is);
+            if (row.count == 0) continue;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            span.count += row.count;
+            span.left = std::min(span.left, row.left);
+            span.right = std::max(span.right, row.right);
+        }
+        return span;
+    }
+
     int m_w = 0, m_h = 0;
     std::vector<uint8_t> m_px;
+    /// A frame drawn before, whose pixels Find leaves out; empty for none.
+    std::vector<uint8_t> m_base;
 };
 
 bool IsRed(int r, int g, int b) {
@@ -122,6 +146,47 @@ TEST_F(ChatReadbackTest, LinesStampsAGameMastersLineAndTheFadingListWhileHidden)
     Draw();
     EXPECT_EQ(Find(fadeTop, fadeBottom, fadeRight, IsRed).count, 0)
         << "the fading list shows only while the box is hidden";
+}
+
+TEST_F(ChatReadbackTest, TheShoutQuestionHasTheNormalFrameAndAOneLineNoticeTheCompactOne) {
+    platform::InstallEmbeddedStringTable();
+    ASSERT_NE(EnterPlayingWorld(1), nullptr);
+    // The question box's pictures in one green, so its frame shows where it lies; the windows take their
+    // pictures when the scene starts.
+    GetGameData().GetTextureBank().m_Textures["public_message.shd"] =
+        texturetest::MakeSolidTexture4x4(0, 220, 0);
+    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    engine.CSimpleEngine::StartScene();
+    CChatBox& box = engine.GetChatBox();
+    const auto green = [](int r, int g, int b) { return g > 80 && r < 60 && b < 60; };
+
+    // The other windows, drawn before the question, are left out; the error window that this world's
+    // missing data files opened is closed first, being of the same pictures.
+    engine.GetMainGame().ErrorBox().Close();
+    Draw();
+    m_base = m_px;
+    box.AskShoutCost(CChatBox::kAskShout, "You must pay 100 Dien to send a shout message.  Proceed?", "hi");
+    Draw();
+    int top = 0, bottom = 0;
+    const Span normal = Rows(green, top, bottom);
+    ASSERT_GT(normal.count, 1000) << "no question frame";
+    const int normalHeight = bottom - top + 1;
+    EXPECT_NEAR(normalHeight, ScaleY(15.0f) * 2 + ScaleY(108.0f), 4);
+    EXPECT_NEAR(normal.right - normal.left + 1, ScaleX(254.0f), 2);
+    EXPECT_NEAR((normal.left + normal.right) / 2, m_w / 2, 4) << "centred";
+
+    box.QuestionBox().SetMessage("The server goes down soon.", 0);
+    ASSERT_TRUE(box.QuestionBox().IsCompact());
+    Draw();
+    const Span compact = Rows(green, top, bottom);
+    ASSERT_GT(compact.count, 1000) << "no compact frame";
+    EXPECT_NEAR(bottom - top + 1, ScaleY(62.0f), 2);
+    EXPECT_NEAR(compact.right - compact.left + 1, ScaleX(287.0f), 2);
+    EXPECT_LT(bottom - top + 1, normalHeight / 2);
+
+    box.QuestionBox().Close();
+    Draw();
+    EXPECT_EQ(Rows(green, top, bottom).count, 0);
 }
 
 }  // namespace
