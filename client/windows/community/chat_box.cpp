@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "client/engine/draw_text.h"
+#include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "client/windows/community/chat_box_game_host.h"
 #include "client/windows/gui_main_game.h"
@@ -168,6 +169,8 @@ void CChatBox::StartChatInput(const std::string& text) {
     m_bChatInput = true;
     FocusBox(Focus::Message);
     m_strTypedMessage = CutToCharacters(text, kMaxInput);
+    if (text.empty()) return;
+    if (CConsoleInput* console = GetGUIHost().GetConsoleInput()) console->SetString(m_strTypedMessage);
 }
 
 void CChatBox::StartWhisperNameInput() {
@@ -179,6 +182,12 @@ void CChatBox::FocusBox(Focus focus) {
     if (m_nFocus == focus) return;
     m_nFocus = focus;
     if (focus == Focus::Message) m_strTypedMessage.clear();
+    // The box that takes the keyboard starts from an empty line, which takes no more than the box holds:
+    // a longer line would be lost when sent.
+    if (focus != Focus::None)
+        if (CConsoleInput* console = GetGUIHost().GetConsoleInput())
+            console->SetInputLimit(
+                focus == Focus::Message ? static_cast<int32_t>(kMaxInput) : kWhisperNameInput, false);
 }
 
 void CChatBox::EndChatInput() {

@@ -67,6 +67,8 @@ public:
     static constexpr size_t kMaxInput = 100;
     /// The longest recipient name.
     static constexpr size_t kMaxWhisperName = 20;
+    /// What the text-input line takes while the whisper-name box has the keyboard.
+    static constexpr int32_t kWhisperNameInput = 13;
     static constexpr int32_t kMinVisibleLines = 4;
     static constexpr int32_t kMaxVisibleLines = 20;
     static constexpr int32_t kMaxExtraWidth = 240;

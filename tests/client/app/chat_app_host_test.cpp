@@ -101,6 +101,13 @@ TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
     ASSERT_TRUE(server->WaitForReceived(kChat, 1, 5s));
     EXPECT_EQ(LastText(), "Aldric : hello");
 
+    // Typed key by key, the line takes no more than the chat box sends: 100 of 150 bytes.
+    for (int i = 0; i < 150; ++i) Send(WM_CHAR, 'a');
+    EXPECT_EQ(m_app->m_pConsoleInput->GetLength(), static_cast<int32_t>(CChatBox::kMaxInput));
+    Send(WM_CHAR, '\r');
+    ASSERT_TRUE(server->WaitForReceived(kChat, 2, 5s));
+    EXPECT_EQ(LastText(), "Aldric : " + std::string(CChatBox::kMaxInput, 'a'));
+
     // Shouts the player turned off are sent once to the server and no longer shown.
     Type("/shoutoff");
     ASSERT_TRUE(server->WaitForReceived(kEnvironment, 1, 5s));
@@ -115,7 +122,7 @@ TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
     EXPECT_EQ(LastText(), LoadTextStringCopy(340));
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(server->CountReceived(kPartyChat), 0u);
-    EXPECT_EQ(server->CountReceived(kChat), 1u);
+    EXPECT_EQ(server->CountReceived(kChat), 2u);
 
     // The application's own switches: the status overlay, the hidden interface, the exit.
     main.ChatActions().SetChatMode(0);
