@@ -15,6 +15,8 @@
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
 #include "client/world/map_tile_prop.h"
+#include "client/world/npc_entity.h"
+#include "client/world/npc_prop.h"
 #include "client/world/spawn_list.h"
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
@@ -134,6 +136,23 @@ CNTVector CChatBoxGameHost::GoalTileCentre() {
 
 void CChatBoxGameHost::ClearSpawnList() {
     GetGameClient().GetSpawnList().Clear();
+}
+
+std::vector<NpcInScope> CChatBoxGameHost::NpcsInScope() {
+    std::vector<NpcInScope> npcs;
+    CClientSession* session = GetGameClient().GetClientSession();
+    if (!session) return npcs;
+    for (const auto& npc : session->GetNPCs()) {
+        const TNPC* record = npc ? npc->GetTNPC() : nullptr;
+        if (!record) continue;
+        NpcInScope entry;
+        entry.templateID = record->GetNpcTemplateID();
+        if (const CNpcTemplate* t = GetGameData().m_NPCProp.GetNpcTemplate(record->GetNpcTemplateID()))
+            entry.name = t->m_strName;
+        entry.position = record->GetDRVector()->GetPos();
+        npcs.push_back(std::move(entry));
+    }
+    return npcs;
 }
 
 // The game-master moves and the taken item change the world around the own avatar; until the warp and

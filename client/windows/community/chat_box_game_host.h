@@ -54,6 +54,7 @@ public:
     void SetOwnTransparent(bool on) override;
     CNTVector GoalTileCentre() override;
     void ClearSpawnList() override;
+    std::vector<NpcInScope> NpcsInScope() override;
     void FreeWarp(int16_t worldID, const CNTVector& position) override;
     void AxisMove(int16_t worldID, const CNTVector& position) override;
     std::optional<std::string> TakeItem(TItem& item) override;

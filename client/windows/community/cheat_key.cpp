@@ -243,6 +243,9 @@ void CCheatKey::ExecuteLevel1(int32_t code) {
         case 116:
             OnSpawnEdit();
             return;
+        case 117:
+            OnGetNpcs();
+            return;
         case 118:
             if (!GetNumberArguments(name, &a, nullptr, nullptr) || !FitsInt32(a)) return;
             Succeeded(client.CS_GM_Add_Lune(CString(name.c_str()), static_cast<int32_t>(a)));
@@ -381,6 +384,15 @@ void CCheatKey::OnSpawnEdit() {
         line += platform::FormatText(" %f %f %f", p.x, p.y, p.z);
     }
     Succeeded(GetGameClient().CS_GM_Spawn_Edit(CString(line.c_str())));
+}
+
+void CCheatKey::OnGetNpcs() {
+    for (const NpcInScope& npc : m_Host.NpcsInScope()) {
+        const CNTVector& p = npc.position;
+        Line(platform::FormatText("[%s] {%f %f %f}", npc.name, p.x, p.y, p.z));
+        Succeeded(GetGameClient().CS_GM_Spawn_Edit(
+            CString(platform::FormatText("/addnpc %d %f %f %f", npc.templateID, p.x, p.y, p.z).c_str())));
+    }
 }
 
 void CCheatKey::OnShutdownAnswer(int16_t answer) {

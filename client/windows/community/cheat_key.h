@@ -12,6 +12,14 @@ class TAvatar;
 class TItem;
 class TPrivData;
 
+/// An NPC of the client session as "/getnpcs" reports it.
+struct NpcInScope {
+    int32_t templateID = 0;
+    /// The name of its template; empty without one.
+    std::string name;
+    CNTVector position;
+};
+
 /// What the game-master command parser asks of the game: the own nickname and its rights, the error
 /// window, the worlds, the own avatar and the moves and items that change the world around it.
 class ICheatKeyHost {
@@ -28,6 +36,8 @@ public:
     /// The centre of the own avatar's last path-finding goal tile.
     virtual CNTVector GoalTileCentre() = 0;
     virtual void ClearSpawnList() = 0;
+    /// The NPCs of the client session, in its order; none without a session.
+    virtual std::vector<NpcInScope> NpcsInScope() = 0;
     /// The move of "/move": the own avatar into the world at the position, outside the portals' road.
     virtual void FreeWarp(int16_t worldID, const CNTVector& position) = 0;
     /// The move of "/axismove" to a known world: the map loaded and the server asked to place the avatar.
@@ -86,6 +96,7 @@ private:
     void OnInfo();
     void OnSteal();
     void OnSpawnEdit();
+    void OnGetNpcs();
 
     CChatBox& m_Box;
     ICheatKeyHost& m_Host;

@@ -39,6 +39,7 @@ public:
     void SetOwnTransparent(bool on) override { done.push_back(on ? "transparent" : "visible"); }
     CNTVector GoalTileCentre() override { return {150.0f, 7.0f, -250.0f}; }
     void ClearSpawnList() override { done.push_back("clear spawns"); }
+    std::vector<NpcInScope> NpcsInScope() override { return npcs; }
     void FreeWarp(int16_t worldID, const CNTVector& p) override {
         done.push_back("free warp " + std::to_string(worldID) + " " + std::to_string(static_cast<int>(p.x)));
     }
@@ -58,6 +59,7 @@ public:
     std::vector<int32_t> results;
     std::vector<std::string> done;
     std::vector<int32_t> notBuilt;
+    std::vector<NpcInScope> npcs;
 };
 
 class CheatKeyTest : public sessiontest::ConnectedTest {
@@ -277,7 +279,7 @@ TEST_F(CheatKeyTest, StolenItemsAndRepeatedGiftsReportOnce) {
     EXPECT_EQ(lines[2], "Cheat key - Item gives[Bramwell, item 500, amount 3]");
 }
 
-TEST_F(CheatKeyTest, SpawnEditsCarryTheGoalTileAndShutdownIsAskedFirst) {
+TEST_F(CheatKeyTest, SpawnEditsCarryTheGoalTileNpcsInScopeAreListedAndShutdownIsAskedFirst) {
     m_key.ProcessGMLine("/addspawn 5");
     m_key.ProcessGMLine("/addnpc 9");
     m_key.ProcessGMLine("/reqspawn");
@@ -289,15 +291,25 @@ TEST_F(CheatKeyTest, SpawnEditsCarryTheGoalTileAndShutdownIsAskedFirst) {
                   "CS_GM_Spawn_Edit(command=\"/addnpc 9 150.000000 7.000000 -250.000000\")",
                   "CS_GM_Spawn_Edit(command=\"/reqspawn\")", "CS_GM_Spawn_Edit(command=\"/savemap now\")"}));
 
+    // Each NPC in scope: a line with its template's name and place, and an "/addnpc" with its template id.
+    m_host.npcs = {{3, "Brannoc", CNTVector(10.0f, 2.0f, -30.0f)}, {8, "", CNTVector(1.5f, 0.0f, 0.0f)}};
+    m_key.ProcessGMLine("/getnpcs");
+    std::vector<std::string> sent = RequestsAfter(6);
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_EQ(sent[4], "CS_GM_Spawn_Edit(command=\"/addnpc 3 10.000000 2.000000 -30.000000\")");
+    EXPECT_EQ(sent[5], "CS_GM_Spawn_Edit(command=\"/addnpc 8 1.500000 0.000000 0.000000\")");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"[Brannoc] {10.000000 2.000000 -30.000000}",
+                                                 "[] {1.500000 0.000000 0.000000}"}));
+
     m_key.ProcessGMLine("/shutdown");
     EXPECT_TRUE(m_box.QuestionBox().IsShow());
     EXPECT_EQ(m_box.QuestionBox().GetBoxID(), CCheatKey::kAskShutdown);
-    EXPECT_EQ(RequestsAfter(4).size(), 4u) << "nothing before the answer";
+    EXPECT_EQ(RequestsAfter(6).size(), 6u) << "nothing before the answer";
     // An empty Enter in the message box answers OK.
     m_box.StartChatInput("");
     m_box.TakeLine("");
     EXPECT_FALSE(m_box.QuestionBox().IsShow());
-    EXPECT_EQ(RequestsAfter(5).back(), "CS_GM_ShutDown()");
+    EXPECT_EQ(RequestsAfter(7).back(), "CS_GM_ShutDown()");
 }
 
 }  // namespace
