@@ -4,18 +4,38 @@
 #include "client/app/simple_engine.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/text_render.h"
+#include "client/windows/community/chat_box.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
 
+CChatBox* CAppChatHost::ChatBox() {
+    CCorvane* app = FindApp();
+    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetChatBox() : nullptr;
+}
+
 void CAppChatHost::AddChatMessage(int32_t type, const std::string& text, uint32_t colour,
                                   const std::string& nickname) {
-    CCorvane* app = FindApp();
-    if (app && app->m_SimpleEngine)
-        app->m_SimpleEngine->GetChatBox().AddChatMessage(type, text, colour, nickname);
+    if (CChatBox* box = ChatBox()) box->AddChatMessage(type, text, colour, nickname);
 }
 
 std::string CAppChatHost::GetChatName(const std::string& nickname) {
+    if (CChatBox* box = ChatBox()) return box->GetChatName(nickname);
     return GetAvatarHost().IsGMNickname(nickname) ? "[GM]" + nickname : nickname;
+}
+
+void CAppChatHost::SetWhisperTarget(const std::string& nickname) {
+    if (CChatBox* box = ChatBox()) box->m_strLastWhisperPartner = nickname;
+}
+
+// Without a scene there is no chat box to show a shout in, and nothing the player turned off.
+bool CAppChatHost::IsShoutAllowed() {
+    CChatBox* box = ChatBox();
+    return !box || box->m_Environment.shoutOn;
+}
+
+bool CAppChatHost::IsBigShoutAllowed() {
+    CChatBox* box = ChatBox();
+    return !box || box->m_Environment.bigShoutOn;
 }
 
 std::string CAppChatHost::GetServerName(int16_t serverID) {
@@ -43,5 +63,6 @@ void CAppChatHost::AddPingSample(int64_t ms) {
 }
 
 int32_t CAppChatHost::GetMessageAreaHeight() {
-    return ScaleY(20.0f);
+    CChatBox* box = ChatBox();
+    return box ? box->ListHeight() : ScaleY(20.0f);
 }

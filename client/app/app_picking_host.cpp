@@ -8,6 +8,7 @@
 #include "client/fx/particle.h"
 #include "client/fx/sound_admin.h"
 #include "client/gui/gui_window_id.h"
+#include "client/session/chat_host.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/window_families.h"
@@ -118,8 +119,7 @@ void CAppPickingHost::ShowRefusal(int32_t textID, int32_t chatType) {
         app.m_SimpleEngine->GetMainGame().HotKeyActions().AddSystemMessage(text, {255, 5, 5, 255});
         return;
     }
-    app.m_SimpleEngine->GetChatBox().AddChatMessage(chatType, text,
-                                                    CStandInChatBox::MakeColor(255, 5, 5, 255), "");
+    app.m_SimpleEngine->GetChatBox().AddChatMessage(chatType, text, ChatColour(255, 5, 5, 255), "");
 }
 
 bool CAppPickingHost::IsVendingState(int32_t state) {

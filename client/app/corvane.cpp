@@ -64,6 +64,7 @@ CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &
     m_SimpleEngine->GetMainGame().Register(m_ExitWnd);
     m_SimpleEngine->GetMainGame().SetErrorBox(&m_ErrorBox);
     m_pTextRender = s.CreateTextRender();
+    m_SimpleEngine->GetChatBox().SetStatusOverlay(m_pTextRender.get());
 
     m_nLoadState = LOAD_STARTUP;
     m_nAppState = GAME_LOADING_STATE;

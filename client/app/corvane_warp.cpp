@@ -12,6 +12,7 @@
 #include "client/engine/terrain.h"
 #include "client/fx/sound_admin.h"
 #include "client/gui/quest_dlg_box.h"
+#include "client/session/chat_host.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
@@ -72,7 +73,7 @@ void CCorvane::ReportRefusedPortal(const CTrigger& portal) {
     else
         text = platform::FormatText("You must be at least level %d to use this portal.", minLevel);
     GetErrorMsgWnd().ShowText(text, 1);
-    m_SimpleEngine->GetChatBox().AddChatMessage(7, text, CStandInChatBox::MakeColor(255, 0, 0, 255), "");
+    m_SimpleEngine->GetChatBox().AddChatMessage(7, text, ChatColour(255, 0, 0, 255), "");
 }
 
 void CCorvane::OnInGame() {

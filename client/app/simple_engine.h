@@ -12,6 +12,7 @@
 #include "client/gui/info_box.h"
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/notice_wnd.h"
+#include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/scene_draw.h"
@@ -66,7 +67,8 @@ public:
     void UpdateAndDrawEffects(float frameTime);
 
     CQuestDlgBox& GetQuestDlgBox() { return m_QuestDlgBox; }
-    CStandInChatBox& GetChatBox() { return m_ChatBox; }
+    /// The window manager's chat box, the message list every chat line of the client goes to.
+    CChatBox& GetChatBox() { return *m_MainGame.WindowOf<CChatBox>(); }
     CNoticeWnd& GetNoticeWnd() { return m_NoticeWnd; }
     CInfoBox& GetInfoBox() { return m_InfoBox.Box(); }
     CDrawTool& GetDrawTool() { return m_DrawTool; }
@@ -103,7 +105,6 @@ public:
     /// Monsters and NPCs whose motion ended in this frame's animation walk.
     std::vector<uint32_t> m_FinishedEntities;
     CQuestDlgBox m_QuestDlgBox;
-    CStandInChatBox m_ChatBox;
     /// Drawn by the window manager's interface pass, which holds it as its marquee hook.
     CNoticeWnd m_NoticeWnd;
     CDrawTool m_DrawTool;

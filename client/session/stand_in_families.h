@@ -471,28 +471,6 @@ public:
     void Update(std::shared_ptr<CQuestObject> object) override;
 };
 
-/// The application's chat lines, until it reaches the chat window: keeps the lines it is given so tests can
-/// look.
-class CStandInChatBox {
-public:
-    struct Line {
-        int type = 0;
-        std::string text;
-        uint32_t colour = 0;
-        std::string speaker;
-    };
-    virtual ~CStandInChatBox() = default;
-    virtual void AddChatMessage(int type, const std::string& text, uint32_t colour,
-                                const std::string& speaker) {
-        m_Lines.push_back({type, text, colour, speaker});
-    }
-    static uint32_t MakeColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-        return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
-               static_cast<uint32_t>(a) << 24;
-    }
-    std::vector<Line> m_Lines;
-};
-
 /// Every family's stand-in, each writing into one log.
 class CStandInFamilies {
 public:

@@ -334,6 +334,58 @@ protected:
     /// cell 4 and the server hears of it; Q with the skill bar shown makes the first the skill in use, which
     /// the bar frames. Book and bar are closed again.
     void SkillBookStep(const e2e::Picture& before);
+    /// The chat box: the other avatar's line of "06-chat-line" is in it; Enter, "hello" and Enter send the
+    /// line, which shows as the own line and then as the other avatar's echo; a party line without a party
+    /// is refused in the chat box and sends nothing. Ends with the chat input off.
+    void ChatStep(const e2e::Picture& chatLine) {
+        constexpr uint16_t kChatRequest = 2002;
+        constexpr uint16_t kPartyChatRequest = 2027;
+        // The message area above the input line at the bottom left, four lines high.
+        const Area messages{0, kHeight - 61 - 130, 300, 130};
+        EXPECT_GE(FindPixels(chatLine, messages, IsWhiteText).count, 30)
+            << "the other avatar's line is not in the chat box";
+
+        const e2e::Picture before = m_x->Grab();
+        m_x->Key("Return");
+        std::this_thread::sleep_for(300ms);
+        m_x->Type("hello");
+        std::this_thread::sleep_for(300ms);
+        m_x->Key("Return");
+        ASSERT_TRUE(m_server->WaitForReceived(kChatRequest, 1, 10s))
+            << "the typed line did not reach the server";
+        const auto changed = [&](const e2e::Picture& from, double share) {
+            return [&, share](const e2e::Picture& p) { return ChangedShare(p, from, messages) > share; };
+        };
+        const e2e::Picture own = Shot("07f-chat-own-line", changed(before, 0.01));
+        EXPECT_GT(ChangedShare(own, before, messages), 0.01) << "the own line is not in the chat box";
+        std::this_thread::sleep_for(1s);
+        const e2e::Picture echo = Shot("07f-chat-echo", changed(before, 0.01));
+        EXPECT_GE(FindPixels(echo, messages, IsWhiteText).count,
+                  FindPixels(chatLine, messages, IsWhiteText).count)
+            << "the own line and the echo do not both show";
+
+        // Party chat outside a party: the refusal in the party's orange, no request.
+        const auto isPartyOrange = [](int r, int g, int b) {
+            return r > 200 && g > 100 && g < 170 && b < 120;
+        };
+        const int orangeBefore = FindPixels(echo, messages, isPartyOrange).count;
+        m_x->Key("slash");
+        m_x->Type("partytalk team");
+        std::this_thread::sleep_for(300ms);
+        m_x->Key("Return");
+        const e2e::Picture refused = Shot("07f-party-refused", [&](const e2e::Picture& p) {
+            return FindPixels(p, messages, isPartyOrange).count > orangeBefore + 20;
+        });
+        EXPECT_GT(FindPixels(refused, messages, isPartyOrange).count, orangeBefore + 20)
+            << "no \"You are not a member of a party.\" line";
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(m_server->CountReceived(kPartyChatRequest), 0u);
+        EXPECT_EQ(m_world->PartyChatCount(), 0);
+        EXPECT_EQ(m_server->CountReceived(kChatRequest), 1u);
+        // An empty Enter ends the chat input, so the hot keys of the steps after this one work.
+        m_x->Key("Return");
+        std::this_thread::sleep_for(300ms);
+    }
 
     testsupport::TempDir m_dir;
     fs::path m_game;
@@ -520,6 +572,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     EXPECT_GT(wispAgain.count, 100) << "the revived avatar is not back at the start";
     EXPECT_LT(wispAgain.CentreX(), kWidth / 2);
     SkillBookStep(up);
+    ChatStep(chat);
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -179,6 +179,7 @@ void WorldScript::OnRequest(const ClientMessage& message) {
             break;
     }
     if (OnReLocateSkill(message)) return;
+    if (CountPartyChat(message)) return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -187,6 +188,19 @@ void WorldScript::OnRequest(const ClientMessage& message) {
     }
     CSRequest<2012> attack;
     if (ReadClientRequest<2012>(message, attack)) Attack(attack.targetID);
+}
+
+bool WorldScript::CountPartyChat(const ClientMessage& message) {
+    CSRequest<2027> party;
+    if (!ReadClientRequest<2027>(message, party)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nPartyChats;
+    return true;
+}
+
+int WorldScript::PartyChatCount() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nPartyChats;
 }
 
 void WorldScript::OnLogon(const ClientMessage& message) {

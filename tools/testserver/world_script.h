@@ -87,6 +87,8 @@ public:
     /// How many skill relocations arrived, and the last one.
     int SkillRelocations();
     SkillRelocation LastSkillRelocation();
+    /// The party chat lines that reached the world; nobody here is in a party, so none should.
+    int PartyChatCount();
 
 private:
     struct Walker {
@@ -109,6 +111,8 @@ private:
     void SendSkills();
     /// False when the message is no skill relocation.
     bool OnReLocateSkill(const ClientMessage& message);
+    /// Counts a party chat line; false for any other request.
+    bool CountPartyChat(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -120,6 +124,7 @@ private:
     Walker m_Other;
     int m_nSkillRelocations = 0;
     SkillRelocation m_LastSkillRelocation;
+    int m_nPartyChats = 0;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;

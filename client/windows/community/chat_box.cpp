@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "client/engine/draw_text.h"
+#include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "client/windows/community/chat_box_game_host.h"
 #include "client/windows/gui_main_game.h"
@@ -76,6 +77,10 @@ CChatBox::~CChatBox() {
 
 void CChatBox::SetHost(IChatBoxHost* host) {
     m_pHost = host ? host : m_pOwnHost.get();
+}
+
+void CChatBox::SetStatusOverlay(CTextRender* overlay) {
+    if (auto* game = dynamic_cast<CChatBoxGameHost*>(m_pOwnHost.get())) game->SetStatusOverlay(overlay);
 }
 
 void CChatBox::Reset() {
@@ -164,6 +169,8 @@ void CChatBox::StartChatInput(const std::string& text) {
     m_bChatInput = true;
     FocusBox(Focus::Message);
     m_strTypedMessage = CutToCharacters(text, kMaxInput);
+    if (text.empty()) return;
+    if (CConsoleInput* console = GetGUIHost().GetConsoleInput()) console->SetString(m_strTypedMessage);
 }
 
 void CChatBox::StartWhisperNameInput() {
@@ -175,6 +182,12 @@ void CChatBox::FocusBox(Focus focus) {
     if (m_nFocus == focus) return;
     m_nFocus = focus;
     if (focus == Focus::Message) m_strTypedMessage.clear();
+    // The box that takes the keyboard starts from an empty line, which takes no more than the box holds:
+    // a longer line would be lost when sent.
+    if (focus != Focus::None)
+        if (CConsoleInput* console = GetGUIHost().GetConsoleInput())
+            console->SetInputLimit(
+                focus == Focus::Message ? static_cast<int32_t>(kMaxInput) : kWhisperNameInput, false);
 }
 
 void CChatBox::EndChatInput() {
@@ -243,11 +256,16 @@ void CChatBox::SendChat(const std::string& typed) {
     m_strTypedMessage.clear();
 }
 
-void CChatBox::AddChatMessage(int16_t type, const std::string& text, uint32_t colour,
+void CChatBox::AddChatMessage(int32_t type, const std::string& text, uint32_t colour,
                               const std::string& name) {
+    if (type < 0 || type >= kChatTypeLimit) return;
+    if (colour == 0) {
+        AddChatMessage(static_cast<int16_t>(type), text, nullptr, name);
+        return;
+    }
     std::array<uint8_t, 4> rgba{static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                                 static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
-    AddChatMessage(type, text, rgba.data(), name);
+    AddChatMessage(static_cast<int16_t>(type), text, rgba.data(), name);
 }
 
 void CChatBox::AddChatMessage(int16_t type, const std::string& text, const uint8_t* rgba,

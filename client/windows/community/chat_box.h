@@ -14,6 +14,7 @@
 #include "client/windows/community/in_quest_box.h"
 #include "client/windows/hot_key_actions.h"
 
+class CTextRender;
 class GUI_MainGame;
 
 /// What the chat box asks of the game around it: the clock, the options, the names of the game data and
@@ -66,6 +67,8 @@ public:
     static constexpr size_t kMaxInput = 100;
     /// The longest recipient name.
     static constexpr size_t kMaxWhisperName = 20;
+    /// What the text-input line takes while the whisper-name box has the keyboard.
+    static constexpr int32_t kWhisperNameInput = 13;
     static constexpr int32_t kMinVisibleLines = 4;
     static constexpr int32_t kMaxVisibleLines = 20;
     static constexpr int32_t kMaxExtraWidth = 240;
@@ -80,6 +83,8 @@ public:
 
     /// The host the chat box asks; the manager's own answers from the game's globals.
     void SetHost(IChatBoxHost* host);
+    /// The application's status overlay, whose flags the display commands switch.
+    void SetStatusOverlay(CTextRender* overlay);
 
     // CGameWindow
     void Create() override;
@@ -110,8 +115,8 @@ public:
 
     /// Adds one message; a type of 10 or more is ignored; a null colour is the type's own.
     void AddChatMessage(int16_t type, const std::string& text, const uint8_t* rgba, const std::string& name);
-    /// The same with the colour packed r, g, b, a from the low byte up.
-    void AddChatMessage(int16_t type, const std::string& text, uint32_t colour, const std::string& name);
+    /// The same with the colour packed r, g, b, a from the low byte up; 0 is the type's own colour.
+    void AddChatMessage(int32_t type, const std::string& text, uint32_t colour, const std::string& name);
     static std::array<uint8_t, 4> MakeColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         return {r, g, b, a};
     }
@@ -169,6 +174,15 @@ public:
 
     /// Written by the whisper handlers with the sender of the last whisper received.
     std::string m_strLastWhisperPartner;
+
+    /// The chat environment: all on at start, sent to the server only when they change; the shout
+    /// handlers drop what the player turned off.
+    struct Environment {
+        bool partyOn = true;
+        bool shoutOn = true;
+        bool bigShoutOn = true;
+    };
+    Environment m_Environment;
 
 private:
     enum class Focus { None, Message, WhisperName };

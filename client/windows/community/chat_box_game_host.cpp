@@ -2,16 +2,26 @@
 
 #include "client/base/config_settings.h"
 #include "client/engine/frame.h"
+#include "client/gui/gui_host.h"
 #include "client/session/chat_host.h"
 #include "client/session/client_session.h"
 #include "client/session/community_windows.h"
+#include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
+#include "client/world/game_data.h"
+#include "client/world/map_tile_prop.h"
+#include "client/world/npc_entity.h"
+#include "client/world/npc_prop.h"
+#include "client/world/spawn_list.h"
+#include "netlib/item_records.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
+#include "platform/string_table.h"
 
 namespace {
 
@@ -69,12 +79,15 @@ std::string CChatBoxGameHost::OwnNickname() {
                                     : std::string();
 }
 
+// The party and the guild list the own avatar among their members while it belongs to them.
 bool CChatBoxGameHost::IsInParty() {
-    return m_Main.HotKeyActions().IsInParty();
+    const std::string own = OwnNickname();
+    return !own.empty() && m_Main.Families().Party().IsMemberName(CString(own.c_str()));
 }
 
 bool CChatBoxGameHost::IsInGuild() {
-    return m_Main.HotKeyActions().HasGuild();
+    const std::string own = OwnNickname();
+    return !own.empty() && m_Main.Families().Guild().FindMember(CString(own.c_str())) != nullptr;
 }
 
 void CChatBoxGameHost::SetOwnBalloon(const std::string& text, int16_t type) {
@@ -86,7 +99,77 @@ void CChatBoxGameHost::CommandNotBuilt(int32_t code, const std::string& line) {
 }
 
 void CChatBoxGameHost::OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) {
+    if (purpose == CCheatKey::kAskShutdown) {
+        m_CheatKey.OnShutdownAnswer(answer);
+        return;
+    }
     m_Command.OnQuestionAnswer(purpose, answer, text);
+}
+
+int32_t CChatBoxGameHost::ProcessGMLine(const std::string& line) {
+    return m_CheatKey.ProcessGMLine(line);
+}
+
+int32_t CChatBoxGameHost::HelperType(const std::string& nickname) {
+    return GetAvatarHost().GetHelperLevel(nickname);
+}
+
+void CChatBoxGameHost::ShowResult(int32_t code) {
+    GetErrorMsgWnd().ShowResult(code, 1);
+}
+
+bool CChatBoxGameHost::IsKnownWorld(int32_t worldID) {
+    return GetGameData().GetWorldData(worldID) != nullptr;
+}
+
+void CChatBoxGameHost::SetOwnTransparent(bool on) {
+    CAvatarEntity* own = GetGameClient().GetMyAvatarEntity();
+    if (own && own->GetTAvatar()) own->GetTAvatar()->SetTransparentFlag(on);
+}
+
+CNTVector CChatBoxGameHost::GoalTileCentre() {
+    CMapTileProp* map = GetCurrentMap();
+    if (!map) return {};
+    const float* goal = map->GetPathEndPos();
+    return {goal[0], goal[1], goal[2]};
+}
+
+void CChatBoxGameHost::ClearSpawnList() {
+    GetGameClient().GetSpawnList().Clear();
+}
+
+std::vector<NpcInScope> CChatBoxGameHost::NpcsInScope() {
+    std::vector<NpcInScope> npcs;
+    CClientSession* session = GetGameClient().GetClientSession();
+    if (!session) return npcs;
+    for (const auto& npc : session->GetNPCs()) {
+        const TNPC* record = npc ? npc->GetTNPC() : nullptr;
+        if (!record) continue;
+        NpcInScope entry;
+        entry.templateID = record->GetNpcTemplateID();
+        if (const CNpcTemplate* t = GetGameData().m_NPCProp.GetNpcTemplate(record->GetNpcTemplateID()))
+            entry.name = t->m_strName;
+        entry.position = record->GetDRVector()->GetPos();
+        npcs.push_back(std::move(entry));
+    }
+    return npcs;
+}
+
+// The game-master moves and the taken item change the world around the own avatar; until the warp and
+// item roads take them they are listed with the commands not built.
+void CChatBoxGameHost::FreeWarp(int16_t worldID, const CNTVector& position) {
+    CommandNotBuilt(100, "free warp " + std::to_string(worldID) + " " + std::to_string(position.x) + " " +
+                             std::to_string(position.z));
+}
+
+void CChatBoxGameHost::AxisMove(int16_t worldID, const CNTVector& position) {
+    CommandNotBuilt(101, "axis move " + std::to_string(worldID) + " " + std::to_string(position.x) + " " +
+                             std::to_string(position.z));
+}
+
+std::optional<std::string> CChatBoxGameHost::TakeItem(TItem& item) {
+    CommandNotBuilt(111, "take item " + std::to_string(item.GetItemID()));
+    return std::nullopt;
 }
 
 int32_t CChatBoxGameHost::OwnLevel() {
@@ -106,4 +189,77 @@ bool CChatBoxGameHost::ShoutCostAccepted() {
 std::string CChatBoxGameHost::ServerGroupName() {
     CChatHost& chat = GetChatHost();
     return chat.GetServerName(chat.GetSelectedServerID());
+}
+
+void CChatBoxGameHost::ApplyDisplayFlag(int32_t code, const std::string& rest) {
+    if (!m_pOverlay) {
+        CommandNotBuilt(code, rest);
+        return;
+    }
+    uint8_t& flag = code == 20   ? m_pOverlay->m_bFPS
+                    : code == 21 ? m_pOverlay->m_bPing
+                                 : m_pOverlay->m_bVersion;
+    CTextRender::ApplyFlagCommand(flag, rest);
+}
+
+void CChatBoxGameHost::ToggleInterface() {
+    CGUIHost& gui = GetGUIHost();
+    gui.SetInterfaceHidden(!gui.State().interfaceHidden);
+}
+
+void CChatBoxGameHost::Quit() {
+    GetSessionHost().SetExitFlag();
+}
+
+void CChatBoxGameHost::LeaveWorld(int32_t screen) {
+    CGameClient& client = GetGameClient();
+    if (client.CS_LeaveSession() != 0) return;
+    m_Main.Families().Party().ClearParty();
+    if (screen == 2) m_Main.Keyboard().CloseAllWindows();
+    client.DeleteClientSession();
+    if (screen == 2) GetSessionHost().SaveSettings();
+    GetSessionHost().SetWorldSwitch(screen);
+}
+
+bool CChatBoxGameHost::IsTradeFree() {
+    return CItemWindowProc(m_Main).IsTradeFree();
+}
+
+bool CChatBoxGameHost::IsInBarter() {
+    return m_Main.QuestDlgBox().IsBarterRequest() || m_Main.Families().Barter().IsShow();
+}
+
+int32_t CChatBoxGameHost::FindAvatarIdByNickname(const std::string& name) {
+    CAvatarEntity* avatar = FindAvatarByNickname(name);
+    return avatar && avatar->GetAvatarID() > 0 ? avatar->GetAvatarID() : 0;
+}
+
+void CChatBoxGameHost::RequestBarter(int32_t avatarID) {
+    CommandNotBuilt(2, "request barter " + std::to_string(avatarID));
+}
+
+void CChatBoxGameHost::ShowWaitingQuestion(const std::string& text, int32_t purpose) {
+    m_Main.QuestDlgBox().OpenDlg(text, 0, purpose);
+}
+
+bool CChatBoxGameHost::IsHoldingItem() {
+    return m_Main.Item().IsHolding();
+}
+
+void CChatBoxGameHost::ShowError(int32_t textID) {
+    GetErrorMsgWnd().ShowText(LoadTextStringCopy(textID), 1);
+}
+
+std::optional<int32_t> CChatBoxGameHost::AvatarActionState(int32_t avatarID) {
+    CClientSession* session = GetGameClient().GetClientSession();
+    CAvatarEntity* avatar = session ? session->FindAvatarEntity(static_cast<uint32_t>(avatarID)) : nullptr;
+    if (!avatar) return std::nullopt;
+    return avatar->GetActionState().m_nState;
+}
+
+void CChatBoxGameHost::OpenOtherStore(int32_t avatarID) {
+    IOtherPrivateStore& store = m_Main.Families().OtherPrivateStore();
+    if (store.IsShow()) store.Close(false);
+    store.RequestCatalogue(avatarID);
+    store.Show();
 }

@@ -5,6 +5,7 @@
 
 #include "client/session/game_client.h"
 #include "client/windows/community/chat_box.h"
+#include "client/windows/gui_main_game.h"
 #include "netlib/cstring.h"
 #include "netlib/quv_char_string.h"
 #include "netlib/small_records.h"
@@ -104,6 +105,7 @@ int32_t CChatCommand::GetCommandCode(const std::string& line) {
 }
 
 void CChatCommand::ProcessChatLine(const std::string& recipient, const std::string& line) {
+    if (m_Host.ProcessGMLine(line) != -1) return;
     int32_t code = GetCommandCode(line);
     if (code == kUnknownCommand) return;
     if (code == kNotCommand) {
@@ -157,22 +159,22 @@ bool CChatCommand::ExecuteCommand(int32_t code) {
             return SendWhisper(recipient, text);
         }
         case 4:
-            SetFlag(m_bPartyOn, 1, true);
+            SetFlag(m_Box.m_Environment.partyOn, 1, true);
             return true;
         case 5:
-            SetFlag(m_bPartyOn, 1, false);
+            SetFlag(m_Box.m_Environment.partyOn, 1, false);
             return true;
         case 7:
-            SetFlag(m_bShoutOn, 2, true);
+            SetFlag(m_Box.m_Environment.shoutOn, 2, true);
             return true;
         case 8:
-            SetFlag(m_bShoutOn, 2, false);
+            SetFlag(m_Box.m_Environment.shoutOn, 2, false);
             return true;
         case 11:
-            SetFlag(m_bBigShoutOn, 3, true);
+            SetFlag(m_Box.m_Environment.bigShoutOn, 3, true);
             return true;
         case 12:
-            SetFlag(m_bBigShoutOn, 3, false);
+            SetFlag(m_Box.m_Environment.bigShoutOn, 3, false);
             return true;
         case 6:
             OnShout(false);
@@ -186,10 +188,75 @@ bool CChatCommand::ExecuteCommand(int32_t code) {
             return true;
         case 23:
             return SendGuildChat(rest);
+        case 2:
+            RequestTradeByName(SecondWord());
+            return true;
+        case 14:
+            OnStore(SecondWord());
+            return true;
+        case 17:
+            m_Host.Quit();
+            return true;
+        case 18:
+            m_Host.LeaveWorld(1);
+            return true;
+        case 19:
+            m_Host.LeaveWorld(2);
+            return true;
+        case 20:
+        case 21:
+        case 22:
+            m_Host.ApplyDisplayFlag(code, rest);
+            return true;
+        case 32:
+            m_Host.ToggleInterface();
+            return true;
         default:
             m_Host.CommandNotBuilt(code, m_line);
             return false;
     }
+}
+
+std::string CChatCommand::SecondWord() const {
+    std::vector<std::string> words = Words(m_line);
+    return words.size() >= 2 ? words[1] : std::string();
+}
+
+void CChatCommand::RequestTradeByName(const std::string& name) {
+    if (!m_Host.IsTradeFree()) return;
+    auto line = [this](const std::string& text) { m_Box.AddChatMessage(6, text, nullptr, ""); };
+    if (name.empty()) {
+        line(LoadTextStringCopy(400));
+        return;
+    }
+    if (m_Host.IsInBarter()) {
+        line(LoadTextStringCopy(401));
+        return;
+    }
+    if (int32_t id = m_Host.FindAvatarIdByNickname(name)) {
+        m_Host.RequestBarter(id);
+        m_Host.ShowWaitingQuestion(platform::FormatText(LoadTextStringCopy(192), name), 192);
+        line(platform::FormatText(LoadTextStringCopy(402), name));
+        return;
+    }
+    std::string text = name == m_Host.OwnNickname() ? LoadTextStringCopy(403)
+                                                    : platform::FormatText(LoadTextStringCopy(404), name);
+    m_Host.ShowWaitingQuestion(text, -1);
+    line(text);
+}
+
+void CChatCommand::OnStore(const std::string& name) {
+    if (m_Host.IsHoldingItem()) {
+        m_Host.ShowError(296);
+        return;
+    }
+    int32_t id = m_Host.FindAvatarIdByNickname(name);
+    std::optional<int32_t> state = id ? m_Host.AvatarActionState(id) : std::nullopt;
+    if (!state) return;
+    if (GUI_MainGame::IsVendingState(*state))
+        m_Host.OpenOtherStore(id);
+    else
+        m_Host.ShowError(353);
 }
 
 void CChatCommand::SetFlag(bool& flag, uint8_t kind, bool on) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CChatBox;
@@ -22,6 +23,31 @@ public:
     virtual void SetOwnBalloon(const std::string& text, int16_t type) = 0;
     /// A command whose window is not in the game yet.
     virtual void CommandNotBuilt(int32_t code, const std::string& line) = 0;
+    /// The game-master parser sees every line first: 1 when it took the line, -1 otherwise.
+    virtual int32_t ProcessGMLine(const std::string& line) = 0;
+
+    /// The status overlay's flag of a display command (20 frame rate, 21 ping, 22 version) by its rest.
+    virtual void ApplyDisplayFlag(int32_t code, const std::string& rest) = 0;
+    virtual void ToggleInterface() = 0;
+    virtual void Quit() = 0;
+    /// Leaves the world for the server list (1) or avatar selection (2) once the server let it go.
+    virtual void LeaveWorld(int32_t screen) = 0;
+    /// No refine, treasure, gamble, gift-gamble or skill-upgrade window is in use.
+    virtual bool IsTradeFree() = 0;
+    /// A barter question is open or the barter window is shown.
+    virtual bool IsInBarter() = 0;
+    /// The id of the avatar in view with the nickname; 0 for none.
+    virtual int32_t FindAvatarIdByNickname(const std::string& name) = 0;
+    virtual void RequestBarter(int32_t avatarID) = 0;
+    /// The generic question box without buttons.
+    virtual void ShowWaitingQuestion(const std::string& text, int32_t purpose) = 0;
+    virtual bool IsHoldingItem() = 0;
+    /// A string-table text in the error window.
+    virtual void ShowError(int32_t textID) = 0;
+    /// The action state of the avatar with the id; none without a session or such an avatar.
+    virtual std::optional<int32_t> AvatarActionState(int32_t avatarID) = 0;
+    /// Asks for another avatar's goods and shows its stand, closing a stand shown before.
+    virtual void OpenOtherStore(int32_t avatarID) = 0;
 };
 
 /// Turns a finished chat line into chat in the current mode, or into the slash command it names.
@@ -51,15 +77,13 @@ public:
     /// The second word and everything after it.
     bool SplitWhisper(std::string& recipient, std::string& text) const;
 
-    // The chat environment: all on at start, sent to the server only when they change.
-    bool m_bPartyOn = true;
-    bool m_bShoutOn = true;
-    bool m_bBigShoutOn = true;
-
 private:
     void SetFlag(bool& flag, uint8_t kind, bool on);
     /// The shout flows: level and gold first, then sent at once or asked for.
     void OnShout(bool big);
+    void RequestTradeByName(const std::string& name);
+    void OnStore(const std::string& name);
+    std::string SecondWord() const;
 
     CChatBox& m_Box;
     IChatCommandHost& m_Host;

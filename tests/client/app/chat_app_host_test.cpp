@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,56 +8,135 @@
 #include "client/app/app_chat_host.h"
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
-#include "client/app/services_gui.h"
 #include "client/app/simple_engine.h"
+#include "client/gui/console_input.h"
+#include "client/gui/text_render.h"
 #include "client/session/chat_host.h"
 #include "client/session/game_client.h"
+#include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "netlib/cstring.h"
+#include "netlib/world_records.h"
+#include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/client/app/chat_lines.h"
 
 namespace {
 
-/// The application's chat host in a playing world, without a window.
+using namespace std::chrono_literals;
+
+constexpr uint16_t kChat = 2002;
+constexpr uint16_t kPartyChat = 2027;
+constexpr uint16_t kEnvironment = 7001;
+
+/// The application's chat host and the window manager's chat box in a playing world, without a window.
 class ChatAppHostTest : public clienttest::AppTest {
 protected:
     ChatAppHostTest() : AppTest(Display::kNone) {}
+    void SetUp() override {
+        AppTest::SetUp();
+        platform::InstallEmbeddedStringTable();  // the command words and refusals are its texts
+    }
+
+    /// A line typed into the text-input line and finished with Enter.
+    void Type(const std::string& line) {
+        CConsoleInput& console = *m_app->m_pConsoleInput;
+        console.SetString(line);
+        Send(WM_CHAR, '\r');
+        EXPECT_STREQ(console.GetLastText(), line.c_str()) << "the window procedure feeds the input line";
+    }
+    std::string LastText() {
+        const auto lines = clienttest::ChatMessages(m_app->m_SimpleEngine->GetChatBox());
+        return lines.empty() ? std::string() : lines.back().text;
+    }
 };
 
-TEST_F(ChatAppHostTest, HandlersReachTheSceneEnginesChatBoxAndMarquee) {
+TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
     CAvatarEntity* me = EnterPlayingWorld(1);
     ASSERT_NE(me, nullptr);
+    me->GetTAvatar()->SetNickname(CString("Aldric"));
+    std::unique_ptr<testserver::TestServer> server = ConnectToTestServer();
+    ASSERT_NE(server, nullptr);
     CSimpleEngine& engine = *m_app->m_SimpleEngine;
-    engine.StartScene();
-    EXPECT_EQ(&engine.GetMainGame().Hook(FrameHook::MarqueeNotice), &engine.GetNoticeWnd())
-        << "the window manager's interface pass draws the marquee";
+    engine.CSimpleEngine::StartScene();
+    GUI_MainGame& main = engine.GetMainGame();
+    CChatBox& box = engine.GetChatBox();
     EXPECT_EQ(&GetChatHost(), &m_globals->m_ChatHost);
+    EXPECT_EQ(&main.ChatActions(), static_cast<IChatActions*>(&box));
+    EXPECT_EQ(&main.Hook(FrameHook::ChatFadingList), static_cast<IFrameHook*>(&box));
+    EXPECT_EQ(&main.Hook(FrameHook::MarqueeNotice), &engine.GetNoticeWnd())
+        << "the window manager's interface pass draws the marquee";
+    EXPECT_TRUE(main.IsShown(WINDOW_CHATBOX));
 
+    // The server's lines reach the chat box in their types' colours.
     CGameClient& client = GetGameClient();
     CString name("Bo"), text("hey");
     EXPECT_EQ(client.SC_Shout(name, text), GS_SUCCESS);
     uint8_t kind = 2;
     CString info("Double drops");
     EXPECT_EQ(client.SC_Information(kind, info), GS_SUCCESS);
+    EXPECT_EQ(engine.GetNoticeWnd().GetShownText(), "Double drops");
+    std::vector<clienttest::SeenChatLine> lines = clienttest::ChatMessages(box);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].type, 4);
+    EXPECT_EQ(lines[0].text, "Bo : hey");
+    EXPECT_EQ(lines[0].colour, (std::array<uint8_t, 4>{255, 100, 255, 255}));
+    EXPECT_EQ(GetChatHost().GetMessageAreaHeight(), box.ListHeight())
+        << "the floating notices sit above the chat box's message area";
+
+    // A whisper makes its sender the one Ctrl+L replies to.
     int32_t id = 1;
     CQuvCharString<20> far("Far");
     CQuvCharString<200> line("yo");
     client.SC_Wisper_Chat_Wide(id, far, line);
+    EXPECT_EQ(box.m_strLastWhisperPartner, "Far");
+    main.ChatActions().ReplyToLastWhisper();
+    EXPECT_EQ(box.ChatMode(), 1);
+    EXPECT_EQ(box.TypedRecipient(), "Far");
+    main.ChatActions().SetChatMode(0);
 
-    const std::vector<CStandInChatBox::Line>& lines = engine.GetChatBox().m_Lines;
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].type, 4);
-    EXPECT_EQ(lines[0].text, "Bo : hey");
-    EXPECT_EQ(lines[0].speaker, "Bo");
-    EXPECT_EQ(engine.GetNoticeWnd().GetState(), 2);
-    EXPECT_EQ(engine.GetNoticeWnd().GetShownText(), "Double drops");
-    EXPECT_EQ(m_globals->m_ChatHost.GetWhisperTarget(), "Far");
+    // Typed and finished with Enter: the line goes out as chat and comes back as the own line.
+    Type("hello");
+    ASSERT_TRUE(server->WaitForReceived(kChat, 1, 5s));
+    EXPECT_EQ(LastText(), "Aldric : hello");
 
-    m_globals->m_ChatHost.m_bAllowShout = 0;
-    const size_t before = lines.size();
-    EXPECT_EQ(client.SC_Shout(name, text), GS_FAILURE) << "shouts the player turned off are not shown";
-    EXPECT_EQ(lines.size(), before);
+    // Typed key by key, the line takes no more than the chat box sends: 100 of 150 bytes.
+    for (int i = 0; i < 150; ++i) Send(WM_CHAR, 'a');
+    EXPECT_EQ(m_app->m_pConsoleInput->GetLength(), static_cast<int32_t>(CChatBox::kMaxInput));
+    Send(WM_CHAR, '\r');
+    ASSERT_TRUE(server->WaitForReceived(kChat, 2, 5s));
+    EXPECT_EQ(LastText(), "Aldric : " + std::string(CChatBox::kMaxInput, 'a'));
+
+    // Shouts the player turned off are sent once to the server and no longer shown.
+    Type("/shoutoff");
+    ASSERT_TRUE(server->WaitForReceived(kEnvironment, 1, 5s));
+    EXPECT_FALSE(box.m_Environment.shoutOn);
+    const size_t before = clienttest::ChatMessages(box).size();
+    EXPECT_EQ(client.SC_Shout(name, text), GS_FAILURE);
+    EXPECT_EQ(clienttest::ChatMessages(box).size(), before);
+
+    // Party chat outside a party is refused in the chat box, without a request.
+    main.ChatActions().SetChatMode(2);
+    Type("team up");
+    EXPECT_EQ(LastText(), LoadTextStringCopy(340));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(server->CountReceived(kPartyChat), 0u);
+    EXPECT_EQ(server->CountReceived(kChat), 2u);
+
+    // The application's own switches: the status overlay, the hidden interface, the exit.
+    main.ChatActions().SetChatMode(0);
+    Type("/fps 0");
+    Type("/server_name 1");
+    EXPECT_EQ(m_app->m_pTextRender->m_bFPS, 0);
+    EXPECT_EQ(m_app->m_pTextRender->m_bPing, 1);
+    Type("/cin");
+    EXPECT_EQ(m_app->m_bHideInterface, 1);
+    Type("/quit");
+    EXPECT_EQ(m_app->m_bHideInterface, 0) << "Enter on the hidden interface only shows it again";
+    EXPECT_FALSE(m_app->m_bExit);
+    Type("/quit");
+    EXPECT_TRUE(m_app->m_bExit);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "client/world/skill_prop.h"
 #include "netlib/item_records.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/client/app/chat_lines.h"
 
 namespace helditemapp {
 
@@ -45,8 +46,7 @@ TEST_F(HeldItemAppTest, PickUpLinesGoToTheirListInGreen) {
     CSimpleEngine& engine = *m_app->m_SimpleEngine;
     Main().InitWindows();
     CInfoBox& box = engine.GetInfoBox();
-    auto& chat = engine.GetChatBox().m_Lines;
-    const size_t chatBefore = chat.size();
+    const size_t chatBefore = clienttest::ChatMessages(engine.GetChatBox()).size();
     const std::array<uint8_t, 4> green{0, 255, 0, 255};
 
     TItem item;
@@ -68,10 +68,11 @@ TEST_F(HeldItemAppTest, PickUpLinesGoToTheirListInGreen) {
     skill.SetTempUUID(13);
     GetPrivHost().OnPickupSkill(kSkill, skill);
     EXPECT_EQ(box.GetLineCount(), infoLines);
+    const std::vector<clienttest::SeenChatLine> chat = clienttest::ChatMessages(engine.GetChatBox());
     ASSERT_EQ(chat.size(), chatBefore + 1);
     EXPECT_EQ(chat.back().type, 7);
     EXPECT_EQ(chat.back().text, privmsg::Text(196, std::string("Whirl")));
-    EXPECT_EQ(chat.back().colour, CStandInChatBox::MakeColor(0, 255, 0, 255));
+    EXPECT_EQ(chat.back().colour, green);
 }
 
 TEST_F(HeldItemAppTest, TheHandHoldsTheGameClientsItemsAndWearsTheActiveWeapon) {
@@ -94,16 +95,17 @@ TEST_F(HeldItemAppTest, TheHandHoldsTheGameClientsItemsAndWearsTheActiveWeapon) 
         int32_t after;
         bool told;
     };
-    auto& chat = m_app->m_SimpleEngine->GetChatBox().m_Lines;
+    CChatBox& chatBox = m_app->m_SimpleEngine->GetChatBox();
     for (const Case& c : {Case{41, 40, true}, Case{55, 54, false}, Case{0, 0, true}}) {
         weapon.SetItemCount(c.before);
-        const size_t lines = chat.size();
+        const size_t lines = clienttest::ChatMessages(chatBox).size();
         GetAvatarHost().DecWeaponDurability();
         EXPECT_EQ(weapon.GetItemCount(), c.after) << c.before;
+        const std::vector<clienttest::SeenChatLine> chat = clienttest::ChatMessages(chatBox);
         EXPECT_EQ(chat.size(), lines + (c.told ? 1 : 0)) << c.before;
         if (c.told) {
             EXPECT_EQ(chat.back().type, 7);
-            EXPECT_EQ(chat.back().colour, CStandInChatBox::MakeColor(255, 105, 105, 255));
+            EXPECT_EQ(chat.back().colour, (std::array<uint8_t, 4>{255, 105, 105, 255}));
         }
     }
 }

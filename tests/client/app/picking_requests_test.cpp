@@ -30,6 +30,7 @@
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/client/app/chat_lines.h"
 #include "tests/client/fx/particle_presets_scope.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/testserver/client_requests.h"
@@ -150,14 +151,15 @@ TEST_F(PickingRequestsTest, AShiftClickOnAVendorAsksForItsGoodsAndShowsTheStore)
 TEST_F(PickingRequestsTest, SkillRefusalsGoInRedToTheChatBoxOrTheMessageList) {
     CSimpleEngine& engine = *m_app->m_SimpleEngine;
     engine.GetMainGame().InitWindows();
-    engine.GetChatBox().m_Lines.clear();
+    const size_t before = clienttest::ChatMessages(engine.GetChatBox()).size();
     GetPickingHost().ShowRefusal(282, 7);
     GetPickingHost().ShowRefusal(681, 0);
-    ASSERT_EQ(engine.GetChatBox().m_Lines.size(), 1u);
-    const CStandInChatBox::Line& line = engine.GetChatBox().m_Lines[0];
+    const std::vector<clienttest::SeenChatLine> chat = clienttest::ChatMessages(engine.GetChatBox());
+    ASSERT_EQ(chat.size(), before + 1);
+    const clienttest::SeenChatLine& line = chat.back();
     EXPECT_EQ(line.type, 7);
     EXPECT_EQ(line.text, LoadTextStringCopy(282));
-    EXPECT_EQ(line.colour, CStandInChatBox::MakeColor(255, 5, 5, 255));
+    EXPECT_EQ(line.colour, (std::array<uint8_t, 4>{255, 5, 5, 255}));
     const CInfoBox& box = engine.GetInfoBox();
     ASSERT_GE(box.GetLineCount(), 1u);
     EXPECT_EQ(box.GetLine(0).message, LoadTextStringCopy(681));
@@ -176,11 +178,12 @@ TEST_F(PickingRequestsTest, AGroundClickIsMarkedAndARightClickPrintsTheSpawnPoin
     wolf->m_strName = "Wolf";
     GetGameData().m_MonsterTemplates.AddMonsterTemplate(std::move(wolf));
     GetGameClient().GetSpawnList().Add(7, 1.5f, 450.0f, 0.0f, -450.0f);
-    std::vector<CStandInChatBox::Line>& chat = m_app->m_SimpleEngine->GetChatBox().m_Lines;
-    chat.clear();
+    CChatBox& chatBox = m_app->m_SimpleEngine->GetChatBox();
+    const size_t chatBefore = clienttest::ChatMessages(chatBox).size();
     GetPickingHost().PrintSpawnList(450.0f, 0.0f, -450.0f);
-    ASSERT_EQ(chat.size(), 2u);
-    EXPECT_EQ(chat[1].text, "Wolf 1.50");
+    const std::vector<clienttest::SeenChatLine> chat = clienttest::ChatMessages(chatBox);
+    ASSERT_EQ(chat.size(), chatBefore + 2);
+    EXPECT_EQ(chat.back().text, "Wolf 1.50");
 }
 
 }  // namespace pickingrequests

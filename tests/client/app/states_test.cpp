@@ -23,6 +23,7 @@
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/client/app/chat_lines.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/shd_writer.h"
 #include "tools/testserver/client_requests.h"
@@ -198,15 +199,16 @@ TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
     AddPortal(1, 10);
     AddPortal(2, 30, 1);  // overlaps the first
     CErrorMsgWnd& box = GetErrorMsgWnd();
-    CStandInChatBox& chat = m_app->m_SimpleEngine->GetChatBox();
+    CChatBox& chatBox = m_app->m_SimpleEngine->GetChatBox();
     Run(12, 0.25);  // three seconds standing in both
-    ASSERT_EQ(chat.m_Lines.size(), 2u);
+    std::vector<clienttest::SeenChatLine> chat = clienttest::ChatMessages(chatBox);
+    ASSERT_EQ(chat.size(), 2u);
     EXPECT_TRUE(box.IsShow());
     EXPECT_EQ(box.GetText(), LoadTextStringCopy(640));
-    EXPECT_EQ(chat.m_Lines[0].text, LoadTextStringCopy(640));
-    EXPECT_EQ(chat.m_Lines[0].type, 7);
-    EXPECT_EQ(chat.m_Lines[0].colour, CStandInChatBox::MakeColor(255, 0, 0, 255));
-    EXPECT_EQ(chat.m_Lines[0].speaker, "");
+    EXPECT_EQ(chat[0].text, LoadTextStringCopy(640));
+    EXPECT_EQ(chat[0].type, 7);
+    EXPECT_EQ(chat[0].colour, (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(chat[0].speaker, "");
     EXPECT_EQ(m_app->m_nAppState, GAME_PLAY_STATE);
 
     // Out and back in: reported again, with the level text once the level table knows the level.
@@ -215,7 +217,7 @@ TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
     Run(4, 0.25);
     GetGameClient().GetMyAvatarEntity()->SetAvtPos(50.0f, 0.0f, -50.0f);
     Run(8, 0.25);
-    ASSERT_EQ(chat.m_Lines.size(), 3u);
+    ASSERT_EQ(clienttest::ChatMessages(chatBox).size(), 3u);
     EXPECT_EQ(box.GetText(), "You must be at least level 10 to use this portal.");
     EXPECT_EQ(m_server->CountReceived(kWarpSessionOut), 0u);
 }
@@ -261,7 +263,7 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     Run(4, 0.25);
     EXPECT_EQ(GetGameClient().GetMyAvatarEntity()->GetAvtPos().y, 20.0f);
     EXPECT_TRUE(GetErrorMsgWnd().IsShow());
-    EXPECT_EQ(m_app->m_SimpleEngine->GetChatBox().m_Lines.size(), 1u);
+    EXPECT_EQ(clienttest::ChatMessages(m_app->m_SimpleEngine->GetChatBox()).size(), 1u);
     EXPECT_EQ(m_app->m_nAppState, GAME_PLAY_STATE);
 
     // At its level the gate's own numbers drive the warp: target world 2 with its portal id and third value.

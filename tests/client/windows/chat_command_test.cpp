@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "client/windows/community/chat_box.h"
 #include "netlib/quv_char_string.h"
 #include "tests/client/session/session_fixture.h"
@@ -46,6 +48,30 @@ public:
         balloons.push_back(std::to_string(type) + " " + text);
     }
     void CommandNotBuilt(int32_t code, const std::string&) override { notBuilt.push_back(code); }
+    int32_t ProcessGMLine(const std::string&) override { return -1; }
+    void ApplyDisplayFlag(int32_t code, const std::string& rest) override {
+        done.push_back("display " + std::to_string(code) + " " + rest);
+    }
+    void ToggleInterface() override { done.push_back("toggle interface"); }
+    void Quit() override { done.push_back("quit"); }
+    void LeaveWorld(int32_t screen) override { done.push_back("leave " + std::to_string(screen)); }
+    bool IsTradeFree() override { return tradeFree; }
+    bool IsInBarter() override { return inBarter; }
+    int32_t FindAvatarIdByNickname(const std::string& name) override {
+        auto it = inView.find(name);
+        return it == inView.end() ? 0 : it->second;
+    }
+    void RequestBarter(int32_t id) override { done.push_back("barter " + std::to_string(id)); }
+    void ShowWaitingQuestion(const std::string& text, int32_t purpose) override {
+        done.push_back("question " + std::to_string(purpose) + " " + text);
+    }
+    bool IsHoldingItem() override { return holding; }
+    void ShowError(int32_t textID) override { done.push_back("error " + std::to_string(textID)); }
+    std::optional<int32_t> AvatarActionState(int32_t id) override {
+        auto it = states.find(id);
+        return it == states.end() ? std::nullopt : std::optional<int32_t>(it->second);
+    }
+    void OpenOtherStore(int32_t id) override { done.push_back("store " + std::to_string(id)); }
 
     bool inParty = false;
     bool inGuild = false;
@@ -54,6 +80,12 @@ public:
     bool shoutCtrl = true;
     std::vector<std::string> balloons;
     std::vector<int32_t> notBuilt;
+    bool tradeFree = true;
+    bool inBarter = false;
+    bool holding = false;
+    std::map<std::string, int32_t> inView{{"Bram", 31}, {"Aldric", 1}};
+    std::map<int32_t, int32_t> states{{31, 112001}, {1, 1000}};
+    std::vector<std::string> done;
 };
 
 class ChatCommandTest : public sessiontest::ConnectedTest {
@@ -228,7 +260,8 @@ TEST_F(ChatCommandTest, EnvironmentFlagsAreSentOnlyWhenTheyChange) {
         m_command.ProcessChatLine("", line);
     EXPECT_EQ(SentAfter(5),
               (std::vector<std::string>{"7001 1=0", "7001 2=0", "7001 2=1", "7001 3=0", "7001 3=1"}));
-    EXPECT_TRUE(m_command.m_bPartyOn == false && m_command.m_bShoutOn && m_command.m_bBigShoutOn);
+    const CChatBox::Environment& env = m_box.m_Environment;
+    EXPECT_TRUE(!env.partyOn && env.shoutOn && env.bigShoutOn);
 }
 
 TEST_F(ChatCommandTest, ShoutsNeedTheirLevelAndGoldAndAreAskedForUnlessPaidWithoutAsking) {
@@ -274,6 +307,66 @@ TEST_F(ChatCommandTest, ShoutsNeedTheirLevelAndGoldAndAreAskedForUnlessPaidWitho
     m_box.OnLButtonUp(static_cast<int32_t>(x), static_cast<int32_t>(y));
     EXPECT_FALSE(m_box.QuestionBox().IsShow());
     EXPECT_EQ(SentAfter(5).size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChatCommandTest, TradeAndStoreByNameCheckTheirWindowsAndTheAvatarInView) {
+    struct Case {
+        const char* line;
+        bool tradeFree;
+        bool inBarter;
+        bool holding;
+        std::vector<std::string> done;
+        const char* echo;  // the newest line afterwards
+    };
+    const Case cases[] = {
+        {"/trade Bram", false, false, false, {}, ""},
+        {"/trade", true, false, false, {}, "Please specify your trading partner."},
+        {"/trade Bram", true, true, false, {}, "You are already in trade."},
+        {"/^ Bram",
+         true,
+         false,
+         false,
+         {"barter 31", "question 192 Waiting for Bram to accept trade request"},
+         "Bram wants to trade with you."},
+        {"/trade Nobody",
+         true,
+         false,
+         false,
+         {"question -1 Nobody, the trade partner you specified, cannot be found."},
+         "Nobody, the trade partner you specified, cannot be found."},
+        {"/store Bram", true, false, true, {"error 296"}, ""},
+        {"/store Bram", true, false, false, {"store 31"}, ""},
+        {"/store Aldric", true, false, false, {"error 353"}, ""},
+        {"/store Nobody", true, false, false, {}, ""},
+    };
+    for (const Case& c : cases) {
+        m_host.tradeFree = c.tradeFree;
+        m_host.inBarter = c.inBarter;
+        m_host.holding = c.holding;
+        m_host.done.clear();
+        const size_t before = m_box.Messages().size();
+        m_command.ProcessChatLine("", c.line);
+        EXPECT_EQ(m_host.done, c.done) << c.line;
+        if (*c.echo) {
+            EXPECT_EQ(LastLine(), c.echo) << c.line;
+            EXPECT_EQ(m_box.Messages().back().type, 6) << c.line;
+        } else {
+            EXPECT_EQ(m_box.Messages().size(), before) << c.line;
+        }
+    }
+}
+
+TEST_F(ChatCommandTest, ApplicationCommandsReachTheirHostAndOnlyTheUnbuiltAreListed) {
+    for (const char* line : {"/quit", "/server", "/avatar", "/fps 10", "/server_name 0", "/version x", "/cin",
+                             "/time 1", "/party Bram", "/friend Bram", "/guildinfo", "/pk 3"})
+        m_command.ProcessChatLine("", line);
+    EXPECT_EQ(m_host.done, (std::vector<std::string>{"quit", "leave 1", "leave 2", "display 20 10",
+                                                     "display 21 0", "display 22 x", "toggle interface"}));
+    EXPECT_EQ(m_host.notBuilt, (std::vector<int32_t>{31, 3, 29, 28}));
 }
 
 }  // namespace

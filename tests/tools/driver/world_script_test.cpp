@@ -70,6 +70,7 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
     options.waitFor = {"SC_Monster_Die", "SC_OtherAvatar_Chat"};
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    EXPECT_EQ(m_world->PartyChatCount(), 0);
 
     EXPECT_NE(std::find(lines.begin(), lines.end(), "CS_Logon: result 0, status 0, machine id 1"),
               lines.end());
@@ -102,6 +103,23 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         "SC_OtherAvatar_Chat(machineID=2, text=\"anyone here?\")",
     };
     EXPECT_EQ(expected, ServerLines(lines)) << Joined(lines);
+}
+
+TEST_F(WorldScriptTest, PartyChatLinesAreCountedAndNotEchoed) {
+    auto options = Options({kTryOn,
+                            kEnter,
+                            {"CS_Chat_To_Party", {"team up"}},
+                            {"CS_Chat_To_Party", {"now"}},
+                            {"CS_Chat", {"hi"}}});
+    options.waitFor = {"SC_OtherAvatar_Chat"};
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    EXPECT_EQ(m_world->PartyChatCount(), 2);
+    const std::vector<std::string> server = ServerLines(lines);
+    EXPECT_EQ(std::count_if(server.begin(), server.end(),
+                            [](const std::string& l) { return l.starts_with("SC_OtherAvatar_Chat"); }),
+              1)
+        << Joined(lines);
 }
 
 TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
