@@ -11,13 +11,16 @@
 #include "client/session/priv_messages.h"
 #include "client/session/window_families.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/creature_host.h"
 #include "client/world/game_data.h"
+#include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
 #include "client/world/skill_prop.h"
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
+#include "platform/text_format.h"
 
 namespace {
 
@@ -49,10 +52,21 @@ void CAppPrivHost::RestoreHeldItem() {
 
 void CAppPrivHost::OnPickupItem(int32_t itemID, const TItem& item) {
     CGameClient& client = GetGameClient();
+    // A TempUUID already taken keeps its first entity, which the bag shows already.
+    const bool taken = client.FindItemEntity(item.GetTempUUID()) != nullptr;
     if (!client.AddItemEntity(new TItem(item))) return;
-    const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID);
-    GetSessionHost().AddInfoLine(0, privmsg::Text(146, t ? t->m_strName : std::string()), kPickupColour);
-    if (GUI_MainGame* game = MainGame()) game->Item().PlayItemSound(itemID);
+    GUI_MainGame* game = MainGame();
+    CItemEntity* entity = client.FindItemEntity(item.GetTempUUID());
+    if (game && !taken && entity && entity->GetItem())
+        game->Families().CarryBox().InsertItem(entity->GetItem());
+    if (const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID))
+        GetSessionHost().AddInfoLine(0, privmsg::Text(146, t->m_strName), kPickupColour);
+    else
+        privmsg::Trace(platform::FormatText("Error!! temp_item NULL %d\n", itemID).c_str());
+    if (!game) return;
+    // The potion buttons show the bag's totals, which a picked-up potion changes.
+    if (CCarryBox* bag = game->WindowOf<CCarryBox>()) bag->CountPotions();
+    game->Item().PlayItemSound(itemID);
 }
 
 void CAppPrivHost::OnPickupSkill(int32_t skillID, const TSkill& skill) {

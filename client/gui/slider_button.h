@@ -62,6 +62,7 @@ public:
     int32_t m_nSliderTexHeight = 0;
     int32_t m_nLastLook = -1;
 
-private:
-    void DrawSlider(int32_t look);
+protected:
+    /// The drawing OnDraw guards; a test's slider fails here to reach the exit path.
+    virtual void DrawSlider(int32_t look);
 };
