@@ -23,6 +23,8 @@ public:
     bool CanOpenStore();
     bool CanDropOnInventory();
     bool CanDropHeldItem();
+    /// A movement scroll or the portal may take the avatar away now; the refusals show their notices.
+    bool CheckTeleport();
     bool IsTradableItem(int32_t itemID);
     bool IsRequestPending();
     bool IsShopOpen();
