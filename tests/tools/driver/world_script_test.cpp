@@ -82,6 +82,8 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
     // The scope, then each blow answered by the wolf's new HP and its counter until the fourth fells it;
     // the fifth blow finds no wolf and is not answered. The chat line is acknowledged and echoed.
     const std::vector<std::string> expected = {
+        // The own items first: the sword in the bag's first cell, five potions beside it.
+        "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}], value=0)",
         "SC_GetScope_Avatar(avatars=[{1, 2, 1, 0, 2, (3350, -3050, ay 0, speed 0), 1001, \"Tamsin\", \"\", "
         "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 10001, 0], false}])",
         "SC_GetScope_WorldItem(worldItems=[{9001, 1, (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
@@ -116,8 +118,8 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
     ASSERT_EQ(0, result) << Joined(lines);
 
     const std::vector<std::string> server = ServerLines(lines);
-    ASSERT_GE(server.size(), 11u) << Joined(lines);
-    const std::vector<std::string> steps(server.begin() + 11, server.end());
+    ASSERT_GE(server.size(), 12u) << Joined(lines);
+    const std::vector<std::string> steps(server.begin() + 12, server.end());
     const auto boar = [](int x, int heading) {
         return "SC_Monster_Move(monsterID=5002, movement=(" + std::to_string(x) + ", -2900, ay " +
                std::to_string(heading) + ", speed 100), aniID=21, value=0)";
@@ -213,6 +215,26 @@ TEST_F(WorldScriptTest, LeavingStopsTheWorldAndTheNextEntryStartsItAfresh) {
     m_world->Step();
     for (const std::string& l : ServerLines(lines))
         EXPECT_FALSE(l.starts_with("SC_Avatar_Attack_Result")) << l;
+}
+
+TEST_F(WorldScriptTest, BagRelocationsAreCountedAndTheNextEntryLoadsTheItemsWhereTheyWerePut) {
+    const driver::NamedRequest movePotion{"CS_ReLocateItemInInventory", {"2", "1007"}};
+    const driver::NamedRequest unknown{"CS_ReLocateItemInInventory", {"99", "1003"}};
+    auto options = Options({kTryOn, kEnter, movePotion, unknown, kLeave, kEnter});
+    options.listen = std::chrono::milliseconds(300);
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    ASSERT_TRUE(m_server.WaitForReceived(2013, 2, std::chrono::seconds(5)));
+    EXPECT_EQ(m_world->BagRelocations(), 2);
+    EXPECT_EQ(m_world->BagIndexOf(WorldScript::kBagPotionUUID), 1007);
+    EXPECT_EQ(m_world->BagIndexOf(WorldScript::kBagSwordUUID), 1000);
+    EXPECT_EQ(m_world->BagIndexOf(99), -1);
+    std::vector<std::string> loads;
+    for (const std::string& l : ServerLines(lines))
+        if (l.starts_with("SC_Load_Items")) loads.push_back(l);
+    ASSERT_EQ(loads.size(), 2u) << Joined(lines);
+    EXPECT_EQ(loads[1],
+              "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1007, 310101, 0, 2, 5}], value=0)");
 }
 
 TEST_F(WorldScriptTest, TheLogonChecksAccountAndPasswordOfTheSettings) {
