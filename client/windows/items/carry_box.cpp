@@ -205,7 +205,10 @@ void CCarryBox::DrawBag() {
     m_Frame.DrawAlpha();
     const GUIState& state = GetGUIHost().State();
     CItemBox& page = Page(m_nPage);
-    if (Cursor().IsHolding()) {
+    // In repair mode the worn items show their wear instead of the drop preview.
+    if (m_Main.RepairTool().IsRepairing()) {
+        page.DrawLowCountWarnings(*m_pDrawer);
+    } else if (Cursor().IsHolding()) {
         page.DrawCellBack(*m_pDrawer);
         if (IsOnGrid(state.mouseX, state.mouseY)) page.DrawDropArea(*m_pDrawer, state.mouseX, state.mouseY);
     }
@@ -939,7 +942,7 @@ bool CCarryBox::RepairItemAt(int32_t x, int32_t y) {
 void CCarryBox::OnRButtonUp(int32_t x, int32_t y) {
     if (!m_bShow || !IsOnGrid(x, y)) return;
     CountPotions();
-    if (UsePotionAt(x, y, 1) || UsePotionAt(x, y, 2)) return;
+    if (UseHPPotionAt(x, y) || UseMPPotionAt(x, y)) return;
     UseScrollAt(x, y);
 }
 

@@ -153,6 +153,8 @@ public:
     bool UseMPPotion() { return UsePotionKey(2); }
     /// A right click on a potion of the kind; false when it does not act, so the next action is tried.
     bool UsePotionAt(int32_t x, int32_t y, int32_t kind);
+    bool UseHPPotionAt(int32_t x, int32_t y) { return UsePotionAt(x, y, 1); }
+    bool UseMPPotionAt(int32_t x, int32_t y) { return UsePotionAt(x, y, 2); }
     void UsePotion();
     /// A right click on a scroll: the quick slots use it unless a stronger effect of its buff slot is active.
     bool UseScrollAt(int32_t x, int32_t y);

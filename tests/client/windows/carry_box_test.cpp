@@ -757,8 +757,12 @@ TEST_F(CarryBoxTest, ScrollsAreUsedUnlessAStrongerEffectOfTheirSlotIsActive) {
     quickSlot.m_bCanUse = true;
 }
 
-TEST_F(CarryBoxTest, InRepairModeAClickHandsTheItemUnderThePointToTheRepairTool) {
-    Own(1, kShield, 1008);  // cells 8, 9, 14, 15
+TEST_F(CarryBoxTest, InRepairModeAClickHandsTheItemUnderThePointToTheRepairToolAndTheBagShowsWear) {
+    constexpr int32_t kAxe = 140001;  // 2 x 2, wears
+    CItemTemplate& axe = AddItemTemplate(kAxe, "Axe", 100);
+    axe.m_nSize = 5;
+    axe.m_nDurabilityFlag = 1;
+    Own(1, kAxe, 1008, 4);  // cells 8, 9, 14, 15; worn down to 4 of 100
     carry.ReloadItemList(0);
     main.RepairTool().SetRepairMode(true);
     main.Log().clear();
@@ -767,10 +771,20 @@ TEST_F(CarryBoxTest, InRepairModeAClickHandsTheItemUnderThePointToTheRepairTool)
     p = At(20);
     carry.LButtonUp(p.x, p.y);
     EXPECT_EQ(main.Log(),
-              (StandInLog{"repair 1 120001 " + std::to_string(At(15).x) + "," + std::to_string(At(15).y)}));
+              (StandInLog{"repair 1 140001 " + std::to_string(At(15).x) + "," + std::to_string(At(15).y)}));
     EXPECT_FALSE(main.Item().IsHolding());
     EXPECT_EQ(carry.Page(0).GetTempUUIDAt(8), 1);
+
+    // The bag shows the wear of its items in repair mode, and not without it.
+    itemtest::RecordingDrawer drawer;
+    carry.SetDrawer(&drawer);
+    carry.OnDraw();
+    EXPECT_EQ(drawer.Starting("fill").size(), 1u);
     main.RepairTool().SetRepairMode(false);
+    drawer.calls.clear();
+    carry.OnDraw();
+    EXPECT_TRUE(drawer.Starting("fill").empty());
+    carry.SetDrawer(nullptr);
 }
 
 /// The notice line of the chat box, kept.
