@@ -152,6 +152,8 @@ public:
     virtual void ReloadList() = 0;
     /// The goods held on the cursor, released on the bag at the point, go back into the bag.
     virtual void GoodsToItem(int32_t x, int32_t y) = 0;
+    /// The stand's price box is open for the goods being put up.
+    virtual bool IsPriceInputOpen() = 0;
 };
 
 /// Another avatar's vending stand, as the own avatar browses it (26).

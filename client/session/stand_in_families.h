@@ -203,8 +203,10 @@ public:
     bool IsOpen() override { return m_bOpen; }
     void ReloadList() override { Rec("ReloadList"); }
     void GoodsToItem(int32_t x, int32_t y) override { Rec("GoodsToItem", x, y); }
+    bool IsPriceInputOpen() override { return m_bPriceInput; }
 
     bool m_bOpen = false;
+    bool m_bPriceInput = false;
 };
 
 class CStandInOtherPrivateStore : public CFamilyRecorder, public IOtherPrivateStore {

@@ -114,7 +114,12 @@ bool CItemWindowProc::CanDropOnInventory() {
     }
 }
 
+bool CItemWindowProc::IsStorePriceInputOpen() {
+    return Shown(WINDOW_PRIVATESTORE) && m_Main.Families().PrivateStore().IsPriceInputOpen();
+}
+
 bool CItemWindowProc::CanDropHeldItem() {
+    if (IsStorePriceInputOpen()) return false;
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(m_Main.Item().GetHoldID());
     if (t && t->m_nTrade[4] == 0) return Refuse(kTextCannotDrop), false;
     return true;

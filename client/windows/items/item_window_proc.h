@@ -28,6 +28,8 @@ public:
     bool IsTradableItem(int32_t itemID);
     bool IsRequestPending();
     bool IsShopOpen();
+    /// The own stand is shown with its price box open.
+    bool IsStorePriceInputOpen();
     bool IsBarterActive() { return Shown(kBarter); }
     /// An item window's edit box has the keyboard: of the built ones, the split box's count.
     bool IsEditInputActive();

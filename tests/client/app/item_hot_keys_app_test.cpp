@@ -106,6 +106,11 @@ TEST_F(ItemHotKeysAppTest, TheHeldItemAsksTheBagForRoomAndStacks) {
     EXPECT_EQ(data.CanStackItem(kRing), -1);
     GetGameClient().FindItemEntity(1)->GetItem()->SetItemCount(99);
     EXPECT_EQ(data.CanStackItem(kStack), -1);
+    // The own stand's price box keeps the held item from being dropped.
+    EXPECT_FALSE(data.IsStorePriceInputOpen());
+    Main().OpenWindow(WINDOW_PRIVATESTORE);
+    dynamic_cast<CStandInPrivateStore&>(Main().Families().PrivateStore()).m_bPriceInput = true;
+    EXPECT_TRUE(data.IsStorePriceInputOpen());
 }
 
 }  // namespace itemhotkeysapp

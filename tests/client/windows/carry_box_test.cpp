@@ -787,6 +787,45 @@ TEST_F(CarryBoxTest, InRepairModeAClickHandsTheItemUnderThePointToTheRepairToolA
     carry.SetDrawer(nullptr);
 }
 
+TEST_F(CarryBoxTest, ADropToTheGroundWaitsForTheStandsPriceAndRefusesItemsThatMayNotLeave) {
+    CStandInPrivateStore& stand = main.Families().StandIns().m_PrivateStore;
+    constexpr int32_t kBound = 210002;
+    CItemTemplate& bound = AddItemTemplate(kBound, "Bound ring");
+    bound.m_nSize = 1;
+    bound.m_nTrade[4] = 0;
+    constexpr int32_t kFree = 210003;
+    CItemTemplate& unbound = AddItemTemplate(kFree, "Free ring");
+    unbound.m_nSize = 1;
+    unbound.m_nTrade[4] = 1;
+    struct Case {
+        const char* why;
+        int32_t id;
+        bool standShown, priceInput;
+        bool allowed;
+        StandInLog log;
+    };
+    const Case cases[] = {
+        {"a free item", kFree, false, false, true, {}},
+        {"the stand's price box is open", kFree, true, true, false, {}},
+        {"the stand is shown without it", kFree, true, false, true, {}},
+        {"a price box of a hidden stand", kFree, false, true, true, {}},
+        {"an item that may not leave", kBound, false, false, false, {"error show 657 box 1"}},
+    };
+    CItemWindowProc proc(main);
+    for (const Case& c : cases) {
+        if (c.standShown) main.OpenWindow(WINDOW_PRIVATESTORE);
+        stand.m_bPriceInput = c.priceInput;
+        ASSERT_TRUE(main.Item().HoldItem(1, 0, c.id, nullptr, nullptr)) << c.why;
+        main.Log().clear();
+        EXPECT_EQ(proc.IsStorePriceInputOpen(), c.standShown && c.priceInput) << c.why;
+        EXPECT_EQ(proc.CanDropHeldItem(), c.allowed) << c.why;
+        EXPECT_EQ(main.Log(), c.log) << c.why;
+        main.Item().ResetItem();
+        if (c.standShown) main.Window(WINDOW_PRIVATESTORE)->Close(false);
+    }
+    stand.m_bPriceInput = false;
+}
+
 /// The notice line of the chat box, kept.
 class RecordingNotices : public testsupport::NeutralChatHost {
 public:
