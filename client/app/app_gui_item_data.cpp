@@ -7,6 +7,7 @@
 #include "client/session/priv_messages.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_prop.h"
@@ -77,8 +78,7 @@ TItem* CAppGUIItemData::ActiveWeapon() {
 }
 
 bool CAppGUIItemData::IsStorePriceInputOpen() {
-    // The price input belongs to the own stand's window, which has no such input yet.
-    return false;
+    return CItemWindowProc(m_Main).IsStorePriceInputOpen();
 }
 
 void CAppGUIItemData::PlaySound(const std::string& name) {

@@ -3,6 +3,9 @@
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
 #include "client/session/game_client.h"
+#include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
+#include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
@@ -71,4 +74,38 @@ void CAppHotKeyActions::SetCameraDistance(float distance, bool up) {
 
 bool CAppHotKeyActions::ProcessSkillPopListKey() {
     return m_Engine.GetMainGame().Families().SkillPopList().ProcessKey();
+}
+
+bool CAppHotKeyActions::IsTextInputActive() {
+    return CItemWindowProc(m_Engine.GetMainGame()).IsTextInputActive() || m_Rest.IsTextInputActive();
+}
+
+bool CAppHotKeyActions::IsEditInputActive() {
+    return CItemWindowProc(m_Engine.GetMainGame()).IsEditInputActive() || m_Rest.IsEditInputActive();
+}
+
+bool CAppHotKeyActions::IsBarterActive() {
+    return CItemWindowProc(m_Engine.GetMainGame()).IsBarterActive();
+}
+
+bool CAppHotKeyActions::CancelHeldItem() {
+    return CItemWindowProc(m_Engine.GetMainGame()).CancelHeldItem();
+}
+
+bool CAppHotKeyActions::ClosePrivateStores() {
+    return CItemWindowProc(m_Engine.GetMainGame()).ClosePrivateStores();
+}
+
+bool CAppHotKeyActions::CloseForMenu() {
+    return CItemWindowProc(m_Engine.GetMainGame()).CloseForMenu();
+}
+
+bool CAppHotKeyActions::UseHPPotion() {
+    CCarryBox* bag = m_Engine.GetMainGame().WindowOf<CCarryBox>();
+    return bag ? bag->UseHPPotion() : m_Rest.UseHPPotion();
+}
+
+bool CAppHotKeyActions::UseMPPotion() {
+    CCarryBox* bag = m_Engine.GetMainGame().WindowOf<CCarryBox>();
+    return bag ? bag->UseMPPotion() : m_Rest.UseMPPotion();
 }

@@ -9,8 +9,9 @@
 class CSimpleEngine;
 
 /// The hot keys' actions in the game scene. The pick-up key, the system messages, the player's state and the
-/// camera reach the game client and the scene engine; every other action still goes to the one the window
-/// manager held before (its recording stand-in until the windows behind it are built).
+/// camera reach the game client and the scene engine; the item windows' rules and the potions reach the item
+/// windows the window manager holds; every other action still goes to the one the window manager held
+/// before (its recording stand-in until the windows behind it are built).
 class CAppHotKeyActions : public IHotKeyActions {
 public:
     CAppHotKeyActions(CSimpleEngine& engine, IHotKeyActions& rest) : m_Engine(engine), m_Rest(rest) {}
@@ -32,14 +33,16 @@ public:
     /// Q to Y go to the skill bar.
     bool ProcessSkillPopListKey() override;
 
-    bool IsTextInputActive() override { return m_Rest.IsTextInputActive(); }
-    bool IsEditInputActive() override { return m_Rest.IsEditInputActive(); }
-    bool IsBarterActive() override { return m_Rest.IsBarterActive(); }
-    bool CancelHeldItem() override { return m_Rest.CancelHeldItem(); }
-    bool ClosePrivateStores() override { return m_Rest.ClosePrivateStores(); }
-    bool CloseForMenu() override { return m_Rest.CloseForMenu(); }
-    bool UseHPPotion() override { return m_Rest.UseHPPotion(); }
-    bool UseMPPotion() override { return m_Rest.UseMPPotion(); }
+    // The item windows' rules, and the potions of the bag. The text fields of windows outside the item
+    // windows (the guild's) still answer from the rest.
+    bool IsTextInputActive() override;
+    bool IsEditInputActive() override;
+    bool IsBarterActive() override;
+    bool CancelHeldItem() override;
+    bool ClosePrivateStores() override;
+    bool CloseForMenu() override;
+    bool UseHPPotion() override;
+    bool UseMPPotion() override;
     bool ProcessQuickSlotKey() override { return m_Rest.ProcessQuickSlotKey(); }
     int32_t ConceptState() override { return m_Rest.ConceptState(); }
     int32_t ActionState() override { return m_Rest.ActionState(); }

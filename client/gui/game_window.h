@@ -77,6 +77,14 @@ public:
     virtual void ReturnHeldItem(int32_t id, TItem* item, TSkill* skill) = 0;
 };
 
+/// A window that takes the item just lifted from the bag with Ctrl held, without a drop point: into its own
+/// first free place (the NPC store buys it back). The bag asks the first such window that is shown.
+class IBagQuickMove {
+public:
+    virtual ~IBagQuickMove() = default;
+    virtual void TakeQuickMovedItem() = 0;
+};
+
 /// The item or skill tooltip.
 class ITooltipReport {
 public:
@@ -131,6 +139,8 @@ public:
     virtual bool IsRepairing() = 0;
     virtual void SetRepairMode(bool on) = 0;
     virtual void OnDraw() = 0;
+    /// Repairs the item of a box clicked at the point in repair mode.
+    virtual void TryRepair(int32_t boxID, int32_t itemID, TItem* item, int32_t x, int32_t y) = 0;
 };
 
 /// The members without an id that draw or act once per frame.

@@ -5,6 +5,7 @@
 
 #include "netlib/item_records.h"
 #include "netlib/nt_vector.h"
+#include "netlib/ole_date_time.h"
 #include "netlib/small_records.h"
 
 class CSkillEntity;
@@ -64,6 +65,12 @@ class IQuickSlot {
 public:
     virtual ~IQuickSlot() = default;
     virtual void OnUseQuickSlot(struct_QuickItemParam& param) = 0;
+    /// Nothing keeps the quick slots from using an item now.
+    virtual bool CanUse() = 0;
+    /// Uses the item held on the cursor (lifted from the bag), as a quick slot would.
+    virtual void UseHeldItem() = 0;
+    /// The item held on the cursor goes to the first free quick slot.
+    virtual void AutoPlaceItem() = 0;
 };
 
 /// The avatar information window (5): the own values as it shows them.
@@ -95,6 +102,8 @@ public:
     virtual void SetBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, const TItem& item) = 0;
     /// The item of the entry with that TempUUID, or null.
     virtual TItem* FindBuffItem(int16_t tempUUID) = 0;
+    /// The active item of a strip slot, or null.
+    virtual TItem* GetBuffItem(int32_t slot) = 0;
     /// Empties the entry of a slot 21 to 32.
     virtual void ClearBuffItem(int32_t slot) = 0;
     /// Slots 23 to 32 by slot; any other slot by TempUUID.
@@ -134,6 +143,10 @@ public:
     /// The flag goes off without a request.
     virtual void ResetPPK() = 0;
     virtual void SetLastPvpTime() = 0;
+    /// The player-versus-player flag: 1 on.
+    virtual uint8_t GetPPKState() = 0;
+    /// The time of the latest player-versus-player hit.
+    virtual COLEDateTime GetLastPvpTime() = 0;
 };
 
 /// The duel window (28).

@@ -124,6 +124,12 @@ public:
     virtual void ReloadList() = 0;
     /// Both request-pending flags are cleared.
     virtual void ClearRequests() = 0;
+    /// A buy or a sell waits for the server.
+    virtual bool IsRequestPending() = 0;
+    /// Asks the server for the item picked in the store.
+    virtual void BuyItem(int32_t itemID) = 0;
+    /// The store forgets the goods it put on the cursor.
+    virtual void ClearPickedGoods() = 0;
 };
 
 /// The own vending stand's window (25).
@@ -144,6 +150,10 @@ public:
     virtual bool IsOpen() = 0;
     /// Rebuilds the stand's goods from the stand's data.
     virtual void ReloadList() = 0;
+    /// The goods held on the cursor, released on the bag at the point, go back into the bag.
+    virtual void GoodsToItem(int32_t x, int32_t y) = 0;
+    /// The stand's price box is open for the goods being put up.
+    virtual bool IsPriceInputOpen() = 0;
 };
 
 /// Another avatar's vending stand, as the own avatar browses it (26).
@@ -163,6 +173,8 @@ public:
     virtual void OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& param) = 0;
     virtual void OnSellGoods(struct_Sell_Goods& param) = 0;
     virtual void OnResultError(GS_RESULT code) = 0;
+    /// The goods item held on the cursor, released on the bag at the point, is bought.
+    virtual void BuyHeldGoods(int32_t x, int32_t y) = 0;
 };
 
 /// The own stand's goods, keyed by TempUUID.

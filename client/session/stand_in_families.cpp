@@ -268,6 +268,11 @@ TItem* CStandInItemBuff::FindBuffItem(int16_t tempUUID) {
     return nullptr;
 }
 
+TItem* CStandInItemBuff::GetBuffItem(int32_t slot) {
+    auto it = m_Entries.find(slot);
+    return it == m_Entries.end() ? nullptr : &it->second.second;
+}
+
 void CStandInItemBuff::ClearBuffItem(int32_t slot) {
     m_Entries.erase(slot);
     Rec("ClearBuffItem", slot);

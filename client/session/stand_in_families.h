@@ -179,9 +179,13 @@ public:
     GS_RESULT OnSellSkill(int16_t tempUUID, uint64_t gold) override;
     void ReloadList() override { Rec("ReloadList"); }
     void ClearRequests() override { Rec("ClearRequests"); }
+    bool IsRequestPending() override { return m_bRequestPending; }
+    void BuyItem(int32_t itemID) override { Rec("BuyItem", itemID); }
+    void ClearPickedGoods() override { Rec("ClearPickedGoods"); }
 
     /// What every operation answers.
     GS_RESULT m_nResult = 0;
+    bool m_bRequestPending = false;
 };
 
 class CStandInPrivateStore : public CFamilyRecorder, public IPrivateStore {
@@ -198,8 +202,11 @@ public:
     void OnResultError(GS_RESULT code) override { Rec("OnResultError", code); }
     bool IsOpen() override { return m_bOpen; }
     void ReloadList() override { Rec("ReloadList"); }
+    void GoodsToItem(int32_t x, int32_t y) override { Rec("GoodsToItem", x, y); }
+    bool IsPriceInputOpen() override { return m_bPriceInput; }
 
     bool m_bOpen = false;
+    bool m_bPriceInput = false;
 };
 
 class CStandInOtherPrivateStore : public CFamilyRecorder, public IOtherPrivateStore {
@@ -215,6 +222,7 @@ public:
     void OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& p) override;
     void OnSellGoods(struct_Sell_Goods& p) override { Rec("OnSellGoods", p.m_nAvatarID, p.m_nTempUUID); }
     void OnResultError(GS_RESULT code) override { Rec("OnResultError", code); }
+    void BuyHeldGoods(int32_t x, int32_t y) override { Rec("BuyHeldGoods", x, y); }
 
     bool m_bShow = false;
 };
@@ -275,6 +283,11 @@ class CStandInQuickSlot : public CFamilyRecorder, public IQuickSlot {
 public:
     using CFamilyRecorder::CFamilyRecorder;
     void OnUseQuickSlot(struct_QuickItemParam& p) override;
+    bool CanUse() override { return m_bCanUse; }
+    void UseHeldItem() override { Rec("UseHeldItem"); }
+    void AutoPlaceItem() override { Rec("AutoPlaceItem"); }
+
+    bool m_bCanUse = true;
 };
 
 class CStandInAvatarInfo : public CFamilyRecorder, public IAvatarInfoWnd {
@@ -306,6 +319,7 @@ public:
     void Clear() override;
     void SetBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, const TItem& item) override;
     TItem* FindBuffItem(int16_t tempUUID) override;
+    TItem* GetBuffItem(int32_t slot) override;
     void ClearBuffItem(int32_t slot) override;
     void RemoveBuffItem(int32_t slot, int16_t tempUUID) override;
 
@@ -342,6 +356,11 @@ public:
     using CFamilyRecorder::CFamilyRecorder;
     void ResetPPK() override { Rec("ResetPPK"); }
     void SetLastPvpTime() override { Rec("SetLastPvpTime"); }
+    uint8_t GetPPKState() override { return m_bPPKState; }
+    COLEDateTime GetLastPvpTime() override { return m_LastPvpTime; }
+
+    uint8_t m_bPPKState = 0;
+    COLEDateTime m_LastPvpTime;
 };
 
 class CStandInPkInterface : public CFamilyRecorder, public IPkInterface {

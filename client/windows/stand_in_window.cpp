@@ -115,6 +115,10 @@ void CStandInWindow::ReturnHeldItem(int32_t id, TItem*, TSkill*) {
     Record("take back " + std::to_string(id) + " holding " + (m_Item.IsHolding() ? "1" : "0"));
 }
 
+void CStandInWindow::TakeQuickMovedItem() {
+    Record("quick move " + std::to_string(m_Item.GetHoldID()));
+}
+
 bool CStandInErrorBox::HitTest(int32_t x, int32_t y) {
     return m_bShow && InRect(m_Rect, x, y);
 }
@@ -163,6 +167,10 @@ void CStandInToolBar::OnRButtonUp(int32_t x, int32_t y) {
 void CStandInToolBar::ShowNoticeText(int32_t stringID, float seconds) {
     m_Log.push_back("notice " + std::to_string(stringID) + " " +
                     std::to_string(static_cast<int32_t>(seconds * 10)));
+}
+
+void CStandInRepairTool::TryRepair(int32_t boxID, int32_t itemID, TItem*, int32_t x, int32_t y) {
+    m_Log.push_back("repair " + std::to_string(boxID) + " " + std::to_string(itemID) + " " + Point(x, y));
 }
 
 void CStandInRepairTool::SetRepairMode(bool on) {

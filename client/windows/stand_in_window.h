@@ -22,7 +22,8 @@ class CStandInWindow : public CGameWindow,
                        public IHiddenItems,
                        public IReturnCheck,
                        public IEnterConsumer,
-                       public IHeldItemReturn {
+                       public IHeldItemReturn,
+                       public IBagQuickMove {
 public:
     CStandInWindow(int32_t id, GUI_MenuProc& menu, GUIItem& item, StandInLog& log, int32_t source = -1);
 
@@ -46,6 +47,7 @@ public:
     bool WaitsForLine() override { return m_bWaitsForLine; }
     bool TakeLine(const std::string& line) override;
     void ReturnHeldItem(int32_t id, TItem* item, TSkill* skill) override;
+    void TakeQuickMovedItem() override;
 
     void SetRect(int32_t x, int32_t y, int32_t w, int32_t h) { m_Rect = {x, y, w, h}; }
     int32_t ID() const { return m_nID; }
@@ -132,6 +134,7 @@ public:
         if (m_bRepairing) m_Log.push_back("repair cursor");
     }
     void ClearPendingRequests() override { m_Log.push_back("repair clear requests"); }
+    void TryRepair(int32_t boxID, int32_t itemID, TItem* item, int32_t x, int32_t y) override;
 
     bool m_bRepairing = false;
 

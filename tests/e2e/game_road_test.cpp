@@ -53,6 +53,7 @@ constexpr uint16_t kLeaveSessionRequest = 1008;
 constexpr uint16_t kAttackRequest = 2012;
 constexpr uint16_t kRevivalRequest = 1009;
 constexpr uint16_t kBornAgainRequest = 1011;
+constexpr uint16_t kReLocateItemRequest = 2013;
 
 /// Lines of a log that report a fault (a sanitizer's report, a line that names an error or a failure), each
 /// once without its record number, at most 20.
@@ -145,6 +146,13 @@ int OwnPlateWidth(const e2e::Picture& p) {
 }
 bool IsYellowText(int r, int g, int b) {
     return r > 200 && g > 200 && b < 100;
+}
+/// The demo icons: the sword's blade and the potion's red.
+bool IsSwordBlade(int r, int g, int b) {
+    return r > 190 && g > 190 && b > 200 && b - r > 4;
+}
+bool IsPotionRed(int r, int g, int b) {
+    return r > 170 && g < 60 && b > 40 && b < 90;
 }
 bool IsHPBarFill(int r, int g, int b) {
     return std::abs(r - 209) <= 12 && g <= 50 && b <= 20;
@@ -314,6 +322,59 @@ protected:
                       fs::copy_options::overwrite_existing);
         fs::copy_file(m_game / "profile.txt", m_artefacts / "profile.txt",
                       fs::copy_options::overwrite_existing);
+    }
+
+    /// The bag, opened with the inventory's key: the potion stack dragged from cell 1 to cell 7 reaches the
+    /// server as a relocation and shows there with its count, the sword staying in cell 0; dragged back and
+    /// the bag closed, the world is as it was.
+    void ItemBagStep(const e2e::Picture& before) {
+        // The inventory draws nothing of its own yet: the bag hangs at the screen's left edge, its grid of
+        // 33-pixel cells at (4, 27) (the layout's scale is 1 up to 1360 x 768).
+        const auto cell = [](int n) { return Area{4 + 33 * (n % 6), 27 + 33 * (n / 6), 33, 33}; };
+        const auto centre = [&](int n) { return std::pair{cell(n).left + 16, cell(n).top + 16}; };
+        const auto has = [](const e2e::Picture& p, Area a, ColourTest is) {
+            return FindPixels(p, a, is).count >= 20;
+        };
+        const Area bag{0, 0, 221, 367};
+        m_x->Key("3");
+        const e2e::Picture open = Shot("07e-bag-open", [&](const e2e::Picture& p) {
+            return has(p, cell(0), IsSwordBlade) && has(p, cell(1), IsPotionRed);
+        });
+        ASSERT_TRUE(has(open, cell(0), IsSwordBlade)) << "no sword in the bag's cell 0";
+        ASSERT_TRUE(has(open, cell(1), IsPotionRed)) << "no potion in the bag's cell 1";
+
+        const int before2013 = m_world->BagRelocations();
+        auto [fromX, fromY] = centre(1);
+        auto [toX, toY] = centre(7);
+        m_x->Click(fromX, fromY);
+        std::this_thread::sleep_for(300ms);
+        m_x->Click(toX, toY);
+        ASSERT_TRUE(m_server->WaitForReceived(kReLocateItemRequest, 1, 10s))
+            << "no relocation reached the server";
+        const auto moved = [&](const e2e::Picture& p) {
+            // The stack's count shows in white at the new cell's top left corner (its label is lower right).
+            const Area count{cell(7).left, cell(7).top, 12, 14};
+            return has(p, cell(7), IsPotionRed) && !has(p, cell(1), IsPotionRed) &&
+                   FindPixels(p, count, IsWhiteText).count >= 6;
+        };
+        const e2e::Picture after = Shot("07e-potion-moved", moved);
+        EXPECT_TRUE(moved(after)) << "the potion and its count do not show in cell 7";
+        EXPECT_TRUE(has(after, cell(0), IsSwordBlade)) << "the sword left cell 0";
+        EXPECT_EQ(m_world->BagRelocations(), before2013 + 1);
+        EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagPotionUUID), 1007);
+
+        // Back where it came from, and the bag closed with the inventory.
+        m_x->Click(toX, toY);
+        std::this_thread::sleep_for(300ms);
+        m_x->Click(fromX, fromY);
+        ASSERT_TRUE(m_server->WaitForReceived(kReLocateItemRequest, 2, 10s))
+            << "the potion was not moved back";
+        EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagPotionUUID), 1001);
+        m_x->Key("3");
+        const e2e::Picture closed =
+            Shot("07e-bag-closed", [&](const e2e::Picture& p) { return !has(p, cell(0), IsSwordBlade); });
+        EXPECT_FALSE(has(closed, cell(0), IsSwordBlade)) << "the bag did not close";
+        EXPECT_LT(ChangedShare(closed, before, bag), 0.5) << "the bag's corner does not look as before";
     }
 
     /// Clicks the creature of that colour where it is until it is the target (its HP bar shows, full);
@@ -571,8 +632,9 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     const PixelSet wispAgain = FindPixels(up, IsWisp);
     EXPECT_GT(wispAgain.count, 100) << "the revived avatar is not back at the start";
     EXPECT_LT(wispAgain.CentreX(), kWidth / 2);
-    SkillBookStep(up);
+    ItemBagStep(up);
     ChatStep(chat);
+    SkillBookStep(up);
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -137,6 +137,11 @@ Canvas Icon(int kind) {
             c.Disc(16, 16, 12, {60, 200, 250, 255});
             c.Rect(14, 6, 18, 26, {230, 250, 255, 255});
             break;
+        case 6:  // scroll
+            c.Rect(7, 8, 25, 24, {226, 208, 150, 255});
+            c.Rect(5, 6, 9, 26, {150, 110, 60, 255});
+            c.Rect(23, 6, 27, 26, {150, 110, 60, 255});
+            break;
         default:  // skill
             c.Disc(16, 16, 12, {250, 200, 60, 255});
             c.Triangle(10, 24, 22, 8, 18, 26, {255, 250, 220, 255});
@@ -384,7 +389,8 @@ void AddInterfaceArt(DataSet& set) {
                                                        {"icon_potion", Icon(2).Png(), ""},
                                                        {"icon_costume", Icon(3).Png(), ""},
                                                        {"icon_slash", Icon(4).Png(), ""},
-                                                       {"icon_thrust", Icon(5).Png(), ""}});
+                                                       {"icon_thrust", Icon(5).Png(), ""},
+                                                       {"icon_scroll", Icon(6).Png(), ""}});
     // The front-end screens: server selection, channel list, login, the exit window and avatar selection.
     set["Interface/server_window.shd"] = Shd({ServerWindowSheet().Png()});
     set["Interface/server_menu.shd"] = Shd({ServerMenuSheet().Png()});

@@ -87,6 +87,21 @@ std::vector<fixtures::SkillTemplateSpec> SwordBasicAttacks() {
     return attacks;
 }
 
+/// The potion and the scroll the bag uses and counts; the potion stacks in the bag's cells.
+void AddBagItems(std::vector<fixtures::ItemTemplateSpec>& items) {
+    fixtures::ItemTemplateSpec potion =
+        Item(31, demo::kHPPotionItem, "Healing Draught", "NULL", "icon_potion.shd", 12);
+    potion.name2 = "HP";
+    potion.maxDurability = 1;
+    items.push_back(potion);
+    fixtures::ItemTemplateSpec scroll =
+        Item(33, demo::kScrollItem, "Scroll of Swiftness", "NULL", "icon_scroll.shd", 40);
+    scroll.name2 = "SW";
+    scroll.maxDurability = 1;
+    scroll.scrollID = demo::kScrollRecord;
+    items.push_back(scroll);
+}
+
 void AddItemsAndSkills(DataSet& set) {
     std::vector<fixtures::ItemTemplateSpec> items = {
         Item(demo::kSwordKind, demo::kSwordItem, "Practice Sword", "sword.msh", "icon_sword.shd", 120),
@@ -109,13 +124,18 @@ void AddItemsAndSkills(DataSet& set) {
     items[0].attackMin = 8, items[0].attackMax = 14, items[0].attackSpeed = 1.0f, items[0].range = 150;
     items[0].trailWidth = 4, items[0].trailLength = 40;
     items[1].defence = 6;
+    AddBagItems(items);
     set["ItemTemplateDB.ITT"] = fixtures::WriteItemTemplates(items).Str();
     set["ItemOptionTemplateDB.IOT"] =
         fixtures::WriteItemOptions({{1, {1, 0, 0, 0, 0, 0}}, {2, {0, 1, 0, 0, 0, 0}}}).Str();
     fixtures::CostumeSpec coat{demo::kCostumeItem, {}};
     coat.looks.fill(demo::kCostumeItem);
     set["CT.CTF"] = fixtures::WriteCostumes({coat}).Str();
-    set["ScrollItemTemplate.SIT"] = fixtures::WriteScrollItems({{1, 0, 0, 0, 0, {1, 2, 3, 4}, 0}}).Str();
+    set["ScrollItemTemplate.SIT"] =
+        fixtures::WriteScrollItems({{1, 0, 0, 0, 0, {1, 2, 3, 4}, 0},
+                                    // The bag's scroll: buff-strip slot 25.
+                                    {demo::kScrollRecord, 25, 2, 0, 0, {0, 20, 0, 0}, 0}})
+            .Str();
 
     fixtures::SkillTemplateSpec slash;
     slash.skillID = demo::kSlashSkill;

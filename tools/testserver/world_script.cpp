@@ -76,6 +76,8 @@ TPrivData PrivData(std::int16_t level, std::uint64_t gold) {
     data.SetGold(gold);
     // The sword in hand: the own avatar's animations are found by the weapon kind in use.
     data.SetUseWeaponIndex(demo::kSwordKind);
+    // Two of the bag's four pages are usable.
+    data.SetMaxInventorySlot(2);
     return data;
 }
 
@@ -102,6 +104,7 @@ WorldScript::WorldScript(TestServer& server, WorldSettings settings)
     revival.position = CNTVector(demo::kStartX, 0.0f, demo::kStartZ);
     ScriptRequestReply<1009>(server, revival);
     ResetWorld();
+    StartOwnItems();
     if (m_settings.step.count() > 0) {
         m_thread = std::thread([this] {
             std::unique_lock<std::mutex> lock(m_stopMutex);
@@ -188,6 +191,45 @@ void WorldScript::OnRequest(const ClientMessage& message) {
     }
     CSRequest<2012> attack;
     if (ReadClientRequest<2012>(message, attack)) Attack(attack.targetID);
+    ReLocateBagItem(message);
+}
+
+void WorldScript::StartOwnItems() {
+    for (auto [uuid, id, index, count] :
+         {std::tuple{kBagSwordUUID, demo::kSwordItem, 1000, 1},
+          std::tuple{kBagPotionUUID, demo::kHPPotionItem, 1001, kBagPotionCount}}) {
+        TItem& item = m_OwnItems[uuid];
+        item.SetTempUUID(uuid);
+        item.SetItemID(id);
+        item.SetItemIndex(static_cast<std::int16_t>(index));
+        item.SetItemCount(count);
+    }
+}
+
+void WorldScript::ReLocateBagItem(const ClientMessage& message) {
+    CSRequest<2013> move;
+    if (!ReadClientRequest<2013>(message, move)) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nBagRelocations;
+    if (auto it = m_OwnItems.find(move.item); it != m_OwnItems.end())
+        it->second.SetItemIndex(move.targetIndex);
+}
+
+int WorldScript::BagRelocations() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nBagRelocations;
+}
+
+std::int16_t WorldScript::BagIndexOf(std::int16_t tempUUID) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_OwnItems.find(tempUUID);
+    return it == m_OwnItems.end() ? std::int16_t{-1} : it->second.GetItemIndex();
+}
+
+void WorldScript::SendOwnItems() {
+    std::vector<TItem> items;
+    for (const auto& [uuid, item] : m_OwnItems) items.push_back(item);
+    m_server.Push(BuildServerMessage<13011>({items, std::uint8_t{0}}));
 }
 
 bool WorldScript::CountPartyChat(const ClientMessage& message) {
@@ -235,6 +277,7 @@ void WorldScript::EnterWorld() {
     std::lock_guard<std::mutex> lock(m_mutex);
     ResetWorld();
     m_bInWorld = true;
+    SendOwnItems();
     SendScope();
     SendSkills();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "netlib/item_records.h"
 #include "netlib/world_records.h"
 #include "tools/testserver/test_server.h"
 
@@ -45,6 +46,10 @@ public:
     /// A marsh wisp that hovers where it is, in view of the start.
     static constexpr std::uint32_t kWispID = 5004;
     static constexpr std::uint32_t kPotionOnGroundID = 9001;
+    /// The own items the bag starts with: the sword in page 0 cell 0, a stack of potions in cell 1.
+    static constexpr std::int16_t kBagSwordUUID = 1;
+    static constexpr std::int16_t kBagPotionUUID = 2;
+    static constexpr std::int32_t kBagPotionCount = 5;
     /// Every blow takes this much; the wolf falls to the fourth.
     static constexpr std::int16_t kDamage = 35;
     /// What a monster deals back to the attacker.
@@ -81,6 +86,10 @@ public:
     bool InWorld();
     /// A monster's health; -1 when it is not in the world.
     float MonsterHP(std::uint32_t id);
+    /// The bag's relocations the client asked for (CS_ReLocateItemInInventory).
+    int BagRelocations();
+    /// An own item's bag index as the script keeps it; -1 for an unknown TempUUID.
+    std::int16_t BagIndexOf(std::int16_t tempUUID);
     /// A blow of the wolf that kills the own avatar, then its death; nothing out of the world or when it
     /// is dead already. The revival answers with the start point, and entering again sends the scope anew.
     void StrikeOwnAvatar();
@@ -113,6 +122,10 @@ private:
     bool OnReLocateSkill(const ClientMessage& message);
     /// Counts a party chat line; false for any other request.
     bool CountPartyChat(const ClientMessage& message);
+    void StartOwnItems();
+    /// The own items, as SC_Load_Items on entry.
+    void SendOwnItems();
+    void ReLocateBagItem(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -125,6 +138,9 @@ private:
     int m_nSkillRelocations = 0;
     SkillRelocation m_LastSkillRelocation;
     int m_nPartyChats = 0;
+    /// The own items by TempUUID; kept across entries, so a moved item stays where it was put.
+    std::map<std::int16_t, TItem> m_OwnItems;
+    int m_nBagRelocations = 0;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;

@@ -2,7 +2,9 @@
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/unstack_item_box.h"
 
+#include <climits>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 #include "client/base/client_log.h"
@@ -13,6 +15,7 @@
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/stand_in_window.h"
+#include "client/world/game_data.h"
 #include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
 #include "netlib/item_records.h"
@@ -26,6 +29,8 @@ namespace {
 constexpr int32_t kTextNoRoom = 64;
 constexpr int32_t kTextDropped = 147;
 constexpr int32_t kTextOverlap = 362;
+constexpr int32_t kTextItemsOnly = 198;
+constexpr int32_t kTextNoBuyInTrade = 288;
 constexpr float kCell = 33.0f;
 
 // Chat and message colours are packed red first, from the low byte up.
@@ -200,7 +205,10 @@ void CCarryBox::DrawBag() {
     m_Frame.DrawAlpha();
     const GUIState& state = GetGUIHost().State();
     CItemBox& page = Page(m_nPage);
-    if (Cursor().IsHolding()) {
+    // In repair mode the worn items show their wear instead of the drop preview.
+    if (m_Main.RepairTool().IsRepairing()) {
+        page.DrawLowCountWarnings(*m_pDrawer);
+    } else if (Cursor().IsHolding()) {
         page.DrawCellBack(*m_pDrawer);
         if (IsOnGrid(state.mouseX, state.mouseY)) page.DrawDropArea(*m_pDrawer, state.mouseX, state.mouseY);
     }
@@ -230,7 +238,14 @@ int32_t CCarryBox::LButtonUp(int32_t x, int32_t y) {
         return 0;
     }
     if (Cursor().IsHolding()) return OnDropHeldItem(x, y);
-    if (PickUpItemAt(x, y, false)) OpenUnstackBox();
+    if (m_Main.RepairTool().IsRepairing()) {
+        RepairItemAt(x, y);
+        return 0;
+    }
+    if (PickUpItemAt(x, y, false)) {
+        QuickMoveItem();
+        OpenUnstackBox();
+    }
     return 0;
 }
 
@@ -544,13 +559,48 @@ int32_t CCarryBox::OnDropHeldItem(int32_t x, int32_t y) {
             cursor.ResetItem();
             return 1;
         }
+        case GUIItem::kFromStore:
+            return OnDropStoreGoods(x, y);
         case 15:
             return WithdrawHeldBankItem(x, y);
         case 17:
             return MoveFromQuickSlot(x, y);
+        case 18:
+            m_Main.Families().PrivateStore().GoodsToItem(x, y);
+            return 1;
+        case 19:
+            // Skills bought from a stand go to the skill book, never to the bag.
+            if (!GUIItem::IsItemID(cursor.GetHoldID())) return 0;
+            m_Main.Families().OtherPrivateStore().BuyHeldGoods(x, y);
+            return 1;
         default:
             return 0;
     }
+}
+
+int32_t CCarryBox::OnDropStoreGoods(int32_t, int32_t) {
+    return BuyHeldGoods() ? 1 : 0;
+}
+
+bool CCarryBox::BuyHeldGoods() {
+    GUIItem& cursor = Cursor();
+    if (CItemWindowProc(m_Main).IsBarterActive()) {
+        m_Main.ErrorBox().Show(kTextNoBuyInTrade, 1);
+        return false;
+    }
+    ITrade& trade = m_Main.Families().Trade();
+    if (trade.IsRequestPending()) return false;
+    if (CGameWindow* store = m_Main.Window(WINDOW_STORE); !store || !store->IsShow()) return false;
+    if (!GUIItem::IsItemID(cursor.GetHoldID())) {
+        m_Main.ErrorBox().Show(kTextItemsOnly, 1);
+        cursor.ResetItem();
+        return false;
+    }
+    trade.BuyItem(cursor.GetHoldID());
+    cursor.ResetItem();
+    trade.ClearPickedGoods();
+    CountPotions();
+    return true;
 }
 
 void CCarryBox::NoRoom() {
@@ -648,6 +698,26 @@ void CCarryBox::DropItem() {
     m_bDropPending = 1;
 }
 
+bool CCarryBox::QuickMoveItem() {
+    CKeyState* keys = m_Main.Keyboard().KeyState();
+    if (!keys || !keys->IsDown(VK_CONTROL) || !Cursor().IsHoldFrom(kBoxID)) return false;
+    static constexpr int32_t kTakers[] = {WINDOW_STORE,        WINDOW_ITEMUPGRADE, WINDOW_WAREHOUSE,
+                                          WINDOW_TREASURE,     WINDOW_GAMBLE,      WINDOW_OTHERPRIVATESTORE,
+                                          WINDOW_PRIVATESTORE, WINDOW_PKINTERFACE, WINDOW_BARTER,
+                                          WINDOW_SKILLUPGRADE};
+    for (int32_t id : kTakers) {
+        CGameWindow* window = m_Main.Window(id);
+        if (!window || !window->IsShow()) continue;
+        // The stands and the duel take nothing this way; the item stays on the cursor.
+        if (id == WINDOW_OTHERPRIVATESTORE || id == WINDOW_PRIVATESTORE || id == WINDOW_PKINTERFACE)
+            return true;
+        if (auto* taker = dynamic_cast<IBagQuickMove*>(window)) taker->TakeQuickMovedItem();
+        return true;
+    }
+    m_Main.Families().QuickSlot().AutoPlaceItem();
+    return true;
+}
+
 bool CCarryBox::OpenUnstackBox() {
     GUIItem& cursor = Cursor();
     CKeyState* keys = m_Main.Keyboard().KeyState();
@@ -725,6 +795,10 @@ constexpr int32_t kTextHoldingItem = 224;
 constexpr int32_t kTextInTradeUse = 225;
 constexpr Rgba kNoPotionColour{237, 195, 244, 255};
 constexpr int32_t kDeadState = 6000;
+constexpr int32_t kScrollKind = 33;
+constexpr int32_t kFirstBuffSlot = 23;
+constexpr int32_t kLastBuffSlot = 32;
+constexpr const char* kTextStrongerEffect = "Stronger effect exists already.";
 
 PotionTexts TextsOf(int32_t kind) {
     return kind == 1 ? PotionTexts{212, 213, {255, 153, 153, 255}}
@@ -811,11 +885,65 @@ void CCarryBox::UsePotion() {
     GetSessionHost().PlayEffectSound("ItemSoundpotion01.wav");
 }
 
+bool CCarryBox::IsStrongerEffectActive(const CScrollItemTemplate& scroll, bool& known) {
+    known = true;
+    // Only the strip's own slots hold an active effect; a slot a scroll record names outside them is empty.
+    if (scroll.m_nSlot < kFirstBuffSlot || scroll.m_nSlot > kLastBuffSlot) return false;
+    const TItem* active = m_Main.Families().ItemBuff().GetBuffItem(scroll.m_nSlot);
+    if (!active) return false;
+    const CItemTemplate* t = m_World.FindItemTemplate(active->GetItemID());
+    const CScrollItemTemplate* activeScroll = t ? ScrollOf(*t) : nullptr;
+    if (!activeScroll) {
+        known = false;
+        return true;
+    }
+    for (size_t n = 0; n < std::size(scroll.m_nStrength); ++n) {
+        const int16_t now = activeScroll->m_nStrength[n];
+        if (now > 0 && now >= scroll.m_nStrength[n]) return true;
+    }
+    return false;
+}
+
+const CScrollItemTemplate* CCarryBox::ScrollOf(const CItemTemplate& t) {
+    if (t.m_nScrollID < INT16_MIN || t.m_nScrollID > INT16_MAX) return nullptr;
+    return GetGameData().m_ItemProp.GetScrollItemTemplate(static_cast<int16_t>(t.m_nScrollID));
+}
+
+bool CCarryBox::UseScrollAt(int32_t x, int32_t y) {
+    IQuickSlot& quickSlot = m_Main.Families().QuickSlot();
+    if (!quickSlot.CanUse()) return false;
+    CItemBox& page = Page(m_nPage);
+    if (page.GetOccupiedIndexAt(x, y) < 0) return false;
+    const int32_t id = page.GetIdAtPoint(x, y);
+    const CItemTemplate* t = id / 10000 == kScrollKind ? m_World.FindItemTemplate(id) : nullptr;
+    const CScrollItemTemplate* scroll = t ? ScrollOf(*t) : nullptr;
+    if (!scroll) return false;
+    CItemWindowProc(m_Main).CloseNpcWindows();
+    bool known = true;
+    if (IsStrongerEffectActive(*scroll, known)) {
+        if (known) m_Main.ErrorBox().ShowText(kTextStrongerEffect, 1);
+        return false;
+    }
+    if (Cursor().IsHolding() || !page.SelectItemAt(x, y)) return false;
+    page.PickUpItem(kBoxID, -1, false);
+    quickSlot.UseHeldItem();
+    page.UnSelect();
+    return true;
+}
+
+bool CCarryBox::RepairItemAt(int32_t x, int32_t y) {
+    CItemBox& page = Page(m_nPage);
+    const CItemCell* cell = page.Cell(page.GetItemIndexAt(x, y));
+    if (!cell || cell->m_nID <= 0 || !cell->m_pItem) return false;
+    m_Main.RepairTool().TryRepair(kBoxID, cell->m_nID, cell->m_pItem, x, y);
+    return true;
+}
+
 void CCarryBox::OnRButtonUp(int32_t x, int32_t y) {
     if (!m_bShow || !IsOnGrid(x, y)) return;
     CountPotions();
-    if (UsePotionAt(x, y, 1)) return;
-    UsePotionAt(x, y, 2);
+    if (UseHPPotionAt(x, y) || UseMPPotionAt(x, y)) return;
+    UseScrollAt(x, y);
 }
 
 // Messages.

@@ -14,6 +14,8 @@
 
 class GUI_MainGame;
 class TPrivData;
+class CItemTemplate;
+class CScrollItemTemplate;
 class CUnstackItemBox;
 
 /// A bag index split into its page (0 to 3) and cell (0 to 59).
@@ -128,7 +130,14 @@ public:
     int32_t UnequipHeldItem(int32_t x, int32_t y);
     int32_t MoveFromQuickSlot(int32_t x, int32_t y);
     int32_t WithdrawHeldBankItem(int32_t x, int32_t y);
+    /// A pick from the NPC store released on the bag: a purchase.
+    int32_t OnDropStoreGoods(int32_t x, int32_t y);
+    /// Buys the store pick on the cursor (also Ctrl+click in the store); true when the purchase went out.
+    bool BuyHeldGoods();
     void DropItem();
+    /// Ctrl after a lift: the first shown window of the exchange windows takes the item, else the quick
+    /// slots; true when Ctrl was down.
+    bool QuickMoveItem();
     /// Shift after a lift with a stack on the cursor: the stack goes back and the split box opens.
     bool OpenUnstackBox();
     /// The split box the window manager made; null when the part answers from a stand-in.
@@ -144,7 +153,13 @@ public:
     bool UseMPPotion() { return UsePotionKey(2); }
     /// A right click on a potion of the kind; false when it does not act, so the next action is tried.
     bool UsePotionAt(int32_t x, int32_t y, int32_t kind);
+    bool UseHPPotionAt(int32_t x, int32_t y) { return UsePotionAt(x, y, 1); }
+    bool UseMPPotionAt(int32_t x, int32_t y) { return UsePotionAt(x, y, 2); }
     void UsePotion();
+    /// A right click on a scroll: the quick slots use it unless a stronger effect of its buff slot is active.
+    bool UseScrollAt(int32_t x, int32_t y);
+    /// A click in repair mode: the item under the point goes to the repair tool.
+    bool RepairItemAt(int32_t x, int32_t y);
     void OnRButtonUp(int32_t x, int32_t y) override;
     bool IsUsePending() const { return m_bUsePending != 0; }
     void SetUsePending(bool pending) { m_bUsePending = pending ? 1 : 0; }
@@ -161,6 +176,10 @@ private:
     bool IsDead();
     bool IsFull(int32_t kind);
     bool SendUse(const TItem& item);
+    /// The strip's active effect in the scroll's buff slot is at least as strong; known is false when the
+    /// active item's templates are missing.
+    bool IsStrongerEffectActive(const CScrollItemTemplate& scroll, bool& known);
+    static const CScrollItemTemplate* ScrollOf(const CItemTemplate& t);
     void DrawBag();
     TPrivData* OwnPrivData();
     GUIItem& Cursor();

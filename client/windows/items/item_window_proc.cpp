@@ -5,7 +5,10 @@
 
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
+#include "client/session/character_windows.h"
+#include "client/session/chat_host.h"
 #include "client/session/game_client.h"
+#include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/unstack_item_box.h"
@@ -22,6 +25,8 @@ constexpr int32_t kTextTreasureOpen = 365;
 constexpr int32_t kTextHarmonizing = 672;
 constexpr int32_t kTextStoreOpen = 354;
 constexpr int32_t kTextCannotDrop = 657;
+constexpr int32_t kTextNoTeleportNow = 650;
+constexpr int32_t kPvpSeconds = 10;
 
 }  // namespace
 
@@ -109,9 +114,40 @@ bool CItemWindowProc::CanDropOnInventory() {
     }
 }
 
+bool CItemWindowProc::IsStorePriceInputOpen() {
+    return Shown(WINDOW_PRIVATESTORE) && m_Main.Families().PrivateStore().IsPriceInputOpen();
+}
+
 bool CItemWindowProc::CanDropHeldItem() {
+    if (IsStorePriceInputOpen()) return false;
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(m_Main.Item().GetHoldID());
     if (t && t->m_nTrade[4] == 0) return Refuse(kTextCannotDrop), false;
+    return true;
+}
+
+bool CItemWindowProc::CheckTeleport() {
+    if (IsBarterActive() || m_Main.Item().IsHolding()) return false;
+    switch (m_Main.HotKeyActions().ConceptState()) {
+        case 5000:
+        case 6000:
+        case 9000:
+        case 10000:
+        case 12000:
+        case 13000:
+            m_Main.ToolBar().ShowNoticeText(kTextNoTeleportNow, 3.5f);
+            return false;
+        default:
+            break;
+    }
+    IPlayerKill& pvp = m_Main.Families().PlayerKill();
+    // Date values are days in a double: the span is counted in whole seconds, so ten seconds are ten.
+    if (pvp.GetPPKState() == 1 &&
+        (COLEDateTime::GetTickCount() - pvp.GetLastPvpTime()).GetTotalSeconds() < kPvpSeconds) {
+        const std::string text = "Can't teleport while in active PVP!";
+        GetSessionHost().AddInfoLine(0, text, 200 | 200 << 8 | 0 << 16 | 255u << 24);
+        GetChatHost().AddNotice(4, text);
+        return false;
+    }
     return true;
 }
 

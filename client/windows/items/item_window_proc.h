@@ -23,9 +23,13 @@ public:
     bool CanOpenStore();
     bool CanDropOnInventory();
     bool CanDropHeldItem();
+    /// A movement scroll or the portal may take the avatar away now; the refusals show their notices.
+    bool CheckTeleport();
     bool IsTradableItem(int32_t itemID);
     bool IsRequestPending();
     bool IsShopOpen();
+    /// The own stand is shown with its price box open.
+    bool IsStorePriceInputOpen();
     bool IsBarterActive() { return Shown(kBarter); }
     /// An item window's edit box has the keyboard: of the built ones, the split box's count.
     bool IsEditInputActive();

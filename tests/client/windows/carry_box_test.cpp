@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -8,13 +10,18 @@
 #include <vector>
 
 #include "client/base/key_state.h"
+#include "client/session/chat_host.h"
+#include "client/session/stand_in_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/unstack_item_box.h"
+#include "client/world/item_prop.h"
 #include "platform/win_messages.h"
 #include "tests/client/session/priv_fixture.h"
 #include "tests/client/windows/item_box_fixture.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/neutral_session_hosts.h"
 
 namespace carrytest {
 namespace {
@@ -27,6 +34,7 @@ constexpr int32_t kSpear = 130001;   // 1 x 2
 constexpr int32_t kRing = 210001;    // 1 x 1
 constexpr int32_t kHP = 310101;      // 1 x 1
 constexpr int32_t kStack = 320208;   // 1 x 1, stacks
+constexpr int32_t kSkill = 1100001;
 
 /// The held item's view of the game data's templates.
 class GameItemData : public guitest::FakeItemData {
@@ -541,6 +549,331 @@ TEST_F(CarryBoxTest, PotionHotKeysRefuseInTheirOrder) {
     EXPECT_EQ(carry.Page(0).GetTempUUIDAt(0), 3);
     EXPECT_FALSE(main.Item().IsHolding());
     EXPECT_TRUE(server.WaitForReceived(2014, 2, std::chrono::seconds(2)));
+}
+
+TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
+    CStandInTrade& trade = main.Families().StandIns().m_Trade;
+    const GUIPoint p = At(20);
+    const std::string point = std::to_string(p.x) + " " + std::to_string(p.y);
+    struct Case {
+        const char* why;
+        int32_t source;
+        int32_t id;
+        int32_t shown;  // 0: no window
+        bool pending;
+        int32_t result;
+        StandInLog log;
+        bool held;  // the cursor keeps it (a stand's own operation empties it)
+    };
+    const Case cases[] = {
+        {"a purchase",
+         6,
+         kHP,
+         WINDOW_STORE,
+         false,
+         1,
+         {"CTrade::BuyItem 310101", "CTrade::ClearPickedGoods"},
+         false},
+        {"a skill from the store", 6, kSkill, WINDOW_STORE, false, 0, {"error show 198 box 1"}, false},
+        {"a purchase waits", 6, kHP, WINDOW_STORE, true, 0, {}, true},
+        {"the store is closed", 6, kHP, 0, false, 0, {}, true},
+        {"the own stand",
+         18,
+         kRing,
+         WINDOW_PRIVATESTORE,
+         false,
+         1,
+         {"CPrivateStore::GoodsToItem " + point},
+         true},
+        {"another stand",
+         19,
+         kRing,
+         WINDOW_OTHERPRIVATESTORE,
+         false,
+         1,
+         {"COtherPrivateStore::BuyHeldGoods " + point},
+         true},
+        {"a skill of another stand", 19, kSkill, WINDOW_OTHERPRIVATESTORE, false, 0, {}, true},
+    };
+    for (const Case& c : cases) {
+        if (c.shown) main.OpenWindow(c.shown);
+        trade.m_bRequestPending = c.pending;
+        main.Log().clear();
+        TSkill skill;
+        ASSERT_TRUE(main.Item().HoldItem(c.source, 0, c.id, nullptr, c.id == kSkill ? &skill : nullptr))
+            << c.why;
+        EXPECT_EQ(carry.LButtonUp(p.x, p.y), c.result) << c.why;
+        StandInLog log;
+        for (const std::string& line : main.Log())
+            if (line.find(" open") == std::string::npos) log.push_back(line);
+        EXPECT_EQ(log, c.log) << c.why;
+        EXPECT_EQ(main.Item().IsHolding(), c.held) << c.why;
+        EXPECT_EQ(carry.Page(0).GetCellID(20), 0) << c.why;
+        main.Item().ResetItem();
+        if (c.shown) main.Window(c.shown)->Close(false);
+    }
+    trade.m_bRequestPending = false;
+    // Ctrl+click in the store during a barter: text 288, nothing bought.
+    main.OpenWindow(WINDOW_STORE);
+    main.OpenWindow(WINDOW_BARTER);
+    main.Log().clear();
+    ASSERT_TRUE(main.Item().HoldItem(6, 0, kHP, nullptr, nullptr));
+    EXPECT_FALSE(carry.BuyHeldGoods());
+    EXPECT_EQ(main.Log(), StandInLog{"error show 288 box 1"});
+    EXPECT_TRUE(main.Item().IsHolding());
+    main.Item().ResetItem();
+}
+
+TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElseTheQuickSlots) {
+    CKeyState keys;
+    main.SetKeyState(&keys);
+    Own(1, kRing, 1004);
+    carry.ReloadItemList(0);
+    struct Case {
+        std::vector<int32_t> shown;
+        bool ctrl;
+        StandInLog log;
+    };
+    const Case cases[] = {
+        {{}, false, {}},
+        {{}, true, {"CQuickSlot::AutoPlaceItem"}},
+        {{WINDOW_STORE, WINDOW_BARTER}, true, {"18 quick move 210001"}},
+        {{WINDOW_BARTER, WINDOW_ITEMUPGRADE}, true, {"14 quick move 210001"}},
+        {{WINDOW_WAREHOUSE}, true, {"19 quick move 210001"}},
+        {{WINDOW_TREASURE, WINDOW_GAMBLE}, true, {"22 quick move 210001"}},
+        {{WINDOW_GAMBLE}, true, {"30 quick move 210001"}},
+        {{WINDOW_OTHERPRIVATESTORE, WINDOW_BARTER}, true, {}},
+        {{WINDOW_PRIVATESTORE}, true, {}},
+        {{WINDOW_PKINTERFACE, WINDOW_SKILLUPGRADE}, true, {}},
+        {{WINDOW_BARTER}, true, {"6 quick move 210001"}},
+        {{WINDOW_SKILLUPGRADE}, true, {"32 quick move 210001"}},
+    };
+    for (const Case& c : cases) {
+        for (int32_t id : c.shown) main.OpenWindow(id);
+        keys.SetDown(VK_CONTROL, c.ctrl);
+        main.Log().clear();
+        const GUIPoint p = At(4);
+        EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0);
+        keys.SetDown(VK_CONTROL, false);
+        EXPECT_EQ(main.Log(), c.log) << (c.shown.empty() ? 0 : c.shown[0]);
+        // The recording windows leave the item on the cursor; it goes back to its cell.
+        EXPECT_TRUE(main.Item().IsHoldFrom(CCarryBox::kBoxID));
+        main.Item().RestoreItem();
+        for (int32_t id : c.shown) main.Window(id)->Close(false);
+    }
+    main.SetKeyState(nullptr);
+}
+
+TEST_F(CarryBoxTest, ScrollsAreUsedUnlessAStrongerEffectOfTheirSlotIsActive) {
+    constexpr int32_t kActive = 1, kOrphan = 2;  // what the strip holds in the scroll's slot
+    CStandInItemBuff& strip = main.Families().StandIns().m_ItemBuff;
+    CStandInQuickSlot& quickSlot = main.Families().StandIns().m_QuickSlot;
+    struct Case {
+        const char* why;
+        int16_t slot;                     // the new scroll's buff slot
+        std::array<int16_t, 4> strength;  // the new scroll's values
+        int32_t active;                   // the strip's item in that slot; 0 none
+        std::array<int16_t, 4> activeStrength;
+        bool canUse;
+        bool used;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a stronger effect",
+         25,
+         {0, 20, 0, 0},
+         kActive,
+         {0, 30, 0, 0},
+         true,
+         false,
+         "Stronger effect exists already."},
+        {"an equal effect",
+         25,
+         {0, 20, 0, 0},
+         kActive,
+         {0, 20, 0, 0},
+         true,
+         false,
+         "Stronger effect exists already."},
+        {"a weaker effect", 25, {0, 20, 0, 0}, kActive, {0, 10, 0, 0}, true, true, nullptr},
+        {"no active values", 25, {5, 20, 5, 5}, kActive, {0, 0, 0, 0}, true, true, nullptr},
+        {"the slot is empty", 25, {0, 20, 0, 0}, 0, {}, true, true, nullptr},
+        {"the active item has no template", 25, {0, 20, 0, 0}, kOrphan, {}, true, false, nullptr},
+        {"no buff slot", 12, {0, 20, 0, 0}, kActive, {0, 30, 0, 0}, true, true, nullptr},
+        // A slot past the strip's own names no active effect, whatever the strip is asked.
+        {"a slot past the strip", 40, {0, 20, 0, 0}, kActive, {0, 30, 0, 0}, true, true, nullptr},
+        {"the quick slots refuse", 25, {0, 20, 0, 0}, 0, {}, false, false, nullptr},
+    };
+    int16_t n = 0;
+    for (const Case& c : cases) {
+        // Each case its own scroll, the strip's item and their records.
+        ++n;
+        const int32_t scroll = 330000 + 2 * n, active = 330001 + 2 * n;
+        const int16_t scrollID = static_cast<int16_t>(100 + 2 * n),
+                      activeID = static_cast<int16_t>(scrollID + 1);
+        AddItemTemplate(scroll, "Haste scroll", 0, 0, scrollID).m_nSize = 1;
+        AddItemTemplate(active, "Old scroll", 0, 0, activeID).m_nSize = 1;
+        for (auto [id, strength] : {std::pair{scrollID, c.strength}, std::pair{activeID, c.activeStrength}}) {
+            auto record = std::make_unique<CScrollItemTemplate>();
+            record->m_nScrollID = id;
+            record->m_nSlot = c.slot;
+            std::copy(strength.begin(), strength.end(), record->m_nStrength);
+            data.data.m_ItemProp.AddScrollItemTemplate(id, std::move(record));
+        }
+        strip.m_Entries.clear();
+        if (c.active)
+            strip.m_Entries[c.slot] = {77, MakeItem(77, c.active == kActive ? active : 339999, c.slot)};
+        quickSlot.m_bCanUse = c.canUse;
+        Client().ClearItemEntities();
+        Own(5, scroll, 1006);
+        Own(6, kRing, 1007);
+        carry.ReloadItemList(0);
+        main.OpenWindow(WINDOW_STORE);
+        main.Log().clear();
+        GUIPoint p = At(6);
+        carry.OnRButtonUp(p.x, p.y);
+        StandInLog log;
+        for (const std::string& line : main.Log())
+            if (line.rfind("error", 0) == 0 || line.rfind("CQuickSlot", 0) == 0) log.push_back(line);
+        StandInLog expected;
+        if (c.message) expected.push_back(std::string("error text ") + c.message + " box 1");
+        if (c.used) expected.push_back("CQuickSlot::UseHeldItem");
+        EXPECT_EQ(log, expected) << c.why;
+        // The NPC's windows close before the strip is asked.
+        EXPECT_EQ(main.IsShown(WINDOW_STORE), !c.canUse) << c.why;
+        EXPECT_EQ(main.Item().IsHoldFrom(CCarryBox::kBoxID), c.used) << c.why;
+        if (c.used) {
+            EXPECT_EQ(main.Item().GetHoldID(), scroll);
+            EXPECT_EQ(carry.Page(0).GetCellID(6), 0) << "lifted without keeping";
+            EXPECT_FALSE(carry.Page(0).IsSelected()) << c.why;
+        }
+        main.Item().ResetItem();
+        if (main.IsShown(WINDOW_STORE)) main.Window(WINDOW_STORE)->Close(false);
+        // A ring is no scroll.
+        p = At(7);
+        carry.OnRButtonUp(p.x, p.y);
+        EXPECT_FALSE(main.Item().IsHolding()) << c.why;
+    }
+    quickSlot.m_bCanUse = true;
+}
+
+TEST_F(CarryBoxTest, InRepairModeAClickHandsTheItemUnderThePointToTheRepairToolAndTheBagShowsWear) {
+    constexpr int32_t kAxe = 140001;  // 2 x 2, wears
+    CItemTemplate& axe = AddItemTemplate(kAxe, "Axe", 100);
+    axe.m_nSize = 5;
+    axe.m_nDurabilityFlag = 1;
+    Own(1, kAxe, 1008, 4);  // cells 8, 9, 14, 15; worn down to 4 of 100
+    carry.ReloadItemList(0);
+    main.RepairTool().SetRepairMode(true);
+    main.Log().clear();
+    GUIPoint p = At(15);
+    EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0);
+    p = At(20);
+    carry.LButtonUp(p.x, p.y);
+    EXPECT_EQ(main.Log(),
+              (StandInLog{"repair 1 140001 " + std::to_string(At(15).x) + "," + std::to_string(At(15).y)}));
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(8), 1);
+
+    // The bag shows the wear of its items in repair mode, and not without it.
+    itemtest::RecordingDrawer drawer;
+    carry.SetDrawer(&drawer);
+    carry.OnDraw();
+    EXPECT_EQ(drawer.Starting("fill").size(), 1u);
+    main.RepairTool().SetRepairMode(false);
+    drawer.calls.clear();
+    carry.OnDraw();
+    EXPECT_TRUE(drawer.Starting("fill").empty());
+    carry.SetDrawer(nullptr);
+}
+
+TEST_F(CarryBoxTest, ADropToTheGroundWaitsForTheStandsPriceAndRefusesItemsThatMayNotLeave) {
+    CStandInPrivateStore& stand = main.Families().StandIns().m_PrivateStore;
+    constexpr int32_t kBound = 210002;
+    CItemTemplate& bound = AddItemTemplate(kBound, "Bound ring");
+    bound.m_nSize = 1;
+    bound.m_nTrade[4] = 0;
+    constexpr int32_t kFree = 210003;
+    CItemTemplate& unbound = AddItemTemplate(kFree, "Free ring");
+    unbound.m_nSize = 1;
+    unbound.m_nTrade[4] = 1;
+    struct Case {
+        const char* why;
+        int32_t id;
+        bool standShown, priceInput;
+        bool allowed;
+        StandInLog log;
+    };
+    const Case cases[] = {
+        {"a free item", kFree, false, false, true, {}},
+        {"the stand's price box is open", kFree, true, true, false, {}},
+        {"the stand is shown without it", kFree, true, false, true, {}},
+        {"a price box of a hidden stand", kFree, false, true, true, {}},
+        {"an item that may not leave", kBound, false, false, false, {"error show 657 box 1"}},
+    };
+    CItemWindowProc proc(main);
+    for (const Case& c : cases) {
+        if (c.standShown) main.OpenWindow(WINDOW_PRIVATESTORE);
+        stand.m_bPriceInput = c.priceInput;
+        ASSERT_TRUE(main.Item().HoldItem(1, 0, c.id, nullptr, nullptr)) << c.why;
+        main.Log().clear();
+        EXPECT_EQ(proc.IsStorePriceInputOpen(), c.standShown && c.priceInput) << c.why;
+        EXPECT_EQ(proc.CanDropHeldItem(), c.allowed) << c.why;
+        EXPECT_EQ(main.Log(), c.log) << c.why;
+        main.Item().ResetItem();
+        if (c.standShown) main.Window(WINDOW_PRIVATESTORE)->Close(false);
+    }
+    stand.m_bPriceInput = false;
+}
+
+/// The notice line of the chat box, kept.
+class RecordingNotices : public testsupport::NeutralChatHost {
+public:
+    void AddNotice(uint8_t kind, const std::string& text) override {
+        notices.push_back(std::to_string(kind) + " " + text);
+    }
+    std::vector<std::string> notices;
+};
+
+TEST_F(CarryBoxTest, TeleportsWaitTenSecondsAfterAPvpHitAndRefuseInTheirOrder) {
+    testsupport::ManualClock clock;
+    testsupport::ScopedClock clockScope(clock);
+    RecordingNotices notices;
+    CScopedInstall<CChatHost> noticeScope(notices);
+    CStandInPlayerKill& pvp = main.Families().StandIns().m_PlayerKill;
+    CItemWindowProc proc(main);
+    TItem* ring = Own(1, kRing, 1000);
+
+    // The refusals before the time is asked: a barter, a held item, and the states that cannot move.
+    main.OpenWindow(WINDOW_BARTER);
+    EXPECT_FALSE(proc.CheckTeleport());
+    main.Window(WINDOW_BARTER)->Close(false);
+    ASSERT_TRUE(main.Item().HoldItem(1, 0, kRing, ring, nullptr));
+    EXPECT_FALSE(proc.CheckTeleport());
+    main.Item().ResetItem();
+    main.Log().clear();
+    for (int32_t state : {5000, 6000, 9000, 10000, 12000, 13000}) {
+        main.Services().m_nConcept = state;
+        EXPECT_FALSE(proc.CheckTeleport()) << state;
+    }
+    main.Services().m_nConcept = 2000;
+    EXPECT_EQ(main.Log(), StandInLog(6, "notice 650 35"));
+    EXPECT_TRUE(avatarHost.info.empty());
+
+    // A hit: refused for nine seconds, allowed at ten; with the flag off at once.
+    pvp.m_bPPKState = 1;
+    pvp.m_LastPvpTime = COLEDateTime::GetTickCount();
+    clock.Advance(std::chrono::seconds(9));
+    EXPECT_FALSE(proc.CheckTeleport());
+    EXPECT_EQ(InfoTexts(), std::vector<std::string>{"Can't teleport while in active PVP!"});
+    EXPECT_EQ(avatarHost.info[0].colour, 0xff00c8c8u);
+    EXPECT_EQ(notices.notices, std::vector<std::string>{"4 Can't teleport while in active PVP!"});
+    clock.Advance(std::chrono::seconds(1));
+    EXPECT_TRUE(proc.CheckTeleport());
+    pvp.m_LastPvpTime = COLEDateTime::GetTickCount();
+    pvp.m_bPPKState = 0;
+    EXPECT_TRUE(proc.CheckTeleport());
+    EXPECT_EQ(notices.notices.size(), 1u);
 }
 
 TEST_F(CarryBoxTest, ShiftOnAStackOpensTheSplitBoxAndEnterSendsTheCount) {

@@ -84,6 +84,8 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
     // fourth fells it; the fifth blow finds no wolf and is not answered. The chat line is acknowledged and
     // echoed.
     const std::vector<std::string> expected = {
+        // The own items first: the sword in the bag's first cell, five potions beside it.
+        "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}], value=0)",
         "SC_GetScope_Avatar(avatars=[{1, 2, 1, 0, 2, (3350, -3050, ay 0, speed 0), 1001, \"Tamsin\", \"\", "
         "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 10001, 0], false}])",
         "SC_GetScope_WorldItem(worldItems=[{9001, 1, (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
@@ -233,6 +235,26 @@ TEST_F(WorldScriptTest, LeavingStopsTheWorldAndTheNextEntryStartsItAfresh) {
     m_world->Step();
     for (const std::string& l : ServerLines(lines))
         EXPECT_FALSE(l.starts_with("SC_Avatar_Attack_Result")) << l;
+}
+
+TEST_F(WorldScriptTest, BagRelocationsAreCountedAndTheNextEntryLoadsTheItemsWhereTheyWerePut) {
+    const driver::NamedRequest movePotion{"CS_ReLocateItemInInventory", {"2", "1007"}};
+    const driver::NamedRequest unknown{"CS_ReLocateItemInInventory", {"99", "1003"}};
+    auto options = Options({kTryOn, kEnter, movePotion, unknown, kLeave, kEnter});
+    options.listen = std::chrono::milliseconds(300);
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    ASSERT_TRUE(m_server.WaitForReceived(2013, 2, std::chrono::seconds(5)));
+    EXPECT_EQ(m_world->BagRelocations(), 2);
+    EXPECT_EQ(m_world->BagIndexOf(WorldScript::kBagPotionUUID), 1007);
+    EXPECT_EQ(m_world->BagIndexOf(WorldScript::kBagSwordUUID), 1000);
+    EXPECT_EQ(m_world->BagIndexOf(99), -1);
+    std::vector<std::string> loads;
+    for (const std::string& l : ServerLines(lines))
+        if (l.starts_with("SC_Load_Items")) loads.push_back(l);
+    ASSERT_EQ(loads.size(), 2u) << Joined(lines);
+    EXPECT_EQ(loads[1],
+              "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1007, 310101, 0, 2, 5}], value=0)");
 }
 
 TEST_F(WorldScriptTest, TheLogonChecksAccountAndPasswordOfTheSettings) {

@@ -1,0 +1,116 @@
+// The item hot keys and the held item's room questions with the application's wiring: the scene engine's
+// hot-key actions and item data reach the bag and the item-window rules of its own window manager.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "client/app/app_gui_item_data.h"
+#include "client/app/simple_engine.h"
+#include "client/session/game_client.h"
+#include "client/session/stand_in_families.h"
+#include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "client/world/item_entity.h"
+#include "client/world/item_prop.h"
+#include "netlib/item_records.h"
+#include "netlib/priv_data.h"
+#include "tests/client/app/app_fixture.h"
+
+namespace itemhotkeysapp {
+
+using namespace std::chrono_literals;
+
+constexpr int32_t kHP = 310101, kStack = 320208, kRing = 210001;
+
+class ItemHotKeysAppTest : public clienttest::AppTest {
+protected:
+    ItemHotKeysAppTest() : AppTest(Display::kNone) {}
+    void SetUp() override {
+        clienttest::AppTest::SetUp();
+        CAvatarEntity* me = EnterPlayingWorld(1);
+        ASSERT_NE(me, nullptr);
+        me->GetTPrivData()->SetMaxInventorySlot(2);
+        for (int32_t id : {kHP, kStack, kRing}) {
+            auto t = std::make_unique<CItemTemplate>();
+            t->m_nItemID = id;
+            t->m_nKind = id / 10000;
+            t->m_nSize = 1;
+            t->m_strName = "thing";
+            GetGameData().m_ItemProp.AddItemTemplate(id, std::move(t));
+        }
+        server = ConnectToTestServer();
+        ASSERT_NE(server, nullptr);
+        Main().InitWindows();
+    }
+    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+    TItem* Own(int16_t uuid, int32_t id, int16_t index, int32_t count) {
+        auto* item = new TItem();
+        item->SetTempUUID(uuid);
+        item->SetItemID(id);
+        item->SetItemIndex(index);
+        item->SetItemCount(count);
+        EXPECT_TRUE(GetGameClient().AddItemEntity(item));
+        return GetGameClient().FindItemEntity(uuid)->GetItem();
+    }
+
+    std::unique_ptr<testserver::TestServer> server;
+};
+
+TEST_F(ItemHotKeysAppTest, TheHotKeysReachTheBagAndTheItemWindowRules) {
+    CCarryBox* bag = Main().WindowOf<CCarryBox>();
+    ASSERT_NE(bag, nullptr);
+    IHotKeyActions& keys = Main().HotKeyActions();
+    auto& info = dynamic_cast<CStandInAvatarInfo&>(Main().Families().AvatarInfo());
+    TItem* ring = Own(1, kRing, 1003, 1);
+    Own(2, kHP, 1000, 5);
+    bag->ReloadItemList(0);
+
+    // Full HP: nothing is sent; hurt, the potion goes to the server once while the use waits.
+    info.m_fHP = info.m_fMaxHP;
+    EXPECT_FALSE(keys.UseHPPotion());
+    info.m_fHP = 10;
+    EXPECT_TRUE(keys.UseHPPotion());
+    EXPECT_FALSE(keys.UseHPPotion());
+    ASSERT_TRUE(server->WaitForReceived(2014, 1, 2s));
+    EXPECT_FALSE(keys.UseMPPotion()) << "no MP potion carried";
+    EXPECT_EQ(server->CountReceived(2014), 1u);
+
+    // A drag cancelled by Escape goes back into its bag cell.
+    ASSERT_TRUE(Main().Item().HoldItem(GUIItem::kFromCarryBox, 0, kRing, ring, nullptr));
+    EXPECT_FALSE(keys.CancelHeldItem());
+    EXPECT_FALSE(Main().Item().IsHolding());
+    EXPECT_EQ(bag->Page(0).GetTempUUIDAt(3), 1);
+
+    // A shown barter window is an active barter; the menu key closes it with the exchange windows.
+    EXPECT_FALSE(keys.IsBarterActive());
+    Main().OpenWindow(WINDOW_BARTER);
+    Main().OpenWindow(WINDOW_TREASURE);
+    EXPECT_TRUE(keys.IsBarterActive());
+    EXPECT_TRUE(keys.CloseForMenu());
+    EXPECT_FALSE(Main().IsShown(WINDOW_TREASURE));
+    EXPECT_FALSE(keys.IsBarterActive());
+    EXPECT_FALSE(keys.IsTextInputActive());
+    EXPECT_FALSE(keys.IsEditInputActive());
+}
+
+TEST_F(ItemHotKeysAppTest, TheHeldItemAsksTheBagForRoomAndStacks) {
+    CAppGUIItemData data(Main());
+    Own(1, kStack, 1000, 98);
+    Own(2, kRing, 1001, 1);
+    Main().WindowOf<CCarryBox>()->ReloadItemList(0);
+    EXPECT_EQ(data.FindCarryBoxSpace(kRing), 1002);
+    EXPECT_EQ(data.CanStackItem(kStack), 1);
+    EXPECT_EQ(data.CanStackItem(kRing), -1);
+    GetGameClient().FindItemEntity(1)->GetItem()->SetItemCount(99);
+    EXPECT_EQ(data.CanStackItem(kStack), -1);
+    // The own stand's price box keeps the held item from being dropped.
+    EXPECT_FALSE(data.IsStorePriceInputOpen());
+    Main().OpenWindow(WINDOW_PRIVATESTORE);
+    dynamic_cast<CStandInPrivateStore&>(Main().Families().PrivateStore()).m_bPriceInput = true;
+    EXPECT_TRUE(data.IsStorePriceInputOpen());
+}
+
+}  // namespace itemhotkeysapp
