@@ -138,8 +138,11 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
     ASSERT_EQ(0, result) << Joined(lines);
 
     const std::vector<std::string> server = ServerLines(lines);
-    ASSERT_GE(server.size(), 12u) << Joined(lines);
-    const std::vector<std::string> steps(server.begin() + 12, server.end());
+    // The steps follow the wolf's fall, however many lines the entry sent before it.
+    const auto fallen =
+        std::find(server.begin(), server.end(), std::string("SC_Monster_Die(monsterID=5001)"));
+    ASSERT_NE(fallen, server.end()) << Joined(lines);
+    const std::vector<std::string> steps(fallen + 1, server.end());
     const auto boar = [](int x, int heading) {
         return "SC_Monster_Move(monsterID=5002, movement=(" + std::to_string(x) + ", -2900, ay " +
                std::to_string(heading) + ", speed 100), aniID=21, value=0)";
