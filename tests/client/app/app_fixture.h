@@ -28,6 +28,7 @@
 #include "platform/sdl_messages.h"
 #include "tests/support/client_folders.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/recording_message_box.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/temp_dir.h"
 #include "tools/testserver/test_server.h"
@@ -199,6 +200,9 @@ protected:
     }
     void Send(uint32_t message, WPARAM w = 0, LPARAM l = 0) { StaticWndProc(message, w, l); }
 
+    // A start-up fault's box (a data file the test's folder lacks) is recorded, never shown: a test program
+    // run by hand under a display would otherwise wait on it for ever.
+    testsupport::RecordingMessageBox m_messageBoxes;
     std::unique_ptr<ClientFolders> m_folders;
     std::unique_ptr<testsupport::ManualClock> m_clock;
     std::unique_ptr<testsupport::ScopedClock> m_scopedClock;
