@@ -59,7 +59,6 @@ CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &
     m_SimpleEngine = s.CreateSimpleEngine();
     m_SimpleEngine->GetMainGame().SetKeyState(&m_KeyState);
     m_SimpleEngine->GetMainGame().SetCursor(m_pMouse.get());
-    m_Option.SetHost(&m_OptionHost);
     m_SimpleEngine->GetMainGame().Register(m_Option);
     m_SimpleEngine->GetMainGame().Register(m_ExitWnd);
     m_SimpleEngine->GetMainGame().SetErrorBox(&m_ErrorBox);

@@ -154,7 +154,7 @@ public:
     std::unique_ptr<CSELSERVER> m_pSelServer;
     CAppOptionHost m_OptionHost;
     /// The options window; the scene engine's window manager shows it as window 1.
-    CGUI_Option m_Option;
+    CGUI_Option m_Option{m_OptionHost};
     /// Window 17 of the scene engine's window manager; outlives the manager.
     CExitWnd m_ExitWnd;
     /// The message box as the window manager sees it; outlives the manager.

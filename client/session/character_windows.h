@@ -129,6 +129,10 @@ public:
     /// The flag goes off without a request.
     virtual void ResetPPK() = 0;
     virtual void SetLastPvpTime() = 0;
+    /// The own avatar's PvP flag.
+    virtual bool GetPPK() = 0;
+    /// Sets the flag and sends it to the server.
+    virtual void ChangePPK(bool on) = 0;
 };
 
 /// The duel window (28).

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/app/gl_base.h"
 #include "client/app/simple_engine.h"
 #include "client/engine/fix_obj.h"
 #include "client/engine/frame.h"
@@ -23,6 +24,7 @@
 #include "client/fx/cal_sound.h"
 #include "client/fx/particle_manager.h"
 #include "client/fx/sound_admin.h"
+#include "client/gui/gui_host.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/priv_host.h"
@@ -186,6 +188,93 @@ TEST_F(HostWiringTest, EachHookAnswersAsTheRunningProgramDoes) {
              ASSERT_GT(pool.CountAlive(), 0);
              GetGameClient().GetClientSession()->ClearScopeEntities();
              EXPECT_EQ(pool.CountAlive(), 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.method) + ": " + row.does);
+        row.check();
+    }
+}
+
+TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTheApplicationsHosts) {
+    GUI_MainGame& windows = m_services.engine->GetMainGame();
+    StandInLog& log = windows.Log();
+    CGUIHost& gui = GetGUIHost();
+    CGUI_Option& option = m_app->m_Option;
+    auto lines = [&](const std::function<void()>& act) {
+        log.clear();
+        act();
+        return std::vector<std::string>(log.begin(), log.end());
+    };
+    using Lines = std::vector<std::string>;
+    struct Row {
+        const char* method;
+        const char* does;
+        std::function<void()> check;
+    };
+    const std::vector<Row> rows = {
+        {"CGUIHost::ResponseBarter / CancelBarter", "the barter window answers or withdraws the request",
+         [&] {
+             EXPECT_EQ(
+                 lines([&] {
+                     gui.ResponseBarter(true);
+                     gui.ResponseBarter(false);
+                     gui.CancelBarter();
+                 }),
+                 (Lines{"Cbater::ResponseBarter 1", "Cbater::ResponseBarter 0", "Cbater::CancelBarter"}));
+         }},
+        {"CGUIHost::AnswerGuildQuestion", "purposes 2000 to 2003 the guild window, 2004 the friend list",
+         [&] {
+             EXPECT_EQ(lines([&] {
+                           for (int32_t purpose = 2000; purpose <= 2004; ++purpose)
+                               gui.AnswerGuildQuestion(purpose, true);
+                           gui.AnswerGuildQuestion(2002, false);
+                           gui.AnswerGuildQuestion(2005, true);
+                       }),
+                       (Lines{"CGuild::RequestLeave", "CGuild::RequestNotice", "CGuild::AnswerInvite 1",
+                              "CGuild::RequestMemberPurge", "CFriendlist::RequestDelete",
+                              "CGuild::AnswerInvite 0"}));
+         }},
+        {"CGUIHost::MeasureText / TextWidth / LineHeight", "the text renderer's memory-bitmap font",
+         [&] {
+             TextSize padded, plain;
+             GetDrawText().GetPaddedTextExtent("Orvik", padded);
+             GetDrawText().GetTextExtent("Orvik", plain);
+             const TextSize measured = gui.MeasureText("Orvik");
+             EXPECT_EQ(std::make_pair(measured.cx, measured.cy), std::make_pair(padded.cx, padded.cy));
+             EXPECT_EQ(gui.TextWidth("Orvik"), plain.cx);
+             EXPECT_EQ(gui.LineHeight(), static_cast<int32_t>(GetDrawText().GetLineHeight()));
+         }},
+        {"COptionHost::SetOptionButtonPressed", "the tool bar's options button follows the window",
+         [&] {
+             EXPECT_EQ(lines([&] {
+                           option.Show();
+                           option.Close();
+                       }),
+                       (Lines{"options button pressed", "options button normal"}));
+         }},
+        {"COptionHost::GetPvPFlag / ChangePPK", "the player-versus-player window holds and sends the flag",
+         [&] {
+             option.Show();
+             option.Edited().m_bPvP = 1;
+             const Lines applied = lines([&] { option.Apply(); });
+             EXPECT_NE(std::find(applied.begin(), applied.end(), "CPlayerKill::ChangePPK 1"), applied.end())
+                 << ::testing::PrintToString(applied);
+             EXPECT_EQ(option.LiveBlock().m_bPvP, 1);
+         }},
+        {"COptionHost::DisplayModes", "the display modes the client gathered at start-up",
+         [&] {
+             GetDisplayModeList() = {{800, 600, 32, 60}, {1360, 768, 32, 60}};
+             const std::vector<platform::DisplayMode> modes = m_app->m_OptionHost.DisplayModes();
+             ASSERT_EQ(modes.size(), 2u);
+             EXPECT_EQ(modes[1].width, 1360);
+         }},
+        {"CGUIHost::LeaveWorldAfterDisconnect", "the party cleared, the world dropped, back to server select",
+         [&] {
+             EXPECT_EQ(lines([&] { gui.LeaveWorldAfterDisconnect(); }), (Lines{"CParty::ClearParty"}));
+             EXPECT_EQ(GetGameClient().GetClientSession(), nullptr);
+             EXPECT_EQ(g_nWorldSwitch, 1);
+             m_me = nullptr;
          }},
     };
     for (const Row& row : rows) {

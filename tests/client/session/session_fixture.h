@@ -36,7 +36,7 @@ namespace sessiontest {
 /// A session host that records what the session asks of the application. Account avatars are tokens it
 /// hands out and counts back; an avatar token stands for its record, which is all the game client reads of
 /// it.
-class RecordingHost : public CSessionHost {
+class RecordingHost : public testsupport::NeutralSessionHost {
 public:
     struct Line {
         int32_t type;
@@ -50,7 +50,7 @@ public:
     }
     void PlaySoundAt(const std::string& name, float, float, float) override { sounds.push_back(name); }
     void OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) override {
-        CSessionHost::OpenQuestion(textID, mode, purpose);
+        NeutralSessionHost::OpenQuestion(textID, mode, purpose);
         ++questions;
         lastThread = std::this_thread::get_id();
     }
