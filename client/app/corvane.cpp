@@ -57,11 +57,6 @@ CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &
     m_WorldTex[1] = s.CreateTexture();
     m_pSelServer = s.CreateSelServer();
     m_SimpleEngine = s.CreateSimpleEngine();
-    m_SimpleEngine->GetMainGame().SetKeyState(&m_KeyState);
-    m_SimpleEngine->GetMainGame().SetCursor(m_pMouse.get());
-    m_SimpleEngine->GetMainGame().Register(m_Option);
-    m_SimpleEngine->GetMainGame().Register(m_ExitWnd);
-    m_SimpleEngine->GetMainGame().SetErrorBox(&m_ErrorBox);
     m_pTextRender = s.CreateTextRender();
 
     m_nLoadState = LOAD_STARTUP;

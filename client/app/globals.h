@@ -34,6 +34,8 @@
 #include "client/world/world_math.h"
 #include "platform/win_messages.h"
 
+class CCorvane;
+
 /// The item template ids that stack.
 inline constexpr int32_t StackableItemIDs[4] = {320208, 320209, 320210, 320211};
 
@@ -47,6 +49,12 @@ public:
     ~CClientGlobals();
     CClientGlobals(const CClientGlobals&) = delete;
     CClientGlobals& operator=(const CClientGlobals&) = delete;
+
+    /// Wires an application object's parts into its window manager: the options, exit and system message
+    /// windows, the key state, the cursor, the question box, the marquee hook, the hot-key actions, the
+    /// held item's data and the error box. main does it once after making the application, a test for
+    /// each application it makes.
+    void Compose(CCorvane& app);
 
     fx::CCharItemProp m_CharItemProp;
     CFrameSkipTable m_FrameSkip;

@@ -283,6 +283,31 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
     }
 }
 
+// Each part the client globals wire into the application's window manager, as the window manager holds it:
+// a part left out answers from a stand-in, or not at all.
+TEST_F(HostWiringTest, TheCompositionRootWiresTheApplicationsPartsIntoItsWindowManager) {
+    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    GUI_MainGame& windows = engine.GetMainGame();
+    m_me->GetTAvatar()->SetAvatarTemplateID(1);
+    struct Row {
+        const char* part;
+        bool wired;
+    };
+    const std::vector<Row> rows = {
+        {"the options window", windows.Window(WINDOW_OPTION) == &m_app->m_Option},
+        {"the exit window", windows.Window(WINDOW_EXIT) == &m_app->m_ExitWnd},
+        {"the system message list", windows.Window(WINDOW_INFOBOX) == &engine.m_InfoBox},
+        {"the key state", windows.Keyboard().KeyState() == &m_app->m_KeyState},
+        {"the cursor", windows.Cursor() == m_app->m_pMouse.get()},
+        {"the question box", &windows.QuestDlgBox() == &engine.m_QuestDlgBox},
+        {"the marquee hook", &windows.Hook(FrameHook::MarqueeNotice) == &engine.m_NoticeWnd},
+        {"the hot-key actions", &windows.HotKeyActions() == &engine.m_HotKeys},
+        {"the held item's data (the own tribe)", windows.Item().IsRianTribe()},
+        {"the error box", &windows.ErrorBox() == &m_app->m_ErrorBox},
+    };
+    for (const Row& row : rows) EXPECT_TRUE(row.wired) << row.part;
+}
+
 TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {
     GUI_MainGame& windows = m_services.engine->GetMainGame();
     CStandInFamilies& standIns = windows.Families().StandIns();
