@@ -1,7 +1,6 @@
 #include "client/app/app_picking_host.h"
 
 #include "client/app/corvane.h"
-#include "client/app/services_gui.h"
 #include "client/app/simple_engine.h"
 #include "client/base/key_state.h"
 #include "client/engine/collision.h"
@@ -10,6 +9,7 @@
 #include "client/gui/gui_window_id.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/session/stand_in_families.h"
 #include "client/session/window_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"

@@ -5,6 +5,7 @@
 #include "client/engine/avatar_resource.h"
 #include "client/fx/sound_admin.h"
 #include "client/gui/quest_dlg_box.h"
+#include "client/session/game_client.h"
 #include "client/session/window_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"

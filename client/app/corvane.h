@@ -14,7 +14,6 @@
 #include "client/app/back_ground.h"
 #include "client/app/exit_codes.h"
 #include "client/app/gl_base.h"
-#include "client/app/services_gui.h"
 #include "client/app/simple_engine.h"
 #include "client/base/key_state.h"
 #include "client/engine/texture.h"

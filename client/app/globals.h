@@ -16,7 +16,6 @@
 #include "client/app/app_sound_host.h"
 #include "client/app/app_world_host.h"
 #include "client/app/gl_base.h"
-#include "client/app/services_gui.h"
 #include "client/base/client_log.h"
 #include "client/engine/collision.h"
 #include "client/engine/draw_text.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/app/services_gui.h"
 #include "client/base/config_settings.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"

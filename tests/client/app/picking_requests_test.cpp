@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "client/app/app_picking_host.h"
-#include "client/app/services_gui.h"
 #include "client/app/simple_engine.h"
 #include "client/fx/effect_template.h"
 #include "client/fx/particle.h"
@@ -17,6 +16,7 @@
 #include "client/gui/info_box.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/session/stand_in_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
