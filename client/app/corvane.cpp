@@ -127,7 +127,7 @@ CCorvane::~CCorvane() {
     }
     m_pRoutedUploads = nullptr;
     m_pRoutedContext = nullptr;
-    if (&GetOverlay2D() == this) SetOverlay2D(nullptr);
+    if (CSingleObject<COverlay2D>::Installed() == this) CSingleObject<COverlay2D>::Install(nullptr);
 }
 
 bool CCorvane::CreateMainWindow() {
@@ -199,8 +199,6 @@ bool CCorvane::CreateMainWindow() {
     if (!CreateGL(m_pWindow.get(), m_nWidth, m_nHeight, m_nBpp, m_nHz, m_bFullScreenActive != 0))
         return false;
     pCApp = this;
-    // From here on every 2D pass of the engine opens the application's overlay.
-    SetOverlay2D(this);
     CGLBase::InitGL();
     CGLBase::Resize();
     TextScale scale;

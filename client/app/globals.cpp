@@ -5,6 +5,7 @@
 #include "client/engine/collision.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/font_face.h"
+#include "client/engine/gl_overlay.h"
 #include "client/fx/effect_system.h"
 #include "client/fx/event_system.h"
 #include "client/gui/mouse_message.h"
@@ -55,6 +56,8 @@ CClientGlobals::CClientGlobals() {
 }
 
 void CClientGlobals::Compose(CCorvane& app) {
+    // Every 2D pass of the engine opens the application's overlay; the application uninstalls it as it goes.
+    CSingleObject<COverlay2D>::Install(&app);
     CSimpleEngine& engine = *app.m_SimpleEngine;
     GUI_MainGame& windows = engine.GetMainGame();
     windows.SetKeyState(&app.m_KeyState);

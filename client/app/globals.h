@@ -49,10 +49,10 @@ public:
     CClientGlobals(const CClientGlobals&) = delete;
     CClientGlobals& operator=(const CClientGlobals&) = delete;
 
-    /// Wires an application object's parts into its window manager: the options, exit and system message
-    /// windows, the key state, the cursor, the question box, the marquee hook, the hot-key actions, the
-    /// held item's data and the error box. main does it once after making the application, a test for
-    /// each application it makes.
+    /// Installs the application object as the 2D overlay and wires its parts into its window manager: the
+    /// options, exit and system message windows, the key state, the cursor, the question box, the marquee
+    /// hook, the hot-key actions, the held item's data and the error box. main does it once after making
+    /// the application, a test for each application it makes.
     void Compose(CCorvane& app);
 
     fx::CCharItemProp m_CharItemProp;

@@ -18,6 +18,7 @@
 #include "client/app/simple_engine.h"
 #include "client/engine/fix_obj.h"
 #include "client/engine/frame.h"
+#include "client/engine/gl_overlay.h"
 #include "client/engine/terrain.h"
 #include "client/engine/texture.h"
 #include "client/fx/audio_device.h"
@@ -294,6 +295,7 @@ TEST_F(HostWiringTest, TheCompositionRootWiresTheApplicationsPartsIntoItsWindowM
         bool wired;
     };
     const std::vector<Row> rows = {
+        {"the 2D overlay (the application's)", &GetOverlay2D() == static_cast<COverlay2D*>(m_app.get())},
         {"the options window", windows.Window(WINDOW_OPTION) == &m_app->m_Option},
         {"the exit window", windows.Window(WINDOW_EXIT) == &m_app->m_ExitWnd},
         {"the system message list", windows.Window(WINDOW_INFOBOX) == &engine.m_InfoBox},

@@ -29,6 +29,7 @@
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/neutral_session_hosts.h"
+#include "tests/support/recording_engine_host.h"
 #include "tools/testserver/test_server.h"
 
 namespace sessiontest {
@@ -167,6 +168,8 @@ protected:
     guitest::FakeHost gui;
     CFrame frame;
     gDrawText text;
+    /// The error window draws its texts through the plain 2D overlay.
+    testsupport::ScopedPlainOverlay overlay;
     CErrorMsgWnd box;
     /// The chat box and its neighbours as an empty interface; chat tests install a recording one over it.
     testsupport::NeutralChatHost chatHost;
