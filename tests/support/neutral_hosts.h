@@ -189,7 +189,10 @@ public:
     bool IsBasicAttack() override { return true; }
     bool CheckUseSkillMP() override { return false; }
     bool IsUseSkillCharged() override { return false; }
-    void ShowRefusal(int32_t /*textID*/, int32_t /*chatType*/) override {}
+    void PlayEffectSound(const std::string& /*name*/) override {}
+    void AddInfoLine(const std::string& /*text*/, const std::array<uint8_t, 4>& /*rgba*/) override {}
+    void AddChatLine(int32_t /*chatType*/, const std::string& /*text*/,
+                     const std::array<uint8_t, 4>& /*rgba*/) override {}
     bool IsVendingState(int32_t state) override {
         return state == 112001 || state == 112002 || state == 113001 || state == 113002;
     }

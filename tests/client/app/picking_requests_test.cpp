@@ -151,8 +151,8 @@ TEST_F(PickingRequestsTest, SkillRefusalsGoInRedToTheChatBoxOrTheMessageList) {
     CSimpleEngine& engine = *m_app->m_SimpleEngine;
     engine.GetMainGame().InitWindows();
     engine.GetChatBox().m_Lines.clear();
-    GetPickingHost().ShowRefusal(282, 7);
-    GetPickingHost().ShowRefusal(681, 0);
+    CPicking::ShowRefusal(282, true);
+    CPicking::ShowRefusal(681, false);
     ASSERT_EQ(engine.GetChatBox().m_Lines.size(), 1u);
     const CStandInChatBox::Line& line = engine.GetChatBox().m_Lines[0];
     EXPECT_EQ(line.type, 7);
