@@ -157,6 +157,7 @@ private:
     testsupport::NeutralPrivHost m_Priv;
     CScopedInstall<CPrivHost> m_PrivScope{m_Priv};
     testsupport::ScopedNeutralAvatarHost m_AvatarHost;
+    testsupport::ScopedNeutralMySMHost m_MySMHost;
     testsupport::ScopedNeutralPickingHost m_PickingHost;
     CPicking m_Picking;
     CScopedInstall<CPicking> m_PickingScope{m_Picking};

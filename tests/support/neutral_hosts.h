@@ -7,6 +7,7 @@
 #include "client/fx/effect_host.h"
 #include "client/fx/sound_host.h"
 #include "client/world/avatar_host.h"
+#include "client/world/avatar_my_sm.h"
 #include "client/world/creature_host.h"
 #include "client/world/map_services.h"
 #include "client/world/picking.h"
@@ -159,6 +160,37 @@ public:
 
 private:
     CScopedInstall<CAvatarHost> m_Install;
+};
+
+/// The own avatar's machine with no session, no avatar and no skill in use; nothing is sent and revival
+/// answers "no reply".
+class NeutralMySMHost : public CMySMHost {
+public:
+    CAvatarEntity* GetMyAvatarEntity() override { return nullptr; }
+    bool HasClientSession() override { return false; }
+    CMonsterEntity* FindMonster(uint32_t /*id*/) override { return nullptr; }
+    CAvatarEntity* FindAvatar(uint32_t /*id*/) override { return nullptr; }
+    CWorldItemEntity* FindWorldItem(uint32_t /*id*/) override { return nullptr; }
+    bool CheckUseSkillMP() override { return false; }
+    bool HasUseSkillEntity() override { return false; }
+    bool IsUseSkillCharged() override { return false; }
+    void PickupWorldItem(int32_t /*id*/) override {}
+    void CloseAllWindows() override {}
+    int32_t TakePendingWeapon() override { return -1; }
+    void ChooseWeapon(int32_t /*kind*/) override {}
+    float GetFrameTime() override { return 0.0f; }
+    GS_RESULT BearAgain(int16_t /*worldID*/, CNTVector& /*position*/) override { return 3; }
+    void ClearScopeEntities() override {}
+    void BearAndEnterSession() override {}
+};
+
+/// A neutral own-machine host installed for its lifetime.
+class ScopedNeutralMySMHost : public NeutralMySMHost {
+public:
+    ScopedNeutralMySMHost() : m_Install(*this) {}
+
+private:
+    CScopedInstall<CMySMHost> m_Install;
 };
 
 /// No session, nothing picked or opened, no skill in use, room for everything; installed for its lifetime.

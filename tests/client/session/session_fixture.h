@@ -179,6 +179,8 @@ protected:
     CScopedInstall<CPicking> pickingScope{picking};
     /// Avatar entities ask their host for pictures and sounds: an empty world answers.
     testsupport::ScopedNeutralAvatarHost avatarHost;
+    /// The own avatar's machine asks for the session's entities: an empty world answers.
+    testsupport::ScopedNeutralMySMHost mySMHost;
     /// Handlers reach the windows' toolkit through it: a client without windows answers.
     testsupport::NeutralPrivHost privHost;
     CScopedInstall<CPrivHost> privScope{privHost};

@@ -25,6 +25,7 @@
 #include "platform/string_table.h"
 #include "tests/client/world/avatar_test_support.h"
 #include "tests/support/client_folders.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tools/fixtures/fix_writer.h"
 
@@ -166,10 +167,9 @@ private:
 };
 
 /// The own machine's session and pick-up, recorded.
-class PickupRecordingHost : public CMySMHost {
+class PickupRecordingHost : public testsupport::NeutralMySMHost {
 public:
-    PickupRecordingHost() { SetMySMHost(this); }
-    ~PickupRecordingHost() override { SetMySMHost(nullptr); }
+    PickupRecordingHost() : m_Install(*this) {}
     CAvatarEntity* GetMyAvatarEntity() override { return me; }
     bool HasClientSession() override { return true; }
     CMonsterEntity* FindMonster(uint32_t id) override { return picking->FindMonster(id); }
@@ -179,6 +179,9 @@ public:
     CAvatarEntity* me = nullptr;
     RecordingPickingHost* picking = nullptr;
     std::vector<int32_t> pickedUp;
+
+private:
+    CScopedInstall<CMySMHost> m_Install;
 };
 
 class PickingTest : public ::testing::Test {
