@@ -45,6 +45,7 @@ int main() {
     {
         CClientGlobals globals;
         CCorvane app;
+        globals.Compose(app);
         if (!app.Open()) {
             std::fprintf(stderr, "no window\n");
         } else {

@@ -197,6 +197,7 @@ struct Scene {
         WriteSceneFiles(root / "work");
         globals = std::make_unique<CClientGlobals>();
         app = std::make_unique<CCorvane>();
+        globals->Compose(*app);
         if (!app->Open()) return Fail("no window");
         app->InitGL();
         GLint viewport[4] = {};

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "client/engine/engine_host.h"
+#include "client/engine/gl_overlay.h"
 #include "platform/sdl_window.h"
 
 namespace bench {
@@ -18,6 +19,9 @@ public:
 private:
     struct Host : CGLEngineHost {
         CScopedInstall<CEngineHost> install{*this};
+        // No application: the plain overlay brackets the 2D passes.
+        COverlay2D overlay;
+        CScopedInstall<COverlay2D> overlayInstall{overlay};
     };
     std::unique_ptr<platform::GameWindow> m_pWindow;
     std::unique_ptr<Host> m_pHost;

@@ -26,6 +26,7 @@
 #include "client/world/item_prop.h"
 #include "client/world/skill_prop.h"
 #include "netlib/item_records.h"
+#include "tests/support/neutral_gui_host.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ public:
     CItemTemplate potion;
 };
 
-class BenchHost : public CGUIHost {
+class BenchHost : public testsupport::NeutralGUIHost {
 public:
     CTextureBank* GameTextureBank() override { return &bank; }
     CTextureBank bank;

@@ -31,6 +31,7 @@
 #include "netlib/sc_dispatch.h"
 #include "netlib/world_records.h"
 #include "tests/support/neutral_hosts.h"
+#include "tests/support/neutral_session_hosts.h"
 #include "tools/testserver/server_messages.h"
 #include "tools/testserver/test_server.h"
 
@@ -129,7 +130,7 @@ struct Client {
         return ids;
     }
 
-    CSessionHost host;
+    testsupport::NeutralSessionHost host;
     CScopedInstall<CSessionHost> hostScope{host};
     testsupport::NeutralSoundHost soundHost;
     CGameData data{soundHost};

@@ -38,6 +38,7 @@
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
+#include "tests/support/neutral_gui_host.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/neutral_session_hosts.h"
 #include "tests/support/recording_engine_host.h"
@@ -51,7 +52,7 @@ constexpr int16_t kMonsterTemplate = 5;
 
 // The session host of the client, answering as the application would with nothing on screen: avatars
 // are real entities over their records.
-class FuzzSessionHost : public CSessionHost {
+class FuzzSessionHost : public testsupport::NeutralSessionHost {
 public:
     TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override {
         return avatar ? avatar->GetTAvatar() : nullptr;
@@ -143,7 +144,7 @@ private:
 
     FuzzSessionHost m_SessionHost;
     CScopedInstall<CSessionHost> m_SessionScope{m_SessionHost};
-    CGUIHost m_Gui;
+    testsupport::NeutralGUIHost m_Gui;
     CScopedInstall<CGUIHost> m_GuiScope{m_Gui};
     CFrame m_Frame;
     CScopedInstall<CFrame> m_FrameScope{m_Frame};
@@ -156,6 +157,7 @@ private:
     testsupport::NeutralPrivHost m_Priv;
     CScopedInstall<CPrivHost> m_PrivScope{m_Priv};
     testsupport::ScopedNeutralAvatarHost m_AvatarHost;
+    testsupport::ScopedNeutralMySMHost m_MySMHost;
     testsupport::ScopedNeutralPickingHost m_PickingHost;
     CPicking m_Picking;
     CScopedInstall<CPicking> m_PickingScope{m_Picking};

@@ -15,6 +15,7 @@
 #include "platform/md5.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/unique_fd.h"
 
 namespace tellwyn {
 namespace fs = std::filesystem;
@@ -36,20 +37,19 @@ bool IsLowerHexDigest(std::string_view s) {
 }
 
 bool FileMd5(const fs::path& path, std::string& hex) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return false;
     constexpr size_t kReadSize = 256 * 1024;
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[kReadSize]);
     platform::Md5 md5;
     bool ok = true;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.get(), kReadSize);
+        const ssize_t n = ::read(fd.Get(), buffer.get(), kReadSize);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
         if (n <= 0) break;
         md5.Update(buffer.get(), static_cast<size_t>(n));
     }
-    ::close(fd);
     hex = platform::Md5::ToHex(md5.Final());
     return ok;
 }

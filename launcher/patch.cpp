@@ -235,11 +235,7 @@ bool CreateDirectory(const fs::path& path) {
 }
 
 bool CanOpenForWriting(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-        return true;
-    }
+    if (platform::UniqueFd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC))) return true;
     if (errno != ENOENT) return false;
     const fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     return ::access(parent.c_str(), W_OK | X_OK) == 0;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 
 const char* ReadErrorName(ReadError error) {
@@ -106,22 +108,12 @@ bool FileBytes::Load(const std::filesystem::path& path, size_t maxBytes) {
         if (err) m_error += std::string(": ") + std::strerror(err);
         return false;
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail("cannot open", errno);
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return fail("cannot open", errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return fail("cannot stat", err);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail("not a regular file:", 0);
-    }
-    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
-        ::close(fd);
-        return fail("file too large:", 0);
-    }
+    if (::fstat(fd.Get(), &st) != 0) return fail("cannot stat", errno);
+    if (!S_ISREG(st.st_mode)) return fail("not a regular file:", 0);
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) return fail("file too large:", 0);
     const auto size = static_cast<size_t>(st.st_size);
     if (size > m_nCapacity) {
         m_pData.reset();
@@ -131,17 +123,12 @@ bool FileBytes::Load(const std::filesystem::path& path, size_t maxBytes) {
     }
     size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(fd, m_pData.get() + done, size - done);
+        const ssize_t got = ::read(fd.Get(), m_pData.get() + done, size - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int err = errno;
-            ::close(fd);
-            return fail("cannot read", err);
-        }
+        if (got < 0) return fail("cannot read", errno);
         if (got == 0) break;  // the file shrank while being read: keep what is there
         done += static_cast<size_t>(got);
     }
-    ::close(fd);
     m_nSize = done;
     return true;
 }

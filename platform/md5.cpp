@@ -13,6 +13,7 @@
 
 #include "platform/bounded_reader.h"
 #include "platform/message_box.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 namespace {
@@ -261,20 +262,19 @@ void ReportOpenFailure(const std::string& path, int error, md5_C::OpenFailureTex
 bool md5_C::doit(const std::string& path, std::string& digest, OpenFailureText text) {
     if (path.empty()) return SelfTest();
 
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     int error = errno;
     struct stat info;
     // Opening a folder fails on the system the data lists were made on; here it would hash as empty.
-    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        fd = -1;
+    if (fd && fstat(fd.Get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        fd.Reset();
         error = EISDIR;
     }
-    if (fd < 0) {
+    if (!fd) {
         ReportOpenFailure(path, error, text);
         return false;
     }
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     // Large reads instead of 1,000-byte ones: the digest of a stream does not depend on how it is cut,
     // and a read error still ends the input where it happens, as the end of the file does.
@@ -282,12 +282,11 @@ bool md5_C::doit(const std::string& path, std::string& digest, OpenFailureText t
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[kReadSize]);
     platform::Md5 md5;
     for (;;) {
-        ssize_t n = read(fd, buffer.get(), kReadSize);
+        ssize_t n = read(fd.Get(), buffer.get(), kReadSize);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         md5.Update(buffer.get(), static_cast<size_t>(n));
     }
-    close(fd);
     digest = platform::Md5::ToHex(md5.Final());
     return true;
 }

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/unique_fd.h"
+
 extern char** environ;
 
 namespace platform {
@@ -78,16 +80,15 @@ bool IsDigits(const char* text) {
 
 std::string ReadSmallFile(const std::string& path, size_t limit) {
     std::string out;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return out;
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return out;
     char buffer[4096];
     while (out.size() < limit) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
+        ssize_t n = read(fd.Get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         out.append(buffer, static_cast<size_t>(n));
     }
-    close(fd);
     if (out.size() > limit) out.resize(limit);
     return out;
 }

@@ -1,6 +1,7 @@
 #include "client/app/app_effect_host.h"
 
 #include "client/app/corvane.h"
+#include "client/fx/event_data.h"
 #include "client/fx/sound_admin.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"

@@ -6,6 +6,8 @@
 #include "client/gui/mouse_message.h"
 #include "client/session/game_client.h"
 #include "client/session/sel_server.h"
+#include "client/session/session_host.h"
+#include "client/session/window_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -46,8 +48,58 @@ CConsoleInput* CAppGUIHost::GetConsoleInput() {
 }
 
 void CAppGUIHost::LeaveWorldAfterDisconnect() {
+    if (CWindowFamilies* w = GetWindowFamilies()) w->Party().ClearParty();
     GetGameClient().DeleteClientSession();
     g_nWorldSwitch = 1;
+}
+
+TextSize CAppGUIHost::MeasureText(std::string_view text) {
+    TextSize size;
+    GetDrawText().GetPaddedTextExtent(text, size);
+    return size;
+}
+
+int32_t CAppGUIHost::LineHeight() {
+    return static_cast<int32_t>(GetDrawText().GetLineHeight());
+}
+
+int32_t CAppGUIHost::TextWidth(std::string_view text) {
+    TextSize size;
+    GetDrawText().GetTextExtent(text, size);
+    return size.cx;
+}
+
+void CAppGUIHost::ResponseBarter(bool accept) {
+    if (CWindowFamilies* w = GetWindowFamilies()) w->Barter().ResponseBarter(accept);
+}
+
+void CAppGUIHost::CancelBarter() {
+    if (CWindowFamilies* w = GetWindowFamilies()) w->Barter().CancelBarter();
+}
+
+void CAppGUIHost::AnswerGuildQuestion(int32_t purpose, bool accept) {
+    CWindowFamilies* w = GetWindowFamilies();
+    if (!w) return;
+    switch (purpose) {
+        case 2000:
+            w->Guild().RequestLeave();
+            break;
+        case 2001:
+            w->Guild().RequestNotice();
+            break;
+        case 2002:
+            w->Guild().AnswerInvite(accept);
+            break;
+        case 2003:
+            w->Guild().RequestMemberPurge();
+            break;
+        // The friend list asks its delete question with the guild's purposes.
+        case 2004:
+            w->FriendList().RequestDelete();
+            break;
+        default:
+            break;
+    }
 }
 
 namespace {

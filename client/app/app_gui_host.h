@@ -14,12 +14,21 @@ public:
     CConsoleInput* GetConsoleInput() override;
     CTextureBank* FrontEndTextureBank() override;
     CTextureBank* GameTextureBank() override;
+    TextSize MeasureText(std::string_view text) override;
+    int32_t LineHeight() override;
+    int32_t TextWidth(std::string_view text) override;
+    void ResponseBarter(bool accept) override;
+    void CancelBarter() override;
     void LeaveWorldAfterDisconnect() override;
+    void AnswerGuildQuestion(int32_t purpose, bool accept) override;
     void PushMenu(int32_t windowID) override;
     void PopMenu(int32_t windowID) override;
     bool IsWindowShown(int32_t windowID) override;
     bool RouteEnteredLine(const std::string& line) override;
     void EndOnDrawError() override;
+
+private:
+    GUIState m_State;
 };
 
 /// What the mouse message record asks of the application: the own avatar's concept, the scene engine's

@@ -4,10 +4,13 @@
 #include "client/app/simple_engine.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "client/session/window_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/monster_entity.h"
 #include "client/world/picking.h"
+#include "client/world/skill_entity.h"
 #include "client/world/world_item_entity.h"
 #include "netlib/nt_vector.h"
 
@@ -67,4 +70,33 @@ void CAppMySMHost::ClearScopeEntities() {
 
 void CAppMySMHost::BearAndEnterSession() {
     GetGameClient().CS_BearAndEnterSession();
+}
+
+namespace {
+
+/// The skill in use, through the skill book's family; null without one.
+CSkillEntity* UseSkill() {
+    CWindowFamilies* w = GetWindowFamilies();
+    return w ? w->SkillInventory().GetUseSkillEntity() : nullptr;
+}
+
+}  // namespace
+
+bool CAppMySMHost::CheckUseSkillMP() {
+    CWindowFamilies* w = GetWindowFamilies();
+    return w && w->SkillInventory().CheckUseSkillMP();
+}
+
+bool CAppMySMHost::HasUseSkillEntity() {
+    return UseSkill() != nullptr;
+}
+
+bool CAppMySMHost::IsUseSkillCharged() {
+    const CSkillEntity* skill = UseSkill();
+    return skill && skill->IsCharged();
+}
+
+void CAppMySMHost::ChooseWeapon(int32_t kind) {
+    // The weapon kinds 11 to 14 are the equipment slots of the four weapons.
+    GetGameClient().ChooseWeapon(static_cast<int16_t>(kind));
 }

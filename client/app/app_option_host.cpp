@@ -1,10 +1,13 @@
 #include "client/app/app_option_host.h"
 
 #include "client/app/corvane.h"
+#include "client/app/gl_base.h"
 #include "client/app/simple_engine.h"
 #include "client/fx/sound_admin.h"
 #include "client/gui/gui_window_id.h"
 #include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "client/session/window_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -35,6 +38,28 @@ void CAppOptionHost::StopAvatarLoopSound() {
 
 void CAppOptionHost::SetDiscordEnabled(bool on) {
     GetGameClient().GetDiscordManager().SetEnabled(on);
+}
+
+bool CAppOptionHost::GetPvPFlag() {
+    CWindowFamilies* w = GetWindowFamilies();
+    return w && w->PlayerKill().GetPPK();
+}
+
+void CAppOptionHost::ChangePPK(bool on) {
+    if (CWindowFamilies* w = GetWindowFamilies()) w->PlayerKill().ChangePPK(on);
+}
+
+void CAppOptionHost::RebuildInfoBox() {
+    if (CSimpleEngine* engine = GetApp().m_SimpleEngine.get()) engine->GetInfoBox().Rebuild();
+}
+
+void CAppOptionHost::SetOptionButtonPressed(bool pressed) {
+    if (CSimpleEngine* engine = GetApp().m_SimpleEngine.get())
+        engine->GetMainGame().ToolBar().SetOptionButtonPressed(pressed);
+}
+
+std::vector<platform::DisplayMode> CAppOptionHost::DisplayModes() {
+    return GetDisplayModeList();
 }
 
 bool CAppOptionHost::IsExitWindowShown() {

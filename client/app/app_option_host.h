@@ -15,8 +15,13 @@ public:
     void WriteConfig(const CConfigSettings& settings) override;
     fx::CSoundAdmin* SoundAdmin() override;
     void StopAvatarLoopSound() override;
+    bool GetPvPFlag() override;
+    void ChangePPK(bool on) override;
     void SetDiscordEnabled(bool on) override;
+    void RebuildInfoBox() override;
     bool IsExitWindowShown() override;
+    void SetOptionButtonPressed(bool pressed) override;
+    std::vector<platform::DisplayMode> DisplayModes() override;
     COptionDisplay* Display() override;
     void AfterDisplaySwitch() override;
 

@@ -1,7 +1,6 @@
 #include "client/app/app_picking_host.h"
 
 #include "client/app/corvane.h"
-#include "client/app/services_gui.h"
 #include "client/app/simple_engine.h"
 #include "client/base/key_state.h"
 #include "client/engine/collision.h"
@@ -11,6 +10,7 @@
 #include "client/session/chat_host.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/session/stand_in_families.h"
 #include "client/session/window_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
@@ -110,16 +110,20 @@ void CAppPickingHost::SetCursorType(int32_t type) {
     if (GetApp().m_pMouse) GetApp().m_pMouse->SetCursorType(type);
 }
 
-void CAppPickingHost::ShowRefusal(int32_t textID, int32_t chatType) {
-    CCorvane& app = GetApp();
-    GetGameData().GetSoundAdmin().PlayEffectSound("error.wav");
-    if (!app.m_SimpleEngine) return;
-    const std::string text = LoadTextStringCopy(textID);
-    if (chatType == 0) {
-        app.m_SimpleEngine->GetMainGame().HotKeyActions().AddSystemMessage(text, {255, 5, 5, 255});
-        return;
-    }
-    app.m_SimpleEngine->GetChatBox().AddChatMessage(chatType, text, ChatColour(255, 5, 5, 255), "");
+void CAppPickingHost::PlayEffectSound(const std::string& name) {
+    GetGameData().GetSoundAdmin().PlayEffectSound(name);
+}
+
+void CAppPickingHost::AddInfoLine(const std::string& text, const std::array<uint8_t, 4>& rgba) {
+    if (CSimpleEngine* engine = GetApp().m_SimpleEngine.get())
+        engine->GetMainGame().HotKeyActions().AddSystemMessage(text, rgba);
+}
+
+void CAppPickingHost::AddChatLine(int32_t chatType, const std::string& text,
+                                  const std::array<uint8_t, 4>& rgba) {
+    if (CSimpleEngine* engine = GetApp().m_SimpleEngine.get())
+        engine->GetChatBox().AddChatMessage(
+            chatType, text, ChatColour(rgba[0], rgba[1], rgba[2], rgba[3]), "");
 }
 
 bool CAppPickingHost::IsVendingState(int32_t state) {

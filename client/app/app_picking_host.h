@@ -29,7 +29,9 @@ public:
     bool IsAltDown() override;
     bool IsShiftDown() override;
     void SetCursorType(int32_t type) override;
-    void ShowRefusal(int32_t textID, int32_t chatType) override;
+    void PlayEffectSound(const std::string& name) override;
+    void AddInfoLine(const std::string& text, const std::array<uint8_t, 4>& rgba) override;
+    void AddChatLine(int32_t chatType, const std::string& text, const std::array<uint8_t, 4>& rgba) override;
     bool IsVendingState(int32_t state) override;
     bool IsAvatarActionsShown() override;
     void OpenAvatarActions(uint32_t id) override;

@@ -5,6 +5,7 @@
 #include "client/engine/avatar_resource.h"
 #include "client/fx/sound_admin.h"
 #include "client/gui/quest_dlg_box.h"
+#include "client/session/game_client.h"
 #include "client/session/window_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
@@ -30,12 +31,12 @@ bool CAppSessionHost::HasApp() {
 
 int32_t CAppSessionHost::GetAppState() {
     CCorvane* app = FindApp();
-    return app ? app->m_nAppState : m_nAppState;
+    return app ? app->m_nAppState : kAppStateServerSelect;
 }
 
 bool CAppSessionHost::IsExitFlag() {
     CCorvane* app = FindApp();
-    return app ? app->m_bExit != 0 : m_bExit;
+    return app && app->m_bExit != 0;
 }
 
 void CAppSessionHost::SetExitFlag() {
@@ -87,6 +88,11 @@ void CAppSessionHost::AddInfoLine(int16_t kind, const std::string& text, uint32_
                              static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
     // A handler without a colour of its own passes 0; the list then uses its default for the kind.
     app->m_SimpleEngine->GetInfoBox().AddMessage(kind, text, colour ? rgba : nullptr);
+}
+
+void CAppSessionHost::TellWindowsResult(GS_RESULT /*code*/) {
+    // The report itself reaches the windows that answer a failed request (the carry box, the open flags
+    // and the two store windows, through their families); none of them needs more.
 }
 
 void CAppSessionHost::FreeAvatar(CAvatarEntity* avatar) {

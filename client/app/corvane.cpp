@@ -57,12 +57,6 @@ CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &
     m_WorldTex[1] = s.CreateTexture();
     m_pSelServer = s.CreateSelServer();
     m_SimpleEngine = s.CreateSimpleEngine();
-    m_SimpleEngine->GetMainGame().SetKeyState(&m_KeyState);
-    m_SimpleEngine->GetMainGame().SetCursor(m_pMouse.get());
-    m_Option.SetHost(&m_OptionHost);
-    m_SimpleEngine->GetMainGame().Register(m_Option);
-    m_SimpleEngine->GetMainGame().Register(m_ExitWnd);
-    m_SimpleEngine->GetMainGame().SetErrorBox(&m_ErrorBox);
     m_pTextRender = s.CreateTextRender();
     m_SimpleEngine->GetChatBox().SetStatusOverlay(m_pTextRender.get());
 
@@ -134,7 +128,7 @@ CCorvane::~CCorvane() {
     }
     m_pRoutedUploads = nullptr;
     m_pRoutedContext = nullptr;
-    if (&GetOverlay2D() == this) SetOverlay2D(nullptr);
+    if (CSingleObject<COverlay2D>::Installed() == this) CSingleObject<COverlay2D>::Install(nullptr);
 }
 
 bool CCorvane::CreateMainWindow() {
@@ -206,8 +200,6 @@ bool CCorvane::CreateMainWindow() {
     if (!CreateGL(m_pWindow.get(), m_nWidth, m_nHeight, m_nBpp, m_nHz, m_bFullScreenActive != 0))
         return false;
     pCApp = this;
-    // From here on every 2D pass of the engine opens the application's overlay.
-    SetOverlay2D(this);
     CGLBase::InitGL();
     CGLBase::Resize();
     TextScale scale;

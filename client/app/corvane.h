@@ -14,7 +14,6 @@
 #include "client/app/back_ground.h"
 #include "client/app/exit_codes.h"
 #include "client/app/gl_base.h"
-#include "client/app/services_gui.h"
 #include "client/app/simple_engine.h"
 #include "client/base/key_state.h"
 #include "client/engine/texture.h"
@@ -154,7 +153,7 @@ public:
     std::unique_ptr<CSELSERVER> m_pSelServer;
     CAppOptionHost m_OptionHost;
     /// The options window; the scene engine's window manager shows it as window 1.
-    CGUI_Option m_Option;
+    CGUI_Option m_Option{m_OptionHost};
     /// Window 17 of the scene engine's window manager; outlives the manager.
     CExitWnd m_ExitWnd;
     /// The message box as the window manager sees it; outlives the manager.

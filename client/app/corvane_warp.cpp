@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "client/app/corvane.h"
-#include "client/app/services_gui.h"
 #include "client/app/simple_engine.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"
@@ -16,6 +15,7 @@
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
+#include "client/session/stand_in_families.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/game_data.h"

@@ -1,13 +1,17 @@
 #include "client/app/globals.h"
 
+#include "client/app/corvane.h"
+#include "client/app/simple_engine.h"
 #include "client/engine/collision.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/font_face.h"
+#include "client/engine/gl_overlay.h"
 #include "client/fx/effect_system.h"
 #include "client/fx/event_system.h"
 #include "client/gui/mouse_message.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
+#include "client/windows/gui_main_game.h"
 #include "client/world/game_data.h"
 #include "client/world/picking.h"
 #include "client/world/world_math.h"
@@ -49,6 +53,23 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CCreatureHost>::Install(&m_CreatureHost);
     m_GameData.SetLoader(&m_GameDataLoader);
     RouteFontLogToRingLog();
+}
+
+void CClientGlobals::Compose(CCorvane& app) {
+    // Every 2D pass of the engine opens the application's overlay; the application uninstalls it as it goes.
+    CSingleObject<COverlay2D>::Install(&app);
+    CSimpleEngine& engine = *app.m_SimpleEngine;
+    GUI_MainGame& windows = engine.GetMainGame();
+    windows.SetKeyState(&app.m_KeyState);
+    windows.SetCursor(app.m_pMouse.get());
+    windows.Register(app.m_Option);
+    windows.Register(app.m_ExitWnd);
+    windows.SetErrorBox(&app.m_ErrorBox);
+    windows.SetQuestDlgBox(&engine.m_QuestDlgBox);
+    windows.SetHook(FrameHook::MarqueeNotice, &engine.m_NoticeWnd);
+    windows.Register(engine.m_InfoBox);
+    windows.SetHotKeyActions(&engine.m_HotKeys);
+    windows.Item().SetData(&engine.m_ItemData);
 }
 
 CClientGlobals::~CClientGlobals() {

@@ -16,7 +16,6 @@
 #include "client/app/app_sound_host.h"
 #include "client/app/app_world_host.h"
 #include "client/app/gl_base.h"
-#include "client/app/services_gui.h"
 #include "client/base/client_log.h"
 #include "client/engine/collision.h"
 #include "client/engine/draw_text.h"
@@ -34,6 +33,8 @@
 #include "client/world/world_math.h"
 #include "platform/win_messages.h"
 
+class CCorvane;
+
 /// The item template ids that stack.
 inline constexpr int32_t StackableItemIDs[4] = {320208, 320209, 320210, 320211};
 
@@ -47,6 +48,12 @@ public:
     ~CClientGlobals();
     CClientGlobals(const CClientGlobals&) = delete;
     CClientGlobals& operator=(const CClientGlobals&) = delete;
+
+    /// Installs the application object as the 2D overlay and wires its parts into its window manager: the
+    /// options, exit and system message windows, the key state, the cursor, the question box, the marquee
+    /// hook, the hot-key actions, the held item's data and the error box. main does it once after making
+    /// the application, a test for each application it makes.
+    void Compose(CCorvane& app);
 
     fx::CCharItemProp m_CharItemProp;
     CFrameSkipTable m_FrameSkip;

@@ -40,6 +40,7 @@ int main() {
 
     {
         CCorvane app;
+        globals.Compose(app);
         if (!app.Open()) {
             ReportStartupFailure();
             return kExitStartupFailed;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/app/services_gui.h"
 #include "client/base/config_settings.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"
@@ -43,11 +42,6 @@ int32_t StateGroup(int32_t state) {
 
 CSimpleEngine::CSimpleEngine() {
     m_fCameraHeight = std::pow(m_fCameraDist - 500.0f, 1.15f);
-    m_MainGame.SetQuestDlgBox(&m_QuestDlgBox);
-    m_MainGame.SetHook(FrameHook::MarqueeNotice, &m_NoticeWnd);
-    m_MainGame.Register(m_InfoBox);
-    m_MainGame.SetHotKeyActions(&m_HotKeys);
-    m_MainGame.Item().SetData(&m_ItemData);
 }
 
 void CSimpleEngine::StartScene() {

@@ -5,7 +5,6 @@
 
 #include "client/app/app_gui_item_data.h"
 #include "client/app/app_hot_key_actions.h"
-#include "client/app/services_gui.h"
 #include "client/engine/draw_tool.h"
 #include "client/engine/frustum.h"
 #include "client/fx/particle.h"
@@ -13,6 +12,7 @@
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/notice_wnd.h"
 #include "client/windows/community/chat_box.h"
+#include "client/session/stand_in_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/scene_draw.h"

@@ -1,7 +1,6 @@
 #include <GL/gl.h>
 
 #include "client/app/corvane.h"
-#include "client/app/services_gui.h"
 #include "client/app/simple_engine.h"
 #include "client/base/config_settings.h"
 #include "client/engine/avatar_resource.h"

@@ -3,13 +3,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-namespace {
-
-COverlay2D g_defaultOverlay;
-COverlay2D* g_pOverlay = &g_defaultOverlay;
-
-}  // namespace
-
 void COverlay2D::BeginOrtho2D(bool bottomLeftOrigin) {
     BeginPass(bottomLeftOrigin);
 }
@@ -53,12 +46,4 @@ void COverlay2D::EndPass(bool lightingAfter) {
         glEnable(GL_LIGHTING);
     else
         glDisable(GL_LIGHTING);
-}
-
-COverlay2D& GetOverlay2D() {
-    return *g_pOverlay;
-}
-
-void SetOverlay2D(COverlay2D* overlay) {
-    g_pOverlay = overlay ? overlay : &g_defaultOverlay;
 }

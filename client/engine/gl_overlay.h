@@ -1,9 +1,11 @@
 #pragma once
 
+#include "client/base/single_object.h"
+
 /// The bracket of every 2D pass: attributes pushed, lighting off, texturing on, an orthographic projection
 /// over the viewport (origin bottom left with y up, or top left with y down), texture and modelview
-/// matrices reset, colour white. The application's version restores lighting by its "Light" setting; the
-/// default one (tests and tools, where no application exists) switches lighting on afterwards.
+/// matrices reset, colour white. The application's version restores lighting by its "Light" setting; this
+/// plain one (tests and tools, where no application exists) switches lighting on afterwards.
 class COverlay2D {
 public:
     virtual ~COverlay2D() = default;
@@ -15,7 +17,7 @@ protected:
     static void EndPass(bool lightingAfter);
 };
 
-/// The overlay the engine's 2D drawing opens: the installed one, else the default.
-COverlay2D& GetOverlay2D();
-/// Null puts the default back. The overlay must outlive its installation.
-void SetOverlay2D(COverlay2D* overlay);
+/// The overlay the engine's 2D drawing opens: the application's, or the one a test or tool installed.
+inline COverlay2D& GetOverlay2D() {
+    return CSingleObject<COverlay2D>::Get();
+}

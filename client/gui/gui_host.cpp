@@ -16,22 +16,6 @@ float AppliedScaleY() {
 
 }  // namespace
 
-TextSize CGUIHost::MeasureText(std::string_view text) {
-    TextSize size;
-    GetDrawText().GetPaddedTextExtent(text, size);
-    return size;
-}
-
-int32_t CGUIHost::LineHeight() {
-    return static_cast<int32_t>(GetDrawText().GetLineHeight());
-}
-
-int32_t CGUIHost::TextWidth(std::string_view text) {
-    TextSize size;
-    GetDrawText().GetTextExtent(text, size);
-    return size.cx;
-}
-
 CGUIHost& GetGUIHost() {
     return CSingleObject<CGUIHost>::Get();
 }

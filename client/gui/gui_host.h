@@ -47,58 +47,52 @@ inline constexpr int32_t SEL_DRAGWINDOW = 6;
 inline constexpr int32_t SEL_TEXTINPUT = 9;
 
 /// The toolkit's way to the application and to the windows above it (window manager, barter, guild,
-/// friend list, chat box, game client). The application installs its own at start-up; this base answers
-/// from m_State and does nothing for the actions, which is what a test without those windows needs.
+/// friend list, chat box, game client). The application implements every method.
 class CGUIHost {
 public:
     virtual ~CGUIHost() = default;
 
-    virtual const GUIState& State() { return m_State; }
+    virtual const GUIState& State() = 0;
     /// Rewrites the mouse message record (type, position -1, -1; click flags kept).
-    virtual void SetMouseMessage(int32_t type) { m_State.mouseMessage = type; }
-    virtual void SetInterfaceHidden(bool hidden) { m_State.interfaceHidden = hidden; }
+    virtual void SetMouseMessage(int32_t type) = 0;
+    virtual void SetInterfaceHidden(bool hidden) = 0;
 
     // Texture banks: the front-end screens' and the game data's; null while they do not exist.
-    virtual CTextureBank* FrontEndTextureBank() { return nullptr; }
-    virtual CTextureBank* GameTextureBank() { return nullptr; }
+    virtual CTextureBank* FrontEndTextureBank() = 0;
+    virtual CTextureBank* GameTextureBank() = 0;
 
     /// The client's text-input line; null before the main window exists.
-    virtual CConsoleInput* GetConsoleInput() { return nullptr; }
+    virtual CConsoleInput* GetConsoleInput() = 0;
 
-    // Text measuring in the renderer's memory-bitmap font; the defaults ask the text renderer.
+    // Text measuring in the renderer's memory-bitmap font.
     /// The extent of "X" + text + "X": the size the widgets lay a text out with.
-    virtual TextSize MeasureText(std::string_view text);
-    virtual int32_t LineHeight();
+    virtual TextSize MeasureText(std::string_view text) = 0;
+    virtual int32_t LineHeight() = 0;
     /// The plain width of a text, without the padding MeasureText adds.
-    virtual int32_t TextWidth(std::string_view text);
+    virtual int32_t TextWidth(std::string_view text) = 0;
 
     // The window manager: z-order and which windows are shown.
-    virtual void PushMenu(int32_t /*windowID*/) {}
-    virtual void PopMenu(int32_t /*windowID*/) {}
-    virtual bool IsWindowShown(int32_t /*windowID*/) { return false; }
+    virtual void PushMenu(int32_t windowID) = 0;
+    virtual void PopMenu(int32_t windowID) = 0;
+    virtual bool IsWindowShown(int32_t windowID) = 0;
 
     // What the answers of the question box do.
-    virtual void ResponseBarter(bool /*accept*/) {}
-    virtual void CancelBarter() {}
+    virtual void ResponseBarter(bool accept) = 0;
+    virtual void CancelBarter() = 0;
     /// Purposes 1000 and 1001: the party cleared, the world data dropped, return to server select.
-    virtual void LeaveWorldAfterDisconnect() {}
+    virtual void LeaveWorldAfterDisconnect() = 0;
     /// Purposes 2000 to 2004 with the first button; 2002 with the second (accept false).
-    virtual void AnswerGuildQuestion(int32_t /*purpose*/, bool /*accept*/) {}
+    virtual void AnswerGuildQuestion(int32_t purpose, bool accept) = 0;
 
     /// Enter in the text-input line, after the interface-hidden check: the windows waiting for a line take
     /// it in their order. Returns true when one of them finished the input (the line is then kept as it is).
-    virtual bool RouteEnteredLine(const std::string& /*line*/) { return false; }
+    virtual bool RouteEnteredLine(const std::string& line) = 0;
 
     /// A widget failed to draw: the application ends after this frame with an error code.
-    virtual void EndOnDrawError() { m_bEndedOnDrawError = true; }
-
-    bool m_bEndedOnDrawError = false;
-
-    GUIState m_State;
+    virtual void EndOnDrawError() = 0;
 };
 
-/// The host the application's globals built, or the one a test or tool installed (a tool without an
-/// application installs a plain CGUIHost, the neutral one).
+/// The host the application's globals built, or the one a test or tool installed.
 CGUIHost& GetGUIHost();
 
 /// Installs a host for a scope and puts the previous one back.

@@ -40,11 +40,22 @@ enum class WindowFamily : int32_t {
     None,
 };
 
+/// What a right click into the world does to a window while it is shown (in id order).
+enum class WorldRightClick : uint8_t {
+    Keep,
+    /// It closes.
+    Close,
+    /// While no barter is running it closes; when it refuses to close, the world takes no right click.
+    CloseBeforeBarter,
+};
+
 /// A window that holds placed items the inventory must take back: while it is open and they would not
-/// fit, the world takes no left click, and a click refused so shows the text when there is one.
+/// fit, the world takes no left click, and a click refused so shows the text when there is one. Apart from
+/// that, what a right click into the world does to it.
 struct WorldClickRole {
     bool holdsItems = false;
     int32_t refusedText = 0;
+    WorldRightClick rightClick = WorldRightClick::Keep;
 };
 
 /// Everything the window manager needs to know of a game window, declared once next to its class as

@@ -143,10 +143,12 @@ public:
     /// The flag goes off without a request.
     virtual void ResetPPK() = 0;
     virtual void SetLastPvpTime() = 0;
-    /// The player-versus-player flag: 1 on.
-    virtual uint8_t GetPPKState() = 0;
     /// The time of the latest player-versus-player hit.
     virtual COLEDateTime GetLastPvpTime() = 0;
+    /// The own avatar's PvP flag.
+    virtual bool GetPPK() = 0;
+    /// Sets the flag and sends it to the server.
+    virtual void ChangePPK(bool on) = 0;
 };
 
 /// The duel window (28).

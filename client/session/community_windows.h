@@ -74,6 +74,12 @@ public:
     virtual CGuildMemberEntry* FindMember(const CString& name) = 0;
     /// Every entry of the old name takes the new one.
     virtual void RenameMember(const CString& oldName, const CString& newName) = 0;
+    // The answers to the window's questions.
+    virtual void RequestLeave() = 0;
+    virtual void RequestNotice() = 0;
+    /// The invitation accepted or declined.
+    virtual void AnswerInvite(bool accept) = 0;
+    virtual void RequestMemberPurge() = 0;
 };
 
 /// One entry of the friend list or the block list.
@@ -101,6 +107,8 @@ public:
     virtual CFriendEntry* FindFriend(const CString& name, int16_t list) = 0;
     /// Every friend whose two keys match and whose name differs takes the name.
     virtual void RenameFriend(int32_t key1, int32_t key2, const CString& name) = 0;
+    /// The answer to the window's delete question.
+    virtual void RequestDelete() = 0;
 };
 
 /// The avatar actions window (10).

@@ -110,6 +110,10 @@ public:
                            uint64_t gold, int32_t lune) = 0;
     virtual bool IsShow() = 0;
     virtual void Close() = 0;
+    /// Answers an incoming barter request (accept or refuse).
+    virtual void ResponseBarter(bool accept) = 0;
+    /// Withdraws the own barter request.
+    virtual void CancelBarter() = 0;
 };
 
 /// The NPC store (18). Each result is the operation's own.

@@ -29,75 +29,65 @@ inline constexpr int32_t kSkillPageOfWeapon = 5;
 
 /// The game session's way to the application object and to the windows above it: the game state, the exit
 /// flag, the in-game question box, the warp record, the sound manager, the chat box and the system message
-/// list. The application installs its own at start-up; this base keeps what it is told in plain fields, which
-/// is what a test without an application needs.
+/// list. The application implements every method; the few defaults left answer for windows not built yet.
 class CSessionHost {
 public:
     virtual ~CSessionHost() = default;
 
     /// False while there is no application object.
-    virtual bool HasApp() { return m_bHasApp; }
-    virtual int32_t GetAppState() { return m_nAppState; }
-    virtual bool IsExitFlag() { return m_bExit; }
+    virtual bool HasApp() = 0;
+    virtual int32_t GetAppState() = 0;
+    virtual bool IsExitFlag() = 0;
     /// The program ends after the current frame.
-    virtual void SetExitFlag() { m_bExit = true; }
+    virtual void SetExitFlag() = 0;
     /// A fault while building the scene: the error and exit flags are raised and the application shuts
     /// down.
-    virtual void EndOnError() { m_bExit = true; }
+    virtual void EndOnError() = 0;
 
     /// Whether the in-game question box is open for this purpose.
-    virtual bool IsQuestionOpen(int32_t purpose) { return m_nQuestionPurpose == purpose; }
+    virtual bool IsQuestionOpen(int32_t purpose) = 0;
     /// Opens the in-game question box with a string-table text, a button mode and a purpose.
-    virtual void OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) {
-        m_nQuestionText = textID;
-        m_nQuestionMode = mode;
-        m_nQuestionPurpose = purpose;
-    }
+    virtual void OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) = 0;
 
     /// Records the current and target world (preparing the target's weather picture), the target position
     /// and warp flag, and raises the warp-armed flag.
-    virtual void ArmWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) {
-        m_nWarpWorld = targetWorld;
-        m_vWarpPos = position;
-        m_bWarpFlag = flag;
-        m_bWarpArmed = true;
-    }
+    virtual void ArmWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) = 0;
 
-    virtual void PlayEffectSound(const std::string& /*name*/) {}
+    virtual void PlayEffectSound(const std::string& name) = 0;
     /// A positional effect sound.
-    virtual void PlaySoundAt(const std::string& /*name*/, float /*x*/, float /*y*/, float /*z*/) {}
-    virtual void StopEffectSounds() {}
+    virtual void PlaySoundAt(const std::string& name, float x, float y, float z) = 0;
+    virtual void StopEffectSounds() = 0;
     /// A line of the chat box; colour bytes red, green, blue, alpha from the low byte up.
-    virtual void AddChatLine(int32_t /*type*/, const std::string& /*text*/, uint32_t /*colour*/,
-                             const std::string& /*speaker*/) {}
+    virtual void AddChatLine(int32_t type, const std::string& text, uint32_t colour,
+                             const std::string& speaker) = 0;
     /// A line of the system message list.
-    virtual void AddInfoLine(int16_t /*kind*/, const std::string& /*text*/, uint32_t /*colour*/) {}
+    virtual void AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) = 0;
     /// A result was reported; the game windows heard it through the window manager.
-    virtual void TellWindowsResult(GS_RESULT /*code*/) {}
+    virtual void TellWindowsResult(GS_RESULT code) = 0;
 
     // The parts held as handles (see above).
-    virtual void FreeAvatar(CAvatarEntity* /*avatar*/) {}
+    virtual void FreeAvatar(CAvatarEntity* avatar) = 0;
     /// The server's record of an avatar entity; null when it has none.
-    virtual TAvatar* GetAvatarRecord(CAvatarEntity* /*avatar*/) { return nullptr; }
+    virtual TAvatar* GetAvatarRecord(CAvatarEntity* avatar) = 0;
     /// The private data of an avatar entity; null when it has none.
-    virtual TPrivData* GetAvatarPrivData(CAvatarEntity* /*avatar*/) { return nullptr; }
+    virtual TPrivData* GetAvatarPrivData(CAvatarEntity* avatar) = 0;
     /// Re-applies the costume over an avatar's appearance.
     virtual void UpdateCostume(CAvatarEntity* /*avatar*/) {}
 
     /// The window manager, whose typed accessors reach the game windows; null without one.
-    virtual ISessionWindows* GetWindows() { return m_pWindows; }
+    virtual ISessionWindows* GetWindows() = 0;
 
     // The item windows above the session.
     /// The interface's hand, holding the item carried on the cursor; null without the interface.
-    virtual GUIItem* GetHeldItem() { return nullptr; }
+    virtual GUIItem* GetHeldItem() = 0;
     /// The weapon kind (11 to 14) the inventory window shows as active.
     virtual int32_t GetActiveWeaponKind() { return m_nWeaponKind; }
     /// The inventory window shows another weapon kind (11 to 14) as active.
     virtual void SetWeaponKind(int32_t kind) { m_nWeaponKind = kind; }
     /// The own private store is open, or the own avatar sells from its shop.
-    virtual bool IsVending() { return false; }
+    virtual bool IsVending() = 0;
     /// An item taken off an equipment cell goes back into the carry box.
-    virtual void InsertIntoCarryBox(TItem* /*item*/) {}
+    virtual void InsertIntoCarryBox(TItem* item) = 0;
 
     // The skill book above the session.
     /// The skill-book page of a skill id, negative when the own class cannot hold it. Without a skill book
@@ -113,54 +103,38 @@ public:
 
     // The scene around the client session.
     /// A return to server or avatar selection is pending: no monster is made meanwhile.
-    virtual bool IsWorldSwitchPending() { return false; }
+    virtual bool IsWorldSwitchPending() = 0;
     /// Spawns the marker particle over an item lying on the ground and hands it to the item.
-    virtual void PlaceWorldItemMarker(CWorldItemEntity& /*item*/) {}
+    virtual void PlaceWorldItemMarker(CWorldItemEntity& item) = 0;
     /// Ends every particle of the scene's shared pool.
-    virtual void KillSceneParticles() {}
+    virtual void KillSceneParticles() = 0;
 
     // The server-select screen's channels.
     /// Every channel unavailable.
-    virtual void ResetChannelStates() {}
+    virtual void ResetChannelStates() = 0;
     /// The channel available with its load; false when no channel has the id.
-    virtual bool SetChannelLoad(int16_t /*channelID*/, int16_t /*load*/) { return false; }
+    virtual bool SetChannelLoad(int16_t channelID, int16_t load) = 0;
 
     // What the front-end screens and the exit window move on the application.
-    virtual void SetAppState(int32_t state) { m_nAppState = state; }
+    virtual void SetAppState(int32_t state) = 0;
     /// The fade-in value the next screen starts from.
-    virtual void SetFadeAlpha(float alpha) { m_fFadeAlpha = alpha; }
+    virtual void SetFadeAlpha(float alpha) = 0;
     /// A new account avatar made from the logon's records; null when the application makes none.
-    virtual CAvatarEntity* NewAccountAvatar(const TAvatar& /*avatar*/, const TPrivData& /*privData*/) {
-        return nullptr;
-    }
-    virtual void StopAllBgm() {}
+    virtual CAvatarEntity* NewAccountAvatar(const TAvatar& avatar, const TPrivData& privData) = 0;
+    virtual void StopAllBgm() = 0;
     /// The next world entry asks for the bank contents again.
-    virtual void ResetBankBalance() {}
+    virtual void ResetBankBalance() = 0;
     /// The return at the end of the frame: 1 server select, 2 avatar select.
-    virtual void SetWorldSwitch(int32_t target) { m_nWorldSwitch = target; }
-    virtual void SaveSettings() { ++m_nSettingsSaved; }
-    virtual void ClearParty() {}
-    virtual void ClearItemBuffs() {}
-    virtual void OpenHelp() {}
+    virtual void SetWorldSwitch(int32_t target) = 0;
+    virtual void SaveSettings() = 0;
+    virtual void ClearParty() = 0;
+    virtual void ClearItemBuffs() = 0;
+    virtual void OpenHelp() = 0;
     /// The in-game menu button shown pressed while the exit window is open.
     virtual void SetMenuButtonPressed(bool /*pressed*/) {}
 
-    bool m_bHasApp = false;
-    int32_t m_nAppState = kAppStateServerSelect;
-    bool m_bExit = false;
-    int32_t m_nQuestionPurpose = -1;
-    int32_t m_nQuestionText = 0;
-    int32_t m_nQuestionMode = 0;
-    int16_t m_nWarpWorld = -1;
-    CNTVector m_vWarpPos;
-    uint8_t m_bWarpFlag = 0;
-    bool m_bWarpArmed = false;
-    float m_fFadeAlpha = 1.0f;
-    int32_t m_nWorldSwitch = 0;
-    int32_t m_nSettingsSaved = 0;
     int32_t m_nWeaponKind = 11;
     int16_t m_nUseSkill = 0;
-    ISessionWindows* m_pWindows = nullptr;
 };
 
 /// The host the application's globals installed, or a test's.

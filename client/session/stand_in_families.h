@@ -166,6 +166,8 @@ public:
                    int32_t lune) override;
     bool IsShow() override { return m_bShow; }
     void Close() override;
+    void ResponseBarter(bool accept) override { Rec("ResponseBarter", accept); }
+    void CancelBarter() override { Rec("CancelBarter"); }
 
     bool m_bShow = false;
 };
@@ -356,10 +358,14 @@ public:
     using CFamilyRecorder::CFamilyRecorder;
     void ResetPPK() override { Rec("ResetPPK"); }
     void SetLastPvpTime() override { Rec("SetLastPvpTime"); }
-    uint8_t GetPPKState() override { return m_bPPKState; }
     COLEDateTime GetLastPvpTime() override { return m_LastPvpTime; }
+    bool GetPPK() override { return m_bPPK; }
+    void ChangePPK(bool on) override {
+        Rec("ChangePPK", on);
+        m_bPPK = on;
+    }
 
-    uint8_t m_bPPKState = 0;
+    bool m_bPPK = false;
     COLEDateTime m_LastPvpTime;
 };
 
@@ -435,6 +441,10 @@ public:
     void SetMemberState(int16_t flag, const CString& name) override { Rec("SetMemberState", flag, name); }
     CGuildMemberEntry* FindMember(const CString& name) override;
     void RenameMember(const CString& oldName, const CString& newName) override;
+    void RequestLeave() override { Rec("RequestLeave"); }
+    void RequestNotice() override { Rec("RequestNotice"); }
+    void AnswerInvite(bool accept) override { Rec("AnswerInvite", accept); }
+    void RequestMemberPurge() override { Rec("RequestMemberPurge"); }
 
     std::vector<CGuildMemberEntry> m_Members;
     CString m_strNotice;
@@ -448,6 +458,7 @@ public:
     bool AddFriend(const struct_Friend_List& record, int16_t list) override;
     CFriendEntry* FindFriend(const CString& name, int16_t list) override;
     void RenameFriend(int32_t key1, int32_t key2, const CString& name) override;
+    void RequestDelete() override { Rec("RequestDelete"); }
 
     /// List 0 friends, list 1 blocked names.
     std::vector<CFriendEntry> m_Lists[2];

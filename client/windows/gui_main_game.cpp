@@ -324,9 +324,20 @@ bool GUI_MainGame::CanClickWorld() {
 }
 
 bool GUI_MainGame::CanRClickWorld() {
-    if (IsShown(WINDOW_BARTER) && !m_pActions->IsBarterActive() && !Window(WINDOW_BARTER)->Close(false))
-        return false;
-    if (IsShown(WINDOW_SKILLPOPLIST)) Window(WINDOW_SKILLPOPLIST)->Close(false);
+    for (int32_t id = 1; id <= kMaxWindowID; ++id) {
+        const WindowRegistration& slot = m_Slots[static_cast<std::size_t>(id)];
+        if (!slot.record || !slot.window || !IsShown(id)) continue;
+        switch (slot.record->worldClick.rightClick) {
+            case WorldRightClick::Keep:
+                break;
+            case WorldRightClick::Close:
+                slot.window->Close(false);
+                break;
+            case WorldRightClick::CloseBeforeBarter:
+                if (!m_pActions->IsBarterActive() && !slot.window->Close(false)) return false;
+                break;
+        }
+    }
     if (m_pRepairTool->IsRepairing()) m_pRepairTool->SetRepairMode(false);
     return true;
 }

@@ -17,9 +17,6 @@
 using namespace avatar_state;
 
 namespace {
-CMySMHost g_BuiltInMySMHost;
-CMySMHost* g_pMySMHost = &g_BuiltInMySMHost;
-
 const CSkillTemplate* UseSkillTemplate(const CAvatarEntity& entity) {
     const TAvatar* record = entity.GetTAvatar();
     if (!record) return nullptr;
@@ -65,14 +62,6 @@ bool IsDeathCode(int code) {
     return (b >= 6001 && b <= 6004) || b == 6006;
 }
 }  // namespace
-
-CMySMHost& GetMySMHost() {
-    return *g_pMySMHost;
-}
-
-void SetMySMHost(CMySMHost* host) {
-    g_pMySMHost = host ? host : &g_BuiltInMySMHost;
-}
 
 CAvtMySM::CAvtMySM() : m_Concept(this), m_Action(this) {}
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "client/base/single_object.h"
 #include "client/world/state_machine.h"
 #include "netlib/gs_result.h"
 #include "netlib/nt_vector.h"
@@ -12,42 +13,47 @@ class CWorldItemEntity;
 class CAstar;
 
 /// What the own avatar's machine takes from the layers above the world: the session's entities, the skill
-/// book, the keyboard's pending weapon, the item pick-up and the revival requests. The
-/// application installs the real one; the base class has no session, no avatar and sends nothing.
+/// book, the keyboard's pending weapon, the item pick-up and the revival requests. The application
+/// implements every method.
 class CMySMHost {
 public:
     virtual ~CMySMHost() = default;
 
     /// The own avatar: the death filter of the machine always looks at it, whatever record is passed.
-    virtual CAvatarEntity* GetMyAvatarEntity() { return nullptr; }
-    virtual bool HasClientSession() { return false; }
-    virtual CMonsterEntity* FindMonster(uint32_t /*id*/) { return nullptr; }
-    virtual CAvatarEntity* FindAvatar(uint32_t /*id*/) { return nullptr; }
-    virtual CWorldItemEntity* FindWorldItem(uint32_t /*id*/) { return nullptr; }
+    virtual CAvatarEntity* GetMyAvatarEntity() = 0;
+    virtual bool HasClientSession() = 0;
+    virtual CMonsterEntity* FindMonster(uint32_t id) = 0;
+    virtual CAvatarEntity* FindAvatar(uint32_t id) = 0;
+    virtual CWorldItemEntity* FindWorldItem(uint32_t id) = 0;
 
     // The skill in use (the skill book).
-    virtual bool CheckUseSkillMP() { return false; }
-    virtual bool HasUseSkillEntity() { return false; }
-    virtual bool IsUseSkillCharged() { return false; }
+    virtual bool CheckUseSkillMP() = 0;
+    virtual bool HasUseSkillEntity() = 0;
+    virtual bool IsUseSkillCharged() = 0;
 
     /// Takes a dropped item into the inventory (the held-item handler).
-    virtual void PickupWorldItem(int32_t /*id*/) {}
-    virtual void CloseAllWindows() {}
+    virtual void PickupWorldItem(int32_t id) = 0;
+    virtual void CloseAllWindows() = 0;
     /// The weapon kind the keyboard asked for, -1 none; taking it clears it.
-    virtual int32_t TakePendingWeapon() { return -1; }
-    virtual void ChooseWeapon(int32_t /*kind*/) {}
-    virtual float GetFrameTime() { return 0.0f; }
+    virtual int32_t TakePendingWeapon() = 0;
+    virtual void ChooseWeapon(int32_t kind) = 0;
+    virtual float GetFrameTime() = 0;
 
     // Revival. The synchronous request answers "no reply" until a reply says otherwise; the position is
     // written only by a reply.
-    virtual GS_RESULT BearAgain(int16_t /*worldID*/, CNTVector& /*position*/) { return 3; }
-    virtual void ClearScopeEntities() {}
-    virtual void BearAndEnterSession() {}
+    virtual GS_RESULT BearAgain(int16_t worldID, CNTVector& position) = 0;
+    virtual void ClearScopeEntities() = 0;
+    virtual void BearAndEnterSession() = 0;
 };
 
-CMySMHost& GetMySMHost();
-/// Null puts the built-in base back; the host must outlive its installation.
-void SetMySMHost(CMySMHost* host);
+/// The installed host; using it before one was installed is a fault of the start-up order.
+inline CMySMHost& GetMySMHost() {
+    return CSingleObject<CMySMHost>::Get();
+}
+/// Null uninstalls; the host must outlive its installation.
+inline void SetMySMHost(CMySMHost* host) {
+    CSingleObject<CMySMHost>::Install(host);
+}
 
 /// The own avatar's walk along the map's path slots.
 struct CPathFollow {

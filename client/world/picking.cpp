@@ -18,6 +18,7 @@
 #include "client/world/npc_prop.h"
 #include "client/world/world_item_entity.h"
 #include "netlib/world_records.h"
+#include "platform/string_table.h"
 #include "platform/text_format.h"
 
 int32_t g_bLButtonHeld = 0;
@@ -422,6 +423,18 @@ bool CPicking::PlanPath(CAvatarEntity& me, int32_t goal, bool repeatTest) {
     return true;
 }
 
+void CPicking::ShowRefusal(int32_t textID, bool onChatLine) {
+    constexpr int32_t kSystemChatType = 7;
+    constexpr std::array<uint8_t, 4> kRefusalRed{255, 5, 5, 255};
+    CPickingHost& host = GetPickingHost();
+    host.PlayEffectSound("error.wav");
+    const std::string text = LoadTextStringCopy(textID);
+    if (onChatLine)
+        host.AddChatLine(kSystemChatType, text, kRefusalRed);
+    else
+        host.AddInfoLine(text, kRefusalRed);
+}
+
 bool CPicking::CheckSkill(bool avatarTarget) {
     CPickingHost& host = GetPickingHost();
     int32_t refusal = 0;
@@ -435,7 +448,9 @@ bool CPicking::CheckSkill(bool avatarTarget) {
     if (avatarTarget && !g_bRButtonDown) return true;
     if (!avatarTarget && refusal == 3 && !g_bRButtonDown) return true;
     static constexpr int32_t kText[4] = {0, 282, 283, 681};
-    host.ShowRefusal(kText[refusal], avatarTarget && refusal != 3 ? 7 : 0);
+    // Against an avatar the reason goes on the chat line; a skill not charged yet, and any refusal
+    // against a monster, into the message list.
+    ShowRefusal(kText[refusal], avatarTarget && refusal != 3);
     m_bRefusalShown = 1;
     return false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "client/base/single_object.h"
 #include "client/engine/math_lib.h"
@@ -54,8 +56,12 @@ public:
     virtual bool IsBasicAttack() = 0;
     virtual bool CheckUseSkillMP() = 0;
     virtual bool IsUseSkillCharged() = 0;
-    /// A refusal text by string-table id, red, with "error.wav"; system chat line (7) or message list (0).
-    virtual void ShowRefusal(int32_t textID, int32_t chatType) = 0;
+    virtual void PlayEffectSound(const std::string& name) = 0;
+    /// A line of the system message list, colour bytes red, green, blue, alpha.
+    virtual void AddInfoLine(const std::string& text, const std::array<uint8_t, 4>& rgba) = 0;
+    /// A line of the chat box of a chat type.
+    virtual void AddChatLine(int32_t chatType, const std::string& text,
+                             const std::array<uint8_t, 4>& rgba) = 0;
     /// The action states of a vending avatar (the window manager's rule).
     virtual bool IsVendingState(int32_t state) = 0;
     /// Closes the shown store window of another avatar (the inventory stays open).
@@ -180,6 +186,10 @@ public:
 
     /// The pick-up key's reach around the own avatar.
     static constexpr float kPickupRange = 300.0f;
+
+    /// Says in red, with the error sound, why a skill was refused: on the system chat line or in the
+    /// system message list.
+    static void ShowRefusal(int32_t textID, bool onChatLine);
 
 private:
     /// The last hover pass's ray.

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/open_fds.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/byte_writer.h"
 
@@ -355,6 +356,31 @@ TEST(FileBytes, LoadsAWholeFileAndReportsWhyItCannot) {
     EXPECT_NE(file.Error().find("too large"), std::string::npos) << file.Error();
 
     EXPECT_FALSE(file.Load(dir.path()));
+}
+
+TEST(FileBytes, NoOutcomeOfALoadLeavesADescriptorOpen) {
+    testsupport::TempDir dir;
+    ByteWriter w;
+    w.Bytes("RpgMap").I32(2);
+    ASSERT_TRUE(w.WriteToFile(dir.path() / "a.map"));
+    struct Case {
+        const char* outcome;
+        std::filesystem::path path;
+        size_t maxBytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"loaded", dir.path() / "a.map", 1000, true},
+        {"missing", dir.path() / "missing.map", 1000, false},
+        {"a folder", dir.path(), 1000, false},
+        {"too large", dir.path() / "a.map", 4, false},
+    };
+    platform::FileBytes file;
+    for (const Case& c : cases) {
+        const size_t before = testsupport::OpenDescriptorCount();
+        EXPECT_EQ(file.Load(c.path, c.maxBytes), c.loads) << c.outcome;
+        EXPECT_EQ(testsupport::OpenDescriptorCount(), before) << c.outcome;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/file_rights.h"
+#include "tests/support/open_fds.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/temp_dir.h"
 
@@ -147,7 +148,9 @@ TEST_F(Md5File, MissingFileShowsTheErrorBoxAndLeavesTheDigest) {
 TEST_F(Md5File, FolderCannotBeOpenedLikeAFile) {
     std::string digest = "UNSET";
     const std::string path = dir.path().string();
+    const size_t descriptors = testsupport::OpenDescriptorCount();
     EXPECT_FALSE(md5_C::doit(path, digest, md5_C::kLauncherText));
+    EXPECT_EQ(testsupport::OpenDescriptorCount(), descriptors) << "the folder's descriptor is closed";
     EXPECT_EQ(digest, "UNSET");
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.texts()[0],

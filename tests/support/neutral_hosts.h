@@ -7,6 +7,7 @@
 #include "client/fx/effect_host.h"
 #include "client/fx/sound_host.h"
 #include "client/world/avatar_host.h"
+#include "client/world/avatar_my_sm.h"
 #include "client/world/creature_host.h"
 #include "client/world/map_services.h"
 #include "client/world/picking.h"
@@ -161,6 +162,37 @@ private:
     CScopedInstall<CAvatarHost> m_Install;
 };
 
+/// The own avatar's machine with no session, no avatar and no skill in use; nothing is sent and revival
+/// answers "no reply".
+class NeutralMySMHost : public CMySMHost {
+public:
+    CAvatarEntity* GetMyAvatarEntity() override { return nullptr; }
+    bool HasClientSession() override { return false; }
+    CMonsterEntity* FindMonster(uint32_t /*id*/) override { return nullptr; }
+    CAvatarEntity* FindAvatar(uint32_t /*id*/) override { return nullptr; }
+    CWorldItemEntity* FindWorldItem(uint32_t /*id*/) override { return nullptr; }
+    bool CheckUseSkillMP() override { return false; }
+    bool HasUseSkillEntity() override { return false; }
+    bool IsUseSkillCharged() override { return false; }
+    void PickupWorldItem(int32_t /*id*/) override {}
+    void CloseAllWindows() override {}
+    int32_t TakePendingWeapon() override { return -1; }
+    void ChooseWeapon(int32_t /*kind*/) override {}
+    float GetFrameTime() override { return 0.0f; }
+    GS_RESULT BearAgain(int16_t /*worldID*/, CNTVector& /*position*/) override { return 3; }
+    void ClearScopeEntities() override {}
+    void BearAndEnterSession() override {}
+};
+
+/// A neutral own-machine host installed for its lifetime.
+class ScopedNeutralMySMHost : public NeutralMySMHost {
+public:
+    ScopedNeutralMySMHost() : m_Install(*this) {}
+
+private:
+    CScopedInstall<CMySMHost> m_Install;
+};
+
 /// No session, nothing picked or opened, no skill in use, room for everything; installed for its lifetime.
 class ScopedNeutralPickingHost : public CPickingHost {
 public:
@@ -189,7 +221,10 @@ public:
     bool IsBasicAttack() override { return true; }
     bool CheckUseSkillMP() override { return false; }
     bool IsUseSkillCharged() override { return false; }
-    void ShowRefusal(int32_t /*textID*/, int32_t /*chatType*/) override {}
+    void PlayEffectSound(const std::string& /*name*/) override {}
+    void AddInfoLine(const std::string& /*text*/, const std::array<uint8_t, 4>& /*rgba*/) override {}
+    void AddChatLine(int32_t /*chatType*/, const std::string& /*text*/,
+                     const std::array<uint8_t, 4>& /*rgba*/) override {}
     bool IsVendingState(int32_t state) override {
         return state == 112001 || state == 112002 || state == 113001 || state == 113002;
     }

@@ -6,9 +6,79 @@
 #include "client/gui/gui_host.h"
 #include "client/session/chat_host.h"
 #include "client/session/priv_host.h"
+#include "client/session/session_host.h"
 
 // The session's hosts answering as a client without windows, for tests of the session and above.
 namespace testsupport {
+
+/// A session without an application: what it is told it keeps in plain fields (state, exit flag, question,
+/// warp, fade, world switch, saved settings) for a test to read; nothing is played, shown or found.
+class NeutralSessionHost : public CSessionHost {
+public:
+    bool HasApp() override { return m_bHasApp; }
+    int32_t GetAppState() override { return m_nAppState; }
+    bool IsExitFlag() override { return m_bExit; }
+    void SetExitFlag() override { m_bExit = true; }
+    void EndOnError() override { m_bExit = true; }
+    bool IsQuestionOpen(int32_t purpose) override { return m_nQuestionPurpose == purpose; }
+    void OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) override {
+        m_nQuestionText = textID;
+        m_nQuestionMode = mode;
+        m_nQuestionPurpose = purpose;
+    }
+    void ArmWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) override {
+        m_nWarpWorld = targetWorld;
+        m_vWarpPos = position;
+        m_bWarpFlag = flag;
+        m_bWarpArmed = true;
+    }
+    void PlayEffectSound(const std::string& /*name*/) override {}
+    void PlaySoundAt(const std::string& /*name*/, float /*x*/, float /*y*/, float /*z*/) override {}
+    void StopEffectSounds() override {}
+    void AddChatLine(int32_t /*type*/, const std::string& /*text*/, uint32_t /*colour*/,
+                     const std::string& /*speaker*/) override {}
+    void AddInfoLine(int16_t /*kind*/, const std::string& /*text*/, uint32_t /*colour*/) override {}
+    void TellWindowsResult(GS_RESULT /*code*/) override {}
+    void FreeAvatar(CAvatarEntity* /*avatar*/) override {}
+    TAvatar* GetAvatarRecord(CAvatarEntity* /*avatar*/) override { return nullptr; }
+    TPrivData* GetAvatarPrivData(CAvatarEntity* /*avatar*/) override { return nullptr; }
+    ISessionWindows* GetWindows() override { return m_pWindows; }
+    GUIItem* GetHeldItem() override { return nullptr; }
+    bool IsVending() override { return false; }
+    void InsertIntoCarryBox(TItem* /*item*/) override {}
+    bool IsWorldSwitchPending() override { return false; }
+    void PlaceWorldItemMarker(CWorldItemEntity& /*item*/) override {}
+    void KillSceneParticles() override {}
+    void ResetChannelStates() override {}
+    bool SetChannelLoad(int16_t /*channelID*/, int16_t /*load*/) override { return false; }
+    void SetAppState(int32_t state) override { m_nAppState = state; }
+    void SetFadeAlpha(float alpha) override { m_fFadeAlpha = alpha; }
+    CAvatarEntity* NewAccountAvatar(const TAvatar& /*avatar*/, const TPrivData& /*privData*/) override {
+        return nullptr;
+    }
+    void StopAllBgm() override {}
+    void ResetBankBalance() override {}
+    void SetWorldSwitch(int32_t target) override { m_nWorldSwitch = target; }
+    void SaveSettings() override { ++m_nSettingsSaved; }
+    void ClearParty() override {}
+    void ClearItemBuffs() override {}
+    void OpenHelp() override {}
+
+    bool m_bHasApp = false;
+    int32_t m_nAppState = kAppStateServerSelect;
+    bool m_bExit = false;
+    int32_t m_nQuestionPurpose = -1;
+    int32_t m_nQuestionText = 0;
+    int32_t m_nQuestionMode = 0;
+    int16_t m_nWarpWorld = -1;
+    CNTVector m_vWarpPos;
+    uint8_t m_bWarpFlag = 0;
+    bool m_bWarpArmed = false;
+    float m_fFadeAlpha = 1.0f;
+    int32_t m_nWorldSwitch = 0;
+    int32_t m_nSettingsSaved = 0;
+    ISessionWindows* m_pWindows = nullptr;
+};
 
 /// A client without windows: every operation does nothing, so a handler still applies its change to the
 /// session and the own avatar.

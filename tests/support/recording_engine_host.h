@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/engine/engine_host.h"
+#include "client/engine/gl_overlay.h"
 
 namespace testsupport {
 
@@ -111,22 +112,36 @@ public:
     std::function<void(const std::string&)> onCheck;
 };
 
-/// A recording host installed for the object's lifetime.
+/// The plain 2D overlay (no application: lighting on after each pass) installed for the object's lifetime.
+class ScopedPlainOverlay {
+public:
+    ScopedPlainOverlay() : m_Install(m_Overlay) {}
+
+private:
+    COverlay2D m_Overlay;
+    CScopedInstall<COverlay2D> m_Install;
+};
+
+/// A recording host installed for the object's lifetime, with the plain 2D overlay the engine's text
+/// drawing opens.
 class ScopedRecordingEngineHost : public RecordingEngineHost {
 public:
     ScopedRecordingEngineHost() : m_Install(*this) {}
 
 private:
     CScopedInstall<CEngineHost> m_Install;
+    ScopedPlainOverlay m_Overlay;
 };
 
-/// A GL host installed for the object's lifetime; make it after the GL context and drop it before.
+/// A GL host installed for the object's lifetime, with the plain 2D overlay; make it after the GL context
+/// and drop it before.
 class ScopedGLEngineHost : public CGLEngineHost {
 public:
     ScopedGLEngineHost() : m_Install(*this) {}
 
 private:
     CScopedInstall<CEngineHost> m_Install;
+    ScopedPlainOverlay m_Overlay;
 };
 
 }  // namespace testsupport

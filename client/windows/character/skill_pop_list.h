@@ -17,8 +17,11 @@ class GUI_MainGame;
 /// mouse or with Q to Y. It lists what the skill book's page shows and rests in the book, without gaps.
 class SkillPopList : public CGameWindow, public ISkillPopList {
 public:
-    static constexpr WindowRecord kWindowRecord{
-        .id = WINDOW_SKILLPOPLIST, .passes = gui_passes::All, .family = WindowFamily::SkillPopList};
+    // A right click into the world closes the bar.
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_SKILLPOPLIST,
+                                                .passes = gui_passes::All,
+                                                .family = WindowFamily::SkillPopList,
+                                                .worldClick = {.rightClick = WorldRightClick::Close}};
     static constexpr int32_t kRows = 17;
     static constexpr int32_t kMaxEntries = 6;
     /// A close within this many drawn frames after opening is ignored.

@@ -141,7 +141,7 @@ bool CItemWindowProc::CheckTeleport() {
     }
     IPlayerKill& pvp = m_Main.Families().PlayerKill();
     // Date values are days in a double: the span is counted in whole seconds, so ten seconds are ten.
-    if (pvp.GetPPKState() == 1 &&
+    if (pvp.GetPPK() &&
         (COLEDateTime::GetTickCount() - pvp.GetLastPvpTime()).GetTotalSeconds() < kPvpSeconds) {
         const std::string text = "Can't teleport while in active PVP!";
         GetSessionHost().AddInfoLine(0, text, 200 | 200 << 8 | 0 << 16 | 255u << 24);

@@ -24,13 +24,12 @@ public:
     static constexpr int32_t kBaseWidth = 308;
     static constexpr int32_t kBaseHeight = 323;
 
-    CGUI_Option() = default;
+    explicit CGUI_Option(COptionHost& host) : m_pHost(&host) {}
     ~CGUI_Option() override = default;
     CGUI_Option(const CGUI_Option&) = delete;
     CGUI_Option& operator=(const CGUI_Option&) = delete;
 
-    /// Null puts the neutral host back.
-    void SetHost(COptionHost* host) { m_pHost = host ? host : &m_NeutralHost; }
+    void SetHost(COptionHost& host) { m_pHost = &host; }
     COptionHost& Host() { return *m_pHost; }
 
     // The window contract.
@@ -98,8 +97,7 @@ private:
     void ClearPendingLeftClick();
     bool SwitchFullScreen(int32_t width, int32_t height);
 
-    COptionHost m_NeutralHost;
-    COptionHost* m_pHost = &m_NeutralHost;
+    COptionHost* m_pHost;
     COptionSettings m_Edited;
     /// The block as SaveSettings loaded it: Apply takes over only what the pages changed since.
     /// The two unsaved values of the live record the window keeps itself (the PvP flag is the host's).

@@ -49,41 +49,36 @@ private:
 /// What the options window reaches outside the toolkit: the live settings and config.ini, the sound
 /// manager, the screen, and the game objects of the layers above (PvP flag, rich presence, the own
 /// avatar's loop sound, the system message list, the exit window and the tool bar's button). The
-/// application installs its own; this base keeps a live record of its own, writes config.ini through the
-/// config module and does nothing for the rest, which is what a tool or a test without a game needs.
+/// application implements every method.
 class COptionHost {
 public:
     virtual ~COptionHost() = default;
 
     /// The live settings record.
-    virtual CConfigSettings& LiveSettings() { return m_Live; }
+    virtual CConfigSettings& LiveSettings() = 0;
     /// The window mode in force (1 full screen, 0 windowed).
-    virtual int32_t& FullScreenActive() { return m_nFullScreenActive; }
+    virtual int32_t& FullScreenActive() = 0;
     /// Saves the live settings to config.ini.
-    virtual void WriteConfig(const CConfigSettings& settings);
+    virtual void WriteConfig(const CConfigSettings& settings) = 0;
 
     /// The sound manager; null while it does not exist.
-    virtual fx::CSoundAdmin* SoundAdmin() { return nullptr; }
+    virtual fx::CSoundAdmin* SoundAdmin() = 0;
     /// Stops the own avatar's running loop sound, when there is a session, an own avatar and a loop.
-    virtual void StopAvatarLoopSound() {}
+    virtual void StopAvatarLoopSound() = 0;
 
-    virtual bool GetPvPFlag() { return false; }
-    virtual void ChangePPK(bool /*on*/) {}
+    virtual bool GetPvPFlag() = 0;
+    virtual void ChangePPK(bool on) = 0;
     /// Turns the rich presence on or off at once.
-    virtual void SetDiscordEnabled(bool /*on*/) {}
-    virtual void RebuildInfoBox() {}
-    virtual bool IsExitWindowShown() { return false; }
+    virtual void SetDiscordEnabled(bool on) = 0;
+    virtual void RebuildInfoBox() = 0;
+    virtual bool IsExitWindowShown() = 0;
     /// The tool bar's options button: pressed while the window is open.
-    virtual void SetOptionButtonPressed(bool /*pressed*/) {}
+    virtual void SetOptionButtonPressed(bool pressed) = 0;
 
     /// The display modes gathered at start-up, by width.
-    virtual std::vector<platform::DisplayMode> DisplayModes();
+    virtual std::vector<platform::DisplayMode> DisplayModes() = 0;
     /// The screen to switch; null when there is no window.
-    virtual COptionDisplay* Display() { return nullptr; }
+    virtual COptionDisplay* Display() = 0;
     /// After a display switch: GL set-up again, the viewport and the layout of every window.
-    virtual void AfterDisplaySwitch() {}
-
-protected:
-    CConfigSettings m_Live;
-    int32_t m_nFullScreenActive = 0;
+    virtual void AfterDisplaySwitch() = 0;
 };

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "client/app/app_screen_hosts.h"
-#include "client/app/services_gui.h"
 #include "client/app/simple_engine.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"

@@ -14,6 +14,7 @@
 #include "client/session/chat_host.h"
 #include "client/session/game_client.h"
 #include "client/windows/community/chat_box.h"
+#include "client/session/stand_in_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "netlib/cstring.h"

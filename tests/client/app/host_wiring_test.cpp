@@ -14,16 +14,19 @@
 #include <utility>
 #include <vector>
 
+#include "client/app/gl_base.h"
 #include "client/app/simple_engine.h"
 #include "client/base/key_state.h"
 #include "client/engine/fix_obj.h"
 #include "client/engine/frame.h"
+#include "client/engine/gl_overlay.h"
 #include "client/engine/terrain.h"
 #include "client/engine/texture.h"
 #include "client/fx/audio_device.h"
 #include "client/fx/cal_sound.h"
 #include "client/fx/particle_manager.h"
 #include "client/fx/sound_admin.h"
+#include "client/gui/gui_host.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/priv_host.h"
@@ -197,6 +200,119 @@ TEST_F(HostWiringTest, EachHookAnswersAsTheRunningProgramDoes) {
         SCOPED_TRACE(std::string(row.method) + ": " + row.does);
         row.check();
     }
+}
+
+TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTheApplicationsHosts) {
+    GUI_MainGame& windows = m_services.engine->GetMainGame();
+    StandInLog& log = windows.Log();
+    CGUIHost& gui = GetGUIHost();
+    CGUI_Option& option = m_app->m_Option;
+    auto lines = [&](const std::function<void()>& act) {
+        log.clear();
+        act();
+        return std::vector<std::string>(log.begin(), log.end());
+    };
+    using Lines = std::vector<std::string>;
+    struct Row {
+        const char* method;
+        const char* does;
+        std::function<void()> check;
+    };
+    const std::vector<Row> rows = {
+        {"CGUIHost::ResponseBarter / CancelBarter", "the barter window answers or withdraws the request",
+         [&] {
+             EXPECT_EQ(
+                 lines([&] {
+                     gui.ResponseBarter(true);
+                     gui.ResponseBarter(false);
+                     gui.CancelBarter();
+                 }),
+                 (Lines{"Cbater::ResponseBarter 1", "Cbater::ResponseBarter 0", "Cbater::CancelBarter"}));
+         }},
+        {"CGUIHost::AnswerGuildQuestion", "purposes 2000 to 2003 the guild window, 2004 the friend list",
+         [&] {
+             EXPECT_EQ(lines([&] {
+                           for (int32_t purpose = 2000; purpose <= 2004; ++purpose)
+                               gui.AnswerGuildQuestion(purpose, true);
+                           gui.AnswerGuildQuestion(2002, false);
+                           gui.AnswerGuildQuestion(2005, true);
+                       }),
+                       (Lines{"CGuild::RequestLeave", "CGuild::RequestNotice", "CGuild::AnswerInvite 1",
+                              "CGuild::RequestMemberPurge", "CFriendlist::RequestDelete",
+                              "CGuild::AnswerInvite 0"}));
+         }},
+        {"CGUIHost::MeasureText / TextWidth / LineHeight", "the text renderer's memory-bitmap font",
+         [&] {
+             TextSize padded, plain;
+             GetDrawText().GetPaddedTextExtent("Orvik", padded);
+             GetDrawText().GetTextExtent("Orvik", plain);
+             const TextSize measured = gui.MeasureText("Orvik");
+             EXPECT_EQ(std::make_pair(measured.cx, measured.cy), std::make_pair(padded.cx, padded.cy));
+             EXPECT_EQ(gui.TextWidth("Orvik"), plain.cx);
+             EXPECT_EQ(gui.LineHeight(), static_cast<int32_t>(GetDrawText().GetLineHeight()));
+         }},
+        {"COptionHost::SetOptionButtonPressed", "the tool bar's options button follows the window",
+         [&] {
+             EXPECT_EQ(lines([&] {
+                           option.Show();
+                           option.Close();
+                       }),
+                       (Lines{"options button pressed", "options button normal"}));
+         }},
+        {"COptionHost::GetPvPFlag / ChangePPK", "the player-versus-player window holds and sends the flag",
+         [&] {
+             option.Show();
+             option.Edited().m_bPvP = 1;
+             const Lines applied = lines([&] { option.Apply(); });
+             EXPECT_NE(std::find(applied.begin(), applied.end(), "CPlayerKill::ChangePPK 1"), applied.end())
+                 << ::testing::PrintToString(applied);
+             EXPECT_EQ(option.LiveBlock().m_bPvP, 1);
+         }},
+        {"COptionHost::DisplayModes", "the display modes the client gathered at start-up",
+         [&] {
+             GetDisplayModeList() = {{800, 600, 32, 60}, {1360, 768, 32, 60}};
+             const std::vector<platform::DisplayMode> modes = m_app->m_OptionHost.DisplayModes();
+             ASSERT_EQ(modes.size(), 2u);
+             EXPECT_EQ(modes[1].width, 1360);
+         }},
+        {"CGUIHost::LeaveWorldAfterDisconnect", "the party cleared, the world dropped, back to server select",
+         [&] {
+             EXPECT_EQ(lines([&] { gui.LeaveWorldAfterDisconnect(); }), (Lines{"CParty::ClearParty"}));
+             EXPECT_EQ(GetGameClient().GetClientSession(), nullptr);
+             EXPECT_EQ(g_nWorldSwitch, 1);
+             m_me = nullptr;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.method) + ": " + row.does);
+        row.check();
+    }
+}
+
+// Each part the client globals wire into the application's window manager, as the window manager holds it:
+// a part left out answers from a stand-in, or not at all.
+TEST_F(HostWiringTest, TheCompositionRootWiresTheApplicationsPartsIntoItsWindowManager) {
+    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    GUI_MainGame& windows = engine.GetMainGame();
+    m_me->GetTAvatar()->SetAvatarTemplateID(1);
+    struct Row {
+        const char* part;
+        bool wired;
+    };
+    const std::vector<Row> rows = {
+        {"the 2D overlay (the application's)", &GetOverlay2D() == static_cast<COverlay2D*>(m_app.get())},
+        {"the options window", windows.Window(WINDOW_OPTION) == &m_app->m_Option},
+        {"the exit window", windows.Window(WINDOW_EXIT) == &m_app->m_ExitWnd},
+        {"the system message list", windows.Window(WINDOW_INFOBOX) == &engine.m_InfoBox},
+        {"the key state", windows.Keyboard().KeyState() == &m_app->m_KeyState},
+        {"the cursor", windows.Cursor() == m_app->m_pMouse.get()},
+        {"the question box", &windows.QuestDlgBox() == &engine.m_QuestDlgBox},
+        {"the marquee hook", &windows.Hook(FrameHook::MarqueeNotice) == &engine.m_NoticeWnd},
+        {"the hot-key actions", &windows.HotKeyActions() == &engine.m_HotKeys},
+        {"the held item's data (the own tribe)", windows.Item().IsRianTribe()},
+        {"the error box", &windows.ErrorBox() == &m_app->m_ErrorBox},
+    };
+    for (const Row& row : rows) EXPECT_TRUE(row.wired) << row.part;
 }
 
 TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "client/app/app_picking_host.h"
-#include "client/app/services_gui.h"
 #include "client/app/simple_engine.h"
 #include "client/fx/effect_template.h"
 #include "client/fx/particle.h"
@@ -17,6 +16,7 @@
 #include "client/gui/info_box.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/session/stand_in_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
@@ -148,12 +148,36 @@ TEST_F(PickingRequestsTest, AShiftClickOnAVendorAsksForItsGoodsAndShowsTheStore)
     EXPECT_EQ(picking.m_nClickAvatarID, -1);
 }
 
+// The own avatar's machine asks the application for the weapon change and the skill checks: the weapon
+// change reaches the server, the checks the skill book's family (its stand-in until the book is built).
+TEST_F(PickingRequestsTest, TheOwnMachineChangesTheWeaponAndChecksTheSkillThroughTheApplication) {
+    constexpr uint16_t kChooseWeapon = 2006;
+    auto* bow = new TItem;
+    bow->SetTempUUID(41);
+    bow->SetItemID(120001);
+    bow->SetItemIndex(12);
+    ASSERT_TRUE(GetGameClient().AddItemEntity(bow));
+    GetMySMHost().ChooseWeapon(12);
+    const std::vector<std::string> chosen = Received(kChooseWeapon, 1);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_NE(chosen[0].find("41"), std::string::npos) << chosen[0];
+
+    CStandInSkillInventory& book =
+        m_app->m_SimpleEngine->GetMainGame().Families().StandIns().m_SkillInventory;
+    for (const bool enough : {true, false}) {
+        book.m_bEnoughMP = enough;
+        EXPECT_EQ(GetMySMHost().CheckUseSkillMP(), enough);
+    }
+    EXPECT_FALSE(GetMySMHost().HasUseSkillEntity()) << "the stand-in book holds no skill entity";
+    EXPECT_FALSE(GetMySMHost().IsUseSkillCharged());
+}
+
 TEST_F(PickingRequestsTest, SkillRefusalsGoInRedToTheChatBoxOrTheMessageList) {
     CSimpleEngine& engine = *m_app->m_SimpleEngine;
     engine.GetMainGame().InitWindows();
     const size_t before = clienttest::ChatMessages(engine.GetChatBox()).size();
-    GetPickingHost().ShowRefusal(282, 7);
-    GetPickingHost().ShowRefusal(681, 0);
+    CPicking::ShowRefusal(282, true);
+    CPicking::ShowRefusal(681, false);
     const std::vector<clienttest::SeenChatLine> chat = clienttest::ChatMessages(engine.GetChatBox());
     ASSERT_EQ(chat.size(), before + 1);
     const clienttest::SeenChatLine& line = chat.back();

@@ -137,6 +137,7 @@ private:
     ActingServices services(action);
     {
         CCorvane app(&services);
+        globals.Compose(app);
         if (!app.Open()) std::exit(kExitStartupFailed);
         SetupCrashReporter();
         RunMessageLoop();

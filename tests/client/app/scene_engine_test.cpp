@@ -84,6 +84,38 @@ TEST_F(SceneEngineTest, AClickOnAWindowReachesTheWindowAndOneBesideItTheWorld) {
     }
 }
 
+// A right click into the world first closes the windows whose registration says so: the barter window
+// before a barter runs (keeping the click when it will not close) and the skill pop-up list.
+TEST_F(SceneEngineTest, ARightClickIntoTheWorldClosesTheWindowsRegisteredToClose) {
+    EnterPlay();
+    CountingEngine& engine = *m_services.engine;
+    GUI_MainGame& main = engine.GetMainGame();
+    auto rightClick = [&] {
+        engine.worldClicks.clear();
+        platform::SynthesizeMouseMove(600, 500);
+        platform::SynthesizeMouseButton(3, true, 600, 500);
+        Pump();
+        Step();
+        platform::SynthesizeMouseButton(3, false, 600, 500);
+        Pump();
+        Step();
+        return engine.worldClicks;
+    };
+    for (const int32_t id : {WINDOW_BARTER, WINDOW_SKILLPOPLIST}) {
+        main.StandIn(id)->SetRect(0, 0, 10, 10);
+        main.OpenWindow(id);
+        ASSERT_TRUE(main.IsShown(id)) << id;
+    }
+    main.StandIn(WINDOW_BARTER)->m_bRefuseClose = true;
+    EXPECT_TRUE(rightClick().empty()) << "a barter window that will not close keeps the click";
+    EXPECT_TRUE(main.IsShown(WINDOW_SKILLPOPLIST));
+
+    main.StandIn(WINDOW_BARTER)->m_bRefuseClose = false;
+    EXPECT_EQ(rightClick(), std::vector<std::string>{"right 600,500"});
+    EXPECT_FALSE(main.IsShown(WINDOW_BARTER));
+    EXPECT_FALSE(main.IsShown(WINDOW_SKILLPOPLIST));
+}
+
 // The mouse pass runs the click dispatcher every frame, pressed or not: a target picked by an earlier click
 // is picked again, and one that has left the world is dropped without any new click.
 TEST_F(SceneEngineTest, TheClickDispatcherRunsEveryFrameWithoutAPress) {

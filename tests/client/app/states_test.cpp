@@ -8,13 +8,13 @@
 #include <thread>
 #include <vector>
 
-#include "client/app/services_gui.h"
 #include "client/app/simple_engine.h"
 #include "client/engine/avatar_resource.h"
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/avatar_select.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
+#include "client/session/stand_in_families.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/map_tile_prop.h"

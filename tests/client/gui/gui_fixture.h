@@ -13,6 +13,7 @@
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/gui_item.h"
+#include "tests/support/neutral_gui_host.h"
 #include "tests/support/recording_engine_host.h"
 
 namespace guitest {
@@ -77,7 +78,7 @@ public:
 
 /// A host with a fixed-width text measurer (7 px a byte, 12 px high, "X" padding included in
 /// MeasureText) that records every action the toolkit asks of the windows above it.
-class FakeHost : public CGUIHost {
+class FakeHost : public testsupport::NeutralGUIHost {
 public:
     static constexpr int32_t kCharWidth = 7;
     static constexpr int32_t kTextHeight = 12;

@@ -15,6 +15,7 @@
 #include "client/gui/static_text.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/support/gl_readback.h"
+#include "tests/support/neutral_gui_host.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ protected:
         return box;
     }
 
-    class Host : public CGUIHost {
+    class Host : public testsupport::NeutralGUIHost {
     public:
         CTextureBank* GameTextureBank() override { return bank; }
         CTextureBank* bank = nullptr;

@@ -401,7 +401,7 @@ TEST_F(ScopeTest, AnObstacleMonsterMovesTheOwnAvatarStandingUnderItToTheEntrance
 }
 
 /// The own avatar's machine asked about the own avatar while a monster is being placed, and failing.
-class FailingMySMHost : public CMySMHost {
+class FailingMySMHost : public testsupport::NeutralMySMHost {
 public:
     CAvatarEntity* GetMyAvatarEntity() override { throw std::runtime_error("no memory left"); }
 };
@@ -417,7 +417,7 @@ TEST_F(ScopeTest, AFailureWhileAMonsterIsBuiltIsLoggedAndEndsTheProgram) {
     CClientLog ring;
     CScopedInstall<CClientLog> ringScope{ring};
     FailingMySMHost failing;
-    SetMySMHost(&failing);
+    CScopedInstall<CMySMHost> failingScope{failing};
     struct Case {
         const char* what;
         CNTPacket message;
@@ -447,7 +447,6 @@ TEST_F(ScopeTest, AFailureWhileAMonsterIsBuiltIsLoggedAndEndsTheProgram) {
         EXPECT_EQ(map.m_Tiles[55].m_nFlags & 0xA, 0) << "the half-built monster leaves no footprint";
     }
     EXPECT_NE(Session()->FindMonEntity(302), nullptr) << "the list carries on behind the failed record";
-    SetMySMHost(nullptr);
     engine::SetCurrentTerrain(nullptr);
 }
 

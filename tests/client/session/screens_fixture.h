@@ -80,6 +80,7 @@ protected:
     guitest::FakeHost gui;
     CFrame frame;
     gDrawText text;
+    testsupport::ScopedPlainOverlay overlay;
     CErrorMsgWnd box;
     CMessage mouse;
     CConsoleInput input;

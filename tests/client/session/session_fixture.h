@@ -29,6 +29,7 @@
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/neutral_session_hosts.h"
+#include "tests/support/recording_engine_host.h"
 #include "tools/testserver/test_server.h"
 
 namespace sessiontest {
@@ -36,7 +37,7 @@ namespace sessiontest {
 /// A session host that records what the session asks of the application. Account avatars are tokens it
 /// hands out and counts back; an avatar token stands for its record, which is all the game client reads of
 /// it.
-class RecordingHost : public CSessionHost {
+class RecordingHost : public testsupport::NeutralSessionHost {
 public:
     struct Line {
         int32_t type;
@@ -50,7 +51,7 @@ public:
     }
     void PlaySoundAt(const std::string& name, float, float, float) override { sounds.push_back(name); }
     void OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) override {
-        CSessionHost::OpenQuestion(textID, mode, purpose);
+        NeutralSessionHost::OpenQuestion(textID, mode, purpose);
         ++questions;
         lastThread = std::this_thread::get_id();
     }
@@ -167,6 +168,8 @@ protected:
     guitest::FakeHost gui;
     CFrame frame;
     gDrawText text;
+    /// The error window draws its texts through the plain 2D overlay.
+    testsupport::ScopedPlainOverlay overlay;
     CErrorMsgWnd box;
     /// The chat box and its neighbours as an empty interface; chat tests install a recording one over it.
     testsupport::NeutralChatHost chatHost;
@@ -176,6 +179,8 @@ protected:
     CScopedInstall<CPicking> pickingScope{picking};
     /// Avatar entities ask their host for pictures and sounds: an empty world answers.
     testsupport::ScopedNeutralAvatarHost avatarHost;
+    /// The own avatar's machine asks for the session's entities: an empty world answers.
+    testsupport::ScopedNeutralMySMHost mySMHost;
     /// Handlers reach the windows' toolkit through it: a client without windows answers.
     testsupport::NeutralPrivHost privHost;
     CScopedInstall<CPrivHost> privScope{privHost};

@@ -861,7 +861,7 @@ TEST_F(CarryBoxTest, TeleportsWaitTenSecondsAfterAPvpHitAndRefuseInTheirOrder) {
     EXPECT_TRUE(avatarHost.info.empty());
 
     // A hit: refused for nine seconds, allowed at ten; with the flag off at once.
-    pvp.m_bPPKState = 1;
+    pvp.m_bPPK = true;
     pvp.m_LastPvpTime = COLEDateTime::GetTickCount();
     clock.Advance(std::chrono::seconds(9));
     EXPECT_FALSE(proc.CheckTeleport());
@@ -871,7 +871,7 @@ TEST_F(CarryBoxTest, TeleportsWaitTenSecondsAfterAPvpHitAndRefuseInTheirOrder) {
     clock.Advance(std::chrono::seconds(1));
     EXPECT_TRUE(proc.CheckTeleport());
     pvp.m_LastPvpTime = COLEDateTime::GetTickCount();
-    pvp.m_bPPKState = 0;
+    pvp.m_bPPK = false;
     EXPECT_TRUE(proc.CheckTeleport());
     EXPECT_EQ(notices.notices.size(), 1u);
 }

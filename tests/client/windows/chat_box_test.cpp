@@ -7,11 +7,12 @@
 #include "client/gui/gui_host.h"
 #include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
+#include "tests/support/neutral_gui_host.h"
 
 namespace {
 
 // Each byte is 10 pixels wide ("i" only 2, "." nothing), and the padded measure adds the two "X" of 10 each.
-class CFakeTextHost : public CGUIHost {
+class CFakeTextHost : public testsupport::NeutralGUIHost {
 public:
     static int32_t Width(std::string_view text) {
         int32_t w = 0;

@@ -58,6 +58,8 @@ public:
         pvp = false;
         exitShown = false;
     }
+    CConfigSettings& LiveSettings() override { return m_Live; }
+    int32_t& FullScreenActive() override { return m_nFullScreenActive; }
     void WriteConfig(const CConfigSettings& s) override { written.push_back(s); }
     fx::CSoundAdmin* SoundAdmin() override { return sound; }
     void StopAvatarLoopSound() override { calls.push_back("stop loop sound"); }
@@ -76,6 +78,8 @@ public:
     COptionDisplay* Display() override { return &display; }
     void AfterDisplaySwitch() override { calls.push_back("after switch"); }
 
+    CConfigSettings m_Live;
+    int32_t m_nFullScreenActive = 0;
     CConfigSettings& live = m_Live;
     int32_t& fullScreenActive = m_nFullScreenActive;
     std::vector<CConfigSettings> written;
@@ -102,7 +106,6 @@ public:
             "768\tBlock out shouts\n769\tDefault\n771\tUser settings\n");
         host.m_State.mouseX = -100;
         host.m_State.mouseY = -100;
-        option.SetHost(&optionHost);
     }
     ~OptionTest() override {
         platform::UninstallStringTable();
@@ -123,7 +126,7 @@ public:
 
     CMessage record;
     FakeOptionHost optionHost;
-    CGUI_Option option;
+    CGUI_Option option{optionHost};
 
 private:
     CMessage* m_pPrevious;

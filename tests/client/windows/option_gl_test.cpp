@@ -193,7 +193,7 @@ TEST_F(OptionGL, ARefusedModeFallsBackToTheListedModeOfTheRealDisplay) {
     windowHost.modes = {desktop};
     windowHost.live.m_nBpp = desktop.bitsPerPixel;
     windowHost.live.m_nHz = 0;
-    option.SetHost(&windowHost);
+    option.SetHost(windowHost);
     CreateAndShow();
 
     // No display has a 1234 x 567 mode: the listed one is tried next and taken.

@@ -454,10 +454,10 @@ TEST_F(OptionApplyTest, TheEasyPagesPlacesDownAddSeparatelyScaledSteps) {
     EXPECT_EQ(page.m_Preset[0].m_Rect.bottom - page.m_Preset[0].m_Rect.top, 33.0f) << "ceil(25 x 1.302)";
 }
 
-// A host that keeps only its own live record: Apply goes through the config module into config.ini.
-class ConfigFileHost : public COptionHost {
+// A host that writes through the config module: Apply goes into config.ini.
+class ConfigFileHost : public FakeOptionHost {
 public:
-    CConfigSettings& live = m_Live;
+    void WriteConfig(const CConfigSettings& s) override { WriteConfigFile(s, ConfigFilePath()); }
 };
 
 TEST_F(OptionApplyTest, ApplyUpdatesConfigIniInPlaceAndCloseLeavesIt) {
@@ -470,7 +470,7 @@ TEST_F(OptionApplyTest, ApplyUpdatesConfigIniInPlaceAndCloseLeavesIt) {
         ini.SetString("SCENE", "KeptKey", "7");
         ini.Save(folders.ConfigFile());
     }
-    option.SetHost(&fileHost);
+    option.SetHost(fileHost);
     CreateAndShow();
     option.SelectTab(CGUI_Option::kHigh);
     Click(option.m_High.m_Shadow[3]);

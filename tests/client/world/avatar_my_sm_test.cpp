@@ -15,10 +15,9 @@ using namespace avatartest;
 namespace {
 
 /// The own avatar, a scripted revival reply and what the machine asked of the layers above.
-class RecordingMySMHost : public CMySMHost {
+class RecordingMySMHost : public testsupport::NeutralMySMHost {
 public:
-    RecordingMySMHost() { SetMySMHost(this); }
-    ~RecordingMySMHost() override { SetMySMHost(nullptr); }
+    RecordingMySMHost() : m_Install(*this) {}
 
     CAvatarEntity* GetMyAvatarEntity() override { return me; }
     bool HasClientSession() override { return true; }
@@ -50,6 +49,9 @@ public:
     int bearAgain = 0, scopeCleared = 0, enterSent = 0, windowsClosed = 0;
     int32_t pendingWeapon = -1;
     std::vector<int32_t> chosen;
+
+private:
+    CScopedInstall<CMySMHost> m_Install;
 };
 
 class OwnMachineTest : public ::testing::Test {

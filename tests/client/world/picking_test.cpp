@@ -1,6 +1,7 @@
 // The ground ray over flat and sloped maps, the hover priority across kinds and the click orders.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,8 +22,10 @@
 #include "client/world/world_item_entity.h"
 #include "client/world/world_math.h"
 #include "netlib/world_records.h"
+#include "platform/string_table.h"
 #include "tests/client/world/avatar_test_support.h"
 #include "tests/support/client_folders.h"
+#include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tools/fixtures/fix_writer.h"
 
@@ -117,7 +120,13 @@ public:
     bool HasUseSkillEntity() override { return true; }
     int32_t GetUseSkillTargetFlags() override { return targetFlags; }
     bool IsUseSkillCharged() override { return true; }
-    void ShowRefusal(int32_t textID, int32_t chatType) override { refusals.push_back({textID, chatType}); }
+    void PlayEffectSound(const std::string& name) override { sounds.push_back(name); }
+    void AddInfoLine(const std::string& text, const std::array<uint8_t, 4>& rgba) override {
+        refusals.push_back({0, text, rgba});
+    }
+    void AddChatLine(int32_t chatType, const std::string& text, const std::array<uint8_t, 4>& rgba) override {
+        refusals.push_back({chatType, text, rgba});
+    }
     bool IsDuelOpponent(uint32_t id) override { return id == duelOpponent; }
     void MarkGroundClick(float x, float z) override { marks.push_back({x, z}); }
     void NetTrace(const char* text) override { traces.emplace_back(text); }
@@ -142,7 +151,14 @@ public:
     std::vector<std::pair<int32_t, bool>> pickups;
     uint32_t duelOpponent = 0xFFFFFFFFu;
     int32_t cursor = -1;
-    std::vector<std::pair<int32_t, int32_t>> refusals;
+    struct Line {
+        /// The chat type; 0 for the system message list.
+        int32_t chatType;
+        std::string text;
+        std::array<uint8_t, 4> rgba;
+    };
+    std::vector<Line> refusals;
+    std::vector<std::string> sounds;
     std::vector<std::pair<float, float>> marks;
     std::vector<std::string> traces;
 
@@ -151,10 +167,9 @@ private:
 };
 
 /// The own machine's session and pick-up, recorded.
-class PickupRecordingHost : public CMySMHost {
+class PickupRecordingHost : public testsupport::NeutralMySMHost {
 public:
-    PickupRecordingHost() { SetMySMHost(this); }
-    ~PickupRecordingHost() override { SetMySMHost(nullptr); }
+    PickupRecordingHost() : m_Install(*this) {}
     CAvatarEntity* GetMyAvatarEntity() override { return me; }
     bool HasClientSession() override { return true; }
     CMonsterEntity* FindMonster(uint32_t id) override { return picking->FindMonster(id); }
@@ -164,6 +179,9 @@ public:
     CAvatarEntity* me = nullptr;
     RecordingPickingHost* picking = nullptr;
     std::vector<int32_t> pickedUp;
+
+private:
+    CScopedInstall<CMySMHost> m_Install;
 };
 
 class PickingTest : public ::testing::Test {
@@ -352,6 +370,10 @@ TEST_F(PickingTest, AGroundClickWalksThereOnceAndABlockedTileChangesNothing) {
 }
 
 TEST_F(PickingTest, AClickedMonsterIsWalkedToAndAttackedAndASkillClickWithoutASkillIsRefusedOnce) {
+    ASSERT_TRUE(platform::InstallStringTable("282\tChoose a skill first.\n"));
+    struct TableScope {
+        ~TableScope() { platform::UninstallStringTable(); }
+    } tableScope;
     GroundMap ground(8, [](float, float) { return 0.0f; });
     auto sword = std::make_unique<CItemTemplate>();
     sword->m_fRange = 150.0f;
@@ -366,7 +388,10 @@ TEST_F(PickingTest, AClickedMonsterIsWalkedToAndAttackedAndASkillClickWithoutASk
     m_Picking.ProcessClick();
     EXPECT_EQ(m_Me->GetConceptState().m_nState, 1000);
     ASSERT_EQ(m_Host.refusals.size(), 1u);
-    EXPECT_EQ(m_Host.refusals[0].first, 282);
+    EXPECT_EQ(m_Host.refusals[0].text, "Choose a skill first.");
+    EXPECT_EQ(m_Host.refusals[0].chatType, 0) << "against a monster: the message list";
+    EXPECT_EQ(m_Host.refusals[0].rgba, (std::array<uint8_t, 4>{255, 5, 5, 255}));
+    EXPECT_EQ(m_Host.sounds, std::vector<std::string>{"error.wav"});
 
     // A left click: the avatar targets the monster and walks to it.
     HoverAt(550, -550);
