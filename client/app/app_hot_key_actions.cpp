@@ -84,8 +84,10 @@ bool CAppHotKeyActions::IsEditInputActive() {
     return CItemWindowProc(m_Engine.GetMainGame()).IsEditInputActive() || m_Rest.IsEditInputActive();
 }
 
+// The barter's own flag, not its window: a shown barter window whose barter has not started still closes
+// on a right click into the world.
 bool CAppHotKeyActions::IsBarterActive() {
-    return CItemWindowProc(m_Engine.GetMainGame()).IsBarterActive();
+    return m_Engine.GetMainGame().Families().Barter().IsBarterActive();
 }
 
 bool CAppHotKeyActions::CancelHeldItem() {

@@ -114,6 +114,8 @@ public:
     virtual void ResponseBarter(bool accept) = 0;
     /// Withdraws the own barter request.
     virtual void CancelBarter() = 0;
+    /// The barter-active flag: a barter runs (both sides agreed), not only requested or shown.
+    virtual bool IsBarterActive() = 0;
 };
 
 /// The NPC store (18). Each result is the operation's own.

@@ -168,8 +168,10 @@ public:
     void Close() override;
     void ResponseBarter(bool accept) override { Rec("ResponseBarter", accept); }
     void CancelBarter() override { Rec("CancelBarter"); }
+    bool IsBarterActive() override { return m_bBarterActive; }
 
     bool m_bShow = false;
+    bool m_bBarterActive = false;
 };
 
 class CStandInTrade : public CFamilyRecorder, public ITrade {

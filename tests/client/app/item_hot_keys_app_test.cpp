@@ -84,14 +84,15 @@ TEST_F(ItemHotKeysAppTest, TheHotKeysReachTheBagAndTheItemWindowRules) {
     EXPECT_FALSE(Main().Item().IsHolding());
     EXPECT_EQ(bag->Page(0).GetTempUUIDAt(3), 1);
 
-    // A shown barter window is an active barter; the menu key closes it with the exchange windows.
-    EXPECT_FALSE(keys.IsBarterActive());
+    // The barter's own flag answers, not its shown window; the menu key closes the exchange windows.
     Main().OpenWindow(WINDOW_BARTER);
     Main().OpenWindow(WINDOW_TREASURE);
+    EXPECT_FALSE(keys.IsBarterActive()) << "a shown barter window is no running barter";
+    Main().Families().StandIns().m_Barter.m_bBarterActive = true;
     EXPECT_TRUE(keys.IsBarterActive());
+    Main().Families().StandIns().m_Barter.m_bBarterActive = false;
     EXPECT_TRUE(keys.CloseForMenu());
     EXPECT_FALSE(Main().IsShown(WINDOW_TREASURE));
-    EXPECT_FALSE(keys.IsBarterActive());
     EXPECT_FALSE(keys.IsTextInputActive());
     EXPECT_FALSE(keys.IsEditInputActive());
 }

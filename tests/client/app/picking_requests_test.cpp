@@ -162,13 +162,9 @@ TEST_F(PickingRequestsTest, TheOwnMachineChangesTheWeaponAndChecksTheSkillThroug
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_NE(chosen[0].find("41"), std::string::npos) << chosen[0];
 
-    CStandInSkillInventory& book =
-        m_app->m_SimpleEngine->GetMainGame().Families().StandIns().m_SkillInventory;
-    for (const bool enough : {true, false}) {
-        book.m_bEnoughMP = enough;
-        EXPECT_EQ(GetMySMHost().CheckUseSkillMP(), enough);
-    }
-    EXPECT_FALSE(GetMySMHost().HasUseSkillEntity()) << "the stand-in book holds no skill entity";
+    // The real skill book answers: with no skill chosen there is none to cast and no MP to check.
+    EXPECT_FALSE(GetMySMHost().CheckUseSkillMP());
+    EXPECT_FALSE(GetMySMHost().HasUseSkillEntity()) << "no skill is in use";
     EXPECT_FALSE(GetMySMHost().IsUseSkillCharged());
 }
 

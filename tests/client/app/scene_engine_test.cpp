@@ -101,19 +101,23 @@ TEST_F(SceneEngineTest, ARightClickIntoTheWorldClosesTheWindowsRegisteredToClose
         Step();
         return engine.worldClicks;
     };
-    for (const int32_t id : {WINDOW_BARTER, WINDOW_SKILLPOPLIST}) {
-        main.StandIn(id)->SetRect(0, 0, 10, 10);
-        main.OpenWindow(id);
-        ASSERT_TRUE(main.IsShown(id)) << id;
-    }
+    // The skill bar's own rule (closed, after its first ten drawn frames) is the window manager tests'; this
+    // frame draws no windows, so only the barter window's rule is followed here.
+    main.StandIn(WINDOW_BARTER)->SetRect(0, 0, 10, 10);
+    main.OpenWindow(WINDOW_BARTER);
+    ASSERT_TRUE(main.IsShown(WINDOW_BARTER));
     main.StandIn(WINDOW_BARTER)->m_bRefuseClose = true;
     EXPECT_TRUE(rightClick().empty()) << "a barter window that will not close keeps the click";
-    EXPECT_TRUE(main.IsShown(WINDOW_SKILLPOPLIST));
+    // A running barter keeps its window whatever the click.
+    main.StandIn(WINDOW_BARTER)->m_bRefuseClose = false;
+    main.Families().StandIns().m_Barter.m_bBarterActive = true;
+    EXPECT_EQ(rightClick(), std::vector<std::string>{"right 600,500"});
+    EXPECT_TRUE(main.IsShown(WINDOW_BARTER));
+    main.Families().StandIns().m_Barter.m_bBarterActive = false;
 
     main.StandIn(WINDOW_BARTER)->m_bRefuseClose = false;
     EXPECT_EQ(rightClick(), std::vector<std::string>{"right 600,500"});
     EXPECT_FALSE(main.IsShown(WINDOW_BARTER));
-    EXPECT_FALSE(main.IsShown(WINDOW_SKILLPOPLIST));
 }
 
 // The mouse pass runs the click dispatcher every frame, pressed or not: a target picked by an earlier click
