@@ -122,8 +122,8 @@ void CAppPickingHost::AddInfoLine(const std::string& text, const std::array<uint
 void CAppPickingHost::AddChatLine(int32_t chatType, const std::string& text,
                                   const std::array<uint8_t, 4>& rgba) {
     if (CSimpleEngine* engine = GetApp().m_SimpleEngine.get())
-        engine->GetChatBox().AddChatMessage(
-            chatType, text, ChatColour(rgba[0], rgba[1], rgba[2], rgba[3]), "");
+        engine->GetChatBox().AddChatMessage(chatType, text, ChatColour(rgba[0], rgba[1], rgba[2], rgba[3]),
+                                            "");
 }
 
 bool CAppPickingHost::IsVendingState(int32_t state) {

@@ -28,8 +28,8 @@
 #include "platform/sdl_messages.h"
 #include "tests/support/client_folders.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/recording_message_box.h"
 #include "tests/support/recording_engine_host.h"
+#include "tests/support/recording_message_box.h"
 #include "tests/support/temp_dir.h"
 #include "tools/testserver/test_server.h"
 
