@@ -57,16 +57,25 @@ std::string EntryName(const ZipEntryInfo& info) {
     return platform::cp949::ToUtf8(info.name);
 }
 
-// The unpacked bytes of one entry in a temporary file beside the target; removed unless committed.
+// The unpacked bytes of one entry: for a file that replaces one, in a temporary file beside the target,
+// renamed over it once whole; for a new file, in the target itself, made here and nowhere else (there is
+// nothing to keep whole, and a rename per file was most of the cost of many small files). Removed unless
+// committed.
 class EntryFile {
 public:
-    EntryFile(const fs::path& target, mode_t mode) {
-        std::string pattern = (target.parent_path() / (".tellwyn-XXXXXX")).string();
-        m_File.Reset(mkostemp(pattern.data(), O_CLOEXEC));
-        if (m_File) {
-            m_path = pattern;
-            ::fchmod(m_File.Get(), mode);
+    EntryFile(const fs::path& target, mode_t mode, bool replaces) {
+        if (replaces) {
+            std::string pattern = (target.parent_path() / (".tellwyn-XXXXXX")).string();
+            m_File.Reset(mkostemp(pattern.data(), O_CLOEXEC));
+            if (m_File) m_path = pattern;
+        } else {
+            m_File.Reset(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (m_File) {
+                m_path = target;
+                m_bInPlace = true;
+            }
         }
+        if (m_File) ::fchmod(m_File.Get(), mode);
     }
     ~EntryFile() {
         m_File.Reset();
@@ -90,7 +99,7 @@ public:
         return true;
     }
     bool CommitTo(const fs::path& target) {
-        if (!m_File.Close() || ::rename(m_path.c_str(), target.c_str()) != 0) return false;
+        if (!m_File.Close() || (!m_bInPlace && ::rename(m_path.c_str(), target.c_str()) != 0)) return false;
         m_path.clear();
         return true;
     }
@@ -98,6 +107,7 @@ public:
 private:
     platform::UniqueFd m_File;
     fs::path m_path;
+    bool m_bInPlace = false;
 };
 
 enum class Unpack { Ok, CannotCreate, WriteFailed, ReadFailed, TooLarge, PastDeclaredSize };
@@ -363,7 +373,7 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
         const std::optional<mode_t> replacedMode =
             existed && S_ISREG(replaced.st_mode) ? std::optional<mode_t>(replaced.st_mode) : std::nullopt;
         const bool program = std::find(programs.begin(), programs.end(), folded) != programs.end();
-        EntryFile file(target, ModeForReplacement(info.UnixMode(), replacedMode, umask, program));
+        EntryFile file(target, ModeForReplacement(info.UnixMode(), replacedMode, umask, program), existed);
         if (!file.Open()) {
             log.Write("[ExtractPatch] Cannot write beside %s (%s)\n", target.string().c_str(),
                       std::strerror(errno));

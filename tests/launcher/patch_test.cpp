@@ -126,6 +126,18 @@ TEST_F(PatchTest, CorruptedEntryFailsAndLeavesTheOldFile) {
     EXPECT_EQ(InstalledNames(), (std::vector<std::string>{"data", "data/first.txt", "data/keep.txt"}));
 }
 
+TEST_F(PatchTest, CorruptedNewFileIsNotLeftBehind) {
+    // A new file is written in place: the half that failed its check must go again.
+    ZipWriter zip;
+    zip.AddFile("data/first.txt", "first", ZipMethod::kStored);
+    ZipWriter::Options bad;
+    bad.crcOverride = 0x12345678;
+    zip.AddFile("data/new.txt", std::string(5000, 'n'), ZipMethod::kDeflate, bad);
+
+    EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_EQ(InstalledNames(), (std::vector<std::string>{"data", "data/first.txt"}));
+}
+
 TEST_F(PatchTest, HostileEntriesAreRefusedAndTheRestIsWritten) {
     const fs::path outside = temp.path() / "x";
     const std::string absolute = (temp.path() / "abs").string();
