@@ -288,6 +288,7 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
     uint64_t total = 0;
     std::unordered_map<std::string, fs::path> created;
     std::unordered_set<std::string> readyFolders;
+    std::unordered_set<std::string> linkFreeFolders;
     // New files are not added to the path module's folder listings one by one (that would read a folder
     // once per file); they are forgotten once, whichever way the extraction ends.
     struct ForgetListings {
@@ -340,18 +341,30 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
             earlier != created.end() ? earlier->second : platform::paths::Resolve(context.installDir, *clean);
         // Folders already checked in this run (inside the install folder, no link on the way, a writable
         // folder) are not walked again for every file they receive: only the entry itself is looked at.
-        const fs::path parent = target.parent_path();
+        // Folders of folder entries are only known to be free of links (writing is checked at their first
+        // file), which spares the walk for the folders after them.
+        const fs::path dir = isDirectory && !target.has_filename() ? target.parent_path() : target;
+        const fs::path parent = dir.parent_path();
         const bool parentReady = !isDirectory && readyFolders.count(parent.native()) != 0;
+        const bool parentWalked = parentReady || (isDirectory && linkFreeFolders.count(parent.native()) != 0);
         struct stat replaced {};
-        const bool existed = ::lstat(target.c_str(), &replaced) == 0;
-        if (parentReady ? existed && S_ISLNK(replaced.st_mode)
-                        : !platform::paths::IsFreeOfLinks(context.installDir, target)) {
+        const bool existed = ::lstat(dir.c_str(), &replaced) == 0;
+        if (parentWalked ? existed && S_ISLNK(replaced.st_mode)
+                         : !platform::paths::IsFreeOfLinks(context.installDir, target)) {
             log.Write("[ExtractPatch] Refused %s: through a link\n", name.c_str());
             continue;
         }
 
         if (isDirectory) {
-            if (!CreateDirectory(target)) return FailDirectory(log, name);
+            // Below a folder walked already, a missing folder is one mkdir; anything else (a file in the
+            // way, a failure) takes the full path with its reports.
+            const bool made = parentWalked && !existed && ::mkdir(dir.c_str(), 0777) == 0;
+            if (made)
+                platform::paths::NoteCreated(dir, true);
+            else if (!(parentWalked && existed && S_ISDIR(replaced.st_mode)) && !CreateDirectory(target))
+                return FailDirectory(log, name);
+            linkFreeFolders.insert(dir.native());
+            if (!parentWalked) linkFreeFolders.insert(parent.native());
             continue;
         }
 
