@@ -167,6 +167,18 @@ TEST_F(WidgetsGL, APictureNamedButNotLoadedShowsNothingWhileAnUnnamedOneStaysWhi
     }
 }
 
+TEST_F(WidgetsGL, AButtonWhosePictureIsNotLoadedShowsNothing) {
+    CLogInButton button;
+    EXPECT_FALSE(button.SetTexID("missing.shd"));
+    button.SetRect(20, 30, 60, 25);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GetOverlay2D().BeginOrtho2D(false);
+    button.OnDraw(CLogInButton::kNormal);
+    GetOverlay2D().EndOrtho2D();
+    EXPECT_TRUE(Bounds(Read(), [](const uint8_t* p) { return p[0] > 0 || p[1] > 0 || p[2] > 0; }).Empty());
+}
+
 TEST_F(WidgetsGL, APushButtonDrawsTheLookOfTheMouse) {
     // Columns 0-1 red (the normal look), 2-3 green (over and pressed).
     std::vector<uint8_t> px;
