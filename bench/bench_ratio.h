@@ -6,6 +6,7 @@
 // is taken (untimed) and compared, and a difference fails the run. Scratch files live in a TempDir that is
 // removed however the program ends.
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <unistd.h>
@@ -30,14 +31,28 @@ inline double Median(std::vector<double> v) {
 }
 
 enum class Clock {
-    Wall,       // what a user waits for; the only one that sees other processes and the GPU
-    ThreadCpu,  // the calling thread's CPU time: leaves out waiting for a core on a loaded machine
-    ProcessCpu  // every thread of this process
+    Wall,        // what a user waits for; the only one that sees other processes and the GPU
+    ThreadCpu,   // the calling thread's CPU time: leaves out waiting for a core on a loaded machine
+    ProcessCpu,  // every thread of this process
+    // User and system time of this process and of the child processes it has waited for, as `time`
+    // reports a command: for a side that runs another program, without the waits for a core a loaded
+    // machine adds to both sides unevenly.
+    ProcessAndChildrenCpu
 };
 
 inline double Seconds(Clock clock) {
     if (clock == Clock::Wall)
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (clock == Clock::ProcessAndChildrenCpu) {
+        double sum = 0;
+        for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+            rusage u{};
+            getrusage(who, &u);
+            for (const timeval& v : {u.ru_utime, u.ru_stime})
+                sum += static_cast<double>(v.tv_sec) + static_cast<double>(v.tv_usec) * 1e-6;
+        }
+        return sum;
+    }
     timespec t{};
     clock_gettime(clock == Clock::ThreadCpu ? CLOCK_THREAD_CPUTIME_ID : CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;

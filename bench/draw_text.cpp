@@ -1,11 +1,13 @@
-// Glyph-path text against its floor: 1,000 short strings drawn per frame through the renderer, against the
-// same glyph quads drawn from one textured vertex array (the glyphs in one atlas), in turns. Needs a
-// display (Xvfb); each frame ends with glFinish so the driver's work is counted. Every frame of both sides
-// is read back and compared: one differing pixel fails the run. Prints the median ratio of the turns.
+// Glyph-path text against its floor: 1,000 short strings drawn per frame through the renderer (an array
+// per string), against the same glyph quads drawn from one textured vertex array for the whole frame (the
+// glyphs in one atlas), in turns. Needs a display (Xvfb); each frame ends with glFinish so the driver's
+// work is counted. Every frame of both sides is read back and compared: one differing pixel fails the run.
+// Prints the median ratio of the turns.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -69,7 +71,7 @@ public:
         int atlasW = 1, atlasH = 1;
         for (char ch : kText) {
             const GlyphRecord& g = c->text->GetGlyph(ch);
-            if (!g.glyphTexture || placed.count(ch)) continue;
+            if (!g.glyphTexture || g.width <= 0 || g.rows <= 0 || placed.count(ch)) continue;
             placed[ch] = {atlasW, g.width, g.rows};
             atlasW += g.width + 1;
             atlasH = std::max(atlasH, g.rows + 2);
@@ -111,10 +113,17 @@ public:
             const int count = static_cast<int>(buffer[static_cast<size_t>(i++)]);
             if (count != 3 || triangle / 2 >= order.size()) return false;
             const Placed& p = placed[order[triangle / 2]];
+            // The path draws from its own atlas; which corner of the glyph each vertex is, 0 or 1 across.
+            const GlyphAtlasRect& in = c->text->GetGlyph(order[triangle / 2]).glyphInAtlas;
+            const bool atlas = c->text->GetGlyph(order[triangle / 2]).atlas != 0;
+            auto corner = [&](float t, float t0, float t1) {
+                return atlas ? static_cast<float>(std::lround((t - t0) / (t1 - t0))) : t;
+            };
             for (int k = 0; k < 3; ++k, i += kVertex) {
                 const GLfloat* f = &buffer[static_cast<size_t>(i)];
-                const float u = (static_cast<float>(p.x) + f[7] * static_cast<float>(p.w)) / atlasW;
-                const float v = (1.0f + f[8] * static_cast<float>(p.h)) / atlasH;
+                const float s01 = corner(f[7], in.u0, in.u1), t01 = corner(f[8], in.v0, in.v1);
+                const float u = (static_cast<float>(p.x) + s01 * static_cast<float>(p.w)) / atlasW;
+                const float v = (1.0f + t01 * static_cast<float>(p.h)) / atlasH;
                 m_Triangles.Add({u, v, f[3], f[4], f[5], f[6], f[0], f[1], f[2]});
             }
             ++triangle;

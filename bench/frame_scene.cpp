@@ -3,9 +3,11 @@
 // The scene side is the engine's frame as the in-game state runs it (animation clocks, state machines, the
 // world pass with culling, the draw list, creatures and avatars, effects and the 2D overlay, then the
 // avatars' skinning); the floor draws the very triangles that frame produced (captured once through GL
-// feedback: window coordinates, lit colours, texture coordinates) from one vertex array. Both sides clear
-// and end with glFinish; their last pictures are compared. The CPU part (updates, culling, skinning, no
-// drawing) is timed on its own. Prints the median ratio of the repetitions; the limit is 2.
+// feedback: window coordinates, lit colours, texture coordinates), one vertex array per run of one drawing
+// state, with the scene's own state (texture, blending, depth, stencil, masks; recorded during the capture
+// by wrapping the GL state calls at link time) and its clears in their places. Both sides end with
+// glFinish; their last pictures are compared. The CPU part (updates, culling, skinning, no drawing) is
+// timed on its own. Prints the median ratio of the repetitions; the limit is 2.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -178,6 +180,155 @@ fixtures::StateEditorSpec SceneStates() {
     return spec;
 }
 
+/// The drawing state a triangle is drawn with, as far as it decides the triangle's pixels once its
+/// window coordinates and lit colours are known.
+struct DrawState {
+    std::array<GLint, 28> v{};
+    std::array<GLfloat, 3> f{};
+    bool operator==(const DrawState&) const = default;
+
+    static DrawState Read() {
+        DrawState s;
+        size_t n = 0;
+        for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_TEXTURE_2D, GL_ALPHA_TEST, GL_STENCIL_TEST,
+                           GL_SCISSOR_TEST, GL_POLYGON_OFFSET_FILL, GL_FOG})
+            s.v[n++] = glIsEnabled(cap);
+        for (GLenum q :
+             {GL_BLEND_SRC, GL_BLEND_DST, GL_DEPTH_WRITEMASK, GL_DEPTH_FUNC, GL_TEXTURE_BINDING_2D,
+              GL_ALPHA_TEST_FUNC, GL_SHADE_MODEL, GL_STENCIL_FUNC, GL_STENCIL_REF, GL_STENCIL_VALUE_MASK,
+              GL_STENCIL_FAIL, GL_STENCIL_PASS_DEPTH_FAIL, GL_STENCIL_PASS_DEPTH_PASS, GL_STENCIL_WRITEMASK})
+            glGetIntegerv(q, &s.v[n++]);
+        GLint env = 0;
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+        s.v[n++] = env;
+        GLboolean mask[4] = {};
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        s.v[n++] = mask[0] | mask[1] << 1 | mask[2] << 2 | mask[3] << 3;
+        glGetIntegerv(GL_SCISSOR_BOX, &s.v[n]);
+        glGetFloatv(GL_ALPHA_TEST_REF, &s.f[0]);
+        glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &s.f[1]);
+        glGetFloatv(GL_POLYGON_OFFSET_UNITS, &s.f[2]);
+        return s;
+    }
+    bool Fog() const { return v[7] != 0; }
+
+    /// Sets everything Read takes but fog, which the floor's window space cannot give.
+    void Apply() const {
+        const GLenum caps[] = {GL_BLEND,        GL_DEPTH_TEST,   GL_TEXTURE_2D,         GL_ALPHA_TEST,
+                               GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_POLYGON_OFFSET_FILL};
+        for (size_t i = 0; i < std::size(caps); ++i) v[i] ? glEnable(caps[i]) : glDisable(caps[i]);
+        glScissor(v[24], v[25], v[26], v[27]);
+        glPolygonOffset(f[1], f[2]);
+        glBlendFunc(static_cast<GLenum>(v[8]), static_cast<GLenum>(v[9]));
+        glDepthMask(static_cast<GLboolean>(v[10]));
+        glDepthFunc(static_cast<GLenum>(v[11]));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(v[12]));
+        glAlphaFunc(static_cast<GLenum>(v[13]), f[0]);
+        glShadeModel(static_cast<GLenum>(v[14]));
+        glStencilFunc(static_cast<GLenum>(v[15]), v[16], static_cast<GLuint>(v[17]));
+        glStencilOp(static_cast<GLenum>(v[18]), static_cast<GLenum>(v[19]), static_cast<GLenum>(v[20]));
+        glStencilMask(static_cast<GLuint>(v[21]));
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, v[22]);
+        glColorMask(v[23] & 1, (v[23] >> 1) & 1, (v[23] >> 2) & 1, (v[23] >> 3) & 1);
+    }
+};
+
+/// A clear of the scene, with the scissor box and clear values it used.
+struct Clear {
+    GLbitfield mask = 0;
+    GLboolean scissor = GL_FALSE;
+    std::array<GLint, 4> box{};
+    std::array<GLfloat, 4> colour{};
+    GLfloat depth = 1;
+    GLint stencil = 0;
+
+    static Clear Read(GLbitfield mask) {
+        Clear c;
+        c.mask = mask;
+        c.scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glGetIntegerv(GL_SCISSOR_BOX, c.box.data());
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, c.colour.data());
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &c.depth);
+        glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &c.stencil);
+        return c;
+    }
+};
+
+/// While a frame is captured, each change of the drawing state and each clear becomes an event, marked in
+/// the feedback buffer by a pass-through token carrying its index.
+struct Recorder {
+    struct Event {
+        bool isClear;
+        DrawState state;
+        Clear clear;
+    };
+    static Recorder& Get() {
+        static Recorder r;
+        return r;
+    }
+    bool capturing = false;
+    std::vector<Event> events;
+    DrawState last;
+
+    void Begin() {
+        events.clear();
+        capturing = true;
+        last = DrawState::Read();
+        Mark({false, last, {}});
+    }
+    void StateChanged() {
+        if (!capturing) return;
+        const DrawState now = DrawState::Read();
+        if (now == last) return;
+        last = now;
+        Mark({false, now, {}});
+    }
+    void Cleared(GLbitfield mask) {
+        if (capturing) Mark({true, last, Clear::Read(mask)});
+    }
+
+private:
+    void Mark(Event e) {
+        events.push_back(std::move(e));
+        glPassThrough(static_cast<GLfloat>(events.size() - 1));
+    }
+};
+
+}  // namespace
+
+// The state calls the engine (and this program) make, seen on their way to GL.
+extern "C" {
+#define ORVIK_WRAP(name, params, args)  \
+    void __real_##name params;          \
+    void __wrap_##name params {         \
+        __real_##name args;             \
+        Recorder::Get().StateChanged(); \
+    }
+ORVIK_WRAP(glEnable, (GLenum cap), (cap))
+ORVIK_WRAP(glDisable, (GLenum cap), (cap))
+ORVIK_WRAP(glBlendFunc, (GLenum s, GLenum d), (s, d))
+ORVIK_WRAP(glDepthMask, (GLboolean m), (m))
+ORVIK_WRAP(glDepthFunc, (GLenum f), (f))
+ORVIK_WRAP(glBindTexture, (GLenum t, GLuint n), (t, n))
+ORVIK_WRAP(glAlphaFunc, (GLenum f, GLclampf r), (f, r))
+ORVIK_WRAP(glTexEnvi, (GLenum t, GLenum p, GLint v), (t, p, v))
+ORVIK_WRAP(glShadeModel, (GLenum m), (m))
+ORVIK_WRAP(glPopAttrib, (), ())
+ORVIK_WRAP(glStencilFunc, (GLenum f, GLint r, GLuint m), (f, r, m))
+ORVIK_WRAP(glStencilOp, (GLenum a, GLenum b, GLenum c), (a, b, c))
+ORVIK_WRAP(glStencilMask, (GLuint m), (m))
+ORVIK_WRAP(glColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a))
+ORVIK_WRAP(glPolygonOffset, (GLfloat f, GLfloat u), (f, u))
+#undef ORVIK_WRAP
+void __real_glClear(GLbitfield mask);
+void __wrap_glClear(GLbitfield mask) {
+    __real_glClear(mask);
+    Recorder::Get().Cleared(mask);
+}
+}
+
+namespace {
+
 /// The application in a temporary folder, in the playing state on the demo scene.
 struct Scene {
     std::filesystem::path root;
@@ -339,7 +490,8 @@ struct Scene {
 };
 
 /// The triangles of one scene frame as GL feedback gives them (polygons in window coordinates with their
-/// lit colours and texture coordinates), fanned into one array and drawn in window space.
+/// lit colours and texture coordinates), fanned into arrays, one per run of one drawing state, with the
+/// scene's clears between them, drawn in window space.
 class FeedbackTriangles {
 public:
     using Vertex = bench::QuadArray::Vertex;
@@ -348,36 +500,48 @@ public:
         std::vector<GLfloat> buffer(8u << 20);
         glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
         glRenderMode(GL_FEEDBACK);
+        Recorder& recorder = Recorder::Get();
+        recorder.Begin();
         scene.Frame();
+        recorder.capturing = false;
         const GLint n = glRenderMode(GL_RENDER);
         if (n <= 0) return false;
+        const DrawState* state = nullptr;
         // Token, then for a polygon its vertex count; each vertex x y z, r g b a, s t r q.
         constexpr int kVertex = 11;
         for (GLint i = 0; i < n;) {
             const auto token = static_cast<GLenum>(buffer[static_cast<size_t>(i++)]);
             if (token == GL_POLYGON_TOKEN) {
                 const int count = static_cast<int>(buffer[static_cast<size_t>(i++)]);
+                if (!state) return false;
                 std::vector<Vertex> polygon;
                 for (int k = 0; k < count; ++k, i += kVertex) {
                     const GLfloat* f = &buffer[static_cast<size_t>(i)];
-                    polygon.push_back({f[7], f[8], f[3], f[4], f[5], f[6], f[0], f[1], f[2]});
+                    const float q = f[10] != 0.0f ? f[10] : 1.0f;
+                    polygon.push_back({f[7] / q, f[8] / q, f[3], f[4], f[5], f[6], f[0], f[1], f[2]});
                 }
-                bool opaque = true;
-                for (const Vertex& v : polygon) opaque = opaque && v.a >= 1.0f;
-                if (m_Runs.empty() || m_Runs.back().opaque != opaque) m_Runs.push_back({opaque, {}});
-                bench::QuadArray& into = m_Runs.back().triangles;
+                if (m_Steps.empty() || m_Steps.back().clear || !(m_Steps.back().state == *state))
+                    m_Steps.push_back({nullptr, *state, {}});
+                bench::QuadArray& into = m_Steps.back().triangles;
                 for (int k = 1; k + 1 < count; ++k) {
                     into.Add(polygon[0]);
                     into.Add(polygon[static_cast<size_t>(k)]);
                     into.Add(polygon[static_cast<size_t>(k + 1)]);
                 }
+                m_bFog = m_bFog || state->Fog();
             } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
                        token == GL_COPY_PIXEL_TOKEN) {
                 i += kVertex;
             } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
                 i += 2 * kVertex;
             } else if (token == GL_PASS_THROUGH_TOKEN) {
-                ++i;
+                const auto index = static_cast<size_t>(buffer[static_cast<size_t>(i++)]);
+                if (index >= recorder.events.size()) return false;
+                const Recorder::Event& e = recorder.events[index];
+                if (e.isClear)
+                    m_Steps.push_back({std::make_shared<Clear>(e.clear), e.state, {}});
+                else
+                    state = &e.state;
             } else {
                 return false;
             }
@@ -385,12 +549,10 @@ public:
         return Triangles() > 0;
     }
 
-    /// The floor: the window-space triangles in the scene's order, one vertex array per run of one state.
-    /// The scene's textures are white, so the colours alone give its picture: opaque triangles with
-    /// neither texture nor blending, see-through ones (shadows, fading bodies) blended. Feedback
-    /// gives only the faces the scene's culling kept, so culling has nothing left to do.
+    /// The floor: the window-space triangles in the scene's order, one vertex array per run of one state,
+    /// set as the scene had it; the scene's clears where it made them. Feedback gives only the faces the
+    /// scene's culling kept, so culling has nothing left to do.
     void Frame(int width, int height) const {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
         glLoadIdentity();
@@ -402,16 +564,19 @@ public:
         glDisable(GL_LIGHTING);
         glDisable(GL_CULL_FACE);
         glDisable(GL_FOG);
-        glDisable(GL_TEXTURE_2D);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        for (const Run& run : m_Runs) {
-            if (run.opaque)
-                glDisable(GL_BLEND);
-            else
-                glEnable(GL_BLEND);
-            run.triangles.Draw(0, GL_TRIANGLES);
+        for (const Step& step : m_Steps) {
+            step.state.Apply();
+            if (step.clear) {
+                const Clear& c = *step.clear;
+                c.scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
+                glScissor(c.box[0], c.box[1], c.box[2], c.box[3]);
+                glClearColor(c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
+                glClearDepth(c.depth);
+                glClearStencil(c.stencil);
+                glClear(c.mask);
+            } else {
+                step.triangles.Draw(static_cast<uint32_t>(step.state.v[12]), GL_TRIANGLES);
+            }
         }
         glPopAttrib();
         glMatrixMode(GL_PROJECTION);
@@ -422,18 +587,27 @@ public:
     }
     size_t Triangles() const {
         size_t n = 0;
-        for (const Run& run : m_Runs) n += run.triangles.Vertices() / 3;
+        for (const Step& step : m_Steps) n += step.triangles.Vertices() / 3;
         return n;
     }
-    size_t Runs() const { return m_Runs.size(); }
+    size_t Runs() const {
+        size_t n = 0;
+        for (const Step& step : m_Steps) n += step.clear ? 0 : 1;
+        return n;
+    }
+    size_t Clears() const { return m_Steps.size() - Runs(); }
+    /// Whether the scene drew with fog, which the floor leaves out.
+    bool Fog() const { return m_bFog; }
 
 private:
-    /// Triangles drawn one after another in one state, in the scene's order.
-    struct Run {
-        bool opaque;
+    /// A clear, or triangles drawn one after another in one state, in the scene's order.
+    struct Step {
+        std::shared_ptr<Clear> clear;
+        DrawState state;
         bench::QuadArray triangles;
     };
-    std::vector<Run> m_Runs;
+    std::vector<Step> m_Steps;
+    bool m_bFog = false;
 };
 struct Context {
     Scene scene;
@@ -462,8 +636,8 @@ Context* GetContext() {
 }
 
 /// The pixels whose colours differ by more than kSteps in any channel. The scene interpolates colours
-/// with perspective, the floor in window space: a few steps apart, never more.
-constexpr int kSteps = 8;
+/// with perspective, the floor in window space: a step apart at most.
+constexpr int kSteps = 1;
 size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     if (a.size() != b.size() || a.empty()) return SIZE_MAX;
     size_t differ = 0;
@@ -507,8 +681,10 @@ int main() {
             worst = std::max(worst, differ);
             return differ == 0;
         });
-    std::printf("triangles of a frame: %zu in %zu arrays; %zu pixels differ by more than %d steps\n",
-                c->floor.Triangles(), c->floor.Runs(), worst, kSteps);
+    std::printf(
+        "triangles of a frame: %zu in %zu arrays, %zu clears%s; %zu pixels differ by more than %d steps\n",
+        c->floor.Triangles(), c->floor.Runs(), c->floor.Clears(),
+        c->floor.Fog() ? " (the scene's fog left out)" : "", worst, kSteps);
     // The part of the frame that draws nothing, on its own.
     GetFrame().m_fFrameStep = kStep;
     std::vector<double> cpu;

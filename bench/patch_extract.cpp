@@ -3,9 +3,11 @@
 //   big      about 280 MB of deflated game data in 2,000 files below 40 folders
 //   tiny     20,000 files of a few bytes below 200 folders
 //   folders  8,000 folder entries (and one small file in every tenth)
-// Both run in turns; prints the median of the per-turn wall-time ratios, ours / bsdtar, per archive; it has
-// to stay at or below 1.2. Arguments: the archive names to run (all by default), "-r N" for the repetitions
-// (5) and "-d FOLDER" for where the archives are written and unpacked (the temporary folder).
+// Both run in turns; each side is timed by the user and system time it takes, bsdtar's process included
+// (what `time` shows for each), so that waiting for a core on a loaded machine counts for neither side.
+// Prints the median of the per-turn ratios, ours / bsdtar, per archive; it has to stay at or below 1.2.
+// Arguments: the archive names to run (all by default), "-r N" for the repetitions (11) and "-d FOLDER" for
+// where the archives are written and unpacked (the temporary folder).
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
@@ -155,6 +157,7 @@ bool Run(const char* name, const std::function<void(const fs::path&)>& write, co
     options.limit = kLimit;
     options.warmups = 1;  // both then find the archive in the page cache
     options.turns = repetitions;
+    options.clock = benchratio::Clock::ProcessAndChildrenCpu;
     using Listing = std::map<std::string, size_t>;
     const auto r = benchratio::InTurns<Listing>(
         options,
@@ -183,7 +186,7 @@ bool Run(const char* name, const std::function<void(const fs::path&)>& write, co
 }  // namespace
 
 int main(int argc, char** argv) {
-    int repetitions = 5;
+    int repetitions = 11;
     fs::path base = fs::temp_directory_path();
     std::vector<std::string> wanted;
     for (int i = 1; i < argc; ++i) {

@@ -57,16 +57,25 @@ std::string EntryName(const ZipEntryInfo& info) {
     return platform::cp949::ToUtf8(info.name);
 }
 
-// The unpacked bytes of one entry in a temporary file beside the target; removed unless committed.
+// The unpacked bytes of one entry: for a file that replaces one, in a temporary file beside the target,
+// renamed over it once whole; for a new file, in the target itself, made here and nowhere else (there is
+// nothing to keep whole, and a rename per file was most of the cost of many small files). Removed unless
+// committed.
 class EntryFile {
 public:
-    EntryFile(const fs::path& target, mode_t mode) {
-        std::string pattern = (target.parent_path() / (".tellwyn-XXXXXX")).string();
-        m_File.Reset(mkostemp(pattern.data(), O_CLOEXEC));
-        if (m_File) {
-            m_path = pattern;
-            ::fchmod(m_File.Get(), mode);
+    EntryFile(const fs::path& target, mode_t mode, bool replaces) {
+        if (replaces) {
+            std::string pattern = (target.parent_path() / (".tellwyn-XXXXXX")).string();
+            m_File.Reset(mkostemp(pattern.data(), O_CLOEXEC));
+            if (m_File) m_path = pattern;
+        } else {
+            m_File.Reset(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (m_File) {
+                m_path = target;
+                m_bInPlace = true;
+            }
         }
+        if (m_File) ::fchmod(m_File.Get(), mode);
     }
     ~EntryFile() {
         m_File.Reset();
@@ -90,7 +99,7 @@ public:
         return true;
     }
     bool CommitTo(const fs::path& target) {
-        if (!m_File.Close() || ::rename(m_path.c_str(), target.c_str()) != 0) return false;
+        if (!m_File.Close() || (!m_bInPlace && ::rename(m_path.c_str(), target.c_str()) != 0)) return false;
         m_path.clear();
         return true;
     }
@@ -98,6 +107,7 @@ public:
 private:
     platform::UniqueFd m_File;
     fs::path m_path;
+    bool m_bInPlace = false;
 };
 
 enum class Unpack { Ok, CannotCreate, WriteFailed, ReadFailed, TooLarge, PastDeclaredSize };
@@ -274,6 +284,7 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
     uint64_t total = 0;
     std::unordered_map<std::string, fs::path> created;
     std::unordered_set<std::string> readyFolders;
+    std::unordered_set<std::string> linkFreeFolders;
     // New files are not added to the path module's folder listings one by one (that would read a folder
     // once per file); they are forgotten once, whichever way the extraction ends.
     struct ForgetListings {
@@ -326,18 +337,30 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
             earlier != created.end() ? earlier->second : platform::paths::Resolve(context.installDir, *clean);
         // Folders already checked in this run (inside the install folder, no link on the way, a writable
         // folder) are not walked again for every file they receive: only the entry itself is looked at.
-        const fs::path parent = target.parent_path();
+        // Folders of folder entries are only known to be free of links (writing is checked at their first
+        // file), which spares the walk for the folders after them.
+        const fs::path dir = isDirectory && !target.has_filename() ? target.parent_path() : target;
+        const fs::path parent = dir.parent_path();
         const bool parentReady = !isDirectory && readyFolders.count(parent.native()) != 0;
+        const bool parentWalked = parentReady || (isDirectory && linkFreeFolders.count(parent.native()) != 0);
         struct stat replaced {};
-        const bool existed = ::lstat(target.c_str(), &replaced) == 0;
-        if (parentReady ? existed && S_ISLNK(replaced.st_mode)
-                        : !platform::paths::IsFreeOfLinks(context.installDir, target)) {
+        const bool existed = ::lstat(dir.c_str(), &replaced) == 0;
+        if (parentWalked ? existed && S_ISLNK(replaced.st_mode)
+                         : !platform::paths::IsFreeOfLinks(context.installDir, target)) {
             log.Write("[ExtractPatch] Refused %s: through a link\n", name.c_str());
             continue;
         }
 
         if (isDirectory) {
-            if (!CreateDirectory(target)) return FailDirectory(log, name);
+            // Below a folder walked already, a missing folder is one mkdir; anything else (a file in the
+            // way, a failure) takes the full path with its reports.
+            const bool made = parentWalked && !existed && ::mkdir(dir.c_str(), 0777) == 0;
+            if (made)
+                platform::paths::NoteCreated(dir, true);
+            else if (!(parentWalked && existed && S_ISDIR(replaced.st_mode)) && !CreateDirectory(target))
+                return FailDirectory(log, name);
+            linkFreeFolders.insert(dir.native());
+            if (!parentWalked) linkFreeFolders.insert(parent.native());
             continue;
         }
 
@@ -359,7 +382,7 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
         const std::optional<mode_t> replacedMode =
             existed && S_ISREG(replaced.st_mode) ? std::optional<mode_t>(replaced.st_mode) : std::nullopt;
         const bool program = std::find(programs.begin(), programs.end(), folded) != programs.end();
-        EntryFile file(target, ModeForReplacement(info.UnixMode(), replacedMode, umask, program));
+        EntryFile file(target, ModeForReplacement(info.UnixMode(), replacedMode, umask, program), existed);
         if (!file.Open()) {
             log.Write("[ExtractPatch] Cannot write beside %s (%s)\n", target.string().c_str(),
                       std::strerror(errno));

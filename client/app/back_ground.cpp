@@ -104,8 +104,7 @@ void CBackGround::RenderLayers(float fBlending, CGLBase& gl) {
     gl.EndOrtho2D();
 
     glTranslatef(100.0f, 800.0f, -2000.0f);
-    if (!m_PetalTex.Bind(0)) glBindTexture(GL_TEXTURE_2D, 0);
-    for (auto& petal : m_Petals1) petal->Draw(dt);
+    DrawPetals(m_Petals1, dt);
 
     gl.BeginOrtho2D(false);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -134,12 +133,20 @@ void CBackGround::RenderLayers(float fBlending, CGLBase& gl) {
     gl.EndOrtho2D();
 
     glTranslatef(100.0f, 200.0f, -1000.0f);
-    if (!m_PetalTex.Bind(0)) glBindTexture(GL_TEXTURE_2D, 0);
-    for (auto& petal : m_Petals2) petal->Draw(dt);
+    DrawPetals(m_Petals2, dt);
 
     glDepthMask(GL_TRUE);
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+}
+
+void CBackGround::DrawPetals(std::list<std::unique_ptr<CPetal>>& group, float dt) {
+    // Without their picture the petals would be plain white squares: they still move, but show nothing.
+    if (!m_PetalTex.Bind(0)) {
+        for (auto& petal : group) petal->Advance(dt);
+        return;
+    }
+    for (auto& petal : group) petal->Draw(dt);
 }
 
 void CBackGround::Render(float fBlending) {
@@ -155,7 +162,7 @@ void CBackGround::Render(float fBlending) {
     }
 }
 
-void CPetal::Draw(float dt) {
+void CPetal::Advance(float dt) {
     timer += dt;
     if (timer > period) {
         y = 0.0f;
@@ -165,6 +172,10 @@ void CPetal::Draw(float dt) {
     }
     y -= dt * 50.0f;
     x -= dt * 40.0f;
+}
+
+void CPetal::Draw(float dt) {
+    Advance(dt);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glDisable(GL_CULL_FACE);
     glPushMatrix();

@@ -12,7 +12,9 @@ class CGLBase;
 class CPetal {
 public:
     virtual ~CPetal() = default;
-    /// Advances the petal by dt seconds (restarting it at the top once its period has run) and draws it.
+    /// Advances the petal by dt seconds (restarting it at the top once its period has run).
+    void Advance(float dt);
+    /// Advances the petal and draws it.
     void Draw(float dt);
 
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -52,6 +54,7 @@ public:
 
 private:
     void DrawLayer(CTexture& texture, float zoom, float width, float top, float height);
+    void DrawPetals(std::list<std::unique_ptr<CPetal>>& group, float dt);
     void RenderLayers(float fBlending, CGLBase& gl);
 
     CGLBase* m_pGL = nullptr;

@@ -8,6 +8,8 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,48 @@ void Quad(uint32_t texture, float x, float y, float w, float h) {
     glVertex2f(x + w, y + h);
     glEnd();
 }
+
+/// The quads of one pass over a text: those whose bitmaps sit in one atlas go into one vertex array drawn
+/// at once (a draw per glyph is most of a short text's cost); a record without an atlas place draws from
+/// its own texture. Same triangles, same texels, so the same pixels as a quad per glyph.
+class GlyphQuads {
+public:
+    explicit GlyphQuads(std::vector<float>& buffer) : m_v(buffer) { m_v.clear(); }
+    ~GlyphQuads() { Flush(); }
+    GlyphQuads(const GlyphQuads&) = delete;
+    GlyphQuads& operator=(const GlyphQuads&) = delete;
+
+    void Add(const GlyphRecord& rec, bool outline, float x, float y, float w, float h) {
+        // An empty bitmap covers no pixel.
+        if (w == 0.0f || h == 0.0f) return;
+        if (!rec.atlas) {
+            Flush();
+            Quad((outline ? rec.outlineTexture : rec.glyphTexture).Name(), x, y, w, h);
+            return;
+        }
+        if (rec.atlas != m_atlas) Flush();
+        m_atlas = rec.atlas;
+        const GlyphAtlasRect& t = outline ? rec.outlineInAtlas : rec.glyphInAtlas;
+        const float corners[6][4] = {{t.u0, t.v0, x, y},         {t.u0, t.v1, x, y + h},
+                                     {t.u1, t.v1, x + w, y + h}, {t.u1, t.v0, x + w, y},
+                                     {t.u0, t.v0, x, y},         {t.u1, t.v1, x + w, y + h}};
+        for (const auto& c : corners) m_v.insert(m_v.end(), {c[0], c[1], c[2], c[3], 0.0f});
+    }
+
+    void Flush() {
+        if (m_v.empty()) return;
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_atlas));
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glInterleavedArrays(GL_T2F_V3F, 0, m_v.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_v.size() / 5));
+        glPopClientAttrib();
+        m_v.clear();
+    }
+
+private:
+    std::vector<float>& m_v;
+    uint32_t m_atlas = 0;
+};
 
 std::string Cut(std::string_view text) {
     // The text up to its first NUL, as the zero-terminated callers pass it.
@@ -290,23 +334,24 @@ void gDrawText::DrawGlyphs(int32_t x, int32_t y, std::string_view text) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     if (m_mode == 4 || m_mode == 5 || m_mode == 6) {
         glColor4f(m_outlineColor[0], m_outlineColor[1], m_outlineColor[2], m_outlineColor[3]);
+        GlyphQuads quads(m_glyphVertices);
         int32_t ox = x;
         for (char c : text) {
             const GlyphRecord& rec = m_current->Get(c);
             if (rec.outlineTexture)
-                Quad(rec.outlineTexture.Name(), static_cast<float>(ox + rec.outlineLeft),
-                     static_cast<float>(y - rec.outlineTop), static_cast<float>(rec.outlineWidth),
-                     static_cast<float>(rec.outlineRows));
+                quads.Add(rec, true, static_cast<float>(ox + rec.outlineLeft),
+                          static_cast<float>(y - rec.outlineTop), static_cast<float>(rec.outlineWidth),
+                          static_cast<float>(rec.outlineRows));
             ox += rec.advance;
         }
     }
     glColor4ub(m_textColor[0], m_textColor[1], m_textColor[2], 255);
+    GlyphQuads quads(m_glyphVertices);
     for (char c : text) {
         const GlyphRecord& rec = m_current->Get(c);
         if (rec.glyphTexture)
-            Quad(rec.glyphTexture.Name(), static_cast<float>(x + rec.left + 2),
-                 static_cast<float>(y - rec.top + 2), static_cast<float>(rec.width),
-                 static_cast<float>(rec.rows));
+            quads.Add(rec, false, static_cast<float>(x + rec.left + 2), static_cast<float>(y - rec.top + 2),
+                      static_cast<float>(rec.width), static_cast<float>(rec.rows));
         x += rec.advance;
     }
 }
@@ -319,24 +364,28 @@ void gDrawText::DrawGlyphsOutlined(int32_t x, int32_t y, std::string_view text) 
     // In window coordinates a quad extends downwards: its rows run towards smaller y.
     if (m_mode == 4) {
         glColor4f(0, 0, 0, 1);
+        GlyphQuads quads(m_glyphVertices);
         int32_t ox = x;
         for (char c : text) {
             const GlyphRecord& rec = m_current->Get(c);
             if (rec.outlineTexture)
-                Quad(rec.outlineTexture.Name(), static_cast<float>(ox + rec.outlineLeft),
-                     static_cast<float>(y + rec.outlineTop), static_cast<float>(rec.outlineWidth),
-                     -static_cast<float>(rec.outlineRows));
+                quads.Add(rec, true, static_cast<float>(ox + rec.outlineLeft),
+                          static_cast<float>(y + rec.outlineTop), static_cast<float>(rec.outlineWidth),
+                          -static_cast<float>(rec.outlineRows));
             ox += rec.advance;
         }
     }
     glColor4ub(m_textColor[0], m_textColor[1], m_textColor[2], 255);
-    for (char c : text) {
-        const GlyphRecord& rec = m_current->Get(c);
-        if (rec.glyphTexture)
-            Quad(rec.glyphTexture.Name(), static_cast<float>(x + rec.left + 2),
-                 static_cast<float>(y + rec.top - 2), static_cast<float>(rec.width),
-                 -static_cast<float>(rec.rows));
-        x += rec.advance;
+    {
+        GlyphQuads quads(m_glyphVertices);
+        for (char c : text) {
+            const GlyphRecord& rec = m_current->Get(c);
+            if (rec.glyphTexture)
+                quads.Add(rec, false, static_cast<float>(x + rec.left + 2),
+                          static_cast<float>(y + rec.top - 2), static_cast<float>(rec.width),
+                          -static_cast<float>(rec.rows));
+            x += rec.advance;
+        }
     }
     glDisable(GL_BLEND);
 }

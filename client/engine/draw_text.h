@@ -159,6 +159,8 @@ private:
     int32_t m_nLines = 0;
     std::array<std::string, kMaxLines> m_lines;
     TextScale m_scale;
+    /// The vertices of the glyph quads being gathered, kept to spare an allocation per text.
+    std::vector<float> m_glyphVertices;
     bool m_sweepStarted = false;
     uint32_t m_lastSweep = 0;
 };

@@ -6,10 +6,12 @@
 #include FT_GLYPH_H
 #include FT_STROKER_H
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/paths.h"
 
@@ -39,6 +41,73 @@ std::filesystem::path SystemFace(const std::string& name) {
     if (name == "arial") return std::filesystem::path(kLiberation) / "LiberationSans-Regular.ttf";
     return {};
 }
+
+/// Collects the bitmaps of the records one build makes and packs them into one alpha texture, in shelves,
+/// with a row and a column of empty texels around each, so that filtering never reaches a neighbour.
+class GlyphAtlasBuilder {
+public:
+    void Add(char c, bool outline, const FT_Bitmap& bm) {
+        if (!outline) m_Made.insert(c);
+        const auto w = static_cast<int32_t>(bm.width), h = static_cast<int32_t>(bm.rows);
+        if (w <= 0 || h <= 0 || !bm.buffer) return;
+        // Read as the record's own texture reads it: rows of `width` bytes.
+        m_Bitmaps.push_back({c, outline, w, h, std::vector<uint8_t>(bm.buffer, bm.buffer + size_t(w) * h)});
+    }
+    /// Whether this build made the record (rather than keeping one the set had).
+    bool Made(char c) const { return m_Made.count(c) != 0; }
+
+    void Upload(GlyphSet& set, CTextureUploader& textures) {
+        if (m_Bitmaps.empty()) return;
+        int32_t x = 1, y = 1, shelf = 0;
+        struct Place {
+            int32_t x, y;
+        };
+        std::vector<Place> places;
+        for (const Bitmap& b : m_Bitmaps) {
+            if (x + b.w + 1 > kWidth) {
+                x = 1;
+                y += shelf + 1;
+                shelf = 0;
+            }
+            places.push_back({x, y});
+            x += b.w + 1;
+            shelf = std::max(shelf, b.h);
+        }
+        const int32_t height = y + shelf + 1;
+        std::vector<uint8_t> texels(size_t(kWidth) * size_t(height), 0);
+        for (size_t i = 0; i < m_Bitmaps.size(); ++i) {
+            const Bitmap& b = m_Bitmaps[i];
+            for (int32_t row = 0; row < b.h; ++row)
+                std::copy_n(&b.pixels[size_t(row) * size_t(b.w)], b.w,
+                            &texels[size_t(places[i].y + row) * kWidth + size_t(places[i].x)]);
+        }
+        CGLTexture atlas = textures.MakeAlphaTexture(kWidth, height, texels.data());
+        const uint32_t name = atlas.Name();
+        if (!atlas) return;
+        const float W = static_cast<float>(kWidth), H = static_cast<float>(height);
+        for (size_t i = 0; i < m_Bitmaps.size(); ++i) {
+            const Bitmap& b = m_Bitmaps[i];
+            GlyphRecord& rec = set.Get(b.c);
+            const GlyphAtlasRect rect{
+                static_cast<float>(places[i].x) / W, static_cast<float>(places[i].y) / H,
+                static_cast<float>(places[i].x + b.w) / W, static_cast<float>(places[i].y + b.h) / H};
+            (b.outline ? rec.outlineInAtlas : rec.glyphInAtlas) = rect;
+            rec.atlas = name;
+        }
+        set.AddAtlas(std::move(atlas));
+    }
+
+private:
+    static constexpr int32_t kWidth = 512;
+    struct Bitmap {
+        char c;
+        bool outline;
+        int32_t w, h;
+        std::vector<uint8_t> pixels;
+    };
+    std::vector<Bitmap> m_Bitmaps;
+    std::set<char> m_Made;
+};
 
 }  // namespace
 
@@ -94,6 +163,7 @@ bool BuildGlyphSet(const std::filesystem::path& file, int32_t pixelHeight, Glyph
     }
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight > 0 ? pixelHeight : 1));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GlyphAtlasBuilder atlas;
     bool loadFailed = false;
     for (int code = 0; code < 128; ++code) {
         if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0) {
@@ -106,6 +176,7 @@ bool BuildGlyphSet(const std::filesystem::path& file, int32_t pixelHeight, Glyph
         GlyphRecord rec;
         rec.glyphTexture = textures.MakeAlphaTexture(static_cast<int32_t>(bm.width),
                                                      static_cast<int32_t>(bm.rows), bm.buffer);
+        atlas.Add(c, false, bm);
         rec.width = static_cast<int32_t>(bm.width);
         rec.rows = static_cast<int32_t>(bm.rows);
         rec.left = face->glyph->bitmap_left;
@@ -121,6 +192,8 @@ bool BuildGlyphSet(const std::filesystem::path& file, int32_t pixelHeight, Glyph
         if (FT_Load_Glyph(face, FT_Get_Char_Index(face, static_cast<FT_ULong>(code)), FT_LOAD_DEFAULT) != 0)
             continue;
         GlyphRecord& rec = set.Get(static_cast<char>(code));
+        // A kept record gets this build's outline texture, which its atlas place does not hold.
+        if (!atlas.Made(static_cast<char>(code))) rec.atlas = 0;
         FT_Glyph glyph = nullptr;
         if (FT_Get_Glyph(face->glyph, &glyph) != 0) continue;
         if (glyph->format == FT_GLYPH_FORMAT_OUTLINE) FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1);
@@ -128,6 +201,7 @@ bool BuildGlyphSet(const std::filesystem::path& file, int32_t pixelHeight, Glyph
             const FT_Bitmap& bm = reinterpret_cast<FT_BitmapGlyph>(glyph)->bitmap;
             rec.outlineTexture = textures.MakeAlphaTexture(static_cast<int32_t>(bm.width),
                                                            static_cast<int32_t>(bm.rows), bm.buffer);
+            if (atlas.Made(static_cast<char>(code))) atlas.Add(static_cast<char>(code), true, bm);
             rec.outlineWidth = static_cast<int32_t>(bm.width);
             rec.outlineRows = static_cast<int32_t>(bm.rows);
             // The stroked bitmap's own offsets: the slot's offsets after an unrendered load are 0 for
@@ -140,6 +214,7 @@ bool BuildGlyphSet(const std::filesystem::path& file, int32_t pixelHeight, Glyph
     // One line for a face that fails, never one per character.
     if (loadFailed) FontLog("ERROR::FREETYTPE: Failed to load Glyph. (" + file.string() + ")");
     FT_Stroker_Done(stroker);
+    atlas.Upload(set, textures);
     glBindTexture(GL_TEXTURE_2D, 0);
     FT_Done_Face(face);
     FT_Done_FreeType(library);

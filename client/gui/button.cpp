@@ -118,6 +118,7 @@ void CLogInButton::SetTexture(const std::string& name) {
 bool CLogInButton::SetTexID(const std::string& name) {
     uint32_t id = 0;
     int32_t w = 0, h = 0;
+    if (!m_nTexture) m_strTexName = name;
     if (!FindSingleFrameTexture(name, id, w, h)) return false;
     m_strTexName = name;
     m_nTexture = id;
@@ -181,6 +182,8 @@ void CLogInButton::OnDraw(int32_t look) {
             return;
     }
     m_nLastLook = look;
+    // A picture named but not loaded shows nothing, as for the other windows.
+    if (m_nTexture == 0 && !m_strTexName.empty()) return;
     DrawTexturedRect(m_nTexture, m_Rect, m_UV[uv], m_fAlpha);
 }
 
@@ -226,6 +229,7 @@ void CLogInButton::DrawClick() {
 bool CImageButton::SetTexID(const std::string& name) {
     uint32_t id = 0;
     int32_t w = 0, h = 0;
+    if (!m_nTexture) m_strTexName = name;
     if (!FindSingleFrameTexture(name, id, w, h)) return false;
     m_strTexName = name;
     m_nTexture = id;

@@ -133,9 +133,11 @@ GUIPoint CGUIWindow::GetRectSize() const {
 }
 
 void CGUIWindow::DrawQuad(float left, float top, float right, float bottom, bool blended) {
+    const size_t frame = static_cast<size_t>(std::clamp(m_nFrame, 0, kMaxFrames - 1));
+    // A picture named but not loaded shows nothing, rather than a white rectangle of its size.
+    if (m_TexID[frame] == 0 && !m_strTexName.empty()) return;
     const bool blend = glIsEnabled(GL_BLEND) == GL_TRUE;
     glEnable(GL_TEXTURE_2D);
-    const size_t frame = static_cast<size_t>(std::clamp(m_nFrame, 0, kMaxFrames - 1));
     glBindTexture(GL_TEXTURE_2D, m_TexID[frame]);
     if (blended) {
         glEnable(GL_BLEND);

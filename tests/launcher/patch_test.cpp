@@ -126,6 +126,40 @@ TEST_F(PatchTest, CorruptedEntryFailsAndLeavesTheOldFile) {
     EXPECT_EQ(InstalledNames(), (std::vector<std::string>{"data", "data/first.txt", "data/keep.txt"}));
 }
 
+TEST_F(PatchTest, CorruptedNewFileIsNotLeftBehind) {
+    // A new file is written in place: the half that failed its check must go again.
+    ZipWriter zip;
+    zip.AddFile("data/first.txt", "first", ZipMethod::kStored);
+    ZipWriter::Options bad;
+    bad.crcOverride = 0x12345678;
+    zip.AddFile("data/new.txt", std::string(5000, 'n'), ZipMethod::kDeflate, bad);
+
+    EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_EQ(InstalledNames(), (std::vector<std::string>{"data", "data/first.txt"}));
+}
+
+TEST_F(PatchTest, FolderEntriesBelowACheckedFolderStillStopAtALink) {
+    // "maps" is walked for its first folder; the next ones below it are looked at one by one.
+    fs::create_directories(temp.path() / "elsewhere");
+    fs::create_directories(install / "maps");
+    fs::create_symlink(temp.path() / "elsewhere", install / "maps/linked");
+    ZipWriter zip;
+    zip.AddDirectory("maps/first/");
+    zip.AddDirectory("maps/linked/");
+    zip.AddDirectory("maps/linked/inner/");
+    zip.AddDirectory("maps/second/");
+    zip.AddDirectory("maps/second/third/");
+    zip.AddFile("maps/second/third/tile.dat", "tile", ZipMethod::kStored);
+
+    EXPECT_TRUE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_TRUE(fs::is_empty(temp.path() / "elsewhere"));
+    EXPECT_EQ(Installed("maps/second/third/tile.dat"), "tile");
+    for (const char* folder : {"maps/first", "maps/second", "maps/second/third"})
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(install / folder))) << folder;
+    EXPECT_TRUE(fs::is_symlink(install / "maps/linked"));
+    EXPECT_NE(LogText().find("Refused maps/linked/: through a link"), std::string::npos);
+}
+
 TEST_F(PatchTest, HostileEntriesAreRefusedAndTheRestIsWritten) {
     const fs::path outside = temp.path() / "x";
     const std::string absolute = (temp.path() / "abs").string();

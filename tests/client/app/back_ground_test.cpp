@@ -123,4 +123,33 @@ TEST_F(BackGroundTest, MiddleLayerCoversTheBackLayerAndAMissingPictureDrawsWhite
     EXPECT_EQ(Pixel(32, 24), (std::array<int, 3>{255, 255, 255}));
 }
 
+TEST_F(BackGroundTest, PetalsShowOnlyWithTheirPictureAndMoveEitherWay) {
+    // A view into the petals' space; the layers have no pictures, so they take no room.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-1.0, 1.0, -0.75, 0.75, 1.0, 10000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    auto lit = [&] {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) n += Pixel(x, y) != std::array<int, 3>{0, 0, 0};
+        return n;
+    };
+    for (const bool picture : {true, false}) {
+        if (picture) Picture("sakura.shd", SolidShd(8, 8, {255, 255, 255, 255}));
+        CBackGround background;
+        background.SetGLBase(&gl);
+        background.Init();
+        if (!picture) background.m_PetalTex.Release();
+        const float before = background.m_Petals1.front()->timer;
+        Frames(background, 1, 0.25f);
+        EXPECT_FLOAT_EQ(background.m_Petals1.front()->timer, before + 0.25f) << picture;
+        if (picture)
+            EXPECT_GT(lit(), 0);
+        else
+            EXPECT_EQ(lit(), 0);
+    }
+}
+
 }  // namespace

@@ -327,4 +327,38 @@ TEST_F(GlyphDraw, DoubleByteCharactersDrawNothingBetweenTheirNeighbours) {
     EXPECT_EQ(Read(), withHangul);
 }
 
+TEST_F(GlyphDraw, ATextFromTheAtlasHasThePixelsOfOneQuadPerGlyph) {
+    const std::string s = "Hp 1234, jy!";
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const uint8_t red[4] = {255, 0, 0, 255};
+    auto frames = [&] {
+        std::vector<std::vector<uint8_t>> out;
+        for (int mode : {0, 4}) {
+            Clear();
+            text->DrawStringInRect(s, 20, 30, 300, 90, white, red, nullptr, mode);
+            out.push_back(Read());
+        }
+        Clear();
+        text->DrawStringProjected(s, 0, 0, 0, 0, 4, 200, 220, 40);
+        out.push_back(Read());
+        return out;
+    };
+    const auto fromAtlas = frames();
+    // The same records without their atlas places draw from their own textures.
+    GlyphSet& set = text->CurrentGlyphSet();
+    std::vector<char> characters;
+    for (const auto& entry : set.Glyphs()) characters.push_back(entry.first);
+    size_t inAtlas = 0;
+    for (char c : characters) {
+        if (set.Get(c).atlas) ++inAtlas;
+        set.Get(c).atlas = 0;
+    }
+    ASSERT_GT(inAtlas, 90u);
+    const auto perGlyph = frames();
+    for (size_t i = 0; i < fromAtlas.size(); ++i) {
+        EXPECT_EQ(fromAtlas[i], perGlyph[i]) << "frame " << i;
+        EXPECT_FALSE(Bounds(fromAtlas[i], [](const uint8_t* p) { return p[0] > 128; }).Empty()) << i;
+    }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "client/gui/button.h"
 #include "client/gui/edit_box.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/support/gl_readback.h"
@@ -135,6 +136,48 @@ TEST_F(WidgetsGL, AWindowsButtonEditBoxAndLabelDrawInTheirRectangles) {
     EXPECT_TRUE(green.Inside(40, 120, 240, 160))
         << green.l << "," << green.t << " " << green.r << "," << green.b;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(WidgetsGL, APictureNamedButNotLoadedShowsNothingWhileAnUnnamedOneStaysWhite) {
+    struct Case {
+        const char* name;  // null: none given
+        bool shown;
+        uint8_t red, green;
+    };
+    const Case cases[] = {{"red.shd", true, 255, 0}, {"missing.shd", false, 0, 0}, {nullptr, true, 255, 255}};
+    for (const Case& c : cases) {
+        CGUIWindow window;
+        if (c.name) window.SetTexID(c.name);
+        window.SetPos(30, 40);
+        window.SetSize(50, 20);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        GetOverlay2D().BeginOrtho2D(false);
+        window.DrawAlpha();
+        window.Draw();
+        GetOverlay2D().EndOrtho2D();
+        const auto px = Read();
+        const Box drawn = Bounds(px, [](const uint8_t* p) { return p[0] > 0 || p[1] > 0 || p[2] > 0; });
+        const char* label = c.name ? c.name : "(none)";
+        ASSERT_EQ(!drawn.Empty(), c.shown) << label;
+        if (!c.shown) continue;
+        EXPECT_TRUE(drawn.Inside(30, 40, 80, 60)) << label;
+        const uint8_t* centre = &px[(static_cast<size_t>(50) * kW + 55) * 4];
+        EXPECT_EQ(centre[0], c.red) << label;
+        EXPECT_EQ(centre[1], c.green) << label;
+    }
+}
+
+TEST_F(WidgetsGL, AButtonWhosePictureIsNotLoadedShowsNothing) {
+    CLogInButton button;
+    EXPECT_FALSE(button.SetTexID("missing.shd"));
+    button.SetRect(20, 30, 60, 25);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GetOverlay2D().BeginOrtho2D(false);
+    button.OnDraw(CLogInButton::kNormal);
+    GetOverlay2D().EndOrtho2D();
+    EXPECT_TRUE(Bounds(Read(), [](const uint8_t* p) { return p[0] > 0 || p[1] > 0 || p[2] > 0; }).Empty());
 }
 
 TEST_F(WidgetsGL, APushButtonDrawsTheLookOfTheMouse) {
