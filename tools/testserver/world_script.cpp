@@ -76,6 +76,7 @@ TPrivData PrivData(std::int16_t level, std::uint64_t gold) {
     data.SetGold(gold);
     // The sword in hand: the own avatar's animations are found by the weapon kind in use.
     data.SetUseWeaponIndex(demo::kSwordKind);
+    data.SetParamPoint(WorldScript::kFreeStatPoints);
     return data;
 }
 
@@ -179,6 +180,7 @@ void WorldScript::OnRequest(const ClientMessage& message) {
             break;
     }
     if (OnReLocateSkill(message)) return;
+    if (OnIncParameter(message)) return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -256,6 +258,24 @@ int WorldScript::SkillRelocations() {
 WorldScript::SkillRelocation WorldScript::LastSkillRelocation() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_LastSkillRelocation;
+}
+
+bool WorldScript::OnIncParameter(const ClientMessage& message) {
+    CSRequest<3003> raise;
+    if (!ReadClientRequest<3003>(message, raise)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nStatRaises;
+    const auto amount =
+        static_cast<std::int16_t>(std::min<int>(raise.points, std::max<int>(m_nFreeStatPoints, 0)));
+    if (raise.statistic < 0 || raise.statistic > 5 || amount <= 0) return true;
+    m_nFreeStatPoints = static_cast<std::int16_t>(m_nFreeStatPoints - amount);
+    m_server.Push(BuildServerMessage<17003>({raise.statistic, std::int16_t{0}, amount}));
+    return true;
+}
+
+int WorldScript::StatRaises() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nStatRaises;
 }
 
 void WorldScript::StrikeOwnAvatar() {

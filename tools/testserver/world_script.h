@@ -49,6 +49,8 @@ public:
     static constexpr std::int16_t kDamage = 35;
     /// What a monster deals back to the attacker.
     static constexpr std::int16_t kCounterDamage = 4;
+    /// The own avatar's free stat points at the entry.
+    static constexpr std::int16_t kFreeStatPoints = 2;
     static constexpr const char* kOtherName = "Tamsin";
     static constexpr const char* kOtherLine = "Well met, traveller!";
     /// The step on which the other avatar says its line, counted from the entry.
@@ -87,6 +89,8 @@ public:
     /// How many skill relocations arrived, and the last one.
     int SkillRelocations();
     SkillRelocation LastSkillRelocation();
+    /// How many stat raises arrived.
+    int StatRaises();
 
 private:
     struct Walker {
@@ -109,6 +113,8 @@ private:
     void SendSkills();
     /// False when the message is no skill relocation.
     bool OnReLocateSkill(const ClientMessage& message);
+    /// False when the message is no stat raise; a raise spends at most the free points left.
+    bool OnIncParameter(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -120,6 +126,8 @@ private:
     Walker m_Other;
     int m_nSkillRelocations = 0;
     SkillRelocation m_LastSkillRelocation;
+    int m_nStatRaises = 0;
+    std::int16_t m_nFreeStatPoints = kFreeStatPoints;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;
