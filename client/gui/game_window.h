@@ -122,6 +122,8 @@ public:
     virtual void OnRButtonUp(int32_t x, int32_t y) = 0;
     virtual void ShowNoticeText(int32_t stringID, float seconds) = 0;
     virtual void SetRunButton(const std::string& texture) = 0;
+    /// The menu button shows pressed while the exit window is open.
+    virtual void SetMenuButtonPressed(bool pressed) = 0;
 };
 
 /// The repair tool: a mode, not a window.

@@ -115,6 +115,9 @@ public:
     void OnRButtonUp(int32_t x, int32_t y) override;
     void ShowNoticeText(int32_t stringID, float seconds) override;
     void SetRunButton(const std::string& texture) override { m_Log.push_back("run button " + texture); }
+    void SetMenuButtonPressed(bool pressed) override {
+        m_Log.push_back(pressed ? "menu button pressed" : "menu button normal");
+    }
 
     std::array<int32_t, 4> m_Rect{0, 0, 0, 0};
 

@@ -5,16 +5,16 @@
 
 namespace {
 
-int16_t Wrap16(int32_t v) {
+int16_t FormulaWrap16(int32_t v) {
     return static_cast<int16_t>(v);
 }
 
-/// Hundredths as the float nearest to the decimal.
-float Hundredths(int32_t n) {
+/// FormulaHundredths as the float nearest to the decimal.
+float FormulaHundredths(int32_t n) {
     return static_cast<float>(static_cast<double>(n) / 100.0);
 }
 
-int32_t AttackShare(const AttackInputs& in) {
+int32_t FormulaAttackShare(const AttackInputs& in) {
     const float p = in.power, y = in.plyometric, d = in.dexterity, i = in.intellect, k = in.ki;
     switch (in.tribe) {
         case 1:
@@ -55,7 +55,7 @@ int32_t AttackShare(const AttackInputs& in) {
     }
 }
 
-int32_t DefenceShare(const DefenceInputs& in) {
+int32_t FormulaDefenceShare(const DefenceInputs& in) {
     const float p = in.power, y = in.plyometric, d = in.dexterity, i = in.intellect;
     switch (in.tribe) {
         case 1:
@@ -69,27 +69,27 @@ int32_t DefenceShare(const DefenceInputs& in) {
     }
 }
 
-constexpr int32_t kHPEntries = 221;
-constexpr int32_t kMPEntries = 261;
+constexpr int32_t kFormulaHPEntries = 221;
+constexpr int32_t kFormulaMPEntries = 261;
 
-std::array<float, kHPEntries + 1> MakeHPTable() {
-    std::array<float, kHPEntries + 1> t{};
-    for (int32_t n = 1; n <= kHPEntries; ++n) {
+std::array<float, kFormulaHPEntries + 1> FormulaHPTable() {
+    std::array<float, kFormulaHPEntries + 1> t{};
+    for (int32_t n = 1; n <= kFormulaHPEntries; ++n) {
         if (n <= 3)
-            t[n] = Hundredths(20);
+            t[n] = FormulaHundredths(20);
         else if (n <= 10)
-            t[n] = Hundredths(30);
+            t[n] = FormulaHundredths(30);
         else if (n <= 15)
-            t[n] = Hundredths(40);
+            t[n] = FormulaHundredths(40);
         else
-            t[n] = Hundredths(45 + 5 * ((n - 16) / 5));
+            t[n] = FormulaHundredths(45 + 5 * ((n - 16) / 5));
     }
     return t;
 }
 
-std::array<float, kMPEntries> MakeMPTable() {
-    std::array<float, kMPEntries> t{};
-    for (int32_t n = 1; n < kMPEntries; ++n) {
+std::array<float, kFormulaMPEntries> FormulaMPTable() {
+    std::array<float, kFormulaMPEntries> t{};
+    for (int32_t n = 1; n < kFormulaMPEntries; ++n) {
         int32_t h = 0;
         if (n <= 6)
             h = 20;
@@ -111,7 +111,7 @@ std::array<float, kMPEntries> MakeMPTable() {
             h = 150;
         else
             h = 160;
-        t[n] = Hundredths(h);
+        t[n] = FormulaHundredths(h);
     }
     return t;
 }
@@ -119,25 +119,25 @@ std::array<float, kMPEntries> MakeMPTable() {
 }  // namespace
 
 int32_t CalcAttackPower(const AttackInputs& in) {
-    const int16_t base =
-        Wrap16(static_cast<int32_t>(in.weapon + in.skill + in.buff + static_cast<float>(in.reDivision)));
-    const int16_t sum = Wrap16(base + AttackShare(in));
+    const int16_t base = FormulaWrap16(
+        static_cast<int32_t>(in.weapon + in.skill + in.buff + static_cast<float>(in.reDivision)));
+    const int16_t sum = FormulaWrap16(base + FormulaAttackShare(in));
     return static_cast<int32_t>(static_cast<float>(sum) * in.ratio);
 }
 
 float CalcDefencePower(const DefenceInputs& in) {
-    const int16_t base = Wrap16(
+    const int16_t base = FormulaWrap16(
         static_cast<int32_t>(static_cast<float>(in.equipment) + in.buff + static_cast<float>(in.reDivision)));
-    const int16_t sum = Wrap16(base + DefenceShare(in));
+    const int16_t sum = FormulaWrap16(base + FormulaDefenceShare(in));
     return static_cast<float>(sum) * in.ratio;
 }
 
 float GetHPRecoveryRate(int32_t index) {
-    static const std::array<float, kHPEntries + 1> table = MakeHPTable();
-    return table[static_cast<size_t>(std::clamp(index, 1, kHPEntries))];
+    static const std::array<float, kFormulaHPEntries + 1> table = FormulaHPTable();
+    return table[static_cast<size_t>(std::clamp(index, 1, kFormulaHPEntries))];
 }
 
 float GetMPRecoveryRate(int32_t index) {
-    static const std::array<float, kMPEntries> table = MakeMPTable();
-    return table[static_cast<size_t>(std::clamp(index, 0, kMPEntries - 1))];
+    static const std::array<float, kFormulaMPEntries> table = FormulaMPTable();
+    return table[static_cast<size_t>(std::clamp(index, 0, kFormulaMPEntries - 1))];
 }

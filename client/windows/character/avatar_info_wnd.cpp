@@ -26,37 +26,37 @@ constexpr int32_t kStatButtonX = 91;
 constexpr int32_t kStatButtonY = 125;
 constexpr int32_t kStatButtonPitch = 20;
 constexpr int32_t kStatButtonSize = 16;
-constexpr int32_t kTitleHeight = 22;
-constexpr int32_t kTextPvP = 619;
-constexpr int32_t kWeaponElement = 11;
-constexpr int32_t kSkillElement = 12;
-constexpr int32_t kConceptWalk = 2000;
-constexpr int32_t kStateWalk = 2001;
-constexpr int32_t kStateRunAgain = 2003;
+constexpr int32_t kInfoTitleHeight = 22;
+constexpr int32_t kInfoTextPvP = 619;
+constexpr int32_t kInfoWeaponElement = 11;
+constexpr int32_t kInfoSkillElement = 12;
+constexpr int32_t kInfoConceptWalk = 2000;
+constexpr int32_t kInfoStateWalk = 2001;
+constexpr int32_t kInfoStateRunAgain = 2003;
 constexpr float kMaxSPRecoverySeconds = 30.0f;
-constexpr int32_t kBuffAttack = 2;
-constexpr int32_t kBuffDefence = 1;
-constexpr int32_t kBuffDefenceRatio = 16;
-constexpr int32_t kBuffAttackRatio = 32;
-constexpr int32_t kBuffCritical = 64;
+constexpr int32_t kInfoBuffAttack = 2;
+constexpr int32_t kInfoBuffDefence = 1;
+constexpr int32_t kInfoBuffDefenceRatio = 16;
+constexpr int32_t kInfoBuffAttackRatio = 32;
+constexpr int32_t kInfoBuffCritical = 64;
 
-bool InGame() {
+bool InfoInGame() {
     return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
 }
 
-float Buff(const TAvatar& avatar, int32_t type) {
+float InfoBuff(const TAvatar& avatar, int32_t type) {
     return avatar.IsBuffValue(static_cast<_ENUM_BUFF_TYPE>(type));
 }
 
-const CItemTemplate* ItemTemplate(int32_t id) {
+const CItemTemplate* InfoItemTemplate(int32_t id) {
     return CSingleObject<CGameData>::IsInstalled() ? GetGameData().m_ItemProp.GetItemTemplate(id) : nullptr;
 }
 
-const CSkillTemplate* SkillTemplate(int32_t id) {
+const CSkillTemplate* InfoSkillTemplate(int32_t id) {
     return CSingleObject<CGameData>::IsInstalled() ? GetGameData().m_SkillProp.GetSkillTemplate(id) : nullptr;
 }
 
-void Trace(const std::string& line) {
+void InfoTrace(const std::string& line) {
     if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
         profile->WriteLine(line.c_str());
 }
@@ -72,7 +72,7 @@ CAvatarInfoWnd::~CAvatarInfoWnd() {
 }
 
 CAvatarEntity* CAvatarInfoWnd::Me() {
-    return InGame() ? GetGameClient().GetMyAvatarEntity() : nullptr;
+    return InfoInGame() ? GetGameClient().GetMyAvatarEntity() : nullptr;
 }
 
 TPrivData* CAvatarInfoWnd::OwnPrivData() {
@@ -129,7 +129,7 @@ void CAvatarInfoWnd::Layout(bool reset) {
     const int32_t closeX = m_nWidth - FloorScaleX(42);
     m_CloseButton.SetRect(static_cast<float>(m_nX + closeX), static_cast<float>(m_nY + 2),
                           static_cast<float>(ScaleX(42)), static_cast<float>(ScaleY(18)));
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(kTitleHeight));
+    m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(kInfoTitleHeight));
     m_PointBox.SetPosition(m_nX + ScaleX(39), m_nY + ScaleY(270));
 }
 
@@ -180,7 +180,7 @@ void CAvatarInfoWnd::ClickStatButton(int32_t x, int32_t y) {
     for (int32_t i = 0; i < kStats; ++i) {
         CLogInButton& button = StatButton(i);
         if (!button.HitTest(x, y)) continue;
-        if (InGame()) GetSessionHost().PlayEffectSound("ding.wav");
+        if (InfoInGame()) GetSessionHost().PlayEffectSound("ding.wav");
         button.SetClick();
         m_nPendingStat = static_cast<int16_t>(i);
         m_PointBox.SetTarget(&m_nPendingStat, &m_nPendingPoints);
@@ -202,7 +202,7 @@ void CAvatarInfoWnd::SendIncParameter() {
     const int32_t points = std::min<int32_t>(m_nPendingPoints, GetParamPoint());
     m_nPendingStat = -1;
     m_nPendingPoints = 0;
-    if (stat < 0 || stat >= kStats || points < 1 || !InGame()) return;
+    if (stat < 0 || stat >= kStats || points < 1 || !InfoInGame()) return;
     GetGameClient().CS_IncParameter(stat, static_cast<uint16_t>(points));
 }
 
@@ -306,23 +306,23 @@ int32_t CAvatarInfoWnd::CalcAttack() {
     const TAvatar* avatar = me ? me->GetTAvatar() : nullptr;
     if (!p || !avatar) return 0;
     float weapon = 1.0f;
-    const int32_t weaponID = avatar->GetAppearanceElement(kWeaponElement);
-    if (const CItemTemplate* t = ItemTemplate(weaponID)) {
+    const int32_t weaponID = avatar->GetAppearanceElement(kInfoWeaponElement);
+    if (const CItemTemplate* t = InfoItemTemplate(weaponID)) {
         IInventoryWindow& inventory = m_Main.Families().Inventory();
         const TItem* worn = inventory.GetEquipItem(inventory.GetActiveWeaponKind());
         if (worn && worn->GetItemCount() > 0)
             weapon = static_cast<float>(static_cast<int16_t>(t->m_nAttackMin));
     } else {
-        Trace(platform::FormatText("Error!! pItemDB NULL ItemID %d \n", weaponID));
+        InfoTrace(platform::FormatText("Error!! pItemDB NULL ItemID %d \n", weaponID));
     }
     float skill = 0.0f;
-    const int32_t skillID = avatar->GetAppearanceElement(kSkillElement);
+    const int32_t skillID = avatar->GetAppearanceElement(kInfoSkillElement);
     if (!skill_index::IsBasicAttack(skillID)) {
-        const CSkillTemplate* t = SkillTemplate(skillID);
+        const CSkillTemplate* t = InfoSkillTemplate(skillID);
         if (t && t->m_nRangeMode != 3)
             skill = t->m_fAttack;
         else
-            Trace(platform::FormatText("Error!! pSkillDB NULL SkillID %d \n", skillID));
+            InfoTrace(platform::FormatText("Error!! pSkillDB NULL SkillID %d \n", skillID));
     }
     AttackInputs in;
     in.power = p->GetTotal_Power();
@@ -332,9 +332,9 @@ int32_t CAvatarInfoWnd::CalcAttack() {
     in.ki = p->GetTotal_KI();
     in.weapon = weapon;
     in.skill = skill;
-    in.buff = Buff(*avatar, kBuffAttack);
+    in.buff = InfoBuff(*avatar, kInfoBuffAttack);
     in.reDivision = p->GetAtkReDivision();
-    in.ratio = Buff(*avatar, kBuffAttackRatio) + p->GetAtkIncreaseRatio();
+    in.ratio = InfoBuff(*avatar, kInfoBuffAttackRatio) + p->GetAtkIncreaseRatio();
     in.tribe = avatar->GetAvatarTemplateID();
     in.weaponIndex = p->GetUseWeaponIndex();
     return CalcAttackPower(in);
@@ -349,7 +349,7 @@ int32_t CAvatarInfoWnd::CalcDefence() {
     for (int32_t element = 1; element <= 12; ++element) {
         const int32_t id = avatar->GetAppearanceElement(element);
         if (id < 10000 || id > 999999) continue;
-        if (const CItemTemplate* t = ItemTemplate(id))
+        if (const CItemTemplate* t = InfoItemTemplate(id))
             equipment = static_cast<int16_t>(equipment + static_cast<int16_t>(t->m_nDefence));
     }
     DefenceInputs in;
@@ -358,9 +358,9 @@ int32_t CAvatarInfoWnd::CalcDefence() {
     in.dexterity = p->GetTotal_Dexterity();
     in.intellect = p->GetTotal_Intellect();
     in.equipment = equipment;
-    in.buff = Buff(*avatar, kBuffDefence);
+    in.buff = InfoBuff(*avatar, kInfoBuffDefence);
     in.reDivision = p->GetDefReDivision();
-    in.ratio = Buff(*avatar, kBuffDefenceRatio) + p->GetDefIncreaseRatio();
+    in.ratio = InfoBuff(*avatar, kInfoBuffDefenceRatio) + p->GetDefIncreaseRatio();
     in.tribe = avatar->GetAvatarTemplateID();
     return static_cast<int32_t>(CalcDefencePower(in));
 }
@@ -371,21 +371,21 @@ int32_t CAvatarInfoWnd::CalcCritical() {
     const TAvatar* avatar = me ? me->GetTAvatar() : nullptr;
     if (!p || !avatar) return 0;
     int32_t weapon = 0;
-    const int32_t weaponID = avatar->GetAppearanceElement(kWeaponElement);
-    if (const CItemTemplate* t = ItemTemplate(weaponID))
+    const int32_t weaponID = avatar->GetAppearanceElement(kInfoWeaponElement);
+    if (const CItemTemplate* t = InfoItemTemplate(weaponID))
         weapon = t->m_nCritical;
     else
-        Trace(platform::FormatText("Error!! pItemDB NULL %d\n", weaponID));
+        InfoTrace(platform::FormatText("Error!! pItemDB NULL %d\n", weaponID));
     int32_t skill = 0;
-    const int32_t skillID = avatar->GetAppearanceElement(kSkillElement);
+    const int32_t skillID = avatar->GetAppearanceElement(kInfoSkillElement);
     if (!skill_index::IsBasicAttack(skillID)) {
-        const CSkillTemplate* t = SkillTemplate(skillID);
+        const CSkillTemplate* t = InfoSkillTemplate(skillID);
         if (t && t->m_nRangeMode != 3)
             skill = static_cast<int32_t>(t->m_fCritical);
         else
-            Trace(platform::FormatText("Error!! pSkillDB NULL Skill ID : %d\n", skillID));
+            InfoTrace(platform::FormatText("Error!! pSkillDB NULL Skill ID : %d\n", skillID));
     }
-    const float ratio = Buff(*avatar, kBuffCritical) + p->GetCriticalIncreaseRatio();
+    const float ratio = InfoBuff(*avatar, kInfoBuffCritical) + p->GetCriticalIncreaseRatio();
     return static_cast<int32_t>(ratio * static_cast<float>(skill + weapon + 10));
 }
 
@@ -409,9 +409,9 @@ void CAvatarInfoWnd::ProcessRecovery(float seconds) {
             float sp = p->GetSP();
             if (sp > 0.0f) sp -= kRunDrainPerSecond * seconds;
             if (sp <= 0.0f) {
-                sm.SetState(&me->GetConceptState(), kConceptWalk);
-                sm.SetState(&me->GetMoveState(), kStateWalk);
-                sm.SetState(&me->GetActionState(), kStateWalk);
+                sm.SetState(&me->GetConceptState(), kInfoConceptWalk);
+                sm.SetState(&me->GetMoveState(), kInfoStateWalk);
+                sm.SetState(&me->GetActionState(), kInfoStateWalk);
                 sp = 0.0f;
             }
             p->SetSP(sp);
@@ -428,9 +428,9 @@ void CAvatarInfoWnd::ProcessRecovery(float seconds) {
                 }
                 p->SetSP(std::min(sp + maxSP / kMaxSPRecoverySeconds * seconds * g, maxSP));
                 if (m_Main.Keyboard().IsRunMode() && sp <= 5.0f) {
-                    sm.SetState(&me->GetMoveState(), kStateRunAgain);
-                    if (me->GetConceptState().m_nState == kConceptWalk)
-                        sm.SetState(&me->GetActionState(), kStateRunAgain);
+                    sm.SetState(&me->GetMoveState(), kInfoStateRunAgain);
+                    if (me->GetConceptState().m_nState == kInfoConceptWalk)
+                        sm.SetState(&me->GetActionState(), kInfoStateRunAgain);
                 }
             }
         }
@@ -478,7 +478,7 @@ void CAvatarInfoWnd::DrawInfo() {
         DrawValue(60, 48, 120, GUIItem::GetTribeName(avatar->GetAvatarTemplateID()), 255, 255, 255);
     }
     DrawValue(60, 66, 60, std::to_string(GetLevel()), 255, 255, 255);
-    if (const std::string pvp = LoadTextStringCopy(kTextPvP); !pvp.empty())
+    if (const std::string pvp = LoadTextStringCopy(kInfoTextPvP); !pvp.empty())
         DrawValue(10, 84, 234, platform::FormatText(pvp, p->GetPKWin(), p->GetPKDraw(), p->GetPKLoss()), 255,
                   255, 255);
     DrawValue(140, 66, 100, platform::FormatText("%.2f %%", ExpPercent()), 255, 255, 255);

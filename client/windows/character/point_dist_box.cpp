@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int32_t kFocusDigits = 100;
-constexpr int32_t kFocusText = 101;
+constexpr int32_t kBoxFocusDigits = 100;
+constexpr int32_t kBoxFocusText = 101;
 
-void Place(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
+void PlaceBoxPart(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
     w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
               static_cast<float>(height));
     w.SetPos(x, y);
@@ -34,7 +34,7 @@ void CPointDistBox::Create(GUI_MainGame& main) {
     m_Title.SetText("Distribute Points");
     m_ConfirmLabel.SetText("Confirm");
     m_Field = GUIEditBox(kMaxDigits);
-    m_Field.SetFocus(false, kFocusText);
+    m_Field.SetFocus(false, kBoxFocusText);
     m_Field.SetNumberOnly(true);
     Layout();
 }
@@ -54,14 +54,14 @@ void CPointDistBox::Layout() {
     m_nHeight = ScaleY(kHeight);
     for (CGUIWindow* frame : {&m_Front, &m_Back}) {
         frame->SetTexRect(0, 0, 704, 392);
-        Place(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
+        PlaceBoxPart(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
     }
-    Place(m_Title, m_nX + ScaleX(4), m_nY + ScaleY(3), ScaleX(169), ScaleY(20));
+    PlaceBoxPart(m_Title, m_nX + ScaleX(4), m_nY + ScaleY(3), ScaleX(169), ScaleY(20));
     const int32_t closeX = m_nWidth - FloorScaleX(42);
-    Place(m_Cancel, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
-    Place(m_Field, m_nX + ScaleX(50), m_nY + ScaleY(45), ScaleX(80), ScaleY(18));
-    Place(m_Confirm, m_nX + ScaleX(50), m_nY + ScaleY(70), ScaleX(77), ScaleY(20));
-    Place(m_ConfirmLabel, m_nX + ScaleX(50), m_nY + ScaleY(70), ScaleX(77), ScaleY(20));
+    PlaceBoxPart(m_Cancel, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceBoxPart(m_Field, m_nX + ScaleX(50), m_nY + ScaleY(45), ScaleX(80), ScaleY(18));
+    PlaceBoxPart(m_Confirm, m_nX + ScaleX(50), m_nY + ScaleY(70), ScaleX(77), ScaleY(20));
+    PlaceBoxPart(m_ConfirmLabel, m_nX + ScaleX(50), m_nY + ScaleY(70), ScaleX(77), ScaleY(20));
     m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
 }
 
@@ -71,7 +71,7 @@ void CPointDistBox::TakeInput() {
         input->SetInputLimit(kMaxDigits, true);
     }
     m_Field.SetText("1");
-    m_Field.SetFocus(true, kFocusDigits);
+    m_Field.SetFocus(true, kBoxFocusDigits);
 }
 
 void CPointDistBox::Show() {
@@ -82,7 +82,7 @@ void CPointDistBox::Show() {
 
 void CPointDistBox::Close() {
     m_bShow = 0;
-    m_Field.SetFocus(false, kFocusText);
+    m_Field.SetFocus(false, kBoxFocusText);
     GetGUIHost().SetMouseMessage(7);
 }
 

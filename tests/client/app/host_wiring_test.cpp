@@ -32,6 +32,7 @@
 #include "client/session/stand_in_families.h"
 #include "client/session/window_families.h"
 #include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/main_tool_bar.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/gui_main_game.h"
@@ -175,10 +176,11 @@ TEST_F(HostWiringTest, EachHookAnswersAsTheRunningProgramDoes) {
          }},
         {"CAvatarHost::ResetKeyboard", "the hot-key handler starts over, running, with the run button shown",
          [&] {
-             StandInLog& log = m_services.engine->GetMainGame().Log();
-             log.clear();
+             auto* bar = dynamic_cast<CMainToolBar*>(&m_services.engine->GetMainGame().ToolBar());
+             ASSERT_NE(bar, nullptr);
+             bar->SetRunButton("walk_bt.shd");
              m_me->InitEntityState();
-             EXPECT_NE(std::find(log.begin(), log.end(), "run button run_bt.shd"), log.end());
+             EXPECT_EQ(bar->RunButtonImage(), "run_bt.shd");
              EXPECT_TRUE(m_services.engine->GetMainGame().Keyboard().IsRunMode());
              EXPECT_EQ(m_services.engine->GetMainGame().Keyboard().PendingWeapon(), -1);
          }},
@@ -406,6 +408,18 @@ TEST_F(HostWiringTest, TheCharacterPageAnswersTheMaximaAndRecoversOnTheFramesSte
     GetFrame().m_fFrameStep = 3.0f;
     windows.Hook(FrameHook::Recovery).RunFrameHook();
     EXPECT_FLOAT_EQ(own.GetSP(), static_cast<float>(own.GetMaxSP()) / 30.0f * 3.0f);
+}
+
+TEST_F(HostWiringTest, TheToolBarIsTheManagersAndItsMenuButtonFollowsTheExitWindow) {
+    GUI_MainGame& windows = m_services.engine->GetMainGame();
+    auto* bar = dynamic_cast<CMainToolBar*>(&windows.ToolBar());
+    ASSERT_NE(bar, nullptr);
+    windows.OpenWindow(WINDOW_EXIT);
+    ASSERT_TRUE(windows.IsShown(WINDOW_EXIT));
+    EXPECT_EQ(bar->WindowButton(CMainToolBar::kMenuButton).m_nState, 2);
+    ASSERT_NE(windows.Window(WINDOW_EXIT), nullptr);
+    windows.Window(WINDOW_EXIT)->Close(false);
+    EXPECT_EQ(bar->WindowButton(CMainToolBar::kMenuButton).m_nState, 0);
 }
 
 /// A monster's looping sound through the whole program: started through the creature host as a monster starts
