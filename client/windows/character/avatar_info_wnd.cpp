@@ -93,7 +93,7 @@ void CAvatarInfoWnd::Create() {
     m_Frame2.SetTexID("charInfoImg2.shd");
     for (CLogInButton& button : m_StatButtons) {
         button.SetTexID("charInfoImg.shd");
-        button.SetButtonRect(1016, 0, 1016, 64, 1016, 128, 64, 64);
+        button.SetButtonRect(0, 1600, 64, 1600, 128, 1600, 64, 64);
         button.SetOwnerID(WINDOW_AVATARINFO);
         button.SetNormal();
     }

@@ -298,9 +298,10 @@ void CMainToolBar::OnDraw() {
 void CMainToolBar::DrawBar(int32_t row, float width, const uint8_t (&colour)[4], const std::string& text) {
     const GUIPoint corner = BarCorner(row);
     const int32_t h = ScaleY(10);
-    m_Draw.FillRectPixels(corner.x, corner.y, BarWidth(), h, 0, 0, 0, 100);
-    m_Draw.FillRectPixels(corner.x, corner.y, static_cast<int32_t>(width), h, colour[0], colour[1], colour[2],
-                          colour[3]);
+    m_Draw.FillRect(corner.x, corner.y, corner.x + BarWidth(), corner.y + h, 0, 0, 0, 100);
+    if (width >= 1)
+        m_Draw.FillRect(corner.x, corner.y, corner.x + static_cast<int32_t>(width), corner.y + h, colour[0],
+                        colour[1], colour[2], colour[3]);
     PlaceBarPart(m_BarLight, corner.x, corner.y, BarWidth(), 4);
     m_BarLight.DrawAlpha();
     m_BarText.SetText(text);

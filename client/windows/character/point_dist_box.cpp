@@ -69,6 +69,9 @@ void CPointDistBox::TakeInput() {
     if (CConsoleInput* input = GetGUIHost().GetConsoleInput()) {
         input->ClearText();
         input->SetInputLimit(kMaxDigits, true);
+        // The field mirrors the line while it has the focus: the line starts from the field's "1" too, so
+        // Enter at once raises by one.
+        input->SetString("1");
     }
     m_Field.SetText("1");
     m_Field.SetFocus(true, kBoxFocusDigits);
