@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/gui/gui_host.h"
+#include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/character/main_tool_bar.h"
 #include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
@@ -117,6 +118,15 @@ TEST_F(MainToolBarTest, ASecondNoticeReplacesTheFirstAndRestartsItsTime) {
     EXPECT_TRUE(bar.IsNoticeShown());
     bar.AdvanceNotice(1.6f);
     EXPECT_FALSE(bar.IsNoticeShown());
+}
+
+TEST_F(MainToolBarTest, TheAvatarButtonShowsPressedWhileTheCharacterPageIsOpen) {
+    CAvatarInfoWnd& page = *main.WindowOf<CAvatarInfoWnd>();
+    page.Create();
+    page.Show();
+    EXPECT_EQ(bar.WindowButton(0).m_nState, 2);
+    page.Close(false);
+    EXPECT_EQ(bar.WindowButton(0).m_nState, 0);
 }
 
 TEST_F(MainToolBarTest, EmptyQuickSlotsNameTheirKeys) {
