@@ -243,6 +243,11 @@ void CAppSessionHost::ClearParty() {
     if (CWindowFamilies* w = GetWindowFamilies()) w->Party().ClearParty();
 }
 
+void CAppSessionHost::SetMenuButtonPressed(bool pressed) {
+    if (auto* windows = dynamic_cast<GUI_MainGame*>(GetWindows()))
+        windows->ToolBar().SetMenuButtonPressed(pressed);
+}
+
 void CAppSessionHost::ClearItemBuffs() {
     if (CWindowFamilies* w = GetWindowFamilies()) w->ItemBuff().Clear();
 }

@@ -59,4 +59,5 @@ public:
     void RebuildSkillPopList() override;
     void ClearParty() override;
     void ClearItemBuffs() override;
+    void SetMenuButtonPressed(bool pressed) override;
 };

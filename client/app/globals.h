@@ -5,6 +5,7 @@
 
 #include "client/app/app_avatar_host.h"
 #include "client/app/app_chat_host.h"
+#include "client/app/app_combat_host.h"
 #include "client/app/app_creature_host.h"
 #include "client/app/app_effect_host.h"
 #include "client/app/app_engine_host.h"
@@ -64,7 +65,7 @@ public:
     fx::CEffectSystem m_EffectSystem;
     fx::CEventSystem m_EventSystem;
     CAppSessionHost m_SessionHost;
-    CCombatHost m_CombatHost;
+    CAppCombatHost m_CombatHost;
     CGameClient m_GameClient;
     CClientFileChecker m_FileChecker;
     CAppSoundHost m_SoundHost;

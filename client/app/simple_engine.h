@@ -13,6 +13,7 @@
 #include "client/session/notice_wnd.h"
 #include "client/session/stand_in_families.h"
 #include "client/windows/community/chat_box.h"
+#include "client/windows/character/main_tool_bar.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/scene_draw.h"
@@ -112,6 +113,8 @@ public:
     CInfoBoxWindow m_InfoBox;
     /// After the question box, which it uses as its own.
     GUI_MainGame m_MainGame;
+    /// The tool bar the window manager draws first and asks last.
+    CMainToolBar m_ToolBar{m_MainGame};
     /// The window manager's hot-key actions, over the ones it held before.
     CAppHotKeyActions m_HotKeys{*this, m_MainGame.HotKeyActions()};
     /// The held item's view of the game client's items and the game data's templates.

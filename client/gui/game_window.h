@@ -132,6 +132,8 @@ public:
     virtual void SetRunButton(const std::string& texture) = 0;
     /// The options button's look: pressed while the options window is open.
     virtual void SetOptionButtonPressed(bool pressed) = 0;
+    /// The menu button shows pressed while the exit window is open.
+    virtual void SetMenuButtonPressed(bool pressed) = 0;
 };
 
 /// The repair tool: a mode, not a window.

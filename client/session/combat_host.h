@@ -6,10 +6,9 @@
 
 class TPrivData;
 
-/// The own avatar's maxima as the combat handlers read them for a duel death's penalty. The damage meter,
-/// the duel clock and the party bars are windows the handlers reach through the window families; the
-/// maxima stay here because the character window that will show them is not built: until it is, this base
-/// answers what the own private data derives. The application installs one at start-up.
+/// The own avatar's maxima as the combat handlers read them for a duel death's penalty. This base answers
+/// what the own private data derives, which is what a test without windows needs; the application's host
+/// asks the character page, which shows them. The application installs one at start-up.
 class CCombatHost {
 public:
     virtual ~CCombatHost() = default;

@@ -71,6 +71,12 @@ public:
     void CloseAllWindows();
     void RequestWeaponList() { m_bWeaponListRequest = 1; }
     void RequestSkillList() { m_bSkillListRequest = 1; }
+    /// The toolbar's buttons raise the flags their keys raise; index in the order of kDigitHotKeys.
+    void RaiseDigit(int32_t index) { m_bDigit[static_cast<std::size_t>(index)] = 1; }
+    void RequestRun() { m_bRunRequest = 1; }
+    void RequestStore() { m_bStoreRequest = 1; }
+    void RequestHPPotion() { m_bHPRequest = 1; }
+    void RequestMPPotion() { m_bMPRequest = 1; }
 
     bool DigitFlag(int32_t index) const { return m_bDigit[static_cast<std::size_t>(index)] != 0; }
     bool IsRunMode() const { return m_bRunMode != 0; }

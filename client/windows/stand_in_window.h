@@ -120,6 +120,9 @@ public:
     void SetOptionButtonPressed(bool pressed) override {
         m_Log.push_back(pressed ? "options button pressed" : "options button normal");
     }
+    void SetMenuButtonPressed(bool pressed) override {
+        m_Log.push_back(pressed ? "menu button pressed" : "menu button normal");
+    }
 
     std::array<int32_t, 4> m_Rect{0, 0, 0, 0};
 

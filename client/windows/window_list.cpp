@@ -3,6 +3,7 @@
 #include "client/gui/gui_item.h"
 #include "client/gui/info_box.h"
 #include "client/session/exit_wnd.h"
+#include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/community/chat_box.h"
@@ -19,7 +20,6 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_FRIENDLIST, .passes = All}},
     {{.id = WINDOW_GUILD, .passes = All, .enter = EnterStep::GuildInfo}},
     {{.id = WINDOW_GUILDCREATE, .passes = All}},
-    {{.id = WINDOW_AVATARINFO, .passes = All, .enter = EnterStep::PointDistribution}},
     {{.id = WINDOW_BARTER,
       .passes = All,
       .enter = EnterStep::BarterGold,
@@ -85,6 +85,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CUnstackItemBox>(),
     OwnedWindow<SkillInventory>(),
     OwnedWindow<SkillPopList>(),
+    OwnedWindow<CAvatarInfoWnd>(),
 };
 
 }  // namespace

@@ -447,6 +447,7 @@ protected:
         m_x->Key("Return");
         std::this_thread::sleep_for(300ms);
     }
+    void CharacterPageStep(const e2e::Picture& before);
 
     testsupport::TempDir m_dir;
     fs::path m_game;
@@ -549,6 +550,49 @@ void GameRoadTest::SkillBookStep(const e2e::Picture& before) {
     EXPECT_FALSE(barShown(closed)) << "the skill bar stayed open";
 }
 
+// The character page at its default place on the 1024 x 768 window, its first "+" button and the free
+// points; the HP gauge in the top-left corner.
+constexpr int kPageLeft = kWidth - 254 - 221 - 253;
+constexpr int kPageTop = 64;
+constexpr Area kPowerPlus{kPageLeft + 91, kPageTop + 125, 16, 16};
+constexpr Area kFreePoints{kPageLeft + 180, kPageTop + 104, 40, 16};
+constexpr Area kHPBarStart{35, 8, 10, 10};
+constexpr Area kHPBarEnd{35 + 193 - 12, 8, 10, 10};
+constexpr uint16_t kIncParameterRequest = 3003;
+
+bool IsGaugeRed(int r, int g, int b) {
+    return r > 150 && g < 40 && b < 40;
+}
+
+void GameRoadTest::CharacterPageStep(const e2e::Picture& before) {
+    // Born again with two thirds of its HP: the gauge's fill stops short of the bar's end.
+    EXPECT_GT(FindPixels(before, kHPBarStart, IsGaugeRed).count, 20) << "no HP gauge";
+    EXPECT_EQ(FindPixels(before, kHPBarEnd, IsGaugeRed).count, 0) << "the HP gauge is full after the fight";
+
+    m_x->Key("1");
+    const e2e::Picture page = Shot("07i-character-page", [&](const e2e::Picture& p) {
+        return ChangedShare(p, before, kFreePoints) > 0.05;
+    });
+    EXPECT_GT(ChangedShare(page, before, kFreePoints), 0.05) << "no character page";
+    m_x->Click(kPowerPlus.left + kPowerPlus.width / 2, kPowerPlus.top + kPowerPlus.height / 2);
+    std::this_thread::sleep_for(kStep);
+    const e2e::Picture box = Shot("07i-point-box", [&](const e2e::Picture& p) { return Differs(p, page); });
+    m_x->Key("Return");
+    ASSERT_TRUE(m_server->WaitForReceived(kIncParameterRequest, 1, 10s))
+        << "no stat raise reached the server";
+    EXPECT_EQ(m_world->StatRaises(), 1);
+    // The free points drop from 2 to 1 with the server's answer.
+    const auto raised = [&](const e2e::Picture& p) { return ChangedShare(p, box, kFreePoints) > 0.02; };
+    const e2e::Picture after = Shot("07i-stat-raised", raised);
+    EXPECT_TRUE(raised(after)) << "the page does not show the point spent";
+
+    m_x->Key("1");
+    const e2e::Picture closed = Shot("07i-character-page-closed", [&](const e2e::Picture& p) {
+        return ChangedShare(p, after, kFreePoints) > 0.05;
+    });
+    EXPECT_GT(ChangedShare(closed, after, kFreePoints), 0.05) << "the character page stayed open";
+}
+
 TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitWindow) {
     StartClient();
     const e2e::Picture selection = ServerSelection("01-server-selection");
@@ -635,6 +679,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     ItemBagStep(up);
     ChatStep(chat);
     SkillBookStep(up);
+    CharacterPageStep(up);
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/datagen/demo_data_set.h"
@@ -359,8 +360,62 @@ static void AddSkillBookArt(DataSet& set) {
     }()});
 }
 
+/// The toolbar's buttons, slots, bar and gauge frame, and the character page with its "+" looks.
+static void AddCharacterArt(DataSet& set) {
+    // A window button's looks in quarters from the top: pressed below over, over below normal.
+    const auto windowButton = [](Rgba face) {
+        Canvas c(64, 256, {20, 24, 36, 255});
+        c.Rect(4, 4, 60, 60, {40, 54, 86, 255});
+        c.Rect(4, 68, 60, 124, {30, 40, 64, 255});
+        c.Rect(4, 132, 60, 188, {86, 116, 170, 255});
+        c.Rect(4, 196, 60, 252, face);
+        return Shd({c.Png()});
+    };
+    const std::pair<const char*, Rgba> windowButtons[] = {
+        {"avatarinfo_bt", {200, 90, 60, 255}}, {"skill_bt", {90, 160, 200, 255}},
+        {"inv_bt", {160, 120, 70, 255}},       {"party_bt", {90, 180, 90, 255}},
+        {"quest_bt", {200, 180, 80, 255}},     {"map_bt", {70, 140, 120, 255}},
+        {"chat_bt", {150, 150, 170, 255}},     {"option_bt", {120, 120, 120, 255}},
+        {"guild_bt", {170, 90, 170, 255}},     {"ext_bt", {180, 60, 60, 255}},
+        {"trade_bt", {210, 150, 60, 255}}};
+    for (const auto& [name, face] : windowButtons)
+        set["Interface/" + std::string(name) + ".shd"] = windowButton(face);
+    const auto slot = [](Rgba mark) {
+        Canvas c(32, 32, {30, 34, 60, 255});
+        c.Border(1, {90, 96, 130, 255});
+        c.Rect(10, 10, 22, 22, mark);
+        return Shd({c.Png()});
+    };
+    set["Interface/hp_slot.shd"] = slot({196, 40, 40, 255});
+    set["Interface/Mp_slot.shd"] = slot({40, 88, 208, 255});
+    set["Interface/main_tool_quick_slot.shd"] = Shd({[] {
+        Canvas c(32, 32, {30, 34, 60, 255});
+        c.Border(1, {90, 96, 130, 255});
+        return c.Png();
+    }()});
+    set["Interface/char_gage_slot.shd"] = Shd({WindowFrame(256, 64).Png()});
+    set["Interface/skill_slot_light.shd"] = Shd({Canvas(64, 256, {255, 255, 255, 90}).Png()});
+    set["Interface/main_tool_bar.shd"] = Shd({Canvas(64, 64, {34, 38, 56, 255}).Png()});
+    set["Interface/quickslot.shd"] = Shd({Canvas(256, 16, {60, 64, 90, 255}).Png()});
+    // The page in the top-left 1016 x 1556 of its sheet; the "+" button's three looks in a row below it.
+    const auto page = [](bool plus) {
+        Canvas c = WindowFrame(1024, 2048);
+        if (plus)
+            for (int look = 0; look < 3; ++look) {
+                const Rgba face = look == 1 ? Rgba{120, 200, 120, 255} : Rgba{80, 160, 80, 255};
+                c.Rect(look * 64, 1600, look * 64 + 64, 1664, face);
+                c.Rect(look * 64 + 28, 1608, look * 64 + 36, 1656, {240, 240, 240, 255});
+                c.Rect(look * 64 + 8, 1628, look * 64 + 56, 1636, {240, 240, 240, 255});
+            }
+        return Shd({c.Png()});
+    };
+    set["Interface/charInfoImg.shd"] = page(true);
+    set["Interface/charInfoImg2.shd"] = page(false);
+}
+
 void AddInterfaceArt(DataSet& set) {
     AddSkillBookArt(set);
+    AddCharacterArt(set);
     set["Interface/frame.shd"] = Shd({WindowFrame(64, 64).Png()});
     set["Interface/button.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});
     set["Interface/cursor.shd"] = Shd({Cursor(0).Png(), Cursor(1).Png(), Cursor(2).Png()});

@@ -206,6 +206,9 @@ void AddAvatarTemplates(DataSet& set) {
 
     std::vector<fixtures::LevelSpec> levels;
     for (int16_t level = 1; level <= 10; ++level) levels.push_back({level, level * 100, level * level * 250});
+    // The account's first avatar is level 12: the character page and the experience gauge read its row.
+    for (int16_t level = 11; level <= 13; ++level)
+        levels.push_back({level, level * 100, level * level * 250});
     set["LevelTemplate.NTF"] = fixtures::WriteLevels(levels).Str();
 }
 

@@ -78,6 +78,7 @@ TPrivData PrivData(std::int16_t level, std::uint64_t gold) {
     data.SetUseWeaponIndex(demo::kSwordKind);
     // Two of the bag's four pages are usable.
     data.SetMaxInventorySlot(2);
+    data.SetParamPoint(WorldScript::kFreeStatPoints);
     return data;
 }
 
@@ -183,6 +184,7 @@ void WorldScript::OnRequest(const ClientMessage& message) {
     }
     if (OnReLocateSkill(message)) return;
     if (CountPartyChat(message)) return;
+    if (OnIncParameter(message)) return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -313,6 +315,24 @@ int WorldScript::SkillRelocations() {
 WorldScript::SkillRelocation WorldScript::LastSkillRelocation() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_LastSkillRelocation;
+}
+
+bool WorldScript::OnIncParameter(const ClientMessage& message) {
+    CSRequest<3003> raise;
+    if (!ReadClientRequest<3003>(message, raise)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nStatRaises;
+    const auto amount =
+        static_cast<std::int16_t>(std::min<int>(raise.points, std::max<int>(m_nFreeStatPoints, 0)));
+    if (raise.statistic < 0 || raise.statistic > 5 || amount <= 0) return true;
+    m_nFreeStatPoints = static_cast<std::int16_t>(m_nFreeStatPoints - amount);
+    m_server.Push(BuildServerMessage<17003>({raise.statistic, std::int16_t{0}, amount}));
+    return true;
+}
+
+int WorldScript::StatRaises() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nStatRaises;
 }
 
 void WorldScript::StrikeOwnAvatar() {

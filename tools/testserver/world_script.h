@@ -54,6 +54,8 @@ public:
     static constexpr std::int16_t kDamage = 35;
     /// What a monster deals back to the attacker.
     static constexpr std::int16_t kCounterDamage = 4;
+    /// The own avatar's free stat points at the entry.
+    static constexpr std::int16_t kFreeStatPoints = 2;
     static constexpr const char* kOtherName = "Tamsin";
     static constexpr const char* kOtherLine = "Well met, traveller!";
     /// The step on which the other avatar says its line, counted from the entry.
@@ -98,6 +100,8 @@ public:
     SkillRelocation LastSkillRelocation();
     /// The party chat lines that reached the world; nobody here is in a party, so none should.
     int PartyChatCount();
+    /// How many stat raises arrived.
+    int StatRaises();
 
 private:
     struct Walker {
@@ -126,6 +130,8 @@ private:
     /// The own items, as SC_Load_Items on entry.
     void SendOwnItems();
     void ReLocateBagItem(const ClientMessage& message);
+    /// False when the message is no stat raise; a raise spends at most the free points left.
+    bool OnIncParameter(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -141,6 +147,8 @@ private:
     /// The own items by TempUUID; kept across entries, so a moved item stays where it was put.
     std::map<std::int16_t, TItem> m_OwnItems;
     int m_nBagRelocations = 0;
+    int m_nStatRaises = 0;
+    std::int16_t m_nFreeStatPoints = kFreeStatPoints;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;

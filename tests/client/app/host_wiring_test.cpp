@@ -28,11 +28,14 @@
 #include "client/fx/sound_admin.h"
 #include "client/gui/gui_host.h"
 #include "client/session/client_session.h"
+#include "client/session/combat_host.h"
 #include "client/session/game_client.h"
 #include "client/session/priv_host.h"
 #include "client/session/session_host.h"
 #include "client/session/stand_in_families.h"
 #include "client/session/window_families.h"
+#include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/main_tool_bar.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/gui_main_game.h"
@@ -176,10 +179,11 @@ TEST_F(HostWiringTest, EachHookAnswersAsTheRunningProgramDoes) {
          }},
         {"CAvatarHost::ResetKeyboard", "the hot-key handler starts over, running, with the run button shown",
          [&] {
-             StandInLog& log = m_services.engine->GetMainGame().Log();
-             log.clear();
+             auto* bar = dynamic_cast<CMainToolBar*>(&m_services.engine->GetMainGame().ToolBar());
+             ASSERT_NE(bar, nullptr);
+             bar->SetRunButton("walk_bt.shd");
              m_me->InitEntityState();
-             EXPECT_NE(std::find(log.begin(), log.end(), "run button run_bt.shd"), log.end());
+             EXPECT_EQ(bar->RunButtonImage(), "run_bt.shd");
              EXPECT_TRUE(m_services.engine->GetMainGame().Keyboard().IsRunMode());
              EXPECT_EQ(m_services.engine->GetMainGame().Keyboard().PendingWeapon(), -1);
          }},
@@ -492,6 +496,46 @@ TEST_F(HostWiringTest, TheSkillBookAndBarAnswerTheSessionTheToolkitAndTheHotKeys
     EXPECT_FALSE(windows.HotKeyActions().ProcessSkillPopListKey());
     // The held-item holder's skill tooltip is the book's.
     EXPECT_EQ(windows.Item().SkillReport(), &book->Report());
+}
+
+TEST_F(HostWiringTest, TheCharacterPageAnswersTheMaximaAndRecoversOnTheFramesStep) {
+    GUI_MainGame& windows = m_services.engine->GetMainGame();
+    CAvatarInfoWnd* info = windows.WindowOf<CAvatarInfoWnd>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(&windows.Families().AvatarInfo(), static_cast<IAvatarInfoWnd*>(info));
+    TPrivData& own = *m_me->GetTPrivData();
+    own.UpdateParamByRing(0, 0, 0, 1, 1);
+    own.SetLevel(10);
+    own.UpdateMaxHP(1);
+    own.UpdateMaxMP(1);
+    own.UpdateMaxSP(1);
+    ASSERT_GT(own.GetMaxSP(), 0);
+    // The duel penalty's maxima come from the page, which reads the own avatar of the moment.
+    EXPECT_FLOAT_EQ(GetCombatHost().GetMaxHP(own), info->GetMaxHP());
+    EXPECT_FLOAT_EQ(GetCombatHost().GetMaxSP(own), static_cast<float>(own.GetMaxSP()));
+    TPrivData stranger;
+    EXPECT_FLOAT_EQ(GetCombatHost().GetMaxMP(stranger), static_cast<float>(own.GetMaxMP()));
+
+    // The recovery hook of the interface frame is the page's, on the frame clock's step.
+    m_me->GetActionState().Start(CAvatarInfoWnd::kStateStanding);
+    own.SetHP(static_cast<float>(own.GetMaxHP()));
+    own.SetMP(static_cast<float>(own.GetMaxMP()));
+    own.SetSP(0);
+    GetFrame().m_fFrameStep = 3.0f;
+    windows.Hook(FrameHook::Recovery).RunFrameHook();
+    EXPECT_FLOAT_EQ(own.GetSP(), static_cast<float>(own.GetMaxSP()) / 30.0f * 3.0f);
+}
+
+TEST_F(HostWiringTest, TheToolBarIsTheManagersAndItsMenuButtonFollowsTheExitWindow) {
+    GUI_MainGame& windows = m_services.engine->GetMainGame();
+    auto* bar = dynamic_cast<CMainToolBar*>(&windows.ToolBar());
+    ASSERT_NE(bar, nullptr);
+    windows.OpenWindow(WINDOW_EXIT);
+    ASSERT_TRUE(windows.IsShown(WINDOW_EXIT));
+    EXPECT_EQ(bar->WindowButton(CMainToolBar::kMenuButton).m_nState, 2);
+    ASSERT_NE(windows.Window(WINDOW_EXIT), nullptr);
+    windows.Window(WINDOW_EXIT)->Close(false);
+    EXPECT_EQ(bar->WindowButton(CMainToolBar::kMenuButton).m_nState, 0);
 }
 
 /// A monster's looping sound through the whole program: started through the creature host as a monster starts

@@ -481,7 +481,12 @@ TEST_F(CarryBoxTest, WithdrawnItemsAtHostileIndexesAreNotPlaced) {
 }
 
 TEST_F(CarryBoxTest, PotionHotKeysRefuseInTheirOrder) {
-    CStandInAvatarInfo& info = main.Families().StandIns().m_AvatarInfo;
+    // The character page answers the fullness from the own private data: maximum HP 100 at level 10.
+    TPrivData& own = Own();
+    own.UpdateParamByRing(0, 0, 0, 1, 1);
+    own.SetLevel(10);
+    own.UpdateMaxHP(1);
+    own.UpdateMaxMP(1);
     TItem* held = Own(9, kRing, 1030);
     struct Case {
         const char* why;
@@ -508,8 +513,13 @@ TEST_F(CarryBoxTest, PotionHotKeysRefuseInTheirOrder) {
          false},
         {"no MP potion", 2, [] {}, {}, {"You're not carrying an MP recovery item."}, false},
         {"dead", 1, [&] { main.Services().m_nConcept = 6000; }, {}, {}, false},
-        {"full", 1, [&] { info.m_fHP = info.m_fMaxHP; }, {}, {"Your HP is currently full."}, false},
-        {"used", 1, [&] { info.m_fHP = 10; }, {}, {}, true},
+        {"full",
+         1,
+         [&] { own.SetHP(static_cast<float>(own.GetMaxHP())); },
+         {},
+         {"Your HP is currently full."},
+         false},
+        {"used", 1, [&] { own.SetHP(10); }, {}, {}, true},
     };
     for (const Case& c : cases) {
         Client().ClearItemEntities();
@@ -518,7 +528,7 @@ TEST_F(CarryBoxTest, PotionHotKeysRefuseInTheirOrder) {
         carry.ReloadItemList(0);
         carry.SetUsePending(false);
         main.Services().m_nConcept = 2000;
-        info.m_fHP = 10;
+        own.SetHP(10);
         c.arrange();
         main.Log().clear();
         avatarHost.info.clear();

@@ -124,6 +124,27 @@ TEST_F(WorldScriptTest, PartyChatLinesAreCountedAndNotEchoed) {
         << Joined(lines);
 }
 
+TEST_F(WorldScriptTest, StatRaisesSpendTheTwoFreePointsAndNoMore) {
+    // Power by 1, KI by 5 of which only 1 is left, then nothing is left to spend; a stat out of range is
+    // not answered either.
+    auto options = Options({kTryOn,
+                            kEnter,
+                            {"CS_IncParameter", {"0", "1"}},
+                            {"CS_IncParameter", {"5", "5"}},
+                            {"CS_IncParameter", {"2", "1"}},
+                            {"CS_IncParameter", {"9", "1"}}});
+    options.waitFor = {"SC_IncParameter", "SC_IncParameter"};
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    std::vector<std::string> raised;
+    for (const std::string& l : ServerLines(lines))
+        if (l.starts_with("SC_IncParameter")) raised.push_back(l);
+    EXPECT_EQ(raised, (std::vector<std::string>{"SC_IncParameter(statistic=0, value=0, points=1)",
+                                                "SC_IncParameter(statistic=5, value=0, points=1)"}))
+        << Joined(lines);
+    EXPECT_GE(m_world->StatRaises(), 2);
+}
+
 TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
     auto options = Options({kTryOn, kEnter, kHitWolf, kHitWolf, kHitWolf, kHitWolf});
     options.listen = std::chrono::milliseconds(1500);

@@ -1,0 +1,31 @@
+#include "client/app/app_combat_host.h"
+
+#include "client/session/character_windows.h"
+#include "client/session/session_host.h"
+#include "client/session/window_families.h"
+
+namespace {
+
+/// The character page while the game's windows exist; before that the private data answers.
+IAvatarInfoWnd* AvatarInfo() {
+    if (!CSingleObject<CSessionHost>::IsInstalled()) return nullptr;
+    ISessionWindows* windows = GetSessionHost().GetWindows();
+    return windows ? &windows->Families().AvatarInfo() : nullptr;
+}
+
+}  // namespace
+
+float CAppCombatHost::GetMaxHP(const TPrivData& own) {
+    IAvatarInfoWnd* info = AvatarInfo();
+    return info ? info->GetMaxHP() : CCombatHost::GetMaxHP(own);
+}
+
+float CAppCombatHost::GetMaxMP(const TPrivData& own) {
+    IAvatarInfoWnd* info = AvatarInfo();
+    return info ? info->GetMaxMP() : CCombatHost::GetMaxMP(own);
+}
+
+float CAppCombatHost::GetMaxSP(const TPrivData& own) {
+    IAvatarInfoWnd* info = AvatarInfo();
+    return info ? info->GetMaxSP() : CCombatHost::GetMaxSP(own);
+}

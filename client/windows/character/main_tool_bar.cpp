@@ -1,0 +1,325 @@
+#include "client/windows/character/main_tool_bar.h"
+
+#include <algorithm>
+
+#include "client/engine/avatar_resource.h"
+#include "client/engine/frame.h"
+#include "client/gui/gui_host.h"
+#include "client/gui/gui_item.h"
+#include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/character/skill_pop_list.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/game_data.h"
+#include "client/world/item_prop.h"
+#include "netlib/item_records.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+
+namespace {
+
+constexpr std::array<const char*, CMainToolBar::kWindowButtons> kWindowImages{
+    "avatarinfo_bt.shd", "skill_bt.shd",  "inv_bt.shd",   "party_bt.shd", "quest_bt.shd", "map_bt.shd",
+    "chat_bt.shd",       "option_bt.shd", "guild_bt.shd", "ext_bt.shd",   "run_bt.shd",   "trade_bt.shd"};
+constexpr std::array<const char*, CMainToolBar::kSmallButtons> kSmallImages{"hp_slot.shd",
+                                                                            "Mp_slot.shd",
+                                                                            "main_tool_quick_slot.shd",
+                                                                            "main_tool_quick_slot.shd",
+                                                                            "main_tool_quick_slot.shd",
+                                                                            "main_tool_quick_slot.shd",
+                                                                            "main_tool_quick_slot.shd",
+                                                                            "main_tool_quick_slot.shd",
+                                                                            "main_tool_quick_slot.shd",
+                                                                            "main_tool_quick_slot.shd"};
+constexpr std::array<int32_t, CMainToolBar::kSmallButtons> kBarSmallX{392, 424, 464, 496, 528,
+                                                                      560, 592, 624, 664, 696};
+constexpr int32_t kBarButtonSize = 32;
+constexpr int32_t kBarQuickSlotTip = 16;
+constexpr int32_t kBarGaugeX = 5;
+constexpr int32_t kBarGaugeY = 7;
+constexpr uint8_t kHPColour[4] = {196, 0, 0, 255};
+constexpr uint8_t kMPColour[4] = {0, 88, 208, 255};
+constexpr uint8_t kSPColour[4] = {176, 205, 208, 255};
+constexpr uint8_t kExpColour[4] = {204, 187, 121, 255};
+
+bool BarInGame() {
+    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
+}
+
+void PlaceBarPart(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
+    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+    w.SetPos(x, y);
+    w.SetSize(width, height);
+}
+
+}  // namespace
+
+ToolBarGauge CalcToolBarGauge(float current, float maximum, float barWidth) {
+    ToolBarGauge g;
+    const float shown = std::clamp(current, 0.0f, std::max(maximum, 0.0f));
+    g.current = static_cast<int32_t>(shown);
+    g.maximum = static_cast<int32_t>(maximum);
+    if (shown != 0 && maximum != 0) g.width = shown / maximum * barWidth;
+    return g;
+}
+
+ToolBarExpGauge CalcToolBarExpGauge(uint64_t exp, int64_t requirement, int16_t level, float barWidth) {
+    ToolBarExpGauge g;
+    if (requirement <= 0) return g;
+    const uint64_t need = static_cast<uint64_t>(requirement);
+    const uint64_t have = std::min(exp, need);
+    const float ratio = static_cast<float>(static_cast<double>(have) / static_cast<double>(need));
+    g.percent = ratio * 100.0f;
+    if (have == 0) return g;
+    g.width = level == CMainToolBar::kLastLevel ? barWidth : ratio * barWidth;
+    return g;
+}
+
+CMainToolBar::CMainToolBar(GUI_MainGame& main) : m_Main(main) {
+    main.SetToolBar(this);
+}
+
+CMainToolBar::~CMainToolBar() {
+    if (&m_Main.ToolBar() == this) m_Main.SetToolBar(nullptr);
+}
+
+void CMainToolBar::Init() {
+    for (int32_t i = 0; i < kWindowButtons; ++i) {
+        CLogInButton& b = WindowButton(i);
+        b.SetTexID(kWindowImages[static_cast<size_t>(i)]);
+        b.SetNormalUV(0.0f, 0.75f, 1.0f, 1.0f);
+        b.SetNormal();
+    }
+    for (int32_t i = 0; i < kSmallButtons; ++i) {
+        SmallButton(i).SetTexID(kSmallImages[static_cast<size_t>(i)]);
+        SmallButton(i).SetNormal();
+    }
+    m_SmallTips[kHPSlot] = "HP Potion (Z)";
+    m_SmallTips[kMPSlot] = "MP Potion (X)";
+    m_SmallTips[kWeaponSlot] = "Weapon";
+    m_SmallTips[kSkillSlot] = "Skill (TAB)";
+    SetQuickSlotTips();
+    m_GaugeFrame.SetTexID("char_gage_slot.shd");
+    m_BarLight.SetTexID("skill_slot_light.shd");
+    m_BarLight.SetUV(0.0f, 0.75f, 1.0f, 0.75390625f);
+    m_BarLight.EnableAlpha();
+    m_BarLight.SetAlpha(0.75f);
+    for (CGUIWindow& piece : m_BarPieces) piece.SetTexID("main_tool_bar.shd");
+    m_QuickFrame.SetTexID("quickslot.shd");
+    m_BarText.SetColor(255, 255, 255);
+    m_Notice.SetColor(255, 255, 255);
+    m_fNoticeTime = 0;
+    m_bInit = 1;
+    Layout();
+}
+
+void CMainToolBar::Create() {
+    if (!m_bInit)
+        Init();
+    else
+        Layout();
+}
+
+void CMainToolBar::Layout() {
+    const GUIState& s = GetGUIHost().State();
+    m_nBarHeight = ScaleY(40);
+    m_nBarTop = s.height - m_nBarHeight;
+    PlaceBarPart(m_BarPieces[0], 0, m_nBarTop, 7, m_nBarHeight);
+    PlaceBarPart(m_BarPieces[1], 7, m_nBarTop, s.width - 14, m_nBarHeight);
+    PlaceBarPart(m_BarPieces[2], s.width - 7, m_nBarTop, 7, m_nBarHeight);
+    const int32_t x0 = (s.width - FloorScaleX(727)) / 2;
+    const int32_t top = m_nBarTop + ScaleY(5);
+    const int32_t w = ScaleX(kBarButtonSize), h = ScaleY(kBarButtonSize);
+    for (int32_t i = 0; i < kWindowButtons; ++i)
+        PlaceBarPart(WindowButton(i), x0 + ScaleX(i * kBarButtonSize), top, w, h);
+    for (int32_t i = 0; i < kSmallButtons; ++i)
+        PlaceBarPart(SmallButton(i), x0 + ScaleX(kBarSmallX[static_cast<size_t>(i)]), top, w, h);
+    PlaceBarPart(m_QuickFrame, x0 + ScaleX(476), m_nBarTop + ScaleY(25), ScaleX(177), ScaleY(10));
+    PlaceBarPart(m_GaugeFrame, kBarGaugeX, kBarGaugeY, ScaleX(224), ScaleY(56));
+}
+
+int32_t CMainToolBar::BarWidth() const {
+    return ScaleX(kBarWidth);
+}
+
+GUIPoint CMainToolBar::BarCorner(int32_t row) const {
+    return {kBarGaugeX + ScaleX(30), kBarGaugeY + ScaleY(1 + 14 * row)};
+}
+
+bool CMainToolBar::HitTest(int32_t x, int32_t y) {
+    for (CGUIWindow& piece : m_BarPieces)
+        if (piece.HitTest(x, y)) return true;
+    return m_GaugeFrame.HitTest(x, y);
+}
+
+bool CMainToolBar::LButtonUp(int32_t x, int32_t y) {
+    GUI_Keyboard& keys = m_Main.Keyboard();
+    for (int32_t i = 0; i < kWindowButtons; ++i) {
+        if (!WindowButton(i).HitTest(x, y)) continue;
+        if (i == kRunButton)
+            keys.RequestRun();
+        else if (i == kStoreButton)
+            keys.RequestStore();
+        else
+            keys.RaiseDigit(i);
+        GetGUIHost().SetMouseMessage(7);
+        return true;
+    }
+    for (int32_t j = 0; j < kSmallButtons; ++j) {
+        if (!SmallButton(j).HitTest(x, y)) continue;
+        if (j == kSkillSlot && m_Main.Item().IsHolding())
+            DropHeldSkill();
+        else if (j == kHPSlot)
+            keys.RequestHPPotion();
+        else if (j == kMPSlot)
+            keys.RequestMPPotion();
+        else if (j == kWeaponSlot)
+            keys.RequestWeaponList();
+        else if (j == kSkillSlot)
+            keys.RequestSkillList();
+        else
+            SetQuickSlotTips();
+        GetGUIHost().SetMouseMessage(7);
+        return true;
+    }
+    return false;
+}
+
+bool CMainToolBar::RButtonUp(int32_t x, int32_t y) {
+    for (int32_t j = 0; j < kSmallButtons; ++j) {
+        if (!SmallButton(j).HitTest(x, y)) continue;
+        if (j >= kFirstQuickSlot && j < kWeaponSlot) SetQuickSlotTips();
+        GetGUIHost().SetMouseMessage(7);
+        return true;
+    }
+    return false;
+}
+
+void CMainToolBar::DropHeldSkill() {
+    GUIItem& cursor = m_Main.Item();
+    const TSkill* held = cursor.GetHoldSkill();
+    if (!held || !BarInGame()) return;
+    const int32_t id = held->GetSkillID();
+    const int32_t index = held->GetSkillIndex();
+    if (id <= 999999 || index < 100 || index > 1000) return;
+    if (index / 100 - 1 + 11 != GetSessionHost().GetActiveWeaponKind()) return;
+    SkillPopList* bar = m_Main.WindowOf<SkillPopList>();
+    SkillInventory* book = m_Main.WindowOf<SkillInventory>();
+    if (!bar || !book) return;
+    for (int32_t entry = 0; entry < bar->EntryCount(); ++entry) {
+        const TSkill* listed = bar->Entry(entry);
+        if (listed && listed->GetSkillID() == id) {
+            bar->SelectSkill(entry);
+            break;
+        }
+    }
+    const TSkill copy = *held;
+    book->PushTSkill(copy);
+    cursor.ResetItem();
+}
+
+void CMainToolBar::SetQuickSlotTips() {
+    for (int32_t i = 0; i < 6; ++i)
+        m_SmallTips[static_cast<size_t>(kFirstQuickSlot + i)] = LoadTextStringCopy(kBarQuickSlotTip + i);
+}
+
+void CMainToolBar::ShowNoticeText(int32_t stringID, float seconds) {
+    m_strNotice = LoadTextStringCopy(stringID);
+    m_fNoticeTime = seconds;
+    m_fNoticeTimer = 0;
+    m_Notice.SetText(m_strNotice);
+}
+
+void CMainToolBar::AdvanceNotice(float seconds) {
+    if (m_fNoticeTime <= 0) return;
+    m_fNoticeTimer += seconds;
+    if (m_fNoticeTimer > m_fNoticeTime) m_fNoticeTime = 0;
+}
+
+void CMainToolBar::SetRunButton(const std::string& texture) {
+    m_strRunImage = texture;
+    WindowButton(kRunButton).SetTexID(texture);
+}
+
+void CMainToolBar::SetMenuButtonPressed(bool pressed) {
+    if (pressed)
+        WindowButton(kMenuButton).SetClick();
+    else
+        WindowButton(kMenuButton).SetNormal();
+}
+
+ToolBarGauge CMainToolBar::HPGauge() {
+    IAvatarInfoWnd& info = m_Main.Families().AvatarInfo();
+    return CalcToolBarGauge(info.GetHP(), info.GetMaxHP(), static_cast<float>(BarWidth()));
+}
+
+ToolBarGauge CMainToolBar::MPGauge() {
+    IAvatarInfoWnd& info = m_Main.Families().AvatarInfo();
+    return CalcToolBarGauge(info.GetMP(), info.GetMaxMP(), static_cast<float>(BarWidth()));
+}
+
+ToolBarGauge CMainToolBar::SPGauge() {
+    CAvatarInfoWnd* info = m_Main.WindowOf<CAvatarInfoWnd>();
+    return info ? CalcToolBarGauge(info->GetSP(), info->GetMaxSP(), static_cast<float>(BarWidth()))
+                : ToolBarGauge{};
+}
+
+ToolBarExpGauge CMainToolBar::ExpGauge() {
+    CAvatarInfoWnd* info = m_Main.WindowOf<CAvatarInfoWnd>();
+    if (!info || !CSingleObject<CGameData>::IsInstalled()) return {};
+    const int16_t level = info->GetLevel();
+    return CalcToolBarExpGauge(info->GetExp(), GetGameData().GetAvatarResource().GetLevelValues(level), level,
+                               static_cast<float>(BarWidth()));
+}
+
+void CMainToolBar::OnDraw() {
+    const GUIState& s = GetGUIHost().State();
+    for (CGUIWindow& piece : m_BarPieces) piece.Draw();
+    for (CLogInButton& b : m_WindowButtons) b.Update(s.mouseX, s.mouseY);
+    for (int32_t j = 0; j < kWeaponSlot; ++j) SmallButton(j).Update(s.mouseX, s.mouseY);
+    m_QuickFrame.Draw();
+    SmallButton(kWeaponSlot).Update(s.mouseX, s.mouseY);
+    SmallButton(kSkillSlot).Update(s.mouseX, s.mouseY);
+    // The skill slot's tooltip is the skill in use while nothing is held.
+    if (SmallButton(kSkillSlot).HitTest(s.mouseX, s.mouseY) && !m_Main.Item().IsHolding())
+        if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) book->UpdateUseSkillTip();
+    DrawGauges();
+    AdvanceNotice(GetFrame().GetFrameStep());
+    if (IsNoticeShown()) {
+        const int32_t w = ScaleX(400);
+        PlaceBarPart(m_Notice, (s.width - w) / 2, m_nBarTop - ScaleY(60), w, ScaleY(20));
+        m_Notice.DrawText(1);
+    }
+}
+
+void CMainToolBar::DrawBar(int32_t row, float width, const uint8_t (&colour)[4], const std::string& text) {
+    const GUIPoint corner = BarCorner(row);
+    const int32_t h = ScaleY(10);
+    m_Draw.FillRect(corner.x, corner.y, corner.x + BarWidth(), corner.y + h, 0, 0, 0, 100);
+    if (width >= 1)
+        m_Draw.FillRect(corner.x, corner.y, corner.x + static_cast<int32_t>(width), corner.y + h, colour[0],
+                        colour[1], colour[2], colour[3]);
+    PlaceBarPart(m_BarLight, corner.x, corner.y, BarWidth(), 4);
+    m_BarLight.DrawAlpha();
+    m_BarText.SetText(text);
+    PlaceBarPart(m_BarText, corner.x, corner.y - 2, BarWidth(), ScaleY(14));
+    m_BarText.DrawText(1);
+}
+
+void CMainToolBar::DrawGauges() {
+    m_GaugeFrame.Draw();
+    const auto pair = [](const ToolBarGauge& g) {
+        return platform::FormatText("%d / %d", g.current, g.maximum);
+    };
+    const ToolBarGauge hp = HPGauge(), mp = MPGauge(), sp = SPGauge();
+    DrawBar(0, hp.width, kHPColour, pair(hp));
+    DrawBar(1, mp.width, kMPColour, pair(mp));
+    DrawBar(2, sp.width, kSPColour, pair(sp));
+    const ToolBarExpGauge exp = ExpGauge();
+    CAvatarInfoWnd* info = m_Main.WindowOf<CAvatarInfoWnd>();
+    DrawBar(3, exp.width, kExpColour,
+            platform::FormatText("%.2f %% (LV. %d)", exp.percent, info ? info->GetLevel() : 0));
+}

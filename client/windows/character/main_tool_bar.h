@@ -1,0 +1,114 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "client/engine/draw_tool.h"
+#include "client/gui/button.h"
+#include "client/gui/game_window.h"
+#include "client/gui/gui_window.h"
+#include "client/gui/static_text.h"
+
+class GUI_MainGame;
+
+/// One gauge bar as drawn: the fill's width and the two numbers of its text.
+struct ToolBarGauge {
+    float width = 0;
+    int32_t current = 0;
+    int32_t maximum = 0;
+};
+
+/// The experience bar: the fill's width and the ratio in percent its text shows.
+struct ToolBarExpGauge {
+    float width = 0;
+    float percent = 0;
+};
+
+/// Current clamped to 0..maximum; an empty bar when either is 0.
+ToolBarGauge CalcToolBarGauge(float current, float maximum, float barWidth);
+/// Experience capped at the level's requirement (0 or less: none); at the last level any experience fills
+/// the bar whatever the ratio.
+ToolBarExpGauge CalcToolBarExpGauge(uint64_t exp, int64_t requirement, int16_t level, float barWidth);
+
+/// The bar across the bottom of the game screen with the window buttons and the potion, quick, weapon and
+/// skill slots, the four gauges in the top-left corner and the timed notice line. Its buttons open nothing
+/// themselves: they raise the keyboard's flag of the matching key, and the keyboard pass acts on it.
+class CMainToolBar : public IToolBar {
+public:
+    static constexpr int32_t kWindowButtons = 12;
+    static constexpr int32_t kSmallButtons = 10;
+    static constexpr int32_t kMenuButton = 9;
+    static constexpr int32_t kRunButton = 10;
+    static constexpr int32_t kStoreButton = 11;
+    static constexpr int32_t kHPSlot = 0;
+    static constexpr int32_t kMPSlot = 1;
+    static constexpr int32_t kFirstQuickSlot = 2;
+    static constexpr int32_t kWeaponSlot = 8;
+    static constexpr int32_t kSkillSlot = 9;
+    static constexpr int16_t kLastLevel = 251;
+    static constexpr int32_t kBarWidth = 193;
+
+    explicit CMainToolBar(GUI_MainGame& main);
+    ~CMainToolBar() override;
+
+    // IToolBar.
+    /// The first call sets everything up; later ones lay it out again for the screen.
+    void Create() override;
+    void OnDraw() override;
+    bool HitTest(int32_t x, int32_t y) override;
+    void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
+    void OnRButtonUp(int32_t x, int32_t y) override { RButtonUp(x, y); }
+    void ShowNoticeText(int32_t stringID, float seconds) override;
+    void SetRunButton(const std::string& texture) override;
+    void SetMenuButtonPressed(bool pressed) override;
+
+    void Init();
+    /// True when a button took the click.
+    bool LButtonUp(int32_t x, int32_t y);
+    bool RButtonUp(int32_t x, int32_t y);
+    /// A skill held on the cursor dropped on the skill slot.
+    void DropHeldSkill();
+    void SetQuickSlotTips();
+    /// The notice's timer advances by the frame's seconds; it goes when its time has passed.
+    void AdvanceNotice(float seconds);
+
+    /// The run button's image as last asked for: running or walking.
+    const std::string& RunButtonImage() const { return m_strRunImage; }
+    bool IsNoticeShown() const { return m_fNoticeTime > 0; }
+    const std::string& NoticeText() const { return m_strNotice; }
+    CLogInButton& WindowButton(int32_t i) { return m_WindowButtons[static_cast<size_t>(i)]; }
+    CLogInButton& SmallButton(int32_t i) { return m_SmallButtons[static_cast<size_t>(i)]; }
+    const std::string& SmallButtonTip(int32_t i) const { return m_SmallTips[static_cast<size_t>(i)]; }
+    /// The gauges of the own avatar as they are drawn now.
+    ToolBarGauge HPGauge();
+    ToolBarGauge MPGauge();
+    ToolBarGauge SPGauge();
+    ToolBarExpGauge ExpGauge();
+
+private:
+    void Layout();
+    void DrawGauges();
+    void DrawBar(int32_t row, float width, const uint8_t (&colour)[4], const std::string& text);
+    int32_t BarWidth() const;
+    GUIPoint BarCorner(int32_t row) const;
+
+    GUI_MainGame& m_Main;
+    std::array<CLogInButton, kWindowButtons> m_WindowButtons;
+    std::array<CLogInButton, kSmallButtons> m_SmallButtons;
+    std::array<std::string, kSmallButtons> m_SmallTips;
+    CGUIWindow m_GaugeFrame;
+    CGUIWindow m_BarLight;
+    CStaticText m_BarText;
+    CStaticText m_Notice;
+    std::array<CGUIWindow, 3> m_BarPieces;
+    CGUIWindow m_QuickFrame;
+    int32_t m_nBarHeight = 40;
+    int32_t m_nBarTop = 0;
+    std::string m_strNotice;
+    std::string m_strRunImage = "run_bt.shd";
+    float m_fNoticeTime = 0;
+    float m_fNoticeTimer = 0;
+    CDrawTool m_Draw;
+    uint8_t m_bInit = 0;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/gui/button.h"
+#include "client/gui/edit_box.h"
+#include "client/gui/gui_window.h"
+#include "client/gui/static_text.h"
+
+class GUI_MainGame;
+
+/// The "Distribute Points" box of the character page: how many free points go into the stat whose "+" was
+/// pressed. It writes the number into its owner's pending stat and points; the owner sends the raise.
+class CPointDistBox {
+public:
+    static constexpr int32_t kWidth = 176;
+    static constexpr int32_t kHeight = 98;
+    static constexpr int32_t kMaxDigits = 6;
+
+    enum class Hit { None, Cancel, Confirm, Field };
+
+    virtual ~CPointDistBox() = default;
+
+    /// The chat line is switched off through the manager when the field takes the focus.
+    void Create(GUI_MainGame& main);
+    /// Places the box; with x or y below 1 it follows its drag handle.
+    void SetPosition(int32_t x, int32_t y);
+    void SetTarget(int16_t* pendingStat, int16_t* pendingPoints) {
+        m_pStat = pendingStat;
+        m_pPoints = pendingPoints;
+    }
+    void Show();
+    void Close();
+    void Cancel();
+    /// The pending points become the field's number, cut to what an i16 holds: the owner compares it
+    /// with the free points before it sends anything.
+    void Confirm();
+    void FocusEdit();
+    Hit OnLButtonUp(int32_t x, int32_t y);
+    void OnDraw();
+    bool IsShow() const { return m_bShow != 0; }
+    bool HitTest(int32_t x, int32_t y) const;
+    GUIEditBox& Field() { return m_Field; }
+    CLogInButton& CancelButton() { return m_Cancel; }
+    CLogInButton& ConfirmButton() { return m_Confirm; }
+
+private:
+    void Layout();
+    void TakeInput();
+
+    GUI_MainGame* m_pMain = nullptr;
+    uint8_t m_bShow = 0;
+    float m_fAlpha = 0.7f;
+    CLogInButton m_Cancel;
+    CLogInButton m_Confirm;
+    GUIEditBox m_Field{100};
+    CGUIWindow m_Back;
+    CGUIWindow m_Front;
+    int16_t* m_pStat = nullptr;
+    int16_t* m_pPoints = nullptr;
+    GUI_MoveWindow m_Move;
+    int32_t m_nX = 0;
+    int32_t m_nY = 0;
+    CStaticText m_Title;
+    CStaticText m_ConfirmLabel;
+    int32_t m_nWidth = kWidth;
+    int32_t m_nHeight = kHeight;
+};

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/engine/frame.h"
+#include "client/gui/gui_host.h"
+#include "client/windows/character/avatar_formulas.h"
+#include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/game_data.h"
+#include "platform/string_table.h"
+#include "tests/client/gui/gui_fixture.h"
+#include "tests/client/session/priv_fixture.h"
+
+namespace {
+
+constexpr uint16_t kIncParameter = 3003;
+constexpr uint16_t kIncParameterAnswer = 17003;
+
+TEST(AvatarFormulaTest, AttackByTribeAndWeaponFollowsTheHandWorkedTable) {
+    // P 10, Y 20, D 30, I 40, K 50 over a base of 5 (weapon value 5, nothing else).
+    struct Case {
+        int32_t tribe;
+        int32_t weapon;
+        int32_t attack;
+    };
+    const Case cases[] = {
+        {1, 11, 35}, {1, 12, 26}, {1, 13, 26}, {1, 14, 5},   // 14 adds nothing beyond the base
+        {2, 11, 17}, {2, 12, 33}, {2, 13, 23}, {2, 14, 5},   //
+        {3, 11, 62}, {3, 12, 62}, {3, 13, 21}, {3, 14, 62},  // 13: 0.4 x Intellect only
+        {4, 11, 5},  {1, 10, 5},
+    };
+    for (const Case& c : cases) {
+        AttackInputs in{.power = 10,
+                        .plyometric = 20,
+                        .dexterity = 30,
+                        .intellect = 40,
+                        .ki = 50,
+                        .weapon = 5,
+                        .ratio = 1.0f,
+                        .tribe = c.tribe,
+                        .weaponIndex = c.weapon};
+        EXPECT_EQ(CalcAttackPower(in), c.attack) << "tribe " << c.tribe << " weapon " << c.weapon;
+    }
+}
+
+TEST(AvatarFormulaTest, AttackRatioRedivisionBuffAndTheSixteenBitWrap) {
+    struct Case {
+        const char* why;
+        AttackInputs in;
+        int32_t attack;
+    };
+    const AttackInputs sword{.power = 10,
+                             .plyometric = 20,
+                             .dexterity = 30,
+                             .intellect = 40,
+                             .ki = 50,
+                             .weapon = 5,
+                             .ratio = 1.0f,
+                             .tribe = 1,
+                             .weaponIndex = 11};
+    auto with = [&](auto change) {
+        AttackInputs in = sword;
+        change(in);
+        return in;
+    };
+    const Case cases[] = {
+        {"ratio 0", with([](AttackInputs& in) { in.ratio = 0; }), 0},
+        {"ratio 1.5 cut", with([](AttackInputs& in) { in.ratio = 1.5f; }), 52},
+        {"skill, buff, redivision", with([](AttackInputs& in) {
+             in.skill = 2.5f;
+             in.buff = 3;
+             in.reDivision = 4;
+         }),
+         44},
+        // 32767 + 10 wraps to -32759 before the share of 30 is added.
+        {"base wraps", with([](AttackInputs& in) {
+             in.weapon = 32767;
+             in.reDivision = 10;
+         }),
+         -32729},
+        // 32760 + 30 wraps after the share.
+        {"sum wraps", with([](AttackInputs& in) { in.weapon = 32760; }), -32746},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CalcAttackPower(c.in), c.attack) << c.why;
+}
+
+TEST(AvatarFormulaTest, DefenceByTribeWithItsRatio) {
+    struct Case {
+        int32_t tribe;
+        float ratio;
+        float defence;
+    };
+    // P 10, Y 20, D 30, I 40 over equipment 7 and redivision 3.
+    const Case cases[] = {{1, 1.0f, 28}, {2, 1.0f, 29}, {3, 1.0f, 37},
+                          {0, 1.0f, 10}, {1, 0.5f, 14}, {2, 0, 0}};
+    for (const Case& c : cases) {
+        DefenceInputs in{.power = 10,
+                         .plyometric = 20,
+                         .dexterity = 30,
+                         .intellect = 40,
+                         .equipment = 7,
+                         .reDivision = 3,
+                         .ratio = c.ratio,
+                         .tribe = c.tribe};
+        EXPECT_FLOAT_EQ(CalcDefencePower(in), c.defence) << "tribe " << c.tribe << " ratio " << c.ratio;
+    }
+    DefenceInputs wrapped{.equipment = 32767, .buff = 1, .ratio = 1.0f, .tribe = 0};
+    EXPECT_FLOAT_EQ(CalcDefencePower(wrapped), -32768);
+}
+
+TEST(AvatarFormulaTest, RecoveryTablesCutTheirIndex) {
+    struct Case {
+        int32_t index;
+        float hp;
+        float mp;
+    };
+    const Case cases[] = {
+        {-5, 0.2f, 0.0f},  {0, 0.2f, 0.0f},   {1, 0.2f, 0.2f},     {3, 0.2f, 0.2f},    {4, 0.3f, 0.2f},
+        {7, 0.3f, 0.3f},   {11, 0.4f, 0.3f},  {16, 0.45f, 0.4f},   {20, 0.45f, 0.45f}, {21, 0.5f, 0.45f},
+        {26, 0.55f, 0.5f}, {195, 2.2f, 1.3f}, {196, 2.25f, 1.35f}, {221, 2.5f, 1.4f},  {246, 2.5f, 1.6f},
+        {260, 2.5f, 1.6f}, {300, 2.5f, 1.6f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(GetHPRecoveryRate(c.index), c.hp) << c.index;
+        EXPECT_FLOAT_EQ(GetMPRecoveryRate(c.index), c.mp) << c.index;
+    }
+}
+
+/// The character page of a real window manager over the game client connected to the loopback server,
+/// with an own avatar of class 1 at level 10 whose maxima its private data derives.
+class AvatarInfoTest : public privtest::PrivTest {
+protected:
+    void SetUp() override {
+        PrivTest::SetUp();
+        ASSERT_TRUE(platform::InstallEmbeddedStringTable());
+        avatarHost.m_pWindows = &main;
+        main.Item().SetData(&itemData);
+        guiHost.SetScreen(1360, 768);
+        TPrivData& own = Own();
+        own.UpdateParamByRing(0, 0, 0, 1, 1);
+        own.SetLevel(10);
+        own.SetStaminar(16);
+        own.SetIntellect(30);
+        own.UpdateMaxHP(1);
+        own.UpdateMaxMP(1);
+        own.UpdateMaxSP(1);
+        own.UpdateHPRecovery();
+        own.UpdateMPRecovery();
+        own.SetParamPoint(2);
+        maxHP = own.GetMaxHP();
+        maxMP = own.GetMaxMP();
+        maxSP = own.GetMaxSP();
+        ASSERT_GT(maxHP, 100);
+        ASSERT_GT(maxSP, 85);
+        own.SetPower(10);
+        info.Create();
+        main.Log().clear();
+    }
+    void TearDown() override {
+        platform::UninstallStringTable();
+        avatarHost.m_pWindows = nullptr;
+        PrivTest::TearDown();
+    }
+    static GUIPoint Centre(const CGUIWindow& w) {
+        const GUIPoint pos = w.GetRectPos();
+        const GUIPoint size = w.GetRectSize();
+        return {pos.x + size.x / 2, pos.y + size.y / 2};
+    }
+    void ClickOn(const CGUIWindow& w) {
+        const GUIPoint p = Centre(w);
+        info.LButtonUp(p.x, p.y);
+    }
+    /// The (stat, points) pairs the server received before a closing raise of stat 99 sent now.
+    std::vector<std::pair<int16_t, uint16_t>> Raises(size_t expected) {
+        Client().CS_IncParameter(99, 99);
+        server.WaitForReceived(kIncParameter, expected + 1, std::chrono::seconds(2));
+        std::vector<std::pair<int16_t, uint16_t>> out;
+        for (const testserver::ClientMessage& m : server.GetReceived()) {
+            if (m.type != kIncParameter) continue;
+            CNTPacket p = m.ToPacket();
+            uint16_t type = 0, size = 0, points = 0;
+            int16_t stat = 0;
+            p >> type >> size >> stat >> points;
+            if (stat == 99) break;
+            out.emplace_back(stat, points);
+        }
+        return out;
+    }
+
+    guitest::FakeHost guiHost;
+    ScopedGUIHost guiScope{guiHost};
+    GUI_MainGame main;
+    guitest::FakeItemData itemData;
+    CAvatarInfoWnd& info = *main.WindowOf<CAvatarInfoWnd>();
+    float maxHP = 0, maxMP = 0, maxSP = 0;
+};
+
+TEST_F(AvatarInfoTest, TheOwnValuesComeFromThePrivateDataAndAreZeroWithoutAnAvatar) {
+    Own().SetHP(40);
+    EXPECT_FLOAT_EQ(info.GetHP(), 40);
+    EXPECT_FLOAT_EQ(info.GetMaxHP(), maxHP);
+    EXPECT_FLOAT_EQ(info.GetMaxMP(), maxMP);
+    EXPECT_FLOAT_EQ(info.GetMaxSP(), maxSP);
+    EXPECT_EQ(info.GetParamPoint(), 2);
+    EXPECT_EQ(&main.Families().AvatarInfo(), static_cast<IAvatarInfoWnd*>(&info));
+    Client().SetMyAvatarEntity(nullptr);
+    EXPECT_FLOAT_EQ(info.GetHP(), 0);
+    EXPECT_FLOAT_EQ(info.GetMaxHP(), 0);
+    EXPECT_EQ(info.GetParamPoint(), 0);
+    Own().SetSP(3);
+    info.ProcessRecovery(10);
+    EXPECT_FLOAT_EQ(Own().GetSP(), 3);
+}
+
+TEST_F(AvatarInfoTest, RecoveryFollowsTheActionStateAndTheWorld) {
+    const float hpRate = GetHPRecoveryRate(Own().GetHPRecovery());
+    const float mpRate = GetMPRecoveryRate(Own().GetMPRecovery());
+    ASSERT_GT(hpRate, 0);
+    ASSERT_GT(mpRate, 0);
+    struct Case {
+        const char* why;
+        int32_t state;
+        int32_t world;
+        float hp, mp, sp, seconds;
+        float hpAfter, mpAfter, spAfter;
+    };
+    const Case cases[] = {
+        {"standing", CAvatarInfoWnd::kStateStanding, 1, 50, 50, 40, 2, 50 + hpRate * 2, 50 + mpRate * 2,
+         40 + maxSP / 30 * 2},
+        {"sitting doubles", CAvatarInfoWnd::kStateSitting, 1, 50, 50, 40, 2, 50 + hpRate * 4, 50 + mpRate * 4,
+         40 + maxSP / 30 * 4},
+        {"sat doubles", CAvatarInfoWnd::kStateSat, 1, 50, 50, 40, 1, 50 + hpRate * 2, 50 + mpRate * 2,
+         40 + maxSP / 30 * 2},
+        {"capped at the maxima", CAvatarInfoWnd::kStateStanding, 1, maxHP - 0.1f, maxMP - 0.1f, maxSP - 0.1f,
+         10, maxHP, maxMP, maxSP},
+        {"world 200 only SP", CAvatarInfoWnd::kStateStanding, 200, 50, 50, 40, 2, 50, 50,
+         40 + maxSP / 30 * 2},
+        {"running drains", CAvatarInfoWnd::kStateRunning, 1, 50, 50, 10, 1, 50, 50, 8.5f},
+        {"other state", 104001, 1, 50, 50, 40, 2, 50, 50, 40},
+    };
+    for (const Case& c : cases) {
+        GetGameData().SetWorldID(c.world);
+        me->GetActionState().Start(c.state);
+        Own().SetHP(c.hp);
+        Own().SetMP(c.mp);
+        Own().SetSP(c.sp);
+        info.ProcessRecovery(c.seconds);
+        EXPECT_FLOAT_EQ(Own().GetHP(), c.hpAfter) << c.why;
+        EXPECT_FLOAT_EQ(Own().GetMP(), c.mpAfter) << c.why;
+        EXPECT_FLOAT_EQ(Own().GetSP(), c.spAfter) << c.why;
+        EXPECT_EQ(me->GetActionState().m_nState, c.state) << c.why;
+    }
+}
+
+TEST_F(AvatarInfoTest, RunningOutOfEnergyDropsToWalkingAndTheFrameHookUsesTheFrameStep) {
+    me->GetActionState().Start(CAvatarInfoWnd::kStateRunning);
+    Own().SetSP(0.7f);
+    CFrame frame;
+    frame.m_fFrameStep = 0.25f;
+    CScopedInstall<CFrame> installFrame{frame};
+    main.Hook(FrameHook::Recovery).RunFrameHook();
+    EXPECT_FLOAT_EQ(Own().GetSP(), 0.7f - 1.5f * 0.25f);
+    main.Hook(FrameHook::Recovery).RunFrameHook();
+    EXPECT_FLOAT_EQ(Own().GetSP(), 0);
+    EXPECT_EQ(me->GetConceptState().m_nState, 2000);
+    EXPECT_EQ(me->GetMoveState().m_nState, 2001);
+    EXPECT_EQ(me->GetActionState().m_nState, 2001);
+}
+
+TEST_F(AvatarInfoTest, ThePointBoxSendsAtLeastOneAndAtMostTheFreePoints) {
+    info.Show();
+    struct Case {
+        const char* why;
+        int32_t stat;
+        const char* typed;  // null: cancelled
+        bool byEnter;
+    };
+    const Case cases[] = {
+        {"one by the button", 0, "1", false}, {"cancelled", 1, nullptr, false}, {"zero", 2, "0", true},
+        {"70000 cut to 2", 3, "70000", true}, {"empty", 4, "", false},          {"KI by Enter", 5, "1", true},
+    };
+    for (const Case& c : cases) {
+        ClickOn(info.StatButton(c.stat));
+        ASSERT_TRUE(info.PointBox().IsShow()) << c.why;
+        EXPECT_EQ(info.PendingStat(), c.stat) << c.why;
+        EXPECT_STREQ(info.PointBox().Field().GetText().c_str(), "1") << c.why;
+        if (!c.typed) {
+            ClickOn(info.PointBox().CancelButton());
+        } else {
+            info.PointBox().Field().SetText(c.typed);
+            if (c.byEnter)
+                EXPECT_TRUE(main.RouteEnteredLine(c.typed)) << c.why;
+            else
+                ClickOn(info.PointBox().ConfirmButton());
+        }
+        EXPECT_FALSE(info.PointBox().IsShow()) << c.why;
+        EXPECT_EQ(info.PendingStat(), -1) << c.why;
+        EXPECT_EQ(info.PendingPoints(), 0) << c.why;
+    }
+    EXPECT_EQ(Raises(3), (std::vector<std::pair<int16_t, uint16_t>>{{0, 1}, {3, 2}, {5, 1}}));
+}
+
+TEST_F(AvatarInfoTest, WithoutFreePointsThePlusButtonsTakeNoClick) {
+    Own().SetParamPoint(0);
+    info.Show();
+    ClickOn(info.StatButton(0));
+    EXPECT_FALSE(info.PointBox().IsShow());
+    EXPECT_EQ(info.PendingStat(), -1);
+    EXPECT_FALSE(main.RouteEnteredLine("1"));
+}
+
+TEST_F(AvatarInfoTest, TheServersAnswerRaisesTheStatAndSpendsThePoints) {
+    Apply({privtest::Msg(kIncParameterAnswer, int16_t{0}, int16_t{0}, int16_t{1})});
+    EXPECT_EQ(info.GetPower(), 11);
+    EXPECT_EQ(info.GetParamPoint(), 1);
+}
+
+TEST_F(AvatarInfoTest, OpensAndClosesThroughTheManagerWithItsBox) {
+    info.Show();
+    EXPECT_TRUE(main.IsShown(WINDOW_AVATARINFO));
+    ClickOn(info.StatButton(1));
+    ASSERT_TRUE(info.PointBox().IsShow());
+    EXPECT_TRUE(info.Close(false));
+    EXPECT_FALSE(main.IsShown(WINDOW_AVATARINFO));
+    EXPECT_FALSE(info.PointBox().IsShow());
+    const GUIPoint o = info.Origin();
+    info.Show();
+    EXPECT_TRUE(info.HitTest(o.x + 5, o.y + 100));
+    EXPECT_FALSE(info.HitTest(o.x - 5, o.y + 100));
+    ClickOn(info.CloseButton());
+    EXPECT_FALSE(main.IsShown(WINDOW_AVATARINFO));
+}
+
+}  // namespace

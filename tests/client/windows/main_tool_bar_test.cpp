@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "client/gui/gui_host.h"
+#include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/main_tool_bar.h"
+#include "client/windows/gui_main_game.h"
+#include "platform/string_table.h"
+#include "tests/client/gui/gui_fixture.h"
+
+namespace {
+
+TEST(ToolBarGaugeTest, BarsClampTheirCurrentValueAndStayEmptyWithoutAMaximum) {
+    struct Case {
+        const char* why;
+        float current, maximum;
+        float width;
+        int32_t shownCurrent, shownMaximum;
+    };
+    const Case cases[] = {
+        {"half", 50, 100, 96.5f, 50, 100},
+        {"maximum 0", 30, 0, 0, 0, 0},
+        {"above the maximum", 150, 100, 193, 100, 100},
+        {"below 0", -5, 100, 0, 0, 100},
+        {"empty", 0, 100, 0, 0, 100},
+    };
+    for (const Case& c : cases) {
+        const ToolBarGauge g = CalcToolBarGauge(c.current, c.maximum, 193);
+        EXPECT_FLOAT_EQ(g.width, c.width) << c.why;
+        EXPECT_EQ(g.current, c.shownCurrent) << c.why;
+        EXPECT_EQ(g.maximum, c.shownMaximum) << c.why;
+    }
+}
+
+TEST(ToolBarGaugeTest, ExperienceIsCappedAndTheLastLevelFillsTheBar) {
+    struct Case {
+        const char* why;
+        uint64_t exp;
+        int64_t requirement;
+        int16_t level;
+        float width, percent;
+    };
+    const Case cases[] = {
+        {"a quarter", 250, 1000, 12, 48.25f, 25}, {"above the requirement", 5000, 1000, 12, 193, 100},
+        {"level 251", 10, 1000, 251, 193, 1},     {"level 251 without experience", 0, 1000, 251, 0, 0},
+        {"no requirement", 10, 0, 12, 0, 0},      {"level not in the table", 10, -1, 12, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const ToolBarExpGauge g = CalcToolBarExpGauge(c.exp, c.requirement, c.level, 193);
+        EXPECT_FLOAT_EQ(g.width, c.width) << c.why;
+        EXPECT_FLOAT_EQ(g.percent, c.percent) << c.why;
+    }
+}
+
+class MainToolBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::InstallEmbeddedStringTable());
+        guiHost.SetScreen(1360, 768);
+        itemData.items[30001] = {"Ring", "ring.shd", 1, 1};
+        main.Item().SetData(&itemData);
+        bar.Create();
+    }
+    void TearDown() override { platform::UninstallStringTable(); }
+    static GUIPoint Centre(const CGUIWindow& w) {
+        const GUIPoint pos = w.GetRectPos();
+        const GUIPoint size = w.GetRectSize();
+        return {pos.x + size.x / 2, pos.y + size.y / 2};
+    }
+
+    guitest::FakeHost guiHost;
+    ScopedGUIHost guiScope{guiHost};
+    GUI_MainGame main;
+    guitest::FakeItemData itemData;
+    CMainToolBar bar{main};
+};
+
+TEST_F(MainToolBarTest, WindowButtonsRaiseTheirKeysFlagsAndEveryClickOnTheBarIsConsumed) {
+    EXPECT_EQ(&main.ToolBar(), static_cast<IToolBar*>(&bar));
+    for (int32_t i = 0; i < 10; ++i) {
+        const GUIPoint p = Centre(bar.WindowButton(i));
+        EXPECT_TRUE(bar.LButtonUp(p.x, p.y)) << i;
+        EXPECT_TRUE(main.Keyboard().DigitFlag(i)) << i;
+        EXPECT_TRUE(bar.HitTest(p.x, p.y)) << i;
+    }
+    for (int32_t j = 0; j < CMainToolBar::kSmallButtons; ++j) {
+        const GUIPoint p = Centre(bar.SmallButton(j));
+        EXPECT_TRUE(bar.RButtonUp(p.x, p.y)) << j;
+    }
+    // The bar between the buttons and the gauge frame keep the click from the world; the screen above not.
+    EXPECT_FALSE(bar.LButtonUp(3, 767));
+    EXPECT_TRUE(bar.HitTest(3, 767));
+    EXPECT_TRUE(bar.HitTest(20, 20));
+    EXPECT_FALSE(bar.HitTest(680, 400));
+    EXPECT_FALSE(bar.RButtonUp(680, 400));
+}
+
+TEST_F(MainToolBarTest, AnItemHeldOnTheSkillSlotChangesNothing) {
+    TItem ring;
+    ring.SetItemID(30001);
+    ASSERT_TRUE(main.Item().HoldItem(1, 0, 30001, &ring, nullptr));
+    const GUIPoint p = Centre(bar.SmallButton(CMainToolBar::kSkillSlot));
+    EXPECT_TRUE(bar.LButtonUp(p.x, p.y));
+    EXPECT_TRUE(main.Item().IsHolding());
+    EXPECT_EQ(main.Item().GetHoldSkill(), nullptr);
+    main.Item().ResetItem();
+}
+
+TEST_F(MainToolBarTest, ASecondNoticeReplacesTheFirstAndRestartsItsTime) {
+    bar.ShowNoticeText(649, 3.5f);
+    EXPECT_EQ(bar.NoticeText(), "You are not a member of a party.");
+    bar.AdvanceNotice(2.0f);
+    bar.ShowNoticeText(804, 3.5f);
+    EXPECT_NE(bar.NoticeText(), "You are not a member of a party.");
+    bar.AdvanceNotice(2.0f);
+    EXPECT_TRUE(bar.IsNoticeShown());
+    bar.AdvanceNotice(1.6f);
+    EXPECT_FALSE(bar.IsNoticeShown());
+}
+
+TEST_F(MainToolBarTest, TheAvatarButtonShowsPressedWhileTheCharacterPageIsOpen) {
+    CAvatarInfoWnd& page = *main.WindowOf<CAvatarInfoWnd>();
+    page.Create();
+    page.Show();
+    EXPECT_EQ(bar.WindowButton(0).m_nState, 2);
+    page.Close(false);
+    EXPECT_EQ(bar.WindowButton(0).m_nState, 0);
+}
+
+TEST_F(MainToolBarTest, EmptyQuickSlotsNameTheirKeys) {
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(bar.SmallButtonTip(CMainToolBar::kFirstQuickSlot + i),
+                  "Quick Slot (F" + std::to_string(i + 1) + ")");
+}
+
+}  // namespace
