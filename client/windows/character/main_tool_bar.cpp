@@ -251,6 +251,13 @@ void CMainToolBar::SetMenuButtonPressed(bool pressed) {
         WindowButton(kMenuButton).SetNormal();
 }
 
+void CMainToolBar::SetOptionButtonPressed(bool pressed) {
+    if (pressed)
+        WindowButton(kOptionButton).SetClick();
+    else
+        WindowButton(kOptionButton).SetNormal();
+}
+
 ToolBarGauge CMainToolBar::HPGauge() {
     IAvatarInfoWnd& info = m_Main.Families().AvatarInfo();
     return CalcToolBarGauge(info.GetHP(), info.GetMaxHP(), static_cast<float>(BarWidth()));

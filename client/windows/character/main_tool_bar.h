@@ -38,6 +38,7 @@ class CMainToolBar : public IToolBar {
 public:
     static constexpr int32_t kWindowButtons = 12;
     static constexpr int32_t kSmallButtons = 10;
+    static constexpr int32_t kOptionButton = 7;
     static constexpr int32_t kMenuButton = 9;
     static constexpr int32_t kRunButton = 10;
     static constexpr int32_t kStoreButton = 11;
@@ -62,6 +63,7 @@ public:
     void ShowNoticeText(int32_t stringID, float seconds) override;
     void SetRunButton(const std::string& texture) override;
     void SetMenuButtonPressed(bool pressed) override;
+    void SetOptionButtonPressed(bool pressed) override;
 
     void Init();
     /// True when a button took the click.

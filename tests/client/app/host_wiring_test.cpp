@@ -257,11 +257,12 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
          }},
         {"COptionHost::SetOptionButtonPressed", "the tool bar's options button follows the window",
          [&] {
-             EXPECT_EQ(lines([&] {
-                           option.Show();
-                           option.Close();
-                       }),
-                       (Lines{"options button pressed", "options button normal"}));
+             auto* bar = dynamic_cast<CMainToolBar*>(&m_services.engine->GetMainGame().ToolBar());
+             ASSERT_NE(bar, nullptr);
+             option.Show();
+             EXPECT_EQ(bar->WindowButton(CMainToolBar::kOptionButton).m_nState, 2);
+             option.Close();
+             EXPECT_EQ(bar->WindowButton(CMainToolBar::kOptionButton).m_nState, 0);
          }},
         {"COptionHost::GetPvPFlag / ChangePPK", "the player-versus-player window holds and sends the flag",
          [&] {

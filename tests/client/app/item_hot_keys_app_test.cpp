@@ -63,15 +63,20 @@ TEST_F(ItemHotKeysAppTest, TheHotKeysReachTheBagAndTheItemWindowRules) {
     CCarryBox* bag = Main().WindowOf<CCarryBox>();
     ASSERT_NE(bag, nullptr);
     IHotKeyActions& keys = Main().HotKeyActions();
-    auto& info = dynamic_cast<CStandInAvatarInfo&>(Main().Families().AvatarInfo());
+    // The character page answers the fullness from the own private data: maximum HP 100 at level 10.
+    TPrivData& own = *GetGameClient().GetMyAvatarEntity()->GetTPrivData();
+    own.UpdateParamByRing(0, 0, 0, 1, 1);
+    own.SetLevel(10);
+    own.UpdateMaxHP(1);
+    own.UpdateMaxMP(1);
     TItem* ring = Own(1, kRing, 1003, 1);
     Own(2, kHP, 1000, 5);
     bag->ReloadItemList(0);
 
     // Full HP: nothing is sent; hurt, the potion goes to the server once while the use waits.
-    info.m_fHP = info.m_fMaxHP;
+    own.SetHP(static_cast<float>(own.GetMaxHP()));
     EXPECT_FALSE(keys.UseHPPotion());
-    info.m_fHP = 10;
+    own.SetHP(10);
     EXPECT_TRUE(keys.UseHPPotion());
     EXPECT_FALSE(keys.UseHPPotion());
     ASSERT_TRUE(server->WaitForReceived(2014, 1, 2s));
