@@ -16,8 +16,18 @@
 //   #include "client/base/formats/item_template.def"
 //   );
 //
-// Each run of numbers between two texts is read in one ReadFields call (one check of the bytes left for
-// the run), as a loader written out by hand would read it. Source is a CTemplateReader or a CRecordCursor.
+// A long text is Text(t.record, CTemplateReader::kLongString); a list is a Custom(callable) that reads the
+// list from the source. Each run of numbers between two texts or lists is read in one ReadFields call (one
+// check of the bytes left for the run), as a loader written out by hand would read it. Source is a
+// CTemplateReader or a CRecordCursor.
+//
+// The smallest record of a format, every text and list empty, is a sum over the same rows:
+//
+//   constexpr size_t kMinBytes = 0
+//   #define TF_NUM(type, record, spec) + templatefields::kNumberBytes<type>
+//   ...
+//   #include "client/base/formats/quiz_answer.def"
+//   ;
 namespace templatefields {
 
 struct Begin {};
@@ -31,6 +41,15 @@ struct TextField {
     std::string_view& ref;
     size_t bufferSize;
 };
+template <class ReadList>
+struct CustomField {
+    ReadList read;
+};
+
+// What a row takes in a record at the least: a number its size, a text or list its int32 length or count.
+template <class T, size_t N = 1>
+inline constexpr size_t kNumberBytes = sizeof(T) * N;
+inline constexpr size_t kLengthBytes = sizeof(int32_t);
 
 // The row's type is the record member's type: a row that names another type does not compile.
 template <class T, class Member>
@@ -48,6 +67,16 @@ NumberField<Member> Numbers(Member& member) {
 inline TextField Text(std::string_view& member, size_t bufferSize = CTemplateReader::kShortString) {
     return {member, bufferSize};
 }
+/// A field the loader reads itself (a list): read(source) reads it and tells whether it was read whole.
+template <class ReadList>
+CustomField<ReadList> Custom(ReadList read) {
+    return {read};
+}
+
+template <class T>
+inline constexpr bool kIsCustom = false;
+template <class ReadList>
+inline constexpr bool kIsCustom<CustomField<ReadList>> = true;
 
 template <class Source, class... Run>
 [[gnu::always_inline]] inline bool ReadRun(Source& r, const std::tuple<Run&...>& run) {
@@ -67,6 +96,8 @@ template <class Source, class... Run, class First, class... Rest>
                                         Rest... rest) {
     if constexpr (std::is_same_v<First, TextField>) {
         return ReadRun(r, run) && r.ReadText(first.ref, first.bufferSize) && Walk(r, std::tuple<>{}, rest...);
+    } else if constexpr (kIsCustom<First>) {
+        return ReadRun(r, run) && first.read(r) && Walk(r, std::tuple<>{}, rest...);
     } else {
         return Walk(r, std::tuple_cat(run, std::tie(first.ref)), rest...);
     }

@@ -90,6 +90,34 @@ fixtures::ByteWriter LaidOutScrollItem() {
     return w;
 }
 
+std::vector<fixtures::QuizSetSpec> DistinctQuizSets() {
+    fixtures::QuizQuestionSpec q1{1, 2, "Which sea?", {}};
+    q1.answers[0] = {{3, 4, "North"}, {5, 6, "South"}};
+    q1.answers[2] = {{7, 8, "East"}};
+    fixtures::QuizQuestionSpec q2{9, 10, "", {}};
+    q2.answers[3] = {{11, 12, "West"}};
+    return {{20, "Seas", {q1, q2}}, {20, "later", {}}, {21, "", {}}};
+}
+
+fixtures::ByteWriter LaidOutQuizFile() {
+    fixtures::ByteWriter w;
+    w.I32(3);
+    // Set 20, two questions.
+    w.I16(20).String("Seas").I32(2);
+    w.I16(1).I16(2).String("Which sea?");
+    w.I32(2).I16(3).I16(4).String("North").I16(5).I16(6).String("South");
+    w.I32(0);
+    w.I32(1).I16(7).I16(8).String("East");
+    w.I32(0);
+    w.I16(9).I16(10).String("");
+    w.I32(0).I32(0).I32(0);
+    w.I32(1).I16(11).I16(12).String("West");
+    // Set 20 again, and set 21, without questions.
+    w.I16(20).String("later").I32(0);
+    w.I16(21).String("").I32(0);
+    return w;
+}
+
 fixtures::ByteWriter FileOfRecords(std::initializer_list<fixtures::ByteWriter> records) {
     fixtures::ByteWriter w;
     w.I32(static_cast<int32_t>(records.size()));

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/fixtures/byte_writer.h"
+#include "tools/fixtures/rule_template_writer.h"
 #include "tools/fixtures/template_writer.h"
 
 // Records of the template files with every field a value of its own, and the same records laid out by
@@ -26,6 +28,11 @@ fixtures::CostumeSpec DistinctCostume();
 fixtures::ByteWriter LaidOutCostume();
 fixtures::ScrollItemSpec DistinctScrollItem();
 fixtures::ByteWriter LaidOutScrollItem();
+
+/// Three quiz sets: the first with two questions whose four answer lists are filled or empty, the second
+/// of the same id, the third empty; and their whole file laid out.
+std::vector<fixtures::QuizSetSpec> DistinctQuizSets();
+fixtures::ByteWriter LaidOutQuizFile();
 
 /// A one-section file of the given records' bytes: the int32 count, then the records.
 fixtures::ByteWriter FileOfRecords(std::initializer_list<fixtures::ByteWriter> records);

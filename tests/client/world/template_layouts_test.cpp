@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/client/world/template_layouts.h"
+#include "tools/fixtures/rule_template_writer.h"
 #include "tools/fixtures/template_writer.h"
 
 namespace {
@@ -30,6 +31,8 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
          FileOfRecords({worldtest::LaidOutCostume()})},
         {"scroll item", [] { return fixtures::WriteScrollItems({worldtest::DistinctScrollItem()}); },
          FileOfRecords({worldtest::LaidOutScrollItem()})},
+        {"quiz set", [] { return fixtures::WriteQuizSets(worldtest::DistinctQuizSets()); },
+         worldtest::LaidOutQuizFile()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
