@@ -90,6 +90,16 @@ fixtures::ByteWriter LaidOutScrollItem() {
     return w;
 }
 
+fixtures::AvtClientTemplateSpec DistinctAvatarClient() {
+    return {2, 40.5f, 180.5f, 7};
+}
+
+fixtures::ByteWriter LaidOutAvatarClient() {
+    fixtures::ByteWriter w;
+    w.I32(2).F32(40.5f).F32(180.5f).I32(7);
+    return w;
+}
+
 std::vector<fixtures::QuizSetSpec> DistinctQuizSets() {
     fixtures::QuizQuestionSpec q1{1, 2, "Which sea?", {}};
     q1.answers[0] = {{3, 4, "North"}, {5, 6, "South"}};

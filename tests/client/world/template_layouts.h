@@ -29,6 +29,9 @@ fixtures::ByteWriter LaidOutCostume();
 fixtures::ScrollItemSpec DistinctScrollItem();
 fixtures::ByteWriter LaidOutScrollItem();
 
+fixtures::AvtClientTemplateSpec DistinctAvatarClient();
+fixtures::ByteWriter LaidOutAvatarClient();
+
 /// Three quiz sets: the first with two questions whose four answer lists are filled or empty, the second
 /// of the same id, the third empty; and their whole file laid out.
 std::vector<fixtures::QuizSetSpec> DistinctQuizSets();

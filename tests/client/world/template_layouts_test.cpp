@@ -31,6 +31,9 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
          FileOfRecords({worldtest::LaidOutCostume()})},
         {"scroll item", [] { return fixtures::WriteScrollItems({worldtest::DistinctScrollItem()}); },
          FileOfRecords({worldtest::LaidOutScrollItem()})},
+        {"avatar client",
+         [] { return fixtures::WriteAvtClientTemplates({worldtest::DistinctAvatarClient()}); },
+         FileOfRecords({worldtest::LaidOutAvatarClient()})},
         {"quiz set", [] { return fixtures::WriteQuizSets(worldtest::DistinctQuizSets()); },
          worldtest::LaidOutQuizFile()},
     };
