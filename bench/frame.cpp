@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr int kWidth = 1366;
-constexpr int kHeight = 768;
-
 constexpr int kPassesPerTurn = 50;
 
 }  // namespace

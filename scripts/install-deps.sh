@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev lld
+  # clang++ builds the sanitizer and fuzz programs (with its runtimes, lld to link them and llvm-symbolizer
+  # for their stack traces); g++ checks every unit's warnings and builds the programs scripts/run.sh starts
+  build-essential g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev lld llvm clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   # graphics, windowing and text
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev

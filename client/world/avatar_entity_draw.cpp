@@ -45,16 +45,25 @@ int32_t AvtSlotColourValue(const CAvatarEntity& a, int32_t slot) {
     return t ? t->m_nColor : -1;
 }
 
+/// A window coordinate held to [lo, hi] as an integer: a point close to the eye plane projects far outside
+/// the viewport, beyond what an int holds.
+GLint AvtPixelWithin(double v, double lo, double hi) {
+    return static_cast<GLint>(std::isnan(v) ? lo : std::clamp(v, lo, hi));
+}
+
 /// Clears the stencil under the screen bounds of the points only: a whole-screen clear for every avatar's
 /// shadow costs a full pass over the frame each, and a shadow never reaches outside its own bounds. A point
 /// at or behind the eye makes the bounds unknown; the whole stencil is cleared then.
 void AvtClearStencilUnder(const std::vector<OPENGLVECTOR3>& points) {
-    GLdouble mv[16], pr[16];
-    GLint vp[4];
+    // Zero where the driver answers nothing (no current context): the whole stencil is cleared then.
+    GLdouble mv[16] = {}, pr[16] = {};
+    GLint vp[4] = {};
     glGetDoublev(GL_MODELVIEW_MATRIX, mv);
     glGetDoublev(GL_PROJECTION_MATRIX, pr);
     glGetIntegerv(GL_VIEWPORT, vp);
-    double x0 = vp[0] + vp[2], y0 = vp[1] + vp[3], x1 = vp[0], y1 = vp[1];
+    const double left0 = vp[0], bottom0 = vp[1];
+    const double right0 = left0 + vp[2], top0 = bottom0 + vp[3];
+    double x0 = right0, y0 = top0, x1 = left0, y1 = bottom0;
     for (const OPENGLVECTOR3& p : points) {
         double eye[4], clip[4];
         for (int r = 0; r < 4; ++r) eye[r] = mv[r] * p.x + mv[4 + r] * p.y + mv[8 + r] * p.z + mv[12 + r];
@@ -70,10 +79,10 @@ void AvtClearStencilUnder(const std::vector<OPENGLVECTOR3>& points) {
         y0 = std::min(y0, wy), y1 = std::max(y1, wy);
     }
     // A pixel of margin on every side for the rasteriser's rounding.
-    const GLint left = std::max(vp[0], static_cast<GLint>(std::floor(x0)) - 1);
-    const GLint bottom = std::max(vp[1], static_cast<GLint>(std::floor(y0)) - 1);
-    const GLint right = std::min(vp[0] + vp[2], static_cast<GLint>(std::ceil(x1)) + 1);
-    const GLint top = std::min(vp[1] + vp[3], static_cast<GLint>(std::ceil(y1)) + 1);
+    const GLint left = AvtPixelWithin(std::floor(x0) - 1, left0, right0);
+    const GLint bottom = AvtPixelWithin(std::floor(y0) - 1, bottom0, top0);
+    const GLint right = AvtPixelWithin(std::ceil(x1) + 1, left0, right0);
+    const GLint top = AvtPixelWithin(std::ceil(y1) + 1, bottom0, top0);
     if (right <= left || top <= bottom) return;
     glPushAttrib(GL_SCISSOR_BIT);
     glEnable(GL_SCISSOR_TEST);

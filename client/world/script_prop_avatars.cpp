@@ -7,6 +7,7 @@
 #include "client/world/ani_template.h"
 #include "client/world/avatar_template.h"
 #include "client/world/script_prop.h"
+#include "client/world/template_fields.h"
 #include "client/world/template_links.h"
 #include "client/world/template_section.h"
 
@@ -58,8 +59,10 @@ bool CScriptProp::LoadAvatarTemplateClient(CTemplateReader& reader, CAvatarTempl
     return LoadOneSection(reader, [&] {
         auto record = std::make_unique<CAvtClientTemplate>();
         CAvtClientTemplate& t = *record;
-        if (!(reader.Read(t.m_nTemplateID) && reader.Read(t.m_fWidth) && reader.Read(t.m_fHeight) &&
-              reader.Read(t.m_nValue)))
+        if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#include "client/base/formats/avatar_client_template.def"
+                                  ))
             return RecordResult::Failed;
         const int32_t id = t.m_nTemplateID;
         return store.AddAvatarClientTemplate(id, std::move(record)) ? RecordResult::Stored

@@ -5,6 +5,7 @@
 #include "client/world/item_prop.h"
 #include "client/world/script_prop.h"
 #include "client/world/skill_prop.h"
+#include "client/world/template_fields.h"
 #include "client/world/template_links.h"
 #include "client/world/template_section.h"
 #include "client/world/upgrade_list.h"
@@ -20,35 +21,50 @@ bool IsNone(std::string_view name) {
 // a cursor over it (CRecordCursor).
 template <class Source>
 bool ReadItemFields(Source& r, CItemTemplate& t) {
-    return r.ReadFields(t.m_nKind, t.m_nItemID, t.m_nValue3, t.m_nTribe, t.m_nValue5) &&
-           r.ReadText(t.m_strName) && r.ReadText(t.m_strName2) &&
-           r.ReadFields(t.m_nSize, t.m_nAttackMin, t.m_nAttackMax, t.m_nDefence, t.m_nReqLevel, t.m_fReqDex,
-                        t.m_fReqStr, t.m_fReqInt, t.m_fReqSense, t.m_fReqStamina, t.m_fReqKi, t.m_nValue19,
-                        t.m_nCritical, t.m_nOverpower) &&
-           r.ReadText(t.m_strDesc) &&
-           r.ReadFields(t.m_nPrice, t.m_nValue24, t.m_fAttackSpeed, t.m_nMaxDurability, t.m_nDurabilityFlag,
-                        t.m_fRange, t.m_nValue29, t.m_nAttribute, t.m_nOptionID, t.m_nScrollID,
-                        t.m_nGlowEffectID) &&
-           r.ReadText(t.m_strMesh) && r.ReadText(t.m_strMat1) && r.ReadText(t.m_strMat2) &&
-           r.Read(t.m_nValue37) && r.ReadText(t.m_strIcon) && r.ReadText(t.m_strIcon2) &&
-           r.ReadFields(t.m_fTrailWidth, t.m_fTrailLength) && r.ReadText(t.m_strColor) &&
-           r.ReadText(t.m_strEffectMesh) &&
-           r.ReadFields(t.m_nValue44, t.m_nLunePrice, t.m_nTrade, t.m_nUsageTime, t.m_fBonus);
+    return templatefields::Read(r, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(t.record)
+#define TF_TEXT(record, spec) , templatefields::Text(t.record)
+#include "client/base/formats/item_template.def"
+    );
 }
 
 // The texts view the file's bytes, which the store keeps (CSkillProp::KeepSkillFile).
 template <class Source>
 bool ReadSkillFields(Source& r, CSkillTemplate& t) {
-    return r.Read(t.m_nSkillID) && r.ReadText(t.m_strName) &&
-           r.ReadFields(t.m_nValue3, t.m_nWeaponType, t.m_nTribe, t.m_nProperty, t.m_nPrice, t.m_nReqLevel,
-                        t.m_nTargetFlags, t.m_nValue10, t.m_nRangeMode, t.m_fAddRange, t.m_nOwnRange,
-                        t.m_nValue14, t.m_fAttackSpeed, t.m_fSkill_Time, t.m_fMPCost, t.m_nSkillLevel,
-                        t.m_nValue19, t.m_nExpGoal, t.m_nNextSkillID, t.m_nValue22, t.m_nAttackType,
-                        t.m_nHPRecoveryMin, t.m_nHPRecoveryMax, t.m_nValue26, t.m_nValue27, t.m_fAttack,
-                        t.m_fDefence, t.m_fCritical, t.m_nBuffDuration) &&
-           r.ReadText(t.m_strIcon) && r.ReadText(t.m_strIcon2) &&
-           r.ReadFields(t.m_nEffectScriptID, t.m_nAttackMotion) && r.ReadText(t.m_strUpgradeText) &&
-           r.ReadText(t.m_strUpgradeText2);
+    return templatefields::Read(r, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(t.record)
+#define TF_TEXT(record, spec) , templatefields::Text(t.record)
+#include "client/base/formats/skill_template.def"
+    );
+}
+
+bool ReadItemOptionFields(CTemplateReader& r, CItemOptionTemplate& t) {
+    return templatefields::Read(r, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(t.record)
+#define TF_TEXT(record, spec) , templatefields::Text(t.record)
+#include "client/base/formats/item_option_template.def"
+    );
+}
+
+bool ReadCostumeFields(CTemplateReader& r, CCostumeTemplate& t) {
+    return templatefields::Read(r, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(t.record)
+#define TF_TEXT(record, spec) , templatefields::Text(t.record)
+#include "client/base/formats/costume_template.def"
+    );
+}
+
+bool ReadScrollItemFields(CTemplateReader& r, CScrollItemTemplate& t) {
+    return templatefields::Read(r, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(t.record)
+#define TF_TEXT(record, spec) , templatefields::Text(t.record)
+#include "client/base/formats/scroll_item_template.def"
+    );
 }
 
 }  // namespace
@@ -100,9 +116,7 @@ bool CScriptProp::LoadItemOptionTemplate(std::string_view fileName, CItemProp& s
 bool CScriptProp::LoadItemOptionTemplate(CTemplateReader& reader, CItemProp& store) {
     return LoadOneSection(reader, [&] {
         CItemOptionTemplate& t = store.NextItemOptionTemplate();
-        if (!reader.ReadFields(t.m_nOptionID, t.m_fStr, t.m_fInt, t.m_fDex, t.m_fSense, t.m_fStamina, t.m_fKi,
-                               t.m_nValue))
-            return RecordResult::Failed;
+        if (!ReadItemOptionFields(reader, t)) return RecordResult::Failed;
         return store.KeepItemOptionTemplate() ? RecordResult::Stored : RecordResult::Refused;
     });
 }
@@ -115,7 +129,7 @@ bool CScriptProp::LoadCostumeTemplate(std::string_view fileName, CItemProp& stor
 bool CScriptProp::LoadCostumeTemplate(CTemplateReader& reader, CItemProp& store) {
     return LoadOneSection(reader, [&] {
         CCostumeTemplate& t = store.NextCostumeTemplate();
-        if (!reader.ReadFields(t.m_nItemID, t.m_nLook)) return RecordResult::Failed;
+        if (!ReadCostumeFields(reader, t)) return RecordResult::Failed;
         return store.KeepCostumeTemplate() ? RecordResult::Stored : RecordResult::Refused;
     });
 }
@@ -128,9 +142,7 @@ bool CScriptProp::LoadScrollItemTemplate(std::string_view fileName, CItemProp& s
 bool CScriptProp::LoadScrollItemTemplate(CTemplateReader& reader, CItemProp& store) {
     return LoadOneSection(reader, [&] {
         CScrollItemTemplate& t = store.NextScrollItemTemplate();
-        if (!reader.ReadFields(t.m_nScrollID, t.m_nSlot, t.m_nValue3, t.m_nValue4, t.m_nValue5, t.m_nStrength,
-                               t.m_nValue10))
-            return RecordResult::Failed;
+        if (!ReadScrollItemFields(reader, t)) return RecordResult::Failed;
         return store.KeepScrollItemTemplate() ? RecordResult::Stored : RecordResult::Refused;
     });
 }

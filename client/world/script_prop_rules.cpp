@@ -1,9 +1,11 @@
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "client/world/game_rule_data.h"
 #include "client/world/script_prop.h"
+#include "client/world/template_fields.h"
 #include "client/world/template_section.h"
 
 namespace {
@@ -22,40 +24,86 @@ bool ReadShortLists(CTemplateReader& r, size_t& kept, CShortListTable& table) {
     });
 }
 
-// A text of a quiz, copied into the store; "" when it cannot be read (the reader has failed then).
-std::string_view ReadQuizText(CTemplateReader& r, CQuestQuizData& store) {
-    std::string_view text;
-    if (!r.ReadText(text, CTemplateReader::kLongString)) return {};
-    return store.KeepText(text);
+// The quiz formats' rows (client/base/formats/quiz_*.def) read into record t: texts as views of the file's
+// bytes, copied into the store once the record is read whole; lists through ReadQuizList.
+bool ReadQuizList(CTemplateReader& r, CQuestQuizData& store, std::span<const CQuizAnswer>& list);
+bool ReadQuizList(CTemplateReader& r, CQuestQuizData& store, std::span<const CQuizQuestion>& list);
+
+bool ReadQuizAnswer(CTemplateReader& r, CQuestQuizData& store, CQuizAnswer& t) {
+    if (!templatefields::Read(r, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_LONG_TEXT(record, spec) , templatefields::Text(t.record, CTemplateReader::kLongString)
+#include "client/base/formats/quiz_answer.def"
+                              ))
+        return false;
+#define TF_NUM(type, record, spec)
+#define TF_LONG_TEXT(record, spec) t.record = store.KeepText(t.record);
+#include "client/base/formats/quiz_answer.def"
+    return true;
 }
 
-bool ReadQuizQuestion(CTemplateReader& r, CQuestQuizData& store, CQuizQuestion& q) {
-    if (!(r.Read(q.m_nValue1) && r.Read(q.m_nValue2))) return false;
-    q.m_strText = ReadQuizText(r, store);
-    for (std::span<const CQuizAnswer>& list : q.m_Answers) {
-        size_t count = 0;
-        // An answer is at least its two values and an empty text's length.
-        if (!r.ReadListCount(count, 2 + 2 + 4)) return false;
-        const std::span<CQuizAnswer> answers = store.NewAnswers(count);
-        for (CQuizAnswer& a : answers) {
-            if (!(r.Read(a.m_nValue1) && r.Read(a.m_nValue2))) return false;
-            a.m_strText = ReadQuizText(r, store);
-        }
-        list = answers;
-    }
-    return r.Ok();
+bool ReadQuizQuestion(CTemplateReader& r, CQuestQuizData& store, CQuizQuestion& t) {
+    if (!templatefields::Read(r, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_LONG_TEXT(record, spec) , templatefields::Text(t.record, CTemplateReader::kLongString)
+#define TF_LIST(record, spec) \
+    , templatefields::Custom([&](CTemplateReader& s) { return ReadQuizList(s, store, t.record); })
+#include "client/base/formats/quiz_question.def"
+                              ))
+        return false;
+#define TF_NUM(type, record, spec)
+#define TF_LONG_TEXT(record, spec) t.record = store.KeepText(t.record);
+#define TF_LIST(record, spec)
+#include "client/base/formats/quiz_question.def"
+    return true;
 }
 
-bool ReadQuizSet(CTemplateReader& r, CQuestQuizData& store, CQuizSet& set) {
-    if (!r.Read(set.m_nID)) return false;
-    set.m_strName = ReadQuizText(r, store);
+bool ReadQuizSet(CTemplateReader& r, CQuestQuizData& store, CQuizSet& t) {
+    if (!templatefields::Read(r, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_LONG_TEXT(record, spec) , templatefields::Text(t.record, CTemplateReader::kLongString)
+#define TF_LIST(record, spec) \
+    , templatefields::Custom([&](CTemplateReader& s) { return ReadQuizList(s, store, t.record); })
+#include "client/base/formats/quiz_set.def"
+                              ))
+        return false;
+#define TF_NUM(type, record, spec)
+#define TF_LONG_TEXT(record, spec) t.record = store.KeepText(t.record);
+#define TF_LIST(record, spec)
+#include "client/base/formats/quiz_set.def"
+    return true;
+}
+
+// The smallest answer and question: their numbers and the length or count of each text and list.
+constexpr size_t kMinQuizAnswerBytes = 0
+#define TF_NUM(type, record, spec) +templatefields::kNumberBytes<type>
+#define TF_LONG_TEXT(record, spec) +templatefields::kLengthBytes
+#include "client/base/formats/quiz_answer.def"
+    ;
+constexpr size_t kMinQuizQuestionBytes = 0
+#define TF_NUM(type, record, spec) +templatefields::kNumberBytes<type>
+#define TF_LONG_TEXT(record, spec) +templatefields::kLengthBytes
+#define TF_LIST(record, spec) +templatefields::kLengthBytes
+#include "client/base/formats/quiz_question.def"
+    ;
+
+bool ReadQuizList(CTemplateReader& r, CQuestQuizData& store, std::span<const CQuizAnswer>& list) {
     size_t count = 0;
-    // A question is at least its two values, an empty text and four empty answer lists.
-    if (!r.ReadListCount(count, 2 + 2 + 4 + 4 * 4)) return false;
+    if (!r.ReadListCount(count, kMinQuizAnswerBytes)) return false;
+    const std::span<CQuizAnswer> answers = store.NewAnswers(count);
+    for (CQuizAnswer& a : answers)
+        if (!ReadQuizAnswer(r, store, a)) return false;
+    list = answers;
+    return true;
+}
+
+bool ReadQuizList(CTemplateReader& r, CQuestQuizData& store, std::span<const CQuizQuestion>& list) {
+    size_t count = 0;
+    if (!r.ReadListCount(count, kMinQuizQuestionBytes)) return false;
     const std::span<CQuizQuestion> questions = store.NewQuestions(count);
     for (CQuizQuestion& q : questions)
         if (!ReadQuizQuestion(r, store, q)) return false;
-    set.m_Questions = questions;
+    list = questions;
     return true;
 }
 

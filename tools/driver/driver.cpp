@@ -3,6 +3,7 @@
 #include <string.h>
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 #include "netlib/cs_value_text.h"
@@ -184,9 +185,12 @@ int RunDriver(DriverOptions& options, const std::function<void(const std::string
         if (!outcome.sent) exitCode = 1;
     }
 
+    // How often each awaited handler is named.
+    std::map<std::string, size_t> awaited;
+    for (const std::string& name : options.waitFor) ++awaited[name];
     const auto allSeen = [&] {
-        for (const std::string& name : options.waitFor)
-            if (!stub.HasSeen(name)) return false;
+        for (const auto& [name, times] : awaited)
+            if (!stub.HasSeen(name, times)) return false;
         return true;
     };
     const auto deadline =
@@ -202,8 +206,9 @@ int RunDriver(DriverOptions& options, const std::function<void(const std::string
         if (std::chrono::steady_clock::now() >= deadline) {
             if (!allSeen()) {
                 std::string missing;
-                for (const std::string& name : options.waitFor)
-                    if (!stub.HasSeen(name)) missing += " " + name;
+                for (const auto& [name, times] : awaited)
+                    if (!stub.HasSeen(name, times))
+                        missing += " " + name + (times > 1 ? " x" + std::to_string(times) : "");
                 print("timed out waiting for" + missing);
                 exitCode = 1;
             }

@@ -24,7 +24,8 @@ struct DriverOptions {
     /// UTF-8; no chat line when empty.
     std::string chat;
     std::vector<NamedRequest> requests;
-    /// Handlers whose message must arrive before the driver ends; it fails when one does not in time.
+    /// Handlers whose message must arrive before the driver ends, a handler named n times n times; it fails
+    /// when one does not in time.
     std::vector<std::string> waitFor;
     std::chrono::milliseconds waitTimeout{10000};
     /// How long to keep printing server messages after the last step when nothing is awaited.

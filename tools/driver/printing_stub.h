@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 
 #include "netlib/cs_value_text.h"
@@ -29,9 +29,11 @@ public:
 #include "netlib/sc_messages.def"
 #undef DRIVER_FIELD
 
-    bool HasSeen(const std::string& handler) const {
+    /// True once the handler's message has arrived at least the given number of times.
+    bool HasSeen(const std::string& handler, size_t times = 1) const {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_seen.count(handler) != 0;
+        const auto it = m_seen.find(handler);
+        return (it == m_seen.end() ? 0 : it->second) >= times;
     }
 
 private:
@@ -51,14 +53,14 @@ private:
         line += ')';
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_seen.insert(handler);
+            ++m_seen[handler];
         }
         m_print(line);
     }
 
     std::function<void(const std::string&)> m_print;
     mutable std::mutex m_mutex;
-    std::set<std::string> m_seen;
+    std::map<std::string, size_t> m_seen;
 };
 
 }  // namespace driver

@@ -36,6 +36,8 @@ public:
     bool TakeLine(const std::string& line) override;
 
     void CreateAt(int32_t x, int32_t y);
+    // The box lays itself out at a position; the window's own reset keeps its meaning.
+    using CGameWindow::UpdateLayout;
     bool UpdateLayout(int32_t x, int32_t y);
     void SetStack(int16_t tempUUID, int16_t count);
     void Show();

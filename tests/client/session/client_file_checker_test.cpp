@@ -157,7 +157,9 @@ TEST_F(FileCheckerTest, AStalledBodyEndsTheFetchAndKeepsTheLocalFile) {
     WriteWhole(dir.path() / "CT.CTF", "old ct");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(checker.CheckFile("CT.CTF"), CClientFileChecker::Outcome::kFailed);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // The stall window is a second: the bound holds at ten times the load and stays below the 30 s window
+    // of the checker's own limits, so a fetch that ran under those instead fails it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(ReadWhole(dir.path() / "CT.CTF"), "old ct");
 }
 

@@ -8,6 +8,7 @@
 #include "client/world/ani_template.h"
 #include "client/world/avatar_template.h"
 #include "client/world/script_prop.h"
+#include "tests/client/world/template_layouts.h"
 #include "tools/fixtures/template_writer.h"
 #include "world_test_support.h"
 
@@ -22,39 +23,49 @@ protected:
     CScriptProp m_Script{m_Links};
 };
 
+// The client records from the fixture writer's bytes (the round trip) and laid out by hand (the format);
+// the second record repeats the id and is refused.
 TEST_F(AvatarTemplates, ClientAndClassTemplatesRoundTrip) {
-    CAvatarTemplateStore store;
-    const auto client = fixtures::WriteAvtClientTemplates({{2, 40.5f, 180.5f, 7}, {2, 1, 1, 1}});
-    fixtures::AvtTemplateSpec spec;
-    spec.templateID = 0x10003;  // kept under its low 16 bits
-    spec.boneName = "xena", spec.name2 = "Xena", spec.value4 = 4, spec.values = {5, 6, 7, 8, 9, 10};
-    spec.looks = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
-    spec.homeWorld = 23, spec.homeX = 24.5f, spec.homeZ = 25.5f, spec.attackSpeed = 26.5f;
-    const auto classes = fixtures::WriteAvtTemplates({spec});
-    auto r1 = ReaderOf(client);
-    auto r2 = ReaderOf(classes);
-    ASSERT_TRUE(m_Script.LoadAvatarTemplateClient(r1, store));
-    ASSERT_TRUE(m_Script.LoadAvatarTemplate(r2, store));
+    for (const bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "laid out" : "written");
+        CAvatarTemplateStore store;
+        fixtures::ByteWriter repeated;
+        repeated.I32(2).F32(1).F32(1).I32(1);
+        const auto client =
+            laidOut ? worldtest::FileOfRecords({worldtest::LaidOutAvatarClient(), repeated})
+                    : fixtures::WriteAvtClientTemplates({worldtest::DistinctAvatarClient(), {2, 1, 1, 1}});
+        fixtures::AvtTemplateSpec spec;
+        spec.templateID = 0x10003;  // kept under its low 16 bits
+        spec.boneName = "xena", spec.name2 = "Xena", spec.value4 = 4, spec.values = {5, 6, 7, 8, 9, 10};
+        spec.looks = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+        spec.homeWorld = 23, spec.homeX = 24.5f, spec.homeZ = 25.5f, spec.attackSpeed = 26.5f;
+        const auto classes = fixtures::WriteAvtTemplates({spec});
+        auto r1 = ReaderOf(client);
+        auto r2 = ReaderOf(classes);
+        ASSERT_TRUE(m_Script.LoadAvatarTemplateClient(r1, store));
+        ASSERT_TRUE(m_Script.LoadAvatarTemplate(r2, store));
 
-    EXPECT_EQ(1u, store.GetClientTemplateCount());
-    const CAvtClientTemplate* c = store.GetAvatarClientTemplate(2);
-    ASSERT_NE(nullptr, c);
-    EXPECT_EQ(40.5f, c->m_fWidth);
-    EXPECT_EQ(180.5f, c->m_fHeight);
-    EXPECT_EQ(7, c->m_nValue);
+        EXPECT_EQ(1u, store.GetClientTemplateCount());
+        const CAvtClientTemplate* c = store.GetAvatarClientTemplate(2);
+        ASSERT_NE(nullptr, c);
+        EXPECT_EQ(2, c->m_nTemplateID);
+        EXPECT_EQ(40.5f, c->m_fWidth);
+        EXPECT_EQ(180.5f, c->m_fHeight);
+        EXPECT_EQ(7, c->m_nValue);
 
-    const CAvtTemplate* t = store.GetAvatarTemplate(3);
-    ASSERT_NE(nullptr, t);
-    EXPECT_EQ(0x10003, t->m_nTemplateID);
-    EXPECT_EQ("xena", t->m_strBoneName);
-    EXPECT_EQ("Xena", t->m_strName2);
-    EXPECT_EQ(4, t->m_nValue4);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(5 + i, t->m_nValues[i]);
-    EXPECT_EQ((std::vector<int32_t>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}), t->m_Looks);
-    EXPECT_EQ(23, t->m_nHomeWorld);
-    EXPECT_EQ(24.5f, t->m_fHomeX);
-    EXPECT_EQ(25.5f, t->m_fHomeZ);
-    EXPECT_EQ(26.5f, t->m_fAttackSpeed);
+        const CAvtTemplate* t = store.GetAvatarTemplate(3);
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(0x10003, t->m_nTemplateID);
+        EXPECT_EQ("xena", t->m_strBoneName);
+        EXPECT_EQ("Xena", t->m_strName2);
+        EXPECT_EQ(4, t->m_nValue4);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(5 + i, t->m_nValues[i]);
+        EXPECT_EQ((std::vector<int32_t>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}), t->m_Looks);
+        EXPECT_EQ(23, t->m_nHomeWorld);
+        EXPECT_EQ(24.5f, t->m_fHomeX);
+        EXPECT_EQ(25.5f, t->m_fHomeZ);
+        EXPECT_EQ(26.5f, t->m_fAttackSpeed);
+    }
 }
 
 TEST_F(AvatarTemplates, EveryFieldOfAnAnimationTemplateRoundTrips) {

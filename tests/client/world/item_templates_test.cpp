@@ -2,11 +2,13 @@
 
 #include <climits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "client/world/item_prop.h"
 #include "client/world/script_prop.h"
+#include "tests/client/world/template_layouts.h"
 #include "tests/support/recording_message_box.h"
 #include "tools/fixtures/template_writer.h"
 #include "world_test_support.h"
@@ -15,23 +17,7 @@ namespace {
 
 using worldtest::ReaderOf;
 
-// Every field a value of its own, so a field read into the wrong member shows.
-fixtures::ItemTemplateSpec DistinctItem() {
-    fixtures::ItemTemplateSpec r;
-    r.kind = 11, r.itemID = 10101, r.value3 = 3, r.tribe = 2, r.value5 = 5;
-    r.name = "Blade", r.name2 = "Second";
-    r.size = 6, r.attackMin = 9, r.attackMax = 10, r.defence = 11, r.reqLevel = 12;
-    r.reqStats = {13.5f, 14.5f, 15.5f, 16.5f, 17.5f, 18.5f};
-    r.value19 = 19, r.critical = 20, r.overpower = 21, r.desc = "A blade";
-    r.price = 23, r.value24 = 24, r.attackSpeed = 25.5f, r.maxDurability = 26, r.durabilityFlag = 27;
-    r.range = 28.5f, r.value29 = 29, r.attribute = 30, r.optionID = 31, r.scrollID = 32, r.glowEffectID = 33;
-    r.mesh = "Blade.msh", r.mat1 = "mat_a", r.mat2 = "mat_b", r.value37 = 37, r.icon = "icon_a",
-    r.icon2 = "icon_b";
-    r.trailWidth = 40.5f, r.trailLength = 41.5f, r.colour = "BLUE", r.effectMesh = "glow.fix";
-    r.value44 = 44, r.lunePrice = 45, r.trade = {46, 47, 48, 49, 50, 51}, r.usageTime = 52;
-    r.bonus = {53.5f, 54.5f, 55.5f, 56.5f, 57.5f};
-    return r;
-}
+using worldtest::DistinctItem;
 
 class ItemTemplates : public ::testing::Test {
 protected:
@@ -41,13 +27,29 @@ protected:
     CItemProp m_Items;
 };
 
-TEST_F(ItemTemplates, EveryFieldOfAnItemRoundTrips) {
+// Every field a value of its own, so a field read into the wrong member shows: from the fixture writer's
+// bytes (the round trip) and from the record laid out by hand (the format itself).
+struct ItemBytes {
+    const char* source;
+    fixtures::ByteWriter (*bytes)();
+    friend void PrintTo(const ItemBytes& b, std::ostream* os) { *os << b.source; }
+};
+class EveryItemField : public ItemTemplates, public ::testing::WithParamInterface<ItemBytes> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    ItemTemplates, EveryItemField,
+    ::testing::Values(ItemBytes{"Written", [] { return fixtures::WriteItemTemplates({DistinctItem()}); }},
+                      ItemBytes{"LaidOut",
+                                [] { return worldtest::FileOfRecords({worldtest::LaidOutItem()}); }}),
+    [](const ::testing::TestParamInfo<ItemBytes>& info) { return std::string(info.param.source); });
+
+TEST_P(EveryItemField, IsReadIntoItsMember) {
     CMshMesh* mesh = reinterpret_cast<CMshMesh*>(&m_Links);  // only compared, never used
     auto* glow = reinterpret_cast<engine::CFixObj*>(&m_Items);
     m_Links.meshes[{2, "Blade.msh"}] = mesh;
     m_Links.effectMeshes["glow.fix"] = glow;
     m_Links.textures = {{"mat_a", 101}, {"mat_b", 102}, {"icon_a", 103}, {"icon_b", 104}};
-    const auto bytes = fixtures::WriteItemTemplates({DistinctItem()});
+    const auto bytes = GetParam().bytes();
     auto reader = ReaderOf(bytes);
     ASSERT_TRUE(m_Script.LoadItemTemplate(reader, m_Items));
 
@@ -337,11 +339,36 @@ TEST_F(ItemTemplates, TemplatesAndLinksOfManyIdsStayApart) {
         EXPECT_EQ(nullptr, m_Items.GetItemTemplate(absent)) << absent;
 }
 
-TEST_F(ItemTemplates, OptionCostumeAndScrollRecordsRoundTrip) {
-    const auto options = fixtures::WriteItemOptions(
-        {{7, {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f}, {8, 9, 10}}, {7, {9, 9, 9, 9, 9, 9}, {9, 9, 9}}});
-    const auto costumes = fixtures::WriteCostumes({{50001, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}});
-    const auto scrolls = fixtures::WriteScrollItems({{-3, 23, 4, 5, 6, {7, 8, 9, 10}, 11}});
+// Option, costume and scroll records with every field a value of its own, as the fixture writer writes
+// them (a second option of the same id is refused) and as laid out by hand.
+struct SideRecordBytes {
+    const char* source;
+    fixtures::ByteWriter (*options)();
+    fixtures::ByteWriter (*costumes)();
+    fixtures::ByteWriter (*scrolls)();
+    friend void PrintTo(const SideRecordBytes& b, std::ostream* os) { *os << b.source; }
+};
+class EverySideRecordField : public ItemTemplates, public ::testing::WithParamInterface<SideRecordBytes> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    ItemTemplates, EverySideRecordField,
+    ::testing::Values(
+        SideRecordBytes{"Written",
+                        [] {
+                            return fixtures::WriteItemOptions(
+                                {worldtest::DistinctItemOption(), {7, {9, 9, 9, 9, 9, 9}, {9, 9, 9}}});
+                        },
+                        [] { return fixtures::WriteCostumes({worldtest::DistinctCostume()}); },
+                        [] { return fixtures::WriteScrollItems({worldtest::DistinctScrollItem()}); }},
+        SideRecordBytes{"LaidOut", [] { return worldtest::FileOfRecords({worldtest::LaidOutItemOption()}); },
+                        [] { return worldtest::FileOfRecords({worldtest::LaidOutCostume()}); },
+                        [] { return worldtest::FileOfRecords({worldtest::LaidOutScrollItem()}); }}),
+    [](const ::testing::TestParamInfo<SideRecordBytes>& info) { return std::string(info.param.source); });
+
+TEST_P(EverySideRecordField, IsReadIntoItsMember) {
+    const auto options = GetParam().options();
+    const auto costumes = GetParam().costumes();
+    const auto scrolls = GetParam().scrolls();
     auto r1 = ReaderOf(options);
     auto r2 = ReaderOf(costumes);
     auto r3 = ReaderOf(scrolls);
@@ -359,6 +386,7 @@ TEST_F(ItemTemplates, OptionCostumeAndScrollRecordsRoundTrip) {
     EXPECT_EQ(5.5f, o->m_fStamina);
     EXPECT_EQ(6.5f, o->m_fKi);
     EXPECT_EQ(8, o->m_nValue[0]);
+    EXPECT_EQ(9, o->m_nValue[1]);
     EXPECT_EQ(10, o->m_nValue[2]);
 
     const CCostumeTemplate* c = m_Items.GetCostumeTemplate(50001);

@@ -6,6 +6,7 @@
 
 #include "client/world/game_rule_data.h"
 #include "client/world/script_prop.h"
+#include "tests/client/world/template_layouts.h"
 #include "tools/fixtures/rule_template_writer.h"
 #include "world_test_support.h"
 
@@ -189,40 +190,46 @@ TEST_F(RuleTemplates, TreasureBoxesAndListsRoundTripAndListReadsStayInside) {
     EXPECT_EQ(0, preset.m_nShorts16[15]);
 }
 
+// From the fixture writer's bytes (the round trip) and from the file laid out by hand (the format itself).
 TEST_F(RuleTemplates, QuizSetsKeepFourAnswerListsEachPerQuestion) {
-    fixtures::QuizQuestionSpec q1{1, 2, "Which sea?", {}};
-    q1.answers[0] = {{3, 4, "North"}, {5, 6, "South"}};
-    q1.answers[2] = {{7, 8, "East"}};
-    fixtures::QuizQuestionSpec q2{9, 10, "", {}};
-    q2.answers[3] = {{11, 12, "West"}};
-    const auto bytes = fixtures::WriteQuizSets({{20, "Seas", {q1, q2}}, {20, "later", {}}, {21, "", {}}});
-    CQuestQuizData store;
-    auto reader = ReaderOf(bytes);
-    ASSERT_TRUE(script.LoadQueryData(reader, store));
-    EXPECT_EQ(2u, store.GetCount());
-    const CQuizSet* set = store.Find(20);
-    ASSERT_NE(nullptr, set);
-    EXPECT_EQ("Seas", set->m_strName);
-    ASSERT_EQ(2u, set->m_Questions.size());
-    const CQuizQuestion& a = set->m_Questions[0];
-    EXPECT_EQ(1, a.m_nValue1);
-    EXPECT_EQ(2, a.m_nValue2);
-    EXPECT_EQ("Which sea?", a.m_strText);
-    ASSERT_EQ(2u, a.m_Answers[0].size());
-    EXPECT_EQ(5, a.m_Answers[0][1].m_nValue1);
-    EXPECT_EQ(6, a.m_Answers[0][1].m_nValue2);
-    EXPECT_EQ("South", a.m_Answers[0][1].m_strText);
-    // An empty list is followed directly by the next.
-    EXPECT_TRUE(a.m_Answers[1].empty());
-    ASSERT_EQ(1u, a.m_Answers[2].size());
-    EXPECT_EQ("East", a.m_Answers[2][0].m_strText);
-    EXPECT_TRUE(a.m_Answers[3].empty());
-    const CQuizQuestion& b = set->m_Questions[1];
-    EXPECT_EQ("", b.m_strText);
-    ASSERT_EQ(1u, b.m_Answers[3].size());
-    EXPECT_EQ(11, b.m_Answers[3][0].m_nValue1);
-    EXPECT_EQ("West", b.m_Answers[3][0].m_strText);
-    EXPECT_TRUE(store.Find(21)->m_Questions.empty());
+    for (const bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "laid out" : "written");
+        const auto bytes =
+            laidOut ? worldtest::LaidOutQuizFile() : fixtures::WriteQuizSets(worldtest::DistinctQuizSets());
+        CQuestQuizData store;
+        auto reader = ReaderOf(bytes);
+        ASSERT_TRUE(script.LoadQueryData(reader, store));
+        EXPECT_EQ(2u, store.GetCount());
+        const CQuizSet* set = store.Find(20);
+        ASSERT_NE(nullptr, set);
+        EXPECT_EQ("Seas", set->m_strName);
+        ASSERT_EQ(2u, set->m_Questions.size());
+        const CQuizQuestion& a = set->m_Questions[0];
+        EXPECT_EQ(1, a.m_nValue1);
+        EXPECT_EQ(2, a.m_nValue2);
+        EXPECT_EQ("Which sea?", a.m_strText);
+        ASSERT_EQ(2u, a.m_Answers[0].size());
+        EXPECT_EQ(3, a.m_Answers[0][0].m_nValue1);
+        EXPECT_EQ(4, a.m_Answers[0][0].m_nValue2);
+        EXPECT_EQ("North", a.m_Answers[0][0].m_strText);
+        EXPECT_EQ(5, a.m_Answers[0][1].m_nValue1);
+        EXPECT_EQ(6, a.m_Answers[0][1].m_nValue2);
+        EXPECT_EQ("South", a.m_Answers[0][1].m_strText);
+        // An empty list is followed directly by the next.
+        EXPECT_TRUE(a.m_Answers[1].empty());
+        ASSERT_EQ(1u, a.m_Answers[2].size());
+        EXPECT_EQ("East", a.m_Answers[2][0].m_strText);
+        EXPECT_TRUE(a.m_Answers[3].empty());
+        const CQuizQuestion& b = set->m_Questions[1];
+        EXPECT_EQ(9, b.m_nValue1);
+        EXPECT_EQ(10, b.m_nValue2);
+        EXPECT_EQ("", b.m_strText);
+        ASSERT_EQ(1u, b.m_Answers[3].size());
+        EXPECT_EQ(11, b.m_Answers[3][0].m_nValue1);
+        EXPECT_EQ(12, b.m_Answers[3][0].m_nValue2);
+        EXPECT_EQ("West", b.m_Answers[3][0].m_strText);
+        EXPECT_TRUE(store.Find(21)->m_Questions.empty());
+    }
 }
 
 // Sets, questions, answers and texts are built in store blocks: a load large enough to need many blocks of

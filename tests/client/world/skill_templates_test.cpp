@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "client/world/script_prop.h"
 #include "client/world/skill_prop.h"
 #include "client/world/upgrade_list.h"
+#include "tests/client/world/template_layouts.h"
 #include "tools/fixtures/template_writer.h"
 #include "world_test_support.h"
 
@@ -15,28 +17,39 @@ namespace {
 
 using worldtest::ReaderOf;
 
-fixtures::SkillTemplateSpec DistinctSkill() {
-    fixtures::SkillTemplateSpec r;
-    r.skillID = 1100001, r.name = "Slash", r.value3 = 3, r.weaponType = 4, r.tribe = 5, r.property = 6;
-    r.price = 7, r.reqLevel = 8, r.targetFlags = 9, r.value10 = 10, r.rangeMode = 11, r.addRange = 12.5f;
-    r.ownRange = 13, r.value14 = 14, r.attackSpeed = 15.5f, r.chargeTime = 16.5f, r.mpCost = 17.5f;
-    r.skillLevel = 18, r.value19 = 19, r.expGoal = 20, r.nextSkillID = 21, r.value22 = 22, r.attackType = 23;
-    r.hpRecoveryMin = 24, r.hpRecoveryMax = 25, r.value26 = 26, r.value27 = 27;
-    r.attack = 28.5f, r.defence = 29.5f, r.critical = 30.5f, r.buffDuration = 31;
-    r.icon = "s_icon", r.icon2 = "s_icon2", r.effectScriptID = 34, r.attackMotion = 35;
-    r.upgradeText = "up one", r.upgradeText2 = "up two";
-    return r;
-}
+using worldtest::DistinctSkill;
 
-TEST(SkillTemplates, EveryFieldOfASkillRoundTrips) {
+// Every field a value of its own, so a field read into the wrong member shows: from the fixture writer's
+// bytes (the round trip) and from the records laid out by hand (the format itself). The second record
+// repeats the id and is refused.
+struct SkillBytes {
+    const char* source;
+    fixtures::ByteWriter (*bytes)();
+    friend void PrintTo(const SkillBytes& b, std::ostream* os) { *os << b.source; }
+};
+class EverySkillField : public ::testing::TestWithParam<SkillBytes> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    SkillTemplates, EverySkillField,
+    ::testing::Values(
+        SkillBytes{"Written",
+                   [] {
+                       return fixtures::WriteSkillTemplates({DistinctSkill(), DistinctSkill("later")});
+                   }},
+        SkillBytes{"LaidOut",
+                   [] {
+                       return worldtest::FileOfRecords(
+                           {worldtest::LaidOutSkill(), worldtest::LaidOutSkill("later")});
+                   }}),
+    [](const ::testing::TestParamInfo<SkillBytes>& info) { return std::string(info.param.source); });
+
+TEST_P(EverySkillField, IsReadIntoItsMember) {
     worldtest::RecordingProgress progress;
     worldtest::FakeLinks links;
     links.textures = {{"s_icon", 5}, {"s_icon2", 6}};
     CScriptProp script(links);
     CSkillProp skills;
-    fixtures::SkillTemplateSpec repeated = DistinctSkill();
-    repeated.name = "later";
-    const auto bytes = fixtures::WriteSkillTemplates({DistinctSkill(), repeated});
+    const auto bytes = GetParam().bytes();
     auto reader = ReaderOf(bytes);
     ASSERT_TRUE(script.LoadSkillTemplate(reader, skills));
 

@@ -51,8 +51,19 @@ protected:
         options.password = "demo";
         options.requests = std::move(requests);
         options.replyTimeout = std::chrono::seconds(5);
-        options.waitTimeout = std::chrono::seconds(5);
+        // Only ends a run whose awaited messages never come: the tests wait for what they check.
+        options.waitTimeout = std::chrono::seconds(60);
         return options;
+    }
+    // Polls the world until it is in a state; the bound only ends a run that went wrong.
+    template <class Predicate>
+    static bool Eventually(Predicate reached) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!reached()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
     }
     int Run(driver::DriverOptions& options, std::vector<std::string>& lines) {
         return driver::RunDriver(options, [&](const std::string& line) { lines.push_back(line); });
@@ -147,13 +158,15 @@ TEST_F(WorldScriptTest, StatRaisesSpendTheTwoFreePointsAndNoMore) {
 
 TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
     auto options = Options({kTryOn, kEnter, kHitWolf, kHitWolf, kHitWolf, kHitWolf});
-    options.listen = std::chrono::milliseconds(1500);
+    // The four steps below move monsters five times and the other avatar four times, its last move last.
+    options.waitFor = {"SC_Monster_Move",     "SC_Monster_Move",     "SC_Monster_Move",
+                       "SC_Monster_Move",     "SC_Monster_Move",     "SC_OtherAvatar_Move",
+                       "SC_OtherAvatar_Move", "SC_OtherAvatar_Move", "SC_OtherAvatar_Move"};
     std::vector<std::string> lines;
     int result = -1;
     std::thread client([&] { result = Run(options, lines); });
     // Step only once the wolf has fallen, so the order of what arrives is the script's alone.
-    for (int i = 0; i < 500 && m_world->MonsterHP(WorldScript::kWolfID) != 0.0f; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Eventually([&] { return m_world->MonsterHP(WorldScript::kWolfID) == 0.0f; }));
     for (int i = 0; i < 4; ++i) m_world->Step();
     client.join();
     ASSERT_EQ(0, result) << Joined(lines);
@@ -200,17 +213,22 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
 // brings the world's scope anew.
 TEST_F(WorldScriptTest, AStruckAvatarDiesAndIsBornAgainAtTheStartAmongTheWorld) {
     auto options = Options({kTryOn, kEnter});
-    options.listen = std::chrono::milliseconds(1500);
+    // A step after the blows is the mark that they were answered: whatever the second blow sent comes
+    // before the step's first move.
+    options.waitFor = {"SC_Avatar_Die", "SC_Monster_Move"};
     std::vector<std::string> lines;
     int result = -1;
     std::thread client([&] { result = Run(options, lines); });
-    for (int i = 0; i < 500 && !m_world->InWorld(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Eventually([&] { return m_world->InWorld(); }));
     m_world->StrikeOwnAvatar();
     m_world->StrikeOwnAvatar();  // already dead: nothing more
+    m_world->Step();
     client.join();
     ASSERT_EQ(0, result) << Joined(lines);
-    const std::vector<std::string> server = ServerLines(lines);
+    std::vector<std::string> server = ServerLines(lines);
+    server.erase(std::find_if(server.begin(), server.end(),
+                              [](const std::string& l) { return l.starts_with("SC_Monster_Move"); }),
+                 server.end());
     const std::vector<std::string> death = {
         "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=100, value=0)",
         "SC_Avatar_Die(exp=0)",
@@ -219,7 +237,7 @@ TEST_F(WorldScriptTest, AStruckAvatarDiesAndIsBornAgainAtTheStartAmongTheWorld) 
     EXPECT_EQ(death, std::vector<std::string>(server.end() - 2, server.end())) << Joined(lines);
 
     auto revive = Options({kTryOn, kEnter, {"CS_BearAgain", {"1"}}, {"CS_BearAndEnterSession", {}}});
-    revive.listen = std::chrono::milliseconds(500);
+    revive.waitFor = {"SC_GetScope_Monster", "SC_GetScope_Monster"};
     lines.clear();
     ASSERT_EQ(0, Run(revive, lines)) << Joined(lines);
     const std::string joined = Joined(lines);
@@ -234,7 +252,7 @@ TEST_F(WorldScriptTest, AStruckAvatarDiesAndIsBornAgainAtTheStartAmongTheWorld) 
 
 TEST_F(WorldScriptTest, LeavingStopsTheWorldAndTheNextEntryStartsItAfresh) {
     auto options = Options({kTryOn, kEnter, kHitWolf, kLeave, kEnter});
-    options.listen = std::chrono::milliseconds(300);
+    options.waitFor = {"SC_Avatar_Attack_Result", "SC_GetScope_Monster", "SC_GetScope_Monster"};
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
     const std::vector<std::string> server = ServerLines(lines);
@@ -249,9 +267,9 @@ TEST_F(WorldScriptTest, LeavingStopsTheWorldAndTheNextEntryStartsItAfresh) {
         server.end());
     EXPECT_NE(std::string::npos, scopes[1].find("{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 11, 120}"));
 
-    // Out of the world, the clock moves nothing and an attack is not answered.
-    auto leave = Options({kTryOn, kEnter, kLeave, kHitWolf});
-    leave.listen = std::chrono::milliseconds(200);
+    // Out of the world, the clock moves nothing and an attack is not answered. The server answers the
+    // requests in order, so the reply to the last one comes after any answer to the attack.
+    auto leave = Options({kTryOn, kEnter, kLeave, kHitWolf, kTryOn});
     lines.clear();
     ASSERT_EQ(0, Run(leave, lines)) << Joined(lines);
     ASSERT_TRUE(m_server.WaitForReceived(2012, 2, std::chrono::seconds(5)));

@@ -1,0 +1,138 @@
+#include "tests/client/world/template_layouts.h"
+
+namespace worldtest {
+
+fixtures::ItemTemplateSpec DistinctItem() {
+    fixtures::ItemTemplateSpec r;
+    r.kind = 11, r.itemID = 10101, r.value3 = 3, r.tribe = 2, r.value5 = 5;
+    r.name = "Blade", r.name2 = "Second";
+    r.size = 6, r.attackMin = 9, r.attackMax = 10, r.defence = 11, r.reqLevel = 12;
+    r.reqStats = {13.5f, 14.5f, 15.5f, 16.5f, 17.5f, 18.5f};
+    r.value19 = 19, r.critical = 20, r.overpower = 21, r.desc = "A blade";
+    r.price = 23, r.value24 = 24, r.attackSpeed = 25.5f, r.maxDurability = 26, r.durabilityFlag = 27;
+    r.range = 28.5f, r.value29 = 29, r.attribute = 30, r.optionID = 31, r.scrollID = 32, r.glowEffectID = 33;
+    r.mesh = "Blade.msh", r.mat1 = "mat_a", r.mat2 = "mat_b", r.value37 = 37, r.icon = "icon_a",
+    r.icon2 = "icon_b";
+    r.trailWidth = 40.5f, r.trailLength = 41.5f, r.colour = "BLUE", r.effectMesh = "glow.fix";
+    r.value44 = 44, r.lunePrice = 45, r.trade = {46, 47, 48, 49, 50, 51}, r.usageTime = 52;
+    r.bonus = {53.5f, 54.5f, 55.5f, 56.5f, 57.5f};
+    return r;
+}
+
+fixtures::ByteWriter LaidOutItem() {
+    fixtures::ByteWriter w;
+    w.I32(11).I32(10101).I32(3).I32(2).I32(5).String("Blade").String("Second");
+    w.I32(6).I32(9).I32(10).I32(11).I32(12);
+    w.F32(13.5f).F32(14.5f).F32(15.5f).F32(16.5f).F32(17.5f).F32(18.5f);
+    w.I32(19).I32(20).I32(21).String("A blade");
+    w.I32(23).I32(24).F32(25.5f).I32(26).I32(27).F32(28.5f).I32(29).I32(30).I32(31).I32(32).I32(33);
+    w.String("Blade.msh").String("mat_a").String("mat_b").I16(37).String("icon_a").String("icon_b");
+    w.F32(40.5f).F32(41.5f).String("BLUE").String("glow.fix").I32(44).I32(45);
+    for (int16_t v : {46, 47, 48, 49, 50, 51}) w.I16(v);
+    w.I32(52);
+    for (float v : {53.5f, 54.5f, 55.5f, 56.5f, 57.5f}) w.F32(v);
+    return w;
+}
+
+fixtures::SkillTemplateSpec DistinctSkill(const std::string& name) {
+    fixtures::SkillTemplateSpec r;
+    r.skillID = 1100001, r.name = name, r.value3 = 3, r.weaponType = 4, r.tribe = 5, r.property = 6;
+    r.price = 7, r.reqLevel = 8, r.targetFlags = 9, r.value10 = 10, r.rangeMode = 11, r.addRange = 12.5f;
+    r.ownRange = 13, r.value14 = 14, r.attackSpeed = 15.5f, r.chargeTime = 16.5f, r.mpCost = 17.5f;
+    r.skillLevel = 18, r.value19 = 19, r.expGoal = 20, r.nextSkillID = 21, r.value22 = 22, r.attackType = 23;
+    r.hpRecoveryMin = 24, r.hpRecoveryMax = 25, r.value26 = 26, r.value27 = 27;
+    r.attack = 28.5f, r.defence = 29.5f, r.critical = 30.5f, r.buffDuration = 31;
+    r.icon = "s_icon", r.icon2 = "s_icon2", r.effectScriptID = 34, r.attackMotion = 35;
+    r.upgradeText = "up one", r.upgradeText2 = "up two";
+    return r;
+}
+
+fixtures::ByteWriter LaidOutSkill(const std::string& name) {
+    fixtures::ByteWriter w;
+    w.I32(1100001).String(name).I16(3).I32(4).I16(5).I16(6);
+    w.I32(7).I16(8).I16(9).I16(10).I16(11).F32(12.5f);
+    w.I32(13).I32(14).F32(15.5f).F32(16.5f).F32(17.5f);
+    w.I32(18).I32(19).I32(20).I32(21).I32(22).I16(23);
+    w.I32(24).I32(25).I32(26).I32(27);
+    w.F32(28.5f).F32(29.5f).F32(30.5f).I32(31).String("s_icon").String("s_icon2");
+    w.I32(34).I32(35).String("up one").String("up two");
+    return w;
+}
+
+fixtures::ItemOptionSpec DistinctItemOption() {
+    return {7, {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f}, {8, 9, 10}};
+}
+
+fixtures::ByteWriter LaidOutItemOption() {
+    fixtures::ByteWriter w;
+    w.I32(7).F32(1.5f).F32(2.5f).F32(3.5f).F32(4.5f).F32(5.5f).F32(6.5f).I32(8).I32(9).I32(10);
+    return w;
+}
+
+fixtures::CostumeSpec DistinctCostume() {
+    return {50001, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+}
+
+fixtures::ByteWriter LaidOutCostume() {
+    fixtures::ByteWriter w;
+    w.I32(50001);
+    for (int32_t look = 1; look <= 12; ++look) w.I32(look);
+    return w;
+}
+
+fixtures::ScrollItemSpec DistinctScrollItem() {
+    return {-3, 23, 4, 5, 6, {7, 8, 9, 10}, 11};
+}
+
+fixtures::ByteWriter LaidOutScrollItem() {
+    fixtures::ByteWriter w;
+    w.I16(-3).I16(23).I16(4).I32(5).I32(6).I16(7).I16(8).I16(9).I16(10).I16(11);
+    return w;
+}
+
+fixtures::AvtClientTemplateSpec DistinctAvatarClient() {
+    return {2, 40.5f, 180.5f, 7};
+}
+
+fixtures::ByteWriter LaidOutAvatarClient() {
+    fixtures::ByteWriter w;
+    w.I32(2).F32(40.5f).F32(180.5f).I32(7);
+    return w;
+}
+
+std::vector<fixtures::QuizSetSpec> DistinctQuizSets() {
+    fixtures::QuizQuestionSpec q1{1, 2, "Which sea?", {}};
+    q1.answers[0] = {{3, 4, "North"}, {5, 6, "South"}};
+    q1.answers[2] = {{7, 8, "East"}};
+    fixtures::QuizQuestionSpec q2{9, 10, "", {}};
+    q2.answers[3] = {{11, 12, "West"}};
+    return {{20, "Seas", {q1, q2}}, {20, "later", {}}, {21, "", {}}};
+}
+
+fixtures::ByteWriter LaidOutQuizFile() {
+    fixtures::ByteWriter w;
+    w.I32(3);
+    // Set 20, two questions.
+    w.I16(20).String("Seas").I32(2);
+    w.I16(1).I16(2).String("Which sea?");
+    w.I32(2).I16(3).I16(4).String("North").I16(5).I16(6).String("South");
+    w.I32(0);
+    w.I32(1).I16(7).I16(8).String("East");
+    w.I32(0);
+    w.I16(9).I16(10).String("");
+    w.I32(0).I32(0).I32(0);
+    w.I32(1).I16(11).I16(12).String("West");
+    // Set 20 again, and set 21, without questions.
+    w.I16(20).String("later").I32(0);
+    w.I16(21).String("").I32(0);
+    return w;
+}
+
+fixtures::ByteWriter FileOfRecords(std::initializer_list<fixtures::ByteWriter> records) {
+    fixtures::ByteWriter w;
+    w.I32(static_cast<int32_t>(records.size()));
+    for (const fixtures::ByteWriter& r : records) w.Bytes(r.Data().data(), r.Size());
+    return w;
+}
+
+}  // namespace worldtest

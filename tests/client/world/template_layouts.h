@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/fixtures/byte_writer.h"
+#include "tools/fixtures/rule_template_writer.h"
+#include "tools/fixtures/template_writer.h"
+
+// Records of the template files with every field a value of its own, and the same records laid out by
+// hand, field by field in file order, as the files hold them. The client's loaders and the fixture writers
+// both walk one field list per format (client/base/formats); these layouts are the check of that list
+// against the format: a field out of place makes the writer's bytes differ from the laid-out ones and the
+// loader read the laid-out bytes into the wrong member.
+namespace worldtest {
+
+fixtures::ItemTemplateSpec DistinctItem();
+/// DistinctItem() as its record's bytes.
+fixtures::ByteWriter LaidOutItem();
+
+/// A skill with the given name and every other field a value of its own.
+fixtures::SkillTemplateSpec DistinctSkill(const std::string& name = "Slash");
+fixtures::ByteWriter LaidOutSkill(const std::string& name = "Slash");
+
+fixtures::ItemOptionSpec DistinctItemOption();
+fixtures::ByteWriter LaidOutItemOption();
+fixtures::CostumeSpec DistinctCostume();
+fixtures::ByteWriter LaidOutCostume();
+fixtures::ScrollItemSpec DistinctScrollItem();
+fixtures::ByteWriter LaidOutScrollItem();
+
+fixtures::AvtClientTemplateSpec DistinctAvatarClient();
+fixtures::ByteWriter LaidOutAvatarClient();
+
+/// Three quiz sets: the first with two questions whose four answer lists are filled or empty, the second
+/// of the same id, the third empty; and their whole file laid out.
+std::vector<fixtures::QuizSetSpec> DistinctQuizSets();
+fixtures::ByteWriter LaidOutQuizFile();
+
+/// A one-section file of the given records' bytes: the int32 count, then the records.
+fixtures::ByteWriter FileOfRecords(std::initializer_list<fixtures::ByteWriter> records);
+
+}  // namespace worldtest

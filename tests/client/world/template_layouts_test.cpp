@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/client/world/template_layouts.h"
+#include "tools/fixtures/rule_template_writer.h"
+#include "tools/fixtures/template_writer.h"
+
+namespace {
+
+// The fixture writers put every field where the file has it: a field list with two fields swapped, a
+// field of the wrong width or one left out writes other bytes than the laid-out record.
+TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
+    using worldtest::FileOfRecords;
+    struct Case {
+        const char* format;
+        std::function<fixtures::ByteWriter()> written;
+        fixtures::ByteWriter laidOut;
+    } cases[] = {
+        {"item", [] { return fixtures::WriteItemTemplates({worldtest::DistinctItem()}); },
+         FileOfRecords({worldtest::LaidOutItem()})},
+        {"skill",
+         [] {
+             return fixtures::WriteSkillTemplates(
+                 {worldtest::DistinctSkill(), worldtest::DistinctSkill("x")});
+         },
+         FileOfRecords({worldtest::LaidOutSkill(), worldtest::LaidOutSkill("x")})},
+        {"item option", [] { return fixtures::WriteItemOptions({worldtest::DistinctItemOption()}); },
+         FileOfRecords({worldtest::LaidOutItemOption()})},
+        {"costume", [] { return fixtures::WriteCostumes({worldtest::DistinctCostume()}); },
+         FileOfRecords({worldtest::LaidOutCostume()})},
+        {"scroll item", [] { return fixtures::WriteScrollItems({worldtest::DistinctScrollItem()}); },
+         FileOfRecords({worldtest::LaidOutScrollItem()})},
+        {"avatar client",
+         [] { return fixtures::WriteAvtClientTemplates({worldtest::DistinctAvatarClient()}); },
+         FileOfRecords({worldtest::LaidOutAvatarClient()})},
+        {"quiz set", [] { return fixtures::WriteQuizSets(worldtest::DistinctQuizSets()); },
+         worldtest::LaidOutQuizFile()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const fixtures::ByteWriter written = c.written();
+        ASSERT_EQ(c.laidOut.Size(), written.Size());
+        for (size_t i = 0; i < written.Size(); ++i) {
+            ASSERT_EQ(c.laidOut.Data()[i], written.Data()[i]) << "first difference at byte " << i;
+        }
+    }
+}
+
+}  // namespace
