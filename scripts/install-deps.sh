@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  # clang++ builds the sanitizer and fuzz programs (with its runtimes, lld to link them and llvm-symbolizer
-  # for their stack traces); g++ checks every unit's warnings and builds the programs scripts/run.sh starts
+  # g++ builds the programs and the sanitizer tests; clang++ the fuzz programs (with its runtimes, lld to
+  # link them and llvm-symbolizer for their stack traces); clang-format for the format check
   build-essential g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev lld llvm clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   # graphics, windowing and text

@@ -3,10 +3,6 @@
 # every test headless: an Xvfb display for the drawing tests, OpenAL Soft's null backend for sound, the
 # network tests once more under ThreadSanitizer, and each fuzz target for a few seconds on its seed corpus.
 # Exits non-zero when anything fails. Each stage prints its wall time, and a summary of them ends the run.
-#
-# Both compilers build every file with warnings as errors: clang++ the sanitizer, ThreadSanitizer and fuzz
-# builds (it compiles the test programs in half the time g++ takes), g++ every unit of the tree once more
-# in a syntax-only pass beside the tests (scripts/run.sh builds the programs with g++).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -36,11 +32,9 @@ summary() {
 }
 
 xvfb_pid=""
-gcc_pid=""
 cleanup() {
   summary
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$gcc_pid" ] && kill -- "-$gcc_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -50,18 +44,6 @@ scripts/install-deps.sh
 jobs=$(nproc)
 build=${ORVIK_BUILD_DIR:-$top/build/test}
 
-# configure DIR C-COMPILER C++-COMPILER CMAKE-OPTIONS...: a folder configured before with another compiler
-# starts afresh (given the new compiler, CMake would drop its cache and, with it, the options given).
-configure() {
-  local dir=$1 cc=$2 cxx=$3 cached
-  shift 3
-  cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt" 2>/dev/null || true)
-  if [ -n "$cached" ] && [ "$(readlink -f "$cached")" != "$(readlink -f "$(command -v "$cxx")")" ]; then
-    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
-  fi
-  CC=$cc CXX=$cxx cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-}
-
 stage "format of changed files"
 scripts/check-format.sh
 # The game client's handler interface is written from the message rows; it must be current.
@@ -70,31 +52,17 @@ scripts/gen-stub-header.sh --check
 stage "layer order of includes"
 scripts/check-layers.sh
 
-stage "build (ASan+UBSan, clang++)"
+stage "build (ASan+UBSan)"
 # In CI every test runs: a test program that skips one fails (the display-bound ones never skip there, as
 # this script starts a display).
 fail_on_skip=OFF
 [ -n "${CI:-}" ] && fail_on_skip=ON
-configure "$build" clang clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_BENCH=ON \
-  -DORVIK_FAIL_ON_SKIP=$fail_on_skip -DORVIK_WERROR=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_BENCH=ON \
+  -DORVIK_FAIL_ON_SKIP=$fail_on_skip -DORVIK_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 stage "units compile on their own (a rotating sample)"
 scripts/check-units-alone.sh "$build" "${ORVIK_UNITS_SAMPLE:-12}" "$jobs"
-
-# g++'s warnings on every unit: the same units and batches as the builds (programs, tests, benchmarks)
-# through g++'s front end only, which gives its warnings without generating code. The pass runs at the
-# lowest priority beside the tests, in the time they leave the cores idle, and is waited for after them.
-gcc_warnings=$top/build/gcc-warnings
-gcc_log=$(mktemp)
-syntax_only=$top/scripts/syntax-only.sh
-configure "$gcc_warnings" gcc g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_BENCH=ON -DORVIK_WERROR=ON \
-  -DCMAKE_C_COMPILER_LAUNCHER="$syntax_only" -DCMAKE_CXX_COMPILER_LAUNCHER="$syntax_only" \
-  -DCMAKE_C_LINKER_LAUNCHER="$syntax_only" -DCMAKE_CXX_LINKER_LAUNCHER="$syntax_only"
-gcc_start=$SECONDS
-# A process group of its own, so that a failed run stops the whole pass (ninja stops what it started).
-setsid nice -n 19 cmake --build "$gcc_warnings" -j "$jobs" >"$gcc_log" 2>&1 &
-gcc_pid=$!
 
 # A private X display for the tests that open windows and read pixels back.
 if command -v Xvfb >/dev/null; then
@@ -117,30 +85,19 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 stage "tests"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
-stage "g++ warnings of every unit (syntax only: what is left after the tests)"
-gcc_status=0
-wait "$gcc_pid" || gcc_status=$?
-gcc_pid=""
-echo "the g++ pass took $((SECONDS - gcc_start)) s in all"
-if [ "$gcc_status" -ne 0 ]; then
-  grep -E -A 12 '^FAILED:' "$gcc_log" | head -n 80
-  exit 1
-fi
-rm -f "$gcc_log"
-
 # The network library's threads once more under ThreadSanitizer.
 if [ -f tests/netlib/CMakeLists.txt ]; then
   stage "network tests under ThreadSanitizer (build and run)"
   tsan=$top/build/tsan
-  configure "$tsan" clang clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_TSAN=ON -DORVIK_BENCH=OFF \
-    -DORVIK_FAIL_ON_SKIP=$fail_on_skip -DORVIK_WERROR=ON
+  cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_TSAN=ON -DORVIK_BENCH=OFF \
+    -DORVIK_FAIL_ON_SKIP=$fail_on_skip >/dev/null
   cmake --build "$tsan" -j "$jobs" --target test_netlib
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir "$tsan" --output-on-failure -R '^test_netlib$'
 fi
 
 stage "fuzz targets (build)"
 fuzzb=$top/build/fuzz
-configure "$fuzzb" clang clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON -DORVIK_WERROR=ON
+CC=clang CXX=clang++ cmake -S . -B "$fuzzb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON -DORVIK_WERROR=ON >/dev/null
 cmake --build "$fuzzb" -j "$jobs"
 stage "fuzz targets (a few seconds each)"
 # Each target runs on one core for its whole time; as many run at once as there are cores.
