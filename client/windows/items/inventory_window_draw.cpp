@@ -137,14 +137,14 @@ void CInventoryWindow::OnDraw() {
     } else {
         m_BackFrame.Draw();
     }
-    if (m_Main.RepairTool().IsRepairing())
-        DrawDurabilityWarning();
-    else
-        DrawEquipTarget();
+    const bool repairing = m_Main.RepairTool().IsRepairing();
+    if (!repairing) DrawEquipTarget();
     const GUIState& state = GetGUIHost().State();
     m_Next.Update(state.mouseX, state.mouseY);
     m_Prev.Update(state.mouseX, state.mouseY);
     DrawEquipList();
+    // The icons are drawn opaque: a warning tinted under them would never be seen.
+    if (repairing) DrawDurabilityWarning();
     m_Close.Update(state.mouseX, state.mouseY);
     if (!m_bCarryBoxOpen) m_BagTab.Update(state.mouseX, state.mouseY);
     m_Warehouse.Update(state.mouseX, state.mouseY);
