@@ -53,6 +53,8 @@ constexpr uint16_t kLeaveSessionRequest = 1008;
 constexpr uint16_t kAttackRequest = 2012;
 constexpr uint16_t kRevivalRequest = 1009;
 constexpr uint16_t kBornAgainRequest = 1011;
+constexpr uint16_t kTakeoffRequest = 2005;
+constexpr uint16_t kDepositRequest = 3004;
 
 /// Lines of a log that report a fault (a sanitizer's report, a line that names an error or a failure), each
 /// once without its record number, at most 20.
@@ -145,6 +147,10 @@ int OwnPlateWidth(const e2e::Picture& p) {
 }
 bool IsYellowText(int r, int g, int b) {
     return r > 200 && g > 200 && b < 100;
+}
+/// The demo ring's copper.
+bool IsRingColour(int r, int g, int b) {
+    return r > 190 && g > 110 && g < 170 && b < 90;
 }
 bool IsHPBarFill(int r, int g, int b) {
     return std::abs(r - 209) <= 12 && g <= 50 && b <= 20;
@@ -316,6 +322,58 @@ protected:
                       fs::copy_options::overwrite_existing);
     }
 
+    /// The inventory with the hot key 3: the ring worn in its second ring cell is dragged into the bag
+    /// (taken off on the server), then the warehouse opens from the inventory's button and the ring is
+    /// dragged into its first tab, where it shows once the server's answer came. The windows close again.
+    void InventoryWareHouseStep(const e2e::Picture& before) {
+        // At 1024 x 768 nothing is scaled: the inventory stands left of the bag at the right edge, the
+        // warehouse left of the inventory.
+        constexpr int kInvLeft = kWidth - 253 - 221, kTop = 64;
+        constexpr int kRingCellX = kInvLeft + 206 + 16, kRingCellY = kTop + 178 + 16;
+        constexpr int kBagCellX = kInvLeft + 253 + 4 + 16, kBagCellY = kTop + 27 + 16;
+        constexpr int kWareHouseButtonX = kInvLeft + 189 + 10, kWareHouseButtonY = kTop + 300 + 10;
+        constexpr int kBankLeft = kInvLeft - 254;
+        constexpr int kBankCellX = kBankLeft + 19 + 16, kBankCellY = kTop + 50 + 16;
+        const Area ringCell{kRingCellX - 14, kRingCellY - 14, 28, 28};
+        const Area bagCell{kBagCellX - 14, kBagCellY - 14, 28, 28};
+        const Area bankCell{kBankCellX - 14, kBankCellY - 14, 28, 28};
+        const auto ringIn = [](const Area& a) {
+            return [a](const e2e::Picture& p) { return FindPixels(p, a, IsRingColour).count > 40; };
+        };
+
+        m_x->Key("3");
+        const e2e::Picture open = Shot("07h-inventory", ringIn(ringCell));
+        EXPECT_TRUE(ringIn(ringCell)(open)) << "no ring in the ring cell of the inventory";
+        EXPECT_TRUE(Differs(open, before));
+        m_x->Click(kRingCellX, kRingCellY);
+        std::this_thread::sleep_for(kStep);
+        m_x->Click(kBagCellX, kBagCellY);
+        EXPECT_TRUE(m_server->WaitForReceived(kTakeoffRequest, 1, 10s))
+            << "the take-off did not reach the server";
+        const e2e::Picture inBag = Shot("07h-ring-in-bag", [&](const e2e::Picture& p) {
+            return ringIn(bagCell)(p) && !ringIn(ringCell)(p);
+        });
+        EXPECT_TRUE(ringIn(bagCell)(inBag)) << "the ring is not in the bag";
+        EXPECT_FALSE(ringIn(ringCell)(inBag)) << "the ring cell is not empty";
+
+        m_x->Click(kWareHouseButtonX, kWareHouseButtonY);
+        std::this_thread::sleep_for(kStep);
+        m_x->Click(kBagCellX, kBagCellY);
+        std::this_thread::sleep_for(kStep);
+        m_x->Click(kBankCellX, kBankCellY);
+        EXPECT_TRUE(m_server->WaitForReceived(kDepositRequest, 1, 10s))
+            << "the deposit did not reach the server";
+        const e2e::Picture stored = Shot("07h-ring-in-warehouse", ringIn(bankCell));
+        EXPECT_TRUE(ringIn(bankCell)(stored)) << "the ring does not show in the warehouse's first tab";
+        EXPECT_FALSE(ringIn(bagCell)(stored)) << "the ring still shows in the bag";
+
+        // The inventory's hot key closes it with the warehouse and the bag.
+        m_x->Key("3");
+        const e2e::Picture closed = Shot(
+            "07h-closed", [&](const e2e::Picture& p) { return !ringIn(bankCell)(p) && !ringIn(bagCell)(p); });
+        EXPECT_FALSE(ringIn(bankCell)(closed)) << "the warehouse is still open";
+    }
+
     /// Clicks the creature of that colour where it is until it is the target (its HP bar shows, full);
     /// the picture then. A creature that walked off the click's point is clicked again where it is now.
     e2e::Picture Attack(ColourTest creature, const std::string& name) {
@@ -423,6 +481,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     const PixelSet wispAgain = FindPixels(up, IsWisp);
     EXPECT_GT(wispAgain.count, 100) << "the revived avatar is not back at the start";
     EXPECT_LT(wispAgain.CentreX(), kWidth / 2);
+    InventoryWareHouseStep(up);
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

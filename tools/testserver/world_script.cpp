@@ -176,6 +176,7 @@ void WorldScript::OnRequest(const ClientMessage& message) {
         default:
             break;
     }
+    if (OnWareHouseRequest(message)) return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -219,6 +220,36 @@ void WorldScript::EnterWorld() {
     ResetWorld();
     m_bInWorld = true;
     SendScope();
+    SendInventory();
+}
+
+void WorldScript::SendInventory() {
+    const auto item = [](std::int16_t uuid, std::int32_t id, std::int16_t index) {
+        TItem t;
+        t.SetTempUUID(uuid);
+        t.SetItemID(id);
+        t.SetItemIndex(index);
+        t.SetItemCount(100);
+        return t;
+    };
+    const std::vector<TItem> items = {item(kSwordUUID, demo::kSwordItem, demo::kSwordKind),
+                                      item(kRingUUID, demo::kRingItem, kRingCell)};
+    m_server.Push(BuildServerMessage<13011>({items, static_cast<std::uint8_t>(0)}));
+    m_server.Push(BuildServerMessage<18002>({static_cast<std::uint8_t>(1), COLEDateTime{}}));
+}
+
+bool WorldScript::OnWareHouseRequest(const ClientMessage& message) {
+    CSRequest<3004> deposit;
+    if (!ReadClientRequest<3004>(message, deposit)) return false;
+    struct_SC_DepositItemParam answer;
+    answer.m_Item.SetTempUUID(deposit.param.m_nTempUUID);
+    answer.m_Item.SetItemID(deposit.param.m_nTempUUID == kRingUUID ? demo::kRingItem : demo::kSwordItem);
+    answer.m_Item.SetItemIndex(deposit.param.m_nIndex);
+    answer.m_Item.SetItemCount(100);
+    answer.m_nTempUUID = deposit.param.m_nTempUUID;
+    answer.m_nGold = 3400;
+    m_server.Push(BuildServerMessage<17004>({answer}));
+    return true;
 }
 
 void WorldScript::StrikeOwnAvatar() {

@@ -56,6 +56,11 @@ public:
     /// Logon status codes of the protocol.
     static constexpr std::uint32_t kNoUserAccount = 4;
     static constexpr std::uint32_t kNoMatchPassword = 5;
+    /// What the own avatar carries: the sword worn in the weapon cell and a ring worn in the second ring
+    /// cell, by these TempUUIDs.
+    static constexpr std::int16_t kSwordUUID = 301;
+    static constexpr std::int16_t kRingUUID = 302;
+    static constexpr std::int16_t kRingCell = 22;
 
     WorldScript(TestServer& server, WorldSettings settings);
     ~WorldScript();
@@ -89,6 +94,10 @@ private:
     /// The other avatar, the item on the ground and the monsters, as they stand now.
     void SendScope();
     void Attack(std::uint32_t target);
+    /// The own items, the premium status that opens the warehouse away from an NPC.
+    void SendInventory();
+    /// A deposit into the warehouse is echoed at the cell asked for; false for other requests.
+    bool OnWareHouseRequest(const ClientMessage& message);
     void ResetWorld();
 
     TestServer& m_server;

@@ -23,6 +23,12 @@ void PlaceDien(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t heigh
     w.SetSize(width, height);
 }
 
+// A label keeps its rectangle as corners: only the rectangle places it.
+void PlaceDien(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
+    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+}
+
 CConsoleInput* LineDien() {
     return GetGUIHost().GetConsoleInput();
 }

@@ -26,6 +26,12 @@ void PlaceInv(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height
     w.SetSize(width, height);
 }
 
+// A label keeps its rectangle as corners: only the rectangle places it.
+void PlaceInv(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
+    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+}
+
 // The label offset group of a cell: 1, 3 and 15 to 22; 4, 5, 6, 9, 10; 7; 8; 11; 12 to 14. -1 none.
 int32_t LabelGroupInv(int32_t n) {
     if (n == 1 || n == 3 || (n >= 15 && n <= 22)) return 0;

@@ -70,6 +70,12 @@ void PlaceWidgetWh(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t h
     w.SetSize(width, height);
 }
 
+// A label keeps its rectangle as corners: only the rectangle places it.
+void PlaceWidgetWh(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
+    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+}
+
 }  // namespace
 
 CWareHouse::CWareHouse(GUI_MainGame& main) : m_Main(main), m_World(main) {
@@ -483,6 +489,13 @@ void CWareHouse::RepairOverlap(CItemEntity& entity) {
     InfoLine("An item has been placed on top of a filled warehouse space.", kFaultWh);
     InfoLine(platform::FormatText("Please free up a space of (%dx%d) and reopen to fix.", size.w, size.h),
              kFreeUpWh);
+}
+
+void CWareHouse::Clear() {
+    if (Cursor().IsHoldFrom(kBoxID)) Cursor().ResetItem();
+    for (auto* grids : {&m_Grids, &m_Overlaps})
+        for (auto& grid : *grids) grid->ClearAll();
+    m_Bank.Clear();
 }
 
 void CWareHouse::ReloadItemList() {

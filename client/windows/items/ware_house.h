@@ -94,7 +94,8 @@ public:
     void PutBackHeldItem() override;
 
     // IBankData: the bank's copy this window shows.
-    void Clear() override { m_Bank.Clear(); }
+    /// The grids let go of the records first: they point into the entities that go.
+    void Clear() override;
     void AddItem(const TItem& item) override { m_Bank.AddItem(item); }
     void SetGold(uint64_t gold) override { m_Bank.SetGold(gold); }
     int32_t GetLune() override { return m_Bank.GetLune(); }

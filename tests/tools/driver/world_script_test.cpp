@@ -88,6 +88,10 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         "SC_GetScope_Monster(monsters=[{5001, 1, 1000, (3600, -3400, ay 0, speed 0), 11, 120}, {5002, 1, "
         "1001, (2700, -2900, ay 0, speed 0), 11, 200}, {5004, 1, 1003, (3000, -3400, ay 0, speed 0), 11, "
         "80}])",
+        // What the own avatar carries: the sword in the weapon cell, a ring in the second ring cell; and the
+        // premium status that opens the warehouse away from an NPC.
+        "SC_Load_Items(items=[{0, 11, 10001, 0, 301, 100}, {0, 22, 210001, 0, 302, 100}], value=0)",
+        "SC_Premium_Status(premium=1, endDate=0)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)",
         "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=96)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=50, value=0)",
@@ -116,8 +120,8 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
     ASSERT_EQ(0, result) << Joined(lines);
 
     const std::vector<std::string> server = ServerLines(lines);
-    ASSERT_GE(server.size(), 11u) << Joined(lines);
-    const std::vector<std::string> steps(server.begin() + 11, server.end());
+    ASSERT_GE(server.size(), 13u) << Joined(lines);
+    const std::vector<std::string> steps(server.begin() + 13, server.end());
     const auto boar = [](int x, int heading) {
         return "SC_Monster_Move(monsterID=5002, movement=(" + std::to_string(x) + ", -2900, ay " +
                std::to_string(heading) + ", speed 100), aniID=21, value=0)";
