@@ -567,6 +567,12 @@ int32_t CWareHouse::DepositAnswer(const struct_SC_DepositItemParam& param) {
     return 1;
 }
 
+void CWareHouse::OnItemWithdrawn(int16_t uuid) {
+    for (auto* grids : {&m_Grids, &m_Overlaps})
+        for (auto& grid : *grids) grid->PopItemByUUID(uuid);
+    m_Bank.PopItemEntity(uuid);
+}
+
 int32_t CWareHouse::DepositGoldAnswer(const struct_SC_DepositBankParam& param) {
     m_bPending = 0;
     if (!InGame() || !GetGameClient().GetMyAvatarEntity()) return 0;

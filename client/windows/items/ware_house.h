@@ -116,6 +116,8 @@ public:
     int32_t MoveHeldItem(int32_t x, int32_t y);
     int32_t RelocateItem(int16_t uuid, int32_t index);
     int32_t DepositAnswer(const struct_SC_DepositItemParam& param);
+    /// The server gave a stored item out to the bag: it leaves the grids and the bank.
+    void OnItemWithdrawn(int16_t uuid);
     void ReloadItemList();
     void DumpToProfile();
 

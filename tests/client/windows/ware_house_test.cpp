@@ -227,6 +227,26 @@ TEST_F(WareHouseTest, TheRebuildHidesTheSecondOverlapMovesTheThirdOrReportsIt) {
     EXPECT_EQ(server.CountReceived(3006), 1u);
 }
 
+TEST_F(WareHouseTest, AWithdrawnItemLeavesTheBankSoItDoesNotShowThereAgain) {
+    Premium(true);
+    Store(1, kRing2, 104);
+    wareHouse.ReloadItemList();
+    const GUIPoint from = BankPoint(4);
+    ASSERT_EQ(wareHouse.PickUpItemAt(from.x, from.y), 1);
+    const GUIPoint to = BagPoint(5);
+    EXPECT_EQ(carry.LButtonUp(to.x, to.y), 1);
+    ASSERT_TRUE(server.WaitForReceived(3007, 1, std::chrono::seconds(2)));
+    struct_SC_BankItemParam answer;
+    answer.m_Item = MakeItem(40, kRing2, 1005);
+    answer.m_nTempUUID = 1;
+    Apply({Msg(17007, answer)});
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(5), 40);
+    EXPECT_EQ(wareHouse.Bank().FindItemEntity(1), nullptr);
+    wareHouse.ReloadItemList();
+    EXPECT_EQ(wareHouse.Grid(0).GetCellID(4), 0);
+    EXPECT_FALSE(wareHouse.IsRequestPending());
+}
+
 TEST_F(WareHouseTest, HostileIndexesAndCellsNeverReachPastTheGrids) {
     Premium(true);
     const int16_t indexes[] = {0, 99, 1600, 148, 199, 1599, -1, 32767};
