@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/engine/draw_text.h"
 #include "client/engine/gl_overlay.h"
 #include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
@@ -42,6 +43,7 @@ protected:
         m_w = w;
         m_h = h;
         glViewport(0, 0, w, h);
+        text.Init(TextScale{});
         gui.gameBank = m_bank.get();
         m_bank->m_Textures.clear();
         for (const char* frame : {"inventorybackimg_cash1.shd", "inventorybackimg_cash2.shd"})
@@ -127,6 +129,16 @@ TEST_F(InventoryGL, WornIconsFillTheirSlotRectanglesPerTribeAndScreenAndRepairMo
         EXPECT_EQ(Bounds(px, IsSword), SlotOnScreen(11, kSword));
         EXPECT_EQ(Bounds(px, IsGloves), SlotOnScreen(5, kGloves));
         EXPECT_EQ(inventory.GoldText(), "1,234,567");
+        // The amount is drawn in its rectangle: light text over the dark frame.
+        const GUIPoint o = inventory.Origin();
+        const int sx = c.w / 1360, sy = c.h / 768;
+        int lit = 0;
+        for (int y = o.y + 340 * sy; y < o.y + 352 * sy; ++y)
+            for (int x = o.x + 97 * sx; x < o.x + 240 * sx; ++x) {
+                const uint8_t* p = At(px, x, y);
+                lit += p[0] > 150 && p[1] > 150 && p[2] > 150;
+            }
+        EXPECT_GT(lit, 10) << "no amount drawn";
 
         // Repair mode: the gloves at 4 % of their durability are tinted red over their icon.
         main.RepairTool().SetRepairMode(true);
