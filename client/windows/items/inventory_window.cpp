@@ -549,7 +549,11 @@ void CInventoryWindow::Show() {
 bool CInventoryWindow::Close(bool) {
     GUIItem& cursor = Cursor();
     if (cursor.IsHolding()) return false;
+    // The warehouse closes the inventory with itself: the group close must not come back here.
+    if (m_bClosing) return true;
+    m_bClosing = true;
     CItemWindowProc(m_Main).CloseWithInventory();
+    m_bClosing = false;
     cursor.ResetItemFrom(kBoxID);
     m_bShow = 0;
     m_Main.RepairTool().SetRepairMode(false);

@@ -170,6 +170,7 @@ private:
     float m_fAlpha = 0.7f;
     int32_t m_nShownKind = kFirstWeapon;
     bool m_bLaidOut = false;
+    bool m_bClosing = false;
     CGLItemBoxDrawer m_GLDrawer;
     IItemBoxDrawer* m_pDrawer = &m_GLDrawer;
 };
