@@ -127,12 +127,12 @@ public:
     using CFamilyRecorder::CFamilyRecorder;
     void Clear() override;
     void AddItem(const TItem& item) override;
-    void SetGold(int32_t gold) override;
+    void SetGold(uint64_t gold) override;
     int32_t GetLune() override { return m_nLune; }
     void SetLune(int32_t lune) override;
 
     std::vector<TItem> m_Items;
-    int32_t m_nGold = 0;
+    uint64_t m_nGold = 0;
     int32_t m_nLune = 0;
 };
 
@@ -166,8 +166,10 @@ public:
                    int32_t lune) override;
     bool IsShow() override { return m_bShow; }
     void Close() override;
+    bool IsOfferAccepted() override { return m_bAccepted; }
 
     bool m_bShow = false;
+    bool m_bAccepted = false;
 };
 
 class CStandInTrade : public CFamilyRecorder, public ITrade {

@@ -8,7 +8,9 @@
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/help_msg.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/inventory_window.h"
 #include "client/windows/items/unstack_item_box.h"
+#include "client/windows/items/ware_house.h"
 #include "client/windows/option/gui_option.h"
 
 namespace {
@@ -24,7 +26,6 @@ constexpr StandInEntry kStandIns[] = {
       .passes = All,
       .enter = EnterStep::BarterGold,
       .heldItemSource = GUIItem::kFromBarter}},
-    {{.id = WINDOW_INVENTORY, .passes = All.RightHandlerFirst(), .heldItemSource = GUIItem::kFromEquipment}},
     {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
     {{.id = WINDOW_AVATARRELATION, .passes = All}},
     {{.id = WINDOW_WEAPONPOPLIST, .passes = All}},
@@ -37,11 +38,6 @@ constexpr StandInEntry kStandIns[] = {
       .passes = All.RightHandlerFirst(),
       .pending = PendingStep::Store,
       .heldItemSource = GUIItem::kFromStore}},
-    {{.id = WINDOW_WAREHOUSE,
-      .passes = All.HitTestBeforeClick(),
-      .pending = PendingStep::WareHouse,
-      .hiddenItems = HiddenItemBox::WareHouse,
-      .heldItemSource = 15}},
     {{.id = WINDOW_TREASURE,
       .passes = All.HitTestBeforeClick(),
       .heldItemSource = 16,
@@ -80,10 +76,12 @@ constexpr BuiltWindow kBuilt[] = {
     // The chat line takes Enter and lets the routing go on.
     OwnedWindow<CChatBox>(false),
     OwnedWindow<CHelpMsg>(),
+    OwnedWindow<CInventoryWindow>(),
     OwnedWindow<CCarryBox>(),
     OwnedWindow<CUnstackItemBox>(),
     OwnedWindow<SkillInventory>(),
     OwnedWindow<SkillPopList>(),
+    OwnedWindow<CWareHouse>(),
 };
 
 }  // namespace
