@@ -36,7 +36,8 @@ class CWareHouse : public CGameWindow,
                    public IBankData,
                    public IPendingRequests,
                    public IHiddenItems,
-                   public IHeldItemReturn {
+                   public IHeldItemReturn,
+                   public IBagQuickMove {
 public:
     static constexpr int32_t kBoxID = 15;
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_WAREHOUSE,
@@ -108,6 +109,8 @@ public:
     void SetHiddenItemCount(int32_t count) { m_nHidden = count; }
     /// A cancelled drag of a stored item: back to its own cell, else the first free place.
     void ReturnHeldItem(int32_t id, TItem* item, TSkill* skill) override;
+    /// An item lifted from the bag with Ctrl held: deposited into the shown tab's first free cell.
+    void TakeQuickMovedItem() override { DepositHeldItem(-1, -1); }
 
     // Items.
     int32_t PickUpItemAt(int32_t x, int32_t y);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/key_state.h"
 #include "client/gui/console_input.h"
 #include "client/session/client_session.h"
 #include "client/windows/items/input_dien_box.h"
@@ -14,6 +15,7 @@
 #include "client/world/npc_entity.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
+#include "platform/win_messages.h"
 #include "tests/client/windows/inventory_fixture.h"
 
 namespace invtest {
@@ -112,6 +114,24 @@ TEST_F(WareHouseTest, TabPermissionsByPremiumNpcAndTabCount) {
         }
     }
     EXPECT_EQ(server.CountReceived(3004), deposits);
+}
+
+TEST_F(WareHouseTest, CtrlAfterALiftInTheBagDepositsIntoTheShownTabsFirstFreeCell) {
+    Premium(true);
+    Store(40, kRing, 200);  // tab 1, cell 0 taken
+    wareHouse.ReloadItemList();
+    wareHouse.SetPage(1);
+    CKeyState keys;
+    main.SetKeyState(&keys);
+    keys.SetDown(VK_CONTROL, true);
+    const GUIPoint from = BagPoint(0);
+    carry.LButtonUp(from.x, from.y);
+    keys.SetDown(VK_CONTROL, false);
+    main.SetKeyState(nullptr);
+    ASSERT_TRUE(server.WaitForReceived(3004, 1, std::chrono::seconds(2)));
+    EXPECT_EQ(LastPair(3004), (std::pair<int16_t, int16_t>{10, 201}));
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_TRUE(wareHouse.IsRequestPending());
 }
 
 TEST_F(WareHouseTest, ADepositShowsWhenAnsweredAndOneRequestIsInFlight) {
