@@ -121,7 +121,9 @@ public:
         client.ClearSkillEntities();
         CWindowFamilies* w = GetWindowFamilies();
         if (!w) return;
-        // The skill book and bar point at the records just freed.
+        // The inventory's worn cells, the skill book and the bar point at the records just freed; the
+        // worn cells go first, as the book's rebuild reads the worn items' options.
+        w->Inventory().ReloadEquipList();
         w->SkillInventory().ResetItemList();
         w->Guild().ClearGuild();
         w->PrivateStoreData().Clear();

@@ -15,8 +15,11 @@
 #include "client/session/logon_avatars.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/inventory_window.h"
 #include "client/windows/items/ware_house.h"
+#include "client/world/game_data.h"
 #include "client/world/item_entity.h"
+#include "client/world/item_prop.h"
 #include "client/world/skill_entity.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
@@ -138,6 +141,18 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         Enter(slot);
         Carry(kSwordUUID, 110001, kSkillUUID, 1100001);
         Carry(kSwordUUID + 10, 110002, kSkillUUID + 10, 1100002);
+        // The sword worn in the weapon cell, as the inventory shows it once the items are loaded; its
+        // template has no option of its own, so the avatar's option sum reads the worn item's.
+        if (!GetGameData().m_ItemProp.GetItemTemplate(110001)) {
+            auto sword = std::make_unique<CItemTemplate>();
+            sword->m_nItemID = 110001;
+            sword->m_strName = "Sword";
+            sword->m_strIcon = "icon_sword.shd";
+            GetGameData().m_ItemProp.AddItemTemplate(110001, std::move(sword));
+        }
+        CInventoryWindow* inventory = m_app->m_SimpleEngine->GetMainGame().WindowOf<CInventoryWindow>();
+        ASSERT_NE(inventory, nullptr);
+        ASSERT_TRUE(inventory->SetEquipCell(11, 110001, client.FindItemEntity(kSwordUUID)->GetItem()));
 
         g_nWorldSwitch = 0;
         m_app->m_SimpleEngine->GetMainGame().Log().clear();
@@ -165,6 +180,8 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
               "CPlayerKill::ResetPPK", "CCashPortal::ResetReturnPoint"})
             EXPECT_TRUE(Logged(reset)) << reset;
         // The skill book let go of the freed skills and shows none of the previous avatar's.
+        // Nor does the inventory keep the freed sword in its weapon cell.
+        EXPECT_EQ(inventory->GetEquipItem(11), nullptr);
         SkillInventory* book = m_app->m_SimpleEngine->GetMainGame().WindowOf<SkillInventory>();
         ASSERT_NE(book, nullptr);
         for (int32_t page = 0; page < SkillInventory::kPages; ++page)
