@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <tuple>
 
@@ -118,6 +119,14 @@ public:
     float GetCriticalIncreaseRatio() const { return m_Ring.critical + m_Jewelry.critical; }
     void UpdateParamByJewelry(float atk, float def, float critical, float hp, float mp);
     void UpdateParamByRing(float atk, float def, float critical, float hp, float mp);
+    /// The jewelry factors, attack, defence, critical, HP, MP (1.0 changes nothing).
+    std::array<float, 5> GetJewelryFactors() const {
+        return {m_Jewelry.atk, m_Jewelry.def, m_Jewelry.critical, m_Jewelry.hp, m_Jewelry.mp};
+    }
+    /// The ring sums in the same order.
+    std::array<float, 5> GetRingSums() const {
+        return {m_Ring.atk, m_Ring.def, m_Ring.critical, m_Ring.hp, m_Ring.mp};
+    }
 
     /// Recompute a maximum for avatar class 1 to 4 (the avatar template id); other classes change nothing.
     void UpdateMaxHP(const std::int16_t& avatarClass);

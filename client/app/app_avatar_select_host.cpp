@@ -2,11 +2,14 @@
 
 #include "client/app/app_screen_hosts.h"
 #include "client/app/corvane.h"
+#include "client/app/simple_engine.h"
 #include "client/base/client_log.h"
 #include "client/engine/avatar_resource.h"
 #include "client/gui/mouse_message.h"
 #include "client/session/avatar_select.h"
 #include "client/session/game_client.h"
+#include "client/windows/gui_main_game.h"
+#include "client/windows/items/ware_house.h"
 #include "client/world/ani_template.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
@@ -17,6 +20,11 @@
 #include "platform/sdl_messages.h"
 
 namespace {
+
+CWareHouse* WareHouse() {
+    CCorvane* app = FindApp();
+    return app && app->m_SimpleEngine ? app->m_SimpleEngine->GetMainGame().WindowOf<CWareHouse>() : nullptr;
+}
 
 /// The avatar screen's host over the application object of the moment and the account avatars' entities.
 class CAppAvatarSelectHost : public CAvatarSelectHost {
@@ -100,11 +108,12 @@ public:
         if (CWindowFamilies* w = GetWindowFamilies()) w->BankData().Clear();
     }
     void StoreBank(const CBankBalance& balance, const std::string& password) override {
-        GetApp().m_strWarehousePassword = password;
+        if (CWareHouse* wareHouse = WareHouse()) wareHouse->PasswordBox().SetPassword(password);
         CWindowFamilies* w = GetWindowFamilies();
         if (!w) return;
         for (const TItem& item : balance.m_vecItem) w->BankData().AddItem(item);
-        w->BankData().SetGold(balance.m_nBankGold);
+        // The reply carries the stored gold in 32 bits: read them unsigned.
+        w->BankData().SetGold(static_cast<uint32_t>(balance.m_nBankGold));
     }
     void ResetPerAvatarWindows() override {
         CGameClient& client = GetGameClient();
@@ -112,7 +121,9 @@ public:
         client.ClearSkillEntities();
         CWindowFamilies* w = GetWindowFamilies();
         if (!w) return;
-        // The skill book and bar point at the records just freed.
+        // The inventory's worn cells, the skill book and the bar point at the records just freed; the
+        // worn cells go first, as the book's rebuild reads the worn items' options.
+        w->Inventory().ReloadEquipList();
         w->SkillInventory().ResetItemList();
         w->Guild().ClearGuild();
         w->PrivateStoreData().Clear();
@@ -130,6 +141,7 @@ public:
         CCorvane& app = GetApp();
         app.m_bBankBalanceLoaded = true;
         app.m_nHiddenWarehouseItems = hiddenItems;
+        if (CWareHouse* wareHouse = WareHouse()) wareHouse->SetHiddenItemCount(hiddenItems);
     }
     void RestartTraceLog() override { GetClientProfile().CreateFile(); }
     int32_t GetLightSetting() override { return GetConfigSettings().m_nLight; }

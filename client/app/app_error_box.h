@@ -17,4 +17,8 @@ public:
     void ShowText(const std::string& text, int32_t boxType) override {
         GetErrorMsgWnd().ShowText(text, boxType);
     }
+    void ShowTextEx(int32_t line, const std::string& text, const std::array<uint8_t, 4>& rgba,
+                    int32_t boxType) override {
+        GetErrorMsgWnd().ShowTextEx(line, text, rgba[0], rgba[1], rgba[2], rgba[3], boxType);
+    }
 };

@@ -192,8 +192,6 @@ public:
     bool m_bBankBalanceLoaded = false;
     /// Items the warehouse cannot show, from the last bank reply.
     int32_t m_nHiddenWarehouseItems = 0;
-    /// The warehouse password of the last bank reply: a secret, never logged or shown.
-    std::string m_strWarehousePassword;
 
     std::unique_ptr<CLOGIN> m_pLogin;
     std::unique_ptr<CAvatarSelect> m_pAvtSelect;

@@ -68,6 +68,8 @@ struct WindowRecord {
     int32_t id = 0;
     WindowPasses passes{};
     WindowFamily family = WindowFamily::None;
+    /// A second family whose data the window keeps (the warehouse keeps the bank's), or none.
+    WindowFamily dataFamily = WindowFamily::None;
     std::optional<EnterStep> enter{};
     std::optional<PendingStep> pending{};
     std::optional<HiddenItemBox> hiddenItems{};

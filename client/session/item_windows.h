@@ -71,7 +71,8 @@ public:
     virtual void Clear() = 0;
     /// Wraps a copy of the record in an item entity and stores it.
     virtual void AddItem(const TItem& item) = 0;
-    virtual void SetGold(int32_t gold) = 0;
+    /// The stored gold, as the server's 64-bit amount.
+    virtual void SetGold(uint64_t gold) = 0;
     virtual int32_t GetLune() = 0;
     virtual void SetLune(int32_t lune) = 0;
 };
@@ -116,6 +117,8 @@ public:
     virtual void CancelBarter() = 0;
     /// The barter-active flag: a barter runs (both sides agreed), not only requested or shown.
     virtual bool IsBarterActive() = 0;
+    /// The own offer was accepted: the own items stay where they are until the barter ends.
+    virtual bool IsOfferAccepted() = 0;
 };
 
 /// The NPC store (18). Each result is the operation's own.

@@ -133,7 +133,7 @@ void CStandInBankData::AddItem(const TItem& item) {
     Rec("AddItem", item);
 }
 
-void CStandInBankData::SetGold(int32_t gold) {
+void CStandInBankData::SetGold(uint64_t gold) {
     m_nGold = gold;
     Rec("SetGold", gold);
 }

@@ -127,12 +127,12 @@ public:
     using CFamilyRecorder::CFamilyRecorder;
     void Clear() override;
     void AddItem(const TItem& item) override;
-    void SetGold(int32_t gold) override;
+    void SetGold(uint64_t gold) override;
     int32_t GetLune() override { return m_nLune; }
     void SetLune(int32_t lune) override;
 
     std::vector<TItem> m_Items;
-    int32_t m_nGold = 0;
+    uint64_t m_nGold = 0;
     int32_t m_nLune = 0;
 };
 
@@ -169,9 +169,11 @@ public:
     void ResponseBarter(bool accept) override { Rec("ResponseBarter", accept); }
     void CancelBarter() override { Rec("CancelBarter"); }
     bool IsBarterActive() override { return m_bBarterActive; }
+    bool IsOfferAccepted() override { return m_bAccepted; }
 
     bool m_bShow = false;
     bool m_bBarterActive = false;
+    bool m_bAccepted = false;
 };
 
 class CStandInTrade : public CFamilyRecorder, public ITrade {

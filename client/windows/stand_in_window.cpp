@@ -152,6 +152,14 @@ void CStandInErrorBox::ShowText(const std::string& text, int32_t boxType) {
     m_bShow = true;
 }
 
+void CStandInErrorBox::ShowTextEx(int32_t line, const std::string& text, const std::array<uint8_t, 4>& rgba,
+                                  int32_t boxType) {
+    m_Log.push_back("error line " + std::to_string(line) + " " + text + " colour " + std::to_string(rgba[0]) +
+                    "," + std::to_string(rgba[1]) + "," + std::to_string(rgba[2]) + "," +
+                    std::to_string(rgba[3]) + " box " + std::to_string(boxType));
+    m_bShow = true;
+}
+
 bool CStandInToolBar::HitTest(int32_t x, int32_t y) {
     return InRect(m_Rect, x, y);
 }

@@ -93,6 +93,8 @@ public:
     bool IsCriticalMsg() override { return m_bShow && m_bCritical; }
     void Show(int32_t stringID, int32_t boxType) override;
     void ShowText(const std::string& text, int32_t boxType) override;
+    void ShowTextEx(int32_t line, const std::string& text, const std::array<uint8_t, 4>& rgba,
+                    int32_t boxType) override;
 
     bool m_bShow = false;
     bool m_bCritical = false;

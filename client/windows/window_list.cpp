@@ -9,7 +9,9 @@
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/help_msg.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/inventory_window.h"
 #include "client/windows/items/unstack_item_box.h"
+#include "client/windows/items/ware_house.h"
 #include "client/windows/option/gui_option.h"
 
 namespace {
@@ -25,7 +27,6 @@ constexpr StandInEntry kStandIns[] = {
       .enter = EnterStep::BarterGold,
       .heldItemSource = GUIItem::kFromBarter,
       .worldClick = {.rightClick = WorldRightClick::CloseBeforeBarter}}},
-    {{.id = WINDOW_INVENTORY, .passes = All.RightHandlerFirst(), .heldItemSource = GUIItem::kFromEquipment}},
     {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
     {{.id = WINDOW_AVATARRELATION, .passes = All}},
     {{.id = WINDOW_WEAPONPOPLIST, .passes = All}},
@@ -38,11 +39,6 @@ constexpr StandInEntry kStandIns[] = {
       .passes = All.RightHandlerFirst(),
       .pending = PendingStep::Store,
       .heldItemSource = GUIItem::kFromStore}},
-    {{.id = WINDOW_WAREHOUSE,
-      .passes = All.HitTestBeforeClick(),
-      .pending = PendingStep::WareHouse,
-      .hiddenItems = HiddenItemBox::WareHouse,
-      .heldItemSource = 15}},
     {{.id = WINDOW_TREASURE,
       .passes = All.HitTestBeforeClick(),
       .heldItemSource = 16,
@@ -81,11 +77,13 @@ constexpr BuiltWindow kBuilt[] = {
     // The chat line takes Enter and lets the routing go on.
     OwnedWindow<CChatBox>(false),
     OwnedWindow<CHelpMsg>(),
+    OwnedWindow<CInventoryWindow>(),
     OwnedWindow<CCarryBox>(),
     OwnedWindow<CUnstackItemBox>(),
     OwnedWindow<SkillInventory>(),
     OwnedWindow<SkillPopList>(),
     OwnedWindow<CAvatarInfoWnd>(),
+    OwnedWindow<CWareHouse>(),
 };
 
 }  // namespace

@@ -47,8 +47,13 @@ WindowRegistration MakeRegistration(W& window) {
     if constexpr (r.family != WindowFamily::None) {
         static_assert(std::is_base_of_v<FamilyInterface<r.family>, W>,
                       "a window implements the interface of the family its record names");
+        if constexpr (r.dataFamily != WindowFamily::None)
+            static_assert(std::is_base_of_v<FamilyInterface<r.dataFamily>, W>,
+                          "a window implements the interface of the data family its record names");
         reg.installFamily = [](CWindowFamilies& families, CGameWindow* w) {
             families.Install<W::kWindowRecord.family>(static_cast<W*>(w));
+            if constexpr (W::kWindowRecord.dataFamily != WindowFamily::None)
+                families.Install<W::kWindowRecord.dataFamily>(static_cast<W*>(w));
         };
     }
     return reg;

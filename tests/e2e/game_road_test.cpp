@@ -54,6 +54,22 @@ constexpr uint16_t kAttackRequest = 2012;
 constexpr uint16_t kRevivalRequest = 1009;
 constexpr uint16_t kBornAgainRequest = 1011;
 constexpr uint16_t kReLocateItemRequest = 2013;
+constexpr uint16_t kTakeoffRequest = 2005;
+constexpr uint16_t kDepositRequest = 3004;
+
+/// Where the item windows hang at the road's screen size, which the layout does not scale: the bag at the
+/// right edge and the inventory beside it, both 64 pixels down, the warehouse left of the inventory.
+struct ItemsLayout {
+    static constexpr int kBagWidth = 221, kInventoryWidth = 253, kWareHouseWidth = 254, kTop = 64;
+    static constexpr int kBagLeft = kWidth - kBagWidth;
+    static constexpr int kInvLeft = kBagLeft - kInventoryWidth;
+    static constexpr int kBankLeft = kInvLeft - kWareHouseWidth;
+    static constexpr Area kBag{kBagLeft, kTop, kBagWidth, 367};
+    /// A cell of the bag's page: six 33-pixel cells a row from (4, 27) in the bag.
+    static constexpr Area BagCell(int n) {
+        return {kBagLeft + 4 + 33 * (n % 6), kTop + 27 + 33 * (n / 6), 33, 33};
+    }
+};
 
 /// Lines of a log that report a fault (a sanitizer's report, a line that names an error or a failure), each
 /// once without its record number, at most 20.
@@ -153,6 +169,10 @@ bool IsSwordBlade(int r, int g, int b) {
 }
 bool IsPotionRed(int r, int g, int b) {
     return r > 170 && g < 60 && b > 40 && b < 90;
+}
+/// The demo ring's copper.
+bool IsRingColour(int r, int g, int b) {
+    return r > 190 && g > 110 && g < 170 && b < 90;
 }
 bool IsHPBarFill(int r, int g, int b) {
     return std::abs(r - 209) <= 12 && g <= 50 && b <= 20;
@@ -328,14 +348,12 @@ protected:
     /// server as a relocation and shows there with its count, the sword staying in cell 0; dragged back and
     /// the bag closed, the world is as it was.
     void ItemBagStep(const e2e::Picture& before) {
-        // The inventory draws nothing of its own yet: the bag hangs at the screen's left edge, its grid of
-        // 33-pixel cells at (4, 27) (the layout's scale is 1 up to 1360 x 768).
-        const auto cell = [](int n) { return Area{4 + 33 * (n % 6), 27 + 33 * (n / 6), 33, 33}; };
+        const auto cell = [](int n) { return ItemsLayout::BagCell(n); };
         const auto centre = [&](int n) { return std::pair{cell(n).left + 16, cell(n).top + 16}; };
         const auto has = [](const e2e::Picture& p, Area a, ColourTest is) {
             return FindPixels(p, a, is).count >= 20;
         };
-        const Area bag{0, 0, 221, 367};
+        const Area bag = ItemsLayout::kBag;
         m_x->Key("3");
         const e2e::Picture open = Shot("07e-bag-open", [&](const e2e::Picture& p) {
             return has(p, cell(0), IsSwordBlade) && has(p, cell(1), IsPotionRed);
@@ -375,6 +393,57 @@ protected:
             Shot("07e-bag-closed", [&](const e2e::Picture& p) { return !has(p, cell(0), IsSwordBlade); });
         EXPECT_FALSE(has(closed, cell(0), IsSwordBlade)) << "the bag did not close";
         EXPECT_LT(ChangedShare(closed, before, bag), 0.5) << "the bag's corner does not look as before";
+    }
+
+    /// The inventory with the hot key 3: the ring worn in its second ring cell is dragged into the bag
+    /// (taken off on the server), then the warehouse opens from the inventory's button and the ring is
+    /// dragged into its first tab, where it shows once the server's answer came. The windows close again.
+    void InventoryWareHouseStep(const e2e::Picture& before) {
+        constexpr int kInvLeft = ItemsLayout::kInvLeft, kTop = ItemsLayout::kTop;
+        constexpr int kRingCellX = kInvLeft + 206 + 16, kRingCellY = kTop + 178 + 16;
+        // The bag's first free cell: the sword and the potions hold cells 0 and 1.
+        constexpr Area kFreeBagCell = ItemsLayout::BagCell(2);
+        constexpr int kBagCellX = kFreeBagCell.left + 16, kBagCellY = kFreeBagCell.top + 16;
+        constexpr int kWareHouseButtonX = kInvLeft + 189 + 10, kWareHouseButtonY = kTop + 300 + 10;
+        constexpr int kBankCellX = ItemsLayout::kBankLeft + 19 + 16, kBankCellY = kTop + 50 + 16;
+        const Area ringCell{kRingCellX - 14, kRingCellY - 14, 28, 28};
+        const Area bagCell{kBagCellX - 14, kBagCellY - 14, 28, 28};
+        const Area bankCell{kBankCellX - 14, kBankCellY - 14, 28, 28};
+        const auto ringIn = [](const Area& a) {
+            return [a](const e2e::Picture& p) { return FindPixels(p, a, IsRingColour).count > 40; };
+        };
+
+        m_x->Key("3");
+        const e2e::Picture open = Shot("07h-inventory", ringIn(ringCell));
+        EXPECT_TRUE(ringIn(ringCell)(open)) << "no ring in the ring cell of the inventory";
+        EXPECT_TRUE(Differs(open, before));
+        m_x->Click(kRingCellX, kRingCellY);
+        std::this_thread::sleep_for(kStep);
+        m_x->Click(kBagCellX, kBagCellY);
+        EXPECT_TRUE(m_server->WaitForReceived(kTakeoffRequest, 1, 10s))
+            << "the take-off did not reach the server";
+        const e2e::Picture inBag = Shot("07h-ring-in-bag", [&](const e2e::Picture& p) {
+            return ringIn(bagCell)(p) && !ringIn(ringCell)(p);
+        });
+        EXPECT_TRUE(ringIn(bagCell)(inBag)) << "the ring is not in the bag";
+        EXPECT_FALSE(ringIn(ringCell)(inBag)) << "the ring cell is not empty";
+
+        m_x->Click(kWareHouseButtonX, kWareHouseButtonY);
+        std::this_thread::sleep_for(kStep);
+        m_x->Click(kBagCellX, kBagCellY);
+        std::this_thread::sleep_for(kStep);
+        m_x->Click(kBankCellX, kBankCellY);
+        EXPECT_TRUE(m_server->WaitForReceived(kDepositRequest, 1, 10s))
+            << "the deposit did not reach the server";
+        const e2e::Picture stored = Shot("07h-ring-in-warehouse", ringIn(bankCell));
+        EXPECT_TRUE(ringIn(bankCell)(stored)) << "the ring does not show in the warehouse's first tab";
+        EXPECT_FALSE(ringIn(bagCell)(stored)) << "the ring still shows in the bag";
+
+        // The inventory's hot key closes it with the warehouse and the bag.
+        m_x->Key("3");
+        const e2e::Picture closed = Shot(
+            "07h-closed", [&](const e2e::Picture& p) { return !ringIn(bankCell)(p) && !ringIn(bagCell)(p); });
+        EXPECT_FALSE(ringIn(bankCell)(closed)) << "the warehouse is still open";
     }
 
     /// Clicks the creature of that colour where it is until it is the target (its HP bar shows, full);
@@ -680,6 +749,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     ChatStep(chat);
     SkillBookStep(up);
     CharacterPageStep(up);
+    InventoryWareHouseStep(up);
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -143,6 +143,10 @@ Canvas Icon(int kind) {
             c.Rect(5, 6, 9, 26, {150, 110, 60, 255});
             c.Rect(23, 6, 27, 26, {150, 110, 60, 255});
             break;
+        case 7:  // ring
+            c.Disc(16, 16, 10, {214, 140, 60, 255});
+            c.Disc(16, 16, 6, {36, 36, 40, 255});
+            break;
         default:  // skill
             c.Disc(16, 16, 12, {250, 200, 60, 255});
             c.Triangle(10, 24, 22, 8, 18, 26, {255, 250, 220, 255});
@@ -413,6 +417,62 @@ static void AddCharacterArt(DataSet& set) {
     set["Interface/charInfoImg2.shd"] = page(false);
 }
 
+/// The inventory's frame, weapon arrows and warehouse button; the warehouse's frame, money button, tab
+/// numbers and money box.
+static void AddInventoryArt(DataSet& set) {
+    set["Interface/inventorybackimg_cash1.shd"] = Shd({[] {
+        Canvas sheet = WindowFrame(256, 512);
+        sheet.Rect(12, 368, 36, 380, {236, 210, 140, 255});
+        return sheet.Png();
+    }()});
+    set["Interface/inventorybackimg_cash2.shd"] = Shd({WindowFrame(256, 512).Png()});
+    set["Interface/InventoryBackImg1.shd"] = Shd({[] {
+        Canvas sheet(64, 512, {0, 0, 0, 0});
+        sheet.Rect(12, 368, 36, 380, {236, 210, 140, 255});
+        return sheet.Png();
+    }()});
+    set["Interface/PrWarehouse.shd"] = Shd({[] {
+        Canvas sheet(128, 256, {0, 0, 0, 0});
+        sheet.Rect(0, 0, 128, 128, {150, 110, 60, 255});
+        sheet.Rect(0, 129, 128, 256, {200, 160, 90, 255});
+        return sheet.Png();
+    }()});
+    const auto wareHouseSheet = [] {
+        Canvas sheet = WindowFrame(1024, 2048);
+        sheet.Rect(64, 1280, 192, 1408, {70, 120, 60, 255});
+        sheet.Rect(0, 1648, 128, 1776, {100, 170, 80, 255});
+        sheet.Rect(128, 1648, 256, 1776, {50, 90, 40, 255});
+        return sheet.Png();
+    };
+    set["Interface/warehouse01.shd"] = Shd({wareHouseSheet()});
+    set["Interface/warehouse02.shd"] = Shd({WindowFrame(1024, 2048).Png()});
+    set["Interface/whnumbers.shd"] = Shd({[] {
+        Canvas sheet(4096, 512, {0, 0, 0, 0});
+        for (int tab = 0; tab < 15; ++tab) {
+            const uint8_t shade = static_cast<uint8_t>(90 + 10 * tab);
+            sheet.Rect(160 * tab, 0, 160 * tab + 160, 160, {shade, shade, 140, 255});
+            sheet.Rect(160 * tab, 170, 160 * tab + 160, 330, {shade, 200, 140, 255});
+            sheet.Rect(160 * tab, 330, 160 * tab + 160, 490, {230, 200, 120, 255});
+        }
+        return sheet.Png();
+    }()});
+    set["Interface/warehouse_money01.shd"] = Shd({WindowFrame(1024, 512).Png()});
+    set["Interface/warehouse_money02.shd"] = Shd({[] {
+        Canvas sheet = WindowFrame(1024, 512);
+        sheet.Rect(324, 260, 632, 340, {62, 84, 128, 255});
+        sheet.Rect(0, 392, 308, 472, {86, 116, 170, 255});
+        sheet.Rect(308, 392, 616, 472, {40, 54, 86, 255});
+        return sheet.Png();
+    }()});
+    // The warehouse's tab arrows sit on the upgrade window's sheet.
+    set["Interface/itemupgrade01.shd"] = Shd({[] {
+        Canvas sheet(256, 2048, {0, 0, 0, 0});
+        sheet.Rect(0, 1988, 70, 2046, {200, 170, 100, 255});
+        sheet.Rect(72, 1988, 142, 2046, {150, 120, 60, 255});
+        return sheet.Png();
+    }()});
+}
+
 void AddInterfaceArt(DataSet& set) {
     AddSkillBookArt(set);
     AddCharacterArt(set);
@@ -424,6 +484,7 @@ void AddInterfaceArt(DataSet& set) {
     // The bag: its frame over a translucent back, and the unstack box with its confirm button's three looks.
     set["Interface/CarryBoxImg1.shd"] = Shd({WindowFrame(256, 512).Png()});
     set["Interface/CarryBoxImg2.shd"] = Shd({WindowFrame(256, 512).Png()});
+    AddInventoryArt(set);
     // The help window: its upper picture and the lower strip it cuts by the screen's height.
     set["Interface/helper01.shd"] = Shd({WindowFrame(1024, 512).Png()});
     set["Interface/helper02.shd"] = Shd({WindowFrame(1024, 256).Png()});
@@ -445,7 +506,8 @@ void AddInterfaceArt(DataSet& set) {
                                                        {"icon_costume", Icon(3).Png(), ""},
                                                        {"icon_slash", Icon(4).Png(), ""},
                                                        {"icon_thrust", Icon(5).Png(), ""},
-                                                       {"icon_scroll", Icon(6).Png(), ""}});
+                                                       {"icon_scroll", Icon(6).Png(), ""},
+                                                       {"icon_ring", Icon(7).Png(), ""}});
     // The front-end screens: server selection, channel list, login, the exit window and avatar selection.
     set["Interface/server_window.shd"] = Shd({ServerWindowSheet().Png()});
     set["Interface/server_menu.shd"] = Shd({ServerMenuSheet().Png()});

@@ -41,6 +41,9 @@ inline constexpr int16_t kScrollRecord = 2;
 /// The sword's item kind: weapons are kinds 11 to 14. The avatars' animations are keyed by it, and the
 /// own avatar finds them through the weapon index in use of its private data, which holds the same kind.
 inline constexpr int16_t kSwordKind = 11;
+/// A copper ring (kind 21): the inventory's ring cells take it, the warehouse stores it.
+inline constexpr int32_t kRingItem = 210001;
+inline constexpr int16_t kRingKind = 21;
 /// The body each race is drawn in: an avatar is drawn only from the items its appearance names, so one with
 /// none shows no model at all. Worn kind 3, carried in appearance element 3.
 inline constexpr int32_t kXenaBodyItem = 10005;

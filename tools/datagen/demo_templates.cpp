@@ -102,6 +102,14 @@ void AddBagItems(std::vector<fixtures::ItemTemplateSpec>& items) {
     items.push_back(scroll);
 }
 
+/// The ring of the inventory and the warehouse, with a small attack bonus its cells add up.
+static void AddInventoryItems(std::vector<fixtures::ItemTemplateSpec>& items) {
+    fixtures::ItemTemplateSpec ring =
+        Item(demo::kRingKind, demo::kRingItem, "Copper Ring", "NULL", "icon_ring.shd", 50);
+    ring.bonus = {2.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    items.push_back(ring);
+}
+
 void AddItemsAndSkills(DataSet& set) {
     std::vector<fixtures::ItemTemplateSpec> items = {
         Item(demo::kSwordKind, demo::kSwordItem, "Practice Sword", "sword.msh", "icon_sword.shd", 120),
@@ -121,6 +129,7 @@ void AddItemsAndSkills(DataSet& set) {
         body.defence = 2;
         items.push_back(body);
     }
+    AddInventoryItems(items);
     items[0].attackMin = 8, items[0].attackMax = 14, items[0].attackSpeed = 1.0f, items[0].range = 150;
     items[0].trailWidth = 4, items[0].trailLength = 40;
     items[1].defence = 6;

@@ -185,6 +185,7 @@ void WorldScript::OnRequest(const ClientMessage& message) {
     if (OnReLocateSkill(message)) return;
     if (CountPartyChat(message)) return;
     if (OnIncParameter(message)) return;
+    if (OnWareHouseRequest(message)) return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -199,7 +200,9 @@ void WorldScript::OnRequest(const ClientMessage& message) {
 void WorldScript::StartOwnItems() {
     for (auto [uuid, id, index, count] :
          {std::tuple{kBagSwordUUID, demo::kSwordItem, 1000, 1},
-          std::tuple{kBagPotionUUID, demo::kHPPotionItem, 1001, kBagPotionCount}}) {
+          std::tuple{kBagPotionUUID, demo::kHPPotionItem, 1001, kBagPotionCount},
+          std::tuple{kSwordUUID, demo::kSwordItem, static_cast<int>(demo::kSwordKind), 100},
+          std::tuple{kRingUUID, demo::kRingItem, static_cast<int>(kRingCell), 100}}) {
         TItem& item = m_OwnItems[uuid];
         item.SetTempUUID(uuid);
         item.SetItemID(id);
@@ -282,6 +285,28 @@ void WorldScript::EnterWorld() {
     SendOwnItems();
     SendScope();
     SendSkills();
+    SendPremiumStatus();
+}
+
+void WorldScript::SendPremiumStatus() {
+    m_server.Push(BuildServerMessage<18002>({static_cast<std::uint8_t>(1), COLEDateTime{}}));
+}
+
+bool WorldScript::OnWareHouseRequest(const ClientMessage& message) {
+    CSRequest<3004> deposit;
+    if (!ReadClientRequest<3004>(message, deposit)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // The deposited item leaves what the own avatar carries, so the next entry does not load it again.
+    const auto it = m_OwnItems.find(deposit.param.m_nTempUUID);
+    if (it == m_OwnItems.end()) return true;
+    struct_SC_DepositItemParam answer;
+    answer.m_Item = it->second;
+    answer.m_Item.SetItemIndex(deposit.param.m_nIndex);
+    answer.m_nTempUUID = deposit.param.m_nTempUUID;
+    answer.m_nGold = 3400;
+    m_OwnItems.erase(it);
+    m_server.Push(BuildServerMessage<17004>({answer}));
+    return true;
 }
 
 void WorldScript::SendSkills() {

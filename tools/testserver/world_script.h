@@ -46,7 +46,8 @@ public:
     /// A marsh wisp that hovers where it is, in view of the start.
     static constexpr std::uint32_t kWispID = 5004;
     static constexpr std::uint32_t kPotionOnGroundID = 9001;
-    /// The own items the bag starts with: the sword in page 0 cell 0, a stack of potions in cell 1.
+    /// The own items the bag starts with: the sword in page 0 cell 0, a stack of potions in cell 1; what the
+    /// avatar wears besides comes below.
     static constexpr std::int16_t kBagSwordUUID = 1;
     static constexpr std::int16_t kBagPotionUUID = 2;
     static constexpr std::int32_t kBagPotionCount = 5;
@@ -63,6 +64,11 @@ public:
     /// Logon status codes of the protocol.
     static constexpr std::uint32_t kNoUserAccount = 4;
     static constexpr std::uint32_t kNoMatchPassword = 5;
+    /// What the own avatar carries: the sword worn in the weapon cell and a ring worn in the second ring
+    /// cell, by these TempUUIDs.
+    static constexpr std::int16_t kSwordUUID = 301;
+    static constexpr std::int16_t kRingUUID = 302;
+    static constexpr std::int16_t kRingCell = 22;
 
     /// The own avatar's skills the entry sends: the slash and the thrust, in cells 1 and 2 of the sword's
     /// page of the skill book.
@@ -119,6 +125,11 @@ private:
     /// The other avatar, the item on the ground and the monsters, as they stand now.
     void SendScope();
     void Attack(std::uint32_t target);
+    /// The premium status that opens the warehouse away from an NPC.
+    void SendPremiumStatus();
+    /// A deposit of an own item into the warehouse is echoed at the cell asked for; false for other
+    /// requests.
+    bool OnWareHouseRequest(const ClientMessage& message);
     void ResetWorld();
     /// The own avatar's skill list.
     void SendSkills();
@@ -126,6 +137,7 @@ private:
     bool OnReLocateSkill(const ClientMessage& message);
     /// Counts a party chat line; false for any other request.
     bool CountPartyChat(const ClientMessage& message);
+    /// The bag's items and the worn ones, in one list.
     void StartOwnItems();
     /// The own items, as SC_Load_Items on entry.
     void SendOwnItems();

@@ -1,6 +1,7 @@
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/unstack_item_box.h"
+#include "client/windows/items/ware_house.h"
 
 #include <climits>
 #include <cmath>
@@ -385,6 +386,7 @@ void CCarryBox::ReleaseItemsOfBox(int32_t boxID) {
 
 bool CCarryBox::DrawBankItem(const struct_SC_BankItemParam& param) {
     m_Main.Families().WareHouse().SetDrawPending(false);
+    if (CWareHouse* wareHouse = m_Main.WindowOf<CWareHouse>()) wareHouse->OnItemWithdrawn(param.m_nTempUUID);
     CGameClient& client = GetGameClient();
     auto* copy = new TItem(param.m_Item);
     const int16_t uuid = copy->GetTempUUID();

@@ -2,17 +2,28 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/base/client_log.h"
+#include "client/base/config_settings.h"
 #include "client/session/avatar_select.h"
 #include "client/session/logon_avatars.h"
 #include "client/windows/character/skill_inventory.h"
+#include "client/windows/gui_main_game.h"
+#include "client/windows/items/inventory_window.h"
+#include "client/windows/items/ware_house.h"
+#include "client/world/game_data.h"
 #include "client/world/item_entity.h"
+#include "client/world/item_prop.h"
 #include "client/world/skill_entity.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tools/testserver/client_requests.h"
 #include "tools/testserver/world_script.h"
 
 namespace {
@@ -130,6 +141,18 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         Enter(slot);
         Carry(kSwordUUID, 110001, kSkillUUID, 1100001);
         Carry(kSwordUUID + 10, 110002, kSkillUUID + 10, 1100002);
+        // The sword worn in the weapon cell, as the inventory shows it once the items are loaded; its
+        // template has no option of its own, so the avatar's option sum reads the worn item's.
+        if (!GetGameData().m_ItemProp.GetItemTemplate(110001)) {
+            auto sword = std::make_unique<CItemTemplate>();
+            sword->m_nItemID = 110001;
+            sword->m_strName = "Sword";
+            sword->m_strIcon = "icon_sword.shd";
+            GetGameData().m_ItemProp.AddItemTemplate(110001, std::move(sword));
+        }
+        CInventoryWindow* inventory = m_app->m_SimpleEngine->GetMainGame().WindowOf<CInventoryWindow>();
+        ASSERT_NE(inventory, nullptr);
+        ASSERT_TRUE(inventory->SetEquipCell(11, 110001, client.FindItemEntity(kSwordUUID)->GetItem()));
 
         g_nWorldSwitch = 0;
         m_app->m_SimpleEngine->GetMainGame().Log().clear();
@@ -157,6 +180,8 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
               "CPlayerKill::ResetPPK", "CCashPortal::ResetReturnPoint"})
             EXPECT_TRUE(Logged(reset)) << reset;
         // The skill book let go of the freed skills and shows none of the previous avatar's.
+        // Nor does the inventory keep the freed sword in its weapon cell.
+        EXPECT_EQ(inventory->GetEquipItem(11), nullptr);
         SkillInventory* book = m_app->m_SimpleEngine->GetMainGame().WindowOf<SkillInventory>();
         ASSERT_NE(book, nullptr);
         for (int32_t page = 0; page < SkillInventory::kPages; ++page)
@@ -170,7 +195,43 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
     }
     // The bank is asked for again after the new logon.
     EXPECT_EQ(m_server->CountReceived(1019), 1u);
-    EXPECT_TRUE(Logged("CBankData::Clear"));
+    EXPECT_TRUE(m_app->m_SimpleEngine->GetMainGame().WindowOf<CWareHouse>()->Bank().Items().empty());
+}
+
+TEST_F(AvatarResetTest, TheBankAnswerFillsTheWarehouseAndItsPasswordIsWrittenNowhere) {
+    constexpr const char* kSecret = "k7Q2";
+    CSRequest<1019> answer;
+    answer.balance.m_nBankGold = -16;  // the reply's 32 bits of gold, read unsigned
+    TItem stored;
+    stored.SetTempUUID(70);
+    stored.SetItemID(110001);
+    stored.SetItemIndex(105);
+    answer.balance.m_vecItem.push_back(stored);
+    answer.bankPassword = kSecret;
+    answer.status = 0;
+    testserver::ScriptRequestReply<1019>(*m_server, answer);
+    GetClientProfile().SetEnabled(true);
+    const std::vector<int16_t> slots = LogOn("demo", "demo");
+    ASSERT_FALSE(slots.empty());
+    Enter(slots[0]);
+
+    CWareHouse* wareHouse = m_app->m_SimpleEngine->GetMainGame().WindowOf<CWareHouse>();
+    ASSERT_NE(wareHouse, nullptr);
+    EXPECT_TRUE(wareHouse->PasswordBox().Matches(kSecret));
+    EXPECT_EQ(wareHouse->Bank().GetGold(), 4294967280u);
+    ASSERT_NE(wareHouse->Bank().FindItemEntity(70), nullptr);
+    EXPECT_EQ(wareHouse->Bank().FindItemEntity(70)->GetItem()->GetItemIndex(), 105);
+    // The configuration is written as the program ends; every file the run wrote is read back.
+    WriteConfigFile(GetConfigSettings(), m_folders->ConfigFile());
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folders->root())) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find(kSecret), std::string::npos) << entry.path();
+        ++files;
+    }
+    EXPECT_GE(files, 2u) << "the ring log and the configuration at least";
 }
 
 }  // namespace

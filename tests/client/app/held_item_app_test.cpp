@@ -11,6 +11,7 @@
 #include "client/session/priv_messages.h"
 #include "client/session/stand_in_families.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/inventory_window.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
 #include "client/world/item_prop.h"
@@ -87,9 +88,10 @@ TEST_F(HeldItemAppTest, TheHandHoldsTheGameClientsItemsAndWearsTheActiveWeapon) 
     hand.ResetItem();
 
     // The avatar's attacks wear the weapon of the active kind through the hand.
-    auto& inventory = dynamic_cast<CStandInInventory&>(Main().Families().Inventory());
-    TItem& weapon = inventory.m_Equipment[inventory.m_nWeaponKind];
+    CInventoryWindow& inventory = *Main().WindowOf<CInventoryWindow>();
+    TItem weapon;
     weapon.SetItemID(kSword);
+    ASSERT_TRUE(inventory.SetEquipCell(inventory.GetActiveWeaponKind(), kSword, &weapon));
     struct Case {
         int32_t before;
         int32_t after;

@@ -39,10 +39,12 @@
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/inventory_window.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 #include "client/world/creature_host.h"
 #include "client/world/game_data.h"
+#include "client/world/item_prop.h"
 #include "client/world/map_object_draw.h"
 #include "client/world/map_services.h"
 #include "client/world/map_tile_prop.h"
@@ -353,10 +355,19 @@ TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {
          }},
         {"GetActiveWeaponItem / GetActiveWeaponKind", "the inventory window's active weapon",
          [&] {
-             standIns.m_Inventory.m_nWeaponItemID = 110001;
-             standIns.m_Inventory.m_nWeaponKind = 12;
+             auto sword = std::make_unique<CItemTemplate>();
+             sword->m_nItemID = 110001;
+             sword->m_nKind = 12;
+             GetGameData().m_ItemProp.AddItemTemplate(110001, std::move(sword));
+             CInventoryWindow& inventory = *windows.WindowOf<CInventoryWindow>();
+             TItem worn;
+             worn.SetItemID(110001);
+             inventory.SetWeaponKind(12);
+             ASSERT_TRUE(inventory.SetEquipCell(12, 110001, &worn));
              EXPECT_EQ(host.GetActiveWeaponItem(), 110001);
              EXPECT_EQ(host.GetActiveWeaponKind(), 12);
+             inventory.ClearEquipCell(12);
+             inventory.SetWeaponKind(11);
          }},
         {"GetChatName / IsGMNickname / GetHelperLevel", "names outside the privileged set stand as they are",
          [&] {

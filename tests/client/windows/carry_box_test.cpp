@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,7 @@ protected:
         for (auto [id, size] :
              {std::pair{kSword, 6}, {kShield, 5}, {kSpear, 2}, {kRing, 1}, {kHP, 1}, {kStack, 1}})
             AddItemTemplate(id, "thing").m_nSize = size;
-        main.StandIn(WINDOW_INVENTORY)->SetRect(400, 100, 253, 368);
+        main.Window(WINDOW_INVENTORY)->Create();
         carry.Create();
         main.OpenWindow(WINDOW_INVENTORY);
         ASSERT_TRUE(carry.IsShow());
@@ -106,7 +107,19 @@ protected:
         return types;
     }
 
-    GUI_MainGame main;
+    /// The built windows with the warehouse answered by its recording stand-in, whose answers the
+    /// withdrawal tests set.
+    static std::span<const BuiltWindow> WareHouseStandIn() {
+        static const std::vector<BuiltWindow> list = [] {
+            std::vector<BuiltWindow> out;
+            for (const BuiltWindow& w : BuiltWindowList())
+                out.push_back(w.record->id == WINDOW_WAREHOUSE ? BuiltWindow{.record = w.record} : w);
+            return out;
+        }();
+        return list;
+    }
+
+    GUI_MainGame main{WareHouseStandIn()};
     GameItemData itemData;
     /// The bag the window manager made from its list.
     CCarryBox& carry = *main.WindowOf<CCarryBox>();

@@ -379,7 +379,7 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     for (const auto& [name, bytes] : set)
         if ((name.starts_with("Interface/") || name.starts_with("Texture/")) && name.ends_with(".shd"))
             containers.insert(name.substr(name.find('/') + 1));
-    EXPECT_EQ(containers.size() + 7, m_Bank.GetTextureCount());  // the seven icons come in one pack
+    EXPECT_EQ(containers.size() + 8, m_Bank.GetTextureCount());  // the eight icons come in one pack
     // Hit numbers are drawn a digit at a time from the frame of that digit, after a sign from the frame of
     // its kind, all found with the effect pictures: a missing frame draws a blank square.
     CTexManager effectPictures;

@@ -95,8 +95,10 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
     // fourth fells it; the fifth blow finds no wolf and is not answered. The chat line is acknowledged and
     // echoed.
     const std::vector<std::string> expected = {
-        // The own items first: the sword in the bag's first cell, five potions beside it.
-        "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}], value=0)",
+        // The own items first: the sword in the bag's first cell, five potions beside it; worn, a second
+        // sword in the weapon cell and a ring in the second ring cell.
+        "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 11, 10001, 0, 301, "
+        "100}, {0, 22, 210001, 0, 302, 100}], value=0)",
         "SC_GetScope_Avatar(avatars=[{1, 2, 1, 0, 2, (3350, -3050, ay 0, speed 0), 1001, \"Tamsin\", \"\", "
         "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 10001, 0], false}])",
         "SC_GetScope_WorldItem(worldItems=[{9001, 1, (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
@@ -104,6 +106,8 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         "1001, (2700, -2900, ay 0, speed 0), 11, 200}, {5004, 1, 1003, (3000, -3400, ay 0, speed 0), 11, "
         "80}])",
         "SC_Load_Skills(skills=[{101, 1100001, 0, 301}, {102, 1100002, 0, 302}], value=0)",
+        // The premium status that opens the warehouse away from an NPC.
+        "SC_Premium_Status(premium=1, endDate=0)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)",
         "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=96)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=50, value=0)",
@@ -296,7 +300,32 @@ TEST_F(WorldScriptTest, BagRelocationsAreCountedAndTheNextEntryLoadsTheItemsWher
         if (l.starts_with("SC_Load_Items")) loads.push_back(l);
     ASSERT_EQ(loads.size(), 2u) << Joined(lines);
     EXPECT_EQ(loads[1],
-              "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1007, 310101, 0, 2, 5}], value=0)");
+              "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1007, 310101, 0, 2, 5}, {0, 11, 10001, 0, "
+              "301, 100}, {0, 22, 210001, 0, 302, 100}], value=0)");
+}
+
+TEST_F(WorldScriptTest, ADepositIsEchoedAtTheCellAskedForAndLeavesWhatTheAvatarCarries) {
+    const std::string ring = std::to_string(WorldScript::kRingUUID);
+    const driver::NamedRequest depositRing{"CS_Deposit_Item", {ring + ",100"}};
+    const driver::NamedRequest unknown{"CS_Deposit_Item", {"99,101"}};
+    auto options = Options({kTryOn, kEnter, depositRing, unknown, depositRing, kLeave, kEnter});
+    options.listen = std::chrono::milliseconds(300);
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    ASSERT_TRUE(m_server.WaitForReceived(3004, 3, std::chrono::seconds(5)));
+    // Only the first deposit of the ring is answered: neither an unknown item nor one already stored is.
+    std::vector<std::string> deposits, loads;
+    for (const std::string& l : ServerLines(lines)) {
+        if (l.starts_with("SC_Deposit_Item")) deposits.push_back(l);
+        if (l.starts_with("SC_Load_Items")) loads.push_back(l);
+    }
+    ASSERT_EQ(deposits.size(), 1u) << Joined(lines);
+    EXPECT_NE(std::string::npos, deposits[0].find("{0, 100, 210001, 0, 302, 100}")) << deposits[0];
+    EXPECT_EQ(m_world->BagIndexOf(WorldScript::kRingUUID), -1);
+    ASSERT_EQ(loads.size(), 2u) << Joined(lines);
+    EXPECT_EQ(loads[1],
+              "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 11, 10001, 0, "
+              "301, 100}], value=0)");
 }
 
 TEST_F(WorldScriptTest, TheLogonChecksAccountAndPasswordOfTheSettings) {
