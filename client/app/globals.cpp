@@ -70,6 +70,7 @@ void CClientGlobals::Compose(CCorvane& app) {
     windows.Register(engine.m_InfoBox);
     windows.SetHotKeyActions(&engine.m_HotKeys);
     windows.Item().SetData(&engine.m_ItemData);
+    windows.SetToolBar(&engine.m_ToolBar);
 }
 
 CClientGlobals::~CClientGlobals() {

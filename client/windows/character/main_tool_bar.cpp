@@ -78,9 +78,7 @@ ToolBarExpGauge CalcToolBarExpGauge(uint64_t exp, int64_t requirement, int16_t l
     return g;
 }
 
-CMainToolBar::CMainToolBar(GUI_MainGame& main) : m_Main(main) {
-    main.SetToolBar(this);
-}
+CMainToolBar::CMainToolBar(GUI_MainGame& main) : m_Main(main) {}
 
 CMainToolBar::~CMainToolBar() {
     if (&m_Main.ToolBar() == this) m_Main.SetToolBar(nullptr);

@@ -318,6 +318,7 @@ TEST_F(HostWiringTest, TheCompositionRootWiresTheApplicationsPartsIntoItsWindowM
         {"the hot-key actions", &windows.HotKeyActions() == &engine.m_HotKeys},
         {"the held item's data (the own tribe)", windows.Item().IsRianTribe()},
         {"the error box", &windows.ErrorBox() == &m_app->m_ErrorBox},
+        {"the main tool bar", &windows.ToolBar() == static_cast<IToolBar*>(&engine.m_ToolBar)},
     };
     for (const Row& row : rows) EXPECT_TRUE(row.wired) << row.part;
 }

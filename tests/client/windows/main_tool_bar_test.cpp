@@ -75,6 +75,8 @@ protected:
     GUI_MainGame main;
     guitest::FakeItemData itemData;
     CMainToolBar bar{main};
+    // What the application's composition root does.
+    const bool installed = (main.SetToolBar(&bar), true);
 };
 
 TEST_F(MainToolBarTest, WindowButtonsRaiseTheirKeysFlagsAndEveryClickOnTheBarIsConsumed) {
