@@ -17,6 +17,12 @@ void Place(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
     w.SetSize(width, height);
 }
 
+// A label keeps its rectangle as corners: only the rectangle places it.
+void Place(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
+    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+}
+
 }  // namespace
 
 CUnstackItemBox::CUnstackItemBox(GUI_MainGame& main) : m_Main(main) {}

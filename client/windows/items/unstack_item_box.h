@@ -51,6 +51,8 @@ public:
     GUIEditBox& CountBox() { return m_Count; }
     CLogInButton& ConfirmButton() { return m_Confirm; }
     CLogInButton& CloseButton() { return m_Close; }
+    const CStaticText& Title() const { return m_Title; }
+    const CStaticText& ConfirmLabel() const { return m_ConfirmLabel; }
 
 private:
     void Layout();

@@ -899,6 +899,20 @@ TEST_F(CarryBoxTest, TeleportsWaitTenSecondsAfterAPvpHitAndRefuseInTheirOrder) {
     EXPECT_EQ(notices.notices.size(), 1u);
 }
 
+// The box's two labels keep their rectangles as corners: placed by width and height they folded up and
+// drew nothing.
+TEST_F(CarryBoxTest, TheSplitBoxLabelsLieInsideTheBox) {
+    CUnstackItemBox& unstack = *main.WindowOf<CUnstackItemBox>();
+    unstack.CreateAt(300, 200);
+    for (const CStaticText* label : {&unstack.Title(), &unstack.ConfirmLabel()}) {
+        const RectF& r = label->m_Rect;
+        EXPECT_GT(r.right, r.left);
+        EXPECT_GT(r.bottom, r.top);
+        EXPECT_GE(r.left, 300.0f);
+        EXPECT_GE(r.top, 200.0f);
+    }
+}
+
 TEST_F(CarryBoxTest, ShiftOnAStackOpensTheSplitBoxAndEnterSendsTheCount) {
     CKeyState keys;
     main.SetKeyState(&keys);
