@@ -69,12 +69,16 @@ int32_t CAppGUIHost::TextWidth(std::string_view text) {
     return size.cx;
 }
 
+// The question box's barter purposes go to the manager's answers, which the barter window gives.
 void CAppGUIHost::ResponseBarter(bool accept) {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->Barter().ResponseBarter(accept);
+    CCorvane* app = FindApp();
+    if (app && app->m_SimpleEngine)
+        app->m_SimpleEngine->GetMainGame().QuestionAnswers().ResponseBarter(accept);
 }
 
 void CAppGUIHost::CancelBarter() {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->Barter().CancelBarter();
+    CCorvane* app = FindApp();
+    if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetMainGame().QuestionAnswers().CancelBarter();
 }
 
 void CAppGUIHost::AnswerGuildQuestion(int32_t purpose, bool accept) {

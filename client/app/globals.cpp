@@ -12,6 +12,7 @@
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/bater.h"
 #include "client/world/game_data.h"
 #include "client/world/picking.h"
 #include "client/world/world_math.h"
@@ -71,6 +72,7 @@ void CClientGlobals::Compose(CCorvane& app) {
     windows.SetHotKeyActions(&engine.m_HotKeys);
     windows.Item().SetData(&engine.m_ItemData);
     windows.SetToolBar(&engine.m_ToolBar);
+    windows.SetQuestionAnswers(windows.WindowOf<Cbater>());
 }
 
 CClientGlobals::~CClientGlobals() {

@@ -111,6 +111,8 @@ public:
                            uint64_t gold, int32_t lune) = 0;
     virtual bool IsShow() = 0;
     virtual void Close() = 0;
+    /// Asks the avatar for a barter and makes it the partner; false for id 0.
+    virtual bool RequestBarter(uint32_t avatarID) = 0;
     /// Answers an incoming barter request (accept or refuse).
     virtual void ResponseBarter(bool accept) = 0;
     /// Withdraws the own barter request.

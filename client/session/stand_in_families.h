@@ -166,6 +166,7 @@ public:
                    int32_t lune) override;
     bool IsShow() override { return m_bShow; }
     void Close() override;
+    bool RequestBarter(uint32_t avatarID) override { return Rec("RequestBarter", avatarID), avatarID != 0; }
     void ResponseBarter(bool accept) override { Rec("ResponseBarter", accept); }
     void CancelBarter() override { Rec("CancelBarter"); }
     bool IsBarterActive() override { return m_bBarterActive; }

@@ -8,6 +8,7 @@
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/help_msg.h"
+#include "client/windows/items/bater.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/unstack_item_box.h"
@@ -22,11 +23,6 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_FRIENDLIST, .passes = All}},
     {{.id = WINDOW_GUILD, .passes = All, .enter = EnterStep::GuildInfo}},
     {{.id = WINDOW_GUILDCREATE, .passes = All}},
-    {{.id = WINDOW_BARTER,
-      .passes = All,
-      .enter = EnterStep::BarterGold,
-      .heldItemSource = GUIItem::kFromBarter,
-      .worldClick = {.rightClick = WorldRightClick::CloseBeforeBarter}}},
     {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
     {{.id = WINDOW_AVATARRELATION, .passes = All}},
     {{.id = WINDOW_WEAPONPOPLIST, .passes = All}},
@@ -84,6 +80,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<SkillPopList>(),
     OwnedWindow<CAvatarInfoWnd>(),
     OwnedWindow<CWareHouse>(),
+    OwnedWindow<Cbater>(),
 };
 
 }  // namespace

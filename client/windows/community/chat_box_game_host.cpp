@@ -235,7 +235,7 @@ int32_t CChatBoxGameHost::FindAvatarIdByNickname(const std::string& name) {
 }
 
 void CChatBoxGameHost::RequestBarter(int32_t avatarID) {
-    CommandNotBuilt(2, "request barter " + std::to_string(avatarID));
+    m_Main.Families().Barter().RequestBarter(static_cast<uint32_t>(avatarID));
 }
 
 void CChatBoxGameHost::ShowWaitingQuestion(const std::string& text, int32_t purpose) {

@@ -668,7 +668,8 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
         {{WINDOW_OTHERPRIVATESTORE, WINDOW_BARTER}, true, {}},
         {{WINDOW_PRIVATESTORE}, true, {}},
         {{WINDOW_PKINTERFACE, WINDOW_SKILLUPGRADE}, true, {}},
-        {{WINDOW_BARTER}, true, {"6 quick move 210001"}},
+        // The barter takes it as an offer; this ring may not be traded.
+        {{WINDOW_BARTER}, true, {"error show 657 box 1"}},
         {{WINDOW_SKILLUPGRADE}, true, {"32 quick move 210001"}},
     };
     for (const Case& c : cases) {

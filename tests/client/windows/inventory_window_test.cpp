@@ -81,6 +81,8 @@ TEST_F(InventoryTest, ClicksOnTheCellsEquipLiftAndRefuseAsTheHeldSourceAndCellSa
          11},
         {"gloves are lifted without a request", 0, kGloves, 5, 0, false, false, {}, {}, -1, 11},
     };
+    // The accepted offer comes from the barter's stand-in; the barter window proves its flag itself.
+    main.Unregister(WINDOW_BARTER);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Client().ClearItemEntities();
@@ -307,10 +309,10 @@ TEST_F(InventoryTest, TheWarehouseButtonRefusesWhileShoppingRepairingOrTradingAn
     EXPECT_FALSE(wareHouse.IsShow());
     main.StandIn(WINDOW_STORE)->Close(false);
     host.info.clear();
-    main.StandIn(WINDOW_BARTER)->Open();
+    main.Window(WINDOW_BARTER)->Open();
     inventory.LButtonUp(p.x, p.y);
     EXPECT_EQ(Infos(), std::vector<std::string>{"Opening the warehouse while in a trade is not allowed."});
-    main.StandIn(WINDOW_BARTER)->Close(false);
+    main.Window(WINDOW_BARTER)->Close(false);
     // Open, then closed again by the same button; the inventory stays.
     inventory.LButtonUp(p.x, p.y);
     EXPECT_TRUE(wareHouse.IsShow());

@@ -1,0 +1,769 @@
+#include "client/windows/items/bater.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <tuple>
+#include <utility>
+
+#include "client/base/client_log.h"
+#include "client/base/config_settings.h"
+#include "client/gui/console_input.h"
+#include "client/gui/gui_host.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
+#include "client/windows/items/inventory_window.h"
+#include "client/windows/items/item_window_proc.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/item_entity.h"
+#include "client/world/skill_entity.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+
+namespace {
+
+constexpr int32_t kFocusDigitsBt = 100;
+constexpr int32_t kFocusTextBt = 101;
+constexpr int32_t kTextTitleBt = 275;
+constexpr int32_t kTextReadyBt = 526;
+constexpr int32_t kTextAgreeBt = 527;
+constexpr int32_t kTextHelloBt = 646;
+constexpr int32_t kTextEquipableBt = 293;
+constexpr int32_t kTextUntradableBt = 657;
+constexpr int32_t kTextShortGoldBt = 151;
+constexpr int32_t kTextShortLuneBt = 894;
+constexpr int32_t kTextOfferSetBt = 188;
+constexpr int32_t kTextWaitingSignBt = 189;
+constexpr int32_t kTextCompletedBt = 190;
+constexpr int32_t kTextExceptionBt = 49;
+constexpr int32_t kCellBt = 33;
+// The mouse record's type that drops the pending left click.
+constexpr int32_t kClearClickBt = 7;
+
+// The text of each cancel reason 0 to 21; 0 shows none, -1 is the exception of reasons 11 and 20.
+constexpr int32_t kReasonTextsBt[22] = {0,  179, 180, 181, 185, 186, 165, 894, 64,  191, 222,
+                                        -1, 180, 182, 185, 186, 165, 894, 64,  223, -1,  627};
+
+void PlaceBt(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
+    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+    w.SetPos(x, y);
+    w.SetSize(width, height);
+}
+
+// A label keeps its rectangle as corners: only the rectangle places it.
+void PlaceBt(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
+    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+}
+
+CConsoleInput* LineBt() {
+    return GetGUIHost().GetConsoleInput();
+}
+
+// The digits of a box as an unsigned number; a text of anything else or too long for 64 bits reads as
+// the largest amount, which no balance reaches.
+uint64_t DigitsValueBt(const std::string& text) {
+    if (text.empty()) return 0;
+    if (text.size() > 19 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return UINT64_MAX;
+    return std::strtoull(text.c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+Cbater::Cbater(GUI_MainGame& main)
+    : m_Main(main),
+      m_World(main),
+      m_pOwnGrid(std::make_unique<CItemBox>(m_World, main.Item())),
+      m_pPartnerGrid(std::make_unique<CItemBox>(m_World, main.Item())) {}
+
+Cbater::~Cbater() {
+    // The grids go first: the partner grid points at the copies.
+    m_pOwnGrid->ClearAll();
+    m_pPartnerGrid->ClearAll();
+}
+
+bool Cbater::InGame() {
+    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
+}
+
+TPrivData* Cbater::OwnPrivData() {
+    if (!InGame()) return nullptr;
+    CAvatarEntity* avatar = GetGameClient().GetMyAvatarEntity();
+    return avatar ? GetSessionHost().GetAvatarPrivData(avatar) : nullptr;
+}
+
+std::string Cbater::OwnNickname() {
+    if (!InGame()) return {};
+    CAvatarEntity* avatar = GetGameClient().GetMyAvatarEntity();
+    const TAvatar* record = avatar ? avatar->GetTAvatar() : nullptr;
+    return record ? std::string(static_cast<const char*>(record->GetNickname())) : std::string();
+}
+
+GUIItem& Cbater::Cursor() {
+    return m_Main.Item();
+}
+
+SkillInventory* Cbater::SkillBook() {
+    return m_Main.WindowOf<SkillInventory>();
+}
+
+// Window and layout.
+
+void Cbater::Create() {
+    for (CItemBox* grid : {m_pOwnGrid.get(), m_pPartnerGrid.get()})
+        grid->Create(kCellBt, kColumns, kRows, kCellBt, kCellBt, 0, 0, 0, kBoxID);
+    m_BackFrame.SetTexID("trade.shd");
+    m_BackFrame.EnableAlpha();
+    m_BackFrame.SetAlpha(m_fAlpha);
+    m_Frame.SetTexID("trade2.shd");
+    m_CloseButton.SetTexID("close.shd");
+    m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
+    for (CLogInButton* b : {&m_Agree, &m_Ready}) {
+        b->SetTexID("vs.shd");
+        b->SetButtonRect(0, 1648, 156, 1648, 312, 1648, 156, 80);
+    }
+    for (CLogInButton* b : {&m_CloseButton, &m_Agree, &m_Ready}) b->SetOwnerID(WINDOW_BARTER);
+    m_Agree.m_Label.SetTextID(kTextAgreeBt);
+    m_Ready.m_Label.SetTextID(kTextReadyBt);
+    m_Title.SetTextID(kTextTitleBt);
+    m_PartnerGold.SetNumberFormat(true);
+    m_PartnerLune.SetNumberFormat(true);
+    m_PartnerGold.SetText("0");
+    m_PartnerLune.SetText("0");
+    for (GUIEditBox* box : {&m_Gold, &m_Lune}) {
+        box->SetNumberOnly(true);
+        box->SetNumberFormat(true);
+        box->SetFocus(false, kFocusTextBt);
+    }
+    Layout(true);
+}
+
+bool Cbater::Layout(bool reset) {
+    if (reset) {
+        const GUIState& state = GetGUIHost().State();
+        const int32_t height = ScaleY(kHeight);
+        GUIPoint inventory{0, 0};
+        if (CInventoryWindow* w = m_Main.WindowOf<CInventoryWindow>()) inventory = w->Origin();
+        m_nY = inventory.y;
+        if (m_nY + height > state.height) m_nY = state.height - state.mainToolBarHeight - height;
+        m_nX = inventory.x - ScaleX(kWidth);
+        if (m_nX < 0) {
+            CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
+            m_nX = (bag ? bag->Origin().x : 0) + ScaleX(kWidth);
+        }
+    } else if (!m_Move.DragWindow(m_nX, m_nY)) {
+        return false;
+    }
+    m_nWidth = ScaleX(kWidth);
+    m_nHeight = ScaleY(kHeight);
+    for (CGUIWindow* frame : {&m_BackFrame, &m_Frame}) {
+        frame->SetTexRect(0, 0, 892, 2003);
+        PlaceBt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
+    }
+    const int32_t closeX = m_nWidth - FloorScaleX(42);
+    PlaceBt(m_CloseButton, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceBt(m_Title, m_nX + ScaleX(5), m_nY + ScaleY(4), ScaleX(213), ScaleY(14));
+    PlaceBt(m_OwnName, m_nX + ScaleX(11), m_nY + ScaleY(37), ScaleX(200), ScaleY(14));
+    for (auto [button, y] : {std::pair{&m_Ready, 196}, std::pair{&m_Agree, 447}}) {
+        PlaceBt(*button, m_nX + ScaleX(173), m_nY + ScaleY(static_cast<float>(y)), ScaleX(39), ScaleY(20));
+        PlaceBt(button->m_Label, m_nX + ScaleX(173), m_nY + ScaleY(static_cast<float>(y)), ScaleX(39),
+                ScaleY(20));
+    }
+    PlaceBt(m_Gold, m_nX + ScaleX(34), m_nY + ScaleY(205), ScaleX(118), ScaleY(13));
+    PlaceBt(m_Lune, m_nX + ScaleX(34), m_nY + ScaleY(230), ScaleX(118), ScaleY(13));
+    PlaceBt(m_Status, m_nX + ScaleX(13), m_nY + ScaleY(249), ScaleX(203), ScaleY(16));
+    PlaceBt(m_PartnerName, m_nX + ScaleX(11), m_nY + ScaleY(289), ScaleX(200), ScaleY(14));
+    PlaceBt(m_PartnerGold, m_nX + ScaleX(34), m_nY + ScaleY(455), ScaleX(118), ScaleY(13));
+    PlaceBt(m_PartnerLune, m_nX + ScaleX(34), m_nY + ScaleY(480), ScaleX(118), ScaleY(13));
+    m_pOwnGrid->SetPos(m_nX + ScaleX(14), m_nY + ScaleY(63));
+    m_pPartnerGrid->SetPos(m_nX + ScaleX(14), m_nY + ScaleY(314));
+    for (CItemBox* grid : {m_pOwnGrid.get(), m_pPartnerGrid.get()})
+        grid->SetCellSize(kCellBt, kCellBt, kCellBt);
+    m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
+    return true;
+}
+
+bool Cbater::IsOnOwnGrid(int32_t x, int32_t y) const {
+    return x >= m_nX + ScaleX(14) && y >= m_nY + ScaleY(63) && x < m_nX + ScaleX(208) &&
+           y < m_nY + ScaleY(191);
+}
+
+bool Cbater::IsOnPartnerGrid(int32_t x, int32_t y) const {
+    return x >= m_nX + ScaleX(14) && y >= m_nY + ScaleY(312) && x < m_nX + ScaleX(208) &&
+           y < m_nY + ScaleY(444);
+}
+
+bool Cbater::HitTest(int32_t x, int32_t y) {
+    return m_bShow && m_Frame.HitTest(x, y);
+}
+
+void Cbater::Show() {
+    if (m_Main.IsShown(WINDOW_EXIT) || m_bShow) return;
+    if (!CItemWindowProc(m_Main).CanRequestBarter()) return;
+    Layout(true);
+    CItemWindowProc(m_Main).CloseForBarter();
+    m_Main.MenuProc().PushMenu(WINDOW_BARTER);
+    m_bShow = 1;
+    m_OwnName.SetText(platform::FormatText(LoadTextStringCopy(kTextHelloBt), OwnNickname()));
+    GetGUIHost().SetMouseMessage(kClearClickBt);
+}
+
+void Cbater::SetPartner(uint32_t avatarID) {
+    m_nPartnerID = avatarID;
+    if (!InGame()) return;
+    const CClientSession* session = GetGameClient().GetClientSession();
+    const CAvatarEntity* partner = session ? session->FindAvatarEntity(avatarID) : nullptr;
+    const TAvatar* record = partner ? partner->GetTAvatar() : nullptr;
+    if (record)
+        m_PartnerName.SetText(platform::FormatText(
+            LoadTextStringCopy(kTextHelloBt), std::string(static_cast<const char*>(record->GetNickname()))));
+}
+
+void Cbater::OpenTradeWindows() {
+    Show();
+    if (CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>()) inventory->Show();
+    if (SkillInventory* book = SkillBook()) book->Show(false);
+}
+
+// Requests and answers.
+
+bool Cbater::RequestBarter(uint32_t avatarID) {
+    if (avatarID == 0 || !InGame()) return false;
+    GetGameClient().CS_RequestBarter(avatarID);
+    SetPartner(avatarID);
+    return true;
+}
+
+GS_RESULT Cbater::Respond(int16_t answer) {
+    if (answer != 0) {
+        OpenTradeWindows();
+        // A window that would not open cannot hold a barter: the request is refused instead.
+        if (m_bShow)
+            m_bBarterActive = 1;
+        else
+            answer = 0;
+    }
+    GS_RESULT result = GS_SUCCESS;
+    if (InGame()) result = GetGameClient().CS_ResponseBarter(m_nPartnerID, answer);
+    // A refused request leaves no partner behind to turn the next requester away.
+    if (answer == 0 && !m_bShow && !m_bBarterActive) m_nPartnerID = 0;
+    return result;
+}
+
+void Cbater::CancelBarter() {
+    if (InGame()) GetGameClient().CS_CancelBarter(m_nPartnerID);
+    m_bBarterActive = 0;
+    if (!m_bShow) m_nPartnerID = 0;
+}
+
+void Cbater::AnswerGuildQuestion(int32_t purpose, bool accept) {
+    m_Main.Services().AnswerGuildQuestion(purpose, accept);
+}
+
+void Cbater::OnRequestBarter(int32_t avatarID) {
+    if (!InGame()) return;
+    const auto requester = static_cast<uint32_t>(avatarID);
+    CGameClient& client = GetGameClient();
+    // A second requester while one is asked, waited for or trading is turned down; the partner stays.
+    if ((m_nPartnerID != 0 && m_nPartnerID != requester) || m_bShow || m_bBarterActive) {
+        client.CS_ResponseBarter(requester, 0);
+        return;
+    }
+    SetPartner(requester);
+    CItemWindowProc proc(m_Main);
+    if (!proc.IsTradeFree() || m_Main.IsShown(WINDOW_STORE)) {
+        Respond(0);
+        return;
+    }
+    const CClientSession* session = client.GetClientSession();
+    const CAvatarEntity* partner = session ? session->FindAvatarEntity(requester) : nullptr;
+    const TAvatar* record = partner ? partner->GetTAvatar() : nullptr;
+    if (!record) {
+        // Nobody can be asked about an avatar out of view; the requester hears no at once.
+        Respond(0);
+        return;
+    }
+    m_Main.QuestDlgBox().OpenDlg(
+        platform::FormatText(LoadTextStringCopy(kQuestionAnswer),
+                             std::string(static_cast<const char*>(record->GetNickname()))),
+        2, kQuestionAnswer);
+}
+
+void Cbater::OnResponseBarter(int32_t avatarID, int16_t answer) {
+    CQuestDlgBox& box = m_Main.QuestDlgBox();
+    if (box.IsShow() && box.GetPurpose() == kQuestionWaiting) box.Close();
+    if (answer != 0) {
+        m_bBarterActive = 1;
+        OpenTradeWindows();
+        SetPartner(static_cast<uint32_t>(avatarID));
+        return;
+    }
+    ShowBarterResult(avatarID, 3);
+}
+
+void Cbater::ShowAvatarText(int32_t textID) {
+    m_Main.QuestDlgBox().OpenDlg(LoadTextStringCopy(textID), 0, CQuestDlgBox::kPurposeNone);
+}
+
+void Cbater::ShowBarterResult(int32_t, int16_t reason) {
+    if (!InGame() || !GetGameClient().GetMyAvatarEntity()) return;
+    const int32_t text = reason >= 0 && reason <= 21 ? kReasonTextsBt[reason] : -1;
+    if (text < 0) {
+        m_Main.QuestDlgBox().CancelBarterRequest();
+        m_Main.ErrorBox().Show(kTextExceptionBt, 1);
+    } else if (text > 0) {
+        ShowAvatarText(text);
+    }
+    m_bBarterActive = 0;
+    CloseWindow();
+}
+
+// Closing.
+
+bool Cbater::CloseWindow() {
+    if (Cursor().IsHolding()) return false;
+    if (!m_bShow) {
+        // A request that never opened the window still names a partner; it is forgotten.
+        if (!m_bBarterActive) m_nPartnerID = 0;
+        return true;
+    }
+    if (CConsoleInput* line = LineBt()) line->SetNumberOnly(false);
+    m_bShow = 0;
+    if (m_bBarterActive) CancelBarter();
+    ReleaseOffer();
+    ResetBarter();
+    Cursor().ResetItemFrom(kBoxID);
+    m_Main.MenuProc().RemoveMenu(WINDOW_BARTER);
+    m_Gold.SetFocus(false, kFocusTextBt);
+    m_Lune.SetFocus(false, kFocusTextBt);
+    GetGUIHost().SetMouseMessage(kClearClickBt);
+    return true;
+}
+
+void Cbater::ReleaseOffer() {
+    GUIItem& cursor = Cursor();
+    for (int32_t source : {GUIItem::kFromCarryBox, kBoxID, GUIItem::kFromSkillBook})
+        cursor.RestoreItemOf(source);
+    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
+    SkillInventory* book = SkillBook();
+    if (bag && InGame()) bag->ReleaseItemsOfBox(kBoxID);
+    CItemBox& grid = *m_pOwnGrid;
+    for (int32_t n = 0; n < grid.GetCellCount(); ++n) {
+        const CItemCell* cell = grid.Cell(n);
+        if (!cell || !cell->m_bOccupied || cell->m_nAnchor != n || cell->m_nID <= 0) continue;
+        TItem* item = cell->m_pItem;
+        TSkill* skill = cell->m_pSkill;
+        grid.PopItem(n);
+        if (item && bag) {
+            bag->RemoveItem(item);
+            bag->InsertItem(item);
+        } else if (skill && book) {
+            book->RemoveSkill(*skill);
+            book->PushSkill(skill);
+        }
+    }
+    grid.ClearAll();
+    if (bag) bag->CountPotions();
+    if (book) {
+        if (InGame()) book->ResetItemList();
+        book->Close(false);
+    }
+}
+
+void Cbater::ResetBarter() {
+    m_bBarterActive = 0;
+    m_nPartnerID = 0;
+    m_nPartnerGold = 0;
+    m_bOfferSent = m_bOfferReceived = m_bSigned = 0;
+    if (InGame() && GetGameClient().GetMyAvatarEntity())
+        m_OwnName.SetText(platform::FormatText(LoadTextStringCopy(kTextHelloBt), OwnNickname()));
+    m_PartnerName.SetText("");
+    m_pOwnGrid->ClearAll();
+    m_pOwnGrid->UnSelect();
+    ClearPartnerGrid();
+    m_Gold.SetText("");
+    m_Lune.SetText("");
+    m_nGoldLength = m_nLuneLength = 0;
+    m_PartnerGold.SetText("0");
+    m_PartnerLune.SetText("0");
+    m_Status.SetText("");
+    if (CConsoleInput* line = LineBt()) line->ClearText();
+}
+
+void Cbater::ClearPartnerGrid() {
+    m_pPartnerGrid->ClearAll();
+    m_PartnerItems.clear();
+    m_PartnerSkills.clear();
+}
+
+void Cbater::OnCloseButton() {
+    CloseWindow();
+    if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY); inventory && inventory->IsShow())
+        inventory->Close(false);
+    if (SkillInventory* book = SkillBook(); book && book->IsShow()) book->Close(false);
+}
+
+// Offers.
+
+void Cbater::OnDropHeldItem(int32_t x, int32_t y) {
+    GUIItem& cursor = Cursor();
+    const int32_t id = cursor.GetHoldID();
+    const bool point = x >= 0 && y >= 0;
+    CItemBox& grid = *m_pOwnGrid;
+    switch (cursor.GetHoldSource()) {
+        case GUIItem::kFromEquipment:
+            m_Main.ErrorBox().Show(kTextEquipableBt, 1);
+            return;
+        case GUIItem::kFromCarryBox: {
+            if (!CItemWindowProc(m_Main).IsTradableItem(id)) {
+                m_Main.ErrorBox().Show(kTextUntradableBt, 1);
+                return;
+            }
+            TItem* item = cursor.GetHoldItem();
+            const int32_t cell = point ? grid.GetDropIndex(x, y, id) : grid.FindEmptySpace(id);
+            if (cell < 0 || !item) return;
+            if (!grid.PushItem(static_cast<int16_t>(cell), id, item, nullptr, -1, 0)) return;
+            if (CCarryBox* bag = m_Main.WindowOf<CCarryBox>()) bag->PushItemLocked(item, kBoxID);
+            cursor.PlayItemSound(id);
+            cursor.ResetItem();
+            return;
+        }
+        case GUIItem::kFromSkillBook: {
+            TSkill* skill = cursor.GetHoldSkill();
+            const int32_t cell = point ? grid.GetDropIndex(x, y, id) : grid.FindEmptySpace(id);
+            if (cell < 0 || !skill) return;
+            if (!grid.PushItem(static_cast<int16_t>(cell), id, nullptr, skill, -1, 0)) return;
+            cursor.PlayItemSound(id);
+            if (SkillInventory* book = SkillBook()) book->PushSkillLocked(skill, kBoxID);
+            cursor.ResetItem();
+            return;
+        }
+        case kBoxID:
+            MoveHeldInOwnGrid(x, y);
+            return;
+        default:
+            return;
+    }
+}
+
+bool Cbater::MoveHeldInOwnGrid(int32_t x, int32_t y) {
+    GUIItem& cursor = Cursor();
+    const int32_t id = cursor.GetHoldID();
+    CItemBox& grid = *m_pOwnGrid;
+    const int32_t cell = x >= 0 && y >= 0 ? grid.GetIndexFromPos(x, y) : grid.FindEmptySpace(id);
+    if (cell < 0) return false;
+    if (grid.IsEmptySpace(cell, id)) {
+        if (!grid.PushItem(static_cast<int16_t>(cell), id, cursor.GetHoldItem(), cursor.GetHoldSkill(), -1,
+                           0))
+            return false;
+        grid.UnSelect();
+        cursor.ResetItem();
+        cursor.PlayItemSound(id);
+        return true;
+    }
+    const int32_t other = grid.GetOverlapItemIndex(cell, id);
+    if (other < 0 || !grid.CanChangeItem(cell, other, id)) return false;
+    if (!grid.ExchangeItem(kBoxID, cell, other)) return false;
+    cursor.PlayItemSound(id);
+    return true;
+}
+
+bool Cbater::PickUpItemAt(int32_t x, int32_t y) {
+    CItemBox& grid = *m_pOwnGrid;
+    if (!grid.SelectItemAt(x, y)) return false;
+    return grid.PickUpItem(kBoxID, -1, false);
+}
+
+void Cbater::ReturnHeldItem(int32_t, TItem*, TSkill*) {
+    // The cursor still holds the item here and is emptied after.
+    MoveHeldInOwnGrid(-1, -1);
+}
+
+void Cbater::OnOwnGridClick(int32_t x, int32_t y) {
+    if (Cursor().IsHolding())
+        OnDropHeldItem(x, y);
+    else
+        PickUpItemAt(x, y);
+}
+
+void Cbater::SendDealing() {
+    std::vector<TItem> items;
+    std::vector<TSkill> skills;
+    CItemBox& grid = *m_pOwnGrid;
+    for (int32_t n = 0; n < grid.GetCellCount(); ++n) {
+        const CItemCell* cell = grid.Cell(n);
+        if (!cell || !cell->m_bOccupied || cell->m_nAnchor != n || cell->m_nID <= 0) continue;
+        if (GUIItem::IsSkillID(cell->m_nID) && cell->m_pSkill)
+            skills.push_back(*cell->m_pSkill);
+        else if (cell->m_pItem)
+            items.push_back(*cell->m_pItem);
+    }
+    const auto gold = static_cast<uint64_t>(m_Gold.GetInt64());
+    const int32_t lune = m_Lune.GetInt();
+    if (InGame()) GetGameClient().CS_Dealing(m_nPartnerID, items, skills, gold, lune);
+    m_bOfferSent = 1;
+    m_Gold.SetFocus(false, kFocusTextBt);
+    m_Lune.SetFocus(false, kFocusTextBt);
+    m_Status.SetTextID(kTextOfferSetBt);
+}
+
+void Cbater::DealSign() {
+    if (!m_bOfferSent) SendDealing();
+    if (InGame()) GetGameClient().CS_DealSign(m_nPartnerID);
+    m_Status.SetTextID(kTextWaitingSignBt);
+    m_bSigned = 1;
+}
+
+void Cbater::OnDealing(int32_t partnerID, std::vector<TItem>& items, std::vector<TSkill>& skills,
+                       uint64_t gold, int32_t lune) {
+    if (static_cast<uint32_t>(partnerID) != m_nPartnerID) {
+        CloseWindow();
+        return;
+    }
+    ClearPartnerGrid();
+    CItemBox& grid = *m_pPartnerGrid;
+    for (const TItem& item : items) {
+        auto copy = std::make_unique<TItem>(item);
+        const int32_t id = copy->GetItemID();
+        const int32_t cell = grid.FindEmptySpace(id);
+        if (cell < 0 || !grid.PushItem(static_cast<int16_t>(cell), id, copy.get(), nullptr, -1, 0)) continue;
+        m_PartnerItems.push_back(std::move(copy));
+    }
+    for (const TSkill& skill : skills) {
+        auto copy = std::make_unique<TSkill>(skill);
+        const int32_t id = copy->GetSkillID();
+        const int32_t cell = grid.FindEmptySpace(id);
+        if (cell < 0 || !grid.PushItem(static_cast<int16_t>(cell), id, nullptr, copy.get(), -1, 0)) continue;
+        m_PartnerSkills.push_back(std::move(copy));
+    }
+    m_nPartnerGold = gold;
+    m_PartnerGold.SetText(std::to_string(gold));
+    m_PartnerLune.SetText(std::to_string(lune));
+    m_bOfferReceived = 1;
+}
+
+// Completion.
+
+void Cbater::OnEndBarter(int32_t partnerID, std::vector<TItem> items, std::vector<TSkill> skills,
+                         uint64_t gold) {
+    m_bBarterActive = 0;
+    if (static_cast<uint32_t>(partnerID) != m_nPartnerID || !InGame()) {
+        CloseWindow();
+        return;
+    }
+    RemoveGivenItems();
+    ApplyReceivedItems(items, skills, gold);
+    CloseWindow();
+    m_Main.ErrorBox().Show(kTextCompletedBt, 1);
+}
+
+void Cbater::RemoveGivenItems() {
+    CGameClient& client = GetGameClient();
+    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
+    SkillInventory* book = SkillBook();
+    CItemBox& grid = *m_pOwnGrid;
+    for (int32_t n = 0; n < grid.GetCellCount(); ++n) {
+        const CItemCell* cell = grid.Cell(n);
+        if (!cell || !cell->m_bOccupied || cell->m_nAnchor != n || cell->m_nID <= 0) continue;
+        if (GUIItem::IsSkillID(cell->m_nID) && cell->m_pSkill) {
+            const int16_t index = cell->m_pSkill->GetSkillIndex();
+            const int16_t uuid = cell->m_pSkill->GetTempUUID();
+            if (book) book->RemoveSkillByUUID(index, uuid);
+            if (!client.PopSkillEntity(uuid))
+                WriteTraceLine(platform::FormatText("DeleteMySkill Error %d", index).c_str());
+        } else if (cell->m_pItem) {
+            const int16_t index = cell->m_pItem->GetItemIndex();
+            const int16_t uuid = cell->m_pItem->GetTempUUID();
+            if (bag) bag->DeleteByUUID(index, uuid);
+            if (!client.PopItemEntity(uuid))
+                WriteTraceLine(platform::FormatText("DeleteMyItem Error %d", index).c_str());
+        }
+    }
+    // The cells pointed into the entities just freed.
+    grid.ClearAll();
+    if (book) book->RefreshSelectSkills();
+}
+
+void Cbater::ApplyReceivedItems(const std::vector<TItem>& items, const std::vector<TSkill>& skills,
+                                uint64_t gold) {
+    CGameClient& client = GetGameClient();
+    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
+    for (const TItem& received : items) {
+        const int16_t uuid = received.GetTempUUID();
+        // A temp id already held keeps its entity, which the bag shows already.
+        if (client.FindItemEntity(uuid)) {
+            m_World.ProfileLine(platform::FormatText("InsertTargetItem duplicate %d", uuid));
+            continue;
+        }
+        client.AddItemEntity(new TItem(received));
+        CItemEntity* entity = client.FindItemEntity(uuid);
+        if (bag && entity && entity->GetItem()) bag->InsertItemAnyPage(entity->GetItem());
+    }
+    for (const TSkill& received : skills) {
+        m_World.ProfileLine(platform::FormatText("InsertTargetItem Skill %d %d", received.GetSkillIndex(),
+                                                 received.GetSkillID()));
+        if (client.FindSkillEntity(received.GetTempUUID())) continue;
+        client.AddSkillEntity(new TSkill(received));
+    }
+    if (TPrivData* own = OwnPrivData()) {
+        own->SetGold(gold);
+        if (bag) bag->CountPotions();
+        if (SkillInventory* book = SkillBook()) book->ResetItemList();
+        ClearPartnerGrid();
+    }
+}
+
+// Amount entry.
+
+void Cbater::FocusGoldBox() {
+    m_Main.ChatActions().SetChatInput(false);
+    if (CConsoleInput* line = LineBt()) {
+        line->ClearText();
+        line->SetInputLimit(kGoldDigits, true);
+    }
+    m_Gold.SetFocus(true, kFocusDigitsBt);
+    m_Lune.SetFocus(false, kFocusTextBt);
+}
+
+void Cbater::FocusLuneBox() {
+    m_Main.ChatActions().SetChatInput(false);
+    if (CConsoleInput* line = LineBt()) {
+        line->ClearText();
+        line->SetInputLimit(kLuneDigits, true);
+    }
+    m_Lune.SetFocus(true, kFocusDigitsBt);
+    m_Gold.SetFocus(false, kFocusTextBt);
+}
+
+void Cbater::TypeIntoFocusedBox() {
+    CConsoleInput* line = LineBt();
+    if (!line) return;
+    for (auto [box, last, limit] : {std::tuple{&m_Gold, &m_nGoldLength, kGoldDigits},
+                                    std::tuple{&m_Lune, &m_nLuneLength, kLuneDigits}}) {
+        if (!box->HasFocus()) continue;
+        line->SetNumberOnly(true);
+        const std::string typed = line->GetInputText();
+        if (*last <= limit && static_cast<int32_t>(typed.size()) <= limit) {
+            box->SetTextString(typed);
+            *last = line->GetLength();
+        }
+    }
+    CheckGoldInput();
+    CheckLuneInput();
+}
+
+void Cbater::ClearBox(GUIEditBox& box, int32_t& lastLength, int32_t textID) {
+    if (CConsoleInput* line = LineBt()) line->ClearText();
+    box.SetText("");
+    lastLength = 0;
+    m_Main.ErrorBox().Show(textID, 1);
+}
+
+bool Cbater::CheckGoldInput() {
+    if (!m_Gold.HasFocus() || !InGame() || !GetGameClient().GetMyAvatarEntity()) return false;
+    const TPrivData* own = OwnPrivData();
+    const uint64_t have = own ? own->GetGold() : 0;
+    if (DigitsValueBt(m_Gold.GetText()) > have) ClearBox(m_Gold, m_nGoldLength, kTextShortGoldBt);
+    return true;
+}
+
+bool Cbater::CheckLuneInput() {
+    if (!m_Lune.HasFocus() || !InGame() || !GetGameClient().GetMyAvatarEntity()) return false;
+    const uint64_t typed = DigitsValueBt(m_Lune.GetText());
+    const int64_t have = m_Main.Families().BankData().GetLune();
+    // Read unsigned and checked against the i32 range first: a wrapped value would pass as negative.
+    if (typed > static_cast<uint64_t>(INT32_MAX) || static_cast<int64_t>(typed) > have)
+        ClearBox(m_Lune, m_nLuneLength, kTextShortLuneBt);
+    return true;
+}
+
+// Clicks and drawing.
+
+void Cbater::OnLButtonUp(int32_t x, int32_t y) {
+    if (!m_bShow || !m_Frame.HitTest(x, y)) return;
+    const bool free = !Cursor().IsHolding();
+    if (m_CloseButton.CheckClick(x, y)) {
+        if (free) OnCloseButton();
+        return;
+    }
+    if (m_bOfferReceived && !m_bSigned && m_Agree.CheckClick(x, y)) {
+        if (free) DealSign();
+        return;
+    }
+    if (!m_bOfferSent && m_Ready.CheckClick(x, y)) {
+        if (free) OnReady();
+        return;
+    }
+    if (!m_bOfferSent && IsOnOwnGrid(x, y)) {
+        OnOwnGridClick(x, y);
+        return;
+    }
+    if (!m_bOfferSent && !m_bSigned && m_Gold.HitTest(x, y)) {
+        FocusGoldBox();
+        return;
+    }
+    m_Gold.SetFocus(false, kFocusTextBt);
+    if (!m_bOfferSent && !m_bSigned && m_Lune.HitTest(x, y)) {
+        FocusLuneBox();
+        return;
+    }
+    m_Lune.SetFocus(false, kFocusTextBt);
+}
+
+void Cbater::UpdateTooltip() {
+    if (Cursor().IsHolding()) return;
+    const GUIState& state = GetGUIHost().State();
+    CItemBox* grid = IsOnOwnGrid(state.mouseX, state.mouseY)       ? m_pOwnGrid.get()
+                     : IsOnPartnerGrid(state.mouseX, state.mouseY) ? m_pPartnerGrid.get()
+                                                                   : nullptr;
+    if (!grid) return;
+    const CItemCell* cell = grid->Cell(grid->GetItemIndexAt(state.mouseX, state.mouseY));
+    if (cell && cell->m_nID > 0) Cursor().SetReportID(cell->m_nID, kBoxID, cell->m_pItem, cell->m_pSkill);
+}
+
+void Cbater::OnDraw() {
+    if (!m_bShow) return;
+    Layout(false);
+    if (GetConfigSettings().m_bInterfaceBlend) {
+        m_BackFrame.DrawAlpha();
+        m_Frame.DrawAlpha();
+    } else {
+        m_BackFrame.Draw();
+    }
+    const GUIState& state = GetGUIHost().State();
+    m_CloseButton.Update(state.mouseX, state.mouseY);
+    if (!m_bOfferSent) {
+        m_Ready.Update(state.mouseX, state.mouseY);
+        m_Ready.m_Label.DrawText(1);
+    }
+    if (m_bOfferReceived && !m_bSigned) {
+        m_Agree.Update(state.mouseX, state.mouseY);
+        m_Agree.m_Label.DrawText(1);
+    }
+    if (Cursor().IsHolding()) {
+        m_pOwnGrid->DrawCellBack(*m_pDrawer);
+        if (IsOnOwnGrid(state.mouseX, state.mouseY))
+            m_pOwnGrid->DrawDropArea(*m_pDrawer, state.mouseX, state.mouseY);
+    }
+    m_pOwnGrid->DrawItemList(*m_pDrawer, m_bOfferSent != 0);
+    m_pPartnerGrid->DrawItemList(*m_pDrawer, m_bSigned == 0);
+    TypeIntoFocusedBox();
+    m_Lune.Update(2, -1);
+    m_PartnerLune.DrawText(0);
+    m_Title.DrawText(1);
+    m_Gold.Update(2, -1);
+    m_OwnName.DrawText(2);
+    m_PartnerName.DrawText(2);
+    m_PartnerGold.DrawText(0);
+    m_Status.DrawText(1);
+    UpdateTooltip();
+}

@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/gui/console_input.h"
+#include "client/session/client_session.h"
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/items/bater.h"
+#include "client/world/avatar_entity.h"
+#include "netlib/world_records.h"
+#include "platform/string_table.h"
+#include "tests/client/windows/inventory_fixture.h"
+
+namespace invtest {
+namespace {
+
+using privtest::MakeSkill;
+
+constexpr uint32_t kPartner = 9;
+constexpr uint32_t kStranger = 77;
+constexpr int32_t kSkill = 1100001;
+
+/// The barter window over the inventory fixture: a partner avatar (9, "Brin") in view, a tradable ring
+/// and an untradable jewel in the bag, 1,000 Dien and 500 Lune; the text-input line is the test's.
+class BarterTest : public InventoryTest {
+protected:
+    void SetUp() override {
+        InventoryTest::SetUp();
+        gui.input = &line;
+        for (int32_t id : {kRing, kRing2, kPotion}) {
+            // The fixture's templates, made tradable.
+            auto* t = const_cast<CItemTemplate*>(GetGameData().m_ItemProp.GetItemTemplate(id));
+            t->m_nTrade[0] = t->m_nTrade[2] = t->m_nTrade[4] = 1;
+        }
+        ring = Own(10, kRing, 1000);
+        Own(11, kJewel, 1001);
+        carry.ReloadItemList(0);
+        Own().SetGold(1000);
+        wareHouse.SetLune(500);
+        auto* partner = new CAvatarEntity();
+        auto* record = new TAvatar();
+        record->SetID(kPartner);
+        record->SetNickname("Brin");
+        partner->SetTAvatar(record);
+        Client().GetClientSession()->AddAvatarEntity(partner);
+        barter.Create();
+        Mark();
+    }
+    void TearDown() override {
+        main.Item().ResetItem();
+        barter.CloseWindow();
+        gui.input = nullptr;
+        InventoryTest::TearDown();
+    }
+    /// The partner asked and the player said yes: the window is open and the barter runs.
+    void Open() {
+        barter.OnRequestBarter(kPartner);
+        ASSERT_EQ(main.QuestDlgBox().GetPurpose(), Cbater::kQuestionAnswer);
+        barter.ResponseBarter(true);
+        ASSERT_TRUE(barter.IsShow());
+        ASSERT_TRUE(barter.IsBarterActive());
+        main.QuestDlgBox().Close();
+    }
+    void Type(const std::string& text) {
+        for (char c : text) {
+            ConsoleEvent event;
+            event.kind = ConsoleEvent::kChar;
+            event.ch = static_cast<uint8_t>(c);
+            line.OnEvent(event);
+        }
+    }
+    GUIPoint OwnCell(int32_t cell) {
+        const GUIPoint p = barter.OwnGrid().GetCellPos(cell);
+        return {p.x + 5, p.y + 5};
+    }
+    /// The ring lifted from the bag and dropped on the own grid's first cell.
+    void OfferRing() {
+        const GUIPoint from = BagPoint(0);
+        ASSERT_EQ(carry.PickUpItemAt(from.x, from.y, false), 1);
+        const GUIPoint to = OwnCell(0);
+        barter.OnLButtonUp(to.x, to.y);
+    }
+    /// The answers (partner, answer) of the requests 4002 since the mark, after waiting for count of them.
+    std::vector<std::pair<uint32_t, int16_t>> Answers(size_t count) {
+        server.WaitForReceived(4002, count, std::chrono::seconds(2));
+        std::vector<std::pair<uint32_t, int16_t>> out;
+        const std::vector<testserver::ClientMessage> all = server.GetReceived();
+        for (size_t i = m_nMark; i < all.size(); ++i) {
+            if (all[i].type != 4002) continue;
+            CNTPacket p = all[i].ToPacket();
+            uint16_t type = 0, size = 0;
+            uint32_t partner = 0;
+            int16_t answer = -1;
+            p >> type >> size >> partner >> answer;
+            out.emplace_back(partner, answer);
+        }
+        return out;
+    }
+    size_t Count(uint16_t type) {
+        const std::vector<testserver::ClientMessage> all = server.GetReceived();
+        size_t n = 0;
+        for (size_t i = m_nMark; i < all.size(); ++i) n += all[i].type == type;
+        return n;
+    }
+    /// Waits until the server saw count requests of the last type, then lists the barter requests since the
+    /// mark.
+    std::vector<uint16_t> BarterRequests(uint16_t last, size_t count = 1) {
+        const std::vector<testserver::ClientMessage> before = server.GetReceived();
+        size_t already = 0;
+        for (size_t i = 0; i < m_nMark && i < before.size(); ++i) already += before[i].type == last;
+        server.WaitForReceived(last, already + count, std::chrono::seconds(2));
+        std::vector<uint16_t> types;
+        const std::vector<testserver::ClientMessage> all = server.GetReceived();
+        for (size_t i = m_nMark; i < all.size(); ++i)
+            if (all[i].type >= 4001 && all[i].type <= 4005) types.push_back(all[i].type);
+        return types;
+    }
+    std::vector<int32_t> Errors() {
+        std::vector<int32_t> ids;
+        for (const std::string& l : ErrorLines()) ids.push_back(std::stoi(l.substr(11)));
+        return ids;
+    }
+
+    CConsoleInput line;
+    TItem* ring = nullptr;
+    Cbater& barter = *main.WindowOf<Cbater>();
+};
+
+TEST_F(BarterTest, RequestsAreAskedOnlyWhenTheRequesterIsInViewAndNoOtherBarterIsUnderWay) {
+    // Out of view: refused at once, nothing asked.
+    barter.OnRequestBarter(kStranger);
+    EXPECT_FALSE(main.QuestDlgBox().IsShow());
+    EXPECT_EQ(barter.GetPartnerID(), 0u);
+    // In view: the question with the nickname.
+    barter.OnRequestBarter(kPartner);
+    EXPECT_EQ(main.QuestDlgBox().GetPurpose(), Cbater::kQuestionAnswer);
+    EXPECT_EQ(main.QuestDlgBox().GetText(), platform::FormatText(LoadTextStringCopy(176), "Brin"));
+    // A newcomer while the first is asked is turned down; the partner stays.
+    barter.OnRequestBarter(kStranger);
+    EXPECT_EQ(barter.GetPartnerID(), kPartner);
+    EXPECT_EQ(Answers(2), (std::vector<std::pair<uint32_t, int16_t>>{{kStranger, 0}, {kStranger, 0}}));
+    // The question answered yes opens the window for the first.
+    barter.ResponseBarter(true);
+    EXPECT_TRUE(barter.IsShow());
+    EXPECT_TRUE(barter.IsBarterActive());
+    EXPECT_EQ(Answers(3).back(), (std::pair<uint32_t, int16_t>{kPartner, 1}));
+    // And a newcomer while trading is turned down too.
+    barter.OnRequestBarter(kStranger);
+    EXPECT_EQ(Answers(4).back(), (std::pair<uint32_t, int16_t>{kStranger, 0}));
+    EXPECT_EQ(barter.GetPartnerID(), kPartner);
+}
+
+TEST_F(BarterTest, AcceptingWhileTheWindowCannotOpenAnswersNo) {
+    barter.OnRequestBarter(kPartner);
+    main.StandIn(WINDOW_ITEMUPGRADE)->m_bShow = true;
+    barter.ResponseBarter(true);
+    EXPECT_FALSE(barter.IsShow());
+    EXPECT_FALSE(barter.IsBarterActive());
+    EXPECT_EQ(Answers(1), (std::vector<std::pair<uint32_t, int16_t>>{{kPartner, 0}}));
+    EXPECT_EQ(barter.GetPartnerID(), 0u);
+    main.StandIn(WINDOW_ITEMUPGRADE)->m_bShow = false;
+}
+
+TEST_F(BarterTest, OffersRefuseEquipmentAndUntradableItemsAndLendTheRestLocked) {
+    Open();
+    main.Log().clear();
+    // The jewel may not be traded.
+    const GUIPoint jewel = BagPoint(1);
+    ASSERT_EQ(carry.PickUpItemAt(jewel.x, jewel.y, false), 1);
+    barter.OnDropHeldItem(-1, -1);
+    EXPECT_EQ(Errors(), std::vector<int32_t>{657});
+    EXPECT_TRUE(main.Item().IsHolding());
+    main.Item().RestoreItem();
+    // Something held from the equipment.
+    main.Log().clear();
+    main.Item().HoldItem(GUIItem::kFromEquipment, 0, kHelm, nullptr, nullptr);
+    barter.OnDropHeldItem(-1, -1);
+    EXPECT_EQ(Errors(), std::vector<int32_t>{293});
+    main.Item().ResetItem();
+    // The ring goes into the own grid and stays greyed in its bag cell under box 8.
+    OfferRing();
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(barter.OwnGrid().GetTempUUIDAt(0), 10);
+    EXPECT_TRUE(carry.Page(0).IsLocked(0));
+    EXPECT_EQ(Client().FindItemEntity(10)->GetSlotPos(), Cbater::kBoxID);
+}
+
+TEST_F(BarterTest, ReadyAndAgreeSendTheOfferThenTheSignatureAndLockTheOwnSide) {
+    Open();
+    OfferRing();
+    const GUIPoint gold = barter.GoldBox().GetPos();
+    barter.OnLButtonUp(gold.x + 2, gold.y + 2);
+    Type("250");
+    barter.TypeIntoFocusedBox();
+    EXPECT_EQ(barter.GoldBox().GetText(), "250");
+    // Agree before Ready: the offer goes first.
+    std::vector<TItem> none;
+    std::vector<TSkill> noSkills;
+    barter.OnDealing(kPartner, none, noSkills, 0, 0);
+    barter.DealSign();
+    EXPECT_EQ(BarterRequests(4005), (std::vector<uint16_t>{4002, 4004, 4005}));
+    CNTPacket p = Last(4004);
+    uint32_t partner = 0;
+    std::vector<TItem> items;
+    std::vector<TSkill> skills;
+    uint64_t amount = 0;
+    int32_t lune = -1;
+    p >> partner >> items >> skills >> amount >> lune;
+    EXPECT_EQ(partner, kPartner);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].GetTempUUID(), 10);
+    EXPECT_TRUE(skills.empty());
+    EXPECT_EQ(amount, 250u);
+    EXPECT_EQ(lune, 0);
+    EXPECT_TRUE(barter.IsOfferAccepted());
+    EXPECT_TRUE(barter.IsSigned());
+    EXPECT_EQ(barter.StatusText(), LoadTextStringCopy(189));
+    // The own grid takes nothing more once the offer is out.
+    const GUIPoint cell = OwnCell(0);
+    barter.OnLButtonUp(cell.x, cell.y);
+    EXPECT_FALSE(main.Item().IsHolding());
+}
+
+TEST_F(BarterTest, ThePartnersOfferReplacesTheLastAndASendersOtherThanThePartnerClose) {
+    Open();
+    std::vector<TItem> first{MakeItem(50, kRing2, 1000), MakeItem(51, kPotion, 1001, 3)};
+    std::vector<TSkill> skills{MakeSkill(60, kSkill, 101)};
+    barter.OnDealing(kPartner, first, skills, 5000000000ull, 7);
+    // The skill has no template here: its copy finds no place and is freed.
+    EXPECT_EQ(barter.PartnerGrid().GetItemCount(), 2);
+    EXPECT_EQ(barter.PartnerGoldText(), "5,000,000,000");
+    EXPECT_EQ(barter.PartnerLuneText(), "7");
+    EXPECT_TRUE(barter.IsOfferReceived());
+    // The second offer frees the first copies (the sanitizer sees a leak or a stale cell otherwise); a
+    // hundred goods that fit nowhere are freed as well.
+    std::vector<TItem> many;
+    for (int16_t n = 0; n < 100; ++n) many.push_back(MakeItem(static_cast<int16_t>(100 + n), kRing2, 1000));
+    std::vector<TSkill> noSkills;
+    barter.OnDealing(kPartner, many, noSkills, 1, 0);
+    EXPECT_EQ(barter.PartnerGrid().GetItemCount(), Cbater::kColumns * Cbater::kRows);
+    // Someone else's offer ends it; the barter was running, so the server hears the cancel.
+    barter.OnDealing(kStranger, first, skills, 0, 0);
+    EXPECT_FALSE(barter.IsShow());
+    EXPECT_EQ(BarterRequests(4003), (std::vector<uint16_t>{4002, 4003}));
+}
+
+TEST_F(BarterTest, CompletionMovesTheItemsAndSendsNoCancel) {
+    Open();
+    OfferRing();
+    barter.OnReady();
+    std::vector<TItem> received{MakeItem(70, kPotion, 1005, 4), MakeItem(10, kRing2, 1006)};
+    std::vector<TSkill> skills{MakeSkill(71, kSkill, 102)};
+    main.Log().clear();
+    barter.OnEndBarter(kPartner, received, skills, 4321);
+    EXPECT_FALSE(barter.IsShow());
+    EXPECT_FALSE(barter.IsBarterActive());
+    EXPECT_EQ(Errors(), std::vector<int32_t>{190});
+    // The ring given away left the bag and the entities; the potion landed in its bag cell. The ring's
+    // temp id came back in the same answer: the server reuses ids, and the new record takes it.
+    ASSERT_NE(Client().FindItemEntity(70), nullptr);
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(5), 70);
+    EXPECT_EQ(carry.Page(0).GetCellID(0), 0);
+    ASSERT_NE(Client().FindItemEntity(10), nullptr);
+    EXPECT_EQ(Client().FindItemEntity(10)->GetItem()->GetItemID(), kRing2);
+    EXPECT_NE(Client().FindSkillEntity(71), nullptr);
+    EXPECT_EQ(Own().GetGold(), 4321u);
+    EXPECT_EQ(BarterRequests(4004), (std::vector<uint16_t>{4002, 4004}));
+    EXPECT_EQ(Count(4003), 0u);
+}
+
+TEST_F(BarterTest, CancelReasonsShowTheirTextAndCloseWithoutACancelRequest) {
+    struct Case {
+        int16_t reason;
+        int32_t question;  // 0 none
+        bool exception;
+    };
+    const Case cases[] = {{0, 0, false},    {1, 179, false},  {3, 181, false}, {8, 64, false},
+                          {13, 182, false}, {21, 627, false}, {11, 0, true},   {20, 0, true},
+                          {22, 0, true},    {-1, 0, true},    {32767, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Open();
+        main.Log().clear();
+        barter.ShowBarterResult(kPartner, c.reason);
+        EXPECT_FALSE(barter.IsShow());
+        EXPECT_FALSE(barter.IsBarterActive());
+        EXPECT_EQ(barter.GetPartnerID(), 0u);
+        if (c.question) {
+            EXPECT_EQ(main.QuestDlgBox().GetText(), LoadTextStringCopy(c.question));
+            EXPECT_EQ(main.QuestDlgBox().GetMode(), 0);
+        }
+        EXPECT_EQ(Errors(), c.exception ? std::vector<int32_t>{49} : std::vector<int32_t>{});
+        main.QuestDlgBox().Close();
+    }
+    EXPECT_EQ(Count(4003), 0u);
+}
+
+TEST_F(BarterTest, AmountBoxesRefuseMoreThanTheBalanceAndValuesThatWouldWrap) {
+    Own().SetGold(1000);
+    struct Case {
+        bool lune;
+        const char* typed;
+        const char* kept;  // what the box holds after the check
+        int32_t error;
+    };
+    const Case cases[] = {
+        {false, "1000", "1000", 0},
+        {false, "1001", "", 151},
+        {false, "99999999999999", "", 151},  // a 14th digit is never typed; 13 nines are still too many
+        {true, "500", "500", 0},
+        {true, "501", "", 894},
+        // 2^32 + 1 read as a 32-bit number is 1, below the balance.
+        {true, "4294967297", "", 894},
+        {true, "42949672970", "", 894},  // the eleventh digit is not taken: 4294967297 is left
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Open();
+        main.Log().clear();
+        const GUIPoint at = (c.lune ? barter.LuneBox() : barter.GoldBox()).GetPos();
+        barter.OnLButtonUp(at.x + 2, at.y + 2);
+        Type(c.typed);
+        barter.TypeIntoFocusedBox();
+        EXPECT_EQ((c.lune ? barter.LuneBox() : barter.GoldBox()).GetText(), c.kept);
+        EXPECT_EQ(Errors(), c.error ? std::vector<int32_t>{c.error} : std::vector<int32_t>{});
+        barter.CloseWindow();
+    }
+}
+
+TEST_F(BarterTest, ClosingWhileHoldingRefusesAndClosingARunningBarterCancelsAndGivesTheItemsBack) {
+    Open();
+    OfferRing();
+    const GUIPoint cell = OwnCell(0);
+    ASSERT_TRUE(barter.PickUpItemAt(cell.x, cell.y));
+    EXPECT_FALSE(barter.CloseWindow());
+    EXPECT_TRUE(barter.IsShow());
+    barter.MoveHeldInOwnGrid(-1, -1);
+    ASSERT_FALSE(main.Item().IsHolding());
+    EXPECT_TRUE(barter.CloseWindow());
+    EXPECT_EQ(BarterRequests(4003), (std::vector<uint16_t>{4002, 4003}));
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(0), 10);
+    EXPECT_FALSE(carry.Page(0).IsLocked(0));
+    EXPECT_EQ(barter.OwnGrid().GetItemCount(), 0);
+}
+
+TEST_F(BarterTest, TheRequesterOpensOnYesAndHearsTheRefusalOnNo) {
+    ASSERT_TRUE(barter.RequestBarter(kPartner));
+    EXPECT_FALSE(barter.RequestBarter(0));
+    main.QuestDlgBox().OpenDlg("waiting", 0, Cbater::kQuestionWaiting);
+    barter.OnResponseBarter(kPartner, 0);
+    EXPECT_FALSE(main.QuestDlgBox().GetPurpose() == Cbater::kQuestionWaiting && main.QuestDlgBox().IsShow());
+    EXPECT_EQ(main.QuestDlgBox().GetText(), LoadTextStringCopy(181));
+    EXPECT_EQ(barter.GetPartnerID(), 0u);
+    barter.RequestBarter(kPartner);
+    barter.OnResponseBarter(kPartner, 1);
+    EXPECT_TRUE(barter.IsShow());
+    EXPECT_TRUE(barter.IsBarterActive());
+    EXPECT_EQ(barter.PartnerNameText(), platform::FormatText(LoadTextStringCopy(646), "Brin"));
+    EXPECT_EQ(BarterRequests(4001, 2), (std::vector<uint16_t>{4001, 4001}));
+}
+
+}  // namespace
+}  // namespace invtest
