@@ -39,6 +39,7 @@
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/bater.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
@@ -227,13 +228,20 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
     const std::vector<Row> rows = {
         {"CGUIHost::ResponseBarter / CancelBarter", "the barter window answers or withdraws the request",
          [&] {
-             EXPECT_EQ(
-                 lines([&] {
-                     gui.ResponseBarter(true);
-                     gui.ResponseBarter(false);
-                     gui.CancelBarter();
-                 }),
-                 (Lines{"Cbater::ResponseBarter 1", "Cbater::ResponseBarter 0", "Cbater::CancelBarter"}));
+             Cbater& barter = *windows.WindowOf<Cbater>();
+             barter.OnRequestBarter(kOther);
+             ASSERT_EQ(windows.QuestDlgBox().GetPurpose(), Cbater::kQuestionAnswer);
+             gui.ResponseBarter(true);
+             EXPECT_TRUE(barter.IsShow());
+             EXPECT_TRUE(barter.IsBarterActive());
+             gui.CancelBarter();
+             EXPECT_FALSE(barter.IsBarterActive());
+             EXPECT_TRUE(barter.CloseWindow());
+             // A refused question leaves no partner behind.
+             barter.OnRequestBarter(kOther);
+             gui.ResponseBarter(false);
+             EXPECT_EQ(barter.GetPartnerID(), 0u);
+             windows.QuestDlgBox().Close();
          }},
         {"CGUIHost::AnswerGuildQuestion", "purposes 2000 to 2003 the guild window, 2004 the friend list",
          [&] {

@@ -10,6 +10,7 @@
 #include "client/session/game_client.h"
 #include "client/session/stand_in_families.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/bater.h"
 #include "client/windows/items/carry_box.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -93,10 +94,11 @@ TEST_F(ItemHotKeysAppTest, TheHotKeysReachTheBagAndTheItemWindowRules) {
     Main().OpenWindow(WINDOW_BARTER);
     Main().OpenWindow(WINDOW_TREASURE);
     EXPECT_FALSE(keys.IsBarterActive()) << "a shown barter window is no running barter";
-    Main().Families().StandIns().m_Barter.m_bBarterActive = true;
-    EXPECT_TRUE(keys.IsBarterActive());
-    Main().Families().StandIns().m_Barter.m_bBarterActive = false;
+    Cbater& barter = *Main().WindowOf<Cbater>();
+    barter.OnResponseBarter(31, 1);
+    EXPECT_TRUE(keys.IsBarterActive()) << "the partner said yes";
     EXPECT_TRUE(keys.CloseForMenu());
+    EXPECT_FALSE(keys.IsBarterActive());
     EXPECT_FALSE(Main().IsShown(WINDOW_TREASURE));
     EXPECT_FALSE(keys.IsTextInputActive());
     EXPECT_FALSE(keys.IsEditInputActive());

@@ -14,6 +14,7 @@
 #include "client/session/game_client.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/bater.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/windows/window_list.h"
 #include "client/world/ani_template.h"
@@ -103,19 +104,17 @@ TEST_F(SceneEngineTest, ARightClickIntoTheWorldClosesTheWindowsRegisteredToClose
     };
     // The skill bar's own rule (closed, after its first ten drawn frames) is the window manager tests'; this
     // frame draws no windows, so only the barter window's rule is followed here.
-    main.StandIn(WINDOW_BARTER)->SetRect(0, 0, 10, 10);
-    main.OpenWindow(WINDOW_BARTER);
-    ASSERT_TRUE(main.IsShown(WINDOW_BARTER));
-    main.StandIn(WINDOW_BARTER)->m_bRefuseClose = true;
-    EXPECT_TRUE(rightClick().empty()) << "a barter window that will not close keeps the click";
     // A running barter keeps its window whatever the click.
-    main.StandIn(WINDOW_BARTER)->m_bRefuseClose = false;
-    main.Families().StandIns().m_Barter.m_bBarterActive = true;
+    Cbater& barter = *main.WindowOf<Cbater>();
+    barter.OnResponseBarter(31, 1);
+    ASSERT_TRUE(main.IsShown(WINDOW_BARTER));
     EXPECT_EQ(rightClick(), std::vector<std::string>{"right 600,500"});
     EXPECT_TRUE(main.IsShown(WINDOW_BARTER));
-    main.Families().StandIns().m_Barter.m_bBarterActive = false;
-
-    main.StandIn(WINDOW_BARTER)->m_bRefuseClose = false;
+    barter.ShowBarterResult(31, 0);
+    ASSERT_FALSE(main.IsShown(WINDOW_BARTER));
+    // One shown before the barter runs closes, and the world has the click.
+    main.OpenWindow(WINDOW_BARTER);
+    ASSERT_TRUE(main.IsShown(WINDOW_BARTER));
     EXPECT_EQ(rightClick(), std::vector<std::string>{"right 600,500"});
     EXPECT_FALSE(main.IsShown(WINDOW_BARTER));
 }
