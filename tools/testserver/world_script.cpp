@@ -186,6 +186,7 @@ void WorldScript::OnRequest(const ClientMessage& message) {
     if (CountPartyChat(message)) return;
     if (OnIncParameter(message)) return;
     if (OnWareHouseRequest(message)) return;
+    if (OnBarterRequest(message)) return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -306,6 +307,29 @@ bool WorldScript::OnWareHouseRequest(const ClientMessage& message) {
     answer.m_nGold = 3400;
     m_OwnItems.erase(it);
     m_server.Push(BuildServerMessage<17004>({answer}));
+    return true;
+}
+
+bool WorldScript::OnBarterRequest(const ClientMessage& message) {
+    constexpr auto kPartner = static_cast<std::int32_t>(kOtherAvatarID);
+    CSRequest<4001> request;
+    CSRequest<4005> sign;
+    const bool asked = ReadClientRequest<4001>(message, request);
+    if (!asked && !ReadClientRequest<4005>(message, sign))
+        return message.type >= 4002 && message.type <= 4004;
+    if (asked && request.avatarID != kOtherAvatarID) return true;
+    if (!asked && sign.partnerID != kOtherAvatarID) return true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<TItem> offer;
+    if (const auto it = m_OwnItems.find(kBagPotionUUID); it != m_OwnItems.end()) offer.push_back(it->second);
+    if (asked) {
+        m_server.Push(BuildServerMessage<50004>({kPartner, std::int16_t{1}}));
+        m_server.Push(BuildServerMessage<50005>(
+            {kPartner, offer, std::vector<TSkill>{}, std::uint64_t{0}, std::int32_t{0}}));
+    } else {
+        m_server.Push(BuildServerMessage<50001>(
+            {kPartner, offer, std::vector<TSkill>{}, std::uint64_t{kOwnGold}, std::int32_t{0}}));
+    }
     return true;
 }
 

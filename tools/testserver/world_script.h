@@ -135,6 +135,12 @@ private:
     void SendSkills();
     /// False when the message is no skill relocation.
     bool OnReLocateSkill(const ClientMessage& message);
+    /// The other avatar as a barter partner: it says yes to a request and offers the bag's potion stack as
+    /// it is, and completes on the signature by giving that stack, so a barter of the stack for it leaves the
+    /// bag as it was. False for other requests.
+    bool OnBarterRequest(const ClientMessage& message);
+    /// The first avatar's gold at the entry, which no step of the script changes.
+    static constexpr std::uint64_t kOwnGold = 3400;
     /// Counts a party chat line; false for any other request.
     bool CountPartyChat(const ClientMessage& message);
     /// The bag's items and the worn ones, in one list.

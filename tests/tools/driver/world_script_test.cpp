@@ -328,6 +328,29 @@ TEST_F(WorldScriptTest, ADepositIsEchoedAtTheCellAskedForAndLeavesWhatTheAvatarC
               "301, 100}], value=0)");
 }
 
+TEST_F(WorldScriptTest, TheOtherAvatarTradesThePotionStackBackAndIgnoresRequestsForOthers) {
+    const std::string other = std::to_string(WorldScript::kOtherAvatarID);
+    auto options = Options({kTryOn,
+                            kEnter,
+                            {"CS_RequestBarter", {"7"}},
+                            {"CS_RequestBarter", {other}},
+                            {"CS_DealSign", {"7"}},
+                            {"CS_DealSign", {other}}});
+    options.listen = std::chrono::milliseconds(300);
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    ASSERT_TRUE(m_server.WaitForReceived(4005, 2, std::chrono::seconds(5)));
+    std::vector<std::string> barter;
+    for (const std::string& l : ServerLines(lines))
+        if (l.find("Barter") != std::string::npos || l.starts_with("SC_Dealing")) barter.push_back(l);
+    const std::string potion = "[{0, 1001, 310101, 0, 2, 5}]";
+    EXPECT_EQ(barter, (std::vector<std::string>{
+                          "SC_ResponseBarter(value1=2, value2=1)",
+                          "SC_Dealing(value1=2, items=" + potion + ", skills=[], gold=0, value2=0)",
+                          "SC_EndBarter(value=2, items=" + potion + ", skills=[], gold=3400, lune=0)"}))
+        << Joined(lines);
+}
+
 TEST_F(WorldScriptTest, TheLogonChecksAccountAndPasswordOfTheSettings) {
     m_settings.password = "river-stone";
     Start();
