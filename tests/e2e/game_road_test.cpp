@@ -446,6 +446,68 @@ protected:
         EXPECT_FALSE(ringIn(bankCell)(closed)) << "the warehouse is still open";
     }
 
+    /// A barter the other avatar asks for: OK in the question box opens the barter window with the bag's
+    /// potion stack offered in the partner's half; the own stack is offered, Ready and Agree are pressed,
+    /// and the completion brings the same stack back into its bag cell. The completion notice and the
+    /// inventory are closed again; the bag is as it was.
+    void BarterStep() {
+        constexpr uint16_t kResponseBarter = 4002, kDealing = 4004, kDealSign = 4005;
+        constexpr int kLeft = ItemsLayout::kInvLeft - 223, kTop = ItemsLayout::kTop;
+        // The question box in the middle of the screen, its first button (OK) at the left.
+        constexpr int kQuestionOkX = kWidth / 2 - 127 + 47 + 38, kQuestionOkY = kHeight / 2 - 69 + 74 + 10;
+        const Area ownCell{kLeft + 14 + 4, kTop + 63 + 4, 25, 25};
+        const Area partnerCell{kLeft + 14 + 4, kTop + 314 + 4, 25, 25};
+        const Area bagCell = ItemsLayout::BagCell(1);
+        const Area question{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139};
+        const auto potionIn = [](const Area& a) {
+            return [a](const e2e::Picture& p) { return FindPixels(p, a, IsPotionRed).count >= 20; };
+        };
+        // The partner's offer is drawn greyed until the own signature: its potion is a dark red.
+        const auto isGreyedPotion = [](int r, int g, int b) { return r > 60 && r > g + 30 && r > b + 30; };
+        const auto offeredToMe = [&](const e2e::Picture& p) {
+            return FindPixels(p, partnerCell, isGreyedPotion).count >= 20;
+        };
+
+        const e2e::Picture before = m_x->Grab();
+        m_world->AskForBarter();
+        const e2e::Picture asked = Shot("07l-barter-question", [&](const e2e::Picture& p) {
+            return ChangedShare(p, before, question) > 0.2;
+        });
+        ASSERT_GT(ChangedShare(asked, before, question), 0.2) << "no barter question";
+        m_x->Click(kQuestionOkX, kQuestionOkY);
+        ASSERT_TRUE(m_server->WaitForReceived(kResponseBarter, 1, 10s)) << "the question was not answered";
+        // The skill book opens with the barter over its lower half; its key closes it.
+        m_x->Key("2");
+        const e2e::Picture open = Shot("07l-barter-open", offeredToMe);
+        ASSERT_TRUE(offeredToMe(open)) << "the partner's potion does not show";
+        ASSERT_TRUE(potionIn(bagCell)(open)) << "the bag's potion stack is not in cell 1";
+
+        m_x->Click(bagCell.left + 16, bagCell.top + 16);
+        std::this_thread::sleep_for(kStep);
+        m_x->Click(ownCell.left + 12, ownCell.top + 12);
+        const e2e::Picture offered = Shot("07l-barter-offered", potionIn(ownCell));
+        EXPECT_TRUE(potionIn(ownCell)(offered)) << "the offered potion is not in the own half";
+        m_x->Click(kLeft + 173 + 19, kTop + 196 + 10);
+        ASSERT_TRUE(m_server->WaitForReceived(kDealing, 1, 10s)) << "Ready sent no offer";
+        std::this_thread::sleep_for(kStep);
+        m_x->Click(kLeft + 173 + 19, kTop + 447 + 10);
+        ASSERT_TRUE(m_server->WaitForReceived(kDealSign, 1, 10s)) << "Agree sent no signature";
+        const e2e::Picture done = Shot("07l-barter-done", [&](const e2e::Picture& p) {
+            return potionIn(bagCell)(p) && !offeredToMe(p);
+        });
+        EXPECT_TRUE(potionIn(bagCell)(done)) << "the traded potion is not in the bag";
+        EXPECT_FALSE(offeredToMe(done)) << "the barter window is still open";
+        EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagPotionUUID), 1001);
+
+        // Escape closes the completion notice, the inventory's key the inventory and the bag.
+        m_x->Key("Escape");
+        std::this_thread::sleep_for(300ms);
+        m_x->Key("3");
+        const e2e::Picture closed =
+            Shot("07l-barter-closed", [&](const e2e::Picture& p) { return !potionIn(bagCell)(p); });
+        EXPECT_FALSE(potionIn(bagCell)(closed)) << "the inventory did not close";
+    }
+
     /// Clicks the creature of that colour where it is until it is the target (its HP bar shows, full);
     /// the picture then. A creature that walked off the click's point is clicked again where it is now.
     e2e::Picture Attack(ColourTest creature, const std::string& name) {
@@ -750,6 +812,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     SkillBookStep(up);
     CharacterPageStep(up);
     InventoryWareHouseStep(up);
+    BarterStep();
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -473,7 +473,27 @@ static void AddInventoryArt(DataSet& set) {
     }()});
 }
 
+/// The barter window: its back with the two offer halves, the frame over it, and the Ready and Agree
+/// buttons' three looks side by side low on their sheet.
+static void AddBarterArt(DataSet& set) {
+    set["Interface/trade.shd"] = Shd({[] {
+        Canvas sheet = WindowFrame(1024, 2048);
+        sheet.Rect(40, 240, 860, 780, {44, 52, 80, 255});
+        sheet.Rect(40, 1240, 860, 1790, {60, 48, 44, 255});
+        return sheet.Png();
+    }()});
+    set["Interface/trade2.shd"] = Shd({WindowFrame(1024, 2048).Png()});
+    set["Interface/vs.shd"] = Shd({[] {
+        Canvas sheet(512, 2048, {0, 0, 0, 0});
+        sheet.Rect(0, 1648, 156, 1728, {62, 84, 128, 255});
+        sheet.Rect(156, 1648, 312, 1728, {86, 116, 170, 255});
+        sheet.Rect(312, 1648, 468, 1728, {40, 54, 86, 255});
+        return sheet.Png();
+    }()});
+}
+
 void AddInterfaceArt(DataSet& set) {
+    AddBarterArt(set);
     AddSkillBookArt(set);
     AddCharacterArt(set);
     set["Interface/frame.shd"] = Shd({WindowFrame(64, 64).Png()});

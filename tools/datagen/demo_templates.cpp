@@ -102,6 +102,13 @@ void AddBagItems(std::vector<fixtures::ItemTemplateSpec>& items) {
     items.push_back(scroll);
 }
 
+/// The bag's potion may be bartered (and so dropped and sold at a stand too): the test world's partner
+/// trades for it.
+static void AllowBarterOfPotion(std::vector<fixtures::ItemTemplateSpec>& items) {
+    for (fixtures::ItemTemplateSpec& item : items)
+        if (item.itemID == demo::kHPPotionItem) item.trade[0] = item.trade[2] = item.trade[4] = 1;
+}
+
 /// The ring of the inventory and the warehouse, with a small attack bonus its cells add up.
 static void AddInventoryItems(std::vector<fixtures::ItemTemplateSpec>& items) {
     fixtures::ItemTemplateSpec ring =
@@ -134,6 +141,7 @@ void AddItemsAndSkills(DataSet& set) {
     items[0].trailWidth = 4, items[0].trailLength = 40;
     items[1].defence = 6;
     AddBagItems(items);
+    AllowBarterOfPotion(items);
     set["ItemTemplateDB.ITT"] = fixtures::WriteItemTemplates(items).Str();
     set["ItemOptionTemplateDB.IOT"] =
         fixtures::WriteItemOptions({{1, {1, 0, 0, 0, 0, 0}}, {2, {0, 1, 0, 0, 0, 0}}}).Str();

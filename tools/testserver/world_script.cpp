@@ -313,17 +313,18 @@ bool WorldScript::OnWareHouseRequest(const ClientMessage& message) {
 bool WorldScript::OnBarterRequest(const ClientMessage& message) {
     constexpr auto kPartner = static_cast<std::int32_t>(kOtherAvatarID);
     CSRequest<4001> request;
+    CSRequest<4002> answer;
     CSRequest<4005> sign;
-    const bool asked = ReadClientRequest<4001>(message, request);
-    if (!asked && !ReadClientRequest<4005>(message, sign))
-        return message.type >= 4002 && message.type <= 4004;
-    if (asked && request.avatarID != kOtherAvatarID) return true;
-    if (!asked && sign.partnerID != kOtherAvatarID) return true;
+    const bool asked = ReadClientRequest<4001>(message, request) && request.avatarID == kOtherAvatarID;
+    const bool accepted =
+        ReadClientRequest<4002>(message, answer) && answer.partnerID == kOtherAvatarID && answer.answer == 1;
+    const bool signs = ReadClientRequest<4005>(message, sign) && sign.partnerID == kOtherAvatarID;
+    if (!asked && !accepted && !signs) return message.type >= 4001 && message.type <= 4005;
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<TItem> offer;
     if (const auto it = m_OwnItems.find(kBagPotionUUID); it != m_OwnItems.end()) offer.push_back(it->second);
-    if (asked) {
-        m_server.Push(BuildServerMessage<50004>({kPartner, std::int16_t{1}}));
+    if (asked) m_server.Push(BuildServerMessage<50004>({kPartner, std::int16_t{1}}));
+    if (asked || accepted) {
         m_server.Push(BuildServerMessage<50005>(
             {kPartner, offer, std::vector<TSkill>{}, std::uint64_t{0}, std::int32_t{0}}));
     } else {
@@ -331,6 +332,11 @@ bool WorldScript::OnBarterRequest(const ClientMessage& message) {
             {kPartner, offer, std::vector<TSkill>{}, std::uint64_t{kOwnGold}, std::int32_t{0}}));
     }
     return true;
+}
+
+void WorldScript::AskForBarter() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bInWorld) m_server.Push(BuildServerMessage<50003>({static_cast<std::int32_t>(kOtherAvatarID)}));
 }
 
 void WorldScript::SendSkills() {

@@ -108,6 +108,8 @@ public:
     int PartyChatCount();
     /// How many stat raises arrived.
     int StatRaises();
+    /// The other avatar asks the own avatar for a barter; a yes makes it offer the bag's potion stack.
+    void AskForBarter();
 
 private:
     struct Walker {
@@ -135,9 +137,9 @@ private:
     void SendSkills();
     /// False when the message is no skill relocation.
     bool OnReLocateSkill(const ClientMessage& message);
-    /// The other avatar as a barter partner: it says yes to a request and offers the bag's potion stack as
-    /// it is, and completes on the signature by giving that stack, so a barter of the stack for it leaves the
-    /// bag as it was. False for other requests.
+    /// The other avatar as a barter partner: it says yes to a request, or hears yes to its own, and offers
+    /// the bag's potion stack as it is; it completes on the signature by giving that stack, so a barter of
+    /// the stack for it leaves the bag as it was. False for other requests.
     bool OnBarterRequest(const ClientMessage& message);
     /// The first avatar's gold at the entry, which no step of the script changes.
     static constexpr std::uint64_t kOwnGold = 3400;

@@ -328,18 +328,20 @@ TEST_F(WorldScriptTest, ADepositIsEchoedAtTheCellAskedForAndLeavesWhatTheAvatarC
               "301, 100}], value=0)");
 }
 
-TEST_F(WorldScriptTest, TheOtherAvatarTradesThePotionStackBackAndIgnoresRequestsForOthers) {
+TEST_F(WorldScriptTest, TheOtherAvatarTradesThePotionStackBackAndIgnoresRefusalsAndRequestsForOthers) {
     const std::string other = std::to_string(WorldScript::kOtherAvatarID);
     auto options = Options({kTryOn,
                             kEnter,
                             {"CS_RequestBarter", {"7"}},
                             {"CS_RequestBarter", {other}},
+                            {"CS_ResponseBarter", {other, "0"}},
                             {"CS_DealSign", {"7"}},
-                            {"CS_DealSign", {other}}});
+                            {"CS_DealSign", {other}},
+                            {"CS_ResponseBarter", {other, "1"}}});
     options.listen = std::chrono::milliseconds(300);
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
-    ASSERT_TRUE(m_server.WaitForReceived(4005, 2, std::chrono::seconds(5)));
+    ASSERT_TRUE(m_server.WaitForReceived(4002, 2, std::chrono::seconds(5)));
     std::vector<std::string> barter;
     for (const std::string& l : ServerLines(lines))
         if (l.find("Barter") != std::string::npos || l.starts_with("SC_Dealing")) barter.push_back(l);
@@ -347,7 +349,9 @@ TEST_F(WorldScriptTest, TheOtherAvatarTradesThePotionStackBackAndIgnoresRequests
     EXPECT_EQ(barter, (std::vector<std::string>{
                           "SC_ResponseBarter(value1=2, value2=1)",
                           "SC_Dealing(value1=2, items=" + potion + ", skills=[], gold=0, value2=0)",
-                          "SC_EndBarter(value=2, items=" + potion + ", skills=[], gold=3400, lune=0)"}))
+                          "SC_EndBarter(value=2, items=" + potion + ", skills=[], gold=3400, lune=0)",
+                          // The yes to its own request.
+                          "SC_Dealing(value1=2, items=" + potion + ", skills=[], gold=0, value2=0)"}))
         << Joined(lines);
 }
 
