@@ -13,6 +13,7 @@
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/client/windows/item_box_fixture.h"
 
 namespace invtest {
 namespace {
@@ -344,6 +345,40 @@ TEST_F(BarterTest, ClosingWhileHoldingRefusesAndClosingARunningBarterCancelsAndG
     EXPECT_EQ(carry.Page(0).GetTempUUIDAt(0), 10);
     EXPECT_FALSE(carry.Page(0).IsLocked(0));
     EXPECT_EQ(barter.OwnGrid().GetItemCount(), 0);
+}
+
+TEST_F(BarterTest, TheOwnOfferLooksLockedOnceSentAndThePartnersUntilTheSignature) {
+    itemtest::RecordingDrawer drawer;
+    barter.SetDrawer(&drawer);
+    Open();
+    OfferRing();
+    std::vector<TItem> offer{MakeItem(50, kRing2, 1000)};
+    std::vector<TSkill> none;
+    barter.OnDealing(kPartner, offer, none, 0, 0);
+    const GUIPoint own = barter.OwnGrid().GetCellPos(0);
+    const GUIPoint partner = barter.PartnerGrid().GetCellPos(0);
+    // Each grid's icon at its first cell: "blended" (the locked look) or "opaque".
+    auto looks = [&] {
+        drawer.calls.clear();
+        barter.OnDraw();
+        std::vector<std::string> out;
+        for (const std::string& call : drawer.Starting("icon ")) {
+            const std::string at = call.substr(5, call.find('-') - 5);
+            const std::string which = at == std::to_string(own.x) + "," + std::to_string(own.y) ? "own"
+                                      : at == std::to_string(partner.x) + "," + std::to_string(partner.y)
+                                          ? "partner"
+                                          : at;
+            out.push_back(which + (call.find("opaque") != std::string::npos ? " opaque" : " locked"));
+        }
+        return out;
+    };
+    using Looks = std::vector<std::string>;
+    EXPECT_EQ(looks(), (Looks{"own opaque", "partner locked"}));
+    barter.OnReady();
+    EXPECT_EQ(looks(), (Looks{"own locked", "partner locked"}));
+    barter.DealSign();
+    EXPECT_EQ(looks(), (Looks{"own locked", "partner opaque"}));
+    barter.SetDrawer(nullptr);
 }
 
 TEST_F(BarterTest, TheRequesterOpensOnYesAndHearsTheRefusalOnNo) {
