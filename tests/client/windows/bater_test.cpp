@@ -8,6 +8,7 @@
 #include "client/gui/console_input.h"
 #include "client/session/client_session.h"
 #include "client/windows/character/skill_inventory.h"
+#include "client/windows/community/chat_box.h"
 #include "client/windows/items/bater.h"
 #include "client/world/avatar_entity.h"
 #include "netlib/world_records.h"
@@ -395,6 +396,28 @@ TEST_F(BarterTest, TheRequesterOpensOnYesAndHearsTheRefusalOnNo) {
     EXPECT_TRUE(barter.IsBarterActive());
     EXPECT_EQ(barter.PartnerNameText(), platform::FormatText(LoadTextStringCopy(646), "Brin"));
     EXPECT_EQ(BarterRequests(4001, 2), (std::vector<uint16_t>{4001, 4001}));
+}
+
+}  // namespace
+}  // namespace invtest
+
+namespace invtest {
+namespace {
+
+// The trade command of the chat line reaches the barter window through the chat box's own host.
+TEST_F(BarterTest, TheTradeCommandAsksTheNamedAvatarAndWaits) {
+    CChatBox* chat = main.WindowOf<CChatBox>();
+    ASSERT_NE(chat, nullptr);
+    chat->StartChatInput("");
+    chat->SendChat(LoadTextStringCopy(425) + " Brin");
+    EXPECT_EQ(BarterRequests(4001), std::vector<uint16_t>{4001});
+    CNTPacket request = Last(4001);
+    uint32_t asked = 0;
+    request >> asked;
+    EXPECT_EQ(asked, kPartner);
+    EXPECT_EQ(barter.GetPartnerID(), kPartner);
+    EXPECT_EQ(main.QuestDlgBox().GetPurpose(), Cbater::kQuestionWaiting);
+    main.QuestDlgBox().Close();
 }
 
 }  // namespace
