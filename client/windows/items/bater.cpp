@@ -305,6 +305,8 @@ void Cbater::OnResponseBarter(int32_t avatarID, int16_t answer) {
         m_bBarterActive = 1;
         OpenTradeWindows();
         SetPartner(static_cast<uint32_t>(avatarID));
+        // A yes that finds the window unable to open would leave a barter running without it: withdrawn.
+        if (!m_bShow) CancelBarter();
         return;
     }
     ShowBarterResult(avatarID, 3);

@@ -155,7 +155,7 @@ TEST_F(BarterTest, RequestsAreAskedOnlyWhenTheRequesterIsInViewAndNoOtherBarterI
     EXPECT_EQ(barter.GetPartnerID(), kPartner);
 }
 
-TEST_F(BarterTest, AcceptingWhileTheWindowCannotOpenAnswersNo) {
+TEST_F(BarterTest, AYesWhileTheWindowCannotOpenBecomesANoOrAWithdrawal) {
     barter.OnRequestBarter(kPartner);
     main.StandIn(WINDOW_ITEMUPGRADE)->m_bShow = true;
     barter.ResponseBarter(true);
@@ -163,6 +163,12 @@ TEST_F(BarterTest, AcceptingWhileTheWindowCannotOpenAnswersNo) {
     EXPECT_FALSE(barter.IsBarterActive());
     EXPECT_EQ(Answers(1), (std::vector<std::pair<uint32_t, int16_t>>{{kPartner, 0}}));
     EXPECT_EQ(barter.GetPartnerID(), 0u);
+    // The requester's side: a yes that cannot open the window withdraws the barter.
+    ASSERT_TRUE(barter.RequestBarter(kPartner));
+    barter.OnResponseBarter(kPartner, 1);
+    EXPECT_FALSE(barter.IsShow());
+    EXPECT_FALSE(barter.IsBarterActive());
+    EXPECT_EQ(BarterRequests(4003), (std::vector<uint16_t>{4002, 4001, 4003}));
     main.StandIn(WINDOW_ITEMUPGRADE)->m_bShow = false;
 }
 
