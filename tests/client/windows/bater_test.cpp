@@ -279,6 +279,22 @@ TEST_F(BarterTest, CompletionMovesTheItemsAndSendsNoCancel) {
     EXPECT_EQ(Count(4003), 0u);
 }
 
+TEST_F(BarterTest, AHostileCompletionNeitherLeaksNorPlacesOutsideTheBag) {
+    Open();
+    // Twice the same temp id, one the bag already holds, places outside the four pages and a skill twice.
+    std::vector<TItem> received{MakeItem(80, kPotion, 1010, 2), MakeItem(80, kRing2, 1011),
+                                MakeItem(11, kRing2, 1012),     MakeItem(81, kRing2, 9999),
+                                MakeItem(82, kRing2, -1),       MakeItem(83, kRing2, 5003)};
+    std::vector<TSkill> skills{MakeSkill(90, kSkill, 101), MakeSkill(90, kSkill, 102)};
+    barter.OnEndBarter(kPartner, received, skills, 10);
+    EXPECT_EQ(Client().FindItemEntity(80)->GetItem()->GetItemID(), kPotion);
+    EXPECT_EQ(Client().FindItemEntity(11)->GetItem()->GetItemID(), kJewel) << "the bag's own item stays";
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(10), 80);
+    for (int32_t page = 0; page < CCarryBox::kPages; ++page)
+        for (int16_t uuid : {81, 82, 83}) EXPECT_LT(carry.Page(page).FindIndexByTempUUID(uuid), 0);
+    EXPECT_EQ(Client().FindSkillEntity(90)->GetSkill()->GetSkillIndex(), 101);
+}
+
 TEST_F(BarterTest, CancelReasonsShowTheirTextAndCloseWithoutACancelRequest) {
     struct Case {
         int16_t reason;
