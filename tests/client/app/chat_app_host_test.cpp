@@ -131,6 +131,12 @@ TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
     Type("/server_name 1");
     EXPECT_EQ(m_app->m_pTextRender->m_bFPS, 0);
     EXPECT_EQ(m_app->m_pTextRender->m_bPing, 1);
+    // The tool bar's clock: shown from the start, "/time" with a 0 hides it and with a 1 shows it again.
+    EXPECT_TRUE(main.ToolBar().IsClockShown());
+    Type("/time 0");
+    EXPECT_FALSE(main.ToolBar().IsClockShown());
+    Type("/time 10");
+    EXPECT_TRUE(main.ToolBar().IsClockShown());
     Type("/cin");
     EXPECT_EQ(m_app->m_bHideInterface, 1);
     Type("/quit");
