@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
 #include "client/base/config_settings.h"
 #include "client/engine/gl_overlay.h"
@@ -19,6 +20,7 @@
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
 #include "platform/string_table.h"
+#include "platform/win_messages.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/support/gl_readback.h"
@@ -317,6 +319,14 @@ TEST_F(ChatReadbackTest, FrameTabsInputBoxesAndScrollBarFollowTheBoxsState) {
     EXPECT_EQ(inTab(0, pressedTab), 0);
     EXPECT_EQ(box.TypedMessage(), "hello") << "the box mirrors the text-input line";
     EXPECT_GT(Find(box.Bottom(), rowBottom, right - ScaleX(60.0f), IsWhite).count, 20) << "no typed text";
+
+    // Up, read from the application's key state while the box is drawn, brings the last sent line back.
+    box.AddMessageHistory("older line");
+    m_app->m_KeyState.OnKeyDown(VK_UP);  // the frame makes it this frame's key
+    Draw();
+    EXPECT_STREQ(m_app->m_pConsoleInput->GetInputText(), "older line");
+    EXPECT_EQ(box.TypedMessage(), "older line");
+    EXPECT_FALSE(m_app->m_KeyState.IsKeyMessage(VK_UP)) << "the key is the chat box's";
 
     // With the tab bar closed only the open-tabs button is left of the title bar.
     ASSERT_TRUE(box.Click(tabsLeft + 4 * tab + 3, headerTop + 5));
