@@ -517,6 +517,61 @@ protected:
         std::this_thread::sleep_for(300ms);
     }
     void CharacterPageStep(const e2e::Picture& before);
+    /// The chat box's own parts: Enter gives its message box the keyboard, Up and Down bring the last line
+    /// sent back from the history, a click on the Party tab presses that tab and one on the Normal tab the
+    /// normal one again; Esc ends the input and empties the box. Nothing is sent; ends as it began (chat
+    /// input off, normal mode), the mouse over the Normal tab.
+    void ChatHistoryStep() {
+        constexpr uint16_t kChatRequest = 2002;
+        // The message box in the input row below the message area, right of the whisper-name box.
+        const Area messageBox{100, kHeight - 61, 200, 24};
+        const e2e::Picture before = m_x->Grab();
+        const int emptyWhite = FindPixels(before, messageBox, IsWhiteText).count;
+        const size_t sent = m_server->CountReceived(kChatRequest);
+        m_x->Key("Return");
+        std::this_thread::sleep_for(300ms);
+        m_x->Key("Up");
+        m_x->Key("Down");
+        const auto recalled = [&](const e2e::Picture& p) {
+            return FindPixels(p, messageBox, IsWhiteText).count > emptyWhite + 30;
+        };
+        const e2e::Picture history = Shot("07o-chat-history", recalled);
+        EXPECT_TRUE(recalled(history)) << "Up brought no line back into the message box";
+
+        // The tabs sit on the header above the message area, 47 pixels wide from x = 14: the Party tab
+        // (the third) is found by its normal face from below.
+        const auto isTabFace = [](int r, int g, int b) {
+            return std::abs(r - 62) < 14 && std::abs(g - 84) < 14 && std::abs(b - 128) < 14;
+        };
+        const auto isPressedFace = [](int r, int g, int b) {
+            return std::abs(r - 40) < 14 && std::abs(g - 54) < 14 && std::abs(b - 86) < 14;
+        };
+        const int partyX = 14 + 2 * 47 + 23, normalX = 14 + 23;
+        int tabY = -1;
+        for (int y = kHeight - 61 - 40; y > kHeight - 61 - 260 && tabY < 0; --y)
+            if (isTabFace(history.At(partyX, y)[0], history.At(partyX, y)[1], history.At(partyX, y)[2]))
+                tabY = y - 4;
+        ASSERT_GT(tabY, 0) << "no Party tab on the chat box's header";
+        const Area partyTab{partyX - 15, tabY - 2, 30, 6}, normalTab{normalX - 15, tabY - 2, 30, 6};
+        EXPECT_GT(FindPixels(history, normalTab, isPressedFace).count, 40) << "the Normal tab is not pressed";
+        m_x->Click(partyX, tabY);
+        // The mouse has left the Normal tab: only the current mode keeps a tab pressed.
+        const e2e::Picture party = Shot("07o-chat-party-tab", [&](const e2e::Picture& p) {
+            return FindPixels(p, normalTab, isTabFace).count > 40;
+        });
+        EXPECT_GT(FindPixels(party, partyTab, isPressedFace).count, 40) << "the Party tab is not pressed";
+        EXPECT_GT(FindPixels(party, normalTab, isTabFace).count, 40) << "the Normal tab is still pressed";
+        m_x->Click(normalX, tabY);
+
+        m_x->Key("Escape");
+        const e2e::Picture ended = Shot("07o-chat-input-off", [&](const e2e::Picture& p) {
+            return FindPixels(p, messageBox, IsWhiteText).count <= emptyWhite + 5;
+        });
+        EXPECT_LE(FindPixels(ended, messageBox, IsWhiteText).count, emptyWhite + 5)
+            << "the box was not emptied";
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(m_server->CountReceived(kChatRequest), sent) << "a recalled line was sent";
+    }
 
     testsupport::TempDir m_dir;
     fs::path m_game;
@@ -750,6 +805,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     SkillBookStep(up);
     CharacterPageStep(up);
     InventoryWareHouseStep(up);
+    ChatHistoryStep();
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

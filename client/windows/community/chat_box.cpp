@@ -824,6 +824,9 @@ void CChatBox::ProcessDrag() {
         m_nDragY = s.mouseY;
         m_nDragLeft = m_nX;
         m_nDragBottom = m_nBottom;
+        // The handle lies inside the top right corner: the corner, not the pressed point, follows the mouse.
+        m_nResizeOffsetX = m_nX + Width() - s.mouseX;
+        m_nResizeOffsetY = m_nBottom - m_nListHeight - s.mouseY;
         return;
     }
     if (m_bMoving) {
@@ -831,7 +834,7 @@ void CChatBox::ProcessDrag() {
     } else if (m_bResizing) {
         if (std::abs(s.mouseX - m_nDragX) < kResizeSlack && std::abs(s.mouseY - m_nDragY) < kResizeSlack)
             return;
-        ResizeTo(s.mouseX, s.mouseY);
+        ResizeTo(s.mouseX + m_nResizeOffsetX, s.mouseY + m_nResizeOffsetY);
     } else if (m_bThumbDrag) {
         ScrollTo(s.mouseY);
     }

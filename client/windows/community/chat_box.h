@@ -304,6 +304,8 @@ private:
     int32_t m_nDragY = 0;
     int32_t m_nDragLeft = 0;
     int32_t m_nDragBottom = 0;
+    int32_t m_nResizeOffsetX = 0;
+    int32_t m_nResizeOffsetY = 0;
     bool m_bMoving = false;
     bool m_bResizing = false;
     bool m_bThumbDrag = false;

@@ -221,4 +221,19 @@ TEST_F(ChatAppHostTest, AnotherWindowsTextFieldKeepsTheChatInputOff) {
     EXPECT_TRUE(box.IsChatInput());
 }
 
+TEST_F(ChatAppHostTest, TheChatBoxDoesNotOpenOverTheExitWindow) {
+    ASSERT_NE(EnterPlayingWorld(1), nullptr);
+    m_app->m_SimpleEngine->CSimpleEngine::StartScene();
+    GUI_MainGame& main = m_app->m_SimpleEngine->GetMainGame();
+    CChatBox& box = m_app->m_SimpleEngine->GetChatBox();
+    box.Close(false);
+    main.OpenWindow(WINDOW_EXIT);
+    ASSERT_TRUE(main.IsShown(WINDOW_EXIT));
+    box.Open();
+    EXPECT_FALSE(box.IsShow());
+    main.Window(WINDOW_EXIT)->Close(false);
+    box.Open();
+    EXPECT_TRUE(box.IsShow());
+}
+
 }  // namespace

@@ -484,7 +484,10 @@ TEST_F(ChatBoxTest, DragsMoveResizeAndScrollAndStopWhenTheButtonIsReleased) {
     moveBy(0, -4);
     EXPECT_EQ(m_box.VisibleLines(), 4);
     moveBy(0, -3 * m_box.LineHeight());
-    EXPECT_GT(m_box.VisibleLines(), 4);
+    EXPECT_EQ(m_box.VisibleLines(), 7) << "three lines more, wherever on the handle the press was";
+    EXPECT_EQ(m_box.ExtraWidth(), 0);
+    moveBy(45, 0);
+    EXPECT_EQ(m_box.ExtraWidth(), 40);
     release();
     EXPECT_FALSE(m_box.IsResizing());
 
