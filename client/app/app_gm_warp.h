@@ -17,7 +17,7 @@ public:
 
 private:
     /// Out of the current world into a new session of the target world with its map loaded.
-    void LeaveForWorld(int16_t worldID);
+    void LeaveForWorld(int16_t worldID, bool freeWarp);
     /// The own avatar at the position, standing, with the map's music.
     void PlaceOwnAvatar(const CNTVector& position);
 

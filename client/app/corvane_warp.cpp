@@ -289,18 +289,25 @@ constexpr int kSittingAnimation = 11001;
 
 }  // namespace
 
-void CAppGMWarp::LeaveForWorld(int16_t worldID) {
+void CAppGMWarp::LeaveForWorld(int16_t worldID, bool freeWarp) {
     CGameClient& client = GetGameClient();
-    if (CAvatarEntity* me = client.GetMyAvatarEntity()) me->SetAvtSpeed(0.0f);
+    CGameData& data = GetGameData();
+    fx::CSoundAdmin& sound = data.GetSoundAdmin();
+    // The free warp stops the avatar and every sound; the axis move only the map's music.
+    if (freeWarp)
+        if (CAvatarEntity* me = client.GetMyAvatarEntity()) me->SetAvtSpeed(0.0f);
     client.CS_Warp_SessionOut(false);
-    fx::CSoundAdmin& sound = GetGameData().GetSoundAdmin();
-    sound.StopAllBgm();
-    sound.GetEffectSound().AllStop();
-    m_App.SetWorldIDs(static_cast<int16_t>(GetGameData().GetWorldID()), worldID);
+    if (freeWarp) {
+        sound.StopAllBgm();
+        sound.GetEffectSound().AllStop();
+    } else if (CMapTileProp* map = data.GetMapTileProp()) {
+        sound.StopBgm(map->GetBgmName());
+    }
+    m_App.SetWorldIDs(static_cast<int16_t>(data.GetWorldID()), worldID);
     if (client.GetClientSession()) client.DeleteClientSession();
     client.CreateClientSession(worldID);
     // The map load drops the current map's tiles and brings the new world's monster models with it.
-    GetGameData().ReloadMap(worldID);
+    data.ReloadMap(worldID);
 }
 
 void CAppGMWarp::PlaceOwnAvatar(const CNTVector& position) {
@@ -319,7 +326,7 @@ void CAppGMWarp::PlaceOwnAvatar(const CNTVector& position) {
 }
 
 void CAppGMWarp::FreeWarp(int16_t worldID, const CNTVector& position) {
-    LeaveForWorld(worldID);
+    LeaveForWorld(worldID, true);
     CNTVector at = position;
     GetGameClient().CS_Warp_SessionIn_Free(worldID, at);
     PlaceOwnAvatar(position);
@@ -327,7 +334,7 @@ void CAppGMWarp::FreeWarp(int16_t worldID, const CNTVector& position) {
 }
 
 bool CAppGMWarp::AxisMove(int16_t worldID, const CNTVector& position) {
-    LeaveForWorld(worldID);
+    LeaveForWorld(worldID, false);
     uint32_t status = 3;
     const GS_RESULT sent = GetGameClient().CS_GM_Move_To_Position(worldID, position, status);
     // The current world is gone: a refused move leaves the player nowhere, so the game ends.

@@ -519,8 +519,9 @@ protected:
     void CharacterPageStep(const e2e::Picture& before);
     /// The chat box's own parts: Enter gives its message box the keyboard, Up and Down bring the last line
     /// sent back from the history, a click on the Party tab presses that tab and one on the Normal tab the
-    /// normal one again; Esc ends the input and empties the box. Nothing is sent; ends as it began (chat
-    /// input off, normal mode), the mouse over the Normal tab.
+    /// normal one again; the title bar drags the window away and back; Esc ends the input and empties the
+    /// box. Nothing is sent; ends as it began (chat input off, normal mode, the window in its place, a pixel
+    /// higher), the mouse over the title bar.
     void ChatHistoryStep() {
         constexpr uint16_t kChatRequest = 2002;
         // The message box in the input row below the message area, right of the whisper-name box.
@@ -562,6 +563,23 @@ protected:
         EXPECT_GT(FindPixels(party, partyTab, isPressedFace).count, 40) << "the Party tab is not pressed";
         EXPECT_GT(FindPixels(party, normalTab, isTabFace).count, 40) << "the Normal tab is still pressed";
         m_x->Click(normalX, tabY);
+
+        // The title bar, right of the tabs, moves the window with the mouse; dragged back it returns (the
+        // lowest place a move allows is a pixel above where the window starts).
+        const int titleX = 14 + 4 * 47 + 14 + 30;
+        const auto tabAt = [&](const e2e::Picture& p, int x, int y) {
+            return FindPixels(p, Area{x - 15, y - 2, 30, 6}, isPressedFace).count > 40;
+        };
+        m_x->Drag(titleX, tabY, titleX + 120, tabY - 80);
+        const e2e::Picture moved =
+            Shot("07o-chat-moved", [&](const e2e::Picture& p) { return tabAt(p, normalX + 120, tabY - 80); });
+        EXPECT_TRUE(tabAt(moved, normalX + 120, tabY - 80)) << "the chat box did not follow the title bar";
+        m_x->Drag(titleX + 120, tabY - 80, titleX, tabY);
+        const e2e::Picture back = Shot("07o-chat-moved-back", [&](const e2e::Picture& p) {
+            return tabAt(p, normalX, tabY - 1) || tabAt(p, normalX, tabY);
+        });
+        EXPECT_TRUE(tabAt(back, normalX, tabY - 1) || tabAt(back, normalX, tabY))
+            << "the chat box is not back";
 
         m_x->Key("Escape");
         const e2e::Picture ended = Shot("07o-chat-input-off", [&](const e2e::Picture& p) {
