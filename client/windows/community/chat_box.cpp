@@ -198,7 +198,7 @@ void CChatBox::UpdateLayout(bool reset) {
 void CChatBox::PlaceParts() {
     const int32_t width = Width();
     const int32_t top = m_nBottom - m_nListHeight;
-    const int32_t header = ScaleY(20.0f);
+    const int32_t header = HeaderHeight();
     const int32_t headerTop = top - header;
     const int32_t tabWidth = ScaleX(47.0f);
     const int32_t tabsLeft = m_nX + ScaleX(14.0f);
@@ -238,6 +238,10 @@ void CChatBox::PlaceParts() {
     UpdateScrollThumb();
 }
 
+int32_t CChatBox::HeaderHeight() const {
+    return ScaleY(20.0f);
+}
+
 void CChatBox::UpdateScrollThumb() {
     const int32_t trackTop = m_nBottom - m_nListHeight + kScrollButtonHeight;
     const int32_t track = std::max(m_nListHeight - 2 * kScrollButtonHeight, 0);
@@ -275,7 +279,7 @@ bool CChatBox::Close(bool /*keep*/) {
 bool CChatBox::HitTest(int32_t x, int32_t y) {
     if (!m_bShow) return false;
     int32_t right = m_nX + m_nBaseWidth + m_nExtraWidth;
-    int32_t top = m_nBottom - m_nListHeight - ScaleY(20.0f);
+    int32_t top = m_nBottom - m_nListHeight - HeaderHeight();
     return x >= m_nX && x < right && y >= top && y < m_nBottom + m_nInputHeight;
 }
 

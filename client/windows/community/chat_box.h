@@ -193,6 +193,8 @@ public:
     int32_t LineHeight() const { return m_nLineHeight; }
     int32_t ListHeight() const { return m_nListHeight; }
     int32_t Width() const { return m_nBaseWidth + m_nExtraWidth; }
+    /// The tab bar and title bar above the message area.
+    int32_t HeaderHeight() const;
     int32_t InputHeight() const { return m_nInputHeight; }
     bool TabsOpen() const { return m_bTabsOpen; }
     bool IsMoving() const { return m_bMoving; }

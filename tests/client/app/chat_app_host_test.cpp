@@ -89,8 +89,8 @@ TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
     EXPECT_EQ(lines[0].type, 4);
     EXPECT_EQ(lines[0].text, "Bo : hey");
     EXPECT_EQ(lines[0].colour, (std::array<uint8_t, 4>{255, 100, 255, 255}));
-    EXPECT_EQ(GetChatHost().GetMessageAreaHeight(), box.ListHeight())
-        << "the floating notices sit above the chat box's message area";
+    EXPECT_EQ(GetChatHost().GetMessageAreaHeight(), box.ListHeight() + box.HeaderHeight())
+        << "the floating notices sit above the chat box's message area and its tab bar";
 
     // A whisper makes its sender the one Ctrl+L replies to.
     int32_t id = 1;
