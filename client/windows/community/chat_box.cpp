@@ -365,6 +365,9 @@ bool CChatBox::SetWhisperTarget(const std::string& name) {
     }
     m_strTypedRecipient = name;
     m_nChatMode = 1;
+    // The box that has the keyboard shows the line: the name goes there too, or the next frame drops it.
+    if (m_nFocus == Focus::WhisperName)
+        if (CConsoleInput* console = GetGUIHost().GetConsoleInput()) console->SetString(name);
     return true;
 }
 

@@ -348,6 +348,9 @@ TEST_F(ChatBoxTest, HistoryKeysWalkTheFocusedBoxsHistoryAndTabSwitchesBoxes) {
     EXPECT_EQ(m_text.m_console.GetMaxLength(), CChatBox::kWhisperNameInput);
     press(VK_UP);
     EXPECT_STREQ(m_text.m_console.GetInputText(), "Bram");
+    // A name chosen elsewhere while the box has the keyboard shows in the line it mirrors.
+    m_box.SetWhisperTarget("Tamsin");
+    EXPECT_STREQ(m_text.m_console.GetInputText(), "Tamsin");
     press(VK_TAB);
     EXPECT_TRUE(m_box.MessageBoxHasFocus());
     EXPECT_EQ(m_text.m_console.GetMaxLength(), static_cast<int32_t>(CChatBox::kMaxInput));
