@@ -64,5 +64,6 @@ void CAppChatHost::AddPingSample(int64_t ms) {
 
 int32_t CAppChatHost::GetMessageAreaHeight() {
     CChatBox* box = ChatBox();
-    return box ? box->ListHeight() : ScaleY(20.0f);
+    // The tab bar above the message area is the chat box's too: the notices keep clear of it.
+    return box ? box->ListHeight() + box->HeaderHeight() : ScaleY(20.0f);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/app_gm_warp.h"
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
 #include "client/engine/avatar_resource.h"
@@ -278,4 +279,75 @@ void CCorvane::OnWarpPlaceAvatar() {
         m_SimpleEngine->RefreshInventory();
     }
     m_nAppState = GAME_PLAY_STATE;
+}
+
+namespace {
+
+// The game-master moves put the avatar in this idle concept unless it is sitting down.
+constexpr int kGMMoveIdleConcept = 1000;
+constexpr int kSittingAnimation = 11001;
+
+}  // namespace
+
+void CAppGMWarp::LeaveForWorld(int16_t worldID, bool freeWarp) {
+    CGameClient& client = GetGameClient();
+    CGameData& data = GetGameData();
+    fx::CSoundAdmin& sound = data.GetSoundAdmin();
+    // The free warp stops the avatar and every sound; the axis move only the map's music.
+    if (freeWarp)
+        if (CAvatarEntity* me = client.GetMyAvatarEntity()) me->SetAvtSpeed(0.0f);
+    client.CS_Warp_SessionOut(false);
+    if (freeWarp) {
+        sound.StopAllBgm();
+        sound.GetEffectSound().AllStop();
+    } else if (CMapTileProp* map = data.GetMapTileProp()) {
+        sound.StopBgm(map->GetBgmName());
+    }
+    m_App.SetWorldIDs(static_cast<int16_t>(data.GetWorldID()), worldID);
+    if (client.GetClientSession()) client.DeleteClientSession();
+    client.CreateClientSession(worldID);
+    // The map load drops the current map's tiles and brings the new world's monster models with it.
+    data.ReloadMap(worldID);
+}
+
+void CAppGMWarp::PlaceOwnAvatar(const CNTVector& position) {
+    CGameClient& client = GetGameClient();
+    CAvatarEntity* me = client.GetMyAvatarEntity();
+    if (me) {
+        me->ResetState();
+        me->SetAvtPos(position.x, position.y, position.z);
+        me->SetAvtSpeed(0.0f);
+    }
+    GetGameData().GetSoundAdmin().PlayMapBgm();
+    if (me && me->GetAniState() != kSittingAnimation) {
+        if (CAvtMySM* sm = client.GetMyAvatarSM()) sm->ChangeConcept(me, kGMMoveIdleConcept);
+        m_App.m_SimpleEngine->RefreshInventory();
+    }
+}
+
+void CAppGMWarp::FreeWarp(int16_t worldID, const CNTVector& position) {
+    LeaveForWorld(worldID, true);
+    CNTVector at = position;
+    GetGameClient().CS_Warp_SessionIn_Free(worldID, at);
+    PlaceOwnAvatar(position);
+    m_App.ReleaseWorldTextures();
+}
+
+bool CAppGMWarp::AxisMove(int16_t worldID, const CNTVector& position) {
+    LeaveForWorld(worldID, false);
+    uint32_t status = 3;
+    const GS_RESULT sent = GetGameClient().CS_GM_Move_To_Position(worldID, position, status);
+    // The current world is gone: a refused move leaves the player nowhere, so the game ends.
+    if (sent != 0) {
+        GetErrorMsgWnd().ShowResult(static_cast<int32_t>(sent), 1);
+        m_App.SetExitFlag();
+        return false;
+    }
+    if (status != 0) {
+        m_App.SetExitFlag();
+        return false;
+    }
+    PlaceOwnAvatar(position);
+    m_App.ReleaseWorldTextures();
+    return true;
 }

@@ -40,7 +40,7 @@ public:
     /// The server id of the channel chosen last.
     virtual int16_t GetSelectedServerID() = 0;
 
-    /// The height of the chat box's message area, whose top the floating notices sit above.
+    /// The height of the chat box's message area with its tab bar, whose top the floating notices sit above.
     virtual int32_t GetMessageAreaHeight() = 0;
     /// The event notice of an id from the event notice table; null when it has none.
     virtual const CEventNotice* FindEventNotice(int16_t noticeID) = 0;

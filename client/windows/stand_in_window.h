@@ -125,8 +125,14 @@ public:
     void SetMenuButtonPressed(bool pressed) override {
         m_Log.push_back(pressed ? "menu button pressed" : "menu button normal");
     }
+    bool IsClockShown() override { return m_bClockShown; }
+    void SetClockShown(bool shown) override {
+        m_bClockShown = shown;
+        m_Log.push_back(shown ? "clock shown" : "clock hidden");
+    }
 
     std::array<int32_t, 4> m_Rect{0, 0, 0, 0};
+    bool m_bClockShown = true;
 
 private:
     StandInLog& m_Log;

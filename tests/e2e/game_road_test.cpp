@@ -579,6 +579,79 @@ protected:
         std::this_thread::sleep_for(300ms);
     }
     void CharacterPageStep(const e2e::Picture& before);
+    /// The chat box's own parts: Enter gives its message box the keyboard, Up and Down bring the last line
+    /// sent back from the history, a click on the Party tab presses that tab and one on the Normal tab the
+    /// normal one again; the title bar drags the window away and back; Esc ends the input and empties the
+    /// box. Nothing is sent; ends as it began (chat input off, normal mode, the window in its place, a pixel
+    /// higher), the mouse over the title bar.
+    void ChatHistoryStep() {
+        constexpr uint16_t kChatRequest = 2002;
+        // The message box in the input row below the message area, right of the whisper-name box.
+        const Area messageBox{100, kHeight - 61, 200, 24};
+        const e2e::Picture before = m_x->Grab();
+        const int emptyWhite = FindPixels(before, messageBox, IsWhiteText).count;
+        const size_t sent = m_server->CountReceived(kChatRequest);
+        m_x->Key("Return");
+        std::this_thread::sleep_for(300ms);
+        m_x->Key("Up");
+        m_x->Key("Down");
+        const auto recalled = [&](const e2e::Picture& p) {
+            return FindPixels(p, messageBox, IsWhiteText).count > emptyWhite + 30;
+        };
+        const e2e::Picture history = Shot("07o-chat-history", recalled);
+        EXPECT_TRUE(recalled(history)) << "Up brought no line back into the message box";
+
+        // The tabs sit on the header above the message area, 47 pixels wide from x = 14: the Party tab
+        // (the third) is found by its normal face from below.
+        const auto isTabFace = [](int r, int g, int b) {
+            return std::abs(r - 62) < 14 && std::abs(g - 84) < 14 && std::abs(b - 128) < 14;
+        };
+        const auto isPressedFace = [](int r, int g, int b) {
+            return std::abs(r - 40) < 14 && std::abs(g - 54) < 14 && std::abs(b - 86) < 14;
+        };
+        const int partyX = 14 + 2 * 47 + 23, normalX = 14 + 23;
+        int tabY = -1;
+        for (int y = kHeight - 61 - 40; y > kHeight - 61 - 260 && tabY < 0; --y)
+            if (isTabFace(history.At(partyX, y)[0], history.At(partyX, y)[1], history.At(partyX, y)[2]))
+                tabY = y - 4;
+        ASSERT_GT(tabY, 0) << "no Party tab on the chat box's header";
+        const Area partyTab{partyX - 15, tabY - 2, 30, 6}, normalTab{normalX - 15, tabY - 2, 30, 6};
+        EXPECT_GT(FindPixels(history, normalTab, isPressedFace).count, 40) << "the Normal tab is not pressed";
+        m_x->Click(partyX, tabY);
+        // The mouse has left the Normal tab: only the current mode keeps a tab pressed.
+        const e2e::Picture party = Shot("07o-chat-party-tab", [&](const e2e::Picture& p) {
+            return FindPixels(p, normalTab, isTabFace).count > 40;
+        });
+        EXPECT_GT(FindPixels(party, partyTab, isPressedFace).count, 40) << "the Party tab is not pressed";
+        EXPECT_GT(FindPixels(party, normalTab, isTabFace).count, 40) << "the Normal tab is still pressed";
+        m_x->Click(normalX, tabY);
+
+        // The title bar, right of the tabs, moves the window with the mouse; dragged back it returns (the
+        // lowest place a move allows is a pixel above where the window starts).
+        const int titleX = 14 + 4 * 47 + 14 + 30;
+        const auto tabAt = [&](const e2e::Picture& p, int x, int y) {
+            return FindPixels(p, Area{x - 15, y - 2, 30, 6}, isPressedFace).count > 40;
+        };
+        m_x->Drag(titleX, tabY, titleX + 120, tabY - 80);
+        const e2e::Picture moved =
+            Shot("07o-chat-moved", [&](const e2e::Picture& p) { return tabAt(p, normalX + 120, tabY - 80); });
+        EXPECT_TRUE(tabAt(moved, normalX + 120, tabY - 80)) << "the chat box did not follow the title bar";
+        m_x->Drag(titleX + 120, tabY - 80, titleX, tabY);
+        const e2e::Picture back = Shot("07o-chat-moved-back", [&](const e2e::Picture& p) {
+            return tabAt(p, normalX, tabY - 1) || tabAt(p, normalX, tabY);
+        });
+        EXPECT_TRUE(tabAt(back, normalX, tabY - 1) || tabAt(back, normalX, tabY))
+            << "the chat box is not back";
+
+        m_x->Key("Escape");
+        const e2e::Picture ended = Shot("07o-chat-input-off", [&](const e2e::Picture& p) {
+            return FindPixels(p, messageBox, IsWhiteText).count <= emptyWhite + 5;
+        });
+        EXPECT_LE(FindPixels(ended, messageBox, IsWhiteText).count, emptyWhite + 5)
+            << "the box was not emptied";
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(m_server->CountReceived(kChatRequest), sent) << "a recalled line was sent";
+    }
 
     testsupport::TempDir m_dir;
     fs::path m_game;
@@ -813,6 +886,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     CharacterPageStep(up);
     InventoryWareHouseStep(up);
     BarterStep();
+    ChatHistoryStep();
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

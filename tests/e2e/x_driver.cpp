@@ -209,6 +209,25 @@ void XDriver::Click(int x, int y) {
     std::this_thread::sleep_for(kSettle);
 }
 
+void XDriver::Drag(int fromX, int fromY, int toX, int toY) {
+    MoveTo(fromX, fromY);
+    m_impl->fakeButton(m_impl->display, 1, True, CurrentTime);
+    XSync(m_impl->display, False);
+    std::this_thread::sleep_for(kHold);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+        int rx = 0, ry = 0;
+        m_impl->ToRoot(fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps, rx, ry);
+        m_impl->fakeMotion(m_impl->display, DefaultScreen(m_impl->display), rx, ry, CurrentTime);
+        XSync(m_impl->display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    std::this_thread::sleep_for(kSettle);
+    m_impl->fakeButton(m_impl->display, 1, False, CurrentTime);
+    XSync(m_impl->display, False);
+    std::this_thread::sleep_for(kSettle);
+}
+
 void XDriver::Key(const std::string& keysym) {
     const KeySym sym = XStringToKeysym(keysym.c_str());
     const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(m_impl->display, sym);

@@ -56,6 +56,9 @@ public:
     /// Pointer positions are in the window's own pixels.
     void MoveTo(int x, int y);
     void Click(int x, int y);
+    /// Presses the left button at the first point, moves to the second in steps while holding it, and lets
+    /// go.
+    void Drag(int fromX, int fromY, int toX, int toY);
     /// An X key symbol name: "Return", "Tab", "Escape", "0", "a", ...
     void Key(const std::string& keysym);
     /// Lower-case letters, digits and spaces, one key each.

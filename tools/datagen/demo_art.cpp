@@ -313,6 +313,33 @@ Canvas MarkedButtons(int w, int h, Rgba mark) {
 /// The chat and system message sheet, one picture the in-game lists cut their pieces from at these pixel
 /// places: the message list's scroll buttons (up, down; the same look when pressed) and its scroll knob.
 /// Drawn at four times the size they show at.
+/// The chat box's own pieces beside the message list's: the header under the tabs, the input row and an
+/// input box's back, the scroll track, the resize handle, the tabs, the close, tab-bar and Send buttons.
+void AddChatBoxPieces(Canvas& c) {
+    const Rgba edge{120, 96, 70, 255};
+    c.Rect(0, 0, 512, 20, {58, 44, 34, 255});
+    c.Rect(0, 18, 512, 20, edge);
+    c.Rect(0, 24, 512, 48, {46, 36, 30, 255});
+    c.Rect(0, 24, 512, 25, edge);
+    c.Rect(0, 52, 256, 68, {18, 16, 14, 255});
+    c.Rect(1440, 0, 1451, 128, {40, 34, 30, 255});
+    c.Rect(1456, 0, 1472, 16, {90, 74, 56, 255});
+    for (int i = 0; i < 3; ++i) c.Triangle(1470.0f - 4 * i, 2.0f, 1470.0f, 2.0f + 4 * i, 1470.0f, 2.0f, edge);
+    // Tabs, then the close, tab-bar and Send buttons, each in its normal, over and pressed look.
+    for (int look = 0; look < 3; ++look) {
+        ButtonAt(c, look * 48, 72, 47, 20, look);
+        ButtonAt(c, 144 + look * 16, 72, 16, 16, look);
+        c.Rect(148 + look * 16, 79, 156 + look * 16, 81, {230, 210, 160, 255});
+        ButtonAt(c, 192 + look * 14, 72, 14, 20, look);
+        c.Triangle(196.0f + look * 14, 77.0f, 196.0f + look * 14, 87.0f, 202.0f + look * 14, 82.0f,
+                   {230, 210, 160, 255});
+        ButtonAt(c, 234 + look * 14, 72, 14, 20, look);
+        c.Triangle(244.0f + look * 14, 77.0f, 244.0f + look * 14, 87.0f, 238.0f + look * 14, 82.0f,
+                   {230, 210, 160, 255});
+        ButtonAt(c, 280 + look * 44, 72, 44, 20, look);
+    }
+}
+
 Canvas ChatTotalSheet() {
     Canvas c(2048, 256);
     const Rgba arrow{236, 210, 140, 255};
@@ -321,6 +348,7 @@ Canvas ChatTotalSheet() {
     ButtonAt(c, 1392, 100, 44, 88, 0);
     c.Triangle(1414.0f, 160.0f, 1402.0f, 128.0f, 1426.0f, 128.0f, arrow);
     c.Rect(1400, 192, 1428, 196, {200, 190, 150, 255});
+    AddChatBoxPieces(c);
     return c;
 }
 

@@ -64,6 +64,8 @@ public:
     void SetRunButton(const std::string& texture) override;
     void SetMenuButtonPressed(bool pressed) override;
     void SetOptionButtonPressed(bool pressed) override;
+    bool IsClockShown() override { return m_bClockShown; }
+    void SetClockShown(bool shown) override { m_bClockShown = shown; }
 
     void Init();
     /// True when a button took the click.
@@ -113,4 +115,6 @@ private:
     float m_fNoticeTimer = 0;
     CDrawTool m_Draw;
     uint8_t m_bInit = 0;
+    /// Whether the clock is drawn; "/time" switches it.
+    bool m_bClockShown = true;
 };

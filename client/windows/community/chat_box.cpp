@@ -3,14 +3,37 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "client/base/key_state.h"
 #include "client/engine/draw_text.h"
+#include "client/engine/draw_tool.h"
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "client/windows/community/chat_box_game_host.h"
 #include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
+#include "platform/win_messages.h"
 
 namespace {
+
+constexpr const char* kSheet = "chat_total.shd";
+// The scroll buttons keep their size at every scale: the track is the message area less their 44 pixels.
+constexpr int32_t kScrollButtonWidth = 11;
+constexpr int32_t kScrollButtonHeight = 22;
+constexpr int32_t kThumbWidth = 7;
+constexpr int32_t kMinThumbHeight = 8;
+// A resize starts once the mouse is this far from its press.
+constexpr int32_t kResizeSlack = 5;
+
+void Place(CGUIWindow& part, int32_t x, int32_t y, int32_t w, int32_t h) {
+    part.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+    part.SetPos(x, y);
+    part.SetSize(w, h);
+}
+
+// A label is placed by its rectangle alone: its position and size setters take corners.
+void PlaceLabel(CStaticText& label, int32_t x, int32_t y, int32_t w, int32_t h) {
+    label.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+}
 
 constexpr std::array<uint8_t, 4> kChatWhite{255, 255, 255, 255};
 constexpr std::array<uint8_t, 4> kChatWhisper{0, 255, 0, 255};
@@ -83,6 +106,10 @@ void CChatBox::SetStatusOverlay(CTextRender* overlay) {
     if (auto* game = dynamic_cast<CChatBoxGameHost*>(m_pOwnHost.get())) game->SetStatusOverlay(overlay);
 }
 
+void CChatBox::SetWarp(std::unique_ptr<IGMWarp> warp) {
+    if (auto* game = dynamic_cast<CChatBoxGameHost*>(m_pOwnHost.get())) game->SetWarp(std::move(warp));
+}
+
 void CChatBox::Reset() {
     m_Messages.clear();
     m_nViewPos = 0;
@@ -102,6 +129,52 @@ void CChatBox::Reset() {
 void CChatBox::Create() {
     Reset();
     m_Question.Create();
+    // The frame images and buttons, all from one sheet.
+    static constexpr std::array<std::array<int32_t, 4>, 5> kFramePieces{{
+        {1440, 0, 11, 128},  // scroll track
+        {0, 0, 512, 20},     // header under the tabs and the title bar
+        {0, 24, 512, 24},    // input row
+        {0, 52, 256, 16},    // back of an input box
+        {1456, 0, 16, 16},   // resize handle
+    }};
+    for (size_t i = 0; i < m_Frames.size(); ++i) {
+        CGUIWindow& frame = m_Frames[i];
+        frame.SetTexID(kSheet);
+        const auto& piece = kFramePieces[i];
+        frame.SetUVRect(piece[0], piece[1], piece[2], piece[3]);
+        frame.EnableAlpha();
+    }
+    m_Frames[kResizeHandle].SetAlpha(m_fAlpha);
+    static constexpr int32_t kTabText[4] = {201, 202, 203, 204};
+    for (size_t i = 0; i < m_Tabs.size(); ++i) {
+        m_Tabs[i].SetTexID(kSheet);
+        m_Tabs[i].SetButtonRect(0, 72, 48, 72, 96, 72, 47, 20);
+        m_TabLabels[i].SetText(LoadTextStringCopy(kTabText[i]));
+        m_TabLabels[i].SetColor(250, 250, 250);
+    }
+    m_TitleBar.SetTexID(kSheet);
+    m_TitleBar.SetButtonRect(0, 0, 0, 0, 0, 0, 512, 20);
+    m_CloseButton.SetTexID(kSheet);
+    m_CloseButton.SetButtonRect(144, 72, 160, 72, 176, 72, 16, 16);
+    m_OpenTabs.SetTexID(kSheet);
+    m_OpenTabs.SetButtonRect(192, 72, 206, 72, 220, 72, 14, 20);
+    m_CloseTabs.SetTexID(kSheet);
+    m_CloseTabs.SetButtonRect(234, 72, 248, 72, 262, 72, 14, 20);
+    m_Send.SetTexID(kSheet);
+    m_Send.SetButtonRect(280, 72, 324, 72, 368, 72, 44, 20);
+    m_SendLabel.SetText("Send");
+    m_SendLabel.SetColor(250, 250, 250);
+    m_ScrollUp.SetTexID(kSheet);
+    m_ScrollUp.SetButtonRect(1392, 0, 1392, 0, 1392, 0, 44, 88);
+    m_ScrollDown.SetTexID(kSheet);
+    m_ScrollDown.SetButtonRect(1392, 100, 1392, 100, 1392, 100, 44, 88);
+    m_Thumb.SetTexID(kSheet);
+    m_Thumb.SetButtonRect(1400, 192, 1400, 192, 1400, 192, 28, 4);
+    for (CLogInButton* b : {&m_Tabs[0], &m_Tabs[1], &m_Tabs[2], &m_Tabs[3], &m_TitleBar, &m_CloseButton,
+                            &m_OpenTabs, &m_CloseTabs, &m_Send, &m_ScrollUp, &m_ScrollDown, &m_Thumb})
+        b->SetOwnerID(WINDOW_CHATBOX);
+    m_MessageBox.SetFocus(false, 0);
+    m_WhisperBox.SetFocus(false, 0);
     UpdateLayout(true);
 }
 
@@ -117,25 +190,96 @@ void CChatBox::UpdateLayout(bool reset) {
     }
     m_FadingList.SetRect(static_cast<float>(ScaleX(10.0f)), static_cast<float>(ScaleY(150.0f)),
                          static_cast<float>(ScaleX(256.0f)), static_cast<float>(ScaleY(18.0f)));
+    PlaceParts();
+}
+
+// The tab bar and the title bar lie on a header above the message area, the scroll bar along its left
+// edge where the lines leave room, the two input boxes and the Send button in the row below it.
+void CChatBox::PlaceParts() {
+    const int32_t width = Width();
+    const int32_t top = m_nBottom - m_nListHeight;
+    const int32_t header = HeaderHeight();
+    const int32_t headerTop = top - header;
+    const int32_t tabWidth = ScaleX(47.0f);
+    const int32_t tabsLeft = m_nX + ScaleX(14.0f);
+    for (size_t i = 0; i < m_Tabs.size(); ++i) {
+        const int32_t x = tabsLeft + static_cast<int32_t>(i) * tabWidth;
+        Place(m_Tabs[i], x, headerTop, tabWidth, header);
+        PlaceLabel(m_TabLabels[i], x, headerTop + 2, tabWidth, header - 2);
+    }
+    const int32_t toggleWidth = ScaleX(14.0f);
+    Place(m_CloseTabs, tabsLeft + 4 * tabWidth, headerTop, toggleWidth, header);
+    Place(m_OpenTabs, tabsLeft, headerTop, toggleWidth, header);
+    const int32_t button = ScaleX(16.0f);
+    const int32_t right = m_nX + width;
+    Place(m_Frames[kResizeHandle], right - button - 2, headerTop + 2, button, ScaleY(16.0f));
+    Place(m_CloseButton, right - 2 * button - 4, headerTop + 2, button, ScaleY(16.0f));
+    const int32_t titleLeft = (m_bTabsOpen ? tabsLeft + 4 * tabWidth : tabsLeft) + toggleWidth;
+    Place(m_TitleBar, titleLeft, headerTop, std::max(right - 2 * button - 4 - titleLeft, 0), header);
+    Place(m_Frames[kHeader], m_nX, headerTop, width, header);
+
+    Place(m_ScrollUp, m_nX + 1, top, kScrollButtonWidth, kScrollButtonHeight);
+    Place(m_ScrollDown, m_nX + 1, m_nBottom - kScrollButtonHeight, kScrollButtonWidth, kScrollButtonHeight);
+    Place(m_Frames[kScrollTrack], m_nX + 1, top + kScrollButtonHeight, kScrollButtonWidth,
+          std::max(m_nListHeight - 2 * kScrollButtonHeight, 0));
+
+    const int32_t fieldTop = m_nBottom + ScaleY(4.0f);
+    const int32_t fieldHeight = std::max(m_nInputHeight - ScaleY(8.0f), 1);
+    const int32_t sendWidth = ScaleX(44.0f);
+    Place(m_Frames[kInputRow], m_nX, m_nBottom, width, m_nInputHeight);
+    Place(m_WhisperBox, tabsLeft, fieldTop, ScaleX(80.0f), fieldHeight);
+    const int32_t messageLeft = m_nX + ScaleX(100.0f);
+    Place(m_MessageBox, messageLeft, fieldTop, std::max(right - sendWidth - ScaleX(8.0f) - messageLeft, 1),
+          fieldHeight);
+    Place(m_Send, right - sendWidth - ScaleX(4.0f), m_nBottom + ScaleY(2.0f), sendWidth,
+          std::max(m_nInputHeight - ScaleY(4.0f), 1));
+    PlaceLabel(m_SendLabel, right - sendWidth - ScaleX(4.0f), m_nBottom + ScaleY(4.0f), sendWidth,
+               std::max(m_nInputHeight - ScaleY(6.0f), 1));
+    UpdateScrollThumb();
+}
+
+int32_t CChatBox::HeaderHeight() const {
+    return ScaleY(20.0f);
+}
+
+void CChatBox::UpdateScrollThumb() {
+    const int32_t trackTop = m_nBottom - m_nListHeight + kScrollButtonHeight;
+    const int32_t track = std::max(m_nListHeight - 2 * kScrollButtonHeight, 0);
+    const int32_t count = static_cast<int32_t>(m_Messages.size());
+    int32_t top = trackTop;
+    int32_t height = track;
+    // The thumb covers the shown lines' share of the track, at their place in the list.
+    if (count > m_nVisibleLines) {
+        height = std::clamp(track * m_nVisibleLines / count, std::min(kMinThumbHeight, track), track);
+        const int32_t first = std::max(m_nViewPos - m_nVisibleLines, 0);
+        top = trackTop + (track - height) * first / std::max(count - m_nVisibleLines, 1);
+    }
+    Place(m_Thumb, m_nX + 3, top, kThumbWidth, height);
 }
 
 void CChatBox::Open() {
+    if (m_pMain && m_pMain->IsShown(WINDOW_EXIT)) return;
     m_bShow = true;
     if (m_pMain) m_pMain->MenuProc().PushMenu(WINDOW_CHATBOX);
+    if (!IsOtherInputActive())
+        if (CConsoleInput* console = GetGUIHost().GetConsoleInput())
+            console->SetInputLimit(static_cast<int32_t>(kMaxInput), false);
     m_nViewPos = static_cast<int32_t>(m_Messages.size());
+    UpdateScrollThumb();
 }
 
 bool CChatBox::Close(bool /*keep*/) {
     m_bShow = false;
     if (m_pMain) m_pMain->MenuProc().RemoveMenu(WINDOW_CHATBOX);
     EndChatInput();
+    m_bMoving = m_bResizing = m_bThumbDrag = false;
     return true;
 }
 
 bool CChatBox::HitTest(int32_t x, int32_t y) {
     if (!m_bShow) return false;
     int32_t right = m_nX + m_nBaseWidth + m_nExtraWidth;
-    int32_t top = m_nBottom - m_nListHeight;
+    int32_t top = m_nBottom - m_nListHeight - HeaderHeight();
     return x >= m_nX && x < right && y >= top && y < m_nBottom + m_nInputHeight;
 }
 
@@ -159,13 +303,14 @@ bool CChatBox::TakeLine(const std::string& line) {
 
 void CChatBox::SetChatInput(bool on) {
     if (on) {
-        m_bChatInput = true;
+        if (!IsOtherInputActive()) m_bChatInput = true;
         return;
     }
     EndChatInput();
 }
 
 void CChatBox::StartChatInput(const std::string& text) {
+    if (IsOtherInputActive()) return;
     m_bChatInput = true;
     FocusBox(Focus::Message);
     m_strTypedMessage = CutToCharacters(text, kMaxInput);
@@ -174,6 +319,7 @@ void CChatBox::StartChatInput(const std::string& text) {
 }
 
 void CChatBox::StartWhisperNameInput() {
+    if (IsOtherInputActive()) return;
     m_bChatInput = true;
     FocusBox(Focus::WhisperName);
 }
@@ -181,6 +327,8 @@ void CChatBox::StartWhisperNameInput() {
 void CChatBox::FocusBox(Focus focus) {
     if (m_nFocus == focus) return;
     m_nFocus = focus;
+    m_MessageBox.SetFocus(focus == Focus::Message, 0);
+    m_WhisperBox.SetFocus(focus == Focus::WhisperName, 0);
     if (focus == Focus::Message) m_strTypedMessage.clear();
     // The box that takes the keyboard starts from an empty line, which takes no more than the box holds:
     // a longer line would be lost when sent.
@@ -193,6 +341,8 @@ void CChatBox::FocusBox(Focus focus) {
 void CChatBox::EndChatInput() {
     m_bChatInput = false;
     m_nFocus = Focus::None;
+    m_MessageBox.SetFocus(false, 0);
+    m_WhisperBox.SetFocus(false, 0);
     m_strTypedMessage.clear();
 }
 
@@ -215,6 +365,9 @@ bool CChatBox::SetWhisperTarget(const std::string& name) {
     }
     m_strTypedRecipient = name;
     m_nChatMode = 1;
+    // The box that has the keyboard shows the line: the name goes there too, or the next frame drops it.
+    if (m_nFocus == Focus::WhisperName)
+        if (CConsoleInput* console = GetGUIHost().GetConsoleInput()) console->SetString(name);
     return true;
 }
 
@@ -419,9 +572,12 @@ void CChatBox::ResizeTo(int32_t mouseX, int32_t mouseY) {
     if (mouseX > m_nX + m_nBaseWidth)
         extra = std::min((mouseX - m_nX - m_nBaseWidth) / 20 * 20, kMaxExtraWidth);
     bool widthChanged = extra != m_nExtraWidth;
+    if (!widthChanged && m_nListHeight == m_nLineHeight * m_nVisibleLines + frame) return;
     m_nExtraWidth = extra;
     UpdateLayout(false);
     m_strTypedMessage.clear();
+    if (m_nFocus == Focus::Message)
+        if (CConsoleInput* console = GetGUIHost().GetConsoleInput()) console->ClearText();
     if (widthChanged) RewrapMessages();
 }
 
@@ -523,19 +679,207 @@ void CChatBox::PollQuestionBox() {
 }
 
 void CChatBox::OnLButtonUp(int32_t x, int32_t y) {
-    if (!m_Question.IsShow()) return;
-    int16_t purpose = m_Question.GetBoxID();
-    std::string kept = m_Question.GetUserText();
-    int16_t answer = m_Question.OnLButtonUp(x, y);
-    if (answer != CInQuestBox::kNoAnswer) m_pHost->OnQuestionAnswer(purpose, answer, kept);
+    Click(x, y);
+}
+
+bool CChatBox::Click(int32_t x, int32_t y) {
+    if (m_Question.IsShow()) {
+        int16_t purpose = m_Question.GetBoxID();
+        std::string kept = m_Question.GetUserText();
+        int16_t answer = m_Question.OnLButtonUp(x, y);
+        if (answer == CInQuestBox::kNoAnswer) return false;
+        m_pHost->OnQuestionAnswer(purpose, answer, kept);
+        return true;
+    }
+    if (!m_bShow) return false;
+    if (m_bTabsOpen)
+        for (size_t i = 0; i < m_Tabs.size(); ++i)
+            if (m_Tabs[i].HitTest(x, y)) {
+                SetChatMode(static_cast<int32_t>(i));
+                return true;
+            }
+    if (m_bTabsOpen ? m_CloseTabs.HitTest(x, y) : m_OpenTabs.HitTest(x, y)) {
+        m_bTabsOpen = !m_bTabsOpen;
+        PlaceParts();
+        return true;
+    }
+    if (m_Send.HitTest(x, y)) {
+        const std::string typed = m_nFocus == Focus::WhisperName ? m_strTypedRecipient : m_strTypedMessage;
+        if (CConsoleInput* console = GetGUIHost().GetConsoleInput()) console->ClearText();
+        SendChat(typed);
+        return true;
+    }
+    if (m_TitleBar.HitTest(x, y) || m_Frames[kResizeHandle].HitTest(x, y)) return true;
+    if (m_CloseButton.HitTest(x, y)) {
+        Close(false);
+        return true;
+    }
+    if (m_WhisperBox.HitTest(x, y)) {
+        StartWhisperNameInput();
+        return true;
+    }
+    if (m_MessageBox.HitTest(x, y)) {
+        if (m_nFocus != Focus::Message) StartChatInput("");
+        return true;
+    }
+    if (m_ScrollDown.HitTest(x, y)) {
+        ScrollDown();
+        return true;
+    }
+    if (m_ScrollUp.HitTest(x, y)) {
+        ScrollUp();
+        return true;
+    }
+    if (m_Frames[kScrollTrack].HitTest(x, y)) {
+        ScrollTo(y);
+        return true;
+    }
+    return false;
 }
 
 void CChatBox::OnDraw() {
     PollQuestionBox();
+    if (m_pMain)
+        if (CKeyState* keys = m_pMain->Keyboard().KeyState()) ProcessHistoryKeys(*keys);
+    MirrorInputLine();
+    DrawFrame();
     DrawLines();
+    const GUIState& s = GetGUIHost().State();
+    m_ScrollUp.Update(s.mouseX, s.mouseY);
+    m_ScrollDown.Update(s.mouseX, s.mouseY);
+    // Placed for what scrolled since the last frame too, so the thumb never lags a frame behind the lines.
+    UpdateScrollThumb();
+    m_Thumb.Update(s.mouseX, s.mouseY);
+    DrawInputBoxes();
+    DrawButtons();
+    ProcessDrag();
+    UpdateScrollThumb();
     if (m_Question.IsShow()) m_Question.OnDraw();
 }
 
+void CChatBox::DrawFrame() {
+    const int32_t top = m_nBottom - m_nListHeight;
+    const int32_t right = m_nX + Width();
+    CDrawTool tool;
+    tool.FillRect(m_nX, top, right, m_nBottom, 0, 0, 0, 125);
+    tool.DrawRect(m_nX, top, right, m_nBottom, 220, 176, 138, 125, 1.0f);
+    for (size_t i : {kHeader, kInputRow, kScrollTrack}) m_Frames[i].DrawAlpha();
+}
+
+void CChatBox::MirrorInputLine() {
+    if (m_nFocus == Focus::None) return;
+    CConsoleInput* console = GetGUIHost().GetConsoleInput();
+    if (!console) return;
+    std::string line = console->GetInputText();
+    // A line past what the box holds is not copied: the box keeps what it showed last.
+    if (line.size() > kMaxInput) return;
+    (m_nFocus == Focus::WhisperName ? m_strTypedRecipient : m_strTypedMessage) = std::move(line);
+}
+
+void CChatBox::DrawInputBoxes() {
+    CGUIWindow& back = m_Frames[kFieldBack];
+    for (GUIEditBox* box : {&m_WhisperBox, &m_MessageBox}) {
+        const RectF& r = box->m_Rect;
+        Place(back, static_cast<int32_t>(r.left), static_cast<int32_t>(r.top),
+              static_cast<int32_t>(r.right - r.left), static_cast<int32_t>(r.bottom - r.top));
+        back.DrawAlpha();
+    }
+    // Each box shows the tail of its text that fits it, and the caret while it has the keyboard.
+    m_WhisperBox.SetTextString(TailThatFits(
+        m_strTypedRecipient, static_cast<int32_t>(m_WhisperBox.m_Rect.right - m_WhisperBox.m_Rect.left) - 8));
+    m_MessageBox.SetTextString(TailThatFits(
+        m_strTypedMessage, static_cast<int32_t>(m_MessageBox.m_Rect.right - m_MessageBox.m_Rect.left) - 8));
+    m_WhisperBox.Update(-1, -1);
+    m_MessageBox.Update(-1, -1);
+}
+
+void CChatBox::DrawButtons() {
+    const GUIState& s = GetGUIHost().State();
+    if (m_bTabsOpen) {
+        for (size_t i = 0; i < m_Tabs.size(); ++i) {
+            CLogInButton& tab = m_Tabs[i];
+            const bool over = tab.HitTest(s.mouseX, s.mouseY);
+            tab.OnDraw(over || static_cast<int32_t>(i) == m_nChatMode ? CLogInButton::kPressed
+                                                                      : CLogInButton::kNormal);
+            m_TabLabels[i].DrawText(1);
+        }
+        m_CloseTabs.Update(s.mouseX, s.mouseY);
+    } else {
+        m_OpenTabs.Update(s.mouseX, s.mouseY);
+    }
+    m_CloseButton.Update(s.mouseX, s.mouseY);
+    m_Send.Update(s.mouseX, s.mouseY);
+    m_SendLabel.DrawText(1);
+    m_Frames[kResizeHandle].DrawAlpha();
+}
+
+void CChatBox::ProcessDrag() {
+    CGUIHost& host = GetGUIHost();
+    const GUIState& s = host.State();
+    if (!s.leftButtonDown) {
+        m_bMoving = m_bResizing = m_bThumbDrag = false;
+        return;
+    }
+    if (s.mouseMessage == SEL_LEFTMOUSEDOWN && !m_bMoving && !m_bResizing && !m_bThumbDrag) {
+        m_bMoving = m_TitleBar.HitTest(s.mouseX, s.mouseY);
+        m_bResizing = !m_bMoving && m_Frames[kResizeHandle].HitTest(s.mouseX, s.mouseY);
+        m_bThumbDrag = !m_bMoving && !m_bResizing && m_Thumb.HitTest(s.mouseX, s.mouseY);
+        if (!m_bMoving && !m_bResizing && !m_bThumbDrag) return;
+        // Taken here, so the press starts no click of the world or of a window below.
+        host.SetMouseMessage(SEL_DRAGWINDOW);
+        m_nDragX = s.mouseX;
+        m_nDragY = s.mouseY;
+        m_nDragLeft = m_nX;
+        m_nDragBottom = m_nBottom;
+        // The handle lies inside the top right corner: the corner, not the pressed point, follows the mouse.
+        m_nResizeOffsetX = m_nX + Width() - s.mouseX;
+        m_nResizeOffsetY = m_nBottom - m_nListHeight - s.mouseY;
+        return;
+    }
+    if (m_bMoving) {
+        MoveTo(m_nDragLeft + s.mouseX - m_nDragX, m_nDragBottom + s.mouseY - m_nDragY);
+    } else if (m_bResizing) {
+        if (std::abs(s.mouseX - m_nDragX) < kResizeSlack && std::abs(s.mouseY - m_nDragY) < kResizeSlack)
+            return;
+        ResizeTo(s.mouseX + m_nResizeOffsetX, s.mouseY + m_nResizeOffsetY);
+    } else if (m_bThumbDrag) {
+        ScrollTo(s.mouseY);
+    }
+}
+
+void CChatBox::MoveTo(int32_t x, int32_t bottom) {
+    const GUIState& s = GetGUIHost().State();
+    x = std::clamp(x, 0, std::max(s.width - Width() - 10, 0));
+    bottom = std::max(bottom, m_nListHeight + 10);
+    bottom = std::min(bottom, s.height - m_nInputHeight - 38);
+    if (x == m_nX && bottom == m_nBottom) return;
+    m_nX = x;
+    m_nBottom = bottom;
+    PlaceParts();
+}
+
+void CChatBox::ProcessHistoryKeys(CKeyState& keys) {
+    if (m_nFocus == Focus::None) return;
+    if (keys.IsKeyMessage(VK_UP)) {
+        keys.ClearKeyMessage(VK_UP);
+        if (std::optional<std::string> entry = HistoryUp()) ShowHistoryEntry(*entry);
+    }
+    if (keys.IsKeyMessage(VK_DOWN)) {
+        keys.ClearKeyMessage(VK_DOWN);
+        if (std::optional<std::string> entry = HistoryDown()) ShowHistoryEntry(*entry);
+    }
+    if (keys.IsKeyMessage(VK_TAB)) {
+        keys.ClearKeyMessage(VK_TAB);
+        if (m_nFocus == Focus::WhisperName)
+            StartChatInput("");
+        else
+            StartWhisperNameInput();
+    }
+}
+
+void CChatBox::ShowHistoryEntry(const std::string& entry) {
+    if (CConsoleInput* console = GetGUIHost().GetConsoleInput()) console->SetString(entry);
+}
 void CChatBox::DrawLines() {
     if (m_Messages.empty() || m_nViewPos < 1) return;
     gDrawText& draw = GetDrawText();

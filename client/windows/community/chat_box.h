@@ -3,18 +3,23 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "client/gui/button.h"
 #include "client/gui/chating_list_box.h"
+#include "client/gui/edit_box.h"
 #include "client/gui/game_window.h"
 #include "client/gui/window_record.h"
 #include "client/windows/community/in_quest_box.h"
 #include "client/windows/hot_key_actions.h"
 
+class CKeyState;
 class CTextRender;
+class IGMWarp;
 class GUI_MainGame;
 
 /// What the chat box asks of the game around it: the clock, the options, the names of the game data and
@@ -36,6 +41,8 @@ public:
     virtual void ProcessChatLine(const std::string& recipient, const std::string& text) = 0;
     /// The chat box's question answered, with the text it kept.
     virtual void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) = 0;
+    /// Another window's text field has the keyboard.
+    virtual bool IsOtherInputActive() = 0;
 };
 
 /// One display line of a chat message.
@@ -85,6 +92,8 @@ public:
     void SetHost(IChatBoxHost* host);
     /// The application's status overlay, whose flags the display commands switch.
     void SetStatusOverlay(CTextRender* overlay);
+    /// The application's moves between worlds, for the game-master moves.
+    void SetWarp(std::unique_ptr<IGMWarp> warp);
 
     // CGameWindow
     void Create() override;
@@ -96,6 +105,8 @@ public:
     bool HitTest(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override;
     void OnRButtonUp(int32_t x, int32_t y) override;
+    /// The Send button, the tabs, the boxes and the scroll bar; a click on the question box answers it.
+    bool Click(int32_t x, int32_t y);
 
     // IEnterConsumer: the chat box is the last to wait for a line and lets the routing go on.
     bool WaitsForLine() override;
@@ -139,6 +150,16 @@ public:
     /// longer than a recipient can be is refused with a whisper line.
     bool SetWhisperTarget(const std::string& name);
 
+    /// While another window's text field has the keyboard the chat input stays off.
+    bool IsOtherInputActive() { return m_pHost->IsOtherInputActive(); }
+    /// Up, Down and Tab while one of the boxes has the keyboard; each key handled is consumed.
+    void ProcessHistoryKeys(CKeyState& keys);
+    /// The drags of a frame: a left press on the title bar moves the window, on the resize handle resizes
+    /// it, on the scroll thumb scrolls; releasing the button ends them.
+    void ProcessDrag();
+    /// A move drag to the point: the window stays on the screen and above the tool bar.
+    void MoveTo(int32_t x, int32_t bottom);
+
     // Histories: Up goes towards older entries, Down towards newer ones.
     void AddMessageHistory(const std::string& text);
     void AddWhisperNameHistory(const std::string& name);
@@ -171,6 +192,29 @@ public:
     int32_t Bottom() const { return m_nBottom; }
     int32_t LineHeight() const { return m_nLineHeight; }
     int32_t ListHeight() const { return m_nListHeight; }
+    int32_t Width() const { return m_nBaseWidth + m_nExtraWidth; }
+    /// The tab bar and title bar above the message area.
+    int32_t HeaderHeight() const;
+    int32_t InputHeight() const { return m_nInputHeight; }
+    bool TabsOpen() const { return m_bTabsOpen; }
+    bool IsMoving() const { return m_bMoving; }
+    bool IsResizing() const { return m_bResizing; }
+    bool IsThumbDragging() const { return m_bThumbDrag; }
+
+    // The parts of the window, placed for the current size.
+    CLogInButton& Tab(int32_t mode) { return m_Tabs[static_cast<size_t>(mode)]; }
+    CLogInButton& TitleBar() { return m_TitleBar; }
+    CLogInButton& CloseButton() { return m_CloseButton; }
+    CLogInButton& ScrollUpButton() { return m_ScrollUp; }
+    CLogInButton& ScrollDownButton() { return m_ScrollDown; }
+    CLogInButton& ScrollThumb() { return m_Thumb; }
+    CLogInButton& OpenTabsButton() { return m_OpenTabs; }
+    CLogInButton& CloseTabsButton() { return m_CloseTabs; }
+    CLogInButton& SendButton() { return m_Send; }
+    GUIEditBox& MessageBox() { return m_MessageBox; }
+    GUIEditBox& WhisperNameBox() { return m_WhisperBox; }
+    CGUIWindow& ResizeHandle() { return m_Frames[kResizeHandle]; }
+    CGUIWindow& ScrollTrack() { return m_Frames[kScrollTrack]; }
 
     /// Written by the whisper handlers with the sender of the last whisper received.
     std::string m_strLastWhisperPartner;
@@ -186,6 +230,12 @@ public:
 
 private:
     enum class Focus { None, Message, WhisperName };
+    // The five frame images.
+    static constexpr size_t kScrollTrack = 0;
+    static constexpr size_t kHeader = 1;
+    static constexpr size_t kInputRow = 2;
+    static constexpr size_t kFieldBack = 3;
+    static constexpr size_t kResizeHandle = 4;
 
     void Reset();
     void PushLines(int16_t type, const std::string& text, const std::vector<std::string>& lines,
@@ -196,6 +246,14 @@ private:
     std::vector<std::string>& FocusedHistory();
     size_t& FocusedCursor();
     void DrawLines();
+    void DrawFrame();
+    void DrawInputBoxes();
+    void DrawButtons();
+    void PlaceParts();
+    void UpdateScrollThumb();
+    /// The focused box mirrors the text-input line.
+    void MirrorInputLine();
+    void ShowHistoryEntry(const std::string& entry);
 
     GUI_MainGame* m_pMain = nullptr;
     IChatBoxHost* m_pHost = nullptr;
@@ -226,4 +284,31 @@ private:
 
     CChatingListBox m_FadingList;
     CInQuestBox m_Question;
+
+    std::array<CGUIWindow, 5> m_Frames;
+    std::array<CLogInButton, 4> m_Tabs;
+    std::array<CStaticText, 4> m_TabLabels;
+    CLogInButton m_TitleBar;
+    CLogInButton m_CloseButton;
+    CLogInButton m_ScrollUp;
+    CLogInButton m_ScrollDown;
+    CLogInButton m_Thumb;
+    CLogInButton m_OpenTabs;
+    CLogInButton m_CloseTabs;
+    CLogInButton m_Send;
+    CStaticText m_SendLabel;
+    GUIEditBox m_MessageBox{static_cast<int32_t>(kMaxInput)};
+    GUIEditBox m_WhisperBox{static_cast<int32_t>(kMaxInput)};
+    bool m_bTabsOpen = true;
+    float m_fAlpha = 0.7f;
+    // Drags: the press point, and which one runs.
+    int32_t m_nDragX = 0;
+    int32_t m_nDragY = 0;
+    int32_t m_nDragLeft = 0;
+    int32_t m_nDragBottom = 0;
+    int32_t m_nResizeOffsetX = 0;
+    int32_t m_nResizeOffsetY = 0;
+    bool m_bMoving = false;
+    bool m_bResizing = false;
+    bool m_bThumbDrag = false;
 };

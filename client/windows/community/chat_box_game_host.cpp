@@ -8,12 +8,18 @@
 #include "client/session/community_windows.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
+#include "client/session/item_windows.h"
+#include "client/session/priv_messages.h"
 #include "client/session/session_host.h"
+#include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/item_window_proc.h"
+#include "client/windows/items/ware_house.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
+#include "client/world/item_entity.h"
+#include "client/world/item_prop.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/npc_entity.h"
 #include "client/world/npc_prop.h"
@@ -106,6 +112,17 @@ void CChatBoxGameHost::OnQuestionAnswer(int16_t purpose, int16_t answer, const s
     m_Command.OnQuestionAnswer(purpose, answer, text);
 }
 
+bool CChatBoxGameHost::IsOtherInputActive() {
+    CAvatarInfoWnd* page = m_Main.WindowOf<CAvatarInfoWnd>();
+    if (page && page->IsShow() && page->PointBox().IsShow() && page->PointBox().Field().HasFocus())
+        return true;
+    CWareHouse* house = m_Main.WindowOf<CWareHouse>();
+    if (house && house->IsShow() && house->MoneyBox().IsShow() && house->MoneyBox().EditBox().HasFocus())
+        return true;
+    // The bag's count box, and the text fields of the windows still answered by their stand-ins.
+    return m_Main.HotKeyActions().IsTextInputActive();
+}
+
 int32_t CChatBoxGameHost::ProcessGMLine(const std::string& line) {
     return m_CheatKey.ProcessGMLine(line);
 }
@@ -116,6 +133,10 @@ int32_t CChatBoxGameHost::HelperType(const std::string& nickname) {
 
 void CChatBoxGameHost::ShowResult(int32_t code) {
     GetErrorMsgWnd().ShowResult(code, 1);
+}
+
+void CChatBoxGameHost::ShowErrorText(const std::string& text) {
+    GetErrorMsgWnd().ShowText(text, 1);
 }
 
 bool CChatBoxGameHost::IsKnownWorld(int32_t worldID) {
@@ -155,21 +176,34 @@ std::vector<NpcInScope> CChatBoxGameHost::NpcsInScope() {
     return npcs;
 }
 
-// The game-master moves and the taken item change the world around the own avatar; until the warp and
-// item roads take them they are listed with the commands not built.
 void CChatBoxGameHost::FreeWarp(int16_t worldID, const CNTVector& position) {
+    if (m_pWarp) {
+        m_pWarp->FreeWarp(worldID, position);
+        return;
+    }
     CommandNotBuilt(100, "free warp " + std::to_string(worldID) + " " + std::to_string(position.x) + " " +
                              std::to_string(position.z));
 }
 
-void CChatBoxGameHost::AxisMove(int16_t worldID, const CNTVector& position) {
+bool CChatBoxGameHost::AxisMove(int16_t worldID, const CNTVector& position) {
+    if (m_pWarp) return m_pWarp->AxisMove(worldID, position);
     CommandNotBuilt(101, "axis move " + std::to_string(worldID) + " " + std::to_string(position.x) + " " +
                              std::to_string(position.z));
+    return false;
 }
 
 std::optional<std::string> CChatBoxGameHost::TakeItem(TItem& item) {
-    CommandNotBuilt(111, "take item " + std::to_string(item.GetItemID()));
-    return std::nullopt;
+    CGameClient& client = GetGameClient();
+    if (!client.AddItemEntity(new TItem(item))) {
+        privmsg::TraceValues("Error!! ParseCharSteel", item.GetItemIndex(), item.GetItemID());
+        return std::nullopt;
+    }
+    CItemEntity* entity = client.FindItemEntity(item.GetTempUUID());
+    if (entity && entity->GetItem())
+        m_Main.Families().CarryBox().AddItem(item.GetItemID(), entity->GetItem(), -1, -1);
+    const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(item.GetItemID());
+    if (!t) return std::nullopt;
+    return std::string(t->m_strName);
 }
 
 int32_t CChatBoxGameHost::OwnLevel() {
@@ -192,6 +226,13 @@ std::string CChatBoxGameHost::ServerGroupName() {
 }
 
 void CChatBoxGameHost::ApplyDisplayFlag(int32_t code, const std::string& rest) {
+    if (code == 31) {
+        IToolBar& bar = m_Main.ToolBar();
+        uint8_t shown = bar.IsClockShown() ? 1 : 0;
+        CTextRender::ApplyFlagCommand(shown, rest);
+        bar.SetClockShown(shown != 0);
+        return;
+    }
     if (!m_pOverlay) {
         CommandNotBuilt(code, rest);
         return;

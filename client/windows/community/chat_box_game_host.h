@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "client/gui/text_render.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/chat_command.h"
@@ -20,6 +22,7 @@ public:
     std::optional<std::string> OwnBalloonText() override;
     void ProcessChatLine(const std::string& recipient, const std::string& text) override;
     void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) override;
+    bool IsOtherInputActive() override;
 
     std::string OwnNickname() override;
     bool IsInParty() override;
@@ -47,16 +50,19 @@ public:
 
     /// The status overlay the display commands switch; without one they are listed as not built.
     void SetStatusOverlay(CTextRender* overlay) { m_pOverlay = overlay; }
+    /// The application's moves between worlds; without them the moves are listed as not built.
+    void SetWarp(std::unique_ptr<IGMWarp> warp) { m_pWarp = std::move(warp); }
 
     int32_t HelperType(const std::string& nickname) override;
     void ShowResult(int32_t code) override;
+    void ShowErrorText(const std::string& text) override;
     bool IsKnownWorld(int32_t worldID) override;
     void SetOwnTransparent(bool on) override;
     CNTVector GoalTileCentre() override;
     void ClearSpawnList() override;
     std::vector<NpcInScope> NpcsInScope() override;
     void FreeWarp(int16_t worldID, const CNTVector& position) override;
-    void AxisMove(int16_t worldID, const CNTVector& position) override;
+    bool AxisMove(int16_t worldID, const CNTVector& position) override;
     std::optional<std::string> TakeItem(TItem& item) override;
 
     CChatCommand& Command() { return m_Command; }
@@ -67,4 +73,5 @@ private:
     CChatCommand m_Command;
     CCheatKey m_CheatKey;
     CTextRender* m_pOverlay = nullptr;
+    std::unique_ptr<IGMWarp> m_pWarp;
 };

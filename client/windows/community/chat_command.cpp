@@ -206,6 +206,7 @@ bool CChatCommand::ExecuteCommand(int32_t code) {
         case 20:
         case 21:
         case 22:
+        case 31:
             m_Host.ApplyDisplayFlag(code, rest);
             return true;
         case 32:

@@ -26,7 +26,8 @@ public:
     /// The game-master parser sees every line first: 1 when it took the line, -1 otherwise.
     virtual int32_t ProcessGMLine(const std::string& line) = 0;
 
-    /// The status overlay's flag of a display command (20 frame rate, 21 ping, 22 version) by its rest.
+    /// The flag of a display command by its rest: the status overlay's (20 frame rate, 21 ping, 22 version)
+    /// or the tool bar's clock (31).
     virtual void ApplyDisplayFlag(int32_t code, const std::string& rest) = 0;
     virtual void ToggleInterface() = 0;
     virtual void Quit() = 0;

@@ -304,11 +304,14 @@ void CCheatKey::OnAxisMove() {
     int64_t z = ReadNumber(words[3]);
     // The move tears the current world down before the server is asked: a world the client does not
     // know would leave the player nowhere.
-    if (!FitsInt16(world) || !FitsInt32(x) || !FitsInt32(z) ||
+    if (!FitsInt16(world) || !FitsInt32(x * 100) || !FitsInt32(z * -100) ||
         !m_Host.IsKnownWorld(static_cast<int32_t>(world)))
         return;
-    m_Host.AxisMove(static_cast<int16_t>(world),
-                    CNTVector(static_cast<float>(x * 100), 0.0f, static_cast<float>(z * -100)));
+    if (!m_Host.AxisMove(static_cast<int16_t>(world),
+                         CNTVector(static_cast<float>(x * 100), 0.0f, static_cast<float>(z * -100))))
+        return;
+    Line(platform::FormatText(GMText(429), static_cast<int32_t>(world), static_cast<int32_t>(x * 100),
+                              static_cast<int32_t>(z * -100)));
 }
 
 void CCheatKey::OnInfo() {
@@ -366,6 +369,7 @@ void CCheatKey::OnSteal() {
     if (std::optional<std::string> templateName = m_Host.TakeItem(item)) {
         std::string taken = platform::FormatText(GMText(438), *templateName);
         Line(taken);
+        m_Host.ShowErrorText(taken);
     }
     Line(platform::FormatText(GMText(439), name, Decimal(index)));
 }

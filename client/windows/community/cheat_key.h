@@ -31,6 +31,8 @@ public:
     virtual int32_t HelperType(const std::string& nickname) = 0;
     /// A failed request's code in the error window.
     virtual void ShowResult(int32_t code) = 0;
+    /// A text in the error window.
+    virtual void ShowErrorText(const std::string& text) = 0;
     virtual bool IsKnownWorld(int32_t worldID) = 0;
     virtual void SetOwnTransparent(bool on) = 0;
     /// The centre of the own avatar's last path-finding goal tile.
@@ -40,12 +42,25 @@ public:
     virtual std::vector<NpcInScope> NpcsInScope() = 0;
     /// The move of "/move": the own avatar into the world at the position, outside the portals' road.
     virtual void FreeWarp(int16_t worldID, const CNTVector& position) = 0;
-    /// The move of "/axismove" to a known world: the map loaded and the server asked to place the avatar.
-    virtual void AxisMove(int16_t worldID, const CNTVector& position) = 0;
+    /// The move of "/axismove" to a known world: the map loaded and the server asked to place the avatar;
+    /// false when the server refused, which ends the game.
+    virtual bool AxisMove(int16_t worldID, const CNTVector& position) = 0;
     /// A taken item into the own inventory; the name of its template when it has one.
     virtual std::optional<std::string> TakeItem(TItem& item) = 0;
     /// A command whose part of the game is not in the client yet.
     virtual void CommandNotBuilt(int32_t code, const std::string& line) = 0;
+};
+
+/// The application's side of the game-master moves: the own avatar carried into another world outside
+/// the portals' road, while the chat line is being handled.
+class IGMWarp {
+public:
+    virtual ~IGMWarp() = default;
+    /// The move of "/move" to where the server found the avatar.
+    virtual void FreeWarp(int16_t worldID, const CNTVector& position) = 0;
+    /// The move of "/axismove": the current world left and the target loaded, then the server asked to place
+    /// the avatar; false when it refused or did not answer (the game then ends, its world being gone).
+    virtual bool AxisMove(int16_t worldID, const CNTVector& position) = 0;
 };
 
 /// The game-master commands typed into the chat line: recognised by their exact word, run only for the

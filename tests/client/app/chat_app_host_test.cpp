@@ -9,19 +9,25 @@
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
 #include "client/app/simple_engine.h"
+#include "client/engine/texture_bank.h"
 #include "client/gui/console_input.h"
 #include "client/gui/text_render.h"
 #include "client/session/chat_host.h"
+#include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/stand_in_families.h"
+#include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
 #include "netlib/cstring.h"
+#include "netlib/item_records.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/app/chat_lines.h"
+#include "tools/testserver/client_requests.h"
 
 namespace {
 
@@ -83,8 +89,8 @@ TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
     EXPECT_EQ(lines[0].type, 4);
     EXPECT_EQ(lines[0].text, "Bo : hey");
     EXPECT_EQ(lines[0].colour, (std::array<uint8_t, 4>{255, 100, 255, 255}));
-    EXPECT_EQ(GetChatHost().GetMessageAreaHeight(), box.ListHeight())
-        << "the floating notices sit above the chat box's message area";
+    EXPECT_EQ(GetChatHost().GetMessageAreaHeight(), box.ListHeight() + box.HeaderHeight())
+        << "the floating notices sit above the chat box's message area and its tab bar";
 
     // A whisper makes its sender the one Ctrl+L replies to.
     int32_t id = 1;
@@ -131,6 +137,12 @@ TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
     Type("/server_name 1");
     EXPECT_EQ(m_app->m_pTextRender->m_bFPS, 0);
     EXPECT_EQ(m_app->m_pTextRender->m_bPing, 1);
+    // The tool bar's clock: shown from the start, "/time" with a 0 hides it and with a 1 shows it again.
+    EXPECT_TRUE(main.ToolBar().IsClockShown());
+    Type("/time 0");
+    EXPECT_FALSE(main.ToolBar().IsClockShown());
+    Type("/time 10");
+    EXPECT_TRUE(main.ToolBar().IsClockShown());
     Type("/cin");
     EXPECT_EQ(m_app->m_bHideInterface, 1);
     Type("/quit");
@@ -138,6 +150,90 @@ TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
     EXPECT_FALSE(m_app->m_bExit);
     Type("/quit");
     EXPECT_TRUE(m_app->m_bExit);
+}
+
+TEST_F(ChatAppHostTest, GameMasterMovesAndATakenItemGoThroughTheApplication) {
+    CAvatarEntity* me = EnterPlayingWorld(2);
+    ASSERT_NE(me, nullptr);
+    me->GetTAvatar()->SetNickname(CString("Aldric"));
+    GetGameData().GetTextureBank().m_StaffNames["Aldric[GM]"] = {1, "Aldric"};
+    std::unique_ptr<testserver::TestServer> server = ConnectToTestServer();
+    ASSERT_NE(server, nullptr);
+    m_app->m_SimpleEngine->CSimpleEngine::StartScene();
+    m_app->m_SimpleEngine->GetChatBox().StartChatInput("");
+
+    // "/move": the server names where the avatar is; the own avatar leaves for that world and is placed.
+    CSRequest<9001> found;
+    found.status = 0;
+    found.zone = 2;
+    found.position = CNTVector(900.0f, 0.0f, -300.0f);
+    testserver::ScriptRequestReply(*server, found);
+    Type("/move Bramwell");
+    EXPECT_TRUE(server->WaitForReceived(1013, 1, 5s)) << "no free warp into the world";
+    EXPECT_EQ(server->CountReceived(1015), 1u) << "the session out goes first";
+    EXPECT_EQ(GetGameData().GetWorldID(), 2);
+    EXPECT_EQ(m_app->m_nTargetWorldID, 2);
+    EXPECT_FLOAT_EQ(me->GetAvtPos().x, 900.0f);
+    EXPECT_EQ(LastText(), "Cheat key - Avatar move [ Bramwell ]");
+
+    // "/axismove": into world 1 at the typed place; a refusal ends the game, the world being gone.
+    CSRequest<9002> placed;
+    placed.status = 0;
+    testserver::ScriptRequestReply(*server, placed);
+    Type("/axismove 1 70 -65");
+    EXPECT_EQ(server->CountReceived(9002), 1u);
+    EXPECT_EQ(GetGameData().GetWorldID(), 1);
+    EXPECT_FLOAT_EQ(me->GetAvtPos().x, 7000.0f);
+    EXPECT_EQ(LastText(), "Cheat key - Position move [ id = 1 , x = 7000 , z = 6500 ]");
+    EXPECT_FALSE(m_app->m_bExit);
+    Type("/axismove 9 1 1");
+    EXPECT_EQ(server->CountReceived(9002), 1u) << "an unknown world is not asked for";
+    placed.status = 4;
+    testserver::ScriptRequestReply(*server, placed);
+    Type("/axismove 2 1 1");
+    EXPECT_TRUE(m_app->m_bExit);
+
+    // "/steel": the taken item becomes one of the own items and goes into the bag.
+    CSRequest<9012> taken;
+    taken.status = 0;
+    taken.item.SetItemID(210001);
+    taken.item.SetTempUUID(77);
+    testserver::ScriptRequestReply(*server, taken);
+    Type("/steel Bramwell 3");
+    ASSERT_NE(GetGameClient().FindItemEntity(77), nullptr);
+    EXPECT_EQ(LastText(), "Cheat key - Item get [ Bramwell, item 3 ]");
+}
+
+TEST_F(ChatAppHostTest, AnotherWindowsTextFieldKeepsTheChatInputOff) {
+    ASSERT_NE(EnterPlayingWorld(1), nullptr);
+    m_app->m_SimpleEngine->CSimpleEngine::StartScene();
+    GUI_MainGame& main = m_app->m_SimpleEngine->GetMainGame();
+    CChatBox& box = m_app->m_SimpleEngine->GetChatBox();
+    CAvatarInfoWnd* page = main.WindowOf<CAvatarInfoWnd>();
+    ASSERT_NE(page, nullptr);
+    main.OpenWindow(WINDOW_AVATARINFO);
+    page->PointBox().Show();
+    ASSERT_TRUE(box.IsOtherInputActive());
+    box.StartChatInput("");
+    EXPECT_FALSE(box.IsChatInput()) << "the point box keeps the keyboard";
+    page->PointBox().Close();
+    box.StartChatInput("");
+    EXPECT_TRUE(box.IsChatInput());
+}
+
+TEST_F(ChatAppHostTest, TheChatBoxDoesNotOpenOverTheExitWindow) {
+    ASSERT_NE(EnterPlayingWorld(1), nullptr);
+    m_app->m_SimpleEngine->CSimpleEngine::StartScene();
+    GUI_MainGame& main = m_app->m_SimpleEngine->GetMainGame();
+    CChatBox& box = m_app->m_SimpleEngine->GetChatBox();
+    box.Close(false);
+    main.OpenWindow(WINDOW_EXIT);
+    ASSERT_TRUE(main.IsShown(WINDOW_EXIT));
+    box.Open();
+    EXPECT_FALSE(box.IsShow());
+    main.Window(WINDOW_EXIT)->Close(false);
+    box.Open();
+    EXPECT_TRUE(box.IsShow());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "client/base/key_state.h"
+#include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
@@ -22,6 +24,9 @@ public:
     TextSize MeasureText(std::string_view text) override { return {Width(text) + 20, 12}; }
     int32_t LineHeight() override { return 12; }
     int32_t TextWidth(std::string_view text) override { return Width(text); }
+    CConsoleInput* GetConsoleInput() override { return &m_console; }
+
+    CConsoleInput m_console;
 };
 
 class CFakeChatHost : public IChatBoxHost {
@@ -44,6 +49,7 @@ public:
     void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) override {
         answers.push_back(std::to_string(purpose) + " " + std::to_string(answer) + " " + text);
     }
+    bool IsOtherInputActive() override { return otherInput; }
 
     bool stamps = false;
     int32_t hour = 9;
@@ -54,6 +60,7 @@ public:
     std::string ownBalloon;
     std::vector<std::string> sent;
     std::vector<std::string> answers;
+    bool otherInput = false;
 };
 
 class ChatBoxTest : public ::testing::Test {
@@ -304,6 +311,200 @@ TEST_F(ChatBoxTest, RightClickOnASpeakersLineMakesThemTheRecipient) {
     EXPECT_EQ(m_box.TypedRecipient(), "");
     m_box.OnRButtonUp(x, bottomLine - m_box.LineHeight());
     EXPECT_EQ(m_box.TypedRecipient(), "Bram");
+}
+
+TEST_F(ChatBoxTest, HistoryKeysWalkTheFocusedBoxsHistoryAndTabSwitchesBoxes) {
+    for (const char* line : {"one", "two"}) m_box.AddMessageHistory(line);
+    m_box.AddWhisperNameHistory("Bram");
+    CKeyState keys;
+    const auto press = [&](int key) {
+        keys.OnKeyDown(key);
+        keys.NextFrame();
+        m_box.ProcessHistoryKeys(keys);
+        EXPECT_FALSE(keys.IsKeyMessage(key)) << key << " not consumed";
+    };
+
+    // No box has the keyboard: the keys stay for the hot keys.
+    keys.OnKeyDown(VK_UP);
+    keys.NextFrame();
+    m_box.ProcessHistoryKeys(keys);
+    EXPECT_TRUE(keys.IsKeyMessage(VK_UP));
+    keys.NextFrame();
+
+    m_box.StartChatInput("");
+    struct Step {
+        int key;
+        const char* line;
+    };
+    for (const Step& step :
+         {Step{VK_UP, "two"}, Step{VK_UP, "one"}, Step{VK_UP, "one"}, Step{VK_DOWN, "two"}}) {
+        press(step.key);
+        EXPECT_STREQ(m_text.m_console.GetInputText(), step.line);
+        EXPECT_EQ(m_box.TypedMessage(), step.line);
+    }
+    press(VK_TAB);
+    EXPECT_TRUE(m_box.WhisperBoxHasFocus());
+    EXPECT_STREQ(m_text.m_console.GetInputText(), "") << "the box taking the keyboard starts empty";
+    EXPECT_EQ(m_text.m_console.GetMaxLength(), CChatBox::kWhisperNameInput);
+    press(VK_UP);
+    EXPECT_STREQ(m_text.m_console.GetInputText(), "Bram");
+    // A name chosen elsewhere while the box has the keyboard shows in the line it mirrors.
+    m_box.SetWhisperTarget("Tamsin");
+    EXPECT_STREQ(m_text.m_console.GetInputText(), "Tamsin");
+    press(VK_TAB);
+    EXPECT_TRUE(m_box.MessageBoxHasFocus());
+    EXPECT_EQ(m_text.m_console.GetMaxLength(), static_cast<int32_t>(CChatBox::kMaxInput));
+}
+
+TEST_F(ChatBoxTest, AnotherWindowsTextFieldKeepsTheChatInputOff) {
+    m_host.otherInput = true;
+    m_box.StartChatInput("");
+    m_box.SetChatInput(true);
+    m_box.StartWhisperNameInput();
+    EXPECT_FALSE(m_box.IsChatInput());
+    EXPECT_FALSE(m_box.MessageBoxHasFocus() || m_box.WhisperBoxHasFocus());
+    m_text.m_console.SetString("42");
+    m_box.Open();
+    EXPECT_STREQ(m_text.m_console.GetInputText(), "42") << "the other field's line is left alone";
+
+    m_host.otherInput = false;
+    m_box.SetChatInput(true);
+    EXPECT_TRUE(m_box.IsChatInput());
+    m_box.Close(false);
+    m_box.Open();
+    EXPECT_STREQ(m_text.m_console.GetInputText(), "") << "opening resets the line";
+}
+
+TEST_F(ChatBoxTest, ClicksReachTabsButtonsBoxesAndScrollBar) {
+    m_box.Open();
+    for (int i = 0; i < 30; ++i) m_box.AddChatMessage(7, "line " + std::to_string(i), nullptr, "");
+    const auto centre = [](CGUIWindow& part) {
+        return std::pair<int32_t, int32_t>{static_cast<int32_t>((part.m_Rect.left + part.m_Rect.right) / 2),
+                                           static_cast<int32_t>((part.m_Rect.top + part.m_Rect.bottom) / 2)};
+    };
+    const auto click = [&](CGUIWindow& part) {
+        auto [x, y] = centre(part);
+        return m_box.Click(x, y);
+    };
+    for (int32_t mode : {2, 3, 1, 0}) {
+        EXPECT_TRUE(click(m_box.Tab(mode)));
+        EXPECT_EQ(m_box.ChatMode(), mode);
+    }
+    EXPECT_TRUE(click(m_box.CloseTabsButton()));
+    EXPECT_FALSE(m_box.TabsOpen());
+    m_box.Click(centre(m_box.Tab(2)).first, centre(m_box.Tab(2)).second);
+    EXPECT_EQ(m_box.ChatMode(), 0) << "a hidden tab takes no click";
+    EXPECT_TRUE(click(m_box.OpenTabsButton()));
+    EXPECT_TRUE(m_box.TabsOpen());
+
+    EXPECT_TRUE(click(m_box.WhisperNameBox()));
+    EXPECT_TRUE(m_box.WhisperBoxHasFocus());
+    EXPECT_TRUE(click(m_box.MessageBox()));
+    EXPECT_TRUE(m_box.MessageBoxHasFocus());
+    m_text.m_console.SetString("typed");
+    m_box.StartChatInput("hello");
+    EXPECT_TRUE(click(m_box.SendButton()));
+    EXPECT_EQ(m_host.sent, std::vector<std::string>{"|hello"});
+    EXPECT_STREQ(m_text.m_console.GetInputText(), "");
+
+    const int32_t newest = m_box.ViewPosition();
+    EXPECT_TRUE(click(m_box.ScrollUpButton()));
+    EXPECT_EQ(m_box.ViewPosition(), newest - 1);
+    EXPECT_TRUE(click(m_box.ScrollDownButton()));
+    EXPECT_EQ(m_box.ViewPosition(), newest);
+    const RectF& track = m_box.ScrollTrack().m_Rect;
+    EXPECT_TRUE(m_box.Click(static_cast<int32_t>(track.left) + 2, static_cast<int32_t>(track.top)));
+    EXPECT_EQ(m_box.ViewPosition(), m_box.VisibleLines()) << "the track's top is the oldest page";
+    EXPECT_TRUE(m_box.Click(static_cast<int32_t>(track.left) + 2, static_cast<int32_t>(track.bottom) - 1));
+    EXPECT_EQ(m_box.ViewPosition(), newest);
+
+    EXPECT_TRUE(click(m_box.TitleBar()));
+    EXPECT_TRUE(click(m_box.ResizeHandle()));
+    EXPECT_TRUE(m_box.IsShow());
+    EXPECT_FALSE(m_box.Click(m_box.Left() + m_box.Width() + 5, m_box.Bottom()));
+    EXPECT_TRUE(click(m_box.CloseButton()));
+    EXPECT_FALSE(m_box.IsShow());
+    EXPECT_FALSE(m_box.IsChatInput());
+}
+
+TEST_F(ChatBoxTest, DragsMoveResizeAndScrollAndStopWhenTheButtonIsReleased) {
+    m_box.Open();
+    GUIState& s = m_text.m_State;
+    const auto press = [&](CGUIWindow& part) {
+        s.mouseX = static_cast<int32_t>(part.m_Rect.left) + 2;
+        s.mouseY = static_cast<int32_t>(part.m_Rect.top) + 2;
+        s.leftButtonDown = true;
+        s.mouseMessage = SEL_LEFTMOUSEDOWN;
+        m_box.ProcessDrag();
+        EXPECT_EQ(s.mouseMessage, SEL_DRAGWINDOW) << "the press is taken";
+    };
+    const auto moveBy = [&](int32_t dx, int32_t dy) {
+        s.mouseX += dx;
+        s.mouseY += dy;
+        m_box.ProcessDrag();
+    };
+    const auto release = [&] {
+        s.leftButtonDown = false;
+        s.mouseMessage = 7;
+        m_box.ProcessDrag();
+    };
+
+    // A move follows the mouse and keeps the window on the screen and above the tool bar.
+    const int32_t left = m_box.Left(), bottom = m_box.Bottom();
+    press(m_box.TitleBar());
+    EXPECT_TRUE(m_box.IsMoving());
+    moveBy(50, -30);
+    EXPECT_EQ(m_box.Left(), left + 50);
+    EXPECT_EQ(m_box.Bottom(), bottom - 30);
+    EXPECT_EQ(m_box.CloseButton().m_Rect.top, m_box.TitleBar().m_Rect.top + 2) << "the parts follow";
+    struct Clamp {
+        int32_t dx, dy, left, bottom;
+    };
+    const int32_t maxLeft = s.width - m_box.Width() - 10, maxBottom = s.height - m_box.InputHeight() - 38;
+    for (const Clamp& c : {Clamp{-5000, 0, 0, -1}, Clamp{5000, 0, maxLeft, -1}, Clamp{0, -5000, -1, 0},
+                           Clamp{0, 5000, -1, maxBottom}}) {
+        moveBy(c.dx, c.dy);
+        if (c.left >= 0) {
+            EXPECT_EQ(m_box.Left(), c.left);
+        }
+        if (c.bottom > 0) {
+            EXPECT_EQ(m_box.Bottom(), c.bottom);
+        }
+        if (c.bottom == 0) {
+            EXPECT_EQ(m_box.Bottom() - m_box.ListHeight(), 10) << "the top stays 10 pixels down";
+        }
+        moveBy(-c.dx, -c.dy);
+    }
+    release();
+    EXPECT_FALSE(m_box.IsMoving());
+    const int32_t keptLeft = m_box.Left();
+    moveBy(40, 0);
+    EXPECT_EQ(m_box.Left(), keptLeft) << "released, the window stays";
+
+    // A resize waits for 5 pixels, then takes whole lines.
+    press(m_box.ResizeHandle());
+    EXPECT_TRUE(m_box.IsResizing());
+    moveBy(0, -4);
+    EXPECT_EQ(m_box.VisibleLines(), 4);
+    moveBy(0, -3 * m_box.LineHeight());
+    EXPECT_EQ(m_box.VisibleLines(), 7) << "three lines more, wherever on the handle the press was";
+    EXPECT_EQ(m_box.ExtraWidth(), 0);
+    moveBy(45, 0);
+    EXPECT_EQ(m_box.ExtraWidth(), 40);
+    release();
+    EXPECT_FALSE(m_box.IsResizing());
+
+    // The thumb follows the mouse along the track.
+    for (int i = 0; i < 40; ++i) m_box.AddChatMessage(7, "line " + std::to_string(i), nullptr, "");
+    const int32_t newest = m_box.ViewPosition();
+    press(m_box.ScrollThumb());
+    EXPECT_TRUE(m_box.IsThumbDragging());
+    moveBy(0, -1000);
+    EXPECT_EQ(m_box.ViewPosition(), m_box.VisibleLines());
+    moveBy(0, 2000);
+    EXPECT_EQ(m_box.ViewPosition(), newest);
+    release();
+    EXPECT_FALSE(m_box.IsThumbDragging());
 }
 
 TEST(ChatBoxRegistration, TheManagerMakesTheChatBoxForItsIdAndItsRoles) {

@@ -29,6 +29,7 @@ public:
     bool ShowBalloon(const std::string&, const std::string&, int16_t) override { return false; }
     std::optional<std::string> OwnBalloonText() override { return std::string(); }
     void ProcessChatLine(const std::string&, const std::string&) override {}
+    bool IsOtherInputActive() override { return false; }
     void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) override {
         if (command) command->OnQuestionAnswer(purpose, answer, text);
     }
@@ -364,9 +365,10 @@ TEST_F(ChatCommandTest, ApplicationCommandsReachTheirHostAndOnlyTheUnbuiltAreLis
     for (const char* line : {"/quit", "/server", "/avatar", "/fps 10", "/server_name 0", "/version x", "/cin",
                              "/time 1", "/party Bram", "/friend Bram", "/guildinfo", "/pk 3"})
         m_command.ProcessChatLine("", line);
-    EXPECT_EQ(m_host.done, (std::vector<std::string>{"quit", "leave 1", "leave 2", "display 20 10",
-                                                     "display 21 0", "display 22 x", "toggle interface"}));
-    EXPECT_EQ(m_host.notBuilt, (std::vector<int32_t>{31, 3, 29, 28}));
+    EXPECT_EQ(m_host.done,
+              (std::vector<std::string>{"quit", "leave 1", "leave 2", "display 20 10", "display 21 0",
+                                        "display 22 x", "toggle interface", "display 31 1"}));
+    EXPECT_EQ(m_host.notBuilt, (std::vector<int32_t>{3, 29, 28}));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ public:
     bool ShowBalloon(const std::string&, const std::string&, int16_t) override { return false; }
     std::optional<std::string> OwnBalloonText() override { return std::string(); }
     void ProcessChatLine(const std::string&, const std::string&) override {}
+    bool IsOtherInputActive() override { return false; }
     void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string&) override {
         if (key && purpose == CCheatKey::kAskShutdown) key->OnShutdownAnswer(answer);
     }
@@ -43,11 +44,13 @@ public:
     void FreeWarp(int16_t worldID, const CNTVector& p) override {
         done.push_back("free warp " + std::to_string(worldID) + " " + std::to_string(static_cast<int>(p.x)));
     }
-    void AxisMove(int16_t worldID, const CNTVector& p) override {
+    bool AxisMove(int16_t worldID, const CNTVector& p) override {
         done.push_back("axis move " + std::to_string(worldID) + " " + std::to_string(static_cast<int>(p.x)) +
                        " " + std::to_string(static_cast<int>(p.y)) + " " +
                        std::to_string(static_cast<int>(p.z)));
+        return axisMoveLands;
     }
+    void ShowErrorText(const std::string& text) override { done.push_back("error window " + text); }
     std::optional<std::string> TakeItem(TItem& item) override {
         done.push_back("take " + std::to_string(item.GetItemID()));
         return std::string("Ember Blade");
@@ -55,6 +58,7 @@ public:
     void CommandNotBuilt(int32_t code, const std::string&) override { notBuilt.push_back(code); }
 
     bool gm = true;
+    bool axisMoveLands = true;
     int32_t helper = 0;
     std::vector<int32_t> results;
     std::vector<std::string> done;
@@ -214,6 +218,15 @@ TEST_F(CheatKeyTest, AxisMoveGoesOnlyToAKnownWorld) {
     m_key.ProcessGMLine("/axismove 11 70 -65");
     EXPECT_EQ(m_host.done, std::vector<std::string>{"axis move 11 7000 0 6500"});
     EXPECT_TRUE(RequestsAfter(0).empty());
+    EXPECT_EQ(Lines(),
+              std::vector<std::string>{"Cheat key - Position move [ id = 11 , x = 7000 , z = 6500 ]"});
+    // A refused move reports nothing here (the game ends); a coordinate whose position overflows moves
+    // nothing.
+    m_host.axisMoveLands = false;
+    m_key.ProcessGMLine("/axismove 11 1 1");
+    m_key.ProcessGMLine("/axismove 11 30000000 1");
+    EXPECT_EQ(m_host.done.size(), 2u);
+    EXPECT_EQ(Lines().size(), 1u);
 }
 
 TEST_F(CheatKeyTest, SynchronousRequestsReportTheirReplyItsCodeOrItsAbsence) {
@@ -266,7 +279,8 @@ TEST_F(CheatKeyTest, StolenItemsAndRepeatedGiftsReportOnce) {
     steal.status = 0;
     testserver::ScriptRequestReply(server, steal);
     m_key.ProcessGMLine("/steel Bramwell 3");
-    EXPECT_EQ(m_host.done, std::vector<std::string>{"take 7001"});
+    EXPECT_EQ(m_host.done,
+              (std::vector<std::string>{"take 7001", "error window You take the item Ember Blade."}));
     m_key.ProcessGMLine("/gives Bramwell 500 3");
     std::vector<std::string> sent = RequestsAfter(4);
     EXPECT_EQ(
