@@ -10,6 +10,7 @@
 #include "client/windows/community/help_msg.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
+#include "client/windows/items/store.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/windows/items/ware_house.h"
 #include "client/windows/option/gui_option.h"
@@ -35,10 +36,6 @@ constexpr StandInEntry kStandIns[] = {
       .heldItemSource = GUIItem::kFromRefine,
       .worldClick = {.holdsItems = true}}},
     {{.id = WINDOW_NPCINTERFACE, .passes = All}},
-    {{.id = WINDOW_STORE,
-      .passes = All.RightHandlerFirst(),
-      .pending = PendingStep::Store,
-      .heldItemSource = GUIItem::kFromStore}},
     {{.id = WINDOW_TREASURE,
       .passes = All.HitTestBeforeClick(),
       .heldItemSource = 16,
@@ -84,6 +81,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<SkillPopList>(),
     OwnedWindow<CAvatarInfoWnd>(),
     OwnedWindow<CWareHouse>(),
+    OwnedWindow<CStore>(),
 };
 
 }  // namespace
