@@ -186,6 +186,7 @@ void WorldScript::OnRequest(const ClientMessage& message) {
     if (CountPartyChat(message)) return;
     if (OnIncParameter(message)) return;
     if (OnWareHouseRequest(message)) return;
+    if (OnStoreRequest(message)) return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -307,6 +308,45 @@ bool WorldScript::OnWareHouseRequest(const ClientMessage& message) {
     m_OwnItems.erase(it);
     m_server.Push(BuildServerMessage<17004>({answer}));
     return true;
+}
+
+bool WorldScript::OnStoreRequest(const ClientMessage& message) {
+    CSRequest<2008> buy;
+    if (ReadClientRequest<2008>(message, buy)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_nStorePurchases;
+        if (buy.value1 != demo::kHPPotionItem || m_nStoreGold < demo::kHPPotionPrice) return true;
+        m_nStoreGold -= demo::kHPPotionPrice;
+        const std::int16_t uuid = m_nNextBoughtUUID++;
+        TItem& item = m_OwnItems[uuid];
+        item.SetTempUUID(uuid);
+        item.SetItemID(buy.value1);
+        item.SetItemIndex(buy.value2);
+        item.SetItemCount(1);
+        m_server.Push(BuildServerMessage<16007>({buy.value1, uuid, buy.value2, m_nStoreGold}));
+        return true;
+    }
+    CSRequest<2009> sell;
+    if (!ReadClientRequest<2009>(message, sell)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nStoreSales;
+    const auto it = m_OwnItems.find(sell.tempUUID);
+    if (it == m_OwnItems.end()) return true;
+    // The draught's share; the demo sells nothing else back.
+    if (it->second.GetItemID() == demo::kHPPotionItem) m_nStoreGold += demo::kHPPotionPrice * 15 / 100;
+    m_OwnItems.erase(it);
+    m_server.Push(BuildServerMessage<16008>({sell.tempUUID, m_nStoreGold}));
+    return true;
+}
+
+int WorldScript::StorePurchases() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nStorePurchases;
+}
+
+int WorldScript::StoreSales() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nStoreSales;
 }
 
 void WorldScript::SendSkills() {

@@ -108,6 +108,9 @@ public:
     int PartyChatCount();
     /// How many stat raises arrived.
     int StatRaises();
+    /// The purchases (CS_BuyItem) and sales (CS_SellItem) of the NPC store that arrived.
+    int StorePurchases();
+    int StoreSales();
 
 private:
     struct Walker {
@@ -144,6 +147,9 @@ private:
     void ReLocateBagItem(const ClientMessage& message);
     /// False when the message is no stat raise; a raise spends at most the free points left.
     bool OnIncParameter(const ClientMessage& message);
+    /// The NPC store: a purchase of the draught is answered with a new item at the index asked for and the
+    /// gold less its price; a sale of an own item with the gold and its share. False for other requests.
+    bool OnStoreRequest(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -161,6 +167,10 @@ private:
     int m_nBagRelocations = 0;
     int m_nStatRaises = 0;
     std::int16_t m_nFreeStatPoints = kFreeStatPoints;
+    std::uint64_t m_nStoreGold = 3400;
+    std::int16_t m_nNextBoughtUUID = 401;
+    int m_nStorePurchases = 0;
+    int m_nStoreSales = 0;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;
