@@ -16,6 +16,7 @@
 #include "client/windows/gui_keyboard.h"
 #include "client/windows/gui_menu_proc.h"
 #include "client/windows/hot_key_actions.h"
+#include "client/windows/items/item_report.h"
 #include "client/windows/stand_in_window.h"
 #include "client/windows/window_list.h"
 #include "client/windows/window_registration.h"
@@ -188,7 +189,7 @@ private:
     CStandInServices m_Services{m_Log};
     std::array<std::unique_ptr<CStandInHook>, static_cast<std::size_t>(FrameHook::Count)> m_HookStandIns;
     std::array<IFrameHook*, static_cast<std::size_t>(FrameHook::Count)> m_Hooks{};
-    CStandInHook m_ItemReportStandIn{"item report", m_Log};
+    CItemReport m_ItemReport{*this};
     CStandInHook m_SkillReportStandIn{"skill report", m_Log};
     IErrorBox* m_pErrorBox = &m_ErrorBoxStandIn;
     IToolBar* m_pToolBar = &m_ToolBarStandIn;
