@@ -121,6 +121,8 @@ public:
     IToolBar& ToolBar() { return *m_pToolBar; }
     void SetToolBar(IToolBar* bar) { m_pToolBar = bar ? bar : &m_ToolBarStandIn; }
     IRepairTool& RepairTool() { return *m_pRepairTool; }
+    /// The hand's item tooltip.
+    CItemReport& ItemReport() { return m_ItemReport; }
     void SetRepairTool(IRepairTool* tool) { m_pRepairTool = tool ? tool : &m_RepairStandIn; }
     IHotKeyActions& HotKeyActions() { return *m_pActions; }
     void SetHotKeyActions(IHotKeyActions* a) { m_pActions = a ? a : &m_Services; }
