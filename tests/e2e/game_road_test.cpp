@@ -481,6 +481,12 @@ protected:
         const e2e::Picture potions =
             Shot("07k-store-potions", potionIn(Area{kGoodsX - 14, kGoodsY - 14, 28, 28}));
         EXPECT_TRUE(potionIn(Area{kGoodsX - 14, kGoodsY - 14, 28, 28})(potions)) << "no draught on the tab";
+        // Under the pointer the draught shows its tooltip: the dark box with the name in yellow.
+        m_x->MoveTo(kGoodsX, kGoodsY);
+        const auto tooltip = [&](const e2e::Picture& p) {
+            return FindPixels(p, Area{kGoodsX + 10, kGoodsY + 10, 230, 50}, IsYellowText).count >= 10;
+        };
+        EXPECT_TRUE(tooltip(Shot("07k-draught-tooltip", tooltip, 5s))) << "no tooltip over the draught";
         const int purchases = m_world->StorePurchases();
         m_x->ClickHolding("Control_L", kGoodsX, kGoodsY);
         EXPECT_TRUE(m_server->WaitForReceived(kBuyItemRequest, 1, 10s))

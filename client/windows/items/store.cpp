@@ -26,12 +26,20 @@ constexpr int32_t kTextShopSt = 483;
 constexpr int32_t kTextInTradeSt = 226;
 constexpr int32_t kTextEquippedSt = 193;
 constexpr int32_t kTextTooBusySt = 306;
-constexpr float kCellSt = 33.0f;
 /// The service flags that offer the store: bit 0 sells items, bit 6 teaches skills.
 constexpr int kItemStoreFlagSt = 0;
 constexpr int kSkillStoreFlagSt = 6;
 constexpr const char* kTabLabelsSt[CStore::kTabs] = {"Skills",  "Armor",   "Weapon",
                                                      "Potions", "Scrolls", "Others"};
+
+// The goods cells grow with the screen as the window does.
+float CellWidthSt() {
+    return static_cast<float>(ScaleX(33));
+}
+
+float CellHeightSt() {
+    return static_cast<float>(ScaleY(33));
+}
 
 void PlaceWidgetSt(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
     w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
@@ -85,7 +93,7 @@ void CStore::Create() {
         b->SetOwnerID(WINDOW_STORE);
     for (int32_t tab = 0; tab < kTabs; ++tab)
         for (int32_t page = 0; page < kPages; ++page)
-            Grid(tab, page).Create(33, kColumns, kRows, kCellSt, kCellSt, m_nPosX + ScaleX(19),
+            Grid(tab, page).Create(33, kColumns, kRows, CellWidthSt(), CellHeightSt(), m_nPosX + ScaleX(19),
                                    m_nPosY + ScaleY(72), static_cast<int16_t>(tab), kBoxID);
     m_bLaidOut = false;
     Layout(true);
@@ -105,7 +113,8 @@ bool CStore::Layout(bool reset) {
         frame->SetTexRect(0, 0, 1016, 1424);
         PlaceWidgetSt(*frame, m_nPosX, m_nPosY, m_nWndWidth, m_nWndHeight);
     }
-    PlaceWidgetSt(m_TitleText, m_nPosX + ScaleX(105), m_nPosY, ScaleX(230), ScaleY(22));
+    // The title's size is its rectangle's right and bottom edges, as a label's size is.
+    PlaceWidgetSt(m_TitleText, m_nPosX + ScaleX(105), m_nPosY, ScaleX(230) - ScaleX(105), ScaleY(22));
     const int32_t closeX = m_nWndWidth - FloorScaleX(42);
     PlaceWidgetSt(m_CloseButton, m_nPosX + closeX, m_nPosY + ScaleY(2), ScaleX(42), ScaleY(18));
     PlaceWidgetSt(m_PrevPageButton, m_nPosX + ScaleX(226), m_nPosY + ScaleY(84), ScaleX(15), ScaleY(17));
@@ -113,7 +122,7 @@ bool CStore::Layout(bool reset) {
                   ScaleX(15), ScaleY(17));
     for (auto& grid : m_GoodsBox) {
         grid->SetPos(m_nPosX + ScaleX(19), m_nPosY + ScaleY(72));
-        grid->SetCellSize(33, kCellSt, kCellSt);
+        grid->SetCellSize(33, CellWidthSt(), CellHeightSt());
     }
     UpdateTabLayout();
     m_MoveWindow.SetMoveRect(m_nWndWidth, m_nWndHeight, closeX, ScaleY(22));
