@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/base/key_state.h"
+#include "client/windows/character/skill_inventory.h"
 #include "client/windows/items/store.h"
 #include "client/world/npc_entity.h"
 #include "client/world/npc_prop.h"
@@ -373,6 +374,49 @@ TEST_F(StoreTest, SalesShowTheirShareAndMayGoOutWhileAPurchaseWaits) {
     }
     EXPECT_TRUE(store.Trade().IsBuyRequest()) << "the purchase still waits";
     EXPECT_EQ(store.OnSellItem(99, 1), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StoreTest, AnotherClassesSkillGoesToPageFiveOffTheSharedPageAndItsAnswersKeepTheBook) {
+    constexpr int32_t kOtherClassSkill = 2100005;
+    auto skill = std::make_unique<CSkillTemplate>();
+    skill->m_nSkillID = kOtherClassSkill;
+    skill->m_strName = "Far Strike";
+    skill->m_nPrice = 700;
+    data.data.m_SkillProp.AddSkillTemplate(kOtherClassSkill, std::move(skill));
+    SkillInventory& book = *main.WindowOf<SkillInventory>();
+    book.Create();
+    ASSERT_EQ(book.GetSkillPage(kOtherClassSkill), 4);
+    store.Trade().SetActiveNpcID(kNpc);
+    ASSERT_TRUE(store.Trade().BuySkillAt(kOtherClassSkill, -1, -1));
+    ASSERT_EQ(ReceivedAfter(kBuySkill, 1), 1);
+    CNTPacket p = Last(kBuySkill);
+    int32_t id = 0;
+    int16_t index = 0, npc = 0;
+    p >> id >> index >> npc;
+    EXPECT_EQ(id, kOtherClassSkill);
+    EXPECT_EQ(index, 600);
+    EXPECT_EQ(npc, kNpc);
+    EXPECT_FALSE(store.Trade().BuySkillAt(kOtherClassSkill, -1, -1)) << "one purchase at a time";
+
+    // A skill the client has no template of: the flag clears and the server's gold counts all the same.
+    TSkill unknown = privtest::MakeSkill(71, 3900001, 601);
+    EXPECT_EQ(store.OnBuySkill(unknown, 3000), 3);
+    EXPECT_FALSE(store.Trade().IsBuyRequest());
+    EXPECT_EQ(Own().GetGold(), 3000u);
+    TSkill bought = privtest::MakeSkill(72, kOtherClassSkill, 600);
+    EXPECT_EQ(store.OnBuySkill(bought, 2300), 0);
+    EXPECT_NE(Client().FindSkillEntity(72), nullptr);
+    EXPECT_EQ(Own().GetGold(), 2300u);
+    host.info.clear();
+    EXPECT_EQ(store.OnSellSkill(72, 3000), 0);
+    EXPECT_EQ(Client().FindSkillEntity(72), nullptr);
+    EXPECT_EQ(Infos(), std::vector<std::string>{
+                           platform::FormatText(Text(153), std::string("Far Strike"), std::string("700"))});
+    EXPECT_EQ(store.OnSellSkill(72, 3000), 3);
 }
 
 }  // namespace
