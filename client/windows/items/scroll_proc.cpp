@@ -7,6 +7,7 @@
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/world/game_data.h"
+#include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
 #include "netlib/item_records.h"
 
