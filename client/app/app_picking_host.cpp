@@ -13,6 +13,7 @@
 #include "client/session/stand_in_families.h"
 #include "client/session/window_families.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/store.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/game_data.h"
@@ -151,8 +152,20 @@ void CAppPickingHost::OpenOtherStore(uint32_t avatarID) {
     if (GetApp().m_SimpleEngine) GetApp().m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_OTHERPRIVATESTORE);
 }
 
-void CAppPickingHost::OpenNpcService(int32_t /*npcTemplateID*/) {
-    if (GetApp().m_SimpleEngine) GetApp().m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_NPCINTERFACE);
+void CAppPickingHost::OpenNpcService(int32_t npcTemplateID) {
+    if (!GetApp().m_SimpleEngine) return;
+    GUI_MainGame& main = GetApp().m_SimpleEngine->GetMainGame();
+    if (OpenStoreOnlyNpc(main, npcTemplateID)) return;
+    main.OpenWindow(WINDOW_NPCINTERFACE);
+}
+
+bool CAppPickingHost::OpenStoreOnlyNpc(GUI_MainGame& main, int32_t npcTemplateID) {
+    // Until the NPC service window offers its services, an NPC that only sells opens its store at once.
+    const CNpcTemplate* npc = GetGameData().m_NPCProp.GetNpcTemplate(static_cast<int16_t>(npcTemplateID));
+    CStore* store = main.WindowOf<CStore>();
+    if (!npc || !store || !CStore::IsStoreOnlyNpc(*npc)) return false;
+    store->OpenStoreOf(static_cast<int16_t>(npcTemplateID));
+    return true;
 }
 
 void CAppPickingHost::CloseClickPopups() {

@@ -128,7 +128,7 @@ GUI_MainGame::GUI_MainGame(std::span<const BuiltWindow> built) {
         m_Hooks[i] = m_HookStandIns[i].get();
     }
 
-    m_Item.SetReports(&m_ItemReportStandIn, &m_SkillReportStandIn);
+    m_Item.SetReports(&m_ItemReport, &m_SkillReportStandIn);
     m_Slots = m_StandInSlots;
     for (const BuiltWindow& window : built) {
         if (!window.make) continue;
@@ -305,6 +305,7 @@ void GUI_MainGame::RebuildLayout() {
     for (int32_t id = 1; id <= kMaxWindowID; ++id)
         if (CGameWindow* window = Window(id)) window->UpdateLayout(true);
     if (CGameWindow* carry = CarryBox()) carry->UpdateLayout(true);
+    m_ItemReport.Create();
 }
 
 bool GUI_MainGame::CanClickWorld() {

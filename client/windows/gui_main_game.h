@@ -16,6 +16,8 @@
 #include "client/windows/gui_keyboard.h"
 #include "client/windows/gui_menu_proc.h"
 #include "client/windows/hot_key_actions.h"
+#include "client/windows/items/item_report.h"
+#include "client/windows/items/scroll_proc.h"
 #include "client/windows/stand_in_window.h"
 #include "client/windows/window_list.h"
 #include "client/windows/window_registration.h"
@@ -120,6 +122,10 @@ public:
     IToolBar& ToolBar() { return *m_pToolBar; }
     void SetToolBar(IToolBar* bar) { m_pToolBar = bar ? bar : &m_ToolBarStandIn; }
     IRepairTool& RepairTool() { return *m_pRepairTool; }
+    /// The hand's item tooltip.
+    CItemReport& ItemReport() { return m_ItemReport; }
+    /// What the answer to a scroll used from a quick slot does.
+    CScrollProc& ScrollProc() { return m_ScrollProc; }
     void SetRepairTool(IRepairTool* tool) { m_pRepairTool = tool ? tool : &m_RepairStandIn; }
     IHotKeyActions& HotKeyActions() { return *m_pActions; }
     void SetHotKeyActions(IHotKeyActions* a) { m_pActions = a ? a : &m_Services; }
@@ -188,7 +194,8 @@ private:
     CStandInServices m_Services{m_Log};
     std::array<std::unique_ptr<CStandInHook>, static_cast<std::size_t>(FrameHook::Count)> m_HookStandIns;
     std::array<IFrameHook*, static_cast<std::size_t>(FrameHook::Count)> m_Hooks{};
-    CStandInHook m_ItemReportStandIn{"item report", m_Log};
+    CItemReport m_ItemReport{*this};
+    CScrollProc m_ScrollProc{*this};
     CStandInHook m_SkillReportStandIn{"skill report", m_Log};
     IErrorBox* m_pErrorBox = &m_ErrorBoxStandIn;
     IToolBar* m_pToolBar = &m_ToolBarStandIn;

@@ -11,6 +11,7 @@
 #include "client/windows/items/bater.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
+#include "client/windows/items/store.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/windows/items/ware_house.h"
 #include "client/windows/option/gui_option.h"
@@ -31,10 +32,6 @@ constexpr StandInEntry kStandIns[] = {
       .heldItemSource = GUIItem::kFromRefine,
       .worldClick = {.holdsItems = true}}},
     {{.id = WINDOW_NPCINTERFACE, .passes = All}},
-    {{.id = WINDOW_STORE,
-      .passes = All.RightHandlerFirst(),
-      .pending = PendingStep::Store,
-      .heldItemSource = GUIItem::kFromStore}},
     {{.id = WINDOW_TREASURE,
       .passes = All.HitTestBeforeClick(),
       .heldItemSource = 16,
@@ -81,6 +78,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CAvatarInfoWnd>(),
     OwnedWindow<CWareHouse>(),
     OwnedWindow<Cbater>(),
+    OwnedWindow<CStore>(),
 };
 
 }  // namespace

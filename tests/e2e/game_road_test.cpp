@@ -56,6 +56,8 @@ constexpr uint16_t kBornAgainRequest = 1011;
 constexpr uint16_t kReLocateItemRequest = 2013;
 constexpr uint16_t kTakeoffRequest = 2005;
 constexpr uint16_t kDepositRequest = 3004;
+constexpr uint16_t kBuyItemRequest = 2008;
+constexpr uint16_t kSellItemRequest = 2009;
 
 /// Where the item windows hang at the road's screen size, which the layout does not scale: the bag at the
 /// right edge and the inventory beside it, both 64 pixels down, the warehouse left of the inventory.
@@ -508,6 +510,70 @@ protected:
         EXPECT_FALSE(potionIn(bagCell)(closed)) << "the inventory did not close";
     }
 
+    /// The merchant left of the own avatar only sells: a click on her opens her store beside the inventory.
+    /// The draught, on the store's Potions tab, is bought with Ctrl+click: the purchase reaches the server
+    /// and its answer puts the draught in the bag's free cell 2. Lifted from there and dropped on the
+    /// store's goods it is sold back, and the close button closes the store with the inventory. The bag is
+    /// as it was, less the draught's price and plus its share in gold.
+    void StoreStep(const e2e::Picture& before) {
+        constexpr int kStoreLeft = ItemsLayout::kBankLeft, kTop = ItemsLayout::kTop;
+        const Area store{kStoreLeft, kTop, 254, 356};
+        // One row of three tabs (Armor, Weapon, Potions) 38 pixels down; the goods from (19, 72).
+        constexpr int kPotionsTabX = kStoreLeft + 18 + 2 * 54 + 26, kPotionsTabY = kTop + 38 + 11;
+        constexpr int kGoodsX = kStoreLeft + 19 + 16, kGoodsY = kTop + 72 + 16;
+        constexpr int kCloseX = kStoreLeft + 254 - 42 + 21, kCloseY = kTop + 2 + 9;
+        const Area boughtCell = ItemsLayout::BagCell(2);
+        const auto potionIn = [](const Area& a) {
+            return [a](const e2e::Picture& p) { return FindPixels(p, a, IsPotionRed).count >= 20; };
+        };
+        const auto storeShown = [&](const e2e::Picture& p) { return ChangedShare(p, before, store) > 0.5; };
+
+        // The merchant's blue cloth, left of the own avatar in the middle.
+        e2e::Picture open = m_x->Grab();
+        for (int attempt = 0; attempt < 4 && !storeShown(open); ++attempt) {
+            const PixelSet merchant =
+                FindPixels(m_x->Grab(), Area{kWidth / 2 - 420, kHeight / 2 - 250, 380, 400}, IsSolidCloth);
+            if (merchant.count < 30) break;
+            m_x->Click(merchant.CentreX(), merchant.CentreY() + 10 * attempt);
+            open = Shot("07k-store-open", storeShown, 5s);
+        }
+        ASSERT_TRUE(storeShown(open)) << "clicking the merchant opened no store";
+
+        m_x->Click(kPotionsTabX, kPotionsTabY);
+        const e2e::Picture potions =
+            Shot("07k-store-potions", potionIn(Area{kGoodsX - 14, kGoodsY - 14, 28, 28}));
+        EXPECT_TRUE(potionIn(Area{kGoodsX - 14, kGoodsY - 14, 28, 28})(potions)) << "no draught on the tab";
+        // Under the pointer the draught shows its tooltip: the dark box with the name in yellow.
+        m_x->MoveTo(kGoodsX, kGoodsY);
+        const auto tooltip = [&](const e2e::Picture& p) {
+            return FindPixels(p, Area{kGoodsX + 10, kGoodsY + 10, 230, 50}, IsYellowText).count >= 10;
+        };
+        EXPECT_TRUE(tooltip(Shot("07k-draught-tooltip", tooltip, 5s))) << "no tooltip over the draught";
+        const int purchases = m_world->StorePurchases();
+        m_x->ClickHolding("Control_L", kGoodsX, kGoodsY);
+        EXPECT_TRUE(m_server->WaitForReceived(kBuyItemRequest, 1, 10s))
+            << "the purchase did not reach the server";
+        const e2e::Picture bought = Shot("07k-draught-bought", potionIn(boughtCell));
+        EXPECT_TRUE(potionIn(boughtCell)(bought)) << "the bought draught is not in the bag's cell 2";
+        EXPECT_EQ(m_world->StorePurchases(), purchases + 1);
+
+        // Sold back: lifted from the bag and dropped on the goods.
+        m_x->Click(boughtCell.left + 16, boughtCell.top + 16);
+        std::this_thread::sleep_for(kStep);
+        m_x->Click(kGoodsX + 66, kGoodsY + 99);
+        EXPECT_TRUE(m_server->WaitForReceived(kSellItemRequest, 1, 10s))
+            << "the sale did not reach the server";
+        const e2e::Picture sold =
+            Shot("07k-draught-sold", [&](const e2e::Picture& p) { return !potionIn(boughtCell)(p); });
+        EXPECT_FALSE(potionIn(boughtCell)(sold)) << "the sold draught is still in the bag";
+
+        m_x->Click(kCloseX, kCloseY);
+        const e2e::Picture closed = Shot(
+            "07k-store-closed", [&](const e2e::Picture& p) { return ChangedShare(p, before, store) < 0.5; });
+        EXPECT_LT(ChangedShare(closed, before, store), 0.5) << "the store did not close";
+        EXPECT_LT(ChangedShare(closed, before, ItemsLayout::kBag), 0.5) << "the bag did not close with it";
+    }
+
     /// Clicks the creature of that colour where it is until it is the target (its HP bar shows, full);
     /// the picture then. A creature that walked off the click's point is clicked again where it is now.
     e2e::Picture Attack(ColourTest creature, const std::string& name) {
@@ -887,6 +953,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     InventoryWareHouseStep(up);
     BarterStep();
     ChatHistoryStep();
+    StoreStep(up);
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -244,6 +244,23 @@ void XDriver::Key(const std::string& keysym) {
     std::this_thread::sleep_for(kKeyGap);
 }
 
+void XDriver::ClickHolding(const std::string& keysym, int x, int y) {
+    const KeySym sym = XStringToKeysym(keysym.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(m_impl->display, sym);
+    if (!code) {
+        std::fprintf(stderr, "x driver: no key for \"%s\"\n", keysym.c_str());
+        return;
+    }
+    m_impl->Front();
+    m_impl->fakeKey(m_impl->display, code, True, CurrentTime);
+    XSync(m_impl->display, False);
+    std::this_thread::sleep_for(kKeyGap);
+    Click(x, y);
+    m_impl->fakeKey(m_impl->display, code, False, CurrentTime);
+    XSync(m_impl->display, False);
+    std::this_thread::sleep_for(kKeyGap);
+}
+
 void XDriver::Type(const std::string& text) {
     for (const char c : text) Key(c == ' ' ? std::string("space") : std::string(1, c));
 }

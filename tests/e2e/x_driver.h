@@ -61,6 +61,8 @@ public:
     void Drag(int fromX, int fromY, int toX, int toY);
     /// An X key symbol name: "Return", "Tab", "Escape", "0", "a", ...
     void Key(const std::string& keysym);
+    /// A click while the key (a modifier such as "Control_L") is held down.
+    void ClickHolding(const std::string& keysym, int x, int y);
     /// Lower-case letters, digits and spaces, one key each.
     void Type(const std::string& text);
 

@@ -520,9 +520,24 @@ static void AddBarterArt(DataSet& set) {
     }()});
 }
 
+/// The NPC store: its frame sheet with the tab button's looks and the page arrows, and its back.
+static void AddStoreArt(DataSet& set) {
+    set["Interface/store01.shd"] = Shd({[] {
+        Canvas sheet = WindowFrame(1024, 2048);
+        // Page arrows: previous at (192, 1556) normal, (0, 1556) over; next at (124, 1556), (60, 1556).
+        for (int x : {0, 60, 124, 192}) sheet.Rect(x, 1556, x + 60, 1624, {200, 170, 100, 255});
+        // Tab buttons: normal at (0, 1784), over and pressed at (0, 1684).
+        sheet.Rect(0, 1684, 208, 1772, {86, 116, 170, 255});
+        sheet.Rect(0, 1784, 208, 1872, {62, 84, 128, 255});
+        return sheet.Png();
+    }()});
+    set["Interface/store02.shd"] = Shd({WindowFrame(1024, 2048).Png()});
+}
+
 void AddInterfaceArt(DataSet& set) {
     AddBarterArt(set);
     AddSkillBookArt(set);
+    AddStoreArt(set);
     AddCharacterArt(set);
     set["Interface/frame.shd"] = Shd({WindowFrame(64, 64).Png()});
     set["Interface/button.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});

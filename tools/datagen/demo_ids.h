@@ -36,6 +36,8 @@ inline constexpr int32_t kCostumeItem = 10004;
 /// The bag's own items: an item's kind is its id / 10000, so the ids above are all kind 1. A recovery potion
 /// of kind 31 (potion kind 1, HP), and a scroll of kind 33 whose scroll record names a buff-strip slot.
 inline constexpr int32_t kHPPotionItem = 310101;
+/// The draught's price in Dien, as its template gives it: the merchant sells it.
+inline constexpr int32_t kHPPotionPrice = 12;
 inline constexpr int32_t kScrollItem = 330101;
 inline constexpr int16_t kScrollRecord = 2;
 /// The sword's item kind: weapons are kinds 11 to 14. The avatars' animations are keyed by it, and the

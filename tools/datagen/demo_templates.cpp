@@ -229,6 +229,12 @@ void AddAvatarTemplates(DataSet& set) {
     set["LevelTemplate.NTF"] = fixtures::WriteLevels(levels).Str();
 }
 
+/// What the merchant's store sells besides the first goods: the bag's recovery draught, below the demo
+/// account's gold.
+void AddStoreGoods(fixtures::NpcItemTemplateSpec& shop) {
+    shop.sellItems.push_back(demo::kHPPotionItem);
+}
+
 void AddCreatureTemplates(DataSet& set) {
     const auto monster = [](int32_t id, const char* name, float hp, int16_t state) {
         fixtures::MonsterTemplateSpec m;
@@ -272,6 +278,7 @@ void AddCreatureTemplates(DataSet& set) {
     shop.discarded = "-";
     shop.flags = 1;
     shop.sellItems = {demo::kSwordItem, demo::kShieldItem, demo::kPotionItem};
+    AddStoreGoods(shop);
     set["NpcItemTemplate.NIT"] = fixtures::WriteNpcItemTemplates({shop}).Str();
 }
 

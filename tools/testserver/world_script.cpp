@@ -187,6 +187,7 @@ void WorldScript::OnRequest(const ClientMessage& message) {
     if (OnIncParameter(message)) return;
     if (OnWareHouseRequest(message)) return;
     if (OnBarterRequest(message)) return;
+    if (OnStoreRequest(message)) return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -328,8 +329,8 @@ bool WorldScript::OnBarterRequest(const ClientMessage& message) {
         m_server.Push(BuildServerMessage<50005>(
             {kPartner, offer, std::vector<TSkill>{}, std::uint64_t{0}, std::int32_t{0}}));
     } else {
-        m_server.Push(BuildServerMessage<50001>(
-            {kPartner, offer, std::vector<TSkill>{}, std::uint64_t{kOwnGold}, std::int32_t{0}}));
+        m_server.Push(
+            BuildServerMessage<50001>({kPartner, offer, std::vector<TSkill>{}, m_nOwnGold, std::int32_t{0}}));
     }
     return true;
 }
@@ -337,6 +338,45 @@ bool WorldScript::OnBarterRequest(const ClientMessage& message) {
 void WorldScript::AskForBarter() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bInWorld) m_server.Push(BuildServerMessage<50003>({static_cast<std::int32_t>(kOtherAvatarID)}));
+}
+
+bool WorldScript::OnStoreRequest(const ClientMessage& message) {
+    CSRequest<2008> buy;
+    if (ReadClientRequest<2008>(message, buy)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_nStorePurchases;
+        if (buy.value1 != demo::kHPPotionItem || m_nOwnGold < demo::kHPPotionPrice) return true;
+        m_nOwnGold -= demo::kHPPotionPrice;
+        const std::int16_t uuid = m_nNextBoughtUUID++;
+        TItem& item = m_OwnItems[uuid];
+        item.SetTempUUID(uuid);
+        item.SetItemID(buy.value1);
+        item.SetItemIndex(buy.value2);
+        item.SetItemCount(1);
+        m_server.Push(BuildServerMessage<16007>({buy.value1, uuid, buy.value2, m_nOwnGold}));
+        return true;
+    }
+    CSRequest<2009> sell;
+    if (!ReadClientRequest<2009>(message, sell)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nStoreSales;
+    const auto it = m_OwnItems.find(sell.tempUUID);
+    if (it == m_OwnItems.end()) return true;
+    // The draught's share; the demo sells nothing else back.
+    if (it->second.GetItemID() == demo::kHPPotionItem) m_nOwnGold += demo::kHPPotionPrice * 15 / 100;
+    m_OwnItems.erase(it);
+    m_server.Push(BuildServerMessage<16008>({sell.tempUUID, m_nOwnGold}));
+    return true;
+}
+
+int WorldScript::StorePurchases() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nStorePurchases;
+}
+
+int WorldScript::StoreSales() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nStoreSales;
 }
 
 void WorldScript::SendSkills() {

@@ -110,6 +110,9 @@ public:
     int StatRaises();
     /// The other avatar asks the own avatar for a barter; a yes makes it offer the bag's potion stack.
     void AskForBarter();
+    /// The purchases (CS_BuyItem) and sales (CS_SellItem) of the NPC store that arrived.
+    int StorePurchases();
+    int StoreSales();
 
 private:
     struct Walker {
@@ -141,7 +144,7 @@ private:
     /// the bag's potion stack as it is; it completes on the signature by giving that stack, so a barter of
     /// the stack for it leaves the bag as it was. False for other requests.
     bool OnBarterRequest(const ClientMessage& message);
-    /// The first avatar's gold at the entry, which no step of the script changes.
+    /// The first avatar's gold at the entry; the store's trades change it (`m_nOwnGold`).
     static constexpr std::uint64_t kOwnGold = 3400;
     /// Counts a party chat line; false for any other request.
     bool CountPartyChat(const ClientMessage& message);
@@ -152,6 +155,9 @@ private:
     void ReLocateBagItem(const ClientMessage& message);
     /// False when the message is no stat raise; a raise spends at most the free points left.
     bool OnIncParameter(const ClientMessage& message);
+    /// The NPC store: a purchase of the draught is answered with a new item at the index asked for and the
+    /// gold less its price; a sale of an own item with the gold and its share. False for other requests.
+    bool OnStoreRequest(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -169,6 +175,10 @@ private:
     int m_nBagRelocations = 0;
     int m_nStatRaises = 0;
     std::int16_t m_nFreeStatPoints = kFreeStatPoints;
+    std::uint64_t m_nOwnGold = kOwnGold;
+    std::int16_t m_nNextBoughtUUID = 401;
+    int m_nStorePurchases = 0;
+    int m_nStoreSales = 0;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/app/app_picking_host.h"
 #include "client/app/gl_base.h"
 #include "client/app/simple_engine.h"
 #include "client/base/key_state.h"
@@ -41,6 +42,7 @@
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/bater.h"
 #include "client/windows/items/inventory_window.h"
+#include "client/windows/items/store.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 #include "client/world/creature_host.h"
@@ -50,6 +52,7 @@
 #include "client/world/map_services.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_entity.h"
+#include "client/world/npc_prop.h"
 #include "client/world/picking.h"
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
@@ -453,23 +456,39 @@ TEST_F(HostWiringTest, PickingAsksTheWindowFamiliesForRoomAndTheSkillInUse) {
     EXPECT_FALSE(host.HasUseSkillEntity());
 }
 
-TEST_F(HostWiringTest, WhatTheHandlersAskOfWindowsNotBuiltYetReachesTheirStandIns) {
-    StandInLog& log = m_services.engine->GetMainGame().Log();
-    CPrivHost& priv = GetPrivHost();
-    struct Row {
-        const char* method;
-        std::function<void()> call;
-        std::vector<std::string> logged;
-    };
-    const std::vector<Row> rows = {
-        {"CPrivHost::ClearStoreRequests", [&] { priv.ClearStoreRequests(); }, {"CTrade::ClearRequests"}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.method);
-        log.clear();
-        row.call();
-        EXPECT_EQ(log, row.logged);
+TEST_F(HostWiringTest, TheStoreAnswersTheShopFamilyOpensForASellingNpcAndItsFlagsClearThroughThePrivHost) {
+    GUI_MainGame& windows = m_services.engine->GetMainGame();
+    CStore* store = windows.WindowOf<CStore>();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(&windows.Families().Trade(), static_cast<ITrade*>(store));
+
+    // A click on an NPC that only sells opens its store; one that offers more is left to the NPC window.
+    for (auto [id, flags] : {std::pair<int16_t, int>{1201, 0x01}, {1202, 0x11}}) {
+        auto npc = std::make_unique<CNpcTemplate>();
+        npc->m_nNpcID = id;
+        npc->m_strName = "npc " + std::to_string(id);
+        for (int bit = 0; bit < CNpcTemplate::kServiceFlags; ++bit)
+            npc->m_bServices[bit] = (flags >> bit) & 1;
+        ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(npc)));
     }
+    EXPECT_FALSE(CAppPickingHost::OpenStoreOnlyNpc(windows, 1202));
+    EXPECT_FALSE(store->IsShow());
+    EXPECT_TRUE(CAppPickingHost::OpenStoreOnlyNpc(windows, 1201));
+    EXPECT_TRUE(store->IsShow());
+    EXPECT_EQ(store->GetActiveNpcID(), 1201);
+    EXPECT_EQ(store->Trade().GetActiveNpcID(), 1201);
+
+    // A sale in flight; the private-data reload clears it with the purchase flag.
+    TSkill skill;
+    skill.SetTempUUID(41);
+    skill.SetSkillID(1100001);
+    skill.SetSkillIndex(101);
+    ASSERT_TRUE(GetGameClient().AddSkillEntity(new TSkill(skill)));
+    ASSERT_TRUE(store->Trade().SellSkill(101));
+    EXPECT_TRUE(store->IsRequestPending());
+    GetPrivHost().ClearStoreRequests();
+    EXPECT_FALSE(store->IsRequestPending());
+    store->CloseStore();
 }
 
 TEST_F(HostWiringTest, TheSkillBookAndBarAnswerTheSessionTheToolkitAndTheHotKeys) {

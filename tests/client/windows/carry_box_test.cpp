@@ -16,6 +16,7 @@
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/item_window_proc.h"
+#include "client/windows/items/store.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/world/item_prop.h"
 #include "platform/win_messages.h"
@@ -575,7 +576,7 @@ TEST_F(CarryBoxTest, PotionHotKeysRefuseInTheirOrder) {
 }
 
 TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
-    CStandInTrade& trade = main.Families().StandIns().m_Trade;
+    CStore& store = *main.WindowOf<CStore>();
     const GUIPoint p = At(20);
     const std::string point = std::to_string(p.x) + " " + std::to_string(p.y);
     struct Case {
@@ -589,14 +590,7 @@ TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
         bool held;  // the cursor keeps it (a stand's own operation empties it)
     };
     const Case cases[] = {
-        {"a purchase",
-         6,
-         kHP,
-         WINDOW_STORE,
-         false,
-         1,
-         {"CTrade::BuyItem 310101", "CTrade::ClearPickedGoods"},
-         false},
+        {"a purchase", 6, kHP, WINDOW_STORE, false, 1, {}, false},
         {"a skill from the store", 6, kSkill, WINDOW_STORE, false, 0, {"error show 198 box 1"}, false},
         {"a purchase waits", 6, kHP, WINDOW_STORE, true, 0, {}, true},
         {"the store is closed", 6, kHP, 0, false, 0, {}, true},
@@ -620,7 +614,10 @@ TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
     };
     for (const Case& c : cases) {
         if (c.shown) main.OpenWindow(c.shown);
-        trade.m_bRequestPending = c.pending;
+        // A purchase in flight: the store's own, sent before.
+        if (c.pending) {
+            ASSERT_TRUE(store.Trade().BuyItemAt(kHP, -1, -1)) << c.why;
+        }
         main.Log().clear();
         TSkill skill;
         ASSERT_TRUE(main.Item().HoldItem(c.source, 0, c.id, nullptr, c.id == kSkill ? &skill : nullptr))
@@ -635,7 +632,8 @@ TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
         main.Item().ResetItem();
         if (c.shown) main.Window(c.shown)->Close(false);
     }
-    trade.m_bRequestPending = false;
+    // The store's purchases went out: one by the drop, one sent before the refused one.
+    EXPECT_TRUE(server.WaitForReceived(2008, 2, std::chrono::seconds(2)));
     // Ctrl+click in the store during a barter: text 288, nothing bought.
     main.OpenWindow(WINDOW_STORE);
     main.OpenWindow(WINDOW_BARTER);
@@ -660,7 +658,6 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
     const Case cases[] = {
         {{}, false, {}},
         {{}, true, {"CQuickSlot::AutoPlaceItem"}},
-        {{WINDOW_STORE, WINDOW_BARTER}, true, {"18 quick move 210001"}},
         {{WINDOW_BARTER, WINDOW_ITEMUPGRADE}, true, {"14 quick move 210001"}},
         {{WINDOW_WAREHOUSE}, true, {"19 quick move 210001"}},
         {{WINDOW_TREASURE, WINDOW_GAMBLE}, true, {"22 quick move 210001"}},
@@ -685,6 +682,17 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
         main.Item().RestoreItem();
         for (int32_t id : c.shown) main.Window(id)->Close(false);
     }
+    // The store, before the barter window, sells the lifted item.
+    main.OpenWindow(WINDOW_STORE);
+    main.OpenWindow(WINDOW_BARTER);
+    keys.SetDown(VK_CONTROL, true);
+    const GUIPoint p = At(4);
+    EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0);
+    keys.SetDown(VK_CONTROL, false);
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_TRUE(server.WaitForReceived(2009, 1, std::chrono::seconds(2)));
+    main.Window(WINDOW_BARTER)->Close(false);
+    main.Window(WINDOW_STORE)->Close(false);
     main.SetKeyState(nullptr);
 }
 

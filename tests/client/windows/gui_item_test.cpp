@@ -57,8 +57,13 @@ TEST(GUIItemIdTest, IdClassesKindsAndMoney) {
 
 class GUIItemTest : public ManagerTest {
 protected:
-    GUIItemTest() { main.Item().SetData(&data); }
+    GUIItemTest() {
+        main.Item().SetData(&data);
+        main.Item().SetReports(&itemReport, main.Item().SkillReport());
+    }
     FakeItemData data;
+    /// The hand's item tooltip, recorded: the tooltip's own lines are the item report's tests.
+    CStandInHook itemReport{"item report", main.Log()};
 };
 
 TEST_F(GUIItemTest, IconSizesForEveryCellSizeCentredOnTheMouse) {

@@ -302,12 +302,12 @@ TEST_F(InventoryTest, RebuildingTheCellsSkipsAWornItemWithoutTemplateAndGoesOn) 
 
 TEST_F(InventoryTest, TheWarehouseButtonRefusesWhileShoppingRepairingOrTradingAndTogglesOtherwise) {
     const GUIPoint p = Centre(inventory.WarehouseButton());
-    main.StandIn(WINDOW_STORE)->Open();
+    main.OpenWindow(WINDOW_STORE);
     EXPECT_TRUE(inventory.LButtonUp(p.x, p.y));
     EXPECT_EQ(Infos(), std::vector<std::string>{"Opening the warehouse while shopping is not allowed."});
     EXPECT_EQ(host.sounds.back(), "error.wav");
     EXPECT_FALSE(wareHouse.IsShow());
-    main.StandIn(WINDOW_STORE)->Close(false);
+    main.Window(WINDOW_STORE)->Close(false);
     host.info.clear();
     main.Window(WINDOW_BARTER)->Open();
     inventory.LButtonUp(p.x, p.y);

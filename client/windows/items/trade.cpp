@@ -1,0 +1,308 @@
+#include "client/windows/items/trade.h"
+
+#include <memory>
+
+#include "client/base/client_log.h"
+#include "client/gui/gui_host.h"
+#include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "client/world/item_entity.h"
+#include "client/world/skill_entity.h"
+#include "client/world/skill_index.h"
+#include "netlib/item_records.h"
+#include "netlib/priv_data.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+
+namespace {
+
+constexpr int32_t kTextFullInventoryTr = 145;
+constexpr int32_t kTextBoughtTr = 150;
+constexpr int32_t kTextNoDienTr = 151;
+constexpr int32_t kTextSoldTr = 153;
+constexpr int32_t kTextNoDienForSkillTr = 165;
+constexpr int32_t kTextSkillsOnlyTr = 197;
+constexpr int32_t kTextItemsOnlyTr = 198;
+constexpr int32_t kTextNoLuneTr = 894;
+constexpr Rgba kWhiteTr{255, 255, 255, 255};
+constexpr Rgba kGreenTr{0, 255, 0, 255};
+constexpr Rgba kRedTr{255, 0, 0, 255};
+
+uint32_t PackTr(const Rgba& c) {
+    return static_cast<uint32_t>(c[0]) | static_cast<uint32_t>(c[1]) << 8 |
+           static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[3]) << 24;
+}
+
+bool InSession() {
+    return CSingleObject<CGameClient>::IsInstalled() && GetGameClient().GetClientSession() != nullptr;
+}
+
+}  // namespace
+
+CTrade::CTrade(GUI_MainGame& main) : m_Main(main) {}
+
+CTrade::~CTrade() = default;
+
+TPrivData* CTrade::OwnPrivData() {
+    if (!CSingleObject<CGameClient>::IsInstalled() || !CSingleObject<CSessionHost>::IsInstalled())
+        return nullptr;
+    CAvatarEntity* avatar = GetGameClient().GetMyAvatarEntity();
+    return avatar ? GetSessionHost().GetAvatarPrivData(avatar) : nullptr;
+}
+
+void CTrade::SetOwnGold(uint64_t gold) {
+    if (TPrivData* priv = OwnPrivData()) priv->SetGold(gold);
+}
+
+uint64_t CTrade::GetGold() {
+    const TPrivData* priv = OwnPrivData();
+    return priv ? priv->GetGold() : 0;
+}
+
+int32_t CTrade::GetLune() {
+    return m_Main.Families().BankData().GetLune();
+}
+
+bool CTrade::HasGold(int32_t price) {
+    return GetGold() >= static_cast<uint64_t>(static_cast<int64_t>(price));
+}
+
+bool CTrade::HasLune(int32_t price) {
+    const int32_t lune = GetLune();
+    return lune >= 0 && lune >= price;
+}
+
+int32_t CTrade::SaleAmount(const CItemTemplate& t) {
+    if (t.m_nLunePrice > 0) return t.m_nLunePrice;
+    return static_cast<int32_t>(static_cast<double>(t.m_nPrice) * 0.15);
+}
+
+void CTrade::InfoLine(int32_t textID, const Rgba& rgba, const std::string& arg1, const std::string& arg2) {
+    const std::string text = LoadTextStringCopy(textID);
+    std::string line = text;
+    if (!arg2.empty() || textID == kTextSoldTr)
+        line = platform::FormatText(text, arg1, arg2);
+    else if (!arg1.empty())
+        line = platform::FormatText(text, arg1);
+    GetSessionHost().AddInfoLine(0, line, PackTr(rgba));
+}
+
+void CTrade::NoRoom() {
+    GetSessionHost().PlayEffectSound("error.wav");
+    InfoLine(kTextFullInventoryTr, kRedTr);
+}
+
+void CTrade::Profile(const std::string& line) {
+    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
+        profile->WriteLine(line.c_str());
+}
+
+// Purchases.
+
+bool CTrade::BuyItem(int32_t itemID) {
+    const GUIState& state = GetGUIHost().State();
+    return BuyItemAt(itemID, state.mouseX, state.mouseY);
+}
+
+bool CTrade::BuyItemAt(int32_t itemID, int32_t x, int32_t y) {
+    if (m_bBuyRequest) return false;
+    const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID);
+    if (!t) {
+        WriteTraceLine(platform::FormatText("Error!! pItemDB %d\n", itemID).c_str());
+        return false;
+    }
+    if (t->m_nLunePrice > 0 && !HasLune(t->m_nLunePrice)) {
+        InfoLine(kTextNoLuneTr, kWhiteTr);
+        GetSessionHost().PlayEffectSound("error.wav");
+        return false;
+    }
+    if (!HasGold(t->m_nPrice)) {
+        InfoLine(kTextNoDienTr, kWhiteTr);
+        GetSessionHost().PlayEffectSound("error.wav");
+        return false;
+    }
+    if (!GUIItem::IsItemID(itemID)) {
+        m_Main.ErrorBox().Show(kTextItemsOnlyTr, 1);
+        return false;
+    }
+    CCarryBox* carry = m_Main.WindowOf<CCarryBox>();
+    const int32_t index = carry ? carry->FindSpaceAt(x, y, itemID) : -1;
+    if (index < 0) {
+        NoRoom();
+        return false;
+    }
+    m_bBuyRequest = 1;
+    GetGameClient().CS_BuyItem(itemID, static_cast<int16_t>(index), m_ActiveNpcID);
+    m_Main.Item().PlayItemSound(itemID);
+    return true;
+}
+
+bool CTrade::BuySkill(int32_t skillID) {
+    const GUIState& state = GetGUIHost().State();
+    return BuySkillAt(skillID, state.mouseX, state.mouseY);
+}
+
+bool CTrade::BuySkillAt(int32_t skillID, int32_t x, int32_t y) {
+    if (m_bBuyRequest) return false;
+    const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skillID);
+    // Without a template there is no price to check: nothing is offered that way.
+    if (!t) {
+        WriteTraceLine(platform::FormatText("Error!! pSkillDB %d\n", skillID).c_str());
+        return false;
+    }
+    if (!HasGold(t->m_nPrice)) {
+        GetSessionHost().PlayEffectSound("error.wav");
+        m_Main.ErrorBox().Show(kTextNoDienForSkillTr, 1);
+        return false;
+    }
+    if (!GUIItem::IsSkillID(skillID)) {
+        m_Main.ErrorBox().Show(kTextSkillsOnlyTr, 1);
+        return false;
+    }
+    SkillInventory* book = m_Main.WindowOf<SkillInventory>();
+    int32_t page = book ? book->GetSkillPage(skillID) : -1;
+    if (page == skill_index::kSharedPage && book->Page(page).GetIndexFromPos(x, y) < 0) page = 5;
+    const int32_t cell =
+        page >= 0 && page < SkillInventory::kPages ? book->Page(page).GetDropIndex(x, y, skillID) : -1;
+    if (cell < 0) {
+        NoRoom();
+        GetSessionHost().PlayEffectSound("error.wav");
+        return false;
+    }
+    int32_t id = skillID;
+    int16_t index = static_cast<int16_t>(skill_index::GetIndexOfCell(page, cell));
+    int16_t npc = m_ActiveNpcID;
+    m_bBuyRequest = 1;
+    GetGameClient().CS_BuySkill(id, index, npc);
+    m_Main.Item().PlayItemSound(skillID);
+    Profile(platform::FormatText("pGC->CS_BuySkill(_ItemID,index,m_ActiveNpcID); %d %d", skillID,
+                                 static_cast<int32_t>(index)));
+    return true;
+}
+
+// Sales.
+
+bool CTrade::SellItem(const CItemTemplate& itemTemplate) {
+    if (m_bSellRequest) return false;
+    const TItem* held = m_Main.Item().GetHoldItem();
+    CItemEntity* entity = held ? GetGameClient().FindItemEntity(held->GetTempUUID()) : nullptr;
+    if (!entity || !entity->GetItem()) return false;
+    int16_t uuid = entity->GetItem()->GetTempUUID();
+    GetGameClient().CS_SellItem(uuid);
+    m_bSellRequest = 1;
+    Profile(platform::FormatText("ItemSell 아이템 팔기 %d %d", static_cast<int32_t>(held->GetTempUUID()),
+                                 static_cast<int32_t>(uuid)));
+    m_Main.Item().PlayItemSound(itemTemplate.m_nItemID);
+    return true;
+}
+
+bool CTrade::SellSkill(int32_t skillIndex) {
+    if (m_bSellRequest) return false;
+    CSkillEntity* entity = GetGameClient().FindSkillEntityByIndex(static_cast<int16_t>(skillIndex));
+    if (!entity || !entity->GetSkill()) return false;
+    int16_t uuid = entity->GetSkill()->GetTempUUID();
+    GetGameClient().CS_SellSkill(uuid);
+    m_bSellRequest = 1;
+    return true;
+}
+
+// The server's answers.
+
+GS_RESULT CTrade::OnBuyItem(int32_t itemID, int16_t tempUUID, int16_t itemIndex, uint64_t gold) {
+    if (!InSession()) return 23;
+    CGameClient& client = GetGameClient();
+    const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID);
+    // The server has charged either way: the flag clears and its gold is kept.
+    m_bBuyRequest = 0;
+    SetOwnGold(gold);
+    if (!t) {
+        WriteTraceLine(platform::FormatText("Error!! pItemDB NULL %d\n", itemID).c_str());
+        return 0;
+    }
+    // A TempUUID already in use would replace nothing and leave the bag pointing at the other item.
+    if (client.FindItemEntity(tempUUID)) {
+        Profile(platform::FormatText("SC_BuyItem TempUUID in use %d", static_cast<int32_t>(tempUUID)));
+        return 3;
+    }
+    auto item = std::make_unique<TItem>();
+    item->SetItemIndex(itemIndex);
+    item->SetItemID(itemID);
+    item->SetTempUUID(tempUUID);
+    item->SetItemCount(t->m_nUsageTime > 0 ? t->m_nUsageTime : t->m_nMaxDurability);
+    client.AddItemEntity(item.release());
+    CItemEntity* entity = client.FindItemEntity(tempUUID);
+    TItem* record = entity ? entity->GetItem() : nullptr;
+    if (CCarryBox* carry = m_Main.WindowOf<CCarryBox>(); carry && record) {
+        carry->PutItem(itemID, record, -1, -1);
+        if (!m_Main.Item().IsHolding()) carry->SetPage(CCarryBox::PageOfIndex(record->GetItemIndex()));
+    }
+    InfoLine(kTextBoughtTr, kGreenTr, std::string(t->m_strName));
+    return 0;
+}
+
+GS_RESULT CTrade::OnBuySkill(const TSkill& skill, uint64_t gold) {
+    if (!InSession()) return 23;
+    CGameClient& client = GetGameClient();
+    const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skill.GetSkillID());
+    m_bBuyRequest = 0;
+    SetOwnGold(gold);
+    if (!t || client.FindSkillEntity(skill.GetTempUUID())) return 3;
+    client.AddSkillEntity(new TSkill(skill));
+    InfoLine(kTextBoughtTr, kGreenTr, std::string(t->m_strName));
+    ISkillInventory& book = m_Main.Families().SkillInventory();
+    book.PushTSkill(skill);
+    book.RefreshSelectSkills();
+    return 0;
+}
+
+GS_RESULT CTrade::OnSellItem(int16_t tempUUID, uint64_t gold) {
+    if (!InSession()) return 23;
+    CGameClient& client = GetGameClient();
+    CItemEntity* entity = client.FindItemEntity(tempUUID);
+    const TItem* record = entity ? entity->GetItem() : nullptr;
+    if (!record) {
+        Profile("pGC->CS_SellItem(_ItemIndex); if(pItemEntity ==NULL ) ");
+        return 3;
+    }
+    Profile(platform::FormatText("pGC->CS_SellItem(_ItemIndex); %d",
+                                 static_cast<int32_t>(record->GetItemIndex())));
+    const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(record->GetItemID());
+    const std::string name = t ? std::string(t->m_strName) : std::string();
+    const std::string amount = t ? std::to_string(SaleAmount(*t)) : std::string("0");
+    GUIItem& cursor = m_Main.Item();
+    // The record goes with its entity: nothing may keep pointing at it.
+    if (cursor.GetHoldItem() == record) cursor.ResetItem();
+    if (CCarryBox* carry = m_Main.WindowOf<CCarryBox>())
+        carry->DeleteItem(tempUUID, true);
+    else
+        client.PopItemEntity(tempUUID);
+    SetOwnGold(gold);
+    InfoLine(kTextSoldTr, kGreenTr, name, amount);
+    m_bSellRequest = 0;
+    cursor.RestoreItemOf(GUIItem::kFromCarryBox);
+    return 0;
+}
+
+GS_RESULT CTrade::OnSellSkill(int16_t tempUUID, uint64_t gold) {
+    if (!InSession()) return 23;
+    std::unique_ptr<CSkillEntity> entity = GetGameClient().PopSkillEntity(tempUUID);
+    const TSkill* skill = entity ? entity->GetSkill() : nullptr;
+    if (!skill) return 3;
+    SetOwnGold(gold);
+    // A skill without a template still leaves; only its line is left out.
+    if (const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skill->GetSkillID()))
+        InfoLine(kTextSoldTr, kGreenTr, std::string(t->m_strName), std::to_string(t->m_nPrice));
+    m_bSellRequest = 0;
+    GUIItem& cursor = m_Main.Item();
+    if (cursor.GetHoldSkill() == skill) cursor.ResetItem();
+    if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) {
+        book->RemoveSkillAt(skill->GetSkillIndex(), skill->GetSkillID());
+        book->RefreshSelectSkills();
+    }
+    return 0;
+}

@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/base/key_state.h"
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/items/store.h"
+#include "client/world/npc_entity.h"
+#include "client/world/npc_prop.h"
+#include "client/world/skill_prop.h"
+#include "netlib/world_records.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+#include "platform/win_messages.h"
+#include "tests/client/windows/inventory_fixture.h"
+
+namespace {
+
+using invtest::InventoryTest;
+
+constexpr int16_t kNpc = 1001;
+constexpr int32_t kArmor = 20001;    // kind 2
+constexpr int32_t kWeapon = 110001;  // kind 11
+constexpr int32_t kPotion = 310101;  // kind 31
+constexpr int32_t kScroll = 330101;  // kind 33
+constexpr int32_t kOther = 210001;   // kind 21
+constexpr int32_t kSkill = 1100005;
+constexpr uint16_t kBuyItem = 2008, kSellItem = 2009, kBuySkill = 6003;
+
+std::string Text(int32_t id) {
+    return LoadTextStringCopy(id);
+}
+
+/// The store of the window manager over the inventory's fixture: an NPC whose goods come from a template
+/// the test writes, the own avatar with 3400 Dien.
+class StoreTest : public InventoryTest {
+protected:
+    void SetUp() override {
+        InventoryTest::SetUp();
+        for (auto [id, kind] : {std::pair{kArmor, 2}, {kScroll, 33}}) {
+            CItemTemplate& t = AddItemTemplate(id, "goods");
+            t.m_nKind = kind;
+            t.m_nSize = 1;
+            t.m_strIcon = "icon.shd";
+        }
+        auto skill = std::make_unique<CSkillTemplate>();
+        skill->m_nSkillID = kSkill;
+        skill->m_strName = "Cleave";
+        skill->m_nPrice = 500;
+        data.data.m_SkillProp.AddSkillTemplate(kSkill, std::move(skill));
+        Own().SetGold(3400);
+        store.Create();
+        main.Log().clear();
+    }
+    void TearDown() override {
+        main.SetKeyState(nullptr);
+        InventoryTest::TearDown();
+    }
+    void AddNpc(bool sells, bool teaches, std::vector<int32_t> goods, int16_t id = kNpc) {
+        auto t = std::make_unique<CNpcTemplate>();
+        t->m_nNpcID = id;
+        t->m_strName = "merchant " + std::to_string(id);
+        t->m_bServices[0] = sells;
+        t->m_bServices[6] = teaches;
+        t->m_SellItems = goods;
+        ASSERT_TRUE(data.data.m_NPCProp.AddNpcTemplate(std::move(t)));
+    }
+    bool OpenAt(int16_t id = kNpc) {
+        store.SetActiveNpcID(id);
+        store.SetActiveNpc(data.data.m_NPCProp.GetNpcTemplate(id));
+        return store.OpenForNpc();
+    }
+    std::set<int32_t> Tabs() {
+        std::set<int32_t> tabs;
+        for (int32_t t = 0; t < CStore::kTabs; ++t)
+            if (store.TabButton(t)) tabs.insert(t);
+        return tabs;
+    }
+    /// A point in a cell of the shown goods page.
+    GUIPoint GoodsPoint(int32_t cell) {
+        const GUIPoint p = store.Grid(store.GetTab(), store.GetPage()).GetCellPos(cell);
+        return {p.x + 5, p.y + 5};
+    }
+    int Received(uint16_t type) {
+        int n = 0;
+        for (const auto& m : server.GetReceived()) n += m.type == type;
+        return n;
+    }
+    /// Sent requests are asynchronous: the count reached, or what there is after a short wait.
+    int ReceivedAfter(uint16_t type, int count) {
+        server.WaitForReceived(type, static_cast<size_t>(count), std::chrono::seconds(2));
+        return Received(type);
+    }
+
+    CStore& store = *main.WindowOf<CStore>();
+};
+
+TEST_F(StoreTest, GoodsAreSortedIntoTheTabsTheNpcOffers) {
+    struct Case {
+        const char* why;
+        bool sells, teaches;
+        std::vector<int32_t> goods;
+        bool opens;
+        std::set<int32_t> tabs;
+        int32_t shownTab;
+    };
+    const Case cases[] = {
+        {"neither sells nor teaches", false, false, {kArmor}, false, {}, 0},
+        {"teaches without skills to sell", false, true, {}, true, {0}, 0},
+        {"a 0 ends the list", true, false, {kWeapon, 0, kArmor}, true, {2}, 2},
+        {"all six tabs",
+         true,
+         true,
+         {kOther, kScroll, kPotion, kWeapon, kArmor, kSkill},
+         true,
+         {0, 1, 2, 3, 4, 5},
+         0},
+        {"a skill at a shop that does not teach", true, false, {kSkill, kPotion}, true, {3}, 3},
+        {"no usable goods", true, false, {990001, 5000, 42}, true, {}, 0},
+    };
+    int16_t npc = kNpc;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        AddNpc(c.sells, c.teaches, c.goods, ++npc);
+        main.Log().clear();
+        EXPECT_EQ(OpenAt(npc), c.opens);
+        EXPECT_EQ(ErrorLines(),
+                  c.opens ? std::vector<std::string>{} : std::vector<std::string>{"error show 306 box 1"});
+        EXPECT_EQ(Tabs(), c.tabs);
+        EXPECT_EQ(store.GetTab(), c.shownTab);
+        EXPECT_EQ(store.GetPage(), 0);
+        store.CloseStore();
+    }
+}
+
+TEST_F(StoreTest, SixTabsLieInTwoRowsThreeInOneTallerRow) {
+    AddNpc(true, true, {kOther, kScroll, kPotion, kWeapon, kArmor, kSkill});
+    AddNpc(true, false, {kPotion, kWeapon, kArmor}, kNpc + 1);
+    const GUIPoint origin = store.Origin();
+    ASSERT_TRUE(OpenAt());
+    for (int32_t tab = 0; tab < CStore::kTabs; ++tab) {
+        const GUIPoint p = store.TabButton(tab)->GetPos();
+        EXPECT_EQ(p.x, origin.x + 18 + (tab % 3) * 54) << tab;
+        EXPECT_EQ(p.y, origin.y + (tab < 3 ? 30 : 50)) << tab;
+    }
+    store.CloseStore();
+    ASSERT_TRUE(OpenAt(kNpc + 1));
+    for (int32_t tab = 1; tab <= 3; ++tab) {
+        const GUIPoint p = store.TabButton(tab)->GetPos();
+        EXPECT_EQ(p.x, origin.x + 18 + (tab - 1) * 54) << tab;
+        EXPECT_EQ(p.y, origin.y + 38) << tab;
+    }
+}
+
+TEST_F(StoreTest, GoodsBeyondSixPagesAreDroppedAndPagesStayInBounds) {
+    std::vector<int32_t> goods;
+    for (int32_t n = 0; n < 300; ++n) {
+        CItemTemplate& t = AddItemTemplate(311000 + n, "draught");
+        t.m_nKind = 31;
+        t.m_nSize = 1;
+        goods.push_back(311000 + n);
+    }
+    AddNpc(true, false, goods);
+    ASSERT_TRUE(OpenAt());
+    int32_t shown = 0;
+    for (int32_t page = 0; page < CStore::kPages; ++page) shown += store.Grid(3, page).GetItemCount();
+    EXPECT_EQ(shown, 6 * 48);
+    for (int32_t n = 0; n < 8; ++n) store.NextPage();
+    EXPECT_EQ(store.GetPage(), 5);
+    for (int32_t n = 0; n < 8; ++n) store.PrevPage();
+    EXPECT_EQ(store.GetPage(), 0);
+}
+
+TEST_F(StoreTest, WalkingMoreThanFiveHundredUnitsAwayClosesTheStoreAndTheInventory) {
+    constexpr uint32_t kEntity = 55;
+    auto* npc = new CNPCEntity;
+    auto* record = new TNPC;
+    record->SetID(kEntity);
+    npc->SetTNPC(record);
+    npc->SetNpcPos(10.0f, 0.0f, 10.0f);
+    Client().GetClientSession()->AddNPCEntity(npc);
+    AddNpc(true, false, {kPotion});
+    data.data.m_NPCProp.GetNpcTemplate(kNpc)->m_nEntityID = kEntity;
+    for (auto [x, open] : {std::pair{400.0f, true}, {520.0f, false}}) {
+        me->SetAvtPos(x, 0.0f, 10.0f);
+        ASSERT_TRUE(store.OpenStoreOf(kNpc));
+        ASSERT_TRUE(inventory.IsShow());
+        store.OnDraw();
+        EXPECT_EQ(store.IsShow(), open) << x;
+        EXPECT_EQ(inventory.IsShow(), open) << x;
+        store.CloseStore();
+        main.OpenWindow(WINDOW_INVENTORY);
+    }
+}
+
+TEST_F(StoreTest, CtrlBuysPickedGoodsAtOnceAndARightClickPutsThemBack) {
+    CKeyState keys;
+    main.SetKeyState(&keys);
+    AddNpc(true, false, {kPotion, kArmor});
+    ASSERT_TRUE(store.OpenStoreOf(kNpc));
+    store.SetTab(3);
+    const GUIPoint goods = GoodsPoint(0);
+
+    // Without Ctrl the goods go onto the cursor; a right click on the goods puts them back.
+    EXPECT_TRUE(store.LButtonUp(goods.x, goods.y));
+    EXPECT_TRUE(main.Item().IsHoldFrom(CStore::kBoxID));
+    EXPECT_EQ(store.GetPickedID(), kPotion);
+    const GUIPoint off = store.Origin();
+    EXPECT_FALSE(store.RButtonUp(off.x + 1, off.y + 1));
+    EXPECT_TRUE(main.Item().IsHolding());
+    EXPECT_TRUE(store.RButtonUp(goods.x, goods.y));
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(store.GetPickedID(), -1);
+    EXPECT_EQ(Received(kBuyItem), 0);
+
+    // With Ctrl they are bought into the first free bag place, for the store's NPC.
+    keys.SetDown(VK_CONTROL, true);
+    EXPECT_TRUE(store.LButtonUp(goods.x, goods.y));
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(store.GetPickedID(), -1);
+    ASSERT_EQ(ReceivedAfter(kBuyItem, 1), 1);
+    CNTPacket p = Last(kBuyItem);
+    int32_t id = 0;
+    int16_t index = 0, npc = 0;
+    p >> id >> index >> npc;
+    EXPECT_EQ(id, kPotion);
+    EXPECT_EQ(index, 1000);
+    EXPECT_EQ(npc, kNpc);
+    EXPECT_TRUE(store.IsRequestPending());
+    // A result code clears both flags.
+    main.ClearPendingRequests();
+    EXPECT_FALSE(store.IsRequestPending());
+}
+
+TEST_F(StoreTest, APurchaseIsRefusedInOrderPendingTemplateLuneDienNotAnItemNoRoom) {
+    CTrade& trade = store.Trade();
+    CItemTemplate& lune = AddItemTemplate(320001, "moon charm");
+    lune.m_nLunePrice = 10;
+    lune.m_nPrice = 100;
+    CItemTemplate& dear = AddItemTemplate(320002, "crown");
+    dear.m_nPrice = 3401;
+    AddItemTemplate(1000999, "not an item");
+    wareHouse.SetLune(9);
+    struct Case {
+        const char* why;
+        int32_t id;
+        std::vector<std::string> infos;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"no template", 990001, {}, {}},
+        {"short of Lune", 320001, {Text(894)}, {}},
+        {"short of Dien", 320002, {Text(151)}, {}},
+        {"not an item", 1000999, {}, {"error show 198 box 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        host.info.clear();
+        main.Log().clear();
+        host.sounds.clear();
+        EXPECT_FALSE(trade.BuyItemAt(c.id, -1, -1));
+        EXPECT_EQ(Infos(), c.infos);
+        EXPECT_EQ(ErrorLines(), c.errors);
+        EXPECT_FALSE(trade.IsBuyRequest());
+    }
+    // Enough Lune and Dien: it goes out; a second purchase waits for the first silently.
+    wareHouse.SetLune(10);
+    host.info.clear();
+    EXPECT_TRUE(trade.BuyItemAt(320001, -1, -1));
+    EXPECT_FALSE(trade.BuyItemAt(kPotion, -1, -1));
+    EXPECT_EQ(Infos(), std::vector<std::string>{});
+    EXPECT_EQ(ReceivedAfter(kBuyItem, 1), 1);
+    trade.ClearRequestFlag();
+
+    // Gold is compared as 64 bits: above 2^32 still buys.
+    Own().SetGold((uint64_t{1} << 32) + 5);
+    EXPECT_TRUE(trade.BuyItemAt(320002, -1, -1));
+    EXPECT_EQ(ReceivedAfter(kBuyItem, 2), 2);
+    trade.ClearRequestFlag();
+
+    // No room on the usable pages: the full-inventory line in red.
+    for (int16_t n = 0; n < 120; ++n)
+        Own(static_cast<int16_t>(100 + n), kPotion, static_cast<int16_t>(1000 + n % 60 + 1000 * (n / 60)));
+    carry.ReloadItemList(0);
+    host.info.clear();
+    EXPECT_FALSE(trade.BuyItemAt(kPotion, -1, -1));
+    EXPECT_EQ(Infos(), std::vector<std::string>{Text(145)});
+    ASSERT_FALSE(host.info.empty());
+    EXPECT_EQ(host.info.back().colour, 0xff0000ffu);
+    EXPECT_EQ(host.sounds.back(), "error.wav");
+}
+
+TEST_F(StoreTest, BoughtItemsStartWithTheirTimeOrMaximumAndTheGoldIsTheServers) {
+    CTrade& trade = store.Trade();
+    CItemTemplate& timed = AddItemTemplate(320010, "timed charm", 40, 30);
+    timed.m_nSize = 1;
+    CItemTemplate& durable = AddItemTemplate(320011, "helm", 40, 0);
+    durable.m_nSize = 1;
+    struct Case {
+        int32_t id;
+        int16_t uuid, index;
+        int32_t count;
+    };
+    for (const Case& c : {Case{320010, 51, 1003, 30}, Case{320011, 52, 1004, 40}}) {
+        host.info.clear();
+        ASSERT_TRUE(trade.BuyItemAt(c.id, -1, -1));
+        EXPECT_EQ(store.OnBuyItem(c.id, c.uuid, c.index, 3000), 0);
+        EXPECT_FALSE(trade.IsBuyRequest());
+        CItemEntity* entity = Client().FindItemEntity(c.uuid);
+        ASSERT_NE(entity, nullptr) << c.id;
+        EXPECT_EQ(entity->GetItem()->GetItemCount(), c.count);
+        EXPECT_EQ(carry.Page(0).GetTempUUIDAt(c.index - 1000), c.uuid);
+        EXPECT_EQ(Own().GetGold(), 3000u);
+        EXPECT_EQ(Infos(), std::vector<std::string>{platform::FormatText(
+                               Text(150), std::string(c.id == 320010 ? "timed charm" : "helm"))});
+    }
+    // The server charged for an item the client has no template of: the flag clears and its gold counts.
+    ASSERT_TRUE(trade.BuyItemAt(kPotion, -1, -1));
+    EXPECT_EQ(store.OnBuyItem(990001, 53, 1005, 2500), 0);
+    EXPECT_FALSE(trade.IsBuyRequest());
+    EXPECT_EQ(Own().GetGold(), 2500u);
+    EXPECT_EQ(Client().FindItemEntity(53), nullptr);
+    // Hostile answers: a TempUUID in use, an index outside the pages.
+    EXPECT_EQ(store.OnBuyItem(kPotion, 51, 1006, 2400), 3);
+    EXPECT_EQ(Client().FindItemEntity(51)->GetItem()->GetItemID(), 320010);
+    EXPECT_EQ(store.OnBuyItem(kPotion, 54, 9999, 2300), 0);
+    ASSERT_NE(Client().FindItemEntity(54), nullptr);
+    EXPECT_EQ(CCarryBox::PageOfIndex(Client().FindItemEntity(54)->GetItem()->GetItemIndex()), 0);
+}
+
+TEST_F(StoreTest, SalesShowTheirShareAndMayGoOutWhileAPurchaseWaits) {
+    CItemTemplate& dien = AddItemTemplate(320020, "old helm");
+    dien.m_nPrice = 1000;
+    dien.m_nSize = 1;
+    CItemTemplate& lune = AddItemTemplate(320021, "moon charm");
+    lune.m_nPrice = 1000;
+    lune.m_nLunePrice = 7;
+    lune.m_nSize = 1;
+    Own(61, 320020, 1010);
+    Own(62, 320021, 1011);
+    carry.ReloadItemList(0);
+    AddNpc(true, false, {kPotion});
+    ASSERT_TRUE(store.OpenStoreOf(kNpc));
+    ASSERT_TRUE(store.Trade().BuyItemAt(kPotion, -1, -1));
+    struct Case {
+        int16_t uuid;
+        int32_t cell;
+        const char* name;
+        const char* amount;
+    };
+    int sales = 0;
+    for (const Case& c : {Case{61, 10, "old helm", "150"}, Case{62, 11, "moon charm", "7"}}) {
+        const GUIPoint from = BagPoint(c.cell);
+        ASSERT_EQ(carry.PickUpItemAt(from.x, from.y, false), 1);
+        ASSERT_TRUE(main.Item().IsHoldFrom(CCarryBox::kBoxID));
+        const GUIPoint to = GoodsPoint(20);
+        EXPECT_TRUE(store.LButtonUp(to.x, to.y));
+        EXPECT_FALSE(main.Item().IsHolding());
+        EXPECT_EQ(ReceivedAfter(kSellItem, ++sales), sales);
+        // One sale at a time.
+        EXPECT_FALSE(store.Trade().SellItem(dien));
+        host.info.clear();
+        EXPECT_EQ(store.OnSellItem(c.uuid, 4000 + sales), 0);
+        EXPECT_EQ(Infos(), std::vector<std::string>{
+                               platform::FormatText(Text(153), std::string(c.name), std::string(c.amount))});
+        EXPECT_EQ(Client().FindItemEntity(c.uuid), nullptr);
+        EXPECT_EQ(carry.Page(0).GetCellID(c.cell), 0);
+        EXPECT_EQ(Own().GetGold(), static_cast<uint64_t>(4000 + sales));
+    }
+    EXPECT_TRUE(store.Trade().IsBuyRequest()) << "the purchase still waits";
+    EXPECT_EQ(store.OnSellItem(99, 1), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StoreTest, AnotherClassesSkillGoesToPageFiveOffTheSharedPageAndItsAnswersKeepTheBook) {
+    constexpr int32_t kOtherClassSkill = 2100005;
+    auto skill = std::make_unique<CSkillTemplate>();
+    skill->m_nSkillID = kOtherClassSkill;
+    skill->m_strName = "Far Strike";
+    skill->m_nPrice = 700;
+    data.data.m_SkillProp.AddSkillTemplate(kOtherClassSkill, std::move(skill));
+    SkillInventory& book = *main.WindowOf<SkillInventory>();
+    book.Create();
+    ASSERT_EQ(book.GetSkillPage(kOtherClassSkill), 4);
+    store.Trade().SetActiveNpcID(kNpc);
+    ASSERT_TRUE(store.Trade().BuySkillAt(kOtherClassSkill, -1, -1));
+    ASSERT_EQ(ReceivedAfter(kBuySkill, 1), 1);
+    CNTPacket p = Last(kBuySkill);
+    int32_t id = 0;
+    int16_t index = 0, npc = 0;
+    p >> id >> index >> npc;
+    EXPECT_EQ(id, kOtherClassSkill);
+    EXPECT_EQ(index, 600);
+    EXPECT_EQ(npc, kNpc);
+    EXPECT_FALSE(store.Trade().BuySkillAt(kOtherClassSkill, -1, -1)) << "one purchase at a time";
+
+    // A skill the client has no template of: the flag clears and the server's gold counts all the same.
+    TSkill unknown = privtest::MakeSkill(71, 3900001, 601);
+    EXPECT_EQ(store.OnBuySkill(unknown, 3000), 3);
+    EXPECT_FALSE(store.Trade().IsBuyRequest());
+    EXPECT_EQ(Own().GetGold(), 3000u);
+    TSkill bought = privtest::MakeSkill(72, kOtherClassSkill, 600);
+    EXPECT_EQ(store.OnBuySkill(bought, 2300), 0);
+    EXPECT_NE(Client().FindSkillEntity(72), nullptr);
+    EXPECT_EQ(Own().GetGold(), 2300u);
+    host.info.clear();
+    EXPECT_EQ(store.OnSellSkill(72, 3000), 0);
+    EXPECT_EQ(Client().FindSkillEntity(72), nullptr);
+    EXPECT_EQ(Infos(), std::vector<std::string>{
+                           platform::FormatText(Text(153), std::string("Far Strike"), std::string("700"))});
+    EXPECT_EQ(store.OnSellSkill(72, 3000), 3);
+}
+
+}  // namespace
