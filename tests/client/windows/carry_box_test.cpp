@@ -793,8 +793,10 @@ TEST_F(CarryBoxTest, InRepairModeAClickHandsTheItemUnderThePointToTheRepairToolA
     EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0);
     p = At(20);
     carry.LButtonUp(p.x, p.y);
-    EXPECT_EQ(main.Log(),
-              (StandInLog{"repair 1 140001 " + std::to_string(At(15).x) + "," + std::to_string(At(15).y)}));
+    // The first click sends the repair; the second waits for its answer.
+    ASSERT_TRUE(server.WaitForReceived(2022, 1, std::chrono::seconds(2)));
+    EXPECT_TRUE(main.RepairTool().IsPending());
+    EXPECT_EQ(Requests(), (std::vector<uint16_t>{2022}));
     EXPECT_FALSE(main.Item().IsHolding());
     EXPECT_EQ(carry.Page(0).GetTempUUIDAt(8), 1);
 
