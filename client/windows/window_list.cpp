@@ -10,6 +10,7 @@
 #include "client/windows/community/help_msg.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
+#include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/windows/items/ware_house.h"
 #include "client/windows/option/gui_option.h"
@@ -30,10 +31,6 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
     {{.id = WINDOW_AVATARRELATION, .passes = All}},
     {{.id = WINDOW_WEAPONPOPLIST, .passes = All}},
-    {{.id = WINDOW_ITEMUPGRADE,
-      .passes = All,
-      .heldItemSource = GUIItem::kFromRefine,
-      .worldClick = {.holdsItems = true}}},
     {{.id = WINDOW_NPCINTERFACE, .passes = All}},
     {{.id = WINDOW_STORE,
       .passes = All.RightHandlerFirst(),
@@ -84,6 +81,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<SkillPopList>(),
     OwnedWindow<CAvatarInfoWnd>(),
     OwnedWindow<CWareHouse>(),
+    OwnedWindow<CItemUpgrade>(),
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/windows/items/ware_house.h"
@@ -555,10 +556,14 @@ int32_t CCarryBox::OnDropHeldItem(int32_t x, int32_t y) {
         case 22: {
             TItem* item = cursor.GetHoldItem();
             const int32_t id = cursor.GetHoldID();
+            const int32_t source = cursor.GetHoldSource();
             RemoveItem(item);
             if (!AddItemAt(id, item, x, y)) return 0;
             cursor.PlayItemSound(id);
             cursor.ResetItem();
+            // What the refine window shows depends on what it still holds.
+            CItemUpgrade* refine = source == GUIItem::kFromRefine ? m_Main.WindowOf<CItemUpgrade>() : nullptr;
+            if (refine && refine->IsShow()) refine->UpdateRecipe();
             return 1;
         }
         case GUIItem::kFromStore:

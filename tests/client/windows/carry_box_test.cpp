@@ -15,6 +15,7 @@
 #include "client/session/stand_in_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/world/item_prop.h"
@@ -302,6 +303,8 @@ TEST_F(CarryBoxTest, ReleasesByTheirSourceBox) {
     for (const Case& c : cases) {
         ++uuid;
         Client().ClearItemEntities();
+        // A real exchange window closes the inventory with itself.
+        main.OpenWindow(WINDOW_INVENTORY);
         if (c.window) main.OpenWindow(c.window);
         const int16_t index = c.source == 17 ? 901 : 1004;
         TItem* item = Own(uuid, kRing, index);
@@ -661,7 +664,6 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
         {{}, false, {}},
         {{}, true, {"CQuickSlot::AutoPlaceItem"}},
         {{WINDOW_STORE, WINDOW_BARTER}, true, {"18 quick move 210001"}},
-        {{WINDOW_BARTER, WINDOW_ITEMUPGRADE}, true, {"14 quick move 210001"}},
         {{WINDOW_WAREHOUSE}, true, {"19 quick move 210001"}},
         {{WINDOW_TREASURE, WINDOW_GAMBLE}, true, {"22 quick move 210001"}},
         {{WINDOW_GAMBLE}, true, {"30 quick move 210001"}},
@@ -684,6 +686,23 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
         main.Item().RestoreItem();
         for (int32_t id : c.shown) main.Window(id)->Close(false);
     }
+    // The refine window, shown behind the barter, takes the item as a material: lent to it, locked in
+    // its cell.
+    CItemUpgrade& refine = *main.WindowOf<CItemUpgrade>();
+    refine.Create();
+    main.OpenWindow(WINDOW_BARTER);
+    main.OpenWindow(WINDOW_ITEMUPGRADE);
+    keys.SetDown(VK_CONTROL, true);
+    main.Log().clear();
+    const GUIPoint p = At(4);
+    EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0);
+    keys.SetDown(VK_CONTROL, false);
+    EXPECT_TRUE(main.Log().empty());
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(refine.Materials(0).GetCellID(0), kRing);
+    EXPECT_TRUE(carry.Page(0).IsLocked(4));
+    EXPECT_TRUE(refine.Close(false));
+    EXPECT_FALSE(carry.Page(0).IsLocked(4)) << "closing hands it back";
     main.SetKeyState(nullptr);
 }
 
