@@ -108,6 +108,8 @@ public:
     int PartyChatCount();
     /// How many stat raises arrived.
     int StatRaises();
+    /// How many repairs of an own item were answered.
+    int Repairs();
 
 private:
     struct Walker {
@@ -144,6 +146,9 @@ private:
     void ReLocateBagItem(const ClientMessage& message);
     /// False when the message is no stat raise; a raise spends at most the free points left.
     bool OnIncParameter(const ClientMessage& message);
+    /// A repair of an own item brings it to full durability and is answered with the gold, which a demo
+    /// repair leaves as it was; false for other requests.
+    bool OnRepairItem(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -160,6 +165,7 @@ private:
     std::map<std::int16_t, TItem> m_OwnItems;
     int m_nBagRelocations = 0;
     int m_nStatRaises = 0;
+    int m_nRepairs = 0;
     std::int16_t m_nFreeStatPoints = kFreeStatPoints;
 
     std::mutex m_stopMutex;
