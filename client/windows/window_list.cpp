@@ -11,6 +11,7 @@
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_upgrade.h"
+#include "client/windows/items/treasure.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/windows/items/ware_house.h"
 #include "client/windows/option/gui_option.h"
@@ -36,10 +37,6 @@ constexpr StandInEntry kStandIns[] = {
       .passes = All.RightHandlerFirst(),
       .pending = PendingStep::Store,
       .heldItemSource = GUIItem::kFromStore}},
-    {{.id = WINDOW_TREASURE,
-      .passes = All.HitTestBeforeClick(),
-      .heldItemSource = 16,
-      .worldClick = {.holdsItems = true, .refusedText = 365}}},
     {{.id = WINDOW_PARTY, .passes = All.HitTestBeforeClick()}},
     // The own stand's input takes Enter and lets the routing go on.
     {{.id = WINDOW_PRIVATESTORE,
@@ -82,6 +79,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CAvatarInfoWnd>(),
     OwnedWindow<CWareHouse>(),
     OwnedWindow<CItemUpgrade>(),
+    OwnedWindow<CTreasure>(),
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/item_window_proc.h"
+#include "client/windows/items/treasure.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/world/item_prop.h"
 #include "platform/win_messages.h"
@@ -665,7 +666,6 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
         {{}, true, {"CQuickSlot::AutoPlaceItem"}},
         {{WINDOW_STORE, WINDOW_BARTER}, true, {"18 quick move 210001"}},
         {{WINDOW_WAREHOUSE}, true, {"19 quick move 210001"}},
-        {{WINDOW_TREASURE, WINDOW_GAMBLE}, true, {"22 quick move 210001"}},
         {{WINDOW_GAMBLE}, true, {"30 quick move 210001"}},
         {{WINDOW_OTHERPRIVATESTORE, WINDOW_BARTER}, true, {}},
         {{WINDOW_PRIVATESTORE}, true, {}},
@@ -703,6 +703,20 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
     EXPECT_TRUE(carry.Page(0).IsLocked(4));
     EXPECT_TRUE(refine.Close(false));
     EXPECT_FALSE(carry.Page(0).IsLocked(4)) << "closing hands it back";
+    // The treasure window, shown before the lottery, offers it.
+    CTreasure& treasure = *main.WindowOf<CTreasure>();
+    treasure.Create();
+    main.OpenWindow(WINDOW_TREASURE);
+    main.OpenWindow(WINDOW_GAMBLE);
+    keys.SetDown(VK_CONTROL, true);
+    main.Log().clear();
+    EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0);
+    keys.SetDown(VK_CONTROL, false);
+    EXPECT_TRUE(main.Log().empty());
+    EXPECT_EQ(treasure.Offer(0).GetCellID(0), kRing);
+    EXPECT_TRUE(treasure.Close(false));
+    EXPECT_FALSE(carry.Page(0).IsLocked(4));
+    main.Window(WINDOW_GAMBLE)->Close(false);
     main.SetKeyState(nullptr);
 }
 
