@@ -473,11 +473,18 @@ static void AddInventoryArt(DataSet& set) {
     }()});
 }
 
-/// The refine window's frames in both modes (its arrows share the warehouse's sheet) and the repair tool's
-/// three turning pictures side by side.
+/// The refine window's frames in both modes (its arrows share the warehouse's sheet) and the portrait it
+/// shows before an NPC is set, the treasure window's frame, and the repair tool's three turning pictures side
+/// by side.
 static void AddRefineAndRepairArt(DataSet& set) {
-    for (const char* name : {"itemupgrade02", "itemupgrade01_a", "itemupgrade02_a"})
+    for (const char* name : {"itemupgrade02", "itemupgrade01_a", "itemupgrade02_a", "treasure01"})
         set["Interface/" + std::string(name) + ".shd"] = Shd({WindowFrame(1024, 2048).Png()});
+    set["Interface/npc1000.shd"] = Shd({[] {
+        Canvas portrait(128, 128, {60, 50, 40, 255});
+        portrait.Rect(40, 24, 88, 72, {210, 170, 130, 255});
+        portrait.Rect(28, 72, 100, 128, {90, 70, 120, 255});
+        return portrait.Png();
+    }()});
     set["Interface/itemrepair_tool.shd"] = Shd({[] {
         Canvas sheet(1024, 256, {0, 0, 0, 0});
         for (int n = 0; n < 3; ++n) {

@@ -119,6 +119,8 @@ void CItemUpgrade::Show(uint8_t mode) {
 bool CItemUpgrade::Close(bool) {
     if (Cursor().IsHolding()) return false;
     if (!CanReturnItems(false, true)) return false;
+    // A hidden window has nothing to hand back, and the inventory the player opened stays open.
+    if (!m_bShow) return true;
     m_Main.MenuProc().RemoveMenu(WINDOW_ITEMUPGRADE);
     m_bShow = 0;
     GetGUIHost().SetMouseMessage(CMessage::kNone);
