@@ -142,6 +142,39 @@ TEST_F(ItemUpgradeTest, ARecipeShowsItsResultCostChanceAndGreyedMaterialsAndRead
     EXPECT_EQ(refine.ChanceLabel(), "100% (88%)");
 }
 
+TEST_F(ItemUpgradeTest, TheFramesFollowTheModeAndTheBlendOptionAndPlainModeHasNoRingSlot) {
+    struct Case {
+        uint8_t mode;
+        bool blend;
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {1, true, {"itemupgrade01.shd", "itemupgrade02.shd"}},
+        {1, false, {"itemupgrade01.shd"}},
+        {0, true, {"itemupgrade01_a.shd", "itemupgrade02_a.shd"}},
+        {0, false, {"itemupgrade01_a.shd"}},
+    };
+    for (const Case& c : cases) {
+        refine.Close(false);
+        settings.m_bInterfaceBlend = c.blend;
+        refine.Show(c.mode);
+        refine.OnDraw();
+        EXPECT_EQ(refine.DrawnFrames(), c.frames) << int(c.mode) << c.blend;
+    }
+    // Plain mode greets without the ring's words, and its ring slot takes nothing.
+    EXPECT_EQ(refine.MessageText(), "I wish you luck in your refining!");
+    const GUIPoint ring = refine.Ring().GetCellPos(0);
+    EXPECT_FALSE(refine.IsOnRingArea(ring.x + 5, ring.y + 5));
+    TItem* item = Client().FindItemEntity(kRingUUID)->GetItem();
+    CItemBox& bag = carry.Page(0);
+    ASSERT_TRUE(bag.SelectItem(item->GetItemIndex() - 1000));
+    ASSERT_TRUE(bag.PickUpItem(GUIItem::kFromCarryBox, -1, false));
+    refine.LButtonUp(ring.x + 5, ring.y + 5);
+    EXPECT_TRUE(main.Item().IsHolding());
+    EXPECT_EQ(refine.Ring().GetItemCount(), 0);
+    main.Item().RestoreItem();
+}
+
 TEST_F(ItemUpgradeTest, GoldEqualToTheCostIsEnoughAndOneDienLessShowsTheNotice) {
     Own().SetGold(499);
     PlaceAll(false);
