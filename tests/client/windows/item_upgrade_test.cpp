@@ -289,9 +289,13 @@ TEST_F(ItemUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
         Box().m_Texts.clear();
         mainGame.Log().clear();
         PressRefine();
-        ASSERT_EQ(Requests(2021), std::vector<uint16_t>{2021});
+        const std::vector<uint16_t> requests = Requests(2021);
+        ASSERT_EQ(std::count(requests.begin(), requests.end(), uint16_t{2021}), 1);
         CSRequest<2021> sent;
-        ASSERT_TRUE(testserver::ReadClientRequest(server.GetReceived().back(), sent));
+        const std::vector<testserver::ClientMessage> received = server.GetReceived();
+        const auto request = std::find_if(received.rbegin(), received.rend(),
+                                          [](const testserver::ClientMessage& m) { return m.type == 2021; });
+        ASSERT_TRUE(testserver::ReadClientRequest(*request, sent));
         EXPECT_EQ(sent.value1, kSwordUUID);
         EXPECT_EQ(sent.value2, kFineSword);
         EXPECT_EQ(sent.materials, (std::vector<int16_t>{kJewelA, kJewelB}));

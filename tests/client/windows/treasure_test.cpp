@@ -181,8 +181,7 @@ TEST_F(TreasureTest, ATradeReplacesTheMaterialsByThePrizeAndAFailureKeepsThem) {
         platform::SetGameRandom(nullptr);
         // The prize goes to the bag's first free place, which the server is told when it moved it.
         const std::vector<uint16_t> requests = Requests(2024);
-        ASSERT_FALSE(requests.empty());
-        EXPECT_EQ(requests.front(), 2024);
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), uint16_t{2024}), 1);
         CSRequest<2024> sent;
         const std::vector<testserver::ClientMessage> received = server.GetReceived();
         const auto request = std::find_if(received.rbegin(), received.rend(),
