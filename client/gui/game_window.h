@@ -147,11 +147,13 @@ public:
 class IRepairTool {
 public:
     virtual ~IRepairTool() = default;
+    /// Scene set-up and every display change.
+    virtual void Create() = 0;
     virtual bool IsRepairing() = 0;
     virtual void SetRepairMode(bool on) = 0;
     virtual void OnDraw() = 0;
-    /// Repairs the item of a box clicked at the point in repair mode.
-    virtual void TryRepair(int32_t boxID, int32_t itemID, TItem* item, int32_t x, int32_t y) = 0;
+    /// Repairs the item of a box clicked at the point in repair mode; false when it refused the item.
+    virtual bool TryRepair(int32_t boxID, int32_t itemID, TItem* item, int32_t x, int32_t y) = 0;
 };
 
 /// The members without an id that draw or act once per frame.

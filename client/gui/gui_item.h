@@ -115,6 +115,8 @@ public:
     TItem* GetHoldItem() const { return m_pItem; }
     TSkill* GetHoldSkill() const { return m_pSkill; }
     void SetSlot(int32_t slot) { m_nSlot = slot; }
+    /// The return slot the source grid gave the held item.
+    int32_t GetSlot() const { return m_nSlot; }
 
     bool BackupItem();
     bool RestoreBackup();

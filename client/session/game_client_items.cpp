@@ -97,6 +97,7 @@ GS_RESULT CGameClient::SC_Use_Item(std::int16_t& tempUUID) {
 }
 
 GS_RESULT CGameClient::SC_RepairItem(std::int16_t& tempUUID, std::uint64_t& gold) {
+    if (ISessionWindows* windows = GetSessionHost().GetWindows()) windows->ClearRepairPending();
     CItemEntity* entity = FindItemEntity(tempUUID);
     if (!entity || !entity->GetItem()) return GS_FAILURE;
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(entity->GetItem()->GetItemID());

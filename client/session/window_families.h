@@ -71,4 +71,6 @@ public:
     virtual ~ISessionWindows() = default;
     virtual CWindowFamilies& Families() = 0;
     virtual void ClearPendingRequests() = 0;
+    /// The repair's answer came: the repair tool may send the next one.
+    virtual void ClearRepairPending() = 0;
 };

@@ -161,7 +161,7 @@ void GUI_MainGame::BuildRoles() {
     m_Hidden.fill(nullptr);
     // The quick slots and the repair tool keep a flag but are no windows of the manager.
     m_Pending[static_cast<std::size_t>(PendingStep::QuickSlots)] = &m_Services;
-    m_Pending[static_cast<std::size_t>(PendingStep::RepairTool)] = &m_RepairStandIn;
+    m_Pending[static_cast<std::size_t>(PendingStep::RepairTool)] = &m_Repair;
     for (int32_t source = 0; source <= GUIItem::kMaxSource; ++source)
         m_Item.SetReturnRoutine(source, nullptr);
     for (int32_t f = 0; f < static_cast<int32_t>(WindowFamily::None); ++f)
@@ -248,6 +248,7 @@ void GUI_MainGame::RefreshInventory() {
 
 void GUI_MainGame::InitWindows() {
     m_pToolBar->Create();
+    m_Repair.Create();
     for (int32_t id : kCreateOrder) {
         if (id == WINDOW_PART_CARRYBOX) {
             if (CGameWindow* carry = CarryBox()) carry->Create();
@@ -302,6 +303,7 @@ void GUI_MainGame::RebuildLayout() {
     GetDrawText().ReInitFonts(scale);
 
     m_pToolBar->Create();
+    m_Repair.Create();
     for (int32_t id = 1; id <= kMaxWindowID; ++id)
         if (CGameWindow* window = Window(id)) window->UpdateLayout(true);
     if (CGameWindow* carry = CarryBox()) carry->UpdateLayout(true);
@@ -339,6 +341,6 @@ bool GUI_MainGame::CanRClickWorld() {
                 break;
         }
     }
-    if (m_pRepairTool->IsRepairing()) m_pRepairTool->SetRepairMode(false);
+    if (m_Repair.IsRepairing()) m_Repair.SetRepairMode(false);
     return true;
 }

@@ -16,6 +16,7 @@
 #include "client/windows/gui_keyboard.h"
 #include "client/windows/gui_menu_proc.h"
 #include "client/windows/hot_key_actions.h"
+#include "client/windows/items/item_repair.h"
 #include "client/windows/items/item_report.h"
 #include "client/windows/items/scroll_proc.h"
 #include "client/windows/stand_in_window.h"
@@ -88,6 +89,7 @@ public:
     /// The avatar sits at an open vending stand.
     static bool IsVendingState(int32_t state);
     void ClearPendingRequests() override;
+    void ClearRepairPending() override { m_Repair.ClearPendingRequests(); }
     void RefreshInventory();
 
     /// Registers a window under the id of its class's record, with every role the record names; it
@@ -121,12 +123,12 @@ public:
     void SetErrorBox(IErrorBox* box) { m_pErrorBox = box ? box : &m_ErrorBoxStandIn; }
     IToolBar& ToolBar() { return *m_pToolBar; }
     void SetToolBar(IToolBar* bar) { m_pToolBar = bar ? bar : &m_ToolBarStandIn; }
-    IRepairTool& RepairTool() { return *m_pRepairTool; }
+    /// The repair tool, which the manager keeps for the whole run.
+    CItemRepair& RepairTool() { return m_Repair; }
     /// The hand's item tooltip.
     CItemReport& ItemReport() { return m_ItemReport; }
     /// What the answer to a scroll used from a quick slot does.
     CScrollProc& ScrollProc() { return m_ScrollProc; }
-    void SetRepairTool(IRepairTool* tool) { m_pRepairTool = tool ? tool : &m_RepairStandIn; }
     IHotKeyActions& HotKeyActions() { return *m_pActions; }
     void SetHotKeyActions(IHotKeyActions* a) { m_pActions = a ? a : &m_Services; }
     IChatActions& ChatActions() { return *m_pChat; }
@@ -190,8 +192,8 @@ private:
     std::array<WindowRegistration, kMaxWindowSlot + 1> m_StandInSlots{};
     CStandInErrorBox m_ErrorBoxStandIn{m_Log};
     CStandInToolBar m_ToolBarStandIn{m_Log};
-    CStandInRepairTool m_RepairStandIn{m_Log};
     CStandInServices m_Services{m_Log};
+    CItemRepair m_Repair{*this};
     std::array<std::unique_ptr<CStandInHook>, static_cast<std::size_t>(FrameHook::Count)> m_HookStandIns;
     std::array<IFrameHook*, static_cast<std::size_t>(FrameHook::Count)> m_Hooks{};
     CItemReport m_ItemReport{*this};
@@ -199,7 +201,6 @@ private:
     CStandInHook m_SkillReportStandIn{"skill report", m_Log};
     IErrorBox* m_pErrorBox = &m_ErrorBoxStandIn;
     IToolBar* m_pToolBar = &m_ToolBarStandIn;
-    IRepairTool* m_pRepairTool = &m_RepairStandIn;
     IHotKeyActions* m_pActions = &m_Services;
     IChatActions* m_pChat = &m_Services;
     IQuestionAnswers* m_pAnswers = &m_Services;

@@ -177,15 +177,6 @@ void CStandInToolBar::ShowNoticeText(int32_t stringID, float seconds) {
                     std::to_string(static_cast<int32_t>(seconds * 10)));
 }
 
-void CStandInRepairTool::TryRepair(int32_t boxID, int32_t itemID, TItem*, int32_t x, int32_t y) {
-    m_Log.push_back("repair " + std::to_string(boxID) + " " + std::to_string(itemID) + " " + Point(x, y));
-}
-
-void CStandInRepairTool::SetRepairMode(bool on) {
-    m_bRepairing = on;
-    m_Log.push_back(on ? "repair on" : "repair off");
-}
-
 bool CStandInServices::CancelHeldItem() {
     Record("cancel held");
     return true;

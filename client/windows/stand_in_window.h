@@ -138,24 +138,6 @@ private:
     StandInLog& m_Log;
 };
 
-/// The repair tool, as a recording stand-in.
-class CStandInRepairTool : public IRepairTool, public IPendingRequests {
-public:
-    explicit CStandInRepairTool(StandInLog& log) : m_Log(log) {}
-    bool IsRepairing() override { return m_bRepairing; }
-    void SetRepairMode(bool on) override;
-    void OnDraw() override {
-        if (m_bRepairing) m_Log.push_back("repair cursor");
-    }
-    void ClearPendingRequests() override { m_Log.push_back("repair clear requests"); }
-    void TryRepair(int32_t boxID, int32_t itemID, TItem* item, int32_t x, int32_t y) override;
-
-    bool m_bRepairing = false;
-
-private:
-    StandInLog& m_Log;
-};
-
 /// The services of the layers above the toolkit (item-window coordinator, avatar, chat box, question
 /// answers, quick slots), as recording stand-ins.
 class CStandInServices : public IQuestionAnswers,

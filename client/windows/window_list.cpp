@@ -12,6 +12,8 @@
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/store.h"
+#include "client/windows/items/item_upgrade.h"
+#include "client/windows/items/treasure.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/windows/items/ware_house.h"
 #include "client/windows/option/gui_option.h"
@@ -27,15 +29,7 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
     {{.id = WINDOW_AVATARRELATION, .passes = All}},
     {{.id = WINDOW_WEAPONPOPLIST, .passes = All}},
-    {{.id = WINDOW_ITEMUPGRADE,
-      .passes = All,
-      .heldItemSource = GUIItem::kFromRefine,
-      .worldClick = {.holdsItems = true}}},
     {{.id = WINDOW_NPCINTERFACE, .passes = All}},
-    {{.id = WINDOW_TREASURE,
-      .passes = All.HitTestBeforeClick(),
-      .heldItemSource = 16,
-      .worldClick = {.holdsItems = true, .refusedText = 365}}},
     {{.id = WINDOW_PARTY, .passes = All.HitTestBeforeClick()}},
     // The own stand's input takes Enter and lets the routing go on.
     {{.id = WINDOW_PRIVATESTORE,
@@ -79,6 +73,8 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CWareHouse>(),
     OwnedWindow<Cbater>(),
     OwnedWindow<CStore>(),
+    OwnedWindow<CItemUpgrade>(),
+    OwnedWindow<CTreasure>(),
 };
 
 }  // namespace

@@ -520,6 +520,30 @@ static void AddBarterArt(DataSet& set) {
     }()});
 }
 
+/// The refine window's frames in both modes (its arrows share the warehouse's sheet) and the portrait it
+/// shows before an NPC is set, the treasure window's frame, and the repair tool's three turning pictures side
+/// by side.
+static void AddRefineAndRepairArt(DataSet& set) {
+    for (const char* name : {"itemupgrade02", "itemupgrade01_a", "itemupgrade02_a", "treasure01"})
+        set["Interface/" + std::string(name) + ".shd"] = Shd({WindowFrame(1024, 2048).Png()});
+    set["Interface/npc1000.shd"] = Shd({[] {
+        Canvas portrait(128, 128, {60, 50, 40, 255});
+        portrait.Rect(40, 24, 88, 72, {210, 170, 130, 255});
+        portrait.Rect(28, 72, 100, 128, {90, 70, 120, 255});
+        return portrait.Png();
+    }()});
+    set["Interface/itemrepair_tool.shd"] = Shd({[] {
+        Canvas sheet(1024, 256, {0, 0, 0, 0});
+        for (int n = 0; n < 3; ++n) {
+            const int left = 256 * n;
+            const int tilt = 40 * n;
+            sheet.Rect(left + 40, 40 + tilt, left + 216, 88 + tilt, {200, 200, 210, 255});
+            sheet.Rect(left + 104, 88 + tilt / 2, left + 152, 232, {150, 100, 60, 255});
+        }
+        return sheet.Png();
+    }()});
+}
+
 /// The NPC store: its frame sheet with the tab button's looks and the page arrows, and its back.
 static void AddStoreArt(DataSet& set) {
     set["Interface/store01.shd"] = Shd({[] {
@@ -548,6 +572,7 @@ void AddInterfaceArt(DataSet& set) {
     set["Interface/CarryBoxImg1.shd"] = Shd({WindowFrame(256, 512).Png()});
     set["Interface/CarryBoxImg2.shd"] = Shd({WindowFrame(256, 512).Png()});
     AddInventoryArt(set);
+    AddRefineAndRepairArt(set);
     // The help window: its upper picture and the lower strip it cuts by the screen's height.
     set["Interface/helper01.shd"] = Shd({WindowFrame(1024, 512).Png()});
     set["Interface/helper02.shd"] = Shd({WindowFrame(1024, 256).Png()});

@@ -27,6 +27,10 @@ constexpr int kWeaponElement = 11;
 constexpr int kSkillElement = 12;
 constexpr float kWalkSpeed = 100.0f;
 constexpr float kOwnMaxHP = 100.0f;
+// The worn sword comes worn down to 60 of 100 and goes back to 100 when repaired.
+constexpr std::int32_t kWornSwordDurability = 60;
+constexpr std::int32_t kFullDurability = 100;
+constexpr std::uint64_t kOwnGold = 3400;
 
 CDRVector At(float x, float z, float heading = 0.0f, float speed = 0.0f) {
     CDRVector v;
@@ -188,6 +192,7 @@ void WorldScript::OnRequest(const ClientMessage& message) {
     if (OnWareHouseRequest(message)) return;
     if (OnBarterRequest(message)) return;
     if (OnStoreRequest(message)) return;
+    if (OnRepairItem(message)) return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -203,7 +208,7 @@ void WorldScript::StartOwnItems() {
     for (auto [uuid, id, index, count] :
          {std::tuple{kBagSwordUUID, demo::kSwordItem, 1000, 1},
           std::tuple{kBagPotionUUID, demo::kHPPotionItem, 1001, kBagPotionCount},
-          std::tuple{kSwordUUID, demo::kSwordItem, static_cast<int>(demo::kSwordKind), 100},
+          std::tuple{kSwordUUID, demo::kSwordItem, static_cast<int>(demo::kSwordKind), kWornSwordDurability},
           std::tuple{kRingUUID, demo::kRingItem, static_cast<int>(kRingCell), 100}}) {
         TItem& item = m_OwnItems[uuid];
         item.SetTempUUID(uuid);
@@ -520,6 +525,23 @@ void WorldScript::Step() {
     m_server.Push(BuildServerMessage<12003>({kOtherAvatarKey, walk(m_Other), kAvatarWalkAni, 0}));
     if (m_nStep == kLineStep)
         m_server.Push(BuildServerMessage<12002>({kOtherAvatarKey, CQuvCharString<200>(kOtherLine)}));
+}
+
+bool WorldScript::OnRepairItem(const ClientMessage& message) {
+    CSRequest<2022> repair;
+    if (!ReadClientRequest<2022>(message, repair)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_OwnItems.find(repair.tempUUID);
+    if (it == m_OwnItems.end()) return true;
+    it->second.SetItemCount(kFullDurability);
+    ++m_nRepairs;
+    m_server.Push(BuildServerMessage<16025>({repair.tempUUID, kOwnGold}));
+    return true;
+}
+
+int WorldScript::Repairs() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nRepairs;
 }
 
 }  // namespace testserver

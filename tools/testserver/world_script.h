@@ -113,6 +113,8 @@ public:
     /// The purchases (CS_BuyItem) and sales (CS_SellItem) of the NPC store that arrived.
     int StorePurchases();
     int StoreSales();
+    /// How many repairs of an own item were answered.
+    int Repairs();
 
 private:
     struct Walker {
@@ -158,6 +160,9 @@ private:
     /// The NPC store: a purchase of the draught is answered with a new item at the index asked for and the
     /// gold less its price; a sale of an own item with the gold and its share. False for other requests.
     bool OnStoreRequest(const ClientMessage& message);
+    /// A repair of an own item brings it to full durability and is answered with the gold, which a demo
+    /// repair leaves as it was; false for other requests.
+    bool OnRepairItem(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -174,6 +179,7 @@ private:
     std::map<std::int16_t, TItem> m_OwnItems;
     int m_nBagRelocations = 0;
     int m_nStatRaises = 0;
+    int m_nRepairs = 0;
     std::int16_t m_nFreeStatPoints = kFreeStatPoints;
     std::uint64_t m_nOwnGold = kOwnGold;
     std::int16_t m_nNextBoughtUUID = 401;

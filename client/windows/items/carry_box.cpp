@@ -1,5 +1,7 @@
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/item_window_proc.h"
+#include "client/windows/items/treasure.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/windows/items/ware_house.h"
 
@@ -555,10 +557,16 @@ int32_t CCarryBox::OnDropHeldItem(int32_t x, int32_t y) {
         case 22: {
             TItem* item = cursor.GetHoldItem();
             const int32_t id = cursor.GetHoldID();
+            const int32_t source = cursor.GetHoldSource();
             RemoveItem(item);
             if (!AddItemAt(id, item, x, y)) return 0;
             cursor.PlayItemSound(id);
             cursor.ResetItem();
+            // What the refine and treasure windows show depends on what they still hold.
+            CItemUpgrade* refine = source == GUIItem::kFromRefine ? m_Main.WindowOf<CItemUpgrade>() : nullptr;
+            if (refine && refine->IsShow()) refine->UpdateRecipe();
+            CTreasure* treasure = source == CTreasure::kBoxID ? m_Main.WindowOf<CTreasure>() : nullptr;
+            if (treasure && treasure->IsShow()) treasure->UpdateOfferState(false);
             return 1;
         }
         case GUIItem::kFromStore:

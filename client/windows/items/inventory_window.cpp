@@ -396,10 +396,9 @@ bool CInventoryWindow::PickUpEquipItem(int32_t n) {
 void CInventoryWindow::RepairEquipItem(int32_t n) {
     if (n < 0 || n >= kCells) return;
     const CItemCell& c = m_Cells[static_cast<size_t>(ShownCell(n))];
-    // The repair tool is not a window yet: what it would repair is recorded by its stand-in.
+    if (c.m_nID <= 0 || !c.m_pItem) return;
     const GUIState& state = GetGUIHost().State();
-    m_Main.Log().push_back(platform::FormatText("CItemRepair::TryRepair %d %d %d,%d", kBoxID, c.m_nID,
-                                                state.mouseX, state.mouseY));
+    m_Main.RepairTool().TryRepair(kBoxID, c.m_nID, c.m_pItem, state.mouseX, state.mouseY);
 }
 
 // Bonuses.

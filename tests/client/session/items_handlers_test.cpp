@@ -161,10 +161,12 @@ TEST_F(ItemsTest, UseDropAndRepairReachTheInventoryAndTheRepairIsPaidAtItsOldWea
            Msg(16018, int16_t{7}), Msg(16025, int16_t{8}, uint64_t{4000}),
            Msg(16025, int16_t{9}, uint64_t{1})});
 
-    // A refused use ends every request in flight, the path a reported result takes.
+    // A refused use ends every request in flight, the path a reported result takes. Every repair answer
+    // lets the repair tool send the next, also one for an item the client does not know.
     EXPECT_EQ(windows.calls, (Texts{"clear pending requests", "CCarryBox::OnUseItem item:40004/5",
                                     "CCarryBox::DeleteItem 5 0", "CCarryBox::SetDropPending 0",
-                                    "SkillInventory::OnDropSkill 7", "skill drop done"}));
+                                    "SkillInventory::OnDropSkill 7", "skill drop done",
+                                    "clear repair pending", "clear repair pending"}));
     EXPECT_EQ(Held(8)->GetItem()->GetItemCount(), 100);
     EXPECT_EQ(Own().GetGold(), 4000u);
     EXPECT_EQ(InfoTexts(), Texts{"Blade has been fully repaired for " + std::to_string(cost) + " Dien."});

@@ -10,6 +10,7 @@ class SessionWindows : public ISessionWindows {
 public:
     CWindowFamilies& Families() override { return m_Families; }
     void ClearPendingRequests() override { m_Log.push_back("clear pending requests"); }
+    void ClearRepairPending() override { m_Log.push_back("clear repair pending"); }
     StandInLog& Log() { return m_Log; }
 
 private:

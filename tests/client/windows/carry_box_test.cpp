@@ -15,8 +15,10 @@
 #include "client/session/stand_in_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/store.h"
+#include "client/windows/items/treasure.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/world/item_prop.h"
 #include "platform/win_messages.h"
@@ -303,6 +305,8 @@ TEST_F(CarryBoxTest, ReleasesByTheirSourceBox) {
     for (const Case& c : cases) {
         ++uuid;
         Client().ClearItemEntities();
+        // A real exchange window closes the inventory with itself.
+        main.OpenWindow(WINDOW_INVENTORY);
         if (c.window) main.OpenWindow(c.window);
         const int16_t index = c.source == 17 ? 901 : 1004;
         TItem* item = Own(uuid, kRing, index);
@@ -658,9 +662,7 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
     const Case cases[] = {
         {{}, false, {}},
         {{}, true, {"CQuickSlot::AutoPlaceItem"}},
-        {{WINDOW_BARTER, WINDOW_ITEMUPGRADE}, true, {"14 quick move 210001"}},
         {{WINDOW_WAREHOUSE}, true, {"19 quick move 210001"}},
-        {{WINDOW_TREASURE, WINDOW_GAMBLE}, true, {"22 quick move 210001"}},
         {{WINDOW_GAMBLE}, true, {"30 quick move 210001"}},
         {{WINDOW_OTHERPRIVATESTORE, WINDOW_BARTER}, true, {}},
         {{WINDOW_PRIVATESTORE}, true, {}},
@@ -693,6 +695,36 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
     EXPECT_TRUE(server.WaitForReceived(2009, 1, std::chrono::seconds(2)));
     main.Window(WINDOW_BARTER)->Close(false);
     main.Window(WINDOW_STORE)->Close(false);
+    // The refine window, shown behind the barter, takes the item as a material: lent to it, locked in
+    // its cell.
+    CItemUpgrade& refine = *main.WindowOf<CItemUpgrade>();
+    refine.Create();
+    main.OpenWindow(WINDOW_BARTER);
+    main.OpenWindow(WINDOW_ITEMUPGRADE);
+    keys.SetDown(VK_CONTROL, true);
+    main.Log().clear();
+    EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0);
+    keys.SetDown(VK_CONTROL, false);
+    EXPECT_TRUE(main.Log().empty());
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(refine.Materials(0).GetCellID(0), kRing);
+    EXPECT_TRUE(carry.Page(0).IsLocked(4));
+    EXPECT_TRUE(refine.Close(false));
+    EXPECT_FALSE(carry.Page(0).IsLocked(4)) << "closing hands it back";
+    // The treasure window, shown before the lottery, offers it.
+    CTreasure& treasure = *main.WindowOf<CTreasure>();
+    treasure.Create();
+    main.OpenWindow(WINDOW_TREASURE);
+    main.OpenWindow(WINDOW_GAMBLE);
+    keys.SetDown(VK_CONTROL, true);
+    main.Log().clear();
+    EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0);
+    keys.SetDown(VK_CONTROL, false);
+    EXPECT_TRUE(main.Log().empty());
+    EXPECT_EQ(treasure.Offer(0).GetCellID(0), kRing);
+    EXPECT_TRUE(treasure.Close(false));
+    EXPECT_FALSE(carry.Page(0).IsLocked(4));
+    main.Window(WINDOW_GAMBLE)->Close(false);
     main.SetKeyState(nullptr);
 }
 
@@ -802,8 +834,10 @@ TEST_F(CarryBoxTest, InRepairModeAClickHandsTheItemUnderThePointToTheRepairToolA
     EXPECT_EQ(carry.LButtonUp(p.x, p.y), 0);
     p = At(20);
     carry.LButtonUp(p.x, p.y);
-    EXPECT_EQ(main.Log(),
-              (StandInLog{"repair 1 140001 " + std::to_string(At(15).x) + "," + std::to_string(At(15).y)}));
+    // The first click sends the repair; the second waits for its answer.
+    ASSERT_TRUE(server.WaitForReceived(2022, 1, std::chrono::seconds(2)));
+    EXPECT_TRUE(main.RepairTool().IsPending());
+    EXPECT_EQ(Requests(), (std::vector<uint16_t>{2022}));
     EXPECT_FALSE(main.Item().IsHolding());
     EXPECT_EQ(carry.Page(0).GetTempUUIDAt(8), 1);
 

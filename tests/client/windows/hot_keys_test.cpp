@@ -162,7 +162,7 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
              m.RepairTool().SetRepairMode(true);
              m.Log().clear();
          },
-         {"repair off"}},
+         {}},
         {"Esc gives a held item back",
          {VK_ESCAPE},
          Focus::None,
@@ -196,6 +196,7 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         for (int32_t key : c.keys) k.OnKeyDown(key);
         k.NextFrame();
         m.Keyboard().Process();
+        EXPECT_FALSE(m.RepairTool().IsRepairing()) << c.name;
         // Requests raised this frame (store, run, potions) are served in the same pass.
         Calls_ calls;
         for (const std::string& call : m.Log())
@@ -217,9 +218,9 @@ TEST_F(HotKeyTest, MenuKeyClosesEveryListedWindowThroughItsOwnClose) {
         {"every window of the list, the name-change window included",
          {41, 39, 38, 2, 4, 3, 28, 16, 27, 36, 30, 22, 15, 18, 8, 7, 10, 6, 11, 5, 14, 1, 9, 23, 24},
          true,
-         {"1 close",  "14 close",   "5 close",  "11 close", "6 close",  "10 close", "8 close",  "18 close",
-          "15 close", "repair off", "22 close", "30 close", "36 close", "27 close", "16 close", "28 close",
-          "3 close",  "4 close",    "2 close",  "38 close", "39 close", "41 close"},
+         {"1 close",  "14 close", "5 close",  "11 close", "6 close",  "10 close", "8 close",
+          "18 close", "15 close", "22 close", "30 close", "36 close", "27 close", "16 close",
+          "28 close", "3 close",  "4 close",  "2 close",  "38 close", "39 close", "41 close"},
          {9, 23, 24}},
         {"only the name-change window", {41}, false, {"41 close"}, {}},
         {"windows off the list stay open", {9, 23, 29, 37}, false, {}, {9, 23, 29, 37}},
@@ -236,6 +237,7 @@ TEST_F(HotKeyTest, MenuKeyClosesEveryListedWindowThroughItsOwnClose) {
         m.Log().clear();
         m.Keyboard().CloseAllWindows();
         EXPECT_EQ(m.Log(), c.calls) << c.name;
+        EXPECT_FALSE(m.RepairTool().IsRepairing()) << c.name;
         EXPECT_FALSE(m.QuestDlgBox().IsShow()) << c.name;
         std::vector<int32_t> left;
         for (int32_t id = 1; id <= kMaxWindowID; ++id)

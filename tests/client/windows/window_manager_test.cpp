@@ -417,7 +417,7 @@ TEST_F(ClickRoutingTest, RightClicks) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"repair mode only ends", 210, 10, true, 1, {"repair off"}},
+        {"repair mode only ends", 210, 10, true, 1, {}},
         {"the store runs its handler and takes it", 210, 10, false, 1, {"18 rclick 210,10"}},
         {"a plain window takes it by its area", 410, 10, false, 1, {}},
         {"the minimap has no right-click pass",
@@ -434,6 +434,7 @@ TEST_F(ClickRoutingTest, RightClicks) {
         RightClick(c.x, c.y);
         EXPECT_EQ(main.OnLButtonDown(c.x, c.y), c.result) << c.name;
         EXPECT_EQ(Calls(), c.calls) << c.name;
+        EXPECT_FALSE(main.RepairTool().IsRepairing()) << c.name;
         if (c.result == 1) {
             EXPECT_EQ(record.m_nType, CMessage::kNone) << c.name;
         } else {
@@ -546,9 +547,8 @@ TEST_F(ManagerFrameTest, InitWindowsLeavesTheDocumentedOrderAndGuidesNewCharacte
         EXPECT_LT(pos("toolbar create"), pos("5 create"));
         EXPECT_LT(pos("8 create"), pos("23 create"));
         EXPECT_LT(pos("23 open"), pos("chat input off"));
-        for (const char* cleared :
-             {"18 clear requests", "8 clear requests", "19 clear requests", "quick slots clear requests",
-              "25 clear requests", "26 clear requests", "repair clear requests"})
+        for (const char* cleared : {"18 clear requests", "8 clear requests", "19 clear requests",
+                                    "quick slots clear requests", "25 clear requests", "26 clear requests"})
             EXPECT_LT(pos(cleared), pos("35 open")) << cleared;
         // The views are filled from the client's lists after the quiz is built and before the duel
         // windows; the warehouse and the own stand reload after the three first windows opened.

@@ -133,14 +133,13 @@ TEST_F(WindowRegistrationTest, ARegisteredWindowTakesEveryRoleOfItsRecordAndUnre
                             "quick slots clear requests",
                             "25 clear requests",
                             "26 clear requests",
-                            "repair clear requests",
                             "18 take back 1000001 holding 1",
                             "CWareHouse::OnDepositItem item:0/0 0 0 0",
                             "22 can return"};
     const Lines registered = {
         "18 clear requests", "8 clear requests",  "own clear requests",    "quick slots clear requests",
-        "25 clear requests", "26 clear requests", "repair clear requests", "own take back 1000001",
-        "own deposit",       "own line hi",       "own can return"};
+        "25 clear requests", "26 clear requests", "own take back 1000001", "own deposit",
+        "own line hi",       "own can return"};
     EXPECT_EQ(AskEveryRole(), standIns);
 
     main.Register(own);

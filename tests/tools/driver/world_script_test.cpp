@@ -98,7 +98,7 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         // The own items first: the sword in the bag's first cell, five potions beside it; worn, a second
         // sword in the weapon cell and a ring in the second ring cell.
         "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 11, 10001, 0, 301, "
-        "100}, {0, 22, 210001, 0, 302, 100}], value=0)",
+        "60}, {0, 22, 210001, 0, 302, 100}], value=0)",
         "SC_GetScope_Avatar(avatars=[{1, 2, 1, 0, 2, (3350, -3050, ay 0, speed 0), 1001, \"Tamsin\", \"\", "
         "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 10001, 0], false}])",
         "SC_GetScope_WorldItem(worldItems=[{9001, 1, (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
@@ -301,7 +301,22 @@ TEST_F(WorldScriptTest, BagRelocationsAreCountedAndTheNextEntryLoadsTheItemsWher
     ASSERT_EQ(loads.size(), 2u) << Joined(lines);
     EXPECT_EQ(loads[1],
               "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1007, 310101, 0, 2, 5}, {0, 11, 10001, 0, "
-              "301, 100}, {0, 22, 210001, 0, 302, 100}], value=0)");
+              "301, 60}, {0, 22, 210001, 0, 302, 100}], value=0)");
+}
+
+TEST_F(WorldScriptTest, ARepairOfAnOwnItemIsAnsweredWithTheGoldAndAnUnknownOneIsNot) {
+    const std::string sword = std::to_string(WorldScript::kSwordUUID);
+    auto options = Options(
+        {kTryOn, kEnter, {"CS_RepairItem", {"99"}}, {"CS_RepairItem", {sword}}, {"CS_RepairItem", {sword}}});
+    options.waitFor = {"SC_RepairItem", "SC_RepairItem"};
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    std::vector<std::string> repairs;
+    for (const std::string& l : ServerLines(lines))
+        if (l.starts_with("SC_RepairItem")) repairs.push_back(l);
+    const std::string answer = "SC_RepairItem(tempUUID=" + sword + ", gold=3400)";
+    EXPECT_EQ(repairs, (std::vector<std::string>{answer, answer})) << Joined(lines);
+    EXPECT_EQ(m_world->Repairs(), 2);
 }
 
 TEST_F(WorldScriptTest, ADepositIsEchoedAtTheCellAskedForAndLeavesWhatTheAvatarCarries) {
@@ -325,7 +340,7 @@ TEST_F(WorldScriptTest, ADepositIsEchoedAtTheCellAskedForAndLeavesWhatTheAvatarC
     ASSERT_EQ(loads.size(), 2u) << Joined(lines);
     EXPECT_EQ(loads[1],
               "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 11, 10001, 0, "
-              "301, 100}], value=0)");
+              "301, 60}], value=0)");
 }
 
 TEST_F(WorldScriptTest, TheOtherAvatarTradesThePotionStackBackAndIgnoresRefusalsAndRequestsForOthers) {

@@ -1,0 +1,81 @@
+// The repair tool with the application's wiring: a click on a worn item of the bag in repair mode sends its
+// repair, and the repair's answer, through the application's session host, lets the tool send the next.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "client/app/simple_engine.h"
+#include "client/gui/info_box.h"
+#include "client/session/game_client.h"
+#include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "client/world/item_entity.h"
+#include "client/world/item_prop.h"
+#include "netlib/item_records.h"
+#include "netlib/priv_data.h"
+#include "platform/string_table.h"
+#include "tests/client/app/app_fixture.h"
+
+namespace repairapp {
+
+constexpr int32_t kSword = 110001;
+
+class RepairAppTest : public clienttest::AppTest {
+protected:
+    RepairAppTest() : AppTest(Display::kNone) {}
+    void SetUp() override {
+        clienttest::AppTest::SetUp();
+        platform::InstallEmbeddedStringTable();
+        CAvatarEntity* me = EnterPlayingWorld(1);
+        ASSERT_NE(me, nullptr);
+        me->GetTPrivData()->SetMaxInventorySlot(1);
+        me->GetTPrivData()->SetGold(1000);
+        auto t = std::make_unique<CItemTemplate>();
+        t->m_nItemID = kSword;
+        t->m_strName = "Sword";
+        t->m_nSize = 6;
+        t->m_nMaxDurability = 100;
+        t->m_nDurabilityFlag = 1;
+        t->m_nPrice = 1000;
+        GetGameData().m_ItemProp.AddItemTemplate(kSword, std::move(t));
+        server = ConnectToTestServer();
+        ASSERT_NE(server, nullptr);
+        Main().InitWindows();
+    }
+    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+
+    std::unique_ptr<testserver::TestServer> server;
+};
+
+TEST_F(RepairAppTest, AClickInRepairModeSendsTheRepairAndItsAnswerFreesTheTool) {
+    auto* record = new TItem();
+    record->SetTempUUID(7);
+    record->SetItemID(kSword);
+    record->SetItemIndex(1000);
+    record->SetItemCount(60);
+    ASSERT_TRUE(GetGameClient().AddItemEntity(record));
+    CCarryBox* bag = Main().WindowOf<CCarryBox>();
+    ASSERT_NE(bag, nullptr);
+    bag->ReloadItemList(0);
+    Main().OpenWindow(WINDOW_INVENTORY);
+    Main().RepairTool().SetRepairMode(true);
+    const GUIPoint p = bag->Page(0).GetCellPos(0);
+    bag->LButtonUp(p.x + 5, p.y + 5);
+    ASSERT_TRUE(server->WaitForReceived(2022, 1, std::chrono::seconds(2)));
+    EXPECT_TRUE(Main().RepairTool().IsPending());
+
+    int16_t uuid = 7;
+    uint64_t gold = 960;
+    ASSERT_EQ(GetGameClient().SC_RepairItem(uuid, gold), GS_SUCCESS);
+    EXPECT_FALSE(Main().RepairTool().IsPending()) << "the answer reached the application's window manager";
+    EXPECT_EQ(record->GetItemCount(), 100);
+    CInfoBox& lines = m_app->m_SimpleEngine->GetInfoBox();
+    ASSERT_GT(lines.GetLineCount(), 0u);
+    EXPECT_EQ(lines.GetLine(lines.GetLineCount() - 1).text, "Sword has been fully repaired for 40 Dien.");
+    Main().RepairTool().SetRepairMode(false);
+}
+
+}  // namespace repairapp

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/windows/items/item_upgrade.h"
+#include "client/world/game_rule_data.h"
+#include "client/world/load_progress.h"
+#include "client/world/npc_entity.h"
+#include "client/world/npc_prop.h"
+#include "client/world/template_reader.h"
+#include "netlib/world_records.h"
+#include "tests/client/windows/inventory_fixture.h"
+#include "tools/fixtures/template_writer.h"
+#include "tools/testserver/client_requests.h"
+
+namespace upgradetest {
+namespace {
+
+using invtest::kJewel;
+using invtest::kSword;
+using namespace std::chrono_literals;
+
+constexpr int16_t kSmith = 71;
+constexpr int32_t kFineSword = 110002;
+constexpr int32_t kRing = 340029;          // 88.0 %
+constexpr int32_t kUnlistedRing = 340010;  // kind 34, no chance
+constexpr int16_t kSwordUUID = 1;
+constexpr int16_t kJewelA = 2;
+constexpr int16_t kJewelB = 3;
+constexpr int16_t kRingUUID = 4;
+
+/// The refine window of a real window manager beside the inventory, opened for a smith who refines the
+/// sword (110001) into the fine sword (110002) with two jewels (300001) for 500 Dien at 55.5 %, or
+/// (second recipe) with one jewel for 100 Dien at 100 %. The bag holds the sword, two jewels and a ring.
+class ItemUpgradeTest : public invtest::InventoryTest {
+protected:
+    void SetUp() override {
+        InventoryTest::SetUp();
+        AddItemTemplate(kFineSword, "Fine Sword", 120).m_nSize = 6;
+        for (int32_t id : {kRing, kUnlistedRing}) AddItemTemplate(id, "Hai's Ring").m_nSize = 1;
+        auto npc = std::make_unique<CNpcTemplate>();
+        npc->m_nNpcID = kSmith;
+        npc->m_strName = "Smith";
+        ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(npc)));
+        auto* entity = new CNPCEntity();
+        auto* record = new TNPC();
+        record->SetID(kSmith);
+        record->SetNpcTemplateID(kSmith);
+        entity->SetTNPC(record);
+        Client().GetClientSession()->AddNPCEntity(entity);
+        LoadRecipes({{kSword, {1, 2}}});
+        refine.Create();
+        Own().SetGold(1000);
+        Own(kSwordUUID, kSword, 1000, 40);
+        Own(kJewelA, kJewel, 1002, 1);
+        Own(kJewelB, kJewel, 1003, 1);
+        Own(kRingUUID, kRing, 1004, 1);
+        carry.ReloadItemList(0);
+        refine.SetActiveNpcID(kSmith);
+        refine.Show(1);
+        ASSERT_TRUE(refine.IsShow());
+        Mark();
+    }
+    void LoadRecipes(const std::vector<fixtures::UpgradeEntrySpec>& entries) {
+        fixtures::UpgradeRecipeSpec first{1, 0, kFineSword, 555, {500, kJewel}, {2}};
+        fixtures::UpgradeRecipeSpec second{2, 0, kFineSword, 1000, {100, kJewel}, {1}};
+        const auto bytes = fixtures::WriteUpgradeTemplate({{kSmith, entries}}, {first, second});
+        struct Quiet : CLoadProgress {
+            void AddLoadedBytes(int32_t) override {}
+            void Log(std::string_view) override {}
+        } quiet;
+        ScopedLoadProgress scope(quiet);
+        CTemplateReader reader(std::span<const uint8_t>(bytes.Data()), "recipes");
+        ASSERT_EQ(GetGameData().m_ItemUpgrades.Read(reader), 3u);
+    }
+    CStandInErrorBox& Box() { return static_cast<CStandInErrorBox&>(main.ErrorBox()); }
+    /// Lifts an own item out of the bag and drops it on a grid's cell.
+    void Place(int16_t uuid, CItemBox& grid, int32_t cell) {
+        // Lifted as the bag lifts it: out of its cell onto the cursor.
+        TItem* item = Client().FindItemEntity(uuid)->GetItem();
+        CItemBox& bag = carry.Page(0);
+        ASSERT_TRUE(bag.SelectItem(item->GetItemIndex() - 1000));
+        ASSERT_TRUE(bag.PickUpItem(GUIItem::kFromCarryBox, -1, false));
+        const GUIPoint p = grid.GetCellPos(cell);
+        refine.LButtonUp(p.x + 5, p.y + 5);
+        EXPECT_FALSE(main.Item().IsHolding()) << "uuid " << uuid;
+    }
+    void PlaceAll(bool ring) {
+        Place(kSwordUUID, refine.Target(), 0);
+        Place(kJewelA, refine.Materials(0), 0);
+        Place(kJewelB, refine.Materials(0), 1);
+        if (ring) Place(kRingUUID, refine.Ring(), 0);
+    }
+    void PressRefine() {
+        const GUIPoint p = refine.RefineButton().GetPos();
+        refine.LButtonUp(p.x + 3, p.y + 3);
+    }
+    bool Owns(int16_t uuid) { return Client().FindItemEntity(uuid) != nullptr; }
+    std::vector<std::string> Lines() {
+        std::vector<std::string> out;
+        for (const auto& line : host.info) out.push_back(line.text);
+        return out;
+    }
+
+    CItemUpgrade& refine = *main.WindowOf<CItemUpgrade>();
+};
+
+TEST_F(ItemUpgradeTest, ARecipeShowsItsResultCostChanceAndGreyedMaterialsAndReadinessFollowsThem) {
+    Place(kSwordUUID, refine.Target(), 0);
+    EXPECT_EQ(refine.TargetName(), "thing");
+    EXPECT_EQ(refine.ResultName(), "Fine Sword");
+    EXPECT_EQ(refine.Result().GetCellID(0), kFineSword);
+    EXPECT_EQ(refine.GoldText(), "500");
+    EXPECT_EQ(refine.ChanceLabel(), "55%");
+    EXPECT_EQ(refine.Views(0).GetCellID(0), kJewel);
+    EXPECT_EQ(refine.Views(0).GetCellID(1), kJewel);
+    EXPECT_FALSE(refine.IsReady()) << "no material placed";
+    EXPECT_TRUE(Box().m_Shown.empty());
+
+    // A material in a cell of its own is not the one the recipe shows there.
+    Place(kJewelA, refine.Materials(0), 7);
+    Place(kJewelB, refine.Materials(0), 1);
+    EXPECT_FALSE(refine.IsReady());
+    // The placed items stay in the bag, lent to the window.
+    EXPECT_TRUE(carry.Page(0).IsLocked(2));
+
+    // The ring's chance shows beside the recipe's; a ring the table does not list shows none.
+    Place(kRingUUID, refine.Ring(), 0);
+    EXPECT_EQ(refine.ChanceLabel(), "55% (88%)");
+    EXPECT_EQ(refine.RingChance(kUnlistedRing), 0);
+
+    // Arrows: the second recipe, and no step beyond the last.
+    const GUIPoint next = refine.NextRecipeButton().GetPos();
+    refine.LButtonUp(next.x + 2, next.y + 2);
+    EXPECT_EQ(refine.RecipeIndex(), 1);
+    refine.LButtonUp(next.x + 2, next.y + 2);
+    EXPECT_EQ(refine.RecipeIndex(), 1);
+    EXPECT_EQ(refine.ChanceLabel(), "100% (88%)");
+}
+
+TEST_F(ItemUpgradeTest, TheFramesFollowTheModeAndTheBlendOptionAndPlainModeHasNoRingSlot) {
+    struct Case {
+        uint8_t mode;
+        bool blend;
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {1, true, {"itemupgrade01.shd", "itemupgrade02.shd"}},
+        {1, false, {"itemupgrade01.shd"}},
+        {0, true, {"itemupgrade01_a.shd", "itemupgrade02_a.shd"}},
+        {0, false, {"itemupgrade01_a.shd"}},
+    };
+    for (const Case& c : cases) {
+        refine.Close(false);
+        settings.m_bInterfaceBlend = c.blend;
+        refine.Show(c.mode);
+        refine.OnDraw();
+        EXPECT_EQ(refine.DrawnFrames(), c.frames) << int(c.mode) << c.blend;
+    }
+    // Plain mode greets without the ring's words, and its ring slot takes nothing.
+    EXPECT_EQ(refine.MessageText(), "I wish you luck in your refining!");
+    const GUIPoint ring = refine.Ring().GetCellPos(0);
+    EXPECT_FALSE(refine.IsOnRingArea(ring.x + 5, ring.y + 5));
+    TItem* item = Client().FindItemEntity(kRingUUID)->GetItem();
+    CItemBox& bag = carry.Page(0);
+    ASSERT_TRUE(bag.SelectItem(item->GetItemIndex() - 1000));
+    ASSERT_TRUE(bag.PickUpItem(GUIItem::kFromCarryBox, -1, false));
+    refine.LButtonUp(ring.x + 5, ring.y + 5);
+    EXPECT_TRUE(main.Item().IsHolding());
+    EXPECT_EQ(refine.Ring().GetItemCount(), 0);
+    main.Item().RestoreItem();
+}
+
+TEST_F(ItemUpgradeTest, GoldEqualToTheCostIsEnoughAndOneDienLessShowsTheNotice) {
+    Own().SetGold(499);
+    PlaceAll(false);
+    EXPECT_FALSE(refine.IsReady());
+    EXPECT_NE(std::find(Box().m_Shown.begin(), Box().m_Shown.end(), 251), Box().m_Shown.end());
+    refine.Close(false);
+    Own().SetGold(500);
+    refine.Show(1);
+    Box().m_Shown.clear();
+    PlaceAll(false);
+    EXPECT_TRUE(refine.IsReady());
+    EXPECT_TRUE(Box().m_Shown.empty());
+}
+
+TEST_F(ItemUpgradeTest, ClosingHandsThePlacedItemsBackEvenWithAFullBag) {
+    PlaceAll(true);
+    // Fill every other bag cell: nothing is free any more.
+    int16_t uuid = 100;
+    for (int32_t page = 0; page < 2; ++page) {
+        for (int32_t cell = 0; cell < 60; ++cell) {
+            if (carry.Page(page).HasItem(cell)) continue;
+            carry.InsertItem(Own(uuid++, invtest::kRing, static_cast<int16_t>(1000 * (page + 1) + cell), 1));
+        }
+    }
+    // Only the lent cells are left: each item placed in the window has its own.
+    EXPECT_TRUE(main.CanClickWorld()) << "the placed items go back to their own cells";
+    EXPECT_TRUE(refine.Close(false));
+    EXPECT_FALSE(refine.IsShow());
+    for (int32_t cell : {0, 2, 3, 4}) EXPECT_FALSE(carry.Page(0).IsLocked(cell)) << cell;
+    EXPECT_EQ(refine.Target().GetItemCount(), 0);
+}
+
+struct Outcome {
+    const char* name;
+    uint32_t code;
+    bool ring;
+    bool sent;
+    std::optional<int32_t> swordID;  // what uuid 1 is afterwards; none when gone
+    bool materialsGone;
+    bool ringGone;
+    uint64_t gold;
+    std::vector<int32_t> boxes;
+    std::vector<std::string> boxTexts;
+    std::vector<std::string> lines;
+    bool event;
+};
+
+TEST_F(ItemUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
+    const Outcome cases[] = {
+        {"refined",
+         0,
+         true,
+         true,
+         kFineSword,
+         true,
+         true,
+         400,
+         {286},
+         {},
+         {"Refine success! (120/555)"},
+         true},
+        {"saved by the ring",
+         85,
+         true,
+         true,
+         kFineSword,
+         true,
+         true,
+         400,
+         {549},
+         {},
+         {"Failed refine chance (700/555)", "Hai refine success! (30/880)"},
+         true},
+        {"destroyed",
+         77,
+         false,
+         true,
+         std::nullopt,
+         true,
+         false,
+         400,
+         {285},
+         {},
+         {"Refine failed! (700/555)"},
+         false},
+        {"kept with a ring",
+         78,
+         true,
+         true,
+         kSword,
+         true,
+         true,
+         400,
+         {-1},
+         {"The Harmonization has failed.  Fortunately thing remain, so better luck next time."},
+         {"Failed refine chance (700/555)", "Failed Hai chance (900/880)"},
+         false},
+        {"busy", 5, false, true, kSword, false, false, 1000, {}, {}, {}, false},
+    };
+    for (const Outcome& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSRequest<2021> reply;
+        reply.gold = 400;
+        reply.status = c.code;
+        reply.result1 = c.code == 0 ? 120 : 700;
+        reply.result2 = c.code == 85 ? 30 : (c.code == 78 ? 900 : -1);
+        testserver::ScriptRequestReply(server, reply);
+        PlaceAll(c.ring);
+        ASSERT_TRUE(refine.IsReady());
+        host.info.clear();
+        Box().m_Shown.clear();
+        Box().m_Texts.clear();
+        mainGame.Log().clear();
+        PressRefine();
+        const std::vector<uint16_t> requests = Requests(2021);
+        ASSERT_EQ(std::count(requests.begin(), requests.end(), uint16_t{2021}), 1);
+        CSRequest<2021> sent;
+        const std::vector<testserver::ClientMessage> received = server.GetReceived();
+        const auto request = std::find_if(received.rbegin(), received.rend(),
+                                          [](const testserver::ClientMessage& m) { return m.type == 2021; });
+        ASSERT_TRUE(testserver::ReadClientRequest(*request, sent));
+        EXPECT_EQ(sent.value1, kSwordUUID);
+        EXPECT_EQ(sent.value2, kFineSword);
+        EXPECT_EQ(sent.materials, (std::vector<int16_t>{kJewelA, kJewelB}));
+        EXPECT_EQ(sent.value4, 1);
+        EXPECT_EQ(sent.value5, kSmith);
+        EXPECT_EQ(sent.value7, c.ring ? kRingUUID : 0);
+
+        EXPECT_EQ(Own().GetGold(), c.gold);
+        const CItemEntity* sword = Client().FindItemEntity(kSwordUUID);
+        ASSERT_EQ(sword != nullptr, c.swordID.has_value());
+        if (sword) {
+            EXPECT_EQ(sword->GetItem()->GetItemID(), *c.swordID);
+        }
+        if (c.swordID == kFineSword) {
+            EXPECT_EQ(sword->GetItem()->GetItemCount(), 120);
+        }
+        EXPECT_EQ(Owns(kJewelA), !c.materialsGone);
+        EXPECT_EQ(Owns(kJewelB), !c.materialsGone);
+        EXPECT_EQ(Owns(kRingUUID), !c.ringGone);
+        EXPECT_EQ(Box().m_Shown, c.boxes);
+        EXPECT_EQ(Box().m_Texts, c.boxTexts);
+        EXPECT_EQ(Lines(), c.lines);
+        const bool event = std::find(mainGame.Log().begin(), mainGame.Log().end(), "refine event 0,0,0") !=
+                           mainGame.Log().end();
+        EXPECT_EQ(event, c.event);
+        const bool kept = c.code != 0 && c.code != 85 && c.code != 77 && c.code != 78;
+        EXPECT_EQ(refine.Target().GetItemCount(), kept ? 1 : 0) << "reset unless the NPC was busy";
+        if (sword) {
+            const int32_t index = sword->GetItem()->GetItemIndex();
+            EXPECT_EQ(carry.Page(0).IsLocked(index - 1000), kept) << "back in the bag unlocked";
+        }
+
+        // Everything back as it was for the next case.
+        refine.Close(false);
+        Client().ClearItemEntities();
+        Own().SetGold(1000);
+        Own(kSwordUUID, kSword, 1000, 40);
+        Own(kJewelA, kJewel, 1002, 1);
+        Own(kJewelB, kJewel, 1003, 1);
+        Own(kRingUUID, kRing, 1004, 1);
+        carry.ReloadItemList(0);
+        refine.Show(1);
+        Mark();
+    }
+}
+
+TEST_F(ItemUpgradeTest, WithoutAReplyNothingIsAppliedAndTheNpcIsNotCalledBusy) {
+    Client().SetReplyTimeout(300ms);
+    testserver::ReplyScript never;
+    never.never = true;
+    server.ScriptReply(2021, never);
+    PlaceAll(false);
+    const std::string before = refine.MessageText();
+    PressRefine();
+    EXPECT_EQ(Own().GetGold(), 1000u);
+    for (int16_t uuid : {kSwordUUID, kJewelA, kJewelB}) EXPECT_TRUE(Owns(uuid)) << uuid;
+    EXPECT_EQ(refine.MessageText(), before);
+    EXPECT_EQ(refine.Target().GetItemCount(), 1);
+    EXPECT_TRUE(host.info.empty());
+}
+
+}  // namespace
+}  // namespace upgradetest

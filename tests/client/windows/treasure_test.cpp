@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/windows/items/treasure.h"
+#include "client/world/game_rule_data.h"
+#include "client/world/npc_entity.h"
+#include "client/world/npc_prop.h"
+#include "netlib/world_records.h"
+#include "platform/game_random.h"
+#include "tests/client/windows/inventory_fixture.h"
+#include "tools/testserver/client_requests.h"
+
+namespace treasuretest {
+namespace {
+
+using invtest::kJewel;
+using invtest::kRing;
+using namespace std::chrono_literals;
+
+constexpr int16_t kKeeper = 72;
+constexpr int16_t kExchange = 40;
+constexpr int32_t kPrize = 120001;
+constexpr int16_t kJewelA = 2;
+constexpr int16_t kJewelB = 3;
+constexpr int16_t kRingUUID = 4;
+
+/// The treasure window of a real window manager beside the inventory, opened for a keeper whose one
+/// exchange gives the blade (120001) for two jewels (300001, shown) and a ring (210001, hidden) and 300
+/// Dien. The bag holds two jewels and a ring.
+class TreasureTest : public invtest::InventoryTest {
+protected:
+    void SetUp() override {
+        InventoryTest::SetUp();
+        auto npc = std::make_unique<CNpcTemplate>();
+        npc->m_nNpcID = kKeeper;
+        npc->m_strName = "Keeper";
+        ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(npc)));
+        auto* entity = new CNPCEntity();
+        auto* record = new TNPC();
+        record->SetID(kKeeper);
+        record->SetNpcTemplateID(kKeeper);
+        entity->SetTNPC(record);
+        Client().GetClientSession()->AddNPCEntity(entity);
+        CTreasureData& data = GetGameData().m_Treasures;
+        CTreasureTemplate& box = data.NextBox();
+        box.m_nBoxID = kExchange;
+        box.m_nValue = kPrize;
+        box.m_nValues10[0] = kJewel;
+        box.m_nValues10[1] = kRing;
+        box.m_nShorts4[0] = 2;  // counts
+        box.m_nShorts4[1] = 1;
+        box.m_nShorts16[7] = 1;  // the ring is hidden
+        box.m_nValue34 = 300;
+        box.m_strText = "treasure_picture.shd";
+        ASSERT_TRUE(data.KeepBox());
+        std::span<int16_t> list = data.Lists().NewValues(1);
+        list[0] = kExchange;
+        ASSERT_TRUE(data.Lists().Add(kKeeper, list));
+        treasure.Create();
+        Own().SetGold(1000);
+        Own(kJewelA, kJewel, 1002, 1);
+        Own(kJewelB, kJewel, 1003, 1);
+        Own(kRingUUID, kRing, 1004, 1);
+        carry.ReloadItemList(0);
+        treasure.SetActiveNpcID(kKeeper);
+        treasure.Show();
+        ASSERT_TRUE(treasure.IsShow());
+        Mark();
+    }
+    CStandInErrorBox& Box() { return static_cast<CStandInErrorBox&>(main.ErrorBox()); }
+    void Offer(int16_t uuid, int32_t cell) {
+        TItem* item = Client().FindItemEntity(uuid)->GetItem();
+        CItemBox& bag = carry.Page(0);
+        ASSERT_TRUE(bag.SelectItem(item->GetItemIndex() - 1000));
+        ASSERT_TRUE(bag.PickUpItem(GUIItem::kFromCarryBox, -1, false));
+        const GUIPoint p = treasure.Offer(0).GetCellPos(cell);
+        treasure.LButtonUp(p.x + 5, p.y + 5);
+        EXPECT_FALSE(main.Item().IsHolding()) << "uuid " << uuid;
+    }
+    void OfferAll() {
+        Offer(kJewelA, 0);
+        Offer(kJewelB, 1);
+        Offer(kRingUUID, 2);
+    }
+    void PressTrade() {
+        const GUIPoint p = treasure.TradeButton().GetPos();
+        treasure.LButtonUp(p.x + 3, p.y + 3);
+    }
+
+    CTreasure& treasure = *main.WindowOf<CTreasure>();
+};
+
+TEST_F(TreasureTest, TheViewShowsTheExchangeAndAHiddenMaterialMustBeGuessedIntoItsCell) {
+    EXPECT_EQ(treasure.ResultName(), "thing");
+    EXPECT_EQ(treasure.CostText(), "300");
+    EXPECT_EQ(treasure.PageText(), "1 / 1");
+    EXPECT_EQ(treasure.PictureName(), "treasure_picture.shd");
+    EXPECT_EQ(treasure.View(0).GetCellID(0), kJewel);
+    EXPECT_EQ(treasure.View(0).GetCellID(1), kJewel);
+    EXPECT_EQ(treasure.View(0).GetCellID(2), kRing);
+    EXPECT_EQ(treasure.View(0).GetCellTag(2), CTreasure::kHiddenTag);
+    EXPECT_EQ(treasure.View(0).GetCellTag(0), CTreasure::kShownTag);
+    treasure.OnDraw();
+    EXPECT_EQ(treasure.HiddenMarks(), std::vector<int32_t>{2});
+
+    Offer(kJewelA, 0);
+    Offer(kRingUUID, 3);
+    Offer(kJewelB, 1);
+    EXPECT_FALSE(treasure.IsComplete()) << "the ring lies beside its cell";
+    EXPECT_TRUE(carry.Page(0).IsLocked(4));
+    // Lifted and put into its own cell, it completes the offer.
+    const GUIPoint from = treasure.Offer(0).GetCellPos(3);
+    treasure.LButtonUp(from.x + 5, from.y + 5);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CTreasure::kBoxID));
+    const GUIPoint to = treasure.Offer(0).GetCellPos(2);
+    treasure.LButtonUp(to.x + 5, to.y + 5);
+    EXPECT_TRUE(treasure.IsComplete());
+}
+
+TEST_F(TreasureTest, ClosingHandsTheOfferedItemsBackAndReleasesThemByTheBoxID) {
+    OfferAll();
+    EXPECT_EQ(Client().FindItemEntity(kRingUUID)->GetSlotPos(), CTreasure::kBoxID);
+    EXPECT_TRUE(main.CanClickWorld()) << "the offered items have their own cells";
+    EXPECT_TRUE(treasure.Close(false));
+    for (int32_t cell : {2, 3, 4}) EXPECT_FALSE(carry.Page(0).IsLocked(cell)) << cell;
+    EXPECT_EQ(Client().FindItemEntity(kRingUUID)->GetSlotPos(), 1) << "released by box 16, not window 22";
+    EXPECT_EQ(treasure.RecipeIndex(), 0);
+}
+
+TEST_F(TreasureTest, ATradeReplacesTheMaterialsByThePrizeAndAFailureKeepsThem) {
+    struct Case {
+        const char* name;
+        uint32_t status;
+        int16_t prizeIndex;
+        int random;
+        bool traded;
+        std::vector<int32_t> boxes;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"refused", 5, 1010, 0, false, {316}, {}},
+        {"traded, odd draw",
+         0,
+         1010,
+         1,
+         true,
+         {-1},
+         {"Ah, you return with what I have asked.  Here is thing for the trouble."}},
+        {"traded, even draw, hidden",
+         0,
+         -1,
+         2,
+         true,
+         {-1, 318},
+         {"Thank you very much.  Use this thing with care."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct FixedRandom : platform::GameRandom {
+            explicit FixedRandom(int v) : value(v) {}
+            int Next() override { return value; }
+            int value;
+        } random(c.random);
+        platform::SetGameRandom(&random);
+        CSRequest<2024> reply;
+        reply.item.SetTempUUID(9);
+        reply.item.SetItemID(kPrize);
+        reply.item.SetItemIndex(c.prizeIndex);
+        reply.gold = 700;
+        reply.status = c.status;
+        testserver::ScriptRequestReply(server, reply);
+        OfferAll();
+        ASSERT_TRUE(treasure.IsComplete());
+        Box().m_Shown.clear();
+        Box().m_Texts.clear();
+        PressTrade();
+        platform::SetGameRandom(nullptr);
+        // The prize goes to the bag's first free place, which the server is told when it moved it.
+        const std::vector<uint16_t> requests = Requests(2024);
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), uint16_t{2024}), 1);
+        CSRequest<2024> sent;
+        const std::vector<testserver::ClientMessage> received = server.GetReceived();
+        const auto request = std::find_if(received.rbegin(), received.rend(),
+                                          [](const testserver::ClientMessage& m) { return m.type == 2024; });
+        ASSERT_TRUE(testserver::ReadClientRequest(*request, sent));
+        EXPECT_EQ(sent.value, kExchange);
+        EXPECT_EQ(sent.materials, (std::vector<int16_t>{kJewelA, kJewelB, kRingUUID}));
+        EXPECT_EQ(Client().FindItemEntity(9) != nullptr, c.traded);
+        EXPECT_EQ(Client().FindItemEntity(kJewelA) == nullptr, c.traded);
+        EXPECT_EQ(Own().GetGold(), c.traded ? 700u : 1000u);
+        EXPECT_EQ(Box().m_Shown, c.boxes);
+        EXPECT_EQ(Box().m_Texts, c.texts);
+        EXPECT_EQ(treasure.Offer(0).GetItemCount(), c.traded ? 0 : 3);
+        EXPECT_EQ(treasure.View(0).GetCellID(0), kJewel) << "the view is the keeper's first exchange again";
+        // Everything back as it was for the next case.
+        treasure.Close(false);
+        Client().ClearItemEntities();
+        Own().SetGold(1000);
+        Own(kJewelA, kJewel, 1002, 1);
+        Own(kJewelB, kJewel, 1003, 1);
+        Own(kRingUUID, kRing, 1004, 1);
+        carry.ReloadItemList(0);
+        treasure.Show();
+        Mark();
+    }
+}
+
+TEST_F(TreasureTest, WithoutAReplyTheOfferStaysAndTheKeeperIsNotCalledBusy) {
+    Client().SetReplyTimeout(300ms);
+    testserver::ReplyScript never;
+    never.never = true;
+    server.ScriptReply(2024, never);
+    OfferAll();
+    PressTrade();
+    EXPECT_TRUE(Box().m_Shown.empty());
+    EXPECT_EQ(treasure.Offer(0).GetItemCount(), 3);
+    EXPECT_EQ(Own().GetGold(), 1000u);
+}
+
+}  // namespace
+}  // namespace treasuretest
