@@ -316,6 +316,11 @@ CString CStandInParty::GetMemberName(int32_t avatarID) {
     return it == m_Members.end() ? CString("NULL") : it->second;
 }
 
+bool CStandInParty::RequestMakeParty(int32_t avatarID) {
+    Rec("RequestMakeParty", avatarID);
+    return true;
+}
+
 void CStandInParty::UpdateMemberHP(int32_t avatarID, int32_t monsterID, int32_t damage, float hp) {
     Rec("UpdateMemberHP", avatarID, monsterID, damage, hp);
 }
@@ -366,6 +371,11 @@ CFriendEntry* CStandInFriendList::FindFriend(const CString& name, int16_t list) 
     for (CFriendEntry& entry : m_Lists[list])
         if (StandInText(entry.m_strName) == StandInText(name)) return &entry;
     return nullptr;
+}
+
+bool CStandInFriendList::RequestInsert(const CString& name, int16_t list) {
+    Rec("RequestInsert", name, list);
+    return false;
 }
 
 void CStandInFriendList::RenameFriend(int32_t key1, int32_t key2, const CString& name) {

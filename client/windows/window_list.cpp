@@ -7,7 +7,9 @@
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/community/chat_box.h"
+#include "client/windows/community/friend_list.h"
 #include "client/windows/community/help_msg.h"
+#include "client/windows/community/party.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/unstack_item_box.h"
@@ -19,7 +21,6 @@ namespace {
 using gui_passes::All;
 
 constexpr StandInEntry kStandIns[] = {
-    {{.id = WINDOW_FRIENDLIST, .passes = All}},
     {{.id = WINDOW_GUILD, .passes = All, .enter = EnterStep::GuildInfo}},
     {{.id = WINDOW_GUILDCREATE, .passes = All}},
     {{.id = WINDOW_BARTER,
@@ -43,7 +44,6 @@ constexpr StandInEntry kStandIns[] = {
       .passes = All.HitTestBeforeClick(),
       .heldItemSource = 16,
       .worldClick = {.holdsItems = true, .refusedText = 365}}},
-    {{.id = WINDOW_PARTY, .passes = All.HitTestBeforeClick()}},
     // The own stand's input takes Enter and lets the routing go on.
     {{.id = WINDOW_PRIVATESTORE,
       .passes = All.HitTestBeforeClick(),
@@ -84,6 +84,8 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<SkillPopList>(),
     OwnedWindow<CAvatarInfoWnd>(),
     OwnedWindow<CWareHouse>(),
+    OwnedWindow<CParty>(),
+    OwnedWindow<CFriendlist>(),
 };
 
 }  // namespace

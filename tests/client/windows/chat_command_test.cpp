@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "client/session/stand_in_families.h"
 #include "client/windows/community/chat_box.h"
 #include "netlib/quv_char_string.h"
 #include "tests/client/session/session_fixture.h"
@@ -72,6 +73,8 @@ public:
         return it == states.end() ? std::nullopt : std::optional<int32_t>(it->second);
     }
     void OpenOtherStore(int32_t id) override { done.push_back("store " + std::to_string(id)); }
+    IParty& Party() override { return party; }
+    IFriendList& FriendList() override { return friends; }
 
     bool inParty = false;
     bool inGuild = false;
@@ -86,6 +89,9 @@ public:
     std::map<std::string, int32_t> inView{{"Bram", 31}, {"Aldric", 1}};
     std::map<int32_t, int32_t> states{{31, 112001}, {1, 1000}};
     std::vector<std::string> done;
+    StandInLog families;
+    CStandInParty party{"CParty", families};
+    CStandInFriendList friends{"CFriendlist", families};
 };
 
 class ChatCommandTest : public sessiontest::ConnectedTest {
@@ -362,11 +368,56 @@ TEST_F(ChatCommandTest, TradeAndStoreByNameCheckTheirWindowsAndTheAvatarInView) 
 
 TEST_F(ChatCommandTest, ApplicationCommandsReachTheirHostAndOnlyTheUnbuiltAreListed) {
     for (const char* line : {"/quit", "/server", "/avatar", "/fps 10", "/server_name 0", "/version x", "/cin",
-                             "/time 1", "/party Bram", "/friend Bram", "/guildinfo", "/pk 3"})
+                             "/time 1", "/guildinfo", "/pk 3"})
         m_command.ProcessChatLine("", line);
     EXPECT_EQ(m_host.done, (std::vector<std::string>{"quit", "leave 1", "leave 2", "display 20 10",
                                                      "display 21 0", "display 22 x", "toggle interface"}));
-    EXPECT_EQ(m_host.notBuilt, (std::vector<int32_t>{31, 3, 29, 28}));
+    EXPECT_EQ(m_host.notBuilt, (std::vector<int32_t>{31, 28}));
+}
+
+TEST_F(ChatCommandTest, PartyInvitationsAndFriendNamesGoThroughTheirWindowsChecksFirst) {
+    struct Case {
+        const char* line;
+        int32_t members;
+        size_t friends;
+        std::vector<std::string> done;
+        std::vector<std::string> families;
+        const char* echo;  // empty: no new chat line
+        int16_t echoType;
+    };
+    const std::vector<Case> cases = {
+        {"/party Bram", 0, 0, {}, {"CParty::RequestMakeParty 31"}, "You ask 'Bram' into your party.", 2},
+        {"/party Bram", 5, 0, {}, {"CParty::RequestMakeParty 31"}, "You ask 'Bram' into your party.", 2},
+        // The cap comes before the invitation's other checks.
+        {"/party Ghost", 6, 0, {"error 257"}, {}, "", 0},
+        {"/party Ara", 2, 0, {"error 350"}, {}, "", 0},
+        {"/party Ghost", 1, 0, {"error 55"}, {}, "", 0},
+        {"/friend Bram", 0, 0, {}, {"CFriendlist::RequestInsert Bram 0"}, "", 0},
+        {"/blockfriend Bram", 0, 69, {}, {"CFriendlist::RequestInsert Bram 1"}, "", 0},
+        {"/blockfriend Bram", 0, 70, {}, {}, "full friend list", 3},
+        {"/friend Bram", 0, 70, {}, {}, "full friend list", 3},
+        {"/friend", 0, 0, {}, {}, "", 0},
+    };
+    for (const Case& c : cases) {
+        m_host.party.m_Members.clear();
+        m_host.party.m_Members[77] = "Ara";
+        for (int32_t i = 1; i < c.members; ++i) m_host.party.m_Members[100 + i] = CString("member");
+        if (c.members == 0) m_host.party.m_Members.clear();
+        m_host.friends.m_Lists[0].assign(c.friends, CFriendEntry{});
+        m_host.families.clear();
+        m_host.done.clear();
+        const size_t before = m_box.Messages().size();
+        m_command.ProcessChatLine("", c.line);
+        EXPECT_EQ(m_host.done, c.done) << c.line;
+        EXPECT_EQ(m_host.families, c.families) << c.line;
+        if (*c.echo) {
+            EXPECT_EQ(LastLine(), c.echo) << c.line;
+            EXPECT_EQ(m_box.Messages().back().type, c.echoType) << c.line;
+        } else {
+            EXPECT_EQ(m_box.Messages().size(), before) << c.line;
+        }
+    }
+    EXPECT_TRUE(m_host.notBuilt.empty());
 }
 
 }  // namespace
