@@ -49,7 +49,8 @@ public:
     bool ChangeConcept(int32_t state) override { return m_Rest.ChangeConcept(state); }
     void SetMoveState(int32_t state) override { m_Rest.SetMoveState(state); }
     std::string ActiveWeaponName() override { return m_Rest.ActiveWeaponName(); }
-    bool IsInParty() override { return m_Rest.IsInParty(); }
+    /// The party window's own slots.
+    bool IsInParty() override;
     bool HasGuild() override { return m_Rest.HasGuild(); }
     int32_t PkState() override { return m_Rest.PkState(); }
     float AvatarX() override { return m_Rest.AvatarX(); }

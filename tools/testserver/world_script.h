@@ -108,6 +108,11 @@ public:
     int PartyChatCount();
     /// How many stat raises arrived.
     int StatRaises();
+    /// How many party invitations arrived, and how many party leaves.
+    int PartyInvites();
+    int PartyLeaves();
+    /// How many friend-list inserts arrived.
+    int FriendInserts();
 
 private:
     struct Walker {
@@ -144,6 +149,11 @@ private:
     void ReLocateBagItem(const ClientMessage& message);
     /// False when the message is no stat raise; a raise spends at most the free points left.
     bool OnIncParameter(const ClientMessage& message);
+    /// An invitation the other avatar accepts at once (both join a party of two); a leave breaks the
+    /// party. False for other requests.
+    bool OnPartyRequest(const ClientMessage& message);
+    /// Every name is listed (answer 0); false for other requests.
+    bool OnFriendInsert(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -160,6 +170,9 @@ private:
     std::map<std::int16_t, TItem> m_OwnItems;
     int m_nBagRelocations = 0;
     int m_nStatRaises = 0;
+    int m_nPartyInvites = 0;
+    int m_nPartyLeaves = 0;
+    int m_nFriendInserts = 0;
     std::int16_t m_nFreeStatPoints = kFreeStatPoints;
 
     std::mutex m_stopMutex;
