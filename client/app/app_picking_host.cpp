@@ -151,8 +151,9 @@ void CAppPickingHost::OpenOtherStore(uint32_t avatarID) {
     if (GetApp().m_SimpleEngine) GetApp().m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_OTHERPRIVATESTORE);
 }
 
-void CAppPickingHost::OpenNpcService(int32_t /*npcTemplateID*/) {
-    if (GetApp().m_SimpleEngine) GetApp().m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_NPCINTERFACE);
+void CAppPickingHost::OpenNpcService(int32_t npcTemplateID) {
+    if (GetApp().m_SimpleEngine)
+        GetApp().m_SimpleEngine->GetMainGame().Families().NpcInterface().Open(npcTemplateID);
 }
 
 void CAppPickingHost::CloseClickPopups() {

@@ -9,6 +9,7 @@
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/friend_list.h"
 #include "client/windows/community/help_msg.h"
+#include "client/windows/community/npc_interface.h"
 #include "client/windows/community/party.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
@@ -35,7 +36,6 @@ constexpr StandInEntry kStandIns[] = {
       .passes = All,
       .heldItemSource = GUIItem::kFromRefine,
       .worldClick = {.holdsItems = true}}},
-    {{.id = WINDOW_NPCINTERFACE, .passes = All}},
     {{.id = WINDOW_STORE,
       .passes = All.RightHandlerFirst(),
       .pending = PendingStep::Store,
@@ -86,6 +86,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CWareHouse>(),
     OwnedWindow<CParty>(),
     OwnedWindow<CFriendlist>(),
+    OwnedWindow<CNpcInterface>(),
 };
 
 }  // namespace
