@@ -8,6 +8,7 @@
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/friend_list.h"
+#include "client/windows/community/guild.h"
 #include "client/windows/community/help_msg.h"
 #include "client/windows/community/npc_interface.h"
 #include "client/windows/community/party.h"
@@ -22,7 +23,6 @@ namespace {
 using gui_passes::All;
 
 constexpr StandInEntry kStandIns[] = {
-    {{.id = WINDOW_GUILD, .passes = All, .enter = EnterStep::GuildInfo}},
     {{.id = WINDOW_GUILDCREATE, .passes = All}},
     {{.id = WINDOW_BARTER,
       .passes = All,
@@ -87,6 +87,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CParty>(),
     OwnedWindow<CFriendlist>(),
     OwnedWindow<CNpcInterface>(),
+    OwnedWindow<CGuild>(),
 };
 
 }  // namespace
