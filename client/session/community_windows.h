@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "netlib/cstring.h"
@@ -90,6 +91,20 @@ public:
     /// The invitation accepted or declined.
     virtual void AnswerInvite(bool accept) = 0;
     virtual void RequestMemberPurge() = 0;
+    // What the guild chat commands ask and set.
+    /// The guild's information arrived.
+    virtual bool IsKnown() = 0;
+    virtual bool IsMaster() = 0;
+    /// The master named by the stored guild information.
+    virtual CString GetMasterName() = 0;
+    /// Sends the invitation; false (and no request) when the member list is full.
+    virtual bool Invite(const CString& name) = 0;
+    virtual void SetLastInvited(const CString& name) = 0;
+    virtual void SetSelectedMember(const CString& name) = 0;
+    /// False (nothing kept) for a notice longer than its field.
+    virtual bool SetNoticeToSend(const std::string& text) = 0;
+    /// The confirmation question of a purpose (2000 leave, 2001 notice, 2003 removal).
+    virtual void AskGuildQuestion(int32_t purpose) = 0;
 };
 
 /// One entry of the friend list or the block list.

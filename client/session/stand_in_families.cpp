@@ -344,6 +344,16 @@ CGuildMemberEntry* CStandInGuild::FindMember(const CString& name) {
     return nullptr;
 }
 
+bool CStandInGuild::Invite(const CString& name) {
+    Rec("Invite", name);
+    return true;
+}
+
+bool CStandInGuild::SetNoticeToSend(const std::string& text) {
+    Rec("SetNoticeToSend", text);
+    return true;
+}
+
 void CStandInGuild::RenameMember(const CString& oldName, const CString& newName) {
     Rec("RenameMember", oldName, newName);
 }

@@ -455,7 +455,18 @@ public:
     void RequestNotice() override { Rec("RequestNotice"); }
     void AnswerInvite(bool accept) override { Rec("AnswerInvite", accept); }
     void RequestMemberPurge() override { Rec("RequestMemberPurge"); }
+    bool IsKnown() override { return m_bKnown; }
+    bool IsMaster() override { return m_bMaster; }
+    CString GetMasterName() override { return m_strMaster; }
+    bool Invite(const CString& name) override;
+    void SetLastInvited(const CString& name) override { Rec("SetLastInvited", name); }
+    void SetSelectedMember(const CString& name) override { Rec("SetSelectedMember", name); }
+    bool SetNoticeToSend(const std::string& text) override;
+    void AskGuildQuestion(int32_t purpose) override { Rec("AskGuildQuestion", purpose); }
 
+    bool m_bKnown = false;
+    bool m_bMaster = false;
+    CString m_strMaster;
     std::vector<CGuildMemberEntry> m_Members;
     CString m_strNotice;
 };

@@ -265,6 +265,10 @@ IFriendList& CChatBoxGameHost::FriendList() {
     return m_Main.Families().FriendList();
 }
 
+IGuild& CChatBoxGameHost::Guild() {
+    return m_Main.Families().Guild();
+}
+
 void CChatBoxGameHost::OpenOtherStore(int32_t avatarID) {
     IOtherPrivateStore& store = m_Main.Families().OtherPrivateStore();
     if (store.IsShow()) store.Close(false);

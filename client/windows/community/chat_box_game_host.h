@@ -46,6 +46,7 @@ public:
     void OpenOtherStore(int32_t avatarID) override;
     IParty& Party() override;
     IFriendList& FriendList() override;
+    IGuild& Guild() override;
 
     /// The status overlay the display commands switch; without one they are listed as not built.
     void SetStatusOverlay(CTextRender* overlay) { m_pOverlay = overlay; }

@@ -214,6 +214,13 @@ bool CChatCommand::ExecuteCommand(int32_t code) {
         case 3:
             OnParty(SecondWord());
             return true;
+        case 24:
+        case 25:
+        case 26:
+        case 27:
+        case 28:
+            OnGuildCommand(code, rest);
+            return true;
         case 29:
         case 30:
             OnFriend(code == 30 ? 1 : 0, SecondWord());
@@ -261,6 +268,54 @@ void CChatCommand::OnFriend(int16_t list, const std::string& name) {
     // Without a name there is nothing to list: no request.
     if (name.empty()) return;
     m_Host.FriendList().RequestInsert(CString(name.c_str()), list);
+}
+
+void CChatCommand::OnGuildCommand(int32_t code, const std::string& rest) {
+    IGuild& guild = m_Host.Guild();
+    auto guildLine = [this](int32_t textID) {
+        m_Box.AddChatMessage(3, LoadTextStringCopy(textID), nullptr, "");
+    };
+    const CString name(rest.c_str());
+    switch (code) {
+        case 24:
+            if (rest.empty()) {
+                m_Host.ShowError(865);
+            } else if (name == guild.GetMasterName()) {
+                m_Host.ShowError(864);
+            } else {
+                guild.SetLastInvited(name);
+                guild.Invite(name);
+            }
+            return;
+        case 25:
+            if (!guild.IsKnown())
+                guildLine(804);
+            else if (guild.IsMaster())
+                guildLine(852);
+            else
+                guild.AskGuildQuestion(2000);
+            return;
+        case 26:
+            if (rest.empty()) {
+                m_Host.ShowError(866);
+                return;
+            }
+            guild.SetSelectedMember(name);
+            guild.AskGuildQuestion(2003);
+            return;
+        case 27:
+            if (!guild.IsMaster()) {
+                guildLine(867);
+            } else if (rest.empty()) {
+                m_Host.ShowError(853);
+            } else if (guild.SetNoticeToSend(rest)) {
+                guild.AskGuildQuestion(2001);
+            }
+            return;
+        default:
+            if (!guild.IsKnown()) guildLine(804);
+            return;
+    }
 }
 
 std::string CChatCommand::SecondWord() const {

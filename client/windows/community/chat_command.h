@@ -54,6 +54,8 @@ public:
     virtual IParty& Party() = 0;
     /// The lists the friend and block commands add names to.
     virtual IFriendList& FriendList() = 0;
+    /// The guild the guild commands act on.
+    virtual IGuild& Guild() = 0;
 };
 
 /// Turns a finished chat line into chat in the current mode, or into the slash command it names.
@@ -93,6 +95,8 @@ private:
     bool InviteToParty(const std::string& name);
     /// List 0 friends, 1 blocked names.
     void OnFriend(int16_t list, const std::string& name);
+    /// The guild commands 24 to 28 with the rest of the line.
+    void OnGuildCommand(int32_t code, const std::string& rest);
     std::string SecondWord() const;
 
     CChatBox& m_Box;

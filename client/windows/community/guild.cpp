@@ -355,6 +355,25 @@ bool CGuild::SetNoticeToSend(const std::string& text) {
     return true;
 }
 
+void CGuild::AskGuildQuestion(int32_t purpose) {
+    std::string text;
+    switch (purpose) {
+        case 2000:
+            text = platform::FormatText(LoadTextStringCopy(855), TextGd(m_Info.m_strGuildName));
+            break;
+        case 2001:
+            text = LoadTextStringCopy(854);
+            break;
+        case 2003:
+            if (m_bShow) Close(false);
+            text = platform::FormatText(LoadTextStringCopy(856), TextGd(m_strSelected));
+            break;
+        default:
+            return;
+    }
+    m_Main.QuestDlgBox().OpenDlg(text, 2, purpose);
+}
+
 void CGuild::RequestNotice() {
     if (!InGameGd()) return;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();

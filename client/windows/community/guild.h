@@ -69,13 +69,15 @@ public:
     void RequestMemberPurge() override;
 
     /// False (with text 820) when the member list is full.
-    bool Invite(const CString& name);
-    void SetLastInvited(const CString& name) { m_strLastInvited = name; }
-    void SetSelectedMember(const CString& name) { m_strSelected = name; }
+    bool Invite(const CString& name) override;
+    void SetLastInvited(const CString& name) override { m_strLastInvited = name; }
+    void SetSelectedMember(const CString& name) override { m_strSelected = name; }
     /// The notice the next request sends; false (nothing kept) when it is longer than its field.
-    bool SetNoticeToSend(const std::string& text);
-    bool IsKnown() const { return m_bKnown; }
-    bool IsMaster() const { return m_bMaster; }
+    bool SetNoticeToSend(const std::string& text) override;
+    bool IsKnown() override { return m_bKnown; }
+    bool IsMaster() override { return m_bMaster; }
+    CString GetMasterName() override { return m_Info.m_strMasterName; }
+    void AskGuildQuestion(int32_t purpose) override;
     const struct_Guild_Info& Info() const { return m_Info; }
     const std::vector<CGuildMemberEntry>& Members() const { return m_Members; }
     int32_t GetPage() const { return m_nPage; }

@@ -75,6 +75,7 @@ public:
     void OpenOtherStore(int32_t id) override { done.push_back("store " + std::to_string(id)); }
     IParty& Party() override { return party; }
     IFriendList& FriendList() override { return friends; }
+    IGuild& Guild() override { return guild; }
 
     bool inParty = false;
     bool inGuild = false;
@@ -92,6 +93,7 @@ public:
     StandInLog families;
     CStandInParty party{"CParty", families};
     CStandInFriendList friends{"CFriendlist", families};
+    CStandInGuild guild{"CGuild", families};
 };
 
 class ChatCommandTest : public sessiontest::ConnectedTest {
@@ -372,7 +374,7 @@ TEST_F(ChatCommandTest, ApplicationCommandsReachTheirHostAndOnlyTheUnbuiltAreLis
         m_command.ProcessChatLine("", line);
     EXPECT_EQ(m_host.done, (std::vector<std::string>{"quit", "leave 1", "leave 2", "display 20 10",
                                                      "display 21 0", "display 22 x", "toggle interface"}));
-    EXPECT_EQ(m_host.notBuilt, (std::vector<int32_t>{31, 28}));
+    EXPECT_EQ(m_host.notBuilt, (std::vector<int32_t>{31}));
 }
 
 TEST_F(ChatCommandTest, PartyInvitationsAndFriendNamesGoThroughTheirWindowsChecksFirst) {
@@ -418,6 +420,60 @@ TEST_F(ChatCommandTest, PartyInvitationsAndFriendNamesGoThroughTheirWindowsCheck
         }
     }
     EXPECT_TRUE(m_host.notBuilt.empty());
+}
+
+TEST_F(ChatCommandTest, GuildCommandsCheckTheGuildStateBeforeTheyAsk) {
+    struct Case {
+        const char* line;
+        bool known;
+        bool master;
+        std::vector<std::string> done;
+        std::vector<std::string> families;
+        const char* echo;  // a type-3 line; empty: none
+    };
+    const std::vector<Case> cases = {
+        {"/guildinvite", true, true, {"error 865"}, {}, ""},
+        // The master's own name, as the stored information names it.
+        {"/guildinvite Aldric", true, true, {"error 864"}, {}, ""},
+        {"/guildinvite Bram", true, false, {}, {"CGuild::SetLastInvited Bram", "CGuild::Invite Bram"}, ""},
+        {"/guildsecede", false, false, {}, {}, "You are not a member of a guild."},
+        {"/guildsecede", true, true, {}, {}, "The guildmaster cannot withdraw from the guild."},
+        {"/guildsecede", true, false, {}, {"CGuild::AskGuildQuestion 2000"}, ""},
+        {"/guildquit", true, true, {"error 866"}, {}, ""},
+        {"/guildquit Bram",
+         true,
+         true,
+         {},
+         {"CGuild::SetSelectedMember Bram", "CGuild::AskGuildQuestion 2003"},
+         ""},
+        {"/guildnotice hello all", true, false, {}, {}, "Only guildmasters may use that command."},
+        {"/guildnotice", true, true, {"error 853"}, {}, ""},
+        {"/guildnotice hello all",
+         true,
+         true,
+         {},
+         {"CGuild::SetNoticeToSend hello all", "CGuild::AskGuildQuestion 2001"},
+         ""},
+        {"/guildinfo", false, false, {}, {}, "You are not a member of a guild."},
+        {"/guildinfo", true, false, {}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        m_host.guild.m_bKnown = c.known;
+        m_host.guild.m_bMaster = c.master;
+        m_host.guild.m_strMaster = c.master ? "Aldric" : "Cora";
+        m_host.families.clear();
+        m_host.done.clear();
+        const size_t before = m_box.Messages().size();
+        m_command.ProcessChatLine("", c.line);
+        EXPECT_EQ(m_host.done, c.done) << c.line;
+        EXPECT_EQ(m_host.families, c.families) << c.line;
+        if (*c.echo) {
+            EXPECT_EQ(LastLine(), c.echo) << c.line;
+            EXPECT_EQ(m_box.Messages().back().type, 3) << c.line;
+        } else {
+            EXPECT_EQ(m_box.Messages().size(), before) << c.line;
+        }
+    }
 }
 
 }  // namespace
