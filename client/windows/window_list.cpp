@@ -9,6 +9,7 @@
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/friend_list.h"
 #include "client/windows/community/guild.h"
+#include "client/windows/community/guild_create.h"
 #include "client/windows/community/help_msg.h"
 #include "client/windows/community/npc_interface.h"
 #include "client/windows/community/party.h"
@@ -23,7 +24,6 @@ namespace {
 using gui_passes::All;
 
 constexpr StandInEntry kStandIns[] = {
-    {{.id = WINDOW_GUILDCREATE, .passes = All}},
     {{.id = WINDOW_BARTER,
       .passes = All,
       .enter = EnterStep::BarterGold,
@@ -88,6 +88,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CFriendlist>(),
     OwnedWindow<CNpcInterface>(),
     OwnedWindow<CGuild>(),
+    OwnedWindow<CGuildCreate>(),
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
+#include "client/windows/community/guild_create.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/ware_house.h"
@@ -190,8 +191,11 @@ bool CNpcInterface::SetActiveNpc(int16_t npcID) {
         Close(false);
         return false;
     }
-    m_Picture.SetTexID(m_pTemplate->m_strText1.empty() ? std::string("npc1000.shd")
-                                                       : std::string(m_pTemplate->m_strText1));
+    // The template's texts carry the picture's name only where one names a picture file.
+    std::string picture = "npc1000.shd";
+    for (std::string_view text : {m_pTemplate->m_strText1, m_pTemplate->m_strText3, m_pTemplate->m_strText4})
+        if (text.size() > 4 && text.substr(text.size() - 4) == ".shd") picture = std::string(text);
+    m_Picture.SetTexID(picture);
     m_Name.SetText(m_pTemplate->m_strName);
     Layout(false);
     FillServices();
@@ -462,8 +466,13 @@ void CNpcInterface::OpenGuild() {
     TAvatar* own = OwnRecordNi();
     IGuild& guild = m_Main.Families().Guild();
     CGuildMemberEntry* entry = own ? guild.FindMember(own->GetNickname()) : nullptr;
-    if ((entry && entry->m_nRank == 1000) || (own && own->GetGuildID() == 0)) {
-        OpenOther(WINDOW_GUILDCREATE);
+    const bool master = entry && entry->m_nRank == 1000;
+    if (master || (own && own->GetGuildID() == 0)) {
+        // The chieftain's id lets the creation window close when the player walks away.
+        if (CGuildCreate* create = m_Main.WindowOf<CGuildCreate>())
+            create->OpenMode(!master, m_nNpcID);
+        else
+            OpenOther(WINDOW_GUILDCREATE);
     } else {
         RefuseText(platform::FormatText(LoadTextStringCopy(802), std::string("")));
     }
