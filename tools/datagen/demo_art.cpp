@@ -511,6 +511,18 @@ static void AddCommunityArt(DataSet& set) {
         c.Rect(0, 1808, 468, 1888, {60, 140, 170, 255});
         return c.Png();
     }()});
+    // The NPC window's picture and backs, its service buttons' three looks on the second back; the guild
+    // creation window's body.
+    set["Interface/npc1000.shd"] = plain(128, 128, {150, 120, 90, 255});
+    set["Interface/npc_back1.shd"] = Shd({WindowFrame(256, 512).Png()});
+    set["Interface/npc_back2.shd"] = Shd({[] {
+        Canvas c(1024, 2048, {0, 0, 0, 0});
+        c.Rect(0, 1600, 920, 1680, {60, 70, 110, 255});
+        c.Rect(0, 1680, 920, 1760, {90, 100, 150, 255});
+        c.Rect(0, 1760, 920, 1840, {40, 50, 80, 255});
+        return c.Png();
+    }()});
+    set["Interface/guild_create.shd"] = Shd({WindowFrame(256, 512).Png()});
 }
 
 void AddInterfaceArt(DataSet& set) {
