@@ -76,6 +76,10 @@ bool CAppHotKeyActions::IsInParty() {
     return m_Engine.GetMainGame().Families().Party().IsInParty();
 }
 
+bool CAppHotKeyActions::HasGuild() {
+    return m_Engine.GetMainGame().Families().Guild().IsKnown();
+}
+
 bool CAppHotKeyActions::ProcessSkillPopListKey() {
     return m_Engine.GetMainGame().Families().SkillPopList().ProcessKey();
 }

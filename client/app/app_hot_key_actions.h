@@ -51,7 +51,8 @@ public:
     std::string ActiveWeaponName() override { return m_Rest.ActiveWeaponName(); }
     /// The party window's own slots.
     bool IsInParty() override;
-    bool HasGuild() override { return m_Rest.HasGuild(); }
+    /// The guild window knows the player's guild.
+    bool HasGuild() override;
     int32_t PkState() override { return m_Rest.PkState(); }
     float AvatarX() override { return m_Rest.AvatarX(); }
     float AvatarZ() override { return m_Rest.AvatarZ(); }
