@@ -72,6 +72,14 @@ void CAppHotKeyActions::SetCameraDistance(float distance, bool up) {
     m_Engine.SetCameraDistance(distance, up);
 }
 
+bool CAppHotKeyActions::IsInParty() {
+    return m_Engine.GetMainGame().Families().Party().IsInParty();
+}
+
+bool CAppHotKeyActions::HasGuild() {
+    return m_Engine.GetMainGame().Families().Guild().IsKnown();
+}
+
 bool CAppHotKeyActions::ProcessSkillPopListKey() {
     return m_Engine.GetMainGame().Families().SkillPopList().ProcessKey();
 }

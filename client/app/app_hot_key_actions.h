@@ -49,8 +49,10 @@ public:
     bool ChangeConcept(int32_t state) override { return m_Rest.ChangeConcept(state); }
     void SetMoveState(int32_t state) override { m_Rest.SetMoveState(state); }
     std::string ActiveWeaponName() override { return m_Rest.ActiveWeaponName(); }
-    bool IsInParty() override { return m_Rest.IsInParty(); }
-    bool HasGuild() override { return m_Rest.HasGuild(); }
+    /// The party window's own slots.
+    bool IsInParty() override;
+    /// The guild window knows the player's guild.
+    bool HasGuild() override;
     int32_t PkState() override { return m_Rest.PkState(); }
     float AvatarX() override { return m_Rest.AvatarX(); }
     float AvatarZ() override { return m_Rest.AvatarZ(); }

@@ -12,6 +12,7 @@
 #include "client/session/game_client.h"
 #include "client/session/stand_in_families.h"
 #include "client/session/window_families.h"
+#include "client/windows/community/npc_interface.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/store.h"
 #include "client/world/avatar_entity.h"
@@ -155,12 +156,13 @@ void CAppPickingHost::OpenOtherStore(uint32_t avatarID) {
 void CAppPickingHost::OpenNpcService(int32_t npcTemplateID) {
     if (!GetApp().m_SimpleEngine) return;
     GUI_MainGame& main = GetApp().m_SimpleEngine->GetMainGame();
-    if (OpenStoreOnlyNpc(main, npcTemplateID)) return;
-    main.OpenWindow(WINDOW_NPCINTERFACE);
+    if (CNpcInterface::IsServedNpc(npcTemplateID) || !OpenStoreOnlyNpc(main, npcTemplateID))
+        main.Families().NpcInterface().Open(npcTemplateID);
 }
 
 bool CAppPickingHost::OpenStoreOnlyNpc(GUI_MainGame& main, int32_t npcTemplateID) {
-    // Until the NPC service window offers its services, an NPC that only sells opens its store at once.
+    // The NPC service window serves only its own range of ids; an NPC outside it that only sells (the demo
+    // world's merchant) opens its store at once.
     const CNpcTemplate* npc = GetGameData().m_NPCProp.GetNpcTemplate(static_cast<int16_t>(npcTemplateID));
     CStore* store = main.WindowOf<CStore>();
     if (!npc || !store || !CStore::IsStoreOnlyNpc(*npc)) return false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "netlib/cstring.h"
@@ -29,7 +30,8 @@ public:
     virtual void UpdateMyLevel() = 0;
     virtual void OnPartyResult(int32_t code) = 0;
     virtual void OnInvite(int32_t inviterID) = 0;
-    virtual void OnMemberLeave(const CString& name) = 0;
+    /// The member of the id leaves; an id that is no member changes nothing.
+    virtual void OnMemberLeave(int32_t memberID) = 0;
     virtual void BreakParty() = 0;
     virtual void SetMemberList(std::vector<CPartyMember>& members) = 0;
     virtual void AddMember(CPartyMember& member) = 0;
@@ -39,6 +41,15 @@ public:
     virtual void SetMemberPos(int32_t avatarID, CNTVector& position) = 0;
     virtual void SetMemberZone(int32_t avatarID, int16_t zoneID) = 0;
     virtual void SetMemberGuage(CPartyMemberData& data) = 0;
+    virtual bool IsInParty() = 0;
+    /// Occupied slots, 0 to 6.
+    virtual int32_t GetMemberCount() = 0;
+    /// The party's own question box asks the question of this id.
+    virtual bool IsAsking(int16_t questionID) = 0;
+    /// Remembers the invited avatar and sends the invitation.
+    virtual bool RequestMakeParty(int32_t avatarID) = 0;
+    /// The members' gauge estimates between the server's reports, once a frame.
+    virtual void UpdateGauges(float seconds) = 0;
 };
 
 /// One member of the guild member page, found by name (exact, case-sensitive).
@@ -80,6 +91,20 @@ public:
     /// The invitation accepted or declined.
     virtual void AnswerInvite(bool accept) = 0;
     virtual void RequestMemberPurge() = 0;
+    // What the guild chat commands ask and set.
+    /// The guild's information arrived.
+    virtual bool IsKnown() = 0;
+    virtual bool IsMaster() = 0;
+    /// The master named by the stored guild information.
+    virtual CString GetMasterName() = 0;
+    /// Sends the invitation; false (and no request) when the member list is full.
+    virtual bool Invite(const CString& name) = 0;
+    virtual void SetLastInvited(const CString& name) = 0;
+    virtual void SetSelectedMember(const CString& name) = 0;
+    /// False (nothing kept) for a notice longer than its field.
+    virtual bool SetNoticeToSend(const std::string& text) = 0;
+    /// The confirmation question of a purpose (2000 leave, 2001 notice, 2003 removal).
+    virtual void AskGuildQuestion(int32_t purpose) = 0;
 };
 
 /// One entry of the friend list or the block list.
@@ -109,6 +134,10 @@ public:
     virtual void RenameFriend(int32_t key1, int32_t key2, const CString& name) = 0;
     /// The answer to the window's delete question.
     virtual void RequestDelete() = 0;
+    /// Asks the server to list the name and waits for its answer; true when it was listed.
+    virtual bool RequestInsert(const CString& name, int16_t list) = 0;
+    /// The list holds 70 names or more.
+    virtual bool IsFull(int16_t list) = 0;
 };
 
 /// The avatar actions window (10).

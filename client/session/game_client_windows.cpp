@@ -216,7 +216,7 @@ GS_RESULT CGameClient::SC_Party_Invite(std::int32_t inviterID) {
 }
 
 GS_RESULT CGameClient::SC_Party_Leave(std::int32_t& memberID) {
-    if (CWindowFamilies* w = Windows()) w->Party().OnMemberLeave(w->Party().GetMemberName(memberID));
+    if (CWindowFamilies* w = Windows()) w->Party().OnMemberLeave(memberID);
     return 0;
 }
 

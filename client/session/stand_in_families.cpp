@@ -316,6 +316,11 @@ CString CStandInParty::GetMemberName(int32_t avatarID) {
     return it == m_Members.end() ? CString("NULL") : it->second;
 }
 
+bool CStandInParty::RequestMakeParty(int32_t avatarID) {
+    Rec("RequestMakeParty", avatarID);
+    return true;
+}
+
 void CStandInParty::UpdateMemberHP(int32_t avatarID, int32_t monsterID, int32_t damage, float hp) {
     Rec("UpdateMemberHP", avatarID, monsterID, damage, hp);
 }
@@ -337,6 +342,16 @@ CGuildMemberEntry* CStandInGuild::FindMember(const CString& name) {
     for (CGuildMemberEntry& entry : m_Members)
         if (StandInText(entry.m_strName) == StandInText(name)) return &entry;
     return nullptr;
+}
+
+bool CStandInGuild::Invite(const CString& name) {
+    Rec("Invite", name);
+    return true;
+}
+
+bool CStandInGuild::SetNoticeToSend(const std::string& text) {
+    Rec("SetNoticeToSend", text);
+    return true;
 }
 
 void CStandInGuild::RenameMember(const CString& oldName, const CString& newName) {
@@ -366,6 +381,11 @@ CFriendEntry* CStandInFriendList::FindFriend(const CString& name, int16_t list) 
     for (CFriendEntry& entry : m_Lists[list])
         if (StandInText(entry.m_strName) == StandInText(name)) return &entry;
     return nullptr;
+}
+
+bool CStandInFriendList::RequestInsert(const CString& name, int16_t list) {
+    Rec("RequestInsert", name, list);
+    return false;
 }
 
 void CStandInFriendList::RenameFriend(int32_t key1, int32_t key2, const CString& name) {

@@ -417,7 +417,7 @@ public:
     void UpdateMyLevel() override { Rec("UpdateMyLevel"); }
     void OnPartyResult(int32_t code) override { Rec("OnPartyResult", code); }
     void OnInvite(int32_t inviterID) override { Rec("OnInvite", inviterID); }
-    void OnMemberLeave(const CString& name) override { Rec("OnMemberLeave", name); }
+    void OnMemberLeave(int32_t memberID) override { Rec("OnMemberLeave", memberID); }
     void BreakParty() override { Rec("BreakParty"); }
     void SetMemberList(std::vector<CPartyMember>& members) override { Rec("SetMemberList", members); }
     void AddMember(CPartyMember& member) override { Rec("AddMember", member); }
@@ -427,6 +427,12 @@ public:
     void SetMemberPos(int32_t id, CNTVector& position) override { Rec("SetMemberPos", id, position); }
     void SetMemberZone(int32_t id, int16_t zoneID) override { Rec("SetMemberZone", id, zoneID); }
     void SetMemberGuage(CPartyMemberData& data) override { Rec("SetMemberGuage", data); }
+    bool IsInParty() override { return !m_Members.empty(); }
+    int32_t GetMemberCount() override { return static_cast<int32_t>(m_Members.size()); }
+    bool IsAsking(int16_t /*questionID*/) override { return false; }
+    bool RequestMakeParty(int32_t avatarID) override;
+    // Run every frame: not recorded.
+    void UpdateGauges(float /*seconds*/) override {}
 
     /// Avatar id -> name of the six member slots.
     std::map<int32_t, CString> m_Members;
@@ -450,7 +456,18 @@ public:
     void RequestNotice() override { Rec("RequestNotice"); }
     void AnswerInvite(bool accept) override { Rec("AnswerInvite", accept); }
     void RequestMemberPurge() override { Rec("RequestMemberPurge"); }
+    bool IsKnown() override { return m_bKnown; }
+    bool IsMaster() override { return m_bMaster; }
+    CString GetMasterName() override { return m_strMaster; }
+    bool Invite(const CString& name) override;
+    void SetLastInvited(const CString& name) override { Rec("SetLastInvited", name); }
+    void SetSelectedMember(const CString& name) override { Rec("SetSelectedMember", name); }
+    bool SetNoticeToSend(const std::string& text) override;
+    void AskGuildQuestion(int32_t purpose) override { Rec("AskGuildQuestion", purpose); }
 
+    bool m_bKnown = false;
+    bool m_bMaster = false;
+    CString m_strMaster;
     std::vector<CGuildMemberEntry> m_Members;
     CString m_strNotice;
 };
@@ -464,6 +481,8 @@ public:
     CFriendEntry* FindFriend(const CString& name, int16_t list) override;
     void RenameFriend(int32_t key1, int32_t key2, const CString& name) override;
     void RequestDelete() override { Rec("RequestDelete"); }
+    bool RequestInsert(const CString& name, int16_t list) override;
+    bool IsFull(int16_t list) override { return list >= 0 && list <= 1 && m_Lists[list].size() >= 70; }
 
     /// List 0 friends, list 1 blocked names.
     std::vector<CFriendEntry> m_Lists[2];

@@ -7,12 +7,17 @@
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/community/chat_box.h"
+#include "client/windows/community/friend_list.h"
+#include "client/windows/community/guild.h"
+#include "client/windows/community/guild_create.h"
 #include "client/windows/community/help_msg.h"
+#include "client/windows/community/npc_interface.h"
+#include "client/windows/community/party.h"
 #include "client/windows/items/bater.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
-#include "client/windows/items/store.h"
 #include "client/windows/items/item_upgrade.h"
+#include "client/windows/items/store.h"
 #include "client/windows/items/treasure.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "client/windows/items/ware_house.h"
@@ -23,14 +28,9 @@ namespace {
 using gui_passes::All;
 
 constexpr StandInEntry kStandIns[] = {
-    {{.id = WINDOW_FRIENDLIST, .passes = All}},
-    {{.id = WINDOW_GUILD, .passes = All, .enter = EnterStep::GuildInfo}},
-    {{.id = WINDOW_GUILDCREATE, .passes = All}},
     {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
     {{.id = WINDOW_AVATARRELATION, .passes = All}},
     {{.id = WINDOW_WEAPONPOPLIST, .passes = All}},
-    {{.id = WINDOW_NPCINTERFACE, .passes = All}},
-    {{.id = WINDOW_PARTY, .passes = All.HitTestBeforeClick()}},
     // The own stand's input takes Enter and lets the routing go on.
     {{.id = WINDOW_PRIVATESTORE,
       .passes = All.HitTestBeforeClick(),
@@ -75,6 +75,11 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CStore>(),
     OwnedWindow<CItemUpgrade>(),
     OwnedWindow<CTreasure>(),
+    OwnedWindow<CParty>(),
+    OwnedWindow<CFriendlist>(),
+    OwnedWindow<CNpcInterface>(),
+    OwnedWindow<CGuild>(),
+    OwnedWindow<CGuildCreate>(),
 };
 
 }  // namespace

@@ -719,6 +719,13 @@ protected:
         EXPECT_EQ(m_server->CountReceived(kChatRequest), sent) << "a recalled line was sent";
     }
 
+    /// The party and the friend list: "/party Tamsin" invites the other avatar, the world accepts and the
+    /// party window shows the two members' HP gauges at the right edge; its leave button and the question's
+    /// OK leave the party again and the window closes. "/friend Tamsin" lists the other avatar, which the
+    /// world accepts; the friend list (B) shows it online and closes again. Afterwards the client's friend
+    /// list holds Tamsin (the world keeps no list).
+    void PartyFriendStep(const e2e::Picture& before);
+
     testsupport::TempDir m_dir;
     fs::path m_game;
     fs::path m_artefacts;
@@ -728,6 +735,69 @@ protected:
     uint16_t m_port = 0;
     e2e::GameClientRun m_client;
 };
+
+bool IsPartyGauge(int r, int g, int b) {
+    return r > 180 && g < 70 && b < 70;
+}
+bool IsWhisperButton(int r, int g, int b) {
+    return r > 40 && r < 80 && g > 120 && g < 160 && b > 150 && b < 190;
+}
+
+void GameRoadTest::PartyFriendStep(const e2e::Picture& before) {
+    constexpr uint16_t kInviteRequest = 5001;
+    constexpr uint16_t kLeaveRequest = 5003;
+    constexpr uint16_t kFriendInsertRequest = 7004;
+    // Two members: the window is 25 + 3 x 23 high, its bottom 104 above the screen's, at the right edge.
+    constexpr int kPartyHeight = 25 + 3 * 23;
+    const Area party{kWidth - 173, kHeight - 104 - kPartyHeight, 173, kPartyHeight};
+    const auto type = [&](const std::string& line) {
+        m_x->Key("slash");
+        m_x->Type(line);
+        std::this_thread::sleep_for(300ms);
+        m_x->Key("Return");
+        std::this_thread::sleep_for(300ms);
+        // An empty Enter ends the chat input again, so the hot keys work.
+        m_x->Key("Return");
+        std::this_thread::sleep_for(300ms);
+    };
+    const int gaugeBefore = FindPixels(before, party, IsPartyGauge).count;
+    type("party Tamsin");
+    ASSERT_TRUE(m_server->WaitForReceived(kInviteRequest, 1, 10s))
+        << "the invitation did not reach the server";
+    const auto twoGauges = [&](const e2e::Picture& p) {
+        return FindPixels(p, party, IsPartyGauge).count > gaugeBefore + 2 * 60;
+    };
+    const e2e::Picture joined = Shot("07m-party-of-two", twoGauges);
+    EXPECT_TRUE(twoGauges(joined)) << "the party window does not show two members";
+
+    // Leave: the button below the lines, then OK in the party's own question box (centred).
+    m_x->Click(party.left + 48, party.top + 3 * 23 + 2 + 12);
+    std::this_thread::sleep_for(500ms);
+    Shot("07m-party-leave-question", [&](const e2e::Picture& p) { return Differs(p, joined); });
+    m_x->Click(kWidth / 2 - 127 + 47 + 38, kHeight / 2 - 69 + 139 - 65 + 10);
+    ASSERT_TRUE(m_server->WaitForReceived(kLeaveRequest, 1, 10s)) << "leaving did not reach the server";
+    const e2e::Picture left =
+        Shot("07m-party-left", [&](const e2e::Picture& p) { return !twoGauges(p) && Differs(p, joined); });
+    EXPECT_FALSE(twoGauges(left)) << "the party window is still open";
+    EXPECT_EQ(m_world->PartyLeaves(), 1);
+
+    // A friend: listed by the world, shown online (its whisper button) in the friend list.
+    type("friend Tamsin");
+    ASSERT_TRUE(m_server->WaitForReceived(kFriendInsertRequest, 1, 10s))
+        << "the friend insert did not arrive";
+    EXPECT_EQ(m_world->FriendInserts(), 1);
+    const Area firstRow{(kWidth - 223) / 2 + 223 - 52, (kHeight - 434) / 2 + 74, 20, 20};
+    m_x->Key("b");
+    const e2e::Picture listed = Shot("07m-friend-listed", [&](const e2e::Picture& p) {
+        return FindPixels(p, firstRow, IsWhisperButton).count > 100;
+    });
+    EXPECT_GT(FindPixels(listed, firstRow, IsWhisperButton).count, 100) << "no online friend in the list";
+    m_x->Key("b");
+    const e2e::Picture closed = Shot("07m-friend-list-closed", [&](const e2e::Picture& p) {
+        return FindPixels(p, firstRow, IsWhisperButton).count < 20;
+    });
+    EXPECT_LT(FindPixels(closed, firstRow, IsWhisperButton).count, 20) << "the friend list is still open";
+}
 
 // The skill book at its default place on the 1024 x 768 window: the sword's page is the first row of
 // cells, right of the page tabs; the skill bar stands right of the middle, above the bottom.
@@ -954,6 +1024,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     BarterStep();
     ChatHistoryStep();
     StoreStep(up);
+    PartyFriendStep(up);
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -262,7 +262,21 @@ void XDriver::ClickHolding(const std::string& keysym, int x, int y) {
 }
 
 void XDriver::Type(const std::string& text) {
-    for (const char c : text) Key(c == ' ' ? std::string("space") : std::string(1, c));
+    const KeyCode shift = XKeysymToKeycode(m_impl->display, XK_Shift_L);
+    for (const char c : text) {
+        // A capital is its letter's key with Shift held.
+        const bool capital = c >= 'A' && c <= 'Z';
+        if (capital && shift) {
+            m_impl->Front();
+            m_impl->fakeKey(m_impl->display, shift, True, CurrentTime);
+            XSync(m_impl->display, False);
+        }
+        Key(c == ' ' ? std::string("space") : std::string(1, capital ? static_cast<char>(c - 'A' + 'a') : c));
+        if (capital && shift) {
+            m_impl->fakeKey(m_impl->display, shift, False, CurrentTime);
+            XSync(m_impl->display, False);
+        }
+    }
 }
 
 Picture XDriver::Grab() {

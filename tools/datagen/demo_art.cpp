@@ -558,10 +558,63 @@ static void AddStoreArt(DataSet& set) {
     set["Interface/store02.shd"] = Shd({WindowFrame(1024, 2048).Png()});
 }
 
+/// The party window's title, member lines, HP gauge and leave button; the friend list's frame, tabs and row
+/// buttons.
+static void AddCommunityArt(DataSet& set) {
+    const auto plain = [](int w, int h, Rgba face) { return Shd({Canvas(w, h, face).Png()}); };
+    set["Interface/party_title.shd"] = Shd({[] {
+        Canvas c(256, 32, {30, 40, 70, 255});
+        c.Border(1, {120, 130, 170, 255});
+        return c.Png();
+    }()});
+    set["Interface/party_line.shd"] = plain(256, 32, {30, 110, 120, 255});
+    set["Interface/party_line2.shd"] = plain(256, 32, {0, 0, 0, 0});
+    set["Interface/party_hp_gage.shd"] = plain(256, 32, {200, 40, 40, 255});
+    set["Interface/party_hp_light.shd"] = plain(256, 8, {255, 140, 140, 255});
+    set["Interface/party_leave.shd"] = Shd({[] {
+        Canvas c(128, 128, {0, 0, 0, 0});
+        c.Rect(0, 0, 97, 25, {110, 60, 60, 255});
+        c.Rect(0, 25, 97, 50, {150, 80, 80, 255});
+        c.Rect(0, 50, 97, 75, {80, 40, 40, 255});
+        return c.Png();
+    }()});
+    set["Interface/vs_title.shd"] = Shd({WindowFrame(256, 32).Png()});
+    set["Interface/vs3.shd"] = Shd({[] {
+        Canvas c(2048, 2048, {0, 0, 0, 0});
+        c.Rect(0, 0, 892, 1648, {40, 50, 80, 255});
+        c.Rect(892, 0, 1784, 1648, {70, 40, 50, 255});
+        return c.Png();
+    }()});
+    set["Interface/vs4.shd"] = plain(64, 64, {0, 0, 0, 0});
+    set["Interface/guild_info.shd"] = Shd({[] {
+        Canvas c(512, 2048, {0, 0, 0, 0});
+        c.Rect(0, 1648, 468, 1728, {170, 60, 60, 255});
+        return c.Png();
+    }()});
+    set["Interface/guild_info_noblend.shd"] = Shd({[] {
+        Canvas c(512, 2048, {0, 0, 0, 0});
+        c.Rect(0, 1808, 468, 1888, {60, 140, 170, 255});
+        return c.Png();
+    }()});
+    // The NPC window's picture and backs, its service buttons' three looks on the second back; the guild
+    // creation window's body.
+    set["Interface/npc1000.shd"] = plain(128, 128, {150, 120, 90, 255});
+    set["Interface/npc_back1.shd"] = Shd({WindowFrame(256, 512).Png()});
+    set["Interface/npc_back2.shd"] = Shd({[] {
+        Canvas c(1024, 2048, {0, 0, 0, 0});
+        c.Rect(0, 1600, 920, 1680, {60, 70, 110, 255});
+        c.Rect(0, 1680, 920, 1760, {90, 100, 150, 255});
+        c.Rect(0, 1760, 920, 1840, {40, 50, 80, 255});
+        return c.Png();
+    }()});
+    set["Interface/guild_create.shd"] = Shd({WindowFrame(256, 512).Png()});
+}
+
 void AddInterfaceArt(DataSet& set) {
     AddBarterArt(set);
     AddSkillBookArt(set);
     AddStoreArt(set);
+    AddCommunityArt(set);
     AddCharacterArt(set);
     set["Interface/frame.shd"] = Shd({WindowFrame(64, 64).Png()});
     set["Interface/button.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});

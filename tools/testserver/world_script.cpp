@@ -193,6 +193,8 @@ void WorldScript::OnRequest(const ClientMessage& message) {
     if (OnBarterRequest(message)) return;
     if (OnStoreRequest(message)) return;
     if (OnRepairItem(message)) return;
+    if (OnPartyRequest(message)) return;
+    if (OnFriendInsert(message)) return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -382,6 +384,71 @@ int WorldScript::StorePurchases() {
 int WorldScript::StoreSales() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_nStoreSales;
+}
+
+bool WorldScript::OnPartyRequest(const ClientMessage& message) {
+    CSRequest<5001> invite;
+    if (ReadClientRequest<5001>(message, invite)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_nPartyInvites;
+        if (invite.avatarID != kOtherAvatarID) return true;
+        auto member = [](std::uint32_t id, const char* name, float hp) {
+            CPartyMember m;
+            m.m_nID = id;
+            m.m_strName = name;
+            m.m_nLevel = 12;
+            m.m_fHP = hp;
+            m.m_fMaxHP = kOwnMaxHP;
+            m.m_fMP = 50.0f;
+            m.m_fMaxMP = 50.0f;
+            m.m_nZoneID = static_cast<std::int16_t>(demo::kWorldID);
+            return m;
+        };
+        std::vector<CPartyMember> members = {member(kOwnAvatarID, "Aldric", m_fOwnHP),
+                                             member(kOtherAvatarID, kOtherName, 60.0f)};
+        m_server.Push(BuildServerMessage<11004>({members}));
+        return true;
+    }
+    CSRequest<5003> leave;
+    if (!ReadClientRequest<5003>(message, leave)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nPartyLeaves;
+    m_server.Push(BuildServerMessage<11003>({}));
+    return true;
+}
+
+int WorldScript::PartyInvites() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nPartyInvites;
+}
+
+int WorldScript::PartyLeaves() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nPartyLeaves;
+}
+
+bool WorldScript::OnFriendInsert(const ClientMessage& message) {
+    CSRequest<7004> insert;
+    if (!ReadClientRequest<7004>(message, insert)) return false;
+    CNTPacket packet = message.ToPacket();
+    std::uint16_t type = 0, length = 0, requestID = 0;
+    packet >> type >> length >> requestID;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_nFriendInserts;
+    }
+    CSRequest<7004> reply;
+    reply.status = GS_SUCCESS;
+    m_server.Push(BuildMessage(CSRequest<7004>::kReplyType, [&](CNTPacket& p) {
+        p << requestID;
+        reply.WriteReply(p);
+    }));
+    return true;
+}
+
+int WorldScript::FriendInserts() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nFriendInserts;
 }
 
 void WorldScript::SendSkills() {

@@ -115,6 +115,11 @@ public:
     int StoreSales();
     /// How many repairs of an own item were answered.
     int Repairs();
+    /// How many party invitations arrived, and how many party leaves.
+    int PartyInvites();
+    int PartyLeaves();
+    /// How many friend-list inserts arrived.
+    int FriendInserts();
 
 private:
     struct Walker {
@@ -163,6 +168,11 @@ private:
     /// A repair of an own item brings it to full durability and is answered with the gold, which a demo
     /// repair leaves as it was; false for other requests.
     bool OnRepairItem(const ClientMessage& message);
+    /// An invitation the other avatar accepts at once (both join a party of two); a leave breaks the
+    /// party. False for other requests.
+    bool OnPartyRequest(const ClientMessage& message);
+    /// Every name is listed (answer 0); false for other requests.
+    bool OnFriendInsert(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -180,6 +190,9 @@ private:
     int m_nBagRelocations = 0;
     int m_nStatRaises = 0;
     int m_nRepairs = 0;
+    int m_nPartyInvites = 0;
+    int m_nPartyLeaves = 0;
+    int m_nFriendInserts = 0;
     std::int16_t m_nFreeStatPoints = kFreeStatPoints;
     std::uint64_t m_nOwnGold = kOwnGold;
     std::int16_t m_nNextBoughtUUID = 401;

@@ -438,6 +438,7 @@ void CAvatarInfoWnd::ProcessRecovery(float seconds) {
             }
         }
     }
+    m_Main.Families().Party().UpdateGauges(seconds);
     m_Main.Families().SkillInventory().UpdateSkillCharge(seconds);
 }
 

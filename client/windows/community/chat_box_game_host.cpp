@@ -298,6 +298,18 @@ std::optional<int32_t> CChatBoxGameHost::AvatarActionState(int32_t avatarID) {
     return avatar->GetActionState().m_nState;
 }
 
+IParty& CChatBoxGameHost::Party() {
+    return m_Main.Families().Party();
+}
+
+IFriendList& CChatBoxGameHost::FriendList() {
+    return m_Main.Families().FriendList();
+}
+
+IGuild& CChatBoxGameHost::Guild() {
+    return m_Main.Families().Guild();
+}
+
 void CChatBoxGameHost::OpenOtherStore(int32_t avatarID) {
     IOtherPrivateStore& store = m_Main.Families().OtherPrivateStore();
     if (store.IsShow()) store.Close(false);

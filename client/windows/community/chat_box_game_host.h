@@ -47,6 +47,9 @@ public:
     void ShowError(int32_t textID) override;
     std::optional<int32_t> AvatarActionState(int32_t avatarID) override;
     void OpenOtherStore(int32_t avatarID) override;
+    IParty& Party() override;
+    IFriendList& FriendList() override;
+    IGuild& Guild() override;
 
     /// The status overlay the display commands switch; without one they are listed as not built.
     void SetStatusOverlay(CTextRender* overlay) { m_pOverlay = overlay; }

@@ -212,9 +212,110 @@ bool CChatCommand::ExecuteCommand(int32_t code) {
         case 32:
             m_Host.ToggleInterface();
             return true;
+        case 3:
+            OnParty(SecondWord());
+            return true;
+        case 24:
+        case 25:
+        case 26:
+        case 27:
+        case 28:
+            OnGuildCommand(code, rest);
+            return true;
+        case 29:
+        case 30:
+            OnFriend(code == 30 ? 1 : 0, SecondWord());
+            return true;
         default:
             m_Host.CommandNotBuilt(code, m_line);
             return false;
+    }
+}
+
+void CChatCommand::OnParty(const std::string& name) {
+    if (m_Host.Party().IsMemberName(CString(name.c_str()))) {
+        m_Host.ShowError(350);
+        return;
+    }
+    InviteToParty(name);
+}
+
+bool CChatCommand::InviteToParty(const std::string& name) {
+    IParty& party = m_Host.Party();
+    if (party.GetMemberCount() >= 6) {
+        m_Host.ShowError(257);
+        return false;
+    }
+    if (party.IsAsking(100)) {
+        m_Box.AddChatMessage(2, LoadTextStringCopy(321), nullptr, "");
+        return false;
+    }
+    const int32_t id = m_Host.FindAvatarIdByNickname(name);
+    if (id == 0) {
+        m_Host.ShowError(55);
+        return false;
+    }
+    party.RequestMakeParty(id);
+    m_Box.AddChatMessage(2, platform::FormatText(LoadTextStringCopy(322), name), nullptr, "");
+    return true;
+}
+
+void CChatCommand::OnFriend(int16_t list, const std::string& name) {
+    // The block list shares the friend list's limit.
+    if (m_Host.FriendList().IsFull(0)) {
+        m_Box.AddChatMessage(3, "full friend list", nullptr, "");
+        return;
+    }
+    // Without a name there is nothing to list: no request.
+    if (name.empty()) return;
+    m_Host.FriendList().RequestInsert(CString(name.c_str()), list);
+}
+
+void CChatCommand::OnGuildCommand(int32_t code, const std::string& rest) {
+    IGuild& guild = m_Host.Guild();
+    auto guildLine = [this](int32_t textID) {
+        m_Box.AddChatMessage(3, LoadTextStringCopy(textID), nullptr, "");
+    };
+    const CString name(rest.c_str());
+    switch (code) {
+        case 24:
+            if (rest.empty()) {
+                m_Host.ShowError(865);
+            } else if (name == guild.GetMasterName()) {
+                m_Host.ShowError(864);
+            } else {
+                guild.SetLastInvited(name);
+                guild.Invite(name);
+            }
+            return;
+        case 25:
+            if (!guild.IsKnown())
+                guildLine(804);
+            else if (guild.IsMaster())
+                guildLine(852);
+            else
+                guild.AskGuildQuestion(2000);
+            return;
+        case 26:
+            if (rest.empty()) {
+                m_Host.ShowError(866);
+                return;
+            }
+            guild.SetSelectedMember(name);
+            guild.AskGuildQuestion(2003);
+            return;
+        case 27:
+            if (!guild.IsMaster()) {
+                guildLine(867);
+            } else if (rest.empty()) {
+                m_Host.ShowError(853);
+            } else if (guild.SetNoticeToSend(rest)) {
+                guild.AskGuildQuestion(2001);
+            }
+            return;
+        default:
+            if (!guild.IsKnown()) guildLine(804);
+            return;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "client/session/community_windows.h"
+
 class CChatBox;
 
 /// What the chat-line processor asks of the game: the own avatar and the groups it belongs to.
@@ -49,6 +51,12 @@ public:
     virtual std::optional<int32_t> AvatarActionState(int32_t avatarID) = 0;
     /// Asks for another avatar's goods and shows its stand, closing a stand shown before.
     virtual void OpenOtherStore(int32_t avatarID) = 0;
+    /// The party the invitation command asks into.
+    virtual IParty& Party() = 0;
+    /// The lists the friend and block commands add names to.
+    virtual IFriendList& FriendList() = 0;
+    /// The guild the guild commands act on.
+    virtual IGuild& Guild() = 0;
 };
 
 /// Turns a finished chat line into chat in the current mode, or into the slash command it names.
@@ -84,6 +92,12 @@ private:
     void OnShout(bool big);
     void RequestTradeByName(const std::string& name);
     void OnStore(const std::string& name);
+    void OnParty(const std::string& name);
+    bool InviteToParty(const std::string& name);
+    /// List 0 friends, 1 blocked names.
+    void OnFriend(int16_t list, const std::string& name);
+    /// The guild commands 24 to 28 with the rest of the line.
+    void OnGuildCommand(int32_t code, const std::string& rest);
     std::string SecondWord() const;
 
     CChatBox& m_Box;

@@ -14,6 +14,9 @@
 #include "client/session/avatar_select.h"
 #include "client/session/logon_avatars.h"
 #include "client/windows/character/skill_inventory.h"
+#include "client/windows/community/friend_list.h"
+#include "client/windows/community/guild.h"
+#include "client/windows/community/party.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/ware_house.h"
@@ -154,13 +157,25 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         ASSERT_NE(inventory, nullptr);
         ASSERT_TRUE(inventory->SetEquipCell(11, 110001, client.FindItemEntity(kSwordUUID)->GetItem()));
 
+        // A party, a friend and a guild of this avatar, which the next one must not inherit.
+        GUI_MainGame& windows = m_app->m_SimpleEngine->GetMainGame();
+        CPartyMember ara;
+        ara.m_nID = 77;
+        ara.m_strName = "Ara";
+        windows.WindowOf<CParty>()->AddMember(ara);
+        windows.WindowOf<CFriendlist>()->AddName("Ara", 5, 0);
+        std::vector<struct_Guild_Member> members(1);
+        members[0].m_strName = "Ara";
+        struct_Guild_Info info;
+        info.m_strMasterName = "Ara";
+        windows.WindowOf<CGuild>()->SetGuildInfo(members, info);
         g_nWorldSwitch = 0;
         m_app->m_SimpleEngine->GetMainGame().Log().clear();
         m_app->m_ExitWnd.Choose(c.leave == Leave::kSelectAvatar ? CExitWnd::kSelectAvatar
                                                                 : CExitWnd::kSelectServer);
         ASSERT_EQ(g_nWorldSwitch, c.worldSwitch);
         // The exit window's steps reach the windows' families.
-        EXPECT_TRUE(Logged("CParty::ClearParty"));
+        EXPECT_FALSE(windows.WindowOf<CParty>()->IsInParty());
         EXPECT_EQ(Logged("CUIItemBuffWnd::Clear"), c.leave == Leave::kSelectAvatar);
         g_nWorldSwitch = 0;
         if (c.leave == Leave::kSelectServer) {
@@ -176,9 +191,10 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         EXPECT_EQ(client.GetItemEntityCount(), 0u);
         EXPECT_EQ(client.GetSkillEntityCount(), 0u);
         for (const char* reset :
-             {"CGuild::ClearGuild", "PrivateStoreData::Clear", "CFriendlist::ClearList", "CParty::ClearParty",
-              "CPlayerKill::ResetPPK", "CCashPortal::ResetReturnPoint"})
+             {"PrivateStoreData::Clear", "CPlayerKill::ResetPPK", "CCashPortal::ResetReturnPoint"})
             EXPECT_TRUE(Logged(reset)) << reset;
+        EXPECT_FALSE(windows.WindowOf<CGuild>()->IsKnown());
+        EXPECT_EQ(windows.WindowOf<CFriendlist>()->FindFriend("Ara", 0), nullptr);
         // The skill book let go of the freed skills and shows none of the previous avatar's.
         // Nor does the inventory keep the freed sword in its weapon cell.
         EXPECT_EQ(inventory->GetEquipItem(11), nullptr);

@@ -39,6 +39,9 @@
 #include "client/windows/character/main_tool_bar.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
+#include "client/windows/community/chat_box.h"
+#include "client/windows/community/guild.h"
+#include "client/windows/community/party.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/bater.h"
 #include "client/windows/items/inventory_window.h"
@@ -248,15 +251,24 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
          }},
         {"CGUIHost::AnswerGuildQuestion", "purposes 2000 to 2003 the guild window, 2004 the friend list",
          [&] {
-             EXPECT_EQ(lines([&] {
-                           for (int32_t purpose = 2000; purpose <= 2004; ++purpose)
-                               gui.AnswerGuildQuestion(purpose, true);
-                           gui.AnswerGuildQuestion(2002, false);
-                           gui.AnswerGuildQuestion(2005, true);
-                       }),
-                       (Lines{"CGuild::RequestLeave", "CGuild::RequestNotice", "CGuild::AnswerInvite 1",
-                              "CGuild::RequestMemberPurge", "CFriendlist::RequestDelete",
-                              "CGuild::AnswerInvite 0"}));
+             CGuild& guild = *windows.WindowOf<CGuild>();
+             CChatBox& chat = *windows.WindowOf<CChatBox>();
+             const auto lastLine = [&] {
+                 return chat.Messages().empty() ? "" : chat.Messages().back().fullText;
+             };
+             guild.OnInvite("Bram", "Oakhall", 42);
+             // Not the master: the removal is refused by the guild window itself.
+             gui.AnswerGuildQuestion(2003, true);
+             EXPECT_EQ(lastLine(), "You are not a guildmaster.");
+             gui.AnswerGuildQuestion(2002, false);
+             EXPECT_EQ(lastLine(), "You have rejected the guild invitation.");
+             // Nothing is selected for deletion: the friend list sends nothing; nothing reaches a stand-in.
+             EXPECT_TRUE(lines([&] {
+                             gui.AnswerGuildQuestion(2004, true);
+                             gui.AnswerGuildQuestion(2005, true);
+                         }).empty());
+             EXPECT_EQ(lastLine(), "You have rejected the guild invitation.");
+             windows.QuestDlgBox().Close();
          }},
         {"CGUIHost::MeasureText / TextWidth / LineHeight", "the text renderer's memory-bitmap font",
          [&] {
@@ -295,7 +307,14 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
          }},
         {"CGUIHost::LeaveWorldAfterDisconnect", "the party cleared, the world dropped, back to server select",
          [&] {
-             EXPECT_EQ(lines([&] { gui.LeaveWorldAfterDisconnect(); }), (Lines{"CParty::ClearParty"}));
+             CParty& party = *windows.WindowOf<CParty>();
+             CPartyMember ara;
+             ara.m_nID = 77;
+             ara.m_strName = "Ara";
+             party.AddMember(ara);
+             ASSERT_TRUE(party.IsInParty());
+             gui.LeaveWorldAfterDisconnect();
+             EXPECT_FALSE(party.IsInParty());
              EXPECT_EQ(GetGameClient().GetClientSession(), nullptr);
              EXPECT_EQ(g_nWorldSwitch, 1);
              m_me = nullptr;
@@ -350,7 +369,10 @@ TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {
     const std::vector<Row> rows = {
         {"IsPartyMember", "the party window's member slots",
          [&] {
-             standIns.m_Party.m_Members[int32_t{kOther}] = "Other";
+             CPartyMember other;
+             other.m_nID = kOther;
+             other.m_strName = "Other";
+             windows.WindowOf<CParty>()->AddMember(other);
              EXPECT_TRUE(host.IsPartyMember(kOther));
              EXPECT_FALSE(host.IsPartyMember(kWolf));
          }},

@@ -274,10 +274,11 @@ TEST_F(WindowsForwardingTest, BarterAndPartyInvitationsNeedTheMapAndLeaveTheLune
     EXPECT_EQ(Deliver(WfMessage(11003)), Lines{"CParty::BreakParty"});
 }
 
-TEST_F(WindowsForwardingTest, APartyMemberWhoLeavesIsNamedByThePartyWindow) {
+// By id: an unknown id has no name to match against an empty slot's.
+TEST_F(WindowsForwardingTest, APartyMemberWhoLeavesIsFoundByItsId) {
     StandIns().m_Party.m_Members[15] = "Ara";
-    EXPECT_EQ(Deliver(WfMessage(11002, int32_t{15})), Lines{"CParty::OnMemberLeave Ara"});
-    EXPECT_EQ(Deliver(WfMessage(11002, int32_t{99})), Lines{"CParty::OnMemberLeave NULL"});
+    EXPECT_EQ(Deliver(WfMessage(11002, int32_t{15})), Lines{"CParty::OnMemberLeave 15"});
+    EXPECT_EQ(Deliver(WfMessage(11002, int32_t{99})), Lines{"CParty::OnMemberLeave 99"});
 }
 
 TEST_F(WindowsForwardingTest, GuildAndFriendInformationChangesTheEntryOfTheName) {

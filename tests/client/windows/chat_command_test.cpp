@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "client/session/stand_in_families.h"
 #include "client/windows/community/chat_box.h"
 #include "netlib/quv_char_string.h"
 #include "tests/client/session/session_fixture.h"
@@ -73,6 +74,9 @@ public:
         return it == states.end() ? std::nullopt : std::optional<int32_t>(it->second);
     }
     void OpenOtherStore(int32_t id) override { done.push_back("store " + std::to_string(id)); }
+    IParty& Party() override { return party; }
+    IFriendList& FriendList() override { return friends; }
+    IGuild& Guild() override { return guild; }
 
     bool inParty = false;
     bool inGuild = false;
@@ -87,6 +91,10 @@ public:
     std::map<std::string, int32_t> inView{{"Bram", 31}, {"Aldric", 1}};
     std::map<int32_t, int32_t> states{{31, 112001}, {1, 1000}};
     std::vector<std::string> done;
+    StandInLog families;
+    CStandInParty party{"CParty", families};
+    CStandInFriendList friends{"CFriendlist", families};
+    CStandInGuild guild{"CGuild", families};
 };
 
 class ChatCommandTest : public sessiontest::ConnectedTest {
@@ -363,12 +371,111 @@ TEST_F(ChatCommandTest, TradeAndStoreByNameCheckTheirWindowsAndTheAvatarInView) 
 
 TEST_F(ChatCommandTest, ApplicationCommandsReachTheirHostAndOnlyTheUnbuiltAreListed) {
     for (const char* line : {"/quit", "/server", "/avatar", "/fps 10", "/server_name 0", "/version x", "/cin",
-                             "/time 1", "/party Bram", "/friend Bram", "/guildinfo", "/pk 3"})
+                             "/time 1", "/guildinfo", "/pk 3"})
         m_command.ProcessChatLine("", line);
     EXPECT_EQ(m_host.done,
               (std::vector<std::string>{"quit", "leave 1", "leave 2", "display 20 10", "display 21 0",
                                         "display 22 x", "toggle interface", "display 31 1"}));
-    EXPECT_EQ(m_host.notBuilt, (std::vector<int32_t>{3, 29, 28}));
+    EXPECT_TRUE(m_host.notBuilt.empty());
+}
+
+TEST_F(ChatCommandTest, PartyInvitationsAndFriendNamesGoThroughTheirWindowsChecksFirst) {
+    struct Case {
+        const char* line;
+        int32_t members;
+        size_t friends;
+        std::vector<std::string> done;
+        std::vector<std::string> families;
+        const char* echo;  // empty: no new chat line
+        int16_t echoType;
+    };
+    const std::vector<Case> cases = {
+        {"/party Bram", 0, 0, {}, {"CParty::RequestMakeParty 31"}, "You ask 'Bram' into your party.", 2},
+        {"/party Bram", 5, 0, {}, {"CParty::RequestMakeParty 31"}, "You ask 'Bram' into your party.", 2},
+        // The cap comes before the invitation's other checks.
+        {"/party Ghost", 6, 0, {"error 257"}, {}, "", 0},
+        {"/party Ara", 2, 0, {"error 350"}, {}, "", 0},
+        {"/party Ghost", 1, 0, {"error 55"}, {}, "", 0},
+        {"/friend Bram", 0, 0, {}, {"CFriendlist::RequestInsert Bram 0"}, "", 0},
+        {"/blockfriend Bram", 0, 69, {}, {"CFriendlist::RequestInsert Bram 1"}, "", 0},
+        {"/blockfriend Bram", 0, 70, {}, {}, "full friend list", 3},
+        {"/friend Bram", 0, 70, {}, {}, "full friend list", 3},
+        {"/friend", 0, 0, {}, {}, "", 0},
+    };
+    for (const Case& c : cases) {
+        m_host.party.m_Members.clear();
+        m_host.party.m_Members[77] = "Ara";
+        for (int32_t i = 1; i < c.members; ++i) m_host.party.m_Members[100 + i] = CString("member");
+        if (c.members == 0) m_host.party.m_Members.clear();
+        m_host.friends.m_Lists[0].assign(c.friends, CFriendEntry{});
+        m_host.families.clear();
+        m_host.done.clear();
+        const size_t before = m_box.Messages().size();
+        m_command.ProcessChatLine("", c.line);
+        EXPECT_EQ(m_host.done, c.done) << c.line;
+        EXPECT_EQ(m_host.families, c.families) << c.line;
+        if (*c.echo) {
+            EXPECT_EQ(LastLine(), c.echo) << c.line;
+            EXPECT_EQ(m_box.Messages().back().type, c.echoType) << c.line;
+        } else {
+            EXPECT_EQ(m_box.Messages().size(), before) << c.line;
+        }
+    }
+    EXPECT_TRUE(m_host.notBuilt.empty());
+}
+
+TEST_F(ChatCommandTest, GuildCommandsCheckTheGuildStateBeforeTheyAsk) {
+    struct Case {
+        const char* line;
+        bool known;
+        bool master;
+        std::vector<std::string> done;
+        std::vector<std::string> families;
+        const char* echo;  // a type-3 line; empty: none
+    };
+    const std::vector<Case> cases = {
+        {"/guildinvite", true, true, {"error 865"}, {}, ""},
+        // The master's own name, as the stored information names it.
+        {"/guildinvite Aldric", true, true, {"error 864"}, {}, ""},
+        {"/guildinvite Bram", true, false, {}, {"CGuild::SetLastInvited Bram", "CGuild::Invite Bram"}, ""},
+        {"/guildsecede", false, false, {}, {}, "You are not a member of a guild."},
+        {"/guildsecede", true, true, {}, {}, "The guildmaster cannot withdraw from the guild."},
+        {"/guildsecede", true, false, {}, {"CGuild::AskGuildQuestion 2000"}, ""},
+        {"/guildquit", true, true, {"error 866"}, {}, ""},
+        {"/guildquit Bram",
+         true,
+         true,
+         {},
+         {"CGuild::SetSelectedMember Bram", "CGuild::AskGuildQuestion 2003"},
+         ""},
+        {"/guildnotice hello all", true, false, {}, {}, "Only guildmasters may use that command."},
+        {"/guildnotice", true, true, {"error 853"}, {}, ""},
+        {"/guildnotice hello all",
+         true,
+         true,
+         {},
+         {"CGuild::SetNoticeToSend hello all", "CGuild::AskGuildQuestion 2001"},
+         ""},
+        {"/guildinfo", false, false, {}, {}, "You are not a member of a guild."},
+        {"/guildinfo", true, false, {}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        m_host.guild.m_bKnown = c.known;
+        m_host.guild.m_bMaster = c.master;
+        m_host.guild.m_strMaster = c.master ? "Aldric" : "Cora";
+        m_host.families.clear();
+        m_host.done.clear();
+        const size_t before = m_box.Messages().size();
+        m_command.ProcessChatLine("", c.line);
+        EXPECT_EQ(m_host.done, c.done) << c.line;
+        EXPECT_EQ(m_host.families, c.families) << c.line;
+        if (*c.echo) {
+            EXPECT_EQ(LastLine(), c.echo) << c.line;
+            EXPECT_EQ(m_box.Messages().back().type, 3) << c.line;
+        } else {
+            EXPECT_EQ(m_box.Messages().size(), before) << c.line;
+        }
+    }
 }
 
 }  // namespace

@@ -139,6 +139,20 @@ TEST_F(WorldScriptTest, PartyChatLinesAreCountedAndNotEchoed) {
         << Joined(lines);
 }
 
+TEST_F(WorldScriptTest, TheOtherAvatarAcceptsAPartyAndEveryFriendIsListed) {
+    auto options = Options({kTryOn,
+                            kEnter,
+                            {"CS_Request_Make_Party", {"2"}},
+                            {"CS_Breakwith_Party", {}},
+                            {"CS_Friendlist_Insert", {"Tamsin", "0"}}});
+    options.waitFor = {"SC_Party_Join", "SC_Party_Break"};
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    EXPECT_EQ(m_world->PartyInvites(), 1);
+    EXPECT_EQ(m_world->PartyLeaves(), 1);
+    EXPECT_EQ(m_world->FriendInserts(), 1);
+}
+
 TEST_F(WorldScriptTest, StatRaisesSpendTheTwoFreePointsAndNoMore) {
     // Power by 1, KI by 5 of which only 1 is left, then nothing is left to spend; a stat out of range is
     // not answered either.

@@ -1,0 +1,392 @@
+#include "client/windows/community/friend_list.h"
+
+#include <algorithm>
+
+#include "client/gui/gui_host.h"
+#include "client/gui/mouse_message.h"
+#include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "client/windows/community/chat_box.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "netlib/small_records.h"
+#include "netlib/world_records.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+
+namespace {
+
+constexpr int32_t kTextAlreadyListedFl = 128;
+constexpr int32_t kTextSelfFl = 129;
+constexpr int32_t kTextAddedFl = 130;
+constexpr int32_t kTextDeletedFl = 168;
+constexpr int32_t kTextAskDeleteFl = 81;
+// (51, 255, 255), packed r, g, b, a from the low byte up.
+constexpr uint32_t kInfoColourFl = 0xFFFFFF33u;
+constexpr int32_t kTextFailureFl = 51;
+constexpr int32_t kRowTopFl = 74;
+constexpr int32_t kRowPitchFl = 30;
+
+void ClearMouseMessageFl() {
+    if (CMessage* message = GetMouseMessage()) message->Clear();
+}
+
+bool InGameFl() {
+    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
+}
+
+std::string TextFl(const CString& s) {
+    return static_cast<const char*>(s);
+}
+
+void PlaceFl(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
+    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+    w.SetPos(x, y);
+    w.SetSize(width, height);
+}
+
+void PlaceFl(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
+    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+}
+
+void PlaceButtonFl(CLogInButton& b, int32_t x, int32_t y, int32_t width, int32_t height) {
+    b.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+}
+
+void MakeButtonFl(CLogInButton& b, const char* texture, int32_t u, int32_t v, int32_t w, int32_t h) {
+    b.SetTexID(texture);
+    b.SetButtonRect(u, v, u + w, v, u + 2 * w, v, w, h);
+    b.SetOwnerID(WINDOW_FRIENDLIST);
+    b.SetNormal();
+}
+
+}  // namespace
+
+// Window.
+
+void CFriendlist::Create() {
+    m_TitleImage.SetTexID("vs_title.shd");
+    m_Background.SetTexID("vs3.shd");
+    m_Background.EnableAlpha();
+    m_Background.SetAlpha(m_fAlpha);
+    m_Background2.SetTexID("vs4.shd");
+    m_CloseButton.SetTexID("close.shd");
+    m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
+    m_CloseButton.SetOwnerID(WINDOW_FRIENDLIST);
+    m_CloseButton.SetNormal();
+    for (CLogInButton& tab : m_TabButtons) {
+        tab.SetOwnerID(WINDOW_FRIENDLIST);
+        tab.SetNormal();
+    }
+    m_TabButtons[0].m_Label.SetText("Friends");
+    m_TabButtons[1].m_Label.SetText("Blocked");
+    MakeButtonFl(m_NextButton, "itemupgrade01.shd", 0, 0, 32, 32);
+    MakeButtonFl(m_PrevButton, "itemupgrade01.shd", 0, 32, 32, 32);
+    UpdateLayout(true);
+}
+
+void CFriendlist::UpdateLayout(bool reset) {
+    const GUIState& screen = GetGUIHost().State();
+    m_nWidth = ScaleX(kWidth);
+    m_nHeight = ScaleY(kHeight);
+    if (reset) {
+        m_nX = (screen.width - m_nWidth) / 2;
+        m_nY = (screen.height - m_nHeight) / 2;
+    }
+    Layout();
+}
+
+void CFriendlist::Layout() {
+    PlaceFl(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
+    PlaceFl(m_Background, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
+    PlaceFl(m_Background2, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
+    m_Background.SetUVRect(m_nTab * 892, 0, 892, 1648);
+    PlaceButtonFl(m_CloseButton, m_nX + m_nWidth - FloorScaleX(42), m_nY + 2, ScaleX(42), ScaleY(18));
+    for (size_t i = 0; i < m_TabButtons.size(); ++i) {
+        const int32_t x = m_nX + ScaleX(8) + static_cast<int32_t>(i) * ScaleX(104);
+        PlaceButtonFl(m_TabButtons[i], x, m_nY + ScaleY(30), ScaleX(100), ScaleY(24));
+        PlaceFl(m_TabButtons[i].m_Label, x, m_nY + ScaleY(30), ScaleX(100), ScaleY(24));
+    }
+    const int32_t arrowsY = m_nY + m_nHeight - ScaleY(40);
+    PlaceButtonFl(m_PrevButton, m_nX + ScaleX(40), arrowsY, ScaleX(24), ScaleY(24));
+    PlaceButtonFl(m_NextButton, m_nX + m_nWidth - ScaleX(64), arrowsY, ScaleX(24), ScaleY(24));
+    PlaceFl(m_PageText, m_nX + ScaleX(70), arrowsY, m_nWidth - ScaleX(140), ScaleY(24));
+    for (auto& list : m_Lists) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const int32_t y = RowY(static_cast<int32_t>(i % kRowsPerPage));
+            PlaceButtonFl(list[i].deleteButton, m_nX + m_nWidth - ScaleX(28), y, ScaleX(20), ScaleY(20));
+            PlaceButtonFl(list[i].whisperButton, m_nX + m_nWidth - ScaleX(52), y, ScaleX(20), ScaleY(20));
+        }
+    }
+}
+
+int32_t CFriendlist::RowY(int32_t row) const {
+    return m_nY + ScaleY(kRowTopFl) + row * ScaleY(kRowPitchFl);
+}
+
+void CFriendlist::Open() {
+    if (m_Main.IsShown(WINDOW_EXIT)) return;
+    m_Main.MenuProc().PushMenu(WINDOW_FRIENDLIST);
+    m_bShow = true;
+    m_Pages = {1, 1};
+    if (InGameFl()) GetGameClient().CS_Friendlist_OnOff();
+}
+
+bool CFriendlist::Close(bool /*keep*/) {
+    m_bShow = false;
+    m_Main.MenuProc().RemoveMenu(WINDOW_FRIENDLIST);
+    ClearMouseMessageFl();
+    return true;
+}
+
+bool CFriendlist::HitTest(int32_t x, int32_t y) {
+    return m_bShow && x >= m_nX && x < m_nX + m_nWidth && y >= m_nY && y < m_nY + m_nHeight;
+}
+
+void CFriendlist::SetTab(int16_t tab) {
+    m_nTab = tab == 1 ? 1 : 0;
+    Layout();
+}
+
+int32_t CFriendlist::GetPageCount() const {
+    const int32_t entries = static_cast<int32_t>(m_Lists[static_cast<size_t>(m_nTab)].size());
+    return (entries + kRowsPerPage - 1) / kRowsPerPage;
+}
+
+std::string CFriendlist::PageLabel() const {
+    return platform::FormatText("[%d/%d]", GetPage(), GetPageCount());
+}
+
+std::vector<size_t> CFriendlist::PageRows() const {
+    std::vector<size_t> rows;
+    const size_t size = m_Lists[static_cast<size_t>(m_nTab)].size();
+    const size_t first = static_cast<size_t>(std::max(GetPage() - 1, 0)) * kRowsPerPage;
+    for (size_t i = first; i < size && i < first + kRowsPerPage; ++i) rows.push_back(i);
+    return rows;
+}
+
+void CFriendlist::NextPage() {
+    int32_t& page = m_Pages[static_cast<size_t>(m_nTab)];
+    if (page < GetPageCount()) ++page;
+}
+
+void CFriendlist::PrevPage() {
+    int32_t& page = m_Pages[static_cast<size_t>(m_nTab)];
+    if (page > 1) --page;
+}
+
+bool CFriendlist::LButtonUp(int32_t x, int32_t y) {
+    if (!m_bShow) return false;
+    for (size_t i = 0; i < m_TabButtons.size(); ++i) {
+        if (m_TabButtons[i].HitTest(x, y)) {
+            SetTab(static_cast<int16_t>(i));
+            return true;
+        }
+    }
+    if (m_CloseButton.HitTest(x, y)) {
+        Close(false);
+        return true;
+    }
+    std::vector<FriendRow>& list = m_Lists[static_cast<size_t>(m_nTab)];
+    for (size_t index : PageRows()) {
+        FriendRow& row = list[index];
+        if (row.entry.m_nID > 0 && row.deleteButton.HitTest(x, y)) {
+            AskDelete(m_nTab, index);
+            return true;
+        }
+        if (m_nTab == 0 && row.entry.m_bOnline && row.whisperButton.HitTest(x, y)) {
+            WhisperTo(row.entry);
+            return true;
+        }
+    }
+    if (m_NextButton.HitTest(x, y)) {
+        NextPage();
+        return true;
+    }
+    if (m_PrevButton.HitTest(x, y)) {
+        PrevPage();
+        return true;
+    }
+    return false;
+}
+
+void CFriendlist::OnDraw() {
+    if (!m_bShow) return;
+    const GUIState& state = GetGUIHost().State();
+    m_TitleImage.Draw();
+    m_Background.DrawAlpha();
+    m_Background2.Draw();
+    m_CloseButton.Update(state.mouseX, state.mouseY);
+    for (size_t i = 0; i < m_TabButtons.size(); ++i) {
+        CStaticText& label = m_TabButtons[i].m_Label;
+        if (static_cast<int16_t>(i) == m_nTab)
+            label.SetColor(255, 255, 255);
+        else
+            label.SetColor(128, 128, 128);
+        label.DrawText(1);
+    }
+    m_PrevButton.Update(state.mouseX, state.mouseY);
+    m_NextButton.Update(state.mouseX, state.mouseY);
+    m_PageText.SetText(PageLabel());
+    m_PageText.DrawText(1);
+    std::vector<FriendRow>& list = m_Lists[static_cast<size_t>(m_nTab)];
+    for (size_t index : PageRows()) {
+        FriendRow& row = list[index];
+        const int32_t y = RowY(static_cast<int32_t>(index % kRowsPerPage));
+        PlaceFl(m_RowText, m_nX + ScaleX(10), y, ScaleX(24), ScaleY(20));
+        m_RowText.SetColor(255, 255, 255);
+        m_RowText.SetText(platform::FormatText("%d.", static_cast<int32_t>(index + 1)));
+        m_RowText.DrawText(0);
+        if (row.entry.m_nID > 0) row.deleteButton.Update(state.mouseX, state.mouseY);
+        PlaceFl(m_RowText, m_nX + ScaleX(36), y, ScaleX(90), ScaleY(20));
+        if (m_nTab == 1 || row.entry.m_bOnline)
+            m_RowText.SetColor(255, 255, 255);
+        else
+            m_RowText.SetColor(100, 100, 100);
+        m_RowText.SetText(TextFl(row.entry.m_strName));
+        m_RowText.DrawText(0);
+        if (m_nTab == 1) continue;
+        row.whisperButton.Update(state.mouseX, state.mouseY);
+        std::string status = "(Off line)";
+        if (row.entry.m_bOnline) {
+            const std::string world = CSingleObject<CGameData>::IsInstalled()
+                                          ? GetGameData().GetMapName(row.entry.m_nWorldID)
+                                          : std::string();
+            status = platform::FormatText("(%s)", world);
+        }
+        PlaceFl(m_RowText, m_nX + ScaleX(126), y, ScaleX(60), ScaleY(20));
+        m_RowText.SetText(status);
+        m_RowText.DrawText(0);
+    }
+}
+
+// The lists.
+
+void CFriendlist::ClearList() {
+    for (auto& list : m_Lists) list.clear();
+}
+
+bool CFriendlist::IsFull(int16_t list) {
+    return m_Lists[static_cast<size_t>(list & 1)].size() >= kMaxEntries;
+}
+
+bool CFriendlist::AddFriend(const struct_Friend_List& record, int16_t list) {
+    if (list != 0 && list != 1) return false;
+    if (IsFull(list)) return false;
+    FriendRow row;
+    row.entry.m_nID = record.m_nID;
+    row.entry.m_nKey1 = record.m_nKey1;
+    row.entry.m_nKey2 = static_cast<int32_t>(record.m_nKey2);
+    row.entry.m_strName = record.m_strName;
+    MakeButtonFl(row.deleteButton, "guild_info.shd", 0, 1648, 156, 80);
+    MakeButtonFl(row.whisperButton, "guild_info_noblend.shd", 0, 1808, 156, 80);
+    m_Lists[static_cast<size_t>(list)].push_back(std::move(row));
+    Layout();
+    return true;
+}
+
+void CFriendlist::AddName(const CString& name, int32_t id, int16_t list) {
+    if (list != 0 && list != 1) return;
+    FriendRow row;
+    row.entry.m_nID = id;
+    row.entry.m_strName = name;
+    row.entry.m_bOnline = true;
+    MakeButtonFl(row.deleteButton, "guild_info.shd", 0, 1648, 156, 80);
+    MakeButtonFl(row.whisperButton, "guild_info_noblend.shd", 0, 1808, 156, 80);
+    m_Lists[static_cast<size_t>(list)].push_back(std::move(row));
+    Layout();
+}
+
+bool CFriendlist::RemoveEntry(const CString& name, int16_t list) {
+    if (list != 0 && list != 1) return false;
+    std::vector<FriendRow>& rows = m_Lists[static_cast<size_t>(list)];
+    auto it =
+        std::find_if(rows.begin(), rows.end(), [&](const FriendRow& r) { return r.entry.m_strName == name; });
+    if (it == rows.end()) return false;
+    rows.erase(it);
+    Layout();
+    return true;
+}
+
+CFriendEntry* CFriendlist::FindFriend(const CString& name, int16_t list) {
+    if (list != 0 && list != 1) return nullptr;
+    for (FriendRow& row : m_Lists[static_cast<size_t>(list)])
+        if (row.entry.m_strName == name) return &row.entry;
+    return nullptr;
+}
+
+void CFriendlist::RenameFriend(int32_t key1, int32_t key2, const CString& name) {
+    for (FriendRow& row : m_Lists[0])
+        if (row.entry.m_nKey1 == key1 && row.entry.m_nKey2 == key2 && !(row.entry.m_strName == name))
+            row.entry.m_strName = name;
+}
+
+// Requests.
+
+void CFriendlist::InfoLine(const std::string& text) {
+    if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddInfoLine(0, text, kInfoColourFl);
+}
+
+bool CFriendlist::RequestInsert(const CString& name, int16_t list) {
+    if (!InGameFl() || (list != 0 && list != 1)) return false;
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    if (me && me->GetTAvatar() && me->GetTAvatar()->GetNickname() == name) {
+        InfoLine(LoadTextStringCopy(kTextSelfFl));
+        return false;
+    }
+    if (IsInList(name, list)) {
+        InfoLine(LoadTextStringCopy(kTextAlreadyListedFl));
+        return false;
+    }
+    int32_t friendID = 0;
+    uint32_t status = kNoReply;
+    GetGameClient().CS_Friendlist_Insert(name, list, friendID, status);
+    if (status == 0) {
+        AddName(name, 0, list);
+        InfoLine(platform::FormatText(LoadTextStringCopy(kTextAddedFl), TextFl(name)));
+        return true;
+    }
+    if (status == kAlreadyListed) {
+        GetSessionHost().AddChatLine(3, LoadTextStringCopy(kTextAlreadyListedFl), 0, "");
+    } else if (status == kNoReply) {
+        // No answer: the server may or may not have listed the name, so the list stays as it was.
+        GetSessionHost().AddChatLine(7, LoadTextStringCopy(kTextFailureFl), 0xFF0000FFu, "");
+    }
+    return false;
+}
+
+void CFriendlist::AskDelete(int16_t list, size_t index) {
+    const std::vector<FriendRow>& rows = m_Lists[static_cast<size_t>(list & 1)];
+    if (index >= rows.size()) return;
+    m_nSelectedList = list;
+    m_nSelected = index;
+    m_strSelectedName = rows[index].entry.m_strName;
+    m_nSelectedID = rows[index].entry.m_nID;
+    Close(false);
+    m_Main.QuestDlgBox().OpenDlg(
+        platform::FormatText(LoadTextStringCopy(kTextAskDeleteFl), TextFl(m_strSelectedName)), 2, kAskDelete);
+}
+
+void CFriendlist::RequestDelete() {
+    if (m_nSelectedID < 1 || !InGameFl()) return;
+    uint32_t status = kNoReply;
+    GetGameClient().CS_Friendlist_Delete(m_nSelectedID, m_nTab, status);
+    if (status != 0) {
+        if (status == kNoReply)
+            GetSessionHost().AddChatLine(7, LoadTextStringCopy(kTextFailureFl), 0xFF0000FFu, "");
+        return;
+    }
+    InfoLine(platform::FormatText(LoadTextStringCopy(kTextDeletedFl), TextFl(m_strSelectedName)));
+    RemoveEntry(m_strSelectedName, m_nTab);
+    m_nSelectedID = 0;
+    Open();
+}
+
+// Only the recipient and the mode: a line being typed stays in the input.
+void CFriendlist::WhisperTo(const CFriendEntry& entry) {
+    if (CChatBox* chat = m_Main.WindowOf<CChatBox>()) chat->SetWhisperTarget(TextFl(entry.m_strName));
+}

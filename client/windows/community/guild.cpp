@@ -1,0 +1,393 @@
+#include "client/windows/community/guild.h"
+
+#include <algorithm>
+
+#include "client/gui/gui_host.h"
+#include "client/gui/mouse_message.h"
+#include "client/session/error_msg_wnd.h"
+#include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
+#include "netlib/priv_data.h"
+#include "netlib/quv_char_string.h"
+#include "netlib/world_records.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+
+namespace {
+
+constexpr int32_t kChatGuildGd = 3;
+
+void ClearMouseMessageGd() {
+    if (CMessage* message = GetMouseMessage()) message->Clear();
+}
+
+bool InGameGd() {
+    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
+}
+
+TAvatar* OwnRecordGd() {
+    if (!InGameGd()) return nullptr;
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    return me ? me->GetTAvatar() : nullptr;
+}
+
+std::string TextGd(const CString& s) {
+    return static_cast<const char*>(s);
+}
+
+void PlaceGd(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
+    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+    w.SetPos(x, y);
+    w.SetSize(width, height);
+}
+
+void PlaceTextGd(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
+    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+}
+
+}  // namespace
+
+// Window.
+
+void CGuild::Create() {
+    m_TitleImage.SetTexID("vs_title.shd");
+    m_Background.SetTexID("vs3.shd");
+    m_Background.EnableAlpha();
+    m_Background.SetAlpha(0.7f);
+    m_CloseButton.SetTexID("close.shd");
+    m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
+    m_CloseButton.SetOwnerID(WINDOW_GUILD);
+    m_CloseButton.SetNormal();
+    m_Title.SetTextID(812);
+    m_TabButtons[0].m_Label.SetTextID(813);
+    m_TabButtons[1].m_Label.SetTextID(814);
+    for (CLogInButton& tab : m_TabButtons) {
+        tab.SetOwnerID(WINDOW_GUILD);
+        tab.SetNormal();
+    }
+    UpdateLayout(true);
+}
+
+void CGuild::UpdateLayout(bool reset) {
+    const GUIState& screen = GetGUIHost().State();
+    m_nWidth = ScaleX(kWidth);
+    m_nHeight = ScaleY(kHeight);
+    if (reset) {
+        m_nX = (screen.width - m_nWidth) / 2;
+        m_nY = (screen.height - m_nHeight) / 2;
+    }
+    PlaceGd(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
+    PlaceGd(m_Background, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
+    m_Background.SetUVRect(0, 0, 892, 1648);
+    PlaceTextGd(m_Title, m_nX, m_nY, m_nWidth - ScaleX(42), ScaleY(22));
+    m_CloseButton.SetRect(static_cast<float>(m_nX + m_nWidth - FloorScaleX(42)), static_cast<float>(m_nY + 2),
+                          static_cast<float>(ScaleX(42)), static_cast<float>(ScaleY(18)));
+    m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
+    for (size_t i = 0; i < m_TabButtons.size(); ++i) {
+        const int32_t x = m_nX + ScaleX(2) + static_cast<int32_t>(i) * ScaleX(111);
+        m_TabButtons[i].SetRect(static_cast<float>(x), static_cast<float>(m_nY + ScaleY(26)),
+                                static_cast<float>(ScaleX(108)), static_cast<float>(ScaleY(22)));
+        PlaceTextGd(m_TabButtons[i].m_Label, x, m_nY + ScaleY(26), ScaleX(108), ScaleY(22));
+    }
+}
+
+void CGuild::Open() {
+    if (m_Main.IsShown(WINDOW_EXIT)) return;
+    m_Main.MenuProc().PushMenu(WINDOW_GUILD);
+    m_bShow = true;
+    if (InGameGd()) GetGameClient().CS_Guild_Member_State();
+    ClearMouseMessageGd();
+}
+
+bool CGuild::Close(bool /*keep*/) {
+    m_bShow = false;
+    m_Main.MenuProc().RemoveMenu(WINDOW_GUILD);
+    ClearMouseMessageGd();
+    return true;
+}
+
+bool CGuild::HitTest(int32_t x, int32_t y) {
+    return m_bShow && x >= m_nX && x < m_nX + m_nWidth && y >= m_nY && y < m_nY + m_nHeight;
+}
+
+void CGuild::OnLButtonUp(int32_t x, int32_t y) {
+    if (!m_bShow) return;
+    for (size_t i = 0; i < m_TabButtons.size(); ++i) {
+        if (m_TabButtons[i].HitTest(x, y)) {
+            SelectPage(static_cast<int32_t>(i));
+            return;
+        }
+    }
+    if (m_CloseButton.HitTest(x, y)) Close(false);
+}
+
+void CGuild::OnDraw() {
+    if (!m_bShow) return;
+    int32_t x = m_nX, y = m_nY;
+    if (m_Move.DragWindow(x, y)) {
+        m_nX = x;
+        m_nY = y;
+        UpdateLayout(false);
+    }
+    const GUIState& state = GetGUIHost().State();
+    m_TitleImage.Draw();
+    m_Background.DrawAlpha();
+    m_CloseButton.Update(state.mouseX, state.mouseY);
+    m_Title.DrawText(1);
+    for (size_t i = 0; i < m_TabButtons.size(); ++i) {
+        CStaticText& label = m_TabButtons[i].m_Label;
+        if (static_cast<int32_t>(i) == m_nPage)
+            label.SetColor(255, 255, 255);
+        else
+            label.SetColor(128, 128, 128);
+        label.DrawText(1);
+    }
+    const int32_t left = m_nX + ScaleX(12), width = m_nWidth - ScaleX(24);
+    int32_t top = m_nY + ScaleY(60);
+    const auto line = [&](const std::string& text, uint8_t grey) {
+        PlaceTextGd(m_Text, left, top, width, ScaleY(18));
+        m_Text.SetColor(grey, grey, grey);
+        m_Text.SetText(text);
+        m_Text.DrawText(0);
+        top += ScaleY(22);
+    };
+    if (m_nPage == 0) {
+        line(TextGd(m_Info.m_strGuildName), 255);
+        line(TextGd(m_Info.m_strMasterName), 255);
+        line(TextGd(m_Info.m_strNotice), 255);
+        return;
+    }
+    int32_t row = 1;
+    for (const CGuildMemberEntry& m : m_Members)
+        line(platform::FormatText("%d. %s", row++, TextGd(m.m_strName)), m.m_bOnline ? 255 : 100);
+}
+
+// State.
+
+CString CGuild::OwnName() {
+    TAvatar* own = OwnRecordGd();
+    return own ? own->GetNickname() : CString("");
+}
+
+void CGuild::GuildLine(const std::string& text) {
+    if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddChatLine(kChatGuildGd, text, 0, "");
+}
+
+void CGuild::ShowText(const std::string& text) {
+    if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().ShowText(text, 1);
+}
+
+void CGuild::AddMember(const CString& name, int32_t rank, bool online) {
+    CGuildMemberEntry entry;
+    entry.m_strName = name;
+    entry.m_nRank = rank;
+    entry.m_bOnline = online ? 1 : 0;
+    // The master is listed first.
+    if (rank == kMasterRank)
+        m_Members.insert(m_Members.begin(), entry);
+    else
+        m_Members.push_back(entry);
+}
+
+bool CGuild::RemoveMember(const CString& name) {
+    auto it = std::find_if(m_Members.begin(), m_Members.end(),
+                           [&](const CGuildMemberEntry& m) { return m.m_strName == name; });
+    if (it == m_Members.end()) return false;
+    m_Members.erase(it);
+    return true;
+}
+
+void CGuild::ClearGuild() {
+    m_bKnown = false;
+    m_bMaster = false;
+    m_Members.clear();
+}
+
+void CGuild::SetGuildInfo(std::vector<struct_Guild_Member>& members, struct_Guild_Info& info) {
+    if (members.empty()) return;
+    m_Members.clear();
+    m_Info = info;
+    TAvatar* own = OwnRecordGd();
+    if (own) own->SetGuildID(info.m_nGuildID);
+    m_bMaster = own && own->GetNickname() == info.m_strMasterName;
+    for (const struct_Guild_Member& m : members)
+        AddMember(m.m_strName, m.m_strName == info.m_strMasterName ? kMasterRank : 1, m.m_nOnline != 0);
+    m_bKnown = true;
+}
+
+void CGuild::OnInvite(const CString& inviter, const CString& guildName, int32_t guildID) {
+    m_nInviteID = guildID;
+    m_strInviteGuild = guildName;
+    m_strInviter = inviter;
+    m_Main.QuestDlgBox().OpenDlg(
+        platform::FormatText(LoadTextStringCopy(857), TextGd(inviter), TextGd(guildName)), 2, 2002);
+}
+
+void CGuild::OnJoin(struct_Guild_Member& member) {
+    TAvatar* own = OwnRecordGd();
+    if (!own || own->GetGuildID() == 0) return;
+    if (member.m_strName == own->GetNickname()) {
+        ClearGuild();
+        GetGameClient().CS_Guild_Info();
+        ShowText(platform::FormatText(LoadTextStringCopy(858), TextGd(m_strInviteGuild)));
+        return;
+    }
+    // The stored information names the guild also for a founder, who received no invitation.
+    GuildLine(platform::FormatText(LoadTextStringCopy(875), TextGd(member.m_strName),
+                                   TextGd(m_Info.m_strGuildName)));
+    AddMember(member.m_strName, 1, member.m_nOnline != 0);
+}
+
+void CGuild::LeaveGuildLocally() {
+    if (m_bShow) Close(false);
+    if (TAvatar* own = OwnRecordGd()) {
+        own->SetGuildID(0);
+        own->SetGuildName(CString(""));
+    }
+    ClearGuild();
+}
+
+void CGuild::OnLeave(const CString& name) {
+    if (name == OwnName()) {
+        LeaveGuildLocally();
+        GuildLine(platform::FormatText(LoadTextStringCopy(878), TextGd(m_Info.m_strGuildName)));
+        return;
+    }
+    GuildLine(platform::FormatText(LoadTextStringCopy(859), TextGd(name)));
+    RemoveMember(name);
+}
+
+void CGuild::OnMemberPurge(const CString& name) {
+    const bool self = name == OwnName();
+    if (m_bMaster && !self) {
+        ShowText(platform::FormatText(LoadTextStringCopy(815), TextGd(name)));
+        RemoveMember(name);
+        return;
+    }
+    if (self) {
+        LeaveGuildLocally();
+        GuildLine(platform::FormatText(LoadTextStringCopy(877), TextGd(m_Info.m_strGuildName)));
+        return;
+    }
+    GuildLine(platform::FormatText(LoadTextStringCopy(860), TextGd(name)));
+    RemoveMember(name);
+}
+
+void CGuild::OnGuildError(int32_t code) {
+    switch (code) {
+        case 0:
+            ShowText(platform::FormatText(LoadTextStringCopy(808), TextGd(m_strLastInvited)));
+            break;
+        case 1:
+            ShowText(platform::FormatText(LoadTextStringCopy(819), TextGd(m_strLastInvited)));
+            break;
+        case 2:
+            ShowText(LoadTextStringCopy(820));
+            break;
+        case 3:
+            ShowText(LoadTextStringCopy(821));
+            break;
+        default:
+            break;
+    }
+}
+
+void CGuild::SetMemberState(int16_t flag, const CString& name) {
+    for (CGuildMemberEntry& m : m_Members)
+        if (m.m_strName == name) m.m_bOnline = flag != 0 ? 1 : 0;
+}
+
+CGuildMemberEntry* CGuild::FindMember(const CString& name) {
+    for (CGuildMemberEntry& m : m_Members)
+        if (m.m_strName == name) return &m;
+    return nullptr;
+}
+
+void CGuild::RenameMember(const CString& oldName, const CString& newName) {
+    for (CGuildMemberEntry& m : m_Members)
+        if (m.m_strName == oldName) m.m_strName = newName;
+}
+
+// Requests.
+
+bool CGuild::Invite(const CString& name) {
+    if (m_Members.size() >= kMaxMembers) {
+        if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().Show(820, 1);
+        return false;
+    }
+    if (InGameGd()) GetGameClient().CS_Guild_Invite(name);
+    return true;
+}
+
+void CGuild::AnswerInvite(bool accept) {
+    if (!accept) GuildLine(LoadTextStringCopy(879));
+    if (InGameGd()) GetGameClient().CS_Guild_Join(accept ? m_nInviteID : -m_nInviteID);
+}
+
+void CGuild::RequestLeave() {
+    if (InGameGd()) GetGameClient().CS_Guild_Leave();
+}
+
+void CGuild::RequestMemberPurge() {
+    if (!m_bMaster) {
+        GuildLine(LoadTextStringCopy(805));
+        return;
+    }
+    if (m_strSelected == m_Info.m_strMasterName) {
+        GuildLine(LoadTextStringCopy(806));
+        return;
+    }
+    if (InGameGd()) GetGameClient().CS_Guild_MemberPurge(m_strSelected);
+    RemoveMember(m_strSelected);
+}
+
+bool CGuild::SetNoticeToSend(const std::string& text) {
+    if (text.size() > kMaxNotice) {
+        GuildLine(
+            platform::FormatText("The notice may hold at most %d bytes.", static_cast<int32_t>(kMaxNotice)));
+        return false;
+    }
+    m_strNoticeToSend = text;
+    return true;
+}
+
+void CGuild::AskGuildQuestion(int32_t purpose) {
+    std::string text;
+    switch (purpose) {
+        case 2000:
+            text = platform::FormatText(LoadTextStringCopy(855), TextGd(m_Info.m_strGuildName));
+            break;
+        case 2001:
+            text = LoadTextStringCopy(854);
+            break;
+        case 2003:
+            if (m_bShow) Close(false);
+            text = platform::FormatText(LoadTextStringCopy(856), TextGd(m_strSelected));
+            break;
+        default:
+            return;
+    }
+    m_Main.QuestDlgBox().OpenDlg(text, 2, purpose);
+}
+
+void CGuild::RequestNotice() {
+    if (!InGameGd()) return;
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    TPrivData* p = me ? GetSessionHost().GetAvatarPrivData(me) : nullptr;
+    if (!p || p->GetGold() < kNoticePrice) {
+        if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().Show(127, 1);
+        return;
+    }
+    CQuvCharString<200> notice(m_strNoticeToSend.c_str());
+    uint64_t gold = 0;
+    uint32_t status = kNoReply;
+    GetGameClient().CS_Guild_Notice(notice, gold, status);
+    if (status != 0) return;
+    p->SetGold(gold);
+    m_Info.m_strNotice = m_strNoticeToSend.c_str();
+    ShowText(LoadTextStringCopy(817));
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/gui/button.h"
+#include "client/gui/game_window.h"
+#include "client/gui/gui_window.h"
+#include "client/gui/static_text.h"
+#include "client/gui/window_record.h"
+#include "client/session/community_windows.h"
+#include "netlib/small_records.h"
+
+class GUI_MainGame;
+
+/// The guild window (3) and the client's guild state: whether the guild is known, whether the player is its
+/// master, the invitation last received, the notice to send and the member picked for removal. It runs the
+/// invitation, join, leave, removal and notice flows and turns the guild messages into lines. Its two pages
+/// (information and members) are drawn as a title, the guild's name, master and notice, and the member
+/// rows.
+class CGuild : public CGameWindow, public IGuild, public IEnterConsumer {
+public:
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_GUILD,
+                                                .passes = gui_passes::All,
+                                                .family = WindowFamily::Guild,
+                                                .enter = EnterStep::GuildInfo};
+    static constexpr size_t kMaxMembers = 70;
+    static constexpr int32_t kWidth = 223;
+    static constexpr int32_t kHeight = 434;
+    static constexpr int32_t kMasterRank = 1000;
+    static constexpr uint64_t kNoticePrice = 2500;
+    /// The notice's field holds 199 bytes and its end.
+    static constexpr size_t kMaxNotice = 199;
+    static constexpr uint32_t kNoReply = 3;
+
+    explicit CGuild(GUI_MainGame& main) : m_Main(main) {}
+
+    // CGameWindow.
+    void Create() override;
+    void UpdateLayout(bool reset) override;
+    bool IsShow() override { return m_bShow; }
+    void Open() override;
+    bool Close(bool keep) override;
+    void OnDraw() override;
+    bool HitTest(int32_t x, int32_t y) override;
+    void OnLButtonUp(int32_t x, int32_t y) override;
+
+    // IEnterConsumer: the notice box is not typed into here, so no line is waited for.
+    bool WaitsForLine() override { return false; }
+    bool TakeLine(const std::string& /*line*/) override { return false; }
+
+    // IGuild.
+    void ClearGuild() override;
+    void SetGuildInfo(std::vector<struct_Guild_Member>& members, struct_Guild_Info& info) override;
+    void OnInvite(const CString& inviter, const CString& guildName, int32_t guildID) override;
+    void OnJoin(struct_Guild_Member& member) override;
+    void OnLeave(const CString& name) override;
+    void OnMemberPurge(const CString& name) override;
+    void OnGuildError(int32_t code) override;
+    void SetNoticeText(const CString& text) override { m_Info.m_strNotice = text; }
+    void SetMemberState(int16_t flag, const CString& name) override;
+    CGuildMemberEntry* FindMember(const CString& name) override;
+    void RenameMember(const CString& oldName, const CString& newName) override;
+    void RequestLeave() override;
+    void RequestNotice() override;
+    void AnswerInvite(bool accept) override;
+    void RequestMemberPurge() override;
+
+    /// False (with text 820) when the member list is full.
+    bool Invite(const CString& name) override;
+    void SetLastInvited(const CString& name) override { m_strLastInvited = name; }
+    void SetSelectedMember(const CString& name) override { m_strSelected = name; }
+    /// The notice the next request sends; false (nothing kept) when it is longer than its field.
+    bool SetNoticeToSend(const std::string& text) override;
+    bool IsKnown() override { return m_bKnown; }
+    bool IsMaster() override { return m_bMaster; }
+    CString GetMasterName() override { return m_Info.m_strMasterName; }
+    void AskGuildQuestion(int32_t purpose) override;
+    const struct_Guild_Info& Info() const { return m_Info; }
+    const std::vector<CGuildMemberEntry>& Members() const { return m_Members; }
+    int32_t GetPage() const { return m_nPage; }
+    void SelectPage(int32_t page) { m_nPage = page == 1 ? 1 : 0; }
+
+    CLogInButton m_CloseButton;
+    std::array<CLogInButton, 2> m_TabButtons;
+
+private:
+    void GuildLine(const std::string& text);
+    void ShowText(const std::string& text);
+    void AddMember(const CString& name, int32_t rank, bool online);
+    bool RemoveMember(const CString& name);
+    CString OwnName();
+    void LeaveGuildLocally();
+
+    GUI_MainGame& m_Main;
+    bool m_bShow = false;
+    bool m_bKnown = false;
+    bool m_bMaster = false;
+    int32_t m_nPage = 0;
+    int32_t m_nInviteID = 0;
+    CString m_strInviteGuild;
+    CString m_strInviter;
+    CString m_strLastInvited;
+    CString m_strSelected;
+    std::string m_strNoticeToSend;
+    struct_Guild_Info m_Info;
+    std::vector<CGuildMemberEntry> m_Members;
+    int32_t m_nX = 0;
+    int32_t m_nY = 0;
+    int32_t m_nWidth = kWidth;
+    int32_t m_nHeight = kHeight;
+    GUI_MoveWindow m_Move;
+    CGUIWindow m_TitleImage;
+    CGUIWindow m_Background;
+    CStaticText m_Title;
+    CStaticText m_Text;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/base/config_settings.h"
+#include "client/session/client_session.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
+#include "netlib/world_records.h"
+#include "tests/client/session/priv_fixture.h"
+#include "tools/testserver/client_requests.h"
+
+namespace communitytest {
+
+/// A real window manager over the game client connected to the loopback server, with the own avatar (Orla,
+/// id 42) in a client session; the server captures every request, and avatars can be put in view.
+class CommunityTest : public privtest::PrivTest {
+protected:
+    void SetUp() override {
+        PrivTest::SetUp();
+        host.m_pWindows = &main;
+        main.Log().clear();
+    }
+    void TearDown() override {
+        main.Item().ResetItem();
+        host.m_pWindows = nullptr;
+        PrivTest::TearDown();
+    }
+    /// Another avatar in view, in an action state.
+    CAvatarEntity* PutInView(uint32_t id, const char* name, int32_t state = 101001) {
+        auto* record = new TAvatar;
+        record->SetID(id);
+        record->SetNickname(name);
+        auto* avatar = new CAvatarEntity;
+        avatar->SetTAvatar(record);
+        avatar->GetActionState().m_nState = state;
+        Client().GetClientSession()->AddAvatarEntity(avatar);
+        return Client().GetClientSession()->FindAvatarEntity(id);
+    }
+    /// From here on Requests counts only what comes after.
+    void Mark() { m_nMark = server.GetReceived().size(); }
+    /// The requests of a type range since the mark as the server decoded them, after waiting for count of
+    /// them (a short wait that sees nothing more when count is 0).
+    std::vector<std::string> Requests(uint16_t low, uint16_t high, size_t count = 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(count ? 3 : 0);
+        std::vector<std::string> out;
+        do {
+            out.clear();
+            const std::vector<testserver::ClientMessage> all = server.GetReceived();
+            for (size_t i = m_nMark; i < all.size(); ++i)
+                if (all[i].type >= low && all[i].type <= high)
+                    out.push_back(testserver::DecodeClientRequest(all[i]).text);
+            if (out.size() >= count) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } while (std::chrono::steady_clock::now() < deadline);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        out.clear();
+        const std::vector<testserver::ClientMessage> all = server.GetReceived();
+        for (size_t i = m_nMark; i < all.size(); ++i)
+            if (all[i].type >= low && all[i].type <= high)
+                out.push_back(testserver::DecodeClientRequest(all[i]).text);
+        return out;
+    }
+    std::vector<std::string> Chat(int32_t type) const {
+        std::vector<std::string> texts;
+        for (const auto& line : host.chat)
+            if (line.type == type) texts.push_back(line.text);
+        return texts;
+    }
+    std::vector<std::string> Infos() const {
+        std::vector<std::string> texts;
+        for (const auto& line : host.info) texts.push_back(line.text);
+        return texts;
+    }
+
+    size_t m_nMark = 0;
+    CConfigSettings settings;
+    CScopedInstall<CConfigSettings> settingsScope{settings};
+    privtest::OwnAvatarHost host;
+    CScopedInstall<CSessionHost> hostScope{host};
+    GUI_MainGame main;
+};
+
+inline CPartyMember Member(uint32_t id, const char* name, float hp = 50.0f, float maxHP = 100.0f) {
+    CPartyMember m;
+    m.m_nID = id;
+    m.m_strName = name;
+    m.m_nLevel = 10;
+    m.m_fHP = hp;
+    m.m_fMaxHP = maxHP;
+    m.m_fMP = 20.0f;
+    m.m_fMaxMP = 40.0f;
+    m.m_nHPRecovery = 10;
+    m.m_nMPRecovery = 10;
+    return m;
+}
+
+}  // namespace communitytest

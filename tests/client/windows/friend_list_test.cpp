@@ -1,0 +1,215 @@
+#include "client/windows/community/friend_list.h"
+
+#include <gtest/gtest.h>
+
+#include "client/windows/community/chat_box.h"
+#include "netlib/quv_char_string.h"
+#include "tests/client/windows/community_fixture.h"
+
+namespace communitytest {
+namespace {
+
+using namespace std::chrono_literals;
+using Texts = std::vector<std::string>;
+
+constexpr uint32_t kNever = 0xFFFFFFFFu;
+
+class FriendListTest : public CommunityTest {
+protected:
+    void SetUp() override {
+        CommunityTest::SetUp();
+        Client().SetReplyTimeout(300ms);
+        friends.Create();
+        Mark();
+    }
+    std::vector<std::string> FriendRequests(size_t count = 0) { return Requests(7004, 7006, count); }
+    /// The server's next answer to an insert (kNever: none at all).
+    void AnswerInsert(uint32_t status) {
+        if (status == kNever) {
+            testserver::ReplyScript never;
+            never.never = true;
+            server.ScriptReply(7004, never);
+            return;
+        }
+        CSRequest<7004> reply;
+        reply.status = status;
+        testserver::ScriptRequestReply(server, reply);
+    }
+    void AnswerDelete(uint32_t status) {
+        if (status == kNever) {
+            testserver::ReplyScript never;
+            never.never = true;
+            server.ScriptReply(7005, never);
+            return;
+        }
+        CSRequest<7005> reply;
+        reply.status = status;
+        testserver::ScriptRequestReply(server, reply);
+    }
+    void Listed(int32_t id, const char* name, int16_t list, int32_t key1 = 0, int16_t key2 = 0) {
+        struct_Friend_List record;
+        record.m_nID = id;
+        record.m_strName = name;
+        record.m_nList = list;
+        record.m_nKey1 = key1;
+        record.m_nKey2 = key2;
+        ASSERT_TRUE(friends.AddFriend(record, list));
+    }
+    std::vector<std::string> Names(int16_t list) {
+        std::vector<std::string> names;
+        for (const FriendRow& row : friends.List(list))
+            names.push_back(static_cast<const char*>(row.entry.m_strName));
+        return names;
+    }
+    static std::pair<int32_t, int32_t> In(const CLogInButton& b) {
+        return {static_cast<int32_t>(b.m_Rect.left) + 2, static_cast<int32_t>(b.m_Rect.top) + 2};
+    }
+
+    CFriendlist& friends = *main.WindowOf<CFriendlist>();
+};
+
+TEST_F(FriendListTest, PagesHoldTenEntriesAndOpeningStartsAtTheFirst) {
+    friends.Open();
+    EXPECT_EQ(friends.PageLabel(), "[1/0]");
+    for (int32_t i = 1; i <= 23; ++i) Listed(i, ("F" + std::to_string(i)).c_str(), 0);
+    EXPECT_EQ(friends.PageLabel(), "[1/3]");
+    for (int i = 0; i < 4; ++i) {
+        auto [x, y] = In(friends.m_NextButton);
+        EXPECT_TRUE(friends.LButtonUp(x, y));
+    }
+    EXPECT_EQ(friends.PageLabel(), "[3/3]");
+    EXPECT_EQ(friends.PageRows(), (std::vector<size_t>{20, 21, 22}));
+    // The blocked tab pages on its own.
+    auto [tx, ty] = In(friends.m_TabButtons[1]);
+    EXPECT_TRUE(friends.LButtonUp(tx, ty));
+    EXPECT_EQ(friends.PageLabel(), "[1/0]");
+    auto [px, py] = In(friends.m_PrevButton);
+    EXPECT_TRUE(friends.LButtonUp(px, py));
+    EXPECT_EQ(friends.GetPage(), 1);
+    friends.SetTab(0);
+    friends.Close(false);
+    friends.Open();
+    EXPECT_EQ(friends.PageLabel(), "[1/3]");
+    EXPECT_EQ(FriendRequests(2), (Texts{"CS_Friendlist_OnOff()", "CS_Friendlist_OnOff()"}));
+    // The list takes 70 from the server and no more.
+    for (int32_t i = 24; i <= 70; ++i) Listed(i, "more", 0);
+    struct_Friend_List extra;
+    extra.m_strName = "over";
+    EXPECT_FALSE(friends.AddFriend(extra, 0));
+    EXPECT_TRUE(friends.IsFull(0));
+}
+
+TEST_F(FriendListTest, InsertsAreRefusedLocallyOrByTheAnswerAndNoAnswerChangesNothing) {
+    Listed(5, "Bram", 0);
+    struct Case {
+        const char* name;
+        int16_t list;
+        uint32_t answer;
+        bool added;
+        bool sent;
+        Texts infos;
+        Texts chat3;
+        size_t failureLines;
+    };
+    const Case cases[] = {
+        {"Orla", 0, 0, false, false, {"Cannot register yourself."}, {}, 0},
+        {"Bram", 0, 0, false, false, {"That player is already registered."}, {}, 0},
+        {"Cade", 0, 0, true, true, {"Cade has been added to Friends List."}, {}, 0},
+        // Blocking says the same as befriending.
+        {"Dun", 1, 0, true, true, {"Dun has been added to Friends List."}, {}, 0},
+        {"Eve", 0, 130, false, true, {}, {"That player is already registered."}, 0},
+        {"Finn", 0, 7, false, true, {}, {}, 0},
+        // No answer is a failure, not an insert.
+        {"Gus", 0, kNever, false, true, {}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        Mark();
+        host.info.clear();
+        host.chat.clear();
+        AnswerInsert(c.answer);
+        EXPECT_EQ(friends.RequestInsert(c.name, c.list), c.added) << c.name;
+        EXPECT_EQ(friends.FindFriend(c.name, c.list) != nullptr, c.added || std::string(c.name) == "Bram")
+            << c.name;
+        EXPECT_EQ(FriendRequests(c.sent ? 1 : 0).size(), c.sent ? 1u : 0u) << c.name;
+        EXPECT_EQ(Infos(), c.infos) << c.name;
+        EXPECT_EQ(Chat(3), c.chat3) << c.name;
+        EXPECT_EQ(Chat(7).size(), c.failureLines) << c.name;
+    }
+    // A name added in this session is online and cannot be deleted until the server lists it again.
+    const CFriendEntry* cade = friends.FindFriend("Cade", 0);
+    ASSERT_NE(cade, nullptr);
+    EXPECT_TRUE(cade->m_bOnline);
+    EXPECT_EQ(cade->m_nID, 0);
+    EXPECT_TRUE(friends.IsBlocked("Dun"));
+    EXPECT_FALSE(friends.IsBlocked("Cade"));
+}
+
+TEST_F(FriendListTest, DeletesAreAskedAndOnlyAZeroAnswerRemoves) {
+    Listed(5, "Bram", 0);
+    Listed(6, "Cade", 0);
+    friends.Open();
+    const FriendRow& row = friends.List(0)[1];
+    auto [x, y] = In(row.deleteButton);
+    EXPECT_TRUE(friends.LButtonUp(x, y));
+    EXPECT_FALSE(friends.IsShow());
+    EXPECT_EQ(main.QuestDlgBox().GetPurpose(), CFriendlist::kAskDelete);
+    EXPECT_EQ(main.QuestDlgBox().m_strText, "Do you wish to delete Cade from the list?");
+    AnswerDelete(9);
+    friends.RequestDelete();
+    EXPECT_EQ(Names(0), (Texts{"Bram", "Cade"}));
+    EXPECT_FALSE(friends.IsShow());
+    host.info.clear();
+    AnswerDelete(0);
+    friends.RequestDelete();
+    EXPECT_EQ(Names(0), Texts{"Bram"});
+    EXPECT_EQ(Infos(), Texts{"Cade has been deleted."});
+    EXPECT_TRUE(friends.IsShow());
+    const Texts sent = FriendRequests(4);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_NE(sent[1].find("friendID=6, value=0"), std::string::npos);
+    EXPECT_EQ(sent.back(), "CS_Friendlist_OnOff()");
+    // No answer at all (the connection gives up on it): nothing is removed.
+    friends.AskDelete(0, 0);
+    AnswerDelete(kNever);
+    friends.RequestDelete();
+    EXPECT_EQ(Names(0), Texts{"Bram"});
+    EXPECT_FALSE(friends.IsShow());
+}
+
+TEST_F(FriendListTest, StatusMessagesRenameByKeysAndBlockedSpeakersAreNotHeard) {
+    Listed(5, "Bram", 0, 900, -3);
+    Listed(6, "Cade", 1);
+    // The same two keys under a new name: a renamed friend; the widened 16-bit key matches.
+    friends.RenameFriend(900, -3, "Bramble");
+    EXPECT_EQ(Names(0), Texts{"Bramble"});
+    friends.RenameFriend(900, 3, "Other");
+    EXPECT_EQ(Names(0), Texts{"Bramble"});
+
+    CAvatarEntity* cade = PutInView(16, "Cade");
+    CAvatarEntity* dun = PutInView(17, "Dun");
+    uint16_t cadeID = 16, dunID = 17;
+    CQuvCharString<200> text("hello");
+    EXPECT_EQ(Client().SC_OtherAvatar_Chat(cadeID, text), 0);
+    EXPECT_EQ(Client().SC_OtherAvatar_Chat(dunID, text), 0);
+    EXPECT_TRUE(cade->m_strChat.empty());
+    EXPECT_EQ(dun->m_strChat, "hello");
+}
+
+TEST_F(FriendListTest, TheWhisperButtonSetsOnlyTheRecipientAndMode) {
+    Listed(5, "Bram", 0);
+    friends.AddName("Cade", 0, 0);
+    friends.Open();
+    CChatBox& chat = *main.WindowOf<CChatBox>();
+    // The offline friend's whisper button is inert.
+    auto [bx, by] = In(friends.List(0)[0].whisperButton);
+    EXPECT_FALSE(friends.LButtonUp(bx, by));
+    auto [cx, cy] = In(friends.List(0)[1].whisperButton);
+    EXPECT_TRUE(friends.LButtonUp(cx, cy));
+    EXPECT_EQ(chat.ChatMode(), 1);
+    EXPECT_EQ(chat.TypedRecipient(), "Cade");
+    // Nothing was sent: a half-typed line stays unsent.
+    EXPECT_TRUE(Requests(2000, 2030).empty());
+}
+
+}  // namespace
+}  // namespace communitytest

@@ -1,0 +1,132 @@
+#include "client/windows/community/guild_create.h"
+
+#include <gtest/gtest.h>
+
+#include "client/windows/community/guild.h"
+#include "netlib/priv_data.h"
+#include "tests/client/windows/community_fixture.h"
+
+namespace communitytest {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kNever = 0xFFFFFFFFu;
+
+class GuildCreateTest : public CommunityTest {
+protected:
+    void SetUp() override {
+        CommunityTest::SetUp();
+        Client().SetReplyTimeout(300ms);
+        create.Create();
+        guild.Create();
+        Own().SetLevel(50);
+        Own().SetGold(250000);
+    }
+    void Type(CGuildCreate::Focus focus, const std::string& text) {
+        if (focus == CGuildCreate::kName)
+            create.FocusName();
+        else
+            create.FocusPassword();
+        create.TakeInput(text);
+    }
+    void AnswerCreate(uint32_t status) {
+        if (status == kNever) {
+            testserver::ReplyScript never;
+            never.never = true;
+            server.ScriptReply(5201, never);
+            return;
+        }
+        CSRequest<5201> reply;
+        reply.status = status;
+        reply.guildID = 42;
+        reply.gold = 1000;
+        testserver::ScriptRequestReply(server, reply);
+    }
+    size_t Sent(uint16_t type) { return Requests(type, type).size(); }
+
+    CGuildCreate& create = *main.WindowOf<CGuildCreate>();
+    CGuild& guild = *main.WindowOf<CGuild>();
+};
+
+TEST_F(GuildCreateTest, CreationChecksComeBeforeTheRequest) {
+    struct Case {
+        const char* name;
+        const char* password;
+        int16_t level;
+        uint64_t gold;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"", "abcd", 50, 250000, "Enter the name of your guild."},
+        {"Oakhall", "", 50, 250000, "Enter password"},
+        {"Oakhall", "abc", 50, 250000, "You must type in the correct password."},
+        {"Oakhall", "abcd", 49, 250000, "You must be of at least 50 level in order to create a guild."},
+        {"Oakhall", "abcd", 50, 249999, "Not enough Dien to create a guild."},
+        // A 17th byte empties the name.
+        {"Seventeen-letters", "abcd", 50, 250000, "Enter the name of your guild."},
+    };
+    for (const Case& c : cases) {
+        create.OpenMode(true, -1);
+        Own().SetLevel(c.level);
+        Own().SetGold(c.gold);
+        Type(CGuildCreate::kName, c.name);
+        Type(CGuildCreate::kPassword, c.password);
+        create.OnConfirm();
+        EXPECT_EQ(box.GetText(), c.refusal) << c.name << " " << c.password;
+        EXPECT_TRUE(create.IsShow());
+        create.Close(false);
+    }
+    EXPECT_EQ(Sent(5201), 0u);
+}
+
+TEST_F(GuildCreateTest, ResultsAndThePasswordGoneAfterCloseAndAfterTheRequest) {
+    struct Case {
+        uint32_t answer;
+        bool staysOpen;
+        bool founded;
+        const char* text;
+    };
+    // No answer last: the connection gives up after it.
+    const Case cases[] = {
+        {121, true, false, "That name is already in use."},
+        {122, false, false, "Incorrect password"},
+        {10, false, false, "You're not authorized for that action."},
+        {0, false, true, "The guild has been created"},
+        {kNever, false, false, "SERVER ERROR"},
+    };
+    for (const Case& c : cases) {
+        guild.ClearGuild();
+        OwnRecord().SetGuildID(0);
+        Own().SetGold(250000);
+        create.OpenMode(true, -1);
+        Type(CGuildCreate::kName, "Oakhall");
+        Type(CGuildCreate::kPassword, "abcd");
+        AnswerCreate(c.answer);
+        create.OnConfirm();
+        EXPECT_EQ(box.GetText(), c.text) << c.answer;
+        EXPECT_EQ(create.IsShow(), c.staysOpen) << c.answer;
+        EXPECT_FALSE(create.HoldsPassword()) << c.answer;
+        EXPECT_EQ(guild.IsKnown(), c.founded) << c.answer;
+        if (c.founded) {
+            EXPECT_TRUE(guild.IsMaster());
+            EXPECT_EQ(guild.Members().size(), 1u);
+            EXPECT_EQ(OwnRecord().GetGuildID(), 42);
+            EXPECT_EQ(Own().GetGold(), 1000u);
+            EXPECT_EQ(guild.Info().m_strNotice, CString("Congratulations!  Your guild has been born!"));
+        } else {
+            EXPECT_EQ(Own().GetGold(), 250000u) << c.answer;
+        }
+        create.Close(false);
+    }
+    // A confirm after closing sends nothing: the password went with the window.
+    create.OpenMode(false, -1);
+    Type(CGuildCreate::kPassword, "wxyz");
+    create.Close(false);
+    create.OpenMode(false, -1);
+    create.OnConfirm();
+    EXPECT_EQ(box.GetText(), "You must type in the correct password.");
+}
+
+}  // namespace
+}  // namespace communitytest

@@ -1,0 +1,241 @@
+#include "client/windows/community/npc_interface.h"
+
+#include <gtest/gtest.h>
+
+#include "client/windows/items/ware_house.h"
+#include "client/world/game_data.h"
+#include "client/world/npc_prop.h"
+#include "client/world/skill_prop.h"
+#include "netlib/priv_data.h"
+#include "tests/client/windows/community_fixture.h"
+
+namespace communitytest {
+namespace {
+
+using namespace std::chrono_literals;
+using Texts = std::vector<std::string>;
+
+constexpr uint32_t kNever = 0xFFFFFFFFu;
+constexpr int16_t kMerchant = 1004;
+
+const CNpcWarpEntry kOneWarp[] = {{1, 2, 3, "Harbour"}};
+const CNpcWarpEntry kTwoWarps[] = {{1, 2, 3, "Harbour"}, {4, 5, 6, "Hills"}};
+
+class NpcInterfaceTest : public CommunityTest {
+protected:
+    void SetUp() override {
+        CommunityTest::SetUp();
+        Client().SetReplyTimeout(300ms);
+        npc.Create();
+        for (int32_t band = 1; band <= 9; ++band) {
+            auto skill = std::make_unique<CSkillTemplate>();
+            const int32_t id = 9300020 + band;
+            skill->m_nSkillID = id;
+            skill->m_nPrice = band * 1000;
+            data.data.m_SkillProp.AddSkillTemplate(id, std::move(skill));
+        }
+        OwnRecord().SetAvatarTemplateID(1);
+        Own().SetLevel(30);
+        Own().SetGold(100000);
+    }
+    /// A template of the id with the service bits and warps given.
+    void Template(int16_t id, std::initializer_list<int> bits, std::span<const CNpcWarpEntry> warps = {}) {
+        auto t = std::make_unique<CNpcTemplate>();
+        t->m_nNpcID = id;
+        t->m_strName = "Mara";
+        for (int bit : bits) t->m_bServices[bit] = true;
+        t->m_Warps = warps;
+        data.data.m_NPCProp.AddNpcTemplate(std::move(t));
+    }
+    std::vector<std::string> NpcRequests(size_t count = 0) { return Requests(3012, 3018, count); }
+
+    CNpcInterface& npc = *main.WindowOf<CNpcInterface>();
+};
+
+TEST_F(NpcInterfaceTest, ServicesFollowTheMaskAndTheWarpCount) {
+    struct Case {
+        int16_t id;
+        std::vector<int> bits;
+        std::span<const CNpcWarpEntry> warps;
+        Texts labels;
+    };
+    const std::vector<Case> cases = {
+        {1001, {0, 6}, {}, {"Trade goods", "Cancel."}},
+        {1002, {}, {}, {"Cancel."}},
+        {1003, {3}, kOneWarp, {"Harbour", "Cancel."}},
+        {1005, {3, 4}, kTwoWarps, {"Move", "Access the warehouse", "Cancel."}},
+        {1007, {3}, {}, {"Move", "Cancel."}},
+        {1008, {14}, {}, {"NPC Buff Lvl 2 2000 dien", "Cancel."}},
+    };
+    for (const Case& c : cases) {
+        Template(c.id, {}, c.warps);
+        for (int bit : c.bits) data.data.m_NPCProp.GetNpcTemplate(c.id)->m_bServices[bit] = true;
+        npc.Open(c.id);
+        EXPECT_TRUE(npc.IsShow()) << c.id;
+        EXPECT_EQ(npc.Labels(), c.labels) << c.id;
+        npc.Close(false);
+    }
+    // Only ids 1000 to 2999 with a template are served.
+    npc.Open(999);
+    npc.Open(2500);
+    EXPECT_FALSE(npc.IsShow());
+    // A warp button without destinations sends nothing and keeps the window.
+    npc.Open(1007);
+    Mark();
+    npc.RunService(0);
+    EXPECT_TRUE(npc.IsShow());
+    EXPECT_TRUE(Requests(1016, 1016).empty());
+    // A click below Cancel inside the column closes.
+    npc.RunService(7);
+    EXPECT_FALSE(npc.IsShow());
+}
+
+TEST_F(NpcInterfaceTest, BuffBandsAndResetPricesDoNotOverflow) {
+    EXPECT_EQ(CNpcInterface::BuffBand(20), 1);
+    EXPECT_EQ(CNpcInterface::BuffBand(21), 2);
+    EXPECT_EQ(CNpcInterface::BuffBand(160), 8);
+    EXPECT_EQ(CNpcInterface::BuffBand(161), 9);
+
+    Template(kMerchant, {11});
+    struct Case {
+        int32_t level;
+        int32_t count;
+        uint64_t gold;
+        int32_t refusal;
+        int64_t price;
+    };
+    const Case cases[] = {
+        // Up to level 70 the reset is free and carries record 0.
+        {70, 5, 0, 0, 0},
+        {100, 3, 7'000'000, 0, 7'000'000},
+        {100, 3, 6'999'999, 755, 7'000'000},
+        // Beyond 32 bits: before, the product wrapped negative and passed every gold check.
+        {255, 2000, 1'000'000, 755, 11'005'500'000},
+        {255, 2000, 20'000'000'000, 0, 11'005'500'000},
+    };
+    npc.Open(kMerchant);
+    for (const Case& c : cases) {
+        Own().SetLevel(static_cast<int16_t>(c.level));
+        Own().SetStatCount(c.count);
+        Own().SetGold(c.gold);
+        const RestatusCheck check = npc.CheckRestatus();
+        EXPECT_EQ(check.refusal, c.refusal) << c.level << " " << c.count;
+        EXPECT_EQ(check.price, c.price) << c.level << " " << c.count;
+        EXPECT_EQ(check.recordID, 0);
+    }
+    // Another tribe's chieftain refuses.
+    OwnRecord().SetAvatarTemplateID(3);
+    Own().SetLevel(100);
+    EXPECT_EQ(npc.CheckRestatus().refusal, 753);
+}
+
+TEST_F(NpcInterfaceTest, AtonementPassesFromMinusSixAndAsksFirst) {
+    Template(kMerchant, {12});
+    CPKResetTemplate record;
+    record.m_nValue0 = 9;
+    record.m_nAvatarTemplateID = 1;
+    record.m_nNpcID = kMerchant;
+    record.m_nGold = 5000;
+    data.data.m_PKResets[1] = record;
+    struct Case {
+        int32_t level;
+        int16_t pk;
+        bool asked;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {20, -6, true, ""},
+        {20, -5, false, "I'm glad to tell you that your past sins do not yet require the rite of atonement."},
+        {19, -9, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        Own().SetLevel(static_cast<int16_t>(c.level));
+        OwnRecord().SetPKIndex(c.pk);
+        box.Close();
+        npc.Open(kMerchant);
+        npc.RunService(0);
+        EXPECT_EQ(npc.m_AtonementBox.IsShow(), c.asked) << c.pk;
+        EXPECT_EQ(npc.IsShow(), c.asked) << c.pk;
+        if (c.refusal && *c.refusal) {
+            EXPECT_EQ(box.GetText(), c.refusal);
+        }
+        npc.Close(false);
+    }
+}
+
+TEST_F(NpcInterfaceTest, TheBuffRequestChangesGoldOnlyOnZero) {
+    Template(kMerchant, {14});
+    struct Case {
+        uint32_t answer;
+        uint64_t goldAfter;
+        const char* text;
+    };
+    // No answer last: the connection gives up after it.
+    const Case cases[] = {
+        {0, 777, nullptr},
+        {71, 777,
+         "Ahh, you don't quite have enough Dien for this ritual.  You need 2000 Dien, so come back later."},
+        {5, 777, "Something went wrong..."},
+        {kNever, 777, "Something went wrong..."},
+    };
+    for (const Case& c : cases) {
+        if (c.answer == kNever) {
+            testserver::ReplyScript never;
+            never.never = true;
+            server.ScriptReply(3016, never);
+        } else {
+            CSRequest<3016> reply;
+            reply.status = c.answer;
+            reply.gold = 777;
+            testserver::ScriptRequestReply(server, reply);
+        }
+        box.Close();
+        npc.Open(kMerchant);
+        npc.RunService(0);
+        EXPECT_EQ(Own().GetGold(), c.goldAfter) << c.answer;
+        if (c.text) {
+            EXPECT_EQ(box.GetText(), c.text) << c.answer;
+        }
+        EXPECT_FALSE(npc.IsShow());
+    }
+}
+
+TEST_F(NpcInterfaceTest, StoreAndWareHouseOpenForTheNpcAndAnUnseenNpcCloses) {
+    Template(kMerchant, {0, 4});
+    npc.Open(kMerchant);
+    npc.RunService(0);
+    EXPECT_TRUE(main.IsShown(WINDOW_STORE));
+    EXPECT_FALSE(npc.IsShow());
+    // An open store keeps every other NPC window closed.
+    npc.Open(kMerchant);
+    EXPECT_FALSE(npc.IsShow());
+    main.Window(WINDOW_STORE)->Close(false);
+    npc.Open(kMerchant);
+    npc.RunService(1);
+    CWareHouse& wareHouse = *main.WindowOf<CWareHouse>();
+    EXPECT_TRUE(wareHouse.IsShow());
+    EXPECT_EQ(wareHouse.GetNpcID(), kMerchant);
+    wareHouse.Close(false);
+    // The NPC's entity is not in view: the next frame closes the window.
+    npc.Open(kMerchant);
+    ASSERT_TRUE(npc.IsShow());
+    npc.OnDraw();
+    EXPECT_FALSE(npc.IsShow());
+}
+
+TEST_F(NpcInterfaceTest, TheSessionsEventListAndTheApplicationsOpenReachTheWindow) {
+    Template(kMerchant, {0});
+    std::vector<int32_t> list{kMerchant};
+    main.Families().NpcInterface().SetEventTradeList(1, list);
+    main.Families().NpcInterface().Open(kMerchant);
+    ASSERT_TRUE(npc.IsShow());
+    Mark();
+    const int32_t x = static_cast<int32_t>(npc.m_EventButton.m_Rect.left) + 3;
+    const int32_t y = static_cast<int32_t>(npc.m_EventButton.m_Rect.top) + 3;
+    EXPECT_TRUE(npc.LButtonUp(x, y));
+    EXPECT_EQ(NpcRequests(1), Texts{"CS_NPC_Trade_Event(value=1004)"});
+    EXPECT_FALSE(npc.IsShow());
+}
+
+}  // namespace
+}  // namespace communitytest
