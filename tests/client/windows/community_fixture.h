@@ -17,6 +17,9 @@
 
 namespace communitytest {
 
+/// An answer status the fake server never sends: the request is left without a reply.
+inline constexpr uint32_t kNever = 0xFFFFFFFFu;
+
 /// A real window manager over the game client connected to the loopback server, with the own avatar (Orla,
 /// id 42) in a client session; the server captures every request, and avatars can be put in view.
 class CommunityTest : public privtest::PrivTest {

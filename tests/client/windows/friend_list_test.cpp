@@ -12,7 +12,6 @@ namespace {
 using namespace std::chrono_literals;
 using Texts = std::vector<std::string>;
 
-constexpr uint32_t kNever = 0xFFFFFFFFu;
 
 class FriendListTest : public CommunityTest {
 protected:

@@ -11,7 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kNever = 0xFFFFFFFFu;
 
 class GuildCreateTest : public CommunityTest {
 protected:

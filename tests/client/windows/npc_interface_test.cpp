@@ -15,7 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 using Texts = std::vector<std::string>;
 
-constexpr uint32_t kNever = 0xFFFFFFFFu;
 constexpr int16_t kMerchant = 1004;
 
 const CNpcWarpEntry kOneWarp[] = {{1, 2, 3, "Harbour"}};
