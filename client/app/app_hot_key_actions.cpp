@@ -76,6 +76,10 @@ bool CAppHotKeyActions::ProcessSkillPopListKey() {
     return m_Engine.GetMainGame().Families().SkillPopList().ProcessKey();
 }
 
+bool CAppHotKeyActions::ProcessQuickSlotKey() {
+    return m_Engine.GetMainGame().Families().QuickSlot().ProcessKey();
+}
+
 bool CAppHotKeyActions::IsTextInputActive() {
     return CItemWindowProc(m_Engine.GetMainGame()).IsTextInputActive() || m_Rest.IsTextInputActive();
 }

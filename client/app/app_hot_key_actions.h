@@ -30,8 +30,9 @@ public:
     void SetCameraAngle(int32_t degrees) override;
     float CameraDistance() override;
     void SetCameraDistance(float distance, bool up) override;
-    /// Q to Y go to the skill bar.
+    /// Q to Y go to the skill bar, F1 to F6 to the quick slots.
     bool ProcessSkillPopListKey() override;
+    bool ProcessQuickSlotKey() override;
 
     // The item windows' rules, and the potions of the bag. The text fields of windows outside the item
     // windows (the guild's) still answer from the rest.
@@ -43,7 +44,6 @@ public:
     bool CloseForMenu() override;
     bool UseHPPotion() override;
     bool UseMPPotion() override;
-    bool ProcessQuickSlotKey() override { return m_Rest.ProcessQuickSlotKey(); }
     int32_t ConceptState() override { return m_Rest.ConceptState(); }
     int32_t ActionState() override { return m_Rest.ActionState(); }
     bool ChangeConcept(int32_t state) override { return m_Rest.ChangeConcept(state); }

@@ -71,6 +71,10 @@ public:
     virtual void UseHeldItem() = 0;
     /// The item held on the cursor goes to the first free quick slot.
     virtual void AutoPlaceItem() = 0;
+    /// Refills the bar from the own item list (its items at indexes 901 to 906).
+    virtual void SetDataList() = 0;
+    /// F1 to F6 of the last frame use their cells; true when a key was taken.
+    virtual bool ProcessKey() = 0;
 };
 
 /// The avatar information window (5): the own values as it shows them.

@@ -292,6 +292,8 @@ public:
     bool CanUse() override { return m_bCanUse; }
     void UseHeldItem() override { Rec("UseHeldItem"); }
     void AutoPlaceItem() override { Rec("AutoPlaceItem"); }
+    void SetDataList() override { Rec("SetDataList"); }
+    bool ProcessKey() override { return false; }
 
     bool m_bCanUse = true;
 };

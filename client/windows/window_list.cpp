@@ -4,6 +4,7 @@
 #include "client/gui/info_box.h"
 #include "client/session/exit_wnd.h"
 #include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/quick_slot.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/community/chat_box.h"
@@ -84,6 +85,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<SkillPopList>(),
     OwnedWindow<CAvatarInfoWnd>(),
     OwnedWindow<CWareHouse>(),
+    OwnedWindow<CQuickSlot>(),
 };
 
 }  // namespace

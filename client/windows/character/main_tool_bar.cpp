@@ -9,6 +9,7 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/quick_slot.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/gui_main_game.h"
@@ -135,6 +136,9 @@ void CMainToolBar::Layout() {
         PlaceBarPart(WindowButton(i), x0 + ScaleX(i * kBarButtonSize), top, w, h);
     for (int32_t i = 0; i < kSmallButtons; ++i)
         PlaceBarPart(SmallButton(i), x0 + ScaleX(kBarSmallX[static_cast<size_t>(i)]), top, w, h);
+    // The quick slots' grid lies under their buttons.
+    if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>())
+        quick->SetPosition(x0 + ScaleX(kBarSmallX[kFirstQuickSlot]) - ScaleX(2), top);
     PlaceBarPart(m_QuickFrame, x0 + ScaleX(476), m_nBarTop + ScaleY(25), ScaleX(177), ScaleY(10));
     PlaceBarPart(m_GaugeFrame, kBarGaugeX, kBarGaugeY, ScaleX(224), ScaleY(56));
 }
@@ -178,8 +182,9 @@ bool CMainToolBar::LButtonUp(int32_t x, int32_t y) {
             keys.RequestWeaponList();
         else if (j == kSkillSlot)
             keys.RequestSkillList();
-        else
-            SetQuickSlotTips();
+        else if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>())
+            quick->OnClickSlot(j - kFirstQuickSlot);
+        if (j >= kFirstQuickSlot && j < kWeaponSlot) SetQuickSlotTips();
         GetGUIHost().SetMouseMessage(7);
         return true;
     }
@@ -189,7 +194,10 @@ bool CMainToolBar::LButtonUp(int32_t x, int32_t y) {
 bool CMainToolBar::RButtonUp(int32_t x, int32_t y) {
     for (int32_t j = 0; j < kSmallButtons; ++j) {
         if (!SmallButton(j).HitTest(x, y)) continue;
-        if (j >= kFirstQuickSlot && j < kWeaponSlot) SetQuickSlotTips();
+        if (j >= kFirstQuickSlot && j < kWeaponSlot) {
+            if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>()) quick->UseSlot(j - kFirstQuickSlot);
+            SetQuickSlotTips();
+        }
         GetGUIHost().SetMouseMessage(7);
         return true;
     }
@@ -220,8 +228,15 @@ void CMainToolBar::DropHeldSkill() {
 }
 
 void CMainToolBar::SetQuickSlotTips() {
-    for (int32_t i = 0; i < 6; ++i)
-        m_SmallTips[static_cast<size_t>(kFirstQuickSlot + i)] = LoadTextStringCopy(kBarQuickSlotTip + i);
+    CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>();
+    for (int32_t i = 0; i < CQuickSlot::kCells; ++i) {
+        std::string& tip = m_SmallTips[static_cast<size_t>(kFirstQuickSlot + i)];
+        const int32_t id = quick ? quick->GetItemID(i) : -1;
+        const CItemTemplate* t = GUIItem::IsItemID(id) && CSingleObject<CGameData>::IsInstalled()
+                                     ? GetGameData().m_ItemProp.GetItemTemplate(id)
+                                     : nullptr;
+        tip = t ? std::string(t->m_strName) : LoadTextStringCopy(kBarQuickSlotTip + i);
+    }
 }
 
 void CMainToolBar::ShowNoticeText(int32_t stringID, float seconds) {
@@ -285,6 +300,7 @@ void CMainToolBar::OnDraw() {
     for (CGUIWindow& piece : m_BarPieces) piece.Draw();
     for (CLogInButton& b : m_WindowButtons) b.Update(s.mouseX, s.mouseY);
     for (int32_t j = 0; j < kWeaponSlot; ++j) SmallButton(j).Update(s.mouseX, s.mouseY);
+    if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>()) quick->OnDraw();
     m_QuickFrame.Draw();
     SmallButton(kWeaponSlot).Update(s.mouseX, s.mouseY);
     SmallButton(kSkillSlot).Update(s.mouseX, s.mouseY);
