@@ -7,6 +7,7 @@
 #include "client/windows/character/quick_slot.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
+#include "client/windows/character/wepon_pop_list.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/help_msg.h"
 #include "client/windows/items/carry_box.h"
@@ -30,7 +31,6 @@ constexpr StandInEntry kStandIns[] = {
       .worldClick = {.rightClick = WorldRightClick::CloseBeforeBarter}}},
     {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
     {{.id = WINDOW_AVATARRELATION, .passes = All}},
-    {{.id = WINDOW_WEAPONPOPLIST, .passes = All}},
     {{.id = WINDOW_ITEMUPGRADE,
       .passes = All,
       .heldItemSource = GUIItem::kFromRefine,
@@ -86,6 +86,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CAvatarInfoWnd>(),
     OwnedWindow<CWareHouse>(),
     OwnedWindow<CQuickSlot>(),
+    OwnedWindow<CWeponPopList>(),
 };
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include "client/windows/character/quick_slot.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
+#include "client/windows/character/wepon_pop_list.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/inventory_window.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_prop.h"
 #include "netlib/item_records.h"
@@ -302,8 +305,11 @@ void CMainToolBar::OnDraw() {
     for (int32_t j = 0; j < kWeaponSlot; ++j) SmallButton(j).Update(s.mouseX, s.mouseY);
     if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>()) quick->OnDraw();
     m_QuickFrame.Draw();
+    ShowWeaponImage();
     SmallButton(kWeaponSlot).Update(s.mouseX, s.mouseY);
     SmallButton(kSkillSlot).Update(s.mouseX, s.mouseY);
+    if (SmallButton(kWeaponSlot).HitTest(s.mouseX, s.mouseY))
+        if (CWeponPopList* list = m_Main.WindowOf<CWeponPopList>()) list->UpdateWeaponTip();
     // The skill slot's tooltip is the skill in use while nothing is held.
     if (SmallButton(kSkillSlot).HitTest(s.mouseX, s.mouseY) && !m_Main.Item().IsHolding())
         if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) book->UpdateUseSkillTip();
@@ -314,6 +320,36 @@ void CMainToolBar::OnDraw() {
         PlaceBarPart(m_Notice, (s.width - w) / 2, m_nBarTop - ScaleY(60), w, ScaleY(20));
         m_Notice.DrawText(1);
     }
+}
+
+int32_t CMainToolBar::WeaponImageKind() {
+    auto* inventory = m_Main.WindowOf<CInventoryWindow>();
+    const int32_t kind = inventory ? inventory->GetActiveWeaponKind() : 0;
+    return GUIItem::IsWeaponKind(kind) ? kind : 0;
+}
+
+void CMainToolBar::ShowWeaponImage() {
+    const int32_t kind = WeaponImageKind();
+    int32_t avatarClass = 0;
+    if (BarInGame())
+        if (const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity())
+            avatarClass = me->GetAvatarTemplateID();
+    int32_t x = 0, y = 0;
+    const bool framed = CWeponPopList::IconFrame(avatarClass, kind, x, y);
+    const int32_t shown = framed ? kind : 0;
+    if (shown == m_nWeaponImage) return;
+    m_nWeaponImage = shown;
+    CLogInButton& slot = SmallButton(kWeaponSlot);
+    if (framed) {
+        slot.SetTexID("wepon_select_icon.shd");
+        slot.SetButtonRect(x, y, x, y, x, y, CWeponPopList::kIconPixels, CWeponPopList::kIconPixels);
+    } else {
+        slot.SetTexID(kSmallImages[kWeaponSlot]);
+        slot.SetNormalUV(0.0f, 0.0f, 1.0f, 1.0f);
+        slot.SetOverUV(0.0f, 0.0f, 1.0f, 1.0f);
+        slot.SetClickUV(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    slot.SetNormal();
 }
 
 void CMainToolBar::DrawBar(int32_t row, float width, const uint8_t (&colour)[4], const std::string& text) {

@@ -87,6 +87,11 @@ public:
     ToolBarGauge MPGauge();
     ToolBarGauge SPGauge();
     ToolBarExpGauge ExpGauge();
+    /// The weapon kind whose picture the weapon slot shows, 0 for the empty slot.
+    int32_t WeaponImageKind();
+    /// The weapon slot takes the picture of the active weapon kind from the weapon list's icons.
+    void ShowWeaponImage();
+    int32_t ShownWeaponImage() const { return m_nWeaponImage; }
 
 private:
     void Layout();
@@ -113,4 +118,5 @@ private:
     float m_fNoticeTimer = 0;
     CDrawTool m_Draw;
     uint8_t m_bInit = 0;
+    int32_t m_nWeaponImage = 0;
 };
