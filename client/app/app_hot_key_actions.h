@@ -44,6 +44,9 @@ public:
     bool CloseForMenu() override;
     bool UseHPPotion() override;
     bool UseMPPotion() override;
+    // U, I, O and P move and apply the ki of the ki window.
+    void AddKiPoint(int32_t which) override;
+    void ApplyKi() override;
     int32_t ConceptState() override { return m_Rest.ConceptState(); }
     int32_t ActionState() override { return m_Rest.ActionState(); }
     bool ChangeConcept(int32_t state) override { return m_Rest.ChangeConcept(state); }
@@ -56,8 +59,6 @@ public:
     float AvatarZ() override { return m_Rest.AvatarZ(); }
     int32_t AppState() override { return m_Rest.AppState(); }
     bool IsMapLoaded() override { return m_Rest.IsMapLoaded(); }
-    void AddKiPoint(int32_t which) override { m_Rest.AddKiPoint(which); }
-    void ApplyKi() override { m_Rest.ApplyKi(); }
     void RelationAction(char key) override { m_Rest.RelationAction(key); }
     void PlaySound(const std::string& name) override { m_Rest.PlaySound(name); }
 

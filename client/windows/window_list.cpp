@@ -4,6 +4,7 @@
 #include "client/gui/info_box.h"
 #include "client/session/exit_wnd.h"
 #include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/ki_system.h"
 #include "client/windows/character/quick_slot.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
@@ -61,8 +62,6 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_PKTIMER, .passes = All.NoClose().ClickWithoutHandler()}},
     {{.id = WINDOW_GAMBLE, .passes = All}},
     {{.id = WINDOW_SKILLUPGRADE, .passes = All, .heldItemSource = 22}},
-    {{.id = WINDOW_KISYSTEM,
-      .passes = All.NoHover().NoClick().NoRightClick().NoClose().DrawWithoutHoverTest()}},
     {{.id = WINDOW_PLAYERKILL, .passes = All.NoRightClick().NoClose().DrawWithoutHoverTest()}},
     {{.id = WINDOW_GAMBLEGIFT, .passes = All, .heldItemSource = 21}},
     {{.id = WINDOW_DPSMETER, .passes = All}},
@@ -87,6 +86,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CWareHouse>(),
     OwnedWindow<CQuickSlot>(),
     OwnedWindow<CWeponPopList>(),
+    OwnedWindow<CKiSystem>(),
 };
 
 }  // namespace

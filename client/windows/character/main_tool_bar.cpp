@@ -9,6 +9,7 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/ki_system.h"
 #include "client/windows/character/quick_slot.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
@@ -191,6 +192,7 @@ bool CMainToolBar::LButtonUp(int32_t x, int32_t y) {
         GetGUIHost().SetMouseMessage(7);
         return true;
     }
+    if (CKiSystem* ki = m_Main.WindowOf<CKiSystem>(); ki && ki->OnApplyClick(x, y)) return true;
     return false;
 }
 

@@ -1,5 +1,5 @@
-// The quick slots with the application's wiring: F1 through the scene engine's hot-key actions, the tool
-// bar's right click on a cell, and the server's answer through the application's game client.
+// The tool bar's companions with the application's wiring: F1 and U to P through the scene engine's hot-key
+// actions, the tool bar's clicks, and the server's answers through the application's game client.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +9,7 @@
 #include "client/base/key_state.h"
 #include "client/session/game_client.h"
 #include "client/session/stand_in_families.h"
+#include "client/windows/character/ki_system.h"
 #include "client/windows/character/main_tool_bar.h"
 #include "client/windows/character/quick_slot.h"
 #include "client/windows/gui_main_game.h"
@@ -97,6 +98,26 @@ TEST_F(QuickSlotAppTest, F1AndTheToolBarsCellsUseTheBarAndTheAnswerFillsTheStrip
     const GUIPoint p = bar->SmallButton(CMainToolBar::kFirstQuickSlot + 1).GetRectPos();
     EXPECT_TRUE(bar->RButtonUp(p.x + 2, p.y + 2));
     ASSERT_TRUE(server->WaitForReceived(3010, 2, 2s));
+}
+
+TEST_F(QuickSlotAppTest, TheKiKeysMoveAndApplyTheSplitOfTheKiWindow) {
+    CKiSystem* ki = Main().WindowOf<CKiSystem>();
+    ASSERT_NE(ki, nullptr);
+    TPrivData& own = *GetGameClient().GetMyAvatarEntity()->GetTPrivData();
+    own.SetAtkReDivision(4);
+    own.SetDefReDivision(4);
+    own.SetIntellectReDivision(2);
+    Main().OpenWindow(WINDOW_KISYSTEM);
+    IHotKeyActions& keys = Main().HotKeyActions();
+    keys.AddKiPoint(CKiSystem::kSoul);
+    keys.AddKiPoint(CKiSystem::kSoul);
+    EXPECT_EQ(ki->Value(CKiSystem::kSoul), 4);
+    EXPECT_EQ(ki->Value(CKiSystem::kAttack), 2);
+    keys.ApplyKi();
+    ASSERT_TRUE(server->WaitForReceived(3002, 1, 2s));
+    keys.ApplyKi();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(server->CountReceived(3002), 1u) << "an unchanged split is not sent again";
 }
 
 }  // namespace quickslotapp
