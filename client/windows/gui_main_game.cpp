@@ -60,7 +60,7 @@ constexpr WindowRecord kWareHouse2Record{.id = WINDOW_WAREHOUSE2,
 // The id a stand-in writes in its log lines: a part answers for the window it belongs to.
 int32_t LoggedID(int32_t id) {
     if (id == WINDOW_PART_CARRYBOX) return WINDOW_INVENTORY;
-    if (id == WINDOW_PART_UNSTACKBOX || id == WINDOW_PART_QUICKSLOT) return 0;
+    if (id > kMaxWindowID) return 0;
     return id;
 }
 

@@ -4,10 +4,12 @@
 #include "client/gui/info_box.h"
 #include "client/session/exit_wnd.h"
 #include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/cash_portal.h"
 #include "client/windows/character/ki_system.h"
 #include "client/windows/character/quick_slot.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
+#include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/character/wepon_pop_list.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/help_msg.h"
@@ -87,6 +89,8 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CQuickSlot>(),
     OwnedWindow<CWeponPopList>(),
     OwnedWindow<CKiSystem>(),
+    OwnedWindow<CUIItemBuffWnd>(),
+    OwnedWindow<CCashPortal>(),
 };
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/cash_portal.h"
 #include "client/windows/character/ki_system.h"
 #include "client/windows/character/quick_slot.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
+#include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/character/wepon_pop_list.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/inventory_window.h"
@@ -58,6 +60,12 @@ void PlaceBarPart(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t he
               static_cast<float>(height));
     w.SetPos(x, y);
     w.SetSize(width, height);
+}
+
+// A text is placed by its rectangle alone: its size is its right and bottom edges, not a width and height.
+void PlaceBarText(CStaticText& text, int32_t x, int32_t y, int32_t width, int32_t height) {
+    text.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                 static_cast<float>(height));
 }
 
 }  // namespace
@@ -115,6 +123,9 @@ void CMainToolBar::Init() {
     m_BarText.SetColor(255, 255, 255);
     m_Notice.SetColor(255, 255, 255);
     m_fNoticeTime = 0;
+    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>()) portal->Create();
+    m_Watch.Create();
+    if (CUIItemBuffWnd* strip = m_Main.WindowOf<CUIItemBuffWnd>()) strip->Init();
     m_bInit = 1;
     Layout();
 }
@@ -145,6 +156,10 @@ void CMainToolBar::Layout() {
         quick->SetPosition(x0 + ScaleX(kBarSmallX[kFirstQuickSlot]) - ScaleX(2), top);
     PlaceBarPart(m_QuickFrame, x0 + ScaleX(476), m_nBarTop + ScaleY(25), ScaleX(177), ScaleY(10));
     PlaceBarPart(m_GaugeFrame, kBarGaugeX, kBarGaugeY, ScaleX(224), ScaleY(56));
+    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>())
+        portal->SetPosition(s.width - FloorScaleX(98), m_nBarTop - FloorScaleY(34));
+    m_Watch.SetPosition(kBarGaugeX, kBarGaugeY + ScaleY(56) + 2);
+    if (CUIItemBuffWnd* strip = m_Main.WindowOf<CUIItemBuffWnd>()) strip->Create();
 }
 
 int32_t CMainToolBar::BarWidth() const {
@@ -158,6 +173,7 @@ GUIPoint CMainToolBar::BarCorner(int32_t row) const {
 bool CMainToolBar::HitTest(int32_t x, int32_t y) {
     for (CGUIWindow& piece : m_BarPieces)
         if (piece.HitTest(x, y)) return true;
+    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>(); portal && portal->HitTest(x, y)) return true;
     return m_GaugeFrame.HitTest(x, y);
 }
 
@@ -193,7 +209,10 @@ bool CMainToolBar::LButtonUp(int32_t x, int32_t y) {
         return true;
     }
     if (CKiSystem* ki = m_Main.WindowOf<CKiSystem>(); ki && ki->OnApplyClick(x, y)) return true;
-    return false;
+    CCashPortal* portal = m_Main.WindowOf<CCashPortal>();
+    if (!portal || !portal->HitTest(x, y)) return false;
+    portal->LButtonUp(x, y);
+    return true;
 }
 
 bool CMainToolBar::RButtonUp(int32_t x, int32_t y) {
@@ -315,13 +334,20 @@ void CMainToolBar::OnDraw() {
     // The skill slot's tooltip is the skill in use while nothing is held.
     if (SmallButton(kSkillSlot).HitTest(s.mouseX, s.mouseY) && !m_Main.Item().IsHolding())
         if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) book->UpdateUseSkillTip();
+    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>()) portal->OnDraw();
     DrawGauges();
+    UpdateClock();
+    if (CUIItemBuffWnd* strip = m_Main.WindowOf<CUIItemBuffWnd>()) strip->OnDraw();
     AdvanceNotice(GetFrame().GetFrameStep());
     if (IsNoticeShown()) {
         const int32_t w = ScaleX(400);
-        PlaceBarPart(m_Notice, (s.width - w) / 2, m_nBarTop - ScaleY(60), w, ScaleY(20));
+        PlaceBarText(m_Notice, (s.width - w) / 2, m_nBarTop - ScaleY(60), w, ScaleY(20));
         m_Notice.DrawText(1);
     }
+}
+
+void CMainToolBar::UpdateClock() {
+    m_Watch.Draw(GetFrame().GetCurrentDate());
 }
 
 int32_t CMainToolBar::WeaponImageKind() {
@@ -364,7 +390,7 @@ void CMainToolBar::DrawBar(int32_t row, float width, const uint8_t (&colour)[4],
     PlaceBarPart(m_BarLight, corner.x, corner.y, BarWidth(), 4);
     m_BarLight.DrawAlpha();
     m_BarText.SetText(text);
-    PlaceBarPart(m_BarText, corner.x, corner.y - 2, BarWidth(), ScaleY(14));
+    PlaceBarText(m_BarText, corner.x, corner.y - 2, BarWidth(), ScaleY(14));
     m_BarText.DrawText(1);
 }
 

@@ -9,6 +9,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/windows/character/ui_watch.h"
 
 class GUI_MainGame;
 
@@ -92,6 +93,9 @@ public:
     /// The weapon slot takes the picture of the active weapon kind from the weapon list's icons.
     void ShowWeaponImage();
     int32_t ShownWeaponImage() const { return m_nWeaponImage; }
+    /// The clock's per-frame draw, on the frame timer's shown date.
+    void UpdateClock();
+    CUIWatch& Watch() { return m_Watch; }
 
 private:
     void Layout();
@@ -119,4 +123,5 @@ private:
     CDrawTool m_Draw;
     uint8_t m_bInit = 0;
     int32_t m_nWeaponImage = 0;
+    CUIWatch m_Watch;
 };

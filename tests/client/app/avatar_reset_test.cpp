@@ -13,7 +13,9 @@
 #include "client/base/config_settings.h"
 #include "client/session/avatar_select.h"
 #include "client/session/logon_avatars.h"
+#include "client/session/stand_in_families.h"
 #include "client/windows/character/skill_inventory.h"
+#include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/ware_house.h"
@@ -136,6 +138,11 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         {"back to server selection, then another account", Leave::kSelectServer, 1},
     };
     int16_t slot = slots[0];
+    GUI_MainGame& main = m_app->m_SimpleEngine->GetMainGame();
+    // Entering the game makes the portal forget its point: its recording stand-in shows the call.
+    main.Families().Install<WindowFamily::CashPortal>(&main.Families().StandIns().m_CashPortal);
+    CUIItemBuffWnd* strip = main.WindowOf<CUIItemBuffWnd>();
+    ASSERT_NE(strip, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Enter(slot);
@@ -154,6 +161,7 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         ASSERT_NE(inventory, nullptr);
         ASSERT_TRUE(inventory->SetEquipCell(11, 110001, client.FindItemEntity(kSwordUUID)->GetItem()));
 
+        strip->SetBuffItem(5, 25, 330001, TItem{});
         g_nWorldSwitch = 0;
         m_app->m_SimpleEngine->GetMainGame().Log().clear();
         m_app->m_ExitWnd.Choose(c.leave == Leave::kSelectAvatar ? CExitWnd::kSelectAvatar
@@ -161,7 +169,8 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         ASSERT_EQ(g_nWorldSwitch, c.worldSwitch);
         // The exit window's steps reach the windows' families.
         EXPECT_TRUE(Logged("CParty::ClearParty"));
-        EXPECT_EQ(Logged("CUIItemBuffWnd::Clear"), c.leave == Leave::kSelectAvatar);
+        EXPECT_EQ(strip->GetBuffItem(25) == nullptr, c.leave == Leave::kSelectAvatar);
+        strip->Clear();
         g_nWorldSwitch = 0;
         if (c.leave == Leave::kSelectServer) {
             EXPECT_EQ(client.GetMyAvatarCount(), 0);

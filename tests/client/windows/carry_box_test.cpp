@@ -692,6 +692,7 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
 TEST_F(CarryBoxTest, ScrollsAreUsedUnlessAStrongerEffectOfTheirSlotIsActive) {
     constexpr int32_t kActive = 1, kOrphan = 2;  // what the strip holds in the scroll's slot
     CStandInItemBuff& strip = main.Families().StandIns().m_ItemBuff;
+    main.Families().Install<WindowFamily::ItemBuff>(&strip);
     CStandInQuickSlot& quickSlot = main.Families().StandIns().m_QuickSlot;
     main.Families().Install<WindowFamily::QuickSlot>(&quickSlot);
     struct Case {

@@ -8,8 +8,10 @@
 
 #include "client/base/key_state.h"
 #include "client/session/stand_in_families.h"
+#include "client/windows/character/cash_portal.h"
 #include "client/windows/character/main_tool_bar.h"
 #include "client/windows/character/quick_slot.h"
+#include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/world/item_entity.h"
 #include "platform/string_table.h"
 #include "platform/win_messages.h"
@@ -213,7 +215,7 @@ TEST_F(QuickSlotTest, KeysUseOneCellAPassAndAUseWaitsForItsAnswer) {
 }
 
 TEST_F(QuickSlotTest, UsesAreRefusedByAStrongerBuffTheRaceTheStateAndTheBarter) {
-    CStandInItemBuff& strip = main.Families().StandIns().m_ItemBuff;
+    CUIItemBuffWnd& strip = *main.WindowOf<CUIItemBuffWnd>();
     struct Case {
         const char* why;
         int32_t item;
@@ -238,8 +240,8 @@ TEST_F(QuickSlotTest, UsesAreRefusedByAStrongerBuffTheRaceTheStateAndTheBarter) 
         Client().ClearItemEntities();
         Own(uuid, c.item, 901);
         carry.ReloadItemList(0);
-        strip.m_Entries.clear();
-        if (c.active) strip.m_Entries[25] = {77, privtest::MakeItem(77, c.active, 25)};
+        strip.Clear();
+        if (c.active) strip.SetBuffItem(77, 25, c.active, privtest::MakeItem(77, c.active, 25));
         main.Services().m_nConcept = c.state;
         if (c.barter) main.OpenWindow(WINDOW_BARTER);
         main.Log().clear();
@@ -269,7 +271,8 @@ TEST_F(QuickSlotTest, UsesAreRefusedByAStrongerBuffTheRaceTheStateAndTheBarter) 
 }
 
 TEST_F(QuickSlotTest, TheServersAnswersWarpFillTheStripOrAreIgnored) {
-    CStandInItemBuff& strip = main.Families().StandIns().m_ItemBuff;
+    CUIItemBuffWnd& strip = *main.WindowOf<CUIItemBuffWnd>();
+    CCashPortal& portal = *main.WindowOf<CCashPortal>();
     Own(1, kTeleport, 901);
     Own(2, kHaste, 902);
     carry.ReloadItemList(0);
@@ -282,19 +285,25 @@ TEST_F(QuickSlotTest, TheServersAnswersWarpFillTheStripOrAreIgnored) {
     EXPECT_FALSE(quick.IsWaiting()) << "the flag goes before the item is looked up";
     EXPECT_FALSE(host.m_bWarpArmed);
 
+    // The portal remembers where it left from; the movement scroll makes it forget.
+    const GUIPoint button = portal.Button().GetRectPos();
+    ASSERT_TRUE(bar.LButtonUp(button.x + 2, button.y + 2));
+    ASSERT_EQ(portal.ReturnWorld(), Client().GetWorldID());
     Apply({Msg(16027, teleport)});
     EXPECT_EQ(Client().FindItemEntity(1), nullptr) << "the used movement scroll is gone";
     EXPECT_TRUE(host.m_bWarpArmed);
     EXPECT_EQ(host.m_nWarpWorld, 11);
     EXPECT_FLOAT_EQ(host.m_vWarpPos.x, 1234.0f);
     EXPECT_FLOAT_EQ(host.m_vWarpPos.z, -567.0f);
-    EXPECT_NE(std::find(main.Log().begin(), main.Log().end(), "CCashPortal::ResetReturnPoint"),
-              main.Log().end());
+    EXPECT_EQ(portal.ReturnWorld(), CCashPortal::kPortalWorld);
+    EXPECT_EQ(host.m_bWarpFlag, 0);
 
     Apply({Msg(16027, buff)});
-    ASSERT_EQ(strip.m_Entries.count(25), 1u);
-    EXPECT_EQ(strip.m_Entries[25].first, 2);
-    EXPECT_EQ(strip.m_Entries[25].second.GetItemID(), kHaste);
+    const CUIItemBuffWnd::Entry entry = strip.GetEntry(25);
+    EXPECT_TRUE(entry.active);
+    EXPECT_EQ(entry.tempUUID, 2);
+    ASSERT_NE(entry.item, nullptr);
+    EXPECT_EQ(entry.item->GetItemID(), kHaste);
 }
 
 TEST_F(QuickSlotTest, ARefillPlacesTheBarsIndexesAndReportsAnItemThatDoesNotFit) {
