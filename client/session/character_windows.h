@@ -163,6 +163,8 @@ public:
     virtual bool IsOpponent(int32_t avatarID) = 0;
     /// The opponent's HP bar over its name plate, in the model view of the plate.
     virtual void DrawDuelHPBar() = 0;
+    /// Each frame: the opponents' HP estimates recover by the frame's seconds until the server's next value.
+    virtual void ProcessMemberRecovery(float seconds) = 0;
     virtual void OnChallenge(int32_t challengerID, int16_t challengerLevel) = 0;
     virtual void OnResponse(int32_t id, uint8_t accepted) = 0;
     virtual void OnPkMembers(struct_PK_Member& members) = 0;

@@ -438,6 +438,8 @@ void CAvatarInfoWnd::ProcessRecovery(float seconds) {
             }
         }
     }
+    m_Main.Families().Party().UpdateGauges(seconds);
+    m_Main.Families().PkInterface().ProcessMemberRecovery(seconds);
     m_Main.Families().SkillInventory().UpdateSkillCharge(seconds);
 }
 
