@@ -17,6 +17,7 @@
 #include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/character/wepon_pop_list.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -326,6 +327,7 @@ void CMainToolBar::OnDraw() {
     for (int32_t j = 0; j < kWeaponSlot; ++j) SmallButton(j).Update(s.mouseX, s.mouseY);
     if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>()) quick->OnDraw();
     m_QuickFrame.Draw();
+    DrawPotionSlots();
     ShowWeaponImage();
     SmallButton(kWeaponSlot).Update(s.mouseX, s.mouseY);
     SmallButton(kSkillSlot).Update(s.mouseX, s.mouseY);
@@ -343,6 +345,39 @@ void CMainToolBar::OnDraw() {
         const int32_t w = ScaleX(400);
         PlaceBarText(m_Notice, (s.width - w) / 2, m_nBarTop - ScaleY(60), w, ScaleY(20));
         m_Notice.DrawText(1);
+    }
+}
+
+std::string CMainToolBar::PotionCountText(int32_t kind) {
+    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
+    const int32_t count = !bag ? 0 : kind == 1 ? bag->GetHPPotionCount() : bag->GetMPPotionCount();
+    return platform::FormatText("%d", count);
+}
+
+void CMainToolBar::DrawPotionSlots() {
+    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
+    for (int32_t kind = 1; kind <= 2; ++kind) {
+        const auto i = static_cast<size_t>(kind - 1);
+        CLogInButton& slot = SmallButton(kind == 1 ? kHPSlot : kMPSlot);
+        const GUIPoint pos = slot.GetRectPos(), size = slot.GetRectSize();
+        const TItem* potion = bag ? bag->FindPotion(kind) : nullptr;
+        const CItemTemplate* t = potion && CSingleObject<CGameData>::IsInstalled()
+                                     ? GetGameData().m_ItemProp.GetItemTemplate(potion->GetItemID())
+                                     : nullptr;
+        if (t && !t->m_strIcon2.empty()) {
+            CGUIWindow& icon = m_PotionIcons[i];
+            icon.SetTexID(std::string(t->m_strIcon2));
+            PlaceBarPart(icon, pos.x + (size.x - ScaleX(26)) / 2, pos.y + (size.y - ScaleY(26)) / 2,
+                         ScaleX(26), ScaleY(26));
+            icon.EnableAlpha();
+            icon.SetAlpha(0.75f);
+            icon.DrawAlpha();
+        }
+        CStaticText& text = m_PotionCounts[i];
+        text.SetColor(255, 255, 255);
+        text.SetText(PotionCountText(kind));
+        PlaceBarText(text, pos.x, pos.y, size.x, size.y);
+        text.DrawText(1);
     }
 }
 

@@ -93,6 +93,8 @@ public:
     /// The weapon slot takes the picture of the active weapon kind from the weapon list's icons.
     void ShowWeaponImage();
     int32_t ShownWeaponImage() const { return m_nWeaponImage; }
+    /// The count a potion slot shows: the bag's potions of the kind (1 HP, 2 MP).
+    std::string PotionCountText(int32_t kind);
     /// The clock's per-frame draw, on the frame timer's shown date.
     void UpdateClock();
     CUIWatch& Watch() { return m_Watch; }
@@ -100,6 +102,7 @@ public:
 private:
     void Layout();
     void DrawGauges();
+    void DrawPotionSlots();
     void DrawBar(int32_t row, float width, const uint8_t (&colour)[4], const std::string& text);
     int32_t BarWidth() const;
     GUIPoint BarCorner(int32_t row) const;
@@ -124,4 +127,6 @@ private:
     uint8_t m_bInit = 0;
     int32_t m_nWeaponImage = 0;
     CUIWatch m_Watch;
+    std::array<CStaticText, 2> m_PotionCounts;
+    std::array<CGUIWindow, 2> m_PotionIcons;
 };

@@ -306,6 +306,15 @@ TEST_F(QuickSlotTest, TheServersAnswersWarpFillTheStripOrAreIgnored) {
     EXPECT_EQ(entry.item->GetItemID(), kHaste);
 }
 
+TEST_F(QuickSlotTest, ThePotionSlotsCountTheBagsPotions) {
+    EXPECT_EQ(bar.PotionCountText(1), "0");
+    Own(1, kPotion, 1000, 7);
+    Own(2, kPotion, 1001, 5);
+    carry.ReloadItemList(0);
+    EXPECT_EQ(bar.PotionCountText(1), "12");
+    EXPECT_EQ(bar.PotionCountText(2), "0");
+}
+
 TEST_F(QuickSlotTest, ARefillPlacesTheBarsIndexesAndReportsAnItemThatDoesNotFit) {
     Own(1, kHaste, 903);
     Own(2, kTeleport, 903);
