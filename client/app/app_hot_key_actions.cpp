@@ -3,6 +3,7 @@
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
 #include "client/session/game_client.h"
+#include "client/windows/character/ki_system.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/item_window_proc.h"
@@ -84,6 +85,10 @@ bool CAppHotKeyActions::ProcessSkillPopListKey() {
     return m_Engine.GetMainGame().Families().SkillPopList().ProcessKey();
 }
 
+bool CAppHotKeyActions::ProcessQuickSlotKey() {
+    return m_Engine.GetMainGame().Families().QuickSlot().ProcessKey();
+}
+
 bool CAppHotKeyActions::IsTextInputActive() {
     return CItemWindowProc(m_Engine.GetMainGame()).IsTextInputActive() || m_Rest.IsTextInputActive();
 }
@@ -113,6 +118,20 @@ bool CAppHotKeyActions::CloseForMenu() {
 bool CAppHotKeyActions::UseHPPotion() {
     CCarryBox* bag = m_Engine.GetMainGame().WindowOf<CCarryBox>();
     return bag ? bag->UseHPPotion() : m_Rest.UseHPPotion();
+}
+
+void CAppHotKeyActions::AddKiPoint(int32_t which) {
+    if (CKiSystem* ki = m_Engine.GetMainGame().WindowOf<CKiSystem>())
+        ki->AddPoint(which);
+    else
+        m_Rest.AddKiPoint(which);
+}
+
+void CAppHotKeyActions::ApplyKi() {
+    if (CKiSystem* ki = m_Engine.GetMainGame().WindowOf<CKiSystem>())
+        ki->Apply();
+    else
+        m_Rest.ApplyKi();
 }
 
 bool CAppHotKeyActions::UseMPPotion() {

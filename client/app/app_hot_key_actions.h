@@ -30,8 +30,9 @@ public:
     void SetCameraAngle(int32_t degrees) override;
     float CameraDistance() override;
     void SetCameraDistance(float distance, bool up) override;
-    /// Q to Y go to the skill bar.
+    /// Q to Y go to the skill bar, F1 to F6 to the quick slots.
     bool ProcessSkillPopListKey() override;
+    bool ProcessQuickSlotKey() override;
 
     // The item windows' rules, and the potions of the bag. The text fields of windows outside the item
     // windows (the guild's) still answer from the rest.
@@ -43,7 +44,9 @@ public:
     bool CloseForMenu() override;
     bool UseHPPotion() override;
     bool UseMPPotion() override;
-    bool ProcessQuickSlotKey() override { return m_Rest.ProcessQuickSlotKey(); }
+    // U, I, O and P move and apply the ki of the ki window.
+    void AddKiPoint(int32_t which) override;
+    void ApplyKi() override;
     int32_t ConceptState() override { return m_Rest.ConceptState(); }
     int32_t ActionState() override { return m_Rest.ActionState(); }
     bool ChangeConcept(int32_t state) override { return m_Rest.ChangeConcept(state); }
@@ -58,8 +61,6 @@ public:
     float AvatarZ() override { return m_Rest.AvatarZ(); }
     int32_t AppState() override { return m_Rest.AppState(); }
     bool IsMapLoaded() override { return m_Rest.IsMapLoaded(); }
-    void AddKiPoint(int32_t which) override { m_Rest.AddKiPoint(which); }
-    void ApplyKi() override { m_Rest.ApplyKi(); }
     void RelationAction(char key) override { m_Rest.RelationAction(key); }
     void PlaySound(const std::string& name) override { m_Rest.PlaySound(name); }
 

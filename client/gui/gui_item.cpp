@@ -19,6 +19,7 @@ bool GivesBack(int32_t source) {
         case GUIItem::kFromBarter:
         case GUIItem::kFromSkillBook:
         case GUIItem::kFromRefine:
+        case GUIItem::kFromQuickSlot:
             return true;
         default:
             return false;

@@ -74,6 +74,7 @@ public:
     static constexpr int32_t kFromBarter = 8;
     static constexpr int32_t kFromSkillBook = 9;
     static constexpr int32_t kFromRefine = 11;
+    static constexpr int32_t kFromQuickSlot = 17;
     static constexpr int32_t kMaxSource = 22;
     static constexpr int32_t kCell = 33;
 

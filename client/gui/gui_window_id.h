@@ -51,13 +51,17 @@ enum GUI_WINDOW_ID : int32_t {
 inline constexpr int32_t kMaxWindowID = 41;
 
 /// The windows the manager holds without a z-order id of their own: the carry box is drawn and routed as
-/// part of the inventory's id, the unstack box only waits for Enter.
+/// part of the inventory's id, the unstack box only waits for Enter, the quick slots, the item-buff strip and
+/// the portal button are drawn and clicked through the main tool bar.
 enum GUI_WINDOW_PART : int32_t {
     WINDOW_PART_CARRYBOX = kMaxWindowID + 1,
     WINDOW_PART_UNSTACKBOX = kMaxWindowID + 2,
+    WINDOW_PART_QUICKSLOT = kMaxWindowID + 3,
+    WINDOW_PART_ITEMBUFF = kMaxWindowID + 4,
+    WINDOW_PART_CASHPORTAL = kMaxWindowID + 5,
 };
 
-inline constexpr int32_t kMaxWindowSlot = WINDOW_PART_UNSTACKBOX;
+inline constexpr int32_t kMaxWindowSlot = WINDOW_PART_CASHPORTAL;
 
 /// Which passes the manager gives a window id, and the few ids that are routed differently. Each window's
 /// registration record holds its row; the manager holds no per-window code of its own.

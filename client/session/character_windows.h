@@ -71,6 +71,10 @@ public:
     virtual void UseHeldItem() = 0;
     /// The item held on the cursor goes to the first free quick slot.
     virtual void AutoPlaceItem() = 0;
+    /// Refills the bar from the own item list (its items at indexes 901 to 906).
+    virtual void SetDataList() = 0;
+    /// F1 to F6 of the last frame use their cells; true when a key was taken.
+    virtual bool ProcessKey() = 0;
 };
 
 /// The avatar information window (5): the own values as it shows them.
@@ -159,6 +163,8 @@ public:
     virtual bool IsOpponent(int32_t avatarID) = 0;
     /// The opponent's HP bar over its name plate, in the model view of the plate.
     virtual void DrawDuelHPBar() = 0;
+    /// Each frame: the opponents' HP estimates recover by the frame's seconds until the server's next value.
+    virtual void ProcessMemberRecovery(float seconds) = 0;
     virtual void OnChallenge(int32_t challengerID, int16_t challengerLevel) = 0;
     virtual void OnResponse(int32_t id, uint8_t accepted) = 0;
     virtual void OnPkMembers(struct_PK_Member& members) = 0;

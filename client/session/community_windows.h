@@ -19,6 +19,9 @@ class IParty {
 public:
     virtual ~IParty() = default;
     virtual void ClearParty() = 0;
+    /// Each frame: the members' HP and MP estimates recover by the frame's seconds until the server's next
+    /// gauge message.
+    virtual void UpdateGauges(float seconds) = 0;
     /// The avatar occupies one of the six member slots.
     virtual bool IfMyPartyMember(int32_t avatarID) = 0;
     /// A member's HP bar over its name plate, in the model view of the plate.

@@ -261,7 +261,10 @@ GS_RESULT CGameClient::SC_UI_ResetKiSystem(std::int16_t& atkReDivision, std::int
     m_pMyAvatarEntity->m_Particle.SpawnPreset(OPENGLVECTOR3{}, kKiResetPreset, false);
     const EffectAnchor me{kEntityAvatar, m_pMyAvatarEntity->GetAvatarID()};
     GetGameData().m_ParticleManager.StartEffectScript(kKiResetScript, me, me);
-    if (CWindowFamilies* w = GetWindowFamilies()) w->KiSystem().LoadReDivision();
+    if (CWindowFamilies* w = GetWindowFamilies()) {
+        w->KiSystem().LoadReDivision();
+        w->KiSystem().CalcGauge();
+    }
     GetSessionHost().AddInfoLine(0, privmsg::Text(9), kGoldColour);
     return GS_SUCCESS;
 }

@@ -293,6 +293,8 @@ public:
     bool CanUse() override { return m_bCanUse; }
     void UseHeldItem() override { Rec("UseHeldItem"); }
     void AutoPlaceItem() override { Rec("AutoPlaceItem"); }
+    void SetDataList() override { Rec("SetDataList"); }
+    bool ProcessKey() override { return false; }
 
     bool m_bCanUse = true;
 };
@@ -380,6 +382,8 @@ public:
     bool IsOpponent(int32_t avatarID) override;
     // Drawn every frame: draws nothing, not recorded.
     void DrawDuelHPBar() override {}
+    /// Every frame: not recorded.
+    void ProcessMemberRecovery(float) override {}
     void OnChallenge(int32_t id, int16_t level) override { Rec("OnChallenge", id, level); }
     void OnResponse(int32_t id, uint8_t accepted) override { Rec("OnResponse", id, accepted); }
     void OnPkMembers(struct_PK_Member& m) override { Rec("OnPkMembers", m.m_vecTeamA, m.m_vecTeamB); }
@@ -411,6 +415,8 @@ public:
     bool IfMyPartyMember(int32_t avatarID) override { return m_Members.count(avatarID) != 0; }
     // Drawn every frame: draws nothing, not recorded.
     void DrawMemberHPBar(int32_t /*avatarID*/) override {}
+    /// Every frame: not recorded.
+    void UpdateGauges(float) override {}
     bool IsMemberName(const CString& name) override;
     CString GetMemberName(int32_t avatarID) override;
     void UpdateMemberHP(int32_t avatarID, int32_t monsterID, int32_t damage, float hp) override;

@@ -60,7 +60,7 @@ constexpr WindowRecord kWareHouse2Record{.id = WINDOW_WAREHOUSE2,
 // The id a stand-in writes in its log lines: a part answers for the window it belongs to.
 int32_t LoggedID(int32_t id) {
     if (id == WINDOW_PART_CARRYBOX) return WINDOW_INVENTORY;
-    if (id == WINDOW_PART_UNSTACKBOX) return 0;
+    if (id > kMaxWindowID) return 0;
     return id;
 }
 
@@ -159,7 +159,8 @@ void GUI_MainGame::BuildRoles() {
     m_Enter.fill(nullptr);
     m_Pending.fill(nullptr);
     m_Hidden.fill(nullptr);
-    // The quick slots and the repair tool keep a flag but are no windows of the manager.
+    // The repair tool keeps a flag but is no window of the manager; a manager without the quick slots has
+    // the services answer for their flag.
     m_Pending[static_cast<std::size_t>(PendingStep::QuickSlots)] = &m_Services;
     m_Pending[static_cast<std::size_t>(PendingStep::RepairTool)] = &m_Repair;
     for (int32_t source = 0; source <= GUIItem::kMaxSource; ++source)

@@ -4,8 +4,13 @@
 #include "client/gui/info_box.h"
 #include "client/session/exit_wnd.h"
 #include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/cash_portal.h"
+#include "client/windows/character/ki_system.h"
+#include "client/windows/character/quick_slot.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
+#include "client/windows/character/ui_item_buff_wnd.h"
+#include "client/windows/character/wepon_pop_list.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/friend_list.h"
 #include "client/windows/community/guild.h"
@@ -30,7 +35,6 @@ using gui_passes::All;
 constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
     {{.id = WINDOW_AVATARRELATION, .passes = All}},
-    {{.id = WINDOW_WEAPONPOPLIST, .passes = All}},
     // The own stand's input takes Enter and lets the routing go on.
     {{.id = WINDOW_PRIVATESTORE,
       .passes = All.HitTestBeforeClick(),
@@ -47,8 +51,6 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_PKTIMER, .passes = All.NoClose().ClickWithoutHandler()}},
     {{.id = WINDOW_GAMBLE, .passes = All}},
     {{.id = WINDOW_SKILLUPGRADE, .passes = All, .heldItemSource = 22}},
-    {{.id = WINDOW_KISYSTEM,
-      .passes = All.NoHover().NoClick().NoRightClick().NoClose().DrawWithoutHoverTest()}},
     {{.id = WINDOW_PLAYERKILL, .passes = All.NoRightClick().NoClose().DrawWithoutHoverTest()}},
     {{.id = WINDOW_GAMBLEGIFT, .passes = All, .heldItemSource = 21}},
     {{.id = WINDOW_DPSMETER, .passes = All}},
@@ -80,6 +82,11 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CNpcInterface>(),
     OwnedWindow<CGuild>(),
     OwnedWindow<CGuildCreate>(),
+    OwnedWindow<CQuickSlot>(),
+    OwnedWindow<CWeponPopList>(),
+    OwnedWindow<CKiSystem>(),
+    OwnedWindow<CUIItemBuffWnd>(),
+    OwnedWindow<CCashPortal>(),
 };
 
 }  // namespace

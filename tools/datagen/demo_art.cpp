@@ -610,12 +610,58 @@ static void AddCommunityArt(DataSet& set) {
     set["Interface/guild_create.shd"] = Shd({WindowFrame(256, 512).Png()});
 }
 
+/// The tool bar's companions: the portal button, the clock, the buff strip's icons, the ki window and the
+/// weapon list's icons.
+static void AddToolBarPartsArt(DataSet& set) {
+    // Looks in quarters from the top, as the window buttons: pressed below over, over below normal.
+    const auto quartered = [](int w, int h, Rgba face) {
+        Canvas c(w, h, {20, 24, 36, 255});
+        const int q = h / 4;
+        c.Rect(2, q + 2, w - 2, 2 * q - 2, {30, 40, 64, 255});
+        c.Rect(2, 2 * q + 2, w - 2, 3 * q - 2, {86, 116, 170, 255});
+        c.Rect(2, 3 * q + 2, w - 2, h - 2, face);
+        return Shd({c.Png()});
+    };
+    set["Interface/cashportal.shd"] = quartered(64, 256, {120, 200, 220, 255});
+    set["Interface/watch.shd"] = Shd({[] {
+        Canvas c(128, 32, {20, 24, 40, 255});
+        c.Border(1, {120, 110, 80, 255});
+        return c.Png();
+    }()});
+    std::vector<std::string> scrolls;
+    for (int slot = 0; slot < 10; ++slot) {
+        Canvas c(32, 32, {40, 30, 70, 255});
+        c.Rect(4, 4, 28, 28, {static_cast<uint8_t>(100 + 15 * slot), 160, 220, 255});
+        scrolls.push_back(c.Png());
+    }
+    set["Interface/UI_Buffer_img.shd"] = Shd(scrolls);
+    set["Interface/UI_SKillBuff_img.shd"] = Shd({Canvas(32, 32, {200, 170, 60, 255}).Png()});
+    set["Interface/ki_back.shd"] = Shd({WindowFrame(64, 128).Png()});
+    set["Interface/ki_gage_atk.shd"] = Shd({Canvas(16, 32, {210, 60, 50, 255}).Png()});
+    set["Interface/ki_gage_def.shd"] = Shd({Canvas(16, 32, {70, 170, 90, 255}).Png()});
+    set["Interface/ki_gage_mp.shd"] = Shd({Canvas(16, 32, {70, 110, 220, 255}).Png()});
+    set["Interface/ki_atk_bt.shd"] = quartered(32, 128, {210, 60, 50, 255});
+    set["Interface/ki_def_bt.shd"] = quartered(32, 128, {70, 170, 90, 255});
+    set["Interface/ki_mp_bt.shd"] = quartered(32, 128, {70, 110, 220, 255});
+    set["Interface/ki_apply.shd"] = quartered(64, 64, {220, 200, 120, 255});
+    // 128 x 128 frames: a column per weapon type, a row per class (rows 0, 128 and 384).
+    set["Interface/wepon_select_icon.shd"] = Shd({[] {
+        Canvas c(512, 512, {0, 0, 0, 0});
+        for (int row : {0, 128, 384})
+            for (int type = 0; type < 4; ++type)
+                c.Rect(type * 128 + 8, row + 8, type * 128 + 120, row + 120,
+                       {static_cast<uint8_t>(90 + 40 * type), 120, static_cast<uint8_t>(200 - row / 3), 255});
+        return c.Png();
+    }()});
+}
+
 void AddInterfaceArt(DataSet& set) {
     AddBarterArt(set);
     AddSkillBookArt(set);
     AddStoreArt(set);
     AddCommunityArt(set);
     AddCharacterArt(set);
+    AddToolBarPartsArt(set);
     set["Interface/frame.shd"] = Shd({WindowFrame(64, 64).Png()});
     set["Interface/button.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});
     set["Interface/cursor.shd"] = Shd({Cursor(0).Png(), Cursor(1).Png(), Cursor(2).Png()});

@@ -439,6 +439,7 @@ void CAvatarInfoWnd::ProcessRecovery(float seconds) {
         }
     }
     m_Main.Families().Party().UpdateGauges(seconds);
+    m_Main.Families().PkInterface().ProcessMemberRecovery(seconds);
     m_Main.Families().SkillInventory().UpdateSkillCharge(seconds);
 }
 

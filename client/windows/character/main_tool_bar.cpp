@@ -9,9 +9,17 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/cash_portal.h"
+#include "client/windows/character/ki_system.h"
+#include "client/windows/character/quick_slot.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
+#include "client/windows/character/ui_item_buff_wnd.h"
+#include "client/windows/character/wepon_pop_list.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
+#include "client/windows/items/inventory_window.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_prop.h"
 #include "netlib/item_records.h"
@@ -53,6 +61,12 @@ void PlaceBarPart(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t he
               static_cast<float>(height));
     w.SetPos(x, y);
     w.SetSize(width, height);
+}
+
+// A text is placed by its rectangle alone: its size is its right and bottom edges, not a width and height.
+void PlaceBarText(CStaticText& text, int32_t x, int32_t y, int32_t width, int32_t height) {
+    text.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                 static_cast<float>(height));
 }
 
 }  // namespace
@@ -110,6 +124,9 @@ void CMainToolBar::Init() {
     m_BarText.SetColor(255, 255, 255);
     m_Notice.SetColor(255, 255, 255);
     m_fNoticeTime = 0;
+    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>()) portal->Create();
+    m_Watch.Create();
+    if (CUIItemBuffWnd* strip = m_Main.WindowOf<CUIItemBuffWnd>()) strip->Init();
     m_bInit = 1;
     Layout();
 }
@@ -135,8 +152,15 @@ void CMainToolBar::Layout() {
         PlaceBarPart(WindowButton(i), x0 + ScaleX(i * kBarButtonSize), top, w, h);
     for (int32_t i = 0; i < kSmallButtons; ++i)
         PlaceBarPart(SmallButton(i), x0 + ScaleX(kBarSmallX[static_cast<size_t>(i)]), top, w, h);
+    // The quick slots' grid lies under their buttons.
+    if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>())
+        quick->SetPosition(x0 + ScaleX(kBarSmallX[kFirstQuickSlot]) - ScaleX(2), top);
     PlaceBarPart(m_QuickFrame, x0 + ScaleX(476), m_nBarTop + ScaleY(25), ScaleX(177), ScaleY(10));
     PlaceBarPart(m_GaugeFrame, kBarGaugeX, kBarGaugeY, ScaleX(224), ScaleY(56));
+    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>())
+        portal->SetPosition(s.width - FloorScaleX(98), m_nBarTop - FloorScaleY(34));
+    m_Watch.SetPosition(kBarGaugeX, kBarGaugeY + ScaleY(56) + 2);
+    if (CUIItemBuffWnd* strip = m_Main.WindowOf<CUIItemBuffWnd>()) strip->Create();
 }
 
 int32_t CMainToolBar::BarWidth() const {
@@ -150,6 +174,7 @@ GUIPoint CMainToolBar::BarCorner(int32_t row) const {
 bool CMainToolBar::HitTest(int32_t x, int32_t y) {
     for (CGUIWindow& piece : m_BarPieces)
         if (piece.HitTest(x, y)) return true;
+    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>(); portal && portal->HitTest(x, y)) return true;
     return m_GaugeFrame.HitTest(x, y);
 }
 
@@ -178,18 +203,26 @@ bool CMainToolBar::LButtonUp(int32_t x, int32_t y) {
             keys.RequestWeaponList();
         else if (j == kSkillSlot)
             keys.RequestSkillList();
-        else
-            SetQuickSlotTips();
+        else if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>())
+            quick->OnClickSlot(j - kFirstQuickSlot);
+        if (j >= kFirstQuickSlot && j < kWeaponSlot) SetQuickSlotTips();
         GetGUIHost().SetMouseMessage(7);
         return true;
     }
-    return false;
+    if (CKiSystem* ki = m_Main.WindowOf<CKiSystem>(); ki && ki->OnApplyClick(x, y)) return true;
+    CCashPortal* portal = m_Main.WindowOf<CCashPortal>();
+    if (!portal || !portal->HitTest(x, y)) return false;
+    portal->LButtonUp(x, y);
+    return true;
 }
 
 bool CMainToolBar::RButtonUp(int32_t x, int32_t y) {
     for (int32_t j = 0; j < kSmallButtons; ++j) {
         if (!SmallButton(j).HitTest(x, y)) continue;
-        if (j >= kFirstQuickSlot && j < kWeaponSlot) SetQuickSlotTips();
+        if (j >= kFirstQuickSlot && j < kWeaponSlot) {
+            if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>()) quick->UseSlot(j - kFirstQuickSlot);
+            SetQuickSlotTips();
+        }
         GetGUIHost().SetMouseMessage(7);
         return true;
     }
@@ -220,8 +253,15 @@ void CMainToolBar::DropHeldSkill() {
 }
 
 void CMainToolBar::SetQuickSlotTips() {
-    for (int32_t i = 0; i < 6; ++i)
-        m_SmallTips[static_cast<size_t>(kFirstQuickSlot + i)] = LoadTextStringCopy(kBarQuickSlotTip + i);
+    CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>();
+    for (int32_t i = 0; i < CQuickSlot::kCells; ++i) {
+        std::string& tip = m_SmallTips[static_cast<size_t>(kFirstQuickSlot + i)];
+        const int32_t id = quick ? quick->GetItemID(i) : -1;
+        const CItemTemplate* t = GUIItem::IsItemID(id) && CSingleObject<CGameData>::IsInstalled()
+                                     ? GetGameData().m_ItemProp.GetItemTemplate(id)
+                                     : nullptr;
+        tip = t ? std::string(t->m_strName) : LoadTextStringCopy(kBarQuickSlotTip + i);
+    }
 }
 
 void CMainToolBar::ShowNoticeText(int32_t stringID, float seconds) {
@@ -285,19 +325,95 @@ void CMainToolBar::OnDraw() {
     for (CGUIWindow& piece : m_BarPieces) piece.Draw();
     for (CLogInButton& b : m_WindowButtons) b.Update(s.mouseX, s.mouseY);
     for (int32_t j = 0; j < kWeaponSlot; ++j) SmallButton(j).Update(s.mouseX, s.mouseY);
+    if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>()) quick->OnDraw();
     m_QuickFrame.Draw();
+    DrawPotionSlots();
+    ShowWeaponImage();
     SmallButton(kWeaponSlot).Update(s.mouseX, s.mouseY);
     SmallButton(kSkillSlot).Update(s.mouseX, s.mouseY);
+    if (SmallButton(kWeaponSlot).HitTest(s.mouseX, s.mouseY))
+        if (CWeponPopList* list = m_Main.WindowOf<CWeponPopList>()) list->UpdateWeaponTip();
     // The skill slot's tooltip is the skill in use while nothing is held.
     if (SmallButton(kSkillSlot).HitTest(s.mouseX, s.mouseY) && !m_Main.Item().IsHolding())
         if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) book->UpdateUseSkillTip();
+    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>()) portal->OnDraw();
     DrawGauges();
+    // "/time" turns the clock off and on.
+    if (m_bClockShown) UpdateClock();
+    if (CUIItemBuffWnd* strip = m_Main.WindowOf<CUIItemBuffWnd>()) strip->OnDraw();
     AdvanceNotice(GetFrame().GetFrameStep());
     if (IsNoticeShown()) {
         const int32_t w = ScaleX(400);
-        PlaceBarPart(m_Notice, (s.width - w) / 2, m_nBarTop - ScaleY(60), w, ScaleY(20));
+        PlaceBarText(m_Notice, (s.width - w) / 2, m_nBarTop - ScaleY(60), w, ScaleY(20));
         m_Notice.DrawText(1);
     }
+}
+
+std::string CMainToolBar::PotionCountText(int32_t kind) {
+    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
+    const int32_t count = !bag ? 0 : kind == 1 ? bag->GetHPPotionCount() : bag->GetMPPotionCount();
+    return platform::FormatText("%d", count);
+}
+
+void CMainToolBar::DrawPotionSlots() {
+    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
+    for (int32_t kind = 1; kind <= 2; ++kind) {
+        const auto i = static_cast<size_t>(kind - 1);
+        CLogInButton& slot = SmallButton(kind == 1 ? kHPSlot : kMPSlot);
+        const GUIPoint pos = slot.GetRectPos(), size = slot.GetRectSize();
+        const TItem* potion = bag ? bag->FindPotion(kind) : nullptr;
+        const CItemTemplate* t = potion && CSingleObject<CGameData>::IsInstalled()
+                                     ? GetGameData().m_ItemProp.GetItemTemplate(potion->GetItemID())
+                                     : nullptr;
+        if (t && !t->m_strIcon2.empty()) {
+            CGUIWindow& icon = m_PotionIcons[i];
+            icon.SetTexID(std::string(t->m_strIcon2));
+            PlaceBarPart(icon, pos.x + (size.x - ScaleX(26)) / 2, pos.y + (size.y - ScaleY(26)) / 2,
+                         ScaleX(26), ScaleY(26));
+            icon.EnableAlpha();
+            icon.SetAlpha(0.75f);
+            icon.DrawAlpha();
+        }
+        CStaticText& text = m_PotionCounts[i];
+        text.SetColor(255, 255, 255);
+        text.SetText(PotionCountText(kind));
+        PlaceBarText(text, pos.x, pos.y, size.x, size.y);
+        text.DrawText(1);
+    }
+}
+
+void CMainToolBar::UpdateClock() {
+    m_Watch.Draw(GetFrame().GetCurrentDate());
+}
+
+int32_t CMainToolBar::WeaponImageKind() {
+    auto* inventory = m_Main.WindowOf<CInventoryWindow>();
+    const int32_t kind = inventory ? inventory->GetActiveWeaponKind() : 0;
+    return GUIItem::IsWeaponKind(kind) ? kind : 0;
+}
+
+void CMainToolBar::ShowWeaponImage() {
+    const int32_t kind = WeaponImageKind();
+    int32_t avatarClass = 0;
+    if (BarInGame())
+        if (const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity())
+            avatarClass = me->GetAvatarTemplateID();
+    int32_t x = 0, y = 0;
+    const bool framed = CWeponPopList::IconFrame(avatarClass, kind, x, y);
+    const int32_t shown = framed ? kind : 0;
+    if (shown == m_nWeaponImage) return;
+    m_nWeaponImage = shown;
+    CLogInButton& slot = SmallButton(kWeaponSlot);
+    if (framed) {
+        slot.SetTexID("wepon_select_icon.shd");
+        slot.SetButtonRect(x, y, x, y, x, y, CWeponPopList::kIconPixels, CWeponPopList::kIconPixels);
+    } else {
+        slot.SetTexID(kSmallImages[kWeaponSlot]);
+        slot.SetNormalUV(0.0f, 0.0f, 1.0f, 1.0f);
+        slot.SetOverUV(0.0f, 0.0f, 1.0f, 1.0f);
+        slot.SetClickUV(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    slot.SetNormal();
 }
 
 void CMainToolBar::DrawBar(int32_t row, float width, const uint8_t (&colour)[4], const std::string& text) {
@@ -310,7 +426,7 @@ void CMainToolBar::DrawBar(int32_t row, float width, const uint8_t (&colour)[4],
     PlaceBarPart(m_BarLight, corner.x, corner.y, BarWidth(), 4);
     m_BarLight.DrawAlpha();
     m_BarText.SetText(text);
-    PlaceBarPart(m_BarText, corner.x, corner.y - 2, BarWidth(), ScaleY(14));
+    PlaceBarText(m_BarText, corner.x, corner.y - 2, BarWidth(), ScaleY(14));
     m_BarText.DrawText(1);
 }
 

@@ -9,6 +9,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/windows/character/ui_watch.h"
 
 class GUI_MainGame;
 
@@ -89,10 +90,21 @@ public:
     ToolBarGauge MPGauge();
     ToolBarGauge SPGauge();
     ToolBarExpGauge ExpGauge();
+    /// The weapon kind whose picture the weapon slot shows, 0 for the empty slot.
+    int32_t WeaponImageKind();
+    /// The weapon slot takes the picture of the active weapon kind from the weapon list's icons.
+    void ShowWeaponImage();
+    int32_t ShownWeaponImage() const { return m_nWeaponImage; }
+    /// The count a potion slot shows: the bag's potions of the kind (1 HP, 2 MP).
+    std::string PotionCountText(int32_t kind);
+    /// The clock's per-frame draw, on the frame timer's shown date.
+    void UpdateClock();
+    CUIWatch& Watch() { return m_Watch; }
 
 private:
     void Layout();
     void DrawGauges();
+    void DrawPotionSlots();
     void DrawBar(int32_t row, float width, const uint8_t (&colour)[4], const std::string& text);
     int32_t BarWidth() const;
     GUIPoint BarCorner(int32_t row) const;
@@ -117,4 +129,8 @@ private:
     uint8_t m_bInit = 0;
     /// Whether the clock is drawn; "/time" switches it.
     bool m_bClockShown = true;
+    int32_t m_nWeaponImage = 0;
+    CUIWatch m_Watch;
+    std::array<CStaticText, 2> m_PotionCounts;
+    std::array<CGUIWindow, 2> m_PotionIcons;
 };

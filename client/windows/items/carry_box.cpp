@@ -263,6 +263,7 @@ void CCarryBox::ReloadItemList(int32_t) {
     }
     PlaceFromEntities();
     CountPotions();
+    m_Main.Families().QuickSlot().SetDataList();
 }
 
 void CCarryBox::PlaceFromEntities() {

@@ -13,7 +13,9 @@
 #include "client/base/config_settings.h"
 #include "client/session/avatar_select.h"
 #include "client/session/logon_avatars.h"
+#include "client/session/stand_in_families.h"
 #include "client/windows/character/skill_inventory.h"
+#include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/community/friend_list.h"
 #include "client/windows/community/guild.h"
 #include "client/windows/community/party.h"
@@ -139,6 +141,11 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         {"back to server selection, then another account", Leave::kSelectServer, 1},
     };
     int16_t slot = slots[0];
+    GUI_MainGame& main = m_app->m_SimpleEngine->GetMainGame();
+    // Entering the game makes the portal forget its point: its recording stand-in shows the call.
+    main.Families().Install<WindowFamily::CashPortal>(&main.Families().StandIns().m_CashPortal);
+    CUIItemBuffWnd* strip = main.WindowOf<CUIItemBuffWnd>();
+    ASSERT_NE(strip, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Enter(slot);
@@ -169,6 +176,7 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         struct_Guild_Info info;
         info.m_strMasterName = "Ara";
         windows.WindowOf<CGuild>()->SetGuildInfo(members, info);
+        strip->SetBuffItem(5, 25, 330001, TItem{});
         g_nWorldSwitch = 0;
         m_app->m_SimpleEngine->GetMainGame().Log().clear();
         m_app->m_ExitWnd.Choose(c.leave == Leave::kSelectAvatar ? CExitWnd::kSelectAvatar
@@ -176,7 +184,8 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         ASSERT_EQ(g_nWorldSwitch, c.worldSwitch);
         // The exit window's steps reach the windows' families.
         EXPECT_FALSE(windows.WindowOf<CParty>()->IsInParty());
-        EXPECT_EQ(Logged("CUIItemBuffWnd::Clear"), c.leave == Leave::kSelectAvatar);
+        EXPECT_EQ(strip->GetBuffItem(25) == nullptr, c.leave == Leave::kSelectAvatar);
+        strip->Clear();
         g_nWorldSwitch = 0;
         if (c.leave == Leave::kSelectServer) {
             EXPECT_EQ(client.GetMyAvatarCount(), 0);

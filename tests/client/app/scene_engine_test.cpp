@@ -12,6 +12,9 @@
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
+#include "client/windows/character/cash_portal.h"
+#include "client/windows/character/quick_slot.h"
+#include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/bater.h"
@@ -594,9 +597,13 @@ TEST_F(SceneEngineTest, TheApplicationRegistersEveryBuiltWindowInItsManager) {
     ASSERT_FALSE(BuiltWindowList().empty());
     for (const BuiltWindow& built : BuiltWindowList()) {
         const int32_t id = built.record->id;
-        // The bag's two parts have no window id of their own; the manager hands them out by part.
+        // The bag's two parts and the tool bar's have no window id of their own; the manager hands them out
+        // by part.
         CGameWindow* window = id == WINDOW_PART_CARRYBOX     ? main.CarryBox()
                               : id == WINDOW_PART_UNSTACKBOX ? main.WindowOf<CUnstackItemBox>()
+                              : id == WINDOW_PART_QUICKSLOT  ? main.WindowOf<CQuickSlot>()
+                              : id == WINDOW_PART_ITEMBUFF   ? main.WindowOf<CUIItemBuffWnd>()
+                              : id == WINDOW_PART_CASHPORTAL ? main.WindowOf<CCashPortal>()
                                                              : main.Window(id);
         ASSERT_NE(window, nullptr) << id;
         EXPECT_NE(window, main.StandIn(id)) << id << " answers from its stand-in";

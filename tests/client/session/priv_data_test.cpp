@@ -81,7 +81,7 @@ TEST_F(PrivDataTest, AKiResetSetsTheRedistributionAndGaugesAndMarksTheAvatar) {
     EXPECT_EQ(Own().GetMP(), 80.0f);
     EXPECT_EQ(Own().GetSP(), 90.0f);
     EXPECT_EQ(me->m_Particle.CountAlive(), 1) << "preset 4 in the avatar's own pool";
-    EXPECT_EQ(windows.calls, Texts{"CKiSystem::LoadReDivision"});
+    EXPECT_EQ(windows.calls, (Texts{"CKiSystem::LoadReDivision", "CKiSystem::CalcGauge"}));
     ASSERT_EQ(avatarHost.info.size(), 1u);
     EXPECT_EQ(avatarHost.info[0].text, "You feel a warrior's spirit surge from within.");
     EXPECT_EQ(avatarHost.info[0].colour, 0xff10adf7u);

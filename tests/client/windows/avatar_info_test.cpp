@@ -7,6 +7,7 @@
 
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
+#include "client/session/stand_in_families.h"
 #include "client/windows/character/avatar_formulas.h"
 #include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/gui_main_game.h"
@@ -214,6 +215,34 @@ TEST_F(AvatarInfoTest, TheOwnValuesComeFromThePrivateDataAndAreZeroWithoutAnAvat
     Own().SetSP(3);
     info.ProcessRecovery(10);
     EXPECT_FLOAT_EQ(Own().GetSP(), 3);
+}
+
+/// The party's and the duel's estimates as the recovery step hands them the frame's seconds.
+class EstimatingParty : public CStandInParty {
+public:
+    using CStandInParty::CStandInParty;
+    void UpdateGauges(float seconds) override { steps.push_back(seconds); }
+    std::vector<float> steps;
+};
+class EstimatingDuel : public CStandInPkInterface {
+public:
+    using CStandInPkInterface::CStandInPkInterface;
+    void ProcessMemberRecovery(float seconds) override { steps.push_back(seconds); }
+    std::vector<float> steps;
+};
+
+TEST_F(AvatarInfoTest, EveryRecoveryStepAdvancesThePartysAndTheDuelsEstimatesAlsoWithoutAnAvatar) {
+    EstimatingParty party("CParty", main.Log());
+    EstimatingDuel duel("CPkInterface", main.Log());
+    main.Families().Install<WindowFamily::Party>(&party);
+    main.Families().Install<WindowFamily::PkInterface>(&duel);
+    info.ProcessRecovery(0.25f);
+    Client().SetMyAvatarEntity(nullptr);
+    info.ProcessRecovery(0.5f);
+    EXPECT_EQ(party.steps, (std::vector<float>{0.25f, 0.5f}));
+    EXPECT_EQ(duel.steps, (std::vector<float>{0.25f, 0.5f}));
+    main.Families().Restore(WindowFamily::Party);
+    main.Families().Restore(WindowFamily::PkInterface);
 }
 
 TEST_F(AvatarInfoTest, RecoveryFollowsTheActionStateAndTheWorld) {

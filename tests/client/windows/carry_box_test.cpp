@@ -650,6 +650,8 @@ TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
 }
 
 TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElseTheQuickSlots) {
+    // The bag's side only: the quick slots record what they are handed.
+    main.Families().Install<WindowFamily::QuickSlot>(&main.Families().StandIns().m_QuickSlot);
     CKeyState keys;
     main.SetKeyState(&keys);
     Own(1, kRing, 1004);
@@ -731,7 +733,9 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
 TEST_F(CarryBoxTest, ScrollsAreUsedUnlessAStrongerEffectOfTheirSlotIsActive) {
     constexpr int32_t kActive = 1, kOrphan = 2;  // what the strip holds in the scroll's slot
     CStandInItemBuff& strip = main.Families().StandIns().m_ItemBuff;
+    main.Families().Install<WindowFamily::ItemBuff>(&strip);
     CStandInQuickSlot& quickSlot = main.Families().StandIns().m_QuickSlot;
+    main.Families().Install<WindowFamily::QuickSlot>(&quickSlot);
     struct Case {
         const char* why;
         int16_t slot;                     // the new scroll's buff slot

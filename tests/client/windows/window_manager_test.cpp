@@ -548,7 +548,7 @@ TEST_F(ManagerFrameTest, InitWindowsLeavesTheDocumentedOrderAndGuidesNewCharacte
         EXPECT_LT(pos("8 create"), pos("23 create"));
         EXPECT_LT(pos("23 open"), pos("chat input off"));
         for (const char* cleared : {"18 clear requests", "8 clear requests", "19 clear requests",
-                                    "quick slots clear requests", "25 clear requests", "26 clear requests"})
+                                    "0 clear requests", "25 clear requests", "26 clear requests"})
             EXPECT_LT(pos(cleared), pos("35 open")) << cleared;
         // The views are filled from the client's lists after the quiz is built and before the duel
         // windows; the warehouse and the own stand reload after the three first windows opened.

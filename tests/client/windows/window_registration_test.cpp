@@ -130,16 +130,16 @@ TEST_F(WindowRegistrationTest, ARegisteredWindowTakesEveryRoleOfItsRecordAndUnre
     const Lines standIns = {"18 clear requests",
                             "8 clear requests",
                             "19 clear requests",
-                            "quick slots clear requests",
+                            "0 clear requests",
                             "25 clear requests",
                             "26 clear requests",
                             "18 take back 1000001 holding 1",
                             "CWareHouse::OnDepositItem item:0/0 0 0 0",
                             "22 can return"};
-    const Lines registered = {
-        "18 clear requests", "8 clear requests",  "own clear requests",    "quick slots clear requests",
-        "25 clear requests", "26 clear requests", "own take back 1000001", "own deposit",
-        "own line hi",       "own can return"};
+    const Lines registered = {"18 clear requests",     "8 clear requests",  "own clear requests",
+                              "0 clear requests",      "25 clear requests", "26 clear requests",
+                              "own take back 1000001", "own deposit",       "own line hi",
+                              "own can return"};
     EXPECT_EQ(AskEveryRole(), standIns);
 
     main.Register(own);
@@ -236,8 +236,8 @@ TEST(WindowListTest, EveryRoutedIdHasOneWindowAndEveryRoleOneHolder) {
     }
     EXPECT_EQ(enter.size(), static_cast<std::size_t>(EnterStep::Count));
     EXPECT_EQ(hidden.size(), static_cast<std::size_t>(HiddenItemBox::Count));
-    // The quick slots and the repair tool are no windows; the manager holds their flags.
-    EXPECT_EQ(pending.size() + 2, static_cast<std::size_t>(PendingStep::Count));
+    // The repair tool is no window; the manager holds its flag.
+    EXPECT_EQ(pending.size() + 1, static_cast<std::size_t>(PendingStep::Count));
 
     // Every id but the three that name nothing, the manager's own question box and the warehouse's second
     // half has a window, so a bare manager routes every id a hot key or the close-all order names.
