@@ -51,8 +51,6 @@ public:
     virtual bool IsAsking(int16_t questionID) = 0;
     /// Remembers the invited avatar and sends the invitation.
     virtual bool RequestMakeParty(int32_t avatarID) = 0;
-    /// The members' gauge estimates between the server's reports, once a frame.
-    virtual void UpdateGauges(float seconds) = 0;
 };
 
 /// One member of the guild member page, found by name (exact, case-sensitive).

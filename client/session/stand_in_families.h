@@ -437,8 +437,6 @@ public:
     int32_t GetMemberCount() override { return static_cast<int32_t>(m_Members.size()); }
     bool IsAsking(int16_t /*questionID*/) override { return false; }
     bool RequestMakeParty(int32_t avatarID) override;
-    // Run every frame: not recorded.
-    void UpdateGauges(float /*seconds*/) override {}
 
     /// Avatar id -> name of the six member slots.
     std::map<int32_t, CString> m_Members;
