@@ -287,23 +287,10 @@ void CQuickSlot::OnUseQuickSlot(struct_QuickItemParam& param) {
     if (!scroll) return;
     if (scroll->m_nSlot == kTeleportSlot) {
         const std::unique_ptr<CItemEntity> used = GetGameClient().PopItemEntity(param.m_nTempUUID);
-        UseScroll(param.m_nZoneID, static_cast<int32_t>(param.m_vPos.x),
-                  static_cast<int32_t>(param.m_vPos.z));
+        m_Main.ScrollProc().UseScroll(param.m_nZoneID, static_cast<int32_t>(param.m_vPos.x),
+                                      static_cast<int32_t>(param.m_vPos.z));
         return;
     }
-    ApplyScrollResult(param.m_nTempUUID, *scroll, *item);
+    m_Main.ScrollProc().ApplyScrollResult(param.m_nTempUUID, scroll, item);
 }
 
-// The scroll use of the item windows answers these two when it lands; until then the bar does their part
-// that it can: the warp with the portal's point forgotten, and the buff on the strip.
-void CQuickSlot::UseScroll(int16_t world, int32_t x, int32_t z) {
-    m_Main.Families().CashPortal().ResetReturnPoint();
-    GetGameClient().RequestWarp(world, static_cast<float>(x), 0.0f, static_cast<float>(z), 0);
-}
-
-void CQuickSlot::ApplyScrollResult(int16_t tempUUID, const CScrollItemTemplate& scroll, TItem& item) {
-    const CItemTemplate* t = m_World.FindItemTemplate(item.GetItemID());
-    if (!t) return;
-    if (scroll.m_nSlot >= kQuickFirstBuffSlot && scroll.m_nSlot <= kQuickLastBuffSlot)
-        m_Main.Families().ItemBuff().SetBuffItem(tempUUID, scroll.m_nSlot, item.GetItemID(), item);
-}

@@ -86,9 +86,6 @@ private:
     /// Sends the move of the held item to a cell; false when it was not sent.
     bool SendMove(TItem& item, int32_t cell);
     void RefreshTips();
-    // The answer's two outcomes: a warp for the movement scrolls, the strip for the buffs.
-    void UseScroll(int16_t world, int32_t x, int32_t z);
-    void ApplyScrollResult(int16_t tempUUID, const CScrollItemTemplate& scroll, TItem& item);
 
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;

@@ -157,7 +157,7 @@ TEST_F(BarterTest, RequestsAreAskedOnlyWhenTheRequesterIsInViewAndNoOtherBarterI
 
 TEST_F(BarterTest, AYesWhileTheWindowCannotOpenBecomesANoOrAWithdrawal) {
     barter.OnRequestBarter(kPartner);
-    main.StandIn(WINDOW_ITEMUPGRADE)->m_bShow = true;
+    main.StandIn(WINDOW_EXIT)->m_bShow = true;
     barter.ResponseBarter(true);
     EXPECT_FALSE(barter.IsShow());
     EXPECT_FALSE(barter.IsBarterActive());
@@ -169,7 +169,7 @@ TEST_F(BarterTest, AYesWhileTheWindowCannotOpenBecomesANoOrAWithdrawal) {
     EXPECT_FALSE(barter.IsShow());
     EXPECT_FALSE(barter.IsBarterActive());
     EXPECT_EQ(BarterRequests(4003), (std::vector<uint16_t>{4002, 4001, 4003}));
-    main.StandIn(WINDOW_ITEMUPGRADE)->m_bShow = false;
+    main.StandIn(WINDOW_EXIT)->m_bShow = false;
 }
 
 TEST_F(BarterTest, OffersRefuseEquipmentAndUntradableItemsAndLendTheRestLocked) {

@@ -26,6 +26,8 @@ class ScrollProcTest : public InventoryTest {
 protected:
     void SetUp() override {
         InventoryTest::SetUp();
+        main.Families().Install<WindowFamily::ItemBuff>(&Strip());
+        main.Families().Install<WindowFamily::CashPortal>(&main.Families().StandIns().m_CashPortal);
         for (auto [id, time, max, scroll] : {std::tuple{kTimedScroll, 60, 1, 10},
                                              {kStackScroll, 0, 5, 11},
                                              {kRepairScroll, 0, 1, CScrollProc::kRepairScroll},
