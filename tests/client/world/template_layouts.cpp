@@ -100,6 +100,32 @@ fixtures::ByteWriter LaidOutAvatarClient() {
     return w;
 }
 
+fixtures::NpcItemDataSpec DistinctNpcItemData() {
+    return {12, "Welcome", "Hesk", "third", "fourth", "dropped", 7, {{3, "buy"}, {-4, "sell"}}};
+}
+
+fixtures::ByteWriter LaidOutNpcItemData() {
+    fixtures::ByteWriter w;
+    w.I16(12).String("Welcome").String("Hesk").String("third").String("fourth").String("dropped").I16(7);
+    w.I32(2).I16(3).String("buy").I16(-4).String("sell");
+    return w;
+}
+
+fixtures::NpcItemTemplateSpec DistinctNpcItemTemplate() {
+    return {
+        12, "dropped", 0x4005, {1001, 0, 1002}, {77, 78}, {5, 6}, {{9, 100, 200, "Port"}, {8, -1, -2, ""}}};
+}
+
+fixtures::ByteWriter LaidOutNpcItemTemplate() {
+    fixtures::ByteWriter w;
+    w.I16(12).String("dropped").I16(0x4005);
+    w.I32(3).I32(1001).I32(0).I32(1002);
+    w.I32(2).I32(77).I32(78);
+    w.I32(2).I16(5).I16(6);
+    w.I32(2).I16(9).I32(100).I32(200).String("Port").I16(8).I32(-1).I32(-2).String("");
+    return w;
+}
+
 std::vector<fixtures::QuizSetSpec> DistinctQuizSets() {
     fixtures::QuizQuestionSpec q1{1, 2, "Which sea?", {}};
     q1.answers[0] = {{3, 4, "North"}, {5, 6, "South"}};

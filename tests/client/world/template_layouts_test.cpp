@@ -5,6 +5,7 @@
 #include "tests/client/world/template_layouts.h"
 #include "tools/fixtures/rule_template_writer.h"
 #include "tools/fixtures/template_writer.h"
+#include "tools/fixtures/world_template_writer.h"
 
 namespace {
 
@@ -34,6 +35,11 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
         {"avatar client",
          [] { return fixtures::WriteAvtClientTemplates({worldtest::DistinctAvatarClient()}); },
          FileOfRecords({worldtest::LaidOutAvatarClient()})},
+        {"npc item data", [] { return fixtures::WriteNpcItemData({worldtest::DistinctNpcItemData()}); },
+         FileOfRecords({worldtest::LaidOutNpcItemData()})},
+        {"npc item template",
+         [] { return fixtures::WriteNpcItemTemplates({worldtest::DistinctNpcItemTemplate()}); },
+         FileOfRecords({worldtest::LaidOutNpcItemTemplate()})},
         {"quiz set", [] { return fixtures::WriteQuizSets(worldtest::DistinctQuizSets()); },
          worldtest::LaidOutQuizFile()},
     };
