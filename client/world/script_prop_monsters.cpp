@@ -15,11 +15,25 @@
 
 namespace {
 
+// The monster formats' rows (client/base/formats/monster_template.def, mon_state_template.def); the texts
+// are strings of the record's own.
 bool ReadMonsterTemplate(CTemplateReader& r, CMonsterTemplate& t) {
-    return r.Read(t.m_nTemplateID) && r.ReadString(t.m_strName) &&
-           r.ReadFields(t.m_nValues3, t.m_nNameColor, t.m_nValues8, t.m_fMaxHP, t.m_fHPRecovery,
-                        t.m_fMoveCycle, t.m_nValues18, t.m_nShorts22, t.m_nValues24, t.m_nValue29,
-                        t.m_nValues30, t.m_nMonStateID, t.m_nValues34, t.m_nBlocking, t.m_nSizeX, t.m_nSizeZ);
+    return templatefields::Read(r, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(t.record)
+#define TF_TEXT(record, spec) \
+    , templatefields::Custom([&](CTemplateReader& s) { return s.ReadString(t.record); })
+#include "client/base/formats/monster_template.def"
+    );
+}
+
+bool ReadMonStateTemplate(CTemplateReader& r, CMonStateTemplate& t) {
+    return templatefields::Read(r, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_TEXT(record, spec) \
+    , templatefields::Custom([&](CTemplateReader& s) { return s.ReadString(t.record); })
+#include "client/base/formats/mon_state_template.def"
+    );
 }
 
 // The NPC formats' rows (client/base/formats/npc_*.def), read one after the other into record t. Texts are
@@ -216,7 +230,7 @@ bool CScriptProp::LoadMonStateTemplate(CTemplateReader& reader, CMonsterTemplate
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     return LoadOneSection(reader, [&] {
         CMonStateTemplate& record = store.NextMonStateTemplate();
-        if (!(reader.Read(record.m_nID) && reader.ReadString(record.m_strText))) return RecordResult::Failed;
+        if (!ReadMonStateTemplate(reader, record)) return RecordResult::Failed;
         ParseMonsterIds(record);
         const auto it = std::lower_bound(keyOfState.begin(), keyOfState.end(), record.m_nID,
                                          [](const auto& entry, int32_t id) { return entry.first < id; });

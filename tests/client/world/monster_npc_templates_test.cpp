@@ -13,53 +13,51 @@ namespace {
 
 using worldtest::ReaderOf;
 
-fixtures::MonsterTemplateSpec DistinctMonster() {
-    fixtures::MonsterTemplateSpec r;
-    r.templateID = 0x00011389, r.name = "Dune Wolf", r.values3 = {3, 4, 5, 6}, r.nameColor = 7;
-    r.values8 = {8, 9, 10, 11, 12, 13, 14}, r.maxHP = 15.5f, r.hpRecovery = 16.5f, r.moveCycle = 17.5f;
-    r.values18 = {18, 19, 20, 21}, r.shorts22 = {22, 23}, r.values24 = {24, 25, 26, 27, 28}, r.value29 = 29;
-    r.values30 = {30, 31, 32}, r.monStateID = 33, r.values34 = {34, 35}, r.blocking = 36, r.sizeX = 37;
-    r.sizeZ = 38;
-    return r;
-}
+using worldtest::DistinctMonster;
 
+// The records from the fixture writer's bytes (the round trip) and the first laid out by hand (the format).
 TEST(MonsterTemplates, EveryFieldRoundTripsUnderTheLow16BitsOfItsId) {
-    worldtest::RecordingProgress progress;
-    worldtest::FakeLinks links;
-    CScriptProp script(links);
-    CMonsterTemplateStore store;
-    fixtures::MonsterTemplateSpec sameLowBits = DistinctMonster();
-    sameLowBits.templateID = 0x00021389, sameLowBits.name = "later";
-    const auto bytes = fixtures::WriteMonsterTemplates({DistinctMonster(), sameLowBits});
-    auto reader = ReaderOf(bytes);
-    ASSERT_TRUE(script.LoadMonsterTemplate(reader, store));
+    for (const bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "laid out" : "written");
+        worldtest::RecordingProgress progress;
+        worldtest::FakeLinks links;
+        CScriptProp script(links);
+        CMonsterTemplateStore store;
+        fixtures::MonsterTemplateSpec sameLowBits = DistinctMonster();
+        sameLowBits.templateID = 0x00021389, sameLowBits.name = "later";
+        const auto bytes = laidOut ? worldtest::FileOfRecords(
+                                         {worldtest::LaidOutMonster(), worldtest::WrittenRecord(sameLowBits)})
+                                   : fixtures::WriteMonsterTemplates({DistinctMonster(), sameLowBits});
+        auto reader = ReaderOf(bytes);
+        ASSERT_TRUE(script.LoadMonsterTemplate(reader, store));
 
-    EXPECT_EQ(2, store.m_nMonsterCount);
-    EXPECT_EQ(1u, store.GetTemplateCount());
-    const CMonsterTemplate* t = store.GetMonsterTemplate(0x1389);
-    ASSERT_NE(nullptr, t);
-    EXPECT_EQ(t, store.GetMonsterTemplate(0x00021389));
-    EXPECT_EQ(0x00011389, t->m_nTemplateID);
-    EXPECT_EQ("Dune Wolf", t->m_strName);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(3 + i, t->m_nValues3[i]);
-    EXPECT_EQ(7, t->m_nNameColor);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(8 + i, t->m_nValues8[i]);
-    EXPECT_EQ(15.5f, t->m_fMaxHP);
-    EXPECT_EQ(16.5f, t->m_fHPRecovery);
-    EXPECT_EQ(17.5f, t->m_fMoveCycle);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(18 + i, t->m_nValues18[i]);
-    EXPECT_EQ(22, t->m_nShorts22[0]);
-    EXPECT_EQ(23, t->m_nShorts22[1]);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(24 + i, t->m_nValues24[i]);
-    EXPECT_EQ(29, t->m_nValue29);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(30 + i, t->m_nValues30[i]);
-    EXPECT_EQ(33, t->m_nMonStateID);
-    EXPECT_EQ(34, t->m_nValues34[0]);
-    EXPECT_EQ(35, t->m_nValues34[1]);
-    EXPECT_EQ(36, t->m_nBlocking);
-    EXPECT_EQ(37, t->m_nSizeX);
-    EXPECT_EQ(38, t->m_nSizeZ);
-    EXPECT_EQ(static_cast<int64_t>(bytes.Size()), progress.loadedBytes);
+        EXPECT_EQ(2, store.m_nMonsterCount);
+        EXPECT_EQ(1u, store.GetTemplateCount());
+        const CMonsterTemplate* t = store.GetMonsterTemplate(0x1389);
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(t, store.GetMonsterTemplate(0x00021389));
+        EXPECT_EQ(0x00011389, t->m_nTemplateID);
+        EXPECT_EQ("Dune Wolf", t->m_strName);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(3 + i, t->m_nValues3[i]);
+        EXPECT_EQ(7, t->m_nNameColor);
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(8 + i, t->m_nValues8[i]);
+        EXPECT_EQ(15.5f, t->m_fMaxHP);
+        EXPECT_EQ(16.5f, t->m_fHPRecovery);
+        EXPECT_EQ(17.5f, t->m_fMoveCycle);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(18 + i, t->m_nValues18[i]);
+        EXPECT_EQ(22, t->m_nShorts22[0]);
+        EXPECT_EQ(23, t->m_nShorts22[1]);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(24 + i, t->m_nValues24[i]);
+        EXPECT_EQ(29, t->m_nValue29);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(30 + i, t->m_nValues30[i]);
+        EXPECT_EQ(33, t->m_nMonStateID);
+        EXPECT_EQ(34, t->m_nValues34[0]);
+        EXPECT_EQ(35, t->m_nValues34[1]);
+        EXPECT_EQ(36, t->m_nBlocking);
+        EXPECT_EQ(37, t->m_nSizeX);
+        EXPECT_EQ(38, t->m_nSizeZ);
+        EXPECT_EQ(static_cast<int64_t>(bytes.Size()), progress.loadedBytes);
+    }
 }
 
 TEST(MonsterTemplates, FootprintReachesHalfItsSizeEachSideAndTurnsAtRightAngles) {

@@ -100,6 +100,36 @@ fixtures::ByteWriter LaidOutAvatarClient() {
     return w;
 }
 
+fixtures::MonsterTemplateSpec DistinctMonster() {
+    fixtures::MonsterTemplateSpec r;
+    r.templateID = 0x00011389, r.name = "Dune Wolf", r.values3 = {3, 4, 5, 6}, r.nameColor = 7;
+    r.values8 = {8, 9, 10, 11, 12, 13, 14}, r.maxHP = 15.5f, r.hpRecovery = 16.5f, r.moveCycle = 17.5f;
+    r.values18 = {18, 19, 20, 21}, r.shorts22 = {22, 23}, r.values24 = {24, 25, 26, 27, 28}, r.value29 = 29;
+    r.values30 = {30, 31, 32}, r.monStateID = 33, r.values34 = {34, 35}, r.blocking = 36, r.sizeX = 37;
+    r.sizeZ = 38;
+    return r;
+}
+
+fixtures::ByteWriter LaidOutMonster() {
+    fixtures::ByteWriter w;
+    w.I32(0x00011389).String("Dune Wolf").I32(3).I32(4).I32(5).I32(6).I32(7);
+    for (int32_t v = 8; v <= 14; ++v) w.I32(v);
+    w.F32(15.5f).F32(16.5f).F32(17.5f).I32(18).I32(19).I32(20).I32(21).I16(22).I16(23);
+    for (int32_t v = 24; v <= 28; ++v) w.I32(v);
+    w.I16(29).I32(30).I32(31).I32(32).I16(33).I32(34).I32(35).I16(36).I16(37).I16(38);
+    return w;
+}
+
+fixtures::MonStateSpec DistinctMonState() {
+    return {7, "MON_ID 0x11389"};
+}
+
+fixtures::ByteWriter LaidOutMonState() {
+    fixtures::ByteWriter w;
+    w.I32(7).String("MON_ID 0x11389");
+    return w;
+}
+
 fixtures::NpcItemDataSpec DistinctNpcItemData() {
     return {12, "Welcome", "Hesk", "third", "fourth", "dropped", 7, {{3, "buy"}, {-4, "sell"}}};
 }

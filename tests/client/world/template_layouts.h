@@ -33,6 +33,12 @@ fixtures::ByteWriter LaidOutScrollItem();
 fixtures::AvtClientTemplateSpec DistinctAvatarClient();
 fixtures::ByteWriter LaidOutAvatarClient();
 
+/// A monster whose id is above 16 bits, and a monster state record.
+fixtures::MonsterTemplateSpec DistinctMonster();
+fixtures::ByteWriter LaidOutMonster();
+fixtures::MonStateSpec DistinctMonState();
+fixtures::ByteWriter LaidOutMonState();
+
 /// An NPC with two pairs; its item template with every list filled, the warps two.
 fixtures::NpcItemDataSpec DistinctNpcItemData();
 fixtures::ByteWriter LaidOutNpcItemData();
