@@ -100,6 +100,24 @@ fixtures::ByteWriter LaidOutAvatarClient() {
     return w;
 }
 
+fixtures::AniTemplateSpec DistinctAniTemplate() {
+    return {2103001,     "Attack01.ANI",
+            {3, 4, 5},   6.5f,
+            "Swing.WAV", 8,
+            9,           "EFT_NUM 2 EFT_ID 1 2 3 // note EFT_ID 4,5,6",
+            11.5f,       12.5f,
+            13,          14,
+            15,          16.5f};
+}
+
+fixtures::ByteWriter LaidOutAniTemplate() {
+    fixtures::ByteWriter w;
+    w.I32(2103001).String("Attack01.ANI").I32(3).I32(4).I32(5).F32(6.5f).String("Swing.WAV").I32(8).I32(9);
+    w.String("EFT_NUM 2 EFT_ID 1 2 3 // note EFT_ID 4,5,6").F32(11.5f).F32(12.5f).I32(13).I16(14).I16(15);
+    w.F32(16.5f);
+    return w;
+}
+
 fixtures::MonsterTemplateSpec DistinctMonster() {
     fixtures::MonsterTemplateSpec r;
     r.templateID = 0x00011389, r.name = "Dune Wolf", r.values3 = {3, 4, 5, 6}, r.nameColor = 7;

@@ -33,6 +33,10 @@ fixtures::ByteWriter LaidOutScrollItem();
 fixtures::AvtClientTemplateSpec DistinctAvatarClient();
 fixtures::ByteWriter LaidOutAvatarClient();
 
+/// An animation template with an effect text of two entries.
+fixtures::AniTemplateSpec DistinctAniTemplate();
+fixtures::ByteWriter LaidOutAniTemplate();
+
 /// A monster whose id is above 16 bits, and a monster state record.
 fixtures::MonsterTemplateSpec DistinctMonster();
 fixtures::ByteWriter LaidOutMonster();

@@ -35,6 +35,8 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
         {"avatar client",
          [] { return fixtures::WriteAvtClientTemplates({worldtest::DistinctAvatarClient()}); },
          FileOfRecords({worldtest::LaidOutAvatarClient()})},
+        {"animation", [] { return fixtures::WriteAniTemplates({worldtest::DistinctAniTemplate()}); },
+         FileOfRecords({worldtest::LaidOutAniTemplate()})},
         {"monster", [] { return fixtures::WriteMonsterTemplates({worldtest::DistinctMonster()}); },
          FileOfRecords({worldtest::LaidOutMonster()})},
         {"monster state", [] { return fixtures::WriteMonStates({worldtest::DistinctMonState()}); },
