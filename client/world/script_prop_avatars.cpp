@@ -147,13 +147,21 @@ bool CScriptProp::LoadLevelTemplate(std::string_view fileName, CAvatarResource& 
 }
 
 bool CScriptProp::LoadLevelTemplate(CTemplateReader& reader, CAvatarResource& resources) {
-    return LoadOneSection(reader, [&] {
+    // A level's row before the table takes it.
+    struct LevelRow {
         int16_t level = 0;
         int32_t first = 0;
         int32_t second = 0;
-        if (!(reader.Read(level) && reader.Read(first) && reader.Read(second))) return RecordResult::Failed;
-        const bool known = resources.m_Levels.contains(level);
-        resources.AddLevel(level, first, second);
+    };
+    return LoadOneSection(reader, [&] {
+        LevelRow row;
+        if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(row.record)
+#include "client/base/formats/level_template.def"
+                                  ))
+            return RecordResult::Failed;
+        const bool known = resources.m_Levels.contains(row.level);
+        resources.AddLevel(row.level, row.first, row.second);
         return known ? RecordResult::Refused : RecordResult::Stored;
     });
 }

@@ -281,15 +281,23 @@ TEST_F(AvatarTemplates, NpcAnimationsAreReadThroughAndNotKept) {
     EXPECT_EQ(static_cast<int64_t>(bytes.Size()), m_Progress.loadedBytes);
 }
 
+// From the fixture writer's bytes and with the last record laid out by hand (the format).
 TEST_F(AvatarTemplates, LevelTableKeepsTheFirstPairOfALevel) {
-    CAvatarResource resources;
-    const auto bytes = fixtures::WriteLevels({{1, 0, 100}, {2, 100, 250}, {1, 7, 7}, {-3, 70000, 80000}});
-    auto reader = ReaderOf(bytes);
-    ASSERT_TRUE(m_Script.LoadLevelTemplate(reader, resources));
-    EXPECT_EQ((std::pair<int32_t, int32_t>{0, 100}), resources.m_Levels.at(1));
-    EXPECT_EQ((std::pair<int32_t, int32_t>{100, 250}), resources.m_Levels.at(2));
-    EXPECT_EQ((std::pair<int32_t, int32_t>{70000, 80000}), resources.m_Levels.at(-3));
-    EXPECT_EQ(-1, resources.GetLevelValues(4));
+    for (const bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "laid out" : "written");
+        CAvatarResource resources;
+        using worldtest::WrittenRecord;
+        const auto bytes = worldtest::FileOfRecords(
+            {WrittenRecord(fixtures::LevelSpec{1, 0, 100}), WrittenRecord(fixtures::LevelSpec{2, 100, 250}),
+             WrittenRecord(fixtures::LevelSpec{1, 7, 7}),
+             laidOut ? worldtest::LaidOutLevel() : WrittenRecord(worldtest::DistinctLevel())});
+        auto reader = ReaderOf(bytes);
+        ASSERT_TRUE(m_Script.LoadLevelTemplate(reader, resources));
+        EXPECT_EQ((std::pair<int32_t, int32_t>{0, 100}), resources.m_Levels.at(1));
+        EXPECT_EQ((std::pair<int32_t, int32_t>{100, 250}), resources.m_Levels.at(2));
+        EXPECT_EQ((std::pair<int32_t, int32_t>{70000, 80000}), resources.m_Levels.at(-3));
+        EXPECT_EQ(-1, resources.GetLevelValues(4));
+    }
 }
 
 }  // namespace

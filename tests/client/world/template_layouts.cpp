@@ -118,6 +118,16 @@ fixtures::ByteWriter LaidOutAniTemplate() {
     return w;
 }
 
+fixtures::LevelSpec DistinctLevel() {
+    return {-3, 70000, 80000};
+}
+
+fixtures::ByteWriter LaidOutLevel() {
+    fixtures::ByteWriter w;
+    w.I16(-3).I32(70000).I32(80000);
+    return w;
+}
+
 fixtures::MonsterTemplateSpec DistinctMonster() {
     fixtures::MonsterTemplateSpec r;
     r.templateID = 0x00011389, r.name = "Dune Wolf", r.values3 = {3, 4, 5, 6}, r.nameColor = 7;

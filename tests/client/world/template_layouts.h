@@ -37,6 +37,10 @@ fixtures::ByteWriter LaidOutAvatarClient();
 fixtures::AniTemplateSpec DistinctAniTemplate();
 fixtures::ByteWriter LaidOutAniTemplate();
 
+/// Level -3 with values beyond 16 bits.
+fixtures::LevelSpec DistinctLevel();
+fixtures::ByteWriter LaidOutLevel();
+
 /// A monster whose id is above 16 bits, and a monster state record.
 fixtures::MonsterTemplateSpec DistinctMonster();
 fixtures::ByteWriter LaidOutMonster();

@@ -37,6 +37,8 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
          FileOfRecords({worldtest::LaidOutAvatarClient()})},
         {"animation", [] { return fixtures::WriteAniTemplates({worldtest::DistinctAniTemplate()}); },
          FileOfRecords({worldtest::LaidOutAniTemplate()})},
+        {"level", [] { return fixtures::WriteLevels({worldtest::DistinctLevel()}); },
+         FileOfRecords({worldtest::LaidOutLevel()})},
         {"monster", [] { return fixtures::WriteMonsterTemplates({worldtest::DistinctMonster()}); },
          FileOfRecords({worldtest::LaidOutMonster()})},
         {"monster state", [] { return fixtures::WriteMonStates({worldtest::DistinctMonState()}); },
