@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
 #include <system_error>
 
@@ -169,6 +170,17 @@ bool WriteFileAtomically(std::filesystem::path file, std::string_view bytes) {
     return true;
 }
 
+// A new line's text from its pieces, sized once. (Built with operator+ on a literal and a temporary, g++ 12
+// at -O3 takes the inlined copies for overlapping ones and warns.)
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts) size += part.size();
+    std::string text;
+    text.reserve(size);
+    for (std::string_view part : parts) text.append(part);
+    return text;
+}
+
 std::mutex& ProfileMutex() {
     static std::mutex mutex;
     return mutex;
@@ -309,8 +321,8 @@ bool IniFile::SetString(std::string_view section, std::string_view key, std::str
     if (!ValidSection(section) || !ValidKey(key) || HasLineBreakOrNul(value)) return false;
     std::size_t header = FindSection(section);
     if (header == kNone) {
-        m_lines.push_back(ParseLine("[" + std::string(section) + "]"));
-        m_lines.push_back(ParseLine(std::string(key) + "=" + std::string(value)));
+        m_lines.push_back(ParseLine(Joined({"[", section, "]"})));
+        m_lines.push_back(ParseLine(Joined({key, "=", value})));
         return true;
     }
     const std::size_t at = FindKey(header, key);
@@ -329,7 +341,7 @@ bool IniFile::SetString(std::string_view section, std::string_view key, std::str
         if (m_lines[i].kind != Kind::kBlank) insert = i + 1;
     }
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insert),
-                   ParseLine(std::string(key) + "=" + std::string(value)));
+                   ParseLine(Joined({key, "=", value})));
     return true;
 }
 

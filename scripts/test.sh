@@ -32,9 +32,12 @@ summary() {
 }
 
 xvfb_pid=""
+behind_pid=""
 cleanup() {
   summary
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  # The builds behind the tests run in a process group of their own.
+  if [ -n "$behind_pid" ]; then kill -- "-$behind_pid" 2>/dev/null || kill "$behind_pid" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 
@@ -64,6 +67,32 @@ cmake --build "$build" -j "$jobs"
 stage "units compile on their own (a rotating sample)"
 scripts/check-units-alone.sh "$build" "${ORVIK_UNITS_SAMPLE:-12}" "$jobs"
 
+# The ThreadSanitizer and fuzz builds run behind the tests, at the lowest priority: the tests wait on their
+# display, sockets and child programs for much of their time, and the builds take that time instead of
+# their own stages after them. The tests keep the cores whenever they want them.
+tsan=$top/build/tsan
+fuzzb=$top/build/fuzz
+behind_log=$build/behind-the-tests.log
+behind_builds() {
+  if [ -f tests/netlib/CMakeLists.txt ]; then
+    echo "== ThreadSanitizer build"
+    cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_TSAN=ON -DORVIK_BENCH=OFF \
+      -DORVIK_FAIL_ON_SKIP=$fail_on_skip >/dev/null
+    cmake --build "$tsan" -j "$jobs" --target test_netlib
+  fi
+  echo "== fuzz build"
+  CC=clang CXX=clang++ cmake -S . -B "$fuzzb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON \
+    -DORVIK_WERROR=ON >/dev/null
+  cmake --build "$fuzzb" -j "$jobs"
+}
+if [ "${ORVIK_BUILDS_BEHIND_TESTS:-1}" = 1 ]; then
+  # setsid: its own process group, which the clean-up ends as a whole (--wait hands back its exit code).
+  export -f behind_builds
+  export tsan fuzzb jobs fail_on_skip
+  setsid --wait nice -n 19 bash -c 'set -euo pipefail; behind_builds' >"$behind_log" 2>&1 &
+  behind_pid=$!
+fi
+
 # A private X display for the tests that open windows and read pixels back.
 if command -v Xvfb >/dev/null; then
   for n in $(seq 91 140); do
@@ -85,20 +114,28 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 stage "tests"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
+if [ -n "$behind_pid" ]; then
+  stage "ThreadSanitizer and fuzz builds (what the tests left of them)"
+  status=0
+  wait "$behind_pid" || status=$?
+  behind_pid=""
+  if [ "$status" -ne 0 ]; then
+    echo "-- the builds behind the tests failed ($status); their log:"
+    cat "$behind_log"
+    exit "$status"
+  fi
+  grep -E '^== ' "$behind_log" || true
+else
+  stage "ThreadSanitizer and fuzz builds"
+  behind_builds
+fi
+
 # The network library's threads once more under ThreadSanitizer.
 if [ -f tests/netlib/CMakeLists.txt ]; then
-  stage "network tests under ThreadSanitizer (build and run)"
-  tsan=$top/build/tsan
-  cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_TSAN=ON -DORVIK_BENCH=OFF \
-    -DORVIK_FAIL_ON_SKIP=$fail_on_skip >/dev/null
-  cmake --build "$tsan" -j "$jobs" --target test_netlib
+  stage "network tests under ThreadSanitizer"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir "$tsan" --output-on-failure -R '^test_netlib$'
 fi
 
-stage "fuzz targets (build)"
-fuzzb=$top/build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$fuzzb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON -DORVIK_WERROR=ON >/dev/null
-cmake --build "$fuzzb" -j "$jobs"
 stage "fuzz targets (a few seconds each)"
 # Each target runs on one core for its whole time; as many run at once as there are cores.
 fuzz_one() {

@@ -14,17 +14,28 @@
 namespace {
 
 // The fewest bytes an animation template takes: its numbers and the lengths of its three empty texts.
-constexpr size_t kMinAniTemplateBytes = 4 + 4 + 12 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 2 + 2 + 4;
+constexpr size_t kMinAniTemplateBytes = 0
+#define TF_NUM(type, record, spec) +templatefields::kNumberBytes<type>
+#define TF_NUMS(type, count, record, spec) +templatefields::kNumberBytes<type, count>
+#define TF_TEXT(record, spec) +templatefields::kLengthBytes
+#include "client/base/formats/ani_template.def"
+    ;
+
+// The rows of an animation template (client/base/formats/ani_template.def) into t, the texts viewing the
+// file's bytes; the runs of numbers between the texts are each checked against the bytes left once.
+bool ReadAniFields(CTemplateReader& r, CAniTemplate& t) {
+    return templatefields::Read(r, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(t.record)
+#define TF_TEXT(record, spec) , templatefields::Text(t.record)
+#include "client/base/formats/ani_template.def"
+    );
+}
 
 // Reads one animation template whole into a record of the store; the names come lower-cased, the sound
 // resolved, and the effect text and its parsed entries are kept in the store.
 bool ReadAniTemplate(CTemplateReader& r, CTemplateLinks& links, CAniTemplate& t, CAniTemplateStore& store) {
-    // The runs of numbers between the texts are each checked against the bytes left once.
-    if (!(r.Read(t.m_nID) && r.ReadText(t.m_strName) && r.ReadFields(t.m_nValues, t.m_fAniRate) &&
-          r.ReadText(t.m_strSound) && r.ReadFields(t.m_nWeight, t.m_nVariants) && r.ReadText(t.m_strEffect) &&
-          r.ReadFields(t.m_fRepeat, t.m_fHitPoint, t.m_nValue13, t.m_nSoundLoop, t.m_nPlayOnce,
-                       t.m_fEventPoint)))
-        return false;
+    if (!ReadAniFields(r, t)) return false;
     // The texts view the file's bytes until here; the record keeps the store's copies.
     t.m_strName = store.KeepLowered(t.m_strName);
     t.m_strSound = store.KeepLowered(t.m_strSound);
@@ -37,15 +48,8 @@ bool ReadAniTemplate(CTemplateReader& r, CTemplateLinks& links, CAniTemplate& t,
 // Reads one animation template for its checks only: the same reads, bounded as those of a kept record,
 // and nothing made of them, since the record is not kept.
 bool CheckAniTemplate(CTemplateReader& r) {
-    int32_t id = 0;
-    std::string_view name, sound, effect;
-    int32_t values[3];
-    float rate = 0, repeat = 0, hitPoint = 0, eventPoint = 0;
-    int32_t weight = 0, variants = 0, value13 = 0;
-    int16_t soundLoop = 0, playOnce = 0;
-    return r.Read(id) && r.ReadText(name) && r.ReadFields(values, rate) && r.ReadText(sound) &&
-           r.ReadFields(weight, variants) && r.ReadText(effect) &&
-           r.ReadFields(repeat, hitPoint, value13, soundLoop, playOnce, eventPoint);
+    CAniTemplate t;
+    return ReadAniFields(r, t);
 }
 
 }  // namespace
@@ -143,13 +147,21 @@ bool CScriptProp::LoadLevelTemplate(std::string_view fileName, CAvatarResource& 
 }
 
 bool CScriptProp::LoadLevelTemplate(CTemplateReader& reader, CAvatarResource& resources) {
-    return LoadOneSection(reader, [&] {
+    // A level's row before the table takes it.
+    struct LevelRow {
         int16_t level = 0;
         int32_t first = 0;
         int32_t second = 0;
-        if (!(reader.Read(level) && reader.Read(first) && reader.Read(second))) return RecordResult::Failed;
-        const bool known = resources.m_Levels.contains(level);
-        resources.AddLevel(level, first, second);
+    };
+    return LoadOneSection(reader, [&] {
+        LevelRow row;
+        if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(row.record)
+#include "client/base/formats/level_template.def"
+                                  ))
+            return RecordResult::Failed;
+        const bool known = resources.m_Levels.contains(row.level);
+        resources.AddLevel(row.level, row.first, row.second);
         return known ? RecordResult::Refused : RecordResult::Stored;
     });
 }

@@ -3,102 +3,175 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "client/world/monster_template.h"
 #include "client/world/npc_prop.h"
 #include "client/world/script_prop.h"
 #include "client/world/script_tokenizer.h"
+#include "client/world/template_fields.h"
 #include "client/world/template_section.h"
 
 namespace {
 
+// The monster formats' rows (client/base/formats/monster_template.def, mon_state_template.def); the texts
+// are strings of the record's own.
 bool ReadMonsterTemplate(CTemplateReader& r, CMonsterTemplate& t) {
-    return r.Read(t.m_nTemplateID) && r.ReadString(t.m_strName) &&
-           r.ReadFields(t.m_nValues3, t.m_nNameColor, t.m_nValues8, t.m_fMaxHP, t.m_fHPRecovery,
-                        t.m_fMoveCycle, t.m_nValues18, t.m_nShorts22, t.m_nValues24, t.m_nValue29,
-                        t.m_nValues30, t.m_nMonStateID, t.m_nValues34, t.m_nBlocking, t.m_nSizeX, t.m_nSizeZ);
+    return templatefields::Read(r, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(t.record)
+#define TF_TEXT(record, spec) \
+    , templatefields::Custom([&](CTemplateReader& s) { return s.ReadString(t.record); })
+#include "client/base/formats/monster_template.def"
+    );
 }
 
-// A text of an NPC record, copied into the store; "" when it cannot be read (the reader has failed then).
-std::string_view ReadNpcText(CTemplateReader& r, CNPCProp& store) {
+bool ReadMonStateTemplate(CTemplateReader& r, CMonStateTemplate& t) {
+    return templatefields::Read(r, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_TEXT(record, spec) \
+    , templatefields::Custom([&](CTemplateReader& s) { return s.ReadString(t.record); })
+#include "client/base/formats/mon_state_template.def"
+    );
+}
+
+// The NPC formats' rows (client/base/formats/npc_*.def), read one after the other into record t. Texts are
+// copied into the store (the name into the template's own string, a key of the store); a list is appended
+// to the one the template holds (a second record of an NPC adds to it), its count checked against the
+// bytes left before anything is allocated. The values read before a failure stay appended.
+template <class T, class Member>
+bool ReadNpcNumber(CTemplateReader& r, Member& member) {
+    static_assert(std::is_same_v<T, Member>, "the field list names another type than the record's member");
+    return r.Read(member);
+}
+
+bool ReadNpcText(CTemplateReader& r, CNPCProp& store, std::string_view& member) {
     std::string_view text;
-    if (!r.ReadText(text, CTemplateReader::kLongString)) return {};
-    return store.KeepText(text);
+    if (!r.ReadText(text, CTemplateReader::kLongString)) return false;
+    member = store.KeepText(text);
+    return true;
 }
 
-// A list inside a record, appended to the list the template holds: its count is checked against the bytes
-// left before anything is allocated. The values read before a failure stay appended.
+bool ReadNpcText(CTemplateReader& r, CNPCProp&, std::string& member) {
+    std::string_view text;
+    if (!r.ReadText(text, CTemplateReader::kLongString)) return false;
+    member.assign(text);
+    return true;
+}
+
+bool SkipNpcText(CTemplateReader& r) {
+    std::string_view skipped;
+    return r.ReadText(skipped, CTemplateReader::kLongString);
+}
+
+bool ReadNpcElement(CTemplateReader& r, CNPCProp& store, CNpcTemplate::Pair& t) {
+    return true
+#define TF_NUM(type, record, spec) &&ReadNpcNumber<type>(r, t.record)
+#define TF_LONG_TEXT(record, spec) &&ReadNpcText(r, store, t.record)
+#include "client/base/formats/npc_pair.def"
+        ;
+}
+
+bool ReadNpcElement(CTemplateReader& r, CNPCProp& store, CNpcWarpEntry& t) {
+    return true
+#define TF_NUM(type, record, spec) &&ReadNpcNumber<type>(r, t.record)
+#define TF_LONG_TEXT(record, spec) &&ReadNpcText(r, store, t.record)
+#include "client/base/formats/npc_warp.def"
+        ;
+}
+
 template <class T>
-bool ReadIdRun(CTemplateReader& r, std::span<const T>& list, std::span<T> run) {
-    const size_t before = list.size();
-    std::copy(list.begin(), list.end(), run.begin());
-    size_t read = before;
-    bool whole = true;
-    for (; read < run.size(); ++read)
-        if (!(whole = r.Read(run[read]))) break;
-    list = run.first(read);
-    return whole;
+requires std::is_arithmetic_v<T>
+bool ReadNpcElement(CTemplateReader& r, CNPCProp&, T& value) {
+    return r.Read(value);
 }
 
-template <class T, class NewRun>
-bool ReadIdList(CTemplateReader& r, std::span<const T>& list, NewRun&& newRun) {
+// The smallest element of each list: its numbers and the length of each of its texts.
+template <class T>
+constexpr size_t kMinNpcElementBytes = sizeof(T);
+template <>
+constexpr size_t kMinNpcElementBytes<CNpcTemplate::Pair> = 0
+#define TF_NUM(type, record, spec) +templatefields::kNumberBytes<type>
+#define TF_LONG_TEXT(record, spec) +templatefields::kLengthBytes
+#include "client/base/formats/npc_pair.def"
+    ;
+template <>
+constexpr size_t kMinNpcElementBytes<CNpcWarpEntry> = 0
+#define TF_NUM(type, record, spec) +templatefields::kNumberBytes<type>
+#define TF_LONG_TEXT(record, spec) +templatefields::kLengthBytes
+#include "client/base/formats/npc_warp.def"
+    ;
+
+std::span<int32_t> NewNpcRun(CNPCProp& store, size_t count, const int32_t*) {
+    return store.NewIDs(count);
+}
+std::span<int16_t> NewNpcRun(CNPCProp& store, size_t count, const int16_t*) {
+    return store.NewShorts(count);
+}
+std::span<CNpcTemplate::Pair> NewNpcRun(CNPCProp& store, size_t count, const CNpcTemplate::Pair*) {
+    return store.NewPairs(count);
+}
+std::span<CNpcWarpEntry> NewNpcRun(CNPCProp& store, size_t count, const CNpcWarpEntry*) {
+    return store.NewWarps(count);
+}
+
+template <class T>
+bool ReadNpcList(CTemplateReader& r, CNPCProp& store, std::span<const T>& list) {
     size_t count = 0;
-    if (!r.ReadListCount(count, sizeof(T))) return false;
+    if (!r.ReadListCount(count, kMinNpcElementBytes<T>)) return false;
     if (count == 0) return true;
-    return ReadIdRun(r, list, newRun(list.size() + count));
+    const std::span<T> run = NewNpcRun(store, list.size() + count, static_cast<const T*>(nullptr));
+    std::copy(list.begin(), list.end(), run.begin());
+    size_t read = list.size();
+    for (; read < run.size(); ++read)
+        if (!ReadNpcElement(r, store, run[read])) break;
+    list = run.first(read);
+    return read == run.size();
+}
+
+template <class T, class Member>
+bool ReadNpcNumberList(CTemplateReader& r, CNPCProp& store, Member& list) {
+    static_assert(std::is_same_v<std::span<const T>, Member>,
+                  "the field list names another list than the record's member");
+    return ReadNpcList(r, store, list);
 }
 
 bool ReadNpcItemData(CTemplateReader& r, CNPCProp& store, CNpcTemplate& t) {
-    if (!r.Read(t.m_nNpcID)) return false;
-    t.m_strText1 = ReadNpcText(r, store);
-    std::string_view name;
-    if (r.ReadText(name, CTemplateReader::kLongString)) t.m_strName.assign(name);
-    t.m_strText3 = ReadNpcText(r, store);
-    t.m_strText4 = ReadNpcText(r, store);
-    std::string_view skipped;
-    (void)r.ReadText(skipped, CTemplateReader::kLongString);
-    size_t count = 0;
-    // A pair is at least its int16 value and an empty string's length.
-    if (!(r.Read(t.m_nClickValue) && r.ReadListCount(count, 2 + 4))) return false;
-    const std::span<CNpcTemplate::Pair> pairs = store.NewPairs(count);
-    size_t read = 0;
-    for (; read < count; ++read) {
-        int16_t value = 0;
-        if (!r.Read(value)) break;
-        pairs[read] = {ReadNpcText(r, store), value};
-    }
-    t.m_Pairs = pairs.first(read);
-    return r.Ok();
+    return true
+#define TF_NUM(type, record, spec) &&ReadNpcNumber<type>(r, t.record)
+#define TF_LONG_TEXT(record, spec) &&ReadNpcText(r, store, t.record)
+#define TF_DROPPED_LONG_TEXT(spec) &&SkipNpcText(r)
+#define TF_LIST(record, spec) &&ReadNpcList(r, store, t.record)
+#include "client/base/formats/npc_item_data.def"
+        ;
 }
 
-// The fields of an NpcItemTemplate.NIT record after its id, into t.
+// The key of an NpcItemTemplate.NIT record (its first row) into key's member.
+bool ReadNpcItemTemplateKey(CTemplateReader& r, CNpcTemplate& key) {
+    return true
+#define TF_KEY(type, record, spec) &&ReadNpcNumber<type>(r, key.record)
+#define TF_NUM(type, record, spec)
+#define TF_DROPPED_LONG_TEXT(spec)
+#define TF_NUM_LIST(type, record, spec)
+#define TF_LIST(record, spec)
+#include "client/base/formats/npc_item_template.def"
+        ;
+}
+
+// The rows of an NpcItemTemplate.NIT record after its key, into t.
 bool ReadNpcItemTemplate(CTemplateReader& r, CNPCProp& store, CNpcTemplate& t) {
-    std::string_view skipped;
-    (void)r.ReadText(skipped, CTemplateReader::kLongString);
-    int16_t flags = 0;
-    if (!r.Read(flags)) return false;
-    CScriptProp::ExpandNpcFlags(flags, t);
-    const auto ids = [&](size_t count) { return store.NewIDs(count); };
-    const auto shorts = [&](size_t count) { return store.NewShorts(count); };
-    if (!(ReadIdList(r, t.m_SellItems, ids) && ReadIdList(r, t.m_SecondIDs, ids) &&
-          ReadIdList(r, t.m_QuizList, shorts)))
-        return false;
-    size_t count = 0;
-    if (!r.ReadListCount(count, 2 + 4 + 4 + 4)) return false;
-    if (count == 0) return r.Ok();
-    const size_t before = t.m_Warps.size();
-    const std::span<CNpcWarpEntry> warps = store.NewWarps(before + count);
-    std::copy(t.m_Warps.begin(), t.m_Warps.end(), warps.begin());
-    size_t read = before;
-    for (; read < warps.size(); ++read) {
-        CNpcWarpEntry& entry = warps[read];
-        if (!(r.Read(entry.m_nValue) && r.Read(entry.m_nValue2) && r.Read(entry.m_nValue3))) break;
-        entry.m_strText = ReadNpcText(r, store);
-        if (!r.Ok()) break;
-    }
-    t.m_Warps = warps.first(read);
-    return r.Ok();
+    const bool whole = true
+#define TF_KEY(type, record, spec)
+#define TF_NUM(type, record, spec) &&ReadNpcNumber<type>(r, t.record)
+#define TF_DROPPED_LONG_TEXT(spec) &&SkipNpcText(r)
+#define TF_NUM_LIST(type, record, spec) &&ReadNpcNumberList<type>(r, store, t.record)
+#define TF_LIST(record, spec) &&ReadNpcList(r, store, t.record)
+#include "client/base/formats/npc_item_template.def"
+        ;
+    // The flags as far as they were read: the word and its bits agree.
+    CScriptProp::ExpandNpcFlags(t.m_nServiceFlags, t);
+    return whole;
 }
 
 }  // namespace
@@ -157,7 +230,7 @@ bool CScriptProp::LoadMonStateTemplate(CTemplateReader& reader, CMonsterTemplate
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     return LoadOneSection(reader, [&] {
         CMonStateTemplate& record = store.NextMonStateTemplate();
-        if (!(reader.Read(record.m_nID) && reader.ReadString(record.m_strText))) return RecordResult::Failed;
+        if (!ReadMonStateTemplate(reader, record)) return RecordResult::Failed;
         ParseMonsterIds(record);
         const auto it = std::lower_bound(keyOfState.begin(), keyOfState.end(), record.m_nID,
                                          [](const auto& entry, int32_t id) { return entry.first < id; });
@@ -175,9 +248,9 @@ bool CScriptProp::LoadNpcItemData(CTemplateReader& reader, CNPCProp& store) {
 
 bool CScriptProp::LoadNpcItemTemplate(CTemplateReader& reader, CNPCProp& store) {
     return LoadOneSection(reader, [&] {
-        int16_t npcID = 0;
-        if (!reader.Read(npcID)) return RecordResult::Failed;
-        CNpcTemplate* t = store.GetNpcTemplate(npcID);
+        CNpcTemplate key;
+        if (!ReadNpcItemTemplateKey(reader, key)) return RecordResult::Failed;
+        CNpcTemplate* t = store.GetNpcTemplate(key.m_nNpcID);
         // A record for an NPC without template is read in full and dropped, so the next one stays in step.
         CNpcTemplate dropped;
         if (!ReadNpcItemTemplate(reader, store, t ? *t : dropped)) return RecordResult::Failed;

@@ -68,46 +68,44 @@ TEST_F(AvatarTemplates, ClientAndClassTemplatesRoundTrip) {
     }
 }
 
+// From the fixture writer's bytes (the round trip) and laid out by hand (the format).
 TEST_F(AvatarTemplates, EveryFieldOfAnAnimationTemplateRoundTrips) {
     m_Links.sounds["swing.wav"] = 12;
-    CAniTemplateStore store;
-    CAvatarResource resources;
-    fixtures::AniTemplateSpec spec{2103001,     "Attack01.ANI",
-                                   {3, 4, 5},   6.5f,
-                                   "Swing.WAV", 8,
-                                   9,           "EFT_NUM 2 EFT_ID 1 2 3 // note EFT_ID 4,5,6",
-                                   11.5f,       12.5f,
-                                   13,          14,
-                                   15,          16.5f};
-    const auto bytes = fixtures::WriteAniTemplates({spec});
-    auto reader = ReaderOf(bytes);
-    ASSERT_TRUE(m_Script.LoadCharAniTemplate(reader, store, &resources));
+    for (const bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "laid out" : "written");
+        CAniTemplateStore store;
+        CAvatarResource resources;
+        const auto bytes = laidOut ? worldtest::FileOfRecords({worldtest::LaidOutAniTemplate()})
+                                   : fixtures::WriteAniTemplates({worldtest::DistinctAniTemplate()});
+        auto reader = ReaderOf(bytes);
+        ASSERT_TRUE(m_Script.LoadCharAniTemplate(reader, store, &resources));
 
-    const CAniTemplate* t = store.FindAniTemplate(2103001);
-    ASSERT_NE(nullptr, t);
-    EXPECT_EQ("attack01.ani", t->m_strName);
-    EXPECT_EQ(3, t->m_nValues[0]);
-    EXPECT_EQ(5, t->m_nValues[2]);
-    EXPECT_EQ(6.5f, t->m_fAniRate);
-    EXPECT_EQ("swing.wav", t->m_strSound);
-    EXPECT_EQ(12, t->m_nSoundIndex);
-    EXPECT_EQ(8, t->m_nWeight);
-    EXPECT_EQ(9, t->m_nVariants);
-    ASSERT_EQ(2u, t->m_Effects.size());
-    EXPECT_EQ(1, t->m_Effects[0].m_nEffectID);
-    EXPECT_EQ(2, t->m_Effects[0].m_nCount);
-    EXPECT_EQ(3, t->m_Effects[0].m_nFlag);
-    EXPECT_EQ(6, t->m_Effects[1].m_nFlag);
-    EXPECT_EQ(11.5f, t->m_fRepeat);
-    EXPECT_EQ(12.5f, t->m_fHitPoint);
-    EXPECT_EQ(13, t->m_nValue13);
-    EXPECT_EQ(14, t->m_nSoundLoop);
-    EXPECT_EQ(15, t->m_nPlayOnce);
-    EXPECT_EQ(16.5f, t->m_fEventPoint);
-    EXPECT_EQ(t, store.FindAniTemplateByName("ATTACK01.ani"));
-    // The model resources get the key and the file name to pick the animation file by.
-    ASSERT_NE(nullptr, resources.FindAniTemplate(2103001));
-    EXPECT_EQ("attack01.ani", resources.FindAniTemplate(2103001)->m_strName);
+        const CAniTemplate* t = store.FindAniTemplate(2103001);
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ("attack01.ani", t->m_strName);
+        EXPECT_EQ(3, t->m_nValues[0]);
+        EXPECT_EQ(5, t->m_nValues[2]);
+        EXPECT_EQ(6.5f, t->m_fAniRate);
+        EXPECT_EQ("swing.wav", t->m_strSound);
+        EXPECT_EQ(12, t->m_nSoundIndex);
+        EXPECT_EQ(8, t->m_nWeight);
+        EXPECT_EQ(9, t->m_nVariants);
+        ASSERT_EQ(2u, t->m_Effects.size());
+        EXPECT_EQ(1, t->m_Effects[0].m_nEffectID);
+        EXPECT_EQ(2, t->m_Effects[0].m_nCount);
+        EXPECT_EQ(3, t->m_Effects[0].m_nFlag);
+        EXPECT_EQ(6, t->m_Effects[1].m_nFlag);
+        EXPECT_EQ(11.5f, t->m_fRepeat);
+        EXPECT_EQ(12.5f, t->m_fHitPoint);
+        EXPECT_EQ(13, t->m_nValue13);
+        EXPECT_EQ(14, t->m_nSoundLoop);
+        EXPECT_EQ(15, t->m_nPlayOnce);
+        EXPECT_EQ(16.5f, t->m_fEventPoint);
+        EXPECT_EQ(t, store.FindAniTemplateByName("ATTACK01.ani"));
+        // The model resources get the key and the file name to pick the animation file by.
+        ASSERT_NE(nullptr, resources.FindAniTemplate(2103001));
+        EXPECT_EQ("attack01.ani", resources.FindAniTemplate(2103001)->m_strName);
+    }
 }
 
 TEST_F(AvatarTemplates, RecordsByKeyAndByNameHaveOneOwner) {
@@ -283,15 +281,23 @@ TEST_F(AvatarTemplates, NpcAnimationsAreReadThroughAndNotKept) {
     EXPECT_EQ(static_cast<int64_t>(bytes.Size()), m_Progress.loadedBytes);
 }
 
+// From the fixture writer's bytes and with the last record laid out by hand (the format).
 TEST_F(AvatarTemplates, LevelTableKeepsTheFirstPairOfALevel) {
-    CAvatarResource resources;
-    const auto bytes = fixtures::WriteLevels({{1, 0, 100}, {2, 100, 250}, {1, 7, 7}, {-3, 70000, 80000}});
-    auto reader = ReaderOf(bytes);
-    ASSERT_TRUE(m_Script.LoadLevelTemplate(reader, resources));
-    EXPECT_EQ((std::pair<int32_t, int32_t>{0, 100}), resources.m_Levels.at(1));
-    EXPECT_EQ((std::pair<int32_t, int32_t>{100, 250}), resources.m_Levels.at(2));
-    EXPECT_EQ((std::pair<int32_t, int32_t>{70000, 80000}), resources.m_Levels.at(-3));
-    EXPECT_EQ(-1, resources.GetLevelValues(4));
+    for (const bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "laid out" : "written");
+        CAvatarResource resources;
+        using worldtest::WrittenRecord;
+        const auto bytes = worldtest::FileOfRecords(
+            {WrittenRecord(fixtures::LevelSpec{1, 0, 100}), WrittenRecord(fixtures::LevelSpec{2, 100, 250}),
+             WrittenRecord(fixtures::LevelSpec{1, 7, 7}),
+             laidOut ? worldtest::LaidOutLevel() : WrittenRecord(worldtest::DistinctLevel())});
+        auto reader = ReaderOf(bytes);
+        ASSERT_TRUE(m_Script.LoadLevelTemplate(reader, resources));
+        EXPECT_EQ((std::pair<int32_t, int32_t>{0, 100}), resources.m_Levels.at(1));
+        EXPECT_EQ((std::pair<int32_t, int32_t>{100, 250}), resources.m_Levels.at(2));
+        EXPECT_EQ((std::pair<int32_t, int32_t>{70000, 80000}), resources.m_Levels.at(-3));
+        EXPECT_EQ(-1, resources.GetLevelValues(4));
+    }
 }
 
 }  // namespace

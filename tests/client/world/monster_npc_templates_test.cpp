@@ -5,6 +5,7 @@
 #include "client/world/monster_template.h"
 #include "client/world/npc_prop.h"
 #include "client/world/script_prop.h"
+#include "tests/client/world/template_layouts.h"
 #include "tools/fixtures/world_template_writer.h"
 #include "world_test_support.h"
 
@@ -12,53 +13,51 @@ namespace {
 
 using worldtest::ReaderOf;
 
-fixtures::MonsterTemplateSpec DistinctMonster() {
-    fixtures::MonsterTemplateSpec r;
-    r.templateID = 0x00011389, r.name = "Dune Wolf", r.values3 = {3, 4, 5, 6}, r.nameColor = 7;
-    r.values8 = {8, 9, 10, 11, 12, 13, 14}, r.maxHP = 15.5f, r.hpRecovery = 16.5f, r.moveCycle = 17.5f;
-    r.values18 = {18, 19, 20, 21}, r.shorts22 = {22, 23}, r.values24 = {24, 25, 26, 27, 28}, r.value29 = 29;
-    r.values30 = {30, 31, 32}, r.monStateID = 33, r.values34 = {34, 35}, r.blocking = 36, r.sizeX = 37;
-    r.sizeZ = 38;
-    return r;
-}
+using worldtest::DistinctMonster;
 
+// The records from the fixture writer's bytes (the round trip) and the first laid out by hand (the format).
 TEST(MonsterTemplates, EveryFieldRoundTripsUnderTheLow16BitsOfItsId) {
-    worldtest::RecordingProgress progress;
-    worldtest::FakeLinks links;
-    CScriptProp script(links);
-    CMonsterTemplateStore store;
-    fixtures::MonsterTemplateSpec sameLowBits = DistinctMonster();
-    sameLowBits.templateID = 0x00021389, sameLowBits.name = "later";
-    const auto bytes = fixtures::WriteMonsterTemplates({DistinctMonster(), sameLowBits});
-    auto reader = ReaderOf(bytes);
-    ASSERT_TRUE(script.LoadMonsterTemplate(reader, store));
+    for (const bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "laid out" : "written");
+        worldtest::RecordingProgress progress;
+        worldtest::FakeLinks links;
+        CScriptProp script(links);
+        CMonsterTemplateStore store;
+        fixtures::MonsterTemplateSpec sameLowBits = DistinctMonster();
+        sameLowBits.templateID = 0x00021389, sameLowBits.name = "later";
+        const auto bytes = laidOut ? worldtest::FileOfRecords(
+                                         {worldtest::LaidOutMonster(), worldtest::WrittenRecord(sameLowBits)})
+                                   : fixtures::WriteMonsterTemplates({DistinctMonster(), sameLowBits});
+        auto reader = ReaderOf(bytes);
+        ASSERT_TRUE(script.LoadMonsterTemplate(reader, store));
 
-    EXPECT_EQ(2, store.m_nMonsterCount);
-    EXPECT_EQ(1u, store.GetTemplateCount());
-    const CMonsterTemplate* t = store.GetMonsterTemplate(0x1389);
-    ASSERT_NE(nullptr, t);
-    EXPECT_EQ(t, store.GetMonsterTemplate(0x00021389));
-    EXPECT_EQ(0x00011389, t->m_nTemplateID);
-    EXPECT_EQ("Dune Wolf", t->m_strName);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(3 + i, t->m_nValues3[i]);
-    EXPECT_EQ(7, t->m_nNameColor);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(8 + i, t->m_nValues8[i]);
-    EXPECT_EQ(15.5f, t->m_fMaxHP);
-    EXPECT_EQ(16.5f, t->m_fHPRecovery);
-    EXPECT_EQ(17.5f, t->m_fMoveCycle);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(18 + i, t->m_nValues18[i]);
-    EXPECT_EQ(22, t->m_nShorts22[0]);
-    EXPECT_EQ(23, t->m_nShorts22[1]);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(24 + i, t->m_nValues24[i]);
-    EXPECT_EQ(29, t->m_nValue29);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(30 + i, t->m_nValues30[i]);
-    EXPECT_EQ(33, t->m_nMonStateID);
-    EXPECT_EQ(34, t->m_nValues34[0]);
-    EXPECT_EQ(35, t->m_nValues34[1]);
-    EXPECT_EQ(36, t->m_nBlocking);
-    EXPECT_EQ(37, t->m_nSizeX);
-    EXPECT_EQ(38, t->m_nSizeZ);
-    EXPECT_EQ(static_cast<int64_t>(bytes.Size()), progress.loadedBytes);
+        EXPECT_EQ(2, store.m_nMonsterCount);
+        EXPECT_EQ(1u, store.GetTemplateCount());
+        const CMonsterTemplate* t = store.GetMonsterTemplate(0x1389);
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(t, store.GetMonsterTemplate(0x00021389));
+        EXPECT_EQ(0x00011389, t->m_nTemplateID);
+        EXPECT_EQ("Dune Wolf", t->m_strName);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(3 + i, t->m_nValues3[i]);
+        EXPECT_EQ(7, t->m_nNameColor);
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(8 + i, t->m_nValues8[i]);
+        EXPECT_EQ(15.5f, t->m_fMaxHP);
+        EXPECT_EQ(16.5f, t->m_fHPRecovery);
+        EXPECT_EQ(17.5f, t->m_fMoveCycle);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(18 + i, t->m_nValues18[i]);
+        EXPECT_EQ(22, t->m_nShorts22[0]);
+        EXPECT_EQ(23, t->m_nShorts22[1]);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(24 + i, t->m_nValues24[i]);
+        EXPECT_EQ(29, t->m_nValue29);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(30 + i, t->m_nValues30[i]);
+        EXPECT_EQ(33, t->m_nMonStateID);
+        EXPECT_EQ(34, t->m_nValues34[0]);
+        EXPECT_EQ(35, t->m_nValues34[1]);
+        EXPECT_EQ(36, t->m_nBlocking);
+        EXPECT_EQ(37, t->m_nSizeX);
+        EXPECT_EQ(38, t->m_nSizeZ);
+        EXPECT_EQ(static_cast<int64_t>(bytes.Size()), progress.loadedBytes);
+    }
 }
 
 TEST(MonsterTemplates, FootprintReachesHalfItsSizeEachSideAndTurnsAtRightAngles) {
@@ -122,69 +121,71 @@ TEST(MonsterStates, RecordsAreKeyedByTheFirstMonsterThatNamesThem) {
     EXPECT_TRUE(progress.logs.empty());
 }
 
+// The NPC's records from the fixture writer's bytes (the round trip) and laid out by hand (the format).
 TEST(NpcTemplates, ItemDataAndItemTemplateCompleteOneNpc) {
-    worldtest::RecordingProgress progress;
-    worldtest::FakeLinks links;
-    CScriptProp script(links);
-    CNPCProp store;
-    const fixtures::NpcItemDataSpec keeper{12,       "Welcome", "Hesk", "third",
-                                           "fourth", "dropped", 7,      {{3, "buy"}, {-4, "sell"}}};
-    const auto nif = fixtures::WriteNpcItemData({keeper, {12, "x", "Other", "", "", "", 0, {}}});
-    const auto nnf = fixtures::WriteNpcItemData(
-        {{13, "", "Hesk", "", "", "", 0, {}}, {14, "", "Mora"}, {15, "", "HESK", "", "", "", 0, {}}});
-    const auto nit =
-        fixtures::WriteNpcItemTemplates({{99, "no such npc", 1, {1, 2}, {3}, {4}, {{1, 2, 3, "lost"}}},
-                                         {12,
-                                          "dropped",
-                                          0x4005,
-                                          {1001, 0, 1002},
-                                          {77, 78},
-                                          {5, 6},
-                                          {{9, 100, 200, "Port"}, {8, -1, -2, ""}}}});
-    auto nifReader = ReaderOf(nif, "NpcItemData.NIF");
-    auto nnfReader = ReaderOf(nnf, "NpcItemData.NNF");
-    auto nitReader = ReaderOf(nit, "NpcItemTemplate.NIT");
-    ASSERT_TRUE(script.LoadNpcItemData(nifReader, store));
-    ASSERT_TRUE(script.LoadNpcItemData(nnfReader, store));
-    ASSERT_TRUE(script.LoadNpcItemTemplate(nitReader, store));
+    for (const bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "laid out" : "written");
+        worldtest::RecordingProgress progress;
+        worldtest::FakeLinks links;
+        CScriptProp script(links);
+        CNPCProp store;
+        using worldtest::WrittenRecord;
+        const auto nif = worldtest::FileOfRecords(
+            {laidOut ? worldtest::LaidOutNpcItemData() : WrittenRecord(worldtest::DistinctNpcItemData()),
+             WrittenRecord(fixtures::NpcItemDataSpec{12, "x", "Other", "", "", "", 0, {}})});
+        const auto nnf = fixtures::WriteNpcItemData(
+            {{13, "", "Hesk", "", "", "", 0, {}}, {14, "", "Mora"}, {15, "", "HESK", "", "", "", 0, {}}});
+        const auto nit =
+            worldtest::FileOfRecords({WrittenRecord(fixtures::NpcItemTemplateSpec{
+                                          99, "no such npc", 1, {1, 2}, {3}, {4}, {{1, 2, 3, "lost"}}}),
+                                      laidOut ? worldtest::LaidOutNpcItemTemplate()
+                                              : WrittenRecord(worldtest::DistinctNpcItemTemplate())});
+        auto nifReader = ReaderOf(nif, "NpcItemData.NIF");
+        auto nnfReader = ReaderOf(nnf, "NpcItemData.NNF");
+        auto nitReader = ReaderOf(nit, "NpcItemTemplate.NIT");
+        ASSERT_TRUE(script.LoadNpcItemData(nifReader, store));
+        ASSERT_TRUE(script.LoadNpcItemData(nnfReader, store));
+        ASSERT_TRUE(script.LoadNpcItemTemplate(nitReader, store));
 
-    // NIF wins over a later record of the same id or name, names compared whatever their case; a record
-    // that is new under either key stays.
-    EXPECT_EQ(4u, store.GetNpcCount());
-    EXPECT_EQ(3u, store.GetNameCount());
-    const CNpcTemplate* t = store.GetNpcTemplate(int16_t{12});
-    ASSERT_NE(nullptr, t);
-    for (const char* name : {"Hesk", "hesk", "HESK"})
-        EXPECT_EQ(t, store.GetNpcTemplate(std::string(name))) << name;
-    EXPECT_EQ(store.GetNpcTemplate(int16_t{14}), store.GetNpcTemplate(std::string("MORA")));
-    ASSERT_NE(nullptr, store.GetNpcTemplate(std::string("Other")));
-    EXPECT_NE(t, store.GetNpcTemplate(std::string("Other")));
-    ASSERT_NE(nullptr, store.GetNpcTemplate(int16_t{13}));
-    EXPECT_EQ("", store.GetNpcTemplate(int16_t{13})->m_strText1);
-    EXPECT_EQ("Welcome", t->m_strText1);
-    EXPECT_EQ("third", t->m_strText3);
-    EXPECT_EQ("fourth", t->m_strText4);
-    EXPECT_EQ(7, t->m_nClickValue);
-    ASSERT_EQ(2u, t->m_Pairs.size());
-    EXPECT_EQ("buy", t->m_Pairs[0].first);
-    EXPECT_EQ(3, t->m_Pairs[0].second);
-    EXPECT_EQ("sell", t->m_Pairs[1].first);
-    EXPECT_EQ(-4, t->m_Pairs[1].second);
-    EXPECT_EQ(0x4005, t->m_nServiceFlags);
-    EXPECT_EQ((std::vector<int32_t>{1001, 0, 1002}),
-              std::vector<int32_t>(t->m_SellItems.begin(), t->m_SellItems.end()));
-    EXPECT_EQ((std::vector<int32_t>{77, 78}),
-              std::vector<int32_t>(t->m_SecondIDs.begin(), t->m_SecondIDs.end()));
-    EXPECT_EQ((std::vector<int16_t>{5, 6}), std::vector<int16_t>(t->m_QuizList.begin(), t->m_QuizList.end()));
-    ASSERT_EQ(2u, t->m_Warps.size());
-    EXPECT_EQ(9, t->m_Warps[0].m_nValue);
-    EXPECT_EQ(100, t->m_Warps[0].m_nValue2);
-    EXPECT_EQ(200, t->m_Warps[0].m_nValue3);
-    EXPECT_EQ("Port", t->m_Warps[0].m_strText);
-    EXPECT_EQ(-2, t->m_Warps[1].m_nValue3);
-    ASSERT_NE(nullptr, store.GetNpcTemplate(int16_t{14}));
-    EXPECT_TRUE(store.GetNpcTemplate(int16_t{14})->m_Warps.empty());
-    EXPECT_TRUE(progress.logs.empty());
+        // NIF wins over a later record of the same id or name, names compared whatever their case; a record
+        // that is new under either key stays.
+        EXPECT_EQ(4u, store.GetNpcCount());
+        EXPECT_EQ(3u, store.GetNameCount());
+        const CNpcTemplate* t = store.GetNpcTemplate(int16_t{12});
+        ASSERT_NE(nullptr, t);
+        for (const char* name : {"Hesk", "hesk", "HESK"})
+            EXPECT_EQ(t, store.GetNpcTemplate(std::string(name))) << name;
+        EXPECT_EQ(store.GetNpcTemplate(int16_t{14}), store.GetNpcTemplate(std::string("MORA")));
+        ASSERT_NE(nullptr, store.GetNpcTemplate(std::string("Other")));
+        EXPECT_NE(t, store.GetNpcTemplate(std::string("Other")));
+        ASSERT_NE(nullptr, store.GetNpcTemplate(int16_t{13}));
+        EXPECT_EQ("", store.GetNpcTemplate(int16_t{13})->m_strText1);
+        EXPECT_EQ("Welcome", t->m_strText1);
+        EXPECT_EQ("third", t->m_strText3);
+        EXPECT_EQ("fourth", t->m_strText4);
+        EXPECT_EQ(7, t->m_nClickValue);
+        ASSERT_EQ(2u, t->m_Pairs.size());
+        EXPECT_EQ("buy", t->m_Pairs[0].first);
+        EXPECT_EQ(3, t->m_Pairs[0].second);
+        EXPECT_EQ("sell", t->m_Pairs[1].first);
+        EXPECT_EQ(-4, t->m_Pairs[1].second);
+        EXPECT_EQ(0x4005, t->m_nServiceFlags);
+        EXPECT_EQ((std::vector<int32_t>{1001, 0, 1002}),
+                  std::vector<int32_t>(t->m_SellItems.begin(), t->m_SellItems.end()));
+        EXPECT_EQ((std::vector<int32_t>{77, 78}),
+                  std::vector<int32_t>(t->m_SecondIDs.begin(), t->m_SecondIDs.end()));
+        EXPECT_EQ((std::vector<int16_t>{5, 6}),
+                  std::vector<int16_t>(t->m_QuizList.begin(), t->m_QuizList.end()));
+        ASSERT_EQ(2u, t->m_Warps.size());
+        EXPECT_EQ(9, t->m_Warps[0].m_nValue);
+        EXPECT_EQ(100, t->m_Warps[0].m_nValue2);
+        EXPECT_EQ(200, t->m_Warps[0].m_nValue3);
+        EXPECT_EQ("Port", t->m_Warps[0].m_strText);
+        EXPECT_EQ(-2, t->m_Warps[1].m_nValue3);
+        ASSERT_NE(nullptr, store.GetNpcTemplate(int16_t{14}));
+        EXPECT_TRUE(store.GetNpcTemplate(int16_t{14})->m_Warps.empty());
+        EXPECT_TRUE(progress.logs.empty());
+    }
 }
 
 // Texts and lists live in store blocks: many NPCs need many blocks, a second item template record of one

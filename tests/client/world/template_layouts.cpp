@@ -100,6 +100,90 @@ fixtures::ByteWriter LaidOutAvatarClient() {
     return w;
 }
 
+fixtures::AniTemplateSpec DistinctAniTemplate() {
+    return {2103001,     "Attack01.ANI",
+            {3, 4, 5},   6.5f,
+            "Swing.WAV", 8,
+            9,           "EFT_NUM 2 EFT_ID 1 2 3 // note EFT_ID 4,5,6",
+            11.5f,       12.5f,
+            13,          14,
+            15,          16.5f};
+}
+
+fixtures::ByteWriter LaidOutAniTemplate() {
+    fixtures::ByteWriter w;
+    w.I32(2103001).String("Attack01.ANI").I32(3).I32(4).I32(5).F32(6.5f).String("Swing.WAV").I32(8).I32(9);
+    w.String("EFT_NUM 2 EFT_ID 1 2 3 // note EFT_ID 4,5,6").F32(11.5f).F32(12.5f).I32(13).I16(14).I16(15);
+    w.F32(16.5f);
+    return w;
+}
+
+fixtures::LevelSpec DistinctLevel() {
+    return {-3, 70000, 80000};
+}
+
+fixtures::ByteWriter LaidOutLevel() {
+    fixtures::ByteWriter w;
+    w.I16(-3).I32(70000).I32(80000);
+    return w;
+}
+
+fixtures::MonsterTemplateSpec DistinctMonster() {
+    fixtures::MonsterTemplateSpec r;
+    r.templateID = 0x00011389, r.name = "Dune Wolf", r.values3 = {3, 4, 5, 6}, r.nameColor = 7;
+    r.values8 = {8, 9, 10, 11, 12, 13, 14}, r.maxHP = 15.5f, r.hpRecovery = 16.5f, r.moveCycle = 17.5f;
+    r.values18 = {18, 19, 20, 21}, r.shorts22 = {22, 23}, r.values24 = {24, 25, 26, 27, 28}, r.value29 = 29;
+    r.values30 = {30, 31, 32}, r.monStateID = 33, r.values34 = {34, 35}, r.blocking = 36, r.sizeX = 37;
+    r.sizeZ = 38;
+    return r;
+}
+
+fixtures::ByteWriter LaidOutMonster() {
+    fixtures::ByteWriter w;
+    w.I32(0x00011389).String("Dune Wolf").I32(3).I32(4).I32(5).I32(6).I32(7);
+    for (int32_t v = 8; v <= 14; ++v) w.I32(v);
+    w.F32(15.5f).F32(16.5f).F32(17.5f).I32(18).I32(19).I32(20).I32(21).I16(22).I16(23);
+    for (int32_t v = 24; v <= 28; ++v) w.I32(v);
+    w.I16(29).I32(30).I32(31).I32(32).I16(33).I32(34).I32(35).I16(36).I16(37).I16(38);
+    return w;
+}
+
+fixtures::MonStateSpec DistinctMonState() {
+    return {7, "MON_ID 0x11389"};
+}
+
+fixtures::ByteWriter LaidOutMonState() {
+    fixtures::ByteWriter w;
+    w.I32(7).String("MON_ID 0x11389");
+    return w;
+}
+
+fixtures::NpcItemDataSpec DistinctNpcItemData() {
+    return {12, "Welcome", "Hesk", "third", "fourth", "dropped", 7, {{3, "buy"}, {-4, "sell"}}};
+}
+
+fixtures::ByteWriter LaidOutNpcItemData() {
+    fixtures::ByteWriter w;
+    w.I16(12).String("Welcome").String("Hesk").String("third").String("fourth").String("dropped").I16(7);
+    w.I32(2).I16(3).String("buy").I16(-4).String("sell");
+    return w;
+}
+
+fixtures::NpcItemTemplateSpec DistinctNpcItemTemplate() {
+    return {
+        12, "dropped", 0x4005, {1001, 0, 1002}, {77, 78}, {5, 6}, {{9, 100, 200, "Port"}, {8, -1, -2, ""}}};
+}
+
+fixtures::ByteWriter LaidOutNpcItemTemplate() {
+    fixtures::ByteWriter w;
+    w.I16(12).String("dropped").I16(0x4005);
+    w.I32(3).I32(1001).I32(0).I32(1002);
+    w.I32(2).I32(77).I32(78);
+    w.I32(2).I16(5).I16(6);
+    w.I32(2).I16(9).I32(100).I32(200).String("Port").I16(8).I32(-1).I32(-2).String("");
+    return w;
+}
+
 std::vector<fixtures::QuizSetSpec> DistinctQuizSets() {
     fixtures::QuizQuestionSpec q1{1, 2, "Which sea?", {}};
     q1.answers[0] = {{3, 4, "North"}, {5, 6, "South"}};

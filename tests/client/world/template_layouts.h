@@ -6,6 +6,7 @@
 #include "tools/fixtures/byte_writer.h"
 #include "tools/fixtures/rule_template_writer.h"
 #include "tools/fixtures/template_writer.h"
+#include "tools/fixtures/world_template_writer.h"
 
 // Records of the template files with every field a value of its own, and the same records laid out by
 // hand, field by field in file order, as the files hold them. The client's loaders and the fixture writers
@@ -32,10 +33,38 @@ fixtures::ByteWriter LaidOutScrollItem();
 fixtures::AvtClientTemplateSpec DistinctAvatarClient();
 fixtures::ByteWriter LaidOutAvatarClient();
 
+/// An animation template with an effect text of two entries.
+fixtures::AniTemplateSpec DistinctAniTemplate();
+fixtures::ByteWriter LaidOutAniTemplate();
+
+/// Level -3 with values beyond 16 bits.
+fixtures::LevelSpec DistinctLevel();
+fixtures::ByteWriter LaidOutLevel();
+
+/// A monster whose id is above 16 bits, and a monster state record.
+fixtures::MonsterTemplateSpec DistinctMonster();
+fixtures::ByteWriter LaidOutMonster();
+fixtures::MonStateSpec DistinctMonState();
+fixtures::ByteWriter LaidOutMonState();
+
+/// An NPC with two pairs; its item template with every list filled, the warps two.
+fixtures::NpcItemDataSpec DistinctNpcItemData();
+fixtures::ByteWriter LaidOutNpcItemData();
+fixtures::NpcItemTemplateSpec DistinctNpcItemTemplate();
+fixtures::ByteWriter LaidOutNpcItemTemplate();
+
 /// Three quiz sets: the first with two questions whose four answer lists are filled or empty, the second
 /// of the same id, the third empty; and their whole file laid out.
 std::vector<fixtures::QuizSetSpec> DistinctQuizSets();
 fixtures::ByteWriter LaidOutQuizFile();
+
+/// One record's bytes as its writer lays it out.
+template <class Spec>
+fixtures::ByteWriter WrittenRecord(const Spec& record) {
+    fixtures::ByteWriter w;
+    WriteRecord(w, record);
+    return w;
+}
 
 /// A one-section file of the given records' bytes: the int32 count, then the records.
 fixtures::ByteWriter FileOfRecords(std::initializer_list<fixtures::ByteWriter> records);

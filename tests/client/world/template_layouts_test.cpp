@@ -5,6 +5,7 @@
 #include "tests/client/world/template_layouts.h"
 #include "tools/fixtures/rule_template_writer.h"
 #include "tools/fixtures/template_writer.h"
+#include "tools/fixtures/world_template_writer.h"
 
 namespace {
 
@@ -34,6 +35,19 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
         {"avatar client",
          [] { return fixtures::WriteAvtClientTemplates({worldtest::DistinctAvatarClient()}); },
          FileOfRecords({worldtest::LaidOutAvatarClient()})},
+        {"animation", [] { return fixtures::WriteAniTemplates({worldtest::DistinctAniTemplate()}); },
+         FileOfRecords({worldtest::LaidOutAniTemplate()})},
+        {"level", [] { return fixtures::WriteLevels({worldtest::DistinctLevel()}); },
+         FileOfRecords({worldtest::LaidOutLevel()})},
+        {"monster", [] { return fixtures::WriteMonsterTemplates({worldtest::DistinctMonster()}); },
+         FileOfRecords({worldtest::LaidOutMonster()})},
+        {"monster state", [] { return fixtures::WriteMonStates({worldtest::DistinctMonState()}); },
+         FileOfRecords({worldtest::LaidOutMonState()})},
+        {"npc item data", [] { return fixtures::WriteNpcItemData({worldtest::DistinctNpcItemData()}); },
+         FileOfRecords({worldtest::LaidOutNpcItemData()})},
+        {"npc item template",
+         [] { return fixtures::WriteNpcItemTemplates({worldtest::DistinctNpcItemTemplate()}); },
+         FileOfRecords({worldtest::LaidOutNpcItemTemplate()})},
         {"quiz set", [] { return fixtures::WriteQuizSets(worldtest::DistinctQuizSets()); },
          worldtest::LaidOutQuizFile()},
     };
