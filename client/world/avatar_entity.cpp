@@ -30,7 +30,7 @@ CAvatarEntity::CAvatarEntity() : CEntityBase(ENTITY_KIND_AVATAR) {
     m_Particle.InitText(kAvtTextParticles);
     StartRecords(kIdle);
     m_ConceptState.m_nLastState = kIdle;
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarPlateHost& host = GetAvatarPlateHost();
     static const char* const kEmblems[] = {"EmGm.shd", "EmPk01.shd", "EmPk02.shd", "EM_KIJA.shd", "EmPr.shd"};
     for (size_t i = 0; i < std::size(kEmblems); ++i) m_pEmblem[i] = host.LoadPicture(kEmblems[i]);
     if (!m_pEmblem[4]) m_pEmblem[4] = host.LoadPicture("quest_item.shd");
@@ -44,7 +44,7 @@ CAvatarEntity::~CAvatarEntity() {
 
 void CAvatarEntity::Release() {
     StopLoopSound();
-    if (m_nSoundSource >= 0) GetAvatarHost().StopSound(m_nSoundSource);
+    if (m_nSoundSource >= 0) GetAvatarSoundHost().StopSound(m_nSoundSource);
     m_nSoundSource = -1;
     m_pTAvatar.reset();
 }
@@ -79,7 +79,7 @@ int32_t CAvatarEntity::GetAvatarID() const {
 }
 
 bool CAvatarEntity::IsOwnAvatar() const {
-    return m_pTAvatar && m_pTAvatar->GetID() == GetAvatarHost().GetMachineID();
+    return m_pTAvatar && m_pTAvatar->GetID() == GetAvatarSessionHost().GetMachineID();
 }
 
 void CAvatarEntity::UpdateCostume() {
@@ -120,7 +120,7 @@ void CAvatarEntity::InitEntityState() {
     m_fSoundLastX = m_fSoundLastZ = 0.0f;
     ClearChatBalloon();
     StopLoopSound();
-    GetAvatarHost().ResetKeyboard();
+    GetAvatarSceneHost().ResetKeyboard();
 }
 
 void CAvatarEntity::ResetState() {
@@ -225,7 +225,7 @@ void CAvatarEntity::SetTargetID(uint32_t id) {
 }
 
 CAvatarEntity* CAvatarEntity::GetTargetAvatar() const {
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarSessionHost& host = GetAvatarSessionHost();
     if (m_nTargetID == -1 || !host.HasClientSession()) return nullptr;
     return host.FindAvatarEntity(static_cast<uint32_t>(m_nTargetID));
 }
@@ -236,6 +236,6 @@ bool CAvatarEntity::IsVending() const {
 }
 
 void CAvatarEntity::StopLoopSound() {
-    if (m_nAreaSoundSource >= 0) GetAvatarHost().StopSound(m_nAreaSoundSource);
+    if (m_nAreaSoundSource >= 0) GetAvatarSoundHost().StopSound(m_nAreaSoundSource);
     m_nAreaSoundSource = -1;
 }

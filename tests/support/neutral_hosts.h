@@ -159,7 +159,7 @@ public:
     ScopedNeutralAvatarHost() : m_Install(*this) {}
 
 private:
-    CScopedInstall<CAvatarHost> m_Install;
+    CScopedAvatarHost m_Install;
 };
 
 /// The own avatar's machine with no session, no avatar and no skill in use; nothing is sent and revival
