@@ -4,6 +4,7 @@
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/windows/window_list.h"
+#include "client/world/state_machine.h"
 
 namespace {
 
@@ -49,8 +50,6 @@ constexpr int32_t kCreateOrder[] = {WINDOW_AVATARINFO,
                                     WINDOW_QUEST,
                                     WINDOW_QUESTTRACKER,
                                     WINDOW_NAMECHANGE};
-
-constexpr int32_t kVendingStates[] = {112001, 112002, 113001, 113002};
 
 // The warehouse's second half has no object of its own: the manager holds its row, which always takes
 // hover and click and only clears the tooltip when drawn.
@@ -232,9 +231,7 @@ bool GUI_MainGame::RouteEnteredLine(const std::string& line) {
 }
 
 bool GUI_MainGame::IsVendingState(int32_t state) {
-    for (int32_t s : kVendingStates)
-        if (s == state) return true;
-    return false;
+    return avatar_state::IsVending(state);
 }
 
 void GUI_MainGame::ClearPendingRequests() {

@@ -9,6 +9,7 @@
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
 #include "client/world/item_prop.h"
+#include "client/world/state_machine.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 
@@ -231,8 +232,7 @@ CAvatarEntity* CAvatarEntity::GetTargetAvatar() const {
 }
 
 bool CAvatarEntity::IsVending() const {
-    const int32_t s = m_ActionState.m_nState;
-    return s == 112001 || s == 112002 || s == 113001 || s == 113002;
+    return avatar_state::IsVending(m_ActionState.m_nState);
 }
 
 void CAvatarEntity::StopLoopSound() {
