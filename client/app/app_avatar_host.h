@@ -4,8 +4,8 @@
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 
-/// Every feature avatar entities take from the layers above (session, combat, scene, plate, equipment, sound):
-/// one object answers them all and is installed behind each feature's slot.
+/// Every feature avatar entities take from the layers above (session, combat, scene, plate, equipment,
+/// sound): one object answers them all and is installed behind each feature's slot.
 class CAppAvatarHost : public CAvatarHost {
 public:
     bool HasClientSession() override;
