@@ -323,6 +323,37 @@ TEST_F(HostWiringTest, TheCompositionRootWiresTheApplicationsPartsIntoItsWindowM
     for (const Row& row : rows) EXPECT_TRUE(row.wired) << row.part;
 }
 
+// Each host slot holds the client globals' own host: an install left out would have a lower layer abort on
+// first use, or ask a test's host the program never had.
+TEST_F(HostWiringTest, EveryHostSlotHoldsTheClientGlobalsOwnHost) {
+    CClientGlobals& g = *m_globals;
+    struct Row {
+        const char* slot;
+        bool installed;
+    };
+    const std::vector<Row> rows = {
+        {"CSessionHost", CSingleObject<CSessionHost>::Installed() == &g.m_SessionHost},
+        {"CCombatHost", CSingleObject<CCombatHost>::Installed() == &g.m_CombatHost},
+        {"CGUIHost", CSingleObject<CGUIHost>::Installed() == &g.m_GuiHost},
+        {"CMySMHost", CSingleObject<CMySMHost>::Installed() == &g.m_MySMHost},
+        {"CPickingHost", CSingleObject<CPickingHost>::Installed() == &g.m_PickingHost},
+        {"CPrivHost", CSingleObject<CPrivHost>::Installed() == &g.m_PrivHost},
+        {"CChatHost", CSingleObject<CChatHost>::Installed() == &g.m_ChatHost},
+        {"CEngineHost", CSingleObject<CEngineHost>::Installed() == &g.m_EngineHost},
+        {"CLoadProgress", CSingleObject<CLoadProgress>::Installed() == &g.m_LoadProgress},
+        {"CMapServices", CSingleObject<CMapServices>::Installed() == &g.m_MapServices},
+        {"CCreatureHost", CSingleObject<CCreatureHost>::Installed() == &g.m_CreatureHost},
+        {"CAvatarSessionHost", CSingleObject<CAvatarSessionHost>::Installed() == &g.m_AvatarHost},
+        {"CAvatarCombatHost", CSingleObject<CAvatarCombatHost>::Installed() == &g.m_AvatarHost},
+        {"CAvatarSceneHost", CSingleObject<CAvatarSceneHost>::Installed() == &g.m_AvatarHost},
+        {"CAvatarPlateHost", CSingleObject<CAvatarPlateHost>::Installed() == &g.m_AvatarHost},
+        {"CAvatarEquipmentHost", CSingleObject<CAvatarEquipmentHost>::Installed() == &g.m_AvatarHost},
+        {"CAvatarSoundHost", CSingleObject<CAvatarSoundHost>::Installed() == &g.m_AvatarHost},
+        {"the effect system's host", &g.m_EffectSystem.GetHost() == &g.m_EffectHost},
+    };
+    for (const Row& row : rows) EXPECT_TRUE(row.installed) << row.slot;
+}
+
 TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {
     GUI_MainGame& windows = m_services.engine->GetMainGame();
     CStandInFamilies& standIns = windows.Families().StandIns();
