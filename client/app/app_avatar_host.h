@@ -4,7 +4,8 @@
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 
-/// What avatar entities take from the session, the game client's request proxy and the settings.
+/// Every feature avatar entities take from the layers above (session, combat, scene, plate, equipment,
+/// sound): one object answers them all and is installed behind each feature's slot.
 class CAppAvatarHost : public CAvatarHost {
 public:
     bool HasClientSession() override;

@@ -67,7 +67,7 @@ public:
         const bool ended = avatar->m_bAniEnd != 0;
         avatar->m_bAniEnd = 0;
         if (advance && aniTemplate)
-            avatar->AddAniTime(aniTemplate->m_fAniRate * GetAvatarHost().GetFrameTime());
+            avatar->AddAniTime(aniTemplate->m_fAniRate * GetAvatarSceneHost().GetFrameTime());
         return ended;
     }
     void DrawForSelect(CAvatarEntity* avatar, float x) override {

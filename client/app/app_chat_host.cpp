@@ -20,7 +20,7 @@ void CAppChatHost::AddChatMessage(int32_t type, const std::string& text, uint32_
 
 std::string CAppChatHost::GetChatName(const std::string& nickname) {
     if (CChatBox* box = ChatBox()) return box->GetChatName(nickname);
-    return GetAvatarHost().IsGMNickname(nickname) ? "[GM]" + nickname : nickname;
+    return GetAvatarPlateHost().IsGMNickname(nickname) ? "[GM]" + nickname : nickname;
 }
 
 void CAppChatHost::SetWhisperTarget(const std::string& nickname) {

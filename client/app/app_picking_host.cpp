@@ -128,10 +128,6 @@ void CAppPickingHost::AddChatLine(int32_t chatType, const std::string& text,
                                             "");
 }
 
-bool CAppPickingHost::IsVendingState(int32_t state) {
-    return GUI_MainGame::IsVendingState(state);
-}
-
 bool CAppPickingHost::IsAvatarActionsShown() {
     CCorvane& app = GetApp();
     return app.m_SimpleEngine && app.m_SimpleEngine->GetMainGame().IsShown(WINDOW_AVATARRELATION);
@@ -142,15 +138,16 @@ void CAppPickingHost::OpenAvatarActions(uint32_t /*id*/) {
 }
 
 void CAppPickingHost::CloseOtherStore() {
-    CCorvane& app = GetApp();
-    if (!app.m_SimpleEngine) return;
-    GUI_MainGame& main = app.m_SimpleEngine->GetMainGame();
-    if (main.IsShown(WINDOW_OTHERPRIVATESTORE)) main.Window(WINDOW_OTHERPRIVATESTORE)->Close(true);
+    if (!GetApp().m_SimpleEngine) return;
+    IOtherPrivateStore& store = GetApp().m_SimpleEngine->GetMainGame().Families().OtherPrivateStore();
+    if (store.IsShow()) store.Close(true);
 }
 
 void CAppPickingHost::OpenOtherStore(uint32_t avatarID) {
-    GetGameClient().CS_Get_Catalogue(avatarID);
-    if (GetApp().m_SimpleEngine) GetApp().m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_OTHERPRIVATESTORE);
+    if (!GetApp().m_SimpleEngine) return;
+    IOtherPrivateStore& store = GetApp().m_SimpleEngine->GetMainGame().Families().OtherPrivateStore();
+    store.RequestCatalogue(static_cast<int32_t>(avatarID));
+    store.Show();
 }
 
 void CAppPickingHost::OpenNpcService(int32_t npcTemplateID) {
@@ -209,7 +206,6 @@ CSkillEntity* UseSkill() {
 }
 
 constexpr int32_t kBasicAttackStep = 100000;
-constexpr int32_t kNoInventoryRoomText = 145;
 
 }  // namespace
 
@@ -258,9 +254,12 @@ bool CAppPickingHost::HasRoomFor(int32_t templateID) {
     if (CWorldItemEntity::IsSkillID(templateID)) return f->SkillInventory().GetSkillPage(templateID) >= 0;
     ICarryBox& carry = f->CarryBox();
     carry.ReturnHeldItem();
-    if (carry.FindEmptySpace(templateID) >= 0 || carry.CanStackItem(templateID) > 0) return true;
-    GetApp().m_SimpleEngine->GetMainGame().ErrorBox().Show(kNoInventoryRoomText, 0);
-    return false;
+    return carry.FindEmptySpace(templateID) >= 0 || carry.CanStackItem(templateID) > 0;
+}
+
+void CAppPickingHost::ShowErrorText(int32_t textID) {
+    if (CSimpleEngine* engine = GetApp().m_SimpleEngine.get())
+        engine->GetMainGame().ErrorBox().Show(textID, 0);
 }
 
 void CAppPickingHost::NetTrace(const char*) {

@@ -34,7 +34,6 @@ public:
     void PlayEffectSound(const std::string& name) override;
     void AddInfoLine(const std::string& text, const std::array<uint8_t, 4>& rgba) override;
     void AddChatLine(int32_t chatType, const std::string& text, const std::array<uint8_t, 4>& rgba) override;
-    bool IsVendingState(int32_t state) override;
     bool IsAvatarActionsShown() override;
     void OpenAvatarActions(uint32_t id) override;
     void CloseOtherStore() override;
@@ -53,9 +52,10 @@ public:
     bool IsUseSkillCharged() override;
     bool IsPartyMember(uint32_t id) override;
     bool IsDuelOpponent(uint32_t id) override;
-    /// An item: the held item goes back to the carry box first, and a carry box without a place or a stack
-    /// for it shows "Not enough room in the inventory."; a skill: the skill book has a page for it.
+    /// An item: the held item goes back to the carry box first, which then needs a place or a stack for it;
+    /// a skill: the skill book has a page for it.
     bool HasRoomFor(int32_t templateID) override;
+    void ShowErrorText(int32_t textID) override;
     void NetTrace(const char* text) override;
 
     /// An NPC whose only service is its store has the store opened at once; false for any other NPC.

@@ -202,7 +202,8 @@ void CAppSessionHost::UpdateCostume(CAvatarEntity* avatar) {
 
 int32_t CAppSessionHost::GetActiveWeaponKind() {
     CWindowFamilies* w = GetWindowFamilies();
-    return w ? w->Inventory().GetActiveWeaponKind() : m_nWeaponKind;
+    // Before the windows exist the first weapon kind counts as shown.
+    return w ? w->Inventory().GetActiveWeaponKind() : 11;
 }
 
 void CAppSessionHost::SetWeaponKind(int32_t kind) {

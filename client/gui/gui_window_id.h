@@ -85,6 +85,12 @@ struct WindowPasses {
     bool rightHandlerFirst = false;
     /// Takes a click on its area without a click handler.
     bool clickWithoutHandler = false;
+    /// Takes the hover on its area; off it, its hover routine may still take the hover without the window
+    /// being named the hovered one.
+    bool hoverQuietOutside = false;
+    /// No window answers the id: drawing it only clears the tooltip target, and it takes every hover and
+    /// click that reaches it.
+    bool withoutWindow = false;
 
     // A row is written as all passes less the ones it lacks, plus its routing exceptions.
     constexpr WindowPasses NoPress() const { return With(&WindowPasses::press, false); }
@@ -104,6 +110,8 @@ struct WindowPasses {
     constexpr WindowPasses ClickWithoutHandler() const {
         return With(&WindowPasses::clickWithoutHandler, true);
     }
+    constexpr WindowPasses HoverQuietOutside() const { return With(&WindowPasses::hoverQuietOutside, true); }
+    constexpr WindowPasses WithoutWindow() const { return With(&WindowPasses::withoutWindow, true); }
 
 private:
     constexpr WindowPasses With(bool WindowPasses::*pass, bool on) const {

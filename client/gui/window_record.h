@@ -76,4 +76,8 @@ struct WindowRecord {
     /// The source box whose held items it takes back; -1 for none.
     int32_t heldItemSource = -1;
     WorldClickRole worldClick{};
+    /// The window id this window part is routed under (the carry box is window 8's second part): it is
+    /// drawn after that window and asked after it in every pass, with its own passes' exceptions; 0 for a
+    /// window of its own.
+    int32_t partOf = 0;
 };

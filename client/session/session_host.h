@@ -29,7 +29,7 @@ inline constexpr int32_t kSkillPageOfWeapon = 5;
 
 /// The game session's way to the application object and to the windows above it: the game state, the exit
 /// flag, the in-game question box, the warp record, the sound manager, the chat box and the system message
-/// list. The application implements every method; the few defaults left answer for windows not built yet.
+/// list. The application implements every method.
 class CSessionHost {
 public:
     virtual ~CSessionHost() = default;
@@ -72,7 +72,7 @@ public:
     /// The private data of an avatar entity; null when it has none.
     virtual TPrivData* GetAvatarPrivData(CAvatarEntity* avatar) = 0;
     /// Re-applies the costume over an avatar's appearance.
-    virtual void UpdateCostume(CAvatarEntity* /*avatar*/) {}
+    virtual void UpdateCostume(CAvatarEntity* avatar) = 0;
 
     /// The window manager, whose typed accessors reach the game windows; null without one.
     virtual ISessionWindows* GetWindows() = 0;
@@ -81,25 +81,24 @@ public:
     /// The interface's hand, holding the item carried on the cursor; null without the interface.
     virtual GUIItem* GetHeldItem() = 0;
     /// The weapon kind (11 to 14) the inventory window shows as active.
-    virtual int32_t GetActiveWeaponKind() { return m_nWeaponKind; }
+    virtual int32_t GetActiveWeaponKind() = 0;
     /// The inventory window shows another weapon kind (11 to 14) as active.
-    virtual void SetWeaponKind(int32_t kind) { m_nWeaponKind = kind; }
+    virtual void SetWeaponKind(int32_t kind) = 0;
     /// The own private store is open, or the own avatar sells from its shop.
     virtual bool IsVending() = 0;
     /// An item taken off an equipment cell goes back into the carry box.
     virtual void InsertIntoCarryBox(TItem* item) = 0;
 
     // The skill book above the session.
-    /// The skill-book page of a skill id, negative when the own class cannot hold it. Without a skill book
-    /// every skill counts as one of the active weapon's (page 5).
-    virtual int32_t GetSkillPage(int32_t /*skillID*/) { return kSkillPageOfWeapon; }
+    /// The skill-book page of a skill id, negative when the own class cannot hold it.
+    virtual int32_t GetSkillPage(int32_t skillID) = 0;
     /// The selected-skill slot of a weapon page: pages 0 to 3 are the weapon kinds 11 to 14, whose slots
     /// the private data numbers 1 to 4.
-    virtual int32_t PageToSelectIndex(int32_t page) { return page + 1; }
+    virtual int32_t PageToSelectIndex(int32_t page) = 0;
     /// Makes a skill index the skill in use; 0 is the weapon's default skill.
-    virtual void SetUseSkill(int16_t skillIndex) { m_nUseSkill = skillIndex; }
+    virtual void SetUseSkill(int16_t skillIndex) = 0;
     /// The skill pop-up list follows the weapon and skill in use.
-    virtual void RebuildSkillPopList() {}
+    virtual void RebuildSkillPopList() = 0;
 
     // The scene around the client session.
     /// A return to server or avatar selection is pending: no monster is made meanwhile.
@@ -131,10 +130,7 @@ public:
     virtual void ClearItemBuffs() = 0;
     virtual void OpenHelp() = 0;
     /// The in-game menu button shown pressed while the exit window is open.
-    virtual void SetMenuButtonPressed(bool /*pressed*/) {}
-
-    int32_t m_nWeaponKind = 11;
-    int16_t m_nUseSkill = 0;
+    virtual void SetMenuButtonPressed(bool pressed) = 0;
 };
 
 /// The host the application's globals installed, or a test's.

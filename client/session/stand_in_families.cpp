@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "client/session/game_client.h"
 #include "client/world/item_entity.h"
 
 std::string StandInText(int64_t v) {
@@ -209,6 +210,13 @@ void CStandInPrivateStore::OnOtherAvatarShopState(struct_OtherAvatar_ShopState& 
 void CStandInOtherPrivateStore::Close(bool keep) {
     m_bShow = false;
     Rec("Close", keep);
+}
+
+void CStandInOtherPrivateStore::RequestCatalogue(int32_t avatarID) {
+    Rec("RequestCatalogue", avatarID);
+    // Families made without a game client (a window test's) only record.
+    if (CGameClient* client = CSingleObject<CGameClient>::Installed())
+        client->CS_Get_Catalogue(static_cast<uint32_t>(avatarID));
 }
 
 void CStandInOtherPrivateStore::Show() {

@@ -220,7 +220,8 @@ class CStandInOtherPrivateStore : public CFamilyRecorder, public IOtherPrivateSt
 public:
     using CFamilyRecorder::CFamilyRecorder;
     void Close(bool keep) override;
-    void RequestCatalogue(int32_t avatarID) override { Rec("RequestCatalogue", avatarID); }
+    /// Sends the request for the goods: the answer arrives whether or not a window shows it.
+    void RequestCatalogue(int32_t avatarID) override;
     void ClearPurchasePending() override { Rec("ClearPurchasePending"); }
     void Show() override;
     bool IsShow() override { return m_bShow; }

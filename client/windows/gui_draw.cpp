@@ -51,15 +51,15 @@ void GUI_Draw::DrawWindow(int32_t id) {
     const WindowPasses& passes = m_Main.Passes(id);
     if (!passes.draw) return;
     GUIItem& item = m_Main.Item();
-    if (id == WINDOW_WAREHOUSE2) {
+    if (passes.withoutWindow) {
         item.SetReportID(0, 0, nullptr, nullptr);
         return;
     }
     const GUIState& s = GetGUIHost().State();
-    CGameWindow* parts[2] = {m_Main.Window(id), id == WINDOW_INVENTORY ? m_Main.CarryBox() : nullptr};
-    for (CGameWindow* window : parts) {
+    for (const GUI_MainGame::WindowPart& part : m_Main.Parts(id)) {
+        CGameWindow* window = part.window;
         if (!window || !window->IsShow()) continue;
-        if (!passes.drawWithoutHoverTest && window->HitTest(s.mouseX, s.mouseY))
+        if (!part.passes->drawWithoutHoverTest && window->HitTest(s.mouseX, s.mouseY))
             item.SetReportID(0, 0, nullptr, nullptr);
         window->OnDraw();
     }

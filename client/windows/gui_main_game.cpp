@@ -4,6 +4,7 @@
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/windows/window_list.h"
+#include "client/world/state_machine.h"
 
 namespace {
 
@@ -49,13 +50,6 @@ constexpr int32_t kCreateOrder[] = {WINDOW_AVATARINFO,
                                     WINDOW_QUEST,
                                     WINDOW_QUESTTRACKER,
                                     WINDOW_NAMECHANGE};
-
-constexpr int32_t kVendingStates[] = {112001, 112002, 113001, 113002};
-
-// The warehouse's second half has no object of its own: the manager holds its row, which always takes
-// hover and click and only clears the tooltip when drawn.
-constexpr WindowRecord kWareHouse2Record{.id = WINDOW_WAREHOUSE2,
-                                         .passes = gui_passes::All.NoPress().NoRightClick().NoClose()};
 
 // The id a stand-in writes in its log lines: a part answers for the window it belongs to.
 int32_t LoggedID(int32_t id) {
@@ -120,7 +114,8 @@ GUI_MainGame::GUI_MainGame(std::span<const BuiltWindow> built) {
         if (!window.make) makeStandIn(*window.record, window.lineEndsRouting);
     m_pQuestWindow = std::make_unique<CQuestDlgWindow>(*this);
     m_StandInSlots[WINDOW_QUESTDLGBOX] = MakeRegistration(*m_pQuestWindow);
-    m_StandInSlots[WINDOW_WAREHOUSE2].record = &kWareHouse2Record;
+    for (const WindowRecord& row : RowsWithoutWindow())
+        m_StandInSlots[static_cast<std::size_t>(row.id)].record = &row;
 
     static const char* const kHookNames[] = {"chat fading list", "duel banner", "marquee notice", "recovery"};
     for (std::size_t i = 0; i < m_HookStandIns.size(); ++i) {
@@ -144,7 +139,11 @@ GUI_MainGame::~GUI_MainGame() = default;
 
 void GUI_MainGame::Bind(const WindowRegistration& reg) {
     const int32_t id = reg.record->id;
-    if (id < 1 || id > kMaxWindowSlot || id == WINDOW_WAREHOUSE2) return;
+    if (id < 1 || id > kMaxWindowSlot) return;
+    // An id whose row has no window takes none.
+    if (const WindowRecord* row = m_StandInSlots[static_cast<std::size_t>(id)].record;
+        row && row->passes.withoutWindow)
+        return;
     m_Slots[static_cast<std::size_t>(id)] = reg;
     BuildRoles();
 }
@@ -168,6 +167,12 @@ void GUI_MainGame::BuildRoles() {
     for (int32_t f = 0; f < static_cast<int32_t>(WindowFamily::None); ++f)
         m_Families.Restore(static_cast<WindowFamily>(f));
 
+    m_PartSlot.fill(0);
+    for (std::size_t slot = 0; slot < m_Slots.size(); ++slot) {
+        const WindowRecord* r = m_Slots[slot].record;
+        if (r && r->partOf >= 1 && r->partOf <= kMaxWindowID)
+            m_PartSlot[static_cast<std::size_t>(r->partOf)] = static_cast<int32_t>(slot);
+    }
     // The stand-ins first, so a registered window takes over a role the stand-in of another id played.
     for (const bool registered : {false, true}) {
         for (std::size_t id = 0; id < m_Slots.size(); ++id) {
@@ -188,6 +193,17 @@ void GUI_MainGame::BuildRoles() {
 CGameWindow* GUI_MainGame::Window(int32_t id) {
     if (id < 1 || id > kMaxWindowID) return nullptr;
     return m_Slots[static_cast<std::size_t>(id)].window;
+}
+
+std::array<GUI_MainGame::WindowPart, 2> GUI_MainGame::Parts(int32_t id) {
+    std::array<WindowPart, 2> parts{};
+    if (id < 1 || id > kMaxWindowID) return parts;
+    parts[0] = {m_Slots[static_cast<std::size_t>(id)].window, &Passes(id)};
+    if (const int32_t slot = m_PartSlot[static_cast<std::size_t>(id)]; slot > 0) {
+        const WindowRegistration& part = m_Slots[static_cast<std::size_t>(slot)];
+        parts[1] = {part.window, &part.record->passes};
+    }
+    return parts;
 }
 
 const WindowPasses& GUI_MainGame::Passes(int32_t id) const {
@@ -233,9 +249,7 @@ bool GUI_MainGame::RouteEnteredLine(const std::string& line) {
 }
 
 bool GUI_MainGame::IsVendingState(int32_t state) {
-    for (int32_t s : kVendingStates)
-        if (s == state) return true;
-    return false;
+    return avatar_state::IsVending(state);
 }
 
 void GUI_MainGame::ClearPendingRequests() {

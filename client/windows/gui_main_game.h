@@ -46,6 +46,8 @@ public:
     int32_t ProcessRClick(int32_t x, int32_t y);
     bool LButtonDownWindow(int32_t id, int32_t x, int32_t y);
     Hover HoverWindow(int32_t id, int32_t x, int32_t y);
+    /// The click pass for one open window routed under the id, with its own passes.
+    bool ClickPart(int32_t id, CGameWindow& window, const WindowPasses& passes, int32_t x, int32_t y);
     bool ClickWindow(int32_t id, int32_t x, int32_t y);
     bool RClickWindow(int32_t id, int32_t x, int32_t y);
 
@@ -106,8 +108,17 @@ public:
         return dynamic_cast<W*>(m_Slots[static_cast<std::size_t>(W::kWindowRecord.id)].window);
     }
 
+    /// A window routed under an id, with the passes it brings.
+    struct WindowPart {
+        CGameWindow* window = nullptr;
+        const WindowPasses* passes = nullptr;
+    };
+
     // Windows by id. Id 8 is the inventory window; the carry box shares it.
     CGameWindow* Window(int32_t id);
+    /// The windows routed under an id in their order: its own window, then a part registered as part of
+    /// it; a missing one is null.
+    std::array<WindowPart, 2> Parts(int32_t id);
     CGameWindow* CarryBox() { return m_Slots[WINDOW_PART_CARRYBOX].window; }
     /// The passes the window of the id gets; none for an id without a window.
     const WindowPasses& Passes(int32_t id) const;
@@ -190,6 +201,8 @@ private:
     /// What each id or part is bound to now, and what puts its stand-in back.
     std::array<WindowRegistration, kMaxWindowSlot + 1> m_Slots{};
     std::array<WindowRegistration, kMaxWindowSlot + 1> m_StandInSlots{};
+    /// The slot of the part routed under each id; 0 for none.
+    std::array<int32_t, kMaxWindowID + 1> m_PartSlot{};
     CStandInErrorBox m_ErrorBoxStandIn{m_Log};
     CStandInToolBar m_ToolBarStandIn{m_Log};
     CStandInServices m_Services{m_Log};

@@ -41,21 +41,18 @@ bool GUI_Mouse::OnHover(int32_t x, int32_t y) {
 GUI_Mouse::Hover GUI_Mouse::HoverWindow(int32_t id, int32_t x, int32_t y) {
     const WindowPasses& passes = m_Main.Passes(id);
     if (!passes.hover) return Hover::None;
-    if (id == WINDOW_WAREHOUSE2) return Hover::Taken;
-    CGameWindow* window = m_Main.Window(id);
-    if (id == WINDOW_INVENTORY) {
-        if (IsOpen(window) && window->HitTest(x, y)) return Hover::Taken;
-        CGameWindow* carry = m_Main.CarryBox();
-        if (!IsOpen(carry)) return Hover::None;
-        if (carry->HitTest(x, y)) return Hover::Taken;
-        return carry->OnMouseMove(x, y) ? Hover::TakenQuiet : Hover::None;
+    if (passes.withoutWindow) return Hover::Taken;
+    for (const GUI_MainGame::WindowPart& part : m_Main.Parts(id)) {
+        CGameWindow* window = part.window;
+        if (!IsOpen(window)) continue;
+        if (!part.passes->hoverQuietOutside) {
+            if (window->OnMouseMove(x, y)) return Hover::Taken;
+        } else {
+            if (window->HitTest(x, y)) return Hover::Taken;
+            if (window->OnMouseMove(x, y)) return Hover::TakenQuiet;
+        }
     }
-    if (!IsOpen(window)) return Hover::None;
-    if (id == WINDOW_SKILLINVENTORY) {
-        if (window->HitTest(x, y)) return Hover::Taken;
-        return window->OnMouseMove(x, y) ? Hover::TakenQuiet : Hover::None;
-    }
-    return window->OnMouseMove(x, y) ? Hover::Taken : Hover::None;
+    return Hover::None;
 }
 
 int32_t GUI_Mouse::OnLButtonDown(int32_t x, int32_t y) {
@@ -96,12 +93,9 @@ int32_t GUI_Mouse::ProcessLButtonDown(int32_t x, int32_t y) {
 bool GUI_Mouse::LButtonDownWindow(int32_t id, int32_t x, int32_t y) {
     const WindowPasses& passes = m_Main.Passes(id);
     if (!passes.press) return false;
-    CGameWindow* window = m_Main.Window(id);
-    bool taken = IsOpen(window) && window->OnLButtonDown(x, y);
-    if (!taken && id == WINDOW_INVENTORY) {
-        CGameWindow* carry = m_Main.CarryBox();
-        taken = IsOpen(carry) && carry->OnLButtonDown(x, y);
-    }
+    bool taken = false;
+    for (const GUI_MainGame::WindowPart& part : m_Main.Parts(id))
+        if (!taken) taken = IsOpen(part.window) && part.window->OnLButtonDown(x, y);
     if (taken && passes.frontOnPress) m_Main.MenuProc().PushMenu(id);
     return taken;
 }
@@ -139,31 +133,24 @@ int32_t GUI_Mouse::ProcessLClick(int32_t, int32_t) {
 bool GUI_Mouse::ClickWindow(int32_t id, int32_t x, int32_t y) {
     const WindowPasses& passes = m_Main.Passes(id);
     if (!passes.click) return false;
-    if (id == WINDOW_WAREHOUSE2) return true;
+    if (passes.withoutWindow) return true;
+    for (const GUI_MainGame::WindowPart& part : m_Main.Parts(id))
+        if (IsOpen(part.window) && ClickPart(id, *part.window, *part.passes, x, y)) return true;
+    return false;
+}
+
+bool GUI_Mouse::ClickPart(int32_t id, CGameWindow& window, const WindowPasses& passes, int32_t x, int32_t y) {
     GUI_MenuProc& menu = m_Main.MenuProc();
-    CGameWindow* window = m_Main.Window(id);
-    if (id == WINDOW_INVENTORY) {
-        for (CGameWindow* part : {window, m_Main.CarryBox()}) {
-            if (!IsOpen(part)) continue;
-            part->OnLButtonUp(x, y);
-            if (part->HitTest(x, y)) {
-                menu.PushMenu(id);
-                return true;
-            }
-        }
-        return false;
-    }
-    if (!IsOpen(window)) return false;
-    if (passes.clickWithoutHandler) return window->HitTest(x, y);
+    if (passes.clickWithoutHandler) return window.HitTest(x, y);
     // Only these ids test the point before their handler, so a handler that closes its window still takes
     // the click; every other window is tested as its handler left it.
-    const bool hitBefore = passes.hitTestBeforeClick && window->HitTest(x, y);
-    window->OnLButtonUp(x, y);
-    if (passes.oneShotClick && window->TakeOneShotClick()) return true;
-    const bool hit = passes.hitTestBeforeClick ? hitBefore : window->HitTest(x, y);
+    const bool hitBefore = passes.hitTestBeforeClick && window.HitTest(x, y);
+    window.OnLButtonUp(x, y);
+    if (passes.oneShotClick && window.TakeOneShotClick()) return true;
+    const bool hit = passes.hitTestBeforeClick ? hitBefore : window.HitTest(x, y);
     if (!hit) return false;
     // A window its handler closed is not put back into the z-order.
-    if (window->IsShow()) menu.PushMenu(id);
+    if (window.IsShow()) menu.PushMenu(id);
     return true;
 }
 
@@ -197,15 +184,11 @@ int32_t GUI_Mouse::ProcessRClick(int32_t cx, int32_t cy) {
 bool GUI_Mouse::RClickWindow(int32_t id, int32_t x, int32_t y) {
     const WindowPasses& passes = m_Main.Passes(id);
     if (!passes.rightClick) return false;
-    CGameWindow* window = m_Main.Window(id);
-    if (id == WINDOW_INVENTORY) {
-        if (IsOpen(window) && window->HitTest(x, y)) return true;
-        CGameWindow* carry = m_Main.CarryBox();
-        if (!IsOpen(carry)) return false;
-        carry->OnRButtonUp(x, y);
-        return carry->HitTest(x, y);
+    // Each part is tested on its own, after its right-click handler where its passes ask for it first.
+    for (const GUI_MainGame::WindowPart& part : m_Main.Parts(id)) {
+        if (!IsOpen(part.window)) continue;
+        if (part.passes->rightHandlerFirst) part.window->OnRButtonUp(x, y);
+        if (part.window->HitTest(x, y)) return true;
     }
-    if (!IsOpen(window)) return false;
-    if (passes.rightHandlerFirst) window->OnRButtonUp(x, y);
-    return window->HitTest(x, y);
+    return false;
 }

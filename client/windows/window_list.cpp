@@ -89,6 +89,12 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CCashPortal>(),
 };
 
+// The warehouse's second half has no object of its own: its row always takes hover and click and only
+// clears the tooltip when drawn.
+constexpr WindowRecord kRowsWithoutWindow[] = {
+    {.id = WINDOW_WAREHOUSE2, .passes = All.NoPress().NoRightClick().NoClose().WithoutWindow()},
+};
+
 }  // namespace
 
 std::span<const StandInEntry> StandInList() {
@@ -97,4 +103,8 @@ std::span<const StandInEntry> StandInList() {
 
 std::span<const BuiltWindow> BuiltWindowList() {
     return kBuilt;
+}
+
+std::span<const WindowRecord> RowsWithoutWindow() {
+    return kRowsWithoutWindow;
 }

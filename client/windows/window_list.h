@@ -48,3 +48,6 @@ std::span<const StandInEntry> StandInList();
 
 /// The built windows, one line each; a window lands by moving its line from the stand-ins to here.
 std::span<const BuiltWindow> BuiltWindowList();
+
+/// The ids whose row no window answers (passes `WithoutWindow`): no window is made or registered for them.
+std::span<const WindowRecord> RowsWithoutWindow();

@@ -9,6 +9,7 @@
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
 #include "client/world/item_prop.h"
+#include "client/world/state_machine.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 
@@ -30,7 +31,7 @@ CAvatarEntity::CAvatarEntity() : CEntityBase(ENTITY_KIND_AVATAR) {
     m_Particle.InitText(kAvtTextParticles);
     StartRecords(kIdle);
     m_ConceptState.m_nLastState = kIdle;
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarPlateHost& host = GetAvatarPlateHost();
     static const char* const kEmblems[] = {"EmGm.shd", "EmPk01.shd", "EmPk02.shd", "EM_KIJA.shd", "EmPr.shd"};
     for (size_t i = 0; i < std::size(kEmblems); ++i) m_pEmblem[i] = host.LoadPicture(kEmblems[i]);
     if (!m_pEmblem[4]) m_pEmblem[4] = host.LoadPicture("quest_item.shd");
@@ -44,7 +45,7 @@ CAvatarEntity::~CAvatarEntity() {
 
 void CAvatarEntity::Release() {
     StopLoopSound();
-    if (m_nSoundSource >= 0) GetAvatarHost().StopSound(m_nSoundSource);
+    if (m_nSoundSource >= 0) GetAvatarSoundHost().StopSound(m_nSoundSource);
     m_nSoundSource = -1;
     m_pTAvatar.reset();
 }
@@ -79,7 +80,7 @@ int32_t CAvatarEntity::GetAvatarID() const {
 }
 
 bool CAvatarEntity::IsOwnAvatar() const {
-    return m_pTAvatar && m_pTAvatar->GetID() == GetAvatarHost().GetMachineID();
+    return m_pTAvatar && m_pTAvatar->GetID() == GetAvatarSessionHost().GetMachineID();
 }
 
 void CAvatarEntity::UpdateCostume() {
@@ -120,7 +121,7 @@ void CAvatarEntity::InitEntityState() {
     m_fSoundLastX = m_fSoundLastZ = 0.0f;
     ClearChatBalloon();
     StopLoopSound();
-    GetAvatarHost().ResetKeyboard();
+    GetAvatarSceneHost().ResetKeyboard();
 }
 
 void CAvatarEntity::ResetState() {
@@ -225,17 +226,16 @@ void CAvatarEntity::SetTargetID(uint32_t id) {
 }
 
 CAvatarEntity* CAvatarEntity::GetTargetAvatar() const {
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarSessionHost& host = GetAvatarSessionHost();
     if (m_nTargetID == -1 || !host.HasClientSession()) return nullptr;
     return host.FindAvatarEntity(static_cast<uint32_t>(m_nTargetID));
 }
 
 bool CAvatarEntity::IsVending() const {
-    const int32_t s = m_ActionState.m_nState;
-    return s == 112001 || s == 112002 || s == 113001 || s == 113002;
+    return avatar_state::IsVending(m_ActionState.m_nState);
 }
 
 void CAvatarEntity::StopLoopSound() {
-    if (m_nAreaSoundSource >= 0) GetAvatarHost().StopSound(m_nAreaSoundSource);
+    if (m_nAreaSoundSource >= 0) GetAvatarSoundHost().StopSound(m_nAreaSoundSource);
     m_nAreaSoundSource = -1;
 }

@@ -46,7 +46,7 @@ const CSkillTemplate* AvtUseSkillTemplate(const TAvatar& avatar) {
 bool CAvatarEntity::RunHitStep(const CAni& set, const CAniTemplate* aniTemplate) {
     const int32_t code = m_nAniState;
     if (code < 3001 || code > 3005) return true;
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarSessionHost& host = GetAvatarSessionHost();
     const int32_t frames = set.m_nFrameCount;
     if ((m_dwStateFlags & kHitPending) && aniTemplate &&
         AvtPointReached(m_fAniTime, frames, aniTemplate->m_fHitPoint)) {
@@ -59,53 +59,54 @@ bool CAvatarEntity::RunHitStep(const CAni& set, const CAniTemplate* aniTemplate)
 }
 
 void CAvatarEntity::SendHit(int32_t code) {
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarSessionHost& sessionHost = GetAvatarSessionHost();
+    CAvatarCombatHost& combatHost = GetAvatarCombatHost();
     const uint32_t target = static_cast<uint32_t>(m_nTargetID);
     const int32_t weapon = m_pTAvatar->GetAppearanceElement(11);
     const int32_t skill = m_pTAvatar->GetAppearanceElement(12);
-    const bool skillReady = code > 3001 && host.HasUseSkillEntity() && host.IsUseSkillCharged();
+    const bool skillReady = code > 3001 && combatHost.HasUseSkillEntity() && combatHost.IsUseSkillCharged();
     const CSkillTemplate* skillTemplate = AvtUseSkillTemplate(*m_pTAvatar);
     const int16_t attackType = skillTemplate ? skillTemplate->m_nAttackType : -1;
     if (m_nTargetKind == 1) {
-        if (host.GetMonsterAlive(target) != 1) return;
+        if (sessionHost.GetMonsterAlive(target) != 1) return;
         if (code == 3001) {
-            host.SendAttack(EAvatarAttackRequest::AttackMonster, target, weapon, 0);
+            combatHost.SendAttack(EAvatarAttackRequest::AttackMonster, target, weapon, 0);
         } else if (skillReady) {
-            host.NetTrace("-------CS_Avatar_SkillAttackMonster-------\n");
+            sessionHost.NetTrace("-------CS_Avatar_SkillAttackMonster-------\n");
             if (attackType == 2) {
-                host.SendAttack(EAvatarAttackRequest::SkillMagicMonster, target, weapon, skill);
+                combatHost.SendAttack(EAvatarAttackRequest::SkillMagicMonster, target, weapon, skill);
                 SetTargetID(0xFFFFFFFFu);
             } else {
-                host.SendAttack(EAvatarAttackRequest::SkillAttackMonster, target, weapon, skill);
+                combatHost.SendAttack(EAvatarAttackRequest::SkillAttackMonster, target, weapon, skill);
             }
-            host.ResetUseSkillCharge();
+            combatHost.ResetUseSkillCharge();
         }
-        host.DecWeaponDurability();
+        combatHost.DecWeaponDurability();
         return;
     }
     if (m_nTargetKind != 2 && m_nTargetKind != -1) return;
-    CAvatarEntity* other = host.FindAvatarEntity(target);
+    CAvatarEntity* other = sessionHost.FindAvatarEntity(target);
     if (!other || AvtTargetBusy(other->GetActionState().m_nState)) return;
     if (code == 3001) {
-        host.SendAttack(EAvatarAttackRequest::AttackAvatar, target, weapon, 0);
-        host.SetLastPvpTime();
+        combatHost.SendAttack(EAvatarAttackRequest::AttackAvatar, target, weapon, 0);
+        combatHost.SetLastPvpTime();
     } else if (skillReady) {
         if (attackType == 2) {
-            host.NetTrace("-------SKILL_ATTACK_TYPE_MAGIC-------\n");
-            host.SendAttack(EAvatarAttackRequest::SkillMagicAvatar, target, weapon, skill);
+            sessionHost.NetTrace("-------SKILL_ATTACK_TYPE_MAGIC-------\n");
+            combatHost.SendAttack(EAvatarAttackRequest::SkillMagicAvatar, target, weapon, skill);
             SetTargetID(0xFFFFFFFFu);
-            host.SetLastPvpTime();
+            combatHost.SetLastPvpTime();
         } else if (attackType == 3) {
-            host.NetTrace("-------SKILL_ATTACK_TYPE_BUF-------\n");
-            host.SendAttack(EAvatarAttackRequest::SkillBuffAvatar, target, 0, 0);
+            sessionHost.NetTrace("-------SKILL_ATTACK_TYPE_BUF-------\n");
+            combatHost.SendAttack(EAvatarAttackRequest::SkillBuffAvatar, target, 0, 0);
             SetTargetID(0xFFFFFFFFu);
         } else {
-            host.SendAttack(EAvatarAttackRequest::SkillAttackAvatar, target, weapon, skill);
-            host.SetLastPvpTime();
+            combatHost.SendAttack(EAvatarAttackRequest::SkillAttackAvatar, target, weapon, skill);
+            combatHost.SetLastPvpTime();
         }
-        host.ResetUseSkillCharge();
+        combatHost.ResetUseSkillCharge();
     }
-    host.DecWeaponDurability();
+    combatHost.DecWeaponDurability();
 }
 
 void CAvatarEntity::RunStateEvent(const CAni& set, int32_t weapon, int32_t code) {
@@ -124,7 +125,7 @@ void CAvatarEntity::RunStateEvent(const CAni& set, int32_t weapon, int32_t code)
 void CAvatarEntity::RunFrameEvents(const CAni& set, const CAniTemplate* aniTemplate) {
     if (!(m_dwStateFlags & kEventsPending) || !aniTemplate) return;
     if (!AvtPointReached(m_fAniTime, set.m_nFrameCount, aniTemplate->m_fEventPoint)) return;
-    const int option = GetAvatarHost().GetAvatarAttackEffect();
+    const int option = GetAvatarSceneHost().GetAvatarAttackEffect();
     if (option == 1 || (option == 2 && IsOwnAvatar())) ProcessAniEvents();
     m_dwStateFlags &= ~kEventsPending;
 }
@@ -159,14 +160,15 @@ void CAvatarEntity::StartScriptToTarget(int32_t scriptID) {
         kind = 1;
     else
         return;
-    GetAvatarHost().StartEntityEffect(scriptID, static_cast<uint32_t>(GetAvatarID()), m_nTargetID, kind);
+    GetAvatarCombatHost().StartEntityEffect(scriptID, static_cast<uint32_t>(GetAvatarID()), m_nTargetID,
+                                            kind);
 }
 
 bool CAvatarEntity::GetTargetPos(OPENGLVECTOR3& pos) const {
     pos = {};
     if (m_nTargetKind == 1) {
         float p[3];
-        if (!GetAvatarHost().GetMonsterPos(static_cast<uint32_t>(m_nTargetID), p)) return false;
+        if (!GetAvatarSessionHost().GetMonsterPos(static_cast<uint32_t>(m_nTargetID), p)) return false;
         pos = {p[0], p[1], p[2]};
         return true;
     }
@@ -179,7 +181,8 @@ bool CAvatarEntity::GetTargetPos(OPENGLVECTOR3& pos) const {
 }
 
 fx::CParticle* CAvatarEntity::GetTargetParticle() const {
-    if (m_nTargetKind == 1) return GetAvatarHost().GetMonsterParticle(static_cast<uint32_t>(m_nTargetID));
+    if (m_nTargetKind == 1)
+        return GetAvatarSessionHost().GetMonsterParticle(static_cast<uint32_t>(m_nTargetID));
     CAvatarEntity* other = GetTargetAvatar();
     return other ? &other->m_Particle : nullptr;
 }
@@ -247,7 +250,7 @@ void CAvatarEntity::PlayAniEffects(const CAniTemplate& aniTemplate) {
 }
 
 void CAvatarEntity::PlayAniSound(bool force, int16_t loop, int32_t soundIndex) {
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarSoundHost& host = GetAvatarSoundHost();
     if (!host.GetEffectSoundOn()) return;
     if (loop > 0) {
         m_pSoundOwner = this;

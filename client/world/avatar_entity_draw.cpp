@@ -100,7 +100,7 @@ void AvtSetLight(GLenum which, float r, float g, float b) {
 
 void CAvatarEntity::RenderBody() {
     if (!m_pTAvatar || m_nTriCount > kMaxTriangles) return;
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarSceneHost& host = GetAvatarSceneHost();
     const float dt = host.GetFrameTime();
     m_fTexClock += dt;
     m_vTrailColour[0] = m_vTrailColour[1] = m_vTrailColour[2] = 1.0f;
@@ -259,14 +259,14 @@ void CAvatarEntity::RenderEquipmentEffects() {
     if (m_ActionState.m_nState == 103001)
         m_fTrailIntensity = 2.0f;
     else if (m_fTrailIntensity > 0.0f)
-        m_fTrailIntensity -= GetAvatarHost().GetFrameTime();
+        m_fTrailIntensity -= GetAvatarSceneHost().GetFrameTime();
     if (m_bTrailFound) {
         glDisable(GL_TEXTURE_2D);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         const CItemTemplate* weapon = GetGameData().m_ItemProp.GetItemTemplate(GetDrawElement(kWeaponSlot));
         if (!weapon) {
-            GetAvatarHost().NetTrace("ItemID : " + std::to_string(GetDrawElement(kWeaponSlot)) +
-                                     "를 찾을 수 없다.");
+            GetAvatarSessionHost().NetTrace("ItemID : " + std::to_string(GetDrawElement(kWeaponSlot)) +
+                                            "를 찾을 수 없다.");
         } else if (weapon->m_nColor != -1) {
             float c[3];
             ColourValueEmission(weapon->m_nColor, c);
@@ -327,7 +327,7 @@ void CAvatarEntity::RenderVendingSign() {
                  GL_LIGHTING_BIT | GL_CURRENT_BIT);
     // The stall's board turns above the avatar, then its shine pulses around it.
     if (sign) {
-        if (GetAvatarHost().GetLightOption() == 3) {
+        if (GetAvatarSceneHost().GetLightOption() == 3) {
             glDisable(GL_LIGHTING);
         } else {
             glEnable(GL_LIGHTING);
@@ -357,12 +357,12 @@ void CAvatarEntity::Render() {
     RenderBody();
     RenderVendingSign();
     glPopMatrix();
-    if (!GetAvatarHost().IsInterfaceHidden()) DrawNamePlate();
+    if (!GetAvatarSceneHost().IsInterfaceHidden()) DrawNamePlate();
 }
 
 void CAvatarEntity::RenderEffects() {
     if (!m_pTAvatar) return;
-    const float dt = GetAvatarHost().GetFrameTime();
+    const float dt = GetAvatarSceneHost().GetFrameTime();
     m_fEmitTimer += dt;
     while (m_fEmitTimer >= 0.05f) {
         m_Particle.Update(1.0f);
@@ -381,7 +381,7 @@ void CAvatarEntity::RenderEffects() {
 }
 
 void CAvatarEntity::RenderShadow() {
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarSceneHost& host = GetAvatarSceneHost();
     const int option = host.GetShadowOption();
     if (option < 1 || option > 3 || m_nTriCount > kMaxTriangles) return;
     CTexture* flat = nullptr;

@@ -104,7 +104,7 @@ void ColourValueEmission(int32_t colourValue, float out[3]) {
 
 void CAvatarEntity::UpdateMotion() {
     if (!m_pTAvatar) return;
-    const float dt = GetAvatarHost().GetFrameTime();
+    const float dt = GetAvatarSceneHost().GetFrameTime();
     const int32_t w = GetWeaponPart();
     const int32_t keyBase = GetAniKeyBase();
     if (keyBase == kNoAniKey) {
@@ -158,7 +158,7 @@ void CAvatarEntity::UpdateMotion() {
         m_nBlendWeapon = m_nLastWeapon;
         m_nBlendFrame = GetAniFrame();
         m_fBlend = 1.0f;
-        if (m_nSoundSource >= 0) GetAvatarHost().StopSound(m_nSoundSource);
+        if (m_nSoundSource >= 0) GetAvatarSoundHost().StopSound(m_nSoundSource);
         m_nSoundSource = -1;
     }
     const bool wrapped = GetAniFrame() > frames - 1;
@@ -171,7 +171,7 @@ void CAvatarEntity::UpdateMotion() {
         m_nLastAni = code;
         m_nLastWeapon = w;
         m_bAniEnd = 0;
-        GetAvatarHost().ClearAttackStarted();
+        GetAvatarCombatHost().ClearAttackStarted();
         m_fAniTime = 0.0f;
     }
 
@@ -195,13 +195,13 @@ void CAvatarEntity::PoseSkeleton(const CAni& set) {
         // The data must keep the counts equal; a model that does not is left unskinned, never fatal.
         if (!m_bBoneMismatchLogged) {
             m_bBoneMismatchLogged = true;
-            GetAvatarHost().NetTrace(
+            GetAvatarSessionHost().NetTrace(
                 "The number of bones differs from the number of bones in the animation.");
         }
         m_Poses.clear();
         return;
     }
-    const float dt = GetAvatarHost().GetFrameTime();
+    const float dt = GetAvatarSceneHost().GetFrameTime();
     const float target = m_pTAvatar->GetDRVector()->GetAY() - 180.0f;
     m_fHeadingTarget = target;
     while (m_fHeading - target > 180.0f) m_fHeading -= 360.0f;
@@ -300,7 +300,7 @@ void CAvatarEntity::SkinEquipment() {
     float basis[3] = {1.0f, 1.0f, 1.0f};
     CGameData& data = GetGameData();
     // In the game the light of the tile the avatar stands on tints it.
-    if (const CMapTileProp* map = data.GetMapTileProp(); map && GetAvatarHost().IsInGame()) {
+    if (const CMapTileProp* map = data.GetMapTileProp(); map && GetAvatarSceneHost().IsInGame()) {
         const CNTVector p = GetAvtPos();
         if (const engine::MapTile* tile = map->GetTile(engine::GetTileIndexAt(p.x, p.z)))
             basis[0] = tile->m_fRed, basis[1] = tile->m_fGreen, basis[2] = tile->m_fBlue;

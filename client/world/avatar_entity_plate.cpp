@@ -53,7 +53,7 @@ bool ChatTypeColour(int32_t chatType, uint8_t out[3]) {
 void CAvatarEntity::SetChatBalloon(const std::string& text, int32_t chatType) {
     if (text.empty()) return;
     ClearChatBalloon();
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarPlateHost& host = GetAvatarPlateHost();
     // Line 1: the speaker's name in the colour of how they stand to the own avatar.
     uint8_t nr = 210, ng = 210, nb = 0;
     const std::string name = m_pTAvatar ? PlateStr(m_pTAvatar->GetNickname()) : std::string();
@@ -95,13 +95,14 @@ void CAvatarEntity::ClearChatBalloon() {
 
 EAvatarRelation CAvatarEntity::GetRelation() const {
     if (!m_pTAvatar) return EAvatarRelation::None;
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarSessionHost& sessionHost = GetAvatarSessionHost();
+    CAvatarPlateHost& plateHost = GetAvatarPlateHost();
     const uint32_t id = m_pTAvatar->GetID();
-    if (host.IsGMNickname(PlateStr(m_pTAvatar->GetNickname()))) return EAvatarRelation::GameMaster;
+    if (plateHost.IsGMNickname(PlateStr(m_pTAvatar->GetNickname()))) return EAvatarRelation::GameMaster;
     if (IsOwnAvatar()) return EAvatarRelation::Own;
-    if (host.IsPartyMember(id)) return EAvatarRelation::PartyMember;
-    if (host.IsDuelOpponent(id)) return EAvatarRelation::DuelOpponent;
-    if (const CAvatarEntity* me = host.GetMyAvatarEntity();
+    if (plateHost.IsPartyMember(id)) return EAvatarRelation::PartyMember;
+    if (plateHost.IsDuelOpponent(id)) return EAvatarRelation::DuelOpponent;
+    if (const CAvatarEntity* me = sessionHost.GetMyAvatarEntity();
         me && me->GetHoverAvatarID() == static_cast<int32_t>(id))
         return EAvatarRelation::Hovered;
     if (m_pTAvatar->GetShopState() && IsVending()) return EAvatarRelation::Vending;
@@ -120,7 +121,7 @@ std::string CAvatarEntity::GetPlateText(bool withGuild) const {
 CTexture* CAvatarEntity::GetGuildEmblem(int32_t guildID) {
     const auto it = m_GuildEmblems.find(guildID);
     if (it != m_GuildEmblems.end()) return it->second;
-    CTexture* picture = GetAvatarHost().LoadPicture("GUILD_EM_" + std::to_string(guildID));
+    CTexture* picture = GetAvatarPlateHost().LoadPicture("GUILD_EM_" + std::to_string(guildID));
     m_GuildEmblems.emplace(guildID, picture);
     return picture;
 }
@@ -129,7 +130,7 @@ CNamePlate CAvatarEntity::LayoutNamePlate(const CNamePlateView& view) {
     CNamePlate plate;
     if (!m_pTAvatar || !GetGameData().GetAvatarClientTemplate(m_pTAvatar->GetAvatarTemplateID()))
         return plate;
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarPlateHost& host = GetAvatarPlateHost();
     const float sx = view.m_fScaleX, sy = view.m_fScaleY;
     const float ytop = static_cast<float>(view.m_nViewHeight) - view.m_fProjY - 30.0f;
     if (!m_strChat.empty()) {
@@ -342,7 +343,7 @@ void CAvatarEntity::DrawNamePlate() {
         return;
     }
     if (!plate.m_bShow) return;
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarPlateHost& host = GetAvatarPlateHost();
     const EAvatarRelation relation = GetRelation();
     if (relation == EAvatarRelation::PartyMember) host.DrawPartyHPBar(m_pTAvatar->GetID());
     if (relation == EAvatarRelation::DuelOpponent) host.DrawDuelHPBar();
@@ -386,7 +387,7 @@ void CAvatarEntity::RenderHeadText() {
     if (!m_pTAvatar || !CSingleObject<gDrawText>::IsInstalled()) return;
     const CAvtClientTemplate* t = GetGameData().GetAvatarClientTemplate(m_pTAvatar->GetAvatarTemplateID());
     if (!t) return;
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarPlateHost& host = GetAvatarPlateHost();
     uint8_t r = 0, g = 0, b = 0;
     bool outlined = false;
     const EAvatarRelation relation = GetRelation();
@@ -438,7 +439,7 @@ void CAvatarEntity::RenderHeadText() {
 }
 
 void CAvatarEntity::UpdateSound() {
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarSoundHost& host = GetAvatarSoundHost();
     if (!m_pTAvatar || !host.GetEffectSoundOn()) return;
     const CNTVector p = GetAvtPos();
     const bool audible = host.IsAudible(p.x, p.z);
@@ -468,7 +469,7 @@ void OptionValues(const CItemOptionTemplate& t, float out[6]) {
 
 void CAvatarEntity::UpdateItemOptionParam() {
     if (!m_pTAvatar || !m_pTPrivData) return;
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarEquipmentHost& host = GetAvatarEquipmentHost();
     const CItemProp& items = GetGameData().m_ItemProp;
     int32_t sum[6] = {};
     for (int slot = 0; slot < kWornSlots; ++slot) {
@@ -527,20 +528,21 @@ void CAvatarEntity::StepInWater(float frameTime, const engine::MapTile* tile, fl
     const bool walking = motion == 102001 || motion == 102002;
     const bool running = motion == 102003 || motion == 102004;
     if (!walking && !running) return;
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarSceneHost& sceneHost = GetAvatarSceneHost();
+    CAvatarSoundHost& soundHost = GetAvatarSoundHost();
     const CNTVector p = GetAvtPos();
     if (s_fSplashTimer > (walking ? 0.3f : 0.05f)) {
-        host.StartEmitterAt(1008, p.x, tile->m_fWaterHeight * heightScale, p.z);
+        sceneHost.StartEmitterAt(1008, p.x, tile->m_fWaterHeight * heightScale, p.z);
         s_fSplashTimer = 0.0f;
     }
     if (s_fStepSoundTimer > 1.0f) {
         s_fStepSoundTimer = 0.0f;
-        host.PlayEffectSound(walking ? "xn_water_walk_tail_01.wav" : "xn_water_run_tail_01.wav");
+        soundHost.PlayEffectSound(walking ? "xn_water_walk_tail_01.wav" : "xn_water_run_tail_01.wav");
     }
 }
 
 void CAvatarEntity::UpdateAreaSound() {
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarSoundHost& host = GetAvatarSoundHost();
     CMapTileProp* map = GetGameData().GetMapTileProp();
     if (!map || !m_pTAvatar || !IsOwnAvatar() || !host.GetNaturalSoundOn()) return;
     const CNTVector p = GetAvtPos();

@@ -27,6 +27,8 @@ uint8_t g_bRButtonDown = 0;
 
 namespace {
 constexpr float kGroundRayReach = 20000.0f;
+/// "Not enough room in the inventory."
+constexpr int32_t kNoInventoryRoomText = 145;
 
 CPickVec ToPick(const OPENGLVECTOR3& v) {
     return {v.x, v.y, v.z};
@@ -73,21 +75,21 @@ float GroundDistance(const CNTVector& a, const CNTVector& b) {
 /// looked for.
 bool RefusesNpcPick(int32_t state) {
     switch (state) {
-        case 5000:
-        case 6000:
-        case 7000:
-        case 9000:
-        case 10000:
-        case 12000:
-        case 13000:
-        case 14000:
+        case avatar_state::kAppear:
+        case avatar_state::kDeath:
+        case avatar_state::kLevelUp:
+        case avatar_state::kNoRequest:
+        case avatar_state::kWarpOut:
+        case avatar_state::kSitDown:
+        case avatar_state::kSeated:
+        case avatar_state::kStandUp:
             return true;
         default:
             return false;
     }
 }
 bool RefusesVendorPick(int32_t state) {
-    return state != 12000 && state != 13000 && RefusesNpcPick(state);
+    return state != avatar_state::kSitDown && state != avatar_state::kSeated && RefusesNpcPick(state);
 }
 
 const CNpcTemplate* NpcTemplateOf(const CNPCEntity& npc) {
@@ -149,15 +151,15 @@ void CPicking::SetCursorMode(int32_t mode, int32_t flag) {
 
 bool CPicking::MapPickingUp(const OPENGLVECTOR3& dir, const OPENGLVECTOR3& orig) {
     switch (OwnConcept()) {
-        case 5000:
-        case 6000:
-        case 7000:
-        case 9000:
-        case 10000:
-        case 11000:
-        case 12000:
-        case 13000:
-        case 14000:
+        case avatar_state::kAppear:
+        case avatar_state::kDeath:
+        case avatar_state::kLevelUp:
+        case avatar_state::kNoRequest:
+        case avatar_state::kWarpOut:
+        case avatar_state::kWarpIn:
+        case avatar_state::kSitDown:
+        case avatar_state::kSeated:
+        case avatar_state::kStandUp:
             return false;
         default:
             break;
@@ -359,13 +361,13 @@ void CPicking::UpdateMouseOver(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& d
     CAvatarEntity* me = host.GetMyAvatar();
     if (!host.HasClientSession() || !me || !GetCurrentMap()) return;
     switch (me->GetConceptState().m_nState) {
-        case 5000:
-        case 6000:
-        case 7000:
-        case 9000:
-        case 10000:
-        case 13000:
-        case 14000:
+        case avatar_state::kAppear:
+        case avatar_state::kDeath:
+        case avatar_state::kLevelUp:
+        case avatar_state::kNoRequest:
+        case avatar_state::kWarpOut:
+        case avatar_state::kSeated:
+        case avatar_state::kStandUp:
             return;
         default:
             break;
@@ -416,7 +418,7 @@ bool CPicking::PlanPath(CAvatarEntity& me, int32_t goal, bool repeatTest) {
     if (sm) sm->GetPathFollow().Stop();
     if (start == goal || goal == 0) return true;
     if (!map->GetAstar().FindPath(start, goal, repeatTest)) {
-        ChangeConcept(1000);
+        ChangeConcept(avatar_state::kIdle);
         return false;
     }
     if (sm) sm->GetPathFollow().Start(map->GetAstar().m_nSteps);
@@ -470,7 +472,7 @@ bool CPicking::PickAvatar(int32_t id, int32_t conceptState) {
     }
     m_bRefusalShown = 0;
     m_nTargetAvatarID = id;
-    if (conceptState == 3000 || id == -1) return true;
+    if (conceptState == avatar_state::kAttack || id == -1) return true;
     return AttackAvatar();
 }
 
@@ -478,14 +480,14 @@ bool CPicking::PickMonster(int32_t id, int32_t conceptState) {
     CPickingHost& host = GetPickingHost();
     CMonsterEntity* monster = host.FindMonster(static_cast<uint32_t>(id));
     if (!monster || monster->IsDead()) {
-        ChangeConcept(1000);
+        ChangeConcept(avatar_state::kIdle);
         return false;
     }
     if (IsBlockingMonster(*monster)) return false;
     if (m_nClickMode != 1 && !CheckSkill(false)) return false;
     m_bRefusalShown = 0;
     m_nTargetMonsterID = id;
-    if (conceptState == 3000) return true;
+    if (conceptState == avatar_state::kAttack) return true;
     return AttackMonster();
 }
 
@@ -494,7 +496,7 @@ bool CPicking::AttackMonster() {
     if (m_nTargetMonsterID == -1 || !host.HasClientSession()) return false;
     CMonsterEntity* monster = host.FindMonster(static_cast<uint32_t>(m_nTargetMonsterID));
     if (!monster || monster->IsDead()) {
-        ChangeConcept(1000);
+        ChangeConcept(avatar_state::kIdle);
         return false;
     }
     CMapTileProp* map = GetCurrentMap();
@@ -515,7 +517,7 @@ bool CPicking::AttackMonster() {
                           .c_str());
         return false;
     }
-    ChangeConcept(2000);
+    ChangeConcept(avatar_state::kMove);
     m_bAttackStarted = 1;
     Reset();
     return true;
@@ -553,7 +555,7 @@ bool CPicking::AttackAvatar() {
     if (!map) return fail();
     const CNTVector p = target->GetAvtPos();
     if (!PlanPath(*me, map->GetTileIndex(p.x, p.z), false)) return fail();
-    ChangeConcept(2000);
+    ChangeConcept(avatar_state::kMove);
     if (host.GetUseSkillAttackType() == 2) m_nTargetAvatarID = -1;
     return true;
 }
@@ -574,7 +576,7 @@ bool CPicking::MoveToTile() {
     GetPickingHost().MarkGroundClick(centre[0], centre[2]);
     SetCursorMode(0x20, 1);
     if (!PlanPath(*me, goal, true)) return false;
-    ChangeConcept(2000);
+    ChangeConcept(avatar_state::kMove);
     m_nLastMoveTile = goal;
     Reset();
     return true;
@@ -582,7 +584,7 @@ bool CPicking::MoveToTile() {
 
 bool CPicking::OnMapClick() {
     if (m_nPickTile == -1) return false;
-    if (OwnConcept() != 3000) MoveToTile();
+    if (OwnConcept() != avatar_state::kAttack) MoveToTile();
     return true;
 }
 
@@ -596,7 +598,7 @@ bool CPicking::PickItem(int32_t id) {
     if (host.IsAvatarActionsShown()) return false;
     const int32_t templateID = item->GetItemID();
     if ((CWorldItemEntity::IsItemID(templateID) || CWorldItemEntity::IsSkillID(templateID)) &&
-        !host.HasRoomFor(templateID))
+        !HasRoomFor(templateID))
         return false;
     me->SetPickItemID(id);
     const CNTVector p = item->GetPos();
@@ -607,7 +609,7 @@ bool CPicking::PickItem(int32_t id) {
     }
     SetCursorMode(8, 1);
     if (!PlanPath(*me, goal, false)) return false;
-    ChangeConcept(2000);
+    ChangeConcept(avatar_state::kMove);
     return true;
 }
 
@@ -636,7 +638,7 @@ bool CPicking::PickNpc(int32_t id) {
     }
     map->SetPathEnd(map->GetTileIndex(p.x, p.z));
     SetCursorMode(4, 1);
-    ChangeConcept(1000);
+    ChangeConcept(avatar_state::kIdle);
     host.OpenNpcService(npc->GetTNPC()->GetNpcTemplateID());
     g_bLButtonDown = 0;
     g_bRButtonDown = 0;
@@ -644,11 +646,19 @@ bool CPicking::PickNpc(int32_t id) {
     return true;
 }
 
+bool CPicking::HasRoomFor(int32_t templateID) {
+    CPickingHost& host = GetPickingHost();
+    if (host.HasRoomFor(templateID)) return true;
+    // A full carry box is told in the error window; a skill without a page of its own is refused quietly.
+    if (!CWorldItemEntity::IsSkillID(templateID)) host.ShowErrorText(kNoInventoryRoomText);
+    return false;
+}
+
 bool CPicking::OnAvatarClick(int32_t id) {
     CAvatarEntity* avatar = GetPickingHost().FindAvatar(static_cast<uint32_t>(id));
     if (!avatar) return false;
     m_nClickAvatarID = id;
-    if (avatar->GetConceptState().m_nState != 3000) OpenVendorStore();
+    if (avatar->GetConceptState().m_nState != avatar_state::kAttack) OpenVendorStore();
     return true;
 }
 
@@ -657,7 +667,7 @@ bool CPicking::OpenVendorStore() {
     if (!host.HasClientSession() || host.IsAvatarActionsShown() || !host.IsShiftDown()) return false;
     host.CloseOtherStore();
     CAvatarEntity* avatar = host.FindAvatar(static_cast<uint32_t>(m_nClickAvatarID));
-    if (!avatar || !host.IsVendingState(avatar->GetActionState().m_nState)) return false;
+    if (!avatar || !avatar_state::IsVending(avatar->GetActionState().m_nState)) return false;
     host.OpenOtherStore(static_cast<uint32_t>(m_nClickAvatarID));
     Reset();
     return true;
@@ -697,7 +707,7 @@ bool CPicking::PickupWorldItem() {
         if (reachable(host.GetWorldItemAt(i))) first = host.GetWorldItemAt(i);
     if (!first) return false;
     const int32_t templateID = first->GetItemID();
-    if (!CWorldItemEntity::IsMoneyID(templateID) && !host.HasRoomFor(templateID)) return false;
+    if (!CWorldItemEntity::IsMoneyID(templateID) && !HasRoomFor(templateID)) return false;
     host.RequestPickup(objectID(first), CWorldItemEntity::IsSkillID(templateID));
     return true;
 }
@@ -724,7 +734,7 @@ void CPicking::ProcessClick() {
         if (handled) host.CloseClickPopups();
     };
 
-    if (leftPress && host.IsAltDown() && (m_nHoverKind & kKindItem) && ownConcept != 12000 &&
+    if (leftPress && host.IsAltDown() && (m_nHoverKind & kKindItem) && ownConcept != avatar_state::kSitDown &&
         PickItem(me->GetHoverItemID())) {
         handled = true;
         return finish();
@@ -735,7 +745,7 @@ void CPicking::ProcessClick() {
             handled = true;
             return finish();
         }
-        if ((m_nHoverKind & kKindAvatar) && ownConcept != 12000) {
+        if ((m_nHoverKind & kKindAvatar) && ownConcept != avatar_state::kSitDown) {
             m_nClickMode = 1;
             if (PickAvatar(me->GetHoverAvatarID(), ownConcept)) {
                 ResetTile(false);
@@ -744,7 +754,7 @@ void CPicking::ProcessClick() {
             }
         }
     }
-    if (ownConcept == 12000) return finish();
+    if (ownConcept == avatar_state::kSitDown) return finish();
 
     const bool hasSkill = host.HasUseSkillEntity();
     const int32_t flags = hasSkill ? host.GetUseSkillTargetFlags() : 0;

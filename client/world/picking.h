@@ -62,8 +62,6 @@ public:
     /// A line of the chat box of a chat type.
     virtual void AddChatLine(int32_t chatType, const std::string& text,
                              const std::array<uint8_t, 4>& rgba) = 0;
-    /// The action states of a vending avatar (the window manager's rule).
-    virtual bool IsVendingState(int32_t state) = 0;
     /// Closes the shown store window of another avatar (the inventory stays open).
     virtual void CloseOtherStore() = 0;
     /// Asks for this avatar's goods and shows its store.
@@ -82,9 +80,11 @@ public:
     /// The avatar actions window.
     virtual bool IsAvatarActionsShown() = 0;
     virtual void OpenAvatarActions(uint32_t id) = 0;
-    /// Room for the item or skill of a template id (the carry box or the skill book); a refusal is
-    /// shown by the host.
+    /// Room for the item or skill of a template id: the held item goes back to the carry box first, which
+    /// then needs a free place or a stack for it; a skill needs a page of the skill book. Shows nothing.
     virtual bool HasRoomFor(int32_t templateID) = 0;
+    /// The error window with a string-table text and its OK button.
+    virtual void ShowErrorText(int32_t textID) = 0;
     /// The ground was clicked: the click marker at the goal tile's centre.
     virtual void MarkGroundClick(float x, float z) = 0;
     virtual void NetTrace(const char* text) = 0;
@@ -190,6 +190,9 @@ public:
     /// Says in red, with the error sound, why a skill was refused: on the system chat line or in the
     /// system message list.
     static void ShowRefusal(int32_t textID, bool onChatLine);
+    /// Room for a world item's template (the host's carry box or skill book); an item without room is
+    /// refused in the error window.
+    static bool HasRoomFor(int32_t templateID);
 
 private:
     /// The last hover pass's ray.

@@ -43,6 +43,12 @@ constexpr bool IsDownCode(int32_t code) {
     const int32_t base = BaseCode(code);
     return base >= 6001 && base <= 6004;
 }
+/// The action states in which an avatar keeps a vending stand: the entered forms of the first two sub-states
+/// of sitting down and of being seated.
+constexpr bool IsVending(int32_t code) {
+    return code == kEntered + kSitDown + 1 || code == kEntered + kSitDown + 2 ||
+           code == kEntered + kSeated + 1 || code == kEntered + kSeated + 2;
+}
 /// A change to the sub-state already held, in either form, is no change.
 constexpr bool SameSubState(int32_t a, int32_t b) {
     return BaseCode(a) == BaseCode(b);

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "netlib/file.h"
@@ -210,6 +211,26 @@ TEST(CFileTest, MissingFolderGivesMinusOne) {
     std::string name = (dir.path() / "no" / "such" / "file").string();
     EXPECT_EQ(file.Open(name.c_str()), -1);
     EXPECT_EQ(file.GetFileHandle(), -1);
+}
+
+TEST(CFileTest, AHandleHasOneHolderThatOnlyMoves) {
+    static_assert(!std::is_copy_constructible_v<CFile> && !std::is_copy_assignable_v<CFile>);
+    testsupport::TempDir dir;
+    std::string name = (dir.path() / "moved").string();
+    CFile first;
+    const int fd = first.Open(name.c_str());
+    ASSERT_GE(fd, 0);
+    CFile second(std::move(first));
+    EXPECT_EQ(second.GetFileHandle(), fd);
+    EXPECT_EQ(first.GetFileHandle(), -1);
+    first.Close();
+    EXPECT_NE(fcntl(fd, F_GETFD), -1) << "the moved-from holder closes nothing";
+    CFile third;
+    third = std::move(second);
+    EXPECT_EQ(third.GetFileHandle(), fd);
+    EXPECT_EQ(second.GetFileHandle(), -1);
+    third.Close();
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
 }
 
 TEST(CFileTest, DestructionLeavesTheHandleToItsTaker) {

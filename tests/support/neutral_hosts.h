@@ -159,7 +159,7 @@ public:
     ScopedNeutralAvatarHost() : m_Install(*this) {}
 
 private:
-    CScopedInstall<CAvatarHost> m_Install;
+    CScopedAvatarHost m_Install;
 };
 
 /// The own avatar's machine with no session, no avatar and no skill in use; nothing is sent and revival
@@ -225,9 +225,6 @@ public:
     void AddInfoLine(const std::string& /*text*/, const std::array<uint8_t, 4>& /*rgba*/) override {}
     void AddChatLine(int32_t /*chatType*/, const std::string& /*text*/,
                      const std::array<uint8_t, 4>& /*rgba*/) override {}
-    bool IsVendingState(int32_t state) override {
-        return state == 112001 || state == 112002 || state == 113001 || state == 113002;
-    }
     void CloseOtherStore() override {}
     void OpenOtherStore(uint32_t /*avatarID*/) override {}
     void OpenNpcService(int32_t /*npcTemplateID*/) override {}
@@ -239,6 +236,7 @@ public:
     bool IsAvatarActionsShown() override { return false; }
     void OpenAvatarActions(uint32_t /*id*/) override {}
     bool HasRoomFor(int32_t /*templateID*/) override { return true; }
+    void ShowErrorText(int32_t /*textID*/) override {}
     void MarkGroundClick(float /*x*/, float /*z*/) override {}
     void NetTrace(const char* /*text*/) override {}
 

@@ -44,6 +44,15 @@ public:
     TPrivData* GetAvatarPrivData(CAvatarEntity* /*avatar*/) override { return nullptr; }
     ISessionWindows* GetWindows() override { return m_pWindows; }
     GUIItem* GetHeldItem() override { return nullptr; }
+    void UpdateCostume(CAvatarEntity* /*avatar*/) override {}
+    int32_t GetActiveWeaponKind() override { return m_nWeaponKind; }
+    void SetWeaponKind(int32_t kind) override { m_nWeaponKind = kind; }
+    /// Without a skill book every skill counts as one of the active weapon's.
+    int32_t GetSkillPage(int32_t /*skillID*/) override { return kSkillPageOfWeapon; }
+    int32_t PageToSelectIndex(int32_t page) override { return page + 1; }
+    void SetUseSkill(int16_t skillIndex) override { m_nUseSkill = skillIndex; }
+    void RebuildSkillPopList() override {}
+    void SetMenuButtonPressed(bool /*pressed*/) override {}
     bool IsVending() override { return false; }
     void InsertIntoCarryBox(TItem* /*item*/) override {}
     bool IsWorldSwitchPending() override { return false; }
@@ -66,6 +75,8 @@ public:
 
     bool m_bHasApp = false;
     int32_t m_nAppState = kAppStateServerSelect;
+    int32_t m_nWeaponKind = 11;
+    int16_t m_nUseSkill = 0;
     bool m_bExit = false;
     int32_t m_nQuestionPurpose = -1;
     int32_t m_nQuestionText = 0;

@@ -28,7 +28,7 @@ class SkillInventory : public CGameWindow,
                        public IHeldItemReturn {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_SKILLINVENTORY,
-                                                .passes = gui_passes::All,
+                                                .passes = gui_passes::All.HoverQuietOutside(),
                                                 .family = WindowFamily::SkillInventory,
                                                 .hiddenItems = HiddenItemBox::SkillBook,
                                                 .heldItemSource = GUIItem::kFromSkillBook};

@@ -55,7 +55,7 @@ std::pair<int32_t, int32_t> CChatBoxGameHost::ClockTime() {
 }
 
 bool CChatBoxGameHost::IsGMNickname(const std::string& nickname) {
-    return GetAvatarHost().IsGMNickname(nickname);
+    return GetAvatarPlateHost().IsGMNickname(nickname);
 }
 
 bool CChatBoxGameHost::IsPartyMemberName(const std::string& name) {
@@ -128,7 +128,7 @@ int32_t CChatBoxGameHost::ProcessGMLine(const std::string& line) {
 }
 
 int32_t CChatBoxGameHost::HelperType(const std::string& nickname) {
-    return GetAvatarHost().GetHelperLevel(nickname);
+    return GetAvatarPlateHost().GetHelperLevel(nickname);
 }
 
 void CChatBoxGameHost::ShowResult(int32_t code) {

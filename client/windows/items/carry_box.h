@@ -33,11 +33,14 @@ class CCarryBox : public CGameWindow,
                   public IHiddenItems,
                   public IHeldItemReturn {
 public:
-    static constexpr WindowRecord kWindowRecord{.id = WINDOW_PART_CARRYBOX,
-                                                .family = WindowFamily::CarryBox,
-                                                .pending = PendingStep::CarryBox,
-                                                .hiddenItems = HiddenItemBox::CarryBox,
-                                                .heldItemSource = GUIItem::kFromCarryBox};
+    static constexpr WindowRecord kWindowRecord{
+        .id = WINDOW_PART_CARRYBOX,
+        .passes = gui_passes::All.HoverQuietOutside().RightHandlerFirst(),
+        .family = WindowFamily::CarryBox,
+        .pending = PendingStep::CarryBox,
+        .hiddenItems = HiddenItemBox::CarryBox,
+        .heldItemSource = GUIItem::kFromCarryBox,
+        .partOf = WINDOW_INVENTORY};
     static constexpr int32_t kPages = 4;
     static constexpr int32_t kColumns = 6;
     static constexpr int32_t kRows = 10;

@@ -91,7 +91,7 @@ TEST_F(AvatarHostTest, EachAttackRequestGoesOutAsItsMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GetAvatarHost().SendAttack(c.kind, 5000, 110001, 1100001);
+        GetAvatarCombatHost().SendAttack(c.kind, 5000, 110001, 1100001);
         const std::string text = Last(c.type, 1);
         EXPECT_EQ(text.rfind(c.name, 0), 0u) << text;
         EXPECT_NE(text.find("targetID=5000"), std::string::npos) << text;
@@ -142,8 +142,8 @@ TEST_F(AvatarHostTest, TheOwnAvatarsSwingAtAnotherAvatarSendsItsRequestAtTheHitP
 TEST_F(AvatarHostTest, MonstersAreAnsweredFromTheClientSessionByID) {
     uint32_t noSessionID = 5001;
     float pos[3] = {};
-    EXPECT_EQ(GetAvatarHost().GetMonsterAlive(noSessionID), -1);
-    EXPECT_FALSE(GetAvatarHost().GetMonsterPos(noSessionID, pos));
+    EXPECT_EQ(GetAvatarSessionHost().GetMonsterAlive(noSessionID), -1);
+    EXPECT_FALSE(GetAvatarSessionHost().GetMonsterPos(noSessionID, pos));
 
     EnterPlayingWorld(1);
     CClientSession& session = *GetGameClient().GetClientSession();
@@ -168,19 +168,20 @@ TEST_F(AvatarHostTest, MonstersAreAnsweredFromTheClientSessionByID) {
         {5001, 1, 101.0f, added[0]}, {5002, 0, 102.0f, added[1]}, {5003, -1, 0.0f, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(GetAvatarHost().GetMonsterAlive(c.id), c.alive);
+        EXPECT_EQ(GetAvatarSessionHost().GetMonsterAlive(c.id), c.alive);
         float at[3] = {-1.0f, -1.0f, -1.0f};
-        EXPECT_EQ(GetAvatarHost().GetMonsterPos(c.id, at), c.entity != nullptr);
+        EXPECT_EQ(GetAvatarSessionHost().GetMonsterPos(c.id, at), c.entity != nullptr);
         if (c.entity) {
             EXPECT_FLOAT_EQ(at[0], c.x);
             EXPECT_FLOAT_EQ(at[2], 300.0f);
         }
-        EXPECT_EQ(GetAvatarHost().GetMonsterParticle(c.id), c.entity ? &c.entity->m_Particle : nullptr);
+        EXPECT_EQ(GetAvatarSessionHost().GetMonsterParticle(c.id),
+                  c.entity ? &c.entity->m_Particle : nullptr);
     }
     // Left the scope: gone from every answer at once.
     session.DelMonEntity(5001);
-    EXPECT_EQ(GetAvatarHost().GetMonsterAlive(5001), -1);
-    EXPECT_FALSE(GetAvatarHost().GetMonsterPos(5001, pos));
+    EXPECT_EQ(GetAvatarSessionHost().GetMonsterAlive(5001), -1);
+    EXPECT_FALSE(GetAvatarSessionHost().GetMonsterPos(5001, pos));
 }
 
 /// The application with no server: the account avatars and the avatar screen over the application's hosts.

@@ -147,7 +147,7 @@ TEST_F(ChatReadbackTest, LinesStampsAGameMastersLineAndTheFadingListWhileHidden)
     GUI_MainGame& main = engine.GetMainGame();
     ASSERT_TRUE(main.IsShown(WINDOW_CHATBOX));
     GetGameData().GetTextureBank().m_StaffNames["Marrow[GM]"] = {1, "Marrow"};
-    ASSERT_TRUE(GetAvatarHost().IsGMNickname("Marrow"));
+    ASSERT_TRUE(GetAvatarPlateHost().IsGMNickname("Marrow"));
 
     // The newest line sits at the bottom of the message area, the one before it a line higher.
     GetConfigSettings().m_bCITimestamp = 0;

@@ -101,7 +101,7 @@ TEST_F(HeldItemAppTest, TheHandHoldsTheGameClientsItemsAndWearsTheActiveWeapon) 
     for (const Case& c : {Case{41, 40, true}, Case{55, 54, false}, Case{0, 0, true}}) {
         weapon.SetItemCount(c.before);
         const size_t lines = clienttest::ChatMessages(chatBox).size();
-        GetAvatarHost().DecWeaponDurability();
+        GetAvatarCombatHost().DecWeaponDurability();
         EXPECT_EQ(weapon.GetItemCount(), c.after) << c.before;
         const std::vector<clienttest::SeenChatLine> chat = clienttest::ChatMessages(chatBox);
         EXPECT_EQ(chat.size(), lines + (c.told ? 1 : 0)) << c.before;

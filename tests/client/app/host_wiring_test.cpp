@@ -177,14 +177,14 @@ TEST_F(HostWiringTest, EachHookAnswersAsTheRunningProgramDoes) {
              emitters.GetEmitter(1)->SetId(1008);
              emitters.GetEmitter(1)->CreateParticles(0, 1.0f, 0.0f, 0, 1.0f, 4, 2, 0.05f, false, 0.0f, false,
                                                      0, 0, 0, 0, false, 10, 10, false, 0, 0, 0, -1, -1);
-             GetAvatarHost().StartEmitterAt(1008, 10.0f, 20.0f, 30.0f);
+             GetAvatarSceneHost().StartEmitterAt(1008, 10.0f, 20.0f, 30.0f);
              const CParticleAI& splash = *emitters.GetEmitter(1);
              EXPECT_EQ(splash.GetAliveCount(), 2u);
              EXPECT_EQ(splash.GetSource().m_nKind, 0) << "a point, following no entity";
              EXPECT_EQ((std::vector<float>{splash.GetSource().x, splash.GetSource().y, splash.GetSource().z}),
                        (std::vector<float>{10.0f, 20.0f, 30.0f}));
              EXPECT_EQ(emitters.GetEmitter(0)->GetAliveCount(), 0u);
-             GetAvatarHost().StartEmitterAt(4321, 0, 0, 0);  // no emitter has the id: nothing starts
+             GetAvatarSceneHost().StartEmitterAt(4321, 0, 0, 0);  // no emitter has the id: nothing starts
          }},
         {"CAvatarHost::ResetKeyboard", "the hot-key handler starts over, running, with the run button shown",
          [&] {
@@ -353,11 +353,44 @@ TEST_F(HostWiringTest, TheCompositionRootWiresTheApplicationsPartsIntoItsWindowM
     for (const Row& row : rows) EXPECT_TRUE(row.wired) << row.part;
 }
 
+// Each host slot holds the client globals' own host: an install left out would have a lower layer abort on
+// first use, or ask a test's host the program never had.
+TEST_F(HostWiringTest, EveryHostSlotHoldsTheClientGlobalsOwnHost) {
+    CClientGlobals& g = *m_globals;
+    struct Row {
+        const char* slot;
+        bool installed;
+    };
+    const std::vector<Row> rows = {
+        {"CSessionHost", CSingleObject<CSessionHost>::Installed() == &g.m_SessionHost},
+        {"CCombatHost", CSingleObject<CCombatHost>::Installed() == &g.m_CombatHost},
+        {"CGUIHost", CSingleObject<CGUIHost>::Installed() == &g.m_GuiHost},
+        {"CMySMHost", CSingleObject<CMySMHost>::Installed() == &g.m_MySMHost},
+        {"CPickingHost", CSingleObject<CPickingHost>::Installed() == &g.m_PickingHost},
+        {"CPrivHost", CSingleObject<CPrivHost>::Installed() == &g.m_PrivHost},
+        {"CChatHost", CSingleObject<CChatHost>::Installed() == &g.m_ChatHost},
+        {"CEngineHost", CSingleObject<CEngineHost>::Installed() == &g.m_EngineHost},
+        {"CLoadProgress", CSingleObject<CLoadProgress>::Installed() == &g.m_LoadProgress},
+        {"CMapServices", CSingleObject<CMapServices>::Installed() == &g.m_MapServices},
+        {"CCreatureHost", CSingleObject<CCreatureHost>::Installed() == &g.m_CreatureHost},
+        {"CAvatarSessionHost", CSingleObject<CAvatarSessionHost>::Installed() == &g.m_AvatarHost},
+        {"CAvatarCombatHost", CSingleObject<CAvatarCombatHost>::Installed() == &g.m_AvatarHost},
+        {"CAvatarSceneHost", CSingleObject<CAvatarSceneHost>::Installed() == &g.m_AvatarHost},
+        {"CAvatarPlateHost", CSingleObject<CAvatarPlateHost>::Installed() == &g.m_AvatarHost},
+        {"CAvatarEquipmentHost", CSingleObject<CAvatarEquipmentHost>::Installed() == &g.m_AvatarHost},
+        {"CAvatarSoundHost", CSingleObject<CAvatarSoundHost>::Installed() == &g.m_AvatarHost},
+        {"the effect system's host", &g.m_EffectSystem.GetHost() == &g.m_EffectHost},
+    };
+    for (const Row& row : rows) EXPECT_TRUE(row.installed) << row.slot;
+}
+
 TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {
     GUI_MainGame& windows = m_services.engine->GetMainGame();
     CStandInFamilies& standIns = windows.Families().StandIns();
     StandInLog& log = windows.Log();
-    CAvatarHost& host = GetAvatarHost();
+    CAvatarCombatHost& combatHost = GetAvatarCombatHost();
+    CAvatarPlateHost& plateHost = GetAvatarPlateHost();
+    CAvatarEquipmentHost& equipmentHost = GetAvatarEquipmentHost();
     auto logged = [&](const std::string& line) {
         return std::find(log.begin(), log.end(), line) != log.end();
     };
@@ -373,18 +406,18 @@ TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {
              other.m_nID = kOther;
              other.m_strName = "Other";
              windows.WindowOf<CParty>()->AddMember(other);
-             EXPECT_TRUE(host.IsPartyMember(kOther));
-             EXPECT_FALSE(host.IsPartyMember(kWolf));
+             EXPECT_TRUE(plateHost.IsPartyMember(kOther));
+             EXPECT_FALSE(plateHost.IsPartyMember(kWolf));
          }},
         {"IsDuelOpponent", "the duel window's opponents",
          [&] {
              standIns.m_PkInterface.m_Opponents = {int32_t{kOther}};
-             EXPECT_TRUE(host.IsDuelOpponent(kOther));
-             EXPECT_FALSE(host.IsDuelOpponent(kWolf));
+             EXPECT_TRUE(plateHost.IsDuelOpponent(kOther));
+             EXPECT_FALSE(plateHost.IsDuelOpponent(kWolf));
          }},
         {"SetLastPvpTime", "the player-versus-player flag's window keeps the time",
          [&] {
-             host.SetLastPvpTime();
+             combatHost.SetLastPvpTime();
              EXPECT_TRUE(logged("CPlayerKill::SetLastPvpTime")) << ::testing::PrintToString(log);
          }},
         {"GetActiveWeaponItem / GetActiveWeaponKind", "the inventory window's active weapon",
@@ -398,27 +431,27 @@ TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {
              worn.SetItemID(110001);
              inventory.SetWeaponKind(12);
              ASSERT_TRUE(inventory.SetEquipCell(12, 110001, &worn));
-             EXPECT_EQ(host.GetActiveWeaponItem(), 110001);
-             EXPECT_EQ(host.GetActiveWeaponKind(), 12);
+             EXPECT_EQ(equipmentHost.GetActiveWeaponItem(), 110001);
+             EXPECT_EQ(equipmentHost.GetActiveWeaponKind(), 12);
              inventory.ClearEquipCell(12);
              inventory.SetWeaponKind(11);
          }},
         {"GetChatName / IsGMNickname / GetHelperLevel", "names outside the privileged set stand as they are",
          [&] {
-             EXPECT_FALSE(host.IsGMNickname("Bram"));
-             EXPECT_EQ(host.GetChatName("Bram"), "Bram");
-             EXPECT_EQ(host.GetHelperLevel("Bram"), 0);
+             EXPECT_FALSE(plateHost.IsGMNickname("Bram"));
+             EXPECT_EQ(plateHost.GetChatName("Bram"), "Bram");
+             EXPECT_EQ(plateHost.GetHelperLevel("Bram"), 0);
          }},
         {"GetBalloonTime", "the chat box's display times",
          [&] {
-             EXPECT_EQ(
-                 (std::vector<float>{host.GetBalloonTime(0), host.GetBalloonTime(4), host.GetBalloonTime(5)}),
-                 (std::vector<float>{10.0f, 15.0f, 20.0f}));
+             EXPECT_EQ((std::vector<float>{plateHost.GetBalloonTime(0), plateHost.GetBalloonTime(4),
+                                           plateHost.GetBalloonTime(5)}),
+                       (std::vector<float>{10.0f, 15.0f, 20.0f}));
          }},
         {"ClearAttackStarted", "picking forgets the attack the own avatar was starting",
          [&] {
              GetPicking().m_bAttackStarted = 1;
-             host.ClearAttackStarted();
+             combatHost.ClearAttackStarted();
              EXPECT_EQ(GetPicking().m_bAttackStarted, 0);
          }},
     };

@@ -144,8 +144,21 @@ TEST_F(PickingRequestsTest, AShiftClickOnAVendorAsksForItsGoodsAndShowsTheStore)
     const std::vector<std::string> asked = Received(kGetCatalogue, 1);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].find("31"), std::string::npos) << asked[0];
-    EXPECT_TRUE(m_app->m_SimpleEngine->GetMainGame().IsShown(WINDOW_OTHERPRIVATESTORE));
+    // The request and the window are the other store's family's: its stand-in until the store is built.
+    IOtherPrivateStore& store = m_app->m_SimpleEngine->GetMainGame().Families().OtherPrivateStore();
+    EXPECT_TRUE(store.IsShow());
     EXPECT_EQ(picking.m_nClickAvatarID, -1);
+
+    // A second Shift+click on a vendor closes the shown store first, keeping the inventory.
+    StandInLog& log = m_app->m_SimpleEngine->GetMainGame().Log();
+    log.clear();
+    picking.m_nClickAvatarID = 31;
+    SetPickingHost(&shift);
+    EXPECT_TRUE(picking.OpenVendorStore());
+    SetPickingHost(&m_globals->m_PickingHost);
+    EXPECT_EQ(log, (std::vector<std::string>{"COtherPrivateStore::Close 1",
+                                             "COtherPrivateStore::RequestCatalogue 31",
+                                             "COtherPrivateStore::Show"}));
 }
 
 // The own avatar's machine asks the application for the weapon change and the skill checks: the weapon

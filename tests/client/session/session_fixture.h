@@ -87,7 +87,7 @@ public:
     void SetWeaponKind(int32_t kind) override { activeWeapon = kind; }
     int32_t GetSkillPage(int32_t skillID) override {
         const auto it = skillPages.find(skillID);
-        return it == skillPages.end() ? CSessionHost::GetSkillPage(skillID) : it->second;
+        return it == skillPages.end() ? NeutralSessionHost::GetSkillPage(skillID) : it->second;
     }
     void RebuildSkillPopList() override { ++popListRebuilds; }
     bool IsVending() override { return vending; }

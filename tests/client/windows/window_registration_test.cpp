@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/windows/community/chat_box.h"
+#include "client/windows/items/carry_box.h"
 #include "client/windows/window_list.h"
 #include "tests/client/windows/window_manager_fixture.h"
 
@@ -213,11 +214,56 @@ TEST_F(WindowRegistrationTest, AWindowOnTheBuiltListIsMadeAndRegisteredByTheMana
     EXPECT_EQ(owner.Window(WINDOW_OPTION), nullptr);
 }
 
+// The bag is window 8's second part because its record says so: the same bag without the record's part-of
+// is reached by no pass under 8, and its own passes decide how it takes the hover.
+TEST_F(WindowRegistrationTest, AWindowPartIsRoutedUnderTheIdItsRecordNames) {
+    constexpr WindowRecord kLooseBag = [] {
+        WindowRecord r = CCarryBox::kWindowRecord;
+        r.partOf = 0;
+        return r;
+    }();
+    constexpr WindowRecord kLoudBag = [] {
+        WindowRecord r = CCarryBox::kWindowRecord;
+        r.passes.hoverQuietOutside = false;
+        return r;
+    }();
+    struct Row {
+        const char* what;
+        const WindowRecord* bag;
+        bool onBag, offBag;
+        int32_t hoveredOff;
+    };
+    const Row rows[] = {
+        {"the bag's record", &CCarryBox::kWindowRecord, true, true, -1},
+        {"without its part-of", &kLooseBag, false, false, -1},
+        {"without its quiet hover outside", &kLoudBag, true, true, WINDOW_INVENTORY},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<BuiltWindow> list = StandInsOnly();
+        for (BuiltWindow& w : list)
+            if (w.record->id == WINDOW_PART_CARRYBOX) w.record = row.bag;
+        GUI_MainGame manager(list);
+        manager.StandIn(WINDOW_INVENTORY)->SetRect(0, 0, 10, 10);
+        manager.OpenWindow(WINDOW_INVENTORY);
+        CStandInWindow& bag = *manager.StandIn(WINDOW_PART_CARRYBOX);
+        bag.SetRect(600, 600, 10, 10);
+        bag.m_bShow = true;
+        bag.m_bHoverOutside = true;
+        record.m_nHoverWindow = -1;
+        EXPECT_EQ(manager.Mouse().OnHover(605, 605), row.onBag);
+        record.m_nHoverWindow = -1;
+        EXPECT_EQ(manager.Mouse().OnHover(800, 800), row.offBag) << "the bag's own hover routine";
+        EXPECT_EQ(record.m_nHoverWindow, row.hoveredOff);
+    }
+}
+
 TEST(WindowListTest, EveryRoutedIdHasOneWindowAndEveryRoleOneHolder) {
     std::set<int32_t> ids;
     std::vector<const WindowRecord*> records;
     for (const StandInEntry& e : StandInList()) records.push_back(&e.record);
     for (const BuiltWindow& b : BuiltWindowList()) records.push_back(b.record);
+    for (const WindowRecord& r : RowsWithoutWindow()) records.push_back(&r);
     std::set<int32_t> enter, pending, hidden, sources;
     for (const WindowRecord* r : records) {
         EXPECT_TRUE(ids.insert(r->id).second) << "id " << r->id << " listed twice";
@@ -246,7 +292,7 @@ TEST(WindowListTest, EveryRoutedIdHasOneWindowAndEveryRoleOneHolder) {
         const bool routed = id != 21 && id != 31 && id != 33;
         EXPECT_EQ(main.Passes(id).exists, routed) << id;
         EXPECT_EQ(main.Window(id) != nullptr, routed && id != WINDOW_WAREHOUSE2) << id;
-        if (routed && id != WINDOW_QUESTDLGBOX && id != WINDOW_WAREHOUSE2) {
+        if (routed && id != WINDOW_QUESTDLGBOX) {
             EXPECT_TRUE(ids.count(id)) << id;
         }
     }

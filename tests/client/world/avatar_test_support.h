@@ -138,7 +138,7 @@ public:
     std::vector<std::string> namedSounds;
 
 private:
-    CScopedInstall<CAvatarHost> m_Install;
+    CScopedAvatarHost m_Install;
 };
 
 /// Game data with synthetic animation sets and templates, installed for the test, and avatars on it.

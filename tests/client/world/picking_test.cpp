@@ -19,6 +19,7 @@
 #include "client/world/npc_entity.h"
 #include "client/world/npc_prop.h"
 #include "client/world/picking.h"
+#include "client/world/skill_prop.h"
 #include "client/world/world_item_entity.h"
 #include "client/world/world_math.h"
 #include "netlib/world_records.h"
@@ -109,9 +110,6 @@ public:
     void SetCursorType(int32_t type) override { cursor = type; }
     bool IsBasicAttack() override { return basicAttack; }
     int32_t GetUseSkillAttackType() override { return 0; }
-    bool IsVendingState(int32_t state) override {
-        return state == 112001 || state == 112002 || state == 113001 || state == 113002;
-    }
     void CloseClickPopups() override {}
     bool IsPartyMember(uint32_t) override { return false; }
     bool IsAvatarActionsShown() override { return false; }
@@ -135,6 +133,7 @@ public:
     void OpenNpcService(int32_t id) override { opened.push_back("npc " + std::to_string(id)); }
     void PrintSpawnList(float x, float, float z) override { spawnPrints.push_back({x, z}); }
     bool HasRoomFor(int32_t templateID) override { return templateID != fullTemplate; }
+    void ShowErrorText(int32_t textID) override { errorTexts.push_back(textID); }
     void RequestPickup(int32_t id, bool skill) override { pickups.push_back({id, skill}); }
 
     CAvatarEntity* me = nullptr;
@@ -147,6 +146,7 @@ public:
     int32_t targetFlags = 0x01;
     int32_t fullTemplate = 0;
     std::vector<std::string> opened;
+    std::vector<int32_t> errorTexts;
     std::vector<std::pair<float, float>> spawnPrints;
     std::vector<std::pair<int32_t, bool>> pickups;
     uint32_t duelOpponent = 0xFFFFFFFFu;
@@ -783,6 +783,31 @@ TEST_F(PickingTest, ThePickUpKeyGathersOwnMoneyFirstThenTheNearestItemInReach) {
         m_Host.pickups.clear();
         EXPECT_EQ(m_Picking.PickupWorldItem(), !r.asked.empty());
         EXPECT_EQ(m_Host.pickups, r.asked);
+    }
+
+    struct Refusal {
+        const char* what;
+        int32_t templateID;
+        std::vector<int32_t> told;
+    };
+    auto scroll = std::make_unique<CSkillTemplate>();
+    scroll->m_nSkillID = 1000001;
+    m_World.Data().m_SkillProp.AddSkillTemplate(1000001, std::move(scroll));
+    const Refusal refusals[] = {
+        {"an item without room is refused in the error window", 110001, {145}},
+        {"a skill without a page of its own is refused quietly", 1000001, {}},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        auto item = Item(901, 200, -150);
+        item->GetWorldItem()->SetWorldItemID(r.templateID);
+        m_Host.items = {item.get()};
+        m_Host.fullTemplate = r.templateID;
+        m_Host.pickups.clear();
+        m_Host.errorTexts.clear();
+        EXPECT_FALSE(m_Picking.PickupWorldItem());
+        EXPECT_TRUE(m_Host.pickups.empty());
+        EXPECT_EQ(m_Host.errorTexts, r.told);
     }
 }
 
