@@ -177,6 +177,8 @@ std::vector<NpcInScope> CChatBoxGameHost::NpcsInScope() {
 }
 
 void CChatBoxGameHost::FreeWarp(int16_t worldID, const CNTVector& position) {
+    // A game master's move leaves wherever the portal would have brought the avatar back to.
+    m_Main.Families().CashPortal().ResetReturnPoint();
     if (m_pWarp) {
         m_pWarp->FreeWarp(worldID, position);
         return;

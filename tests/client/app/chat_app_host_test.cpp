@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -162,7 +163,10 @@ TEST_F(ChatAppHostTest, GameMasterMovesAndATakenItemGoThroughTheApplication) {
     m_app->m_SimpleEngine->CSimpleEngine::StartScene();
     m_app->m_SimpleEngine->GetChatBox().StartChatInput("");
 
-    // "/move": the server names where the avatar is; the own avatar leaves for that world and is placed.
+    // "/move": the server names where the avatar is; the portal's way back is forgotten, and the own avatar
+    // leaves for that world and is placed.
+    GUI_MainGame& windows = m_app->m_SimpleEngine->GetMainGame();
+    windows.Families().Install<WindowFamily::CashPortal>(&windows.Families().StandIns().m_CashPortal);
     CSRequest<9001> found;
     found.status = 0;
     found.zone = 2;
@@ -175,6 +179,9 @@ TEST_F(ChatAppHostTest, GameMasterMovesAndATakenItemGoThroughTheApplication) {
     EXPECT_EQ(m_app->m_nTargetWorldID, 2);
     EXPECT_FLOAT_EQ(me->GetAvtPos().x, 900.0f);
     EXPECT_EQ(LastText(), "Cheat key - Avatar move [ Bramwell ]");
+    const StandInLog& log = windows.Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "CCashPortal::ResetReturnPoint"), log.end());
+    windows.Families().Restore(WindowFamily::CashPortal);
 
     // "/axismove": into world 1 at the typed place; a refusal ends the game, the world being gone.
     CSRequest<9002> placed;
