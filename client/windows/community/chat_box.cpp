@@ -376,6 +376,8 @@ std::string CChatBox::GetChatName(const std::string& nickname) {
 }
 
 void CChatBox::SendChat(const std::string& typed) {
+    // Enter finishes the guild creation window's field, not a chat line.
+    if (m_pHost->IsGuildCreationTyping()) return;
     if (m_nFocus == Focus::WhisperName) {
         std::string name = typed;
         if (!name.empty() && SetWhisperTarget(name)) AddWhisperNameHistory(name);

@@ -43,6 +43,8 @@ public:
     virtual void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) = 0;
     /// Another window's text field has the keyboard.
     virtual bool IsOtherInputActive() = 0;
+    /// The guild creation window takes the typed line for its name or password.
+    virtual bool IsGuildCreationTyping() = 0;
 };
 
 /// One display line of a chat message.

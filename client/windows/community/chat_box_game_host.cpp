@@ -12,6 +12,7 @@
 #include "client/session/priv_messages.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/community/guild_create.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/ware_house.h"
@@ -121,6 +122,11 @@ bool CChatBoxGameHost::IsOtherInputActive() {
         return true;
     // The bag's count box, and the text fields of the windows still answered by their stand-ins.
     return m_Main.HotKeyActions().IsTextInputActive();
+}
+
+bool CChatBoxGameHost::IsGuildCreationTyping() {
+    CGuildCreate* create = m_Main.WindowOf<CGuildCreate>();
+    return create && create->IsShow() && create->GetFocus() != CGuildCreate::kNone;
 }
 
 int32_t CChatBoxGameHost::ProcessGMLine(const std::string& line) {

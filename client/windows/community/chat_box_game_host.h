@@ -23,6 +23,7 @@ public:
     void ProcessChatLine(const std::string& recipient, const std::string& text) override;
     void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) override;
     bool IsOtherInputActive() override;
+    bool IsGuildCreationTyping() override;
 
     std::string OwnNickname() override;
     bool IsInParty() override;

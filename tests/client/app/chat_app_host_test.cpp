@@ -19,6 +19,7 @@
 #include "client/session/stand_in_families.h"
 #include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/community/chat_box.h"
+#include "client/windows/community/guild_create.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -226,6 +227,18 @@ TEST_F(ChatAppHostTest, AnotherWindowsTextFieldKeepsTheChatInputOff) {
     page->PointBox().Close();
     box.StartChatInput("");
     EXPECT_TRUE(box.IsChatInput());
+
+    // The guild creation window's name field takes Enter: the typed line is no chat line.
+    CGuildCreate* create = main.WindowOf<CGuildCreate>();
+    ASSERT_NE(create, nullptr);
+    create->OpenMode(true, -1);
+    create->FocusName();
+    box.TakeLine("Ravens");
+    EXPECT_TRUE(box.MessageHistory().empty());
+    create->Close(false);
+    box.StartChatInput("");
+    box.TakeLine("Ravens");
+    EXPECT_EQ(box.MessageHistory().size(), 1u);
 }
 
 TEST_F(ChatAppHostTest, TheChatBoxDoesNotOpenOverTheExitWindow) {

@@ -50,6 +50,7 @@ public:
         answers.push_back(std::to_string(purpose) + " " + std::to_string(answer) + " " + text);
     }
     bool IsOtherInputActive() override { return otherInput; }
+    bool IsGuildCreationTyping() override { return guildTyping; }
 
     bool stamps = false;
     int32_t hour = 9;
@@ -61,6 +62,7 @@ public:
     std::vector<std::string> sent;
     std::vector<std::string> answers;
     bool otherInput = false;
+    bool guildTyping = false;
 };
 
 class ChatBoxTest : public ::testing::Test {
@@ -276,6 +278,14 @@ TEST_F(ChatBoxTest, SendChatHandsOnTypedLinesOnce) {
     EXPECT_EQ(m_box.MessageHistory().size(), 2u);
     m_box.TakeLine("");
     EXPECT_FALSE(m_box.IsChatInput());
+
+    // The guild creation window's name or password field takes the line: nothing is sent or kept.
+    m_host.guildTyping = true;
+    m_box.StartChatInput("");
+    m_box.TakeLine("Ravens");
+    EXPECT_EQ(m_host.sent.size(), 2u);
+    EXPECT_EQ(m_box.MessageHistory().size(), 2u);
+    m_host.guildTyping = false;
 
     m_host.ownExists = false;
     m_box.StartChatInput("");

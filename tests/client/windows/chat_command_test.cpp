@@ -31,6 +31,7 @@ public:
     std::optional<std::string> OwnBalloonText() override { return std::string(); }
     void ProcessChatLine(const std::string&, const std::string&) override {}
     bool IsOtherInputActive() override { return false; }
+    bool IsGuildCreationTyping() override { return false; }
     void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) override {
         if (command) command->OnQuestionAnswer(purpose, answer, text);
     }

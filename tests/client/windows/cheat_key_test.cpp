@@ -23,6 +23,7 @@ public:
     std::optional<std::string> OwnBalloonText() override { return std::string(); }
     void ProcessChatLine(const std::string&, const std::string&) override {}
     bool IsOtherInputActive() override { return false; }
+    bool IsGuildCreationTyping() override { return false; }
     void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string&) override {
         if (key && purpose == CCheatKey::kAskShutdown) key->OnShutdownAnswer(answer);
     }
