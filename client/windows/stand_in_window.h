@@ -125,6 +125,9 @@ public:
     void SetMenuButtonPressed(bool pressed) override {
         m_Log.push_back(pressed ? "menu button pressed" : "menu button normal");
     }
+    void SetChatButtonPressed(bool pressed) override {
+        m_Log.push_back(pressed ? "chat button pressed" : "chat button normal");
+    }
     bool IsClockShown() override { return m_bClockShown; }
     void SetClockShown(bool shown) override {
         m_bClockShown = shown;

@@ -289,6 +289,13 @@ void CMainToolBar::SetMenuButtonPressed(bool pressed) {
         WindowButton(kMenuButton).SetNormal();
 }
 
+void CMainToolBar::SetChatButtonPressed(bool pressed) {
+    if (pressed)
+        WindowButton(kChatButton).SetClick();
+    else
+        WindowButton(kChatButton).SetNormal();
+}
+
 void CMainToolBar::SetOptionButtonPressed(bool pressed) {
     if (pressed)
         WindowButton(kOptionButton).SetClick();

@@ -260,7 +260,10 @@ void CChatBox::UpdateScrollThumb() {
 void CChatBox::Open() {
     if (m_pMain && m_pMain->IsShown(WINDOW_EXIT)) return;
     m_bShow = true;
-    if (m_pMain) m_pMain->MenuProc().PushMenu(WINDOW_CHATBOX);
+    if (m_pMain) {
+        m_pMain->MenuProc().PushMenu(WINDOW_CHATBOX);
+        m_pMain->ToolBar().SetChatButtonPressed(true);
+    }
     if (!IsOtherInputActive())
         if (CConsoleInput* console = GetGUIHost().GetConsoleInput())
             console->SetInputLimit(static_cast<int32_t>(kMaxInput), false);
@@ -270,7 +273,10 @@ void CChatBox::Open() {
 
 bool CChatBox::Close(bool /*keep*/) {
     m_bShow = false;
-    if (m_pMain) m_pMain->MenuProc().RemoveMenu(WINDOW_CHATBOX);
+    if (m_pMain) {
+        m_pMain->MenuProc().RemoveMenu(WINDOW_CHATBOX);
+        m_pMain->ToolBar().SetChatButtonPressed(false);
+    }
     EndChatInput();
     m_bMoving = m_bResizing = m_bThumbDrag = false;
     return true;

@@ -621,7 +621,7 @@ TEST_F(HostWiringTest, TheCharacterPageAnswersTheMaximaAndRecoversOnTheFramesSte
     EXPECT_FLOAT_EQ(own.GetSP(), static_cast<float>(own.GetMaxSP()) / 30.0f * 3.0f);
 }
 
-TEST_F(HostWiringTest, TheToolBarIsTheManagersAndItsMenuButtonFollowsTheExitWindow) {
+TEST_F(HostWiringTest, TheToolBarIsTheManagersAndItsMenuAndChatButtonsFollowTheirWindows) {
     GUI_MainGame& windows = m_services.engine->GetMainGame();
     auto* bar = dynamic_cast<CMainToolBar*>(&windows.ToolBar());
     ASSERT_NE(bar, nullptr);
@@ -631,6 +631,12 @@ TEST_F(HostWiringTest, TheToolBarIsTheManagersAndItsMenuButtonFollowsTheExitWind
     ASSERT_NE(windows.Window(WINDOW_EXIT), nullptr);
     windows.Window(WINDOW_EXIT)->Close(false);
     EXPECT_EQ(bar->WindowButton(CMainToolBar::kMenuButton).m_nState, 0);
+    // The chat button follows the chat box.
+    CChatBox& chat = m_services.engine->GetChatBox();
+    chat.Close(false);
+    EXPECT_EQ(bar->WindowButton(CMainToolBar::kChatButton).m_nState, 0);
+    chat.Open();
+    EXPECT_EQ(bar->WindowButton(CMainToolBar::kChatButton).m_nState, 2);
 }
 
 /// A monster's looping sound through the whole program: started through the creature host as a monster starts
