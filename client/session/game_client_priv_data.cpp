@@ -66,16 +66,9 @@ int32_t LevelTip(int16_t level) {
     }
 }
 
-bool IsStripSlot(int32_t slot) {
-    return slot >= CPrivHost::kFirstStripSlot && slot <= CPrivHost::kLastStripSlot;
-}
-
-/// The strip's array covers its twelve slots only: any other index would reach past it.
+/// Outside its own slots the strip finds the entry by TempUUID and never indexes by the slot: a buff used
+/// from a quick slot keeps the slot's item index (901 to 906) in the strip's copy.
 void RemoveFromStrip(int32_t slot, int16_t tempUUID) {
-    if (!IsStripSlot(slot)) {
-        privmsg::TraceValue("SC_Item_Expired strip slot refused", slot);
-        return;
-    }
     if (CWindowFamilies* w = GetWindowFamilies()) w->ItemBuff().RemoveBuffItem(slot, tempUUID);
 }
 

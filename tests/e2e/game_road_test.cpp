@@ -725,6 +725,11 @@ protected:
     /// world accepts; the friend list (B) shows it online and closes again. Afterwards the client's friend
     /// list holds Tamsin (the world keeps no list).
     void PartyFriendStep(const e2e::Picture& before);
+    /// The bag's scroll, dragged from its cell 5 onto the tool bar's first quick slot, reaches the server
+    /// as a quick-slot move and shows in the slot; F1 uses it: the server hears the use, its answer puts
+    /// the scroll's buff on the strip at the top left. The world then lets the buff run out and the strip
+    /// is empty again. The inventory is closed again; the scroll is spent (gone from bag and quick slot).
+    void QuickSlotStep(const e2e::Picture& before);
 
     testsupport::TempDir m_dir;
     fs::path m_game;
@@ -741,6 +746,67 @@ bool IsPartyGauge(int r, int g, int b) {
 }
 bool IsWhisperButton(int r, int g, int b) {
     return r > 40 && r < 80 && g > 120 && g < 160 && b > 150 && b < 190;
+}
+
+/// The demo scroll's parchment, and the strip's picture of the scroll's buff slot.
+bool IsScrollParchment(int r, int g, int b) {
+    return r > 200 && g > 185 && b > 120 && b < 175;
+}
+bool IsScrollBuff(int r, int g, int b) {
+    return std::abs(r - 130) <= 20 && std::abs(g - 160) <= 20 && b > 200;
+}
+
+void GameRoadTest::QuickSlotStep(const e2e::Picture& before) {
+    constexpr uint16_t kMoveQuickSlotRequest = 3009, kUseQuickSlotRequest = 3010;
+    // The bar's six slots are centred under the screen; the first of them 464 pixels into it.
+    constexpr int kBarLeft = (kWidth - 727) / 2;
+    constexpr Area kQuickCell{kBarLeft + 464, kHeight - 40 + 5, 32, 32};
+    // The strip's first row, under the gauges and the clock.
+    constexpr Area kStripRow{5, 99, 32, 32};
+    const Area bagCell = ItemsLayout::BagCell(5);
+    const auto scrollIn = [](const Area& a) {
+        return [a](const e2e::Picture& p) { return FindPixels(p, a, IsScrollParchment).count >= 40; };
+    };
+    const auto buffShown = [&](const e2e::Picture& p) {
+        return FindPixels(p, kStripRow, IsScrollBuff).count >= 200;
+    };
+    ASSERT_FALSE(buffShown(before)) << "a buff shows on the strip before the scroll was used";
+
+    m_x->Key("3");
+    const e2e::Picture open = Shot("07j-bag-scroll", scrollIn(bagCell));
+    ASSERT_TRUE(scrollIn(bagCell)(open)) << "no scroll in the bag's cell 5";
+    const int moves = m_world->QuickSlotMoves();
+    m_x->Click(bagCell.left + 16, bagCell.top + 16);
+    std::this_thread::sleep_for(kStep);
+    m_x->Click(kQuickCell.left + 16, kQuickCell.top + 16);
+    ASSERT_TRUE(m_server->WaitForReceived(kMoveQuickSlotRequest, 1, 10s))
+        << "the move did not reach the server";
+    const e2e::Picture placed = Shot("07j-scroll-on-quick-slot", [&](const e2e::Picture& p) {
+        return scrollIn(kQuickCell)(p) && !scrollIn(bagCell)(p);
+    });
+    EXPECT_TRUE(scrollIn(kQuickCell)(placed)) << "the scroll does not show in the first quick slot";
+    EXPECT_FALSE(scrollIn(bagCell)(placed)) << "the scroll still shows in the bag";
+    EXPECT_EQ(m_world->QuickSlotMoves(), moves + 1);
+    EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagScrollUUID), 901);
+    m_x->Key("3");
+    const e2e::Picture closed = Shot("07j-inventory-closed", [&](const e2e::Picture& p) {
+        return ChangedShare(p, before, ItemsLayout::kBag) < 0.5;
+    });
+    EXPECT_LT(ChangedShare(closed, before, ItemsLayout::kBag), 0.5) << "the inventory did not close";
+
+    const int uses = m_world->QuickSlotUses();
+    m_x->Key("F1");
+    ASSERT_TRUE(m_server->WaitForReceived(kUseQuickSlotRequest, 1, 10s)) << "F1 sent no quick-slot use";
+    const e2e::Picture used = Shot(
+        "07j-buff-strip", [&](const e2e::Picture& p) { return buffShown(p) && !scrollIn(kQuickCell)(p); });
+    EXPECT_TRUE(buffShown(used)) << "the strip does not show the scroll's buff";
+    EXPECT_FALSE(scrollIn(kQuickCell)(used)) << "the used scroll still shows in the quick slot";
+    EXPECT_EQ(m_world->QuickSlotUses(), uses + 1);
+    EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagScrollUUID), -1) << "the scroll was not spent";
+
+    m_world->ExpireScrollBuff();
+    const e2e::Picture ended = Shot("07j-buff-ended", [&](const e2e::Picture& p) { return !buffShown(p); });
+    EXPECT_FALSE(buffShown(ended)) << "the buff stays on the strip after it ran out";
 }
 
 void GameRoadTest::PartyFriendStep(const e2e::Picture& before) {
@@ -1025,6 +1091,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     ChatHistoryStep();
     StoreStep(up);
     PartyFriendStep(up);
+    QuickSlotStep(up);
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

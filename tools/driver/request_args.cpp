@@ -97,6 +97,16 @@ bool ParseValue(std::string_view text, CDRVector& out, std::string& error) {
     return true;
 }
 
+bool ParseValue(std::string_view text, struct_QuickItemParam& out, std::string& error) {
+    const std::vector<std::string> parts = SplitList(text);
+    if (parts.size() != 4) {
+        error = "expected TempUUID,world,x,z";
+        return false;
+    }
+    return ParseValue(parts[0], out.m_nTempUUID, error) && ParseValue(parts[1], out.m_nZoneID, error) &&
+           ParseValue(parts[2] + "," + parts[3], out.m_vPos, error);
+}
+
 // Instantiated in request_args_<group>.cpp.
 DRIVER_REQUEST_GROUP(extern, ACCOUNT)
 DRIVER_REQUEST_GROUP(extern, WORLD)

@@ -60,6 +60,8 @@ bool ParseValue(std::string_view text, CQuvCharString<N>& out, std::string& erro
 }
 bool ParseValue(std::string_view text, CNTVector& out, std::string& error);
 bool ParseValue(std::string_view text, CDRVector& out, std::string& error);
+/// A quick-slot use: "TempUUID,world,x,z" (its position is a pair, so the plain record form does not fit).
+bool ParseValue(std::string_view text, struct_QuickItemParam& out, std::string& error);
 template <class T>
 bool ParseValue(std::string_view, T&, std::string& error) {
     error = "an argument of this type cannot be given on the command line";

@@ -110,6 +110,7 @@ WorldScript::WorldScript(TestServer& server, WorldSettings settings)
     ScriptRequestReply<1009>(server, revival);
     ResetWorld();
     StartOwnItems();
+    AddBagScroll();
     if (m_settings.step.count() > 0) {
         m_thread = std::thread([this] {
             std::unique_lock<std::mutex> lock(m_stopMutex);
@@ -195,6 +196,7 @@ void WorldScript::OnRequest(const ClientMessage& message) {
     if (OnRepairItem(message)) return;
     if (OnPartyRequest(message)) return;
     if (OnFriendInsert(message)) return;
+    if (OnQuickSlotRequest(message)) return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -609,6 +611,56 @@ bool WorldScript::OnRepairItem(const ClientMessage& message) {
 int WorldScript::Repairs() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_nRepairs;
+}
+
+void WorldScript::AddBagScroll() {
+    TItem& scroll = m_OwnItems[kBagScrollUUID];
+    scroll.SetTempUUID(kBagScrollUUID);
+    scroll.SetItemID(demo::kScrollItem);
+    scroll.SetItemIndex(kBagScrollIndex);
+    scroll.SetItemCount(1);
+}
+
+bool WorldScript::OnQuickSlotRequest(const ClientMessage& message) {
+    CSRequest<3009> move;
+    if (ReadClientRequest<3009>(message, move)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_nQuickSlotMoves;
+        if (auto it = m_OwnItems.find(move.param.m_nTempUUID); it != m_OwnItems.end())
+            it->second.SetItemIndex(move.param.m_nIndex);
+        return true;
+    }
+    CSRequest<3010> use;
+    if (!ReadClientRequest<3010>(message, use)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nQuickSlotUses;
+    const auto it = m_OwnItems.find(use.param.m_nTempUUID);
+    // The demo's only scroll is a buff: the answer names no world and no place, and the scroll is spent.
+    if (!m_bInWorld || it == m_OwnItems.end() || it->second.GetItemID() / 10000 != demo::kScrollItem / 10000)
+        return true;
+    m_OwnItems.erase(it);
+    m_nScrollBuffUUID = use.param.m_nTempUUID;
+    struct_QuickItemParam answer;
+    answer.m_nTempUUID = use.param.m_nTempUUID;
+    m_server.Push(BuildServerMessage<16027>({answer}));
+    return true;
+}
+
+int WorldScript::QuickSlotMoves() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nQuickSlotMoves;
+}
+
+int WorldScript::QuickSlotUses() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nQuickSlotUses;
+}
+
+void WorldScript::ExpireScrollBuff() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bInWorld || m_nScrollBuffUUID == 0) return;
+    m_server.Push(BuildServerMessage<13010>({m_nScrollBuffUUID, std::int32_t{0}}));
+    m_nScrollBuffUUID = 0;
 }
 
 }  // namespace testserver

@@ -51,6 +51,9 @@ public:
     static constexpr std::int16_t kBagSwordUUID = 1;
     static constexpr std::int16_t kBagPotionUUID = 2;
     static constexpr std::int32_t kBagPotionCount = 5;
+    /// The buff scroll of the bag, in page 0 cell 5, for the quick slots.
+    static constexpr std::int16_t kBagScrollUUID = 3;
+    static constexpr std::int16_t kBagScrollIndex = 1005;
     /// Every blow takes this much; the wolf falls to the fourth.
     static constexpr std::int16_t kDamage = 35;
     /// What a monster deals back to the attacker.
@@ -120,6 +123,12 @@ public:
     int PartyLeaves();
     /// How many friend-list inserts arrived.
     int FriendInserts();
+    /// The quick-slot moves (CS_Move_QuickSlot) and uses (CS_Use_QuickSlot) that arrived.
+    int QuickSlotMoves();
+    int QuickSlotUses();
+    /// The buff of the last scroll used ends: its expiry goes out as the server sends it when the time is
+    /// up. Nothing when no buff is on.
+    void ExpireScrollBuff();
 
 private:
     struct Walker {
@@ -173,6 +182,11 @@ private:
     bool OnPartyRequest(const ClientMessage& message);
     /// Every name is listed (answer 0); false for other requests.
     bool OnFriendInsert(const ClientMessage& message);
+    /// The bag's buff scroll among the own items.
+    void AddBagScroll();
+    /// A move into or inside the quick slots takes the item to the index asked for; a use of an own scroll
+    /// spends it and is answered as a buff. False for other requests.
+    bool OnQuickSlotRequest(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -198,6 +212,10 @@ private:
     std::int16_t m_nNextBoughtUUID = 401;
     int m_nStorePurchases = 0;
     int m_nStoreSales = 0;
+    int m_nQuickSlotMoves = 0;
+    int m_nQuickSlotUses = 0;
+    /// The TempUUID of the scroll whose buff is on; 0 for none.
+    std::int16_t m_nScrollBuffUUID = 0;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;

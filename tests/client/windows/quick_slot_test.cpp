@@ -38,7 +38,7 @@ protected:
         InventoryTest::SetUp();
         ASSERT_TRUE(platform::InstallEmbeddedStringTable());
         host.SetAppState(kAppStatePlay);
-        AddScroll(kHaste, "Haste scroll", 101, 25, {0, 20, 0, 0});
+        haste = &AddScroll(kHaste, "Haste scroll", 101, 25, {0, 20, 0, 0});
         AddScroll(kStrong, "Great haste scroll", 102, 25, {0, 30, 0, 0});
         AddScroll(kTeleport, "Return scroll", 103, CQuickSlot::kTeleportSlot, {});
         AddScroll(kFar, "Far scroll", 1001, 25, {});
@@ -96,6 +96,7 @@ protected:
     CQuickSlot& quick = *main.WindowOf<CQuickSlot>();
     CMainToolBar bar{main};
     CKeyState keys;
+    CItemTemplate* haste = nullptr;
 };
 
 TEST_F(QuickSlotTest, OnlyScrollsArePlacedAndEachPlacementIsSentAsTheCellsIndex) {
@@ -304,6 +305,13 @@ TEST_F(QuickSlotTest, TheServersAnswersWarpFillTheStripOrAreIgnored) {
     EXPECT_EQ(entry.tempUUID, 2);
     ASSERT_NE(entry.item, nullptr);
     EXPECT_EQ(entry.item->GetItemID(), kHaste);
+
+    // The strip's copy keeps the quick slot's index, past the strip's slots: the expiry of a scroll worn
+    // out finds it by TempUUID.
+    haste->m_nMaxDurability = 1;
+    Apply({Msg(13010, int16_t{2}, int32_t{0})});
+    EXPECT_FALSE(strip.GetEntry(25).active) << "the expired buff stays on the strip";
+    EXPECT_EQ(strip.FindBuffItem(2), nullptr);
 }
 
 TEST_F(QuickSlotTest, ThePotionSlotsCountTheBagsPotions) {

@@ -95,10 +95,10 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
     // fourth fells it; the fifth blow finds no wolf and is not answered. The chat line is acknowledged and
     // echoed.
     const std::vector<std::string> expected = {
-        // The own items first: the sword in the bag's first cell, five potions beside it; worn, a second
-        // sword in the weapon cell and a ring in the second ring cell.
-        "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 11, 10001, 0, 301, "
-        "60}, {0, 22, 210001, 0, 302, 100}], value=0)",
+        // The own items first: the sword in the bag's first cell, five potions beside it, the scroll in
+        // cell 5; worn, a second sword in the weapon cell and a ring in the second ring cell.
+        "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 1005, 330101, 0, 3, "
+        "1}, {0, 11, 10001, 0, 301, 60}, {0, 22, 210001, 0, 302, 100}], value=0)",
         "SC_GetScope_Avatar(avatars=[{1, 2, 1, 0, 2, (3350, -3050, ay 0, speed 0), 1001, \"Tamsin\", \"\", "
         "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 10001, 0], false}])",
         "SC_GetScope_WorldItem(worldItems=[{9001, 1, (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
@@ -313,9 +313,10 @@ TEST_F(WorldScriptTest, BagRelocationsAreCountedAndTheNextEntryLoadsTheItemsWher
     for (const std::string& l : ServerLines(lines))
         if (l.starts_with("SC_Load_Items")) loads.push_back(l);
     ASSERT_EQ(loads.size(), 2u) << Joined(lines);
-    EXPECT_EQ(loads[1],
-              "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1007, 310101, 0, 2, 5}, {0, 11, 10001, 0, "
-              "301, 60}, {0, 22, 210001, 0, 302, 100}], value=0)");
+    EXPECT_EQ(
+        loads[1],
+        "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1007, 310101, 0, 2, 5}, {0, 1005, 330101, 0, "
+        "3, 1}, {0, 11, 10001, 0, 301, 60}, {0, 22, 210001, 0, 302, 100}], value=0)");
 }
 
 TEST_F(WorldScriptTest, ARepairOfAnOwnItemIsAnsweredWithTheGoldAndAnUnknownOneIsNot) {
@@ -352,9 +353,47 @@ TEST_F(WorldScriptTest, ADepositIsEchoedAtTheCellAskedForAndLeavesWhatTheAvatarC
     EXPECT_NE(std::string::npos, deposits[0].find("{0, 100, 210001, 0, 302, 100}")) << deposits[0];
     EXPECT_EQ(m_world->BagIndexOf(WorldScript::kRingUUID), -1);
     ASSERT_EQ(loads.size(), 2u) << Joined(lines);
-    EXPECT_EQ(loads[1],
-              "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 11, 10001, 0, "
-              "301, 60}], value=0)");
+    EXPECT_EQ(
+        loads[1],
+        "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 1005, 330101, 0, "
+        "3, 1}, {0, 11, 10001, 0, 301, 60}], value=0)");
+}
+
+TEST_F(WorldScriptTest, TheBagScrollMovesToAQuickSlotIsSpentByOneUseAsABuffAndTheBuffExpires) {
+    const std::string scroll = std::to_string(WorldScript::kBagScrollUUID);
+    const std::string potion = std::to_string(WorldScript::kBagPotionUUID);
+    const driver::NamedRequest use{"CS_Use_QuickSlot", {scroll + ",0,0,0"}};
+    // Only the first use of the scroll is answered: no potion, no unknown item, no spent scroll.
+    auto options = Options({kTryOn,
+                            kEnter,
+                            {"CS_Move_QuickSlot", {scroll + ",901"}},
+                            {"CS_Move_QuickSlot", {"99,902"}},
+                            {"CS_Use_QuickSlot", {potion + ",0,0,0"}},
+                            {"CS_Use_QuickSlot", {"99,0,0,0"}},
+                            use,
+                            use});
+    options.waitFor = {"SC_Use_QuickSlot", "SC_Item_Expired"};
+    std::thread expiry([this] {
+        // The buff runs out once the world has heard every use.
+        if (Eventually([this] { return m_world->QuickSlotUses() == 4; })) m_world->ExpireScrollBuff();
+    });
+    std::vector<std::string> lines;
+    const int result = Run(options, lines);
+    expiry.join();
+    ASSERT_EQ(0, result) << Joined(lines);
+    EXPECT_EQ(m_world->QuickSlotMoves(), 2);
+    EXPECT_EQ(m_world->BagIndexOf(WorldScript::kBagScrollUUID), -1) << "the used scroll is still carried";
+    EXPECT_EQ(m_world->BagIndexOf(WorldScript::kBagPotionUUID), 1001);
+    std::vector<std::string> answers, loads;
+    for (const std::string& l : ServerLines(lines)) {
+        if (l.starts_with("SC_Use_QuickSlot") || l.starts_with("SC_Item_Expired")) answers.push_back(l);
+        if (l.starts_with("SC_Load_Items")) loads.push_back(l);
+    }
+    ASSERT_EQ(answers.size(), 2u) << Joined(lines);
+    EXPECT_NE(answers[0].find("{" + scroll + ", 0, "), std::string::npos) << answers[0];
+    EXPECT_EQ(answers[1], "SC_Item_Expired(tempUUID=" + scroll + ", value=0)");
+    ASSERT_EQ(loads.size(), 1u) << Joined(lines);
+    EXPECT_NE(loads[0].find("{0, 1005, 330101, 0, " + scroll + ", 1}"), std::string::npos) << loads[0];
 }
 
 TEST_F(WorldScriptTest, TheOtherAvatarTradesThePotionStackBackAndIgnoresRefusalsAndRequestsForOthers) {
