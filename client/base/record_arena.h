@@ -261,6 +261,12 @@ public:
     }
     const V* Find(const Key& key) const { return const_cast<CFlatTable*>(this)->Find(key); }
 
+    /// Starts fetching the slot where a look-up or addition of key begins, so a loader can ask for it before
+    /// the rest of a record's work and find it in the cache when it stores the record.
+    void Prefetch(const Key& key) const {
+        if (!m_Slots.empty()) __builtin_prefetch(&m_Slots[Home(key)], 1);
+    }
+
     /// The value of key and true when key is new (its value V{} then), false when it was there.
     std::pair<V*, bool> TryAdd(const Key& key) {
         if (m_nUsed + 1 > m_nLimit) Grow(m_nUsed + 1);
@@ -353,6 +359,8 @@ public:
         return slot ? *slot : nullptr;
     }
     size_t size() const { return m_Table.Size(); }
+    /// See CFlatTable::Prefetch.
+    void Prefetch(const Key& key) const { m_Table.Prefetch(key); }
     /// Room for this many records in all without growing.
     void Reserve(size_t records) { m_Table.Reserve(records); }
     /// fn(key, record) for every record, in no particular order.

@@ -95,6 +95,12 @@ public:
     }
     std::span<const CAniEffect> KeepEffects(size_t count) { return m_Effects.Commit(count); }
     bool Keep(bool& newKey);
+    /// Starts fetching the index slots of the record's key and name (see CFlatTable::Prefetch), for a
+    /// loader to call once it knows both and before the rest of the record's work.
+    void PrefetchIndexes(const CAniTemplate& record) const {
+        m_ByKey.Prefetch(record.m_nID);
+        m_ByName.Prefetch(record.m_strName);
+    }
     /// Sizes the indexes once for more records to come (a file's announced count, bounded by its bytes),
     /// instead of growing them step by step while they are read.
     void Reserve(size_t more);

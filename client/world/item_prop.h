@@ -166,6 +166,8 @@ public:
         m_ItemRecords.Keep();
         return true;
     }
+    /// Starts fetching the index slot of an item soon to be kept (see CFlatTable::Prefetch).
+    void PrefetchItem(int32_t itemID) const { m_Items.Prefetch(itemID); }
     /// Makes room in the index for this many more items.
     void ReserveItems(size_t more) { m_Items.Reserve(m_Items.Size() + more); }
     /// Keeps the bytes of an item file for as long as the store lives: the texts of the items read from it

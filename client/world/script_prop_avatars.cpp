@@ -38,6 +38,9 @@ bool ReadAniTemplate(CTemplateReader& r, CTemplateLinks& links, CAniTemplate& t,
     if (!ReadAniFields(r, t)) return false;
     // The texts view the file's bytes until here; the record keeps the store's copies.
     t.m_strName = store.KeepLowered(t.m_strName);
+    // Thousands of keys and names land in index slots all over tables larger than the fastest cache:
+    // their slots are fetched while the rest of the record is read.
+    store.PrefetchIndexes(t);
     t.m_strSound = store.KeepLowered(t.m_strSound);
     t.m_strEffect = store.KeepText(t.m_strEffect);
     t.m_nSoundIndex = links.FindEffectSound(std::string(t.m_strSound));

@@ -9,6 +9,7 @@
 #include "client/world/template_links.h"
 #include "client/world/template_section.h"
 #include "client/world/upgrade_list.h"
+#include "platform/bounded_reader.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -77,6 +78,7 @@ bool CScriptProp::LoadItemTemplate(std::string_view fileName, CItemProp& store) 
 bool CScriptProp::LoadItemTemplate(CTemplateReader& reader, CItemProp& store) {
     // The smallest record: its numbers and the length of each of its texts.
     constexpr size_t kMinItemRecordBytes = 38 * 4 + 10 * 4;
+    constexpr size_t kNextItemIdAt = sizeof(CItemTemplate::m_nKind);
     size_t kept = 0;
     if (reader.Missing()) return reader.Finish(kept);
     store.KeepItemFile(reader.KeepBytes());
@@ -88,6 +90,11 @@ bool CScriptProp::LoadItemTemplate(CTemplateReader& reader, CItemProp& store) {
                 reader.Consume(cursor);
             else if (!ReadItemFields(reader, t))
                 return RecordResult::Failed;
+            // Thousands of ids land in index slots all over a table larger than the fastest cache: the
+            // slot of the next record's id (after its kind) is fetched while this record is stored.
+            if (reader.Reader().Left() >= kNextItemIdAt + sizeof(int32_t))
+                store.PrefetchItem(
+                    platform::LoadLittleEndian<int32_t>(reader.Reader().Current() + kNextItemIdAt));
             // Only a record read whole registers anything; in the order the fields come in the file.
             ItemCellsOfSize(t.m_nSize, t.m_nCellWidth, t.m_nCellHeight);
             if (t.m_strMesh != "NULL") store.RegisterItemMesh(t.m_nItemID, t.m_strMesh, t.m_nTribe, m_Links);
