@@ -69,6 +69,7 @@ void CGuild::Create() {
         tab.SetOwnerID(WINDOW_GUILD);
         tab.SetNormal();
     }
+    m_InfoPage.Create();
     UpdateLayout(true);
 }
 
@@ -93,18 +94,21 @@ void CGuild::UpdateLayout(bool reset) {
                                 static_cast<float>(ScaleX(108)), static_cast<float>(ScaleY(22)));
         PlaceTextGd(m_TabButtons[i].m_Label, x, m_nY + ScaleY(26), ScaleX(108), ScaleY(22));
     }
+    m_InfoPage.ResetLayout(m_nX, m_nY + ScaleY(22));
 }
 
 void CGuild::Open() {
     if (m_Main.IsShown(WINDOW_EXIT)) return;
     m_Main.MenuProc().PushMenu(WINDOW_GUILD);
     m_bShow = true;
+    m_InfoPage.Open();
     if (InGameGd()) GetGameClient().CS_Guild_Member_State();
     ClearMouseMessageGd();
 }
 
 bool CGuild::Close(bool /*keep*/) {
     m_bShow = false;
+    m_InfoPage.Reset();
     m_Main.MenuProc().RemoveMenu(WINDOW_GUILD);
     ClearMouseMessageGd();
     return true;
@@ -122,7 +126,11 @@ void CGuild::OnLButtonUp(int32_t x, int32_t y) {
             return;
         }
     }
-    if (m_CloseButton.HitTest(x, y)) Close(false);
+    if (m_CloseButton.HitTest(x, y)) {
+        Close(false);
+        return;
+    }
+    if (m_nPage == 0) m_InfoPage.OnLButtonUp(x, y);
 }
 
 void CGuild::OnDraw() {
@@ -135,7 +143,10 @@ void CGuild::OnDraw() {
     }
     const GUIState& state = GetGUIHost().State();
     m_TitleImage.Draw();
-    m_Background.DrawAlpha();
+    if (m_nPage == 0)
+        m_InfoPage.OnDraw();
+    else
+        m_Background.DrawAlpha();
     m_CloseButton.Update(state.mouseX, state.mouseY);
     m_Title.DrawText(1);
     for (size_t i = 0; i < m_TabButtons.size(); ++i) {
@@ -146,6 +157,7 @@ void CGuild::OnDraw() {
             label.SetColor(128, 128, 128);
         label.DrawText(1);
     }
+    if (m_nPage == 0) return;
     const int32_t left = m_nX + ScaleX(12), width = m_nWidth - ScaleX(24);
     int32_t top = m_nY + ScaleY(60);
     const auto line = [&](const std::string& text, uint8_t grey) {
@@ -155,12 +167,6 @@ void CGuild::OnDraw() {
         m_Text.DrawText(0);
         top += ScaleY(22);
     };
-    if (m_nPage == 0) {
-        line(TextGd(m_Info.m_strGuildName), 255);
-        line(TextGd(m_Info.m_strMasterName), 255);
-        line(TextGd(m_Info.m_strNotice), 255);
-        return;
-    }
     int32_t row = 1;
     for (const CGuildMemberEntry& m : m_Members)
         line(platform::FormatText("%d. %s", row++, TextGd(m.m_strName)), m.m_bOnline ? 255 : 100);
@@ -204,13 +210,15 @@ bool CGuild::RemoveMember(const CString& name) {
 void CGuild::ClearGuild() {
     m_bKnown = false;
     m_bMaster = false;
+    m_bNoticeEditing = false;
     m_Members.clear();
 }
 
 void CGuild::SetGuildInfo(std::vector<struct_Guild_Member>& members, struct_Guild_Info& info) {
     if (members.empty()) return;
     m_Members.clear();
-    m_Info = info;
+    m_InfoPage.Info() = info;
+    m_InfoPage.RefreshLabels();
     TAvatar* own = OwnRecordGd();
     if (own) own->SetGuildID(info.m_nGuildID);
     m_bMaster = own && own->GetNickname() == info.m_strMasterName;
@@ -238,7 +246,7 @@ void CGuild::OnJoin(struct_Guild_Member& member) {
     }
     // The stored information names the guild also for a founder, who received no invitation.
     GuildLine(platform::FormatText(LoadTextStringCopy(875), TextGd(member.m_strName),
-                                   TextGd(m_Info.m_strGuildName)));
+                                   TextGd(m_InfoPage.Info().m_strGuildName)));
     AddMember(member.m_strName, 1, member.m_nOnline != 0);
 }
 
@@ -254,7 +262,7 @@ void CGuild::LeaveGuildLocally() {
 void CGuild::OnLeave(const CString& name) {
     if (name == OwnName()) {
         LeaveGuildLocally();
-        GuildLine(platform::FormatText(LoadTextStringCopy(878), TextGd(m_Info.m_strGuildName)));
+        GuildLine(platform::FormatText(LoadTextStringCopy(878), TextGd(m_InfoPage.Info().m_strGuildName)));
         return;
     }
     GuildLine(platform::FormatText(LoadTextStringCopy(859), TextGd(name)));
@@ -270,7 +278,7 @@ void CGuild::OnMemberPurge(const CString& name) {
     }
     if (self) {
         LeaveGuildLocally();
-        GuildLine(platform::FormatText(LoadTextStringCopy(877), TextGd(m_Info.m_strGuildName)));
+        GuildLine(platform::FormatText(LoadTextStringCopy(877), TextGd(m_InfoPage.Info().m_strGuildName)));
         return;
     }
     GuildLine(platform::FormatText(LoadTextStringCopy(860), TextGd(name)));
@@ -337,7 +345,7 @@ void CGuild::RequestMemberPurge() {
         GuildLine(LoadTextStringCopy(805));
         return;
     }
-    if (m_strSelected == m_Info.m_strMasterName) {
+    if (m_strSelected == m_InfoPage.Info().m_strMasterName) {
         GuildLine(LoadTextStringCopy(806));
         return;
     }
@@ -356,22 +364,18 @@ bool CGuild::SetNoticeToSend(const std::string& text) {
 }
 
 void CGuild::AskGuildQuestion(int32_t purpose) {
-    std::string text;
-    switch (purpose) {
-        case 2000:
-            text = platform::FormatText(LoadTextStringCopy(855), TextGd(m_Info.m_strGuildName));
-            break;
-        case 2001:
-            text = LoadTextStringCopy(854);
-            break;
-        case 2003:
-            if (m_bShow) Close(false);
-            text = platform::FormatText(LoadTextStringCopy(856), TextGd(m_strSelected));
-            break;
-        default:
-            return;
-    }
-    m_Main.QuestDlgBox().OpenDlg(text, 2, purpose);
+    m_InfoPage.AskGuildQuestion(purpose);
+}
+
+void CGuild::SetNoticeText(const CString& text) {
+    m_InfoPage.Info().m_strNotice = text;
+    m_InfoPage.RefreshLabels();
+}
+
+bool CGuild::TakeLine(const std::string& line) {
+    if (line.size() <= kMaxNotice) m_InfoPage.NoticeBox().SetTextString(line);
+    m_InfoPage.OnEnterText();
+    return true;
 }
 
 void CGuild::RequestNotice() {
@@ -388,6 +392,7 @@ void CGuild::RequestNotice() {
     GetGameClient().CS_Guild_Notice(notice, gold, status);
     if (status != 0) return;
     p->SetGold(gold);
-    m_Info.m_strNotice = m_strNoticeToSend.c_str();
+    m_InfoPage.Info().m_strNotice = m_strNoticeToSend.c_str();
+    m_InfoPage.RefreshLabels();
     ShowText(LoadTextStringCopy(817));
 }
