@@ -70,6 +70,7 @@ void CGuild::Create() {
         tab.SetNormal();
     }
     m_InfoPage.Create();
+    m_MemberPage.Create();
     UpdateLayout(true);
 }
 
@@ -95,6 +96,7 @@ void CGuild::UpdateLayout(bool reset) {
         PlaceTextGd(m_TabButtons[i].m_Label, x, m_nY + ScaleY(26), ScaleX(108), ScaleY(22));
     }
     m_InfoPage.ResetLayout(m_nX, m_nY + ScaleY(22));
+    m_MemberPage.ResetLayout(m_nX, m_nY + ScaleY(22));
 }
 
 void CGuild::Open() {
@@ -102,13 +104,14 @@ void CGuild::Open() {
     m_Main.MenuProc().PushMenu(WINDOW_GUILD);
     m_bShow = true;
     m_InfoPage.Open();
-    if (InGameGd()) GetGameClient().CS_Guild_Member_State();
+    m_MemberPage.Open();
     ClearMouseMessageGd();
 }
 
 bool CGuild::Close(bool /*keep*/) {
     m_bShow = false;
     m_InfoPage.Reset();
+    m_MemberPage.Hide();
     m_Main.MenuProc().RemoveMenu(WINDOW_GUILD);
     ClearMouseMessageGd();
     return true;
@@ -130,7 +133,10 @@ void CGuild::OnLButtonUp(int32_t x, int32_t y) {
         Close(false);
         return;
     }
-    if (m_nPage == 0) m_InfoPage.OnLButtonUp(x, y);
+    if (m_nPage == 0)
+        m_InfoPage.OnLButtonUp(x, y);
+    else
+        m_MemberPage.OnLButtonUp(x, y);
 }
 
 void CGuild::OnDraw() {
@@ -146,7 +152,7 @@ void CGuild::OnDraw() {
     if (m_nPage == 0)
         m_InfoPage.OnDraw();
     else
-        m_Background.DrawAlpha();
+        m_MemberPage.OnDraw();
     m_CloseButton.Update(state.mouseX, state.mouseY);
     m_Title.DrawText(1);
     for (size_t i = 0; i < m_TabButtons.size(); ++i) {
@@ -157,19 +163,6 @@ void CGuild::OnDraw() {
             label.SetColor(128, 128, 128);
         label.DrawText(1);
     }
-    if (m_nPage == 0) return;
-    const int32_t left = m_nX + ScaleX(12), width = m_nWidth - ScaleX(24);
-    int32_t top = m_nY + ScaleY(60);
-    const auto line = [&](const std::string& text, uint8_t grey) {
-        PlaceTextGd(m_Text, left, top, width, ScaleY(18));
-        m_Text.SetColor(grey, grey, grey);
-        m_Text.SetText(text);
-        m_Text.DrawText(0);
-        top += ScaleY(22);
-    };
-    int32_t row = 1;
-    for (const CGuildMemberEntry& m : m_Members)
-        line(platform::FormatText("%d. %s", row++, TextGd(m.m_strName)), m.m_bOnline ? 255 : 100);
 }
 
 // State.
@@ -187,43 +180,25 @@ void CGuild::ShowText(const std::string& text) {
     if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().ShowText(text, 1);
 }
 
-void CGuild::AddMember(const CString& name, int32_t rank, bool online) {
-    CGuildMemberEntry entry;
-    entry.m_strName = name;
-    entry.m_nRank = rank;
-    entry.m_bOnline = online ? 1 : 0;
-    // The master is listed first.
-    if (rank == kMasterRank)
-        m_Members.insert(m_Members.begin(), entry);
-    else
-        m_Members.push_back(entry);
-}
-
-bool CGuild::RemoveMember(const CString& name) {
-    auto it = std::find_if(m_Members.begin(), m_Members.end(),
-                           [&](const CGuildMemberEntry& m) { return m.m_strName == name; });
-    if (it == m_Members.end()) return false;
-    m_Members.erase(it);
-    return true;
-}
-
 void CGuild::ClearGuild() {
     m_bKnown = false;
     m_bMaster = false;
     m_bNoticeEditing = false;
-    m_Members.clear();
+    m_MemberPage.ClearMembers();
 }
 
 void CGuild::SetGuildInfo(std::vector<struct_Guild_Member>& members, struct_Guild_Info& info) {
     if (members.empty()) return;
-    m_Members.clear();
+    m_MemberPage.ClearMembers();
     m_InfoPage.Info() = info;
     m_InfoPage.RefreshLabels();
     TAvatar* own = OwnRecordGd();
     if (own) own->SetGuildID(info.m_nGuildID);
     m_bMaster = own && own->GetNickname() == info.m_strMasterName;
+    m_MemberPage.SetOwnRank(m_bMaster ? kMasterRank : 1);
     for (const struct_Guild_Member& m : members)
-        AddMember(m.m_strName, m.m_strName == info.m_strMasterName ? kMasterRank : 1, m.m_nOnline != 0);
+        m_MemberPage.AddMember(m.m_strName, m.m_nOnline != 0,
+                               m.m_strName == info.m_strMasterName ? kMasterRank : 1);
     m_bKnown = true;
 }
 
@@ -247,7 +222,7 @@ void CGuild::OnJoin(struct_Guild_Member& member) {
     // The stored information names the guild also for a founder, who received no invitation.
     GuildLine(platform::FormatText(LoadTextStringCopy(875), TextGd(member.m_strName),
                                    TextGd(m_InfoPage.Info().m_strGuildName)));
-    AddMember(member.m_strName, 1, member.m_nOnline != 0);
+    m_MemberPage.AddMember(member.m_strName, member.m_nOnline != 0, 1);
 }
 
 void CGuild::LeaveGuildLocally() {
@@ -266,14 +241,14 @@ void CGuild::OnLeave(const CString& name) {
         return;
     }
     GuildLine(platform::FormatText(LoadTextStringCopy(859), TextGd(name)));
-    RemoveMember(name);
+    m_MemberPage.RemoveMember(name);
 }
 
 void CGuild::OnMemberPurge(const CString& name) {
     const bool self = name == OwnName();
     if (m_bMaster && !self) {
         ShowText(platform::FormatText(LoadTextStringCopy(815), TextGd(name)));
-        RemoveMember(name);
+        m_MemberPage.RemoveMember(name);
         return;
     }
     if (self) {
@@ -282,7 +257,7 @@ void CGuild::OnMemberPurge(const CString& name) {
         return;
     }
     GuildLine(platform::FormatText(LoadTextStringCopy(860), TextGd(name)));
-    RemoveMember(name);
+    m_MemberPage.RemoveMember(name);
 }
 
 void CGuild::OnGuildError(int32_t code) {
@@ -305,25 +280,21 @@ void CGuild::OnGuildError(int32_t code) {
 }
 
 void CGuild::SetMemberState(int16_t flag, const CString& name) {
-    for (CGuildMemberEntry& m : m_Members)
-        if (m.m_strName == name) m.m_bOnline = flag != 0 ? 1 : 0;
+    m_MemberPage.SetMemberState(flag, name);
 }
 
 CGuildMemberEntry* CGuild::FindMember(const CString& name) {
-    for (CGuildMemberEntry& m : m_Members)
-        if (m.m_strName == name) return &m;
-    return nullptr;
+    return m_MemberPage.FindMember(name);
 }
 
 void CGuild::RenameMember(const CString& oldName, const CString& newName) {
-    for (CGuildMemberEntry& m : m_Members)
-        if (m.m_strName == oldName) m.m_strName = newName;
+    m_MemberPage.RenameMember(oldName, newName);
 }
 
 // Requests.
 
 bool CGuild::Invite(const CString& name) {
-    if (m_Members.size() >= kMaxMembers) {
+    if (m_MemberPage.IsFull()) {
         if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().Show(820, 1);
         return false;
     }
@@ -350,7 +321,7 @@ void CGuild::RequestMemberPurge() {
         return;
     }
     if (InGameGd()) GetGameClient().CS_Guild_MemberPurge(m_strSelected);
-    RemoveMember(m_strSelected);
+    m_MemberPage.RemoveMember(m_strSelected);
 }
 
 bool CGuild::SetNoticeToSend(const std::string& text) {

@@ -12,6 +12,7 @@
 #include "client/gui/window_record.h"
 #include "client/session/community_windows.h"
 #include "client/windows/community/guild_info.h"
+#include "client/windows/community/guild_member.h"
 #include "netlib/small_records.h"
 
 class GUI_MainGame;
@@ -26,7 +27,7 @@ public:
                                                 .passes = gui_passes::All,
                                                 .family = WindowFamily::Guild,
                                                 .enter = EnterStep::GuildInfo};
-    static constexpr size_t kMaxMembers = 70;
+    static constexpr size_t kMaxMembers = CGuildMember::kMaxMembers;
     static constexpr int32_t kWidth = 223;
     static constexpr int32_t kHeight = 434;
     static constexpr int32_t kMasterRank = 1000;
@@ -35,7 +36,7 @@ public:
     static constexpr size_t kMaxNotice = 199;
     static constexpr uint32_t kNoReply = 3;
 
-    explicit CGuild(GUI_MainGame& main) : m_Main(main), m_InfoPage(*this, main) {}
+    explicit CGuild(GUI_MainGame& main) : m_Main(main), m_InfoPage(*this, main), m_MemberPage(*this, main) {}
 
     // CGameWindow.
     void Create() override;
@@ -83,7 +84,8 @@ public:
     bool IsNoticeEditing() const { return m_bNoticeEditing; }
     void SetNoticeEditing(bool on) { m_bNoticeEditing = on; }
     const CString& SelectedMember() const { return m_strSelected; }
-    const std::vector<CGuildMemberEntry>& Members() const { return m_Members; }
+    const std::vector<CGuildMemberEntry>& Members() const { return m_MemberPage.Members(); }
+    CGuildMember& MemberPage() { return m_MemberPage; }
     int32_t GetPage() const { return m_nPage; }
     void SelectPage(int32_t page) { m_nPage = page == 1 ? 1 : 0; }
 
@@ -93,13 +95,12 @@ public:
 private:
     void GuildLine(const std::string& text);
     void ShowText(const std::string& text);
-    void AddMember(const CString& name, int32_t rank, bool online);
-    bool RemoveMember(const CString& name);
     CString OwnName();
     void LeaveGuildLocally();
 
     GUI_MainGame& m_Main;
     CGuildInfo m_InfoPage;
+    CGuildMember m_MemberPage;
     bool m_bShow = false;
     bool m_bKnown = false;
     bool m_bMaster = false;
@@ -111,7 +112,6 @@ private:
     CString m_strLastInvited;
     CString m_strSelected;
     std::string m_strNoticeToSend;
-    std::vector<CGuildMemberEntry> m_Members;
     int32_t m_nX = 0;
     int32_t m_nY = 0;
     int32_t m_nWidth = kWidth;
@@ -120,5 +120,4 @@ private:
     CGUIWindow m_TitleImage;
     CGUIWindow m_Background;
     CStaticText m_Title;
-    CStaticText m_Text;
 };

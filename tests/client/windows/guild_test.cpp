@@ -4,6 +4,8 @@
 
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
+#include "client/windows/community/chat_box.h"
+#include "client/world/game_data.h"
 #include "netlib/priv_data.h"
 #include "tests/client/windows/community_fixture.h"
 #include "tests/support/neutral_gui_host.h"
@@ -317,6 +319,117 @@ TEST_F(GuildInfoTest, ClosingTheWindowEndsEditingAndEmptiesTheBoxAndLine) {
     StartEditing();
     guild.SelectPage(1);
     EXPECT_FALSE(guild.WaitsForLine());
+}
+
+/// The member page over a guild of many members; Orla (the player) leads it unless a test says otherwise.
+class GuildMemberTest : public GuildTest {
+protected:
+    /// Members "M1" .. "Mn" after the master, online.
+    std::vector<struct_Guild_Member> Many(const char* master, int n) {
+        std::vector<struct_Guild_Member> list{Member(master)};
+        for (int i = 1; i <= n; ++i) list.push_back(Member(("M" + std::to_string(i)).c_str()));
+        return list;
+    }
+    void Click(const CGUIWindow& w) {
+        guild.OnLButtonUp(w.GetRectPos().x + w.GetRectSize().x / 2, w.GetRectPos().y + w.GetRectSize().y / 2);
+    }
+
+    CGuildMember& page = guild.MemberPage();
+};
+
+TEST_F(GuildMemberTest, PagesOfTenWithTheirCounter) {
+    const std::pair<int, const char*> cases[] = {{0, "[1/0]"}, {10, "[1/1]"}, {11, "[1/2]"}, {70, "[1/7]"}};
+    for (const auto& [count, counter] : cases) {
+        guild.ClearGuild();
+        for (int i = 0; i < count; ++i) page.AddMember(("M" + std::to_string(i)).c_str(), true, 1);
+        EXPECT_EQ(page.PageCounterText(), counter) << count;
+    }
+}
+
+TEST_F(GuildMemberTest, TheListHoldsSeventyAndRefusesInvitationsThen) {
+    Inform("Orla", Many("Orla", 68));
+    ASSERT_EQ(guild.Members().size(), 69u);
+    EXPECT_TRUE(guild.Invite("Cade"));
+    struct_Guild_Member cade = Member("Cade"), dun = Member("Dun");
+    guild.OnJoin(cade);
+    ASSERT_EQ(guild.Members().size(), 70u);
+    // A join past the cap is not listed (the server said it joined, but the list has no room).
+    guild.OnJoin(dun);
+    EXPECT_EQ(guild.Members().size(), 70u);
+    EXPECT_EQ(guild.FindMember("Dun"), nullptr);
+    EXPECT_FALSE(guild.Invite("Eda"));
+    EXPECT_EQ(box.GetText(), "You cannot invite anymore guild members.");
+    // Information with more than seventy names lists the first seventy, the master first.
+    Inform("Orla", Many("Orla", 80));
+    EXPECT_EQ(guild.Members().size(), 70u);
+    EXPECT_EQ(Names().front(), "Orla");
+}
+
+TEST_F(GuildMemberTest, StateShowsTheMapOfTheWorldOrOffLine) {
+    GetGameData().m_WorldLists.AddMapName(7, "Greenvale");
+    GetGameData().m_WorldLists.AddMapName(Client().GetWorldID(), "Home Vale");
+    Inform("Bram", {Member("Orla"), Member("Cade", 0), Member("Bram")});
+    CString cade("Cade");
+    int16_t world = 7, value = 5, online = 1;
+    Client().SC_Guild_Member_Info(cade, world, value, online);
+    EXPECT_EQ(page.StateText(*guild.FindMember("Cade")), "(Greenvale)");
+    EXPECT_EQ(guild.FindMember("Cade")->m_nValue, 5);
+    // The player's own row names the map the client is on, whatever the record says.
+    EXPECT_EQ(page.StateText(*guild.FindMember("Orla")), "(Home Vale)");
+    guild.SetMemberState(0, "Cade");
+    EXPECT_EQ(page.StateText(*guild.FindMember("Cade")), "(Off line)");
+    CString stranger("Stranger");
+    Client().SC_Guild_Member_Info(stranger, world, value, online);
+    EXPECT_EQ(guild.FindMember("Stranger"), nullptr);
+    guild.RenameMember("Cade", "Cadell");
+    EXPECT_NE(guild.FindMember("Cadell"), nullptr);
+    EXPECT_EQ(page.GetOwnRank(), 1);
+}
+
+TEST_F(GuildMemberTest, PageButtonsStopAtTheEndsAndOpeningStartsOver) {
+    Inform("Orla", Many("Orla", 14));
+    guild.Open();
+    EXPECT_EQ(GuildRequests(1), Texts{"CS_Guild_Member_State()"});
+    guild.SelectPage(1);
+    Click(page.m_PrevButton);
+    EXPECT_EQ(page.GetPage(), 1);
+    Click(page.m_NextButton);
+    EXPECT_EQ(page.PageCounterText(), "[2/2]");
+    Click(page.m_NextButton);
+    EXPECT_EQ(page.GetPage(), 2);
+    guild.Close(false);
+    guild.Open();
+    EXPECT_EQ(page.GetPage(), 1);
+}
+
+TEST_F(GuildMemberTest, RowButtonsWhisperAndTheMasterRemoves) {
+    Inform("Orla", Many("Orla", 14));
+    CChatBox& chat = *main.WindowOf<CChatBox>();
+    guild.Open();
+    guild.SelectPage(1);
+    Click(page.m_NextButton);
+    // Page 2, third row: the 13th member.
+    Click(page.m_WhisperButtons[2]);
+    EXPECT_EQ(chat.TypedRecipient(), "M12");
+    EXPECT_EQ(chat.ChatMode(), 1);
+    Click(page.m_PrevButton);
+    // The master's own row has neither button.
+    Click(page.m_RemoveButtons[0]);
+    Click(page.m_WhisperButtons[0]);
+    EXPECT_FALSE(main.QuestDlgBox().IsShow());
+    EXPECT_EQ(chat.TypedRecipient(), "M12");
+    Click(page.m_RemoveButtons[1]);
+    EXPECT_EQ(main.QuestDlgBox().GetPurpose(), 2003);
+    EXPECT_EQ(main.QuestDlgBox().m_strText, "Do you really wish to remove M1 from the guild?");
+    EXPECT_FALSE(guild.IsShow());
+    main.QuestDlgBox().Close();
+
+    // A member sees no remove buttons: the click whispers nothing and asks nothing.
+    Inform("Bram", {Member("Bram"), Member("Orla"), Member("Cade")});
+    guild.Open();
+    guild.SelectPage(1);
+    Click(page.m_RemoveButtons[2]);
+    EXPECT_FALSE(main.QuestDlgBox().IsShow());
 }
 
 }  // namespace
