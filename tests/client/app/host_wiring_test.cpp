@@ -290,6 +290,8 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
              guild.InfoPage().FocusNoticeBox();
              EXPECT_FALSE(chat.IsChatInput());
              EXPECT_EQ(line.GetMaxLength(), static_cast<int32_t>(CGuild::kMaxNotice));
+             // The letters typed are the notice's, not the window keys'.
+             EXPECT_TRUE(windows.HotKeyActions().IsTextInputActive());
              line.SetString("Meet at dawn");
              guild.OnDraw();
              const size_t chatLines = chat.Messages().size();
@@ -300,6 +302,7 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
              windows.QuestDlgBox().Close();
              guild.Close(false);
              EXPECT_FALSE(gui.RouteEnteredLine("after close"));
+             EXPECT_FALSE(windows.HotKeyActions().IsTextInputActive());
          }},
         {"CGUIHost::MeasureText / TextWidth / LineHeight", "the text renderer's memory-bitmap font",
          [&] {
