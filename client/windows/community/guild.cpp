@@ -149,6 +149,7 @@ void CGuild::OnDraw() {
     }
     const GUIState& state = GetGUIHost().State();
     m_TitleImage.Draw();
+    m_Background.DrawAlpha();
     if (m_nPage == 0)
         m_InfoPage.OnDraw();
     else

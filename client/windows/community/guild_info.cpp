@@ -83,6 +83,8 @@ void CGuildInfo::Layout() {
     m_nHeight = ScaleY(kHeight);
     PlaceGi(m_Back, m_nX, m_nY, m_nWidth, m_nHeight);
     PlaceGi(m_BackNoBlend, m_nX, m_nY, m_nWidth, m_nHeight);
+    // The page's art is the sheet's top, drawn at four times the base size; its buttons sit below it.
+    for (CGUIWindow* back : {&m_Back, &m_BackNoBlend}) back->SetUVRect(0, 0, 892, 1648);
     const int32_t left = m_nX + ScaleX(12), right = m_nX + ScaleX(100);
     const int32_t labelW = ScaleX(88), valueW = m_nWidth - ScaleX(112), rowH = ScaleY(18);
     const auto row = [&](Label label, Label value, int32_t top) {
@@ -159,7 +161,7 @@ void CGuildInfo::OnDraw() {
     for (size_t i = 0; i < m_Labels.size(); ++i) {
         if (i == kCost) continue;
         // The notice wraps in its rectangle; the others are one line each.
-        m_Labels[i].DrawText(i == kNotice ? 2 : 0);
+        m_Labels[i].DrawText(i == kNotice ? 3 : 0);
     }
     if (m_Guild.IsMaster() && m_Guild.IsNoticeEditing()) {
         m_NoticeFrame.Draw();

@@ -42,8 +42,9 @@ void CGuildMember::Create() {
     m_Back.SetAlpha(m_fAlpha);
     m_BackNoBlend.SetTexID("vs2.shd");
     for (CLogInButton* b : {&m_NextButton, &m_PrevButton}) b->SetTexID("itemupgrade01.shd");
-    m_NextButton.SetButtonRect(0, 0, 80, 0, 160, 0, 80, 80);
-    m_PrevButton.SetButtonRect(0, 80, 80, 80, 160, 80, 80, 80);
+    // The arrows share the warehouse's tab arrows on the upgrade window's sheet.
+    m_PrevButton.SetButtonRect(0, 1991, 0, 1993, 72, 1988, 34, 53);
+    m_NextButton.SetButtonRect(36, 1991, 36, 1993, 108, 1988, 34, 53);
     for (size_t i = 0; i < kRowsPerPage; ++i) {
         m_RemoveButtons[i].SetTexID("guild_info.shd");
         m_RemoveButtons[i].SetButtonRect(0, 1648, 156, 1648, 312, 1648, 156, 80);
@@ -73,6 +74,8 @@ void CGuildMember::Layout() {
     m_nHeight = ScaleY(kHeight);
     PlaceGm(m_Back, m_nX, m_nY, m_nWidth, m_nHeight);
     PlaceGm(m_BackNoBlend, m_nX, m_nY, m_nWidth, m_nHeight);
+    // The page's art is the sheet's top, drawn at four times the base size; its buttons sit below it.
+    for (CGUIWindow* back : {&m_Back, &m_BackNoBlend}) back->SetUVRect(0, 0, 892, 1648);
     const int32_t bottom = m_nY + m_nHeight - ScaleY(30);
     PlaceGm(m_PrevButton, m_nX + ScaleX(60), bottom, ScaleX(20), ScaleY(20));
     PlaceGm(m_NextButton, m_nX + m_nWidth - ScaleX(80), bottom, ScaleX(20), ScaleY(20));
