@@ -22,6 +22,12 @@ void PlaceGi(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height)
     w.SetSize(width, height);
 }
 
+// A label's size is its right and bottom edge, so only its rectangle is set.
+void PlaceGi(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
+    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+}
+
 std::string TextGi(const CString& s) {
     return static_cast<const char*>(s);
 }
