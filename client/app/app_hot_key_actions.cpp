@@ -4,6 +4,7 @@
 #include "client/app/simple_engine.h"
 #include "client/session/game_client.h"
 #include "client/windows/character/ki_system.h"
+#include "client/windows/community/guild.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/item_window_proc.h"
@@ -90,7 +91,10 @@ bool CAppHotKeyActions::ProcessQuickSlotKey() {
 }
 
 bool CAppHotKeyActions::IsTextInputActive() {
-    return CItemWindowProc(m_Engine.GetMainGame()).IsTextInputActive() || m_Rest.IsTextInputActive();
+    // While the guild master types a notice, letters are text, not window keys.
+    CGuild* guild = m_Engine.GetMainGame().WindowOf<CGuild>();
+    return CItemWindowProc(m_Engine.GetMainGame()).IsTextInputActive() || (guild && guild->WaitsForLine()) ||
+           m_Rest.IsTextInputActive();
 }
 
 bool CAppHotKeyActions::IsEditInputActive() {

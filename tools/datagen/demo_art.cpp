@@ -655,6 +655,12 @@ static void AddToolBarPartsArt(DataSet& set) {
     }()});
 }
 
+/// The guild member page's second layer (its first is the barter's "vs.shd" sheet): a frame at the page's
+/// size, four times the base, over nothing.
+static void AddGuildPageArt(DataSet& set) {
+    set["Interface/vs2.shd"] = Shd({WindowFrame(1024, 2048).Png()});
+}
+
 void AddInterfaceArt(DataSet& set) {
     AddBarterArt(set);
     AddSkillBookArt(set);
@@ -672,6 +678,7 @@ void AddInterfaceArt(DataSet& set) {
     set["Interface/CarryBoxImg2.shd"] = Shd({WindowFrame(256, 512).Png()});
     AddInventoryArt(set);
     AddRefineAndRepairArt(set);
+    AddGuildPageArt(set);
     // The help window: its upper picture and the lower strip it cuts by the screen's height.
     set["Interface/helper01.shd"] = Shd({WindowFrame(1024, 512).Png()});
     set["Interface/helper02.shd"] = Shd({WindowFrame(1024, 256).Png()});

@@ -69,6 +69,8 @@ void CGuild::Create() {
         tab.SetOwnerID(WINDOW_GUILD);
         tab.SetNormal();
     }
+    m_InfoPage.Create();
+    m_MemberPage.Create();
     UpdateLayout(true);
 }
 
@@ -93,18 +95,23 @@ void CGuild::UpdateLayout(bool reset) {
                                 static_cast<float>(ScaleX(108)), static_cast<float>(ScaleY(22)));
         PlaceTextGd(m_TabButtons[i].m_Label, x, m_nY + ScaleY(26), ScaleX(108), ScaleY(22));
     }
+    m_InfoPage.ResetLayout(m_nX, m_nY + ScaleY(22));
+    m_MemberPage.ResetLayout(m_nX, m_nY + ScaleY(22));
 }
 
 void CGuild::Open() {
     if (m_Main.IsShown(WINDOW_EXIT)) return;
     m_Main.MenuProc().PushMenu(WINDOW_GUILD);
     m_bShow = true;
-    if (InGameGd()) GetGameClient().CS_Guild_Member_State();
+    m_InfoPage.Open();
+    m_MemberPage.Open();
     ClearMouseMessageGd();
 }
 
 bool CGuild::Close(bool /*keep*/) {
     m_bShow = false;
+    m_InfoPage.Reset();
+    m_MemberPage.Hide();
     m_Main.MenuProc().RemoveMenu(WINDOW_GUILD);
     ClearMouseMessageGd();
     return true;
@@ -122,7 +129,14 @@ void CGuild::OnLButtonUp(int32_t x, int32_t y) {
             return;
         }
     }
-    if (m_CloseButton.HitTest(x, y)) Close(false);
+    if (m_CloseButton.HitTest(x, y)) {
+        Close(false);
+        return;
+    }
+    if (m_nPage == 0)
+        m_InfoPage.OnLButtonUp(x, y);
+    else
+        m_MemberPage.OnLButtonUp(x, y);
 }
 
 void CGuild::OnDraw() {
@@ -136,6 +150,10 @@ void CGuild::OnDraw() {
     const GUIState& state = GetGUIHost().State();
     m_TitleImage.Draw();
     m_Background.DrawAlpha();
+    if (m_nPage == 0)
+        m_InfoPage.OnDraw();
+    else
+        m_MemberPage.OnDraw();
     m_CloseButton.Update(state.mouseX, state.mouseY);
     m_Title.DrawText(1);
     for (size_t i = 0; i < m_TabButtons.size(); ++i) {
@@ -146,24 +164,6 @@ void CGuild::OnDraw() {
             label.SetColor(128, 128, 128);
         label.DrawText(1);
     }
-    const int32_t left = m_nX + ScaleX(12), width = m_nWidth - ScaleX(24);
-    int32_t top = m_nY + ScaleY(60);
-    const auto line = [&](const std::string& text, uint8_t grey) {
-        PlaceTextGd(m_Text, left, top, width, ScaleY(18));
-        m_Text.SetColor(grey, grey, grey);
-        m_Text.SetText(text);
-        m_Text.DrawText(0);
-        top += ScaleY(22);
-    };
-    if (m_nPage == 0) {
-        line(TextGd(m_Info.m_strGuildName), 255);
-        line(TextGd(m_Info.m_strMasterName), 255);
-        line(TextGd(m_Info.m_strNotice), 255);
-        return;
-    }
-    int32_t row = 1;
-    for (const CGuildMemberEntry& m : m_Members)
-        line(platform::FormatText("%d. %s", row++, TextGd(m.m_strName)), m.m_bOnline ? 255 : 100);
 }
 
 // State.
@@ -181,41 +181,25 @@ void CGuild::ShowText(const std::string& text) {
     if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().ShowText(text, 1);
 }
 
-void CGuild::AddMember(const CString& name, int32_t rank, bool online) {
-    CGuildMemberEntry entry;
-    entry.m_strName = name;
-    entry.m_nRank = rank;
-    entry.m_bOnline = online ? 1 : 0;
-    // The master is listed first.
-    if (rank == kMasterRank)
-        m_Members.insert(m_Members.begin(), entry);
-    else
-        m_Members.push_back(entry);
-}
-
-bool CGuild::RemoveMember(const CString& name) {
-    auto it = std::find_if(m_Members.begin(), m_Members.end(),
-                           [&](const CGuildMemberEntry& m) { return m.m_strName == name; });
-    if (it == m_Members.end()) return false;
-    m_Members.erase(it);
-    return true;
-}
-
 void CGuild::ClearGuild() {
     m_bKnown = false;
     m_bMaster = false;
-    m_Members.clear();
+    m_bNoticeEditing = false;
+    m_MemberPage.ClearMembers();
 }
 
 void CGuild::SetGuildInfo(std::vector<struct_Guild_Member>& members, struct_Guild_Info& info) {
     if (members.empty()) return;
-    m_Members.clear();
-    m_Info = info;
+    m_MemberPage.ClearMembers();
+    m_InfoPage.Info() = info;
+    m_InfoPage.RefreshLabels();
     TAvatar* own = OwnRecordGd();
     if (own) own->SetGuildID(info.m_nGuildID);
     m_bMaster = own && own->GetNickname() == info.m_strMasterName;
+    m_MemberPage.SetOwnRank(m_bMaster ? kMasterRank : 1);
     for (const struct_Guild_Member& m : members)
-        AddMember(m.m_strName, m.m_strName == info.m_strMasterName ? kMasterRank : 1, m.m_nOnline != 0);
+        m_MemberPage.AddMember(m.m_strName, m.m_nOnline != 0,
+                               m.m_strName == info.m_strMasterName ? kMasterRank : 1);
     m_bKnown = true;
 }
 
@@ -238,8 +222,8 @@ void CGuild::OnJoin(struct_Guild_Member& member) {
     }
     // The stored information names the guild also for a founder, who received no invitation.
     GuildLine(platform::FormatText(LoadTextStringCopy(875), TextGd(member.m_strName),
-                                   TextGd(m_Info.m_strGuildName)));
-    AddMember(member.m_strName, 1, member.m_nOnline != 0);
+                                   TextGd(m_InfoPage.Info().m_strGuildName)));
+    m_MemberPage.AddMember(member.m_strName, member.m_nOnline != 0, 1);
 }
 
 void CGuild::LeaveGuildLocally() {
@@ -254,27 +238,27 @@ void CGuild::LeaveGuildLocally() {
 void CGuild::OnLeave(const CString& name) {
     if (name == OwnName()) {
         LeaveGuildLocally();
-        GuildLine(platform::FormatText(LoadTextStringCopy(878), TextGd(m_Info.m_strGuildName)));
+        GuildLine(platform::FormatText(LoadTextStringCopy(878), TextGd(m_InfoPage.Info().m_strGuildName)));
         return;
     }
     GuildLine(platform::FormatText(LoadTextStringCopy(859), TextGd(name)));
-    RemoveMember(name);
+    m_MemberPage.RemoveMember(name);
 }
 
 void CGuild::OnMemberPurge(const CString& name) {
     const bool self = name == OwnName();
     if (m_bMaster && !self) {
         ShowText(platform::FormatText(LoadTextStringCopy(815), TextGd(name)));
-        RemoveMember(name);
+        m_MemberPage.RemoveMember(name);
         return;
     }
     if (self) {
         LeaveGuildLocally();
-        GuildLine(platform::FormatText(LoadTextStringCopy(877), TextGd(m_Info.m_strGuildName)));
+        GuildLine(platform::FormatText(LoadTextStringCopy(877), TextGd(m_InfoPage.Info().m_strGuildName)));
         return;
     }
     GuildLine(platform::FormatText(LoadTextStringCopy(860), TextGd(name)));
-    RemoveMember(name);
+    m_MemberPage.RemoveMember(name);
 }
 
 void CGuild::OnGuildError(int32_t code) {
@@ -297,25 +281,21 @@ void CGuild::OnGuildError(int32_t code) {
 }
 
 void CGuild::SetMemberState(int16_t flag, const CString& name) {
-    for (CGuildMemberEntry& m : m_Members)
-        if (m.m_strName == name) m.m_bOnline = flag != 0 ? 1 : 0;
+    m_MemberPage.SetMemberState(flag, name);
 }
 
 CGuildMemberEntry* CGuild::FindMember(const CString& name) {
-    for (CGuildMemberEntry& m : m_Members)
-        if (m.m_strName == name) return &m;
-    return nullptr;
+    return m_MemberPage.FindMember(name);
 }
 
 void CGuild::RenameMember(const CString& oldName, const CString& newName) {
-    for (CGuildMemberEntry& m : m_Members)
-        if (m.m_strName == oldName) m.m_strName = newName;
+    m_MemberPage.RenameMember(oldName, newName);
 }
 
 // Requests.
 
 bool CGuild::Invite(const CString& name) {
-    if (m_Members.size() >= kMaxMembers) {
+    if (m_MemberPage.IsFull()) {
         if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().Show(820, 1);
         return false;
     }
@@ -337,12 +317,12 @@ void CGuild::RequestMemberPurge() {
         GuildLine(LoadTextStringCopy(805));
         return;
     }
-    if (m_strSelected == m_Info.m_strMasterName) {
+    if (m_strSelected == m_InfoPage.Info().m_strMasterName) {
         GuildLine(LoadTextStringCopy(806));
         return;
     }
     if (InGameGd()) GetGameClient().CS_Guild_MemberPurge(m_strSelected);
-    RemoveMember(m_strSelected);
+    m_MemberPage.RemoveMember(m_strSelected);
 }
 
 bool CGuild::SetNoticeToSend(const std::string& text) {
@@ -356,22 +336,18 @@ bool CGuild::SetNoticeToSend(const std::string& text) {
 }
 
 void CGuild::AskGuildQuestion(int32_t purpose) {
-    std::string text;
-    switch (purpose) {
-        case 2000:
-            text = platform::FormatText(LoadTextStringCopy(855), TextGd(m_Info.m_strGuildName));
-            break;
-        case 2001:
-            text = LoadTextStringCopy(854);
-            break;
-        case 2003:
-            if (m_bShow) Close(false);
-            text = platform::FormatText(LoadTextStringCopy(856), TextGd(m_strSelected));
-            break;
-        default:
-            return;
-    }
-    m_Main.QuestDlgBox().OpenDlg(text, 2, purpose);
+    m_InfoPage.AskGuildQuestion(purpose);
+}
+
+void CGuild::SetNoticeText(const CString& text) {
+    m_InfoPage.Info().m_strNotice = text;
+    m_InfoPage.RefreshLabels();
+}
+
+bool CGuild::TakeLine(const std::string& line) {
+    if (line.size() <= kMaxNotice) m_InfoPage.NoticeBox().SetTextString(line);
+    m_InfoPage.OnEnterText();
+    return true;
 }
 
 void CGuild::RequestNotice() {
@@ -388,6 +364,7 @@ void CGuild::RequestNotice() {
     GetGameClient().CS_Guild_Notice(notice, gold, status);
     if (status != 0) return;
     p->SetGold(gold);
-    m_Info.m_strNotice = m_strNoticeToSend.c_str();
+    m_InfoPage.Info().m_strNotice = m_strNoticeToSend.c_str();
+    m_InfoPage.RefreshLabels();
     ShowText(LoadTextStringCopy(817));
 }

@@ -11,22 +11,23 @@
 #include "client/gui/static_text.h"
 #include "client/gui/window_record.h"
 #include "client/session/community_windows.h"
+#include "client/windows/community/guild_info.h"
+#include "client/windows/community/guild_member.h"
 #include "netlib/small_records.h"
 
 class GUI_MainGame;
 
 /// The guild window (3) and the client's guild state: whether the guild is known, whether the player is its
 /// master, the invitation last received, the notice to send and the member picked for removal. It runs the
-/// invitation, join, leave, removal and notice flows and turns the guild messages into lines. Its two pages
-/// (information and members) are drawn as a title, the guild's name, master and notice, and the member
-/// rows.
+/// invitation, join, leave, removal and notice flows and turns the guild messages into lines. Page 0 is the
+/// information page (which keeps the guild's record and asks the guild questions); page 1 lists the members.
 class CGuild : public CGameWindow, public IGuild, public IEnterConsumer {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_GUILD,
                                                 .passes = gui_passes::All,
                                                 .family = WindowFamily::Guild,
                                                 .enter = EnterStep::GuildInfo};
-    static constexpr size_t kMaxMembers = 70;
+    static constexpr size_t kMaxMembers = CGuildMember::kMaxMembers;
     static constexpr int32_t kWidth = 223;
     static constexpr int32_t kHeight = 434;
     static constexpr int32_t kMasterRank = 1000;
@@ -35,7 +36,7 @@ public:
     static constexpr size_t kMaxNotice = 199;
     static constexpr uint32_t kNoReply = 3;
 
-    explicit CGuild(GUI_MainGame& main) : m_Main(main) {}
+    explicit CGuild(GUI_MainGame& main) : m_Main(main), m_InfoPage(*this, main), m_MemberPage(*this, main) {}
 
     // CGameWindow.
     void Create() override;
@@ -47,9 +48,9 @@ public:
     bool HitTest(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override;
 
-    // IEnterConsumer: the notice box is not typed into here, so no line is waited for.
-    bool WaitsForLine() override { return false; }
-    bool TakeLine(const std::string& /*line*/) override { return false; }
+    // IEnterConsumer: Enter posts the notice while the information page's notice box takes the line.
+    bool WaitsForLine() override { return m_bShow && m_nPage == 0 && m_InfoPage.TakesText(); }
+    bool TakeLine(const std::string& line) override;
 
     // IGuild.
     void ClearGuild() override;
@@ -59,7 +60,7 @@ public:
     void OnLeave(const CString& name) override;
     void OnMemberPurge(const CString& name) override;
     void OnGuildError(int32_t code) override;
-    void SetNoticeText(const CString& text) override { m_Info.m_strNotice = text; }
+    void SetNoticeText(const CString& text) override;
     void SetMemberState(int16_t flag, const CString& name) override;
     CGuildMemberEntry* FindMember(const CString& name) override;
     void RenameMember(const CString& oldName, const CString& newName) override;
@@ -76,10 +77,15 @@ public:
     bool SetNoticeToSend(const std::string& text) override;
     bool IsKnown() override { return m_bKnown; }
     bool IsMaster() override { return m_bMaster; }
-    CString GetMasterName() override { return m_Info.m_strMasterName; }
+    CString GetMasterName() override { return m_InfoPage.Info().m_strMasterName; }
     void AskGuildQuestion(int32_t purpose) override;
-    const struct_Guild_Info& Info() const { return m_Info; }
-    const std::vector<CGuildMemberEntry>& Members() const { return m_Members; }
+    const struct_Guild_Info& Info() const { return m_InfoPage.Info(); }
+    CGuildInfo& InfoPage() { return m_InfoPage; }
+    bool IsNoticeEditing() const { return m_bNoticeEditing; }
+    void SetNoticeEditing(bool on) { m_bNoticeEditing = on; }
+    const CString& SelectedMember() const { return m_strSelected; }
+    const std::vector<CGuildMemberEntry>& Members() const { return m_MemberPage.Members(); }
+    CGuildMember& MemberPage() { return m_MemberPage; }
     int32_t GetPage() const { return m_nPage; }
     void SelectPage(int32_t page) { m_nPage = page == 1 ? 1 : 0; }
 
@@ -89,15 +95,16 @@ public:
 private:
     void GuildLine(const std::string& text);
     void ShowText(const std::string& text);
-    void AddMember(const CString& name, int32_t rank, bool online);
-    bool RemoveMember(const CString& name);
     CString OwnName();
     void LeaveGuildLocally();
 
     GUI_MainGame& m_Main;
+    CGuildInfo m_InfoPage;
+    CGuildMember m_MemberPage;
     bool m_bShow = false;
     bool m_bKnown = false;
     bool m_bMaster = false;
+    bool m_bNoticeEditing = false;
     int32_t m_nPage = 0;
     int32_t m_nInviteID = 0;
     CString m_strInviteGuild;
@@ -105,8 +112,6 @@ private:
     CString m_strLastInvited;
     CString m_strSelected;
     std::string m_strNoticeToSend;
-    struct_Guild_Info m_Info;
-    std::vector<CGuildMemberEntry> m_Members;
     int32_t m_nX = 0;
     int32_t m_nY = 0;
     int32_t m_nWidth = kWidth;
@@ -115,5 +120,4 @@ private:
     CGUIWindow m_TitleImage;
     CGUIWindow m_Background;
     CStaticText m_Title;
-    CStaticText m_Text;
 };

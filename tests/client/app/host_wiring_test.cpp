@@ -27,6 +27,7 @@
 #include "client/fx/cal_sound.h"
 #include "client/fx/particle_manager.h"
 #include "client/fx/sound_admin.h"
+#include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "client/session/client_session.h"
 #include "client/session/combat_host.h"
@@ -269,6 +270,39 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
                          }).empty());
              EXPECT_EQ(lastLine(), "You have rejected the guild invitation.");
              windows.QuestDlgBox().Close();
+         }},
+        {"CGUIHost::RouteEnteredLine", "Enter posts the notice the guild master typed, not a chat line",
+         [&] {
+             CGuild& guild = *windows.WindowOf<CGuild>();
+             CChatBox& chat = *windows.WindowOf<CChatBox>();
+             CConsoleInput& line = *gui.GetConsoleInput();
+             m_me->GetTAvatar()->SetNickname("Orla");
+             std::vector<struct_Guild_Member> members(1);
+             members[0].m_strName = "Orla";
+             members[0].m_nOnline = 1;
+             struct_Guild_Info info;
+             info.m_strGuildName = "Oakhall";
+             info.m_strMasterName = "Orla";
+             guild.SetGuildInfo(members, info);
+             guild.Open();
+             chat.SetChatInput(true);
+             guild.InfoPage().StartNotice();
+             guild.InfoPage().FocusNoticeBox();
+             EXPECT_FALSE(chat.IsChatInput());
+             EXPECT_EQ(line.GetMaxLength(), static_cast<int32_t>(CGuild::kMaxNotice));
+             // The letters typed are the notice's, not the window keys'.
+             EXPECT_TRUE(windows.HotKeyActions().IsTextInputActive());
+             line.SetString("Meet at dawn");
+             guild.OnDraw();
+             const size_t chatLines = chat.Messages().size();
+             EXPECT_TRUE(gui.RouteEnteredLine("Meet at dawn"));
+             guild.OnDraw();
+             EXPECT_EQ(windows.QuestDlgBox().GetPurpose(), 2001);
+             EXPECT_EQ(chat.Messages().size(), chatLines);
+             windows.QuestDlgBox().Close();
+             guild.Close(false);
+             EXPECT_FALSE(gui.RouteEnteredLine("after close"));
+             EXPECT_FALSE(windows.HotKeyActions().IsTextInputActive());
          }},
         {"CGUIHost::MeasureText / TextWidth / LineHeight", "the text renderer's memory-bitmap font",
          [&] {

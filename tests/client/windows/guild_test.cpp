@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "client/gui/console_input.h"
+#include "client/gui/gui_host.h"
+#include "client/windows/community/chat_box.h"
+#include "client/world/game_data.h"
 #include "netlib/priv_data.h"
 #include "tests/client/windows/community_fixture.h"
+#include "tests/support/neutral_gui_host.h"
 
 namespace communitytest {
 namespace {
@@ -158,6 +163,273 @@ TEST_F(GuildTest, TheNoticeCostsTwentyFiveHundredAndFitsItsField) {
     guild.RequestNotice();
     EXPECT_EQ(Own().GetGold(), 3000u);
     EXPECT_EQ(guild.Info().m_strNotice, CString("Meet at dawn"));
+}
+
+/// The information page with a text-input line to type into.
+class GuildInfoTest : public GuildTest {
+protected:
+    class LineHost : public testsupport::NeutralGUIHost {
+    public:
+        CConsoleInput* GetConsoleInput() override { return &console; }
+        CConsoleInput console;
+    };
+    static COLEDateTime Date(int y, int mo, int d, int h) {
+        COLEDateTime date;
+        date.SetDateTime(y, mo, d, h, 0, 0);
+        return date;
+    }
+    /// The point in the middle of a button.
+    static std::pair<int32_t, int32_t> Centre(const CGUIWindow& w) {
+        return {w.GetRectPos().x + w.GetRectSize().x / 2, w.GetRectPos().y + w.GetRectSize().y / 2};
+    }
+    void Click(CLogInButton& b) {
+        const auto [x, y] = Centre(b);
+        guild.OnLButtonUp(x, y);
+    }
+    /// The master starts a notice and focuses its box.
+    void StartEditing() {
+        Inform("Orla", {Member("Orla"), Member("Bram")});
+        guild.Open();
+        Click(page.m_EnterButton);
+        ASSERT_TRUE(guild.IsNoticeEditing());
+        const auto [x, y] = Centre(page.NoticeBox());
+        guild.OnLButtonUp(x, y);
+        ASSERT_TRUE(page.NoticeBox().HasFocus());
+    }
+
+    LineHost lines;
+    ScopedGUIHost linesScope{lines};
+    CConsoleInput& console = lines.console;
+    CGuildInfo& page = guild.InfoPage();
+};
+
+TEST_F(GuildInfoTest, LabelsShowTheRecordAndMinusOneForDatesNeverSent) {
+    guild.Open();
+    EXPECT_EQ(page.LabelText(CGuildInfo::kName), "");
+    EXPECT_EQ(page.LabelText(CGuildInfo::kCreateDate), "-1.-1.-1");
+    EXPECT_EQ(page.LabelText(CGuildInfo::kNoticeDate), "Notice Date : -1.-1.-1 (-1)");
+    EXPECT_EQ(page.LabelText(CGuildInfo::kCost), "Cost for sending a notice : 2500 Dien");
+    guild.Close(false);
+
+    struct_Guild_Info info;
+    info.m_nGuildID = 42;
+    info.m_strGuildName = "Oakhall";
+    info.m_strMasterName = "Bram";
+    info.m_CreateDate = Date(2026, 3, 7, 9);
+    info.m_strNotice = "Meet at dawn";
+    info.m_NoticeDate = Date(2026, 12, 15, 21);
+    std::vector<struct_Guild_Member> members{Member("Bram")};
+    guild.SetGuildInfo(members, info);
+    guild.Open();
+    EXPECT_EQ(page.LabelText(CGuildInfo::kName), "Oakhall");
+    EXPECT_EQ(page.LabelText(CGuildInfo::kMaster), "Bram");
+    EXPECT_EQ(page.LabelText(CGuildInfo::kCreateDate), "2026.3.7");
+    EXPECT_EQ(page.LabelText(CGuildInfo::kNotice), "Meet at dawn");
+    EXPECT_EQ(page.LabelText(CGuildInfo::kNoticeDate), "Notice Date : 2026.12.15 (21)");
+    // A notice from the server shows at once.
+    guild.SetNoticeText("Raid tonight");
+    EXPECT_EQ(page.LabelText(CGuildInfo::kNotice), "Raid tonight");
+}
+
+TEST_F(GuildInfoTest, TheButtonUnderThePointDependsOnTheRole) {
+    // Without a guild the quit button only says so.
+    guild.Open();
+    Click(page.m_QuitButton);
+    EXPECT_EQ(Chat(3), Texts{"You are not a member of a guild."});
+    guild.Close(false);
+
+    // A member is asked at the next frame whether to withdraw.
+    Inform("Bram", {Member("Bram"), Member("Orla")});
+    guild.Open();
+    Click(page.m_QuitButton);
+    EXPECT_FALSE(main.QuestDlgBox().IsShow()) << "asked only when the page is drawn";
+    guild.OnDraw();
+    EXPECT_EQ(main.QuestDlgBox().GetPurpose(), 2000);
+    EXPECT_EQ(main.QuestDlgBox().m_strText, "Do you really wish to withdraw from Oakhall guild?");
+    EXPECT_EQ(page.PendingQuestion(), 0);
+    main.QuestDlgBox().Close();
+    guild.OnDraw();
+    EXPECT_FALSE(main.QuestDlgBox().IsShow()) << "asked once";
+    EXPECT_FALSE(guild.IsNoticeEditing());
+    guild.Close(false);
+
+    // The master's button at the same place starts a notice; he never withdraws.
+    Inform("Orla", {Member("Orla"), Member("Bram")});
+    guild.Open();
+    Click(page.m_QuitButton);
+    EXPECT_TRUE(guild.IsNoticeEditing());
+    page.QuitGuild();
+    EXPECT_EQ(Chat(3).back(), "The guildmaster cannot withdraw from the guild.");
+    guild.OnDraw();
+    EXPECT_FALSE(main.QuestDlgBox().IsShow());
+}
+
+TEST_F(GuildInfoTest, EnterPostsTheTypedNoticeAfterTheQuestion) {
+    StartEditing();
+    EXPECT_EQ(console.GetMaxLength(), static_cast<int32_t>(CGuild::kMaxNotice));
+    EXPECT_EQ(main.EnterConsumer(EnterStep::GuildInfo), &guild);
+    console.SetString("Meet at dawn");
+    guild.OnDraw();
+    EXPECT_EQ(page.NoticeBox().GetText(), "Meet at dawn");
+    ASSERT_TRUE(main.RouteEnteredLine("Meet at dawn"));
+    EXPECT_FALSE(page.NoticeBox().HasFocus());
+    EXPECT_FALSE(guild.WaitsForLine());
+    guild.OnDraw();
+    EXPECT_EQ(main.QuestDlgBox().GetPurpose(), 2001);
+    EXPECT_EQ(main.QuestDlgBox().m_strText, "Do you wish to send out this notice?");
+    main.QuestDlgBox().Close();
+
+    // OK posts what was typed.
+    Own().SetGold(2500);
+    CSRequest<5208> reply;
+    reply.status = 0;
+    reply.gold = 0;
+    testserver::ScriptRequestReply(server, reply);
+    guild.RequestNotice();
+    EXPECT_EQ(GuildRequests(1).back(), "CS_Guild_Notice(id=1, notice=\"Meet at dawn\")");
+    EXPECT_EQ(page.LabelText(CGuildInfo::kNotice), "Meet at dawn");
+}
+
+TEST_F(GuildInfoTest, AnEmptyNoticeIsRefusedBeforeAnyQuestion) {
+    StartEditing();
+    ASSERT_TRUE(main.RouteEnteredLine(""));
+    EXPECT_EQ(box.GetText(), "You must type a message first.");
+    guild.OnDraw();
+    EXPECT_FALSE(main.QuestDlgBox().IsShow());
+    // The Post button does the same as Enter; Delete ends editing.
+    box.Close();
+    Click(page.m_PostButton);
+    EXPECT_EQ(box.GetText(), "You must type a message first.");
+    Click(page.m_DeleteButton);
+    EXPECT_FALSE(guild.IsNoticeEditing());
+}
+
+TEST_F(GuildInfoTest, ClosingTheWindowEndsEditingAndEmptiesTheBoxAndLine) {
+    StartEditing();
+    console.SetString("half typed");
+    guild.OnDraw();
+    EXPECT_TRUE(guild.WaitsForLine());
+    guild.Close(false);
+    EXPECT_FALSE(guild.IsNoticeEditing());
+    EXPECT_FALSE(guild.WaitsForLine());
+    EXPECT_EQ(page.NoticeBox().GetText(), "");
+    EXPECT_EQ(std::string(console.GetInputText()), "");
+    EXPECT_FALSE(main.RouteEnteredLine("half typed"));
+    // Another page of the open window does not take the line either.
+    StartEditing();
+    guild.SelectPage(1);
+    EXPECT_FALSE(guild.WaitsForLine());
+}
+
+/// The member page over a guild of many members; Orla (the player) leads it unless a test says otherwise.
+class GuildMemberTest : public GuildTest {
+protected:
+    /// Members "M1" .. "Mn" after the master, online.
+    std::vector<struct_Guild_Member> Many(const char* master, int n) {
+        std::vector<struct_Guild_Member> list{Member(master)};
+        for (int i = 1; i <= n; ++i) list.push_back(Member(("M" + std::to_string(i)).c_str()));
+        return list;
+    }
+    void Click(const CGUIWindow& w) {
+        guild.OnLButtonUp(w.GetRectPos().x + w.GetRectSize().x / 2, w.GetRectPos().y + w.GetRectSize().y / 2);
+    }
+
+    CGuildMember& page = guild.MemberPage();
+};
+
+TEST_F(GuildMemberTest, PagesOfTenWithTheirCounter) {
+    const std::pair<int, const char*> cases[] = {{0, "[1/0]"}, {10, "[1/1]"}, {11, "[1/2]"}, {70, "[1/7]"}};
+    for (const auto& [count, counter] : cases) {
+        guild.ClearGuild();
+        for (int i = 0; i < count; ++i) page.AddMember(("M" + std::to_string(i)).c_str(), true, 1);
+        EXPECT_EQ(page.PageCounterText(), counter) << count;
+    }
+}
+
+TEST_F(GuildMemberTest, TheListHoldsSeventyAndRefusesInvitationsThen) {
+    Inform("Orla", Many("Orla", 68));
+    ASSERT_EQ(guild.Members().size(), 69u);
+    EXPECT_TRUE(guild.Invite("Cade"));
+    struct_Guild_Member cade = Member("Cade"), dun = Member("Dun");
+    guild.OnJoin(cade);
+    ASSERT_EQ(guild.Members().size(), 70u);
+    // A join past the cap is not listed (the server said it joined, but the list has no room).
+    guild.OnJoin(dun);
+    EXPECT_EQ(guild.Members().size(), 70u);
+    EXPECT_EQ(guild.FindMember("Dun"), nullptr);
+    EXPECT_FALSE(guild.Invite("Eda"));
+    EXPECT_EQ(box.GetText(), "You cannot invite anymore guild members.");
+    // Information with more than seventy names lists the first seventy, the master first.
+    Inform("Orla", Many("Orla", 80));
+    EXPECT_EQ(guild.Members().size(), 70u);
+    EXPECT_EQ(Names().front(), "Orla");
+}
+
+TEST_F(GuildMemberTest, StateShowsTheMapOfTheWorldOrOffLine) {
+    GetGameData().m_WorldLists.AddMapName(7, "Greenvale");
+    GetGameData().m_WorldLists.AddMapName(Client().GetWorldID(), "Home Vale");
+    Inform("Bram", {Member("Orla"), Member("Cade", 0), Member("Bram")});
+    CString cade("Cade");
+    int16_t world = 7, value = 5, online = 1;
+    Client().SC_Guild_Member_Info(cade, world, value, online);
+    EXPECT_EQ(page.StateText(*guild.FindMember("Cade")), "(Greenvale)");
+    EXPECT_EQ(guild.FindMember("Cade")->m_nValue, 5);
+    // The player's own row names the map the client is on, whatever the record says.
+    EXPECT_EQ(page.StateText(*guild.FindMember("Orla")), "(Home Vale)");
+    guild.SetMemberState(0, "Cade");
+    EXPECT_EQ(page.StateText(*guild.FindMember("Cade")), "(Off line)");
+    CString stranger("Stranger");
+    Client().SC_Guild_Member_Info(stranger, world, value, online);
+    EXPECT_EQ(guild.FindMember("Stranger"), nullptr);
+    guild.RenameMember("Cade", "Cadell");
+    EXPECT_NE(guild.FindMember("Cadell"), nullptr);
+    EXPECT_EQ(page.GetOwnRank(), 1);
+}
+
+TEST_F(GuildMemberTest, PageButtonsStopAtTheEndsAndOpeningStartsOver) {
+    Inform("Orla", Many("Orla", 14));
+    guild.Open();
+    EXPECT_EQ(GuildRequests(1), Texts{"CS_Guild_Member_State()"});
+    guild.SelectPage(1);
+    Click(page.m_PrevButton);
+    EXPECT_EQ(page.GetPage(), 1);
+    Click(page.m_NextButton);
+    EXPECT_EQ(page.PageCounterText(), "[2/2]");
+    Click(page.m_NextButton);
+    EXPECT_EQ(page.GetPage(), 2);
+    guild.Close(false);
+    guild.Open();
+    EXPECT_EQ(page.GetPage(), 1);
+}
+
+TEST_F(GuildMemberTest, RowButtonsWhisperAndTheMasterRemoves) {
+    Inform("Orla", Many("Orla", 14));
+    CChatBox& chat = *main.WindowOf<CChatBox>();
+    guild.Open();
+    guild.SelectPage(1);
+    Click(page.m_NextButton);
+    // Page 2, third row: the 13th member.
+    Click(page.m_WhisperButtons[2]);
+    EXPECT_EQ(chat.TypedRecipient(), "M12");
+    EXPECT_EQ(chat.ChatMode(), 1);
+    Click(page.m_PrevButton);
+    // The master's own row has neither button.
+    Click(page.m_RemoveButtons[0]);
+    Click(page.m_WhisperButtons[0]);
+    EXPECT_FALSE(main.QuestDlgBox().IsShow());
+    EXPECT_EQ(chat.TypedRecipient(), "M12");
+    Click(page.m_RemoveButtons[1]);
+    EXPECT_EQ(main.QuestDlgBox().GetPurpose(), 2003);
+    EXPECT_EQ(main.QuestDlgBox().m_strText, "Do you really wish to remove M1 from the guild?");
+    EXPECT_FALSE(guild.IsShow());
+    main.QuestDlgBox().Close();
+
+    // A member sees no remove buttons: the click whispers nothing and asks nothing.
+    Inform("Bram", {Member("Bram"), Member("Orla"), Member("Cade")});
+    guild.Open();
+    guild.SelectPage(1);
+    Click(page.m_RemoveButtons[2]);
+    EXPECT_FALSE(main.QuestDlgBox().IsShow());
 }
 
 }  // namespace
