@@ -294,5 +294,20 @@ TEST_F(OtherStoreTest, TheOwnerLeavingOrClosingTheStandClosesTheWindowWith305) {
     EXPECT_TRUE(store.CloseIfOwnerGone());
 }
 
+TEST_F(OtherStoreTest, ABoughtSkillBecomesAnEntityOnceAndSetsTheGold) {
+    struct_SC_Buy_GoodsSkill answer;
+    answer.m_nAvatarID = kOwner;
+    answer.m_Skill = privtest::MakeSkill(70, 1100001, 3);
+    answer.m_nGold = 250;
+    answer.m_nPrice = 750;
+    EXPECT_EQ(store.OnBuyGoodsSkill(answer), 0);
+    ASSERT_NE(Client().FindSkillEntity(70), nullptr);
+    EXPECT_EQ(Own().GetGold(), 250u);
+    // The same temp id again changes nothing.
+    answer.m_nGold = 1;
+    EXPECT_EQ(store.OnBuyGoodsSkill(answer), 3);
+    EXPECT_EQ(Own().GetGold(), 250u);
+}
+
 }  // namespace
 }  // namespace invtest
