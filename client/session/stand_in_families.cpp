@@ -213,13 +213,6 @@ bool CStandInOtherPrivateStore::Close(bool keep) {
     return true;
 }
 
-void CStandInOtherPrivateStore::RequestCatalogue(int32_t avatarID) {
-    Rec("RequestCatalogue", avatarID);
-    // Families made without a game client (a window test's) only record.
-    if (CGameClient* client = CSingleObject<CGameClient>::Installed())
-        client->CS_Get_Catalogue(static_cast<uint32_t>(avatarID));
-}
-
 void CStandInOtherPrivateStore::Show() {
     m_bShow = true;
     Rec("Show");

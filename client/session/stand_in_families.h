@@ -220,8 +220,7 @@ class CStandInOtherPrivateStore : public CFamilyRecorder, public IOtherPrivateSt
 public:
     using CFamilyRecorder::CFamilyRecorder;
     bool Close(bool keep) override;
-    /// Sends the request for the goods: the answer arrives whether or not a window shows it.
-    void RequestCatalogue(int32_t avatarID) override;
+    void RequestCatalogue(int32_t avatarID) override { Rec("RequestCatalogue", avatarID); }
     void ClearPurchasePending() override { Rec("ClearPurchasePending"); }
     void Show() override;
     bool IsShow() override { return m_bShow; }
