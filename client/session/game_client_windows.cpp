@@ -169,13 +169,13 @@ GS_RESULT CGameClient::SC_Get_Catalogue(std::int32_t ownerID, std::vector<TGoods
 }
 
 GS_RESULT CGameClient::SC_Buy_GoodsItem(struct_SC_Buy_GoodsItem& param) {
-    if (CWindowFamilies* w = Windows()) w->OtherPrivateStore().OnBuyGoodsItem(param);
-    return 0;
+    CWindowFamilies* w = Windows();
+    return w ? w->OtherPrivateStore().OnBuyGoodsItem(param) : 0;
 }
 
 GS_RESULT CGameClient::SC_Buy_GoodsSkill(struct_SC_Buy_GoodsSkill& param) {
-    if (CWindowFamilies* w = Windows()) w->OtherPrivateStore().OnBuyGoodsSkill(param);
-    return 0;
+    CWindowFamilies* w = Windows();
+    return w ? w->OtherPrivateStore().OnBuyGoodsSkill(param) : 0;
 }
 
 GS_RESULT CGameClient::SC_Sell_Goods(struct_Sell_Goods& param) {

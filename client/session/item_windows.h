@@ -171,8 +171,8 @@ public:
 class IOtherPrivateStore {
 public:
     virtual ~IOtherPrivateStore() = default;
-    /// 1 keeps the inventory open.
-    virtual void Close(bool keep) = 0;
+    /// 1 keeps the inventory open; false while something is held on the cursor.
+    virtual bool Close(bool keep) = 0;
     /// Empties the window and asks the server for that avatar's goods.
     virtual void RequestCatalogue(int32_t avatarID) = 0;
     virtual void Show() = 0;
@@ -180,8 +180,8 @@ public:
     /// The purchase-pending flag is cleared.
     virtual void ClearPurchasePending() = 0;
     virtual void OnGetCatalogue(int32_t ownerID, std::vector<TGoods>& goods) = 0;
-    virtual void OnBuyGoodsItem(struct_SC_Buy_GoodsItem& param) = 0;
-    virtual void OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& param) = 0;
+    virtual GS_RESULT OnBuyGoodsItem(struct_SC_Buy_GoodsItem& param) = 0;
+    virtual GS_RESULT OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& param) = 0;
     virtual void OnSellGoods(struct_Sell_Goods& param) = 0;
     virtual void OnResultError(GS_RESULT code) = 0;
     /// The goods item held on the cursor, released on the bag at the point, is bought.

@@ -207,16 +207,10 @@ void CStandInPrivateStore::OnOtherAvatarShopState(struct_OtherAvatar_ShopState& 
     Rec("OnOtherAvatarShopState", s.m_nAvatarID, s.m_nOpen);
 }
 
-void CStandInOtherPrivateStore::Close(bool keep) {
+bool CStandInOtherPrivateStore::Close(bool keep) {
     m_bShow = false;
     Rec("Close", keep);
-}
-
-void CStandInOtherPrivateStore::RequestCatalogue(int32_t avatarID) {
-    Rec("RequestCatalogue", avatarID);
-    // Families made without a game client (a window test's) only record.
-    if (CGameClient* client = CSingleObject<CGameClient>::Installed())
-        client->CS_Get_Catalogue(static_cast<uint32_t>(avatarID));
+    return true;
 }
 
 void CStandInOtherPrivateStore::Show() {
@@ -228,12 +222,14 @@ void CStandInOtherPrivateStore::OnGetCatalogue(int32_t ownerID, std::vector<TGoo
     Rec("OnGetCatalogue", ownerID, goods);
 }
 
-void CStandInOtherPrivateStore::OnBuyGoodsItem(struct_SC_Buy_GoodsItem& p) {
+GS_RESULT CStandInOtherPrivateStore::OnBuyGoodsItem(struct_SC_Buy_GoodsItem& p) {
     Rec("OnBuyGoodsItem", p.m_nAvatarID, p.m_nTempUUID, p.m_Item, p.m_nGold, p.m_nPrice);
+    return 0;
 }
 
-void CStandInOtherPrivateStore::OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& p) {
+GS_RESULT CStandInOtherPrivateStore::OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& p) {
     Rec("OnBuyGoodsSkill", p.m_nAvatarID, p.m_nTempUUID, p.m_Skill, p.m_nGold, p.m_nPrice);
+    return 0;
 }
 
 void CStandInPrivateStoreData::AddGoods(const TGoods& goods) {

@@ -219,15 +219,14 @@ public:
 class CStandInOtherPrivateStore : public CFamilyRecorder, public IOtherPrivateStore {
 public:
     using CFamilyRecorder::CFamilyRecorder;
-    void Close(bool keep) override;
-    /// Sends the request for the goods: the answer arrives whether or not a window shows it.
-    void RequestCatalogue(int32_t avatarID) override;
+    bool Close(bool keep) override;
+    void RequestCatalogue(int32_t avatarID) override { Rec("RequestCatalogue", avatarID); }
     void ClearPurchasePending() override { Rec("ClearPurchasePending"); }
     void Show() override;
     bool IsShow() override { return m_bShow; }
     void OnGetCatalogue(int32_t ownerID, std::vector<TGoods>& goods) override;
-    void OnBuyGoodsItem(struct_SC_Buy_GoodsItem& p) override;
-    void OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& p) override;
+    GS_RESULT OnBuyGoodsItem(struct_SC_Buy_GoodsItem& p) override;
+    GS_RESULT OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& p) override;
     void OnSellGoods(struct_Sell_Goods& p) override { Rec("OnSellGoods", p.m_nAvatarID, p.m_nTempUUID); }
     void OnResultError(GS_RESULT code) override { Rec("OnResultError", code); }
     void BuyHeldGoods(int32_t x, int32_t y) override { Rec("BuyHeldGoods", x, y); }

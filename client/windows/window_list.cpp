@@ -22,6 +22,7 @@
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_upgrade.h"
+#include "client/windows/items/other_private_store.h"
 #include "client/windows/items/store.h"
 #include "client/windows/items/treasure.h"
 #include "client/windows/items/unstack_item_box.h"
@@ -42,10 +43,6 @@ constexpr StandInEntry kStandIns[] = {
       .pending = PendingStep::PrivateStore,
       .heldItemSource = 18},
      false},
-    {{.id = WINDOW_OTHERPRIVATESTORE,
-      .passes = All.NoPress().HitTestBeforeClick(),
-      .pending = PendingStep::OtherPrivateStore,
-      .heldItemSource = 19}},
     {{.id = WINDOW_QUIZ, .passes = All.HitTestBeforeClick()}},
     {{.id = WINDOW_PKINTERFACE, .passes = All, .heldItemSource = 20}},
     {{.id = WINDOW_PKTIMER, .passes = All.NoClose().ClickWithoutHandler()}},
@@ -87,6 +84,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CKiSystem>(),
     OwnedWindow<CUIItemBuffWnd>(),
     OwnedWindow<CCashPortal>(),
+    OwnedWindow<COtherPrivateStore>(),
 };
 
 // The warehouse's second half has no object of its own: its row always takes hover and click and only

@@ -558,6 +558,16 @@ static void AddStoreArt(DataSet& set) {
     set["Interface/store02.shd"] = Shd({WindowFrame(1024, 2048).Png()});
 }
 
+/// A visited vending stand: its frame with the name plate below it, and its back.
+static void AddVisitedStandArt(DataSet& set) {
+    set["Interface/private_store1.shd"] = Shd({[] {
+        Canvas sheet = WindowFrame(1024, 1024);
+        sheet.Rect(76, 876, 872, 960, {70, 60, 40, 255});
+        return sheet.Png();
+    }()});
+    set["Interface/private_store2.shd"] = Shd({WindowFrame(1024, 1024).Png()});
+}
+
 /// The party window's title, member lines, HP gauge and leave button; the friend list's frame, tabs and row
 /// buttons.
 static void AddCommunityArt(DataSet& set) {
@@ -665,6 +675,7 @@ void AddInterfaceArt(DataSet& set) {
     AddBarterArt(set);
     AddSkillBookArt(set);
     AddStoreArt(set);
+    AddVisitedStandArt(set);
     AddCommunityArt(set);
     AddCharacterArt(set);
     AddToolBarPartsArt(set);

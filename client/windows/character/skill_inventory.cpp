@@ -37,6 +37,7 @@ constexpr int32_t kBookBarterBox = 8;
 constexpr int32_t kBookStakeBox = 20;
 constexpr int32_t kBookUpgradeBox = 22;
 constexpr int32_t kBookStoreBox = 6;
+constexpr int32_t kBookOtherStandBox = 19;
 constexpr Rgba kBookDropColour{253, 90, 90, 255};
 constexpr Rgba kBookLevelUpColour{162, 186, 255, 255};
 
@@ -628,6 +629,11 @@ int32_t SkillInventory::DropHeldObject(int32_t x, int32_t y) {
                 cursor.ResetItem();
             }
             return 0;
+        case kBookOtherStandBox:
+            // Items bought from a stand go to the bag, never to the book.
+            if (!GUIItem::IsSkillID(cursor.GetHoldID()) || GUIItem::IsItemID(cursor.GetHoldID())) return 0;
+            m_Main.Families().OtherPrivateStore().BuyHeldGoods(x, y);
+            return 1;
         case kBookBarterBox:
         case kBookStakeBox:
         case kBookUpgradeBox: {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/app/app_picking_host.h"
@@ -18,6 +19,8 @@
 #include "client/session/game_client.h"
 #include "client/session/stand_in_families.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
+#include "client/windows/items/other_private_store.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/game_data.h"
@@ -41,7 +44,7 @@ using namespace std::chrono_literals;
 // A namespace of its own: the test program compiles several test files as one unit.
 namespace pickingrequests {
 
-constexpr uint16_t kPickupItem = 2010, kGetCatalogue = 2033;
+constexpr uint16_t kPickupItem = 2010, kGetCatalogue = 2033, kBuyGoods = 2034;
 
 /// The application's picking with Shift held.
 class ShiftHeldPickingHost : public CAppPickingHost {
@@ -144,21 +147,60 @@ TEST_F(PickingRequestsTest, AShiftClickOnAVendorAsksForItsGoodsAndShowsTheStore)
     const std::vector<std::string> asked = Received(kGetCatalogue, 1);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].find("31"), std::string::npos) << asked[0];
-    // The request and the window are the other store's family's: its stand-in until the store is built.
+    // The request and the window are the visited stand's, as the application registered it.
     IOtherPrivateStore& store = m_app->m_SimpleEngine->GetMainGame().Families().OtherPrivateStore();
+    auto* window = m_app->m_SimpleEngine->GetMainGame().WindowOf<COtherPrivateStore>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(static_cast<IOtherPrivateStore*>(window), &store);
     EXPECT_TRUE(store.IsShow());
     EXPECT_EQ(picking.m_nClickAvatarID, -1);
 
-    // A second Shift+click on a vendor closes the shown store first, keeping the inventory.
-    StandInLog& log = m_app->m_SimpleEngine->GetMainGame().Log();
-    log.clear();
+    // The catalogue comes through the session and lands in the window's grid. The fixture enters the world
+    // without the manager's start, which lays the windows out.
+    auto* bag = m_app->m_SimpleEngine->GetMainGame().WindowOf<CCarryBox>();
+    ASSERT_NE(bag, nullptr);
+    bag->Create();
+    window->Create();
+    auto ring = std::make_unique<CItemTemplate>();
+    ring->m_nItemID = 210001;
+    ring->m_nSize = 1;
+    ring->m_strIcon = "icon.shd";
+    GetGameData().m_ItemProp.AddItemTemplate(210001, std::move(ring));
+    TGoods goods;
+    goods.SetTempUUID(5);
+    goods.SetGoodsID(210001);
+    goods.SetGoodsIndex(5002);
+    goods.SetItemCount(1);
+    ASSERT_TRUE(m_Server->Push(testserver::BuildMessage(
+        16036, [&](CNTPacket& p) { p << int32_t{31} << std::vector<TGoods>{goods}; })));
+    for (int frame = 0; frame < 300 && window->StandBox().GetCellID(2) != 210001; ++frame) {
+        Step();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(window->StandBox().GetCellID(2), 210001);
+    EXPECT_EQ(window->GetOwnerID(), 31);
+
+    // Lifted and released on the bag, the goods are bought through the bag's hand-over.
+    m_Me->GetTPrivData()->SetMaxInventorySlot(2);
+    const GUIPoint cell = window->StandBox().GetCellPos(2);
+    window->LButtonUp(cell.x + 5, cell.y + 5);
+    ASSERT_TRUE(m_app->m_SimpleEngine->GetMainGame().Item().IsHoldFrom(COtherPrivateStore::kBoxID));
+    const GUIPoint slot = bag->Page(0).GetCellPos(0);
+    bag->LButtonUp(slot.x + 5, slot.y + 5);
+    const std::vector<std::string> bought = Received(kBuyGoods, 1);
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_NE(bought[0].find("31"), std::string::npos) << bought[0];
+    EXPECT_TRUE(window->IsBuying());
+
+    // A second Shift+click on a vendor closes the shown store first and asks again.
+    window->ClearPurchasePending();
     picking.m_nClickAvatarID = 31;
     SetPickingHost(&shift);
     EXPECT_TRUE(picking.OpenVendorStore());
     SetPickingHost(&m_globals->m_PickingHost);
-    EXPECT_EQ(log, (std::vector<std::string>{"COtherPrivateStore::Close 1",
-                                             "COtherPrivateStore::RequestCatalogue 31",
-                                             "COtherPrivateStore::Show"}));
+    EXPECT_EQ(Received(kGetCatalogue, 2).size(), 2u);
+    EXPECT_TRUE(store.IsShow());
+    EXPECT_EQ(window->OwnedRecordCount(), 0u);
 }
 
 // The own avatar's machine asks the application for the weapon change and the skill checks: the weapon

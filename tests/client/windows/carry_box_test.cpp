@@ -606,14 +606,8 @@ TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
          1,
          {"CPrivateStore::GoodsToItem " + point},
          true},
-        {"another stand",
-         19,
-         kRing,
-         WINDOW_OTHERPRIVATESTORE,
-         false,
-         1,
-         {"COtherPrivateStore::BuyHeldGoods " + point},
-         true},
+        // The stand itself refuses goods that carry no record of its catalogue.
+        {"another stand", 19, kRing, WINDOW_OTHERPRIVATESTORE, false, 1, {}, true},
         {"a skill of another stand", 19, kSkill, WINDOW_OTHERPRIVATESTORE, false, 0, {}, true},
     };
     for (const Case& c : cases) {
@@ -685,6 +679,8 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
         EXPECT_TRUE(main.Item().IsHoldFrom(CCarryBox::kBoxID));
         main.Item().RestoreItem();
         for (int32_t id : c.shown) main.Window(id)->Close(false);
+        // The visited stand closes the inventory with it.
+        if (!main.IsShown(WINDOW_INVENTORY)) main.OpenWindow(WINDOW_INVENTORY);
     }
     // The store, before the barter window, sells the lifted item.
     main.OpenWindow(WINDOW_STORE);

@@ -1,0 +1,457 @@
+#include "client/windows/items/other_private_store.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "client/base/client_log.h"
+#include "client/base/config_settings.h"
+#include "client/gui/gui_host.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
+#include "client/windows/items/inventory_window.h"
+#include "client/windows/items/private_store_data.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/item_entity.h"
+#include "client/world/item_prop.h"
+#include "client/world/skill_entity.h"
+#include "client/world/skill_prop.h"
+#include "netlib/priv_data.h"
+#include "netlib/world_records.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+
+namespace {
+
+constexpr int32_t kTextStandTitleOp = 482;
+constexpr int32_t kTextShopClosedOp = 305;
+constexpr int32_t kTextNoBagRoomOp = 64;
+constexpr int32_t kTextNoBookRoomOp = 195;
+constexpr int32_t kTextWrongRaceOp = 93;
+constexpr int32_t kTextNoDienOp = 165;
+constexpr int32_t kTextSoldOp = 395;
+constexpr GS_RESULT kResultFailureOp = 3;
+constexpr GS_RESULT kResultNoSessionOp = 23;
+
+bool InGameOp() {
+    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
+}
+
+std::string NicknameOp(const CAvatarEntity* avatar) {
+    const TAvatar* record = avatar ? avatar->GetTAvatar() : nullptr;
+    return record ? std::string(static_cast<const char*>(record->GetNickname())) : std::string();
+}
+
+void PlaceWidgetOp(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
+    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+    w.SetPos(x, y);
+    w.SetSize(width, height);
+}
+
+void PlaceWidgetOp(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
+    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+              static_cast<float>(height));
+}
+
+}  // namespace
+
+COtherPrivateStore::COtherPrivateStore(GUI_MainGame& main)
+    : m_Main(main),
+      m_World(main),
+      m_pStandBox(std::make_unique<CItemBox>(m_World, main.Item())),
+      m_pOverflowBox(std::make_unique<CItemBox>(m_World, main.Item())) {}
+
+COtherPrivateStore::~COtherPrivateStore() = default;
+
+GUIItem& COtherPrivateStore::Cursor() {
+    return m_Main.Item();
+}
+
+// Window and layout.
+
+void COtherPrivateStore::Create() {
+    m_Frame1.SetTexID("private_store1.shd");
+    m_Frame2.SetTexID("private_store2.shd");
+    m_Frame1.EnableAlpha();
+    m_Frame1.SetAlpha(m_fAlpha);
+    m_NamePlate.SetTexID("private_store1.shd");
+    m_CloseButton.SetTexID("close.shd");
+    m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
+    m_CloseButton.SetOwnerID(WINDOW_OTHERPRIVATESTORE);
+    for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()})
+        grid->Create(33, kColumns, kRows, static_cast<float>(ScaleX(33)), static_cast<float>(ScaleY(33)),
+                     m_nPosX + ScaleX(14), m_nPosY + ScaleY(69), 0, kBoxID);
+    m_bLaidOut = false;
+    Layout(true);
+}
+
+bool COtherPrivateStore::Layout(bool reset) {
+    if (reset) {
+        const GUIState& state = GetGUIHost().State();
+        m_nPosX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
+        m_nPosY = ScaleY(64);
+    } else if (!m_MoveWindow.DragWindow(m_nPosX, m_nPosY)) {
+        return false;
+    }
+    m_nWndWidth = ScaleX(kWidth);
+    m_nWndHeight = ScaleY(kHeight);
+    for (CGUIWindow* frame : {&m_Frame1, &m_Frame2}) {
+        frame->SetTexRect(0, 0, 900, 860);
+        PlaceWidgetOp(*frame, m_nPosX, m_nPosY, m_nWndWidth, m_nWndHeight);
+    }
+    m_NamePlate.SetTexRect(76, 876, 796, 84);
+    PlaceWidgetOp(m_NamePlate, m_nPosX + ScaleX(13), m_nPosY + ScaleY(36), ScaleX(199), ScaleY(21));
+    PlaceWidgetOp(m_TitleText, m_nPosX + ScaleX(m_bLaidOut ? 6 : 5), m_nPosY + ScaleY(4), ScaleX(191),
+                  ScaleY(18));
+    PlaceWidgetOp(m_ShopNameText, m_nPosX + ScaleX(13), m_nPosY + ScaleY(38), ScaleX(153), ScaleY(18));
+    const int32_t closeX = m_nWndWidth - FloorScaleX(42);
+    PlaceWidgetOp(m_CloseButton, m_nPosX + closeX, m_nPosY + ScaleY(2), ScaleX(42), ScaleY(18));
+    for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()}) {
+        grid->SetPos(m_nPosX + ScaleX(14), m_nPosY + ScaleY(69));
+        grid->SetCellSize(33, static_cast<float>(ScaleX(33)), static_cast<float>(ScaleY(33)));
+    }
+    m_MoveWindow.SetMoveRect(m_nWndWidth, m_nWndHeight, closeX, ScaleY(22));
+    m_bLaidOut = true;
+    return true;
+}
+
+bool COtherPrivateStore::HitTest(int32_t x, int32_t y) {
+    return m_bShow && m_Frame1.HitTest(x, y);
+}
+
+bool COtherPrivateStore::IsOnGoodsArea(int32_t x, int32_t y) const {
+    return x >= m_nPosX + ScaleX(15) && y >= m_nPosY + ScaleY(70) && x <= m_nPosX + ScaleX(209) &&
+           y <= m_nPosY + ScaleY(198);
+}
+
+// Opening and closing.
+
+void COtherPrivateStore::RequestCatalogue(int32_t avatarID) {
+    ClearGoods();
+    if (CSingleObject<CGameClient>::IsInstalled())
+        GetGameClient().CS_Get_Catalogue(static_cast<uint32_t>(avatarID));
+}
+
+void COtherPrivateStore::Show() {
+    if (Cursor().IsHolding() || m_Main.IsShown(WINDOW_EXIT)) return;
+    m_Main.MenuProc().PushMenu(WINDOW_OTHERPRIVATESTORE);
+    if (InGameOp() && GetGameClient().GetMyAvatarEntity())
+        m_TitleText.SetText(platform::FormatText(LoadTextStringCopy(kTextStandTitleOp),
+                                                 NicknameOp(GetGameClient().GetMyAvatarEntity())));
+    m_bShow = 1;
+    m_bBuying = 0;
+    if (CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>()) inventory->Show();
+    if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) book->Show(false);
+    GetGUIHost().SetMouseMessage(7);
+}
+
+bool COtherPrivateStore::Close(bool keep) {
+    if (Cursor().IsHolding()) return false;
+    m_Main.MenuProc().RemoveMenu(WINDOW_OTHERPRIVATESTORE);
+    m_bShow = 0;
+    m_bBuying = 0;
+    if (!keep) {
+        for (int32_t id : {WINDOW_INVENTORY, WINDOW_SKILLINVENTORY})
+            if (CGameWindow* w = m_Main.Window(id); w && w->IsShow()) w->Close(false);
+    }
+    m_nOwnerID = -1;
+    ClearGoods();
+    if (CSingleObject<CGUIHost>::IsInstalled()) GetGUIHost().SetMouseMessage(7);
+    return true;
+}
+
+void COtherPrivateStore::DropHeldAndClose() {
+    Cursor().ResetItemFrom(kBoxID);
+    Close(false);
+}
+
+// Goods.
+
+void COtherPrivateStore::ClearGoods() {
+    // Goods of this stand on the cursor go with the records they point at.
+    Cursor().ResetItemFrom(kBoxID);
+    for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()}) {
+        grid->UnSelect();
+        grid->ClearAll();
+    }
+    m_Items.clear();
+    m_Skills.clear();
+    m_pPendingItem = nullptr;
+    m_pPendingSkill = nullptr;
+}
+
+void COtherPrivateStore::FreeRecord(const TItem* item, const TSkill* skill) {
+    if (item) std::erase_if(m_Items, [item](const std::unique_ptr<TItem>& p) { return p.get() == item; });
+    if (skill)
+        std::erase_if(m_Skills, [skill](const std::unique_ptr<TSkill>& p) { return p.get() == skill; });
+}
+
+void COtherPrivateStore::FreePending() {
+    FreeRecord(m_pPendingItem, m_pPendingSkill);
+    m_pPendingItem = nullptr;
+    m_pPendingSkill = nullptr;
+}
+
+void COtherPrivateStore::OnGetCatalogue(int32_t ownerID, std::vector<TGoods>& goods) {
+    m_nOwnerID = ownerID;
+    const CClientSession* session = InGameOp() ? GetGameClient().GetClientSession() : nullptr;
+    if (CAvatarEntity* owner = session ? session->FindAvatarEntity(static_cast<uint32_t>(ownerID)) : nullptr;
+        owner && owner->GetTAvatar()) {
+        m_TitleText.SetText(NicknameOp(owner));
+        m_ShopNameText.SetText(static_cast<const char*>(owner->GetTAvatar()->GetShopName()));
+    }
+    ClearGoods();
+    for (const TGoods& g : goods) PlaceGoods(g);
+}
+
+void COtherPrivateStore::PlaceGoods(const TGoods& goods) {
+    const int32_t id = goods.GetGoodsID();
+    const auto cell = static_cast<int16_t>(ToCellIndex(goods.GetGoodsIndex()));
+    if (std::unique_ptr<TItem> item = CGoodsEntity::MakeItemView(goods)) {
+        if (!m_pStandBox->PushItem(cell, id, item.get(), nullptr, -1, 0) &&
+            !m_pOverflowBox->PushItem(cell, id, item.get(), nullptr, -1, 0))
+            return;  // fits neither grid: the record goes
+        m_Items.push_back(std::move(item));
+    } else if (std::unique_ptr<TSkill> skill = CGoodsEntity::MakeSkillView(goods)) {
+        if (!m_pStandBox->PushItem(cell, id, nullptr, skill.get(), -1, 0) &&
+            !m_pOverflowBox->PushItem(cell, id, nullptr, skill.get(), -1, 0))
+            return;
+        m_Skills.push_back(std::move(skill));
+    }
+}
+
+void COtherPrivateStore::OnSellGoods(struct_Sell_Goods& param) {
+    if (param.m_nAvatarID != m_nOwnerID) return;
+    const int32_t n = m_pStandBox->FindIndexByTempUUID(param.m_nTempUUID);
+    if (n < 0) return;
+    TItem* item = m_pStandBox->GetItem(n);
+    TSkill* skill = m_pStandBox->GetSkill(n);
+    m_pStandBox->UnSelect();
+    m_pStandBox->PopItem(n);
+    FreeRecord(item, skill);
+}
+
+// Mouse.
+
+bool COtherPrivateStore::LButtonUp(int32_t x, int32_t y) {
+    if (!m_bShow) return false;
+    GUIItem& cursor = Cursor();
+    if (!cursor.IsHolding() && m_CloseButton.HitTest(x, y)) {
+        Close(false);
+        return true;
+    }
+    if (IsOnGoodsArea(x, y) && !m_bBuying) {
+        if (cursor.IsHolding())
+            OnDropOnGoods();
+        else
+            PickGoodsAt(x, y);
+    }
+    return false;
+}
+
+void COtherPrivateStore::OnDropOnGoods() {
+    if (Cursor().IsHoldFrom(kBoxID))
+        DropHeldGoods();
+    else if (InGameOp())
+        GetSessionHost().PlayEffectSound("error.wav");
+}
+
+void COtherPrivateStore::PickGoodsAt(int32_t x, int32_t y) {
+    if (!m_pStandBox->SelectItemAt(x, y)) return;
+    const int32_t id = m_pStandBox->GetSelectedID();
+    if (!m_pStandBox->PickUpItem(kBoxID, -1, false)) {
+        m_pStandBox->UnSelect();
+        return;
+    }
+    Cursor().PlayItemSound(id);
+}
+
+bool COtherPrivateStore::DropHeldGoods() {
+    GUIItem& cursor = Cursor();
+    if (!cursor.IsHoldFrom(kBoxID)) return false;
+    TItem* item = cursor.GetHoldItem();
+    TSkill* skill = cursor.GetHoldSkill();
+    const int32_t index = item ? item->GetItemIndex() : skill ? skill->GetSkillIndex() : -1;
+    const int32_t id = cursor.GetHoldID();
+    if (index < 0 ||
+        !m_pStandBox->PushItem(static_cast<int16_t>(ToCellIndex(index)), id, item, skill, -1, 0)) {
+        // Its cell went meanwhile: the goods leave the window with their record.
+        cursor.ResetItem();
+        FreeRecord(item, skill);
+        return false;
+    }
+    m_pStandBox->UnSelect();
+    cursor.ResetItem();
+    cursor.PlayItemSound(id);
+    return true;
+}
+
+bool COtherPrivateStore::BuyHeld(int32_t x, int32_t y) {
+    GUIItem& cursor = Cursor();
+    if (!cursor.IsHoldFrom(kBoxID) || m_bBuying) return false;
+    TItem* item = cursor.GetHoldItem();
+    TSkill* skill = cursor.GetHoldSkill();
+    const int32_t id = cursor.GetHoldID();
+    int32_t index = -1;
+    int32_t price = 0;
+    int16_t tempUUID = 0;
+    if (item && GUIItem::IsItemID(id)) {
+        CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
+        index = bag ? bag->FindSpaceAt(x, y, id) : -1;
+        if (index < 0) return m_Main.ErrorBox().Show(kTextNoBagRoomOp, 1), false;
+        price = item->GetUserIndex();
+        tempUUID = item->GetTempUUID();
+    } else if (skill && GUIItem::IsSkillID(id)) {
+        SkillInventory* book = m_Main.WindowOf<SkillInventory>();
+        index = book ? book->GetEmptySkillIndex(x, y, id) : -1;
+        if (index < 0) return m_Main.ErrorBox().Show(kTextNoBookRoomOp, 1), false;
+        if (book->GetSkillPage(id) < 0) return m_Main.ErrorBox().Show(kTextWrongRaceOp, 1), false;
+        price = skill->GetUserIndex();
+        tempUUID = skill->GetTempUUID();
+    } else {
+        return false;
+    }
+    if (InGameOp()) {
+        if (CAvatarEntity* me = GetGameClient().GetMyAvatarEntity()) {
+            const TPrivData* own = GetSessionHost().GetAvatarPrivData(me);
+            // A negative price widens to a huge one, as the server would read it.
+            if (own && own->GetGold() < static_cast<uint64_t>(static_cast<int64_t>(price)))
+                return m_Main.ErrorBox().Show(kTextNoDienOp, 1), false;
+        }
+        struct_Buy_Goods request{m_nOwnerID, tempUUID, static_cast<int16_t>(index)};
+        GetGameClient().CS_Avatar_Buy_Goods(request);
+    }
+    cursor.PlayItemSound(id);
+    cursor.ResetItem();
+    m_pPendingItem = item;
+    m_pPendingSkill = skill;
+    m_bBuying = 1;
+    return true;
+}
+
+// Server answers.
+
+void COtherPrivateStore::SellerLine(int32_t sellerID, const std::string& goodsName, int32_t price) {
+    const CAvatarEntity* seller =
+        GetGameClient().GetClientSession()->FindAvatarEntity(static_cast<uint32_t>(sellerID));
+    if (!seller || goodsName.empty()) return;
+    const std::string text = platform::FormatText(LoadTextStringCopy(kTextSoldOp), NicknameOp(seller),
+                                                  goodsName, platform::FormatText("%d", price));
+    constexpr uint32_t kLilac = 186u | 184u << 8 | 255u << 16 | 255u << 24;
+    GetSessionHost().AddChatLine(7, text, kLilac, "");
+}
+
+GS_RESULT COtherPrivateStore::OnBuyGoodsItem(struct_SC_Buy_GoodsItem& param) {
+    m_bBuying = 0;
+    FreePending();
+    if (!InGameOp()) return kResultNoSessionOp;
+    CGameClient& client = GetGameClient();
+    const int16_t uuid = param.m_Item.GetTempUUID();
+    // A temp id the player holds already would put one record into two cells.
+    if (client.FindItemEntity(uuid) || !client.AddItemEntity(new TItem(param.m_Item)))
+        return kResultFailureOp;
+    CItemEntity* entity = client.FindItemEntity(uuid);
+    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
+    if (!entity || !bag || !bag->InsertItemAnyPage(entity->GetItem())) return kResultFailureOp;
+    if (CAvatarEntity* me = client.GetMyAvatarEntity())
+        if (TPrivData* own = GetSessionHost().GetAvatarPrivData(me)) own->SetGold(param.m_nGold);
+    bag->CountPotions();
+    if (!client.GetClientSession()) return kResultNoSessionOp;
+    const CItemTemplate* t = m_World.FindItemTemplate(param.m_Item.GetItemID());
+    SellerLine(param.m_nAvatarID, t ? std::string(t->m_strName) : std::string(), param.m_nPrice);
+    // The purchase is done whether or not the seller is still in view.
+    return 0;
+}
+
+GS_RESULT COtherPrivateStore::OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& param) {
+    m_bBuying = 0;
+    FreePending();
+    if (!InGameOp()) return kResultNoSessionOp;
+    CGameClient& client = GetGameClient();
+    const int16_t uuid = param.m_Skill.GetTempUUID();
+    if (client.FindSkillEntity(uuid) || !client.AddSkillEntity(new TSkill(param.m_Skill)))
+        return kResultFailureOp;
+    CSkillEntity* entity = client.FindSkillEntity(uuid);
+    if (SkillInventory* book = m_Main.WindowOf<SkillInventory>(); book && entity)
+        book->RePushSkill(entity->GetSkill());
+    if (CAvatarEntity* me = client.GetMyAvatarEntity())
+        if (TPrivData* own = GetSessionHost().GetAvatarPrivData(me)) own->SetGold(param.m_nGold);
+    if (!client.GetClientSession()) return kResultNoSessionOp;
+    const CSkillTemplate* t = m_World.FindSkillTemplate(param.m_Skill.GetSkillID());
+    SellerLine(param.m_nAvatarID, t ? std::string(t->m_strName) : std::string(), param.m_nPrice);
+    return 0;
+}
+
+void COtherPrivateStore::OnResultError(GS_RESULT code) {
+    m_bBuying = 0;
+    if (code == 33 || (code >= 80 && code <= 84)) {
+        if (m_bShow) DropHeldAndClose();
+        return;
+    }
+    // Any other refusal of the purchase: the goods are still on sale and go back to their cell.
+    if (!m_pPendingItem && !m_pPendingSkill) return;
+    TItem* item = nullptr;
+    TSkill* skill = nullptr;
+    for (auto& p : m_Items)
+        if (p.get() == m_pPendingItem) item = p.get();
+    for (auto& p : m_Skills)
+        if (p.get() == m_pPendingSkill) skill = p.get();
+    const int32_t index = item ? item->GetItemIndex() : skill ? skill->GetSkillIndex() : -1;
+    const int32_t id = item ? item->GetItemID() : skill ? skill->GetSkillID() : 0;
+    if (index < 0 || !m_pStandBox->PushItem(static_cast<int16_t>(ToCellIndex(index)), id, item, skill, -1, 0))
+        FreePending();
+    m_pPendingItem = nullptr;
+    m_pPendingSkill = nullptr;
+}
+
+// Drawing.
+
+bool COtherPrivateStore::IsOwnerVending() {
+    if (!InGameOp()) return true;
+    const CClientSession* session = GetGameClient().GetClientSession();
+    const CAvatarEntity* owner =
+        session ? session->FindAvatarEntity(static_cast<uint32_t>(m_nOwnerID)) : nullptr;
+    return owner && owner->IsVending();
+}
+
+bool COtherPrivateStore::CloseIfOwnerGone() {
+    if (!m_bShow || m_nOwnerID == -1 || IsOwnerVending()) return false;
+    DropHeldAndClose();
+    m_Main.ErrorBox().Show(kTextShopClosedOp, 1);
+    return true;
+}
+
+void COtherPrivateStore::OnDraw() {
+    if (!m_bShow) return;
+    Layout(false);
+    if (GetConfigSettings().m_bInterfaceBlend) {
+        m_Frame1.DrawAlpha();
+        m_Frame2.DrawAlpha();
+    } else {
+        m_Frame1.Draw();
+    }
+    const GUIState& state = GetGUIHost().State();
+    m_TitleText.DrawText(1);
+    m_CloseButton.Update(state.mouseX, state.mouseY);
+    m_NamePlate.Draw();
+    m_ShopNameText.DrawText(1);
+    if (Cursor().IsHolding()) {
+        m_pStandBox->DrawCellBack(*m_pDrawer);
+        if (IsOnGoodsArea(state.mouseX, state.mouseY))
+            m_pStandBox->DrawDropArea(*m_pDrawer, state.mouseX, state.mouseY);
+    }
+    m_pOverflowBox->DrawItemList(*m_pDrawer, true);
+    m_pStandBox->DrawItemList(*m_pDrawer, false);
+    UpdateTooltip(state.mouseX, state.mouseY);
+    CloseIfOwnerGone();
+}
+
+void COtherPrivateStore::UpdateTooltip(int32_t x, int32_t y) {
+    if (Cursor().IsHolding() || !IsOnGoodsArea(x, y)) return;
+    const CItemCell* cell = m_pStandBox->Cell(m_pStandBox->GetItemIndexAt(x, y));
+    if (cell && cell->m_nID > 0) Cursor().SetReportID(cell->m_nID, kBoxID, cell->m_pItem, cell->m_pSkill);
+}

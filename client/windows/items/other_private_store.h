@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/gui/button.h"
+#include "client/gui/game_window.h"
+#include "client/gui/gui_item.h"
+#include "client/gui/gui_window.h"
+#include "client/gui/static_text.h"
+#include "client/gui/window_record.h"
+#include "client/session/item_windows.h"
+#include "client/windows/items/game_item_box_world.h"
+#include "client/windows/items/item_box.h"
+#include "netlib/gs_result.h"
+
+class GUI_MainGame;
+class TPrivData;
+
+/// Another avatar's vending stand (26): the goods of its catalogue in a 6 x 4 grid, the stand's prices in
+/// their tooltips. Goods are lifted onto the cursor and bought where they are dropped on the bag or the
+/// skill book. Goods whose cell is taken sit greyed in an overflow grid under the first. The window owns
+/// the records it makes from the catalogue, also while they ride on the cursor or wait for a purchase.
+class COtherPrivateStore : public CGameWindow,
+                           public IOtherPrivateStore,
+                           public IPendingRequests,
+                           public IHeldItemReturn {
+public:
+    static constexpr int32_t kBoxID = 19;
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_OTHERPRIVATESTORE,
+                                                .passes = gui_passes::All.NoPress().HitTestBeforeClick(),
+                                                .family = WindowFamily::OtherPrivateStore,
+                                                .pending = PendingStep::OtherPrivateStore,
+                                                .heldItemSource = kBoxID};
+    static constexpr int32_t kColumns = 6;
+    static constexpr int32_t kRows = 4;
+    static constexpr int32_t kWidth = 225;
+    static constexpr int32_t kHeight = 215;
+
+    explicit COtherPrivateStore(GUI_MainGame& main);
+    ~COtherPrivateStore() override;
+
+    /// A stand position (5000 + cell) as its cell; smaller values are cells already.
+    static int32_t ToCellIndex(int32_t index) { return index >= 5000 ? index - 5000 : index; }
+
+    // CGameWindow and the family.
+    void Create() override;
+    void UpdateLayout(bool reset) override { Layout(reset); }
+    bool IsShow() override { return m_bShow != 0; }
+    void Open() override { Show(); }
+    bool Close(bool keep) override;
+    void OnDraw() override;
+    bool HitTest(int32_t x, int32_t y) override;
+    void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
+
+    void RequestCatalogue(int32_t avatarID) override;
+    void Show() override;
+    void ClearPurchasePending() override { m_bBuying = 0; }
+    void OnGetCatalogue(int32_t ownerID, std::vector<TGoods>& goods) override;
+    GS_RESULT OnBuyGoodsItem(struct_SC_Buy_GoodsItem& param) override;
+    GS_RESULT OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& param) override;
+    void OnSellGoods(struct_Sell_Goods& param) override;
+    void OnResultError(GS_RESULT code) override;
+    void BuyHeldGoods(int32_t x, int32_t y) override { BuyHeld(x, y); }
+
+    // The roles.
+    void ClearPendingRequests() override { m_bBuying = 0; }
+    /// A cancelled drag of the stand's goods puts them back into their cell.
+    void ReturnHeldItem(int32_t, TItem*, TSkill*) override { DropHeldGoods(); }
+
+    bool Layout(bool reset);
+    bool HasOwner() const { return m_nOwnerID != -1; }
+    int32_t GetOwnerID() const { return m_nOwnerID; }
+    bool IsBuying() const { return m_bBuying != 0; }
+    /// True when the purchase request went out; a refusal leaves the goods on the cursor.
+    bool BuyHeld(int32_t x, int32_t y);
+    bool DropHeldGoods();
+    /// True when the click was used.
+    bool LButtonUp(int32_t x, int32_t y);
+    bool IsOnGoodsArea(int32_t x, int32_t y) const;
+    /// The owner left the view or stopped vending: the window closes with text 305. True when it closed.
+    bool CloseIfOwnerGone();
+    /// The records the window owns: on the grids, on the cursor or waiting for a purchase answer.
+    size_t OwnedRecordCount() const { return m_Items.size() + m_Skills.size(); }
+
+    CItemBox& StandBox() { return *m_pStandBox; }
+    CItemBox& OverflowBox() { return *m_pOverflowBox; }
+    CLogInButton& CloseButton() { return m_CloseButton; }
+    std::string TitleText() const { return m_TitleText.ShownText(); }
+    std::string ShopNameText() const { return m_ShopNameText.ShownText(); }
+    GUIPoint Origin() const { return {m_nPosX, m_nPosY}; }
+    void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
+
+private:
+    GUIItem& Cursor();
+    bool IsOwnerVending();
+    void ClearGoods();
+    void PlaceGoods(const TGoods& goods);
+    void PickGoodsAt(int32_t x, int32_t y);
+    void OnDropOnGoods();
+    void DropHeldAndClose();
+    /// The purchase answered: the record that waited for it is freed.
+    void FreePending();
+    void FreeRecord(const TItem* item, const TSkill* skill);
+    void SellerLine(int32_t sellerID, const std::string& goodsName, int32_t price);
+    void UpdateTooltip(int32_t x, int32_t y);
+
+    GUI_MainGame& m_Main;
+    CGameItemBoxWorld m_World;
+    uint8_t m_bShow = 0;
+    float m_fAlpha = 0.7f;
+    int32_t m_nWndWidth = kWidth;
+    int32_t m_nWndHeight = kHeight;
+    int32_t m_nPosX = 0;
+    int32_t m_nPosY = 0;
+    CGUIWindow m_Frame2;
+    CGUIWindow m_Frame1;
+    CStaticText m_TitleText;
+    CGUIWindow m_NamePlate;
+    CStaticText m_ShopNameText;
+    CLogInButton m_CloseButton;
+    GUI_MoveWindow m_MoveWindow;
+    std::unique_ptr<CItemBox> m_pStandBox;
+    std::unique_ptr<CItemBox> m_pOverflowBox;
+    uint8_t m_bBuying = 0;
+    int32_t m_nOwnerID = -1;
+    bool m_bLaidOut = false;
+    std::vector<std::unique_ptr<TItem>> m_Items;
+    std::vector<std::unique_ptr<TSkill>> m_Skills;
+    /// The goods whose purchase request is out; still owned, no longer on a grid or the cursor.
+    const TItem* m_pPendingItem = nullptr;
+    const TSkill* m_pPendingSkill = nullptr;
+    CGLItemBoxDrawer m_GLDrawer;
+    IItemBoxDrawer* m_pDrawer = &m_GLDrawer;
+};
