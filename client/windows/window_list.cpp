@@ -20,6 +20,7 @@
 #include "client/windows/community/party.h"
 #include "client/windows/items/bater.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/gamble_interface.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/store.h"
@@ -49,7 +50,6 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_QUIZ, .passes = All.HitTestBeforeClick()}},
     {{.id = WINDOW_PKINTERFACE, .passes = All, .heldItemSource = 20}},
     {{.id = WINDOW_PKTIMER, .passes = All.NoClose().ClickWithoutHandler()}},
-    {{.id = WINDOW_GAMBLE, .passes = All}},
     {{.id = WINDOW_SKILLUPGRADE, .passes = All, .heldItemSource = 22}},
     {{.id = WINDOW_PLAYERKILL, .passes = All.NoRightClick().NoClose().DrawWithoutHoverTest()}},
     {{.id = WINDOW_GAMBLEGIFT, .passes = All, .heldItemSource = 21}},
@@ -77,6 +77,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CStore>(),
     OwnedWindow<CItemUpgrade>(),
     OwnedWindow<CTreasure>(),
+    OwnedWindow<CGambleInterface>(),
     OwnedWindow<CParty>(),
     OwnedWindow<CFriendlist>(),
     OwnedWindow<CNpcInterface>(),
