@@ -8,8 +8,10 @@
 
 #include "client/app/simple_engine.h"
 #include "client/session/game_client.h"
+#include "client/windows/community/npc_interface.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/gamble_gift_interface.h"
 #include "client/windows/items/gamble_interface.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -27,7 +29,7 @@ namespace gambleapp {
 using namespace std::chrono_literals;
 
 constexpr int32_t kSack = 210002, kJewel = 300001;
-constexpr int16_t kChief = 73, kRecipe = 5;
+constexpr int16_t kChief = 1073, kEventNpc = 1015, kRecipe = 5;
 
 class GambleAppTest : public clienttest::AppTest {
 protected:
@@ -46,10 +48,13 @@ protected:
             t->m_strName = "thing";
             GetGameData().m_ItemProp.AddItemTemplate(id, std::move(t));
         }
-        auto npc = std::make_unique<CNpcTemplate>();
-        npc->m_nNpcID = kChief;
-        npc->m_strName = "Chieftain";
-        ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(npc)));
+        for (const int16_t id : {kChief, kEventNpc}) {
+            auto npc = std::make_unique<CNpcTemplate>();
+            npc->m_nNpcID = id;
+            npc->m_strName = "Chieftain";
+            npc->m_bServices[9] = true;  // the gamble
+            ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(npc)));
+        }
         CGambleData& data = GetGameData().m_Gambles;
         CGambleTemplate& recipe = data.NextRecord();
         recipe.m_nID = kRecipe;
@@ -63,6 +68,7 @@ protected:
         std::span<int16_t> list = data.Lists().NewValues(1);
         list[0] = kRecipe;
         ASSERT_TRUE(data.Lists().Add(kChief, list));
+        ASSERT_TRUE(data.Lists().Add(kEventNpc, list));
         server = ConnectToTestServer();
         ASSERT_NE(server, nullptr);
         Main().InitWindows();
@@ -94,9 +100,13 @@ TEST_F(GambleAppTest, TheApplicationsLotteryTakesTheItemsGivesADragBackAndClaims
     TItem* sack = Own(1, kSack, 1000);
     TItem* jewel = Own(2, kJewel, 1001);
     bag->ReloadItemList(0);
-    gamble->SetActiveNpcID(kChief);
-    Main().OpenWindow(WINDOW_GAMBLE);
+    // The NPC service window opens the lottery for its NPC.
+    CNpcInterface& npc = *Main().WindowOf<CNpcInterface>();
+    npc.Open(kChief);
+    ASSERT_TRUE(npc.IsShow());
+    npc.RunService(0);
     ASSERT_TRUE(gamble->IsShow());
+    EXPECT_EQ(gamble->RequiredView().GetCellID(0), kSack) << "the chieftain's recipe";
 
     GUIItem& cursor = Main().Item();
     ASSERT_TRUE(cursor.HoldItem(GUIItem::kFromCarryBox, 1000, kSack, sack, nullptr));
@@ -126,6 +136,30 @@ TEST_F(GambleAppTest, TheApplicationsLotteryTakesTheItemsGivesADragBackAndClaims
     EXPECT_EQ(GetGameClient().FindItemEntity(1), nullptr) << "the sack was consumed";
     EXPECT_EQ(GetGameClient().FindItemEntity(2), nullptr);
     EXPECT_TRUE(gamble->Close(false));
+}
+
+}  // namespace gambleapp
+
+namespace gambleapp {
+
+TEST_F(GambleAppTest, TheEventNpcOpensTheApplicationsGiftWindowForItsRecipes) {
+    auto* gift = Main().WindowOf<CGambleGiftInterface>();
+    ASSERT_NE(gift, nullptr);
+    ASSERT_EQ(Main().Window(WINDOW_GAMBLEGIFT), gift);
+    TItem* sack = Own(1, kSack, 1000);
+    Main().WindowOf<CCarryBox>()->ReloadItemList(0);
+    CNpcInterface& npc = *Main().WindowOf<CNpcInterface>();
+    npc.Open(kEventNpc);
+    npc.RunService(0);
+    ASSERT_TRUE(gift->IsShow());
+    EXPECT_FALSE(Main().IsShown(WINDOW_GAMBLE));
+    ASSERT_TRUE(Main().Item().HoldItem(GUIItem::kFromCarryBox, 1000, kSack, sack, nullptr));
+    const GUIPoint p = gift->OfferBox().GetCellPos(0);
+    gift->LButtonUp(p.x + 5, p.y + 5);
+    EXPECT_EQ(gift->RecipeIndex(), 1) << "a sack ending in 2 takes the second entry, which this list lacks";
+    EXPECT_FALSE(gift->IsComplete());
+    EXPECT_TRUE(gift->Close(false));
+    EXPECT_EQ(GetGameClient().FindItemEntity(1)->GetSlotPos(), 1);
 }
 
 }  // namespace gambleapp
