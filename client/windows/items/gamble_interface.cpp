@@ -714,8 +714,10 @@ void CGambleInterface::RequestGamble() {
             own->SetGold(gold);
             // The whole 64-bit gain: the low halves alone turn a gain across 2^32 into a loss.
             if (gold > oldGold) {
-                const auto gain = static_cast<int64_t>(gold - oldGold);
-                Announce(platform::FormatText(LoadTextStringCopy(kTextDienPrizeGb), gain));
+                // The text asks for a 32-bit number; the gain is printed whole as an unsigned 64-bit one.
+                std::string text = LoadTextStringCopy(kTextDienPrizeGb);
+                if (const size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, "%I64u");
+                Announce(platform::FormatText(text, gold - oldGold));
             }
             break;
         }

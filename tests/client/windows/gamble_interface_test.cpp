@@ -216,6 +216,16 @@ TEST_F(GambleTest, AClaimHandsOutTheChosenPrizeOrClosesAndGivesEverythingBack) {
          {-1},
          {"You have received 4294967301 Dien as a gift from the chieftain."},
          "Well done, open your back and see that my gift is there."},
+        {"Dien to the top",
+         1,
+         0,
+         0,
+         UINT64_MAX,
+         50,
+         true,
+         {-1},
+         {"You have received 18446744073709550615 Dien as a gift from the chieftain."},
+         "Well done, open your back and see that my gift is there."},
         {"Dien without a gain", 1, 0, 0, kGold - 300, 50, true, {}, {}, ""},
         {"experience across 2^32",
          2,
@@ -300,6 +310,27 @@ TEST_F(GambleTest, AClaimHandsOutTheChosenPrizeOrClosesAndGivesEverythingBack) {
         gamble.Show();
         Mark();
     }
+}
+
+TEST_F(GambleTest, AThousandPrizesOfUnknownItemsAreSkipped) {
+    CSRequest<2038> reply;
+    for (int16_t n = 0; n < 1000; ++n) {
+        TItem prize;
+        prize.SetTempUUID(static_cast<int16_t>(100 + n));
+        prize.SetItemID(990000 + n);
+        prize.SetItemIndex(1010);
+        reply.items.push_back(prize);
+    }
+    reply.status = 0;
+    testserver::ScriptRequestReply(server, reply);
+    OfferAll();
+    Press(gamble.ChoiceButton(0));
+    ClearBoxes();
+    Press(gamble.ClaimButton());
+    EXPECT_TRUE(Box().m_Shown.empty());
+    EXPECT_EQ(Client().FindItemEntity(100), nullptr);
+    EXPECT_EQ(Client().FindItemEntity(kSackUUID), nullptr) << "the claim itself went through";
+    EXPECT_TRUE(gamble.IsShow());
 }
 
 TEST_F(GambleTest, AClaimWithoutAReplyClosesSilentlyAndAppliesNothing) {
