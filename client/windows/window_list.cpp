@@ -20,6 +20,8 @@
 #include "client/windows/community/party.h"
 #include "client/windows/items/bater.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/gamble_gift_interface.h"
+#include "client/windows/items/gamble_interface.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/other_private_store.h"
@@ -46,10 +48,8 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_QUIZ, .passes = All.HitTestBeforeClick()}},
     {{.id = WINDOW_PKINTERFACE, .passes = All, .heldItemSource = 20}},
     {{.id = WINDOW_PKTIMER, .passes = All.NoClose().ClickWithoutHandler()}},
-    {{.id = WINDOW_GAMBLE, .passes = All}},
     {{.id = WINDOW_SKILLUPGRADE, .passes = All, .heldItemSource = 22}},
     {{.id = WINDOW_PLAYERKILL, .passes = All.NoRightClick().NoClose().DrawWithoutHoverTest()}},
-    {{.id = WINDOW_GAMBLEGIFT, .passes = All, .heldItemSource = 21}},
     {{.id = WINDOW_DPSMETER, .passes = All}},
     {{.id = WINDOW_QUEST, .passes = All.FrontOnPress().OneShotClick()}},
     {{.id = WINDOW_QUESTTRACKER, .passes = All.FrontOnPress()}},
@@ -74,6 +74,8 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CStore>(),
     OwnedWindow<CItemUpgrade>(),
     OwnedWindow<CTreasure>(),
+    OwnedWindow<CGambleInterface>(),
+    OwnedWindow<CGambleGiftInterface>(),
     OwnedWindow<CParty>(),
     OwnedWindow<CFriendlist>(),
     OwnedWindow<CNpcInterface>(),

@@ -25,6 +25,10 @@ using FakeKeyFn = int (*)(Display*, unsigned int, Bool, unsigned long);
 // screen that reacts to "was down, now up" sees both.
 constexpr auto kHold = std::chrono::milliseconds(350);
 constexpr auto kSettle = std::chrono::milliseconds(250);
+// A window drag is read from the mouse state once a frame, not from queued events: the press must be seen
+// where it was made, and the end point with the button still down, by frames that come slowly when the
+// machine is busy.
+constexpr auto kDragHold = std::chrono::milliseconds(1500);
 // Keys arrive as queued events, every one of them seen: they need no frame between their edges.
 constexpr auto kKeyGap = std::chrono::milliseconds(40);
 
@@ -213,7 +217,7 @@ void XDriver::Drag(int fromX, int fromY, int toX, int toY) {
     MoveTo(fromX, fromY);
     m_impl->fakeButton(m_impl->display, 1, True, CurrentTime);
     XSync(m_impl->display, False);
-    std::this_thread::sleep_for(kHold);
+    std::this_thread::sleep_for(kDragHold);
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps; ++i) {
         int rx = 0, ry = 0;
@@ -222,7 +226,7 @@ void XDriver::Drag(int fromX, int fromY, int toX, int toY) {
         XSync(m_impl->display, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
-    std::this_thread::sleep_for(kSettle);
+    std::this_thread::sleep_for(kDragHold);
     m_impl->fakeButton(m_impl->display, 1, False, CurrentTime);
     XSync(m_impl->display, False);
     std::this_thread::sleep_for(kSettle);

@@ -671,7 +671,32 @@ static void AddGuildPageArt(DataSet& set) {
     set["Interface/vs2.shd"] = Shd({WindowFrame(1024, 2048).Png()});
 }
 
+/// The lottery's back with its recipe arrows below it, its frame with the four looks of a choice button and
+/// the cost bar to its right, and the gift gamble's back and frame.
+static void AddGambleArt(DataSet& set) {
+    set["Interface/gamble1.shd"] = Shd({[] {
+        Canvas sheet = WindowFrame(512, 512);
+        sheet.Rect(0, 497, 8, 510, {200, 170, 100, 255});
+        sheet.Rect(9, 497, 17, 510, {200, 170, 100, 255});
+        sheet.Rect(18, 497, 26, 510, {150, 120, 60, 255});
+        sheet.Rect(27, 497, 35, 510, {150, 120, 60, 255});
+        return sheet.Png();
+    }()});
+    set["Interface/gamble2.shd"] = Shd({[] {
+        Canvas sheet = WindowFrame(512, 512);
+        sheet.Rect(254, 0, 465, 22, {230, 200, 120, 255});
+        sheet.Rect(254, 22, 465, 44, {86, 116, 170, 255});
+        sheet.Rect(254, 44, 465, 66, {40, 54, 86, 255});
+        sheet.Rect(254, 99, 465, 121, {62, 84, 128, 255});
+        sheet.Rect(267, 136, 424, 153, {90, 80, 60, 255});
+        return sheet.Png();
+    }()});
+    for (const char* name : {"gamble1a", "gamble2a"})
+        set["Interface/" + std::string(name) + ".shd"] = Shd({WindowFrame(512, 512).Png()});
+}
+
 void AddInterfaceArt(DataSet& set) {
+    AddGambleArt(set);
     AddBarterArt(set);
     AddSkillBookArt(set);
     AddStoreArt(set);

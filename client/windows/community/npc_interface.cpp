@@ -11,6 +11,8 @@
 #include "client/session/session_host.h"
 #include "client/windows/community/guild_create.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/gamble_gift_interface.h"
+#include "client/windows/items/gamble_interface.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/ware_house.h"
 #include "client/world/avatar_entity.h"
@@ -360,6 +362,12 @@ void CNpcInterface::RefuseText(const std::string& text) {
 }
 
 void CNpcInterface::OpenOther(int32_t windowID) {
+    // The gamble windows show the recipes of the NPC this window serves.
+    if (windowID == WINDOW_GAMBLE) {
+        if (auto* gamble = m_Main.WindowOf<CGambleInterface>()) gamble->SetActiveNpcID(m_nNpcID);
+    } else if (windowID == WINDOW_GAMBLEGIFT) {
+        if (auto* gift = m_Main.WindowOf<CGambleGiftInterface>()) gift->SetActiveNpcID(m_nNpcID);
+    }
     m_Main.OpenWindow(windowID);
 }
 

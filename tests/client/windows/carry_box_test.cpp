@@ -654,12 +654,14 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
         std::vector<int32_t> shown;
         bool ctrl;
         StandInLog log;
+        bool taken = false;
     };
     const Case cases[] = {
         {{}, false, {}},
         {{}, true, {"CQuickSlot::AutoPlaceItem"}},
         {{WINDOW_WAREHOUSE}, true, {"19 quick move 210001"}},
-        {{WINDOW_GAMBLE}, true, {"30 quick move 210001"}},
+        // The lottery lays it among its materials.
+        {{WINDOW_GAMBLE}, true, {}, true},
         {{WINDOW_OTHERPRIVATESTORE, WINDOW_BARTER}, true, {}},
         {{WINDOW_PRIVATESTORE}, true, {}},
         {{WINDOW_PKINTERFACE, WINDOW_SKILLUPGRADE}, true, {}},
@@ -667,6 +669,7 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
         {{WINDOW_BARTER}, true, {"error show 657 box 1"}},
         {{WINDOW_SKILLUPGRADE}, true, {"32 quick move 210001"}},
     };
+    main.Window(WINDOW_GAMBLE)->Create();
     for (const Case& c : cases) {
         for (int32_t id : c.shown) main.OpenWindow(id);
         keys.SetDown(VK_CONTROL, c.ctrl);
@@ -676,10 +679,10 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
         keys.SetDown(VK_CONTROL, false);
         EXPECT_EQ(main.Log(), c.log) << (c.shown.empty() ? 0 : c.shown[0]);
         // The recording windows leave the item on the cursor; it goes back to its cell.
-        EXPECT_TRUE(main.Item().IsHoldFrom(CCarryBox::kBoxID));
+        EXPECT_EQ(main.Item().IsHoldFrom(CCarryBox::kBoxID), !c.taken);
         main.Item().RestoreItem();
         for (int32_t id : c.shown) main.Window(id)->Close(false);
-        // The visited stand closes the inventory with it.
+        // The visited stand and the exchange windows close the inventory with them.
         if (!main.IsShown(WINDOW_INVENTORY)) main.OpenWindow(WINDOW_INVENTORY);
     }
     // The store, before the barter window, sells the lifted item.

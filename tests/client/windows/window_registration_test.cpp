@@ -276,7 +276,8 @@ TEST(WindowListTest, EveryRoutedIdHasOneWindowAndEveryRoleOneHolder) {
         if (r->hiddenItems) {
             EXPECT_TRUE(hidden.insert(static_cast<int32_t>(*r->hiddenItems)).second) << r->id;
         }
-        if (r->heldItemSource >= 0) {
+        // Box 21 is shared by the lottery and the gift gamble: the shown one takes its items back.
+        if (r->heldItemSource >= 0 && r->heldItemSource != 21) {
             EXPECT_TRUE(sources.insert(r->heldItemSource).second) << r->id;
         }
     }

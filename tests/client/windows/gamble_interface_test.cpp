@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/windows/items/gamble_interface.h"
+#include "client/windows/items/item_window_proc.h"
+#include "client/world/game_rule_data.h"
+#include "client/world/npc_entity.h"
+#include "client/world/npc_prop.h"
+#include "netlib/world_records.h"
+#include "tests/client/windows/inventory_fixture.h"
+#include "tools/testserver/client_requests.h"
+
+namespace gambletest {
+namespace {
+
+using invtest::kBlade;
+using invtest::kJewel;
+using invtest::kRing;
+using invtest::kRing2;
+using namespace std::chrono_literals;
+
+constexpr int16_t kChief = 73;
+constexpr int16_t kRecipe = 5;
+constexpr int16_t kSackUUID = 2;
+constexpr int16_t kJewelA = 3;
+constexpr int16_t kJewelB = 4;
+constexpr int16_t kStrayRing = 6;
+constexpr uint64_t kGold = 1000;
+
+/// The lottery of a real window manager beside the inventory, opened for a chieftain whose first recipe
+/// takes the sack (210002) and two jewels (300001) for 300 Dien and offers all four prize kinds, the
+/// coupon being the blade (120001). The bag holds the sack, two jewels and a ring.
+class GambleTest : public invtest::InventoryTest {
+protected:
+    void SetUp() override {
+        InventoryTest::SetUp();
+        auto npc = std::make_unique<CNpcTemplate>();
+        npc->m_nNpcID = kChief;
+        npc->m_strName = "Chieftain";
+        ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(npc)));
+        auto* entity = new CNPCEntity();
+        auto* record = new TNPC();
+        record->SetID(kChief);
+        record->SetNpcTemplateID(kChief);
+        entity->SetTNPC(record);
+        Client().GetClientSession()->AddNPCEntity(entity);
+        CGambleData& data = GetGameData().m_Gambles;
+        CGambleTemplate& recipe = data.NextRecord();
+        recipe.m_nID = kRecipe;
+        recipe.m_nValues7[0] = kRing2;  // the sack
+        recipe.m_nValues7[1] = 300;     // cost
+        recipe.m_nValues7[2] = kJewel;
+        recipe.m_nShorts5[0] = 2;
+        recipe.m_nValues6[0] = 1;  // item prize
+        recipe.m_nValues6[1] = 0;
+        recipe.m_nValues6[2] = 1;  // Dien prize
+        recipe.m_nValues6[3] = 0;
+        recipe.m_nValues6[4] = 1;  // experience prize
+        recipe.m_nValues6[5] = kBlade;
+        ASSERT_TRUE(data.KeepRecord());
+        std::span<int16_t> list = data.Lists().NewValues(1);
+        list[0] = kRecipe;
+        ASSERT_TRUE(data.Lists().Add(kChief, list));
+        gamble.Create();
+        Own().SetGold(kGold);
+        Own().SetExp(50);
+        FillBag();
+        gamble.SetActiveNpcID(kChief);
+        gamble.Show();
+        ASSERT_TRUE(gamble.IsShow());
+        Mark();
+    }
+    void FillBag() {
+        Own(kSackUUID, kRing2, 1002, 1);
+        Own(kJewelA, kJewel, 1003, 1);
+        Own(kJewelB, kJewel, 1004, 1);
+        Own(kStrayRing, kRing, 1005, 1);
+        carry.ReloadItemList(0);
+    }
+    CStandInErrorBox& Box() { return static_cast<CStandInErrorBox&>(main.ErrorBox()); }
+    void Lift(int16_t uuid) {
+        TItem* item = Client().FindItemEntity(uuid)->GetItem();
+        CItemBox& bag = carry.Page(0);
+        ASSERT_TRUE(bag.SelectItem(item->GetItemIndex() - 1000));
+        ASSERT_TRUE(bag.PickUpItem(GUIItem::kFromCarryBox, -1, false));
+    }
+    void Click(CItemBox& grid, int32_t cell) {
+        const GUIPoint p = grid.GetCellPos(cell);
+        gamble.LButtonUp(p.x + 5, p.y + 5);
+    }
+    void Press(CLogInButton& b) {
+        const GUIPoint p = b.GetPos();
+        gamble.LButtonUp(p.x + 3, p.y + 3);
+    }
+    void OfferAll() {
+        Lift(kSackUUID);
+        Click(gamble.OfferBox(), 0);
+        Lift(kJewelA);
+        Click(gamble.Material(0), 0);
+        Lift(kJewelB);
+        Click(gamble.Material(0), 1);
+        EXPECT_FALSE(main.Item().IsHolding());
+    }
+    void ClearBoxes() {
+        Box().m_Shown.clear();
+        Box().m_Texts.clear();
+    }
+
+    CGambleInterface& gamble = *main.WindowOf<CGambleInterface>();
+    CItemWindowProc proc{main};
+};
+
+TEST_F(GambleTest, TheViewShowsTheRecipeAndOnlyTheExactLayoutCompletesIt) {
+    EXPECT_EQ(gamble.RequiredView().GetCellID(0), kRing2);
+    EXPECT_EQ(gamble.View(0).GetCellID(0), kJewel);
+    EXPECT_EQ(gamble.View(0).GetCellID(1), kJewel);
+    EXPECT_EQ(gamble.View(0).GetCellID(2), 0);
+    EXPECT_EQ(gamble.ViewPageCount(), 1);
+    EXPECT_EQ(gamble.CostText(), "300");
+    EXPECT_TRUE(gamble.HasCost());
+    EXPECT_EQ(gamble.ShownChoices(),
+              (std::vector<int16_t>{GAMBLE_ITEM, GAMBLE_DIEN, GAMBLE_EXP, GAMBLE_COUPON}));
+    EXPECT_EQ(gamble.ChoiceLabel(0), "Trade in for an item");
+    EXPECT_EQ(gamble.ChoiceLabel(3), "Exchange for thing");
+
+    // A wrong sack is named at once and stays locked under box 21 until it goes back.
+    ClearBoxes();
+    Lift(kStrayRing);
+    Click(gamble.OfferBox(), 0);
+    EXPECT_EQ(Box().m_Shown, std::vector<int32_t>{665});
+    EXPECT_TRUE(carry.Page(0).IsLocked(5));
+    Click(gamble.OfferBox(), 0);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CGambleInterface::kBoxID));
+    EXPECT_FALSE(proc.CancelHeldItem());
+    EXPECT_EQ(gamble.OfferBox().GetCellID(0), kRing) << "a cancelled drag goes back to the offer box";
+    Press(gamble.RetryButton());
+    EXPECT_FALSE(carry.Page(0).IsLocked(5));
+
+    Lift(kSackUUID);
+    Click(gamble.OfferBox(), 0);
+    Lift(kJewelA);
+    Click(gamble.Material(0), 0);
+    Lift(kJewelB);
+    Click(gamble.Material(0), 4);
+    EXPECT_FALSE(gamble.IsComplete()) << "the second jewel lies below its cell";
+    // Lifted, then put back by a cancelled drag, it stays among the materials; moved to its cell it
+    // completes.
+    Click(gamble.Material(0), 4);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CGambleInterface::kBoxID));
+    EXPECT_FALSE(proc.CancelHeldItem());
+    EXPECT_EQ(gamble.Material(0).GetCellID(1), kJewel);
+    EXPECT_TRUE(gamble.IsComplete());
+    EXPECT_EQ(gamble.ChosenChoice(), -1);
+    Press(gamble.ChoiceButton(1));
+    EXPECT_EQ(gamble.ChosenChoice(), 1);
+}
+
+TEST_F(GambleTest, ShortOfDienByOneTheOfferStaysIncompleteAndTheCostItselfIsEnough) {
+    for (const uint64_t gold : {299ull, 300ull}) {
+        SCOPED_TRACE(gold);
+        Own().SetGold(gold);
+        ClearBoxes();
+        OfferAll();
+        EXPECT_EQ(gamble.IsComplete(), gold == 300);
+        EXPECT_EQ(std::count(Box().m_Shown.begin(), Box().m_Shown.end(), 183) > 0, gold == 299);
+        Press(gamble.RetryButton());
+    }
+}
+
+TEST_F(GambleTest, AClaimHandsOutTheChosenPrizeOrClosesAndGivesEverythingBack) {
+    constexpr uint64_t kAcross = kGold + (uint64_t{1} << 32) + 5;
+    struct Case {
+        const char* name;
+        int32_t choice;  // button index
+        uint32_t status;
+        int16_t prizeIndex;
+        uint64_t newGold;
+        uint64_t newExp;
+        bool claimed;
+        std::vector<int32_t> boxes;
+        std::vector<std::string> texts;
+        std::string speech;
+    };
+    const Case cases[] = {
+        {"item",
+         0,
+         0,
+         1010,
+         kGold - 300,
+         50,
+         true,
+         {-1},
+         {"You have received a thing as a gift from the chieftain."},
+         "Well done, open your back and see that my gift is there."},
+        {"item with no place",
+         0,
+         0,
+         -1,
+         kGold - 300,
+         50,
+         true,
+         {664},
+         {},
+         "You did well.  Since your bag seems to be full, I'll leave the gift on the ground."},
+        {"Dien across 2^32",
+         1,
+         0,
+         0,
+         kAcross,
+         50,
+         true,
+         {-1},
+         {"You have received 4294967301 Dien as a gift from the chieftain."},
+         "Well done, open your back and see that my gift is there."},
+        {"Dien to the top",
+         1,
+         0,
+         0,
+         UINT64_MAX,
+         50,
+         true,
+         {-1},
+         {"You have received 18446744073709550615 Dien as a gift from the chieftain."},
+         "Well done, open your back and see that my gift is there."},
+        {"Dien without a gain", 1, 0, 0, kGold - 300, 50, true, {}, {}, ""},
+        {"experience across 2^32",
+         2,
+         0,
+         0,
+         kGold,
+         50 + (uint64_t{1} << 32),
+         true,
+         {-1},
+         {"You have received 4294967296 experience as a gift from the chieftain."},
+         "Well done, open your back and see that my gift is there."},
+        {"coupon",
+         3,
+         0,
+         0,
+         kGold,
+         50,
+         true,
+         {-1},
+         {"You have received a thing coupon from the chieftain."},
+         "Well done, open your back and see that my gift is there."},
+        {"refused", 0, 7, 1010, kGold, 50, false, {663}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSRequest<2038> reply;
+        TItem prize;
+        prize.SetTempUUID(9);
+        prize.SetItemID(kBlade);
+        prize.SetItemIndex(c.prizeIndex);
+        reply.items = {prize};
+        reply.item.SetTempUUID(10);
+        reply.item.SetItemID(kBlade);
+        reply.item.SetItemIndex(1010);
+        reply.gold = c.newExp;
+        reply.gold2 = c.newGold;
+        reply.status = c.status;
+        testserver::ScriptRequestReply(server, reply);
+        OfferAll();
+        ASSERT_TRUE(gamble.IsComplete());
+        Press(gamble.ChoiceButton(c.choice));
+        ClearBoxes();
+        Press(gamble.ClaimButton());
+        const std::vector<uint16_t> requests = Requests(2038);
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), uint16_t{2038}), 1);
+        const std::vector<testserver::ClientMessage> received = server.GetReceived();
+        const auto request = std::find_if(received.rbegin(), received.rend(),
+                                          [](const testserver::ClientMessage& m) { return m.type == 2038; });
+        CSRequest<2038> sent;
+        ASSERT_TRUE(testserver::ReadClientRequest(*request, sent));
+        EXPECT_EQ(sent.value1, kRecipe);
+        EXPECT_EQ(sent.value2, kSackUUID);
+        EXPECT_EQ(sent.materials, (std::vector<int16_t>{kJewelA, kJewelB}));
+        EXPECT_EQ(sent.value4, c.choice + 1);
+        EXPECT_EQ(Box().m_Shown, c.boxes);
+        EXPECT_EQ(Box().m_Texts, c.texts);
+        EXPECT_EQ(Client().FindItemEntity(kSackUUID) == nullptr, c.claimed);
+        EXPECT_EQ(Client().FindItemEntity(kJewelB) == nullptr, c.claimed);
+        const bool itemPrize = c.claimed && c.choice == 0 && c.prizeIndex != -1;
+        EXPECT_EQ(Client().FindItemEntity(9) != nullptr, itemPrize);
+        EXPECT_EQ(Client().FindItemEntity(10) != nullptr, c.claimed && c.choice == 3);
+        EXPECT_EQ(Own().GetGold(), c.choice == 1 && c.claimed ? c.newGold : kGold);
+        EXPECT_EQ(Own().GetExp(), c.choice == 2 && c.claimed ? c.newExp : 50u);
+        if (!c.speech.empty()) {
+            EXPECT_EQ(gamble.SpeechText(), c.speech);
+        }
+        EXPECT_EQ(gamble.IsShow(), c.claimed) << "a refusal closes the window";
+        EXPECT_EQ(gamble.ChosenChoice(), -1);
+        if (c.claimed) {
+            EXPECT_EQ(gamble.RequiredView().GetCellID(0), kRing2) << "the recipe is shown again";
+            EXPECT_EQ(gamble.OfferBox().GetItemCount(), 0);
+        } else {
+            for (int32_t cell : {2, 3, 4}) EXPECT_FALSE(carry.Page(0).IsLocked(cell)) << cell;
+            EXPECT_EQ(Client().FindItemEntity(kJewelA)->GetSlotPos(), 1);
+        }
+        // Everything back as it was for the next case.
+        gamble.Close(false);
+        Client().ClearItemEntities();
+        Own().SetGold(kGold);
+        Own().SetExp(50);
+        FillBag();
+        gamble.Show();
+        Mark();
+    }
+}
+
+TEST_F(GambleTest, AThousandPrizesOfUnknownItemsAreSkipped) {
+    CSRequest<2038> reply;
+    for (int16_t n = 0; n < 1000; ++n) {
+        TItem prize;
+        prize.SetTempUUID(static_cast<int16_t>(100 + n));
+        prize.SetItemID(990000 + n);
+        prize.SetItemIndex(1010);
+        reply.items.push_back(prize);
+    }
+    reply.status = 0;
+    testserver::ScriptRequestReply(server, reply);
+    OfferAll();
+    Press(gamble.ChoiceButton(0));
+    ClearBoxes();
+    Press(gamble.ClaimButton());
+    EXPECT_TRUE(Box().m_Shown.empty());
+    EXPECT_EQ(Client().FindItemEntity(100), nullptr);
+    EXPECT_EQ(Client().FindItemEntity(kSackUUID), nullptr) << "the claim itself went through";
+    EXPECT_TRUE(gamble.IsShow());
+}
+
+TEST_F(GambleTest, AClaimWithoutAReplyClosesSilentlyAndAppliesNothing) {
+    Client().SetReplyTimeout(300ms);
+    testserver::ReplyScript never;
+    never.never = true;
+    server.ScriptReply(2038, never);
+    OfferAll();
+    Press(gamble.ChoiceButton(1));
+    ClearBoxes();
+    Press(gamble.ClaimButton());
+    EXPECT_TRUE(Box().m_Shown.empty()) << "no busy chieftain: the connection is gone";
+    EXPECT_FALSE(gamble.IsShow());
+    EXPECT_NE(Client().FindItemEntity(kSackUUID), nullptr);
+    EXPECT_EQ(Client().FindItemEntity(kJewelA)->GetSlotPos(), 1);
+    for (int32_t cell : {2, 3, 4}) EXPECT_FALSE(carry.Page(0).IsLocked(cell)) << cell;
+    EXPECT_EQ(Own().GetGold(), kGold);
+}
+
+TEST_F(GambleTest, ClosingWaitsForAnEmptyHandAndReleasesByTheBoxID) {
+    OfferAll();
+    EXPECT_EQ(Client().FindItemEntity(kJewelA)->GetSlotPos(), CGambleInterface::kBoxID);
+    Click(gamble.Material(0), 0);
+    ASSERT_TRUE(main.Item().IsHolding());
+    EXPECT_FALSE(gamble.Close(false));
+    EXPECT_FALSE(proc.CancelHeldItem());
+    EXPECT_TRUE(gamble.Close(false));
+    for (int32_t cell : {2, 3, 4}) EXPECT_FALSE(carry.Page(0).IsLocked(cell)) << cell;
+    EXPECT_EQ(Client().FindItemEntity(kJewelA)->GetSlotPos(), 1) << "released by box 21, not window 30";
+    EXPECT_EQ(gamble.RecipeIndex(), 0);
+    EXPECT_EQ(gamble.SpeechText(), "Hand over that sack to me, and choose one gift you want to claim!");
+}
+
+TEST_F(GambleTest, AnNpcWithoutARecipeListOpensAnEmptyWindowThatNeverCompletes) {
+    gamble.Close(false);
+    auto npc = std::make_unique<CNpcTemplate>();
+    npc->m_nNpcID = 74;
+    npc->m_strName = "Idle";
+    ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(npc)));
+    gamble.SetActiveNpcID(74);
+    gamble.Show();
+    EXPECT_EQ(gamble.RequiredView().GetItemCount(), 0);
+    EXPECT_TRUE(gamble.ShownChoices().empty());
+    Lift(kSackUUID);
+    Click(gamble.OfferBox(), 0);
+    EXPECT_FALSE(gamble.IsComplete());
+    Press(gamble.NextRecipeButton());
+    EXPECT_EQ(gamble.RecipeIndex(), 0);
+}
+
+}  // namespace
+}  // namespace gambletest
