@@ -10,6 +10,7 @@
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/item_window_proc.h"
+#include "client/windows/items/store.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/skill_entity.h"
@@ -614,6 +615,16 @@ bool SkillInventory::PickSkill(int32_t x, int32_t y) {
     return false;
 }
 
+int32_t SkillInventory::BuyHeldSkill() {
+    GUIItem& cursor = Cursor();
+    CStore* store = m_Main.WindowOf<CStore>();
+    if (!store) return 0;
+    store->Trade().BuySkill(cursor.GetHoldID());
+    cursor.ResetItem();
+    store->ClearPickedGoods();
+    return 1;
+}
+
 int32_t SkillInventory::DropHeldObject(int32_t x, int32_t y) {
     GUIItem& cursor = Cursor();
     switch (cursor.GetHoldSource()) {
@@ -627,8 +638,9 @@ int32_t SkillInventory::DropHeldObject(int32_t x, int32_t y) {
             if (GUIItem::IsItemID(cursor.GetHoldID())) {
                 m_Main.ErrorBox().Show(kBookTextOnlySkills, 1);
                 cursor.ResetItem();
+                return 0;
             }
-            return 0;
+            return BuyHeldSkill();
         case kBookOtherStandBox:
             // Items bought from a stand go to the bag, never to the book.
             if (!GUIItem::IsSkillID(cursor.GetHoldID()) || GUIItem::IsItemID(cursor.GetHoldID())) return 0;

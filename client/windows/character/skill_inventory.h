@@ -105,6 +105,8 @@ public:
     int32_t MoveHeldSkill(int32_t x, int32_t y);
     bool PickSkill(int32_t x, int32_t y);
     int32_t DropHeldObject(int32_t x, int32_t y);
+    /// A skill held from the NPC store dropped on the book: bought, the cursor and the store's pick emptied.
+    int32_t BuyHeldSkill();
     void DropSkill();
     void SwapSelectSkillIndex(int32_t page, int32_t a, int32_t b);
 

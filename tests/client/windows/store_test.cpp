@@ -380,6 +380,36 @@ TEST_F(StoreTest, SalesShowTheirShareAndMayGoOutWhileAPurchaseWaits) {
 
 namespace {
 
+TEST_F(StoreTest, AStoreSkillDroppedOnTheBookIsBoughtAndAnItemIsRefused) {
+    constexpr int32_t kSkill = 2100006;
+    auto skill = std::make_unique<CSkillTemplate>();
+    skill->m_nSkillID = kSkill;
+    skill->m_strName = "Side Step";
+    skill->m_nPrice = 10;
+    data.data.m_SkillProp.AddSkillTemplate(kSkill, std::move(skill));
+    SkillInventory& book = *main.WindowOf<SkillInventory>();
+    book.Create();
+    store.Trade().SetActiveNpcID(kNpc);
+    GUIItem& cursor = main.Item();
+
+    // An item held from the store has no place in the book: refused, the cursor emptied.
+    ASSERT_TRUE(cursor.HoldItem(CStore::kBoxID, -1, kPotion, nullptr, nullptr));
+    EXPECT_EQ(book.DropHeldObject(0, 0), 0);
+    EXPECT_FALSE(cursor.IsHolding());
+    EXPECT_EQ(Received(kBuySkill), 0);
+
+    // A skill held from the store is bought, and the cursor and the store's pick are emptied.
+    ASSERT_TRUE(cursor.HoldItem(CStore::kBoxID, -1, kSkill, nullptr, nullptr));
+    EXPECT_EQ(book.DropHeldObject(0, 0), 1);
+    EXPECT_FALSE(cursor.IsHolding());
+    EXPECT_EQ(store.GetPickedID(), -1);
+    ASSERT_EQ(ReceivedAfter(kBuySkill, 1), 1);
+    CNTPacket p = Last(kBuySkill);
+    int32_t id = 0;
+    p >> id;
+    EXPECT_EQ(id, kSkill);
+}
+
 TEST_F(StoreTest, AnotherClassesSkillGoesToPageFiveOffTheSharedPageAndItsAnswersKeepTheBook) {
     constexpr int32_t kOtherClassSkill = 2100005;
     auto skill = std::make_unique<CSkillTemplate>();
