@@ -13,7 +13,10 @@
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/gamble_gift_interface.h"
 #include "client/windows/items/gamble_interface.h"
+#include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/item_window_proc.h"
+#include "client/windows/items/store.h"
+#include "client/windows/items/treasure.h"
 #include "client/windows/items/ware_house.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -362,8 +365,12 @@ void CNpcInterface::RefuseText(const std::string& text) {
 }
 
 void CNpcInterface::OpenOther(int32_t windowID) {
-    // The gamble windows show the recipes of the NPC this window serves.
-    if (windowID == WINDOW_GAMBLE) {
+    // These windows show the recipes of the NPC this window serves, and close when the player leaves it.
+    if (windowID == WINDOW_ITEMUPGRADE) {
+        if (auto* refine = m_Main.WindowOf<CItemUpgrade>()) refine->SetActiveNpcID(m_nNpcID);
+    } else if (windowID == WINDOW_TREASURE) {
+        if (auto* treasure = m_Main.WindowOf<CTreasure>()) treasure->SetActiveNpcID(m_nNpcID);
+    } else if (windowID == WINDOW_GAMBLE) {
         if (auto* gamble = m_Main.WindowOf<CGambleInterface>()) gamble->SetActiveNpcID(m_nNpcID);
     } else if (windowID == WINDOW_GAMBLEGIFT) {
         if (auto* gift = m_Main.WindowOf<CGambleGiftInterface>()) gift->SetActiveNpcID(m_nNpcID);
@@ -443,8 +450,7 @@ void CNpcInterface::RunService(size_t index) {
 }
 
 void CNpcInterface::OpenStore() {
-    // The store window keeps its own NPC; until it is built its stand-in opens.
-    OpenOther(WINDOW_STORE);
+    if (CStore* store = m_Main.WindowOf<CStore>()) store->OpenStoreOf(m_nNpcID);
     if (m_Main.IsShown(WINDOW_STORE) && m_Main.IsShown(WINDOW_WAREHOUSE)) {
         if (CGameWindow* wareHouse = m_Main.Window(WINDOW_WAREHOUSE)) wareHouse->Close(true);
         GetSessionHost().PlayEffectSound("wh-close.wav");

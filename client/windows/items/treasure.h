@@ -66,6 +66,7 @@ public:
 
     bool Layout(bool reset);
     void SetActiveNpcID(int16_t npcID);
+    int16_t NpcID() const { return m_nNpcID; }
     void Show();
     int32_t LButtonUp(int32_t x, int32_t y);
     bool PutHeldItemAt(int32_t x, int32_t y);

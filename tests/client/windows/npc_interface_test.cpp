@@ -1,4 +1,7 @@
 #include "client/windows/community/npc_interface.h"
+#include "client/windows/items/item_upgrade.h"
+#include "client/windows/items/store.h"
+#include "client/windows/items/treasure.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +41,14 @@ protected:
         Own().SetGold(100000);
     }
     /// A template of the id with the service bits and warps given.
-    void Template(int16_t id, std::initializer_list<int> bits, std::span<const CNpcWarpEntry> warps = {}) {
+    void Template(int16_t id, std::initializer_list<int> bits, std::span<const CNpcWarpEntry> warps = {},
+                  std::span<const int32_t> goods = {}) {
         auto t = std::make_unique<CNpcTemplate>();
         t->m_nNpcID = id;
         t->m_strName = "Mara";
         for (int bit : bits) t->m_bServices[bit] = true;
         t->m_Warps = warps;
+        t->m_SellItems = goods;
         data.data.m_NPCProp.AddNpcTemplate(std::move(t));
     }
     std::vector<std::string> NpcRequests(size_t count = 0) { return Requests(3012, 3018, count); }
@@ -200,10 +205,18 @@ TEST_F(NpcInterfaceTest, TheBuffRequestChangesGoldOnlyOnZero) {
 }
 
 TEST_F(NpcInterfaceTest, StoreAndWareHouseOpenForTheNpcAndAnUnseenNpcCloses) {
-    Template(kMerchant, {0, 4});
+    constexpr int32_t kArmor = 20001;
+    CItemTemplate& armor = AddItemTemplate(kArmor, "goods");
+    armor.m_nKind = 2;
+    armor.m_nSize = 1;
+    static const int32_t kGoods[] = {kArmor};
+    Template(kMerchant, {0, 4}, {}, kGoods);
+    CStore& store = *main.WindowOf<CStore>();
+    store.Create();
     npc.Open(kMerchant);
     npc.RunService(0);
     EXPECT_TRUE(main.IsShown(WINDOW_STORE));
+    EXPECT_EQ(store.GetActiveNpcID(), kMerchant) << "the store sells for the NPC served";
     EXPECT_FALSE(npc.IsShow());
     // An open store keeps every other NPC window closed.
     npc.Open(kMerchant);
@@ -215,6 +228,19 @@ TEST_F(NpcInterfaceTest, StoreAndWareHouseOpenForTheNpcAndAnUnseenNpcCloses) {
     EXPECT_TRUE(wareHouse.IsShow());
     EXPECT_EQ(wareHouse.GetNpcID(), kMerchant);
     wareHouse.Close(false);
+    // The refine and treasure windows are told the NPC too: they close when the player leaves it.
+    Template(kMerchant + 1, {1, 5});
+    for (auto [service, window] : {std::pair{0, WINDOW_ITEMUPGRADE}, {1, WINDOW_TREASURE}}) {
+        main.WindowOf<CItemUpgrade>()->Create();
+        main.WindowOf<CTreasure>()->Create();
+        npc.Open(kMerchant + 1);
+        ASSERT_TRUE(npc.IsShow());
+        npc.RunService(static_cast<size_t>(service));
+        EXPECT_TRUE(main.IsShown(window)) << window;
+        main.Window(window)->Close(false);
+    }
+    EXPECT_EQ(main.WindowOf<CItemUpgrade>()->NpcID(), kMerchant + 1);
+    EXPECT_EQ(main.WindowOf<CTreasure>()->NpcID(), kMerchant + 1);
     // The NPC's entity is not in view: the next frame closes the window.
     npc.Open(kMerchant);
     ASSERT_TRUE(npc.IsShow());
