@@ -13,6 +13,7 @@
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/gamble_interface.h"
 #include "client/windows/items/inventory_window.h"
+#include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
@@ -38,7 +39,6 @@ constexpr int32_t kTextDroppedGg = 664;
 constexpr int32_t kTextBagFullGg = 667;
 constexpr int32_t kTextHandOverGg = 656;
 constexpr int32_t kCellGg = 32;
-constexpr float kNpcReachGg = 500.0f;
 constexpr uint32_t kPrizeColorGg = 0x66FF66FFu;
 constexpr std::array<uint8_t, 3> kWhiteGg{255, 255, 255};
 constexpr std::array<uint8_t, 3> kGreenGg{0, 255, 0};
@@ -53,20 +53,6 @@ void PlaceGg(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height)
 void PlaceGg(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
     t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
               static_cast<float>(height));
-}
-
-bool IsNpcOutOfRangeGg(int16_t npcID) {
-    CGameClient& client = GetGameClient();
-    const CClientSession* session = client.GetClientSession();
-    if (!session || !GetGameData().m_NPCProp.GetNpcTemplate(npcID)) return false;
-    const CNPCEntity* npc = session->FindNPCEntity(static_cast<uint32_t>(static_cast<uint16_t>(npcID)));
-    const CAvatarEntity* me = client.GetMyAvatarEntity();
-    if (!npc || !me) return true;
-    const CNTVector a = npc->GetNpcPos();
-    const CNTVector b = me->GetAvtPos();
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz > kNpcReachGg * kNpcReachGg;
 }
 
 TPrivData* OwnPrivGg() {
@@ -437,7 +423,7 @@ void CGambleGiftInterface::RequestGamble() {
 void CGambleGiftInterface::OnDraw() {
     if (!m_bShow) return;
     Layout(false);
-    if (IsNpcOutOfRangeGg(m_nNpcID)) {
+    if (IsServedNpcOutOfReach(m_nNpcID)) {
         Close(false);
         return;
     }

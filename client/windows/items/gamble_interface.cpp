@@ -12,6 +12,7 @@
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
+#include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
@@ -41,7 +42,6 @@ constexpr int32_t kTextCouponPrizeGb = 659;
 constexpr int32_t kTextHandOverGb = 656;
 constexpr int32_t kChoiceTextsGb[] = {613, 652, 653, 654};
 constexpr int32_t kCellGb = 33;
-constexpr float kNpcReachGb = 500.0f;
 constexpr uint32_t kPrizeColorGb = 0x66FF66FFu;
 constexpr std::array<uint8_t, 3> kWhiteGb{255, 255, 255};
 constexpr std::array<uint8_t, 3> kGreenGb{0, 255, 0};
@@ -56,20 +56,6 @@ void PlaceGb(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height)
 void PlaceGb(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
     t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
               static_cast<float>(height));
-}
-
-bool IsNpcOutOfRangeGb(int16_t npcID) {
-    CGameClient& client = GetGameClient();
-    const CClientSession* session = client.GetClientSession();
-    if (!session || !GetGameData().m_NPCProp.GetNpcTemplate(npcID)) return false;
-    const CNPCEntity* npc = session->FindNPCEntity(static_cast<uint32_t>(static_cast<uint16_t>(npcID)));
-    const CAvatarEntity* me = client.GetMyAvatarEntity();
-    if (!npc || !me) return true;
-    const CNTVector a = npc->GetNpcPos();
-    const CNTVector b = me->GetAvtPos();
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz > kNpcReachGb * kNpcReachGb;
 }
 
 TPrivData* OwnPrivGb() {
@@ -750,7 +736,7 @@ void CGambleInterface::RequestGamble() {
 void CGambleInterface::OnDraw() {
     if (!m_bShow) return;
     Layout(false);
-    if (IsNpcOutOfRangeGb(m_nNpcID)) {
+    if (IsServedNpcOutOfReach(m_nNpcID)) {
         Close(false);
         return;
     }

@@ -12,6 +12,7 @@
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/inventory_window.h"
+#include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
@@ -30,7 +31,6 @@ constexpr int32_t kTextFullDurabilityRp = 265;
 constexpr int32_t kTextNoMoneyRp = 273;
 constexpr uint32_t kFullColourRp = 226u | 134u << 8 | 0u << 16 | 255u << 24;
 constexpr uint32_t kWhiteRp = 0xFFFFFFFFu;
-constexpr float kNpcReachRp = 500.0f;
 constexpr int32_t kIconOffsetRp = 28;
 
 // The icon turns every fifth of a second, whatever the frame rate.
@@ -38,21 +38,6 @@ float AnimationDelayRp() {
     const float rate =
         CSingleObject<CFrameSkipTable>::IsInstalled() ? GetFrameSkip(2).GetFrameRate() : 100.0f;
     return rate * 0.2f;
-}
-
-// An NPC without a template (the scroll's -1, the inventory's 0) is never out of reach.
-bool IsNpcOutOfRangeRp(int16_t npcID) {
-    CGameClient& client = GetGameClient();
-    const CClientSession* session = client.GetClientSession();
-    if (!session || !GetGameData().m_NPCProp.GetNpcTemplate(npcID)) return false;
-    const CNPCEntity* npc = session->FindNPCEntity(static_cast<uint32_t>(static_cast<uint16_t>(npcID)));
-    const CAvatarEntity* me = client.GetMyAvatarEntity();
-    if (!npc || !me) return true;
-    const CNTVector a = npc->GetNpcPos();
-    const CNTVector b = me->GetAvtPos();
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz > kNpcReachRp * kNpcReachRp;
 }
 
 void RefuseLineRp(const std::string& text, uint32_t colour) {
@@ -111,7 +96,7 @@ void CItemRepair::OnDraw() {
         } else {
             SetCursorType(CMouse::kBase);
         }
-        if (IsNpcOutOfRangeRp(m_nNpcID)) {
+        if (IsServedNpcOutOfReach(m_nNpcID)) {
             if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY)) inventory->Close(false);
             SetRepairMode(false);
         }

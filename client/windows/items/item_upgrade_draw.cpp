@@ -8,6 +8,7 @@
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_upgrade.h"
+#include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr float kCellUp = 33.0f;
-constexpr float kNpcReachUp = 500.0f;
 constexpr Rgba kMatchUp{45, 51, 109, 91};
 constexpr Rgba kMismatchUp{109, 45, 51, 91};
 
@@ -34,21 +34,6 @@ void PlaceUp(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height)
 void PlaceUp(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
     t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
               static_cast<float>(height));
-}
-
-// An NPC without a template is never out of reach; one whose entity left the scene is.
-bool IsNpcOutOfRangeUp(int16_t npcID) {
-    CGameClient& client = GetGameClient();
-    const CClientSession* session = client.GetClientSession();
-    if (!session || !GetGameData().m_NPCProp.GetNpcTemplate(npcID)) return false;
-    const CNPCEntity* npc = session->FindNPCEntity(static_cast<uint32_t>(static_cast<uint16_t>(npcID)));
-    const CAvatarEntity* me = client.GetMyAvatarEntity();
-    if (!npc || !me) return true;
-    const CNTVector a = npc->GetNpcPos();
-    const CNTVector b = me->GetAvtPos();
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz > kNpcReachUp * kNpcReachUp;
 }
 
 }  // namespace
@@ -196,7 +181,7 @@ void CItemUpgrade::DrawFrames() {
 void CItemUpgrade::OnDraw() {
     if (!m_bShow) return;
     Layout(false);
-    if (IsNpcOutOfRangeUp(m_nNpcID)) {
+    if (IsServedNpcOutOfReach(m_nNpcID)) {
         Close(false);
         return;
     }

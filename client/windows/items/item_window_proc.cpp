@@ -7,14 +7,18 @@
 #include "client/gui/gui_item.h"
 #include "client/session/character_windows.h"
 #include "client/session/chat_host.h"
+#include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/unstack_item_box.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
+#include "client/world/npc_entity.h"
+#include "client/world/npc_prop.h"
 #include "client/world/skill_entity.h"
 
 namespace {
@@ -314,4 +318,19 @@ bool CItemWindowProc::CloseForMenu() {
         CloseShown(WINDOW_ITEMUPGRADE, false);
     }
     return true;
+}
+
+bool IsServedNpcOutOfReach(int16_t npcID) {
+    constexpr float kReach = 500.0f;
+    CGameClient& client = GetGameClient();
+    const CClientSession* session = client.GetClientSession();
+    if (!session || !GetGameData().m_NPCProp.GetNpcTemplate(npcID)) return false;
+    const CNPCEntity* npc = session->FindNPCEntity(static_cast<uint32_t>(static_cast<uint16_t>(npcID)));
+    const CAvatarEntity* me = client.GetMyAvatarEntity();
+    if (!npc || !me) return true;
+    const CNTVector a = npc->GetNpcPos();
+    const CNTVector b = me->GetAvtPos();
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return dx * dx + dz * dz > kReach * kReach;
 }

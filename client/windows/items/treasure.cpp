@@ -12,6 +12,7 @@
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
+#include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
@@ -37,7 +38,6 @@ constexpr int32_t kTextThanksEvenTr = 311;
 constexpr int32_t kTextTradeTr = 317;
 constexpr int32_t kTextHiddenItemsTr = 318;
 constexpr float kCellTr = 33.0f;
-constexpr float kNpcReachTr = 500.0f;
 
 void PlaceTr(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
     w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
@@ -49,20 +49,6 @@ void PlaceTr(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height)
 void PlaceTr(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
     t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
               static_cast<float>(height));
-}
-
-bool IsNpcOutOfRangeTr(int16_t npcID) {
-    CGameClient& client = GetGameClient();
-    const CClientSession* session = client.GetClientSession();
-    if (!session || !GetGameData().m_NPCProp.GetNpcTemplate(npcID)) return false;
-    const CNPCEntity* npc = session->FindNPCEntity(static_cast<uint32_t>(static_cast<uint16_t>(npcID)));
-    const CAvatarEntity* me = client.GetMyAvatarEntity();
-    if (!npc || !me) return true;
-    const CNTVector a = npc->GetNpcPos();
-    const CNTVector b = me->GetAvtPos();
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz > kNpcReachTr * kNpcReachTr;
 }
 
 TPrivData* OwnPrivTr() {
@@ -568,7 +554,7 @@ void CTreasure::RequestExchange() {
 void CTreasure::OnDraw() {
     if (!m_bShow) return;
     Layout(false);
-    if (IsNpcOutOfRangeTr(m_nNpcID)) {
+    if (IsServedNpcOutOfReach(m_nNpcID)) {
         Close(false);
         return;
     }
