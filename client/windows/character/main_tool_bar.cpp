@@ -6,6 +6,7 @@
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/gui_item.h"
+#include "client/gui/place.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/avatar_info_wnd.h"
@@ -54,13 +55,6 @@ constexpr uint8_t kExpColour[4] = {204, 187, 121, 255};
 
 bool BarInGame() {
     return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
-void PlaceBarPart(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
 }
 
 // A text is placed by its rectangle alone: its size is its right and bottom edges, not a width and height.
@@ -142,21 +136,21 @@ void CMainToolBar::Layout() {
     const GUIState& s = GetGUIHost().State();
     m_nBarHeight = ScaleY(40);
     m_nBarTop = s.height - m_nBarHeight;
-    PlaceBarPart(m_BarPieces[0], 0, m_nBarTop, 7, m_nBarHeight);
-    PlaceBarPart(m_BarPieces[1], 7, m_nBarTop, s.width - 14, m_nBarHeight);
-    PlaceBarPart(m_BarPieces[2], s.width - 7, m_nBarTop, 7, m_nBarHeight);
+    PlaceAt(m_BarPieces[0], 0, m_nBarTop, 7, m_nBarHeight);
+    PlaceAt(m_BarPieces[1], 7, m_nBarTop, s.width - 14, m_nBarHeight);
+    PlaceAt(m_BarPieces[2], s.width - 7, m_nBarTop, 7, m_nBarHeight);
     const int32_t x0 = (s.width - FloorScaleX(727)) / 2;
     const int32_t top = m_nBarTop + ScaleY(5);
     const int32_t w = ScaleX(kBarButtonSize), h = ScaleY(kBarButtonSize);
     for (int32_t i = 0; i < kWindowButtons; ++i)
-        PlaceBarPart(WindowButton(i), x0 + ScaleX(i * kBarButtonSize), top, w, h);
+        PlaceAt(WindowButton(i), x0 + ScaleX(i * kBarButtonSize), top, w, h);
     for (int32_t i = 0; i < kSmallButtons; ++i)
-        PlaceBarPart(SmallButton(i), x0 + ScaleX(kBarSmallX[static_cast<size_t>(i)]), top, w, h);
+        PlaceAt(SmallButton(i), x0 + ScaleX(kBarSmallX[static_cast<size_t>(i)]), top, w, h);
     // The quick slots' grid lies under their buttons.
     if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>())
         quick->SetPosition(x0 + ScaleX(kBarSmallX[kFirstQuickSlot]) - ScaleX(2), top);
-    PlaceBarPart(m_QuickFrame, x0 + ScaleX(476), m_nBarTop + ScaleY(25), ScaleX(177), ScaleY(10));
-    PlaceBarPart(m_GaugeFrame, kBarGaugeX, kBarGaugeY, ScaleX(224), ScaleY(56));
+    PlaceAt(m_QuickFrame, x0 + ScaleX(476), m_nBarTop + ScaleY(25), ScaleX(177), ScaleY(10));
+    PlaceAt(m_GaugeFrame, kBarGaugeX, kBarGaugeY, ScaleX(224), ScaleY(56));
     if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>())
         portal->SetPosition(s.width - FloorScaleX(98), m_nBarTop - FloorScaleY(34));
     m_Watch.SetPosition(kBarGaugeX, kBarGaugeY + ScaleY(56) + 2);
@@ -375,8 +369,8 @@ void CMainToolBar::DrawPotionSlots() {
         if (t && !t->m_strIcon2.empty()) {
             CGUIWindow& icon = m_PotionIcons[i];
             icon.SetTexID(std::string(t->m_strIcon2));
-            PlaceBarPart(icon, pos.x + (size.x - ScaleX(26)) / 2, pos.y + (size.y - ScaleY(26)) / 2,
-                         ScaleX(26), ScaleY(26));
+            PlaceAt(icon, pos.x + (size.x - ScaleX(26)) / 2, pos.y + (size.y - ScaleY(26)) / 2, ScaleX(26),
+                    ScaleY(26));
             icon.EnableAlpha();
             icon.SetAlpha(0.75f);
             icon.DrawAlpha();
@@ -430,7 +424,7 @@ void CMainToolBar::DrawBar(int32_t row, float width, const uint8_t (&colour)[4],
     if (width >= 1)
         m_Draw.FillRect(corner.x, corner.y, corner.x + static_cast<int32_t>(width), corner.y + h, colour[0],
                         colour[1], colour[2], colour[3]);
-    PlaceBarPart(m_BarLight, corner.x, corner.y, BarWidth(), 4);
+    PlaceAt(m_BarLight, corner.x, corner.y, BarWidth(), 4);
     m_BarLight.DrawAlpha();
     m_BarText.SetText(text);
     PlaceBarText(m_BarText, corner.x, corner.y - 2, BarWidth(), ScaleY(14));

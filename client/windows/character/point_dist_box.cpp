@@ -5,19 +5,13 @@
 
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/place.h"
 #include "client/windows/gui_main_game.h"
 
 namespace {
 
 constexpr int32_t kBoxFocusDigits = 100;
 constexpr int32_t kBoxFocusText = 101;
-
-void PlaceBoxPart(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
 
 }  // namespace
 
@@ -54,14 +48,14 @@ void CPointDistBox::Layout() {
     m_nHeight = ScaleY(kHeight);
     for (CGUIWindow* frame : {&m_Front, &m_Back}) {
         frame->SetTexRect(0, 0, 704, 392);
-        PlaceBoxPart(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
+        PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
     }
-    PlaceBoxPart(m_Title, m_nX + ScaleX(4), m_nY + ScaleY(3), ScaleX(169), ScaleY(20));
+    PlaceAt(m_Title, m_nX + ScaleX(4), m_nY + ScaleY(3), ScaleX(169), ScaleY(20));
     const int32_t closeX = m_nWidth - FloorScaleX(42);
-    PlaceBoxPart(m_Cancel, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
-    PlaceBoxPart(m_Field, m_nX + ScaleX(50), m_nY + ScaleY(45), ScaleX(80), ScaleY(18));
-    PlaceBoxPart(m_Confirm, m_nX + ScaleX(50), m_nY + ScaleY(70), ScaleX(77), ScaleY(20));
-    PlaceBoxPart(m_ConfirmLabel, m_nX + ScaleX(50), m_nY + ScaleY(70), ScaleX(77), ScaleY(20));
+    PlaceAt(m_Cancel, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceAt(m_Field, m_nX + ScaleX(50), m_nY + ScaleY(45), ScaleX(80), ScaleY(18));
+    PlaceAt(m_Confirm, m_nX + ScaleX(50), m_nY + ScaleY(70), ScaleX(77), ScaleY(20));
+    PlaceAt(m_ConfirmLabel, m_nX + ScaleX(50), m_nY + ScaleY(70), ScaleX(77), ScaleY(20));
     m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
 }
 

@@ -2,18 +2,10 @@
 
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/place.h"
 #include "platform/text_format.h"
 
-namespace {
-
-void PlaceWatchPart(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void CUIWatch::Create() {
     m_Frame.SetTexID("watch.shd");
@@ -26,7 +18,7 @@ void CUIWatch::Create() {
 }
 
 void CUIWatch::SetPosition(int32_t x, int32_t y) {
-    PlaceWatchPart(m_Frame, x, y, ScaleX(128), ScaleY(32));
+    PlaceAt(m_Frame, x, y, ScaleX(128), ScaleY(32));
     // A text is placed by its rectangle alone: its size is its right and bottom edges.
     m_Time.SetRect(static_cast<float>(x + ScaleX(30)), static_cast<float>(y + ScaleY(3)),
                    static_cast<float>(ScaleX(100)), static_cast<float>(ScaleY(14)));

@@ -4,6 +4,7 @@
 
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
+#include "client/gui/place.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/community/chat_box.h"
@@ -38,18 +39,6 @@ bool InGameFl() {
 
 std::string TextFl(const CString& s) {
     return static_cast<const char*>(s);
-}
-
-void PlaceFl(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-void PlaceFl(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
 }
 
 void PlaceButtonFl(CLogInButton& b, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -101,20 +90,20 @@ void CFriendlist::UpdateLayout(bool reset) {
 }
 
 void CFriendlist::Layout() {
-    PlaceFl(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
-    PlaceFl(m_Background, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
-    PlaceFl(m_Background2, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
+    PlaceAt(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
+    PlaceAt(m_Background, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
+    PlaceAt(m_Background2, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
     m_Background.SetUVRect(m_nTab * 892, 0, 892, 1648);
     PlaceButtonFl(m_CloseButton, m_nX + m_nWidth - FloorScaleX(42), m_nY + 2, ScaleX(42), ScaleY(18));
     for (size_t i = 0; i < m_TabButtons.size(); ++i) {
         const int32_t x = m_nX + ScaleX(8) + static_cast<int32_t>(i) * ScaleX(104);
         PlaceButtonFl(m_TabButtons[i], x, m_nY + ScaleY(30), ScaleX(100), ScaleY(24));
-        PlaceFl(m_TabButtons[i].m_Label, x, m_nY + ScaleY(30), ScaleX(100), ScaleY(24));
+        PlaceAt(m_TabButtons[i].m_Label, x, m_nY + ScaleY(30), ScaleX(100), ScaleY(24));
     }
     const int32_t arrowsY = m_nY + m_nHeight - ScaleY(40);
     PlaceButtonFl(m_PrevButton, m_nX + ScaleX(40), arrowsY, ScaleX(24), ScaleY(24));
     PlaceButtonFl(m_NextButton, m_nX + m_nWidth - ScaleX(64), arrowsY, ScaleX(24), ScaleY(24));
-    PlaceFl(m_PageText, m_nX + ScaleX(70), arrowsY, m_nWidth - ScaleX(140), ScaleY(24));
+    PlaceAt(m_PageText, m_nX + ScaleX(70), arrowsY, m_nWidth - ScaleX(140), ScaleY(24));
     for (auto& list : m_Lists) {
         for (size_t i = 0; i < list.size(); ++i) {
             const int32_t y = RowY(static_cast<int32_t>(i % kRowsPerPage));
@@ -237,12 +226,12 @@ void CFriendlist::OnDraw() {
     for (size_t index : PageRows()) {
         FriendRow& row = list[index];
         const int32_t y = RowY(static_cast<int32_t>(index % kRowsPerPage));
-        PlaceFl(m_RowText, m_nX + ScaleX(10), y, ScaleX(24), ScaleY(20));
+        PlaceAt(m_RowText, m_nX + ScaleX(10), y, ScaleX(24), ScaleY(20));
         m_RowText.SetColor(255, 255, 255);
         m_RowText.SetText(platform::FormatText("%d.", static_cast<int32_t>(index + 1)));
         m_RowText.DrawText(0);
         if (row.entry.m_nID > 0) row.deleteButton.Update(state.mouseX, state.mouseY);
-        PlaceFl(m_RowText, m_nX + ScaleX(36), y, ScaleX(90), ScaleY(20));
+        PlaceAt(m_RowText, m_nX + ScaleX(36), y, ScaleX(90), ScaleY(20));
         if (m_nTab == 1 || row.entry.m_bOnline)
             m_RowText.SetColor(255, 255, 255);
         else
@@ -258,7 +247,7 @@ void CFriendlist::OnDraw() {
                                           : std::string();
             status = platform::FormatText("(%s)", world);
         }
-        PlaceFl(m_RowText, m_nX + ScaleX(126), y, ScaleX(60), ScaleY(20));
+        PlaceAt(m_RowText, m_nX + ScaleX(126), y, ScaleX(60), ScaleY(20));
         m_RowText.SetText(status);
         m_RowText.DrawText(0);
     }

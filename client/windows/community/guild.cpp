@@ -4,6 +4,7 @@
 
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
+#include "client/gui/place.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
@@ -35,18 +36,6 @@ TAvatar* OwnRecordGd() {
 
 std::string TextGd(const CString& s) {
     return static_cast<const char*>(s);
-}
-
-void PlaceGd(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-void PlaceTextGd(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
 }
 
 }  // namespace
@@ -82,10 +71,10 @@ void CGuild::UpdateLayout(bool reset) {
         m_nX = (screen.width - m_nWidth) / 2;
         m_nY = (screen.height - m_nHeight) / 2;
     }
-    PlaceGd(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
-    PlaceGd(m_Background, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
+    PlaceAt(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
+    PlaceAt(m_Background, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
     m_Background.SetUVRect(0, 0, 892, 1648);
-    PlaceTextGd(m_Title, m_nX, m_nY, m_nWidth - ScaleX(42), ScaleY(22));
+    PlaceAt(m_Title, m_nX, m_nY, m_nWidth - ScaleX(42), ScaleY(22));
     m_CloseButton.SetRect(static_cast<float>(m_nX + m_nWidth - FloorScaleX(42)), static_cast<float>(m_nY + 2),
                           static_cast<float>(ScaleX(42)), static_cast<float>(ScaleY(18)));
     m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
@@ -93,7 +82,7 @@ void CGuild::UpdateLayout(bool reset) {
         const int32_t x = m_nX + ScaleX(2) + static_cast<int32_t>(i) * ScaleX(111);
         m_TabButtons[i].SetRect(static_cast<float>(x), static_cast<float>(m_nY + ScaleY(26)),
                                 static_cast<float>(ScaleX(108)), static_cast<float>(ScaleY(22)));
-        PlaceTextGd(m_TabButtons[i].m_Label, x, m_nY + ScaleY(26), ScaleX(108), ScaleY(22));
+        PlaceAt(m_TabButtons[i].m_Label, x, m_nY + ScaleY(26), ScaleX(108), ScaleY(22));
     }
     m_InfoPage.ResetLayout(m_nX, m_nY + ScaleY(22));
     m_MemberPage.ResetLayout(m_nX, m_nY + ScaleY(22));

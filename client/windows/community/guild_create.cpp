@@ -5,6 +5,7 @@
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
+#include "client/gui/place.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
@@ -36,22 +37,10 @@ bool InsideGc(const std::array<int32_t, 4>& r, int32_t x, int32_t y) {
     return x >= r[0] && x < r[0] + r[2] && y >= r[1] && y < r[1] + r[3];
 }
 
-void PlaceGc(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-void PlaceTextGc(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-}
-
 void PlaceButtonGc(CLogInButton& b, int32_t x, int32_t y, int32_t width, int32_t height) {
     b.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
               static_cast<float>(height));
-    PlaceTextGc(b.m_Label, x, y, width, height);
+    PlaceAt(b.m_Label, x, y, width, height);
 }
 
 }  // namespace
@@ -83,9 +72,9 @@ void CGuildCreate::UpdateLayout(bool reset) {
         m_nX = (screen.width - m_nWidth) / 2;
         m_nY = (screen.height - m_nHeight) / 2;
     }
-    PlaceGc(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
-    PlaceGc(m_Body, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
-    PlaceTextGc(m_Title, m_nX, m_nY, m_nWidth - ScaleX(42), ScaleY(22));
+    PlaceAt(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
+    PlaceAt(m_Body, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
+    PlaceAt(m_Title, m_nX, m_nY, m_nWidth - ScaleX(42), ScaleY(22));
     m_CloseButton.SetRect(static_cast<float>(m_nX + m_nWidth - FloorScaleX(42)), static_cast<float>(m_nY + 2),
                           static_cast<float>(ScaleX(42)), static_cast<float>(ScaleY(18)));
     m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
@@ -273,7 +262,7 @@ void CGuildCreate::OnDraw() {
     m_Title.DrawText(1);
     m_CloseButton.Update(state.mouseX, state.mouseY);
     const auto label = [&](const std::string& text, const std::array<int32_t, 4>& box, int32_t dy) {
-        PlaceTextGc(m_Label, box[0], box[1] + dy, box[2], box[3]);
+        PlaceAt(m_Label, box[0], box[1] + dy, box[2], box[3]);
         m_Label.SetText(text);
         m_Label.DrawText(0);
     };

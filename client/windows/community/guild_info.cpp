@@ -3,6 +3,7 @@
 #include "client/base/config_settings.h"
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/place.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/session_host.h"
 #include "client/windows/community/guild.h"
@@ -14,19 +15,6 @@ namespace {
 
 constexpr int32_t kChatGuildGi = 3;
 constexpr int32_t kFocusAnyText = 101;
-
-void PlaceGi(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-// A label's size is its right and bottom edge, so only its rectangle is set.
-void PlaceGi(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-}
 
 std::string TextGi(const CString& s) {
     return static_cast<const char*>(s);
@@ -87,29 +75,29 @@ void CGuildInfo::ResetLayout(int32_t x, int32_t y) {
 void CGuildInfo::Layout() {
     m_nWidth = ScaleX(kWidth);
     m_nHeight = ScaleY(kHeight);
-    PlaceGi(m_Back, m_nX, m_nY, m_nWidth, m_nHeight);
-    PlaceGi(m_BackNoBlend, m_nX, m_nY, m_nWidth, m_nHeight);
+    PlaceAt(m_Back, m_nX, m_nY, m_nWidth, m_nHeight);
+    PlaceAt(m_BackNoBlend, m_nX, m_nY, m_nWidth, m_nHeight);
     // The page's art is the sheet's top, drawn at four times the base size; its buttons sit below it.
     for (CGUIWindow* back : {&m_Back, &m_BackNoBlend}) back->SetUVRect(0, 0, 892, 1648);
     const int32_t left = m_nX + ScaleX(12), right = m_nX + ScaleX(100);
     const int32_t labelW = ScaleX(88), valueW = m_nWidth - ScaleX(112), rowH = ScaleY(18);
     const auto row = [&](Label label, Label value, int32_t top) {
-        PlaceGi(m_Labels[label], left, m_nY + ScaleY(top), labelW, rowH);
-        PlaceGi(m_Labels[value], right, m_nY + ScaleY(top), valueW, rowH);
+        PlaceAt(m_Labels[label], left, m_nY + ScaleY(top), labelW, rowH);
+        PlaceAt(m_Labels[value], right, m_nY + ScaleY(top), valueW, rowH);
     };
     row(kNameLabel, kName, 40);
     row(kMasterLabel, kMaster, 64);
     row(kCreateLabel, kCreateDate, 88);
-    PlaceGi(m_Labels[kNoticeDate], left, m_nY + ScaleY(112), m_nWidth - ScaleX(24), rowH);
-    PlaceGi(m_Labels[kNoticeLabel], left, m_nY + ScaleY(136), m_nWidth - ScaleX(24), rowH);
-    PlaceGi(m_Labels[kNotice], left, m_nY + ScaleY(158), m_nWidth - ScaleX(24), ScaleY(120));
-    PlaceGi(m_NoticeFrame, left - ScaleX(2), m_nY + ScaleY(156), m_nWidth - ScaleX(20), ScaleY(124));
-    PlaceGi(m_NoticeBox, left, m_nY + ScaleY(158), m_nWidth - ScaleX(24), ScaleY(120));
-    PlaceGi(m_Labels[kCost], left, m_nY + ScaleY(290), m_nWidth - ScaleX(24), rowH);
+    PlaceAt(m_Labels[kNoticeDate], left, m_nY + ScaleY(112), m_nWidth - ScaleX(24), rowH);
+    PlaceAt(m_Labels[kNoticeLabel], left, m_nY + ScaleY(136), m_nWidth - ScaleX(24), rowH);
+    PlaceAt(m_Labels[kNotice], left, m_nY + ScaleY(158), m_nWidth - ScaleX(24), ScaleY(120));
+    PlaceAt(m_NoticeFrame, left - ScaleX(2), m_nY + ScaleY(156), m_nWidth - ScaleX(20), ScaleY(124));
+    PlaceAt(m_NoticeBox, left, m_nY + ScaleY(158), m_nWidth - ScaleX(24), ScaleY(120));
+    PlaceAt(m_Labels[kCost], left, m_nY + ScaleY(290), m_nWidth - ScaleX(24), rowH);
     const int32_t buttonW = ScaleX(77), buttonH = ScaleY(20), buttonY = m_nY + m_nHeight - ScaleY(40);
     const auto button = [&](CLogInButton& b, int32_t x) {
-        PlaceGi(b, x, buttonY, buttonW, buttonH);
-        PlaceGi(b.m_Label, x, buttonY, buttonW, buttonH);
+        PlaceAt(b, x, buttonY, buttonW, buttonH);
+        PlaceAt(b.m_Label, x, buttonY, buttonW, buttonH);
     };
     const int32_t centre = m_nX + (m_nWidth - buttonW) / 2;
     button(m_EnterButton, centre);

@@ -4,6 +4,7 @@
 
 #include "client/base/config_settings.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/place.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/community/chat_box.h"
@@ -14,19 +15,6 @@
 #include "platform/text_format.h"
 
 namespace {
-
-void PlaceGm(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-// A label's size is its right and bottom edge, so only its rectangle is set.
-void PlaceGm(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-}
 
 std::string TextGm(const CString& s) {
     return static_cast<const char*>(s);
@@ -78,18 +66,18 @@ void CGuildMember::ResetLayout(int32_t x, int32_t y) {
 void CGuildMember::Layout() {
     m_nWidth = ScaleX(kWidth);
     m_nHeight = ScaleY(kHeight);
-    PlaceGm(m_Back, m_nX, m_nY, m_nWidth, m_nHeight);
-    PlaceGm(m_BackNoBlend, m_nX, m_nY, m_nWidth, m_nHeight);
+    PlaceAt(m_Back, m_nX, m_nY, m_nWidth, m_nHeight);
+    PlaceAt(m_BackNoBlend, m_nX, m_nY, m_nWidth, m_nHeight);
     // The page's art is the sheet's top, drawn at four times the base size; its buttons sit below it.
     for (CGUIWindow* back : {&m_Back, &m_BackNoBlend}) back->SetUVRect(0, 0, 892, 1648);
     const int32_t bottom = m_nY + m_nHeight - ScaleY(30);
-    PlaceGm(m_PrevButton, m_nX + ScaleX(60), bottom, ScaleX(20), ScaleY(20));
-    PlaceGm(m_NextButton, m_nX + m_nWidth - ScaleX(80), bottom, ScaleX(20), ScaleY(20));
-    PlaceGm(m_Counter, m_nX + ScaleX(80), bottom, m_nWidth - ScaleX(160), ScaleY(20));
+    PlaceAt(m_PrevButton, m_nX + ScaleX(60), bottom, ScaleX(20), ScaleY(20));
+    PlaceAt(m_NextButton, m_nX + m_nWidth - ScaleX(80), bottom, ScaleX(20), ScaleY(20));
+    PlaceAt(m_Counter, m_nX + ScaleX(80), bottom, m_nWidth - ScaleX(160), ScaleY(20));
     for (size_t i = 0; i < kRowsPerPage; ++i) {
         const int32_t top = m_nY + ScaleY(50 + 30 * static_cast<int32_t>(i));
-        PlaceGm(m_RemoveButtons[i], m_nX + m_nWidth - ScaleX(30), top, ScaleX(20), ScaleY(20));
-        PlaceGm(m_WhisperButtons[i], m_nX + m_nWidth - ScaleX(54), top, ScaleX(20), ScaleY(20));
+        PlaceAt(m_RemoveButtons[i], m_nX + m_nWidth - ScaleX(30), top, ScaleX(20), ScaleY(20));
+        PlaceAt(m_WhisperButtons[i], m_nX + m_nWidth - ScaleX(54), top, ScaleX(20), ScaleY(20));
     }
 }
 
@@ -203,9 +191,9 @@ void CGuildMember::OnDraw() {
         const int32_t top = m_nY + ScaleY(50 + 30 * static_cast<int32_t>(row));
         const uint8_t level = m.m_bOnline ? 255 : 7;
         const uint8_t blue = m.m_bOnline ? 0 : 7;
-        PlaceGm(m_Number, m_nX + ScaleX(8), top, ScaleX(24), ScaleY(20));
-        PlaceGm(m_Name, m_nX + ScaleX(32), top, ScaleX(80), ScaleY(20));
-        PlaceGm(m_State, m_nX + ScaleX(112), top, m_nWidth - ScaleX(170), ScaleY(20));
+        PlaceAt(m_Number, m_nX + ScaleX(8), top, ScaleX(24), ScaleY(20));
+        PlaceAt(m_Name, m_nX + ScaleX(32), top, ScaleX(80), ScaleY(20));
+        PlaceAt(m_State, m_nX + ScaleX(112), top, m_nWidth - ScaleX(170), ScaleY(20));
         m_Number.SetText(platform::FormatText("%d.", static_cast<int32_t>(index + 1)));
         m_Name.SetText(TextGm(m.m_strName));
         m_State.SetText(StateText(m));

@@ -5,6 +5,7 @@
 #include "client/base/config_settings.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
+#include "client/gui/place.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
@@ -60,18 +61,6 @@ TAvatar* OwnRecordNi() {
     return me ? me->GetTAvatar() : nullptr;
 }
 
-void PlaceNi(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-void PlaceTextNi(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-}
-
 /// A price the server charges against the gold: above it refuses, equal passes.
 bool AffordsNi(int64_t price, uint64_t gold) {
     return price <= 0 || static_cast<uint64_t>(price) <= gold;
@@ -118,21 +107,21 @@ void CNpcInterface::Layout(bool recentre) {
         m_nX = (screen.width - m_nWidth) / 2;
         m_nY = (screen.height - m_nHeight) / 2;
     }
-    PlaceNi(m_Back1, m_nX, m_nY, m_nWidth, m_nHeight);
-    PlaceNi(m_Back2, m_nX, m_nY, m_nWidth, m_nHeight);
+    PlaceAt(m_Back1, m_nX, m_nY, m_nWidth, m_nHeight);
+    PlaceAt(m_Back2, m_nX, m_nY, m_nWidth, m_nHeight);
     const int32_t closeX = m_nX + m_nWidth - FloorScaleX(42);
     m_CloseButton.SetRect(static_cast<float>(closeX), static_cast<float>(m_nY + 2),
                           static_cast<float>(ScaleX(42)), static_cast<float>(ScaleY(18)));
     m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
-    PlaceNi(m_Picture, m_nX + ScaleX(19), m_nY + ScaleY(66), ScaleX(69), ScaleY(72));
-    PlaceTextNi(m_Talk, m_nX + ScaleX(94), m_nY + ScaleY(62), ScaleX(136), ScaleY(72));
-    PlaceTextNi(m_Name, m_nX + ScaleX(12), m_nY + ScaleY(30), ScaleX(230), ScaleY(20));
+    PlaceAt(m_Picture, m_nX + ScaleX(19), m_nY + ScaleY(66), ScaleX(69), ScaleY(72));
+    PlaceAt(m_Talk, m_nX + ScaleX(94), m_nY + ScaleY(62), ScaleX(136), ScaleY(72));
+    PlaceAt(m_Name, m_nX + ScaleX(12), m_nY + ScaleY(30), ScaleX(230), ScaleY(20));
     const int32_t first = EventTradeShown() ? kButtonTopNi + kButtonPitchNi : kButtonTopNi;
     const auto place = [&](CLogInButton& b, int32_t top) {
         b.SetRect(static_cast<float>(m_nX + ScaleX(12)), static_cast<float>(m_nY + ScaleY(top)),
                   static_cast<float>(ScaleX(kButtonWidthNi)), static_cast<float>(ScaleY(kButtonHeightNi)));
-        PlaceTextNi(b.m_Label, m_nX + ScaleX(12), m_nY + ScaleY(top), ScaleX(kButtonWidthNi),
-                    ScaleY(kButtonHeightNi));
+        PlaceAt(b.m_Label, m_nX + ScaleX(12), m_nY + ScaleY(top), ScaleX(kButtonWidthNi),
+                ScaleY(kButtonHeightNi));
     };
     place(m_EventButton, kButtonTopNi);
     for (int32_t i = 0; i < kButtons; ++i)

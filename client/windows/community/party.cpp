@@ -7,6 +7,7 @@
 #include "client/engine/draw_tool.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
+#include "client/gui/place.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
@@ -49,18 +50,6 @@ bool InGamePy() {
 
 std::string TextPy(const CString& s) {
     return static_cast<const char*>(s);
-}
-
-void PlacePy(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-void PlacePy(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
 }
 
 /// The filled part of a gauge: nothing for an empty or unknown maximum, never beyond the full width.
@@ -116,15 +105,15 @@ void CParty::Relayout() {
     const GUIState& screen = GetGUIHost().State();
     m_nHeight = ScaleY(25) + (GetMemberCount() + 1) * ScaleY(kLineHeightPy);
     m_nY = screen.height - (ScaleY(kBottomMarginPy) + m_nHeight);
-    PlacePy(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
-    PlacePy(m_Title, m_nX, m_nY, ScaleX(131), ScaleY(22));
+    PlaceAt(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
+    PlaceAt(m_Title, m_nX, m_nY, ScaleX(131), ScaleY(22));
     m_CloseButton.SetRect(static_cast<float>(m_nX + m_nWidth - FloorScaleX(42)),
                           static_cast<float>(m_nY + ScaleY(3)), static_cast<float>(ScaleX(42)),
                           static_cast<float>(ScaleY(18)));
     const int32_t leaveY = m_nY + (GetMemberCount() + 1) * ScaleY(kLineHeightPy) + ScaleY(2);
     m_LeaveButton.SetRect(static_cast<float>(m_nX), static_cast<float>(leaveY),
                           static_cast<float>(ScaleX(97)), static_cast<float>(ScaleY(25)));
-    PlacePy(m_LeaveButton.m_Label, m_nX, leaveY, ScaleX(97), ScaleY(25));
+    PlaceAt(m_LeaveButton.m_Label, m_nX, leaveY, ScaleX(97), ScaleY(25));
 }
 
 void CParty::Open() {
@@ -204,23 +193,23 @@ void CParty::DrawWindow() {
 
 void CParty::DrawMemberLine(int32_t slot, int32_t lineY) {
     const CPartyMember& member = m_Slots[static_cast<size_t>(slot)].member;
-    PlacePy(m_Line, m_nX, lineY, m_nWidth, ScaleY(22));
-    PlacePy(m_Line2, m_nX, lineY, m_nWidth, ScaleY(22));
+    PlaceAt(m_Line, m_nX, lineY, m_nWidth, ScaleY(22));
+    PlaceAt(m_Line2, m_nX, lineY, m_nWidth, ScaleY(22));
     m_Line.DrawAlpha();
     m_Line2.Draw();
     const int32_t full = static_cast<int32_t>(std::ceil(164.0f * GetGUIHost().State().scaleX));
     const int32_t filled = FilledWidthPy(member.m_fHP, member.m_fMaxHP, full);
     if (filled > 0) {
-        PlacePy(m_HPGauge, m_nX + ScaleX(8), lineY + ScaleY(7), filled, ScaleY(8));
-        PlacePy(m_HPLight, m_nX + ScaleX(8), lineY + ScaleY(6), filled, ScaleY(4));
+        PlaceAt(m_HPGauge, m_nX + ScaleX(8), lineY + ScaleY(7), filled, ScaleY(8));
+        PlaceAt(m_HPLight, m_nX + ScaleX(8), lineY + ScaleY(6), filled, ScaleY(4));
         m_HPGauge.Draw();
         m_HPLight.DrawAlpha();
     }
-    PlacePy(m_LineText, m_nX + ScaleX(8), lineY + ScaleY(6), ScaleX(40), ScaleY(16));
+    PlaceAt(m_LineText, m_nX + ScaleX(8), lineY + ScaleY(6), ScaleX(40), ScaleY(16));
     m_LineText.SetText(
         platform::FormatText(LoadTextStringCopy(kTextLevelPy), static_cast<int32_t>(member.m_nLevel)));
     m_LineText.DrawText(0);
-    PlacePy(m_LineText, m_nX + ScaleX(48), lineY + ScaleY(6), m_nWidth - ScaleX(48), ScaleY(16));
+    PlaceAt(m_LineText, m_nX + ScaleX(48), lineY + ScaleY(6), m_nWidth - ScaleX(48), ScaleY(16));
     m_LineText.SetText(TextPy(member.m_strName));
     m_LineText.DrawText(0);
 

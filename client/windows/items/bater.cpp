@@ -10,6 +10,7 @@
 #include "client/base/config_settings.h"
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/place.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
@@ -49,19 +50,6 @@ constexpr int32_t kClearClickBt = 7;
 // The text of each cancel reason 0 to 21; 0 shows none, -1 is the exception of reasons 11 and 20.
 constexpr int32_t kReasonTextsBt[22] = {0,  179, 180, 181, 185, 186, 165, 894, 64,  191, 222,
                                         -1, 180, 182, 185, 186, 165, 894, 64,  223, -1,  627};
-
-void PlaceBt(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-// A label keeps its rectangle as corners: only the rectangle places it.
-void PlaceBt(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-}
 
 CConsoleInput* LineBt() {
     return GetGUIHost().GetConsoleInput();
@@ -167,23 +155,23 @@ bool Cbater::Layout(bool reset) {
     m_nHeight = ScaleY(kHeight);
     for (CGUIWindow* frame : {&m_BackFrame, &m_Frame}) {
         frame->SetTexRect(0, 0, 892, 2003);
-        PlaceBt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
+        PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
     }
     const int32_t closeX = m_nWidth - FloorScaleX(42);
-    PlaceBt(m_CloseButton, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
-    PlaceBt(m_Title, m_nX + ScaleX(5), m_nY + ScaleY(4), ScaleX(213), ScaleY(14));
-    PlaceBt(m_OwnName, m_nX + ScaleX(11), m_nY + ScaleY(37), ScaleX(200), ScaleY(14));
+    PlaceAt(m_CloseButton, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceAt(m_Title, m_nX + ScaleX(5), m_nY + ScaleY(4), ScaleX(213), ScaleY(14));
+    PlaceAt(m_OwnName, m_nX + ScaleX(11), m_nY + ScaleY(37), ScaleX(200), ScaleY(14));
     for (auto [button, y] : {std::pair{&m_Ready, 196}, std::pair{&m_Agree, 447}}) {
-        PlaceBt(*button, m_nX + ScaleX(173), m_nY + ScaleY(static_cast<float>(y)), ScaleX(39), ScaleY(20));
-        PlaceBt(button->m_Label, m_nX + ScaleX(173), m_nY + ScaleY(static_cast<float>(y)), ScaleX(39),
+        PlaceAt(*button, m_nX + ScaleX(173), m_nY + ScaleY(static_cast<float>(y)), ScaleX(39), ScaleY(20));
+        PlaceAt(button->m_Label, m_nX + ScaleX(173), m_nY + ScaleY(static_cast<float>(y)), ScaleX(39),
                 ScaleY(20));
     }
-    PlaceBt(m_Gold, m_nX + ScaleX(34), m_nY + ScaleY(205), ScaleX(118), ScaleY(13));
-    PlaceBt(m_Lune, m_nX + ScaleX(34), m_nY + ScaleY(230), ScaleX(118), ScaleY(13));
-    PlaceBt(m_Status, m_nX + ScaleX(13), m_nY + ScaleY(249), ScaleX(203), ScaleY(16));
-    PlaceBt(m_PartnerName, m_nX + ScaleX(11), m_nY + ScaleY(289), ScaleX(200), ScaleY(14));
-    PlaceBt(m_PartnerGold, m_nX + ScaleX(34), m_nY + ScaleY(455), ScaleX(118), ScaleY(13));
-    PlaceBt(m_PartnerLune, m_nX + ScaleX(34), m_nY + ScaleY(480), ScaleX(118), ScaleY(13));
+    PlaceAt(m_Gold, m_nX + ScaleX(34), m_nY + ScaleY(205), ScaleX(118), ScaleY(13));
+    PlaceAt(m_Lune, m_nX + ScaleX(34), m_nY + ScaleY(230), ScaleX(118), ScaleY(13));
+    PlaceAt(m_Status, m_nX + ScaleX(13), m_nY + ScaleY(249), ScaleX(203), ScaleY(16));
+    PlaceAt(m_PartnerName, m_nX + ScaleX(11), m_nY + ScaleY(289), ScaleX(200), ScaleY(14));
+    PlaceAt(m_PartnerGold, m_nX + ScaleX(34), m_nY + ScaleY(455), ScaleX(118), ScaleY(13));
+    PlaceAt(m_PartnerLune, m_nX + ScaleX(34), m_nY + ScaleY(480), ScaleX(118), ScaleY(13));
     m_pOwnGrid->SetPos(m_nX + ScaleX(14), m_nY + ScaleY(63));
     m_pPartnerGrid->SetPos(m_nX + ScaleX(14), m_nY + ScaleY(314));
     for (CItemBox* grid : {m_pOwnGrid.get(), m_pPartnerGrid.get()})

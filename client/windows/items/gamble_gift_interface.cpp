@@ -6,6 +6,7 @@
 #include "client/base/config_settings.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
+#include "client/gui/place.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
@@ -42,18 +43,6 @@ constexpr int32_t kCellGg = 32;
 constexpr uint32_t kPrizeColorGg = 0x66FF66FFu;
 constexpr std::array<uint8_t, 3> kWhiteGg{255, 255, 255};
 constexpr std::array<uint8_t, 3> kGreenGg{0, 255, 0};
-
-void PlaceGg(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-void PlaceGg(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-}
 
 TPrivData* OwnPrivGg() {
     const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
@@ -127,17 +116,17 @@ bool CGambleGiftInterface::Layout(bool reset) {
 void CGambleGiftInterface::LayoutParts() {
     const int32_t x = m_nX;
     const int32_t y = m_nY;
-    PlaceGg(m_BackFrame, x, y, kWidth, kHeight);
-    PlaceGg(m_Frame, x, y, kWidth, kHeight);
-    PlaceGg(m_Close, x + 211, y + 2, 42, 18);
-    PlaceGg(m_Claim, x + 22, y + 467, 77, 20);
-    PlaceGg(m_Claim.m_Label, x + 22, y + 467, 77, 20);
-    PlaceGg(m_Retry, x + 156, y + 467, 77, 20);
-    PlaceGg(m_Retry.m_Label, x + 156, y + 467, 77, 20);
-    PlaceGg(m_Title, x, y, kWidth, 20);
-    PlaceGg(m_Name, x, y + 38, kWidth, 17);
-    PlaceGg(m_Portrait, x + 19, y + 66, 69, 72);
-    PlaceGg(m_Speech, x + 94, y + 65, 136, 72);
+    PlaceAt(m_BackFrame, x, y, kWidth, kHeight);
+    PlaceAt(m_Frame, x, y, kWidth, kHeight);
+    PlaceAt(m_Close, x + 211, y + 2, 42, 18);
+    PlaceAt(m_Claim, x + 22, y + 467, 77, 20);
+    PlaceAt(m_Claim.m_Label, x + 22, y + 467, 77, 20);
+    PlaceAt(m_Retry, x + 156, y + 467, 77, 20);
+    PlaceAt(m_Retry.m_Label, x + 156, y + 467, 77, 20);
+    PlaceAt(m_Title, x, y, kWidth, 20);
+    PlaceAt(m_Name, x, y + 38, kWidth, 17);
+    PlaceAt(m_Portrait, x + 19, y + 66, 69, 72);
+    PlaceAt(m_Speech, x + 94, y + 65, 136, 72);
     m_pOffer->SetPos(x + 111, y + 245);
     m_pView->SetPos(x + 111, y + 245);
     m_Move.SetMoveRect(kWidth, kHeight, 211, 22);

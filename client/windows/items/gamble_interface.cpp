@@ -6,6 +6,7 @@
 #include "client/base/config_settings.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
+#include "client/gui/place.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
@@ -45,18 +46,6 @@ constexpr int32_t kCellGb = 33;
 constexpr uint32_t kPrizeColorGb = 0x66FF66FFu;
 constexpr std::array<uint8_t, 3> kWhiteGb{255, 255, 255};
 constexpr std::array<uint8_t, 3> kGreenGb{0, 255, 0};
-
-void PlaceGb(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-void PlaceGb(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-}
 
 TPrivData* OwnPrivGb() {
     const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
@@ -196,29 +185,29 @@ bool CGambleInterface::Layout(bool reset) {
 void CGambleInterface::LayoutParts() {
     const int32_t x = m_nX;
     const int32_t y = m_nY;
-    PlaceGb(m_BackFrame, x, y, kWidth, kHeight);
-    PlaceGb(m_Frame, x, y, kWidth, kHeight);
-    PlaceGb(m_CostBar, x + 43, y + 318, 157, 17);
-    PlaceGb(m_Close, x + 212, y + 2, 42, 18);
-    PlaceGb(m_Claim, x + 22, y + 467, 77, 20);
-    PlaceGb(m_Claim.m_Label, x + 22, y + 467, 77, 20);
-    PlaceGb(m_Retry, x + 156, y + 467, 77, 20);
-    PlaceGb(m_Retry.m_Label, x + 156, y + 467, 77, 20);
-    PlaceGb(m_PrevRecipe, x + 32, y + 159, 19, 27);
-    PlaceGb(m_NextRecipe, x + 208, y + 159, 19, 27);
-    PlaceGb(m_PrevPage, x + 28, y + 429, 12, 14);
-    PlaceGb(m_NextPage, x + 219, y + 429, 12, 14);
+    PlaceAt(m_BackFrame, x, y, kWidth, kHeight);
+    PlaceAt(m_Frame, x, y, kWidth, kHeight);
+    PlaceAt(m_CostBar, x + 43, y + 318, 157, 17);
+    PlaceAt(m_Close, x + 212, y + 2, 42, 18);
+    PlaceAt(m_Claim, x + 22, y + 467, 77, 20);
+    PlaceAt(m_Claim.m_Label, x + 22, y + 467, 77, 20);
+    PlaceAt(m_Retry, x + 156, y + 467, 77, 20);
+    PlaceAt(m_Retry.m_Label, x + 156, y + 467, 77, 20);
+    PlaceAt(m_PrevRecipe, x + 32, y + 159, 19, 27);
+    PlaceAt(m_NextRecipe, x + 208, y + 159, 19, 27);
+    PlaceAt(m_PrevPage, x + 28, y + 429, 12, 14);
+    PlaceAt(m_NextPage, x + 219, y + 429, 12, 14);
     for (int32_t k = 0; k < kChoices; ++k) {
         CLogInButton& b = m_Choices[static_cast<size_t>(k)];
-        PlaceGb(b, x + 22, y + 360 + 25 * k, 211, 22);
-        PlaceGb(b.m_Label, x + 22, y + 360 + 25 * k, 211, 22);
+        PlaceAt(b, x + 22, y + 360 + 25 * k, 211, 22);
+        PlaceAt(b.m_Label, x + 22, y + 360 + 25 * k, 211, 22);
     }
-    PlaceGb(m_Title, x, y, kWidth, 20);
-    PlaceGb(m_Name, x, y + 38, kWidth, 17);
-    PlaceGb(m_Portrait, x + 19, y + 66, 69, 72);
-    PlaceGb(m_Speech, x + 94, y + 65, 136, 72);
-    PlaceGb(m_PageLabel, x + 162, y + 189, 40, 14);
-    PlaceGb(m_CostLabel, x + 61, y + 318, 139, 16);
+    PlaceAt(m_Title, x, y, kWidth, 20);
+    PlaceAt(m_Name, x, y + 38, kWidth, 17);
+    PlaceAt(m_Portrait, x + 19, y + 66, 69, 72);
+    PlaceAt(m_Speech, x + 94, y + 65, 136, 72);
+    PlaceAt(m_PageLabel, x + 162, y + 189, 40, 14);
+    PlaceAt(m_CostLabel, x + 61, y + 318, 139, 16);
     m_pOffer->SetPos(x + 114, y + 157);
     m_pRequired->SetPos(x + 114, y + 157);
     for (int32_t page = 0; page < kPages; ++page) {

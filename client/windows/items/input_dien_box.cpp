@@ -8,6 +8,7 @@
 #include "client/base/config_settings.h"
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/place.h"
 #include "client/windows/hot_key_actions.h"
 #include "platform/text_format.h"
 
@@ -15,19 +16,6 @@ namespace {
 
 constexpr int32_t kFocusDigitsDien = 100;
 constexpr int32_t kFocusTextDien = 101;
-
-void PlaceDien(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-// A label keeps its rectangle as corners: only the rectangle places it.
-void PlaceDien(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-}
 
 CConsoleInput* LineDien() {
     return GetGUIHost().GetConsoleInput();
@@ -81,18 +69,17 @@ void CInputDienBox::Layout() {
     m_nHeight = ScaleY(kHeight);
     for (CGUIWindow* frame : {&m_Frame, &m_BackFrame}) {
         frame->SetTexRect(0, 0, 1016, 392);
-        PlaceDien(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
+        PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
     }
-    PlaceDien(m_Title, m_nX + ScaleX(4), m_nY + ScaleY(3), ScaleX(247), ScaleY(20));
+    PlaceAt(m_Title, m_nX + ScaleX(4), m_nY + ScaleY(3), ScaleX(247), ScaleY(20));
     const int32_t closeX = ScaleX(kWidth) - FloorScaleX(42);
-    PlaceDien(m_Close, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceAt(m_Close, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
     for (auto [button, label, left] :
          {std::tuple{&m_First, &m_FirstLabel, 81}, {&m_Second, &m_SecondLabel, 159}}) {
-        PlaceDien(*button, m_nX + ScaleX(static_cast<float>(left)), m_nY + ScaleY(65), ScaleX(77),
-                  ScaleY(20));
-        PlaceDien(*label, m_nX + ScaleX(static_cast<float>(left)), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
+        PlaceAt(*button, m_nX + ScaleX(static_cast<float>(left)), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
+        PlaceAt(*label, m_nX + ScaleX(static_cast<float>(left)), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
     }
-    PlaceDien(m_Edit, m_nX + ScaleX(49), m_nY + ScaleY(45), ScaleX(170), ScaleY(18));
+    PlaceAt(m_Edit, m_nX + ScaleX(49), m_nY + ScaleY(45), ScaleX(170), ScaleY(18));
     m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
 }
 

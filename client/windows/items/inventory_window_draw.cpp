@@ -2,6 +2,7 @@
 
 #include "client/base/config_settings.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/place.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
@@ -18,19 +19,6 @@ constexpr Rgba kInvDrawLow{0, 255, 255, 91};
 constexpr Rgba kInvDrawTarget{40, 122, 29, 91};
 constexpr Rgba kInvDrawWhite{255, 255, 255, 255};
 constexpr uint8_t kInvDrawMask[4] = {55, 55, 55, 200};
-
-void PlaceInv(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-// A label keeps its rectangle as corners: only the rectangle places it.
-void PlaceInv(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-}
 
 // The label offset group of a cell: 1, 3 and 15 to 22; 4, 5, 6, 9, 10; 7; 8; 11; 12 to 14. -1 none.
 int32_t LabelGroupInv(int32_t n) {
@@ -99,19 +87,19 @@ bool CInventoryWindow::Layout(bool reset, bool force) {
 void CInventoryWindow::PlaceParts() {
     m_nWidth = ScaleX(kWidth);
     m_nHeight = ScaleY(kHeight);
-    for (CGUIWindow* frame : {&m_Frame, &m_BackFrame}) PlaceInv(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
-    PlaceInv(m_Title, m_nX, m_nY + ScaleY(1), m_nWidth, ScaleY(22));
-    PlaceInv(m_Close, m_nX + m_nWidth - FloorScaleX(42), m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
-    PlaceInv(m_Next, m_nX + ScaleX(20), m_nY + ScaleY(233), ScaleX(12), ScaleY(12));
-    PlaceInv(m_Prev, m_nX + ScaleX(75), m_nY + ScaleY(233), ScaleX(12), ScaleY(12));
-    PlaceInv(m_WeaponLabel, m_nX + ScaleX(23), m_nY + ScaleY(231), ScaleX(58), ScaleY(18));
-    PlaceInv(m_BagTab, m_nX + m_nWidth, m_nY + ScaleY(23), ScaleX(18), ScaleY(344));
-    PlaceInv(m_Warehouse, m_nX + ScaleX(189), m_nY + ScaleY(300), ScaleX(20), ScaleY(20));
+    for (CGUIWindow* frame : {&m_Frame, &m_BackFrame}) PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
+    PlaceAt(m_Title, m_nX, m_nY + ScaleY(1), m_nWidth, ScaleY(22));
+    PlaceAt(m_Close, m_nX + m_nWidth - FloorScaleX(42), m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceAt(m_Next, m_nX + ScaleX(20), m_nY + ScaleY(233), ScaleX(12), ScaleY(12));
+    PlaceAt(m_Prev, m_nX + ScaleX(75), m_nY + ScaleY(233), ScaleX(12), ScaleY(12));
+    PlaceAt(m_WeaponLabel, m_nX + ScaleX(23), m_nY + ScaleY(231), ScaleX(58), ScaleY(18));
+    PlaceAt(m_BagTab, m_nX + m_nWidth, m_nY + ScaleY(23), ScaleX(18), ScaleY(344));
+    PlaceAt(m_Warehouse, m_nX + ScaleX(189), m_nY + ScaleY(300), ScaleX(20), ScaleY(20));
     const int32_t tipW = ScaleX(m_bLaidOut ? 85 : 80);
-    PlaceInv(m_WarehouseTip, m_nX + ScaleX(199) - tipW / 2, m_nY + ScaleY(300) - FloorScaleY(3) - ScaleY(8),
-             tipW, ScaleY(8));
-    PlaceInv(m_Lune, m_nX - FloorScaleX(20), m_nY + ScaleY(340), ScaleX(143), ScaleY(12));
-    PlaceInv(m_Gold, m_nX + ScaleX(97), m_nY + ScaleY(340), ScaleX(143), ScaleY(12));
+    PlaceAt(m_WarehouseTip, m_nX + ScaleX(199) - tipW / 2, m_nY + ScaleY(300) - FloorScaleY(3) - ScaleY(8),
+            tipW, ScaleY(8));
+    PlaceAt(m_Lune, m_nX - FloorScaleX(20), m_nY + ScaleY(340), ScaleX(143), ScaleY(12));
+    PlaceAt(m_Gold, m_nX + ScaleX(97), m_nY + ScaleY(340), ScaleX(143), ScaleY(12));
     m_Layout.ScaleLayout();
     for (int32_t n = 0; n < kCells; ++n) {
         CellSize size;
@@ -119,10 +107,10 @@ void CInventoryWindow::PlaceParts() {
         CLogInButton& button = m_CellButtons[static_cast<size_t>(n)];
         // Cell 2 and the cells without a rectangle are never hit.
         if (n == 0 || n == 2 || !m_Layout.GetEquipSlotRect(n, size, at, false, 0)) {
-            PlaceInv(button, -10000, -10000, 0, 0);
+            PlaceAt(button, -10000, -10000, 0, 0);
             continue;
         }
-        PlaceInv(button, m_nX + at.x, m_nY + at.y, size.w, size.h);
+        PlaceAt(button, m_nX + at.x, m_nY + at.y, size.w, size.h);
     }
     static constexpr int32_t kOffsets[6][2] = {{15, 27}, {48, 60}, {15, 58}, {15, 60}, {70, 90}, {49, 90}};
     for (size_t g = 0; g < 6; ++g) {

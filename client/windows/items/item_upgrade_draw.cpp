@@ -3,6 +3,7 @@
 
 #include "client/base/config_settings.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/place.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/windows/gui_main_game.h"
@@ -22,19 +23,6 @@ namespace {
 constexpr float kCellUp = 33.0f;
 constexpr Rgba kMatchUp{45, 51, 109, 91};
 constexpr Rgba kMismatchUp{109, 45, 51, 91};
-
-void PlaceUp(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-// A label keeps its rectangle as corners: only the rectangle places it.
-void PlaceUp(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-}
 
 }  // namespace
 
@@ -110,24 +98,24 @@ void CItemUpgrade::LayoutParts(bool building) {
     const int32_t y = m_nY;
     for (CGUIWindow* frame : {&m_Frame, &m_BackFrame, &m_PlainFrame, &m_PlainBackFrame}) {
         frame->SetTexRect(0, 0, 1016, 1940);
-        PlaceUp(*frame, x, y, m_nWidth, m_nHeight);
+        PlaceAt(*frame, x, y, m_nWidth, m_nHeight);
     }
-    PlaceUp(m_Title, x, y, m_nWidth, ScaleY(22));
+    PlaceAt(m_Title, x, y, m_nWidth, ScaleY(22));
     const int32_t closeX = m_nWidth - FloorScaleX(42);
-    PlaceUp(m_Close, x + closeX, y + ScaleY(2), ScaleX(42), ScaleY(18));
-    PlaceUp(m_NpcName, x + ScaleX(19), y + ScaleY(40), ScaleX(222), ScaleY(12));
-    PlaceUp(m_Portrait, x + ScaleX(19), y + ScaleY(66), ScaleX(69), ScaleY(72));
-    PlaceUp(m_Message, x + ScaleX(94), y + ScaleY(65), ScaleX(136), ScaleY(72));
-    PlaceUp(m_TargetName, x + ScaleX(12), y + ScaleY(153), ScaleX(100), ScaleY(15));
-    PlaceUp(m_ResultName, x + ScaleX(144), y + ScaleY(153), ScaleX(100), ScaleY(15));
+    PlaceAt(m_Close, x + closeX, y + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceAt(m_NpcName, x + ScaleX(19), y + ScaleY(40), ScaleX(222), ScaleY(12));
+    PlaceAt(m_Portrait, x + ScaleX(19), y + ScaleY(66), ScaleX(69), ScaleY(72));
+    PlaceAt(m_Message, x + ScaleX(94), y + ScaleY(65), ScaleX(136), ScaleY(72));
+    PlaceAt(m_TargetName, x + ScaleX(12), y + ScaleY(153), ScaleX(100), ScaleY(15));
+    PlaceAt(m_ResultName, x + ScaleX(144), y + ScaleY(153), ScaleX(100), ScaleY(15));
     Target().SetPos(x + ScaleX(29), y + ScaleY(175));
     Result().SetPos(x + ScaleX(161), y + ScaleY(175));
     // The recipe arrows and the cost stand a little off until the first re-layout.
-    PlaceUp(m_PrevRecipe, x + ScaleX(building ? 145 : 140), y + ScaleY(building ? 174 : 176), ScaleX(8),
+    PlaceAt(m_PrevRecipe, x + ScaleX(building ? 145 : 140), y + ScaleY(building ? 174 : 176), ScaleX(8),
             ScaleY(13));
-    PlaceUp(m_NextRecipe, x + ScaleX(building ? 233 : 238), y + ScaleY(building ? 174 : 176), ScaleX(8),
+    PlaceAt(m_NextRecipe, x + ScaleX(building ? 233 : 238), y + ScaleY(building ? 174 : 176), ScaleX(8),
             ScaleY(13));
-    PlaceUp(m_Chance, x + ScaleX(110), y + ScaleY(176), ScaleX(37), ScaleY(15));
+    PlaceAt(m_Chance, x + ScaleX(110), y + ScaleY(176), ScaleX(37), ScaleY(15));
     Ring().SetPos(x + ScaleX(111), y + ScaleY(193));
     m_RingHint.SetHotRect(x + ScaleX(111), y + ScaleY(193), ScaleX(33), ScaleY(33));
     for (int32_t page = 0; page < 2; ++page) {
@@ -136,13 +124,13 @@ void CItemUpgrade::LayoutParts(bool building) {
     }
     for (CItemBox* grid : {&Target(), &Result(), &Ring(), &Materials(0), &Materials(1), &Views(0), &Views(1)})
         grid->SetCellSize(33, kCellUp, kCellUp);
-    PlaceUp(m_PrevPage, x + ScaleX(11), y + ScaleY(354), ScaleX(8), ScaleY(13));
-    PlaceUp(m_NextPage, x + ScaleX(236), y + ScaleY(354), ScaleX(8), ScaleY(13));
-    PlaceUp(m_Gold, x + ScaleX(103), y + ScaleY(building ? 438 : 436), ScaleX(125), ScaleY(13));
-    PlaceUp(m_Refine, x + ScaleX(26), y + ScaleY(458), ScaleX(77), ScaleY(20));
-    PlaceUp(m_Refine.m_Label, x + ScaleX(26), y + ScaleY(458), ScaleX(77), ScaleY(20));
-    PlaceUp(m_Retry, x + ScaleX(154), y + ScaleY(458), ScaleX(77), ScaleY(20));
-    PlaceUp(m_Retry.m_Label, x + ScaleX(154), y + ScaleY(458), ScaleX(77), ScaleY(20));
+    PlaceAt(m_PrevPage, x + ScaleX(11), y + ScaleY(354), ScaleX(8), ScaleY(13));
+    PlaceAt(m_NextPage, x + ScaleX(236), y + ScaleY(354), ScaleX(8), ScaleY(13));
+    PlaceAt(m_Gold, x + ScaleX(103), y + ScaleY(building ? 438 : 436), ScaleX(125), ScaleY(13));
+    PlaceAt(m_Refine, x + ScaleX(26), y + ScaleY(458), ScaleX(77), ScaleY(20));
+    PlaceAt(m_Refine.m_Label, x + ScaleX(26), y + ScaleY(458), ScaleX(77), ScaleY(20));
+    PlaceAt(m_Retry, x + ScaleX(154), y + ScaleY(458), ScaleX(77), ScaleY(20));
+    PlaceAt(m_Retry.m_Label, x + ScaleX(154), y + ScaleY(458), ScaleX(77), ScaleY(20));
     m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
     m_TargetArea = {ScaleX(30), ScaleY(167), ScaleX(92), ScaleY(262)};
     m_MaterialArea = {ScaleX(30), ScaleY(284), ScaleX(224), ScaleY(412)};

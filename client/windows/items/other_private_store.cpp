@@ -6,6 +6,7 @@
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/place.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
@@ -43,18 +44,6 @@ bool InGameOp() {
 std::string NicknameOp(const CAvatarEntity* avatar) {
     const TAvatar* record = avatar ? avatar->GetTAvatar() : nullptr;
     return record ? std::string(static_cast<const char*>(record->GetNickname())) : std::string();
-}
-
-void PlaceWidgetOp(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-void PlaceWidgetOp(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
 }
 
 }  // namespace
@@ -101,15 +90,14 @@ bool COtherPrivateStore::Layout(bool reset) {
     m_nWndHeight = ScaleY(kHeight);
     for (CGUIWindow* frame : {&m_Frame1, &m_Frame2}) {
         frame->SetTexRect(0, 0, 900, 860);
-        PlaceWidgetOp(*frame, m_nPosX, m_nPosY, m_nWndWidth, m_nWndHeight);
+        PlaceAt(*frame, m_nPosX, m_nPosY, m_nWndWidth, m_nWndHeight);
     }
     m_NamePlate.SetTexRect(76, 876, 796, 84);
-    PlaceWidgetOp(m_NamePlate, m_nPosX + ScaleX(13), m_nPosY + ScaleY(36), ScaleX(199), ScaleY(21));
-    PlaceWidgetOp(m_TitleText, m_nPosX + ScaleX(m_bLaidOut ? 6 : 5), m_nPosY + ScaleY(4), ScaleX(191),
-                  ScaleY(18));
-    PlaceWidgetOp(m_ShopNameText, m_nPosX + ScaleX(13), m_nPosY + ScaleY(38), ScaleX(153), ScaleY(18));
+    PlaceAt(m_NamePlate, m_nPosX + ScaleX(13), m_nPosY + ScaleY(36), ScaleX(199), ScaleY(21));
+    PlaceAt(m_TitleText, m_nPosX + ScaleX(m_bLaidOut ? 6 : 5), m_nPosY + ScaleY(4), ScaleX(191), ScaleY(18));
+    PlaceAt(m_ShopNameText, m_nPosX + ScaleX(13), m_nPosY + ScaleY(38), ScaleX(153), ScaleY(18));
     const int32_t closeX = m_nWndWidth - FloorScaleX(42);
-    PlaceWidgetOp(m_CloseButton, m_nPosX + closeX, m_nPosY + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceAt(m_CloseButton, m_nPosX + closeX, m_nPosY + ScaleY(2), ScaleX(42), ScaleY(18));
     for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()}) {
         grid->SetPos(m_nPosX + ScaleX(14), m_nPosY + ScaleY(69));
         grid->SetCellSize(33, static_cast<float>(ScaleX(33)), static_cast<float>(ScaleY(33)));

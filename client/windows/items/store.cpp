@@ -6,6 +6,7 @@
 #include "client/base/config_settings.h"
 #include "client/base/key_state.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/place.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/windows/character/skill_inventory.h"
@@ -39,19 +40,6 @@ float CellWidthSt() {
 
 float CellHeightSt() {
     return static_cast<float>(ScaleY(33));
-}
-
-void PlaceWidgetSt(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-// A label keeps its rectangle as corners: only the rectangle places it.
-void PlaceWidgetSt(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
 }
 
 }  // namespace
@@ -111,15 +99,15 @@ bool CStore::Layout(bool reset) {
     m_nWndHeight = ScaleY(kHeight);
     for (CGUIWindow* frame : {&m_Frame1, &m_Frame2}) {
         frame->SetTexRect(0, 0, 1016, 1424);
-        PlaceWidgetSt(*frame, m_nPosX, m_nPosY, m_nWndWidth, m_nWndHeight);
+        PlaceAt(*frame, m_nPosX, m_nPosY, m_nWndWidth, m_nWndHeight);
     }
     // The title's size is its rectangle's right and bottom edges, as a label's size is.
-    PlaceWidgetSt(m_TitleText, m_nPosX + ScaleX(105), m_nPosY, ScaleX(230) - ScaleX(105), ScaleY(22));
+    PlaceAt(m_TitleText, m_nPosX + ScaleX(105), m_nPosY, ScaleX(230) - ScaleX(105), ScaleY(22));
     const int32_t closeX = m_nWndWidth - FloorScaleX(42);
-    PlaceWidgetSt(m_CloseButton, m_nPosX + closeX, m_nPosY + ScaleY(2), ScaleX(42), ScaleY(18));
-    PlaceWidgetSt(m_PrevPageButton, m_nPosX + ScaleX(226), m_nPosY + ScaleY(84), ScaleX(15), ScaleY(17));
-    PlaceWidgetSt(m_NextPageButton, m_nPosX + ScaleX(226), m_nPosY + ScaleY(m_bLaidOut ? 317 : 320),
-                  ScaleX(15), ScaleY(17));
+    PlaceAt(m_CloseButton, m_nPosX + closeX, m_nPosY + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceAt(m_PrevPageButton, m_nPosX + ScaleX(226), m_nPosY + ScaleY(84), ScaleX(15), ScaleY(17));
+    PlaceAt(m_NextPageButton, m_nPosX + ScaleX(226), m_nPosY + ScaleY(m_bLaidOut ? 317 : 320), ScaleX(15),
+            ScaleY(17));
     for (auto& grid : m_GoodsBox) {
         grid->SetPos(m_nPosX + ScaleX(19), m_nPosY + ScaleY(72));
         grid->SetCellSize(33, CellWidthSt(), CellHeightSt());
@@ -141,8 +129,8 @@ void CStore::UpdateTabLayout() {
         const int32_t x = m_nPosX + ScaleX(18) + column * ScaleX(54);
         const int32_t y = twoRows ? m_nPosY + ScaleY(row == 0 ? 30 : 50) : m_nPosY + ScaleY(38);
         const int32_t h = twoRows ? ScaleY(17) : ScaleY(22);
-        PlaceWidgetSt(*entry.button, x, y, ScaleX(52), h);
-        PlaceWidgetSt(entry.label, x - floorSx, y, ScaleX(52), h);
+        PlaceAt(*entry.button, x, y, ScaleX(52), h);
+        PlaceAt(entry.label, x - floorSx, y, ScaleX(52), h);
         ++i;
     }
 }

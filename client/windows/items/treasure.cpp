@@ -6,6 +6,7 @@
 #include "client/base/config_settings.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
+#include "client/gui/place.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
@@ -38,18 +39,6 @@ constexpr int32_t kTextThanksEvenTr = 311;
 constexpr int32_t kTextTradeTr = 317;
 constexpr int32_t kTextHiddenItemsTr = 318;
 constexpr float kCellTr = 33.0f;
-
-void PlaceTr(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-void PlaceTr(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-}
 
 TPrivData* OwnPrivTr() {
     const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
@@ -149,23 +138,23 @@ void CTreasure::LayoutParts() {
     const int32_t y = m_nY;
     for (CGUIWindow* frame : {&m_BackFrame, &m_Frame}) {
         frame->SetTexRect(0, 0, 1016, 2028);
-        PlaceTr(*frame, x, y, m_nWidth, m_nHeight);
+        PlaceAt(*frame, x, y, m_nWidth, m_nHeight);
     }
-    PlaceTr(m_Title, x, y + ScaleY(2), m_nWidth, ScaleY(20));
+    PlaceAt(m_Title, x, y + ScaleY(2), m_nWidth, ScaleY(20));
     const int32_t closeX = m_nWidth - FloorScaleX(42);
-    PlaceTr(m_Close, x + closeX, y + ScaleY(2), ScaleX(42), ScaleY(18));
-    PlaceTr(m_Trade, x + ScaleX(52), y + ScaleY(480), ScaleX(77), ScaleY(20));
-    PlaceTr(m_Trade.m_Label, x + ScaleX(52), y + ScaleY(480), ScaleX(77), ScaleY(20));
-    PlaceTr(m_Retry, x + ScaleX(131), y + ScaleY(480), ScaleX(77), ScaleY(20));
-    PlaceTr(m_Retry.m_Label, x + ScaleX(131), y + ScaleY(480), ScaleX(77), ScaleY(20));
-    PlaceTr(m_PrevRecipe, x + ScaleX(25), y + ScaleY(145), ScaleX(12), ScaleY(14));
-    PlaceTr(m_NextRecipe, x + ScaleX(219), y + ScaleY(140), ScaleX(12), ScaleY(14));
-    PlaceTr(m_PrevPage, x + ScaleX(22), y + ScaleY(428), ScaleX(12), ScaleY(14));
-    PlaceTr(m_NextPage, x + ScaleX(220), y + ScaleY(428), ScaleX(12), ScaleY(14));
-    PlaceTr(m_Picture, x + ScaleX(82), y + ScaleY(58), ScaleX(96), ScaleY(184));
-    PlaceTr(m_ResultLabel, x + ScaleX(26), y + ScaleY(264), ScaleX(205), ScaleY(20));
-    PlaceTr(m_PageLabel, x + ScaleX(36), y + ScaleY(429), ScaleX(184), ScaleY(13));
-    PlaceTr(m_CostLabel, x + ScaleX(26), y + ScaleY(450), ScaleX(202), ScaleY(14));
+    PlaceAt(m_Close, x + closeX, y + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceAt(m_Trade, x + ScaleX(52), y + ScaleY(480), ScaleX(77), ScaleY(20));
+    PlaceAt(m_Trade.m_Label, x + ScaleX(52), y + ScaleY(480), ScaleX(77), ScaleY(20));
+    PlaceAt(m_Retry, x + ScaleX(131), y + ScaleY(480), ScaleX(77), ScaleY(20));
+    PlaceAt(m_Retry.m_Label, x + ScaleX(131), y + ScaleY(480), ScaleX(77), ScaleY(20));
+    PlaceAt(m_PrevRecipe, x + ScaleX(25), y + ScaleY(145), ScaleX(12), ScaleY(14));
+    PlaceAt(m_NextRecipe, x + ScaleX(219), y + ScaleY(140), ScaleX(12), ScaleY(14));
+    PlaceAt(m_PrevPage, x + ScaleX(22), y + ScaleY(428), ScaleX(12), ScaleY(14));
+    PlaceAt(m_NextPage, x + ScaleX(220), y + ScaleY(428), ScaleX(12), ScaleY(14));
+    PlaceAt(m_Picture, x + ScaleX(82), y + ScaleY(58), ScaleX(96), ScaleY(184));
+    PlaceAt(m_ResultLabel, x + ScaleX(26), y + ScaleY(264), ScaleX(205), ScaleY(20));
+    PlaceAt(m_PageLabel, x + ScaleX(36), y + ScaleY(429), ScaleX(184), ScaleY(13));
+    PlaceAt(m_CostLabel, x + ScaleX(26), y + ScaleY(450), ScaleX(202), ScaleY(14));
     m_pResult->SetPos(x + ScaleX(30), y + ScaleY(291));
     for (int32_t page = 0; page < kPages; ++page) {
         Offer(page).SetPos(x + ScaleX(30), y + ScaleY(291));
@@ -592,7 +581,7 @@ void CTreasure::OnDraw() {
         if (!view.HasId(n) || view.GetAnchorIndex(n) != n) continue;
         if (view.GetCellTag(n) == kHiddenTag) {
             const GUIPoint p = view.GetCellPos(n);
-            PlaceTr(m_HiddenMark, p.x, p.y, 32, 32);
+            PlaceAt(m_HiddenMark, p.x, p.y, 32, 32);
             m_HiddenMark.DrawAlpha();
             m_HiddenMarks.push_back(n);
         } else {

@@ -2,6 +2,7 @@
 
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/place.h"
 #include "client/session/game_client.h"
 #include "client/windows/gui_main_game.h"
 
@@ -9,19 +10,6 @@ namespace {
 
 constexpr int32_t kFocusDigits = 100;
 constexpr int32_t kFocusText = 101;
-
-void Place(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-// A label keeps its rectangle as corners: only the rectangle places it.
-void Place(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-}
 
 }  // namespace
 
@@ -62,14 +50,14 @@ void CUnstackItemBox::Layout() {
     m_nHeight = ScaleY(kHeight);
     for (CGUIWindow* frame : {&m_Frame, &m_BackFrame}) {
         frame->SetTexRect(0, 0, 704, 392);
-        Place(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
+        PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
     }
-    Place(m_Title, m_nX + ScaleX(4), m_nY + ScaleY(3), ScaleX(169), ScaleY(20));
+    PlaceAt(m_Title, m_nX + ScaleX(4), m_nY + ScaleY(3), ScaleX(169), ScaleY(20));
     const int32_t closeX = m_nWidth - FloorScaleX(42);
-    Place(m_Close, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
-    Place(m_Count, m_nX + ScaleX(50), m_nY + ScaleY(45), ScaleX(170), ScaleY(18));
-    Place(m_Confirm, m_nX + ScaleX(81), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
-    Place(m_ConfirmLabel, m_nX + ScaleX(81), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
+    PlaceAt(m_Close, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceAt(m_Count, m_nX + ScaleX(50), m_nY + ScaleY(45), ScaleX(170), ScaleY(18));
+    PlaceAt(m_Confirm, m_nX + ScaleX(81), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
+    PlaceAt(m_ConfirmLabel, m_nX + ScaleX(81), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
     m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
 }
 

@@ -6,6 +6,7 @@
 #include "client/base/config_settings.h"
 #include "client/base/key_state.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/place.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
@@ -61,19 +62,6 @@ bool IsNpcOutOfRangeWh(int16_t npc) {
 // An amount in full, grouped by thousands, for a text's %d.
 std::string AmountWh(uint64_t value) {
     return GroupThousands(std::to_string(value));
-}
-
-void PlaceWidgetWh(CGUIWindow& w, int32_t x, int32_t y, int32_t width, int32_t height) {
-    w.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
-    w.SetPos(x, y);
-    w.SetSize(width, height);
-}
-
-// A label keeps its rectangle as corners: only the rectangle places it.
-void PlaceWidgetWh(CStaticText& t, int32_t x, int32_t y, int32_t width, int32_t height) {
-    t.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-              static_cast<float>(height));
 }
 
 }  // namespace
@@ -170,13 +158,13 @@ bool CWareHouse::Layout(bool reset) {
     m_nHeight = ScaleY(kHeight);
     for (CGUIWindow* frame : {&m_Frame, &m_BackFrame}) {
         frame->SetTexRect(0, 0, 1016, 1472);
-        PlaceWidgetWh(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
+        PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
     }
-    PlaceWidgetWh(m_Title, m_nX, m_nY + ScaleY(1), m_nWidth, ScaleY(22));
+    PlaceAt(m_Title, m_nX, m_nY + ScaleY(1), m_nWidth, ScaleY(22));
     const int32_t closeX = m_nWidth - FloorScaleX(42);
-    PlaceWidgetWh(m_Close, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
-    PlaceWidgetWh(m_MoneyButton, m_nX + ScaleX(16), m_nY + ScaleY(320), ScaleX(32), ScaleY(32));
-    PlaceWidgetWh(m_Gold, m_nX + ScaleX(53), m_nY + ScaleY(m_bLaidOut ? 329 : 327), ScaleX(130), ScaleY(19));
+    PlaceAt(m_Close, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceAt(m_MoneyButton, m_nX + ScaleX(16), m_nY + ScaleY(320), ScaleX(32), ScaleY(32));
+    PlaceAt(m_Gold, m_nX + ScaleX(53), m_nY + ScaleY(m_bLaidOut ? 329 : 327), ScaleX(130), ScaleY(19));
     for (auto* grids : {&m_Grids, &m_Overlaps})
         for (auto& grid : *grids) {
             grid->SetPos(m_nX + ScaleX(19), m_nY + ScaleY(50));
@@ -187,8 +175,8 @@ bool CWareHouse::Layout(bool reset) {
         m_ScrollLeft.SetNormalRect(0, 1992, 34, 53);
         m_ScrollLeft.SetOverRect(0, 1995, 34, 53);
     }
-    PlaceWidgetWh(m_ScrollLeft, m_nX + ScaleX(15), m_nY + ScaleY(32), ScaleX(12), ScaleY(12));
-    PlaceWidgetWh(m_ScrollRight, m_nX + ScaleX(207), m_nY + ScaleY(32), ScaleX(12), ScaleY(12));
+    PlaceAt(m_ScrollLeft, m_nX + ScaleX(15), m_nY + ScaleY(32), ScaleX(12), ScaleY(12));
+    PlaceAt(m_ScrollRight, m_nX + ScaleX(207), m_nY + ScaleY(32), ScaleX(12), ScaleY(12));
     m_MoneyBox.UpdateLayout(m_nX, m_nY + m_nHeight);
     m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
     m_bLaidOut = true;
@@ -199,8 +187,7 @@ void CWareHouse::PlaceTabButtons() {
     for (int32_t tab = 0; tab < kTabs; ++tab) {
         int32_t x = ScaleX(30) + ScaleX(16) * (tab - m_nFirstTab);
         if (tab >= 10) x += ScaleX(1.75f) * (tab - 9);
-        PlaceWidgetWh(m_TabButtons[static_cast<size_t>(tab)], m_nX + x, m_nY + ScaleY(30), ScaleX(16),
-                      ScaleY(16));
+        PlaceAt(m_TabButtons[static_cast<size_t>(tab)], m_nX + x, m_nY + ScaleY(30), ScaleX(16), ScaleY(16));
     }
 }
 
