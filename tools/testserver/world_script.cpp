@@ -30,7 +30,6 @@ constexpr float kOwnMaxHP = 100.0f;
 // The worn sword comes worn down to 60 of 100 and goes back to 100 when repaired.
 constexpr std::int32_t kWornSwordDurability = 60;
 constexpr std::int32_t kFullDurability = 100;
-constexpr std::uint64_t kOwnGold = 3400;
 
 CDRVector At(float x, float z, float heading = 0.0f, float speed = 0.0f) {
     CDRVector v;
@@ -604,7 +603,7 @@ bool WorldScript::OnRepairItem(const ClientMessage& message) {
     if (it == m_OwnItems.end()) return true;
     it->second.SetItemCount(kFullDurability);
     ++m_nRepairs;
-    m_server.Push(BuildServerMessage<16025>({repair.tempUUID, kOwnGold}));
+    m_server.Push(BuildServerMessage<16025>({repair.tempUUID, m_nOwnGold}));
     return true;
 }
 
