@@ -317,8 +317,10 @@ void GUI_Keyboard::ServeRequests() {
         m_bMPRequest = 0;
         if (!holding) a.UseMPPotion();
     }
+    // While a text box has the keys, Up and Down walk its history instead of moving the camera.
+    const bool typing = a.IsTextInputActive() || m_Main.ChatActions().IsChatInput();
     const bool up = m_pKeys->IsDown(VK_UP);
-    if ((up || m_pKeys->IsDown(VK_DOWN)) && a.AppState() == kGameState && a.IsMapLoaded()) {
+    if (!typing && (up || m_pKeys->IsDown(VK_DOWN)) && a.AppState() == kGameState && a.IsMapLoaded()) {
         float d = a.CameraDistance() + (up ? kDistanceStep : -kDistanceStep);
         if (d > kMaxDistance) d = kMaxDistance;
         if (d < kMinDistance) d = kMinDistance;

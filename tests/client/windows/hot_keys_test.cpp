@@ -281,6 +281,13 @@ TEST_F(HotKeyTest, DigitsAreServedOnePerFrameAndHeldKeysActEveryFrame) {
     Frame({});
     EXPECT_EQ(s.m_fCameraDistance, 680.0f);
     keys.SetDown(VK_DOWN, false);
+    // Typing in the chat line, Up recalls the history and the camera stays.
+    s.m_bChatInput = true;
+    keys.SetDown(VK_UP, true);
+    Frame({});
+    keys.SetDown(VK_UP, false);
+    s.m_bChatInput = false;
+    EXPECT_EQ(s.m_fCameraDistance, 680.0f);
 
     // Ctrl with Q held picks the normal chat mode; Z released drinks an HP potion unless an item is held.
     main.Log().clear();
