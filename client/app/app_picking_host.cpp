@@ -12,9 +12,7 @@
 #include "client/session/game_client.h"
 #include "client/session/stand_in_families.h"
 #include "client/session/window_families.h"
-#include "client/windows/community/npc_interface.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/store.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/game_data.h"
@@ -152,19 +150,7 @@ void CAppPickingHost::OpenOtherStore(uint32_t avatarID) {
 
 void CAppPickingHost::OpenNpcService(int32_t npcTemplateID) {
     if (!GetApp().m_SimpleEngine) return;
-    GUI_MainGame& main = GetApp().m_SimpleEngine->GetMainGame();
-    if (CNpcInterface::IsServedNpc(npcTemplateID) || !OpenStoreOnlyNpc(main, npcTemplateID))
-        main.Families().NpcInterface().Open(npcTemplateID);
-}
-
-bool CAppPickingHost::OpenStoreOnlyNpc(GUI_MainGame& main, int32_t npcTemplateID) {
-    // The NPC service window serves only its own range of ids; an NPC outside it that only sells (the demo
-    // world's merchant) opens its store at once.
-    const CNpcTemplate* npc = GetGameData().m_NPCProp.GetNpcTemplate(static_cast<int16_t>(npcTemplateID));
-    CStore* store = main.WindowOf<CStore>();
-    if (!npc || !store || !CStore::IsStoreOnlyNpc(*npc)) return false;
-    store->OpenStoreOf(static_cast<int16_t>(npcTemplateID));
-    return true;
+    GetApp().m_SimpleEngine->GetMainGame().Families().NpcInterface().Open(npcTemplateID);
 }
 
 void CAppPickingHost::CloseClickPopups() {

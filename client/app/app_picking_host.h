@@ -6,8 +6,6 @@
 #include "client/world/npc_entity.h"
 #include "client/world/picking.h"
 
-class GUI_MainGame;
-
 /// Picking with the game client's session and own avatar, the key state, the mouse cursor, the chat box
 /// and message list of the scene engine, the windows a click opens and the game client's requests; the
 /// skill in use, the party, the duel and the room for a pick-up from their windows' families.
@@ -57,7 +55,4 @@ public:
     bool HasRoomFor(int32_t templateID) override;
     void ShowErrorText(int32_t textID) override;
     void NetTrace(const char* text) override;
-
-    /// An NPC whose only service is its store has the store opened at once; false for any other NPC.
-    static bool OpenStoreOnlyNpc(GUI_MainGame& main, int32_t npcTemplateID);
 };

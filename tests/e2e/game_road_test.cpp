@@ -73,6 +73,15 @@ struct ItemsLayout {
     }
 };
 
+/// The NPC service window, centred on the screen: its service buttons 230 x 21 from (12, 170) in it, one
+/// every 26 pixels. The merchant offers her store, her repairs and "Cancel.".
+struct NpcLayout {
+    static constexpr int kLeft = (kWidth - 254) / 2, kTop = (kHeight - 368) / 2;
+    static constexpr int kButtonX = kLeft + 12 + 115;
+    static constexpr Area kButtons{kLeft + 12, kTop + 170, 230, 3 * 26};
+    static constexpr int ButtonY(int n) { return kTop + 170 + 26 * n + 10; }
+};
+
 /// Lines of a log that report a fault (a sanitizer's report, a line that names an error or a failure), each
 /// once without its record number, at most 20.
 std::string FaultLines(const std::string& log) {
@@ -168,6 +177,18 @@ bool IsYellowText(int r, int g, int b) {
 /// The demo icons: the sword's blade and the potion's red.
 bool IsSwordBlade(int r, int g, int b) {
     return r > 190 && g > 190 && b > 200 && b - r > 4;
+}
+/// The NPC window's service buttons, in any of their three looks.
+bool IsNpcButton(int r, int g, int b) {
+    return r < 100 && b >= 75 && b - r >= 35 && b - g >= 30;
+}
+/// The repair tool's brown handle (the sword's is darker in blue).
+bool IsRepairToolHandle(int r, int g, int b) {
+    return std::abs(r - 150) < 15 && std::abs(g - 100) < 15 && std::abs(b - 60) < 15;
+}
+/// The item lines of the information box.
+bool IsItemLineGreen(int r, int g, int b) {
+    return r > 120 && r < 185 && g > 185 && b > 130 && b < 195;
 }
 bool IsPotionRed(int r, int g, int b) {
     return r > 170 && g < 60 && b > 40 && b < 90;
@@ -510,7 +531,24 @@ protected:
         EXPECT_FALSE(potionIn(bagCell)(closed)) << "the inventory did not close";
     }
 
-    /// The merchant left of the own avatar only sells: a click on her opens her store beside the inventory.
+    /// Clicks the merchant left of the own avatar until her service window shows; the picture then.
+    e2e::Picture OpenMerchantServices(const std::string& name) {
+        e2e::Picture open = m_x->Grab();
+        for (int attempt = 0; attempt < 4 && !NpcWindowShown(open); ++attempt) {
+            const PixelSet merchant =
+                FindPixels(m_x->Grab(), Area{kWidth / 2 - 420, kHeight / 2 - 250, 380, 400}, IsSolidCloth);
+            if (merchant.count < 30) break;
+            m_x->Click(merchant.CentreX(), merchant.CentreY() + 10 * attempt);
+            open = Shot(name, NpcWindowShown, 5s);
+        }
+        return open;
+    }
+    static bool NpcWindowShown(const e2e::Picture& p) {
+        return FindPixels(p, NpcLayout::kButtons, IsNpcButton).count > 3000;
+    }
+
+    /// A click on the merchant left of the own avatar opens her service window; its "Trade goods" opens her
+    /// store beside the inventory.
     /// The draught, on the store's Potions tab, is bought with Ctrl+click: the purchase reaches the server
     /// and its answer puts the draught in the bag's free cell 2. Lifted from there and dropped on the
     /// store's goods it is sold back, and the close button closes the store with the inventory. The bag is
@@ -528,16 +566,12 @@ protected:
         };
         const auto storeShown = [&](const e2e::Picture& p) { return ChangedShare(p, before, store) > 0.5; };
 
-        // The merchant's blue cloth, left of the own avatar in the middle.
-        e2e::Picture open = m_x->Grab();
-        for (int attempt = 0; attempt < 4 && !storeShown(open); ++attempt) {
-            const PixelSet merchant =
-                FindPixels(m_x->Grab(), Area{kWidth / 2 - 420, kHeight / 2 - 250, 380, 400}, IsSolidCloth);
-            if (merchant.count < 30) break;
-            m_x->Click(merchant.CentreX(), merchant.CentreY() + 10 * attempt);
-            open = Shot("07k-store-open", storeShown, 5s);
-        }
-        ASSERT_TRUE(storeShown(open)) << "clicking the merchant opened no store";
+        // The merchant's blue cloth, left of the own avatar in the middle; her first service is the store.
+        ASSERT_TRUE(NpcWindowShown(OpenMerchantServices("07k-npc-services")))
+            << "clicking the merchant opened no service window";
+        m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(0));
+        const e2e::Picture open = Shot("07k-store-open", storeShown, 5s);
+        ASSERT_TRUE(storeShown(open)) << "the merchant's store service opened no store";
 
         m_x->Click(kPotionsTabX, kPotionsTabY);
         const e2e::Picture potions =
@@ -573,6 +607,12 @@ protected:
         EXPECT_LT(ChangedShare(closed, before, store), 0.5) << "the store did not close";
         EXPECT_LT(ChangedShare(closed, before, ItemsLayout::kBag), 0.5) << "the bag did not close with it";
     }
+
+    /// The merchant's "Repair items" turns the repair tool on and opens the inventory. Over the worn sword
+    /// on the weapon cell (60 of 100) the pointer is the turning repair tool; a click sends the repair,
+    /// which the world answers with the sword whole and the gold as it was, and the information box names
+    /// the repair. Closing the inventory ends the tool. The equipped sword is 100 of 100 from here on.
+    void RepairStep(const e2e::Picture& before);
 
     /// Clicks the creature of that colour where it is until it is the target (its HP bar shows, full);
     /// the picture then. A creature that walked off the click's point is clicked again where it is now.
@@ -807,6 +847,54 @@ void GameRoadTest::QuickSlotStep(const e2e::Picture& before) {
     m_world->ExpireScrollBuff();
     const e2e::Picture ended = Shot("07j-buff-ended", [&](const e2e::Picture& p) { return !buffShown(p); });
     EXPECT_FALSE(buffShown(ended)) << "the buff stays on the strip after it ran out";
+}
+
+void GameRoadTest::RepairStep(const e2e::Picture& before) {
+    constexpr uint16_t kRepairRequest = 2022;
+    const Area inventory{ItemsLayout::kInvLeft, ItemsLayout::kTop, ItemsLayout::kInventoryWidth, 367};
+    // The weapon cell, left in the inventory below the middle; the window dims the world behind it.
+    const Area weaponCell{ItemsLayout::kInvLeft, ItemsLayout::kTop + 120, 120, 120};
+    const Area infoLines{230, 0, 600, 70};
+    const auto inventoryShown = [&](const e2e::Picture& p) {
+        return ChangedShare(p, before, inventory) > 0.5;
+    };
+    const auto swordShown = [&](const e2e::Picture& p) {
+        return inventoryShown(p) && FindPixels(p, weaponCell, IsSwordBlade).count >= 20;
+    };
+    ASSERT_TRUE(NpcWindowShown(OpenMerchantServices("07u-npc-services")))
+        << "clicking the merchant opened no service window";
+    m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(1));
+    const e2e::Picture open = Shot("07u-repair-inventory", swordShown);
+    ASSERT_TRUE(swordShown(open)) << "the repair service opened no inventory with the worn sword";
+    const PixelSet sword = FindPixels(open, weaponCell, IsSwordBlade);
+    EXPECT_FALSE(NpcWindowShown(open)) << "the service window stayed open";
+
+    const Area tool{sword.CentreX() - 28, sword.CentreY() - 28, 64, 64};
+    const int handleBefore = FindPixels(open, tool, IsRepairToolHandle).count;
+    const auto toolShown = [&](const e2e::Picture& p) {
+        return FindPixels(p, tool, IsRepairToolHandle).count > handleBefore + 60;
+    };
+    m_x->MoveTo(sword.CentreX(), sword.CentreY());
+    const e2e::Picture cursor = Shot("07u-repair-cursor", toolShown, 5s);
+    EXPECT_TRUE(toolShown(cursor)) << "the pointer over the sword is not the repair tool";
+
+    const int linesBefore = FindPixels(cursor, infoLines, IsItemLineGreen).count;
+    const int repairs = m_world->Repairs();
+    m_x->Click(sword.CentreX(), sword.CentreY());
+    ASSERT_TRUE(m_server->WaitForReceived(kRepairRequest, 1, 10s)) << "the repair did not reach the server";
+    const auto named = [&](const e2e::Picture& p) {
+        return FindPixels(p, infoLines, IsItemLineGreen).count > linesBefore + 15;
+    };
+    const e2e::Picture repaired = Shot("07u-repaired", named, 5s);
+    EXPECT_TRUE(named(repaired)) << "no information line names the repair";
+    EXPECT_EQ(m_world->Repairs(), repairs + 1);
+
+    // The inventory's key closes it with the bag, and the tool with them.
+    m_x->Key("3");
+    const e2e::Picture closed = Shot("07u-closed", [&](const e2e::Picture& p) { return !inventoryShown(p); });
+    EXPECT_FALSE(inventoryShown(closed)) << "the inventory did not close";
+    EXPECT_LT(FindPixels(closed, tool, IsRepairToolHandle).count, handleBefore + 60)
+        << "the repair tool outlived the inventory";
 }
 
 void GameRoadTest::PartyFriendStep(const e2e::Picture& before) {
@@ -1092,6 +1180,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     StoreStep(up);
     PartyFriendStep(up);
     QuickSlotStep(up);
+    RepairStep(up);
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -25,7 +25,7 @@ inline constexpr int32_t kWispTemplate = 1003;
 inline constexpr float kWolfMaxHP = 120.0f;
 
 /// NPC templates.
-inline constexpr int16_t kMerchantNpc = 1;
+inline constexpr int16_t kMerchantNpc = 1001;
 inline constexpr int16_t kGuardNpc = 2;
 
 /// Item templates: a sword, a shield, a potion, a costume.

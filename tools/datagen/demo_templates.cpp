@@ -276,7 +276,8 @@ void AddCreatureTemplates(DataSet& set) {
     fixtures::NpcItemTemplateSpec shop;
     shop.npcID = demo::kMerchantNpc;
     shop.discarded = "-";
-    shop.flags = 1;
+    // Bit 0 the store, bit 2 the repair service.
+    shop.flags = 0x05;
     shop.sellItems = {demo::kSwordItem, demo::kShieldItem, demo::kPotionItem};
     AddStoreGoods(shop);
     set["NpcItemTemplate.NIT"] = fixtures::WriteNpcItemTemplates({shop}).Str();

@@ -22,7 +22,6 @@ constexpr int32_t kTextAlreadyListedFl = 128;
 constexpr int32_t kTextSelfFl = 129;
 constexpr int32_t kTextAddedFl = 130;
 constexpr int32_t kTextDeletedFl = 168;
-constexpr int32_t kTextAskDeleteFl = 81;
 // (51, 255, 255), packed r, g, b, a from the low byte up.
 constexpr uint32_t kInfoColourFl = 0xFFFFFF33u;
 constexpr int32_t kTextFailureFl = 51;
@@ -355,9 +354,8 @@ void CFriendlist::AskDelete(int16_t list, size_t index) {
     m_nSelected = index;
     m_strSelectedName = rows[index].entry.m_strName;
     m_nSelectedID = rows[index].entry.m_nID;
-    Close(false);
-    m_Main.QuestDlgBox().OpenDlg(
-        platform::FormatText(LoadTextStringCopy(kTextAskDeleteFl), TextFl(m_strSelectedName)), 2, kAskDelete);
+    // The guild page asks the question with the other community questions; it closes this list first.
+    m_Main.Families().Guild().AskGuildQuestion(kAskDelete);
 }
 
 void CFriendlist::RequestDelete() {

@@ -64,7 +64,10 @@ public:
     void AddName(const CString& name, int32_t id, int16_t list);
     bool RemoveEntry(const CString& name, int16_t list);
     bool IsInList(const CString& name, int16_t list) { return FindFriend(name, list) != nullptr; }
+    /// Selects the entry and has the delete question asked (purpose 2004); the answer deletes it.
     void AskDelete(int16_t list, size_t index);
+    /// The entry a delete question asks about.
+    const CString& SelectedName() const { return m_strSelectedName; }
     void WhisperTo(const CFriendEntry& entry);
 
     void SetTab(int16_t tab);

@@ -248,18 +248,7 @@ void CNpcInterface::FillServices() {
 }
 
 bool CNpcInterface::IsNpcOutOfRange(int16_t npcID) {
-    if (!InGameNi()) return false;
-    CGameClient& client = GetGameClient();
-    CClientSession* session = client.GetClientSession();
-    const CNpcTemplate* t = GetGameData().m_NPCProp.GetNpcTemplate(npcID);
-    if (!session || !t) return false;
-    const CNPCEntity* entity = session->FindNPCEntity(static_cast<uint32_t>(t->m_nEntityID));
-    const CAvatarEntity* me = client.GetMyAvatarEntity();
-    if (!entity || !me) return true;
-    const CNTVector a = entity->GetNpcPos();
-    const CNTVector b = me->GetAvtPos();
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz > kServiceRange * kServiceRange;
+    return InGameNi() && IsServedNpcOutOfReach(npcID);
 }
 
 void CNpcInterface::OnDraw() {

@@ -57,7 +57,6 @@ public:
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 368;
     static constexpr int16_t kAskConfirm = 106;
-    static constexpr float kServiceRange = 500.0f;
     static constexpr uint32_t kNoReply = 3;
     static constexpr uint32_t kShortOfGold = 71;
     static constexpr int16_t kPackNpc = 1015;

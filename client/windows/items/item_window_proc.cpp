@@ -324,8 +324,11 @@ bool IsServedNpcOutOfReach(int16_t npcID) {
     constexpr float kReach = 500.0f;
     CGameClient& client = GetGameClient();
     const CClientSession* session = client.GetClientSession();
-    if (!session || !GetGameData().m_NPCProp.GetNpcTemplate(npcID)) return false;
-    const CNPCEntity* npc = session->FindNPCEntity(static_cast<uint32_t>(static_cast<uint16_t>(npcID)));
+    const CNpcTemplate* t = GetGameData().m_NPCProp.GetNpcTemplate(npcID);
+    if (!session || !t) return false;
+    // Entities are keyed by the order the map placed them in, not by NPC id: the template remembers its own.
+    const CNPCEntity* npc =
+        t->m_nEntityID >= 0 ? session->FindNPCEntity(static_cast<uint32_t>(t->m_nEntityID)) : nullptr;
     const CAvatarEntity* me = client.GetMyAvatarEntity();
     if (!npc || !me) return true;
     const CNTVector a = npc->GetNpcPos();

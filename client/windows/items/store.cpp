@@ -54,14 +54,6 @@ GUIItem& CStore::Cursor() {
     return m_Main.Item();
 }
 
-bool CStore::IsStoreOnlyNpc(const CNpcTemplate& npc) {
-    const bool store = npc.m_bServices[kItemStoreFlagSt] || npc.m_bServices[kSkillStoreFlagSt];
-    if (!store || !npc.m_QuizList.empty()) return false;
-    for (int bit = 0; bit < CNpcTemplate::kServiceFlags; ++bit)
-        if (npc.m_bServices[bit] && bit != kItemStoreFlagSt && bit != kSkillStoreFlagSt) return false;
-    return true;
-}
-
 // Window and layout.
 
 void CStore::Create() {

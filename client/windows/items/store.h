@@ -48,9 +48,6 @@ public:
 
     explicit CStore(GUI_MainGame& main);
     ~CStore() override;
-
-    /// The NPC offers nothing but its store (the store flags and no other service).
-    static bool IsStoreOnlyNpc(const CNpcTemplate& npc);
     /// The tab the goods belong in (0 Skills to 5 Others), -1 when the NPC does not offer that kind.
     int32_t GetTabOfGoods(int32_t id);
     int32_t GetTabOfItem(int32_t id);

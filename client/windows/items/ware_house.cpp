@@ -13,10 +13,10 @@
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
+#include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
-#include "client/world/npc_entity.h"
 #include "netlib/priv_data.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -41,22 +41,6 @@ constexpr Rgba kFreeUpWh{250, 250, 40, 255};
 uint32_t PackWh(const Rgba& c) {
     return static_cast<uint32_t>(c[0]) | static_cast<uint32_t>(c[1]) << 8 |
            static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[3]) << 24;
-}
-
-constexpr float kNpcReachWh = 500.0f;
-
-// More than 500 units from the own avatar on the ground, or no longer there.
-bool IsNpcOutOfRangeWh(int16_t npc) {
-    CGameClient& client = GetGameClient();
-    const CClientSession* session = client.GetClientSession();
-    const CAvatarEntity* me = client.GetMyAvatarEntity();
-    const CNPCEntity* entity = session ? session->FindNPCEntity(static_cast<uint32_t>(npc)) : nullptr;
-    if (!entity || !me) return true;
-    const CNTVector a = entity->GetNpcPos();
-    const CNTVector b = me->GetAvtPos();
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz > kNpcReachWh * kNpcReachWh;
 }
 
 // An amount in full, grouped by thousands, for a text's %d.
@@ -637,7 +621,7 @@ void CWareHouse::OnDraw() {
     Layout(false);
     // Away from the inventory the warehouse belongs to its NPC: a player without premium who walks off
     // leaves it.
-    if (!GetGameClient().IsPremium() && m_nNpcID != 0 && IsNpcOutOfRangeWh(m_nNpcID)) {
+    if (!GetGameClient().IsPremium() && IsServedNpcOutOfReach(m_nNpcID)) {
         Close(false);
         return;
     }

@@ -42,6 +42,7 @@
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/guild.h"
+#include "client/windows/community/npc_interface.h"
 #include "client/windows/community/party.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/bater.h"
@@ -545,14 +546,15 @@ TEST_F(HostWiringTest, PickingAsksTheWindowFamiliesForRoomAndTheSkillInUse) {
     EXPECT_FALSE(host.HasUseSkillEntity());
 }
 
-TEST_F(HostWiringTest, TheStoreAnswersTheShopFamilyOpensForASellingNpcAndItsFlagsClearThroughThePrivHost) {
+TEST_F(HostWiringTest, TheStoreAnswersTheShopFamilyOpensFromTheNpcWindowAndItsFlagsClearThroughThePrivHost) {
     GUI_MainGame& windows = m_services.engine->GetMainGame();
     CStore* store = windows.WindowOf<CStore>();
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(&windows.Families().Trade(), static_cast<ITrade*>(store));
 
-    // A click on an NPC that only sells opens its store; one that offers more is left to the NPC window.
-    for (auto [id, flags] : {std::pair<int16_t, int>{1201, 0x01}, {1202, 0x11}}) {
+    // A click on an NPC goes to the NPC service window, for an NPC that only sells too; ids outside the
+    // window's range open nothing. The window's store service opens the store for the NPC served.
+    for (auto [id, flags] : {std::pair<int16_t, int>{1201, 0x01}, {1, 0x01}}) {
         auto npc = std::make_unique<CNpcTemplate>();
         npc->m_nNpcID = id;
         npc->m_strName = "npc " + std::to_string(id);
@@ -560,9 +562,16 @@ TEST_F(HostWiringTest, TheStoreAnswersTheShopFamilyOpensForASellingNpcAndItsFlag
             npc->m_bServices[bit] = (flags >> bit) & 1;
         ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(npc)));
     }
-    EXPECT_FALSE(CAppPickingHost::OpenStoreOnlyNpc(windows, 1202));
+    CNpcInterface* npcWindow = windows.WindowOf<CNpcInterface>();
+    ASSERT_NE(npcWindow, nullptr);
+    GetPickingHost().OpenNpcService(1);
+    EXPECT_FALSE(npcWindow->IsShow());
     EXPECT_FALSE(store->IsShow());
-    EXPECT_TRUE(CAppPickingHost::OpenStoreOnlyNpc(windows, 1201));
+    GetPickingHost().OpenNpcService(1201);
+    EXPECT_TRUE(npcWindow->IsShow());
+    EXPECT_FALSE(store->IsShow());
+    npcWindow->RunService(0);
+    EXPECT_FALSE(npcWindow->IsShow());
     EXPECT_TRUE(store->IsShow());
     EXPECT_EQ(store->GetActiveNpcID(), 1201);
     EXPECT_EQ(store->Trade().GetActiveNpcID(), 1201);

@@ -38,16 +38,7 @@ class GambleTest : public invtest::InventoryTest {
 protected:
     void SetUp() override {
         InventoryTest::SetUp();
-        auto npc = std::make_unique<CNpcTemplate>();
-        npc->m_nNpcID = kChief;
-        npc->m_strName = "Chieftain";
-        ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(npc)));
-        auto* entity = new CNPCEntity();
-        auto* record = new TNPC();
-        record->SetID(kChief);
-        record->SetNpcTemplateID(kChief);
-        entity->SetTNPC(record);
-        Client().GetClientSession()->AddNPCEntity(entity);
+        PlaceServedNpc(kChief, "Chieftain", 0);
         CGambleData& data = GetGameData().m_Gambles;
         CGambleTemplate& recipe = data.NextRecord();
         recipe.m_nID = kRecipe;

@@ -13,6 +13,9 @@
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/ware_house.h"
+#include "client/world/npc_entity.h"
+#include "client/world/npc_prop.h"
+#include "netlib/world_records.h"
 #include "tests/client/session/priv_fixture.h"
 
 namespace invtest {
@@ -92,6 +95,22 @@ protected:
         return Client().FindItemEntity(uuid)->GetItem();
     }
     using PrivTest::Own;
+    /// An NPC template and its entity in the scene, keyed as the map keys it: by the order of placement,
+    /// which the template remembers, not by the NPC id.
+    CNPCEntity* PlaceServedNpc(int16_t npcID, const char* name, uint32_t entityKey) {
+        auto t = std::make_unique<CNpcTemplate>();
+        t->m_nNpcID = npcID;
+        t->m_strName = name;
+        t->m_nEntityID = static_cast<int32_t>(entityKey);
+        EXPECT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(t)));
+        auto* entity = new CNPCEntity();
+        auto* record = new TNPC();
+        record->SetID(entityKey);
+        record->SetNpcTemplateID(npcID);
+        entity->SetTNPC(record);
+        Client().GetClientSession()->AddNPCEntity(entity);
+        return entity;
+    }
     /// A point inside an equipment cell's hit rectangle.
     GUIPoint CellPoint(int32_t n) {
         const GUIPoint p = inventory.CellButton(n).GetPos();

@@ -18,6 +18,8 @@ namespace {
 using invtest::kSword;
 
 constexpr int16_t kMerchant = 70;
+/// The map placed two NPCs before it: its entity key is not its NPC id.
+constexpr uint32_t kMerchantEntity = 2;
 constexpr uint32_t kFullColour = 226u | 134u << 8 | 255u << 24;
 
 /// The repair tool of a real window manager, with the inventory open, a sword of durability 100 and
@@ -55,19 +57,9 @@ protected:
     }
     /// The merchant stands at (x, 0, 0); the own avatar at the origin.
     void PlaceMerchant(float x) {
-        if (!GetGameData().m_NPCProp.GetNpcTemplate(kMerchant)) {
-            auto t = std::make_unique<CNpcTemplate>();
-            t->m_nNpcID = kMerchant;
-            t->m_strName = "merchant";
-            ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(t)));
-            auto* npc = new CNPCEntity();
-            auto* record = new TNPC();
-            record->SetID(kMerchant);
-            record->SetNpcTemplateID(kMerchant);
-            npc->SetTNPC(record);
-            Client().GetClientSession()->AddNPCEntity(npc);
-        }
-        Client().GetClientSession()->FindNPCEntity(kMerchant)->SetNpcPos(x, 0.0f, 0.0f);
+        if (!GetGameData().m_NPCProp.GetNpcTemplate(kMerchant))
+            PlaceServedNpc(kMerchant, "merchant", kMerchantEntity);
+        Client().GetClientSession()->FindNPCEntity(kMerchantEntity)->SetNpcPos(x, 0.0f, 0.0f);
     }
 
     CMouse cursor;

@@ -42,16 +42,7 @@ protected:
         InventoryTest::SetUp();
         AddItemTemplate(kFineSword, "Fine Sword", 120).m_nSize = 6;
         for (int32_t id : {kRing, kUnlistedRing}) AddItemTemplate(id, "Hai's Ring").m_nSize = 1;
-        auto npc = std::make_unique<CNpcTemplate>();
-        npc->m_nNpcID = kSmith;
-        npc->m_strName = "Smith";
-        ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(npc)));
-        auto* entity = new CNPCEntity();
-        auto* record = new TNPC();
-        record->SetID(kSmith);
-        record->SetNpcTemplateID(kSmith);
-        entity->SetTNPC(record);
-        Client().GetClientSession()->AddNPCEntity(entity);
+        PlaceServedNpc(kSmith, "Smith", 0);
         LoadRecipes({{kSword, {1, 2}}});
         refine.Create();
         Own().SetGold(1000);

@@ -1,5 +1,6 @@
 #include "client/windows/community/npc_interface.h"
 #include "client/windows/items/item_upgrade.h"
+#include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/store.h"
 #include "client/windows/items/treasure.h"
 
@@ -7,9 +8,11 @@
 
 #include "client/windows/items/ware_house.h"
 #include "client/world/game_data.h"
+#include "client/world/npc_entity.h"
 #include "client/world/npc_prop.h"
 #include "client/world/skill_prop.h"
 #include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 #include "tests/client/windows/community_fixture.h"
 
 namespace communitytest {
@@ -260,6 +263,47 @@ TEST_F(NpcInterfaceTest, TheSessionsEventListAndTheApplicationsOpenReachTheWindo
     EXPECT_TRUE(npc.LButtonUp(x, y));
     EXPECT_EQ(NpcRequests(1), Texts{"CS_NPC_Trade_Event(value=1004)"});
     EXPECT_FALSE(npc.IsShow());
+}
+
+TEST_F(NpcInterfaceTest, ReachIsMeasuredToTheEntityTheTemplateNames) {
+    // The map numbers NPC entities in the order it places them, so the served NPC's entity is not the one
+    // whose key equals the NPC id.
+    constexpr uint32_t kOwnEntity = 4;
+    Template(kMerchant, {0});
+    data.data.m_NPCProp.GetNpcTemplate(kMerchant)->m_nEntityID = kOwnEntity;
+    auto place = [&](uint32_t key, float x) {
+        if (!Client().GetClientSession()->FindNPCEntity(key)) {
+            auto* entity = new CNPCEntity();
+            auto* record = new TNPC();
+            record->SetID(key);
+            record->SetNpcTemplateID(kMerchant);
+            entity->SetTNPC(record);
+            Client().GetClientSession()->AddNPCEntity(entity);
+        }
+        Client().GetClientSession()->FindNPCEntity(key)->SetNpcPos(x, 0.0f, 0.0f);
+    };
+    Client().GetMyAvatarEntity()->SetAvtPos(0.0f, 0.0f, 0.0f);
+    struct Case {
+        const char* name;
+        float ownX;
+        float keyedByIdX;
+        bool open;
+    };
+    const Case cases[] = {
+        {"its own entity at 500", 500.0f, 9000.0f, true},
+        {"its own entity at 501, another keyed by the NPC id beside the player", 501.0f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        place(kOwnEntity, c.ownX);
+        place(static_cast<uint32_t>(kMerchant), c.keyedByIdX);
+        npc.Open(kMerchant);
+        ASSERT_TRUE(npc.IsShow()) << c.name;
+        npc.OnDraw();
+        EXPECT_EQ(npc.IsShow(), c.open) << c.name;
+        // The item windows the NPC opens close by the same measure.
+        EXPECT_EQ(IsServedNpcOutOfReach(kMerchant), !c.open) << c.name;
+        npc.Close(false);
+    }
 }
 
 }  // namespace

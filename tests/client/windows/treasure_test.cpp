@@ -35,16 +35,7 @@ class TreasureTest : public invtest::InventoryTest {
 protected:
     void SetUp() override {
         InventoryTest::SetUp();
-        auto npc = std::make_unique<CNpcTemplate>();
-        npc->m_nNpcID = kKeeper;
-        npc->m_strName = "Keeper";
-        ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(npc)));
-        auto* entity = new CNPCEntity();
-        auto* record = new TNPC();
-        record->SetID(kKeeper);
-        record->SetNpcTemplateID(kKeeper);
-        entity->SetTNPC(record);
-        Client().GetClientSession()->AddNPCEntity(entity);
+        PlaceServedNpc(kKeeper, "Keeper", 0);
         CTreasureData& data = GetGameData().m_Treasures;
         CTreasureTemplate& box = data.NextBox();
         box.m_nBoxID = kExchange;

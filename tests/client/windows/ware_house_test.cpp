@@ -347,13 +347,15 @@ TEST_F(WareHouseTest, MovesWithinATabRelocateOrExchangeAndAFailedSendLeavesNothi
 }
 
 TEST_F(WareHouseTest, WalkingAwayFromTheNpcClosesTheWarehouseWithoutPremium) {
-    constexpr uint32_t kNpcID = 55;
-    auto* npc = new CNPCEntity;
-    auto* record = new TNPC;
-    record->SetID(kNpcID);
-    npc->SetTNPC(record);
-    npc->SetNpcPos(10.0f, 0.0f, 10.0f);
-    Client().GetClientSession()->AddNPCEntity(npc);
+    // The keeper's entity is the third the map placed; a second keeper's entity has left the scene.
+    constexpr int16_t kNpcID = 55;
+    constexpr int16_t kGoneNpcID = 77;
+    PlaceServedNpc(kNpcID, "keeper", 2)->SetNpcPos(10.0f, 0.0f, 10.0f);
+    auto gone = std::make_unique<CNpcTemplate>();
+    gone->m_nNpcID = kGoneNpcID;
+    gone->m_strName = "gone";
+    gone->m_nEntityID = 9;
+    ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(gone)));
     struct Case {
         float x;
         bool premium;
@@ -364,7 +366,7 @@ TEST_F(WareHouseTest, WalkingAwayFromTheNpcClosesTheWarehouseWithoutPremium) {
                           {600.0f, true, kNpcID, true},
                           {600.0f, false, 0, true},  // opened from the inventory: no NPC to leave
                           {600.0f, false, kNpcID, false},
-                          {100.0f, false, 77, false}};  // an NPC no longer there
+                          {100.0f, false, kGoneNpcID, false}};  // an NPC no longer there
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + " npc " + std::to_string(c.npc));
         Premium(c.premium);

@@ -312,7 +312,11 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
     for (int32_t id : {demo::kWolfTemplate, demo::kBoarTemplate, demo::kSlimeTemplate, demo::kWispTemplate})
         EXPECT_NE(nullptr, monsters.GetMonsterTemplate(id)) << id;
     EXPECT_FLOAT_EQ(demo::kWolfMaxHP, monsters.GetMonsterTemplate(demo::kWolfTemplate)->m_fMaxHP);
-    EXPECT_NE(nullptr, npcs.GetNpcTemplate(demo::kMerchantNpc));
+    const CNpcTemplate* merchant = npcs.GetNpcTemplate(demo::kMerchantNpc);
+    ASSERT_NE(nullptr, merchant);
+    // Her service window offers her store and her repairs.
+    EXPECT_TRUE(merchant->m_bServices[0]);
+    EXPECT_TRUE(merchant->m_bServices[2]);
     EXPECT_NE(nullptr, npcs.GetNpcTemplate(demo::kGuardNpc));
     // The map places its NPCs by these names.
     EXPECT_NE(nullptr, npcs.GetNpcTemplate(std::string("Mirelle")));
