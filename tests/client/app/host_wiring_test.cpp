@@ -230,7 +230,6 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
         act();
         return std::vector<std::string>(log.begin(), log.end());
     };
-    using Lines = std::vector<std::string>;
     struct Row {
         const char* method;
         const char* does;
