@@ -265,8 +265,8 @@ void CAppAvatarHost::DrawPartyHPBar(uint32_t avatarID) {
     if (CWindowFamilies* f = Families()) f->Party().DrawMemberHPBar(static_cast<int32_t>(avatarID));
 }
 
-void CAppAvatarHost::DrawDuelHPBar() {
-    if (CWindowFamilies* f = Families()) f->PkInterface().DrawDuelHPBar();
+void CAppAvatarHost::DrawDuelHPBar(uint32_t avatarID) {
+    if (CWindowFamilies* f = Families()) f->PkInterface().DrawDuelHPBar(static_cast<int32_t>(avatarID));
 }
 
 int32_t CAppAvatarHost::GetActiveWeaponItem() {

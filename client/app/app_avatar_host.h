@@ -49,7 +49,7 @@ public:
     bool IsPartyMember(uint32_t avatarID) override;
     bool IsDuelOpponent(uint32_t avatarID) override;
     void DrawPartyHPBar(uint32_t avatarID) override;
-    void DrawDuelHPBar() override;
+    void DrawDuelHPBar(uint32_t avatarID) override;
     int32_t GetActiveWeaponItem() override;
     int32_t GetActiveWeaponKind() override;
     int32_t GetEquipmentOptionID(int32_t equipIndex) override;

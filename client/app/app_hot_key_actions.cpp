@@ -142,3 +142,7 @@ bool CAppHotKeyActions::UseMPPotion() {
     CCarryBox* bag = m_Engine.GetMainGame().WindowOf<CCarryBox>();
     return bag ? bag->UseMPPotion() : m_Rest.UseMPPotion();
 }
+
+int32_t CAppHotKeyActions::PkState() {
+    return m_Engine.GetMainGame().Families().PkInterface().GetPkState();
+}

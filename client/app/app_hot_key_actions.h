@@ -56,7 +56,8 @@ public:
     bool IsInParty() override;
     /// The guild window knows the player's guild.
     bool HasGuild() override;
-    int32_t PkState() override { return m_Rest.PkState(); }
+    /// The duel window's state.
+    int32_t PkState() override;
     float AvatarX() override { return m_Rest.AvatarX(); }
     float AvatarZ() override { return m_Rest.AvatarZ(); }
     int32_t AppState() override { return m_Rest.AppState(); }

@@ -147,8 +147,8 @@ public:
     /// The flag goes off without a request.
     virtual void ResetPPK() = 0;
     virtual void SetLastPvpTime() = 0;
-    /// The time of the latest player-versus-player hit.
-    virtual COLEDateTime GetLastPvpTime() = 0;
+    /// The time of the latest player-versus-player hit, in seconds of the monotonic clock.
+    virtual double GetLastPvpTime() = 0;
     /// The own avatar's PvP flag.
     virtual bool GetPPK() = 0;
     /// Sets the flag and sends it to the server.
@@ -162,7 +162,11 @@ public:
     /// A duel runs and the avatar is one of its opponents.
     virtual bool IsOpponent(int32_t avatarID) = 0;
     /// The opponent's HP bar over its name plate, in the model view of the plate.
-    virtual void DrawDuelHPBar() = 0;
+    virtual void DrawDuelHPBar(int32_t avatarID) = 0;
+    /// The duel state: 0 while no duel runs.
+    virtual int16_t GetPkState() = 0;
+    /// A duel runs, the window is open or its question is asked: the PvP flag cannot change.
+    virtual bool IsBusy() = 0;
     /// Each frame: the opponents' HP estimates recover by the frame's seconds until the server's next value.
     virtual void ProcessMemberRecovery(float seconds) = 0;
     virtual void OnChallenge(int32_t challengerID, int16_t challengerLevel) = 0;

@@ -365,7 +365,7 @@ public:
     using CFamilyRecorder::CFamilyRecorder;
     void ResetPPK() override { Rec("ResetPPK"); }
     void SetLastPvpTime() override { Rec("SetLastPvpTime"); }
-    COLEDateTime GetLastPvpTime() override { return m_LastPvpTime; }
+    double GetLastPvpTime() override { return m_fLastPvpTime; }
     bool GetPPK() override { return m_bPPK; }
     void ChangePPK(bool on) override {
         Rec("ChangePPK", on);
@@ -373,7 +373,7 @@ public:
     }
 
     bool m_bPPK = false;
-    COLEDateTime m_LastPvpTime;
+    double m_fLastPvpTime = 0.0;
 };
 
 class CStandInPkInterface : public CFamilyRecorder, public IPkInterface {
@@ -381,7 +381,9 @@ public:
     using CFamilyRecorder::CFamilyRecorder;
     bool IsOpponent(int32_t avatarID) override;
     // Drawn every frame: draws nothing, not recorded.
-    void DrawDuelHPBar() override {}
+    void DrawDuelHPBar(int32_t) override {}
+    int16_t GetPkState() override { return m_nPkState; }
+    bool IsBusy() override { return m_nPkState != 0; }
     /// Every frame: not recorded.
     void ProcessMemberRecovery(float) override {}
     void OnChallenge(int32_t id, int16_t level) override { Rec("OnChallenge", id, level); }
@@ -406,6 +408,7 @@ public:
     void OnMemberLevel(int32_t id, int16_t level) override { Rec("OnMemberLevel", id, level); }
 
     std::vector<int32_t> m_Opponents;
+    int16_t m_nPkState = 0;
 };
 
 class CStandInParty : public CFamilyRecorder, public IParty {

@@ -6,6 +6,9 @@
 #include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/character/cash_portal.h"
 #include "client/windows/character/ki_system.h"
+#include "client/windows/character/pk_interface.h"
+#include "client/windows/character/pk_timer.h"
+#include "client/windows/character/player_kill.h"
 #include "client/windows/character/quick_slot.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
@@ -46,10 +49,7 @@ constexpr StandInEntry kStandIns[] = {
       .heldItemSource = 18},
      false},
     {{.id = WINDOW_QUIZ, .passes = All.HitTestBeforeClick()}},
-    {{.id = WINDOW_PKINTERFACE, .passes = All, .heldItemSource = 20}},
-    {{.id = WINDOW_PKTIMER, .passes = All.NoClose().ClickWithoutHandler()}},
     {{.id = WINDOW_SKILLUPGRADE, .passes = All, .heldItemSource = 22}},
-    {{.id = WINDOW_PLAYERKILL, .passes = All.NoRightClick().NoClose().DrawWithoutHoverTest()}},
     {{.id = WINDOW_DPSMETER, .passes = All}},
     {{.id = WINDOW_QUEST, .passes = All.FrontOnPress().OneShotClick()}},
     {{.id = WINDOW_QUESTTRACKER, .passes = All.FrontOnPress()}},
@@ -87,6 +87,9 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CUIItemBuffWnd>(),
     OwnedWindow<CCashPortal>(),
     OwnedWindow<COtherPrivateStore>(),
+    OwnedWindow<CPkInterface>(),
+    OwnedWindow<CPk_Timer>(),
+    OwnedWindow<CPlayerKill>(),
 };
 
 // The warehouse's second half has no object of its own: its row always takes hover and click and only

@@ -346,7 +346,7 @@ void CAvatarEntity::DrawNamePlate() {
     CAvatarPlateHost& host = GetAvatarPlateHost();
     const EAvatarRelation relation = GetRelation();
     if (relation == EAvatarRelation::PartyMember) host.DrawPartyHPBar(m_pTAvatar->GetID());
-    if (relation == EAvatarRelation::DuelOpponent) host.DrawDuelHPBar();
+    if (relation == EAvatarRelation::DuelOpponent) host.DrawDuelHPBar(m_pTAvatar->GetID());
 
     BeginPixelSpace(viewport);
     const float ew = std::ceil(16.0f * view.m_fScaleX), eh = std::ceil(16.0f * view.m_fScaleY);
@@ -404,7 +404,7 @@ void CAvatarEntity::RenderHeadText() {
             break;
         case EAvatarRelation::DuelOpponent:
             r = 255, g = 204, b = 102;
-            host.DrawDuelHPBar();
+            host.DrawDuelHPBar(m_pTAvatar->GetID());
             break;
         case EAvatarRelation::Hovered:
         case EAvatarRelation::Vending:

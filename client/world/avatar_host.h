@@ -97,7 +97,7 @@ public:
     virtual bool IsDuelOpponent(uint32_t avatarID) = 0;
     /// The party's or the duel's HP bar of an avatar over its plate.
     virtual void DrawPartyHPBar(uint32_t avatarID) = 0;
-    virtual void DrawDuelHPBar() = 0;
+    virtual void DrawDuelHPBar(uint32_t avatarID) = 0;
     /// The chat box's name filter of a shown name.
     virtual std::string GetChatName(const std::string& name) = 0;
     /// A helper's level (0: none).

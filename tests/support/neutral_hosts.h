@@ -119,7 +119,7 @@ public:
     bool IsPartyMember(uint32_t /*avatarID*/) override { return false; }
     bool IsDuelOpponent(uint32_t /*avatarID*/) override { return false; }
     void DrawPartyHPBar(uint32_t /*avatarID*/) override {}
-    void DrawDuelHPBar() override {}
+    void DrawDuelHPBar(uint32_t) override {}
     std::string GetChatName(const std::string& name) override { return name; }
     int GetHelperLevel(const std::string& /*nickname*/) override { return 0; }
     void GetOwnBars(int32_t& hp, int32_t& maxHP, int32_t& mp, int32_t& maxMP) override {

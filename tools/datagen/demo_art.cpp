@@ -695,6 +695,38 @@ static void AddGambleArt(DataSet& set) {
         set["Interface/" + std::string(name) + ".shd"] = Shd({WindowFrame(512, 512).Png()});
 }
 
+/// The duel's pictures: the hourglass (frame, the two sand halves and the stream side by side), the start
+/// banner, the end banners stacked (win, loss, tie), the panel's flag and the PvP sign's looks.
+static void AddDuelArt(DataSet& set) {
+    set["Interface/pk_timer.shd"] = Shd({[] {
+        Canvas c(128, 128, {0, 0, 0, 0});
+        c.Rect(0, 0, 36, 88, {60, 50, 30, 255});
+        c.Rect(3, 3, 33, 85, {24, 28, 44, 200});
+        c.Rect(36, 0, 62, 36, {240, 200, 90, 255});
+        c.Rect(62, 0, 88, 36, {240, 200, 90, 255});
+        c.Rect(88, 0, 94, 36, {250, 220, 120, 255});
+        return c.Png();
+    }()});
+    set["Interface/start.shd"] = Shd({[] {
+        Canvas c(256, 64, {0, 0, 0, 0});
+        c.Rect(0, 0, 153, 38, {40, 200, 220, 255});
+        return c.Png();
+    }()});
+    set["Interface/pk_end.shd"] = Shd({[] {
+        Canvas c(256, 256, {0, 0, 0, 0});
+        c.Rect(0, 0, 137, 46, {230, 40, 200, 255});
+        c.Rect(0, 47, 178, 94, {90, 90, 140, 255});
+        c.Rect(0, 94, 206, 141, {240, 150, 40, 255});
+        return c.Png();
+    }()});
+    set["Interface/pk_flag.shd"] = Shd({Canvas(16, 16, {220, 40, 40, 255}).Png()});
+    set["Interface/pk_on_image.shd"] = Shd({Canvas(64, 64, {200, 40, 40, 255}).Png()});
+    set["Interface/pk_off_image.shd"] = Shd({Canvas(64, 64, {90, 90, 90, 255}).Png()});
+    set["Interface/pk_on_sign_ani_1.shd"] = Shd({Canvas(128, 32, {240, 80, 60, 255}).Png()});
+    set["Interface/pk_on_sign_ani_2.shd"] = Shd({Canvas(128, 32, {160, 40, 30, 255}).Png()});
+    set["Interface/pk_off_sign.shd"] = Shd({Canvas(128, 32, {120, 120, 120, 255}).Png()});
+}
+
 void AddInterfaceArt(DataSet& set) {
     AddGambleArt(set);
     AddBarterArt(set);
@@ -704,6 +736,7 @@ void AddInterfaceArt(DataSet& set) {
     AddCommunityArt(set);
     AddCharacterArt(set);
     AddToolBarPartsArt(set);
+    AddDuelArt(set);
     set["Interface/frame.shd"] = Shd({WindowFrame(64, 64).Png()});
     set["Interface/button.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});
     set["Interface/cursor.shd"] = Shd({Cursor(0).Png(), Cursor(1).Png(), Cursor(2).Png()});

@@ -191,6 +191,7 @@ void WorldScript::OnRequest(const ClientMessage& message) {
     if (OnIncParameter(message)) return;
     if (OnWareHouseRequest(message)) return;
     if (OnBarterRequest(message)) return;
+    if (OnDuelRequest(message)) return;
     if (OnStoreRequest(message)) return;
     if (OnRepairItem(message)) return;
     if (OnPartyRequest(message)) return;
@@ -341,6 +342,38 @@ bool WorldScript::OnBarterRequest(const ClientMessage& message) {
             BuildServerMessage<50001>({kPartner, offer, std::vector<TSkill>{}, m_nOwnGold, std::int32_t{0}}));
     }
     return true;
+}
+
+bool WorldScript::OnDuelRequest(const ClientMessage& message) {
+    CSRequest<5101> challenge;
+    if (!ReadClientRequest<5101>(message, challenge)) return message.type >= 5101 && message.type <= 5106;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bInWorld || challenge.targetID != kOtherAvatarID || m_nDuelStartStep || m_nDuelEndStep)
+        return true;
+    m_server.Push(BuildServerMessage<11102>({static_cast<std::int32_t>(kOtherAvatarID), std::uint8_t{1}}));
+    struct_PK_Member sides;
+    CPKMember other;
+    other.m_nID = kOtherAvatarID;
+    other.m_strName = kOtherName;
+    other.m_nLevel = 12;
+    sides.m_vecTeamB.push_back(other);
+    m_server.Push(BuildServerMessage<11103>({sides}));
+    m_nDuelStartStep = m_nStep + 2;
+    return true;
+}
+
+void WorldScript::StepDuel() {
+    if (m_nDuelStartStep && m_nStep >= m_nDuelStartStep) {
+        CPKMemberData fighter;
+        fighter.m_nID = static_cast<std::int32_t>(kOtherAvatarID);
+        fighter.m_fHP = fighter.m_fMaxHP = 100.0f;
+        m_server.Push(BuildServerMessage<11109>({std::vector<CPKMemberData>{fighter}}));
+        m_nDuelStartStep = 0;
+        m_nDuelEndStep = m_nStep + 3;
+    } else if (m_nDuelEndStep && m_nStep >= m_nDuelEndStep) {
+        m_server.Push(BuildServerMessage<11110>({std::int16_t{0}}));
+        m_nDuelEndStep = 0;
+    }
 }
 
 void WorldScript::AskForBarter() {
@@ -593,6 +626,7 @@ void WorldScript::Step() {
     m_server.Push(BuildServerMessage<12003>({kOtherAvatarKey, walk(m_Other), kAvatarWalkAni, 0}));
     if (m_nStep == kLineStep)
         m_server.Push(BuildServerMessage<12002>({kOtherAvatarKey, CQuvCharString<200>(kOtherLine)}));
+    StepDuel();
 }
 
 bool WorldScript::OnRepairItem(const ClientMessage& message) {

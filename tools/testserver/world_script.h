@@ -160,6 +160,10 @@ private:
     /// the bag's potion stack as it is; it completes on the signature by giving that stack, so a barter of
     /// the stack for it leaves the bag as it was. False for other requests.
     bool OnBarterRequest(const ClientMessage& message);
+    /// The other avatar takes a duel challenge: it accepts, the duel starts two steps later and ends in
+    /// the challenger's win three steps after that.
+    bool OnDuelRequest(const ClientMessage& message);
+    void StepDuel();
     /// The first avatar's gold at the entry; the store's trades change it (`m_nOwnGold`).
     static constexpr std::uint64_t kOwnGold = 3400;
     /// Counts a party chat line; false for any other request.
@@ -193,6 +197,8 @@ private:
     std::mutex m_mutex;  // guards everything below
     bool m_bInWorld = false;
     int m_nStep = 0;
+    int m_nDuelStartStep = 0;
+    int m_nDuelEndStep = 0;
     float m_fOwnHP = 0;
     std::map<std::uint32_t, Walker> m_Monsters;
     Walker m_Other;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "client/base/monotonic_clock.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
 #include "client/session/character_windows.h"
@@ -30,7 +31,7 @@ constexpr int32_t kTextHarmonizing = 672;
 constexpr int32_t kTextStoreOpen = 354;
 constexpr int32_t kTextCannotDrop = 657;
 constexpr int32_t kTextNoTeleportNow = 650;
-constexpr int32_t kPvpSeconds = 10;
+constexpr double kPvpSeconds = 10.0;
 
 }  // namespace
 
@@ -144,9 +145,7 @@ bool CItemWindowProc::CheckTeleport() {
             break;
     }
     IPlayerKill& pvp = m_Main.Families().PlayerKill();
-    // Date values are days in a double: the span is counted in whole seconds, so ten seconds are ten.
-    if (pvp.GetPPK() &&
-        (COLEDateTime::GetTickCount() - pvp.GetLastPvpTime()).GetTotalSeconds() < kPvpSeconds) {
+    if (pvp.GetPPK() && MonotonicSeconds() - pvp.GetLastPvpTime() < kPvpSeconds) {
         const std::string text = "Can't teleport while in active PVP!";
         GetSessionHost().AddInfoLine(0, text, 200 | 200 << 8 | 0 << 16 | 255u << 24);
         GetChatHost().AddNotice(4, text);

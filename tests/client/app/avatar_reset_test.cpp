@@ -14,6 +14,7 @@
 #include "client/session/avatar_select.h"
 #include "client/session/logon_avatars.h"
 #include "client/session/stand_in_families.h"
+#include "client/windows/character/player_kill.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/community/friend_list.h"
@@ -195,12 +196,15 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
             slot = slots[1];
         }
         m_app->m_SimpleEngine->GetMainGame().Log().clear();
+        CPlayerKill* pvp = m_app->m_SimpleEngine->GetMainGame().WindowOf<CPlayerKill>();
+        ASSERT_NE(pvp, nullptr);
+        pvp->SetPPK(1);
         Enter(slot);
+        EXPECT_FALSE(pvp->GetPPK()) << "the flag stays on in the next avatar";
 
         EXPECT_EQ(client.GetItemEntityCount(), 0u);
         EXPECT_EQ(client.GetSkillEntityCount(), 0u);
-        for (const char* reset :
-             {"PrivateStoreData::Clear", "CPlayerKill::ResetPPK", "CCashPortal::ResetReturnPoint"})
+        for (const char* reset : {"PrivateStoreData::Clear", "CCashPortal::ResetReturnPoint"})
             EXPECT_TRUE(Logged(reset)) << reset;
         EXPECT_FALSE(windows.WindowOf<CGuild>()->IsKnown());
         EXPECT_EQ(windows.WindowOf<CFriendlist>()->FindFriend("Ara", 0), nullptr);

@@ -18,6 +18,7 @@
 #include "client/app/gl_base.h"
 #include "client/app/simple_engine.h"
 #include "client/base/key_state.h"
+#include "client/base/monotonic_clock.h"
 #include "client/engine/fix_obj.h"
 #include "client/engine/frame.h"
 #include "client/engine/gl_overlay.h"
@@ -38,6 +39,8 @@
 #include "client/session/window_families.h"
 #include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/character/main_tool_bar.h"
+#include "client/windows/character/pk_interface.h"
+#include "client/windows/character/player_kill.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/community/chat_box.h"
@@ -65,6 +68,7 @@
 #include "platform/paths.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/app/gl_readback.h"
+#include "tests/support/fake_clock.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/shd_writer.h"
 #include "tools/fixtures/sound_writer.h"
@@ -227,7 +231,6 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
         act();
         return std::vector<std::string>(log.begin(), log.end());
     };
-    using Lines = std::vector<std::string>;
     struct Row {
         const char* method;
         const char* does;
@@ -328,9 +331,8 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
          [&] {
              option.Show();
              option.Edited().m_bPvP = 1;
-             const Lines applied = lines([&] { option.Apply(); });
-             EXPECT_NE(std::find(applied.begin(), applied.end(), "CPlayerKill::ChangePPK 1"), applied.end())
-                 << ::testing::PrintToString(applied);
+             option.Apply();
+             EXPECT_TRUE(m_services.engine->GetMainGame().WindowOf<CPlayerKill>()->GetPPK());
              EXPECT_EQ(option.LiveBlock().m_bPvP, 1);
          }},
         {"COptionHost::DisplayModes", "the display modes the client gathered at start-up",
@@ -421,14 +423,9 @@ TEST_F(HostWiringTest, EveryHostSlotHoldsTheClientGlobalsOwnHost) {
 
 TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {
     GUI_MainGame& windows = m_services.engine->GetMainGame();
-    CStandInFamilies& standIns = windows.Families().StandIns();
-    StandInLog& log = windows.Log();
     CAvatarCombatHost& combatHost = GetAvatarCombatHost();
     CAvatarPlateHost& plateHost = GetAvatarPlateHost();
     CAvatarEquipmentHost& equipmentHost = GetAvatarEquipmentHost();
-    auto logged = [&](const std::string& line) {
-        return std::find(log.begin(), log.end(), line) != log.end();
-    };
     struct Row {
         const char* method;
         const char* does;
@@ -446,14 +443,26 @@ TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {
          }},
         {"IsDuelOpponent", "the duel window's opponents",
          [&] {
-             standIns.m_PkInterface.m_Opponents = {int32_t{kOther}};
+             CPkInterface& duel = *windows.WindowOf<CPkInterface>();
+             struct_PK_Member members;
+             CPKMember other;
+             other.m_nID = kOther;
+             members.m_vecTeamB.push_back(other);
+             duel.OnPkMembers(members);
+             EXPECT_FALSE(plateHost.IsDuelOpponent(kOther)) << "no duel runs yet";
+             std::vector<CPKMemberData> fighters;
+             duel.OnDuelStart(fighters);
              EXPECT_TRUE(plateHost.IsDuelOpponent(kOther));
              EXPECT_FALSE(plateHost.IsDuelOpponent(kWolf));
+             duel.OnResult(3);
          }},
         {"SetLastPvpTime", "the player-versus-player flag's window keeps the time",
          [&] {
+             testsupport::ManualClock clock;
+             testsupport::ScopedClock clockScope(clock);
+             clock.Advance(std::chrono::seconds(5));
              combatHost.SetLastPvpTime();
-             EXPECT_TRUE(logged("CPlayerKill::SetLastPvpTime")) << ::testing::PrintToString(log);
+             EXPECT_DOUBLE_EQ(windows.WindowOf<CPlayerKill>()->GetLastPvpTime(), MonotonicSeconds());
          }},
         {"GetActiveWeaponItem / GetActiveWeaponKind", "the inventory window's active weapon",
          [&] {

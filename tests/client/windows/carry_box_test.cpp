@@ -13,6 +13,7 @@
 #include "client/base/key_state.h"
 #include "client/session/chat_host.h"
 #include "client/session/stand_in_families.h"
+#include "client/windows/character/player_kill.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/item_upgrade.h"
@@ -909,7 +910,7 @@ TEST_F(CarryBoxTest, TeleportsWaitTenSecondsAfterAPvpHitAndRefuseInTheirOrder) {
     testsupport::ScopedClock clockScope(clock);
     RecordingNotices notices;
     CScopedInstall<CChatHost> noticeScope(notices);
-    CStandInPlayerKill& pvp = main.Families().StandIns().m_PlayerKill;
+    CPlayerKill& pvp = *main.WindowOf<CPlayerKill>();
     CItemWindowProc proc(main);
     TItem* ring = Own(1, kRing, 1000);
 
@@ -930,8 +931,8 @@ TEST_F(CarryBoxTest, TeleportsWaitTenSecondsAfterAPvpHitAndRefuseInTheirOrder) {
     EXPECT_TRUE(avatarHost.info.empty());
 
     // A hit: refused for nine seconds, allowed at ten; with the flag off at once.
-    pvp.m_bPPK = true;
-    pvp.m_LastPvpTime = COLEDateTime::GetTickCount();
+    pvp.SetPPK(1);
+    pvp.SetLastPvpTime();
     clock.Advance(std::chrono::seconds(9));
     EXPECT_FALSE(proc.CheckTeleport());
     EXPECT_EQ(InfoTexts(), std::vector<std::string>{"Can't teleport while in active PVP!"});
@@ -939,8 +940,8 @@ TEST_F(CarryBoxTest, TeleportsWaitTenSecondsAfterAPvpHitAndRefuseInTheirOrder) {
     EXPECT_EQ(notices.notices, std::vector<std::string>{"4 Can't teleport while in active PVP!"});
     clock.Advance(std::chrono::seconds(1));
     EXPECT_TRUE(proc.CheckTeleport());
-    pvp.m_LastPvpTime = COLEDateTime::GetTickCount();
-    pvp.m_bPPK = false;
+    pvp.SetLastPvpTime();
+    pvp.SetPPK(0);
     EXPECT_TRUE(proc.CheckTeleport());
     EXPECT_EQ(notices.notices.size(), 1u);
 }

@@ -1,0 +1,140 @@
+#include "client/windows/character/pk_timer.h"
+
+#include "client/base/monotonic_clock.h"
+#include "client/gui/gui_host.h"
+#include "client/gui/mouse_message.h"
+#include "client/gui/place.h"
+#include "client/session/character_windows.h"
+#include "client/session/community_windows.h"
+#include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "client/windows/character/pk_interface.h"
+#include "client/windows/character/public_pk_interface.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
+#include "netlib/priv_data.h"
+#include "platform/string_table.h"
+
+namespace {
+
+constexpr int32_t kTextEnemyPt = 625;
+constexpr int32_t kTextFriendPt = 624;
+constexpr int32_t kListTopPt = 200;
+constexpr int32_t kRowPt = 23;
+
+}  // namespace
+
+CPk_Timer::CPk_Timer(GUI_MainGame& main) : m_Main(main) {}
+
+void CPk_Timer::Init() {
+    for (CGUIWindow* w : {&m_Frame, &m_Upper, &m_Lower, &m_Stream}) {
+        w->SetTexID("pk_timer.shd");
+        w->EnableAlpha();
+        w->SetAlpha(m_fAlpha);
+    }
+    m_Frame.SetUVRect(0, 0, kWidth, kHeight);
+    m_Upper.SetUVRect(36, 0, 26, 36);
+    m_Lower.SetUVRect(62, 0, 26, 36);
+    m_Stream.SetUVRect(88, 0, 6, 36);
+    m_Move.SetMoveRect(kWidth, kHeight, kWidth, kHeight);
+    SetLayout(true);
+}
+
+void CPk_Timer::SetLayout(bool byDefault) {
+    if (byDefault) {
+        m_nX = GetGUIHost().State().width - kMinimapWidth - kWidth - 55;
+        m_nY = 3;
+    } else if (!m_Move.DragWindow(m_nX, m_nY)) {
+        return;
+    }
+    PlaceAt(m_Frame, m_nX, m_nY, kWidth, kHeight);
+    PlaceAt(m_Upper, m_nX + 4, m_nY + 7, 26, 36);
+    PlaceAt(m_Lower, m_nX + 4, m_nY + 46, 26, 36);
+    PlaceAt(m_Stream, m_nX + 17, m_nY + 46, 6, 36);
+}
+
+void CPk_Timer::Show() {
+    if (m_Main.IsShown(WINDOW_EXIT) || m_bShow) return;
+    m_Main.MenuProc().PushMenu(WINDOW_PKTIMER);
+    m_bShow = true;
+    if (CPkInterface* duel = m_Main.WindowOf<CPkInterface>()) duel->Public().ShowStartBanner();
+    if (CMessage* message = GetMouseMessage()) message->Clear();
+    const int16_t minutes =
+        m_Main.WindowOf<CPkInterface>() ? m_Main.WindowOf<CPkInterface>()->GetDuration() : 0;
+    m_fDuration = static_cast<float>(minutes) * 60.0f;
+    m_fStart = MonotonicSeconds();
+    m_fElapsed = m_fRemaining = 0.0f;
+    m_nUpper = 0;
+    m_nLower = static_cast<int32_t>(kGauge);
+}
+
+void CPk_Timer::CloseTimer() {
+    m_Main.MenuProc().RemoveMenu(WINDOW_PKTIMER);
+    m_bShow = false;
+    if (CMessage* message = GetMouseMessage()) message->Clear();
+}
+
+void CPk_Timer::Update() {
+    // Whole seconds since the start, read from the clock that never steps: a change of the wall clock
+    // neither runs the sand back nor jumps it.
+    const double since = MonotonicSeconds() - m_fStart;
+    m_fElapsed = static_cast<float>(static_cast<int64_t>(since > 0.0 ? since : 0.0));
+    m_fRemaining = m_fDuration - m_fElapsed;
+    const float f = m_fRemaining > 0.0f && m_fDuration > 0.0f ? m_fRemaining / m_fDuration * kGauge : 0.0f;
+    const float e = kGauge - f;
+    m_nUpper = static_cast<int32_t>(f);
+    m_nLower = static_cast<int32_t>(e);
+    const int32_t fi = m_nUpper, ei = m_nLower;
+    PlaceAt(m_Upper, m_nX + 5, m_nY + 8 + ei, 26, fi + 1);
+    m_Upper.SetUVRect(36, ei, 26, fi + 1);
+    PlaceAt(m_Lower, m_nX + 5, m_nY + 80 - ei, 26, ei + 1);
+    m_Lower.SetUVRect(62, 36 - ei, 26, ei + 1);
+    PlaceAt(m_Stream, m_nX + 15, m_nY + 44, 6, fi);
+    m_Stream.SetUVRect(88, 36 - fi, 6, fi);
+}
+
+void CPk_Timer::OnDraw() {
+    if (!m_bShow) return;
+    SetLayout(false);
+    Update();
+    m_Frame.DrawAlpha();
+    m_Upper.DrawAlpha();
+    m_Lower.DrawAlpha();
+    if (m_fRemaining > 0.0f) m_Stream.DrawAlpha();
+    DrawMembers();
+}
+
+void CPk_Timer::DrawMembers() {
+    m_nOwnRowY = -1;
+    CPkInterface* duel = m_Main.WindowOf<CPkInterface>();
+    if (!duel) return;
+    CPublicPkInterface& panel = duel->Public();
+    const int32_t px = panel.X();
+    PlaceAt(panel.TitleImage(), px, kListTopPt, CPublicPkInterface::kWidth, 22);
+    panel.TitleImage().Draw();
+    PlaceAt(m_Label, px + 75, kListTopPt + 7, 90, 14);
+    m_Label.SetText(LoadTextStringCopy(kTextEnemyPt));
+    m_Label.DrawText(0);
+    int32_t rowY = kListTopPt + kRowPt;
+    for (int32_t i = 0; i < CPkInterface::kSlots; ++i) {
+        CPkMemberSlot& slot = duel->OpponentSlot(i);
+        if (!slot.used) continue;
+        panel.DrawOpponentRow(slot, rowY);
+        rowY += kRowPt;
+    }
+    m_nFriendTitleY = rowY + 7;
+    PlaceAt(panel.TitleImage(), px, m_nFriendTitleY, CPublicPkInterface::kWidth, 22);
+    panel.TitleImage().Draw();
+    PlaceAt(m_Label, px + 75, rowY + 14, 90, 14);
+    m_Label.SetText(LoadTextStringCopy(kTextFriendPt));
+    m_Label.DrawText(0);
+    if (!CSingleObject<CGameClient>::IsInstalled() || !CSingleObject<CSessionHost>::IsInstalled()) return;
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    if (!me || m_Main.Families().Party().IsInParty()) return;
+    CPkMemberSlot& own = duel->OwnSlot(0);
+    if (const TPrivData* data = GetSessionHost().GetAvatarPrivData(me)) own.data.m_fHP = data->GetHP();
+    own.data.m_fMaxHP = m_Main.Families().AvatarInfo().GetMaxHP();
+    if (!own.used) return;
+    m_nOwnRowY = rowY + 30;
+    panel.DrawOwnMemberRow(own, m_nOwnRowY);
+}

@@ -1,0 +1,502 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "client/gui/console_input.h"
+#include "client/session/client_session.h"
+#include "client/windows/character/pk_interface.h"
+#include "client/windows/character/pk_timer.h"
+#include "client/windows/character/player_kill.h"
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/items/item_window_proc.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/item_entity.h"
+#include "client/world/skill_entity.h"
+#include "netlib/world_records.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+#include "tests/client/windows/inventory_fixture.h"
+#include "tests/support/fake_clock.h"
+
+namespace invtest {
+namespace {
+
+using privtest::MakeSkill;
+using namespace std::chrono_literals;
+
+constexpr uint32_t kRival = 9;
+constexpr uint32_t kStranger = 77;
+constexpr int32_t kSkill = 1100001;
+constexpr uint16_t kRequest = 5101, kResponse = 5102, kCancel = 5103, kBetting = 5104, kReady = 5105,
+                   kSetTime = 5106, kPPKState = 5107;
+
+/// The duel window over the inventory fixture: a rival avatar (9, "Brin") in view 1,000 units away, a
+/// tradable ring in the bag, a learned skill in the book, 1,000 Dien; the clock is the test's.
+class DuelTest : public InventoryTest {
+protected:
+    void SetUp() override {
+        InventoryTest::SetUp();
+        gui.input = &line;
+        auto* t = const_cast<CItemTemplate*>(GetGameData().m_ItemProp.GetItemTemplate(kRing));
+        t->m_nTrade[0] = t->m_nTrade[2] = t->m_nTrade[4] = 1;
+        auto skillTemplate = std::make_unique<CSkillTemplate>();
+        skillTemplate->m_nSkillID = kSkill;
+        skillTemplate->m_strName = "Slash";
+        skillTemplate->m_strIcon = "skill.shd";
+        data.data.m_SkillProp.AddSkillTemplate(kSkill, std::move(skillTemplate));
+        ring = Own(10, kRing, 1000);
+        carry.ReloadItemList(0);
+        Own().SetGold(1000);
+        Own().SetLevel(25);
+        EXPECT_TRUE(Client().AddSkillEntity(new TSkill(MakeSkill(30, kSkill, 101))));
+        skill = Client().FindSkillEntity(30)->GetSkill();
+        book.Init();
+        book.ResetItemList();
+        auto* rival = new CAvatarEntity();
+        auto* record = new TAvatar();
+        record->SetID(kRival);
+        record->SetNickname("Brin");
+        rival->SetTAvatar(record);
+        rival->SetAvtPos(1000.0f, 0.0f, 0.0f);
+        rivalEntity = rival;
+        Client().GetClientSession()->AddAvatarEntity(rival);
+        duel.Create();
+        timer.Create();
+        pvp.Create();
+        Mark();
+    }
+    void TearDown() override {
+        main.Item().ResetItem();
+        duel.QuestBox().Close();
+        duel.CancelDuel();
+        gui.input = nullptr;
+        InventoryTest::TearDown();
+    }
+    /// The own challenge asked, confirmed and accepted: the bet page is open.
+    void Challenge() {
+        duel.StartChallenge(kRival);
+        ASSERT_TRUE(duel.QuestBox().IsAsking(CPkInterface::kAskChallenge));
+        duel.AnswerQuestion(CInQuestBox::kFirst);
+        ASSERT_TRUE(duel.QuestBox().IsAsking(CPkInterface::kAskWaiting));
+        duel.OnResponse(kRival, 1);
+        struct_PK_Member members;
+        CPKMember brin;
+        brin.m_nID = kRival;
+        brin.m_strName = "Brin";
+        brin.m_nLevel = 30;
+        brin.m_nWin = 4;
+        members.m_vecTeamB.push_back(brin);
+        duel.OnPkMembers(members);
+        ASSERT_TRUE(duel.IsShow());
+    }
+    void Type(const std::string& text) {
+        for (char c : text) {
+            ConsoleEvent event;
+            event.kind = ConsoleEvent::kChar;
+            event.ch = static_cast<uint8_t>(c);
+            line.OnEvent(event);
+        }
+    }
+    GUIPoint OwnCell(int32_t cell) {
+        const GUIPoint p = duel.OwnBets().GetCellPos(cell);
+        return {p.x + 5, p.y + 5};
+    }
+    static GUIPoint Inside(CGUIWindow& w) {
+        const GUIPoint p = w.GetPos();
+        return {p.x + 2, p.y + 2};
+    }
+    /// The ring from the bag and the skill from the book on the own bet box, and 250 Dien typed.
+    void Stake(const std::string& gold = "250") {
+        const GUIPoint from = BagPoint(0);
+        ASSERT_EQ(carry.PickUpItemAt(from.x, from.y, false), 1);
+        const GUIPoint to = OwnCell(0);
+        duel.OnLButtonUp(to.x, to.y);
+        ASSERT_FALSE(main.Item().IsHolding());
+        main.Item().HoldItem(GUIItem::kFromSkillBook, 0, kSkill, nullptr, skill);
+        const GUIPoint to2 = OwnCell(2);
+        duel.OnLButtonUp(to2.x, to2.y);
+        ASSERT_FALSE(main.Item().IsHolding());
+        const GUIPoint goldBox = Inside(duel.GoldBox());
+        duel.OnLButtonUp(goldBox.x, goldBox.y);
+        Type(gold);
+        frame.m_fFrameStep = 0.016f;
+        duel.OnDraw();
+    }
+    size_t Count(uint16_t type, size_t wait = 0) {
+        if (wait) server.WaitForReceived(type, wait, 2s);
+        size_t n = 0;
+        const std::vector<testserver::ClientMessage> all = server.GetReceived();
+        for (size_t i = m_nMark; i < all.size(); ++i) n += all[i].type == type;
+        return n;
+    }
+    std::vector<int32_t> Errors() {
+        std::vector<int32_t> ids;
+        for (const std::string& l : ErrorLines())
+            if (l.size() > 11 && std::isdigit(static_cast<unsigned char>(l[11])))
+                ids.push_back(std::stoi(l.substr(11)));
+        return ids;
+    }
+    bool RingLocked() { return carry.Page(0).IsLocked(0); }
+
+    CConsoleInput line;
+    testsupport::ManualClock clock;
+    testsupport::ScopedClock clockScope{clock};
+    TItem* ring = nullptr;
+    TSkill* skill = nullptr;
+    CAvatarEntity* rivalEntity = nullptr;
+    SkillInventory& book = *main.WindowOf<SkillInventory>();
+    CPkInterface& duel = *main.WindowOf<CPkInterface>();
+    CPk_Timer& timer = *main.WindowOf<CPk_Timer>();
+    CPlayerKill& pvp = *main.WindowOf<CPlayerKill>();
+};
+
+TEST_F(DuelTest, AChallengeIsAskedSentWaitedForAndAWinReturnsTheStakeAndTheGold) {
+    Challenge();
+    ASSERT_EQ(Count(kRequest, 1), 1u);
+    CNTPacket request = Last(kRequest);
+    uint32_t target = 0;
+    request >> target;
+    EXPECT_EQ(target, kRival);
+    EXPECT_TRUE(duel.IsChallenger());
+    EXPECT_TRUE(duel.OwnSlot(0).used);
+    EXPECT_EQ(duel.OpponentSlot(0).levelText, platform::FormatText(LoadTextStringCopy(623), 30));
+    EXPECT_TRUE(inventory.IsShow());
+
+    Stake();
+    EXPECT_TRUE(RingLocked());
+    EXPECT_EQ(Client().FindItemEntity(10)->GetSlotPos(), CPkInterface::kBoxID);
+    // The challenger chooses nine minutes.
+    const GUIPoint nine = Inside(duel.DurationButton(2));
+    duel.OnLButtonUp(nine.x, nine.y);
+    ASSERT_EQ(Count(kSetTime, 1), 1u);
+    EXPECT_EQ(LastPair(kSetTime).first, 9);
+    const GUIPoint ready = Inside(duel.ReadyButton());
+    duel.OnLButtonUp(ready.x, ready.y);
+    ASSERT_EQ(Count(kBetting, 1), 1u);
+    CNTPacket bet = Last(kBetting);
+    struct_PK_Betting sent;
+    bet >> sent.m_vecItem >> sent.m_vecSkill >> sent.m_nGold;
+    ASSERT_EQ(sent.m_vecItem.size(), 1u);
+    EXPECT_EQ(sent.m_vecItem[0].GetTempUUID(), 10);
+    ASSERT_EQ(sent.m_vecSkill.size(), 1u);
+    EXPECT_EQ(sent.m_vecSkill[0].GetSkillID(), kSkill);
+    EXPECT_EQ(sent.m_nGold, 250u);
+    EXPECT_EQ(duel.StatusText(), LoadTextStringCopy(595));
+    const GUIPoint agree = Inside(duel.AgreeButton());
+    duel.OnLButtonUp(agree.x, agree.y);
+    EXPECT_EQ(Count(kReady, 1), 1u);
+
+    std::vector<CPKMemberData> fighters(1);
+    fighters[0].m_nID = kRival;
+    fighters[0].m_fHP = 50.0f;
+    fighters[0].m_fMaxHP = 200.0f;
+    duel.OnDuelStart(fighters);
+    EXPECT_EQ(duel.GetPkState(), 1);
+    EXPECT_EQ(Own().GetGold(), 750u);
+    EXPECT_FALSE(duel.IsShow());
+    EXPECT_TRUE(timer.IsShow());
+    EXPECT_FLOAT_EQ(timer.Duration(), 540.0f);
+    EXPECT_TRUE(duel.Public().IsBannerActive());
+    EXPECT_TRUE(duel.IsOpponent(kRival));
+    EXPECT_FALSE(duel.IsOpponent(kStranger));
+    EXPECT_EQ(CPublicPkInterface::GaugeWidth(fighters[0].m_fHP, fighters[0].m_fMaxHP), 42);
+
+    duel.OnResult(0);
+    EXPECT_EQ(duel.GetPkState(), 0);
+    EXPECT_EQ(Own().GetGold(), 1000u);
+    EXPECT_EQ(Own().GetPKWin(), 1);
+    EXPECT_FALSE(RingLocked());
+    EXPECT_NE(Client().FindItemEntity(10), nullptr);
+    EXPECT_NE(Client().FindSkillEntity(30), nullptr);
+    EXPECT_EQ(duel.Public().CurrentBanner().y, CPublicPkInterface::kWin.y);
+    EXPECT_EQ(duel.Public().CurrentBanner().w, CPublicPkInterface::kWin.w);
+    EXPECT_FALSE(timer.IsShow());
+    EXPECT_FALSE(duel.IsOpponent(kRival));
+}
+
+TEST_F(DuelTest, LossTieAndAnUnknownResultEachSettleTheStakeTheirWay) {
+    struct Case {
+        int16_t result;
+        uint64_t gold;
+        bool stakeKept;
+        int32_t wins, ties, losses;
+    };
+    // 250 staked of 1,000: a loss keeps the gold taken and deletes the stake, a tie gives both back, an
+    // unknown result counts nothing but unlocks the stake; the gold it took stays taken.
+    for (const Case& c :
+         {Case{1, 750, false, 0, 0, 1}, Case{2, 1000, true, 0, 1, 0}, Case{3, 750, true, 0, 0, 0}}) {
+        SCOPED_TRACE(c.result);
+        if (!Client().FindItemEntity(10)) {
+            ring = Own(10, kRing, 1000);
+            carry.ReloadItemList(0);
+        }
+        if (!Client().FindSkillEntity(30)) {
+            EXPECT_TRUE(Client().AddSkillEntity(new TSkill(MakeSkill(30, kSkill, 101))));
+            book.ResetItemList();
+        }
+        skill = Client().FindSkillEntity(30)->GetSkill();
+        Own().SetGold(1000);
+        Own().SetPKWin(0);
+        Own().SetPKDraw(0);
+        Own().SetPKLoss(0);
+        Challenge();
+        Stake();
+        std::vector<CPKMemberData> fighters;
+        duel.OnDuelStart(fighters);
+        duel.OnResult(c.result);
+        EXPECT_EQ(Own().GetGold(), c.gold);
+        EXPECT_EQ(Client().FindItemEntity(10) != nullptr, c.stakeKept);
+        EXPECT_EQ(Client().FindSkillEntity(30) != nullptr, c.stakeKept);
+        if (c.stakeKept) {
+            EXPECT_FALSE(RingLocked());
+        }
+        EXPECT_EQ(Own().GetPKWin(), c.wins);
+        EXPECT_EQ(Own().GetPKDraw(), c.ties);
+        EXPECT_EQ(Own().GetPKLoss(), c.losses);
+        EXPECT_FALSE(duel.IsShow());
+        EXPECT_EQ(duel.GetPkState(), 0);
+        EXPECT_EQ(duel.OwnBets().GetTempUUIDAt(0), -1);
+    }
+}
+
+TEST_F(DuelTest, TheStartTakesTheSentGoldOnlyDownToZero) {
+    Challenge();
+    Stake("900");
+    const GUIPoint ready = Inside(duel.ReadyButton());
+    duel.OnLButtonUp(ready.x, ready.y);
+    // Spent elsewhere between the stake and the start.
+    Own().SetGold(100);
+    std::vector<CPKMemberData> fighters;
+    duel.OnDuelStart(fighters);
+    EXPECT_EQ(Own().GetGold(), 0u);
+    EXPECT_EQ(duel.BetGold(), 900u);
+}
+
+TEST_F(DuelTest, TheChallengedPlayerAnswersAndMayNotSetTheDuration) {
+    duel.OnChallenge(kRival, 25);
+    ASSERT_TRUE(duel.QuestBox().IsAsking(CPkInterface::kAskIncoming));
+    EXPECT_EQ(duel.QuestBox().m_Text.GetText(), platform::FormatText(LoadTextStringCopy(572), "25", "Brin"));
+    // A second challenger while the window is open is ignored without an answer.
+    duel.OnChallenge(kStranger, 40);
+    EXPECT_EQ(duel.TargetID(), kRival);
+    duel.AnswerQuestion(CInQuestBox::kFirst);
+    ASSERT_EQ(Count(kResponse, 1), 1u);
+    CNTPacket p = Last(kResponse);
+    uint32_t challenger = 0;
+    bool accept = false;
+    p >> challenger >> accept;
+    EXPECT_EQ(challenger, kRival);
+    EXPECT_TRUE(accept);
+    main.Log().clear();
+    const GUIPoint twelve = Inside(duel.DurationButton(3));
+    duel.OnLButtonUp(twelve.x, twelve.y);
+    EXPECT_EQ(Errors(), std::vector<int32_t>{631});
+    EXPECT_EQ(Count(kSetTime), 0u);
+    // The server's duration: only values of the table are taken.
+    duel.SetDuration(12);
+    EXPECT_EQ(duel.DurationIndex(), 3);
+    duel.SetDuration(7);
+    EXPECT_EQ(duel.DurationIndex(), 3);
+}
+
+TEST_F(DuelTest, ChallengersCrossingBecomeTheIncomingQuestionAndTheWaitBoxGivesUpAfterTenSeconds) {
+    duel.StartChallenge(kRival);
+    duel.OnChallenge(kRival, 30);
+    EXPECT_TRUE(duel.QuestBox().IsAsking(CPkInterface::kAskIncoming));
+    duel.AnswerQuestion(CInQuestBox::kSecond);
+    EXPECT_FALSE(duel.IsShow());
+
+    duel.StartChallenge(kRival);
+    duel.AnswerQuestion(CInQuestBox::kFirst);
+    ASSERT_TRUE(duel.QuestBox().IsAsking(CPkInterface::kAskWaiting));
+    frame.m_fFrameStep = 1.0f;
+    for (int i = 0; i < 9; ++i) duel.OnDraw();
+    EXPECT_TRUE(duel.QuestBox().IsShow());
+    EXPECT_EQ(Count(kCancel), 0u);
+    duel.OnDraw();
+    EXPECT_EQ(Count(kCancel, 1), 1u);
+    EXPECT_FALSE(duel.IsShow());
+}
+
+TEST_F(DuelTest, TooMuchGoldIsWipedAndErrorsDistanceAndCancelsReturnTheStake) {
+    Challenge();
+    main.Log().clear();
+    const GUIPoint goldBox = Inside(duel.GoldBox());
+    duel.OnLButtonUp(goldBox.x, goldBox.y);
+    Type("5000");
+    duel.OnDraw();
+    EXPECT_EQ(duel.GoldBox().GetText(), "");
+    EXPECT_EQ(Errors(), std::vector<int32_t>{151});
+
+    Stake();
+    main.Log().clear();
+    duel.OnRequestError(5);
+    EXPECT_EQ(Errors(), std::vector<int32_t>{580});
+    EXPECT_FALSE(RingLocked());
+    EXPECT_FALSE(duel.IsShow());
+
+    Challenge();
+    Stake();
+    duel.OnCancel(3);
+    EXPECT_FALSE(RingLocked());
+    EXPECT_FALSE(duel.IsShow());
+
+    // The rival walks off more than 2,000 units: the challenge is cancelled.
+    Challenge();
+    Stake();
+    Mark();
+    rivalEntity->SetAvtPos(2500.0f, 0.0f, 0.0f);
+    duel.OnDraw();
+    EXPECT_EQ(Count(kCancel, 1), 1u);
+    EXPECT_FALSE(RingLocked());
+    EXPECT_FALSE(duel.IsShow());
+}
+
+TEST_F(DuelTest, TheOpponentsBetsAreCopiesRaisedBy1000AndRepeatedBetsFreeTheOldOnes) {
+    Challenge();
+    for (int round = 0; round < 3; ++round) {
+        struct_PK_Betting stake;
+        stake.m_vecItem = {MakeItem(50, kRing2, 1000), MakeItem(51, kPotion, 1001, 3)};
+        stake.m_vecSkill = {MakeSkill(60, kSkill, 101), MakeSkill(61, 1999999, 102)};
+        stake.m_nGold = 1234567;
+        duel.OnOtherBet(stake);
+        // The skill without a template finds no place and is not kept.
+        EXPECT_EQ(duel.OtherCopies(), 3u);
+    }
+    EXPECT_EQ(duel.OtherBets().GetTempUUIDAt(0), 1050);
+    EXPECT_EQ(duel.OtherBets().GetTempUUIDAt(1), 1051);
+    EXPECT_EQ(duel.OtherGoldText(), "1,234,567");
+    EXPECT_EQ(duel.StatusText(), LoadTextStringCopy(596));
+}
+
+TEST_F(DuelTest, ACancelledDragFromTheBetBoxGoesBackIntoIt) {
+    Challenge();
+    Stake();
+    const GUIPoint cell = OwnCell(0);
+    duel.OnLButtonUp(cell.x, cell.y);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CPkInterface::kBoxID));
+    CItemWindowProc(main).CancelHeldItem();
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(duel.OwnBets().GetTempUUIDAt(0), 10);
+}
+
+TEST_F(DuelTest, TheHourglassCountsMonotonicTimeUnmovedByAClockStep) {
+    duel.SetDuration(9);
+    timer.Show();
+    clock.Advance(270s);
+    // A step of the wall clock back by an hour changes nothing.
+    clock.SetUnixTimeMs(clock.UnixTimeMs() - 3'600'000);
+    timer.Update();
+    EXPECT_FLOAT_EQ(timer.Elapsed(), 270.0f);
+    EXPECT_EQ(timer.UpperSand(), 18);
+    EXPECT_EQ(timer.LowerSand(), 18);
+    EXPECT_TRUE(timer.IsStreamShown());
+    clock.Advance(300s);
+    timer.Update();
+    EXPECT_EQ(timer.UpperSand(), 0);
+    EXPECT_EQ(timer.LowerSand(), 36);
+    EXPECT_FALSE(timer.IsStreamShown());
+    // A second show while open does not restart the count.
+    timer.Show();
+    timer.Update();
+    EXPECT_FLOAT_EQ(timer.Elapsed(), 570.0f);
+    timer.CloseTimer();
+}
+
+TEST_F(DuelTest, BannersGrowFromATenthAndStayTheirTime) {
+    CPublicPkInterface& p = duel.Public();
+    frame.m_fFrameStep = 1.0f / 60.0f;
+    p.ShowStartBanner();
+    EXPECT_FLOAT_EQ(p.BannerScale(), 0.6f);
+    EXPECT_EQ(p.BannerWidth(), static_cast<int32_t>(153 * 0.1f));
+    p.DrawBanner(false);
+    EXPECT_EQ(p.BannerWidth(), static_cast<int32_t>(153 * 0.6f));
+    p.DrawBanner(false);
+    EXPECT_EQ(p.BannerWidth(), static_cast<int32_t>(153 * 1.1f));
+    int frames = 3;
+    while (p.IsBannerActive() && frames < 1000) {
+        p.DrawBanner(false);
+        ++frames;
+    }
+    EXPECT_NEAR(frames / 60.0, 0.8, 0.05);
+    p.ShowTieBanner();
+    EXPECT_EQ(p.CurrentBanner().y, 94);
+    frames = 1;
+    while (p.IsBannerActive() && frames < 1000) {
+        p.DrawBanner(false);
+        ++frames;
+    }
+    EXPECT_NEAR(frames / 60.0, 5.2, 0.05);
+}
+
+TEST_F(DuelTest, HostileValuesDrawEmptyBars) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (auto [hp, max] : {std::pair{nan, 100.0f}, std::pair{50.0f, nan}, std::pair{-5.0f, 100.0f},
+                           std::pair{50.0f, 0.0f}, std::pair{inf, 100.0f}, std::pair{50.0f, -inf}}) {
+        EXPECT_EQ(CPublicPkInterface::GaugeWidth(hp, max), 0) << hp << " of " << max;
+        EXPECT_EQ(CPkInterface::HPBarWidth(hp, max), 0) << hp << " of " << max;
+    }
+    EXPECT_EQ(CPkInterface::HPBarWidth(500.0f, 100.0f), 50);
+    // An HP report for an avatar that is no opponent changes nothing.
+    duel.SetMemberHP(kStranger, 1.0f, 2.0f);
+    EXPECT_EQ(duel.FindOpponent(kStranger), -1);
+}
+
+TEST_F(DuelTest, ThePvpFlagGoesOffForADuelOnceAndTheSignFadesAtAnyFrameRate) {
+    pvp.ChangePPK(true);
+    ASSERT_TRUE(server.WaitForReceived(kPPKState, 1, 2s));
+    Mark();
+    // Level 19: not changeable and nothing is drawn.
+    Own().SetLevel(19);
+    EXPECT_EQ(pvp.CanChangePPK(), 1);
+    EXPECT_EQ(pvp.Advance(0.1f), CPlayerKill::Look::Nothing);
+    Own().SetLevel(25);
+    EXPECT_EQ(pvp.Advance(0.1f), CPlayerKill::Look::On);
+    Challenge();
+    EXPECT_EQ(pvp.CanChangePPK(), 2);
+    EXPECT_FALSE(pvp.GetPPK());
+    EXPECT_EQ(Count(kPPKState, 2), 1u);
+    CNTPacket flag = Last(kPPKState);
+    uint8_t sentFlag = 1;
+    flag >> sentFlag;
+    EXPECT_EQ(sentFlag, 0);
+    duel.CancelDuel();
+    EXPECT_EQ(pvp.CanChangePPK(), 0);
+    for (float fps : {30.0f, 144.0f}) {
+        SCOPED_TRACE(fps);
+        pvp.ChangePPK(true);
+        pvp.Advance(1.0f / fps);
+        pvp.ChangePPK(false);
+        float seconds = 0.0f;
+        float last = 1.0f;
+        while (pvp.Advance(1.0f / fps) == CPlayerKill::Look::Off) {
+            seconds += 1.0f / fps;
+            EXPECT_GE(pvp.Alpha(), 0.0f);
+            EXPECT_LE(pvp.Alpha(), last);
+            last = pvp.Alpha();
+            if (seconds > 3.9f && seconds < 4.0f) {
+                EXPECT_FLOAT_EQ(pvp.Alpha(), 1.0f);
+            }
+        }
+        EXPECT_NEAR(seconds, 8.0f, 0.1f);
+        EXPECT_FALSE(pvp.IsChanged());
+    }
+}
+
+TEST_F(DuelTest, EnteringTheWorldStartsWithTheFlagOffAndNoOffSequence) {
+    pvp.ChangePPK(true);
+    pvp.Advance(0.1f);
+    pvp.ResetPPK();
+    EXPECT_FALSE(pvp.GetPPK());
+    EXPECT_FALSE(pvp.IsChanged());
+    EXPECT_EQ(pvp.Advance(0.1f), CPlayerKill::Look::Nothing);
+}
+
+}  // namespace
+}  // namespace invtest
