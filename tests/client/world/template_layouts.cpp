@@ -100,6 +100,23 @@ fixtures::ByteWriter LaidOutAvatarClient() {
     return w;
 }
 
+fixtures::AvtTemplateSpec DistinctAvatarClass() {
+    fixtures::AvtTemplateSpec r;
+    r.templateID = 0x10003, r.boneName = "xena", r.name2 = "Xena", r.value4 = 4,
+    r.values = {5, 6, 7, 8, 9, 10};
+    r.looks = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+    r.homeWorld = 23, r.homeX = 24.5f, r.homeZ = 25.5f, r.attackSpeed = 26.5f;
+    return r;
+}
+
+fixtures::ByteWriter LaidOutAvatarClass() {
+    fixtures::ByteWriter w;
+    w.I32(0x10003).String("xena").String("Xena").I32(4);
+    for (int32_t v = 5; v <= 22; ++v) w.I32(v);
+    w.I32(23).F32(24.5f).F32(25.5f).F32(26.5f);
+    return w;
+}
+
 fixtures::AniTemplateSpec DistinctAniTemplate() {
     return {2103001,     "Attack01.ANI",
             {3, 4, 5},   6.5f,

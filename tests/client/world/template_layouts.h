@@ -33,6 +33,10 @@ fixtures::ByteWriter LaidOutScrollItem();
 fixtures::AvtClientTemplateSpec DistinctAvatarClient();
 fixtures::ByteWriter LaidOutAvatarClient();
 
+/// An avatar class whose id is above 16 bits, every value distinct.
+fixtures::AvtTemplateSpec DistinctAvatarClass();
+fixtures::ByteWriter LaidOutAvatarClass();
+
 /// An animation template with an effect text of two entries.
 fixtures::AniTemplateSpec DistinctAniTemplate();
 fixtures::ByteWriter LaidOutAniTemplate();

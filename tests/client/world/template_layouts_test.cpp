@@ -35,6 +35,8 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
         {"avatar client",
          [] { return fixtures::WriteAvtClientTemplates({worldtest::DistinctAvatarClient()}); },
          FileOfRecords({worldtest::LaidOutAvatarClient()})},
+        {"avatar class", [] { return fixtures::WriteAvtTemplates({worldtest::DistinctAvatarClass()}); },
+         FileOfRecords({worldtest::LaidOutAvatarClass()})},
         {"animation", [] { return fixtures::WriteAniTemplates({worldtest::DistinctAniTemplate()}); },
          FileOfRecords({worldtest::LaidOutAniTemplate()})},
         {"level", [] { return fixtures::WriteLevels({worldtest::DistinctLevel()}); },
