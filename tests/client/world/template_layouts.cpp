@@ -236,4 +236,15 @@ fixtures::ByteWriter FileOfRecords(std::initializer_list<fixtures::ByteWriter> r
     return w;
 }
 
+fixtures::WorldPathSpec DistinctWorldPath() {
+    return {0x10200, "data\\w200", "tex\\w200", "map\\w200.map", "obj\\w200", "list\\w200.lst", "rain2.shd"};
+}
+
+fixtures::ByteWriter LaidOutWorldPath() {
+    fixtures::ByteWriter w;
+    w.I32(0x10200).String("data\\w200").String("tex\\w200").String("map\\w200.map").String("obj\\w200");
+    w.String("list\\w200.lst").String("rain2.shd");
+    return w;
+}
+
 }  // namespace worldtest

@@ -73,4 +73,8 @@ fixtures::ByteWriter WrittenRecord(const Spec& record) {
 /// A one-section file of the given records' bytes: the int32 count, then the records.
 fixtures::ByteWriter FileOfRecords(std::initializer_list<fixtures::ByteWriter> records);
 
+/// A world above 16 bits with every path distinct.
+fixtures::WorldPathSpec DistinctWorldPath();
+fixtures::ByteWriter LaidOutWorldPath();
+
 }  // namespace worldtest

@@ -50,6 +50,8 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
         {"npc item template",
          [] { return fixtures::WriteNpcItemTemplates({worldtest::DistinctNpcItemTemplate()}); },
          FileOfRecords({worldtest::LaidOutNpcItemTemplate()})},
+        {"world path", [] { return fixtures::WriteWorldPaths({worldtest::DistinctWorldPath()}); },
+         FileOfRecords({worldtest::LaidOutWorldPath()})},
         {"quiz set", [] { return fixtures::WriteQuizSets(worldtest::DistinctQuizSets()); },
          worldtest::LaidOutQuizFile()},
     };
