@@ -1,5 +1,7 @@
 #include "tests/client/world/template_layouts.h"
 
+#include <bit>
+
 namespace worldtest {
 
 fixtures::ItemTemplateSpec DistinctItem() {
@@ -244,6 +246,21 @@ fixtures::ByteWriter LaidOutWorldPath() {
     fixtures::ByteWriter w;
     w.I32(0x10200).String("data\\w200").String("tex\\w200").String("map\\w200.map").String("obj\\w200");
     w.String("list\\w200.lst").String("rain2.shd");
+    return w;
+}
+
+fixtures::EffectPresetSpec DistinctEffectPreset() {
+    fixtures::EffectPresetSpec p{0x10031, {}, "spark.dds", {34, 35}, "second", 0x10037, 9, 0x10039, 40};
+    for (size_t i = 0; i < p.numbers.size(); ++i) p.numbers[i] = static_cast<uint32_t>(2 + i);
+    p.numbers[0] = std::bit_cast<uint32_t>(1.5f);
+    return p;
+}
+
+fixtures::ByteWriter LaidOutEffectPreset() {
+    fixtures::ByteWriter w;
+    w.I32(0x10031).F32(1.5f);
+    for (int32_t v = 3; v <= 32; ++v) w.I32(v);
+    w.String("spark.dds").I16(34).I16(35).String("second").I32(0x10037).I16(9).I32(0x10039).I16(40);
     return w;
 }
 

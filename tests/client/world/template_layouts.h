@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/fixtures/byte_writer.h"
+#include "tools/fixtures/effect_template_writer.h"
 #include "tools/fixtures/rule_template_writer.h"
 #include "tools/fixtures/template_writer.h"
 #include "tools/fixtures/world_template_writer.h"
@@ -76,5 +77,9 @@ fixtures::ByteWriter FileOfRecords(std::initializer_list<fixtures::ByteWriter> r
 /// A world above 16 bits with every path distinct.
 fixtures::WorldPathSpec DistinctWorldPath();
 fixtures::ByteWriter LaidOutWorldPath();
+
+/// An effect preset above 16 bits in its id and wide values, every number distinct, the first a float.
+fixtures::EffectPresetSpec DistinctEffectPreset();
+fixtures::ByteWriter LaidOutEffectPreset();
 
 }  // namespace worldtest

@@ -52,6 +52,8 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
          FileOfRecords({worldtest::LaidOutNpcItemTemplate()})},
         {"world path", [] { return fixtures::WriteWorldPaths({worldtest::DistinctWorldPath()}); },
          FileOfRecords({worldtest::LaidOutWorldPath()})},
+        {"effect preset", [] { return fixtures::WriteEffectPresets({worldtest::DistinctEffectPreset()}); },
+         FileOfRecords({worldtest::LaidOutEffectPreset()})},
         {"quiz set", [] { return fixtures::WriteQuizSets(worldtest::DistinctQuizSets()); },
          worldtest::LaidOutQuizFile()},
     };
