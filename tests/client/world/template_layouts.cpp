@@ -264,4 +264,38 @@ fixtures::ByteWriter LaidOutEffectPreset() {
     return w;
 }
 
+fixtures::RestatusSpec DistinctRestatus() {
+    return {0x10001, 0x10002, 0x10003, 0x10004, 0x10005, 0x10006};
+}
+
+fixtures::ByteWriter LaidOutRestatus() {
+    fixtures::ByteWriter w;
+    for (int32_t v = 0x10001; v <= 0x10006; ++v) w.I32(v);
+    return w;
+}
+
+fixtures::PKResetSpec DistinctPKReset() {
+    return {0x10001, 0x10002, 0x10003, 0x10004};
+}
+
+fixtures::ByteWriter LaidOutPKReset() {
+    fixtures::ByteWriter w;
+    for (int32_t v = 0x10001; v <= 0x10004; ++v) w.I32(v);
+    return w;
+}
+
+fixtures::GambleSpec DistinctGamble() {
+    return {3, 4, {0x10005, 6, 7, 8, 9, 10, 11}, {12, 13, 14, 15, 16}, {0x10017, 18, 19, 20, 21, 22}};
+}
+
+fixtures::ByteWriter LaidOutGamble() {
+    fixtures::ByteWriter w;
+    w.I16(3).I16(4).I32(0x10005);
+    for (int32_t v = 6; v <= 11; ++v) w.I32(v);
+    for (int16_t v = 12; v <= 16; ++v) w.I16(v);
+    w.I32(0x10017);
+    for (int32_t v = 18; v <= 22; ++v) w.I32(v);
+    return w;
+}
+
 }  // namespace worldtest

@@ -82,4 +82,12 @@ fixtures::ByteWriter LaidOutWorldPath();
 fixtures::EffectPresetSpec DistinctEffectPreset();
 fixtures::ByteWriter LaidOutEffectPreset();
 
+/// Rule records with values above 16 bits where the field is wide, every value distinct.
+fixtures::RestatusSpec DistinctRestatus();
+fixtures::ByteWriter LaidOutRestatus();
+fixtures::PKResetSpec DistinctPKReset();
+fixtures::ByteWriter LaidOutPKReset();
+fixtures::GambleSpec DistinctGamble();
+fixtures::ByteWriter LaidOutGamble();
+
 }  // namespace worldtest

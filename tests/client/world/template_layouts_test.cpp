@@ -54,6 +54,16 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
          FileOfRecords({worldtest::LaidOutWorldPath()})},
         {"effect preset", [] { return fixtures::WriteEffectPresets({worldtest::DistinctEffectPreset()}); },
          FileOfRecords({worldtest::LaidOutEffectPreset()})},
+        {"restatus", [] { return fixtures::WriteRestatus({worldtest::DistinctRestatus()}); },
+         FileOfRecords({worldtest::LaidOutRestatus()})},
+        {"pk reset", [] { return fixtures::WritePKResets({worldtest::DistinctPKReset()}); },
+         FileOfRecords({worldtest::LaidOutPKReset()})},
+        {"gamble", [] { return fixtures::WriteGambleTemplate({worldtest::DistinctGamble()}, {}); },
+         [] {
+             fixtures::ByteWriter w = FileOfRecords({worldtest::LaidOutGamble()});
+             w.I32(0);
+             return w;
+         }()},
         {"quiz set", [] { return fixtures::WriteQuizSets(worldtest::DistinctQuizSets()); },
          worldtest::LaidOutQuizFile()},
     };
