@@ -28,6 +28,7 @@
 #include "launcher/launcher_config.h"
 #include "launcher/launcher_log.h"
 #include "launcher/status_text.h"
+#include "platform/builtins.h"
 #include "platform/md5.h"
 
 extern char** environ;
@@ -109,6 +110,7 @@ bool RunMd5sum(const std::vector<std::string>& files) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ProgramBuiltins builtins;
     const int fileCount = argc > 1 ? std::atoi(argv[1]) : 64;
     const size_t fileBytes = (argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 16) << 20;
     benchratio::TempDir dir("orvik-bench-files");

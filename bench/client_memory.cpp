@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/demo_client_run.h"
+#include "platform/builtins.h"
 #include "tests/e2e/x_driver.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datagen/demo_data_set.h"
@@ -132,6 +133,7 @@ BENCHMARK(BM_ClientMemoryInTheWorld)->UseManualTime()->Unit(benchmark::kSecond)-
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ProgramBuiltins builtins;
     // The run's length is this program's own argument; the rest go to the benchmark library.
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {

@@ -19,6 +19,7 @@
 #include "bench/gl_quads.h"
 #include "bench/gl_window.h"
 #include "client/engine/draw_text.h"
+#include "platform/builtins.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ private:
 }  // namespace
 
 int main() {
+    platform::ProgramBuiltins builtins;
     Context* c = GetContext();
     if (!c->text) {
         std::fprintf(stderr, "no display\n");

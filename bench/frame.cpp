@@ -16,6 +16,7 @@
 #include "bench/bench_ratio.h"
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
+#include "platform/builtins.h"
 #include "platform/sdl_messages.h"
 #include "platform/sdl_window.h"
 
@@ -26,6 +27,7 @@ constexpr int kPassesPerTurn = 50;
 }  // namespace
 
 int main() {
+    platform::ProgramBuiltins builtins;
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "bench_frame needs an X display\n");
         return 1;

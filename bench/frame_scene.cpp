@@ -43,6 +43,7 @@
 #include "netlib/nt_vector.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
+#include "platform/builtins.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/model_writer.h"
 #include "tools/fixtures/shd_writer.h"
@@ -653,6 +654,7 @@ size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 }  // namespace
 
 int main() {
+    platform::ProgramBuiltins builtins;
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "bench_frame_scene needs an X display\n");
         return 1;

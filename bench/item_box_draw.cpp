@@ -26,6 +26,7 @@
 #include "client/world/item_prop.h"
 #include "client/world/skill_prop.h"
 #include "netlib/item_records.h"
+#include "platform/builtins.h"
 #include "tests/support/neutral_gui_host.h"
 
 namespace {
@@ -152,6 +153,7 @@ void StraightFrame(Context* c) {
 }  // namespace
 
 int main() {
+    platform::ProgramBuiltins builtins;
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "bench_item_box_draw needs an X display\n");
         return 1;

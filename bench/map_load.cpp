@@ -14,6 +14,7 @@
 #include "client/world/map_services.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/bounded_reader.h"
+#include "platform/builtins.h"
 #include "platform/paths.h"
 #include "tests/support/neutral_hosts.h"
 #include "tools/fixtures/map_writer.h"
@@ -31,6 +32,7 @@ std::string Counts(size_t tiles, size_t objects) {
 }  // namespace
 
 int main() {
+    platform::ProgramBuiltins builtins;
     // The map asks its services while it reads; these answer as a client without a session would.
     testsupport::NeutralMapServices mapServices;
     CScopedInstall<CMapServices> installMapServices{mapServices};

@@ -20,6 +20,7 @@
 #include "client/fx/audio_device.h"
 #include "client/fx/ogg_bgm.h"
 #include "client/fx/sound_host.h"
+#include "platform/builtins.h"
 #include "platform/clock.h"
 #include "tests/support/neutral_hosts.h"
 #include "tools/fixtures/byte_writer.h"
@@ -153,6 +154,7 @@ BENCHMARK(BM_RefillPass);
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ProgramBuiltins builtins;
     benchratio::TempDir dir("orvik-bench-music");
     g_path = (dir / "three-minutes.ogg").string();
     std::printf("encoding %d s of stereo music ...\n", kSeconds);

@@ -24,6 +24,7 @@
 #include "bench/bench_ratio.h"
 #include "netlib/nt_main_client.h"
 #include "netlib/nt_stub_gstocl.h"
+#include "platform/builtins.h"
 #include "tools/testserver/server_messages.h"
 #include "tools/testserver/test_server.h"
 
@@ -141,6 +142,7 @@ struct RawRun {
 }  // namespace
 
 int main() {
+    platform::ProgramBuiltins builtins;
     const auto& stream = Stream();
     const uint64_t expected = ExpectedSum();
     std::unique_ptr<ClientRun> client;

@@ -19,6 +19,7 @@
 #include "bench/gl_window.h"
 #include "client/engine/texture.h"
 #include "client/fx/particle.h"
+#include "platform/builtins.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ private:
 }  // namespace
 
 int main() {
+    platform::ProgramBuiltins builtins;
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "bench_particle_draw needs an X display\n");
         return 1;

@@ -29,6 +29,7 @@
 
 #include "bench/bench_ratio.h"
 #include "launcher/patch.h"
+#include "platform/builtins.h"
 #include "platform/process.h"
 
 namespace {
@@ -186,6 +187,7 @@ bool Run(const char* name, const std::function<void(const fs::path&)>& write, co
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ProgramBuiltins builtins;
     int repetitions = 11;
     fs::path base = fs::temp_directory_path();
     std::vector<std::string> wanted;

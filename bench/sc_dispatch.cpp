@@ -16,6 +16,7 @@
 #include "bench/bench_ratio.h"
 #include "netlib/nt_stub_gstocl.h"
 #include "netlib/sc_dispatch.h"
+#include "platform/builtins.h"
 #include "tools/testserver/server_messages.h"
 
 namespace {
@@ -106,6 +107,7 @@ bool Compare(const char* what, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main() {
+    platform::ProgramBuiltins builtins;
     bool ok = Compare("move (12003)", Move());
     ok = Compare("inventory of 500 (13011)", Inventory()) && ok;
     ok = Compare("whole character (16021)", Reload()) && ok;

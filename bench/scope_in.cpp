@@ -30,6 +30,7 @@
 #include "client/world/monster_entity.h"
 #include "netlib/sc_dispatch.h"
 #include "netlib/world_records.h"
+#include "platform/builtins.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/neutral_session_hosts.h"
 #include "tools/testserver/server_messages.h"
@@ -184,6 +185,7 @@ static void PinToOneCore() {
 }
 
 int main() {
+    platform::ProgramBuiltins builtins;
     PinToOneCore();
     Client c;
     bool ok = true;

@@ -31,6 +31,7 @@
 #include "client/world/upgrade_list.h"
 #include "client/world/world_data.h"
 #include "platform/bounded_reader.h"
+#include "platform/builtins.h"
 #include "platform/paths.h"
 #include "tools/fixtures/effect_template_writer.h"
 #include "tools/fixtures/rule_template_writer.h"
@@ -374,6 +375,7 @@ Figures Measure() {
 }  // namespace
 
 int main() {
+    platform::ProgramBuiltins builtins;
     bool ok = true;
     std::vector<Figures> figures;
     for (const int scale : {1, 2, 4}) {

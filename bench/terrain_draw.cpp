@@ -25,6 +25,7 @@
 #include "client/engine/texture.h"
 #include "client/world/map_services.h"
 #include "client/world/map_tile_prop.h"
+#include "platform/builtins.h"
 #include "platform/paths.h"
 #include "tests/support/neutral_hosts.h"
 #include "tools/fixtures/map_writer.h"
@@ -168,6 +169,7 @@ private:
 }  // namespace
 
 int main() {
+    platform::ProgramBuiltins builtins;
     // The map asks its services while it reads; these answer as a client without a session would.
     testsupport::NeutralMapServices mapServices;
     CScopedInstall<CMapServices> installMapServices{mapServices};

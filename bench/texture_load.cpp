@@ -15,6 +15,7 @@
 #include "bench/gl_window.h"
 #include "bench/quiet_engine_host.h"
 #include "client/engine/texture.h"
+#include "platform/builtins.h"
 #include "platform/paths.h"
 #include "platform/sdl_window.h"
 #include "tools/fixtures/shd_writer.h"
@@ -104,6 +105,7 @@ uint64_t PlainLibpngDecode(const Data& data) {
 }  // namespace
 
 int main() {
+    platform::ProgramBuiltins builtins;
     Data& data = GetData();
     bench::QuietEngineHost host;
     uint64_t before = 0, decoded = 0;

@@ -6,9 +6,11 @@
 
 #include "client/world/map_tile_prop.h"
 #include "fuzz/loader_files.h"
+#include "platform/builtins.h"
 #include "tests/support/neutral_hosts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const platform::HeadlessBuiltins builtins;
     static fuzzsupport::DataFolder folder;
     static testsupport::NeutralMapServices services;
     SetMapServices(&services);

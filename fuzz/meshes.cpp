@@ -9,8 +9,10 @@
 #include "client/engine/morph_obj.h"
 #include "client/engine/msh_mesh.h"
 #include "fuzz/loader_files.h"
+#include "platform/builtins.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const platform::HeadlessBuiltins builtins;
     static fuzzsupport::DataFolder folder;
     if (size == 0) return 0;
     const uint8_t kind = data[0] % 4;

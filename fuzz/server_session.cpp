@@ -37,6 +37,7 @@
 #include "netlib/debug.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
+#include "platform/builtins.h"
 #include "platform/string_table.h"
 #include "tests/support/neutral_gui_host.h"
 #include "tests/support/neutral_hosts.h"
@@ -193,6 +194,7 @@ extern "C" const char* __asan_default_options() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const platform::HeadlessBuiltins builtins;
     static World* const world = [] {
         KeepLogsAside();
         return new World();

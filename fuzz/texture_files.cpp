@@ -6,8 +6,10 @@
 #include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
 #include "fuzz/loader_files.h"
+#include "platform/builtins.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const platform::HeadlessBuiltins builtins;
     static fuzzsupport::DataFolder folder;
     SetTextureCompression(TextureCompression::Off);
     if (size == 0) return 0;

@@ -21,9 +21,8 @@ private:
     uint32_t m_nState = 1;
 };
 
-/// The process's one generator; tests may install their own (null restores the built-in one).
+/// The process's one generator, installed at start-up behind `CSingleObject<GameRandom>` (none is built in).
 GameRandom& GetGameRandom();
-void SetGameRandom(GameRandom* random);
 
 }  // namespace platform
 

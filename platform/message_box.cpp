@@ -1,10 +1,11 @@
 #include "platform/message_box.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <span>
+
+#include "platform/single_object.h"
 
 namespace platform {
 namespace {
@@ -37,33 +38,20 @@ bool EnvSet(const char* name) {
     return value && *value;
 }
 
-// Chooses per call, so a test or a headless run that changes the environment is honoured at once.
-class BuiltinMessageBox : public MessageBox {
-public:
-    int Show(std::string_view text, std::string_view caption, unsigned int type) override {
-        if (CanShowModalBox()) {
-            int answer = 0;
-            if (ShowSdlMessageBox(std::string(text), std::string(caption), type, answer)) return answer;
-        }
-        return m_log.Show(text, caption, type);
-    }
-
-private:
-    LoggingMessageBox m_log;
-};
-
-BuiltinMessageBox g_builtin;
-std::atomic<MessageBox*> g_current{&g_builtin};
 std::mutex g_stderr_lock;
 
 }  // namespace
 
-MessageBox& GetMessageBox() {
-    return *g_current.load(std::memory_order_acquire);
+int DesktopMessageBox::Show(std::string_view text, std::string_view caption, unsigned int type) {
+    if (CanShowModalBox()) {
+        int answer = 0;
+        if (ShowSdlMessageBox(std::string(text), std::string(caption), type, answer)) return answer;
+    }
+    return m_log.Show(text, caption, type);
 }
 
-void SetMessageBox(MessageBox* box) {
-    g_current.store(box ? box : &g_builtin, std::memory_order_release);
+MessageBox& GetMessageBox() {
+    return CSingleObject<MessageBox>::Get();
 }
 
 int ShowMessageBox(std::string_view text, std::string_view caption, unsigned int type) {

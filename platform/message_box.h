@@ -52,11 +52,9 @@ public:
     virtual int Show(std::string_view text, std::string_view caption, unsigned int type) = 0;
 };
 
-/// The process's message box. The built-in one shows a real box only when it can be answered (a display,
-/// not CI, ORVIK_NO_MODAL unset) and otherwise writes the box to stderr and answers with its default
-/// button. Tests install their own; null restores the built-in one. Safe to call from any thread.
+/// The process's message box, installed at start-up behind `CSingleObject<MessageBox>` (there is no
+/// built-in one: a program that shows a box without installing one aborts). Safe to call from any thread.
 MessageBox& GetMessageBox();
-void SetMessageBox(MessageBox* box);
 
 /// Shorthand for GetMessageBox().Show(...).
 int ShowMessageBox(std::string_view text, std::string_view caption, unsigned int type = MB_OK);
@@ -73,6 +71,17 @@ bool CanShowModalBox();
 class LoggingMessageBox : public MessageBox {
 public:
     int Show(std::string_view text, std::string_view caption, unsigned int type) override;
+};
+
+/// The desktop program's box: a real box only when it can be answered (a display, not CI, ORVIK_NO_MODAL
+/// unset), otherwise the logging box. Chooses per call, so a headless run that changes the environment is
+/// honoured at once.
+class DesktopMessageBox : public MessageBox {
+public:
+    int Show(std::string_view text, std::string_view caption, unsigned int type) override;
+
+private:
+    LoggingMessageBox m_log;
 };
 
 /// Shows the box through SDL. Returns false when SDL could not show it; `answer` is then untouched.

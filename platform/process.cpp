@@ -7,23 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "platform/single_object.h"
 #include "platform/unique_fd.h"
 
 extern char** environ;
 
 namespace platform {
 namespace {
-
-PosixProcessSpawner g_builtin;
-std::atomic<ProcessSpawner*> g_current{&g_builtin};
-ProcProcessLister g_builtin_lister;
-std::atomic<ProcessLister*> g_current_lister{&g_builtin_lister};
 
 class SpawnAttributes {
 public:
@@ -189,11 +184,7 @@ void PosixProcessSpawner::Detach(pid_t pid) {
 }
 
 ProcessSpawner& GetProcessSpawner() {
-    return *g_current.load(std::memory_order_acquire);
-}
-
-void SetProcessSpawner(ProcessSpawner* spawner) {
-    g_current.store(spawner ? spawner : &g_builtin, std::memory_order_release);
+    return CSingleObject<ProcessSpawner>::Get();
 }
 
 const std::string& ProcessInfo::name() const {
@@ -203,11 +194,7 @@ const std::string& ProcessInfo::name() const {
 }
 
 ProcessLister& GetProcessLister() {
-    return *g_current_lister.load(std::memory_order_acquire);
-}
-
-void SetProcessLister(ProcessLister* lister) {
-    g_current_lister.store(lister ? lister : &g_builtin_lister, std::memory_order_release);
+    return CSingleObject<ProcessLister>::Get();
 }
 
 std::vector<ProcessInfo> ListProcesses() {

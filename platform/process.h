@@ -53,9 +53,8 @@ public:
     void Detach(pid_t pid) override;
 };
 
-/// The process's spawner; tests may install their own (null restores the built-in one).
+/// The process's spawner, installed at start-up behind `CSingleObject<ProcessSpawner>` (none is built in).
 ProcessSpawner& GetProcessSpawner();
-void SetProcessSpawner(ProcessSpawner* spawner);
 
 struct ProcessInfo {
     pid_t pid = 0;
@@ -80,9 +79,8 @@ public:
     std::vector<ProcessInfo> List() override;
 };
 
-/// The process's lister; tests may install their own (null restores the built-in one).
+/// The process's lister, installed at start-up behind `CSingleObject<ProcessLister>` (none is built in).
 ProcessLister& GetProcessLister();
-void SetProcessLister(ProcessLister* lister);
 
 /// The running processes, from the installed lister.
 std::vector<ProcessInfo> ListProcesses();

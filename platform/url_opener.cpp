@@ -1,16 +1,13 @@
 #include "platform/url_opener.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 
 #include "platform/process.h"
+#include "platform/single_object.h"
 
 namespace platform {
 namespace {
-
-XdgUrlOpener g_builtin;
-std::atomic<UrlOpener*> g_current{&g_builtin};
 
 bool StartsWithIgnoreCase(const std::string& text, const char* prefix) {
     size_t i = 0;
@@ -58,11 +55,7 @@ bool XdgUrlOpener::Open(const std::string& url) {
 }
 
 UrlOpener& GetUrlOpener() {
-    return *g_current.load(std::memory_order_acquire);
-}
-
-void SetUrlOpener(UrlOpener* opener) {
-    g_current.store(opener ? opener : &g_builtin, std::memory_order_release);
+    return CSingleObject<UrlOpener>::Get();
 }
 
 bool OpenUrl(const std::string& url) {

@@ -26,9 +26,8 @@ bool IsWebUrl(const std::string& url);
 /// "http://host/x"): what may be written where others can read it.
 std::string UrlWithoutCredentials(const std::string& url);
 
-/// The process's opener; tests may install their own (null restores the built-in one).
+/// The process's opener, installed at start-up behind `CSingleObject<UrlOpener>` (none is built in).
 UrlOpener& GetUrlOpener();
-void SetUrlOpener(UrlOpener* opener);
 bool OpenUrl(const std::string& url);
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "client/app/app_gm_warp.h"
 #include "client/app/simple_engine.h"
 #include "client/base/client_log.h"
 #include "client/engine/draw_text.h"
@@ -59,8 +58,6 @@ CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &
     m_pSelServer = s.CreateSelServer();
     m_SimpleEngine = s.CreateSimpleEngine();
     m_pTextRender = s.CreateTextRender();
-    m_SimpleEngine->GetChatBox().SetStatusOverlay(m_pTextRender.get());
-    m_SimpleEngine->GetChatBox().SetWarp(std::make_unique<CAppGMWarp>(*this));
 
     m_nLoadState = LOAD_STARTUP;
     m_nAppState = GAME_LOADING_STATE;

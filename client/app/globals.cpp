@@ -1,5 +1,8 @@
 #include "client/app/globals.h"
 
+#include <memory>
+
+#include "client/app/app_gm_warp.h"
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
 #include "client/engine/collision.h"
@@ -25,6 +28,7 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CClientProgile>::Install(&m_ClientProfile);
     CSingleObject<engine::CCollision>::Install(&m_Collision);
     CSingleObject<fx::CEffectSystem>::Install(&m_EffectSystem);
+    CSingleObject<fx::CEffectHost>::Install(&m_EffectHost);
     m_EffectSystem.SetHost(&m_EffectHost);
     CSingleObject<fx::CEventSystem>::Install(&m_EventSystem);
     CSingleObject<CSessionHost>::Install(&m_SessionHost);
@@ -73,6 +77,9 @@ void CClientGlobals::Compose(CCorvane& app) {
     windows.Item().SetData(&engine.m_ItemData);
     windows.SetToolBar(&engine.m_ToolBar);
     windows.SetQuestionAnswers(windows.WindowOf<Cbater>());
+    // The game master's moves and the status-line commands of the chat box act on the application.
+    engine.GetChatBox().SetStatusOverlay(app.m_pTextRender.get());
+    engine.GetChatBox().SetWarp(std::make_unique<CAppGMWarp>(app));
 }
 
 CClientGlobals::~CClientGlobals() {
@@ -104,6 +111,7 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<CCombatHost>::Install(nullptr);
     CSingleObject<CSessionHost>::Install(nullptr);
     CSingleObject<fx::CEventSystem>::Install(nullptr);
+    CSingleObject<fx::CEffectHost>::Install(nullptr);
     CSingleObject<fx::CEffectSystem>::Install(nullptr);
     CSingleObject<engine::CCollision>::Install(nullptr);
     CSingleObject<CClientProgile>::Install(nullptr);

@@ -52,7 +52,8 @@ public:
 
     /// Installs the application object as the 2D overlay and wires its parts into its window manager: the
     /// options, exit and system message windows, the key state, the cursor, the question box, the marquee
-    /// hook, the hot-key actions, the held item's data and the error box. main does it once after making
+    /// hook, the hot-key actions, the held item's data, the error box, and the chat box's game-master moves
+    /// and status-line commands. main does it once after making
     /// the application, a test for each application it makes.
     void Compose(CCorvane& app);
 

@@ -9,12 +9,14 @@
 #include "client/app/game_folder_check.h"
 #include "client/app/globals.h"
 #include "client/session/stand_in_log.h"
+#include "platform/builtins.h"
 #include "platform/core_dumps.h"
 #include "platform/paths.h"
 #include "platform/sdl_messages.h"
 #include "platform/string_table.h"
 
 int main() {
+    platform::ProgramBuiltins builtins;
     std::string error;
     if (!platform::InstallEmbeddedStringTable(&error))
         std::fprintf(stderr, "[Corvane] string table: %s\n", error.c_str());

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "client/engine/avatar_resource.h"
 #include "client/engine/model_reader.h"
@@ -83,21 +85,37 @@ bool CScriptProp::LoadAvatarTemplate(std::string_view fileName, CAvatarTemplateS
 }
 
 bool CScriptProp::LoadAvatarTemplate(CTemplateReader& reader, CAvatarTemplateStore& store) {
+    // A class's fields as the file has them, the texts viewing its bytes, before the record takes them.
+    struct AvatarClassRow {
+        int32_t m_nTemplateID = 0;
+        std::string_view m_strBoneName, m_strName2;
+        int32_t m_nValue4 = 0;
+        int32_t m_nValues[6] = {};
+        int32_t m_Looks[CAvtTemplate::kLooks] = {};
+        int32_t m_nHomeWorld = 0;
+        float m_fHomeX = 0, m_fHomeZ = 0, m_fAttackSpeed = 0;
+    };
     return LoadOneSection(reader, [&] {
+        AvatarClassRow row;
+        if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(row.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(row.record)
+#define TF_TEXT(record, spec) , templatefields::Text(row.record)
+#include "client/base/formats/avatar_template.def"
+                                  ))
+            return RecordResult::Failed;
         auto record = std::make_unique<CAvtTemplate>();
         CAvtTemplate& t = *record;
-        if (!(reader.Read(t.m_nTemplateID) && reader.ReadString(t.m_strBoneName) &&
-              reader.ReadString(t.m_strName2) && reader.Read(t.m_nValue4) && reader.Read(t.m_nValues)))
-            return RecordResult::Failed;
-        t.m_Looks.reserve(CAvtTemplate::kLooks);
-        for (size_t i = 0; i < CAvtTemplate::kLooks; ++i) {
-            int32_t look = 0;
-            if (!reader.Read(look)) return RecordResult::Failed;
-            t.m_Looks.push_back(look);
-        }
-        if (!(reader.Read(t.m_nHomeWorld) && reader.Read(t.m_fHomeX) && reader.Read(t.m_fHomeZ) &&
-              reader.Read(t.m_fAttackSpeed)))
-            return RecordResult::Failed;
+        t.m_nTemplateID = row.m_nTemplateID;
+        t.m_strBoneName = row.m_strBoneName;
+        t.m_strName2 = row.m_strName2;
+        t.m_nValue4 = row.m_nValue4;
+        std::copy(std::begin(row.m_nValues), std::end(row.m_nValues), t.m_nValues);
+        t.m_Looks.assign(std::begin(row.m_Looks), std::end(row.m_Looks));
+        t.m_nHomeWorld = row.m_nHomeWorld;
+        t.m_fHomeX = row.m_fHomeX;
+        t.m_fHomeZ = row.m_fHomeZ;
+        t.m_fAttackSpeed = row.m_fAttackSpeed;
         const auto id = static_cast<int16_t>(t.m_nTemplateID);
         return store.AddAvatarTemplate(id, std::move(record)) ? RecordResult::Stored : RecordResult::Refused;
     });

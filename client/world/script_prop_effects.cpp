@@ -11,6 +11,7 @@
 #include "client/fx/particle_ai.h"
 #include "client/world/script_prop.h"
 #include "client/world/script_tokenizer.h"
+#include "client/world/template_fields.h"
 #include "client/world/template_links.h"
 #include "client/world/template_section.h"
 
@@ -158,8 +159,14 @@ void ConfigureEmitter(const CEffect3DTemplate& t, CParticleAI& emitter) {
         f(v[kArg<Create, 21>]), f(v[kArg<Create, 22>]), v[kArg<Create, 23>], v[kArg<Create, 24>]);
 }
 
-// The smallest preset and effect script: their numbers and four-byte string lengths, the strings empty.
-constexpr size_t kMinPresetBytes = 4 + CEffectTemplate::kNumbers * 4 + 4 + 2 * 2 + 4 + 4 + 2 + 4 + 2;
+// The smallest effect preset: its numbers and the lengths of its two empty texts.
+constexpr size_t kMinPresetBytes = 0
+#define TF_NUM(type, record, spec) +templatefields::kNumberBytes<type>
+#define TF_NUMS(type, count, record, spec) +templatefields::kNumberBytes<type, count>
+#define TF_TEXT(record, spec) +templatefields::kLengthBytes
+#include "client/base/formats/effect_template.def"
+    ;
+// The smallest effect script: its numbers and four-byte string lengths, the strings empty.
 constexpr size_t kMinScriptBytes = 4 + 3 * 4 + 4 + 2 + 3 * 4 + 2 + 3 * 4;
 
 // A one-section file whose store learns the record count first, held to the records the bytes can hold.
@@ -206,9 +213,12 @@ bool CScriptProp::LoadEffectTemplate(CTemplateReader& reader, CEffectProp& store
     std::string texture;
     return LoadSizedSection(reader, store, kMinPresetBytes, [&] {
         CEffectTemplate& t = store.Next();
-        if (!(reader.ReadFields(t.m_nID, t.m_nNumbers) && reader.ReadText(t.m_strTexture) &&
-              reader.ReadFields(t.m_nShorts34) && reader.ReadText(t.m_strName2) &&
-              reader.ReadFields(t.m_nValue37, t.m_nSpawnMode, t.m_nValue39, t.m_nValue40)))
+        if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(t.record)
+#define TF_TEXT(record, spec) , templatefields::Text(t.record)
+#include "client/base/formats/effect_template.def"
+                                  ))
             return RecordResult::Failed;
         if (t.m_strTexture != "NULL") {
             texture.assign(t.m_strTexture);

@@ -117,8 +117,11 @@ bool CScriptProp::LoadRestatusTemplate(std::string_view fileName, CRestatusData&
 bool CScriptProp::LoadRestatusTemplate(CTemplateReader& reader, CRestatusData& store) {
     return LoadOneSection(reader, [&] {
         CRestatusTemplate t;
-        if (!(reader.Read(t.m_nValue0) && reader.Read(t.m_nLevel) && reader.Read(t.m_nAvatarTemplateID) &&
-              reader.Read(t.m_nNpcID) && reader.Read(t.m_nGold) && reader.Read(t.m_nStatLimit)))
+        if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(t.record)
+#include "client/base/formats/restatus_template.def"
+                                  ))
             return RecordResult::Failed;
         store.Add(t);
         return RecordResult::Stored;
@@ -133,8 +136,11 @@ bool CScriptProp::LoadPKResetTemplate(std::string_view fileName, CPKResetData& s
 bool CScriptProp::LoadPKResetTemplate(CTemplateReader& reader, CPKResetData& store) {
     return LoadOneSection(reader, [&] {
         CPKResetTemplate t;
-        if (!(reader.Read(t.m_nValue0) && reader.Read(t.m_nAvatarTemplateID) && reader.Read(t.m_nNpcID) &&
-              reader.Read(t.m_nGold)))
+        if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(t.record)
+#include "client/base/formats/pk_reset_template.def"
+                                  ))
             return RecordResult::Failed;
         return store.try_emplace(t.m_nAvatarTemplateID, t).second ? RecordResult::Stored
                                                                   : RecordResult::Refused;
@@ -258,8 +264,11 @@ bool CScriptProp::LoadGambleTemplate(CTemplateReader& reader, CGambleData& store
         (void)(ReadSection(reader, kept,
                            [&] {
                                CGambleTemplate& t = store.NextRecord();
-                               if (!reader.ReadFields(t.m_nID, t.m_nValue, t.m_nValues7, t.m_nShorts5,
-                                                      t.m_nValues6))
+                               if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(t.record)
+#include "client/base/formats/gamble_template.def"
+                                                         ))
                                    return RecordResult::Failed;
                                return store.KeepRecord() ? RecordResult::Stored : RecordResult::Refused;
                            }) &&

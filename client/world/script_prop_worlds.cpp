@@ -11,6 +11,7 @@
 #include "client/base/record_arena.h"
 #include "client/world/load_progress.h"
 #include "client/world/script_prop.h"
+#include "client/world/template_fields.h"
 #include "client/world/template_section.h"
 #include "client/world/world_data.h"
 #include "platform/text_format.h"
@@ -164,14 +165,29 @@ bool CScriptProp::LoadWorldDataPath(std::string_view fileName, CWorldLists& stor
 }
 
 bool CScriptProp::LoadWorldDataPath(CTemplateReader& reader, CWorldLists& store) {
+    // A world's fields as the file has them, the texts viewing its bytes, before the record takes them.
+    struct WorldPathRow {
+        int32_t m_nWorldID = 0;
+        std::string_view m_strPath1, m_strTerrainTexPath, m_strMapFile, m_strPath4, m_strPreloadList,
+            m_strWeatherTexture;
+    };
     return LoadOneSection(reader, [&] {
+        WorldPathRow row;
+        if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(row.record)
+#define TF_TEXT(record, spec) , templatefields::Text(row.record)
+#include "client/base/formats/world_path.def"
+                                  ))
+            return RecordResult::Failed;
         auto record = std::make_unique<CWorldData>();
         CWorldData& w = *record;
-        if (!(reader.Read(w.m_nWorldID) && reader.ReadString(w.m_strPath1) &&
-              reader.ReadString(w.m_strTerrainTexPath) && reader.ReadString(w.m_strMapFile) &&
-              reader.ReadString(w.m_strPath4) && reader.ReadString(w.m_strPreloadList) &&
-              reader.ReadString(w.m_strWeatherTexture)))
-            return RecordResult::Failed;
+        w.m_nWorldID = row.m_nWorldID;
+        w.m_strPath1 = row.m_strPath1;
+        w.m_strTerrainTexPath = row.m_strTerrainTexPath;
+        w.m_strMapFile = row.m_strMapFile;
+        w.m_strPath4 = row.m_strPath4;
+        w.m_strPreloadList = row.m_strPreloadList;
+        w.m_strWeatherTexture = row.m_strWeatherTexture;
         return store.AddWorldData(std::move(record)) ? RecordResult::Stored : RecordResult::Refused;
     });
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/game_random.h"
+#include "platform/single_object.h"
 
 namespace {
 
@@ -26,9 +27,10 @@ TEST(GameRandom, TestsCanInstallTheirOwnGenerator) {
     struct Fixed : platform::GameRandom {
         int Next() override { return 7; }
     } fixed;
-    platform::SetGameRandom(&fixed);
-    EXPECT_EQ(game_rand(), 7);
-    platform::SetGameRandom(nullptr);
+    {
+        CScopedInstall<platform::GameRandom> installFixed(fixed);
+        EXPECT_EQ(game_rand(), 7);
+    }
     game_srand(1);
     EXPECT_EQ(game_rand(), 41);
 }

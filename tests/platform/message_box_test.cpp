@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/single_object.h"
 #include "tests/support/recording_message_box.h"
 
 namespace {
@@ -88,6 +89,8 @@ TEST(MessageBoxBuiltin, NeverModalInCiOrWhenDisabledOrWithoutDisplay) {
 
 TEST(MessageBoxBuiltin, AnswersTheDefaultButtonWithoutWaiting) {
     ScopedEnv ci("CI", "1");
+    platform::DesktopMessageBox desktop;
+    CScopedInstall<platform::MessageBox> installDesktop(desktop);
     testing::internal::CaptureStderr();
     int answer =
         platform::ShowMessageBox("Dateien 파일 \"quoted\" %s %n", "Warning", MB_YESNO | MB_DEFBUTTON2);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/single_object.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -42,6 +43,10 @@ fs::path CopyProgram(const TempDir& dir, const char* from, const std::string& na
 class Spawner : public ::testing::Test {
 protected:
     PosixProcessSpawner spawner;
+    // The process list read here is the machine's own; what it looks for runs under a name no other
+    // program has.
+    platform::ProcProcessLister machine;
+    CScopedInstall<platform::ProcessLister> installMachine{machine};
     TempDir dir;
 
     void KillAndReap(pid_t pid) {

@@ -1,15 +1,17 @@
 #include "tests/support/fake_process_list.h"
 
+#include "platform/single_object.h"
+
 #include <algorithm>
 
 namespace testsupport {
 
-FakeProcessList::FakeProcessList() : m_previous(&platform::GetProcessLister()) {
-    platform::SetProcessLister(this);
+FakeProcessList::FakeProcessList() : m_previous(CSingleObject<platform::ProcessLister>::Installed()) {
+    CSingleObject<platform::ProcessLister>::Install(this);
 }
 
 FakeProcessList::~FakeProcessList() {
-    platform::SetProcessLister(m_previous);
+    CSingleObject<platform::ProcessLister>::Install(m_previous);
 }
 
 std::vector<platform::ProcessInfo> FakeProcessList::List() {

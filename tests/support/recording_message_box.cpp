@@ -1,13 +1,15 @@
 #include "tests/support/recording_message_box.h"
 
+#include "platform/single_object.h"
+
 namespace testsupport {
 
-RecordingMessageBox::RecordingMessageBox() : m_previous(&platform::GetMessageBox()) {
-    platform::SetMessageBox(this);
+RecordingMessageBox::RecordingMessageBox() : m_previous(CSingleObject<platform::MessageBox>::Installed()) {
+    CSingleObject<platform::MessageBox>::Install(this);
 }
 
 RecordingMessageBox::~RecordingMessageBox() {
-    platform::SetMessageBox(m_previous);
+    CSingleObject<platform::MessageBox>::Install(m_previous);
 }
 
 int RecordingMessageBox::Show(std::string_view text, std::string_view caption, unsigned int type) {

@@ -1,13 +1,16 @@
 #include "tests/support/recording_process_spawner.h"
 
+#include "platform/single_object.h"
+
 namespace testsupport {
 
-RecordingProcessSpawner::RecordingProcessSpawner() : m_previous(&platform::GetProcessSpawner()) {
-    platform::SetProcessSpawner(this);
+RecordingProcessSpawner::RecordingProcessSpawner()
+    : m_previous(CSingleObject<platform::ProcessSpawner>::Installed()) {
+    CSingleObject<platform::ProcessSpawner>::Install(this);
 }
 
 RecordingProcessSpawner::~RecordingProcessSpawner() {
-    platform::SetProcessSpawner(m_previous);
+    CSingleObject<platform::ProcessSpawner>::Install(m_previous);
 }
 
 platform::SpawnResult RecordingProcessSpawner::Spawn(const std::string& program,

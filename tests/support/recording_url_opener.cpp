@@ -1,13 +1,15 @@
 #include "tests/support/recording_url_opener.h"
 
+#include "platform/single_object.h"
+
 namespace testsupport {
 
-RecordingUrlOpener::RecordingUrlOpener() : m_previous(&platform::GetUrlOpener()) {
-    platform::SetUrlOpener(this);
+RecordingUrlOpener::RecordingUrlOpener() : m_previous(CSingleObject<platform::UrlOpener>::Installed()) {
+    CSingleObject<platform::UrlOpener>::Install(this);
 }
 
 RecordingUrlOpener::~RecordingUrlOpener() {
-    platform::SetUrlOpener(m_previous);
+    CSingleObject<platform::UrlOpener>::Install(m_previous);
 }
 
 bool RecordingUrlOpener::Open(const std::string& url) {

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/builtins.h"
 #include "tools/datagen/demo_data_set.h"
 
 int main(int argc, char** argv) {
+    platform::ProgramBuiltins builtins;
     if (argc != 2) {
         std::fprintf(stderr, "usage: orvik-datagen <folder>\n");
         return 2;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "netlib/debug.h"
+#include "platform/builtins.h"
 #include "platform/paths.h"
 #include "tools/driver/driver.h"
 
@@ -43,6 +44,7 @@ bool ReadPassword(std::string& password) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ProgramBuiltins builtins;
     driver::DriverOptions options;
     std::string error;
     if (!driver::ParseDriverArgs(std::vector<std::string>(argv + 1, argv + argc), options, error)) {

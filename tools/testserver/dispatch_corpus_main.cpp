@@ -8,10 +8,12 @@
 #include <string>
 #include <system_error>
 
+#include "platform/builtins.h"
 #include "tools/testserver/server_message_samples.h"
 #include "tools/testserver/server_messages.h"
 
 int main(int argc, char** argv) {
+    platform::ProgramBuiltins builtins;
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/builtins.h"
 #include "platform/clock.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
@@ -42,6 +43,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ProgramBuiltins builtins;
     unsigned long port = 0;
     unsigned long timeSyncMs = 0;
     struct Reply {

@@ -210,6 +210,19 @@ TEST_F(ChatAppHostTest, GameMasterMovesAndATakenItemGoThroughTheApplication) {
     Type("/steel Bramwell 3");
     ASSERT_NE(GetGameClient().FindItemEntity(77), nullptr);
     EXPECT_EQ(LastText(), "Cheat key - Item get [ Bramwell, item 3 ]");
+
+    // The status lines the commands turn on and off are the application's own.
+    struct Flag {
+        const char* command;
+        uint8_t CTextRender::*shown;
+    };
+    for (const Flag& f : {Flag{"/fps", &CTextRender::m_bFPS}, Flag{"/server_name", &CTextRender::m_bPing},
+                          Flag{"/version", &CTextRender::m_bVersion}}) {
+        Type(std::string(f.command) + " 1");
+        EXPECT_EQ((*m_app->m_pTextRender).*f.shown, 1) << f.command;
+        Type(std::string(f.command) + " 0");
+        EXPECT_EQ((*m_app->m_pTextRender).*f.shown, 0) << f.command;
+    }
 }
 
 TEST_F(ChatAppHostTest, AnotherWindowsTextFieldKeepsTheChatInputOff) {

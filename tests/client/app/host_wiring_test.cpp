@@ -26,6 +26,7 @@
 #include "client/engine/texture.h"
 #include "client/fx/audio_device.h"
 #include "client/fx/cal_sound.h"
+#include "client/fx/effect_host.h"
 #include "client/fx/particle_manager.h"
 #include "client/fx/sound_admin.h"
 #include "client/gui/console_input.h"
@@ -416,6 +417,7 @@ TEST_F(HostWiringTest, EveryHostSlotHoldsTheClientGlobalsOwnHost) {
         {"CAvatarPlateHost", CSingleObject<CAvatarPlateHost>::Installed() == &g.m_AvatarHost},
         {"CAvatarEquipmentHost", CSingleObject<CAvatarEquipmentHost>::Installed() == &g.m_AvatarHost},
         {"CAvatarSoundHost", CSingleObject<CAvatarSoundHost>::Installed() == &g.m_AvatarHost},
+        {"CEffectHost", CSingleObject<fx::CEffectHost>::Installed() == &g.m_EffectHost},
         {"the effect system's host", &g.m_EffectSystem.GetHost() == &g.m_EffectHost},
     };
     for (const Row& row : rows) EXPECT_TRUE(row.installed) << row.slot;

@@ -7,6 +7,7 @@
 #include "client/fx/effect_particle.h"
 #include "client/fx/effect_particle_group.h"
 #include "platform/game_random.h"
+#include "platform/single_object.h"
 #include "tests/support/fake_effect_host.h"
 
 namespace {
@@ -137,7 +138,7 @@ TEST(EffectEmitter, MovesPerAxisAndStopsOneUnitShort) {
 TEST(EffectEmitter, BatchesDrawCountsAndEvenSpreads) {
     platform::GameRandom seeded;
     seeded.Seed(77);
-    platform::SetGameRandom(&seeded);
+    CScopedInstall<platform::GameRandom> installSeeded(seeded);
     struct Case {
         int32_t min, max;
         std::set<size_t> allowed;
@@ -168,14 +169,13 @@ TEST(EffectEmitter, BatchesDrawCountsAndEvenSpreads) {
         EXPECT_FLOAT_EQ(p->m_vVel.z, 1) << "the horizontal direction scaled by the horizontal speed";
     }
     EXPECT_EQ(lifetimes, (std::vector<float>{1, 1.25f, 1.5f, 1.75f}));
-    platform::SetGameRandom(nullptr);
 }
 
 TEST(EffectEmitter, RangeDrawsStepInSixteenthsAndThirtySeconds) {
     platform::GameRandom used, twin;
     used.Seed(3);
     twin.Seed(3);
-    platform::SetGameRandom(&used);
+    CScopedInstall<platform::GameRandom> installUsed(used);
     EXPECT_EQ(fx::DrawRange16(2, 2), 2);
     EXPECT_EQ(fx::DrawRange16(1, 1.05f), 1) << "narrower than a step: the minimum, no draw";
     EXPECT_EQ(fx::DrawRange16(0, 1), static_cast<float>(twin.Next() % 16) * 0.0625f);
@@ -184,7 +184,6 @@ TEST(EffectEmitter, RangeDrawsStepInSixteenthsAndThirtySeconds) {
     const float reversed = fx::DrawRange16(1, 0);
     EXPECT_LE(reversed, 1.0f);
     EXPECT_GT(reversed, 0.0f);
-    platform::SetGameRandom(nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "client/fx/effect_system.h"
 #include "platform/game_random.h"
 #include "platform/paths.h"
+#include "platform/single_object.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/temp_dir.h"
@@ -283,10 +284,9 @@ TEST(EventScript, TheNextStateIsDrawnFromTheFollowUpList) {
     e.m_NextStates = {5, 6, 7};
     platform::GameRandom expected, installed;
     expected.Seed(99), installed.Seed(99);
-    platform::SetGameRandom(&installed);
+    CScopedInstall<platform::GameRandom> installInstalled(installed);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(e.m_NextStates[static_cast<size_t>(expected.Next() % 3)], e.GetRandomSubEvent());
-    platform::SetGameRandom(nullptr);
 }
 
 // The effect groups started by state: each group has one root whose link id is the group id.

@@ -63,12 +63,12 @@ inline EffectAnchor Entity(int32_t kind, int32_t id, float x = 0, float y = 0, f
 /// Installs a seeded generator for the scope; a twin with the same seed gives the values to expect.
 class ScopedSeed {
 public:
-    explicit ScopedSeed(uint32_t seed) : m_pPrevious(&platform::GetGameRandom()) {
+    explicit ScopedSeed(uint32_t seed) : m_pPrevious(CSingleObject<platform::GameRandom>::Installed()) {
         m_Random.Seed(seed);
         twin.Seed(seed);
-        platform::SetGameRandom(&m_Random);
+        CSingleObject<platform::GameRandom>::Install(&m_Random);
     }
-    ~ScopedSeed() { platform::SetGameRandom(m_pPrevious); }
+    ~ScopedSeed() { CSingleObject<platform::GameRandom>::Install(m_pPrevious); }
     ScopedSeed(const ScopedSeed&) = delete;
     ScopedSeed& operator=(const ScopedSeed&) = delete;
 

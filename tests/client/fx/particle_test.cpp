@@ -18,11 +18,10 @@ struct SeededRandom {
     explicit SeededRandom(uint32_t seed) {
         used.Seed(seed);
         twin.Seed(seed);
-        platform::SetGameRandom(&used);
     }
-    ~SeededRandom() { platform::SetGameRandom(nullptr); }
     int Next() { return twin.Next(); }
     platform::GameRandom used, twin;
+    CScopedInstall<platform::GameRandom> install{used};
 };
 
 ParticleSpawn Simple(float life = 10) {

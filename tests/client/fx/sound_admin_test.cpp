@@ -6,6 +6,7 @@
 #include "client/fx/sound_admin.h"
 #include "platform/game_random.h"
 #include "platform/paths.h"
+#include "platform/single_object.h"
 #include "tests/client/fx/sound_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/sound_writer.h"
@@ -156,12 +157,11 @@ TEST_F(SoundAdminTest, TheLoadingPictureFrameIsNeverZeroWhenThereAreSeveralAndNe
     EXPECT_EQ(CSoundAdmin::ChooseLoadingFrame(0), 0);
     EXPECT_EQ(CSoundAdmin::ChooseLoadingFrame(-3), 0);
     platform::GameRandom random;
-    platform::SetGameRandom(&random);
+    CScopedInstall<platform::GameRandom> installRandom(random);
     for (int i = 0; i < 200; ++i) {
         const int frame = CSoundAdmin::ChooseLoadingFrame(3);
         EXPECT_TRUE(frame == 1 || frame == 2) << frame;
     }
-    platform::SetGameRandom(nullptr);
 }
 
 TEST(SoundAdminWithoutOutput, EverythingIsQuietlyRefused) {

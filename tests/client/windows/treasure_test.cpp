@@ -11,6 +11,7 @@
 #include "client/world/npc_prop.h"
 #include "netlib/world_records.h"
 #include "platform/game_random.h"
+#include "platform/single_object.h"
 #include "tests/client/windows/inventory_fixture.h"
 #include "tools/testserver/client_requests.h"
 
@@ -156,7 +157,7 @@ TEST_F(TreasureTest, ATradeReplacesTheMaterialsByThePrizeAndAFailureKeepsThem) {
             int Next() override { return value; }
             int value;
         } random(c.random);
-        platform::SetGameRandom(&random);
+        CScopedInstall<platform::GameRandom> installRandom(random);
         CSRequest<2024> reply;
         reply.item.SetTempUUID(9);
         reply.item.SetItemID(kPrize);
@@ -169,7 +170,6 @@ TEST_F(TreasureTest, ATradeReplacesTheMaterialsByThePrizeAndAFailureKeepsThem) {
         Box().m_Shown.clear();
         Box().m_Texts.clear();
         PressTrade();
-        platform::SetGameRandom(nullptr);
         // The prize goes to the bag's first free place, which the server is told when it moved it.
         const std::vector<uint16_t> requests = Requests(2024);
         EXPECT_EQ(std::count(requests.begin(), requests.end(), uint16_t{2024}), 1);

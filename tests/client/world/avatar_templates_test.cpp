@@ -23,8 +23,8 @@ protected:
     CScriptProp m_Script{m_Links};
 };
 
-// The client records from the fixture writer's bytes (the round trip) and laid out by hand (the format);
-// the second record repeats the id and is refused.
+// The client and class records from the fixture writer's bytes (the round trip) and laid out by hand (the
+// format); the second client record repeats the id and is refused.
 TEST_F(AvatarTemplates, ClientAndClassTemplatesRoundTrip) {
     for (const bool laidOut : {false, true}) {
         SCOPED_TRACE(laidOut ? "laid out" : "written");
@@ -34,12 +34,9 @@ TEST_F(AvatarTemplates, ClientAndClassTemplatesRoundTrip) {
         const auto client =
             laidOut ? worldtest::FileOfRecords({worldtest::LaidOutAvatarClient(), repeated})
                     : fixtures::WriteAvtClientTemplates({worldtest::DistinctAvatarClient(), {2, 1, 1, 1}});
-        fixtures::AvtTemplateSpec spec;
-        spec.templateID = 0x10003;  // kept under its low 16 bits
-        spec.boneName = "xena", spec.name2 = "Xena", spec.value4 = 4, spec.values = {5, 6, 7, 8, 9, 10};
-        spec.looks = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
-        spec.homeWorld = 23, spec.homeX = 24.5f, spec.homeZ = 25.5f, spec.attackSpeed = 26.5f;
-        const auto classes = fixtures::WriteAvtTemplates({spec});
+        // The class's id is kept under its low 16 bits.
+        const auto classes = laidOut ? worldtest::FileOfRecords({worldtest::LaidOutAvatarClass()})
+                                     : fixtures::WriteAvtTemplates({worldtest::DistinctAvatarClass()});
         auto r1 = ReaderOf(client);
         auto r2 = ReaderOf(classes);
         ASSERT_TRUE(m_Script.LoadAvatarTemplateClient(r1, store));

@@ -28,10 +28,11 @@ namespace avatartest {
 /// Hands out the draws a test scripts, then repeats the last one.
 class ScriptedRandom : public platform::GameRandom {
 public:
-    explicit ScriptedRandom(std::vector<int> draws) : m_Draws(draws.begin(), draws.end()) {
-        platform::SetGameRandom(this);
+    explicit ScriptedRandom(std::vector<int> draws)
+        : m_Draws(draws.begin(), draws.end()), m_pPrevious(CSingleObject<platform::GameRandom>::Installed()) {
+        CSingleObject<platform::GameRandom>::Install(this);
     }
-    ~ScriptedRandom() override { platform::SetGameRandom(nullptr); }
+    ~ScriptedRandom() override { CSingleObject<platform::GameRandom>::Install(m_pPrevious); }
     int Next() override {
         if (m_Draws.size() > 1) {
             const int v = m_Draws.front();
@@ -43,6 +44,7 @@ public:
 
 private:
     std::deque<int> m_Draws;
+    platform::GameRandom* m_pPrevious;
 };
 
 /// A request the own avatar sent.

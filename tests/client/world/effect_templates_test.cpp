@@ -9,6 +9,7 @@
 #include "client/fx/effect_template.h"
 #include "client/fx/particle_manager.h"
 #include "client/world/script_prop.h"
+#include "tests/client/world/template_layouts.h"
 #include "tools/fixtures/effect_template_writer.h"
 #include "world_test_support.h"
 
@@ -254,36 +255,41 @@ TEST(EmitterTemplates, TheEmitterArrayIsNeverLongerThanTheFileCanHold) {
     }
 }
 
+// From the fixture writer's bytes (the round trip) and with the first preset laid out by hand (the format).
 TEST(EffectPresets, EveryFieldRoundTripsAndNullMeansNoTexture) {
-    worldtest::RecordingProgress progress;
-    worldtest::FakeLinks links;
-    char texture = 0;
-    links.effectTextures = {{"spark.dds", reinterpret_cast<CTexture*>(&texture)}};
-    CScriptProp script(links);
-    fixtures::EffectPresetSpec p{31, {}, "spark.dds", {34, 35}, "second", 37, 9, 39, 40};
-    for (size_t i = 0; i < p.numbers.size(); ++i) p.numbers[i] = static_cast<uint32_t>(2 + i);
-    p.numbers[0] = std::bit_cast<uint32_t>(1.5f);
-    const auto bytes = fixtures::WriteEffectPresets({p, {32}, {31, {}, "NULL", {}, "later"}});
-    CEffectProp store;
-    auto reader = ReaderOf(bytes);
-    ASSERT_TRUE(script.LoadEffectTemplate(reader, store));
-    EXPECT_EQ(2u, store.GetCount());
-    const CEffectTemplate* t = store.Find(31);
-    ASSERT_NE(nullptr, t);
-    EXPECT_EQ(1.5f, t->GetFloat(0));
-    for (size_t i = 1; i < CEffectTemplate::kNumbers; ++i)
-        EXPECT_EQ(static_cast<int32_t>(2 + i), t->GetInt(i));
-    EXPECT_EQ("spark.dds", t->m_strTexture);
-    EXPECT_EQ(34, t->m_nShorts34[0]);
-    EXPECT_EQ(35, t->m_nShorts34[1]);
-    EXPECT_EQ("second", t->m_strName2);
-    EXPECT_EQ(37, t->m_nValue37);
-    EXPECT_EQ(9, t->m_nSpawnMode);
-    EXPECT_EQ(39, t->m_nValue39);
-    EXPECT_EQ(40, t->m_nValue40);
-    EXPECT_EQ(reinterpret_cast<CTexture*>(&texture), t->m_pTexture);
-    EXPECT_EQ(nullptr, store.Find(32)->m_pTexture);
-    EXPECT_EQ((std::vector<std::string>{"spark.dds"}), links.effectTextureLookups);
+    for (const bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "laid out" : "written");
+        worldtest::RecordingProgress progress;
+        worldtest::FakeLinks links;
+        char texture = 0;
+        links.effectTextures = {{"spark.dds", reinterpret_cast<CTexture*>(&texture)}};
+        CScriptProp script(links);
+        using worldtest::WrittenRecord;
+        const auto bytes = worldtest::FileOfRecords(
+            {laidOut ? worldtest::LaidOutEffectPreset() : WrittenRecord(worldtest::DistinctEffectPreset()),
+             WrittenRecord(fixtures::EffectPresetSpec{32}),
+             WrittenRecord(fixtures::EffectPresetSpec{0x10031, {}, "NULL", {}, "later"})});
+        CEffectProp store;
+        auto reader = ReaderOf(bytes);
+        ASSERT_TRUE(script.LoadEffectTemplate(reader, store));
+        EXPECT_EQ(2u, store.GetCount());
+        const CEffectTemplate* t = store.Find(0x10031);
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(1.5f, t->GetFloat(0));
+        for (size_t i = 1; i < CEffectTemplate::kNumbers; ++i)
+            EXPECT_EQ(static_cast<int32_t>(2 + i), t->GetInt(i));
+        EXPECT_EQ("spark.dds", t->m_strTexture);
+        EXPECT_EQ(34, t->m_nShorts34[0]);
+        EXPECT_EQ(35, t->m_nShorts34[1]);
+        EXPECT_EQ("second", t->m_strName2);
+        EXPECT_EQ(0x10037, t->m_nValue37);
+        EXPECT_EQ(9, t->m_nSpawnMode);
+        EXPECT_EQ(0x10039, t->m_nValue39);
+        EXPECT_EQ(40, t->m_nValue40);
+        EXPECT_EQ(reinterpret_cast<CTexture*>(&texture), t->m_pTexture);
+        EXPECT_EQ(nullptr, store.Find(32)->m_pTexture);
+        EXPECT_EQ((std::vector<std::string>{"spark.dds"}), links.effectTextureLookups);
+    }
 }
 
 TEST(EffectScripts, TheEmitterListSoundAndTextureAreResolved) {

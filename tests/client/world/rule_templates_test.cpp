@@ -63,6 +63,43 @@ TEST_F(RuleTemplates, PKResetsAreKeyedByAvatarTemplateFirstKept) {
     EXPECT_EQ(11, store.at(10).m_nNpcID);
 }
 
+// Records laid out by hand (the format) land in the members their field lists name.
+TEST_F(RuleTemplates, LaidOutRestatusPKResetAndGambleRecordsLandInTheirMembers) {
+    CRestatusData restatus;
+    const auto rst = worldtest::FileOfRecords({worldtest::LaidOutRestatus()});
+    auto rstReader = ReaderOf(rst);
+    ASSERT_TRUE(script.LoadRestatusTemplate(rstReader, restatus));
+    const CRestatusTemplate* r = restatus.Find(0x10002, 0x10003);
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(0x10001, r->m_nValue0);
+    EXPECT_EQ(0x10004, r->m_nNpcID);
+    EXPECT_EQ(0x10005, r->m_nGold);
+    EXPECT_EQ(0x10006, r->m_nStatLimit);
+
+    CPKResetData resets;
+    const auto prt = worldtest::FileOfRecords({worldtest::LaidOutPKReset()});
+    auto prtReader = ReaderOf(prt);
+    ASSERT_TRUE(script.LoadPKResetTemplate(prtReader, resets));
+    ASSERT_TRUE(resets.contains(0x10002));
+    EXPECT_EQ(0x10001, resets.at(0x10002).m_nValue0);
+    EXPECT_EQ(0x10003, resets.at(0x10002).m_nNpcID);
+    EXPECT_EQ(0x10004, resets.at(0x10002).m_nGold);
+
+    CGambleData gamble;
+    fixtures::ByteWriter gtt = worldtest::FileOfRecords({worldtest::LaidOutGamble()});
+    gtt.I32(0);  // no lists
+    auto gttReader = ReaderOf(gtt);
+    ASSERT_TRUE(script.LoadGambleTemplate(gttReader, gamble));
+    const CGambleTemplate* g = gamble.FindRecord(3);
+    ASSERT_NE(nullptr, g);
+    EXPECT_EQ(4, g->m_nValue);
+    EXPECT_EQ(0x10005, g->m_nValues7[0]);
+    for (int i = 1; i < 7; ++i) EXPECT_EQ(5 + i, g->m_nValues7[i]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(12 + i, g->m_nShorts5[i]);
+    EXPECT_EQ(0x10017, g->m_nValues6[0]);
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(17 + i, g->m_nValues6[i]);
+}
+
 TEST_F(RuleTemplates, PKRanksKeepTheirFloatFactorsAndLookupsAreHeldToPlusMinus15) {
     CPKTemplateData store;
     const auto bytes = fixtures::WritePKTemplates({{15, "Outlaw", 200, 10, 20, 0.25f, 0.5f, 0.75f},

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "client/world/state_machine.h"
+#include "platform/game_random.h"
+#include "platform/single_object.h"
 #include "tests/client/world/avatar_test_support.h"
 
 using avatartest::AvatarWorld;
@@ -73,13 +75,12 @@ TEST(WeightedPick, DrawsQuantisedToThousandthsOfTheSum) {
 
 TEST(WeightedPick, SeededGeneratorFollowsTheWeights) {
     platform::GameRandom seeded;
-    platform::SetGameRandom(&seeded);
+    CScopedInstall<platform::GameRandom> installSeeded(seeded);
     seeded.Seed(20261214);
     CSM sm;
     const int32_t weights[3] = {1, 0, 3};
     std::array<int, 3> counts{};
     for (int i = 0; i < 4000; ++i) ++counts[static_cast<size_t>(sm.PickWeighted(weights, 0, 2))];
-    platform::SetGameRandom(nullptr);
     // Index 1 has no weight; only the zero draw could pick it, and it lands on index 0.
     EXPECT_EQ(counts[1], 0);
     EXPECT_NEAR(counts[0] / 4000.0, 0.25, 0.03);

@@ -1,5 +1,7 @@
 #include "tests/client/world/template_layouts.h"
 
+#include <bit>
+
 namespace worldtest {
 
 fixtures::ItemTemplateSpec DistinctItem() {
@@ -97,6 +99,23 @@ fixtures::AvtClientTemplateSpec DistinctAvatarClient() {
 fixtures::ByteWriter LaidOutAvatarClient() {
     fixtures::ByteWriter w;
     w.I32(2).F32(40.5f).F32(180.5f).I32(7);
+    return w;
+}
+
+fixtures::AvtTemplateSpec DistinctAvatarClass() {
+    fixtures::AvtTemplateSpec r;
+    r.templateID = 0x10003, r.boneName = "xena", r.name2 = "Xena", r.value4 = 4,
+    r.values = {5, 6, 7, 8, 9, 10};
+    r.looks = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+    r.homeWorld = 23, r.homeX = 24.5f, r.homeZ = 25.5f, r.attackSpeed = 26.5f;
+    return r;
+}
+
+fixtures::ByteWriter LaidOutAvatarClass() {
+    fixtures::ByteWriter w;
+    w.I32(0x10003).String("xena").String("Xena").I32(4);
+    for (int32_t v = 5; v <= 22; ++v) w.I32(v);
+    w.I32(23).F32(24.5f).F32(25.5f).F32(26.5f);
     return w;
 }
 
@@ -216,6 +235,66 @@ fixtures::ByteWriter FileOfRecords(std::initializer_list<fixtures::ByteWriter> r
     fixtures::ByteWriter w;
     w.I32(static_cast<int32_t>(records.size()));
     for (const fixtures::ByteWriter& r : records) w.Bytes(r.Data().data(), r.Size());
+    return w;
+}
+
+fixtures::WorldPathSpec DistinctWorldPath() {
+    return {0x10200, "data\\w200", "tex\\w200", "map\\w200.map", "obj\\w200", "list\\w200.lst", "rain2.shd"};
+}
+
+fixtures::ByteWriter LaidOutWorldPath() {
+    fixtures::ByteWriter w;
+    w.I32(0x10200).String("data\\w200").String("tex\\w200").String("map\\w200.map").String("obj\\w200");
+    w.String("list\\w200.lst").String("rain2.shd");
+    return w;
+}
+
+fixtures::EffectPresetSpec DistinctEffectPreset() {
+    fixtures::EffectPresetSpec p{0x10031, {}, "spark.dds", {34, 35}, "second", 0x10037, 9, 0x10039, 40};
+    for (size_t i = 0; i < p.numbers.size(); ++i) p.numbers[i] = static_cast<uint32_t>(2 + i);
+    p.numbers[0] = std::bit_cast<uint32_t>(1.5f);
+    return p;
+}
+
+fixtures::ByteWriter LaidOutEffectPreset() {
+    fixtures::ByteWriter w;
+    w.I32(0x10031).F32(1.5f);
+    for (int32_t v = 3; v <= 32; ++v) w.I32(v);
+    w.String("spark.dds").I16(34).I16(35).String("second").I32(0x10037).I16(9).I32(0x10039).I16(40);
+    return w;
+}
+
+fixtures::RestatusSpec DistinctRestatus() {
+    return {0x10001, 0x10002, 0x10003, 0x10004, 0x10005, 0x10006};
+}
+
+fixtures::ByteWriter LaidOutRestatus() {
+    fixtures::ByteWriter w;
+    for (int32_t v = 0x10001; v <= 0x10006; ++v) w.I32(v);
+    return w;
+}
+
+fixtures::PKResetSpec DistinctPKReset() {
+    return {0x10001, 0x10002, 0x10003, 0x10004};
+}
+
+fixtures::ByteWriter LaidOutPKReset() {
+    fixtures::ByteWriter w;
+    for (int32_t v = 0x10001; v <= 0x10004; ++v) w.I32(v);
+    return w;
+}
+
+fixtures::GambleSpec DistinctGamble() {
+    return {3, 4, {0x10005, 6, 7, 8, 9, 10, 11}, {12, 13, 14, 15, 16}, {0x10017, 18, 19, 20, 21, 22}};
+}
+
+fixtures::ByteWriter LaidOutGamble() {
+    fixtures::ByteWriter w;
+    w.I16(3).I16(4).I32(0x10005);
+    for (int32_t v = 6; v <= 11; ++v) w.I32(v);
+    for (int16_t v = 12; v <= 16; ++v) w.I16(v);
+    w.I32(0x10017);
+    for (int32_t v = 18; v <= 22; ++v) w.I32(v);
     return w;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/fixtures/byte_writer.h"
+#include "tools/fixtures/effect_template_writer.h"
 #include "tools/fixtures/rule_template_writer.h"
 #include "tools/fixtures/template_writer.h"
 #include "tools/fixtures/world_template_writer.h"
@@ -32,6 +33,10 @@ fixtures::ByteWriter LaidOutScrollItem();
 
 fixtures::AvtClientTemplateSpec DistinctAvatarClient();
 fixtures::ByteWriter LaidOutAvatarClient();
+
+/// An avatar class whose id is above 16 bits, every value distinct.
+fixtures::AvtTemplateSpec DistinctAvatarClass();
+fixtures::ByteWriter LaidOutAvatarClass();
 
 /// An animation template with an effect text of two entries.
 fixtures::AniTemplateSpec DistinctAniTemplate();
@@ -68,5 +73,21 @@ fixtures::ByteWriter WrittenRecord(const Spec& record) {
 
 /// A one-section file of the given records' bytes: the int32 count, then the records.
 fixtures::ByteWriter FileOfRecords(std::initializer_list<fixtures::ByteWriter> records);
+
+/// A world above 16 bits with every path distinct.
+fixtures::WorldPathSpec DistinctWorldPath();
+fixtures::ByteWriter LaidOutWorldPath();
+
+/// An effect preset above 16 bits in its id and wide values, every number distinct, the first a float.
+fixtures::EffectPresetSpec DistinctEffectPreset();
+fixtures::ByteWriter LaidOutEffectPreset();
+
+/// Rule records with values above 16 bits where the field is wide, every value distinct.
+fixtures::RestatusSpec DistinctRestatus();
+fixtures::ByteWriter LaidOutRestatus();
+fixtures::PKResetSpec DistinctPKReset();
+fixtures::ByteWriter LaidOutPKReset();
+fixtures::GambleSpec DistinctGamble();
+fixtures::ByteWriter LaidOutGamble();
 
 }  // namespace worldtest

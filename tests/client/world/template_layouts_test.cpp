@@ -35,6 +35,8 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
         {"avatar client",
          [] { return fixtures::WriteAvtClientTemplates({worldtest::DistinctAvatarClient()}); },
          FileOfRecords({worldtest::LaidOutAvatarClient()})},
+        {"avatar class", [] { return fixtures::WriteAvtTemplates({worldtest::DistinctAvatarClass()}); },
+         FileOfRecords({worldtest::LaidOutAvatarClass()})},
         {"animation", [] { return fixtures::WriteAniTemplates({worldtest::DistinctAniTemplate()}); },
          FileOfRecords({worldtest::LaidOutAniTemplate()})},
         {"level", [] { return fixtures::WriteLevels({worldtest::DistinctLevel()}); },
@@ -48,6 +50,20 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
         {"npc item template",
          [] { return fixtures::WriteNpcItemTemplates({worldtest::DistinctNpcItemTemplate()}); },
          FileOfRecords({worldtest::LaidOutNpcItemTemplate()})},
+        {"world path", [] { return fixtures::WriteWorldPaths({worldtest::DistinctWorldPath()}); },
+         FileOfRecords({worldtest::LaidOutWorldPath()})},
+        {"effect preset", [] { return fixtures::WriteEffectPresets({worldtest::DistinctEffectPreset()}); },
+         FileOfRecords({worldtest::LaidOutEffectPreset()})},
+        {"restatus", [] { return fixtures::WriteRestatus({worldtest::DistinctRestatus()}); },
+         FileOfRecords({worldtest::LaidOutRestatus()})},
+        {"pk reset", [] { return fixtures::WritePKResets({worldtest::DistinctPKReset()}); },
+         FileOfRecords({worldtest::LaidOutPKReset()})},
+        {"gamble", [] { return fixtures::WriteGambleTemplate({worldtest::DistinctGamble()}, {}); },
+         [] {
+             fixtures::ByteWriter w = FileOfRecords({worldtest::LaidOutGamble()});
+             w.I32(0);
+             return w;
+         }()},
         {"quiz set", [] { return fixtures::WriteQuizSets(worldtest::DistinctQuizSets()); },
          worldtest::LaidOutQuizFile()},
     };

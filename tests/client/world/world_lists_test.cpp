@@ -5,6 +5,7 @@
 
 #include "client/world/script_prop.h"
 #include "client/world/world_data.h"
+#include "tests/client/world/template_layouts.h"
 #include "tools/fixtures/world_template_writer.h"
 #include "world_test_support.h"
 
@@ -50,31 +51,36 @@ TEST(MapNameTables, NamesFillTheir30ByteFieldAndEndThere) {
     }
 }
 
+// From the fixture writer's bytes (the round trip) and with the first record laid out by hand (the format).
 TEST(WorldTable, EveryPathRoundTripsAndTheFirstRecordOfAWorldIsKept) {
-    worldtest::RecordingProgress progress;
-    worldtest::FakeLinks links;
-    CScriptProp script(links);
-    CWorldLists store;
-    const auto bytes = fixtures::WriteWorldPaths(
-        {{200, "data\\w200", "tex\\w200", "map\\w200.map", "obj\\w200", "list\\w200.lst", "rain2.shd"},
-         {200, "later", "", "", "", "", ""},
-         {-3, "", "", "", "", "", ""}});
-    auto reader = ReaderOf(bytes);
-    ASSERT_TRUE(script.LoadWorldDataPath(reader, store));
-    ASSERT_EQ(2u, store.m_Worlds.size());
-    const CWorldData* w = store.GetWorldData(200);
-    ASSERT_NE(nullptr, w);
-    EXPECT_EQ(200, w->m_nWorldID);
-    EXPECT_EQ("data\\w200", w->m_strPath1);
-    EXPECT_EQ("tex\\w200", w->m_strTerrainTexPath);
-    EXPECT_EQ("map\\w200.map", w->m_strMapFile);
-    EXPECT_EQ("obj\\w200", w->m_strPath4);
-    EXPECT_EQ("list\\w200.lst", w->m_strPreloadList);
-    EXPECT_EQ("rain2.shd", w->m_strWeatherTexture);
-    EXPECT_EQ("rain2.shd", store.GetWeatherTexture(200));
-    EXPECT_EQ("rain.shd", store.GetWeatherTexture(7));
-    EXPECT_EQ(nullptr, store.GetWorldData(7));
-    EXPECT_EQ(static_cast<int64_t>(bytes.Size()), progress.loadedBytes);
+    for (const bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "laid out" : "written");
+        worldtest::RecordingProgress progress;
+        worldtest::FakeLinks links;
+        CScriptProp script(links);
+        CWorldLists store;
+        using worldtest::WrittenRecord;
+        const auto bytes = worldtest::FileOfRecords(
+            {laidOut ? worldtest::LaidOutWorldPath() : WrittenRecord(worldtest::DistinctWorldPath()),
+             WrittenRecord(fixtures::WorldPathSpec{0x10200, "later", "", "", "", "", ""}),
+             WrittenRecord(fixtures::WorldPathSpec{-3, "", "", "", "", "", ""})});
+        auto reader = ReaderOf(bytes);
+        ASSERT_TRUE(script.LoadWorldDataPath(reader, store));
+        ASSERT_EQ(2u, store.m_Worlds.size());
+        const CWorldData* w = store.GetWorldData(0x10200);
+        ASSERT_NE(nullptr, w);
+        EXPECT_EQ(0x10200, w->m_nWorldID);
+        EXPECT_EQ("data\\w200", w->m_strPath1);
+        EXPECT_EQ("tex\\w200", w->m_strTerrainTexPath);
+        EXPECT_EQ("map\\w200.map", w->m_strMapFile);
+        EXPECT_EQ("obj\\w200", w->m_strPath4);
+        EXPECT_EQ("list\\w200.lst", w->m_strPreloadList);
+        EXPECT_EQ("rain2.shd", w->m_strWeatherTexture);
+        EXPECT_EQ("rain2.shd", store.GetWeatherTexture(0x10200));
+        EXPECT_EQ("rain.shd", store.GetWeatherTexture(7));
+        EXPECT_EQ(nullptr, store.GetWorldData(7));
+        EXPECT_EQ(static_cast<int64_t>(bytes.Size()), progress.loadedBytes);
+    }
 }
 
 TEST(PreloadLists, EachListKeepsDistinctValuesInTheOrderOfFirstOccurrence) {
@@ -111,7 +117,8 @@ TEST(PreloadLists, NamesOutliveTheFileAndASecondListKeepsTheFirstNames) {
     CScriptProp script(links);
     CWorldData world;
     {
-        auto bytes = fixtures::WritePreloadList({{1}, {"first.fix", "second.fix"}, {}, {}, {"t.dds"}, {}, {}});
+        auto bytes =
+            fixtures::WritePreloadList({{1}, {"first.fix", "second.fix"}, {}, {}, {"t.dds"}, {}, {}});
         auto reader = ReaderOf(bytes);
         ASSERT_TRUE(script.LoadPreloadList(reader, world));
         bytes.Truncate(0);
