@@ -73,6 +73,7 @@ void CClientGlobals::Compose(CCorvane& app) {
     windows.Item().SetData(&engine.m_ItemData);
     windows.SetToolBar(&engine.m_ToolBar);
     windows.SetQuestionAnswers(windows.WindowOf<Cbater>());
+    m_GameClient.SetQuestEngine(&engine.m_QuestEngine);
 }
 
 CClientGlobals::~CClientGlobals() {
