@@ -187,6 +187,10 @@ private:
     /// A move into or inside the quick slots takes the item to the index asked for; a use of an own scroll
     /// spends it and is answered as a buff. False for other requests.
     bool OnQuickSlotRequest(const ClientMessage& message);
+    /// The quest list with one kill quest on the wolf and the wolves killed so far.
+    void SendWolfQuest();
+    /// A wolf fell: the kill quest's count rises and goes out as its kill-count record.
+    void CountWolfKill();
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -216,6 +220,8 @@ private:
     int m_nQuickSlotUses = 0;
     /// The TempUUID of the scroll whose buff is on; 0 for none.
     std::int16_t m_nScrollBuffUUID = 0;
+    /// Wolves killed for the wolf quest; kept across entries.
+    std::int32_t m_nWolfKills = 0;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;
