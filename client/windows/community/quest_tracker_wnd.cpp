@@ -30,6 +30,8 @@ void CQuestTrackerWnd::Create() {
     m_Back1.EnableAlpha();
     m_Back1.SetAlpha(m_fAlpha);
     m_Back2.SetTexID("quest_tracker2.shd");
+    m_Back1.SetUVRect(0, 0, kWidth, kHeight);
+    m_Back2.SetUVRect(0, 0, kWidth, kHeight);
     m_CloseButton.SetTexID("quest_tracker1.shd");
     m_CloseButton.SetButtonRect(0, 128, 12, 128, 24, 128, 12, 12);
     m_CloseButton.SetOwnerID(WINDOW_QUESTTRACKER);

@@ -48,6 +48,8 @@ void CQuestWnd::Create() {
     m_Back1.EnableAlpha();
     m_Back1.SetAlpha(m_fAlpha);
     m_Back2.SetTexID("quest_back2.shd");
+    m_Back1.SetUVRect(0, 0, kWidth, kHeight);
+    m_Back2.SetUVRect(0, 0, kWidth, kHeight);
     m_CloseButton.SetTexID("close.shd");
     m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
     m_CloseButton.SetOwnerID(WINDOW_QUEST);
