@@ -349,6 +349,11 @@ void WorldScript::SendWolfQuest() {
     m_server.Push(BuildServerMessage<17010>({data}));
 }
 
+int WorldScript::WolfKills() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nWolfKills;
+}
+
 void WorldScript::CountWolfKill() {
     ++m_nWolfKills;
     m_server.Push(BuildServerMessage<17011>({std::int32_t{0}, WolfQuestRecordWq(m_nWolfKills)}));
@@ -568,6 +573,19 @@ void WorldScript::StrikeOwnAvatar() {
     m_server.Push(BuildServerMessage<12008>(
         {static_cast<std::int32_t>(kOwnMachineID), static_cast<std::int32_t>(kWolfID), damage, m_fOwnHP}));
     m_server.Push(BuildServerMessage<12010>({std::uint64_t{0}}));
+}
+
+void WorldScript::FellWolf() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_Monsters.find(kWolfID);
+    if (!m_bInWorld || it == m_Monsters.end() || !it->second.alive) return;
+    it->second.hp = 0.0f;
+    it->second.alive = false;
+    m_server.Push(BuildServerMessage<12007>({static_cast<std::int32_t>(kWolfID),
+                                             static_cast<std::int16_t>(kOwnMachineID), 0.0f,
+                                             static_cast<std::uint8_t>(0)}));
+    m_server.Push(BuildServerMessage<15003>({static_cast<std::int32_t>(kWolfID)}));
+    CountWolfKill();
 }
 
 void WorldScript::SendScope() {

@@ -104,6 +104,9 @@ public:
     /// A blow of the wolf that kills the own avatar, then its death; nothing out of the world or when it
     /// is dead already. The revival answers with the start point, and entering again sends the scope anew.
     void StrikeOwnAvatar();
+    /// The wolf falls as if the own avatar's last blow had struck it (its HP 0, its death, the wolf quest's
+    /// count); nothing out of the world or when it has fallen already.
+    void FellWolf();
     /// How many skill relocations arrived, and the last one.
     int SkillRelocations();
     SkillRelocation LastSkillRelocation();
@@ -123,6 +126,8 @@ public:
     int PartyLeaves();
     /// How many friend-list inserts arrived.
     int FriendInserts();
+    /// The wolves counted for the wolf quest.
+    int WolfKills();
     /// The quick-slot moves (CS_Move_QuickSlot) and uses (CS_Use_QuickSlot) that arrived.
     int QuickSlotMoves();
     int QuickSlotUses();
