@@ -243,6 +243,33 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
 
 // A scripted blow kills the own avatar; its revival is answered with the start point, and entering again
 // brings the world's scope anew.
+TEST_F(WorldScriptTest, TheWorldFellsTheWolfOnceAndCountsItForTheWolfQuest) {
+    auto options = Options({kTryOn, kEnter});
+    options.waitFor = {"SC_Quest_Kill_Count"};
+    std::vector<std::string> lines;
+    int result = -1;
+    std::thread client([&] { result = Run(options, lines); });
+    EXPECT_TRUE(Eventually([&] { return m_world->InWorld(); }));
+    m_world->FellWolf();
+    m_world->FellWolf();  // a fallen wolf falls no more
+    client.join();
+    ASSERT_EQ(0, result) << Joined(lines);
+    EXPECT_EQ(m_world->WolfKills(), 1);
+    EXPECT_EQ(m_world->MonsterHP(WorldScript::kWolfID), 0.0f);
+    const std::vector<std::string> server = ServerLines(lines);
+    const auto fallen =
+        std::find(server.begin(), server.end(), std::string("SC_Monster_Die(monsterID=5001)"));
+    ASSERT_NE(fallen, server.end()) << Joined(lines);
+    ASSERT_NE(fallen, server.begin());
+    ASSERT_NE(fallen + 1, server.end()) << Joined(lines);
+    EXPECT_EQ(*(fallen - 1),
+              "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=0, value=0)");
+    EXPECT_EQ(*(fallen + 1),
+              "SC_Quest_Kill_Count(questID=0, counts=[0, 0, 0, 0, 6, 0, 0, 0, 81, 95, 87, 79, 76, 70, 0, 0, "
+              "1, 0, 0, "
+              "0, 1, 0, 0, 0])");
+}
+
 TEST_F(WorldScriptTest, AStruckAvatarDiesAndIsBornAgainAtTheStartAmongTheWorld) {
     auto options = Options({kTryOn, kEnter});
     // A step after the blows is the mark that they were answered: whatever the second blow sent comes
