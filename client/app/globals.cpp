@@ -80,6 +80,7 @@ void CClientGlobals::Compose(CCorvane& app) {
     // The game master's moves and the status-line commands of the chat box act on the application.
     engine.GetChatBox().SetStatusOverlay(app.m_pTextRender.get());
     engine.GetChatBox().SetWarp(std::make_unique<CAppGMWarp>(app));
+    m_GameClient.SetQuestEngine(&engine.m_QuestEngine);
 }
 
 CClientGlobals::~CClientGlobals() {

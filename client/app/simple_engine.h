@@ -12,8 +12,9 @@
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/notice_wnd.h"
 #include "client/session/stand_in_families.h"
-#include "client/windows/community/chat_box.h"
 #include "client/windows/character/main_tool_bar.h"
+#include "client/windows/community/chat_box.h"
+#include "client/windows/community/quest_engine.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/scene_draw.h"
@@ -119,6 +120,8 @@ public:
     CAppHotKeyActions m_HotKeys{*this, m_MainGame.HotKeyActions()};
     /// The held item's view of the game client's items and the game data's templates.
     CAppGUIItemData m_ItemData{m_MainGame};
+    /// The game client's quest engine, which hands its quests to the quest window and the tracker.
+    CQuestEngine m_QuestEngine{m_MainGame};
 
 private:
     void AdvanceAvatarAnimation(CAvatarEntity& avatar, bool own, float frameTime);

@@ -21,6 +21,8 @@
 #include "client/windows/community/help_msg.h"
 #include "client/windows/community/npc_interface.h"
 #include "client/windows/community/party.h"
+#include "client/windows/community/quest_tracker_wnd.h"
+#include "client/windows/community/quest_wnd.h"
 #include "client/windows/items/bater.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/gamble_gift_interface.h"
@@ -51,8 +53,6 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_QUIZ, .passes = All.HitTestBeforeClick()}},
     {{.id = WINDOW_SKILLUPGRADE, .passes = All, .heldItemSource = 22}},
     {{.id = WINDOW_DPSMETER, .passes = All}},
-    {{.id = WINDOW_QUEST, .passes = All.FrontOnPress().OneShotClick()}},
-    {{.id = WINDOW_QUESTTRACKER, .passes = All.FrontOnPress()}},
     {{.id = WINDOW_NAMECHANGE, .passes = All.NoRightClick().NoClose(), .enter = EnterStep::NameChange}},
 };
 
@@ -90,6 +90,8 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CPkInterface>(),
     OwnedWindow<CPk_Timer>(),
     OwnedWindow<CPlayerKill>(),
+    OwnedWindow<CQuestWnd>(),
+    OwnedWindow<CQuestTrackerWnd>(),
 };
 
 // The warehouse's second half has no object of its own: its row always takes hover and click and only

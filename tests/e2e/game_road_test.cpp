@@ -770,6 +770,7 @@ protected:
     /// the scroll's buff on the strip at the top left. The world then lets the buff run out and the strip
     /// is empty again. The inventory is closed again; the scroll is spent (gone from bag and quick slot).
     void QuickSlotStep(const e2e::Picture& before);
+    void QuestStep(const e2e::Picture& before);
 
     testsupport::TempDir m_dir;
     fs::path m_game;
@@ -895,6 +896,77 @@ void GameRoadTest::RepairStep(const e2e::Picture& before) {
     EXPECT_FALSE(inventoryShown(closed)) << "the inventory did not close";
     EXPECT_LT(FindPixels(closed, tool, IsRepairToolHandle).count, handleBefore + 60)
         << "the repair tool outlived the inventory";
+}
+
+// The quest window docked at the right edge of the 1024 x 768 window, 64 below the top, at its base size;
+// the tracker at the left edge, 90 below the top.
+constexpr int kQuestLeft = kWidth - 422;
+constexpr int kQuestTop = 64;
+constexpr int kQuestRowX = kQuestLeft + 12 + 70, kQuestRowY = kQuestTop + 62 + 10;
+constexpr int kOpenTrackerX = kQuestLeft + 12 + 70, kOpenTrackerY = kQuestTop + 340 + 11;
+const Area kQuestDescription{kQuestLeft + 170, kQuestTop + 60, 235, 280};
+const Area kTrackerText{0, 90 + 20, 200, 40};
+
+bool IsQuestYellow(int r, int g, int b) {
+    return r > 200 && g > 185 && b < 130;
+}
+bool IsQuestGreen(int r, int g, int b) {
+    return r < 100 && g > 180 && b < 100;
+}
+bool IsQuestWhite(int r, int g, int b) {
+    return r > 220 && g > 220 && b > 220;
+}
+// The quest window's gilt edge.
+bool IsQuestEdge(int r, int g, int b) {
+    return r > 160 && r < 195 && g > 135 && g < 165 && b > 75 && b < 110;
+}
+
+void GameRoadTest::QuestStep(const e2e::Picture& before) {
+    // A wolf that falls counts for the wolf quest, and the count goes to the client. The road's fight ends
+    // with the own avatar struck down before the wolf falls: the world fells the wolf of the new entry, which
+    // is gone from the world after this step.
+    if (m_world->WolfKills() < 1) m_world->FellWolf();
+    ASSERT_GE(m_world->WolfKills(), 1) << "no wolf fell for the wolf quest";
+    std::this_thread::sleep_for(1s);
+    const auto more = [&](const e2e::Picture& p, Area a, ColourTest is, int extra) {
+        return FindPixels(p, a, is).count > FindPixels(before, a, is).count + extra;
+    };
+    const Area questArea{kQuestLeft, kQuestTop, 422, 368};
+    m_x->Key("5");
+    const auto windowShown = [&](const e2e::Picture& p) { return more(p, questArea, IsQuestEdge, 500); };
+    const e2e::Picture window = Shot("07r-quest-window", windowShown);
+    EXPECT_TRUE(windowShown(window)) << "the '5' key opened no quest window";
+    // The wolf quest's row: its yellow first line, then the green kill line.
+    m_x->Click(kQuestRowX, kQuestRowY);
+    const auto described = [&](const e2e::Picture& p) {
+        return more(p, kQuestDescription, IsQuestYellow, 20) && more(p, kQuestDescription, IsQuestGreen, 20);
+    };
+    const e2e::Picture description = Shot("07r-quest-description", described);
+    EXPECT_TRUE(described(description)) << "the quest's coloured lines are not shown";
+
+    // "Open Tracker", then the quest window closes: the tracker floats at the left edge with the quest's
+    // yellow title and its white kill line, "Grey Wolf: 1/3".
+    m_x->Click(kOpenTrackerX, kOpenTrackerY);
+    std::this_thread::sleep_for(300ms);
+    m_x->Key("5");
+    const auto tracked = [&](const e2e::Picture& p) {
+        return more(p, kTrackerText, IsQuestYellow, 20) && more(p, kTrackerText, IsQuestWhite, 20) &&
+               !windowShown(p);
+    };
+    const e2e::Picture tracker = Shot("07r-tracker", tracked);
+    EXPECT_TRUE(tracked(tracker)) << "the tracker does not show the wolf quest";
+
+    // The tracker closes by the same button; nothing of the quest stays on the screen.
+    m_x->Key("5");
+    std::this_thread::sleep_for(300ms);
+    m_x->Click(kOpenTrackerX, kOpenTrackerY);
+    std::this_thread::sleep_for(300ms);
+    m_x->Key("5");
+    const auto gone = [&](const e2e::Picture& p) {
+        return !more(p, kTrackerText, IsQuestYellow, 20) && !windowShown(p);
+    };
+    const e2e::Picture closed = Shot("07r-quest-closed", gone);
+    EXPECT_TRUE(gone(closed)) << "the quest window or the tracker is still shown";
 }
 
 void GameRoadTest::PartyFriendStep(const e2e::Picture& before) {
@@ -1181,6 +1253,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     PartyFriendStep(up);
     QuickSlotStep(up);
     RepairStep(up);
+    QuestStep(up);
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -727,7 +727,40 @@ static void AddDuelArt(DataSet& set) {
     set["Interface/pk_off_sign.shd"] = Shd({Canvas(128, 32, {120, 120, 120, 255}).Png()});
 }
 
+/// The quest window's back and frame, and the tracker's back with its close button's three looks below it.
+static void AddQuestArt(DataSet& set) {
+    set["Interface/quest_back1.shd"] = Shd({Canvas(512, 512, {24, 28, 44, 255}).Png()});
+    set["Interface/quest_back2.shd"] = Shd({[] {
+        Canvas frame(512, 512);
+        const Rgba edge{178, 150, 92, 255};
+        frame.Rect(0, 0, 422, 3, edge);
+        frame.Rect(0, 365, 422, 368, edge);
+        frame.Rect(0, 0, 3, 368, edge);
+        frame.Rect(419, 0, 422, 368, edge);
+        frame.Rect(3, 3, 419, 18, {58, 44, 34, 255});
+        frame.Rect(10, 60, 163, 262, {40, 36, 30, 255});
+        return frame.Png();
+    }()});
+    set["Interface/quest_tracker1.shd"] = Shd({[] {
+        Canvas sheet(256, 256);
+        sheet.Rect(0, 0, 200, 127, {24, 28, 44, 160});
+        sheet.Rect(0, 0, 200, 22, {58, 44, 34, 200});
+        for (int look = 0; look < 3; ++look) {
+            ButtonAt(sheet, look * 12, 128, 12, 12, look);
+            sheet.Rect(look * 12 + 4, 133, look * 12 + 8, 135, {230, 210, 160, 255});
+        }
+        return sheet.Png();
+    }()});
+    set["Interface/quest_tracker2.shd"] = Shd({[] {
+        Canvas frame(256, 256);
+        frame.Rect(0, 0, 200, 2, {178, 150, 92, 255});
+        frame.Rect(0, 125, 200, 127, {178, 150, 92, 255});
+        return frame.Png();
+    }()});
+}
+
 void AddInterfaceArt(DataSet& set) {
+    AddQuestArt(set);
     AddGambleArt(set);
     AddBarterArt(set);
     AddSkillBookArt(set);

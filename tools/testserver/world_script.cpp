@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "netlib/item_records.h"
+#include "netlib/small_records.h"
 #include "tools/datagen/demo_ids.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/server_messages.h"
@@ -297,6 +299,65 @@ void WorldScript::EnterWorld() {
     SendScope();
     SendSkills();
     SendPremiumStatus();
+    SendWolfQuest();
+}
+
+namespace {
+
+constexpr const char kWolfQuestName[] = "Q_WOLF";
+constexpr std::int32_t kWolfQuestKills = 3;
+
+void PutI32Wq(std::vector<std::uint8_t>& out, std::int32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+}
+
+/// The wolf quest's kill-count record: type id, name, done, claimed and its one objective's kills.
+std::vector<std::uint8_t> WolfQuestRecordWq(std::int32_t kills) {
+    std::vector<std::uint8_t> out;
+    const std::string name = kWolfQuestName;
+    PutI32Wq(out, 0);
+    PutI32Wq(out, static_cast<std::int32_t>(name.size()));
+    out.insert(out.end(), name.begin(), name.end());
+    out.push_back(kills >= kWolfQuestKills ? 1 : 0);
+    out.push_back(0);
+    PutI32Wq(out, 1);
+    PutI32Wq(out, kills);
+    return out;
+}
+
+}  // namespace
+
+void WorldScript::SendWolfQuest() {
+    stQuestData quest;
+    quest.m_strName = kWolfQuestName;
+    quest.m_strTitle = "Wolf Hunt";
+    quest.m_strText = "F5E342Thin out the wolves of <map>.\\n00FF00<monsters>\\n";
+    quest.m_nParam[3] = demo::kWorldID;
+    quest.m_vecMonsterID = {demo::kWolfTemplate};
+    quest.m_vecKillCount = {kWolfQuestKills};
+    quest.m_vecPartyFlag = {0};
+    quest.m_nRewardExp = 50;
+    struct_SC_Quest_Data data;
+    data.m_vecQuest.push_back(quest);
+    // A blob is a date, the record count and the records; the score blob holds none.
+    data.m_vecDefinitions.assign(8, 0);
+    PutI32Wq(data.m_vecDefinitions, 1);
+    const std::vector<std::uint8_t> record = WolfQuestRecordWq(m_nWolfKills);
+    data.m_vecDefinitions.insert(data.m_vecDefinitions.end(), record.begin(), record.end());
+    data.m_vecProgress.assign(8, 0);
+    PutI32Wq(data.m_vecProgress, 0);
+    m_server.Push(BuildServerMessage<17010>({data}));
+}
+
+int WorldScript::WolfKills() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nWolfKills;
+}
+
+void WorldScript::CountWolfKill() {
+    ++m_nWolfKills;
+    m_server.Push(BuildServerMessage<17011>({std::int32_t{0}, WolfQuestRecordWq(m_nWolfKills)}));
 }
 
 void WorldScript::SendPremiumStatus() {
@@ -547,6 +608,19 @@ void WorldScript::StrikeOwnAvatar() {
     m_server.Push(BuildServerMessage<12010>({std::uint64_t{0}}));
 }
 
+void WorldScript::FellWolf() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_Monsters.find(kWolfID);
+    if (!m_bInWorld || it == m_Monsters.end() || !it->second.alive) return;
+    it->second.hp = 0.0f;
+    it->second.alive = false;
+    m_server.Push(BuildServerMessage<12007>({static_cast<std::int32_t>(kWolfID),
+                                             static_cast<std::int16_t>(kOwnMachineID), 0.0f,
+                                             static_cast<std::uint8_t>(0)}));
+    m_server.Push(BuildServerMessage<15003>({static_cast<std::int32_t>(kWolfID)}));
+    CountWolfKill();
+}
+
 void WorldScript::SendScope() {
     std::vector<TAvatar> others = {
         Avatar(kOtherAvatarID, 0, kOtherName, demo::kAericanTemplate, m_Other.x, m_Other.z)};
@@ -591,6 +665,7 @@ void WorldScript::Attack(std::uint32_t target) {
     }
     m.alive = false;
     m_server.Push(BuildServerMessage<15003>({static_cast<std::int32_t>(target)}));
+    if (target == kWolfID) CountWolfKill();
 }
 
 void WorldScript::Step() {

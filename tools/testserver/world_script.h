@@ -104,6 +104,9 @@ public:
     /// A blow of the wolf that kills the own avatar, then its death; nothing out of the world or when it
     /// is dead already. The revival answers with the start point, and entering again sends the scope anew.
     void StrikeOwnAvatar();
+    /// The wolf falls as if the own avatar's last blow had struck it (its HP 0, its death, the wolf quest's
+    /// count); nothing out of the world or when it has fallen already.
+    void FellWolf();
     /// How many skill relocations arrived, and the last one.
     int SkillRelocations();
     SkillRelocation LastSkillRelocation();
@@ -123,6 +126,8 @@ public:
     int PartyLeaves();
     /// How many friend-list inserts arrived.
     int FriendInserts();
+    /// The wolves counted for the wolf quest.
+    int WolfKills();
     /// The quick-slot moves (CS_Move_QuickSlot) and uses (CS_Use_QuickSlot) that arrived.
     int QuickSlotMoves();
     int QuickSlotUses();
@@ -191,6 +196,10 @@ private:
     /// A move into or inside the quick slots takes the item to the index asked for; a use of an own scroll
     /// spends it and is answered as a buff. False for other requests.
     bool OnQuickSlotRequest(const ClientMessage& message);
+    /// The quest list with one kill quest on the wolf and the wolves killed so far.
+    void SendWolfQuest();
+    /// A wolf fell: the kill quest's count rises and goes out as its kill-count record.
+    void CountWolfKill();
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -222,6 +231,8 @@ private:
     int m_nQuickSlotUses = 0;
     /// The TempUUID of the scroll whose buff is on; 0 for none.
     std::int16_t m_nScrollBuffUUID = 0;
+    /// Wolves killed for the wolf quest; kept across entries.
+    std::int32_t m_nWolfKills = 0;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;

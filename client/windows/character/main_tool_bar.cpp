@@ -17,6 +17,7 @@
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/character/wepon_pop_list.h"
+#include "client/windows/community/quest_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
@@ -283,6 +284,23 @@ void CMainToolBar::SetMenuButtonPressed(bool pressed) {
         WindowButton(kMenuButton).SetNormal();
 }
 
+void CMainToolBar::SetQuestButtonPressed(bool pressed) {
+    if (pressed)
+        WindowButton(kQuestButton).SetClick();
+    else
+        WindowButton(kQuestButton).SetNormal();
+}
+
+void CMainToolBar::AdvanceQuestBlink(float seconds) {
+    CQuestWnd* quests = m_Main.WindowOf<CQuestWnd>();
+    if (!quests || !quests->HasClaimableReward()) return;
+    m_fQuestBlink += seconds;
+    if (m_fQuestBlink <= kQuestBlinkSeconds) return;
+    m_fQuestBlink = 0;
+    CLogInButton& button = WindowButton(kQuestButton);
+    SetQuestButtonPressed(button.m_nClicked == 0);
+}
+
 void CMainToolBar::SetChatButtonPressed(bool pressed) {
     if (pressed)
         WindowButton(kChatButton).SetClick();
@@ -326,6 +344,7 @@ void CMainToolBar::OnDraw() {
     for (CGUIWindow& piece : m_BarPieces) piece.Draw();
     for (CLogInButton& b : m_WindowButtons) b.Update(s.mouseX, s.mouseY);
     for (int32_t j = 0; j < kWeaponSlot; ++j) SmallButton(j).Update(s.mouseX, s.mouseY);
+    AdvanceQuestBlink(GetFrame().GetFrameStep());
     if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>()) quick->OnDraw();
     m_QuickFrame.Draw();
     DrawPotionSlots();

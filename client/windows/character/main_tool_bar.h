@@ -39,7 +39,10 @@ class CMainToolBar : public IToolBar {
 public:
     static constexpr int32_t kWindowButtons = 12;
     static constexpr int32_t kSmallButtons = 10;
+    static constexpr int32_t kQuestButton = 4;
     static constexpr int32_t kChatButton = 6;
+    /// Half a period of the quest button's blink while a reward waits.
+    static constexpr float kQuestBlinkSeconds = 0.5f;
     static constexpr int32_t kOptionButton = 7;
     static constexpr int32_t kMenuButton = 9;
     static constexpr int32_t kRunButton = 10;
@@ -67,6 +70,11 @@ public:
     void SetMenuButtonPressed(bool pressed) override;
     void SetOptionButtonPressed(bool pressed) override;
     void SetChatButtonPressed(bool pressed) override;
+    /// The quest button shows pressed while the quest window is open.
+    void SetQuestButtonPressed(bool pressed);
+    /// While the quest window has a reward waiting, the quest button switches between pressed and normal
+    /// each time the timer passes half a second.
+    void AdvanceQuestBlink(float seconds);
     bool IsClockShown() override { return m_bClockShown; }
     void SetClockShown(bool shown) override { m_bClockShown = shown; }
 
@@ -127,6 +135,7 @@ private:
     std::string m_strRunImage = "run_bt.shd";
     float m_fNoticeTime = 0;
     float m_fNoticeTimer = 0;
+    float m_fQuestBlink = 0;
     CDrawTool m_Draw;
     uint8_t m_bInit = 0;
     /// Whether the clock is drawn; "/time" switches it.

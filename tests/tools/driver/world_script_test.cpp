@@ -108,6 +108,13 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         "SC_Load_Skills(skills=[{101, 1100001, 0, 301}, {102, 1100002, 0, 302}], value=0)",
         // The premium status that opens the warehouse away from an NPC.
         "SC_Premium_Status(premium=1, endDate=0)",
+        // One kill quest on the wolf, none killed yet: its record in the first blob, the second empty.
+        "SC_Quest_Data(quests={[{\"Q_WOLF\", 0, 0, 0, \"Wolf Hunt\", \"F5E342Thin out the wolves of "
+        "<map>.\\\\n00FF00<monsters>\\\\n\", [0, 0, 0, 1], [1000], [3], [0], 0, 0, 50, [], []}], [0, 0, 0, "
+        "0, "
+        "0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 81, 95, 87, 79, 76, 70, 0, 0, 1, 0, 0, 0, 0, 0, 0, "
+        "0], "
+        "[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=85, value=0)",
         "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=96)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=50, value=0)",
@@ -116,6 +123,10 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
         "SC_Monster_Attack_Avatar(avatarID=1, monsterID=5001, damage=4, value=88)",
         "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=0, value=0)",
         "SC_Monster_Die(monsterID=5001)",
+        // The wolf quest's record again, with one kill.
+        "SC_Quest_Kill_Count(questID=0, counts=[0, 0, 0, 0, 6, 0, 0, 0, 81, 95, 87, 79, 76, 70, 0, 0, 1, 0, "
+        "0, "
+        "0, 1, 0, 0, 0])",
         "SC_Chat_Result(result=0)",
         "SC_OtherAvatar_Chat(machineID=2, text=\"anyone here?\")",
     };
@@ -207,10 +218,13 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
         return "SC_Monster_Move(monsterID=5003, movement=(" + std::to_string(x) + ", -3650, ay " +
                std::to_string(heading) + ", speed 100), aniID=21, value=0)";
     };
-    // The fallen wolf leaves the scope on the next step; the boar and the other avatar pace east three
-    // steps to the end of their path and turn back west; the other avatar speaks on the second step; a
-    // slime comes into scope on the third and walks west from the fourth.
+    // The fall counts for the wolf quest; the fallen wolf leaves the scope on the next step; the boar and the
+    // other avatar pace east three steps to the end of their path and turn back west; the other avatar speaks
+    // on the second step; a slime comes into scope on the third and walks west from the fourth.
     const std::vector<std::string> expected = {
+        "SC_Quest_Kill_Count(questID=0, counts=[0, 0, 0, 0, 6, 0, 0, 0, 81, 95, 87, 79, 76, 70, 0, 0, 1, 0, "
+        "0, "
+        "0, 1, 0, 0, 0])",
         "SC_DelScope_Object(objectID=5001)",
         boar(2800, 90),
         other(3450, 90),
@@ -229,6 +243,33 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
 
 // A scripted blow kills the own avatar; its revival is answered with the start point, and entering again
 // brings the world's scope anew.
+TEST_F(WorldScriptTest, TheWorldFellsTheWolfOnceAndCountsItForTheWolfQuest) {
+    auto options = Options({kTryOn, kEnter});
+    options.waitFor = {"SC_Quest_Kill_Count"};
+    std::vector<std::string> lines;
+    int result = -1;
+    std::thread client([&] { result = Run(options, lines); });
+    EXPECT_TRUE(Eventually([&] { return m_world->InWorld(); }));
+    m_world->FellWolf();
+    m_world->FellWolf();  // a fallen wolf falls no more
+    client.join();
+    ASSERT_EQ(0, result) << Joined(lines);
+    EXPECT_EQ(m_world->WolfKills(), 1);
+    EXPECT_EQ(m_world->MonsterHP(WorldScript::kWolfID), 0.0f);
+    const std::vector<std::string> server = ServerLines(lines);
+    const auto fallen =
+        std::find(server.begin(), server.end(), std::string("SC_Monster_Die(monsterID=5001)"));
+    ASSERT_NE(fallen, server.end()) << Joined(lines);
+    ASSERT_NE(fallen, server.begin());
+    ASSERT_NE(fallen + 1, server.end()) << Joined(lines);
+    EXPECT_EQ(*(fallen - 1),
+              "SC_Avatar_Attack_Result(monsterID=5001, attackerMachineID=1, monsterHP=0, value=0)");
+    EXPECT_EQ(*(fallen + 1),
+              "SC_Quest_Kill_Count(questID=0, counts=[0, 0, 0, 0, 6, 0, 0, 0, 81, 95, 87, 79, 76, 70, 0, 0, "
+              "1, 0, 0, "
+              "0, 1, 0, 0, 0])");
+}
+
 TEST_F(WorldScriptTest, AStruckAvatarDiesAndIsBornAgainAtTheStartAmongTheWorld) {
     auto options = Options({kTryOn, kEnter});
     // A step after the blows is the mark that they were answered: whatever the second blow sent comes

@@ -1,0 +1,205 @@
+#include "client/windows/community/quest_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "client/windows/character/main_tool_bar.h"
+#include "client/windows/community/quest_tracker_wnd.h"
+#include "client/windows/gui_main_game.h"
+#include "tests/client/gui/gui_fixture.h"
+
+namespace {
+
+QuestTextEntry Entry(const std::string& name, bool done = false, bool claimed = false, size_t lines = 3) {
+    QuestTextEntry e;
+    e.name = name;
+    e.title = "Title " + name;
+    for (size_t i = 0; i < lines; ++i) {
+        e.lines.push_back("line " + std::to_string(i + 1));
+        e.colours.push_back({255, 255, 255, 255});
+    }
+    e.done = done;
+    e.claimed = claimed;
+    return e;
+}
+
+QuestTrackerEntry Track(const std::string& name, int32_t type, std::vector<std::string> lines,
+                        bool done = false, bool claimed = false) {
+    return {.name = name,
+            .typeID = type,
+            .group = 0,
+            .title = "Title " + name,
+            .lines = std::move(lines),
+            .done = done,
+            .claimed = claimed};
+}
+
+class QuestWndTest : public guitest::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        Window().Create();
+        Tracker().Create();
+    }
+    CQuestWnd& Window() { return *main.WindowOf<CQuestWnd>(); }
+    CQuestTrackerWnd& Tracker() { return *main.WindowOf<CQuestTrackerWnd>(); }
+    void Click(CLogInButton& b) {
+        const GUIPoint p = b.GetRectPos();
+        Window().LButtonUp(p.x + 2, p.y + 2);
+    }
+    void Press(CLogInButton& b) {
+        const GUIPoint p = b.GetRectPos();
+        Window().OnLButtonDown(p.x + 2, p.y + 2);
+    }
+    size_t InOrder(int32_t id) {
+        const auto& order = main.MenuProc().Order();
+        return static_cast<size_t>(std::count(order.begin(), order.end(), id));
+    }
+    GUI_MainGame main;
+};
+
+TEST_F(QuestWndTest, DailyQuestsAreMergedByNameAndTheRewardFlagCoversEveryTab) {
+    for (const char* name : {"D1", "D2", "D3"}) Window().SetQuests(0, {Entry(name)});
+    ASSERT_EQ(Window().TabList(0).size(), 3u);
+    Window().SetQuests(0, {Entry("D2", true)});
+    ASSERT_EQ(Window().TabList(0).size(), 3u);
+    EXPECT_TRUE(Window().TabList(0)[1].done);
+    EXPECT_EQ(Window().m_RowButtons[2].m_Label.GetText(), "Title D3");
+    EXPECT_TRUE(Window().HasClaimableReward());
+    // A score update leaves the waiting daily reward alone.
+    Window().SetQuests(3, {Entry("SC1")});
+    EXPECT_TRUE(Window().HasClaimableReward());
+    Window().SetQuests(0, {Entry("D2", true, true)});
+    EXPECT_FALSE(Window().HasClaimableReward());
+    Window().SetQuests(-1, {Entry("X", true)});
+    Window().SetQuests(4, {Entry("X", true)});
+    EXPECT_FALSE(Window().HasClaimableReward());
+}
+
+TEST_F(QuestWndTest, TwelveEntriesShowTenRowsAndOnlyTheyCanBeSelected) {
+    for (int i = 0; i < 12; ++i) Window().SetQuests(0, {Entry("Q" + std::to_string(i))});
+    EXPECT_EQ(Window().TabList(0).size(), 12u);
+    EXPECT_EQ(Window().RowCount(), 10);
+    EXPECT_EQ(Window().m_RowButtons[9].m_Label.GetText(), "Title Q9");
+    Window().Open();
+    Click(Window().m_RowButtons[9]);
+    EXPECT_EQ(Window().SelectedRow(), 9);
+    EXPECT_EQ(Window().ShownLines().front(), "line 1");
+}
+
+TEST_F(QuestWndTest, TheSelectionStaysValidWhenTheListChanges) {
+    Window().SetQuests(0, {Entry("A", false, false, 30)});
+    Window().SetQuests(0, {Entry("B")});
+    Window().Open();
+    Click(Window().m_RowButtons[0]);
+    for (int i = 0; i < 9; ++i) Press(Window().m_DownButton);
+    EXPECT_EQ(Window().ScrollOffset(), 8);
+    EXPECT_EQ(Window().ShownLines().front(), "line 9");
+    EXPECT_EQ(Window().ShownLines().back(), "line 30");
+    // The same quest with a shorter text: the view comes back onto its lines.
+    Window().SetQuests(0, {Entry("A", false, false, 25)});
+    EXPECT_EQ(Window().SelectedRow(), 0);
+    EXPECT_EQ(Window().ScrollOffset(), 3);
+    EXPECT_EQ(Window().ShownLines().back(), "line 25");
+    for (int i = 0; i < 5; ++i) Press(Window().m_UpButton);
+    EXPECT_EQ(Window().ScrollOffset(), 0);
+    // Another tab empties the selection; the empty list area does too.
+    Click(Window().m_TabButtons[3]);
+    EXPECT_EQ(Window().CurrentTab(), 3);
+    EXPECT_EQ(Window().SelectedRow(), -1);
+    EXPECT_TRUE(Window().ShownLines().empty());
+    Click(Window().m_TabButtons[0]);
+    Click(Window().m_RowButtons[1]);
+    EXPECT_EQ(Window().SelectedRow(), 1);
+    Window().LButtonUp(Window().X() + 20, Window().Y() + 300);
+    EXPECT_EQ(Window().SelectedRow(), -1);
+}
+
+TEST_F(QuestWndTest, TheClaimButtonActsOnlyForADoneUnclaimedSelection) {
+    Window().SetQuests(0, {Entry("A", true)});
+    Window().Open();
+    EXPECT_FALSE(Window().IsClaimShown());
+    Click(Window().m_RowButtons[0]);
+    EXPECT_TRUE(Window().IsClaimShown());
+    Window().SetQuests(0, {Entry("A", true, true)});
+    EXPECT_FALSE(Window().IsClaimShown());
+}
+
+TEST_F(QuestWndTest, OpenTrackerOpensOnlyATrackerWithEntriesAndKeepsItInFront) {
+    Window().Open();
+    Click(Window().m_TrackerButton);
+    EXPECT_FALSE(Tracker().IsShow());
+    EXPECT_TRUE(Window().TakeOneShotClick());
+    EXPECT_FALSE(Window().TakeOneShotClick());
+
+    Tracker().UpdateEntry(Track("Q01", 0, {"Grey Wolf: 0/5"}));
+    EXPECT_FALSE(Tracker().IsShow());  // an update never opens it
+    Click(Window().m_TrackerButton);
+    EXPECT_TRUE(Tracker().IsShow());
+    EXPECT_TRUE(Window().TakeOneShotClick());
+    EXPECT_EQ(main.MenuProc().Order().back(), WINDOW_QUESTTRACKER);
+    Click(Window().m_TrackerButton);
+    EXPECT_FALSE(Tracker().IsShow());
+    EXPECT_FALSE(Window().TakeOneShotClick());
+    EXPECT_EQ(InOrder(WINDOW_QUESTTRACKER), 0u);
+
+    Click(Window().m_CloseButton);
+    EXPECT_FALSE(Window().IsShow());
+    EXPECT_EQ(InOrder(WINDOW_QUEST), 0u);
+}
+
+TEST_F(QuestWndTest, TheTrackerKeepsOneQuestPerTypeAndDrawsAClaimedOneOnce) {
+    Tracker().UpdateEntry(Track("Q01", 0, {"a"}));
+    Tracker().UpdateEntry(Track("Q01", 0, {"b"}));
+    ASSERT_EQ(Tracker().Entries().size(), 1u);
+    EXPECT_EQ(Tracker().Entries()[0].lines, (std::vector<std::string>{"- b"}));
+    Tracker().UpdateEntry(Track("S01", 1, {"s"}));
+    Tracker().UpdateEntry(Track("Q02", 0, {"c"}));
+    ASSERT_EQ(Tracker().Entries().size(), 2u);
+    EXPECT_EQ(Tracker().Entries()[0].name, "S01");
+    EXPECT_EQ(Tracker().Entries()[1].name, "Q02");
+
+    Tracker().UpdateEntry(Track("S01", 1, {"s"}, false, true));
+    Tracker().UpdateEntry(Track("Q02", 0, {"c"}, true));
+    Tracker().Open();
+    Tracker().OnDraw();
+    std::vector<std::string> drawn;
+    for (const QuestTrackerLine& l : Tracker().DrawnLines()) drawn.push_back(l.text);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Title S01", "- s", "Title Q02", "Reward available!"}));
+    EXPECT_EQ(Tracker().DrawnLines()[0].colour, (QuestColour{245, 227, 66, 255}));
+    EXPECT_EQ(Tracker().DrawnLines()[3].colour, (QuestColour{0, 255, 0, 255}));
+    ASSERT_EQ(Tracker().Entries().size(), 1u);
+    Tracker().UpdateEntry(Track("Q02", 0, {"c"}, true, true));
+    Tracker().OnDraw();
+    EXPECT_TRUE(Tracker().IsShow());
+    Tracker().OnDraw();
+    EXPECT_FALSE(Tracker().IsShow());
+    EXPECT_EQ(InOrder(WINDOW_QUESTTRACKER), 0u);
+}
+
+TEST_F(QuestWndTest, TheToolBarQuestButtonFollowsTheWindowAndBlinksWhileARewardWaits) {
+    CMainToolBar bar(main);
+    main.SetToolBar(&bar);
+    bar.Create();
+    CLogInButton& button = bar.WindowButton(CMainToolBar::kQuestButton);
+    Window().Open();
+    EXPECT_EQ(button.m_nClicked, 1);
+    Window().Close(false);
+    EXPECT_EQ(button.m_nClicked, 0);
+
+    bar.AdvanceQuestBlink(0.6f);
+    EXPECT_EQ(button.m_nClicked, 0);  // nothing waits
+    Window().SetQuests(0, {Entry("A", true)});
+    std::vector<int32_t> looks;
+    for (int i = 0; i < 6; ++i) {
+        bar.AdvanceQuestBlink(0.3f);
+        looks.push_back(button.m_nClicked);
+    }
+    EXPECT_EQ(looks, (std::vector<int32_t>{0, 1, 1, 0, 0, 1}));
+    main.SetToolBar(nullptr);
+}
+
+}  // namespace
