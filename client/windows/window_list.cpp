@@ -11,13 +11,16 @@
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/character/wepon_pop_list.h"
+#include "client/windows/community/avatar_relaction.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/friend_list.h"
 #include "client/windows/community/guild.h"
 #include "client/windows/community/guild_create.h"
 #include "client/windows/community/help_msg.h"
+#include "client/windows/community/name_change_wnd.h"
 #include "client/windows/community/npc_interface.h"
 #include "client/windows/community/party.h"
+#include "client/windows/community/quiz.h"
 #include "client/windows/items/bater.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/gamble_gift_interface.h"
@@ -37,7 +40,6 @@ using gui_passes::All;
 
 constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
-    {{.id = WINDOW_AVATARRELATION, .passes = All}},
     // The own stand's input takes Enter and lets the routing go on.
     {{.id = WINDOW_PRIVATESTORE,
       .passes = All.HitTestBeforeClick(),
@@ -45,7 +47,6 @@ constexpr StandInEntry kStandIns[] = {
       .pending = PendingStep::PrivateStore,
       .heldItemSource = 18},
      false},
-    {{.id = WINDOW_QUIZ, .passes = All.HitTestBeforeClick()}},
     {{.id = WINDOW_PKINTERFACE, .passes = All, .heldItemSource = 20}},
     {{.id = WINDOW_PKTIMER, .passes = All.NoClose().ClickWithoutHandler()}},
     {{.id = WINDOW_SKILLUPGRADE, .passes = All, .heldItemSource = 22}},
@@ -53,7 +54,6 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_DPSMETER, .passes = All}},
     {{.id = WINDOW_QUEST, .passes = All.FrontOnPress().OneShotClick()}},
     {{.id = WINDOW_QUESTTRACKER, .passes = All.FrontOnPress()}},
-    {{.id = WINDOW_NAMECHANGE, .passes = All.NoRightClick().NoClose(), .enter = EnterStep::NameChange}},
 };
 
 constexpr BuiltWindow kBuilt[] = {
@@ -87,6 +87,9 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CUIItemBuffWnd>(),
     OwnedWindow<CCashPortal>(),
     OwnedWindow<COtherPrivateStore>(),
+    OwnedWindow<CQuiz>(),
+    OwnedWindow<CAvatarRelaction>(),
+    OwnedWindow<CNameChangeWnd>(),
 };
 
 // The warehouse's second half has no object of its own: its row always takes hover and click and only

@@ -695,6 +695,19 @@ static void AddGambleArt(DataSet& set) {
         set["Interface/" + std::string(name) + ".shd"] = Shd({WindowFrame(512, 512).Png()});
 }
 
+/// The quiz window: its frame, and its second back whose lower part holds the answer buttons' three looks
+/// in a green the NPC window's blue buttons do not share.
+static void AddQuizArt(DataSet& set) {
+    set["Interface/npc_talk_01.shd"] = Shd({WindowFrame(256, 512).Png()});
+    set["Interface/npc_talk_02.shd"] = Shd({[] {
+        Canvas c(1024, 2048, {0, 0, 0, 0});
+        c.Rect(0, 1600, 920, 1680, {50, 110, 70, 255});
+        c.Rect(0, 1680, 920, 1760, {80, 150, 100, 255});
+        c.Rect(0, 1760, 920, 1840, {30, 80, 50, 255});
+        return c.Png();
+    }()});
+}
+
 void AddInterfaceArt(DataSet& set) {
     AddGambleArt(set);
     AddBarterArt(set);
@@ -704,6 +717,7 @@ void AddInterfaceArt(DataSet& set) {
     AddCommunityArt(set);
     AddCharacterArt(set);
     AddToolBarPartsArt(set);
+    AddQuizArt(set);
     set["Interface/frame.shd"] = Shd({WindowFrame(64, 64).Png()});
     set["Interface/button.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});
     set["Interface/cursor.shd"] = Shd({Cursor(0).Png(), Cursor(1).Png(), Cursor(2).Png()});

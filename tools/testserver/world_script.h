@@ -123,6 +123,10 @@ public:
     int PartyLeaves();
     /// How many friend-list inserts arrived.
     int FriendInserts();
+    /// The quiz answers that reached the server.
+    int QuizAnswers();
+    /// What a quiz answer earns.
+    static constexpr std::uint64_t kQuizExperience = 50;
     /// The quick-slot moves (CS_Move_QuickSlot) and uses (CS_Use_QuickSlot) that arrived.
     int QuickSlotMoves();
     int QuickSlotUses();
@@ -187,6 +191,11 @@ private:
     /// A move into or inside the quick slots takes the item to the index asked for; a use of an own scroll
     /// spends it and is answered as a buff. False for other requests.
     bool OnQuickSlotRequest(const ClientMessage& message);
+    /// A quiz answer is rewarded with experience: the new total, counted from the logon's 0. False for
+    /// other requests.
+    bool OnQuizQuest(const ClientMessage& message);
+    /// The logon's private data holds no experience.
+    void ResetQuizExperience();
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -207,6 +216,8 @@ private:
     int m_nPartyInvites = 0;
     int m_nPartyLeaves = 0;
     int m_nFriendInserts = 0;
+    int m_nQuizAnswers = 0;
+    std::uint64_t m_nQuizExperience = 0;
     std::int16_t m_nFreeStatPoints = kFreeStatPoints;
     std::uint64_t m_nOwnGold = kOwnGold;
     std::int16_t m_nNextBoughtUUID = 401;
