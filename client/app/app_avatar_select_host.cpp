@@ -8,6 +8,7 @@
 #include "client/gui/mouse_message.h"
 #include "client/session/avatar_select.h"
 #include "client/session/game_client.h"
+#include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/ware_house.h"
 #include "client/world/ani_template.h"
@@ -142,6 +143,9 @@ public:
         app.m_bBankBalanceLoaded = true;
         app.m_nHiddenWarehouseItems = hiddenItems;
         if (CWareHouse* wareHouse = WareHouse()) wareHouse->SetHiddenItemCount(hiddenItems);
+    }
+    bool IsForbiddenName(const std::string& name) override {
+        return GetApp().m_SimpleEngine->GetChatBox().WordFilter().IsForbidden(name);
     }
     void RestartTraceLog() override { GetClientProfile().CreateFile(); }
     int32_t GetLightSetting() override { return GetConfigSettings().m_nLight; }

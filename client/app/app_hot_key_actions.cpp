@@ -4,6 +4,7 @@
 #include "client/app/simple_engine.h"
 #include "client/session/game_client.h"
 #include "client/windows/character/ki_system.h"
+#include "client/windows/community/avatar_relaction.h"
 #include "client/windows/community/guild.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
@@ -23,6 +24,11 @@ const TPrivData* OwnData() {
 
 void CAppHotKeyActions::PickupWorldItems() {
     m_Engine.PickupWorldItem();
+}
+
+void CAppHotKeyActions::RelationAction(char key) {
+    if (CAvatarRelaction* menu = m_Engine.GetMainGame().WindowOf<CAvatarRelaction>())
+        menu->RelationAction(key);
 }
 
 void CAppHotKeyActions::AddSystemMessage(const std::string& text, const std::array<uint8_t, 4>& rgba) {

@@ -62,7 +62,8 @@ public:
     float AvatarZ() override { return m_Rest.AvatarZ(); }
     int32_t AppState() override { return m_Rest.AppState(); }
     bool IsMapLoaded() override { return m_Rest.IsMapLoaded(); }
-    void RelationAction(char key) override { m_Rest.RelationAction(key); }
+    /// The avatar actions menu's own hot keys.
+    void RelationAction(char key) override;
     void PlaySound(const std::string& name) override { m_Rest.PlaySound(name); }
 
 private:

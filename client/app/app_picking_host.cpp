@@ -131,8 +131,14 @@ bool CAppPickingHost::IsAvatarActionsShown() {
     return app.m_SimpleEngine && app.m_SimpleEngine->GetMainGame().IsShown(WINDOW_AVATARRELATION);
 }
 
-void CAppPickingHost::OpenAvatarActions(uint32_t /*id*/) {
-    if (GetApp().m_SimpleEngine) GetApp().m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_AVATARRELATION);
+void CAppPickingHost::OpenAvatarActions(uint32_t id) {
+    CCorvane& app = GetApp();
+    if (!app.m_SimpleEngine) return;
+    IAvatarRelaction& menu = app.m_SimpleEngine->GetMainGame().Families().AvatarRelaction();
+    menu.SetTargetAvatar(static_cast<int32_t>(id));
+    menu.Open();
+    // Beside the clicked avatar, up and right of the pointer.
+    menu.SetPosition(app.m_nMouseX + 50, app.m_nMouseY - 100);
 }
 
 void CAppPickingHost::CloseOtherStore() {

@@ -86,7 +86,8 @@ public:
     virtual void ResetAfterEntry() = 0;
     /// The trace log is started afresh (first entry after a logon).
     virtual void RestartTraceLog() {}
-    virtual bool IsForbiddenName(const std::string& /*name*/) { return false; }
+    /// The name holds a forbidden word of the word filter.
+    virtual bool IsForbiddenName(const std::string& name) = 0;
     /// Light setting 3 keeps lighting off in the creation mode.
     virtual int32_t GetLightSetting() { return 0; }
     /// The application's perspective (the nation models pick with it).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "netlib/item_records.h"
@@ -188,4 +189,9 @@ public:
     /// The duel window takes no notice of a participant's MP.
     virtual void OnMemberIgnored(int32_t id, float mp, float maxMP) = 0;
     virtual void OnMemberLevel(int32_t id, int16_t level) = 0;
+    /// The duel window's question box asks something.
+    virtual bool IsAsking() = 0;
+    /// The avatar becomes the challenge target and the window opens asking the question (id 1, OK/Cancel,
+    /// no time limit); the window handles the answer.
+    virtual void AskChallenge(int32_t avatarID, const std::string& question) = 0;
 };

@@ -401,6 +401,11 @@ void CStandInAvatarRelaction::Open() {
     Rec("Open");
 }
 
+void CStandInPkInterface::AskChallenge(int32_t avatarID, const std::string& question) {
+    m_bAsking = true;
+    Rec("AskChallenge", avatarID, question);
+}
+
 void CStandInQuiz::OnQuizResult(struct_SC_Quiz_Quest& r) {
     Rec("OnQuizResult", r.m_nQuizQuest, r.m_nExp, r.m_nGold, r.m_nValue);
 }

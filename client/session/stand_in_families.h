@@ -406,9 +406,12 @@ public:
     void SetMemberHP(int32_t id, float hp, float maxHP) override { Rec("SetMemberHP", id, hp, maxHP); }
     void OnMemberIgnored(int32_t, float, float) override {}
     void OnMemberLevel(int32_t id, int16_t level) override { Rec("OnMemberLevel", id, level); }
+    bool IsAsking() override { return m_bAsking; }
+    void AskChallenge(int32_t avatarID, const std::string& question) override;
 
     std::vector<int32_t> m_Opponents;
     int16_t m_nPkState = 0;
+    bool m_bAsking = false;
 };
 
 class CStandInParty : public CFamilyRecorder, public IParty {

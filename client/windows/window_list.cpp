@@ -14,15 +14,18 @@
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/character/wepon_pop_list.h"
+#include "client/windows/community/avatar_relaction.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/friend_list.h"
 #include "client/windows/community/guild.h"
 #include "client/windows/community/guild_create.h"
 #include "client/windows/community/help_msg.h"
+#include "client/windows/community/name_change_wnd.h"
 #include "client/windows/community/npc_interface.h"
 #include "client/windows/community/party.h"
 #include "client/windows/community/quest_tracker_wnd.h"
 #include "client/windows/community/quest_wnd.h"
+#include "client/windows/community/quiz.h"
 #include "client/windows/items/bater.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/gamble_gift_interface.h"
@@ -42,7 +45,6 @@ using gui_passes::All;
 
 constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
-    {{.id = WINDOW_AVATARRELATION, .passes = All}},
     // The own stand's input takes Enter and lets the routing go on.
     {{.id = WINDOW_PRIVATESTORE,
       .passes = All.HitTestBeforeClick(),
@@ -50,10 +52,8 @@ constexpr StandInEntry kStandIns[] = {
       .pending = PendingStep::PrivateStore,
       .heldItemSource = 18},
      false},
-    {{.id = WINDOW_QUIZ, .passes = All.HitTestBeforeClick()}},
     {{.id = WINDOW_SKILLUPGRADE, .passes = All, .heldItemSource = 22}},
     {{.id = WINDOW_DPSMETER, .passes = All}},
-    {{.id = WINDOW_NAMECHANGE, .passes = All.NoRightClick().NoClose(), .enter = EnterStep::NameChange}},
 };
 
 constexpr BuiltWindow kBuilt[] = {
@@ -92,6 +92,9 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CPlayerKill>(),
     OwnedWindow<CQuestWnd>(),
     OwnedWindow<CQuestTrackerWnd>(),
+    OwnedWindow<CQuiz>(),
+    OwnedWindow<CAvatarRelaction>(),
+    OwnedWindow<CNameChangeWnd>(),
 };
 
 // The warehouse's second half has no object of its own: its row always takes hover and click and only

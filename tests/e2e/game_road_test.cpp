@@ -771,6 +771,11 @@ protected:
     /// is empty again. The inventory is closed again; the scroll is spent (gone from bag and quick slot).
     void QuickSlotStep(const e2e::Picture& before);
     void QuestStep(const e2e::Picture& before);
+    /// The guard near the own avatar talks: a click on him opens the NPC service window, whose "Chat."
+    /// opens the village quiz. The answer "The wolf" reaches the server as a quiz answer, the NPC's reply
+    /// shows in the quiz's message box and the reward's line in the chat box; the reply's OK ends the talk.
+    /// Every window is closed again; the own avatar has 50 experience more.
+    void QuizStep(const e2e::Picture& before);
 
     testsupport::TempDir m_dir;
     fs::path m_game;
@@ -967,6 +972,71 @@ void GameRoadTest::QuestStep(const e2e::Picture& before) {
     };
     const e2e::Picture closed = Shot("07r-quest-closed", gone);
     EXPECT_TRUE(gone(closed)) << "the quest window or the tracker is still shown";
+}
+
+/// The guard's armour, grey as lighting leaves it (whiter text and the blade are brighter).
+bool IsGuardMetal(int r, int g, int b) {
+    return r > 95 && r < 200 && std::abs(r - g) < 14 && b >= g && b - r < 30;
+}
+/// The quiz's answer buttons in their normal and hover looks: greens the grass does not have.
+bool IsQuizButton(int r, int g, int b) {
+    const auto near = [&](int R, int G, int B) {
+        return std::abs(r - R) <= 10 && std::abs(g - G) <= 10 && std::abs(b - B) <= 10;
+    };
+    return near(50, 110, 70) || near(80, 150, 100);
+}
+/// The reward's line in the chat box.
+bool IsRewardGreen(int r, int g, int b) {
+    return g > 200 && r < 80 && b < 80;
+}
+
+void GameRoadTest::QuizStep(const e2e::Picture& before) {
+    constexpr uint16_t kQuizRequest = 3011;
+    // The NPC window and the quiz are 254 x 368 in the middle; the message box 254 x 139 in the middle.
+    constexpr int kLeft = (kWidth - 254) / 2, kTop = (kHeight - 368) / 2;
+    const Area window{kLeft, kTop, 254, 368};
+    const Area answers{kLeft + 12, kTop + 250, 230, 21};
+    constexpr int kChatX = kLeft + 12 + 115, kChatY = kTop + 170 + 10;
+    constexpr int kOKX = kWidth / 2 - 127 + 87 + 38, kOKY = kHeight / 2 - 69 + 74 + 10;
+    const Area messages{0, kHeight - 61 - 130, 300, 130};
+    const auto windowShown = [&](const e2e::Picture& p) { return ChangedShare(p, before, window) > 0.5; };
+    const auto quizShown = [&](const e2e::Picture& p) {
+        return FindPixels(p, answers, IsQuizButton).count > 500;
+    };
+
+    e2e::Picture open = m_x->Grab();
+    for (int attempt = 0; attempt < 4 && !windowShown(open); ++attempt) {
+        const PixelSet guard = FindPixels(m_x->Grab(), Area{0, 70, kWidth, kHeight - 70 - 180}, IsGuardMetal);
+        if (guard.count < 30) break;
+        m_x->Click(guard.CentreX(), guard.CentreY() + 10 * attempt);
+        open = Shot("07s-npc-window", windowShown, 5s);
+    }
+    ASSERT_TRUE(windowShown(open)) << "clicking the guard opened no NPC window";
+
+    const size_t asked = m_server->CountReceived(kQuizRequest);
+    m_x->Click(kChatX, kChatY);
+    const e2e::Picture quiz = Shot("07s-quiz", quizShown);
+    ASSERT_TRUE(quizShown(quiz)) << "\"Chat.\" opened no quiz";
+    const int greenBefore = FindPixels(quiz, messages, IsRewardGreen).count;
+
+    m_x->Click(answers.left + 115, answers.top + 10);
+    EXPECT_TRUE(m_server->WaitForReceived(kQuizRequest, asked + 1, 10s))
+        << "the answer did not reach the server";
+    EXPECT_EQ(m_world->QuizAnswers(), 1);
+    const auto replied = [&](const e2e::Picture& p) {
+        return !quizShown(p) && FindPixels(p, messages, IsRewardGreen).count > greenBefore + 20;
+    };
+    const e2e::Picture reply = Shot("07s-quiz-message-box", replied);
+    EXPECT_FALSE(quizShown(reply)) << "the reply's message box does not stand in for the quiz";
+    EXPECT_GT(FindPixels(reply, messages, IsRewardGreen).count, greenBefore + 20)
+        << "no \"You have received 50 experience.\" line";
+    EXPECT_GT(ChangedShare(reply, before, Area{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139}), 0.3)
+        << "no message box";
+
+    m_x->Click(kOKX, kOKY);
+    const e2e::Picture closed =
+        Shot("07s-quiz-closed", [&](const e2e::Picture& p) { return ChangedShare(p, before, window) < 0.3; });
+    EXPECT_LT(ChangedShare(closed, before, window), 0.3) << "the talk did not end";
 }
 
 void GameRoadTest::PartyFriendStep(const e2e::Picture& before) {
@@ -1254,6 +1324,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     QuickSlotStep(up);
     RepairStep(up);
     QuestStep(up);
+    QuizStep(up);
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -759,6 +759,34 @@ static void AddQuestArt(DataSet& set) {
     }()});
 }
 
+/// The avatar actions menu: one row a button (trade, party, whisper, duel, friend, guild, title), its
+/// normal, over and pressed looks side by side.
+static void AddAvatarActionsArt(DataSet& set) {
+    set["Interface/avatarRelaction-s.shd"] = Shd({[] {
+        Canvas c(128, 256, {0, 0, 0, 0});
+        for (int row = 0; row < 7; ++row)
+            for (int look = 0; look < 3; ++look) {
+                const uint8_t v = static_cast<uint8_t>(70 + 40 * look);
+                c.Rect(look * 32 + 1, row * 32 + 1, look * 32 + 31, row * 32 + 31,
+                       {v, v, static_cast<uint8_t>(v + 40), 255});
+            }
+        return c.Png();
+    }()});
+}
+
+/// The quiz window: its frame, and its second back whose lower part holds the answer buttons' three looks
+/// in a green the NPC window's blue buttons do not share.
+static void AddQuizArt(DataSet& set) {
+    set["Interface/npc_talk_01.shd"] = Shd({WindowFrame(256, 512).Png()});
+    set["Interface/npc_talk_02.shd"] = Shd({[] {
+        Canvas c(1024, 2048, {0, 0, 0, 0});
+        c.Rect(0, 1600, 920, 1680, {50, 110, 70, 255});
+        c.Rect(0, 1680, 920, 1760, {80, 150, 100, 255});
+        c.Rect(0, 1760, 920, 1840, {30, 80, 50, 255});
+        return c.Png();
+    }()});
+}
+
 void AddInterfaceArt(DataSet& set) {
     AddQuestArt(set);
     AddGambleArt(set);
@@ -770,6 +798,8 @@ void AddInterfaceArt(DataSet& set) {
     AddCharacterArt(set);
     AddToolBarPartsArt(set);
     AddDuelArt(set);
+    AddQuizArt(set);
+    AddAvatarActionsArt(set);
     set["Interface/frame.shd"] = Shd({WindowFrame(64, 64).Png()});
     set["Interface/button.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});
     set["Interface/cursor.shd"] = Shd({Cursor(0).Png(), Cursor(1).Png(), Cursor(2).Png()});

@@ -26,7 +26,7 @@ inline constexpr float kWolfMaxHP = 120.0f;
 
 /// NPC templates.
 inline constexpr int16_t kMerchantNpc = 1001;
-inline constexpr int16_t kGuardNpc = 2;
+inline constexpr int16_t kGuardNpc = 1002;
 
 /// Item templates: a sword, a shield, a potion, a costume.
 inline constexpr int32_t kSwordItem = 10001;

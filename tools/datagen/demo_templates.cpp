@@ -15,11 +15,15 @@
 #include "tools/fixtures/rule_template_writer.h"
 #include "tools/fixtures/state_editor_writer.h"
 #include "tools/fixtures/template_writer.h"
+#include "tools/fixtures/word_file_writer.h"
 #include "tools/fixtures/world_template_writer.h"
 
 namespace datagen {
 
 namespace {
+
+/// The quiz set the guard's talk starts with.
+constexpr int16_t kVillageQuiz = 1;
 
 /// The animation key of a weapon kind, an avatar template and a state code, as the client forms it.
 constexpr int32_t AniKey(int32_t weapon, int32_t avatarTemplateID, int32_t stateCode) {
@@ -235,6 +239,16 @@ void AddStoreGoods(fixtures::NpcItemTemplateSpec& shop) {
     shop.sellItems.push_back(demo::kHPPotionItem);
 }
 
+/// The guard talks ("Chat."): the village quiz is his one quiz topic.
+fixtures::NpcItemTemplateSpec GuardTalk() {
+    fixtures::NpcItemTemplateSpec guard;
+    guard.npcID = demo::kGuardNpc;
+    guard.discarded = "-";
+    guard.flags = 1 << 7;
+    guard.quizList = {kVillageQuiz};
+    return guard;
+}
+
 void AddCreatureTemplates(DataSet& set) {
     const auto monster = [](int32_t id, const char* name, float hp, int16_t state) {
         fixtures::MonsterTemplateSpec m;
@@ -280,10 +294,25 @@ void AddCreatureTemplates(DataSet& set) {
     shop.flags = 0x05;
     shop.sellItems = {demo::kSwordItem, demo::kShieldItem, demo::kPotionItem};
     AddStoreGoods(shop);
-    set["NpcItemTemplate.NIT"] = fixtures::WriteNpcItemTemplates({shop}).Str();
+    set["NpcItemTemplate.NIT"] = fixtures::WriteNpcItemTemplates({shop, GuardTalk()}).Str();
+}
+
+/// "The wolf" is the checked right answer: the reply praises it, the server hears of it (quiz quest 1) and
+/// the reply's OK ends the talk; a wrong answer is told so.
+void AddQuizReward(fixtures::QuizQuestionSpec& q) {
+    q.answers[0][0].value2 = 11;
+    q.answers[2] = {{0, 13, "1"}, {0, 10, ""}};
+    q.answers[3] = {{0, 5, "Right, the wolf. Take this for your wits."}, {0, 6, "No. Listen at night."}};
+}
+
+/// The word files: forbidden words of names, and the words a filter would put in their place.
+void AddWordFiles(DataSet& set) {
+    set["tdoc.ylt"] = fixtures::WriteWordFile({"ogre", "troll", "curse"});
+    set["cdoc.clt"] = fixtures::WriteWordFile({"flower", "song"});
 }
 
 void AddRuleTemplates(DataSet& set) {
+    AddWordFiles(set);
     set["RestatusTemplate.RST"] =
         fixtures::WriteRestatus({{0, 10, demo::kXenaTemplate, demo::kMerchantNpc, 1000, 50}}).Str();
     set["PKResetTemplate.PRT"] =
@@ -297,10 +326,11 @@ void AddRuleTemplates(DataSet& set) {
     box.boxID = 1;
     box.text = "Wooden chest";
     set["TreasureTemplate.TTT"] = fixtures::WriteTreasureTemplate({box}, {{1, {1, 2}}}).Str();
-    fixtures::QuizSetSpec quiz{1, "Village quiz", {}};
+    fixtures::QuizSetSpec quiz{kVillageQuiz, "Village quiz", {}};
     fixtures::QuizQuestionSpec q{1, 0, "Which animal howls at night?", {}};
     q.answers[0] = {{1, 1, "The wolf"}};
     q.answers[1] = {{2, 0, "The slime"}};
+    AddQuizReward(q);
     quiz.questions.push_back(q);
     set["QueryData.QDF"] = fixtures::WriteQuizSets({quiz}).Str();
     set["EventDataTemplate.EDT"] =

@@ -199,6 +199,7 @@ void WorldScript::OnRequest(const ClientMessage& message) {
     if (OnPartyRequest(message)) return;
     if (OnFriendInsert(message)) return;
     if (OnQuickSlotRequest(message)) return;
+    if (OnQuizQuest(message)) return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -283,6 +284,7 @@ void WorldScript::OnLogon(const ClientMessage& message) {
         // The skill in use: the own avatar's attack plays its motion and, at its hit point, sends the blow.
         for (TAvatar& avatar : reply.avatars) avatar.SetAppearanceElement(kSkillElement, demo::kSlashSkill);
         reply.privData = {PrivData(12, 3400), PrivData(3, 150)};
+        ResetQuizExperience();
     }
     logon.password = "";
     m_server.Push(BuildMessage(CSRequest<1002>::kReplyType, [&](CNTPacket& p) {
@@ -769,6 +771,28 @@ void WorldScript::ExpireScrollBuff() {
     if (!m_bInWorld || m_nScrollBuffUUID == 0) return;
     m_server.Push(BuildServerMessage<13010>({m_nScrollBuffUUID, std::int32_t{0}}));
     m_nScrollBuffUUID = 0;
+}
+
+void WorldScript::ResetQuizExperience() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nQuizExperience = 0;
+}
+
+bool WorldScript::OnQuizQuest(const ClientMessage& message) {
+    CSRequest<3011> answer;
+    if (!ReadClientRequest<3011>(message, answer)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nQuizAnswers;
+    m_nQuizExperience += kQuizExperience;
+    struct_SC_Quiz_Quest reward;
+    reward.m_nExp = m_nQuizExperience;
+    m_server.Push(BuildServerMessage<17009>({reward}));
+    return true;
+}
+
+int WorldScript::QuizAnswers() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nQuizAnswers;
 }
 
 }  // namespace testserver

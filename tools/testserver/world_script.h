@@ -128,6 +128,10 @@ public:
     int FriendInserts();
     /// The wolves counted for the wolf quest.
     int WolfKills();
+    /// The quiz answers that reached the server.
+    int QuizAnswers();
+    /// What a quiz answer earns.
+    static constexpr std::uint64_t kQuizExperience = 50;
     /// The quick-slot moves (CS_Move_QuickSlot) and uses (CS_Use_QuickSlot) that arrived.
     int QuickSlotMoves();
     int QuickSlotUses();
@@ -200,6 +204,11 @@ private:
     void SendWolfQuest();
     /// A wolf fell: the kill quest's count rises and goes out as its kill-count record.
     void CountWolfKill();
+    /// A quiz answer is rewarded with experience: the new total, counted from the logon's 0. False for
+    /// other requests.
+    bool OnQuizQuest(const ClientMessage& message);
+    /// The logon's private data holds no experience.
+    void ResetQuizExperience();
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -222,6 +231,8 @@ private:
     int m_nPartyInvites = 0;
     int m_nPartyLeaves = 0;
     int m_nFriendInserts = 0;
+    int m_nQuizAnswers = 0;
+    std::uint64_t m_nQuizExperience = 0;
     std::int16_t m_nFreeStatPoints = kFreeStatPoints;
     std::uint64_t m_nOwnGold = kOwnGold;
     std::int16_t m_nNextBoughtUUID = 401;

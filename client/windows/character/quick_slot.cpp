@@ -11,6 +11,7 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/main_tool_bar.h"
+#include "client/windows/community/name_change_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/world/game_data.h"
@@ -250,9 +251,10 @@ bool CQuickSlot::UseHeld() {
         return false;
     }
     if (cursor.GetHoldID() == kNameChangeItem) {
-        // The name-change window takes the item's TempUUID with its own family when it lands; until then
-        // it is only opened.
+        // The name-change window spends the item only when the server renamed the avatar.
+        const int16_t itemID = item->GetTempUUID();
         CItemWindowProc(m_Main).CancelHeldItem();
+        if (CNameChangeWnd* rename = m_Main.WindowOf<CNameChangeWnd>()) rename->SetItemIndex(itemID);
         m_Main.OpenWindow(WINDOW_NAMECHANGE);
         return true;
     }
@@ -293,4 +295,3 @@ void CQuickSlot::OnUseQuickSlot(struct_QuickItemParam& param) {
     }
     m_Main.ScrollProc().ApplyScrollResult(param.m_nTempUUID, scroll, item);
 }
-

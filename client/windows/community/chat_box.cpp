@@ -126,6 +126,14 @@ void CChatBox::Reset() {
     m_nVisibleLines = kMinVisibleLines;
 }
 
+CChatFiltering& CChatBox::WordFilter() {
+    if (!m_bWordFilterLoaded) {
+        m_bWordFilterLoaded = true;
+        m_WordFilter.Load();
+    }
+    return m_WordFilter;
+}
+
 void CChatBox::Create() {
     Reset();
     m_Question.Create();

@@ -14,6 +14,7 @@
 #include "client/gui/edit_box.h"
 #include "client/gui/game_window.h"
 #include "client/gui/window_record.h"
+#include "client/windows/community/chat_filtering.h"
 #include "client/windows/community/in_quest_box.h"
 #include "client/windows/hot_key_actions.h"
 
@@ -96,6 +97,9 @@ public:
     void SetStatusOverlay(CTextRender* overlay);
     /// The application's moves between worlds, for the game-master moves.
     void SetWarp(std::unique_ptr<IGMWarp> warp);
+    /// The word filter, its files read at the first question (the avatar screen asks before any game
+    /// window is set up).
+    CChatFiltering& WordFilter();
 
     // CGameWindow
     void Create() override;
@@ -231,6 +235,8 @@ public:
     Environment m_Environment;
 
 private:
+    CChatFiltering m_WordFilter;
+    bool m_bWordFilterLoaded = false;
     enum class Focus { None, Message, WhisperName };
     // The five frame images.
     static constexpr size_t kScrollTrack = 0;

@@ -13,6 +13,7 @@
 #include "client/session/session_host.h"
 #include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/community/guild_create.h"
+#include "client/windows/community/name_change_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/ware_house.h"
@@ -120,6 +121,8 @@ bool CChatBoxGameHost::IsOtherInputActive() {
     CWareHouse* house = m_Main.WindowOf<CWareHouse>();
     if (house && house->IsShow() && house->MoneyBox().IsShow() && house->MoneyBox().EditBox().HasFocus())
         return true;
+    CNameChangeWnd* rename = m_Main.WindowOf<CNameChangeWnd>();
+    if (rename && rename->HasFocus()) return true;
     // The bag's count box, and the text fields of the windows still answered by their stand-ins.
     return m_Main.HotKeyActions().IsTextInputActive();
 }

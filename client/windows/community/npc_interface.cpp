@@ -11,6 +11,7 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/community/guild_create.h"
+#include "client/windows/community/quiz.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/gamble_gift_interface.h"
 #include "client/windows/items/gamble_interface.h"
@@ -396,7 +397,13 @@ void CNpcInterface::RunService(size_t index) {
             break;
         case NpcService::QuizTalk:
             if (m_Main.IsShown(WINDOW_QUIZ)) return;
-            if (!m_pTemplate->m_QuizList.empty()) OpenOther(WINDOW_QUIZ);
+            if (!m_pTemplate->m_QuizList.empty()) {
+                const TPrivData* own = OwnPrivDataNi();
+                const int16_t set =
+                    CQuiz::SetForNpc(m_nNpcID, own ? own->GetQuizQuest() : 0, m_pTemplate->m_QuizList);
+                CQuiz* quiz = m_Main.WindowOf<CQuiz>();
+                if (set >= 0 && quiz) quiz->StartTalk(m_nNpcID, set);
+            }
             break;
         case NpcService::QuickQuiz:
             return;

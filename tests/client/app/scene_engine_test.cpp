@@ -16,6 +16,7 @@
 #include "client/windows/character/quick_slot.h"
 #include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/community/chat_box.h"
+#include "client/windows/community/name_change_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/bater.h"
 #include "client/windows/items/unstack_item_box.h"
@@ -53,13 +54,13 @@ TEST_F(SceneEngineTest, AClickOnAWindowReachesTheWindowAndOneBesideItTheWorld) {
     EnterPlay();
     CountingEngine& engine = *m_services.engine;
     GUI_MainGame& main = engine.GetMainGame();
-    CStandInWindow& window = *main.StandIn(WINDOW_AVATARRELATION);
+    CStandInWindow& window = *main.StandIn(WINDOW_DPSMETER);
     window.SetRect(100, 100, 200, 150);
     window.m_bTakesPress = true;
-    main.OpenWindow(WINDOW_AVATARRELATION);
-    ASSERT_TRUE(main.IsShown(WINDOW_AVATARRELATION));
+    main.OpenWindow(WINDOW_DPSMETER);
+    ASSERT_TRUE(main.IsShown(WINDOW_DPSMETER));
     // The application's host answers for the manager the scene engine holds.
-    EXPECT_TRUE(GetGUIHost().IsWindowShown(WINDOW_AVATARRELATION));
+    EXPECT_TRUE(GetGUIHost().IsWindowShown(WINDOW_DPSMETER));
 
     struct Case {
         int x, y;
@@ -78,11 +79,11 @@ TEST_F(SceneEngineTest, AClickOnAWindowReachesTheWindowAndOneBesideItTheWorld) {
         Pump();
         Step();
         if (c.onWindow) {
-            EXPECT_TRUE(Has(main.Log(), std::to_string(WINDOW_AVATARRELATION) + " press " + at)) << at;
+            EXPECT_TRUE(Has(main.Log(), std::to_string(WINDOW_DPSMETER) + " press " + at)) << at;
             EXPECT_TRUE(engine.worldClicks.empty()) << at << ": " << engine.worldClicks.front();
             EXPECT_EQ(engine.m_bWorldLPress, 0) << at << ": the window took the press from the world";
         } else {
-            EXPECT_FALSE(Has(main.Log(), std::to_string(WINDOW_AVATARRELATION) + " press " + at)) << at;
+            EXPECT_FALSE(Has(main.Log(), std::to_string(WINDOW_DPSMETER) + " press " + at)) << at;
             EXPECT_EQ(engine.worldClicks, std::vector<std::string>{"left " + at}) << at;
         }
     }
@@ -163,11 +164,13 @@ TEST_F(SceneEngineTest, TheManagerWorksWithTheApplicationsKeysCursorQuestionBoxA
     const auto& order = main.MenuProc().Order();
     EXPECT_EQ(std::count(order.begin(), order.end(), WINDOW_AVATARRELATION), 0);
 
-    CStandInWindow& names = *main.StandIn(WINDOW_NAMECHANGE);
+    CNameChangeWnd& names = *main.WindowOf<CNameChangeWnd>();
     EXPECT_FALSE(host.RouteEnteredLine("Aldric")) << "no window waits for a line";
-    names.m_bWaitsForLine = true;
-    host.RouteEnteredLine("Aldric");
-    EXPECT_TRUE(Has(main.Log(), std::to_string(WINDOW_NAMECHANGE) + " line Aldric"));
+    // The name box has the keyboard: Enter confirms its name, here one too short to be sent.
+    names.Open();
+    EXPECT_TRUE(host.RouteEnteredLine("Ald"));
+    EXPECT_FALSE(names.WaitsForLine());
+    names.Close(false);
 
     // A press on the chat box keeps its input; one elsewhere ends it.
     CChatBox& chat = *main.WindowOf<CChatBox>();
@@ -475,10 +478,10 @@ TEST_F(SceneEngineTest, InPlayTheMessageBoxShowsAndTakesTheClicksItIsOwed) {
     GUI_MainGame& main = m_services.engine->GetMainGame();
     CErrorMsgWnd& box = GetErrorMsgWnd();
     box.Create();
-    CStandInWindow& window = *main.StandIn(WINDOW_AVATARRELATION);
+    CStandInWindow& window = *main.StandIn(WINDOW_DPSMETER);
     window.SetRect(0, 0, m_app->m_nWidth, m_app->m_nHeight);  // under the box, wherever it stands
     window.m_bTakesPress = true;
-    main.OpenWindow(WINDOW_AVATARRELATION);
+    main.OpenWindow(WINDOW_DPSMETER);
     // What the window under the point heard of a press and release there.
     const auto click = [&](int x, int y) {
         main.Log().clear();
@@ -490,7 +493,7 @@ TEST_F(SceneEngineTest, InPlayTheMessageBoxShowsAndTakesTheClicksItIsOwed) {
         Pump();
         Step();
         const std::string at = std::to_string(x) + "," + std::to_string(y);
-        const std::string id = std::to_string(WINDOW_AVATARRELATION);
+        const std::string id = std::to_string(WINDOW_DPSMETER);
         return std::string(Has(main.Log(), id + " press " + at) ? "press" : "") +
                (Has(main.Log(), id + " click " + at) ? "click" : "");
     };

@@ -1,0 +1,214 @@
+#include "client/windows/community/name_change_wnd.h"
+
+#include "client/base/config_settings.h"
+#include "client/gui/console_input.h"
+#include "client/gui/gui_host.h"
+#include "client/gui/mouse_message.h"
+#include "client/gui/place.h"
+#include "client/session/avatar_select.h"
+#include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "client/windows/community/chat_box.h"
+#include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
+#include "netlib/cstring.h"
+#include "netlib/quv_char_string.h"
+#include "netlib/world_records.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+
+namespace {
+
+constexpr uint32_t kSuccessColourNc = 0xFFA5D69Bu;  // (155, 214, 165)
+constexpr uint32_t kRefusalColourNc = 0xFFA39AF4u;  // (244, 154, 163)
+
+void ClearMouseNc() {
+    if (CMessage* message = GetMouseMessage()) message->Clear();
+}
+
+CConsoleInput* ConsoleNc() {
+    return GetGUIHost().GetConsoleInput();
+}
+
+}  // namespace
+
+void CNameChangeWnd::Create() {
+    m_Frame1.SetTexID("distribute_points01.shd");
+    m_Frame1.EnableAlpha();
+    m_Frame1.SetAlpha(m_fAlpha);
+    m_Frame2.SetTexID("distribute_points02.shd");
+    m_CloseButton.SetTexID("close.shd");
+    m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
+    m_CloseButton.SetOwnerID(WINDOW_NAMECHANGE);
+    m_CloseButton.SetNormal();
+    m_ConfirmButton.SetTexID("distribute_points02.shd");
+    m_ConfirmButton.SetButtonRect(0, 392, 324, 260, 0, 392, 308, 80);
+    m_ConfirmButton.SetOwnerID(WINDOW_NAMECHANGE);
+    m_ConfirmButton.SetNormal();
+    m_ConfirmButton.m_Label.SetText("Confirm");
+    m_Title.SetText("Name Change");
+    Layout();
+}
+
+void CNameChangeWnd::Layout() {
+    m_nWidth = ScaleX(kWidth);
+    m_nHeight = ScaleY(kHeight);
+    PlaceAt(m_Frame1, m_nX, m_nY, m_nWidth, m_nHeight);
+    PlaceAt(m_Frame2, m_nX, m_nY, m_nWidth, m_nHeight);
+    m_CloseButton.SetRect(static_cast<float>(m_nX + m_nWidth - FloorScaleX(42)), static_cast<float>(m_nY + 2),
+                          static_cast<float>(ScaleX(42)), static_cast<float>(ScaleY(18)));
+    m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
+    PlaceAt(m_Title, m_nX + ScaleX(10), m_nY + ScaleY(4), ScaleX(120), ScaleY(16));
+    m_NameBox.SetRect(static_cast<float>(m_nX + ScaleX(12)), static_cast<float>(m_nY + ScaleY(34)),
+                      static_cast<float>(ScaleX(152)), static_cast<float>(ScaleY(20)));
+    const float bx = static_cast<float>(m_nX + (m_nWidth - ScaleX(77)) / 2);
+    const float by = static_cast<float>(m_nY + ScaleY(66));
+    m_ConfirmButton.SetRect(bx, by, static_cast<float>(ScaleX(77)), static_cast<float>(ScaleY(20)));
+    PlaceAt(m_ConfirmButton.m_Label, static_cast<int32_t>(bx), static_cast<int32_t>(by), ScaleX(77),
+            ScaleY(20));
+}
+
+void CNameChangeWnd::ClearName() {
+    m_NameBox.SetTextString("");
+}
+
+void CNameChangeWnd::FocusEdit() {
+    m_Main.ChatActions().SetChatInput(false);
+    m_NameBox.SetFocus(true, 0);
+    if (CConsoleInput* input = ConsoleNc()) {
+        input->ClearText();
+        input->SetInputLimit(kMaxName, false);
+    }
+    ClearName();
+}
+
+void CNameChangeWnd::Open() {
+    if (m_Main.IsShown(WINDOW_EXIT)) return;
+    const GUIState& screen = GetGUIHost().State();
+    m_nX = (screen.width - ScaleX(kWidth)) / 2;
+    m_nY = (screen.height - ScaleY(kHeight)) / 2;
+    Layout();
+    m_Main.MenuProc().PushMenu(WINDOW_NAMECHANGE);
+    m_bShow = true;
+    FocusEdit();
+    ClearMouseNc();
+}
+
+bool CNameChangeWnd::Close(bool /*keep*/) {
+    m_bShow = false;
+    m_NameBox.SetFocus(false, 0);
+    m_nItemID = 0;
+    m_Main.MenuProc().RemoveMenu(WINDOW_NAMECHANGE);
+    ClearMouseNc();
+    return true;
+}
+
+bool CNameChangeWnd::HitTest(int32_t x, int32_t y) {
+    return m_bShow && x >= m_nX && x < m_nX + m_nWidth && y >= m_nY && y < m_nY + m_nHeight;
+}
+
+bool CNameChangeWnd::LButtonUp(int32_t x, int32_t y) {
+    if (!m_bShow) return false;
+    if (m_CloseButton.HitTest(x, y)) {
+        Close(false);
+        return true;
+    }
+    if (m_ConfirmButton.HitTest(x, y)) {
+        RequestNameChange();
+        return true;
+    }
+    if (m_NameBox.HitTest(x, y)) {
+        FocusEdit();
+        return true;
+    }
+    return false;
+}
+
+void CNameChangeWnd::TakeInput(const std::string& line) {
+    if (line.size() <= static_cast<size_t>(kMaxName)) m_NameBox.SetTextString(line);
+}
+
+bool CNameChangeWnd::TakeLine(const std::string& line) {
+    TakeInput(line);
+    RequestNameChange();
+    return true;
+}
+
+void CNameChangeWnd::ReportRefusal(const std::string& text) {
+    m_Main.ErrorBox().ShowText(text, 1);
+    if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddInfoLine(0, text, kRefusalColourNc);
+}
+
+void CNameChangeWnd::RequestNameChange() {
+    m_NameBox.SetFocus(false, 0);
+    const std::string name = m_NameBox.GetText();
+    CChatBox* chat = m_Main.WindowOf<CChatBox>();
+    const bool forbidden = chat && chat->WordFilter().IsForbidden(name);
+    if (forbidden || HasNonAlnumChar(name)) {
+        m_Main.ErrorBox().Show(158, 1);
+        ClearName();
+        return;
+    }
+    if (name.size() <= 3) {
+        m_Main.ErrorBox().Show(99, 1);
+        ClearName();
+        return;
+    }
+    if (!CSingleObject<CGameClient>::IsInstalled()) return;
+    uint32_t result = kNoReply;
+    GetGameClient().CS_Change_AvatarNickName(CQuvCharString<20>(name.c_str()), m_nItemID, result);
+    switch (result) {
+        case kRenamed: {
+            CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+            if (TAvatar* own = me ? me->GetTAvatar() : nullptr) own->SetNickname(CString(name.c_str()));
+            m_Main.Families().CarryBox().DeleteItem(m_nItemID, true);
+            if (CSingleObject<CSessionHost>::IsInstalled())
+                GetSessionHost().AddInfoLine(0, platform::FormatText("Success! Name changed to %s.", name),
+                                             kSuccessColourNc);
+            Close(false);
+            return;
+        }
+        case kWrongItem:
+            ReportRefusal("Error! Wrong item.");
+            Close(false);
+            return;
+        case kTaken:
+            ReportRefusal(platform::FormatText("%s is already taken.", name));
+            return;
+        default:
+            // A refusal the window does not know, or no reply at all: the name stays unchanged and the
+            // item unspent, and the player is told so.
+            ReportRefusal("Error! The name was not changed.");
+            return;
+    }
+}
+
+void CNameChangeWnd::OnDraw() {
+    if (!m_bShow) return;
+    int32_t x = m_nX, y = m_nY;
+    if (m_Move.DragWindow(x, y)) {
+        m_nX = x;
+        m_nY = y;
+        Layout();
+    }
+    if (m_NameBox.HasFocus()) {
+        if (CConsoleInput* input = ConsoleNc()) {
+            input->SetNumberOnly(false);
+            TakeInput(std::string(input->GetLine()) + input->GetComposition());
+        }
+    }
+    const bool blend =
+        !CSingleObject<CConfigSettings>::IsInstalled() || GetConfigSettings().m_bInterfaceBlend;
+    if (blend) {
+        m_Frame1.DrawAlpha();
+        m_Frame2.Draw();
+    } else {
+        m_Frame2.Draw();
+    }
+    const GUIState& state = GetGUIHost().State();
+    m_Title.DrawText(1);
+    m_CloseButton.Update(state.mouseX, state.mouseY);
+    m_ConfirmButton.Update(state.mouseX, state.mouseY);
+    m_ConfirmButton.m_Label.DrawText(1);
+    m_NameBox.Update(state.mouseX, state.mouseY);
+}

@@ -1,0 +1,185 @@
+#include "client/windows/community/npc_msg_box.h"
+
+#include <string_view>
+
+#include "client/engine/frame.h"
+#include "client/gui/gui_host.h"
+#include "client/gui/place.h"
+#include "client/world/game_data.h"
+#include "client/world/npc_prop.h"
+
+namespace {
+
+constexpr int32_t kTextWidthNm = 143;
+constexpr int32_t kTextHeightNm = 75;
+constexpr int32_t kTextLeftNm = 94;
+constexpr int32_t kTextTopNm = 27;
+constexpr int32_t kBodyHeightNm = 108;
+
+// The lines a text takes wrapped at blanks to a width; a word wider than the width takes a line alone.
+int32_t LineCountNm(const std::string& text, int32_t width) {
+    if (text.empty()) return 0;
+    CGUIHost& gui = GetGUIHost();
+    int32_t lines = 1;
+    std::string line;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t end = text.find(' ', i);
+        const std::string word = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (!line.empty() && gui.TextWidth(joined) > width) {
+            ++lines;
+            line = word;
+        } else {
+            line = joined;
+        }
+        i = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string NpcPictureOf(const CNpcTemplate& npc) {
+    std::string picture = CNpcMsgBox::kDefaultPicture;
+    for (std::string_view text : {npc.m_strText1, npc.m_strText3, npc.m_strText4})
+        if (text.size() > 4 && text.substr(text.size() - 4) == ".shd") picture = std::string(text);
+    return picture;
+}
+
+const CNpcTemplate* FindNpcTemplate(int16_t npcID) {
+    if (!CSingleObject<CGameData>::IsInstalled()) return nullptr;
+    return GetGameData().m_NPCProp.GetNpcTemplate(npcID);
+}
+
+void CNpcMsgBox::Create() {
+    ResetLayout();
+    m_fTimer = 0.0f;
+    m_fLimit = 0.0f;
+}
+
+void CNpcMsgBox::ResetLayout() {
+    m_Frame.Create(-1);
+    if (!m_bPictureBound) {
+        m_bPictureBound = true;
+        m_Picture.SetTexID(kDefaultPicture);
+    }
+    PlacePicture();
+    FitText();
+}
+
+void CNpcMsgBox::PlacePicture() {
+    PlaceAt(m_Picture, m_Frame.m_nLeft + ScaleX(19), m_Frame.m_nTop + ScaleY(20), ScaleX(69), ScaleY(72));
+}
+
+bool CNpcMsgBox::SetNpc(int16_t npcID) {
+    const CNpcTemplate* npc = FindNpcTemplate(npcID);
+    if (!npc) return false;
+    m_nNpcID = npcID;
+    m_pTemplate = npc;
+    m_bPictureBound = true;
+    m_Picture.SetTexID(NpcPictureOf(*npc));
+    PlacePicture();
+    return true;
+}
+
+void CNpcMsgBox::SetMessage(const std::string& text, int32_t type) {
+    m_nType = type;
+    m_Frame.m_nHeight = ScaleY(139.0f);
+    m_bOneLine = false;
+    m_fTimer = 0.0f;
+    m_fLimit = 0.0f;
+    m_strText = text;
+    m_Text.SetText(text);
+    FitText();
+    m_bShow = true;
+}
+
+void CNpcMsgBox::FitText() {
+    if (m_strText.empty()) return;
+    const bool buttons = m_nType >= 1 && m_nType <= 3;
+    const int32_t left = m_Frame.m_nLeft, top = m_Frame.m_nTop;
+    const int32_t textWidth = ScaleX(static_cast<float>(kTextWidthNm));
+    CGUIHost& gui = GetGUIHost();
+    if (!buttons && gui.TextWidth(m_strText) < m_Frame.m_nWidth) {
+        m_bOneLine = true;
+        PlaceAt(m_Text, m_Frame.m_nBgLeft + 23, m_Frame.m_nBgTop + 23, m_Frame.m_nBgWidth - 23,
+                gui.LineHeight());
+        return;
+    }
+    m_bOneLine = false;
+    const int32_t lines = LineCountNm(m_strText, textWidth) + 1;
+    const int32_t textHeight = lines * gui.LineHeight();
+    const int32_t areaTop = top + ScaleY(static_cast<float>(kTextTopNm));
+    const int32_t areaHeight = ScaleY(static_cast<float>(kTextHeightNm));
+    const int32_t textLeft = left + ScaleX(static_cast<float>(kTextLeftNm));
+    int32_t body = ScaleY(static_cast<float>(kBodyHeightNm));
+    if (textHeight < areaHeight) {
+        PlaceAt(m_Text, textLeft, areaTop + (areaHeight - textHeight) / 2, textWidth, textHeight);
+    } else {
+        body = textHeight;
+        PlaceAt(m_Text, textLeft, areaTop, textWidth, textHeight);
+    }
+    m_Frame.m_nBodyHeight = static_cast<int16_t>(body);
+    m_Frame.SetFrameHeight(body);
+    m_Frame.SetButtonPos(body + ScaleY(31.0f), m_nType);
+}
+
+void CNpcMsgBox::SetBoxID(int16_t id, float seconds) {
+    m_nBoxID = id;
+    if (seconds != 0.0f) m_fLimit = seconds;
+}
+
+int16_t CNpcMsgBox::OnLButtonUp(int32_t x, int32_t y) {
+    if (!m_bShow) return kNoAnswer;
+    const bool onFirst = (m_nType == 1 || m_nType == 2) && m_Frame.m_Button[0].HitTest(x, y);
+    const bool onSecond = (m_nType == 2 || m_nType == 3) && m_Frame.m_Button[1].HitTest(x, y);
+    if (!onFirst && !onSecond) return kNoAnswer;
+    Close();
+    return onFirst ? kFirst : kSecond;
+}
+
+int16_t CNpcMsgBox::CheckResult() {
+    if (m_fLimit <= 0.0f) return kNoAnswer;
+    m_fTimer += GetFrame().GetFrameStep();
+    if (m_fTimer < m_fLimit) return kNoAnswer;
+    m_fTimer = 0.0f;
+    switch (m_nType) {
+        case 1:
+            return kFirst;
+        case 2:
+        case 3:
+            return kSecond;
+        default:
+            return kTimedOut;
+    }
+}
+
+void CNpcMsgBox::Close() {
+    m_bShow = false;
+    m_nBoxID = kClosed;
+    m_fTimer = 0.0f;
+    m_fLimit = 0.0f;
+}
+
+void CNpcMsgBox::OnDraw() {
+    if (!m_bShow) return;
+    if (m_bOneLine)
+        m_Frame.DrawBackground();
+    else
+        m_Frame.DrawFrame();
+    const GUIState& state = GetGUIHost().State();
+    if (m_nType == 2)
+        m_Frame.DrawYesNoButton(state.mouseX, state.mouseY);
+    else if (m_nType == 1)
+        m_Frame.DrawOKButton(state.mouseX, state.mouseY);
+    else if (m_nType == 3)
+        m_Frame.DrawCancelButton(state.mouseX, state.mouseY);
+    m_Text.DrawText(0);
+    m_Picture.Draw();
+}
+
+bool CNpcMsgBox::HitTest(int32_t x, int32_t y) const {
+    if (!m_bShow) return false;
+    return m_bOneLine ? m_Frame.IsInBackground(x, y) : m_Frame.IsInFrame(x, y);
+}

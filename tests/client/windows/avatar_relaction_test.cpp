@@ -1,0 +1,188 @@
+#include "client/windows/community/avatar_relaction.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "client/gui/quest_dlg_box.h"
+#include "client/session/stand_in_families.h"
+#include "client/windows/community/chat_box.h"
+#include "client/windows/community/party.h"
+#include "client/windows/stand_in_window.h"
+#include "netlib/world_records.h"
+#include "tests/client/windows/community_fixture.h"
+
+namespace communitytest {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+constexpr uint32_t kRowan = 77;
+
+/// The actions menu of a real window manager on Rowan (id 77), in view; the duel window and the tool bar
+/// answer from their stand-ins.
+class AvatarRelactionTest : public CommunityTest {
+protected:
+    void SetUp() override {
+        CommunityTest::SetUp();
+        Client().SetReplyTimeout(std::chrono::milliseconds(300));
+        PutInView(kRowan, "Rowan");
+        menu.Create();
+        Mark();
+    }
+    /// Opens the menu on the avatar and clicks the button.
+    void Click(CAvatarRelaction::Button button, int32_t target = kRowan) {
+        menu.SetTargetAvatar(target);
+        menu.Open();
+        main.Log().clear();
+        const GUIPoint p = menu.m_Buttons[button].GetRectPos();
+        EXPECT_TRUE(menu.LButtonUp(p.x + 3, p.y + 3)) << button;
+        EXPECT_FALSE(menu.IsShow()) << "every action closes the menu";
+    }
+    bool Logged(const std::string& line) {
+        return std::find(main.Log().begin(), main.Log().end(), line) != main.Log().end();
+    }
+    CStandInServices& Services() { return dynamic_cast<CStandInServices&>(main.HotKeyActions()); }
+    CStandInErrorBox& Box() { return dynamic_cast<CStandInErrorBox&>(main.ErrorBox()); }
+    CStandInPkInterface& Duel() { return main.Families().StandIns().m_PkInterface; }
+
+    CAvatarRelaction& menu = *main.WindowOf<CAvatarRelaction>();
+    CParty& party = *main.WindowOf<CParty>();
+};
+
+TEST_F(AvatarRelactionTest, TheTargetIsNamedFromTheSessionAndTheMenuPlacedByThePointer) {
+    menu.SetTargetAvatar(kRowan);
+    EXPECT_EQ(menu.GetTargetName(), "Rowan");
+    menu.SetTargetAvatar(999);
+    EXPECT_EQ(menu.GetTargetName(), "");
+    menu.SetPosition(300, 200);
+    menu.SetPosition(-1, 250);
+    EXPECT_EQ(menu.X(), 300);
+    EXPECT_EQ(menu.Y(), 250);
+    EXPECT_EQ(menu.m_Buttons[CAvatarRelaction::kTrade].GetRectPos().y, 272);
+}
+
+TEST_F(AvatarRelactionTest, TheGuildButtonIsAGuildMastersOnly) {
+    menu.SetTargetAvatar(kRowan);
+    menu.Open();
+    const GUIPoint p = menu.m_Buttons[CAvatarRelaction::kGuild].GetRectPos();
+    EXPECT_FALSE(menu.HitTest(p.x + 3, p.y + 3));
+    EXPECT_FALSE(menu.LButtonUp(p.x + 3, p.y + 3));
+    EXPECT_TRUE(menu.IsShow());
+}
+
+TEST_F(AvatarRelactionTest, TradeIsAskedWithItsWaitingQuestion) {
+    Click(CAvatarRelaction::kTrade);
+    EXPECT_EQ(Requests(4001, 4001, 1).size(), 1u);
+    EXPECT_TRUE(main.QuestDlgBox().IsShow());
+    EXPECT_EQ(main.QuestDlgBox().GetPurpose(), CQuestDlgBox::kBarterWaiting);
+    EXPECT_EQ(Chat(7), Texts{"Waiting for Rowan to accept trade request"});
+
+    // Asked again while the question waits: refused in the chat box, nothing sent.
+    host.chat.clear();
+    Mark();
+    Click(CAvatarRelaction::kTrade);
+    EXPECT_EQ(Chat(7), Texts{"You are already trading with another player."});
+    EXPECT_TRUE(Requests(4001, 4001).empty());
+}
+
+TEST_F(AvatarRelactionTest, TradeWhileShoppingShowsTheNoticeOnly) {
+    main.OpenWindow(WINDOW_STORE);
+    if (!main.IsShown(WINDOW_STORE)) GTEST_SKIP() << "the store opens only for an NPC";
+    Click(CAvatarRelaction::kTrade);
+    EXPECT_TRUE(Logged("notice 705 50"));
+    EXPECT_TRUE(Requests(4001, 4001).empty());
+}
+
+TEST_F(AvatarRelactionTest, PartyInvitationByItsChecks) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        Texts chat;
+        std::vector<int32_t> errors;
+        bool notice;
+        bool sent;
+    };
+    const auto members = [&](int n, bool withTarget) {
+        std::vector<CPartyMember> list;
+        list.push_back(Member(42, "Orla"));
+        if (withTarget) list.push_back(Member(kRowan, "Rowan"));
+        for (int i = static_cast<int>(list.size()); i < n; ++i)
+            list.push_back(Member(static_cast<uint32_t>(100 + i), "Member"));
+        party.SetMemberList(list);
+    };
+    const std::vector<Case> cases = {
+        {"free", [] {}, {"You ask 'Rowan' into your party."}, {}, false, true},
+        {"duel", [&] { Services().m_nPkState = 1; }, {}, {}, true, false},
+        {"cap", [&] { members(6, false); }, {}, {257}, false, false},
+        {"pending",
+         [&] { party.OnInvite(kRowan); },
+         {"You have already invited that player."},
+         {},
+         false,
+         false},
+        {"member", [&] { members(2, true); }, {}, {350}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        party.ClearParty();
+        party.m_QuestBox.Close();
+        Services().m_nPkState = 0;
+        Box().m_Shown.clear();
+        host.chat.clear();
+        c.setUp();
+        Mark();
+        Click(CAvatarRelaction::kParty);
+        EXPECT_EQ(Chat(7), c.chat);
+        EXPECT_EQ(Box().m_Shown, c.errors);
+        EXPECT_EQ(Logged("notice 630 35"), c.notice);
+        EXPECT_EQ(Requests(5001, 5001, c.sent ? 1 : 0).size(), c.sent ? 1u : 0u);
+    }
+}
+
+TEST_F(AvatarRelactionTest, DuelChallengeAsksTheDuelWindowUnlessADuelRuns) {
+    Click(CAvatarRelaction::kDuel);
+    EXPECT_TRUE(Logged("CPkInterface::AskChallenge 77 Will you challenge Rowan to a duel?"));
+
+    std::vector<CPartyMember> members{Member(42, "Orla"), Member(9, "Ida")};
+    party.SetMemberList(members);
+    Duel().m_bAsking = false;
+    Click(CAvatarRelaction::kDuel);
+    EXPECT_TRUE(
+        Logged("CPkInterface::AskChallenge 77 You will automatically leave the party before challenging "
+               "Rowan.  Proceed with the duel?"));
+
+    // The question still asked, or a duel running: refused twice over.
+    host.chat.clear();
+    Click(CAvatarRelaction::kDuel);
+    EXPECT_EQ(Chat(7), Texts{"You cannot initiate a duel while fighting another player."});
+    EXPECT_TRUE(Logged("notice 630 35"));
+}
+
+TEST_F(AvatarRelactionTest, FriendTakesTheNicknameFoundNow) {
+    Click(CAvatarRelaction::kFriend);
+    const Texts inView = Requests(7004, 7004, 1);
+    ASSERT_EQ(inView.size(), 1u);
+    EXPECT_NE(inView[0].find("Rowan"), std::string::npos);
+    // Out of view: the nickname is empty.
+    Mark();
+    Click(CAvatarRelaction::kFriend, 999);
+    for (const std::string& request : Requests(7004, 7004))
+        EXPECT_EQ(request.find("Rowan"), std::string::npos);
+}
+
+TEST_F(AvatarRelactionTest, HotKeysRunTheirActions) {
+    menu.SetTargetAvatar(kRowan);
+    menu.Open();
+    menu.RelationAction('K');
+    EXPECT_EQ(Requests(5001, 5001, 1).size(), 1u);
+    EXPECT_FALSE(menu.IsShow());
+    menu.Open();
+    menu.RelationAction('B');
+    CChatBox& chat = *main.WindowOf<CChatBox>();
+    EXPECT_EQ(chat.ChatMode(), 1);
+}
+
+}  // namespace
+}  // namespace communitytest
