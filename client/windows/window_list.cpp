@@ -6,6 +6,7 @@
 #include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/character/cash_portal.h"
 #include "client/windows/character/ki_system.h"
+#include "client/windows/character/map_info_wnd.h"
 #include "client/windows/character/quick_slot.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
@@ -36,7 +37,6 @@ namespace {
 using gui_passes::All;
 
 constexpr StandInEntry kStandIns[] = {
-    {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
     {{.id = WINDOW_AVATARRELATION, .passes = All}},
     // The own stand's input takes Enter and lets the routing go on.
     {{.id = WINDOW_PRIVATESTORE,
@@ -87,6 +87,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CUIItemBuffWnd>(),
     OwnedWindow<CCashPortal>(),
     OwnedWindow<COtherPrivateStore>(),
+    OwnedWindow<CMapInfoWnd>(),
 };
 
 // The warehouse's second half has no object of its own: its row always takes hover and click and only
