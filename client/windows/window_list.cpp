@@ -5,6 +5,7 @@
 #include "client/session/exit_wnd.h"
 #include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/character/cash_portal.h"
+#include "client/windows/character/dps_meter_wnd.h"
 #include "client/windows/character/ki_system.h"
 #include "client/windows/character/map_info_wnd.h"
 #include "client/windows/character/quick_slot.h"
@@ -50,7 +51,6 @@ constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_PKTIMER, .passes = All.NoClose().ClickWithoutHandler()}},
     {{.id = WINDOW_SKILLUPGRADE, .passes = All, .heldItemSource = 22}},
     {{.id = WINDOW_PLAYERKILL, .passes = All.NoRightClick().NoClose().DrawWithoutHoverTest()}},
-    {{.id = WINDOW_DPSMETER, .passes = All}},
     {{.id = WINDOW_QUEST, .passes = All.FrontOnPress().OneShotClick()}},
     {{.id = WINDOW_QUESTTRACKER, .passes = All.FrontOnPress()}},
     {{.id = WINDOW_NAMECHANGE, .passes = All.NoRightClick().NoClose(), .enter = EnterStep::NameChange}},
@@ -88,6 +88,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CCashPortal>(),
     OwnedWindow<COtherPrivateStore>(),
     OwnedWindow<CMapInfoWnd>(),
+    OwnedWindow<CDPSMeterWnd>(),
 };
 
 // The warehouse's second half has no object of its own: its row always takes hover and click and only
