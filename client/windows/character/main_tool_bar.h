@@ -39,6 +39,7 @@ class CMainToolBar : public IToolBar {
 public:
     static constexpr int32_t kWindowButtons = 12;
     static constexpr int32_t kSmallButtons = 10;
+    static constexpr int32_t kMapButton = 5;
     static constexpr int32_t kChatButton = 6;
     static constexpr int32_t kOptionButton = 7;
     static constexpr int32_t kMenuButton = 9;
@@ -67,6 +68,7 @@ public:
     void SetMenuButtonPressed(bool pressed) override;
     void SetOptionButtonPressed(bool pressed) override;
     void SetChatButtonPressed(bool pressed) override;
+    void SetMapButtonPressed(bool pressed) override;
     bool IsClockShown() override { return m_bClockShown; }
     void SetClockShown(bool shown) override { m_bClockShown = shown; }
 
