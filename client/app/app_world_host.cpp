@@ -10,6 +10,8 @@
 #include "client/session/client_file_checker.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/session/session_host.h"
+#include "client/session/window_families.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/map_tile_prop.h"
@@ -54,6 +56,11 @@ void CAppMapServices::GetCamera(float eye[3], float lookAt[3]) {
 
 void CAppGameDataLoader::KeepAlive() {
     GetGameClient().UpdateFrame();
+}
+
+void CAppGameDataLoader::SetMapInfo(int worldID) {
+    if (CWindowFamilies* windows = GetWindowFamilies())
+        windows->MapInfo().SetMap(static_cast<int16_t>(worldID));
 }
 
 int CAppGameDataLoader::GetEnterWorldID() {

@@ -22,11 +22,12 @@ public:
 };
 
 /// The game data's loader with what lies above the world: the network heartbeat during a map load, the
-/// camera distance and the world the server placed the avatar in.
+/// camera distance, the world the server placed the avatar in and the minimap of the new world.
 class CAppGameDataLoader : public CGameDataFiles {
 public:
     using CGameDataFiles::CGameDataFiles;
     void KeepAlive() override;
+    void SetMapInfo(int worldID) override;
     int GetEnterWorldID() override;
     float GetCameraDistance() override;
 

@@ -131,7 +131,8 @@ public:
     virtual ~IDPSMeterWnd() = default;
     virtual bool IsShow() = 0;
     virtual void Show() = 0;
-    virtual void AddDamage(int32_t monsterTemplateID, int32_t damage) = 0;
+    /// The HP a hit took off a training target, as the attack result reports it.
+    virtual void AddDamage(int32_t monsterTemplateID, float damage) = 0;
 };
 
 /// The cash portal's teleport button.

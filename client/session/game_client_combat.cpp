@@ -140,7 +140,7 @@ void ApplyMonsterHP(CMonsterEntity& monster, float hp, uint8_t damageKind, bool 
     if (!windows) return;
     IDPSMeterWnd& meter = windows->DPSMeter();
     if (!meter.IsShow()) meter.Show();
-    meter.AddDamage(templateID, static_cast<int32_t>(damage));
+    meter.AddDamage(templateID, damage);
 }
 
 /// The player-versus-player flag keeps the time of the latest hit on the own avatar by a player.

@@ -349,7 +349,7 @@ public:
     using CFamilyRecorder::CFamilyRecorder;
     bool IsShow() override { return m_bShow; }
     void Show() override;
-    void AddDamage(int32_t templateID, int32_t damage) override { Rec("AddDamage", templateID, damage); }
+    void AddDamage(int32_t templateID, float damage) override { Rec("AddDamage", templateID, damage); }
 
     bool m_bShow = false;
 };

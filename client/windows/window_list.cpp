@@ -5,10 +5,12 @@
 #include "client/session/exit_wnd.h"
 #include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/character/cash_portal.h"
+#include "client/windows/character/dps_meter_wnd.h"
 #include "client/windows/character/ki_system.h"
 #include "client/windows/character/pk_interface.h"
 #include "client/windows/character/pk_timer.h"
 #include "client/windows/character/player_kill.h"
+#include "client/windows/character/map_info_wnd.h"
 #include "client/windows/character/quick_slot.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
@@ -44,7 +46,6 @@ namespace {
 using gui_passes::All;
 
 constexpr StandInEntry kStandIns[] = {
-    {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
     // The own stand's input takes Enter and lets the routing go on.
     {{.id = WINDOW_PRIVATESTORE,
       .passes = All.HitTestBeforeClick(),
@@ -53,7 +54,6 @@ constexpr StandInEntry kStandIns[] = {
       .heldItemSource = 18},
      false},
     {{.id = WINDOW_SKILLUPGRADE, .passes = All, .heldItemSource = 22}},
-    {{.id = WINDOW_DPSMETER, .passes = All}},
 };
 
 constexpr BuiltWindow kBuilt[] = {
@@ -95,6 +95,8 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CQuiz>(),
     OwnedWindow<CAvatarRelaction>(),
     OwnedWindow<CNameChangeWnd>(),
+    OwnedWindow<CMapInfoWnd>(),
+    OwnedWindow<CDPSMeterWnd>(),
 };
 
 // The warehouse's second half has no object of its own: its row always takes hover and click and only

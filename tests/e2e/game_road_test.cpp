@@ -777,6 +777,44 @@ protected:
     /// Every window is closed again; the own avatar has 50 experience more.
     void QuizStep(const e2e::Picture& before);
 
+    /// The minimap has been open since the world was entered: its frame stands as a diamond in the top-right
+    /// corner and the own dot sits where the start point falls on it. Nothing is opened or moved.
+    void MinimapStep() {
+        // The frame's turned square: its left corner 190 pixels left of the screen's right edge and 110 below
+        // its top, the 128-pixel picture's sides running at 45 degrees (the road's screen is not scaled).
+        const double kDiagonal = 0.70710678;
+        const auto onScreen = [&](double fx, double fy) {
+            return std::pair<int, int>{static_cast<int>(kWidth - 190 + kDiagonal * (fx + fy) + 0.5),
+                                       static_cast<int>(110 + kDiagonal * (fy - fx) + 0.5)};
+        };
+        // The dot of a block: its share of the map's tiles plus one, z counted up from the picture's foot.
+        const int blockX = static_cast<int>(demo::kStartX / 100),
+                  blockZ = static_cast<int>(-demo::kStartZ / 100);
+        const int dotX = 128 * blockX / (demo::kMapTiles + 1),
+                  dotY = 128 - 128 * blockZ / (demo::kMapTiles + 1);
+        const auto [x, y] = onScreen(dotX - 2, dotY - 2);
+        const Area around{x - 6, y - 6, 13, 13};
+        const auto isDot = [](int r, int g, int b) {
+            return r > 235 && g < 70 && g > 15 && b > 55 && b < 105;
+        };
+        const auto isFrame = [](int r, int g, int b) {
+            return std::abs(r - 178) < 10 && std::abs(g - 150) < 10 && std::abs(b - 92) < 10;
+        };
+        const Area diamond{kWidth - 190, 20, 185, 185};
+        const auto shown = [&](const e2e::Picture& p) {
+            return FindPixels(p, around, isDot).count >= 6 && FindPixels(p, diamond, isFrame).count > 300;
+        };
+        const e2e::Picture p = Shot("07q-minimap-start", shown, 5s);
+        EXPECT_GE(FindPixels(p, around, isDot).count, 6)
+            << "no own dot at the start point near " << x << "," << y;
+        EXPECT_GT(FindPixels(p, diamond, isFrame).count, 300) << "no minimap frame";
+        // The frame's corners: the left one at the turned square's origin, the right one 181 pixels on.
+        const auto [leftX, leftY] = onScreen(2, 2);
+        const auto [rightX, rightY] = onScreen(126, 126);
+        EXPECT_GT(FindPixels(p, Area{leftX - 3, leftY - 3, 7, 7}, isFrame).count, 0) << "the left corner";
+        EXPECT_GT(FindPixels(p, Area{rightX - 3, rightY - 3, 7, 7}, isFrame).count, 0) << "the right corner";
+    }
+
     testsupport::TempDir m_dir;
     fs::path m_game;
     fs::path m_artefacts;
@@ -1325,6 +1363,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     RepairStep(up);
     QuestStep(up);
     QuizStep(up);
+    MinimapStep();
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

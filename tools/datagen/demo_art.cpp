@@ -787,6 +787,41 @@ static void AddQuizArt(DataSet& set) {
     }()});
 }
 
+/// The minimap: its frame sheet with the close button's three looks, the frame laid over the turned picture
+/// (open in the middle, so the picture shows through), and the demo world's picture under the name its map
+/// list gives it, in a GGH pack, whose names carry no file ending.
+static void AddMinimapArt(DataSet& set) {
+    set["Interface/minimapframe.shd"] = Shd({[] {
+        Canvas sheet(256, 1024, {0, 0, 0, 0});
+        sheet.Rect(0, 616, 52, 684, {120, 60, 60, 255});
+        sheet.Rect(52, 616, 104, 684, {170, 90, 90, 255});
+        sheet.Rect(104, 616, 156, 684, {90, 40, 40, 255});
+        return sheet.Png();
+    }()});
+    set["Interface/minimapframe2.shd"] = Shd({[] {
+        Canvas c(128, 128, {0, 0, 0, 0});
+        c.Border(4, {178, 150, 92, 255});
+        return c.Png();
+    }()});
+    Canvas picture(128, 128, {70, 120, 60, 255});
+    picture.Rect(20, 30, 60, 70, {60, 90, 150, 255});
+    picture.Rect(70, 60, 110, 80, {140, 120, 80, 255});
+    set["Interface/minimap.GGH"] = fixtures::WriteGgh({{"greenvale", picture.Png(), ""}}, {});
+}
+
+/// The damage meter's two backs, its lines written over the second.
+static void AddDamageMeterArt(DataSet& set) {
+    set["Interface/dpsm_back1.shd"] = Shd({Canvas(1024, 1024, {20, 24, 40, 255}).Png()});
+    set["Interface/dpsm_back2.shd"] = Shd({[] {
+        Canvas c(1024, 1024, {0, 0, 0, 0});
+        c.Rect(0, 0, 1016, 12, {178, 150, 92, 255});
+        c.Rect(0, 0, 12, 671, {178, 150, 92, 255});
+        c.Rect(1004, 0, 1016, 671, {178, 150, 92, 255});
+        c.Rect(0, 659, 1016, 671, {178, 150, 92, 255});
+        return c.Png();
+    }()});
+}
+
 void AddInterfaceArt(DataSet& set) {
     AddQuestArt(set);
     AddGambleArt(set);
@@ -800,6 +835,8 @@ void AddInterfaceArt(DataSet& set) {
     AddDuelArt(set);
     AddQuizArt(set);
     AddAvatarActionsArt(set);
+    AddMinimapArt(set);
+    AddDamageMeterArt(set);
     set["Interface/frame.shd"] = Shd({WindowFrame(64, 64).Png()});
     set["Interface/button.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});
     set["Interface/cursor.shd"] = Shd({Cursor(0).Png(), Cursor(1).Png(), Cursor(2).Png()});

@@ -308,6 +308,13 @@ void CMainToolBar::SetChatButtonPressed(bool pressed) {
         WindowButton(kChatButton).SetNormal();
 }
 
+void CMainToolBar::SetMapButtonPressed(bool pressed) {
+    if (pressed)
+        WindowButton(kMapButton).SetClick();
+    else
+        WindowButton(kMapButton).SetNormal();
+}
+
 void CMainToolBar::SetOptionButtonPressed(bool pressed) {
     if (pressed)
         WindowButton(kOptionButton).SetClick();

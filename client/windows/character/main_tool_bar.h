@@ -40,6 +40,7 @@ public:
     static constexpr int32_t kWindowButtons = 12;
     static constexpr int32_t kSmallButtons = 10;
     static constexpr int32_t kQuestButton = 4;
+    static constexpr int32_t kMapButton = 5;
     static constexpr int32_t kChatButton = 6;
     /// Half a period of the quest button's blink while a reward waits.
     static constexpr float kQuestBlinkSeconds = 0.5f;
@@ -75,6 +76,7 @@ public:
     /// While the quest window has a reward waiting, the quest button switches between pressed and normal
     /// each time the timer passes half a second.
     void AdvanceQuestBlink(float seconds);
+    void SetMapButtonPressed(bool pressed) override;
     bool IsClockShown() override { return m_bClockShown; }
     void SetClockShown(bool shown) override { m_bClockShown = shown; }
 

@@ -13,6 +13,7 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/avatar_formulas.h"
+#include "client/windows/character/map_info_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -525,4 +526,23 @@ void CParty::DrawMemberHPBar(int32_t avatarID) {
     const int32_t red = FilledWidthPy(s->member.m_fHP, s->member.m_fMaxHP, 50);
     if (red > 0) tool.FillRectPixels(left + 2, top, red, 6, 255, 0, 0, 255);
     tool.DrawFramePixels(left + 2, top, 50, 6, 31, 32, 45, 255, 2);
+}
+
+void CParty::DrawMiniMapMarks(CMapInfoWnd& map) {
+    CAvatarEntity* me = MyAvatar();
+    if (!IsInParty() || !me) return;
+    const CNTVector own = me->GetAvtPos();
+    for (int32_t slot = 0; slot < kSlots; ++slot) {
+        PartySlot& s = m_Slots[static_cast<size_t>(slot)];
+        if (!s.occupied || IsMySlot(slot) || s.member.m_nZoneID != map.WorldID()) continue;
+        if (CAvatarEntity* avatar = AvatarInView(static_cast<int32_t>(s.member.m_nID)))
+            s.member.m_vPos = avatar->GetAvtPos();
+        const CNTVector& pos = s.member.m_vPos;
+        const float dx = pos.x - own.x, dz = pos.z - own.z;
+        static constexpr uint8_t kNear[4] = {255, 255, 255, 255};
+        static constexpr uint8_t kFar[4] = {155, 155, 155, 155};
+        static constexpr uint8_t kOutline[3] = {0, 0, 0};
+        map.DrawMemberMark(pos.x, pos.y, pos.z, slot + 1, kOutline,
+                           dx * dx + dz * dz < 4000000.0f ? kNear : kFar);
+    }
 }

@@ -42,6 +42,7 @@
 #include "client/windows/character/main_tool_bar.h"
 #include "client/windows/character/pk_interface.h"
 #include "client/windows/character/player_kill.h"
+#include "client/windows/character/map_info_wnd.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
 #include "client/windows/community/chat_box.h"
@@ -148,11 +149,20 @@ TEST_F(HostWiringTest, EachHookAnswersAsTheRunningProgramDoes) {
              EXPECT_EQ(Owners(fx::kOwnerAvatar), (Seen{{m_other, {300.0f, -300.0f}}}));
              EXPECT_EQ(Owners(fx::kOwnerMonster), (Seen{{m_wolf, {1100.0f, -1100.0f}}}));
          }},
-        {"CSoundHost::LookupTileGrid", "asks the minimap's grid; the stand-in minimap has none",
+        {"CSoundHost::LookupTileGrid", "asks the grid the minimap built when the world's map loaded",
          [&] {
+             // The empty world's map has no size, so no grid.
+             CMapInfoWnd& minimap = *m_app->m_SimpleEngine->GetMainGame().WindowOf<CMapInfoWnd>();
+             EXPECT_EQ(minimap.WorldID(), 1) << "the map load reached the minimap";
              int x = 3, z = 4;
              m_globals->m_SoundHost.LookupTileGrid(x, z);
              EXPECT_EQ(std::make_pair(x, z), std::make_pair(3, 4));
+             minimap.SetMapSize(1, 10, 10);
+             x = 6, z = 6;
+             m_globals->m_SoundHost.LookupTileGrid(x, z);
+             EXPECT_EQ(std::make_pair(x, z), std::make_pair(7, 5));
+             minimap.SetMapSize(1, 0, 0);
+             x = 3, z = 4;
              SwappingMap map;
              CWindowFamilies& families = *GetWindowFamilies();
              families.Install<WindowFamily::MapInfo>(&map);

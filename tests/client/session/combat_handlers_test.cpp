@@ -112,7 +112,7 @@ TEST_F(CombatHandlerTest, AttackResultsSetMonsterHPAndPendingDamageAndFeedOnlyTh
         if (!c.meter.empty()) meter.push_back("CDPSMeterWnd::Show");
         for (const auto& [templateID, damage] : c.meter)
             meter.push_back("CDPSMeterWnd::AddDamage " + std::to_string(templateID) + " " +
-                            std::to_string(static_cast<int32_t>(damage)));
+                            StandInText(damage));
         EXPECT_EQ(WindowCalls("CDPSMeterWnd::"), meter) << "the meter opens once and counts the own hits";
         Session()->DelMonEntity(kMonsterA);
     }

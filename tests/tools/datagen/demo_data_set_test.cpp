@@ -383,7 +383,9 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     for (const auto& [name, bytes] : set)
         if ((name.starts_with("Interface/") || name.starts_with("Texture/")) && name.ends_with(".shd"))
             containers.insert(name.substr(name.find('/') + 1));
-    EXPECT_EQ(containers.size() + 8, m_Bank.GetTextureCount());  // the eight icons come in one pack
+    // The eight icons come in one pack, the demo world's minimap picture in another.
+    EXPECT_EQ(containers.size() + 8 + 1, m_Bank.GetTextureCount());
+    EXPECT_NE(m_Bank.Find("Greenvale"), nullptr) << "the picture the minimap list names for the demo world";
     // Hit numbers are drawn a digit at a time from the frame of that digit, after a sign from the frame of
     // its kind, all found with the effect pictures: a missing frame draws a blank square.
     CTexManager effectPictures;
