@@ -531,6 +531,40 @@ protected:
         EXPECT_FALSE(potionIn(bagCell)(closed)) << "the inventory did not close";
     }
 
+    /// The other avatar challenges the own one: OK in the duel window's question box sends the answer and
+    /// opens the bet page left of the inventory; the world starts the duel, which closes the page and the
+    /// inventory, and ends it in the own avatar's win: the win banner stands in the middle of the screen
+    /// until it goes. Nothing was staked; every window the duel opened is closed again.
+    void DuelStep() {
+        constexpr uint16_t kDuelResponse = 5102;
+        const Area page{ItemsLayout::kInvLeft - 223, ItemsLayout::kTop, 223, 412};
+        const Area question{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139};
+        const Area middle{kWidth / 2 - 90, kHeight / 2 - 40, 180, 80};
+        // The win banner's magenta, drawn whole at its full size.
+        const auto isWinBanner = [](int r, int g, int b) { return r > 180 && g < 100 && b > 150; };
+        const auto bannerShown = [&](const e2e::Picture& p) {
+            return FindPixels(p, middle, isWinBanner).count > 2000;
+        };
+        const e2e::Picture before = m_x->Grab();
+        m_world->ChallengeOwnAvatar();
+        const e2e::Picture asked = Shot("07p-duel-question", [&](const e2e::Picture& p) {
+            return ChangedShare(p, before, question) > 0.2;
+        });
+        ASSERT_GT(ChangedShare(asked, before, question), 0.2) << "no duel question";
+        m_x->Click(kWidth / 2 - 127 + 47 + 38, kHeight / 2 - 69 + 139 - 65 + 10);
+        ASSERT_TRUE(m_server->WaitForReceived(kDuelResponse, 1, 10s)) << "the challenge was not answered";
+        const e2e::Picture open = Shot(
+            "07p-duel-bet-page", [&](const e2e::Picture& p) { return ChangedShare(p, before, page) > 0.3; });
+        EXPECT_GT(ChangedShare(open, before, page), 0.3) << "no bet page";
+        const e2e::Picture won = Shot("07p-duel-won", bannerShown, 20s);
+        EXPECT_TRUE(bannerShown(won)) << "no win banner";
+        EXPECT_LT(ChangedShare(won, before, page), 0.3) << "the bet page is still open";
+        const e2e::Picture over = Shot(
+            "07p-duel-over", [&](const e2e::Picture& p) { return !bannerShown(p); }, 20s);
+        EXPECT_FALSE(bannerShown(over)) << "the win banner stays";
+    }
+
+
     /// Clicks the merchant left of the own avatar until her service window shows; the picture then.
     e2e::Picture OpenMerchantServices(const std::string& name) {
         e2e::Picture open = m_x->Grab();
@@ -1364,6 +1398,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     QuestStep(up);
     QuizStep(up);
     MinimapStep();
+    DuelStep();
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -409,11 +409,16 @@ bool WorldScript::OnBarterRequest(const ClientMessage& message) {
 
 bool WorldScript::OnDuelRequest(const ClientMessage& message) {
     CSRequest<5101> challenge;
-    if (!ReadClientRequest<5101>(message, challenge)) return message.type >= 5101 && message.type <= 5106;
+    CSRequest<5102> answer;
+    const bool asked = ReadClientRequest<5101>(message, challenge) && challenge.targetID == kOtherAvatarID;
+    const bool accepted =
+        ReadClientRequest<5102>(message, answer) && answer.challengerID == kOtherAvatarID && answer.accept;
+    if (!asked && !accepted) return message.type >= 5101 && message.type <= 5106;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bInWorld || challenge.targetID != kOtherAvatarID || m_nDuelStartStep || m_nDuelEndStep)
-        return true;
-    m_server.Push(BuildServerMessage<11102>({static_cast<std::int32_t>(kOtherAvatarID), std::uint8_t{1}}));
+    if (!m_bInWorld || m_nDuelStartStep || m_nDuelEndStep) return true;
+    if (asked)
+        m_server.Push(
+            BuildServerMessage<11102>({static_cast<std::int32_t>(kOtherAvatarID), std::uint8_t{1}}));
     struct_PK_Member sides;
     CPKMember other;
     other.m_nID = kOtherAvatarID;
@@ -421,8 +426,15 @@ bool WorldScript::OnDuelRequest(const ClientMessage& message) {
     other.m_nLevel = 12;
     sides.m_vecTeamB.push_back(other);
     m_server.Push(BuildServerMessage<11103>({sides}));
-    m_nDuelStartStep = m_nStep + 2;
+    m_nDuelStartStep = m_nStep + kDuelStartSteps;
     return true;
+}
+
+void WorldScript::ChallengeOwnAvatar() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bInWorld)
+        m_server.Push(
+            BuildServerMessage<11101>({static_cast<std::int32_t>(kOtherAvatarID), std::int16_t{12}}));
 }
 
 void WorldScript::StepDuel() {

@@ -61,6 +61,8 @@ public:
     /// The own avatar's free stat points at the entry.
     static constexpr std::int16_t kFreeStatPoints = 2;
     static constexpr const char* kOtherName = "Tamsin";
+    /// Steps from an accepted duel challenge to the duel's start.
+    static constexpr int kDuelStartSteps = 5;
     static constexpr const char* kOtherLine = "Well met, traveller!";
     /// The step on which the other avatar says its line, counted from the entry.
     static constexpr int kLineStep = 2;
@@ -116,6 +118,8 @@ public:
     int StatRaises();
     /// The other avatar asks the own avatar for a barter; a yes makes it offer the bag's potion stack.
     void AskForBarter();
+    /// The other avatar challenges the own avatar to a duel; a yes runs the duel as an accepted challenge.
+    void ChallengeOwnAvatar();
     /// The purchases (CS_BuyItem) and sales (CS_SellItem) of the NPC store that arrived.
     int StorePurchases();
     int StoreSales();
@@ -169,8 +173,9 @@ private:
     /// the bag's potion stack as it is; it completes on the signature by giving that stack, so a barter of
     /// the stack for it leaves the bag as it was. False for other requests.
     bool OnBarterRequest(const ClientMessage& message);
-    /// The other avatar takes a duel challenge: it accepts, the duel starts two steps later and ends in
-    /// the challenger's win three steps after that.
+    /// The other avatar takes a duel challenge (or the own avatar's yes to its own): it accepts, the duel
+    /// starts some steps later, so the stakes can be shown, and ends in the own avatar's win three steps
+    /// after that.
     bool OnDuelRequest(const ClientMessage& message);
     void StepDuel();
     /// The first avatar's gold at the entry; the store's trades change it (`m_nOwnGold`).

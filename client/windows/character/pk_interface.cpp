@@ -238,12 +238,12 @@ void CPkInterface::SetLayout(bool byDefault) {
     const int32_t closeX = w - FloorScaleX(42);
     PlaceAt(m_CloseButton, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
     PlaceAt(m_Title, m_nX + ScaleX(5), m_nY + ScaleY(4), ScaleX(170), ScaleY(14));
-    PlaceAt(m_OwnGreeting, m_nX + ScaleX(11), m_nY + ScaleY(30), ScaleX(200), ScaleY(14));
-    PlaceAt(m_OwnRecord, m_nX + ScaleX(11), m_nY + ScaleY(46), ScaleX(200), ScaleY(14));
+    PlaceAt(m_OwnGreeting, m_nX + ScaleX(11), m_nY + ScaleY(44), ScaleX(200), ScaleY(14));
+    PlaceAt(m_OwnRecord, m_nX + ScaleX(11), m_nY + ScaleY(60), ScaleX(200), ScaleY(14));
     for (size_t i = 0; i < m_Pages.size(); ++i) {
         const int32_t x = m_nX + ScaleX(14 + 98 * static_cast<int32_t>(i));
-        PlaceAt(m_Pages[i], x, m_nY + ScaleY(24), ScaleX(96), ScaleY(0));
-        PlaceAt(m_Pages[i].m_Label, x, m_nY + ScaleY(24), ScaleX(96), ScaleY(0));
+        PlaceAt(m_Pages[i], x, m_nY + ScaleY(24), ScaleX(96), ScaleY(18));
+        PlaceAt(m_Pages[i].m_Label, x, m_nY + ScaleY(24), ScaleX(96), ScaleY(18));
     }
     m_pOwnBets->SetPos(m_nX + 14, m_nY + 79);
     m_pOtherBets->SetPos(m_nX + 14, m_nY + 265);

@@ -374,6 +374,19 @@ TEST_F(DuelTest, TheOpponentsBetsAreCopiesRaisedBy1000AndRepeatedBetsFreeTheOldO
     EXPECT_EQ(duel.StatusText(), LoadTextStringCopy(596));
 }
 
+TEST_F(DuelTest, ThePageButtonsSwitchBetweenTheStakesAndTheRecords) {
+    Challenge();
+    const GUIPoint record = Inside(duel.PageButton(1));
+    EXPECT_TRUE(duel.LButtonUp(record.x, record.y));
+    EXPECT_EQ(duel.Page(), 1);
+    // The record page takes no stake.
+    const GUIPoint cell = OwnCell(0);
+    EXPECT_FALSE(duel.LButtonUp(cell.x, cell.y));
+    const GUIPoint stakes = Inside(duel.PageButton(0));
+    EXPECT_TRUE(duel.LButtonUp(stakes.x, stakes.y));
+    EXPECT_EQ(duel.Page(), 0);
+}
+
 TEST_F(DuelTest, ACancelledDragFromTheBetBoxGoesBackIntoIt) {
     Challenge();
     Stake();
