@@ -359,6 +359,8 @@ void GUI_Keyboard::Vending() {
         return;
     }
     if (a.AppState() != kGameState) return;
+    // The sign shows the stand open only while it shows goods.
+    m_Main.Families().PrivateStore().UpdateShopState();
     const bool outsideMarket =
         a.WorldID() == kVendingWorld && !(a.AvatarX() > 2300.0f && a.AvatarZ() < -7300.0f);
     if (outsideMarket || a.IsBarterActive()) {

@@ -25,6 +25,7 @@
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/other_private_store.h"
+#include "client/windows/items/private_store.h"
 #include "client/windows/items/store.h"
 #include "client/windows/items/treasure.h"
 #include "client/windows/items/unstack_item_box.h"
@@ -38,13 +39,6 @@ using gui_passes::All;
 constexpr StandInEntry kStandIns[] = {
     {{.id = WINDOW_MAPINFO, .passes = All.NoPress().NoRightClick()}},
     {{.id = WINDOW_AVATARRELATION, .passes = All}},
-    // The own stand's input takes Enter and lets the routing go on.
-    {{.id = WINDOW_PRIVATESTORE,
-      .passes = All.HitTestBeforeClick(),
-      .enter = EnterStep::PrivateStore,
-      .pending = PendingStep::PrivateStore,
-      .heldItemSource = 18},
-     false},
     {{.id = WINDOW_QUIZ, .passes = All.HitTestBeforeClick()}},
     {{.id = WINDOW_PKINTERFACE, .passes = All, .heldItemSource = 20}},
     {{.id = WINDOW_PKTIMER, .passes = All.NoClose().ClickWithoutHandler()}},
@@ -87,6 +81,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CUIItemBuffWnd>(),
     OwnedWindow<CCashPortal>(),
     OwnedWindow<COtherPrivateStore>(),
+    OwnedWindow<CPrivateStore>(),
 };
 
 // The warehouse's second half has no object of its own: its row always takes hover and click and only
