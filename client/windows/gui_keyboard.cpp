@@ -367,7 +367,8 @@ void GUI_Keyboard::Vending() {
         m_Main.ErrorBox().Show(82, 0);
         return;
     }
-    if (GUI_MainGame::IsVendingState(a.ConceptState())) {
+    // Seated at the stand is an action state; the concept is only the sitting down or standing up.
+    if (GUI_MainGame::IsVendingState(a.ActionState())) {
         a.ChangeConcept(14000);
         m_bVending = 0;
         a.ClosePrivateStores();

@@ -126,7 +126,7 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         {"V stands up from a stand",
          {'V'},
          Focus::None,
-         [](GUI_MainGame& m) { m.Services().m_nConcept = 112001; },
+         [](GUI_MainGame& m) { m.Services().m_nAction = 113001; },
          {"CPrivateStore::UpdateShopState", "concept 14000", "close stores"}},
         {"P sends the ki", {'P'}, Focus::None, none, {"ki apply"}},
         {"Left Shift blocks the letters", {VK_LSHIFT, 'B'}, Focus::None, none, {}},
