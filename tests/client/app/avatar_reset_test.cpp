@@ -21,6 +21,7 @@
 #include "client/windows/community/party.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/inventory_window.h"
+#include "client/windows/items/private_store.h"
 #include "client/windows/items/ware_house.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
@@ -194,13 +195,19 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         } else {
             slot = slots[1];
         }
+        // Goods of the previous avatar's stand.
+        TGoods goods;
+        goods.SetTempUUID(81);
+        goods.SetGoodsID(210001);
+        goods.SetGoodsIndex(5001);
+        windows.WindowOf<CPrivateStore>()->AddGoods(goods);
         m_app->m_SimpleEngine->GetMainGame().Log().clear();
         Enter(slot);
+        EXPECT_EQ(windows.WindowOf<CPrivateStore>()->Data().GetCount(), 0);
 
         EXPECT_EQ(client.GetItemEntityCount(), 0u);
         EXPECT_EQ(client.GetSkillEntityCount(), 0u);
-        for (const char* reset :
-             {"PrivateStoreData::Clear", "CPlayerKill::ResetPPK", "CCashPortal::ResetReturnPoint"})
+        for (const char* reset : {"CPlayerKill::ResetPPK", "CCashPortal::ResetReturnPoint"})
             EXPECT_TRUE(Logged(reset)) << reset;
         EXPECT_FALSE(windows.WindowOf<CGuild>()->IsKnown());
         EXPECT_EQ(windows.WindowOf<CFriendlist>()->FindFriend("Ara", 0), nullptr);
