@@ -10,13 +10,14 @@
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
+#include "client/world/avatar_my_sm.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 
 namespace {
 
 const TPrivData* OwnData() {
-    const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     return me ? me->GetTPrivData() : nullptr;
 }
 
@@ -50,7 +51,7 @@ int32_t CAppHotKeyActions::AvatarSP() {
 }
 
 int32_t CAppHotKeyActions::AvatarTemplate() {
-    const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     const TAvatar* record = me ? me->GetTAvatar() : nullptr;
     return record ? record->GetAvatarTemplateID() : 0;
 }
@@ -101,6 +102,25 @@ bool CAppHotKeyActions::IsTextInputActive() {
     CGuild* guild = m_Engine.GetMainGame().WindowOf<CGuild>();
     return CItemWindowProc(m_Engine.GetMainGame()).IsTextInputActive() || (guild && guild->WaitsForLine()) ||
            m_Rest.IsTextInputActive();
+}
+
+int32_t CAppHotKeyActions::ConceptState() {
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    return me ? me->GetConceptState().m_nState : 0;
+}
+
+int32_t CAppHotKeyActions::ActionState() {
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    return me ? me->GetActionState().m_nState : 0;
+}
+
+bool CAppHotKeyActions::ChangeConcept(int32_t state) {
+    CGameClient& client = GetGameClient();
+    CAvatarEntity* me = client.GetMyAvatarEntity();
+    CAvtMySM* sm = client.GetMyAvatarSM();
+    if (!me || !sm) return false;
+    sm->ChangeConcept(me, state);
+    return true;
 }
 
 bool CAppHotKeyActions::IsEditInputActive() {

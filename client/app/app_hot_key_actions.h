@@ -47,9 +47,10 @@ public:
     // U, I, O and P move and apply the ki of the ki window.
     void AddKiPoint(int32_t which) override;
     void ApplyKi() override;
-    int32_t ConceptState() override { return m_Rest.ConceptState(); }
-    int32_t ActionState() override { return m_Rest.ActionState(); }
-    bool ChangeConcept(int32_t state) override { return m_Rest.ChangeConcept(state); }
+    /// The own avatar's states and its state machine: the vending key sits it down at the stand.
+    int32_t ConceptState() override;
+    int32_t ActionState() override;
+    bool ChangeConcept(int32_t state) override;
     void SetMoveState(int32_t state) override { m_Rest.SetMoveState(state); }
     std::string ActiveWeaponName() override { return m_Rest.ActiveWeaponName(); }
     /// The party window's own slots.

@@ -104,6 +104,8 @@ public:
     void CreateAvtSelect();
     void DeleteAvtSelectPtr();
     void ReleaseWorldTextures();
+    /// One cleared frame on the screen, and the back buffer cleared again.
+    void ShowBlankFrame();
     uint8_t* GetFileBuffer() { return m_pFileBuffer.get(); }
     int32_t GetFileBufferSize() const { return m_nFileBufferSize; }
     uint8_t* ResizeFileBuffer(int32_t length);
@@ -185,6 +187,10 @@ public:
     CNTVector m_vWarpPos;
     int32_t m_bWarpRequest = 0;
     uint8_t m_bWarpFlag = 0;
+    /// A game master's move into or out of the market world (200) is under way.
+    bool m_bMarketTransition = false;
+    /// The blank frames shown so far.
+    int32_t m_nBlankFrames = 0;
     /// The refused portals the avatar stood in at the last portal check; each was reported on entry.
     std::vector<int> m_RefusedPortals;
     int m_nExitCode = kExitByFlag;

@@ -1,3 +1,5 @@
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -285,9 +287,20 @@ namespace {
 
 // The game-master moves put the avatar in this idle concept unless it is sitting down.
 constexpr int kGMMoveIdleConcept = 1000;
+// The market world: a free warp into or out of it shows a blank frame first.
+constexpr int16_t kMarketWorld = 200;
 constexpr int kSittingAnimation = 11001;
 
 }  // namespace
+
+void CCorvane::ShowBlankFrame() {
+    ++m_nBlankFrames;
+    if (!HasDC()) return;
+    Clear();
+    glFlush();
+    SwapBuffers();
+    Clear();
+}
 
 void CAppGMWarp::LeaveForWorld(int16_t worldID, bool freeWarp) {
     CGameClient& client = GetGameClient();
@@ -303,8 +316,13 @@ void CAppGMWarp::LeaveForWorld(int16_t worldID, bool freeWarp) {
     } else if (CMapTileProp* map = data.GetMapTileProp()) {
         sound.StopBgm(map->GetBgmName());
     }
-    m_App.SetWorldIDs(static_cast<int16_t>(data.GetWorldID()), worldID);
+    const auto current = static_cast<int16_t>(data.GetWorldID());
+    m_App.SetWorldIDs(current, worldID);
     if (client.GetClientSession()) client.DeleteClientSession();
+    if (freeWarp && (current == kMarketWorld || worldID == kMarketWorld)) {
+        m_App.m_bMarketTransition = true;
+        m_App.ShowBlankFrame();
+    }
     client.CreateClientSession(worldID);
     // The map load drops the current map's tiles and brings the new world's monster models with it.
     data.ReloadMap(worldID);
@@ -319,6 +337,7 @@ void CAppGMWarp::PlaceOwnAvatar(const CNTVector& position) {
         me->SetAvtSpeed(0.0f);
     }
     GetGameData().GetSoundAdmin().PlayMapBgm();
+    m_App.m_bMarketTransition = false;
     if (me && me->GetAniState() != kSittingAnimation) {
         if (CAvtMySM* sm = client.GetMyAvatarSM()) sm->ChangeConcept(me, kGMMoveIdleConcept);
         m_App.m_SimpleEngine->RefreshInventory();

@@ -163,8 +163,14 @@ public:
     virtual void ReloadList() = 0;
     /// The goods held on the cursor, released on the bag at the point, go back into the bag.
     virtual void GoodsToItem(int32_t x, int32_t y) = 0;
+    /// The goods skill held on the cursor, released on the skill book at the point, goes back into the book.
+    virtual void GoodsToSkill(int32_t x, int32_t y) = 0;
     /// The stand's price box is open for the goods being put up.
     virtual bool IsPriceInputOpen() = 0;
+    /// The shop-name box or the price box has the keyboard.
+    virtual bool IsTyping() = 0;
+    /// While the shop-name box has the keyboard, its text becomes the shop name: true when it took it.
+    virtual bool ApplyTypedShopName() = 0;
 };
 
 /// Another avatar's vending stand, as the own avatar browses it (26).

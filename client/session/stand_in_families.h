@@ -210,7 +210,10 @@ public:
     bool IsOpen() override { return m_bOpen; }
     void ReloadList() override { Rec("ReloadList"); }
     void GoodsToItem(int32_t x, int32_t y) override { Rec("GoodsToItem", x, y); }
+    void GoodsToSkill(int32_t x, int32_t y) override { Rec("GoodsToSkill", x, y); }
     bool IsPriceInputOpen() override { return m_bPriceInput; }
+    bool IsTyping() override { return false; }
+    bool ApplyTypedShopName() override { return false; }
 
     bool m_bOpen = false;
     bool m_bPriceInput = false;

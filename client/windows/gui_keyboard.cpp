@@ -361,13 +361,16 @@ void GUI_Keyboard::Vending() {
         return;
     }
     if (a.AppState() != kGameState) return;
+    // The sign shows the stand open only while it shows goods.
+    m_Main.Families().PrivateStore().UpdateShopState();
     const bool outsideMarket =
         a.WorldID() == kVendingWorld && !(a.AvatarX() > 2300.0f && a.AvatarZ() < -7300.0f);
     if (outsideMarket || a.IsBarterActive()) {
         m_Main.ErrorBox().Show(82, 0);
         return;
     }
-    if (GUI_MainGame::IsVendingState(a.ConceptState())) {
+    // Seated at the stand is an action state; the concept is only the sitting down or standing up.
+    if (GUI_MainGame::IsVendingState(a.ActionState())) {
         a.ChangeConcept(14000);
         m_bVending = 0;
         a.ClosePrivateStores();

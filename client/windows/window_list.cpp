@@ -35,6 +35,7 @@
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/other_private_store.h"
+#include "client/windows/items/private_store.h"
 #include "client/windows/items/store.h"
 #include "client/windows/items/treasure.h"
 #include "client/windows/items/unstack_item_box.h"
@@ -46,13 +47,6 @@ namespace {
 using gui_passes::All;
 
 constexpr StandInEntry kStandIns[] = {
-    // The own stand's input takes Enter and lets the routing go on.
-    {{.id = WINDOW_PRIVATESTORE,
-      .passes = All.HitTestBeforeClick(),
-      .enter = EnterStep::PrivateStore,
-      .pending = PendingStep::PrivateStore,
-      .heldItemSource = 18},
-     false},
     {{.id = WINDOW_SKILLUPGRADE, .passes = All, .heldItemSource = 22}},
 };
 
@@ -97,6 +91,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CNameChangeWnd>(),
     OwnedWindow<CMapInfoWnd>(),
     OwnedWindow<CDPSMeterWnd>(),
+    OwnedWindow<CPrivateStore>(),
 };
 
 // The warehouse's second half has no object of its own: its row always takes hover and click and only

@@ -647,6 +647,88 @@ protected:
     /// which the world answers with the sword whole and the gold as it was, and the information box names
     /// the repair. Closing the inventory ends the tool. The equipped sword is 100 of 100 from here on.
     void RepairStep(const e2e::Picture& before);
+    /// The own stand with its hot key M, beside the inventory: its name box takes "Wares" and Enter; the
+    /// bag's potion stack dropped on its first cell asks for a price, 120 and OK put it up (the server
+    /// answers with the goods, less the fee of 4). V opens the sale: the stand shows the goods and the
+    /// shop's name. V again closes the sale and the stand; M reopens it, the goods go back onto the bag's
+    /// cell 1 and M closes the stand with the inventory. The bag is as it was; the gold is 4 less and the
+    /// shop keeps its name.
+    void OwnStandStep(const e2e::Picture& before) {
+        constexpr uint16_t kItemToGoods = 2028, kGoodsToItem = 2030, kSetShopName = 2035;
+        constexpr int kStandLeft = ItemsLayout::kInvLeft - 225, kTop = ItemsLayout::kTop;
+        const Area stand{kStandLeft, kTop, 225, 215};
+        const Area goodsCell{kStandLeft + 14 + 4, kTop + 69 + 4, 25, 25};
+        const Area nameLabel{kStandLeft + 16, kTop + 38, 160, 18};
+        const Area bagCell = ItemsLayout::BagCell(1);
+        constexpr int kOkX = kStandLeft + 81 + 38, kOkY = kTop + 215 + 65 + 10;
+        const auto potionIn = [](const Area& a) {
+            return [a](const e2e::Picture& p) { return FindPixels(p, a, IsPotionRed).count >= 20; };
+        };
+        const auto standShown = [&](const e2e::Picture& p) { return ChangedShare(p, before, stand) > 0.5; };
+
+        m_x->Key("m");
+        const e2e::Picture open = Shot("07t-stand-open", standShown);
+        ASSERT_TRUE(standShown(open)) << "M opened no stand";
+        ASSERT_TRUE(potionIn(bagCell)(open)) << "the bag's potion stack is not in cell 1";
+
+        m_x->Click(kStandLeft + 16 + 40, kTop + 44 + 9);
+        std::this_thread::sleep_for(kStep);
+        m_x->Type("Wares");
+        m_x->Key("Return");
+        ASSERT_TRUE(m_server->WaitForReceived(kSetShopName, 1, 10s)) << "the shop name did not go out";
+        EXPECT_EQ(m_world->StandShopName(), "Wares");
+
+        m_x->Click(bagCell.left + 16, bagCell.top + 16);
+        std::this_thread::sleep_for(kStep);
+        m_x->Click(goodsCell.left + 12, goodsCell.top + 12);
+        std::this_thread::sleep_for(kStep);
+        m_x->Type("120");
+        const Area priceBox{kStandLeft, kTop + 215, 254, 98};
+        const e2e::Picture price = Shot(
+            "07t-stand-price", [&](const e2e::Picture& p) { return ChangedShare(p, open, priceBox) > 0.3; });
+        EXPECT_GT(ChangedShare(price, open, priceBox), 0.3) << "no price box under the stand";
+        m_x->Click(kOkX, kOkY);
+        ASSERT_TRUE(m_server->WaitForReceived(kItemToGoods, 1, 10s)) << "the potion was not put up";
+        const e2e::Picture onSale = Shot("07t-stand-goods", [&](const e2e::Picture& p) {
+            return potionIn(goodsCell)(p) && !potionIn(bagCell)(p);
+        });
+        EXPECT_TRUE(potionIn(goodsCell)(onSale)) << "the potion does not show on the stand";
+        EXPECT_FALSE(potionIn(bagCell)(onSale)) << "the potion is still in the bag";
+
+        const auto named = [&](const e2e::Picture& p) {
+            return FindPixels(p, nameLabel, IsWhiteText).count >= 15;
+        };
+        m_x->Key("v");
+        const e2e::Picture sale = Shot("07t-sale-open", named, 5s);
+        EXPECT_TRUE(named(sale)) << "the stand shows no shop name";
+        EXPECT_TRUE(potionIn(goodsCell)(sale)) << "the goods left the stand";
+
+        // Standing up closes the sale and the stand.
+        std::this_thread::sleep_for(1s);
+        m_x->Key("v");
+        const e2e::Picture closedSale = Shot(
+            "07t-sale-closed", [&](const e2e::Picture& p) { return !potionIn(goodsCell)(p); }, 5s);
+        EXPECT_FALSE(potionIn(goodsCell)(closedSale)) << "the stand did not close with the sale";
+
+        m_x->Key("m");
+        const e2e::Picture again = Shot("07t-stand-again", potionIn(goodsCell));
+        ASSERT_TRUE(potionIn(goodsCell)(again)) << "the goods are not on the reopened stand";
+        m_x->Click(goodsCell.left + 12, goodsCell.top + 12);
+        std::this_thread::sleep_for(kStep);
+        m_x->Click(bagCell.left + 16, bagCell.top + 16);
+        ASSERT_TRUE(m_server->WaitForReceived(kGoodsToItem, 1, 10s)) << "the goods were not taken back";
+        const e2e::Picture back = Shot("07t-taken-back", [&](const e2e::Picture& p) {
+            return potionIn(bagCell)(p) && !potionIn(goodsCell)(p);
+        });
+        EXPECT_TRUE(potionIn(bagCell)(back)) << "the potion is not back in the bag";
+        EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagPotionUUID), 1001);
+
+        m_x->Key("m");
+        const e2e::Picture closed = Shot(
+            "07t-stand-closed", [&](const e2e::Picture& p) { return ChangedShare(p, before, stand) < 0.5; });
+        EXPECT_LT(ChangedShare(closed, before, stand), 0.5) << "the stand did not close";
+        EXPECT_LT(ChangedShare(closed, before, ItemsLayout::kBag), 0.5) << "the bag did not close with it";
+    }
 
     /// Clicks the creature of that colour where it is until it is the target (its HP bar shows, full);
     /// the picture then. A creature that walked off the click's point is clicked again where it is now.
@@ -1399,6 +1481,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     QuizStep(up);
     MinimapStep();
     DuelStep();
+    OwnStandStep(up);
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

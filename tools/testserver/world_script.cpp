@@ -200,6 +200,7 @@ void WorldScript::OnRequest(const ClientMessage& message) {
     if (OnFriendInsert(message)) return;
     if (OnQuickSlotRequest(message)) return;
     if (OnQuizQuest(message)) return;
+    if (OnOwnStandRequest(message)) return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -805,6 +806,74 @@ bool WorldScript::OnQuizQuest(const ClientMessage& message) {
 int WorldScript::QuizAnswers() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_nQuizAnswers;
+}
+
+}  // namespace testserver
+
+namespace testserver {
+
+bool WorldScript::OnOwnStandRequest(const ClientMessage& message) {
+    CSRequest<2028> putUp;
+    if (ReadClientRequest<2028>(message, putUp)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_nStandSales;
+        const auto it = m_OwnItems.find(putUp.goods.m_nTempUUID);
+        if (it == m_OwnItems.end() || putUp.goods.m_nPrice <= 0) return true;
+        const std::uint64_t fee =
+            std::max<std::uint64_t>(1, static_cast<std::uint64_t>(putUp.goods.m_nPrice) * 4 / 100);
+        if (m_nOwnGold < fee) return true;
+        m_nOwnGold -= fee;
+        struct_SC_Goods answer;
+        const std::int16_t goodsUUID = m_nNextGoodsUUID++;
+        answer.m_Goods.SetTempUUID(goodsUUID);
+        answer.m_Goods.SetGoodsID(it->second.GetItemID());
+        answer.m_Goods.SetGoodsIndex(static_cast<std::int16_t>(putUp.goods.m_nIndex));
+        answer.m_Goods.SetPrice(putUp.goods.m_nPrice);
+        answer.m_Goods.SetItemCount(it->second.GetItemCount());
+        answer.m_nTempUUID = putUp.goods.m_nTempUUID;
+        answer.m_nGold = m_nOwnGold;
+        answer.m_nCharge = static_cast<std::int32_t>(fee);
+        m_StandGoods[goodsUUID] = it->second;
+        m_OwnItems.erase(it);
+        m_server.Push(BuildServerMessage<16032>({answer}));
+        return true;
+    }
+    CSRequest<2030> takeBack;
+    if (ReadClientRequest<2030>(message, takeBack)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_nStandReturns;
+        const auto it = m_StandGoods.find(takeBack.goods.m_nTempUUID);
+        if (it == m_StandGoods.end()) return true;
+        // The item comes back as it was, under its own TempUUID, where the player dropped it.
+        struct_GoodsToItem answer;
+        answer.m_Item = it->second;
+        answer.m_Item.SetItemIndex(takeBack.goods.m_nIndex);
+        answer.m_nTempUUID = takeBack.goods.m_nTempUUID;
+        m_OwnItems[answer.m_Item.GetTempUUID()] = answer.m_Item;
+        m_StandGoods.erase(it);
+        m_server.Push(BuildServerMessage<16034>({answer}));
+        return true;
+    }
+    CSRequest<2035> name;
+    if (!ReadClientRequest<2035>(message, name)) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_strShopName = static_cast<const char*>(name.shopName);
+    return true;
+}
+
+int WorldScript::StandSales() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nStandSales;
+}
+
+int WorldScript::StandReturns() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nStandReturns;
+}
+
+std::string WorldScript::StandShopName() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_strShopName;
 }
 
 }  // namespace testserver

@@ -139,6 +139,10 @@ public:
     /// The quick-slot moves (CS_Move_QuickSlot) and uses (CS_Use_QuickSlot) that arrived.
     int QuickSlotMoves();
     int QuickSlotUses();
+    /// The own stand's requests that arrived: items put up and taken back, and the last shop name.
+    int StandSales();
+    int StandReturns();
+    std::string StandShopName();
     /// The buff of the last scroll used ends: its expiry goes out as the server sends it when the time is
     /// up. Nothing when no buff is on.
     void ExpireScrollBuff();
@@ -214,6 +218,10 @@ private:
     bool OnQuizQuest(const ClientMessage& message);
     /// The logon's private data holds no experience.
     void ResetQuizExperience();
+    /// The own stand: an own item put up leaves the carried items for the stand, less the listing fee;
+    /// goods taken back come back as the same item at the bag index asked for; a shop name is kept. False
+    /// for other requests.
+    bool OnOwnStandRequest(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -245,6 +253,12 @@ private:
     int m_nStoreSales = 0;
     int m_nQuickSlotMoves = 0;
     int m_nQuickSlotUses = 0;
+    /// The own stand's goods by their TempUUID, each the item it was; the next goods' TempUUID.
+    std::map<std::int16_t, TItem> m_StandGoods;
+    std::int16_t m_nNextGoodsUUID = 601;
+    int m_nStandSales = 0;
+    int m_nStandReturns = 0;
+    std::string m_strShopName;
     /// The TempUUID of the scroll whose buff is on; 0 for none.
     std::int16_t m_nScrollBuffUUID = 0;
     /// Wolves killed for the wolf quest; kept across entries.

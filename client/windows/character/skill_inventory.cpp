@@ -39,6 +39,7 @@ constexpr int32_t kBookStakeBox = 20;
 constexpr int32_t kBookUpgradeBox = 22;
 constexpr int32_t kBookStoreBox = 6;
 constexpr int32_t kBookOtherStandBox = 19;
+constexpr int32_t kBookOwnStandBox = 18;
 constexpr Rgba kBookDropColour{253, 90, 90, 255};
 constexpr Rgba kBookLevelUpColour{162, 186, 255, 255};
 
@@ -641,6 +642,10 @@ int32_t SkillInventory::DropHeldObject(int32_t x, int32_t y) {
                 return 0;
             }
             return BuyHeldSkill();
+        case kBookOwnStandBox:
+            if (!GUIItem::IsSkillID(cursor.GetHoldID()) || GUIItem::IsItemID(cursor.GetHoldID())) return 0;
+            m_Main.Families().PrivateStore().GoodsToSkill(x, y);
+            return 1;
         case kBookOtherStandBox:
             // Items bought from a stand go to the bag, never to the book.
             if (!GUIItem::IsSkillID(cursor.GetHoldID()) || GUIItem::IsItemID(cursor.GetHoldID())) return 0;

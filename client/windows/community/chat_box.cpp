@@ -399,7 +399,8 @@ void CChatBox::SendChat(const std::string& typed) {
         return;
     }
     if (m_nFocus != Focus::Message) {
-        StartChatInput("");
+        // The own stand's shop-name box holds the keyboard instead of the chat line.
+        if (!m_pHost->ApplyStandShopName()) StartChatInput("");
         return;
     }
     std::string text = CutToCharacters(typed, kMaxInput);

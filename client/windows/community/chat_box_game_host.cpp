@@ -132,6 +132,10 @@ bool CChatBoxGameHost::IsGuildCreationTyping() {
     return create && create->IsShow() && create->GetFocus() != CGuildCreate::kNone;
 }
 
+bool CChatBoxGameHost::ApplyStandShopName() {
+    return m_Main.IsShown(WINDOW_PRIVATESTORE) && m_Main.Families().PrivateStore().ApplyTypedShopName();
+}
+
 int32_t CChatBoxGameHost::ProcessGMLine(const std::string& line) {
     return m_CheatKey.ProcessGMLine(line);
 }

@@ -169,6 +169,10 @@ bool CItemWindowProc::IsEditInputActive() {
     return unstack && unstack->IsShow() && unstack->CountBox().HasFocus();
 }
 
+bool CItemWindowProc::IsTextInputActive() {
+    return IsEditInputActive() || (Shown(WINDOW_PRIVATESTORE) && m_Main.Families().PrivateStore().IsTyping());
+}
+
 void CItemWindowProc::ReleaseInputBoxes() {
     CUnstackItemBox* unstack = m_Main.WindowOf<CUnstackItemBox>();
     if (unstack && unstack->IsShow() && unstack->CountBox().HasFocus())

@@ -39,7 +39,8 @@ public:
     bool IsBarterActive() { return Shown(kBarter); }
     /// An item window's edit box has the keyboard: of the built ones, the split box's count.
     bool IsEditInputActive();
-    bool IsTextInputActive() { return IsEditInputActive(); }
+    /// A count box or the own stand's name or price box has the keyboard.
+    bool IsTextInputActive();
     /// Takes the keyboard from the item windows' edit boxes.
     void ReleaseInputBoxes();
     static bool IsGoodsBox(int32_t boxID);

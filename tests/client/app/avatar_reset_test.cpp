@@ -22,6 +22,7 @@
 #include "client/windows/community/party.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/inventory_window.h"
+#include "client/windows/items/private_store.h"
 #include "client/windows/items/ware_house.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
@@ -195,16 +196,23 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         } else {
             slot = slots[1];
         }
+        // Goods of the previous avatar's stand.
+        TGoods goods;
+        goods.SetTempUUID(81);
+        goods.SetGoodsID(210001);
+        goods.SetGoodsIndex(5001);
+        windows.WindowOf<CPrivateStore>()->AddGoods(goods);
         m_app->m_SimpleEngine->GetMainGame().Log().clear();
         CPlayerKill* pvp = m_app->m_SimpleEngine->GetMainGame().WindowOf<CPlayerKill>();
         ASSERT_NE(pvp, nullptr);
         pvp->SetPPK(1);
         Enter(slot);
         EXPECT_FALSE(pvp->GetPPK()) << "the flag stays on in the next avatar";
+        EXPECT_EQ(windows.WindowOf<CPrivateStore>()->Data().GetCount(), 0);
 
         EXPECT_EQ(client.GetItemEntityCount(), 0u);
         EXPECT_EQ(client.GetSkillEntityCount(), 0u);
-        for (const char* reset : {"PrivateStoreData::Clear", "CCashPortal::ResetReturnPoint"})
+        for (const char* reset : {"CCashPortal::ResetReturnPoint"})
             EXPECT_TRUE(Logged(reset)) << reset;
         EXPECT_FALSE(windows.WindowOf<CGuild>()->IsKnown());
         EXPECT_EQ(windows.WindowOf<CFriendlist>()->FindFriend("Ara", 0), nullptr);

@@ -182,6 +182,21 @@ TEST_F(ChatAppHostTest, GameMasterMovesAndATakenItemGoThroughTheApplication) {
     EXPECT_EQ(LastText(), "Cheat key - Avatar move [ Bramwell ]");
     const StandInLog& log = windows.Log();
     EXPECT_NE(std::find(log.begin(), log.end(), "CCashPortal::ResetReturnPoint"), log.end());
+    EXPECT_EQ(m_app->m_nBlankFrames, 0) << "no blank frame between ordinary worlds";
+
+    // Into the market world and out of it: one blank frame each way, the transition over once placed.
+    auto market = std::make_unique<CWorldData>();
+    market->m_nWorldID = 200;
+    GetGameData().m_WorldLists.AddWorldData(std::move(market));
+    for (int16_t zone : {200, 2}) {
+        found.zone = zone;
+        testserver::ScriptRequestReply(*server, found);
+        const int blanks = m_app->m_nBlankFrames;
+        Type("/move Bramwell");
+        EXPECT_EQ(m_app->m_nTargetWorldID, zone);
+        EXPECT_EQ(m_app->m_nBlankFrames, blanks + 1) << zone;
+        EXPECT_FALSE(m_app->m_bMarketTransition);
+    }
     windows.Families().Restore(WindowFamily::CashPortal);
 
     // "/axismove": into world 1 at the typed place; a refusal ends the game, the world being gone.

@@ -52,6 +52,7 @@
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/bater.h"
 #include "client/windows/items/inventory_window.h"
+#include "client/windows/items/private_store.h"
 #include "client/windows/items/store.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
@@ -608,6 +609,46 @@ TEST_F(HostWiringTest, TheStoreAnswersTheShopFamilyOpensFromTheNpcWindowAndItsFl
     GetPrivHost().ClearStoreRequests();
     EXPECT_FALSE(store->IsRequestPending());
     store->CloseStore();
+}
+
+TEST_F(HostWiringTest, TheOwnStandKeepsTheEntrysGoodsAndAnswersTheSessionWhileShown) {
+    GUI_MainGame& windows = m_services.engine->GetMainGame();
+    CPrivateStore* stand = windows.WindowOf<CPrivateStore>();
+    ASSERT_NE(stand, nullptr);
+    EXPECT_EQ(&windows.Families().PrivateStore(), static_cast<IPrivateStore*>(stand));
+    EXPECT_EQ(&windows.Families().PrivateStoreData(), static_cast<IPrivateStoreData*>(stand));
+    stand->Create();  // the scene's set-up
+    auto ring = std::make_unique<CItemTemplate>();
+    ring->m_nItemID = 210001;
+    ring->m_nSize = 1;
+    ring->m_strName = "Ring";
+    GetGameData().m_ItemProp.AddItemTemplate(210001, std::move(ring));
+
+    // The entry's goods list lands in the stand's data and shows when it opens.
+    TGoods goods;
+    goods.SetTempUUID(71);
+    goods.SetGoodsID(210001);
+    goods.SetGoodsIndex(5002);
+    goods.SetPrice(90);
+    std::vector<TGoods> list{goods};
+    GetGameClient().SC_Load_Goods(list, 0);
+    EXPECT_EQ(stand->Data().GetCount(), 1);
+    EXPECT_FALSE(GetSessionHost().IsVending());
+    windows.OpenWindow(WINDOW_PRIVATESTORE);
+    ASSERT_TRUE(stand->IsShow());
+    EXPECT_EQ(stand->StandBox().GetCellID(2), 210001);
+    // While it is shown the session's equip path and picking hear that the player vends.
+    EXPECT_TRUE(GetSessionHost().IsVending());
+
+    // A sale answered through the session's handler reaches it and its shop state follows.
+    struct_SC_SellOut_Goods sold{71, 4000, 0};
+    GetGameClient().SC_SellOut_Goods(sold);
+    EXPECT_EQ(stand->StandBox().GetCellID(2), 0);
+    EXPECT_FALSE(m_me->GetTAvatar()->GetShopState());
+    // A stand error of the result report closes it.
+    GetGameClient().ReportResult(82);
+    EXPECT_FALSE(stand->IsShow());
+    EXPECT_FALSE(GetSessionHost().IsVending());
 }
 
 TEST_F(HostWiringTest, TheSkillBookAndBarAnswerTheSessionTheToolkitAndTheHotKeys) {

@@ -12,6 +12,7 @@
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/bater.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/private_store.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
@@ -116,9 +117,13 @@ TEST_F(ItemHotKeysAppTest, TheHeldItemAsksTheBagForRoomAndStacks) {
     EXPECT_EQ(data.CanStackItem(kStack), -1);
     // The own stand's price box keeps the held item from being dropped.
     EXPECT_FALSE(data.IsStorePriceInputOpen());
+    CPrivateStore& stand = *Main().WindowOf<CPrivateStore>();
+    stand.Create();
     Main().OpenWindow(WINDOW_PRIVATESTORE);
-    dynamic_cast<CStandInPrivateStore&>(Main().Families().PrivateStore()).m_bPriceInput = true;
+    EXPECT_FALSE(data.IsStorePriceInputOpen());
+    stand.PriceBox().Open();
     EXPECT_TRUE(data.IsStorePriceInputOpen());
+    stand.PriceBox().Close();
 }
 
 }  // namespace itemhotkeysapp

@@ -582,6 +582,8 @@ TEST_F(CarryBoxTest, PotionHotKeysRefuseInTheirOrder) {
 
 TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
     CStore& store = *main.WindowOf<CStore>();
+    // The own stand's family records what reaches it; its window's own work is its test's.
+    main.Families().Install<WindowFamily::PrivateStore>(&main.Families().StandIns().m_PrivateStore);
     const GUIPoint p = At(20);
     const std::string point = std::to_string(p.x) + " " + std::to_string(p.y);
     struct Case {
@@ -631,6 +633,7 @@ TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
         main.Item().ResetItem();
         if (c.shown) main.Window(c.shown)->Close(false);
     }
+    main.Families().Restore(WindowFamily::PrivateStore);
     // The store's purchases went out: one by the drop, one sent before the refused one.
     EXPECT_TRUE(server.WaitForReceived(2008, 2, std::chrono::seconds(2)));
     // Ctrl+click in the store during a barter: text 288, nothing bought.
@@ -859,6 +862,7 @@ TEST_F(CarryBoxTest, InRepairModeAClickHandsTheItemUnderThePointToTheRepairToolA
 
 TEST_F(CarryBoxTest, ADropToTheGroundWaitsForTheStandsPriceAndRefusesItemsThatMayNotLeave) {
     CStandInPrivateStore& stand = main.Families().StandIns().m_PrivateStore;
+    main.Families().Install<WindowFamily::PrivateStore>(&stand);
     constexpr int32_t kBound = 210002;
     CItemTemplate& bound = AddItemTemplate(kBound, "Bound ring");
     bound.m_nSize = 1;
@@ -894,6 +898,7 @@ TEST_F(CarryBoxTest, ADropToTheGroundWaitsForTheStandsPriceAndRefusesItemsThatMa
         if (c.standShown) main.Window(WINDOW_PRIVATESTORE)->Close(false);
     }
     stand.m_bPriceInput = false;
+    main.Families().Restore(WindowFamily::PrivateStore);
 }
 
 /// The notice line of the chat box, kept.

@@ -51,6 +51,10 @@ public:
     }
     bool IsOtherInputActive() override { return otherInput; }
     bool IsGuildCreationTyping() override { return guildTyping; }
+    bool ApplyStandShopName() override {
+        ++standNames;
+        return standTyping;
+    }
 
     bool stamps = false;
     int32_t hour = 9;
@@ -63,6 +67,8 @@ public:
     std::vector<std::string> answers;
     bool otherInput = false;
     bool guildTyping = false;
+    bool standTyping = false;
+    int standNames = 0;
 };
 
 class ChatBoxTest : public ::testing::Test {
@@ -291,6 +297,24 @@ TEST_F(ChatBoxTest, SendChatHandsOnTypedLinesOnce) {
     m_box.StartChatInput("");
     m_box.TakeLine("nobody");
     EXPECT_EQ(m_host.sent.size(), 2u);
+}
+
+TEST_F(ChatBoxTest, EnterWithoutAChatBoxNamesTheOwnStandWhileItsNameBoxTypes) {
+    // The stand's name box holds the keyboard: the line names the stand and no chat input starts.
+    m_box.EndChatInput();
+    m_host.standTyping = true;
+    m_box.TakeLine("Odd wares");
+    EXPECT_EQ(m_host.standNames, 1);
+    EXPECT_FALSE(m_box.IsChatInput());
+    EXPECT_TRUE(m_host.sent.empty());
+    // Otherwise Enter starts the chat input, as before.
+    m_host.standTyping = false;
+    m_box.TakeLine("");
+    EXPECT_EQ(m_host.standNames, 2);
+    EXPECT_TRUE(m_box.IsChatInput());
+    // A chat line being typed is never a shop name.
+    m_box.TakeLine("hello");
+    EXPECT_EQ(m_host.standNames, 2);
 }
 
 TEST_F(ChatBoxTest, WhisperRecipientsAreTakenWholeOrRefused) {

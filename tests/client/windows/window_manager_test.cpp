@@ -652,11 +652,12 @@ TEST_F(ManagerFrameTest, EnterGoesToTheWaitingWindowsInTheirOrder) {
         {"guild info first", {3, 6, 41}, true, {"3 line hi"}},
         {"barter gold before the point box", {6, 5}, true, {"6 line hi"}},
         {"unstack box", {0, 23}, true, {"0 line hi"}},
-        {"chat and stand go on to the name change",
+        // The chat box hands the line on; the stand's price box takes it.
+        {"the stand ends the routing before the name change",
          {23, 25, 41},
          true,
-         {"23 line hi", "25 line hi", "41 line hi"}},
-        {"chat and stand alone leave the line to be emptied", {23, 25}, false, {"23 line hi", "25 line hi"}},
+         {"23 line hi", "25 line hi"}},
+        {"the chat box alone leaves the line to be emptied", {23}, false, {"23 line hi"}},
     };
     for (const Case& c : cases) {
         for (int32_t id : {3, 6, 5, 23, 25, 41}) W(id).m_bWaitsForLine = false;

@@ -1,0 +1,132 @@
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/engine/draw_text.h"
+#include "client/engine/gl_overlay.h"
+#include "client/engine/texture.h"
+#include "client/engine/texture_bank.h"
+#include "client/windows/items/private_store.h"
+#include "netlib/world_records.h"
+#include "tests/client/engine/texture_test_support.h"
+#include "tests/client/windows/inventory_fixture.h"
+#include "tests/support/gl_readback.h"
+
+namespace invtest {
+namespace {
+
+/// The own stand drawn into a real GL context of the screen's size and read back: a blue frame, red
+/// goods icons.
+class PrivateStoreGL : public InventoryTest {
+protected:
+    void SetUp() override {
+        m_bank = std::make_unique<CTextureBank>();
+        for (const char* name : {"private_store1.shd", "private_store2.shd", "icon.shd"})
+            m_bank->m_Textures[name] = nullptr;
+        InventoryTest::SetUp();
+        if (HasFatalFailure()) return;
+        main.Item().ResetItem();
+    }
+    void TearDown() override {
+        stand.Close(false);
+        stand.Clear();
+        gui.gameBank = nullptr;
+        InventoryTest::TearDown();
+        m_bank.reset();
+    }
+    bool Screen(int w, int h) {
+        m_window = texturetest::MakeGLWindow(w, h);
+        if (!m_window) return false;
+        m_w = w;
+        m_h = h;
+        glViewport(0, 0, w, h);
+        text.Init(TextScale{});
+        gui.gameBank = m_bank.get();
+        m_bank->m_Textures.clear();
+        for (const char* name : {"private_store1.shd", "private_store2.shd"})
+            m_bank->m_Textures[name] = texturetest::MakeSolidTexture4x4(30, 40, 200);
+        m_bank->m_Textures["icon.shd"] = texturetest::MakeSolidTexture4x4(230, 30, 30);
+        gui.SetScreen(w, h);
+        stand.Create();
+        return true;
+    }
+    std::vector<uint8_t> Draw() {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        GetOverlay2D().BeginOrtho2D(false);
+        stand.OnDraw();
+        GetOverlay2D().EndOrtho2D();
+        return testsupport::ReadPixelsTopRowFirst(m_w, m_h);
+    }
+    template <typename Pred>
+    std::array<int, 4> Bounds(const std::vector<uint8_t>& px, Pred pred, int left = 0, int top = 0,
+                              int right = 1 << 20, int bottom = 1 << 20) const {
+        std::array<int, 4> box{1 << 20, 1 << 20, -1, -1};
+        for (int y = std::max(0, top); y < std::min(m_h, bottom); ++y)
+            for (int x = std::max(0, left); x < std::min(m_w, right); ++x)
+                if (pred(&px[(static_cast<size_t>(y) * static_cast<size_t>(m_w) + static_cast<size_t>(x)) *
+                             4])) {
+                    box[0] = std::min(box[0], x);
+                    box[1] = std::min(box[1], y);
+                    box[2] = std::max(box[2], x + 1);
+                    box[3] = std::max(box[3], y + 1);
+                }
+        return box;
+    }
+
+    std::unique_ptr<CTextureBank> m_bank;
+    texturetest::GLWindow m_window;
+    int m_w = 0, m_h = 0;
+    CPrivateStore& stand = *main.WindowOf<CPrivateStore>();
+};
+
+bool IsFrame(const uint8_t* c) {
+    return c[2] > 150 && c[0] < 80 && c[1] < 80;
+}
+bool IsIcon(const uint8_t* c) {
+    return c[0] > 200 && c[1] < 60 && c[2] < 60;
+}
+bool IsText(const uint8_t* c) {
+    return c[0] > 180 && c[1] > 180 && c[2] > 180;
+}
+
+TEST_F(PrivateStoreGL, TheStandShowsItsFrameItsGoodsInTheirCellsAndTheShopName) {
+    for (int s : {1, 2}) {
+        SCOPED_TRACE(s);
+        if (!Screen(1360 * s, 768 * s)) GTEST_SKIP() << "no display for a GL context";
+        me->GetTAvatar()->SetShopName("Wares");
+        TGoods goods;
+        goods.SetTempUUID(70);
+        goods.SetGoodsID(kRing);
+        goods.SetGoodsIndex(5007);
+        goods.SetPrice(90);
+        stand.AddGoods(goods);
+        stand.Show();
+        ASSERT_TRUE(stand.IsShow());
+        const std::vector<uint8_t> px = Draw();
+        const GUIPoint o = stand.Origin();
+        EXPECT_EQ(o.x, m_w - (253 + 221 + 225) * s);
+        EXPECT_EQ(Bounds(px, IsFrame), (std::array<int, 4>{o.x, o.y, o.x + 225 * s, o.y + 215 * s}));
+        const GUIPoint cell = stand.StandBox().GetCellPos(7);
+        const std::array<int, 4> icon = Bounds(px, IsIcon);
+        EXPECT_EQ(icon[0], cell.x);
+        EXPECT_EQ(icon[1], cell.y);
+        EXPECT_GE(icon[2] - icon[0], 30 * s);
+        // The shop name in its label under the title.
+        const std::array<int, 4> name =
+            Bounds(px, IsText, o.x + 16 * s, o.y + 36 * s, o.x + 176 * s, o.y + 58 * s);
+        EXPECT_GE(name[2] - name[0], 10 * s) << "no shop name";
+        stand.Close(false);
+        stand.Clear();
+        m_window = {};
+    }
+}
+
+}  // namespace
+}  // namespace invtest

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/windows/items/item_window_proc.h"
+#include "client/windows/items/private_store.h"
+#include "client/world/avatar_entity.h"
+#include "netlib/world_records.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+#include "tests/client/windows/inventory_fixture.h"
+
+namespace invtest {
+namespace {
+
+constexpr uint16_t kOwnItemToGoods = 2028;
+constexpr uint16_t kOwnGoodsToItem = 2030;
+constexpr uint16_t kOwnRelocateGoods = 2032;
+constexpr uint16_t kOwnSetShopName = 2035;
+
+TGoods StandGoods(int16_t tempUUID, int32_t id, int16_t position, int32_t price) {
+    TGoods g;
+    g.SetTempUUID(tempUUID);
+    g.SetGoodsID(id);
+    g.SetGoodsIndex(position);
+    g.SetPrice(price);
+    g.SetItemCount(1);
+    return g;
+}
+
+/// The own stand over the inventory fixture: the player (Rian, 1,000 Dien) with the stand shown and the
+/// bag open; the server captures every request.
+class PrivateStoreTest : public InventoryTest {
+protected:
+    void SetUp() override {
+        InventoryTest::SetUp();
+        Own().SetGold(1000);
+        // The rings may be vended; the other things of the fixture may not.
+        for (int32_t id : {kRing, kRing2}) {
+            auto* t = const_cast<CItemTemplate*>(GetGameData().m_ItemProp.GetItemTemplate(id));
+            ASSERT_NE(t, nullptr);
+            t->m_nTrade[0] = t->m_nTrade[2] = t->m_nTrade[4] = 1;
+        }
+        store.Create();
+        store.Show();
+        ASSERT_TRUE(store.IsShow());
+        Mark();
+        main.Log().clear();
+    }
+    void TearDown() override {
+        main.Item().ResetItem();
+        store.Close(false);
+        store.Clear();
+        InventoryTest::TearDown();
+    }
+    GUIPoint StandPoint(int32_t cell) {
+        const GUIPoint p = store.StandBox().GetCellPos(cell);
+        return {p.x + 5, p.y + 5};
+    }
+    /// A bag item of the own entities lifted onto the cursor, as the bag lifts it.
+    TItem* LiftFromBag(int16_t uuid, int32_t id, int16_t index) {
+        TItem* item = Own(uuid, id, index);
+        main.Item().HoldItem(GUIItem::kFromCarryBox, index, id, item, nullptr);
+        return item;
+    }
+    /// The held item dropped on a stand cell and the price typed and confirmed with OK.
+    void PutUp(int32_t cell, const std::string& price) {
+        const GUIPoint p = StandPoint(cell);
+        store.OnLButtonUp(p.x, p.y);
+        ASSERT_TRUE(store.PriceBox().IsShow());
+        store.PriceBox().EditBox().SetText(price.c_str());
+        const GUIPoint ok = Centre(store.PriceBox().FirstButton());
+        store.OnLButtonUp(ok.x, ok.y);
+    }
+    struct_SC_Goods Placed(int16_t goodsID, int32_t id, int16_t position, int16_t itemUUID, uint64_t gold,
+                           int32_t fee) {
+        struct_SC_Goods a;
+        a.m_Goods = StandGoods(goodsID, id, position, 500);
+        a.m_nTempUUID = itemUUID;
+        a.m_nGold = gold;
+        a.m_nCharge = fee;
+        return a;
+    }
+    std::vector<std::string> Errors() { return ErrorLines(); }
+
+    CPrivateStore& store = *main.WindowOf<CPrivateStore>();
+};
+
+TEST_F(PrivateStoreTest, TheListingFeeIsFourPercentAndAtLeastOne) {
+    struct Case {
+        uint64_t price;
+        uint64_t fee;
+    };
+    for (const Case& c : {Case{1, 1}, Case{24, 1}, Case{25, 1}, Case{50, 2}, Case{99'999'999, 3'999'999},
+                          // A fee whose low 32 bits read as a negative number or 0 counts as 1.
+                          Case{107'374'182'400ull, 1}})
+        EXPECT_EQ(CPrivateStore::ListingFee(c.price), c.fee) << c.price;
+    EXPECT_EQ(CPrivateStore::ToStandPosition(24), 5024);
+    EXPECT_EQ(CPrivateStore::ToCellIndex(5024), 24);
+    EXPECT_EQ(CPrivateStore::ToCellIndex(7), 7);
+}
+
+TEST_F(PrivateStoreTest, AnItemPutUpGoesOutWithItsPriceAndTheAnswerMakesItGoods) {
+    TItem* ring = LiftFromBag(40, kRing, 1003);
+    PutUp(3, "500");
+    ASSERT_EQ(Requests(kOwnItemToGoods), std::vector<uint16_t>{kOwnItemToGoods});
+    CNTPacket p = Last(kOwnItemToGoods);
+    int16_t uuid = 0;
+    int32_t position = 0, price = 0;
+    p >> uuid >> position >> price;
+    EXPECT_EQ(uuid, 40);
+    EXPECT_EQ(position, 5003);
+    EXPECT_EQ(price, 500);
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_TRUE(store.IsPending());
+    EXPECT_NE(ring, nullptr);
+
+    struct_SC_Goods answer = Placed(900, kRing, 5003, 40, 980, 20);
+    store.OnItemToGoods(answer);
+    EXPECT_FALSE(store.IsPending());
+    EXPECT_EQ(Client().FindItemEntity(40), nullptr) << "the item left the player";
+    ASSERT_NE(store.StandBox().GetItem(3), nullptr);
+    EXPECT_EQ(store.StandBox().GetItem(3)->GetUserIndex(), 500) << "the view carries the price";
+    EXPECT_EQ(Own().GetGold(), 980u);
+    ASSERT_FALSE(Infos().empty());
+    EXPECT_EQ(Infos().back(), platform::FormatText(LoadTextStringCopy(351), 20));
+    EXPECT_TRUE(store.ApplyShopState());
+    EXPECT_TRUE(me->GetTAvatar()->GetShopState());
+}
+
+TEST_F(PrivateStoreTest, RefusedSalesKeepTheItemOnTheCursorOrSayWhy) {
+    struct Case {
+        const char* what;
+        int32_t source;
+        int32_t id;
+        const char* price;
+        uint64_t gold;
+        int32_t text;
+    };
+    const Case cases[] = {
+        {"a worn item", GUIItem::kFromEquipment, kRing, nullptr, 1000, 293},
+        {"a thing that may not be vended", GUIItem::kFromCarryBox, kPotion, nullptr, 1000, 657},
+        {"no price", GUIItem::kFromCarryBox, kRing, "0", 1000, 187},
+        {"the fee above the gold", GUIItem::kFromCarryBox, kRing, "5000", 199, 165},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main.Log().clear();
+        Own().SetGold(c.gold);
+        TItem* item = Own(41, c.id, 1004);
+        main.Item().HoldItem(c.source, 1004, c.id, item, nullptr);
+        if (c.price) {
+            PutUp(0, c.price);
+        } else {
+            const GUIPoint p = StandPoint(0);
+            store.OnLButtonUp(p.x, p.y);
+        }
+        EXPECT_EQ(Errors(), std::vector<std::string>{"error show " + std::to_string(c.text) + " box 1"});
+        EXPECT_TRUE(main.Item().IsHolding()) << "the item goes back on the cursor";
+        EXPECT_EQ(main.Item().GetHoldItem(), item);
+        EXPECT_FALSE(store.IsPending());
+        main.Item().ResetItem();
+        Client().PopItemEntity(41);
+    }
+    EXPECT_TRUE(Requests().empty());
+    // Gold above 32 bits always pays the fee.
+    Own().SetGold(5'000'000'000ull);
+    LiftFromBag(42, kRing, 1005);
+    PutUp(0, "99999999");
+    EXPECT_EQ(Requests(kOwnItemToGoods), std::vector<uint16_t>{kOwnItemToGoods});
+}
+
+TEST_F(PrivateStoreTest, AFullStandRefusesWith184AndATakenCellPicksTheFirstFreeOne) {
+    for (int16_t n = 0; n < 24; ++n)
+        store.AddGoods(StandGoods(static_cast<int16_t>(100 + n), kRing, 5000 + n, 10));
+    store.ReloadGoodsList();
+    LiftFromBag(43, kRing2, 1006);
+    const GUIPoint p = StandPoint(5);
+    store.OnLButtonUp(p.x, p.y);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"error show 184 box 1"});
+    EXPECT_FALSE(store.PriceBox().IsShow());
+    store.Clear();
+    store.AddGoods(StandGoods(100, kRing, 5000, 10));
+    store.ReloadGoodsList();
+    main.Log().clear();
+    const GUIPoint taken = StandPoint(0);
+    store.OnLButtonUp(taken.x, taken.y);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(store.ChosenCell(), 1);
+}
+
+TEST_F(PrivateStoreTest, AnAnswerForATakenCellStillChargesAndShowsTheGoodsGreyed) {
+    store.AddGoods(StandGoods(100, kRing, 5002, 10));
+    store.ReloadGoodsList();
+    LiftFromBag(44, kRing2, 1007);
+    PutUp(3, "100");
+    ASSERT_EQ(Requests(kOwnItemToGoods), std::vector<uint16_t>{kOwnItemToGoods});
+    // The server places it on cell 2 anyway.
+    struct_SC_Goods answer = Placed(901, kRing2, 5002, 44, 996, 4);
+    store.OnItemToGoods(answer);
+    EXPECT_EQ(Own().GetGold(), 996u);
+    EXPECT_EQ(store.OverflowBox().GetCellID(2), kRing2);
+    // The remembered item went with its entity: a cancel puts nothing freed on the cursor.
+    store.OnResultError(82);
+    EXPECT_FALSE(main.Item().IsHolding());
+    // An answer for an item the player no longer has adds nothing.
+    struct_SC_Goods stale = Placed(902, kRing2, 5005, 44, 1, 1);
+    store.OnItemToGoods(stale);
+    EXPECT_EQ(store.Data().FindGoodsEntity(902), nullptr);
+    EXPECT_EQ(Own().GetGold(), 996u);
+}
+
+TEST_F(PrivateStoreTest, GoodsTakenBackGoToTheBagThroughTheServer) {
+    store.AddGoods(StandGoods(100, kRing, 5001, 10));
+    store.ReloadGoodsList();
+    const GUIPoint p = StandPoint(1);
+    store.OnLButtonUp(p.x, p.y);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CPrivateStore::kBoxID));
+    const GUIPoint bag = BagPoint(4);
+    EXPECT_TRUE(store.TakeBackItem(bag.x, bag.y));
+    ASSERT_EQ(Requests(kOwnGoodsToItem), std::vector<uint16_t>{kOwnGoodsToItem});
+    EXPECT_EQ(LastPair(kOwnGoodsToItem), (std::pair<int16_t, int16_t>{100, 1004}));
+    EXPECT_TRUE(store.IsPending());
+    EXPECT_FALSE(main.Item().IsHolding());
+
+    struct_GoodsToItem answer;
+    answer.m_Item = MakeItem(60, kRing, 1004, 1);
+    answer.m_nTempUUID = 100;
+    store.OnGoodsToItem(answer);
+    EXPECT_FALSE(store.IsPending());
+    EXPECT_EQ(store.Data().GetCount(), 0);
+    ASSERT_NE(Client().FindItemEntity(60), nullptr);
+    EXPECT_EQ(carry.Page(0).GetCellID(4), kRing);
+    EXPECT_FALSE(store.ApplyShopState());
+
+    // A bag index outside the pages makes an entity but puts it in no cell; a duplicate temp id nothing.
+    store.AddGoods(StandGoods(101, kRing2, 5001, 10));
+    answer.m_Item = MakeItem(61, kRing2, 9999, 1);
+    answer.m_nTempUUID = 101;
+    store.OnGoodsToItem(answer);
+    answer.m_Item = MakeItem(60, kRing2, 1005, 1);
+    store.OnGoodsToItem(answer);
+    EXPECT_EQ(carry.Page(0).GetCellID(5), 0);
+}
+
+TEST_F(PrivateStoreTest, MovingGoodsOntoTheirOwnCellSendsNothingElsewhereRelocates) {
+    store.AddGoods(StandGoods(100, kRing, 5001, 10));
+    store.ReloadGoodsList();
+    for (int32_t target : {1, 4}) {
+        const GUIPoint from = StandPoint(1);
+        store.OnLButtonUp(from.x, from.y);
+        ASSERT_TRUE(main.Item().IsHoldFrom(CPrivateStore::kBoxID));
+        const GUIPoint to = StandPoint(target);
+        store.OnLButtonUp(to.x, to.y);
+        EXPECT_FALSE(main.Item().IsHolding());
+        EXPECT_EQ(store.StandBox().GetCellID(target), kRing);
+    }
+    ASSERT_EQ(Requests(kOwnRelocateGoods), std::vector<uint16_t>{kOwnRelocateGoods});
+    EXPECT_EQ(LastPair(kOwnRelocateGoods), (std::pair<int16_t, int16_t>{100, 5004}));
+    EXPECT_EQ(store.Data().FindGoodsEntity(100)->GetGoods()->GetGoodsIndex(), 5004);
+    // A cancelled drag puts the goods back where they were.
+    const GUIPoint again = StandPoint(4);
+    store.OnLButtonUp(again.x, again.y);
+    CItemWindowProc(main).CancelHeldItem();
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(store.StandBox().GetCellID(4), kRing);
+}
+
+TEST_F(PrivateStoreTest, CollidingGoodsGoGreyedThen364OncePerGoods) {
+    for (int16_t n = 0; n < 4; ++n)
+        store.AddGoods(StandGoods(static_cast<int16_t>(100 + n), kRing, 5006, 10));
+    host.chat.clear();
+    store.ReloadGoodsList();
+    EXPECT_EQ(store.StandBox().GetCellID(6), kRing);
+    EXPECT_EQ(store.OverflowBox().GetCellID(6), kRing);
+    ASSERT_EQ(host.chat.size(), 2u);
+    EXPECT_EQ(host.chat[0].text, LoadTextStringCopy(364));
+    EXPECT_EQ(host.chat[0].type, 7);
+}
+
+TEST_F(PrivateStoreTest, TheShopNameGoesOutOnceAndTheButtonSaysChange) {
+    EXPECT_EQ(store.NameButtonText(), LoadTextStringCopy(467));
+    const GUIPoint box = Centre(store.ShopNameBox());
+    store.OnLButtonUp(box.x, box.y);
+    ASSERT_TRUE(store.ShopNameBox().HasFocus());
+    EXPECT_TRUE(store.IsTyping());
+    // A 24-character name fills the 50-character field.
+    const std::string name(24, 'w');
+    store.ShopNameBox().SetText(name.c_str());
+    const GUIPoint button = Centre(store.NameButton());
+    store.OnLButtonUp(button.x, button.y);
+    ASSERT_EQ(Requests(kOwnSetShopName), std::vector<uint16_t>{kOwnSetShopName});
+    CNTPacket p = Last(kOwnSetShopName);
+    CQuvCharString<50> sent;
+    p >> sent;
+    EXPECT_EQ(std::string(sent), name);
+    EXPECT_EQ(store.ShopNameText(), name);
+    EXPECT_EQ(std::string(me->GetTAvatar()->GetShopName()), name);
+    EXPECT_EQ(store.NameButtonText(), LoadTextStringCopy(469));
+    EXPECT_FALSE(store.ShopNameBox().HasFocus());
+    // The same name again sends nothing.
+    store.OnLButtonUp(box.x, box.y);
+    store.ShopNameBox().SetText(name.c_str());
+    store.OnLButtonUp(button.x, button.y);
+    EXPECT_EQ(Requests(), std::vector<uint16_t>{kOwnSetShopName});
+}
+
+TEST_F(PrivateStoreTest, StandErrorsCloseTheWindowAndGiveARefusedSaleBack) {
+    TItem* ring = LiftFromBag(45, kRing, 1002);
+    PutUp(2, "300");
+    ASSERT_EQ(Requests(kOwnItemToGoods), std::vector<uint16_t>{kOwnItemToGoods});
+    store.OnResultError(7);
+    EXPECT_TRUE(store.IsShow()) << "other codes are not the stand's";
+    store.OnResultError(83);
+    EXPECT_FALSE(store.IsShow());
+    EXPECT_EQ(carry.Page(0).GetItem(2), ring) << "the refused item is back in its bag cell";
+}
+
+TEST_F(PrivateStoreTest, ASaleToAnotherPlayerEmptiesTheCellAndSetsTheGold) {
+    store.AddGoods(StandGoods(100, kRing, 5003, 10));
+    store.ReloadGoodsList();
+    host.chat.clear();
+    struct_SC_SellOut_Goods sold{100, 1500, 0};
+    store.OnSellOutGoods(sold);
+    EXPECT_EQ(store.StandBox().GetCellID(3), 0);
+    EXPECT_EQ(store.Data().GetCount(), 0);
+    EXPECT_EQ(Own().GetGold(), 1500u);
+    ASSERT_EQ(host.chat.size(), 1u);
+    EXPECT_EQ(host.chat[0].text, platform::FormatText(LoadTextStringCopy(540), std::string("thing")));
+    // Unknown goods still set the gold and show nothing.
+    struct_SC_SellOut_Goods unknown{555, 1600, 0};
+    store.OnSellOutGoods(unknown);
+    EXPECT_EQ(Own().GetGold(), 1600u);
+    EXPECT_EQ(host.chat.size(), 1u);
+}
+
+}  // namespace
+}  // namespace invtest
