@@ -70,7 +70,7 @@ constexpr int32_t kTextFriendPk = 624;
 constexpr int32_t kTextEnemyPk = 625;
 constexpr int32_t kTextOnlyChallengerPk = 631;
 constexpr int32_t kTextMovesPk = 632;
-constexpr int32_t kChatSystemPk = 7;
+constexpr int32_t kChatSystemDuel = 7;
 constexpr int32_t kChatPartyNoticePk = 8;
 constexpr int32_t kClearClickPk = 7;
 constexpr int32_t kFocusDigitsPk = 100;
@@ -355,9 +355,17 @@ void CPkInterface::StartChallenge(int32_t avatarID) {
     if (m_nPkState != 0 || m_QuestBox.IsShow() || avatarID == 0) return;
     SetChallengeTarget(avatarID);
     const int32_t text = IsInParty() ? kTextChallengePartyPk : kTextChallengePk;
+    AskChallenge(avatarID, platform::FormatText(LoadTextStringCopy(text), m_strTargetName));
+}
+
+bool CPkInterface::IsAsking() { return m_QuestBox.IsShow(); }
+
+void CPkInterface::AskChallenge(int32_t avatarID, const std::string& question) {
+    if (m_nPkState != 0 || m_QuestBox.IsShow() || avatarID == 0) return;
+    SetChallengeTarget(avatarID);
     Show();
     m_QuestBox.SetBoxID(kAskChallenge, 0.0f);
-    m_QuestBox.SetMessage(platform::FormatText(LoadTextStringCopy(text), m_strTargetName), 2);
+    m_QuestBox.SetMessage(question, 2);
 }
 
 void CPkInterface::LeaveParty() {
@@ -754,7 +762,7 @@ void CPkInterface::OnDuelStart(std::vector<CPKMemberData>& fighters) {
     TPrivData* own = OwnPrivData();
     if (!own) return;
     own->SetGold(own->GetGold() > m_nBetGold ? own->GetGold() - m_nBetGold : 0);
-    ChatLine(kChatSystemPk, LoadTextStringCopy(kTextBegunPk), RgbaPk(51, 204, 102));
+    ChatLine(kChatSystemDuel, LoadTextStringCopy(kTextBegunPk), RgbaPk(51, 204, 102));
     OpenInventory(false);
     if (CPk_Timer* timer = m_Main.WindowOf<CPk_Timer>()) timer->Show();
     m_Public.ShowStartBanner();
@@ -785,7 +793,7 @@ void CPkInterface::OnResult(int16_t result) {
 }
 
 void CPkInterface::OnWin() {
-    ChatLine(kChatSystemPk, platform::FormatText(LoadTextStringCopy(kTextWinPk), m_strTargetName),
+    ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextWinPk), m_strTargetName),
              RgbaPk(255, 255, 153));
     RePushBetItems();
     RePushBetSkills();
@@ -801,7 +809,7 @@ void CPkInterface::OnWin() {
 }
 
 void CPkInterface::OnLoss() {
-    ChatLine(kChatSystemPk, platform::FormatText(LoadTextStringCopy(kTextLossPk), m_strTargetName),
+    ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextLossPk), m_strTargetName),
              RgbaPk(255, 102, 153));
     DeleteMyBets();
     ClearOtherBets();
@@ -813,7 +821,7 @@ void CPkInterface::OnLoss() {
 }
 
 void CPkInterface::OnTie() {
-    ChatLine(kChatSystemPk, platform::FormatText(LoadTextStringCopy(kTextTiePk), m_strTargetName),
+    ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextTiePk), m_strTargetName),
              RgbaPk(255, 204, 102));
     RePushBetItems();
     RePushBetSkills();
@@ -946,7 +954,7 @@ void CPkInterface::OnMemberMove(int32_t id, int16_t zoneID) {
     CPkMemberSlot& s = m_Opponents[static_cast<size_t>(i)];
     s.data.m_nZoneID = zoneID;
     const std::string map = CSingleObject<CGameData>::IsInstalled() ? GetGameData().GetMapName(zoneID) : "";
-    ChatLine(kChatSystemPk,
+    ChatLine(kChatSystemDuel,
              platform::FormatText(LoadTextStringCopy(kTextMovesPk), TextPk(s.member.m_strName), map),
              RgbaPk(51, 204, 102));
 }

@@ -117,6 +117,8 @@ public:
     void Reset();
     /// The avatar actions menu's challenge: asks the player to confirm it.
     void StartChallenge(int32_t avatarID);
+    bool IsAsking() override;
+    void AskChallenge(int32_t avatarID, const std::string& question) override;
     void SetChallengeTarget(int32_t avatarID);
     void OnQuestionResult(int16_t answer);
     /// An answer of the open question: the box closes and its kind is answered.
