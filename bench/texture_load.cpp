@@ -72,32 +72,40 @@ void ReadMemory(png_structp png, png_bytep out, png_size_t n) {
     c->at += n;
 }
 
+/// The pixel bytes libpng decodes from one frame; 0 when it fails. Nothing of this frame is read after a
+/// failure returns here through longjmp, so no local needs to survive it.
+uint64_t PlainLibpngDecodeFrame(const std::string& frame) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    Cursor cursor{&frame, 0};
+    std::vector<uint8_t> pixels;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return 0;
+    }
+    png_set_read_fn(png, &cursor, ReadMemory);
+    png_read_info(png, info);
+    png_read_update_info(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    const png_uint_32 h = png_get_image_height(png, info);
+    pixels.resize(rowBytes * h);
+    rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + y * rowBytes;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    benchmark::DoNotOptimize(pixels.data());
+    return pixels.size();
+}
+
 /// The pixel bytes libpng decodes from every frame; 0 when one fails.
 uint64_t PlainLibpngDecode(const Data& data) {
     uint64_t decoded = 0;
     for (const std::string& frame : data.frames) {
-        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        Cursor cursor{&frame, 0};
-        std::vector<uint8_t> pixels;
-        std::vector<png_bytep> rows;
-        if (setjmp(png_jmpbuf(png))) {
-            png_destroy_read_struct(&png, &info, nullptr);
-            return 0;
-        }
-        png_set_read_fn(png, &cursor, ReadMemory);
-        png_read_info(png, info);
-        png_read_update_info(png, info);
-        const size_t rowBytes = png_get_rowbytes(png, info);
-        const png_uint_32 h = png_get_image_height(png, info);
-        pixels.resize(rowBytes * h);
-        rows.resize(h);
-        for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + y * rowBytes;
-        png_read_image(png, rows.data());
-        png_read_end(png, nullptr);
-        png_destroy_read_struct(&png, &info, nullptr);
-        benchmark::DoNotOptimize(pixels.data());
-        decoded += pixels.size();
+        const uint64_t bytes = PlainLibpngDecodeFrame(frame);
+        if (bytes == 0) return 0;
+        decoded += bytes;
     }
     return decoded;
 }

@@ -52,6 +52,12 @@ public:
         }
         m_pPending = std::construct_at(m_Blocks.back().records + m_nBuiltInLast);
         ++m_nBuiltInLast;
+        // The block's memory was last written by records freed long ago and has left the cache: the next
+        // record's lines are fetched for writing while this one is read, instead of when it is built.
+        if (m_nBuiltInLast < m_Blocks.back().size) {
+            const char* next = reinterpret_cast<const char*>(m_pPending + 1);
+            for (size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(next + at, 1);
+        }
         return *m_pPending;
     }
     /// The record Next() handed out last and not yet kept; null when there is none.
@@ -273,6 +279,7 @@ public:
         Slot& slot = Probe(key);
         if (slot.used) return {&slot.value, false};
         slot.key = key;
+        if constexpr (kTextKeys) slot.check = CheckOf(HashOf(key));
         slot.used = true;
         ++m_nUsed;
         return {&slot.value, true};
@@ -300,26 +307,43 @@ public:
 
 private:
     static constexpr size_t kFirstSize = 16;
+    static constexpr bool kTextKeys = !std::is_integral_v<Key>;
+    struct NoCheck {};
     struct Slot {
         Key key{};
         bool used = false;
+        // A text key's hash (its upper half) beside it, compared before the text: a probe passing other
+        // keys then reads none of their texts, which lie all over the store's memory.
+        [[no_unique_address]] std::conditional_t<kTextKeys, uint32_t, NoCheck> check{};
         V value{};
     };
 
-    size_t Home(const Key& key) const {
-        if constexpr (std::is_integral_v<Key>) {
-            // The high bits of the product: consecutive keys land a golden-ratio step apart.
-            return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> m_nShift);
-        } else {
-            return HashShortText(key) & (m_Slots.size() - 1);
-        }
+    static size_t HashOf(const Key& key) {
+        if constexpr (kTextKeys)
+            return HashShortText(key);
+        else
+            return static_cast<size_t>(static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull);
     }
+    size_t Home(size_t hash) const {
+        // Integer keys take the high bits of the product: consecutive keys land a golden-ratio step apart.
+        if constexpr (kTextKeys)
+            return hash & (m_Slots.size() - 1);
+        else
+            return hash >> m_nShift;
+    }
+    size_t Home(const Key& key) const { return Home(HashOf(key)); }
+    static uint32_t CheckOf(size_t hash) { return static_cast<uint32_t>(hash >> 32); }
     // The slot holding key, or the empty one where it belongs; the table has at least one empty slot.
     Slot& Probe(const Key& key) {
+        const size_t hash = HashOf(key);
         const size_t mask = m_Slots.size() - 1;
-        for (size_t i = Home(key);; i = (i + 1) & mask) {
+        for (size_t i = Home(hash);; i = (i + 1) & mask) {
             Slot& slot = m_Slots[i];
-            if (!slot.used || slot.key == key) return slot;
+            if constexpr (kTextKeys) {
+                if (!slot.used || (slot.check == CheckOf(hash) && slot.key == key)) return slot;
+            } else {
+                if (!slot.used || slot.key == key) return slot;
+            }
         }
     }
     void Grow(size_t keys) {

@@ -27,8 +27,9 @@ std::vector<uint8_t> Header(uint16_t type, uint16_t length) {
 }
 
 std::vector<uint8_t> Message(uint16_t type, uint16_t length, uint8_t fill = 0xA5) {
-    std::vector<uint8_t> bytes = Header(type, length);
-    bytes.resize(length, fill);
+    std::vector<uint8_t> bytes(length, fill);
+    const std::vector<uint8_t> header = Header(type, length);
+    std::copy_n(header.begin(), std::min(header.size(), bytes.size()), bytes.begin());
     return bytes;
 }
 
