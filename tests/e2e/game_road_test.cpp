@@ -1480,8 +1480,10 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     QuestStep(up);
     QuizStep(up);
     MinimapStep();
-    DuelStep();
     OwnStandStep(up);
+    // The won duel leaves the own avatar in its win state until it moves again: the steps that need it
+    // idle (the stand's seat) come before.
+    DuelStep();
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -7,6 +7,7 @@
 
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/stand_in_families.h"
+#include "client/windows/character/pk_interface.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/party.h"
 #include "client/windows/stand_in_window.h"
@@ -20,8 +21,8 @@ using Texts = std::vector<std::string>;
 
 constexpr uint32_t kRowan = 77;
 
-/// The actions menu of a real window manager on Rowan (id 77), in view; the duel window and the tool bar
-/// answer from their stand-ins.
+/// The actions menu of a real window manager on Rowan (id 77), in view; the tool bar answers from its
+/// stand-in.
 class AvatarRelactionTest : public CommunityTest {
 protected:
     void SetUp() override {
@@ -45,7 +46,6 @@ protected:
     }
     CStandInServices& Services() { return dynamic_cast<CStandInServices&>(main.HotKeyActions()); }
     CStandInErrorBox& Box() { return dynamic_cast<CStandInErrorBox&>(main.ErrorBox()); }
-    CStandInPkInterface& Duel() { return main.Families().StandIns().m_PkInterface; }
 
     CAvatarRelaction& menu = *main.WindowOf<CAvatarRelaction>();
     CParty& party = *main.WindowOf<CParty>();
@@ -142,16 +142,18 @@ TEST_F(AvatarRelactionTest, PartyInvitationByItsChecks) {
 }
 
 TEST_F(AvatarRelactionTest, DuelChallengeAsksTheDuelWindowUnlessADuelRuns) {
+    CPkInterface& duel = *main.WindowOf<CPkInterface>();
     Click(CAvatarRelaction::kDuel);
-    EXPECT_TRUE(Logged("CPkInterface::AskChallenge 77 Will you challenge Rowan to a duel?"));
+    ASSERT_TRUE(duel.QuestBox().IsAsking(CPkInterface::kAskChallenge));
+    EXPECT_EQ(duel.QuestBox().m_Text.GetText(), "Will you challenge Rowan to a duel?");
 
     std::vector<CPartyMember> members{Member(42, "Orla"), Member(9, "Ida")};
     party.SetMemberList(members);
-    Duel().m_bAsking = false;
+    duel.QuestBox().Close();
     Click(CAvatarRelaction::kDuel);
-    EXPECT_TRUE(
-        Logged("CPkInterface::AskChallenge 77 You will automatically leave the party before challenging "
-               "Rowan.  Proceed with the duel?"));
+    ASSERT_TRUE(duel.QuestBox().IsAsking(CPkInterface::kAskChallenge));
+    EXPECT_EQ(duel.QuestBox().m_Text.GetText(),
+              "You will automatically leave the party before challenging Rowan.  Proceed with the duel?");
 
     // The question still asked, or a duel running: refused twice over.
     host.chat.clear();
