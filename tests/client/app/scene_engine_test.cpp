@@ -54,13 +54,13 @@ TEST_F(SceneEngineTest, AClickOnAWindowReachesTheWindowAndOneBesideItTheWorld) {
     EnterPlay();
     CountingEngine& engine = *m_services.engine;
     GUI_MainGame& main = engine.GetMainGame();
-    CStandInWindow& window = *main.StandIn(WINDOW_DPSMETER);
+    CStandInWindow& window = *main.StandIn(WINDOW_SKILLUPGRADE);
     window.SetRect(100, 100, 200, 150);
     window.m_bTakesPress = true;
-    main.OpenWindow(WINDOW_DPSMETER);
-    ASSERT_TRUE(main.IsShown(WINDOW_DPSMETER));
+    main.OpenWindow(WINDOW_SKILLUPGRADE);
+    ASSERT_TRUE(main.IsShown(WINDOW_SKILLUPGRADE));
     // The application's host answers for the manager the scene engine holds.
-    EXPECT_TRUE(GetGUIHost().IsWindowShown(WINDOW_DPSMETER));
+    EXPECT_TRUE(GetGUIHost().IsWindowShown(WINDOW_SKILLUPGRADE));
 
     struct Case {
         int x, y;
@@ -79,11 +79,11 @@ TEST_F(SceneEngineTest, AClickOnAWindowReachesTheWindowAndOneBesideItTheWorld) {
         Pump();
         Step();
         if (c.onWindow) {
-            EXPECT_TRUE(Has(main.Log(), std::to_string(WINDOW_DPSMETER) + " press " + at)) << at;
+            EXPECT_TRUE(Has(main.Log(), std::to_string(WINDOW_SKILLUPGRADE) + " press " + at)) << at;
             EXPECT_TRUE(engine.worldClicks.empty()) << at << ": " << engine.worldClicks.front();
             EXPECT_EQ(engine.m_bWorldLPress, 0) << at << ": the window took the press from the world";
         } else {
-            EXPECT_FALSE(Has(main.Log(), std::to_string(WINDOW_DPSMETER) + " press " + at)) << at;
+            EXPECT_FALSE(Has(main.Log(), std::to_string(WINDOW_SKILLUPGRADE) + " press " + at)) << at;
             EXPECT_EQ(engine.worldClicks, std::vector<std::string>{"left " + at}) << at;
         }
     }
@@ -478,10 +478,10 @@ TEST_F(SceneEngineTest, InPlayTheMessageBoxShowsAndTakesTheClicksItIsOwed) {
     GUI_MainGame& main = m_services.engine->GetMainGame();
     CErrorMsgWnd& box = GetErrorMsgWnd();
     box.Create();
-    CStandInWindow& window = *main.StandIn(WINDOW_DPSMETER);
+    CStandInWindow& window = *main.StandIn(WINDOW_SKILLUPGRADE);
     window.SetRect(0, 0, m_app->m_nWidth, m_app->m_nHeight);  // under the box, wherever it stands
     window.m_bTakesPress = true;
-    main.OpenWindow(WINDOW_DPSMETER);
+    main.OpenWindow(WINDOW_SKILLUPGRADE);
     // What the window under the point heard of a press and release there.
     const auto click = [&](int x, int y) {
         main.Log().clear();
@@ -493,7 +493,7 @@ TEST_F(SceneEngineTest, InPlayTheMessageBoxShowsAndTakesTheClicksItIsOwed) {
         Pump();
         Step();
         const std::string at = std::to_string(x) + "," + std::to_string(y);
-        const std::string id = std::to_string(WINDOW_DPSMETER);
+        const std::string id = std::to_string(WINDOW_SKILLUPGRADE);
         return std::string(Has(main.Log(), id + " press " + at) ? "press" : "") +
                (Has(main.Log(), id + " click " + at) ? "click" : "");
     };
