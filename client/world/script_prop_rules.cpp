@@ -156,9 +156,11 @@ bool CScriptProp::LoadPKTemplate(CTemplateReader& reader, CPKTemplateData& store
     return LoadOneSection(reader, [&] {
         CPKTemplate t;
         // The factors are floats in the file and are read as such.
-        if (!(reader.Read(t.m_nPKValue) && reader.ReadString(t.m_strName) && reader.Read(t.m_byRed) &&
-              reader.Read(t.m_byGreen) && reader.Read(t.m_byBlue) && reader.Read(t.m_fHPFactor) &&
-              reader.Read(t.m_fMPFactor) && reader.Read(t.m_fSPFactor)))
+        if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_TEXT(record, spec) , templatefields::String(t.record)
+#include "client/base/formats/pk_template.def"
+                                  ))
             return RecordResult::Failed;
         return store.Add(t) ? RecordResult::Stored : RecordResult::Refused;
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -16,10 +17,11 @@
 //   #include "client/base/formats/item_template.def"
 //   );
 //
-// A long text is Text(t.record, CTemplateReader::kLongString); a list is a Custom(callable) that reads the
-// list from the source. Each run of numbers between two texts or lists is read in one ReadFields call (one
-// check of the bytes left for the run), as a loader written out by hand would read it. Source is a
-// CTemplateReader or a CRecordCursor.
+// A long text is Text(t.record, CTemplateReader::kLongString); a text kept in a std::string is
+// String(t.record) (String(t.record, CTemplateReader::kLongString) for a long one); a list is a
+// Custom(callable) that reads the list from the source. Each run of numbers between two texts or lists is
+// read in one ReadFields call (one check of the bytes left for the run), as a loader written out by hand
+// would read it. Source is a CTemplateReader or a CRecordCursor.
 //
 // The smallest record of a format, every text and list empty, is a sum over the same rows:
 //
@@ -39,6 +41,10 @@ struct NumberField {
 };
 struct TextField {
     std::string_view& ref;
+    size_t bufferSize;
+};
+struct StringField {
+    std::string& ref;
     size_t bufferSize;
 };
 template <class ReadList>
@@ -65,6 +71,11 @@ NumberField<Member> Numbers(Member& member) {
     return {member};
 }
 inline TextField Text(std::string_view& member, size_t bufferSize = CTemplateReader::kShortString) {
+    return {member, bufferSize};
+}
+/// A text kept in a string of the record's own (records that are not views into the file's bytes); read
+/// from a CTemplateReader only.
+inline StringField String(std::string& member, size_t bufferSize = CTemplateReader::kShortString) {
     return {member, bufferSize};
 }
 /// A field the loader reads itself (a list): read(source) reads it and tells whether it was read whole.
@@ -96,6 +107,9 @@ template <class Source, class... Run, class First, class... Rest>
                                         Rest... rest) {
     if constexpr (std::is_same_v<First, TextField>) {
         return ReadRun(r, run) && r.ReadText(first.ref, first.bufferSize) && Walk(r, std::tuple<>{}, rest...);
+    } else if constexpr (std::is_same_v<First, StringField>) {
+        return ReadRun(r, run) && r.ReadString(first.ref, first.bufferSize) &&
+               Walk(r, std::tuple<>{}, rest...);
     } else if constexpr (kIsCustom<First>) {
         return ReadRun(r, run) && first.read(r) && Walk(r, std::tuple<>{}, rest...);
     } else {

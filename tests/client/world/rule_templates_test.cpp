@@ -135,6 +135,24 @@ TEST_F(RuleTemplates, PKRanksKeepTheirFloatFactorsAndLookupsAreHeldToPlusMinus15
     }
 }
 
+// A rank laid out by hand (the format) lands in the members its field list names.
+TEST_F(RuleTemplates, ALaidOutPKRankLandsInItsMembers) {
+    CPKTemplateData store;
+    const auto bytes = worldtest::FileOfRecords({worldtest::LaidOutPKTemplate()});
+    auto reader = ReaderOf(bytes);
+    ASSERT_TRUE(script.LoadPKTemplate(reader, store));
+    const CPKTemplate* t = store.Find(-7);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(-7, t->m_nPKValue);
+    EXPECT_EQ("Outlaw", t->m_strName);
+    EXPECT_EQ(2, t->m_byRed);
+    EXPECT_EQ(3, t->m_byGreen);
+    EXPECT_EQ(4, t->m_byBlue);
+    EXPECT_EQ(0.25f, t->m_fHPFactor);
+    EXPECT_EQ(0.5f, t->m_fMPFactor);
+    EXPECT_EQ(0.75f, t->m_fSPFactor);
+}
+
 TEST_F(RuleTemplates, ARankNameLongerThan255BytesStopsTheFileKeepingTheRanksBefore) {
     CPKTemplateData store;
     auto bytes = fixtures::WritePKTemplates({{1, "ok"}, {2, std::string(256, 'n')}, {3, "after"}});

@@ -298,4 +298,14 @@ fixtures::ByteWriter LaidOutGamble() {
     return w;
 }
 
+fixtures::PKTemplateSpec DistinctPKTemplate() {
+    return {-7, "Outlaw", 2, 3, 4, 0.25f, 0.5f, 0.75f};
+}
+
+fixtures::ByteWriter LaidOutPKTemplate() {
+    fixtures::ByteWriter w;
+    w.I32(-7).String("Outlaw").U8(2).U8(3).U8(4).F32(0.25f).F32(0.5f).F32(0.75f);
+    return w;
+}
+
 }  // namespace worldtest

@@ -90,4 +90,8 @@ fixtures::ByteWriter LaidOutPKReset();
 fixtures::GambleSpec DistinctGamble();
 fixtures::ByteWriter LaidOutGamble();
 
+/// A PK rank below zero, its colours and factors distinct.
+fixtures::PKTemplateSpec DistinctPKTemplate();
+fixtures::ByteWriter LaidOutPKTemplate();
+
 }  // namespace worldtest

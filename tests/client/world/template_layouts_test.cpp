@@ -64,6 +64,8 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
              w.I32(0);
              return w;
          }()},
+        {"pk template", [] { return fixtures::WritePKTemplates({worldtest::DistinctPKTemplate()}); },
+         FileOfRecords({worldtest::LaidOutPKTemplate()})},
         {"quiz set", [] { return fixtures::WriteQuizSets(worldtest::DistinctQuizSets()); },
          worldtest::LaidOutQuizFile()},
     };
