@@ -174,8 +174,12 @@ bool CScriptProp::LoadNoticeClient(std::string_view fileName, std::vector<CClien
 bool CScriptProp::LoadNoticeClient(CTemplateReader& reader, std::vector<CClientNotice>& store) {
     return LoadOneSection(reader, [&] {
         CClientNotice notice;
-        notice.m_strText = ReadString(reader);
-        if (!reader.Read(notice.m_byValues)) return RecordResult::Failed;
+        if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(notice.record)
+#define TF_LONG_TEXT(record, spec) , templatefields::String(notice.record, CTemplateReader::kLongString)
+#include "client/base/formats/client_notice.def"
+                                  ))
+            return RecordResult::Failed;
         store.push_back(std::move(notice));
         return RecordResult::Stored;
     });

@@ -190,6 +190,17 @@ TEST_F(RuleTemplates, NoticesAndJewelRecipesKeepEveryRecordInFileOrder) {
     EXPECT_EQ("Ruby again", recipes[1].m_strName);
 }
 
+// Records laid out by hand (the format) land in the members their field lists name.
+TEST_F(RuleTemplates, LaidOutNoticesAndJewelRecipesLandInTheirMembers) {
+    std::vector<CClientNotice> notices;
+    const auto notBytes = worldtest::FileOfRecords({worldtest::LaidOutClientNotice()});
+    auto notReader = ReaderOf(notBytes);
+    ASSERT_TRUE(script.LoadNoticeClient(notReader, notices));
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ("Server restarts at noon", notices[0].m_strText);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(1 + i, notices[0].m_byValues[i]);
+}
+
 TEST_F(RuleTemplates, ItemUpgradesShareTheSkillUpgradeLayout) {
     worldtest::DataFolder folder;
     folder.Write("ItemUpgradeTemplate.IUT",

@@ -308,4 +308,15 @@ fixtures::ByteWriter LaidOutPKTemplate() {
     return w;
 }
 
+fixtures::ClientNoticeSpec DistinctClientNotice() {
+    return {"Server restarts at noon", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+}
+
+fixtures::ByteWriter LaidOutClientNotice() {
+    fixtures::ByteWriter w;
+    w.String("Server restarts at noon");
+    for (uint8_t v = 1; v <= 10; ++v) w.U8(v);
+    return w;
+}
+
 }  // namespace worldtest

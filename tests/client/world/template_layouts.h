@@ -93,5 +93,8 @@ fixtures::ByteWriter LaidOutGamble();
 /// A PK rank below zero, its colours and factors distinct.
 fixtures::PKTemplateSpec DistinctPKTemplate();
 fixtures::ByteWriter LaidOutPKTemplate();
+/// A notice with its ten values distinct.
+fixtures::ClientNoticeSpec DistinctClientNotice();
+fixtures::ByteWriter LaidOutClientNotice();
 
 }  // namespace worldtest

@@ -66,6 +66,8 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
          }()},
         {"pk template", [] { return fixtures::WritePKTemplates({worldtest::DistinctPKTemplate()}); },
          FileOfRecords({worldtest::LaidOutPKTemplate()})},
+        {"client notice", [] { return fixtures::WriteClientNotices({worldtest::DistinctClientNotice()}); },
+         FileOfRecords({worldtest::LaidOutClientNotice()})},
         {"quiz set", [] { return fixtures::WriteQuizSets(worldtest::DistinctQuizSets()); },
          worldtest::LaidOutQuizFile()},
     };
