@@ -193,9 +193,12 @@ bool CScriptProp::LoadJewelTemplate(std::string_view fileName, std::vector<CJewe
 bool CScriptProp::LoadJewelTemplate(CTemplateReader& reader, std::vector<CJewelMixtureTemplate>& store) {
     return LoadOneSection(reader, [&] {
         CJewelMixtureTemplate t;
-        if (!reader.Read(t.m_nID)) return RecordResult::Failed;
-        t.m_strName = ReadString(reader);
-        if (!(reader.Read(t.m_nValues6) && reader.Read(t.m_nValues5) && reader.Read(t.m_nValue)))
+        if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(t.record)
+#define TF_LONG_TEXT(record, spec) , templatefields::String(t.record, CTemplateReader::kLongString)
+#include "client/base/formats/jewel_mixture_template.def"
+                                  ))
             return RecordResult::Failed;
         store.push_back(std::move(t));
         return RecordResult::Stored;

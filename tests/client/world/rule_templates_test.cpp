@@ -199,6 +199,20 @@ TEST_F(RuleTemplates, LaidOutNoticesAndJewelRecipesLandInTheirMembers) {
     ASSERT_EQ(1u, notices.size());
     EXPECT_EQ("Server restarts at noon", notices[0].m_strText);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(1 + i, notices[0].m_byValues[i]);
+
+    std::vector<CJewelMixtureTemplate> recipes;
+    const auto jmtBytes = worldtest::FileOfRecords({worldtest::LaidOutJewelMixture()});
+    auto jmtReader = ReaderOf(jmtBytes);
+    ASSERT_TRUE(script.LoadJewelTemplate(jmtReader, recipes));
+    ASSERT_EQ(1u, recipes.size());
+    const CJewelMixtureTemplate& r = recipes[0];
+    EXPECT_EQ(7, r.m_nID);
+    EXPECT_EQ("Ruby", r.m_strName);
+    EXPECT_EQ(0x10001, r.m_nValues6[0]);
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(1 + i, r.m_nValues6[i]);
+    EXPECT_EQ(0x10007, r.m_nValues5[0]);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(7 + i, r.m_nValues5[i]);
+    EXPECT_EQ(0x10012, r.m_nValue);
 }
 
 TEST_F(RuleTemplates, ItemUpgradesShareTheSkillUpgradeLayout) {

@@ -319,4 +319,18 @@ fixtures::ByteWriter LaidOutClientNotice() {
     return w;
 }
 
+fixtures::JewelMixtureSpec DistinctJewelMixture() {
+    return {7, "Ruby", {0x10001, 2, 3, 4, 5, 6}, {0x10007, 8, 9, 10, 11}, 0x10012};
+}
+
+fixtures::ByteWriter LaidOutJewelMixture() {
+    fixtures::ByteWriter w;
+    w.I16(7).String("Ruby").I32(0x10001);
+    for (int32_t v = 2; v <= 6; ++v) w.I32(v);
+    w.I32(0x10007);
+    for (int32_t v = 8; v <= 11; ++v) w.I32(v);
+    w.I32(0x10012);
+    return w;
+}
+
 }  // namespace worldtest

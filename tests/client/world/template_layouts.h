@@ -96,5 +96,8 @@ fixtures::ByteWriter LaidOutPKTemplate();
 /// A notice with its ten values distinct.
 fixtures::ClientNoticeSpec DistinctClientNotice();
 fixtures::ByteWriter LaidOutClientNotice();
+/// A jewel recipe with values above 16 bits where the field is wide, every value distinct.
+fixtures::JewelMixtureSpec DistinctJewelMixture();
+fixtures::ByteWriter LaidOutJewelMixture();
 
 }  // namespace worldtest

@@ -68,6 +68,8 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
          FileOfRecords({worldtest::LaidOutPKTemplate()})},
         {"client notice", [] { return fixtures::WriteClientNotices({worldtest::DistinctClientNotice()}); },
          FileOfRecords({worldtest::LaidOutClientNotice()})},
+        {"jewel mixture", [] { return fixtures::WriteJewelMixtures({worldtest::DistinctJewelMixture()}); },
+         FileOfRecords({worldtest::LaidOutJewelMixture()})},
         {"quiz set", [] { return fixtures::WriteQuizSets(worldtest::DistinctQuizSets()); },
          worldtest::LaidOutQuizFile()},
     };
