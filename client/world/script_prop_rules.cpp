@@ -253,10 +253,12 @@ bool CScriptProp::LoadEventDataTemplate(std::string_view fileName, CEventNoticeD
 bool CScriptProp::LoadEventDataTemplate(CTemplateReader& reader, CEventNoticeData& store) {
     return LoadOneSection(reader, [&] {
         auto notice = std::make_unique<CEventNotice>();
-        if (!reader.Read(notice->m_nValues)) return RecordResult::Failed;
-        notice->m_strText1 = ReadString(reader);
-        notice->m_strText2 = ReadString(reader);
-        if (!reader.Ok()) return RecordResult::Failed;
+        if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(notice->record)
+#define TF_LONG_TEXT(record, spec) , templatefields::String(notice->record, CTemplateReader::kLongString)
+#include "client/base/formats/event_notice.def"
+                                  ))
+            return RecordResult::Failed;
         const int16_t id = notice->GetID();
         return store.AddNotice(id, std::move(notice)) ? RecordResult::Stored : RecordResult::Refused;
     });

@@ -191,7 +191,7 @@ TEST_F(RuleTemplates, NoticesAndJewelRecipesKeepEveryRecordInFileOrder) {
 }
 
 // Records laid out by hand (the format) land in the members their field lists name.
-TEST_F(RuleTemplates, LaidOutNoticesAndJewelRecipesLandInTheirMembers) {
+TEST_F(RuleTemplates, LaidOutNoticesJewelRecipesAndEventNoticesLandInTheirMembers) {
     std::vector<CClientNotice> notices;
     const auto notBytes = worldtest::FileOfRecords({worldtest::LaidOutClientNotice()});
     auto notReader = ReaderOf(notBytes);
@@ -213,6 +213,16 @@ TEST_F(RuleTemplates, LaidOutNoticesAndJewelRecipesLandInTheirMembers) {
     EXPECT_EQ(0x10007, r.m_nValues5[0]);
     for (int i = 1; i < 5; ++i) EXPECT_EQ(7 + i, r.m_nValues5[i]);
     EXPECT_EQ(0x10012, r.m_nValue);
+
+    CEventNoticeData events;
+    const auto edtBytes = worldtest::FileOfRecords({worldtest::LaidOutEventNotice()});
+    auto edtReader = ReaderOf(edtBytes);
+    ASSERT_TRUE(script.LoadEventDataTemplate(edtReader, events));
+    const CEventNotice* n = events.FindNotice(4);
+    ASSERT_NE(nullptr, n);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(4 + i, n->m_nValues[i]);
+    EXPECT_EQ("Harvest", n->m_strText1);
+    EXPECT_EQ("Double drops", n->m_strText2);
 }
 
 TEST_F(RuleTemplates, ItemUpgradesShareTheSkillUpgradeLayout) {

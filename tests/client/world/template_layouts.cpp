@@ -333,4 +333,14 @@ fixtures::ByteWriter LaidOutJewelMixture() {
     return w;
 }
 
+fixtures::EventNoticeSpec DistinctEventNotice() {
+    return {{4, 5, 6, 7}, "Harvest", "Double drops"};
+}
+
+fixtures::ByteWriter LaidOutEventNotice() {
+    fixtures::ByteWriter w;
+    w.I16(4).I16(5).I16(6).I16(7).String("Harvest").String("Double drops");
+    return w;
+}
+
 }  // namespace worldtest

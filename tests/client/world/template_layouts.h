@@ -99,5 +99,8 @@ fixtures::ByteWriter LaidOutClientNotice();
 /// A jewel recipe with values above 16 bits where the field is wide, every value distinct.
 fixtures::JewelMixtureSpec DistinctJewelMixture();
 fixtures::ByteWriter LaidOutJewelMixture();
+/// An event notice with its values and two texts distinct.
+fixtures::EventNoticeSpec DistinctEventNotice();
+fixtures::ByteWriter LaidOutEventNotice();
 
 }  // namespace worldtest

@@ -70,6 +70,8 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
          FileOfRecords({worldtest::LaidOutClientNotice()})},
         {"jewel mixture", [] { return fixtures::WriteJewelMixtures({worldtest::DistinctJewelMixture()}); },
          FileOfRecords({worldtest::LaidOutJewelMixture()})},
+        {"event notice", [] { return fixtures::WriteEventNotices({worldtest::DistinctEventNotice()}); },
+         FileOfRecords({worldtest::LaidOutEventNotice()})},
         {"quiz set", [] { return fixtures::WriteQuizSets(worldtest::DistinctQuizSets()); },
          worldtest::LaidOutQuizFile()},
     };
