@@ -1,6 +1,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "client/world/game_rule_data.h"
@@ -10,16 +11,32 @@
 
 namespace {
 
-// An int16 list id, an int32 count and that many int16 values (treasure and gamble section 2), the values
-// in the table's blocks.
+// A list of numbers of type T read into storage the table hands out: its int32 count, then the values.
+template <class T, class Values>
+bool ReadNumberList(CTemplateReader& r, CShortListTable& table, Values& values) {
+    static_assert(std::is_same_v<std::span<T>, Values>,
+                  "the field list names another list than the record's");
+    size_t count = 0;
+    if (!r.ReadListCount(count, sizeof(T))) return false;
+    values = table.NewValues(count);
+    for (T& value : values)
+        if (!r.Read(value)) return false;
+    return true;
+}
+
+// The lists of treasure and gamble section 2 (client/base/formats/short_list.def), the values in the
+// table's blocks.
 bool ReadShortLists(CTemplateReader& r, size_t& kept, CShortListTable& table) {
     return ReadSection(r, kept, [&] {
         int16_t id = 0;
-        size_t count = 0;
-        if (!(r.Read(id) && r.ReadListCount(count, sizeof(int16_t)))) return RecordResult::Failed;
-        const std::span<int16_t> values = table.NewValues(count);
-        for (int16_t& value : values)
-            if (!r.Read(value)) return RecordResult::Failed;
+        std::span<int16_t> values;
+        if (!templatefields::Read(r, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(record)
+#define TF_NUM_LIST(type, record, spec) \
+    , templatefields::Custom([&](CTemplateReader& s) { return ReadNumberList<type>(s, table, record); })
+#include "client/base/formats/short_list.def"
+                                  ))
+            return RecordResult::Failed;
         return table.Add(id, values) ? RecordResult::Stored : RecordResult::Refused;
     });
 }
@@ -221,11 +238,13 @@ bool CScriptProp::LoadTreasureTemplate(CTemplateReader& reader, CTreasureData& s
         (void)(ReadSection(reader, kept,
                            [&] {
                                CTreasureTemplate& t = store.NextBox();
-                               if (!reader.ReadFields(t.m_nBoxID, t.m_nValue, t.m_nValues10, t.m_nShorts4,
-                                                      t.m_nShorts16, t.m_nShort, t.m_nValue34))
+                               if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(t.record)
+#define TF_NUMS(type, count, record, spec) , templatefields::Numbers<type, count>(t.record)
+#define TF_LONG_TEXT(record, spec) , templatefields::String(t.record, CTemplateReader::kLongString)
+#include "client/base/formats/treasure_box_template.def"
+                                                         ))
                                    return RecordResult::Failed;
-                               t.m_strText = ReadString(reader);
-                               if (!reader.Ok()) return RecordResult::Failed;
                                return store.KeepBox() ? RecordResult::Stored : RecordResult::Refused;
                            }) &&
                ReadShortLists(reader, kept, store.Lists()));

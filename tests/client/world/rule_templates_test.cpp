@@ -280,6 +280,28 @@ TEST_F(RuleTemplates, TreasureBoxesAndListsRoundTripAndListReadsStayInside) {
     EXPECT_EQ(0, preset.m_nShorts16[15]);
 }
 
+TEST_F(RuleTemplates, ALaidOutTreasureBoxAndListLandInTheirMembers) {
+    fixtures::ByteWriter bytes = worldtest::FileOfRecords({worldtest::LaidOutTreasureBox()});
+    const fixtures::ByteWriter lists = worldtest::FileOfRecords({worldtest::LaidOutShortList()});
+    bytes.Bytes(lists.Data().data(), lists.Size());
+    CTreasureData store;
+    auto reader = ReaderOf(bytes);
+    ASSERT_TRUE(script.LoadTreasureTemplate(reader, store));
+    const CTreasureTemplate* t = store.FindBox(5);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(0x10006, t->m_nValue);
+    EXPECT_EQ(0x10007, t->m_nValues10[0]);
+    for (int i = 1; i < 10; ++i) EXPECT_EQ(7 + i, t->m_nValues10[i]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(17 + i, t->m_nShorts4[i]);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(21 + i, t->m_nShorts16[i]);
+    EXPECT_EQ(37, t->m_nShort);
+    EXPECT_EQ(0x10026, t->m_nValue34);
+    EXPECT_EQ("Chest", t->m_strText);
+    ASSERT_NE(nullptr, store.FindList(40));
+    EXPECT_EQ((std::vector<int16_t>{100, 101, 102}),
+              std::vector<int16_t>(store.FindList(40)->begin(), store.FindList(40)->end()));
+}
+
 // From the fixture writer's bytes (the round trip) and from the file laid out by hand (the format itself).
 TEST_F(RuleTemplates, QuizSetsKeepFourAnswerListsEachPerQuestion) {
     for (const bool laidOut : {false, true}) {

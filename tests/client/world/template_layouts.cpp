@@ -343,4 +343,30 @@ fixtures::ByteWriter LaidOutEventNotice() {
     return w;
 }
 
+fixtures::TreasureBoxSpec DistinctTreasureBox() {
+    fixtures::TreasureBoxSpec box{
+        5, 0x10006, {0x10007, 8, 9, 10, 11, 12, 13, 14, 15, 16}, {17, 18, 19, 20}, {}, 37, 0x10026, "Chest"};
+    for (int i = 0; i < 16; ++i) box.shorts16[i] = static_cast<int16_t>(21 + i);
+    return box;
+}
+
+fixtures::ByteWriter LaidOutTreasureBox() {
+    fixtures::ByteWriter w;
+    w.I16(5).I32(0x10006).I32(0x10007);
+    for (int32_t v = 8; v <= 16; ++v) w.I32(v);
+    for (int16_t v = 17; v <= 36; ++v) w.I16(v);
+    w.I16(37).I32(0x10026).String("Chest");
+    return w;
+}
+
+fixtures::ShortListSpec DistinctShortList() {
+    return {40, {100, 101, 102}};
+}
+
+fixtures::ByteWriter LaidOutShortList() {
+    fixtures::ByteWriter w;
+    w.I16(40).I32(3).I16(100).I16(101).I16(102);
+    return w;
+}
+
 }  // namespace worldtest

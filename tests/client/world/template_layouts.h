@@ -102,5 +102,11 @@ fixtures::ByteWriter LaidOutJewelMixture();
 /// An event notice with its values and two texts distinct.
 fixtures::EventNoticeSpec DistinctEventNotice();
 fixtures::ByteWriter LaidOutEventNotice();
+/// A treasure box with values above 16 bits where the field is wide, every value distinct, and a list of
+/// three values.
+fixtures::TreasureBoxSpec DistinctTreasureBox();
+fixtures::ByteWriter LaidOutTreasureBox();
+fixtures::ShortListSpec DistinctShortList();
+fixtures::ByteWriter LaidOutShortList();
 
 }  // namespace worldtest

@@ -72,6 +72,17 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
          FileOfRecords({worldtest::LaidOutJewelMixture()})},
         {"event notice", [] { return fixtures::WriteEventNotices({worldtest::DistinctEventNotice()}); },
          FileOfRecords({worldtest::LaidOutEventNotice()})},
+        {"treasure box and short list",
+         [] {
+             return fixtures::WriteTreasureTemplate({worldtest::DistinctTreasureBox()},
+                                                    {worldtest::DistinctShortList()});
+         },
+         [] {
+             fixtures::ByteWriter w = FileOfRecords({worldtest::LaidOutTreasureBox()});
+             const fixtures::ByteWriter lists = FileOfRecords({worldtest::LaidOutShortList()});
+             w.Bytes(lists.Data().data(), lists.Size());
+             return w;
+         }()},
         {"quiz set", [] { return fixtures::WriteQuizSets(worldtest::DistinctQuizSets()); },
          worldtest::LaidOutQuizFile()},
     };
