@@ -24,7 +24,15 @@ bool LoadMapNameTable(CTemplateReader& reader, Add&& add) {
         int32_t worldID = 0;
         std::string name;
         // The text ends at the field's end when all 30 bytes are used.
-        if (!(reader.Read(worldID) && reader.Reader().ReadFixedString(name, CWorldLists::kMapNameBytes)))
+        if (!templatefields::Read(reader, templatefields::Begin{}
+#define TF_NUM(type, record, spec) , templatefields::Number<type>(record)
+#define TF_FIXED_TEXT(bytes, record, spec)                                                          \
+    , templatefields::Custom([&](CTemplateReader& s) {                                              \
+        static_assert((bytes) == CWorldLists::kMapNameBytes, "the map name field's width changed"); \
+        return s.Reader().ReadFixedString(record, bytes);                                           \
+    })
+#include "client/base/formats/map_name.def"
+                                  ))
             return RecordResult::Failed;
         return add(worldID, std::move(name)) ? RecordResult::Stored : RecordResult::Refused;
     });

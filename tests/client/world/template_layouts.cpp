@@ -369,4 +369,14 @@ fixtures::ByteWriter LaidOutShortList() {
     return w;
 }
 
+fixtures::MapNameSpec DistinctMapName() {
+    return {0x10007, "Hollow Reach"};
+}
+
+fixtures::ByteWriter LaidOutMapName() {
+    fixtures::ByteWriter w;
+    w.I32(0x10007).Bytes("Hollow Reach").Zeros(30 - 12);
+    return w;
+}
+
 }  // namespace worldtest

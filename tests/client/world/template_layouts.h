@@ -77,6 +77,9 @@ fixtures::ByteWriter FileOfRecords(std::initializer_list<fixtures::ByteWriter> r
 /// A world above 16 bits with every path distinct.
 fixtures::WorldPathSpec DistinctWorldPath();
 fixtures::ByteWriter LaidOutWorldPath();
+/// A world above 16 bits and its name, short of the field's 30 bytes.
+fixtures::MapNameSpec DistinctMapName();
+fixtures::ByteWriter LaidOutMapName();
 
 /// An effect preset above 16 bits in its id and wide values, every number distinct, the first a float.
 fixtures::EffectPresetSpec DistinctEffectPreset();

@@ -52,6 +52,8 @@ TEST(TemplateLayouts, TheWritersLayEveryRecordOutAsItsFileDoes) {
          FileOfRecords({worldtest::LaidOutNpcItemTemplate()})},
         {"world path", [] { return fixtures::WriteWorldPaths({worldtest::DistinctWorldPath()}); },
          FileOfRecords({worldtest::LaidOutWorldPath()})},
+        {"map name", [] { return fixtures::WriteMapNames({worldtest::DistinctMapName()}); },
+         FileOfRecords({worldtest::LaidOutMapName()})},
         {"effect preset", [] { return fixtures::WriteEffectPresets({worldtest::DistinctEffectPreset()}); },
          FileOfRecords({worldtest::LaidOutEffectPreset()})},
         {"restatus", [] { return fixtures::WriteRestatus({worldtest::DistinctRestatus()}); },

@@ -51,6 +51,21 @@ TEST(MapNameTables, NamesFillTheir30ByteFieldAndEndThere) {
     }
 }
 
+// A name laid out by hand (the format) lands under its world in both tables.
+TEST(MapNameTables, ALaidOutNameLandsUnderItsWorld) {
+    worldtest::RecordingProgress progress;
+    worldtest::FakeLinks links;
+    CScriptProp script(links);
+    const auto bytes = worldtest::FileOfRecords({worldtest::LaidOutMapName()});
+    CWorldLists store;
+    auto mmn = ReaderOf(bytes);
+    ASSERT_TRUE(script.LoadMapListMmn(mmn, store));
+    auto mif = ReaderOf(bytes);
+    ASSERT_TRUE(script.LoadMapListMif(mif, store));
+    EXPECT_EQ("Hollow Reach", store.GetMapTitle(0x10007));
+    EXPECT_EQ("Hollow Reach", store.GetMapName(0x10007));
+}
+
 // From the fixture writer's bytes (the round trip) and with the first record laid out by hand (the format).
 TEST(WorldTable, EveryPathRoundTripsAndTheFirstRecordOfAWorldIsKept) {
     for (const bool laidOut : {false, true}) {
