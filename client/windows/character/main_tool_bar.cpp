@@ -45,6 +45,12 @@ constexpr std::array<const char*, CMainToolBar::kSmallButtons> kSmallImages{"hp_
                                                                             "main_tool_quick_slot.shd"};
 constexpr std::array<int32_t, CMainToolBar::kSmallButtons> kBarSmallX{392, 424, 464, 496, 528,
                                                                       560, 592, 624, 664, 696};
+constexpr std::array<int32_t, CMainToolBar::kWindowButtons> kWindowTips{22, 23, 24,  25, 26, 27,
+                                                                        28, 29, 811, 30, 31, 33};
+constexpr int32_t kHPSlotTip = 35;
+constexpr int32_t kMPSlotTip = 36;
+constexpr int32_t kWeaponSlotTip = 37;
+constexpr int32_t kSkillSlotTip = 39;
 constexpr int32_t kBarButtonSize = 32;
 constexpr int32_t kBarQuickSlotTip = 16;
 constexpr int32_t kBarGaugeX = 5;
@@ -89,6 +95,35 @@ ToolBarExpGauge CalcToolBarExpGauge(uint64_t exp, int64_t requirement, int16_t l
 
 CMainToolBar::CMainToolBar(GUI_MainGame& main) : m_Main(main) {}
 
+int32_t CMainToolBar::WindowButtonTipID(int32_t i) {
+    return i >= 0 && i < kWindowButtons ? kWindowTips[static_cast<size_t>(i)] : 0;
+}
+
+GUIPoint CMainToolBar::TipPoint(int32_t mouseX, int32_t tipWidth) const {
+    const GUIState& s = GetGUIHost().State();
+    int32_t x = mouseX + kTipOffset;
+    if (x + tipWidth > s.width) x = s.width - FloorScaleX(100);
+    return {x, s.height - FloorScaleY(27)};
+}
+
+int32_t CMainToolBar::DrawButtonTips(CLogInButton* buttons, int32_t count) {
+    const GUIState& s = GetGUIHost().State();
+    const bool holding = m_Main.Item().IsHolding();
+    int32_t shown = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        HelpMsg& tip = buttons[i].m_HelpMsg;
+        if (holding || shown >= 0 || !buttons[i].HitTest(s.mouseX, s.mouseY)) {
+            tip.ResetDelay();
+            continue;
+        }
+        const GUIPoint at = TipPoint(s.mouseX, tip.GetSize()[0]);
+        tip.SetPos(at.x, at.y);
+        tip.Draw(0, nullptr);
+        shown = i;
+    }
+    return shown;
+}
+
 CMainToolBar::~CMainToolBar() {
     if (&m_Main.ToolBar() == this) m_Main.SetToolBar(nullptr);
 }
@@ -99,15 +134,18 @@ void CMainToolBar::Init() {
         b.SetTexID(kWindowImages[static_cast<size_t>(i)]);
         b.SetNormalUV(0.0f, 0.75f, 1.0f, 1.0f);
         b.SetNormal();
+        b.m_HelpMsg.SetTextID(WindowButtonTipID(i), true);
     }
     for (int32_t i = 0; i < kSmallButtons; ++i) {
         SmallButton(i).SetTexID(kSmallImages[static_cast<size_t>(i)]);
         SmallButton(i).SetNormal();
     }
-    m_SmallTips[kHPSlot] = "HP Potion (Z)";
-    m_SmallTips[kMPSlot] = "MP Potion (X)";
-    m_SmallTips[kWeaponSlot] = "Weapon";
-    m_SmallTips[kSkillSlot] = "Skill (TAB)";
+    m_SmallTips[kHPSlot] = LoadTextStringCopy(kHPSlotTip);
+    m_SmallTips[kMPSlot] = LoadTextStringCopy(kMPSlotTip);
+    m_SmallTips[kWeaponSlot] = LoadTextStringCopy(kWeaponSlotTip);
+    m_SmallTips[kSkillSlot] = LoadTextStringCopy(kSkillSlotTip);
+    for (int32_t i : {kHPSlot, kMPSlot, kWeaponSlot, kSkillSlot})
+        SmallButton(i).m_HelpMsg.SetText(m_SmallTips[static_cast<size_t>(i)], true);
     SetQuickSlotTips();
     m_GaugeFrame.SetTexID("char_gage_slot.shd");
     m_BarLight.SetTexID("skill_slot_light.shd");
@@ -256,6 +294,7 @@ void CMainToolBar::SetQuickSlotTips() {
                                      ? GetGameData().m_ItemProp.GetItemTemplate(id)
                                      : nullptr;
         tip = t ? std::string(t->m_strName) : LoadTextStringCopy(kBarQuickSlotTip + i);
+        SmallButton(kFirstQuickSlot + i).m_HelpMsg.SetText(tip, true);
     }
 }
 
@@ -358,12 +397,15 @@ void CMainToolBar::OnDraw() {
     ShowWeaponImage();
     SmallButton(kWeaponSlot).Update(s.mouseX, s.mouseY);
     SmallButton(kSkillSlot).Update(s.mouseX, s.mouseY);
+    m_nWindowTip = DrawButtonTips(m_WindowButtons.data(), kWindowButtons);
+    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>()) portal->OnDraw();
+    // The weapon and skill slots show the reports of what they hold instead of a text.
+    m_nSmallTip = DrawButtonTips(m_SmallButtons.data(), kWeaponSlot);
     if (SmallButton(kWeaponSlot).HitTest(s.mouseX, s.mouseY))
         if (CWeponPopList* list = m_Main.WindowOf<CWeponPopList>()) list->UpdateWeaponTip();
     // The skill slot's tooltip is the skill in use while nothing is held.
     if (SmallButton(kSkillSlot).HitTest(s.mouseX, s.mouseY) && !m_Main.Item().IsHolding())
         if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) book->UpdateUseSkillTip();
-    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>()) portal->OnDraw();
     DrawGauges();
     // "/time" turns the clock off and on.
     if (m_bClockShown) UpdateClock();

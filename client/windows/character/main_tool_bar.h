@@ -55,6 +55,11 @@ public:
     static constexpr int32_t kSkillSlot = 9;
     static constexpr int16_t kLastLevel = 251;
     static constexpr int32_t kBarWidth = 193;
+    /// A tooltip stands this far right of the mouse.
+    static constexpr int32_t kTipOffset = 25;
+
+    /// The string-table text of a window button's tooltip.
+    static int32_t WindowButtonTipID(int32_t i);
 
     explicit CMainToolBar(GUI_MainGame& main);
     ~CMainToolBar() override;
@@ -97,6 +102,12 @@ public:
     CLogInButton& WindowButton(int32_t i) { return m_WindowButtons[static_cast<size_t>(i)]; }
     CLogInButton& SmallButton(int32_t i) { return m_SmallButtons[static_cast<size_t>(i)]; }
     const std::string& SmallButtonTip(int32_t i) const { return m_SmallTips[static_cast<size_t>(i)]; }
+    const std::string& WindowButtonTip(int32_t i) { return WindowButton(i).m_HelpMsg.m_strText; }
+    /// Where a button's tooltip of the given width stands for the mouse at x: right of the mouse, or
+    /// pulled back from the right edge when it would pass it; just above the bottom edge.
+    GUIPoint TipPoint(int32_t mouseX, int32_t tipWidth) const;
+    /// The button of the given row (window or small buttons) whose tooltip shows now; -1 for none.
+    int32_t ShownTip(bool small) const { return small ? m_nSmallTip : m_nWindowTip; }
     /// The gauges of the own avatar as they are drawn now.
     ToolBarGauge HPGauge();
     ToolBarGauge MPGauge();
@@ -117,6 +128,8 @@ private:
     void Layout();
     void DrawGauges();
     void DrawPotionSlots();
+    /// The tooltip of the button under the mouse, unless something is held; the others wait again.
+    int32_t DrawButtonTips(CLogInButton* buttons, int32_t count);
     void DrawBar(int32_t row, float width, const uint8_t (&colour)[4], const std::string& text);
     int32_t BarWidth() const;
     GUIPoint BarCorner(int32_t row) const;
@@ -143,6 +156,8 @@ private:
     /// Whether the clock is drawn; "/time" switches it.
     bool m_bClockShown = true;
     int32_t m_nWeaponImage = 0;
+    int32_t m_nWindowTip = -1;
+    int32_t m_nSmallTip = -1;
     CUIWatch m_Watch;
     std::array<CStaticText, 2> m_PotionCounts;
     std::array<CGUIWindow, 2> m_PotionIcons;
