@@ -24,7 +24,10 @@
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_prop.h"
+#include "client/world/skill_entity.h"
+#include "client/world/skill_prop.h"
 #include "netlib/item_records.h"
+#include "netlib/priv_data.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 
@@ -137,8 +140,13 @@ void CMainToolBar::Init() {
         b.m_HelpMsg.SetTextID(WindowButtonTipID(i), true);
     }
     for (int32_t i = 0; i < kSmallButtons; ++i) {
-        SmallButton(i).SetTexID(kSmallImages[static_cast<size_t>(i)]);
-        SmallButton(i).SetNormal();
+        CLogInButton& b = SmallButton(i);
+        b.SetTexID(kSmallImages[static_cast<size_t>(i)]);
+        // Slots show their whole picture in every look.
+        b.SetNormalUV(0.0f, 0.0f, 1.0f, 1.0f);
+        b.SetOverUV(0.0f, 0.0f, 1.0f, 1.0f);
+        b.SetClickUV(0.0f, 0.0f, 1.0f, 1.0f);
+        b.SetNormal();
     }
     m_SmallTips[kHPSlot] = LoadTextStringCopy(kHPSlotTip);
     m_SmallTips[kMPSlot] = LoadTextStringCopy(kMPSlotTip);
@@ -396,7 +404,7 @@ void CMainToolBar::OnDraw() {
     DrawPotionSlots();
     ShowWeaponImage();
     SmallButton(kWeaponSlot).Update(s.mouseX, s.mouseY);
-    SmallButton(kSkillSlot).Update(s.mouseX, s.mouseY);
+    ShowSkillImage();
     m_nWindowTip = DrawButtonTips(m_WindowButtons.data(), kWindowButtons);
     if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>()) portal->OnDraw();
     // The weapon and skill slots show the reports of what they hold instead of a text.
@@ -483,6 +491,47 @@ void CMainToolBar::ShowWeaponImage() {
         slot.SetClickUV(0.0f, 0.0f, 1.0f, 1.0f);
     }
     slot.SetNormal();
+}
+
+ToolBarSkillSlot CMainToolBar::SkillSlotState() {
+    ToolBarSkillSlot slot;
+    if (!BarInGame()) return slot;
+    SkillInventory* book = m_Main.WindowOf<SkillInventory>();
+    auto* inventory = m_Main.WindowOf<CInventoryWindow>();
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    TPrivData* own = me ? GetSessionHost().GetAvatarPrivData(me) : nullptr;
+    const int32_t kind = GetSessionHost().GetActiveWeaponKind();
+    if (!book || !inventory || !own || !GUIItem::IsWeaponKind(kind)) return slot;
+    const int16_t index = own->GetSelectSkillIndex(static_cast<int16_t>(kind - 10));
+    if (index < 100 || inventory->IsEquipped(kind) != 1) return slot;
+    const int32_t id = book->GetSkillIDAt(index);
+    if (id <= 0 || book->GetSkillPage(id) + 11 != kind) return slot;
+    const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(id);
+    if (!t) return slot;
+    slot.skillID = id;
+    if (t->m_fSkill_Time <= 0.0f) return slot;
+    const TSkill* used = book->GetUseSkill();
+    const CSkillEntity* entity = used ? GetGameClient().FindSkillEntity(used->GetTempUUID()) : nullptr;
+    if (entity) slot.cooldown = entity->m_fSkillCharge / t->m_fSkill_Time;
+    return slot;
+}
+
+void CMainToolBar::ShowSkillImage() {
+    const GUIState& s = GetGUIHost().State();
+    const ToolBarSkillSlot state = SkillSlotState();
+    const CSkillTemplate* t =
+        state.skillID ? GetGameData().m_SkillProp.GetSkillTemplate(state.skillID) : nullptr;
+    const std::string image = t ? std::string(t->m_strIcon) : kSmallImages[kSkillSlot];
+    CLogInButton& slot = SmallButton(kSkillSlot);
+    if (image != m_strSkillImage) {
+        m_strSkillImage = image;
+        slot.SetTexID(image);
+    }
+    slot.Update(s.mouseX, s.mouseY);
+    const GUIPoint pos = slot.GetRectPos(), size = slot.GetRectSize();
+    slot.SetCooldownRect(pos.x, pos.y, size.x, size.y);
+    slot.SetCooldown(state.cooldown);
+    slot.DrawCooldown();
 }
 
 void CMainToolBar::DrawBar(int32_t row, float width, const uint8_t (&colour)[4], const std::string& text) {

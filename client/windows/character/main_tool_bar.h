@@ -26,6 +26,13 @@ struct ToolBarExpGauge {
     float percent = 0;
 };
 
+/// What the skill slot shows: the skill whose icon it draws (0 for the empty slot) and the share of its
+/// cool-down already charged, drawn as the mask while above 0.
+struct ToolBarSkillSlot {
+    int32_t skillID = 0;
+    float cooldown = 0;
+};
+
 /// Current clamped to 0..maximum; an empty bar when either is 0.
 ToolBarGauge CalcToolBarGauge(float current, float maximum, float barWidth);
 /// Experience capped at the level's requirement (0 or less: none); at the last level any experience fills
@@ -118,6 +125,11 @@ public:
     /// The weapon slot takes the picture of the active weapon kind from the weapon list's icons.
     void ShowWeaponImage();
     int32_t ShownWeaponImage() const { return m_nWeaponImage; }
+    /// The skill in use when it belongs to the active weapon, which is worn, and its cool-down.
+    ToolBarSkillSlot SkillSlotState();
+    /// The skill slot takes the icon of the skill in use and its cool-down mask, or goes empty.
+    void ShowSkillImage();
+    const std::string& ShownSkillImage() const { return m_strSkillImage; }
     /// The count a potion slot shows: the bag's potions of the kind (1 HP, 2 MP).
     std::string PotionCountText(int32_t kind);
     /// The clock's per-frame draw, on the frame timer's shown date.
@@ -156,6 +168,7 @@ private:
     /// Whether the clock is drawn; "/time" switches it.
     bool m_bClockShown = true;
     int32_t m_nWeaponImage = 0;
+    std::string m_strSkillImage;
     int32_t m_nWindowTip = -1;
     int32_t m_nSmallTip = -1;
     CUIWatch m_Watch;
