@@ -102,6 +102,14 @@ int32_t CMainToolBar::WindowButtonTipID(int32_t i) {
     return i >= 0 && i < kWindowButtons ? kWindowTips[static_cast<size_t>(i)] : 0;
 }
 
+int32_t CMainToolBar::WindowButtonLook(int32_t i, int32_t mouseX, int32_t mouseY) {
+    CLogInButton& b = WindowButton(i);
+    const int32_t look = b.LookFor(mouseX, mouseY);
+    // An open window's button, and the blinking quest button, show pressed.
+    if (look == CLogInButton::kNormal && b.m_nState == 2) return CLogInButton::kPressed;
+    return look;
+}
+
 GUIPoint CMainToolBar::TipPoint(int32_t mouseX, int32_t tipWidth) const {
     const GUIState& s = GetGUIHost().State();
     int32_t x = mouseX + kTipOffset;
@@ -135,7 +143,10 @@ void CMainToolBar::Init() {
     for (int32_t i = 0; i < kWindowButtons; ++i) {
         CLogInButton& b = WindowButton(i);
         b.SetTexID(kWindowImages[static_cast<size_t>(i)]);
+        // Normal, mouse-over and pressed looks are the texture's top three quarters.
         b.SetNormalUV(0.0f, 0.75f, 1.0f, 1.0f);
+        b.SetOverUV(0.0f, 0.5f, 1.0f, 0.75f);
+        b.SetClickUV(0.0f, 0.25f, 1.0f, 0.5f);
         b.SetNormal();
         b.m_HelpMsg.SetTextID(WindowButtonTipID(i), true);
     }
@@ -396,7 +407,8 @@ ToolBarExpGauge CMainToolBar::ExpGauge() {
 void CMainToolBar::OnDraw() {
     const GUIState& s = GetGUIHost().State();
     for (CGUIWindow& piece : m_BarPieces) piece.Draw();
-    for (CLogInButton& b : m_WindowButtons) b.Update(s.mouseX, s.mouseY);
+    for (int32_t i = 0; i < kWindowButtons; ++i)
+        WindowButton(i).OnDraw(WindowButtonLook(i, s.mouseX, s.mouseY));
     for (int32_t j = 0; j < kWeaponSlot; ++j) SmallButton(j).Update(s.mouseX, s.mouseY);
     AdvanceQuestBlink(GetFrame().GetFrameStep());
     if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>()) quick->OnDraw();

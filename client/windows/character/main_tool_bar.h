@@ -109,6 +109,8 @@ public:
     CLogInButton& WindowButton(int32_t i) { return m_WindowButtons[static_cast<size_t>(i)]; }
     CLogInButton& SmallButton(int32_t i) { return m_SmallButtons[static_cast<size_t>(i)]; }
     const std::string& SmallButtonTip(int32_t i) const { return m_SmallTips[static_cast<size_t>(i)]; }
+    /// The look a window button draws: over or pressed under the mouse, else its own state's.
+    int32_t WindowButtonLook(int32_t i, int32_t mouseX, int32_t mouseY);
     const std::string& WindowButtonTip(int32_t i) { return WindowButton(i).m_HelpMsg.m_strText; }
     /// Where a button's tooltip of the given width stands for the mouse at x: right of the mouse, or
     /// pulled back from the right edge when it would pass it; just above the bottom edge.
