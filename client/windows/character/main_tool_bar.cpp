@@ -24,7 +24,10 @@
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_prop.h"
+#include "client/world/skill_entity.h"
+#include "client/world/skill_prop.h"
 #include "netlib/item_records.h"
+#include "netlib/priv_data.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 
@@ -45,6 +48,12 @@ constexpr std::array<const char*, CMainToolBar::kSmallButtons> kSmallImages{"hp_
                                                                             "main_tool_quick_slot.shd"};
 constexpr std::array<int32_t, CMainToolBar::kSmallButtons> kBarSmallX{392, 424, 464, 496, 528,
                                                                       560, 592, 624, 664, 696};
+constexpr std::array<int32_t, CMainToolBar::kWindowButtons> kWindowTips{22, 23, 24,  25, 26, 27,
+                                                                        28, 29, 811, 30, 31, 33};
+constexpr int32_t kHPSlotTip = 35;
+constexpr int32_t kMPSlotTip = 36;
+constexpr int32_t kWeaponSlotTip = 37;
+constexpr int32_t kSkillSlotTip = 39;
 constexpr int32_t kBarButtonSize = 32;
 constexpr int32_t kBarQuickSlotTip = 16;
 constexpr int32_t kBarGaugeX = 5;
@@ -89,6 +98,43 @@ ToolBarExpGauge CalcToolBarExpGauge(uint64_t exp, int64_t requirement, int16_t l
 
 CMainToolBar::CMainToolBar(GUI_MainGame& main) : m_Main(main) {}
 
+int32_t CMainToolBar::WindowButtonTipID(int32_t i) {
+    return i >= 0 && i < kWindowButtons ? kWindowTips[static_cast<size_t>(i)] : 0;
+}
+
+int32_t CMainToolBar::WindowButtonLook(int32_t i, int32_t mouseX, int32_t mouseY) {
+    CLogInButton& b = WindowButton(i);
+    const int32_t look = b.LookFor(mouseX, mouseY);
+    // An open window's button, and the blinking quest button, show pressed.
+    if (look == CLogInButton::kNormal && b.m_nState == 2) return CLogInButton::kPressed;
+    return look;
+}
+
+GUIPoint CMainToolBar::TipPoint(int32_t mouseX, int32_t tipWidth) const {
+    const GUIState& s = GetGUIHost().State();
+    int32_t x = mouseX + kTipOffset;
+    if (x + tipWidth > s.width) x = s.width - FloorScaleX(100);
+    return {x, s.height - FloorScaleY(27)};
+}
+
+int32_t CMainToolBar::DrawButtonTips(CLogInButton* buttons, int32_t count) {
+    const GUIState& s = GetGUIHost().State();
+    const bool holding = m_Main.Item().IsHolding();
+    int32_t shown = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        HelpMsg& tip = buttons[i].m_HelpMsg;
+        if (holding || shown >= 0 || !buttons[i].HitTest(s.mouseX, s.mouseY)) {
+            tip.ResetDelay();
+            continue;
+        }
+        const GUIPoint at = TipPoint(s.mouseX, tip.GetSize()[0]);
+        tip.SetPos(at.x, at.y);
+        tip.Draw(0, nullptr);
+        shown = i;
+    }
+    return shown;
+}
+
 CMainToolBar::~CMainToolBar() {
     if (&m_Main.ToolBar() == this) m_Main.SetToolBar(nullptr);
 }
@@ -97,17 +143,28 @@ void CMainToolBar::Init() {
     for (int32_t i = 0; i < kWindowButtons; ++i) {
         CLogInButton& b = WindowButton(i);
         b.SetTexID(kWindowImages[static_cast<size_t>(i)]);
+        // Normal, mouse-over and pressed looks are the texture's top three quarters.
         b.SetNormalUV(0.0f, 0.75f, 1.0f, 1.0f);
+        b.SetOverUV(0.0f, 0.5f, 1.0f, 0.75f);
+        b.SetClickUV(0.0f, 0.25f, 1.0f, 0.5f);
         b.SetNormal();
+        b.m_HelpMsg.SetTextID(WindowButtonTipID(i), true);
     }
     for (int32_t i = 0; i < kSmallButtons; ++i) {
-        SmallButton(i).SetTexID(kSmallImages[static_cast<size_t>(i)]);
-        SmallButton(i).SetNormal();
+        CLogInButton& b = SmallButton(i);
+        b.SetTexID(kSmallImages[static_cast<size_t>(i)]);
+        // Slots show their whole picture in every look.
+        b.SetNormalUV(0.0f, 0.0f, 1.0f, 1.0f);
+        b.SetOverUV(0.0f, 0.0f, 1.0f, 1.0f);
+        b.SetClickUV(0.0f, 0.0f, 1.0f, 1.0f);
+        b.SetNormal();
     }
-    m_SmallTips[kHPSlot] = "HP Potion (Z)";
-    m_SmallTips[kMPSlot] = "MP Potion (X)";
-    m_SmallTips[kWeaponSlot] = "Weapon";
-    m_SmallTips[kSkillSlot] = "Skill (TAB)";
+    m_SmallTips[kHPSlot] = LoadTextStringCopy(kHPSlotTip);
+    m_SmallTips[kMPSlot] = LoadTextStringCopy(kMPSlotTip);
+    m_SmallTips[kWeaponSlot] = LoadTextStringCopy(kWeaponSlotTip);
+    m_SmallTips[kSkillSlot] = LoadTextStringCopy(kSkillSlotTip);
+    for (int32_t i : {kHPSlot, kMPSlot, kWeaponSlot, kSkillSlot})
+        SmallButton(i).m_HelpMsg.SetText(m_SmallTips[static_cast<size_t>(i)], true);
     SetQuickSlotTips();
     m_GaugeFrame.SetTexID("char_gage_slot.shd");
     m_BarLight.SetTexID("skill_slot_light.shd");
@@ -256,6 +313,7 @@ void CMainToolBar::SetQuickSlotTips() {
                                      ? GetGameData().m_ItemProp.GetItemTemplate(id)
                                      : nullptr;
         tip = t ? std::string(t->m_strName) : LoadTextStringCopy(kBarQuickSlotTip + i);
+        SmallButton(kFirstQuickSlot + i).m_HelpMsg.SetText(tip, true);
     }
 }
 
@@ -349,7 +407,8 @@ ToolBarExpGauge CMainToolBar::ExpGauge() {
 void CMainToolBar::OnDraw() {
     const GUIState& s = GetGUIHost().State();
     for (CGUIWindow& piece : m_BarPieces) piece.Draw();
-    for (CLogInButton& b : m_WindowButtons) b.Update(s.mouseX, s.mouseY);
+    for (int32_t i = 0; i < kWindowButtons; ++i)
+        WindowButton(i).OnDraw(WindowButtonLook(i, s.mouseX, s.mouseY));
     for (int32_t j = 0; j < kWeaponSlot; ++j) SmallButton(j).Update(s.mouseX, s.mouseY);
     AdvanceQuestBlink(GetFrame().GetFrameStep());
     if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>()) quick->OnDraw();
@@ -357,13 +416,16 @@ void CMainToolBar::OnDraw() {
     DrawPotionSlots();
     ShowWeaponImage();
     SmallButton(kWeaponSlot).Update(s.mouseX, s.mouseY);
-    SmallButton(kSkillSlot).Update(s.mouseX, s.mouseY);
+    ShowSkillImage();
+    m_nWindowTip = DrawButtonTips(m_WindowButtons.data(), kWindowButtons);
+    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>()) portal->OnDraw();
+    // The weapon and skill slots show the reports of what they hold instead of a text.
+    m_nSmallTip = DrawButtonTips(m_SmallButtons.data(), kWeaponSlot);
     if (SmallButton(kWeaponSlot).HitTest(s.mouseX, s.mouseY))
         if (CWeponPopList* list = m_Main.WindowOf<CWeponPopList>()) list->UpdateWeaponTip();
     // The skill slot's tooltip is the skill in use while nothing is held.
     if (SmallButton(kSkillSlot).HitTest(s.mouseX, s.mouseY) && !m_Main.Item().IsHolding())
         if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) book->UpdateUseSkillTip();
-    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>()) portal->OnDraw();
     DrawGauges();
     // "/time" turns the clock off and on.
     if (m_bClockShown) UpdateClock();
@@ -441,6 +503,47 @@ void CMainToolBar::ShowWeaponImage() {
         slot.SetClickUV(0.0f, 0.0f, 1.0f, 1.0f);
     }
     slot.SetNormal();
+}
+
+ToolBarSkillSlot CMainToolBar::SkillSlotState() {
+    ToolBarSkillSlot slot;
+    if (!BarInGame()) return slot;
+    SkillInventory* book = m_Main.WindowOf<SkillInventory>();
+    auto* inventory = m_Main.WindowOf<CInventoryWindow>();
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    TPrivData* own = me ? GetSessionHost().GetAvatarPrivData(me) : nullptr;
+    const int32_t kind = GetSessionHost().GetActiveWeaponKind();
+    if (!book || !inventory || !own || !GUIItem::IsWeaponKind(kind)) return slot;
+    const int16_t index = own->GetSelectSkillIndex(static_cast<int16_t>(kind - 10));
+    if (index < 100 || inventory->IsEquipped(kind) != 1) return slot;
+    const int32_t id = book->GetSkillIDAt(index);
+    if (id <= 0 || book->GetSkillPage(id) + 11 != kind) return slot;
+    const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(id);
+    if (!t) return slot;
+    slot.skillID = id;
+    if (t->m_fSkill_Time <= 0.0f) return slot;
+    const TSkill* used = book->GetUseSkill();
+    const CSkillEntity* entity = used ? GetGameClient().FindSkillEntity(used->GetTempUUID()) : nullptr;
+    if (entity) slot.cooldown = entity->m_fSkillCharge / t->m_fSkill_Time;
+    return slot;
+}
+
+void CMainToolBar::ShowSkillImage() {
+    const GUIState& s = GetGUIHost().State();
+    const ToolBarSkillSlot state = SkillSlotState();
+    const CSkillTemplate* t =
+        state.skillID ? GetGameData().m_SkillProp.GetSkillTemplate(state.skillID) : nullptr;
+    const std::string image = t ? std::string(t->m_strIcon) : kSmallImages[kSkillSlot];
+    CLogInButton& slot = SmallButton(kSkillSlot);
+    if (image != m_strSkillImage) {
+        m_strSkillImage = image;
+        slot.SetTexID(image);
+    }
+    slot.Update(s.mouseX, s.mouseY);
+    const GUIPoint pos = slot.GetRectPos(), size = slot.GetRectSize();
+    slot.SetCooldownRect(pos.x, pos.y, size.x, size.y);
+    slot.SetCooldown(state.cooldown);
+    slot.DrawCooldown();
 }
 
 void CMainToolBar::DrawBar(int32_t row, float width, const uint8_t (&colour)[4], const std::string& text) {

@@ -26,6 +26,13 @@ struct ToolBarExpGauge {
     float percent = 0;
 };
 
+/// What the skill slot shows: the skill whose icon it draws (0 for the empty slot) and the share of its
+/// cool-down already charged, drawn as the mask while above 0.
+struct ToolBarSkillSlot {
+    int32_t skillID = 0;
+    float cooldown = 0;
+};
+
 /// Current clamped to 0..maximum; an empty bar when either is 0.
 ToolBarGauge CalcToolBarGauge(float current, float maximum, float barWidth);
 /// Experience capped at the level's requirement (0 or less: none); at the last level any experience fills
@@ -55,6 +62,11 @@ public:
     static constexpr int32_t kSkillSlot = 9;
     static constexpr int16_t kLastLevel = 251;
     static constexpr int32_t kBarWidth = 193;
+    /// A tooltip stands this far right of the mouse.
+    static constexpr int32_t kTipOffset = 25;
+
+    /// The string-table text of a window button's tooltip.
+    static int32_t WindowButtonTipID(int32_t i);
 
     explicit CMainToolBar(GUI_MainGame& main);
     ~CMainToolBar() override;
@@ -97,6 +109,14 @@ public:
     CLogInButton& WindowButton(int32_t i) { return m_WindowButtons[static_cast<size_t>(i)]; }
     CLogInButton& SmallButton(int32_t i) { return m_SmallButtons[static_cast<size_t>(i)]; }
     const std::string& SmallButtonTip(int32_t i) const { return m_SmallTips[static_cast<size_t>(i)]; }
+    /// The look a window button draws: over or pressed under the mouse, else its own state's.
+    int32_t WindowButtonLook(int32_t i, int32_t mouseX, int32_t mouseY);
+    const std::string& WindowButtonTip(int32_t i) { return WindowButton(i).m_HelpMsg.m_strText; }
+    /// Where a button's tooltip of the given width stands for the mouse at x: right of the mouse, or
+    /// pulled back from the right edge when it would pass it; just above the bottom edge.
+    GUIPoint TipPoint(int32_t mouseX, int32_t tipWidth) const;
+    /// The button of the given row (window or small buttons) whose tooltip shows now; -1 for none.
+    int32_t ShownTip(bool small) const { return small ? m_nSmallTip : m_nWindowTip; }
     /// The gauges of the own avatar as they are drawn now.
     ToolBarGauge HPGauge();
     ToolBarGauge MPGauge();
@@ -107,6 +127,11 @@ public:
     /// The weapon slot takes the picture of the active weapon kind from the weapon list's icons.
     void ShowWeaponImage();
     int32_t ShownWeaponImage() const { return m_nWeaponImage; }
+    /// The skill in use when it belongs to the active weapon, which is worn, and its cool-down.
+    ToolBarSkillSlot SkillSlotState();
+    /// The skill slot takes the icon of the skill in use and its cool-down mask, or goes empty.
+    void ShowSkillImage();
+    const std::string& ShownSkillImage() const { return m_strSkillImage; }
     /// The count a potion slot shows: the bag's potions of the kind (1 HP, 2 MP).
     std::string PotionCountText(int32_t kind);
     /// The clock's per-frame draw, on the frame timer's shown date.
@@ -117,6 +142,8 @@ private:
     void Layout();
     void DrawGauges();
     void DrawPotionSlots();
+    /// The tooltip of the button under the mouse, unless something is held; the others wait again.
+    int32_t DrawButtonTips(CLogInButton* buttons, int32_t count);
     void DrawBar(int32_t row, float width, const uint8_t (&colour)[4], const std::string& text);
     int32_t BarWidth() const;
     GUIPoint BarCorner(int32_t row) const;
@@ -143,6 +170,9 @@ private:
     /// Whether the clock is drawn; "/time" switches it.
     bool m_bClockShown = true;
     int32_t m_nWeaponImage = 0;
+    std::string m_strSkillImage;
+    int32_t m_nWindowTip = -1;
+    int32_t m_nSmallTip = -1;
     CUIWatch m_Watch;
     std::array<CStaticText, 2> m_PotionCounts;
     std::array<CGUIWindow, 2> m_PotionIcons;

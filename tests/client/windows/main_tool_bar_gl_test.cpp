@@ -7,6 +7,7 @@
 #include "client/engine/gl_overlay.h"
 #include "client/gui/gui_host.h"
 #include "client/windows/character/main_tool_bar.h"
+#include "client/windows/items/inventory_window.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/windows/skill_book_fixture.h"
 #include "tests/support/gl_readback.h"
@@ -66,6 +67,84 @@ TEST_F(ToolBarGaugeGL, TheHPBarFillsToItsShareAndAnEmptyMPBarShowsOnlyItsBackgro
     const uint8_t* mpStart = At(px, 45, 29);
     EXPECT_NEAR(mpStart[0], mpStart[2], 10) << "an empty MP bar has no blue fill";
     EXPECT_LT(mpStart[0], 190) << "the background darkens the bar";
+}
+
+// The bar at 1920 x 1080: a window button's tooltip and the skill slot's cool-down mask, read back.
+class ToolBarFullHDGL : public SkillBookTest {
+protected:
+    static constexpr int kW = 1920, kH = 1080;
+    static constexpr int32_t kSwordItem = 110001;
+
+    void SetUp() override {
+        m_window = texturetest::MakeGLWindow(kW, kH);
+        if (!m_window) GTEST_SKIP() << "no display for a GL context";
+        SkillBookTest::SetUp();
+        glViewport(0, 0, kW, kH);
+        guiHost.SetScreen(kW, kH);
+        text.Init(TextScale{});
+        AddItemTemplate(kSwordItem, "Sword").m_nKind = 11;
+        ASSERT_TRUE(main.WindowOf<CInventoryWindow>()->SetEquipCell(11, kSwordItem, nullptr));
+        Template(kSlash).m_fSkill_Time = 4.0f;
+        Learn(1, kSlash, 103);
+        book.ResetItemList();
+        Own().SetSelectSkillIndex(1, 103);
+        book.SetUseSkill(103);
+        toolBar.Create();
+    }
+    std::vector<uint8_t> DrawAndRead(int32_t mouseX, int32_t mouseY) {
+        guiHost.m_State.mouseX = mouseX;
+        guiHost.m_State.mouseY = mouseY;
+        glClearColor(0.8f, 0.8f, 0.8f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        GetOverlay2D().BeginOrtho2D(false);
+        toolBar.OnDraw();
+        GetOverlay2D().EndOrtho2D();
+        return testsupport::ReadPixelsTopRowFirst(kW, kH);
+    }
+    static int Grey(const std::vector<uint8_t>& px, int x, int y) {
+        return px[(static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4 + 1];
+    }
+
+    texturetest::GLWindow m_window;
+    gDrawText text;
+    CScopedInstall<gDrawText> textScope{text};
+    CMainToolBar toolBar{main};
+};
+
+TEST_F(ToolBarFullHDGL, TheButtonUnderTheMouseShowsItsTooltipAboveTheBottomEdge) {
+    // The avatar button: 46 x 45 from (447, 1031) at this size.
+    const GUIPoint button = toolBar.WindowButton(0).GetRectPos();
+    ASSERT_EQ(button.x, 447);
+    ASSERT_EQ(button.y, 1031);
+    Entity(1).m_fSkillCharge = 4.0f;
+    const std::vector<uint8_t> without = DrawAndRead(100, 300);
+    const std::vector<uint8_t> with = DrawAndRead(470, 1050);
+    EXPECT_EQ(toolBar.ShownTip(false), 0);
+    EXPECT_EQ(toolBar.WindowButtonTip(0), "Avatar (1)");
+    // "Avatar (1)" measures 84 x 12 here: its box from x 495, from 6 px above y 1043 to 6 px below the text.
+    for (const GUIPoint p : {GUIPoint{498, 1039}, GUIPoint{575, 1059}}) {
+        EXPECT_LT(Grey(with, p.x, p.y), 90) << p.x << "," << p.y << " the dark box";
+        EXPECT_GT(Grey(without, p.x, p.y), 180) << p.x << "," << p.y;
+    }
+    EXPECT_GT(Grey(with, 590, 1050), 180) << "right of the box";
+}
+
+TEST_F(ToolBarFullHDGL, TheSkillSlotDarkensThePartOfTheCooldownStillToRun) {
+    // The skill slot: 46 x 45 from (1430, 1031).
+    const GUIPoint slot = toolBar.SmallButton(CMainToolBar::kSkillSlot).GetRectPos();
+    ASSERT_EQ(slot.x, 1430);
+    Entity(1).m_fSkillCharge = 2.0f;
+    const std::vector<uint8_t> half = DrawAndRead(100, 300);
+    EXPECT_FLOAT_EQ(toolBar.SkillSlotState().cooldown, 0.5f);
+    const int left = Grey(half, slot.x + 10, slot.y + 22), right = Grey(half, slot.x + 36, slot.y + 22);
+    EXPECT_LT(left + 40, right) << "half charged: the left half is still dark";
+    Entity(1).m_fSkillCharge = 4.0f;
+    const std::vector<uint8_t> ready = DrawAndRead(100, 300);
+    EXPECT_NEAR(Grey(ready, slot.x + 10, slot.y + 22), right, 3) << "charged: no mask";
+    Entity(1).m_fSkillCharge = 1.0f;
+    const std::vector<uint8_t> quarter = DrawAndRead(100, 300);
+    EXPECT_NEAR(Grey(quarter, slot.x + 36, slot.y + 36), left, 3) << "a quarter: the lower right is dark too";
+    EXPECT_NEAR(Grey(quarter, slot.x + 36, slot.y + 6), right, 3) << "the upper right quarter is charged";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "client/windows/character/main_tool_bar.h"
+#include "client/windows/items/inventory_window.h"
 #include "tests/client/windows/skill_book_fixture.h"
 
 namespace skillbooktest {
@@ -24,6 +25,60 @@ protected:
 
     CMainToolBar toolBar{main};
 };
+
+/// The skill slot over a worn sword whose selected skill, the skill in use, has a cool-down of 4 seconds.
+class ToolBarSkillCooldownTest : public ToolBarSkillSlotTest {
+protected:
+    static constexpr int32_t kSwordItem = 110001;
+
+    void SetUp() override {
+        ToolBarSkillSlotTest::SetUp();
+        AddItemTemplate(kSwordItem, "Sword").m_nKind = 11;
+        ASSERT_TRUE(inventory.SetEquipCell(11, kSwordItem, nullptr));
+        Template(kSlash).m_fSkill_Time = 4.0f;
+        Learn(1, kSlash, 103);
+        Learn(2, kSpin, 201);
+        book.ResetItemList();
+        Own().SetSelectSkillIndex(1, 103);
+        book.SetUseSkill(103);
+    }
+
+    CInventoryWindow& inventory = *main.WindowOf<CInventoryWindow>();
+};
+
+TEST_F(ToolBarSkillCooldownTest, TheMaskIsTheShareOfTheCooldownCharged) {
+    struct Case {
+        float charge, share;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 0.25f}, Case{3, 0.75f}, Case{4, 1}}) {
+        Entity(1).m_fSkillCharge = c.charge;
+        const ToolBarSkillSlot slot = toolBar.SkillSlotState();
+        EXPECT_EQ(slot.skillID, kSlash) << c.charge;
+        EXPECT_FLOAT_EQ(slot.cooldown, c.share) << c.charge;
+    }
+    // The book's charge update fills the mask with the frames.
+    Entity(1).m_fSkillCharge = 0;
+    book.UpdateSkillCharge(2.0f);
+    EXPECT_FLOAT_EQ(toolBar.SkillSlotState().cooldown, 0.5f);
+    book.UpdateSkillCharge(5.0f);
+    EXPECT_FLOAT_EQ(toolBar.SkillSlotState().cooldown, 1.0f) << "the charge stops at the cool-down";
+}
+
+TEST_F(ToolBarSkillCooldownTest, TheSlotShowsTheSkillOnlyForTheWornActiveWeaponAndMasksOnlyACooldown) {
+    Template(kSlash).m_fSkill_Time = 0;
+    Entity(1).m_fSkillCharge = 1;
+    EXPECT_EQ(toolBar.SkillSlotState().skillID, kSlash);
+    EXPECT_FLOAT_EQ(toolBar.SkillSlotState().cooldown, 0) << "no cool-down, no mask";
+
+    // A selection that names a skill of another weapon's page shows the empty slot.
+    Own().SetSelectSkillIndex(1, 201);
+    EXPECT_EQ(toolBar.SkillSlotState().skillID, 0);
+    Own().SetSelectSkillIndex(1, 0);
+    EXPECT_EQ(toolBar.SkillSlotState().skillID, 0) << "no skill chosen";
+    Own().SetSelectSkillIndex(1, 103);
+    inventory.ClearEquipCell(11);
+    EXPECT_EQ(toolBar.SkillSlotState().skillID, 0) << "the weapon is not worn";
+}
 
 TEST_F(ToolBarSkillSlotTest, ASkillOfTheWeaponDroppedOnTheSlotIsChosenAndGoesBackIntoTheBook) {
     Learn(1, kSlash, 103);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "client/gui/gui_host.h"
 #include "client/windows/character/avatar_info_wnd.h"
@@ -127,8 +128,40 @@ TEST_F(MainToolBarTest, TheAvatarButtonShowsPressedWhileTheCharacterPageIsOpen) 
     page.Create();
     page.Show();
     EXPECT_EQ(bar.WindowButton(0).m_nState, 2);
+    const GUIPoint over = Centre(bar.WindowButton(0));
+    EXPECT_EQ(bar.WindowButtonLook(0, 5, 5), CLogInButton::kPressed) << "drawn pressed";
+    EXPECT_EQ(bar.WindowButtonLook(0, over.x, over.y), CLogInButton::kOver) << "the mouse over it";
+    EXPECT_EQ(bar.WindowButtonLook(1, 5, 5), CLogInButton::kNormal);
     page.Close(false);
     EXPECT_EQ(bar.WindowButton(0).m_nState, 0);
+    EXPECT_EQ(bar.WindowButtonLook(0, 5, 5), CLogInButton::kNormal);
+}
+
+TEST_F(MainToolBarTest, EveryButtonNamesItsKeyInItsTooltip) {
+    const char* const windowTips[CMainToolBar::kWindowButtons] = {
+        "Avatar (1)",   "Skill(Shaman) (2)", "Inventory (3)", "Group (4)", "Quest (5)",      "Minimap (6)",
+        "Chatting (7)", "Option (8)",        "Guild (9)",     "Menu (0)",  "Run / Walk (C)", "Vend (M)"};
+    for (int32_t i = 0; i < CMainToolBar::kWindowButtons; ++i)
+        EXPECT_EQ(bar.WindowButtonTip(i), windowTips[i]) << i;
+    const std::pair<int32_t, const char*> smallTips[] = {{CMainToolBar::kHPSlot, "HP Potion (Z)"},
+                                                         {CMainToolBar::kMPSlot, "MP Potion (X)"},
+                                                         {CMainToolBar::kWeaponSlot, "Weapon"},
+                                                         {CMainToolBar::kSkillSlot, "Skill (TAB)"}};
+    for (const auto& [slot, tip] : smallTips) {
+        EXPECT_EQ(bar.SmallButtonTip(slot), tip) << slot;
+        EXPECT_EQ(bar.SmallButton(slot).m_HelpMsg.m_strText, tip) << slot;
+    }
+}
+
+TEST_F(MainToolBarTest, ATooltipThatWouldPassTheRightEdgeIsPulledBack) {
+    // Just above the bottom edge; right of the mouse while it fits.
+    EXPECT_EQ(bar.TipPoint(600, 80).x, 625);
+    EXPECT_EQ(bar.TipPoint(600, 80).y, 768 - 27);
+    EXPECT_EQ(bar.TipPoint(1256, 80).x, 1360 - 100) << "1281 + 80 passes 1360";
+    EXPECT_EQ(bar.TipPoint(1255, 80).x, 1280) << "ends at the edge";
+    guiHost.SetScreen(1920, 1080);
+    EXPECT_EQ(bar.TipPoint(1900, 50).x, 1920 - 141);
+    EXPECT_EQ(bar.TipPoint(1900, 50).y, 1080 - 37);
 }
 
 TEST_F(MainToolBarTest, EmptyQuickSlotsNameTheirKeys) {
