@@ -261,6 +261,31 @@ TEST_F(SkillUpgradeTest, ACancelledDragGoesBackToTheKindOfSlotItCameFromAndHover
     EXPECT_EQ(main.Item().GetReportID(), kFlame);
 }
 
+TEST_F(SkillUpgradeTest, TheSkillInUseGivenToTheWindowGivesWayToTheBasicAttack) {
+    struct Case {
+        const char* what;
+        int16_t uuid;
+        int16_t index;
+        bool asMaterial;
+    };
+    size_t chosen = 0;
+    const Case cases[] = {{"as the skill to harmonize", kFlameUUID, 100, false},
+                          {"as a material", kSparkUUID, 101, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asMaterial) {
+            PlaceSkill(kFlameUUID, harmony.SkillSlot(), 0);
+            Press(harmony.NextRecipeButton());
+        }
+        book.SetUseSkill(c.index);
+        PlaceSkill(c.uuid, c.asMaterial ? harmony.Materials(0) : harmony.SkillSlot(), c.asMaterial ? 1 : 0);
+        EXPECT_TRUE(server.WaitForReceived(6002, ++chosen, std::chrono::seconds(2)))
+            << "the basic attack is chosen";
+        ASSERT_TRUE(harmony.Close(false));
+        harmony.Show();
+    }
+}
+
 struct Outcome {
     const char* name;
     std::optional<uint32_t> code;  // none: no reply at all
