@@ -7,13 +7,14 @@
 #include "client/windows/character/cash_portal.h"
 #include "client/windows/character/dps_meter_wnd.h"
 #include "client/windows/character/ki_system.h"
+#include "client/windows/character/map_info_wnd.h"
 #include "client/windows/character/pk_interface.h"
 #include "client/windows/character/pk_timer.h"
 #include "client/windows/character/player_kill.h"
-#include "client/windows/character/map_info_wnd.h"
 #include "client/windows/character/quick_slot.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_pop_list.h"
+#include "client/windows/character/skill_upgrade.h"
 #include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/character/wepon_pop_list.h"
 #include "client/windows/community/avatar_relaction.h"
@@ -46,9 +47,7 @@ namespace {
 
 using gui_passes::All;
 
-constexpr StandInEntry kStandIns[] = {
-    {{.id = WINDOW_SKILLUPGRADE, .passes = All, .heldItemSource = 22}},
-};
+constexpr std::span<const StandInEntry> kStandIns{};
 
 constexpr BuiltWindow kBuilt[] = {
     ApplicationWindow<CGUI_Option>(),
@@ -92,6 +91,7 @@ constexpr BuiltWindow kBuilt[] = {
     OwnedWindow<CMapInfoWnd>(),
     OwnedWindow<CDPSMeterWnd>(),
     OwnedWindow<CPrivateStore>(),
+    OwnedWindow<CSkillUpgrade>(),
 };
 
 // The warehouse's second half has no object of its own: its row always takes hover and click and only

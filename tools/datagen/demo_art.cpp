@@ -822,6 +822,12 @@ static void AddDamageMeterArt(DataSet& set) {
     }()});
 }
 
+/// The skill harmony window's back and frame (its arrows share the refine window's sheet).
+static void AddSkillHarmonyArt(DataSet& set) {
+    for (const char* name : {"skillupgrade01", "skillupgrade02"})
+        set["Interface/" + std::string(name) + ".shd"] = Shd({WindowFrame(1024, 2048).Png()});
+}
+
 void AddInterfaceArt(DataSet& set) {
     AddQuestArt(set);
     AddGambleArt(set);
@@ -837,6 +843,7 @@ void AddInterfaceArt(DataSet& set) {
     AddAvatarActionsArt(set);
     AddMinimapArt(set);
     AddDamageMeterArt(set);
+    AddSkillHarmonyArt(set);
     set["Interface/frame.shd"] = Shd({WindowFrame(64, 64).Png()});
     set["Interface/button.shd"] = Shd({Button(0).Png(), Button(1).Png(), Button(2).Png()});
     set["Interface/cursor.shd"] = Shd({Cursor(0).Png(), Cursor(1).Png(), Cursor(2).Png()});

@@ -10,6 +10,7 @@
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
+#include "client/windows/character/skill_upgrade.h"
 #include "client/windows/community/guild_create.h"
 #include "client/windows/community/quiz.h"
 #include "client/windows/gui_main_game.h"
@@ -353,6 +354,8 @@ void CNpcInterface::OpenOther(int32_t windowID) {
         if (auto* gamble = m_Main.WindowOf<CGambleInterface>()) gamble->SetActiveNpcID(m_nNpcID);
     } else if (windowID == WINDOW_GAMBLEGIFT) {
         if (auto* gift = m_Main.WindowOf<CGambleGiftInterface>()) gift->SetActiveNpcID(m_nNpcID);
+    } else if (windowID == WINDOW_SKILLUPGRADE) {
+        if (auto* harmony = m_Main.WindowOf<CSkillUpgrade>()) harmony->SetActiveStore(m_nNpcID);
     }
     m_Main.OpenWindow(windowID);
 }

@@ -37,6 +37,55 @@ namespace {
 
 using namespace clienttest;
 
+/// A bare window that logs the presses and clicks reaching it, registered under an id no window uses, so
+/// the routing tests need no window of the game to stay unbuilt.
+class ProbeWindow : public CGameWindow {
+public:
+    static constexpr int32_t kID = 33;
+    static constexpr WindowRecord kWindowRecord{.id = kID, .passes = gui_passes::All};
+
+    explicit ProbeWindow(GUI_MainGame& main) : m_Main(main) { m_Main.Register(*this); }
+    ~ProbeWindow() override {
+        if (m_bShow) m_Main.MenuProc().RemoveMenu(kID);
+        m_Main.Unregister(kID);
+    }
+    ProbeWindow(const ProbeWindow&) = delete;
+    ProbeWindow& operator=(const ProbeWindow&) = delete;
+
+    void SetRect(int32_t x, int32_t y, int32_t w, int32_t h) { m_nX = x, m_nY = y, m_nW = w, m_nH = h; }
+    bool IsShow() override { return m_bShow; }
+    void Open() override {
+        m_bShow = true;
+        m_Main.MenuProc().PushMenu(kID);
+    }
+    bool Close(bool) override {
+        m_bShow = false;
+        m_Main.MenuProc().RemoveMenu(kID);
+        return true;
+    }
+    void OnDraw() override {}
+    bool HitTest(int32_t x, int32_t y) override {
+        return m_bShow && x >= m_nX && x < m_nX + m_nW && y >= m_nY && y < m_nY + m_nH;
+    }
+    bool OnLButtonDown(int32_t x, int32_t y) override {
+        Record("press", x, y);
+        return m_bTakesPress && HitTest(x, y);
+    }
+    void OnLButtonUp(int32_t x, int32_t y) override { Record("click", x, y); }
+
+    bool m_bTakesPress = false;
+
+private:
+    void Record(const char* op, int32_t x, int32_t y) {
+        m_Main.Log().push_back(std::to_string(kID) + " " + op + " " + std::to_string(x) + "," +
+                               std::to_string(y));
+    }
+
+    GUI_MainGame& m_Main;
+    bool m_bShow = false;
+    int32_t m_nX = 0, m_nY = 0, m_nW = 0, m_nH = 0;
+};
+
 class SceneEngineTest : public AppTest {
 protected:
     // The window manager's routing is followed through its logs, not through the screen.
@@ -54,13 +103,13 @@ TEST_F(SceneEngineTest, AClickOnAWindowReachesTheWindowAndOneBesideItTheWorld) {
     EnterPlay();
     CountingEngine& engine = *m_services.engine;
     GUI_MainGame& main = engine.GetMainGame();
-    CStandInWindow& window = *main.StandIn(WINDOW_SKILLUPGRADE);
+    ProbeWindow window(main);
     window.SetRect(100, 100, 200, 150);
     window.m_bTakesPress = true;
-    main.OpenWindow(WINDOW_SKILLUPGRADE);
-    ASSERT_TRUE(main.IsShown(WINDOW_SKILLUPGRADE));
+    main.OpenWindow(ProbeWindow::kID);
+    ASSERT_TRUE(main.IsShown(ProbeWindow::kID));
     // The application's host answers for the manager the scene engine holds.
-    EXPECT_TRUE(GetGUIHost().IsWindowShown(WINDOW_SKILLUPGRADE));
+    EXPECT_TRUE(GetGUIHost().IsWindowShown(ProbeWindow::kID));
 
     struct Case {
         int x, y;
@@ -79,11 +128,11 @@ TEST_F(SceneEngineTest, AClickOnAWindowReachesTheWindowAndOneBesideItTheWorld) {
         Pump();
         Step();
         if (c.onWindow) {
-            EXPECT_TRUE(Has(main.Log(), std::to_string(WINDOW_SKILLUPGRADE) + " press " + at)) << at;
+            EXPECT_TRUE(Has(main.Log(), std::to_string(ProbeWindow::kID) + " press " + at)) << at;
             EXPECT_TRUE(engine.worldClicks.empty()) << at << ": " << engine.worldClicks.front();
             EXPECT_EQ(engine.m_bWorldLPress, 0) << at << ": the window took the press from the world";
         } else {
-            EXPECT_FALSE(Has(main.Log(), std::to_string(WINDOW_SKILLUPGRADE) + " press " + at)) << at;
+            EXPECT_FALSE(Has(main.Log(), std::to_string(ProbeWindow::kID) + " press " + at)) << at;
             EXPECT_EQ(engine.worldClicks, std::vector<std::string>{"left " + at}) << at;
         }
     }
@@ -478,10 +527,10 @@ TEST_F(SceneEngineTest, InPlayTheMessageBoxShowsAndTakesTheClicksItIsOwed) {
     GUI_MainGame& main = m_services.engine->GetMainGame();
     CErrorMsgWnd& box = GetErrorMsgWnd();
     box.Create();
-    CStandInWindow& window = *main.StandIn(WINDOW_SKILLUPGRADE);
+    ProbeWindow window(main);
     window.SetRect(0, 0, m_app->m_nWidth, m_app->m_nHeight);  // under the box, wherever it stands
     window.m_bTakesPress = true;
-    main.OpenWindow(WINDOW_SKILLUPGRADE);
+    main.OpenWindow(ProbeWindow::kID);
     // What the window under the point heard of a press and release there.
     const auto click = [&](int x, int y) {
         main.Log().clear();
@@ -493,7 +542,7 @@ TEST_F(SceneEngineTest, InPlayTheMessageBoxShowsAndTakesTheClicksItIsOwed) {
         Pump();
         Step();
         const std::string at = std::to_string(x) + "," + std::to_string(y);
-        const std::string id = std::to_string(WINDOW_SKILLUPGRADE);
+        const std::string id = std::to_string(ProbeWindow::kID);
         return std::string(Has(main.Log(), id + " press " + at) ? "press" : "") +
                (Has(main.Log(), id + " click " + at) ? "click" : "");
     };

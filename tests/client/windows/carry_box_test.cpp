@@ -671,9 +671,11 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
         {{WINDOW_PKINTERFACE, WINDOW_SKILLUPGRADE}, true, {}},
         // The barter takes it as an offer; this ring may not be traded.
         {{WINDOW_BARTER}, true, {"error show 657 box 1"}},
-        {{WINDOW_SKILLUPGRADE}, true, {"32 quick move 210001"}},
+        // The skill harmony window lays it among its materials too.
+        {{WINDOW_SKILLUPGRADE}, true, {}, true},
     };
     main.Window(WINDOW_GAMBLE)->Create();
+    main.Window(WINDOW_SKILLUPGRADE)->Create();
     for (const Case& c : cases) {
         for (int32_t id : c.shown) main.OpenWindow(id);
         keys.SetDown(VK_CONTROL, c.ctrl);

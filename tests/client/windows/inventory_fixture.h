@@ -15,6 +15,7 @@
 #include "client/windows/items/ware_house.h"
 #include "client/world/npc_entity.h"
 #include "client/world/npc_prop.h"
+#include "client/world/skill_prop.h"
 #include "netlib/world_records.h"
 #include "tests/client/session/priv_fixture.h"
 
@@ -46,6 +47,10 @@ public:
         return GetGameData().m_ItemProp.GetItemTemplate(id) != nullptr;
     }
     void GetItemSize(int32_t id, int32_t& c, int32_t& r) override {
+        if (GUIItem::IsSkillID(id)) {
+            c = r = GetGameData().m_SkillProp.GetSkillTemplate(id) ? 1 : 0;
+            return;
+        }
         const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(id);
         const CellSize size = t ? CItemBox::SizeFromCode(t->m_nSize) : CellSize{};
         c = size.w;
