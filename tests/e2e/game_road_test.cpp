@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/demo_screens.h"
 #include "tests/e2e/game_client_run.h"
@@ -564,6 +565,91 @@ protected:
         EXPECT_FALSE(bannerShown(over)) << "the win banner stays";
     }
 
+    /// The own avatar challenges the other one: a Shift+click on it opens the actions menu beside the
+    /// pointer, whose duel button asks in the duel window's question box; OK sends the challenge, the world
+    /// accepts it, the bet page opens, and the duel ends in the own avatar's win as before. The menu closed
+    /// itself and every window the duel opened is closed again; the own avatar is in its win state again,
+    /// and the other avatar, held still while it was clicked, paces on.
+    void DuelChallengeStep() {
+        constexpr uint16_t kDuelRequest = 5101;
+        const Area page{ItemsLayout::kInvLeft - 223, ItemsLayout::kTop, 223, 412};
+        const Area question{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139};
+        const Area middle{kWidth / 2 - 90, kHeight / 2 - 40, 180, 80};
+        const auto isWinBanner = [](int r, int g, int b) { return r > 180 && g < 100 && b > 150; };
+        const auto bannerShown = [&](const e2e::Picture& p) {
+            return FindPixels(p, middle, isWinBanner).count > 2000;
+        };
+        // The menu's buttons: a grey with a bluer cast, in a column 50 pixels right of the pointer and from
+        // 100 above it; the duel button is the fourth, 121 pixels below the menu's top.
+        const auto isActionButton = [](int r, int g, int b) {
+            return std::abs(r - g) <= 4 && b - r >= 34 && b - r <= 46 && r >= 60 && r <= 165;
+        };
+        const auto menuAt = [&](int x, int y) { return Area{x + 50, y - 100, 32, 220}; };
+
+        // The other avatar paces beside the own one. Cloth that stays in three pictures one walk step apart
+        // is not its (the own avatar, the merchant); held where its walk ends, its cloth is the rest.
+        std::vector<e2e::Picture> pacing;
+        for (int i = 0; i < 3; ++i) {
+            pacing.push_back(m_x->Grab());
+            std::this_thread::sleep_for(kStep);
+        }
+        m_world->HoldOtherAvatar(true);
+        std::this_thread::sleep_for(3 * kStep);
+        const auto findOther = [&](const e2e::Picture& p) {
+            PixelSet set;
+            for (int py = 70; py < kHeight - 180; ++py)
+                for (int px = 0; px < kWidth; ++px) {
+                    const auto cloth = [&](const e2e::Picture& q) {
+                        const uint8_t* c = q.At(px, py);
+                        return IsCloth(c[0], c[1], c[2]);
+                    };
+                    if (!cloth(p) || std::all_of(pacing.begin(), pacing.end(), cloth)) continue;
+                    if (set.count == 0) set.top = py;
+                    set.sumX += px, set.sumY += py;
+                    ++set.count;
+                }
+            return set;
+        };
+        const e2e::Picture before = m_x->Grab();
+        const size_t asked = m_server->CountReceived(kDuelRequest);
+        bool menuShown = false;
+        int x = 0, y = 0;
+        for (int attempt = 0; attempt < 4 && !menuShown; ++attempt) {
+            const PixelSet other = findOther(m_x->Grab());
+            if (other.count < 50) break;
+            x = other.CentreX(), y = other.CentreY() + 10 * attempt;
+            m_x->ClickHolding("Shift_L", x, y);
+            const e2e::Picture menu = Shot(
+                "07v-duel-actions-menu",
+                [&](const e2e::Picture& p) {
+                    return FindPixels(p, menuAt(x, y), isActionButton).count > 2000;
+                },
+                3s);
+            menuShown = FindPixels(menu, menuAt(x, y), isActionButton).count > 2000;
+        }
+        m_world->HoldOtherAvatar(false);
+        ASSERT_TRUE(menuShown) << "a Shift+click on the other avatar opened no actions menu";
+
+        m_x->Click(x + 50 + 16, y - 100 + 121 + 16);
+        const e2e::Picture challenge = Shot("07v-duel-challenge-question", [&](const e2e::Picture& p) {
+            return ChangedShare(p, before, question) > 0.2;
+        });
+        ASSERT_GT(ChangedShare(challenge, before, question), 0.2) << "the duel button asked no question";
+        EXPECT_LT(FindPixels(challenge, menuAt(x, y), isActionButton).count, 200)
+            << "the actions menu is still open";
+        m_x->Click(kWidth / 2 - 127 + 47 + 38, kHeight / 2 - 69 + 74 + 10);
+        ASSERT_TRUE(m_server->WaitForReceived(kDuelRequest, asked + 1, 10s))
+            << "the challenge did not reach the server";
+        const e2e::Picture open = Shot(
+            "07v-duel-bet-page", [&](const e2e::Picture& p) { return ChangedShare(p, before, page) > 0.3; });
+        EXPECT_GT(ChangedShare(open, before, page), 0.3) << "no bet page after the accepted challenge";
+        const e2e::Picture won = Shot("07v-duel-won", bannerShown, 20s);
+        EXPECT_TRUE(bannerShown(won)) << "no win banner";
+        EXPECT_LT(ChangedShare(won, before, page), 0.3) << "the bet page is still open";
+        const e2e::Picture over = Shot(
+            "07v-duel-over", [&](const e2e::Picture& p) { return !bannerShown(p); }, 20s);
+        EXPECT_FALSE(bannerShown(over)) << "the win banner stays";
+    }
 
     /// Clicks the merchant left of the own avatar until her service window shows; the picture then.
     e2e::Picture OpenMerchantServices(const std::string& name) {
@@ -1484,6 +1570,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     // The won duel leaves the own avatar in its win state until it moves again: the steps that need it
     // idle (the stand's seat) come before.
     DuelStep();
+    DuelChallengeStep();
 
     // The exit window covers a small part of the world: its own area must change.
     const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};

@@ -183,6 +183,22 @@ void AddItemsAndSkills(DataSet& set) {
         fixtures::WriteUpgradeTemplate({{1, {{demo::kSwordItem, {1}}}}}, {{1, demo::kSwordItem, 100}}).Str();
 }
 
+/// Sitting down at the own stand and standing up again, played once each: the seat's sequences wait for
+/// them to end, and without them the avatar would stay sitting down, refusing clicks on the world.
+static void AddSeatMotions(std::vector<fixtures::AniTemplateSpec>& anis) {
+    for (int16_t race = demo::kXenaTemplate; race <= demo::kRirishaTemplate; ++race)
+        for (const int32_t state : {12001, 14001}) {
+            fixtures::AniTemplateSpec a;
+            a.key = AniKey(demo::kSwordKind, race, state);
+            a.name = "stand.ani";
+            // Half a second: the road stands up again one second after sitting down.
+            a.rate = 16.0f;
+            a.sound = "NULL";
+            a.playOnce = 1;
+            anis.push_back(a);
+        }
+}
+
 void AddAvatarTemplates(DataSet& set) {
     set["AvatarTemplateClient.ATF"] =
         fixtures::WriteAvtClientTemplates({{demo::kXenaTemplate, 40, 180, 0},
@@ -219,6 +235,7 @@ void AddAvatarTemplates(DataSet& set) {
             a.playOnce = i >= 3 ? 1 : 0;
             anis.push_back(a);
         }
+    AddSeatMotions(anis);
     set["CharAniTemplate.CAT"] = fixtures::WriteAniTemplates(anis).Str();
     std::vector<fixtures::AniTemplateSpec> npcAnis(2);
     npcAnis[0].key = 9001, npcAnis[0].name = "merchant_stand.abx";

@@ -438,6 +438,11 @@ void WorldScript::ChallengeOwnAvatar() {
             BuildServerMessage<11101>({static_cast<std::int32_t>(kOtherAvatarID), std::int16_t{12}}));
 }
 
+void WorldScript::HoldOtherAvatar(bool held) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bOtherHeld = held;
+}
+
 void WorldScript::StepDuel() {
     if (m_nDuelStartStep && m_nStep >= m_nDuelStartStep) {
         CPKMemberData fighter;
@@ -713,7 +718,8 @@ void WorldScript::Step() {
         m_server.Push(BuildServerMessage<14009>({Monster(kSlimeID, demo::kSlimeTemplate, slime)}));
         m_Monsters[kSlimeID] = slime;
     }
-    m_server.Push(BuildServerMessage<12003>({kOtherAvatarKey, walk(m_Other), kAvatarWalkAni, 0}));
+    if (!m_bOtherHeld)
+        m_server.Push(BuildServerMessage<12003>({kOtherAvatarKey, walk(m_Other), kAvatarWalkAni, 0}));
     if (m_nStep == kLineStep)
         m_server.Push(BuildServerMessage<12002>({kOtherAvatarKey, CQuvCharString<200>(kOtherLine)}));
     StepDuel();

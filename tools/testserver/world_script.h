@@ -120,6 +120,9 @@ public:
     void AskForBarter();
     /// The other avatar challenges the own avatar to a duel; a yes runs the duel as an accepted challenge.
     void ChallengeOwnAvatar();
+    /// The other avatar stops pacing where its last walk ends (a player's click must find it there), or
+    /// paces on.
+    void HoldOtherAvatar(bool held);
     /// The purchases (CS_BuyItem) and sales (CS_SellItem) of the NPC store that arrived.
     int StorePurchases();
     int StoreSales();
@@ -233,6 +236,7 @@ private:
     float m_fOwnHP = 0;
     std::map<std::uint32_t, Walker> m_Monsters;
     Walker m_Other;
+    bool m_bOtherHeld = false;
     int m_nSkillRelocations = 0;
     SkillRelocation m_LastSkillRelocation;
     int m_nPartyChats = 0;

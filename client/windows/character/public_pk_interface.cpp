@@ -7,8 +7,12 @@
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
+#include "client/windows/character/map_info_wnd.h"
 #include "client/windows/character/pk_interface.h"
 #include "client/windows/gui_main_game.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -83,6 +87,23 @@ void CPublicPkInterface::DrawOpponentRow(CPkMemberSlot& slot, int32_t y) {
 
 void CPublicPkInterface::DrawOwnMemberRow(CPkMemberSlot& slot, int32_t y) {
     DrawRow(slot, y, false);
+}
+
+void CPublicPkInterface::DrawMinimapMarks(CMapInfoWnd& map) {
+    CPkInterface* duel = m_Main.WindowOf<CPkInterface>();
+    if (!duel || duel->GetPkState() == 0 || !CSingleObject<CGameClient>::IsInstalled()) return;
+    CClientSession* session = GetGameClient().GetClientSession();
+    if (!session || !GetGameClient().GetMyAvatarEntity()) return;
+    static constexpr uint8_t kText[3] = {255, 0, 0};
+    static constexpr uint8_t kFill[4] = {0, 0, 0, 255};
+    for (int32_t i = 0; i < CPkInterface::kSlots; ++i) {
+        CPkMemberSlot& slot = duel->OpponentSlot(i);
+        if (!slot.used || slot.data.m_nZoneID != map.WorldID()) continue;
+        if (CAvatarEntity* avatar = session->FindAvatarEntity(slot.member.m_nID))
+            slot.data.m_vPos = avatar->GetAvtPos();
+        const CNTVector& pos = slot.data.m_vPos;
+        map.DrawMemberMark(pos.x, pos.y, pos.z, i + 1, kText, kFill);
+    }
 }
 
 void CPublicPkInterface::DrawRow(CPkMemberSlot& slot, int32_t y, bool opponent) {

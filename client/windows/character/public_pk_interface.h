@@ -8,6 +8,7 @@
 #include "client/gui/help_msg.h"
 #include "client/gui/static_text.h"
 
+class CMapInfoWnd;
 class GUI_MainGame;
 struct CPkMemberSlot;
 
@@ -39,6 +40,9 @@ public:
     void SetLayout();
     void DrawOpponentRow(CPkMemberSlot& slot, int32_t y);
     void DrawOwnMemberRow(CPkMemberSlot& slot, int32_t y);
+    /// The opponents' numbered red marks on the minimap, inside its turned frame; an opponent out of view
+    /// keeps its last known place, one in another world has none.
+    void DrawMinimapMarks(CMapInfoWnd& map);
     void ShowStartBanner() { StartBanner(kStart); }
     void ShowWinBanner() { StartBanner(kWin); }
     void ShowLossBanner() { StartBanner(kLoss); }

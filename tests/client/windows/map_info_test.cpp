@@ -7,6 +7,7 @@
 
 #include "client/engine/draw_text.h"
 #include "client/engine/gl_overlay.h"
+#include "client/windows/character/pk_interface.h"
 #include "client/windows/community/party.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/windows/community_fixture.h"
@@ -238,6 +239,48 @@ TEST_F(MapInfoGL, TheOwnDotSpecialMarksAndAPartyMarkLandOnTheDiamond) {
     map.Close(false);
     px = DrawAndRead();
     EXPECT_EQ(Near(px, onScreen(map.DotPoint(64, 192)), 255, 40, 79, 2), 0);
+}
+
+TEST_F(MapInfoGL, ADuelOpponentHasARedNumberedMarkOnlyWhileTheDuelRunsAndInTheShownWorld) {
+    map.SetMapSize(102, 256, 256);
+    me->SetAvtPos(6400.0f, 0.0f, -19200.0f);
+    CPkInterface& duel = *main.WindowOf<CPkInterface>();
+    struct_PK_Member sides;
+    CPKMember rival;
+    rival.m_nID = 77;
+    rival.m_strName = "Brin";
+    sides.m_vecTeamB.push_back(rival);
+    duel.OnPkMembers(sides);
+    // Out of view: the mark stands where the server last put the opponent.
+    std::vector<CPKMemberData> fighters(1);
+    fighters[0].m_nID = 77;
+    fighters[0].m_fHP = fighters[0].m_fMaxHP = 100.0f;
+    fighters[0].m_nZoneID = 102;
+    fighters[0].m_vPos = CNTVector{20000.0f, 0.0f, -4000.0f};
+    map.Show();
+    const auto onScreen = [&](GUIPoint p) { return map.FrameToScreen(p.x - 2.0f, p.y - 2.0f); };
+    const GUIPoint mark = onScreen(map.MarkPoint(20000.0f, -4000.0f));
+    // The black square and the red of the number over it.
+    const auto marked = [&](const std::vector<uint8_t>& px) {
+        int red = 0;
+        for (int y = mark.y - 8; y <= mark.y + 8; ++y)
+            for (int x = mark.x - 8; x <= mark.x + 8; ++x) {
+                const uint8_t* q = &px[(static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4];
+                if (q[0] > 90 && q[1] < 40 && q[2] < 40) ++red;
+            }
+        return Near(px, mark, 0, 0, 0, 4) > 10 && red > 0;
+    };
+    EXPECT_FALSE(marked(DrawAndRead())) << "a mark before the duel started";
+
+    duel.OnDuelStart(fighters);
+    ASSERT_EQ(duel.GetPkState(), 1);
+    EXPECT_TRUE(marked(DrawAndRead())) << "no opponent mark";
+
+    duel.OpponentSlot(0).data.m_nZoneID = 101;
+    EXPECT_FALSE(marked(DrawAndRead())) << "a mark for an opponent in another world";
+    duel.OnResult(0);
+    duel.OpponentSlot(0).data.m_nZoneID = 102;
+    EXPECT_FALSE(marked(DrawAndRead())) << "a mark after the duel";
 }
 
 }  // namespace

@@ -411,7 +411,8 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
             EXPECT_FALSE(m->m_Faces.empty()) << mesh;
         }
     }
-    EXPECT_EQ(18u, m_Resources.m_Animations.size());  // six motions of each of three races
+    // Six motions of each of three races, and sitting down and standing up at the stand.
+    EXPECT_EQ(24u, m_Resources.m_Animations.size());
 
     // Avatars find their motions by the kind of the weapon in hand, the own avatar by the weapon kind its
     // private data holds: the sword must be a weapon kind. The own avatar enters appearing and is drawn
