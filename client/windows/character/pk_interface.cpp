@@ -358,7 +358,9 @@ void CPkInterface::StartChallenge(int32_t avatarID) {
     AskChallenge(avatarID, platform::FormatText(LoadTextStringCopy(text), m_strTargetName));
 }
 
-bool CPkInterface::IsAsking() { return m_QuestBox.IsShow(); }
+bool CPkInterface::IsAsking() {
+    return m_QuestBox.IsShow();
+}
 
 void CPkInterface::AskChallenge(int32_t avatarID, const std::string& question) {
     if (m_nPkState != 0 || m_QuestBox.IsShow() || avatarID == 0) return;
