@@ -212,8 +212,7 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
 
         EXPECT_EQ(client.GetItemEntityCount(), 0u);
         EXPECT_EQ(client.GetSkillEntityCount(), 0u);
-        for (const char* reset : {"CCashPortal::ResetReturnPoint"})
-            EXPECT_TRUE(Logged(reset)) << reset;
+        for (const char* reset : {"CCashPortal::ResetReturnPoint"}) EXPECT_TRUE(Logged(reset)) << reset;
         EXPECT_FALSE(windows.WindowOf<CGuild>()->IsKnown());
         EXPECT_EQ(windows.WindowOf<CFriendlist>()->FindFriend("Ara", 0), nullptr);
         // The skill book let go of the freed skills and shows none of the previous avatar's.
