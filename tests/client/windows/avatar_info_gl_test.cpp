@@ -1,0 +1,75 @@
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "client/engine/draw_text.h"
+#include "client/engine/gl_overlay.h"
+#include "client/gui/gui_host.h"
+#include "client/windows/character/avatar_info_wnd.h"
+#include "tests/client/engine/texture_test_support.h"
+#include "tests/client/windows/community_fixture.h"
+#include "tests/support/gl_readback.h"
+
+namespace communitytest {
+namespace {
+
+/// The character page drawn into a real GL context at the base size and at 1920 x 1080 and read back: it
+/// stands where its layout puts it at each size and writes the own avatar's name into its first row.
+class AvatarInfoGL : public CommunityTest {
+protected:
+    struct Size {
+        int w, h;
+    };
+    /// The brightest grey level in a rectangle of a picture w pixels wide.
+    static int Brightest(const std::vector<uint8_t>& px, int w, int h, int left, int top, int width,
+                         int height) {
+        int most = 0;
+        for (int y = std::max(top, 0); y < std::min(top + height, h); ++y)
+            for (int x = std::max(left, 0); x < std::min(left + width, w); ++x) {
+                const uint8_t* p = &px[(static_cast<size_t>(y) * w + static_cast<size_t>(x)) * 4];
+                most = std::max(most, static_cast<int>(std::min({p[0], p[1], p[2]})));
+            }
+        return most;
+    }
+};
+
+TEST_F(AvatarInfoGL, ThePageWritesTheOwnNameInItsFirstRowAtEachScreenSize) {
+    for (const Size size : {Size{1360, 768}, Size{1920, 1080}}) {
+        SCOPED_TRACE(size.w);
+        texturetest::GLWindow window = texturetest::MakeGLWindow(size.w, size.h);
+        if (!window) GTEST_SKIP() << "no display for a GL context";
+        gDrawText glyphs;
+        CScopedInstall<gDrawText> glyphsScope{glyphs};
+        glViewport(0, 0, size.w, size.h);
+        gui.SetScreen(size.w, size.h);
+        glyphs.Init(TextScale{});
+        CAvatarInfoWnd& info = *main.WindowOf<CAvatarInfoWnd>();
+        info.Create();
+        info.Open();
+        ASSERT_TRUE(info.IsShow());
+
+        glClearColor(0.0f, 0.0f, 0.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        GetOverlay2D().BeginOrtho2D(false);
+        info.OnDraw();
+        GetOverlay2D().EndOrtho2D();
+        const std::vector<uint8_t> px = testsupport::ReadPixelsTopRowFirst(size.w, size.h);
+
+        // The page's left edge leaves room for the two windows docked right of it; its name row is 30 below
+        // its top, which is 64 below the screen's.
+        const int left = size.w - ScaleX(254) - ScaleX(221) - ScaleX(253);
+        const int nameX = left + ScaleX(60), nameY = ScaleY(64) + ScaleY(30);
+        EXPECT_GT(Brightest(px, size.w, size.h, nameX, nameY, ScaleX(120), ScaleY(16)), 150)
+            << "no name in the first row";
+        // Nothing of the page's text stands left of the page.
+        EXPECT_LT(Brightest(px, size.w, size.h, 0, nameY, std::max(left - 2, 0), ScaleY(16)), 40)
+            << "text left of the page";
+        info.Close(false);
+    }
+}
+
+}  // namespace
+}  // namespace communitytest
