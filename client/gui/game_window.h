@@ -138,10 +138,6 @@ public:
     virtual void SetOptionButtonPressed(bool pressed) = 0;
     /// The menu button shows pressed while the exit window is open.
     virtual void SetMenuButtonPressed(bool pressed) = 0;
-    /// The chat button shows pressed while the chat box is open.
-    virtual void SetChatButtonPressed(bool pressed) = 0;
-    /// The minimap button shows pressed while the minimap is open.
-    virtual void SetMapButtonPressed(bool pressed) = 0;
     /// The clock under the gauges, switched by the "/time" chat command; shown from the start.
     virtual bool IsClockShown() = 0;
     virtual void SetClockShown(bool shown) = 0;

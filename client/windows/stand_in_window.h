@@ -125,12 +125,6 @@ public:
     void SetMenuButtonPressed(bool pressed) override {
         m_Log.push_back(pressed ? "menu button pressed" : "menu button normal");
     }
-    void SetChatButtonPressed(bool pressed) override {
-        m_Log.push_back(pressed ? "chat button pressed" : "chat button normal");
-    }
-    void SetMapButtonPressed(bool pressed) override {
-        m_Log.push_back(pressed ? "map button pressed" : "map button normal");
-    }
     bool IsClockShown() override { return m_bClockShown; }
     void SetClockShown(bool shown) override {
         m_bClockShown = shown;

@@ -105,8 +105,11 @@ int32_t CMainToolBar::WindowButtonTipID(int32_t i) {
 int32_t CMainToolBar::WindowButtonLook(int32_t i, int32_t mouseX, int32_t mouseY) {
     CLogInButton& b = WindowButton(i);
     const int32_t look = b.LookFor(mouseX, mouseY);
-    // An open window's button, and the blinking quest button, show pressed.
-    if (look == CLogInButton::kNormal && b.m_nState == 2) return CLogInButton::kPressed;
+    // An open window's button, and the blinking quest button, show pressed. The chat box and the minimap
+    // are asked here rather than telling the bar, so the look cannot fall out of step with them.
+    const bool open = (i == kChatButton && m_Main.IsShown(WINDOW_CHATBOX)) ||
+                      (i == kMapButton && m_Main.IsShown(WINDOW_MAPINFO));
+    if (look == CLogInButton::kNormal && (b.m_nState == 2 || open)) return CLogInButton::kPressed;
     return look;
 }
 
@@ -357,20 +360,6 @@ void CMainToolBar::AdvanceQuestBlink(float seconds) {
     m_fQuestBlink = 0;
     CLogInButton& button = WindowButton(kQuestButton);
     SetQuestButtonPressed(button.m_nClicked == 0);
-}
-
-void CMainToolBar::SetChatButtonPressed(bool pressed) {
-    if (pressed)
-        WindowButton(kChatButton).SetClick();
-    else
-        WindowButton(kChatButton).SetNormal();
-}
-
-void CMainToolBar::SetMapButtonPressed(bool pressed) {
-    if (pressed)
-        WindowButton(kMapButton).SetClick();
-    else
-        WindowButton(kMapButton).SetNormal();
 }
 
 void CMainToolBar::SetOptionButtonPressed(bool pressed) {

@@ -82,13 +82,11 @@ public:
     void SetRunButton(const std::string& texture) override;
     void SetMenuButtonPressed(bool pressed) override;
     void SetOptionButtonPressed(bool pressed) override;
-    void SetChatButtonPressed(bool pressed) override;
     /// The quest button shows pressed while the quest window is open.
     void SetQuestButtonPressed(bool pressed);
     /// While the quest window has a reward waiting, the quest button switches between pressed and normal
     /// each time the timer passes half a second.
     void AdvanceQuestBlink(float seconds);
-    void SetMapButtonPressed(bool pressed) override;
     bool IsClockShown() override { return m_bClockShown; }
     void SetClockShown(bool shown) override { m_bClockShown = shown; }
 

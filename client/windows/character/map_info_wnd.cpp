@@ -106,7 +106,6 @@ void CMapInfoWnd::SetLayout() {
 
 void CMapInfoWnd::Show() {
     if (m_Main.IsShown(WINDOW_EXIT)) return;
-    m_Main.ToolBar().SetMapButtonPressed(true);
     m_Main.MenuProc().PushMenu(WINDOW_MAPINFO);
     m_bShow = 1;
     ClearMouseMessageMi();
@@ -114,7 +113,6 @@ void CMapInfoWnd::Show() {
 
 bool CMapInfoWnd::Close(bool /*keep*/) {
     m_bShow = 0;
-    m_Main.ToolBar().SetMapButtonPressed(false);
     m_Main.MenuProc().RemoveMenu(WINDOW_MAPINFO);
     ClearMouseMessageMi();
     return true;

@@ -268,10 +268,7 @@ void CChatBox::UpdateScrollThumb() {
 void CChatBox::Open() {
     if (m_pMain && m_pMain->IsShown(WINDOW_EXIT)) return;
     m_bShow = true;
-    if (m_pMain) {
-        m_pMain->MenuProc().PushMenu(WINDOW_CHATBOX);
-        m_pMain->ToolBar().SetChatButtonPressed(true);
-    }
+    if (m_pMain) m_pMain->MenuProc().PushMenu(WINDOW_CHATBOX);
     if (!IsOtherInputActive())
         if (CConsoleInput* console = GetGUIHost().GetConsoleInput())
             console->SetInputLimit(static_cast<int32_t>(kMaxInput), false);
@@ -281,10 +278,7 @@ void CChatBox::Open() {
 
 bool CChatBox::Close(bool /*keep*/) {
     m_bShow = false;
-    if (m_pMain) {
-        m_pMain->MenuProc().RemoveMenu(WINDOW_CHATBOX);
-        m_pMain->ToolBar().SetChatButtonPressed(false);
-    }
+    if (m_pMain) m_pMain->MenuProc().RemoveMenu(WINDOW_CHATBOX);
     EndChatInput();
     m_bMoving = m_bResizing = m_bThumbDrag = false;
     return true;

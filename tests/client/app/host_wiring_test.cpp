@@ -739,9 +739,15 @@ TEST_F(HostWiringTest, TheToolBarIsTheManagersAndItsMenuAndChatButtonsFollowThei
     // The chat button follows the chat box.
     CChatBox& chat = m_services.engine->GetChatBox();
     chat.Close(false);
-    EXPECT_EQ(bar->WindowButton(CMainToolBar::kChatButton).m_nState, 0);
+    EXPECT_EQ(bar->WindowButtonLook(CMainToolBar::kChatButton, -1, -1), CLogInButton::kNormal);
     chat.Open();
-    EXPECT_EQ(bar->WindowButton(CMainToolBar::kChatButton).m_nState, 2);
+    EXPECT_EQ(bar->WindowButtonLook(CMainToolBar::kChatButton, -1, -1), CLogInButton::kPressed);
+    // So does the minimap's.
+    windows.OpenWindow(WINDOW_MAPINFO);
+    ASSERT_TRUE(windows.IsShown(WINDOW_MAPINFO));
+    EXPECT_EQ(bar->WindowButtonLook(CMainToolBar::kMapButton, -1, -1), CLogInButton::kPressed);
+    windows.Window(WINDOW_MAPINFO)->Close(false);
+    EXPECT_EQ(bar->WindowButtonLook(CMainToolBar::kMapButton, -1, -1), CLogInButton::kNormal);
 }
 
 /// A monster's looping sound through the whole program: started through the creature host as a monster starts

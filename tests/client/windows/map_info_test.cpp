@@ -141,7 +141,6 @@ TEST_F(MapInfoTest, TheDiamondAndTheCloseButtonTakeClicksTheCornerSquareDoesNot)
     main.Log().clear();
     map.Show();
     ASSERT_TRUE(map.IsShow());
-    EXPECT_EQ(main.Log(), std::vector<std::string>{"map button pressed"});
     const GUIPoint centre = map.FrameToScreen(64.0f, 64.0f);
     EXPECT_TRUE(map.HitTest(centre.x, centre.y));
     EXPECT_FALSE(map.HitTest(10, 10)) << "the frame's untouched place in the top-left corner";
@@ -155,7 +154,6 @@ TEST_F(MapInfoTest, TheDiamondAndTheCloseButtonTakeClicksTheCornerSquareDoesNot)
     EXPECT_TRUE(map.HitTest(cx, cy));
     EXPECT_TRUE(map.LButtonUp(cx, cy));
     EXPECT_FALSE(map.IsShow());
-    EXPECT_EQ(main.Log().back(), "map button normal");
     EXPECT_FALSE(map.HitTest(centre.x, centre.y));
 }
 
