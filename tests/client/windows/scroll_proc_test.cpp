@@ -103,11 +103,24 @@ TEST_F(ScrollProcTest, KindsOutsideTheStripAndMissingRecordsTouchNothing) {
     EXPECT_EQ(unknown.GetItemCount(), 1);
 }
 
-TEST_F(ScrollProcTest, ATeleportResetsThePortalPointAndRequestsTheWarp) {
-    main.Log().clear();
+/// The portal button, noting whether the warp was already asked for when it forgot its return point.
+class PortalBeforeWarp : public ICashPortal {
+public:
+    explicit PortalBeforeWarp(const bool& warpArmed) : m_warpArmed(warpArmed) {}
+    void ResetReturnPoint() override { resets.push_back(m_warpArmed); }
+    std::vector<bool> resets;
+
+private:
+    const bool& m_warpArmed;
+};
+
+TEST_F(ScrollProcTest, ATeleportResetsThePortalPointBeforeItRequestsTheWarp) {
+    PortalBeforeWarp portal(host.m_bWarpArmed);
+    main.Families().Install<WindowFamily::CashPortal>(&portal);
+    ASSERT_FALSE(host.m_bWarpArmed);
     EXPECT_EQ(proc.UseScroll(3, 1200, -800), 1);
-    EXPECT_NE(std::find(main.Log().begin(), main.Log().end(), "CCashPortal::ResetReturnPoint"),
-              main.Log().end());
+    main.Families().Install<WindowFamily::CashPortal>(&main.Families().StandIns().m_CashPortal);
+    EXPECT_EQ(portal.resets, std::vector<bool>{false}) << "reset once, before the warp";
     EXPECT_TRUE(host.m_bWarpArmed);
     EXPECT_EQ(host.m_nWarpWorld, 3);
     EXPECT_EQ(host.m_vWarpPos.x, 1200.0f);

@@ -232,20 +232,48 @@ TEST_F(StoreTest, CtrlBuysPickedGoodsAtOnceAndARightClickPutsThemBack) {
     EXPECT_EQ(index, 1000);
     EXPECT_EQ(npc, kNpc);
     EXPECT_TRUE(store.IsRequestPending());
-    // A result code clears both flags.
-    main.ClearPendingRequests();
-    EXPECT_FALSE(store.IsRequestPending());
+}
+
+TEST_F(StoreTest, AReportedResultCodeClearsThePurchaseAndTheSaleInFlight) {
+    CItemTemplate& helm = AddItemTemplate(320030, "old helm");
+    helm.m_nPrice = 1000;
+    helm.m_nSize = 1;
+    TItem* item = Own(63, 320030, 1010);
+    carry.ReloadItemList(0);
+    CTrade& trade = store.Trade();
+    ASSERT_TRUE(trade.BuyItemAt(kPotion, -1, -1));
+    ASSERT_TRUE(main.Item().HoldItem(CCarryBox::kBoxID, 10, 320030, item, nullptr));
+    ASSERT_TRUE(trade.SellItem(helm));
+    ASSERT_TRUE(trade.IsBuyRequest() && trade.IsSellRequest());
+    EXPECT_EQ(ReceivedAfter(kSellItem, 1), 1);
+    main.Item().ResetItem();
+    Client().ReportResult(3);
+    EXPECT_FALSE(trade.IsBuyRequest());
+    EXPECT_FALSE(trade.IsSellRequest());
+    // Neither waits any more: the next purchase goes out.
+    EXPECT_TRUE(trade.BuyItemAt(kPotion, -1, -1));
+    EXPECT_EQ(ReceivedAfter(kBuyItem, 2), 2);
 }
 
 TEST_F(StoreTest, APurchaseIsRefusedInOrderPendingTemplateLuneDienNotAnItemNoRoom) {
     CTrade& trade = store.Trade();
+    // Each refused purchase fails its own check and every later one: only the first check speaks.
     CItemTemplate& lune = AddItemTemplate(320001, "moon charm");
     lune.m_nLunePrice = 10;
     lune.m_nPrice = 100;
+    CItemTemplate& poorSkill = AddItemTemplate(1000997, "moon skill");
+    poorSkill.m_nLunePrice = 10;
+    poorSkill.m_nPrice = 3401;
+    CItemTemplate& dearSkill = AddItemTemplate(1000998, "dear skill");
+    dearSkill.m_nPrice = 3401;
     CItemTemplate& dear = AddItemTemplate(320002, "crown");
     dear.m_nPrice = 3401;
     AddItemTemplate(1000999, "not an item");
     wareHouse.SetLune(9);
+    // No room on the usable pages either.
+    for (int16_t n = 0; n < 120; ++n)
+        Own(static_cast<int16_t>(100 + n), kPotion, static_cast<int16_t>(1000 + n % 60 + 1000 * (n / 60)));
+    carry.ReloadItemList(0);
     struct Case {
         const char* why;
         int32_t id;
@@ -254,9 +282,10 @@ TEST_F(StoreTest, APurchaseIsRefusedInOrderPendingTemplateLuneDienNotAnItemNoRoo
     };
     const Case cases[] = {
         {"no template", 990001, {}, {}},
-        {"short of Lune", 320001, {Text(894)}, {}},
-        {"short of Dien", 320002, {Text(151)}, {}},
-        {"not an item", 1000999, {}, {"error show 198 box 1"}},
+        {"short of Lune and Dien, not an item", 1000997, {Text(894)}, {}},
+        {"short of Dien, not an item", 1000998, {Text(151)}, {}},
+        {"not an item, no room", 1000999, {}, {"error show 198 box 1"}},
+        {"no room", kPotion, {Text(145)}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -268,12 +297,22 @@ TEST_F(StoreTest, APurchaseIsRefusedInOrderPendingTemplateLuneDienNotAnItemNoRoo
         EXPECT_EQ(ErrorLines(), c.errors);
         EXPECT_FALSE(trade.IsBuyRequest());
     }
-    // Enough Lune and Dien: it goes out; a second purchase waits for the first silently.
+    ASSERT_FALSE(host.info.empty());
+    EXPECT_EQ(host.info.back().colour, 0xff0000ffu) << "no room is told in red";
+    EXPECT_EQ(host.sounds.back(), "error.wav");
+    EXPECT_EQ(Received(kBuyItem), 0);
+
+    // Room again: enough Lune and Dien send it; while it waits every purchase is refused silently, even
+    // one that would fail every check.
+    for (int16_t n = 0; n < 120; ++n) carry.DeleteItem(static_cast<int16_t>(100 + n), true);
     wareHouse.SetLune(10);
     host.info.clear();
+    main.Log().clear();
     EXPECT_TRUE(trade.BuyItemAt(320001, -1, -1));
-    EXPECT_FALSE(trade.BuyItemAt(kPotion, -1, -1));
+    wareHouse.SetLune(0);
+    for (int32_t id : {990001, 1000997, kPotion}) EXPECT_FALSE(trade.BuyItemAt(id, -1, -1)) << id;
     EXPECT_EQ(Infos(), std::vector<std::string>{});
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
     EXPECT_EQ(ReceivedAfter(kBuyItem, 1), 1);
     trade.ClearRequestFlag();
 
@@ -282,17 +321,6 @@ TEST_F(StoreTest, APurchaseIsRefusedInOrderPendingTemplateLuneDienNotAnItemNoRoo
     EXPECT_TRUE(trade.BuyItemAt(320002, -1, -1));
     EXPECT_EQ(ReceivedAfter(kBuyItem, 2), 2);
     trade.ClearRequestFlag();
-
-    // No room on the usable pages: the full-inventory line in red.
-    for (int16_t n = 0; n < 120; ++n)
-        Own(static_cast<int16_t>(100 + n), kPotion, static_cast<int16_t>(1000 + n % 60 + 1000 * (n / 60)));
-    carry.ReloadItemList(0);
-    host.info.clear();
-    EXPECT_FALSE(trade.BuyItemAt(kPotion, -1, -1));
-    EXPECT_EQ(Infos(), std::vector<std::string>{Text(145)});
-    ASSERT_FALSE(host.info.empty());
-    EXPECT_EQ(host.info.back().colour, 0xff0000ffu);
-    EXPECT_EQ(host.sounds.back(), "error.wav");
 }
 
 TEST_F(StoreTest, BoughtItemsStartWithTheirTimeOrMaximumAndTheGoldIsTheServers) {
@@ -331,6 +359,15 @@ TEST_F(StoreTest, BoughtItemsStartWithTheirTimeOrMaximumAndTheGoldIsTheServers) 
     EXPECT_EQ(store.OnBuyItem(kPotion, 54, 9999, 2300), 0);
     ASSERT_NE(Client().FindItemEntity(54), nullptr);
     EXPECT_EQ(CCarryBox::PageOfIndex(Client().FindItemEntity(54)->GetItem()->GetItemIndex()), 0);
+    // Other indexes outside the bag's pages and cells: the answer applies without touching a cell outside.
+    int16_t uuid = 55;
+    for (int16_t index : {int16_t{-1}, int16_t{0}, int16_t{1099}, int16_t{5000}, int16_t{32767}}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(store.OnBuyItem(kPotion, uuid, index, 2200), 0);
+        EXPECT_NE(Client().FindItemEntity(uuid++), nullptr);
+        EXPECT_FALSE(trade.IsBuyRequest());
+    }
+    carry.ReloadItemList(0);
 }
 
 TEST_F(StoreTest, SalesShowTheirShareAndMayGoOutWhileAPurchaseWaits) {
@@ -441,8 +478,18 @@ TEST_F(StoreTest, AnotherClassesSkillGoesToPageFiveOffTheSharedPageAndItsAnswers
     EXPECT_EQ(store.OnBuySkill(bought, 2300), 0);
     EXPECT_NE(Client().FindSkillEntity(72), nullptr);
     EXPECT_EQ(Own().GetGold(), 2300u);
+    // The sale names the skill by its TempUUID.
+    constexpr uint16_t kSellSkill = 6004;
+    ASSERT_TRUE(store.Trade().SellSkill(600));
+    EXPECT_FALSE(store.Trade().SellSkill(600)) << "one sale at a time";
+    ASSERT_EQ(ReceivedAfter(kSellSkill, 1), 1);
+    CNTPacket sale = Last(kSellSkill);
+    int16_t soldUUID = 0;
+    sale >> soldUUID;
+    EXPECT_EQ(soldUUID, 72);
     host.info.clear();
     EXPECT_EQ(store.OnSellSkill(72, 3000), 0);
+    EXPECT_FALSE(store.Trade().IsSellRequest());
     EXPECT_EQ(Client().FindSkillEntity(72), nullptr);
     EXPECT_EQ(Infos(), std::vector<std::string>{
                            platform::FormatText(Text(153), std::string("Far Strike"), std::string("700"))});
