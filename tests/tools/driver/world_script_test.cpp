@@ -495,3 +495,31 @@ TEST_F(WorldScriptTest, TheLogonChecksAccountAndPasswordOfTheSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldScriptTest,
+       TheMerchantSellsTheDraughtIntoTheCellAskedForAndAnswersNeitherOtherGoodsNorAnUnknownSale) {
+    // 310101 is the demo draught of price 12; 10001 the sword, which the merchant's answer skips.
+    auto options = Options({kTryOn,
+                            kEnter,
+                            {"CS_BuyItem", {"10001", "1003", "1201"}},
+                            {"CS_BuyItem", {"310101", "1002", "1201"}},
+                            {"CS_SellItem", {"99"}}});
+    options.waitFor = {"SC_BuyItem"};
+    options.listen = std::chrono::milliseconds(300);
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    ASSERT_TRUE(m_server.WaitForReceived(2009, 1, std::chrono::seconds(5)));
+    std::vector<std::string> answers;
+    for (const std::string& l : ServerLines(lines))
+        if (l.starts_with("SC_BuyItem") || l.starts_with("SC_SellItem")) answers.push_back(l);
+    ASSERT_EQ(answers.size(), 1u) << Joined(lines);
+    EXPECT_NE(answers[0].find("310101"), std::string::npos) << answers[0];
+    EXPECT_NE(answers[0].find("1002"), std::string::npos) << answers[0];
+    EXPECT_NE(answers[0].find("3388"), std::string::npos) << answers[0];
+    EXPECT_EQ(m_world->StorePurchases(), 2);
+    EXPECT_EQ(m_world->StoreSales(), 1);
+}
+
+}  // namespace
