@@ -188,6 +188,10 @@ bool IsRepairToolHandle(int r, int g, int b) {
     return std::abs(r - 150) < 15 && std::abs(g - 100) < 15 && std::abs(b - 60) < 15;
 }
 /// The item lines of the information box.
+/// The green of the information lines that tell a purchase or a sale.
+bool IsInfoLineGreen(int r, int g, int b) {
+    return r < 90 && g > 170 && b < 90;
+}
 bool IsItemLineGreen(int r, int g, int b) {
     return r > 120 && r < 185 && g > 185 && b > 130 && b < 195;
 }
@@ -704,12 +708,31 @@ protected:
         };
         EXPECT_TRUE(tooltip(Shot("07k-draught-tooltip", tooltip, 5s))) << "no tooltip over the draught";
         const int purchases = m_world->StorePurchases();
+        // The purchase is told in green among the information lines at the top: "You buy Healing Draught."
+        const Area infoLines{230, 0, 600, 70};
+        const int linesBefore = FindPixels(m_x->Grab(), infoLines, IsInfoLineGreen).count;
         m_x->ClickHolding("Control_L", kGoodsX, kGoodsY);
         EXPECT_TRUE(m_server->WaitForReceived(kBuyItemRequest, 1, 10s))
             << "the purchase did not reach the server";
-        const e2e::Picture bought = Shot("07k-draught-bought", potionIn(boughtCell));
+        const auto told = [&](const e2e::Picture& p) {
+            return FindPixels(p, infoLines, IsInfoLineGreen).count > linesBefore + 40;
+        };
+        const e2e::Picture bought = Shot(
+            "07k-draught-bought", [&](const e2e::Picture& p) { return potionIn(boughtCell)(p) && told(p); });
         EXPECT_TRUE(potionIn(boughtCell)(bought)) << "the bought draught is not in the bag's cell 2";
+        EXPECT_TRUE(told(bought)) << "no information line tells the purchase";
         EXPECT_EQ(m_world->StorePurchases(), purchases + 1);
+
+        // Over the bag's cell 2 the bought draught shows its tooltip, kept inside the screen's right edge.
+        const int cellX = boughtCell.left + 16, cellY = boughtCell.top + 16;
+        const Area tipName{std::min(cellX, kWidth - 270), cellY + 10, 260, 45};
+        const int yellowBefore = FindPixels(bought, tipName, IsYellowText).count;
+        m_x->MoveTo(cellX, cellY);
+        const auto bagTooltip = [&](const e2e::Picture& p) {
+            return FindPixels(p, tipName, IsYellowText).count >= yellowBefore + 10;
+        };
+        EXPECT_TRUE(bagTooltip(Shot("07k-bought-tooltip", bagTooltip, 5s)))
+            << "no tooltip over the bought draught";
 
         // Sold back: lifted from the bag and dropped on the goods.
         m_x->Click(boughtCell.left + 16, boughtCell.top + 16);
