@@ -95,6 +95,13 @@ bool IsIcon(const uint8_t* c) {
 bool IsText(const uint8_t* c) {
     return c[0] > 180 && c[1] > 180 && c[2] > 180;
 }
+/// The icon at half strength over the frame: the greyed (locked) look.
+bool IsGreyed(const uint8_t* c) {
+    return c[0] > 90 && c[0] < 180 && c[1] < 80 && c[2] > 60 && c[2] < 170;
+}
+std::string Colour(const uint8_t* c) {
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
 
 TEST_F(PrivateStoreGL, TheStandShowsItsFrameItsGoodsInTheirCellsAndTheShopName) {
     for (int s : {1, 2}) {
@@ -125,6 +132,50 @@ TEST_F(PrivateStoreGL, TheStandShowsItsFrameItsGoodsInTheirCellsAndTheShopName) 
         stand.Close(false);
         stand.Clear();
         m_window = {};
+    }
+}
+
+TEST_F(PrivateStoreGL, OverflowGoodsShowGreyedBesideTheGoodsThatTookTheirCellUntilTheCellIsFree) {
+    if (!Screen(1360, 768)) GTEST_SKIP() << "no display for a GL context";
+    // A ring holds cell 7; a sword (2 x 3) placed there too lands in the overflow grid and shows greyed
+    // where the ring does not cover it.
+    TGoods ring;
+    ring.SetTempUUID(70);
+    ring.SetGoodsID(kRing);
+    ring.SetGoodsIndex(5007);
+    ring.SetPrice(90);
+    TGoods sword = ring;
+    sword.SetTempUUID(71);
+    sword.SetGoodsID(kSword);
+    stand.AddGoods(ring);
+    stand.AddGoods(sword);
+    stand.Show();
+    ASSERT_EQ(stand.StandBox().GetCellID(7), kRing);
+    ASSERT_EQ(stand.OverflowBox().GetCellID(7), kSword);
+    auto centre = [&](const std::vector<uint8_t>& px, int32_t cell) {
+        const GUIPoint p = stand.StandBox().GetCellPos(cell);
+        return &px[(static_cast<size_t>(p.y + 16) * static_cast<size_t>(m_w) +
+                    static_cast<size_t>(p.x + 16)) *
+                   4];
+    };
+    std::vector<uint8_t> px = Draw();
+    EXPECT_TRUE(IsIcon(centre(px, 7))) << Colour(centre(px, 7));
+    for (int32_t cell : {8, 13, 14, 19, 20}) {
+        SCOPED_TRACE(cell);
+        EXPECT_TRUE(IsGreyed(centre(px, cell))) << Colour(centre(px, cell));
+    }
+    EXPECT_TRUE(IsFrame(centre(px, 9))) << "no goods beyond the sword: " << Colour(centre(px, 9));
+
+    // The ring sold, the stand reopened: the sword takes its cell and shows plainly.
+    struct_SC_SellOut_Goods sold{70, 1000, 0};
+    stand.OnSellOutGoods(sold);
+    stand.Close(false);
+    stand.Show();
+    ASSERT_EQ(stand.StandBox().GetCellID(7), kSword);
+    px = Draw();
+    for (int32_t cell : {7, 8, 13, 14, 19, 20}) {
+        SCOPED_TRACE(cell);
+        EXPECT_TRUE(IsIcon(centre(px, cell))) << Colour(centre(px, cell));
     }
 }
 
