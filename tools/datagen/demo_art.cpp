@@ -558,11 +558,22 @@ static void AddStoreArt(DataSet& set) {
     set["Interface/store02.shd"] = Shd({WindowFrame(1024, 2048).Png()});
 }
 
-/// A visited vending stand: its frame with the name plate below it, and its back.
+/// The vending stands, visited and own: the frame in the sheet's top 900 x 860 with the own stand's name
+/// button where the window shows it, the visited stand's name plate below the frame and the name button's
+/// over and pressed looks under that; and the back.
 static void AddVisitedStandArt(DataSet& set) {
     set["Interface/private_store1.shd"] = Shd({[] {
-        Canvas sheet = WindowFrame(1024, 1024);
+        Canvas sheet(1024, 2048, {0, 0, 0, 0});
+        const Rgba edge{178, 150, 92, 255};
+        sheet.Rect(0, 0, 900, 860, {24, 28, 44, 200});
+        sheet.Rect(0, 0, 900, 12, edge);
+        sheet.Rect(0, 848, 900, 860, edge);
+        sheet.Rect(0, 0, 12, 860, edge);
+        sheet.Rect(888, 0, 900, 860, edge);
         sheet.Rect(76, 876, 872, 960, {70, 60, 40, 255});
+        sheet.Rect(716, 144, 848, 224, {62, 84, 128, 255});
+        sheet.Rect(0, 1072, 132, 1152, {86, 116, 170, 255});
+        sheet.Rect(0, 1152, 132, 1232, {40, 54, 86, 255});
         return sheet.Png();
     }()});
     set["Interface/private_store2.shd"] = Shd({WindowFrame(1024, 1024).Png()});

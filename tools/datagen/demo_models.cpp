@@ -297,6 +297,9 @@ void AddModels(DataSet& set) {
     set["WORLD/FIX_OBJ/tree.fix"] = fixtures::WriteFix(TreeFix()).Str();
     set["WORLD/FIX_OBJ/rock.fix"] = fixtures::WriteFix(RockFix()).Str();
     set["EFFECT/spark.fix"] = fixtures::WriteFix(fixtures::CubeFix(4, "spark")).Str();
+    // The stall under every vending avatar and the shine over it.
+    set["EFFECT/per_market_001.fix"] = fixtures::WriteFix(fixtures::CubeFix(24, "metal")).Str();
+    set["EFFECT/effect_marketshine_001.fix"] = fixtures::WriteFix(fixtures::CubeFix(28, "spark")).Str();
 }
 
 }  // namespace datagen

@@ -196,6 +196,12 @@ void COtherPrivateStore::OnGetCatalogue(int32_t ownerID, std::vector<TGoods>& go
     for (const TGoods& g : goods) PlaceGoods(g);
 }
 
+bool COtherPrivateStore::OnOwnerShopName(int32_t avatarID, const std::string& name) {
+    if (!m_bShow || m_nOwnerID == -1 || m_nOwnerID != avatarID) return false;
+    m_ShopNameText.SetText(name);
+    return true;
+}
+
 void COtherPrivateStore::PlaceGoods(const TGoods& goods) {
     const int32_t id = goods.GetGoodsID();
     const auto cell = static_cast<int16_t>(ToCellIndex(goods.GetGoodsIndex()));
@@ -295,9 +301,11 @@ bool COtherPrivateStore::BuyHeld(int32_t x, int32_t y) {
         tempUUID = item->GetTempUUID();
     } else if (skill && GUIItem::IsSkillID(id)) {
         SkillInventory* book = m_Main.WindowOf<SkillInventory>();
-        index = book ? book->GetEmptySkillIndex(x, y, id) : -1;
+        // A skill no page of the own class takes has no room either: the class is the reason to give.
+        const bool noClass = book && book->GetSkillPage(id) < 0;
+        index = book && !noClass ? book->GetEmptySkillIndex(x, y, id) : -1;
+        if (noClass) return m_Main.ErrorBox().Show(kTextWrongRaceOp, 1), false;
         if (index < 0) return m_Main.ErrorBox().Show(kTextNoBookRoomOp, 1), false;
-        if (book->GetSkillPage(id) < 0) return m_Main.ErrorBox().Show(kTextWrongRaceOp, 1), false;
         price = skill->GetUserIndex();
         tempUUID = skill->GetTempUUID();
     } else {

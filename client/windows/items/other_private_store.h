@@ -80,6 +80,9 @@ public:
     /// True when the click was used.
     bool LButtonUp(int32_t x, int32_t y);
     bool IsOnGoodsArea(int32_t x, int32_t y) const;
+    /// A stand's new name: the shop-name label takes it while this window shows that avatar's stand.
+    /// True when the label changed.
+    bool OnOwnerShopName(int32_t avatarID, const std::string& name);
     /// The owner left the view or stopped vending: the window closes with text 305. True when it closed.
     bool CloseIfOwnerGone();
     /// The records the window owns: on the grids, on the cursor or waiting for a purchase answer.

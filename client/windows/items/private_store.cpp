@@ -644,6 +644,9 @@ void CPrivateStore::OnSellOutGoods(struct_SC_SellOut_Goods& param) {
 }
 
 void CPrivateStore::OnOtherAvatarShopName(int32_t avatarID, CString& shopName) {
+    // The visited stand's label follows the name whether or not the avatar's record is at hand.
+    if (COtherPrivateStore* visited = m_Main.WindowOf<COtherPrivateStore>())
+        visited->OnOwnerShopName(avatarID, static_cast<const char*>(shopName));
     if (!InGame()) return;
     const CClientSession* session = GetGameClient().GetClientSession();
     CAvatarEntity* avatar = session ? session->FindAvatarEntity(static_cast<uint32_t>(avatarID)) : nullptr;

@@ -404,6 +404,44 @@ TEST_F(BarterTest, TheOwnOfferLooksLockedOnceSentAndThePartnersUntilTheSignature
     barter.SetDrawer(nullptr);
 }
 
+TEST_F(BarterTest, AFullOwnGridLeavesTheItemOnTheCursorAndAStrangersCompletionGivesNothing) {
+    for (int16_t n = 0; n < Cbater::kColumns * Cbater::kRows; ++n)
+        Own(static_cast<int16_t>(200 + n), kRing2, static_cast<int16_t>(1002 + n));
+    carry.ReloadItemList(0);
+    Open();
+    for (int32_t n = 0; n < Cbater::kColumns * Cbater::kRows; ++n) {
+        const GUIPoint p = BagPoint(2 + n);
+        ASSERT_EQ(carry.PickUpItemAt(p.x, p.y, false), 1);
+        barter.OnDropHeldItem(-1, -1);
+        ASSERT_FALSE(main.Item().IsHolding()) << n;
+    }
+    // No room: the ring stays on the cursor, nothing is said and its bag cell is not lent.
+    main.Log().clear();
+    const GUIPoint from = BagPoint(0);
+    ASSERT_EQ(carry.PickUpItemAt(from.x, from.y, false), 1);
+    barter.OnDropHeldItem(-1, -1);
+    EXPECT_EQ(main.Item().GetHoldItem(), ring);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(barter.OwnGrid().FindIndexByTempUUID(10), -1);
+    main.Item().RestoreItem();
+    EXPECT_FALSE(carry.Page(0).IsLocked(0));
+
+    // A completion from someone else only closes: nothing arrives, the offer goes back to the bag unlent
+    // and, the barter being over, no cancel goes out.
+    std::vector<TItem> received{MakeItem(70, kPotion, 1040, 4)};
+    std::vector<TSkill> none;
+    barter.OnEndBarter(kStranger, received, none, 1);
+    EXPECT_FALSE(barter.IsShow());
+    EXPECT_EQ(Client().FindItemEntity(70), nullptr);
+    EXPECT_EQ(Own().GetGold(), 1000u);
+    EXPECT_EQ(Errors(), std::vector<int32_t>{});
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(2), 200);
+    EXPECT_FALSE(carry.Page(0).IsLocked(2));
+    // A request after it arrives with nothing between.
+    ASSERT_TRUE(barter.RequestBarter(kPartner));
+    EXPECT_EQ(BarterRequests(4001), (std::vector<uint16_t>{4002, 4001}));
+}
+
 TEST_F(BarterTest, TheRequesterOpensOnYesAndHearsTheRefusalOnNo) {
     ASSERT_TRUE(barter.RequestBarter(kPartner));
     EXPECT_FALSE(barter.RequestBarter(0));

@@ -2,15 +2,20 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "client/session/client_session.h"
+#include "client/session/window_families.h"
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/items/item_report.h"
 #include "client/windows/items/other_private_store.h"
 #include "client/world/avatar_entity.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/client/windows/item_box_fixture.h"
 
 namespace invtest {
 namespace {
@@ -18,6 +23,7 @@ namespace {
 constexpr int32_t kOwner = 31;
 constexpr int32_t kVending = 113001;
 constexpr uint16_t kBuyGoods = 2034;
+constexpr int32_t kSlash = 1100001;  // class 1, page 0 of the skill book
 
 TGoods Goods(int16_t tempUUID, int32_t id, int16_t index, int32_t price) {
     TGoods g;
@@ -307,6 +313,97 @@ TEST_F(OtherStoreTest, ABoughtSkillBecomesAnEntityOnceAndSetsTheGold) {
     answer.m_nGold = 1;
     EXPECT_EQ(store.OnBuyGoodsSkill(answer), 3);
     EXPECT_EQ(Own().GetGold(), 250u);
+}
+
+TEST_F(OtherStoreTest, TheTooltipOfStandGoodsShowsTheStandsPriceNotTheTemplates) {
+    const_cast<CItemTemplate*>(GetGameData().m_ItemProp.GetItemTemplate(kRing))->m_nPrice = 5;
+    Catalogue({Goods(1, kRing, 5004, 300), Goods(2, kRing2, 5004, 99)});
+    itemtest::RecordingDrawer drawer;
+    store.SetDrawer(&drawer);
+    const GUIPoint p = StandPoint(4);
+    gui.m_State.mouseX = p.x;
+    gui.m_State.mouseY = p.y;
+    store.OnDraw();
+    store.SetDrawer(nullptr);
+    EXPECT_EQ(main.Item().GetReportID(), kRing);
+    const CItemReport& report = main.ItemReport();
+    ASSERT_EQ(report.GetItemID(), kRing);
+    std::vector<std::string> prices;
+    for (int32_t n = 0; n < report.LineCount(); ++n)
+        if (report.Line(n).label == LoadTextStringCopy(515)) prices.push_back(report.Line(n).value);
+    EXPECT_EQ(prices, (std::vector<std::string>{"300 " + LoadTextStringCopy(394)}));
+    // The greyed overflow goods under the same cell draw, but the tooltip is the stand grid's.
+    EXPECT_EQ(drawer.Starting("icon ").size(), 2u);
+}
+
+TEST_F(OtherStoreTest, SkillPurchasesNeedAClassAndRoomInTheBook) {
+    auto slash = std::make_unique<CSkillTemplate>();
+    slash->m_nSkillID = kSlash;
+    slash->m_strName = "Slash";
+    GetGameData().m_SkillProp.AddSkillTemplate(kSlash, std::move(slash));
+    SkillInventory& book = *main.WindowOf<SkillInventory>();
+    book.Init();
+    struct Case {
+        const char* why;
+        int16_t tribe;
+        int32_t learned;  // skills already on page 0
+        int32_t text;     // 0: the request goes out
+    };
+    const Case cases[] = {
+        {"room on the page", 1, 5, 0},
+        {"a full page", 1, 6, 195},
+        {"no class at all", 0, 0, 93},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        me->GetTAvatar()->SetAvatarTemplateID(c.tribe);
+        for (int16_t n = 0; n < c.learned; ++n)
+            ASSERT_TRUE(Client().AddSkillEntity(new TSkill(
+                privtest::MakeSkill(static_cast<int16_t>(600 + n), kSlash, static_cast<int16_t>(100 + n)))));
+        book.ResetItemList();
+        Catalogue({Goods(9, kSlash, 5001, 10)});
+        ASSERT_EQ(store.StandBox().GetCellID(1), kSlash);
+        main.Log().clear();
+        Mark();
+        Lift(1);
+        EXPECT_EQ(store.BuyHeld(-1, -1), c.text == 0);
+        if (c.text) {
+            EXPECT_EQ(ErrorLines(),
+                      (std::vector<std::string>{"error show " + std::to_string(c.text) + " box 1"}));
+            EXPECT_TRUE(main.Item().IsHoldFrom(COtherPrivateStore::kBoxID));
+        } else {
+            EXPECT_EQ(Requests(kBuyGoods), (std::vector<uint16_t>{kBuyGoods}));
+            CNTPacket request = Last(kBuyGoods);
+            int32_t ownerID = 0;
+            int16_t uuid = 0, index = 0;
+            request >> ownerID >> uuid >> index;
+            EXPECT_EQ(uuid, 9);
+            EXPECT_EQ(index, 105) << "the page's free cell";
+            store.ClearPurchasePending();
+        }
+        main.Item().ResetItem();
+        for (int16_t n = 0; n < c.learned; ++n) Client().PopSkillEntity(static_cast<int16_t>(600 + n));
+        book.ResetItemList();
+    }
+}
+
+TEST_F(OtherStoreTest, ANewShopNameReachesTheLabelOfTheVisitedStandOnly) {
+    Catalogue({Goods(1, kRing, 5000, 1)});
+    ASSERT_EQ(store.ShopNameText(), "Odds");
+    IPrivateStore& stands = main.Families().PrivateStore();
+    CString other("Elsewhere");
+    stands.OnOtherAvatarShopName(77, other);
+    EXPECT_EQ(store.ShopNameText(), "Odds") << "another avatar's stand";
+    CString renamed("Bargains");
+    stands.OnOtherAvatarShopName(kOwner, renamed);
+    EXPECT_EQ(store.ShopNameText(), "Bargains");
+    EXPECT_EQ(std::string(owner->GetTAvatar()->GetShopName()), "Bargains");
+    // A closed window keeps no owner: a later name changes only the avatar's record.
+    store.Close(false);
+    CString later("Later");
+    stands.OnOtherAvatarShopName(kOwner, later);
+    EXPECT_EQ(store.ShopNameText(), "Bargains");
+    EXPECT_EQ(std::string(owner->GetTAvatar()->GetShopName()), "Later");
 }
 
 }  // namespace

@@ -470,6 +470,9 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     EXPECT_EQ(5 * 3 + 3 * 2 + 1, creatureFiles);
     engine::CFixObj* spark = m_EffectMeshes.GetFixObj("spark.fix");
     ASSERT_NE(nullptr, spark);
+    // The vending stall and its shine, drawn under every vending avatar.
+    for (const char* mesh : {"per_market_001.fix", "effect_marketshine_001.fix"})
+        EXPECT_NE(nullptr, m_EffectMeshes.GetFixObj(mesh)) << mesh;
     // Loading pictures and the other pictures named by path.
     for (const char* path :
          {"LoadImage/new_logo.shd", "LoadImage/tree_back.shd", "LoadImage/sakura.shd",
@@ -510,7 +513,12 @@ TEST_F(DemoDataLoadTest, InGameWindowPiecesLieOnOneSheet) {
     };
     for (const Piece& p : {Piece{"chat_total.shd", "message list up button", 1392, 0, 44, 88},
                            Piece{"chat_total.shd", "message list down button", 1392, 100, 44, 88},
-                           Piece{"chat_total.shd", "message list knob", 1400, 192, 28, 4}}) {
+                           Piece{"chat_total.shd", "message list knob", 1400, 192, 28, 4},
+                           Piece{"trade.shd", "barter frame", 0, 0, 892, 2003},
+                           Piece{"vs.shd", "barter Ready and Agree pressed", 312, 1648, 156, 80},
+                           Piece{"private_store1.shd", "stand name plate", 76, 876, 796, 84},
+                           Piece{"private_store1.shd", "stand name button over", 0, 1072, 132, 80},
+                           Piece{"private_store1.shd", "stand name button pressed", 0, 1152, 132, 80}}) {
         const CTexture* t = m_Bank.Find(p.sheet);
         ASSERT_NE(nullptr, t) << p.sheet;
         EXPECT_EQ(1, t->GetFrameCount()) << p.sheet;

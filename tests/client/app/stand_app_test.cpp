@@ -1,0 +1,82 @@
+// Another avatar's stand with the application's wiring: the game client's handlers reach the visiting window
+// the application's own manager registers (26) through the window families and the own stand (25).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/app/simple_engine.h"
+#include "client/session/client_session.h"
+#include "client/session/game_client.h"
+#include "client/windows/gui_main_game.h"
+#include "client/windows/items/other_private_store.h"
+#include "client/world/avatar_entity.h"
+#include "client/world/game_data.h"
+#include "client/world/item_prop.h"
+#include "netlib/item_records.h"
+#include "netlib/world_records.h"
+#include "tests/client/app/app_fixture.h"
+
+// A namespace of its own: the test program compiles several test files as one unit.
+namespace standapp {
+
+constexpr int32_t kOwner = 31, kVending = 113001, kRing = 210001;
+
+class StandAppTest : public clienttest::AppTest {
+protected:
+    StandAppTest() : AppTest(Display::kNone) {}
+    void SetUp() override {
+        clienttest::AppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NE(EnterPlayingWorld(1), nullptr);
+        auto ring = std::make_unique<CItemTemplate>();
+        ring->m_nItemID = kRing;
+        ring->m_nKind = 21;
+        ring->m_nSize = 1;
+        ring->m_strName = "Ring";
+        GetGameData().m_ItemProp.AddItemTemplate(kRing, std::move(ring));
+        owner = new CAvatarEntity();
+        auto* record = new TAvatar();
+        record->SetID(kOwner);
+        record->SetNickname("Vela");
+        record->SetShopName("Odds");
+        owner->SetTAvatar(record);
+        owner->GetActionState().m_nState = kVending;
+        GetGameClient().GetClientSession()->AddAvatarEntity(owner);
+    }
+    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+
+    CAvatarEntity* owner = nullptr;
+};
+
+TEST_F(StandAppTest, TheShopNameHandlerRenamesTheVisitedStandsLabel) {
+    COtherPrivateStore* visited = Main().WindowOf<COtherPrivateStore>();
+    ASSERT_NE(visited, nullptr);
+    visited->Create();  // the scene's set-up
+    visited->Show();
+    ASSERT_TRUE(visited->IsShow());
+    TGoods goods;
+    goods.SetTempUUID(1);
+    goods.SetGoodsID(kRing);
+    goods.SetGoodsIndex(5000);
+    goods.SetPrice(40);
+    std::vector<TGoods> catalogue{goods};
+    GetGameClient().SC_Get_Catalogue(kOwner, catalogue);
+    ASSERT_EQ(visited->GetOwnerID(), kOwner);
+    EXPECT_EQ(visited->ShopNameText(), "Odds");
+
+    int32_t id = kOwner;
+    CString name("Bargains");
+    GetGameClient().SC_OtherAvatar_ShopName(id, name);
+    EXPECT_EQ(visited->ShopNameText(), "Bargains");
+    EXPECT_EQ(std::string(owner->GetTAvatar()->GetShopName()), "Bargains");
+    // Another avatar's name leaves the label alone.
+    int32_t other = 77;
+    CString elsewhere("Elsewhere");
+    GetGameClient().SC_OtherAvatar_ShopName(other, elsewhere);
+    EXPECT_EQ(visited->ShopNameText(), "Bargains");
+    visited->Close(false);
+}
+
+}  // namespace standapp
