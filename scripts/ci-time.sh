@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the CI as a new machine sees it: a fresh clone in a temporary folder, an empty compiler cache,
-# two cores. Prints the wall time of each CI stage, the total, and the ten slowest compile units of every
-# build (from ninja's .ninja_log), then removes everything it made.
+# two cores. Prints the wall time of each CI stage, the total, the ten slowest ctest entries and the ten
+# slowest compile units of every build (from ninja's .ninja_log), then removes everything it made.
 #
 #   scripts/ci-time.sh [--rev REV] [--cores LIST] [--keep-log FILE] [-- COMMAND...]
 #
@@ -42,6 +42,10 @@ echo "== stages (wall)"
 grep -E '^-- .*: [0-9]+ s$' "$work/ci.log" | sed 's/^-- //' || echo "(the log names no stage times)"
 printf 'total: %d s (%d min %d s), exit code %d\n' "$took" $((took / 60)) $((took % 60)) "$status"
 
+# ctest's result lines: " 4/18 Test  #4: test_netlib ......   Passed   24.25 sec".
+echo "== ten slowest ctest entries (wall seconds, all test runs of the log)"
+sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$work/ci.log" | sort -rn | head -n 10 |
+  awk '{ printf "%8.1f  %s\n", $1, $2 }'
 for log in "$work"/src/build/*/.ninja_log; do
   [ -f "$log" ] || continue
   build=$(basename "$(dirname "$log")")
