@@ -28,7 +28,6 @@ namespace {
 constexpr int32_t kTextEquipableUp = 293;
 constexpr int32_t kTextHaiHintUp = 269;
 constexpr int32_t kTextCannotRefineUp = 281;
-constexpr int32_t kTextNoDienUp = 251;
 constexpr int32_t kTextNoRoomUp = 276;
 constexpr int32_t kTextHereItIsUp = 271;
 constexpr int32_t kTextBusyUp = 272;
@@ -58,40 +57,9 @@ std::string RollLineUp(const char* format, int32_t roll, int32_t chance) {
 
 }  // namespace
 
-CItemUpgrade::CItemUpgrade(GUI_MainGame& main) : m_Main(main), m_World(main) {
-    m_pTarget = std::make_unique<CItemBox>(m_World, main.Item());
-    m_pResult = std::make_unique<CItemBox>(m_World, main.Item());
-    m_pRing = std::make_unique<CItemBox>(m_World, main.Item());
-    for (auto* grids : {&m_Materials, &m_Views})
-        for (auto& grid : *grids) grid = std::make_unique<CItemBox>(m_World, main.Item());
-}
+CItemUpgrade::CItemUpgrade(GUI_MainGame& main) : CUpgradeWindow(main, kBoxID, WINDOW_ITEMUPGRADE) {}
 
 CItemUpgrade::~CItemUpgrade() = default;
-
-CCarryBox* CItemUpgrade::Bag() {
-    return m_Main.WindowOf<CCarryBox>();
-}
-
-GUIItem& CItemUpgrade::Cursor() {
-    return m_Main.Item();
-}
-
-int16_t CItemUpgrade::RingChance(int32_t ringID) const {
-    const auto it = m_RingChances.find(ringID);
-    return it == m_RingChances.end() ? 0 : it->second;
-}
-
-void CItemUpgrade::FillRingChances() {
-    static constexpr int16_t kFirst[] = {90, 180, 270, 360, 450, 550, 640, 730, 820};
-    static constexpr int16_t kSecond[] = {120, 210, 300, 380, 490, 580, 670, 760, 850};
-    static constexpr int16_t kThird[] = {150, 240, 330, 430, 520, 610, 700, 790, 880, 880};
-    m_RingChances.clear();
-    for (int32_t n = 0; n < 9; ++n) {
-        m_RingChances[340001 + n] = kFirst[n];
-        m_RingChances[340011 + n] = kSecond[n];
-    }
-    for (int32_t n = 0; n < 10; ++n) m_RingChances[340021 + n] = kThird[n];
-}
 
 // The NPC, opening and closing.
 
@@ -101,7 +69,7 @@ void CItemUpgrade::SetActiveNpcID(int16_t npcID) {
         Close(false);
         return;
     }
-    m_nNpcID = npcID;
+    m_nGroup = npcID;
     m_NpcName.SetText(m_pNpc->m_strName);
     m_pRecipe = nullptr;
 }
@@ -116,86 +84,27 @@ void CItemUpgrade::Show(uint8_t mode) {
     if (!m_bRingMode) m_strMessage = kPlainGreetingUp;
 }
 
-bool CItemUpgrade::Close(bool) {
-    if (Cursor().IsHolding()) return false;
-    if (!CanReturnItems(false, true)) return false;
-    // A hidden window has nothing to hand back, and the inventory the player opened stays open.
-    if (!m_bShow) return true;
-    m_Main.MenuProc().RemoveMenu(WINDOW_ITEMUPGRADE);
-    m_bShow = 0;
-    GetGUIHost().SetMouseMessage(CMessage::kNone);
-    ReturnItems();
-    ResetWindow();
-    if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY)) inventory->Close(false);
-    if (CCarryBox* bag = Bag()) bag->ReleaseItemsOfBox(kBoxID);
-    return true;
-}
-
 bool CItemUpgrade::CanReturnItems(bool targetOnly, bool report) {
     // Placed items go back into the bag cells they are locked in; only what the refine hands back (the
     // refined item, in place of the target) needs a free place of its own. Asking a further place for
     // every placed item kept a window over a full bag from ever closing.
     CCarryBox* bag = Bag();
     if (!bag || !targetOnly) return true;
-    bag->ClearReservedSpace();
-    bool fits = true;
-    CItemBox& target = Target();
-    for (int32_t n = 0; n < target.GetCellCount() && fits; ++n) {
-        const CItemCell* cell = target.Cell(n);
-        if (!cell || !cell->m_bOccupied || cell->m_nID <= 0 || target.GetAnchorIndex(n) != n) continue;
-        const int32_t index = bag->FindFreeSpace(cell->m_nID);
-        if (index < 0)
-            fits = false;
-        else
-            bag->ReserveSpace(index, cell->m_nID);
-    }
-    bag->ClearReservedSpace();
+    const bool fits = ReserveReturnSpace(*bag, {&Target()});
     if (!fits && report) m_Main.ErrorBox().Show(kTextNoRoomUp, 1);
     return fits;
 }
 
-void CItemUpgrade::ReturnItems() {
-    CCarryBox* bag = Bag();
-    if (!bag) return;
-    std::vector<CItemBox*> grids{&Target(), &Materials(0), &Materials(1), &Ring()};
-    for (CItemBox* grid : grids) {
-        for (int32_t n = 0; n < grid->GetCellCount(); ++n) {
-            const CItemCell* cell = grid->Cell(n);
-            if (!cell || !cell->m_bOccupied || cell->m_nID <= 0 || !cell->m_pItem) continue;
-            TItem* item = cell->m_pItem;
-            bag->RemoveItem(item);
-            if (bag->InsertItemChecked(item)) grid->PopItem(n);
-        }
-    }
+void CItemUpgrade::ReturnPlaced() {
+    if (CCarryBox* bag = Bag()) ReturnItemsTo(*bag, true, {&Target(), &Materials(0), &Materials(1), &Ring()});
+}
+
+void CItemUpgrade::CloseCompanions() {
+    if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY)) inventory->Close(false);
 }
 
 void CItemUpgrade::ResetWindow() {
-    for (int32_t page = 0; page < 2; ++page) {
-        for (CItemBox* grid : {&Views(page), &Materials(page)}) {
-            grid->UnSelect();
-            grid->ClearAll();
-        }
-    }
-    for (CItemBox* grid : {&Target(), &Result(), &Ring()}) {
-        grid->UnSelect();
-        grid->ClearAll();
-    }
-    m_ResultName.SetText("");
-    m_TargetName.SetText("");
-    m_Gold.SetText("");
-    m_nRecipeIndex = 0;
-    m_nPage = 0;
-    m_bReady = 0;
-    m_Consumed.clear();
-    m_pEntry = nullptr;
-    SetMessage(LoadTextStringCopy(kTextHaiHintUp), kWhiteUp);
-}
-
-void CItemUpgrade::SetMessage(const std::string& text, const std::array<uint8_t, 4>& rgba) {
-    m_strMessage = text;
-    m_MessageColour = rgba;
-    m_Message.SetText(text);
-    m_Message.SetColor(rgba[0], rgba[1], rgba[2]);
+    ClearCommon();
 }
 
 void CItemUpgrade::UnSelectAll() {
@@ -203,26 +112,9 @@ void CItemUpgrade::UnSelectAll() {
     for (CItemBox* grid : {&Target(), &Result(), &Ring()}) grid->UnSelect();
 }
 
-// Areas.
-
-bool CItemUpgrade::IsOnTargetArea(int32_t x, int32_t y) const {
-    return x >= m_nX + m_TargetArea.left && x < m_nX + m_TargetArea.right && y >= m_nY + m_TargetArea.top &&
-           y < m_nY + m_TargetArea.bottom;
-}
-
-bool CItemUpgrade::IsOnMaterialArea(int32_t x, int32_t y) const {
-    return x >= m_nX + m_MaterialArea.left && x < m_nX + m_MaterialArea.right &&
-           y >= m_nY + m_MaterialArea.top && y < m_nY + m_MaterialArea.bottom;
-}
-
-bool CItemUpgrade::IsOnRingArea(int32_t x, int32_t y) const {
-    return m_bRingMode && x >= m_nX + m_RingArea.left && x < m_nX + m_RingArea.right &&
-           y >= m_nY + m_RingArea.top && y < m_nY + m_RingArea.bottom;
-}
-
 // Putting items down.
 
-void CItemUpgrade::OnDropHeldItem(int32_t x, int32_t y) {
+void CItemUpgrade::DropHeld(int32_t x, int32_t y) {
     switch (Cursor().GetHoldSource()) {
         case GUIItem::kFromEquipment:
             m_Main.ErrorBox().Show(kTextEquipableUp, 1);
@@ -249,20 +141,9 @@ void CItemUpgrade::OnDropHeldItem(int32_t x, int32_t y) {
     }
 }
 
-bool CItemUpgrade::PushFromInventory(CItemBox& grid, int32_t cell) {
-    GUIItem& cursor = Cursor();
-    TItem* item = cursor.GetHoldItem();
-    const int32_t id = cursor.GetHoldID();
-    if (cell < 0 || !grid.PushItem(static_cast<int16_t>(cell), id, item, cursor.GetHoldSkill(), -1, 0))
-        return false;
-    if (CCarryBox* bag = Bag()) bag->PushItemLocked(item, kBoxID);
-    cursor.PlayItemSound(id);
-    return true;
-}
-
 bool CItemUpgrade::SetTargetFromInventory(int32_t x, int32_t y) {
     GUIItem& cursor = Cursor();
-    if (!PushFromInventory(Target(), Target().GetDropIndex(x, y, cursor.GetHoldID()))) return false;
+    if (!PushLent(Target(), Target().GetDropIndex(x, y, cursor.GetHoldID()))) return false;
     m_nRecipeIndex = 0;
     UpdateRecipe();
     cursor.ResetItem();
@@ -277,7 +158,7 @@ bool CItemUpgrade::AddMaterialFromInventory(int32_t x, int32_t y) {
     CItemBox& page = Materials(m_nPage);
     const int32_t id = cursor.GetHoldID();
     const int32_t cell = x < 0 || y < 0 ? page.FindEmptySpace(id) : page.GetDropIndex(x, y, id);
-    if (!PushFromInventory(page, cell)) return false;
+    if (!PushLent(page, cell)) return false;
     cursor.ResetItem();
     m_bReady = CheckReady() ? 1 : 0;
     return true;
@@ -291,94 +172,48 @@ bool CItemUpgrade::SetRingFromInventory(int32_t x, int32_t y) {
         GetSessionHost().PlayEffectSound("error.wav");
         return false;
     }
-    if (!PushFromInventory(Ring(), cell)) return false;
+    if (!PushLent(Ring(), cell)) return false;
     cursor.ResetItem();
     m_bReady = CheckReady() ? 1 : 0;
     return true;
 }
 
-bool CItemUpgrade::ExchangeIn(CItemBox& grid, int32_t cell) {
-    const int32_t id = Cursor().GetHoldID();
-    const int32_t other = grid.GetOverlapItemIndex(cell, id);
-    if (other < 0 || !grid.CanChangeItem(cell, other, id)) return false;
-    return grid.ExchangeItem(kBoxID, cell, other);
-}
-
 bool CItemUpgrade::MoveHeldToTarget(int32_t x, int32_t y) {
-    GUIItem& cursor = Cursor();
-    CItemBox& target = Target();
-    const int32_t id = cursor.GetHoldID();
-    const int32_t cell = x < 0 || y < 0 ? target.FindEmptySpace(id) : target.GetIndexFromPos(x, y);
-    if (cell < 0) return false;
-    if (target.IsEmptySpace(cell, id)) {
-        if (!target.PushItem(static_cast<int16_t>(cell), id, cursor.GetHoldItem(), cursor.GetHoldSkill(), -1,
-                             0))
-            return false;
-        m_nRecipeIndex = 0;
-        cursor.PlayItemSound(id);
-        UpdateRecipe();
-        target.UnSelect();
-        cursor.ResetItem();
-        return true;
-    }
-    const bool exchanged = ExchangeIn(target, cell);
-    if (exchanged) {
-        m_nRecipeIndex = 0;
-        cursor.PlayItemSound(id);
-        UpdateRecipe();
-    }
-    return exchanged;
+    const int32_t id = Cursor().GetHoldID();
+    const int32_t cell = MoveCell(Target(), x, y);
+    if (cell < 0 || !MoveHeldInto(Target(), cell)) return false;
+    m_nRecipeIndex = 0;
+    Cursor().PlayItemSound(id);
+    UpdateRecipe();
+    return true;
 }
 
 bool CItemUpgrade::MoveHeldToMaterials(int32_t x, int32_t y) {
-    GUIItem& cursor = Cursor();
-    const int32_t id = cursor.GetHoldID();
-    int32_t page = m_nPage;
-    int32_t cell = -1;
-    if (x >= 0 && y >= 0) {
-        cell = Materials(page).GetIndexFromPos(x, y);
-    } else {
-        for (page = 0; page < 2 && cell < 0; ++page) cell = Materials(page).FindEmptySpace(id);
-        --page;
-    }
+    const int32_t id = Cursor().GetHoldID();
+    int32_t page = 0;
+    const int32_t cell = MaterialMoveCell(x, y, page);
     if (cell < 0) return false;
-    CItemBox& grid = Materials(page);
-    if (grid.IsEmptySpace(cell, id)) {
-        if (!grid.PushItem(static_cast<int16_t>(cell), id, cursor.GetHoldItem(), cursor.GetHoldSkill(), -1,
-                           0))
-            return false;
-        m_bReady = CheckReady() ? 1 : 0;
-        Materials(m_nPage).UnSelect();
-        cursor.ResetItem();
-        cursor.PlayItemSound(id);
-        return true;
-    }
-    const bool exchanged = ExchangeIn(grid, cell);
-    cursor.PlayItemSound(id);
+    bool exchange = false;
+    const bool moved = MoveHeldInto(Materials(page), cell, &exchange);
+    if (!moved && !exchange) return false;
+    if (!exchange) Materials(m_nPage).UnSelect();
+    Cursor().PlayItemSound(id);
     m_bReady = CheckReady() ? 1 : 0;
-    return exchanged;
+    return moved;
 }
 
 bool CItemUpgrade::MoveHeldToRingSlot(int32_t x, int32_t y) {
-    GUIItem& cursor = Cursor();
-    CItemBox& ring = Ring();
-    const int32_t id = cursor.GetHoldID();
-    const int32_t cell = x < 0 || y < 0 ? ring.FindEmptySpace(id) : ring.GetIndexFromPos(x, y);
+    const int32_t id = Cursor().GetHoldID();
+    const int32_t cell = MoveCell(Ring(), x, y);
     if (cell < 0) return false;
     if (!GUIItem::IsItemKind(id, kRingKind)) {
         GetSessionHost().PlayEffectSound("error.wav");
         return false;
     }
-    if (ring.IsEmptySpace(cell, id)) {
-        if (!ring.PushItem(static_cast<int16_t>(cell), id, cursor.GetHoldItem(), cursor.GetHoldSkill(), -1,
-                           0))
-            return false;
-        cursor.PlayItemSound(id);
-        ring.UnSelect();
-        cursor.ResetItem();
-        return true;
-    }
-    return ExchangeIn(ring, cell);
+    bool exchange = false;
+    const bool moved = MoveHeldInto(Ring(), cell, &exchange);
+    if (moved && !exchange) Cursor().PlayItemSound(id);
+    return moved;
 }
 
 void CItemUpgrade::ReturnHeldItem(int32_t, TItem*, TSkill*) {
@@ -399,24 +234,18 @@ void CItemUpgrade::ReturnHeldItem(int32_t, TItem*, TSkill*) {
 
 // Lifting.
 
-bool CItemUpgrade::PickUpItemAt(int32_t x, int32_t y) {
+void CItemUpgrade::PickUpAt(int32_t x, int32_t y) {
     if (IsOnTargetArea(x, y)) {
         if (Target().SelectItemAt(x, y)) {
             Target().PickUpItem(kBoxID, kSlotTargetUp, false);
             UpdateRecipe();
         }
-        return true;
-    }
-    if (IsOnMaterialArea(x, y)) {
+    } else if (IsOnMaterialArea(x, y)) {
         CItemBox& page = Materials(m_nPage);
         if (page.SelectItemAt(x, y)) page.PickUpItem(kBoxID, kSlotMaterialUp, false);
-        return true;
-    }
-    if (IsOnRingArea(x, y)) {
+    } else if (IsOnRingArea(x, y)) {
         if (Ring().SelectItemAt(x, y)) Ring().PickUpItem(kBoxID, kSlotRingUp, false);
-        return false;
     }
-    return false;
 }
 
 // The recipe.
@@ -429,25 +258,16 @@ void CItemUpgrade::ClearMaterialView() {
 }
 
 void CItemUpgrade::UpdateTargetName() {
-    m_TargetName.SetText("");
+    m_KeyName.SetText("");
     if (Target().GetItemCount() == 1) {
         if (const CItemTemplate* t = m_World.FindItemTemplate(Target().GetSingleItemID()))
-            m_TargetName.SetText(std::string(t->m_strName));
+            m_KeyName.SetText(std::string(t->m_strName));
     }
     m_ResultName.SetText("");
 }
 
-const CUpgradeRecord* CItemUpgrade::LookUpRecipe(const CUpgradeEntry** entryOut) const {
-    const int32_t id = m_pTarget->GetItemCount() == 1 ? m_pTarget->GetSingleItemID() : -1;
-    if (id <= 0) return nullptr;
-    const CItemUpgradeData& data = GetGameData().m_ItemUpgrades;
-    const CUpgradeGroup* group = data.FindGroup(m_nNpcID);
-    if (!group || group->m_Entries.empty()) return nullptr;
-    const CUpgradeEntry* entry = data.GetUpgradeRecord(m_nNpcID, id);
-    if (!entry) return nullptr;
-    if (entryOut) *entryOut = entry;
-    if (m_nRecipeIndex < 0 || static_cast<size_t>(m_nRecipeIndex) >= entry->nIDs.size()) return nullptr;
-    return data.FindRecord(entry->nIDs[static_cast<size_t>(m_nRecipeIndex)]);
+const CUpgradeTables& CItemUpgrade::Recipes() const {
+    return GetGameData().m_ItemUpgrades;
 }
 
 void CItemUpgrade::UpdateRecipe() {
@@ -457,7 +277,7 @@ void CItemUpgrade::UpdateRecipe() {
     if (target.GetItemCount() != 1 || target.GetSingleItemID() <= 0) return;
     // The name is an argument of the text, never its format; an empty name still fills the placeholder.
     const std::string refusal =
-        platform::FormatText(LoadTextStringCopy(kTextCannotRefineUp), m_TargetName.GetText());
+        platform::FormatText(LoadTextStringCopy(kTextCannotRefineUp), m_KeyName.GetText());
     const CUpgradeEntry* entry = nullptr;
     const CUpgradeRecord* record = LookUpRecipe(&entry);
     if (!entry) {
@@ -470,134 +290,23 @@ void CItemUpgrade::UpdateRecipe() {
     const int32_t resultID = record->m_nValue;
     if (!GUIItem::IsItemID(resultID)) return;
     Result().PushItem(0, resultID, nullptr, nullptr, -1, 0);
-    m_Gold.SetText(platform::FormatText("%d", record->m_nValues[0]));
+    m_Cost.SetText(platform::FormatText("%d", record->m_nValues[0]));
     const CItemTemplate* result = m_World.FindItemTemplate(resultID);
     m_ResultName.SetText(result ? std::string(result->m_strName) : std::string());
-    if (SetMaterialViews(*record))
+    if (FillViews(*record))
         m_bReady = CheckReady() ? 1 : 0;
     else
         m_Main.ErrorBox().ShowText(refusal, 1);
 }
 
-bool CItemUpgrade::SetMaterialViews(const CUpgradeRecord& record) {
-    for (int32_t n = 0; n < 10; ++n)
-        if (!SetViewList(record.m_nValues[n + 1], record.m_nShorts[n])) return false;
-    return true;
-}
-
-bool CItemUpgrade::SetViewList(int32_t id, int32_t count) {
-    if (count <= 0) return true;
+bool CItemUpgrade::AcceptsMaterial(int32_t id) {
     if (!GUIItem::IsItemID(id)) return false;
     if (!m_World.FindItemTemplate(id)) {
         m_World.ProfileLine(platform::FormatText(
             "Error!! CItemUpgrade::SetViewList  존재하지 않는 아이템으로 조합하려한다 %d", id));
         return false;
     }
-    for (int32_t n = 0; n < count; ++n) AddMaterialView(id);
     return true;
-}
-
-void CItemUpgrade::AddMaterialView(int32_t id) {
-    for (int32_t page = 0; page < 2; ++page) {
-        CItemBox& view = Views(page);
-        const int32_t cell = view.FindEmptySpace(id);
-        if (cell >= 0) {
-            view.PushItem(static_cast<int16_t>(cell), id, nullptr, nullptr, -1, 0);
-            return;
-        }
-    }
-}
-
-void CItemUpgrade::NextRecipe() {
-    const CUpgradeEntry* entry = nullptr;
-    LookUpRecipe(&entry);
-    if (!entry) return;
-    if (static_cast<size_t>(m_nRecipeIndex + 1) < entry->nIDs.size()) {
-        ++m_nRecipeIndex;
-        UpdateRecipe();
-    }
-}
-
-void CItemUpgrade::PrevRecipe() {
-    if (m_nRecipeIndex - 1 >= 0) {
-        --m_nRecipeIndex;
-        UpdateRecipe();
-    }
-}
-
-bool CItemUpgrade::CheckReady() {
-    const CUpgradeRecord* record = LookUpRecipe();
-    if (!record) return false;
-    const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
-    const TPrivData* own = me ? me->GetTPrivData() : nullptr;
-    const int64_t cost = record->m_nValues[0];
-    if (!own || own->GetGold() < static_cast<uint64_t>(cost)) {
-        m_Main.ErrorBox().Show(kTextNoDienUp, 1);
-        return false;
-    }
-    int32_t placed = 0;
-    for (int32_t page = 0; page < 2; ++page) {
-        CItemBox& grid = Materials(page);
-        CItemBox& view = Views(page);
-        for (int32_t n = 0; n < grid.GetCellCount(); ++n) {
-            if (grid.GetCellID(n) != view.GetCellID(n)) return false;
-            if (grid.HasItem(n) && grid.GetAnchorIndex(n) == n) ++placed;
-        }
-    }
-    return placed > 0;
-}
-
-// Buttons.
-
-void CItemUpgrade::Retry() {
-    m_World.ProfileLine("아이템 조합 다시하기 -- start");
-    ReturnItems();
-    ResetWindow();
-    m_World.ProfileLine("아이템 조합 다시하기 -- end");
-}
-
-bool CItemUpgrade::LButtonUp(int32_t x, int32_t y) {
-    const bool holding = Cursor().IsHolding();
-    if (!holding) {
-        if (m_bReady && m_Refine.CheckClick(x, y)) {
-            if (CanReturnItems(true, true)) {
-                m_World.ProfileLine("아이템 조합신청");
-                RequestUpgrade();
-            }
-            return true;
-        }
-        if (m_Retry.CheckClick(x, y)) {
-            if (CanReturnItems(false, true)) Retry();
-            return true;
-        }
-        if (m_Close.CheckClick(x, y)) {
-            if (CanReturnItems(false, true)) Close(false);
-            return true;
-        }
-    }
-    if (m_pEntry && m_pEntry->nIDs.size() >= 2) {
-        if (m_PrevRecipe.CheckClick(x, y)) {
-            PrevRecipe();
-            return true;
-        }
-        if (m_NextRecipe.CheckClick(x, y)) {
-            NextRecipe();
-            return true;
-        }
-    }
-    if (m_PrevPage.CheckClick(x, y)) {
-        m_nPage = 0;
-        return true;
-    }
-    if (m_NextPage.CheckClick(x, y)) {
-        m_nPage = 1;
-        return true;
-    }
-    if (holding)
-        OnDropHeldItem(x, y);
-    else
-        PickUpItemAt(x, y);
-    return false;
 }
 
 // The request and its outcome.
@@ -608,19 +317,9 @@ void CItemUpgrade::RequestUpgrade() {
     TPrivData* own = me ? me->GetTPrivData() : nullptr;
     if (!record || !own || own->GetGold() < static_cast<uint64_t>(static_cast<int64_t>(record->m_nValues[0])))
         return;
-    m_Consumed.clear();
     std::vector<int16_t> materials;
-    for (int32_t page = 0; page < 2; ++page) {
-        CItemBox& grid = Materials(page);
-        for (int32_t n = 0; n < grid.GetCellCount(); ++n) {
-            TItem* item = grid.GetItem(n);
-            if (!grid.HasItem(n) || !item) continue;
-            const int16_t uuid = item->GetTempUUID();
-            if (std::find(materials.begin(), materials.end(), uuid) != materials.end()) continue;
-            materials.push_back(uuid);
-            m_Consumed.push_back(item);
-        }
-    }
+    std::vector<int16_t> skills;
+    CollectMaterials(materials, skills);
     m_pRecipe = nullptr;
     TItem* target = Target().GetItem(Target().GetSingleItemIndex());
     if (!target) return;
@@ -633,7 +332,7 @@ void CItemUpgrade::RequestUpgrade() {
     const GS_RESULT sent = GetGameClient().CS_Request_ItemUpgrade(
         target->GetTempUUID(), record->m_nValue, materials,
         static_cast<int16_t>(m_pEntry ? m_pEntry->nIDs[static_cast<size_t>(m_nRecipeIndex)] : record->nID),
-        m_nNpcID, gold, ringUUID, result, refineRoll, ringRoll);
+        m_nGroup, gold, ringUUID, result, refineRoll, ringRoll);
     // Without a reply the connection is gone and its own notice follows: telling the player the NPC is
     // busy would invite a retry that cannot reach the server.
     if (sent != GS_SUCCESS) return;
@@ -723,8 +422,8 @@ void CItemUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, int32_t refineRo
 void CItemUpgrade::DeleteUpgradeItem(TItem* target, TItem* ring) {
     CGameClient& client = GetGameClient();
     CCarryBox* bag = Bag();
-    auto line = [&](const char* text, const TItem& item) {
-        m_World.ProfileLine(platform::FormatText("%s %d %d", text, item.GetItemIndex(), item.GetTempUUID()));
+    auto line = [&](const char* text, int16_t index, int16_t uuid) {
+        m_World.ProfileLine(platform::FormatText("%s %d %d", text, index, uuid));
     };
     // A missing entity is logged and the others still go: the grids are cleared below, so none of them
     // keeps a record whose entity was deleted.
@@ -734,33 +433,27 @@ void CItemUpgrade::DeleteUpgradeItem(TItem* target, TItem* ring) {
         std::unique_ptr<CItemEntity> entity = client.PopItemEntity(uuid);
         if (!entity) {
             line("DeleteUpgradeItem 업그레이드 소스 아이템을 지우려고하는데 아이템 엔티티가 없다 index, uid",
-                 *target);
+                 index, uuid);
         } else {
             if (bag) bag->DeleteItemByUUID(index, uuid);
-            line("DeleteUpgradeItem 업그레이드 소스 아이템을 지운다 index, uid", *entity->GetItem());
+            line("DeleteUpgradeItem 업그레이드 소스 아이템을 지운다 index, uid",
+                 entity->GetItem()->GetItemIndex(), entity->GetItem()->GetTempUUID());
         }
     }
     if (ring) {
         const int16_t index = ring->GetItemIndex();
         const int16_t uuid = ring->GetTempUUID();
-        const TItem copy = *ring;
-        if (bag) bag->DeleteItemByUUID(index, uuid);
-        std::unique_ptr<CItemEntity> entity = client.PopItemEntity(uuid);
         line(
-            entity
+            DeleteItem(index, uuid)
                 ? "DeleteUpgradeItem 업그레이드 스톤 아이템을 지운다 index, uid"
                 : "DeleteUpgradeItem 업그레이드 스톤 아이템을 지우려고하는데 아이템 엔티티가 없다 index, uid",
-            copy);
+            index, uuid);
     }
-    for (TItem* item : m_Consumed) {
-        const TItem copy = *item;
-        if (bag) bag->DeleteItemByUUID(copy.GetItemIndex(), copy.GetTempUUID());
-        std::unique_ptr<CItemEntity> entity = client.PopItemEntity(copy.GetTempUUID());
-        line(entity
+    for (const Sent& item : m_ItemMaterials) {
+        line(DeleteItem(item.index, item.uuid)
                  ? "DeleteUpgradeItem 업그레이드 한 아이템을 지운다 index, uid"
                  : "DeleteUpgradeItem 업그레이드 한 아이템을 지우려고하는데 아이템 엔티티가 없다 index, uid",
-             copy);
+             item.index, item.uuid);
     }
-    m_Consumed.clear();
     ResetWindow();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/windows/items/item_upgrade.h"
+#include "client/windows/items/item_window_proc.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/load_progress.h"
 #include "client/world/npc_entity.h"
@@ -196,6 +197,26 @@ TEST_F(ItemUpgradeTest, ClosingHandsThePlacedItemsBackEvenWithAFullBag) {
     EXPECT_FALSE(refine.IsShow());
     for (int32_t cell : {0, 2, 3, 4}) EXPECT_FALSE(carry.Page(0).IsLocked(cell)) << cell;
     EXPECT_EQ(refine.Target().GetItemCount(), 0);
+}
+
+// A drag lifted from the shown material page and cancelled goes back to the first free place of that page,
+// not of page 0 while page 1 is shown.
+TEST_F(ItemUpgradeTest, ACancelledDragFromTheSecondMaterialPageGoesBackToThatPage) {
+    Place(kSwordUUID, refine.Target(), 0);
+    const GUIPoint next = refine.NextPageButton().GetPos();
+    refine.LButtonUp(next.x + 3, next.y + 3);
+    ASSERT_EQ(refine.GetPage(), 1);
+    Place(kJewelA, refine.Materials(1), 5);
+    ASSERT_EQ(refine.Materials(1).GetCellID(5), kJewel);
+    // Lifted back onto the cursor, then the drag is cancelled.
+    const GUIPoint p = refine.Materials(1).GetCellPos(5);
+    refine.LButtonUp(p.x + 5, p.y + 5);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CItemUpgrade::kBoxID));
+    EXPECT_FALSE(CItemWindowProc(main).CancelHeldItem());
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(refine.Materials(1).GetCellID(0), kJewel);
+    EXPECT_EQ(refine.Materials(0).GetItemCount(), 0);
+    EXPECT_TRUE(carry.Page(0).IsLocked(2)) << "still lent to the window";
 }
 
 struct Outcome {
