@@ -1,24 +1,12 @@
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <span>
-#include <string>
-#include <vector>
 
-#include "client/engine/draw_text.h"
-#include "client/engine/gl_overlay.h"
-#include "client/engine/texture.h"
-#include "client/engine/texture_bank.h"
 #include "client/windows/items/gamble_interface.h"
 #include "client/windows/items/treasure.h"
 #include "client/world/game_rule_data.h"
-#include "tests/client/engine/texture_test_support.h"
-#include "tests/client/windows/inventory_fixture.h"
-#include "tests/support/gl_readback.h"
+#include "tests/client/windows/item_window_gl_fixture.h"
 
 namespace gambletreasuregltest {
 namespace {
@@ -27,110 +15,38 @@ using invtest::kBlade;
 using invtest::kJewel;
 using invtest::kRing;
 using invtest::kRing2;
+using itemwindowgl::Colour;
+using itemwindowgl::Looks;
+using itemwindowgl::Over;
 
-using Colour = std::array<int, 3>;
 constexpr Colour kFrame{0, 0, 200};
 constexpr Colour kJewelIcon{30, 220, 220};
 constexpr Colour kRingIcon{220, 30, 220};
 constexpr Colour kSackIcon{240, 140, 20};
 constexpr Colour kQuestionMark{250, 220, 0};
 
-/// `src` over `dst` at alpha a of 255.
-Colour Over(const Colour& dst, const Colour& src, int a) {
-    Colour out{};
-    for (size_t i = 0; i < 3; ++i) out[i] = (src[i] * a + dst[i] * (255 - a) + 127) / 255;
-    return out;
-}
-
-/// Within 3 of the expected colour in each channel (the blend rounds).
-::testing::AssertionResult Looks(const Colour& seen, const Colour& expected) {
-    for (size_t i = 0; i < 3; ++i)
-        if (std::abs(seen[i] - expected[i]) > 3)
-            return ::testing::AssertionFailure()
-                   << "(" << seen[0] << ", " << seen[1] << ", " << seen[2] << ") instead of (" << expected[0]
-                   << ", " << expected[1] << ", " << expected[2] << ")";
-    return ::testing::AssertionSuccess();
-}
-
-/// An item window of a real window manager drawn into a GL context of 1360 x 768 and read back. Every
-/// picture is one solid colour; the frame's overlay is not loaded, so the frame is one colour throughout.
-class ItemWindowGL : public invtest::InventoryTest {
+/// The bag's items in their own colours; the frame's overlay is not loaded, so the frame is one colour
+/// throughout.
+class ItemWindowGL : public itemwindowgl::ItemWindowGL {
 protected:
     void SetUp() override {
-        m_bank = std::make_unique<CTextureBank>();
-        InventoryTest::SetUp();
+        itemwindowgl::ItemWindowGL::SetUp();
         if (HasFatalFailure()) return;
-        main.Item().ResetItem();
-        Icon(kJewel, "jewel.shd");
-        Icon(kRing, "ring.shd");
-        Icon(kRing2, "sack.shd");
-        Icon(kBlade, "blade.shd");  // not loaded: the prize draws nothing
+        ItemTemplate(kJewel).m_strIcon = "jewel.shd";
+        ItemTemplate(kRing).m_strIcon = "ring.shd";
+        ItemTemplate(kRing2).m_strIcon = "sack.shd";
+        ItemTemplate(kBlade).m_strIcon = "blade.shd";  // not loaded: the prize draws nothing
         Own().SetGold(1000);
     }
-    void TearDown() override {
-        gui.gameBank = nullptr;
-        InventoryTest::TearDown();
-        m_bank.reset();
-    }
-    static void Icon(int32_t id, const char* name) {
-        const_cast<CItemTemplate&>(*GetGameData().m_ItemProp.GetItemTemplate(id)).m_strIcon = name;
-    }
-    static std::unique_ptr<CTexture> Solid(const Colour& c) {
-        return texturetest::MakeSolidTexture4x4(static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]),
-                                                static_cast<uint8_t>(c[2]));
-    }
-    /// The GL window and the pictures, the frame under `frameName`; false without a display.
     bool Screen(const char* frameName) {
-        m_window = texturetest::MakeGLWindow(1360, 768);
-        if (!m_window) return false;
-        glViewport(0, 0, 1360, 768);
-        text.Init(TextScale{});
-        gui.gameBank = m_bank.get();
-        m_bank->m_Textures.clear();
-        m_bank->m_Textures[frameName] = Solid(kFrame);
-        m_bank->m_Textures["jewel.shd"] = Solid(kJewelIcon);
-        m_bank->m_Textures["ring.shd"] = Solid(kRingIcon);
-        m_bank->m_Textures["sack.shd"] = Solid(kSackIcon);
-        m_bank->m_Textures["quest_item.shd"] = Solid(kQuestionMark);
-        gui.SetScreen(1360, 768);
-        // The mouse away from the windows: no drop tint, no tooltip.
-        gui.m_State.mouseX = 2;
-        gui.m_State.mouseY = 2;
+        if (!itemwindowgl::ItemWindowGL::Screen()) return false;
+        Picture(frameName, kFrame);
+        Picture("jewel.shd", kJewelIcon);
+        Picture("ring.shd", kRingIcon);
+        Picture("sack.shd", kSackIcon);
+        Picture("quest_item.shd", kQuestionMark);
         return true;
     }
-    template <class Window>
-    void Draw(Window& window) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        GetOverlay2D().BeginOrtho2D(false);
-        window.OnDraw();
-        GetOverlay2D().EndOrtho2D();
-        m_px = testsupport::ReadPixelsTopRowFirst(1360, 768);
-    }
-    Colour At(int x, int y) const {
-        const uint8_t* c = &m_px[(static_cast<size_t>(y) * 1360 + static_cast<size_t>(x)) * 4];
-        return {c[0], c[1], c[2]};
-    }
-    /// The middle of a grid's cell on the screen.
-    Colour Middle(CItemBox& grid, int32_t cell) const {
-        const GUIPoint p = grid.GetCellPos(cell);
-        return At(p.x + 16, p.y + 16);
-    }
-    /// Lifts an own item out of the bag and drops it on a grid's cell of the window.
-    template <class Window>
-    void Place(Window& window, int16_t uuid, CItemBox& grid, int32_t cell) {
-        TItem* item = Client().FindItemEntity(uuid)->GetItem();
-        CItemBox& bag = carry.Page(0);
-        ASSERT_TRUE(bag.SelectItem(item->GetItemIndex() - 1000));
-        ASSERT_TRUE(bag.PickUpItem(GUIItem::kFromCarryBox, -1, false));
-        const GUIPoint p = grid.GetCellPos(cell);
-        window.LButtonUp(p.x + 5, p.y + 5);
-        EXPECT_FALSE(main.Item().IsHolding()) << "uuid " << uuid;
-    }
-
-    std::unique_ptr<CTextureBank> m_bank;
-    texturetest::GLWindow m_window;
-    std::vector<uint8_t> m_px;
 };
 
 constexpr int16_t kChief = 73;

@@ -1,26 +1,18 @@
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "client/engine/draw_text.h"
-#include "client/engine/gl_overlay.h"
-#include "client/engine/texture.h"
-#include "client/engine/texture_bank.h"
 #include "client/windows/items/item_upgrade.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/load_progress.h"
 #include "client/world/template_reader.h"
-#include "tests/client/engine/texture_test_support.h"
-#include "tests/client/windows/inventory_fixture.h"
-#include "tests/support/gl_readback.h"
+#include "tests/client/windows/item_window_gl_fixture.h"
 #include "tools/fixtures/template_writer.h"
 
 namespace upgradegltest {
@@ -28,6 +20,9 @@ namespace {
 
 using invtest::kJewel;
 using invtest::kSword;
+using itemwindowgl::Colour;
+using itemwindowgl::Looks;
+using itemwindowgl::Over;
 
 constexpr int16_t kSmith = 71;
 constexpr int32_t kFineSword = 110002;
@@ -37,7 +32,6 @@ constexpr int16_t kJewelA = 2;
 constexpr int16_t kJewelB = 3;
 constexpr int16_t kRingUUID = 4;
 
-using Colour = std::array<int, 3>;
 constexpr Colour kBack{0, 0, 200};            // itemupgrade01.shd
 constexpr Colour kOverlay{200, 0, 0};         // itemupgrade02.shd, half transparent
 constexpr Colour kPlainBack{0, 200, 0};       // itemupgrade01_a.shd
@@ -45,23 +39,14 @@ constexpr Colour kPlainOverlay{200, 200, 0};  // itemupgrade02_a.shd, half trans
 constexpr uint8_t kOverlayAlpha = 128;
 constexpr Colour kJewelIcon{30, 220, 220};
 
-/// `src` over `dst` at alpha a of 255.
-Colour Over(const Colour& dst, const Colour& src, int a) {
-    Colour out{};
-    for (size_t i = 0; i < 3; ++i) out[i] = (src[i] * a + dst[i] * (255 - a) + 127) / 255;
-    return out;
-}
-
 /// The refine window of a real window manager drawn into a GL context of the screen's size and read back.
 /// A smith refines the sword into the fine sword with two jewels at 55.5 % (or one jewel at 100 %); the
 /// frames are solid colours, the overlays half transparent, and the fine sword has no picture.
-class ItemUpgradeGL : public invtest::InventoryTest {
+class ItemUpgradeGL : public itemwindowgl::ItemWindowGL {
 protected:
     void SetUp() override {
-        m_bank = std::make_unique<CTextureBank>();
-        InventoryTest::SetUp();
+        ItemWindowGL::SetUp();
         if (HasFatalFailure()) return;
-        main.Item().ResetItem();
         CItemTemplate& fine = AddItemTemplate(kFineSword, "Fine Sword", 120);
         fine.m_nSize = 6;
         fine.m_strIcon = "fine_sword.shd";  // not loaded: the preview draws nothing
@@ -75,12 +60,7 @@ protected:
     }
     void TearDown() override {
         refine.Close(false);
-        gui.gameBank = nullptr;
-        InventoryTest::TearDown();
-        m_bank.reset();
-    }
-    static CItemTemplate& ItemTemplate(int32_t id) {
-        return const_cast<CItemTemplate&>(*GetGameData().m_ItemProp.GetItemTemplate(id));
+        ItemWindowGL::TearDown();
     }
     void LoadRecipes() {
         fixtures::UpgradeRecipeSpec first{1, 0, kFineSword, 555, {500, kJewel}, {2}};
@@ -94,30 +74,17 @@ protected:
         CTemplateReader reader(std::span<const uint8_t>(bytes.Data()), "recipes");
         ASSERT_EQ(GetGameData().m_ItemUpgrades.Read(reader), 3u);
     }
-    static std::unique_ptr<CTexture> Solid(const Colour& c, uint8_t a = 255) {
-        std::vector<uint8_t> px;
-        for (int i = 0; i < 16; ++i)
-            px.insert(px.end(), {static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]),
-                                 static_cast<uint8_t>(c[2]), a});
-        return texturetest::MakeTexture4x4(px);
-    }
-    /// A GL window of the screen's size, the pictures loaded, and the window opened in a mode with the bag's
-    /// sword, two jewels and the ring; false without a display.
+    /// The GL window, the pictures loaded, and the window opened in a mode with the bag's sword, two jewels
+    /// and the ring; false without a display.
     bool Open(uint8_t mode) {
-        m_window = texturetest::MakeGLWindow(1360, 768);
-        if (!m_window) return false;
-        glViewport(0, 0, 1360, 768);
-        text.Init(TextScale{});
-        gui.gameBank = m_bank.get();
-        m_bank->m_Textures.clear();
-        m_bank->m_Textures["itemupgrade01.shd"] = Solid(kBack);
-        m_bank->m_Textures["itemupgrade02.shd"] = Solid(kOverlay, kOverlayAlpha);
-        m_bank->m_Textures["itemupgrade01_a.shd"] = Solid(kPlainBack);
-        m_bank->m_Textures["itemupgrade02_a.shd"] = Solid(kPlainOverlay, kOverlayAlpha);
-        m_bank->m_Textures["jewel.shd"] = Solid(kJewelIcon);
-        m_bank->m_Textures["sword.shd"] = Solid({240, 140, 20});
-        m_bank->m_Textures["ring.shd"] = Solid({220, 30, 220});
-        gui.SetScreen(1360, 768);
+        if (!Screen()) return false;
+        Picture("itemupgrade01.shd", kBack);
+        Picture("itemupgrade02.shd", kOverlay, kOverlayAlpha);
+        Picture("itemupgrade01_a.shd", kPlainBack);
+        Picture("itemupgrade02_a.shd", kPlainOverlay, kOverlayAlpha);
+        Picture("jewel.shd", kJewelIcon);
+        Picture("sword.shd", {240, 140, 20});
+        Picture("ring.shd", {220, 30, 220});
         refine.Create();
         Own().SetGold(1000);
         Own(kSwordUUID, kSword, 1000, 40);
@@ -127,48 +94,23 @@ protected:
         carry.ReloadItemList(0);
         refine.SetActiveNpcID(kSmith);
         refine.Show(mode);
-        // The mouse away from the window: no drop tint, no hint, no tooltip.
-        gui.m_State.mouseX = 2;
-        gui.m_State.mouseY = 2;
         return refine.IsShow();
     }
-    void Place(int16_t uuid, CItemBox& grid, int32_t cell) {
-        TItem* item = Client().FindItemEntity(uuid)->GetItem();
-        CItemBox& bag = carry.Page(0);
-        ASSERT_TRUE(bag.SelectItem(item->GetItemIndex() - 1000));
-        ASSERT_TRUE(bag.PickUpItem(GUIItem::kFromCarryBox, -1, false));
-        const GUIPoint p = grid.GetCellPos(cell);
-        refine.LButtonUp(p.x + 5, p.y + 5);
-        EXPECT_FALSE(main.Item().IsHolding()) << "uuid " << uuid;
-    }
-    std::vector<uint8_t> Draw() {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        GetOverlay2D().BeginOrtho2D(false);
-        refine.OnDraw();
-        GetOverlay2D().EndOrtho2D();
-        m_px = testsupport::ReadPixelsTopRowFirst(1360, 768);
-        return m_px;
-    }
-    Colour At(int x, int y) const {
-        const uint8_t* c = &m_px[(static_cast<size_t>(y) * 1360 + static_cast<size_t>(x)) * 4];
-        return {c[0], c[1], c[2]};
-    }
+    void Place(int16_t uuid, CItemBox& grid, int32_t cell) { ItemWindowGL::Place(refine, uuid, grid, cell); }
+    void Draw() { ItemWindowGL::Draw(refine); }
     /// The columns of the row band [top, bottom) from `left` to `right` whose pixels differ from `ground`.
     std::array<int, 2> InkColumns(int left, int top, int right, int bottom, const Colour& ground) const {
         std::array<int, 2> span{1 << 20, -1};
         for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                if (!Near(At(x, y), ground, 6)) {
+            for (int x = left; x < right; ++x) {
+                const Colour c = At(x, y);
+                if (std::abs(c[0] - ground[0]) > 6 || std::abs(c[1] - ground[1]) > 6 ||
+                    std::abs(c[2] - ground[2]) > 6) {
                     span[0] = std::min(span[0], x);
                     span[1] = std::max(span[1], x + 1);
                 }
+            }
         return span;
-    }
-    static bool Near(const Colour& a, const Colour& b, int tolerance) {
-        for (size_t i = 0; i < 3; ++i)
-            if (std::abs(a[i] - b[i]) > tolerance) return false;
-        return true;
     }
     /// The width the labels lay a text out with.
     static int TextWidth(std::string_view s) {
@@ -177,21 +119,8 @@ protected:
         return size.cx;
     }
 
-    std::unique_ptr<CTextureBank> m_bank;
-    texturetest::GLWindow m_window;
-    std::vector<uint8_t> m_px;
     CItemUpgrade& refine = *main.WindowOf<CItemUpgrade>();
 };
-
-/// Within 3 of the expected colour in each channel (the blend rounds).
-::testing::AssertionResult Looks(const Colour& seen, const Colour& expected) {
-    for (size_t i = 0; i < 3; ++i)
-        if (std::abs(seen[i] - expected[i]) > 3)
-            return ::testing::AssertionFailure()
-                   << "(" << seen[0] << ", " << seen[1] << ", " << seen[2] << ") instead of (" << expected[0]
-                   << ", " << expected[1] << ", " << expected[2] << ")";
-    return ::testing::AssertionSuccess();
-}
 
 TEST_F(ItemUpgradeGL, EachModeDrawsItsOwnFramesBlendedWithTheOptionAndOnlyItsBackWithout) {
     struct Case {
