@@ -6,6 +6,7 @@
 #include "client/windows/items/gamble_interface.h"
 #include "client/windows/items/treasure.h"
 #include "client/world/game_rule_data.h"
+#include "tests/client/windows/item_recipe_fixture.h"
 #include "tests/client/windows/item_window_gl_fixture.h"
 
 namespace gambletreasuregltest {
@@ -52,26 +53,14 @@ protected:
 constexpr int16_t kChief = 73;
 constexpr int16_t kRecipe = 5;
 
-/// A chieftain's lottery whose recipe takes the sack and two jewels.
+/// A chieftain's lottery whose recipe takes the sack and two jewels; its prizes draw nothing here.
 class GambleGL : public ItemWindowGL {
 protected:
     void SetUp() override {
         ItemWindowGL::SetUp();
         if (HasFatalFailure()) return;
         PlaceServedNpc(kChief, "Chieftain", 0);
-        CGambleData& data = GetGameData().m_Gambles;
-        CGambleTemplate& recipe = data.NextRecord();
-        recipe.m_nID = kRecipe;
-        recipe.m_nValues7[0] = kRing2;  // the sack
-        recipe.m_nValues7[1] = 300;     // cost
-        recipe.m_nValues7[2] = kJewel;
-        recipe.m_nShorts5[0] = 2;
-        recipe.m_nValues6[0] = 1;  // item prize
-        recipe.m_nValues6[5] = kBlade;
-        ASSERT_TRUE(data.KeepRecord());
-        std::span<int16_t> list = data.Lists().NewValues(1);
-        list[0] = kRecipe;
-        ASSERT_TRUE(data.Lists().Add(kChief, list));
+        recipetest::AddLotteryRecipe(kChief, kRecipe);
     }
     void TearDown() override {
         gamble.Close(false);
@@ -123,21 +112,7 @@ protected:
         ItemWindowGL::SetUp();
         if (HasFatalFailure()) return;
         PlaceServedNpc(kKeeper, "Keeper", 0);
-        CTreasureData& data = GetGameData().m_Treasures;
-        CTreasureTemplate& box = data.NextBox();
-        box.m_nBoxID = kExchange;
-        box.m_nValue = kBlade;
-        box.m_nValues10[0] = kJewel;
-        box.m_nValues10[1] = kRing;
-        box.m_nShorts4[0] = 2;  // counts
-        box.m_nShorts4[1] = 1;
-        box.m_nShorts16[7] = 1;  // the ring is hidden
-        box.m_nValue34 = 300;
-        box.m_strText = "treasure_picture.shd";
-        ASSERT_TRUE(data.KeepBox());
-        std::span<int16_t> list = data.Lists().NewValues(1);
-        list[0] = kExchange;
-        ASSERT_TRUE(data.Lists().Add(kKeeper, list));
+        recipetest::AddTreasureExchange(kKeeper, kExchange, kBlade);
     }
     void TearDown() override {
         treasure.Close(false);

@@ -12,6 +12,7 @@
 #include "client/world/game_rule_data.h"
 #include "client/world/load_progress.h"
 #include "client/world/template_reader.h"
+#include "tests/client/windows/item_recipe_fixture.h"
 #include "tests/client/windows/item_window_gl_fixture.h"
 #include "tools/fixtures/template_writer.h"
 
@@ -56,23 +57,11 @@ protected:
         ItemTemplate(kJewel).m_strIcon = "jewel.shd";
         ItemTemplate(kSword).m_strIcon = "sword.shd";
         PlaceServedNpc(kSmith, "Smith", 0);
-        LoadRecipes();
+        recipetest::LoadRefineRecipes(kSmith, kFineSword, {{kSword, {1, 2}}});
     }
     void TearDown() override {
         refine.Close(false);
         ItemWindowGL::TearDown();
-    }
-    void LoadRecipes() {
-        fixtures::UpgradeRecipeSpec first{1, 0, kFineSword, 555, {500, kJewel}, {2}};
-        fixtures::UpgradeRecipeSpec second{2, 0, kFineSword, 1000, {100, kJewel}, {1}};
-        const auto bytes = fixtures::WriteUpgradeTemplate({{kSmith, {{kSword, {1, 2}}}}}, {first, second});
-        struct Quiet : CLoadProgress {
-            void AddLoadedBytes(int32_t) override {}
-            void Log(std::string_view) override {}
-        } quiet;
-        ScopedLoadProgress scope(quiet);
-        CTemplateReader reader(std::span<const uint8_t>(bytes.Data()), "recipes");
-        ASSERT_EQ(GetGameData().m_ItemUpgrades.Read(reader), 3u);
     }
     /// The GL window, the pictures loaded, and the window opened in a mode with the bag's sword, two jewels
     /// and the ring; false without a display.
