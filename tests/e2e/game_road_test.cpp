@@ -756,6 +756,16 @@ protected:
     /// which the world answers with the sword whole and the gold as it was, and the information box names
     /// the repair. Closing the inventory ends the tool. The equipped sword is 100 of 100 from here on.
     void RepairStep(const e2e::Picture& before);
+    /// The bag's repair scroll, right-clicked with the inventory open, is used as a quick-slot use; the
+    /// server's answer spends it and turns the repair tool on without a merchant. Over the sword on the
+    /// weapon cell the pointer is the turning tool, and it stays so while the player waits; a click repairs
+    /// the sword and the information box names the repair. Closing the inventory ends the tool.
+    void RepairScrollStep(const e2e::Picture& before);
+    /// With the repair tool on and the inventory open on `open`: the pointer over the worn sword of the
+    /// weapon cell turns into the tool, a click sends the road's `repairs`-th repair, the answer's line
+    /// shows, and the inventory's key closes the inventory and the tool.
+    void RepairWornSword(const std::string& prefix, const e2e::Picture& before, const e2e::Picture& open,
+                         int repairs);
     /// The own stand with its hot key M, beside the inventory: its name box takes "Wares" and Enter; the
     /// bag's potion stack dropped on its first cell asks for a price, 120 and OK put it up (the server
     /// answers with the goods, less the fee of 4). V opens the sale: the stand shows the goods and the
@@ -1118,49 +1128,95 @@ void GameRoadTest::QuickSlotStep(const e2e::Picture& before) {
     EXPECT_FALSE(buffShown(ended)) << "the buff stays on the strip after it ran out";
 }
 
+namespace {
+// The inventory, and its weapon cell left in it below the middle; the window dims the world behind it.
+constexpr Area kInventoryArea{ItemsLayout::kInvLeft, ItemsLayout::kTop, ItemsLayout::kInventoryWidth, 367};
+constexpr Area kWeaponCell{ItemsLayout::kInvLeft, ItemsLayout::kTop + 120, 120, 120};
+}  // namespace
+
 void GameRoadTest::RepairStep(const e2e::Picture& before) {
-    constexpr uint16_t kRepairRequest = 2022;
-    const Area inventory{ItemsLayout::kInvLeft, ItemsLayout::kTop, ItemsLayout::kInventoryWidth, 367};
-    // The weapon cell, left in the inventory below the middle; the window dims the world behind it.
-    const Area weaponCell{ItemsLayout::kInvLeft, ItemsLayout::kTop + 120, 120, 120};
-    const Area infoLines{230, 0, 600, 70};
-    const auto inventoryShown = [&](const e2e::Picture& p) {
-        return ChangedShare(p, before, inventory) > 0.5;
-    };
     const auto swordShown = [&](const e2e::Picture& p) {
-        return inventoryShown(p) && FindPixels(p, weaponCell, IsSwordBlade).count >= 20;
+        return ChangedShare(p, before, kInventoryArea) > 0.5 &&
+               FindPixels(p, kWeaponCell, IsSwordBlade).count >= 20;
     };
     ASSERT_TRUE(NpcWindowShown(OpenMerchantServices("07u-npc-services")))
         << "clicking the merchant opened no service window";
     m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(1));
     const e2e::Picture open = Shot("07u-repair-inventory", swordShown);
     ASSERT_TRUE(swordShown(open)) << "the repair service opened no inventory with the worn sword";
-    const PixelSet sword = FindPixels(open, weaponCell, IsSwordBlade);
     EXPECT_FALSE(NpcWindowShown(open)) << "the service window stayed open";
+    RepairWornSword("07u", before, open, 1);
+}
 
+void GameRoadTest::RepairScrollStep(const e2e::Picture& before) {
+    constexpr uint16_t kUseQuickSlotRequest = 3010;
+    // The merchant's repair came first and keeps its place as the road's first repair; the world then wears
+    // the sword down again, as a fight would, so that the scroll has something to mend.
+    m_world->WearSword();
+    const Area scrollCell = ItemsLayout::BagCell(9);
+    const auto scrollShown = [&](const e2e::Picture& p) {
+        return FindPixels(p, scrollCell, IsScrollParchment).count >= 40;
+    };
+    const auto ready = [&](const e2e::Picture& p) {
+        return ChangedShare(p, before, kInventoryArea) > 0.5 && scrollShown(p) &&
+               FindPixels(p, kWeaponCell, IsSwordBlade).count >= 20;
+    };
+    m_x->Key("3");
+    const e2e::Picture open = Shot("07w-bag-repair-scroll", ready);
+    ASSERT_TRUE(ready(open)) << "no inventory with the worn sword and the repair scroll in the bag's cell 9";
+
+    const int uses = m_world->QuickSlotUses();
+    m_x->RightClick(scrollCell.left + 16, scrollCell.top + 16);
+    // The quick-slot step sent the road's first use.
+    ASSERT_TRUE(m_server->WaitForReceived(kUseQuickSlotRequest, 2, 10s))
+        << "the right click on the scroll sent no use";
+    const e2e::Picture used = Shot("07w-scroll-used", [&](const e2e::Picture& p) { return !scrollShown(p); });
+    EXPECT_FALSE(scrollShown(used)) << "the used repair scroll still shows in the bag";
+    EXPECT_EQ(m_world->QuickSlotUses(), uses + 1);
+    EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kRepairScrollUUID), -1)
+        << "the scroll was not spent";
+    RepairWornSword("07w", before, used, 2);
+}
+
+void GameRoadTest::RepairWornSword(const std::string& prefix, const e2e::Picture& before,
+                                   const e2e::Picture& open, int repairs) {
+    constexpr uint16_t kRepairRequest = 2022;
+    const Area infoLines{230, 0, 600, 70};
+    const PixelSet sword = FindPixels(open, kWeaponCell, IsSwordBlade);
     const Area tool{sword.CentreX() - 28, sword.CentreY() - 28, 64, 64};
     const int handleBefore = FindPixels(open, tool, IsRepairToolHandle).count;
     const auto toolShown = [&](const e2e::Picture& p) {
         return FindPixels(p, tool, IsRepairToolHandle).count > handleBefore + 60;
     };
     m_x->MoveTo(sword.CentreX(), sword.CentreY());
-    const e2e::Picture cursor = Shot("07u-repair-cursor", toolShown, 5s);
+    const e2e::Picture cursor = Shot(prefix + "-repair-cursor", toolShown, 5s);
     EXPECT_TRUE(toolShown(cursor)) << "the pointer over the sword is not the repair tool";
+    // Left alone, the tool turns on to its next picture and stays: frames went by with it on.
+    const auto turned = [&](const e2e::Picture& p) {
+        return toolShown(p) && ChangedShare(p, cursor, tool) > 0.05;
+    };
+    const e2e::Picture held = Shot(prefix + "-repair-cursor-turned", turned, 5s);
+    EXPECT_TRUE(turned(held)) << "the repair tool did not turn, or went away while the player waited";
 
-    const int linesBefore = FindPixels(cursor, infoLines, IsItemLineGreen).count;
-    const int repairs = m_world->Repairs();
+    const int linesBefore = FindPixels(held, infoLines, IsItemLineGreen).count;
+    const int done = m_world->Repairs();
     m_x->Click(sword.CentreX(), sword.CentreY());
-    ASSERT_TRUE(m_server->WaitForReceived(kRepairRequest, 1, 10s)) << "the repair did not reach the server";
+    ASSERT_TRUE(m_server->WaitForReceived(kRepairRequest, repairs, 10s))
+        << "the repair did not reach the server";
     const auto named = [&](const e2e::Picture& p) {
         return FindPixels(p, infoLines, IsItemLineGreen).count > linesBefore + 15;
     };
-    const e2e::Picture repaired = Shot("07u-repaired", named, 5s);
+    const e2e::Picture repaired = Shot(prefix + "-repaired", named, 5s);
     EXPECT_TRUE(named(repaired)) << "no information line names the repair";
-    EXPECT_EQ(m_world->Repairs(), repairs + 1);
+    EXPECT_EQ(m_world->Repairs(), done + 1);
 
     // The inventory's key closes it with the bag, and the tool with them.
+    const auto inventoryShown = [&](const e2e::Picture& p) {
+        return ChangedShare(p, before, kInventoryArea) > 0.5;
+    };
     m_x->Key("3");
-    const e2e::Picture closed = Shot("07u-closed", [&](const e2e::Picture& p) { return !inventoryShown(p); });
+    const e2e::Picture closed =
+        Shot(prefix + "-closed", [&](const e2e::Picture& p) { return !inventoryShown(p); });
     EXPECT_FALSE(inventoryShown(closed)) << "the inventory did not close";
     EXPECT_LT(FindPixels(closed, tool, IsRepairToolHandle).count, handleBefore + 60)
         << "the repair tool outlived the inventory";
@@ -1586,6 +1642,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     PartyFriendStep(up);
     QuickSlotStep(up);
     RepairStep(up);
+    RepairScrollStep(up);
     QuestStep(up);
     QuizStep(up);
     MinimapStep();

@@ -204,11 +204,19 @@ void XDriver::MoveTo(int x, int y) {
 }
 
 void XDriver::Click(int x, int y) {
+    ClickButton(1, x, y);
+}
+
+void XDriver::RightClick(int x, int y) {
+    ClickButton(3, x, y);
+}
+
+void XDriver::ClickButton(unsigned button, int x, int y) {
     MoveTo(x, y);
-    m_impl->fakeButton(m_impl->display, 1, True, CurrentTime);
+    m_impl->fakeButton(m_impl->display, button, True, CurrentTime);
     XSync(m_impl->display, False);
     std::this_thread::sleep_for(kHold);
-    m_impl->fakeButton(m_impl->display, 1, False, CurrentTime);
+    m_impl->fakeButton(m_impl->display, button, False, CurrentTime);
     XSync(m_impl->display, False);
     std::this_thread::sleep_for(kSettle);
 }

@@ -56,6 +56,8 @@ public:
     /// Pointer positions are in the window's own pixels.
     void MoveTo(int x, int y);
     void Click(int x, int y);
+    /// The same with the right button.
+    void RightClick(int x, int y);
     /// Presses the left button at the first point, moves to the second in steps while holding it, and lets
     /// go.
     void Drag(int fromX, int fromY, int toX, int toY);
@@ -71,6 +73,8 @@ public:
 private:
     struct Impl;
     explicit XDriver(std::unique_ptr<Impl> impl);
+    /// X button numbers: 1 left, 3 right.
+    void ClickButton(unsigned button, int x, int y);
     std::unique_ptr<Impl> m_impl;
 };
 

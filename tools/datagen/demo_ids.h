@@ -40,6 +40,11 @@ inline constexpr int32_t kHPPotionItem = 310101;
 inline constexpr int32_t kHPPotionPrice = 12;
 inline constexpr int32_t kScrollItem = 330101;
 inline constexpr int16_t kScrollRecord = 2;
+/// The repair scroll: kind 33 as well, its scroll record of kind 28 (no strip slot) under the scroll id that
+/// switches the repair tool on when the server has taken the scroll.
+inline constexpr int32_t kRepairScrollItem = 330102;
+inline constexpr int16_t kRepairScrollRecord = 2312;
+inline constexpr int16_t kNoStripSlotKind = 28;
 /// The sword's item kind: weapons are kinds 11 to 14. The avatars' animations are keyed by it, and the
 /// own avatar finds them through the weapon index in use of its private data, which holds the same kind.
 inline constexpr int16_t kSwordKind = 11;

@@ -91,7 +91,7 @@ std::vector<fixtures::SkillTemplateSpec> SwordBasicAttacks() {
     return attacks;
 }
 
-/// The potion and the scroll the bag uses and counts; the potion stacks in the bag's cells.
+/// The potion and the scrolls the bag uses and counts; the potion stacks in the bag's cells.
 void AddBagItems(std::vector<fixtures::ItemTemplateSpec>& items) {
     fixtures::ItemTemplateSpec potion =
         Item(31, demo::kHPPotionItem, "Healing Draught", "NULL", "icon_potion.shd", 12);
@@ -104,6 +104,12 @@ void AddBagItems(std::vector<fixtures::ItemTemplateSpec>& items) {
     scroll.maxDurability = 1;
     scroll.scrollID = demo::kScrollRecord;
     items.push_back(scroll);
+    fixtures::ItemTemplateSpec repair =
+        Item(33, demo::kRepairScrollItem, "Scroll of Mending", "NULL", "icon_scroll.shd", 60);
+    repair.name2 = "RP";
+    repair.maxDurability = 1;
+    repair.scrollID = demo::kRepairScrollRecord;
+    items.push_back(repair);
 }
 
 /// The bag's potion may be bartered (and so dropped and sold at a stand too): the test world's partner
@@ -155,7 +161,10 @@ void AddItemsAndSkills(DataSet& set) {
     set["ScrollItemTemplate.SIT"] =
         fixtures::WriteScrollItems({{1, 0, 0, 0, 0, {1, 2, 3, 4}, 0},
                                     // The bag's scroll: buff-strip slot 25.
-                                    {demo::kScrollRecord, 25, 2, 0, 0, {0, 20, 0, 0}, 0}})
+                                    {demo::kScrollRecord, 25, 2, 0, 0, {0, 20, 0, 0}, 0},
+                                    // The repair scroll: it takes no strip slot and switches the repair
+                                    // tool on.
+                                    {demo::kRepairScrollRecord, demo::kNoStripSlotKind, 0, 0, 0, {}, 0}})
             .Str();
 
     fixtures::SkillTemplateSpec slash;

@@ -748,6 +748,11 @@ void WorldScript::AddBagScroll() {
     scroll.SetItemID(demo::kScrollItem);
     scroll.SetItemIndex(kBagScrollIndex);
     scroll.SetItemCount(1);
+    TItem& repair = m_OwnItems[kRepairScrollUUID];
+    repair.SetTempUUID(kRepairScrollUUID);
+    repair.SetItemID(demo::kRepairScrollItem);
+    repair.SetItemIndex(kRepairScrollIndex);
+    repair.SetItemCount(1);
 }
 
 bool WorldScript::OnQuickSlotRequest(const ClientMessage& message) {
@@ -764,11 +769,12 @@ bool WorldScript::OnQuickSlotRequest(const ClientMessage& message) {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_nQuickSlotUses;
     const auto it = m_OwnItems.find(use.param.m_nTempUUID);
-    // The demo's only scroll is a buff: the answer names no world and no place, and the scroll is spent.
+    // The demo's scrolls teleport nowhere: the answer names no world and no place, and the scroll is spent.
     if (!m_bInWorld || it == m_OwnItems.end() || it->second.GetItemID() / 10000 != demo::kScrollItem / 10000)
         return true;
+    // Only the buff scroll leaves a buff behind to run out.
+    if (it->second.GetItemID() == demo::kScrollItem) m_nScrollBuffUUID = use.param.m_nTempUUID;
     m_OwnItems.erase(it);
-    m_nScrollBuffUUID = use.param.m_nTempUUID;
     struct_QuickItemParam answer;
     answer.m_nTempUUID = use.param.m_nTempUUID;
     m_server.Push(BuildServerMessage<16027>({answer}));
@@ -790,6 +796,14 @@ void WorldScript::ExpireScrollBuff() {
     if (!m_bInWorld || m_nScrollBuffUUID == 0) return;
     m_server.Push(BuildServerMessage<13010>({m_nScrollBuffUUID, std::int32_t{0}}));
     m_nScrollBuffUUID = 0;
+}
+
+void WorldScript::WearSword() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_OwnItems.find(kSwordUUID);
+    if (!m_bInWorld || it == m_OwnItems.end()) return;
+    it->second.SetItemCount(kWornSwordDurability);
+    m_server.Push(BuildServerMessage<13010>({kSwordUUID, kWornSwordDurability}));
 }
 
 void WorldScript::ResetQuizExperience() {

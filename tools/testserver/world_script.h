@@ -54,6 +54,9 @@ public:
     /// The buff scroll of the bag, in page 0 cell 5, for the quick slots.
     static constexpr std::int16_t kBagScrollUUID = 3;
     static constexpr std::int16_t kBagScrollIndex = 1005;
+    /// The repair scroll of the bag, in page 0 cell 9: used, it switches the client's repair tool on.
+    static constexpr std::int16_t kRepairScrollUUID = 4;
+    static constexpr std::int16_t kRepairScrollIndex = 1009;
     /// Every blow takes this much; the wolf falls to the fourth.
     static constexpr std::int16_t kDamage = 35;
     /// What a monster deals back to the attacker.
@@ -149,6 +152,9 @@ public:
     /// The buff of the last scroll used ends: its expiry goes out as the server sends it when the time is
     /// up. Nothing when no buff is on.
     void ExpireScrollBuff();
+    /// The worn sword loses durability down to its worn value again and the client is told its new count,
+    /// as a fight wears it.
+    void WearSword();
 
 private:
     struct Walker {
@@ -207,10 +213,10 @@ private:
     bool OnPartyRequest(const ClientMessage& message);
     /// Every name is listed (answer 0); false for other requests.
     bool OnFriendInsert(const ClientMessage& message);
-    /// The bag's buff scroll among the own items.
+    /// The bag's buff scroll and repair scroll among the own items.
     void AddBagScroll();
     /// A move into or inside the quick slots takes the item to the index asked for; a use of an own scroll
-    /// spends it and is answered as a buff. False for other requests.
+    /// spends it and is answered (the buff scroll's buff can expire later). False for other requests.
     bool OnQuickSlotRequest(const ClientMessage& message);
     /// The quest list with one kill quest on the wolf and the wolves killed so far.
     void SendWolfQuest();

@@ -12,6 +12,7 @@
 #include "client/world/npc_prop.h"
 #include "netlib/world_records.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/client/windows/item_recipe_fixture.h"
 #include "tools/testserver/client_requests.h"
 
 namespace gambletest {
@@ -39,23 +40,8 @@ protected:
     void SetUp() override {
         InventoryTest::SetUp();
         PlaceServedNpc(kChief, "Chieftain", 0);
-        CGambleData& data = GetGameData().m_Gambles;
-        CGambleTemplate& recipe = data.NextRecord();
-        recipe.m_nID = kRecipe;
-        recipe.m_nValues7[0] = kRing2;  // the sack
-        recipe.m_nValues7[1] = 300;     // cost
-        recipe.m_nValues7[2] = kJewel;
-        recipe.m_nShorts5[0] = 2;
-        recipe.m_nValues6[0] = 1;  // item prize
-        recipe.m_nValues6[1] = 0;
-        recipe.m_nValues6[2] = 1;  // Dien prize
-        recipe.m_nValues6[3] = 0;
-        recipe.m_nValues6[4] = 1;  // experience prize
-        recipe.m_nValues6[5] = kBlade;
-        ASSERT_TRUE(data.KeepRecord());
-        std::span<int16_t> list = data.Lists().NewValues(1);
-        list[0] = kRecipe;
-        ASSERT_TRUE(data.Lists().Add(kChief, list));
+        recipetest::AddLotteryRecipe(kChief, kRecipe);
+        if (HasFatalFailure()) return;
         gamble.Create();
         Own().SetGold(kGold);
         Own().SetExp(50);

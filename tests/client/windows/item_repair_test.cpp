@@ -193,9 +193,10 @@ TEST_F(ItemRepairTest, TheIconFollowsTheMouseOverTheGridsAndTheMerchantsReachEnd
         {"a scroll's tool never ends by distance", -1, 0.0f, true, true, CMouse::kNone},
         {"the merchant within reach", kMerchant, 500.0f, true, true, CMouse::kNone},
         {"the merchant walked off", kMerchant, 501.0f, true, false, CMouse::kBaseAnimated},
+        {"a scroll's tool with the merchant far off", -1, 900.0f, true, true, CMouse::kNone},
     };
     for (const Case& c : cases) {
-        if (c.npc == kMerchant) PlaceMerchant(c.npcX);
+        if (c.npcX > 0.0f) PlaceMerchant(c.npcX);
         main.OpenWindow(WINDOW_INVENTORY);
         Tool().SetRepairMode(true);
         Tool().SetActiveNpcID(c.npc);

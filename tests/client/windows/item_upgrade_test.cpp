@@ -15,6 +15,7 @@
 #include "client/world/template_reader.h"
 #include "netlib/world_records.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/client/windows/item_recipe_fixture.h"
 #include "tools/fixtures/template_writer.h"
 #include "tools/testserver/client_requests.h"
 
@@ -44,7 +45,8 @@ protected:
         AddItemTemplate(kFineSword, "Fine Sword", 120).m_nSize = 6;
         for (int32_t id : {kRing, kUnlistedRing}) AddItemTemplate(id, "Hai's Ring").m_nSize = 1;
         PlaceServedNpc(kSmith, "Smith", 0);
-        LoadRecipes({{kSword, {1, 2}}});
+        recipetest::LoadRefineRecipes(kSmith, kFineSword, {{kSword, {1, 2}}});
+        if (HasFatalFailure()) return;
         refine.Create();
         Own().SetGold(1000);
         Own(kSwordUUID, kSword, 1000, 40);
@@ -56,18 +58,6 @@ protected:
         refine.Show(1);
         ASSERT_TRUE(refine.IsShow());
         Mark();
-    }
-    void LoadRecipes(const std::vector<fixtures::UpgradeEntrySpec>& entries) {
-        fixtures::UpgradeRecipeSpec first{1, 0, kFineSword, 555, {500, kJewel}, {2}};
-        fixtures::UpgradeRecipeSpec second{2, 0, kFineSword, 1000, {100, kJewel}, {1}};
-        const auto bytes = fixtures::WriteUpgradeTemplate({{kSmith, entries}}, {first, second});
-        struct Quiet : CLoadProgress {
-            void AddLoadedBytes(int32_t) override {}
-            void Log(std::string_view) override {}
-        } quiet;
-        ScopedLoadProgress scope(quiet);
-        CTemplateReader reader(std::span<const uint8_t>(bytes.Data()), "recipes");
-        ASSERT_EQ(GetGameData().m_ItemUpgrades.Read(reader), 3u);
     }
     CStandInErrorBox& Box() { return static_cast<CStandInErrorBox&>(main.ErrorBox()); }
     /// Lifts an own item out of the bag and drops it on a grid's cell.

@@ -13,6 +13,7 @@
 #include "platform/game_random.h"
 #include "platform/single_object.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/client/windows/item_recipe_fixture.h"
 #include "tools/testserver/client_requests.h"
 
 namespace treasuretest {
@@ -37,21 +38,8 @@ protected:
     void SetUp() override {
         InventoryTest::SetUp();
         PlaceServedNpc(kKeeper, "Keeper", 0);
-        CTreasureData& data = GetGameData().m_Treasures;
-        CTreasureTemplate& box = data.NextBox();
-        box.m_nBoxID = kExchange;
-        box.m_nValue = kPrize;
-        box.m_nValues10[0] = kJewel;
-        box.m_nValues10[1] = kRing;
-        box.m_nShorts4[0] = 2;  // counts
-        box.m_nShorts4[1] = 1;
-        box.m_nShorts16[7] = 1;  // the ring is hidden
-        box.m_nValue34 = 300;
-        box.m_strText = "treasure_picture.shd";
-        ASSERT_TRUE(data.KeepBox());
-        std::span<int16_t> list = data.Lists().NewValues(1);
-        list[0] = kExchange;
-        ASSERT_TRUE(data.Lists().Add(kKeeper, list));
+        recipetest::AddTreasureExchange(kKeeper, kExchange, kPrize);
+        if (HasFatalFailure()) return;
         treasure.Create();
         Own().SetGold(1000);
         Own(kJewelA, kJewel, 1002, 1);

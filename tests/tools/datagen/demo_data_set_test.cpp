@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "client/engine/ani.h"
@@ -303,6 +304,18 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
     for (int32_t id : {demo::kSwordItem, demo::kShieldItem, demo::kPotionItem, demo::kCostumeItem})
         EXPECT_NE(nullptr, items.GetItemTemplate(id)) << id;
     EXPECT_NE(nullptr, items.GetCostumeTemplate(demo::kCostumeItem));
+    // The bag's two scrolls reach their scroll records: the buff takes a strip slot, the repair scroll none
+    // and carries the scroll id that switches the repair tool on.
+    for (const auto& [item, record, kind] : {std::tuple{demo::kScrollItem, demo::kScrollRecord, 25},
+                                             std::tuple{demo::kRepairScrollItem, int16_t{2312}, 28}}) {
+        const CItemTemplate* t = items.GetItemTemplate(item);
+        ASSERT_NE(nullptr, t) << item;
+        EXPECT_EQ(33, t->m_nKind) << item;
+        EXPECT_EQ(record, t->m_nScrollID) << item;
+        const CScrollItemTemplate* scroll = items.GetScrollItemTemplate(record);
+        ASSERT_NE(nullptr, scroll) << item;
+        EXPECT_EQ(kind, scroll->m_nSlot) << item;
+    }
     EXPECT_NE(nullptr, skills.GetSkillTemplate(demo::kSlashSkill));
     // The sword's second skill of the same class and weapon digit, and the basic attack whose template
     // gives the skill-less attack its motion.
@@ -518,7 +531,10 @@ TEST_F(DemoDataLoadTest, InGameWindowPiecesLieOnOneSheet) {
                            Piece{"vs.shd", "barter Ready and Agree pressed", 312, 1648, 156, 80},
                            Piece{"private_store1.shd", "stand name plate", 76, 876, 796, 84},
                            Piece{"private_store1.shd", "stand name button over", 0, 1072, 132, 80},
-                           Piece{"private_store1.shd", "stand name button pressed", 0, 1152, 132, 80}}) {
+                           Piece{"private_store1.shd", "stand name button pressed", 0, 1152, 132, 80},
+                           // The repair tool turns through three pictures side by side.
+                           Piece{"itemrepair_tool.shd", "repair tool's first picture", 0, 0, 256, 256},
+                           Piece{"itemrepair_tool.shd", "repair tool's third picture", 512, 0, 256, 256}}) {
         const CTexture* t = m_Bank.Find(p.sheet);
         ASSERT_NE(nullptr, t) << p.sheet;
         EXPECT_EQ(1, t->GetFrameCount()) << p.sheet;

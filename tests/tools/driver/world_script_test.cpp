@@ -95,10 +95,11 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
     // fourth fells it; the fifth blow finds no wolf and is not answered. The chat line is acknowledged and
     // echoed.
     const std::vector<std::string> expected = {
-        // The own items first: the sword in the bag's first cell, five potions beside it, the scroll in
-        // cell 5; worn, a second sword in the weapon cell and a ring in the second ring cell.
+        // The own items first: the sword in the bag's first cell, five potions beside it, the buff scroll
+        // in cell 5 and the repair scroll in cell 9; worn, a second sword in the weapon cell and a ring in
+        // the second ring cell.
         "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 1005, 330101, 0, 3, "
-        "1}, {0, 11, 10001, 0, 301, 60}, {0, 22, 210001, 0, 302, 100}], value=0)",
+        "1}, {0, 1009, 330102, 0, 4, 1}, {0, 11, 10001, 0, 301, 60}, {0, 22, 210001, 0, 302, 100}], value=0)",
         "SC_GetScope_Avatar(avatars=[{1, 2, 1, 0, 2, (3350, -3050, ay 0, speed 0), 1001, \"Tamsin\", \"\", "
         "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 10001, 0], false}])",
         "SC_GetScope_WorldItem(worldItems=[{9001, 1, (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
@@ -357,7 +358,8 @@ TEST_F(WorldScriptTest, BagRelocationsAreCountedAndTheNextEntryLoadsTheItemsWher
     EXPECT_EQ(
         loads[1],
         "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1007, 310101, 0, 2, 5}, {0, 1005, 330101, 0, "
-        "3, 1}, {0, 11, 10001, 0, 301, 60}, {0, 22, 210001, 0, 302, 100}], value=0)");
+        "3, 1}, {0, 1009, 330102, 0, 4, 1}, {0, 11, 10001, 0, 301, 60}, {0, 22, 210001, 0, 302, 100}], "
+        "value=0)");
 }
 
 TEST_F(WorldScriptTest, ARepairOfAnOwnItemIsAnsweredWithTheGoldAndAnUnknownOneIsNot) {
@@ -373,6 +375,36 @@ TEST_F(WorldScriptTest, ARepairOfAnOwnItemIsAnsweredWithTheGoldAndAnUnknownOneIs
     const std::string answer = "SC_RepairItem(tempUUID=" + sword + ", gold=3400)";
     EXPECT_EQ(repairs, (std::vector<std::string>{answer, answer})) << Joined(lines);
     EXPECT_EQ(m_world->Repairs(), 2);
+}
+
+TEST_F(WorldScriptTest, TheRepairScrollIsSpentLeavesNoBuffAndTheSwordItRepairsIsWornAgain) {
+    const std::string repairScroll = std::to_string(WorldScript::kRepairScrollUUID);
+    const std::string sword = std::to_string(WorldScript::kSwordUUID);
+    const driver::NamedRequest use{"CS_Use_QuickSlot", {repairScroll + ",0,0,0"}};
+    // Only the first use is answered: the scroll is spent by it.
+    auto options = Options({kTryOn, kEnter, use, use, {"CS_RepairItem", {sword}}});
+    options.waitFor = {"SC_Use_QuickSlot", "SC_RepairItem", "SC_Item_Expired"};
+    std::thread world([this] {
+        // Once repaired: no buff of the repair scroll runs out, and the sword wears down again.
+        if (!Eventually([this] { return m_world->Repairs() == 1 && m_world->QuickSlotUses() == 2; })) return;
+        m_world->ExpireScrollBuff();
+        m_world->WearSword();
+    });
+    std::vector<std::string> lines;
+    const int result = Run(options, lines);
+    world.join();
+    ASSERT_EQ(0, result) << Joined(lines);
+    EXPECT_EQ(m_world->BagIndexOf(WorldScript::kRepairScrollUUID), -1) << "the used scroll is still carried";
+    EXPECT_EQ(m_world->BagIndexOf(WorldScript::kBagScrollUUID), WorldScript::kBagScrollIndex);
+    std::vector<std::string> answers;
+    for (const std::string& l : ServerLines(lines))
+        if (l.starts_with("SC_Use_QuickSlot") || l.starts_with("SC_RepairItem") ||
+            l.starts_with("SC_Item_Expired"))
+            answers.push_back(l);
+    ASSERT_EQ(answers.size(), 3u) << Joined(lines);
+    EXPECT_NE(answers[0].find("{" + repairScroll + ", 0, "), std::string::npos) << answers[0];
+    EXPECT_EQ(answers[1], "SC_RepairItem(tempUUID=" + sword + ", gold=3400)");
+    EXPECT_EQ(answers[2], "SC_Item_Expired(tempUUID=" + sword + ", value=60)");
 }
 
 TEST_F(WorldScriptTest, ADepositIsEchoedAtTheCellAskedForAndLeavesWhatTheAvatarCarries) {
@@ -397,7 +429,7 @@ TEST_F(WorldScriptTest, ADepositIsEchoedAtTheCellAskedForAndLeavesWhatTheAvatarC
     EXPECT_EQ(
         loads[1],
         "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 1005, 330101, 0, "
-        "3, 1}, {0, 11, 10001, 0, 301, 60}], value=0)");
+        "3, 1}, {0, 1009, 330102, 0, 4, 1}, {0, 11, 10001, 0, 301, 60}], value=0)");
 }
 
 TEST_F(WorldScriptTest, TheBagScrollMovesToAQuickSlotIsSpentByOneUseAsABuffAndTheBuffExpires) {
