@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
 #include "client/world/game_data.h"
@@ -15,28 +14,6 @@ constexpr int32_t kTextHeightNm = 75;
 constexpr int32_t kTextLeftNm = 94;
 constexpr int32_t kTextTopNm = 27;
 constexpr int32_t kBodyHeightNm = 108;
-
-// The lines a text takes wrapped at blanks to a width; a word wider than the width takes a line alone.
-int32_t LineCountNm(const std::string& text, int32_t width) {
-    if (text.empty()) return 0;
-    CGUIHost& gui = GetGUIHost();
-    int32_t lines = 1;
-    std::string line;
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t end = text.find(' ', i);
-        const std::string word = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
-        const std::string joined = line.empty() ? word : line + " " + word;
-        if (!line.empty() && gui.TextWidth(joined) > width) {
-            ++lines;
-            line = word;
-        } else {
-            line = joined;
-        }
-        i = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
 
 }  // namespace
 
@@ -54,8 +31,7 @@ const CNpcTemplate* FindNpcTemplate(int16_t npcID) {
 
 void CNpcMsgBox::Create() {
     ResetLayout();
-    m_fTimer = 0.0f;
-    m_fLimit = 0.0f;
+    ClearTimer();
 }
 
 void CNpcMsgBox::ResetLayout() {
@@ -84,11 +60,9 @@ bool CNpcMsgBox::SetNpc(int16_t npcID) {
 }
 
 void CNpcMsgBox::SetMessage(const std::string& text, int32_t type) {
-    m_nType = type;
+    Ask(type);
     m_Frame.m_nHeight = ScaleY(139.0f);
     m_bOneLine = false;
-    m_fTimer = 0.0f;
-    m_fLimit = 0.0f;
     m_strText = text;
     m_Text.SetText(text);
     FitText();
@@ -97,7 +71,7 @@ void CNpcMsgBox::SetMessage(const std::string& text, int32_t type) {
 
 void CNpcMsgBox::FitText() {
     if (m_strText.empty()) return;
-    const bool buttons = m_nType >= 1 && m_nType <= 3;
+    const bool buttons = HasButtons();
     const int32_t left = m_Frame.m_nLeft, top = m_Frame.m_nTop;
     const int32_t textWidth = ScaleX(static_cast<float>(kTextWidthNm));
     CGUIHost& gui = GetGUIHost();
@@ -108,7 +82,7 @@ void CNpcMsgBox::FitText() {
         return;
     }
     m_bOneLine = false;
-    const int32_t lines = LineCountNm(m_strText, textWidth) + 1;
+    const int32_t lines = WrappedLineCount(m_strText, textWidth) + 1;
     const int32_t textHeight = lines * gui.LineHeight();
     const int32_t areaTop = top + ScaleY(static_cast<float>(kTextTopNm));
     const int32_t areaHeight = ScaleY(static_cast<float>(kTextHeightNm));
@@ -122,64 +96,27 @@ void CNpcMsgBox::FitText() {
     }
     m_Frame.m_nBodyHeight = static_cast<int16_t>(body);
     m_Frame.SetFrameHeight(body);
-    m_Frame.SetButtonPos(body + ScaleY(31.0f), m_nType);
-}
-
-void CNpcMsgBox::SetBoxID(int16_t id, float seconds) {
-    m_nBoxID = id;
-    if (seconds != 0.0f) m_fLimit = seconds;
+    m_Frame.SetButtonPos(body + ScaleY(31.0f), m_nMode);
 }
 
 int16_t CNpcMsgBox::OnLButtonUp(int32_t x, int32_t y) {
     if (!m_bShow) return kNoAnswer;
-    const bool onFirst = (m_nType == 1 || m_nType == 2) && m_Frame.m_Button[0].HitTest(x, y);
-    const bool onSecond = (m_nType == 2 || m_nType == 3) && m_Frame.m_Button[1].HitTest(x, y);
-    if (!onFirst && !onSecond) return kNoAnswer;
-    Close();
-    return onFirst ? kFirst : kSecond;
-}
-
-int16_t CNpcMsgBox::CheckResult() {
-    if (m_fLimit <= 0.0f) return kNoAnswer;
-    m_fTimer += GetFrame().GetFrameStep();
-    if (m_fTimer < m_fLimit) return kNoAnswer;
-    m_fTimer = 0.0f;
-    switch (m_nType) {
-        case 1:
-            return kFirst;
-        case 2:
-        case 3:
-            return kSecond;
-        default:
-            return kTimedOut;
-    }
+    const int16_t answer = ClickAnswer(m_Frame, x, y);
+    if (answer != kNoAnswer) Close();
+    return answer;
 }
 
 void CNpcMsgBox::Close() {
     m_bShow = false;
-    m_nBoxID = kClosed;
-    m_fTimer = 0.0f;
-    m_fLimit = 0.0f;
+    Forget();
 }
 
 void CNpcMsgBox::OnDraw() {
     if (!m_bShow) return;
-    if (m_bOneLine)
-        m_Frame.DrawBackground();
-    else
-        m_Frame.DrawFrame();
-    const GUIState& state = GetGUIHost().State();
-    if (m_nType == 2)
-        m_Frame.DrawYesNoButton(state.mouseX, state.mouseY);
-    else if (m_nType == 1)
-        m_Frame.DrawOKButton(state.mouseX, state.mouseY);
-    else if (m_nType == 3)
-        m_Frame.DrawCancelButton(state.mouseX, state.mouseY);
-    m_Text.DrawText(0);
+    DrawBox(m_Frame, m_bOneLine, m_Text);
     m_Picture.Draw();
 }
 
 bool CNpcMsgBox::HitTest(int32_t x, int32_t y) const {
-    if (!m_bShow) return false;
-    return m_bOneLine ? m_Frame.IsInBackground(x, y) : m_Frame.IsInFrame(x, y);
+    return m_bShow && HitsBox(m_Frame, m_bOneLine, x, y);
 }

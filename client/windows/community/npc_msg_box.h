@@ -6,6 +6,7 @@
 #include "client/gui/gui_window.h"
 #include "client/gui/msg_box.h"
 #include "client/gui/static_text.h"
+#include "client/windows/community/box_answer.h"
 
 class CNpcTemplate;
 
@@ -17,13 +18,8 @@ const CNpcTemplate* FindNpcTemplate(int16_t npcID);
 /// A message or question box with an NPC's picture beside the text, sized to the text. Answers as the
 /// in-quest box does: 100 the first button, 200 the second (or a two-button question whose time ran out),
 /// 300 a time-out without buttons, 0 none yet; question id -1 is closed.
-class CNpcMsgBox {
+class CNpcMsgBox : public CBoxAnswer {
 public:
-    static constexpr int16_t kClosed = -1;
-    static constexpr int16_t kNoAnswer = 0;
-    static constexpr int16_t kFirst = 100;
-    static constexpr int16_t kSecond = 200;
-    static constexpr int16_t kTimedOut = 300;
     static constexpr const char* kDefaultPicture = "npc1000.shd";
 
     virtual ~CNpcMsgBox() = default;
@@ -34,20 +30,15 @@ public:
     bool SetNpc(int16_t npcID);
     /// Type 1 OK, 2 OK/Cancel, 3 Cancel, others no buttons; clears the time limit and shows the box.
     void SetMessage(const std::string& text, int32_t type);
-    /// A limit of 0 keeps the one set.
-    void SetBoxID(int16_t id, float seconds);
-    int16_t GetBoxID() const { return m_nBoxID; }
     bool IsShow() const { return m_bShow; }
     /// Closes the box when the click answers.
     int16_t OnLButtonUp(int32_t x, int32_t y);
-    /// The per-frame poll: the time limit advances by the frame step.
-    int16_t CheckResult();
     void Close();
     void OnDraw();
     bool HitTest(int32_t x, int32_t y) const;
 
     bool IsOneLine() const { return m_bOneLine; }
-    int32_t Type() const { return m_nType; }
+    int32_t Type() const { return m_nMode; }
     const std::string& Text() const { return m_strText; }
     int16_t NpcID() const { return m_nNpcID; }
 
@@ -61,11 +52,7 @@ private:
 
     bool m_bShow = false;
     bool m_bPictureBound = false;
-    int32_t m_nType = 0;
     bool m_bOneLine = false;
-    int16_t m_nBoxID = kClosed;
-    float m_fTimer = 0.0f;
-    float m_fLimit = 0.0f;
     std::string m_strText;
     int16_t m_nNpcID = 0;
     const CNpcTemplate* m_pTemplate = nullptr;

@@ -1,26 +1,16 @@
 #include "client/windows/items/treasure.h"
 
-#include <algorithm>
 #include <string>
 
-#include "client/base/config_settings.h"
 #include "client/gui/gui_host.h"
-#include "client/gui/mouse_message.h"
 #include "client/gui/place.h"
-#include "client/session/client_session.h"
 #include "client/session/game_client.h"
-#include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
-#include "client/windows/items/inventory_window.h"
-#include "client/windows/items/item_window_proc.h"
-#include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
-#include "client/world/npc_entity.h"
-#include "client/world/npc_prop.h"
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
 #include "platform/game_random.h"
@@ -29,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kTextEquipableTr = 293;
 constexpr int32_t kTextNotAllowedTr = 309;
 constexpr int32_t kTextNoRoomTr = 319;
 constexpr int32_t kTextShortTr = 183;
@@ -40,18 +29,12 @@ constexpr int32_t kTextTradeTr = 317;
 constexpr int32_t kTextHiddenItemsTr = 318;
 constexpr float kCellTr = 33.0f;
 
-TPrivData* OwnPrivTr() {
-    const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
-    return me ? me->GetTPrivData() : nullptr;
-}
-
 }  // namespace
 
-CTreasure::CTreasure(GUI_MainGame& main) : m_Main(main), m_World(main) {
-    m_pResult = std::make_unique<CItemBox>(m_World, main.Item());
-    for (auto* grids : {&m_Offers, &m_Views})
-        for (auto& grid : *grids) grid = std::make_unique<CItemBox>(m_World, main.Item());
-}
+CTreasure::CTreasure(GUI_MainGame& main)
+    : CNpcItemWindow(main, WINDOW_TREASURE, kBoxID),
+      m_pResult(std::make_unique<CItemBox>(m_World, main.Item())),
+      m_Pages(m_World, main.Item(), kPages) {}
 
 CTreasure::~CTreasure() = default;
 
@@ -66,12 +49,8 @@ int16_t CTreasure::MaterialHidden(const CTreasureTemplate& t, int32_t n) {
     return t.m_nShorts16[n + 6];
 }
 
-CCarryBox* CTreasure::Bag() {
-    return m_Main.WindowOf<CCarryBox>();
-}
-
-GUIItem& CTreasure::Cursor() {
-    return m_Main.Item();
+int32_t CTreasure::PlacedWidth() const {
+    return ScaleX(kWidth);
 }
 
 void CTreasure::Create() {
@@ -85,50 +64,22 @@ void CTreasure::Create() {
     m_Title.SetTextID(292);
     m_Title.SetColor(255, 255, 255);
     m_ResultLabel.SetColor(255, 248, 103);
-    m_Close.SetTexID("close.shd");
-    m_Close.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
-    for (CLogInButton* b : {&m_Trade, &m_Retry}) {
-        b->SetTexID("public_message.shd");
-        b->SetButtonRect(0, 1120, 308, 1120, 616, 1120, 308, 80);
-    }
-    m_Trade.m_Label.SetTextID(481);
-    m_Retry.m_Label.SetTextID(480);
-    m_PrevRecipe.SetTexID("itemupgrade01.shd");
-    m_PrevRecipe.SetButtonRect(0, 1991, 0, 1991, 72, 1991, 32, 55);
-    m_NextRecipe.SetTexID("itemupgrade01.shd");
-    m_NextRecipe.SetButtonRect(36, 1991, 36, 1991, 108, 1991, 32, 55);
-    m_PrevPage.SetTexID("itemupgrade01.shd");
-    m_PrevPage.SetButtonRect(0, 1992, 0, 1992, 72, 1991, 32, 55);
-    m_NextPage.SetTexID("itemupgrade01.shd");
-    m_NextPage.SetButtonRect(36, 1992, 36, 1992, 108, 1992, 34, 55);
-    for (CLogInButton* b :
-         {&m_Close, &m_Trade, &m_Retry, &m_PrevRecipe, &m_NextRecipe, &m_PrevPage, &m_NextPage})
-        b->SetOwnerID(WINDOW_TREASURE);
+    CreateButtons(m_Trade, 481, 168, 72);
+    m_Pages.PrevRecipe().SetTexID("itemupgrade01.shd");
+    m_Pages.PrevRecipe().SetButtonRect(0, 1991, 0, 1991, 72, 1991, 32, 55);
+    m_Pages.NextRecipe().SetTexID("itemupgrade01.shd");
+    m_Pages.NextRecipe().SetButtonRect(36, 1991, 36, 1991, 108, 1991, 32, 55);
+    m_Pages.PrevPage().SetTexID("itemupgrade01.shd");
+    m_Pages.PrevPage().SetButtonRect(0, 1992, 0, 1992, 72, 1991, 32, 55);
+    m_Pages.NextPage().SetTexID("itemupgrade01.shd");
+    m_Pages.NextPage().SetButtonRect(36, 1992, 36, 1992, 108, 1992, 34, 55);
+    for (CLogInButton& b : m_Pages.Arrows()) b.SetOwnerID(WINDOW_TREASURE);
+    PlaceAtDefault();
     const GUIState& state = GetGUIHost().State();
-    m_nX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
-    m_nY = 64;
     const int32_t pixels = static_cast<int32_t>(kCellTr * (state.width > 1360 ? state.scaleX : 1.0f));
     m_pResult->Create(pixels, 2, 3, kCellTr, kCellTr, m_nX + ScaleX(96), m_nY + ScaleY(180), 0, kBoxID);
-    for (int32_t page = 0; page < kPages; ++page) {
-        const int16_t base = static_cast<int16_t>(page * kCellsPerPage);
-        Offer(page).Create(pixels, 6, 4, kCellTr, kCellTr, m_nX + ScaleX(30), m_nY + ScaleY(291), base,
-                           kBoxID);
-        View(page).Create(pixels, 6, 4, kCellTr, kCellTr, m_nX + ScaleX(30), m_nY + ScaleY(291), base,
-                          kBoxID);
-    }
+    m_Pages.Create(pixels, 6, 4, kCellTr, m_nX + ScaleX(30), m_nY + ScaleY(291), kBoxID);
     LayoutParts();
-}
-
-bool CTreasure::Layout(bool reset) {
-    if (reset) {
-        const GUIState& state = GetGUIHost().State();
-        m_nX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
-        m_nY = 64;
-    } else if (!m_Move.DragWindow(m_nX, m_nY)) {
-        return false;
-    }
-    LayoutParts();
-    return true;
 }
 
 void CTreasure::LayoutParts() {
@@ -147,19 +98,16 @@ void CTreasure::LayoutParts() {
     PlaceAt(m_Trade.m_Label, x + ScaleX(52), y + ScaleY(480), ScaleX(77), ScaleY(20));
     PlaceAt(m_Retry, x + ScaleX(131), y + ScaleY(480), ScaleX(77), ScaleY(20));
     PlaceAt(m_Retry.m_Label, x + ScaleX(131), y + ScaleY(480), ScaleX(77), ScaleY(20));
-    PlaceAt(m_PrevRecipe, x + ScaleX(25), y + ScaleY(145), ScaleX(12), ScaleY(14));
-    PlaceAt(m_NextRecipe, x + ScaleX(219), y + ScaleY(140), ScaleX(12), ScaleY(14));
-    PlaceAt(m_PrevPage, x + ScaleX(22), y + ScaleY(428), ScaleX(12), ScaleY(14));
-    PlaceAt(m_NextPage, x + ScaleX(220), y + ScaleY(428), ScaleX(12), ScaleY(14));
+    PlaceAt(m_Pages.PrevRecipe(), x + ScaleX(25), y + ScaleY(145), ScaleX(12), ScaleY(14));
+    PlaceAt(m_Pages.NextRecipe(), x + ScaleX(219), y + ScaleY(140), ScaleX(12), ScaleY(14));
+    PlaceAt(m_Pages.PrevPage(), x + ScaleX(22), y + ScaleY(428), ScaleX(12), ScaleY(14));
+    PlaceAt(m_Pages.NextPage(), x + ScaleX(220), y + ScaleY(428), ScaleX(12), ScaleY(14));
     PlaceAt(m_Picture, x + ScaleX(82), y + ScaleY(58), ScaleX(96), ScaleY(184));
     PlaceAt(m_ResultLabel, x + ScaleX(26), y + ScaleY(264), ScaleX(205), ScaleY(20));
-    PlaceAt(m_PageLabel, x + ScaleX(36), y + ScaleY(429), ScaleX(184), ScaleY(13));
+    PlaceAt(m_Pages.Label(), x + ScaleX(36), y + ScaleY(429), ScaleX(184), ScaleY(13));
     PlaceAt(m_CostLabel, x + ScaleX(26), y + ScaleY(450), ScaleX(202), ScaleY(14));
     m_pResult->SetPos(x + ScaleX(30), y + ScaleY(291));
-    for (int32_t page = 0; page < kPages; ++page) {
-        Offer(page).SetPos(x + ScaleX(30), y + ScaleY(291));
-        View(page).SetPos(x + ScaleX(30), y + ScaleY(291));
-    }
+    m_Pages.SetPos(x + ScaleX(30), y + ScaleY(291));
     m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
 }
 
@@ -173,38 +121,12 @@ bool CTreasure::IsOnPictureArea(int32_t x, int32_t y) const {
            y < m_nY + ScaleY(260);
 }
 
-bool CTreasure::HitTest(int32_t x, int32_t y) {
-    return m_bShow && m_Frame.HitTest(x, y);
-}
-
-// Opening and closing.
-
-void CTreasure::SetActiveNpcID(int16_t npcID) {
-    m_nNpcID = npcID;
-    m_pNpc = GetGameData().m_NPCProp.GetNpcTemplate(npcID);
-    if (!m_pNpc) Close(false);
-}
-
-void CTreasure::Show() {
-    if (m_Main.IsShown(WINDOW_EXIT) || m_bShow) return;
-    m_Main.MenuProc().PushMenu(WINDOW_TREASURE);
-    m_bShow = 1;
-    m_Main.OpenWindow(WINDOW_INVENTORY);
-    GetGUIHost().SetMouseMessage(CMessage::kNone);
-    RefreshView();
-}
+// Closing.
 
 bool CTreasure::Close(bool) {
     if (Cursor().IsHolding() || !CheckRoom()) return false;
     if (!m_bShow) return true;
-    ReturnOfferedItems();
-    ClearGrids();
-    m_Main.MenuProc().RemoveMenu(WINDOW_TREASURE);
-    m_bShow = 0;
-    if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY)) inventory->Close(false);
-    // The lent items carry the box id, not the window id.
-    if (CCarryBox* bag = Bag()) bag->ReleaseItemsOfBox(kBoxID);
-    GetGUIHost().SetMouseMessage(CMessage::kNone);
+    CloseWindow();
     return true;
 }
 
@@ -227,10 +149,9 @@ const CTreasureTemplate* CTreasure::CurrentRecord() const {
 }
 
 void CTreasure::RefreshView() {
-    for (int32_t page = 0; page < kPages; ++page) View(page).ClearAll();
+    m_Pages.ClearView();
     m_pResult->ClearAll();
     m_strResultName.clear();
-    m_nViewPages = 0;
     const CTreasureTemplate* record = CurrentRecord();
     if (!record || !GUIItem::IsItemID(record->m_nValue)) return;
     m_pResult->PushItem(0, record->m_nValue, nullptr, nullptr, -1, 0);
@@ -244,12 +165,11 @@ void CTreasure::RefreshView() {
             return;
         }
     }
-    m_strPage = platform::FormatText("%d / %d", m_nPage + 1, m_nViewPages);
+    m_Pages.WriteText();
     m_strCost = platform::FormatText("%d", record->m_nValue34);
     const CItemTemplate* result = m_World.FindItemTemplate(record->m_nValue);
     m_strResultName = result ? std::string(result->m_strName) : std::string();
     m_ResultLabel.SetText(m_strResultName);
-    m_PageLabel.SetText(m_strPage);
     m_CostLabel.SetText(m_strCost);
     UpdateOfferState(true);
 }
@@ -261,42 +181,23 @@ bool CTreasure::SetViewList(int32_t id, int32_t count, int16_t hidden) {
             platform::FormatText("short\tCTreasure::SetViewList(long ItemID,int Cnt,short Hidden) %d", id));
         return false;
     }
-    for (int32_t n = 0; n < count; ++n) AddViewItem(id, hidden);
-    return true;
-}
-
-void CTreasure::AddViewItem(int32_t id, int16_t hidden) {
-    for (int32_t page = 0; page < kPages; ++page) {
-        CItemBox& view = View(page);
-        const int32_t cell = view.FindEmptySpace(id);
-        if (cell < 0) continue;
-        view.PushItem(static_cast<int16_t>(cell), id, nullptr, nullptr, -1, 0);
-        view.SetCellTag(cell, hidden ? kHiddenTag : kShownTag);
-        m_nViewPages = std::max(m_nViewPages, page + 1);
-        return;
+    for (int32_t n = 0; n < count; ++n) {
+        int32_t page = 0;
+        const int32_t cell = m_Pages.AddViewItem(id, page);
+        if (cell >= 0) View(page).SetCellTag(cell, hidden ? kHiddenTag : kShownTag);
     }
+    return true;
 }
 
 bool CTreasure::IsOfferComplete(bool show) {
     const CTreasureTemplate* record = CurrentRecord();
-    if (!record) return false;
-    int32_t placed = 0;
-    for (int32_t page = 0; page < kPages; ++page) {
-        CItemBox& offer = Offer(page);
-        CItemBox& view = View(page);
-        for (int32_t n = 0; n < offer.GetCellCount(); ++n) {
-            if (offer.GetCellID(n) != view.GetCellID(n)) return false;
-            if (offer.HasItem(n) && offer.GetAnchorIndex(n) == n) ++placed;
-        }
-    }
-    if (placed == 0) return false;
+    if (!record || !m_Pages.MatchesView()) return false;
     CCarryBox* bag = Bag();
     if (!GUIItem::IsItemID(record->m_nValue) || !bag || bag->FindFreeSpace(record->m_nValue) < 0) {
         if (show) m_Main.ErrorBox().Show(kTextNoRoomTr, 1);
         return false;
     }
-    const TPrivData* own = OwnPrivTr();
-    if (!own || own->GetGold() < static_cast<uint64_t>(static_cast<int64_t>(record->m_nValue34))) {
+    if (!HasGold(OwnPriv(), record->m_nValue34)) {
         m_Main.ErrorBox().Show(kTextShortTr, 1);
         return false;
     }
@@ -306,130 +207,53 @@ bool CTreasure::IsOfferComplete(bool show) {
 // Placing and lifting.
 
 bool CTreasure::PutHeldItemAt(int32_t x, int32_t y) {
-    GUIItem& cursor = Cursor();
-    if (!cursor.IsHoldFrom(GUIItem::kFromCarryBox)) return false;
-    CItemBox& page = Offer(m_nPage);
-    const int32_t id = cursor.GetHoldID();
-    const int32_t cell = x < 0 || y < 0 ? page.FindEmptySpace(id) : page.GetDropIndex(x, y, id);
-    TItem* item = cursor.GetHoldItem();
-    if (cell < 0 || !page.PushItem(static_cast<int16_t>(cell), id, item, nullptr, -1, 0)) return false;
-    if (CCarryBox* bag = Bag()) bag->PushItemLocked(item, kBoxID);
-    cursor.PlayItemSound(id);
-    cursor.ResetItem();
-    UpdateOfferState(true);
-    return true;
+    return Cursor().IsHoldFrom(GUIItem::kFromCarryBox) && LendAt(Offer(GetPage()), x, y);
 }
 
 bool CTreasure::OfferHeldItem(int32_t x, int32_t y) {
     GUIItem& cursor = Cursor();
     const int32_t id = cursor.GetHoldID();
-    int32_t page = m_nPage;
+    int32_t page = GetPage();
     int32_t cell = -1;
     if (x >= 0 && y >= 0) {
         cell = Offer(page).GetIndexFromPos(x, y);
     } else {
         cell = Offer(page).FindEmptySpace(id);
         for (int32_t other = 0; other < kPages && cell < 0; ++other) {
-            if (other == m_nPage) continue;
+            if (other == GetPage()) continue;
             cell = Offer(other).FindEmptySpace(id);
             if (cell >= 0) page = other;
         }
     }
-    if (cell < 0) return false;
     CItemBox& grid = Offer(page);
-    if (grid.IsEmptySpace(cell, id)) {
-        if (!grid.PushItem(static_cast<int16_t>(cell), id, cursor.GetHoldItem(), nullptr, -1, 0))
-            return false;
-        UpdateOfferState(true);
+    const Placed placed = PlaceOwnItem(grid, cell);
+    if (placed == Placed::kNone) return false;
+    UpdateOfferState(true);
+    if (placed == Placed::kPut) {
         grid.UnSelect();
         cursor.ResetItem();
-        cursor.PlayItemSound(id);
-        return true;
     }
-    const int32_t other = grid.GetOverlapItemIndex(cell, id);
-    if (other < 0 || !grid.CanChangeItem(cell, other, id)) return false;
-    const bool exchanged = grid.ExchangeItem(kBoxID, cell, other);
-    UpdateOfferState(true);
     cursor.PlayItemSound(id);
-    return exchanged;
-}
-
-void CTreasure::OnDropHeldItem(int32_t x, int32_t y) {
-    switch (Cursor().GetHoldSource()) {
-        case GUIItem::kFromEquipment:
-            m_Main.ErrorBox().Show(kTextEquipableTr, 1);
-            return;
-        case GUIItem::kFromCarryBox:
-            PutHeldItemAt(x, y);
-            return;
-        case kBoxID:
-            OfferHeldItem(x, y);
-            return;
-        default:
-            GetSessionHost().PlayEffectSound("error.wav");
-            return;
-    }
+    return placed != Placed::kNotExchanged;
 }
 
 // Buttons.
 
-void CTreasure::SetPage(int32_t page) {
-    if (page < 0 || page >= std::max(1, m_nViewPages) || page >= kPages) return;
-    m_nPage = page;
-    m_strPage = platform::FormatText("%d / %d", m_nPage + 1, m_nViewPages);
-    m_PageLabel.SetText(m_strPage);
-}
-
 void CTreasure::MoveRecipe(int32_t step) {
-    const CShortList* list = GetGameData().m_Treasures.FindList(m_nNpcID);
-    if (!list || list->empty()) return;
-    m_nPage = 0;
-    const int32_t next = m_nRecipeIndex + step;
-    if (next < 0 || static_cast<size_t>(next) >= list->size()) return;
-    if ((*list)[static_cast<size_t>(next)] < 0) {
-        m_nRecipeIndex = 0;
-        return;
-    }
-    m_nRecipeIndex = next;
-    RefreshView();
+    if (m_Pages.StepRecipe(GetGameData().m_Treasures.FindList(m_nNpcID), m_nRecipeIndex, step)) RefreshView();
 }
 
 int32_t CTreasure::LButtonUp(int32_t x, int32_t y) {
-    if (!Cursor().IsHolding()) {
-        if (m_bComplete && m_Trade.CheckClick(x, y)) {
-            if (CheckRoom()) RequestExchange();
-            return 1;
-        }
-        if (m_Retry.CheckClick(x, y)) {
-            if (CheckRoom()) ResetWindow();
-            return 1;
-        }
-        if (m_Close.CheckClick(x, y)) {
-            if (CheckRoom()) Close(false);
-            return 1;
-        }
-    }
-    if (m_PrevRecipe.CheckClick(x, y)) {
-        MoveRecipe(-1);
-        return 1;
-    }
-    if (m_NextRecipe.CheckClick(x, y)) {
-        MoveRecipe(+1);
-        return 1;
-    }
-    if (m_PrevPage.CheckClick(x, y)) {
-        SetPage(m_nPage - 1);
-        return 1;
-    }
-    if (m_NextPage.CheckClick(x, y)) {
-        SetPage(m_nPage + 1);
+    if (ClickButtons(x, y, m_Trade, m_bComplete != 0)) return 1;
+    if (int32_t step = 0; m_Pages.ClickArrows(x, y, step)) {
+        if (step != 0) MoveRecipe(step);
         return 1;
     }
     if (!IsOnOfferArea(x, y)) return 0;
     if (Cursor().IsHolding()) {
         OnDropHeldItem(x, y);
     } else {
-        CItemBox& page = Offer(m_nPage);
+        CItemBox& page = Offer(GetPage());
         if (page.SelectItemAt(x, y)) page.PickUpItem(kBoxID, -1, false);
     }
     return 0;
@@ -438,75 +262,29 @@ int32_t CTreasure::LButtonUp(int32_t x, int32_t y) {
 // Returning, clearing and the trade.
 
 void CTreasure::ReturnOfferedItems() {
-    CCarryBox* bag = Bag();
-    if (!bag) return;
-    for (int32_t page = 0; page < kPages; ++page) {
-        CItemBox& grid = Offer(page);
-        for (int32_t n = 0; n < grid.GetCellCount(); ++n) {
-            TItem* item = grid.GetItem(n);
-            if (!item || !grid.HasItem(n) || grid.GetAnchorIndex(n) != n) continue;
-            bag->RemoveItem(item);
-            bag->InsertItemChecked(item);
-            grid.PopItem(n);
-        }
-    }
+    std::vector<CItemBox*> grids;
+    for (int32_t page = 0; page < kPages; ++page) grids.push_back(&Offer(page));
+    ReturnItems(grids);
 }
 
 void CTreasure::ClearGrids() {
-    for (int32_t page = 0; page < kPages; ++page) {
-        for (CItemBox* grid : {&Offer(page), &View(page)}) {
-            grid->UnSelect();
-            grid->ClearAll();
-        }
-    }
+    m_Pages.Clear();
     m_pResult->ClearAll();
     m_nRecipeIndex = 0;
-    m_nPage = 0;
-    m_strPage.clear();
+    m_Pages.ForgetText();
     m_strResultName.clear();
-    m_nViewPages = 0;
     m_bComplete = 0;
     if (CCarryBox* bag = Bag()) bag->CountPotions();
 }
 
-void CTreasure::ResetWindow() {
-    ReturnOfferedItems();
-    ClearGrids();
-    RefreshView();
-}
-
-void CTreasure::RemoveOfferedItems() {
-    CGameClient& client = GetGameClient();
-    CCarryBox* bag = Bag();
-    for (TItem* item : m_Sent) {
-        const int16_t uuid = item->GetTempUUID();
-        if (bag) bag->DeleteItemByUUID(item->GetItemIndex(), uuid);
-        client.PopItemEntity(uuid);
-    }
-    m_Sent.clear();
-    ClearGrids();
-}
-
 void CTreasure::RequestExchange() {
     const CTreasureTemplate* record = CurrentRecord();
-    TPrivData* own = OwnPrivTr();
-    if (!record || !own || own->GetGold() < static_cast<uint64_t>(static_cast<int64_t>(record->m_nValue34)) ||
-        !GUIItem::IsItemID(record->m_nValue))
-        return;
+    TPrivData* own = OwnPriv();
+    if (!record || !HasGold(own, record->m_nValue34) || !GUIItem::IsItemID(record->m_nValue)) return;
     m_Sent.clear();
     std::vector<int16_t> materials;
     materials.reserve(50);
-    for (int32_t page = 0; page < kPages; ++page) {
-        CItemBox& grid = Offer(page);
-        for (int32_t n = 0; n < grid.GetCellCount(); ++n) {
-            TItem* item = grid.GetItem(n);
-            if (!item || grid.GetAnchorIndex(n) != n) continue;
-            const int16_t uuid = item->GetTempUUID();
-            if (std::find(materials.begin(), materials.end(), uuid) != materials.end()) continue;
-            materials.push_back(uuid);
-            m_Sent.push_back(item);
-        }
-    }
+    m_Pages.CollectSent(materials, m_Sent, true);
     TItem result;
     uint64_t gold = 0;
     uint32_t status = 3;
@@ -541,36 +319,19 @@ void CTreasure::RequestExchange() {
 // Drawing.
 
 void CTreasure::OnDraw() {
-    if (!m_bShow) return;
-    Layout(false);
-    if (IsServedNpcOutOfReach(m_nNpcID)) {
-        Close(false);
-        return;
-    }
-    if (GetConfigSettings().m_bInterfaceBlend) {
-        m_BackFrame.DrawAlpha();
-        m_Frame.DrawAlpha();
-    } else {
-        m_BackFrame.Draw();
-    }
+    if (!BeginDraw(true)) return;
     m_Title.DrawText(1);
     const GUIState& state = GetGUIHost().State();
     const int32_t mx = state.mouseX;
     const int32_t my = state.mouseY;
-    if (m_bComplete) {
-        m_Trade.Update(mx, my);
-        m_Trade.m_Label.DrawText(1);
-    }
-    m_Retry.Update(mx, my);
-    m_Retry.m_Label.DrawText(1);
-    m_Close.Update(mx, my);
-    for (CLogInButton* b : {&m_PrevRecipe, &m_NextRecipe, &m_PrevPage, &m_NextPage}) b->Update(mx, my);
+    DrawButtons(m_Trade, m_bComplete != 0, mx, my);
+    for (CLogInButton& b : m_Pages.Arrows()) b.Update(mx, my);
     m_Picture.Draw();
-    m_PageLabel.DrawText(1);
+    m_Pages.Label().DrawText(1);
     m_CostLabel.DrawText(2);
     m_ResultLabel.DrawText(1);
-    CItemBox& offer = Offer(m_nPage);
-    CItemBox& view = View(m_nPage);
+    CItemBox& offer = Offer(GetPage());
+    CItemBox& view = View(GetPage());
     GUIItem& cursor = Cursor();
     if (cursor.IsHolding()) {
         offer.DrawCellBack(*m_pDrawer);
@@ -590,19 +351,14 @@ void CTreasure::OnDraw() {
     }
     offer.DrawItemList(*m_pDrawer, false);
     if (cursor.IsHolding()) return;
-    auto report = [&](CItemBox& grid, int32_t n, bool withItem) {
-        const CItemCell* cell = grid.Cell(n);
-        if (!cell || cell->m_nID <= 0) return false;
-        cursor.SetReportID(cell->m_nID, kBoxID, withItem ? cell->m_pItem : nullptr, nullptr);
-        return true;
-    };
     if (IsOnPictureArea(mx, my)) {
-        report(*m_pResult, 0, false);
+        ReportCell(*m_pResult, 0, false, kBoxID);
     } else if (IsOnOfferArea(mx, my)) {
         const int32_t placed = offer.GetItemIndexAt(mx, my);
-        if (!report(offer, placed, true)) {
+        if (!ReportCell(offer, placed, true, kBoxID)) {
             const int32_t shown = view.GetItemIndexAt(mx, my);
-            if (view.GetCellTag(view.GetAnchorIndex(shown)) != kHiddenTag) report(view, shown, false);
+            if (view.GetCellTag(view.GetAnchorIndex(shown)) != kHiddenTag)
+                ReportCell(view, shown, false, kBoxID);
         }
     }
 }

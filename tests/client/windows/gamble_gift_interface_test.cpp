@@ -187,5 +187,29 @@ TEST_F(GambleGiftTest, AClaimWithoutAReplyClosesSilentlyAndGivesTheSackBack) {
     EXPECT_FALSE(carry.Page(0).IsLocked(2));
 }
 
+TEST_F(GambleGiftTest, AnNpcWithoutAGambleListHasNoRecipe) {
+    // Entry 0 is what the list lookup answers without a list; a record kept under id 0 whose sack is the
+    // ring must not become such an NPC's recipe, or the claim shows while the claim itself refuses.
+    CGambleData& data = GetGameData().m_Gambles;
+    CGambleTemplate& stray = data.NextRecord();
+    stray.m_nID = 0;
+    stray.m_nValues7[0] = kRing;
+    ASSERT_TRUE(data.KeepRecord());
+    constexpr int16_t kListless = 1016;
+    auto npc = std::make_unique<CNpcTemplate>();
+    npc->m_nNpcID = kListless;
+    npc->m_strName = "Listless";
+    ASSERT_TRUE(GetGameData().m_NPCProp.AddNpcTemplate(std::move(npc)));
+    gift.SetActiveNpcID(kListless);
+    Offer(kRingUUID);
+    EXPECT_EQ(gift.OfferBox().GetItemCount(), 1);
+    EXPECT_FALSE(gift.IsComplete());
+    Box().m_Shown.clear();
+    Press(gift.ClaimButton());
+    EXPECT_TRUE(Box().m_Shown.empty());
+    EXPECT_TRUE(gift.IsShow());
+    EXPECT_NE(Client().FindItemEntity(kRingUUID), nullptr) << "not consumed";
+}
+
 }  // namespace
 }  // namespace gamblegifttest
