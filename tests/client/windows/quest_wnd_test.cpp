@@ -205,8 +205,8 @@ TEST_F(QuestWndTest, TheToolBarQuestButtonFollowsTheWindowAndBlinksWhileARewardW
     EXPECT_EQ(look(), n);
     bar.AdvanceQuestBlink(0.6f);
     EXPECT_EQ(look(), p);
-    // The score update clears the waiting reward: the button shows the open window again, steadily.
-    Window().SetQuests(3, {Entry("S")});
+    // The reward claimed: the button shows the open window again, steadily.
+    Window().SetQuests(0, {Entry("A", true, true)});
     bar.AdvanceQuestBlink(0.6f);
     EXPECT_EQ(look(), p);
     bar.AdvanceQuestBlink(0.6f);
