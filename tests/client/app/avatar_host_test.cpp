@@ -41,6 +41,7 @@
 #include "netlib/nt_vector.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
+#include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
 #include "tools/fixtures/word_file_writer.h"
 #include "tools/testserver/client_requests.h"
@@ -292,6 +293,7 @@ TEST_F(AccountAvatarTest, ACreatedAvatarIsBuiltFromItsTemplateWithOrWithoutGold)
 TEST_F(AccountAvatarTest, TheChatBoxsWordFilterRefusesAForbiddenNameForANewAvatarAndARename) {
     // The data folder's forbidden words, read the first time a name is asked about.
     std::ofstream(CChatFiltering::kForbiddenFile, std::ios::binary) << fixtures::WriteWordFile({"ogre"});
+    platform::InstallEmbeddedStringTable();
     CErrorMsgWnd& box = GetErrorMsgWnd();
     struct Row {
         const char* name;
