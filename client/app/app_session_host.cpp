@@ -152,8 +152,7 @@ bool CAppSessionHost::SetChannelLoad(int16_t channelID, int16_t load) {
 }
 
 void CAppSessionHost::OpenHelp() {
-    CCorvane* app = FindApp();
-    if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetMainGame().OpenWindow(WINDOW_HELPMSG);
+    if (GUI_MainGame* windows = MainGame()) windows->OpenWindow(WINDOW_HELPMSG);
 }
 
 TPrivData* CAppSessionHost::GetAvatarPrivData(CAvatarEntity* avatar) {
@@ -161,13 +160,17 @@ TPrivData* CAppSessionHost::GetAvatarPrivData(CAvatarEntity* avatar) {
 }
 
 GUIItem* CAppSessionHost::GetHeldItem() {
+    GUI_MainGame* windows = MainGame();
+    return windows ? &windows->Item() : nullptr;
+}
+
+GUI_MainGame* CAppSessionHost::MainGame() {
     CCorvane* app = FindApp();
-    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame().Item() : nullptr;
+    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame() : nullptr;
 }
 
 ISessionWindows* CAppSessionHost::GetWindows() {
-    CCorvane* app = FindApp();
-    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame() : nullptr;
+    return MainGame();
 }
 
 void CAppSessionHost::PlaySoundAt(const std::string& name, float x, float y, float z) {
@@ -245,8 +248,7 @@ void CAppSessionHost::ClearParty() {
 }
 
 void CAppSessionHost::SetMenuButtonPressed(bool pressed) {
-    if (auto* windows = dynamic_cast<GUI_MainGame*>(GetWindows()))
-        windows->ToolBar().SetMenuButtonPressed(pressed);
+    if (GUI_MainGame* windows = MainGame()) windows->ToolBar().SetMenuButtonPressed(pressed);
 }
 
 void CAppSessionHost::ClearItemBuffs() {

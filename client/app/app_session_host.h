@@ -60,4 +60,10 @@ public:
     void ClearParty() override;
     void ClearItemBuffs() override;
     void SetMenuButtonPressed(bool pressed) override;
+
+private:
+    /// The window manager of the application of the moment, typed as the application builds it; null
+    /// outside the application's lifetime. Asked at each call rather than kept: the host outlives
+    /// every application a test makes.
+    static GUI_MainGame* MainGame();
 };

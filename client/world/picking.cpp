@@ -624,8 +624,9 @@ bool CPicking::PickNpc(int32_t id) {
         me->SetNpcID(-1);
         return false;
     }
+    // Only an NPC that talks takes the click: its template's talk flag is set.
     const CNpcTemplate* npcTemplate = NpcTemplateOf(*npc);
-    if (!npcTemplate || npcTemplate->m_nNpcID == 0) return false;
+    if (!npcTemplate || npcTemplate->m_nNpcID == 0 || npcTemplate->m_nClickValue == 0) return false;
     if ((m_nClickKind & kKindNpc) && me->GetNpcID() == id) {
         me->SetNpcID(-1);
         return false;

@@ -303,6 +303,8 @@ void AddCreatureTemplates(DataSet& set) {
     merchant.text3 = "Merchant";
     merchant.text4 = "Potions and blades.";
     merchant.discarded = "-";
+    // Both NPCs talk: a click on them opens their service window.
+    merchant.clickValue = 1;
     merchant.pairs = {{1, "Buy"}, {2, "Sell"}};
     fixtures::NpcItemDataSpec guard = merchant;
     guard.npcID = demo::kGuardNpc;

@@ -10,7 +10,6 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/avatar_formulas.h"
-#include "client/windows/character/main_tool_bar.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
@@ -136,7 +135,6 @@ void CAvatarInfoWnd::Layout(bool reset) {
 
 void CAvatarInfoWnd::Show() {
     if (m_Main.IsShown(WINDOW_EXIT)) return;
-    if (auto* bar = dynamic_cast<CMainToolBar*>(&m_Main.ToolBar())) bar->WindowButton(0).SetClick();
     m_Main.MenuProc().PushMenu(WINDOW_AVATARINFO);
     m_bShow = 1;
     GetGUIHost().SetMouseMessage(7);
@@ -145,7 +143,6 @@ void CAvatarInfoWnd::Show() {
 bool CAvatarInfoWnd::Close(bool) {
     m_bShow = 0;
     if (m_PointBox.IsShow()) m_PointBox.Close();
-    if (auto* bar = dynamic_cast<CMainToolBar*>(&m_Main.ToolBar())) bar->WindowButton(0).SetNormal();
     m_Main.MenuProc().RemoveMenu(WINDOW_AVATARINFO);
     GetGUIHost().SetMouseMessage(7);
     return true;

@@ -105,12 +105,27 @@ int32_t CMainToolBar::WindowButtonTipID(int32_t i) {
 int32_t CMainToolBar::WindowButtonLook(int32_t i, int32_t mouseX, int32_t mouseY) {
     CLogInButton& b = WindowButton(i);
     const int32_t look = b.LookFor(mouseX, mouseY);
-    // An open window's button, and the blinking quest button, show pressed. The chat box and the minimap
-    // are asked here rather than telling the bar, so the look cannot fall out of step with them.
-    const bool open = (i == kChatButton && m_Main.IsShown(WINDOW_CHATBOX)) ||
-                      (i == kMapButton && m_Main.IsShown(WINDOW_MAPINFO));
-    if (look == CLogInButton::kNormal && (b.m_nState == 2 || open)) return CLogInButton::kPressed;
-    return look;
+    if (look != CLogInButton::kNormal) return look;
+    // The window manager is asked whether a button's window is open rather than the window telling the
+    // bar, so the look cannot fall out of step with the window, whatever opened or closed it.
+    bool pressed = b.m_nState == 2;
+    switch (i) {
+        case kAvatarButton:
+            pressed = pressed || m_Main.IsShown(WINDOW_AVATARINFO);
+            break;
+        case kQuestButton:
+            pressed = m_Main.IsShown(WINDOW_QUEST) != m_bQuestBlinkOn;
+            break;
+        case kMapButton:
+            pressed = pressed || m_Main.IsShown(WINDOW_MAPINFO);
+            break;
+        case kChatButton:
+            pressed = pressed || m_Main.IsShown(WINDOW_CHATBOX);
+            break;
+        default:
+            break;
+    }
+    return pressed ? CLogInButton::kPressed : look;
 }
 
 GUIPoint CMainToolBar::TipPoint(int32_t mouseX, int32_t tipWidth) const {
@@ -310,14 +325,22 @@ void CMainToolBar::DropHeldSkill() {
 void CMainToolBar::SetQuickSlotTips() {
     CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>();
     for (int32_t i = 0; i < CQuickSlot::kCells; ++i) {
-        std::string& tip = m_SmallTips[static_cast<size_t>(kFirstQuickSlot + i)];
         const int32_t id = quick ? quick->GetItemID(i) : -1;
         const CItemTemplate* t = GUIItem::IsItemID(id) && CSingleObject<CGameData>::IsInstalled()
                                      ? GetGameData().m_ItemProp.GetItemTemplate(id)
                                      : nullptr;
-        tip = t ? std::string(t->m_strName) : LoadTextStringCopy(kBarQuickSlotTip + i);
+        std::string text = t ? std::string(t->m_strName) : LoadTextStringCopy(kBarQuickSlotTip + i);
+        std::string& tip = m_SmallTips[static_cast<size_t>(kFirstQuickSlot + i)];
+        // Asked every frame: the box is measured again only when its text changed.
+        if (text == tip) continue;
+        tip = std::move(text);
         SmallButton(kFirstQuickSlot + i).m_HelpMsg.SetText(tip, true);
     }
+}
+
+const std::string& CMainToolBar::SmallButtonTip(int32_t i) {
+    if (i >= kFirstQuickSlot && i < kWeaponSlot) SetQuickSlotTips();
+    return m_SmallTips[static_cast<size_t>(i)];
 }
 
 void CMainToolBar::ShowNoticeText(int32_t stringID, float seconds) {
@@ -345,21 +368,18 @@ void CMainToolBar::SetMenuButtonPressed(bool pressed) {
         WindowButton(kMenuButton).SetNormal();
 }
 
-void CMainToolBar::SetQuestButtonPressed(bool pressed) {
-    if (pressed)
-        WindowButton(kQuestButton).SetClick();
-    else
-        WindowButton(kQuestButton).SetNormal();
-}
-
 void CMainToolBar::AdvanceQuestBlink(float seconds) {
     CQuestWnd* quests = m_Main.WindowOf<CQuestWnd>();
-    if (!quests || !quests->HasClaimableReward()) return;
+    if (!quests || !quests->HasClaimableReward()) {
+        // Nothing waits: the button shows again just whether the window is open.
+        m_fQuestBlink = 0;
+        m_bQuestBlinkOn = false;
+        return;
+    }
     m_fQuestBlink += seconds;
     if (m_fQuestBlink <= kQuestBlinkSeconds) return;
     m_fQuestBlink = 0;
-    CLogInButton& button = WindowButton(kQuestButton);
-    SetQuestButtonPressed(button.m_nClicked == 0);
+    m_bQuestBlinkOn = !m_bQuestBlinkOn;
 }
 
 void CMainToolBar::SetOptionButtonPressed(bool pressed) {
@@ -409,6 +429,7 @@ void CMainToolBar::OnDraw() {
     m_nWindowTip = DrawButtonTips(m_WindowButtons.data(), kWindowButtons);
     if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>()) portal->OnDraw();
     // The weapon and skill slots show the reports of what they hold instead of a text.
+    SetQuickSlotTips();
     m_nSmallTip = DrawButtonTips(m_SmallButtons.data(), kWeaponSlot);
     if (SmallButton(kWeaponSlot).HitTest(s.mouseX, s.mouseY))
         if (CWeponPopList* list = m_Main.WindowOf<CWeponPopList>()) list->UpdateWeaponTip();

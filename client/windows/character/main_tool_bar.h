@@ -46,6 +46,7 @@ class CMainToolBar : public IToolBar {
 public:
     static constexpr int32_t kWindowButtons = 12;
     static constexpr int32_t kSmallButtons = 10;
+    static constexpr int32_t kAvatarButton = 0;
     static constexpr int32_t kQuestButton = 4;
     static constexpr int32_t kMapButton = 5;
     static constexpr int32_t kChatButton = 6;
@@ -82,10 +83,8 @@ public:
     void SetRunButton(const std::string& texture) override;
     void SetMenuButtonPressed(bool pressed) override;
     void SetOptionButtonPressed(bool pressed) override;
-    /// The quest button shows pressed while the quest window is open.
-    void SetQuestButtonPressed(bool pressed);
     /// While the quest window has a reward waiting, the quest button switches between pressed and normal
-    /// each time the timer passes half a second.
+    /// each time the timer passes half a second; with none waiting it shows whether the window is open.
     void AdvanceQuestBlink(float seconds);
     bool IsClockShown() override { return m_bClockShown; }
     void SetClockShown(bool shown) override { m_bClockShown = shown; }
@@ -96,6 +95,8 @@ public:
     bool RButtonUp(int32_t x, int32_t y);
     /// A skill held on the cursor dropped on the skill slot.
     void DropHeldSkill();
+    /// The quick-slot cells' tooltips from what the cells hold now: an item's name, else the cell's key.
+    /// Asked for at each draw and whenever a tip is read, so they follow the bar however it changed.
     void SetQuickSlotTips();
     /// The notice's timer advances by the frame's seconds; it goes when its time has passed.
     void AdvanceNotice(float seconds);
@@ -106,8 +107,9 @@ public:
     const std::string& NoticeText() const { return m_strNotice; }
     CLogInButton& WindowButton(int32_t i) { return m_WindowButtons[static_cast<size_t>(i)]; }
     CLogInButton& SmallButton(int32_t i) { return m_SmallButtons[static_cast<size_t>(i)]; }
-    const std::string& SmallButtonTip(int32_t i) const { return m_SmallTips[static_cast<size_t>(i)]; }
-    /// The look a window button draws: over or pressed under the mouse, else its own state's.
+    const std::string& SmallButtonTip(int32_t i);
+    /// The look a window button draws: over or pressed under the mouse, else pressed while the window it
+    /// opens is shown (the quest button also while its blink is on), else its own state's.
     int32_t WindowButtonLook(int32_t i, int32_t mouseX, int32_t mouseY);
     const std::string& WindowButtonTip(int32_t i) { return WindowButton(i).m_HelpMsg.m_strText; }
     /// Where a button's tooltip of the given width stands for the mouse at x: right of the mouse, or
@@ -163,6 +165,8 @@ private:
     float m_fNoticeTime = 0;
     float m_fNoticeTimer = 0;
     float m_fQuestBlink = 0;
+    /// The blink's half that turns the quest button's look over.
+    bool m_bQuestBlinkOn = false;
     CDrawTool m_Draw;
     uint8_t m_bInit = 0;
     /// Whether the clock is drawn; "/time" switches it.

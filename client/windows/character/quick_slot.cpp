@@ -10,7 +10,6 @@
 #include "client/gui/gui_item.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/main_tool_bar.h"
 #include "client/windows/community/name_change_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/item_window_proc.h"
@@ -79,10 +78,6 @@ int32_t CQuickSlot::GetItemID(int32_t cell) const {
     return m_Grid.GetCellID(cell);
 }
 
-void CQuickSlot::RefreshTips() {
-    if (auto* bar = dynamic_cast<CMainToolBar*>(&m_Main.ToolBar())) bar->SetQuickSlotTips();
-}
-
 void CQuickSlot::SetDataList() {
     m_Grid.UnSelect();
     m_Grid.ClearAll();
@@ -100,7 +95,6 @@ void CQuickSlot::SetDataList() {
             m_Main.ErrorBox().Show(kQuickTextItemError, 1);
         }
     }
-    RefreshTips();
 }
 
 void CQuickSlot::OnClickSlot(int32_t cell) {
@@ -154,7 +148,6 @@ void CQuickSlot::AutoPlaceItem() {
     for (int32_t cell = 0; cell < kCells; ++cell) {
         if (m_Grid.HasItem(cell)) continue;
         PlaceItem(cell);
-        RefreshTips();
         return;
     }
 }
@@ -179,7 +172,6 @@ int32_t CQuickSlot::MoveItem(int32_t target) {
         }
         m_Grid.UnSelect();
         cursor.ResetItem();
-        RefreshTips();
         return 1;
     }
     const int32_t under = m_Grid.GetOverlapItemIndex(target, id);
@@ -190,7 +182,6 @@ int32_t CQuickSlot::MoveItem(int32_t target) {
     }
     // The lifted item rides on the cursor; the held one now lies on the target.
     if (target != own && SendMove(*item, target)) cursor.PlayItemSound(id);
-    RefreshTips();
     return 1;
 }
 
@@ -274,7 +265,6 @@ bool CQuickSlot::ProcessKey() {
         if (!keys->IsKeyMessage(kQuickKeys[cell])) continue;
         keys->ClearKeyMessage(kQuickKeys[cell]);
         UseSlot(cell);
-        RefreshTips();
         return true;
     }
     return false;

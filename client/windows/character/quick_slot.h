@@ -85,7 +85,6 @@ private:
     bool StrongerEffectActive(const CScrollItemTemplate& scroll, bool& known);
     /// Sends the move of the held item to a cell; false when it was not sent.
     bool SendMove(TItem& item, int32_t cell);
-    void RefreshTips();
 
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;

@@ -7,7 +7,6 @@
 #include "client/gui/mouse_message.h"
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
-#include "client/windows/character/main_tool_bar.h"
 #include "client/windows/community/quest_tracker_wnd.h"
 #include "client/windows/gui_main_game.h"
 
@@ -103,14 +102,9 @@ void CQuestWnd::Place() {
     PlaceButtonQw(m_TrackerButton, m_nX + ScaleX(12), m_nY + ScaleY(340), ScaleX(147), ScaleY(22));
 }
 
-void CQuestWnd::SetToolBarButton(bool pressed) {
-    if (auto* bar = dynamic_cast<CMainToolBar*>(&m_Main.ToolBar())) bar->SetQuestButtonPressed(pressed);
-}
-
 void CQuestWnd::Open() {
     if (m_Main.IsShown(WINDOW_EXIT)) return;
     m_Main.MenuProc().PushMenu(WINDOW_QUEST);
-    SetToolBarButton(true);
     m_bShow = true;
     ClearMouseMessageQw();
 }
@@ -118,7 +112,6 @@ void CQuestWnd::Open() {
 bool CQuestWnd::Close(bool /*keep*/) {
     m_bShow = false;
     m_Main.MenuProc().RemoveMenu(WINDOW_QUEST);
-    SetToolBarButton(false);
     ClearMouseMessageQw();
     return true;
 }

@@ -82,7 +82,6 @@ private:
     void KeepSelectionValid();
     /// The claim and scroll buttons act only for a selected entry that needs them.
     void UpdateDescriptionButtons();
-    void SetToolBarButton(bool pressed);
     void DrawDescription(const QuestTextEntry& entry);
 
     GUI_MainGame& m_Main;

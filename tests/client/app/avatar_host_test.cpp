@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@
 #include "client/session/load_manager.h"
 #include "client/session/login.h"
 #include "client/session/sel_server.h"
+#include "client/windows/community/chat_box.h"
+#include "client/windows/community/chat_filtering.h"
+#include "client/windows/community/name_change_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
@@ -37,7 +41,9 @@
 #include "netlib/nt_vector.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
+#include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tools/fixtures/word_file_writer.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
 
@@ -282,6 +288,35 @@ TEST_F(AccountAvatarTest, ACreatedAvatarIsBuiltFromItsTemplateWithOrWithoutGold)
     host.AddCreatedAvatar(2, "Fifth", 4, 0);
     EXPECT_EQ(client.GetMyAvatarCount(), 3);
     EXPECT_EQ(client.FindMyAvatar(4), nullptr);
+}
+
+TEST_F(AccountAvatarTest, TheChatBoxsWordFilterRefusesAForbiddenNameForANewAvatarAndARename) {
+    // The data folder's forbidden words, read the first time a name is asked about.
+    std::ofstream(CChatFiltering::kForbiddenFile, std::ios::binary) << fixtures::WriteWordFile({"ogre"});
+    platform::InstallEmbeddedStringTable();
+    CErrorMsgWnd& box = GetErrorMsgWnd();
+    struct Row {
+        const char* name;
+        int32_t refusal;
+    };
+    // 158 a forbidden name (letters and digits only, so the filter alone refuses it), 99 a name too
+    // short: the filter let that one pass.
+    const Row rows[] = {{"bigogre7", 158}, {"ogre", 158}, {"Ash", 99}};
+    CAvatarSelect screen(AppAvatarSelectHost());
+    CNameChangeWnd* rename = m_app->m_SimpleEngine->GetMainGame().WindowOf<CNameChangeWnd>();
+    ASSERT_NE(rename, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        box.Close();
+        screen.CreateAvatar(row.name);
+        EXPECT_TRUE(box.IsShow());
+        EXPECT_EQ(box.GetMsgID(), row.refusal) << "creation";
+        box.Close();
+        rename->TakeLine(row.name);
+        EXPECT_TRUE(box.IsShow());
+        EXPECT_EQ(box.GetMsgID(), row.refusal) << "rename";
+    }
+    EXPECT_EQ(GetGameClient().GetMyAvatarCount(), 0) << "no avatar was made";
 }
 
 TEST_F(AccountAvatarTest, DeletionAndUndeletionMotionsEndInTheirFollowingPose) {

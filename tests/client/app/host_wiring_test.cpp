@@ -49,6 +49,7 @@
 #include "client/windows/community/guild.h"
 #include "client/windows/community/npc_interface.h"
 #include "client/windows/community/party.h"
+#include "client/windows/community/quest_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/bater.h"
 #include "client/windows/items/inventory_window.h"
@@ -726,7 +727,7 @@ TEST_F(HostWiringTest, TheCharacterPageAnswersTheMaximaAndRecoversOnTheFramesSte
     EXPECT_FLOAT_EQ(own.GetSP(), static_cast<float>(own.GetMaxSP()) / 30.0f * 3.0f);
 }
 
-TEST_F(HostWiringTest, TheToolBarIsTheManagersAndItsMenuAndChatButtonsFollowTheirWindows) {
+TEST_F(HostWiringTest, TheToolBarIsTheManagersAndItsWindowButtonsFollowTheirWindows) {
     GUI_MainGame& windows = m_services.engine->GetMainGame();
     auto* bar = dynamic_cast<CMainToolBar*>(&windows.ToolBar());
     ASSERT_NE(bar, nullptr);
@@ -748,6 +749,29 @@ TEST_F(HostWiringTest, TheToolBarIsTheManagersAndItsMenuAndChatButtonsFollowThei
     EXPECT_EQ(bar->WindowButtonLook(CMainToolBar::kMapButton, -1, -1), CLogInButton::kPressed);
     windows.Window(WINDOW_MAPINFO)->Close(false);
     EXPECT_EQ(bar->WindowButtonLook(CMainToolBar::kMapButton, -1, -1), CLogInButton::kNormal);
+    // The character button follows the character window, opened as its hot key opens it.
+    windows.OpenWindow(WINDOW_AVATARINFO);
+    ASSERT_TRUE(windows.IsShown(WINDOW_AVATARINFO));
+    EXPECT_EQ(bar->WindowButtonLook(CMainToolBar::kAvatarButton, -1, -1), CLogInButton::kPressed);
+    windows.Window(WINDOW_AVATARINFO)->Close(false);
+    EXPECT_EQ(bar->WindowButtonLook(CMainToolBar::kAvatarButton, -1, -1), CLogInButton::kNormal);
+    // The quest button follows the quest window, and blinks while the quests handed to it hold a reward.
+    const auto quest = [&] { return bar->WindowButtonLook(CMainToolBar::kQuestButton, -1, -1); };
+    windows.OpenWindow(WINDOW_QUEST);
+    ASSERT_TRUE(windows.IsShown(WINDOW_QUEST));
+    EXPECT_EQ(quest(), CLogInButton::kPressed);
+    windows.Window(WINDOW_QUEST)->Close(false);
+    EXPECT_EQ(quest(), CLogInButton::kNormal);
+    CQuestWnd* quests = windows.WindowOf<CQuestWnd>();
+    ASSERT_NE(quests, nullptr);
+    QuestTextEntry done;
+    done.name = "Q01";
+    done.done = true;
+    quests->SetQuests(0, {done});
+    bar->AdvanceQuestBlink(0.6f);
+    EXPECT_EQ(quest(), CLogInButton::kPressed);
+    bar->AdvanceQuestBlink(0.6f);
+    EXPECT_EQ(quest(), CLogInButton::kNormal);
 }
 
 /// A monster's looping sound through the whole program: started through the creature host as a monster starts

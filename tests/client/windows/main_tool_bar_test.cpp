@@ -127,13 +127,11 @@ TEST_F(MainToolBarTest, TheAvatarButtonShowsPressedWhileTheCharacterPageIsOpen) 
     CAvatarInfoWnd& page = *main.WindowOf<CAvatarInfoWnd>();
     page.Create();
     page.Show();
-    EXPECT_EQ(bar.WindowButton(0).m_nState, 2);
     const GUIPoint over = Centre(bar.WindowButton(0));
     EXPECT_EQ(bar.WindowButtonLook(0, 5, 5), CLogInButton::kPressed) << "drawn pressed";
     EXPECT_EQ(bar.WindowButtonLook(0, over.x, over.y), CLogInButton::kOver) << "the mouse over it";
     EXPECT_EQ(bar.WindowButtonLook(1, 5, 5), CLogInButton::kNormal);
     page.Close(false);
-    EXPECT_EQ(bar.WindowButton(0).m_nState, 0);
     EXPECT_EQ(bar.WindowButtonLook(0, 5, 5), CLogInButton::kNormal);
 }
 

@@ -184,21 +184,35 @@ TEST_F(QuestWndTest, TheToolBarQuestButtonFollowsTheWindowAndBlinksWhileARewardW
     CMainToolBar bar(main);
     main.SetToolBar(&bar);
     bar.Create();
-    CLogInButton& button = bar.WindowButton(CMainToolBar::kQuestButton);
+    const auto look = [&] { return bar.WindowButtonLook(CMainToolBar::kQuestButton, -1, -1); };
     Window().Open();
-    EXPECT_EQ(button.m_nClicked, 1);
+    EXPECT_EQ(look(), CLogInButton::kPressed);
     Window().Close(false);
-    EXPECT_EQ(button.m_nClicked, 0);
+    EXPECT_EQ(look(), CLogInButton::kNormal);
 
     bar.AdvanceQuestBlink(0.6f);
-    EXPECT_EQ(button.m_nClicked, 0);  // nothing waits
+    EXPECT_EQ(look(), CLogInButton::kNormal) << "nothing waits";
     Window().SetQuests(0, {Entry("A", true)});
     std::vector<int32_t> looks;
     for (int i = 0; i < 6; ++i) {
         bar.AdvanceQuestBlink(0.3f);
-        looks.push_back(button.m_nClicked);
+        looks.push_back(look());
     }
-    EXPECT_EQ(looks, (std::vector<int32_t>{0, 1, 1, 0, 0, 1}));
+    const int32_t n = CLogInButton::kNormal, p = CLogInButton::kPressed;
+    EXPECT_EQ(looks, (std::vector<int32_t>{n, p, p, n, n, p}));
+    // Open while the blink is on: the look still turns over every half second.
+    Window().Open();
+    EXPECT_EQ(look(), n);
+    bar.AdvanceQuestBlink(0.6f);
+    EXPECT_EQ(look(), p);
+    // The reward claimed: the button shows the open window again, steadily.
+    Window().SetQuests(0, {Entry("A", true, true)});
+    bar.AdvanceQuestBlink(0.6f);
+    EXPECT_EQ(look(), p);
+    bar.AdvanceQuestBlink(0.6f);
+    EXPECT_EQ(look(), p);
+    Window().Close(false);
+    EXPECT_EQ(look(), n);
     main.SetToolBar(nullptr);
 }
 

@@ -235,9 +235,10 @@ protected:
         n->SetBoundingBox(-20, 0, -20, 20, 100, 20);
         return n;
     }
-    void AddNpcTemplate(int16_t npcID) {
+    void AddNpcTemplate(int16_t npcID, int16_t talkFlag = 1) {
         auto t = std::make_unique<CNpcTemplate>();
         t->m_nNpcID = npcID;
+        t->m_nClickValue = talkFlag;
         t->m_strName = "npc " + std::to_string(npcID);
         ASSERT_TRUE(m_World.Data().m_NPCProp.AddNpcTemplate(std::move(t)));
     }
@@ -617,11 +618,13 @@ TEST_F(PickingTest, AClickOnANpcWithinReachOpensItsServiceWindow) {
     GroundMap ground(16, [](float, float) { return 0.0f; });
     AddNpcTemplate(40);
     AddNpcTemplate(0);
+    AddNpcTemplate(42, 0);
     auto near = Npc(1200, 350, -150, 40);
     auto far = Npc(1201, 950, -150, 40);
     auto unnamed = Npc(1202, 150, -350, 0);
     auto unknown = Npc(1203, 350, -350, 41);
-    m_Host.npcs = {near.get(), far.get(), unnamed.get(), unknown.get()};
+    auto silent = Npc(1204, 550, -150, 42);
+    m_Host.npcs = {near.get(), far.get(), unnamed.get(), unknown.get(), silent.get()};
     struct Row {
         const char* what;
         float x, z;
@@ -633,6 +636,7 @@ TEST_F(PickingTest, AClickOnANpcWithinReachOpensItsServiceWindow) {
         {"an NPC 800 away", 950, -150, 1000, false},
         {"an NPC whose template has no NPC id", 150, -350, 1000, false},
         {"an NPC without a template", 350, -350, 1000, false},
+        {"an NPC 400 away whose template's talk flag is 0", 550, -150, 1000, false},
         {"any NPC while the avatar sits", 350, -150, 12000, false},
     };
     for (const Row& r : rows) {
@@ -651,6 +655,13 @@ TEST_F(PickingTest, AClickOnANpcWithinReachOpensItsServiceWindow) {
             EXPECT_FLOAT_EQ(GetCurrentMap()->GetPathEndPos()[2], -150.0f);
         }
     }
+    // The silent NPC was the one clicked: only its talk flag kept its window shut.
+    m_Me->GetConceptState().m_nState = 1000;
+    m_Host.opened.clear();
+    m_Picking.SetCursorMode(CPicking::kClickNone, 1);
+    ClickAt(550, -150);
+    EXPECT_EQ(m_Picking.m_nTargetNpcID, 1204);
+    EXPECT_TRUE(m_Host.opened.empty());
 }
 
 TEST_F(PickingTest, AShiftClickOnAVendingStallOpensItsStore) {

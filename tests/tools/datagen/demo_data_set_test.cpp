@@ -330,7 +330,11 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
     // Her service window offers her store and her repairs.
     EXPECT_TRUE(merchant->m_bServices[0]);
     EXPECT_TRUE(merchant->m_bServices[2]);
-    EXPECT_NE(nullptr, npcs.GetNpcTemplate(demo::kGuardNpc));
+    const CNpcTemplate* guard = npcs.GetNpcTemplate(demo::kGuardNpc);
+    ASSERT_NE(nullptr, guard);
+    // Both talk, so a click on either opens the service window.
+    EXPECT_NE(0, merchant->m_nClickValue);
+    EXPECT_NE(0, guard->m_nClickValue);
     // The map places its NPCs by these names.
     EXPECT_NE(nullptr, npcs.GetNpcTemplate(std::string("Mirelle")));
     EXPECT_NE(nullptr, npcs.GetNpcTemplate(std::string("Bram")));
