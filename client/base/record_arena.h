@@ -36,11 +36,13 @@ public:
         if (m_Blocks.empty()) m_nFirstBlock = std::clamp(records, kFirstBlock, kLargestBlock);
     }
 
-    /// A default record after the kept ones; the one handed out before and not kept is rebuilt.
-    T& Next() {
+    /// A record built from args (a default one without) after the kept ones; the one handed out before and
+    /// not kept is rebuilt.
+    template <class... Args>
+    T& Next(Args&&... args) {
         if (m_pPending) {
             std::destroy_at(m_pPending);
-            return *std::construct_at(m_pPending);
+            return *std::construct_at(m_pPending, std::forward<Args>(args)...);
         }
         if (m_Blocks.empty() || m_nBuiltInLast == m_Blocks.back().size) {
             // Blocks grow with the store, so a small store wastes little and a large one needs few; they stay
@@ -50,7 +52,7 @@ public:
             m_Blocks.push_back({std::allocator<T>().allocate(size), size});
             m_nBuiltInLast = 0;
         }
-        m_pPending = std::construct_at(m_Blocks.back().records + m_nBuiltInLast);
+        m_pPending = std::construct_at(m_Blocks.back().records + m_nBuiltInLast, std::forward<Args>(args)...);
         ++m_nBuiltInLast;
         // The block's memory was last written by records freed long ago and has left the cache: the next
         // record's lines are fetched for writing while this one is read, instead of when it is built.

@@ -17,59 +17,70 @@ namespace engine {
 class CFixObj;
 }
 
+/// The fields an item record of ItemTemplateDB.ITT carries, in the file's order
+/// (client/base/formats/item_template.def); CItemTemplate adds what the store works out from them.
+struct CItemTemplateFields {
+    int32_t m_nKind;
+    int32_t m_nItemID;
+    int32_t m_nValue3;
+    int32_t m_nTribe;
+    int32_t m_nValue5;
+    std::string_view m_strName;
+    std::string_view m_strName2;
+    int32_t m_nSize;
+    int32_t m_nAttackMin;
+    int32_t m_nAttackMax;
+    int32_t m_nDefence;
+    int32_t m_nReqLevel;
+    float m_fReqDex, m_fReqStr, m_fReqInt, m_fReqSense, m_fReqStamina, m_fReqKi;
+    int32_t m_nValue19;
+    int32_t m_nCritical;
+    int32_t m_nOverpower;
+    std::string_view m_strDesc;
+    int32_t m_nPrice;
+    int32_t m_nValue24;
+    float m_fAttackSpeed;
+    int32_t m_nMaxDurability;
+    int32_t m_nDurabilityFlag;
+    float m_fRange;
+    int32_t m_nValue29;
+    int32_t m_nAttribute;
+    int32_t m_nOptionID;
+    int32_t m_nScrollID;
+    int32_t m_nGlowEffectID;
+    std::string_view m_strMesh;
+    std::string_view m_strMat1;
+    std::string_view m_strMat2;
+    int16_t m_nValue37;
+    std::string_view m_strIcon;
+    std::string_view m_strIcon2;
+    float m_fTrailWidth;
+    float m_fTrailLength;
+    std::string_view m_strColor;
+    std::string_view m_strEffectMesh;
+    int32_t m_nValue44;
+    int32_t m_nLunePrice;
+    /// Entries 0, 2 and 4 are the barter, duel-stake and private-store permissions.
+    int16_t m_nTrade[6];
+    int32_t m_nUsageTime;
+    /// Attack, defence, HP, MP and critical, in percent.
+    float m_fBonus[5];
+};
+
 /// An item of ItemTemplateDB.ITT. Fields without a fixed meaning are kept as read (m_nValueN, N the field
 /// number of the record). The texts, the name too, view the bytes of the file the store kept when it read
 /// the record (CTemplateReader::KeepBytes), valid while the store lives; a record handed in whole views
 /// texts that outlive the store.
-class CItemTemplate {
+class CItemTemplate : public CItemTemplateFields {
 public:
+    /// Every field of the file zero or empty.
+    CItemTemplate() : CItemTemplateFields{} {}
+    /// A record the loader reads whole before anything looks at it: the file's fields are left for the
+    /// read to write (clearing thousands of records first doubled the memory traffic of a load); the fields
+    /// the file does not carry start as in a default record.
+    struct FromFile {};
+    explicit CItemTemplate(FromFile) {}
     virtual ~CItemTemplate() = default;
-
-    int32_t m_nKind = 0;
-    int32_t m_nItemID = 0;
-    int32_t m_nValue3 = 0;
-    int32_t m_nTribe = 0;
-    int32_t m_nValue5 = 0;
-    std::string_view m_strName;
-    std::string_view m_strName2;
-    int32_t m_nSize = 0;
-    int32_t m_nAttackMin = 0;
-    int32_t m_nAttackMax = 0;
-    int32_t m_nDefence = 0;
-    int32_t m_nReqLevel = 0;
-    float m_fReqDex = 0, m_fReqStr = 0, m_fReqInt = 0, m_fReqSense = 0, m_fReqStamina = 0, m_fReqKi = 0;
-    int32_t m_nValue19 = 0;
-    int32_t m_nCritical = 0;
-    int32_t m_nOverpower = 0;
-    std::string_view m_strDesc;
-    int32_t m_nPrice = 0;
-    int32_t m_nValue24 = 0;
-    float m_fAttackSpeed = 0;
-    int32_t m_nMaxDurability = 0;
-    int32_t m_nDurabilityFlag = 0;
-    float m_fRange = 0;
-    int32_t m_nValue29 = 0;
-    int32_t m_nAttribute = 0;
-    int32_t m_nOptionID = 0;
-    int32_t m_nScrollID = 0;
-    int32_t m_nGlowEffectID = 0;
-    std::string_view m_strMesh;
-    std::string_view m_strMat1;
-    std::string_view m_strMat2;
-    int16_t m_nValue37 = 0;
-    std::string_view m_strIcon;
-    std::string_view m_strIcon2;
-    float m_fTrailWidth = 0;
-    float m_fTrailLength = 0;
-    std::string_view m_strColor;
-    std::string_view m_strEffectMesh;
-    int32_t m_nValue44 = 0;
-    int32_t m_nLunePrice = 0;
-    /// Entries 0, 2 and 4 are the barter, duel-stake and private-store permissions.
-    int16_t m_nTrade[6] = {};
-    int32_t m_nUsageTime = 0;
-    /// Attack, defence, HP, MP and critical, in percent.
-    float m_fBonus[5] = {};
 
     /// -2 to -9 for the colour keywords, -1 for "NULL" or a texture that is not loaded, else its GL name.
     int32_t m_nColor = -1;
@@ -155,7 +166,8 @@ public:
     bool AddItemTemplate(int32_t itemID, std::unique_ptr<CItemTemplate> record);
     /// A record to read an item into, built in the store's own blocks; KeepItemTemplate() then stores it
     /// under its m_nItemID as AddItemTemplate would (false, and the record is dropped, for a repeated key).
-    CItemTemplate& NextItemTemplate() { return m_ItemRecords.Next(); }
+    /// The record's fields of the file hold no values until the loader writes them.
+    CItemTemplate& NextItemTemplate() { return m_ItemRecords.Next(CItemTemplate::FromFile{}); }
     bool KeepItemTemplate() {
         CItemTemplate* record = m_ItemRecords.Pending();
         if (!record) return false;

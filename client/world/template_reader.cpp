@@ -19,32 +19,68 @@ constexpr size_t kMaxPooledBytes = size_t{8} << 20;
 // Readers are nested at most a few deep (a list file read while its index file is open).
 constexpr size_t kMaxPooledFiles = 4;
 
+// Set when this thread's pool is gone: a store that outlives it (one destroyed at exit) frees its buffer.
+thread_local bool t_bPoolGone = false;
+
+struct Pool {
+    ~Pool() { t_bPoolGone = true; }
+    std::vector<std::unique_ptr<platform::FileBytes>> files;
+};
+
 std::vector<std::unique_ptr<platform::FileBytes>>& FilePool() {
-    thread_local std::vector<std::unique_ptr<platform::FileBytes>> pool;
-    return pool;
+    thread_local Pool pool;
+    return pool.files;
 }
 
+bool SmallerBuffer(const std::unique_ptr<platform::FileBytes>& a,
+                   const std::unique_ptr<platform::FileBytes>& b) {
+    return a->Capacity() < b->Capacity();
+}
+
+// The largest buffer pooled: the next file, whatever its size, is then read into memory already grown (and
+// mapped) by an earlier one; a small file touches only the start of it.
 platform::FileBytes* TakeFile() {
     auto& pool = FilePool();
     if (pool.empty()) return new platform::FileBytes;
-    platform::FileBytes* file = pool.back().release();
-    pool.pop_back();
+    const auto largest = std::max_element(pool.begin(), pool.end(), SmallerBuffer);
+    platform::FileBytes* file = largest->release();
+    pool.erase(largest);
     return file;
+}
+
+// Pools a buffer no longer read, in place of the smallest pooled when the pool is full and it is larger.
+void ReturnFile(std::unique_ptr<platform::FileBytes> file) {
+    if (!file || file->Capacity() > kMaxPooledBytes || t_bPoolGone) return;
+    auto& pool = FilePool();
+    if (pool.size() < kMaxPooledFiles) {
+        pool.push_back(std::move(file));
+        return;
+    }
+    const auto smallest = std::min_element(pool.begin(), pool.end(), SmallerBuffer);
+    if ((*smallest)->Capacity() < file->Capacity()) *smallest = std::move(file);
 }
 
 }  // namespace
 
 void CTemplateReader::FileReturn::operator()(platform::FileBytes* file) const {
-    std::unique_ptr<platform::FileBytes> owned(file);
-    auto& pool = FilePool();
-    if (owned->Capacity() <= kMaxPooledBytes && pool.size() < kMaxPooledFiles)
-        pool.push_back(std::move(owned));
+    ReturnFile(std::unique_ptr<platform::FileBytes>(file));
 }
 
 CTemplateBytes::CTemplateBytes(std::unique_ptr<platform::FileBytes> file) : m_pFile(std::move(file)) {}
 CTemplateBytes::CTemplateBytes(CTemplateBytes&&) noexcept = default;
-CTemplateBytes& CTemplateBytes::operator=(CTemplateBytes&&) noexcept = default;
-CTemplateBytes::~CTemplateBytes() = default;
+CTemplateBytes& CTemplateBytes::operator=(CTemplateBytes&& other) noexcept {
+    if (this != &other) {
+        ReturnFile(std::move(m_pFile));
+        m_pFile = std::move(other.m_pFile);
+        m_pCopy = std::move(other.m_pCopy);
+    }
+    return *this;
+}
+// A store replaced by a reload hands its file back: the next load of that file reads into the same warm
+// memory instead of a fresh buffer whose pages the kernel must first map and clear.
+CTemplateBytes::~CTemplateBytes() {
+    ReturnFile(std::move(m_pFile));
+}
 
 CTemplateReader::CTemplateReader(std::string_view fileName)
     : m_pFile(TakeFile()), m_pProgress(CSingleObject<CLoadProgress>::Installed()), m_strName(fileName) {
