@@ -614,12 +614,28 @@ protected:
                 }
             return set;
         };
+        // The client walks the held avatar to the end of its last step at its own frame rate: on a busy
+        // machine that takes longer than the server's hold. A click before it stands still lands on the
+        // ground and walks the own avatar away, so wait until two pictures a step apart agree on its place.
+        const auto settled = [&]() {
+            PixelSet last = findOther(m_x->Grab());
+            const auto end = std::chrono::steady_clock::now() + 20s;
+            while (std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(kStep);
+                const PixelSet now = findOther(m_x->Grab());
+                if (now.count >= 50 && last.count >= 50 && std::abs(now.CentreX() - last.CentreX()) <= 2 &&
+                    std::abs(now.CentreY() - last.CentreY()) <= 2)
+                    return now;
+                last = now;
+            }
+            return last;
+        };
         const e2e::Picture before = m_x->Grab();
         const size_t asked = m_server->CountReceived(kDuelRequest);
         bool menuShown = false;
         int x = 0, y = 0;
         for (int attempt = 0; attempt < 4 && !menuShown; ++attempt) {
-            const PixelSet other = findOther(m_x->Grab());
+            const PixelSet other = settled();
             if (other.count < 50) break;
             x = other.CentreX(), y = other.CentreY() + 10 * attempt;
             m_x->ClickHolding("Shift_L", x, y);
@@ -822,11 +838,15 @@ protected:
         EXPECT_TRUE(named(sale)) << "the stand shows no shop name";
         EXPECT_TRUE(potionIn(goodsCell)(sale)) << "the goods left the stand";
 
-        // Standing up closes the sale and the stand.
-        std::this_thread::sleep_for(1s);
-        m_x->Key("v");
-        const e2e::Picture closedSale = Shot(
-            "07t-sale-closed", [&](const e2e::Picture& p) { return !potionIn(goodsCell)(p); }, 5s);
+        // Standing up closes the sale and the stand. The key stands up a seated avatar only: on a busy
+        // machine the sit-down motion can outlast the pause, so a refused press is made again.
+        const auto saleClosed = [&](const e2e::Picture& p) { return !potionIn(goodsCell)(p); };
+        e2e::Picture closedSale;
+        for (int press = 0; press < 3 && (closedSale.Empty() || !saleClosed(closedSale)); ++press) {
+            std::this_thread::sleep_for(1s);
+            m_x->Key("v");
+            closedSale = Shot("07t-sale-closed", saleClosed, 5s);
+        }
         EXPECT_FALSE(potionIn(goodsCell)(closedSale)) << "the stand did not close with the sale";
 
         m_x->Key("m");
