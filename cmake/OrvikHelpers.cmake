@@ -34,6 +34,7 @@ function(orvik_test)
     orvik_build_speed(${T_NAME} UNITY ${T_UNITY})
   endif()
   orvik_unoptimised_under_sanitizers(${T_NAME})
+  set_property(GLOBAL APPEND PROPERTY ORVIK_TEST_PROGRAMS ${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600
     ENVIRONMENT "ORVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORVIK_BINARY_DIR=${PROJECT_BINARY_DIR};ORVIK_NO_MODAL=1;${ORVIK_LSAN_ENV}")

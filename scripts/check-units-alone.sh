@@ -13,8 +13,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 cmake -DDB="$build/compile_commands.json" -DOUT="$tmp/all.txt" -P scripts/list-units.cmake
-# Sources of the tree only, in a fixed order.
-grep -F "	$(pwd)/" "$tmp/all.txt" | sort -t '	' -k2,2 >"$tmp/units.txt" || true
+# Sources of the tree only (not the units that make precompiled headers), in a fixed order.
+grep -F "	$(pwd)/" "$tmp/all.txt" | grep -v '/cmake_pch[^	/]*	' | sort -t '	' -k2,2 >"$tmp/units.txt" || true
 total=$(wc -l <"$tmp/units.txt")
 [ "$total" -gt 0 ] || { echo "no units in $build/compile_commands.json" >&2; exit 1; }
 seed=$((16#$(git rev-parse --short=6 HEAD 2>/dev/null || echo 0)))
@@ -24,8 +24,11 @@ awk -F '\t' -v step="$step" -v off=$((seed % step)) 'NR % step == off' "$tmp/uni
 
 check_one() {
   local dir=$1 src=$2 cmd=$3
-  # The build's command, compiling nothing: no object written, no launcher.
-  cmd=$(sed -E 's/^[^ ]*ccache //; s/ -o [^ ]+/ /; s/ -c / -fsyntax-only /' <<<"$cmd")
+  # The build's command, compiling nothing: no object written, no launcher (ccache, with its settings
+  # before it), and no precompiled header, whose includes would hide those the unit lacks.
+  cmd=$(sed -E 's/^([^ ]*env ([^ ]+=[^ ]* )*)?[^ ]*ccache //; s/ -o [^ ]+/ /; s/ -c / -fsyntax-only /
+                s/ -Winvalid-pch / /; s/ -include [^ ]*cmake_pch[^ ]* / /
+                s/ -Xclang -include-pch -Xclang [^ ]+ / /; s/ -Xclang -include -Xclang [^ ]*cmake_pch[^ ]* / /' <<<"$cmd")
   if ! (cd "$dir" && eval "$cmd") >"$tmp/$(basename "$src").log" 2>&1; then
     echo "does not compile on its own: ${src#$(pwd)/}"
     head -n 20 "$tmp/$(basename "$src").log"
