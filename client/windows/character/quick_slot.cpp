@@ -277,8 +277,11 @@ void CQuickSlot::OnUseQuickSlot(struct_QuickItemParam& param) {
     TItem* item = entity ? entity->GetItem() : nullptr;
     const CScrollItemTemplate* scroll = item ? ScrollOf(item->GetItemID()) : nullptr;
     if (!scroll) return;
+    // The used item left the bar when it was lifted for the use; a refill since may have put it back.
+    m_Grid.PopItemByUUID(param.m_nTempUUID);
     if (scroll->m_nSlot == kTeleportSlot) {
-        const std::unique_ptr<CItemEntity> used = GetGameClient().PopItemEntity(param.m_nTempUUID);
+        // The bag may show the record again (a reload since the use): it goes with the entity.
+        m_Main.ScrollProc().DeleteItemEntity(param.m_nTempUUID);
         m_Main.ScrollProc().UseScroll(param.m_nZoneID, static_cast<int32_t>(param.m_vPos.x),
                                       static_cast<int32_t>(param.m_vPos.z));
         return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "client/base/client_log.h"
 #include "client/engine/draw_text.h"
@@ -37,6 +38,8 @@ constexpr Rgba kIrEffect{233, 175, 200, 255};
 constexpr Rgba kIrDescription{199, 195, 195, 255};
 constexpr Rgba kIrBackground{0, 0, 0, 185};
 constexpr Rgba kIrOutline{220, 176, 138, 155};
+// The values' column starts this text's width from the box's origin: past the widest label.
+constexpr std::string_view kIrValueColumnSample = "XReq.Strength       X";
 
 std::string IrText(int32_t id) {
     return LoadTextStringCopy(id);
@@ -75,8 +78,6 @@ void CItemReport::Create() {
     m_nFirstLine = FloorScaleY(25);
     m_nWrapRight = ScaleX(220);
     m_nWrapWidth = ScaleX(120);
-    CGLItemTipMeasure measure;
-    m_nValueX = measure.TextWidth("XReq.Strength       X");
     m_bCreated = true;
 }
 
@@ -276,11 +277,15 @@ ItemReportLayout CItemReport::Layout(int32_t x, int32_t y, ITextMeasure& measure
     const int32_t h = std::max(1, measure.LineHeight());
     const int32_t nameWidth = measure.TextWidth(name);
     const int32_t left = 10, top = 10, right = 10 + m_nWidth;
+    // The values start after the widest label; a value wider than the room left up to the wrap edge is
+    // wrapped to that room, so none runs past the box with a wide font.
+    const int32_t valueX = measure.TextWidth(kIrValueColumnSample);
+    const int32_t room = std::max(1, std::min(m_nWrapWidth, m_nWrapRight - valueX));
     int32_t sum = 0;
     for (int32_t n = 0; n < m_nLineCount; ++n) {
         const std::string& value = m_Lines[static_cast<size_t>(n)].value;
         if (value.empty()) continue;
-        const int32_t lines = CDrawTool::GetLineCount(value, m_nWrapWidth, width);
+        const int32_t lines = CDrawTool::GetLineCount(value, room, width);
         sum += lines < 2 ? m_nLineSpacing + m_nLineStep : lines * h + m_nWrapSpacing + m_nMargin;
     }
     const int32_t bottom = m_nLineSpacing + sum + m_nMargin + m_nLineStep;
@@ -292,6 +297,8 @@ ItemReportLayout CItemReport::Layout(int32_t x, int32_t y, ITextMeasure& measure
     out.height = bottom - top;
     out.nameX = x + (m_nWidth - nameWidth) / 2;
     out.nameY = y + m_nLineStep;
+    out.valueX = x + valueX;
+    out.valueRight = out.valueX + room;
     int32_t offset = m_nFirstLine;
     for (int32_t n = 1; n < m_nLineCount; ++n) {
         const std::string& value = m_Lines[static_cast<size_t>(n)].value;
@@ -300,7 +307,7 @@ ItemReportLayout CItemReport::Layout(int32_t x, int32_t y, ITextMeasure& measure
         row.line = n;
         const int32_t lineY = offset + m_nLineStep;
         row.y = y + lineY;
-        row.lines = std::max(1, CDrawTool::GetLineCount(value, m_nWrapWidth, width));
+        row.lines = std::max(1, CDrawTool::GetLineCount(value, room, width));
         if (row.lines < 2)
             offset = lineY;
         else
@@ -329,14 +336,12 @@ void CItemReport::OnDraw(int32_t x, int32_t y) {
     for (const ItemReportLayout::Row& row : box.rows) {
         const ItemReportLine& line = m_Lines[static_cast<size_t>(row.line)];
         if (!line.label.empty())
-            draw(line.label, originX + m_nLabelX, row.y, originX + m_nValueX, row.y + h, line.labelColour);
+            draw(line.label, originX + m_nLabelX, row.y, box.valueX, row.y + h, line.labelColour);
         if (row.lines < 2) {
-            draw(line.value, originX + m_nValueX, row.y, box.left + box.width + m_nWidth, row.y + h,
-                 line.valueColour);
+            draw(line.value, box.valueX, row.y, box.valueRight, row.y + h, line.valueColour);
         } else {
-            const std::string wrapped = text.InsertBreakSpaces(line.value, m_nWrapWidth);
-            draw(wrapped, originX + m_nValueX, row.y, originX + m_nWrapRight, row.y + (row.lines + 1) * h,
-                 line.valueColour);
+            const std::string wrapped = text.InsertBreakSpaces(line.value, box.valueRight - box.valueX);
+            draw(wrapped, box.valueX, row.y, box.valueRight, row.y + (row.lines + 1) * h, line.valueColour);
         }
     }
     const int32_t l = box.left + 2, t = box.top + 3, r = box.left + box.width - 3,

@@ -23,7 +23,8 @@ struct ItemReportLine {
 };
 
 /// Where the item tooltip's parts go for a pointer position: the box (moved inside the screen), the name,
-/// and each line with a value, the wrapped ones with their line count.
+/// the column of the values (every value, one line or wrapped, stays between its left and right edge, inside
+/// the box) and each line with a value, the wrapped ones with their line count.
 struct ItemReportLayout {
     int32_t left = 0;
     int32_t top = 0;
@@ -31,6 +32,8 @@ struct ItemReportLayout {
     int32_t height = 0;
     int32_t nameX = 0;
     int32_t nameY = 0;
+    int32_t valueX = 0;
+    int32_t valueRight = 0;
     struct Row {
         int32_t line = 0;
         int32_t y = 0;
@@ -106,7 +109,6 @@ private:
     int32_t m_nBottomClamp = 60;
     int32_t m_nFirstLine = 25;
     int32_t m_nLabelX = 15;
-    int32_t m_nValueX = 100;
     int32_t m_nWrapRight = 220;
     int32_t m_nWrapWidth = 120;
     bool m_bCreated = false;

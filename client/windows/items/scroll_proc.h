@@ -25,15 +25,15 @@ public:
     CScrollProc& operator=(const CScrollProc&) = delete;
 
     /// The teleport: the portal button forgets its return point, then the warp to (x, 0, z) of the map is
-    /// requested. 1.
+    /// requested. 1. The caller has already deleted the used scroll (`DeleteItemEntity`).
     int32_t UseScroll(int32_t mapID, int32_t x, int32_t z);
     /// Every other scroll. The item is the used item's record (its entity's, when it has one); the entities
     /// taken out of the client's list are deleted with their bag cells, the strip keeping its own copy.
     void ApplyScrollResult(int16_t tempUUID, const CScrollItemTemplate* scroll, TItem* item);
-
-private:
-    /// The own item of that TempUUID leaves the bag's cells and the client's list, and is deleted.
+    /// The own item of that TempUUID leaves the cursor, the bag's cells and the client's list, and is
+    /// deleted: every used scroll goes this way, so no cell keeps the record of a freed entity.
     void DeleteItemEntity(int16_t tempUUID);
 
+private:
     GUI_MainGame& m_Main;
 };

@@ -26,6 +26,7 @@
 #include "netlib/world_records.h"
 #include "platform/paths.h"
 #include "platform/sdl_messages.h"
+#include "platform/string_table.h"
 #include "tests/support/client_folders.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_engine_host.h"
@@ -159,6 +160,8 @@ protected:
         platform::FlushMessages();
         ResetWindowProcLatches();
         g_nWorldSwitch = 0;
+        // The program's first step: every text the windows show comes from the table.
+        ASSERT_TRUE(platform::InstallEmbeddedStringTable());
         m_folders = std::make_unique<ClientFolders>();
         m_clock = std::make_unique<testsupport::ManualClock>();
         m_scopedClock = std::make_unique<testsupport::ScopedClock>(*m_clock);
@@ -186,6 +189,7 @@ protected:
         m_clock.reset();
         m_folders.reset();
         platform::FlushMessages();
+        platform::UninstallStringTable();
     }
 
     /// Moves the clock by the frame's length and runs one frame.

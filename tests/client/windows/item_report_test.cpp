@@ -190,11 +190,17 @@ TEST_F(ItemReportTest, ThePremiumPassShowsItsExpiryOnlyForAValidDateAndRepairCos
     main.RepairTool().SetRepairMode(false);
 }
 
-/// Letters of 7 pixels, lines of 16.
+/// Letters of 7 pixels (or another width), lines of 16.
 class LetterMeasure : public ITextMeasure {
 public:
-    int32_t TextWidth(std::string_view text) override { return static_cast<int32_t>(text.size()) * 7; }
+    explicit LetterMeasure(int32_t letter = 7) : m_nLetter(letter) {}
+    int32_t TextWidth(std::string_view text) override {
+        return static_cast<int32_t>(text.size()) * m_nLetter;
+    }
     int32_t LineHeight() override { return 16; }
+
+private:
+    int32_t m_nLetter;
 };
 
 TEST_F(ItemReportTest, TheBoxStaysOnScreenAndGrowsForAWrappedDescription) {
@@ -216,6 +222,43 @@ TEST_F(ItemReportTest, TheBoxStaysOnScreenAndGrowsForAWrappedDescription) {
     EXPECT_GT(wrapped.height, free.height + 16);
     ASSERT_FALSE(wrapped.rows.empty());
     EXPECT_GE(wrapped.rows.back().lines, 3);
+}
+
+TEST_F(ItemReportTest, EveryValueStaysInsideTheBoxOnOneLineOrWrappedForAnyFontWidth) {
+    struct Case {
+        int32_t letter;
+        const char* desc;
+    };
+    // The value column starts after the widest label's width, so a wide font leaves less room for values
+    // than the wrap width: a short description then needs wrapping too.
+    const Case cases[] = {
+        {5, "A plain helmet."},
+        {7, "A plain helmet."},
+        {7, "A piece of the demo's equipment."},
+        {9, "A piece of the demo's equipment."},
+        {9, "A plain helmet of hammered iron, dented by many a careless blow and mended by as many smiths."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.letter) + " px: " + c.desc);
+        LetterMeasure measure(c.letter);
+        m_pHelmet->m_strDesc = c.desc;
+        report.SetItem(kHelmet, 1, nullptr);
+        const ItemReportLayout box = report.Layout(100, 100, measure, 1360, 768);
+        const int32_t right = box.left + box.width - 3;  // inside the outline
+        EXPECT_GT(box.valueX, box.left);
+        EXPECT_LE(box.valueRight, right);
+        ASSERT_FALSE(box.rows.empty());
+        for (const ItemReportLayout::Row& row : box.rows) {
+            const std::string& value = report.Line(row.line).value;
+            const int32_t width = measure.TextWidth(value);
+            if (row.lines < 2)
+                EXPECT_LE(box.valueX + width, box.valueRight) << value;
+            else
+                EXPECT_GE(row.lines * (box.valueRight - box.valueX), width) << value;
+        }
+        const ItemReportLayout::Row& last = box.rows.back();
+        EXPECT_LE(last.y + last.lines * 16, box.top + box.height) << "the box grows for the wrapped lines";
+    }
 }
 
 }  // namespace

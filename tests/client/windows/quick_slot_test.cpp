@@ -16,6 +16,7 @@
 #include "platform/string_table.h"
 #include "platform/win_messages.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/client/windows/item_box_fixture.h"
 
 namespace {
 
@@ -312,6 +313,51 @@ TEST_F(QuickSlotTest, TheServersAnswersWarpFillTheStripOrAreIgnored) {
     Apply({Msg(13010, int16_t{2}, int32_t{0})});
     EXPECT_FALSE(strip.GetEntry(25).active) << "the expired buff stays on the strip";
     EXPECT_EQ(strip.FindBuffItem(2), nullptr);
+}
+
+TEST_F(QuickSlotTest, AnAnsweredScrollLeavesNoCellOfTheBagOrTheBarPointingAtItsFreedRecord) {
+    struct Case {
+        int16_t uuid;
+        int32_t id;
+        int16_t index;
+        int16_t world;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, kTeleport, 1000, 11, "a movement scroll used from the bag"},
+        {2, kTeleport, 901, 11, "a movement scroll used from the bar"},
+        {3, kHaste, 901, 0, "a buff scroll used from the bar"},
+    };
+    carry.Show();
+    for (const Case& c : cases) {
+        Own(c.uuid, c.id, c.index);
+        carry.ReloadItemList(0);
+        if (c.index == 901) {
+            quick.UseSlot(0);
+        } else {
+            LiftFromBag(0);
+            quick.UseHeldItem();
+        }
+        ASSERT_TRUE(quick.IsWaiting()) << c.why;
+        // Another change of the bag reloads it before the answer: both grids show the record again.
+        carry.ReloadItemList(0);
+        struct_QuickItemParam answer{c.uuid, c.world, CNTVector(100.0f, 0, 200.0f)};
+        Apply({Msg(16027, answer)});
+        EXPECT_EQ(Client().FindItemEntity(c.uuid), nullptr) << c.why;
+        EXPECT_FALSE(carry.Page(0).HasItem(0)) << c.why;
+        EXPECT_FALSE(quick.Grid().HasItem(0)) << c.why;
+        // Drawing the bag and the bar and clicking the cell reach no freed record (the sanitizer's check).
+        itemtest::RecordingDrawer drawer;
+        carry.SetDrawer(&drawer);
+        carry.OnDraw();
+        carry.SetDrawer(nullptr);
+        bar.OnDraw();
+        const GUIPoint cell = carry.Page(0).GetCellPos(0);
+        carry.LButtonUp(cell.x + 5, cell.y + 5);
+        quick.OnClickSlot(0);
+        EXPECT_FALSE(main.Item().IsHolding()) << c.why;
+        host.m_bWarpArmed = false;
+    }
 }
 
 TEST_F(QuickSlotTest, ThePotionSlotsCountTheBagsPotions) {
