@@ -590,10 +590,11 @@ protected:
         };
         const auto menuAt = [&](int x, int y) { return Area{x + 50, y - 100, 32, 220}; };
 
-        // The other avatar paces beside the own one. Cloth that stays in three pictures one walk step apart
+        // The other avatar paces beside the own one. Cloth that stays in eight pictures one walk step apart
         // is not its (the own avatar, the merchant); held where its walk ends, its cloth is the rest.
         std::vector<e2e::Picture> pacing;
-        for (int i = 0; i < 3; ++i) {
+        // Eight pictures: after the duel the other avatar may stand for a moment before it paces on.
+        for (int i = 0; i < 8; ++i) {
             pacing.push_back(m_x->Grab());
             std::this_thread::sleep_for(kStep);
         }
