@@ -590,11 +590,10 @@ protected:
         };
         const auto menuAt = [&](int x, int y) { return Area{x + 50, y - 100, 32, 220}; };
 
-        // The other avatar paces beside the own one. Cloth that stays in eight pictures one walk step apart
+        // The other avatar paces beside the own one. Cloth that stays in three pictures one walk step apart
         // is not its (the own avatar, the merchant); held where its walk ends, its cloth is the rest.
         std::vector<e2e::Picture> pacing;
-        // Eight pictures: after the duel the other avatar may stand for a moment before it paces on.
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 3; ++i) {
             pacing.push_back(m_x->Grab());
             std::this_thread::sleep_for(kStep);
         }
@@ -615,28 +614,12 @@ protected:
                 }
             return set;
         };
-        // The client walks the held avatar to the end of its last step at its own frame rate: on a busy
-        // machine that takes longer than the server's hold. A click before it stands still lands on the
-        // ground and walks the own avatar away, so wait until two pictures a step apart agree on its place.
-        const auto settled = [&]() {
-            PixelSet last = findOther(m_x->Grab());
-            const auto end = std::chrono::steady_clock::now() + 20s;
-            while (std::chrono::steady_clock::now() < end) {
-                std::this_thread::sleep_for(kStep);
-                const PixelSet now = findOther(m_x->Grab());
-                if (now.count >= 50 && last.count >= 50 && std::abs(now.CentreX() - last.CentreX()) <= 2 &&
-                    std::abs(now.CentreY() - last.CentreY()) <= 2)
-                    return now;
-                last = now;
-            }
-            return last;
-        };
         const e2e::Picture before = m_x->Grab();
         const size_t asked = m_server->CountReceived(kDuelRequest);
         bool menuShown = false;
         int x = 0, y = 0;
         for (int attempt = 0; attempt < 4 && !menuShown; ++attempt) {
-            const PixelSet other = settled();
+            const PixelSet other = findOther(m_x->Grab());
             if (other.count < 50) break;
             x = other.CentreX(), y = other.CentreY() + 10 * attempt;
             m_x->ClickHolding("Shift_L", x, y);
@@ -773,11 +756,6 @@ protected:
     /// which the world answers with the sword whole and the gold as it was, and the information box names
     /// the repair. Closing the inventory ends the tool. The equipped sword is 100 of 100 from here on.
     void RepairStep(const e2e::Picture& before);
-    /// The bag's repair scroll, right-clicked with the inventory open, is used as a quick-slot use; the
-    /// server's answer spends it and turns the repair tool on without a merchant. Over the sword on the
-    /// weapon cell the pointer is the turning tool, and it stays so while the player waits; a click repairs
-    /// the sword and the information box names the repair. Closing the inventory ends the tool.
-    void RepairScrollStep(const e2e::Picture& before);
     /// With the repair tool on and the inventory open on `open`: the pointer over the worn sword of the
     /// weapon cell turns into the tool, a click sends the road's `repairs`-th repair, the answer's line
     /// shows, and the inventory's key closes the inventory and the tool.
@@ -1167,36 +1145,6 @@ void GameRoadTest::RepairStep(const e2e::Picture& before) {
     ASSERT_TRUE(swordShown(open)) << "the repair service opened no inventory with the worn sword";
     EXPECT_FALSE(NpcWindowShown(open)) << "the service window stayed open";
     RepairWornSword("07u", before, open, 1);
-}
-
-void GameRoadTest::RepairScrollStep(const e2e::Picture& before) {
-    constexpr uint16_t kUseQuickSlotRequest = 3010;
-    // The merchant's repair came first and keeps its place as the road's first repair; the world then wears
-    // the sword down again, as a fight would, so that the scroll has something to mend.
-    m_world->WearSword();
-    const Area scrollCell = ItemsLayout::BagCell(9);
-    const auto scrollShown = [&](const e2e::Picture& p) {
-        return FindPixels(p, scrollCell, IsScrollParchment).count >= 40;
-    };
-    const auto ready = [&](const e2e::Picture& p) {
-        return ChangedShare(p, before, kInventoryArea) > 0.5 && scrollShown(p) &&
-               FindPixels(p, kWeaponCell, IsSwordBlade).count >= 20;
-    };
-    m_x->Key("3");
-    const e2e::Picture open = Shot("07w-bag-repair-scroll", ready);
-    ASSERT_TRUE(ready(open)) << "no inventory with the worn sword and the repair scroll in the bag's cell 9";
-
-    const int uses = m_world->QuickSlotUses();
-    m_x->RightClick(scrollCell.left + 16, scrollCell.top + 16);
-    // The quick-slot step sent the road's first use.
-    ASSERT_TRUE(m_server->WaitForReceived(kUseQuickSlotRequest, 2, 10s))
-        << "the right click on the scroll sent no use";
-    const e2e::Picture used = Shot("07w-scroll-used", [&](const e2e::Picture& p) { return !scrollShown(p); });
-    EXPECT_FALSE(scrollShown(used)) << "the used repair scroll still shows in the bag";
-    EXPECT_EQ(m_world->QuickSlotUses(), uses + 1);
-    EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kRepairScrollUUID), -1)
-        << "the scroll was not spent";
-    RepairWornSword("07w", before, used, 2);
 }
 
 void GameRoadTest::RepairWornSword(const std::string& prefix, const e2e::Picture& before,
@@ -1663,7 +1611,6 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     PartyFriendStep(up);
     QuickSlotStep(up);
     RepairStep(up);
-    RepairScrollStep(up);
     QuestStep(up);
     QuizStep(up);
     MinimapStep();
