@@ -542,31 +542,39 @@ protected:
     /// until it goes. Nothing was staked; every window the duel opened is closed again.
     void DuelStep() {
         constexpr uint16_t kDuelResponse = 5102;
-        const Area page{ItemsLayout::kInvLeft - 223, ItemsLayout::kTop, 223, 412};
-        const Area question{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139};
-        const Area middle{kWidth / 2 - 90, kHeight / 2 - 40, 180, 80};
-        // The win banner's magenta, drawn whole at its full size.
-        const auto isWinBanner = [](int r, int g, int b) { return r > 180 && g < 100 && b > 150; };
-        const auto bannerShown = [&](const e2e::Picture& p) {
-            return FindPixels(p, middle, isWinBanner).count > 2000;
-        };
         const e2e::Picture before = m_x->Grab();
         m_world->ChallengeOwnAvatar();
         const e2e::Picture asked = Shot("07p-duel-question", [&](const e2e::Picture& p) {
-            return ChangedShare(p, before, question) > 0.2;
+            return ChangedShare(p, before, kDuelQuestion) > 0.2;
         });
-        ASSERT_GT(ChangedShare(asked, before, question), 0.2) << "no duel question";
+        ASSERT_GT(ChangedShare(asked, before, kDuelQuestion), 0.2) << "no duel question";
         m_x->Click(kWidth / 2 - 127 + 47 + 38, kHeight / 2 - 69 + 139 - 65 + 10);
         ASSERT_TRUE(m_server->WaitForReceived(kDuelResponse, 1, 10s)) << "the challenge was not answered";
-        const e2e::Picture open = Shot(
-            "07p-duel-bet-page", [&](const e2e::Picture& p) { return ChangedShare(p, before, page) > 0.3; });
-        EXPECT_GT(ChangedShare(open, before, page), 0.3) << "no bet page";
-        const e2e::Picture won = Shot("07p-duel-won", bannerShown, 20s);
-        EXPECT_TRUE(bannerShown(won)) << "no win banner";
-        EXPECT_LT(ChangedShare(won, before, page), 0.3) << "the bet page is still open";
+        FightAcceptedDuel("07p", before);
+    }
+
+    // Where the duel shows itself: the bet page left of the inventory, the question box in the middle, and
+    // the win banner's magenta, drawn whole at its full size, over the middle.
+    static constexpr Area kBetPage{ItemsLayout::kInvLeft - 223, ItemsLayout::kTop, 223, 412};
+    static constexpr Area kDuelQuestion{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139};
+    static bool WinBannerShown(const e2e::Picture& p) {
+        const auto isWinBanner = [](int r, int g, int b) { return r > 180 && g < 100 && b > 150; };
+        return FindPixels(p, Area{kWidth / 2 - 90, kHeight / 2 - 40, 180, 80}, isWinBanner).count > 2000;
+    }
+
+    /// An accepted duel from its answer on: the bet page opens over `before`, the world starts the duel,
+    /// which closes the page, and ends it in the own avatar's win; the banner stands until it goes.
+    void FightAcceptedDuel(const std::string& prefix, const e2e::Picture& before) {
+        const e2e::Picture open = Shot(prefix + "-duel-bet-page", [&](const e2e::Picture& p) {
+            return ChangedShare(p, before, kBetPage) > 0.3;
+        });
+        EXPECT_GT(ChangedShare(open, before, kBetPage), 0.3) << "no bet page";
+        const e2e::Picture won = Shot(prefix + "-duel-won", WinBannerShown, 20s);
+        EXPECT_TRUE(WinBannerShown(won)) << "no win banner";
+        EXPECT_LT(ChangedShare(won, before, kBetPage), 0.3) << "the bet page is still open";
         const e2e::Picture over = Shot(
-            "07p-duel-over", [&](const e2e::Picture& p) { return !bannerShown(p); }, 20s);
-        EXPECT_FALSE(bannerShown(over)) << "the win banner stays";
+            prefix + "-duel-over", [](const e2e::Picture& p) { return !WinBannerShown(p); }, 20s);
+        EXPECT_FALSE(WinBannerShown(over)) << "the win banner stays";
     }
 
     /// The own avatar challenges the other one: a Shift+click on it opens the actions menu beside the
@@ -576,13 +584,6 @@ protected:
     /// and the other avatar, held still while it was clicked, paces on.
     void DuelChallengeStep() {
         constexpr uint16_t kDuelRequest = 5101;
-        const Area page{ItemsLayout::kInvLeft - 223, ItemsLayout::kTop, 223, 412};
-        const Area question{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139};
-        const Area middle{kWidth / 2 - 90, kHeight / 2 - 40, 180, 80};
-        const auto isWinBanner = [](int r, int g, int b) { return r > 180 && g < 100 && b > 150; };
-        const auto bannerShown = [&](const e2e::Picture& p) {
-            return FindPixels(p, middle, isWinBanner).count > 2000;
-        };
         // The menu's buttons: a grey with a bluer cast, in a column 50 pixels right of the pointer and from
         // 100 above it; the duel button is the fourth, 121 pixels below the menu's top.
         const auto isActionButton = [](int r, int g, int b) {
@@ -590,36 +591,35 @@ protected:
         };
         const auto menuAt = [&](int x, int y) { return Area{x + 50, y - 100, 32, 220}; };
 
-        // The other avatar paces beside the own one. Cloth that stays in three pictures one walk step apart
-        // is not its (the own avatar, the merchant); held where its walk ends, its cloth is the rest.
-        std::vector<e2e::Picture> pacing;
-        for (int i = 0; i < 3; ++i) {
-            pacing.push_back(m_x->Grab());
-            std::this_thread::sleep_for(kStep);
-        }
+        // The other avatar paces right of the own one, which the camera keeps in the middle (as for the
+        // balloon over it), below the minimap; nothing else there wears cloth. Held, it stops where its
+        // walk ends.
         m_world->HoldOtherAvatar(true);
-        std::this_thread::sleep_for(3 * kStep);
-        const auto findOther = [&](const e2e::Picture& p) {
-            PixelSet set;
-            for (int py = 70; py < kHeight - 180; ++py)
-                for (int px = 0; px < kWidth; ++px) {
-                    const auto cloth = [&](const e2e::Picture& q) {
-                        const uint8_t* c = q.At(px, py);
-                        return IsCloth(c[0], c[1], c[2]);
-                    };
-                    if (!cloth(p) || std::all_of(pacing.begin(), pacing.end(), cloth)) continue;
-                    if (set.count == 0) set.top = py;
-                    set.sumX += px, set.sumY += py;
-                    ++set.count;
-                }
-            return set;
+        const Area pacingGround{kWidth / 2 + 100, 200, kWidth / 2 - 100, kHeight - 200 - 180};
+        const auto findOther = [&](const e2e::Picture& p) { return FindPixels(p, pacingGround, IsCloth); };
+        // The client walks the held avatar to the end of its last step at its own frame rate: on a busy
+        // machine that takes longer than the server's hold. A click before it stands still lands on the
+        // ground and walks the own avatar away, so wait until two pictures a step apart agree on its place.
+        const auto settled = [&]() {
+            PixelSet last = findOther(m_x->Grab());
+            const auto end = std::chrono::steady_clock::now() + 20s;
+            while (std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(kStep);
+                const PixelSet now = findOther(m_x->Grab());
+                if (now.count >= 50 && last.count >= 50 && std::abs(now.CentreX() - last.CentreX()) <= 2 &&
+                    std::abs(now.CentreY() - last.CentreY()) <= 2)
+                    return now;
+                last = now;
+            }
+            return last;
         };
         const e2e::Picture before = m_x->Grab();
         const size_t asked = m_server->CountReceived(kDuelRequest);
         bool menuShown = false;
         int x = 0, y = 0;
+        PixelSet other;
         for (int attempt = 0; attempt < 4 && !menuShown; ++attempt) {
-            const PixelSet other = findOther(m_x->Grab());
+            other = settled();
             if (other.count < 50) break;
             x = other.CentreX(), y = other.CentreY() + 10 * attempt;
             m_x->ClickHolding("Shift_L", x, y);
@@ -632,27 +632,22 @@ protected:
             menuShown = FindPixels(menu, menuAt(x, y), isActionButton).count > 2000;
         }
         m_world->HoldOtherAvatar(false);
-        ASSERT_TRUE(menuShown) << "a Shift+click on the other avatar opened no actions menu";
+        // What the search saw, for whoever reads the artefacts.
+        if (!menuShown) e2e::SavePng(m_x->Grab(), m_artefacts / "07v-other-not-found.png");
+        ASSERT_TRUE(menuShown) << "a Shift+click on the other avatar opened no actions menu (" << other.count
+                               << " pixels of its cloth found, last click at " << x << ", " << y << ")";
 
         m_x->Click(x + 50 + 16, y - 100 + 121 + 16);
         const e2e::Picture challenge = Shot("07v-duel-challenge-question", [&](const e2e::Picture& p) {
-            return ChangedShare(p, before, question) > 0.2;
+            return ChangedShare(p, before, kDuelQuestion) > 0.2;
         });
-        ASSERT_GT(ChangedShare(challenge, before, question), 0.2) << "the duel button asked no question";
+        ASSERT_GT(ChangedShare(challenge, before, kDuelQuestion), 0.2) << "the duel button asked no question";
         EXPECT_LT(FindPixels(challenge, menuAt(x, y), isActionButton).count, 200)
             << "the actions menu is still open";
         m_x->Click(kWidth / 2 - 127 + 47 + 38, kHeight / 2 - 69 + 74 + 10);
         ASSERT_TRUE(m_server->WaitForReceived(kDuelRequest, asked + 1, 10s))
             << "the challenge did not reach the server";
-        const e2e::Picture open = Shot(
-            "07v-duel-bet-page", [&](const e2e::Picture& p) { return ChangedShare(p, before, page) > 0.3; });
-        EXPECT_GT(ChangedShare(open, before, page), 0.3) << "no bet page after the accepted challenge";
-        const e2e::Picture won = Shot("07v-duel-won", bannerShown, 20s);
-        EXPECT_TRUE(bannerShown(won)) << "no win banner";
-        EXPECT_LT(ChangedShare(won, before, page), 0.3) << "the bet page is still open";
-        const e2e::Picture over = Shot(
-            "07v-duel-over", [&](const e2e::Picture& p) { return !bannerShown(p); }, 20s);
-        EXPECT_FALSE(bannerShown(over)) << "the win banner stays";
+        FightAcceptedDuel("07v", before);
     }
 
     /// Clicks the merchant left of the own avatar until her service window shows; the picture then.
@@ -756,6 +751,11 @@ protected:
     /// which the world answers with the sword whole and the gold as it was, and the information box names
     /// the repair. Closing the inventory ends the tool. The equipped sword is 100 of 100 from here on.
     void RepairStep(const e2e::Picture& before);
+    /// The bag's repair scroll, right-clicked with the inventory open, is used as a quick-slot use; the
+    /// server's answer spends it and turns the repair tool on without a merchant. Over the sword on the
+    /// weapon cell the pointer is the turning tool, and it stays so while the player waits; a click repairs
+    /// the sword and the information box names the repair. Closing the inventory ends the tool.
+    void RepairScrollStep(const e2e::Picture& before);
     /// With the repair tool on and the inventory open on `open`: the pointer over the worn sword of the
     /// weapon cell turns into the tool, a click sends the road's `repairs`-th repair, the answer's line
     /// shows, and the inventory's key closes the inventory and the tool.
@@ -1145,6 +1145,36 @@ void GameRoadTest::RepairStep(const e2e::Picture& before) {
     ASSERT_TRUE(swordShown(open)) << "the repair service opened no inventory with the worn sword";
     EXPECT_FALSE(NpcWindowShown(open)) << "the service window stayed open";
     RepairWornSword("07u", before, open, 1);
+}
+
+void GameRoadTest::RepairScrollStep(const e2e::Picture& before) {
+    constexpr uint16_t kUseQuickSlotRequest = 3010;
+    // The merchant's repair came first and keeps its place as the road's first repair; the world then wears
+    // the sword down again, as a fight would, so that the scroll has something to mend.
+    m_world->WearSword();
+    const Area scrollCell = ItemsLayout::BagCell(9);
+    const auto scrollShown = [&](const e2e::Picture& p) {
+        return FindPixels(p, scrollCell, IsScrollParchment).count >= 40;
+    };
+    const auto ready = [&](const e2e::Picture& p) {
+        return ChangedShare(p, before, kInventoryArea) > 0.5 && scrollShown(p) &&
+               FindPixels(p, kWeaponCell, IsSwordBlade).count >= 20;
+    };
+    m_x->Key("3");
+    const e2e::Picture open = Shot("07w-bag-repair-scroll", ready);
+    ASSERT_TRUE(ready(open)) << "no inventory with the worn sword and the repair scroll in the bag's cell 9";
+
+    const int uses = m_world->QuickSlotUses();
+    m_x->RightClick(scrollCell.left + 16, scrollCell.top + 16);
+    // The quick-slot step sent the road's first use.
+    ASSERT_TRUE(m_server->WaitForReceived(kUseQuickSlotRequest, 2, 10s))
+        << "the right click on the scroll sent no use";
+    const e2e::Picture used = Shot("07w-scroll-used", [&](const e2e::Picture& p) { return !scrollShown(p); });
+    EXPECT_FALSE(scrollShown(used)) << "the used repair scroll still shows in the bag";
+    EXPECT_EQ(m_world->QuickSlotUses(), uses + 1);
+    EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kRepairScrollUUID), -1)
+        << "the scroll was not spent";
+    RepairWornSword("07w", before, used, 2);
 }
 
 void GameRoadTest::RepairWornSword(const std::string& prefix, const e2e::Picture& before,
@@ -1611,6 +1641,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     PartyFriendStep(up);
     QuickSlotStep(up);
     RepairStep(up);
+    RepairScrollStep(up);
     QuestStep(up);
     QuizStep(up);
     MinimapStep();

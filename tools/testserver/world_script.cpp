@@ -440,6 +440,13 @@ void WorldScript::ChallengeOwnAvatar() {
 
 void WorldScript::HoldOtherAvatar(bool held) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (held && !m_bOtherHeld && m_bInWorld) {
+        // A walk goes on at its speed until the next move says otherwise: the client is told that the
+        // avatar stands, where the server has it, or it walks on out of sight.
+        const float heading = m_Other.toX > m_Other.x ? 90.0f : 270.0f;
+        m_server.Push(BuildServerMessage<12003>(
+            {kOtherAvatarKey, At(m_Other.x, m_Other.z, heading, 0.0f), kAvatarStandAni, 0}));
+    }
     m_bOtherHeld = held;
 }
 

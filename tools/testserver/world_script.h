@@ -123,8 +123,8 @@ public:
     void AskForBarter();
     /// The other avatar challenges the own avatar to a duel; a yes runs the duel as an accepted challenge.
     void ChallengeOwnAvatar();
-    /// The other avatar stops pacing where its last walk ends (a player's click must find it there), or
-    /// paces on.
+    /// The other avatar stops where it is and stands (the client is told so; a player's click must find
+    /// it there), or paces on.
     void HoldOtherAvatar(bool held);
     /// The purchases (CS_BuyItem) and sales (CS_SellItem) of the NPC store that arrived.
     int StorePurchases();

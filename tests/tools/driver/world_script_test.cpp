@@ -242,6 +242,37 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
     EXPECT_EQ(expected, steps) << Joined(lines);
 }
 
+TEST_F(WorldScriptTest, AHeldAvatarIsToldToStandWhereItIsAndPacesOnFromThereWhenLetGo) {
+    auto options = Options({kTryOn, kEnter, kHitWolf, kHitWolf, kHitWolf, kHitWolf});
+    options.waitFor = {"SC_OtherAvatar_Move", "SC_OtherAvatar_Move", "SC_OtherAvatar_Move"};
+    std::vector<std::string> lines;
+    int result = -1;
+    std::thread client([&] { result = Run(options, lines); });
+    EXPECT_TRUE(Eventually([&] { return m_world->MonsterHP(WorldScript::kWolfID) == 0.0f; }));
+    m_world->Step();
+    m_world->HoldOtherAvatar(true);
+    // Held a second time, and through two steps: nothing more is said of it.
+    m_world->HoldOtherAvatar(true);
+    m_world->Step();
+    m_world->Step();
+    m_world->HoldOtherAvatar(false);
+    m_world->Step();
+    client.join();
+    ASSERT_EQ(0, result) << Joined(lines);
+
+    std::vector<std::string> moves;
+    for (const std::string& line : ServerLines(lines))
+        if (line.starts_with("SC_OtherAvatar_Move")) moves.push_back(line);
+    // A walk goes on in the client until the next move: the hold stops it with speed 0 where the server has
+    // it, standing; let go, it walks on from there.
+    const std::vector<std::string> expected = {
+        "SC_OtherAvatar_Move(machineID=2, movement=(3450, -3050, ay 90, speed 100), aniID=2001, value=0)",
+        "SC_OtherAvatar_Move(machineID=2, movement=(3450, -3050, ay 90, speed 0), aniID=1001, value=0)",
+        "SC_OtherAvatar_Move(machineID=2, movement=(3550, -3050, ay 90, speed 100), aniID=2001, value=0)",
+    };
+    EXPECT_EQ(expected, moves) << Joined(lines);
+}
+
 // A scripted blow kills the own avatar; its revival is answered with the start point, and entering again
 // brings the world's scope anew.
 TEST_F(WorldScriptTest, TheWorldFellsTheWolfOnceAndCountsItForTheWolfQuest) {
