@@ -85,9 +85,13 @@ public:
         image.width = m_w;
         image.height = m_h;
         image.channels = alpha ? 4 : 3;
+        // Sized once: the interface sheets run to millions of pixels, and a vector grown a pixel at a
+        // time spent more than the encoder on copies and fresh pages.
+        image.pixels.resize(m_px.size() * static_cast<size_t>(image.channels));
+        uint8_t* out = image.pixels.data();
         for (const Rgba& p : m_px) {
-            image.pixels.insert(image.pixels.end(), {p.r, p.g, p.b});
-            if (alpha) image.pixels.push_back(p.a);
+            *out++ = p.r, *out++ = p.g, *out++ = p.b;
+            if (alpha) *out++ = p.a;
         }
         return fixtures::EncodePng(image);
     }

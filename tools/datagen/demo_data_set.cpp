@@ -26,7 +26,11 @@ std::string DemoServerList() {
 }
 
 bool WriteDemoDataSet(const std::filesystem::path& folder, std::string* error) {
-    for (const auto& [name, bytes] : BuildDemoDataSet()) {
+    return WriteDataSet(BuildDemoDataSet(), folder, error);
+}
+
+bool WriteDataSet(const DataSet& set, const std::filesystem::path& folder, std::string* error) {
+    for (const auto& [name, bytes] : set) {
         const std::filesystem::path path = folder / name;
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);

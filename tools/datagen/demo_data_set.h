@@ -27,6 +27,8 @@ DataSet BuildDemoDataSet();
 /// Writes every file below folder, creating sub-folders; false with the reason when a file cannot be
 /// written. Files already there are replaced; nothing else in the folder is touched.
 bool WriteDemoDataSet(const std::filesystem::path& folder, std::string* error = nullptr);
+/// The same for a set built before.
+bool WriteDataSet(const DataSet& set, const std::filesystem::path& folder, std::string* error = nullptr);
 
 // The parts, each adding its files to the set.
 void AddInterfaceArt(DataSet& set);

@@ -15,10 +15,10 @@
 #include "platform/paths.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/temp_dir.h"
-#include "tools/datagen/demo_data_set.h"
 #include "tools/fixtures/shd_writer.h"
 
 namespace {
@@ -63,7 +63,7 @@ public:
 class LoadManagerTest : public sessiontest::SessionTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(datagen::WriteDemoDataSet(m_Dir.path()));
+        ASSERT_TRUE(testsupport::WriteDemoDataSet(m_Dir.path()));
         m_OldRoot = platform::paths::DataRoot();
         platform::paths::SetDataRoot(m_Dir.path());
         platform::paths::InvalidateListings();

@@ -21,8 +21,8 @@
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/world/avatar_test_support.h"
 #include "tests/client/world/world_test_support.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/temp_dir.h"
-#include "tools/datagen/demo_data_set.h"
 #include "tools/fixtures/fix_writer.h"
 
 using avatartest::AvatarWorld;
@@ -64,7 +64,7 @@ protected:
     void SetUp() override {
         m_Window = texturetest::MakeGLWindow(kWide, kHigh);
         if (!m_Window) GTEST_SKIP() << "no display for a GL context";
-        for (const auto& [name, bytes] : datagen::BuildDemoDataSet())
+        for (const auto& [name, bytes] : testsupport::DemoDataSet())
             if (name.starts_with("AVATAR/")) m_Dir.Write(name, bytes);
         platform::paths::SetDataRoot(m_Dir.path());
         m_Host.light = 3;

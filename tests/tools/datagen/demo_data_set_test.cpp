@@ -49,6 +49,7 @@
 #include "client/world/world_data.h"
 #include "netlib/world_records.h"
 #include "platform/paths.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/recording_message_box.h"
@@ -71,12 +72,13 @@ std::map<std::string, std::string> ReadTree(const std::filesystem::path& root) {
 
 TEST(DemoDataSet, TwoRunsWriteTheSameBytes) {
     testsupport::TempDir first, second;
-    ASSERT_TRUE(datagen::WriteDemoDataSet(first.path()));
+    // The program's one build of the set (the other tests take it too) and a build of its own.
+    ASSERT_TRUE(testsupport::WriteDemoDataSet(first.path()));
     ASSERT_TRUE(datagen::WriteDemoDataSet(second.path()));
     const auto a = ReadTree(first.path());
     const auto b = ReadTree(second.path());
     ASSERT_FALSE(a.empty());
-    EXPECT_EQ(a.size(), datagen::BuildDemoDataSet().size());
+    EXPECT_EQ(a.size(), testsupport::DemoDataSet().size());
     for (const auto& [name, bytes] : a) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(b.contains(name));
@@ -87,7 +89,7 @@ TEST(DemoDataSet, TwoRunsWriteTheSameBytes) {
 }
 
 TEST(DemoDataSet, ServerListNamesOneGroupOnLoopback) {
-    const auto set = datagen::BuildDemoDataSet();
+    const datagen::DataSet& set = testsupport::DemoDataSet();
     ASSERT_TRUE(set.contains("slst"));
     std::istringstream in(set.at("slst"));
     int groups = 0, groupID = 0, channels = 0, serverID = 0;
@@ -157,7 +159,7 @@ public:
 class DemoDataLoadTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(datagen::WriteDemoDataSet(m_Dir.path()));
+        ASSERT_TRUE(testsupport::WriteDemoDataSet(m_Dir.path()));
         platform::paths::SetDataRoot(m_Dir.path());
         platform::paths::InvalidateListings();
         m_EngineHostInstall = std::make_unique<CScopedInstall<CEngineHost>>(m_Hosts);
