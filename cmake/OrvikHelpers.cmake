@@ -1,9 +1,14 @@
 # Test and benchmark programs in the sanitizer builds: their own code is a small share of the run time and
 # most of the build, and unoptimised it compiles in about half the time; the sanitizers report at -O0 all
-# they report at -O1. The code under test keeps the build's own level.
+# they report at -O1. Their own code also goes without UBSan's null, alignment and dynamic-type checks,
+# which cost a quarter of what is left of its compile time (a null pointer it follows still faults under
+# AddressSanitizer). The code under test keeps the build's own level and every check.
 function(orvik_unoptimised_under_sanitizers target)
   if((ORVIK_SANITIZE OR ORVIK_TSAN) AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${target} PRIVATE -O0)
+  endif()
+  if(ORVIK_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment,vptr)
   endif()
 endfunction()
 
