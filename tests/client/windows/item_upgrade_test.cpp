@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "client/world/npc_entity.h"
 #include "client/world/npc_prop.h"
 #include "client/world/template_reader.h"
+#include "netlib/nt_proxy.h"
 #include "netlib/world_records.h"
 #include "tests/client/windows/inventory_fixture.h"
 #include "tests/client/windows/item_recipe_fixture.h"
@@ -357,6 +360,35 @@ TEST_F(ItemUpgradeTest, WithoutAReplyNothingIsAppliedAndTheNpcIsNotCalledBusy) {
     EXPECT_EQ(refine.MessageText(), before);
     EXPECT_EQ(refine.Target().GetItemCount(), 1);
     EXPECT_TRUE(host.info.empty());
+}
+
+TEST_F(ItemUpgradeTest, WithNoRequestIdFreeNothingIsSentOrApplied) {
+    // Every request id waits for a reply: the refine cannot take one.
+    std::vector<std::unique_ptr<CNestedReply>> waiting;
+    while (std::unique_ptr<CNestedReply> id = Client().PreNestedRequestReply())
+        waiting.push_back(std::move(id));
+    ASSERT_EQ(waiting.size(), CNTProxy::kMaxRequestID);
+    PlaceAll(false);
+    const std::string before = refine.MessageText();
+    const auto refines = [&] {
+        const std::vector<testserver::ClientMessage> all = server.GetReceived();
+        return std::count_if(all.begin(), all.end(),
+                             [](const testserver::ClientMessage& m) { return m.type == 2021; });
+    };
+    const auto sent = refines();
+    PressRefine();
+    EXPECT_EQ(refines(), sent) << "a refine went out without an id";
+    EXPECT_EQ(Own().GetGold(), 1000u);
+    for (int16_t uuid : {kSwordUUID, kJewelA, kJewelB}) EXPECT_TRUE(Owns(uuid)) << uuid;
+    EXPECT_EQ(refine.MessageText(), before) << "the NPC was called busy";
+    EXPECT_EQ(refine.Target().GetItemCount(), 1);
+    EXPECT_TRUE(host.info.empty());
+    EXPECT_TRUE(Box().m_Shown.empty());
+
+    // The ids go back (none of them has a reply coming).
+    Client().SetReplyTimeout(0ms);
+    for (const std::unique_ptr<CNestedReply>& id : waiting) Client().WaitForNestedRequestReply(id.get());
+    EXPECT_FALSE(Client().HasPendingReplies());
 }
 
 }  // namespace
