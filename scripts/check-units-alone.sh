@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Compiles a sample of a build's units on their own with -fsyntax-only, each with the build's own flags
-# but outside any unity batch, so that no file leans on the includes of the files batched with it. The
-# sample rotates with the commit, so over a series of commits every unit is checked; ORVIK_UNITS_ALL=1
-# checks every unit.
+# (warnings as errors where the build has them) but outside any unity batch, so that no file leans on the
+# includes of the files batched with it. The units changed in the last commit and in the work tree are
+# always checked; the rest of the sample rotates with the commit, so over a series of commits every unit
+# is checked. ORVIK_UNITS_ALL=1 checks every unit.
 #   scripts/check-units-alone.sh BUILD_DIR [COUNT] [JOBS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +21,10 @@ total=$(wc -l <"$tmp/units.txt")
 seed=$((16#$(git rev-parse --short=6 HEAD 2>/dev/null || echo 0)))
 step=$(( (total + count - 1) / count ))
 [ "${ORVIK_UNITS_ALL:-0}" = 1 ] && step=1
-awk -F '\t' -v step="$step" -v off=$((seed % step)) 'NR % step == off' "$tmp/units.txt" >"$tmp/sample.txt"
+{ git diff --name-only HEAD 2>/dev/null; git diff --name-only HEAD~1 HEAD 2>/dev/null; } | sort -u |
+  sed "s|^|$(pwd)/|" >"$tmp/changed.txt" || true
+awk -F '\t' -v step="$step" -v off=$((seed % step)) 'FILENAME == ARGV[1] { changed[$0] = 1; next }
+  FNR % step == off || ($2 in changed)' "$tmp/changed.txt" "$tmp/units.txt" >"$tmp/sample.txt"
 
 check_one() {
   local dir=$1 src=$2 cmd=$3

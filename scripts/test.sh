@@ -60,24 +60,31 @@ stage "build (ASan+UBSan)"
 # this script starts a display).
 fail_on_skip=OFF
 [ -n "${CI:-}" ] && fail_on_skip=ON
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_BENCH=ON \
-  -DORVIK_FAIL_ON_SKIP=$fail_on_skip -DORVIK_WERROR=ON >/dev/null
+# clang++ compiles this build in two thirds of g++'s time (the test units in little more than half); g++
+# builds the programs (scripts/run.sh) and, here, the ThreadSanitizer build and the units checked alone
+# below, so both compilers' warnings hold.
+cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_BENCH=ON -DORVIK_FAIL_ON_SKIP=$fail_on_skip \
+  -DORVIK_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
-stage "units compile on their own (a rotating sample)"
-scripts/check-units-alone.sh "$build" "${ORVIK_UNITS_SAMPLE:-12}" "$jobs"
+# The ThreadSanitizer build is configured for the whole tree (it builds only the network tests): its
+# compile commands are g++'s for every unit.
+tsan=$top/build/tsan
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORVIK_TSAN=ON -DORVIK_BENCH=OFF -DORVIK_FAIL_ON_SKIP=$fail_on_skip -DORVIK_WERROR=ON >/dev/null
+
+stage "units compile on their own with g++ (the changed ones and a rotating sample)"
+scripts/check-units-alone.sh "$tsan" "${ORVIK_UNITS_SAMPLE:-12}" "$jobs"
 
 # The ThreadSanitizer and fuzz builds run behind the tests, at the lowest priority: the tests wait on their
 # display, sockets and child programs for much of their time, and the builds take that time instead of
 # their own stages after them. The tests keep the cores whenever they want them.
-tsan=$top/build/tsan
 fuzzb=$top/build/fuzz
 behind_log=$build/behind-the-tests.log
 behind_builds() {
   if [ -f tests/netlib/CMakeLists.txt ]; then
     echo "== ThreadSanitizer build"
-    cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_TSAN=ON -DORVIK_BENCH=OFF \
-      -DORVIK_FAIL_ON_SKIP=$fail_on_skip >/dev/null
     cmake --build "$tsan" -j "$jobs" --target test_netlib
   fi
   echo "== fuzz build"
