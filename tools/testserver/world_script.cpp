@@ -443,9 +443,8 @@ void WorldScript::HoldOtherAvatar(bool held) {
     if (held && !m_bOtherHeld && m_bInWorld) {
         // A walk goes on at its speed until the next move says otherwise: the client is told that the
         // avatar stands, where the server has it, or it walks on out of sight.
-        const float heading = m_Other.toX > m_Other.x ? 90.0f : 270.0f;
         m_server.Push(BuildServerMessage<12003>(
-            {kOtherAvatarKey, At(m_Other.x, m_Other.z, heading, 0.0f), kAvatarStandAni, 0}));
+            {kOtherAvatarKey, At(m_Other.x, m_Other.z, m_Other.Heading(), 0.0f), kAvatarStandAni, 0}));
     }
     m_bOtherHeld = held;
 }
@@ -710,10 +709,10 @@ void WorldScript::Step() {
     }
     // Walkers pace between two points along x, one step's walk at a time.
     const auto walk = [](Walker& w) {
-        const float dir = w.toX > w.x ? 1.0f : -1.0f;
-        w.x += dir * std::min(kWalkSpeed, std::abs(w.toX - w.x));
+        const float heading = w.Heading();
+        w.x += (w.toX > w.x ? 1.0f : -1.0f) * std::min(kWalkSpeed, std::abs(w.toX - w.x));
         if (w.x == w.toX) std::swap(w.fromX, w.toX);
-        return At(w.x, w.z, dir > 0 ? 90.0f : 270.0f, kWalkSpeed);
+        return At(w.x, w.z, heading, kWalkSpeed);
     };
     for (auto& [id, m] : m_Monsters)
         if (m.walks)

@@ -164,6 +164,8 @@ private:
         bool alive = true;
         /// A walker that stays put sends no moves.
         bool walks = true;
+        /// The heading of its next step along x: east or west.
+        float Heading() const { return toX > x ? 90.0f : 270.0f; }
     };
 
     static TMonster Monster(std::uint32_t id, std::int32_t templateID, const Walker& w);
