@@ -3,8 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang-format >/dev/null || { echo "clang-format not installed; skipped"; exit 0; }
-files=$( { git diff --name-only HEAD 2>/dev/null; git diff --name-only HEAD~1 HEAD 2>/dev/null; } \
-         | sort -u | grep -E '\.(cpp|h|hpp)$' || true)
+files=$(scripts/changed-files.sh | grep -E '\.(cpp|h|hpp)$' || true)
 bad=0
 for f in $files; do
   [ -f "$f" ] || continue

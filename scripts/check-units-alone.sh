@@ -21,8 +21,7 @@ total=$(wc -l <"$tmp/units.txt")
 seed=$((16#$(git rev-parse --short=6 HEAD 2>/dev/null || echo 0)))
 step=$(( (total + count - 1) / count ))
 [ "${ORVIK_UNITS_ALL:-0}" = 1 ] && step=1
-{ git diff --name-only HEAD 2>/dev/null; git diff --name-only HEAD~1 HEAD 2>/dev/null; } | sort -u |
-  sed "s|^|$(pwd)/|" >"$tmp/changed.txt" || true
+scripts/changed-files.sh | sed "s|^|$(pwd)/|" >"$tmp/changed.txt"
 awk -F '\t' -v step="$step" -v off=$((seed % step)) 'FILENAME == ARGV[1] { changed[$0] = 1; next }
   FNR % step == off || ($2 in changed)' "$tmp/changed.txt" "$tmp/units.txt" >"$tmp/sample.txt"
 
