@@ -346,9 +346,7 @@ void CNpcInterface::RefuseText(const std::string& text) {
 
 void CNpcInterface::OpenOther(int32_t windowID) {
     // These windows show the recipes of the NPC this window serves, and close when the player leaves it.
-    if (windowID == WINDOW_ITEMUPGRADE) {
-        if (auto* refine = m_Main.WindowOf<CItemUpgrade>()) refine->SetActiveNpcID(m_nNpcID);
-    } else if (windowID == WINDOW_TREASURE) {
+    if (windowID == WINDOW_TREASURE) {
         if (auto* treasure = m_Main.WindowOf<CTreasure>()) treasure->SetActiveNpcID(m_nNpcID);
     } else if (windowID == WINDOW_GAMBLE) {
         if (auto* gamble = m_Main.WindowOf<CGambleInterface>()) gamble->SetActiveNpcID(m_nNpcID);
@@ -379,7 +377,11 @@ void CNpcInterface::RunService(size_t index) {
             OpenStore();
             break;
         case NpcService::Refine:
-            OpenOther(WINDOW_ITEMUPGRADE);
+            // The event NPC refines without the ring slot.
+            if (auto* refine = m_Main.WindowOf<CItemUpgrade>()) {
+                refine->SetActiveNpcID(m_nNpcID);
+                refine->Show(m_nNpcID == kPackNpc ? 0 : 1);
+            }
             break;
         case NpcService::Repair:
             if (m_Main.IsShown(WINDOW_WAREHOUSE)) {
@@ -387,6 +389,8 @@ void CNpcInterface::RunService(size_t index) {
                 return;
             }
             m_Main.RepairTool().SetRepairMode(true);
+            // The tool switches itself off when the player walks away from this NPC.
+            m_Main.RepairTool().SetActiveNpcID(m_nNpcID);
             m_Main.OpenWindow(WINDOW_INVENTORY);
             break;
         case NpcService::Warp:

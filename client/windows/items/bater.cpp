@@ -108,7 +108,8 @@ SkillInventory* Cbater::SkillBook() {
 
 void Cbater::Create() {
     for (CItemBox* grid : {m_pOwnGrid.get(), m_pPartnerGrid.get()})
-        grid->Create(kCellBt, kColumns, kRows, kCellBt, kCellBt, 0, 0, 0, kBoxID);
+        grid->Create(ScaleX(kCellBt), kColumns, kRows, static_cast<float>(ScaleX(kCellBt)),
+                     static_cast<float>(ScaleY(kCellBt)), 0, 0, 0, kBoxID);
     m_BackFrame.SetTexID("trade.shd");
     m_BackFrame.EnableAlpha();
     m_BackFrame.SetAlpha(m_fAlpha);
@@ -174,8 +175,10 @@ bool Cbater::Layout(bool reset) {
     PlaceAt(m_PartnerLune, m_nX + ScaleX(34), m_nY + ScaleY(480), ScaleX(118), ScaleY(13));
     m_pOwnGrid->SetPos(m_nX + ScaleX(14), m_nY + ScaleY(63));
     m_pPartnerGrid->SetPos(m_nX + ScaleX(14), m_nY + ScaleY(314));
+    // The cells grow with the frame they are painted on, as the click areas do.
     for (CItemBox* grid : {m_pOwnGrid.get(), m_pPartnerGrid.get()})
-        grid->SetCellSize(kCellBt, kCellBt, kCellBt);
+        grid->SetCellSize(ScaleX(kCellBt), static_cast<float>(ScaleX(kCellBt)),
+                          static_cast<float>(ScaleY(kCellBt)));
     m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
     return true;
 }

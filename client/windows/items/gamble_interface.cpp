@@ -60,7 +60,7 @@ void CGambleInterface::Create() {
     const float cell = static_cast<float>(kCellGb);
     m_pOffer->Create(kCellGb, 1, 1, cell, cell, m_nX + 114, m_nY + 157, 0, kBoxID);
     m_pRequired->Create(kCellGb, 1, 1, cell, cell, m_nX + 114, m_nY + 157, 0, kBoxID);
-    m_Pages.Create(kCellGb, 4, 3, cell, m_nX + 66, m_nY + 211, kBoxID);
+    m_Pages.Create(kCellGb, 4, 3, cell, cell, m_nX + 66, m_nY + 211, kBoxID);
     LayoutParts();
 }
 

@@ -24,7 +24,8 @@ constexpr int32_t kTextWellDoneGw = 666;
 constexpr int32_t kTextDroppedGw = 664;
 constexpr int32_t kTextBagFullGw = 667;
 constexpr int32_t kTextHandOverGw = 656;
-constexpr uint32_t kPrizeColorGw = 0x66FF66FFu;
+// Packed red first, from the low byte up: (102, 255, 102), opaque.
+constexpr uint32_t kPrizeColorGw = 102u | 255u << 8 | 102u << 16 | 255u << 24;
 constexpr std::array<uint8_t, 3> kWhiteGw{255, 255, 255};
 constexpr std::array<uint8_t, 3> kGreenGw{0, 255, 0};
 
@@ -91,6 +92,7 @@ void CGambleWindow::CreateParts(const char* backTexture, const char* frameTextur
     m_Frame.SetTexID(frameTexture);
     m_Frame.SetTexRect(0, 0, width, height);
     m_Portrait.SetTexID(CNpcMsgBox::kDefaultPicture);
+    m_Portrait.SetUV(0.0f, 1.0f, 0.5390625f, 0.4375f);
     m_Title.SetColor(255, 255, 255);
     m_Name.SetText("NPC");
     m_Name.SetColor(255, 255, 255);

@@ -45,6 +45,7 @@ public:
     std::string SpeechText() const { return m_strSpeech; }
     CLogInButton& ClaimButton() { return m_Claim; }
     CLogInButton& CloseButton() { return m_Close; }
+    const CGUIWindow& Portrait() const { return m_Portrait; }
 
 protected:
     /// What the server answers to a claim.

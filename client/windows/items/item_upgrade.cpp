@@ -9,6 +9,7 @@
 #include "client/session/game_client.h"
 #include "client/session/priv_host.h"
 #include "client/session/session_host.h"
+#include "client/windows/community/npc_msg_box.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
@@ -70,6 +71,7 @@ void CItemUpgrade::SetActiveNpcID(int16_t npcID) {
         return;
     }
     m_nGroup = npcID;
+    m_Portrait.SetTexID(NpcPictureOf(*m_pNpc));
     m_NpcName.SetText(m_pNpc->m_strName);
     m_pRecipe = nullptr;
 }
@@ -81,7 +83,11 @@ void CItemUpgrade::Show(uint8_t mode) {
     m_Main.MenuProc().PushMenu(WINDOW_ITEMUPGRADE);
     m_bShow = 1;
     GetGUIHost().SetMouseMessage(CMessage::kNone);
-    if (!m_bRingMode) m_strMessage = kPlainGreetingUp;
+    // The greeting keeps the colour the message has.
+    if (!m_bRingMode) {
+        m_strMessage = kPlainGreetingUp;
+        m_Message.SetText(m_strMessage);
+    }
 }
 
 bool CItemUpgrade::CanReturnItems(bool targetOnly, bool report) {

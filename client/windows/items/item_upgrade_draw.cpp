@@ -32,9 +32,11 @@ void CItemUpgrade::Create() {
     m_PlainBackFrame.EnableAlpha();
     m_PlainBackFrame.SetAlpha(m_fAlpha);
     CreateCommon();
+    m_Portrait.SetUV(0.0f, 1.0f, 0.5390625f, 0.4375f);
     PlaceAtDefault();
-    Target().Create(33, 2, 3, kCellUp, kCellUp, 0, 0, 0, kBoxID);
-    Result().Create(33, 2, 3, kCellUp, kCellUp, 0, 0, 0, kBoxID);
+    for (CItemBox* grid : {&Target(), &Result()})
+        grid->Create(ScaleX(kCellUp), 2, 3, static_cast<float>(ScaleX(kCellUp)),
+                     static_cast<float>(ScaleY(kCellUp)), 0, 0, 0, kBoxID);
     LayoutParts(true);
 }
 
@@ -55,7 +57,9 @@ void CItemUpgrade::LayoutParts(bool building) {
             ScaleY(13));
     PlaceAt(m_Chance, x + ScaleX(110), y + ScaleY(176), ScaleX(37), ScaleY(15));
     m_RingHint.SetHotRect(x + ScaleX(111), y + ScaleY(193), ScaleX(33), ScaleY(33));
-    for (CItemBox* grid : {&Target(), &Result()}) grid->SetCellSize(33, kCellUp, kCellUp);
+    for (CItemBox* grid : {&Target(), &Result()})
+        grid->SetCellSize(ScaleX(kCellUp), static_cast<float>(ScaleX(kCellUp)),
+                          static_cast<float>(ScaleY(kCellUp)));
     m_KeyArea = {ScaleX(30), ScaleY(167), ScaleX(92), ScaleY(262)};
     m_MaterialArea = {ScaleX(30), ScaleY(284), ScaleX(224), ScaleY(412)};
     m_RingArea = {ScaleX(112), ScaleY(185), ScaleX(145), ScaleY(218)};

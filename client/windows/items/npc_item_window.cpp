@@ -36,12 +36,12 @@ CRecipePages::CRecipePages(CGameItemBoxWorld& world, GUIItem& cursor, int32_t pa
     }
 }
 
-void CRecipePages::Create(int32_t cellPixels, int32_t columns, int32_t rows, float cell, int32_t x, int32_t y,
-                          int32_t boxID) {
+void CRecipePages::Create(int32_t cellPixels, int32_t columns, int32_t rows, float cellW, float cellH,
+                          int32_t x, int32_t y, int32_t boxID) {
     for (int32_t page = 0; page < Count(); ++page) {
         const auto base = static_cast<int16_t>(page * columns * rows);
-        Placed(page).Create(cellPixels, columns, rows, cell, cell, x, y, base, boxID);
-        View(page).Create(cellPixels, columns, rows, cell, cell, x, y, base, boxID);
+        Placed(page).Create(cellPixels, columns, rows, cellW, cellH, x, y, base, boxID);
+        View(page).Create(cellPixels, columns, rows, cellW, cellH, x, y, base, boxID);
     }
 }
 
@@ -49,6 +49,13 @@ void CRecipePages::SetPos(int32_t x, int32_t y) {
     for (int32_t page = 0; page < Count(); ++page) {
         Placed(page).SetPos(x, y);
         View(page).SetPos(x, y);
+    }
+}
+
+void CRecipePages::SetCellSize(int32_t cellPixels, float cellW, float cellH) {
+    for (int32_t page = 0; page < Count(); ++page) {
+        Placed(page).SetCellSize(cellPixels, cellW, cellH);
+        View(page).SetCellSize(cellPixels, cellW, cellH);
     }
 }
 

@@ -29,9 +29,10 @@ public:
     CRecipePages(CGameItemBoxWorld& world, GUIItem& cursor, int32_t pages);
 
     /// Page n's cells follow on from the pages before it.
-    void Create(int32_t cellPixels, int32_t columns, int32_t rows, float cell, int32_t x, int32_t y,
-                int32_t boxID);
+    void Create(int32_t cellPixels, int32_t columns, int32_t rows, float cellW, float cellH, int32_t x,
+                int32_t y, int32_t boxID);
     void SetPos(int32_t x, int32_t y);
+    void SetCellSize(int32_t cellPixels, float cellW, float cellH);
     int32_t Count() const { return static_cast<int32_t>(m_Placed.size()); }
     CItemBox& Placed(int32_t page) { return *m_Placed[static_cast<size_t>(page)]; }
     CItemBox& View(int32_t page) { return *m_Views[static_cast<size_t>(page)]; }
@@ -57,8 +58,11 @@ public:
     int32_t AddViewItem(int32_t id, int32_t& page);
     /// "page / pages" into the text and its label.
     void WriteText();
-    /// The text goes; the label keeps what it shows.
-    void ForgetText() { m_strText.clear(); }
+    /// The text goes, and the label shows none.
+    void ForgetText() {
+        m_strText.clear();
+        m_Label.SetText("");
+    }
     /// Moves to a page that shows materials; others are ignored.
     void SetPage(int32_t page);
     /// Moves the recipe index by a step within the NPC's list, back to the first page; no wrap, and a
@@ -112,6 +116,7 @@ public:
     /// Recomputes the complete flag; with show, the failed check names itself where it may.
     void UpdateOfferState(bool show) { m_bComplete = IsOfferComplete(show) ? 1 : 0; }
     int32_t RecipeIndex() const { return m_nRecipeIndex; }
+    GUIPoint Origin() const { return {m_nX, m_nY}; }
     CLogInButton& RetryButton() { return m_Retry; }
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 

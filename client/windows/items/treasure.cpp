@@ -29,6 +29,21 @@ constexpr int32_t kTextTradeTr = 317;
 constexpr int32_t kTextHiddenItemsTr = 318;
 constexpr float kCellTr = 33.0f;
 
+// The cells grow with the screen as the frame they are painted on does, without rounding; the grid's
+// whole-pixel size is truncated.
+struct TreasureCell {
+    int32_t pixels;
+    float w;
+    float h;
+};
+
+TreasureCell TreasureCellSize() {
+    const GUIState& state = GetGUIHost().State();
+    const float sx = state.width > 1360 ? state.scaleX : 1.0f;
+    const float sy = state.height > 768 ? state.scaleY : 1.0f;
+    return {static_cast<int32_t>(kCellTr * sx), kCellTr * sx, kCellTr * sy};
+}
+
 }  // namespace
 
 CTreasure::CTreasure(GUI_MainGame& main)
@@ -75,10 +90,9 @@ void CTreasure::Create() {
     m_Pages.NextPage().SetButtonRect(36, 1992, 36, 1992, 108, 1992, 34, 55);
     for (CLogInButton& b : m_Pages.Arrows()) b.SetOwnerID(WINDOW_TREASURE);
     PlaceAtDefault();
-    const GUIState& state = GetGUIHost().State();
-    const int32_t pixels = static_cast<int32_t>(kCellTr * (state.width > 1360 ? state.scaleX : 1.0f));
-    m_pResult->Create(pixels, 2, 3, kCellTr, kCellTr, m_nX + ScaleX(96), m_nY + ScaleY(180), 0, kBoxID);
-    m_Pages.Create(pixels, 6, 4, kCellTr, m_nX + ScaleX(30), m_nY + ScaleY(291), kBoxID);
+    const TreasureCell cell = TreasureCellSize();
+    m_pResult->Create(cell.pixels, 2, 3, cell.w, cell.h, m_nX + ScaleX(96), m_nY + ScaleY(180), 0, kBoxID);
+    m_Pages.Create(cell.pixels, 6, 4, cell.w, cell.h, m_nX + ScaleX(30), m_nY + ScaleY(291), kBoxID);
     LayoutParts();
 }
 
@@ -108,6 +122,9 @@ void CTreasure::LayoutParts() {
     PlaceAt(m_CostLabel, x + ScaleX(26), y + ScaleY(450), ScaleX(202), ScaleY(14));
     m_pResult->SetPos(x + ScaleX(30), y + ScaleY(291));
     m_Pages.SetPos(x + ScaleX(30), y + ScaleY(291));
+    const TreasureCell cell = TreasureCellSize();
+    m_pResult->SetCellSize(cell.pixels, cell.w, cell.h);
+    m_Pages.SetCellSize(cell.pixels, cell.w, cell.h);
     m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
 }
 
@@ -151,7 +168,7 @@ const CTreasureTemplate* CTreasure::CurrentRecord() const {
 void CTreasure::RefreshView() {
     m_Pages.ClearView();
     m_pResult->ClearAll();
-    m_strResultName.clear();
+    SetResultName("");
     const CTreasureTemplate* record = CurrentRecord();
     if (!record || !GUIItem::IsItemID(record->m_nValue)) return;
     m_pResult->PushItem(0, record->m_nValue, nullptr, nullptr, -1, 0);
@@ -168,10 +185,14 @@ void CTreasure::RefreshView() {
     m_Pages.WriteText();
     m_strCost = platform::FormatText("%d", record->m_nValue34);
     const CItemTemplate* result = m_World.FindItemTemplate(record->m_nValue);
-    m_strResultName = result ? std::string(result->m_strName) : std::string();
-    m_ResultLabel.SetText(m_strResultName);
+    SetResultName(result ? std::string(result->m_strName) : std::string());
     m_CostLabel.SetText(m_strCost);
     UpdateOfferState(true);
+}
+
+void CTreasure::SetResultName(const std::string& name) {
+    m_strResultName = name;
+    m_ResultLabel.SetText(name);
 }
 
 bool CTreasure::SetViewList(int32_t id, int32_t count, int16_t hidden) {
@@ -272,7 +293,7 @@ void CTreasure::ClearGrids() {
     m_pResult->ClearAll();
     m_nRecipeIndex = 0;
     m_Pages.ForgetText();
-    m_strResultName.clear();
+    SetResultName("");
     m_bComplete = 0;
     if (CCarryBox* bag = Bag()) bag->CountPotions();
 }

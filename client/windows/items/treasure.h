@@ -67,6 +67,9 @@ public:
     std::string CostText() const { return m_strCost; }
     std::string ResultName() const { return m_strResultName; }
     std::string PictureName() const { return m_strPicture; }
+    /// What the result name and page labels draw.
+    std::string DrawnResultName() { return m_ResultLabel.GetText(); }
+    std::string DrawnPageText() { return m_Pages.Label().GetText(); }
     CLogInButton& TradeButton() { return m_Trade; }
     CLogInButton& NextRecipeButton() { return m_Pages.NextRecipe(); }
     CLogInButton& NextPageButton() { return m_Pages.NextPage(); }
@@ -80,6 +83,7 @@ private:
     int32_t PlacedWidth() const override;
     void RefreshView() override;
     bool SetViewList(int32_t id, int32_t count, int16_t hidden);
+    void SetResultName(const std::string& name);
     bool IsOfferComplete(bool show) override;
     void Act() override { RequestExchange(); }
     bool HasRoomBack() override { return CheckRoom(); }

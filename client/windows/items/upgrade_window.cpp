@@ -412,11 +412,13 @@ void CUpgradeWindow::CreateCommon() {
     m_strChance = "0%";
     SetMessage(LoadTextStringCopy(kTextHaiHint), kWhite);
     FillRingChances();
-    Ring().Create(33, 1, 1, kCell, kCell, 0, 0, 0, m_nBoxID);
+    const auto cellW = static_cast<float>(ScaleX(kCell));
+    const auto cellH = static_cast<float>(ScaleY(kCell));
+    Ring().Create(ScaleX(kCell), 1, 1, cellW, cellH, 0, 0, 0, m_nBoxID);
     for (int32_t page = 0; page < 2; ++page) {
         const int16_t first = static_cast<int16_t>(page * kMaterialCells);
-        Materials(page).Create(33, 6, 4, kCell, kCell, 0, 0, first, m_nBoxID);
-        Views(page).Create(33, 6, 4, kCell, kCell, 0, 0, first, m_nBoxID);
+        Materials(page).Create(ScaleX(kCell), 6, 4, cellW, cellH, 0, 0, first, m_nBoxID);
+        Views(page).Create(ScaleX(kCell), 6, 4, cellW, cellH, 0, 0, first, m_nBoxID);
     }
 }
 
@@ -442,8 +444,10 @@ void CUpgradeWindow::PlaceCommonParts(int32_t costY) {
         Materials(page).SetPos(x + ScaleX(29), y + ScaleY(291));
         Views(page).SetPos(x + ScaleX(29), y + ScaleY(291));
     }
+    // The cells grow with the frame they are painted on, as the click areas do.
     for (CItemBox* grid : {&Ring(), &Materials(0), &Materials(1), &Views(0), &Views(1)})
-        grid->SetCellSize(33, kCell, kCell);
+        grid->SetCellSize(ScaleX(kCell), static_cast<float>(ScaleX(kCell)),
+                          static_cast<float>(ScaleY(kCell)));
     PlaceAt(m_PrevPage, x + ScaleX(11), y + ScaleY(354), ScaleX(8), ScaleY(13));
     PlaceAt(m_NextPage, x + ScaleX(236), y + ScaleY(354), ScaleX(8), ScaleY(13));
     PlaceAt(m_Cost, x + ScaleX(103), y + ScaleY(costY), ScaleX(125), ScaleY(13));

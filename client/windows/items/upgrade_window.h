@@ -60,6 +60,9 @@ public:
     int32_t RecipeIndex() const { return m_nRecipeIndex; }
     const CUpgradeRecord* CurrentRecipe() const { return m_pRecipe; }
     const std::string& MessageText() const { return m_strMessage; }
+    /// What the message box draws.
+    std::string DrawnMessage() { return m_Message.GetText(); }
+    const CGUIWindow& Portrait() const { return m_Portrait; }
     const std::array<uint8_t, 4>& MessageColour() const { return m_MessageColour; }
     std::string ResultName() { return m_ResultName.GetText(); }
     CLogInButton& RefineButton() { return m_Refine; }

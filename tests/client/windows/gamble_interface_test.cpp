@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "client/windows/items/gamble_gift_interface.h"
 #include "client/windows/items/gamble_interface.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/world/game_rule_data.h"
@@ -259,6 +261,13 @@ TEST_F(GambleTest, AClaimHandsOutTheChosenPrizeOrClosesAndGivesEverythingBack) {
         EXPECT_EQ(sent.value4, c.choice + 1);
         EXPECT_EQ(Box().m_Shown, c.boxes);
         EXPECT_EQ(Box().m_Texts, c.texts);
+        // The same words go to the chat as a system line in green, (102, 255, 102) packed red first.
+        constexpr uint32_t kPrizeGreen = 102u | 255u << 8 | 102u << 16 | 255u << 24;
+        std::vector<std::string> green;
+        for (const auto& line : host.chat)
+            if (line.type == 7 && line.colour == kPrizeGreen) green.push_back(line.text);
+        EXPECT_EQ(green, c.texts);
+        host.chat.clear();
         EXPECT_EQ(Client().FindItemEntity(kSackUUID) == nullptr, c.claimed);
         EXPECT_EQ(Client().FindItemEntity(kJewelB) == nullptr, c.claimed);
         const bool itemPrize = c.claimed && c.choice == 0 && c.prizeIndex != -1;
@@ -286,6 +295,15 @@ TEST_F(GambleTest, AClaimHandsOutTheChosenPrizeOrClosesAndGivesEverythingBack) {
         FillBag();
         gamble.Show();
         Mark();
+    }
+}
+
+TEST_F(GambleTest, BothGambleWindowsShowTheLeftPartOfTheNpcsPicture) {
+    CGambleGiftInterface& gift = *main.WindowOf<CGambleGiftInterface>();
+    gift.Create();
+    for (const CGUIWindow* portrait : {&gamble.Portrait(), &gift.Portrait()}) {
+        EXPECT_EQ((std::array<float, 4>{portrait->m_fUL, portrait->m_fVT, portrait->m_fUR, portrait->m_fVB}),
+                  (std::array<float, 4>{0.0f, 1.0f, 0.5390625f, 0.4375f}));
     }
 }
 

@@ -101,6 +101,24 @@ TEST_F(TreasureTest, TheViewShowsTheExchangeAndAHiddenMaterialMustBeGuessedIntoI
     EXPECT_TRUE(treasure.IsComplete());
 }
 
+TEST_F(TreasureTest, ClearingAndAKeeperWithoutExchangesLeaveNoResultNameOrPageDrawn) {
+    ASSERT_EQ(treasure.DrawnResultName(), "thing");
+    ASSERT_EQ(treasure.DrawnPageText(), "1 / 1");
+    ASSERT_TRUE(treasure.Close(false));
+    EXPECT_EQ(treasure.DrawnResultName(), "");
+    EXPECT_EQ(treasure.DrawnPageText(), "");
+    // The first keeper again, then one without a list: nothing of the first stays on screen.
+    treasure.Show();
+    ASSERT_EQ(treasure.DrawnResultName(), "thing");
+    PlaceServedNpc(kKeeper + 1, "Idle keeper", 1);
+    treasure.SetActiveNpcID(kKeeper + 1);
+    const GUIPoint retry = treasure.RetryButton().GetPos();
+    treasure.LButtonUp(retry.x + 3, retry.y + 3);
+    EXPECT_EQ(treasure.DrawnResultName(), "");
+    EXPECT_EQ(treasure.DrawnPageText(), "");
+    EXPECT_EQ(treasure.ResultName(), "");
+}
+
 TEST_F(TreasureTest, ClosingHandsTheOfferedItemsBackAndReleasesThemByTheBoxID) {
     OfferAll();
     EXPECT_EQ(Client().FindItemEntity(kRingUUID)->GetSlotPos(), CTreasure::kBoxID);
