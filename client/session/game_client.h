@@ -33,6 +33,8 @@ public:
     static constexpr size_t kMaxAvatars = 3;
     static constexpr int32_t kPremiumItemID = 332005;
     static constexpr int16_t kPremiumItemIndex = 32;
+    /// The premium marker's TempUUID on the item-buff strip.
+    static constexpr int16_t kPremiumTempUUID = 999;
 
     /// Attaches itself to the library as its handler and its proxy; opens nothing.
     explicit CGameClient(uint64_t presenceAppID = CDiscordManager::kDefaultAppID);

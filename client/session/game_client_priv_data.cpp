@@ -44,7 +44,6 @@ constexpr int32_t kKiResetScript = 100001;
 constexpr int32_t kEntityAvatar = 1;
 /// The item-expiry message with this TempUUID (-1000 as 16 bits) is the server's buff tick.
 constexpr uint16_t kBuffTick = 64536;
-constexpr int16_t kPremiumTempUUID = 999;
 constexpr int16_t kFirstEquipOnStrip = 23;
 constexpr int16_t kLastEquipOnStrip = 30;
 constexpr int16_t kFirstStripOnlySlot = 23;

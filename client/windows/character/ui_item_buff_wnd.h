@@ -65,6 +65,10 @@ public:
     void LinkBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, TItem* item);
     /// A copy of the entry of a slot 23 to 32; an empty one for any other slot.
     Entry GetEntry(int32_t slot) const;
+    /// A copy of the entry of any slot 21 to 32, linked or owned; an empty one outside them.
+    Entry StripEntry(int32_t slot) const {
+        return IsSlot(slot) ? m_Entries[static_cast<size_t>(slot - kFirstSlot)] : Entry{};
+    }
     /// The rows as they are drawn: active entries only, then the avatar's buffs, 34 px apart.
     std::vector<Row> Rows();
 

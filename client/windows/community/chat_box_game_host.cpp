@@ -11,12 +11,9 @@
 #include "client/session/item_windows.h"
 #include "client/session/priv_messages.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/community/guild_create.h"
-#include "client/windows/community/name_change_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/item_window_proc.h"
-#include "client/windows/items/ware_house.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
@@ -115,16 +112,7 @@ void CChatBoxGameHost::OnQuestionAnswer(int16_t purpose, int16_t answer, const s
 }
 
 bool CChatBoxGameHost::IsOtherInputActive() {
-    CAvatarInfoWnd* page = m_Main.WindowOf<CAvatarInfoWnd>();
-    if (page && page->IsShow() && page->PointBox().IsShow() && page->PointBox().Field().HasFocus())
-        return true;
-    CWareHouse* house = m_Main.WindowOf<CWareHouse>();
-    if (house && house->IsShow() && house->MoneyBox().IsShow() && house->MoneyBox().EditBox().HasFocus())
-        return true;
-    CNameChangeWnd* rename = m_Main.WindowOf<CNameChangeWnd>();
-    if (rename && rename->HasFocus()) return true;
-    // The bag's count box, and the text fields of the windows still answered by their stand-ins.
-    return m_Main.HotKeyActions().IsTextInputActive();
+    return CItemWindowProc(m_Main).IsOtherInputActive();
 }
 
 bool CChatBoxGameHost::IsGuildCreationTyping() {

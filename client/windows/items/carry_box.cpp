@@ -1,4 +1,6 @@
 #include "client/windows/items/carry_box.h"
+#include "client/windows/character/ui_item_buff_wnd.h"
+#include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/treasure.h"
@@ -11,18 +13,21 @@
 #include <set>
 
 #include "client/base/client_log.h"
+#include "client/base/config_settings.h"
 #include "client/base/key_state.h"
 #include "client/gui/gui_host.h"
+#include "client/gui/place.h"
 #include "client/session/character_windows.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/stand_in_window.h"
+#include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
+#include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 #include "platform/win_messages.h"
@@ -94,8 +99,10 @@ void CCarryBox::Create() {
     m_bDropPending = m_bUsePending = 0;
     m_fAlpha = 0.7f;
     m_nPage = 0;
-    if (CStandInWindow* inventory = m_Main.StandIn(WINDOW_INVENTORY))
-        m_nX = inventory->m_Rect[0] + inventory->m_Rect[2], m_nY = inventory->m_Rect[1];
+    if (CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>()) {
+        m_nX = inventory->Origin().x + ScaleX(CInventoryWindow::kWidth);
+        m_nY = inventory->Origin().y;
+    }
     for (int32_t page = 0; page < kPages; ++page) {
         const auto base = static_cast<int16_t>(IndexOfCell(page, 0));
         for (auto* grids : {&m_Pages, &m_Overlaps})
@@ -107,6 +114,11 @@ void CCarryBox::Create() {
     m_BackFrame.EnableAlpha();
     m_BackFrame.SetAlpha(m_fAlpha);
     m_PageStrip.SetTexID("CarryBoxImg1.shd");
+    m_SideStrip.SetTexID("CarryBoxImg1.shd");
+    m_SideStrip.SetButtonRect(812, 0, 812, 0, 812, 0, 72, 1376);
+    m_CloseButton.SetTexID("inventorybackimg_cash1.shd");
+    m_CloseButton.SetButtonRect(820, 1656, 802, 1656, 0, 1728, 48, 48);
+    for (CLogInButton* b : {&m_SideStrip, &m_CloseButton}) b->SetOwnerID(WINDOW_INVENTORY);
     SetPos(m_nX, m_nY);
     ReloadItemList(0);
     if (CUnstackItemBox* unstack = UnstackBox()) unstack->CreateAt(m_nX, m_nY);
@@ -130,15 +142,31 @@ void CCarryBox::SetPos(int32_t x, int32_t y) {
         frame->SetPos(x, y + ScaleY(23));
         frame->SetSize(ScaleX(221), ScaleY(344));
     }
+    PlaceAt(m_SideStrip, x + ScaleX(203), y + ScaleY(23), ScaleX(18), ScaleY(344));
+    PlaceAt(m_CloseButton, x + ScaleX(203), y + ScaleY(4), ScaleX(12), ScaleY(12));
     for (auto* grids : {&m_Pages, &m_Overlaps}) {
         for (auto& grid : *grids) {
             grid->SetPos(x + ScaleX(4), y + ScaleY(27));
             grid->SetCellSize(33, kCell, kCell);
         }
     }
+    // The split box moves with the bag's corner.
+    if (CUnstackItemBox* unstack = UnstackBox()) unstack->UpdateLayout(x, y);
+}
+
+bool CCarryBox::IsExpanded() {
+    const CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>();
+    return !inventory || inventory->IsCarryBoxOpen();
+}
+
+void CCarryBox::Fold() {
+    CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>();
+    if (inventory && inventory->IsCarryBoxOpen()) inventory->ToggleExpand();
 }
 
 bool CCarryBox::IsOnGrid(int32_t x, int32_t y) {
+    // Folded away, the grid is not there to take a drop or a lift.
+    if (!IsExpanded()) return false;
     return x >= m_nX + 7 && y >= m_nY + 29 && x < m_nX + ScaleX(266) && y < m_nY + ScaleY(367);
 }
 
@@ -175,6 +203,7 @@ void CCarryBox::Show() {
 bool CCarryBox::Close(bool) {
     if (Cursor().IsHolding() || !m_bShow) return false;
     m_bShow = 0;
+    m_Main.Families().Trade().ClearRequests();
     m_bDropPending = 0;
     ReloadItemList(0);
     LogUsablePages();
@@ -185,7 +214,7 @@ bool CCarryBox::Close(bool) {
 
 bool CCarryBox::HitTest(int32_t x, int32_t y) {
     if (CUnstackItemBox* unstack = UnstackBox(); unstack && unstack->HitTest(x, y)) return true;
-    if (!m_bShow) return false;
+    if (!m_bShow || !IsExpanded()) return false;
     return m_Frame.HitTest(x, y) || m_PageStrip.HitTest(x, y);
 }
 
@@ -199,13 +228,23 @@ void CCarryBox::OnDraw() {
     if (CUnstackItemBox* unstack = UnstackBox(); unstack && unstack->IsShow()) unstack->OnDraw();
 }
 
+std::vector<std::string> CCarryBox::DrawFrames(CGUIWindow& back, CGUIWindow& front) {
+    if (CSingleObject<CConfigSettings>::IsInstalled() && !GetConfigSettings().m_bInterfaceBlend) {
+        back.Draw();
+        return {back.m_strTexName};
+    }
+    back.DrawAlpha();
+    front.DrawAlpha();
+    return {back.m_strTexName, front.m_strTexName};
+}
+
 void CCarryBox::DrawBag() {
-    if (!m_bShow) return;
+    m_DrawnFrames.clear();
+    if (!m_bShow || !IsExpanded()) return;
     m_PageStrip.SetTexRect(0, 1376 + 88 * m_nPage, 884, 88);
     m_PageStrip.SetSize(ScaleX(221), ScaleY(22));
     m_PageStrip.Draw();
-    m_BackFrame.DrawAlpha();
-    m_Frame.DrawAlpha();
+    m_DrawnFrames = DrawFrames(m_BackFrame, m_Frame);
     const GUIState& state = GetGUIHost().State();
     CItemBox& page = Page(m_nPage);
     // In repair mode the worn items show their wear instead of the drop preview.
@@ -217,6 +256,7 @@ void CCarryBox::DrawBag() {
     }
     OverlapPage(m_nPage).DrawItemList(*m_pDrawer, true);
     page.DrawItemList(*m_pDrawer, false);
+    m_SideStrip.Update(state.mouseX, state.mouseY);
     if (!Cursor().IsHolding() && IsOnGrid(state.mouseX, state.mouseY)) {
         const int32_t anchor = page.GetItemIndexAt(state.mouseX, state.mouseY);
         const CItemCell* cell = page.Cell(anchor);
@@ -230,10 +270,16 @@ int32_t CCarryBox::LButtonUp(int32_t x, int32_t y) {
     if (CUnstackItemBox* unstack = UnstackBox(); unstack && unstack->IsShow() && unstack->Click(x, y))
         return 1;
     if (!m_bShow) return 0;
-    // The page tabs: 48 pixels each along the strip.
-    if (y >= m_nY && y < m_nY + ScaleY(22) && x >= m_nX && x < m_nX + 4 * ScaleX(48)) {
-        SetPage((x - m_nX) / ScaleX(48));
-        return 1;
+    if (IsExpanded()) {
+        // The page tabs: 48 pixels each along the strip.
+        if (y >= m_nY && y < m_nY + ScaleY(22) && x >= m_nX && x < m_nX + 4 * ScaleX(48)) {
+            SetPage((x - m_nX) / ScaleX(48));
+            return 1;
+        }
+        if (m_SideStrip.CheckClick(x, y) || m_CloseButton.CheckClick(x, y)) {
+            Fold();
+            return 1;
+        }
     }
     if (!IsOnGrid(x, y)) {
         if (Cursor().IsHoldFrom(kBoxID) && OnMouseMove(x, y) && CItemWindowProc(m_Main).CanDropHeldItem())
@@ -264,6 +310,32 @@ void CCarryBox::ReloadItemList(int32_t) {
     PlaceFromEntities();
     CountPotions();
     m_Main.Families().QuickSlot().SetDataList();
+    PutOnItemBuffStrip();
+}
+
+void CCarryBox::PutOnItemBuffStrip() {
+    CUIItemBuffWnd* strip = m_Main.WindowOf<CUIItemBuffWnd>();
+    if (!strip) return;
+    CGameClient& client = GetGameClient();
+    // The rings' entries point at the client's records: a ring no longer worn must not stay linked.
+    for (int32_t slot : {21, 22}) strip->ClearBuffItem(slot);
+    for (const auto& [uuid, entity] : client.GetItemEntities()) {
+        TItem* item = entity ? entity->GetItem() : nullptr;
+        if (!item || !GUIItem::IsItemID(item->GetItemID())) continue;
+        const int32_t index = item->GetItemIndex();
+        if (index == 21 || index == 22)
+            strip->LinkBuffItem(item->GetTempUUID(), index, item->GetItemID(), item);
+        else if (index >= 23 && index <= 30)
+            strip->SetBuffItem(item->GetTempUUID(), index, item->GetItemID(), *item);
+    }
+    CAvatarEntity* me = client.GetMyAvatarEntity();
+    const TAvatar* record = me ? me->GetTAvatar() : nullptr;
+    if (!client.IsPremium() || !record) return;
+    TItem premium = client.GetPremiumItem();
+    premium.SetUserIndex(record->GetUserIndex());
+    premium.SetAvatarIndex(record->GetAvatarIndex());
+    strip->SetBuffItem(CGameClient::kPremiumTempUUID, CGameClient::kPremiumItemIndex,
+                       CGameClient::kPremiumItemID, premium);
 }
 
 void CCarryBox::PlaceFromEntities() {
@@ -545,6 +617,15 @@ void CCarryBox::UnSelectHeldPage() {
 int32_t CCarryBox::OnDropHeldItem(int32_t x, int32_t y) {
     GUIItem& cursor = Cursor();
     if (!cursor.IsHolding() || !CItemWindowProc(m_Main).CanDropOnInventory()) return 0;
+    const int32_t result = PlaceHeldItem(x, y);
+    // Any change of the bag can make the treasure's result fit or not.
+    if (CTreasure* treasure = m_Main.WindowOf<CTreasure>(); treasure && treasure->IsShow())
+        treasure->UpdateOfferState(false);
+    return result;
+}
+
+int32_t CCarryBox::PlaceHeldItem(int32_t x, int32_t y) {
+    GUIItem& cursor = Cursor();
     switch (cursor.GetHoldSource()) {
         case GUIItem::kFromCarryBox:
             return MoveHeldItem(x, y);
@@ -563,11 +644,9 @@ int32_t CCarryBox::OnDropHeldItem(int32_t x, int32_t y) {
             if (!AddItemAt(id, item, x, y)) return 0;
             cursor.PlayItemSound(id);
             cursor.ResetItem();
-            // What the refine and treasure windows show depends on what they still hold.
+            // What the refine window shows depends on what it still holds.
             CItemUpgrade* refine = source == GUIItem::kFromRefine ? m_Main.WindowOf<CItemUpgrade>() : nullptr;
             if (refine && refine->IsShow()) refine->UpdateRecipe();
-            CTreasure* treasure = source == CTreasure::kBoxID ? m_Main.WindowOf<CTreasure>() : nullptr;
-            if (treasure && treasure->IsShow()) treasure->UpdateOfferState(false);
             return 1;
         }
         case GUIItem::kFromStore:
@@ -631,13 +710,38 @@ int32_t CCarryBox::UnequipHeldItem(int32_t x, int32_t y) {
     }
     const int16_t from = item->GetItemIndex();
     const int32_t index = IndexOfCell(m_nPage, cell);
-    if (GetGameClient().TakeoffItem(item, static_cast<int16_t>(index)) != 1) return 0;
+    if (!TakeoffHeldItem(index)) return 0;
     m_Main.Families().Inventory().ClearEquipCell(from);
     item->SetItemIndex(static_cast<int16_t>(index));
     Page(m_nPage).PushItem(static_cast<int16_t>(cell), id, item, nullptr);
     cursor.PlayItemSound(id);
     cursor.ResetItem();
     return 1;
+}
+
+bool CCarryBox::TakeoffHeldItem(int32_t bagIndex) {
+    TItem* item = Cursor().GetHoldItem();
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    TPrivData* own = OwnPrivData();
+    if (!me || !own || !item || !GUIItem::IsItemID(item->GetItemID())) return false;
+    const int16_t slot = item->GetItemIndex();
+    if (GetGameClient().TakeoffItem(item, static_cast<int16_t>(bagIndex)) != 1) return false;
+    // The worn bonuses are worked out again without the item.
+    own->UpdateParamByJewelry(1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    own->UpdateParamByRing(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>();
+    if (inventory) inventory->UpdateJewelryCollection(false, false);
+    me->UpdateItemOptionParam();
+    if (GUIItem::IsWeaponKind(slot)) {
+        if (inventory && slot == inventory->GetActiveWeaponKind()) {
+            m_Main.Keyboard().ChangeWeapon(CInventoryWindow::kFirstWeapon);
+            inventory->SetClientDefaultWeapon();
+        }
+        m_Main.Families().WeponPopList().SetViewList();
+        m_Main.Families().SkillPopList().SetViewList();
+    }
+    if (CInventoryWindow::IsRingSlot(slot)) m_Main.Families().ItemBuff().ClearBuffItem(slot);
+    return true;
 }
 
 int32_t CCarryBox::MoveFromQuickSlot(int32_t x, int32_t y) {

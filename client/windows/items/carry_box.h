@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
 #include "client/gui/window_record.h"
@@ -72,7 +75,11 @@ public:
 
     void Show();
     void SetPos(int32_t x, int32_t y);
+    /// The bag's grid area, only while the bag is unfolded beside the inventory window.
     bool IsOnGrid(int32_t x, int32_t y);
+    /// Unfolded beside the inventory window (the inventory window's expand flag); folded away, the bag is
+    /// neither drawn nor clicked, and the inventory window shows its bag tab.
+    bool IsExpanded();
     /// Only usable pages are selected.
     void SetPage(int32_t page);
     int32_t GetPage() const { return m_nPage; }
@@ -131,6 +138,9 @@ public:
     /// The cursor item released on the bag, by the box it came from.
     int32_t OnDropHeldItem(int32_t x, int32_t y);
     int32_t UnequipHeldItem(int32_t x, int32_t y);
+    /// Takes the equipped item on the cursor off to the bag index on the server, then works the worn
+    /// bonuses, the weapon and the strip out again without it.
+    bool TakeoffHeldItem(int32_t bagIndex);
     int32_t MoveFromQuickSlot(int32_t x, int32_t y);
     int32_t WithdrawHeldBankItem(int32_t x, int32_t y);
     /// A pick from the NPC store released on the bag: a purchase.
@@ -172,6 +182,13 @@ public:
     GUIPoint Origin() const { return {m_nX, m_nY}; }
     /// The drawer the bag draws its grids with; tests hand a recording one.
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
+    CLogInButton& SideStripButton() { return m_SideStrip; }
+    CLogInButton& CloseButton() { return m_CloseButton; }
+    /// The frames the last draw drew, by texture.
+    const std::vector<std::string>& DrawnFrames() const { return m_DrawnFrames; }
+    /// The back frame blended with the front one over it, or with the blend option off the back frame
+    /// alone, opaque; the textures drawn.
+    static std::vector<std::string> DrawFrames(CGUIWindow& back, CGUIWindow& front);
 
 private:
     static bool InGame();
@@ -184,6 +201,12 @@ private:
     bool IsStrongerEffectActive(const CScrollItemTemplate& scroll, bool& known);
     static const CScrollItemTemplate* ScrollOf(const CItemTemplate& t);
     void DrawBag();
+    /// The cursor item released on the bag, by its source; OnDropHeldItem's checks have passed.
+    int32_t PlaceHeldItem(int32_t x, int32_t y);
+    /// The inventory window's expand flag goes off.
+    void Fold();
+    /// The strip beside the toolbar shows the worn buff items and the premium marker.
+    void PutOnItemBuffStrip();
     TPrivData* OwnPrivData();
     GUIItem& Cursor();
     /// The page of an index, or null.
@@ -205,6 +228,9 @@ private:
     CGUIWindow m_Frame;
     CGUIWindow m_BackFrame;
     CGUIWindow m_PageStrip;
+    CLogInButton m_SideStrip;
+    CLogInButton m_CloseButton;
+    std::vector<std::string> m_DrawnFrames;
     uint8_t m_bShow = 0;
     int32_t m_nX = 0;
     int32_t m_nY = 0;

@@ -6,6 +6,7 @@
 #include "client/gui/gui_host.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
+#include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/item_window_proc.h"
@@ -276,7 +277,9 @@ bool CInventoryWindow::EquipHeldItem(int32_t n) {
     }
     if (GUIItem::IsItemKind(id, kJewelKindInv)) UpdateJewelryCollection(true, true);
     if (IsRingSlot(n)) {
-        m_Main.Families().ItemBuff().SetBuffItem(held->GetTempUUID(), held->GetItemIndex(), id, *held);
+        // The strip shows the worn ring itself, not a copy that would keep its wear and bonuses.
+        if (auto* strip = m_Main.WindowOf<CUIItemBuffWnd>())
+            strip->LinkBuffItem(held->GetTempUUID(), held->GetItemIndex(), id, held);
         if (!ApplyRingParam()) return false;
     }
     if (n == 3 || n == 5 || n == 9) ApplyRingParam();

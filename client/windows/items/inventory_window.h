@@ -160,7 +160,6 @@ private:
     CStaticText m_WeaponLabel;
     CStaticText m_Gold;
     CStaticText m_Lune;
-    CStaticText m_WarehouseTip;
     uint8_t m_bShow = 0;
     int32_t m_nX = 0;
     int32_t m_nY = 0;

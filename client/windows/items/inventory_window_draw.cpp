@@ -53,7 +53,7 @@ void CInventoryWindow::Create() {
     for (CLogInButton* b : {&m_Close, &m_Next, &m_Prev, &m_BagTab, &m_Warehouse})
         b->SetOwnerID(WINDOW_INVENTORY);
     m_Title.SetTextID(668);
-    m_WarehouseTip.SetText("Open Warehouse");
+    m_Warehouse.m_HelpMsg.SetText("Open Warehouse", true);
     m_Gold.SetNumberFormat(true);
     m_Lune.SetNumberFormat(true);
     m_bLaidOut = false;
@@ -95,9 +95,10 @@ void CInventoryWindow::PlaceParts() {
     PlaceAt(m_WeaponLabel, m_nX + ScaleX(23), m_nY + ScaleY(231), ScaleX(58), ScaleY(18));
     PlaceAt(m_BagTab, m_nX + m_nWidth, m_nY + ScaleY(23), ScaleX(18), ScaleY(344));
     PlaceAt(m_Warehouse, m_nX + ScaleX(189), m_nY + ScaleY(300), ScaleX(20), ScaleY(20));
-    const int32_t tipW = ScaleX(m_bLaidOut ? 85 : 80);
-    PlaceAt(m_WarehouseTip, m_nX + ScaleX(199) - tipW / 2, m_nY + ScaleY(300) - FloorScaleY(3) - ScaleY(8),
-            tipW, ScaleY(8));
+    // The help box stands centred above the button.
+    HelpMsg& tip = m_Warehouse.m_HelpMsg;
+    tip.SetSize(ScaleX(m_bLaidOut ? 85 : 80), ScaleY(8));
+    tip.SetPos(m_nX + ScaleX(199) - tip.m_nBoxW / 2, m_nY + ScaleY(300) - FloorScaleY(3) - tip.m_nBoxH);
     PlaceAt(m_Lune, m_nX - FloorScaleX(20), m_nY + ScaleY(340), ScaleX(143), ScaleY(12));
     PlaceAt(m_Gold, m_nX + ScaleX(97), m_nY + ScaleY(340), ScaleX(143), ScaleY(12));
     m_Layout.ScaleLayout();
@@ -142,7 +143,7 @@ void CInventoryWindow::OnDraw() {
     m_Close.Update(state.mouseX, state.mouseY);
     if (!m_bCarryBoxOpen) m_BagTab.Update(state.mouseX, state.mouseY);
     m_Warehouse.Update(state.mouseX, state.mouseY);
-    if (m_Warehouse.HitTest(state.mouseX, state.mouseY)) m_WarehouseTip.DrawText(1);
+    if (m_Warehouse.HitTest(state.mouseX, state.mouseY)) m_Warehouse.m_HelpMsg.Draw(1, nullptr);
     m_WeaponLabel.DrawText(1);
     m_Title.DrawText(1);
     DrawGold();

@@ -11,9 +11,19 @@
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
+#include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/pk_interface.h"
+#include "client/windows/character/quick_slot.h"
+#include "client/windows/community/guild.h"
+#include "client/windows/community/guild_create.h"
+#include "client/windows/community/name_change_wnd.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/bater.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/other_private_store.h"
+#include "client/windows/items/private_store.h"
 #include "client/windows/items/unstack_item_box.h"
+#include "client/windows/items/ware_house.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
@@ -32,6 +42,22 @@ constexpr int32_t kTextStoreOpen = 354;
 constexpr int32_t kTextCannotDrop = 657;
 constexpr int32_t kTextNoTeleportNow = 650;
 constexpr double kPvpSeconds = 10.0;
+constexpr int32_t kFocusTextFieldOff = 101;
+
+// Where a typed digit is the field's, not a hot key's.
+constexpr TextField kEditFields[] = {
+    TextField::DuelGold,       TextField::BarterGold,      TextField::BarterLune,
+    TextField::WareHouseMoney, TextField::CharacterPoints, TextField::UnstackCount,
+    TextField::StorePrice,     TextField::GuildCreation,   TextField::NameChange};
+// Where a typed letter is the field's as well.
+constexpr TextField kTextFields[] = {
+    TextField::DuelGold,        TextField::BarterGold,   TextField::BarterLune, TextField::WareHouseMoney,
+    TextField::CharacterPoints, TextField::UnstackCount, TextField::StorePrice, TextField::GuildCreation,
+    TextField::NameChange,      TextField::StoreName,    TextField::ChatLine};
+// The fields the chat line does not take the keyboard from.
+constexpr TextField kOtherFields[] = {
+    TextField::CharacterPoints, TextField::UnstackCount, TextField::BarterGold,  TextField::BarterLune,
+    TextField::WareHouseMoney,  TextField::StoreName,    TextField::GuildNotice, TextField::NameChange};
 
 }  // namespace
 
@@ -160,23 +186,103 @@ bool CItemWindowProc::IsTradableItem(int32_t itemID) {
 }
 
 bool CItemWindowProc::IsRequestPending() {
+    CWindowFamilies& families = m_Main.Families();
     CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
-    return bag && (bag->IsDropPending() || bag->IsUsePending());
+    CPrivateStore* stand = m_Main.WindowOf<CPrivateStore>();
+    COtherPrivateStore* visited = m_Main.WindowOf<COtherPrivateStore>();
+    return families.Trade().IsRequestPending() || (bag && (bag->IsDropPending() || bag->IsUsePending())) ||
+           families.WareHouse().IsDrawPending() || (stand && stand->IsPending()) ||
+           (visited && visited->IsBuying());
+}
+
+bool CItemWindowProc::HasKeyboard(TextField field) {
+    switch (field) {
+        case TextField::DuelGold: {
+            CPkInterface* duel = m_Main.WindowOf<CPkInterface>();
+            return duel && duel->IsShow() && duel->GoldBox().HasFocus();
+        }
+        case TextField::BarterGold:
+        case TextField::BarterLune: {
+            Cbater* barter = m_Main.WindowOf<Cbater>();
+            if (!barter || !barter->IsShow()) return false;
+            return (field == TextField::BarterGold ? barter->GoldBox() : barter->LuneBox()).HasFocus();
+        }
+        case TextField::WareHouseMoney: {
+            CWareHouse* house = m_Main.WindowOf<CWareHouse>();
+            return house && house->IsShow() && house->MoneyBox().IsShow() &&
+                   house->MoneyBox().EditBox().HasFocus();
+        }
+        case TextField::CharacterPoints: {
+            CAvatarInfoWnd* page = m_Main.WindowOf<CAvatarInfoWnd>();
+            return page && page->IsShow() && page->PointBox().IsShow() && page->PointBox().Field().HasFocus();
+        }
+        case TextField::UnstackCount: {
+            CUnstackItemBox* unstack = m_Main.WindowOf<CUnstackItemBox>();
+            return unstack && unstack->IsShow() && unstack->CountBox().HasFocus();
+        }
+        case TextField::StorePrice: {
+            CPrivateStore* stand = m_Main.WindowOf<CPrivateStore>();
+            return stand && stand->IsShow() && stand->PriceBox().IsShow() &&
+                   stand->PriceBox().EditBox().HasFocus();
+        }
+        case TextField::GuildCreation: {
+            CGuildCreate* create = m_Main.WindowOf<CGuildCreate>();
+            return create && create->IsShow() && create->GetFocus() != CGuildCreate::kNone;
+        }
+        case TextField::NameChange: {
+            CNameChangeWnd* rename = m_Main.WindowOf<CNameChangeWnd>();
+            return rename && rename->HasFocus();
+        }
+        case TextField::StoreName: {
+            CPrivateStore* stand = m_Main.WindowOf<CPrivateStore>();
+            return stand && stand->IsShopNameTyping();
+        }
+        case TextField::GuildNotice: {
+            CGuild* guild = m_Main.WindowOf<CGuild>();
+            return guild && guild->WaitsForLine();
+        }
+        case TextField::ChatLine:
+            return m_Main.ChatActions().IsChatInput();
+    }
+    return false;
+}
+
+bool CItemWindowProc::AnyHasKeyboard(std::span<const TextField> fields) {
+    for (TextField field : fields)
+        if (HasKeyboard(field)) return true;
+    return false;
 }
 
 bool CItemWindowProc::IsEditInputActive() {
-    CUnstackItemBox* unstack = m_Main.WindowOf<CUnstackItemBox>();
-    return unstack && unstack->IsShow() && unstack->CountBox().HasFocus();
+    return AnyHasKeyboard(kEditFields);
 }
 
 bool CItemWindowProc::IsTextInputActive() {
-    return IsEditInputActive() || (Shown(WINDOW_PRIVATESTORE) && m_Main.Families().PrivateStore().IsTyping());
+    return AnyHasKeyboard(kTextFields);
+}
+
+bool CItemWindowProc::IsOtherInputActive() {
+    return AnyHasKeyboard(kOtherFields);
 }
 
 void CItemWindowProc::ReleaseInputBoxes() {
+    const auto release = [this](TextField field, GUIEditBox* box) {
+        if (box && HasKeyboard(field)) box->SetFocus(false, kFocusTextFieldOff);
+    };
+    CPkInterface* duel = m_Main.WindowOf<CPkInterface>();
+    release(TextField::DuelGold, duel ? &duel->GoldBox() : nullptr);
+    Cbater* barter = m_Main.WindowOf<Cbater>();
+    release(TextField::BarterGold, barter ? &barter->GoldBox() : nullptr);
+    CWareHouse* house = m_Main.WindowOf<CWareHouse>();
+    release(TextField::WareHouseMoney, house ? &house->MoneyBox().EditBox() : nullptr);
+    CAvatarInfoWnd* page = m_Main.WindowOf<CAvatarInfoWnd>();
+    release(TextField::CharacterPoints, page ? &page->PointBox().Field() : nullptr);
     CUnstackItemBox* unstack = m_Main.WindowOf<CUnstackItemBox>();
-    if (unstack && unstack->IsShow() && unstack->CountBox().HasFocus())
-        unstack->CountBox().SetFocus(false, 101);
+    release(TextField::UnstackCount, unstack ? &unstack->CountBox() : nullptr);
+    CPrivateStore* stand = m_Main.WindowOf<CPrivateStore>();
+    release(TextField::StorePrice, stand ? &stand->PriceBox().EditBox() : nullptr);
+    CNameChangeWnd* rename = m_Main.WindowOf<CNameChangeWnd>();
+    release(TextField::NameChange, rename ? &rename->m_NameBox : nullptr);
 }
 
 bool CItemWindowProc::IsShopOpen() {
@@ -224,6 +330,10 @@ bool CItemWindowProc::CancelHeldItem() {
             cursor.PlayItemSound(id);
             cursor.ResetItem();
             return false;
+        case GUIItem::kFromQuickSlot:
+            // The quick slots empty the cursor themselves once the item has a cell again.
+            if (CQuickSlot* slots = m_Main.WindowOf<CQuickSlot>()) slots->MoveItem(-1);
+            return false;
         case 21: {
             // Box 21 is shared: the shown one of the lottery and the gift gamble takes its item back.
             const int32_t owner = Shown(WINDOW_GAMBLE) ? WINDOW_GAMBLE : WINDOW_GAMBLEGIFT;
@@ -251,7 +361,7 @@ bool CItemWindowProc::CancelHeldItem() {
     for (const auto& [source, window] : kWindowOfSource) {
         if (source != cursor.GetHoldSource()) continue;
         auto* back = dynamic_cast<IHeldItemReturn*>(m_Main.Window(window));
-        if (!back) break;
+        if (!back) return false;
         TItem* item = cursor.GetHoldItem();
         TSkill* skill = cursor.GetHoldSkill();
         // The equipment cells are rebuilt from the item list, so the hand is emptied first.
@@ -264,12 +374,18 @@ bool CItemWindowProc::CancelHeldItem() {
         }
         return false;
     }
-    cursor.RestoreItem();
+    // Any other source keeps its item on the cursor.
     return false;
 }
 
 void CItemWindowProc::CloseDuel() {
-    CloseShown(WINDOW_PKINTERFACE, false);
+    // A challenge not yet started is called off; a running duel only has its window closed.
+    CPkInterface* duel = m_Main.WindowOf<CPkInterface>();
+    if (!duel || !duel->IsShow()) return;
+    if (duel->GetPkState() == 0)
+        duel->CancelDuel();
+    else
+        duel->Close(false);
 }
 
 bool CItemWindowProc::CloseForBarter() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 class GUI_MainGame;
 class CGameWindow;
@@ -15,6 +16,24 @@ class CSkillEntity;
 /// inventory's 0) is never out of reach. The NPC service window and the repair, refine, treasure and gamble
 /// windows close on it.
 bool IsServedNpcOutOfReach(int16_t npcID);
+
+/// The windows' text fields that take the keyboard away from the hot keys or from the chat line, each
+/// named once; the questions below each count their own choice of them.
+enum class TextField : uint8_t {
+    DuelGold,
+    BarterGold,
+    BarterLune,
+    WareHouseMoney,
+    CharacterPoints,
+    UnstackCount,
+    StorePrice,
+    /// Both boxes of the guild creation window: its password is typed in digits too.
+    GuildCreation,
+    NameChange,
+    StoreName,
+    GuildNotice,
+    ChatLine,
+};
 
 class CItemWindowProc {
 public:
@@ -37,11 +56,15 @@ public:
     /// The own stand is shown with its price box open.
     bool IsStorePriceInputOpen();
     bool IsBarterActive() { return Shown(kBarter); }
-    /// An item window's edit box has the keyboard: of the built ones, the split box's count.
+    /// One of the windows' amount, count or name boxes has the keyboard: digits are typed, not hot keys.
     bool IsEditInputActive();
-    /// A count box or the own stand's name or price box has the keyboard.
+    /// Those boxes, the own stand's name box or the chat line has the keyboard: letters are typed too.
     bool IsTextInputActive();
-    /// Takes the keyboard from the item windows' edit boxes.
+    /// A text field other than the chat box's own has the keyboard: the chat line keeps out of it.
+    bool IsOtherInputActive();
+    /// Whether the field is shown and has the keyboard.
+    bool HasKeyboard(TextField field);
+    /// Takes the keyboard from the windows' edit boxes.
     void ReleaseInputBoxes();
     static bool IsGoodsBox(int32_t boxID);
     bool IsItemInTradeWindow(const CItemEntity& entity);
@@ -61,6 +84,7 @@ private:
     static constexpr int32_t kBarter = 6;
 
     bool Shown(int32_t id);
+    bool AnyHasKeyboard(std::span<const TextField> fields);
     /// Closes the window when it is shown.
     void CloseShown(int32_t id, bool keep);
     void CloseDuel();

@@ -5,6 +5,7 @@
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/carry_box.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ bool CUnstackItemBox::Close(bool) {
 }
 
 void CUnstackItemBox::FocusCountInput() {
+    // The chat line gives up the text-input line the count is typed into.
+    m_Main.ChatActions().SetChatInput(false);
     LimitInputToCount();
 }
 
@@ -101,8 +104,7 @@ bool CUnstackItemBox::HitTest(int32_t x, int32_t y) {
 void CUnstackItemBox::OnDraw() {
     if (!m_bShow) return;
     UpdateLayout(0, 0);
-    m_BackFrame.DrawAlpha();
-    m_Frame.DrawAlpha();
+    m_DrawnFrames = CCarryBox::DrawFrames(m_BackFrame, m_Frame);
     m_Title.DrawText(1);
     const GUIState& state = GetGUIHost().State();
     m_Close.Update(state.mouseX, state.mouseY);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "client/gui/button.h"
 #include "client/gui/edit_box.h"
@@ -53,6 +54,9 @@ public:
     CLogInButton& CloseButton() { return m_Close; }
     const CStaticText& Title() const { return m_Title; }
     const CStaticText& ConfirmLabel() const { return m_ConfirmLabel; }
+    GUIPoint Origin() const { return {m_nX, m_nY}; }
+    /// The frames the last draw drew, by texture.
+    const std::vector<std::string>& DrawnFrames() const { return m_DrawnFrames; }
 
 private:
     void Layout();
@@ -75,4 +79,5 @@ private:
     int32_t m_nHeight = kHeight;
     int16_t m_nTempUUID = -1;
     int16_t m_nCount = -1;
+    std::vector<std::string> m_DrawnFrames;
 };

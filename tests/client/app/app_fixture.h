@@ -22,6 +22,8 @@
 #include "client/session/sel_server.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
+#include "client/world/item_entity.h"
+#include "netlib/item_records.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "platform/paths.h"
@@ -126,6 +128,18 @@ protected:
         const bool connected = client.ConnectToServer() && server->WaitForClient(std::chrono::seconds(5));
         EXPECT_TRUE(connected) << "the game client did not reach the test server";
         return connected ? std::move(server) : nullptr;
+    }
+
+    /// An own item entity of the application's game client (one piece at the index); its record.
+    TItem* OwnItem(int16_t uuid, int32_t id, int16_t index) {
+        auto* item = new TItem();
+        item->SetTempUUID(uuid);
+        item->SetItemID(id);
+        item->SetItemIndex(index);
+        item->SetItemCount(1);
+        EXPECT_TRUE(GetGameClient().AddItemEntity(item));
+        CItemEntity* entity = GetGameClient().FindItemEntity(uuid);
+        return entity ? entity->GetItem() : nullptr;
     }
 
     /// The playing state on world 1 with a session and the own avatar; worlds 1 to `worlds` get empty

@@ -74,15 +74,6 @@ protected:
         Main().InitWindows();
     }
     GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
-    TItem* Own(int16_t uuid, int32_t id, int16_t index) {
-        auto* item = new TItem();
-        item->SetTempUUID(uuid);
-        item->SetItemID(id);
-        item->SetItemIndex(index);
-        item->SetItemCount(1);
-        EXPECT_TRUE(GetGameClient().AddItemEntity(item));
-        return GetGameClient().FindItemEntity(uuid)->GetItem();
-    }
     void Click(CItemBox& grid, int32_t cell) {
         const GUIPoint p = grid.GetCellPos(cell);
         gamble->LButtonUp(p.x + 5, p.y + 5);
@@ -97,8 +88,8 @@ TEST_F(GambleAppTest, TheApplicationsLotteryTakesTheItemsGivesADragBackAndClaims
     ASSERT_NE(gamble, nullptr);
     ASSERT_EQ(Main().Window(WINDOW_GAMBLE), gamble);
     CCarryBox* bag = Main().WindowOf<CCarryBox>();
-    TItem* sack = Own(1, kSack, 1000);
-    TItem* jewel = Own(2, kJewel, 1001);
+    TItem* sack = OwnItem(1, kSack, 1000);
+    TItem* jewel = OwnItem(2, kJewel, 1001);
     bag->ReloadItemList(0);
     // The NPC service window opens the lottery for its NPC.
     CNpcInterface& npc = *Main().WindowOf<CNpcInterface>();
@@ -146,7 +137,7 @@ TEST_F(GambleAppTest, TheEventNpcOpensTheApplicationsGiftWindowForItsRecipes) {
     auto* gift = Main().WindowOf<CGambleGiftInterface>();
     ASSERT_NE(gift, nullptr);
     ASSERT_EQ(Main().Window(WINDOW_GAMBLEGIFT), gift);
-    TItem* sack = Own(1, kSack, 1000);
+    TItem* sack = OwnItem(1, kSack, 1000);
     Main().WindowOf<CCarryBox>()->ReloadItemList(0);
     CNpcInterface& npc = *Main().WindowOf<CNpcInterface>();
     npc.Open(kEventNpc);

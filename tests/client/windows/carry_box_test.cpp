@@ -15,6 +15,7 @@
 #include "client/session/stand_in_families.h"
 #include "client/windows/character/player_kill.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/bater.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/item_window_proc.h"
@@ -580,6 +581,124 @@ TEST_F(CarryBoxTest, PotionHotKeysRefuseInTheirOrder) {
     EXPECT_TRUE(server.WaitForReceived(2014, 2, std::chrono::seconds(2)));
 }
 
+// Every refusal applies at first; each step takes the one that spoke away, so the next one must speak.
+TEST_F(CarryBoxTest, PotionHotKeyRefusalsAllAtOnceSpeakOneByOneInTheirOrder) {
+    TPrivData& own = Own();
+    own.UpdateParamByRing(0, 0, 0, 1, 1);
+    own.SetLevel(10);
+    own.UpdateMaxHP(1);
+    TItem* held = Own(9, kRing, 1030);
+    carry.ReloadItemList(0);
+    carry.SetUsePending(true);
+    main.OpenWindow(WINDOW_BARTER);
+    ASSERT_TRUE(main.Item().HoldItem(1, 0, kRing, held, nullptr));
+    main.Services().m_nConcept = 6000;
+    own.SetHP(static_cast<float>(own.GetMaxHP()));
+    struct Step {
+        const char* speaks;
+        std::function<void()> liftBefore;
+        std::vector<std::string> errors;
+        std::vector<std::string> lines;
+        bool used;
+    };
+    const Step steps[] = {
+        {"a use waits", [] {}, {}, {}, false},
+        {"bartering", [&] { carry.SetUsePending(false); }, {"error show 225 box 1"}, {}, false},
+        // The barter window does not close over a held item: it is held again after.
+        {"holding",
+         [&] {
+             main.Item().ResetItem();
+             ASSERT_TRUE(main.Window(WINDOW_BARTER)->Close(false));
+             ASSERT_TRUE(main.Item().HoldItem(1, 0, kRing, held, nullptr));
+         },
+         {"error show 224 box 1"},
+         {},
+         false},
+        // The refusal put the held ring back itself.
+        {"no potion", [] {}, {}, {"You're not carrying an HP recovery item."}, false},
+        {"dead",
+         [&] {
+             Own(3, kHP, 1000, 5);
+             carry.ReloadItemList(0);
+         },
+         {},
+         {},
+         false},
+        {"full", [&] { main.Services().m_nConcept = 2000; }, {}, {"Your HP is currently full."}, false},
+        {"used", [&] { own.SetHP(10); }, {}, {}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.speaks);
+        step.liftBefore();
+        main.Log().clear();
+        avatarHost.info.clear();
+        EXPECT_EQ(carry.UseHPPotion(), step.used);
+        StandInLog errors;
+        for (const std::string& line : main.Log())
+            if (line.rfind("error", 0) == 0) errors.push_back(line);
+        EXPECT_EQ(errors, step.errors);
+        EXPECT_EQ(InfoTexts(), step.lines);
+    }
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(30), 9);
+    ASSERT_TRUE(server.WaitForReceived(2014, 1, std::chrono::seconds(2)));
+}
+
+// The same for a purchase by Ctrl+click or a store pick released on the bag.
+TEST_F(CarryBoxTest, StorePurchaseRefusalsAllAtOnceSpeakOneByOneInTheirOrder) {
+    CStore& store = *main.WindowOf<CStore>();
+    store.Create();
+    CItemTemplate& goods = AddItemTemplate(20001, "goods");
+    goods.m_nSize = 1;
+    size_t purchases = 0;
+    const auto purchase = [&] {
+        ASSERT_TRUE(store.Trade().BuyItem(kRing));
+        ++purchases;
+    };
+    main.OpenWindow(WINDOW_BARTER);
+    purchase();
+    main.OpenWindow(WINDOW_STORE);
+    struct Step {
+        const char* speaks;
+        std::function<void()> liftBefore;
+        int32_t heldID;
+        std::vector<std::string> errors;
+        bool leavesTheHand;
+        bool bought;
+    };
+    const Step steps[] = {
+        {"bartering", [] {}, kSkill, {"error show 288 box 1"}, false, false},
+        // The barter takes the inventory with it, and the bag forgets the purchase: it is asked again.
+        {"a purchase waits",
+         [&] {
+             ASSERT_TRUE(main.Window(WINDOW_BARTER)->Close(false));
+             if (!store.IsRequestPending()) purchase();
+         },
+         kSkill,
+         {},
+         false,
+         false},
+        {"a skill", [&] { store.Trade().ClearRequestFlag(); }, kSkill, {"error show 198 box 1"}, true, false},
+        {"bought", [] {}, 20001, {}, true, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.speaks);
+        // The barter window does not close over a held item.
+        main.Item().ResetItem();
+        step.liftBefore();
+        ASSERT_TRUE(main.IsShown(WINDOW_STORE));
+        ASSERT_TRUE(main.Item().HoldItem(GUIItem::kFromStore, 0, step.heldID, nullptr, nullptr));
+        main.Log().clear();
+        EXPECT_EQ(carry.BuyHeldGoods(), step.bought);
+        StandInLog errors;
+        for (const std::string& line : main.Log())
+            if (line.rfind("error", 0) == 0) errors.push_back(line);
+        EXPECT_EQ(errors, step.errors);
+        EXPECT_EQ(main.Item().IsHolding(), !step.leavesTheHand);
+    }
+    ASSERT_TRUE(server.WaitForReceived(2008, purchases + 1, std::chrono::seconds(2)));
+    main.Item().ResetItem();
+}
+
 TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
     CStore& store = *main.WindowOf<CStore>();
     // The own stand's family records what reaches it; its window's own work is its test's.
@@ -700,6 +819,9 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
     keys.SetDown(VK_CONTROL, false);
     EXPECT_FALSE(main.Item().IsHolding());
     EXPECT_TRUE(server.WaitForReceived(2009, 1, std::chrono::seconds(2)));
+    // Until the sale is answered the bag lifts nothing: the server refuses it here.
+    EXPECT_EQ(carry.PickUpItemAt(p.x, p.y, false), 0);
+    main.ClearPendingRequests();
     main.Window(WINDOW_BARTER)->Close(false);
     main.Window(WINDOW_STORE)->Close(false);
     // The refine window, shown behind the barter, takes the item as a material: lent to it, locked in

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "client/windows/character/main_tool_bar.h"
 #include "client/windows/items/item_window_proc.h"
 #include "platform/string_table.h"
 #include "tests/client/windows/inventory_fixture.h"

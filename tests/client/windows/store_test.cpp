@@ -392,8 +392,11 @@ TEST_F(StoreTest, SalesShowTheirShareAndMayGoOutWhileAPurchaseWaits) {
     };
     int sales = 0;
     for (const Case& c : {Case{61, 10, "old helm", "150"}, Case{62, 11, "moon charm", "7"}}) {
+        // While the purchase waits the bag keeps its items; the store itself would take a sale.
         const GUIPoint from = BagPoint(c.cell);
-        ASSERT_EQ(carry.PickUpItemAt(from.x, from.y, false), 1);
+        EXPECT_EQ(carry.PickUpItemAt(from.x, from.y, false), 0);
+        ASSERT_TRUE(carry.Page(0).SelectItem(c.cell));
+        ASSERT_TRUE(carry.Page(0).PickUpItem(CCarryBox::kBoxID, -1, false));
         ASSERT_TRUE(main.Item().IsHoldFrom(CCarryBox::kBoxID));
         const GUIPoint to = GoodsPoint(20);
         EXPECT_TRUE(store.LButtonUp(to.x, to.y));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,25 @@ TEST_F(TreasureTest, ClearingAndAKeeperWithoutExchangesLeaveNoResultNameOrPageDr
     EXPECT_EQ(treasure.DrawnResultName(), "");
     EXPECT_EQ(treasure.DrawnPageText(), "");
     EXPECT_EQ(treasure.ResultName(), "");
+}
+
+TEST_F(TreasureTest, ADropOnTheBagFromAnyWindowAsksAgainWhetherThePrizeFits) {
+    // One page, full but for the materials' cells and one place of the prize's 2 x 3 cells.
+    Own().SetMaxInventorySlot(1);
+    const std::set<int32_t> open{2, 3, 4, 42, 43, 48, 49, 54, 55};
+    int16_t uuid = 100;
+    for (int32_t cell = 0; cell < 60; ++cell)
+        if (!open.count(cell)) Own(uuid++, kRing, static_cast<int16_t>(1000 + cell));
+    carry.ReloadItemList(0);
+    OfferAll();
+    ASSERT_TRUE(treasure.IsComplete());
+    // An item of the quick slots takes that place.
+    TItem* quick = Own(90, kRing, 901);
+    ASSERT_TRUE(main.Item().HoldItem(GUIItem::kFromQuickSlot, 0, kRing, quick, nullptr));
+    const GUIPoint p = carry.Page(0).GetCellPos(42);
+    EXPECT_EQ(carry.LButtonUp(p.x + 5, p.y + 5), 1);
+    EXPECT_EQ(quick->GetItemIndex(), 1042);
+    EXPECT_FALSE(treasure.IsComplete()) << "no place is left for the prize";
 }
 
 TEST_F(TreasureTest, ClosingHandsTheOfferedItemsBackAndReleasesThemByTheBoxID) {

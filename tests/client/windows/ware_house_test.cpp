@@ -138,11 +138,14 @@ TEST_F(WareHouseTest, ADepositShowsWhenAnsweredAndOneRequestIsInFlight) {
     Premium(true);
     DropRingOn(5);
     ASSERT_TRUE(server.WaitForReceived(3004, 1, std::chrono::seconds(2)));
-    // A second deposit while the first waits does nothing; the item stays on the cursor.
+    // While the first deposit waits the bag keeps its items; a second deposit would do nothing, the item
+    // staying on the cursor.
     Own(11, kPotion, 1001);
     carry.ReloadItemList(0);
     const GUIPoint from = BagPoint(1);
-    ASSERT_EQ(carry.PickUpItemAt(from.x, from.y, false), 1);
+    EXPECT_EQ(carry.PickUpItemAt(from.x, from.y, false), 0);
+    ASSERT_TRUE(carry.Page(0).SelectItem(1));
+    ASSERT_TRUE(carry.Page(0).PickUpItem(CCarryBox::kBoxID, -1, false));
     const GUIPoint to = BankPoint(6);
     wareHouse.LButtonUp(to.x, to.y);
     EXPECT_TRUE(main.Item().IsHoldFrom(GUIItem::kFromCarryBox));
