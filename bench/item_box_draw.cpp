@@ -69,6 +69,7 @@ public:
     CSkillEntity* FindSkillEntity(int16_t) override { return nullptr; }
     void ShowMessage(const std::string&) override {}
     void ProfileLine(const std::string&) override {}
+    void ProfileTimeLine(const std::string&) override {}
     int32_t OwnTribe() override { return 1; }
 
     CItemTemplate potion;

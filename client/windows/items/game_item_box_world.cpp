@@ -33,6 +33,11 @@ void CGameItemBoxWorld::ProfileLine(const std::string& line) {
         profile->WriteLine(line.c_str());
 }
 
+void CGameItemBoxWorld::ProfileTimeLine(const std::string& line) {
+    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
+        profile->WriteTime(line.c_str());
+}
+
 int32_t CGameItemBoxWorld::OwnTribe() {
     const CAvatarEntity* avatar = GetGameClient().GetMyAvatarEntity();
     if (!avatar) return 0;

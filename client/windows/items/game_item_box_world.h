@@ -16,6 +16,7 @@ public:
     CSkillEntity* FindSkillEntity(int16_t tempUUID) override;
     void ShowMessage(const std::string& text) override;
     void ProfileLine(const std::string& line) override;
+    void ProfileTimeLine(const std::string& line) override;
     int32_t OwnTribe() override;
 
 private:

@@ -36,6 +36,10 @@ void CInputDienBox::Create(int32_t x, int32_t y) {
         button->SetTexID("warehouse_money02.shd");
         button->SetButtonRect(324, 260, 0, 392, 308, 392, 308, 80);
     }
+    // The owner puts its own words in before it opens the box.
+    m_Title.SetTextID(394);
+    m_FirstLabel.SetTextID(467);
+    m_SecondLabel.SetTextID(468);
     m_Edit = GUIEditBox(kMaxDigits);
     m_Edit.SetFocus(false, kFocusTextDien);
     m_Edit.SetNumberOnly(true);

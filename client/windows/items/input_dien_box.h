@@ -57,6 +57,8 @@ public:
     CLogInButton& SecondButton() { return m_Second; }
     GUIPoint Origin() const { return {m_nX, m_nY}; }
     std::string Title() { return m_Title.GetText(); }
+    std::string FirstLabel() { return m_FirstLabel.GetText(); }
+    std::string SecondLabel() { return m_SecondLabel.GetText(); }
 
 private:
     void Layout();

@@ -384,7 +384,8 @@ bool CInventoryWindow::PickUpEquipItem(int32_t n) {
         Refuse(kTextStartingInv);
         return false;
     }
-    if (n < 0 || n >= kCells) return false;
+    // The clicked cell is asked first: an empty cell 11 lifts nothing, whichever weapon kind is shown.
+    if (n < 0 || n >= kCells || !m_Cells[static_cast<size_t>(n)].m_bOccupied) return false;
     const int32_t cell = ShownCell(n);
     const CItemCell& c = m_Cells[static_cast<size_t>(cell)];
     if (!c.m_bOccupied) return false;

@@ -663,6 +663,6 @@ TItem* CItemBox::FindPotion(int32_t kind) const {
 }
 
 void CItemBox::LogItemList(int32_t number) {
-    m_World.ProfileLine("**ItemList-start**");
+    m_World.ProfileTimeLine("**ItemList-start**");
     m_World.ProfileLine("**ItemList-call** " + std::to_string(number));
 }

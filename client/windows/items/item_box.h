@@ -30,6 +30,8 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
     /// A line of the profile log; dropped while that log is off.
     virtual void ProfileLine(const std::string& line) = 0;
+    /// A line of the profile log with the time it was written.
+    virtual void ProfileTimeLine(const std::string& line) = 0;
     /// The own avatar's tribe: 1 Rian, 2 Kanhoa, 3 On-du Sham, 0 none.
     virtual int32_t OwnTribe() = 0;
 };

@@ -331,14 +331,17 @@ bool COtherPrivateStore::BuyHeld(int32_t x, int32_t y) {
 
 // Server answers.
 
-void COtherPrivateStore::SellerLine(int32_t sellerID, const std::string& goodsName, int32_t price) {
+GS_RESULT COtherPrivateStore::SellerLine(int32_t sellerID, const std::string& goodsName, int32_t price) {
     const CAvatarEntity* seller =
         GetGameClient().GetClientSession()->FindAvatarEntity(static_cast<uint32_t>(sellerID));
-    if (!seller || goodsName.empty()) return;
+    // The goods are the player's already; only the line naming the seller needs the seller in view.
+    if (!seller) return kResultFailureOp;
+    if (goodsName.empty()) return 0;
     const std::string text = platform::FormatText(LoadTextStringCopy(kTextSoldOp), NicknameOp(seller),
                                                   goodsName, platform::FormatText("%d", price));
     constexpr uint32_t kLilac = 186u | 184u << 8 | 255u << 16 | 255u << 24;
     GetSessionHost().AddChatLine(7, text, kLilac, "");
+    return 0;
 }
 
 GS_RESULT COtherPrivateStore::OnBuyGoodsItem(struct_SC_Buy_GoodsItem& param) {
@@ -358,9 +361,7 @@ GS_RESULT COtherPrivateStore::OnBuyGoodsItem(struct_SC_Buy_GoodsItem& param) {
     bag->CountPotions();
     if (!client.GetClientSession()) return kResultNoSessionOp;
     const CItemTemplate* t = m_World.FindItemTemplate(param.m_Item.GetItemID());
-    SellerLine(param.m_nAvatarID, t ? std::string(t->m_strName) : std::string(), param.m_nPrice);
-    // The purchase is done whether or not the seller is still in view.
-    return 0;
+    return SellerLine(param.m_nAvatarID, t ? std::string(t->m_strName) : std::string(), param.m_nPrice);
 }
 
 GS_RESULT COtherPrivateStore::OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& param) {
@@ -378,8 +379,7 @@ GS_RESULT COtherPrivateStore::OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& param) {
         if (TPrivData* own = GetSessionHost().GetAvatarPrivData(me)) own->SetGold(param.m_nGold);
     if (!client.GetClientSession()) return kResultNoSessionOp;
     const CSkillTemplate* t = m_World.FindSkillTemplate(param.m_Skill.GetSkillID());
-    SellerLine(param.m_nAvatarID, t ? std::string(t->m_strName) : std::string(), param.m_nPrice);
-    return 0;
+    return SellerLine(param.m_nAvatarID, t ? std::string(t->m_strName) : std::string(), param.m_nPrice);
 }
 
 void COtherPrivateStore::OnResultError(GS_RESULT code) {

@@ -107,7 +107,8 @@ private:
     /// The purchase answered: the record that waited for it is freed.
     void FreePending();
     void FreeRecord(const TItem* item, const TSkill* skill);
-    void SellerLine(int32_t sellerID, const std::string& goodsName, int32_t price);
+    /// The chat line naming the seller; 3 when the seller is out of view, else 0.
+    GS_RESULT SellerLine(int32_t sellerID, const std::string& goodsName, int32_t price);
     void UpdateTooltip(int32_t x, int32_t y);
 
     GUI_MainGame& m_Main;

@@ -352,11 +352,12 @@ void CStore::OnDraw() {
     m_TitleText.DrawText(1);
     const GUIState& state = GetGUIHost().State();
     m_CloseButton.Update(state.mouseX, state.mouseY);
+    // The current tab shows pressed, a tab under the mouse (the current one too) its over look.
     for (auto& [tab, entry] : m_TabButtons) {
-        if (tab == m_nCurTab)
-            entry.button->DrawClick();
-        else if (entry.button->HitTest(state.mouseX, state.mouseY))
+        if (entry.button->HitTest(state.mouseX, state.mouseY))
             entry.button->DrawOver();
+        else if (tab == m_nCurTab)
+            entry.button->DrawClick();
         else
             entry.button->DrawNormal();
         entry.label.DrawText(1);
@@ -385,8 +386,14 @@ int32_t CStore::GetGoodsIndexAt(int32_t x, int32_t y) {
 
 bool CStore::LButtonDown(int32_t x, int32_t y) {
     if (!m_bShow) return false;
-    if (m_PrevPageButton.HitTest(x, y) || m_NextPageButton.HitTest(x, y)) return true;
-    return HitTest(x, y);
+    for (auto [pressed, other] :
+         {std::pair{&m_PrevPageButton, &m_NextPageButton}, std::pair{&m_NextPageButton, &m_PrevPageButton}}) {
+        if (!pressed->HitTest(x, y)) continue;
+        pressed->SetClick();
+        other->SetNormal();
+        return true;
+    }
+    return false;
 }
 
 bool CStore::LButtonUp(int32_t x, int32_t y) {

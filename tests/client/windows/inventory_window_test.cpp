@@ -123,6 +123,48 @@ TEST_F(InventoryTest, ClicksOnTheCellsEquipLiftAndRefuseAsTheHeldSourceAndCellSa
     main.Families().StandIns().m_Barter.m_bAccepted = false;
 }
 
+TEST_F(InventoryTest, TheWeaponCellAsksCellElevenFirstWhicheverKindIsShown) {
+    Own(10, kBlade, 12);
+    inventory.ReloadEquipList();
+    inventory.SetWeaponKind(12);
+    const GUIPoint p = CellPoint(11);
+    EXPECT_TRUE(inventory.LButtonUp(p.x, p.y));
+    EXPECT_FALSE(main.Item().IsHolding()) << "cell 11 is empty";
+    Own(11, kSword, 11);
+    inventory.ReloadEquipList();
+    EXPECT_TRUE(inventory.LButtonUp(p.x, p.y));
+    EXPECT_TRUE(main.Item().IsHoldFrom(GUIItem::kFromEquipment));
+    EXPECT_EQ(main.Item().GetHoldID(), kBlade) << "the shown kind's cell is lifted";
+    main.Item().RestoreItem();
+    EXPECT_EQ(inventory.GetEquipItem(12), Client().FindItemEntity(10)->GetItem());
+}
+
+TEST_F(InventoryTest, TheWarehouseButtonsTooltipIsAHelpBoxCentredAboveIt) {
+    const HelpMsg& tip = inventory.WarehouseButton().m_HelpMsg;
+    EXPECT_EQ(tip.m_strText, "Open Warehouse");
+    EXPECT_EQ(tip.m_bBox, 1);
+    // 80 wide as built, 85 after any later layout; centred on the button, 3 pixels above it.
+    for (int32_t width : {80, 85}) {
+        EXPECT_EQ(tip.GetSize(), (std::array<int32_t, 2>{width, 8}));
+        const GUIPoint o = inventory.Origin();
+        EXPECT_EQ(tip.m_nX, o.x + 199 - width / 2);
+        EXPECT_EQ(tip.m_nY, o.y + 300 - 3 - 8);
+        inventory.UpdateLayout(true);
+    }
+}
+
+TEST_F(InventoryTest, TheToolBarsInventoryButtonShowsPressedWhileTheInventoryIsOpen) {
+    constexpr int32_t kInventoryButton = 2;
+    CMainToolBar bar{main};
+    bar.Create();
+    ASSERT_TRUE(inventory.IsShow());
+    EXPECT_EQ(bar.WindowButtonLook(kInventoryButton, 5, 5), CLogInButton::kPressed);
+    const GUIPoint over = bar.WindowButton(kInventoryButton).GetPos();
+    EXPECT_EQ(bar.WindowButtonLook(kInventoryButton, over.x + 2, over.y + 2), CLogInButton::kOver);
+    ASSERT_TRUE(inventory.Close(false));
+    EXPECT_EQ(bar.WindowButtonLook(kInventoryButton, 5, 5), CLogInButton::kNormal);
+}
+
 TEST_F(InventoryTest, MovesBetweenJewelryAndRingCellsRelocateOrExchangeAtOnce) {
     Own(1, kJewel + 1, 15);
     Own(2, kJewel + 2, 16);

@@ -34,6 +34,7 @@ public:
     }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void ProfileLine(const std::string& line) override { profile.push_back(line); }
+    void ProfileTimeLine(const std::string& line) override { profile.push_back(line + " at the time"); }
     int32_t OwnTribe() override { return tribe; }
 
     /// An item template of a size code; stackable count value, warning flag and label as given.

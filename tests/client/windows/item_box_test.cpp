@@ -37,6 +37,14 @@ protected:
     }
 };
 
+// The start line carries the time it was written, as the profile log's timed lines do.
+TEST_F(GridTest, TheItemListLinesMarkTheStartWithTheTimeAndNameTheCaller) {
+    world.profile.clear();
+    box.LogItemList(3);
+    EXPECT_EQ(world.profile,
+              (std::vector<std::string>{"**ItemList-start** at the time", "**ItemList-call** 3"}));
+}
+
 TEST_F(GridTest, SizesByCodeAndByTemplate) {
     const std::vector<std::pair<int32_t, CellSize>> codes = {{1, {1, 1}}, {2, {1, 2}}, {3, {2, 1}},
                                                              {4, {1, 3}}, {5, {2, 2}}, {6, {2, 3}},

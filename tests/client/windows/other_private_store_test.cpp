@@ -227,7 +227,7 @@ TEST_F(OtherStoreTest, PurchaseAnswersOfHostileOrLeftSellersAreHandledSafely) {
     };
     Own(60, kPotion, 1010);
     const Case cases[] = {
-        {"a seller out of view: done, without a line", 51, 1001, 99, 0, true},
+        {"a seller out of view: placed, without a line, and told as 3", 51, 1001, 99, 3, true},
         {"a bag index outside the pages", 52, 9000, kOwner, 3, false},
         {"a negative bag index", 53, -3, kOwner, 3, false},
         {"a temp id the player holds already", 60, 1002, kOwner, 3, false},
@@ -313,6 +313,13 @@ TEST_F(OtherStoreTest, ABoughtSkillBecomesAnEntityOnceAndSetsTheGold) {
     answer.m_nGold = 1;
     EXPECT_EQ(store.OnBuyGoodsSkill(answer), 3);
     EXPECT_EQ(Own().GetGold(), 250u);
+    // From a seller who left the view the skill is still the player's; the answer says 3.
+    answer.m_nAvatarID = 99;
+    answer.m_Skill = privtest::MakeSkill(71, 1100001, 3);
+    answer.m_nGold = 200;
+    EXPECT_EQ(store.OnBuyGoodsSkill(answer), 3);
+    EXPECT_NE(Client().FindSkillEntity(71), nullptr);
+    EXPECT_EQ(Own().GetGold(), 200u);
 }
 
 TEST_F(OtherStoreTest, TheTooltipOfStandGoodsShowsTheStandsPriceNotTheTemplates) {

@@ -157,6 +157,33 @@ TEST_F(StoreTest, SixTabsLieInTwoRowsThreeInOneTallerRow) {
     }
 }
 
+TEST_F(StoreTest, APressIsTakenOnlyByThePageButtonsAndTheTabUnderTheMouseShowsItsOverLook) {
+    AddNpc(true, false, {kPotion, kWeapon, kArmor});
+    ASSERT_TRUE(store.OpenStoreOf(kNpc));
+    const GUIPoint goods = store.Grid(store.GetTab(), 0).GetCellPos(0);
+    EXPECT_FALSE(store.LButtonDown(goods.x + 5, goods.y + 5))
+        << "the goods area takes the release, not the press";
+    for (auto [pressed, other] : {std::pair{&store.PrevPageButton(), &store.NextPageButton()},
+                                  std::pair{&store.NextPageButton(), &store.PrevPageButton()}}) {
+        const GUIPoint p = pressed->GetPos();
+        EXPECT_TRUE(store.LButtonDown(p.x + 2, p.y + 2));
+        EXPECT_EQ(pressed->m_nState, 2);
+        EXPECT_EQ(other->m_nState, 0);
+    }
+    // Two frames with the mouse on a tab: the current one shows its over look like any other.
+    for (int32_t hovered : {store.GetTab(), 2}) {
+        const GUIPoint tab = store.TabButton(hovered)->GetPos();
+        gui.m_State.mouseX = tab.x + 2;
+        gui.m_State.mouseY = tab.y + 2;
+        store.OnDraw();
+        store.OnDraw();
+        for (int32_t t : {1, 2, 3}) {
+            const int32_t look = t == hovered ? 1 : t == store.GetTab() ? 2 : 0;
+            EXPECT_EQ(store.TabButton(t)->m_nState, look) << "tab " << t << " mouse on " << hovered;
+        }
+    }
+}
+
 TEST_F(StoreTest, GoodsBeyondSixPagesAreDroppedAndPagesStayInBounds) {
     std::vector<int32_t> goods;
     for (int32_t n = 0; n < 300; ++n) {

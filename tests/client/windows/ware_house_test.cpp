@@ -67,6 +67,19 @@ protected:
     TItem* ring = nullptr;
 };
 
+// Built, the box carries its own title and labels; an owner that opens it puts its own words in.
+TEST_F(WareHouseTest, TheMoneyBoxIsBuiltWithItsOwnTitleAndLabels) {
+    CInputDienBox box;
+    box.Create(40, 40);
+    EXPECT_EQ(box.Title(), LoadTextStringCopy(394));
+    EXPECT_EQ(box.FirstLabel(), LoadTextStringCopy(467));
+    EXPECT_EQ(box.SecondLabel(), LoadTextStringCopy(468));
+    wareHouse.OpenMoneyInput();
+    EXPECT_EQ(wareHouse.MoneyBox().Title(), LoadTextStringCopy(528));
+    EXPECT_EQ(wareHouse.MoneyBox().FirstLabel(), LoadTextStringCopy(529));
+    wareHouse.MoneyBox().Close();
+}
+
 TEST_F(WareHouseTest, TabPermissionsByPremiumNpcAndTabCount) {
     struct Case {
         bool premium;
