@@ -48,8 +48,10 @@ FrameImageKind DetectFrameImageKind(std::span<const uint8_t> bytes) {
     return FrameImageKind::Jpeg;
 }
 
-bool DecodeTga(std::span<const uint8_t> bytes, DecodedImage& out, std::string* why) {
-    platform::BoundedReader reader(bytes);
+namespace {
+
+/// The TGA header and the room for its pixels; the reader is left at the first pixel.
+bool ReadTgaHeader(platform::BoundedReader& reader, DecodedImage& out, std::string* why) {
     uint8_t header[12];
     uint16_t width = 0, height = 0;
     uint8_t depth = 0, descriptor = 0;
@@ -63,10 +65,19 @@ bool DecodeTga(std::span<const uint8_t> bytes, DecodedImage& out, std::string* w
     out.height = height;
     out.bitsPerPixel = depth;
     out.hasAlpha = depth == 32 ? 1 : 0;
-    const size_t channels = depth / 8;
     const uint64_t count = uint64_t{width} * height;
     if (count == 0) return Fail(why, "TGA image is empty");
-    if (!reader.CheckCount(count, channels, SIZE_MAX)) return Fail(why, "TGA pixels run past the frame");
+    if (!reader.CheckCount(count, depth / 8, SIZE_MAX)) return Fail(why, "TGA pixels run past the frame");
+    return true;
+}
+
+}  // namespace
+
+bool DecodeTga(std::span<const uint8_t> bytes, DecodedImage& out, std::string* why) {
+    platform::BoundedReader reader(bytes);
+    if (!ReadTgaHeader(reader, out, why)) return false;
+    const size_t channels = static_cast<size_t>(out.bitsPerPixel / 8);
+    const uint64_t count = uint64_t{static_cast<uint32_t>(out.width)} * static_cast<uint32_t>(out.height);
     const uint8_t* src = reader.Current();
     out.pixels.resize(count * channels);
     uint8_t* dst = out.pixels.data();
@@ -86,6 +97,41 @@ bool DecodeTga(std::span<const uint8_t> bytes, DecodedImage& out, std::string* w
     }
     return true;
 }
+
+namespace {
+
+/// Reads a PNG's chunks up to its image data and sets the size and depth the decoder reports; true when
+/// DecodePng would go on to the pixels.
+bool ProbePng(std::span<const uint8_t> bytes, DecodedImage& out) {
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    PngSource source{bytes.data(), bytes.size(), 8};
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &source, PngRead);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    const int pixelDepth = png_get_channels(png, info) * bitDepth;
+    png_destroy_read_struct(&png, &info, nullptr);
+    out.width = static_cast<int32_t>(width);
+    out.height = static_cast<int32_t>(height);
+    out.bitsPerPixel = pixelDepth;
+    return pixelDepth >= 24 && interlace == PNG_INTERLACE_NONE && width != 0 && height != 0 &&
+           uint64_t{width} * height <= kMaxPixels;
+}
+
+}  // namespace
 
 bool DecodePng(std::span<const uint8_t> bytes, DecodedImage& out, std::string* why) {
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0)
@@ -180,6 +226,27 @@ bool DecodeFrameImage(std::span<const uint8_t> bytes, DecodedImage& out, std::st
         return Fail(why, "odd width");
     }
     return true;
+}
+
+bool ProbeFrameImage(std::span<const uint8_t> bytes, DecodedImage& out) {
+    bool ok = false;
+    switch (DetectFrameImageKind(bytes)) {
+        case FrameImageKind::Png:
+            ok = ProbePng(bytes, out);
+            break;
+        case FrameImageKind::Tga: {
+            platform::BoundedReader reader(bytes);
+            ok = ReadTgaHeader(reader, out, nullptr) && out.width % 2 == 0;
+            break;
+        }
+        case FrameImageKind::Jpeg: {
+            int32_t channels = 0;
+            ok = JpegReadHeader(bytes, out.width, out.height, channels) && out.width % 2 == 0;
+            out.bitsPerPixel = 8 * channels;
+            break;
+        }
+    }
+    return ok && (out.bitsPerPixel == 24 || out.bitsPerPixel == 32);
 }
 
 int32_t ReduceImage(DecodedImage& image) {
