@@ -12,43 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/step_clock.h"
 #include "client/fx/audio_device.h"
 #include "client/fx/ogg_bgm.h"
 #include "client/fx/sound_host.h"
 #include "platform/clock.h"
+#include "tests/support/neutral_hosts.h"
 
 namespace {
 
 constexpr int kRate = 44100;
 constexpr int kFramesPerPass = 1984;  // 45 ms of output between two refill passes
-
-/// The tick clock moves only when the program says, so passes come as often as the output needs them.
-class StepClock : public platform::RealClock {
-public:
-    uint32_t TickCount() const override { return m_nTick; }
-    void Advance(uint32_t ms) { m_nTick += ms; }
-
-private:
-    uint32_t m_nTick = 1000;
-};
-
-/// A host with no world: no map, no avatar, no session; the player's lines go nowhere.
-class MusicOnlyHost : public fx::CSoundHost {
-public:
-    bool IsWaveOn() const override { return false; }
-    bool IsNaturalSoundOn() const override { return false; }
-    bool IsInGame() const override { return false; }
-    void LookupTileGrid(int&, int&) const override {}
-    bool GetMapBgmName(std::string&) const override { return false; }
-    bool GetMyAvatarPos(float&, float&) const override { return false; }
-    bool HasClientSession() const override { return false; }
-    fx::CSoundOwner* GetMyAvatarOwner() override { return nullptr; }
-    void ForEachSoundOwner(int, const std::function<void(fx::CSoundOwner&, float, float)>&) override {}
-    void AddLoadedBytes(int32_t) override {}
-    int ReloadLoadingPicture(const std::string&) override { return 0; }
-    void SetLoadingFrame(int) override {}
-    void Trace(std::string_view) override {}
-};
 
 uint64_t Mix(uint64_t sum, int16_t sample) {
     return sum * 1099511628211ull + static_cast<uint16_t>(sample);
@@ -63,12 +37,12 @@ int main(int argc, char** argv) {
     }
     const uint64_t frames = std::strtoull(argv[2], nullptr, 10);
     uint64_t played = 0, checksum = 0;
-    StepClock clock;
+    bench::StepClock clock;
     platform::SetClock(&clock);
     {
         auto device = fx::AudioDevice::OpenLoopback(kRate);
         if (!device) return 1;
-        MusicOnlyHost host;
+        testsupport::NeutralSoundHost host;
         fx::COggBgm player(host);
         player.InitSound();
         if (!player.Load(argv[1])) return 1;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/step_clock.h"
 #include "client/fx/audio_device.h"
 #include "client/fx/ogg_bgm.h"
 #include "client/fx/sound_host.h"
@@ -44,16 +45,6 @@ constexpr double kLimit = 1.2;
 constexpr double kSetUpLimit = 2.0;
 constexpr int kRepetitions = 7;
 constexpr int kFramesPerPass = 1984;  // 45 ms of output between two refill passes
-
-/// The tick clock moves only when the bench says, so passes come as often as the output needs them.
-class StepClock : public platform::RealClock {
-public:
-    uint32_t TickCount() const override { return m_nTick; }
-    void Advance(uint32_t ms) { m_nTick += ms; }
-
-private:
-    uint32_t m_nTick = 1000;
-};
 
 uint64_t FileFrames(const std::string& path) {
     OggVorbis_File vf;
@@ -141,7 +132,7 @@ bool Compare(const std::string& path, const std::string& what, double limit, int
 std::string g_path;
 
 void BM_RefillPass(benchmark::State& state) {
-    StepClock clock;
+    bench::StepClock clock;
     platform::SetClock(&clock);
     auto device = fx::AudioDevice::OpenLoopback(kRate);
     testsupport::NeutralSoundHost host;

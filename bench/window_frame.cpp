@@ -146,6 +146,8 @@ int main() {
                 !same              ? "WINDOWS NOT SHOWN AS ASKED"
                 : median <= kLimit ? "OK"
                                    : "OVER THE LIMIT");
+    // The way out starts from the world alone: the exit key would go into the chat input.
+    close();
     const int code = run.LeaveAndQuit(*x);
     if (code != 0) std::printf("the client ended with %d: %s\n", code, run.OutputTail().c_str());
     benchratio::PrintLoad();

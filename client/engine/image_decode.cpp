@@ -100,40 +100,9 @@ bool DecodeTga(std::span<const uint8_t> bytes, DecodedImage& out, std::string* w
 
 namespace {
 
-/// Reads a PNG's chunks up to its image data and sets the size and depth the decoder reports; true when
-/// DecodePng would go on to the pixels.
-bool ProbePng(std::span<const uint8_t> bytes, DecodedImage& out) {
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    PngSource source{bytes.data(), bytes.size(), 8};
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_set_read_fn(png, &source, PngRead);
-    png_set_sig_bytes(png, 8);
-    png_read_info(png, info);
-    png_uint_32 width = 0, height = 0;
-    int bitDepth = 0, colorType = 0, interlace = 0;
-    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
-    const int pixelDepth = png_get_channels(png, info) * bitDepth;
-    png_destroy_read_struct(&png, &info, nullptr);
-    out.width = static_cast<int32_t>(width);
-    out.height = static_cast<int32_t>(height);
-    out.bitsPerPixel = pixelDepth;
-    return pixelDepth >= 24 && interlace == PNG_INTERLACE_NONE && width != 0 && height != 0 &&
-           uint64_t{width} * height <= kMaxPixels;
-}
-
-}  // namespace
-
-bool DecodePng(std::span<const uint8_t> bytes, DecodedImage& out, std::string* why) {
+/// The PNG decoder; with headerOnly it stops after the chunks before the image data, having set the size
+/// and depth, and tells whether it would go on to the pixels.
+bool ReadPng(std::span<const uint8_t> bytes, DecodedImage& out, std::string* why, bool headerOnly) {
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0)
         return Fail(why, "no PNG signature");
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
@@ -160,6 +129,14 @@ bool DecodePng(std::span<const uint8_t> bytes, DecodedImage& out, std::string* w
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
     const int pixelDepth = png_get_channels(png, info) * bitDepth;
+    if (headerOnly) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        out.width = static_cast<int32_t>(width);
+        out.height = static_cast<int32_t>(height);
+        out.bitsPerPixel = pixelDepth;
+        return pixelDepth >= 24 && interlace == PNG_INTERLACE_NONE && width != 0 && height != 0 &&
+               uint64_t{width} * height <= kMaxPixels;
+    }
 
     if (pixelDepth != 32) {
         png_color_16p background = nullptr;
@@ -205,6 +182,12 @@ bool DecodePng(std::span<const uint8_t> bytes, DecodedImage& out, std::string* w
     return true;
 }
 
+}  // namespace
+
+bool DecodePng(std::span<const uint8_t> bytes, DecodedImage& out, std::string* why) {
+    return ReadPng(bytes, out, why, false);
+}
+
 bool DecodeJpeg(std::span<const uint8_t> bytes, DecodedImage& out, std::string* why) {
     if (!IsJpegLibraryBound()) return Fail(why, "no JPEG codec");
     JpegImage jpeg;
@@ -232,7 +215,7 @@ bool ProbeFrameImage(std::span<const uint8_t> bytes, DecodedImage& out) {
     bool ok = false;
     switch (DetectFrameImageKind(bytes)) {
         case FrameImageKind::Png:
-            ok = ProbePng(bytes, out);
+            ok = ReadPng(bytes, out, nullptr, true);
             break;
         case FrameImageKind::Tga: {
             platform::BoundedReader reader(bytes);
