@@ -9,6 +9,8 @@
 //
 // The memory holds flat when the end is at most 5 per cent above the first tenth; the start-up and the
 // world's first minute fill the caches, which is why the first figure is not taken at the world's entry.
+// The program fails when the resident set at the end is above 300 MB (the pictures of the demo data set
+// are decoded as they are first drawn) or the client did not reach or leave the world.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,7 +44,9 @@ using democlient::Clock;
 using Layout = e2e::DemoLayout;
 
 constexpr double kFlatLimit = 0.05;
+constexpr long kResidentLimitKB = 300L * 1024;
 int g_nSeconds = 600;
+bool g_bFailed = false;
 
 /// The process's resident set in kB; 0 when it cannot be read (the process is gone).
 long ResidentKB(pid_t pid) {
@@ -76,6 +80,7 @@ void BM_ClientMemoryInTheWorld(benchmark::State& state) {
         democlient::DemoClientRun client;
         if (!client.Start(*x, ORVIK_CORVANE_PATH, game, ORVIK_SWAP_COUNTER_PATH) || !client.EnterWorld(*x)) {
             state.SkipWithError(("the client did not reach the world: " + client.OutputTail()).c_str());
+            g_bFailed = true;
             break;
         }
         const Clock::time_point entered = client.WorldAt();
@@ -108,15 +113,20 @@ void BM_ClientMemoryInTheWorld(benchmark::State& state) {
         const int code = client.LeaveAndQuit(*x);
         if (rss.size() < 10 || rss.front() == 0 || rss.back() == 0) {
             state.SkipWithError(("the client ended in the world: " + client.OutputTail()).c_str());
+            g_bFailed = true;
             break;
         }
         if (code != 0) {
             state.SkipWithError(
                 ("the client ended with " + std::to_string(code) + ": " + client.OutputTail()).c_str());
+            g_bFailed = true;
             break;
         }
         const double growth =
             static_cast<double>(rss.back() - rss.front()) / static_cast<double>(rss.front());
+        if (rss.back() > kResidentLimitKB) g_bFailed = true;
+        std::printf("resident memory in the world: %ld kB at the end (limit %ld kB) - %s\n", rss.back(),
+                    kResidentLimitKB, rss.back() <= kResidentLimitKB ? "OK" : "OVER THE LIMIT");
         state.counters["rss_first_tenth_kB"] = static_cast<double>(rss.front());
         state.counters["rss_end_kB"] = static_cast<double>(rss.back());
         state.counters["growth_pct"] = growth * 100.0;
@@ -152,5 +162,5 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_bFailed ? 1 : 0;
 }

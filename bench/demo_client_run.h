@@ -12,9 +12,11 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -34,6 +36,22 @@ using Layout = e2e::DemoLayout;
 
 inline constexpr uint16_t kLogonRequest = 1002;
 inline constexpr uint16_t kEnterSessionRequest = 1007;
+
+/// User and system CPU seconds of the process so far, every thread; -1 when it cannot be read.
+inline double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return -1;
+    // The command name in parentheses may hold spaces; the fields after it are plain.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 /// The first picture for which `ready` holds, polled as fast as the grabs go; the time it was taken.
 inline bool WaitFor(e2e::XDriver& x, const std::function<bool(const e2e::Picture&)>& ready,
@@ -147,6 +165,7 @@ public:
         const testserver::WorldSettings settings = Settings();
         e2e::Picture login, shown;
         bool ok = WaitFor(x, e2e::ShowsServerSelection, 60s, nullptr, &m_SelectionAt);
+        m_fSelectionCpu = ProcessCpuSeconds(Pid());
         for (int attempt = 0; ok && attempt < 3 && !m_Server.WaitForReceived(kLogonRequest, 1, 0ms);
              ++attempt) {
             // The panel can show a few frames before the screen takes clicks: a click that went nowhere
@@ -218,6 +237,8 @@ public:
     Clock::time_point SelectionAt() const { return m_SelectionAt; }
     Clock::time_point EnteredAt() const { return m_EnteredAt; }
     Clock::time_point WorldAt() const { return m_WorldAt; }
+    /// The client's CPU seconds when the server selection was first seen.
+    double SelectionCpu() const { return m_fSelectionCpu; }
 
 private:
     testsupport::TempDir m_Dir;
@@ -226,6 +247,7 @@ private:
     SwapCount m_Swaps{m_Dir.path() / "swaps"};
     e2e::GameClientRun m_Client;
     Clock::time_point m_Start, m_SelectionAt, m_EnteredAt, m_WorldAt;
+    double m_fSelectionCpu = -1;
 };
 
 }  // namespace democlient

@@ -1,7 +1,8 @@
 // The cost of one empty pass of the client's main loop (message pump, frame in the server-select state
 // with nothing to draw, buffer swap) against a bare SDL loop that only polls events, clears and swaps the
-// same window, in turns of 50 passes. Both must run every pass. Prints the median ratio of the turns; the
-// limit is 1.2.
+// same window, in turns of 50 passes. Both must run every pass. The time is the CPU time of the whole
+// process (every thread, the software renderer's included), which a loaded machine does not inflate as it
+// does the wall time. Prints the median ratio of the turns; the limit is 1.2.
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -65,6 +66,7 @@ int main() {
             options.what = "empty main-loop pass";
             options.limit = 1.2;
             options.turns = 31;
+            options.clock = benchratio::Clock::ProcessCpu;
             MSG msg;
             // The same work: both sides ran every pass of the turn, each ending in a swap. (The client's
             // picture is not the bare black one: it shows its version line and the server selection.)

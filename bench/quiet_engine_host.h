@@ -9,14 +9,17 @@
 #include <string_view>
 
 #include "client/engine/engine_host.h"
+#include "client/engine/texture.h"
 
 namespace bench {
 
 /// An engine host for the load benchmarks: nothing traced or counted, decoded images are looked at but
-/// not uploaded, no GL object made; installed for its lifetime.
+/// not uploaded, no GL object made; installed for its lifetime. Frames are decoded as they are read, since
+/// the decoding is what these benchmarks time.
 class QuietEngineHost : public CEngineHost {
 public:
-    QuietEngineHost() : m_Install(*this) {}
+    QuietEngineHost() : m_Install(*this) { SetTextureDecoding(TextureDecoding::AtLoad); }
+    ~QuietEngineHost() override { SetTextureDecoding(TextureDecoding::OnFirstBind); }
     void Trace(std::string_view) override {}
     void AddLoadedBytes(int32_t) override {}
     ETextureLoadPhase GetTextureLoadPhase() const override { return ETextureLoadPhase::None; }

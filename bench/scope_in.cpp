@@ -1,15 +1,17 @@
-// A burst of monsters entering the player's view (200, 2,000 and 20,000 of them): the game server writes the
-// scope messages at once
-// and the game client, connected over loopback, receives them, frames them, dispatches them on its own
-// thread as a frame does and builds a monster entity of the client session for each. The limit it is
+// A burst of monsters entering the player's view (200, 2,000, the cap of 10,000 and 12,000, past the cap):
+// the game server writes the scope messages at once and the game client, connected over loopback, receives
+// them, frames them, dispatches them on its own thread as frames do and builds a monster entity of the
+// client session for each one the cap admits; the ones past it are refused and counted. The limit it is
 // measured against is decoding the same messages alone (framing each message and decoding its record into
-// a handler that only notes the id). Both run in turns and must see the same ids in the same order. The
-// median ratio and the absolute burst time are printed; each burst must fit in one frame at 60 frames a
-// second.
+// a handler that only notes the id). Both run in turns and must see the same ids in the same order, up to
+// the cap, and the client must have refused exactly the rest. The median ratio and the absolute burst time
+// are printed; each burst must fit in one frame at 60 frames a second, and a burst that does not arrive
+// whole fails its case.
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +91,13 @@ std::vector<uint32_t> Decode(const std::vector<uint8_t>& bytes) {
     return stub.ids;
 }
 
+/// The monsters a side saw, in order, up to the cap, and how many past it were refused.
+struct Arrival {
+    std::vector<uint32_t> ids;
+    uint64_t refused = 0;
+    bool operator==(const Arrival&) const = default;
+};
+
 /// The client side as the game has it, with a world whose only template is the monsters'.
 struct Client {
     Client() {
@@ -109,26 +118,27 @@ struct Client {
         client.Disconnect();
     }
 
-    /// Milliseconds from the server's write to the last monster in the session.
-    double Burst(const std::vector<uint8_t>& bytes, size_t monsters) {
+    /// Dispatch passes until the session holds `inView` monsters and has refused `refused` more than
+    /// before; false when that did not happen within the deadline.
+    bool Burst(const std::vector<uint8_t>& bytes, size_t inView, uint64_t refused) {
         CClientSession& session = *client.GetClientSession();
-        const auto start = std::chrono::steady_clock::now();
+        const uint64_t before = session.GetScopeRefusals(CClientSession::ScopeKind::Monster);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         server.PushBytes(bytes);
-        const auto deadline = start + std::chrono::seconds(10);
-        while (session.GetMonsters().size() < monsters) {
+        while (session.GetMonsters().size() < inView ||
+               session.GetScopeRefusals(CClientSession::ScopeKind::Monster) - before < refused) {
             client.ProcessQueuedMessageFromServer();
-            if (std::chrono::steady_clock::now() > deadline) {
-                std::fprintf(stderr, "the burst did not arrive\n");
-                std::exit(1);
-            }
+            if (std::chrono::steady_clock::now() > deadline) return false;
         }
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return true;
     }
-    std::vector<uint32_t> Ids() const {
-        std::vector<uint32_t> ids;
+    Arrival Seen(uint64_t refusedBefore) const {
+        Arrival a;
         for (const auto& m : client.GetClientSession()->GetMonsters())
-            ids.push_back(m->GetTMonster()->GetID());
-        return ids;
+            a.ids.push_back(m->GetTMonster()->GetID());
+        a.refused =
+            client.GetClientSession()->GetScopeRefusals(CClientSession::ScopeKind::Monster) - refusedBefore;
+        return a;
     }
 
     testsupport::NeutralSessionHost host;
@@ -146,24 +156,46 @@ struct Client {
 };
 
 /// One burst of the given size against decoding it alone, in turns; both must see the same ids in the same
-/// order. False when the ids differ or the burst misses a 60 Hz frame.
+/// order up to the cap, and the client must refuse the rest. False when they differ, when the burst did not
+/// arrive or when it misses a 60 Hz frame.
 bool Measure(Client& c, int monsters) {
     const std::vector<uint8_t> bytes = Burst(monsters);
-    std::vector<uint32_t> decoded;
+    const size_t cap = CClientSession::kMaxScopeMonsters;
+    const size_t inView = std::min(static_cast<size_t>(monsters), cap);
+    const uint64_t refused = static_cast<size_t>(monsters) - inView;
+    Arrival decoded;
+    bool arrived = true;
+    uint64_t refusedBefore = 0;
     benchratio::Options options;
     options.what = std::to_string(monsters) + " monsters into scope";
-    options.turns = monsters >= 20000 ? 9 : 21;
-    const auto r = benchratio::InTurns<std::vector<uint32_t>>(
+    options.turns = monsters >= 10000 ? 11 : 21;
+    const auto r = benchratio::InTurns<Arrival>(
         options,
-        {"burst", [&] { c.Burst(bytes, static_cast<size_t>(monsters)); }, [&] { return c.Ids(); },
-         [&] { c.client.GetClientSession()->ClearMonEntities(); }},
-        {"decode", [&] { decoded = Decode(bytes); }, [&] { return decoded; }});
+        {"burst", [&] { arrived = c.Burst(bytes, inView, refused) && arrived; },
+         [&] { return c.Seen(refusedBefore); },
+         [&] {
+             c.client.GetClientSession()->ClearMonEntities();
+             refusedBefore =
+                 c.client.GetClientSession()->GetScopeRefusals(CClientSession::ScopeKind::Monster);
+         }},
+        {"decode",
+         [&] {
+             decoded.ids = Decode(bytes);
+             // What the cap leaves out is refused, not built.
+             decoded.refused = decoded.ids.size() - std::min(decoded.ids.size(), cap);
+             decoded.ids.resize(std::min(decoded.ids.size(), cap));
+         },
+         [&] { return decoded; }});
     c.client.GetClientSession()->ClearMonEntities();
     const double burstMs = benchratio::Median(r.secondsA) * 1e3;
-    std::printf("%d monsters: burst %.2f ms (%.2f us a monster; one frame at 60 fps: %.1f ms) - %s\n",
-                monsters, burstMs, burstMs * 1e3 / monsters, kFrameMs,
-                burstMs < kFrameMs ? "fits" : "DOES NOT FIT");
-    return r.Ok(0) && decoded.size() == static_cast<size_t>(monsters) && burstMs < kFrameMs;
+    if (!arrived) std::printf("%d monsters: the burst did not arrive whole - FAILED\n", monsters);
+    std::printf(
+        "%d monsters (%zu in view, %llu refused): burst %.2f ms (%.2f us a monster; one frame at 60 fps: "
+        "%.1f ms) - %s\n",
+        monsters, inView, static_cast<unsigned long long>(refused), burstMs, burstMs * 1e3 / monsters,
+        kFrameMs, burstMs < kFrameMs ? "fits" : "DOES NOT FIT");
+    return arrived && r.Ok(0) && decoded.ids.size() == inView && decoded.refused == refused &&
+           burstMs < kFrameMs;
 }
 
 }  // namespace
@@ -189,7 +221,8 @@ int main() {
     PinToOneCore();
     Client c;
     bool ok = true;
-    for (const int monsters : {200, 2000, 20000}) ok = Measure(c, monsters) && ok;
+    const int cap = static_cast<int>(CClientSession::kMaxScopeMonsters);
+    for (const int monsters : {200, 2000, cap, cap + 2000}) ok = Measure(c, monsters) && ok;
     benchratio::PrintLoad();
     return ok ? 0 : 1;
 }

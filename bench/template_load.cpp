@@ -1,7 +1,8 @@
 // Loading every template file of a full-size data set (the record counts of a live game) into its store,
 // against reading the same files' bytes from disk, in turns, at today's record counts and at twice and four
 // times as many. Both sides read every file once per turn; the loaders must account for exactly the bytes
-// the plain read returns. Prints the load per record and the median ratio at each size.
+// the plain read returns. Prints the load per record and the median ratio at each size; the limit of 3 holds
+// at every size.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -39,6 +40,8 @@
 #include "tools/fixtures/world_template_writer.h"
 
 namespace {
+
+constexpr double kLimit = 3.0;
 
 // The record counts of today's data set, times the scale of the run.
 int g_nScale = 1;
@@ -345,7 +348,7 @@ Figures Measure() {
     size_t raw = 0;
     benchratio::Options options;
     options.what = "templates x" + std::to_string(g_nScale);
-    options.limit = g_nScale == 1 ? 3.0 : 0.0;
+    options.limit = kLimit;
     options.turns = 15;
     options.clock = benchratio::Clock::ThreadCpu;
     const auto r = benchratio::InTurns<uint64_t>(

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "client/engine/engine_host.h"
+#include "client/engine/texture.h"
 #include "platform/paths.h"
 
 namespace fuzzsupport {
@@ -19,6 +20,8 @@ namespace fuzzsupport {
 // Textures are decoded but never uploaded: the uploader keeps nothing and makes no GL object.
 class NullUploader : public CTextureUploader {
 public:
+    // Every frame is decoded as it is read: the decoders are what the loader targets take apart.
+    NullUploader() { SetTextureDecoding(TextureDecoding::AtLoad); }
     CGLTexture GenTexture() override { return m_Context.AdoptTexture(++m_next); }
     void BuildImage(const CGLTexture&, int32_t, int32_t, int32_t, std::span<const uint8_t>) override {}
     void Bind(uint32_t) override {}

@@ -83,6 +83,7 @@ void CCorvane::OnInGame() {
     CGameClient& client = GetGameClient();
     client.ProcessQueuedMessageFromServer();
     if (!client.GetClientSession()) return;
+    client.GetClientSession()->EndDispatchPass();
     m_SimpleEngine->UpdatePicking();
 
     CAvatarEntity* me = client.GetMyAvatarEntity();

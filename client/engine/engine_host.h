@@ -21,7 +21,8 @@ public:
     /// (channels 3 or 4, rows bottom first, tightly packed).
     virtual void BuildImage(const CGLTexture& texture, int32_t width, int32_t height, int32_t channels,
                             std::span<const uint8_t> pixels) = 0;
-    /// Binds the name as the current 2D texture.
+    /// Binds the name as the current 2D texture, first building its image when that waited for the
+    /// first bind (the render context's deferred work).
     virtual void Bind(uint32_t name) = 0;
     /// An alpha texture of width x rows coverage bytes (rows may be 0), for the glyphs of the text renderer.
     virtual CGLTexture MakeAlphaTexture(int32_t width, int32_t rows, const uint8_t* coverage) = 0;
@@ -37,6 +38,11 @@ public:
     void Bind(uint32_t name) override;
     CGLTexture MakeAlphaTexture(int32_t width, int32_t rows, const uint8_t* coverage) override;
 };
+
+/// glBindTexture of a texture name for drawing, through the installed host's render context: an image
+/// that waits for the texture's first bind is built first, leaving the blend function the draw set. The
+/// one way a name kept from GetTexID is bound.
+void BindTexture(uint32_t name);
 
 /// 24-bit frames use GL_COMPRESSED_RGB when the driver offers GL_ARB_texture_compression; tests switch
 /// that off to compare pixels exactly.

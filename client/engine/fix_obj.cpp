@@ -148,6 +148,9 @@ bool CFixObj::Parse(std::span<const uint8_t> bytes, CTextureBank* bank, bool low
 void CFixObj::CompileList() {
     m_List = GetEngineHost().GetRenderContext().GenDisplayLists(1);
     if (!m_List) return;
+    // A list records binds, not image builds: every texture it binds has its image before compiling.
+    for (const int32_t name : m_TexIDs)
+        if (name > 0) BindTexture(static_cast<uint32_t>(name));
     glNewList(m_List.Name(), GL_COMPILE);
     glBegin(GL_TRIANGLES);
     bool bound = false;

@@ -48,8 +48,10 @@ FrameImageKind DetectFrameImageKind(std::span<const uint8_t> bytes) {
     return FrameImageKind::Jpeg;
 }
 
-bool DecodeTga(std::span<const uint8_t> bytes, DecodedImage& out, std::string* why) {
-    platform::BoundedReader reader(bytes);
+namespace {
+
+/// The TGA header and the room for its pixels; the reader is left at the first pixel.
+bool ReadTgaHeader(platform::BoundedReader& reader, DecodedImage& out, std::string* why) {
     uint8_t header[12];
     uint16_t width = 0, height = 0;
     uint8_t depth = 0, descriptor = 0;
@@ -63,10 +65,19 @@ bool DecodeTga(std::span<const uint8_t> bytes, DecodedImage& out, std::string* w
     out.height = height;
     out.bitsPerPixel = depth;
     out.hasAlpha = depth == 32 ? 1 : 0;
-    const size_t channels = depth / 8;
     const uint64_t count = uint64_t{width} * height;
     if (count == 0) return Fail(why, "TGA image is empty");
-    if (!reader.CheckCount(count, channels, SIZE_MAX)) return Fail(why, "TGA pixels run past the frame");
+    if (!reader.CheckCount(count, depth / 8, SIZE_MAX)) return Fail(why, "TGA pixels run past the frame");
+    return true;
+}
+
+}  // namespace
+
+bool DecodeTga(std::span<const uint8_t> bytes, DecodedImage& out, std::string* why) {
+    platform::BoundedReader reader(bytes);
+    if (!ReadTgaHeader(reader, out, why)) return false;
+    const size_t channels = static_cast<size_t>(out.bitsPerPixel / 8);
+    const uint64_t count = uint64_t{static_cast<uint32_t>(out.width)} * static_cast<uint32_t>(out.height);
     const uint8_t* src = reader.Current();
     out.pixels.resize(count * channels);
     uint8_t* dst = out.pixels.data();
@@ -87,7 +98,11 @@ bool DecodeTga(std::span<const uint8_t> bytes, DecodedImage& out, std::string* w
     return true;
 }
 
-bool DecodePng(std::span<const uint8_t> bytes, DecodedImage& out, std::string* why) {
+namespace {
+
+/// The PNG decoder; with headerOnly it stops after the chunks before the image data, having set the size
+/// and depth, and tells whether it would go on to the pixels.
+bool ReadPng(std::span<const uint8_t> bytes, DecodedImage& out, std::string* why, bool headerOnly) {
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0)
         return Fail(why, "no PNG signature");
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
@@ -114,6 +129,14 @@ bool DecodePng(std::span<const uint8_t> bytes, DecodedImage& out, std::string* w
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
     const int pixelDepth = png_get_channels(png, info) * bitDepth;
+    if (headerOnly) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        out.width = static_cast<int32_t>(width);
+        out.height = static_cast<int32_t>(height);
+        out.bitsPerPixel = pixelDepth;
+        return pixelDepth >= 24 && interlace == PNG_INTERLACE_NONE && width != 0 && height != 0 &&
+               uint64_t{width} * height <= kMaxPixels;
+    }
 
     if (pixelDepth != 32) {
         png_color_16p background = nullptr;
@@ -159,6 +182,12 @@ bool DecodePng(std::span<const uint8_t> bytes, DecodedImage& out, std::string* w
     return true;
 }
 
+}  // namespace
+
+bool DecodePng(std::span<const uint8_t> bytes, DecodedImage& out, std::string* why) {
+    return ReadPng(bytes, out, why, false);
+}
+
 bool DecodeJpeg(std::span<const uint8_t> bytes, DecodedImage& out, std::string* why) {
     if (!IsJpegLibraryBound()) return Fail(why, "no JPEG codec");
     JpegImage jpeg;
@@ -180,6 +209,27 @@ bool DecodeFrameImage(std::span<const uint8_t> bytes, DecodedImage& out, std::st
         return Fail(why, "odd width");
     }
     return true;
+}
+
+bool ProbeFrameImage(std::span<const uint8_t> bytes, DecodedImage& out) {
+    bool ok = false;
+    switch (DetectFrameImageKind(bytes)) {
+        case FrameImageKind::Png:
+            ok = ReadPng(bytes, out, nullptr, true);
+            break;
+        case FrameImageKind::Tga: {
+            platform::BoundedReader reader(bytes);
+            ok = ReadTgaHeader(reader, out, nullptr) && out.width % 2 == 0;
+            break;
+        }
+        case FrameImageKind::Jpeg: {
+            int32_t channels = 0;
+            ok = JpegReadHeader(bytes, out.width, out.height, channels) && out.width % 2 == 0;
+            out.bitsPerPixel = 8 * channels;
+            break;
+        }
+    }
+    return ok && (out.bitsPerPixel == 24 || out.bitsPerPixel == 32);
 }
 
 int32_t ReduceImage(DecodedImage& image) {

@@ -33,6 +33,12 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, DecodedImage& out, std::string* 
 /// The decoder the frame's first bytes choose. TGA and JPEG images of odd width are refused.
 bool DecodeFrameImage(std::span<const uint8_t> bytes, DecodedImage& out, std::string* why = nullptr);
 
+/// What DecodeFrameImage and the upload would make of the frame, told from its header alone: width, height,
+/// bits per pixel and the alpha flag are set as the decoder sets them, no pixels are made. True when the
+/// header promises an image that uploads (24 or 32 bits, the sizes the decoder takes); the compressed data
+/// behind the header is not read, so a frame damaged there still fails when it is decoded.
+bool ProbeFrameImage(std::span<const uint8_t> bytes, DecodedImage& out);
+
 /// The size-reduction rule: a side of 1024 divides both sides by 8, else a side of 512 by 4, else a side
 /// of 256 by 2; otherwise the divisor is 1 and the pixels stay. Each pixel (x, y) of the result is source
 /// pixel (x c, y c). Returns the divisor.

@@ -86,18 +86,22 @@ bool IsJpegLibraryBound() {
     return g_bound && g_module != nullptr;
 }
 
-bool JpegDecode(std::span<const uint8_t> bytes, JpegImage& out) {
+namespace {
+
+/// The header's size and the pixel format and channel count the decoder asks for; false for what it
+/// refuses before decoding.
+bool ReadJpegHeader(std::span<const uint8_t> bytes, int& width, int& height, int& format, int& channels) {
     if (!IsJpegLibraryBound() || bytes.empty() || bytes.size() > std::numeric_limits<unsigned long>::max())
         return false;
     if (!g_decoder) g_decoder = g_entries.initDecompress();
     if (!g_decoder) return false;
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    int subsampling = 0, colorspace = 0;
     if (g_entries.decompressHeader(g_decoder, bytes.data(), bytes.size(), &width, &height, &subsampling,
                                    &colorspace) != 0)
         return false;
     if (width <= 0 || height <= 0) return false;
-    int format = TJPF_RGB;
-    int channels = 3;
+    format = TJPF_RGB;
+    channels = 3;
     if (colorspace == TJCS_GRAY) {
         format = TJPF_GRAY;
         channels = 1;
@@ -107,7 +111,23 @@ bool JpegDecode(std::span<const uint8_t> bytes, JpegImage& out) {
     }
     // A header may claim 65535 x 65535; no texture is that large, so a claim past the cap is refused
     // before anything is allocated.
-    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxJpegPixels) return false;
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= kMaxJpegPixels;
+}
+
+}  // namespace
+
+bool JpegReadHeader(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int32_t& channels) {
+    int w = 0, h = 0, format = 0, c = 0;
+    if (!ReadJpegHeader(bytes, w, h, format, c)) return false;
+    width = w;
+    height = h;
+    channels = c;
+    return true;
+}
+
+bool JpegDecode(std::span<const uint8_t> bytes, JpegImage& out) {
+    int width = 0, height = 0, format = 0, channels = 0;
+    if (!ReadJpegHeader(bytes, width, height, format, channels)) return false;
     const size_t size =
         static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels);
     std::vector<uint8_t> pixels(size);

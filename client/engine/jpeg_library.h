@@ -26,6 +26,9 @@ struct JpegImage {
     std::vector<uint8_t> pixels;
 };
 
+/// The size and channel count JpegDecode would give, from the header alone; false as JpegDecode would be
+/// for a header it refuses.
+bool JpegReadHeader(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int32_t& channels);
 /// False when the codec is not bound or the bytes are no JPEG it can read.
 bool JpegDecode(std::span<const uint8_t> bytes, JpegImage& out);
 /// Encodes tightly packed RGB rows (bottom row first) at quality 75 with 4:2:0 chroma; false when the

@@ -90,6 +90,9 @@ bool CMorphObj::Parse(std::span<const uint8_t> bytes, CTextureBank* mapBank, CTe
 void CMorphObj::CompileLists() {
     m_Lists = GetEngineHost().GetRenderContext().GenDisplayLists(m_nFrameCount);
     if (!m_Lists) return;
+    // A list records binds, not image builds: every texture it binds has its image before compiling.
+    for (const int32_t name : m_TexIDs)
+        if (name > 0) BindTexture(static_cast<uint32_t>(name));
     const size_t vf = static_cast<size_t>(m_nVertsPerFrame);
     for (int32_t j = 0; j < m_nFrameCount; ++j) {
         glNewList(m_Lists.Name() + static_cast<uint32_t>(j), GL_COMPILE);

@@ -169,5 +169,5 @@ uint32_t GetMeshTexID(const CTexture* texture) {
 }
 
 void BindMeshTexture(const CTexture* texture) {
-    glBindTexture(GL_TEXTURE_2D, GetMeshTexID(texture));
+    BindTexture(GetMeshTexID(texture));
 }

@@ -18,9 +18,24 @@ public:
 
 }  // namespace
 
-CRenderContext::CRenderContext() : m_pPath(std::make_shared<CGLDeletePath>()) {}
+CRenderContext::CRenderContext()
+    : m_pPath(std::make_shared<CDeferringPath>(std::make_shared<CGLDeletePath>())) {}
 
-CRenderContext::CRenderContext(std::shared_ptr<CGLReleasePath> path) : m_pPath(std::move(path)) {}
+CRenderContext::CRenderContext(std::shared_ptr<CGLReleasePath> path)
+    : m_pPath(std::make_shared<CDeferringPath>(std::move(path))) {}
+
+void CRenderContext::DeferImage(uint32_t name, std::function<void()> fill) {
+    if (name) m_pPath->pending[name] = std::move(fill);
+}
+
+void CRenderContext::FillPending(uint32_t name) {
+    auto it = m_pPath->pending.find(name);
+    if (it == m_pPath->pending.end()) return;
+    // Taken out first: the work may bind textures itself.
+    std::function<void()> fill = std::move(it->second);
+    m_pPath->pending.erase(it);
+    fill();
+}
 
 CGLDisplayLists CRenderContext::GenDisplayLists(int32_t count) const {
     if (count <= 0) return {};

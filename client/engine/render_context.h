@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 /// The kinds of GL object a handle can own.
@@ -78,6 +80,19 @@ public:
     CRenderContext(const CRenderContext&) = delete;
     CRenderContext& operator=(const CRenderContext&) = delete;
 
+    /// Keeps the work that builds a texture's image until the texture is first bound (FillDeferred); it is
+    /// dropped unrun when the texture is released first. A later call for the same name replaces it.
+    void DeferImage(uint32_t name, std::function<void()> fill);
+    /// Runs the deferred work of the texture, once; nothing when it has none.
+    void FillDeferred(uint32_t name) {
+        if (!m_pPath->pending.empty()) FillPending(name);
+    }
+    bool HasDeferred(uint32_t name) const {
+        return !m_pPath->pending.empty() && m_pPath->pending.count(name) != 0;
+    }
+    /// How many textures still wait for their first bind.
+    size_t DeferredImages() const { return m_pPath->pending.size(); }
+
     /// Takes ownership of a texture name made in this context (0 gives an empty handle).
     CGLTexture AdoptTexture(uint32_t name) const { return CGLTexture(m_pPath, name, 1); }
     CGLDisplayLists AdoptDisplayLists(uint32_t first, int32_t count) const {
@@ -87,5 +102,18 @@ public:
     CGLDisplayLists GenDisplayLists(int32_t count) const;
 
 private:
-    std::shared_ptr<CGLReleasePath> m_pPath;
+    /// Forgets a released texture's deferred work before the release goes on to the real path, so a name
+    /// the driver hands out again never gets another texture's image.
+    struct CDeferringPath : CGLReleasePath {
+        explicit CDeferringPath(std::shared_ptr<CGLReleasePath> inner) : next(std::move(inner)) {}
+        void Delete(GLObjectKind kind, uint32_t first, int32_t count) override {
+            if (kind == GLObjectKind::Texture) pending.erase(first);
+            next->Delete(kind, first, count);
+        }
+        std::shared_ptr<CGLReleasePath> next;
+        std::unordered_map<uint32_t, std::function<void()>> pending;
+    };
+    void FillPending(uint32_t name);
+
+    std::shared_ptr<CDeferringPath> m_pPath;
 };

@@ -205,7 +205,7 @@ void CTerrain::RenderTiles() {
             const uint32_t name = GLNameOf(texture);
             if (!bound || name != last) {
                 glEnd();
-                glBindTexture(GL_TEXTURE_2D, name);
+                BindTexture(name);
                 glBegin(GL_QUADS);
                 bound = true;
                 last = name;
@@ -250,7 +250,7 @@ void CTerrain::RenderEtcTiles(float frameStep, int lightSetting) {
         if (!texture) continue;
         const uint32_t name = GLNameOf(texture);
         if (!bound || name != last) {
-            glBindTexture(GL_TEXTURE_2D, name);
+            BindTexture(name);
             bound = true;
             last = name;
         }

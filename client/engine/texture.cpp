@@ -27,7 +27,41 @@ void Trace(const std::string& line) {
     GetEngineHost().Trace(line);
 }
 
+TextureDecoding g_decoding = TextureDecoding::OnFirstBind;
+
+/// The checks of an upload on a decoded image and the mip-mapped image built from it; the pixels are freed
+/// either way.
+bool BuildCheckedImage(DecodedImage& image, const CGLTexture& texture, int32_t scale) {
+    const int32_t bpp = image.bitsPerPixel;
+    if (bpp != 24 && bpp != 32) {
+        Trace("잘못된 텍스쳐 데이타가 들어왔다\n");
+        std::vector<uint8_t>().swap(image.pixels);
+        return false;
+    }
+    const int32_t channels = bpp / 8;
+    const uint64_t expected = uint64_t{static_cast<uint32_t>(image.width)} *
+                              static_cast<uint32_t>(image.height) * channels /
+                              (static_cast<uint64_t>(scale) * scale);
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != expected) {
+        Trace("잘못된 이미지 입니다.");
+        std::vector<uint8_t>().swap(image.pixels);
+        return false;
+    }
+    GetEngineHost().GetTextureUploader().BuildImage(texture, image.width / scale, image.height / scale,
+                                                    channels, image.pixels);
+    std::vector<uint8_t>().swap(image.pixels);
+    return true;
+}
+
 }  // namespace
+
+void SetTextureDecoding(TextureDecoding mode) {
+    g_decoding = mode;
+}
+
+TextureDecoding GetTextureDecoding() {
+    return g_decoding;
+}
 
 bool ReadCountedBytes(platform::BoundedReader& reader, std::span<const uint8_t>& out, size_t n) {
     std::string_view view;
@@ -145,6 +179,33 @@ bool CTexture::ReadFrame(platform::BoundedReader& reader, TextureFrame* frame) {
 
 bool CTexture::DecodeFrame(std::span<const uint8_t> bytes, TextureFrame& frame) {
     DecodedImage image;
+    if (g_decoding == TextureDecoding::OnFirstBind && !m_bReduce && frame.m_Texture &&
+        ProbeFrameImage(bytes, image)) {
+        m_nWidth = image.width;
+        m_nHeight = image.height;
+        m_nBpp = image.bitsPerPixel;
+        if (image.hasAlpha >= 0) m_bHasAlpha = image.hasAlpha;
+        m_nScale = 1;
+        frame.m_nWidth = image.width;
+        frame.m_nHeight = image.height;
+        frame.m_bLoaded = true;
+        // The work holds what it needs by value: the texture may be gone (and its work dropped with its
+        // GL name) before anything binds it.
+        const uint32_t name = frame.m_Texture.Name();
+        GetEngineHost().GetRenderContext().DeferImage(
+            name, [name, owner = m_strName, encoded = std::vector<uint8_t>(bytes.begin(), bytes.end())]() {
+                DecodedImage later;
+                std::string why;
+                if (!DecodeFrameImage(encoded, later, &why)) {
+                    Trace(platform::FormatText("frame of %s: %s", owner, why));
+                    return;
+                }
+                // A view of the name, not its owner: the frame's handle releases it.
+                BuildCheckedImage(later, CGLTexture({}, name, 1), 1);
+            });
+        return true;
+    }
+    image = DecodedImage{};
     std::string why;
     const bool decoded = DecodeFrameImage(bytes, image, &why);
     if (image.width || image.height) {
@@ -163,27 +224,11 @@ bool CTexture::DecodeFrame(std::span<const uint8_t> bytes, TextureFrame& frame) 
 bool CTexture::Upload(DecodedImage& image, TextureFrame& frame) {
     m_nScale = 1;
     if (m_bReduce) m_nScale = ReduceImage(image);
-    const int32_t bpp = image.bitsPerPixel;
-    if (bpp != 24 && bpp != 32) {
-        Trace("잘못된 텍스쳐 데이타가 들어왔다\n");
-        image.pixels.clear();
-        return false;
-    }
-    const int32_t channels = bpp / 8;
-    const uint64_t expected = uint64_t{static_cast<uint32_t>(image.width)} *
-                              static_cast<uint32_t>(image.height) * channels /
-                              (static_cast<uint64_t>(m_nScale) * m_nScale);
-    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != expected) {
-        Trace("잘못된 이미지 입니다.");
-        image.pixels.clear();
-        return false;
-    }
-    GetEngineHost().GetTextureUploader().BuildImage(frame.m_Texture, image.width / m_nScale,
-                                                    image.height / m_nScale, channels, image.pixels);
-    frame.m_nWidth = image.width;
-    frame.m_nHeight = image.height;
+    const int32_t width = image.width, height = image.height;
+    if (!BuildCheckedImage(image, frame.m_Texture, m_nScale)) return false;
+    frame.m_nWidth = width;
+    frame.m_nHeight = height;
     frame.m_bLoaded = true;
-    std::vector<uint8_t>().swap(image.pixels);
     return true;
 }
 
@@ -222,6 +267,7 @@ uint32_t CTexture::GetTexID(int frame) const {
 bool CTexture::Bind(int frame) const {
     const TextureFrame* f = GetFrame(frame);
     if (!f || !f->m_Texture) return false;
+    // The uploader builds an image that waited for this first bind.
     GetEngineHost().GetTextureUploader().Bind(f->m_Texture.Name());
     return true;
 }

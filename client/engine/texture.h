@@ -29,8 +29,16 @@ enum TEXTURE_CONTAINER_KIND : int32_t {
     TEXTURE_SHM02 = 4,
 };
 
+/// When a frame's image is decoded: as its container is read, or when its texture is first bound (the
+/// default: most pictures a data set holds are never drawn in a run, and a decoded one lives on only as
+/// the GL texture). The header is read at load either way, so sizes are known before the first draw.
+enum class TextureDecoding { AtLoad, OnFirstBind };
+void SetTextureDecoding(TextureDecoding mode);
+TextureDecoding GetTextureDecoding();
+
 /// A named texture of one or more frames, read from a ".shd" container or from one entry of a texture
-/// pack; each decoded frame becomes a mip-mapped GL texture at once and its pixels are freed.
+/// pack; each frame becomes a mip-mapped GL texture, its image decoded at load or on the texture's first
+/// bind (TextureDecoding), and its pixels are freed once the GL texture holds them.
 class CTexture {
 public:
     CTexture() = default;
@@ -48,7 +56,9 @@ public:
     /// a single fresh frame. False when the record is cut short (the reader is then failed) or its image
     /// cannot be decoded or uploaded.
     bool ReadFrame(platform::BoundedReader& reader, TextureFrame* frame = nullptr);
-    /// Decodes one frame's image and uploads it to the bound texture of frame.
+    /// Decodes one frame's image and uploads it to the bound texture of frame; when decoding waits for the
+    /// first bind and the header promises an image, only the header is read now and a copy of the
+    /// encoded bytes waits with the texture's render context.
     bool DecodeFrame(std::span<const uint8_t> bytes, TextureFrame& frame);
     /// Checks the decoded size and depth, applies the reduction when asked for, and builds the mip-mapped
     /// image of frame. The pixels are freed either way.

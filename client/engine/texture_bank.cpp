@@ -87,6 +87,7 @@ int32_t CTextureBank::GetTexID(const std::string& name) {
 bool CTextureBank::QueueFolder(const std::string& folder) {
     // A queue left by an earlier folder would be walked again from its start: each folder starts its own.
     m_Queue.clear();
+    m_QueueBytes.clear();
     m_nNextIndex = 0;
     m_bQueueFullLogged = false;
     bool complete = true;
@@ -118,6 +119,7 @@ void CTextureBank::ScanFolder(const std::string& folder, bool& complete) {
             continue;
         }
         m_Queue.push_back({folder, data.name});
+        m_QueueBytes.push_back(data.size);
     } while (search.FindNext(&data));
 }
 
@@ -126,6 +128,7 @@ int32_t CTextureBank::LoadNextFile() {
     const int32_t i = m_nNextIndex;
     if (i >= total) {
         m_Queue.clear();
+        m_QueueBytes.clear();
         Trace("Finished loading texture file.");
         return 100;
     }

@@ -57,6 +57,15 @@ public:
 
     const StaffNameEntry* FindStaffName(const std::string& key) const;
     size_t GetTextureCount() const { return m_Textures.size(); }
+    /// The size of the file the next LoadNextFile reads; 0 once every queued file was read.
+    uint64_t NextFileBytes() const {
+        return m_nNextIndex >= 0 && static_cast<size_t>(m_nNextIndex) < m_QueueBytes.size()
+                   ? m_QueueBytes[static_cast<size_t>(m_nNextIndex)]
+                   : 0;
+    }
+    bool HasQueuedFile() const {
+        return m_nNextIndex >= 0 && static_cast<size_t>(m_nNextIndex) < m_Queue.size();
+    }
     size_t GetQueueLength() const { return m_Queue.size(); }
 
     std::string m_strInterfaceFolder = "Interface/";
@@ -65,6 +74,8 @@ public:
     int32_t m_nNextIndex = 0;
     std::map<std::string, std::unique_ptr<CTexture>> m_Textures;
     std::vector<TextureFileEntry> m_Queue;
+    /// Each queued file's size when the folder was scanned.
+    std::vector<uint64_t> m_QueueBytes;
     std::map<std::string, StaffNameEntry> m_StaffNames;
 
 private:

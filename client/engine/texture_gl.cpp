@@ -35,8 +35,23 @@ CGLTexture CGLTextureUploader::GenTexture() {
     return GetEngineHost().GetRenderContext().AdoptTexture(name);
 }
 
-void CGLTextureUploader::Bind(uint32_t name) {
+void BindTexture(uint32_t name) {
+    if (CEngineHost* host = CSingleObject<CEngineHost>::Installed()) {
+        CRenderContext& context = host->GetRenderContext();
+        if (context.HasDeferred(name)) {
+            // An RGBA upload sets the blend function the load time had; a draw keeps its own.
+            GLint source = GL_ONE, destination = GL_ZERO;
+            glGetIntegerv(GL_BLEND_SRC, &source);
+            glGetIntegerv(GL_BLEND_DST, &destination);
+            context.FillDeferred(name);
+            glBlendFunc(static_cast<GLenum>(source), static_cast<GLenum>(destination));
+        }
+    }
     glBindTexture(GL_TEXTURE_2D, name);
+}
+
+void CGLTextureUploader::Bind(uint32_t name) {
+    BindTexture(name);
 }
 
 void CGLTextureUploader::BuildImage(const CGLTexture& texture, int32_t width, int32_t height,

@@ -12,7 +12,7 @@ namespace {
 void DrawTexturedRect(uint32_t texture, const RectF& r, const UVRect& uv, float alpha) {
     const bool blend = glIsEnabled(GL_BLEND) == GL_TRUE;
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    BindTexture(texture);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
@@ -89,7 +89,7 @@ void CGUIButton::Draw() {
     const uint32_t texture =
         m_nFrame >= 0 && m_nFrame <= 4 ? m_TexID[static_cast<size_t>(m_nFrame)] : m_TexID[0];
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    BindTexture(texture);
     glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, m_fAlpha);
     glBegin(GL_TRIANGLE_STRIP);

@@ -138,7 +138,7 @@ void CGUIWindow::DrawQuad(float left, float top, float right, float bottom, bool
     if (m_TexID[frame] == 0 && !m_strTexName.empty()) return;
     const bool blend = glIsEnabled(GL_BLEND) == GL_TRUE;
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, m_TexID[frame]);
+    BindTexture(m_TexID[frame]);
     if (blended) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

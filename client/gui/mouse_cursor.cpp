@@ -77,7 +77,7 @@ void CMouse::Draw(int32_t x, int32_t y) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, p.texID);
+    BindTexture(p.texID);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     const float l = static_cast<float>(x), t = static_cast<float>(y);
     const float r = l + kSize, b = t + kSize;

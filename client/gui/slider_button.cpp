@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "client/base/client_log.h"
+#include "client/engine/engine_host.h"
 #include "client/gui/gui_host.h"
 #include "platform/text_format.h"
 
@@ -143,7 +144,7 @@ void CSliderButton::OnDraw(int32_t look) {
 void CSliderButton::DrawSlider(int32_t look) {
     m_nLastLook = look;
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, m_nTexture);
+    BindTexture(m_nTexture);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, m_fAlpha);
@@ -152,7 +153,7 @@ void CSliderButton::DrawSlider(int32_t look) {
     m_Label.DrawText(6);
     const size_t uv = look == kPressed ? 2 : (look == kOver ? 1 : 0);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, m_nTexture);
+    BindTexture(m_nTexture);
     glEnable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, m_fAlpha);
     Quad(static_cast<float>(m_nKnobX - m_nKnobHalf), m_Rect.top - static_cast<float>(m_nKnobOverhang),

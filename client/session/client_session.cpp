@@ -105,11 +105,6 @@ CClientSession::CClientSession(CGameClient& client)
       m_pNpcSM(std::make_unique<CNpcSM>()) {}
 
 CClientSession::~CClientSession() {
-    for (size_t k = 0; k < 3; ++k)
-        if (m_nScopeRefusals[k] > 1)
-            WriteRingLog(platform::FormatText(
-                "scope: %s refused in all, %u times", ScopeKindName(k),
-                static_cast<uint32_t>(std::min<uint64_t>(m_nScopeRefusals[k], UINT32_MAX))));
     ClearAll();
 }
 
@@ -131,12 +126,31 @@ bool CClientSession::AdmitToScope(ScopeKind kind, uint32_t id) {
             break;
     }
     if (held < ScopeCap(kind) || present) return true;
-    uint64_t& refused = m_nScopeRefusals[static_cast<size_t>(kind)];
-    if (refused++ == 0)
-        WriteRingLog(platform::FormatText("scope: %s %u refused, %d held already; further ones are counted",
-                                          ScopeKindName(static_cast<size_t>(kind)), id,
-                                          static_cast<int>(held)));
+    const auto k = static_cast<size_t>(kind);
+    ++m_nScopeRefusals[k];
+    ++m_nPassRefusals[k];
     return false;
+}
+
+void CClientSession::EndDispatchPass() {
+    for (size_t k = 0; k < 3; ++k) {
+        if (m_nPassRefusals[k] == 0) {
+            EndScopeCrowd(k);
+        } else {
+            m_nCrowdRefusals[k] += m_nPassRefusals[k];
+            m_nPassRefusals[k] = 0;
+        }
+    }
+}
+
+void CClientSession::EndScopeCrowd(size_t kind) {
+    const uint64_t refused = m_nCrowdRefusals[kind] + m_nPassRefusals[kind];
+    m_nCrowdRefusals[kind] = m_nPassRefusals[kind] = 0;
+    if (refused == 0) return;
+    WriteRingLog(platform::FormatText("scope: %s crowd past the cap of %d in view: %u refused",
+                                      ScopeKindName(kind),
+                                      static_cast<int>(ScopeCap(static_cast<ScopeKind>(kind))),
+                                      static_cast<uint32_t>(std::min<uint64_t>(refused, UINT32_MAX))));
 }
 
 CAvatarEntity* CClientSession::CreateAvtEntity(std::unique_ptr<TAvatar> record) {
@@ -336,16 +350,19 @@ CWorldItemEntity* CClientSession::FindWorldItemEntity(uint32_t id) const {
 }
 
 void CClientSession::ClearAvatarEntities() {
+    EndScopeCrowd(static_cast<size_t>(ScopeKind::Avatar));
     m_vecAvatar.clear();
 }
 
 void CClientSession::ClearMonEntities() {
+    EndScopeCrowd(static_cast<size_t>(ScopeKind::Monster));
     m_MonsterByID.clear();
     m_vecMonsterID.clear();
     m_vecMonster.clear();
 }
 
 void CClientSession::ClearWorldItemEntities() {
+    EndScopeCrowd(static_cast<size_t>(ScopeKind::WorldItem));
     m_vecWorldItem.clear();
 }
 

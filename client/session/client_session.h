@@ -61,10 +61,13 @@ public:
     void AddWorldItemEntity(CWorldItemEntity* entity);
 
     /// Whether an entity of the kind with the id may enter: always when one with the id is there (it is
-    /// replaced), otherwise while the kind is below its cap. The first refusal of a kind goes to the ring
-    /// log; the others are counted.
+    /// replaced), otherwise while the kind is below its cap. Refusals are counted; the refusals of one
+    /// crowd, the dispatch passes in a row that refused some, go to the ring log as one line with their
+    /// count once a pass refuses none (EndDispatchPass), the kind is cleared or the session ends.
     bool AdmitToScope(ScopeKind kind, uint32_t id);
     uint64_t GetScopeRefusals(ScopeKind kind) const { return m_nScopeRefusals[static_cast<size_t>(kind)]; }
+    /// Called after each pass over the received messages.
+    void EndDispatchPass();
 
     // Removing: true when an entity had the id and was deleted.
     bool DelAvtEntity(uint32_t id);
@@ -126,5 +129,11 @@ private:
     std::vector<uint32_t> m_vecMonsterID;
     std::unordered_map<uint32_t, CMonsterEntity*> m_MonsterByID;
     std::vector<std::unique_ptr<CNPCEntity>> m_vecNPC;
+    /// Logs the crowd of the kind, if one is open, and closes it.
+    void EndScopeCrowd(size_t kind);
+
     uint64_t m_nScopeRefusals[3] = {};
+    // The crowd so far, and the refusals of the pass under way.
+    uint64_t m_nCrowdRefusals[3] = {};
+    uint64_t m_nPassRefusals[3] = {};
 };

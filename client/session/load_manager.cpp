@@ -28,13 +28,18 @@ CLoadManager::CLoadManager(CLoadHost& host)
 CLoadManager::~CLoadManager() = default;
 
 void CLoadManager::StepTextures(int32_t stage, int32_t next) {
-    m_nProgress = GetGameData().GetTextureBank().StepLoading();
-    ++m_nTextureSteps;
-    if (m_nProgress >= 100 || m_nTextureSteps >= kTextureStepLimit) {
-        m_nTextureSteps = 0;
-        m_Host.SetLoadState(next);
-        return;
-    }
+    CTextureBank& bank = GetGameData().GetTextureBank();
+    uint64_t read = 0;
+    do {
+        read += bank.NextFileBytes();
+        m_nProgress = bank.StepLoading();
+        ++m_nTextureSteps;
+        if (m_nProgress >= 100 || m_nTextureSteps >= kTextureStepLimit) {
+            m_nTextureSteps = 0;
+            m_Host.SetLoadState(next);
+            return;
+        }
+    } while (bank.HasQueuedFile() && read < kTextureBytesPerFrame);
     m_Host.SetLoadState(stage);
 }
 

@@ -44,6 +44,10 @@ public:
     /// A texture stage counts as done after this many steps even when the bank never reported 100: a
     /// whole queue takes one step per file and one to finish.
     static constexpr int32_t kTextureStepLimit = static_cast<int32_t>(CTextureBank::kMaxQueuedFiles) + 1;
+    /// A frame of a texture stage reads queued files until this many bytes of them were read (one file at
+    /// least): a picture is decoded when it is first drawn, so reading a file costs far less than drawing
+    /// the loading frame, and one file a frame made the start-up a hundred and more loading frames long.
+    static constexpr uint64_t kTextureBytesPerFrame = uint64_t{1} << 20;
 
     explicit CLoadManager(CLoadHost& host);
     virtual ~CLoadManager();
@@ -66,7 +70,8 @@ public:
     int32_t m_nFillX = 0, m_nFillY = 0, m_nFillW = 0, m_nFillH = 0;
 
 private:
-    /// One step of a texture stage; the next stage once the bank reports 100 or the limit is reached.
+    /// One frame's steps of a texture stage; the next stage once the bank reports 100 or the limit is
+    /// reached.
     void StepTextures(int32_t stage, int32_t next);
 
     CLoadHost& m_Host;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "client/base/config_settings.h"
+#include "client/engine/engine_host.h"
 #include "client/engine/frame.h"
 
 namespace {
@@ -154,7 +155,7 @@ void CSelectEntity::Render(bool withColours) {
         if (m != -1 && m >= 0 && static_cast<size_t>(m) < m_Mesh.m_Textures.size()) {
             const uint32_t name = GetMeshTexID(m_Mesh.m_Textures[static_cast<size_t>(m)]);
             if (static_cast<int64_t>(name) != bound) {
-                glBindTexture(GL_TEXTURE_2D, name);
+                BindTexture(name);
                 bound = name;
             }
         }

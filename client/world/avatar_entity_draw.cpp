@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "client/engine/engine_host.h"
 #include "client/engine/fix_manager.h"
 #include "client/engine/fix_obj.h"
 #include "client/engine/math_lib.h"
@@ -164,7 +165,7 @@ void CAvatarEntity::RenderBody() {
             if (open) glEnd();
             open = false;
             if (t.m_nTexID != bound) {
-                glBindTexture(GL_TEXTURE_2D, t.m_nTexID);
+                BindTexture(t.m_nTexID);
                 bound = t.m_nTexID;
             }
             if (t.m_nSlot != emissionSlot) {
@@ -210,7 +211,7 @@ void CAvatarEntity::BindBodyGlow(int32_t slot) const {
     glActiveTexture(GL_TEXTURE1);
     if (on) {
         const int frame = static_cast<int>(m_fTexClock * 30.0f) % glow->m_pTexture->GetFrameCount();
-        glBindTexture(GL_TEXTURE_2D, glow->m_pTexture->GetTexID(frame));
+        BindTexture(glow->m_pTexture->GetTexID(frame));
         glEnable(GL_TEXTURE_2D);
     } else {
         glDisable(GL_TEXTURE_2D);
@@ -235,7 +236,7 @@ void CAvatarEntity::RenderEquipmentEffects() {
         if (glow->m_pTexture && glow->m_pTexture->GetFrameCount() > 0) {
             glEnable(GL_TEXTURE_2D);
             const int frame = static_cast<int>(clock * 30.0f) % glow->m_pTexture->GetFrameCount();
-            glBindTexture(GL_TEXTURE_2D, glow->m_pTexture->GetTexID(frame));
+            BindTexture(glow->m_pTexture->GetTexID(frame));
         } else {
             glDisable(GL_TEXTURE_2D);
         }
@@ -400,7 +401,7 @@ void CAvatarEntity::RenderShadow() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (flat) {
         glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, flat->GetFrameCount() > 0 ? flat->GetTexID(0) : 0);
+        BindTexture(flat->GetFrameCount() > 0 ? flat->GetTexID(0) : 0);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         glBegin(GL_QUADS);
         glTexCoord2f(1, 1);

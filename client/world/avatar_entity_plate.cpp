@@ -254,7 +254,7 @@ namespace {
 void DrawPicture(CTexture* picture, int32_t frame, float x, float y, float w, float h) {
     if (!picture || picture->GetFrameCount() <= 0) return;
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, picture->GetTexID(std::clamp(frame, 0, picture->GetFrameCount() - 1)));
+    BindTexture(picture->GetTexID(std::clamp(frame, 0, picture->GetFrameCount() - 1)));
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "client/engine/draw_text.h"
+#include "client/engine/engine_host.h"
 #include "client/world/item_prop.h"
 #include "client/world/skill_prop.h"
 #include "netlib/world_records.h"
@@ -97,7 +98,7 @@ void CWorldItemEntity::Draw(const CWorldItemDrawView& view) const {
         const float rx = view.m_vSide[0] * m_fWidth;
         const float rz = view.m_vSide[2] * m_fWidth;
         const CNTVector p = GetPos();
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_nTexID));
+        BindTexture(static_cast<GLuint>(m_nTexID));
         glPushMatrix();
         glTranslatef(p.x, p.y + 10.0f, p.z);
         if (m_pWorldItem && !m_strLabel.empty() &&
@@ -112,7 +113,7 @@ void CWorldItemEntity::Draw(const CWorldItemDrawView& view) const {
             text.DrawStringProjected(m_strLabel, left, top, left + static_cast<float>(size.cx), 0.0f, 4, 255,
                                      255, 255);
             glPopMatrix();
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_nTexID));
+            BindTexture(static_cast<GLuint>(m_nTexID));
         }
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

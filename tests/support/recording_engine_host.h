@@ -54,7 +54,8 @@ public:
         images[texture.Name()] =
             Image{width, height, channels, std::vector<uint8_t>(pixels.begin(), pixels.end())};
     }
-    void Bind(uint32_t) override {}
+    /// Builds an image that waited for the first bind, as the GL uploader does.
+    void Bind(uint32_t name) override { m_Context.FillDeferred(name); }
     CGLTexture MakeAlphaTexture(int32_t, int32_t, const uint8_t*) override {
         ++alphaTextures;
         return m_Context.AdoptTexture(m_next++);

@@ -252,11 +252,19 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     EXPECT_EQ(map->GetTilesPerRow(), 4);
     EXPECT_NE(map->GetTextureById(0), nullptr);
     EXPECT_EQ(map->m_Vertices.size(), 25u);
-    // With no window the ground's picture reaches the uploader the application was opened with.
-    uint32_t groundName = 0;
-    for (const auto& [name, image] : m_uploads.images)
-        if (image.width == 4 && image.height == 4 && image.pixels.size() >= 3 && image.pixels[1] == 255)
-            groundName = name;
+    // The ground's picture is decoded when the terrain first draws it; with no window nothing draws, so a
+    // bind of the map's texture stands in for that draw. The picture then reaches the uploader the
+    // application was opened with, green.
+    const auto groundUploaded = [&] {
+        uint32_t found = 0;
+        for (const auto& [name, image] : m_uploads.images)
+            if (image.width == 4 && image.height == 4 && image.pixels.size() >= 3 && image.pixels[1] == 255)
+                found = name;
+        return found;
+    };
+    EXPECT_EQ(groundUploaded(), 0u);
+    ASSERT_TRUE(map->GetTextureById(0)->Bind(0));
+    const uint32_t groundName = groundUploaded();
     EXPECT_NE(groundName, 0u);
 
     // Standing in the gate below its level: the avatar is put on the ground and the portal refuses.

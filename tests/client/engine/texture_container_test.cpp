@@ -153,4 +153,113 @@ TEST_F(TextureContainer, UploadRefusesOtherDepthsAndWrongSizes) {
     EXPECT_TRUE(uploader.images.empty());
 }
 
+// Decoding on the first bind, as the client runs: the load reads headers and keeps the encoded frames; the
+// image a bind builds is the one a load would have built.
+class TextureOnFirstBind : public TextureEnv {
+protected:
+    void SetUp() override {
+        TextureEnv::SetUp();
+        SetTextureDecoding(TextureDecoding::OnFirstBind);
+    }
+    size_t Waiting() { return uploader.Context().DeferredImages(); }
+};
+
+TEST_F(TextureOnFirstBind, EachFrameIsBuiltOnItsFirstBindWithThePixelsALoadWouldUpload) {
+    const RawImage tga = RawImage::Pattern(4, 2, 4, 1);
+    const RawImage png = RawImage::Pattern(6, 2, 3, 2);
+    const std::string file =
+        fixtures::WriteShd("SHD01", {fixtures::EncodeTga(tga), fixtures::EncodePng(png)});
+    Write("two.shd", file);
+
+    CTexture texture;
+    ASSERT_TRUE(texture.Load("two.shd"));
+    // Every byte is read (and counted) at the load; nothing is decoded yet, the sizes are known.
+    EXPECT_EQ(host.loadedBytes, static_cast<int64_t>(file.size()));
+    EXPECT_TRUE(uploader.images.empty());
+    EXPECT_EQ(Waiting(), 2u);
+    ASSERT_EQ(texture.GetFrameCount(), 2);
+    EXPECT_EQ(texture.GetWidth(0), 4);
+    EXPECT_EQ(texture.GetHeight(0), 2);
+    EXPECT_EQ(texture.GetWidth(1), 6);
+    EXPECT_EQ(texture.GetWidth(), 6);
+    EXPECT_EQ(texture.m_nBpp, 24);
+    EXPECT_EQ(texture.m_bHasAlpha, 1);
+    EXPECT_TRUE(texture.GetFrame(1)->m_bLoaded);
+
+    ASSERT_TRUE(texture.Bind(1));
+    EXPECT_EQ(uploader.images.count(texture.GetTexID(0)), 0u);
+    ASSERT_EQ(uploader.images.count(texture.GetTexID(1)), 1u);
+    // A free bind of a kept name builds too.
+    BindTexture(texture.GetTexID(0));
+    ASSERT_EQ(uploader.images.count(texture.GetTexID(0)), 1u);
+    EXPECT_EQ(Waiting(), 0u);
+
+    SetTextureDecoding(TextureDecoding::AtLoad);
+    CTexture eager;
+    ASSERT_TRUE(eager.Load("two.shd"));
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f);
+        const auto& built = uploader.images[texture.GetTexID(f)];
+        const auto& loaded = uploader.images[eager.GetTexID(f)];
+        EXPECT_EQ(built.pixels, loaded.pixels);
+        EXPECT_EQ(built.width, loaded.width);
+        EXPECT_EQ(built.height, loaded.height);
+        EXPECT_EQ(built.channels, loaded.channels);
+    }
+    // Built once: a later bind changes nothing.
+    uploader.images.erase(texture.GetTexID(1));
+    ASSERT_TRUE(texture.Bind(1));
+    EXPECT_EQ(uploader.images.count(texture.GetTexID(1)), 0u);
+}
+
+TEST_F(TextureOnFirstBind, ATextureReleasedUnboundTakesItsWaitingFramesAlong) {
+    Write("one.shd", fixtures::WriteShd("SHD01", {fixtures::EncodePng(RawImage::Pattern(4, 4, 4, 3))}));
+    uint32_t name = 0;
+    {
+        CTexture texture;
+        ASSERT_TRUE(texture.Load("one.shd"));
+        name = texture.GetTexID(0);
+        EXPECT_EQ(Waiting(), 1u);
+    }
+    EXPECT_EQ(Waiting(), 0u);
+    // The name may come back for another texture: binding it builds nothing of the old one.
+    BindTexture(name);
+    EXPECT_TRUE(uploader.images.empty());
+    // Loading again into the same object drops the first load's waiting frames too.
+    CTexture again;
+    ASSERT_TRUE(again.Load("one.shd"));
+    ASSERT_TRUE(again.Load("one.shd"));
+    EXPECT_EQ(Waiting(), 1u);
+}
+
+TEST_F(TextureOnFirstBind, DamageBehindAGoodHeaderShowsOnTheBindAndAHeaderThatFailsAtTheLoad) {
+    const std::string good = fixtures::EncodePng(RawImage::Pattern(4, 4, 3));
+    std::string cut = fixtures::EncodePng(RawImage::Pattern(4, 4, 3, 9));
+    cut.resize(cut.size() - 20);  // the image data and the end are cut, the header is whole
+    const std::string depth16("\0\0\2\0\0\0\0\0\0\0\0\0\4\0\4\0\x10\0", 18);
+    Write("t.shd", fixtures::WriteShd("SHD01", {good, cut, depth16}));
+    testsupport::RingLogCapture ring;
+    CTexture texture;
+    ASSERT_TRUE(texture.Load("t.shd"));
+    // The header that cannot make an image is refused as it is read, as a load always did.
+    EXPECT_EQ(ring.Count({"t.shd: 1 of 3 texture frames not loaded"}), 1u);
+    EXPECT_FALSE(texture.GetFrame(2)->m_bLoaded);
+    EXPECT_EQ(Waiting(), 2u);
+    EXPECT_FALSE(host.Traced("corrupt PNG"));
+    ASSERT_TRUE(texture.Bind(1));
+    EXPECT_TRUE(host.Traced("frame of t.shd: corrupt PNG"));
+    EXPECT_EQ(uploader.images.count(texture.GetTexID(1)), 0u);
+    ASSERT_TRUE(texture.Bind(0));
+    EXPECT_EQ(uploader.images.count(texture.GetTexID(0)), 1u);
+}
+
+TEST_F(TextureOnFirstBind, AReducedLoadIsDecodedAtOnce) {
+    Write("r.shd", fixtures::WriteShd("SHD01", {fixtures::EncodePng(RawImage::Pattern(256, 256, 3, 4))}));
+    CTexture texture;
+    ASSERT_TRUE(texture.LoadShd("r.shd", true));
+    EXPECT_EQ(Waiting(), 0u);
+    ASSERT_EQ(uploader.images.count(texture.GetTexID(0)), 1u);
+    EXPECT_EQ(uploader.images[texture.GetTexID(0)].width, 128);
+}
+
 }  // namespace

@@ -78,6 +78,23 @@ TEST_F(TextureGL, LevelZeroHoldsTheFramePixels) {
     }
 }
 
+TEST_F(TextureGL, AFrameBuiltOnItsFirstBindLeavesTheDrawsBlendFunction) {
+    const RawImage rgba = RawImage::Pattern(4, 4, 4, 23);
+    dir.Write("game/blend.shd", fixtures::WriteShd("SHD01", {fixtures::EncodeTga(rgba)}));
+    platform::paths::InvalidateListings();
+    ASSERT_EQ(GetTextureDecoding(), TextureDecoding::OnFirstBind);
+    CTexture texture;
+    ASSERT_TRUE(texture.Load("blend.shd"));
+    glBlendFunc(GL_ONE, GL_ONE);
+    // The first bind builds the RGBA image, whose upload sets source alpha blending at a load.
+    EXPECT_EQ(ReadLevel0(texture, 0, GL_RGBA, 4), rgba.pixels);
+    GLint source = 0, destination = 0;
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    EXPECT_EQ(source, GL_ONE);
+    EXPECT_EQ(destination, GL_ONE);
+}
+
 TEST_F(TextureGL, TwentyFourBitPowerOfTwoFrameReadsBackExactly) {
     const RawImage rgb = RawImage::Pattern(8, 8, 3, 5);
     dir.Write("game/rgb.shd", fixtures::WriteShd("SHADE", {fixtures::EncodeTga(rgb)}));

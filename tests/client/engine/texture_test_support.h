@@ -28,8 +28,13 @@ protected:
         m_oldRoot = platform::paths::DataRoot();
         platform::paths::SetDataRoot(dir.path() / "game");
         std::filesystem::create_directories(dir.path() / "game");
+        // What a load uploads is checked right after it; waiting for the first bind has tests of its own.
+        SetTextureDecoding(TextureDecoding::AtLoad);
     }
-    void TearDown() override { platform::paths::SetDataRoot(m_oldRoot); }
+    void TearDown() override {
+        SetTextureDecoding(TextureDecoding::OnFirstBind);
+        platform::paths::SetDataRoot(m_oldRoot);
+    }
     /// Writes a file below the game folder.
     void Write(const std::string& relative, const std::string& bytes) {
         dir.Write("game/" + relative, bytes);

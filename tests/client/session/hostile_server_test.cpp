@@ -140,7 +140,7 @@ TEST_F(HostileServerTest, WeaponKindsOutsideTheTableChangeNoMotionAndAreLogged) 
     EXPECT_EQ(ring.Count({"avatar 7: no animation for weapon kind 214748"}), 1u);
 }
 
-TEST_F(HostileServerTest, EachKindInScopeStopsAtItsCapAndTheFirstRefusalIsLogged) {
+TEST_F(HostileServerTest, EachKindInScopeStopsAtItsCapAndACrowdPastItIsLoggedOnceWithItsCount) {
     testsupport::RingLogCapture ring;
     const long before = ResidentKiB();
     std::vector<TMonster> monsters;
@@ -151,8 +151,9 @@ TEST_F(HostileServerTest, EachKindInScopeStopsAtItsCapAndTheFirstRefusalIsLogged
     const long atCap = ResidentKiB();
     EXPECT_EQ(Session()->GetMonsters().size(), cap);
     EXPECT_EQ(Session()->GetScopeRefusals(CClientSession::ScopeKind::Monster), 50u);
-    EXPECT_EQ(ring.Count({"scope: monster", "refused"}), 1u);
-    // One already in view is still replaced at the cap; a new one is not taken.
+    // The crowd goes on over the next pass: one already in view is still replaced at the cap, a new one
+    // is not taken.
+    Session()->EndDispatchPass();
     TMonster again = MakeMonsterRecord(1001, kWolf, 55.0f);
     EXPECT_EQ(Client().SC_AddScope_Monster(again), 0u);
     ASSERT_NE(Session()->FindMonEntity(1001), nullptr);
@@ -160,12 +161,19 @@ TEST_F(HostileServerTest, EachKindInScopeStopsAtItsCapAndTheFirstRefusalIsLogged
     TMonster fresh = MakeMonsterRecord(900000, kWolf, 1.0f);
     EXPECT_NE(Client().SC_AddScope_Monster(fresh), 0u);
     EXPECT_EQ(Session()->FindMonEntity(900000), nullptr);
+    Session()->EndDispatchPass();
+    EXPECT_EQ(ring.Count({"scope: monster"}), 0u);
+    // A pass that refuses none ends the crowd: one line with all it refused.
+    Session()->EndDispatchPass();
+    EXPECT_EQ(ring.Count({"scope: monster crowd past the cap of 10000 in view: 51 refused"}), 1u);
+    Session()->EndDispatchPass();
     EXPECT_EQ(ring.Count({"scope: monster"}), 1u);
     // Room again once one leaves.
     ASSERT_TRUE(Session()->DelMonEntity(1002));
     EXPECT_EQ(Client().SC_AddScope_Monster(fresh), 0u);
     std::printf("[ memory ] %zu monsters in scope: %ld KiB resident more\n", cap, atCap - before);
 
+    // A crowd still open when its kind is cleared is logged then.
     std::vector<TWorldItem> items;
     for (uint32_t id = 1; id <= CClientSession::kMaxScopeWorldItems + 3; ++id) {
         TWorldItem item;
@@ -176,7 +184,11 @@ TEST_F(HostileServerTest, EachKindInScopeStopsAtItsCapAndTheFirstRefusalIsLogged
     ASSERT_EQ(Client().SC_GetScope_WorldItem(items), 0u);
     EXPECT_EQ(Session()->GetWorldItems().size(), CClientSession::kMaxScopeWorldItems);
     EXPECT_EQ(Session()->GetScopeRefusals(CClientSession::ScopeKind::WorldItem), 3u);
-    EXPECT_EQ(ring.Count({"scope: world item", "refused"}), 1u);
+    Session()->EndDispatchPass();
+    EXPECT_EQ(ring.Count({"scope: world item"}), 0u);
+    Session()->ClearWorldItemEntities();
+    EXPECT_EQ(ring.Count({"scope: world item crowd past the cap of 10000 in view: 3 refused"}), 1u);
+    EXPECT_EQ(ring.Count({"scope: monster"}), 1u);
 }
 
 }  // namespace

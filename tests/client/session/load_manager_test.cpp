@@ -122,8 +122,9 @@ TEST_F(LoadManagerTest, StartUpRunsOneStagePerCallInItsOrder) {
     m_Engine.loadPhase = ETextureLoadPhase::Interface;
     const auto rows = RunUntil(CLoadManager::LOAD_STARTWORLDDATA, [this] { m_Manager.ProcessStartup(); });
 
-    std::vector<Row> expected = {{100, 106, {}}, {106, 102, {"sound sound"}}, {102, 103, {}}};
-    for (size_t i = 0; i < files; ++i) expected.push_back({103, 103, {}});
+    // The demo's interface folder is less than a frame's worth of bytes: one call reads it all, the next
+    // finishes the stage.
+    std::vector<Row> expected = {{100, 106, {}}, {106, 102, {"sound sound"}}, {102, 103, {}}, {103, 103, {}}};
     expected.push_back({103, 105, {}});
     expected.push_back(
         {105,
@@ -139,9 +140,10 @@ TEST_F(LoadManagerTest, StartUpRunsOneStagePerCallInItsOrder) {
                          "file RestatusTemplate.RST", "file PKResetTemplate.PRT", "file PKTemplateDB.PKT"}});
     EXPECT_EQ(rows, expected);
 
-    // Progress climbs by file to 100, and every interface texture is in the bank.
-    ASSERT_EQ(progress.size(), files + 1);
-    EXPECT_EQ(progress.front(), static_cast<int32_t>(1.0f / static_cast<float>(files + 1) * 100.0f));
+    // Progress stands at the last file's share, then 100, and every interface texture is in the bank.
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_EQ(progress.front(),
+              static_cast<int32_t>(static_cast<float>(files) / static_cast<float>(files + 1) * 100.0f));
     EXPECT_EQ(progress.back(), 100);
     EXPECT_EQ(m_Data.GetTextureBank().GetQueueLength(), 0u);
     EXPECT_GE(m_Data.GetTextureBank().GetTextureCount(), files);
@@ -158,11 +160,11 @@ TEST_F(LoadManagerTest, StartUpRunsOneStagePerCallInItsOrder) {
 TEST_F(LoadManagerTest, WorldLoadingRunsOneStagePerCallAndEndsComplete) {
     m_Engine.loadPhase = ETextureLoadPhase::Game;
     m_Stages.stage = CLoadManager::LOAD_STARTWORLDDATA;
-    const size_t files = BankFiles("Texture/");
+    ASSERT_GE(BankFiles("Texture/"), 2u);
     const auto rows = RunUntil(CLoadManager::LOAD_COMPLETE, [this] { m_Manager.Process(); });
 
-    std::vector<Row> expected = {{107, 108, {}}, {108, 109, {}}};
-    for (size_t i = 0; i < files; ++i) expected.push_back({109, 109, {}});
+    // The demo's texture folder is read in one frame, the next finishes the stage.
+    std::vector<Row> expected = {{107, 108, {}}, {108, 109, {}}, {109, 109, {}}};
     expected.push_back({109, 110, {}});
     expected.push_back({110, 111, {}});
     expected.push_back({111, 114, {}});
@@ -191,12 +193,10 @@ TEST_F(LoadManagerTest, WorldLoadingRunsOneStagePerCallAndEndsComplete) {
     ASSERT_FALSE(m_Log.lines.empty());
     EXPECT_EQ(m_Log.lines.back(), "LoadMap: world 7 is not in the world list");
 
-    // A step per file, then 100; the caption carries the percentage.
-    std::vector<int32_t> climb;
-    for (size_t i = 0; i < files; ++i)
-        climb.push_back(
-            static_cast<int32_t>(static_cast<float>(i + 1) / static_cast<float>(files + 1) * 100.0f));
-    climb.push_back(100);
+    // The last file's share, then 100; the caption carries the percentage.
+    const size_t files = BankFiles("Texture/");
+    const std::vector<int32_t> climb = {
+        static_cast<int32_t>(static_cast<float>(files) / static_cast<float>(files + 1) * 100.0f), 100};
     EXPECT_EQ(progress, climb);
     EXPECT_EQ(captions[2], "Loading World texture : " + std::to_string(climb[0]) + " %");
     EXPECT_EQ(captions[1], "Loading World texture lists");
@@ -220,6 +220,46 @@ TEST_F(LoadManagerTest, ReturningToAvatarOrServerSelectionReloadsTheMapInOneStep
         EXPECT_EQ(m_Steps.steps, (std::vector<std::string>{"monster models 0"}));
     }
     Client().DeleteClientSession();
+}
+
+// A frame reads queued files until it has read a frame's worth of bytes, at least one file: so the
+// loading screen still moves between the frames of a large folder.
+TEST_F(LoadManagerTest, ATextureFrameReadsFilesUpToItsShareOfBytes) {
+    const uint64_t share = CLoadManager::kTextureBytesPerFrame;
+    struct Case {
+        const char* what;
+        std::vector<uint64_t> sizes;
+        std::vector<size_t> filesPerCall;
+    };
+    const Case cases[] = {
+        {"small files share a frame", {1000, 1000, 1000}, {3}},
+        {"a file past the share ends its frame", {share / 2, share / 2 + 1, 10, share}, {2, 2}},
+        {"a file larger than the share goes alone", {share * 2, 10}, {1, 1}},
+        {"exactly the share", {share / 2, share / 2, 10}, {2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        for (size_t i = 0; i < c.sizes.size(); ++i)
+            dir.Write("Texture/f" + std::to_string(i) + ".shd", std::string(c.sizes[i], 'x'));
+        platform::paths::SetDataRoot(dir.path());
+        platform::paths::InvalidateListings();
+        CTextureBank& bank = m_Data.GetTextureBank();
+        m_Engine.loadPhase = ETextureLoadPhase::Game;
+        m_Stages.stage = CLoadManager::LOAD_WORLDTEXTURELIST;
+        m_Manager.Process();
+        std::vector<size_t> perCall;
+        for (int call = 0; call < 10 && bank.HasQueuedFile(); ++call) {
+            const size_t before = static_cast<size_t>(bank.m_nNextIndex);
+            m_Manager.Process();
+            perCall.push_back(static_cast<size_t>(bank.m_nNextIndex) - before);
+        }
+        EXPECT_EQ(perCall, c.filesPerCall);
+        // The stage ends with the call after the last file.
+        EXPECT_EQ(m_Stages.stage, CLoadManager::LOAD_WORLDTEXTURE);
+        m_Manager.Process();
+        EXPECT_EQ(m_Stages.stage, CLoadManager::LOAD_WORLD_SCRIPT);
+    }
 }
 
 // A bank that never reports 100 (here: stepping outside the loading states, where it answers 0) still

@@ -21,6 +21,7 @@
 #include "client/engine/mesh_x.h"
 #include "client/engine/morph_obj.h"
 #include "client/engine/tex_manager.h"
+#include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/audio_device.h"
 #include "client/fx/effect_system.h"
@@ -173,8 +174,11 @@ protected:
         m_Links.m_pAvatarResource = &m_Resources;
         m_EffectMeshes.SetFolder("EFFECT/");
         m_EffectTextures.SetPath("EffectTex/");
+        // Every picture is decoded as it is read, so a frame the set damaged shows among the problems.
+        SetTextureDecoding(TextureDecoding::AtLoad);
     }
     void TearDown() override {
+        SetTextureDecoding(TextureDecoding::OnFirstBind);
         SetMapServices(nullptr);
         m_LoadProgressInstall.reset();
         m_EngineHostInstall.reset();
