@@ -296,6 +296,13 @@ bool CPkInterface::CloseWindow() {
     return true;
 }
 
+bool CPkInterface::Close(bool) {
+    if (m_QuestBox.IsShow()) return false;
+    if (m_nPkState) return CloseWindow();
+    CancelDuel();
+    return !m_bShow;
+}
+
 void CPkInterface::OpenInventory(bool open) {
     CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY);
     if (!inventory) return;
@@ -459,6 +466,9 @@ void CPkInterface::OnResponse(int32_t id, uint8_t accepted) {
     }
     ShowErrorText(
         platform::FormatText(LoadTextStringCopy(kTextIgnoredPk), AvatarName(static_cast<uint32_t>(id))));
+    // Back to idle: a challenger flag left behind would let the next challenge's challenged side set the
+    // duration.
+    Reset();
     CloseWindow();
 }
 

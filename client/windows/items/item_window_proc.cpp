@@ -11,6 +11,7 @@
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
+#include "client/windows/character/pk_interface.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/unstack_item_box.h"
@@ -31,6 +32,8 @@ constexpr int32_t kTextHarmonizing = 672;
 constexpr int32_t kTextStoreOpen = 354;
 constexpr int32_t kTextCannotDrop = 657;
 constexpr int32_t kTextNoTeleportNow = 650;
+constexpr int32_t kTextDuelRunning = 630;
+constexpr float kDuelNoticeSeconds = 3.5f;
 constexpr double kPvpSeconds = 10.0;
 
 }  // namespace
@@ -46,6 +49,12 @@ void CItemWindowProc::CloseShown(int32_t id, bool keep) {
 
 void CItemWindowProc::Refuse(int32_t textID) {
     m_Main.ErrorBox().Show(textID, 1);
+}
+
+bool CItemWindowProc::RefusesForDuel() {
+    if (m_Main.Families().PkInterface().GetPkState() == 0) return false;
+    m_Main.ToolBar().ShowNoticeText(kTextDuelRunning, kDuelNoticeSeconds);
+    return true;
 }
 
 bool CItemWindowProc::IsPointFree(int32_t x, int32_t y) {
@@ -76,7 +85,7 @@ bool CItemWindowProc::CanRequestBarter() {
         return Refuse(kTextTreasureOpen), false;
     if (Shown(WINDOW_SKILLUPGRADE)) return Refuse(kTextHarmonizing), false;
     if (Shown(kBarter)) return Refuse(kTextInTrade), false;
-    return !Shown(WINDOW_PKINTERFACE);
+    return !Shown(WINDOW_PKINTERFACE) && !RefusesForDuel();
 }
 
 bool CItemWindowProc::CanOpenNpcWindow() {
@@ -85,7 +94,7 @@ bool CItemWindowProc::CanOpenNpcWindow() {
                        WINDOW_GAMBLE, WINDOW_GAMBLEGIFT, WINDOW_SKILLUPGRADE})
         if (Shown(id)) return false;
     if (m_Main.QuestDlgBox().IsBarterRequest() || Shown(kBarter)) return Refuse(kTextInTrade), false;
-    return !Shown(WINDOW_PKINTERFACE) && !Shown(WINDOW_WAREHOUSE) && !Shown(WINDOW_QUIZ);
+    return !Shown(WINDOW_PKINTERFACE) && !Shown(WINDOW_WAREHOUSE) && !Shown(WINDOW_QUIZ) && !RefusesForDuel();
 }
 
 bool CItemWindowProc::CanOpenStore() {
@@ -96,7 +105,7 @@ bool CItemWindowProc::CanOpenStore() {
     if (m_Main.QuestDlgBox().IsBarterRequest() || Shown(kBarter)) return Refuse(kTextInTrade), false;
     if (Shown(WINDOW_WAREHOUSE)) return false;
     if (Shown(WINDOW_PRIVATESTORE) || Shown(WINDOW_OTHERPRIVATESTORE)) return Refuse(kTextStoreOpen), false;
-    return true;
+    return !RefusesForDuel();
 }
 
 bool CItemWindowProc::CanDropOnInventory() {
@@ -269,7 +278,14 @@ bool CItemWindowProc::CancelHeldItem() {
 }
 
 void CItemWindowProc::CloseDuel() {
-    CloseShown(WINDOW_PKINTERFACE, false);
+    // Unlike Escape, these cancel a challenge not yet started even while its question is open.
+    CPkInterface* duel = m_Main.WindowOf<CPkInterface>();
+    if (!duel) return CloseShown(WINDOW_PKINTERFACE, false);
+    if (!duel->IsShow()) return;
+    if (duel->GetPkState() == 0)
+        duel->CancelDuel();
+    else
+        duel->CloseWindow();
 }
 
 bool CItemWindowProc::CloseForBarter() {
