@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "client/base/client_log.h"
+#include "client/base/key_state.h"
 #include "client/engine/draw_text.h"
 #include "client/fx/event_system.h"
+#include "client/gui/frame_pair.h"
 #include "client/gui/gui_host.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
@@ -239,7 +241,11 @@ void SkillInventory::OnDraw() {
     m_Move.DragWindow(m_nX, m_nY);
     SetLayout(false);
     const GUIState& state = GetGUIHost().State();
-    m_Title.Draw();
+    m_bTitleBlended = IsInterfaceBlendOn();
+    if (m_bTitleBlended)
+        m_Title.DrawAlpha();
+    else
+        m_Title.Draw();
     const uint8_t white[4] = {255, 255, 255, 255};
     GetDrawText().DrawStringInRect(LoadTextStringCopy(kBookTextSkillList), static_cast<float>(m_nX + 8),
                                    static_cast<float>(m_nY + 3), static_cast<float>(m_nX + m_nWidth - 44),

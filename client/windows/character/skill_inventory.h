@@ -125,6 +125,8 @@ public:
     GUIPoint CellPoint(int32_t page, int32_t cell);
     bool IsOnPages(int32_t x, int32_t y);
     CSkillReport& Report() { return m_Report; }
+    /// Whether the last draw blended the frame (the interface-blend setting).
+    bool IsTitleBlended() const { return m_bTitleBlended; }
     /// The drawer the book draws its grids with; tests hand a recording one.
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
@@ -159,6 +161,7 @@ private:
     int32_t m_nWidth = 224;
     int32_t m_nHidden = 0;
     CGUIWindow m_Title;
+    bool m_bTitleBlended = false;
     std::array<CGUIWindow, kPages * kCells> m_CellBacks;
     std::array<CGUIWindow, kPages> m_Tabs;
     CLogInButton m_CloseButton;

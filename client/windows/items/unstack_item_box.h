@@ -5,6 +5,7 @@
 
 #include "client/gui/button.h"
 #include "client/gui/edit_box.h"
+#include "client/gui/frame_pair.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
@@ -53,6 +54,7 @@ public:
     CLogInButton& CloseButton() { return m_Close; }
     const CStaticText& Title() const { return m_Title; }
     const CStaticText& ConfirmLabel() const { return m_ConfirmLabel; }
+    FramePairDraw DrawnFrames() const { return m_DrawnFrames; }
 
 private:
     void Layout();
@@ -66,6 +68,7 @@ private:
     GUIEditBox m_Count{100};
     CGUIWindow m_Frame;
     CGUIWindow m_BackFrame;
+    FramePairDraw m_DrawnFrames;
     int32_t m_nX = 0;
     int32_t m_nY = 0;
     GUI_MoveWindow m_Move;
