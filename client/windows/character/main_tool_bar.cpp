@@ -113,6 +113,9 @@ int32_t CMainToolBar::WindowButtonLook(int32_t i, int32_t mouseX, int32_t mouseY
         case kAvatarButton:
             pressed = pressed || m_Main.IsShown(WINDOW_AVATARINFO);
             break;
+        case kSkillButton:
+            pressed = pressed || m_Main.IsShown(WINDOW_SKILLINVENTORY);
+            break;
         case kQuestButton:
             pressed = m_Main.IsShown(WINDOW_QUEST) != m_bQuestBlinkOn;
             break;

@@ -47,6 +47,7 @@ public:
     static constexpr int32_t kWindowButtons = 12;
     static constexpr int32_t kSmallButtons = 10;
     static constexpr int32_t kAvatarButton = 0;
+    static constexpr int32_t kSkillButton = 1;
     static constexpr int32_t kQuestButton = 4;
     static constexpr int32_t kMapButton = 5;
     static constexpr int32_t kChatButton = 6;

@@ -107,6 +107,8 @@ public:
     int32_t DropHeldObject(int32_t x, int32_t y);
     /// A skill held from the NPC store dropped on the book: bought, the cursor and the store's pick emptied.
     int32_t BuyHeldSkill();
+    /// A skill just lifted with Ctrl held is sold at once to the open NPC store.
+    void OnCtrlClick();
     void DropSkill();
     void SwapSelectSkillIndex(int32_t page, int32_t a, int32_t b);
 
@@ -144,6 +146,10 @@ private:
     void SkillError();
     void Trace(const std::string& line);
     void UpdateHover();
+    int32_t Height() const;
+    /// Under the NPC store the book opened from; during a barter under the inventory when it fits the
+    /// screen, else left of the barter window.
+    void PlaceBesideTrade(bool nearStore);
 
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
