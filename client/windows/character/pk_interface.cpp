@@ -18,6 +18,7 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/avatar_formulas.h"
+#include "client/windows/character/map_info_wnd.h"
 #include "client/windows/character/pk_timer.h"
 #include "client/windows/character/player_kill.h"
 #include "client/windows/character/skill_inventory.h"
@@ -965,7 +966,9 @@ void CPkInterface::OnMemberMove(int32_t id, int16_t zoneID) {
     if (i < 0) return;
     CPkMemberSlot& s = m_Opponents[static_cast<size_t>(i)];
     s.data.m_nZoneID = zoneID;
-    const std::string map = CSingleObject<CGameData>::IsInstalled() ? GetGameData().GetMapName(zoneID) : "";
+    // The block of the last position received.
+    const std::string map = CMapInfoWnd::GetMapName(zoneID, static_cast<int32_t>(s.data.m_vPos.x / 100.0f),
+                                                    std::abs(static_cast<int32_t>(s.data.m_vPos.z / 100.0f)));
     ChatLine(kChatSystemDuel,
              platform::FormatText(LoadTextStringCopy(kTextMovesPk), TextPk(s.member.m_strName), map),
              RgbaPk(51, 204, 102));
