@@ -355,7 +355,8 @@ void CNpcInterface::OpenOther(int32_t windowID) {
     } else if (windowID == WINDOW_GAMBLEGIFT) {
         if (auto* gift = m_Main.WindowOf<CGambleGiftInterface>()) gift->SetActiveNpcID(m_nNpcID);
     } else if (windowID == WINDOW_SKILLUPGRADE) {
-        if (auto* harmony = m_Main.WindowOf<CSkillUpgrade>()) harmony->SetActiveStore(m_nNpcID);
+        if (auto* harmony = m_Main.WindowOf<CSkillUpgrade>(); harmony && !harmony->SetActiveStore(m_nNpcID))
+            return;
     }
     m_Main.OpenWindow(windowID);
 }
