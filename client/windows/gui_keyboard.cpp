@@ -1,6 +1,7 @@
 #include "client/windows/gui_keyboard.h"
 
 #include "client/base/key_state.h"
+#include "client/windows/community/guild_create.h"
 #include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -106,7 +107,10 @@ void GUI_Keyboard::Process() {
         if (!chat.IsChatInput()) a.PickupWorldItems();
     }
 
-    if (!a.IsTextInputActive() && !chat.IsChatInput()) {
+    // The guild creation window's boxes read the typed line too: letters (Tab among them) are theirs.
+    CGuildCreate* create = m_Main.WindowOf<CGuildCreate>();
+    const bool founding = create && create->IsShow() && create->GetFocus() != CGuildCreate::kNone;
+    if (!a.IsTextInputActive() && !chat.IsChatInput() && !founding) {
         ChatModeKeys();
         if (!a.IsEditInputActive()) DigitKeys();
         LetterKeys();
