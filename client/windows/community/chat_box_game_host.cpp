@@ -87,15 +87,14 @@ std::string CChatBoxGameHost::OwnNickname() {
                                     : std::string();
 }
 
-// The party and the guild list the own avatar among their members while it belongs to them.
+// Membership is the party's and the guild window's own state, not a search for the own name, which a
+// rename leaves behind.
 bool CChatBoxGameHost::IsInParty() {
-    const std::string own = OwnNickname();
-    return !own.empty() && m_Main.Families().Party().IsMemberName(CString(own.c_str()));
+    return m_Main.Families().Party().IsInParty();
 }
 
 bool CChatBoxGameHost::IsInGuild() {
-    const std::string own = OwnNickname();
-    return !own.empty() && m_Main.Families().Guild().FindMember(CString(own.c_str())) != nullptr;
+    return m_Main.Families().Guild().IsKnown();
 }
 
 void CChatBoxGameHost::SetOwnBalloon(const std::string& text, int16_t type) {
