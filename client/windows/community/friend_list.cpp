@@ -90,6 +90,7 @@ void CFriendlist::UpdateLayout(bool reset) {
 }
 
 void CFriendlist::Layout() {
+    m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
     PlaceAt(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
     PlaceAt(m_Background, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
     PlaceAt(m_Background2, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
@@ -205,6 +206,12 @@ bool CFriendlist::LButtonUp(int32_t x, int32_t y) {
 
 void CFriendlist::OnDraw() {
     if (!m_bShow) return;
+    int32_t x = m_nX, y = m_nY;
+    if (m_Move.DragWindow(x, y)) {
+        m_nX = x;
+        m_nY = y;
+        Layout();
+    }
     const GUIState& state = GetGUIHost().State();
     m_TitleImage.Draw();
     m_Background.DrawAlpha();

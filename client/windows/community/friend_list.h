@@ -111,6 +111,8 @@ private:
     int32_t m_nWidth = kWidth;
     int32_t m_nHeight = kHeight;
     float m_fAlpha = 0.7f;
+    /// The title strip left of the close button drags the list.
+    GUI_MoveWindow m_Move;
     CGUIWindow m_TitleImage;
     CGUIWindow m_Background;
     CGUIWindow m_Background2;
