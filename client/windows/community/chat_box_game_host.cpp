@@ -16,6 +16,7 @@
 #include "client/windows/community/name_change_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/item_window_proc.h"
+#include "client/windows/items/other_private_store.h"
 #include "client/windows/items/ware_house.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
@@ -326,7 +327,12 @@ IGuild& CChatBoxGameHost::Guild() {
 
 void CChatBoxGameHost::OpenOtherStore(int32_t avatarID) {
     IOtherPrivateStore& store = m_Main.Families().OtherPrivateStore();
-    if (store.IsShow()) store.Close(false);
     store.RequestCatalogue(avatarID);
     store.Show();
+}
+
+void CChatBoxGameHost::CloseStandWithPickedGoods() {
+    COtherPrivateStore* stand = m_Main.WindowOf<COtherPrivateStore>();
+    const bool picked = stand && (stand->IsBuying() || m_Main.Item().IsHoldFrom(COtherPrivateStore::kBoxID));
+    if (stand && stand->IsShow() && picked) stand->Close(false);
 }
