@@ -67,16 +67,7 @@ TEST_F(ChatMembershipTest, ARenamedPlayerKeepsPartyAndGuildChat) {
             std::vector<CPartyMember> members{Member(42, "Orla"), Member(9, "Ida")};
             party.SetMemberList(members);
         }
-        if (c.inGuild) {
-            struct_Guild_Info info;
-            info.m_nGuildID = 5;
-            info.m_strGuildName = "Oakhall";
-            info.m_strMasterName = "Bram";
-            std::vector<struct_Guild_Member> members(2);
-            members[0].m_strName = "Bram";
-            members[1].m_strName = "Orla";
-            guild.SetGuildInfo(members, info);
-        }
+        if (c.inGuild) InformGuild(guild, "Bram", {"Bram", "Orla"});
         if (c.renamed) OwnRecord().SetNickname("Orlanda");
         Mark();
         Say(2, "to the party");

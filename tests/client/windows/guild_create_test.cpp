@@ -204,23 +204,9 @@ TEST_F(GuildCreateTest, EveryAnswerToADisbandEndsTheWindowItsWay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        struct_Guild_Info info;
-        info.m_nGuildID = 42;
-        info.m_strGuildName = "Oakhall";
-        info.m_strMasterName = "Orla";
-        std::vector<struct_Guild_Member> members(1);
-        members[0].m_strName = "Orla";
-        guild.SetGuildInfo(members, info);
+        InformGuild(guild, "Orla", {"Orla"});
         ASSERT_TRUE(guild.IsMaster());
-        if (c.answer == kNever) {
-            testserver::ReplyScript never;
-            never.never = true;
-            server.ScriptReply(5202, never);
-        } else {
-            CSRequest<5202> reply;
-            reply.status = c.answer;
-            testserver::ScriptRequestReply(server, reply);
-        }
+        ScriptAnswer<5202>(c.answer);
         create.OpenMode(false, -1);
         Type(CGuildCreate::kPassword, "wxyz");
         create.OnConfirm();

@@ -359,16 +359,6 @@ TEST_F(NpcInterfaceTest, TheGuildServiceFollowsTheMastersFlagAndNamesTheGuildOfA
     CGuild& guild = *main.WindowOf<CGuild>();
     CGuildCreate& create = *main.WindowOf<CGuildCreate>();
     create.Create();
-    const auto inform = [&](const char* guildName, const char* master) {
-        struct_Guild_Info info;
-        info.m_nGuildID = 77;
-        info.m_strGuildName = guildName;
-        info.m_strMasterName = master;
-        std::vector<struct_Guild_Member> members(2);
-        members[0].m_strName = master;
-        members[1].m_strName = "Orla";
-        guild.SetGuildInfo(members, info);
-    };
     enum class Who { kNone, kMaster, kRenamedMaster, kMember };
     struct Case {
         const char* what;
@@ -398,9 +388,9 @@ TEST_F(NpcInterfaceTest, TheGuildServiceFollowsTheMastersFlagAndNamesTheGuildOfA
         guild.ClearGuild();
         OwnRecord().SetGuildID(0);
         OwnRecord().SetNickname("Orla");
-        if (c.who == Who::kMaster || c.who == Who::kRenamedMaster) inform("Oakhall", "Orla");
+        if (c.who == Who::kMaster || c.who == Who::kRenamedMaster) InformGuild(guild, "Orla", {"Orla"});
         if (c.who == Who::kRenamedMaster) OwnRecord().SetNickname("Orlanda");
-        if (c.who == Who::kMember) inform("Oakhall", "Bram");
+        if (c.who == Who::kMember) InformGuild(guild, "Bram", {"Bram", "Orla"});
         Own().SetLevel(c.level);
         box.Close();
         npc.Open(c.npc);
@@ -427,17 +417,10 @@ TEST_F(NpcInterfaceTest, TheWarpGoesOnlyOnAGrantedAnswerToTheWorldTheAnswerNames
     // Granted, refused, another code, none.
     for (const Case& c : {Case{0, true}, Case{1, false}, Case{7, false}, Case{kNever, false}}) {
         SCOPED_TRACE(c.answer);
-        if (c.answer == kNever) {
-            testserver::ReplyScript never;
-            never.never = true;
-            server.ScriptReply(1016, never);
-        } else {
-            CSRequest<1016> reply;
-            reply.status = c.answer;
-            reply.result = 31;
-            reply.position = CNTVector(15000.0f, 0.0f, -17000.0f);
-            testserver::ScriptRequestReply(server, reply);
-        }
+        CSRequest<1016> reply;
+        reply.result = 31;
+        reply.position = CNTVector(15000.0f, 0.0f, -17000.0f);
+        ScriptAnswer(c.answer, reply);
         host.m_bWarpArmed = false;
         box.Close();
         Mark();
@@ -481,17 +464,6 @@ protected:
         atonement.m_nGold = 3000;
         data.data.m_PKResets[1] = atonement;
     }
-    template <uint16_t Type>
-    void Answer(uint32_t status, CSRequest<Type> reply) {
-        if (status == kNever) {
-            testserver::ReplyScript never;
-            never.never = true;
-            server.ScriptReply(Type, never);
-            return;
-        }
-        reply.status = status;
-        testserver::ScriptRequestReply(server, reply);
-    }
     /// The service of a button confirmed in its box; the request that went out.
     std::string Confirm(size_t service, CInQuestBox& question, uint16_t type) {
         Mark();
@@ -533,7 +505,7 @@ TEST_F(NpcResetTest, TheResetSendsItsRecordAndTakesTheAnswerOnlyOnZero) {
         reply.privData.SetLevel(80);
         reply.privData.SetParamPoint(33);
         reply.gold = 95000;
-        Answer(c.answer, reply);
+        ScriptAnswer(c.answer, reply);
         const std::string sent = Confirm(0, npc.m_ResetBox, 3012);
         EXPECT_NE(sent.find(", value=12)"), std::string::npos) << sent;
         EXPECT_EQ(Own().GetGold(), c.changed ? 95000u : 100000u);
@@ -562,7 +534,7 @@ TEST_F(NpcResetTest, TheAtonementSendsItsNpcAndRecordAndClearsThePkIndexOnlyOnZe
         OwnRecord().SetPKIndex(-6);
         CSRequest<3014> reply;
         reply.gold = 97000;
-        Answer(c.answer, reply);
+        ScriptAnswer(c.answer, reply);
         const std::string sent = Confirm(1, npc.m_AtonementBox, 3014);
         EXPECT_NE(sent.find(", value1=1004, value2=9)"), std::string::npos) << sent;
         EXPECT_EQ(Own().GetGold(), c.changed ? 97000u : 100000u);
