@@ -16,6 +16,7 @@
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/world/game_data.h"
+#include "netlib/cstring.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
@@ -925,7 +926,10 @@ void CAvatarSelect::CreateAvatar(const std::string& name) {
             model->SetCurAni(0);
     m_bNationPicked = 0;
     CErrorMsgWnd& box = GetErrorMsgWnd();
-    if (m_Host.IsForbiddenName(name) || HasNonAlnumChar(name)) {
+    // The word lists hold lower-case words: capitals do not get a name past them.
+    CString lowered(name.c_str());
+    lowered.MakeLower();
+    if (m_Host.IsForbiddenName(static_cast<const char*>(lowered)) || HasNonAlnumChar(name)) {
         box.Show(158, CErrorMsgWnd::kTypeOK);
         return;
     }

@@ -789,6 +789,40 @@ static void AddAvatarActionsArt(DataSet& set) {
     }()});
 }
 
+/// One line of the help pictures: a key cap and the text beside it, drawn as strokes of its length.
+static void HelpLine(Canvas& c, int y, int keyWidth, int textWidth) {
+    c.Rect(20, y, 20 + keyWidth, y + 18, {96, 90, 78, 255});
+    c.Rect(22, y + 2, 18 + keyWidth, y + 16, {214, 206, 186, 255});
+    c.Rect(26, y + 8, 14 + keyWidth, y + 10, {60, 56, 48, 255});
+    const int left = 32 + keyWidth;
+    for (int x = left; x < left + textWidth; x += 9)
+        c.Rect(x, y + 7, std::min(x + 7, left + textWidth), y + 11, {226, 214, 170, 255});
+}
+
+/// The help window's two pictures, sized as the window cuts them: the upper one 450 x 512, the lower one
+/// 450 x 155 whose last 13 rows, the closing edge, are all a short screen shows of it.
+static void AddHelpArt(DataSet& set) {
+    constexpr int kW = 450;
+    constexpr Rgba kGold{178, 150, 92, 255};
+    Canvas upper(512, 512);
+    upper.Rect(0, 0, kW, 512, {24, 28, 44, 235});
+    upper.Rect(0, 0, kW, 3, kGold);
+    upper.Rect(0, 0, 3, 512, kGold);
+    upper.Rect(kW - 3, 0, kW, 512, kGold);
+    upper.Rect(3, 3, kW - 3, 22, {58, 52, 40, 255});  // the title strip the window is dragged by
+    upper.Rect(12, 9, 160, 15, {236, 210, 140, 255});
+    for (int i = 0; i < 15; ++i) HelpLine(upper, 36 + i * 31, 22 + (i % 3) * 12, 150 + (i * 37) % 220);
+    Canvas lower(512, 256);
+    lower.Rect(0, 0, kW, 155, {24, 28, 44, 235});
+    lower.Rect(0, 0, 3, 155, kGold);
+    lower.Rect(kW - 3, 0, kW, 155, kGold);
+    for (int i = 0; i < 4; ++i) HelpLine(lower, 8 + i * 31, 22 + (i % 2) * 24, 120 + (i * 53) % 200);
+    lower.Rect(0, 142, kW, 155, {58, 52, 40, 255});
+    lower.Rect(0, 152, kW, 155, kGold);
+    set["Interface/helper01.shd"] = Shd({upper.Png()});
+    set["Interface/helper02.shd"] = Shd({lower.Png()});
+}
+
 /// The quiz window: its frame, and its second back whose lower part holds the answer buttons' three looks
 /// in a green the NPC window's blue buttons do not share.
 static void AddQuizArt(DataSet& set) {
@@ -870,9 +904,7 @@ void AddInterfaceArt(DataSet& set) {
     AddInventoryArt(set);
     AddRefineAndRepairArt(set);
     AddGuildPageArt(set);
-    // The help window: its upper picture and the lower strip it cuts by the screen's height.
-    set["Interface/helper01.shd"] = Shd({WindowFrame(1024, 512).Png()});
-    set["Interface/helper02.shd"] = Shd({WindowFrame(1024, 256).Png()});
+    AddHelpArt(set);
     set["Interface/distribute_points01.shd"] = Shd({WindowFrame(512, 256).Png()});
     set["Interface/distribute_points02.shd"] = Shd({[] {
         Canvas sheet = WindowFrame(1024, 512);

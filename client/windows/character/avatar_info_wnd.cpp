@@ -5,6 +5,7 @@
 #include "client/base/client_log.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/frame.h"
+#include "client/gui/frame_pair.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/gui_item.h"
 #include "client/session/game_client.h"
@@ -451,8 +452,7 @@ void CAvatarInfoWnd::OnDraw() {
         Layout(false);
     }
     if (CAvatarEntity* me = Me()) me->UpdateItemOptionParam();
-    m_Frame.DrawAlpha();
-    m_Frame2.DrawAlpha();
+    m_DrawnFrames = DrawFramePair(m_Frame, m_Frame2);
     const GUIState& state = GetGUIHost().State();
     if (GetParamPoint() > 0)
         for (CLogInButton& button : m_StatButtons) button.Update(state.mouseX, state.mouseY);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/gui/button.h"
+#include "client/gui/frame_pair.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
@@ -98,6 +99,8 @@ public:
     CLogInButton& StatButton(int32_t stat) { return m_StatButtons[static_cast<size_t>(stat)]; }
     CLogInButton& CloseButton() { return m_CloseButton; }
     GUIPoint Origin() const { return {m_nX, m_nY}; }
+    /// The page's frames as the last draw drew them.
+    FramePairDraw DrawnFrames() const { return m_DrawnFrames; }
 
 private:
     CAvatarEntity* Me();
@@ -114,6 +117,7 @@ private:
     int32_t m_nHeight = kHeight;
     CGUIWindow m_Frame;
     CGUIWindow m_Frame2;
+    FramePairDraw m_DrawnFrames;
     std::array<CLogInButton, kStats> m_StatButtons;
     CLogInButton m_CloseButton;
     CStaticText m_Text;

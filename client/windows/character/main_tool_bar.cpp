@@ -113,6 +113,9 @@ int32_t CMainToolBar::WindowButtonLook(int32_t i, int32_t mouseX, int32_t mouseY
         case kAvatarButton:
             pressed = pressed || m_Main.IsShown(WINDOW_AVATARINFO);
             break;
+        case kSkillButton:
+            pressed = pressed || m_Main.IsShown(WINDOW_SKILLINVENTORY);
+            break;
         case kInventoryButton:
             pressed = pressed || m_Main.IsShown(WINDOW_INVENTORY);
             break;
@@ -195,7 +198,6 @@ void CMainToolBar::Init() {
     for (CGUIWindow& piece : m_BarPieces) piece.SetTexID("main_tool_bar.shd");
     m_QuickFrame.SetTexID("quickslot.shd");
     m_BarText.SetColor(255, 255, 255);
-    m_Notice.SetColor(255, 255, 255);
     m_fNoticeTime = 0;
     if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>()) portal->Create();
     m_Watch.Create();
@@ -350,7 +352,12 @@ void CMainToolBar::ShowNoticeText(int32_t stringID, float seconds) {
     m_strNotice = LoadTextStringCopy(stringID);
     m_fNoticeTime = seconds;
     m_fNoticeTimer = 0;
-    m_Notice.SetText(m_strNotice);
+    // The box takes the text's size with a letter's room on either side, in the middle of the screen.
+    m_NoticeBox.SetText(m_strNotice, true);
+    const TextSize size = GetGUIHost().MeasureText("X" + m_strNotice + "X");
+    const GUIState& s = GetGUIHost().State();
+    m_NoticeBox.SetSize(size.cx, size.cy);
+    m_NoticeBox.SetPos((s.width - size.cx) / 2, (s.height - size.cy) / 2);
 }
 
 void CMainToolBar::AdvanceNotice(float seconds) {
@@ -443,12 +450,35 @@ void CMainToolBar::OnDraw() {
     // "/time" turns the clock off and on.
     if (m_bClockShown) UpdateClock();
     if (CUIItemBuffWnd* strip = m_Main.WindowOf<CUIItemBuffWnd>()) strip->OnDraw();
+    DrawBarTips();
     AdvanceNotice(GetFrame().GetFrameStep());
-    if (IsNoticeShown()) {
-        const int32_t w = ScaleX(400);
-        PlaceBarText(m_Notice, (s.width - w) / 2, m_nBarTop - ScaleY(60), w, ScaleY(20));
-        m_Notice.DrawText(1);
+    static const uint8_t kWhite[4] = {255, 255, 255, 255};
+    if (IsNoticeShown()) m_NoticeBox.Draw(1, kWhite);
+}
+
+int32_t CMainToolBar::BarTipRowAt(int32_t x, int32_t y) const {
+    for (int32_t row = 0; row < static_cast<int32_t>(m_BarTips.size()); ++row) {
+        const int32_t top = kBarGaugeY + ScaleY(14 * row);
+        if (x >= kBarGaugeX && x < kBarGaugeX + ScaleX(224) && y >= top && y < top + ScaleY(12)) return row;
     }
+    return -1;
+}
+
+std::string CMainToolBar::BarTipText(int32_t row) {
+    if (row == 3) return platform::FormatText("%s    %.2f %% ", "Exp.", ExpGauge().percent);
+    static constexpr const char* kLabels[3] = {"HP", "MP", "Run Energy"};
+    const ToolBarGauge g = row == 0 ? HPGauge() : row == 1 ? MPGauge() : SPGauge();
+    return platform::FormatText("%s    %d / %d ", kLabels[std::clamp(row, 0, 2)], g.current, g.maximum);
+}
+
+void CMainToolBar::DrawBarTips() {
+    const GUIState& s = GetGUIHost().State();
+    m_nBarTip = BarTipRowAt(s.mouseX, s.mouseY);
+    if (m_nBarTip < 0) return;
+    HelpMsg& tip = m_BarTips[static_cast<size_t>(m_nBarTip)];
+    tip.SetText(BarTipText(m_nBarTip), true);
+    tip.SetPos(s.mouseX + kTipOffset, s.mouseY);
+    tip.Draw(0, nullptr);
 }
 
 std::string CMainToolBar::PotionCountText(int32_t kind) {

@@ -8,6 +8,7 @@
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
+#include "client/gui/help_msg.h"
 #include "client/gui/static_text.h"
 #include "client/windows/character/ui_watch.h"
 
@@ -47,6 +48,7 @@ public:
     static constexpr int32_t kWindowButtons = 12;
     static constexpr int32_t kSmallButtons = 10;
     static constexpr int32_t kAvatarButton = 0;
+    static constexpr int32_t kSkillButton = 1;
     static constexpr int32_t kInventoryButton = 2;
     static constexpr int32_t kQuestButton = 4;
     static constexpr int32_t kMapButton = 5;
@@ -101,6 +103,16 @@ public:
     void SetQuickSlotTips();
     /// The notice's timer advances by the frame's seconds; it goes when its time has passed.
     void AdvanceNotice(float seconds);
+    /// The gauge whose tooltip area (224 x 12 from the gauge block's rows) holds the point: 0 HP, 1 MP,
+    /// 2 run energy, 3 experience; -1 for none.
+    int32_t BarTipRowAt(int32_t x, int32_t y) const;
+    /// A gauge's tooltip: its label, the current and the maximum value (the experience's ratio instead).
+    std::string BarTipText(int32_t row);
+    /// The gauge tooltip drawn in the last frame, -1 for none.
+    int32_t ShownBarTip() const { return m_nBarTip; }
+    const HelpMsg& BarTip(int32_t row) const { return m_BarTips[static_cast<size_t>(row)]; }
+    /// The notice's box: sized to its text and centred on the screen.
+    const HelpMsg& NoticeBox() const { return m_NoticeBox; }
 
     /// The run button's image as last asked for: running or walking.
     const std::string& RunButtonImage() const { return m_strRunImage; }
@@ -142,6 +154,7 @@ public:
 private:
     void Layout();
     void DrawGauges();
+    void DrawBarTips();
     void DrawPotionSlots();
     /// The tooltip of the button under the mouse, unless something is held; the others wait again.
     int32_t DrawButtonTips(CLogInButton* buttons, int32_t count);
@@ -156,7 +169,9 @@ private:
     CGUIWindow m_GaugeFrame;
     CGUIWindow m_BarLight;
     CStaticText m_BarText;
-    CStaticText m_Notice;
+    HelpMsg m_NoticeBox;
+    std::array<HelpMsg, 4> m_BarTips;
+    int32_t m_nBarTip = -1;
     std::array<CGUIWindow, 3> m_BarPieces;
     CGUIWindow m_QuickFrame;
     int32_t m_nBarHeight = 40;

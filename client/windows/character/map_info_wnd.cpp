@@ -306,6 +306,15 @@ void CMapInfoWnd::DrawSpecialMarks() {
         CDrawTool().FillRect(p.x - 2, p.y - 2, p.x + 2, p.y + 2, 255, 225, 0, 255);
 }
 
+std::string CMapInfoWnd::CurrentMapName() {
+    MapBlock block{};
+    if (CAvatarEntity* me = OwnAvatarMi()) {
+        const CNTVector pos = me->GetAvtPos();
+        block = BlockOf(pos.x, pos.z);
+    }
+    return GetMapName(m_nWorldID, block.x, block.z);
+}
+
 void CMapInfoWnd::OnDraw() {
     if (!m_bShow) return;
     CAvatarEntity* me = OwnAvatarMi();

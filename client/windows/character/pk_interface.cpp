@@ -18,6 +18,7 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/avatar_formulas.h"
+#include "client/windows/character/map_info_wnd.h"
 #include "client/windows/character/pk_timer.h"
 #include "client/windows/character/player_kill.h"
 #include "client/windows/character/skill_inventory.h"
@@ -296,6 +297,13 @@ bool CPkInterface::CloseWindow() {
     return true;
 }
 
+bool CPkInterface::Close(bool) {
+    if (m_QuestBox.IsShow()) return false;
+    if (m_nPkState) return CloseWindow();
+    CancelDuel();
+    return !m_bShow;
+}
+
 void CPkInterface::OpenInventory(bool open) {
     CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY);
     if (!inventory) return;
@@ -459,6 +467,9 @@ void CPkInterface::OnResponse(int32_t id, uint8_t accepted) {
     }
     ShowErrorText(
         platform::FormatText(LoadTextStringCopy(kTextIgnoredPk), AvatarName(static_cast<uint32_t>(id))));
+    // Back to idle: a challenger flag left behind would let the next challenge's challenged side set the
+    // duration.
+    Reset();
     CloseWindow();
 }
 
@@ -955,7 +966,9 @@ void CPkInterface::OnMemberMove(int32_t id, int16_t zoneID) {
     if (i < 0) return;
     CPkMemberSlot& s = m_Opponents[static_cast<size_t>(i)];
     s.data.m_nZoneID = zoneID;
-    const std::string map = CSingleObject<CGameData>::IsInstalled() ? GetGameData().GetMapName(zoneID) : "";
+    // The block of the last position received.
+    const std::string map = CMapInfoWnd::GetMapName(zoneID, static_cast<int32_t>(s.data.m_vPos.x / 100.0f),
+                                                    std::abs(static_cast<int32_t>(s.data.m_vPos.z / 100.0f)));
     ChatLine(kChatSystemDuel,
              platform::FormatText(LoadTextStringCopy(kTextMovesPk), TextPk(s.member.m_strName), map),
              RgbaPk(51, 204, 102));

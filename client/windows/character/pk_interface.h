@@ -73,8 +73,9 @@ public:
     void UpdateLayout(bool reset) override { SetLayout(reset); }
     bool IsShow() override { return m_bShow; }
     void Open() override { Show(); }
-    /// The manager's close: the window's own, or the cancel of a challenge not yet started.
-    bool Close(bool) override { return m_nPkState ? CloseWindow() : (CancelDuel(), !m_bShow); }
+    /// Escape and close-all: the window's own close, or the cancel of a challenge not yet started. An open
+    /// question keeps the window: an incoming challenge is refused through its answer, never cancelled.
+    bool Close(bool) override;
     void OnDraw() override;
     bool HitTest(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "client/gui/console_input.h"
+#include "client/gui/frame_pair.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
 #include "client/windows/gui_main_game.h"
@@ -125,8 +126,7 @@ bool CPointDistBox::HitTest(int32_t x, int32_t y) const {
 void CPointDistBox::OnDraw() {
     SetPosition(0, 0);
     const GUIState& state = GetGUIHost().State();
-    m_Back.DrawAlpha();
-    m_Front.DrawAlpha();
+    m_DrawnFrames = DrawFramePair(m_Back, m_Front);
     m_Title.DrawText(1);
     m_Cancel.Update(state.mouseX, state.mouseY);
     m_Confirm.Update(state.mouseX, state.mouseY);

@@ -4,6 +4,7 @@
 
 #include "client/gui/button.h"
 #include "client/gui/edit_box.h"
+#include "client/gui/frame_pair.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
 
@@ -43,6 +44,7 @@ public:
     GUIEditBox& Field() { return m_Field; }
     CLogInButton& CancelButton() { return m_Cancel; }
     CLogInButton& ConfirmButton() { return m_Confirm; }
+    FramePairDraw DrawnFrames() const { return m_DrawnFrames; }
 
 private:
     void Layout();
@@ -56,6 +58,7 @@ private:
     GUIEditBox m_Field{100};
     CGUIWindow m_Back;
     CGUIWindow m_Front;
+    FramePairDraw m_DrawnFrames;
     int16_t* m_pStat = nullptr;
     int16_t* m_pPoints = nullptr;
     GUI_MoveWindow m_Move;

@@ -75,10 +75,8 @@ int32_t CPublicPkInterface::GaugeWidth(float hp, float maxHP) {
 }
 
 std::string CPublicPkInterface::PositionText(const CPkMemberSlot& slot) {
-    const std::string name =
-        CSingleObject<CGameData>::IsInstalled() ? GetGameData().GetMapName(slot.data.m_nZoneID) : "";
-    return platform::FormatText("%s  X:%d  Z:%d", name, BlockPp(slot.data.m_vPos.x),
-                                BlockPp(slot.data.m_vPos.z));
+    const int32_t x = BlockPp(slot.data.m_vPos.x), z = BlockPp(slot.data.m_vPos.z);
+    return platform::FormatText("%s  X:%d  Z:%d", CMapInfoWnd::GetMapName(slot.data.m_nZoneID, x, z), x, z);
 }
 
 void CPublicPkInterface::DrawOpponentRow(CPkMemberSlot& slot, int32_t y) {

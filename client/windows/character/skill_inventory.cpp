@@ -3,12 +3,16 @@
 #include <cmath>
 
 #include "client/base/client_log.h"
+#include "client/base/key_state.h"
 #include "client/engine/draw_text.h"
 #include "client/fx/event_system.h"
+#include "client/gui/frame_pair.h"
 #include "client/gui/gui_host.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/bater.h"
+#include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/store.h"
 #include "client/world/avatar_entity.h"
@@ -20,6 +24,7 @@
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
+#include "platform/win_messages.h"
 
 namespace {
 
@@ -176,8 +181,7 @@ GUIPoint SkillInventory::CellPoint(int32_t page, int32_t cell) {
 }
 
 bool SkillInventory::HitTest(int32_t x, int32_t y) {
-    return m_bShow && x >= m_nX && x < m_nX + m_nWidth && y >= m_nY &&
-           y < m_nY + ScaleY(23 + kPages * kBookRowPitch);
+    return m_bShow && x >= m_nX && x < m_nX + m_nWidth && y >= m_nY && y < m_nY + Height();
 }
 
 bool SkillInventory::IsOnPages(int32_t x, int32_t y) {
@@ -189,15 +193,43 @@ bool SkillInventory::IsOnPages(int32_t x, int32_t y) {
 
 bool SkillInventory::IsOverFreeGround(int32_t x, int32_t y) {
     if (!Cursor().IsHoldFrom(kBoxID)) return false;
-    if (x >= m_nX && x < m_nX + m_nWidth && y >= m_nY && y < m_nY + ScaleY(23 + kPages * kBookRowPitch) &&
-        m_bShow)
-        return false;
-    return CItemWindowProc(m_Main).IsPointFree(x, y);
+    if (x >= m_nX && x < m_nX + m_nWidth && y >= m_nY && y < m_nY + Height() && m_bShow) return false;
+    // While the own stand asks for a price the held skill is spoken for: the ground takes nothing.
+    CItemWindowProc proc(m_Main);
+    return !proc.IsStorePriceInputOpen() && proc.IsPointFree(x, y);
 }
 
-void SkillInventory::Show(bool) {
+int32_t SkillInventory::Height() const {
+    return ScaleY(23 + kPages * kBookRowPitch);
+}
+
+void SkillInventory::PlaceBesideTrade(bool nearStore) {
+    const GUIState& screen = GetGUIHost().State();
+    if (nearStore) {
+        if (const CStore* store = m_Main.WindowOf<CStore>()) {
+            m_nX = store->Origin().x;
+            m_nY = store->Origin().y + ScaleY(CStore::kHeight);
+        }
+    }
+    if (!m_Main.IsShown(WINDOW_BARTER)) return;
+    const auto* inventory = m_Main.WindowOf<CInventoryWindow>();
+    const auto* barter = m_Main.WindowOf<Cbater>();
+    if (!inventory || !barter) return;
+    const int32_t under = inventory->Origin().y + ScaleY(CInventoryWindow::kHeight);
+    if (under + Height() <= screen.height) {
+        m_nX = inventory->Origin().x;
+        m_nY = under;
+    } else {
+        m_nX = barter->Origin().x - m_nWidth;
+        m_nY = barter->Origin().y;
+    }
+}
+
+void SkillInventory::Show(bool nearStore) {
     Trace(platform::FormatText("skill show-a %d %d", m_nX, m_nY));
     if (m_Main.IsShown(WINDOW_EXIT) || m_bShow) return;
+    PlaceBesideTrade(nearStore);
+    SetLayout(false);
     m_Main.MenuProc().PushMenu(WINDOW_SKILLINVENTORY);
     m_bShow = 1;
     ResetItemList();
@@ -210,6 +242,8 @@ bool SkillInventory::Close(bool) {
     m_Main.MenuProc().RemoveMenu(WINDOW_SKILLINVENTORY);
     GetGUIHost().SetMouseMessage(7);
     m_bShow = 0;
+    // A purchase dropped on the book and still unanswered is forgotten with the book.
+    if (CStore* store = m_Main.WindowOf<CStore>()) store->Trade().ClearBuyRequest();
     return true;
 }
 
@@ -222,8 +256,8 @@ int32_t SkillInventory::LButtonUp(int32_t x, int32_t y) {
     if (IsOnPages(x, y)) {
         if (Cursor().IsHolding())
             DropHeldObject(x, y);
-        else
-            PickSkill(x, y);
+        else if (PickSkill(x, y))
+            OnCtrlClick();
         return 1;
     }
     if (!m_Main.IsShown(WINDOW_BARTER) && IsOverFreeGround(x, y)) DropSkill();
@@ -239,7 +273,11 @@ void SkillInventory::OnDraw() {
     m_Move.DragWindow(m_nX, m_nY);
     SetLayout(false);
     const GUIState& state = GetGUIHost().State();
-    m_Title.Draw();
+    m_bTitleBlended = IsInterfaceBlendOn();
+    if (m_bTitleBlended)
+        m_Title.DrawAlpha();
+    else
+        m_Title.Draw();
     const uint8_t white[4] = {255, 255, 255, 255};
     GetDrawText().DrawStringInRect(LoadTextStringCopy(kBookTextSkillList), static_cast<float>(m_nX + 8),
                                    static_cast<float>(m_nY + 3), static_cast<float>(m_nX + m_nWidth - 44),
@@ -616,6 +654,12 @@ bool SkillInventory::PickSkill(int32_t x, int32_t y) {
     return false;
 }
 
+void SkillInventory::OnCtrlClick() {
+    CKeyState* keys = m_Main.Keyboard().KeyState();
+    if (!keys || !keys->IsDown(VK_CONTROL) || !m_Main.IsShown(WINDOW_STORE)) return;
+    if (CStore* store = m_Main.WindowOf<CStore>()) store->SellHeldSkill();
+}
+
 int32_t SkillInventory::BuyHeldSkill() {
     GUIItem& cursor = Cursor();
     CStore* store = m_Main.WindowOf<CStore>();
@@ -670,6 +714,7 @@ int32_t SkillInventory::MoveHeldSkill(int32_t x, int32_t y) {
     GUIItem& cursor = Cursor();
     TSkill* held = cursor.GetHoldSkill();
     if (!held) return 0;
+    if (CItemWindowProc(m_Main).IsStorePriceInputOpen()) return 0;
     const auto giveBack = [&] {
         RePushSkill(held);
         cursor.ResetItem();

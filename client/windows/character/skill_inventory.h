@@ -107,6 +107,8 @@ public:
     int32_t DropHeldObject(int32_t x, int32_t y);
     /// A skill held from the NPC store dropped on the book: bought, the cursor and the store's pick emptied.
     int32_t BuyHeldSkill();
+    /// A skill just lifted with Ctrl held is sold at once to the open NPC store.
+    void OnCtrlClick();
     void DropSkill();
     void SwapSelectSkillIndex(int32_t page, int32_t a, int32_t b);
 
@@ -125,6 +127,8 @@ public:
     GUIPoint CellPoint(int32_t page, int32_t cell);
     bool IsOnPages(int32_t x, int32_t y);
     CSkillReport& Report() { return m_Report; }
+    /// Whether the last draw blended the frame (the interface-blend setting).
+    bool IsTitleBlended() const { return m_bTitleBlended; }
     /// The drawer the book draws its grids with; tests hand a recording one.
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
@@ -142,6 +146,10 @@ private:
     void SkillError();
     void Trace(const std::string& line);
     void UpdateHover();
+    int32_t Height() const;
+    /// Under the NPC store the book opened from; during a barter under the inventory when it fits the
+    /// screen, else left of the barter window.
+    void PlaceBesideTrade(bool nearStore);
 
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
@@ -159,6 +167,7 @@ private:
     int32_t m_nWidth = 224;
     int32_t m_nHidden = 0;
     CGUIWindow m_Title;
+    bool m_bTitleBlended = false;
     std::array<CGUIWindow, kPages * kCells> m_CellBacks;
     std::array<CGUIWindow, kPages> m_Tabs;
     CLogInButton m_CloseButton;

@@ -61,16 +61,18 @@ SkillInventory* CSkillUpgrade::Book() {
 
 // The NPC, opening and closing.
 
-void CSkillUpgrade::SetActiveStore(int16_t npcNumber) {
+bool CSkillUpgrade::SetActiveStore(int16_t npcNumber) {
     const CNpcTemplate* npc = GetGameData().m_NPCProp.GetNpcTemplate(npcNumber);
-    if (!npc) {
+    // An NPC that harmonises nothing keeps no group: the window must not show the previous NPC's recipes.
+    if (!npc || !Recipes().FindGroup(npcNumber)) {
         m_World.ProfileLine("Error void CTrade::SetActiveStore(int _Num) \n");
         Close(false);
-        return;
+        return false;
     }
     m_nGroup = npcNumber;
     m_NpcName.SetText(npc->m_strName);
     m_pRecipe = nullptr;
+    return true;
 }
 
 void CSkillUpgrade::Show() {

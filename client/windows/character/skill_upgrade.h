@@ -48,7 +48,8 @@ public:
     // IBagQuickMove: a Ctrl-click in the bag adds the item as a material.
     void TakeQuickMovedItem() override { PushMaterial(-1, -1); }
 
-    void SetActiveStore(int16_t npcNumber);
+    /// False, closing the window, for an NPC without a template or without a harmony group.
+    bool SetActiveStore(int16_t npcNumber);
     void Show();
     bool CheckReturn(bool skillSlotOnly, bool report);
     bool PushMaterial(int32_t x, int32_t y);

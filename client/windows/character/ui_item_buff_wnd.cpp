@@ -121,13 +121,18 @@ std::vector<CUIItemBuffWnd::Row> CUIItemBuffWnd::Rows() {
     return rows;
 }
 
-void CUIItemBuffWnd::DrawCountMask(const Entry& entry, int32_t x, int32_t y, int32_t w, int32_t h) {
+std::optional<float> CUIItemBuffWnd::CountMaskFraction(const Entry& entry) {
     const CItemTemplate* t = entry.item ? BuffItemTemplate(entry.itemID) : nullptr;
-    if (!t) return;
-    const int32_t full = t->m_nUsageTime > 0 ? t->m_nUsageTime : t->m_nMaxDurability;
-    const int32_t count = entry.item->GetItemCount();
-    if (full <= 0 || count < 0) return;
-    DrawCooldownMask(x, y, w, h, static_cast<float>(count) / static_cast<float>(full), kBuffMaskColour);
+    // An item without a full count (a worn item kept by its durability) shows no share.
+    const int32_t full = t ? t->m_nUsageTime : 0;
+    const int32_t count = entry.item ? entry.item->GetItemCount() : -1;
+    if (full <= 0 || count < 0) return std::nullopt;
+    return static_cast<float>(count) / static_cast<float>(full);
+}
+
+void CUIItemBuffWnd::DrawCountMask(const Entry& entry, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (const std::optional<float> fraction = CountMaskFraction(entry))
+        DrawCooldownMask(x, y, w, h, *fraction, kBuffMaskColour);
 }
 
 void CUIItemBuffWnd::OnDraw() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "client/gui/game_window.h"
@@ -71,6 +72,9 @@ public:
     }
     /// The rows as they are drawn: active entries only, then the avatar's buffs, 34 px apart.
     std::vector<Row> Rows();
+    /// The share of an entry's count left, drawn as its mask: count over the template's full count; none
+    /// without a template, a full count above 0 or a count of 0 or more.
+    std::optional<float> CountMaskFraction(const Entry& entry);
 
 private:
     static bool IsSlot(int32_t slot) { return slot >= kFirstSlot && slot <= kLastSlot; }

@@ -207,7 +207,10 @@ void CAvatarRelaction::Whisper() {
     if (!chat) return;
     if (!chat->IsShow()) m_Main.OpenWindow(WINDOW_CHATBOX);
     chat->SetChatMode(1);
-    if (chat->SetWhisperTarget(m_strTargetName)) chat->StartChatInput("");
+    // The whisper-name field takes the keyboard first (which empties the line), then the name goes into
+    // the line and from there into the field.
+    chat->StartWhisperNameInput();
+    chat->SetWhisperTarget(m_strTargetName);
 }
 
 void CAvatarRelaction::InviteParty() {

@@ -387,8 +387,9 @@ void CChatBox::SendChat(const std::string& typed) {
     // Enter finishes the guild creation window's field, not a chat line.
     if (m_pHost->IsGuildCreationTyping()) return;
     if (m_nFocus == Focus::WhisperName) {
-        std::string name = typed;
-        if (!name.empty() && SetWhisperTarget(name)) AddWhisperNameHistory(name);
+        // The box's copy of the line is the recipient; Enter only keeps it and goes on to the message.
+        if (typed.size() <= kMaxInput) m_strTypedRecipient = typed;
+        if (!m_strTypedRecipient.empty()) AddWhisperNameHistory(m_strTypedRecipient);
         StartChatInput("");
         return;
     }
@@ -615,16 +616,30 @@ void CChatBox::RewrapMessages() {
     m_nViewPos = count == 0 ? 0 : std::clamp(count - fromBottom, std::min(m_nVisibleLines, count), count);
 }
 
+namespace {
+
+// The cursor steps one entry towards the new end, so Up walks back from where the player left it; only a
+// history past its limit drops the oldest entry and puts the cursor on the newest.
+void AddToHistory(std::vector<std::string>& history, size_t& cursor, size_t limit, const std::string& entry) {
+    history.push_back(entry);
+    if (history.size() == 1) {
+        cursor = 0;
+    } else if (history.size() <= limit) {
+        cursor = std::min(cursor + 1, history.size() - 1);
+    } else {
+        history.erase(history.begin());
+        cursor = history.size() - 1;
+    }
+}
+
+}  // namespace
+
 void CChatBox::AddMessageHistory(const std::string& text) {
-    m_MessageHistory.push_back(text);
-    if (m_MessageHistory.size() > kMaxMessageHistory) m_MessageHistory.erase(m_MessageHistory.begin());
-    m_nMessageCursor = m_MessageHistory.size() - 1;
+    AddToHistory(m_MessageHistory, m_nMessageCursor, kMaxMessageHistory, text);
 }
 
 void CChatBox::AddWhisperNameHistory(const std::string& name) {
-    m_WhisperHistory.push_back(name);
-    if (m_WhisperHistory.size() > kMaxWhisperHistory) m_WhisperHistory.erase(m_WhisperHistory.begin());
-    m_nWhisperCursor = m_WhisperHistory.size() - 1;
+    AddToHistory(m_WhisperHistory, m_nWhisperCursor, kMaxWhisperHistory, name);
 }
 
 std::vector<std::string>& CChatBox::FocusedHistory() {

@@ -14,6 +14,7 @@
 #include "client/windows/community/guild_create.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/item_window_proc.h"
+#include "client/windows/items/other_private_store.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
@@ -84,15 +85,14 @@ std::string CChatBoxGameHost::OwnNickname() {
                                     : std::string();
 }
 
-// The party and the guild list the own avatar among their members while it belongs to them.
+// Membership is the party's and the guild window's own state, not a search for the own name, which a
+// rename leaves behind.
 bool CChatBoxGameHost::IsInParty() {
-    const std::string own = OwnNickname();
-    return !own.empty() && m_Main.Families().Party().IsMemberName(CString(own.c_str()));
+    return m_Main.Families().Party().IsInParty();
 }
 
 bool CChatBoxGameHost::IsInGuild() {
-    const std::string own = OwnNickname();
-    return !own.empty() && m_Main.Families().Guild().FindMember(CString(own.c_str())) != nullptr;
+    return m_Main.Families().Guild().IsKnown();
 }
 
 void CChatBoxGameHost::SetOwnBalloon(const std::string& text, int16_t type) {
@@ -315,7 +315,12 @@ IGuild& CChatBoxGameHost::Guild() {
 
 void CChatBoxGameHost::OpenOtherStore(int32_t avatarID) {
     IOtherPrivateStore& store = m_Main.Families().OtherPrivateStore();
-    if (store.IsShow()) store.Close(false);
     store.RequestCatalogue(avatarID);
     store.Show();
+}
+
+void CChatBoxGameHost::CloseStandWithPickedGoods() {
+    COtherPrivateStore* stand = m_Main.WindowOf<COtherPrivateStore>();
+    const bool picked = stand && (stand->IsBuying() || m_Main.Item().IsHoldFrom(COtherPrivateStore::kBoxID));
+    if (stand && stand->IsShow() && picked) stand->Close(false);
 }

@@ -49,6 +49,7 @@ public:
     void ShowError(int32_t textID) override;
     std::optional<int32_t> AvatarActionState(int32_t avatarID) override;
     void OpenOtherStore(int32_t avatarID) override;
+    void CloseStandWithPickedGoods() override;
     IParty& Party() override;
     IFriendList& FriendList() override;
     IGuild& Guild() override;

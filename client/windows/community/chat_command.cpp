@@ -352,6 +352,7 @@ void CChatCommand::OnStore(const std::string& name) {
         m_Host.ShowError(296);
         return;
     }
+    m_Host.CloseStandWithPickedGoods();
     int32_t id = m_Host.FindAvatarIdByNickname(name);
     std::optional<int32_t> state = id ? m_Host.AvatarActionState(id) : std::nullopt;
     if (!state) return;

@@ -51,6 +51,8 @@ public:
     virtual std::optional<int32_t> AvatarActionState(int32_t avatarID) = 0;
     /// Asks for another avatar's goods and shows its stand, closing a stand shown before.
     virtual void OpenOtherStore(int32_t avatarID) = 0;
+    /// Another avatar's stand whose goods were picked (one waits for its purchase) closes.
+    virtual void CloseStandWithPickedGoods() = 0;
     /// The party the invitation command asks into.
     virtual IParty& Party() = 0;
     /// The lists the friend and block commands add names to.

@@ -7,6 +7,7 @@
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
+#include "client/windows/character/map_info_wnd.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
@@ -89,6 +90,7 @@ void CFriendlist::UpdateLayout(bool reset) {
 }
 
 void CFriendlist::Layout() {
+    m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
     PlaceAt(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
     PlaceAt(m_Background, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
     PlaceAt(m_Background2, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
@@ -204,6 +206,12 @@ bool CFriendlist::LButtonUp(int32_t x, int32_t y) {
 
 void CFriendlist::OnDraw() {
     if (!m_bShow) return;
+    int32_t x = m_nX, y = m_nY;
+    if (m_Move.DragWindow(x, y)) {
+        m_nX = x;
+        m_nY = y;
+        Layout();
+    }
     const GUIState& state = GetGUIHost().State();
     m_TitleImage.Draw();
     m_Background.DrawAlpha();
@@ -239,17 +247,15 @@ void CFriendlist::OnDraw() {
         m_RowText.DrawText(0);
         if (m_nTab == 1) continue;
         row.whisperButton.Update(state.mouseX, state.mouseY);
-        std::string status = "(Off line)";
-        if (row.entry.m_bOnline) {
-            const std::string world = CSingleObject<CGameData>::IsInstalled()
-                                          ? GetGameData().GetMapName(row.entry.m_nWorldID)
-                                          : std::string();
-            status = platform::FormatText("(%s)", world);
-        }
         PlaceAt(m_RowText, m_nX + ScaleX(126), y, ScaleX(60), ScaleY(20));
-        m_RowText.SetText(status);
+        m_RowText.SetText(StatusText(row.entry));
         m_RowText.DrawText(0);
     }
+}
+
+std::string CFriendlist::StatusText(const CFriendEntry& entry) {
+    if (!entry.m_bOnline) return "(Off line)";
+    return platform::FormatText("(%s)", CMapInfoWnd::GetMapName(entry.m_nWorldID, 0, 0));
 }
 
 // The lists.

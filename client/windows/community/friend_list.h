@@ -81,6 +81,8 @@ public:
     std::vector<size_t> PageRows() const;
     /// The rectangle of a row of the shown page, for its buttons.
     int32_t RowY(int32_t row) const;
+    /// A friend's state beside the name: "(Off line)", or the name of the world the friend is in.
+    static std::string StatusText(const CFriendEntry& entry);
     int32_t X() const { return m_nX; }
     int32_t Y() const { return m_nY; }
 
@@ -109,6 +111,8 @@ private:
     int32_t m_nWidth = kWidth;
     int32_t m_nHeight = kHeight;
     float m_fAlpha = 0.7f;
+    /// The title strip left of the close button drags the list.
+    GUI_MoveWindow m_Move;
     CGUIWindow m_TitleImage;
     CGUIWindow m_Background;
     CGUIWindow m_Background2;

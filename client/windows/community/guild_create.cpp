@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/base/key_state.h"
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -13,10 +14,12 @@
 #include "client/windows/community/npc_interface.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
+#include "netlib/ole_date_time.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
+#include "platform/win_messages.h"
 
 namespace {
 
@@ -131,6 +134,17 @@ void CGuildCreate::FocusPassword() {
     if (CConsoleInput* input = GetGUIHost().GetConsoleInput()) input->ClearText();
 }
 
+void CGuildCreate::TakeTab() {
+    CKeyState* keys = m_Main.Keyboard().KeyState();
+    if (!keys || !keys->IsKeyMessage(VK_TAB)) return;
+    keys->ClearKeyMessage(VK_TAB);
+    // Disbanding asks for the password alone.
+    if (m_nFocus == kName)
+        FocusPassword();
+    else if (m_bCreate)
+        FocusName();
+}
+
 void CGuildCreate::TakeInput(const std::string& line) {
     if (m_nFocus == kName) {
         m_strName = line.size() <= kMaxName ? line : std::string();
@@ -205,6 +219,10 @@ void CGuildCreate::ApplyResult(uint32_t result, int32_t guildID, uint64_t gold) 
                 info.m_strGuildName = m_strName.c_str();
                 info.m_strMasterName = own->GetNickname();
                 info.m_strNotice = LoadTextStringCopy(876).c_str();
+                // Founded now, by the player's clock; the server sends its own dates with the next
+                // information.
+                info.m_CreateDate = COLEDateTime::GetCurrentTime();
+                info.m_NoticeDate = info.m_CreateDate;
                 std::vector<struct_Guild_Member> members(1);
                 members[0].m_nOnline = 1;
                 members[0].m_strName = own->GetNickname();
@@ -254,8 +272,11 @@ void CGuildCreate::OnDraw() {
         m_nY = y;
         UpdateLayout(false);
     }
-    if (m_nFocus != kNone && !m_Main.ChatActions().IsChatInput())
+    if (m_nFocus != kNone && !m_Main.ChatActions().IsChatInput()) {
+        // What was typed up to this frame is the box's before Tab hands the keyboard to the other one.
         if (CConsoleInput* input = GetGUIHost().GetConsoleInput()) TakeInput(input->GetLine());
+        TakeTab();
+    }
     const GUIState& state = GetGUIHost().State();
     m_TitleImage.Draw();
     m_Body.DrawAlpha();

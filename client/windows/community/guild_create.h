@@ -51,6 +51,8 @@ public:
     /// The typed line as the focused box takes it: a name of up to 16 bytes (longer shows empty), a
     /// password of up to 4 bytes.
     void TakeInput(const std::string& line);
+    /// Tab moves the keyboard between the two boxes.
+    void TakeTab();
     void OnConfirm();
     const std::string& Name() const { return m_strName; }
     /// Whether a password is held (its bytes are never handed out).

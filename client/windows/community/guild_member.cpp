@@ -7,6 +7,7 @@
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
+#include "client/windows/character/map_info_wnd.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/guild.h"
 #include "client/windows/gui_main_game.h"
@@ -22,10 +23,6 @@ std::string TextGm(const CString& s) {
 
 bool InGameGm() {
     return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
-std::string MapNameGm(int32_t worldID) {
-    return CSingleObject<CGameData>::IsInstalled() ? GetGameData().GetMapName(worldID) : std::string();
 }
 
 }  // namespace
@@ -152,9 +149,12 @@ bool CGuildMember::IsOwn(const CGuildMemberEntry& member) {
 
 std::string CGuildMember::StateText(const CGuildMemberEntry& member) {
     if (!member.m_bOnline) return "(Off line)";
-    // The player's own map is the one the client is on now; the others' come with their information.
-    const int32_t world = IsOwn(member) ? GetGameClient().GetWorldID() : member.m_nWorldID;
-    return platform::FormatText("(%s)", MapNameGm(world));
+    // The player's own place is the minimap's; the others' worlds come with their information.
+    if (IsOwn(member))
+        if (CMapInfoWnd* minimap = m_Main.WindowOf<CMapInfoWnd>())
+            return platform::FormatText("(%s)", minimap->CurrentMapName());
+    return platform::FormatText("(%s)",
+                                CMapInfoWnd::GetMapName(static_cast<int16_t>(member.m_nWorldID), 0, 0));
 }
 
 void CGuildMember::AskRemove(size_t index) {

@@ -2,6 +2,7 @@
 
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
+#include "client/gui/place.h"
 #include "client/windows/gui_main_game.h"
 
 namespace {
@@ -38,9 +39,10 @@ void CHelpMsg::UpdateLayout(bool reset) {
 }
 
 void CHelpMsg::Place() {
-    m_Upper.SetPos(m_nX, m_nY);
-    m_Lower.SetPos(m_nX, m_nY + kUpperHeight);
+    PlaceAt(m_Upper, m_nX, m_nY, kWidth, kUpperHeight);
+    PlaceAt(m_Lower, m_nX, m_nY + kUpperHeight, kWidth, m_nLowerHeight);
     m_CloseButton.SetRect(static_cast<float>(m_nX + 408), static_cast<float>(m_nY + 2), 42.0f, 18.0f);
+    m_Move.SetMoveRect(kWidth, Height(), kDragWidth, kDragHeight);
 }
 
 void CHelpMsg::MoveTo(int32_t x, int32_t y) {
@@ -64,7 +66,7 @@ bool CHelpMsg::Close(bool /*keep*/) {
 }
 
 bool CHelpMsg::HitTest(int32_t x, int32_t y) {
-    return m_bShow && x >= m_nX && x < m_nX + kWidth && y >= m_nY && y < m_nY + Height();
+    return m_bShow && (m_Upper.HitTest(x, y) || m_Lower.HitTest(x, y));
 }
 
 void CHelpMsg::OnLButtonUp(int32_t x, int32_t y) {
@@ -74,7 +76,10 @@ void CHelpMsg::OnLButtonUp(int32_t x, int32_t y) {
 
 void CHelpMsg::OnDraw() {
     if (!m_bShow) return;
+    int32_t x = m_nX, y = m_nY;
+    if (m_Move.DragWindow(x, y)) MoveTo(x, y);
     const GUIState& state = GetGUIHost().State();
+    DrawSolidRect(m_nX, m_nY, kWidth, Height(), 0, 0, 0, kBackingAlpha, true);
     m_Upper.Draw();
     m_Lower.Draw();
     m_CloseButton.Update(state.mouseX, state.mouseY);

@@ -18,6 +18,11 @@ public:
     static constexpr int32_t kUpperHeight = 512;
     /// Screens this high or lower get the short lower image.
     static constexpr int32_t kShortScreen = 600;
+    /// The title strip left of the close button drags the window.
+    static constexpr int32_t kDragWidth = 430;
+    static constexpr int32_t kDragHeight = 22;
+    /// The dark backing under the pictures.
+    static constexpr uint8_t kBackingAlpha = 50;
 
     explicit CHelpMsg(GUI_MainGame& main) : m_Main(main) {}
 
@@ -39,6 +44,7 @@ public:
     CGUIWindow m_Upper;
     CGUIWindow m_Lower;
     CLogInButton m_CloseButton;
+    GUI_MoveWindow m_Move;
 
 private:
     void Place();

@@ -11,6 +11,7 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/skill_upgrade.h"
+#include "client/windows/community/guild.h"
 #include "client/windows/community/guild_create.h"
 #include "client/windows/community/quiz.h"
 #include "client/windows/gui_main_game.h"
@@ -222,18 +223,19 @@ void CNpcInterface::FillServices() {
     if (has(10)) add(NpcService::SkillHarmony, LoadTextStringCopy(674));
     if (has(11)) add(NpcService::AttributeReset, LoadTextStringCopy(749));
     if (has(12)) add(NpcService::Atonement, LoadTextStringCopy(772));
-    if (has(13)) {
-        IGuild& guild = m_Main.Families().Guild();
-        TAvatar* own = OwnRecordNi();
-        const bool master = own && guild.FindMember(own->GetNickname()) &&
-                            guild.FindMember(own->GetNickname())->m_nRank == 1000;
-        add(NpcService::Guild, LoadTextStringCopy(master ? 798 : 796));
-    }
+    if (has(13)) add(NpcService::Guild, LoadTextStringCopy(m_Main.Families().Guild().IsMaster() ? 798 : 796));
     if (has(14)) {
         TPrivData* p = OwnPrivDataNi();
         const int32_t band = BuffBand(p ? p->GetLevel() : 0);
-        const CSkillTemplate* s = GetGameData().m_SkillProp.GetSkillTemplate(kBuffFirstSkillNi + band - 1);
+        const CSkillProp& skills = GetGameData().m_SkillProp;
+        const CSkillTemplate* s = skills.GetSkillTemplate(kBuffFirstSkillNi + band - 1);
+        const CSkillTemplate* defence = skills.GetSkillTemplate(kBuffFirstSkillNi + band - 1 + 10);
         add(NpcService::Buff, platform::FormatText("NPC Buff Lvl %i %i dien", band, s ? s->m_nPrice : 0));
+        // The description tells what the buff gives: the attack and time of the band's template, the
+        // defence of its twin ten ids higher.
+        m_strDescription = platform::FormatText(
+            "%i Attack %i Defense for %i minutes.", s ? static_cast<int32_t>(s->m_fAttack) : 0,
+            defence ? static_cast<int32_t>(defence->m_fDefence) : 0, s ? s->m_nBuffDuration : 0);
     }
     if (m_nNpcID == kPackNpc) add(NpcService::ItemPack, "Claim item pack.");
     add(NpcService::Cancel, LoadTextStringCopy(263));
@@ -353,7 +355,8 @@ void CNpcInterface::OpenOther(int32_t windowID) {
     } else if (windowID == WINDOW_GAMBLEGIFT) {
         if (auto* gift = m_Main.WindowOf<CGambleGiftInterface>()) gift->SetActiveNpcID(m_nNpcID);
     } else if (windowID == WINDOW_SKILLUPGRADE) {
-        if (auto* harmony = m_Main.WindowOf<CSkillUpgrade>()) harmony->SetActiveStore(m_nNpcID);
+        if (auto* harmony = m_Main.WindowOf<CSkillUpgrade>(); harmony && !harmony->SetActiveStore(m_nNpcID))
+            return;
     }
     m_Main.OpenWindow(windowID);
 }
@@ -470,9 +473,7 @@ void CNpcInterface::OpenGuild() {
         return;
     }
     TAvatar* own = OwnRecordNi();
-    IGuild& guild = m_Main.Families().Guild();
-    CGuildMemberEntry* entry = own ? guild.FindMember(own->GetNickname()) : nullptr;
-    const bool master = entry && entry->m_nRank == 1000;
+    const bool master = m_Main.Families().Guild().IsMaster();
     if (master || (own && own->GetGuildID() == 0)) {
         // The chieftain's id lets the creation window close when the player walks away.
         if (CGuildCreate* create = m_Main.WindowOf<CGuildCreate>())
@@ -480,9 +481,17 @@ void CNpcInterface::OpenGuild() {
         else
             OpenOther(WINDOW_GUILDCREATE);
     } else {
-        RefuseText(platform::FormatText(LoadTextStringCopy(802), std::string("")));
+        RefuseText(platform::FormatText(LoadTextStringCopy(802), GuildName()));
     }
     Close(false);
+}
+
+std::string CNpcInterface::GuildName() {
+    // The guild's information names it; before that arrives the own record carries the name.
+    if (CGuild* guild = m_Main.WindowOf<CGuild>(); guild && guild->IsKnown())
+        return static_cast<const char*>(guild->Info().m_strGuildName);
+    const TAvatar* own = OwnRecordNi();
+    return own ? std::string(static_cast<const char*>(own->GetGuildName())) : std::string();
 }
 
 void CNpcInterface::Warp() {

@@ -111,6 +111,8 @@ private:
     void RefuseText(const std::string& text);
     void OpenOther(int32_t windowID);
     void Warp();
+    /// The own guild's name, for the refusal of a member who would found another.
+    std::string GuildName();
     void Buff();
     void AskRestatus();
     void AnswerRestatus(int16_t answer);

@@ -240,8 +240,8 @@ std::string CParty::LineTooltip(int32_t slot) {
     }
     const int32_t x = static_cast<int32_t>(pos.x / 100.0f);
     const int32_t z = std::abs(static_cast<int32_t>(pos.z / 100.0f));
-    const std::string name = CSingleObject<CGameData>::IsInstalled() ? GetGameData().GetMapName(world) : "";
-    return platform::FormatText("%s  X:%d  Z:%d", name, x, z);
+    return platform::FormatText("%s  X:%d  Z:%d", CMapInfoWnd::GetMapName(static_cast<int16_t>(world), x, z),
+                                x, z);
 }
 
 // Membership.

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "client/gui/static_text.h"
+#include "client/windows/character/map_info_wnd.h"
 #include "client/windows/community/quest_object.h"
 #include "client/world/game_data.h"
 #include "client/world/monster_template.h"
@@ -29,9 +30,7 @@ public:
         if (!t) return std::nullopt;
         return std::string(t->m_strName);
     }
-    std::string MapName(int16_t worldID) override {
-        return CSingleObject<CGameData>::IsInstalled() ? GetGameData().GetMapName(worldID) : std::string();
-    }
+    std::string MapName(int16_t worldID) override { return CMapInfoWnd::GetMapName(worldID, 0, 0); }
 };
 
 int HexDigitQt(char c) {

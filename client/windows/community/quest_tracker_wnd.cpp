@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/base/config_settings.h"
+#include "client/engine/draw_text.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/gui/place.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr QuestColour kTitleColourQt{245, 227, 66, 255};
 constexpr QuestColour kRewardColourQt{0, 255, 0, 255};
 constexpr QuestColour kLineColourQt{255, 255, 255, 255};
+constexpr QuestColour kOutlineColourQt{45, 45, 45, 255};
 constexpr int32_t kTitleStripQt = 22;
 
 void ClearMouseMessageQt() {
@@ -80,10 +82,10 @@ bool CQuestTrackerWnd::HitTest(int32_t x, int32_t y) {
     return m_bHover;
 }
 
-bool CQuestTrackerWnd::OnLButtonDown(int32_t x, int32_t y) {
+bool CQuestTrackerWnd::OnLButtonDown(int32_t, int32_t) {
+    // The press is left to what lies under the tracker; the drag follows the move handle alone.
     m_bPressed = true;
-    // The press is the tracker's, so it comes to the front; the drag follows the move handle.
-    return HitTest(x, y);
+    return false;
 }
 
 bool CQuestTrackerWnd::LButtonUp(int32_t x, int32_t y) {
@@ -116,11 +118,10 @@ void CQuestTrackerWnd::UpdateEntry(QuestTrackerEntry entry) {
 }
 
 void CQuestTrackerWnd::DrawText(const std::string& text, int32_t x, int32_t y, const QuestColour& colour) {
-    m_Drawn.push_back({text, x, y, colour});
-    PlaceAt(m_Text, x, y, ScaleX(235), ScaleY(22));
-    m_Text.SetColor(colour[0], colour[1], colour[2]);
-    m_Text.SetText(text);
-    m_Text.DrawText(0);
+    m_Drawn.push_back({text, x, y, colour, kOutlineColourQt});
+    GetDrawText().DrawStringInRect(text, static_cast<float>(x), static_cast<float>(y),
+                                   static_cast<float>(x + ScaleX(235)), static_cast<float>(y + ScaleY(22)),
+                                   colour.data(), kOutlineColourQt.data(), nullptr, 0);
 }
 
 void CQuestTrackerWnd::OnDraw() {

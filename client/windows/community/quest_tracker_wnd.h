@@ -19,6 +19,8 @@ struct QuestTrackerLine {
     int32_t x = 0;
     int32_t y = 0;
     QuestColour colour{};
+    /// The colour round the letters, which keeps the text readable over the world.
+    QuestColour outline{};
 };
 
 /// The quest tracker (40): a small panel at the left edge that keeps the tracked kill objectives in view.
@@ -75,6 +77,5 @@ private:
     CGUIWindow m_Back1;
     CGUIWindow m_Back2;
     CStaticText m_Title;
-    CStaticText m_Text;
     GUI_MoveWindow m_Move;
 };

@@ -76,7 +76,8 @@ void CQuestWnd::ResetLayout(bool full) {
         const GUIState& screen = GetGUIHost().State();
         m_nWidth = ScaleX(kWidth);
         m_nHeight = ScaleY(kHeight);
-        m_nX = screen.width - m_nWidth;
+        // Docked left of the right-hand column the inventory and the bag keep free.
+        m_nX = screen.width - ScaleX(221) - ScaleX(253) - m_nWidth;
         m_nY = ScaleY(64);
         m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(18));
     }

@@ -228,23 +228,13 @@ void CCarryBox::OnDraw() {
     if (CUnstackItemBox* unstack = UnstackBox(); unstack && unstack->IsShow()) unstack->OnDraw();
 }
 
-std::vector<std::string> CCarryBox::DrawFrames(CGUIWindow& back, CGUIWindow& front) {
-    if (CSingleObject<CConfigSettings>::IsInstalled() && !GetConfigSettings().m_bInterfaceBlend) {
-        back.Draw();
-        return {back.m_strTexName};
-    }
-    back.DrawAlpha();
-    front.DrawAlpha();
-    return {back.m_strTexName, front.m_strTexName};
-}
-
 void CCarryBox::DrawBag() {
-    m_DrawnFrames.clear();
+    m_DrawnFrames = {};
     if (!m_bShow || !IsExpanded()) return;
     m_PageStrip.SetTexRect(0, 1376 + 88 * m_nPage, 884, 88);
     m_PageStrip.SetSize(ScaleX(221), ScaleY(22));
     m_PageStrip.Draw();
-    m_DrawnFrames = DrawFrames(m_BackFrame, m_Frame);
+    m_DrawnFrames = DrawFramePair(m_BackFrame, m_Frame);
     const GUIState& state = GetGUIHost().State();
     CItemBox& page = Page(m_nPage);
     // In repair mode the worn items show their wear instead of the drop preview.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/gui/button.h"
+#include "client/gui/frame_pair.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
 #include "client/gui/window_record.h"
@@ -185,10 +186,7 @@ public:
     CLogInButton& SideStripButton() { return m_SideStrip; }
     CLogInButton& CloseButton() { return m_CloseButton; }
     /// The frames the last draw drew, by texture.
-    const std::vector<std::string>& DrawnFrames() const { return m_DrawnFrames; }
-    /// The back frame blended with the front one over it, or with the blend option off the back frame
-    /// alone, opaque; the textures drawn.
-    static std::vector<std::string> DrawFrames(CGUIWindow& back, CGUIWindow& front);
+    FramePairDraw DrawnFrames() const { return m_DrawnFrames; }
 
 private:
     static bool InGame();
@@ -230,7 +228,7 @@ private:
     CGUIWindow m_PageStrip;
     CLogInButton m_SideStrip;
     CLogInButton m_CloseButton;
-    std::vector<std::string> m_DrawnFrames;
+    FramePairDraw m_DrawnFrames;
     uint8_t m_bShow = 0;
     int32_t m_nX = 0;
     int32_t m_nY = 0;

@@ -41,6 +41,8 @@ constexpr int32_t kTextHarmonizing = 672;
 constexpr int32_t kTextStoreOpen = 354;
 constexpr int32_t kTextCannotDrop = 657;
 constexpr int32_t kTextNoTeleportNow = 650;
+constexpr int32_t kTextDuelRunning = 630;
+constexpr float kDuelNoticeSeconds = 3.5f;
 constexpr double kPvpSeconds = 10.0;
 constexpr int32_t kFocusTextFieldOff = 101;
 
@@ -74,6 +76,12 @@ void CItemWindowProc::Refuse(int32_t textID) {
     m_Main.ErrorBox().Show(textID, 1);
 }
 
+bool CItemWindowProc::RefusesForDuel() {
+    if (m_Main.Families().PkInterface().GetPkState() == 0) return false;
+    m_Main.ToolBar().ShowNoticeText(kTextDuelRunning, kDuelNoticeSeconds);
+    return true;
+}
+
 bool CItemWindowProc::IsPointFree(int32_t x, int32_t y) {
     for (int32_t id :
          {WINDOW_OPTION, WINDOW_ITEMUPGRADE, WINDOW_AVATARINFO, WINDOW_SKILLINVENTORY, WINDOW_KISYSTEM,
@@ -102,7 +110,7 @@ bool CItemWindowProc::CanRequestBarter() {
         return Refuse(kTextTreasureOpen), false;
     if (Shown(WINDOW_SKILLUPGRADE)) return Refuse(kTextHarmonizing), false;
     if (Shown(kBarter)) return Refuse(kTextInTrade), false;
-    return !Shown(WINDOW_PKINTERFACE);
+    return !Shown(WINDOW_PKINTERFACE) && !RefusesForDuel();
 }
 
 bool CItemWindowProc::CanOpenNpcWindow() {
@@ -111,7 +119,7 @@ bool CItemWindowProc::CanOpenNpcWindow() {
                        WINDOW_GAMBLE, WINDOW_GAMBLEGIFT, WINDOW_SKILLUPGRADE})
         if (Shown(id)) return false;
     if (m_Main.QuestDlgBox().IsBarterRequest() || Shown(kBarter)) return Refuse(kTextInTrade), false;
-    return !Shown(WINDOW_PKINTERFACE) && !Shown(WINDOW_WAREHOUSE) && !Shown(WINDOW_QUIZ);
+    return !Shown(WINDOW_PKINTERFACE) && !Shown(WINDOW_WAREHOUSE) && !Shown(WINDOW_QUIZ) && !RefusesForDuel();
 }
 
 bool CItemWindowProc::CanOpenStore() {
@@ -122,7 +130,7 @@ bool CItemWindowProc::CanOpenStore() {
     if (m_Main.QuestDlgBox().IsBarterRequest() || Shown(kBarter)) return Refuse(kTextInTrade), false;
     if (Shown(WINDOW_WAREHOUSE)) return false;
     if (Shown(WINDOW_PRIVATESTORE) || Shown(WINDOW_OTHERPRIVATESTORE)) return Refuse(kTextStoreOpen), false;
-    return true;
+    return !RefusesForDuel();
 }
 
 bool CItemWindowProc::CanDropOnInventory() {
@@ -379,13 +387,14 @@ bool CItemWindowProc::CancelHeldItem() {
 }
 
 void CItemWindowProc::CloseDuel() {
-    // A challenge not yet started is called off; a running duel only has its window closed.
+    // Unlike Escape, these cancel a challenge not yet started even while its question is open.
     CPkInterface* duel = m_Main.WindowOf<CPkInterface>();
-    if (!duel || !duel->IsShow()) return;
+    if (!duel) return CloseShown(WINDOW_PKINTERFACE, false);
+    if (!duel->IsShow()) return;
     if (duel->GetPkState() == 0)
         duel->CancelDuel();
     else
-        duel->Close(false);
+        duel->CloseWindow();
 }
 
 bool CItemWindowProc::CloseForBarter() {

@@ -89,6 +89,8 @@ private:
     void CloseShown(int32_t id, bool keep);
     void CloseDuel();
     void Refuse(int32_t textID);
+    /// While a duel runs the toolbar tells so (630) and the gate refuses.
+    bool RefusesForDuel();
 
     GUI_MainGame& m_Main;
 };

@@ -25,6 +25,7 @@ public:
     void SetActiveNpcID(int16_t npc) { m_ActiveNpcID = npc; }
     int16_t GetActiveNpcID() const { return m_ActiveNpcID; }
     void ClearRequestFlag() { m_bBuyRequest = m_bSellRequest = 0; }
+    void ClearBuyRequest() { m_bBuyRequest = 0; }
     bool IsBuyRequest() const { return m_bBuyRequest != 0; }
     bool IsSellRequest() const { return m_bSellRequest != 0; }
 

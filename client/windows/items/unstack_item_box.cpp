@@ -1,6 +1,7 @@
 #include "client/windows/items/unstack_item_box.h"
 
 #include "client/gui/console_input.h"
+#include "client/gui/frame_pair.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
@@ -104,7 +105,7 @@ bool CUnstackItemBox::HitTest(int32_t x, int32_t y) {
 void CUnstackItemBox::OnDraw() {
     if (!m_bShow) return;
     UpdateLayout(0, 0);
-    m_DrawnFrames = CCarryBox::DrawFrames(m_BackFrame, m_Frame);
+    m_DrawnFrames = DrawFramePair(m_BackFrame, m_Frame);
     m_Title.DrawText(1);
     const GUIState& state = GetGUIHost().State();
     m_Close.Update(state.mouseX, state.mouseY);

@@ -6,6 +6,7 @@
 
 #include "client/gui/button.h"
 #include "client/gui/edit_box.h"
+#include "client/gui/frame_pair.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
@@ -55,8 +56,7 @@ public:
     const CStaticText& Title() const { return m_Title; }
     const CStaticText& ConfirmLabel() const { return m_ConfirmLabel; }
     GUIPoint Origin() const { return {m_nX, m_nY}; }
-    /// The frames the last draw drew, by texture.
-    const std::vector<std::string>& DrawnFrames() const { return m_DrawnFrames; }
+    FramePairDraw DrawnFrames() const { return m_DrawnFrames; }
 
 private:
     void Layout();
@@ -70,6 +70,7 @@ private:
     GUIEditBox m_Count{100};
     CGUIWindow m_Frame;
     CGUIWindow m_BackFrame;
+    FramePairDraw m_DrawnFrames;
     int32_t m_nX = 0;
     int32_t m_nY = 0;
     GUI_MoveWindow m_Move;
@@ -79,5 +80,4 @@ private:
     int32_t m_nHeight = kHeight;
     int16_t m_nTempUUID = -1;
     int16_t m_nCount = -1;
-    std::vector<std::string> m_DrawnFrames;
 };

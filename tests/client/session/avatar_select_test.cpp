@@ -338,9 +338,15 @@ TEST_F(AvatarSelectTest, NamesAreCheckedBeforeCreationIsAsked) {
         bool sent;
     };
     const Case cases[] = {
-        {"", 99, false},           {"abc", 99, false},
-        {"two words", 158, false}, {"n\xc3\xa4me1", 158, false},
-        {"mycurse1", 158, false},  {"Brannoc", 0, true},
+        {"", 99, false},
+        {"abc", 99, false},
+        {"two words", 158, false},
+        {"n\xc3\xa4me1", 158, false},
+        {"mycurse1", 158, false},
+        {"Brannoc", 0, true},
+        // The word lists are asked about the name in lower case: capitals do not pass a forbidden word.
+        {"MyCurse1", 158, false},
+        {"MYCURSE", 158, false},
         {"abcd", 0, true},
     };
     for (const Case& c : cases) {

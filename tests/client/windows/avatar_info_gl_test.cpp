@@ -9,6 +9,8 @@
 #include "client/engine/gl_overlay.h"
 #include "client/gui/gui_host.h"
 #include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/skill_inventory.h"
+#include "client/windows/items/unstack_item_box.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/windows/community_fixture.h"
 #include "tests/support/gl_readback.h"
@@ -68,6 +70,45 @@ TEST_F(AvatarInfoGL, ThePageWritesTheOwnNameInItsFirstRowAtEachScreenSize) {
         EXPECT_LT(Brightest(px, size.w, size.h, 0, nameY, std::max(left - 2, 0), ScaleY(16)), 40)
             << "text left of the page";
         info.Close(false);
+    }
+}
+
+TEST_F(AvatarInfoGL, TheFramesFollowTheInterfaceBlendSetting) {
+    texturetest::GLWindow window = texturetest::MakeGLWindow(1360, 768);
+    if (!window) GTEST_SKIP() << "no display for a GL context";
+    gDrawText glyphs;
+    CScopedInstall<gDrawText> glyphsScope{glyphs};
+    glViewport(0, 0, 1360, 768);
+    gui.SetScreen(1360, 768);
+    glyphs.Init(TextScale{});
+    CAvatarInfoWnd& info = *main.WindowOf<CAvatarInfoWnd>();
+    SkillInventory& book = *main.WindowOf<SkillInventory>();
+    CUnstackItemBox& unstack = *main.WindowOf<CUnstackItemBox>();
+    info.Create();
+    book.Init();
+    unstack.CreateAt(100, 100);
+    // With the setting the back is blended and the frame laid over it; without it the back alone.
+    for (const bool blend : {true, false}) {
+        SCOPED_TRACE(blend);
+        settings.m_bInterfaceBlend = blend;
+        info.Open();
+        info.PointBox().Show();
+        book.Show(false);
+        unstack.Show();
+        GetOverlay2D().BeginOrtho2D(false);
+        info.OnDraw();
+        book.OnDraw();
+        unstack.OnDraw();
+        GetOverlay2D().EndOrtho2D();
+        for (const FramePairDraw drawn :
+             {info.DrawnFrames(), info.PointBox().DrawnFrames(), unstack.DrawnFrames()}) {
+            EXPECT_EQ(drawn.frames, blend ? 2 : 1);
+            EXPECT_EQ(drawn.blended, blend);
+        }
+        EXPECT_EQ(book.IsTitleBlended(), blend);
+        info.Close(false);
+        book.Close(false);
+        unstack.Close(false);
     }
 }
 

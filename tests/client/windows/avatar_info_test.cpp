@@ -364,4 +364,23 @@ TEST_F(AvatarInfoTest, OpensAndClosesThroughTheManagerWithItsBox) {
     EXPECT_FALSE(main.IsShown(WINDOW_AVATARINFO));
 }
 
+TEST_F(AvatarInfoTest, OneFreePointIsEnoughForTheStatButtonsAndTheRaiseCarriesTheStatsCode) {
+    info.Show();
+    struct Case {
+        int16_t points;
+        bool box;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}}) {
+        Own().SetParamPoint(c.points);
+        ClickOn(info.StatButton(4));
+        EXPECT_EQ(info.PointBox().IsShow(), c.box) << c.points;
+        EXPECT_EQ(info.PendingStat(), c.box ? 4 : -1) << c.points;
+    }
+    // Confirmed as shown ("1"): Plyometric, code 4, one point.
+    ClickOn(info.PointBox().ConfirmButton());
+    EXPECT_EQ(Raises(1), (std::vector<std::pair<int16_t, uint16_t>>{{4, 1}}));
+    EXPECT_EQ(info.PendingStat(), -1);
+    EXPECT_FALSE(info.PointBox().IsShow());
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "client/gui/console_input.h"
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/stand_in_families.h"
 #include "client/windows/character/pk_interface.h"
@@ -184,6 +185,103 @@ TEST_F(AvatarRelactionTest, HotKeysRunTheirActions) {
     menu.RelationAction('B');
     CChatBox& chat = *main.WindowOf<CChatBox>();
     EXPECT_EQ(chat.ChatMode(), 1);
+}
+
+TEST_F(AvatarRelactionTest, WhisperGivesTheWhisperNameFieldTheKeyboardWithTheNameInIt) {
+    CConsoleInput line;
+    gui.input = &line;
+    CChatBox& chat = *main.WindowOf<CChatBox>();
+    chat.Create();
+    ASSERT_FALSE(chat.IsShow());
+    Click(CAvatarRelaction::kWhisper);
+    EXPECT_TRUE(chat.IsShow());
+    EXPECT_EQ(chat.ChatMode(), 1);
+    EXPECT_TRUE(chat.IsChatInput());
+    EXPECT_TRUE(chat.WhisperBoxHasFocus());
+    EXPECT_FALSE(chat.MessageBoxHasFocus());
+    EXPECT_EQ(std::string(line.GetInputText()), "Rowan") << "the name goes through the text-input line";
+    EXPECT_EQ(chat.TypedRecipient(), "Rowan");
+    // Enter on the name goes on to the message, with the name kept.
+    chat.TakeLine(line.GetInputText());
+    EXPECT_TRUE(chat.MessageBoxHasFocus());
+    EXPECT_EQ(chat.WhisperHistory(), Texts{"Rowan"});
+    gui.input = nullptr;
+}
+
+TEST_F(AvatarRelactionTest, PartyAndTradeRefuseByTheFirstOfSeveralReasonsAndSendTheTargetsId) {
+    const auto fill = [&](int n) {
+        std::vector<CPartyMember> list{Member(42, "Orla"), Member(kRowan, "Rowan")};
+        for (int i = 2; i < n; ++i) list.push_back(Member(static_cast<uint32_t>(100 + i), "Member"));
+        party.SetMemberList(list);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        const char* notice;
+        std::vector<int32_t> errors;
+        Texts chat;
+    };
+    // Every case holds at least two reasons; only the first speaks.
+    const std::vector<Case> cases = {
+        {"duel window open and a duel running",
+         [&] {
+             main.OpenWindow(WINDOW_PKINTERFACE);
+             Services().m_nPkState = 1;
+         },
+         nullptr,
+         {},
+         {}},
+        {"duel running and the party full",
+         [&] {
+             Services().m_nPkState = 1;
+             fill(6);
+         },
+         "notice 630 35",
+         {},
+         {}},
+        {"party full and an invitation waiting",
+         [&] {
+             fill(6);
+             party.m_QuestBox.SetBoxID(100, 10.0f);
+         },
+         nullptr,
+         {257},
+         {}},
+        {"invitation waiting and the target a member",
+         [&] {
+             fill(2);
+             party.m_QuestBox.SetBoxID(101, 10.0f);
+         },
+         nullptr,
+         {},
+         {"You have already invited that player."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        party.ClearParty();
+        party.m_QuestBox.Close();
+        Services().m_nPkState = 0;
+        if (main.IsShown(WINDOW_PKINTERFACE)) main.WindowOf<CPkInterface>()->CloseWindow();
+        Box().m_Shown.clear();
+        host.chat.clear();
+        c.setUp();
+        Mark();
+        Click(CAvatarRelaction::kParty);
+        EXPECT_EQ(Logged("notice 630 35"), c.notice != nullptr);
+        EXPECT_EQ(Box().m_Shown, c.errors);
+        EXPECT_EQ(Chat(7), c.chat);
+        EXPECT_TRUE(Requests(5001, 5001).empty());
+    }
+    party.ClearParty();
+    party.m_QuestBox.Close();
+    Services().m_nPkState = 0;
+    if (main.IsShown(WINDOW_PKINTERFACE)) main.WindowOf<CPkInterface>()->CloseWindow();
+    // Free: the invitation and the barter go to avatar 77, not to the menu's place in any list.
+    Mark();
+    Click(CAvatarRelaction::kParty);
+    EXPECT_EQ(Requests(5001, 5001, 1), Texts{"CS_Request_Make_Party(avatarID=77)"});
+    Click(CAvatarRelaction::kTrade);
+    EXPECT_EQ(Requests(4001, 4001, 1), Texts{"CS_RequestBarter(avatarID=77)"});
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(BagAndStripTest, TheBagFoldsAwayByItsSideStripOrCloseButtonAndTheBagTabBr
         EXPECT_FALSE(carry.HitTest(grid.x, grid.y));
         EXPECT_FALSE(carry.IsOnGrid(grid.x, grid.y)) << "no drop or lift on a folded bag";
         carry.OnDraw();
-        EXPECT_TRUE(carry.DrawnFrames().empty());
+        EXPECT_TRUE(carry.DrawnFrames().Textures().empty());
         // The inventory window's bag tab stands where the bag was and unfolds it.
         const GUIPoint tab = {inventory.Origin().x + ScaleX(CInventoryWindow::kWidth) + 2, at.y + 30};
         EXPECT_TRUE(inventory.HitTest(tab.x, tab.y));
@@ -176,8 +176,8 @@ TEST_F(BagAndStripTest, TheBagAndItsSplitBoxDrawOnlyTheirBackFrameWithoutTheBlen
             blend ? Frames{"CarryBoxImg1.shd", "CarryBoxImg2.shd"} : Frames{"CarryBoxImg1.shd"};
         const Frames split = blend ? Frames{"distribute_points01.shd", "distribute_points02.shd"}
                                    : Frames{"distribute_points01.shd"};
-        EXPECT_EQ(carry.DrawnFrames(), bag) << blend;
-        EXPECT_EQ(unstack.DrawnFrames(), split) << blend;
+        EXPECT_EQ(carry.DrawnFrames().Textures(), bag) << blend;
+        EXPECT_EQ(unstack.DrawnFrames().Textures(), split) << blend;
     }
 }
 

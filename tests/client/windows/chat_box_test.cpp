@@ -541,6 +541,62 @@ TEST_F(ChatBoxTest, DragsMoveResizeAndScrollAndStopWhenTheButtonIsReleased) {
     EXPECT_FALSE(m_box.IsThumbDragging());
 }
 
+TEST_F(ChatBoxTest, AddingToAHistoryStepsItsCursorOneEntryUnlessItOverflows) {
+    struct Case {
+        const char* what;
+        int walkedBack;    // Up presses before the new entry
+        const char* next;  // what Up shows after it
+    };
+    // "one" to "four" added; the player walks back, then sends "five": the cursor moves one entry on from
+    // where the player left it, not to the newest.
+    const Case cases[] = {
+        {"left at the newest", 0, "five"},
+        {"walked back twice", 2, "three"},
+        {"walked back to the oldest", 5, "two"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_box.Create();
+        m_box.StartChatInput("");
+        for (const char* line : {"one", "two", "three", "four"}) m_box.AddMessageHistory(line);
+        for (int i = 0; i < c.walkedBack; ++i) m_box.HistoryUp();
+        m_box.AddMessageHistory("five");
+        EXPECT_EQ(m_box.HistoryUp(), c.next);
+    }
+    // Past the limit the oldest goes and the cursor stands on the newest.
+    m_box.Create();
+    m_box.StartChatInput("");
+    for (int i = 0; i < 10; ++i) m_box.AddMessageHistory("m" + std::to_string(i));
+    for (int i = 0; i < 5; ++i) m_box.HistoryUp();
+    m_box.AddMessageHistory("m10");
+    EXPECT_EQ(m_box.MessageHistory().front(), "m1");
+    EXPECT_EQ(m_box.HistoryUp(), "m10");
+    // The whisper names keep the same rule.
+    m_box.StartWhisperNameInput();
+    for (const char* name : {"Ada", "Bram", "Cade"}) m_box.AddWhisperNameHistory(name);
+    m_box.HistoryUp();
+    m_box.HistoryUp();
+    m_box.AddWhisperNameHistory("Dun");
+    EXPECT_EQ(m_box.HistoryUp(), "Bram");
+}
+
+TEST_F(ChatBoxTest, EnterInTheWhisperNameBoxKeepsTheNameAndGoesOnToTheMessageOnly) {
+    m_box.SetChatMode(0);
+    m_box.StartWhisperNameInput();
+    m_box.TakeLine("Bram");
+    EXPECT_EQ(m_box.WhisperHistory(), std::vector<std::string>{"Bram"});
+    EXPECT_EQ(m_box.TypedRecipient(), "Bram");
+    EXPECT_TRUE(m_box.MessageBoxHasFocus());
+    EXPECT_EQ(m_box.ChatMode(), 0) << "the chat mode is the tabs' and the keys' to choose";
+    EXPECT_TRUE(m_box.Messages().empty());
+    EXPECT_TRUE(m_host.sent.empty());
+    // An empty name is not kept; the message box takes the keyboard all the same.
+    m_box.StartWhisperNameInput();
+    m_box.TakeLine("");
+    EXPECT_EQ(m_box.WhisperHistory(), std::vector<std::string>{"Bram"});
+    EXPECT_TRUE(m_box.MessageBoxHasFocus());
+}
+
 TEST(ChatBoxRegistration, TheManagerMakesTheChatBoxForItsIdAndItsRoles) {
     GUI_MainGame main;
     CChatBox* box = main.WindowOf<CChatBox>();

@@ -76,6 +76,7 @@ public:
         return it == states.end() ? std::nullopt : std::optional<int32_t>(it->second);
     }
     void OpenOtherStore(int32_t id) override { done.push_back("store " + std::to_string(id)); }
+    void CloseStandWithPickedGoods() override { done.push_back("close picked stand"); }
     IParty& Party() override { return party; }
     IFriendList& FriendList() override { return friends; }
     IGuild& Guild() override { return guild; }
@@ -350,9 +351,10 @@ TEST_F(ChatCommandTest, TradeAndStoreByNameCheckTheirWindowsAndTheAvatarInView) 
          {"question -1 Nobody, the trade partner you specified, cannot be found."},
          "Nobody, the trade partner you specified, cannot be found."},
         {"/store Bram", true, false, true, {"error 296"}, ""},
-        {"/store Bram", true, false, false, {"store 31"}, ""},
-        {"/store Aldric", true, false, false, {"error 353"}, ""},
-        {"/store Nobody", true, false, false, {}, ""},
+        // A stand with picked goods closes before the avatar is looked for.
+        {"/store Bram", true, false, false, {"close picked stand", "store 31"}, ""},
+        {"/store Aldric", true, false, false, {"close picked stand", "error 353"}, ""},
+        {"/store Nobody", true, false, false, {"close picked stand"}, ""},
     };
     for (const Case& c : cases) {
         m_host.tradeFree = c.tradeFree;

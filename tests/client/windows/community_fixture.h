@@ -4,13 +4,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "client/base/config_settings.h"
 #include "client/session/client_session.h"
+#include "client/session/community_windows.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
+#include "netlib/small_records.h"
 #include "netlib/world_records.h"
 #include "tests/client/session/priv_fixture.h"
 #include "tools/testserver/client_requests.h"
@@ -68,6 +71,34 @@ protected:
             if (all[i].type >= low && all[i].type <= high)
                 out.push_back(testserver::DecodeClientRequest(all[i]).text);
         return out;
+    }
+    /// The server's next answer to a synchronous request of the type: the reply's outputs with the status,
+    /// or no answer at all for kNever (after which the connection gives up on its requests).
+    template <uint16_t Type>
+    void ScriptAnswer(uint32_t status, CSRequest<Type> reply = {}) {
+        if (status == kNever) {
+            testserver::ReplyScript never;
+            never.never = true;
+            server.ScriptReply(Type, never);
+            return;
+        }
+        reply.status = status;
+        testserver::ScriptRequestReply(server, reply);
+    }
+    /// The guild's information as the server sends it: guild 42 "Oakhall", its master and members (each
+    /// online), the own avatar's guild id set by the guild window.
+    void InformGuild(IGuild& guild, const char* master, std::initializer_list<const char*> names) {
+        struct_Guild_Info info;
+        info.m_nGuildID = 42;
+        info.m_strGuildName = "Oakhall";
+        info.m_strMasterName = master;
+        std::vector<struct_Guild_Member> members;
+        for (const char* name : names) {
+            members.emplace_back();
+            members.back().m_nOnline = 1;
+            members.back().m_strName = name;
+        }
+        guild.SetGuildInfo(members, info);
     }
     std::vector<std::string> Chat(int32_t type) const {
         std::vector<std::string> texts;

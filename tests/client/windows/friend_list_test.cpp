@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/gui/gui_host.h"
 #include "client/windows/community/chat_box.h"
 #include "netlib/quv_char_string.h"
 #include "tests/client/windows/community_fixture.h"
@@ -11,7 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Texts = std::vector<std::string>;
-
 
 class FriendListTest : public CommunityTest {
 protected:
@@ -208,6 +208,67 @@ TEST_F(FriendListTest, TheWhisperButtonSetsOnlyTheRecipientAndMode) {
     EXPECT_EQ(chat.TypedRecipient(), "Cade");
     // Nothing was sent: a half-typed line stays unsent.
     EXPECT_TRUE(Requests(2000, 2030).empty());
+}
+
+TEST_F(FriendListTest, TheTitleStripDragsTheListAndItsRowsFollow) {
+    Listed(5, "Bram", 0);
+    friends.Open();
+    const int32_t x = friends.X(), y = friends.Y();
+    const float deleteLeft = friends.List(0)[0].deleteButton.m_Rect.left;
+    const float closeLeft = friends.m_CloseButton.m_Rect.left;
+    // A press on the close button's strip is the button's, not a drag.
+    gui.m_State.leftButtonDown = true;
+    gui.m_State.mouseMessage = SEL_LEFTMOUSEDOWN;
+    gui.m_State.mouseX = static_cast<int32_t>(closeLeft) + 5;
+    gui.m_State.mouseY = y + 5;
+    friends.OnDraw();
+    gui.m_State.mouseMessage = 7;
+    gui.m_State.mouseX -= 100;
+    friends.OnDraw();
+    EXPECT_EQ(friends.X(), x);
+    gui.m_State.leftButtonDown = false;
+    friends.OnDraw();
+    // The title strip drags.
+    gui.m_State.leftButtonDown = true;
+    gui.m_State.mouseMessage = SEL_LEFTMOUSEDOWN;
+    gui.m_State.mouseX = x + 20;
+    gui.m_State.mouseY = y + 5;
+    friends.OnDraw();
+    gui.m_State.mouseMessage = 7;
+    gui.m_State.mouseX = x + 20 - 100;
+    gui.m_State.mouseY = y + 5 + 40;
+    friends.OnDraw();
+    EXPECT_EQ(friends.X(), x - 100);
+    EXPECT_EQ(friends.Y(), y + 40);
+    EXPECT_FLOAT_EQ(friends.List(0)[0].deleteButton.m_Rect.left, deleteLeft - 100);
+    EXPECT_FLOAT_EQ(friends.m_CloseButton.m_Rect.left, closeLeft - 100);
+    gui.m_State.leftButtonDown = false;
+}
+
+TEST_F(FriendListTest, TheInsertCarriesTheNameAndTheListAndTheDeleteTheEntryAndTheTab) {
+    Listed(5, "Bram", 1);
+    AnswerInsert(0);
+    ASSERT_TRUE(friends.RequestInsert("Cade", 1));
+    AnswerInsert(0);
+    ASSERT_TRUE(friends.RequestInsert("Dun", 0));
+    const Texts sent = FriendRequests(2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].find("Cade"), std::string::npos);
+    EXPECT_NE(sent[0].find("value=1"), std::string::npos);
+    EXPECT_NE(sent[1].find("Dun"), std::string::npos);
+    EXPECT_NE(sent[1].find("value=0"), std::string::npos);
+    // The blocked tab's entry 5: its id and the tab shown go out.
+    Mark();
+    friends.Open();
+    friends.SetTab(1);
+    auto [x, y] = In(friends.List(1)[0].deleteButton);
+    EXPECT_TRUE(friends.LButtonUp(x, y));
+    AnswerDelete(0);
+    friends.RequestDelete();
+    const Texts deletes = Requests(7005, 7005, 1);
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_NE(deletes[0].find("friendID=5, value=1"), std::string::npos) << deletes[0];
+    EXPECT_FALSE(friends.IsBlocked("Bram"));
 }
 
 }  // namespace

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "client/base/key_state.h"
+#include "client/gui/console_input.h"
 #include "client/windows/community/guild.h"
 #include "netlib/priv_data.h"
+#include "platform/win_messages.h"
 #include "tests/client/windows/community_fixture.h"
+#include "tests/support/fake_clock.h"
 
 namespace communitytest {
 namespace {
 
 using namespace std::chrono_literals;
-
 
 class GuildCreateTest : public CommunityTest {
 protected:
@@ -29,6 +32,7 @@ protected:
             create.FocusPassword();
         create.TakeInput(text);
     }
+    void Mark() { CommunityTest::Mark(); }
     void AnswerCreate(uint32_t status) {
         if (status == kNever) {
             testserver::ReplyScript never;
@@ -125,6 +129,92 @@ TEST_F(GuildCreateTest, ResultsAndThePasswordGoneAfterCloseAndAfterTheRequest) {
     create.OpenMode(false, -1);
     create.OnConfirm();
     EXPECT_EQ(box.GetText(), "You must type in the correct password.");
+}
+
+TEST_F(GuildCreateTest, ANewGuildIsDatedByThePlayersClockAndTheRequestCarriesNameAndPassword) {
+    testsupport::ManualClock clock;
+    testsupport::ScopedClock clockScope{clock};
+    clock.SetUtcTime(2025, 3, 4, 10, 20, 30);
+    clock.SetUtcOffsetMinutes(60);
+    create.OpenMode(true, -1);
+    Type(CGuildCreate::kName, "Oakhall");
+    Type(CGuildCreate::kPassword, "abcd");
+    AnswerCreate(0);
+    Mark();
+    create.OnConfirm();
+    ASSERT_TRUE(guild.IsKnown());
+    const COLEDateTime founded(2025, 3, 4, 11, 20, 30);
+    EXPECT_EQ(guild.Info().m_CreateDate, founded);
+    EXPECT_EQ(guild.Info().m_NoticeDate, founded);
+    EXPECT_EQ(guild.Info().m_CreateDate.GetStatus(), COLEDateTime::valid);
+    std::vector<testserver::ClientMessage> sent;
+    for (const testserver::ClientMessage& m : server.GetReceived())
+        if (m.type == 5201) sent.push_back(m);
+    ASSERT_EQ(sent.size(), 1u);
+    CSRequest<5201> request;
+    ASSERT_TRUE(testserver::ReadClientRequest(sent[0], request));
+    EXPECT_EQ(request.guildName, CString("Oakhall"));
+    EXPECT_EQ(request.text, CString("abcd"));
+}
+
+TEST_F(GuildCreateTest, TabMovesTheKeyboardBetweenTheBoxesAndIsNoHotKeyMeanwhile) {
+    CConsoleInput line;
+    gui.input = &line;
+    CKeyState keys;
+    main.SetKeyState(&keys);
+    const auto tab = [&] {
+        keys.OnKeyDown(VK_TAB);
+        keys.NextFrame();
+        main.Keyboard().Process();
+        create.OnDraw();
+    };
+    create.OpenMode(true, -1);
+    create.FocusName();
+    line.SetString("Oak");
+    tab();
+    EXPECT_EQ(create.GetFocus(), CGuildCreate::kPassword);
+    EXPECT_EQ(create.Name(), "Oak");
+    EXPECT_EQ(std::string(line.GetInputText()), "") << "the box that takes the keyboard starts empty";
+    EXPECT_FALSE(main.IsShown(WINDOW_SKILLPOPLIST)) << "Tab opened the skill list";
+    tab();
+    EXPECT_EQ(create.GetFocus(), CGuildCreate::kName);
+    // Disbanding has the password box alone: Tab leaves the keyboard there.
+    create.Close(false);
+    create.OpenMode(false, -1);
+    create.FocusPassword();
+    tab();
+    EXPECT_EQ(create.GetFocus(), CGuildCreate::kPassword);
+    create.Close(false);
+    main.SetKeyState(nullptr);
+    gui.input = nullptr;
+}
+
+TEST_F(GuildCreateTest, EveryAnswerToADisbandEndsTheWindowItsWay) {
+    struct Case {
+        uint32_t answer;
+        bool disbanded;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, true, "The guild has been disbanded."},
+        {122, false, "Incorrect password"},
+        {123, false, "You must remove all guild members before disbanding."},
+        {10, false, "You're not authorized for that action."},
+        {kNever, false, "SERVER ERROR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        InformGuild(guild, "Orla", {"Orla"});
+        ASSERT_TRUE(guild.IsMaster());
+        ScriptAnswer<5202>(c.answer);
+        create.OpenMode(false, -1);
+        Type(CGuildCreate::kPassword, "wxyz");
+        create.OnConfirm();
+        EXPECT_EQ(box.GetText(), c.text);
+        EXPECT_FALSE(create.IsShow());
+        EXPECT_EQ(guild.IsKnown(), !c.disbanded);
+        EXPECT_EQ(OwnRecord().GetGuildID(), c.disbanded ? 0 : 42);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
+#include "client/windows/character/map_info_wnd.h"
 #include "client/windows/community/chat_box.h"
 #include "client/world/game_data.h"
 #include "netlib/priv_data.h"
@@ -366,16 +367,17 @@ TEST_F(GuildMemberTest, TheListHoldsSeventyAndRefusesInvitationsThen) {
 }
 
 TEST_F(GuildMemberTest, StateShowsTheMapOfTheWorldOrOffLine) {
-    GetGameData().m_WorldLists.AddMapName(7, "Greenvale");
-    GetGameData().m_WorldLists.AddMapName(Client().GetWorldID(), "Home Vale");
+    // The map list's names are not the ones shown: the minimap's are.
+    GetGameData().m_WorldLists.AddMapName(14, "Greenvale");
+    main.WindowOf<CMapInfoWnd>()->SetMapSize(25, 64, 64);
     Inform("Bram", {Member("Orla"), Member("Cade", 0), Member("Bram")});
     CString cade("Cade");
-    int16_t world = 7, value = 5, online = 1;
+    int16_t world = 14, value = 5, online = 1;
     Client().SC_Guild_Member_Info(cade, world, value, online);
-    EXPECT_EQ(page.StateText(*guild.FindMember("Cade")), "(Greenvale)");
+    EXPECT_EQ(page.StateText(*guild.FindMember("Cade")), "(Chatpisit)");
     EXPECT_EQ(guild.FindMember("Cade")->m_nValue, 5);
-    // The player's own row names the map the client is on, whatever the record says.
-    EXPECT_EQ(page.StateText(*guild.FindMember("Orla")), "(Home Vale)");
+    // The player's own row names the minimap's map, whatever the record says.
+    EXPECT_EQ(page.StateText(*guild.FindMember("Orla")), "(Kormoon)");
     guild.SetMemberState(0, "Cade");
     EXPECT_EQ(page.StateText(*guild.FindMember("Cade")), "(Off line)");
     CString stranger("Stranger");

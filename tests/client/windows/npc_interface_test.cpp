@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/windows/community/guild.h"
+#include "client/windows/community/guild_create.h"
 #include "client/windows/items/ware_house.h"
 #include "client/world/game_data.h"
 #include "client/world/npc_entity.h"
@@ -13,6 +15,7 @@
 #include "client/world/skill_prop.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
+#include "platform/text_format.h"
 #include "tests/client/windows/community_fixture.h"
 
 namespace communitytest {
@@ -55,6 +58,11 @@ protected:
         data.data.m_NPCProp.AddNpcTemplate(std::move(t));
     }
     std::vector<std::string> NpcRequests(size_t count = 0) { return Requests(3012, 3018, count); }
+    /// The OK of a confirmation box the window asks.
+    void ClickFirst(CInQuestBox& question) {
+        const RectF& r = question.m_MsgBox.m_Button[0].m_Rect;
+        EXPECT_TRUE(npc.LButtonUp(static_cast<int32_t>(r.left) + 2, static_cast<int32_t>(r.top) + 2));
+    }
 
     CNpcInterface& npc = *main.WindowOf<CNpcInterface>();
 };
@@ -303,6 +311,236 @@ TEST_F(NpcInterfaceTest, ReachIsMeasuredToTheEntityTheTemplateNames) {
         // The item windows the NPC opens close by the same measure.
         EXPECT_EQ(IsServedNpcOutOfReach(kMerchant), !c.open) << c.name;
         npc.Close(false);
+    }
+}
+
+TEST_F(NpcInterfaceTest, TheBuffRowTellsWhatTheBandsBuffGives) {
+    // Band n's template gives 10n attack for 5n minutes, its twin ten ids higher 7n defence.
+    for (int32_t band = 1; band <= 9; ++band) {
+        CSkillTemplate& t =
+            const_cast<CSkillTemplate&>(*data.data.m_SkillProp.GetSkillTemplate(9300020 + band));
+        t.m_fAttack = static_cast<float>(band * 10);
+        t.m_nBuffDuration = band * 5;
+        auto twin = std::make_unique<CSkillTemplate>();
+        twin->m_nSkillID = 9300030 + band;
+        twin->m_fDefence = static_cast<float>(band * 7) + 0.75f;
+        data.data.m_SkillProp.AddSkillTemplate(twin->m_nSkillID, std::move(twin));
+    }
+    Template(kMerchant, {14});
+    struct Case {
+        int16_t level;
+        const char* label;
+        const char* description;
+    };
+    const Case cases[] = {
+        {20, "NPC Buff Lvl 1 1000 dien", "10 Attack 7 Defense for 5 minutes."},
+        {21, "NPC Buff Lvl 2 2000 dien", "20 Attack 14 Defense for 10 minutes."},
+        {160, "NPC Buff Lvl 8 8000 dien", "80 Attack 56 Defense for 40 minutes."},
+        {161, "NPC Buff Lvl 9 9000 dien", "90 Attack 63 Defense for 45 minutes."},
+    };
+    for (const Case& c : cases) {
+        Own().SetLevel(c.level);
+        npc.Open(kMerchant);
+        ASSERT_TRUE(npc.IsShow());
+        EXPECT_EQ(npc.Labels(), (Texts{c.label, "Cancel."})) << c.level;
+        EXPECT_EQ(npc.Description(), c.description) << c.level;
+        npc.Close(false);
+    }
+    // Without the buff the description is a talk line, "..." without any.
+    Template(kMerchant + 1, {0});
+    npc.Open(kMerchant + 1);
+    EXPECT_EQ(npc.Description(), "...");
+}
+
+TEST_F(NpcInterfaceTest, TheGuildServiceFollowsTheMastersFlagAndNamesTheGuildOfAMember) {
+    Template(kMerchant, {13});
+    Template(1006, {13});
+    Template(1005, {13});
+    CGuild& guild = *main.WindowOf<CGuild>();
+    CGuildCreate& create = *main.WindowOf<CGuildCreate>();
+    create.Create();
+    enum class Who { kNone, kMaster, kRenamedMaster, kMember };
+    struct Case {
+        const char* what;
+        Who who;
+        int16_t npc;
+        int16_t level;
+        const char* label;
+        bool npcOpen;
+        int opened;  // -1 none, 1 create, 0 disband
+        const char* refusal;
+    };
+    const char* memberText =
+        "You are already a member of Oakhall. Withdraw from the guild and try again to create a new guild.";
+    const Case cases[] = {
+        {"no guild", Who::kNone, kMerchant, 50, "Create a guild", false, 1, nullptr},
+        {"no guild at the other chieftain", Who::kNone, 1006, 50, "Create a guild", false, 1, nullptr},
+        {"level 49", Who::kNone, kMerchant, 49, "Create a guild", true, -1,
+         "You must be of at least 50 level in order to create a guild."},
+        {"not a chieftain", Who::kNone, 1005, 50, "Create a guild", false, -1, nullptr},
+        {"master", Who::kMaster, kMerchant, 50, "Disband guild", false, 0, nullptr},
+        // The flag, not the name, makes the master: a renamed master still disbands.
+        {"renamed master", Who::kRenamedMaster, kMerchant, 50, "Disband guild", false, 0, nullptr},
+        {"member", Who::kMember, kMerchant, 50, "Create a guild", false, -1, memberText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        guild.ClearGuild();
+        OwnRecord().SetGuildID(0);
+        OwnRecord().SetNickname("Orla");
+        if (c.who == Who::kMaster || c.who == Who::kRenamedMaster) InformGuild(guild, "Orla", {"Orla"});
+        if (c.who == Who::kRenamedMaster) OwnRecord().SetNickname("Orlanda");
+        if (c.who == Who::kMember) InformGuild(guild, "Bram", {"Bram", "Orla"});
+        Own().SetLevel(c.level);
+        box.Close();
+        npc.Open(c.npc);
+        ASSERT_TRUE(npc.IsShow());
+        EXPECT_EQ(npc.Labels().front(), c.label);
+        npc.RunService(0);
+        EXPECT_EQ(npc.IsShow(), c.npcOpen);
+        EXPECT_EQ(create.IsShow(), c.opened >= 0);
+        if (c.opened >= 0) EXPECT_EQ(create.IsCreateMode(), c.opened == 1);
+        EXPECT_EQ(box.IsShow(), c.refusal != nullptr);
+        if (c.refusal) EXPECT_EQ(box.GetText(), c.refusal);
+        create.Close(false);
+        npc.Close(false);
+    }
+    OwnRecord().SetNickname("Orla");
+}
+
+TEST_F(NpcInterfaceTest, TheWarpGoesOnlyOnAGrantedAnswerToTheWorldTheAnswerNames) {
+    Template(kMerchant, {3}, kOneWarp);
+    struct Case {
+        uint32_t answer;
+        bool warped;
+    };
+    // Granted, refused, another code, none.
+    for (const Case& c : {Case{0, true}, Case{1, false}, Case{7, false}, Case{kNever, false}}) {
+        SCOPED_TRACE(c.answer);
+        CSRequest<1016> reply;
+        reply.result = 31;
+        reply.position = CNTVector(15000.0f, 0.0f, -17000.0f);
+        ScriptAnswer(c.answer, reply);
+        host.m_bWarpArmed = false;
+        box.Close();
+        Mark();
+        npc.Open(kMerchant);
+        npc.RunService(0);
+        const Texts sent = Requests(1016, 1016, 1);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_NE(sent[0].find("warpID=1004)"), std::string::npos) << sent[0];
+        EXPECT_EQ(host.m_bWarpArmed, c.warped);
+        if (c.warped) {
+            EXPECT_EQ(host.m_nWarpWorld, 31);
+            EXPECT_FLOAT_EQ(host.m_vWarpPos.x, 15000.0f);
+            EXPECT_FALSE(box.IsShow());
+        } else {
+            EXPECT_EQ(box.GetText(), "I'm Sorry, I can't do that right now.");
+        }
+        EXPECT_TRUE(npc.IsShow()) << "the warp service leaves the window open";
+        npc.Close(false);
+    }
+}
+
+/// The merchant as the tribe's chieftain for both resets: restatus record 12 for level 80 at 5,000 Dien,
+/// atonement record 9 at 3,000 Dien.
+class NpcResetTest : public NpcInterfaceTest {
+protected:
+    void SetUp() override {
+        NpcInterfaceTest::SetUp();
+        Template(kMerchant, {11, 12});
+        CRestatusTemplate restatus;
+        restatus.m_nValue0 = 12;
+        restatus.m_nLevel = 80;
+        restatus.m_nAvatarTemplateID = 1;
+        restatus.m_nNpcID = kMerchant;
+        restatus.m_nGold = 5000;
+        restatus.m_nStatLimit = 20;
+        data.data.m_Restatus.Add(restatus);
+        CPKResetTemplate atonement;
+        atonement.m_nValue0 = 9;
+        atonement.m_nAvatarTemplateID = 1;
+        atonement.m_nNpcID = kMerchant;
+        atonement.m_nGold = 3000;
+        data.data.m_PKResets[1] = atonement;
+    }
+    /// The service of a button confirmed in its box; the request that went out.
+    std::string Confirm(size_t service, CInQuestBox& question, uint16_t type) {
+        Mark();
+        box.Close();
+        npc.Open(kMerchant);
+        npc.RunService(service);
+        EXPECT_TRUE(question.IsShow());
+        ClickFirst(question);
+        const Texts sent = Requests(type, type, 1);
+        return sent.empty() ? std::string() : sent[0];
+    }
+
+    static constexpr const char* kPoor =
+        "Ahh, you don't quite have enough Dien for this ritual.  You need %d Dien, so come back later.";
+};
+
+TEST_F(NpcResetTest, TheResetSendsItsRecordAndTakesTheAnswerOnlyOnZero) {
+    struct Case {
+        uint32_t answer;
+        bool changed;
+        std::string text;
+    };
+    // Granted, refused for gold, another code, and no answer last: the connection gives up after it.
+    const Case cases[] = {
+        {0, true,
+         "You have now unlearned all of your past experience. \nDo not forget to spend your newly regained "
+         "points, and be careful not to make a mistake."},
+        {71, false, platform::FormatText(kPoor, 5000)},
+        {9, false, "Network error no : 9"},
+        {kNever, false, "Network error no : 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Own().SetLevel(80);
+        Own().SetStatCount(0);
+        Own().SetParamPoint(0);
+        Own().SetGold(100000);
+        CSRequest<3012> reply;
+        reply.privData.SetLevel(80);
+        reply.privData.SetParamPoint(33);
+        reply.gold = 95000;
+        ScriptAnswer(c.answer, reply);
+        const std::string sent = Confirm(0, npc.m_ResetBox, 3012);
+        EXPECT_NE(sent.find(", value=12)"), std::string::npos) << sent;
+        EXPECT_EQ(Own().GetGold(), c.changed ? 95000u : 100000u);
+        EXPECT_EQ(Own().GetParamPoint() == 33, c.changed);
+        EXPECT_EQ(box.GetText(), c.text);
+        EXPECT_FALSE(npc.IsShow());
+    }
+}
+
+TEST_F(NpcResetTest, TheAtonementSendsItsNpcAndRecordAndClearsThePkIndexOnlyOnZero) {
+    struct Case {
+        uint32_t answer;
+        bool changed;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0, true, "I don't ever want to see you here again for this reason.   Do you hear?  Ahh"},
+        {71, false, platform::FormatText(kPoor, 3000)},
+        {9, false, "Network error no : 9"},
+        {kNever, false, "Network error no : 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Own().SetLevel(20);
+        Own().SetGold(100000);
+        OwnRecord().SetPKIndex(-6);
+        CSRequest<3014> reply;
+        reply.gold = 97000;
+        ScriptAnswer(c.answer, reply);
+        const std::string sent = Confirm(1, npc.m_AtonementBox, 3014);
+        EXPECT_NE(sent.find(", value1=1004, value2=9)"), std::string::npos) << sent;
+        EXPECT_EQ(Own().GetGold(), c.changed ? 97000u : 100000u);
+        EXPECT_EQ(OwnRecord().GetPKIndex(), c.changed ? 0 : -6);
+        EXPECT_EQ(box.GetText().rfind(c.text, 0), 0u) << box.GetText();
+        EXPECT_FALSE(npc.IsShow());
     }
 }
 

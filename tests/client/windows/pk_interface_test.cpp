@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "client/base/key_state.h"
 #include "client/gui/console_input.h"
 #include "client/session/client_session.h"
 #include "client/windows/character/pk_interface.h"
@@ -20,6 +22,7 @@
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
+#include "platform/win_messages.h"
 #include "tests/client/windows/inventory_fixture.h"
 #include "tests/support/fake_clock.h"
 
@@ -127,12 +130,24 @@ protected:
         frame.m_fFrameStep = 0.016f;
         duel.OnDraw();
     }
+    /// The requests of a type since the mark, after waiting for `wait` of them since the mark.
     size_t Count(uint16_t type, size_t wait = 0) {
-        if (wait) server.WaitForReceived(type, wait, 2s);
+        if (wait) {
+            const std::vector<testserver::ClientMessage> before = server.GetReceived();
+            size_t already = 0;
+            for (size_t i = 0; i < m_nMark && i < before.size(); ++i) already += before[i].type == type;
+            server.WaitForReceived(type, already + wait, 2s);
+        }
         size_t n = 0;
         const std::vector<testserver::ClientMessage> all = server.GetReceived();
         for (size_t i = m_nMark; i < all.size(); ++i) n += all[i].type == type;
         return n;
+    }
+    /// Back to idle without a word to the server.
+    void QuietReset() {
+        duel.QuestBox().Close();
+        duel.Reset();
+        duel.CloseWindow();
     }
     std::vector<int32_t> Errors() {
         std::vector<int32_t> ids;
@@ -509,6 +524,188 @@ TEST_F(DuelTest, EnteringTheWorldStartsWithTheFlagOffAndNoOffSequence) {
     EXPECT_FALSE(pvp.GetPPK());
     EXPECT_FALSE(pvp.IsChanged());
     EXPECT_EQ(pvp.Advance(0.1f), CPlayerKill::Look::Nothing);
+}
+
+TEST_F(DuelTest, EveryAnswerToTheChallengeEndsInItsOwnState) {
+    struct Case {
+        const char* answer;
+        std::function<void(CPkInterface&)> arrive;
+        bool negotiating;
+        std::vector<std::string> errors;
+        size_t cancels;
+    };
+    const std::string unable =
+        "error text " + platform::FormatText(LoadTextStringCopy(578), "Brin") + " box 1";
+    const std::string ignored =
+        "error text " + platform::FormatText(LoadTextStringCopy(574), "Brin") + " box 1";
+    // Accepted (0 in the server's sense), refused, another code (an error, or one without a text) and no
+    // answer at all: only the acceptance leaves a duel being negotiated, and only silence sends a cancel.
+    const Case cases[] = {
+        {"accepted", [](CPkInterface& d) { d.OnResponse(kRival, 1); }, true, {}, 0},
+        {"refused", [](CPkInterface& d) { d.OnResponse(kRival, 0); }, false, {ignored}, 0},
+        {"error 3", [](CPkInterface& d) { d.OnRequestError(3); }, false, {unable}, 0},
+        {"error 21", [](CPkInterface& d) { d.OnRequestError(21); }, false, {}, 0},
+        {"none",
+         [this](CPkInterface& d) {
+             frame.m_fFrameStep = 10.5f;
+             d.OnDraw();
+         },
+         false,
+         {},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        duel.StartChallenge(kRival);
+        duel.AnswerQuestion(CInQuestBox::kFirst);
+        ASSERT_TRUE(duel.QuestBox().IsAsking(CPkInterface::kAskWaiting));
+        ASSERT_EQ(Count(kRequest, 1), 1u);
+        main.Log().clear();
+        c.arrive(duel);
+        EXPECT_EQ(duel.IsShow(), c.negotiating);
+        EXPECT_EQ(duel.IsChallenger(), c.negotiating) << "the challenger flag outlives the challenge";
+        EXPECT_FALSE(duel.QuestBox().IsShow());
+        EXPECT_EQ(duel.OwnSlot(0).used != 0, c.negotiating);
+        EXPECT_EQ(ErrorLines(), c.errors);
+        EXPECT_EQ(Count(kCancel, c.cancels), c.cancels);
+        QuietReset();
+        Mark();
+    }
+}
+
+TEST_F(DuelTest, AfterARefusedChallengeTheNextChallengedSideStillMayNotSetTheDuration) {
+    duel.StartChallenge(kRival);
+    duel.AnswerQuestion(CInQuestBox::kFirst);
+    duel.OnResponse(kRival, 0);
+    ASSERT_FALSE(duel.IsShow());
+    // Challenged in turn: the duration is the challenger's.
+    duel.OnChallenge(kRival, 25);
+    duel.AnswerQuestion(CInQuestBox::kFirst);
+    ASSERT_TRUE(duel.IsShow());
+    main.Log().clear();
+    const GUIPoint six = Inside(duel.DurationButton(1));
+    duel.OnLButtonUp(six.x, six.y);
+    EXPECT_EQ(Errors(), std::vector<int32_t>{631});
+    EXPECT_EQ(Count(kSetTime), 0u);
+}
+
+TEST_F(DuelTest, TheChallengerSendsTheMinutesOfEachButtonNotItsPlace) {
+    Challenge();
+    const int16_t minutes[] = {3, 6, 9, 12, 15};
+    for (int32_t i = 4; i >= 0; --i) {
+        const GUIPoint at = Inside(duel.DurationButton(i));
+        duel.OnLButtonUp(at.x, at.y);
+        ASSERT_EQ(Count(kSetTime, static_cast<size_t>(5 - i)), static_cast<size_t>(5 - i));
+        CNTPacket p = Last(kSetTime);
+        int16_t sent = 0;
+        p >> sent;
+        EXPECT_EQ(sent, minutes[i]) << i;
+        EXPECT_EQ(duel.DurationIndex(), i);
+        EXPECT_EQ(duel.GetDuration(), minutes[i]);
+    }
+}
+
+TEST_F(DuelTest, TheGoldStakeMayReachTheOwnGoldButNotPassIt) {
+    struct Case {
+        const char* typed;
+        const char* kept;
+        bool refused;
+    };
+    // 1,000 Dien owned: below, at and above; the box takes at most 13 digits.
+    const Case cases[] = {
+        {"999", "999", false}, {"1000", "1000", false}, {"1001", "", true}, {"99999999999999", "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Challenge();
+        main.Log().clear();
+        const GUIPoint goldBox = Inside(duel.GoldBox());
+        duel.OnLButtonUp(goldBox.x, goldBox.y);
+        Type(c.typed);
+        EXPECT_LE(std::string(line.GetInputText()).size(), 13u);
+        frame.m_fFrameStep = 0.016f;
+        duel.OnDraw();
+        EXPECT_EQ(duel.GoldBox().GetText(), c.kept);
+        EXPECT_EQ(Errors(), c.refused ? std::vector<int32_t>{151} : std::vector<int32_t>{});
+        duel.CancelDuel();
+    }
+}
+
+TEST_F(DuelTest, EscapeAndCloseAllLeaveAnOpenQuestionWhileTheItemWindowsCancelIt) {
+    CKeyState keys;
+    main.SetKeyState(&keys);
+    enum class Route { kEscape, kCloseAll, kItemWindows };
+    struct Case {
+        const char* what;
+        int16_t kind;
+        Route route;
+    };
+    const Case cases[] = {
+        {"own question, Escape", CPkInterface::kAskChallenge, Route::kEscape},
+        {"incoming, Escape", CPkInterface::kAskIncoming, Route::kEscape},
+        {"waiting, Escape", CPkInterface::kAskWaiting, Route::kEscape},
+        {"incoming, close-all", CPkInterface::kAskIncoming, Route::kCloseAll},
+        {"waiting, close-all", CPkInterface::kAskWaiting, Route::kCloseAll},
+        {"incoming, item windows", CPkInterface::kAskIncoming, Route::kItemWindows},
+        {"waiting, item windows", CPkInterface::kAskWaiting, Route::kItemWindows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.kind == CPkInterface::kAskIncoming) {
+            duel.OnChallenge(kRival, 25);
+        } else {
+            duel.StartChallenge(kRival);
+            if (c.kind == CPkInterface::kAskWaiting) duel.AnswerQuestion(CInQuestBox::kFirst);
+        }
+        ASSERT_TRUE(duel.QuestBox().IsAsking(c.kind));
+        Mark();
+        if (c.route == Route::kEscape) {
+            keys.OnKeyDown(VK_ESCAPE);
+            keys.NextFrame();
+            main.Keyboard().Process();
+        } else if (c.route == Route::kCloseAll) {
+            main.Keyboard().CloseAllWindows();
+        } else {
+            CItemWindowProc(main).CloseNpcWindows();
+        }
+        const bool cancelled = c.route == Route::kItemWindows;
+        EXPECT_EQ(Count(kCancel, cancelled ? 1 : 0), cancelled ? 1u : 0u);
+        EXPECT_EQ(Count(kResponse), 0u);
+        EXPECT_EQ(duel.IsShow(), !cancelled);
+        EXPECT_EQ(duel.QuestBox().IsAsking(c.kind), !cancelled);
+        QuietReset();
+    }
+    main.SetKeyState(nullptr);
+}
+
+TEST_F(DuelTest, TheItemWindowsGatesRefuseWithTheNoticeWhileADuelRuns) {
+    struct Gate {
+        const char* name;
+        std::function<bool(CItemWindowProc&)> ask;
+    };
+    const Gate gates[] = {
+        {"barter", [](CItemWindowProc& p) { return p.CanRequestBarter(); }},
+        {"NPC window", [](CItemWindowProc& p) { return p.CanOpenNpcWindow(); }},
+        {"store", [](CItemWindowProc& p) { return p.CanOpenStore(); }},
+    };
+    for (const Gate& g : gates) {
+        SCOPED_TRACE(g.name);
+        CItemWindowProc proc(main);
+        main.Log().clear();
+        EXPECT_TRUE(g.ask(proc));
+        EXPECT_TRUE(main.Log().empty());
+        Challenge();
+        std::vector<CPKMemberData> fighters;
+        duel.OnDuelStart(fighters);
+        ASSERT_EQ(duel.GetPkState(), 1);
+        ASSERT_FALSE(duel.IsShow());
+        main.Log().clear();
+        EXPECT_FALSE(g.ask(proc));
+        EXPECT_EQ(main.Log(), std::vector<std::string>{"notice 630 35"});
+        duel.OnResult(2);
+        main.Log().clear();
+        EXPECT_TRUE(g.ask(proc));
+        EXPECT_TRUE(main.Log().empty());
+    }
 }
 
 }  // namespace

@@ -216,4 +216,29 @@ TEST_F(QuestWndTest, TheToolBarQuestButtonFollowsTheWindowAndBlinksWhileARewardW
     main.SetToolBar(nullptr);
 }
 
+TEST_F(QuestWndTest, TheWindowStandsLeftOfTheColumnTheInventoryAndTheBagKeepFree) {
+    for (const auto& [w, h] : {std::pair{1360, 768}, std::pair{1920, 1080}}) {
+        host.SetScreen(w, h);
+        Window().ResetLayout(true);
+        EXPECT_EQ(Window().X(), w - ScaleX(221) - ScaleX(253) - ScaleX(422)) << w;
+        EXPECT_EQ(Window().Y(), ScaleY(64)) << w;
+    }
+    host.SetScreen(1360, 768);
+    Window().ResetLayout(true);
+    EXPECT_EQ(Window().X(), 464);
+}
+
+TEST_F(QuestWndTest, TheTrackersTextIsOutlinedAndAPressOnItIsLeftToWhatLiesBeneath) {
+    Tracker().UpdateEntry(Track("Q01", 0, {"a", "b"}));
+    Tracker().UpdateEntry(Track("S01", 1, {"s"}, true));
+    Tracker().Open();
+    const int32_t x = Tracker().X() + 20, y = Tracker().Y() + 30;
+    ASSERT_TRUE(Tracker().HitTest(x, y));
+    EXPECT_FALSE(Tracker().OnLButtonDown(x, y));
+    Tracker().OnDraw();
+    ASSERT_EQ(Tracker().DrawnLines().size(), 5u);
+    for (const QuestTrackerLine& l : Tracker().DrawnLines())
+        EXPECT_EQ(l.outline, (QuestColour{45, 45, 45, 255})) << l.text;
+}
+
 }  // namespace

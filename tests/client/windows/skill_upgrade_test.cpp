@@ -10,6 +10,7 @@
 
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/skill_upgrade.h"
+#include "client/windows/community/npc_interface.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/world/load_progress.h"
 #include "client/world/skill_entity.h"
@@ -435,6 +436,25 @@ TEST_F(SkillUpgradeTest, AMaterialWhoseEntityIsGoneIsPassedOverAndTheRestStillGo
     for (int32_t cell = 0; cell < 60; ++cell) EXPECT_FALSE(carry.Page(0).IsLocked(cell)) << cell;
     for (int32_t page = 0; page < 2; ++page) EXPECT_EQ(harmony.Materials(page).GetItemCount(), 0);
     EXPECT_EQ(harmony.SkillSlot().GetItemCount(), 0);
+}
+
+TEST_F(SkillUpgradeTest, AnNpcWithoutAHarmonyGroupDoesNotOpenTheWindowWithTheLastNpcsRecipes) {
+    ASSERT_TRUE(harmony.Close(false));
+    ASSERT_EQ(harmony.GroupNumber(), kSage);
+    constexpr int16_t kSmith = 1070;
+    PlaceServedNpc(kSmith, "Smith", 5);
+    GetGameData().m_NPCProp.GetNpcTemplate(kSmith)->m_bServices[10] = true;
+    CNpcInterface& npc = *main.WindowOf<CNpcInterface>();
+    npc.Create();
+    npc.Open(kSmith);
+    ASSERT_TRUE(npc.IsShow());
+    npc.RunService(0);
+    EXPECT_FALSE(harmony.IsShow());
+    EXPECT_FALSE(npc.IsShow());
+    EXPECT_EQ(harmony.GroupNumber(), kSage) << "nothing of the smith was taken";
+    // Nor is it opened for an NPC without a template.
+    EXPECT_FALSE(harmony.SetActiveStore(1999));
+    EXPECT_TRUE(harmony.SetActiveStore(kSage));
 }
 
 }  // namespace

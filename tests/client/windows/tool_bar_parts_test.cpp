@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,34 @@ TEST_F(ToolBarPartsTest, ARefusedPortalShowsItsNoticeAndNeitherWarpsNorClosesWin
     host.SetAppState(5);
     ASSERT_TRUE(ClickPortal());
     EXPECT_FALSE(host.m_bWarpArmed) << "not in the game";
+}
+
+TEST_F(ToolBarPartsTest, TheMaskIsTheCountsShareOfTheFullCountAndThereIsNoneWithoutOne) {
+    constexpr int32_t kScroll = 330001, kRingKept = 330002;
+    AddItemTemplate(kScroll, "scroll").m_nUsageTime = 200;
+    // A worn item that keeps a durability but has no full count.
+    CItemTemplate& kept = AddItemTemplate(kRingKept, "kept");
+    kept.m_nUsageTime = 0;
+    kept.m_nMaxDurability = 100;
+    struct Case {
+        const char* what;
+        int32_t id;
+        int32_t count;
+        std::optional<float> fraction;
+    };
+    const Case cases[] = {
+        {"a quarter left", kScroll, 50, 0.25f},
+        {"all left", kScroll, 200, 1.0f},
+        {"nothing left", kScroll, 0, 0.0f},
+        {"a count below 0", kScroll, -1, std::nullopt},
+        {"full count 0", kRingKept, 50, std::nullopt},
+        {"no template", 339999, 50, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        strip.Clear();
+        strip.SetBuffItem(7, 25, c.id, MakeItem(7, c.id, 0, c.count));
+        EXPECT_EQ(strip.CountMaskFraction(strip.GetEntry(25)), c.fraction) << c.what;
+    }
 }
 
 }  // namespace

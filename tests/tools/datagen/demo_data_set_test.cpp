@@ -554,6 +554,38 @@ TEST_F(DemoDataLoadTest, InGameWindowPiecesLieOnOneSheet) {
     ExpectNoProblems();
 }
 
+// The help window cuts 450 x 512 from its upper picture and 450 x 155 (13 on a short screen) from its
+// lower one: the pictures' edges lie inside those cuts, and the short cut shows the lower picture's edge.
+TEST_F(DemoDataLoadTest, TheHelpPicturesAreDrawnForTheWindowsCuts) {
+    LoadBankFolder("Interface/");
+    struct Rgba {
+        int r, g, b, a;
+    };
+    const auto pixelOf = [&](const char* sheet, int x, int y) {
+        const CTexture* t = m_Bank.Find(sheet);
+        EXPECT_NE(nullptr, t) << sheet;
+        if (!t) return Rgba{-1, -1, -1, -1};
+        const auto& image = m_Hosts.uploader.images.at(t->GetTexID(0));
+        // Rows go up the way the texture stores them: the last row of the picture comes first.
+        const int row = image.height - 1 - y;
+        const size_t at = (static_cast<size_t>(row) * image.width + static_cast<size_t>(x)) * image.channels;
+        return Rgba{image.pixels[at], image.pixels[at + 1], image.pixels[at + 2],
+                    image.channels == 4 ? image.pixels[at + 3] : 255};
+    };
+    const auto gold = [](Rgba p) { return p.r == 178 && p.g == 150 && p.b == 92 && p.a == 255; };
+    // The upper picture: its right edge inside column 450, nothing beyond, the title strip on top.
+    EXPECT_TRUE(gold(pixelOf("helper01.shd", 448, 256)));
+    EXPECT_TRUE(gold(pixelOf("helper01.shd", 1, 256)));
+    EXPECT_EQ(pixelOf("helper01.shd", 460, 256).a, 0);
+    EXPECT_EQ(pixelOf("helper01.shd", 200, 10).r, 58) << "the title strip";
+    // The lower picture: the closing edge in its last 13 rows, which the short cut (0, 142, 450, 13) shows.
+    for (int y = 142; y < 155; ++y) EXPECT_GT(pixelOf("helper02.shd", 200, y).a, 200) << y;
+    EXPECT_TRUE(gold(pixelOf("helper02.shd", 200, 153)));
+    EXPECT_TRUE(gold(pixelOf("helper02.shd", 448, 80)));
+    EXPECT_EQ(pixelOf("helper02.shd", 200, 160).a, 0);
+    ExpectNoProblems();
+}
+
 TEST_F(DemoDataLoadTest, BothEffectorFilesLoadWithTheirPicturesAndSounds) {
     fx::CEffectSystem effects;
     const fx::EffectTextureLookup lookup = [&](const std::string& name) {

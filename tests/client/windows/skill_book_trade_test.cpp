@@ -1,0 +1,196 @@
+// The skill book beside the trading windows: the own stand's price box, the NPC store's Ctrl sale and
+// pending purchase, the book's place next to the store or the barter, and the toolbar's skill button.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "client/windows/character/main_tool_bar.h"
+#include "client/windows/items/bater.h"
+#include "client/windows/items/inventory_window.h"
+#include "client/windows/items/item_window_proc.h"
+#include "client/windows/items/private_store.h"
+#include "client/windows/items/store.h"
+#include "platform/win_messages.h"
+#include "tests/client/windows/skill_book_fixture.h"
+
+namespace skillbooktest {
+namespace {
+
+constexpr uint16_t kSellSkill = 6004;
+constexpr int16_t kSlashUUID = 7;
+constexpr int16_t kSlashIndex = 103;
+
+class SkillBookTradeTest : public SkillBookTest {
+protected:
+    void SetUp() override {
+        SkillBookTest::SetUp();
+        Learn(kSlashUUID, kSlash, kSlashIndex);
+        book.ResetItemList();
+        main.Log().clear();
+    }
+    void TearDown() override {
+        main.Item().ResetItem();
+        SkillBookTest::TearDown();
+    }
+    /// Lifts the skill of page 0, cell 3.
+    void Lift() {
+        const GUIPoint at = book.CellPoint(0, 3);
+        ASSERT_EQ(book.LButtonUp(at.x, at.y), 1);
+        ASSERT_TRUE(main.Item().IsHoldFrom(SkillInventory::kBoxID));
+    }
+    /// The TempUUID the last request of a type carried, after waiting for count of them.
+    int16_t LastUUID(uint16_t type, size_t count) {
+        server.WaitForReceived(type, count, std::chrono::seconds(2));
+        int16_t uuid = -1;
+        for (const testserver::ClientMessage& m : server.GetReceived()) {
+            if (m.type != type) continue;
+            CNTPacket p = m.ToPacket();
+            uint16_t t = 0, size = 0;
+            p >> t >> size >> uuid;
+        }
+        return uuid;
+    }
+
+    CStore& store = *main.WindowOf<CStore>();
+    CPrivateStore& stand = *main.WindowOf<CPrivateStore>();
+};
+
+TEST_F(SkillBookTradeTest, WhileTheStandAsksForAPriceAHeldSkillStaysHeldAndTheGroundTakesNothing) {
+    stand.Show();
+    ASSERT_TRUE(stand.IsShow());
+    // A point clear of every window: free ground while the price box is closed.
+    const GUIPoint ground{2, 2};
+    ASSERT_TRUE(CItemWindowProc(main).IsPointFree(ground.x, ground.y));
+    Lift();
+    stand.PriceBox().Open();
+    ASSERT_TRUE(CItemWindowProc(main).IsStorePriceInputOpen());
+    EXPECT_FALSE(book.IsOverFreeGround(ground.x, ground.y));
+    EXPECT_EQ(book.LButtonUp(ground.x, ground.y), 0);
+    const GUIPoint other = book.CellPoint(0, 4);
+    EXPECT_EQ(book.LButtonUp(other.x, other.y), 1);
+    EXPECT_EQ(book.MoveHeldSkill(other.x, other.y), 0);
+    EXPECT_TRUE(main.Item().IsHoldFrom(SkillInventory::kBoxID)) << "the skill waits on the cursor";
+    EXPECT_EQ(CellID(0, 4), 0);
+    EXPECT_FALSE(book.IsDropPending());
+
+    // The box closed, the same release throws the skill away: its TempUUID, not its index, goes out.
+    stand.PriceBox().Close();
+    EXPECT_TRUE(book.IsOverFreeGround(ground.x, ground.y));
+    book.LButtonUp(ground.x, ground.y);
+    EXPECT_TRUE(book.IsDropPending());
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(LastUUID(kDropSkillRequest, 1), kSlashUUID);
+    EXPECT_EQ(Count(kDropSkillRequest), 1u);
+    EXPECT_EQ(Count(kReLocateSkill), 0u);
+}
+
+TEST_F(SkillBookTradeTest, CtrlSellsAJustLiftedSkillOnlyToAnOpenStore) {
+    struct Case {
+        const char* what;
+        bool ctrl;
+        bool storeOpen;
+    };
+    const Case cases[] = {
+        {"plain lift at the store", false, true},
+        {"Ctrl without a store", true, false},
+        {"Ctrl at the store", true, true},
+    };
+    size_t sales = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.storeOpen) store.Show();
+        keys.SetDown(VK_CONTROL, c.ctrl);
+        const GUIPoint at = book.CellPoint(0, 3);
+        book.LButtonUp(at.x, at.y);
+        const bool sold = c.ctrl && c.storeOpen;
+        if (sold) ++sales;
+        EXPECT_EQ(main.Item().IsHolding(), !sold);
+        if (sold) EXPECT_EQ(LastUUID(kSellSkill, sales), kSlashUUID);
+        EXPECT_EQ(Count(kSellSkill), sales);
+        book.CancelHeldSkill();
+        keys.SetDown(VK_CONTROL, false);
+        store.Trade().ClearRequestFlag();
+        if (store.IsShow()) store.Close(false);
+        if (!book.IsShow()) book.Show(false);
+    }
+}
+
+TEST_F(SkillBookTradeTest, ClosingTheBookForgetsAPurchaseWaitingForItsAnswerButNotASale) {
+    store.Show();
+    keys.SetDown(VK_CONTROL, true);
+    const GUIPoint at = book.CellPoint(0, 3);
+    book.LButtonUp(at.x, at.y);
+    ASSERT_TRUE(store.Trade().IsSellRequest());
+    ASSERT_TRUE(store.Trade().BuySkill(kSpin));
+    ASSERT_TRUE(store.Trade().IsBuyRequest());
+    ASSERT_TRUE(book.Close(false));
+    EXPECT_FALSE(store.Trade().IsBuyRequest());
+    EXPECT_TRUE(store.Trade().IsSellRequest());
+}
+
+TEST_F(SkillBookTradeTest, TheBookOpensUnderTheStoreOrBesideTheBarter) {
+    CInventoryWindow& inventory = *main.WindowOf<CInventoryWindow>();
+    Cbater& barter = *main.WindowOf<Cbater>();
+    inventory.Create();
+    store.Create();
+    barter.Create();
+    struct Case {
+        const char* what;
+        int32_t screenHeight;
+        bool nearStore;
+        bool bartering;
+        std::function<GUIPoint()> expected;
+    };
+    const GUIPoint home{1360 - 221 - 253 - 224, 215 + 64};
+    const Case cases[] = {
+        {"alone: its own place", 768, false, false, [&] { return home; }},
+        {"from the store: under it", 768, true, false,
+         [&] {
+             return GUIPoint{store.Origin().x, store.Origin().y + CStore::kHeight};
+         }},
+        {"bartering: under the inventory", 768, false, true,
+         [&] {
+             return GUIPoint{inventory.Origin().x, inventory.Origin().y + CInventoryWindow::kHeight};
+         }},
+        {"bartering, no room below: left of the barter", 600, false, true,
+         [&] {
+             return GUIPoint{barter.Origin().x - 224, barter.Origin().y};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(book.Close(false));
+        guiHost.SetScreen(1360, c.screenHeight);
+        book.SetLayout(true);
+        inventory.UpdateLayout(true);
+        store.UpdateLayout(true);
+        if (c.bartering) {
+            main.OpenWindow(WINDOW_BARTER);
+            ASSERT_TRUE(barter.IsShow());
+        }
+        book.Show(c.nearStore);
+        ASSERT_TRUE(book.IsShow());
+        const GUIPoint want = c.expected();
+        EXPECT_EQ(book.Origin().x, want.x);
+        EXPECT_EQ(book.Origin().y, want.y);
+        // The cells follow the book.
+        EXPECT_EQ(book.Page(0).GetCellPos(0).x, want.x + 32);
+        if (barter.IsShow()) barter.Close(false);
+    }
+}
+
+TEST_F(SkillBookTradeTest, TheToolbarsSkillButtonShowsPressedWhileTheBookIsOpen) {
+    CMainToolBar toolBar{main};
+    toolBar.Create();
+    ASSERT_TRUE(book.IsShow());
+    EXPECT_EQ(toolBar.WindowButtonLook(CMainToolBar::kSkillButton, 5, 5), CLogInButton::kPressed);
+    EXPECT_EQ(toolBar.WindowButtonLook(CMainToolBar::kSkillButton + 1, 5, 5), CLogInButton::kNormal);
+    ASSERT_TRUE(book.Close(false));
+    EXPECT_EQ(toolBar.WindowButtonLook(CMainToolBar::kSkillButton, 5, 5), CLogInButton::kNormal);
+}
+
+}  // namespace
+}  // namespace skillbooktest
