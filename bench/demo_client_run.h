@@ -70,16 +70,6 @@ inline bool WaitFor(e2e::XDriver& x, const std::function<bool(const e2e::Picture
     return false;
 }
 
-/// The demo world seen from above is grass: most of the frame is clearly green, which neither the loading
-/// pictures nor the interface screens are.
-inline bool ShowsWorld(const e2e::Picture& p) {
-    if (p.Empty()) return false;
-    size_t green = 0;
-    for (size_t i = 0; i < p.rgb.size(); i += 3)
-        if (p.rgb[i + 1] > p.rgb[i] + 20 && p.rgb[i + 1] > p.rgb[i + 2] + 20) ++green;
-    return green > p.rgb.size() / 3 / 2;
-}
-
 /// The client's buffer swaps so far, as its preloaded counter keeps them in the shared file.
 class SwapCount {
 public:
@@ -206,7 +196,8 @@ public:
         return ok && WaitFor(
                          x,
                          [&](const e2e::Picture& p) {
-                             return e2e::IsScreen(p) && e2e::ChangedShare(p, avatars) > 0.3 && ShowsWorld(p);
+                             return e2e::IsScreen(p) && e2e::ChangedShare(p, avatars) > 0.3 &&
+                                    e2e::ShowsWorld(p);
                          },
                          40s, &shown, &m_WorldAt);
     }

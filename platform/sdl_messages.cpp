@@ -114,12 +114,28 @@ int MessageVk(int vk) {
     return vk;
 }
 
+/// A message with the change it makes to the key and button state once it is taken off the queue.
+struct Queued {
+    MSG msg;
+    int vk = 0;  ///< the key or button whose state the message changes (0: none)
+    bool down = false;
+};
+
+using KeyTable = std::array<bool, 256>;
+
 struct Queue {
-    std::deque<MSG> messages;
-    std::array<bool, 256> down{};
-    /// A press is latched until a frame has run with it (kFresh: not yet, kSeen: one has), so a key or
-    /// button that goes down and up between two frames still reads as down in one of them.
+    std::deque<Queued> messages;
+    /// The keys and buttons as translation has met them: the messages' own flags are built from it.
+    KeyTable translated{};
+    /// The keys and buttons as the messages taken off the queue so far left them: what a frame reads.
+    KeyTable down{};
+    /// A press is latched until a frame has run with it (kFresh: not yet, kSeen: one has), so a key that
+    /// goes down and up between two frames still reads as down in one of them.
     std::array<uint8_t, 256> latch{};
+    /// A button edge went out: a frame runs with it before the next message is taken.
+    bool frameDue = false;
+    /// A pointer move went out since the last frame began.
+    bool movedSinceFrame = false;
     int lastX = 0;
     int lastY = 0;
     std::string composition;
@@ -167,23 +183,25 @@ void CloseDeadline(std::chrono::milliseconds deadline) {
     }
 }
 
-void Post(uint32_t message, WPARAM w, LPARAM l) {
-    Q().messages.push_back(MSG{message, w, l, SDL_GetTicks()});
+void Post(uint32_t message, WPARAM w, LPARAM l, int vk = 0, bool down = false) {
+    Q().messages.push_back(Queued{MSG{message, w, l, SDL_GetTicks()}, vk, down});
 }
 
 constexpr uint8_t kFresh = 1;
 constexpr uint8_t kSeen = 2;
 
-void SetDown(int vk, bool down) {
+/// Sets a key in a table; `latch` (when given) marks a new press as fresh.
+void SetDown(KeyTable& table, std::array<uint8_t, 256>* latch, int vk, bool down) {
     if (vk <= 0 || vk > 255) return;
-    Queue& q = Q();
-    if (down && !q.down[static_cast<size_t>(vk)]) q.latch[static_cast<size_t>(vk)] = kFresh;
-    q.down[static_cast<size_t>(vk)] = down;
+    const auto set = [&](int code, bool now) {
+        const size_t i = static_cast<size_t>(code);
+        if (latch && now && !table[i]) (*latch)[i] = kFresh;
+        table[i] = now;
+    };
+    set(vk, down);
     // The generic modifier is down while either side is.
-    auto generic = [&](int g, int l, int r) {
-        const bool now = q.down[static_cast<size_t>(l)] || q.down[static_cast<size_t>(r)];
-        if (now && !q.down[static_cast<size_t>(g)]) q.latch[static_cast<size_t>(g)] = kFresh;
-        q.down[static_cast<size_t>(g)] = now;
+    const auto generic = [&](int g, int l, int r) {
+        set(g, table[static_cast<size_t>(l)] || table[static_cast<size_t>(r)]);
     };
     generic(VK_SHIFT, VK_LSHIFT, VK_RSHIFT);
     generic(VK_CONTROL, VK_LCONTROL, VK_RCONTROL);
@@ -191,30 +209,51 @@ void SetDown(int vk, bool down) {
 }
 
 WPARAM MouseFlags() {
-    const Queue& q = Q();
+    const KeyTable& t = Q().translated;
     WPARAM w = 0;
-    if (q.down[VK_LBUTTON]) w |= MK_LBUTTON;
-    if (q.down[VK_RBUTTON]) w |= MK_RBUTTON;
-    if (q.down[VK_MBUTTON]) w |= MK_MBUTTON;
-    if (q.down[VK_SHIFT]) w |= MK_SHIFT;
-    if (q.down[VK_CONTROL]) w |= MK_CONTROL;
+    if (t[VK_LBUTTON]) w |= MK_LBUTTON;
+    if (t[VK_RBUTTON]) w |= MK_RBUTTON;
+    if (t[VK_MBUTTON]) w |= MK_MBUTTON;
+    if (t[VK_SHIFT]) w |= MK_SHIFT;
+    if (t[VK_CONTROL]) w |= MK_CONTROL;
     return w;
+}
+
+bool IsButtonEdge(uint32_t message) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MBUTTONDBLCLK:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsButtonRelease(uint32_t message) {
+    return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
 }
 
 void TranslateKey(const SDL_KeyboardEvent& e) {
     const int vk = VkFromScancode(e.keysym.scancode);
     if (vk == 0) return;
-    Queue& q = Q();
+    KeyTable& t = Q().translated;
     const bool down = e.type == SDL_KEYDOWN;
-    const bool wasDown = q.down[static_cast<size_t>(vk)];
-    const bool sys = q.down[VK_MENU] || vk == VK_LMENU || vk == VK_RMENU || vk == VK_F1 + 9;
-    SetDown(vk, down);
+    const bool wasDown = t[static_cast<size_t>(vk)];
+    const bool sys = t[VK_MENU] || vk == VK_LMENU || vk == VK_RMENU || vk == VK_F1 + 9;
+    SetDown(t, nullptr, vk, down);
     uint32_t l = 1u | (static_cast<uint32_t>(e.keysym.scancode & 0xFF) << 16);
-    if (q.down[VK_MENU] || (!down && sys)) l |= 1u << 29;
+    if (t[VK_MENU] || (!down && sys)) l |= 1u << 29;
     if (wasDown) l |= 1u << 30;
     if (!down) l |= 1u << 31;
     const uint32_t message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    Post(message, static_cast<WPARAM>(MessageVk(vk)), static_cast<LPARAM>(l));
+    Post(message, static_cast<WPARAM>(MessageVk(vk)), static_cast<LPARAM>(l), vk, down);
     // SDL gives no text event for these keys; the text-input line expects their characters.
     if (down && !sys) {
         if (vk == VK_BACK) Post(WM_CHAR, 8, 1);
@@ -241,12 +280,17 @@ void TranslateButton(const SDL_MouseButtonEvent& e) {
             return;
     }
     const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-    SetDown(vk, down);
-    q.lastX = e.x;
-    q.lastY = e.y;
+    // An edge away from the last pointer position is preceded by the move there, so whatever follows the
+    // pointer (a window drag) follows it to where the button went down or up.
+    if (e.x != q.lastX || e.y != q.lastY) {
+        q.lastX = e.x;
+        q.lastY = e.y;
+        Post(WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(e.x, e.y));
+    }
+    SetDown(q.translated, nullptr, vk, down);
     // The second press of a double click comes as the DBLCLK message, a third press as a plain one.
     const uint32_t message = !down ? upMsg : (e.clicks >= 2 && e.clicks % 2 == 0 ? dblMsg : downMsg);
-    Post(message, MouseFlags(), MAKELPARAM(e.x, e.y));
+    Post(message, MouseFlags(), MAKELPARAM(e.x, e.y), vk, down);
 }
 
 void TranslateEditing(const char* utf8) {
@@ -342,10 +386,25 @@ void Push(SDL_Event& e) {
     SDL_PushEvent(&e);
 }
 
+// The frame that comes next is about to run: presses a frame has run with are let go; those that came
+// since are kept for this one.
+void StartFrame(Queue& q) {
+    for (uint8_t& l : q.latch) l = l == kFresh ? kSeen : 0;
+    q.frameDue = false;
+    q.movedSinceFrame = false;
+}
+
 }  // namespace
 
 bool PeekMessage(MSG& msg) {
     Queue& q = Q();
+    // Each button edge has a frame of its own, however quickly the next one follows: what the frame reads
+    // once (the press a window takes, the held button a drag follows, the release that ends it) is then
+    // that edge's, and a press and release between two frames still make one click.
+    if (q.frameDue) {
+        StartFrame(q);
+        return false;
+    }
     if (q.messages.empty()) {
         if (q.quitPosted) {
             q.quitPosted = false;
@@ -354,14 +413,18 @@ bool PeekMessage(MSG& msg) {
         }
         Pump();
     }
-    if (q.messages.empty()) {
-        // Nothing left: the caller runs a frame now. Presses a frame has run with are let go; those that
-        // came since are kept for this one.
-        for (uint8_t& l : q.latch) l = l == kFresh ? kSeen : 0;
+    // A release waits for a frame that saw the pointer where it went, the button still down, so a drag
+    // ends where it was let go.
+    if (q.messages.empty() || (IsButtonRelease(q.messages.front().msg.message) && q.movedSinceFrame)) {
+        StartFrame(q);
         return false;
     }
-    msg = q.messages.front();
+    const Queued next = q.messages.front();
     q.messages.pop_front();
+    if (next.vk != 0) SetDown(q.down, &q.latch, next.vk, next.down);
+    if (next.msg.message == WM_MOUSEMOVE) q.movedSinceFrame = true;
+    if (IsButtonEdge(next.msg.message)) q.frameDue = true;
+    msg = next.msg;
     return true;
 }
 
@@ -378,8 +441,11 @@ void FlushMessages() {
     Pump();
     Queue& q = Q();
     q.messages.clear();
+    q.translated.fill(false);
     q.down.fill(false);
     q.latch.fill(0);
+    q.frameDue = false;
+    q.movedSinceFrame = false;
     q.quitPosted = false;
     q.composition.clear();
     g_closeSignalled.store(false);

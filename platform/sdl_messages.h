@@ -16,18 +16,22 @@
 namespace platform {
 
 /// Takes the next message off the queue, first translating what SDL has waiting when the queue is empty.
-/// False when there is nothing. After PostQuitMessage the next message taken is WM_QUIT (wParam: the
-/// exit code).
+/// False when the caller is to run a frame now: there is nothing, or a frame is owed first. A mouse
+/// button's press or release is handed out with a frame of its own after it (a release also waits for a
+/// frame when the pointer moved since the last one), so each edge is read by a frame, in order, however
+/// many came between two frames. After PostQuitMessage the next message taken is WM_QUIT (wParam: the exit
+/// code).
 bool PeekMessage(MSG& msg);
 void PostMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 /// Drops everything queued (translated or still waiting in SDL) and forgets the async key state.
 void FlushMessages();
 
-/// As Windows' GetAsyncKeyState: the high bit (0x8000) while the key or mouse button is down. It follows
-/// the events as they are translated, so it runs ahead of the queue just as the hardware state does. A
-/// press is latched besides: the key reads as down until a frame has run with it (PeekMessage finding the
-/// queue empty marks the start of one), so a press and release between two frames is read once.
+/// As Windows' GetAsyncKeyState: the high bit (0x8000) while the key or mouse button is down, as the
+/// messages taken off the queue so far left it (not as the device is now): a frame reads the buttons and
+/// the modifiers that went with the edges handed to it. A press is latched besides: the key reads as down
+/// until a frame has run with it (PeekMessage answering false marks the start of one), so a press and
+/// release between two frames is read once.
 int16_t GetAsyncKeyState(int vk);
 
 /// The input method's composition string in CP949, as the last WM_IME_COMPOSITION left it; empty once the

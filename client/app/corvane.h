@@ -55,6 +55,8 @@ enum LOAD_STATE : int32_t {
 };
 
 /// Makes the screens and engines the application object owns; tests hand in their own.
+struct LoopSettings;
+
 class CAppServices {
 public:
     virtual ~CAppServices() = default;
@@ -232,7 +234,9 @@ bool HasInstanceHandle();
 /// Pending return at the end of the frame: 1 server select, 2 avatar select.
 extern int g_nWorldSwitch;
 
-/// Runs until the quit message (returns) or the exit flag (ends the process).
+/// Runs until the quit message (returns) or the exit flag (ends the process); a test's settings count
+/// the frames and hold them to a floor.
+void RunMessageLoop(const LoopSettings& settings);
 void RunMessageLoop();
 /// The window procedure entry: the application's when it exists, else default processing.
 LRESULT StaticWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);

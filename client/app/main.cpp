@@ -6,6 +6,7 @@
 #include "client/app/corvane.h"
 #include "client/app/crash_reporter.h"
 #include "client/app/exit_codes.h"
+#include "client/app/frame_pacer.h"
 #include "client/app/game_folder_check.h"
 #include "client/app/globals.h"
 #include "client/session/stand_in_log.h"
@@ -48,7 +49,7 @@ int main() {
             return kExitStartupFailed;
         }
         SetupCrashReporter();
-        RunMessageLoop();
+        RunMessageLoop(LoopSettingsFromEnvironment());
     }
     return kExitByQuit;
 }

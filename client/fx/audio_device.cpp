@@ -3,6 +3,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <mutex>
 
 namespace fx {
 
@@ -19,6 +23,30 @@ void SetError(std::string* error, const char* text) {
     if (error) *error = text;
 }
 
+// alsa-lib's error handler, as its error header declares it.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt,
+                                  ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
+
+void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card the libraries under OpenAL write each failed try to the terminal,
+// where a player takes them for faults of the game; the sound manager says in one log line of its own that
+// it goes on without a device. Done before the first call into OpenAL, which reads its settings then.
+void QuietAudioLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // OpenAL Soft's own error lines: none, unless whoever runs the program asked for a level.
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        // alsa-lib's: OpenAL opens the library at run time; opened here first (and kept), the same library
+        // takes a handler that drops them. Without the library there is nothing to quiet.
+        if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+            if (auto set = reinterpret_cast<AlsaSetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+                set(&DropAlsaError);
+        }
+    });
+}
+
 }  // namespace
 
 AudioDevice::AudioDevice(std::unique_ptr<Impl> impl) : m_pImpl(std::move(impl)) {}
@@ -30,6 +58,7 @@ AudioDevice::~AudioDevice() {
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::OpenDefault(std::string* error) {
+    QuietAudioLibraries();
     auto impl = std::make_unique<Impl>();
     impl->device = alcOpenDevice(nullptr);
     if (!impl->device) {
@@ -52,6 +81,7 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenDefault(std::string* error) {
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int rate, std::string* error) {
+    QuietAudioLibraries();
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         SetError(error, "no loopback rendering");
         return nullptr;

@@ -10,7 +10,8 @@ namespace fx {
 
 class AudioDevice {
 public:
-    /// The default output device, its context made current; null with the reason in error.
+    /// The default output device, its context made current; null with the reason in error. The audio
+    /// libraries write nothing to the terminal on the way (ALSOFT_LOGLEVEL, when set, still holds).
     static std::unique_ptr<AudioDevice> OpenDefault(std::string* error = nullptr);
     /// A loopback device mixing to 32-bit float stereo at the rate given, its context made current; null
     /// when the library offers no loopback rendering.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/base/client_log.h"
 #include "platform/file_enum.h"
 #include "platform/game_random.h"
 #include "platform/paths.h"
@@ -56,7 +57,12 @@ CSoundAdmin::~CSoundAdmin() {
 bool CSoundAdmin::OpenDevice() {
     std::string error;
     m_pDevice = AudioDevice::OpenDefault(&error);
-    if (!m_pDevice) m_Host.Trace("sound: " + error);
+    if (!m_pDevice) {
+        // The one word the player's logs have of it: the game goes on silent.
+        const std::string line = "sound: " + error + ", the game goes on without sound";
+        WriteRingLog(line);
+        m_Host.Trace(line);
+    }
     m_pSound->Init();
     return m_pDevice != nullptr;
 }

@@ -3,9 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace {
-
-bool ParseWhole(const char* text, long minimum, long maximum, long& value) {
+bool ParseWholeSetting(const char* text, long minimum, long maximum, long& value) {
     if (!text || !*text) return false;
     char* end = nullptr;
     errno = 0;
@@ -15,13 +13,11 @@ bool ParseWhole(const char* text, long minimum, long maximum, long& value) {
     return true;
 }
 
-}  // namespace
-
 SessionSettings ReadSessionSettings() {
     SessionSettings s;
     long v = 0;
-    if (ParseWhole(std::getenv("ORVIK_GAME_PORT"), 1, 65535, v)) s.gamePort = static_cast<uint32_t>(v);
-    if (ParseWhole(std::getenv("ORVIK_CLIENT_BUILD"), 0, 0x7fffffffL, v))
+    if (ParseWholeSetting(std::getenv("ORVIK_GAME_PORT"), 1, 65535, v)) s.gamePort = static_cast<uint32_t>(v);
+    if (ParseWholeSetting(std::getenv("ORVIK_CLIENT_BUILD"), 0, 0x7fffffffL, v))
         s.clientBuild = static_cast<int32_t>(v);
     if (const char* url = std::getenv("ORVIK_UPDATE_URL"); url && *url) {
         s.fileServerUrl = url;

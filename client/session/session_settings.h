@@ -21,3 +21,7 @@ struct SessionSettings {
 /// ORVIK_UPDATE_URL (the launcher's file server too) and ORVIK_REGISTER_URL. A number that does not parse
 /// whole, or a port outside 1 to 65535, keeps its default.
 SessionSettings ReadSessionSettings();
+
+/// A whole decimal number from an environment variable's text, within minimum and maximum; false (value
+/// untouched) when the text is missing, empty, not whole or out of range.
+bool ParseWholeSetting(const char* text, long minimum, long maximum, long& value);

@@ -52,19 +52,22 @@ struct DemoLayout {
 /// Share of the area's pixels in a colour of the demo data set's interface art: a screen's panel (or the
 /// message box's frame) fills its area with it apart from its labels, buttons and boxes; a blank, black or
 /// untextured white screen, a loading picture or the world has none of it.
-inline double ArtShare(const Picture& p, Area a, datagen::DemoColour c) {
+/// (`tolerance`: the sum of the three channels' differences a pixel may have from the colour.)
+inline double ArtShare(const Picture& p, Area a, datagen::DemoColour c, int tolerance = 24) {
     if (p.Empty() || a.left + a.width > p.width || a.top + a.height > p.height) return 0.0;
     size_t n = 0;
     for (int y = a.top; y < a.top + a.height; ++y)
         for (int x = a.left; x < a.left + a.width; ++x) {
             const uint8_t* q = p.At(x, y);
-            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) <= 24) ++n;
+            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) <= tolerance) ++n;
         }
     return static_cast<double>(n) / (static_cast<double>(a.width) * a.height);
 }
 
+/// A panel is drawn opaque in its own fill: nearly that colour exactly, which the dark loading pictures
+/// (whose night sky comes close to it while they fade) are not.
 inline double PanelShare(const Picture& p, Area a) {
-    return ArtShare(p, a, datagen::kPanelFill);
+    return ArtShare(p, a, datagen::kPanelFill, 6);
 }
 
 /// The message box's frame as it shows over a panel: drawn blended at 70 per cent.
@@ -94,6 +97,16 @@ inline bool IsScreen(const Picture& p) {
 
 inline bool Differs(const Picture& now, const Picture& before) {
     return ChangedShare(now, before) > 0.005;
+}
+
+/// The demo world seen from above is grass: most of the frame is clearly green, which neither the loading
+/// pictures nor the interface screens are.
+inline bool ShowsWorld(const Picture& p) {
+    if (p.Empty()) return false;
+    size_t green = 0;
+    for (size_t i = 0; i < p.rgb.size(); i += 3)
+        if (p.rgb[i + 1] > p.rgb[i] + 20 && p.rgb[i + 1] > p.rgb[i + 2] + 20) ++green;
+    return green > p.rgb.size() / 3 / 2;
 }
 
 }  // namespace e2e

@@ -54,6 +54,14 @@ bool GameClientRun::Start(const std::filesystem::path& program, const std::files
     return true;
 }
 
+bool GameClientRun::Running() const {
+    if (m_pid <= 0) return false;
+    // An ended child that was not waited for stays as a zombie: its state in /proc says so.
+    const std::string stat = ReadWholeFile("/proc/" + std::to_string(m_pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
 int GameClientRun::WaitForExit(std::chrono::milliseconds timeout) {
     if (m_pid <= 0) return -1;
     const auto end = std::chrono::steady_clock::now() + timeout;

@@ -23,6 +23,8 @@ public:
     bool Start(const std::filesystem::path& program, const std::filesystem::path& gameFolder,
                const std::map<std::string, std::string>& env, const std::filesystem::path& outputFile);
     pid_t Pid() const { return m_pid; }
+    /// Whether the process was started and has not ended (it may not have been waited for yet).
+    bool Running() const;
     /// The exit code once the process ended in time; -1 when it did not end (it is then killed), 128 + n
     /// when signal n ended it.
     int WaitForExit(std::chrono::milliseconds timeout);

@@ -21,16 +21,11 @@ using FakeMotionFn = int (*)(Display*, int, int, int, unsigned long);
 using FakeButtonFn = int (*)(Display*, unsigned int, Bool, unsigned long);
 using FakeKeyFn = int (*)(Display*, unsigned int, Bool, unsigned long);
 
-// Long enough for the client to draw a frame between the edges of a press even in a sanitizer build, so a
-// screen that reacts to "was down, now up" sees both.
-constexpr auto kHold = std::chrono::milliseconds(350);
-constexpr auto kSettle = std::chrono::milliseconds(250);
-// A window drag is read from the mouse state once a frame, not from queued events: the press must be seen
-// where it was made, and the end point with the button still down, by frames that come slowly when the
-// machine is busy.
-constexpr auto kDragHold = std::chrono::milliseconds(1500);
-// Keys arrive as queued events, every one of them seen: they need no frame between their edges.
-constexpr auto kKeyGap = std::chrono::milliseconds(40);
+// For a program whose frames cannot be counted: time for it to have read an input.
+constexpr auto kUncountedPause = std::chrono::milliseconds(250);
+// Frames after an input until one has read it: the frame under way may have taken its messages before
+// the input arrived, the next one reads it.
+constexpr int kInputFrames = 2;
 
 // Windows come and go while the tree is walked (another program's, or the client's own as it starts): a
 // request on one that is gone fails that request, not the test.
@@ -83,6 +78,15 @@ struct XDriver::Impl {
     Window window = 0;
     int width = 0;
     int height = 0;
+    FrameWait waitFrames;
+
+    void Sent(int frames) {
+        XSync(display, False);
+        if (waitFrames)
+            waitFrames(frames);
+        else
+            std::this_thread::sleep_for(kUncountedPause);
+    }
 
     ~Impl() {
         if (display) XCloseDisplay(display);
@@ -137,8 +141,7 @@ struct XDriver::Impl {
         if (focus == window) return;
         XRaiseWindow(display, window);
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        XSync(display, False);
-        std::this_thread::sleep_for(kSettle);
+        Sent(kInputFrames);
     }
 
     void ToRoot(int x, int y, int& rx, int& ry) {
@@ -186,6 +189,14 @@ bool XDriver::FindWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
     return false;
 }
 
+void XDriver::SetFrameWait(FrameWait wait) {
+    m_impl->waitFrames = std::move(wait);
+}
+
+void XDriver::Sent(int frames) {
+    m_impl->Sent(frames);
+}
+
 int XDriver::Width() const {
     return m_impl->width;
 }
@@ -199,8 +210,7 @@ void XDriver::MoveTo(int x, int y) {
     int rx = 0, ry = 0;
     m_impl->ToRoot(x, y, rx, ry);
     m_impl->fakeMotion(m_impl->display, DefaultScreen(m_impl->display), rx, ry, CurrentTime);
-    XSync(m_impl->display, False);
-    std::this_thread::sleep_for(kSettle);
+    Sent(kInputFrames);
 }
 
 void XDriver::Click(int x, int y) {
@@ -213,82 +223,74 @@ void XDriver::RightClick(int x, int y) {
 
 void XDriver::ClickButton(unsigned button, int x, int y) {
     MoveTo(x, y);
+    // As quick as a player's: both edges can reach the program between two of its frames, and each one
+    // is read by a frame of its own.
     m_impl->fakeButton(m_impl->display, button, True, CurrentTime);
-    XSync(m_impl->display, False);
-    std::this_thread::sleep_for(kHold);
     m_impl->fakeButton(m_impl->display, button, False, CurrentTime);
-    XSync(m_impl->display, False);
-    std::this_thread::sleep_for(kSettle);
+    Sent(kInputFrames + 1);
 }
 
 void XDriver::Drag(int fromX, int fromY, int toX, int toY) {
     MoveTo(fromX, fromY);
     m_impl->fakeButton(m_impl->display, 1, True, CurrentTime);
-    XSync(m_impl->display, False);
-    std::this_thread::sleep_for(kDragHold);
+    Sent(kInputFrames);
+    // The way there and the release come at once: the drag follows the pointer to where it was let go.
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps; ++i) {
         int rx = 0, ry = 0;
         m_impl->ToRoot(fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps, rx, ry);
         m_impl->fakeMotion(m_impl->display, DefaultScreen(m_impl->display), rx, ry, CurrentTime);
-        XSync(m_impl->display, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
-    std::this_thread::sleep_for(kDragHold);
     m_impl->fakeButton(m_impl->display, 1, False, CurrentTime);
-    XSync(m_impl->display, False);
-    std::this_thread::sleep_for(kSettle);
+    Sent(kInputFrames + 1);
 }
 
-void XDriver::Key(const std::string& keysym) {
+namespace {
+
+KeyCode CodeOf(Display* display, const std::string& keysym) {
     const KeySym sym = XStringToKeysym(keysym.c_str());
-    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(m_impl->display, sym);
-    if (!code) {
-        std::fprintf(stderr, "x driver: no key for \"%s\"\n", keysym.c_str());
-        return;
-    }
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+    if (!code) std::fprintf(stderr, "x driver: no key for \"%s\"\n", keysym.c_str());
+    return code;
+}
+
+}  // namespace
+
+void XDriver::Key(const std::string& keysym) {
+    const KeyCode code = CodeOf(m_impl->display, keysym);
+    if (!code) return;
     m_impl->Front();
     m_impl->fakeKey(m_impl->display, code, True, CurrentTime);
-    XSync(m_impl->display, False);
-    std::this_thread::sleep_for(kKeyGap);
     m_impl->fakeKey(m_impl->display, code, False, CurrentTime);
-    XSync(m_impl->display, False);
-    std::this_thread::sleep_for(kKeyGap);
+    Sent(kInputFrames);
 }
 
 void XDriver::ClickHolding(const std::string& keysym, int x, int y) {
-    const KeySym sym = XStringToKeysym(keysym.c_str());
-    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(m_impl->display, sym);
-    if (!code) {
-        std::fprintf(stderr, "x driver: no key for \"%s\"\n", keysym.c_str());
-        return;
-    }
+    const KeyCode code = CodeOf(m_impl->display, keysym);
+    if (!code) return;
     m_impl->Front();
     m_impl->fakeKey(m_impl->display, code, True, CurrentTime);
-    XSync(m_impl->display, False);
-    std::this_thread::sleep_for(kKeyGap);
     Click(x, y);
     m_impl->fakeKey(m_impl->display, code, False, CurrentTime);
-    XSync(m_impl->display, False);
-    std::this_thread::sleep_for(kKeyGap);
+    Sent(kInputFrames);
 }
 
 void XDriver::Type(const std::string& text) {
     const KeyCode shift = XKeysymToKeycode(m_impl->display, XK_Shift_L);
+    m_impl->Front();
     for (const char c : text) {
         // A capital is its letter's key with Shift held.
         const bool capital = c >= 'A' && c <= 'Z';
-        if (capital && shift) {
-            m_impl->Front();
-            m_impl->fakeKey(m_impl->display, shift, True, CurrentTime);
-            XSync(m_impl->display, False);
-        }
-        Key(c == ' ' ? std::string("space") : std::string(1, capital ? static_cast<char>(c - 'A' + 'a') : c));
-        if (capital && shift) {
-            m_impl->fakeKey(m_impl->display, shift, False, CurrentTime);
-            XSync(m_impl->display, False);
-        }
+        const std::string name =
+            c == ' ' ? std::string("space") : std::string(1, capital ? static_cast<char>(c - 'A' + 'a') : c);
+        const KeyCode code = CodeOf(m_impl->display, name);
+        if (!code) continue;
+        if (capital && shift) m_impl->fakeKey(m_impl->display, shift, True, CurrentTime);
+        m_impl->fakeKey(m_impl->display, code, True, CurrentTime);
+        m_impl->fakeKey(m_impl->display, code, False, CurrentTime);
+        if (capital && shift) m_impl->fakeKey(m_impl->display, shift, False, CurrentTime);
     }
+    Sent(kInputFrames);
 }
 
 Picture XDriver::Grab() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,9 +40,12 @@ bool SavePng(const Picture& picture, const std::filesystem::path& file);
 
 /// Drives a program's window on the X display the way a player would: the pointer and the keys go through
 /// the X server's test extension, so they arrive as real device input, and pictures are read back from the
-/// window's own contents.
+/// window's own contents. A click is a player's quick one, its press and release back to back.
 class XDriver {
 public:
+    /// Waits until the program has drawn `frames` more frames than it had when called.
+    using FrameWait = std::function<void(int frames)>;
+
     /// The display of $DISPLAY with its test extension; null with the reason when either is missing.
     static std::unique_ptr<XDriver> Open(std::string* error);
     ~XDriver();
@@ -50,6 +54,10 @@ public:
 
     /// Waits until a mapped top-level window of the process shows; false when none did in time.
     bool FindWindowOf(pid_t pid, std::chrono::milliseconds timeout);
+    /// After each input the driver waits through `wait` until the program has drawn a frame that read it
+    /// (and, for a click, one for each edge). Without one it pauses a quarter second instead, for a program
+    /// whose frames its caller cannot count.
+    void SetFrameWait(FrameWait wait);
     int Width() const;
     int Height() const;
 
@@ -59,13 +67,14 @@ public:
     /// The same with the right button.
     void RightClick(int x, int y);
     /// Presses the left button at the first point, moves to the second in steps while holding it, and lets
-    /// go.
+    /// go there.
     void Drag(int fromX, int fromY, int toX, int toY);
     /// An X key symbol name: "Return", "Tab", "Escape", "0", "a", ...
     void Key(const std::string& keysym);
     /// A click while the key (a modifier such as "Control_L") is held down.
     void ClickHolding(const std::string& keysym, int x, int y);
-    /// Lower-case letters, digits and spaces, one key each.
+    /// Letters, digits and spaces, one key each (a capital with Shift); the text is one input, read in
+    /// order from the program's queue.
     void Type(const std::string& text);
 
     Picture Grab();
@@ -75,6 +84,8 @@ private:
     explicit XDriver(std::unique_ptr<Impl> impl);
     /// X button numbers: 1 left, 3 right.
     void ClickButton(unsigned button, int x, int y);
+    /// Sends what was queued to the server and waits until the program drew `frames` frames after it.
+    void Sent(int frames);
     std::unique_ptr<Impl> m_impl;
 };
 

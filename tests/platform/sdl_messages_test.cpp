@@ -37,18 +37,18 @@ struct Device {
     uint32_t downMessage, upMessage;
 };
 
-std::vector<Device> Devices() {
+// Keys: every message of a frame's keys comes in that frame. (The mouse buttons' edges each have a frame of
+// their own: below.)
+std::vector<Device> Keys() {
     return {
         {"Return", VK_RETURN, [](bool down) { platform::SynthesizeKey(VK_RETURN, down); }, WM_KEYDOWN,
          WM_KEYUP},
-        {"left click", VK_LBUTTON, [](bool down) { platform::SynthesizeMouseButton(1, down, 40, 30); },
-         WM_LBUTTONDOWN, WM_LBUTTONUP},
-        {"right click", VK_RBUTTON, [](bool down) { platform::SynthesizeMouseButton(3, down, 40, 30); },
-         WM_RBUTTONDOWN, WM_RBUTTONUP},
+        {"Shift", VK_SHIFT, [](bool down) { platform::SynthesizeKey(VK_LSHIFT, down); }, WM_KEYDOWN,
+         WM_KEYUP},
     };
 }
 
-TEST_F(QuickInput, APressIsReadByOneFrameWhateverTheFrameRate) {
+TEST_F(QuickInput, AKeyPressIsReadByOneFrameWhateverTheFrameRate) {
     struct Case {
         const char* name;
         // Per frame: the events that arrive before it (1 down, 0 up), and whether the frame reads it down.
@@ -63,7 +63,7 @@ TEST_F(QuickInput, APressIsReadByOneFrameWhateverTheFrameRate) {
         {"pressed again at once", {{1, 0}, {1, 0}, {}}, {true, true, false}},
         {"nothing", {{}, {}}, {false, false}},
     };
-    for (const Device& d : Devices()) {
+    for (const Device& d : Keys()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(d.name) + ": " + c.name);
             platform::FlushMessages();
@@ -94,8 +94,124 @@ TEST_F(QuickInput, APressIsReadByOneFrameWhateverTheFrameRate) {
     }
 }
 
+/// What a frame was handed and read, as one line: the messages in order ("move x,y", "press x,y", "release
+/// x,y", "right press x,y", "double x,y", "shift down"; "+shift" on a button edge that carries Shift), then
+/// after " | " what the frame reads held ("left", "right", "shift").
+std::string RunFrame() {
+    std::string line;
+    MSG msg{};
+    while (platform::PeekMessage(msg)) {
+        const int x = GET_X_LPARAM(msg.lParam), y = GET_Y_LPARAM(msg.lParam);
+        const std::string at = " " + std::to_string(x) + "," + std::to_string(y);
+        std::string name;
+        switch (msg.message) {
+            case WM_MOUSEMOVE:
+                name = "move" + at;
+                break;
+            case WM_LBUTTONDOWN:
+                name = "press" + at;
+                break;
+            case WM_LBUTTONUP:
+                name = "release" + at;
+                break;
+            case WM_LBUTTONDBLCLK:
+                name = "double" + at;
+                break;
+            case WM_RBUTTONDOWN:
+                name = "right press" + at;
+                break;
+            case WM_RBUTTONUP:
+                name = "right release" + at;
+                break;
+            case WM_KEYDOWN:
+            case WM_KEYUP:
+                if (msg.wParam == VK_SHIFT) name = msg.message == WM_KEYDOWN ? "shift down" : "shift up";
+                break;
+            default:
+                break;
+        }
+        if (name.empty()) continue;
+        if (msg.message != WM_MOUSEMOVE && msg.message != WM_KEYDOWN && msg.message != WM_KEYUP &&
+            (msg.wParam & MK_SHIFT))
+            name += "+shift";
+        line += (line.empty() ? "" : ", ") + name;
+    }
+    std::string held;
+    for (const auto& [vk, word] : {std::pair{VK_LBUTTON, "left"}, {VK_RBUTTON, "right"}, {VK_SHIFT, "shift"}})
+        if (platform::GetAsyncKeyState(vk) & 0x8000) held += std::string(held.empty() ? "" : " ") + word;
+    if (held.empty()) return line;
+    return (line.empty() ? "" : line + " ") + "| " + held;
+}
+
+// The mouse as a slow frame rate meets it: each press and release, with the pointer's place and the
+// modifiers, is handed to a frame of its own, so the frames see what quicker ones would have seen.
+TEST_F(QuickInput, EveryButtonEdgeIsReadByAFrameOfItsOwnWhereItWasMade) {
+    using Input = std::function<void()>;
+    const auto move = [](int x, int y) -> Input { return [=] { platform::SynthesizeMouseMove(x, y); }; };
+    const auto button = [](int b, bool down, int x, int y, int clicks = 1) -> Input {
+        return [=] { platform::SynthesizeMouseButton(b, down, x, y, clicks); };
+    };
+    const auto shift = [](bool down) -> Input { return [=] { platform::SynthesizeKey(VK_LSHIFT, down); }; };
+    struct Case {
+        const char* name;
+        // The input that arrives before each frame (frames past the list get none), and what each frame
+        // was handed and read.
+        std::vector<std::vector<Input>> input;
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {"a press and release within one frame make one click where the press was",
+         {{move(40, 30), button(1, true, 40, 30), button(1, false, 40, 30)}},
+         {"move 40,30, press 40,30 | left", "release 40,30", ""}},
+        {"two clicks within one frame make two",
+         {{move(40, 30), button(1, true, 40, 30), button(1, false, 40, 30), button(1, true, 40, 30),
+           button(1, false, 40, 30)}},
+         {"move 40,30, press 40,30 | left", "release 40,30", "press 40,30 | left", "release 40,30", ""}},
+        {"a press away from the pointer is made where the button went down",
+         {{move(5, 5), button(1, true, 40, 30), button(1, false, 40, 30)}},
+         {"move 5,5, move 40,30, press 40,30 | left", "release 40,30", ""}},
+        {"a drag whose release comes between frames ends at the release position",
+         {{move(40, 30), button(1, true, 40, 30)}, {move(60, 40), move(80, 50), button(1, false, 100, 60)}},
+         {"move 40,30, press 40,30 | left", "move 60,40, move 80,50, move 100,60 | left", "release 100,60",
+          ""}},
+        {"a drag made whole within one frame",
+         {{move(40, 30), button(1, true, 40, 30), move(70, 30), button(1, false, 70, 30)}},
+         {"move 40,30, press 40,30 | left", "move 70,30 | left", "release 70,30", ""}},
+        {"a drag held over frames",
+         {{move(40, 30), button(1, true, 40, 30)}, {move(50, 30)}, {}, {button(1, false, 50, 30)}},
+         {"move 40,30, press 40,30 | left", "move 50,30 | left", "| left", "release 50,30", ""}},
+        {"a Shift+click within one frame carries Shift with both edges",
+         {{shift(true), move(40, 30), button(1, true, 40, 30), button(1, false, 40, 30), shift(false)}},
+         {"shift down, move 40,30, press 40,30+shift | left shift", "release 40,30+shift | shift", "shift up",
+          ""}},
+        {"a right click within one frame",
+         {{move(40, 30), button(3, true, 40, 30), button(3, false, 40, 30), move(90, 90)}},
+         {"move 40,30, right press 40,30 | right", "right release 40,30", "move 90,90", ""}},
+        {"a double click within one frame",
+         {{move(40, 30), button(1, true, 40, 30), button(1, false, 40, 30), button(1, true, 40, 30, 2),
+           button(1, false, 40, 30)}},
+         {"move 40,30, press 40,30 | left", "release 40,30", "double 40,30 | left", "release 40,30", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::FlushMessages();
+        std::vector<std::string> seen;
+        for (size_t f = 0; f < c.frames.size(); ++f) {
+            if (f < c.input.size())
+                for (const Input& in : c.input[f]) in();
+            seen.push_back(RunFrame());
+        }
+        EXPECT_EQ(seen, c.frames);
+    }
+}
+
 TEST_F(QuickInput, AFlushForgetsALatchedPress) {
-    for (const Device& d : Devices()) {
+    const Device left{"left click", VK_LBUTTON,
+                      [](bool down) { platform::SynthesizeMouseButton(1, down, 40, 30); }, WM_LBUTTONDOWN,
+                      WM_LBUTTONUP};
+    std::vector<Device> devices = Keys();
+    devices.push_back(left);
+    for (const Device& d : devices) {
         SCOPED_TRACE(d.name);
         d.send(true);
         d.send(false);

@@ -75,12 +75,18 @@ private:
 class CountingEngine : public CSimpleEngine {
 public:
     void StartScene() override { ++sceneStarts; }
-    void RenderWorld() override { ++worldFrames; }
+    void RenderWorld() override {
+        ++worldFrames;
+        if (renderWorld) CSimpleEngine::RenderWorld();
+    }
     void RefreshInventory() override { ++inventoryRefreshes; }
     void ClickWorld(bool right, int32_t x, int32_t y) override {
         worldClicks.push_back((right ? "right " : "left ") + std::to_string(x) + "," + std::to_string(y));
     }
     std::vector<std::string> worldClicks;
+    /// The scene engine's own drawing, with the windows' pass in it, for the tests that follow the frame
+    /// whole.
+    bool renderWorld = false;
     int sceneStarts = 0;
     int worldFrames = 0;
     int inventoryRefreshes = 0;

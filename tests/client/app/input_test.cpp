@@ -7,8 +7,12 @@
 #include "client/app/simple_engine.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
+#include "client/windows/character/ki_system.h"
+#include "client/windows/community/chat_box.h"
+#include "client/windows/gui_main_game.h"
 #include "client/world/game_data.h"
 #include "client/world/map_tile_prop.h"
+#include "netlib/priv_data.h"
 #include "tests/client/app/app_fixture.h"
 
 namespace {
@@ -170,6 +174,80 @@ TEST_F(AppTest, TheWheelMovesTheCameraOneStepWithinItsRange) {
         EXPECT_EQ(map->m_fViewOffsetX, 500.0f + (960.0f - d) * 0.8f);
         EXPECT_EQ(map->m_fViewOffsetZ, -500.0f - (960.0f - d) * 0.8f);
     }
+}
+
+// The playing state with the game's windows, driven as the main loop drives it: the platform hands the
+// window procedure what comes before each frame, then the frame runs. The input of a test all arrives
+// before one frame, as it does when frames come slowly.
+class SlowFrameInputTest : public AppTest {
+protected:
+    SlowFrameInputTest() : AppTest(Display::kNone) {}
+    void SetUp() override {
+        AppTest::SetUp();
+        CAvatarEntity* me = EnterPlayingWorld(1);
+        ASSERT_NE(me, nullptr);
+        TPrivData& own = *me->GetTPrivData();
+        own.SetAtkReDivision(2);
+        own.SetDefReDivision(4);
+        own.SetIntellectReDivision(4);
+        Main().InitWindows();
+        // The windows' pass runs in the frame, where the drags are followed.
+        m_services.engine->renderWorld = true;
+    }
+    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+    /// Passes of the main loop until the input is used up and one more frame ran.
+    void RunFrames(int frames = 6) {
+        for (int i = 0; i < frames; ++i) {
+            Pump();
+            Step();
+        }
+    }
+    static void Click(int x, int y) {
+        platform::SynthesizeMouseButton(1, true, x, y);
+        platform::SynthesizeMouseButton(1, false, x, y);
+    }
+};
+
+TEST_F(SlowFrameInputTest, APressAndReleaseWithinOneFramePressTheKiWindowsButtonOncePerClick) {
+    CKiSystem& ki = *Main().WindowOf<CKiSystem>();
+    ASSERT_TRUE(ki.IsShow());
+    // The ki window's buttons act on the press, which the window manager hands on only while the record
+    // holds it: a frame that sees the release already has no press to hand on.
+    const GUIPoint attack = ki.Button(CKiSystem::kAttack).GetRectPos();
+    const int x = attack.x + 4, y = attack.y + 4;
+    platform::SynthesizeMouseMove(x, y);
+    RunFrames(2);
+    struct Case {
+        int clicks;
+        int16_t attack;
+    } cases[] = {{1, 3}, {2, 5}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.clicks; ++i) Click(x, y);
+        RunFrames();
+        EXPECT_EQ(ki.Value(CKiSystem::kAttack), c.attack) << c.clicks << " clicks within one frame";
+    }
+    EXPECT_EQ(ki.Value(CKiSystem::kAttack) + ki.Value(CKiSystem::kDefence) + ki.Value(CKiSystem::kSoul), 10);
+}
+
+TEST_F(SlowFrameInputTest, ADragOfTheChatBoxMadeWithinOneFrameEndsWhereItWasLetGo) {
+    CChatBox& chat = *Main().WindowOf<CChatBox>();
+    ASSERT_TRUE(chat.IsShow());
+    const GUIPoint title = chat.TitleBar().GetRectPos();
+    const int x = title.x + 6, y = title.y + 3;
+    const int left = chat.Left(), bottom = chat.Bottom();
+    platform::SynthesizeMouseMove(x, y);
+    RunFrames(2);
+    // Pressed on the title bar, moved and let go 90 pixels right and 40 up, all before the next frame.
+    platform::SynthesizeMouseButton(1, true, x, y);
+    platform::SynthesizeMouseMove(x + 45, y - 20);
+    platform::SynthesizeMouseButton(1, false, x + 90, y - 40);
+    RunFrames();
+    EXPECT_EQ(chat.Left(), left + 90);
+    EXPECT_EQ(chat.Bottom(), bottom - 40);
+    // Let go, the window stays where it was left when the pointer moves on.
+    platform::SynthesizeMouseMove(x + 200, y + 100);
+    RunFrames();
+    EXPECT_EQ(chat.Left(), left + 90);
 }
 
 bool QuitQueued() {

@@ -1,13 +1,20 @@
 #include <AL/al.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "client/fx/sound_admin.h"
 #include "platform/game_random.h"
 #include "platform/paths.h"
 #include "platform/single_object.h"
 #include "tests/client/fx/sound_test_support.h"
+#include "tests/support/ring_log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/sound_writer.h"
 
@@ -174,6 +181,70 @@ TEST(SoundAdminWithoutOutput, EverythingIsQuietlyRefused) {
     admin.UpdateBgm();
     admin.StopAllBgm();
     EXPECT_EQ(admin.PlaySoundAt("a.wav", 0, 0, 0, 0, 2), -1);
+}
+
+/// Environment variables set (a null value: removed) for the scope, put back as they were afterwards.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(const std::map<std::string, const char*>& values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name.c_str());
+            m_Old[name] = old ? std::optional<std::string>(old) : std::nullopt;
+            if (value)
+                setenv(name.c_str(), value, 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const auto& [name, old] : m_Old) {
+            if (old)
+                setenv(name.c_str(), old->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::map<std::string, std::optional<std::string>> m_Old;
+};
+
+// A machine without a sound card, as the audio libraries meet it the first time a process opens sound:
+// output devices of the ALSA and OSS kinds that do not exist. The terminal shows none of the libraries'
+// failed tries; the sound manager goes on without a device and says so in one ring-log line.
+TEST(SoundAdminWithoutOutput, NoSoundCardGivesOneLogLineAndNothingOnTheTerminal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testsupport::TempDir home;
+    const std::string settings =
+        "[general]\ndrivers = alsa,oss\n[alsa]\ndevice = orvik-no-such-device\n[oss]\n"
+        "device = " +
+        (home.path() / "no-dsp").string() + "\n";
+    home.Write(".alsoftrc", settings);
+    home.Write("alsoft.conf", settings);
+    ScopedEnvironment env({{"HOME", home.path().c_str()},
+                           {"XDG_CONFIG_HOME", home.path().c_str()},
+                           {"ALSOFT_DRIVERS", "alsa,oss"},
+                           {"ALSOFT_LOGLEVEL", nullptr}});
+    // The process of its own tells on its error stream what the sound manager did and logged.
+    EXPECT_EXIT(
+        {
+            testsupport::RingLogCapture ring;
+            fxtest::FakeSoundHost host;
+            CSoundAdmin admin(host);
+            const bool opened = admin.OpenDevice();
+            std::fprintf(stderr, "[opened %d, %zu trace lines, %zu ring lines]\n", opened ? 1 : 0,
+                         host.traces.size(), ring.Lines().size());
+            for (const std::string& line : ring.Lines()) std::fprintf(stderr, "[ring: %s]\n", line.c_str());
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        ::testing::AllOf(::testing::HasSubstr("[opened 0, 1 trace lines, 1 ring lines]"),
+                         ::testing::HasSubstr("[ring: sound: no audio output device, the game goes on"),
+                         ::testing::Not(::testing::HasSubstr("ALSA")),
+                         ::testing::Not(::testing::HasSubstr("AL lib"))));
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#include "client/app/frame_pacer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(FramePacer, TheEnvironmentNamesTheCounterAndAFloorOfWholeMillisecondsInRange) {
+    struct Case {
+        const char* floor;
+        milliseconds expected;
+    } cases[] = {{nullptr, milliseconds(0)}, {"", milliseconds(0)},          {"250", milliseconds(250)},
+                 {"1", milliseconds(1)},     {"10000", milliseconds(10000)}, {"0", milliseconds(0)},
+                 {"10001", milliseconds(0)}, {"-5", milliseconds(0)},        {"25ms", milliseconds(0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.floor ? c.floor : "(unset)");
+        if (c.floor)
+            setenv("ORVIK_FRAME_FLOOR_MS", c.floor, 1);
+        else
+            unsetenv("ORVIK_FRAME_FLOOR_MS");
+        EXPECT_EQ(LoopSettingsFromEnvironment().frameFloor, c.expected);
+    }
+    unsetenv("ORVIK_FRAME_FLOOR_MS");
+    setenv("ORVIK_FRAME_COUNTER", "/tmp/frames", 1);
+    EXPECT_EQ(LoopSettingsFromEnvironment().frameCounter, "/tmp/frames");
+    unsetenv("ORVIK_FRAME_COUNTER");
+    EXPECT_TRUE(LoopSettingsFromEnvironment().frameCounter.empty()) << "the player's program counts nothing";
+}
+
+TEST(FramePacer, EachFrameIsCountedWhenDrawnAndLastsAtLeastTheFloor) {
+    testsupport::TempDir dir;
+    LoopSettings settings;
+    settings.frameCounter = dir.path() / "frames";
+    settings.frameFloor = milliseconds(30);
+    CFramePacer pacer(settings);
+    auto counter = platform::SharedCounter::Map(settings.frameCounter);
+    ASSERT_NE(counter, nullptr);
+    for (uint64_t frame = 1; frame <= 3; ++frame) {
+        const auto start = std::chrono::steady_clock::now();
+        pacer.BeginFrame();
+        EXPECT_EQ(counter->Load(), frame - 1) << "a frame is counted once it is drawn";
+        pacer.EndFrame();
+        EXPECT_EQ(counter->Load(), frame);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, settings.frameFloor);
+    }
+    EXPECT_EQ(pacer.Frames(), 3u);
+}
+
+}  // namespace

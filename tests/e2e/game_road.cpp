@@ -1,0 +1,322 @@
+#include "tests/e2e/game_road.h"
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include "tools/datagen/demo_data_set.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A client that draws no frame for this long has stopped: every wait ends.
+constexpr auto kStall = 60s;
+// How often a wait looks at the frame counter.
+constexpr auto kPoll = 10ms;
+// A wait that only a stalled client ends.
+constexpr Patience kUntilStall{std::chrono::hours(24), UINT64_MAX};
+
+/// The picture's mean brightness, 0 to 255.
+double Brightness(const Picture& p) {
+    if (p.Empty()) return 0.0;
+    uint64_t sum = 0;
+    for (uint8_t c : p.rgb) sum += c;
+    return static_cast<double>(sum) / static_cast<double>(p.rgb.size());
+}
+
+}  // namespace
+
+std::string FaultLines(const std::string& log) {
+    static const std::regex number("^[[][0-9]+[]] ", std::regex::extended);
+    std::set<std::string> seen;
+    static const std::regex fault(
+        "AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error|"
+        "[Ee]rror|ERROR|[Ff]ail|could not|cannot",
+        std::regex::extended);
+    std::string found;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find_first_of("\n\r", start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        const std::string bare = std::regex_replace(line, number, "");
+        if (std::regex_search(bare, fault) && seen.insert(bare).second && seen.size() <= 20)
+            found += bare + "\n";
+        start = end + 1;
+    }
+    return found;
+}
+
+PixelSet FindPixels(const Picture& p, Area a, ColourTest is) {
+    PixelSet set;
+    if (p.Empty()) return set;
+    const int x0 = std::max(0, a.left), y0 = std::max(0, a.top);
+    const int x1 = std::min(p.width, a.left + a.width), y1 = std::min(p.height, a.top + a.height);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* c = p.At(x, y);
+            if (!is(c[0], c[1], c[2])) continue;
+            if (set.count == 0) set.top = y;
+            set.sumX += x, set.sumY += y;
+            ++set.count;
+        }
+    return set;
+}
+
+PixelSet FindPixels(const Picture& p, ColourTest is) {
+    return FindPixels(p, Area{0, 0, p.width, p.height}, is);
+}
+
+int TextLines(const Picture& p, Area a, ColourTest is) {
+    int lines = 0, band = 0;
+    for (int y = a.top; y <= a.top + a.height; ++y) {
+        const bool inked = y < a.top + a.height && FindPixels(p, Area{a.left, y, a.width, 1}, is).count >= 3;
+        if (inked) {
+            ++band;
+            continue;
+        }
+        if (band >= 4) ++lines;
+        band = 0;
+    }
+    return lines;
+}
+
+int OwnPlateWidth(const Picture& p) {
+    const Area plate{kWidth / 2 - 60, kHeight / 2 - 160, 90, 50};
+    int left = plate.left + plate.width, right = -1;
+    for (int y = plate.top; y < plate.top + plate.height; ++y)
+        for (int x = plate.left; x < plate.left + plate.width; ++x) {
+            const uint8_t* px = p.At(x, y);
+            if (!IsWhiteText(px[0], px[1], px[2])) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    return right < left ? 0 : right - left + 1;
+}
+
+int HPBarLength(const Picture& p) {
+    const auto isFill = [](int r, int g, int b) { return std::abs(r - 209) <= 12 && g <= 50 && b <= 20; };
+    int longest = 0;
+    for (int y = 0; y < p.height; ++y) {
+        int run = 0;
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* c = p.At(x, y);
+            run = isFill(c[0], c[1], c[2]) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+bool BalloonOverOther(const Picture& p) {
+    const PixelSet other = FindPixels(p, Area{kWidth / 2 + 100, 0, kWidth / 2 - 100, kHeight}, IsCloth);
+    if (other.count < 50) return false;
+    const Area overHead{other.CentreX() - 110, other.top - 110, 220, 90};
+    return FindPixels(p, overHead, IsYellowText).count >= 10 &&
+           FindPixels(p, overHead, IsWhiteText).count >= 30;
+}
+
+void GameRoadTest::SetUp() {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (the test script starts Xvfb)";
+    std::string error;
+    m_x = XDriver::Open(&error);
+    ASSERT_TRUE(m_x) << error;
+
+    m_game = m_dir.path() / "game";
+    ASSERT_TRUE(datagen::WriteDemoDataSet(m_game, &error)) << error;
+    fs::create_directories(m_dir.path() / "config");
+    fs::create_directories(m_dir.path() / "state");
+    m_dir.Write("config/config.ini",
+                "[SCENE]\r\nversion=40519\r\nFullScreen=0\r\nwidth=" + std::to_string(kWidth) +
+                    "\r\nheight=" + std::to_string(kHeight) + "\r\n");
+    const char* binary = std::getenv("ORVIK_BINARY_DIR");
+    m_artefacts = fs::path(binary ? binary : ".") / "e2e" /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(m_artefacts);
+    fs::create_directories(m_artefacts);
+    StartServer(0);
+}
+
+void GameRoadTest::TearDown() {
+    if (m_client.Pid() > 0) m_client.WaitForExit(0ms);
+    StopServer();
+}
+
+void GameRoadTest::StartServer(uint16_t port) {
+    m_server = std::make_unique<testserver::TestServer>(port);
+    testserver::WorldSettings settings;
+    settings.account = kAccount;
+    settings.password = kPassword;
+    settings.step = kStep;
+    m_world = std::make_unique<testserver::WorldScript>(*m_server, settings);
+    m_server->SetOnMessage([this](const testserver::ClientMessage& m) { m_world->OnRequest(m); });
+    m_port = m_server->GetPort();
+}
+
+void GameRoadTest::StopServer() {
+    if (m_server) m_server->SetOnMessage({});
+    m_world.reset();
+    m_server.reset();
+}
+
+void GameRoadTest::StartClient() {
+    const fs::path frames = m_dir.path() / "frames";
+    std::string error;
+    m_pFrames = platform::SharedCounter::Map(frames, &error);
+    ASSERT_TRUE(m_pFrames) << error;
+    const std::map<std::string, std::string> env = {
+        {"ORVIK_CONFIG_DIR", (m_dir.path() / "config").string()},
+        {"ORVIK_STATE_DIR", (m_dir.path() / "state").string()},
+        {"ORVIK_GAME_PORT", std::to_string(m_port)},
+        {"ORVIK_PROFILE", "1"},
+        {"ORVIK_NO_MODAL", "1"},
+        {"ORVIK_FRAME_COUNTER", frames.string()},
+        // No file server here: the data-file check meets a closed port and must leave the screens usable.
+        {"ORVIK_UPDATE_URL", "http://127.0.0.1:1/"},
+    };
+    ASSERT_TRUE(m_client.Start(ORVIK_CORVANE_PATH, m_game, env, m_artefacts / "client-output.txt"));
+    ASSERT_TRUE(m_x->FindWindowOf(m_client.Pid(), 30s)) << "the client showed no window";
+    ASSERT_EQ(m_x->Width(), kWidth);
+    ASSERT_EQ(m_x->Height(), kHeight);
+    m_x->SetFrameWait([this](int frames) { WaitFrames(frames); });
+}
+
+bool GameRoadTest::Until(const std::function<bool()>& done, Patience patience) {
+    const auto start = Clock::now();
+    const uint64_t startFrames = Frames();
+    uint64_t last = startFrames;
+    auto lastAt = start;
+    for (;;) {
+        if (done()) return true;
+        const auto now = Clock::now();
+        const uint64_t frames = Frames();
+        if (frames != last) last = frames, lastAt = now;
+        if (now - start >= patience.time && frames - startFrames >= patience.frames) return false;
+        if (now - lastAt >= kStall) return false;
+        std::this_thread::sleep_for(kPoll);
+    }
+}
+
+void GameRoadTest::WaitFrames(int frames) {
+    const uint64_t until = Frames() + static_cast<uint64_t>(frames);
+    // An input that ends the program (its exit button) is followed by no frame.
+    if (!Until([&] { return Frames() >= until || !m_client.Running(); }, kUntilStall))
+        ADD_FAILURE() << "the client drew no frame for " << kStall.count() << " s after an input";
+}
+
+Picture GameRoadTest::Shot(const std::string& name, const Ready& ready, Patience patience) {
+    Picture p = m_x->Grab();
+    uint64_t seen = Frames();
+    bool held = ready(p);
+    // A new picture is looked at only once the client has drawn another frame.
+    Until(
+        [&] {
+            if (held) return true;
+            if (Frames() == seen) return false;
+            seen = Frames();
+            p = m_x->Grab();
+            held = ready(p);
+            return held;
+        },
+        patience);
+    EXPECT_TRUE(SavePng(p, m_artefacts / (name + ".png"))) << name;
+    return p;
+}
+
+Picture GameRoadTest::Steady(const std::string& name, const Ready& ready, Patience patience) {
+    Picture before = Shot(name, ready, patience);
+    Picture p = before;
+    Until(
+        [&] {
+            Gap(300ms);
+            p = m_x->Grab();
+            // A fade moves the brightness of the whole picture; what walks or turns on it barely does.
+            const bool still =
+                ready(p) && std::abs(Brightness(p) - Brightness(before)) <= 0.02 * Brightness(before) + 0.5;
+            before = p;
+            return still;
+        },
+        patience);
+    EXPECT_TRUE(SavePng(p, m_artefacts / (name + ".png"))) << name;
+    return p;
+}
+
+std::string GameRoadTest::Saw(const std::string& name) const {
+    return " (the last picture: " + (m_artefacts / (name + ".png")).string() + ")";
+}
+
+bool GameRoadTest::Received(uint16_t type, size_t count, const std::string& failure, Patience patience) {
+    if (Until([&] { return m_server->WaitForReceived(type, count, 0ms); }, patience)) return true;
+    const std::string name = "no-request-" + std::to_string(type) + "-" + std::to_string(count);
+    SavePng(m_x->Grab(), m_artefacts / (name + ".png"));
+    ADD_FAILURE() << failure << Saw(name);
+    return false;
+}
+
+Picture GameRoadTest::NextScreen(const std::string& name, const Picture& before) {
+    // Screens fade out and in through black: the new one is what shows once that is over.
+    const auto shown = [&](const Picture& p) { return IsScreen(p) && Differs(p, before); };
+    const Picture p = Steady(name, shown);
+    EXPECT_TRUE(IsScreen(p)) << name << " is blank" << Saw(name);
+    EXPECT_TRUE(Differs(p, before)) << name << " shows the screen before it" << Saw(name);
+    return p;
+}
+
+Picture GameRoadTest::ServerSelection(const std::string& name) {
+    const auto shown = ShowsServerSelection;
+    // The start-up loading reads a texture file a frame: some 150 frames on the demo data.
+    const Picture p = Shot(name, shown, Patience{60s, 400});
+    EXPECT_TRUE(shown(p)) << name << " shows no server selection" << Saw(name);
+    return p;
+}
+
+Picture GameRoadTest::ToLogin(const Picture& selection) {
+    const auto shown = ShowsLogin;
+    // The panel shows while the start-up loading still runs, and the screen takes clicks only once it is
+    // over (many frames later on a slow machine): a click that went nowhere is made again.
+    Until(
+        [&] {
+            m_x->Click(Layout::kGroupX, Layout::kGroupY);
+            m_x->Click(Layout::kChannelX, Layout::kChannelY);
+            return shown(Shot("02-login", shown, kGlance));
+        },
+        Patience{60s, 180});
+    // The login fades in.
+    const Picture p = Steady("02-login", shown);
+    EXPECT_TRUE(shown(p)) << "no login screen" << Saw("02-login");
+    EXPECT_TRUE(Differs(p, selection))
+        << "the login screen looks like the server selection" << Saw("02-login");
+    return p;
+}
+
+void GameRoadTest::TypeLogon() {
+    // The driver waits for frames after each input: the login reads Tab and Return once per frame.
+    m_x->Type(kAccount);
+    m_x->Key("Tab");
+    m_x->Type(kPassword);
+    m_x->Key("Return");
+}
+
+void GameRoadTest::CheckLogs() {
+    const std::string ring = ReadWholeFile(m_dir.path() / "state" / "log_client.txt");
+    const std::string trace = ReadWholeFile(m_game / "profile.txt");
+    const std::string output = ReadWholeFile(m_artefacts / "client-output.txt");
+    EXPECT_FALSE(trace.empty()) << "the trace log was not written";
+    for (const auto& [name, text] :
+         {std::pair{"ring log", &ring}, {"trace log", &trace}, {"output", &output}}) {
+        EXPECT_EQ(text->find(kPassword), std::string::npos) << "the password is in the " << name;
+        EXPECT_EQ(FaultLines(*text), "") << "fault lines in the " << name;
+    }
+    fs::copy_file(m_dir.path() / "state" / "log_client.txt", m_artefacts / "log_client.txt",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(m_game / "profile.txt", m_artefacts / "profile.txt", fs::copy_options::overwrite_existing);
+}
+
+}  // namespace e2e

@@ -1,0 +1,351 @@
+// The road's community windows: the chat box and its history, the party and the friend list, the quest
+// window and its tracker, and the guard's quiz.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "tests/e2e/game_road.h"
+
+namespace e2e {
+
+namespace {
+
+bool IsPartyGauge(int r, int g, int b) {
+    return r > 180 && g < 70 && b < 70;
+}
+bool IsWhisperButton(int r, int g, int b) {
+    return r > 40 && r < 80 && g > 120 && g < 160 && b > 150 && b < 190;
+}
+
+// The quest window docked at the right edge of the 1024 x 768 window, 64 below the top, at its base size;
+// the tracker at the left edge, 90 below the top.
+constexpr int kQuestLeft = kWidth - 422;
+constexpr int kQuestTop = 64;
+constexpr int kQuestRowX = kQuestLeft + 12 + 70, kQuestRowY = kQuestTop + 62 + 10;
+constexpr int kOpenTrackerX = kQuestLeft + 12 + 70, kOpenTrackerY = kQuestTop + 340 + 11;
+const Area kQuestDescription{kQuestLeft + 170, kQuestTop + 60, 235, 280};
+const Area kTrackerText{0, 90 + 20, 200, 40};
+
+bool IsQuestYellow(int r, int g, int b) {
+    return r > 200 && g > 185 && b < 130;
+}
+bool IsQuestGreen(int r, int g, int b) {
+    return r < 100 && g > 180 && b < 100;
+}
+bool IsQuestWhite(int r, int g, int b) {
+    return r > 220 && g > 220 && b > 220;
+}
+// The quest window's gilt edge.
+bool IsQuestEdge(int r, int g, int b) {
+    return r > 160 && r < 195 && g > 135 && g < 165 && b > 75 && b < 110;
+}
+
+/// The guard's armour, grey as lighting leaves it (whiter text and the blade are brighter).
+bool IsGuardMetal(int r, int g, int b) {
+    return r > 95 && r < 200 && std::abs(r - g) < 14 && b >= g && b - r < 30;
+}
+/// The quiz's answer buttons in their normal and hover looks: greens the grass does not have.
+bool IsQuizButton(int r, int g, int b) {
+    const auto near = [&](int R, int G, int B) {
+        return std::abs(r - R) <= 10 && std::abs(g - G) <= 10 && std::abs(b - B) <= 10;
+    };
+    return near(50, 110, 70) || near(80, 150, 100);
+}
+/// The reward's line in the chat box.
+bool IsRewardGreen(int r, int g, int b) {
+    return g > 200 && r < 80 && b < 80;
+}
+
+}  // namespace
+
+/// The chat box: the other avatar's line of "06-chat-line" is in it; Enter, "hello" and Enter send the
+/// line, which shows as the own line and then as the other avatar's echo; a party line without a party
+/// is refused in the chat box and sends nothing. Ends with the chat input off.
+void GameRoadTest::ChatStep(const e2e::Picture& chatLine) {
+    constexpr uint16_t kChatRequest = 2002;
+    constexpr uint16_t kPartyChatRequest = 2027;
+    // The message area above the input line at the bottom left, four lines high.
+    const Area messages{0, kHeight - 61 - 130, 300, 130};
+    EXPECT_GE(FindPixels(chatLine, messages, IsWhiteText).count, 30)
+        << "the other avatar's line is not in the chat box";
+
+    const e2e::Picture before = m_x->Grab();
+    m_x->Key("Return");
+    m_x->Type("hello");
+    m_x->Key("Return");
+    ASSERT_TRUE(Received(kChatRequest, 1, "the typed line did not reach the server"));
+    const auto changed = [&](const e2e::Picture& from, double share) {
+        return [&, share](const e2e::Picture& p) { return ChangedShare(p, from, messages) > share; };
+    };
+    const e2e::Picture own = Shot("07f-chat-own-line", changed(before, 0.01));
+    EXPECT_GT(ChangedShare(own, before, messages), 0.01)
+        << "the own line is not in the chat box" << Saw("07f-chat-own-line");
+    // The echo comes from the world after the own line: two lines more than before the own one was typed.
+    const int linesBefore = TextLines(before, messages, IsWhiteText);
+    const auto echoed = [&](const e2e::Picture& p) {
+        return TextLines(p, messages, IsWhiteText) >= linesBefore + 2;
+    };
+    const e2e::Picture echo = Shot("07f-chat-echo", echoed);
+    EXPECT_TRUE(echoed(echo)) << "the own line and the echo do not both show" << Saw("07f-chat-echo");
+
+    // Party chat outside a party: the refusal in the party's orange, no request.
+    const auto isPartyOrange = [](int r, int g, int b) { return r > 200 && g > 100 && g < 170 && b < 120; };
+    const int orangeBefore = FindPixels(echo, messages, isPartyOrange).count;
+    m_x->Key("slash");
+    m_x->Type("partytalk team");
+    m_x->Key("Return");
+    const e2e::Picture refused = Shot("07f-party-refused", [&](const e2e::Picture& p) {
+        return FindPixels(p, messages, isPartyOrange).count > orangeBefore + 20;
+    });
+    EXPECT_GT(FindPixels(refused, messages, isPartyOrange).count, orangeBefore + 20)
+        << "no \"You are not a member of a party.\" line" << Saw("07f-party-refused");
+    // Nothing went out for it, however long the server is given to hear it.
+    Gap(300ms);
+    EXPECT_EQ(m_server->CountReceived(kPartyChatRequest), 0u);
+    EXPECT_EQ(m_world->PartyChatCount(), 0);
+    EXPECT_EQ(m_server->CountReceived(kChatRequest), 1u);
+    // An empty Enter ends the chat input, so the hot keys of the steps after this one work.
+    m_x->Key("Return");
+}
+
+/// The chat box's own parts: Enter gives its message box the keyboard, Up and Down bring the last line
+/// sent back from the history, a click on the Party tab presses that tab and one on the Normal tab the
+/// normal one again; the title bar drags the window away and back; Esc ends the input and empties the
+/// box. Nothing is sent; ends as it began (chat input off, normal mode, the window in its place, a pixel
+/// higher), the mouse over the title bar.
+void GameRoadTest::ChatHistoryStep() {
+    constexpr uint16_t kChatRequest = 2002;
+    // The message box in the input row below the message area, right of the whisper-name box.
+    const Area messageBox{100, kHeight - 61, 200, 24};
+    const e2e::Picture before = m_x->Grab();
+    const int emptyWhite = FindPixels(before, messageBox, IsWhiteText).count;
+    const size_t sent = m_server->CountReceived(kChatRequest);
+    m_x->Key("Return");
+    m_x->Key("Up");
+    m_x->Key("Down");
+    const auto recalled = [&](const e2e::Picture& p) {
+        return FindPixels(p, messageBox, IsWhiteText).count > emptyWhite + 30;
+    };
+    const e2e::Picture history = Shot("07o-chat-history", recalled);
+    EXPECT_TRUE(recalled(history)) << "Up brought no line back into the message box"
+                                   << Saw("07o-chat-history");
+
+    // The tabs sit on the header above the message area, 47 pixels wide from x = 14: the Party tab
+    // (the third) is found by its normal face from below.
+    const auto isTabFace = [](int r, int g, int b) {
+        return std::abs(r - 62) < 14 && std::abs(g - 84) < 14 && std::abs(b - 128) < 14;
+    };
+    const auto isPressedFace = [](int r, int g, int b) {
+        return std::abs(r - 40) < 14 && std::abs(g - 54) < 14 && std::abs(b - 86) < 14;
+    };
+    const int partyX = 14 + 2 * 47 + 23, normalX = 14 + 23;
+    int tabY = -1;
+    for (int y = kHeight - 61 - 40; y > kHeight - 61 - 260 && tabY < 0; --y)
+        if (isTabFace(history.At(partyX, y)[0], history.At(partyX, y)[1], history.At(partyX, y)[2]))
+            tabY = y - 4;
+    ASSERT_GT(tabY, 0) << "no Party tab on the chat box's header";
+    const Area partyTab{partyX - 15, tabY - 2, 30, 6}, normalTab{normalX - 15, tabY - 2, 30, 6};
+    EXPECT_GT(FindPixels(history, normalTab, isPressedFace).count, 40)
+        << "the Normal tab is not pressed" << Saw("07o-chat-history");
+    m_x->Click(partyX, tabY);
+    // The mouse has left the Normal tab: only the current mode keeps a tab pressed.
+    const e2e::Picture party = Shot("07o-chat-party-tab", [&](const e2e::Picture& p) {
+        return FindPixels(p, normalTab, isTabFace).count > 40;
+    });
+    EXPECT_GT(FindPixels(party, partyTab, isPressedFace).count, 40)
+        << "the Party tab is not pressed" << Saw("07o-chat-party-tab");
+    EXPECT_GT(FindPixels(party, normalTab, isTabFace).count, 40)
+        << "the Normal tab is still pressed" << Saw("07o-chat-party-tab");
+    m_x->Click(normalX, tabY);
+
+    // The title bar, right of the tabs, moves the window with the mouse; dragged back it returns (the
+    // lowest place a move allows is a pixel above where the window starts).
+    const int titleX = 14 + 4 * 47 + 14 + 30;
+    const auto tabAt = [&](const e2e::Picture& p, int x, int y) {
+        return FindPixels(p, Area{x - 15, y - 2, 30, 6}, isPressedFace).count > 40;
+    };
+    m_x->Drag(titleX, tabY, titleX + 120, tabY - 80);
+    const e2e::Picture moved =
+        Shot("07o-chat-moved", [&](const e2e::Picture& p) { return tabAt(p, normalX + 120, tabY - 80); });
+    EXPECT_TRUE(tabAt(moved, normalX + 120, tabY - 80))
+        << "the chat box did not follow the title bar" << Saw("07o-chat-moved");
+    m_x->Drag(titleX + 120, tabY - 80, titleX, tabY);
+    const e2e::Picture back = Shot("07o-chat-moved-back", [&](const e2e::Picture& p) {
+        return tabAt(p, normalX, tabY - 1) || tabAt(p, normalX, tabY);
+    });
+    EXPECT_TRUE(tabAt(back, normalX, tabY - 1) || tabAt(back, normalX, tabY))
+        << "the chat box is not back" << Saw("07o-chat-moved-back");
+
+    m_x->Key("Escape");
+    const e2e::Picture ended = Shot("07o-chat-input-off", [&](const e2e::Picture& p) {
+        return FindPixels(p, messageBox, IsWhiteText).count <= emptyWhite + 5;
+    });
+    EXPECT_LE(FindPixels(ended, messageBox, IsWhiteText).count, emptyWhite + 5)
+        << "the box was not emptied" << Saw("07o-chat-input-off");
+    Gap(300ms);
+    EXPECT_EQ(m_server->CountReceived(kChatRequest), sent) << "a recalled line was sent";
+}
+
+/// The party and the friend list: "/party Tamsin" invites the other avatar, the world accepts and the
+/// party window shows the two members' HP gauges at the right edge; its leave button and the question's
+/// OK leave the party again and the window closes. "/friend Tamsin" lists the other avatar, which the
+/// world accepts; the friend list (B) shows it online and closes again. Afterwards the client's friend
+/// list holds Tamsin (the world keeps no list).
+void GameRoadTest::PartyFriendStep(const e2e::Picture& before) {
+    constexpr uint16_t kInviteRequest = 5001;
+    constexpr uint16_t kLeaveRequest = 5003;
+    constexpr uint16_t kFriendInsertRequest = 7004;
+    // Two members: the window is 25 + 3 x 23 high, its bottom 104 above the screen's, at the right edge.
+    constexpr int kPartyHeight = 25 + 3 * 23;
+    const Area party{kWidth - 173, kHeight - 104 - kPartyHeight, 173, kPartyHeight};
+    const auto type = [&](const std::string& line) {
+        m_x->Key("slash");
+        m_x->Type(line);
+        m_x->Key("Return");
+        // An empty Enter ends the chat input again, so the hot keys work.
+        m_x->Key("Return");
+    };
+    const int gaugeBefore = FindPixels(before, party, IsPartyGauge).count;
+    type("party Tamsin");
+    ASSERT_TRUE(Received(kInviteRequest, 1, "the invitation did not reach the server"));
+    const auto twoGauges = [&](const e2e::Picture& p) {
+        return FindPixels(p, party, IsPartyGauge).count > gaugeBefore + 2 * 60;
+    };
+    const e2e::Picture joined = Shot("07m-party-of-two", twoGauges);
+    EXPECT_TRUE(twoGauges(joined)) << "the party window does not show two members" << Saw("07m-party-of-two");
+
+    // Leave: the button below the lines, then OK in the party's own question box (centred).
+    m_x->Click(party.left + 48, party.top + 3 * 23 + 2 + 12);
+    Shot("07m-party-leave-question", [&](const e2e::Picture& p) { return Differs(p, joined); });
+    m_x->Click(kWidth / 2 - 127 + 47 + 38, kHeight / 2 - 69 + 139 - 65 + 10);
+    ASSERT_TRUE(Received(kLeaveRequest, 1, "leaving did not reach the server"));
+    const e2e::Picture left =
+        Shot("07m-party-left", [&](const e2e::Picture& p) { return !twoGauges(p) && Differs(p, joined); });
+    EXPECT_FALSE(twoGauges(left)) << "the party window is still open" << Saw("07m-party-left");
+    EXPECT_EQ(m_world->PartyLeaves(), 1);
+
+    // A friend: listed by the world, shown online (its whisper button) in the friend list.
+    type("friend Tamsin");
+    ASSERT_TRUE(Received(kFriendInsertRequest, 1, "the friend insert did not arrive"));
+    EXPECT_EQ(m_world->FriendInserts(), 1);
+    const Area firstRow{(kWidth - 223) / 2 + 223 - 52, (kHeight - 434) / 2 + 74, 20, 20};
+    m_x->Key("b");
+    const e2e::Picture listed = Shot("07m-friend-listed", [&](const e2e::Picture& p) {
+        return FindPixels(p, firstRow, IsWhisperButton).count > 100;
+    });
+    EXPECT_GT(FindPixels(listed, firstRow, IsWhisperButton).count, 100)
+        << "no online friend in the list" << Saw("07m-friend-listed");
+    m_x->Key("b");
+    const e2e::Picture closed = Shot("07m-friend-list-closed", [&](const e2e::Picture& p) {
+        return FindPixels(p, firstRow, IsWhisperButton).count < 20;
+    });
+    EXPECT_LT(FindPixels(closed, firstRow, IsWhisperButton).count, 20)
+        << "the friend list is still open" << Saw("07m-friend-list-closed");
+}
+
+void GameRoadTest::QuestStep(const e2e::Picture& before) {
+    // A wolf that falls counts for the wolf quest, and the count goes to the client. The road's fight ends
+    // with the own avatar struck down before the wolf falls: the world fells the wolf of the new entry, which
+    // is gone from the world after this step.
+    if (m_world->WolfKills() < 1) m_world->FellWolf();
+    ASSERT_GE(m_world->WolfKills(), 1) << "no wolf fell for the wolf quest";
+    // The count went out with the fall: frames that dispatch the server's messages have taken it.
+    WaitFrames(3);
+    const auto more = [&](const e2e::Picture& p, Area a, ColourTest is, int extra) {
+        return FindPixels(p, a, is).count > FindPixels(before, a, is).count + extra;
+    };
+    const Area questArea{kQuestLeft, kQuestTop, 422, 368};
+    m_x->Key("5");
+    const auto windowShown = [&](const e2e::Picture& p) { return more(p, questArea, IsQuestEdge, 500); };
+    const e2e::Picture window = Shot("07r-quest-window", windowShown);
+    EXPECT_TRUE(windowShown(window)) << "the '5' key opened no quest window" << Saw("07r-quest-window");
+    // The wolf quest's row: its yellow first line, then the green kill line.
+    m_x->Click(kQuestRowX, kQuestRowY);
+    const auto described = [&](const e2e::Picture& p) {
+        return more(p, kQuestDescription, IsQuestYellow, 20) && more(p, kQuestDescription, IsQuestGreen, 20);
+    };
+    const e2e::Picture description = Shot("07r-quest-description", described);
+    EXPECT_TRUE(described(description))
+        << "the quest's coloured lines are not shown" << Saw("07r-quest-description");
+
+    // "Open Tracker", then the quest window closes: the tracker floats at the left edge with the quest's
+    // yellow title and its white kill line, "Grey Wolf: 1/3".
+    m_x->Click(kOpenTrackerX, kOpenTrackerY);
+    m_x->Key("5");
+    const auto tracked = [&](const e2e::Picture& p) {
+        return more(p, kTrackerText, IsQuestYellow, 20) && more(p, kTrackerText, IsQuestWhite, 20) &&
+               !windowShown(p);
+    };
+    const e2e::Picture tracker = Shot("07r-tracker", tracked);
+    EXPECT_TRUE(tracked(tracker)) << "the tracker does not show the wolf quest" << Saw("07r-tracker");
+
+    // The tracker closes by the same button; nothing of the quest stays on the screen.
+    m_x->Key("5");
+    m_x->Click(kOpenTrackerX, kOpenTrackerY);
+    m_x->Key("5");
+    const auto gone = [&](const e2e::Picture& p) {
+        return !more(p, kTrackerText, IsQuestYellow, 20) && !windowShown(p);
+    };
+    const e2e::Picture closed = Shot("07r-quest-closed", gone);
+    EXPECT_TRUE(gone(closed)) << "the quest window or the tracker is still shown" << Saw("07r-quest-closed");
+}
+
+/// The guard near the own avatar talks: a click on him opens the NPC service window, whose "Chat."
+/// opens the village quiz. The answer "The wolf" reaches the server as a quiz answer, the NPC's reply
+/// shows in the quiz's message box and the reward's line in the chat box; the reply's OK ends the talk.
+/// Every window is closed again; the own avatar has 50 experience more.
+void GameRoadTest::QuizStep(const e2e::Picture& before) {
+    constexpr uint16_t kQuizRequest = 3011;
+    // The NPC window and the quiz are 254 x 368 in the middle; the message box 254 x 139 in the middle.
+    constexpr int kLeft = (kWidth - 254) / 2, kTop = (kHeight - 368) / 2;
+    const Area window{kLeft, kTop, 254, 368};
+    const Area answers{kLeft + 12, kTop + 250, 230, 21};
+    constexpr int kChatX = kLeft + 12 + 115, kChatY = kTop + 170 + 10;
+    constexpr int kOKX = kWidth / 2 - 127 + 87 + 38, kOKY = kHeight / 2 - 69 + 74 + 10;
+    const Area messages{0, kHeight - 61 - 130, 300, 130};
+    const auto windowShown = [&](const e2e::Picture& p) { return ChangedShare(p, before, window) > 0.5; };
+    const auto quizShown = [&](const e2e::Picture& p) {
+        return FindPixels(p, answers, IsQuizButton).count > 500;
+    };
+
+    e2e::Picture open = m_x->Grab();
+    for (int attempt = 0; attempt < 4 && !windowShown(open); ++attempt) {
+        const PixelSet guard = FindPixels(m_x->Grab(), Area{0, 70, kWidth, kHeight - 70 - 180}, IsGuardMetal);
+        if (guard.count < 30) break;
+        m_x->Click(guard.CentreX(), guard.CentreY() + 10 * attempt);
+        open = Shot("07s-npc-window", windowShown, kGlance);
+    }
+    ASSERT_TRUE(windowShown(open)) << "clicking the guard opened no NPC window" << Saw("07s-npc-window");
+
+    const size_t asked = m_server->CountReceived(kQuizRequest);
+    m_x->Click(kChatX, kChatY);
+    const e2e::Picture quiz = Shot("07s-quiz", quizShown);
+    ASSERT_TRUE(quizShown(quiz)) << "\"Chat.\" opened no quiz" << Saw("07s-quiz");
+    const int greenBefore = FindPixels(quiz, messages, IsRewardGreen).count;
+
+    m_x->Click(answers.left + 115, answers.top + 10);
+    Received(kQuizRequest, asked + 1, "the answer did not reach the server");
+    EXPECT_EQ(m_world->QuizAnswers(), 1);
+    const auto replied = [&](const e2e::Picture& p) {
+        return !quizShown(p) && FindPixels(p, messages, IsRewardGreen).count > greenBefore + 20;
+    };
+    const e2e::Picture reply = Shot("07s-quiz-message-box", replied);
+    EXPECT_FALSE(quizShown(reply)) << "the reply's message box does not stand in for the quiz"
+                                   << Saw("07s-quiz-message-box");
+    EXPECT_GT(FindPixels(reply, messages, IsRewardGreen).count, greenBefore + 20)
+        << "no \"You have received 50 experience.\" line" << Saw("07s-quiz-message-box");
+    EXPECT_GT(ChangedShare(reply, before, Area{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139}), 0.3)
+        << "no message box" << Saw("07s-quiz-message-box");
+
+    // The talk is over when its message box has gone and neither the quiz nor the service window took its
+    // place. (The world behind may have moved: the own avatar walks up to the guard it clicks.)
+    const Area box{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139};
+    const auto talkOver = [&](const e2e::Picture& p) {
+        return ChangedShare(p, reply, box) > 0.3 && !quizShown(p) && !NpcWindowShown(p);
+    };
+    m_x->Click(kOKX, kOKY);
+    const e2e::Picture closed = Shot("07s-quiz-closed", talkOver);
+    EXPECT_TRUE(talkOver(closed)) << "the talk did not end" << Saw("07s-quiz-closed");
+}
+
+}  // namespace e2e

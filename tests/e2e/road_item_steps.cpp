@@ -1,0 +1,552 @@
+// The road's item windows: the bag, the inventory and the warehouse, the barter, the merchant's store and
+// repairs, the repair scroll, the own stand and the quick slots.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "tests/e2e/game_road.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr uint16_t kReLocateItemRequest = 2013;
+constexpr uint16_t kTakeoffRequest = 2005;
+constexpr uint16_t kDepositRequest = 3004;
+constexpr uint16_t kBuyItemRequest = 2008;
+constexpr uint16_t kSellItemRequest = 2009;
+
+bool IsRepairToolHandle(int r, int g, int b) {
+    return std::abs(r - 150) < 15 && std::abs(g - 100) < 15 && std::abs(b - 60) < 15;
+}
+/// The green of the information lines that tell a purchase or a sale.
+bool IsInfoLineGreen(int r, int g, int b) {
+    return r < 90 && g > 170 && b < 90;
+}
+/// The item lines of the information box.
+bool IsItemLineGreen(int r, int g, int b) {
+    return r > 120 && r < 185 && g > 185 && b > 130 && b < 195;
+}
+/// The demo ring's copper.
+bool IsRingColour(int r, int g, int b) {
+    return r > 190 && g > 110 && g < 170 && b < 90;
+}
+/// The strip's picture of the scroll's buff slot.
+bool IsScrollBuff(int r, int g, int b) {
+    return std::abs(r - 130) <= 20 && std::abs(g - 160) <= 20 && b > 200;
+}
+// The inventory, and its weapon cell left in it below the middle; the window dims the world behind it.
+constexpr Area kInventoryArea{ItemsLayout::kInvLeft, ItemsLayout::kTop, ItemsLayout::kInventoryWidth, 367};
+constexpr Area kWeaponCell{ItemsLayout::kInvLeft, ItemsLayout::kTop + 120, 120, 120};
+
+}  // namespace
+
+/// The bag, opened with the inventory's key: the potion stack dragged from cell 1 to cell 7 reaches the
+/// server as a relocation and shows there with its count, the sword staying in cell 0; dragged back and
+/// the bag closed, the world is as it was.
+void GameRoadTest::ItemBagStep(const e2e::Picture& before) {
+    const auto cell = [](int n) { return ItemsLayout::BagCell(n); };
+    const auto centre = [&](int n) { return std::pair{cell(n).left + 16, cell(n).top + 16}; };
+    const auto has = [](const e2e::Picture& p, Area a, ColourTest is) {
+        return FindPixels(p, a, is).count >= 20;
+    };
+    const Area bag = ItemsLayout::kBag;
+    m_x->Key("3");
+    const e2e::Picture open = Shot("07e-bag-open", [&](const e2e::Picture& p) {
+        return has(p, cell(0), IsSwordBlade) && has(p, cell(1), IsPotionRed);
+    });
+    ASSERT_TRUE(has(open, cell(0), IsSwordBlade)) << "no sword in the bag's cell 0" << Saw("07e-bag-open");
+    ASSERT_TRUE(has(open, cell(1), IsPotionRed)) << "no potion in the bag's cell 1" << Saw("07e-bag-open");
+
+    const int before2013 = m_world->BagRelocations();
+    auto [fromX, fromY] = centre(1);
+    auto [toX, toY] = centre(7);
+    m_x->Click(fromX, fromY);
+    m_x->Click(toX, toY);
+    ASSERT_TRUE(Received(kReLocateItemRequest, 1, "no relocation reached the server"));
+    const auto moved = [&](const e2e::Picture& p) {
+        // The stack's count shows in white at the new cell's top left corner (its label is lower right).
+        const Area count{cell(7).left, cell(7).top, 12, 14};
+        return has(p, cell(7), IsPotionRed) && !has(p, cell(1), IsPotionRed) &&
+               FindPixels(p, count, IsWhiteText).count >= 6;
+    };
+    const e2e::Picture after = Shot("07e-potion-moved", moved);
+    EXPECT_TRUE(moved(after)) << "the potion and its count do not show in cell 7" << Saw("07e-potion-moved");
+    EXPECT_TRUE(has(after, cell(0), IsSwordBlade)) << "the sword left cell 0" << Saw("07e-potion-moved");
+    EXPECT_EQ(m_world->BagRelocations(), before2013 + 1);
+    EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagPotionUUID), 1007);
+
+    // Back where it came from, and the bag closed with the inventory.
+    m_x->Click(toX, toY);
+    m_x->Click(fromX, fromY);
+    ASSERT_TRUE(Received(kReLocateItemRequest, 2, "the potion was not moved back"));
+    EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagPotionUUID), 1001);
+    m_x->Key("3");
+    const e2e::Picture closed =
+        Shot("07e-bag-closed", [&](const e2e::Picture& p) { return !has(p, cell(0), IsSwordBlade); });
+    EXPECT_FALSE(has(closed, cell(0), IsSwordBlade)) << "the bag did not close" << Saw("07e-bag-closed");
+    EXPECT_LT(ChangedShare(closed, before, bag), 0.5)
+        << "the bag's corner does not look as before" << Saw("07e-bag-closed");
+}
+
+/// The inventory with the hot key 3: the ring worn in its second ring cell is dragged into the bag
+/// (taken off on the server), then the warehouse opens from the inventory's button and the ring is
+/// dragged into its first tab, where it shows once the server's answer came. The windows close again.
+void GameRoadTest::InventoryWareHouseStep(const e2e::Picture& before) {
+    constexpr int kInvLeft = ItemsLayout::kInvLeft, kTop = ItemsLayout::kTop;
+    constexpr int kRingCellX = kInvLeft + 206 + 16, kRingCellY = kTop + 178 + 16;
+    // The bag's first free cell: the sword and the potions hold cells 0 and 1.
+    constexpr Area kFreeBagCell = ItemsLayout::BagCell(2);
+    constexpr int kBagCellX = kFreeBagCell.left + 16, kBagCellY = kFreeBagCell.top + 16;
+    constexpr int kWareHouseButtonX = kInvLeft + 189 + 10, kWareHouseButtonY = kTop + 300 + 10;
+    constexpr int kBankCellX = ItemsLayout::kBankLeft + 19 + 16, kBankCellY = kTop + 50 + 16;
+    const Area ringCell{kRingCellX - 14, kRingCellY - 14, 28, 28};
+    const Area bagCell{kBagCellX - 14, kBagCellY - 14, 28, 28};
+    const Area bankCell{kBankCellX - 14, kBankCellY - 14, 28, 28};
+    const auto ringIn = [](const Area& a) {
+        return [a](const e2e::Picture& p) { return FindPixels(p, a, IsRingColour).count > 40; };
+    };
+
+    m_x->Key("3");
+    const e2e::Picture open = Shot("07h-inventory", ringIn(ringCell));
+    EXPECT_TRUE(ringIn(ringCell)(open))
+        << "no ring in the ring cell of the inventory" << Saw("07h-inventory");
+    EXPECT_TRUE(Differs(open, before));
+    m_x->Click(kRingCellX, kRingCellY);
+    m_x->Click(kBagCellX, kBagCellY);
+    Received(kTakeoffRequest, 1, "the take-off did not reach the server");
+    const e2e::Picture inBag = Shot(
+        "07h-ring-in-bag", [&](const e2e::Picture& p) { return ringIn(bagCell)(p) && !ringIn(ringCell)(p); });
+    EXPECT_TRUE(ringIn(bagCell)(inBag)) << "the ring is not in the bag" << Saw("07h-ring-in-bag");
+    EXPECT_FALSE(ringIn(ringCell)(inBag)) << "the ring cell is not empty" << Saw("07h-ring-in-bag");
+
+    m_x->Click(kWareHouseButtonX, kWareHouseButtonY);
+    m_x->Click(kBagCellX, kBagCellY);
+    m_x->Click(kBankCellX, kBankCellY);
+    Received(kDepositRequest, 1, "the deposit did not reach the server");
+    const e2e::Picture stored = Shot("07h-ring-in-warehouse", ringIn(bankCell));
+    EXPECT_TRUE(ringIn(bankCell)(stored))
+        << "the ring does not show in the warehouse's first tab" << Saw("07h-ring-in-warehouse");
+    EXPECT_FALSE(ringIn(bagCell)(stored))
+        << "the ring still shows in the bag" << Saw("07h-ring-in-warehouse");
+
+    // The inventory's hot key closes it with the warehouse and the bag.
+    m_x->Key("3");
+    const e2e::Picture closed = Shot(
+        "07h-closed", [&](const e2e::Picture& p) { return !ringIn(bankCell)(p) && !ringIn(bagCell)(p); });
+    EXPECT_FALSE(ringIn(bankCell)(closed)) << "the warehouse is still open" << Saw("07h-closed");
+}
+
+/// A barter the other avatar asks for: OK in the question box opens the barter window with the bag's
+/// potion stack offered in the partner's half; the own stack is offered, Ready and Agree are pressed,
+/// and the completion brings the same stack back into its bag cell. The completion notice and the
+/// inventory are closed again; the bag is as it was.
+void GameRoadTest::BarterStep() {
+    constexpr uint16_t kResponseBarter = 4002, kDealing = 4004, kDealSign = 4005;
+    constexpr int kLeft = ItemsLayout::kInvLeft - 223, kTop = ItemsLayout::kTop;
+    // The question box in the middle of the screen, its first button (OK) at the left.
+    constexpr int kQuestionOkX = kWidth / 2 - 127 + 47 + 38, kQuestionOkY = kHeight / 2 - 69 + 74 + 10;
+    const Area ownCell{kLeft + 14 + 4, kTop + 63 + 4, 25, 25};
+    const Area partnerCell{kLeft + 14 + 4, kTop + 314 + 4, 25, 25};
+    const Area bagCell = ItemsLayout::BagCell(1);
+    const Area question{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139};
+    const auto potionIn = [](const Area& a) {
+        return [a](const e2e::Picture& p) { return FindPixels(p, a, IsPotionRed).count >= 20; };
+    };
+    // The partner's offer is drawn greyed until the own signature: its potion is a dark red.
+    const auto isGreyedPotion = [](int r, int g, int b) { return r > 60 && r > g + 30 && r > b + 30; };
+    const auto offeredToMe = [&](const e2e::Picture& p) {
+        return FindPixels(p, partnerCell, isGreyedPotion).count >= 20;
+    };
+
+    const e2e::Picture before = m_x->Grab();
+    m_world->AskForBarter();
+    const e2e::Picture asked = Shot("07l-barter-question", [&](const e2e::Picture& p) {
+        return ChangedShare(p, before, question) > 0.2;
+    });
+    ASSERT_GT(ChangedShare(asked, before, question), 0.2)
+        << "no barter question" << Saw("07l-barter-question");
+    m_x->Click(kQuestionOkX, kQuestionOkY);
+    ASSERT_TRUE(Received(kResponseBarter, 1, "the question was not answered"));
+    // The skill book opens with the barter over its lower half; its key closes it.
+    m_x->Key("2");
+    const e2e::Picture open = Shot("07l-barter-open", offeredToMe);
+    ASSERT_TRUE(offeredToMe(open)) << "the partner's potion does not show" << Saw("07l-barter-open");
+    ASSERT_TRUE(potionIn(bagCell)(open))
+        << "the bag's potion stack is not in cell 1" << Saw("07l-barter-open");
+
+    m_x->Click(bagCell.left + 16, bagCell.top + 16);
+    m_x->Click(ownCell.left + 12, ownCell.top + 12);
+    const e2e::Picture offered = Shot("07l-barter-offered", potionIn(ownCell));
+    EXPECT_TRUE(potionIn(ownCell)(offered))
+        << "the offered potion is not in the own half" << Saw("07l-barter-offered");
+    m_x->Click(kLeft + 173 + 19, kTop + 196 + 10);
+    ASSERT_TRUE(Received(kDealing, 1, "Ready sent no offer"));
+    m_x->Click(kLeft + 173 + 19, kTop + 447 + 10);
+    ASSERT_TRUE(Received(kDealSign, 1, "Agree sent no signature"));
+    const e2e::Picture done = Shot(
+        "07l-barter-done", [&](const e2e::Picture& p) { return potionIn(bagCell)(p) && !offeredToMe(p); });
+    EXPECT_TRUE(potionIn(bagCell)(done)) << "the traded potion is not in the bag" << Saw("07l-barter-done");
+    EXPECT_FALSE(offeredToMe(done)) << "the barter window is still open" << Saw("07l-barter-done");
+    EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagPotionUUID), 1001);
+
+    // Escape closes the completion notice, the inventory's key the inventory and the bag.
+    m_x->Key("Escape");
+    m_x->Key("3");
+    const e2e::Picture closed =
+        Shot("07l-barter-closed", [&](const e2e::Picture& p) { return !potionIn(bagCell)(p); });
+    EXPECT_FALSE(potionIn(bagCell)(closed)) << "the inventory did not close" << Saw("07l-barter-closed");
+}
+
+/// Clicks the merchant left of the own avatar until her service window shows; the picture then.
+e2e::Picture GameRoadTest::OpenMerchantServices(const std::string& name) {
+    e2e::Picture open = m_x->Grab();
+    for (int attempt = 0; attempt < 4 && !NpcWindowShown(open); ++attempt) {
+        const PixelSet merchant =
+            FindPixels(m_x->Grab(), Area{kWidth / 2 - 420, kHeight / 2 - 250, 380, 400}, IsSolidCloth);
+        if (merchant.count < 30) break;
+        m_x->Click(merchant.CentreX(), merchant.CentreY() + 10 * attempt);
+        open = Shot(name, NpcWindowShown, kGlance);
+    }
+    return open;
+}
+
+bool GameRoadTest::NpcWindowShown(const e2e::Picture& p) {
+    return FindPixels(p, NpcLayout::kButtons, IsNpcButton).count > 3000;
+}
+
+/// A click on the merchant left of the own avatar opens her service window; its "Trade goods" opens her
+/// store beside the inventory.
+/// The draught, on the store's Potions tab, is bought with Ctrl+click: the purchase reaches the server
+/// and its answer puts the draught in the bag's free cell 2. Lifted from there and dropped on the
+/// store's goods it is sold back, and the close button closes the store with the inventory. The bag is
+/// as it was, less the draught's price and plus its share in gold.
+void GameRoadTest::StoreStep(const e2e::Picture& before) {
+    constexpr int kStoreLeft = ItemsLayout::kBankLeft, kTop = ItemsLayout::kTop;
+    const Area store{kStoreLeft, kTop, 254, 356};
+    // One row of three tabs (Armor, Weapon, Potions) 38 pixels down; the goods from (19, 72).
+    constexpr int kPotionsTabX = kStoreLeft + 18 + 2 * 54 + 26, kPotionsTabY = kTop + 38 + 11;
+    constexpr int kGoodsX = kStoreLeft + 19 + 16, kGoodsY = kTop + 72 + 16;
+    constexpr int kCloseX = kStoreLeft + 254 - 42 + 21, kCloseY = kTop + 2 + 9;
+    const Area boughtCell = ItemsLayout::BagCell(2);
+    const auto potionIn = [](const Area& a) {
+        return [a](const e2e::Picture& p) { return FindPixels(p, a, IsPotionRed).count >= 20; };
+    };
+    const auto storeShown = [&](const e2e::Picture& p) { return ChangedShare(p, before, store) > 0.5; };
+
+    // The merchant's blue cloth, left of the own avatar in the middle; her first service is the store.
+    ASSERT_TRUE(NpcWindowShown(OpenMerchantServices("07k-npc-services")))
+        << "clicking the merchant opened no service window" << Saw("07k-npc-services");
+    m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(0));
+    const e2e::Picture open = Shot("07k-store-open", storeShown);
+    ASSERT_TRUE(storeShown(open)) << "the merchant's store service opened no store" << Saw("07k-store-open");
+
+    m_x->Click(kPotionsTabX, kPotionsTabY);
+    const e2e::Picture potions =
+        Shot("07k-store-potions", potionIn(Area{kGoodsX - 14, kGoodsY - 14, 28, 28}));
+    EXPECT_TRUE(potionIn(Area{kGoodsX - 14, kGoodsY - 14, 28, 28})(potions))
+        << "no draught on the tab" << Saw("07k-store-potions");
+    // Under the pointer the draught shows its tooltip: the dark box with the name in yellow.
+    m_x->MoveTo(kGoodsX, kGoodsY);
+    const auto tooltip = [&](const e2e::Picture& p) {
+        return FindPixels(p, Area{kGoodsX + 10, kGoodsY + 10, 230, 50}, IsYellowText).count >= 10;
+    };
+    EXPECT_TRUE(tooltip(Shot("07k-draught-tooltip", tooltip)))
+        << "no tooltip over the draught" << Saw("07k-draught-tooltip");
+    const int purchases = m_world->StorePurchases();
+    // The purchase is told in green among the information lines at the top: "You buy Healing Draught."
+    const Area infoLines{230, 0, 600, 70};
+    const int linesBefore = FindPixels(m_x->Grab(), infoLines, IsInfoLineGreen).count;
+    m_x->ClickHolding("Control_L", kGoodsX, kGoodsY);
+    Received(kBuyItemRequest, 1, "the purchase did not reach the server");
+    const auto told = [&](const e2e::Picture& p) {
+        return FindPixels(p, infoLines, IsInfoLineGreen).count > linesBefore + 40;
+    };
+    const e2e::Picture bought =
+        Shot("07k-draught-bought", [&](const e2e::Picture& p) { return potionIn(boughtCell)(p) && told(p); });
+    EXPECT_TRUE(potionIn(boughtCell)(bought))
+        << "the bought draught is not in the bag's cell 2" << Saw("07k-draught-bought");
+    EXPECT_TRUE(told(bought)) << "no information line tells the purchase" << Saw("07k-draught-bought");
+    EXPECT_EQ(m_world->StorePurchases(), purchases + 1);
+
+    // Over the bag's cell 2 the bought draught shows its tooltip, kept inside the screen's right edge.
+    const int cellX = boughtCell.left + 16, cellY = boughtCell.top + 16;
+    const Area tipName{std::min(cellX, kWidth - 270), cellY + 10, 260, 45};
+    const int yellowBefore = FindPixels(bought, tipName, IsYellowText).count;
+    m_x->MoveTo(cellX, cellY);
+    const auto bagTooltip = [&](const e2e::Picture& p) {
+        return FindPixels(p, tipName, IsYellowText).count >= yellowBefore + 10;
+    };
+    EXPECT_TRUE(bagTooltip(Shot("07k-bought-tooltip", bagTooltip)))
+        << "no tooltip over the bought draught" << Saw("07k-bought-tooltip");
+
+    // Sold back: lifted from the bag and dropped on the goods.
+    m_x->Click(boughtCell.left + 16, boughtCell.top + 16);
+    m_x->Click(kGoodsX + 66, kGoodsY + 99);
+    Received(kSellItemRequest, 1, "the sale did not reach the server");
+    const e2e::Picture sold =
+        Shot("07k-draught-sold", [&](const e2e::Picture& p) { return !potionIn(boughtCell)(p); });
+    EXPECT_FALSE(potionIn(boughtCell)(sold))
+        << "the sold draught is still in the bag" << Saw("07k-draught-sold");
+
+    m_x->Click(kCloseX, kCloseY);
+    const e2e::Picture closed =
+        Shot("07k-store-closed", [&](const e2e::Picture& p) { return ChangedShare(p, before, store) < 0.5; });
+    EXPECT_LT(ChangedShare(closed, before, store), 0.5)
+        << "the store did not close" << Saw("07k-store-closed");
+    EXPECT_LT(ChangedShare(closed, before, ItemsLayout::kBag), 0.5)
+        << "the bag did not close with it" << Saw("07k-store-closed");
+}
+
+/// The merchant's "Repair items" turns the repair tool on and opens the inventory. Over the worn sword
+/// on the weapon cell (60 of 100) the pointer is the turning repair tool; a click sends the repair,
+/// which the world answers with the sword whole and the gold as it was, and the information box names
+/// the repair. Closing the inventory ends the tool. The equipped sword is 100 of 100 from here on.
+void GameRoadTest::RepairStep(const e2e::Picture& before) {
+    const auto swordShown = [&](const e2e::Picture& p) {
+        return ChangedShare(p, before, kInventoryArea) > 0.5 &&
+               FindPixels(p, kWeaponCell, IsSwordBlade).count >= 20;
+    };
+    ASSERT_TRUE(NpcWindowShown(OpenMerchantServices("07u-npc-services")))
+        << "clicking the merchant opened no service window" << Saw("07u-npc-services");
+    m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(1));
+    const e2e::Picture open = Shot("07u-repair-inventory", swordShown);
+    ASSERT_TRUE(swordShown(open)) << "the repair service opened no inventory with the worn sword"
+                                  << Saw("07u-repair-inventory");
+    EXPECT_FALSE(NpcWindowShown(open)) << "the service window stayed open" << Saw("07u-repair-inventory");
+    RepairWornSword("07u", before, open, 1);
+}
+
+/// The bag's repair scroll, right-clicked with the inventory open, is used as a quick-slot use; the
+/// server's answer spends it and turns the repair tool on without a merchant. Over the sword on the
+/// weapon cell the pointer is the turning tool, and it stays so while the player waits; a click repairs
+/// the sword and the information box names the repair. Closing the inventory ends the tool.
+void GameRoadTest::RepairScrollStep(const e2e::Picture& before) {
+    constexpr uint16_t kUseQuickSlotRequest = 3010;
+    // The merchant's repair came first and keeps its place as the road's first repair; the world then wears
+    // the sword down again, as a fight would, so that the scroll has something to mend.
+    m_world->WearSword();
+    const Area scrollCell = ItemsLayout::BagCell(9);
+    const auto scrollShown = [&](const e2e::Picture& p) {
+        return FindPixels(p, scrollCell, IsScrollParchment).count >= 40;
+    };
+    const auto ready = [&](const e2e::Picture& p) {
+        return ChangedShare(p, before, kInventoryArea) > 0.5 && scrollShown(p) &&
+               FindPixels(p, kWeaponCell, IsSwordBlade).count >= 20;
+    };
+    m_x->Key("3");
+    const e2e::Picture open = Shot("07w-bag-repair-scroll", ready);
+    ASSERT_TRUE(ready(open)) << "no inventory with the worn sword and the repair scroll in the bag's cell 9"
+                             << Saw("07w-bag-repair-scroll");
+
+    const int uses = m_world->QuickSlotUses();
+    m_x->RightClick(scrollCell.left + 16, scrollCell.top + 16);
+    // The quick-slot step sent the road's first use.
+    ASSERT_TRUE(Received(kUseQuickSlotRequest, 2, "the right click on the scroll sent no use"));
+    const e2e::Picture used = Shot("07w-scroll-used", [&](const e2e::Picture& p) { return !scrollShown(p); });
+    EXPECT_FALSE(scrollShown(used)) << "the used repair scroll still shows in the bag"
+                                    << Saw("07w-scroll-used");
+    EXPECT_EQ(m_world->QuickSlotUses(), uses + 1);
+    EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kRepairScrollUUID), -1)
+        << "the scroll was not spent";
+    RepairWornSword("07w", before, used, 2);
+}
+
+/// With the repair tool on and the inventory open on `open`: the pointer over the worn sword of the
+/// weapon cell turns into the tool, a click sends the road's `repairs`-th repair, the answer's line
+/// shows, and the inventory's key closes the inventory and the tool.
+void GameRoadTest::RepairWornSword(const std::string& prefix, const e2e::Picture& before,
+                                   const e2e::Picture& open, int repairs) {
+    constexpr uint16_t kRepairRequest = 2022;
+    const Area infoLines{230, 0, 600, 70};
+    const PixelSet sword = FindPixels(open, kWeaponCell, IsSwordBlade);
+    const Area tool{sword.CentreX() - 28, sword.CentreY() - 28, 64, 64};
+    const int handleBefore = FindPixels(open, tool, IsRepairToolHandle).count;
+    const auto toolShown = [&](const e2e::Picture& p) {
+        return FindPixels(p, tool, IsRepairToolHandle).count > handleBefore + 60;
+    };
+    m_x->MoveTo(sword.CentreX(), sword.CentreY());
+    const e2e::Picture cursor = Shot(prefix + "-repair-cursor", toolShown);
+    EXPECT_TRUE(toolShown(cursor)) << "the pointer over the sword is not the repair tool"
+                                   << Saw(prefix + "-repair-cursor");
+    // Left alone, the tool turns on to its next picture and stays: frames went by with it on.
+    const auto turned = [&](const e2e::Picture& p) {
+        return toolShown(p) && ChangedShare(p, cursor, tool) > 0.05;
+    };
+    const e2e::Picture held = Shot(prefix + "-repair-cursor-turned", turned);
+    EXPECT_TRUE(turned(held)) << "the repair tool did not turn, or went away while the player waited"
+                              << Saw(prefix + "-repair-cursor-turned");
+
+    const int linesBefore = FindPixels(held, infoLines, IsItemLineGreen).count;
+    const int done = m_world->Repairs();
+    m_x->Click(sword.CentreX(), sword.CentreY());
+    ASSERT_TRUE(Received(kRepairRequest, repairs, "the repair did not reach the server"));
+    const auto named = [&](const e2e::Picture& p) {
+        return FindPixels(p, infoLines, IsItemLineGreen).count > linesBefore + 15;
+    };
+    const e2e::Picture repaired = Shot(prefix + "-repaired", named);
+    EXPECT_TRUE(named(repaired)) << "no information line names the repair" << Saw(prefix + "-repaired");
+    EXPECT_EQ(m_world->Repairs(), done + 1);
+
+    // The inventory's key closes it with the bag, and the tool with them.
+    const auto inventoryShown = [&](const e2e::Picture& p) {
+        return ChangedShare(p, before, kInventoryArea) > 0.5;
+    };
+    m_x->Key("3");
+    const e2e::Picture closed =
+        Shot(prefix + "-closed", [&](const e2e::Picture& p) { return !inventoryShown(p); });
+    EXPECT_FALSE(inventoryShown(closed)) << "the inventory did not close" << Saw(prefix + "-closed");
+    EXPECT_LT(FindPixels(closed, tool, IsRepairToolHandle).count, handleBefore + 60)
+        << "the repair tool outlived the inventory" << Saw(prefix + "-closed");
+}
+
+/// The own stand with its hot key M, beside the inventory: its name box takes "Wares" and Enter; the
+/// bag's potion stack dropped on its first cell asks for a price, 120 and OK put it up (the server
+/// answers with the goods, less the fee of 4). V opens the sale: the stand shows the goods and the
+/// shop's name. V again closes the sale and the stand; M reopens it, the goods go back onto the bag's
+/// cell 1 and M closes the stand with the inventory. The bag is as it was; the gold is 4 less and the
+/// shop keeps its name.
+void GameRoadTest::OwnStandStep(const e2e::Picture& before) {
+    constexpr uint16_t kItemToGoods = 2028, kGoodsToItem = 2030, kSetShopName = 2035;
+    constexpr int kStandLeft = ItemsLayout::kInvLeft - 225, kTop = ItemsLayout::kTop;
+    const Area stand{kStandLeft, kTop, 225, 215};
+    const Area goodsCell{kStandLeft + 14 + 4, kTop + 69 + 4, 25, 25};
+    const Area nameLabel{kStandLeft + 16, kTop + 38, 160, 18};
+    const Area bagCell = ItemsLayout::BagCell(1);
+    constexpr int kOkX = kStandLeft + 81 + 38, kOkY = kTop + 215 + 65 + 10;
+    const auto potionIn = [](const Area& a) {
+        return [a](const e2e::Picture& p) { return FindPixels(p, a, IsPotionRed).count >= 20; };
+    };
+    const auto standShown = [&](const e2e::Picture& p) { return ChangedShare(p, before, stand) > 0.5; };
+
+    m_x->Key("m");
+    const e2e::Picture open = Shot("07t-stand-open", standShown);
+    ASSERT_TRUE(standShown(open)) << "M opened no stand" << Saw("07t-stand-open");
+    ASSERT_TRUE(potionIn(bagCell)(open))
+        << "the bag's potion stack is not in cell 1" << Saw("07t-stand-open");
+
+    m_x->Click(kStandLeft + 16 + 40, kTop + 44 + 9);
+    m_x->Type("Wares");
+    m_x->Key("Return");
+    ASSERT_TRUE(Received(kSetShopName, 1, "the shop name did not go out"));
+    EXPECT_EQ(m_world->StandShopName(), "Wares");
+
+    m_x->Click(bagCell.left + 16, bagCell.top + 16);
+    m_x->Click(goodsCell.left + 12, goodsCell.top + 12);
+    m_x->Type("120");
+    const Area priceBox{kStandLeft, kTop + 215, 254, 98};
+    const e2e::Picture price =
+        Shot("07t-stand-price", [&](const e2e::Picture& p) { return ChangedShare(p, open, priceBox) > 0.3; });
+    EXPECT_GT(ChangedShare(price, open, priceBox), 0.3)
+        << "no price box under the stand" << Saw("07t-stand-price");
+    m_x->Click(kOkX, kOkY);
+    ASSERT_TRUE(Received(kItemToGoods, 1, "the potion was not put up"));
+    const e2e::Picture onSale = Shot("07t-stand-goods", [&](const e2e::Picture& p) {
+        return potionIn(goodsCell)(p) && !potionIn(bagCell)(p);
+    });
+    EXPECT_TRUE(potionIn(goodsCell)(onSale))
+        << "the potion does not show on the stand" << Saw("07t-stand-goods");
+    EXPECT_FALSE(potionIn(bagCell)(onSale)) << "the potion is still in the bag" << Saw("07t-stand-goods");
+
+    const auto named = [&](const e2e::Picture& p) {
+        return FindPixels(p, nameLabel, IsWhiteText).count >= 15;
+    };
+    m_x->Key("v");
+    const e2e::Picture sale = Shot("07t-sale-open", named);
+    EXPECT_TRUE(named(sale)) << "the stand shows no shop name" << Saw("07t-sale-open");
+    EXPECT_TRUE(potionIn(goodsCell)(sale)) << "the goods left the stand" << Saw("07t-sale-open");
+
+    // Standing up closes the sale and the stand. The key stands up a seated avatar only: a press made
+    // while the sit-down motion still runs is refused, and made again.
+    const auto saleClosed = [&](const e2e::Picture& p) { return !potionIn(goodsCell)(p); };
+    e2e::Picture closedSale;
+    for (int press = 0; press < 5 && (closedSale.Empty() || !saleClosed(closedSale)); ++press) {
+        m_x->Key("v");
+        closedSale = Shot("07t-sale-closed", saleClosed, Patience{2s, 6});
+    }
+    EXPECT_FALSE(potionIn(goodsCell)(closedSale))
+        << "the stand did not close with the sale" << Saw("07t-sale-closed");
+
+    m_x->Key("m");
+    const e2e::Picture again = Shot("07t-stand-again", potionIn(goodsCell));
+    ASSERT_TRUE(potionIn(goodsCell)(again))
+        << "the goods are not on the reopened stand" << Saw("07t-stand-again");
+    m_x->Click(goodsCell.left + 12, goodsCell.top + 12);
+    m_x->Click(bagCell.left + 16, bagCell.top + 16);
+    ASSERT_TRUE(Received(kGoodsToItem, 1, "the goods were not taken back"));
+    const e2e::Picture back = Shot("07t-taken-back", [&](const e2e::Picture& p) {
+        return potionIn(bagCell)(p) && !potionIn(goodsCell)(p);
+    });
+    EXPECT_TRUE(potionIn(bagCell)(back)) << "the potion is not back in the bag" << Saw("07t-taken-back");
+    EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagPotionUUID), 1001);
+
+    m_x->Key("m");
+    const e2e::Picture closed =
+        Shot("07t-stand-closed", [&](const e2e::Picture& p) { return ChangedShare(p, before, stand) < 0.5; });
+    EXPECT_LT(ChangedShare(closed, before, stand), 0.5)
+        << "the stand did not close" << Saw("07t-stand-closed");
+    EXPECT_LT(ChangedShare(closed, before, ItemsLayout::kBag), 0.5)
+        << "the bag did not close with it" << Saw("07t-stand-closed");
+}
+
+/// The bag's scroll, dragged from its cell 5 onto the tool bar's first quick slot, reaches the server
+/// as a quick-slot move and shows in the slot; F1 uses it: the server hears the use, its answer puts
+/// the scroll's buff on the strip at the top left. The world then lets the buff run out and the strip
+/// is empty again. The inventory is closed again; the scroll is spent (gone from bag and quick slot).
+void GameRoadTest::QuickSlotStep(const e2e::Picture& before) {
+    constexpr uint16_t kMoveQuickSlotRequest = 3009, kUseQuickSlotRequest = 3010;
+    // The bar's six slots are centred under the screen; the first of them 464 pixels into it.
+    constexpr int kBarLeft = (kWidth - 727) / 2;
+    constexpr Area kQuickCell{kBarLeft + 464, kHeight - 40 + 5, 32, 32};
+    // The strip's first row, under the gauges and the clock.
+    constexpr Area kStripRow{5, 99, 32, 32};
+    const Area bagCell = ItemsLayout::BagCell(5);
+    const auto scrollIn = [](const Area& a) {
+        return [a](const e2e::Picture& p) { return FindPixels(p, a, IsScrollParchment).count >= 40; };
+    };
+    const auto buffShown = [&](const e2e::Picture& p) {
+        return FindPixels(p, kStripRow, IsScrollBuff).count >= 200;
+    };
+    ASSERT_FALSE(buffShown(before)) << "a buff shows on the strip before the scroll was used";
+
+    m_x->Key("3");
+    const e2e::Picture open = Shot("07j-bag-scroll", scrollIn(bagCell));
+    ASSERT_TRUE(scrollIn(bagCell)(open)) << "no scroll in the bag's cell 5" << Saw("07j-bag-scroll");
+    const int moves = m_world->QuickSlotMoves();
+    m_x->Click(bagCell.left + 16, bagCell.top + 16);
+    m_x->Click(kQuickCell.left + 16, kQuickCell.top + 16);
+    ASSERT_TRUE(Received(kMoveQuickSlotRequest, 1, "the move did not reach the server"));
+    const e2e::Picture placed = Shot("07j-scroll-on-quick-slot", [&](const e2e::Picture& p) {
+        return scrollIn(kQuickCell)(p) && !scrollIn(bagCell)(p);
+    });
+    EXPECT_TRUE(scrollIn(kQuickCell)(placed))
+        << "the scroll does not show in the first quick slot" << Saw("07j-scroll-on-quick-slot");
+    EXPECT_FALSE(scrollIn(bagCell)(placed))
+        << "the scroll still shows in the bag" << Saw("07j-scroll-on-quick-slot");
+    EXPECT_EQ(m_world->QuickSlotMoves(), moves + 1);
+    EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagScrollUUID), 901);
+    m_x->Key("3");
+    const e2e::Picture closed = Shot("07j-inventory-closed", [&](const e2e::Picture& p) {
+        return ChangedShare(p, before, ItemsLayout::kBag) < 0.5;
+    });
+    EXPECT_LT(ChangedShare(closed, before, ItemsLayout::kBag), 0.5)
+        << "the inventory did not close" << Saw("07j-inventory-closed");
+
+    const int uses = m_world->QuickSlotUses();
+    m_x->Key("F1");
+    ASSERT_TRUE(Received(kUseQuickSlotRequest, 1, "F1 sent no quick-slot use"));
+    const e2e::Picture used = Shot(
+        "07j-buff-strip", [&](const e2e::Picture& p) { return buffShown(p) && !scrollIn(kQuickCell)(p); });
+    EXPECT_TRUE(buffShown(used)) << "the strip does not show the scroll's buff" << Saw("07j-buff-strip");
+    EXPECT_FALSE(scrollIn(kQuickCell)(used))
+        << "the used scroll still shows in the quick slot" << Saw("07j-buff-strip");
+    EXPECT_EQ(m_world->QuickSlotUses(), uses + 1);
+    EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagScrollUUID), -1) << "the scroll was not spent";
+
+    m_world->ExpireScrollBuff();
+    const e2e::Picture ended = Shot("07j-buff-ended", [&](const e2e::Picture& p) { return !buffShown(p); });
+    EXPECT_FALSE(buffShown(ended)) << "the buff stays on the strip after it ran out" << Saw("07j-buff-ended");
+}
+
+}  // namespace e2e
