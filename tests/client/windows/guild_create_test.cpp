@@ -5,6 +5,7 @@
 #include "client/base/key_state.h"
 #include "client/gui/console_input.h"
 #include "client/windows/community/guild.h"
+#include "client/windows/items/item_window_proc.h"
 #include "netlib/priv_data.h"
 #include "platform/win_messages.h"
 #include "tests/client/windows/community_fixture.h"
@@ -162,6 +163,14 @@ TEST_F(GuildCreateTest, TabMovesTheKeyboardBetweenTheBoxesAndIsNoHotKeyMeanwhile
     gui.input = &line;
     CKeyState keys;
     main.SetKeyState(&keys);
+    // The hot keys ask the windows' one list of text fields, as the application's do.
+    struct TypingActions : CStandInServices {
+        GUI_MainGame& main;
+        TypingActions(StandInLog& log, GUI_MainGame& m) : CStandInServices(log), main(m) {}
+        bool IsTextInputActive() override { return CItemWindowProc(main).IsTextInputActive(); }
+        bool IsEditInputActive() override { return CItemWindowProc(main).IsEditInputActive(); }
+    } actions(main.Log(), main);
+    main.SetHotKeyActions(&actions);
     const auto tab = [&] {
         keys.OnKeyDown(VK_TAB);
         keys.NextFrame();
@@ -185,6 +194,7 @@ TEST_F(GuildCreateTest, TabMovesTheKeyboardBetweenTheBoxesAndIsNoHotKeyMeanwhile
     tab();
     EXPECT_EQ(create.GetFocus(), CGuildCreate::kPassword);
     create.Close(false);
+    main.SetHotKeyActions(nullptr);
     main.SetKeyState(nullptr);
     gui.input = nullptr;
 }
