@@ -16,6 +16,7 @@
 #include "bench/bench_ratio.h"
 #include "netlib/nt_stub_gstocl.h"
 #include "netlib/sc_dispatch.h"
+#include "netlib/wire_values.h"
 #include "platform/builtins.h"
 #include "tools/testserver/server_messages.h"
 
@@ -73,6 +74,7 @@ constexpr int kPerTurn = 20000;
 /// every byte: the dispatch's packet is read to its end, the copy holds the message.
 bool Compare(const char* what, const std::vector<std::uint8_t>& bytes) {
     NullStub stub;
+    CWireValueLog log;
     CNTPacket p, q;
     std::vector<std::uint8_t> out(bytes.size());
     const std::uint16_t type = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
@@ -86,7 +88,7 @@ bool Compare(const char* what, const std::vector<std::uint8_t>& bytes) {
          [&] {
              for (int i = 0; i < kPerTurn; ++i) {
                  Store(p, bytes);
-                 benchmark::DoNotOptimize(DispatchServerMessage(stub, type, p, 0));
+                 benchmark::DoNotOptimize(DispatchServerMessage(stub, type, p, 0, log));
              }
          },
          [&] { return static_cast<size_t>(p.GetBufPoint()); }},

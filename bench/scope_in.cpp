@@ -31,6 +31,7 @@
 #include "client/world/game_data.h"
 #include "client/world/monster_entity.h"
 #include "netlib/sc_dispatch.h"
+#include "netlib/wire_values.h"
 #include "netlib/world_records.h"
 #include "platform/builtins.h"
 #include "tests/support/neutral_hosts.h"
@@ -75,6 +76,7 @@ public:
 
 std::vector<uint32_t> Decode(const std::vector<uint8_t>& bytes) {
     DecodeOnly stub;
+    CWireValueLog log;
     stub.ids.reserve(bytes.size() / 64);
     CNTPacket p;
     size_t at = 0;
@@ -85,7 +87,7 @@ std::vector<uint32_t> Decode(const std::vector<uint8_t>& bytes) {
         p.SetBufSize(0);
         p.Write(bytes.data() + at, length);
         p.SetBufPoint(4);
-        DispatchServerMessage(stub, type, p, 0);
+        DispatchServerMessage(stub, type, p, 0, log);
         at += length;
     }
     return stub.ids;

@@ -1,6 +1,7 @@
 // Random byte streams through the connection's framing and the server-message dispatcher into the
 // recording handler object, as the receive thread and the main loop would take them. The same bytes also go
-// to the dispatcher as one message, whatever their header says, so every decoder meets every cut.
+// to the dispatcher as one message, whatever their header says, so every decoder meets every cut, and the
+// boundary rule every float a message can carry.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -43,11 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     client.ProcessQueuedMessageFromServer();
 
     client.stub.Clear();
+    const auto type = static_cast<uint16_t>(size >= 2 ? data[0] | data[1] << 8 : 0);
+    const size_t refusedBefore = client.GetMessageValueLog().Refused(type);
     client.ProcessMessageBytes(std::span<const uint8_t>(data, size));
-    // A whole header reaches exactly one handler when its type has one, and none otherwise.
+    // A whole header reaches exactly one handler when its type has one and the boundary rule let its
+    // numbers through, and none otherwise.
     if (size >= 4) {
-        const auto type = static_cast<uint16_t>(data[0] | data[1] << 8);
-        if (client.stub.Count() != (SCIsHandlerMessage(type) ? 1u : 0u)) __builtin_trap();
+        const bool refused = client.GetMessageValueLog().Refused(type) != refusedBefore;
+        if (client.stub.Count() != (SCIsHandlerMessage(type) && !refused ? 1u : 0u)) __builtin_trap();
     }
     return 0;
 }

@@ -53,7 +53,8 @@
     }
 
 // Synchronous: the status is preset to "no reply"; a message that cannot fit is refused before it takes
-// a request id; a send that fails fails at once; the reply fills the outputs in its wire order.
+// a request id; a send that fails fails at once; the reply fills the outputs in its wire order, and a reply
+// whose numbers the boundary rule refuses fails as if none had come.
 #define CS_DEFINE_SYNC(type, name, args, body, reply)                           \
     GS_RESULT CNTProxy_CLToGS::name(CS_LIST(CS_ARG_PARAM, args)) {              \
         CS_EACH(CS_ARG_PRESET, args)                                            \
@@ -79,6 +80,12 @@
         CNTPacket& csPacket = csRecord->GetReply();                             \
         CS_EACH(CS_GET, reply)                                                  \
         if (CS_HAS_SECRET(args)) CSWipe(csPacket);                              \
+        CWireCheck csCheck;                                                     \
+        CS_EACH(CS_CHECK, reply)                                                \
+        if (!CSAcceptReply(*this, csPacket, #name, csCheck)) {                  \
+            CS_EACH(CS_ARG_PRESET, args)                                        \
+            return GS_FAILURE;                                                  \
+        }                                                                       \
         return GS_SUCCESS;                                                      \
     }
 

@@ -35,6 +35,13 @@ GS_RESULT CSAsyncResult(const CNTPacket& packet, bool sent, bool hasStatus) {
     return GS_SUCCESS;
 }
 
+bool CSAcceptReply(CNTProxy& proxy, const CNTPacket& reply, const char* name, const CWireCheck& check) {
+    std::uint16_t type = 0;
+    std::memcpy(&type, reply.GetBuf(), sizeof type);
+    proxy.GetReplyValueLog().Note(type, name, check);
+    return !check.Refused();
+}
+
 const CSRowInfo* CSFindRequest(std::uint16_t type) {
     for (const CSRowInfo& row : kCSRequests)
         if (row.type == type) return &row;

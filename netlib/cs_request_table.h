@@ -16,6 +16,7 @@
 #include "netlib/priv_data.h"
 #include "netlib/quv_char_string.h"
 #include "netlib/small_records.h"
+#include "netlib/wire_values.h"
 #include "netlib/world_records.h"
 
 class CNTProxy;
@@ -133,6 +134,9 @@ class CNTProxy;
 // One wire field of a body or a reply.
 #define CS_PUT(x) csPacket << (x);
 #define CS_GET(x) csPacket >> (x);
+#define CS_CHECK(x)    \
+    csCheck.Field(#x); \
+    NTCheckWire(csCheck, x);
 
 /// How a request is built and answered.
 enum class CSKind : std::uint8_t {
@@ -205,6 +209,12 @@ GS_RESULT CSAsyncResult(const CNTPacket& packet, bool sent, bool hasStatus);
 bool CSCheckFits(const CNTPacket& packet, const char* name);
 /// Zeroes the valid bytes of a message in a way the compiler keeps.
 void CSWipe(CNTPacket& packet);
+/// The boundary rule's verdict on a reply's outputs (netlib/wire_values.h), noted in the proxy's log under
+/// the reply's type: false when the reply is refused, which then counts as no reply.
+bool CSAcceptReply(CNTProxy& proxy, const CNTPacket& reply, const char* name, const CWireCheck& check);
+/// A field read and dropped carries nothing to check.
+template <class T>
+void NTCheckWire(CWireCheck&, CSSkip<T>&&) {}
 
 /// The groups of rows; code that expands every row splits its work by group, one compile unit each.
 enum class CSGroup : std::uint8_t { ACCOUNT, WORLD, STATS, SOCIAL, SKILL };

@@ -56,5 +56,5 @@ uint32_t CNTMainClient::ProcessMessageBytes(std::span<const uint8_t> bytes) {
 void CNTMainClient::DispatchToStub(uint16_t type, CNTPacket& packet) {
     // Without a handler object a handler message is dropped; an unknown type is dropped either way.
     if (auto* stub = dynamic_cast<CNTStub_GSToCL*>(GetStub()))
-        DispatchServerMessage(*stub, type, packet, GetFrameTimeStamp());
+        DispatchServerMessage(*stub, type, packet, GetFrameTimeStamp(), m_messageValueLog);
 }

@@ -11,6 +11,7 @@
 #include "netlib/cs_request_table.h"
 #include "netlib/lock.h"
 #include "netlib/nt_packet.h"
+#include "netlib/wire_values.h"
 
 class CNTBase;
 
@@ -76,6 +77,9 @@ public:
     void SetConnection(CNTBase* connection) { m_pConnection.store(connection, std::memory_order_release); }
     CNTBase* GetConnection() const { return m_pConnection.load(std::memory_order_acquire); }
 
+    /// The replies whose numbers the boundary rule refused or clamped (netlib/wire_values.h).
+    CWireValueLog& GetReplyValueLog() { return m_replyValueLog; }
+
     uint16_t GetNextRequestID();
     void SetNextRequestID(uint16_t requestID);
     /// How long a synchronous request waits for its reply.
@@ -92,6 +96,7 @@ private:
     std::atomic<CNTBase*> m_pConnection{nullptr};
     CLock m_lock;
     std::atomic<int64_t> m_replyTimeoutMs{kReplyTimeoutMs};
+    CWireValueLog m_replyValueLog;
 };
 
 /// The proxy of the game client: sends through the attached connection and closes it on a send error.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "netlib/saturating.h"
 #include "platform/clock.h"
 
 namespace {
@@ -136,14 +137,6 @@ int ParseField(const char* text, int width) {
         ++i;
     }
     return negative ? -value : value;
-}
-
-// Towards zero, held within 32 bits (NaN gives 0).
-int32_t TruncateToInt32(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(v);
 }
 
 double Fraction(double v) {
@@ -405,21 +398,21 @@ void COLEDateTimeSpan::SetDateTimeSpan(int32_t days, int hours, int minutes, int
 }
 
 int32_t COLEDateTimeSpan::GetDays() const {
-    return TruncateToInt32(m_span);
+    return SaturatingCast<int32_t>(m_span);
 }
 
 int COLEDateTimeSpan::GetHours() const {
-    int h = TruncateToInt32((Fraction(m_span) + COLEDateTime::kHalfSecond) * 24);
+    int h = SaturatingCast<int32_t>((Fraction(m_span) + COLEDateTime::kHalfSecond) * 24);
     return h >= 24 ? h - 24 : h;
 }
 
 int COLEDateTimeSpan::GetMinutes() const {
-    int m = TruncateToInt32((Fraction(m_span * 24) + COLEDateTime::kHalfSecond) * 60);
+    int m = SaturatingCast<int32_t>((Fraction(m_span * 24) + COLEDateTime::kHalfSecond) * 60);
     return m >= 60 ? m - 60 : m;
 }
 
 int COLEDateTimeSpan::GetSeconds() const {
-    int s = TruncateToInt32((Fraction(m_span * 1440) + COLEDateTime::kHalfSecond) * 60);
+    int s = SaturatingCast<int32_t>((Fraction(m_span * 1440) + COLEDateTime::kHalfSecond) * 60);
     return s >= 60 ? s - 60 : s;
 }
 

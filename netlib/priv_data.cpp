@@ -1,16 +1,12 @@
 #include "netlib/priv_data.h"
 
-#include <cmath>
+#include "netlib/saturating.h"
 
 namespace {
 
-// A derived value is stored truncated toward zero; values beyond 16 bits (or not a number) would make
-// that conversion undefined, so they are held at the nearest limit (not a number gives 0).
+// A derived value is stored truncated toward zero, held at the nearest 16-bit limit.
 std::int16_t ToI16(float v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 32767.0f) return 32767;
-    if (v <= -32768.0f) return -32768;
-    return static_cast<std::int16_t>(v);
+    return SaturatingCast<std::int16_t>(v);
 }
 
 bool IsClass(std::int16_t c) {

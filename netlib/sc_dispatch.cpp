@@ -20,22 +20,27 @@ namespace {
 // A function of its own per message type, never inlined into the dispatcher's switch: one function holding
 // the decoding of every type costs the compiler time and memory far beyond the sum of the types.
 template <class Row, class Call>
-[[gnu::noinline]] void DecodeAndCall(CNTPacket& packet, std::uint64_t frameTimeStamp, Call&& call) {
+[[gnu::noinline]] void DecodeAndCall(CNTPacket& packet, std::uint64_t frameTimeStamp, CWireValueLog& log,
+                                     Call&& call) {
     // Value-initialised: a scalar the message does not hold is 0, never what the
     // stack held.
     typename Row::Args args{};
     Row::Read(packet, args, frameTimeStamp);
+    const CWireCheck check = SCCheckFields<Row>(args);
+    log.Note(Row::kType, Row::kName, check);
+    if (check.Refused()) return;
     std::apply(call, args);
 }
 
 }  // namespace
 
 bool DispatchServerMessage(CNTStub_GSToCL& stub, std::uint16_t type, CNTPacket& packet,
-                           std::uint64_t frameTimeStamp) {
+                           std::uint64_t frameTimeStamp, CWireValueLog& log) {
     switch (type) {
-#define SC_MSG(type, handler, ...)                                                                           \
-    case type:                                                                                               \
-        DecodeAndCall<SCMessage<type>>(packet, frameTimeStamp, [&stub](auto&... a) { stub.handler(a...); }); \
+#define SC_MSG(type, handler, ...)                                                   \
+    case type:                                                                       \
+        DecodeAndCall<SCMessage<type>>(packet, frameTimeStamp, log,                  \
+                                       [&stub](auto&... a) { stub.handler(a...); }); \
         return true;
 #define SC_NEVER(handler, ...)
 #include "netlib/sc_messages.def"

@@ -3,6 +3,7 @@
 // The server messages described once (netlib/sc_messages.def). Every user walks the same rows: the handler
 // interface, the dispatcher's decode cases, the recording stub of the tests and the test server's codec.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
@@ -17,6 +18,7 @@
 #include "netlib/priv_data.h"
 #include "netlib/quv_char_string.h"
 #include "netlib/small_records.h"
+#include "netlib/wire_values.h"
 #include "netlib/world_records.h"
 
 // Preprocessor helpers: SC_PP_MAP(f, (a), (b)) gives "f (a), f (b)"; up to 12 fields per row.
@@ -42,6 +44,7 @@
 // One field (mode, type, name) as a handler parameter, as an argument name, and as a field description.
 #define SC_PARAM(mode, type, name) SC_PP_CAT(SC_PARAM_, mode)(type, name)
 #define SC_NAME(mode, type, name) name
+#define SC_NAME_TEXT(mode, type, name) #name
 #define SC_FIELD(mode, type, name) SC_PP_CAT(SC_FIELD_, mode)(type)
 
 #define SC_PARAM_R(type, name) type& name
@@ -161,6 +164,8 @@ struct SCMessage;
     struct SCHandlerRow<SCHandler::handler>                                                 \
         : SCRow<type, SCHandler::handler __VA_OPT__(, ) SC_PP_MAP(SC_FIELD, __VA_ARGS__)> { \
         static constexpr const char* kName = #handler;                                      \
+        static constexpr std::array<const char*, kFieldCount> kFieldNames{                  \
+            SC_PP_MAP(SC_NAME_TEXT, __VA_ARGS__)};                                          \
     };                                                                                      \
     template <>                                                                             \
     struct SCMessage<type> : SCHandlerRow<SCHandler::handler> {};
@@ -169,6 +174,8 @@ struct SCMessage;
     struct SCHandlerRow<SCHandler::handler>                                              \
         : SCRow<0, SCHandler::handler __VA_OPT__(, ) SC_PP_MAP(SC_FIELD, __VA_ARGS__)> { \
         static constexpr const char* kName = #handler;                                   \
+        static constexpr std::array<const char*, kFieldCount> kFieldNames{               \
+            SC_PP_MAP(SC_NAME_TEXT, __VA_ARGS__)};                                       \
     };
 #include "netlib/sc_messages.def"
 
@@ -194,6 +201,17 @@ inline constexpr std::uint16_t kSCHandlerMessageTypes[] = {
 
 static_assert(kSCHandlerCount == 178);
 static_assert(kSCMessageTypeCount == 175);
+
+/// The boundary rule (netlib/wire_values.h) over the decoded fields of one row, each named for the log.
+template <class Row>
+CWireCheck SCCheckFields(typename Row::Args& args) {
+    CWireCheck check;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((check.Field(Row::kFieldNames[I]), NTCheckWire(check, std::get<I>(args))), ...);
+    }
+    (std::make_index_sequence<Row::kFieldCount>{});
+    return check;
+}
 
 /// True for the 175 types that are decoded into a handler call.
 bool SCIsHandlerMessage(std::uint16_t type);

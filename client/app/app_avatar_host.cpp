@@ -22,6 +22,7 @@
 #include "netlib/item_records.h"
 #include "netlib/nt_vector.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 #include "netlib/world_records.h"
 
 bool CAppAvatarHost::HasClientSession() {
@@ -172,9 +173,9 @@ void CAppAvatarHost::GetOwnBars(int32_t& hp, int32_t& maxHP, int32_t& mp, int32_
     const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     const TPrivData* priv = me ? me->GetTPrivData() : nullptr;
     if (!priv) return;
-    hp = static_cast<int32_t>(priv->GetHP());
+    hp = SaturatingCast<int32_t>(priv->GetHP());
     maxHP = priv->GetMaxHP();
-    mp = static_cast<int32_t>(priv->GetMP());
+    mp = SaturatingCast<int32_t>(priv->GetMP());
     maxMP = priv->GetMaxMP();
 }
 

@@ -28,6 +28,7 @@
 #include "client/world/picking.h"
 #include "netlib/nt_vector.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 #include "netlib/world_records.h"
 
 namespace {
@@ -124,7 +125,7 @@ void CSimpleEngine::AdvanceAvatarAnimation(CAvatarEntity& avatar, bool own, floa
         case 2: {
             if (own) {
                 const TPrivData* priv = avatar.GetTPrivData();
-                const int32_t dexterity = priv ? static_cast<int32_t>(priv->GetDexterity()) : 0;
+                const int32_t dexterity = priv ? SaturatingCast<int32_t>(priv->GetDexterity()) : 0;
                 if (dexterity > 0) {
                     const scene::CMoveSpeeds speeds = scene::SpeedsForDexterity(dexterity);
                     avatar.m_fWalkSpeed = speeds.walk;
@@ -181,7 +182,7 @@ void CSimpleEngine::AdvanceAnimations() {
             continue;
         }
         if (const CMonsterTemplate* t = monster->GetTemplate()) {
-            if (static_cast<int32_t>(t->m_fHPRecovery) != 0) {
+            if (SaturatingCast<int32_t>(t->m_fHPRecovery) != 0) {
                 const float hp = monster->GetMonHP();
                 monster->SetMonHP(t->m_fMaxHP > hp ? hp + frameTime * t->m_fHPRecovery : t->m_fMaxHP);
             }

@@ -11,6 +11,7 @@
 
 #include "client/base/client_log.h"
 #include "client/fx/sound_host.h"
+#include "netlib/saturating.h"
 #include "platform/bounded_reader.h"
 #include "platform/clock.h"
 #include "platform/text_format.h"
@@ -255,7 +256,7 @@ void cal_sound::CheckSlot() {
 void cal_sound::CheckOwnerPos(int kind) {
     ForEachOwner(kind, [&](CSoundOwner& owner, float x, float z) {
         if (owner.m_nSoundSlot == -1) return;
-        if (!IsAudible(static_cast<int>(x), 0, static_cast<int>(z))) {
+        if (!IsAudible(SaturatingCast<int>(x), 0, SaturatingCast<int>(z))) {
             Del(owner.m_nSoundSlot);
             owner.m_nSoundSlot = -1;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/base/client_log.h"
+#include "netlib/saturating.h"
 #include "platform/file_enum.h"
 #include "platform/game_random.h"
 #include "platform/paths.h"
@@ -134,14 +135,14 @@ void CSoundAdmin::PlayEffectSound(const std::string& name) {
     if (!m_Host.IsWaveOn() || name == "NULL") return;
     float x = 0, z = 0;
     if (!m_Host.GetMyAvatarPos(x, z)) return;
-    m_pSound->Add(FindEffectSound(name), static_cast<int>(x), 0, static_cast<int>(z));
+    m_pSound->Add(FindEffectSound(name), SaturatingCast<int>(x), 0, SaturatingCast<int>(z));
 }
 
 int CSoundAdmin::PlaySoundAt(const std::string& name, int loop, float x, float y, float z, short kind) {
     if ((kind == 0 && !m_Host.IsWaveOn()) || (kind == 1 && !m_Host.IsNaturalSoundOn())) return -1;
     const int index = FindEffectSound(name);
     if (index < 0) return -1;
-    return m_pSound->Add(index, loop, static_cast<int>(x), static_cast<int>(y), static_cast<int>(z));
+    return m_pSound->Add(index, loop, SaturatingCast<int>(x), SaturatingCast<int>(y), SaturatingCast<int>(z));
 }
 
 bool CSoundAdmin::IsOggName(const std::string& name) {

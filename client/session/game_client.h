@@ -406,7 +406,8 @@ public:
 private:
     // The scope handlers' steps for one record (game_client_scope.cpp); the session exists.
     GS_RESULT EnterAvatar(const TAvatar& avatar, uint32_t maxID);
-    GS_RESULT EnterMonster(const TMonster& monster);
+    /// Takes a monster into scope, its HP held to its template's maximum (noted in check).
+    GS_RESULT EnterMonster(const TMonster& monster, CWireCheck& check);
     GS_RESULT EnterWorldItem(const TWorldItem& worldItem);
     GS_RESULT PlayDropSound(const TWorldItem& worldItem);
 

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <vector>
 
 #include "client/base/client_log.h"
 #include "client/fx/particle.h"
@@ -10,6 +10,7 @@
 #include "client/session/result_table.h"
 #include "client/session/session_host.h"
 #include "client/session/window_families.h"
+#include "client/session/wire_rules.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/creature_host.h"
@@ -96,20 +97,25 @@ void ShowAvatarHit(const HitTarget& target, int32_t shownAmount, bool hit) {
     AddNumber(*target.m_pAvatar, shownAmount, kMarkHP);
 }
 
-float ClampAtZero(float value) {
-    return value <= 0.0f ? 0.0f : value;
+/// The own HP or MP a result sets: into 0 .. the maximum the client shows.
+void SetOwnGauge(CAvatarEntity& me, bool hp, float value, CWireCheck& check) {
+    TPrivData* own = me.GetTPrivData();
+    if (!own) return;
+    CCombatHost& combat = GetCombatHost();
+    check.Field(hp ? "own HP" : "own MP");
+    wirerules::Gauge(check, value, hp ? combat.GetMaxHP(*own) : combat.GetMaxMP(*own));
+    if (hp)
+        own->SetHP(value);
+    else
+        own->SetMP(value);
 }
 
-void SetOwnHP(CAvatarEntity& me, float hp) {
-    if (TPrivData* own = me.GetTPrivData()) own->SetHP(ClampAtZero(hp));
-}
-
-void SetOwnMP(CAvatarEntity& me, float mp) {
-    if (TPrivData* own = me.GetTPrivData()) own->SetMP(ClampAtZero(mp));
+void SetOwnHP(CAvatarEntity& me, float hp, CWireCheck& check) {
+    SetOwnGauge(me, true, hp, check);
 }
 
 /// A skill's result on one avatar; the target exists.
-void ApplyMagic(const HitTarget& target, int16_t kind, float value, int16_t amount) {
+void ApplyMagic(const HitTarget& target, int16_t kind, float value, int16_t amount, CWireCheck& check) {
     if (amount == 0) {
         SpawnHitPreset(target, kPresetMiss);
     } else {
@@ -117,16 +123,15 @@ void ApplyMagic(const HitTarget& target, int16_t kind, float value, int16_t amou
         SpawnHitPreset(target, kPresetHit);
         AddNumber(*target.m_pAvatar, amount, kind == kKindHP ? kMarkHP : kMarkMP);
     }
-    if (!target.m_bOwn) return;
-    if (kind == kKindHP)
-        SetOwnHP(*target.m_pAvatar, value);
-    else
-        SetOwnMP(*target.m_pAvatar, value);
+    if (target.m_bOwn) SetOwnGauge(*target.m_pAvatar, kind == kKindHP, value, check);
 }
 
 /// A monster's new HP from an attack result. A result from an avatar's attack ignores a heal and may feed
 /// the damage meter; a result of the monster's own kind applies whatever the sign.
-void ApplyMonsterHP(CMonsterEntity& monster, float hp, uint8_t damageKind, bool fromAvatar, bool ownAttack) {
+void ApplyMonsterHP(CMonsterEntity& monster, float hp, uint8_t damageKind, bool fromAvatar, bool ownAttack,
+                    CWireCheck& check) {
+    check.Field("monster HP");
+    hp = wirerules::MonsterHP(check, monster, hp);
     const float damage = monster.GetMonHP() - hp;
     if (!fromAvatar || damage >= 0.0f) {
         monster.SetMonHP(hp);
@@ -163,7 +168,9 @@ GS_RESULT CGameClient::SC_Avatar_Attack_Result(std::int32_t& monsterID, std::int
     CMonsterEntity* monster = m_pClientSession->FindMonEntity(static_cast<uint32_t>(monsterID));
     if (!monster) return GS_FAILURE;
     const bool own = static_cast<uint16_t>(attackerMachineID) == GetMachineID();
-    ApplyMonsterHP(*monster, monsterHP, value, true, own);
+    CWireCheck check;
+    ApplyMonsterHP(*monster, monsterHP, value, true, own, check);
+    wirerules::Note<SCHandler::SC_Avatar_Attack_Result>(*this, check);
     return GS_SUCCESS;
 }
 
@@ -176,10 +183,12 @@ GS_RESULT CGameClient::SC_Avatar_Attack_Results(std::int16_t& attackerMachineID,
     const bool own = static_cast<uint16_t>(attackerMachineID) == GetMachineID();
     // A list cut short by the server gives no values to the ids past its end.
     const size_t n = CommonLength(monsterIDs, monsterHPs, values);
+    CWireCheck check;
     for (size_t i = 0; i < n; ++i) {
         CMonsterEntity* monster = m_pClientSession->FindMonEntity(static_cast<uint32_t>(monsterIDs[i]));
-        if (monster) ApplyMonsterHP(*monster, monsterHPs[i], values[i], true, own);
+        if (monster) ApplyMonsterHP(*monster, monsterHPs[i], values[i], true, own, check);
     }
+    wirerules::Note<SCHandler::SC_Avatar_Attack_Results>(*this, check);
     return GS_SUCCESS;
 }
 
@@ -188,7 +197,9 @@ GS_RESULT CGameClient::SC_Monster_Attack_Result(std::int32_t monsterID, float mo
     WriteTraceLine("SC_Avatar_Attack_Result");
     CMonsterEntity* monster = m_pClientSession->FindMonEntity(static_cast<uint32_t>(monsterID));
     if (!monster) return GS_FAILURE;
-    ApplyMonsterHP(*monster, monsterHP, flag, false, false);
+    CWireCheck check;
+    ApplyMonsterHP(*monster, monsterHP, flag, false, false, check);
+    wirerules::Note<SCHandler::SC_Monster_Attack_Result>(*this, check);
     return GS_SUCCESS;
 }
 
@@ -198,10 +209,12 @@ GS_RESULT CGameClient::SC_Monster_Attack_Results(std::vector<std::int32_t>& mons
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
     WriteTraceLine("SC_Avatar_Attack_Results");
     const size_t n = CommonLength(monsterIDs, monsterHPs, flags);
+    CWireCheck check;
     for (size_t i = 0; i < n; ++i) {
         CMonsterEntity* monster = m_pClientSession->FindMonEntity(static_cast<uint32_t>(monsterIDs[i]));
-        if (monster) ApplyMonsterHP(*monster, monsterHPs[i], flags[i], false, false);
+        if (monster) ApplyMonsterHP(*monster, monsterHPs[i], flags[i], false, false, check);
     }
+    wirerules::Note<SCHandler::SC_Monster_Attack_Results>(*this, check);
     return GS_SUCCESS;
 }
 
@@ -213,7 +226,9 @@ GS_RESULT CGameClient::SC_Avatar_Damage_Result(std::int32_t&, std::int32_t& targ
     ShowAvatarHit(target, -damage, damage != 0);
     if (target.m_bOwn) {
         StampPvpHit();
-        SetOwnHP(*target.m_pAvatar, hp);
+        CWireCheck check;
+        SetOwnHP(*target.m_pAvatar, hp, check);
+        wirerules::Note<SCHandler::SC_Avatar_Damage_Result>(*this, check);
     }
     if (damage > 0) PlayHitSound(*target.m_pAvatar);
     return GS_SUCCESS;
@@ -224,18 +239,24 @@ GS_RESULT CGameClient::SC_Avatar_Damage_Results(std::int32_t&, std::vector<std::
                                                 std::vector<std::uint8_t>&) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
     const size_t n = CommonLength(targetIDs, hps, damages);
+    CWireCheck check;
+    GS_RESULT result = GS_SUCCESS;
     for (size_t i = 0; i < n; ++i) {
         const HitTarget target = FindHitTarget(*this, static_cast<uint32_t>(targetIDs[i]));
-        if (!target.m_pAvatar) return GS_FAILURE;
+        if (!target.m_pAvatar) {
+            result = GS_FAILURE;
+            break;
+        }
         const int16_t damage = damages[i];
         ShowAvatarHit(target, -damage, damage != 0);
         if (target.m_bOwn) {
-            SetOwnHP(*target.m_pAvatar, hps[i]);
+            SetOwnHP(*target.m_pAvatar, hps[i], check);
             StampPvpHit();
         }
         if (damage > 0) PlayHitSound(*target.m_pAvatar);
     }
-    return GS_SUCCESS;
+    wirerules::Note<SCHandler::SC_Avatar_Damage_Results>(*this, check);
+    return result;
 }
 
 GS_RESULT CGameClient::SC_Avatar_Magic_Result(std::int32_t targetID, std::int16_t& kind, float& value,
@@ -244,7 +265,9 @@ GS_RESULT CGameClient::SC_Avatar_Magic_Result(std::int32_t targetID, std::int16_
     if (kind != kKindHP && kind != kKindMP) return GS_SUCCESS;
     const HitTarget target = FindHitTarget(*this, static_cast<uint32_t>(targetID));
     if (!target.m_pAvatar) return GS_FAILURE;
-    ApplyMagic(target, kind, value, damage);
+    CWireCheck check;
+    ApplyMagic(target, kind, value, damage, check);
+    wirerules::Note<SCHandler::SC_Avatar_Magic_Result>(*this, check);
     return GS_SUCCESS;
 }
 
@@ -256,14 +279,23 @@ GS_RESULT CGameClient::SC_Avatar_Magic_Results(std::vector<std::int32_t>& target
     const int16_t amount = value2;
     if (kind != kKindHP && kind != kKindMP) return GS_SUCCESS;
     const size_t n = CommonLength(targetIDs, values);
-    for (size_t i = 0; i < n; ++i) {
+    // The new values travel as the four bytes of a float: one that is not finite refuses the message.
+    CWireCheck check;
+    check.Field("values");
+    std::vector<float> amounts(n);
+    for (size_t i = 0; i < n; ++i) amounts[i] = wirerules::FloatFromBits(check, values[i]);
+    GS_RESULT result = GS_SUCCESS;
+    for (size_t i = 0; i < n && !check.Refused(); ++i) {
         const HitTarget target = FindHitTarget(*this, static_cast<uint32_t>(targetIDs[i]));
-        if (!target.m_pAvatar) return GS_FAILURE;
-        // The new values travel as the four bytes of a float.
-        ApplyMagic(target, kind, std::bit_cast<float>(values[i]), amount);
+        if (!target.m_pAvatar) {
+            result = GS_FAILURE;
+            break;
+        }
+        ApplyMagic(target, kind, amounts[i], amount, check);
         if (kind == kKindMP && amount > 0) PlayHitSound(*target.m_pAvatar);
     }
-    return GS_SUCCESS;
+    wirerules::Note<SCHandler::SC_Avatar_Magic_Results>(*this, check);
+    return check.Refused() ? GS_FAILURE : result;
 }
 
 GS_RESULT CGameClient::SC_Monster_Attack_Avatar(std::int32_t& avatarID, std::int32_t& monsterID,
@@ -273,7 +305,15 @@ GS_RESULT CGameClient::SC_Monster_Attack_Avatar(std::int32_t& avatarID, std::int
     const HitTarget target = FindHitTarget(*this, static_cast<uint32_t>(avatarID));
     if (!target.m_pAvatar) return GS_FAILURE;
     ShowAvatarHit(target, -damage, damage != 0);
-    if (target.m_bOwn) SetOwnHP(*target.m_pAvatar, value);
+    // Another avatar's HP has no maximum here: the floor only.
+    CWireCheck check;
+    if (target.m_bOwn) {
+        SetOwnHP(*target.m_pAvatar, value, check);
+    } else {
+        check.Field("value");
+        check.Gauge(value);
+    }
+    wirerules::Note<SCHandler::SC_Monster_Attack_Avatar>(*this, check);
     if (damage > 0) PlayHitSound(*target.m_pAvatar);
     CWindowFamilies* windows = GetWindowFamilies();
     if (!target.m_bOwn && windows) windows->Party().UpdateMemberHP(avatarID, monsterID, damage, value);
@@ -287,7 +327,11 @@ GS_RESULT CGameClient::SC_Avatar_Hit(std::int32_t targetID, std::int16_t kind, s
     const HitTarget target = FindHitTarget(*this, static_cast<uint32_t>(targetID));
     if (!target.m_pAvatar) return GS_FAILURE;
     ShowAvatarHit(target, damage, damage != 0);
-    if (target.m_bOwn) SetOwnHP(*target.m_pAvatar, value);
+    if (target.m_bOwn) {
+        CWireCheck check;
+        SetOwnHP(*target.m_pAvatar, value, check);
+        wirerules::Note<SCHandler::SC_Avatar_Hit>(*this, check);
+    }
     if (damage < 0) PlayHitSound(*target.m_pAvatar);
     return GS_SUCCESS;
 }
@@ -352,7 +396,11 @@ GS_RESULT CGameClient::SC_Avatar_Buff(std::int32_t, std::int16_t buffType, std::
     buff.m_nBuffType = static_cast<uint32_t>(buffType);
     buff.m_nSkillID = skillID;
     buff.m_nValue = static_cast<uint16_t>(value1);
-    buff.m_fValue = std::bit_cast<float>(value2);
+    CWireCheck check;
+    check.Field("value2");
+    buff.m_fValue = wirerules::FloatFromBits(check, value2);
+    wirerules::Note<SCHandler::SC_Avatar_Buff>(*this, check);
+    if (check.Refused()) return GS_FAILURE;
     buff.m_nCount = static_cast<int16_t>(skill->m_nBuffDuration & 0xffff);
     record->SetBuff(buff);
     return GS_SUCCESS;
@@ -367,7 +415,11 @@ GS_RESULT CGameClient::SC_Avatar_SetBuff(std::int16_t buffType, std::int32_t& va
     buff.m_nBuffType = static_cast<uint32_t>(buffType);
     buff.m_nSkillID = value1;
     buff.m_nValue = static_cast<uint16_t>(value2);
-    buff.m_fValue = std::bit_cast<float>(value3);
+    CWireCheck check;
+    check.Field("value3");
+    buff.m_fValue = wirerules::FloatFromBits(check, value3);
+    wirerules::Note<SCHandler::SC_Avatar_SetBuff>(*this, check);
+    if (check.Refused()) return GS_FAILURE;
     buff.m_nCount = value4;
     record->SetBuff(buff);
     return GS_SUCCESS;

@@ -16,6 +16,7 @@
 #include "client/world/world_item_entity.h"
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 #include "netlib/world_records.h"
 
 // The own items and skills, and items picked up from the ground.
@@ -136,7 +137,7 @@ GS_RESULT CGameClient::SC_Lose_Items(std::vector<std::int16_t>& tempUUIDs, std::
     TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
     if (gold < 0 || !own) return GS_SUCCESS;
     const uint64_t now = static_cast<uint64_t>(static_cast<int64_t>(gold));
-    host.AddInfoLine(0, privmsg::Text(791, static_cast<int32_t>(own->GetGold() - now)), kItemLineColour);
+    host.AddInfoLine(0, privmsg::Text(791, SaturatingSub<int32_t>(own->GetGold(), now)), kItemLineColour);
     own->SetGold(now);
     return GS_SUCCESS;
 }
@@ -160,7 +161,8 @@ GS_RESULT CGameClient::SC_Give_Items(std::vector<TItem>& items, std::uint64_t& g
     }
     if (TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
         own && own->GetGold() != gold) {
-        host.AddInfoLine(0, privmsg::Text(163, static_cast<int32_t>(gold - own->GetGold())), kItemLineColour);
+        host.AddInfoLine(0, privmsg::Text(163, SaturatingSub<int32_t>(gold, own->GetGold())),
+                         kItemLineColour);
         own->SetGold(gold);
     }
     if (!text.IsEmpty())

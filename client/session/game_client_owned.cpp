@@ -14,6 +14,7 @@
 #include "client/world/skill_entity.h"
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 #include "netlib/world_records.h"
 
 // The own avatar's items and skills, kept by the TempUUID the server names them with; putting equipment
@@ -294,7 +295,7 @@ CAvatarEntity* CGameClient::AddCreatedAvatar(int16_t templateID, const CString& 
     data->SetPlyometric(static_cast<float>(t->m_nValues[4]));
     data->SetKI(static_cast<float>(t->m_nValues[5]));
     data->SetAtkReDivision(0);
-    data->SetDefReDivision(static_cast<int16_t>(data->GetKI() * 0.25f + 3.0f));
+    data->SetDefReDivision(SaturatingCast<int16_t>(data->GetKI() * 0.25f + 3.0f));
     data->SetIntellectReDivision(0);
     // In this order: the maxima are taken before the level is raised to 1.
     data->UpdateHPRecovery();

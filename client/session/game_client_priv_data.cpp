@@ -5,12 +5,14 @@
 
 #include "client/fx/particle_ai.h"
 #include "client/session/client_session.h"
+#include "client/session/combat_host.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/priv_host.h"
 #include "client/session/priv_messages.h"
 #include "client/session/result_table.h"
 #include "client/session/window_families.h"
+#include "client/session/wire_rules.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/avatar_template.h"
@@ -20,6 +22,7 @@
 #include "client/world/skill_entity.h"
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 #include "netlib/world_records.h"
 
 // The own avatar's private data and parameters: what the server changes of the player's statistics,
@@ -63,6 +66,17 @@ int32_t LevelTip(int16_t level) {
         default:
             return 0;
     }
+}
+
+/// The own HP, MP and SP a message sets: into 0 .. the maxima the client shows.
+void HoldOwnGauges(CWireCheck& check, const TPrivData& own, float& hp, float& mp, float& sp) {
+    CCombatHost& combat = GetCombatHost();
+    check.Field("hp");
+    wirerules::Gauge(check, hp, combat.GetMaxHP(own));
+    check.Field("mp");
+    wirerules::Gauge(check, mp, combat.GetMaxMP(own));
+    check.Field("sp");
+    wirerules::Gauge(check, sp, combat.GetMaxSP(own));
 }
 
 /// Outside its own slots the strip finds the entry by TempUUID and never indexes by the slot: a buff used
@@ -115,7 +129,7 @@ GS_RESULT CGameClient::SC_UpdatePrivData_ExpUp(std::uint8_t& kind, std::uint64_t
         line = privmsg::Text(40, exp);
     else if (kind == 1)
         line = privmsg::Text(97, exp);
-    own->SetExp(own->GetExp() + exp);
+    own->SetExp(SaturatingAdd<uint64_t>(own->GetExp(), exp));
     GetSessionHost().AddInfoLine(0, line, kExpColour);
     return GS_SUCCESS;
 }
@@ -132,6 +146,9 @@ GS_RESULT CGameClient::SC_UpdatePrivData_Guage(float& hp, float& mp, float& sp) 
     privmsg::Trace(platform::FormatText("SC_UpdatePrivData_Guage %f %f %f", hp, mp, sp).c_str());
     TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
     if (!own) return GS_FAILURE;
+    CWireCheck check;
+    HoldOwnGauges(check, *own, hp, mp, sp);
+    wirerules::Note<SCHandler::SC_UpdatePrivData_Guage>(*this, check);
     own->SetHP(hp);
     own->SetMP(mp);
     const float previousSP = own->GetSP();
@@ -183,7 +200,7 @@ GS_RESULT CGameClient::SC_Item_Expired(std::int16_t& tempUUID, std::int32_t valu
         if (stripCopy) stripCopy->SetItemCount(value);
         const bool timed = t->m_nUsageTime > 0;
         const int32_t limit = timed ? t->m_nUsageTime : t->m_nMaxDurability;
-        const int32_t warnFrom = static_cast<int32_t>(static_cast<float>(limit) * 0.1f);
+        const int32_t warnFrom = SaturatingCast<int32_t>(static_cast<float>(limit) * 0.1f);
         if (value <= warnFrom && value % 10 == 0) {
             host.AddChatLine(privmsg::kChatSystem,
                              privmsg::Text(timed ? 895 : 392, name, std::to_string(value)), kExpiryColour,
@@ -247,6 +264,9 @@ GS_RESULT CGameClient::SC_UI_ResetKiSystem(std::int16_t& atkReDivision, std::int
     own->SetAtkReDivision(atkReDivision);
     own->SetDefReDivision(defReDivision);
     own->SetIntellectReDivision(intellectReDivision);
+    CWireCheck check;
+    HoldOwnGauges(check, *own, hp, mp, sp);
+    wirerules::Note<SCHandler::SC_UI_ResetKiSystem>(*this, check);
     own->SetHP(hp);
     own->SetMP(mp);
     own->SetSP(sp);
@@ -326,7 +346,7 @@ GS_RESULT CGameClient::SC_UpdatePrivData_ParamUp(std::int16_t& which, std::int32
             return GS_SUCCESS;
     }
     // In 64 bits: a huge amount from the server must not wrap into a loss.
-    const int64_t whole = static_cast<int64_t>(current);
+    const int64_t whole = SaturatingCast<int64_t>(current);
     int64_t next = whole + amount;
     int64_t gain = amount;
     if (next > maximum) {

@@ -8,6 +8,7 @@
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/result_table.h"
+#include "client/session/wire_rules.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/monster_entity.h"
@@ -92,7 +93,7 @@ GS_RESULT CGameClient::EnterAvatar(const TAvatar& avatar, uint32_t maxID) {
     return GS_SUCCESS;
 }
 
-GS_RESULT CGameClient::EnterMonster(const TMonster& monster) {
+GS_RESULT CGameClient::EnterMonster(const TMonster& monster, CWireCheck& check) {
     if (monster.GetMonsterTemplateID() == 0) return GS_FAILURE;
     if (!m_pClientSession->AdmitToScope(CClientSession::ScopeKind::Monster, monster.GetID()))
         return GS_FAILURE;
@@ -102,6 +103,8 @@ GS_RESULT CGameClient::EnterMonster(const TMonster& monster) {
     StartDeadReckoning(*record->GetDRVector(), true);
     CMonsterEntity* entity = m_pClientSession->CreateMonEntity(std::move(record));
     if (!entity) return GS_NOT_FOUND_SESSION;
+    check.Field("monster HP");
+    entity->SetMonHP(wirerules::MonsterHP(check, *entity, entity->GetMonHP()));
     entity->ChangeAniState(monster.GetAniID());
     m_pClientSession->AddMonEntity(entity);
     return GS_SUCCESS;
@@ -131,7 +134,9 @@ GS_RESULT CGameClient::SC_GetScope_WorldItem(std::vector<TWorldItem>& worldItems
 
 GS_RESULT CGameClient::SC_GetScope_Monster(std::vector<TMonster>& monsters) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
-    for (const TMonster& monster : monsters) EnterMonster(monster);
+    CWireCheck check;
+    for (const TMonster& monster : monsters) EnterMonster(monster, check);
+    wirerules::Note<SCHandler::SC_GetScope_Monster>(*this, check);
     return GS_SUCCESS;
 }
 
@@ -148,7 +153,10 @@ GS_RESULT CGameClient::SC_AddScope_WorldItem(TWorldItem& worldItem) {
 GS_RESULT CGameClient::SC_AddScope_Monster(TMonster& monster) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
     try {
-        return EnterMonster(monster);
+        CWireCheck check;
+        const GS_RESULT result = EnterMonster(monster, check);
+        wirerules::Note<SCHandler::SC_AddScope_Monster>(*this, check);
+        return result;
     } catch (const std::exception&) {
         WriteRingLog("Exception in SC_AddScope_Monster()");
         GetSessionHost().EndOnError();

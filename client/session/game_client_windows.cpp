@@ -3,6 +3,7 @@
 #include "client/session/game_client.h"
 #include "client/session/result_table.h"
 #include "client/session/window_families.h"
+#include "client/session/wire_rules.h"
 #include "client/world/avatar_entity.h"
 #include "netlib/world_records.h"
 
@@ -18,6 +19,15 @@ CWindowFamilies* Windows() {
 
 void TraceHandler(const char* name) {
     if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteLine(name);
+}
+
+/// A party or duel member's value against the maximum its message carries: the maximum not below 0, the
+/// value within 0 .. the maximum.
+void HoldMemberGauge(CWireCheck& check, float& value, float& maximum) {
+    check.Field("maximum");
+    check.Gauge(maximum);
+    check.Field("value");
+    check.Gauge(value, maximum);
 }
 
 }  // namespace
@@ -241,11 +251,17 @@ GS_RESULT CGameClient::SC_Party_Member_Levelup(std::int32_t& memberID, std::int1
 }
 
 GS_RESULT CGameClient::SC_Party_Member_HP(std::int32_t& memberID, float& hp, float& maxHP) {
+    CWireCheck check;
+    HoldMemberGauge(check, hp, maxHP);
+    wirerules::Note<SCHandler::SC_Party_Member_HP>(*this, check);
     if (CWindowFamilies* w = Windows()) w->Party().SetMemberHP(memberID, hp, maxHP);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Party_Member_MP(std::int32_t& memberID, float& mp, float& maxMP) {
+    CWireCheck check;
+    HoldMemberGauge(check, mp, maxMP);
+    wirerules::Note<SCHandler::SC_Party_Member_MP>(*this, check);
     if (CWindowFamilies* w = Windows()) w->Party().SetMemberMP(memberID, mp, maxMP);
     return 0;
 }
@@ -341,11 +357,17 @@ GS_RESULT CGameClient::SC_PK_Member_Zone(std::int32_t id, std::int16_t& zoneID) 
 }
 
 GS_RESULT CGameClient::SC_PK_Member_HP(std::int32_t id, float hp, float maxHP) {
+    CWireCheck check;
+    HoldMemberGauge(check, hp, maxHP);
+    wirerules::Note<SCHandler::SC_PK_Member_HP>(*this, check);
     if (CWindowFamilies* w = Windows()) w->PkInterface().SetMemberHP(id, hp, maxHP);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Member_MP(std::int32_t id, float mp, float maxMP) {
+    CWireCheck check;
+    HoldMemberGauge(check, mp, maxMP);
+    wirerules::Note<SCHandler::SC_PK_Member_MP>(*this, check);
     if (CWindowFamilies* w = Windows()) w->PkInterface().OnMemberIgnored(id, mp, maxMP);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "client/world/item_prop.h"
 #include "client/world/state_machine.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 #include "netlib/world_records.h"
 
 using namespace avatar_state;
@@ -168,7 +169,7 @@ void CAvatarEntity::SetAvtAY(float ay) {
 }
 
 int32_t CAvatarEntity::GetAniFrame() const {
-    return static_cast<int32_t>(std::floor(m_fAniTime));
+    return SaturatingCast<int32_t>(std::floor(m_fAniTime));
 }
 
 void CAvatarEntity::SetAniState(int32_t code) {

@@ -15,6 +15,7 @@
 #include "client/world/item_prop.h"
 #include "client/world/map_tile_prop.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 #include "netlib/world_records.h"
 
 namespace {
@@ -338,7 +339,8 @@ void CAvatarEntity::DrawNamePlate() {
     if (plate.m_bBalloon) {
         if (!m_ChatText.IsReady()) return;
         BeginPixelSpace(viewport);
-        m_ChatText.Draw(static_cast<int32_t>(plate.m_fBalloonX), static_cast<int32_t>(plate.m_fBalloonY));
+        m_ChatText.Draw(SaturatingCast<int32_t>(plate.m_fBalloonX),
+                        SaturatingCast<int32_t>(plate.m_fBalloonY));
         EndPixelSpace();
         return;
     }
@@ -365,19 +367,20 @@ void CAvatarEntity::DrawNamePlate() {
     }
     gDrawText& draw = GetDrawText();
     draw.SetTextColor(plate.m_Colour[0], plate.m_Colour[1], plate.m_Colour[2], 255);
-    draw.DrawString(plate.m_strText, static_cast<int32_t>(plate.m_fX0), static_cast<int32_t>(plate.m_fY), 0);
+    draw.DrawString(plate.m_strText, SaturatingCast<int32_t>(plate.m_fX0),
+                    SaturatingCast<int32_t>(plate.m_fY), 0);
     if (plate.m_bInvisible) {
         draw.SetTextColor(255, 255, 0, 255);
-        draw.DrawString("INVISIBLE", static_cast<int32_t>(plate.m_fX0),
-                        static_cast<int32_t>(plate.m_fY - 25.0f), 0);
+        draw.DrawString("INVISIBLE", SaturatingCast<int32_t>(plate.m_fX0),
+                        SaturatingCast<int32_t>(plate.m_fY - 25.0f), 0);
     }
     if (plate.m_bGMMark) {
         draw.SetTextColor(255, 255, 255, 255);
         TextSize size{};
         draw.GetTextExtent("Game Master", size);
         draw.DrawString("Game Master",
-                        static_cast<int32_t>(plate.m_fGMMarkX - static_cast<float>(size.cx) / 2.0f),
-                        static_cast<int32_t>(plate.m_fGMMarkY), 0);
+                        SaturatingCast<int32_t>(plate.m_fGMMarkX - static_cast<float>(size.cx) / 2.0f),
+                        SaturatingCast<int32_t>(plate.m_fGMMarkY), 0);
     }
     draw.ResetColors();
     EndPixelSpace();
@@ -424,8 +427,8 @@ void CAvatarEntity::RenderHeadText() {
     gDrawText& draw = GetDrawText();
     TextSize size{};
     draw.GetTextExtent(text, size);
-    const int32_t x = static_cast<int32_t>(wx) - size.cx / 2;
-    const int32_t y = viewport[3] - static_cast<int32_t>(wy);
+    const int32_t x = SaturatingSub<int32_t>(SaturatingCast<int32_t>(wx), size.cx / 2);
+    const int32_t y = SaturatingSub<int32_t>(viewport[3], SaturatingCast<int32_t>(wy));
     BeginPixelSpace(viewport);
     draw.SetTextColor(r, g, b, 255);
     if (outlined) {

@@ -19,6 +19,7 @@
 #include "client/world/creature_host.h"
 #include "client/world/game_data.h"
 #include "client/world/monster_template.h"
+#include "netlib/saturating.h"
 #include "netlib/world_records.h"
 
 namespace {
@@ -478,7 +479,7 @@ void CMonsterEntity::ShowPendingDamage() {
     const fx::CCharacter* character = GetCharacter();
     const CNTVector p = GetMonPos();
     const float y = p.y + (character ? character->m_fSize : 0.0f);
-    const int32_t amount = static_cast<int32_t>(-m_fPendingDamage);
+    const int32_t amount = SaturatingCast<int32_t>(-m_fPendingDamage);
     auto spawnWorld = [&](int32_t presetID) {
         fx::CParticle* world = host.GetWorldParticles();
         const CEffectTemplate* preset = host.FindParticlePreset(presetID);

@@ -17,6 +17,7 @@
 #include "client/world/npc_entity.h"
 #include "client/world/npc_prop.h"
 #include "client/world/world_item_entity.h"
+#include "netlib/saturating.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -58,7 +59,7 @@ uint32_t MonsterID(const CMonsterEntity& monster) {
 
 bool IsAlive(const CMonsterEntity& monster) {
     return !monster.IsDead() && monster.GetTMonster() &&
-           static_cast<int32_t>(monster.GetTMonster()->GetMonHP()) > 0;
+           SaturatingCast<int32_t>(monster.GetTMonster()->GetMonHP()) > 0;
 }
 
 bool IsBlockingMonster(const CMonsterEntity& monster) {
@@ -179,8 +180,8 @@ bool CPicking::MapPickingUp(const OPENGLVECTOR3& dir, const OPENGLVECTOR3& orig)
     }
     x = std::clamp(x, 0.0f, size);
     z = std::clamp(z, -size, 0.0f);
-    int32_t col = static_cast<int32_t>(x / c);
-    int32_t row = -static_cast<int32_t>(z / c);
+    int32_t col = SaturatingCast<int32_t>(x / c);
+    int32_t row = SaturatingCast<int32_t>(-(z / c));
 
     const int64_t steps = static_cast<int64_t>(n) * n;
     for (int64_t s = 0; s < steps; ++s) {

@@ -28,6 +28,17 @@ std::vector<CNTPacket> SampleServerMessages(std::uint32_t seed) {
     return messages;
 }
 
+std::vector<CNTPacket> EdgeServerMessages(std::uint32_t k) {
+    std::vector<CNTPacket> messages;
+    messages.reserve(kSCMessageTypeCount);
+    SampleMaker maker = SampleMaker::Edges(k);
+    AppendSampleRows<SampleRowsBound(0), SampleRowsBound(1)>(maker, messages);
+    AppendSampleRows<SampleRowsBound(1), SampleRowsBound(2)>(maker, messages);
+    AppendSampleRows<SampleRowsBound(2), SampleRowsBound(3)>(maker, messages);
+    AppendSampleRows<SampleRowsBound(3), SampleRowsBound(4)>(maker, messages);
+    return messages;
+}
+
 std::vector<CNTPacket> ZeroServerMessages() {
     std::vector<CNTPacket> messages;
     messages.reserve(kSCMessageTypeCount);

@@ -14,6 +14,10 @@ namespace testserver {
 /// same seed gives the same messages.
 std::vector<CNTPacket> SampleServerMessages(std::uint32_t seed);
 
+/// One message of every dispatched type, in handler order, its numbers at the edges of their types
+/// (SampleMaker::Edges): case k and case k + 1 differ in every number.
+std::vector<CNTPacket> EdgeServerMessages(std::uint32_t k);
+
 /// One message of every dispatched type, in handler order, built from value-initialised fields: what the
 /// dispatcher hands over for a message whose body is empty, written back.
 std::vector<CNTPacket> ZeroServerMessages();

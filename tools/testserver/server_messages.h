@@ -3,8 +3,11 @@
 // The test server's codec of the server messages: any handler message built from its field values, and
 // sample values for every field, from the same rows as the client's dispatcher (netlib/sc_messages.def).
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <tuple>
@@ -37,14 +40,28 @@ CNTPacket BuildServerMessage(const typename SCMessage<Type>::Args& args) {
 
 /// Makes sample field values: every field that travels gets a value, texts and lists are short and
 /// sometimes empty, texts never hold a NUL (the wire cannot carry one) and stay within a fixed string's
-/// capacity, so a value survives the trip unchanged.
+/// capacity, floats are finite and gauges within their bounds, so a value survives the trip unchanged.
 class SampleMaker {
 public:
     explicit SampleMaker(std::uint32_t seed) : m_rng(seed) {}
 
+    /// Numbers at and around the edges of their types instead of samples, as a hostile server sends them:
+    /// in case k the i-th number of a message takes the ((k + i) mod n)-th edge of its type (for floats
+    /// NaN, the infinities, +-1e30, the largest floats, 2^31, 2^30 and their neighbours; for doubles the
+    /// same kinds; for integers the type's limits and their neighbours, 0 and +-1). In every other case
+    /// integers are small ids (0 to 3) instead, so that the handlers find what they act on. Lists hold one
+    /// to three elements.
+    static SampleMaker Edges(std::uint32_t k) {
+        SampleMaker maker(k);
+        maker.m_bEdges = true;
+        maker.m_nCase = k;
+        return maker;
+    }
+
     template <class Row>
     typename Row::Args Args() {
         typename Row::Args args{};
+        m_nNumber = 0;
         std::apply([&](auto&... v) { (Fill(v), ...); }, args);
         return args;
     }
@@ -52,13 +69,72 @@ public:
     void Fill(bool& v) { v = (m_rng() & 1) != 0; }
     template <class T>
     requires(std::is_integral_v<T>) void Fill(T& v) {
-        v = static_cast<T>(static_cast<std::uint64_t>(m_rng()) << 32 | m_rng());
+        if (!m_bEdges) {
+            v = static_cast<T>(static_cast<std::uint64_t>(m_rng()) << 32 | m_rng());
+            return;
+        }
+        if (m_nCase % 2 == 0) {
+            v = static_cast<T>(m_nNumber++ % 4);
+            return;
+        }
+        using L = std::numeric_limits<T>;
+        const T edges[] = {L::min(),
+                           static_cast<T>(L::min() + 1),
+                           static_cast<T>(-1),
+                           T{0},
+                           T{1},
+                           static_cast<T>(L::max() - 1),
+                           L::max()};
+        v = edges[NextEdge(std::size(edges))];
     }
     // Exact binary fractions, negative ones too.
     void Fill(float& v) {
+        if (m_bEdges) {
+            constexpr float kInf = std::numeric_limits<float>::infinity();
+            constexpr float kMax = std::numeric_limits<float>::max();
+            const float edges[] = {std::numeric_limits<float>::quiet_NaN(),
+                                   kInf,
+                                   -kInf,
+                                   1e30f,
+                                   -1e30f,
+                                   kMax,
+                                   -kMax,
+                                   std::nextafter(kMax, 0.0f),
+                                   3.4e38f,
+                                   -3.4e38f,
+                                   1.24e32f,
+                                   2147483648.0f,
+                                   2147483520.0f,
+                                   -2147483904.0f,
+                                   kWireFloatReach,
+                                   std::nextafter(kWireFloatReach, kInf),
+                                   -kWireFloatReach,
+                                   std::numeric_limits<float>::denorm_min(),
+                                   -0.0f};
+            v = edges[NextEdge(std::size(edges))];
+            return;
+        }
         v = static_cast<float>(static_cast<std::int32_t>(m_rng() % 200001) - 100000) / 8.0f;
     }
-    void Fill(double& v) { v = static_cast<double>(m_rng() % 3000001) / 16.0; }
+    void Fill(double& v) {
+        if (m_bEdges) {
+            constexpr double kInf = std::numeric_limits<double>::infinity();
+            const double edges[] = {std::numeric_limits<double>::quiet_NaN(),
+                                    kInf,
+                                    -kInf,
+                                    std::numeric_limits<double>::max(),
+                                    -std::numeric_limits<double>::max(),
+                                    1e300,
+                                    -1e300,
+                                    COLEDateTime::kLatestDate + 1.0,
+                                    COLEDateTime::kEarliestDate - 1.0,
+                                    9223372036854775808.0,
+                                    0.0};
+            v = edges[NextEdge(std::size(edges))];
+            return;
+        }
+        v = static_cast<double>(m_rng() % 3000001) / 16.0;
+    }
     void Fill(COLEDateTime& v) {
         double days = 0;
         Fill(days);
@@ -86,21 +162,27 @@ public:
     }
     template <class T, class A>
     void Fill(std::vector<T, A>& v) {
-        v.resize(m_rng() % 4);
+        v.resize(m_bEdges ? 1 + m_rng() % 3 : m_rng() % 4);
         for (T& e : v) Fill(e);
     }
     template <class T, std::size_t N>
     void Fill(T (&v)[N]) {
         for (T& e : v) Fill(e);
     }
+    // A record's gauges are held to the boundary rule's bounds (netlib/wire_values.h), as the client
+    // would hold them.
     template <NTDescribedRecord R>
     void Fill(R& r) {
         std::apply([&](auto... f) { (Fill(r.*f), ...); }, NTWireFields<R>::kFields);
+        CWireCheck bounds;
+        if (!m_bEdges) NTCheckRecord(bounds, r);
     }
     // The record keeps at most four inventory steps, whatever the wire says.
     void Fill(TPrivData& r) {
         std::apply([&](auto... f) { (Fill(r.*f), ...); }, NTWireFields<TPrivData>::kFields);
         r.SetMaxInventorySlot(r.GetMaxInventorySlot());
+        CWireCheck bounds;
+        if (!m_bEdges) NTCheckRecord(bounds, r);
     }
 
     /// 0 to max bytes, none of them NUL; high bytes come in pairs as code-page characters do.
@@ -119,7 +201,12 @@ public:
     }
 
 private:
+    std::size_t NextEdge(std::size_t n) { return (m_nCase + m_nNumber++) % n; }
+
     std::mt19937 m_rng;
+    bool m_bEdges = false;
+    std::uint32_t m_nCase = 0;
+    std::size_t m_nNumber = 0;
 };
 
 /// The bytes of a built message.

@@ -34,6 +34,11 @@ struct ReplyScript {
 
 /// A message built as the game server builds it: u16 type, u16 length, then the fields that fill inserts.
 CNTPacket BuildMessage(uint16_t type, const std::function<void(CNTPacket&)>& fill = {});
+/// The same with the given fields, in wire order.
+template <class... Fields>
+CNTPacket BuildFieldsMessage(uint16_t type, const Fields&... fields) {
+    return BuildMessage(type, [&](CNTPacket& p) { (p << ... << fields); });
+}
 /// The bytes of a built message.
 std::vector<uint8_t> MessageBytes(const CNTPacket& message);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "netlib/saturating.h"
+
 namespace {
 
 int16_t FormulaWrap16(int32_t v) {
@@ -20,22 +22,22 @@ int32_t FormulaAttackShare(const AttackInputs& in) {
         case 1:
             switch (in.weaponIndex) {
                 case 11:
-                    return static_cast<int32_t>(0.2f * p + 0.6f * d + 0.2f * k);
+                    return SaturatingCast<int32_t>(0.2f * p + 0.6f * d + 0.2f * k);
                 case 12:
-                    return static_cast<int32_t>(0.5f * p + 0.3f * y + 0.2f * k);
+                    return SaturatingCast<int32_t>(0.5f * p + 0.3f * y + 0.2f * k);
                 case 13:
-                    return static_cast<int32_t>(0.4f * p + 0.6f * y + 0.1f * k);
+                    return SaturatingCast<int32_t>(0.4f * p + 0.6f * y + 0.1f * k);
                 default:
                     return 0;
             }
         case 2:
             switch (in.weaponIndex) {
                 case 11:
-                    return static_cast<int32_t>(0.5f * p + 0.1f * y + 0.1f * k);
+                    return SaturatingCast<int32_t>(0.5f * p + 0.1f * y + 0.1f * k);
                 case 12:
-                    return static_cast<int32_t>(0.3f * p + 0.5f * d + 0.2f * k);
+                    return SaturatingCast<int32_t>(0.3f * p + 0.5f * d + 0.2f * k);
                 case 13:
-                    return static_cast<int32_t>(0.3f * p + 0.5f * y + 0.1f * k);
+                    return SaturatingCast<int32_t>(0.3f * p + 0.5f * y + 0.1f * k);
                 default:
                     return 0;
             }
@@ -44,9 +46,9 @@ int32_t FormulaAttackShare(const AttackInputs& in) {
                 case 11:
                 case 12:
                 case 14:
-                    return static_cast<int32_t>(0.6f * y + i + 0.1f * k);
+                    return SaturatingCast<int32_t>(0.6f * y + i + 0.1f * k);
                 case 13:
-                    return static_cast<int32_t>(0.4f * i);
+                    return SaturatingCast<int32_t>(0.4f * i);
                 default:
                     return 0;
             }
@@ -59,11 +61,11 @@ int32_t FormulaDefenceShare(const DefenceInputs& in) {
     const float p = in.power, y = in.plyometric, d = in.dexterity, i = in.intellect;
     switch (in.tribe) {
         case 1:
-            return static_cast<int32_t>(0.3f * p + 0.3f * d + 0.3f * y);
+            return SaturatingCast<int32_t>(0.3f * p + 0.3f * d + 0.3f * y);
         case 2:
-            return static_cast<int32_t>(0.4f * p + 0.3f * d + 0.3f * y);
+            return SaturatingCast<int32_t>(0.4f * p + 0.3f * d + 0.3f * y);
         case 3:
-            return static_cast<int32_t>(0.5f * p + 0.3f * i + 0.5f * y);
+            return SaturatingCast<int32_t>(0.5f * p + 0.3f * i + 0.5f * y);
         default:
             return 0;
     }
@@ -120,15 +122,15 @@ std::array<float, kFormulaMPEntries> FormulaMPTable() {
 
 int32_t CalcAttackPower(const AttackInputs& in) {
     const int16_t base = FormulaWrap16(
-        static_cast<int32_t>(in.weapon + in.skill + in.buff + static_cast<float>(in.reDivision)));
-    const int16_t sum = FormulaWrap16(base + FormulaAttackShare(in));
-    return static_cast<int32_t>(static_cast<float>(sum) * in.ratio);
+        SaturatingCast<int32_t>(in.weapon + in.skill + in.buff + static_cast<float>(in.reDivision)));
+    const int16_t sum = FormulaWrap16(SaturatingAdd<int32_t>(base, FormulaAttackShare(in)));
+    return SaturatingCast<int32_t>(static_cast<float>(sum) * in.ratio);
 }
 
 float CalcDefencePower(const DefenceInputs& in) {
-    const int16_t base = FormulaWrap16(
-        static_cast<int32_t>(static_cast<float>(in.equipment) + in.buff + static_cast<float>(in.reDivision)));
-    const int16_t sum = FormulaWrap16(base + FormulaDefenceShare(in));
+    const int16_t base = FormulaWrap16(SaturatingCast<int32_t>(static_cast<float>(in.equipment) + in.buff +
+                                                               static_cast<float>(in.reDivision)));
+    const int16_t sum = FormulaWrap16(SaturatingAdd<int32_t>(base, FormulaDefenceShare(in)));
     return static_cast<float>(sum) * in.ratio;
 }
 

@@ -17,6 +17,7 @@
 #include "client/world/game_data.h"
 #include "client/world/skill_index.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -363,7 +364,7 @@ int32_t CAvatarInfoWnd::CalcDefence() {
     in.reDivision = p->GetDefReDivision();
     in.ratio = InfoBuff(*avatar, kInfoBuffDefenceRatio) + p->GetDefIncreaseRatio();
     in.tribe = avatar->GetAvatarTemplateID();
-    return static_cast<int32_t>(CalcDefencePower(in));
+    return SaturatingCast<int32_t>(CalcDefencePower(in));
 }
 
 int32_t CAvatarInfoWnd::CalcCritical() {
@@ -387,7 +388,7 @@ int32_t CAvatarInfoWnd::CalcCritical() {
             InfoTrace(platform::FormatText("Error!! pSkillDB NULL Skill ID : %d\n", skillID));
     }
     const float ratio = InfoBuff(*avatar, kInfoBuffCritical) + p->GetCriticalIncreaseRatio();
-    return static_cast<int32_t>(ratio * static_cast<float>(skill + weapon + 10));
+    return SaturatingCast<int32_t>(ratio * static_cast<float>(skill + weapon + 10));
 }
 
 // Recovery.
@@ -495,7 +496,7 @@ void CAvatarInfoWnd::DrawInfo() {
         DrawValue(110, rowY, 40, std::to_string(bonuses[i]), 0, 255, 255);
     }
     const auto pair = [](float a, float b) {
-        return platform::FormatText("%d / %d", static_cast<int32_t>(a), static_cast<int32_t>(b));
+        return platform::FormatText("%d / %d", SaturatingCast<int32_t>(a), SaturatingCast<int32_t>(b));
     };
     DrawValue(110, 250, 120, pair(GetHP(), GetMaxHP()), 255, 255, 255);
     DrawValue(110, 270, 120, pair(GetMP(), GetMaxMP()), 255, 255, 255);

@@ -8,6 +8,7 @@
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::array<int16_t, 3> CalcKiGauges(int16_t attack, int16_t defence, int16_t sou
     const int16_t values[] = {attack, defence, soul};
     for (size_t i = 0; i < heights.size(); ++i) {
         if (values[i] <= 0) continue;
-        const auto share = static_cast<int32_t>(static_cast<float>(values[i]) / total * 30.0f);
+        const auto share = SaturatingCast<int32_t>(static_cast<float>(values[i]) / total * 30.0f);
         heights[i] = static_cast<int16_t>(std::clamp(share, 0, 30));
     }
     return heights;

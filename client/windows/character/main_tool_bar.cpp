@@ -28,6 +28,7 @@
 #include "client/world/skill_prop.h"
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 
@@ -78,8 +79,8 @@ void PlaceBarText(CStaticText& text, int32_t x, int32_t y, int32_t width, int32_
 ToolBarGauge CalcToolBarGauge(float current, float maximum, float barWidth) {
     ToolBarGauge g;
     const float shown = std::clamp(current, 0.0f, std::max(maximum, 0.0f));
-    g.current = static_cast<int32_t>(shown);
-    g.maximum = static_cast<int32_t>(maximum);
+    g.current = SaturatingCast<int32_t>(shown);
+    g.maximum = SaturatingCast<int32_t>(maximum);
     if (shown != 0 && maximum != 0) g.width = shown / maximum * barWidth;
     return g;
 }
@@ -594,8 +595,8 @@ void CMainToolBar::DrawBar(int32_t row, float width, const uint8_t (&colour)[4],
     const int32_t h = ScaleY(10);
     m_Draw.FillRect(corner.x, corner.y, corner.x + BarWidth(), corner.y + h, 0, 0, 0, 100);
     if (width >= 1)
-        m_Draw.FillRect(corner.x, corner.y, corner.x + static_cast<int32_t>(width), corner.y + h, colour[0],
-                        colour[1], colour[2], colour[3]);
+        m_Draw.FillRect(corner.x, corner.y, corner.x + SaturatingCast<int32_t>(width), corner.y + h,
+                        colour[0], colour[1], colour[2], colour[3]);
     PlaceAt(m_BarLight, corner.x, corner.y, BarWidth(), 4);
     m_BarLight.DrawAlpha();
     m_BarText.SetText(text);

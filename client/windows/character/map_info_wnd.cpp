@@ -18,6 +18,7 @@
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/map_tile_prop.h"
+#include "netlib/saturating.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 
@@ -251,8 +252,9 @@ std::string CMapInfoWnd::GetMapName(int16_t worldID, int32_t blockX, int32_t blo
 
 GUIPoint CMapInfoWnd::DotPoint(int32_t blockX, int32_t blockZ) const {
     const double side = ScaleX(static_cast<float>(kPicture));
-    const int32_t px = static_cast<int32_t>(side * blockX / (m_nMapSize + 1.0));
-    const int32_t py = static_cast<int32_t>(side) - static_cast<int32_t>(side * blockZ / (m_nMapRows + 1.0));
+    const int32_t px = SaturatingCast<int32_t>(side * blockX / (m_nMapSize + 1.0));
+    const int32_t py = SaturatingSub<int32_t>(SaturatingCast<int32_t>(side),
+                                              SaturatingCast<int32_t>(side * blockZ / (m_nMapRows + 1.0)));
     return {px, py};
 }
 

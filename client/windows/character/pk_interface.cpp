@@ -33,6 +33,7 @@
 #include "client/world/item_entity.h"
 #include "client/world/skill_entity.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -774,7 +775,7 @@ void CPkInterface::OnDuelStart(std::vector<CPKMemberData>& fighters) {
     m_nBetGold = DigitsValuePk(m_Gold.GetText()) == UINT64_MAX ? 0 : DigitsValuePk(m_Gold.GetText());
     TPrivData* own = OwnPrivData();
     if (!own) return;
-    own->SetGold(own->GetGold() > m_nBetGold ? own->GetGold() - m_nBetGold : 0);
+    own->SetGold(SaturatingSub<uint64_t>(own->GetGold(), m_nBetGold));
     ChatLine(kChatSystemDuel, LoadTextStringCopy(kTextBegunPk), RgbaPk(51, 204, 102));
     OpenInventory(false);
     if (CPk_Timer* timer = m_Main.WindowOf<CPk_Timer>()) timer->Show();
@@ -816,8 +817,8 @@ void CPkInterface::OnWin() {
     TPrivData* own = OwnPrivData();
     if (!own) return;
     GetGameClient().GetMyAvatarSM()->ChangeConcept(MyAvatar(), 16000);
-    own->SetGold(own->GetGold() + m_nBetGold);
-    own->SetPKWin(own->GetPKWin() + 1);
+    own->SetGold(SaturatingAdd<uint64_t>(own->GetGold(), m_nBetGold));
+    own->SetPKWin(SaturatingAdd<int32_t>(own->GetPKWin(), 1));
     m_Public.ShowWinBanner();
 }
 
@@ -829,7 +830,7 @@ void CPkInterface::OnLoss() {
     TPrivData* own = OwnPrivData();
     if (!own) return;
     GetGameClient().GetMyAvatarSM()->ChangeConcept(MyAvatar(), 17000);
-    own->SetPKLoss(own->GetPKLoss() + 1);
+    own->SetPKLoss(SaturatingAdd<int32_t>(own->GetPKLoss(), 1));
     m_Public.ShowLossBanner();
 }
 
@@ -842,8 +843,8 @@ void CPkInterface::OnTie() {
     TPrivData* own = OwnPrivData();
     if (!own) return;
     GetGameClient().GetMyAvatarSM()->ChangeConcept(MyAvatar(), 18000);
-    own->SetGold(own->GetGold() + m_nBetGold);
-    own->SetPKDraw(own->GetPKDraw() + 1);
+    own->SetGold(SaturatingAdd<uint64_t>(own->GetGold(), m_nBetGold));
+    own->SetPKDraw(SaturatingAdd<int32_t>(own->GetPKDraw(), 1));
     m_Public.ShowTieBanner();
 }
 

@@ -14,6 +14,7 @@
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
+#include "netlib/saturating.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 
@@ -22,7 +23,7 @@ namespace {
 constexpr int32_t kTextFlagCountPp = 626;
 
 int32_t BlockPp(float coordinate) {
-    return coordinate == 0.0f ? 0 : std::abs(static_cast<int32_t>(coordinate / 100.0f));
+    return coordinate == 0.0f ? 0 : SaturatingCast<int32_t>(std::fabs(coordinate / 100.0f));
 }
 
 }  // namespace

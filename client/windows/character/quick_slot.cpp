@@ -17,6 +17,7 @@
 #include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
 #include "netlib/item_records.h"
+#include "netlib/saturating.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 #include "platform/win_messages.h"
@@ -282,8 +283,8 @@ void CQuickSlot::OnUseQuickSlot(struct_QuickItemParam& param) {
     if (scroll->m_nSlot == kTeleportSlot) {
         // The bag may show the record again (a reload since the use): it goes with the entity.
         m_Main.ScrollProc().DeleteItemEntity(param.m_nTempUUID);
-        m_Main.ScrollProc().UseScroll(param.m_nZoneID, static_cast<int32_t>(param.m_vPos.x),
-                                      static_cast<int32_t>(param.m_vPos.z));
+        m_Main.ScrollProc().UseScroll(param.m_nZoneID, SaturatingCast<int32_t>(param.m_vPos.x),
+                                      SaturatingCast<int32_t>(param.m_vPos.z));
         return;
     }
     m_Main.ScrollProc().ApplyScrollResult(param.m_nTempUUID, scroll, item);

@@ -18,6 +18,7 @@
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -56,7 +57,7 @@ std::string TextPy(const CString& s) {
 /// The filled part of a gauge: nothing for an empty or unknown maximum, never beyond the full width.
 int32_t FilledWidthPy(float value, float max, int32_t full) {
     if (value <= 0.0f || max <= 0.0f) return 0;
-    return std::min(static_cast<int32_t>(value / max * static_cast<float>(full)), full);
+    return std::min(SaturatingCast<int32_t>(value / max * static_cast<float>(full)), full);
 }
 
 }  // namespace
@@ -238,8 +239,8 @@ std::string CParty::LineTooltip(int32_t slot) {
         pos = avatar->GetAvtPos();
         s.member.m_vPos = pos;
     }
-    const int32_t x = static_cast<int32_t>(pos.x / 100.0f);
-    const int32_t z = std::abs(static_cast<int32_t>(pos.z / 100.0f));
+    const int32_t x = SaturatingCast<int32_t>(pos.x / 100.0f);
+    const int32_t z = SaturatingCast<int32_t>(std::fabs(pos.z / 100.0f));
     return platform::FormatText("%s  X:%d  Z:%d", CMapInfoWnd::GetMapName(static_cast<int16_t>(world), x, z),
                                 x, z);
 }

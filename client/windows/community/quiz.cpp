@@ -15,6 +15,7 @@
 #include "client/world/game_rule_data.h"
 #include "client/world/npc_prop.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 #include "netlib/small_records.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -363,7 +364,6 @@ void CQuiz::OnQuizResult(struct_SC_Quiz_Quest& reward) {
     if (reward.m_nGold != 0) {
         GetSessionHost().AddChatLine(7, platform::FormatText(LoadTextStringCopy(396), reward.m_nGold),
                                      kGreenQz, "");
-        const int64_t gold = static_cast<int64_t>(own->GetGold()) + reward.m_nGold;
-        own->SetGold(gold > 0 ? static_cast<uint64_t>(gold) : 0);
+        own->SetGold(SaturatingAdd<uint64_t>(own->GetGold(), reward.m_nGold));
     }
 }

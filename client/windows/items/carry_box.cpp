@@ -839,7 +839,7 @@ bool CCarryBox::OpenUnstackBox() {
 
 void CCarryBox::OnUseItem(CItemEntity* entity) {
     TItem* item = entity ? entity->GetItem() : nullptr;
-    if (item && item->GetItemCount() - 1 >= 1) {
+    if (item && item->GetItemCount() > 1) {
         item->SetItemCount(item->GetItemCount() - 1);
     } else if (item) {
         const int16_t uuid = item->GetTempUUID();

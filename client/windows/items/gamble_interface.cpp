@@ -10,6 +10,7 @@
 #include "client/world/game_rule_data.h"
 #include "client/world/item_prop.h"
 #include "netlib/priv_data.h"
+#include "netlib/saturating.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 
@@ -327,7 +328,8 @@ void CGambleInterface::HandOutPrize(int16_t kind, const Reply& reply) {
         case GAMBLE_EXP:
             if (own) own->SetExp(reply.exp);
             if (reply.exp != reply.oldExp)
-                Announce(platform::FormatText(LoadTextStringCopy(kTextExpPrizeGb), reply.exp - reply.oldExp));
+                Announce(platform::FormatText(LoadTextStringCopy(kTextExpPrizeGb),
+                                              SaturatingSub<uint64_t>(reply.exp, reply.oldExp)));
             break;
         case GAMBLE_COUPON:
             if (const CItemTemplate* t = m_World.FindItemTemplate(reply.coupon.GetItemID())) {

@@ -11,6 +11,7 @@
 #include "client/world/skill_entity.h"
 #include "client/world/skill_prop.h"
 #include "netlib/item_records.h"
+#include "netlib/saturating.h"
 
 namespace {
 
@@ -211,8 +212,8 @@ void CItemBox::DrawSkillExpGauge(IItemBoxDrawer& drawer, int32_t n, int32_t x, i
     int32_t length = 0;
     const CSkillTemplate* t = m_World.FindSkillTemplate(std::abs(cell->m_nID));
     if (t && cell->m_pSkill->GetSkillExp() != 0 && t->m_nExpGoal > 0)
-        length = std::min(24, static_cast<int32_t>(static_cast<double>(cell->m_pSkill->GetSkillExp()) /
-                                                   static_cast<double>(t->m_nExpGoal) * 24.0));
+        length = std::min(24, SaturatingCast<int32_t>(static_cast<double>(cell->m_pSkill->GetSkillExp()) /
+                                                      static_cast<double>(t->m_nExpGoal) * 24.0));
     drawer.FillRect(x + 5, y + 29, x + 5 + length, y + 30, kExpLine);
 }
 

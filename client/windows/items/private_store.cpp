@@ -21,6 +21,7 @@
 #include "client/world/skill_entity.h"
 #include "netlib/priv_data.h"
 #include "netlib/quv_char_string.h"
+#include "netlib/saturating.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -78,7 +79,7 @@ CAvatarEntity* CPrivateStore::Me() {
 }
 
 uint64_t CPrivateStore::ListingFee(uint64_t price) {
-    const uint64_t fee = price * 4 / 100;
+    const uint64_t fee = SaturatingMul<uint64_t>(price, 4) / 100;
     // What the server charges at the least.
     return static_cast<int32_t>(static_cast<uint32_t>(fee)) <= 0 ? 1 : fee;
 }

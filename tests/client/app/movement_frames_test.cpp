@@ -35,7 +35,7 @@ constexpr double kMoverFrame = 0.1;
 
 template <class... Fields>
 CNTPacket MoverMessage(uint16_t type, const Fields&... fields) {
-    return testserver::BuildMessage(type, [&](CNTPacket& p) { (p << ... << fields); });
+    return testserver::BuildFieldsMessage(type, fields...);
 }
 
 CDRVector Heading(float x, float z, float heading, float speed) {

@@ -32,7 +32,7 @@
 #include "netlib/world_records.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/app/gl_readback.h"
-#include "tools/fixtures/map_writer.h"
+#include "tests/client/app/scene_models.h"
 #include "tools/fixtures/model_writer.h"
 #include "tools/fixtures/shd_writer.h"
 #include "tools/fixtures/state_editor_writer.h"
@@ -40,84 +40,11 @@
 namespace {
 
 using namespace clienttest;
-using fixtures::V3;
 
 constexpr int16_t kRedMonster = 7;
 constexpr int16_t kGreenNpc = 3;
 constexpr int32_t kBodyItem = 20001;
 constexpr int32_t kYellowItem = 120034;
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-/// The corners of the box centred at c with half sizes h, and its twelve faces with their normals.
-struct BoxShape {
-    std::array<V3, 8> corners;
-    static constexpr int kFaces[12][3] = {{0, 1, 3}, {0, 3, 2}, {4, 6, 7}, {4, 7, 5}, {0, 2, 6}, {0, 6, 4},
-                                          {1, 5, 7}, {1, 7, 3}, {0, 4, 5}, {0, 5, 1}, {2, 3, 7}, {2, 7, 6}};
-    static constexpr float kNormals[6][3] = {{0, 0, -1}, {0, 0, 1},  {-1, 0, 0},
-                                             {1, 0, 0},  {0, -1, 0}, {0, 1, 0}};
-    BoxShape(V3 c, V3 h) {
-        for (int i = 0; i < 8; ++i)
-            corners[static_cast<size_t>(i)] = {c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y),
-                                               c.z + ((i & 4) ? h.z : -h.z)};
-    }
-    template <typename Corner>
-    void Fill(int face, std::array<Corner, 3>& out, V3 colour) const {
-        for (int k = 0; k < 3; ++k) {
-            Corner& c = out[static_cast<size_t>(k)];
-            c.bone = 0;
-            c.colour = colour;
-            c.pos = corners[static_cast<size_t>(kFaces[face][k])];
-            const float* n = kNormals[face / 2];
-            c.normal = {n[0], n[1], n[2]};
-        }
-    }
-};
-
-/// A creature mesh: a box of one vertex colour on bone 0, standing on the ground.
-std::string CreatureBox(V3 half, V3 colour) {
-    const BoxShape box({0, half.y, 0}, half);
-    std::vector<fixtures::MxTriangle> triangles(12);
-    for (int f = 0; f < 12; ++f) box.Fill(f, triangles[static_cast<size_t>(f)].corners, colour);
-    return fixtures::WriteMx1(true, 0, true, triangles).Str();
-}
-
-/// One bone standing still at the origin for a few frames.
-std::string StillCreatureAnimation() {
-    fixtures::AxAnimation a;
-    a.frames = 4;
-    a.bones = 1;
-    a.keys.resize(4);
-    a.parents = {-1};
-    return fixtures::WriteAx(fixtures::AxKind::AX1, a).Str();
-}
-
-fixtures::SefCharacter Creature(int32_t id, const std::string& name, int32_t item) {
-    fixtures::SefCharacter c{id, name, {{name, item}}, ""};
-    c.size = 60.0f;
-    c.boxMin[0] = c.boxMin[2] = -30.0f;
-    c.boxMax[0] = c.boxMax[2] = 30.0f;
-    c.boxMax[1] = 60.0f;
-    fx::CEventData stand;
-    stand.m_nKey = 11;
-    stand.m_strName = "stand";
-    stand.m_strAnimation = name + "_stand.abx";
-    stand.m_fSpeed = 10.0f;
-    stand.m_nHold = 1;
-    c.states = {stand};
-    return c;
-}
-
-fixtures::SefItem CreatureItem(int32_t id, const std::string& mesh) {
-    fixtures::SefPart part;
-    part.mesh = mesh;
-    const fx::CCharItemPart defaults;
-    std::copy(std::begin(defaults.m_nValues), std::end(defaults.m_nValues), std::begin(part.values));
-    return {id, 0, mesh, {part}};
-}
 
 class SceneFrameTest : public AppTest {
 protected:
@@ -128,30 +55,34 @@ protected:
     /// skeleton and stand motion and a blue texture.
     void WriteModels() {
         const std::filesystem::path game = m_folders->WorkDir();
-        WriteFile(game / "Monster/red.mbx", CreatureBox({30, 30, 30}, {1, 0, 0}));
-        WriteFile(game / "Monster/red_stand.abx", StillCreatureAnimation());
-        WriteFile(game / "NPC/green.mbx", CreatureBox({30, 30, 30}, {0, 1, 0}));
-        WriteFile(game / "NPC/green_stand.abx", StillCreatureAnimation());
+        scenemodels::WriteFile(game / "Monster/red.mbx", scenemodels::CreatureBox({30, 30, 30}, {1, 0, 0}));
+        scenemodels::WriteFile(game / "Monster/red_stand.abx", scenemodels::StillCreatureAnimation());
+        scenemodels::WriteFile(game / "NPC/green.mbx", scenemodels::CreatureBox({30, 30, 30}, {0, 1, 0}));
+        scenemodels::WriteFile(game / "NPC/green_stand.abx", scenemodels::StillCreatureAnimation());
 
-        WriteFile(game / "AVATAR/XENA/xena.bon", fixtures::WriteBon({{"root", -1, {0, 60, 0}, {}}}).Str());
+        scenemodels::WriteFile(game / "AVATAR/XENA/xena.bon",
+                               fixtures::WriteBon({{"root", -1, {0, 60, 0}, {}}}).Str());
         std::vector<fixtures::MshTriangle> body(12);
-        const BoxShape box({0, 60, 0}, {30, 60, 30});
+        const scenemodels::BoxShape box({0, 60, 0}, {30, 60, 30});
         for (int f = 0; f < 12; ++f) box.Fill(f, body[static_cast<size_t>(f)].corners, {1, 1, 1});
-        WriteFile(game / "AVATAR/XENA/body.msh",
-                  fixtures::WriteMsh(true, 0, {fixtures::MshMaterial::Named("cloth")}, body).Str());
+        scenemodels::WriteFile(
+            game / "AVATAR/XENA/body.msh",
+            fixtures::WriteMsh(true, 0, {fixtures::MshMaterial::Named("cloth")}, body).Str());
         fixtures::ModelKey root;
         root.pos = {0, 60, 0};
-        WriteFile(game / "AVATAR/XENA/stand.ani", fixtures::WriteAni({{root, root, root, root}}).Str());
+        scenemodels::WriteFile(game / "AVATAR/XENA/stand.ani",
+                               fixtures::WriteAni({{root, root, root, root}}).Str());
 
         const uint8_t blue[4] = {0, 0, 255, 255};
-        WriteFile(
+        scenemodels::WriteFile(
             game / "Texture/blue.shd",
             fixtures::WriteShd("SHD01", {fixtures::EncodePng(fixtures::RawImage::Solid(4, 4, 4, blue))}));
 
         fixtures::StateEditorSpec spec;
-        spec.items = {CreatureItem(1, "red.mbx"), CreatureItem(2, "green.mbx")};
-        spec.lists = {{creature::kMonsterStyleList, "monsters", {Creature(kRedMonster, "red", 1)}},
-                      {creature::kNpcStyleList, "npcs", {Creature(kGreenNpc, "green", 2)}}};
+        spec.items = {scenemodels::CreatureItem(1, "red.mbx"), scenemodels::CreatureItem(2, "green.mbx")};
+        spec.lists = {
+            {creature::kMonsterStyleList, "monsters", {scenemodels::Creature(kRedMonster, "red", 1)}},
+            {creature::kNpcStyleList, "npcs", {scenemodels::Creature(kGreenNpc, "green", 2)}}};
         const std::vector<uint8_t> sef = fixtures::WriteStateEditor(spec).Data();
         ASSERT_TRUE(fx::GetEventSystem().LoadStateEditorBytes(sef, "StateEditor.SEF"));
     }
@@ -166,12 +97,7 @@ protected:
         CAvatarEntity* me = EnterPlayingWorld(1);
         CMapTileProp* map = GetCurrentMap();
         if (!me || !map) return nullptr;
-        fixtures::MapSpec spec;
-        spec.n = spec.m = 16;
-        spec.cell = 100;
-        spec.tiles.resize(256, fixtures::MapTileSpec{.colour = {0.5f, 0.5f, 0.5f}});
-        if (!map->LoadMapBytes(fixtures::WriteMap(spec).Data())) return nullptr;
-        map->BuildTerrain();
+        if (!scenemodels::LoadFlatGround(*map)) return nullptr;
         map->RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
         me->SetAvtPos(800.0f, 0.0f, -800.0f);
         return me;

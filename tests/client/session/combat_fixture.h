@@ -39,7 +39,7 @@ inline constexpr int16_t kBarrierChannel = 1;
 /// Every message field in wire order.
 template <class... Fields>
 CNTPacket Msg(uint16_t type, const Fields&... fields) {
-    return testserver::BuildMessage(type, [&](CNTPacket& p) { (p << ... << fields); });
+    return testserver::BuildFieldsMessage(type, fields...);
 }
 
 inline TAvatar MakeAvatarRecord(uint32_t id, float x = 0.0f, float z = 0.0f) {

@@ -10,6 +10,7 @@
 
 #include "client/engine/collision.h"
 #include "client/session/client_session.h"
+#include "client/session/combat_host.h"
 #include "client/session/priv_host.h"
 #include "client/session/stand_in_families.h"
 #include "client/world/avatar_entity.h"
@@ -188,6 +189,9 @@ protected:
     SessionWindows mainGame;
     OwnAvatarHost avatarHost;
     CScopedInstall<CSessionHost> avatarHostScope{avatarHost};
+    /// The maxima of the own gauges as the record derives them.
+    CCombatHost combatMaxima;
+    CScopedInstall<CCombatHost> combatMaximaScope{combatMaxima};
     RecordingPrivHost windows{mainGame.Log()};
     std::unique_ptr<CAvatarEntity> me = std::make_unique<CAvatarEntity>();
 
