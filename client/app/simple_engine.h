@@ -116,8 +116,8 @@ public:
     GUI_MainGame m_MainGame;
     /// The tool bar the window manager draws first and asks last.
     CMainToolBar m_ToolBar{m_MainGame};
-    /// The window manager's hot-key actions, over the ones it held before.
-    CAppHotKeyActions m_HotKeys{*this, m_MainGame.HotKeyActions()};
+    /// The window manager's hot-key actions.
+    CAppHotKeyActions m_HotKeys{*this};
     /// The held item's view of the game client's items and the game data's templates.
     CAppGUIItemData m_ItemData{m_MainGame};
     /// The game client's quest engine, which hands its quests to the quest window and the tracker.

@@ -1,5 +1,8 @@
 #include "client/windows/gui_main_game.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "client/engine/draw_text.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -136,6 +139,11 @@ GUI_MainGame::GUI_MainGame(std::span<const BuiltWindow> built) {
 }
 
 GUI_MainGame::~GUI_MainGame() = default;
+
+void GUI_MainGame::MissingWindow(int32_t id) {
+    std::fprintf(stderr, "window %d (%s) was reached but is not registered\n", id, WindowIdName(id));
+    std::abort();
+}
 
 void GUI_MainGame::Bind(const WindowRegistration& reg) {
     const int32_t id = reg.record->id;

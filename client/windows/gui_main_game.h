@@ -107,6 +107,14 @@ public:
     W* WindowOf() {
         return dynamic_cast<W*>(m_Slots[static_cast<std::size_t>(W::kWindowRecord.id)].window);
     }
+    /// The window of a class the program always holds. A window the application left unregistered stops
+    /// the start; one reached anyway ends the program with its name.
+    template <class W>
+    W& Built() {
+        W* window = WindowOf<W>();
+        if (!window) MissingWindow(W::kWindowRecord.id);
+        return *window;
+    }
 
     /// A window routed under an id, with the passes it brings.
     struct WindowPart {
@@ -185,6 +193,8 @@ public:
 
 private:
     class CQuestDlgWindow;
+
+    [[noreturn]] static void MissingWindow(int32_t id);
 
     void Bind(const WindowRegistration& reg);
     /// Hands every role, family and held-item source to the windows bound now, from their records.
