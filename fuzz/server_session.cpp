@@ -162,7 +162,7 @@ private:
     testsupport::ScopedNeutralPickingHost m_PickingHost;
     CPicking m_Picking;
     CScopedInstall<CPicking> m_PickingScope{m_Picking};
-    CCombatHost m_Combat;
+    testsupport::NeutralCombatHost m_Combat;
     CScopedInstall<CCombatHost> m_CombatScope{m_Combat};
     testsupport::NeutralCreatureHost m_Creatures;
     CScopedCreatureHost m_CreatureScope{m_Creatures};

@@ -90,7 +90,8 @@ public:
     OPENGLVECTOR3 m_vEye;
     OPENGLVECTOR3 m_vLookAt;
     float m_fCameraBaseYaw = -45.0f;
-    float m_fCameraDist = 960.0f;
+    static constexpr float kStartDistance = 960.0f;
+    float m_fCameraDist = kStartDistance;
     /// Always (distance - 500)^1.15.
     float m_fCameraHeight = 1153.4f;
     float m_fCamRange = 0.0f;

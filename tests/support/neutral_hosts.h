@@ -9,12 +9,25 @@
 #include "client/world/avatar_host.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/creature_host.h"
+#include "client/world/game_data_files.h"
 #include "client/world/map_services.h"
 #include "client/world/picking.h"
 
 // Hosts that answer as an empty world: no game, no session, nothing found, nothing played or drawn. Tests
 // that need a host but not its answers use them, and fakes that answer a few methods derive from them.
 namespace testsupport {
+
+/// The game data's own files without an application above them: no heartbeat, map window or camera to
+/// reach, no world the server placed an avatar in, and the camera distance a scene starts with.
+class NeutralGameDataFiles : public CGameDataFiles {
+public:
+    using CGameDataFiles::CGameDataFiles;
+    void KeepAlive() override {}
+    void SetMapInfo(int) override {}
+    int GetEnterWorldID() override { return 0; }
+    void OnWorldLoaded() override {}
+    float GetCameraDistance() override { return 960.0f; }
+};
 
 /// Effect and ambient sounds on; no game, map, session or own avatar; nothing counted or traced.
 class NeutralSoundHost : public fx::CSoundHost {

@@ -5,8 +5,10 @@
 
 #include "client/gui/gui_host.h"
 #include "client/session/chat_host.h"
+#include "client/session/combat_host.h"
 #include "client/session/priv_host.h"
 #include "client/session/session_host.h"
+#include "netlib/priv_data.h"
 
 // The session's hosts answering as a client without windows, for tests of the session and above.
 namespace testsupport {
@@ -125,6 +127,14 @@ public:
     const CEventNotice* FindEventNotice(int16_t /*noticeID*/) override { return nullptr; }
     void AddNotice(uint8_t /*kind*/, const std::string& /*text*/) override {}
     void AddPingSample(int64_t /*ms*/) override {}
+};
+
+/// Without a character page: the maxima the own private data derives.
+class NeutralCombatHost : public CCombatHost {
+public:
+    float GetMaxHP(const TPrivData& own) override { return own.GetMaxHP(); }
+    float GetMaxMP(const TPrivData& own) override { return own.GetMaxMP(); }
+    float GetMaxSP(const TPrivData& own) override { return own.GetMaxSP(); }
 };
 
 }  // namespace testsupport

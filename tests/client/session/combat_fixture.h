@@ -23,6 +23,7 @@
 #include "tests/client/session/session_fixture.h"
 #include "tests/client/session/session_windows.h"
 #include "tests/support/neutral_hosts.h"
+#include "tests/support/neutral_session_hosts.h"
 #include "tests/support/recording_engine_host.h"
 
 namespace combattest {
@@ -158,7 +159,7 @@ protected:
     CScopedInstall<CSessionHost> combatHostScope{combatHost};
     /// The damage meter, duel clock and party bars: the families' recording stand-ins.
     SessionWindows mainGame;
-    CCombatHost combatMaxima;
+    testsupport::NeutralCombatHost combatMaxima;
     CScopedInstall<CCombatHost> combatMaximaScope{combatMaxima};
     WorldPoolHost world;
     CScopedCreatureHost worldScope{world};
