@@ -25,7 +25,6 @@ public:
     void AddChatLine(int32_t type, const std::string& text, uint32_t colour,
                      const std::string& speaker) override;
     void AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) override;
-    void TellWindowsResult(GS_RESULT code) override;
     void FreeAvatar(CAvatarEntity* avatar) override;
     TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override;
     void SetAppState(int32_t state) override;

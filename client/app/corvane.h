@@ -93,6 +93,7 @@ public:
     bool OpenWithoutWindow(CTextureUploader& uploads, CRenderContext& context);
 
     void InitGL() override;
+    /// Keeps the window's context: only Exit lets it go, through the base.
     void ReleaseDC() override {}
 
     // Start-up and shutdown.

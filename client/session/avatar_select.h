@@ -216,6 +216,7 @@ private:
     public:
         bool HasSession() const override { return true; }
         const fx::CEffectOwner* FindOwner(int32_t, int32_t) const override { return nullptr; }
+        // The shine is silent.
         void PlayEffectSound(const std::string&) override {}
         void PlaySoundAt(const std::string&, float, float, float) override {}
     };

@@ -155,7 +155,6 @@ void CGameClient::ClearAvatarList() {
 
 void CGameClient::ReportResult(GS_RESULT code) {
     const std::string line = ResultTraceLine(code);
-    GetSessionHost().TellWindowsResult(code);
     if (ISessionWindows* windows = GetSessionHost().GetWindows()) {
         CWindowFamilies& w = windows->Families();
         if (code == kResultReloadCarryBox) w.CarryBox().ReloadItemList(11);

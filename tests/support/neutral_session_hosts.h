@@ -40,7 +40,6 @@ public:
     void AddChatLine(int32_t /*type*/, const std::string& /*text*/, uint32_t /*colour*/,
                      const std::string& /*speaker*/) override {}
     void AddInfoLine(int16_t /*kind*/, const std::string& /*text*/, uint32_t /*colour*/) override {}
-    void TellWindowsResult(GS_RESULT /*code*/) override {}
     void FreeAvatar(CAvatarEntity* /*avatar*/) override {}
     TAvatar* GetAvatarRecord(CAvatarEntity* /*avatar*/) override { return nullptr; }
     TPrivData* GetAvatarPrivData(CAvatarEntity* /*avatar*/) override { return nullptr; }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "client/session/stand_in_families.h"
 #include "client/session/window_families.h"
 
@@ -12,6 +15,15 @@ public:
     void ClearPendingRequests() override { m_Log.push_back("clear pending requests"); }
     void ClearRepairPending() override { m_Log.push_back("clear repair pending"); }
     StandInLog& Log() { return m_Log; }
+    /// The results reported to the windows, in order: each reaches the other player's stand.
+    std::vector<GS_RESULT> ReportedResults() const {
+        static const std::string kPrefix = "COtherPrivateStore::OnResultError ";
+        std::vector<GS_RESULT> codes;
+        for (const std::string& line : m_Log)
+            if (line.rfind(kPrefix, 0) == 0)
+                codes.push_back(static_cast<GS_RESULT>(std::stoul(line.substr(kPrefix.size()))));
+        return codes;
+    }
 
 private:
     StandInLog m_Log;

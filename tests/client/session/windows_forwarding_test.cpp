@@ -424,7 +424,8 @@ TEST_F(WindowsForwardingTest, AWindowInstalledInItsSlotTakesTheMessagesAndNullPu
     ASSERT_TRUE(server.Push(WfMessage(50003, int32_t{9})));
     ASSERT_TRUE(server.Push(WfMessage(21118, std::vector<struct_Friend_List>{WfFriend(1, "Gil", 0)})));
     ASSERT_TRUE(server.Push(testserver::BuildMessage(29001, [](CNTPacket& p) { p << int32_t{71}; })));
-    ASSERT_TRUE(PumpUntil([&] { return !host.told.empty() && host.told.back() == 71; }));
+    // The report of the last one still reaches the player.
+    ASSERT_TRUE(PumpUntil([&] { return box.IsShow() && box.GetMsgID() == 71; }));
     EXPECT_EQ(main.Log().size(), recorded);
     EXPECT_TRUE(StandIns().m_FriendList.m_Lists[0].empty());
 }
