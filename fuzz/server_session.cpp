@@ -68,6 +68,7 @@ public:
     World() {
         platform::InstallEmbeddedStringTable();
         SetMapServices(&m_Services);
+        m_Client.SetQuestEngine(&m_Quests);
         auto tribe = std::make_unique<CAvtClientTemplate>();
         tribe->m_fHeight = 180.0f;
         m_Data.m_AvatarTemplates.AddAvatarClientTemplate(kTribe, std::move(tribe));
@@ -175,6 +176,7 @@ private:
     testsupport::NeutralMapServices m_Services;
     CMapTileProp m_Map;
     CFrustum m_All;
+    testsupport::NeutralQuestEngine m_Quests;
     CGameClient m_Client;
     CScopedInstall<CGameClient> m_ClientScope{m_Client};
     CAvatarEntity m_Me;

@@ -69,16 +69,13 @@ int32_t CAppGUIHost::TextWidth(std::string_view text) {
     return size.cx;
 }
 
-// The question box's barter purposes go to the manager's answers, which the barter window gives.
+// The question box's barter purposes go to the barter window's family.
 void CAppGUIHost::ResponseBarter(bool accept) {
-    CCorvane* app = FindApp();
-    if (app && app->m_SimpleEngine)
-        app->m_SimpleEngine->GetMainGame().QuestionAnswers().ResponseBarter(accept);
+    if (CWindowFamilies* w = GetWindowFamilies()) w->Barter().ResponseBarter(accept);
 }
 
 void CAppGUIHost::CancelBarter() {
-    CCorvane* app = FindApp();
-    if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetMainGame().QuestionAnswers().CancelBarter();
+    if (CWindowFamilies* w = GetWindowFamilies()) w->Barter().CancelBarter();
 }
 
 void CAppGUIHost::AnswerGuildQuestion(int32_t purpose, bool accept) {

@@ -46,7 +46,7 @@ public:
     void PlaceWorldItemMarker(CWorldItemEntity& item) override;
     void KillSceneParticles() override;
 
-    // What the windows answer, through their families (the recording stand-ins until the windows land).
+    // What the windows answer, through their families.
     void UpdateCostume(CAvatarEntity* avatar) override;
     int32_t GetActiveWeaponKind() override;
     void SetWeaponKind(int32_t kind) override;

@@ -11,7 +11,7 @@
 #include "client/gui/info_box.h"
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/notice_wnd.h"
-#include "client/session/stand_in_families.h"
+#include "client/session/window_families.h"
 #include "client/windows/character/main_tool_bar.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/quest_engine.h"

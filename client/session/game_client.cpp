@@ -1,5 +1,7 @@
 #include "client/session/game_client.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "client/base/client_log.h"
@@ -7,7 +9,7 @@
 #include "client/session/error_msg_wnd.h"
 #include "client/session/login.h"
 #include "client/session/result_table.h"
-#include "client/session/stand_in_families.h"
+#include "client/session/window_families.h"
 #include "client/world/item_entity.h"
 #include "client/world/skill_entity.h"
 #include "netlib/debug.h"
@@ -34,12 +36,14 @@ CGameClient::CGameClient(uint64_t presenceAppID) {
     m_PremiumItem.SetItemID(kPremiumItemID);
     m_PremiumItem.SetItemIndex(kPremiumItemIndex);
     m_pDiscord = std::make_unique<CDiscordManager>(presenceAppID);
-    m_pQuestEngineStandIn = std::make_unique<CStandInQuestEngine>(m_QuestEngineLog);
-    m_pQuestEngine = m_pQuestEngineStandIn.get();
 }
 
-void CGameClient::SetQuestEngine(IQuestEngine* engine) {
-    m_pQuestEngine = engine ? engine : m_pQuestEngineStandIn.get();
+IQuestEngine& CGameClient::GetQuestEngine() {
+    if (!m_pQuestEngine) {
+        std::fprintf(stderr, "the quest engine was reached before it was installed\n");
+        std::abort();
+    }
+    return *m_pQuestEngine;
 }
 
 CGameClient::~CGameClient() {

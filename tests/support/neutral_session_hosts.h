@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "client/gui/gui_host.h"
 #include "client/session/chat_host.h"
 #include "client/session/combat_host.h"
+#include "client/session/community_windows.h"
 #include "client/session/priv_host.h"
 #include "client/session/session_host.h"
 #include "netlib/priv_data.h"
@@ -126,6 +129,17 @@ public:
     const CEventNotice* FindEventNotice(int16_t /*noticeID*/) override { return nullptr; }
     void AddNotice(uint8_t /*kind*/, const std::string& /*text*/) override {}
     void AddPingSample(int64_t /*ms*/) override {}
+};
+
+/// A quest engine that keeps nothing and makes no object.
+class NeutralQuestEngine : public IQuestEngine {
+public:
+    void ClearObjects() override {}
+    void Load(int32_t, std::vector<stQuestData>, std::vector<uint8_t>) override {}
+    std::shared_ptr<CQuestObject> CreateQuestObject(int32_t, const std::vector<uint8_t>&) override {
+        return nullptr;
+    }
+    void Update(std::shared_ptr<CQuestObject>) override {}
 };
 
 /// Without a character page: the maxima the own private data derives.

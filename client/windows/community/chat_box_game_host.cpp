@@ -1,5 +1,6 @@
 #include "client/windows/community/chat_box_game_host.h"
 
+#include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
@@ -103,7 +104,8 @@ void CChatBoxGameHost::SetOwnBalloon(const std::string& text, int16_t type) {
 }
 
 void CChatBoxGameHost::CommandNotBuilt(int32_t code, const std::string& line) {
-    m_Main.Log().push_back("chat command " + std::to_string(code) + " " + line);
+    WriteTraceLine(
+        ("chat command without its part of the game: " + std::to_string(code) + " " + line).c_str());
 }
 
 void CChatBoxGameHost::OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) {
@@ -123,7 +125,7 @@ bool CChatBoxGameHost::IsOtherInputActive() {
         return true;
     CNameChangeWnd* rename = m_Main.WindowOf<CNameChangeWnd>();
     if (rename && rename->HasFocus()) return true;
-    // The bag's count box, and the text fields of the windows still answered by their stand-ins.
+    // The bag's count box and the other windows' text fields.
     return m_Main.HotKeyActions().IsTextInputActive();
 }
 

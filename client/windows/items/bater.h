@@ -24,10 +24,9 @@ class SkillInventory;
 /// The barter window (6): the own offer (a 6 x 4 grid of lent bag items and skills, a gold and a Lune box)
 /// above the partner's last offer. Ready sends the own offer, Agree signs; the server completes or cancels
 /// the exchange. The own grid points at the own entities' records; the partner grid shows copies this
-/// window owns. It also answers the question box's barter purposes.
+/// window owns. It also answers the question box's barter purposes, through its family.
 class Cbater : public CGameWindow,
                public IBarter,
-               public IQuestionAnswers,
                public IEnterConsumer,
                public IHeldItemReturn,
                public IBagQuickMove {
@@ -88,9 +87,6 @@ public:
     void CancelBarter() override;
     bool IsBarterActive() override { return m_bBarterActive != 0; }
     bool IsOfferAccepted() override { return m_bOfferSent != 0; }
-
-    // IQuestionAnswers: the guild's half is not this window's.
-    void AnswerGuildQuestion(int32_t purpose, bool accept) override;
 
     // The roles.
     bool WaitsForLine() override { return m_bShow && m_Gold.HasFocus(); }

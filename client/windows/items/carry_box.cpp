@@ -17,7 +17,6 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/stand_in_window.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
@@ -94,8 +93,6 @@ void CCarryBox::Create() {
     m_bDropPending = m_bUsePending = 0;
     m_fAlpha = 0.7f;
     m_nPage = 0;
-    if (CStandInWindow* inventory = m_Main.StandIn(WINDOW_INVENTORY))
-        m_nX = inventory->m_Rect[0] + inventory->m_Rect[2], m_nY = inventory->m_Rect[1];
     for (int32_t page = 0; page < kPages; ++page) {
         const auto base = static_cast<int16_t>(IndexOfCell(page, 0));
         for (auto* grids : {&m_Pages, &m_Overlaps})

@@ -148,6 +148,7 @@ protected:
           m_client(std::make_unique<CGameClient>()),
           m_clientScope(*m_client) {
         platform::InstallEmbeddedStringTable();
+        m_client->SetQuestEngine(&questEngine);
     }
     ~SessionTest() override { m_client->Disconnect(); }
 
@@ -183,6 +184,8 @@ protected:
     testsupport::ScopedNeutralAvatarHost avatarHost;
     /// The own avatar's machine asks for the session's entities: an empty world answers.
     testsupport::ScopedNeutralMySMHost mySMHost;
+    /// The quest messages' engine; a test hands the game client one of its own.
+    testsupport::NeutralQuestEngine questEngine;
     /// Handlers reach the windows' toolkit through it: a client without windows answers.
     testsupport::NeutralPrivHost privHost;
     CScopedInstall<CPrivHost> privScope{privHost};

@@ -6,13 +6,14 @@
 
 #include "client/windows/gui_main_game.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tests/support/client/windows/stand_in_main_game.h"
 
 namespace {
 
 class HelpMsgTest : public guitest::GuiTest {
 protected:
     CHelpMsg& Help() { return *main.WindowOf<CHelpMsg>(); }
-    GUI_MainGame main;
+    StandInMainGame main;
 };
 
 TEST_F(HelpMsgTest, TheLowerImageFollowsTheScreenHeightAndALayoutResetGoesHome) {

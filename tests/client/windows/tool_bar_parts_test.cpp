@@ -40,7 +40,7 @@ protected:
         main.Log().clear();
     }
     void TearDown() override {
-        main.SetToolBar(nullptr);
+        main.SetToolBar(&main.ToolBarStandIn());
         platform::UninstallStringTable();
         InventoryTest::TearDown();
     }
