@@ -4,6 +4,7 @@
 #include "client/app/simple_engine.h"
 #include "client/gui/console_input.h"
 #include "client/gui/mouse_message.h"
+#include "client/gui/quest_dlg_box.h"
 #include "client/session/game_client.h"
 #include "client/session/sel_server.h"
 #include "client/session/session_host.h"
@@ -82,20 +83,19 @@ void CAppGUIHost::AnswerGuildQuestion(int32_t purpose, bool accept) {
     CWindowFamilies* w = GetWindowFamilies();
     if (!w) return;
     switch (purpose) {
-        case 2000:
+        case CQuestDlgBox::kGuildLeave:
             w->Guild().RequestLeave();
             break;
-        case 2001:
+        case CQuestDlgBox::kGuildNotice:
             w->Guild().RequestNotice();
             break;
-        case 2002:
+        case CQuestDlgBox::kGuildInvite:
             w->Guild().AnswerInvite(accept);
             break;
-        case 2003:
+        case CQuestDlgBox::kGuildRemoval:
             w->Guild().RequestMemberPurge();
             break;
-        // The friend list asks its delete question with the guild's purposes.
-        case 2004:
+        case CQuestDlgBox::kFriendDelete:
             w->FriendList().RequestDelete();
             break;
         default:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/avatar_states.h"
 #include "client/engine/fix_obj.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/effect_host.h"
@@ -106,10 +107,12 @@ public:
     static constexpr int32_t kModeCreate = 1;
     static constexpr int32_t kModeSelect = 2;
     static constexpr int32_t kModeLeave = 3;
-    static constexpr int32_t kStateIdle = 1001;
-    static constexpr int32_t kStateDeleting = 12001;
-    static constexpr int32_t kStateWaiting = 13001;
-    static constexpr int32_t kStateUndeleting = 14001;
+    // The screen plays the avatar states' animations: standing, and the sitting down, seated and standing
+    // up of a deletion.
+    static constexpr int32_t kStateIdle = avatar_state::kStand;
+    static constexpr int32_t kStateDeleting = avatar_state::kSitDown + 1;
+    static constexpr int32_t kStateWaiting = avatar_state::kSeated + 1;
+    static constexpr int32_t kStateUndeleting = avatar_state::kStandUp + 1;
     static constexpr int kNations = 3;
     static constexpr int kScenery = 60;
     /// The board's buttons in display order and what a click on each does.

@@ -10,6 +10,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
 #include "client/gui/gui_window.h"
+#include "client/gui/quest_dlg_box.h"
 #include "client/gui/static_text.h"
 #include "client/gui/window_record.h"
 #include "client/session/item_windows.h"
@@ -47,8 +48,8 @@ public:
     /// Every value of ten digits is checked against the i32 range and the balance; an eleventh could
     /// wrap before the check.
     static constexpr int32_t kLuneDigits = 10;
-    static constexpr int16_t kQuestionAnswer = 176;
-    static constexpr int16_t kQuestionWaiting = 192;
+    static constexpr int16_t kQuestionAnswer = CQuestDlgBox::kBarterRequest;
+    static constexpr int16_t kQuestionWaiting = CQuestDlgBox::kBarterWaiting;
 
     explicit Cbater(GUI_MainGame& main);
     ~Cbater() override;
