@@ -197,7 +197,6 @@ public:
     void SetChatMode(int32_t mode) override { Record("chat mode " + std::to_string(mode)); }
     void ReplyToLastWhisper() override { Record("reply whisper"); }
     void EndChatInput() override;
-    bool IsMouseOver() override { return m_bMouseOverChat; }
 
     // IPendingRequests: the quick slots' flag.
     void ClearPendingRequests() override { Record("quick slots clear requests"); }
@@ -227,7 +226,6 @@ public:
     int32_t m_nAppState = 6;
     bool m_bMapLoaded = true;
     bool m_bChatInput = false;
-    bool m_bMouseOverChat = false;
     int32_t m_nCameraAngle = 0;
     float m_fCameraDistance = 960.0f;
 
