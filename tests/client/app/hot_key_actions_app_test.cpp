@@ -12,6 +12,7 @@
 #include "client/fx/sound_admin.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
+#include "client/windows/character/main_tool_bar.h"
 #include "client/windows/community/guild_create.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
@@ -77,11 +78,19 @@ TEST_F(HotKeyActionsAppTest, CSwitchesTheOwnAvatarBetweenWalkingAndRunning) {
     }
     EXPECT_TRUE(Main().Keyboard().IsRunMode());
 
+    // The tool bar's run button asks for the same switch: its picture and the avatar's pace change together.
+    CMainToolBar& bar = m_app->m_SimpleEngine->m_ToolBar;
+    const GUIPoint run = bar.WindowButton(CMainToolBar::kRunButton).GetRectPos();
+    ASSERT_TRUE(bar.LButtonUp(run.x + 2, run.y + 2));
+    Main().Keyboard().Process();
+    EXPECT_EQ(me->GetMoveState().m_nState, 2001);
+    EXPECT_EQ(bar.RunButtonImage(), "walk_bt.shd");
+
     // Without SP the run mode and the avatar stay as they are.
     me->GetTPrivData()->SetSP(0);
     Press('C');
-    EXPECT_EQ(me->GetMoveState().m_nState, 2003);
-    EXPECT_TRUE(Main().Keyboard().IsRunMode());
+    EXPECT_EQ(me->GetMoveState().m_nState, 2001);
+    EXPECT_FALSE(Main().Keyboard().IsRunMode());
 }
 
 TEST_F(HotKeyActionsAppTest, VAsksForTheVendingPostureOnlyInsideTheMarketOfWorld200) {
