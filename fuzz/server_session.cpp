@@ -68,6 +68,7 @@ public:
     World() {
         platform::InstallEmbeddedStringTable();
         SetMapServices(&m_Services);
+        m_Client.SetQuestEngine(&m_Quests);
         auto tribe = std::make_unique<CAvtClientTemplate>();
         tribe->m_fHeight = 180.0f;
         m_Data.m_AvatarTemplates.AddAvatarClientTemplate(kTribe, std::move(tribe));
@@ -162,7 +163,7 @@ private:
     testsupport::ScopedNeutralPickingHost m_PickingHost;
     CPicking m_Picking;
     CScopedInstall<CPicking> m_PickingScope{m_Picking};
-    CCombatHost m_Combat;
+    testsupport::NeutralCombatHost m_Combat;
     CScopedInstall<CCombatHost> m_CombatScope{m_Combat};
     testsupport::NeutralCreatureHost m_Creatures;
     CScopedCreatureHost m_CreatureScope{m_Creatures};
@@ -175,6 +176,7 @@ private:
     testsupport::NeutralMapServices m_Services;
     CMapTileProp m_Map;
     CFrustum m_All;
+    testsupport::NeutralQuestEngine m_Quests;
     CGameClient m_Client;
     CScopedInstall<CGameClient> m_ClientScope{m_Client};
     CAvatarEntity m_Me;

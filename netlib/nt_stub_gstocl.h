@@ -247,8 +247,8 @@ public:
     virtual GS_RESULT SC_Update_Lune(std::int32_t lune) = 0;
 };
 
-/// A handler object that accepts every server message and does nothing with it: the base of stand-ins
-/// that handle a few messages, or none.
+/// A handler object that accepts every server message and does nothing with it: the base of a program's
+/// handler that takes a few messages, or none (a benchmark that only decodes).
 class CNTNullStub_GSToCL : public CNTStub_GSToCL {
 public:
     CNTNullStub_GSToCL() = default;

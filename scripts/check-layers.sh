@@ -3,14 +3,20 @@
 # its own component and the components it depends on (directly or through another), never anything else.
 # platform includes nothing of netlib or the client, netlib nothing of the client, the launcher nothing of
 # the client; the client's session uses the launcher's HTTP and file-list core, which is declared below.
-# tests/<component> is held to its component like the sources, and may also use the tests of the
-# components below it, tests/support and the tools. A project header is named from the repository's root in
-# quotes: a relative path ("../world/map.h") or angle brackets (<client/world/map.h>) fail. SDL is included
-# only inside platform/ and the launcher's own window code (and its tests), and by benchmarks that measure
+# Every folder of the tree that holds code belongs to a component: the sources', the benchmarks' and the
+# fuzz targets' by the list below, tests/<component> and tests/support/<component> to that component, and
+# the test folders the list names (the end-to-end road, the demo data's tests) to their own entries; a
+# folder the list does not place fails. A test may also use the tests of the components below its own and
+# the tools. A shared test helper of tests/support (outside its component folders) is held by what it
+# reaches: a file may include it only when everything the helper includes, through the helpers it includes
+# in turn, is allowed to that file. A project header is named from the repository's root in quotes: a
+# relative path ("../world/map.h") or angle brackets (<client/world/map.h>) fail. SDL is included only
+# inside platform/ and the launcher's own window code (and its tests), and by benchmarks that measure
 # against the bare library.
 #   check-layers.sh [ROOT]     check the tree (default: the repository)
 #   check-layers.sh --self-test   show on a temporary tree that a clean tree passes and an upward,
-#                                 relative, angle-bracket, launcher-to-client or stray SDL include fails
+#                                 relative, angle-bracket, launcher-to-client, unplaced, helper-reached or
+#                                 stray SDL include fails
 set -uo pipefail
 
 # Each component and the components it uses directly; what those use is allowed too. The client's layers
@@ -32,6 +38,17 @@ deps=(
     "tools/testserver:tools/datagen netlib"
     "tools/driver:netlib"
     "tools/demo_fileserver:platform"
+    # The benchmarks measure whole paths of the client and the launcher, some over the road's X driver.
+    "bench:client/app launcher tools/testserver tests/e2e tests/support"
+    # The fuzz targets feed the client's readers and handlers up to the quest objects of the windows, seeded
+    # by the test server's samples.
+    "fuzz:client/windows tools/testserver tests/support"
+    # The road drives the built program from outside: it includes none of the client.
+    "tests/e2e:tools/testserver tests/support"
+    # The demo data's tests load what it writes into the game data.
+    "tests/tools/datagen:tools/datagen client/world"
+    # The shared test helpers; held by what each reaches (see above).
+    "tests/support:"
 )
 # The top folders of the repository: a header under one of them is a project header.
 project_dirs="platform netlib client launcher tools tests bench fuzz"
@@ -39,12 +56,14 @@ project_dirs="platform netlib client launcher tools tests bench fuzz"
 check_tree() {
     local root=$1 bad=0 file line
     cd "$root" || return 2
-    # One pass of grep over the tree and one awk that places both ends of every include.
-    # Folders a tree lacks and files without includes are no failure; only the awk verdict counts.
-    { find platform netlib client launcher tools tests/platform tests/netlib tests/client tests/launcher \
-           -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.def' -o -name '*.inc' \) \
-           -print0 2>/dev/null || true; } | sort -z |
-        { xargs -0 -r grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' || true; } |
+    # One pass of grep over the tree and one awk that places both ends of every include. Every file of
+    # code is listed, also one without includes: its folder must be placed.
+    local files
+    files=$(find . \( -name .git -o -name 'build*' -o -name '.?*' \) -prune -o -type f \
+                \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.c' -o -name '*.def' -o -name '*.inc' \) \
+                -print 2>/dev/null | sort)
+    # Each file once with no text, then its includes.
+    { printf '%s:\n' $files; printf '%s\n' $files | xargs -r grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' || true; } |
         awk -v deps="${deps[*]}" -v dirs="$project_dirs" '
             BEGIN {
                 n = split(deps, entry, " ")
@@ -68,18 +87,36 @@ check_tree() {
                 split(dirs, top, " ")
                 for (i in top) isTop[top[i]] = 1
             }
-            # The component whose folder holds the path, the longest that matches; "" for none.
-            function place(path,   i, best) {
+            # The listed component whose folder holds the path, the longest that matches; "" for none.
+            function listed(path,   i, best) {
                 best = ""
                 for (i = 1; i <= ncomp; i++)
                     if (index(path, comp[i] "/") == 1 && length(comp[i]) > length(best)) best = comp[i]
                 return best
             }
+            # The component a path belongs to: a test folder the list names, the component a tests/ or a
+            # tests/support/ folder mirrors, the shared helpers, or the listed source folder; "" for none.
+            function place(path,   own, rest) {
+                if (index(path, "tests/") != 1) return listed(path)
+                own = listed(path)
+                if (own != "" && own != "tests/support") return own
+                if (index(path, "tests/support/") == 1) {
+                    rest = listed(substr(path, 15))
+                    return rest != "" && index(rest, "tests/") != 1 ? rest : "tests/support"
+                }
+                rest = listed(substr(path, 7))
+                return index(rest, "tests/") == 1 ? "" : rest
+            }
             function allowed(own, target) { return target == "" || target == own || uses[own, target] }
             function fail(msg) { printf "%s\n", msg; bad = 1 }
             {
-                file = $0; sub(/:.*/, "", file)
-                text = substr($0, length(file) + 2)
+                file = $0; sub(/:.*/, "", file); sub(/^\.\//, "", file)
+                text = substr($0, index($0, ":") + 1)
+                if (!(file in own)) {
+                    own[file] = place(file)
+                    if (own[file] == "") fail("folder not listed: " file)
+                }
+                if (own[file] == "" || text !~ /^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]/) next
                 angle = text ~ /#[[:space:]]*include[[:space:]]*</
                 inc = text
                 if (angle) { sub(/^[^<]*</, "", inc); sub(/>.*/, "", inc) }
@@ -90,21 +127,52 @@ check_tree() {
                     next
                 }
                 if (inc ~ /(^|\/)\.\.?\//) { fail("relative include: " file " includes \"" inc "\""); next }
+                if (!isTop[first]) next
+                me = own[file]
+                # A test, a benchmark and a fuzz target may use tests; the product may not. A test may use the
+                # tools, the others the ones they name.
+                trial = index(file, "tests/") == 1 || me == "bench" || me == "fuzz"
                 test = index(file, "tests/") == 1
-                own = place(test ? substr(file, 7) : file)
-                if (own == "") next
-                if (index(inc, "tests/") == 1) {
-                    # The tests of its own component or of one below it, and the shared test helpers.
-                    target = place(substr(inc, 7))
-                    if (test && (index(inc, "tests/support/") == 1 || (target != "" && allowed(own, target)))) next
-                    fail("layer order: " file " (" own ") includes " inc)
+                target = place(inc)
+                if (me == "tests/support" && target != "tests/support" && index(file, "tests/support/") == 1) {
+                    # A shared helper: what it reaches is judged where it is included.
+                    reach[file, target] = 1; next
+                }
+                if (target == "tests/support") {
+                    if (!trial) { fail("layer order: " file " (" me ") includes " inc " (a test helper)"); next }
+                    if (me == "tests/support") { helper[file, inc] = 1; next }
+                    users[++nusers] = file SUBSEP me SUBSEP inc SUBSEP test
                     next
                 }
-                target = place(inc)
+                if (index(inc, "tests/") == 1 && !trial) {
+                    fail("layer order: " file " (" me ") includes " inc " (a test)"); next
+                }
                 if (test && index(target, "tools/") == 1) next
-                if (!allowed(own, target)) fail("layer order: " file " (" own ") includes " inc " (" target ")")
+                if (!allowed(me, target)) fail("layer order: " file " (" me ") includes " inc " (" target ")")
             }
-            END { exit bad }' || bad=1
+            # Every component a helper reaches, through the helpers it includes.
+            function reaches(h, c,   k, parts) {
+                if ((h, c) in reach) return 1
+                if (visiting[h]) return 0
+                visiting[h] = 1
+                for (k in helper) {
+                    split(k, parts, SUBSEP)
+                    if (parts[1] == h && reaches(parts[2], c)) { visiting[h] = 0; return 1 }
+                }
+                visiting[h] = 0
+                return 0
+            }
+            END {
+                for (i = 1; i <= nusers; i++) {
+                    split(users[i], u, SUBSEP)
+                    for (c = 1; c <= ncomp; c++) {
+                        if (index(comp[c], "tests/") == 1 || !reaches(u[3], comp[c])) continue
+                        if (allowed(u[2], comp[c]) || (u[4] && index(comp[c], "tools/") == 1)) continue
+                        fail("layer order: " u[1] " (" u[2] ") includes " u[3] ", which reaches " comp[c])
+                    }
+                }
+                exit bad
+            }' || bad=1
 
     while IFS= read -r line; do
         file=${line%%:*}
@@ -124,7 +192,7 @@ self_test() {
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' RETURN
     mkdir -p "$tmp"/{platform,netlib,client/engine,client/world,client/session,client/app,tests/client/engine} \
-             "$tmp"/{launcher,tools/fixtures,tests/client/world}
+             "$tmp"/{launcher,tools/fixtures,tools/driver,tests/client/world,tests/support,tests/e2e,bench,fuzz}
     echo '#include "platform/window.h"' >"$tmp/netlib/socket.cpp"
     echo '#include "netlib/socket.h"' >"$tmp/client/engine/texture.cpp"
     echo '#include "client/engine/texture.h"' >"$tmp/client/world/map.cpp"
@@ -132,9 +200,20 @@ self_test() {
     echo '#include "launcher/http_client.h"' >"$tmp/client/session/file_check.cpp"
     echo '#include "platform/ini.h"' >"$tmp/launcher/http_client.cpp"
     echo '#include "client/fx/effect.h"' >"$tmp/tools/fixtures/effect_writer.cpp"
+    echo '#include "netlib/socket.h"' >"$tmp/tools/driver/drive.cpp"
     printf '#include "map_fixture.h"\n#include "tests/client/engine/gl_fixture.h"\n' \
         >"$tmp/tests/client/world/map_test.cpp"
     echo '#include "tools/fixtures/effect_writer.h"' >"$tmp/tests/client/engine/effect_test.cpp"
+    # A shared helper that reaches the engine, used where the engine is allowed; one that reaches the world
+    # through it, used by nobody.
+    echo '#include "client/engine/texture.h"' >"$tmp/tests/support/engine_helper.h"
+    echo '#include "client/world/map.h"' >"$tmp/tests/support/world_helper.h"
+    echo '#include "tests/support/world_helper.h"' >"$tmp/tests/support/both_helpers.h"
+    echo '#include "tests/support/engine_helper.h"' >"$tmp/tests/client/engine/texture_test.cpp"
+    echo '#include "tests/support/both_helpers.h"' >"$tmp/tests/client/world/world_test.cpp"
+    printf '#include "client/app/app.h"\n#include "tests/support/engine_helper.h"\n' >"$tmp/bench/frame.cpp"
+    echo '#include "client/world/map.h"' >"$tmp/fuzz/map_file.cpp"
+    echo '#include "tools/fixtures/effect_writer.h"' >"$tmp/tests/e2e/road_test.cpp"
     echo '#include <SDL.h>' >"$tmp/launcher/window.cpp"
     echo '#include <SDL.h>' >"$tmp/platform/window.cpp"
     echo '#include <GL/gl.h>' >"$tmp/client/engine/gl.cpp"
@@ -152,8 +231,17 @@ self_test() {
                    'client/app/app.h:#include <netlib/socket.h>' \
                    'launcher/updater.cpp:#include "client/session/file_check.h"' \
                    'tools/fixtures/map_writer.cpp:#include "client/world/map.h"' \
-                   'client/world/sound.cpp:#include <SDL.h>'; do
+                   'client/world/sound.cpp:#include <SDL.h>' \
+                   'docs/sample.cpp:#include "platform/ini.h"' \
+                   'tests/unknown/thing_test.cpp:#include "platform/ini.h"' \
+                   'client/engine/texture_cache.cpp:#include "tests/support/engine_helper.h"' \
+                   'tests/client/engine/map_view_test.cpp:#include "tests/support/world_helper.h"' \
+                   'tests/client/engine/both_test.cpp:#include "tests/support/both_helpers.h"' \
+                   'fuzz/app_frame.cpp:#include "client/app/app.h"' \
+                   'bench/drive.cpp:#include "tools/driver/drive.h"' \
+                   'tests/e2e/app_test.cpp:#include "client/app/app.h"'; do
         local file=${planted%%:*} text=${planted#*:}
+        mkdir -p "$(dirname "$tmp/$file")"
         echo "$text" >"$tmp/$file"
         if (check_tree "$tmp" >/dev/null); then echo "self-test: $file with $text passed"; status=1; fi
         rm "$tmp/$file"

@@ -65,8 +65,8 @@ HEAD
   cat <<'MID'
 };
 
-/// A handler object that accepts every server message and does nothing with it: the base of stand-ins
-/// that handle a few messages, or none.
+/// A handler object that accepts every server message and does nothing with it: the base of a program's
+/// handler that takes a few messages, or none (a benchmark that only decodes).
 class CNTNullStub_GSToCL : public CNTStub_GSToCL {
 public:
     CNTNullStub_GSToCL() = default;

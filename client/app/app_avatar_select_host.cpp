@@ -86,9 +86,9 @@ public:
     }
     void SetEnterStates(CAvatarEntity* avatar) override {
         if (!avatar) return;
-        avatar->GetConceptState().m_nState = 5000;
-        avatar->GetActionState().m_nState = 5001;
-        avatar->GetMotionState().m_nState = 5001;
+        avatar->GetConceptState().m_nState = avatar_state::kAppear;
+        avatar->GetActionState().m_nState = avatar_state::kAppearing;
+        avatar->GetMotionState().m_nState = avatar_state::kAppearing;
     }
     void AddCreatedAvatar(int16_t templateID, const std::string& name, int16_t slot, uint64_t gold) override {
         CGameClient& client = GetGameClient();

@@ -3,10 +3,11 @@
 #include "client/session/character_windows.h"
 #include "client/session/session_host.h"
 #include "client/session/window_families.h"
+#include "netlib/priv_data.h"
 
 namespace {
 
-/// The character page while the game's windows exist; before that the private data answers.
+/// The character page while the game's windows exist; before that the private data answers what it derives.
 IAvatarInfoWnd* AvatarInfo() {
     if (!CSingleObject<CSessionHost>::IsInstalled()) return nullptr;
     ISessionWindows* windows = GetSessionHost().GetWindows();
@@ -17,15 +18,15 @@ IAvatarInfoWnd* AvatarInfo() {
 
 float CAppCombatHost::GetMaxHP(const TPrivData& own) {
     IAvatarInfoWnd* info = AvatarInfo();
-    return info ? info->GetMaxHP() : CCombatHost::GetMaxHP(own);
+    return info ? info->GetMaxHP() : own.GetMaxHP();
 }
 
 float CAppCombatHost::GetMaxMP(const TPrivData& own) {
     IAvatarInfoWnd* info = AvatarInfo();
-    return info ? info->GetMaxMP() : CCombatHost::GetMaxMP(own);
+    return info ? info->GetMaxMP() : own.GetMaxMP();
 }
 
 float CAppCombatHost::GetMaxSP(const TPrivData& own) {
     IAvatarInfoWnd* info = AvatarInfo();
-    return info ? info->GetMaxSP() : CCombatHost::GetMaxSP(own);
+    return info ? info->GetMaxSP() : own.GetMaxSP();
 }

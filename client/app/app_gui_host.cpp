@@ -4,6 +4,7 @@
 #include "client/app/simple_engine.h"
 #include "client/gui/console_input.h"
 #include "client/gui/mouse_message.h"
+#include "client/gui/quest_dlg_box.h"
 #include "client/session/game_client.h"
 #include "client/session/sel_server.h"
 #include "client/session/session_host.h"
@@ -69,36 +70,32 @@ int32_t CAppGUIHost::TextWidth(std::string_view text) {
     return size.cx;
 }
 
-// The question box's barter purposes go to the manager's answers, which the barter window gives.
+// The question box's barter purposes go to the barter window's family.
 void CAppGUIHost::ResponseBarter(bool accept) {
-    CCorvane* app = FindApp();
-    if (app && app->m_SimpleEngine)
-        app->m_SimpleEngine->GetMainGame().QuestionAnswers().ResponseBarter(accept);
+    if (CWindowFamilies* w = GetWindowFamilies()) w->Barter().ResponseBarter(accept);
 }
 
 void CAppGUIHost::CancelBarter() {
-    CCorvane* app = FindApp();
-    if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetMainGame().QuestionAnswers().CancelBarter();
+    if (CWindowFamilies* w = GetWindowFamilies()) w->Barter().CancelBarter();
 }
 
 void CAppGUIHost::AnswerGuildQuestion(int32_t purpose, bool accept) {
     CWindowFamilies* w = GetWindowFamilies();
     if (!w) return;
     switch (purpose) {
-        case 2000:
+        case CQuestDlgBox::kGuildLeave:
             w->Guild().RequestLeave();
             break;
-        case 2001:
+        case CQuestDlgBox::kGuildNotice:
             w->Guild().RequestNotice();
             break;
-        case 2002:
+        case CQuestDlgBox::kGuildInvite:
             w->Guild().AnswerInvite(accept);
             break;
-        case 2003:
+        case CQuestDlgBox::kGuildRemoval:
             w->Guild().RequestMemberPurge();
             break;
-        // The friend list asks its delete question with the guild's purposes.
-        case 2004:
+        case CQuestDlgBox::kFriendDelete:
             w->FriendList().RequestDelete();
             break;
         default:

@@ -2,15 +2,20 @@
 
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
+#include "client/fx/sound_admin.h"
 #include "client/session/game_client.h"
 #include "client/windows/character/ki_system.h"
 #include "client/windows/community/avatar_relaction.h"
 #include "client/windows/community/guild.h"
+#include "client/windows/community/guild_create.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
+#include "client/world/game_data.h"
+#include "client/world/item_prop.h"
+#include "client/world/state_machine.h"
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 
@@ -98,10 +103,12 @@ bool CAppHotKeyActions::ProcessQuickSlotKey() {
 }
 
 bool CAppHotKeyActions::IsTextInputActive() {
-    // While the guild master types a notice, letters are text, not window keys.
-    CGuild* guild = m_Engine.GetMainGame().WindowOf<CGuild>();
-    return CItemWindowProc(m_Engine.GetMainGame()).IsTextInputActive() || (guild && guild->WaitsForLine()) ||
-           m_Rest.IsTextInputActive();
+    GUI_MainGame& main = m_Engine.GetMainGame();
+    // While the guild master types a notice or a guild's name or password is typed, letters are text, not
+    // window keys.
+    CGuildCreate& create = main.Built<CGuildCreate>();
+    return CItemWindowProc(main).IsTextInputActive() || main.Built<CGuild>().WaitsForLine() ||
+           (create.IsShow() && create.GetFocus() != CGuildCreate::kNone);
 }
 
 int32_t CAppHotKeyActions::ConceptState() {
@@ -124,7 +131,7 @@ bool CAppHotKeyActions::ChangeConcept(int32_t state) {
 }
 
 bool CAppHotKeyActions::IsEditInputActive() {
-    return CItemWindowProc(m_Engine.GetMainGame()).IsEditInputActive() || m_Rest.IsEditInputActive();
+    return CItemWindowProc(m_Engine.GetMainGame()).IsEditInputActive();
 }
 
 // The barter's own flag, not its window: a shown barter window whose barter has not started still closes
@@ -146,29 +153,59 @@ bool CAppHotKeyActions::CloseForMenu() {
 }
 
 bool CAppHotKeyActions::UseHPPotion() {
-    CCarryBox* bag = m_Engine.GetMainGame().WindowOf<CCarryBox>();
-    return bag ? bag->UseHPPotion() : m_Rest.UseHPPotion();
+    return m_Engine.GetMainGame().Built<CCarryBox>().UseHPPotion();
 }
 
 void CAppHotKeyActions::AddKiPoint(int32_t which) {
-    if (CKiSystem* ki = m_Engine.GetMainGame().WindowOf<CKiSystem>())
-        ki->AddPoint(which);
-    else
-        m_Rest.AddKiPoint(which);
+    m_Engine.GetMainGame().Built<CKiSystem>().AddPoint(which);
 }
 
 void CAppHotKeyActions::ApplyKi() {
-    if (CKiSystem* ki = m_Engine.GetMainGame().WindowOf<CKiSystem>())
-        ki->Apply();
-    else
-        m_Rest.ApplyKi();
+    m_Engine.GetMainGame().Built<CKiSystem>().Apply();
 }
 
 bool CAppHotKeyActions::UseMPPotion() {
-    CCarryBox* bag = m_Engine.GetMainGame().WindowOf<CCarryBox>();
-    return bag ? bag->UseMPPotion() : m_Rest.UseMPPotion();
+    return m_Engine.GetMainGame().Built<CCarryBox>().UseMPPotion();
 }
 
 int32_t CAppHotKeyActions::PkState() {
     return m_Engine.GetMainGame().Families().PkInterface().GetPkState();
+}
+
+void CAppHotKeyActions::SetMoveState(int32_t state) {
+    CGameClient& client = GetGameClient();
+    CAvatarEntity* me = client.GetMyAvatarEntity();
+    CAvtMySM* sm = client.GetMyAvatarSM();
+    if (!me || !sm) return;
+    sm->SetState(&me->GetMoveState(), state);
+    // A moving avatar changes its pace at once; a standing one takes it with its next move.
+    if (me->GetConceptState().m_nState == avatar_state::kMove) sm->SetState(&me->GetActionState(), state);
+}
+
+std::string CAppHotKeyActions::ActiveWeaponName() {
+    const int32_t itemID = m_Engine.GetMainGame().Families().Inventory().GetActiveWeaponItemID();
+    const CItemTemplate* weapon = GetGameData().m_ItemProp.GetItemTemplate(itemID);
+    return weapon ? std::string(weapon->m_strName) : std::string();
+}
+
+float CAppHotKeyActions::AvatarX() {
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    return me ? me->GetAvtPos().x : 0.0f;
+}
+
+float CAppHotKeyActions::AvatarZ() {
+    CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
+    return me ? me->GetAvtPos().z : 0.0f;
+}
+
+int32_t CAppHotKeyActions::AppState() {
+    return GetApp().m_nAppState;
+}
+
+bool CAppHotKeyActions::IsMapLoaded() {
+    return GetGameData().GetMapTileProp() != nullptr;
+}
+
+void CAppHotKeyActions::PlaySound(const std::string& name) {
+    GetGameData().GetSoundAdmin().PlayEffectSound(name);
 }

@@ -8,13 +8,13 @@
 
 class CSimpleEngine;
 
-/// The hot keys' actions in the game scene. The pick-up key, the system messages, the player's state and the
-/// camera reach the game client and the scene engine; the item windows' rules and the potions reach the item
-/// windows the window manager holds; every other action still goes to the one the window manager held
-/// before (its recording stand-in until the windows behind it are built).
+/// The hot keys' actions in the game scene. The pick-up key, the system messages, the player's avatar and
+/// the camera reach the game client and the scene engine; the sounds the sound manager; the application's
+/// state and the map the application and the game data; the item windows' rules, the potions and the text
+/// fields the windows the window manager holds.
 class CAppHotKeyActions : public IHotKeyActions {
 public:
-    CAppHotKeyActions(CSimpleEngine& engine, IHotKeyActions& rest) : m_Engine(engine), m_Rest(rest) {}
+    explicit CAppHotKeyActions(CSimpleEngine& engine) : m_Engine(engine) {}
 
     void PickupWorldItems() override;
     void AddSystemMessage(const std::string& text, const std::array<uint8_t, 4>& rgba) override;
@@ -34,8 +34,7 @@ public:
     bool ProcessSkillPopListKey() override;
     bool ProcessQuickSlotKey() override;
 
-    // The item windows' rules, and the potions of the bag. The text fields of windows outside the item
-    // windows (the guild's) still answer from the rest.
+    // The item windows' rules and text fields with the guild's, and the potions of the bag.
     bool IsTextInputActive() override;
     bool IsEditInputActive() override;
     bool IsBarterActive() override;
@@ -51,23 +50,26 @@ public:
     int32_t ConceptState() override;
     int32_t ActionState() override;
     bool ChangeConcept(int32_t state) override;
-    void SetMoveState(int32_t state) override { m_Rest.SetMoveState(state); }
-    std::string ActiveWeaponName() override { return m_Rest.ActiveWeaponName(); }
+    /// The own avatar's move state, and its action state while it moves; nothing without its state machine.
+    void SetMoveState(int32_t state) override;
+    /// The item template's name of the weapon the inventory shows worn; empty without one.
+    std::string ActiveWeaponName() override;
     /// The party window's own slots.
     bool IsInParty() override;
     /// The guild window knows the player's guild.
     bool HasGuild() override;
     /// The duel window's state.
     int32_t PkState() override;
-    float AvatarX() override { return m_Rest.AvatarX(); }
-    float AvatarZ() override { return m_Rest.AvatarZ(); }
-    int32_t AppState() override { return m_Rest.AppState(); }
-    bool IsMapLoaded() override { return m_Rest.IsMapLoaded(); }
+    /// Where the own avatar stands; 0 without one.
+    float AvatarX() override;
+    float AvatarZ() override;
+    int32_t AppState() override;
+    bool IsMapLoaded() override;
     /// The avatar actions menu's own hot keys.
     void RelationAction(char key) override;
-    void PlaySound(const std::string& name) override { m_Rest.PlaySound(name); }
+    /// An effect sound of the sound manager.
+    void PlaySound(const std::string& name) override;
 
 private:
     CSimpleEngine& m_Engine;
-    IHotKeyActions& m_Rest;
 };

@@ -10,7 +10,6 @@
 #include "client/session/chat_host.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
-#include "client/session/stand_in_families.h"
 #include "client/session/window_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"

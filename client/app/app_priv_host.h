@@ -7,7 +7,6 @@ class GUI_MainGame;
 
 /// The private-data, item and game-master handlers' way to the interface of the running game: the
 /// keyboard's run toggle, the question box, the held item, the effects of the world, and the pick-ups.
-/// What windows not built yet answer goes to their families' stand-ins.
 class CAppPrivHost : public CPrivHost {
 public:
     void ClearStoreRequests() override;

@@ -90,11 +90,6 @@ void CAppSessionHost::AddInfoLine(int16_t kind, const std::string& text, uint32_
     app->m_SimpleEngine->GetInfoBox().AddMessage(kind, text, colour ? rgba : nullptr);
 }
 
-void CAppSessionHost::TellWindowsResult(GS_RESULT /*code*/) {
-    // The report itself reaches the windows that answer a failed request (the carry box, the open flags
-    // and the two store windows, through their families); none of them needs more.
-}
-
 void CAppSessionHost::FreeAvatar(CAvatarEntity* avatar) {
     delete avatar;
 }

@@ -25,7 +25,6 @@ public:
     void AddChatLine(int32_t type, const std::string& text, uint32_t colour,
                      const std::string& speaker) override;
     void AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) override;
-    void TellWindowsResult(GS_RESULT code) override;
     void FreeAvatar(CAvatarEntity* avatar) override;
     TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override;
     void SetAppState(int32_t state) override;
@@ -47,7 +46,7 @@ public:
     void PlaceWorldItemMarker(CWorldItemEntity& item) override;
     void KillSceneParticles() override;
 
-    // What the windows answer, through their families (the recording stand-ins until the windows land).
+    // What the windows answer, through their families.
     void UpdateCostume(CAvatarEntity* avatar) override;
     int32_t GetActiveWeaponKind() override;
     void SetWeaponKind(int32_t kind) override;

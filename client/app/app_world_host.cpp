@@ -68,9 +68,14 @@ int CAppGameDataLoader::GetEnterWorldID() {
     return me && me->GetTAvatar() ? me->GetTAvatar()->GetCurZoneID() : 0;
 }
 
+void CAppGameDataLoader::OnWorldLoaded() {
+    if (CSimpleEngine* engine = GetApp().m_SimpleEngine.get()) engine->SnapCameraTarget();
+}
+
 float CAppGameDataLoader::GetCameraDistance() {
     const CCorvane& app = GetApp();
-    return app.m_SimpleEngine ? app.m_SimpleEngine->m_fCameraDist : CGameDataFiles::GetCameraDistance();
+    // Without a scene yet, the distance a scene starts with.
+    return app.m_SimpleEngine ? app.m_SimpleEngine->m_fCameraDist : CSimpleEngine::kStartDistance;
 }
 
 void RouteFontLogToRingLog() {

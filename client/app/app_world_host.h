@@ -22,13 +22,15 @@ public:
 };
 
 /// The game data's loader with what lies above the world: the network heartbeat during a map load, the
-/// camera distance, the world the server placed the avatar in and the minimap of the new world.
+/// camera distance, the world the server placed the avatar in, the minimap of the new world and the camera
+/// brought to the own avatar once the world is in.
 class CAppGameDataLoader : public CGameDataFiles {
 public:
     using CGameDataFiles::CGameDataFiles;
     void KeepAlive() override;
     void SetMapInfo(int worldID) override;
     int GetEnterWorldID() override;
+    void OnWorldLoaded() override;
     float GetCameraDistance() override;
 
 protected:

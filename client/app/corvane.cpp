@@ -63,7 +63,26 @@ CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &
     m_nAppState = GAME_LOADING_STATE;
 }
 
+std::vector<std::string> CCorvane::Missing() {
+    std::vector<std::string> missing = m_SimpleEngine ? m_SimpleEngine->GetMainGame().Missing()
+                                                      : std::vector<std::string>{"the scene engine"};
+    if (!GetGameClient().HasQuestEngine()) missing.emplace_back("the quest engine");
+    return missing;
+}
+
+bool CCorvane::CheckComposed() {
+    const std::vector<std::string> missing = Missing();
+    for (const std::string& part : missing) {
+        const std::string line = "start-up failed: " + part + " was left out of the composition";
+        WriteRingLog(line);
+        std::fprintf(stderr, "[Corvane] %s\n", line.c_str());
+    }
+    return missing.empty();
+}
+
 bool CCorvane::Open() {
+    // A part left out is the program's own fault, not the machine's: no window is made for it.
+    if (!CheckComposed()) return false;
     ReadConfig();
     m_bFullScreenActive = m_bFullScreen;
     // One window per process: a second application object stays without one.
@@ -76,7 +95,7 @@ bool CCorvane::Open() {
 }
 
 bool CCorvane::OpenWithoutWindow(CTextureUploader& uploads, CRenderContext& context) {
-    if (m_pWindow || m_pLogin) return false;
+    if (m_pWindow || m_pLogin || !CheckComposed()) return false;
     ReadConfig();
     // Nothing to switch the display of.
     m_bFullScreenActive = 0;

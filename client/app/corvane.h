@@ -85,16 +85,21 @@ public:
     explicit CCorvane(CAppServices* services = nullptr);
     ~CCorvane() override;
     /// Reads config.ini and, for the first application object of the process, makes the window, the GL
-    /// context and the text renderer. False when there is no window: main reports it and ends with
-    /// kExitStartupFailed.
+    /// context and the text renderer. False when the composition left a part out (see Missing) or there is
+    /// no window: main reports the window and ends with kExitStartupFailed either way.
     bool Open();
     /// Reads config.ini and makes what the window's screens need, but no window and no GL context, for
     /// runs of the game states that show nothing: textures go to `uploads` and are released through
     /// `context` (both must outlive the object), the frame's drawing has no target. Only one application
-    /// object of the process gets the window; this one never takes it.
+    /// object of the process gets the window; this one never takes it. False when the composition left a
+    /// part out.
     bool OpenWithoutWindow(CTextureUploader& uploads, CRenderContext& context);
+    /// What the composition root left out, by name: a window, a window family or a part of the window
+    /// manager, or the game client's quest engine. Empty once CClientGlobals::Compose has run.
+    std::vector<std::string> Missing();
 
     void InitGL() override;
+    /// Keeps the window's context: only Exit lets it go, through the base.
     void ReleaseDC() override {}
 
     // Start-up and shutdown.
@@ -214,6 +219,8 @@ private:
     /// start values of the run.
     void MakeInputScreens();
     void StartRun();
+    /// Writes a ring-log and an error line for each part the composition left out; false when there is one.
+    bool CheckComposed();
 
     std::unique_ptr<uint8_t[]> m_pFileBuffer;
     int32_t m_nFileBufferSize = 0;

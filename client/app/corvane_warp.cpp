@@ -18,7 +18,7 @@
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
-#include "client/session/stand_in_families.h"
+#include "client/session/window_families.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/game_data.h"
@@ -63,8 +63,8 @@ void MoveOnGround(CDRVector& v, float dt) {
 
 void CCorvane::ShowDisconnectNotice() {
     CQuestDlgBox& question = m_SimpleEngine->GetQuestDlgBox();
-    if (question.GetPurpose() != 1000 && !GetErrorMsgWnd().IsCriticalMsg())
-        question.OpenDlg(LoadTextStringCopy(231), 1, 1000);
+    if (question.GetPurpose() != CQuestDlgBox::kDisconnect && !GetErrorMsgWnd().IsCriticalMsg())
+        question.OpenDlg(LoadTextStringCopy(231), 1, CQuestDlgBox::kDisconnect);
     SetExitFlag();
 }
 
@@ -161,7 +161,7 @@ void CCorvane::MoveOwnAvatar() {
     const float dt = FrameStep();
     if (me && sm) {
         sm->Execute(me, &me->GetMotionState());
-        if (me->GetConceptState().m_nState != 6000) {
+        if (me->GetConceptState().m_nState != avatar_state::kDeath) {
             const int motion = me->GetMotionState().m_nState % 100000;
             if (motion == 2001 || motion == 2002)
                 sm->GetAction().MoveToTarget(me, 2001, me->m_fWalkSpeed);
@@ -174,7 +174,7 @@ void CCorvane::MoveOwnAvatar() {
         MoveOnGround(v, dt);
         const int motion = me->GetMotionState().m_nState;
         if ((v.GetDRState() == DR_STATE_REPORT_DUE || me->m_bSendMove) && me->GetAniState() != 9001 &&
-            motion != 6006 && motion != 106006 && me->GetConceptState().m_nState != 5000) {
+            motion != 6006 && motion != 106006 && me->GetConceptState().m_nState != avatar_state::kAppear) {
             if (!client.GetClientSession()) return;
             me->m_bSendMove = 0;
             client.CS_AvatarMove(v, static_cast<uint16_t>(me->GetAniState()),
@@ -286,8 +286,6 @@ void CCorvane::OnWarpPlaceAvatar() {
 
 namespace {
 
-// The game-master moves put the avatar in this idle concept unless it is sitting down.
-constexpr int kGMMoveIdleConcept = 1000;
 // The market world: a free warp into or out of it shows a blank frame first.
 constexpr int16_t kMarketWorld = 200;
 constexpr int kSittingAnimation = 11001;
@@ -340,7 +338,7 @@ void CAppGMWarp::PlaceOwnAvatar(const CNTVector& position) {
     GetGameData().GetSoundAdmin().PlayMapBgm();
     m_App.m_bMarketTransition = false;
     if (me && me->GetAniState() != kSittingAnimation) {
-        if (CAvtMySM* sm = client.GetMyAvatarSM()) sm->ChangeConcept(me, kGMMoveIdleConcept);
+        if (CAvtMySM* sm = client.GetMyAvatarSM()) sm->ChangeConcept(me, avatar_state::kIdle);
         m_App.m_SimpleEngine->RefreshInventory();
     }
 }

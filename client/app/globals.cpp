@@ -15,7 +15,6 @@
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/bater.h"
 #include "client/world/game_data.h"
 #include "client/world/picking.h"
 #include "client/world/world_math.h"
@@ -76,7 +75,6 @@ void CClientGlobals::Compose(CCorvane& app) {
     windows.SetHotKeyActions(&engine.m_HotKeys);
     windows.Item().SetData(&engine.m_ItemData);
     windows.SetToolBar(&engine.m_ToolBar);
-    windows.SetQuestionAnswers(windows.WindowOf<Cbater>());
     // The game master's moves and the status-line commands of the chat box act on the application.
     engine.GetChatBox().SetStatusOverlay(app.m_pTextRender.get());
     engine.GetChatBox().SetWarp(std::make_unique<CAppGMWarp>(app));

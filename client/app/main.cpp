@@ -9,7 +9,6 @@
 #include "client/app/frame_pacer.h"
 #include "client/app/game_folder_check.h"
 #include "client/app/globals.h"
-#include "client/session/stand_in_log.h"
 #include "platform/builtins.h"
 #include "platform/core_dumps.h"
 #include "platform/paths.h"
@@ -25,8 +24,6 @@ int main() {
     // A core would hold the password being typed and the session: none is written unless asked for.
     if (!platform::SetCoreDumps(platform::CoreDumpsWanted()))
         std::fprintf(stderr, "[Corvane] core dumps stay on\n");
-    // Only tests read what the stand-ins were asked.
-    StandInLog::SetRecording(false);
 
     CClientGlobals globals;
     const auto stateDir = platform::paths::StateDir();
@@ -45,7 +42,8 @@ int main() {
         CCorvane app;
         globals.Compose(app);
         if (!app.Open()) {
-            ReportStartupFailure();
+            // A part the composition left out was named in the logs; the player hears of the window only.
+            if (app.Missing().empty()) ReportStartupFailure();
             return kExitStartupFailed;
         }
         SetupCrashReporter();

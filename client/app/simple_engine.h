@@ -11,7 +11,7 @@
 #include "client/gui/info_box.h"
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/notice_wnd.h"
-#include "client/session/stand_in_families.h"
+#include "client/session/window_families.h"
 #include "client/windows/character/main_tool_bar.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/quest_engine.h"
@@ -90,7 +90,8 @@ public:
     OPENGLVECTOR3 m_vEye;
     OPENGLVECTOR3 m_vLookAt;
     float m_fCameraBaseYaw = -45.0f;
-    float m_fCameraDist = 960.0f;
+    static constexpr float kStartDistance = 960.0f;
+    float m_fCameraDist = kStartDistance;
     /// Always (distance - 500)^1.15.
     float m_fCameraHeight = 1153.4f;
     float m_fCamRange = 0.0f;
@@ -116,8 +117,8 @@ public:
     GUI_MainGame m_MainGame;
     /// The tool bar the window manager draws first and asks last.
     CMainToolBar m_ToolBar{m_MainGame};
-    /// The window manager's hot-key actions, over the ones it held before.
-    CAppHotKeyActions m_HotKeys{*this, m_MainGame.HotKeyActions()};
+    /// The window manager's hot-key actions.
+    CAppHotKeyActions m_HotKeys{*this};
     /// The held item's view of the game client's items and the game data's templates.
     CAppGUIItemData m_ItemData{m_MainGame};
     /// The game client's quest engine, which hands its quests to the quest window and the tracker.

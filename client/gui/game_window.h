@@ -95,15 +95,6 @@ public:
     virtual void Reset() = 0;
 };
 
-/// The answers of the question box.
-class IQuestionAnswers {
-public:
-    virtual ~IQuestionAnswers() = default;
-    virtual void ResponseBarter(bool accept) = 0;
-    virtual void CancelBarter() = 0;
-    virtual void AnswerGuildQuestion(int32_t purpose, bool accept) = 0;
-};
-
 /// The error box of the session layer.
 class IErrorBox {
 public:

@@ -63,6 +63,61 @@ enum GUI_WINDOW_PART : int32_t {
 
 inline constexpr int32_t kMaxWindowSlot = WINDOW_PART_CASHPORTAL;
 
+/// The name of a window id or window part as the enums spell it ("WINDOW_EXIT"); "" for a number that
+/// names none.
+constexpr const char* WindowIdName(int32_t id) {
+    constexpr const char* kNames[kMaxWindowSlot + 1] = {
+        "",
+        "WINDOW_OPTION",
+        "WINDOW_FRIENDLIST",
+        "WINDOW_GUILD",
+        "WINDOW_GUILDCREATE",
+        "WINDOW_AVATARINFO",
+        "WINDOW_BARTER",
+        "WINDOW_QUESTDLGBOX",
+        "WINDOW_INVENTORY",
+        "WINDOW_MAPINFO",
+        "WINDOW_AVATARRELATION",
+        "WINDOW_SKILLINVENTORY",
+        "WINDOW_SKILLPOPLIST",
+        "WINDOW_WEAPONPOPLIST",
+        "WINDOW_ITEMUPGRADE",
+        "WINDOW_NPCINTERFACE",
+        "WINDOW_HELPMSG",
+        "WINDOW_EXIT",
+        "WINDOW_STORE",
+        "WINDOW_WAREHOUSE",
+        "WINDOW_WAREHOUSE2",
+        "",
+        "WINDOW_TREASURE",
+        "WINDOW_CHATBOX",
+        "WINDOW_PARTY",
+        "WINDOW_PRIVATESTORE",
+        "WINDOW_OTHERPRIVATESTORE",
+        "WINDOW_QUIZ",
+        "WINDOW_PKINTERFACE",
+        "WINDOW_PKTIMER",
+        "WINDOW_GAMBLE",
+        "WINDOW_ERRORBOX",
+        "WINDOW_SKILLUPGRADE",
+        "",
+        "WINDOW_KISYSTEM",
+        "WINDOW_PLAYERKILL",
+        "WINDOW_GAMBLEGIFT",
+        "WINDOW_INFOBOX",
+        "WINDOW_DPSMETER",
+        "WINDOW_QUEST",
+        "WINDOW_QUESTTRACKER",
+        "WINDOW_NAMECHANGE",
+        "WINDOW_PART_CARRYBOX",
+        "WINDOW_PART_UNSTACKBOX",
+        "WINDOW_PART_QUICKSLOT",
+        "WINDOW_PART_ITEMBUFF",
+        "WINDOW_PART_CASHPORTAL",
+    };
+    return id >= 0 && id <= kMaxWindowSlot ? kNames[id] : "";
+}
+
 /// Which passes the manager gives a window id, and the few ids that are routed differently. Each window's
 /// registration record holds its row; the manager holds no per-window code of its own.
 struct WindowPasses {

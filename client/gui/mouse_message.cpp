@@ -1,11 +1,11 @@
 #include "client/gui/mouse_message.h"
 
+#include "client/base/avatar_states.h"
+
 namespace {
 
 CMessage* g_pMouseMessage = nullptr;
 
-constexpr int32_t kAvatarDead = 6000;
-constexpr int32_t kAvatarSitting = 5000;
 constexpr int32_t kServerSelectState = 2;
 
 }  // namespace
@@ -50,15 +50,15 @@ void CMessage::OnLButtonDown(int32_t x, int32_t y) {
     SetMessage(kLeftPress, x, y);
     if (!m_pHost) return;
     const int32_t state = m_pHost->AvatarState();
-    // Sitting keeps the flag as it was; a dead avatar never starts a world press.
-    if (state != kAvatarDead && state != kAvatarSitting) m_pHost->SetWorldPress(false);
+    // Appearing keeps the flag as it was; a dead avatar never starts a world press.
+    if (state != avatar_state::kDeath && state != avatar_state::kAppear) m_pHost->SetWorldPress(false);
 }
 
 void CMessage::OnRButtonDown(int32_t x, int32_t y) {
     SetMessage(kRightPress, x, y);
     if (!m_pHost) return;
     const int32_t state = m_pHost->AvatarState();
-    if (state != kAvatarDead && state != kAvatarSitting) m_pHost->SetWorldPress(true);
+    if (state != avatar_state::kDeath && state != avatar_state::kAppear) m_pHost->SetWorldPress(true);
 }
 
 void CMessage::CheckChatFocus(int32_t appState) {

@@ -151,9 +151,10 @@ bool CQuestDlgBox::AnswerDisconnect() {
 
 void CQuestDlgBox::AnswerGuild() {
     if (m_nResult == kResultFirst) {
-        if (m_nPurpose >= 2000 && m_nPurpose <= 2004) GetGUIHost().AnswerGuildQuestion(m_nPurpose, true);
-    } else if (m_nPurpose == 2002) {
-        GetGUIHost().AnswerGuildQuestion(2002, false);
+        if (m_nPurpose >= kGuildLeave && m_nPurpose <= kFriendDelete)
+            GetGUIHost().AnswerGuildQuestion(m_nPurpose, true);
+    } else if (m_nPurpose == kGuildInvite) {
+        GetGUIHost().AnswerGuildQuestion(kGuildInvite, false);
     }
 }
 

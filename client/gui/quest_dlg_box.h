@@ -16,6 +16,12 @@ public:
     static constexpr int32_t kBarterWaiting = 192;
     static constexpr int32_t kDisconnect = 1000;
     static constexpr int32_t kDisconnect2 = 1001;
+    // The guild's questions, and the friend list's, which it asks with the guild's purposes.
+    static constexpr int32_t kGuildLeave = 2000;
+    static constexpr int32_t kGuildNotice = 2001;
+    static constexpr int32_t kGuildInvite = 2002;
+    static constexpr int32_t kGuildRemoval = 2003;
+    static constexpr int32_t kFriendDelete = 2004;
     static constexpr int32_t kResultFirst = 100;
     static constexpr int32_t kResultSecond = 200;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/avatar_states.h"
 #include "client/engine/fix_obj.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/effect_host.h"
@@ -44,20 +45,20 @@ public:
 
     virtual SelectInput GetInput() = 0;
     /// The key-down message of Esc is consumed.
-    virtual void ConsumeEscape() {}
+    virtual void ConsumeEscape() = 0;
     /// The mouse message of the frame is marked taken.
-    virtual void TakeMouseMessage() {}
+    virtual void TakeMouseMessage() = 0;
 
     virtual TPrivData* GetPrivData(CAvatarEntity* avatar) = 0;
     virtual int32_t GetAniState(CAvatarEntity* avatar) = 0;
     virtual void SetAniState(CAvatarEntity* avatar, int32_t state) = 0;
     /// Heading 0 and the skeleton of its avatar template bound.
-    virtual void PoseForSelect(CAvatarEntity* /*avatar*/) {}
+    virtual void PoseForSelect(CAvatarEntity* avatar) = 0;
     /// Looks the animation up; when its end was reached the flag is returned (and cleared), else, when
     /// advance is set, the time moves on by the template's speed times the frame time.
     virtual bool AnimateForSelect(CAvatarEntity* avatar, bool advance) = 0;
     /// Draws the avatar with its head text and shadow at x on the ground line of the current camera.
-    virtual void DrawForSelect(CAvatarEntity* /*avatar*/, float /*x*/) {}
+    virtual void DrawForSelect(CAvatarEntity* avatar, float x) = 0;
     /// The three state records of an avatar entering the world (concept 5000, action and motion 5001).
     virtual void SetEnterStates(CAvatarEntity* avatar) = 0;
     /// Builds the avatar the server has just created and adds it to the account's avatars.
@@ -85,13 +86,13 @@ public:
     /// point.
     virtual void ResetAfterEntry() = 0;
     /// The trace log is started afresh (first entry after a logon).
-    virtual void RestartTraceLog() {}
+    virtual void RestartTraceLog() = 0;
     /// The name holds a forbidden word of the word filter.
     virtual bool IsForbiddenName(const std::string& name) = 0;
     /// Light setting 3 keeps lighting off in the creation mode.
-    virtual int32_t GetLightSetting() { return 0; }
+    virtual int32_t GetLightSetting() = 0;
     /// The application's perspective (the nation models pick with it).
-    virtual SelectProjection GetProjection() { return {}; }
+    virtual SelectProjection GetProjection() = 0;
 };
 
 /// True when a non-empty text holds a byte that is not a letter or digit.
@@ -106,10 +107,12 @@ public:
     static constexpr int32_t kModeCreate = 1;
     static constexpr int32_t kModeSelect = 2;
     static constexpr int32_t kModeLeave = 3;
-    static constexpr int32_t kStateIdle = 1001;
-    static constexpr int32_t kStateDeleting = 12001;
-    static constexpr int32_t kStateWaiting = 13001;
-    static constexpr int32_t kStateUndeleting = 14001;
+    // The screen plays the avatar states' animations: standing, and the sitting down, seated and standing
+    // up of a deletion.
+    static constexpr int32_t kStateIdle = avatar_state::kStand;
+    static constexpr int32_t kStateDeleting = avatar_state::kSitDown + 1;
+    static constexpr int32_t kStateWaiting = avatar_state::kSeated + 1;
+    static constexpr int32_t kStateUndeleting = avatar_state::kStandUp + 1;
     static constexpr int kNations = 3;
     static constexpr int kScenery = 60;
     /// The board's buttons in display order and what a click on each does.
@@ -216,6 +219,7 @@ private:
     public:
         bool HasSession() const override { return true; }
         const fx::CEffectOwner* FindOwner(int32_t, int32_t) const override { return nullptr; }
+        // The shine is silent.
         void PlayEffectSound(const std::string&) override {}
         void PlaySoundAt(const std::string&, float, float, float) override {}
     };

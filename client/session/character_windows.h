@@ -12,7 +12,7 @@
 class CSkillEntity;
 
 // The character, skill and combat windows as the session's handlers see them. Each window class of the
-// windows layer implements its interface; until it does, the window manager's recording stand-in answers.
+// windows layer implements its interface.
 
 /// The skill book (11).
 class ISkillInventory {

@@ -33,7 +33,6 @@ constexpr int32_t kTextBoulders = 740;
 constexpr int32_t kTextPortcullis = 641;
 constexpr uint32_t kChatRed = 0xff0000ffu;
 constexpr int32_t kChatSystem = 7;
-constexpr int32_t kConceptIdle = 1000;
 
 // The record each kind of entity is known by.
 const TObject* RecordOf(const CAvatarEntity& e) {
@@ -198,7 +197,7 @@ void CClientSession::MoveOutOfFootprint(const CMonsterEntity& monster) {
     t->GetFootprintReach(monster.GetMonAY(), reachX, reachZ);
     if (std::abs(myTile / n - tile / n) > reachZ || std::abs(myTile % n - tile % n) > reachX) return;
     // Buried under the obstacle: out to the map's entrance, at the avatar's own height.
-    m_Client.GetMyAvatarSM()->ChangeConcept(me, kConceptIdle);
+    m_Client.GetMyAvatarSM()->ChangeConcept(me, avatar_state::kIdle);
     const auto* mapProp = dynamic_cast<const CMapTileProp*>(map);
     const float x = mapProp ? mapProp->m_fStartX : mine.x;
     const float z = mapProp ? mapProp->m_fStartZ : mine.z;

@@ -12,7 +12,7 @@
 class CQuestObject;
 
 // The community and quest windows as the session's handlers see them. Each window class of the windows
-// layer implements its interface; until it does, the window manager's recording stand-in answers.
+// layer implements its interface.
 
 /// The party window (24): the own party's six member slots.
 class IParty {

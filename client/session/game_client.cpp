@@ -1,13 +1,16 @@
 #include "client/session/game_client.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "client/base/client_log.h"
+#include "client/gui/quest_dlg_box.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/login.h"
 #include "client/session/result_table.h"
-#include "client/session/stand_in_families.h"
+#include "client/session/window_families.h"
 #include "client/world/item_entity.h"
 #include "client/world/skill_entity.h"
 #include "netlib/debug.h"
@@ -15,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t kDisconnectPurpose = 1000;
 constexpr int32_t kTextConnectionLostUnknown = 379;
 /// The result after which the carry box rebuilds its items from the item entities.
 constexpr GS_RESULT kResultReloadCarryBox = 45;
@@ -34,12 +36,14 @@ CGameClient::CGameClient(uint64_t presenceAppID) {
     m_PremiumItem.SetItemID(kPremiumItemID);
     m_PremiumItem.SetItemIndex(kPremiumItemIndex);
     m_pDiscord = std::make_unique<CDiscordManager>(presenceAppID);
-    m_pQuestEngineStandIn = std::make_unique<CStandInQuestEngine>(m_QuestEngineLog);
-    m_pQuestEngine = m_pQuestEngineStandIn.get();
 }
 
-void CGameClient::SetQuestEngine(IQuestEngine* engine) {
-    m_pQuestEngine = engine ? engine : m_pQuestEngineStandIn.get();
+IQuestEngine& CGameClient::GetQuestEngine() {
+    if (!m_pQuestEngine) {
+        std::fprintf(stderr, "the quest engine was reached before it was installed\n");
+        std::abort();
+    }
+    return *m_pQuestEngine;
 }
 
 CGameClient::~CGameClient() {
@@ -66,9 +70,9 @@ void CGameClient::EndGame() {
     if (m_bClientDisconnect || !host.HasApp() || host.IsExitFlag()) return;
     switch (host.GetAppState()) {
         case kAppStatePlay:
-            if (host.IsQuestionOpen(kDisconnectPurpose)) return;
+            if (host.IsQuestionOpen(CQuestDlgBox::kDisconnect)) return;
             WriteRingLog("서버로부터 네트웤이 끊어졌다-EndGame() 1");
-            host.OpenQuestion(kTextConnectionLostUnknown, 1, kDisconnectPurpose);
+            host.OpenQuestion(kTextConnectionLostUnknown, 1, CQuestDlgBox::kDisconnect);
             return;
         case kAppStateServerSelect:
             WriteRingLog("서버로부터 네트웤이 끊어졌다-EndGame() 2");
@@ -155,7 +159,6 @@ void CGameClient::ClearAvatarList() {
 
 void CGameClient::ReportResult(GS_RESULT code) {
     const std::string line = ResultTraceLine(code);
-    GetSessionHost().TellWindowsResult(code);
     if (ISessionWindows* windows = GetSessionHost().GetWindows()) {
         CWindowFamilies& w = windows->Families();
         if (code == kResultReloadCarryBox) w.CarryBox().ReloadItemList(11);

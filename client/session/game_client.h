@@ -10,7 +10,6 @@
 #include "client/session/discord_manager.h"
 #include "client/session/session_host.h"
 #include "client/session/session_spawn_host.h"
-#include "client/session/stand_in_log.h"
 #include "client/world/avatar_my_sm.h"
 #include "netlib/cstring.h"
 #include "netlib/item_records.h"
@@ -21,7 +20,6 @@
 
 class CItemEntity;
 class CSkillEntity;
-class CStandInQuestEngine;
 class IQuestEngine;
 
 /// The client's one connection to the game server and the owner of the session's client-side state: the
@@ -165,10 +163,12 @@ public:
     void Disconnect() override;
     bool IsQuickRelog() const { return m_bQuickRelog != 0; }
     CDiscordManager& GetDiscordManager() { return *m_pDiscord; }
-    /// The quest engine of the community windows; a recording stand-in until one is installed.
-    IQuestEngine& GetQuestEngine() { return *m_pQuestEngine; }
-    /// Null puts the stand-in back.
-    void SetQuestEngine(IQuestEngine* engine);
+    /// The quest engine of the community windows, which the application installs; reached before one was
+    /// installed, the program ends with a message that names it.
+    IQuestEngine& GetQuestEngine();
+    bool HasQuestEngine() const { return m_pQuestEngine != nullptr; }
+    /// Null uninstalls it.
+    void SetQuestEngine(IQuestEngine* engine) { m_pQuestEngine = engine; }
     /// The game master's spawn-point markers; they live as long as the client.
     CSpawnList& GetSpawnList() { return m_SpawnList; }
     /// A game master's spawn-edit line, sent as typed; "/reqspawn" empties the spawn list first, so the
@@ -429,8 +429,6 @@ private:
     int32_t m_nKeepAliveStarts = 0;
     std::unique_ptr<CDiscordManager> m_pDiscord;
     CAvtMySM m_MyAvatarSM;
-    StandInLog m_QuestEngineLog;
-    std::unique_ptr<CStandInQuestEngine> m_pQuestEngineStandIn;
     IQuestEngine* m_pQuestEngine = nullptr;
     std::unique_ptr<CClientSession> m_pClientSession;
     CAvatarEntity* m_pMyAvatarEntity = nullptr;

@@ -17,8 +17,6 @@
 namespace {
 
 constexpr float kPiSingle = 3.1415927f;
-constexpr int32_t kAniForcedRestart = 5001;
-constexpr int32_t kEnteredDelta = 100000;
 constexpr int16_t kFirstElement = 1;
 constexpr int16_t kLastElement = 12;
 constexpr int16_t kCostumeElement = 5;
@@ -56,8 +54,8 @@ GS_RESULT CGameClient::SC_OtherAvatar_Move(std::uint16_t& machineID, CDRVector& 
     const int32_t ani = record->GetAniID();
     CSMState& action = avatar->GetActionState();
     const int32_t code = action.m_nState;
-    if (ani != kAniForcedRestart &&
-        (ani == code || ani == code - kEnteredDelta || avatar_state::IsDownCode(code)))
+    if (ani != avatar_state::kAppearing &&
+        (ani == code || ani == code - avatar_state::kEntered || avatar_state::IsDownCode(code)))
         return GS_SUCCESS;
     action.m_nStep = 0;
     m_pClientSession->GetAvtOtherSM().SetState(&action, ani);

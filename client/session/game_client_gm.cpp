@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/gui/quest_dlg_box.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr int32_t kTextConnectionEnded = 231;
-constexpr int32_t kQuestionDisconnect = 1000;
 constexpr int32_t kQuestionOK = 1;
 
 /// A game master's word: a system line of the chat box, then the system message box.
@@ -60,7 +60,7 @@ GS_RESULT CGameClient::SC_GM_Purge_Avatar(std::int32_t& value) {
         else if (value == 3)
             box.ShowKickResult(3, privmsg::kBoxOK);
         else
-            host.OpenQuestion(kTextConnectionEnded, kQuestionOK, kQuestionDisconnect);
+            host.OpenQuestion(kTextConnectionEnded, kQuestionOK, CQuestDlgBox::kDisconnect);
     }
     host.SetExitFlag();
     return GS_SUCCESS;

@@ -39,9 +39,6 @@ constexpr uint32_t kHPColour = Rgba(255, 105, 105);
 constexpr uint32_t kMPColour = Rgba(132, 141, 255);
 constexpr uint32_t kExpiryColour = Rgba(255, 105, 105);
 
-constexpr int32_t kConceptLevelUp = 7000;
-constexpr int32_t kConceptMoving = 2000;
-constexpr int32_t kStateRunning = 2003;
 constexpr int32_t kKiResetPreset = 4;
 constexpr int32_t kKiResetScript = 100001;
 constexpr int32_t kEntityAvatar = 1;
@@ -93,7 +90,7 @@ GS_RESULT CGameClient::SC_UpdatePrivData(TPrivData& privData) {
     if (!own) return GS_FAILURE;
     *own = privData;
     CSessionHost& host = GetSessionHost();
-    m_MyAvatarSM.ChangeConcept(m_pMyAvatarEntity, kConceptLevelUp);
+    m_MyAvatarSM.ChangeConcept(m_pMyAvatarEntity, avatar_state::kLevelUp);
     host.AddInfoLine(0, privmsg::Text(6), kLevelUpColour);
     if (CWindowFamilies* w = GetWindowFamilies()) w->Party().UpdateMyLevel();
     if (const int32_t tip = LevelTip(own->GetLevel())) GetErrorMsgWnd().Show(tip, privmsg::kBoxOK);
@@ -155,9 +152,9 @@ GS_RESULT CGameClient::SC_UpdatePrivData_Guage(float& hp, float& mp, float& sp) 
     own->SetSP(sp);
     // Running stopped when SP ran out; with SP back the avatar runs again if running is chosen.
     if (!GetPrivHost().IsRunMode() || previousSP > 0.0f) return GS_SUCCESS;
-    m_MyAvatarSM.SetState(&m_pMyAvatarEntity->GetMoveState(), kStateRunning);
-    if (m_pMyAvatarEntity->GetConceptState().m_nState == kConceptMoving)
-        m_MyAvatarSM.SetState(&m_pMyAvatarEntity->GetActionState(), kStateRunning);
+    m_MyAvatarSM.SetState(&m_pMyAvatarEntity->GetMoveState(), avatar_state::kRun);
+    if (m_pMyAvatarEntity->GetConceptState().m_nState == avatar_state::kMove)
+        m_MyAvatarSM.SetState(&m_pMyAvatarEntity->GetActionState(), avatar_state::kRun);
     return GS_SUCCESS;
 }
 

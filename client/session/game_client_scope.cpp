@@ -4,6 +4,7 @@
 
 #include "client/base/client_log.h"
 #include "client/gui/gui_item.h"
+#include "client/gui/quest_dlg_box.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr uint32_t kMaxAvatarIDOne = 1010;
 constexpr uint32_t kMaxAvatarIDList = 1000;
 constexpr int32_t kAniWinMove = 16001;
-constexpr int32_t kAniForced = 5001;
 constexpr int32_t kStateDelta = 1000;
 constexpr int16_t kChannelPaired = 101;
 constexpr int16_t kChannelPartner = 102;
@@ -85,7 +85,8 @@ GS_RESULT CGameClient::EnterAvatar(const TAvatar& avatar, uint32_t maxID) {
     const int32_t ani = avatar.GetAniID();
     CSMState& action = entity->GetActionState();
     const int32_t state = action.m_nState;
-    if (ani != kAniForced && (ani == state || ani == state - kStateDelta || avatar_state::IsDownCode(state)))
+    if (ani != avatar_state::kAppearing &&
+        (ani == state || ani == state - kStateDelta || avatar_state::IsDownCode(state)))
         return GS_SUCCESS;
     action.m_nStep = 0;
     m_pClientSession->GetAvtOtherSM().SetState(&action, ani);
@@ -250,7 +251,8 @@ GS_RESULT CGameClient::SC_Disconnect() {
     if (!host.HasApp()) return GS_SUCCESS;
     const int32_t state = host.GetAppState();
     if (state == kAppStatePlay) {
-        if (!host.IsQuestionOpen(1000)) host.OpenQuestion(231, 1, 1000);
+        if (!host.IsQuestionOpen(CQuestDlgBox::kDisconnect))
+            host.OpenQuestion(231, 1, CQuestDlgBox::kDisconnect);
     } else if (state != kAppStateServerSelect) {
         GetErrorMsgWnd().ShowResult(kResultConnectionEnded, CErrorMsgWnd::kTypeOK);
     }

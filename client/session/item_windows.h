@@ -11,8 +11,8 @@
 class CItemEntity;
 
 // The item and trade windows as the session's handlers and the layers below the windows see them. Each
-// window class of the windows layer implements its interface; until it does, the window manager's
-// recording stand-in answers. The operations take the decoded fields of a message in wire order.
+// window class of the windows layer implements its interface. The operations take the decoded fields of a
+// message in wire order.
 
 /// The inventory's item grids (shares window id 8 with the equipment).
 class ICarryBox {

@@ -62,8 +62,6 @@ public:
                              const std::string& speaker) = 0;
     /// A line of the system message list.
     virtual void AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) = 0;
-    /// A result was reported; the game windows heard it through the window manager.
-    virtual void TellWindowsResult(GS_RESULT code) = 0;
 
     // The parts held as handles (see above).
     virtual void FreeAvatar(CAvatarEntity* avatar) = 0;

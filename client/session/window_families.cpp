@@ -1,24 +1,27 @@
 #include "client/session/window_families.h"
 
-#include "client/session/stand_in_families.h"
+#include <cstdio>
+#include <cstdlib>
 
-CWindowFamilies::CWindowFamilies(StandInLog& log) : m_pStandIns(std::make_unique<CStandInFamilies>(log)) {
-#define WINDOW_FAMILY(name, iface) m_p##name = &m_pStandIns->m_##name;
+const char* WindowFamilyName(WindowFamily family) {
+    switch (family) {
+#define WINDOW_FAMILY(name, iface) \
+    case WindowFamily::name:       \
+        return #name;
 #include "client/gui/window_families.def"
 #undef WINDOW_FAMILY
+        case WindowFamily::None:
+            break;
+    }
+    return "";
 }
 
-CWindowFamilies::~CWindowFamilies() = default;
+void CWindowFamilies::Unfilled(WindowFamily family) {
+    std::fprintf(stderr, "the %s family was reached but no window fills it\n", WindowFamilyName(family));
+    std::abort();
+}
 
-// A slot given null goes back to its stand-in.
-#define WINDOW_FAMILY(name, iface)                                                                  \
-    void CWindowFamilies::Set(std::integral_constant<WindowFamily, WindowFamily::name>, iface* w) { \
-        m_p##name = w ? w : &m_pStandIns->m_##name;                                                 \
-    }
-#include "client/gui/window_families.def"
-#undef WINDOW_FAMILY
-
-void CWindowFamilies::Restore(WindowFamily family) {
+void CWindowFamilies::Clear(WindowFamily family) {
     switch (family) {
 #define WINDOW_FAMILY(name, iface)            \
     case WindowFamily::name:                  \
@@ -29,4 +32,26 @@ void CWindowFamilies::Restore(WindowFamily family) {
         case WindowFamily::None:
             return;
     }
+}
+
+bool CWindowFamilies::IsInstalled(WindowFamily family) const {
+    switch (family) {
+#define WINDOW_FAMILY(name, iface) \
+    case WindowFamily::name:       \
+        return m_p##name != nullptr;
+#include "client/gui/window_families.def"
+#undef WINDOW_FAMILY
+        case WindowFamily::None:
+            break;
+    }
+    return false;
+}
+
+std::vector<std::string> CWindowFamilies::Missing() const {
+    std::vector<std::string> names;
+#define WINDOW_FAMILY(name, iface) \
+    if (!m_p##name) names.emplace_back(#name);
+#include "client/gui/window_families.def"
+#undef WINDOW_FAMILY
+    return names;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -9,9 +8,6 @@
 #include "client/session/character_windows.h"
 #include "client/session/community_windows.h"
 #include "client/session/item_windows.h"
-#include "client/session/stand_in_log.h"
-
-class CStandInFamilies;
 
 /// The interface a family's windows implement, by the family's name.
 template <WindowFamily F>
@@ -26,40 +22,45 @@ struct FamilyInterfaceOf;
 template <WindowFamily F>
 using FamilyInterface = typename FamilyInterfaceOf<F>::type;
 
-/// The game windows of the item, character and community families by their typed operations. Each slot
-/// starts at its recording stand-in; the window manager puts a registered window of the family there.
+/// The family's name as window_families.def spells it ("Barter"); "" for none.
+const char* WindowFamilyName(WindowFamily family);
+
+/// The game windows of the item, character and community families by their typed operations. The window
+/// manager fills each family's slot with the registered window of the family. A slot no window filled is a
+/// fault of the composition, which the start-up check reports by name (Missing); a family reached anyway
+/// ends the program with its name.
 class CWindowFamilies {
 public:
-    explicit CWindowFamilies(StandInLog& log);
-    ~CWindowFamilies();
+    CWindowFamilies() = default;
     CWindowFamilies(const CWindowFamilies&) = delete;
     CWindowFamilies& operator=(const CWindowFamilies&) = delete;
 
-#define WINDOW_FAMILY(name, iface) \
-    iface& name() {                \
-        return *m_p##name;         \
+#define WINDOW_FAMILY(name, iface)                    \
+    iface& name() {                                   \
+        if (!m_p##name) Unfilled(WindowFamily::name); \
+        return *m_p##name;                            \
     }
 #include "client/gui/window_families.def"
 #undef WINDOW_FAMILY
 
-    /// Puts a window in its family's slot; null puts the stand-in back.
+    /// Puts a window in its family's slot; null empties it.
     template <WindowFamily F>
     void Install(FamilyInterface<F>* window) {
         Set(std::integral_constant<WindowFamily, F>{}, window);
     }
-    /// Puts the family's stand-in back.
-    void Restore(WindowFamily family);
-
-    /// The recording stand-ins, for tests that set what they answer.
-    CStandInFamilies& StandIns() {
-        return *m_pStandIns;
-    }
+    void Clear(WindowFamily family);
+    bool IsInstalled(WindowFamily family) const;
+    /// The names of the families no window fills, in the list's order.
+    std::vector<std::string> Missing() const;
 
 private:
-    std::unique_ptr<CStandInFamilies> m_pStandIns;
-#define WINDOW_FAMILY(name, iface)                                                \
-    void Set(std::integral_constant<WindowFamily, WindowFamily::name>, iface* w); \
-    iface* m_p##name;
+    [[noreturn]] static void Unfilled(WindowFamily family);
+
+#define WINDOW_FAMILY(name, iface)                                                 \
+    void Set(std::integral_constant<WindowFamily, WindowFamily::name>, iface* w) { \
+        m_p##name = w;                                                             \
+    }                                                                              \
+    iface* m_p##name = nullptr;
 #include "client/gui/window_families.def"
 #undef WINDOW_FAMILY
 };

@@ -1,5 +1,6 @@
 #include "client/windows/gui_keyboard.h"
 
+#include "client/base/avatar_states.h"
 #include "client/base/key_state.h"
 #include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
@@ -8,14 +9,16 @@
 
 namespace {
 
+namespace st = avatar_state;
+
 constexpr int32_t kGameState = 6;
-constexpr int32_t kAttackState = 3000;
-constexpr int32_t kIdleAction = 101001;
+/// Standing, in the entered form the action record holds.
+constexpr int32_t kIdleAction = st::kEntered + st::kStand;
 constexpr float kNoticeSeconds = 3.5f;
 constexpr int32_t kVendingWorld = 200;
 
 bool RefusesWeaponChange(int32_t state) {
-    return state == 3000 || state == 12000 || state == 13000 || state == 14000;
+    return state == st::kAttack || state == st::kSitDown || state == st::kSeated || state == st::kStandUp;
 }
 
 }  // namespace
@@ -44,7 +47,7 @@ int32_t GUI_Keyboard::ChangeWeapon(int32_t kind) {
     IHotKeyActions& a = m_Main.HotKeyActions();
     if (RefusesWeaponChange(a.ConceptState()) || kind == a.ActiveWeaponKind()) return 0;
     m_nPendingWeapon = kind;
-    if (!a.ChangeConcept(15000)) {
+    if (!a.ChangeConcept(st::kWeaponChange)) {
         m_nPendingWeapon = -1;
         return 0;
     }
@@ -61,7 +64,7 @@ bool GUI_Keyboard::CheckWeaponKind(int32_t kind) {
 }
 
 bool GUI_Keyboard::IsAttackState() {
-    return m_Main.HotKeyActions().ConceptState() == kAttackState;
+    return m_Main.HotKeyActions().ConceptState() == st::kAttack;
 }
 
 bool GUI_Keyboard::CloseWindow(int32_t id) {
@@ -347,7 +350,7 @@ void GUI_Keyboard::ServeRun() {
     if (a.AvatarSP() <= 0) return;
     m_bRunMode = m_bRunMode ? 0 : 1;
     m_Main.ToolBar().SetRunButton(m_bRunMode ? "run_bt.shd" : "walk_bt.shd");
-    a.SetMoveState(m_bRunMode ? 2003 : 2001);
+    a.SetMoveState(m_bRunMode ? st::kRun : st::kWalk);
 }
 
 void GUI_Keyboard::Vending() {
@@ -371,11 +374,11 @@ void GUI_Keyboard::Vending() {
     }
     // Seated at the stand is an action state; the concept is only the sitting down or standing up.
     if (GUI_MainGame::IsVendingState(a.ActionState())) {
-        a.ChangeConcept(14000);
+        a.ChangeConcept(st::kStandUp);
         m_bVending = 0;
         a.ClosePrivateStores();
     } else if (a.ActionState() == kIdleAction) {
-        a.ChangeConcept(12000);
+        a.ChangeConcept(st::kSitDown);
         m_bVending = 1;
     }
 }

@@ -1,5 +1,11 @@
 #include "client/windows/gui_main_game.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <utility>
+
 #include "client/engine/draw_text.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -51,24 +57,9 @@ constexpr int32_t kCreateOrder[] = {WINDOW_AVATARINFO,
                                     WINDOW_QUESTTRACKER,
                                     WINDOW_NAMECHANGE};
 
-// The id a stand-in writes in its log lines: a part answers for the window it belongs to.
-int32_t LoggedID(int32_t id) {
-    if (id == WINDOW_PART_CARRYBOX) return WINDOW_INVENTORY;
-    if (id > kMaxWindowID) return 0;
-    return id;
-}
-
-WindowRegistration StandInRegistration(const WindowRecord& record, CStandInWindow& standIn) {
-    WindowRegistration reg;
-    reg.record = &record;
-    reg.window = &standIn;
-    if (record.enter) reg.enter = &standIn;
-    if (record.pending) reg.pending = &standIn;
-    if (record.hiddenItems) reg.hiddenItems = &standIn;
-    if (record.heldItemSource >= 0) reg.heldItemReturn = &standIn;
-    if (record.worldClick.holdsItems) reg.returnCheck = &standIn;
-    return reg;
-}
+constexpr const char* kHookNames[] = {"the chat's fading list", "the duel banner", "the marquee notice",
+                                      "the recovery"};
+static_assert(std::size(kHookNames) == static_cast<std::size_t>(FrameHook::Count));
 
 }  // namespace
 
@@ -102,55 +93,76 @@ private:
 GUI_MainGame::GUI_MainGame() : GUI_MainGame(BuiltWindowList()) {}
 
 GUI_MainGame::GUI_MainGame(std::span<const BuiltWindow> built) {
-    const auto makeStandIn = [this](const WindowRecord& record, bool lineEndsRouting) {
-        const auto i = static_cast<std::size_t>(record.id);
-        m_StandIns[i] = std::make_unique<CStandInWindow>(LoggedID(record.id), m_MenuProc, m_Item, m_Log,
-                                                         record.heldItemSource);
-        m_StandIns[i]->m_bLineEndsRouting = lineEndsRouting;
-        m_StandInSlots[i] = StandInRegistration(record, *m_StandIns[i]);
-    };
-    for (const StandInEntry& entry : StandInList()) makeStandIn(entry.record, entry.lineEndsRouting);
+    // A window the application registers keeps its row until it does.
     for (const BuiltWindow& window : built)
-        if (!window.make) makeStandIn(*window.record, window.lineEndsRouting);
+        m_Rows[static_cast<std::size_t>(window.record->id)].record = window.record;
     m_pQuestWindow = std::make_unique<CQuestDlgWindow>(*this);
-    m_StandInSlots[WINDOW_QUESTDLGBOX] = MakeRegistration(*m_pQuestWindow);
+    m_Rows[WINDOW_QUESTDLGBOX] = MakeRegistration(*m_pQuestWindow);
     for (const WindowRecord& row : RowsWithoutWindow())
-        m_StandInSlots[static_cast<std::size_t>(row.id)].record = &row;
+        m_Rows[static_cast<std::size_t>(row.id)].record = &row;
 
-    static const char* const kHookNames[] = {"chat fading list", "duel banner", "marquee notice", "recovery"};
-    for (std::size_t i = 0; i < m_HookStandIns.size(); ++i) {
-        m_HookStandIns[i] = std::make_unique<CStandInHook>(kHookNames[i], m_Log);
-        m_Hooks[i] = m_HookStandIns[i].get();
-    }
-
-    m_Item.SetReports(&m_ItemReport, &m_SkillReportStandIn);
-    m_Slots = m_StandInSlots;
+    // The skill book hands the held item its own skill report when it is made.
+    m_Item.SetReports(&m_ItemReport, nullptr);
+    m_Slots = m_Rows;
     for (const BuiltWindow& window : built) {
         if (!window.make) continue;
         m_Owned.push_back(window.make(*this));
         const WindowRegistration reg = window.bind(*m_Owned.back());
         m_Slots[static_cast<std::size_t>(reg.record->id)] = reg;
+        m_BindOrder[static_cast<std::size_t>(reg.record->id)] = ++m_nBinds;
     }
     BuildRoles();
-    m_Keyboard.Reset();
 }
 
 GUI_MainGame::~GUI_MainGame() = default;
+
+void GUI_MainGame::MissingWindow(int32_t id) {
+    std::fprintf(stderr, "window %d (%s) was reached but is not registered\n", id, WindowIdName(id));
+    std::abort();
+}
+
+void GUI_MainGame::NotInstalled(const char* part) {
+    std::fprintf(stderr, "%s of the window manager was reached but is not installed\n", part);
+    std::abort();
+}
+
+std::vector<std::string> GUI_MainGame::Missing() {
+    std::vector<std::string> missing;
+    for (std::size_t id = 1; id < m_Rows.size(); ++id) {
+        const WindowRecord* row = m_Rows[id].record;
+        if (!row || row->passes.withoutWindow || m_Slots[id].window) continue;
+        missing.push_back("window " + std::to_string(id) + " (" + WindowIdName(static_cast<int32_t>(id)) +
+                          ")");
+    }
+    for (const std::string& family : m_Families.Missing()) missing.push_back("the " + family + " family");
+    const std::pair<const void*, const char*> parts[] = {
+        {m_pErrorBox, "the error box"},       {m_pToolBar, "the tool bar"},
+        {m_pActions, "the hot-key actions"},  {m_pChat, "the chat actions"},
+        {m_pQuestDlgBox, "the question box"},
+    };
+    for (const auto& [part, name] : parts)
+        if (!part) missing.emplace_back(name);
+    for (std::size_t i = 0; i < m_Hooks.size(); ++i)
+        if (!m_Hooks[i]) missing.emplace_back(kHookNames[i]);
+    return missing;
+}
 
 void GUI_MainGame::Bind(const WindowRegistration& reg) {
     const int32_t id = reg.record->id;
     if (id < 1 || id > kMaxWindowSlot) return;
     // An id whose row has no window takes none.
-    if (const WindowRecord* row = m_StandInSlots[static_cast<std::size_t>(id)].record;
+    if (const WindowRecord* row = m_Rows[static_cast<std::size_t>(id)].record;
         row && row->passes.withoutWindow)
         return;
     m_Slots[static_cast<std::size_t>(id)] = reg;
+    m_BindOrder[static_cast<std::size_t>(id)] = ++m_nBinds;
     BuildRoles();
 }
 
 void GUI_MainGame::Unregister(int32_t id) {
     if (id < 1 || id > kMaxWindowSlot) return;
-    m_Slots[static_cast<std::size_t>(id)] = m_StandInSlots[static_cast<std::size_t>(id)];
+    m_Slots[static_cast<std::size_t>(id)] = m_Rows[static_cast<std::size_t>(id)];
+    m_BindOrder[static_cast<std::size_t>(id)] = 0;
     BuildRoles();
 }
 
@@ -158,14 +170,14 @@ void GUI_MainGame::BuildRoles() {
     m_Enter.fill(nullptr);
     m_Pending.fill(nullptr);
     m_Hidden.fill(nullptr);
-    // The repair tool keeps a flag but is no window of the manager; a manager without the quick slots has
-    // the services answer for their flag.
-    m_Pending[static_cast<std::size_t>(PendingStep::QuickSlots)] = &m_Services;
+    // The repair tool keeps a flag but is no window of the manager.
     m_Pending[static_cast<std::size_t>(PendingStep::RepairTool)] = &m_Repair;
     for (int32_t source = 0; source <= GUIItem::kMaxSource; ++source)
         m_Item.SetReturnRoutine(source, nullptr);
-    for (int32_t f = 0; f < static_cast<int32_t>(WindowFamily::None); ++f)
-        m_Families.Restore(static_cast<WindowFamily>(f));
+    // A family someone else put in its slot stays there until a window of the family registers.
+    for (std::size_t f = 0; f < m_FilledFamilies.size(); ++f)
+        if (m_FilledFamilies[f]) m_Families.Clear(static_cast<WindowFamily>(f));
+    m_FilledFamilies.fill(false);
 
     m_PartSlot.fill(0);
     for (std::size_t slot = 0; slot < m_Slots.size(); ++slot) {
@@ -173,20 +185,22 @@ void GUI_MainGame::BuildRoles() {
         if (r && r->partOf >= 1 && r->partOf <= kMaxWindowID)
             m_PartSlot[static_cast<std::size_t>(r->partOf)] = static_cast<int32_t>(slot);
     }
-    // The stand-ins first, so a registered window takes over a role the stand-in of another id played.
-    for (const bool registered : {false, true}) {
-        for (std::size_t id = 0; id < m_Slots.size(); ++id) {
-            const WindowRegistration& reg = m_Slots[id];
-            if (!reg.record) continue;
-            const bool standIn = m_StandIns[id] && reg.window == m_StandIns[id].get();
-            if (standIn == registered) continue;
-            const WindowRecord& r = *reg.record;
-            if (r.enter) m_Enter[static_cast<std::size_t>(*r.enter)] = reg.enter;
-            if (r.pending) m_Pending[static_cast<std::size_t>(*r.pending)] = reg.pending;
-            if (r.hiddenItems) m_Hidden[static_cast<std::size_t>(*r.hiddenItems)] = reg.hiddenItems;
-            if (r.heldItemSource >= 0) m_Item.SetReturnRoutine(r.heldItemSource, reg.heldItemReturn);
-            if (reg.installFamily) reg.installFamily(m_Families, reg.window);
-        }
+    std::array<std::size_t, kMaxWindowSlot + 1> byBinding{};
+    for (std::size_t slot = 0; slot < byBinding.size(); ++slot) byBinding[slot] = slot;
+    std::stable_sort(byBinding.begin(), byBinding.end(),
+                     [this](std::size_t a, std::size_t b) { return m_BindOrder[a] < m_BindOrder[b]; });
+    for (const std::size_t slot : byBinding) {
+        const WindowRegistration& reg = m_Slots[slot];
+        if (!reg.record || !reg.window) continue;
+        const WindowRecord& r = *reg.record;
+        if (r.enter) m_Enter[static_cast<std::size_t>(*r.enter)] = reg.enter;
+        if (r.pending) m_Pending[static_cast<std::size_t>(*r.pending)] = reg.pending;
+        if (r.hiddenItems) m_Hidden[static_cast<std::size_t>(*r.hiddenItems)] = reg.hiddenItems;
+        if (r.heldItemSource >= 0) m_Item.SetReturnRoutine(r.heldItemSource, reg.heldItemReturn);
+        if (!reg.installFamily) continue;
+        reg.installFamily(m_Families, reg.window);
+        for (const WindowFamily f : {r.family, r.dataFamily})
+            if (f != WindowFamily::None) m_FilledFamilies[static_cast<std::size_t>(f)] = true;
     }
 }
 
@@ -213,11 +227,6 @@ const WindowPasses& GUI_MainGame::Passes(int32_t id) const {
     return record ? record->passes : none;
 }
 
-CStandInWindow* GUI_MainGame::StandIn(int32_t id) {
-    if (id < 1 || id > kMaxWindowSlot) return nullptr;
-    return m_StandIns[static_cast<std::size_t>(id)].get();
-}
-
 bool GUI_MainGame::IsShown(int32_t id) {
     CGameWindow* window = Window(id);
     return window && window->IsShow();
@@ -228,16 +237,12 @@ void GUI_MainGame::OpenWindow(int32_t id) {
 }
 
 IFrameHook& GUI_MainGame::Hook(FrameHook hook) {
-    return *m_Hooks[static_cast<std::size_t>(hook)];
+    const auto i = static_cast<std::size_t>(hook);
+    return Installed(m_Hooks[i], kHookNames[i]);
 }
 
 void GUI_MainGame::SetHook(FrameHook hook, IFrameHook* h) {
-    const auto i = static_cast<std::size_t>(hook);
-    m_Hooks[i] = h ? h : m_HookStandIns[i].get();
-}
-
-void GUI_MainGame::SetQuestDlgBox(CQuestDlgBox* box) {
-    m_pQuestDlgBox = box ? box : &m_QuestDlgBox;
+    m_Hooks[static_cast<std::size_t>(hook)] = h;
 }
 
 bool GUI_MainGame::RouteEnteredLine(const std::string& line) {
@@ -262,7 +267,7 @@ void GUI_MainGame::RefreshInventory() {
 }
 
 void GUI_MainGame::InitWindows() {
-    m_pToolBar->Create();
+    ToolBar().Create();
     m_Repair.Create();
     for (int32_t id : kCreateOrder) {
         if (id == WINDOW_PART_CARRYBOX) {
@@ -287,7 +292,7 @@ void GUI_MainGame::InitWindows() {
     OpenWindow(WINDOW_MAPINFO);
     OpenWindow(WINDOW_CHATBOX);
     OpenWindow(WINDOW_KISYSTEM);
-    m_pChat->SetChatInput(false);
+    ChatActions().SetChatInput(false);
 
     m_Families.WareHouse().ReloadList();
     m_Families.PrivateStore().ReloadList();
@@ -296,16 +301,16 @@ void GUI_MainGame::InitWindows() {
     OpenWindow(WINDOW_PLAYERKILL);
     OpenWindow(WINDOW_INFOBOX);
 
-    IHotKeyActions& a = *m_pActions;
+    IHotKeyActions& a = HotKeyActions();
     if (a.AvatarLevel() <= 1) {
         if (a.AvatarTemplate() == 3)
-            m_pErrorBox->ShowText(
+            ErrorBox().ShowText(
                 "The elder of Dadavu [215.203] is waiting to aid those that will fight the forces of "
                 "Darkness. "
                 "Speak with her to see what she can do for you.",
                 0);
         else
-            m_pErrorBox->Show(369, 0);
+            ErrorBox().Show(369, 0);
     }
 }
 
@@ -317,7 +322,7 @@ void GUI_MainGame::RebuildLayout() {
     scale.y = screen.height > 768 ? screen.scaleY : 1.0f;
     GetDrawText().ReInitFonts(scale);
 
-    m_pToolBar->Create();
+    ToolBar().Create();
     m_Repair.Create();
     for (int32_t id = 1; id <= kMaxWindowID; ++id)
         if (CGameWindow* window = Window(id)) window->UpdateLayout(true);
@@ -335,7 +340,7 @@ bool GUI_MainGame::CanClickWorld() {
         const CMessage* record = GetMouseMessage();
         if (const int32_t text = slot.record->worldClick.refusedText;
             text && record && (record->IsLClick() || record->IsRClick()))
-            m_pErrorBox->Show(text, 0);
+            ErrorBox().Show(text, 0);
         return false;
     }
     return !m_Mouse.IsModal();
@@ -352,7 +357,7 @@ bool GUI_MainGame::CanRClickWorld() {
                 slot.window->Close(false);
                 break;
             case WorldRightClick::CloseBeforeBarter:
-                if (!m_pActions->IsBarterActive() && !slot.window->Close(false)) return false;
+                if (!HotKeyActions().IsBarterActive() && !slot.window->Close(false)) return false;
                 break;
         }
     }

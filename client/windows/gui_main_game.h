@@ -19,7 +19,6 @@
 #include "client/windows/items/item_repair.h"
 #include "client/windows/items/item_report.h"
 #include "client/windows/items/scroll_proc.h"
-#include "client/windows/stand_in_window.h"
 #include "client/windows/window_list.h"
 #include "client/windows/window_registration.h"
 
@@ -72,11 +71,13 @@ private:
 
 /// The in-game window manager: every window of the game scene by id, their z-order and input routing.
 /// Each window comes with its registration record (window_record.h), from which the manager takes its
-/// passes, family and roles; an id nothing registered is answered by a recording stand-in
-/// (window_list.cpp).
+/// passes, family and roles. The windows it owns it makes itself; the application registers its own and
+/// installs the parts above the toolkit (error box, tool bar, hot-key, chat and question services, frame
+/// hooks, question box). What it left out the start-up check names (Missing); a part reached anyway ends
+/// the program with its name.
 class GUI_MainGame : public ISessionWindows {
 public:
-    /// The manager of the built windows of the list; a test may hand a list of its own.
+    /// The manager of the game windows of the list; a test may hand a list of its own.
     GUI_MainGame();
     explicit GUI_MainGame(std::span<const BuiltWindow> built);
     ~GUI_MainGame() override;
@@ -95,17 +96,30 @@ public:
     void RefreshInventory();
 
     /// Registers a window under the id of its class's record, with every role the record names; it
-    /// replaces the stand-in (or the window registered before) in each.
+    /// replaces the window registered before in each.
     template <class W>
     void Register(W& window) {
         Bind(MakeRegistration(window));
     }
-    /// Puts the stand-in back in every role of the window registered under the id.
+    /// Registers a window bound to a record elsewhere (a test's window that plays a record's roles).
+    void Register(const WindowRegistration& reg) { Bind(reg); }
+    /// Takes the window registered under the id out of every role; the id keeps its row.
     void Unregister(int32_t id);
+    /// What the composition left out, by name: a window of the list or a family no window fills, and every
+    /// part above the toolkit not installed. Empty once the application has composed the manager.
+    std::vector<std::string> Missing();
     /// The window of a class, when it is the one bound under its record's id.
     template <class W>
     W* WindowOf() {
         return dynamic_cast<W*>(m_Slots[static_cast<std::size_t>(W::kWindowRecord.id)].window);
+    }
+    /// The window of a class the program always holds. A window the application left unregistered stops
+    /// the start; one reached anyway ends the program with its name.
+    template <class W>
+    W& Built() {
+        W* window = WindowOf<W>();
+        if (!window) MissingWindow(W::kWindowRecord.id);
+        return *window;
     }
 
     /// A window routed under an id, with the passes it brings.
@@ -124,28 +138,26 @@ public:
     const WindowPasses& Passes(int32_t id) const;
     bool IsShown(int32_t id);
     void OpenWindow(int32_t id);
-    /// The stand-in of an id or window part, whether it answers now or not; null when the id has none.
-    CStandInWindow* StandIn(int32_t id);
-    CStandInWindow& CarryBoxStandIn() { return *StandIn(WINDOW_PART_CARRYBOX); }
-    CStandInWindow& UnstackBoxStandIn() { return *StandIn(WINDOW_PART_UNSTACKBOX); }
 
-    // The families.
-    IErrorBox& ErrorBox() { return *m_pErrorBox; }
-    void SetErrorBox(IErrorBox* box) { m_pErrorBox = box ? box : &m_ErrorBoxStandIn; }
-    IToolBar& ToolBar() { return *m_pToolBar; }
-    void SetToolBar(IToolBar* bar) { m_pToolBar = bar ? bar : &m_ToolBarStandIn; }
+    // The parts the application installs; null uninstalls one.
+    IErrorBox& ErrorBox() { return Installed(m_pErrorBox, "the error box"); }
+    void SetErrorBox(IErrorBox* box) { m_pErrorBox = box; }
+    IToolBar& ToolBar() { return Installed(m_pToolBar, "the tool bar"); }
+    void SetToolBar(IToolBar* bar) { m_pToolBar = bar; }
+    /// Takes the tool bar out when it is the one installed (a tool bar on its way out).
+    void UninstallToolBar(const IToolBar* bar) {
+        if (m_pToolBar == bar) m_pToolBar = nullptr;
+    }
     /// The repair tool, which the manager keeps for the whole run.
     CItemRepair& RepairTool() { return m_Repair; }
     /// The hand's item tooltip.
     CItemReport& ItemReport() { return m_ItemReport; }
     /// What the answer to a scroll used from a quick slot does.
     CScrollProc& ScrollProc() { return m_ScrollProc; }
-    IHotKeyActions& HotKeyActions() { return *m_pActions; }
-    void SetHotKeyActions(IHotKeyActions* a) { m_pActions = a ? a : &m_Services; }
-    IChatActions& ChatActions() { return *m_pChat; }
-    void SetChatActions(IChatActions* c) { m_pChat = c ? c : &m_Services; }
-    IQuestionAnswers& QuestionAnswers() { return *m_pAnswers; }
-    void SetQuestionAnswers(IQuestionAnswers* a) { m_pAnswers = a ? a : &m_Services; }
+    IHotKeyActions& HotKeyActions() { return Installed(m_pActions, "the hot-key actions"); }
+    void SetHotKeyActions(IHotKeyActions* a) { m_pActions = a; }
+    IChatActions& ChatActions() { return Installed(m_pChat, "the chat actions"); }
+    void SetChatActions(IChatActions* c) { m_pChat = c; }
     /// The item, character and community windows by their typed operations.
     CWindowFamilies& Families() override { return m_Families; }
     /// The box counting unplaced items of a kind; null while nothing plays that role.
@@ -159,9 +171,9 @@ public:
     }
     IFrameHook& Hook(FrameHook hook);
     void SetHook(FrameHook hook, IFrameHook* h);
-    /// The question box (7); the application may hand its own.
-    CQuestDlgBox& QuestDlgBox() { return *m_pQuestDlgBox; }
-    void SetQuestDlgBox(CQuestDlgBox* box);
+    /// The question box (7).
+    CQuestDlgBox& QuestDlgBox() { return Installed(m_pQuestDlgBox, "the question box"); }
+    void SetQuestDlgBox(CQuestDlgBox* box) { m_pQuestDlgBox = box; }
 
     /// Enter of the text-input line: the waiting windows in their order; true when one finished it.
     bool RouteEnteredLine(const std::string& line);
@@ -177,8 +189,6 @@ public:
     GUI_Mouse& Mouse() { return m_Mouse; }
     GUI_Draw& Drawer() { return m_Draw; }
     GUI_Keyboard& Keyboard() { return m_Keyboard; }
-    CStandInServices& Services() { return m_Services; }
-    StandInLog& Log() { return m_Log; }
 
     /// 1: the names of all dropped items are drawn; 0: only the one under the mouse and the one picked.
     uint8_t m_bItemName = 1;
@@ -186,37 +196,42 @@ public:
 private:
     class CQuestDlgWindow;
 
+    [[noreturn]] static void MissingWindow(int32_t id);
+    [[noreturn]] static void NotInstalled(const char* part);
+    template <class T>
+    static T& Installed(T* part, const char* name) {
+        if (!part) NotInstalled(name);
+        return *part;
+    }
+
     void Bind(const WindowRegistration& reg);
     /// Hands every role, family and held-item source to the windows bound now, from their records.
     void BuildRoles();
 
-    StandInLog m_Log;
-    CWindowFamilies m_Families{m_Log};
+    CWindowFamilies m_Families;
+    /// The families the manager filled from its windows' records, which it empties before it fills them
+    /// again.
+    std::array<bool, static_cast<std::size_t>(WindowFamily::None)> m_FilledFamilies{};
     GUI_MenuProc m_MenuProc;
     GUIItem m_Item;
-    CQuestDlgBox m_QuestDlgBox;
-    CQuestDlgBox* m_pQuestDlgBox = &m_QuestDlgBox;
+    CQuestDlgBox* m_pQuestDlgBox = nullptr;
     std::unique_ptr<CQuestDlgWindow> m_pQuestWindow;
-    std::array<std::unique_ptr<CStandInWindow>, kMaxWindowSlot + 1> m_StandIns;
-    /// What each id or part is bound to now, and what puts its stand-in back.
+    /// What each id or part is bound to now, and the row it keeps without a window.
     std::array<WindowRegistration, kMaxWindowSlot + 1> m_Slots{};
-    std::array<WindowRegistration, kMaxWindowSlot + 1> m_StandInSlots{};
+    std::array<WindowRegistration, kMaxWindowSlot + 1> m_Rows{};
+    /// When each slot was bound: a role two windows name goes to the one bound last.
+    std::array<uint32_t, kMaxWindowSlot + 1> m_BindOrder{};
+    uint32_t m_nBinds = 0;
     /// The slot of the part routed under each id; 0 for none.
     std::array<int32_t, kMaxWindowID + 1> m_PartSlot{};
-    CStandInErrorBox m_ErrorBoxStandIn{m_Log};
-    CStandInToolBar m_ToolBarStandIn{m_Log};
-    CStandInServices m_Services{m_Log};
     CItemRepair m_Repair{*this};
-    std::array<std::unique_ptr<CStandInHook>, static_cast<std::size_t>(FrameHook::Count)> m_HookStandIns;
     std::array<IFrameHook*, static_cast<std::size_t>(FrameHook::Count)> m_Hooks{};
     CItemReport m_ItemReport{*this};
     CScrollProc m_ScrollProc{*this};
-    CStandInHook m_SkillReportStandIn{"skill report", m_Log};
-    IErrorBox* m_pErrorBox = &m_ErrorBoxStandIn;
-    IToolBar* m_pToolBar = &m_ToolBarStandIn;
-    IHotKeyActions* m_pActions = &m_Services;
-    IChatActions* m_pChat = &m_Services;
-    IQuestionAnswers* m_pAnswers = &m_Services;
+    IErrorBox* m_pErrorBox = nullptr;
+    IToolBar* m_pToolBar = nullptr;
+    IHotKeyActions* m_pActions = nullptr;
+    IChatActions* m_pChat = nullptr;
     std::array<IHiddenItems*, static_cast<std::size_t>(HiddenItemBox::Count)> m_Hidden{};
     std::array<IEnterConsumer*, static_cast<std::size_t>(EnterStep::Count)> m_Enter{};
     std::array<IPendingRequests*, static_cast<std::size_t>(PendingStep::Count)> m_Pending{};

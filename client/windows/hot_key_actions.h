@@ -17,7 +17,6 @@ public:
     virtual void ReplyToLastWhisper() = 0;
     /// Input off, the input box loses the focus and the chat input text is emptied.
     virtual void EndChatInput() = 0;
-    virtual bool IsMouseOver() = 0;
 };
 
 /// What the hot keys do to the game and ask of the windows above the toolkit.

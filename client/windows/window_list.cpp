@@ -47,14 +47,11 @@ namespace {
 
 using gui_passes::All;
 
-constexpr std::span<const StandInEntry> kStandIns{};
-
 constexpr BuiltWindow kBuilt[] = {
     ApplicationWindow<CGUI_Option>(),
     ApplicationWindow<CExitWnd>(),
     ApplicationWindow<CInfoBoxWindow>(),
-    // The chat line takes Enter and lets the routing go on.
-    OwnedWindow<CChatBox>(false),
+    OwnedWindow<CChatBox>(),
     OwnedWindow<CHelpMsg>(),
     OwnedWindow<CInventoryWindow>(),
     OwnedWindow<CCarryBox>(),
@@ -101,10 +98,6 @@ constexpr WindowRecord kRowsWithoutWindow[] = {
 };
 
 }  // namespace
-
-std::span<const StandInEntry> StandInList() {
-    return kStandIns;
-}
 
 std::span<const BuiltWindow> BuiltWindowList() {
     return kBuilt;

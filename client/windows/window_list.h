@@ -9,32 +9,22 @@
 
 class GUI_MainGame;
 
-/// A window not built yet: the row and roles its recording stand-in plays in the manager.
-struct StandInEntry {
-    WindowRecord record;
-    /// Whether the stand-in ends the Enter routing when it takes the line.
-    bool lineEndsRouting = true;
-};
-
-/// A built window: its record and, for a window the manager owns, how it is made and bound. A window the
-/// application owns (it needs the application's own hosts) has neither: the application registers it, and
-/// until it does a stand-in answers with the record's roles.
+/// A game window of the program: its record and, for a window the manager owns, how it is made and bound. A
+/// window the application owns (it needs the application's own hosts) has neither: the application
+/// registers it, and a start without it fails with its name.
 struct BuiltWindow {
     const WindowRecord* record = nullptr;
     std::unique_ptr<CGameWindow> (*make)(GUI_MainGame&) = nullptr;
     WindowRegistration (*bind)(CGameWindow&) = nullptr;
-    /// Whether its stand-in ends the Enter routing when it takes the line.
-    bool lineEndsRouting = true;
 };
 
-/// A window the manager makes at its construction and registers; its stand-in plays it in a manager
-/// handed a list without its maker: its class is built from the manager,
+/// A window the manager makes at its construction and registers: its class is built from the manager,
 /// through which it reaches the other windows and the families.
 template <class W>
-constexpr BuiltWindow OwnedWindow(bool lineEndsRouting = true) {
+constexpr BuiltWindow OwnedWindow() {
     return {&W::kWindowRecord,
             [](GUI_MainGame& main) -> std::unique_ptr<CGameWindow> { return std::make_unique<W>(main); },
-            [](CGameWindow& window) { return MakeRegistration(static_cast<W&>(window)); }, lineEndsRouting};
+            [](CGameWindow& window) { return MakeRegistration(static_cast<W&>(window)); }};
 }
 
 /// A window the application owns and registers.
@@ -43,10 +33,7 @@ constexpr BuiltWindow ApplicationWindow() {
     return {&W::kWindowRecord};
 }
 
-/// The windows still answered by a stand-in, one line each; a window's line goes when its class lands.
-std::span<const StandInEntry> StandInList();
-
-/// The built windows, one line each; a window lands by moving its line from the stand-ins to here.
+/// The game windows, one line each.
 std::span<const BuiltWindow> BuiltWindowList();
 
 /// The ids whose row no window answers (passes `WithoutWindow`): no window is made or registered for them.

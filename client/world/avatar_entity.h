@@ -166,6 +166,8 @@ public:
     int16_t GetAvatarTemplateID() const override;
     CBone* SetBone(CBone* bone) override;
     void UpdateBoneAngle() override;
+    /// Nothing to bind: the numbers rising from avatars are the game data's marks, which load their pictures
+    /// once a world is in.
     void LoadNumberTexture() override {}
     CBone* GetBone() const { return m_pBone; }
 

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 
 #include "client/base/single_object.h"
 #include "client/engine/texture_bank.h"
 #include "client/fx/sound_admin.h"
-#include "client/world/game_data_files.h"
 #include "client/world/load_progress.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/text_format.h"
@@ -99,9 +100,7 @@ constexpr CGameData::Step kWorldEntryOrder[] = {&CGameData::LoadWorldTextures, &
 }  // namespace
 
 CGameData::CGameData(fx::CSoundHost& soundHost)
-    : m_pSoundAdmin(std::make_unique<fx::CSoundAdmin>(soundHost)),
-      m_pOwnLoader(std::make_unique<CGameDataFiles>(*this)),
-      m_pLoader(m_pOwnLoader.get()) {
+    : m_pSoundAdmin(std::make_unique<fx::CSoundAdmin>(soundHost)) {
     m_EffectMeshes.SetFolder(kEffectMeshFolder);
     m_EffectTextures.SetPath(kEffectTextureFolder);
     m_Links.m_pEffectMeshes = &m_EffectMeshes;
@@ -171,12 +170,16 @@ std::vector<std::string> CGameData::TileTemplateFiles(int32_t worldID) {
     }
 }
 
-void CGameData::SetLoader(CGameDataLoader* loader) {
-    m_pLoader = loader ? loader : m_pOwnLoader.get();
+CGameDataLoader& CGameData::GetLoader() {
+    if (!m_pLoader) {
+        std::fprintf(stderr, "the game data was asked to load before a loader was installed\n");
+        std::abort();
+    }
+    return *m_pLoader;
 }
 
 bool CGameData::RunSteps(std::span<const CLoadStep> steps) {
-    for (const CLoadStep& step : steps) m_pLoader->Run(step);
+    for (const CLoadStep& step : steps) GetLoader().Run(step);
     return true;
 }
 
@@ -206,11 +209,11 @@ bool CGameData::LoadNpcProp() {
 }
 bool CGameData::LoadWorldData() {
     RunSteps(kWorldDataSteps);
-    LoadMap(m_pLoader->GetEnterWorldID());
+    LoadMap(GetLoader().GetEnterWorldID());
     return true;
 }
 bool CGameData::LoadMonsterProp() {
-    m_pLoader->LoadMonsterModels(m_nWorldID);
+    GetLoader().LoadMonsterModels(m_nWorldID);
     return true;
 }
 
@@ -237,7 +240,7 @@ bool CGameData::LoadMap(int worldID) {
     }
     SetWorldID(worldID);
     DeleteMapTileProp();
-    m_pMapTileProp = std::make_unique<CMapTileProp>(m_pLoader->GetCameraDistance());
+    m_pMapTileProp = std::make_unique<CMapTileProp>(GetLoader().GetCameraDistance());
     SetCurrentMap(m_pMapTileProp.get());
     CMapTileProp& map = *m_pMapTileProp;
     map.m_ObjectProp.Load(*world);
@@ -247,9 +250,9 @@ bool CGameData::LoadMap(int worldID) {
     map.LoadTextureFolder(world->m_strTerrainTexPath);
     map.BuildTerrain();
     // A long load must not starve the server of heartbeats.
-    m_pLoader->KeepAlive();
+    GetLoader().KeepAlive();
     LoadMonsterProp();
-    m_pLoader->SetMapInfo(worldID);
+    GetLoader().SetMapInfo(worldID);
     return true;
 }
 
@@ -259,7 +262,7 @@ bool CGameData::ReloadMap(int worldID) {
 }
 
 void CGameData::OnWorldLoaded() {
-    m_pLoader->OnWorldLoaded();
+    GetLoader().OnWorldLoaded();
     m_DrawMarks.LoadTextures(m_EffectTextures);
 }
 

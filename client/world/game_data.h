@@ -70,9 +70,11 @@ public:
     /// The tile template files of a world, in load order.
     static std::vector<std::string> TileTemplateFiles(int32_t worldID);
 
-    /// Null puts the own file loader back. The loader must outlive its installation.
-    void SetLoader(CGameDataLoader* loader);
-    CGameDataLoader& GetLoader() { return *m_pLoader; }
+    /// The loader every load step goes through; the application installs its own, a test or a tool one
+    /// of the world's (null uninstalls). It must outlive its installation. A load before one was installed
+    /// is a fault of the start-up order and ends the program.
+    void SetLoader(CGameDataLoader* loader) { m_pLoader = loader; }
+    CGameDataLoader& GetLoader();
 
     // Load steps; each reports true whatever its files held.
     bool LoadSound();
@@ -159,7 +161,6 @@ private:
 
     std::unique_ptr<fx::CSoundAdmin> m_pSoundAdmin;
     std::unique_ptr<CTextureBank> m_pTextureBank;
-    std::unique_ptr<CGameDataLoader> m_pOwnLoader;
     CGameDataLoader* m_pLoader = nullptr;
     std::unique_ptr<CMapTileProp> m_pMapTileProp;
     int m_nWorldID = 0;

@@ -4,34 +4,28 @@
 #include <string>
 #include <string_view>
 
-#include "client/fx/effect_host.h"
-#include "client/fx/sound_host.h"
 #include "client/world/avatar_host.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/creature_host.h"
+#include "client/world/game_data_files.h"
 #include "client/world/map_services.h"
 #include "client/world/picking.h"
+#include "tests/support/neutral_fx_hosts.h"
 
 // Hosts that answer as an empty world: no game, no session, nothing found, nothing played or drawn. Tests
 // that need a host but not its answers use them, and fakes that answer a few methods derive from them.
 namespace testsupport {
 
-/// Effect and ambient sounds on; no game, map, session or own avatar; nothing counted or traced.
-class NeutralSoundHost : public fx::CSoundHost {
+/// The game data's own files without an application above them: no heartbeat, map window or camera to
+/// reach, no world the server placed an avatar in, and the camera distance a scene starts with.
+class NeutralGameDataFiles : public CGameDataFiles {
 public:
-    bool IsWaveOn() const override { return true; }
-    bool IsNaturalSoundOn() const override { return true; }
-    bool IsInGame() const override { return false; }
-    void LookupTileGrid(int&, int&) const override {}
-    bool GetMapBgmName(std::string&) const override { return false; }
-    bool GetMyAvatarPos(float&, float&) const override { return false; }
-    bool HasClientSession() const override { return false; }
-    fx::CSoundOwner* GetMyAvatarOwner() override { return nullptr; }
-    void ForEachSoundOwner(int, const std::function<void(fx::CSoundOwner&, float, float)>&) override {}
-    void AddLoadedBytes(int32_t) override {}
-    int ReloadLoadingPicture(const std::string&) override { return 0; }
-    void SetLoadingFrame(int) override {}
-    void Trace(std::string_view) override {}
+    using CGameDataFiles::CGameDataFiles;
+    void KeepAlive() override {}
+    void SetMapInfo(int) override {}
+    int GetEnterWorldID() override { return 0; }
+    void OnWorldLoaded() override {}
+    float GetCameraDistance() override { return 960.0f; }
 };
 
 /// A client session that places no NPC; no effect texture, sound or game-data bank; frame step 0, Light 2,
@@ -74,15 +68,6 @@ public:
     int GetLightSetting() override { return 2; }
     void DrawPlateText(const char*, int, int, uint8_t, uint8_t, uint8_t, bool) override {}
     void ReportFatal(const char*) override {}
-};
-
-/// No session (every emitter ends at once), no entity, no sound.
-class NeutralEffectHost : public fx::CEffectHost {
-public:
-    bool HasSession() const override { return false; }
-    const fx::CEffectOwner* FindOwner(int32_t, int32_t) const override { return nullptr; }
-    void PlayEffectSound(const std::string&) override {}
-    void PlaySoundAt(const std::string&, float, float, float) override {}
 };
 
 /// No session, no skill, no party or duel, nothing sent, played or drawn; the options at their defaults.

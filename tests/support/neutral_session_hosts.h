@@ -1,12 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "client/gui/gui_host.h"
 #include "client/session/chat_host.h"
+#include "client/session/combat_host.h"
+#include "client/session/community_windows.h"
 #include "client/session/priv_host.h"
 #include "client/session/session_host.h"
+#include "netlib/priv_data.h"
 
 // The session's hosts answering as a client without windows, for tests of the session and above.
 namespace testsupport {
@@ -38,7 +43,6 @@ public:
     void AddChatLine(int32_t /*type*/, const std::string& /*text*/, uint32_t /*colour*/,
                      const std::string& /*speaker*/) override {}
     void AddInfoLine(int16_t /*kind*/, const std::string& /*text*/, uint32_t /*colour*/) override {}
-    void TellWindowsResult(GS_RESULT /*code*/) override {}
     void FreeAvatar(CAvatarEntity* /*avatar*/) override {}
     TAvatar* GetAvatarRecord(CAvatarEntity* /*avatar*/) override { return nullptr; }
     TPrivData* GetAvatarPrivData(CAvatarEntity* /*avatar*/) override { return nullptr; }
@@ -125,6 +129,25 @@ public:
     const CEventNotice* FindEventNotice(int16_t /*noticeID*/) override { return nullptr; }
     void AddNotice(uint8_t /*kind*/, const std::string& /*text*/) override {}
     void AddPingSample(int64_t /*ms*/) override {}
+};
+
+/// A quest engine that keeps nothing and makes no object.
+class NeutralQuestEngine : public IQuestEngine {
+public:
+    void ClearObjects() override {}
+    void Load(int32_t, std::vector<stQuestData>, std::vector<uint8_t>) override {}
+    std::shared_ptr<CQuestObject> CreateQuestObject(int32_t, const std::vector<uint8_t>&) override {
+        return nullptr;
+    }
+    void Update(std::shared_ptr<CQuestObject>) override {}
+};
+
+/// Without a character page: the maxima the own private data derives.
+class NeutralCombatHost : public CCombatHost {
+public:
+    float GetMaxHP(const TPrivData& own) override { return own.GetMaxHP(); }
+    float GetMaxMP(const TPrivData& own) override { return own.GetMaxMP(); }
+    float GetMaxSP(const TPrivData& own) override { return own.GetMaxSP(); }
 };
 
 }  // namespace testsupport

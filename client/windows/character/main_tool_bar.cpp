@@ -161,7 +161,7 @@ int32_t CMainToolBar::DrawButtonTips(CLogInButton* buttons, int32_t count) {
 }
 
 CMainToolBar::~CMainToolBar() {
-    if (&m_Main.ToolBar() == this) m_Main.SetToolBar(nullptr);
+    m_Main.UninstallToolBar(this);
 }
 
 void CMainToolBar::Init() {

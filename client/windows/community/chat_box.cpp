@@ -291,11 +291,6 @@ bool CChatBox::HitTest(int32_t x, int32_t y) {
     return x >= m_nX && x < right && y >= top && y < m_nBottom + m_nInputHeight;
 }
 
-bool CChatBox::IsMouseOver() {
-    const GUIState& state = GetGUIHost().State();
-    return HitTest(state.mouseX, state.mouseY);
-}
-
 void CChatBox::RunFrameHook() {
     m_FadingList.Draw();
 }

@@ -127,7 +127,6 @@ public:
     void SetChatMode(int32_t mode) override;
     void ReplyToLastWhisper() override;
     void EndChatInput() override;
-    bool IsMouseOver() override;
 
     // IFrameHook: the fading list, drawn while the chat box is hidden.
     void RunFrameHook() override;

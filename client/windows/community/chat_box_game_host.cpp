@@ -1,5 +1,6 @@
 #include "client/windows/community/chat_box_game_host.h"
 
+#include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
@@ -100,7 +101,8 @@ void CChatBoxGameHost::SetOwnBalloon(const std::string& text, int16_t type) {
 }
 
 void CChatBoxGameHost::CommandNotBuilt(int32_t code, const std::string& line) {
-    m_Main.Log().push_back("chat command " + std::to_string(code) + " " + line);
+    WriteTraceLine(
+        ("chat command without its part of the game: " + std::to_string(code) + " " + line).c_str());
 }
 
 void CChatBoxGameHost::OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) {

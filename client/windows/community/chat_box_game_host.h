@@ -54,9 +54,9 @@ public:
     IFriendList& FriendList() override;
     IGuild& Guild() override;
 
-    /// The status overlay the display commands switch; without one they are listed as not built.
+    /// The status overlay the display commands switch; without one they are traced as not built.
     void SetStatusOverlay(CTextRender* overlay) { m_pOverlay = overlay; }
-    /// The application's moves between worlds; without them the moves are listed as not built.
+    /// The application's moves between worlds; without them the moves are traced as not built.
     void SetWarp(std::unique_ptr<IGMWarp> warp) { m_pWarp = std::move(warp); }
 
     int32_t HelperType(const std::string& nickname) override;

@@ -35,8 +35,9 @@ int32_t TagNumberQe(const std::string& digits) {
 }  // namespace
 
 CQuestEngine::~CQuestEngine() {
-    if (CSingleObject<CGameClient>::IsInstalled() && &GetGameClient().GetQuestEngine() == this)
-        GetGameClient().SetQuestEngine(nullptr);
+    if (!CSingleObject<CGameClient>::IsInstalled()) return;
+    CGameClient& client = GetGameClient();
+    if (client.HasQuestEngine() && &client.GetQuestEngine() == this) client.SetQuestEngine(nullptr);
 }
 
 std::shared_ptr<CQuestObject> CQuestEngine::CreateQuestObject(int32_t kind,

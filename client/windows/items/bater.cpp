@@ -256,10 +256,6 @@ void Cbater::CancelBarter() {
     if (!m_bShow) m_nPartnerID = 0;
 }
 
-void Cbater::AnswerGuildQuestion(int32_t purpose, bool accept) {
-    m_Main.Services().AnswerGuildQuestion(purpose, accept);
-}
-
 void Cbater::OnRequestBarter(int32_t avatarID) {
     if (!InGame()) return;
     const auto requester = static_cast<uint32_t>(avatarID);

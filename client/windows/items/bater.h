@@ -10,6 +10,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
 #include "client/gui/gui_window.h"
+#include "client/gui/quest_dlg_box.h"
 #include "client/gui/static_text.h"
 #include "client/gui/window_record.h"
 #include "client/session/item_windows.h"
@@ -24,10 +25,9 @@ class SkillInventory;
 /// The barter window (6): the own offer (a 6 x 4 grid of lent bag items and skills, a gold and a Lune box)
 /// above the partner's last offer. Ready sends the own offer, Agree signs; the server completes or cancels
 /// the exchange. The own grid points at the own entities' records; the partner grid shows copies this
-/// window owns. It also answers the question box's barter purposes.
+/// window owns. It also answers the question box's barter purposes, through its family.
 class Cbater : public CGameWindow,
                public IBarter,
-               public IQuestionAnswers,
                public IEnterConsumer,
                public IHeldItemReturn,
                public IBagQuickMove {
@@ -48,8 +48,8 @@ public:
     /// Every value of ten digits is checked against the i32 range and the balance; an eleventh could
     /// wrap before the check.
     static constexpr int32_t kLuneDigits = 10;
-    static constexpr int16_t kQuestionAnswer = 176;
-    static constexpr int16_t kQuestionWaiting = 192;
+    static constexpr int16_t kQuestionAnswer = CQuestDlgBox::kBarterRequest;
+    static constexpr int16_t kQuestionWaiting = CQuestDlgBox::kBarterWaiting;
 
     explicit Cbater(GUI_MainGame& main);
     ~Cbater() override;
@@ -88,9 +88,6 @@ public:
     void CancelBarter() override;
     bool IsBarterActive() override { return m_bBarterActive != 0; }
     bool IsOfferAccepted() override { return m_bOfferSent != 0; }
-
-    // IQuestionAnswers: the guild's half is not this window's.
-    void AnswerGuildQuestion(int32_t purpose, bool accept) override;
 
     // The roles.
     bool WaitsForLine() override { return m_bShow && m_Gold.HasFocus(); }

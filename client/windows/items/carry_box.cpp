@@ -12,6 +12,7 @@
 #include <iterator>
 #include <set>
 
+#include "client/base/avatar_states.h"
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/base/key_state.h"
@@ -899,7 +900,6 @@ struct PotionTexts {
 constexpr int32_t kTextHoldingItem = 224;
 constexpr int32_t kTextInTradeUse = 225;
 constexpr Rgba kNoPotionColour{237, 195, 244, 255};
-constexpr int32_t kDeadState = 6000;
 constexpr int32_t kScrollKind = 33;
 constexpr int32_t kFirstBuffSlot = 23;
 constexpr int32_t kLastBuffSlot = 32;
@@ -913,7 +913,7 @@ PotionTexts TextsOf(int32_t kind) {
 }  // namespace
 
 bool CCarryBox::IsDead() {
-    return m_Main.HotKeyActions().ConceptState() == kDeadState;
+    return m_Main.HotKeyActions().ConceptState() == avatar_state::kDeath;
 }
 
 bool CCarryBox::IsFull(int32_t kind) {

@@ -154,7 +154,7 @@ public:
     bool QuickMoveItem();
     /// Shift after a lift with a stack on the cursor: the stack goes back and the split box opens.
     bool OpenUnstackBox();
-    /// The split box the window manager made; null when the part answers from a stand-in.
+    /// The split box the window manager holds; null while nothing is registered for the part.
     CUnstackItemBox* UnstackBox();
 
     // Potions.

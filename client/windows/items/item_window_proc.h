@@ -10,7 +10,7 @@ class CSkillEntity;
 
 /// The rules between the item windows: which may open together, what a held item may be released on, where
 /// a cancelled drag goes and which windows close as a group. It keeps no state; it reads the windows the
-/// manager holds (a built window or its stand-in) and closes them through their own close.
+/// manager holds and closes them through their own close.
 /// Whether the player has left the NPC a window serves: more than 500 units away on the ground, or its
 /// entity (the one its template names) gone from the scene. An NPC without a template (a scroll's -1, the
 /// inventory's 0) is never out of reach. The NPC service window and the repair, refine, treasure and gamble

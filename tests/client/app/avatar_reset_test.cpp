@@ -13,7 +13,6 @@
 #include "client/base/config_settings.h"
 #include "client/session/avatar_select.h"
 #include "client/session/logon_avatars.h"
-#include "client/session/stand_in_families.h"
 #include "client/windows/character/player_kill.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/character/ui_item_buff_wnd.h"
@@ -30,6 +29,7 @@
 #include "client/world/skill_entity.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/support/client/session/stand_in_families.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/world_script.h"
 
@@ -120,10 +120,11 @@ protected:
         ASSERT_TRUE(GetGameClient().AddSkillEntity(new TSkill(skill)));
     }
     bool Logged(const std::string& call) {
-        const StandInLog& log = m_app->m_SimpleEngine->GetMainGame().Log();
-        return std::find(log.begin(), log.end(), call) != log.end();
+        return std::find(m_standInLog.begin(), m_standInLog.end(), call) != m_standInLog.end();
     }
 
+    StandInLog m_standInLog;
+    CStandInFamilies m_standIns{m_standInLog};
     std::unique_ptr<testserver::TestServer> m_server;
     std::unique_ptr<testserver::WorldScript> m_script;
 };
@@ -145,7 +146,7 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
     int16_t slot = slots[0];
     GUI_MainGame& main = m_app->m_SimpleEngine->GetMainGame();
     // Entering the game makes the portal forget its point: its recording stand-in shows the call.
-    main.Families().Install<WindowFamily::CashPortal>(&main.Families().StandIns().m_CashPortal);
+    main.Families().Install<WindowFamily::CashPortal>(&m_standIns.m_CashPortal);
     CUIItemBuffWnd* strip = main.WindowOf<CUIItemBuffWnd>();
     ASSERT_NE(strip, nullptr);
     for (const Case& c : cases) {
@@ -180,7 +181,7 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         windows.WindowOf<CGuild>()->SetGuildInfo(members, info);
         strip->SetBuffItem(5, 25, 330001, TItem{});
         g_nWorldSwitch = 0;
-        m_app->m_SimpleEngine->GetMainGame().Log().clear();
+        m_standInLog.clear();
         m_app->m_ExitWnd.Choose(c.leave == Leave::kSelectAvatar ? CExitWnd::kSelectAvatar
                                                                 : CExitWnd::kSelectServer);
         ASSERT_EQ(g_nWorldSwitch, c.worldSwitch);
@@ -202,7 +203,7 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         goods.SetGoodsID(210001);
         goods.SetGoodsIndex(5001);
         windows.WindowOf<CPrivateStore>()->AddGoods(goods);
-        m_app->m_SimpleEngine->GetMainGame().Log().clear();
+        m_standInLog.clear();
         CPlayerKill* pvp = m_app->m_SimpleEngine->GetMainGame().WindowOf<CPlayerKill>();
         ASSERT_NE(pvp, nullptr);
         pvp->SetPPK(1);

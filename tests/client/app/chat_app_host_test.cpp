@@ -16,7 +16,6 @@
 #include "client/session/chat_host.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
-#include "client/session/stand_in_families.h"
 #include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/guild_create.h"
@@ -29,6 +28,7 @@
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/app/chat_lines.h"
+#include "tests/support/client/session/stand_in_families.h"
 #include "tools/testserver/client_requests.h"
 
 namespace {
@@ -167,7 +167,10 @@ TEST_F(ChatAppHostTest, GameMasterMovesAndATakenItemGoThroughTheApplication) {
     // "/move": the server names where the avatar is; the portal's way back is forgotten, and the own avatar
     // leaves for that world and is placed.
     GUI_MainGame& windows = m_app->m_SimpleEngine->GetMainGame();
-    windows.Families().Install<WindowFamily::CashPortal>(&windows.Families().StandIns().m_CashPortal);
+    StandInLog log;
+    CStandInFamilies standIns(log);
+    ICashPortal& portal = windows.Families().CashPortal();
+    windows.Families().Install<WindowFamily::CashPortal>(&standIns.m_CashPortal);
     CSRequest<9001> found;
     found.status = 0;
     found.zone = 2;
@@ -180,7 +183,6 @@ TEST_F(ChatAppHostTest, GameMasterMovesAndATakenItemGoThroughTheApplication) {
     EXPECT_EQ(m_app->m_nTargetWorldID, 2);
     EXPECT_FLOAT_EQ(me->GetAvtPos().x, 900.0f);
     EXPECT_EQ(LastText(), "Cheat key - Avatar move [ Bramwell ]");
-    const StandInLog& log = windows.Log();
     EXPECT_NE(std::find(log.begin(), log.end(), "CCashPortal::ResetReturnPoint"), log.end());
     EXPECT_EQ(m_app->m_nBlankFrames, 0) << "no blank frame between ordinary worlds";
 
@@ -197,7 +199,7 @@ TEST_F(ChatAppHostTest, GameMasterMovesAndATakenItemGoThroughTheApplication) {
         EXPECT_EQ(m_app->m_nBlankFrames, blanks + 1) << zone;
         EXPECT_FALSE(m_app->m_bMarketTransition);
     }
-    windows.Families().Restore(WindowFamily::CashPortal);
+    windows.Families().Install<WindowFamily::CashPortal>(&portal);
 
     // "/axismove": into world 1 at the typed place; a refusal ends the game, the world being gone.
     CSRequest<9002> placed;

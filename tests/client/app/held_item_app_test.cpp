@@ -9,7 +9,6 @@
 #include "client/gui/info_box.h"
 #include "client/session/priv_host.h"
 #include "client/session/priv_messages.h"
-#include "client/session/stand_in_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/world/avatar_host.h"
@@ -19,6 +18,7 @@
 #include "netlib/item_records.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/app/chat_lines.h"
+#include "tests/support/client/session/stand_in_families.h"
 
 namespace helditemapp {
 

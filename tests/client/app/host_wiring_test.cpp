@@ -36,7 +36,6 @@
 #include "client/session/game_client.h"
 #include "client/session/priv_host.h"
 #include "client/session/session_host.h"
-#include "client/session/stand_in_families.h"
 #include "client/session/window_families.h"
 #include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/character/main_tool_bar.h"
@@ -72,6 +71,7 @@
 #include "platform/paths.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/app/gl_readback.h"
+#include "tests/support/client/session/stand_in_families.h"
 #include "tests/support/fake_clock.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/shd_writer.h"
@@ -236,14 +236,8 @@ TEST_F(HostWiringTest, EachHookAnswersAsTheRunningProgramDoes) {
 
 TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTheApplicationsHosts) {
     GUI_MainGame& windows = m_services.engine->GetMainGame();
-    StandInLog& log = windows.Log();
     CGUIHost& gui = GetGUIHost();
     CGUI_Option& option = m_app->m_Option;
-    auto lines = [&](const std::function<void()>& act) {
-        log.clear();
-        act();
-        return std::vector<std::string>(log.begin(), log.end());
-    };
     struct Row {
         const char* method;
         const char* does;
@@ -280,11 +274,9 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
              EXPECT_EQ(lastLine(), "You are not a guildmaster.");
              gui.AnswerGuildQuestion(2002, false);
              EXPECT_EQ(lastLine(), "You have rejected the guild invitation.");
-             // Nothing is selected for deletion: the friend list sends nothing; nothing reaches a stand-in.
-             EXPECT_TRUE(lines([&] {
-                             gui.AnswerGuildQuestion(2004, true);
-                             gui.AnswerGuildQuestion(2005, true);
-                         }).empty());
+             // Nothing is selected for deletion: the friend list sends nothing, and 2005 is no purpose.
+             gui.AnswerGuildQuestion(2004, true);
+             gui.AnswerGuildQuestion(2005, true);
              EXPECT_EQ(lastLine(), "You have rejected the guild invitation.");
              windows.QuestDlgBox().Close();
          }},
@@ -521,11 +513,12 @@ TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {
 
 TEST_F(HostWiringTest, PickingAsksTheWindowFamiliesForRoomAndTheSkillInUse) {
     GUI_MainGame& windows = m_services.engine->GetMainGame();
-    CStandInFamilies& standIns = windows.Families().StandIns();
-    StandInLog& log = windows.Log();
+    StandInLog log;
+    CStandInFamilies standIns(log);
     CPickingHost& host = GetPickingHost();
-    // The bag's own answers are its own tests'; here its family slot goes back to the stand-in.
-    windows.Families().Install<WindowFamily::CarryBox>(nullptr);
+    // The bag's own answers are its own tests'; here its family slot holds a stand-in.
+    ICarryBox& bag = windows.Families().CarryBox();
+    windows.Families().Install<WindowFamily::CarryBox>(&standIns.m_CarryBox);
     struct Row {
         const char* what;
         int32_t emptySpace, canStack, templateID;
@@ -567,6 +560,7 @@ TEST_F(HostWiringTest, PickingAsksTheWindowFamiliesForRoomAndTheSkillInUse) {
     }
     EXPECT_TRUE(host.IsBasicAttack()) << "no skill chosen counts as the basic attack";
     EXPECT_FALSE(host.HasUseSkillEntity());
+    windows.Families().Install<WindowFamily::CarryBox>(&bag);
 }
 
 TEST_F(HostWiringTest, TheStoreAnswersTheShopFamilyOpensFromTheNpcWindowAndItsFlagsClearThroughThePrivHost) {

@@ -8,7 +8,6 @@
 #include "client/app/app_gui_item_data.h"
 #include "client/app/simple_engine.h"
 #include "client/session/game_client.h"
-#include "client/session/stand_in_families.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/bater.h"
 #include "client/windows/items/carry_box.h"
@@ -20,6 +19,7 @@
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/support/client/session/stand_in_families.h"
 
 namespace itemhotkeysapp {
 

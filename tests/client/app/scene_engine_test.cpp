@@ -74,11 +74,12 @@ public:
     void OnLButtonUp(int32_t x, int32_t y) override { Record("click", x, y); }
 
     bool m_bTakesPress = false;
+    /// "33 press x,y" and "33 click x,y", in order.
+    std::vector<std::string> m_Log;
 
 private:
     void Record(const char* op, int32_t x, int32_t y) {
-        m_Main.Log().push_back(std::to_string(kID) + " " + op + " " + std::to_string(x) + "," +
-                               std::to_string(y));
+        m_Log.push_back(std::to_string(kID) + " " + op + " " + std::to_string(x) + "," + std::to_string(y));
     }
 
     GUI_MainGame& m_Main;
@@ -94,7 +95,7 @@ protected:
     /// The playing state on an empty world 1 with a session and the own avatar standing.
     CAvatarEntity* EnterPlay() { return EnterPlayingWorld(1); }
 
-    static bool Has(const StandInLog& log, const std::string& line) {
+    static bool Has(const std::vector<std::string>& log, const std::string& line) {
         return std::find(log.begin(), log.end(), line) != log.end();
     }
 };
@@ -117,7 +118,7 @@ TEST_F(SceneEngineTest, AClickOnAWindowReachesTheWindowAndOneBesideItTheWorld) {
     } cases[] = {{150, 160, true}, {299, 249, true}, {600, 500, false}, {99, 160, false}};
     for (const Case& c : cases) {
         const std::string at = std::to_string(c.x) + "," + std::to_string(c.y);
-        main.Log().clear();
+        window.m_Log.clear();
         engine.worldClicks.clear();
         platform::SynthesizeMouseMove(c.x, c.y);
         platform::SynthesizeMouseButton(1, true, c.x, c.y);
@@ -128,11 +129,11 @@ TEST_F(SceneEngineTest, AClickOnAWindowReachesTheWindowAndOneBesideItTheWorld) {
         Pump();
         Step();
         if (c.onWindow) {
-            EXPECT_TRUE(Has(main.Log(), std::to_string(ProbeWindow::kID) + " press " + at)) << at;
+            EXPECT_TRUE(Has(window.m_Log, std::to_string(ProbeWindow::kID) + " press " + at)) << at;
             EXPECT_TRUE(engine.worldClicks.empty()) << at << ": " << engine.worldClicks.front();
             EXPECT_EQ(engine.m_bWorldLPress, 0) << at << ": the window took the press from the world";
         } else {
-            EXPECT_FALSE(Has(main.Log(), std::to_string(ProbeWindow::kID) + " press " + at)) << at;
+            EXPECT_FALSE(Has(window.m_Log, std::to_string(ProbeWindow::kID) + " press " + at)) << at;
             EXPECT_EQ(engine.worldClicks, std::vector<std::string>{"left " + at}) << at;
         }
     }
@@ -533,7 +534,7 @@ TEST_F(SceneEngineTest, InPlayTheMessageBoxShowsAndTakesTheClicksItIsOwed) {
     main.OpenWindow(ProbeWindow::kID);
     // What the window under the point heard of a press and release there.
     const auto click = [&](int x, int y) {
-        main.Log().clear();
+        window.m_Log.clear();
         platform::SynthesizeMouseMove(x, y);
         platform::SynthesizeMouseButton(1, true, x, y);
         Pump();
@@ -543,8 +544,8 @@ TEST_F(SceneEngineTest, InPlayTheMessageBoxShowsAndTakesTheClicksItIsOwed) {
         Step();
         const std::string at = std::to_string(x) + "," + std::to_string(y);
         const std::string id = std::to_string(ProbeWindow::kID);
-        return std::string(Has(main.Log(), id + " press " + at) ? "press" : "") +
-               (Has(main.Log(), id + " click " + at) ? "click" : "");
+        return std::string(Has(window.m_Log, id + " press " + at) ? "press" : "") +
+               (Has(window.m_Log, id + " click " + at) ? "click" : "");
     };
     struct Case {
         const char* what;
@@ -643,7 +644,7 @@ TEST_F(SceneEngineTest, HotKeysReadTheOwnAvatarAndTurnTheEngineCamera) {
 
 namespace {
 
-// A built window the application forgets to register would silently answer from its stand-in.
+// A built window the application forgot to register would stop the start.
 TEST_F(SceneEngineTest, TheApplicationRegistersEveryBuiltWindowInItsManager) {
     GUI_MainGame& main = m_services.engine->GetMainGame();
     ASSERT_FALSE(BuiltWindowList().empty());
@@ -658,8 +659,8 @@ TEST_F(SceneEngineTest, TheApplicationRegistersEveryBuiltWindowInItsManager) {
                               : id == WINDOW_PART_CASHPORTAL ? main.WindowOf<CCashPortal>()
                                                              : main.Window(id);
         ASSERT_NE(window, nullptr) << id;
-        EXPECT_NE(window, main.StandIn(id)) << id << " answers from its stand-in";
     }
+    EXPECT_EQ(main.Missing(), std::vector<std::string>{});
     EXPECT_EQ(main.Window(WINDOW_OPTION), &m_app->m_Option);
     EXPECT_EQ(main.Window(WINDOW_EXIT), &m_app->m_ExitWnd);
 }

@@ -80,7 +80,6 @@ TEST_F(SkillUpgradeAppTest, TheNpcOpensTheApplicationsHarmonyWindowWhichSendsThe
     auto* harmony = Main().WindowOf<CSkillUpgrade>();
     ASSERT_NE(harmony, nullptr);
     ASSERT_EQ(Main().Window(WINDOW_SKILLUPGRADE), harmony);
-    EXPECT_EQ(Main().StandIn(WINDOW_SKILLUPGRADE), nullptr) << "no stand-in is left for window 32";
     auto* skill = new TSkill();
     skill->SetTempUUID(1);
     skill->SetSkillID(kFlame);

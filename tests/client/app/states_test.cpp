@@ -14,7 +14,7 @@
 #include "client/session/avatar_select.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
-#include "client/session/stand_in_families.h"
+#include "client/session/load_manager.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/map_tile_prop.h"
@@ -24,6 +24,7 @@
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/app/chat_lines.h"
+#include "tests/support/client/session/stand_in_families.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/shd_writer.h"
 #include "tools/testserver/client_requests.h"
@@ -135,6 +136,20 @@ TEST_F(StateTest, StartUpRunsThroughTheFrontEndIntoPlay) {
     EXPECT_TRUE(m_server->WaitForReceived(kEnterSession, 1, 5s));
     EXPECT_TRUE(m_server->WaitForReceived(kQuestData, 1, 5s));
     EXPECT_EQ(m_server->CountReceived(kEnterSession), 1u);
+}
+
+TEST_F(StateTest, TheFinishedWorldLoadPutsTheCamerasLookAtPointOnTheOwnAvatar) {
+    EnterPlay(1234.0f, -789.0f, 10);
+    GetGameClient().GetMyAvatarEntity()->SetAvtPos(1234.0f, 40.0f, -789.0f);
+    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    engine.m_vLookAt = {};
+    m_app->m_nAppState = GAME_INIT_STATE;
+    // The last step of the world load; the frame after it enters the session.
+    m_app->m_nLoadState = CLoadManager::LOAD_MONSTER;
+    EXPECT_EQ(Run(1), (std::vector<int>{GAME_INIT_STATE, GAME_ENTER_SESSION}));
+    EXPECT_EQ(engine.m_vLookAt.x, 1234.0f);
+    EXPECT_EQ(engine.m_vLookAt.y, 40.0f);
+    EXPECT_EQ(engine.m_vLookAt.z, -789.0f);
 }
 
 TEST_F(StateTest, APortalWarpAnsweredWithSuccessPlacesTheAvatar) {

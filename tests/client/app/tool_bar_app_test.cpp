@@ -8,7 +8,6 @@
 #include "client/app/simple_engine.h"
 #include "client/base/key_state.h"
 #include "client/session/game_client.h"
-#include "client/session/stand_in_families.h"
 #include "client/windows/character/ki_system.h"
 #include "client/windows/character/main_tool_bar.h"
 #include "client/windows/character/quick_slot.h"
@@ -21,6 +20,7 @@
 #include "netlib/priv_data.h"
 #include "platform/win_messages.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/support/client/session/stand_in_families.h"
 #include "tools/testserver/test_server.h"
 
 namespace quickslotapp {

@@ -9,7 +9,7 @@
 #include "platform/game_random.h"
 #include "platform/paths.h"
 #include "platform/single_object.h"
-#include "tests/support/neutral_hosts.h"
+#include "tests/support/neutral_fx_hosts.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/effector_writer.h"

@@ -49,6 +49,7 @@ class FakeSelectHost : public CAvatarSelectHost {
 public:
     SelectInput GetInput() override { return input; }
     void ConsumeEscape() override { input.escape = false; }
+    void TakeMouseMessage() override {}
     TPrivData* GetPrivData(CAvatarEntity* avatar) override { return &privData[avatar]; }
     int32_t GetAniState(CAvatarEntity* avatar) override {
         const auto it = states.find(avatar);
@@ -59,6 +60,8 @@ public:
         if (advance) advanced.push_back(avatar);
         return ended;
     }
+    void PoseForSelect(CAvatarEntity*) override {}
+    void DrawForSelect(CAvatarEntity*, float) override {}
     void SetEnterStates(CAvatarEntity* avatar) override { entered = avatar; }
     void AddCreatedAvatar(int16_t templateID, const std::string& name, int16_t slot, uint64_t gold) override {
         created.push_back(name + " nation " + std::to_string(templateID) + " slot " + std::to_string(slot) +
@@ -78,6 +81,8 @@ public:
     }
     bool IsForbiddenName(const std::string& name) override { return name.find("curse") != std::string::npos; }
     int32_t GetLightSetting() override { return light; }
+    void RestartTraceLog() override {}
+    SelectProjection GetProjection() override { return {}; }
 
     SelectInput input;
     std::map<CAvatarEntity*, TPrivData> privData;

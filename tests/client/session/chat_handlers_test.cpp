@@ -11,12 +11,12 @@
 
 #include "client/session/chat_host.h"
 #include "client/session/client_session.h"
-#include "client/session/stand_in_families.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_rule_data.h"
 #include "netlib/quv_char_string.h"
 #include "tests/client/session/session_fixture.h"
 #include "tests/client/session/session_windows.h"
+#include "tests/support/client/session/stand_in_families.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/neutral_session_hosts.h"
 
@@ -127,7 +127,7 @@ protected:
 
     /// The names the chat host's fields list go into the friend list's block list and the party window.
     void PlaceNames() {
-        CStandInFamilies& standIns = mainGame.Families().StandIns();
+        CStandInFamilies& standIns = mainGame.StandIns();
         standIns.m_FriendList.m_Lists[1].clear();
         for (const std::string& name : chat.blocked) {
             CFriendEntry entry;

@@ -11,7 +11,6 @@
 #include "client/session/client_session.h"
 #include "client/session/combat_host.h"
 #include "client/session/result_table.h"
-#include "client/session/stand_in_families.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/creature_host.h"
@@ -22,7 +21,9 @@
 #include "netlib/world_records.h"
 #include "tests/client/session/session_fixture.h"
 #include "tests/client/session/session_windows.h"
+#include "tests/support/client/session/stand_in_families.h"
 #include "tests/support/neutral_hosts.h"
+#include "tests/support/neutral_session_hosts.h"
 #include "tests/support/recording_engine_host.h"
 
 namespace combattest {
@@ -124,7 +125,7 @@ protected:
     /// Forgets what the windows were told and shown.
     void ResetWindows() {
         mainGame.Log().clear();
-        mainGame.Families().StandIns().m_DPSMeter.m_bShow = false;
+        mainGame.StandIns().m_DPSMeter.m_bShow = false;
     }
 
     CClientSession* Session() { return Client().GetClientSession(); }
@@ -158,7 +159,7 @@ protected:
     CScopedInstall<CSessionHost> combatHostScope{combatHost};
     /// The damage meter, duel clock and party bars: the families' recording stand-ins.
     SessionWindows mainGame;
-    CCombatHost combatMaxima;
+    testsupport::NeutralCombatHost combatMaxima;
     CScopedInstall<CCombatHost> combatMaximaScope{combatMaxima};
     WorldPoolHost world;
     CScopedCreatureHost worldScope{world};

@@ -268,12 +268,13 @@ TEST_F(SessionTest, ColouredLinesGrowTheFrameAndAnIndexOutsideTheTwentyShowsNoth
 }
 
 TEST_F(SessionTest, AReportTellsTheWindowsButNeverReplacesASessionEndingMessage) {
+    host.m_pWindows = &windows;
     Client().ReportResult(1000);
     EXPECT_EQ(box.GetMsgID(), 1000);
     Client().ReportResult(71);
     EXPECT_EQ(box.GetMsgID(), 1000);
     EXPECT_EQ(box.GetText(), LoadTextStringCopy(231));
-    EXPECT_EQ(host.told, (std::vector<GS_RESULT>{1000, 71}));
+    EXPECT_EQ(windows.ReportedResults(), (std::vector<GS_RESULT>{1000, 71}));
 
     // A string-table message of the same number is no such message, and a report replaces it.
     box.Show(1000, CErrorMsgWnd::kTypeOK);

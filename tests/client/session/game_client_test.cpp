@@ -265,10 +265,12 @@ TEST_F(ConnectedTest, LeavingTheGameStopsSoundsLeavesTheSessionFreesEverythingAn
 
 TEST_F(ConnectedTest, TheServersErrorAndDisconnectReachThePlayerByApplicationState) {
     // The error message reports its code.
+    host.m_pWindows = &windows;
     server.Push(testserver::BuildMessage(29001, [](CNTPacket& p) { p << static_cast<int32_t>(5); }));
     ASSERT_TRUE(PumpUntil([&] { return box.IsShow(); }));
     EXPECT_EQ(box.GetText(), LoadTextStringCopy(43));
-    EXPECT_EQ(host.told, std::vector<GS_RESULT>{5});
+    EXPECT_EQ(windows.ReportedResults(), std::vector<GS_RESULT>{5});
+    host.m_pWindows = nullptr;
 
     struct Case {
         bool hasApp;

@@ -31,9 +31,10 @@ constexpr uint16_t kGMRemovalType = 21006;
 // show it).
 TEST_F(ConnectedTest, EveryServerMessageReachesItsHandlerInArrivalOrder) {
     sessiontest::GameDataScope data;
+    host.m_pWindows = &windows;
     for (const uint32_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
-        host.told.clear();
+        windows.Log().clear();
         const std::vector<CNTPacket> samples = testserver::SampleServerMessages(seed);
         ASSERT_EQ(samples.size(), kSCMessageTypeCount);
         for (const CNTPacket& message : samples)
@@ -43,9 +44,12 @@ TEST_F(ConnectedTest, EveryServerMessageReachesItsHandlerInArrivalOrder) {
         ASSERT_TRUE(server.Push(testserver::BuildMessage(CNTMainClient::kDroppedType)));
         ASSERT_TRUE(server.Push(testserver::BuildMessage(9999, [](CNTPacket& p) { p << int32_t{7}; })));
         ASSERT_TRUE(server.Push(testserver::BuildMessage(29001, [](CNTPacket& p) { p << int32_t{71}; })));
-        ASSERT_TRUE(PumpUntil([&] { return !host.told.empty() && host.told.back() == 71; }));
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::vector<GS_RESULT> told = windows.ReportedResults();
+            return !told.empty() && told.back() == 71;
+        }));
         // The samples' own error message came first, the last one after every other message.
-        EXPECT_EQ(host.told.size(), 2u);
+        EXPECT_EQ(windows.ReportedResults().size(), 2u);
         EXPECT_EQ(Client().GetClientSession(), nullptr);
         EXPECT_FALSE(host.m_bExit);
         EXPECT_EQ(host.questions, 0);

@@ -12,7 +12,6 @@
 #include "client/session/client_session.h"
 #include "client/session/combat_host.h"
 #include "client/session/priv_host.h"
-#include "client/session/stand_in_families.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/item_entity.h"
@@ -26,6 +25,7 @@
 #include "platform/text_format.h"
 #include "tests/client/session/session_fixture.h"
 #include "tests/client/session/session_windows.h"
+#include "tests/support/client/session/stand_in_families.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/neutral_session_hosts.h"
 #include "tests/support/recording_engine_host.h"
@@ -142,7 +142,7 @@ protected:
         Client().ClearAvatarList();
         avatarHost.m_pWindows = nullptr;
     }
-    CStandInFamilies& StandIns() { return mainGame.Families().StandIns(); }
+    CStandInFamilies& StandIns() { return mainGame.StandIns(); }
 
     /// Sends the messages, then a world item behind them; once it is in view every message before it has
     /// been applied. The marker item is taken out again.

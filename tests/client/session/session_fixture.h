@@ -27,6 +27,7 @@
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tests/client/session/session_windows.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/neutral_session_hosts.h"
 #include "tests/support/recording_engine_host.h"
@@ -62,7 +63,6 @@ public:
     void AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) override {
         info.push_back({kind, text, colour});
     }
-    void TellWindowsResult(GS_RESULT code) override { told.push_back(code); }
 
     /// A new avatar token over a record of its own.
     CAvatarEntity* NewAvatar() {
@@ -109,7 +109,6 @@ public:
     int soundStops = 0;
     std::vector<Line> chat;
     std::vector<Line> info;
-    std::vector<GS_RESULT> told;
     std::deque<TAvatar> records;
     int liveAvatars = 0;
     /// The avatars handed to the game client are real entities, not tokens.
@@ -149,6 +148,7 @@ protected:
           m_client(std::make_unique<CGameClient>()),
           m_clientScope(*m_client) {
         platform::InstallEmbeddedStringTable();
+        m_client->SetQuestEngine(&questEngine);
     }
     ~SessionTest() override { m_client->Disconnect(); }
 
@@ -164,6 +164,9 @@ protected:
                 static_cast<int32_t>((b.m_Rect.top + b.m_Rect.bottom) / 2)};
     }
 
+    /// Windows that record what they are told, for the tests that hand them to the host (before it, so they
+    /// outlive the game client).
+    SessionWindows windows;
     RecordingHost host;
     guitest::FakeHost gui;
     CFrame frame;
@@ -181,6 +184,8 @@ protected:
     testsupport::ScopedNeutralAvatarHost avatarHost;
     /// The own avatar's machine asks for the session's entities: an empty world answers.
     testsupport::ScopedNeutralMySMHost mySMHost;
+    /// The quest messages' engine; a test hands the game client one of its own.
+    testsupport::NeutralQuestEngine questEngine;
     /// Handlers reach the windows' toolkit through it: a client without windows answers.
     testsupport::NeutralPrivHost privHost;
     CScopedInstall<CPrivHost> privScope{privHost};

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "client/session/result_table.h"
-#include "client/session/stand_in_families.h"
 #include "client/world/avatar_entity.h"
 #include "netlib/quv_char_string.h"
 #include "netlib/small_records.h"
 #include "tests/client/session/session_fixture.h"
 #include "tests/client/session/session_windows.h"
+#include "tests/support/client/session/stand_in_families.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ protected:
     }
 
     CWindowFamilies& Families() { return main.Families(); }
-    CStandInFamilies& StandIns() { return main.Families().StandIns(); }
+    CStandInFamilies& StandIns() { return main.StandIns(); }
 
     /// Sends the message and a marker behind it; the lines the message recorded, without the marker's.
     Lines Deliver(const CNTPacket& message) {
@@ -402,21 +402,26 @@ TEST_F(WindowsForwardingTest, QuestDataReachesTheQuestEngineAsExactlyTheBytesThe
     Client().SC_Quest_Kill_Count(0, bytes);
     EXPECT_EQ(engine.calls.back(), "update made");
 
-    // Put back, the stand-in takes the calls again and the engine hears nothing more.
-    Client().SetQuestEngine(nullptr);
+    // Another engine installed takes the calls, and this one hears nothing more.
+    WfQuestEngine next;
+    Client().SetQuestEngine(&next);
     const size_t heard = engine.calls.size();
     Client().SC_Quest_Kill_Count(0, bytes);
     EXPECT_EQ(engine.calls.size(), heard);
+    ASSERT_FALSE(next.calls.empty());
+    EXPECT_EQ(next.calls.back(), "update none");
+    Client().SetQuestEngine(&questEngine);
 }
 
-TEST_F(WindowsForwardingTest, AWindowInstalledInItsSlotTakesTheMessagesAndNullPutsTheStandInBack) {
+TEST_F(WindowsForwardingTest, AWindowInstalledInItsSlotTakesTheMessagesUntilAnotherReplacesIt) {
     StandInLog own;
     CStandInBarter barter("mine", own);
     Families().Install<WindowFamily::Barter>(&barter);
     EXPECT_EQ(Deliver(WfMessage(50003, int32_t{9})), Lines{});
     EXPECT_EQ(own, Lines{"mine::OnRequestBarter 9"});
-    Families().Install<WindowFamily::Barter>(nullptr);
+    Families().Install<WindowFamily::Barter>(&StandIns().m_Barter);
     EXPECT_EQ(Deliver(WfMessage(50003, int32_t{9})), Lines{"Cbater::OnRequestBarter 9"});
+    EXPECT_EQ(own.size(), 1u);
 
     // Without a window manager the messages have nowhere to go and change nothing.
     host.m_pWindows = nullptr;
@@ -424,7 +429,8 @@ TEST_F(WindowsForwardingTest, AWindowInstalledInItsSlotTakesTheMessagesAndNullPu
     ASSERT_TRUE(server.Push(WfMessage(50003, int32_t{9})));
     ASSERT_TRUE(server.Push(WfMessage(21118, std::vector<struct_Friend_List>{WfFriend(1, "Gil", 0)})));
     ASSERT_TRUE(server.Push(testserver::BuildMessage(29001, [](CNTPacket& p) { p << int32_t{71}; })));
-    ASSERT_TRUE(PumpUntil([&] { return !host.told.empty() && host.told.back() == 71; }));
+    // The report of the last one still reaches the player.
+    ASSERT_TRUE(PumpUntil([&] { return box.IsShow() && box.GetMsgID() == 71; }));
     EXPECT_EQ(main.Log().size(), recorded);
     EXPECT_TRUE(StandIns().m_FriendList.m_Lists[0].empty());
 }

@@ -7,7 +7,6 @@
 
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
-#include "client/session/stand_in_families.h"
 #include "client/windows/character/avatar_formulas.h"
 #include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/gui_main_game.h"
@@ -15,6 +14,8 @@
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/client/session/priv_fixture.h"
+#include "tests/support/client/session/stand_in_families.h"
+#include "tests/support/client/windows/stand_in_main_game.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ protected:
 
     guitest::FakeHost guiHost;
     ScopedGUIHost guiScope{guiHost};
-    GUI_MainGame main;
+    StandInMainGame main;
     guitest::FakeItemData itemData;
     CAvatarInfoWnd& info = *main.WindowOf<CAvatarInfoWnd>();
     float maxHP = 0, maxMP = 0, maxSP = 0;
@@ -234,6 +235,8 @@ public:
 TEST_F(AvatarInfoTest, EveryRecoveryStepAdvancesThePartysAndTheDuelsEstimatesAlsoWithoutAnAvatar) {
     EstimatingParty party("CParty", main.Log());
     EstimatingDuel duel("CPkInterface", main.Log());
+    IParty& ownParty = main.Families().Party();
+    IPkInterface& ownDuel = main.Families().PkInterface();
     main.Families().Install<WindowFamily::Party>(&party);
     main.Families().Install<WindowFamily::PkInterface>(&duel);
     info.ProcessRecovery(0.25f);
@@ -241,8 +244,8 @@ TEST_F(AvatarInfoTest, EveryRecoveryStepAdvancesThePartysAndTheDuelsEstimatesAls
     info.ProcessRecovery(0.5f);
     EXPECT_EQ(party.steps, (std::vector<float>{0.25f, 0.5f}));
     EXPECT_EQ(duel.steps, (std::vector<float>{0.25f, 0.5f}));
-    main.Families().Restore(WindowFamily::Party);
-    main.Families().Restore(WindowFamily::PkInterface);
+    main.Families().Install<WindowFamily::Party>(&ownParty);
+    main.Families().Install<WindowFamily::PkInterface>(&ownDuel);
 }
 
 TEST_F(AvatarInfoTest, RecoveryFollowsTheActionStateAndTheWorld) {

@@ -7,13 +7,13 @@
 
 #include "client/gui/console_input.h"
 #include "client/gui/quest_dlg_box.h"
-#include "client/session/stand_in_families.h"
 #include "client/windows/character/pk_interface.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/party.h"
-#include "client/windows/stand_in_window.h"
 #include "netlib/world_records.h"
 #include "tests/client/windows/community_fixture.h"
+#include "tests/support/client/session/stand_in_families.h"
+#include "tests/support/client/windows/stand_in_window.h"
 
 namespace communitytest {
 namespace {

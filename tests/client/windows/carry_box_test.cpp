@@ -12,7 +12,6 @@
 
 #include "client/base/key_state.h"
 #include "client/session/chat_host.h"
-#include "client/session/stand_in_families.h"
 #include "client/windows/character/player_kill.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/bater.h"
@@ -26,6 +25,8 @@
 #include "platform/win_messages.h"
 #include "tests/client/session/priv_fixture.h"
 #include "tests/client/windows/item_box_fixture.h"
+#include "tests/support/client/session/stand_in_families.h"
+#include "tests/support/client/windows/stand_in_main_game.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/neutral_session_hosts.h"
 
@@ -124,7 +125,7 @@ protected:
         return list;
     }
 
-    GUI_MainGame main{WareHouseStandIn()};
+    StandInMainGame main{WareHouseStandIn()};
     GameItemData itemData;
     /// The bag the window manager made from its list.
     CCarryBox& carry = *main.WindowOf<CCarryBox>();
@@ -430,7 +431,7 @@ TEST_F(CarryBoxTest, TheServersAnswersReachTheBagThroughTheHandlers) {
 }
 
 TEST_F(CarryBoxTest, WithdrawalsAwayFromAnNpcNeedPremiumAndGiveOutNoPotions) {
-    CStandInWareHouse& wareHouse = main.Families().StandIns().m_WareHouse;
+    CStandInWareHouse& wareHouse = main.StandInFamilies().m_WareHouse;
     struct Case {
         int32_t npc;
         bool premium;
@@ -702,7 +703,8 @@ TEST_F(CarryBoxTest, StorePurchaseRefusalsAllAtOnceSpeakOneByOneInTheirOrder) {
 TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
     CStore& store = *main.WindowOf<CStore>();
     // The own stand's family records what reaches it; its window's own work is its test's.
-    main.Families().Install<WindowFamily::PrivateStore>(&main.Families().StandIns().m_PrivateStore);
+    IPrivateStore& ownStand = main.Families().PrivateStore();
+    main.Families().Install<WindowFamily::PrivateStore>(&main.StandInFamilies().m_PrivateStore);
     const GUIPoint p = At(20);
     const std::string point = std::to_string(p.x) + " " + std::to_string(p.y);
     struct Case {
@@ -752,7 +754,7 @@ TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
         main.Item().ResetItem();
         if (c.shown) main.Window(c.shown)->Close(false);
     }
-    main.Families().Restore(WindowFamily::PrivateStore);
+    main.Families().Install<WindowFamily::PrivateStore>(&ownStand);
     // The store's purchases went out: one by the drop, one sent before the refused one.
     EXPECT_TRUE(server.WaitForReceived(2008, 2, std::chrono::seconds(2)));
     // Ctrl+click in the store during a barter: text 288, nothing bought.
@@ -768,7 +770,7 @@ TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
 
 TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElseTheQuickSlots) {
     // The bag's side only: the quick slots record what they are handed.
-    main.Families().Install<WindowFamily::QuickSlot>(&main.Families().StandIns().m_QuickSlot);
+    main.Families().Install<WindowFamily::QuickSlot>(&main.StandInFamilies().m_QuickSlot);
     CKeyState keys;
     main.SetKeyState(&keys);
     Own(1, kRing, 1004);
@@ -859,9 +861,9 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
 
 TEST_F(CarryBoxTest, ScrollsAreUsedUnlessAStrongerEffectOfTheirSlotIsActive) {
     constexpr int32_t kActive = 1, kOrphan = 2;  // what the strip holds in the scroll's slot
-    CStandInItemBuff& strip = main.Families().StandIns().m_ItemBuff;
+    CStandInItemBuff& strip = main.StandInFamilies().m_ItemBuff;
     main.Families().Install<WindowFamily::ItemBuff>(&strip);
-    CStandInQuickSlot& quickSlot = main.Families().StandIns().m_QuickSlot;
+    CStandInQuickSlot& quickSlot = main.StandInFamilies().m_QuickSlot;
     main.Families().Install<WindowFamily::QuickSlot>(&quickSlot);
     struct Case {
         const char* why;
@@ -985,7 +987,8 @@ TEST_F(CarryBoxTest, InRepairModeAClickHandsTheItemUnderThePointToTheRepairToolA
 }
 
 TEST_F(CarryBoxTest, ADropToTheGroundWaitsForTheStandsPriceAndRefusesItemsThatMayNotLeave) {
-    CStandInPrivateStore& stand = main.Families().StandIns().m_PrivateStore;
+    CStandInPrivateStore& stand = main.StandInFamilies().m_PrivateStore;
+    IPrivateStore& ownStand = main.Families().PrivateStore();
     main.Families().Install<WindowFamily::PrivateStore>(&stand);
     constexpr int32_t kBound = 210002;
     CItemTemplate& bound = AddItemTemplate(kBound, "Bound ring");
@@ -1022,7 +1025,7 @@ TEST_F(CarryBoxTest, ADropToTheGroundWaitsForTheStandsPriceAndRefusesItemsThatMa
         if (c.standShown) main.Window(WINDOW_PRIVATESTORE)->Close(false);
     }
     stand.m_bPriceInput = false;
-    main.Families().Restore(WindowFamily::PrivateStore);
+    main.Families().Install<WindowFamily::PrivateStore>(&ownStand);
 }
 
 /// The notice line of the chat box, kept.

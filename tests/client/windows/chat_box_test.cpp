@@ -9,6 +9,7 @@
 #include "client/gui/gui_host.h"
 #include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
+#include "tests/support/client/windows/stand_in_main_game.h"
 #include "tests/support/neutral_gui_host.h"
 
 namespace {
@@ -598,7 +599,7 @@ TEST_F(ChatBoxTest, EnterInTheWhisperNameBoxKeepsTheNameAndGoesOnToTheMessageOnl
 }
 
 TEST(ChatBoxRegistration, TheManagerMakesTheChatBoxForItsIdAndItsRoles) {
-    GUI_MainGame main;
+    StandInMainGame main;
     CChatBox* box = main.WindowOf<CChatBox>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(main.EnterConsumer(EnterStep::ChatBox), box);

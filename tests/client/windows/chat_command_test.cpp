@@ -4,10 +4,10 @@
 
 #include <map>
 
-#include "client/session/stand_in_families.h"
 #include "client/windows/community/chat_box.h"
 #include "netlib/quv_char_string.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/support/client/session/stand_in_families.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "netlib/small_records.h"
 #include "netlib/world_records.h"
 #include "tests/client/session/priv_fixture.h"
+#include "tests/support/client/windows/stand_in_main_game.h"
 #include "tools/testserver/client_requests.h"
 
 namespace communitytest {
@@ -117,7 +118,7 @@ protected:
     CScopedInstall<CConfigSettings> settingsScope{settings};
     privtest::OwnAvatarHost host;
     CScopedInstall<CSessionHost> hostScope{host};
-    GUI_MainGame main;
+    StandInMainGame main;
 };
 
 inline CPartyMember Member(uint32_t id, const char* name, float hp = 50.0f, float maxHP = 100.0f) {

@@ -170,6 +170,7 @@ TEST_F(GuildCreateTest, TabMovesTheKeyboardBetweenTheBoxesAndIsNoHotKeyMeanwhile
         bool IsTextInputActive() override { return CItemWindowProc(main).IsTextInputActive(); }
         bool IsEditInputActive() override { return CItemWindowProc(main).IsEditInputActive(); }
     } actions(main.Log(), main);
+    IHotKeyActions& previous = main.HotKeyActions();
     main.SetHotKeyActions(&actions);
     const auto tab = [&] {
         keys.OnKeyDown(VK_TAB);
@@ -194,7 +195,7 @@ TEST_F(GuildCreateTest, TabMovesTheKeyboardBetweenTheBoxesAndIsNoHotKeyMeanwhile
     tab();
     EXPECT_EQ(create.GetFocus(), CGuildCreate::kPassword);
     create.Close(false);
-    main.SetHotKeyActions(nullptr);
+    main.SetHotKeyActions(&previous);
     main.SetKeyState(nullptr);
     gui.input = nullptr;
 }

@@ -13,13 +13,14 @@
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/support/gl_readback.h"
+#include "tests/support/client/windows/stand_in_main_game.h"
 
 namespace {
 
 class HelpMsgTest : public guitest::GuiTest {
 protected:
     CHelpMsg& Help() { return *main.WindowOf<CHelpMsg>(); }
-    GUI_MainGame main;
+    StandInMainGame main;
 };
 
 TEST_F(HelpMsgTest, TheLowerImageFollowsTheScreenHeightAndALayoutResetGoesHome) {

@@ -37,12 +37,12 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         const char* name;
         std::vector<int32_t> keys;
         Focus focus;
-        std::function<void(GUI_MainGame&)> setup;
+        std::function<void(StandInMainGame&)> setup;
         Calls_ calls;
     };
-    auto none = [](GUI_MainGame&) {};
-    auto barter = [](GUI_MainGame& m) { m.StandIn(6)->m_bShow = true; };
-    auto relation = [](GUI_MainGame& m) { m.StandIn(10)->m_bShow = true; };
+    auto none = [](StandInMainGame&) {};
+    auto barter = [](StandInMainGame& m) { m.StandIn(6)->m_bShow = true; };
+    auto relation = [](StandInMainGame& m) { m.StandIn(10)->m_bShow = true; };
     const Case cases[] = {
         {"1 character window", {'1'}, Focus::None, none, {"5 open"}},
         {"1 during a barter is dropped", {'1'}, Focus::None, barter, {}},
@@ -52,7 +52,7 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         {"4 outside a party",
          {'4'},
          Focus::None,
-         [](GUI_MainGame& m) { m.Services().m_bInParty = false; },
+         [](StandInMainGame& m) { m.Services().m_bInParty = false; },
          {"notice 649 35"}},
         {"5 quest window during a barter", {'5'}, Focus::None, barter, {"39 open"}},
         {"6 minimap", {'6'}, Focus::None, none, {"9 open"}},
@@ -62,22 +62,22 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         {"9 without a guild",
          {'9'},
          Focus::None,
-         [](GUI_MainGame& m) { m.Services().m_bHasGuild = false; },
+         [](StandInMainGame& m) { m.Services().m_bHasGuild = false; },
          {"notice 804 35"}},
         {"0 menu closes the windows and opens the exit window",
          {'0'},
          Focus::None,
-         [](GUI_MainGame& m) { m.StandIn(5)->m_bShow = true; },
+         [](StandInMainGame& m) { m.StandIn(5)->m_bShow = true; },
          {"close for menu", "5 close", "17 open"}},
         {"0 during a duel",
          {'0'},
          Focus::None,
-         [](GUI_MainGame& m) { m.Services().m_nPkState = 1; },
+         [](StandInMainGame& m) { m.Services().m_nPkState = 1; },
          {"notice 630 35"}},
         {"0 refused by the item windows",
          {'0'},
          Focus::None,
-         [](GUI_MainGame& m) { m.Services().m_bCloseForMenu = false; },
+         [](StandInMainGame& m) { m.Services().m_bCloseForMenu = false; },
          {"close for menu"}},
         {"B friend list", {'B'}, Focus::None, none, {"2 open"}},
         {"B whispers while the relation window is open", {'B'}, Focus::None, relation, {"relation B"}},
@@ -95,22 +95,22 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         {"F for template 3",
          {'F'},
          Focus::None,
-         [](GUI_MainGame& m) { m.Services().m_nTemplate = 3; },
+         [](StandInMainGame& m) { m.Services().m_nTemplate = 3; },
          {"concept 15000"}},
         {"/ starts a chat command", {VK_OEM_2}, Focus::None, none, {"chat start /"}},
         {"M own stand", {'M'}, Focus::None, none, {"25 open"}},
         {"M below level 5",
          {'M'},
          Focus::None,
-         [](GUI_MainGame& m) { m.Services().m_nLevel = 4; },
+         [](StandInMainGame& m) { m.Services().m_nLevel = 4; },
          {"error show 359 box 0"}},
         {"M during a barter", {'M'}, Focus::None, barter, {}},
         {"C walks", {'C'}, Focus::None, none, {"run button walk_bt.shd", "move state 2001"}},
-        {"C without SP", {'C'}, Focus::None, [](GUI_MainGame& m) { m.Services().m_nSP = 0; }, {}},
+        {"C without SP", {'C'}, Focus::None, [](StandInMainGame& m) { m.Services().m_nSP = 0; }, {}},
         {"V below level 5",
          {'V'},
          Focus::None,
-         [](GUI_MainGame& m) { m.Services().m_nLevel = 4; },
+         [](StandInMainGame& m) { m.Services().m_nLevel = 4; },
          {"error show 219 box 0"}},
         // The stand's sign follows its goods before the avatar sits or stands.
         {"V sits down at a stand",
@@ -121,12 +121,12 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         {"V outside the market of world 200",
          {'V'},
          Focus::None,
-         [](GUI_MainGame& m) { m.Services().m_nWorldID = 200; },
+         [](StandInMainGame& m) { m.Services().m_nWorldID = 200; },
          {"CPrivateStore::UpdateShopState", "error show 82 box 0"}},
         {"V stands up from a stand",
          {'V'},
          Focus::None,
-         [](GUI_MainGame& m) { m.Services().m_nAction = 113001; },
+         [](StandInMainGame& m) { m.Services().m_nAction = 113001; },
          {"CPrivateStore::UpdateShopState", "concept 14000", "close stores"}},
         {"P sends the ki", {'P'}, Focus::None, none, {"ki apply"}},
         {"Left Shift blocks the letters", {VK_LSHIFT, 'B'}, Focus::None, none, {}},
@@ -134,7 +134,7 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         {"Esc with only minimap and chat box closes nothing",
          {VK_ESCAPE},
          Focus::None,
-         [](GUI_MainGame& m) {
+         [](StandInMainGame& m) {
              m.OpenWindow(9);
              m.OpenWindow(23);
              m.Log().clear();
@@ -143,7 +143,7 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         {"Esc closes the front window",
          {VK_ESCAPE},
          Focus::None,
-         [](GUI_MainGame& m) {
+         [](StandInMainGame& m) {
              m.OpenWindow(5);
              m.OpenWindow(11);
              m.OpenWindow(23);
@@ -153,7 +153,7 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         {"Esc on a window without a close entry",
          {VK_ESCAPE},
          Focus::None,
-         [](GUI_MainGame& m) {
+         [](StandInMainGame& m) {
              m.OpenWindow(5);
              m.OpenWindow(37);
              m.Log().clear();
@@ -162,7 +162,7 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         {"Esc ends repair mode first",
          {VK_ESCAPE},
          Focus::None,
-         [](GUI_MainGame& m) {
+         [](StandInMainGame& m) {
              m.OpenWindow(5);
              m.RepairTool().SetRepairMode(true);
              m.Log().clear();
@@ -171,12 +171,12 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         {"Esc gives a held item back",
          {VK_ESCAPE},
          Focus::None,
-         [](GUI_MainGame& m) { m.Item().HoldItem(9, 0, 1000001, nullptr, nullptr); },
+         [](StandInMainGame& m) { m.Item().HoldItem(9, 0, 1000001, nullptr, nullptr); },
          {"cancel held"}},
         {"Esc closes the error box",
          {VK_ESCAPE},
          Focus::None,
-         [](GUI_MainGame& m) { static_cast<CStandInErrorBox&>(m.ErrorBox()).m_bShow = true; },
+         [](StandInMainGame& m) { static_cast<CStandInErrorBox&>(m.ErrorBox()).m_bShow = true; },
          {"error close"}},
         // The chat line has the keyboard: letters and digits are text; function keys, Alt and Esc act.
         {"chat: 1 is text", {'1'}, Focus::Chat, none, {}},
@@ -189,7 +189,7 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         {"edit box: letters still act", {'B'}, Focus::EditBox, none, {"2 open"}},
     };
     for (const Case& c : cases) {
-        GUI_MainGame m{StandInsOnly()};
+        StandInMainGame m{StandInsOnly()};
         CKeyState k;
         m.SetKeyState(&k);
         CStandInServices& s = m.Services();
@@ -231,7 +231,7 @@ TEST_F(HotKeyTest, MenuKeyClosesEveryListedWindowThroughItsOwnClose) {
         {"windows off the list stay open", {9, 23, 29, 37}, false, {}, {9, 23, 29, 37}},
     };
     for (const Case& c : cases) {
-        GUI_MainGame m{ManagerTest::StandInsOnly()};
+        StandInMainGame m{ManagerTest::StandInsOnly()};
         // The question box (7) is the manager's own; the others are stand-ins.
         for (int32_t id : c.open)
             if (id == 7)

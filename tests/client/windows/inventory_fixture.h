@@ -18,6 +18,7 @@
 #include "client/world/skill_prop.h"
 #include "netlib/world_records.h"
 #include "tests/client/session/priv_fixture.h"
+#include "tests/support/client/windows/stand_in_main_game.h"
 
 namespace invtest {
 
@@ -192,7 +193,7 @@ protected:
     CScopedInstall<CConfigSettings> settingsScope{settings};
     HandHost host;
     CScopedInstall<CSessionHost> hostScope{host};
-    GUI_MainGame main;
+    StandInMainGame main;
     TemplateItemData itemData;
     CInventoryWindow& inventory = *main.WindowOf<CInventoryWindow>();
     CCarryBox& carry = *main.WindowOf<CCarryBox>();

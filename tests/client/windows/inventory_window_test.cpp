@@ -93,7 +93,7 @@ TEST_F(InventoryTest, ClicksOnTheCellsEquipLiftAndRefuseAsTheHeldSourceAndCellSa
         main.Item().ResetItem();
         inventory.SetWeaponKind(11);
         Own().SetMaxInventorySlot(c.fullBag ? 0 : 2);
-        main.Families().StandIns().m_Barter.m_bAccepted = c.accepted;
+        main.StandInFamilies().m_Barter.m_bAccepted = c.accepted;
         TItem* item = nullptr;
         if (c.source == 1) {
             item = Own(10, c.id, 1000);
@@ -120,7 +120,7 @@ TEST_F(InventoryTest, ClicksOnTheCellsEquipLiftAndRefuseAsTheHeldSourceAndCellSa
             EXPECT_FALSE(main.Item().IsHolding());
         }
     }
-    main.Families().StandIns().m_Barter.m_bAccepted = false;
+    main.StandInFamilies().m_Barter.m_bAccepted = false;
 }
 
 TEST_F(InventoryTest, TheWeaponCellAsksCellElevenFirstWhicheverKindIsShown) {
@@ -397,7 +397,7 @@ TEST_F(InventoryTest, DrawsTheShownWeaponTheDurabilityTintsAndTheGroupedGold) {
     EXPECT_EQ(inventory.GoldText(), "1,234,567");
     EXPECT_EQ(drawer.Starting("icon").size(), 2u) << "the gloves and the shown weapon, not the other kind's";
     EXPECT_TRUE(drawer.Starting("fill").empty());
-    main.Families().StandIns();
+    main.StandInFamilies();
     drawer.calls.clear();
     main.RepairTool().SetRepairMode(true);
     inventory.OnDraw();

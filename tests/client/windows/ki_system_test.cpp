@@ -137,7 +137,7 @@ TEST_F(KiSystemTest, ButtonsTheToolBarsApplyClickAndTheServersAnswerReachTheWind
     // It has no close: the close-all path leaves it shown.
     EXPECT_FALSE(ki.Close(false));
     EXPECT_TRUE(ki.IsShow());
-    main.SetToolBar(nullptr);
+    main.SetToolBar(&main.ToolBarStandIn());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tests/support/client/windows/stand_in_main_game.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ protected:
 
     guitest::FakeHost guiHost;
     ScopedGUIHost guiScope{guiHost};
-    GUI_MainGame main;
+    StandInMainGame main;
     guitest::FakeItemData itemData;
     CMainToolBar bar{main};
     // What the application's composition root does.

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "client/windows/community/chat_box.h"
-#include "client/windows/stand_in_window.h"
 #include "netlib/world_records.h"
 #include "platform/paths.h"
 #include "tests/client/windows/community_fixture.h"
+#include "tests/support/client/windows/stand_in_window.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/word_file_writer.h"
 #include "tools/testserver/client_requests.h"

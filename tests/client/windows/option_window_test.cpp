@@ -9,6 +9,7 @@
 #include "client/windows/gui_main_game.h"
 #include "option_fixture.h"
 #include "platform/ini.h"
+#include "tests/support/client/windows/stand_in_main_game.h"
 #include "tests/support/client_folders.h"
 #include "tests/support/neutral_hosts.h"
 
@@ -494,7 +495,7 @@ TEST_F(OptionApplyTest, ApplyUpdatesConfigIniInPlaceAndCloseLeavesIt) {
 
 // The window as the window manager's window 1: opened by id, its clicks routed by the click pass.
 TEST_F(OptionApplyTest, TheWindowManagerOpensRoutesAndClosesIt) {
-    GUI_MainGame main;
+    StandInMainGame main;
     main.Register(option);
     option.Create();
     main.OpenWindow(WINDOW_OPTION);

@@ -11,6 +11,7 @@
 #include "client/windows/community/quest_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tests/support/client/windows/stand_in_main_game.h"
 #include "tests/support/neutral_session_hosts.h"
 
 namespace {
@@ -303,7 +304,7 @@ protected:
     InfoHost host2;
     CScopedInstall<CSessionHost> hostScope{host2};
     TableNames names;
-    GUI_MainGame main;
+    StandInMainGame main;
     CQuestEngine engine{main};
 };
 

@@ -10,6 +10,7 @@
 #include "client/windows/community/quest_tracker_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tests/support/client/windows/stand_in_main_game.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ protected:
         const auto& order = main.MenuProc().Order();
         return static_cast<size_t>(std::count(order.begin(), order.end(), id));
     }
-    GUI_MainGame main;
+    StandInMainGame main;
 };
 
 TEST_F(QuestWndTest, DailyQuestsAreMergedByNameAndTheRewardFlagCoversEveryTab) {
@@ -213,7 +214,7 @@ TEST_F(QuestWndTest, TheToolBarQuestButtonFollowsTheWindowAndBlinksWhileARewardW
     EXPECT_EQ(look(), p);
     Window().Close(false);
     EXPECT_EQ(look(), n);
-    main.SetToolBar(nullptr);
+    main.SetToolBar(&main.ToolBarStandIn());
 }
 
 TEST_F(QuestWndTest, TheWindowStandsLeftOfTheColumnTheInventoryAndTheBagKeepFree) {

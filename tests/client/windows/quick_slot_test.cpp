@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "client/base/key_state.h"
-#include "client/session/stand_in_families.h"
 #include "client/windows/character/cash_portal.h"
 #include "client/windows/character/main_tool_bar.h"
 #include "client/windows/character/quick_slot.h"
@@ -17,6 +16,7 @@
 #include "platform/win_messages.h"
 #include "tests/client/windows/inventory_fixture.h"
 #include "tests/client/windows/item_box_fixture.h"
+#include "tests/support/client/session/stand_in_families.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ protected:
     }
     void TearDown() override {
         main.SetKeyState(nullptr);
-        main.SetToolBar(nullptr);
+        main.SetToolBar(&main.ToolBarStandIn());
         platform::UninstallStringTable();
         InventoryTest::TearDown();
     }

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "client/session/stand_in_families.h"
 #include "client/windows/items/scroll_proc.h"
 #include "client/world/item_prop.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/support/client/session/stand_in_families.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         InventoryTest::SetUp();
         main.Families().Install<WindowFamily::ItemBuff>(&Strip());
-        main.Families().Install<WindowFamily::CashPortal>(&main.Families().StandIns().m_CashPortal);
+        main.Families().Install<WindowFamily::CashPortal>(&main.StandInFamilies().m_CashPortal);
         for (auto [id, time, max, scroll] : {std::tuple{kTimedScroll, 60, 1, 10},
                                              {kStackScroll, 0, 5, 11},
                                              {kRepairScroll, 0, 1, CScrollProc::kRepairScroll},
@@ -49,7 +49,7 @@ protected:
         carry.ReloadItemList(0);
         return item;
     }
-    CStandInItemBuff& Strip() { return main.Families().StandIns().m_ItemBuff; }
+    CStandInItemBuff& Strip() { return main.StandInFamilies().m_ItemBuff; }
     CScrollProc& proc = main.ScrollProc();
 };
 
@@ -119,7 +119,7 @@ TEST_F(ScrollProcTest, ATeleportResetsThePortalPointBeforeItRequestsTheWarp) {
     main.Families().Install<WindowFamily::CashPortal>(&portal);
     ASSERT_FALSE(host.m_bWarpArmed);
     EXPECT_EQ(proc.UseScroll(3, 1200, -800), 1);
-    main.Families().Install<WindowFamily::CashPortal>(&main.Families().StandIns().m_CashPortal);
+    main.Families().Install<WindowFamily::CashPortal>(&main.StandInFamilies().m_CashPortal);
     EXPECT_EQ(portal.resets, std::vector<bool>{false}) << "reset once, before the warp";
     EXPECT_TRUE(host.m_bWarpArmed);
     EXPECT_EQ(host.m_nWarpWorld, 3);

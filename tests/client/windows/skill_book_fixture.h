@@ -18,6 +18,7 @@
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/client/session/priv_fixture.h"
+#include "tests/support/client/windows/stand_in_main_game.h"
 
 namespace skillbooktest {
 
@@ -122,7 +123,7 @@ protected:
 
     guitest::FakeHost guiHost;
     ScopedGUIHost guiScope{guiHost};
-    GUI_MainGame main;
+    StandInMainGame main;
     guitest::FakeItemData itemData;
     CKeyState keys;
     SkillInventory& book = *main.WindowOf<SkillInventory>();

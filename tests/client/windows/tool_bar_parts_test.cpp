@@ -41,7 +41,7 @@ protected:
         main.Log().clear();
     }
     void TearDown() override {
-        main.SetToolBar(nullptr);
+        main.SetToolBar(&main.ToolBarStandIn());
         platform::UninstallStringTable();
         InventoryTest::TearDown();
     }

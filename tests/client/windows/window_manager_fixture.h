@@ -14,6 +14,7 @@
 #include "client/windows/window_list.h"
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
+#include "tests/support/client/windows/stand_in_main_game.h"
 
 namespace guitest {
 
@@ -23,11 +24,10 @@ namespace guitest {
 /// tables and the few string-table texts the manager formats.
 class ManagerTest : public GuiTest {
 public:
-    /// The built windows without their makers: the manager puts a stand-in in each one's place.
+    /// The game windows without their makers: the manager puts a stand-in in each one's place.
     static std::vector<BuiltWindow> StandInsOnly() {
         std::vector<BuiltWindow> list;
-        for (const BuiltWindow& window : BuiltWindowList())
-            list.push_back({.record = window.record, .lineEndsRouting = window.lineEndsRouting});
+        for (const BuiltWindow& window : BuiltWindowList()) list.push_back({.record = window.record});
         return list;
     }
 
@@ -76,7 +76,7 @@ public:
 
     CMessage record;
     CKeyState keys;
-    GUI_MainGame main{StandInsOnly()};
+    StandInMainGame main{StandInsOnly()};
 
 private:
     CMessage* m_pPrevious;

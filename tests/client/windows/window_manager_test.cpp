@@ -62,7 +62,7 @@ TEST(MenuProcTest, PushRemoveAndWalksShareOneCursor) {
 }
 
 TEST(WindowPassTableTest, ExceptionsByIdAsThePassesList) {
-    GUI_MainGame main;
+    StandInMainGame main;
     const auto PassesOf = [&main](int32_t id) { return main.Passes(id); };
     struct Case {
         int32_t id;
@@ -531,7 +531,7 @@ TEST_F(ManagerFrameTest, InitWindowsLeavesTheDocumentedOrderAndGuidesNewCharacte
     };
     const Case cases[] = {{1, 3, {-1}, 1}, {1, 1, {369}, 0}, {0, 2, {369}, 0}, {2, 3, {}, 0}};
     for (const Case& c : cases) {
-        GUI_MainGame fresh{StandInsOnly()};
+        StandInMainGame fresh{StandInsOnly()};
         fresh.Services().m_nLevel = c.level;
         fresh.Services().m_nTemplate = c.avatarTemplate;
         fresh.InitWindows();
@@ -606,26 +606,6 @@ TEST_F(ManagerFrameTest, DrawPassWalksASnapshotBackToFrontAndDropsCoveredTooltip
     EXPECT_FALSE(Called("chat fading list")) << "the chat box is shown";
     EXPECT_TRUE(Called("duel banner"));
     EXPECT_TRUE(Called("marquee notice"));
-}
-
-// With recording off (the shipping program) a frame's calls leave the log as it was, however many frames
-// run; turned on again, the stand-ins record as before.
-TEST_F(ManagerFrameTest, StandInsRecordOnlyWhileRecordingIsOn) {
-    Open(5, 0, 0, 100, 100);
-    struct Case {
-        bool recording;
-        bool recorded;
-    } cases[] = {{false, false}, {true, true}};
-    for (const Case& c : cases) {
-        StandInLog::SetRecording(c.recording);
-        ClearLog();
-        for (int frame = 0; frame < 100; ++frame) main.Drawer().Draw();
-        main.Families().KiSystem().CalcGauge();
-        EXPECT_EQ(Called("toolbar draw"), c.recorded);
-        EXPECT_EQ(Called("CKiSystem::CalcGauge"), c.recorded);
-        EXPECT_EQ(Calls().empty(), !c.recorded);
-    }
-    StandInLog::SetRecording(true);
 }
 
 TEST_F(ManagerFrameTest, HiddenItemNoticesShowOnceAndReset) {

@@ -7,6 +7,7 @@
 
 #include "client/windows/community/chat_box.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/option/gui_option.h"
 #include "client/windows/window_list.h"
 #include "tests/client/windows/window_manager_fixture.h"
 
@@ -180,7 +181,7 @@ public:
         .id = WINDOW_QUIZ, .passes = gui_passes::All.HitTestBeforeClick(), .enter = EnterStep::GuildInfo};
 
     explicit OwnedProbe(GUI_MainGame& main) : m_Main(main) {}
-    void Create() override { m_Main.Log().push_back("probe create"); }
+    void Create() override { Log().push_back("probe create"); }
     bool IsShow() override { return false; }
     void Open() override {}
     bool Close(bool) override { return true; }
@@ -188,19 +189,21 @@ public:
     bool HitTest(int32_t, int32_t) override { return false; }
     bool WaitsForLine() override { return true; }
     bool TakeLine(const std::string& line) override {
-        m_Main.Log().push_back("probe line " + line + " " + std::to_string(m_Main.IsShown(WINDOW_CHATBOX)));
+        Log().push_back("probe line " + line + " " + std::to_string(m_Main.IsShown(WINDOW_CHATBOX)));
         return true;
     }
 
 private:
+    // Made by a test's manager, which keeps the log.
+    StandInLog& Log() { return static_cast<StandInMainGame&>(m_Main).Log(); }
+
     GUI_MainGame& m_Main;
 };
 
 TEST_F(WindowRegistrationTest, AWindowOnTheBuiltListIsMadeAndRegisteredByTheManagerItself) {
     // The chat box as a stand-in, so opening it shows in the line the probe takes.
-    const BuiltWindow built[] = {OwnedWindow<OwnedProbe>(),
-                                 {.record = &CChatBox::kWindowRecord, .lineEndsRouting = false}};
-    GUI_MainGame owner(built);
+    const BuiltWindow built[] = {OwnedWindow<OwnedProbe>(), {.record = &CChatBox::kWindowRecord}};
+    StandInMainGame owner(built);
     OwnedProbe* probe = owner.WindowOf<OwnedProbe>();
     ASSERT_NE(probe, nullptr);
     EXPECT_EQ(owner.Window(WINDOW_QUIZ), probe);
@@ -243,7 +246,7 @@ TEST_F(WindowRegistrationTest, AWindowPartIsRoutedUnderTheIdItsRecordNames) {
         std::vector<BuiltWindow> list = StandInsOnly();
         for (BuiltWindow& w : list)
             if (w.record->id == WINDOW_PART_CARRYBOX) w.record = row.bag;
-        GUI_MainGame manager(list);
+        StandInMainGame manager(list);
         manager.StandIn(WINDOW_INVENTORY)->SetRect(0, 0, 10, 10);
         manager.OpenWindow(WINDOW_INVENTORY);
         CStandInWindow& bag = *manager.StandIn(WINDOW_PART_CARRYBOX);
@@ -261,7 +264,6 @@ TEST_F(WindowRegistrationTest, AWindowPartIsRoutedUnderTheIdItsRecordNames) {
 TEST(WindowListTest, EveryRoutedIdHasOneWindowAndEveryRoleOneHolder) {
     std::set<int32_t> ids;
     std::vector<const WindowRecord*> records;
-    for (const StandInEntry& e : StandInList()) records.push_back(&e.record);
     for (const BuiltWindow& b : BuiltWindowList()) records.push_back(b.record);
     for (const WindowRecord& r : RowsWithoutWindow()) records.push_back(&r);
     std::set<int32_t> enter, pending, hidden, sources;
@@ -288,7 +290,7 @@ TEST(WindowListTest, EveryRoutedIdHasOneWindowAndEveryRoleOneHolder) {
 
     // Every id but the three that name nothing, the manager's own question box and the warehouse's second
     // half has a window, so a bare manager routes every id a hot key or the close-all order names.
-    GUI_MainGame main;
+    StandInMainGame main;
     for (int32_t id = 1; id <= kMaxWindowID; ++id) {
         const bool routed = id != 21 && id != 31 && id != 33;
         EXPECT_EQ(main.Passes(id).exists, routed) << id;
@@ -302,6 +304,22 @@ TEST(WindowListTest, EveryRoutedIdHasOneWindowAndEveryRoleOneHolder) {
         if (id != kCloseRepairMode) {
             EXPECT_NE(main.Window(id), nullptr) << id;
         }
+}
+
+// The program's manager alone, as the application finds it before it composes: it names what is still to be
+// registered or installed, and a part reached anyway ends the program with its name, not with a silent
+// answer.
+TEST(WindowManagerCompositionTest, ABareManagerNamesWhatTheApplicationAddsAndEndsWhenOneIsReached) {
+    GUI_MainGame bare;
+    EXPECT_EQ(bare.Missing(), (Lines{"window 1 (WINDOW_OPTION)", "window 17 (WINDOW_EXIT)",
+                                     "window 37 (WINDOW_INFOBOX)", "the error box", "the tool bar",
+                                     "the hot-key actions", "the question box", "the marquee notice"}));
+    EXPECT_EQ(bare.Window(WINDOW_OPTION), nullptr);
+    EXPECT_TRUE(bare.Passes(WINDOW_OPTION).exists) << "the row waits for its window";
+    EXPECT_DEATH(bare.ToolBar(), "the tool bar of the window manager was reached");
+    EXPECT_DEATH(bare.Built<CGUI_Option>(), "window 1 \\(WINDOW_OPTION\\) was reached");
+    bare.Unregister(WINDOW_BARTER);
+    EXPECT_DEATH(bare.Families().Barter(), "the Barter family was reached");
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ public:
     void SetMapInfo(int worldID) override { steps.push_back("map info " + std::to_string(worldID)); }
     int GetEnterWorldID() override { return enterWorld; }
     void OnWorldLoaded() override { steps.push_back("world loaded"); }
+    float GetCameraDistance() override { return 960.0f; }
     bool CheckDataFile(std::string_view) override { return checkAnswer; }
 
     bool real = false;

@@ -642,9 +642,9 @@ TEST_F(DemoDataLoadTest, TheStateEventsLoadWithTheMonstersEffectPoints) {
 // new wolf takes its mesh and plays its standing code.
 TEST_F(DemoDataLoadTest, AWorldLoadGivesTheDemoCreaturesTheirModels) {
     // The game data's own world entry, into the application's single objects, entering the demo world.
-    class DemoWorldFiles : public CGameDataFiles {
+    class DemoWorldFiles : public testsupport::NeutralGameDataFiles {
     public:
-        using CGameDataFiles::CGameDataFiles;
+        using NeutralGameDataFiles::NeutralGameDataFiles;
         int GetEnterWorldID() override { return demo::kWorldID; }
     };
     fx::CCharItemProp items;

@@ -8,15 +8,21 @@
 #include <vector>
 
 #include "client/gui/game_window.h"
-#include "client/session/stand_in_log.h"
+#include "client/gui/window_record.h"
 #include "client/windows/hot_key_actions.h"
+#include "client/windows/window_registration.h"
+#include "tests/support/client/session/stand_in_log.h"
 
 class GUI_MenuProc;
 class GUIItem;
 class CMessage;
 
-/// The window of an id whose class is not built yet: it keeps the window contract and the family
-/// operations, shows as a plain rectangle and records every call, until its own class replaces it.
+// Recording stand-ins of the windows layer for tests: each writes its calls into a log and answers from
+// plain fields the test sets. They hold no rules of what they stand for.
+
+/// A window of any id: it keeps the window contract and the roles a record names, shows as a plain
+/// rectangle and records every call, so the window manager's routing is tested over windows whose
+/// rectangles and answers the test sets.
 class CStandInWindow : public CGameWindow,
                        public IPendingRequests,
                        public IHiddenItems,
@@ -138,21 +144,11 @@ private:
     StandInLog& m_Log;
 };
 
-/// The services of the layers above the toolkit (item-window coordinator, avatar, chat box, question
-/// answers, quick slots), as recording stand-ins.
-class CStandInServices : public IQuestionAnswers,
-                         public IHotKeyActions,
-                         public IChatActions,
-                         public IPendingRequests {
+/// The services of the layers above the toolkit (item-window coordinator, avatar, chat box, quick slots),
+/// as recording stand-ins.
+class CStandInServices : public IHotKeyActions, public IChatActions, public IPendingRequests {
 public:
     explicit CStandInServices(StandInLog& log) : m_Log(log) {}
-
-    // IQuestionAnswers
-    void ResponseBarter(bool accept) override { Record(accept ? "barter yes" : "barter no"); }
-    void CancelBarter() override { Record("barter cancel"); }
-    void AnswerGuildQuestion(int32_t purpose, bool accept) override {
-        Record("guild " + std::to_string(purpose) + (accept ? " yes" : " no"));
-    }
 
     // IHotKeyActions
     bool IsTextInputActive() override { return m_bTextInput; }
@@ -201,7 +197,6 @@ public:
     void SetChatMode(int32_t mode) override { Record("chat mode " + std::to_string(mode)); }
     void ReplyToLastWhisper() override { Record("reply whisper"); }
     void EndChatInput() override;
-    bool IsMouseOver() override { return m_bMouseOverChat; }
 
     // IPendingRequests: the quick slots' flag.
     void ClearPendingRequests() override { Record("quick slots clear requests"); }
@@ -231,7 +226,6 @@ public:
     int32_t m_nAppState = 6;
     bool m_bMapLoaded = true;
     bool m_bChatInput = false;
-    bool m_bMouseOverChat = false;
     int32_t m_nCameraAngle = 0;
     float m_fCameraDistance = 960.0f;
 
@@ -256,3 +250,6 @@ private:
     std::string m_strName;
     StandInLog& m_Log;
 };
+
+/// The registration that has a stand-in play every role a record names (its family aside).
+WindowRegistration StandInRegistration(const WindowRecord& record, CStandInWindow& standIn);

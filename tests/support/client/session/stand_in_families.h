@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "client/session/window_families.h"
+#include "tests/support/client/session/stand_in_log.h"
 
-// The recording stand-ins of the window families: each writes one line per call into the window manager's
-// log, "<class>::<operation> <arguments>", and answers its queries from plain fields a test
-// sets. They hold no rules of the windows they stand for.
+// The recording stand-ins of the window families for tests: each writes one line per call into a log,
+// "<class>::<operation> <arguments>", and answers its queries from plain fields a test sets. They hold no
+// rules of the windows they stand for.
 
 std::string StandInText(int64_t v);
 std::string StandInText(uint64_t v);
@@ -527,21 +528,17 @@ public:
     void OnQuizResult(struct_SC_Quiz_Quest& r) override;
 };
 
-/// The quest engine until its class is built: records the blobs it is handed, by size, and makes no
-/// object.
-class CStandInQuestEngine : public CFamilyRecorder, public IQuestEngine {
-public:
-    explicit CStandInQuestEngine(StandInLog& log) : CFamilyRecorder("CQuestEngine", log) {}
-    void ClearObjects() override { Rec("ClearObjects"); }
-    void Load(int32_t kind, std::vector<stQuestData> quests, std::vector<uint8_t> blob) override;
-    std::shared_ptr<CQuestObject> CreateQuestObject(int32_t kind, const std::vector<uint8_t>& bytes) override;
-    void Update(std::shared_ptr<CQuestObject> object) override;
-};
-
 /// Every family's stand-in, each writing into one log.
 class CStandInFamilies {
 public:
     explicit CStandInFamilies(StandInLog& log);
+
+    /// Puts each stand-in into its family's slot.
+    void InstallAll(CWindowFamilies& families);
+    /// Puts each stand-in into its family's slot where no window fills it.
+    void InstallMissing(CWindowFamilies& families);
+    /// Empties each slot that holds a stand-in of these.
+    void RemoveFrom(CWindowFamilies& families);
 
     CStandInCarryBox m_CarryBox;
     CStandInInventory m_Inventory;

@@ -1,4 +1,4 @@
-#include "client/session/stand_in_families.h"
+#include "tests/support/client/session/stand_in_families.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -410,20 +410,6 @@ void CStandInQuiz::OnQuizResult(struct_SC_Quiz_Quest& r) {
     Rec("OnQuizResult", r.m_nQuizQuest, r.m_nExp, r.m_nGold, r.m_nValue);
 }
 
-void CStandInQuestEngine::Load(int32_t kind, std::vector<stQuestData> quests, std::vector<uint8_t> blob) {
-    Rec("Load", kind, quests, std::string("bytes=") + StandInText(static_cast<uint64_t>(blob.size())));
-}
-
-std::shared_ptr<CQuestObject> CStandInQuestEngine::CreateQuestObject(int32_t kind,
-                                                                     const std::vector<uint8_t>& bytes) {
-    Rec("CreateQuestObject", kind, std::string("bytes=") + StandInText(static_cast<uint64_t>(bytes.size())));
-    return nullptr;
-}
-
-void CStandInQuestEngine::Update(std::shared_ptr<CQuestObject> object) {
-    Rec("Update", std::string(object ? "object" : "none"));
-}
-
 CStandInFamilies::CStandInFamilies(StandInLog& log)
     : m_CarryBox("CCarryBox", log),
       m_Inventory("CInventoryWindow", log),
@@ -452,3 +438,24 @@ CStandInFamilies::CStandInFamilies(StandInLog& log)
       m_AvatarRelaction("CAvatarRelaction", log),
       m_NpcInterface("CNpcInterface", log),
       m_Quiz("CQuiz", log) {}
+
+void CStandInFamilies::InstallAll(CWindowFamilies& families) {
+#define WINDOW_FAMILY(name, iface) families.Install<WindowFamily::name>(&m_##name);
+#include "client/gui/window_families.def"
+#undef WINDOW_FAMILY
+}
+
+void CStandInFamilies::InstallMissing(CWindowFamilies& families) {
+#define WINDOW_FAMILY(name, iface) \
+    if (!families.IsInstalled(WindowFamily::name)) families.Install<WindowFamily::name>(&m_##name);
+#include "client/gui/window_families.def"
+#undef WINDOW_FAMILY
+}
+
+void CStandInFamilies::RemoveFrom(CWindowFamilies& families) {
+#define WINDOW_FAMILY(name, iface)                                                 \
+    if (families.IsInstalled(WindowFamily::name) && &families.name() == &m_##name) \
+        families.Clear(WindowFamily::name);
+#include "client/gui/window_families.def"
+#undef WINDOW_FAMILY
+}

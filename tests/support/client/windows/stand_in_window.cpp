@@ -1,4 +1,4 @@
-#include "client/windows/stand_in_window.h"
+#include "tests/support/client/windows/stand_in_window.h"
 
 #include "client/gui/gui_item.h"
 #include "client/gui/gui_window.h"
@@ -246,4 +246,16 @@ void CStandInServices::StartChatInput(const std::string& text) {
 void CStandInServices::EndChatInput() {
     m_bChatInput = false;
     Record("chat end");
+}
+
+WindowRegistration StandInRegistration(const WindowRecord& record, CStandInWindow& standIn) {
+    WindowRegistration reg;
+    reg.record = &record;
+    reg.window = &standIn;
+    if (record.enter) reg.enter = &standIn;
+    if (record.pending) reg.pending = &standIn;
+    if (record.hiddenItems) reg.hiddenItems = &standIn;
+    if (record.heldItemSource >= 0) reg.heldItemReturn = &standIn;
+    if (record.worldClick.holdsItems) reg.returnCheck = &standIn;
+    return reg;
 }
