@@ -190,7 +190,7 @@ protected:
     OwnAvatarHost avatarHost;
     CScopedInstall<CSessionHost> avatarHostScope{avatarHost};
     /// The maxima of the own gauges as the record derives them.
-    CCombatHost combatMaxima;
+    testsupport::NeutralCombatHost combatMaxima;
     CScopedInstall<CCombatHost> combatMaximaScope{combatMaxima};
     RecordingPrivHost windows{mainGame.Log()};
     std::unique_ptr<CAvatarEntity> me = std::make_unique<CAvatarEntity>();
