@@ -17,9 +17,9 @@ bool IsWhisperButton(int r, int g, int b) {
     return r > 40 && r < 80 && g > 120 && g < 160 && b > 150 && b < 190;
 }
 
-// The quest window docked at the right edge of the 1024 x 768 window, 64 below the top, at its base size;
-// the tracker at the left edge, 90 below the top.
-constexpr int kQuestLeft = kWidth - 422;
+// The quest window docked left of the bag and the inventory on the 1024 x 768 window, 64 below the top, at
+// its base size; the tracker at the left edge, 90 below the top.
+constexpr int kQuestLeft = ItemsLayout::kInvLeft - 422;
 constexpr int kQuestTop = 64;
 constexpr int kQuestRowX = kQuestLeft + 12 + 70, kQuestRowY = kQuestTop + 62 + 10;
 constexpr int kOpenTrackerX = kQuestLeft + 12 + 70, kOpenTrackerY = kQuestTop + 340 + 11;
