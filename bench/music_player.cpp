@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/music_side.h"
 #include "bench/step_clock.h"
 #include "client/fx/audio_device.h"
 #include "client/fx/ogg_bgm.h"
@@ -19,28 +20,13 @@
 #include "platform/clock.h"
 #include "tests/support/neutral_hosts.h"
 
-namespace {
-
-constexpr int kRate = 44100;
-constexpr int kFramesPerPass = 1984;  // 45 ms of output between two refill passes
-
-uint64_t Mix(uint64_t sum, int16_t sample) {
-    return sum * 1099511628211ull + static_cast<uint16_t>(sample);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s file.ogg frames\n", argv[0]);
-        return 2;
-    }
-    const uint64_t frames = std::strtoull(argv[2], nullptr, 10);
-    uint64_t played = 0, checksum = 0;
+    uint64_t frames = 0, checksum = 0;
+    if (!musicside::ReadArguments(argc, argv, frames)) return 2;
     bench::StepClock clock;
     platform::SetClock(&clock);
     {
-        auto device = fx::AudioDevice::OpenLoopback(kRate);
+        auto device = fx::AudioDevice::OpenLoopback(musicside::kRate);
         if (!device) return 1;
         testsupport::NeutralSoundHost host;
         fx::COggBgm player(host);
@@ -54,19 +40,13 @@ int main(int argc, char** argv) {
             player.GetStreamer().Play(0);
             player.GetStreamer().SetVolume(0, 0);
         }
-        std::vector<float> out(kFramesPerPass * 2);
-        while (played < frames) {
-            const int n = static_cast<int>(std::min<uint64_t>(kFramesPerPass, frames - played));
-            device->Render(out.data(), n);
-            for (int i = 0; i < 2 * n; ++i) checksum = Mix(checksum, static_cast<int16_t>(out[i] * 32768.0f));
-            played += static_cast<uint64_t>(n);
+        checksum = musicside::Play(*device, frames, [&](uint64_t) {
             clock.Advance(45);
             player.Update();
-        }
+        });
         player.StopAll();
     }
     platform::SetClock(nullptr);
-    std::printf("%llu %llu\n", static_cast<unsigned long long>(played),
-                static_cast<unsigned long long>(checksum));
+    musicside::PrintResult(frames, checksum);
     return 0;
 }

@@ -1,12 +1,18 @@
-// The music stream as a player meets it, a whole process against a whole process: the client's music stream
-// in a program of its own (bench_music_player: the audio device opened, the client's Ogg player made, the
-// file loaded and streamed through the refill passes its thread runs, the output mixed by a loopback device)
-// against a program that decodes the same file with vorbisfile alone (bench_vorbis_decode). Both
-// print the frame count and the checksum of their samples, which must agree. The CPU time of each process
-// (user and system, as `time` reports it) is taken from its exit; the sides run in turns. For a 3-minute
-// stereo file the median ratio player / vorbisfile has to stay at or below 1.2; for a 1-second file, where
-// the set-up of each process is most of it, at or below 2. Then times one refill pass with Google
-// Benchmark.
+// The music stream as a player meets it, whole processes against whole processes, three programs run in
+// turns on the same file: the client's music stream in a program of its own (bench_music_player: the audio
+// device opened, the client's Ogg player made, the file loaded and streamed through the refill passes its
+// thread runs, the output mixed by a loopback device), a reference player doing the same job plainly
+// (bench_music_reference: the same device, vorbisfile in 4096-byte pieces queued on one OpenAL source) and
+// a program that decodes the file with vorbisfile alone (bench_vorbis_decode). Each prints the frame count
+// and the checksum of its samples, which must agree. The CPU time of each process (user and system, as
+// `time` reports it) is taken from its exit. For a 3-minute stereo file the median ratio has to stay at or
+// below 1.2; for a 1-second file, where the set-up of each process is most of it, at or below 2.
+//
+// Two ratios are printed against these limits, and both decide the exit status. Player / vorbisfile decoder
+// is the whole process as a player meets it. Player / reference player is the stream's own share of it:
+// the reference opens the same audio device and mixes the same output, so what the two share (the audio
+// library's load and its context, which allocates and clears its voices, and the mixing) shows as the
+// difference between the two ratios. Then times one refill pass with Google Benchmark.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -84,49 +90,77 @@ std::string RunProcess(const std::vector<std::string>& args, double& cpu) {
     return text;
 }
 
-/// The file through both processes in turns, warmed alike; false when the outputs differ, a process
-/// failed or the median ratio of the CPU times is over the limit.
+/// The CPU seconds of each turn of one side, and the median ratio of a side to another over the turns.
+struct Turns {
+    std::vector<double> player, reference, decoder;
+    static double Median(const std::vector<double>& a, const std::vector<double>& b, double* min,
+                         double* max) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
+        *min = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
+        *max = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
+        return benchratio::Median(ratios);
+    }
+};
+
+bool PrintRatio(const std::string& what, const char* against, const std::vector<double>& a,
+                const std::vector<double>& b, double limit) {
+    double min = 0, max = 0;
+    const double median = Turns::Median(a, b, &min, &max);
+    std::printf("%s: player / %s median %.3f of %zu turns (min %.3f, max %.3f), limit %.2f - %s\n",
+                what.c_str(), against, median, a.size(), min, max, limit,
+                median <= limit ? "OK" : "OVER THE LIMIT");
+    return !a.empty() && median <= limit;
+}
+
+/// The file through the three processes in turns (each order in its turn), warmed alike. Fails when an
+/// output differs, a process failed, or the player costs more than the limit of the decoder or of the
+/// reference player.
 bool Compare(const std::string& path, const std::string& what, double limit, int turns) {
     // The player is told how long the music is, as the game's stream is stopped by the game.
     const std::string frames = std::to_string(FileFrames(path));
-    std::vector<double> ratios, player, decoder;
+    const std::vector<std::string> commands[3] = {{ORVIK_MUSIC_PLAYER_PATH, path, frames},
+                                                  {ORVIK_MUSIC_REFERENCE_PATH, path, frames},
+                                                  {ORVIK_VORBIS_DECODE_PATH, path}};
+    const char* names[3] = {"player", "reference", "vorbisfile"};
+    Turns t;
     bool same = true;
     std::string shown;
     for (int i = 0; i < 2 + turns && same; ++i) {
-        double a = 0, b = 0;
-        std::string x, y;
-        if (i % 2 == 0) {
-            x = RunProcess({ORVIK_MUSIC_PLAYER_PATH, path, frames}, a);
-            y = RunProcess({ORVIK_VORBIS_DECODE_PATH, path}, b);
-        } else {
-            y = RunProcess({ORVIK_VORBIS_DECODE_PATH, path}, b);
-            x = RunProcess({ORVIK_MUSIC_PLAYER_PATH, path, frames}, a);
+        double cpu[3] = {};
+        std::string out[3];
+        for (int k = 0; k < 3; ++k) {
+            const int side = (i + k) % 3;
+            out[side] = RunProcess(commands[side], cpu[side]);
         }
-        same = !x.empty() && x == y && a > 0 && b > 0;
+        for (int side = 0; side < 3; ++side)
+            same = same && !out[side].empty() && out[side] == out[0] && cpu[side] > 0;
         if (!same)
-            std::printf("%s: player printed \"%s\", vorbisfile \"%s\"\n", what.c_str(), x.c_str(), y.c_str());
-        shown = x;
+            for (int side = 0; side < 3; ++side)
+                std::printf("%s: %s printed \"%s\"\n", what.c_str(), names[side], out[side].c_str());
+        shown = out[0];
         if (i < 2) continue;
-        player.push_back(a);
-        decoder.push_back(b);
-        ratios.push_back(a / b);
+        t.player.push_back(cpu[0]);
+        t.reference.push_back(cpu[1]);
+        t.decoder.push_back(cpu[2]);
     }
-    const double median = benchratio::Median(ratios);
-    if (!ratios.empty()) {
-        std::printf(
-            "%s: player process %.1f ms CPU, vorbisfile process %.1f ms CPU (medians); frames and checksum "
-            "%s",
-            what.c_str(), benchratio::Median(player) * 1e3, benchratio::Median(decoder) * 1e3, shown.c_str());
-        std::printf(
-            "%s: player / vorbisfile median %.3f of %zu turns (min %.3f, max %.3f), limit %.2f - %s\n",
-            what.c_str(), median, ratios.size(), *std::min_element(ratios.begin(), ratios.end()),
-            *std::max_element(ratios.begin(), ratios.end()), limit,
-            !same             ? "OUTPUTS DIFFER"
-            : median <= limit ? "OK"
-                              : "OVER THE LIMIT");
+    if (!same || t.player.empty()) {
+        std::printf("%s: OUTPUTS DIFFER\n", what.c_str());
+        std::fflush(stdout);
+        return false;
     }
+    std::printf(
+        "%s: player process %.1f ms CPU, reference player %.1f ms, vorbisfile decoder %.1f ms (medians); "
+        "frames "
+        "and checksum %s",
+        what.c_str(), benchratio::Median(t.player) * 1e3, benchratio::Median(t.reference) * 1e3,
+        benchratio::Median(t.decoder) * 1e3, shown.c_str());
+    // The whole process against a decoder alone, and the stream's own cost beyond the same job done plainly
+    // on the same output.
+    bool ok = PrintRatio(what, "vorbisfile decoder (whole process)", t.player, t.decoder, limit);
+    ok = PrintRatio(what, "reference player (the stream's own cost)", t.player, t.reference, limit) && ok;
     std::fflush(stdout);
-    return same && !ratios.empty() && median <= limit;
+    return ok;
 }
 
 std::string g_path;

@@ -37,8 +37,8 @@ private:
     };
     struct NoUpload : CTextureUploader {
         CGLTexture GenTexture() override { return context.AdoptTexture(++next); }
-        void BuildImage(const CGLTexture&, int32_t, int32_t, int32_t,
-                        std::span<const uint8_t> pixels) override {
+        void BuildImage(const CGLTexture&, int32_t, int32_t, int32_t, std::span<const uint8_t> pixels,
+                        TextureSampling) override {
             benchmark::DoNotOptimize(pixels.data());
             built += pixels.size();
         }

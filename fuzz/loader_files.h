@@ -23,7 +23,8 @@ public:
     // Every frame is decoded as it is read: the decoders are what the loader targets take apart.
     NullUploader() { SetTextureDecoding(TextureDecoding::AtLoad); }
     CGLTexture GenTexture() override { return m_Context.AdoptTexture(++m_next); }
-    void BuildImage(const CGLTexture&, int32_t, int32_t, int32_t, std::span<const uint8_t>) override {}
+    void BuildImage(const CGLTexture&, int32_t, int32_t, int32_t, std::span<const uint8_t>,
+                    TextureSampling) override {}
     void Bind(uint32_t) override {}
     CGLTexture MakeAlphaTexture(int32_t, int32_t, const uint8_t*) override { return {}; }
     CRenderContext& Context() { return m_Context; }

@@ -98,39 +98,47 @@ void CBackGround::RenderLayers(float fBlending, CGLBase& gl) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
 
-    gl.BeginOrtho2D(false);
-    glColor4f(fBlending, fBlending, fBlending, 1.0f);
-    DrawLayer(m_BackTex, m_fZoomBack, W, y0, layerH);
-    gl.EndOrtho2D();
+    // The layers span the back picture's rectangle: without it they cover nothing, and their two 2D passes
+    // (each a push and pop of every GL attribute) are left out. The zoom and the swing go on all the same.
+    const bool layers = layerH > 0.0f;
+    const bool swinging = m_fZoomFront >= 1.0f;
+    if (swinging) g_fBackGroundSwingTime += dt;
+    if (layers) {
+        gl.BeginOrtho2D(false);
+        glColor4f(fBlending, fBlending, fBlending, 1.0f);
+        DrawLayer(m_BackTex, m_fZoomBack, W, y0, layerH);
+        gl.EndOrtho2D();
+    }
 
     glTranslatef(100.0f, 800.0f, -2000.0f);
     DrawPetals(m_Petals1, dt);
 
-    gl.BeginOrtho2D(false);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawLayer(m_MiddleTex, m_fZoomFront, W, y0, layerH);
-    if (m_fZoomFront < 1.0f) {
-        DrawLayer(m_FrontTex, m_fZoomFront, W, y0, layerH);
-    } else {
-        const float ws = static_cast<float>(m_SwingTex.GetWidth());
-        const float hs = static_cast<float>(m_SwingTex.GetHeight());
-        glTranslatef(0.67f * W, 0.135f * layerH + y0, 0.0f);
-        g_fBackGroundSwingTime += dt;
-        glRotatef(std::sin(2.0f * g_fBackGroundSwingTime) * 10.0f, 0.0f, 0.0f, 1.0f);
-        glTranslatef(-ws * s / 2.0f, -hs * s / 2.0f, 0.0f);
-        if (!m_SwingTex.Bind(0)) glBindTexture(GL_TEXTURE_2D, 0);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0.0f, 1.0f);
-        glVertex2f(0.0f, 0.0f);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex2f(0.0f, hs * s);
-        glTexCoord2f(1.0f, 0.0f);
-        glVertex2f(ws * s, hs * s);
-        glTexCoord2f(1.0f, 1.0f);
-        glVertex2f(ws * s, 0.0f);
-        glEnd();
+    if (layers) {
+        gl.BeginOrtho2D(false);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        DrawLayer(m_MiddleTex, m_fZoomFront, W, y0, layerH);
+        if (!swinging) {
+            DrawLayer(m_FrontTex, m_fZoomFront, W, y0, layerH);
+        } else {
+            const float ws = static_cast<float>(m_SwingTex.GetWidth());
+            const float hs = static_cast<float>(m_SwingTex.GetHeight());
+            glTranslatef(0.67f * W, 0.135f * layerH + y0, 0.0f);
+            glRotatef(std::sin(2.0f * g_fBackGroundSwingTime) * 10.0f, 0.0f, 0.0f, 1.0f);
+            glTranslatef(-ws * s / 2.0f, -hs * s / 2.0f, 0.0f);
+            if (!m_SwingTex.Bind(0)) glBindTexture(GL_TEXTURE_2D, 0);
+            glBegin(GL_QUADS);
+            glTexCoord2f(0.0f, 1.0f);
+            glVertex2f(0.0f, 0.0f);
+            glTexCoord2f(0.0f, 0.0f);
+            glVertex2f(0.0f, hs * s);
+            glTexCoord2f(1.0f, 0.0f);
+            glVertex2f(ws * s, hs * s);
+            glTexCoord2f(1.0f, 1.0f);
+            glVertex2f(ws * s, 0.0f);
+            glEnd();
+        }
+        gl.EndOrtho2D();
     }
-    gl.EndOrtho2D();
 
     glTranslatef(100.0f, 200.0f, -1000.0f);
     DrawPetals(m_Petals2, dt);

@@ -10,6 +10,13 @@
 
 class CTextureBank;
 
+/// How a texture is sampled: mip-mapped with trilinear filtering for what is drawn at any distance and size,
+/// or level 0 alone with linear filtering for the interface's pictures, which are drawn at their own size or
+/// stretched. At those sizes both look the same (a draw that does not shrink a texture samples level 0 with
+/// the magnification filter), while the software renderer pays far more for every pixel of a mip-mapped
+/// one.
+enum class TextureSampling { Mipmapped, Flat };
+
 /// Where decoded images become GL textures: the GL uploader in the client, a recorder in tests, nothing in
 /// the decode benchmark. Every texture comes back as a handle of the host's render context.
 class CTextureUploader {
@@ -17,10 +24,10 @@ public:
     virtual ~CTextureUploader() = default;
     /// A new texture, bound as the current 2D texture.
     virtual CGLTexture GenTexture() = 0;
-    /// Builds the mip-mapped image of the texture from pixels already checked against the size
+    /// Builds the image of the texture, sampled as asked, from pixels already checked against the size
     /// (channels 3 or 4, rows bottom first, tightly packed).
     virtual void BuildImage(const CGLTexture& texture, int32_t width, int32_t height, int32_t channels,
-                            std::span<const uint8_t> pixels) = 0;
+                            std::span<const uint8_t> pixels, TextureSampling sampling) = 0;
     /// Binds the name as the current 2D texture, first building its image when that waited for the
     /// first bind (the render context's deferred work).
     virtual void Bind(uint32_t name) = 0;
@@ -28,13 +35,14 @@ public:
     virtual CGLTexture MakeAlphaTexture(int32_t width, int32_t rows, const uint8_t* coverage) = 0;
 };
 
-/// The GL uploader: gluBuild2DMipmaps with linear mip-map filtering and repeat wrapping; its textures
-/// belong to the installed host's render context.
+/// The GL uploader: gluBuild2DMipmaps with linear mip-map filtering, or level 0 alone with linear
+/// filtering for a flat texture, and repeat wrapping; its textures belong to the installed host's render
+/// context.
 class CGLTextureUploader : public CTextureUploader {
 public:
     CGLTexture GenTexture() override;
     void BuildImage(const CGLTexture& texture, int32_t width, int32_t height, int32_t channels,
-                    std::span<const uint8_t> pixels) override;
+                    std::span<const uint8_t> pixels, TextureSampling sampling) override;
     void Bind(uint32_t name) override;
     CGLTexture MakeAlphaTexture(int32_t width, int32_t rows, const uint8_t* coverage) override;
 };

@@ -29,9 +29,9 @@ void Trace(const std::string& line) {
 
 TextureDecoding g_decoding = TextureDecoding::OnFirstBind;
 
-/// The checks of an upload on a decoded image and the mip-mapped image built from it; the pixels are freed
-/// either way.
-bool BuildCheckedImage(DecodedImage& image, const CGLTexture& texture, int32_t scale) {
+/// The checks of an upload on a decoded image and the image built from it; the pixels are freed either way.
+bool BuildCheckedImage(DecodedImage& image, const CGLTexture& texture, int32_t scale,
+                       TextureSampling sampling) {
     const int32_t bpp = image.bitsPerPixel;
     if (bpp != 24 && bpp != 32) {
         Trace("잘못된 텍스쳐 데이타가 들어왔다\n");
@@ -48,7 +48,7 @@ bool BuildCheckedImage(DecodedImage& image, const CGLTexture& texture, int32_t s
         return false;
     }
     GetEngineHost().GetTextureUploader().BuildImage(texture, image.width / scale, image.height / scale,
-                                                    channels, image.pixels);
+                                                    channels, image.pixels, sampling);
     std::vector<uint8_t>().swap(image.pixels);
     return true;
 }
@@ -193,7 +193,8 @@ bool CTexture::DecodeFrame(std::span<const uint8_t> bytes, TextureFrame& frame) 
         // GL name) before anything binds it.
         const uint32_t name = frame.m_Texture.Name();
         GetEngineHost().GetRenderContext().DeferImage(
-            name, [name, owner = m_strName, encoded = std::vector<uint8_t>(bytes.begin(), bytes.end())]() {
+            name, [name, owner = m_strName, sampling = m_Sampling,
+                   encoded = std::vector<uint8_t>(bytes.begin(), bytes.end())]() {
                 DecodedImage later;
                 std::string why;
                 if (!DecodeFrameImage(encoded, later, &why)) {
@@ -201,7 +202,7 @@ bool CTexture::DecodeFrame(std::span<const uint8_t> bytes, TextureFrame& frame) 
                     return;
                 }
                 // A view of the name, not its owner: the frame's handle releases it.
-                BuildCheckedImage(later, CGLTexture({}, name, 1), 1);
+                BuildCheckedImage(later, CGLTexture({}, name, 1), 1, sampling);
             });
         return true;
     }
@@ -225,7 +226,7 @@ bool CTexture::Upload(DecodedImage& image, TextureFrame& frame) {
     m_nScale = 1;
     if (m_bReduce) m_nScale = ReduceImage(image);
     const int32_t width = image.width, height = image.height;
-    if (!BuildCheckedImage(image, frame.m_Texture, m_nScale)) return false;
+    if (!BuildCheckedImage(image, frame.m_Texture, m_nScale, m_Sampling)) return false;
     frame.m_nWidth = width;
     frame.m_nHeight = height;
     frame.m_bLoaded = true;

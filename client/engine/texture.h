@@ -60,8 +60,8 @@ public:
     /// first bind and the header promises an image, only the header is read now and a copy of the
     /// encoded bytes waits with the texture's render context.
     bool DecodeFrame(std::span<const uint8_t> bytes, TextureFrame& frame);
-    /// Checks the decoded size and depth, applies the reduction when asked for, and builds the mip-mapped
-    /// image of frame. The pixels are freed either way.
+    /// Checks the decoded size and depth, applies the reduction when asked for, and builds the image of
+    /// frame, sampled as m_Sampling says. The pixels are freed either way.
     bool Upload(DecodedImage& image, TextureFrame& frame);
     /// Replaces the frames by n fresh ones, deleting the GL textures of the old ones.
     void AllocFrames(int32_t n);
@@ -86,6 +86,8 @@ public:
 
     int32_t m_nScale = 1;
     bool m_bReduce = false;
+    /// How the frames loaded from now on are sampled.
+    TextureSampling m_Sampling = TextureSampling::Mipmapped;
     std::vector<TextureFrame> m_Frames;
     int32_t m_nKind = TEXTURE_SHADE;
     std::string m_strName;

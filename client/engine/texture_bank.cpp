@@ -176,18 +176,25 @@ int32_t CTextureBank::StepLoading() {
     return 0;
 }
 
+TextureSampling CTextureBank::SamplingOf(const TextureFileEntry& entry) const {
+    return entry.m_strFolder.starts_with(m_strInterfaceFolder) ? TextureSampling::Flat
+                                                               : TextureSampling::Mipmapped;
+}
+
 bool CTextureBank::LoadShdFile(const TextureFileEntry& entry) {
     const std::string key = Lower(entry.m_strName);
     if (m_Textures.count(key)) return true;
     auto texture = std::make_unique<CTexture>();
+    texture->m_Sampling = SamplingOf(entry);
     if (!texture->Load(entry.m_strFolder + entry.m_strName)) return false;
     m_Textures.emplace(key, std::move(texture));
     return true;
 }
 
 bool CTextureBank::ReadPackEntry(platform::BoundedReader& reader, const std::string& key,
-                                 const char* loadedFormat) {
+                                 const char* loadedFormat, TextureSampling sampling) {
     auto texture = std::make_unique<CTexture>();
+    texture->m_Sampling = sampling;
     const bool present = m_Textures.count(key) != 0;
     if (present) Trace(platform::FormatText(" Duplicate texture file [%s].\n", key));
     const bool ok = texture->ReadFrame(reader);
@@ -219,7 +226,7 @@ bool CTextureBank::LoadShmPack(const TextureFileEntry& entry) {
         size_t n = 0;
         std::string name;
         if (!ReadLength(reader, n) || !ReadName(reader, n, 255, name) ||
-            !ReadPackEntry(reader, Lower(name + ".shd"), "[%d]:%s has been loaded.\n")) {
+            !ReadPackEntry(reader, Lower(name + ".shd"), "[%d]:%s has been loaded.\n", SamplingOf(entry))) {
             Trace(platform::FormatText("%s: entry %d damaged (%s)", path, e, reader.Describe()));
             return false;
         }
@@ -240,7 +247,7 @@ bool CTextureBank::LoadGghPack(const TextureFileEntry& entry) {
         std::string name, second;
         if (!ReadLength(reader, n) || n > 254 || !ReadName(reader, n + 1, 255, name) ||
             !ReadLength(reader, m) || !ReadName(reader, m, 255, second) ||
-            !ReadPackEntry(reader, Lower(name), "[%d]:%s has been loaded\n")) {
+            !ReadPackEntry(reader, Lower(name), "[%d]:%s has been loaded\n", SamplingOf(entry))) {
             Trace(platform::FormatText("%s: entry %d damaged (%s)", path, e, reader.Describe()));
             return false;
         }

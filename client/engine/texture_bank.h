@@ -81,7 +81,10 @@ public:
 private:
     void ScanFolder(const std::string& folder, bool& complete);
     /// Registers a pack entry's frame read from reader; a name already present is read past and dropped.
-    bool ReadPackEntry(platform::BoundedReader& reader, const std::string& key, const char* loadedFormat);
+    bool ReadPackEntry(platform::BoundedReader& reader, const std::string& key, const char* loadedFormat,
+                       TextureSampling sampling);
+    /// The interface folder's pictures are drawn at their own size or stretched: flat; all else mip-mapped.
+    TextureSampling SamplingOf(const TextureFileEntry& entry) const;
 
     bool m_bJpegBound = false;
     bool m_bQueueFullLogged = false;

@@ -22,6 +22,17 @@ bool DriverHasExtension(std::string_view name) {
     return false;
 }
 
+bool IsPowerOfTwo(int32_t n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+// Textures of any size are core from GL 2.0 on; older drivers name the extension.
+bool DriverTakesAnySize() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return (version && version[0] >= '2' && version[0] <= '9') ||
+           DriverHasExtension("GL_ARB_texture_non_power_of_two");
+}
+
 }  // namespace
 
 void SetTextureCompression(TextureCompression mode) {
@@ -55,9 +66,16 @@ void CGLTextureUploader::Bind(uint32_t name) {
 }
 
 void CGLTextureUploader::BuildImage(const CGLTexture& texture, int32_t width, int32_t height,
-                                    int32_t channels, std::span<const uint8_t> pixels) {
+                                    int32_t channels, std::span<const uint8_t> pixels,
+                                    TextureSampling sampling) {
     glBindTexture(GL_TEXTURE_2D, texture.Name());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // A flat image is uploaded as it is; one the driver could not take at its size goes the mip-mapped way,
+    // which scales it to what the driver takes.
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    const bool flat = sampling == TextureSampling::Flat && width <= largest && height <= largest &&
+                      ((IsPowerOfTwo(width) && IsPowerOfTwo(height)) || DriverTakesAnySize());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, flat ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -77,7 +95,12 @@ void CGLTextureUploader::BuildImage(const CGLTexture& texture, int32_t width, in
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, width, height, format, GL_UNSIGNED_BYTE, pixels.data());
+    if (flat)
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
+                     pixels.data());
+    else
+        gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, width, height, format, GL_UNSIGNED_BYTE,
+                          pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 

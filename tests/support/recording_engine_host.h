@@ -37,6 +37,7 @@ public:
     struct Image {
         int32_t width = 0, height = 0, channels = 0;
         std::vector<uint8_t> pixels;
+        TextureSampling sampling = TextureSampling::Mipmapped;
     };
     RecordingUploader() : m_pReleases(std::make_shared<RecordingReleasePath>()), m_Context(m_pReleases) {
         m_pReleases->onDelete = [this](uint32_t name) {
@@ -50,9 +51,9 @@ public:
         return m_Context.AdoptTexture(m_next++);
     }
     void BuildImage(const CGLTexture& texture, int32_t width, int32_t height, int32_t channels,
-                    std::span<const uint8_t> pixels) override {
+                    std::span<const uint8_t> pixels, TextureSampling sampling) override {
         images[texture.Name()] =
-            Image{width, height, channels, std::vector<uint8_t>(pixels.begin(), pixels.end())};
+            Image{width, height, channels, std::vector<uint8_t>(pixels.begin(), pixels.end()), sampling};
     }
     /// Builds an image that waited for the first bind, as the GL uploader does.
     void Bind(uint32_t name) override { m_Context.FillDeferred(name); }

@@ -152,4 +152,41 @@ TEST_F(BackGroundTest, PetalsShowOnlyWithTheirPictureAndMoveEitherWay) {
     }
 }
 
+// Counts the 2D passes drawn through it: each is a push and pop of every GL attribute.
+class PassCountingGL : public CGLBase {
+public:
+    void BeginOrtho2D(bool bottomLeftOrigin) override {
+        ++passes;
+        CGLBase::BeginOrtho2D(bottomLeftOrigin);
+    }
+    int passes = 0;
+};
+
+TEST_F(BackGroundTest, WithoutTheBackPictureTheLayersOpenNoPassYetTheSwingGoesOn) {
+    // The layers span the back picture's rectangle: without it they cover nothing, with it the back layer
+    // and the front layers have a pass each.
+    for (const bool back : {false, true}) {
+        if (back) {
+            Picture("tree_back.shd", SolidShd(32, 16, {255, 0, 0, 255}));
+            Picture("tree_xena.shd", SolidShd(32, 16, {0, 0, 0, 0}));
+            Picture("tree_oka.shd", SolidShd(32, 16, {0, 0, 0, 0}));
+        }
+        PassCountingGL counting;
+        counting.m_nWidth = kWidth;
+        counting.m_nHeight = kHeight;
+        CBackGround background;
+        background.SetGLBase(&counting);
+        background.Init();
+        Frames(background, 1, 0.0f);
+        EXPECT_EQ(counting.passes, back ? 2 : 0) << back;
+        EXPECT_EQ(Pixel(32, 24), (back ? std::array<int, 3>{255, 0, 0} : std::array<int, 3>{0, 0, 0}))
+            << back;
+        // Once the zoom has ended the swinging picture's time grows by every frame, drawn or not.
+        Frames(background, 1, 11.0f);
+        const float swing = g_fBackGroundSwingTime;
+        Frames(background, 2, 0.5f);
+        EXPECT_FLOAT_EQ(g_fBackGroundSwingTime, swing + 1.0f) << back;
+    }
+}
+
 }  // namespace

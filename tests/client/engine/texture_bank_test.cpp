@@ -194,3 +194,37 @@ TEST_F(TextureBankTest, GghNameLongerThanAllowedStopsThePack) {
 }
 
 }  // namespace
+
+// The interface folder's pictures are drawn at their own size or stretched and are built flat; everything
+// else keeps its mip-maps. Single files and pack entries alike, and an image built on its first bind too.
+TEST_F(TextureBankTest, InterfacePicturesAreBuiltFlatAndTheRestMipmapped) {
+    Write("Interface/frame.shd", Shd(2, 1));
+    Write("Interface/sub/icons.shm", fixtures::WriteShm01({{"slot", Frame(4, 2), ""}}));
+    Write("Interface/sub/Staff.GGH", fixtures::WriteGgh({{"badge.shd", Frame(6, 3), ""}}, {}));
+    Write("Texture/wall.shd", Shd(2, 4));
+    Write("Texture/sub/pack.shm", fixtures::WriteShm01({{"stone", Frame(4, 5), ""}}));
+    Write("Texture/sub/Ground.GGH", fixtures::WriteGgh({{"grass.shd", Frame(6, 6), ""}}, {}));
+    // A folder merely named like the interface's is not it.
+    Write("Texture/Interface/floor.shd", Shd(2, 7));
+    const struct {
+        const char* name;
+        TextureSampling sampling;
+    } cases[] = {{"frame.shd", TextureSampling::Flat},      {"slot.shd", TextureSampling::Flat},
+                 {"badge.shd", TextureSampling::Flat},      {"wall.shd", TextureSampling::Mipmapped},
+                 {"stone.shd", TextureSampling::Mipmapped}, {"grass.shd", TextureSampling::Mipmapped},
+                 {"floor.shd", TextureSampling::Mipmapped}};
+    for (const TextureDecoding decoding : {TextureDecoding::AtLoad, TextureDecoding::OnFirstBind}) {
+        SetTextureDecoding(decoding);
+        uploader.images.clear();
+        CTextureBank bank;
+        for (const char* folder : {"Interface/", "Texture/"}) bank.LoadFolder(folder);
+        for (const auto& c : cases) {
+            CTexture* texture = bank.Find(c.name);
+            ASSERT_NE(texture, nullptr) << c.name;
+            EXPECT_TRUE(texture->Bind(0)) << c.name;
+            const auto image = uploader.images.find(texture->GetTexID(0));
+            ASSERT_NE(image, uploader.images.end()) << c.name << " " << static_cast<int>(decoding);
+            EXPECT_EQ(image->second.sampling, c.sampling) << c.name << " " << static_cast<int>(decoding);
+        }
+    }
+}

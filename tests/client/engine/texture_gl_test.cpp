@@ -104,6 +104,77 @@ TEST_F(TextureGL, TwentyFourBitPowerOfTwoFrameReadsBackExactly) {
     EXPECT_EQ(ReadLevel0(texture, 0, GL_RGB, 3), rgb.pixels);
 }
 
+// A flat picture holds level 0 alone, sampled linearly, at the size it came in (a mip-mapped one is scaled
+// to a power of two), and draws the same as the mip-mapped one at its own size and stretched: the look of
+// the interface does not change with the cheaper sampling.
+TEST_F(TextureGL, AFlatPictureDrawsAsTheMipmappedOneAtItsOwnSizeAndStretched) {
+    const RawImage rgba = RawImage::Pattern(16, 8, 4, 24);
+    const RawImage odd = RawImage::Pattern(12, 6, 4, 25);
+    dir.Write("game/ui.shd",
+              fixtures::WriteShd("SHD01", {fixtures::EncodeTga(rgba), fixtures::EncodeTga(odd)}));
+    platform::paths::InvalidateListings();
+    glViewport(0, 0, 64, 64);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 64, 0, 64, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+    // The picture 1:1 at the bottom left, and stretched to twice its size and more above it.
+    auto draw = [](const CTexture& texture) -> std::vector<uint8_t> {
+        glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_TRUE(texture.Bind(0));
+        for (const auto& [x, y, w, h] :
+             {std::array<int, 4>{0, 0, 16, 8}, std::array<int, 4>{0, 16, 40, 20}}) {
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0);
+            glVertex2i(x, y);
+            glTexCoord2f(1, 0);
+            glVertex2i(x + w, y);
+            glTexCoord2f(1, 1);
+            glVertex2i(x + w, y + h);
+            glTexCoord2f(0, 1);
+            glVertex2i(x, y + h);
+            glEnd();
+        }
+        std::vector<uint8_t> pixels(64 * 64 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    struct Built {
+        std::vector<uint8_t> drawn;
+        GLint minFilter = 0, level1Width = 0, oddWidth = 0;
+    };
+    auto build = [&](TextureSampling sampling) {
+        CTexture texture;
+        texture.m_Sampling = sampling;
+        EXPECT_TRUE(texture.Load("ui.shd"));
+        Built b;
+        b.drawn = draw(texture);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &b.minFilter);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &b.level1Width);
+        EXPECT_TRUE(texture.Bind(1));
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &b.oddWidth);
+        return b;
+    };
+    const Built flat = build(TextureSampling::Flat);
+    const Built mipmapped = build(TextureSampling::Mipmapped);
+    EXPECT_EQ(flat.minFilter, GL_LINEAR);
+    EXPECT_EQ(flat.level1Width, 0);
+    EXPECT_EQ(flat.oddWidth, 12);
+    EXPECT_EQ(mipmapped.minFilter, GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(mipmapped.level1Width, 8);
+    EXPECT_TRUE(flat.drawn == mipmapped.drawn);
+    // Something was drawn at all: the picture's first pixel at the bottom left.
+    EXPECT_TRUE(std::equal(rgba.pixels.begin(), rgba.pixels.begin() + 3, flat.drawn.begin()));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(TextureGL, ScreenshotIsTheDrawnPatternTheRightWayUpAndSameSecondShotsAreKept) {
     if (!LoadJpegLibrary()) GTEST_SKIP() << "no JPEG codec";
     ASSERT_TRUE(platform::InstallEmbeddedStringTable());
