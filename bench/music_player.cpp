@@ -17,6 +17,7 @@
 #include "client/fx/ogg_bgm.h"
 #include "client/fx/sound_host.h"
 #include "platform/clock.h"
+#include "platform/single_object.h"
 #include "tests/support/neutral_hosts.h"
 
 namespace {
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     const uint64_t frames = std::strtoull(argv[2], nullptr, 10);
     uint64_t played = 0, checksum = 0;
     bench::StepClock clock;
-    platform::SetClock(&clock);
+    const CScopedInstall<platform::Clock> installClock(clock);
     {
         auto device = fx::AudioDevice::OpenLoopback(kRate);
         if (!device) return 1;
@@ -65,7 +66,6 @@ int main(int argc, char** argv) {
         }
         player.StopAll();
     }
-    platform::SetClock(nullptr);
     std::printf("%llu %llu\n", static_cast<unsigned long long>(played),
                 static_cast<unsigned long long>(checksum));
     return 0;
