@@ -23,11 +23,6 @@ namespace {
 CCorvane* pCApp = nullptr;
 bool g_bInstance = false;
 
-CAppServices& DefaultServices() {
-    static CAppServices services;
-    return services;
-}
-
 }  // namespace
 
 int g_nWorldSwitch = 0;
@@ -46,7 +41,7 @@ void TerminateProcess(int exitCode) {
     std::exit(exitCode);
 }
 
-CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &DefaultServices()) {
+CCorvane::CCorvane(CAppServices& services) : m_pServices(&services) {
     CAppServices& s = *m_pServices;
     m_LogoTex = s.CreateTexture();
     m_pLoadManager = s.CreateLoadManager();

@@ -80,9 +80,9 @@ public:
 /// screens and engines of the whole run.
 class CCorvane : public CGLBase {
 public:
-    /// Builds the members; opens nothing and reads no file. services must outlive the object (null: the
-    /// built-in screens).
-    explicit CCorvane(CAppServices* services = nullptr);
+    /// Builds the members; opens nothing and reads no file. services must outlive the object (main hands in
+    /// a plain CAppServices, which makes the program's own screens).
+    explicit CCorvane(CAppServices& services);
     ~CCorvane() override;
     /// Reads config.ini and, for the first application object of the process, makes the window, the GL
     /// context and the text renderer. False when the composition left a part out (see Missing) or there is

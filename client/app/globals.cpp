@@ -56,6 +56,8 @@ CClientGlobals::CClientGlobals() {
     SetAvatarHost(&m_AvatarHost);
     CSingleObject<CCreatureHost>::Install(&m_CreatureHost);
     m_GameData.SetLoader(&m_GameDataLoader);
+    CSingleObject<CLoadHost>::Install(m_pLoadHost.get());
+    CSingleObject<CAvatarSelectHost>::Install(m_pAvatarSelectHost.get());
     RouteFontLogToRingLog();
 }
 
@@ -86,6 +88,8 @@ CClientGlobals::~CClientGlobals() {
     m_GameClient.DeleteClientSession();
     m_GameClient.ClearAvatarList();
     SetFontLogSink(nullptr);
+    CSingleObject<CAvatarSelectHost>::Install(nullptr);
+    CSingleObject<CLoadHost>::Install(nullptr);
     m_GameData.SetLoader(nullptr);
     CSingleObject<CCreatureHost>::Install(nullptr);
     SetAvatarHost(nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "client/app/app_avatar_host.h"
@@ -13,6 +14,7 @@
 #include "client/app/app_my_sm_host.h"
 #include "client/app/app_picking_host.h"
 #include "client/app/app_priv_host.h"
+#include "client/app/app_screen_hosts.h"
 #include "client/app/app_session_host.h"
 #include "client/app/app_sound_host.h"
 #include "client/app/app_world_host.h"
@@ -91,4 +93,6 @@ public:
     CAppAvatarHost m_AvatarHost;
     CAppCreatureHost m_CreatureHost;
     CAppGameDataLoader m_GameDataLoader{m_GameData};
+    std::unique_ptr<CLoadHost> m_pLoadHost = MakeAppLoadHost();
+    std::unique_ptr<CAvatarSelectHost> m_pAvatarSelectHost = MakeAppAvatarSelectHost();
 };

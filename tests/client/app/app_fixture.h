@@ -186,7 +186,7 @@ protected:
         m_clock = std::make_unique<testsupport::ManualClock>();
         m_scopedClock = std::make_unique<testsupport::ScopedClock>(*m_clock);
         m_globals = std::make_unique<CClientGlobals>();
-        m_app = std::make_unique<CCorvane>(&m_services);
+        m_app = std::make_unique<CCorvane>(m_services);
         m_globals->Compose(*m_app);
         ASSERT_TRUE(window ? m_app->Open() : m_app->OpenWithoutWindow(m_uploads, m_uploads.Context()));
         ASSERT_EQ(&GetApp(), m_app.get());

@@ -19,8 +19,9 @@ namespace {
 TEST(AppObject, IsBuiltWithoutReadingConfigOrOpeningAWindow) {
     clienttest::ClientFolders folders;
     CClientGlobals globals;
+    CAppServices services;
     {
-        CCorvane app;
+        CCorvane app(services);
         EXPECT_FALSE(std::filesystem::exists(folders.ConfigFile()));
         EXPECT_EQ(app.GetWindow(), nullptr);
         EXPECT_EQ(&GetApp(), &app);
