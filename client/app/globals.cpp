@@ -26,6 +26,7 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CFrame>::Install(&m_Frame);
     CSingleObject<CClientProgile>::Install(&m_ClientProfile);
     CSingleObject<engine::CCollision>::Install(&m_Collision);
+    CSingleObject<fx::CFxGL>::Install(&m_FxGL);
     CSingleObject<fx::CEffectSystem>::Install(&m_EffectSystem);
     CSingleObject<fx::CEffectHost>::Install(&m_EffectHost);
     m_EffectSystem.SetHost(&m_EffectHost);
@@ -116,6 +117,7 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<fx::CEventSystem>::Install(nullptr);
     CSingleObject<fx::CEffectHost>::Install(nullptr);
     CSingleObject<fx::CEffectSystem>::Install(nullptr);
+    CSingleObject<fx::CFxGL>::Install(nullptr);
     CSingleObject<engine::CCollision>::Install(nullptr);
     CSingleObject<CClientProgile>::Install(nullptr);
     CSingleObject<CFrame>::Install(nullptr);

@@ -26,6 +26,7 @@
 #include "client/engine/math_lib.h"
 #include "client/fx/effect_system.h"
 #include "client/fx/event_system.h"
+#include "client/fx/fx_gl.h"
 #include "client/gui/mouse_message.h"
 #include "client/session/client_file_checker.h"
 #include "client/session/combat_host.h"
@@ -65,6 +66,7 @@ public:
     CFrame m_Frame;
     CClientProgile m_ClientProfile;
     engine::CCollision m_Collision;
+    fx::CFxGLBatch m_FxGL;
     fx::CEffectSystem m_EffectSystem;
     fx::CEventSystem m_EventSystem;
     CAppSessionHost m_SessionHost;
