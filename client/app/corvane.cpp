@@ -25,8 +25,6 @@ bool g_bInstance = false;
 
 }  // namespace
 
-int g_nWorldSwitch = 0;
-
 bool HasInstanceHandle() {
     return g_bInstance;
 }

@@ -173,6 +173,11 @@ public:
     int32_t m_nAppState = GAME_LOADING_STATE;
     int32_t m_nLoadState = LOAD_STARTUP;
     int32_t m_bExit = 0;
+    /// Pending return at the end of the frame: 1 server select, 2 avatar select.
+    int32_t m_nWorldSwitch = 0;
+    /// A key-down (or system key-down) was seen, so its key-up is the window procedure's to act on.
+    uint8_t m_bKeyDownSeen = 0;
+    uint8_t m_bSysKeyDownSeen = 0;
     int32_t m_bFocus = 1;
     float m_fFadeAlpha = 1.0f;
     int32_t m_bHideInterface = 0;
@@ -238,16 +243,13 @@ inline CCorvane* FindApp() {
 /// True when this is the window the application was made with (the instance handle of the process).
 bool HasInstanceHandle();
 
-/// Pending return at the end of the frame: 1 server select, 2 avatar select.
-extern int g_nWorldSwitch;
-
 /// Runs until the quit message (returns) or the exit flag (ends the process); a test's settings count
 /// the frames and hold them to a floor.
 void RunMessageLoop(const LoopSettings& settings);
 void RunMessageLoop();
 /// The window procedure entry: the application's when it exists, else default processing.
 LRESULT StaticWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);
-/// Forgets the key-down latches of the window procedure.
+/// Forgets that the left button is held in the world, as a new window starts without it.
 void ResetWindowProcLatches();
 /// Tells the player the window could not be opened (message box, product page, ring log line).
 void ReportStartupFailure();

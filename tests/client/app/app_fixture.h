@@ -179,7 +179,6 @@ protected:
             GTEST_SKIP() << "needs an X display (the test script starts Xvfb)";
         platform::FlushMessages();
         ResetWindowProcLatches();
-        g_nWorldSwitch = 0;
         // The program's first step: every text the windows show comes from the table.
         ASSERT_TRUE(platform::InstallEmbeddedStringTable());
         m_folders = std::make_unique<ClientFolders>();

@@ -358,7 +358,7 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
              gui.LeaveWorldAfterDisconnect();
              EXPECT_FALSE(party.IsInParty());
              EXPECT_EQ(GetGameClient().GetClientSession(), nullptr);
-             EXPECT_EQ(g_nWorldSwitch, 1);
+             EXPECT_EQ(GetApp().m_nWorldSwitch, 1);
              m_me = nullptr;
          }},
     };
