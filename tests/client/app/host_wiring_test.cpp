@@ -424,6 +424,7 @@ TEST_F(HostWiringTest, EveryHostSlotHoldsTheClientGlobalsOwnHost) {
         {"CEffectHost", CSingleObject<fx::CEffectHost>::Installed() == &g.m_EffectHost},
         {"the effect system's host", &g.m_EffectSystem.GetHost() == &g.m_EffectHost},
         {"the effects' GL", CSingleObject<fx::CFxGL>::Installed() == &g.m_FxGL},
+        {"the mouse record", CSingleObject<CMessage>::Installed() == &g.m_Message},
         {"CLoadHost", CSingleObject<CLoadHost>::Installed() == g.m_pLoadHost.get()},
         {"CAvatarSelectHost", CSingleObject<CAvatarSelectHost>::Installed() == g.m_pAvatarSelectHost.get()},
     };
