@@ -44,7 +44,8 @@ int main() {
     bool ok = false;
     {
         CClientGlobals globals;
-        CCorvane app;
+        CAppServices services;
+        CCorvane app(services);
         globals.Compose(app);
         if (!app.Open()) {
             std::fprintf(stderr, "no window\n");

@@ -335,6 +335,7 @@ struct Scene {
     std::filesystem::path root;
     std::filesystem::path oldCwd;
     std::unique_ptr<CClientGlobals> globals;
+    CAppServices services;
     std::unique_ptr<CCorvane> app;
     std::string error;
     int width = 0, height = 0;
@@ -348,7 +349,7 @@ struct Scene {
         std::filesystem::current_path(root / "work");
         WriteSceneFiles(root / "work");
         globals = std::make_unique<CClientGlobals>();
-        app = std::make_unique<CCorvane>();
+        app = std::make_unique<CCorvane>(services);
         globals->Compose(*app);
         if (!app->Open()) return Fail("no window");
         app->InitGL();

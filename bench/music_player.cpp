@@ -18,13 +18,14 @@
 #include "client/fx/ogg_bgm.h"
 #include "client/fx/sound_host.h"
 #include "platform/clock.h"
+#include "platform/single_object.h"
 #include "tests/support/neutral_hosts.h"
 
 int main(int argc, char** argv) {
     uint64_t frames = 0, checksum = 0;
     if (!musicside::ReadArguments(argc, argv, frames)) return 2;
     bench::StepClock clock;
-    platform::SetClock(&clock);
+    const CScopedInstall<platform::Clock> installClock(clock);
     {
         auto device = fx::AudioDevice::OpenLoopback(musicside::kRate);
         if (!device) return 1;
@@ -46,7 +47,6 @@ int main(int argc, char** argv) {
         });
         player.StopAll();
     }
-    platform::SetClock(nullptr);
     musicside::PrintResult(frames, checksum);
     return 0;
 }

@@ -36,6 +36,7 @@
 #include "client/fx/sound_host.h"
 #include "platform/builtins.h"
 #include "platform/clock.h"
+#include "platform/single_object.h"
 #include "tests/support/neutral_hosts.h"
 #include "tools/fixtures/byte_writer.h"
 #include "tools/fixtures/sound_writer.h"
@@ -167,7 +168,7 @@ std::string g_path;
 
 void BM_RefillPass(benchmark::State& state) {
     bench::StepClock clock;
-    platform::SetClock(&clock);
+    const CScopedInstall<platform::Clock> installClock(clock);
     auto device = fx::AudioDevice::OpenLoopback(kRate);
     testsupport::NeutralSoundHost host;
     fx::COggBgm player(host);
@@ -182,7 +183,6 @@ void BM_RefillPass(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kFramesPerPass);
     player.GetStreamer().Stop(0);
-    platform::SetClock(nullptr);
 }
 BENCHMARK(BM_RefillPass);
 

@@ -18,6 +18,7 @@
 #include "bench/gl_quads.h"
 #include "bench/gl_window.h"
 #include "client/engine/texture.h"
+#include "client/fx/fx_gl.h"
 #include "client/fx/particle.h"
 #include "platform/builtins.h"
 
@@ -156,6 +157,8 @@ private:
 
 int main() {
     platform::ProgramBuiltins builtins;
+    fx::CFxGLBatch fxGL;
+    const fx::CScopedFxGL installFxGL(fxGL);
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "bench_particle_draw needs an X display\n");
         return 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "netlib/cstring.h"
+#include "platform/builtins.h"
 
 namespace {
 
@@ -230,6 +231,8 @@ void Edit(FuzzedDataProvider& fdp) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The network library stamps its log lines with the time.
+    static const platform::HeadlessBuiltins builtins;
     FuzzedDataProvider fdp(data, size);
     if (fdp.ConsumeBool()) {
         Edit(fdp);

@@ -12,6 +12,7 @@
 #include "netlib/nt_main_client.h"
 #include "netlib/nt_proxy.h"
 #include "netlib/sc_message_table.h"
+#include "platform/builtins.h"
 #include "tests/support/recording_stub.h"
 
 namespace {
@@ -36,6 +37,8 @@ void KeepLogsAside() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The network library stamps its log lines with the time.
+    static const platform::HeadlessBuiltins builtins;
     static const bool once = (KeepLogsAside(), true);
     (void)once;
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "netlib/ole_date_time.h"
+#include "platform/builtins.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ void ReadSpan(const COLEDateTimeSpan& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The network library stamps its log lines with the time.
+    static const platform::HeadlessBuiltins builtins;
     FuzzedDataProvider fdp(data, size);
     uint32_t layout = fdp.ConsumeIntegralInRange<uint32_t>(0, 3);
     double wire = fdp.ConsumeFloatingPoint<double>();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/windows/community/quest_object.h"
+#include "platform/builtins.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The network library stamps its log lines with the time.
+    static const platform::HeadlessBuiltins builtins;
     if (size < 1) return 0;
     const int32_t kind = (data[0] & 1) ? CQuestObject::kKillTally : CQuestObject::kKillCounts;
     const std::vector<uint8_t> blob(data + 1, data + size);

@@ -18,6 +18,7 @@
 #include "netlib/quv_char_string.h"
 #include "netlib/small_records.h"
 #include "netlib/world_records.h"
+#include "platform/builtins.h"
 
 namespace {
 
@@ -144,6 +145,8 @@ constexpr Checker kCheckers[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The network library stamps its log lines with the time.
+    static const platform::HeadlessBuiltins builtins;
     if (size < 3) return 0;
     const Checker check = kCheckers[data[0] % std::size(kCheckers)];
     const std::size_t body = std::min<std::size_t>(size - 3, kNTPacketBufSize - kNTPacketHeaderSize);

@@ -1,13 +1,11 @@
 #include "platform/clock.h"
 
-#include <atomic>
 #include <ctime>
+
+#include "platform/single_object.h"
 
 namespace platform {
 namespace {
-
-RealClock g_realClock;
-std::atomic<Clock*> g_clock{&g_realClock};
 
 uint64_t Nanoseconds(clockid_t id) {
     timespec now{};
@@ -64,11 +62,7 @@ SystemTime RealClock::UtcTime() const {
 }
 
 Clock& GetClock() {
-    return *g_clock.load(std::memory_order_acquire);
-}
-
-void SetClock(Clock* clock) {
-    g_clock.store(clock ? clock : &g_realClock, std::memory_order_release);
+    return CSingleObject<Clock>::Get();
 }
 
 uint32_t GetTickCount() {

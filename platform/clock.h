@@ -44,10 +44,9 @@ public:
     SystemTime UtcTime() const override;
 };
 
-/// The process's clock; tests may install their own (null restores the real one). The installed clock
-/// must outlive its installation.
+/// The process's clock: each program's builtins install a RealClock first in `main`, a test its own for a
+/// scope (CScopedInstall<platform::Clock>); reading the time before one was installed aborts with its name.
 Clock& GetClock();
-void SetClock(Clock* clock);
 
 uint32_t GetTickCount();
 uint64_t SteadyNanoseconds();

@@ -157,8 +157,6 @@ public:
 
 }  // namespace
 
-CAvatarSelectHost& AppAvatarSelectHost() {
-    // Holds nothing: every call asks the application object of the moment.
-    static CAppAvatarSelectHost host;
-    return host;
+std::unique_ptr<CAvatarSelectHost> MakeAppAvatarSelectHost() {
+    return std::make_unique<CAppAvatarSelectHost>();
 }

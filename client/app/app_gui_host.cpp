@@ -51,7 +51,7 @@ CConsoleInput* CAppGUIHost::GetConsoleInput() {
 void CAppGUIHost::LeaveWorldAfterDisconnect() {
     if (CWindowFamilies* w = GetWindowFamilies()) w->Party().ClearParty();
     GetGameClient().DeleteClientSession();
-    g_nWorldSwitch = 1;
+    GetApp().m_nWorldSwitch = 1;
 }
 
 TextSize CAppGUIHost::MeasureText(std::string_view text) {

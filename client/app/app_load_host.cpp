@@ -21,8 +21,6 @@ public:
 
 }  // namespace
 
-CLoadHost& AppLoadHost() {
-    // Holds nothing: every call asks the application object of the moment.
-    static CAppLoadHost host;
-    return host;
+std::unique_ptr<CLoadHost> MakeAppLoadHost() {
+    return std::make_unique<CAppLoadHost>();
 }

@@ -121,7 +121,7 @@ void CAppSessionHost::StopAllBgm() {
 }
 
 void CAppSessionHost::SetWorldSwitch(int32_t target) {
-    g_nWorldSwitch = target;
+    GetApp().m_nWorldSwitch = target;
 }
 
 void CAppSessionHost::SaveSettings() {
@@ -173,7 +173,7 @@ void CAppSessionHost::PlaySoundAt(const std::string& name, float x, float y, flo
 }
 
 bool CAppSessionHost::IsWorldSwitchPending() {
-    return g_nWorldSwitch != 0;
+    return GetApp().m_nWorldSwitch != 0;
 }
 
 void CAppSessionHost::EndOnError() {

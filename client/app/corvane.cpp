@@ -23,14 +23,7 @@ namespace {
 CCorvane* pCApp = nullptr;
 bool g_bInstance = false;
 
-CAppServices& DefaultServices() {
-    static CAppServices services;
-    return services;
-}
-
 }  // namespace
-
-int g_nWorldSwitch = 0;
 
 bool HasInstanceHandle() {
     return g_bInstance;
@@ -46,7 +39,7 @@ void TerminateProcess(int exitCode) {
     std::exit(exitCode);
 }
 
-CCorvane::CCorvane(CAppServices* services) : m_pServices(services ? services : &DefaultServices()) {
+CCorvane::CCorvane(CAppServices& services) : m_pServices(&services) {
     CAppServices& s = *m_pServices;
     m_LogoTex = s.CreateTexture();
     m_pLoadManager = s.CreateLoadManager();

@@ -80,9 +80,9 @@ public:
 /// screens and engines of the whole run.
 class CCorvane : public CGLBase {
 public:
-    /// Builds the members; opens nothing and reads no file. services must outlive the object (null: the
-    /// built-in screens).
-    explicit CCorvane(CAppServices* services = nullptr);
+    /// Builds the members; opens nothing and reads no file. services must outlive the object (main hands in
+    /// a plain CAppServices, which makes the program's own screens).
+    explicit CCorvane(CAppServices& services);
     ~CCorvane() override;
     /// Reads config.ini and, for the first application object of the process, makes the window, the GL
     /// context and the text renderer. False when the composition left a part out (see Missing) or there is
@@ -173,6 +173,11 @@ public:
     int32_t m_nAppState = GAME_LOADING_STATE;
     int32_t m_nLoadState = LOAD_STARTUP;
     int32_t m_bExit = 0;
+    /// Pending return at the end of the frame: 1 server select, 2 avatar select.
+    int32_t m_nWorldSwitch = 0;
+    /// A key-down (or system key-down) was seen, so its key-up is the window procedure's to act on.
+    uint8_t m_bKeyDownSeen = 0;
+    uint8_t m_bSysKeyDownSeen = 0;
     int32_t m_bFocus = 1;
     float m_fFadeAlpha = 1.0f;
     int32_t m_bHideInterface = 0;
@@ -238,16 +243,13 @@ inline CCorvane* FindApp() {
 /// True when this is the window the application was made with (the instance handle of the process).
 bool HasInstanceHandle();
 
-/// Pending return at the end of the frame: 1 server select, 2 avatar select.
-extern int g_nWorldSwitch;
-
 /// Runs until the quit message (returns) or the exit flag (ends the process); a test's settings count
 /// the frames and hold them to a floor.
 void RunMessageLoop(const LoopSettings& settings);
 void RunMessageLoop();
 /// The window procedure entry: the application's when it exists, else default processing.
 LRESULT StaticWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);
-/// Forgets the key-down latches of the window procedure.
+/// Forgets that the left button is held in the world, as a new window starts without it.
 void ResetWindowProcLatches();
 /// Tells the player the window could not be opened (message box, product page, ring log line).
 void ReportStartupFailure();

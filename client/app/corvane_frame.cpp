@@ -209,7 +209,7 @@ void CCorvane::EnterSession() {
 void CCorvane::ProcessWorldSwitch() {
     fx::CSoundAdmin& sound = GetGameData().GetSoundAdmin();
     CGameClient& client = GetGameClient();
-    if (g_nWorldSwitch == 1) {
+    if (m_nWorldSwitch == 1) {
         sound.GetEffectSound().AllStop();
         Resize();
         sound.StopAllBgm();
@@ -221,7 +221,7 @@ void CCorvane::ProcessWorldSwitch() {
         client.SetClientDisconnect(true);
         client.Disconnect();
         m_nLoadState = LOAD_SERVER_SELECT;
-    } else if (g_nWorldSwitch == 2) {
+    } else if (m_nWorldSwitch == 2) {
         CreateAvtSelect();
         sound.GetEffectSound().AllStop();
         Resize();
@@ -230,7 +230,7 @@ void CCorvane::ProcessWorldSwitch() {
         if (CAvatarEntity* me = client.GetMyAvatarEntity()) me->InitEntityState();
         m_nLoadState = LOAD_AVATAR_SELECT;
     }
-    g_nWorldSwitch = 0;
+    m_nWorldSwitch = 0;
 }
 
 void CCorvane::SetWorldIDs(int16_t current, int16_t target) {

@@ -26,6 +26,7 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CFrame>::Install(&m_Frame);
     CSingleObject<CClientProgile>::Install(&m_ClientProfile);
     CSingleObject<engine::CCollision>::Install(&m_Collision);
+    CSingleObject<fx::CFxGL>::Install(&m_FxGL);
     CSingleObject<fx::CEffectSystem>::Install(&m_EffectSystem);
     CSingleObject<fx::CEffectHost>::Install(&m_EffectHost);
     m_EffectSystem.SetHost(&m_EffectHost);
@@ -56,6 +57,8 @@ CClientGlobals::CClientGlobals() {
     SetAvatarHost(&m_AvatarHost);
     CSingleObject<CCreatureHost>::Install(&m_CreatureHost);
     m_GameData.SetLoader(&m_GameDataLoader);
+    CSingleObject<CLoadHost>::Install(m_pLoadHost.get());
+    CSingleObject<CAvatarSelectHost>::Install(m_pAvatarSelectHost.get());
     RouteFontLogToRingLog();
 }
 
@@ -86,6 +89,8 @@ CClientGlobals::~CClientGlobals() {
     m_GameClient.DeleteClientSession();
     m_GameClient.ClearAvatarList();
     SetFontLogSink(nullptr);
+    CSingleObject<CAvatarSelectHost>::Install(nullptr);
+    CSingleObject<CLoadHost>::Install(nullptr);
     m_GameData.SetLoader(nullptr);
     CSingleObject<CCreatureHost>::Install(nullptr);
     SetAvatarHost(nullptr);
@@ -112,6 +117,7 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<fx::CEventSystem>::Install(nullptr);
     CSingleObject<fx::CEffectHost>::Install(nullptr);
     CSingleObject<fx::CEffectSystem>::Install(nullptr);
+    CSingleObject<fx::CFxGL>::Install(nullptr);
     CSingleObject<engine::CCollision>::Install(nullptr);
     CSingleObject<CClientProgile>::Install(nullptr);
     CSingleObject<CFrame>::Install(nullptr);

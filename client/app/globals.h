@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "client/app/app_avatar_host.h"
@@ -13,6 +14,7 @@
 #include "client/app/app_my_sm_host.h"
 #include "client/app/app_picking_host.h"
 #include "client/app/app_priv_host.h"
+#include "client/app/app_screen_hosts.h"
 #include "client/app/app_session_host.h"
 #include "client/app/app_sound_host.h"
 #include "client/app/app_world_host.h"
@@ -24,6 +26,7 @@
 #include "client/engine/math_lib.h"
 #include "client/fx/effect_system.h"
 #include "client/fx/event_system.h"
+#include "client/fx/fx_gl.h"
 #include "client/gui/mouse_message.h"
 #include "client/session/client_file_checker.h"
 #include "client/session/combat_host.h"
@@ -63,6 +66,7 @@ public:
     CFrame m_Frame;
     CClientProgile m_ClientProfile;
     engine::CCollision m_Collision;
+    fx::CFxGLBatch m_FxGL;
     fx::CEffectSystem m_EffectSystem;
     fx::CEventSystem m_EventSystem;
     CAppSessionHost m_SessionHost;
@@ -91,4 +95,6 @@ public:
     CAppAvatarHost m_AvatarHost;
     CAppCreatureHost m_CreatureHost;
     CAppGameDataLoader m_GameDataLoader{m_GameData};
+    std::unique_ptr<CLoadHost> m_pLoadHost = MakeAppLoadHost();
+    std::unique_ptr<CAvatarSelectHost> m_pAvatarSelectHost = MakeAppAvatarSelectHost();
 };

@@ -39,7 +39,8 @@ int main() {
     }
 
     {
-        CCorvane app;
+        CAppServices services;
+        CCorvane app(services);
         globals.Compose(app);
         if (!app.Open()) {
             // A part the composition left out was named in the logs; the player hears of the window only.

@@ -12,9 +12,6 @@
 
 namespace {
 
-uint8_t g_bKeyDownSeen = 0;
-uint8_t g_bSysKeyDownSeen = 0;
-
 bool IsSwallowedSysCommand(WPARAM command) {
     switch (command) {
         case 0xF000:
@@ -51,8 +48,6 @@ LRESULT DefWindowProc(uint32_t, WPARAM, LPARAM) {
 }  // namespace
 
 void ResetWindowProcLatches() {
-    g_bKeyDownSeen = 0;
-    g_bSysKeyDownSeen = 0;
     g_bLButtonHeld = 0;
 }
 
@@ -86,23 +81,23 @@ LRESULT CCorvane::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
             m_bFocus = 0;
             break;
         case WM_KEYDOWN:
-            g_bKeyDownSeen = 1;
+            m_bKeyDownSeen = 1;
             break;
         case WM_KEYUP:
-            if (g_bKeyDownSeen == 1) {
+            if (m_bKeyDownSeen == 1) {
                 m_KeyState.OnKeyDown(static_cast<int>(wParam));
                 if (state == GAME_PLAY_STATE) m_KeyState.SetFlag(static_cast<int>(wParam));
-                g_bKeyDownSeen = 0;
+                m_bKeyDownSeen = 0;
             }
             break;
         case WM_SYSKEYDOWN:
-            g_bSysKeyDownSeen = 1;
+            m_bSysKeyDownSeen = 1;
             break;
         case WM_SYSKEYUP:
-            if (g_bSysKeyDownSeen == 1) {
+            if (m_bSysKeyDownSeen == 1) {
                 m_KeyState.OnKeyDown(static_cast<int>(wParam));
                 if (state == GAME_PLAY_STATE) m_KeyState.SetFlag(static_cast<int>(wParam));
-                g_bSysKeyDownSeen = 0;
+                m_bSysKeyDownSeen = 0;
             }
             return DefWindowProc(message, 0, lParam);
         case WM_SYSCOMMAND:

@@ -12,8 +12,6 @@ namespace fx {
 
 namespace {
 
-CFxGL* g_pInstalled = nullptr;
-
 // Column-major 4 x 4 product out = a x b.
 void Multiply(const float* a, const float* b, float* out) {
     float r[16];
@@ -237,22 +235,6 @@ void CFxGLBatch::Flush() {
     m_nDepthMask = -1;
     m_pBound = nullptr;
     m_nBoundFrame = -1;
-}
-
-CFxGL& GetFxGL() {
-    static CFxGLBatch batch;
-    return g_pInstalled ? *g_pInstalled : batch;
-}
-
-void SetFxGL(CFxGL* gl) {
-    g_pInstalled = gl;
-}
-
-CScopedFxGL::CScopedFxGL(CFxGL& gl) : m_pPrevious(g_pInstalled) {
-    g_pInstalled = &gl;
-}
-CScopedFxGL::~CScopedFxGL() {
-    g_pInstalled = m_pPrevious;
 }
 
 }  // namespace fx

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/base/single_object.h"
 #include "client/engine/math_lib.h"
 
 class CTexture;
@@ -96,21 +97,12 @@ private:
     int m_nBoundFrame = -1;
 };
 
-/// The layer the effects draw through: the batched GL unless one was installed.
-CFxGL& GetFxGL();
-/// Null puts the GL back. The layer must outlive its installation.
-void SetFxGL(CFxGL* gl);
+/// The layer the effects draw through: the composition root installs the batched GL, a test its own.
+inline CFxGL& GetFxGL() {
+    return CSingleObject<CFxGL>::Get();
+}
 
 /// Installs a layer for a scope and puts the previous one back.
-class CScopedFxGL {
-public:
-    explicit CScopedFxGL(CFxGL& gl);
-    ~CScopedFxGL();
-    CScopedFxGL(const CScopedFxGL&) = delete;
-    CScopedFxGL& operator=(const CScopedFxGL&) = delete;
-
-private:
-    CFxGL* m_pPrevious;
-};
+using CScopedFxGL = CScopedInstall<CFxGL>;
 
 }  // namespace fx

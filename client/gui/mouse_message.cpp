@@ -1,21 +1,20 @@
 #include "client/gui/mouse_message.h"
 
 #include "client/base/avatar_states.h"
+#include "client/base/single_object.h"
 
 namespace {
-
-CMessage* g_pMouseMessage = nullptr;
 
 constexpr int32_t kServerSelectState = 2;
 
 }  // namespace
 
 CMessage* GetMouseMessage() {
-    return g_pMouseMessage;
+    return CSingleObject<CMessage>::Installed();
 }
 
 void SetMouseMessage(CMessage* message) {
-    g_pMouseMessage = message;
+    CSingleObject<CMessage>::Install(message);
 }
 
 void CMessage::SetMessage(int32_t type, int32_t x, int32_t y, bool clearLeft, bool clearRight) {

@@ -15,6 +15,8 @@ class CWorldItemEntity;
 class CMapTileProp;
 class CAvtMySM;
 
+// The frame's mouse-button state stays global on purpose: the window procedure writes it, and picking and the
+// windows read it within the same frame.
 /// The left button is held in the world (the window procedure sets and clears it).
 extern int32_t g_bLButtonHeld;
 /// A left or right press reached the world this frame.

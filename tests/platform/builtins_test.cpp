@@ -6,6 +6,7 @@
 
 namespace {
 
+using platform::Clock;
 using platform::GameRandom;
 using platform::MessageBox;
 using platform::ProcessLister;
@@ -14,6 +15,7 @@ using platform::UrlOpener;
 
 // The slots the program's start-up fills, as the test's main left them.
 struct Slots {
+    Clock* clock = CSingleObject<Clock>::Installed();
     MessageBox* messageBox = CSingleObject<MessageBox>::Installed();
     ProcessSpawner* spawner = CSingleObject<ProcessSpawner>::Installed();
     ProcessLister* lister = CSingleObject<ProcessLister>::Installed();
@@ -26,6 +28,8 @@ TEST(PlatformBuiltins, ProgramInstallsEveryServiceForItsLifetime) {
     {
         platform::ProgramBuiltins program;
         const Slots during;
+        EXPECT_NE(dynamic_cast<platform::RealClock*>(during.clock), nullptr);
+        EXPECT_NE(during.clock, before.clock);
         EXPECT_NE(dynamic_cast<platform::DesktopMessageBox*>(during.messageBox), nullptr);
         EXPECT_NE(dynamic_cast<platform::PosixProcessSpawner*>(during.spawner), nullptr);
         EXPECT_NE(dynamic_cast<platform::ProcProcessLister*>(during.lister), nullptr);
@@ -33,6 +37,7 @@ TEST(PlatformBuiltins, ProgramInstallsEveryServiceForItsLifetime) {
         EXPECT_NE(during.random, before.random);
     }
     const Slots after;
+    EXPECT_EQ(after.clock, before.clock);
     EXPECT_EQ(after.messageBox, before.messageBox);
     EXPECT_EQ(after.spawner, before.spawner);
     EXPECT_EQ(after.lister, before.lister);
@@ -41,7 +46,10 @@ TEST(PlatformBuiltins, ProgramInstallsEveryServiceForItsLifetime) {
 }
 
 TEST(PlatformBuiltins, HeadlessBoxesAreLoggedAndNothingStarts) {
+    const Clock* before = CSingleObject<Clock>::Installed();
     platform::HeadlessBuiltins headless;
+    EXPECT_NE(dynamic_cast<platform::RealClock*>(CSingleObject<Clock>::Installed()), nullptr);
+    EXPECT_NE(CSingleObject<Clock>::Installed(), before);
     EXPECT_NE(dynamic_cast<platform::LoggingMessageBox*>(CSingleObject<MessageBox>::Installed()), nullptr);
     EXPECT_TRUE(CSingleObject<GameRandom>::IsInstalled());
 }
@@ -57,6 +65,11 @@ TEST_F(PlatformBuiltinsDeathTest, AServiceNobodyInstalledAbortsAndNamesIt) {
         std::function<void()> uninstallAndUse;
     };
     const Case cases[] = {
+        {"platform::Clock",
+         [] {
+             CSingleObject<Clock>::Install(nullptr);
+             platform::GetTickCount();
+         }},
         {"platform::MessageBox",
          [] {
              CSingleObject<MessageBox>::Install(nullptr);

@@ -82,9 +82,6 @@ TEST(ClockInstall, ScopedClockPutsBackThePreviousClock) {
         EXPECT_EQ(platform::GetSystemTime(), Make(1970, 1, 4, 1, 0, 0, 0, 111));
     }
     EXPECT_EQ(&platform::GetClock(), real);
-    platform::SetClock(&outer);
-    platform::SetClock(nullptr);
-    EXPECT_EQ(&platform::GetClock(), real);
 }
 
 TEST(RealClock, TickFollowsTheSteadyClock) {

@@ -85,12 +85,4 @@ void ManualClock::SetUtcOffsetMinutes(int minutes) {
     m_offsetMinutes = minutes;
 }
 
-ScopedClock::ScopedClock(platform::Clock& clock) : m_previous(&platform::GetClock()) {
-    platform::SetClock(&clock);
-}
-
-ScopedClock::~ScopedClock() {
-    platform::SetClock(m_previous);
-}
-
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/clock.h"
+#include "platform/single_object.h"
 
 namespace testsupport {
 
@@ -36,15 +37,6 @@ private:
 };
 
 /// Installs a clock for the life of the guard, then puts back the one that was installed before.
-class ScopedClock {
-public:
-    explicit ScopedClock(platform::Clock& clock);
-    ~ScopedClock();
-    ScopedClock(const ScopedClock&) = delete;
-    ScopedClock& operator=(const ScopedClock&) = delete;
-
-private:
-    platform::Clock* m_previous;
-};
+using ScopedClock = CScopedInstall<platform::Clock>;
 
 }  // namespace testsupport

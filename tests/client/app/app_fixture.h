@@ -179,14 +179,13 @@ protected:
             GTEST_SKIP() << "needs an X display (the test script starts Xvfb)";
         platform::FlushMessages();
         ResetWindowProcLatches();
-        g_nWorldSwitch = 0;
         // The program's first step: every text the windows show comes from the table.
         ASSERT_TRUE(platform::InstallEmbeddedStringTable());
         m_folders = std::make_unique<ClientFolders>();
         m_clock = std::make_unique<testsupport::ManualClock>();
         m_scopedClock = std::make_unique<testsupport::ScopedClock>(*m_clock);
         m_globals = std::make_unique<CClientGlobals>();
-        m_app = std::make_unique<CCorvane>(&m_services);
+        m_app = std::make_unique<CCorvane>(m_services);
         m_globals->Compose(*m_app);
         ASSERT_TRUE(window ? m_app->Open() : m_app->OpenWithoutWindow(m_uploads, m_uploads.Context()));
         ASSERT_EQ(&GetApp(), m_app.get());

@@ -180,16 +180,16 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         info.m_strMasterName = "Ara";
         windows.WindowOf<CGuild>()->SetGuildInfo(members, info);
         strip->SetBuffItem(5, 25, 330001, TItem{});
-        g_nWorldSwitch = 0;
+        m_app->m_nWorldSwitch = 0;
         m_standInLog.clear();
         m_app->m_ExitWnd.Choose(c.leave == Leave::kSelectAvatar ? CExitWnd::kSelectAvatar
                                                                 : CExitWnd::kSelectServer);
-        ASSERT_EQ(g_nWorldSwitch, c.worldSwitch);
+        ASSERT_EQ(m_app->m_nWorldSwitch, c.worldSwitch);
         // The exit window's steps reach the windows' families.
         EXPECT_FALSE(windows.WindowOf<CParty>()->IsInParty());
         EXPECT_EQ(strip->GetBuffItem(25) == nullptr, c.leave == Leave::kSelectAvatar);
         strip->Clear();
-        g_nWorldSwitch = 0;
+        m_app->m_nWorldSwitch = 0;
         if (c.leave == Leave::kSelectServer) {
             EXPECT_EQ(client.GetMyAvatarCount(), 0);
             Serve("second", "secret");

@@ -19,8 +19,9 @@ namespace {
 TEST(AppObject, IsBuiltWithoutReadingConfigOrOpeningAWindow) {
     clienttest::ClientFolders folders;
     CClientGlobals globals;
+    CAppServices services;
     {
-        CCorvane app;
+        CCorvane app(services);
         EXPECT_FALSE(std::filesystem::exists(folders.ConfigFile()));
         EXPECT_EQ(app.GetWindow(), nullptr);
         EXPECT_EQ(&GetApp(), &app);
@@ -28,6 +29,29 @@ TEST(AppObject, IsBuiltWithoutReadingConfigOrOpeningAWindow) {
     }
     EXPECT_FALSE(std::filesystem::exists(folders.ConfigFile()));
     EXPECT_FALSE(CSingleObject<CConfigSettings>::IsInstalled());
+}
+
+// The key-down latches of the window procedure are the application object's: a key-down the last object saw
+// does not make a lone key-up count as a press for the next one.
+TEST(AppObject, AKeyDownSeenByOneApplicationIsNotTheNextOnes) {
+    clienttest::ClientFolders folders;
+    CClientGlobals globals;
+    CAppServices services;
+    {
+        CCorvane first(services);
+        first.WindowProc(WM_KEYDOWN, 'A', 0);
+        first.WindowProc(WM_SYSKEYDOWN, VK_MENU, 0);
+    }
+    CCorvane next(services);
+    next.WindowProc(WM_KEYUP, 'A', 0);
+    next.WindowProc(WM_SYSKEYUP, VK_MENU, 0);
+    next.m_KeyState.NextFrame();
+    EXPECT_FALSE(next.m_KeyState.IsKeyMessage('A'));
+    EXPECT_FALSE(next.m_KeyState.IsKeyMessage(VK_MENU));
+    next.WindowProc(WM_KEYDOWN, 'A', 0);
+    next.WindowProc(WM_KEYUP, 'A', 0);
+    next.m_KeyState.NextFrame();
+    EXPECT_TRUE(next.m_KeyState.IsKeyMessage('A'));
 }
 
 std::string ReadAll(const std::filesystem::path& p) {

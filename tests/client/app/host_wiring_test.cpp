@@ -358,7 +358,7 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
              gui.LeaveWorldAfterDisconnect();
              EXPECT_FALSE(party.IsInParty());
              EXPECT_EQ(GetGameClient().GetClientSession(), nullptr);
-             EXPECT_EQ(g_nWorldSwitch, 1);
+             EXPECT_EQ(GetApp().m_nWorldSwitch, 1);
              m_me = nullptr;
          }},
     };
@@ -423,6 +423,10 @@ TEST_F(HostWiringTest, EveryHostSlotHoldsTheClientGlobalsOwnHost) {
         {"CAvatarSoundHost", CSingleObject<CAvatarSoundHost>::Installed() == &g.m_AvatarHost},
         {"CEffectHost", CSingleObject<fx::CEffectHost>::Installed() == &g.m_EffectHost},
         {"the effect system's host", &g.m_EffectSystem.GetHost() == &g.m_EffectHost},
+        {"the effects' GL", CSingleObject<fx::CFxGL>::Installed() == &g.m_FxGL},
+        {"the mouse record", CSingleObject<CMessage>::Installed() == &g.m_Message},
+        {"CLoadHost", CSingleObject<CLoadHost>::Installed() == g.m_pLoadHost.get()},
+        {"CAvatarSelectHost", CSingleObject<CAvatarSelectHost>::Installed() == g.m_pAvatarSelectHost.get()},
     };
     for (const Row& row : rows) EXPECT_TRUE(row.installed) << row.slot;
 }

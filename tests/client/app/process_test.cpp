@@ -136,7 +136,7 @@ private:
     globals.m_ClientLog.Open(ringLog);
     ActingServices services(action);
     {
-        CCorvane app(&services);
+        CCorvane app(services);
         globals.Compose(app);
         if (!app.Open()) std::exit(kExitStartupFailed);
         SetupCrashReporter();

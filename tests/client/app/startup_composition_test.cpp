@@ -67,7 +67,7 @@ TEST_F(StartupCompositionTest, APartTheCompositionLeftOutStopsTheStartWithItsNam
         testsupport::RingLogCapture log;
         clienttest::TestServices services;
         testsupport::RecordingUploader uploads;
-        CCorvane app(&services);
+        CCorvane app(services);
         globals.Compose(app);
         c.leaveOut(app);
         EXPECT_EQ(app.OpenWithoutWindow(uploads, uploads.Context()), c.named.empty());
@@ -82,7 +82,7 @@ TEST_F(StartupCompositionTest, TheStartWithAWindowMakesNoneWhenAPartIsLeftOut) {
     CClientGlobals globals;
     testsupport::RingLogCapture log;
     clienttest::TestServices services;
-    CCorvane app(&services);
+    CCorvane app(services);
     globals.Compose(app);
     app.m_SimpleEngine->GetMainGame().Unregister(WINDOW_OPTION);
     EXPECT_FALSE(app.Open());

@@ -328,23 +328,23 @@ TEST_F(StateTest, AnArmedWarpRunsThroughItsOwnStates) {
 
 TEST_F(StateTest, WorldSwitchReturnsToServerOrAvatarSelectAtTheEndOfTheFrame) {
     EnterPlay(0.0f, 0.0f, 20);
-    g_nWorldSwitch = 2;
+    m_app->m_nWorldSwitch = 2;
     Step();
     EXPECT_EQ(m_app->m_nAppState, GAME_AVATAR_SELECT_STATE);
     EXPECT_EQ(m_app->m_nLoadState, LOAD_AVATAR_SELECT);
     EXPECT_EQ(m_services.avatarSelectsMade, 1);
     EXPECT_EQ(m_app->m_fFadeAlpha, 0.0f);
-    EXPECT_EQ(g_nWorldSwitch, 0);
+    EXPECT_EQ(m_app->m_nWorldSwitch, 0);
 
-    g_nWorldSwitch = 7;
+    m_app->m_nWorldSwitch = 7;
     Step();
     EXPECT_EQ(m_app->m_nAppState, GAME_AVATAR_SELECT_STATE);
-    EXPECT_EQ(g_nWorldSwitch, 0);
+    EXPECT_EQ(m_app->m_nWorldSwitch, 0);
 
     // No music is loaded here: the request for the server-selection music shows in the trace log.
     GetClientProfile().SetEnabled(true);
     GetGameClient().SetLastLogon("demo", "kept-secret");
-    g_nWorldSwitch = 1;
+    m_app->m_nWorldSwitch = 1;
     Step();
     GetClientProfile().SetEnabled(false);
     EXPECT_EQ(m_app->m_nAppState, GAME_SERVER_SELECT_STATE);

@@ -142,7 +142,7 @@ TEST_F(AppTest, TheTextRendererIsBuiltForTheScreensScale) {
     std::filesystem::create_directories(m_folders->ConfigFile().parent_path());
     std::ofstream(m_folders->ConfigFile())
         << "[SCENE]\nversion=40519\nwidth=1920\nheight=1080\nFullScreen=0\n";
-    m_app = std::make_unique<CCorvane>(&m_services);
+    m_app = std::make_unique<CCorvane>(m_services);
     m_globals->Compose(*m_app);
     ASSERT_TRUE(m_app->Open());
     ASSERT_EQ(m_app->m_nWidth, 1920);

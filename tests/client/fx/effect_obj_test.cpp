@@ -162,6 +162,9 @@ TEST(EffectReadback, MapObjectAndTrailLandWhereExpected) {
     options.height = kH;
     auto window = platform::GameWindow::Create(options);
     if (!window || !window->CreateGLContext()) GTEST_SKIP() << "no GL context";
+    // The program draws the effects through the batched GL the composition root installs.
+    fx::CFxGLBatch batch;
+    fx::CScopedFxGL installGL(batch);
     glViewport(0, 0, kW, kH);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -249,6 +249,9 @@ TEST(ParticleAIReadback, AnEmitterDrawsItsQuadsWhereItsParticleIs) {
     options.height = kH;
     auto window = platform::GameWindow::Create(options);
     if (!window || !window->CreateGLContext()) GTEST_SKIP() << "no GL context";
+    // The program draws the effects through the batched GL the composition root installs.
+    fx::CFxGLBatch batch;
+    fx::CScopedFxGL installGL(batch);
     glViewport(0, 0, kW, kH);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -315,6 +318,9 @@ TEST(ParticleAIReadback, MeshesDrawAtTheirParticleAndUnderTheLayersMatrix) {
     options.height = kH;
     auto window = platform::GameWindow::Create(options);
     if (!window || !window->CreateGLContext()) GTEST_SKIP() << "no GL context";
+    // The program draws the effects through the batched GL the composition root installs.
+    fx::CFxGLBatch batch;
+    fx::CScopedFxGL installGL(batch);
     testsupport::ScopedGLEngineHost glHost;
     engine::CFixObj cube;
     ASSERT_TRUE(cube.Parse(fixtures::WriteFix(fixtures::CubeFix(20.0f, "none")).Data(), nullptr, false));

@@ -11,6 +11,7 @@
 
 #include "client/base/config_settings.h"
 #include "client/engine/texture_bank.h"
+#include "client/fx/fx_gl.h"
 #include "client/fx/sound_host.h"
 #include "client/session/logon_avatars.h"
 #include "client/world/game_data.h"
@@ -147,6 +148,9 @@ protected:
     }
 
     texturetest::GLWindow m_Window;
+    // The avatars' effects draw through the batched GL, as in the program.
+    fx::CFxGLBatch m_FxGL;
+    fx::CScopedFxGL m_InstallFxGL{m_FxGL};
     testsupport::TempDir m_Dir;
     std::filesystem::path m_OldRoot;
     testserver::WorldScript m_Script{server, testserver::WorldSettings{"demo", "demo", 0ms}};

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/game_random.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
@@ -32,11 +33,13 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::RealClock clock;
     platform::LoggingMessageBox messageBox;
     platform::PosixProcessSpawner spawner;
     NoProcesses lister;
     NoBrowser urlOpener;
     platform::GameRandom random;
+    CScopedInstall<platform::Clock> installClock(clock);
     CScopedInstall<platform::MessageBox> installMessageBox(messageBox);
     CScopedInstall<platform::ProcessSpawner> installSpawner(spawner);
     CScopedInstall<platform::ProcessLister> installLister(lister);
