@@ -26,6 +26,8 @@ public:
     GUIPoint Origin() const { return {m_nX, m_nY}; }
     GUIPoint Size() const { return {m_nWidth, m_nHeight}; }
     bool IsDragging() const { return m_Move.IsDragging(); }
+    /// The point lies on the window's rectangle while it is shown.
+    bool HitTest(int32_t x, int32_t y) const { return m_bShow && InFrame(x, y); }
 
 protected:
     /// The point lies on the window's rectangle, half-open as every hit test of the toolkit.
@@ -38,6 +40,10 @@ protected:
     void Centre();
     /// The title area the drag takes hold of, measured from the top-left corner, within the window's size.
     void SetDragArea(int32_t grabW, int32_t grabH) { m_Move.SetMoveRect(m_nWidth, m_nHeight, grabW, grabH); }
+    /// The same for a window whose screen limits are not its own size (the parts beside it move with it).
+    void SetDragArea(int32_t width, int32_t height, int32_t grabW, int32_t grabH) {
+        m_Move.SetMoveRect(width, height, grabW, grabH);
+    }
     /// Once a frame: the position follows a drag of the title area; true while the window is dragged.
     bool FollowDrag() { return m_Move.DragWindow(m_nX, m_nY); }
     /// With x and y both at least 1 the window moves there; otherwise it follows a drag. False when neither
@@ -63,5 +69,5 @@ public:
     using CWindowBase::CWindowBase;
 
     bool IsShow() override { return CWindowBase::IsShow(); }
-    bool HitTest(int32_t x, int32_t y) override { return m_bShow && InFrame(x, y); }
+    bool HitTest(int32_t x, int32_t y) override { return CWindowBase::HitTest(x, y); }
 };
