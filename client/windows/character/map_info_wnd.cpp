@@ -67,7 +67,7 @@ MapBlock BlockOf(float x, float z) {
     return {x < 0.0f ? -block(x) : block(x), block(z)};
 }
 
-CMapInfoWnd::CMapInfoWnd(GUI_MainGame& main) : m_Main(main) {}
+CMapInfoWnd::CMapInfoWnd(GUI_MainGame& main) : CGameWindowBase({.width = 136, .height = 154}), m_Main(main) {}
 
 CMapInfoWnd::~CMapInfoWnd() {
     FreeMapImage();
@@ -94,8 +94,7 @@ void CMapInfoWnd::SetLayout() {
     const GUIState& screen = GetGUIHost().State();
     m_nX = screen.width;
     m_nY = 0;
-    m_nWidth = ScaleX(175);
-    m_nHeight = ScaleY(175);
+    ScaleFrame(175, 175);
     const int32_t side = ScaleX(static_cast<float>(kPicture));
     PlaceAt(m_Picture, 0, 0, side, side);
     PlaceAt(m_Frame, 0, 0, side, side);

@@ -8,6 +8,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/character_windows.h"
 
@@ -23,7 +24,7 @@ MapBlock BlockOf(float x, float z);
 /// The minimap (9) in the top-right corner: the world's picture turned into a diamond, the own dot, the fixed
 /// markers of three worlds, the party members' numbered marks, the world's name and the own block position.
 /// It also keeps the map's block grid, which turns a block position into the block it was rotated from.
-class CMapInfoWnd : public CGameWindow, public IMapInfoWnd {
+class CMapInfoWnd : public CGameWindowBase, public IMapInfoWnd {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_MAPINFO,
                                                 .passes = gui_passes::All.NoPress().NoRightClick(),
@@ -38,7 +39,6 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool) override { Create(); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -101,12 +101,7 @@ private:
     int32_t m_nMapRows = 0;
     int16_t m_nWorldID = 0;
     std::vector<int32_t> m_Grid;
-    int32_t m_nWidth = 136;
-    int32_t m_nHeight = 154;
     float m_fAlpha = 0.7f;
-    uint8_t m_bShow = 0;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
     std::string m_strPicture;
     CGUIWindow m_Picture;
     CGUIWindow m_Frame;

@@ -232,7 +232,7 @@ void CPkInterface::SetLayout(bool byDefault) {
         m_nY = 64;
         m_Public.SetLayout();
         m_QuestBox.ResetLayout();
-    } else if (!m_Move.DragWindow(m_nX, m_nY)) {
+    } else if (!FollowDrag()) {
         return;
     }
     const int32_t w = ScaleX(kWidth), h = ScaleY(kHeight);
@@ -264,7 +264,7 @@ void CPkInterface::SetLayout(bool byDefault) {
     PlaceAt(m_OtherRecord, m_nX + ScaleX(11), m_nY + ScaleY(250), ScaleX(200), ScaleY(14));
     PlaceAt(m_OtherGold, m_nX + ScaleX(34), m_nY + ScaleY(366), ScaleX(118), ScaleY(13));
     PlaceAt(m_Status, m_nX + ScaleX(13), m_nY + ScaleY(386), ScaleX(200), ScaleY(16));
-    m_Move.SetMoveRect(w, h, closeX, ScaleY(22));
+    SetDragArea(w, h, closeX, ScaleY(22));
 }
 
 bool CPkInterface::IsOnOwnBets(int32_t x, int32_t y) const {

@@ -11,6 +11,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/character_windows.h"
 #include "client/windows/character/public_pk_interface.h"
@@ -42,7 +43,7 @@ struct CPkMemberSlot {
 /// skills lent from the bag and the skill book, gold) and the duration, and the holder of the duel's state
 /// the rest of the client asks about. The server decides everything; the window mirrors the running duel
 /// and applies its result: record counts, gold and the stake returned or lost.
-class CPkInterface : public CGameWindow, public IPkInterface, public IHeldItemReturn {
+class CPkInterface : public CGameWindowBase, public IPkInterface, public IHeldItemReturn {
 public:
     static constexpr int32_t kBoxID = 20;
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_PKINTERFACE,
@@ -71,7 +72,6 @@ public:
     // CGameWindow.
     void Create() override { Init(); }
     void UpdateLayout(bool reset) override { SetLayout(reset); }
-    bool IsShow() override { return m_bShow; }
     void Open() override { Show(); }
     /// Escape and close-all: the window's own close, or the cancel of a challenge not yet started. An open
     /// question keeps the window: an incoming challenge is refused through its answer, never cancelled.
@@ -206,10 +206,7 @@ private:
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
     CPublicPkInterface m_Public;
-    bool m_bShow = false;
     float m_fAlpha = 0.7f;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
     int32_t m_nDurationIndex = 0;
     std::unique_ptr<CItemBox> m_pOwnBets;
     std::unique_ptr<CItemBox> m_pOtherBets;
@@ -226,7 +223,6 @@ private:
     CLogInButton m_Ready;
     std::array<CLogInButton, 2> m_Pages;
     GUIEditBox m_Gold{100};
-    GUI_MoveWindow m_Move;
     CStaticText m_Title;
     CStaticText m_DurationTitle;
     CStaticText m_OwnGreeting;

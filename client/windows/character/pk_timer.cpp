@@ -36,7 +36,7 @@ void CPk_Timer::Init() {
     m_Upper.SetUVRect(36, 0, 26, 36);
     m_Lower.SetUVRect(62, 0, 26, 36);
     m_Stream.SetUVRect(88, 0, 6, 36);
-    m_Move.SetMoveRect(kWidth, kHeight, kWidth, kHeight);
+    SetDragArea(kWidth, kHeight, kWidth, kHeight);
     SetLayout(true);
 }
 
@@ -44,7 +44,7 @@ void CPk_Timer::SetLayout(bool byDefault) {
     if (byDefault) {
         m_nX = GetGUIHost().State().width - kMinimapWidth - kWidth - 55;
         m_nY = 3;
-    } else if (!m_Move.DragWindow(m_nX, m_nY)) {
+    } else if (!FollowDrag()) {
         return;
     }
     PlaceAt(m_Frame, m_nX, m_nY, kWidth, kHeight);
