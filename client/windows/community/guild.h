@@ -9,6 +9,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/community_windows.h"
 #include "client/windows/community/guild_info.h"
@@ -21,7 +22,7 @@ class GUI_MainGame;
 /// master, the invitation last received, the notice to send and the member picked for removal. It runs the
 /// invitation, join, leave, removal and notice flows and turns the guild messages into lines. Page 0 is the
 /// information page (which keeps the guild's record and asks the guild questions); page 1 lists the members.
-class CGuild : public CGameWindow, public IGuild, public IEnterConsumer {
+class CGuild : public CGameWindowBase, public IGuild, public IEnterConsumer {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_GUILD,
                                                 .passes = gui_passes::All,
@@ -36,16 +37,18 @@ public:
     static constexpr size_t kMaxNotice = 199;
     static constexpr uint32_t kNoReply = 3;
 
-    explicit CGuild(GUI_MainGame& main) : m_Main(main), m_InfoPage(*this, main), m_MemberPage(*this, main) {}
+    explicit CGuild(GUI_MainGame& main)
+        : CGameWindowBase({.width = kWidth, .height = kHeight}),
+          m_Main(main),
+          m_InfoPage(*this, main),
+          m_MemberPage(*this, main) {}
 
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override;
-    bool IsShow() override { return m_bShow; }
     void Open() override;
     bool Close(bool keep) override;
     void OnDraw() override;
-    bool HitTest(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override;
 
     // IEnterConsumer: Enter posts the notice while the information page's notice box takes the line.
@@ -101,7 +104,6 @@ private:
     GUI_MainGame& m_Main;
     CGuildInfo m_InfoPage;
     CGuildMember m_MemberPage;
-    bool m_bShow = false;
     bool m_bKnown = false;
     bool m_bMaster = false;
     bool m_bNoticeEditing = false;
@@ -112,11 +114,6 @@ private:
     CString m_strLastInvited;
     CString m_strSelected;
     std::string m_strNoticeToSend;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
-    GUI_MoveWindow m_Move;
     CGUIWindow m_TitleImage;
     CGUIWindow m_Background;
     CStaticText m_Title;

@@ -62,7 +62,7 @@ int32_t FilledWidthPy(float value, float max, int32_t full) {
 
 }  // namespace
 
-CParty::CParty(GUI_MainGame& main) : m_Main(main) {}
+CParty::CParty(GUI_MainGame& main) : CGameWindowBase({.width = 173, .height = 21}), m_Main(main) {}
 
 // Window.
 
