@@ -7,7 +7,7 @@
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/map_info_wnd.h"
+#include "client/windows/character/minimap_canvas.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
@@ -247,7 +247,7 @@ void CFriendlist::OnDraw() {
 
 std::string CFriendlist::StatusText(const CFriendEntry& entry) {
     if (!entry.m_bOnline) return "(Off line)";
-    return platform::FormatText("(%s)", CMapInfoWnd::GetMapName(entry.m_nWorldID, 0, 0));
+    return platform::FormatText("(%s)", MapPlaceName(entry.m_nWorldID, 0, 0));
 }
 
 // The lists.

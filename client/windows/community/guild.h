@@ -14,6 +14,7 @@
 #include "client/session/community_windows.h"
 #include "client/windows/community/guild_info.h"
 #include "client/windows/community/guild_member.h"
+#include "client/windows/community/guild_pages.h"
 #include "netlib/small_records.h"
 
 class GUI_MainGame;
@@ -22,7 +23,7 @@ class GUI_MainGame;
 /// master, the invitation last received, the notice to send and the member picked for removal. It runs the
 /// invitation, join, leave, removal and notice flows and turns the guild messages into lines. Page 0 is the
 /// information page (which keeps the guild's record and asks the guild questions); page 1 lists the members.
-class CGuild : public CGameWindowBase, public IGuild, public IEnterConsumer {
+class CGuild : public CGameWindowBase, public IGuild, public IEnterConsumer, public IGuildPageOwner {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_GUILD,
                                                 .passes = gui_passes::All,
@@ -33,8 +34,6 @@ public:
     static constexpr int32_t kHeight = 434;
     static constexpr int32_t kMasterRank = 1000;
     static constexpr uint64_t kNoticePrice = 2500;
-    /// The notice's field holds 199 bytes and its end.
-    static constexpr size_t kMaxNotice = 199;
     static constexpr uint32_t kNoReply = 3;
 
     explicit CGuild(GUI_MainGame& main)
@@ -44,6 +43,7 @@ public:
           m_MemberPage(*this, main) {}
 
     // CGameWindow.
+    bool IsShow() override { return CGameWindowBase::IsShow(); }
     void Create() override;
     void UpdateLayout(bool reset) override;
     void Open() override;
@@ -84,9 +84,9 @@ public:
     void AskGuildQuestion(int32_t purpose) override;
     const struct_Guild_Info& Info() const { return m_InfoPage.Info(); }
     CGuildInfo& InfoPage() { return m_InfoPage; }
-    bool IsNoticeEditing() const { return m_bNoticeEditing; }
-    void SetNoticeEditing(bool on) { m_bNoticeEditing = on; }
-    const CString& SelectedMember() const { return m_strSelected; }
+    bool IsNoticeEditing() const override { return m_bNoticeEditing; }
+    void SetNoticeEditing(bool on) override { m_bNoticeEditing = on; }
+    const CString& SelectedMember() const override { return m_strSelected; }
     const std::vector<CGuildMemberEntry>& Members() const { return m_MemberPage.Members(); }
     CGuildMember& MemberPage() { return m_MemberPage; }
     int32_t GetPage() const { return m_nPage; }

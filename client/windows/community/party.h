@@ -16,7 +16,7 @@
 #include "client/windows/community/in_quest_box.h"
 
 class CAvatarEntity;
-class CMapInfoWnd;
+class IMinimapCanvas;
 class GUI_MainGame;
 
 /// One of the six member places of the party: free, or a member as the server last reported it.
@@ -78,7 +78,7 @@ public:
     bool RequestMakeParty(int32_t avatarID) override;
     void UpdateGauges(float seconds) override;
     /// The numbered marks of the members on the current world, drawn into the minimap's turned frame.
-    void DrawMiniMapMarks(CMapInfoWnd& map);
+    void DrawMiniMapMarks(IMinimapCanvas& map);
 
     // The setters with their answer: 0, or kNoMember when nothing changed.
     int32_t SetHP(int32_t avatarID, float hp, float maxHP);
