@@ -8,12 +8,13 @@
 #include "client/engine/draw_memory_text.h"
 #include "client/gui/msg_box.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "netlib/gs_result.h"
 
 /// The client's one modal message box: a string-table text, a free text, the message of a result code or
 /// a game master's removal, or up to 20 coloured lines; an auto-closing notice, an OK box or an OK/Cancel
 /// question. Closing a message that ends the session ends the program. Main thread only.
-class CErrorMsgWnd {
+class CErrorMsgWnd : public CWindowBase {
 public:
     static constexpr int32_t kTypeNotice = 0;
     static constexpr int32_t kTypeOK = 1;
@@ -58,8 +59,6 @@ public:
     /// Per frame while shown: the notice's timer, then the drawing.
     void OnDraw();
     bool HitTest(int32_t x, int32_t y);
-
-    bool IsShow() const { return m_bShow; }
     /// The shown message ends the session when it is closed. Only a result or removal code makes it so, never
     /// a string-table id or a text that happens to share the number.
     bool IsCriticalMsg() const { return m_bShow && m_bCritical; }
@@ -101,7 +100,6 @@ private:
 
     int32_t m_nMsgID = 0;
     int32_t m_nType = 0;
-    bool m_bShow = false;
     bool m_bCritical = false;
     bool m_bBanner = false;
     bool m_bKick = false;

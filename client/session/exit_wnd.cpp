@@ -13,7 +13,7 @@ constexpr const char* kQuickLabel = "Quick Server Select";
 
 }  // namespace
 
-CExitWnd::CExitWnd() {
+CExitWnd::CExitWnd() : CGameWindowBase({.width = 114, .height = 198}) {
     for (size_t i = 0; i < m_Button.size(); ++i) m_pButton[i] = &m_Button[i];
 }
 

@@ -6,11 +6,12 @@
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 
 /// The in-game menu for leaving (window 17): help, back to server select, back to avatar select, quit,
 /// cancel, and a quick return to server select that logs on again with the same account.
-class CExitWnd : public CGameWindow {
+class CExitWnd : public CGameWindowBase {
 public:
     static constexpr int32_t kWindowID = WINDOW_EXIT;
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_EXIT, .passes = gui_passes::All};
@@ -29,7 +30,6 @@ public:
 
     void Create() override;
     void UpdateLayout(bool /*reset*/) override { Create(); }
-    bool IsShow() override { return m_bShow != 0; }
     /// Opens unless an item is held on the cursor.
     void Open() override;
     bool Close(bool keep) override;
@@ -41,16 +41,10 @@ public:
 
     /// What a choice does, as a click on its button does it.
     void Choose(Choice choice);
-
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
     CGUIWindow m_Frame;
     std::array<CLogInButton*, kCount> m_pButton{};
     std::array<CLogInButton, kCount> m_Button;
-    uint8_t m_bShow = 0;
     float m_fAlpha = 0.7f;
-    int32_t m_nWidth = 114;
-    int32_t m_nHeight = 198;
 
 private:
     /// Leaves the session for server select; false when the request could not be sent.

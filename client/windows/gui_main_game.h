@@ -113,6 +113,12 @@ public:
     W* WindowOf() {
         return dynamic_cast<W*>(m_Slots[static_cast<std::size_t>(W::kWindowRecord.id)].window);
     }
+    /// The window bound under an id, through a role it plays: a window reaches another by what it asks of
+    /// it, not by its class.
+    template <class Role>
+    Role* RoleOf(int32_t id) {
+        return dynamic_cast<Role*>(Window(id));
+    }
     /// The window of a class the program always holds. A window the application left unregistered stops
     /// the start; one reached anyway ends the program with its name.
     template <class W>

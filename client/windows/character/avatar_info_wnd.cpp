@@ -65,7 +65,8 @@ void InfoTrace(const std::string& line) {
 
 }  // namespace
 
-CAvatarInfoWnd::CAvatarInfoWnd(GUI_MainGame& main) : m_Main(main) {
+CAvatarInfoWnd::CAvatarInfoWnd(GUI_MainGame& main)
+    : CGameWindowBase({.width = kWidth, .height = kHeight}), m_Main(main) {
     main.SetHook(FrameHook::Recovery, this);
 }
 
@@ -110,8 +111,7 @@ void CAvatarInfoWnd::Create() {
 
 void CAvatarInfoWnd::Layout(bool reset) {
     const GUIState& screen = GetGUIHost().State();
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     if (reset) {
         m_nX = screen.width - ScaleX(254) - ScaleX(221) - ScaleX(253);
         m_nY = ScaleY(64);
@@ -131,7 +131,7 @@ void CAvatarInfoWnd::Layout(bool reset) {
     const int32_t closeX = m_nWidth - FloorScaleX(42);
     m_CloseButton.SetRect(static_cast<float>(m_nX + closeX), static_cast<float>(m_nY + 2),
                           static_cast<float>(ScaleX(42)), static_cast<float>(ScaleY(18)));
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(kInfoTitleHeight));
+    SetDragArea(closeX, ScaleY(kInfoTitleHeight));
     m_PointBox.SetPosition(m_nX + ScaleX(39), m_nY + ScaleY(270));
 }
 
@@ -446,10 +446,7 @@ void CAvatarInfoWnd::ProcessRecovery(float seconds) {
 
 void CAvatarInfoWnd::OnDraw() {
     if (!m_bShow) return;
-    int32_t x = m_nX, y = m_nY;
-    if (m_Move.DragWindow(x, y)) {
-        m_nX = x;
-        m_nY = y;
+    if (FollowDrag()) {
         Layout(false);
     }
     if (CAvatarEntity* me = Me()) me->UpdateItemOptionParam();

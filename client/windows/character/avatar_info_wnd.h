@@ -9,6 +9,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/character_windows.h"
 #include "client/windows/character/point_dist_box.h"
@@ -21,7 +22,10 @@ class TPrivData;
 /// runs the own HP, MP and run-energy recovery every interface frame, shown or not, and answers the own
 /// values the gauges and the handlers read. The own avatar is looked up at each use: without one every
 /// value is 0 and recovery does nothing.
-class CAvatarInfoWnd : public CGameWindow, public IAvatarInfoWnd, public IEnterConsumer, public IFrameHook {
+class CAvatarInfoWnd : public CGameWindowBase,
+                       public IAvatarInfoWnd,
+                       public IEnterConsumer,
+                       public IFrameHook {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_AVATARINFO,
                                                 .passes = gui_passes::All,
@@ -44,7 +48,6 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override { Layout(reset); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -98,7 +101,6 @@ public:
     CPointDistBox& PointBox() { return m_PointBox; }
     CLogInButton& StatButton(int32_t stat) { return m_StatButtons[static_cast<size_t>(stat)]; }
     CLogInButton& CloseButton() { return m_CloseButton; }
-    GUIPoint Origin() const { return {m_nX, m_nY}; }
     /// The page's frames as the last draw drew them.
     FramePairDraw DrawnFrames() const { return m_DrawnFrames; }
 
@@ -113,18 +115,12 @@ private:
     GUI_MainGame& m_Main;
     CPointDistBox m_PointBox;
     float m_fAlpha = 0.7f;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
     CGUIWindow m_Frame;
     CGUIWindow m_Frame2;
     FramePairDraw m_DrawnFrames;
     std::array<CLogInButton, kStats> m_StatButtons;
     CLogInButton m_CloseButton;
     CStaticText m_Text;
-    uint8_t m_bShow = 0;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    GUI_MoveWindow m_Move;
     int16_t m_nPendingStat = -1;
     int16_t m_nPendingPoints = 0;
 };

@@ -37,14 +37,14 @@ void ClearMouseMessageDps() {
 
 }  // namespace
 
-CDPSMeterWnd::CDPSMeterWnd(GUI_MainGame& main) : m_Main(main) {}
+CDPSMeterWnd::CDPSMeterWnd(GUI_MainGame& main)
+    : CGameWindowBase({.width = 1016, .height = 671}), m_Main(main) {}
 
 CDPSMeterWnd::~CDPSMeterWnd() = default;
 
 void CDPSMeterWnd::Create() {
     const GUIState& state = GetGUIHost().State();
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     m_nX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(kMeterCarryBoxWidth) - m_nWidth;
     m_nY = ScaleY(64);
     m_Back1.SetTexID("dpsm_back1.shd");
@@ -57,7 +57,7 @@ void CDPSMeterWnd::Create() {
     m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
     m_CloseButton.SetOwnerID(WINDOW_DPSMETER);
     m_CloseButton.SetNormal();
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - ScaleX(42), ScaleY(22));
+    SetDragArea(m_nWidth - ScaleX(42), ScaleY(22));
     Place();
 }
 
@@ -144,7 +144,7 @@ void CDPSMeterWnd::Update() {
 
 void CDPSMeterWnd::OnDraw() {
     if (!m_bShow) return;
-    if (m_Move.DragWindow(m_nX, m_nY)) Place();
+    if (FollowDrag()) Place();
     const bool blend =
         !CSingleObject<CConfigSettings>::IsInstalled() || GetConfigSettings().m_bInterfaceBlend;
     if (blend) {

@@ -7,6 +7,7 @@
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/character_windows.h"
 #include "client/windows/character/monotonic_clock.h"
@@ -23,7 +24,7 @@ struct DPSLine {
 
 /// The damage-per-second meter (38) for the five training targets, templates 5102 to 5106, one line each. It
 /// opens on the own avatar's first hit on one and closes itself off the duel map (world 103).
-class CDPSMeterWnd : public CGameWindow, public IDPSMeterWnd {
+class CDPSMeterWnd : public CGameWindowBase, public IDPSMeterWnd {
 public:
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_DPSMETER, .passes = gui_passes::All, .family = WindowFamily::DPSMeter};
@@ -41,7 +42,6 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool) override { Create(); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -49,6 +49,7 @@ public:
     void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
 
     // IDPSMeterWnd.
+    bool IsShow() override { return CGameWindowBase::IsShow(); }
     void Show() override;
     void AddDamage(int32_t monsterTemplateID, float damage) override;
 
@@ -73,13 +74,7 @@ private:
     GUI_MainGame& m_Main;
     const IMonotonicClock* m_pClock = &SteadyClock();
     std::array<DPSLine, kLines> m_Lines{};
-    uint8_t m_bShow = 0;
     float m_fAlpha = 0.7f;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    int32_t m_nWidth = 1016;
-    int32_t m_nHeight = 671;
     CGUIWindow m_Back1;
     CGUIWindow m_Back2;
-    GUI_MoveWindow m_Move;
 };

@@ -7,6 +7,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/help_msg.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/character_windows.h"
 
@@ -20,7 +21,7 @@ std::array<int16_t, 3> CalcKiGauges(int16_t attack, int16_t defence, int16_t sou
 /// The small panel in the bottom-right corner that moves the avatar's ki one point at a time between
 /// attack, defence and soul, and asks the server to apply the new split. It is shown from the start of the
 /// game and never closes; U, I, O and P work whether it is drawn or not.
-class CKiSystem : public CGameWindow, public IKiSystem {
+class CKiSystem : public CGameWindowBase, public IKiSystem {
 public:
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_KISYSTEM,
@@ -37,7 +38,6 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool) override { Create(); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     /// It has no close: Escape and the close-all path leave it shown.
     bool Close(bool) override { return false; }
@@ -77,7 +77,6 @@ private:
 
     GUI_MainGame& m_Main;
     float m_fAlpha = 0.7f;
-    uint8_t m_bShow = 0;
     CGUIWindow m_Back;
     std::array<CGUIWindow, kPools> m_Gauges;
     std::array<CLogInButton, kPools + 1> m_Buttons;
@@ -88,6 +87,4 @@ private:
     float m_fBlinkTimer = 0.0f;
     uint8_t m_bBlink = 0;
     float m_fTotal = 0.0f;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
 };

@@ -67,7 +67,7 @@ MapBlock BlockOf(float x, float z) {
     return {x < 0.0f ? -block(x) : block(x), block(z)};
 }
 
-CMapInfoWnd::CMapInfoWnd(GUI_MainGame& main) : m_Main(main) {}
+CMapInfoWnd::CMapInfoWnd(GUI_MainGame& main) : CGameWindowBase({.width = 136, .height = 154}), m_Main(main) {}
 
 CMapInfoWnd::~CMapInfoWnd() {
     FreeMapImage();
@@ -94,8 +94,7 @@ void CMapInfoWnd::SetLayout() {
     const GUIState& screen = GetGUIHost().State();
     m_nX = screen.width;
     m_nY = 0;
-    m_nWidth = ScaleX(175);
-    m_nHeight = ScaleY(175);
+    ScaleFrame(175, 175);
     const int32_t side = ScaleX(static_cast<float>(kPicture));
     PlaceAt(m_Picture, 0, 0, side, side);
     PlaceAt(m_Frame, 0, 0, side, side);
@@ -238,7 +237,7 @@ void CMapInfoWnd::LookupTileGrid(int& x, int& z) const {
     z = v / n;
 }
 
-std::string CMapInfoWnd::GetMapName(int16_t worldID, int32_t blockX, int32_t blockZ) {
+std::string MapPlaceName(int16_t worldID, int32_t blockX, int32_t blockZ) {
     if (worldID == 31) {
         const bool town = (blockX >= 148 && blockX <= 233 && blockZ >= 165 && blockZ <= 221) ||
                           (blockX == 0 && blockZ == 0);
@@ -314,7 +313,7 @@ std::string CMapInfoWnd::CurrentMapName() {
         const CNTVector pos = me->GetAvtPos();
         block = BlockOf(pos.x, pos.z);
     }
-    return GetMapName(m_nWorldID, block.x, block.z);
+    return MapPlaceName(m_nWorldID, block.x, block.z);
 }
 
 void CMapInfoWnd::OnDraw() {
@@ -341,11 +340,11 @@ void CMapInfoWnd::OnDraw() {
     glTranslatef(-2.5f, -2.5f, 0.0f);
     DrawSpecialMarks();
     if (CParty* party = m_Main.WindowOf<CParty>()) party->DrawMiniMapMarks(*this);
-    if (CPkInterface* duel = m_Main.WindowOf<CPkInterface>()) duel->Public().DrawMinimapMarks(*this);
+    if (CPkInterface* duel = m_Main.WindowOf<CPkInterface>()) duel->DrawMinimapMarks(*this);
     DrawDot(block.x, block.z);
     glPopMatrix();
     m_Coord.SetText(platform::FormatText("[%3d,%3d]", block.x, block.z));
-    m_Name.SetText(GetMapName(m_nWorldID, block.x, block.z));
+    m_Name.SetText(MapPlaceName(m_nWorldID, block.x, block.z));
     m_Coord.DrawText(1);
     m_Name.DrawText(1);
     const GUIState& state = GetGUIHost().State();

@@ -8,8 +8,10 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/character_windows.h"
+#include "client/windows/character/minimap_canvas.h"
 
 class GUI_MainGame;
 
@@ -23,7 +25,7 @@ MapBlock BlockOf(float x, float z);
 /// The minimap (9) in the top-right corner: the world's picture turned into a diamond, the own dot, the fixed
 /// markers of three worlds, the party members' numbered marks, the world's name and the own block position.
 /// It also keeps the map's block grid, which turns a block position into the block it was rotated from.
-class CMapInfoWnd : public CGameWindow, public IMapInfoWnd {
+class CMapInfoWnd : public CGameWindowBase, public IMapInfoWnd, public IMinimapCanvas {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_MAPINFO,
                                                 .passes = gui_passes::All.NoPress().NoRightClick(),
@@ -38,7 +40,6 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool) override { Create(); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -55,14 +56,13 @@ public:
     bool LButtonUp(int32_t x, int32_t y);
     /// The map as the loaded world gives it: its tiles per row and its tile rows (0 for none).
     void SetMapSize(int16_t worldID, int32_t tilesPerRow, int32_t tileRows);
-    static std::string GetMapName(int16_t worldID, int32_t blockX, int32_t blockZ);
     /// The name the minimap gives the own avatar's place: its world at its block.
     std::string CurrentMapName();
 
     // Drawn inside the turned map frame of OnDraw.
     void DrawDot(int32_t blockX, int32_t blockZ);
     void DrawMemberMark(float x, float y, float z, int32_t number, const uint8_t textRGB[3],
-                        const uint8_t fillRGBA[4]);
+                        const uint8_t fillRGBA[4]) override;
     void DrawSpecialMarks();
 
     /// Where the dot of a block lands in the turned frame (before the frame's (-2, -2) step).
@@ -81,7 +81,7 @@ public:
 
     int32_t MapSize() const { return m_nMapSize; }
     int32_t MapRows() const { return m_nMapRows; }
-    int16_t WorldID() const { return m_nWorldID; }
+    int16_t WorldID() const override { return m_nWorldID; }
     const std::vector<int32_t>& Grid() const { return m_Grid; }
     const std::string& PictureName() const { return m_strPicture; }
     int32_t X() const { return m_nX; }
@@ -101,12 +101,7 @@ private:
     int32_t m_nMapRows = 0;
     int16_t m_nWorldID = 0;
     std::vector<int32_t> m_Grid;
-    int32_t m_nWidth = 136;
-    int32_t m_nHeight = 154;
     float m_fAlpha = 0.7f;
-    uint8_t m_bShow = 0;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
     std::string m_strPicture;
     CGUIWindow m_Picture;
     CGUIWindow m_Frame;

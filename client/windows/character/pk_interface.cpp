@@ -18,7 +18,7 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/avatar_formulas.h"
-#include "client/windows/character/map_info_wnd.h"
+#include "client/windows/character/minimap_canvas.h"
 #include "client/windows/character/pk_timer.h"
 #include "client/windows/character/player_kill.h"
 #include "client/windows/character/skill_inventory.h"
@@ -232,7 +232,7 @@ void CPkInterface::SetLayout(bool byDefault) {
         m_nY = 64;
         m_Public.SetLayout();
         m_QuestBox.ResetLayout();
-    } else if (!m_Move.DragWindow(m_nX, m_nY)) {
+    } else if (!FollowDrag()) {
         return;
     }
     const int32_t w = ScaleX(kWidth), h = ScaleY(kHeight);
@@ -264,7 +264,7 @@ void CPkInterface::SetLayout(bool byDefault) {
     PlaceAt(m_OtherRecord, m_nX + ScaleX(11), m_nY + ScaleY(250), ScaleX(200), ScaleY(14));
     PlaceAt(m_OtherGold, m_nX + ScaleX(34), m_nY + ScaleY(366), ScaleX(118), ScaleY(13));
     PlaceAt(m_Status, m_nX + ScaleX(13), m_nY + ScaleY(386), ScaleX(200), ScaleY(16));
-    m_Move.SetMoveRect(w, h, closeX, ScaleY(22));
+    SetDragArea(w, h, closeX, ScaleY(22));
 }
 
 bool CPkInterface::IsOnOwnBets(int32_t x, int32_t y) const {
@@ -968,8 +968,8 @@ void CPkInterface::OnMemberMove(int32_t id, int16_t zoneID) {
     CPkMemberSlot& s = m_Opponents[static_cast<size_t>(i)];
     s.data.m_nZoneID = zoneID;
     // The block of the last position received.
-    const std::string map = CMapInfoWnd::GetMapName(zoneID, static_cast<int32_t>(s.data.m_vPos.x / 100.0f),
-                                                    std::abs(static_cast<int32_t>(s.data.m_vPos.z / 100.0f)));
+    const std::string map = MapPlaceName(zoneID, static_cast<int32_t>(s.data.m_vPos.x / 100.0f),
+                                         std::abs(static_cast<int32_t>(s.data.m_vPos.z / 100.0f)));
     ChatLine(kChatSystemDuel,
              platform::FormatText(LoadTextStringCopy(kTextMovesPk), TextPk(s.member.m_strName), map),
              RgbaPk(51, 204, 102));
@@ -1127,4 +1127,20 @@ void CPkInterface::DrawRecordPage() {
     };
     list(kTextFriendPk, 48, 69, {172, 170, 253}, m_Own);
     list(kTextEnemyPk, 243, 259, {230, 95, 164}, m_Opponents);
+}
+
+void CPkInterface::DrawMinimapMarks(IMinimapCanvas& map) {
+    if (GetPkState() == 0 || !CSingleObject<CGameClient>::IsInstalled()) return;
+    CClientSession* session = GetGameClient().GetClientSession();
+    if (!session || !GetGameClient().GetMyAvatarEntity()) return;
+    static constexpr uint8_t kText[3] = {255, 0, 0};
+    static constexpr uint8_t kFill[4] = {0, 0, 0, 255};
+    for (int32_t i = 0; i < kSlots; ++i) {
+        CPkMemberSlot& slot = OpponentSlot(i);
+        if (!slot.used || slot.data.m_nZoneID != map.WorldID()) continue;
+        if (CAvatarEntity* avatar = session->FindAvatarEntity(slot.member.m_nID))
+            slot.data.m_vPos = avatar->GetAvtPos();
+        const CNTVector& pos = slot.data.m_vPos;
+        map.DrawMemberMark(pos.x, pos.y, pos.z, i + 1, kText, kFill);
+    }
 }

@@ -11,6 +11,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/character_windows.h"
 #include "client/windows/character/public_pk_interface.h"
@@ -22,34 +23,20 @@
 class CAvatarEntity;
 class GUI_MainGame;
 class TPrivData;
+class IMinimapCanvas;
 class SkillInventory;
-
-/// One participant of a duel as the duel window keeps it.
-struct CPkMemberSlot {
-    int16_t used = 0;
-    CPKMember member;
-    CPKMemberData data;
-    /// The last member-state value the server sent for this avatar.
-    int16_t value = 0;
-    std::string recordText = "NULL";
-    std::string levelText = "NULL";
-
-    /// Free, id 0, the name and both texts "NULL", every number 0.
-    void Clear();
-};
 
 /// The one-to-one duel (28): the window that asks and answers challenges, holds the stakes (items and
 /// skills lent from the bag and the skill book, gold) and the duration, and the holder of the duel's state
 /// the rest of the client asks about. The server decides everything; the window mirrors the running duel
 /// and applies its result: record counts, gold and the stake returned or lost.
-class CPkInterface : public CGameWindow, public IPkInterface, public IHeldItemReturn {
+class CPkInterface : public CGameWindowBase, public IPkInterface, public IHeldItemReturn, public IDuelRoster {
 public:
     static constexpr int32_t kBoxID = 20;
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_PKINTERFACE,
                                                 .passes = gui_passes::All,
                                                 .family = WindowFamily::PkInterface,
                                                 .heldItemSource = kBoxID};
-    static constexpr int32_t kSlots = 6;
     static constexpr int32_t kWidth = 223;
     static constexpr int32_t kHeight = 412;
     static constexpr int32_t kColumns = 6;
@@ -71,7 +58,6 @@ public:
     // CGameWindow.
     void Create() override { Init(); }
     void UpdateLayout(bool reset) override { SetLayout(reset); }
-    bool IsShow() override { return m_bShow; }
     void Open() override { Show(); }
     /// Escape and close-all: the window's own close, or the cancel of a challenge not yet started. An open
     /// question keeps the window: an incoming challenge is refused through its answer, never cancelled.
@@ -138,15 +124,18 @@ public:
 
     int32_t FindOpponent(int32_t avatarID) const;
     int32_t FindFreeOpponentEntry() const;
-    int16_t GetDuration() const { return kDurations[static_cast<size_t>(m_nDurationIndex)]; }
+    int16_t GetDuration() const override { return kDurations[static_cast<size_t>(m_nDurationIndex)]; }
     int32_t DurationIndex() const { return m_nDurationIndex; }
     int32_t GetMemberRecoveryFactor(const CPkMemberSlot& slot);
     /// The width of the red part of an opponent's bar over the head.
     static int32_t HPBarWidth(float hp, float maxHP);
 
-    CPkMemberSlot& OwnSlot(int32_t i) { return m_Own[static_cast<size_t>(i)]; }
-    CPkMemberSlot& OpponentSlot(int32_t i) { return m_Opponents[static_cast<size_t>(i)]; }
-    CPublicPkInterface& Public() { return m_Public; }
+    CPkMemberSlot& OwnSlot(int32_t i) override { return m_Own[static_cast<size_t>(i)]; }
+    CPkMemberSlot& OpponentSlot(int32_t i) override { return m_Opponents[static_cast<size_t>(i)]; }
+    CPublicPkInterface& Public() override { return m_Public; }
+    /// The opponents' numbered red marks on the minimap, inside its turned frame; an opponent out of view
+    /// keeps its last known place, one in another world has none.
+    void DrawMinimapMarks(IMinimapCanvas& map);
     CItemBox& OwnBets() { return *m_pOwnBets; }
     CItemBox& OtherBets() { return *m_pOtherBets; }
     size_t OtherCopies() const { return m_OtherItems.size() + m_OtherSkills.size(); }
@@ -206,10 +195,7 @@ private:
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
     CPublicPkInterface m_Public;
-    bool m_bShow = false;
     float m_fAlpha = 0.7f;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
     int32_t m_nDurationIndex = 0;
     std::unique_ptr<CItemBox> m_pOwnBets;
     std::unique_ptr<CItemBox> m_pOtherBets;
@@ -226,7 +212,6 @@ private:
     CLogInButton m_Ready;
     std::array<CLogInButton, 2> m_Pages;
     GUIEditBox m_Gold{100};
-    GUI_MoveWindow m_Move;
     CStaticText m_Title;
     CStaticText m_DurationTitle;
     CStaticText m_OwnGreeting;

@@ -8,7 +8,6 @@
 #include "client/session/community_windows.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/pk_interface.h"
 #include "client/windows/character/public_pk_interface.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
@@ -36,7 +35,7 @@ void CPk_Timer::Init() {
     m_Upper.SetUVRect(36, 0, 26, 36);
     m_Lower.SetUVRect(62, 0, 26, 36);
     m_Stream.SetUVRect(88, 0, 6, 36);
-    m_Move.SetMoveRect(kWidth, kHeight, kWidth, kHeight);
+    SetDragArea(kWidth, kHeight, kWidth, kHeight);
     SetLayout(true);
 }
 
@@ -44,7 +43,7 @@ void CPk_Timer::SetLayout(bool byDefault) {
     if (byDefault) {
         m_nX = GetGUIHost().State().width - kMinimapWidth - kWidth - 55;
         m_nY = 3;
-    } else if (!m_Move.DragWindow(m_nX, m_nY)) {
+    } else if (!FollowDrag()) {
         return;
     }
     PlaceAt(m_Frame, m_nX, m_nY, kWidth, kHeight);
@@ -57,10 +56,10 @@ void CPk_Timer::Show() {
     if (m_Main.IsShown(WINDOW_EXIT) || m_bShow) return;
     m_Main.MenuProc().PushMenu(WINDOW_PKTIMER);
     m_bShow = true;
-    if (CPkInterface* duel = m_Main.WindowOf<CPkInterface>()) duel->Public().ShowStartBanner();
+    IDuelRoster* duel = m_Main.RoleOf<IDuelRoster>(WINDOW_PKINTERFACE);
+    if (duel) duel->Public().ShowStartBanner();
     if (CMessage* message = GetMouseMessage()) message->Clear();
-    const int16_t minutes =
-        m_Main.WindowOf<CPkInterface>() ? m_Main.WindowOf<CPkInterface>()->GetDuration() : 0;
+    const int16_t minutes = duel ? duel->GetDuration() : 0;
     m_fDuration = static_cast<float>(minutes) * 60.0f;
     m_fStart = MonotonicSeconds();
     m_fElapsed = m_fRemaining = 0.0f;
@@ -106,7 +105,7 @@ void CPk_Timer::OnDraw() {
 
 void CPk_Timer::DrawMembers() {
     m_nOwnRowY = -1;
-    CPkInterface* duel = m_Main.WindowOf<CPkInterface>();
+    IDuelRoster* duel = m_Main.RoleOf<IDuelRoster>(WINDOW_PKINTERFACE);
     if (!duel) return;
     CPublicPkInterface& panel = duel->Public();
     const int32_t px = panel.X();
@@ -116,7 +115,7 @@ void CPk_Timer::DrawMembers() {
     m_Label.SetText(LoadTextStringCopy(kTextEnemyPt));
     m_Label.DrawText(0);
     int32_t rowY = kListTopPt + kRowPt;
-    for (int32_t i = 0; i < CPkInterface::kSlots; ++i) {
+    for (int32_t i = 0; i < IDuelRoster::kSlots; ++i) {
         CPkMemberSlot& slot = duel->OpponentSlot(i);
         if (!slot.used) continue;
         panel.DrawOpponentRow(slot, rowY);

@@ -5,13 +5,14 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 
 class GUI_MainGame;
 
 /// The hourglass of a running duel (29): it counts the chosen duration down from the duel's start and
 /// lists the participants below it. It only shows time; the server ends the duel.
-class CPk_Timer : public CGameWindow {
+class CPk_Timer : public CGameWindowBase {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_PKTIMER,
                                                 .passes = gui_passes::All.NoClose().ClickWithoutHandler()};
@@ -25,7 +26,6 @@ public:
     // CGameWindow.
     void Create() override { Init(); }
     void UpdateLayout(bool reset) override { SetLayout(reset); }
-    bool IsShow() override { return m_bShow; }
     void Open() override { Show(); }
     /// Escape leaves it; the duel window's reset closes it.
     bool Close(bool) override { return false; }
@@ -56,16 +56,12 @@ private:
     void DrawMembers();
 
     GUI_MainGame& m_Main;
-    bool m_bShow = false;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
     float m_fAlpha = 0.7f;
     CGUIWindow m_Frame;
     CGUIWindow m_Upper;
     CGUIWindow m_Lower;
     CGUIWindow m_Stream;
     CStaticText m_Label;
-    GUI_MoveWindow m_Move;
     double m_fStart = 0.0;
     float m_fDuration = 0.0f;
     float m_fElapsed = 0.0f;

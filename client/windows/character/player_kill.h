@@ -5,6 +5,7 @@
 
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/character_windows.h"
 
@@ -14,7 +15,7 @@ class TPrivData;
 /// The player-versus-player flag and its sign at the top right of the screen (35). The client keeps the
 /// flag, tells the server when it changes and refuses a teleport for a while after the last PvP hit; the
 /// server enforces it. The sign is hidden while the duel window is busy or below level 20.
-class CPlayerKill : public CGameWindow, public IPlayerKill {
+class CPlayerKill : public CGameWindowBase, public IPlayerKill {
 public:
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_PLAYERKILL,
@@ -34,7 +35,6 @@ public:
     // CGameWindow: shown once at scene start, never closed.
     void Create() override;
     void UpdateLayout(bool) override { SetPosition(); }
-    bool IsShow() override { return m_bShow; }
     void Open() override { Show(); }
     bool Close(bool) override { return false; }
     void OnDraw() override;
@@ -68,7 +68,6 @@ private:
     TPrivData* OwnPrivData();
 
     GUI_MainGame& m_Main;
-    bool m_bShow = false;
     uint8_t m_bPPKState = 0;
     uint8_t m_bChanged = 0;
     float m_fAlpha = 1.0f;
@@ -77,8 +76,6 @@ private:
     int32_t m_nBlinkCount = 0;
     float m_fOffTimer = 0.0f;
     float m_fFadeTimer = 0.0f;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
     CGUIWindow m_OnImage;
     std::array<CGUIWindow, 2> m_OnSign;
     CGUIWindow m_OffImage;

@@ -35,18 +35,12 @@ void CPointDistBox::Create(GUI_MainGame& main) {
 }
 
 void CPointDistBox::SetPosition(int32_t x, int32_t y) {
-    if (x >= 1 && y >= 1) {
-        m_nX = x;
-        m_nY = y;
-    } else if (!m_Move.DragWindow(m_nX, m_nY)) {
-        return;
-    }
+    if (!MoveOrFollowDrag(x, y)) return;
     Layout();
 }
 
 void CPointDistBox::Layout() {
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     for (CGUIWindow* frame : {&m_Front, &m_Back}) {
         frame->SetTexRect(0, 0, 704, 392);
         PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
@@ -57,7 +51,7 @@ void CPointDistBox::Layout() {
     PlaceAt(m_Field, m_nX + ScaleX(50), m_nY + ScaleY(45), ScaleX(80), ScaleY(18));
     PlaceAt(m_Confirm, m_nX + ScaleX(50), m_nY + ScaleY(70), ScaleX(77), ScaleY(20));
     PlaceAt(m_ConfirmLabel, m_nX + ScaleX(50), m_nY + ScaleY(70), ScaleX(77), ScaleY(20));
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
+    SetDragArea(closeX, ScaleY(22));
 }
 
 void CPointDistBox::TakeInput() {
@@ -117,10 +111,6 @@ CPointDistBox::Hit CPointDistBox::OnLButtonUp(int32_t x, int32_t y) {
         return Hit::Field;
     }
     return Hit::None;
-}
-
-bool CPointDistBox::HitTest(int32_t x, int32_t y) const {
-    return m_bShow && x >= m_nX && y >= m_nY && x < m_nX + m_nWidth && y < m_nY + m_nHeight;
 }
 
 void CPointDistBox::OnDraw() {

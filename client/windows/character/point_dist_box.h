@@ -7,12 +7,13 @@
 #include "client/gui/frame_pair.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 
 class GUI_MainGame;
 
 /// The "Distribute Points" box of the character page: how many free points go into the stat whose "+" was
 /// pressed. It writes the number into its owner's pending stat and points; the owner sends the raise.
-class CPointDistBox {
+class CPointDistBox : public CWindowBase {
 public:
     static constexpr int32_t kWidth = 176;
     static constexpr int32_t kHeight = 98;
@@ -20,7 +21,7 @@ public:
 
     enum class Hit { None, Cancel, Confirm, Field };
 
-    virtual ~CPointDistBox() = default;
+    CPointDistBox() : CWindowBase({.width = kWidth, .height = kHeight}) {}
 
     /// The chat line is switched off through the manager when the field takes the focus.
     void Create(GUI_MainGame& main);
@@ -39,8 +40,6 @@ public:
     void FocusEdit();
     Hit OnLButtonUp(int32_t x, int32_t y);
     void OnDraw();
-    bool IsShow() const { return m_bShow != 0; }
-    bool HitTest(int32_t x, int32_t y) const;
     GUIEditBox& Field() { return m_Field; }
     CLogInButton& CancelButton() { return m_Cancel; }
     CLogInButton& ConfirmButton() { return m_Confirm; }
@@ -51,7 +50,6 @@ private:
     void TakeInput();
 
     GUI_MainGame* m_pMain = nullptr;
-    uint8_t m_bShow = 0;
     float m_fAlpha = 0.7f;
     CLogInButton m_Cancel;
     CLogInButton m_Confirm;
@@ -61,11 +59,6 @@ private:
     FramePairDraw m_DrawnFrames;
     int16_t* m_pStat = nullptr;
     int16_t* m_pPoints = nullptr;
-    GUI_MoveWindow m_Move;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
     CStaticText m_Title;
     CStaticText m_ConfirmLabel;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
 };

@@ -9,8 +9,7 @@
 #include "client/gui/place.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
-#include "client/windows/character/map_info_wnd.h"
-#include "client/windows/character/pk_interface.h"
+#include "client/windows/character/minimap_canvas.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -77,7 +76,7 @@ int32_t CPublicPkInterface::GaugeWidth(float hp, float maxHP) {
 
 std::string CPublicPkInterface::PositionText(const CPkMemberSlot& slot) {
     const int32_t x = BlockPp(slot.data.m_vPos.x), z = BlockPp(slot.data.m_vPos.z);
-    return platform::FormatText("%s  X:%d  Z:%d", CMapInfoWnd::GetMapName(slot.data.m_nZoneID, x, z), x, z);
+    return platform::FormatText("%s  X:%d  Z:%d", MapPlaceName(slot.data.m_nZoneID, x, z), x, z);
 }
 
 void CPublicPkInterface::DrawOpponentRow(CPkMemberSlot& slot, int32_t y) {
@@ -86,23 +85,6 @@ void CPublicPkInterface::DrawOpponentRow(CPkMemberSlot& slot, int32_t y) {
 
 void CPublicPkInterface::DrawOwnMemberRow(CPkMemberSlot& slot, int32_t y) {
     DrawRow(slot, y, false);
-}
-
-void CPublicPkInterface::DrawMinimapMarks(CMapInfoWnd& map) {
-    CPkInterface* duel = m_Main.WindowOf<CPkInterface>();
-    if (!duel || duel->GetPkState() == 0 || !CSingleObject<CGameClient>::IsInstalled()) return;
-    CClientSession* session = GetGameClient().GetClientSession();
-    if (!session || !GetGameClient().GetMyAvatarEntity()) return;
-    static constexpr uint8_t kText[3] = {255, 0, 0};
-    static constexpr uint8_t kFill[4] = {0, 0, 0, 255};
-    for (int32_t i = 0; i < CPkInterface::kSlots; ++i) {
-        CPkMemberSlot& slot = duel->OpponentSlot(i);
-        if (!slot.used || slot.data.m_nZoneID != map.WorldID()) continue;
-        if (CAvatarEntity* avatar = session->FindAvatarEntity(slot.member.m_nID))
-            slot.data.m_vPos = avatar->GetAvtPos();
-        const CNTVector& pos = slot.data.m_vPos;
-        map.DrawMemberMark(pos.x, pos.y, pos.z, i + 1, kText, kFill);
-    }
 }
 
 void CPublicPkInterface::DrawRow(CPkMemberSlot& slot, int32_t y, bool opponent) {

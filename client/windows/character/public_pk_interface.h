@@ -7,10 +7,22 @@
 #include "client/gui/gui_window.h"
 #include "client/gui/help_msg.h"
 #include "client/gui/static_text.h"
+#include "netlib/small_records.h"
 
-class CMapInfoWnd;
 class GUI_MainGame;
-struct CPkMemberSlot;
+/// One participant of a duel as the duel window keeps it.
+struct CPkMemberSlot {
+    int16_t used = 0;
+    CPKMember member;
+    CPKMemberData data;
+    /// The last member-state value the server sent for this avatar.
+    int16_t value = 0;
+    std::string recordText = "NULL";
+    std::string levelText = "NULL";
+
+    /// Free, id 0, the name and both texts "NULL", every number 0.
+    void Clear();
+};
 
 /// What the player sees of a running duel outside the duel window: the participants' rows under the
 /// hourglass and the banners at the start and at the end of a duel. It has no window id and takes no clicks;
@@ -40,9 +52,6 @@ public:
     void SetLayout();
     void DrawOpponentRow(CPkMemberSlot& slot, int32_t y);
     void DrawOwnMemberRow(CPkMemberSlot& slot, int32_t y);
-    /// The opponents' numbered red marks on the minimap, inside its turned frame; an opponent out of view
-    /// keeps its last known place, one in another world has none.
-    void DrawMinimapMarks(CMapInfoWnd& map);
     void ShowStartBanner() { StartBanner(kStart); }
     void ShowWinBanner() { StartBanner(kWin); }
     void ShowLossBanner() { StartBanner(kLoss); }
@@ -90,4 +99,20 @@ private:
     float m_fStepTimer = 0.0f;
     int32_t m_nBannerW = 0;
     int32_t m_nBannerH = 0;
+};
+
+/// What the hourglass reads of the running duel: its duration, its participants' rows and the panel that
+/// draws them. The duel window plays it; the hourglass knows the window only through it.
+class IDuelRoster {
+public:
+    static constexpr int32_t kSlots = 6;
+
+    virtual CPublicPkInterface& Public() = 0;
+    /// The chosen duration in minutes.
+    virtual int16_t GetDuration() const = 0;
+    virtual CPkMemberSlot& OpponentSlot(int32_t i) = 0;
+    virtual CPkMemberSlot& OwnSlot(int32_t i) = 0;
+
+protected:
+    ~IDuelRoster() = default;
 };

@@ -67,7 +67,8 @@ int32_t BookTabRow(int32_t ownClass) {
 
 }  // namespace
 
-SkillInventory::SkillInventory(GUI_MainGame& main) : m_Main(main), m_World(main) {
+SkillInventory::SkillInventory(GUI_MainGame& main)
+    : CGameWindowBase({.width = 224}), m_Main(main), m_World(main) {
     for (auto& page : m_Pages) page = std::make_unique<CItemBox>(m_World, main.Item());
     m_pPreviousReport = main.Item().SkillReport();
     main.Item().SetSkillReport(&m_Report);
@@ -268,9 +269,9 @@ void SkillInventory::OnDraw() {
     if (!m_bShow) return;
     DropStaleCells();
     // The title bar left of the close button drags the book.
-    m_Move.SetMoveRect(m_nWidth, ScaleY(23 + kPages * kBookRowPitch), m_nWidth - ScaleX(42),
-                       ScaleY(kBookTitleHeight));
-    m_Move.DragWindow(m_nX, m_nY);
+    SetDragArea(m_nWidth, ScaleY(23 + kPages * kBookRowPitch), m_nWidth - ScaleX(42),
+                ScaleY(kBookTitleHeight));
+    FollowDrag();
     SetLayout(false);
     const GUIState& state = GetGUIHost().State();
     m_bTitleBlended = IsInterfaceBlendOn();

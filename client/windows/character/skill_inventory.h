@@ -9,6 +9,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
 #include "client/gui/gui_window.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/character_windows.h"
 #include "client/windows/character/skill_report.h"
@@ -22,7 +23,7 @@ class TPrivData;
 /// The skill book: six pages of six cells mirroring the game client's skill entities by their skill
 /// index, the skill in use, the moves and the throw-away of skills, level-ups and the charge of every
 /// learned skill. Its grids point at the entities' records only until the next rebuild.
-class SkillInventory : public CGameWindow,
+class SkillInventory : public CGameWindowBase,
                        public ISkillInventory,
                        public IHiddenItems,
                        public IHeldItemReturn {
@@ -43,7 +44,6 @@ public:
     // CGameWindow.
     void Create() override { Init(); }
     void UpdateLayout(bool reset) override { SetLayout(reset); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(false); }
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -122,7 +122,6 @@ public:
     /// The toolbar's skill slot: the skill in use, not a basic attack, is the tooltip target (kind 12)
     /// while nothing is held.
     void UpdateUseSkillTip();
-    GUIPoint Origin() const { return {m_nX, m_nY}; }
     /// The screen point inside a cell.
     GUIPoint CellPoint(int32_t page, int32_t cell);
     bool IsOnPages(int32_t x, int32_t y);
@@ -159,19 +158,14 @@ private:
     std::array<std::unique_ptr<CItemBox>, kPages> m_Pages;
     /// The TempUUID each cell was filled from, to find out a record freed behind the book's back.
     std::array<std::array<int16_t, kCells>, kPages> m_CellUUIDs{};
-    uint8_t m_bShow = 0;
     uint8_t m_bDropPending = 0;
     int16_t m_nUseSkill = 0;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    int32_t m_nWidth = 224;
     int32_t m_nHidden = 0;
     CGUIWindow m_Title;
     bool m_bTitleBlended = false;
     std::array<CGUIWindow, kPages * kCells> m_CellBacks;
     std::array<CGUIWindow, kPages> m_Tabs;
     CLogInButton m_CloseButton;
-    GUI_MoveWindow m_Move;
     CGLItemBoxDrawer m_GLDrawer;
     IItemBoxDrawer* m_pDrawer = &m_GLDrawer;
 };

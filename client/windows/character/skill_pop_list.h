@@ -6,6 +6,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
 #include "client/gui/gui_window.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/character_windows.h"
 #include "client/windows/items/game_item_box_world.h"
@@ -15,7 +16,7 @@ class GUI_MainGame;
 
 /// The skill bar: a column of the current weapon page's skills above the main toolbar, chosen with the
 /// mouse or with Q to Y. It lists what the skill book's page shows and rests in the book, without gaps.
-class SkillPopList : public CGameWindow, public ISkillPopList {
+class SkillPopList : public CGameWindowBase, public ISkillPopList {
 public:
     // A right click into the world closes the bar.
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_SKILLPOPLIST,
@@ -34,7 +35,6 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool) override { Create(); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -67,7 +67,6 @@ private:
 
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
-    uint8_t m_bShow = 0;
     float m_fFrames = 0.0f;
     int32_t m_nLeft = 0;
     int32_t m_nPage = 0;

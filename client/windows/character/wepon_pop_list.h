@@ -5,6 +5,7 @@
 
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/character_windows.h"
 
@@ -13,7 +14,7 @@ class GUI_MainGame;
 /// The column of weapon-type buttons above the main tool bar, one for each of the types 11 to 14 with a
 /// weapon equipped; a button switches the avatar to its type. It also gives the tool bar's weapon slot its
 /// picture and tooltip.
-class CWeponPopList : public CGameWindow, public IWeponPopList {
+class CWeponPopList : public CGameWindowBase, public IWeponPopList {
 public:
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_WEAPONPOPLIST, .passes = gui_passes::All, .family = WindowFamily::WeponPopList};
@@ -28,7 +29,6 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool) override { Create(); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -58,7 +58,6 @@ private:
     int32_t ActiveWeaponKind();
 
     GUI_MainGame& m_Main;
-    uint8_t m_bShow = 0;
     int32_t m_nLeft = 0;
     int32_t m_nPresent = 0;
     std::array<CLogInButton, kTypes> m_Buttons;

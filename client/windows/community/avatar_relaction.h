@@ -6,6 +6,7 @@
 
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/community_windows.h"
 
@@ -14,7 +15,7 @@ class GUI_MainGame;
 /// The actions on another avatar, opened by a Shift-click on it: trade, whisper, party invitation, duel
 /// challenge, friend list and, for a guild master, guild invitation. Each action closes the menu and hands
 /// the work to the window that owns it, after the checks of its own.
-class CAvatarRelaction : public CGameWindow, public IAvatarRelaction {
+class CAvatarRelaction : public CGameWindowBase, public IAvatarRelaction {
 public:
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_AVATARRELATION, .passes = gui_passes::All, .family = WindowFamily::AvatarRelaction};
@@ -28,7 +29,6 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool /*reset*/) override { Layout(); }
-    bool IsShow() override { return m_bShow; }
     /// Not while the exit window is shown.
     void Open() override;
     bool Close(bool keep) override;
@@ -39,6 +39,7 @@ public:
     bool LButtonUp(int32_t x, int32_t y);
 
     // IAvatarRelaction.
+    bool IsShow() override { return CGameWindowBase::IsShow(); }
     void SetTargetAvatar(int32_t avatarID) override;
     void SetPosition(int32_t x, int32_t y) override;
 
@@ -70,9 +71,6 @@ private:
     void Notice(int32_t textID, float seconds);
 
     GUI_MainGame& m_Main;
-    bool m_bShow = false;
     int32_t m_nTargetID = 0;
     std::string m_strTargetName;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
 };

@@ -13,6 +13,7 @@
 #include "client/gui/chating_list_box.h"
 #include "client/gui/edit_box.h"
 #include "client/gui/game_window.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/windows/community/chat_filtering.h"
 #include "client/windows/community/in_quest_box.h"
@@ -66,7 +67,7 @@ struct ChatMessageLine {
 
 /// The chat window: the client's message list, the chat input with its histories, and the fading list
 /// of recent lines shown while the window is hidden.
-class CChatBox : public CGameWindow, public IEnterConsumer, public IChatActions, public IFrameHook {
+class CChatBox : public CGameWindowBase, public IEnterConsumer, public IChatActions, public IFrameHook {
 public:
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_CHATBOX, .passes = gui_passes::All.RightHandlerFirst(), .enter = EnterStep::ChatBox};
@@ -106,7 +107,6 @@ public:
     // CGameWindow
     void Create() override;
     void UpdateLayout(bool reset) override;
-    bool IsShow() override { return m_bShow; }
     void Open() override;
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -267,12 +267,9 @@ private:
     GUI_MainGame* m_pMain = nullptr;
     IChatBoxHost* m_pHost = nullptr;
     std::unique_ptr<IChatBoxHost> m_pOwnHost;
-
-    bool m_bShow = false;
     bool m_bChatInput = false;
     Focus m_nFocus = Focus::None;
     int32_t m_nChatMode = 0;
-    int32_t m_nX = 0;
     int32_t m_nBottom = 0;
     int32_t m_nBaseWidth = 348;
     int32_t m_nInputHeight = 24;

@@ -7,7 +7,7 @@
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/map_info_wnd.h"
+#include "client/windows/character/minimap_canvas.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
@@ -80,8 +80,7 @@ void CFriendlist::Create() {
 
 void CFriendlist::UpdateLayout(bool reset) {
     const GUIState& screen = GetGUIHost().State();
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     if (reset) {
         m_nX = (screen.width - m_nWidth) / 2;
         m_nY = (screen.height - m_nHeight) / 2;
@@ -90,7 +89,7 @@ void CFriendlist::UpdateLayout(bool reset) {
 }
 
 void CFriendlist::Layout() {
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
+    SetDragArea(m_nWidth - FloorScaleX(42), ScaleY(22));
     PlaceAt(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
     PlaceAt(m_Background, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
     PlaceAt(m_Background2, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
@@ -131,10 +130,6 @@ bool CFriendlist::Close(bool /*keep*/) {
     m_Main.MenuProc().RemoveMenu(WINDOW_FRIENDLIST);
     ClearMouseMessageFl();
     return true;
-}
-
-bool CFriendlist::HitTest(int32_t x, int32_t y) {
-    return m_bShow && x >= m_nX && x < m_nX + m_nWidth && y >= m_nY && y < m_nY + m_nHeight;
 }
 
 void CFriendlist::SetTab(int16_t tab) {
@@ -206,10 +201,7 @@ bool CFriendlist::LButtonUp(int32_t x, int32_t y) {
 
 void CFriendlist::OnDraw() {
     if (!m_bShow) return;
-    int32_t x = m_nX, y = m_nY;
-    if (m_Move.DragWindow(x, y)) {
-        m_nX = x;
-        m_nY = y;
+    if (FollowDrag()) {
         Layout();
     }
     const GUIState& state = GetGUIHost().State();
@@ -255,7 +247,7 @@ void CFriendlist::OnDraw() {
 
 std::string CFriendlist::StatusText(const CFriendEntry& entry) {
     if (!entry.m_bOnline) return "(Off line)";
-    return platform::FormatText("(%s)", CMapInfoWnd::GetMapName(entry.m_nWorldID, 0, 0));
+    return platform::FormatText("(%s)", MapPlaceName(entry.m_nWorldID, 0, 0));
 }
 
 // The lists.

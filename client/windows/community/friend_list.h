@@ -9,6 +9,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/community_windows.h"
 
@@ -24,7 +25,7 @@ struct FriendRow {
 /// The friend list (2): the player's friends (list 0) and blocked names (list 1) as the server keeps them,
 /// ten to a page. Names are added by the chat commands and removed here, each through a request that waits
 /// for the server's answer; a request without an answer changes nothing.
-class CFriendlist : public CGameWindow, public IFriendList {
+class CFriendlist : public CGameWindowBase, public IFriendList {
 public:
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_FRIENDLIST, .passes = gui_passes::All, .family = WindowFamily::FriendList};
@@ -37,16 +38,15 @@ public:
     /// The request's answer for a name the list holds already.
     static constexpr uint32_t kAlreadyListed = 130;
 
-    explicit CFriendlist(GUI_MainGame& main) : m_Main(main) {}
+    explicit CFriendlist(GUI_MainGame& main)
+        : CGameWindowBase({.width = kWidth, .height = kHeight}), m_Main(main) {}
 
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override;
-    bool IsShow() override { return m_bShow; }
     void Open() override;
     bool Close(bool keep) override;
     void OnDraw() override;
-    bool HitTest(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
     /// True when the click was taken.
     bool LButtonUp(int32_t x, int32_t y);
@@ -101,18 +101,12 @@ private:
     std::array<std::vector<FriendRow>, 2> m_Lists;
     std::array<int32_t, 2> m_Pages{1, 1};
     int16_t m_nTab = 0;
-    bool m_bShow = false;
     int16_t m_nSelectedList = -1;
     size_t m_nSelected = 0;
     CString m_strSelectedName;
     int32_t m_nSelectedID = 0;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
     float m_fAlpha = 0.7f;
     /// The title strip left of the close button drags the list.
-    GUI_MoveWindow m_Move;
     CGUIWindow m_TitleImage;
     CGUIWindow m_Background;
     CGUIWindow m_Background2;

@@ -65,8 +65,7 @@ void CGuild::Create() {
 
 void CGuild::UpdateLayout(bool reset) {
     const GUIState& screen = GetGUIHost().State();
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     if (reset) {
         m_nX = (screen.width - m_nWidth) / 2;
         m_nY = (screen.height - m_nHeight) / 2;
@@ -77,7 +76,7 @@ void CGuild::UpdateLayout(bool reset) {
     PlaceAt(m_Title, m_nX, m_nY, m_nWidth - ScaleX(42), ScaleY(22));
     m_CloseButton.SetRect(static_cast<float>(m_nX + m_nWidth - FloorScaleX(42)), static_cast<float>(m_nY + 2),
                           static_cast<float>(ScaleX(42)), static_cast<float>(ScaleY(18)));
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
+    SetDragArea(m_nWidth - FloorScaleX(42), ScaleY(22));
     for (size_t i = 0; i < m_TabButtons.size(); ++i) {
         const int32_t x = m_nX + ScaleX(2) + static_cast<int32_t>(i) * ScaleX(111);
         m_TabButtons[i].SetRect(static_cast<float>(x), static_cast<float>(m_nY + ScaleY(26)),
@@ -106,10 +105,6 @@ bool CGuild::Close(bool /*keep*/) {
     return true;
 }
 
-bool CGuild::HitTest(int32_t x, int32_t y) {
-    return m_bShow && x >= m_nX && x < m_nX + m_nWidth && y >= m_nY && y < m_nY + m_nHeight;
-}
-
 void CGuild::OnLButtonUp(int32_t x, int32_t y) {
     if (!m_bShow) return;
     for (size_t i = 0; i < m_TabButtons.size(); ++i) {
@@ -130,10 +125,7 @@ void CGuild::OnLButtonUp(int32_t x, int32_t y) {
 
 void CGuild::OnDraw() {
     if (!m_bShow) return;
-    int32_t x = m_nX, y = m_nY;
-    if (m_Move.DragWindow(x, y)) {
-        m_nX = x;
-        m_nY = y;
+    if (FollowDrag()) {
         UpdateLayout(false);
     }
     const GUIState& state = GetGUIHost().State();

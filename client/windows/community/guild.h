@@ -9,10 +9,12 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/community_windows.h"
 #include "client/windows/community/guild_info.h"
 #include "client/windows/community/guild_member.h"
+#include "client/windows/community/guild_pages.h"
 #include "netlib/small_records.h"
 
 class GUI_MainGame;
@@ -21,7 +23,7 @@ class GUI_MainGame;
 /// master, the invitation last received, the notice to send and the member picked for removal. It runs the
 /// invitation, join, leave, removal and notice flows and turns the guild messages into lines. Page 0 is the
 /// information page (which keeps the guild's record and asks the guild questions); page 1 lists the members.
-class CGuild : public CGameWindow, public IGuild, public IEnterConsumer {
+class CGuild : public CGameWindowBase, public IGuild, public IEnterConsumer, public IGuildPageOwner {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_GUILD,
                                                 .passes = gui_passes::All,
@@ -32,20 +34,21 @@ public:
     static constexpr int32_t kHeight = 434;
     static constexpr int32_t kMasterRank = 1000;
     static constexpr uint64_t kNoticePrice = 2500;
-    /// The notice's field holds 199 bytes and its end.
-    static constexpr size_t kMaxNotice = 199;
     static constexpr uint32_t kNoReply = 3;
 
-    explicit CGuild(GUI_MainGame& main) : m_Main(main), m_InfoPage(*this, main), m_MemberPage(*this, main) {}
+    explicit CGuild(GUI_MainGame& main)
+        : CGameWindowBase({.width = kWidth, .height = kHeight}),
+          m_Main(main),
+          m_InfoPage(*this, main),
+          m_MemberPage(*this, main) {}
 
     // CGameWindow.
+    bool IsShow() override { return CGameWindowBase::IsShow(); }
     void Create() override;
     void UpdateLayout(bool reset) override;
-    bool IsShow() override { return m_bShow; }
     void Open() override;
     bool Close(bool keep) override;
     void OnDraw() override;
-    bool HitTest(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override;
 
     // IEnterConsumer: Enter posts the notice while the information page's notice box takes the line.
@@ -81,9 +84,9 @@ public:
     void AskGuildQuestion(int32_t purpose) override;
     const struct_Guild_Info& Info() const { return m_InfoPage.Info(); }
     CGuildInfo& InfoPage() { return m_InfoPage; }
-    bool IsNoticeEditing() const { return m_bNoticeEditing; }
-    void SetNoticeEditing(bool on) { m_bNoticeEditing = on; }
-    const CString& SelectedMember() const { return m_strSelected; }
+    bool IsNoticeEditing() const override { return m_bNoticeEditing; }
+    void SetNoticeEditing(bool on) override { m_bNoticeEditing = on; }
+    const CString& SelectedMember() const override { return m_strSelected; }
     const std::vector<CGuildMemberEntry>& Members() const { return m_MemberPage.Members(); }
     CGuildMember& MemberPage() { return m_MemberPage; }
     int32_t GetPage() const { return m_nPage; }
@@ -101,7 +104,6 @@ private:
     GUI_MainGame& m_Main;
     CGuildInfo m_InfoPage;
     CGuildMember m_MemberPage;
-    bool m_bShow = false;
     bool m_bKnown = false;
     bool m_bMaster = false;
     bool m_bNoticeEditing = false;
@@ -112,11 +114,6 @@ private:
     CString m_strLastInvited;
     CString m_strSelected;
     std::string m_strNoticeToSend;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
-    GUI_MoveWindow m_Move;
     CGUIWindow m_TitleImage;
     CGUIWindow m_Background;
     CStaticText m_Title;

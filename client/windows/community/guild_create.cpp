@@ -69,8 +69,7 @@ void CGuildCreate::Create() {
 
 void CGuildCreate::UpdateLayout(bool reset) {
     const GUIState& screen = GetGUIHost().State();
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     if (reset) {
         m_nX = (screen.width - m_nWidth) / 2;
         m_nY = (screen.height - m_nHeight) / 2;
@@ -80,7 +79,7 @@ void CGuildCreate::UpdateLayout(bool reset) {
     PlaceAt(m_Title, m_nX, m_nY, m_nWidth - ScaleX(42), ScaleY(22));
     m_CloseButton.SetRect(static_cast<float>(m_nX + m_nWidth - FloorScaleX(42)), static_cast<float>(m_nY + 2),
                           static_cast<float>(ScaleX(42)), static_cast<float>(ScaleY(18)));
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
+    SetDragArea(m_nWidth - FloorScaleX(42), ScaleY(22));
     m_NameBox = {m_nX + ScaleX(20), m_nY + ScaleY(80), m_nWidth - ScaleX(40), ScaleY(20)};
     m_PasswordBox = {m_nX + ScaleX(20), m_nY + ScaleY(150), m_nWidth - ScaleX(40), ScaleY(20)};
     PlaceButtonGc(m_ConfirmButton, m_nX + ScaleX(20), m_nY + m_nHeight - ScaleY(40), ScaleX(77), ScaleY(20));
@@ -118,10 +117,6 @@ bool CGuildCreate::Close(bool /*keep*/) {
 void CGuildCreate::WipePassword() {
     std::fill(m_strPassword.begin(), m_strPassword.end(), '\0');
     m_strPassword.clear();
-}
-
-bool CGuildCreate::HitTest(int32_t x, int32_t y) {
-    return m_bShow && x >= m_nX && x < m_nX + m_nWidth && y >= m_nY && y < m_nY + m_nHeight;
 }
 
 void CGuildCreate::FocusName() {
@@ -266,10 +261,7 @@ void CGuildCreate::OnDraw() {
             return;
         }
     }
-    int32_t x = m_nX, y = m_nY;
-    if (m_Move.DragWindow(x, y)) {
-        m_nX = x;
-        m_nY = y;
+    if (FollowDrag()) {
         UpdateLayout(false);
     }
     if (m_nFocus != kNone && !m_Main.ChatActions().IsChatInput()) {

@@ -8,6 +8,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 
 class GUI_MainGame;
@@ -16,7 +17,7 @@ class GUI_MainGame;
 /// 250000 Dien) or its master disbands it (password). Both requests wait for the server; the result is
 /// applied to the guild window. The typed password is kept only while the window is open: it is wiped on
 /// close and after every request, and never written anywhere.
-class CGuildCreate : public CGameWindow {
+class CGuildCreate : public CGameWindowBase {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_GUILDCREATE, .passes = gui_passes::All};
     static constexpr int32_t kWidth = 223;
@@ -28,18 +29,17 @@ public:
     static constexpr uint32_t kNoReply = 3;
     enum Focus : int32_t { kNone, kName, kPassword };
 
-    explicit CGuildCreate(GUI_MainGame& main) : m_Main(main) {}
+    explicit CGuildCreate(GUI_MainGame& main)
+        : CGameWindowBase({.width = kWidth, .height = kHeight}), m_Main(main) {}
     ~CGuildCreate() override { WipePassword(); }
 
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override;
-    bool IsShow() override { return m_bShow; }
     /// Create mode without a chieftain.
     void Open() override { OpenMode(true, -1); }
     bool Close(bool keep) override;
     void OnDraw() override;
-    bool HitTest(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override;
 
     /// Create (true) or disband mode, at the chieftain with that NPC id (-1 for none): the window closes
@@ -70,17 +70,11 @@ private:
     void ApplyResult(uint32_t result, int32_t guildID, uint64_t gold);
 
     GUI_MainGame& m_Main;
-    bool m_bShow = false;
     bool m_bCreate = true;
     int16_t m_nNpcID = -1;
     Focus m_nFocus = kNone;
     std::string m_strName;
     std::string m_strPassword;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
-    GUI_MoveWindow m_Move;
     CGUIWindow m_TitleImage;
     CGUIWindow m_Body;
     CStaticText m_Title;

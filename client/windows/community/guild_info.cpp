@@ -7,7 +7,7 @@
 #include "client/session/error_msg_wnd.h"
 #include "client/session/session_host.h"
 #include "client/windows/community/friend_list.h"
-#include "client/windows/community/guild.h"
+#include "client/windows/community/guild_pages.h"
 #include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -32,8 +32,8 @@ CConsoleInput* ConsoleGi() {
 
 }  // namespace
 
-CGuildInfo::CGuildInfo(CGuild& guild, GUI_MainGame& main)
-    : m_Guild(guild), m_Main(main), m_NoticeBox(static_cast<int32_t>(CGuild::kMaxNotice)) {
+CGuildInfo::CGuildInfo(IGuildPageOwner& guild, GUI_MainGame& main)
+    : m_Guild(guild), m_Main(main), m_NoticeBox(static_cast<int32_t>(IGuildPageOwner::kMaxNotice)) {
     // Until the information arrives its dates read as never sent.
     m_Info.m_CreateDate.SetStatus(COLEDateTime::invalid);
     m_Info.m_NoticeDate.SetStatus(COLEDateTime::invalid);
@@ -164,7 +164,7 @@ void CGuildInfo::OnDraw() {
             // A line longer than the box leaves the box at the last text that fitted.
             if (CConsoleInput* input = ConsoleGi()) {
                 const std::string line = input->GetInputText();
-                if (line.size() <= CGuild::kMaxNotice) m_NoticeBox.SetTextString(line);
+                if (line.size() <= IGuildPageOwner::kMaxNotice) m_NoticeBox.SetTextString(line);
             }
         }
         m_NoticeBox.Update(2, -1);
@@ -217,7 +217,7 @@ void CGuildInfo::StartNotice() {
     m_Guild.SetNoticeEditing(true);
     m_NoticeBox.SetFocus(true, kFocusAnyText);
     if (CConsoleInput* input = ConsoleGi())
-        input->SetInputLimit(static_cast<int32_t>(CGuild::kMaxNotice), false);
+        input->SetInputLimit(static_cast<int32_t>(IGuildPageOwner::kMaxNotice), false);
     m_bTextEntry = true;
 }
 
@@ -225,7 +225,7 @@ void CGuildInfo::FocusNoticeBox() {
     m_Main.ChatActions().SetChatInput(false);
     // The line, the box and the request share one limit, so nothing typed is cut on the way.
     if (CConsoleInput* input = ConsoleGi())
-        input->SetInputLimit(static_cast<int32_t>(CGuild::kMaxNotice), false);
+        input->SetInputLimit(static_cast<int32_t>(IGuildPageOwner::kMaxNotice), false);
     m_NoticeBox.SetFocus(true, kFocusAnyText);
     m_bTextEntry = true;
 }

@@ -10,7 +10,7 @@
 #include "client/gui/static_text.h"
 #include "netlib/small_records.h"
 
-class CGuild;
+class IGuildPageOwner;
 class GUI_MainGame;
 
 /// Page 0 of the guild window: the guild's information record (name, master, dates, notice), the member's
@@ -35,7 +35,7 @@ public:
         kLabelCount
     };
 
-    CGuildInfo(CGuild& guild, GUI_MainGame& main);
+    CGuildInfo(IGuildPageOwner& guild, GUI_MainGame& main);
     virtual ~CGuildInfo();
 
     void Create();
@@ -75,7 +75,7 @@ private:
     void Layout();
     void GuildLine(const std::string& text);
 
-    CGuild& m_Guild;
+    IGuildPageOwner& m_Guild;
     GUI_MainGame& m_Main;
     CGUIWindow m_Back;
     CGUIWindow m_BackNoBlend;

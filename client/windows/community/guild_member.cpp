@@ -8,8 +8,9 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/map_info_wnd.h"
+#include "client/windows/character/minimap_canvas.h"
 #include "client/windows/community/chat_box.h"
-#include "client/windows/community/guild.h"
+#include "client/windows/community/guild_pages.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -153,8 +154,7 @@ std::string CGuildMember::StateText(const CGuildMemberEntry& member) {
     if (IsOwn(member))
         if (CMapInfoWnd* minimap = m_Main.WindowOf<CMapInfoWnd>())
             return platform::FormatText("(%s)", minimap->CurrentMapName());
-    return platform::FormatText("(%s)",
-                                CMapInfoWnd::GetMapName(static_cast<int16_t>(member.m_nWorldID), 0, 0));
+    return platform::FormatText("(%s)", MapPlaceName(static_cast<int16_t>(member.m_nWorldID), 0, 0));
 }
 
 void CGuildMember::AskRemove(size_t index) {

@@ -11,7 +11,7 @@
 #include "client/gui/static_text.h"
 #include "client/session/community_windows.h"
 
-class CGuild;
+class IGuildPageOwner;
 class GUI_MainGame;
 
 /// Page 1 of the guild window: the client's list of guild members (at most 70, the master first) shown ten
@@ -24,7 +24,7 @@ public:
     static constexpr int32_t kHeight = 412;
     static constexpr int32_t kMasterRank = 1000;
 
-    CGuildMember(CGuild& guild, GUI_MainGame& main) : m_Guild(guild), m_Main(main) {}
+    CGuildMember(IGuildPageOwner& guild, GUI_MainGame& main) : m_Guild(guild), m_Main(main) {}
     virtual ~CGuildMember() = default;
 
     void Create();
@@ -70,7 +70,7 @@ private:
     void Layout();
     bool IsOwn(const CGuildMemberEntry& member);
 
-    CGuild& m_Guild;
+    IGuildPageOwner& m_Guild;
     GUI_MainGame& m_Main;
     CGUIWindow m_Back;
     CGUIWindow m_BackNoBlend;

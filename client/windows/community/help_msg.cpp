@@ -42,7 +42,7 @@ void CHelpMsg::Place() {
     PlaceAt(m_Upper, m_nX, m_nY, kWidth, kUpperHeight);
     PlaceAt(m_Lower, m_nX, m_nY + kUpperHeight, kWidth, m_nLowerHeight);
     m_CloseButton.SetRect(static_cast<float>(m_nX + 408), static_cast<float>(m_nY + 2), 42.0f, 18.0f);
-    m_Move.SetMoveRect(kWidth, Height(), kDragWidth, kDragHeight);
+    SetDragArea(kWidth, Height(), kDragWidth, kDragHeight);
 }
 
 void CHelpMsg::MoveTo(int32_t x, int32_t y) {
@@ -76,8 +76,7 @@ void CHelpMsg::OnLButtonUp(int32_t x, int32_t y) {
 
 void CHelpMsg::OnDraw() {
     if (!m_bShow) return;
-    int32_t x = m_nX, y = m_nY;
-    if (m_Move.DragWindow(x, y)) MoveTo(x, y);
+    if (FollowDrag()) Place();
     const GUIState& state = GetGUIHost().State();
     DrawSolidRect(m_nX, m_nY, kWidth, Height(), 0, 0, 0, kBackingAlpha, true);
     m_Upper.Draw();

@@ -5,13 +5,14 @@
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 
 class GUI_MainGame;
 
 /// The help window: a picture of help text in two images, with a close button. Its sizes are fixed
 /// pixels, not scaled with the screen.
-class CHelpMsg : public CGameWindow {
+class CHelpMsg : public CGameWindowBase {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_HELPMSG, .passes = gui_passes::All};
     static constexpr int32_t kWidth = 450;
@@ -28,7 +29,6 @@ public:
 
     void Create() override;
     void UpdateLayout(bool reset) override;
-    bool IsShow() override { return m_bShow; }
     void Open() override;
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -44,14 +44,10 @@ public:
     CGUIWindow m_Upper;
     CGUIWindow m_Lower;
     CLogInButton m_CloseButton;
-    GUI_MoveWindow m_Move;
 
 private:
     void Place();
 
     GUI_MainGame& m_Main;
-    bool m_bShow = false;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
     int32_t m_nLowerHeight = 155;
 };

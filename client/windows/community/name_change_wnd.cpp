@@ -51,13 +51,12 @@ void CNameChangeWnd::Create() {
 }
 
 void CNameChangeWnd::Layout() {
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     PlaceAt(m_Frame1, m_nX, m_nY, m_nWidth, m_nHeight);
     PlaceAt(m_Frame2, m_nX, m_nY, m_nWidth, m_nHeight);
     m_CloseButton.SetRect(static_cast<float>(m_nX + m_nWidth - FloorScaleX(42)), static_cast<float>(m_nY + 2),
                           static_cast<float>(ScaleX(42)), static_cast<float>(ScaleY(18)));
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
+    SetDragArea(m_nWidth - FloorScaleX(42), ScaleY(22));
     PlaceAt(m_Title, m_nX + ScaleX(10), m_nY + ScaleY(4), ScaleX(120), ScaleY(16));
     m_NameBox.SetRect(static_cast<float>(m_nX + ScaleX(12)), static_cast<float>(m_nY + ScaleY(34)),
                       static_cast<float>(ScaleX(152)), static_cast<float>(ScaleY(20)));
@@ -101,10 +100,6 @@ bool CNameChangeWnd::Close(bool /*keep*/) {
     m_Main.MenuProc().RemoveMenu(WINDOW_NAMECHANGE);
     ClearMouseNc();
     return true;
-}
-
-bool CNameChangeWnd::HitTest(int32_t x, int32_t y) {
-    return m_bShow && x >= m_nX && x < m_nX + m_nWidth && y >= m_nY && y < m_nY + m_nHeight;
 }
 
 bool CNameChangeWnd::LButtonUp(int32_t x, int32_t y) {
@@ -185,10 +180,7 @@ void CNameChangeWnd::RequestNameChange() {
 
 void CNameChangeWnd::OnDraw() {
     if (!m_bShow) return;
-    int32_t x = m_nX, y = m_nY;
-    if (m_Move.DragWindow(x, y)) {
-        m_nX = x;
-        m_nY = y;
+    if (FollowDrag()) {
         Layout();
     }
     if (m_NameBox.HasFocus()) {

@@ -8,6 +8,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 
 class GUI_MainGame;
@@ -15,7 +16,7 @@ class GUI_MainGame;
 /// The box in which the player types a new name for the own avatar after using a name-change item. The
 /// name is checked here (word filter, letters and digits, more than three), then the server is asked and
 /// waited for; the item is spent only when the server renamed the avatar.
-class CNameChangeWnd : public CGameWindow, public IEnterConsumer {
+class CNameChangeWnd : public CGameWindowBase, public IEnterConsumer {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_NAMECHANGE,
                                                 .passes = gui_passes::All.NoRightClick().NoClose(),
@@ -29,17 +30,16 @@ public:
     static constexpr uint32_t kTaken = 15;
     static constexpr uint32_t kWrongItem = 36;
 
-    explicit CNameChangeWnd(GUI_MainGame& main) : m_Main(main) {}
+    explicit CNameChangeWnd(GUI_MainGame& main)
+        : CGameWindowBase({.width = kWidth, .height = kHeight}), m_Main(main) {}
 
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool /*reset*/) override { Layout(); }
-    bool IsShow() override { return m_bShow; }
     /// Not while the exit window is shown.
     void Open() override;
     bool Close(bool keep) override;
     void OnDraw() override;
-    bool HitTest(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
     bool LButtonUp(int32_t x, int32_t y);
 
@@ -69,14 +69,8 @@ private:
     void ReportRefusal(const std::string& text);
 
     GUI_MainGame& m_Main;
-    bool m_bShow = false;
     int16_t m_nItemID = 0;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
     float m_fAlpha = 0.7f;
-    GUI_MoveWindow m_Move;
     CGUIWindow m_Frame1;
     CGUIWindow m_Frame2;
     CStaticText m_Title;

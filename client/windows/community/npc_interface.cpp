@@ -104,8 +104,7 @@ void CNpcInterface::Create() {
 
 void CNpcInterface::Layout(bool recentre) {
     const GUIState& screen = GetGUIHost().State();
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     if (recentre) {
         m_nX = (screen.width - m_nWidth) / 2;
         m_nY = (screen.height - m_nHeight) / 2;
@@ -115,7 +114,7 @@ void CNpcInterface::Layout(bool recentre) {
     const int32_t closeX = m_nX + m_nWidth - FloorScaleX(42);
     m_CloseButton.SetRect(static_cast<float>(closeX), static_cast<float>(m_nY + 2),
                           static_cast<float>(ScaleX(42)), static_cast<float>(ScaleY(18)));
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
+    SetDragArea(m_nWidth - FloorScaleX(42), ScaleY(22));
     PlaceAt(m_Picture, m_nX + ScaleX(19), m_nY + ScaleY(66), ScaleX(69), ScaleY(72));
     PlaceAt(m_Talk, m_nX + ScaleX(94), m_nY + ScaleY(62), ScaleX(136), ScaleY(72));
     PlaceAt(m_Name, m_nX + ScaleX(12), m_nY + ScaleY(30), ScaleX(230), ScaleY(20));
@@ -266,11 +265,7 @@ void CNpcInterface::OnDraw() {
         m_AtonementBox.OnDraw();
         return;
     }
-    int32_t x = m_nX, y = m_nY;
-    if (m_Move.DragWindow(x, y)) {
-        m_nX = x;
-        m_nY = y;
-    }
+    FollowDrag();
     Layout(false);
     if (IsNpcOutOfRange(m_nNpcID)) {
         Close(false);

@@ -9,6 +9,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/community_windows.h"
 #include "client/windows/community/in_quest_box.h"
@@ -49,7 +50,7 @@ struct RestatusCheck {
 /// offers. Most services hand the NPC to another window and close; the warp, the buff, the attribute reset,
 /// the atonement, the item pack and the event trade ask the server themselves. A request the server does not
 /// answer is a failure: nothing local changes.
-class CNpcInterface : public CGameWindow, public INpcInterface {
+class CNpcInterface : public CGameWindowBase, public INpcInterface {
 public:
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_NPCINTERFACE, .passes = gui_passes::All, .family = WindowFamily::NpcInterface};
@@ -61,12 +62,12 @@ public:
     static constexpr uint32_t kShortOfGold = 71;
     static constexpr int16_t kPackNpc = 1015;
 
-    explicit CNpcInterface(GUI_MainGame& main) : m_Main(main) {}
+    explicit CNpcInterface(GUI_MainGame& main)
+        : CGameWindowBase({.width = kWidth, .height = kHeight}), m_Main(main) {}
 
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override { Layout(reset); }
-    bool IsShow() override { return m_bShow; }
     /// The manager's open (a hot key or a test) serves the NPC bound last.
     void Open() override { Open(m_nNpcID); }
     bool Close(bool keep) override;
@@ -123,7 +124,6 @@ private:
     void OpenGuild();
 
     GUI_MainGame& m_Main;
-    bool m_bShow = false;
     int16_t m_nNpcID = -1;
     const CNpcTemplate* m_pTemplate = nullptr;
     std::vector<NpcService> m_Services;
@@ -131,12 +131,7 @@ private:
     std::string m_strDescription;
     uint8_t m_bEvent = 0;
     std::vector<int32_t> m_EventNpcs;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
     float m_fAlpha = 0.7f;
-    GUI_MoveWindow m_Move;
     CGUIWindow m_Picture;
     CGUIWindow m_Back1;
     CGUIWindow m_Back2;

@@ -6,6 +6,7 @@
 #include "client/gui/gui_window.h"
 #include "client/gui/msg_box.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/windows/community/box_answer.h"
 
 class CNpcTemplate;
@@ -18,11 +19,9 @@ const CNpcTemplate* FindNpcTemplate(int16_t npcID);
 /// A message or question box with an NPC's picture beside the text, sized to the text. Answers as the
 /// in-quest box does: 100 the first button, 200 the second (or a two-button question whose time ran out),
 /// 300 a time-out without buttons, 0 none yet; question id -1 is closed.
-class CNpcMsgBox : public CBoxAnswer {
+class CNpcMsgBox : public CBoxAnswer, public CWindowBase {
 public:
     static constexpr const char* kDefaultPicture = "npc1000.shd";
-
-    virtual ~CNpcMsgBox() = default;
 
     void Create();
     void ResetLayout();
@@ -30,7 +29,6 @@ public:
     bool SetNpc(int16_t npcID);
     /// Type 1 OK, 2 OK/Cancel, 3 Cancel, others no buttons; clears the time limit and shows the box.
     void SetMessage(const std::string& text, int32_t type);
-    bool IsShow() const { return m_bShow; }
     /// Closes the box when the click answers.
     int16_t OnLButtonUp(int32_t x, int32_t y);
     void Close();
@@ -50,7 +48,6 @@ private:
     void FitText();
     void PlacePicture();
 
-    bool m_bShow = false;
     bool m_bPictureBound = false;
     bool m_bOneLine = false;
     std::string m_strText;

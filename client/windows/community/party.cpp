@@ -13,7 +13,7 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/avatar_formulas.h"
-#include "client/windows/character/map_info_wnd.h"
+#include "client/windows/character/minimap_canvas.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -62,7 +62,7 @@ int32_t FilledWidthPy(float value, float max, int32_t full) {
 
 }  // namespace
 
-CParty::CParty(GUI_MainGame& main) : m_Main(main) {}
+CParty::CParty(GUI_MainGame& main) : CGameWindowBase({.width = 173, .height = 21}), m_Main(main) {}
 
 // Window.
 
@@ -241,8 +241,7 @@ std::string CParty::LineTooltip(int32_t slot) {
     }
     const int32_t x = SaturatingCast<int32_t>(pos.x / 100.0f);
     const int32_t z = SaturatingCast<int32_t>(std::fabs(pos.z / 100.0f));
-    return platform::FormatText("%s  X:%d  Z:%d", CMapInfoWnd::GetMapName(static_cast<int16_t>(world), x, z),
-                                x, z);
+    return platform::FormatText("%s  X:%d  Z:%d", MapPlaceName(static_cast<int16_t>(world), x, z), x, z);
 }
 
 // Membership.
@@ -529,7 +528,7 @@ void CParty::DrawMemberHPBar(int32_t avatarID) {
     tool.DrawFramePixels(left + 2, top, 50, 6, 31, 32, 45, 255, 2);
 }
 
-void CParty::DrawMiniMapMarks(CMapInfoWnd& map) {
+void CParty::DrawMiniMapMarks(IMinimapCanvas& map) {
     CAvatarEntity* me = MyAvatar();
     if (!IsInParty() || !me) return;
     const CNTVector own = me->GetAvtPos();

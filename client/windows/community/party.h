@@ -10,12 +10,13 @@
 #include "client/gui/gui_window.h"
 #include "client/gui/help_msg.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/community_windows.h"
 #include "client/windows/community/in_quest_box.h"
 
 class CAvatarEntity;
-class CMapInfoWnd;
+class IMinimapCanvas;
 class GUI_MainGame;
 
 /// One of the six member places of the party: free, or a member as the server last reported it.
@@ -27,7 +28,7 @@ struct PartySlot {
 /// The own avatar's party (up to six members, the player included) and its window (24). The server decides
 /// everything; the window mirrors what it reports, asks its own questions (an invitation, leaving) in its
 /// own question box and estimates the members' gauges between the server's reports.
-class CParty : public CGameWindow, public IParty {
+class CParty : public CGameWindowBase, public IParty {
 public:
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_PARTY, .passes = gui_passes::All.HitTestBeforeClick(), .family = WindowFamily::Party};
@@ -43,7 +44,6 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override;
-    bool IsShow() override { return m_bShow; }
     void Open() override;
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -78,7 +78,7 @@ public:
     bool RequestMakeParty(int32_t avatarID) override;
     void UpdateGauges(float seconds) override;
     /// The numbered marks of the members on the current world, drawn into the minimap's turned frame.
-    void DrawMiniMapMarks(CMapInfoWnd& map);
+    void DrawMiniMapMarks(IMinimapCanvas& map);
 
     // The setters with their answer: 0, or kNoMember when nothing changed.
     int32_t SetHP(int32_t avatarID, float hp, float maxHP);
@@ -123,15 +123,10 @@ private:
 
     GUI_MainGame& m_Main;
     std::array<PartySlot, kSlots> m_Slots{};
-    bool m_bShow = false;
     bool m_bWasOpen = false;
     int16_t m_nAnsweredID = CInQuestBox::kClosed;
     int32_t m_nInviterID = -1;
     int32_t m_nInvitedID = -1;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    int32_t m_nWidth = 173;
-    int32_t m_nHeight = 21;
     float m_fLineAlpha = 0.6f;
     CStaticText m_Title;
     CStaticText m_LineText;

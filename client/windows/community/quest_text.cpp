@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "client/gui/static_text.h"
-#include "client/windows/character/map_info_wnd.h"
+#include "client/windows/character/minimap_canvas.h"
 #include "client/windows/community/quest_object.h"
 #include "client/world/game_data.h"
 #include "client/world/monster_template.h"
@@ -30,7 +30,7 @@ public:
         if (!t) return std::nullopt;
         return std::string(t->m_strName);
     }
-    std::string MapName(int16_t worldID) override { return CMapInfoWnd::GetMapName(worldID, 0, 0); }
+    std::string MapName(int16_t worldID) override { return MapPlaceName(worldID, 0, 0); }
 };
 
 int HexDigitQt(char c) {

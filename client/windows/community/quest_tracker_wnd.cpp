@@ -45,11 +45,10 @@ void CQuestTrackerWnd::Create() {
 
 void CQuestTrackerWnd::ResetLayout(bool full) {
     if (full) {
-        m_nWidth = ScaleX(kWidth);
-        m_nHeight = ScaleY(kHeight);
+        ScaleFrame(kWidth, kHeight);
         m_nX = 0;
         m_nY = ScaleY(90);
-        m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - ScaleX(16), ScaleY(kTitleStripQt));
+        SetDragArea(m_nWidth - ScaleX(16), ScaleY(kTitleStripQt));
     }
     Place();
 }
@@ -128,12 +127,7 @@ void CQuestTrackerWnd::OnDraw() {
     if (!m_bShow) return;
     m_Drawn.clear();
     if (m_Entries.empty()) Close(false);
-    int32_t x = m_nX, y = m_nY;
-    const bool dragging = m_Move.DragWindow(x, y);
-    if (dragging) {
-        m_nX = x;
-        m_nY = y;
-    }
+    const bool dragging = FollowDrag();
     ResetLayout(false);
     const GUIState& state = GetGUIHost().State();
     if (m_bHover || dragging) {

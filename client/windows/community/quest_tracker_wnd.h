@@ -8,6 +8,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/windows/community/quest_text.h"
 
@@ -26,19 +27,19 @@ struct QuestTrackerLine {
 /// The quest tracker (40): a small panel at the left edge that keeps the tracked kill objectives in view.
 /// Its frame, title and close button show only while the mouse is over it or it is dragged; otherwise only
 /// the text floats over the scene. It holds at most one quest per type id and group.
-class CQuestTrackerWnd : public CGameWindow {
+class CQuestTrackerWnd : public CGameWindowBase {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_QUESTTRACKER,
                                                 .passes = gui_passes::All.FrontOnPress()};
     static constexpr int32_t kWidth = 200;
     static constexpr int32_t kHeight = 127;
 
-    explicit CQuestTrackerWnd(GUI_MainGame& main) : m_Main(main) {}
+    explicit CQuestTrackerWnd(GUI_MainGame& main)
+        : CGameWindowBase({.y = 90, .width = kWidth, .height = kHeight}), m_Main(main) {}
 
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override { ResetLayout(reset); }
-    bool IsShow() override { return m_bShow; }
     /// Not while the exit window is shown, nor while nothing is tracked.
     void Open() override;
     bool Close(bool keep) override;
@@ -66,16 +67,10 @@ private:
     GUI_MainGame& m_Main;
     std::vector<QuestTrackerEntry> m_Entries;
     std::vector<QuestTrackerLine> m_Drawn;
-    bool m_bShow = false;
     bool m_bHover = false;
     bool m_bPressed = false;
-    int32_t m_nX = 0;
-    int32_t m_nY = 90;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
     float m_fAlpha = 0.7f;
     CGUIWindow m_Back1;
     CGUIWindow m_Back2;
     CStaticText m_Title;
-    GUI_MoveWindow m_Move;
 };

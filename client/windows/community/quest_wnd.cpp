@@ -74,12 +74,11 @@ void CQuestWnd::Create() {
 void CQuestWnd::ResetLayout(bool full) {
     if (full) {
         const GUIState& screen = GetGUIHost().State();
-        m_nWidth = ScaleX(kWidth);
-        m_nHeight = ScaleY(kHeight);
+        ScaleFrame(kWidth, kHeight);
         // Docked left of the right-hand column the inventory and the bag keep free.
         m_nX = screen.width - ScaleX(221) - ScaleX(253) - m_nWidth;
         m_nY = ScaleY(64);
-        m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(18));
+        SetDragArea(m_nWidth - FloorScaleX(42), ScaleY(18));
     }
     Place();
 }
@@ -115,10 +114,6 @@ bool CQuestWnd::Close(bool /*keep*/) {
     m_Main.MenuProc().RemoveMenu(WINDOW_QUEST);
     ClearMouseMessageQw();
     return true;
-}
-
-bool CQuestWnd::HitTest(int32_t x, int32_t y) {
-    return m_bShow && x >= m_nX && x < m_nX + m_nWidth && y >= m_nY && y < m_nY + m_nHeight;
 }
 
 bool CQuestWnd::TakeOneShotClick() {
@@ -300,11 +295,7 @@ void CQuestWnd::DrawDescription(const QuestTextEntry& entry) {
 
 void CQuestWnd::OnDraw() {
     if (!m_bShow) return;
-    int32_t x = m_nX, y = m_nY;
-    if (m_Move.DragWindow(x, y)) {
-        m_nX = x;
-        m_nY = y;
-    }
+    FollowDrag();
     ResetLayout(false);
     const GUIState& state = GetGUIHost().State();
     if (BlendOnQw()) {

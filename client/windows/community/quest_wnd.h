@@ -9,6 +9,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/windows/community/quest_text.h"
 
@@ -17,7 +18,7 @@ class GUI_MainGame;
 /// The quest window (39): the quests the quest engine hands it in four tabs, a list of titles on the left
 /// and the selected quest's coloured description on the right, with "Claim Reward" for a finished quest
 /// and "Open Tracker" for the tracker. It tells the tool bar whether a reward waits.
-class CQuestWnd : public CGameWindow {
+class CQuestWnd : public CGameWindowBase {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_QUEST,
                                                 .passes = gui_passes::All.FrontOnPress().OneShotClick()};
@@ -27,16 +28,15 @@ public:
     static constexpr int32_t kWidth = 422;
     static constexpr int32_t kHeight = 368;
 
-    explicit CQuestWnd(GUI_MainGame& main) : m_Main(main) {}
+    explicit CQuestWnd(GUI_MainGame& main)
+        : CGameWindowBase({.y = 64, .width = kWidth, .height = kHeight}), m_Main(main) {}
 
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override { ResetLayout(reset); }
-    bool IsShow() override { return m_bShow; }
     void Open() override;
     bool Close(bool keep) override;
     void OnDraw() override;
-    bool HitTest(int32_t x, int32_t y) override;
     bool OnLButtonDown(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
     /// The click opened the tracker: the manager keeps the tracker in front.
@@ -93,16 +93,10 @@ private:
     bool m_bScrollEnabled = false;
     bool m_bTrackerOpened = false;
     bool m_bRewardWaiting = false;
-    bool m_bShow = false;
     bool m_bPressed = false;
-    int32_t m_nX = 0;
-    int32_t m_nY = 64;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
     float m_fAlpha = 0.7f;
     CGUIWindow m_Back1;
     CGUIWindow m_Back2;
     CStaticText m_Title;
     CStaticText m_LineText;
-    GUI_MoveWindow m_Move;
 };

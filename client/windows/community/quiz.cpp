@@ -84,8 +84,7 @@ void CQuiz::Create() {
 
 void CQuiz::ResetLayout(bool recentre) {
     const GUIState& screen = GetGUIHost().State();
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     if (recentre) {
         m_nX = (screen.width - m_nWidth) / 2;
         m_nY = (screen.height - m_nHeight) / 2;
@@ -96,7 +95,7 @@ void CQuiz::ResetLayout(bool recentre) {
     const int32_t closeX = m_nX + m_nWidth - FloorScaleX(42);
     m_CloseButton.SetRect(static_cast<float>(closeX), static_cast<float>(m_nY + 2),
                           static_cast<float>(ScaleX(42)), static_cast<float>(ScaleY(18)));
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
+    SetDragArea(m_nWidth - FloorScaleX(42), ScaleY(22));
     PlaceAt(m_Name, m_nX + ScaleX(12), m_nY + ScaleY(30), ScaleX(230), ScaleY(20));
     PlaceAt(m_Picture, m_nX + ScaleX(19), m_nY + ScaleY(66), ScaleX(69), ScaleY(72));
     PlaceAt(m_TitleBox, m_nX + ScaleX(94), m_nY + ScaleY(62), ScaleX(148), ScaleY(20));
@@ -304,11 +303,7 @@ bool CQuiz::HitTest(int32_t x, int32_t y) {
 
 void CQuiz::OnDraw() {
     if (!m_bShow) return;
-    int32_t x = m_nX, y = m_nY;
-    if (m_Move.DragWindow(x, y)) {
-        m_nX = x;
-        m_nY = y;
-    }
+    FollowDrag();
     ResetLayout(false);
     CNpcInterface* services = m_Main.WindowOf<CNpcInterface>();
     if (services && services->IsNpcOutOfRange(m_nNpcID)) {

@@ -9,6 +9,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/community_windows.h"
 #include "client/windows/community/npc_msg_box.h"
@@ -21,7 +22,7 @@ struct CQuizSet;
 /// The NPC conversation of the quiz sets: a question, its answers as buttons, and the NPC's replies in
 /// the NPC message box. What each answer does is the data's: a reply, a jump, a checked answer, the
 /// helper window, the NPC service window, or the quiz request to the server.
-class CQuiz : public CGameWindow, public IQuiz {
+class CQuiz : public CGameWindowBase, public IQuiz {
 public:
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_QUIZ, .passes = gui_passes::All.HitTestBeforeClick(), .family = WindowFamily::Quiz};
@@ -47,12 +48,12 @@ public:
         kNpcServices = 14,
     };
 
-    explicit CQuiz(GUI_MainGame& main) : m_Main(main) {}
+    explicit CQuiz(GUI_MainGame& main)
+        : CGameWindowBase({.width = kWidth, .height = kHeight}), m_Main(main) {}
 
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override { ResetLayout(reset); }
-    bool IsShow() override { return m_bShow; }
     void Open() override;
     /// Refused while the message box is open.
     bool Close(bool keep) override;
@@ -96,18 +97,12 @@ private:
     void ClearMouse();
 
     GUI_MainGame& m_Main;
-    bool m_bShow = false;
     int16_t m_nNpcID = -1;
     const CNpcTemplate* m_pTemplate = nullptr;
     int16_t m_nSet = 100;
     int16_t m_nQuestion = 0;
     int32_t m_nAnswerCount = 0;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
     float m_fAlpha = 0.7f;
-    GUI_MoveWindow m_Move;
     CGUIWindow m_Back1;
     CGUIWindow m_Back2;
     CGUIWindow m_Picture;

@@ -68,7 +68,8 @@ uint64_t DigitsValueBt(const std::string& text) {
 }  // namespace
 
 Cbater::Cbater(GUI_MainGame& main)
-    : m_Main(main),
+    : CGameWindowBase({.width = kWidth, .height = kHeight}),
+      m_Main(main),
       m_World(main),
       m_pOwnGrid(std::make_unique<CItemBox>(m_World, main.Item())),
       m_pPartnerGrid(std::make_unique<CItemBox>(m_World, main.Item())) {}
@@ -149,11 +150,10 @@ bool Cbater::Layout(bool reset) {
             CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
             m_nX = (bag ? bag->Origin().x : 0) + ScaleX(kWidth);
         }
-    } else if (!m_Move.DragWindow(m_nX, m_nY)) {
+    } else if (!FollowDrag()) {
         return false;
     }
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     for (CGUIWindow* frame : {&m_BackFrame, &m_Frame}) {
         frame->SetTexRect(0, 0, 892, 2003);
         PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
@@ -179,7 +179,7 @@ bool Cbater::Layout(bool reset) {
     for (CItemBox* grid : {m_pOwnGrid.get(), m_pPartnerGrid.get()})
         grid->SetCellSize(ScaleX(kCellBt), static_cast<float>(ScaleX(kCellBt)),
                           static_cast<float>(ScaleY(kCellBt)));
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
+    SetDragArea(closeX, ScaleY(22));
     return true;
 }
 

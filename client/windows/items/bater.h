@@ -12,6 +12,7 @@
 #include "client/gui/gui_window.h"
 #include "client/gui/quest_dlg_box.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/item_windows.h"
 #include "client/windows/items/game_item_box_world.h"
@@ -26,7 +27,7 @@ class SkillInventory;
 /// above the partner's last offer. Ready sends the own offer, Agree signs; the server completes or cancels
 /// the exchange. The own grid points at the own entities' records; the partner grid shows copies this
 /// window owns. It also answers the question box's barter purposes, through its family.
-class Cbater : public CGameWindow,
+class Cbater : public CGameWindowBase,
                public IBarter,
                public IEnterConsumer,
                public IHeldItemReturn,
@@ -57,7 +58,6 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override { Layout(reset); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     /// The manager's close: the window's own (it cancels a running barter).
     bool Close(bool) override { return CloseWindow(); }
@@ -81,6 +81,7 @@ public:
     void OnResponseBarter(int32_t avatarID, int16_t answer) override;
     void OnDealing(int32_t partnerID, std::vector<TItem>& items, std::vector<TSkill>& skills, uint64_t gold,
                    int32_t lune) override;
+    bool IsShow() override { return CGameWindowBase::IsShow(); }
     void Close() override { CloseWindow(); }
     /// Also the question box's answer to purpose 176.
     void ResponseBarter(bool accept) override { Respond(accept ? 1 : 0); }
@@ -127,7 +128,6 @@ public:
     std::string PartnerLuneText() const { return m_PartnerLune.ShownText(); }
     std::string StatusText() const { return m_Status.ShownText(); }
     std::string PartnerNameText() const { return m_PartnerName.ShownText(); }
-    GUIPoint Origin() const { return {m_nX, m_nY}; }
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
 private:
@@ -153,8 +153,6 @@ private:
 
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
     std::unique_ptr<CItemBox> m_pOwnGrid;
     std::unique_ptr<CItemBox> m_pPartnerGrid;
     /// The copies the partner grid shows.
@@ -171,10 +169,6 @@ private:
     CStaticText m_Status;
     CStaticText m_PartnerGold;
     CStaticText m_PartnerLune;
-    uint8_t m_bShow = 0;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    GUI_MoveWindow m_Move;
     GUIEditBox m_Gold{kGoldDigits};
     int32_t m_nGoldLength = 0;
     GUIEditBox m_Lune{kLuneDigits};

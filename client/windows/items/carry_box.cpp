@@ -50,7 +50,7 @@ uint32_t Pack(const Rgba& c) {
 
 }  // namespace
 
-CCarryBox::CCarryBox(GUI_MainGame& main) : m_Main(main), m_World(main) {
+CCarryBox::CCarryBox(GUI_MainGame& main) : CGameWindowBase({.width = 221}), m_Main(main), m_World(main) {
     for (int32_t page = 0; page < kPages; ++page) {
         m_Pages[static_cast<size_t>(page)] = std::make_unique<CItemBox>(m_World, main.Item());
         m_Overlaps[static_cast<size_t>(page)] = std::make_unique<CItemBox>(m_World, main.Item());

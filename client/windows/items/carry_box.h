@@ -11,6 +11,7 @@
 #include "client/gui/frame_pair.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/item_windows.h"
 #include "client/windows/items/game_item_box_world.h"
@@ -31,7 +32,7 @@ struct BagPlace {
 /// The player's bag: four pages of 6 x 10 cells beside the inventory window, mirroring the game client's
 /// item entities whose index is a bag index, with an overlap page under each for items the server put on
 /// a taken cell. Its requests go out without waiting; what they change is shown at once.
-class CCarryBox : public CGameWindow,
+class CCarryBox : public CGameWindowBase,
                   public ICarryBox,
                   public IPendingRequests,
                   public IHiddenItems,
@@ -180,7 +181,6 @@ public:
 
     CItemBox& Page(int32_t page) { return *m_Pages[static_cast<size_t>(page)]; }
     CItemBox& OverlapPage(int32_t page) { return *m_Overlaps[static_cast<size_t>(page)]; }
-    GUIPoint Origin() const { return {m_nX, m_nY}; }
     /// The drawer the bag draws its grids with; tests hand a recording one.
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
     CLogInButton& SideStripButton() { return m_SideStrip; }
@@ -219,7 +219,6 @@ private:
 
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
-    int32_t m_nWidth = 221;
     uint8_t m_bDropPending = 0;
     std::array<std::unique_ptr<CItemBox>, kPages> m_Pages;
     std::array<std::unique_ptr<CItemBox>, kPages> m_Overlaps;
@@ -229,9 +228,6 @@ private:
     CLogInButton m_SideStrip;
     CLogInButton m_CloseButton;
     FramePairDraw m_DrawnFrames;
-    uint8_t m_bShow = 0;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
     uint8_t m_bUsePending = 0;
     float m_fAlpha = 0.7f;
     int32_t m_nPage = 0;

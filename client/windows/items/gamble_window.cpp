@@ -113,7 +113,7 @@ void CGambleWindow::PlaceParts(int32_t width, int32_t height, int32_t closeX) {
     PlaceAt(m_Name, x, y + 38, width, 17);
     PlaceAt(m_Portrait, x + 19, y + 66, 69, 72);
     PlaceAt(m_Speech, x + 94, y + 65, 136, 72);
-    m_Move.SetMoveRect(width, height, closeX, 22);
+    SetDragArea(width, height, closeX, 22);
 }
 
 void CGambleWindow::DrawNpcLines() {

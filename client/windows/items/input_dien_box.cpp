@@ -58,19 +58,13 @@ void CInputDienBox::SetInputAmount(uint64_t amount) {
 }
 
 bool CInputDienBox::UpdateLayout(int32_t x, int32_t y) {
-    if (x >= 1 && y >= 1) {
-        m_nX = x;
-        m_nY = y;
-    } else if (!m_Move.DragWindow(m_nX, m_nY)) {
-        return false;
-    }
+    if (!MoveOrFollowDrag(x, y)) return false;
     Layout();
     return true;
 }
 
 void CInputDienBox::Layout() {
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     for (CGUIWindow* frame : {&m_Frame, &m_BackFrame}) {
         frame->SetTexRect(0, 0, 1016, 392);
         PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
@@ -84,7 +78,7 @@ void CInputDienBox::Layout() {
         PlaceAt(*label, m_nX + ScaleX(static_cast<float>(left)), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
     }
     PlaceAt(m_Edit, m_nX + ScaleX(49), m_nY + ScaleY(45), ScaleX(170), ScaleY(18));
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
+    SetDragArea(closeX, ScaleY(22));
 }
 
 void CInputDienBox::LimitInput() {
@@ -111,10 +105,6 @@ void CInputDienBox::Close() {
 void CInputDienBox::FocusEdit() {
     if (m_pChat) m_pChat->SetChatInput(false);
     LimitInput();
-}
-
-bool CInputDienBox::HitTest(int32_t x, int32_t y) const {
-    return m_bShow && x >= m_nX && y >= m_nY && x < m_nX + m_nWidth && y < m_nY + m_nHeight;
 }
 
 uint64_t CInputDienBox::TypedAmount() const {

@@ -7,13 +7,14 @@
 #include "client/gui/edit_box.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 
 class IChatActions;
 
 /// The small box in which the player types an amount of Dien. It does not act on the amount: its buttons
 /// write a result mode (100 close, 101 first button, 102 second button) and the amount into the owner's
 /// variables and close it; the owner reads them and acts.
-class CInputDienBox {
+class CInputDienBox : public CWindowBase {
 public:
     static constexpr int16_t kClosed = 100;
     static constexpr int16_t kFirst = 101;
@@ -22,8 +23,7 @@ public:
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 98;
 
-    CInputDienBox() = default;
-    virtual ~CInputDienBox() = default;
+    CInputDienBox() : CWindowBase({.width = kWidth, .height = kHeight}) {}
 
     void Create(int32_t x, int32_t y);
     void Bind(int16_t* mode, uint64_t* amount) {
@@ -35,13 +35,11 @@ public:
     void SetInputAmount(uint64_t amount);
     void Open();
     void Close();
-    bool IsShow() const { return m_bShow != 0; }
     /// With x and y both at least 1 the box moves there; otherwise it follows a drag, false without one.
     bool UpdateLayout(int32_t x, int32_t y);
     void OnDraw();
     /// True when the click was used.
     bool OnLButtonUp(int32_t x, int32_t y);
-    bool HitTest(int32_t x, int32_t y) const;
     void OnClose();
     void OnOK();
     void OnCancel();
@@ -55,7 +53,6 @@ public:
     CLogInButton& CloseButton() { return m_Close; }
     CLogInButton& FirstButton() { return m_First; }
     CLogInButton& SecondButton() { return m_Second; }
-    GUIPoint Origin() const { return {m_nX, m_nY}; }
     std::string Title() { return m_Title.GetText(); }
     std::string FirstLabel() { return m_FirstLabel.GetText(); }
     std::string SecondLabel() { return m_SecondLabel.GetText(); }
@@ -65,7 +62,6 @@ private:
     void LimitInput();
     void Finish(int16_t mode, uint64_t amount);
 
-    uint8_t m_bShow = 0;
     float m_fAlpha = 0.7f;
     CLogInButton m_Close;
     CLogInButton m_First;
@@ -77,12 +73,7 @@ private:
     CGUIWindow m_BackFrame;
     int16_t* m_pMode = nullptr;
     uint64_t* m_pAmount = nullptr;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    GUI_MoveWindow m_Move;
     CStaticText m_Title;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
     IChatActions* m_pChat = nullptr;
 };
 

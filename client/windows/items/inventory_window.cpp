@@ -54,7 +54,10 @@ CAvatarEntity* OwnAvatarInv() {
 }  // namespace
 
 CInventoryWindow::CInventoryWindow(GUI_MainGame& main)
-    : m_Main(main), m_World(main), m_Layout(m_World, main.Item()) {
+    : CGameWindowBase({.width = kWidth, .height = kHeight}),
+      m_Main(main),
+      m_World(main),
+      m_Layout(m_World, main.Item()) {
     for (CItemCell& cell : m_Cells) cell.Clear();
 }
 
@@ -633,6 +636,6 @@ void CInventoryWindow::OpenWarehouse() {
 void CInventoryWindow::ToggleExpand() {
     m_bCarryBoxOpen = m_bCarryBoxOpen ? 0 : 1;
     SetMoveRect();
-    if (!Cursor().IsHolding() && m_Move.ClampToScreen(m_nX, m_nY)) Layout(false, true);
+    if (!Cursor().IsHolding() && ClampToScreen()) Layout(false, true);
     GetGUIHost().SetMouseMessage(7);
 }

@@ -9,6 +9,7 @@
 #include "client/gui/gui_item.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/item_windows.h"
 #include "client/windows/items/game_item_box_world.h"
@@ -22,7 +23,7 @@ struct CJewelMixtureTemplate;
 /// The equipment frame of the inventory (window 8, beside the bag): 23 cells of worn items, the weapon
 /// kind shown, the own gold and Lune, and the warehouse button. Moves between equipment cells change the
 /// cells at once and tell the server without waiting; its later messages correct what is shown.
-class CInventoryWindow : public CGameWindow, public IInventoryWindow, public IHeldItemReturn {
+class CInventoryWindow : public CGameWindowBase, public IInventoryWindow, public IHeldItemReturn {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_INVENTORY,
                                                 .passes = gui_passes::All.RightHandlerFirst(),
@@ -40,7 +41,6 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override { Layout(reset, true); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -115,7 +115,6 @@ public:
     std::string GoldText() const { return m_Gold.ShownText(); }
     std::string LuneText() const { return m_Lune.ShownText(); }
 
-    GUIPoint Origin() const { return {m_nX, m_nY}; }
     /// The hit rectangle of a cell's button, on the screen.
     CLogInButton& CellButton(int32_t n) { return m_CellButtons[static_cast<size_t>(n)]; }
     CLogInButton& CloseButton() { return m_Close; }
@@ -143,8 +142,6 @@ private:
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
     std::array<int32_t, 12> m_LabelOffsets{};
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
     CItemBox m_Layout;
     CGUIWindow m_Frame;
     CGUIWindow m_BackFrame;
@@ -160,10 +157,6 @@ private:
     CStaticText m_WeaponLabel;
     CStaticText m_Gold;
     CStaticText m_Lune;
-    uint8_t m_bShow = 0;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    GUI_MoveWindow m_Move;
     int32_t m_nWornKind = kFirstWeapon;
     uint8_t m_bCarryBoxOpen = 1;
     float m_fAlpha = 0.7f;

@@ -68,7 +68,7 @@ void CInventoryWindow::Create() {
 
 void CInventoryWindow::SetMoveRect() {
     const int32_t bag = m_bCarryBoxOpen ? ScaleX(221) : 0;
-    m_Move.SetMoveRect(m_nWidth + bag, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
+    SetDragArea(m_nWidth + bag, m_nHeight, m_nWidth - FloorScaleX(42), ScaleY(22));
 }
 
 bool CInventoryWindow::Layout(bool reset, bool force) {
@@ -77,7 +77,7 @@ bool CInventoryWindow::Layout(bool reset, bool force) {
         m_nWidth = ScaleX(kWidth);
         m_nX = state.width - m_nWidth - ScaleX(221);
         m_nY = ScaleY(64);
-    } else if (!force && !m_Move.DragWindow(m_nX, m_nY)) {
+    } else if (!force && !FollowDrag()) {
         return false;
     }
     PlaceParts();
@@ -85,8 +85,7 @@ bool CInventoryWindow::Layout(bool reset, bool force) {
 }
 
 void CInventoryWindow::PlaceParts() {
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     for (CGUIWindow* frame : {&m_Frame, &m_BackFrame}) PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
     PlaceAt(m_Title, m_nX, m_nY + ScaleY(1), m_nWidth, ScaleY(22));
     PlaceAt(m_Close, m_nX + m_nWidth - FloorScaleX(42), m_nY + ScaleY(2), ScaleX(42), ScaleY(18));

@@ -202,7 +202,7 @@ void CNpcItemWindow::PlaceAtDefault() {
 bool CNpcItemWindow::Layout(bool reset) {
     if (reset) {
         PlaceAtDefault();
-    } else if (!m_Move.DragWindow(m_nX, m_nY)) {
+    } else if (!FollowDrag()) {
         return false;
     }
     LayoutParts();

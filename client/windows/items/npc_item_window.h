@@ -12,6 +12,7 @@
 #include "client/gui/gui_item.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/windows/items/game_item_box_world.h"
 #include "client/windows/items/item_box.h"
 #include "client/world/game_rule_data.h"
@@ -90,13 +91,12 @@ private:
 /// What the NPC's exchange windows share (the lottery, the gift gamble and the treasure exchange): the NPC
 /// they serve, items lent from the bag under the window's box id and locked there until they are consumed
 /// or go back, the frames, the retry and close buttons, and opening and closing beside the inventory.
-class CNpcItemWindow : public CGameWindow, public IHeldItemReturn {
+class CNpcItemWindow : public CGameWindowBase, public IHeldItemReturn {
 public:
     ~CNpcItemWindow() override;
 
     // CGameWindow.
     void UpdateLayout(bool reset) override { Layout(reset); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     bool HitTest(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
@@ -116,7 +116,6 @@ public:
     /// Recomputes the complete flag; with show, the failed check names itself where it may.
     void UpdateOfferState(bool show) { m_bComplete = IsOfferComplete(show) ? 1 : 0; }
     int32_t RecipeIndex() const { return m_nRecipeIndex; }
-    GUIPoint Origin() const { return {m_nX, m_nY}; }
     CLogInButton& RetryButton() { return m_Retry; }
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
@@ -193,20 +192,16 @@ protected:
     CGameItemBoxWorld m_World;
     const int32_t m_nWindowID;
     const int32_t m_nLendBoxID;
-    uint8_t m_bShow = 0;
     int16_t m_nNpcID = 0;
     const CNpcTemplate* m_pNpc = nullptr;
     int32_t m_nRecipeIndex = 0;
     uint8_t m_bComplete = 0;
     std::vector<TItem*> m_Sent;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
     float m_fAlpha = 0.7f;
     CGUIWindow m_BackFrame;
     CGUIWindow m_Frame;
     CLogInButton m_Close;
     CLogInButton m_Retry;
-    GUI_MoveWindow m_Move;
     CGLItemBoxDrawer m_GLDrawer;
     IItemBoxDrawer* m_pDrawer = &m_GLDrawer;
 };

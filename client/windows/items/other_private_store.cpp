@@ -49,7 +49,8 @@ std::string NicknameOp(const CAvatarEntity* avatar) {
 }  // namespace
 
 COtherPrivateStore::COtherPrivateStore(GUI_MainGame& main)
-    : m_Main(main),
+    : CGameWindowBase({.width = kWidth, .height = kHeight}),
+      m_Main(main),
       m_World(main),
       m_pStandBox(std::make_unique<CItemBox>(m_World, main.Item())),
       m_pOverflowBox(std::make_unique<CItemBox>(m_World, main.Item())) {}
@@ -73,7 +74,7 @@ void COtherPrivateStore::Create() {
     m_CloseButton.SetOwnerID(WINDOW_OTHERPRIVATESTORE);
     for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()})
         grid->Create(33, kColumns, kRows, static_cast<float>(ScaleX(33)), static_cast<float>(ScaleY(33)),
-                     m_nPosX + ScaleX(14), m_nPosY + ScaleY(69), 0, kBoxID);
+                     m_nX + ScaleX(14), m_nY + ScaleY(69), 0, kBoxID);
     m_bLaidOut = false;
     Layout(true);
 }
@@ -81,28 +82,27 @@ void COtherPrivateStore::Create() {
 bool COtherPrivateStore::Layout(bool reset) {
     if (reset) {
         const GUIState& state = GetGUIHost().State();
-        m_nPosX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
-        m_nPosY = ScaleY(64);
-    } else if (!m_MoveWindow.DragWindow(m_nPosX, m_nPosY)) {
+        m_nX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
+        m_nY = ScaleY(64);
+    } else if (!FollowDrag()) {
         return false;
     }
-    m_nWndWidth = ScaleX(kWidth);
-    m_nWndHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     for (CGUIWindow* frame : {&m_Frame1, &m_Frame2}) {
         frame->SetTexRect(0, 0, 900, 860);
-        PlaceAt(*frame, m_nPosX, m_nPosY, m_nWndWidth, m_nWndHeight);
+        PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
     }
     m_NamePlate.SetTexRect(76, 876, 796, 84);
-    PlaceAt(m_NamePlate, m_nPosX + ScaleX(13), m_nPosY + ScaleY(36), ScaleX(199), ScaleY(21));
-    PlaceAt(m_TitleText, m_nPosX + ScaleX(m_bLaidOut ? 6 : 5), m_nPosY + ScaleY(4), ScaleX(191), ScaleY(18));
-    PlaceAt(m_ShopNameText, m_nPosX + ScaleX(13), m_nPosY + ScaleY(38), ScaleX(153), ScaleY(18));
-    const int32_t closeX = m_nWndWidth - FloorScaleX(42);
-    PlaceAt(m_CloseButton, m_nPosX + closeX, m_nPosY + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceAt(m_NamePlate, m_nX + ScaleX(13), m_nY + ScaleY(36), ScaleX(199), ScaleY(21));
+    PlaceAt(m_TitleText, m_nX + ScaleX(m_bLaidOut ? 6 : 5), m_nY + ScaleY(4), ScaleX(191), ScaleY(18));
+    PlaceAt(m_ShopNameText, m_nX + ScaleX(13), m_nY + ScaleY(38), ScaleX(153), ScaleY(18));
+    const int32_t closeX = m_nWidth - FloorScaleX(42);
+    PlaceAt(m_CloseButton, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
     for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()}) {
-        grid->SetPos(m_nPosX + ScaleX(14), m_nPosY + ScaleY(69));
+        grid->SetPos(m_nX + ScaleX(14), m_nY + ScaleY(69));
         grid->SetCellSize(33, static_cast<float>(ScaleX(33)), static_cast<float>(ScaleY(33)));
     }
-    m_MoveWindow.SetMoveRect(m_nWndWidth, m_nWndHeight, closeX, ScaleY(22));
+    SetDragArea(closeX, ScaleY(22));
     m_bLaidOut = true;
     return true;
 }
@@ -112,8 +112,8 @@ bool COtherPrivateStore::HitTest(int32_t x, int32_t y) {
 }
 
 bool COtherPrivateStore::IsOnGoodsArea(int32_t x, int32_t y) const {
-    return x >= m_nPosX + ScaleX(15) && y >= m_nPosY + ScaleY(70) && x <= m_nPosX + ScaleX(209) &&
-           y <= m_nPosY + ScaleY(198);
+    return x >= m_nX + ScaleX(15) && y >= m_nY + ScaleY(70) && x <= m_nX + ScaleX(209) &&
+           y <= m_nY + ScaleY(198);
 }
 
 // Opening and closing.

@@ -10,6 +10,7 @@
 #include "client/gui/gui_item.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/item_windows.h"
 #include "client/windows/items/game_item_box_world.h"
@@ -23,7 +24,7 @@ class TPrivData;
 /// their tooltips. Goods are lifted onto the cursor and bought where they are dropped on the bag or the
 /// skill book. Goods whose cell is taken sit greyed in an overflow grid under the first. The window owns
 /// the records it makes from the catalogue, also while they ride on the cursor or wait for a purchase.
-class COtherPrivateStore : public CGameWindow,
+class COtherPrivateStore : public CGameWindowBase,
                            public IOtherPrivateStore,
                            public IPendingRequests,
                            public IHeldItemReturn {
@@ -48,7 +49,6 @@ public:
     // CGameWindow and the family.
     void Create() override;
     void UpdateLayout(bool reset) override { Layout(reset); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -57,6 +57,7 @@ public:
 
     void RequestCatalogue(int32_t avatarID) override;
     void Show() override;
+    bool IsShow() override { return CGameWindowBase::IsShow(); }
     void ClearPurchasePending() override { m_bBuying = 0; }
     void OnGetCatalogue(int32_t ownerID, std::vector<TGoods>& goods) override;
     GS_RESULT OnBuyGoodsItem(struct_SC_Buy_GoodsItem& param) override;
@@ -93,7 +94,6 @@ public:
     CLogInButton& CloseButton() { return m_CloseButton; }
     std::string TitleText() const { return m_TitleText.ShownText(); }
     std::string ShopNameText() const { return m_ShopNameText.ShownText(); }
-    GUIPoint Origin() const { return {m_nPosX, m_nPosY}; }
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
 private:
@@ -113,19 +113,13 @@ private:
 
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
-    uint8_t m_bShow = 0;
     float m_fAlpha = 0.7f;
-    int32_t m_nWndWidth = kWidth;
-    int32_t m_nWndHeight = kHeight;
-    int32_t m_nPosX = 0;
-    int32_t m_nPosY = 0;
     CGUIWindow m_Frame2;
     CGUIWindow m_Frame1;
     CStaticText m_TitleText;
     CGUIWindow m_NamePlate;
     CStaticText m_ShopNameText;
     CLogInButton m_CloseButton;
-    GUI_MoveWindow m_MoveWindow;
     std::unique_ptr<CItemBox> m_pStandBox;
     std::unique_ptr<CItemBox> m_pOverflowBox;
     uint8_t m_bBuying = 0;

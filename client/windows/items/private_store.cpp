@@ -59,7 +59,8 @@ CConsoleInput* Line() {
 }  // namespace
 
 CPrivateStore::CPrivateStore(GUI_MainGame& main)
-    : m_Main(main),
+    : CGameWindowBase({.width = kWidth, .height = kHeight}),
+      m_Main(main),
       m_World(main),
       m_pStandBox(std::make_unique<CItemBox>(m_World, main.Item())),
       m_pOverflowBox(std::make_unique<CItemBox>(m_World, main.Item())) {}
@@ -102,8 +103,8 @@ void CPrivateStore::Create() {
     m_ShopNameBox.SetFocus(false, 101);
     for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()})
         grid->Create(33, kColumns, kRows, static_cast<float>(ScaleX(33)), static_cast<float>(ScaleY(33)),
-                     m_nPosX + ScaleX(14), m_nPosY + ScaleY(69), 0, kBoxID);
-    m_PriceBox.Create(m_nPosX, m_nPosY + ScaleY(kHeight));
+                     m_nX + ScaleX(14), m_nY + ScaleY(69), 0, kBoxID);
+    m_PriceBox.Create(m_nX, m_nY + ScaleY(kHeight));
     Layout(true);
     ReloadGoodsList();
 }
@@ -111,29 +112,28 @@ void CPrivateStore::Create() {
 bool CPrivateStore::Layout(bool reset) {
     if (reset) {
         const GUIState& state = GetGUIHost().State();
-        m_nPosX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
-        m_nPosY = ScaleY(64);
-    } else if (!m_MoveWindow.DragWindow(m_nPosX, m_nPosY)) {
+        m_nX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
+        m_nY = ScaleY(64);
+    } else if (!FollowDrag()) {
         return false;
     }
-    m_nWndWidth = ScaleX(kWidth);
-    m_nWndHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     for (CGUIWindow* frame : {&m_Frame1, &m_Frame2}) {
         frame->SetTexRect(0, 0, 900, 860);
-        PlaceAt(*frame, m_nPosX, m_nPosY, m_nWndWidth, m_nWndHeight);
+        PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
     }
-    const int32_t closeX = m_nWndWidth - FloorScaleX(42);
-    PlaceAt(m_CloseButton, m_nPosX + closeX, m_nPosY + ScaleY(2), ScaleX(42), ScaleY(18));
-    PlaceAt(m_TitleText, m_nPosX + ScaleX(15), m_nPosY + ScaleY(4), ScaleX(191), ScaleY(18));
-    PlaceAt(m_NameButton, m_nPosX + ScaleX(179), m_nPosY + ScaleY(36), ScaleX(33), ScaleY(20));
-    PlaceAt(m_NameButton.m_Label, m_nPosX + ScaleX(179), m_nPosY + ScaleY(36), ScaleX(33), ScaleY(20));
-    PlaceAt(m_ShopNameText, m_nPosX + ScaleX(16), m_nPosY + ScaleY(38), ScaleX(160), ScaleY(18));
-    PlaceAt(m_ShopNameBox, m_nPosX + ScaleX(16), m_nPosY + ScaleY(44), ScaleX(150), ScaleY(18));
+    const int32_t closeX = m_nWidth - FloorScaleX(42);
+    PlaceAt(m_CloseButton, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceAt(m_TitleText, m_nX + ScaleX(15), m_nY + ScaleY(4), ScaleX(191), ScaleY(18));
+    PlaceAt(m_NameButton, m_nX + ScaleX(179), m_nY + ScaleY(36), ScaleX(33), ScaleY(20));
+    PlaceAt(m_NameButton.m_Label, m_nX + ScaleX(179), m_nY + ScaleY(36), ScaleX(33), ScaleY(20));
+    PlaceAt(m_ShopNameText, m_nX + ScaleX(16), m_nY + ScaleY(38), ScaleX(160), ScaleY(18));
+    PlaceAt(m_ShopNameBox, m_nX + ScaleX(16), m_nY + ScaleY(44), ScaleX(150), ScaleY(18));
     for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()}) {
-        grid->SetPos(m_nPosX + ScaleX(14), m_nPosY + ScaleY(69));
+        grid->SetPos(m_nX + ScaleX(14), m_nY + ScaleY(69));
         grid->SetCellSize(33, static_cast<float>(ScaleX(33)), static_cast<float>(ScaleY(33)));
     }
-    m_MoveWindow.SetMoveRect(m_nWndWidth, m_nWndHeight, closeX, ScaleY(22));
+    SetDragArea(closeX, ScaleY(22));
     return true;
 }
 
@@ -142,8 +142,8 @@ bool CPrivateStore::HitTest(int32_t x, int32_t y) {
 }
 
 bool CPrivateStore::IsOnGoodsArea(int32_t x, int32_t y) const {
-    return x >= m_nPosX + ScaleX(15) && y >= m_nPosY + ScaleY(70) && x <= m_nPosX + ScaleX(209) &&
-           y <= m_nPosY + ScaleY(198);
+    return x >= m_nX + ScaleX(15) && y >= m_nY + ScaleY(70) && x <= m_nX + ScaleX(209) &&
+           y <= m_nY + ScaleY(198);
 }
 
 void CPrivateStore::SetNameButtonLabel(const std::string& name) {
@@ -375,10 +375,10 @@ void CPrivateStore::OpenPriceInput() {
     m_PriceBox.Bind(&m_nInputMode, &m_nPrice);
     m_PriceBox.SetTexts(LoadTextStringCopy(kTextPricePrompt), LoadTextStringCopy(kTextOK),
                         LoadTextStringCopy(kTextCancel));
-    int32_t y = m_nPosY + m_nWndHeight;
+    int32_t y = m_nY + m_nHeight;
     if (y + ScaleY(CInputDienBox::kHeight) > GetGUIHost().State().height)
-        y = m_nPosY - ScaleY(CInputDienBox::kHeight);
-    m_PriceBox.UpdateLayout(m_nPosX < 1 ? 1 : m_nPosX, y < 1 ? 1 : y);
+        y = m_nY - ScaleY(CInputDienBox::kHeight);
+    m_PriceBox.UpdateLayout(m_nX < 1 ? 1 : m_nX, y < 1 ? 1 : y);
     m_PriceBox.Open();
     m_PriceBox.SetInputAmount(m_nPrice);
 }

@@ -10,6 +10,7 @@
 #include "client/gui/gui_item.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/item_windows.h"
 #include "client/windows/items/game_item_box_world.h"
@@ -24,7 +25,7 @@ class CAvatarEntity;
 /// The own vending stand (25): the player names it, puts bag items and book skills up at a price, moves
 /// them between cells and takes them back. Every change is a request; the goods live in the stand's data
 /// (also while the window is closed) and the grids show the views the goods entities own.
-class CPrivateStore : public CGameWindow,
+class CPrivateStore : public CGameWindowBase,
                       public IPrivateStore,
                       public IPrivateStoreData,
                       public IEnterConsumer,
@@ -62,7 +63,6 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override { Layout(reset); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -129,7 +129,6 @@ public:
     std::string TitleText() const { return m_TitleText.ShownText(); }
     std::string ShopNameText() const { return m_ShopNameText.ShownText(); }
     std::string NameButtonText() const { return m_NameButton.m_Label.ShownText(); }
-    GUIPoint Origin() const { return {m_nPosX, m_nPosY}; }
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
 private:
@@ -151,12 +150,7 @@ private:
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
     PrivateStoreData m_Data;
-    uint8_t m_bShow = 0;
     float m_fAlpha = 0.7f;
-    int32_t m_nWndWidth = kWidth;
-    int32_t m_nWndHeight = kHeight;
-    int32_t m_nPosX = 0;
-    int32_t m_nPosY = 0;
     CGUIWindow m_Frame2;
     CGUIWindow m_Frame1;
     CStaticText m_TitleText;
@@ -164,7 +158,6 @@ private:
     GUIEditBox m_ShopNameBox{kMaxShopName};
     CLogInButton m_CloseButton;
     CLogInButton m_NameButton;
-    GUI_MoveWindow m_MoveWindow;
     CInputDienBox m_PriceBox;
     int32_t m_nChosenCell = -1;
     std::unique_ptr<CItemBox> m_pStandBox;

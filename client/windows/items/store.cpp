@@ -44,7 +44,8 @@ float CellHeightSt() {
 
 }  // namespace
 
-CStore::CStore(GUI_MainGame& main) : m_Main(main), m_World(main), m_Trade(main) {
+CStore::CStore(GUI_MainGame& main)
+    : CGameWindowBase({.width = kWidth, .height = kHeight}), m_Main(main), m_World(main), m_Trade(main) {
     for (auto& grid : m_GoodsBox) grid = std::make_unique<CItemBox>(m_World, main.Item());
 }
 
@@ -73,8 +74,8 @@ void CStore::Create() {
         b->SetOwnerID(WINDOW_STORE);
     for (int32_t tab = 0; tab < kTabs; ++tab)
         for (int32_t page = 0; page < kPages; ++page)
-            Grid(tab, page).Create(33, kColumns, kRows, CellWidthSt(), CellHeightSt(), m_nPosX + ScaleX(19),
-                                   m_nPosY + ScaleY(72), static_cast<int16_t>(tab), kBoxID);
+            Grid(tab, page).Create(33, kColumns, kRows, CellWidthSt(), CellHeightSt(), m_nX + ScaleX(19),
+                                   m_nY + ScaleY(72), static_cast<int16_t>(tab), kBoxID);
     m_bLaidOut = false;
     Layout(true);
 }
@@ -82,30 +83,29 @@ void CStore::Create() {
 bool CStore::Layout(bool reset) {
     if (reset) {
         const GUIState& state = GetGUIHost().State();
-        m_nPosX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
-        m_nPosY = ScaleY(64);
-    } else if (!m_MoveWindow.DragWindow(m_nPosX, m_nPosY)) {
+        m_nX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
+        m_nY = ScaleY(64);
+    } else if (!FollowDrag()) {
         return false;
     }
-    m_nWndWidth = ScaleX(kWidth);
-    m_nWndHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     for (CGUIWindow* frame : {&m_Frame1, &m_Frame2}) {
         frame->SetTexRect(0, 0, 1016, 1424);
-        PlaceAt(*frame, m_nPosX, m_nPosY, m_nWndWidth, m_nWndHeight);
+        PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
     }
     // The title's size is its rectangle's right and bottom edges, as a label's size is.
-    PlaceAt(m_TitleText, m_nPosX + ScaleX(105), m_nPosY, ScaleX(230) - ScaleX(105), ScaleY(22));
-    const int32_t closeX = m_nWndWidth - FloorScaleX(42);
-    PlaceAt(m_CloseButton, m_nPosX + closeX, m_nPosY + ScaleY(2), ScaleX(42), ScaleY(18));
-    PlaceAt(m_PrevPageButton, m_nPosX + ScaleX(226), m_nPosY + ScaleY(84), ScaleX(15), ScaleY(17));
-    PlaceAt(m_NextPageButton, m_nPosX + ScaleX(226), m_nPosY + ScaleY(m_bLaidOut ? 317 : 320), ScaleX(15),
+    PlaceAt(m_TitleText, m_nX + ScaleX(105), m_nY, ScaleX(230) - ScaleX(105), ScaleY(22));
+    const int32_t closeX = m_nWidth - FloorScaleX(42);
+    PlaceAt(m_CloseButton, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
+    PlaceAt(m_PrevPageButton, m_nX + ScaleX(226), m_nY + ScaleY(84), ScaleX(15), ScaleY(17));
+    PlaceAt(m_NextPageButton, m_nX + ScaleX(226), m_nY + ScaleY(m_bLaidOut ? 317 : 320), ScaleX(15),
             ScaleY(17));
     for (auto& grid : m_GoodsBox) {
-        grid->SetPos(m_nPosX + ScaleX(19), m_nPosY + ScaleY(72));
+        grid->SetPos(m_nX + ScaleX(19), m_nY + ScaleY(72));
         grid->SetCellSize(33, CellWidthSt(), CellHeightSt());
     }
     UpdateTabLayout();
-    m_MoveWindow.SetMoveRect(m_nWndWidth, m_nWndHeight, closeX, ScaleY(22));
+    SetDragArea(closeX, ScaleY(22));
     m_bLaidOut = true;
     return true;
 }
@@ -118,8 +118,8 @@ void CStore::UpdateTabLayout() {
     for (auto& [tab, entry] : m_TabButtons) {
         const int32_t column = twoRows ? i % 3 : i;
         const int32_t row = twoRows ? i / 3 : 0;
-        const int32_t x = m_nPosX + ScaleX(18) + column * ScaleX(54);
-        const int32_t y = twoRows ? m_nPosY + ScaleY(row == 0 ? 30 : 50) : m_nPosY + ScaleY(38);
+        const int32_t x = m_nX + ScaleX(18) + column * ScaleX(54);
+        const int32_t y = twoRows ? m_nY + ScaleY(row == 0 ? 30 : 50) : m_nY + ScaleY(38);
         const int32_t h = twoRows ? ScaleY(17) : ScaleY(22);
         PlaceAt(*entry.button, x, y, ScaleX(52), h);
         PlaceAt(entry.label, x - floorSx, y, ScaleX(52), h);
@@ -137,8 +137,8 @@ bool CStore::HitTest(int32_t x, int32_t y) {
 }
 
 bool CStore::IsOnGoodsArea(int32_t x, int32_t y) const {
-    return x >= m_nPosX + ScaleX(19) && y >= m_nPosY + ScaleY(72) && x < m_nPosX + ScaleX(213) &&
-           y < m_nPosY + ScaleY(332);
+    return x >= m_nX + ScaleX(19) && y >= m_nY + ScaleY(72) && x < m_nX + ScaleX(213) &&
+           y < m_nY + ScaleY(332);
 }
 
 // Goods.

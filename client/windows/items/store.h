@@ -11,6 +11,7 @@
 #include "client/gui/gui_item.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/item_windows.h"
 #include "client/windows/items/game_item_box_world.h"
@@ -24,7 +25,7 @@ class CNpcTemplate;
 /// Weapon, Potions, Scrolls, Others) of six pages of 6 x 8 cells. Goods are picked onto the cursor and
 /// bought where they are dropped, or at once with Ctrl; items and skills dropped on the goods are sold.
 /// It keeps the shop transactions (CTrade), the family the session's shop answers reach.
-class CStore : public CGameWindow,
+class CStore : public CGameWindowBase,
                public ITrade,
                public IPendingRequests,
                public IHeldItemReturn,
@@ -55,7 +56,6 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override { Layout(reset); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     /// The store closes whatever is held; its own goods on the cursor are dropped.
     bool Close(bool keep) override;
@@ -137,7 +137,6 @@ public:
     CLogInButton& CloseButton() { return m_CloseButton; }
     CLogInButton& PrevPageButton() { return m_PrevPageButton; }
     CLogInButton& NextPageButton() { return m_NextPageButton; }
-    GUIPoint Origin() const { return {m_nPosX, m_nPosY}; }
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
 private:
@@ -164,8 +163,6 @@ private:
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
     CTrade m_Trade;
-    int32_t m_nWndWidth = kWidth;
-    int32_t m_nWndHeight = kHeight;
     std::vector<StagedGoods> m_GoodsList;
     int16_t m_nNpcID = -1;
     CLogInButton m_CloseButton;
@@ -174,19 +171,15 @@ private:
     CLogInButton m_NextPageButton;
     CGUIWindow m_Frame1;
     CGUIWindow m_Frame2;
-    int32_t m_nPosX = 0;
-    int32_t m_nPosY = 0;
     int32_t m_nCurTab = 0;
     int32_t m_nCurPage = 0;
     int32_t m_nPickedID = -1;
-    uint8_t m_bShow = 0;
     float m_fAlpha = 0.7f;
     int16_t m_nTabCount = 0;
     const CNpcTemplate* m_pNpcTemplate = nullptr;
     std::array<uint8_t, kTabs> m_bTabUsed{};
     std::map<int32_t, TabEntry> m_TabButtons;
     std::array<std::unique_ptr<CItemBox>, kTabs * kPages> m_GoodsBox;
-    GUI_MoveWindow m_MoveWindow;
     bool m_bLaidOut = false;
     CGLItemBoxDrawer m_GLDrawer;
     IItemBoxDrawer* m_pDrawer = &m_GLDrawer;

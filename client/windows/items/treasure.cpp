@@ -49,7 +49,10 @@ TreasureCell TreasureCellSize() {
 CTreasure::CTreasure(GUI_MainGame& main)
     : CNpcItemWindow(main, WINDOW_TREASURE, kBoxID),
       m_pResult(std::make_unique<CItemBox>(m_World, main.Item())),
-      m_Pages(m_World, main.Item(), kPages) {}
+      m_Pages(m_World, main.Item(), kPages) {
+    m_nWidth = kWidth;
+    m_nHeight = kHeight;
+}
 
 CTreasure::~CTreasure() = default;
 
@@ -97,8 +100,7 @@ void CTreasure::Create() {
 }
 
 void CTreasure::LayoutParts() {
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     const int32_t x = m_nX;
     const int32_t y = m_nY;
     for (CGUIWindow* frame : {&m_BackFrame, &m_Frame}) {
@@ -125,7 +127,7 @@ void CTreasure::LayoutParts() {
     const TreasureCell cell = TreasureCellSize();
     m_pResult->SetCellSize(cell.pixels, cell.w, cell.h);
     m_Pages.SetCellSize(cell.pixels, cell.w, cell.h);
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
+    SetDragArea(closeX, ScaleY(22));
 }
 
 bool CTreasure::IsOnOfferArea(int32_t x, int32_t y) const {

@@ -94,8 +94,6 @@ private:
     void MoveRecipe(int32_t step);
     void LayoutParts() override;
 
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
     std::unique_ptr<CItemBox> m_pResult;
     CRecipePages m_Pages;
     CGUIWindow m_Picture;

@@ -15,7 +15,8 @@ constexpr int32_t kFocusText = 101;
 
 }  // namespace
 
-CUnstackItemBox::CUnstackItemBox(GUI_MainGame& main) : m_Main(main) {}
+CUnstackItemBox::CUnstackItemBox(GUI_MainGame& main)
+    : CGameWindowBase({.width = kWidth, .height = kHeight}), m_Main(main) {}
 
 void CUnstackItemBox::CreateAt(int32_t x, int32_t y) {
     m_nX = x;
@@ -37,19 +38,13 @@ void CUnstackItemBox::CreateAt(int32_t x, int32_t y) {
 }
 
 bool CUnstackItemBox::UpdateLayout(int32_t x, int32_t y) {
-    if (x >= 1 && y >= 1) {
-        m_nX = x;
-        m_nY = y;
-    } else if (!m_Move.DragWindow(m_nX, m_nY)) {
-        return false;
-    }
+    if (!MoveOrFollowDrag(x, y)) return false;
     Layout();
     return true;
 }
 
 void CUnstackItemBox::Layout() {
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     for (CGUIWindow* frame : {&m_Frame, &m_BackFrame}) {
         frame->SetTexRect(0, 0, 704, 392);
         PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
@@ -60,7 +55,7 @@ void CUnstackItemBox::Layout() {
     PlaceAt(m_Count, m_nX + ScaleX(50), m_nY + ScaleY(45), ScaleX(170), ScaleY(18));
     PlaceAt(m_Confirm, m_nX + ScaleX(81), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
     PlaceAt(m_ConfirmLabel, m_nX + ScaleX(81), m_nY + ScaleY(65), ScaleX(77), ScaleY(20));
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
+    SetDragArea(closeX, ScaleY(22));
 }
 
 void CUnstackItemBox::SetStack(int16_t tempUUID, int16_t count) {
@@ -96,10 +91,6 @@ void CUnstackItemBox::FocusCountInput() {
     // The chat line gives up the text-input line the count is typed into.
     m_Main.ChatActions().SetChatInput(false);
     LimitInputToCount();
-}
-
-bool CUnstackItemBox::HitTest(int32_t x, int32_t y) {
-    return m_bShow && x >= m_nX && y >= m_nY && x < m_nX + m_nWidth && y < m_nY + m_nHeight;
 }
 
 void CUnstackItemBox::OnDraw() {

@@ -10,13 +10,14 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 
 class GUI_MainGame;
 
 /// The small box in which the player splits a stack: how many pieces come off, sent to the server with the
 /// stack's TempUUID. The bag opens it on Shift with a stack on the cursor and takes it down with itself.
-class CUnstackItemBox : public CGameWindow, public IEnterConsumer {
+class CUnstackItemBox : public CGameWindowBase, public IEnterConsumer {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_PART_UNSTACKBOX, .enter = EnterStep::UnstackBox};
     static constexpr int32_t kWidth = 176;
@@ -26,11 +27,9 @@ public:
 
     // CGameWindow: the bag's draw and click passes reach it.
     void Create() override { CreateAt(m_nX, m_nY); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;
-    bool HitTest(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override { Click(x, y); }
 
     // IEnterConsumer: Enter of the text-input line confirms while the box is shown.
@@ -55,7 +54,6 @@ public:
     CLogInButton& CloseButton() { return m_Close; }
     const CStaticText& Title() const { return m_Title; }
     const CStaticText& ConfirmLabel() const { return m_ConfirmLabel; }
-    GUIPoint Origin() const { return {m_nX, m_nY}; }
     FramePairDraw DrawnFrames() const { return m_DrawnFrames; }
 
 private:
@@ -63,7 +61,6 @@ private:
     void LimitInputToCount();
 
     GUI_MainGame& m_Main;
-    uint8_t m_bShow = 0;
     float m_fAlpha = 0.7f;
     CLogInButton m_Close;
     CLogInButton m_Confirm;
@@ -71,13 +68,8 @@ private:
     CGUIWindow m_Frame;
     CGUIWindow m_BackFrame;
     FramePairDraw m_DrawnFrames;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    GUI_MoveWindow m_Move;
     CStaticText m_Title;
     CStaticText m_ConfirmLabel;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
     int16_t m_nTempUUID = -1;
     int16_t m_nCount = -1;
 };

@@ -30,7 +30,11 @@ constexpr Rgba kMismatch{109, 45, 51, 91};
 }  // namespace
 
 CUpgradeWindow::CUpgradeWindow(GUI_MainGame& main, int32_t boxID, int32_t windowID)
-    : m_Main(main), m_World(main), m_nBoxID(boxID), m_nWindowID(windowID) {
+    : CGameWindowBase({.width = kWidth, .height = kHeight}),
+      m_Main(main),
+      m_World(main),
+      m_nBoxID(boxID),
+      m_nWindowID(windowID) {
     for (auto* slot : {&m_pKey, &m_pResult, &m_pRing})
         *slot = std::make_unique<CItemBox>(m_World, main.Item());
     for (auto* grids : {&m_Materials, &m_Views})
@@ -373,7 +377,7 @@ void CUpgradeWindow::PlaceAtDefault() {
 bool CUpgradeWindow::Layout(bool reset) {
     if (reset)
         PlaceAtDefault();
-    else if (!m_Move.DragWindow(m_nX, m_nY))
+    else if (!FollowDrag())
         return false;
     LayoutParts(false);
     return true;
@@ -423,8 +427,7 @@ void CUpgradeWindow::CreateCommon() {
 }
 
 void CUpgradeWindow::PlaceCommonParts(int32_t costY) {
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     const int32_t x = m_nX;
     const int32_t y = m_nY;
     for (CGUIWindow* frame : {&m_Frame, &m_BackFrame}) {
@@ -455,7 +458,7 @@ void CUpgradeWindow::PlaceCommonParts(int32_t costY) {
     PlaceAt(m_Refine.m_Label, x + ScaleX(26), y + ScaleY(458), ScaleX(77), ScaleY(20));
     PlaceAt(m_Retry, x + ScaleX(154), y + ScaleY(458), ScaleX(77), ScaleY(20));
     PlaceAt(m_Retry.m_Label, x + ScaleX(154), y + ScaleY(458), ScaleX(77), ScaleY(20));
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
+    SetDragArea(closeX, ScaleY(22));
 }
 
 void CUpgradeWindow::OnDraw() {

@@ -13,6 +13,7 @@
 #include "client/gui/gui_window.h"
 #include "client/gui/help_msg.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/windows/items/game_item_box_world.h"
 #include "client/windows/items/item_box.h"
 
@@ -29,7 +30,7 @@ class TSkill;
 /// materials on two view pages; two material pages the player covers them with; a ring slot and its chance
 /// table; the buttons and the NPC's message. Placed objects stay in their own cells, locked under the
 /// window's box id. Each window adds what its key slot takes and how the server's answer is applied.
-class CUpgradeWindow : public CGameWindow {
+class CUpgradeWindow : public CGameWindowBase {
 public:
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 485;
@@ -41,7 +42,6 @@ public:
 
     // CGameWindow.
     void UpdateLayout(bool reset) override { Layout(reset); }
-    bool IsShow() override { return m_bShow != 0; }
     bool Close(bool keep) override;
     void OnDraw() override;
     void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
@@ -176,13 +176,9 @@ protected:
     CGameItemBoxWorld m_World;
     const int32_t m_nBoxID;
     const int32_t m_nWindowID;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
     /// The NPC's number: the group of recipes the window shows.
     int16_t m_nGroup = 0;
     float m_fAlpha = 0.7f;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
     CStaticText m_Title;
     CStaticText m_NpcName;
     CGUIWindow m_Portrait;
@@ -208,9 +204,7 @@ protected:
     std::string m_strChance = "0%";
     CStaticText m_KeyName;
     CStaticText m_ResultName;
-    uint8_t m_bShow = 0;
     int16_t m_nPage = 0;
-    GUI_MoveWindow m_Move;
     HelpMsg m_RingHint;
     const CUpgradeEntry* m_pEntry = nullptr;
     int32_t m_nRecipeIndex = 0;

@@ -50,7 +50,8 @@ std::string AmountWh(uint64_t value) {
 
 }  // namespace
 
-CWareHouse::CWareHouse(GUI_MainGame& main) : m_Main(main), m_World(main) {
+CWareHouse::CWareHouse(GUI_MainGame& main)
+    : CGameWindowBase({.width = kWidth, .height = kHeight}), m_Main(main), m_World(main) {
     for (int32_t tab = 0; tab < kTabs; ++tab) {
         m_Grids[static_cast<size_t>(tab)] = std::make_unique<CItemBox>(m_World, main.Item());
         m_Overlaps[static_cast<size_t>(tab)] = std::make_unique<CItemBox>(m_World, main.Item());
@@ -135,11 +136,10 @@ bool CWareHouse::Layout(bool reset) {
         const GUIState& state = GetGUIHost().State();
         m_nX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
         m_nY = ScaleY(64);
-    } else if (!m_Move.DragWindow(m_nX, m_nY)) {
+    } else if (!FollowDrag()) {
         return false;
     }
-    m_nWidth = ScaleX(kWidth);
-    m_nHeight = ScaleY(kHeight);
+    ScaleFrame(kWidth, kHeight);
     for (CGUIWindow* frame : {&m_Frame, &m_BackFrame}) {
         frame->SetTexRect(0, 0, 1016, 1472);
         PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
@@ -162,7 +162,7 @@ bool CWareHouse::Layout(bool reset) {
     PlaceAt(m_ScrollLeft, m_nX + ScaleX(15), m_nY + ScaleY(32), ScaleX(12), ScaleY(12));
     PlaceAt(m_ScrollRight, m_nX + ScaleX(207), m_nY + ScaleY(32), ScaleX(12), ScaleY(12));
     m_MoneyBox.UpdateLayout(m_nX, m_nY + m_nHeight);
-    m_Move.SetMoveRect(m_nWidth, m_nHeight, closeX, ScaleY(22));
+    SetDragArea(closeX, ScaleY(22));
     m_bLaidOut = true;
     return true;
 }

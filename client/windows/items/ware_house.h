@@ -12,6 +12,7 @@
 #include "client/gui/gui_item.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/item_windows.h"
 #include "client/windows/items/bank_data.h"
@@ -31,7 +32,7 @@ struct BankPlace {
 /// The warehouse window (19, with 20 leaving the z-order beside it): 15 tabs of 6 x 8 cells over the bank
 /// data it keeps, the stored gold and the money box. Deposits show only when the server's answer comes;
 /// one deposit, gold request or withdrawal is in flight at a time.
-class CWareHouse : public CGameWindow,
+class CWareHouse : public CGameWindowBase,
                    public IWareHouse,
                    public IBankData,
                    public IPendingRequests,
@@ -66,7 +67,6 @@ public:
     // CGameWindow.
     void Create() override;
     void UpdateLayout(bool reset) override { Layout(reset); }
-    bool IsShow() override { return m_bShow != 0; }
     void Open() override { Show(); }
     bool Close(bool keepInventory) override;
     void OnDraw() override;
@@ -137,7 +137,6 @@ public:
     CInputPasswordBox& PasswordBox() { return m_Password; }
     CItemBox& Grid(int32_t tab) { return *m_Grids[static_cast<size_t>(tab)]; }
     CItemBox& OverlapGrid(int32_t tab) { return *m_Overlaps[static_cast<size_t>(tab)]; }
-    GUIPoint Origin() const { return {m_nX, m_nY}; }
     bool IsRequestPending() const { return m_bPending != 0; }
     int16_t MoneyMode() const { return m_nMoneyMode; }
     uint64_t MoneyAmount() const { return m_nMoneyAmount; }
@@ -165,7 +164,6 @@ private:
 
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
-    uint8_t m_bShow = 0;
     int16_t m_nNpcID = 0;
     float m_fAlpha = 0.7f;
     int32_t m_nTab = 0;
@@ -173,10 +171,6 @@ private:
     int32_t m_nFirstTab = 0;
     CGUIWindow m_Frame;
     CGUIWindow m_BackFrame;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    int32_t m_nWidth = kWidth;
-    int32_t m_nHeight = kHeight;
     CStaticText m_Title;
     CStaticText m_Gold;
     std::array<std::unique_ptr<CItemBox>, kTabs> m_Grids;
@@ -189,7 +183,6 @@ private:
     int16_t m_nMoneyMode = -1;
     uint64_t m_nMoneyAmount = 0;
     CInputDienBox m_MoneyBox;
-    GUI_MoveWindow m_Move;
     int32_t m_nHidden = 0;
     uint8_t m_bPending = 0;
     bool m_bLaidOut = false;

@@ -85,7 +85,7 @@ void CGUI_Option::PlaceParts(int32_t titleTop) {
         option_ui::Place(m_Tab[static_cast<size_t>(i)], m_nX, m_nY, 77 * i, 23, 77, 18);
     m_TabStrip.SetRect(static_cast<float>(m_nX), static_cast<float>(m_nY + ScaleY(23)), static_cast<float>(w),
                        static_cast<float>(ScaleY(17)));
-    m_Drag.SetMoveRect(w, ScaleY(340), w - FloorScaleX(42), ScaleY(22));
+    SetDragArea(w, ScaleY(340), w - FloorScaleX(42), ScaleY(22));
 }
 
 bool CGUI_Option::Layout(bool recentre) {
@@ -93,7 +93,7 @@ bool CGUI_Option::Layout(bool recentre) {
         const GUIState& s = GetGUIHost().State();
         m_nX = FloorHalf(s.width - FloorScaleX(kBaseWidth));
         m_nY = FloorHalf(s.height - FloorScaleY(kBaseHeight));
-    } else if (!m_Drag.DragWindow(m_nX, m_nY)) {
+    } else if (!FollowDrag()) {
         return false;
     }
     PlaceParts(1);
@@ -112,14 +112,14 @@ void CGUI_Option::Show() {
     if (m_pHost->IsExitWindowShown()) return;
     m_pHost->SetOptionButtonPressed(true);
     GetGUIHost().PushMenu(WINDOW_OPTION);
-    m_bOpen = 1;
+    m_bShow = true;
     SaveSettings();
     if (m_nPage == kEtc) m_Etc.LoadSettings();
     ClearPendingLeftClick();
 }
 
 void CGUI_Option::Close() {
-    m_bOpen = 0;
+    m_bShow = false;
     m_pHost->SetOptionButtonPressed(false);
     GetGUIHost().PopMenu(WINDOW_OPTION);
     ClearPendingLeftClick();

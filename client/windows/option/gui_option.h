@@ -8,6 +8,7 @@
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
+#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/windows/option/option_easy.h"
 #include "client/windows/option/option_etc.h"
@@ -17,7 +18,7 @@
 /// The in-game options window (id 1): a title strip, four tabs, one of four pages, close and Apply. The
 /// pages edit a copy of the live settings; Apply takes the edits over and writes config.ini, Close drops
 /// them. It also owns the display switch the graphics page's resolution panel asks for.
-class CGUI_Option : public CGameWindow {
+class CGUI_Option : public CGameWindowBase {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_OPTION, .passes = gui_passes::All};
     enum Page : int32_t { kEasy = 0, kHigh = 1, kCommunity = 2, kEtc = 3 };
@@ -35,7 +36,6 @@ public:
     // The window contract.
     void Create() override;
     void UpdateLayout(bool reset) override { Layout(reset); }
-    bool IsShow() override { return m_bOpen != 0; }
     void Open() override { Show(); }
     bool Close(bool) override {
         Close();
@@ -73,9 +73,6 @@ public:
     int32_t CurrentPage() const { return m_nPage; }
     /// The text the window shows after a display switch failed; empty otherwise.
 
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    uint8_t m_bOpen = 0;
     uint8_t m_bDisplaySwitch = 0;
     CGUIWindow m_TitleOverlay;
     CGUIWindow m_TitleStrip;
@@ -85,7 +82,6 @@ public:
     CImageButton m_TabStrip;
     CStaticText m_Title;
     /// A display switch that failed says so here until the next switch or the next opening.
-    GUI_MoveWindow m_Drag;
     COption_Easy m_Easy{*this};
     COption_High m_High{*this};
     COption_Community m_Community{*this};

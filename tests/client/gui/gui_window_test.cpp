@@ -3,6 +3,7 @@
 #include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
 #include "client/gui/gui_window.h"
+#include "client/gui/window_base.h"
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/support/recording_engine_host.h"
 
@@ -181,6 +182,91 @@ TEST_F(Drag, NoDragWhileAnItemIsHeldOrOutsideTheGrabArea) {
     EXPECT_FALSE(Frame(300, 205, true, true));
     EXPECT_EQ(x, 300);
     EXPECT_EQ(y, 200);
+}
+
+/// A window of the base with nothing of its own: a 200 x 100 frame at (300, 200), its title 20 high.
+class BaseWindow : public CGameWindowBase {
+public:
+    BaseWindow() : CGameWindowBase({.x = 300, .y = 200, .width = 200, .height = 100}) {}
+    void Open() override { m_bShow = true; }
+    bool Close(bool) override {
+        m_bShow = false;
+        return true;
+    }
+    void OnDraw() override {}
+    void Layout(float width, float height) {
+        ScaleFrame(width, height);
+        Centre();
+    }
+    bool Follow(int32_t x, int32_t y) {
+        SetDragArea(m_nWidth, 20);
+        return MoveOrFollowDrag(x, y);
+    }
+};
+
+TEST_F(Drag, TheWindowBaseMovesToAPointOrFollowsTheDragOfItsTitle) {
+    BaseWindow window;
+    struct Case {
+        int32_t x, y;
+        bool moved;
+        GUIPoint origin;
+    } cases[] = {
+        {40, 50, true, {40, 50}},  // a point with both coordinates at least 1
+        {1, 1, true, {1, 1}},      // the smallest such point
+        {0, 70, false, {1, 1}},    // one coordinate below 1: the drag decides, and there is none
+        {70, 0, false, {1, 1}},   {-5, -5, false, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        host.m_State.mouseMessage = 7;
+        EXPECT_EQ(window.Follow(c.x, c.y), c.moved) << c.x << "," << c.y;
+        EXPECT_EQ(window.Origin().x, c.origin.x) << c.x << "," << c.y;
+        EXPECT_EQ(window.Origin().y, c.origin.y) << c.x << "," << c.y;
+    }
+    // A press on the title strip, then the mouse moves with the button held: the window goes with it.
+    window.Follow(300, 200);
+    host.m_State.mouseX = 310;
+    host.m_State.mouseY = 205;
+    host.m_State.leftButtonDown = true;
+    host.m_State.mouseMessage = SEL_LEFTMOUSEDOWN;
+    EXPECT_TRUE(window.Follow(0, 0));
+    EXPECT_TRUE(window.IsDragging());
+    EXPECT_EQ(host.m_State.mouseMessage, SEL_DRAGWINDOW);
+    host.m_State.mouseX = 410;
+    host.m_State.mouseY = 305;
+    EXPECT_TRUE(window.Follow(0, 0));
+    EXPECT_EQ(window.Origin().x, 400);
+    EXPECT_EQ(window.Origin().y, 300);
+    host.m_State.leftButtonDown = false;
+    EXPECT_FALSE(window.Follow(0, 0));
+    EXPECT_FALSE(window.IsDragging());
+}
+
+TEST_F(Drag, TheWindowBaseHitsItsHalfOpenRectangleOnlyWhileShownAndCentresItsScaledSize) {
+    BaseWindow window;
+    EXPECT_FALSE(window.IsShow());
+    EXPECT_FALSE(window.HitTest(300, 200));
+    window.Open();
+    EXPECT_TRUE(window.IsShow());
+    EXPECT_TRUE(static_cast<const CWindowBase&>(window).IsShow());
+    struct Case {
+        int32_t x, y;
+        bool hit;
+    } cases[] = {{300, 200, true}, {499, 299, true}, {500, 250, false}, {400, 300, false}, {299, 250, false}};
+    for (const Case& c : cases) EXPECT_EQ(window.HitTest(c.x, c.y), c.hit) << c.x << "," << c.y;
+    window.Close(false);
+    EXPECT_FALSE(window.HitTest(400, 250));
+
+    // 2720 x 1536 doubles the authored size; an odd remainder is dropped when centring.
+    host.SetScreen(2720, 1536);
+    window.Layout(175.5f, 98.0f);
+    EXPECT_EQ(window.Size().x, 351);
+    EXPECT_EQ(window.Size().y, 196);
+    EXPECT_EQ(window.Origin().x, (2720 - 351) / 2);
+    EXPECT_EQ(window.Origin().y, (1536 - 196) / 2);
+    host.SetScreen(1024, 600);
+    window.Layout(175.5f, 98.0f);
+    EXPECT_EQ(window.Size().x, 176);
+    EXPECT_EQ(window.Origin().x, (1024 - 176) / 2);
 }
 
 }  // namespace

@@ -179,8 +179,8 @@ TEST_F(ExitWndTest, TheLayoutDoublesOnADoubleSizeScreen) {
         window.Create();
         EXPECT_EQ(window.m_Frame.m_nW, c.frameW);
         EXPECT_EQ(window.m_Frame.m_nH, c.frameH);
-        EXPECT_EQ(window.m_nX, c.w / 2 - c.frameW / 2);
-        EXPECT_EQ(window.m_nY, c.h / 2 - c.frameH / 2);
+        EXPECT_EQ(window.Origin().x, c.w / 2 - c.frameW / 2);
+        EXPECT_EQ(window.Origin().y, c.h / 2 - c.frameH / 2);
         const RectF& b0 = window.m_Button[0].m_Rect;
         const RectF& b1 = window.m_Button[1].m_Rect;
         EXPECT_EQ(b0.right - b0.left, static_cast<float>(c.buttonW));

@@ -117,9 +117,10 @@ TEST_F(ScreensGLTest, TheLoginScreenAndTheExitWindowDraw) {
     px = End();
     // The frame at 70 per cent over black, its buttons opaque.
     auto magenta = [](const uint8_t* p) { return p[0] > 100 && p[2] > 100 && p[1] < 60; };
-    EXPECT_GT(Count(px, window.m_nX, window.m_nY, window.m_nX + 114, window.m_nY + 198, magenta),
+    EXPECT_GT(Count(px, window.Origin().x, window.Origin().y, window.Origin().x + 114,
+                    window.Origin().y + 198, magenta),
               114 * 198 / 2);
-    EXPECT_EQ(Count(px, 0, 0, window.m_nX, kH, magenta), 0);
+    EXPECT_EQ(Count(px, 0, 0, window.Origin().x, kH, magenta), 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

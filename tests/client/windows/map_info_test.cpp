@@ -51,7 +51,7 @@ TEST_F(MapInfoTest, NamesFollowTheWorldAndTheDesertTownsBlocks) {
         {-5, 0, 0, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CMapInfoWnd::GetMapName(c.world, c.x, c.z), c.name) << c.world << " " << c.x << " " << c.z;
+        EXPECT_EQ(MapPlaceName(c.world, c.x, c.z), c.name) << c.world << " " << c.x << " " << c.z;
 }
 
 TEST_F(MapInfoTest, BlocksAreHundredsWithTheMagnitudeOfZ) {

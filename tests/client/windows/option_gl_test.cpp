@@ -116,13 +116,13 @@ TEST_F(OptionGL, TheWindowOpensOnEachPageWithThatPagesControls) {
         const std::vector<uint8_t> px = DrawAndRead();
         // Not blank: the window's rectangle is covered, nothing outside it is.
         int covered = 0;
-        for (int y = option.m_nY; y < option.m_nY + 323; ++y)
-            for (int x = option.m_nX; x < option.m_nX + 308; ++x)
+        for (int y = option.Origin().y; y < option.Origin().y + 323; ++y)
+            for (int x = option.Origin().x; x < option.Origin().x + 308; ++x)
                 if (At(px, x, y) != Rgb{0, 0, 0}) ++covered;
         EXPECT_GT(covered, 308 * 323 * 9 / 10);
         EXPECT_EQ(At(px, 2, 2), (Rgb{0, 0, 0}));
         // The tab strip shows the page's image.
-        EXPECT_EQ(At(px, option.m_nX + 150, option.m_nY + 31), kTabColours[page]);
+        EXPECT_EQ(At(px, option.Origin().x + 150, option.Origin().y + 31), kTabColours[page]);
         pages.push_back(px);
     }
     for (size_t a = 0; a < pages.size(); ++a)
@@ -166,7 +166,7 @@ TEST_F(OptionGL, ThePressedLooksFollowTheEditedCopy) {
     EXPECT_EQ(CentreOf(DrawAndRead(), option.m_Apply), kNormalWide);
     Click(option.m_High.m_Change);
     px = DrawAndRead();
-    EXPECT_EQ(CentreOf(px, option.m_Apply), At(px, option.m_nX + 20, option.m_nY + 300));
+    EXPECT_EQ(CentreOf(px, option.m_Apply), At(px, option.Origin().x + 20, option.Origin().y + 300));
     EXPECT_EQ(CentreOf(px, option.m_High.m_PanelMode), kPressed);
 }
 

@@ -383,10 +383,10 @@ TEST_F(OptionApplyTest, TheTabsTheCloseButtonAndApplyAreFoundWhereTheyLie) {
         EXPECT_EQ(option.CurrentPage(), page);
     }
     // The hit area is the scaled 308 x 323 rectangle.
-    EXPECT_TRUE(option.HitTest(option.m_nX, option.m_nY));
-    EXPECT_TRUE(option.HitTest(option.m_nX + 307, option.m_nY + 322));
-    EXPECT_FALSE(option.HitTest(option.m_nX + 308, option.m_nY));
-    EXPECT_FALSE(option.HitTest(option.m_nX, option.m_nY + 323));
+    EXPECT_TRUE(option.HitTest(option.Origin().x, option.Origin().y));
+    EXPECT_TRUE(option.HitTest(option.Origin().x + 307, option.Origin().y + 322));
+    EXPECT_FALSE(option.HitTest(option.Origin().x + 308, option.Origin().y));
+    EXPECT_FALSE(option.HitTest(option.Origin().x, option.Origin().y + 323));
     // Apply does not answer while the resolution panel is open; the tabs still do.
     option.SelectTab(CGUI_Option::kHigh);
     Click(option.m_High.m_Change);
@@ -416,8 +416,8 @@ TEST_F(OptionApplyTest, TheLayoutFollowsTheScreenAfterADisplaySwitch) {
         SCOPED_TRACE(s.w);
         host.SetScreen(s.w, s.h);
         ASSERT_TRUE(option.Layout(true));
-        EXPECT_EQ(option.m_nX, s.x);
-        EXPECT_EQ(option.m_nY, s.y);
+        EXPECT_EQ(option.Origin().x, s.x);
+        EXPECT_EQ(option.Origin().y, s.y);
         EXPECT_EQ(static_cast<int32_t>(option.m_Apply.m_Rect.left), s.applyX);
         EXPECT_EQ(static_cast<int32_t>(option.m_Apply.m_Rect.right - option.m_Apply.m_Rect.left), s.applyW);
         EXPECT_TRUE(option.HitTest(s.x + s.width - 1, s.y));
