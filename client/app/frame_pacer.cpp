@@ -13,6 +13,9 @@ LoopSettings LoopSettingsFromEnvironment() {
     long floor = 0;
     if (ParseWholeSetting(std::getenv("ORVIK_FRAME_FLOOR_MS"), 1, 10000, floor))
         s.frameFloor = std::chrono::milliseconds(floor);
+    long deadline = 0;
+    if (ParseWholeSetting(std::getenv("ORVIK_CLOSE_DEADLINE_MS"), 100, 600000, deadline))
+        s.closeDeadline = std::chrono::milliseconds(deadline);
     return s;
 }
 

@@ -15,9 +15,14 @@ struct LoopSettings {
     /// ORVIK_FRAME_FLOOR_MS (1 to 10000): the least time a frame takes; the loop sleeps off the rest, so a
     /// test meets the program as a slow or busy machine runs it.
     std::chrono::milliseconds frameFloor{0};
+    /// ORVIK_CLOSE_DEADLINE_MS (100 to 600000): how long a quit signal may wait for a frame to take it
+    /// before the process ends at once. A sanitizer build on a loaded machine can spend longer than the
+    /// player's deadline on one start-up frame, and a test of the quit path must still see that path.
+    std::chrono::milliseconds closeDeadline{900};
 };
 
-/// The settings the environment gives; a floor that is not a whole number in range is none.
+/// The settings the environment gives; a floor that is not a whole number in range is none, a deadline
+/// that is not keeps the player's.
 LoopSettings LoopSettingsFromEnvironment();
 
 /// Counts the loop's frames into the settings' counter file and holds each frame to the floor.

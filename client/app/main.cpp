@@ -20,7 +20,8 @@ int main() {
     std::string error;
     if (!platform::InstallEmbeddedStringTable(&error))
         std::fprintf(stderr, "[Corvane] string table: %s\n", error.c_str());
-    platform::InstallCloseSignals();
+    const LoopSettings loop = LoopSettingsFromEnvironment();
+    platform::InstallCloseSignals(loop.closeDeadline);
     // A core would hold the password being typed and the session: none is written unless asked for.
     if (!platform::SetCoreDumps(platform::CoreDumpsWanted()))
         std::fprintf(stderr, "[Corvane] core dumps stay on\n");
@@ -48,7 +49,7 @@ int main() {
             return kExitStartupFailed;
         }
         SetupCrashReporter();
-        RunMessageLoop(LoopSettingsFromEnvironment());
+        RunMessageLoop(loop);
     }
     return kExitByQuit;
 }

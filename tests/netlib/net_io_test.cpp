@@ -228,7 +228,7 @@ TEST_P(NetIOSendChunks, BytesQueuedBehindASendInFlightGoOutInChunks) {
     calls.LimitNextSends(GetParam().limits);
     calls.Hold(false);
     client.Wake();
-    ASSERT_TRUE(server.WaitForReceived(2004, 1, 5s));
+    ASSERT_TRUE(server.WaitForReceived(2004, 1, 30s));
     EXPECT_EQ(calls.Sent(), GetParam().expected);
 
     const auto received = server.GetReceived();

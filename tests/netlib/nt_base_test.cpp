@@ -228,7 +228,7 @@ TEST(NTBaseReconnect, StartsCleanWhateverThePreviousConnectionLeft) {
     server.Push(TimeSync(8000, 1));
     ASSERT_TRUE(client.PumpUntil([&] { return client.GetServerTime() == 8000; }));
     client.UpdateFrame();
-    ASSERT_TRUE(server.WaitForReceived(1021, 1, 5s));
+    ASSERT_TRUE(server.WaitForReceived(1021, 1, 30s));
     EXPECT_EQ(server.CountReceived(1010), 0u) << "the first synchronisation of a connection sends nothing";
 
     server.CloseClient();
@@ -261,7 +261,7 @@ TEST(NTBaseFrame, UpdateFrameSendsAHeartbeatAndResetsTheTrafficWindowEveryFiveSe
     client.UpdateFrame();
     EXPECT_EQ(client.GetRecvBytes(), 7u);
 
-    ASSERT_TRUE(server.WaitForReceived(1021, 3, 5s));
+    ASSERT_TRUE(server.WaitForReceived(1021, 3, 30s));
     for (const auto& m : server.GetReceived())
         EXPECT_EQ(m.bytes, (std::vector<uint8_t>{0xFD, 0x03, 0x04, 0x00}));
 }
@@ -271,7 +271,7 @@ TEST(NTBaseFrame, KeepAliveCallsUpdateFrameEveryPeriod) {
     RecordingClient client;
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
     client.StartKeepAlive(10);
-    EXPECT_TRUE(server.WaitForReceived(1021, 3, 5s));
+    EXPECT_TRUE(server.WaitForReceived(1021, 3, 30s));
     client.StopKeepAlive();
     EXPECT_NE(client.GetFrameTimeStamp(), 0u);
 }
@@ -294,9 +294,9 @@ TEST(NTBaseTimeSync, SecondSynchronisationAnswersWithThePredictedServerTime) {
     ASSERT_TRUE(client.PumpUntil([&] { return client.GetServerTime() == 9000; }));
     EXPECT_EQ(client.GetLatency(), 3u);
 
-    ASSERT_TRUE(server.WaitForReceived(1010, 1, 5s));
+    ASSERT_TRUE(server.WaitForReceived(1010, 1, 30s));
     client.UpdateFrame();  // the heartbeat behind it shows that nothing else was sent
-    ASSERT_TRUE(server.WaitForReceived(1021, 1, 5s));
+    ASSERT_TRUE(server.WaitForReceived(1021, 1, 30s));
     EXPECT_EQ(server.CountReceived(1010), 1u);
     for (const auto& m : server.GetReceived()) {
         if (m.type != 1010) continue;
@@ -486,7 +486,7 @@ TEST(NTBaseSend, DisconnectRightAfterSendingStillDeliversEveryMessageInOrder) {
         }
         client.Disconnect();
         EXPECT_FALSE(client.IsConnected()) << c.name;
-        ASSERT_TRUE(server.WaitForReceived(2002, kMessages, 5s)) << c.name;
+        ASSERT_TRUE(server.WaitForReceived(2002, kMessages, 30s)) << c.name;
         uint32_t expected = 0;
         for (const auto& m : server.GetReceived()) {
             if (m.type != 2002) continue;

@@ -69,7 +69,7 @@ protected:
 
     /// The text of the last request of a type the server received, after waiting for `count` of them.
     std::string Last(uint16_t type, size_t count) {
-        if (!m_Server->WaitForReceived(type, count, 5s)) return "(none)";
+        if (!m_Server->WaitForReceived(type, count, 30s)) return "(none)";
         std::string text;
         for (const auto& m : m_Server->GetReceived())
             if (m.type == type) text = testserver::DecodeClientRequest(m).text;

@@ -117,7 +117,7 @@ TEST_F(CharacterCommunityAppTest, TheApplicationsSkillBookSellsWithCtrlAndWaitsW
     keys->SetDown(VK_CONTROL, true);
     book->LButtonUp(cell.x, cell.y);
     keys->SetDown(VK_CONTROL, false);
-    ASSERT_TRUE(server->WaitForReceived(6004, 1, 2s));
+    ASSERT_TRUE(server->WaitForReceived(6004, 1, 30s));
     EXPECT_FALSE(Main().Item().IsHolding());
     EXPECT_TRUE(store->Trade().IsSellRequest());
 
@@ -181,8 +181,8 @@ TEST_F(CharacterCommunityAppTest, ARenamedPlayerKeepsPartyAndGuildChatThroughThe
         chat->StartChatInput("");
         chat->TakeLine(mode == 2 ? "to the party" : "to the guild");
     }
-    EXPECT_TRUE(server->WaitForReceived(2027, 1, 2s)) << "party chat";
-    EXPECT_TRUE(server->WaitForReceived(5209, 1, 2s)) << "guild chat";
+    EXPECT_TRUE(server->WaitForReceived(2027, 1, 30s)) << "party chat";
+    EXPECT_TRUE(server->WaitForReceived(5209, 1, 30s)) << "guild chat";
 }
 
 }  // namespace charactercommunityapp

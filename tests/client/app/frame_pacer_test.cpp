@@ -33,6 +33,24 @@ TEST(FramePacer, TheEnvironmentNamesTheCounterAndAFloorOfWholeMillisecondsInRang
     EXPECT_TRUE(LoopSettingsFromEnvironment().frameCounter.empty()) << "the player's program counts nothing";
 }
 
+TEST(FramePacer, AQuitSignalWaitsThePlayersDeadlineUnlessTheEnvironmentNamesOneInRange) {
+    struct Case {
+        const char* deadline;
+        milliseconds expected;
+    } cases[] = {{nullptr, milliseconds(900)},   {"", milliseconds(900)},      {"60000", milliseconds(60000)},
+                 {"100", milliseconds(100)},     {"99", milliseconds(900)},    {"600000", milliseconds(600000)},
+                 {"600001", milliseconds(900)}, {"-1", milliseconds(900)},    {"5s", milliseconds(900)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deadline ? c.deadline : "(unset)");
+        if (c.deadline)
+            setenv("ORVIK_CLOSE_DEADLINE_MS", c.deadline, 1);
+        else
+            unsetenv("ORVIK_CLOSE_DEADLINE_MS");
+        EXPECT_EQ(LoopSettingsFromEnvironment().closeDeadline, c.expected);
+    }
+    unsetenv("ORVIK_CLOSE_DEADLINE_MS");
+}
+
 TEST(FramePacer, EachFrameIsCountedWhenDrawnAndLastsAtLeastTheFloor) {
     testsupport::TempDir dir;
     LoopSettings settings;

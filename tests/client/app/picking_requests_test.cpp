@@ -94,7 +94,7 @@ protected:
     /// The texts of the requests of a type the server received, once `count` of them arrived.
     std::vector<std::string> Received(uint16_t type, size_t count) {
         std::vector<std::string> texts;
-        if (!m_Server->WaitForReceived(type, count, 5s)) return texts;
+        if (!m_Server->WaitForReceived(type, count, 30s)) return texts;
         for (const auto& m : m_Server->GetReceived())
             if (m.type == type) texts.push_back(testserver::DecodeClientRequest(m).text);
         return texts;

@@ -15,6 +15,7 @@
 
 #include "client/app/crash_reporter.h"
 #include "client/session/sel_server.h"
+#include "platform/shared_counter.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/support/recording_message_box.h"
@@ -64,6 +65,9 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
     InstallGameFaces(dir.path() / "work", {"friz_qua_med.ttf"});
     const std::string configDir = (dir.path() / "config").string();
     const std::string stateDir = (dir.path() / "state").string();
+    const std::string framesFile = (dir.path() / "frames").string();
+    const auto frames = platform::SharedCounter::Map(framesFile);
+    ASSERT_TRUE(frames);
 
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -74,6 +78,9 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
         // Whoever runs the test, the program's boxes are logged, never waited on.
         setenv("ORVIK_NO_MODAL", "1", 1);
         unsetenv("ORVIK_UPDATE_URL");
+        // The quit path is what is tested, not how fast a loaded machine draws a start-up frame.
+        setenv("ORVIK_CLOSE_DEADLINE_MS", "120000", 1);
+        setenv("ORVIK_FRAME_COUNTER", framesFile.c_str(), 1);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(102);
     }
@@ -81,7 +88,11 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
     for (int i = 0; i < 600 && !std::filesystem::exists(glInfo); ++i) std::this_thread::sleep_for(50ms);
     if (!std::filesystem::exists(glInfo)) WaitExitCode(pid, 0ms);  // ends it: nothing is left running
     ASSERT_TRUE(std::filesystem::exists(glInfo)) << "no window within 30 s";
-    std::this_thread::sleep_for(1500ms);  // frames run through start-up loading
+    // Frames run through start-up loading before the signal comes.
+    const auto framesBy = std::chrono::steady_clock::now() + 60s;
+    while (frames->Load() < 10 && std::chrono::steady_clock::now() < framesBy) std::this_thread::sleep_for(20ms);
+    if (frames->Load() < 10) WaitExitCode(pid, 0ms);
+    ASSERT_GE(frames->Load(), 10u) << "the program drew fewer than 10 frames in a minute";
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitExitCode(pid, 30s), 1);
 

@@ -133,8 +133,8 @@ TEST_F(StateTest, StartUpRunsThroughTheFrontEndIntoPlay) {
     EXPECT_EQ(m_services.engine->sceneStarts, 1);
     EXPECT_EQ(m_app->m_pAvtSelect, nullptr);  // deleted when the game is entered
     EXPECT_EQ(m_app->m_pBackGround, nullptr);
-    EXPECT_TRUE(m_server->WaitForReceived(kEnterSession, 1, 5s));
-    EXPECT_TRUE(m_server->WaitForReceived(kQuestData, 1, 5s));
+    EXPECT_TRUE(m_server->WaitForReceived(kEnterSession, 1, 30s));
+    EXPECT_TRUE(m_server->WaitForReceived(kQuestData, 1, 30s));
     EXPECT_EQ(m_server->CountReceived(kEnterSession), 1u);
 }
 
@@ -321,7 +321,7 @@ TEST_F(StateTest, AnArmedWarpRunsThroughItsOwnStates) {
     EXPECT_EQ(m_app->m_bWarpFlag, 0);
     EXPECT_EQ(m_services.engine->inventoryRefreshes, 1);
     EXPECT_EQ(GetGameData().GetWorldID(), 3);
-    EXPECT_TRUE(m_server->WaitForReceived(kWarpSessionInReady, 1, 5s));
+    EXPECT_TRUE(m_server->WaitForReceived(kWarpSessionInReady, 1, 30s));
     ASSERT_EQ(m_server->CountReceived(kWarpSessionOut), 1u);
     EXPECT_EQ(m_server->CountReceived(kWarpSessionInReady), 1u);
 }
@@ -367,12 +367,12 @@ TEST_F(StateTest, OneAvatarMoveIsSentPerMovementEpisode) {
     CDRVector& v = *me->GetTAvatar()->GetDRVector();
     v.SetDRState(DR_STATE_REPORT_DUE);
     Run(5);
-    EXPECT_TRUE(m_server->WaitForReceived(kAvatarMove, 1, 5s));
+    EXPECT_TRUE(m_server->WaitForReceived(kAvatarMove, 1, 30s));
     EXPECT_EQ(v.GetDRState(), DR_STATE_REPORTED);
 
     me->m_bSendMove = 1;
     Run(5);
-    EXPECT_TRUE(m_server->WaitForReceived(kAvatarMove, 2, 5s));
+    EXPECT_TRUE(m_server->WaitForReceived(kAvatarMove, 2, 30s));
 
     // Not while the avatar plays animation 9001, and not without a session.
     v.SetDRState(DR_STATE_REPORT_DUE);

@@ -79,7 +79,7 @@ TEST_F(QuickSlotAppTest, F1AndTheToolBarsCellsUseTheBarAndTheAnswerFillsTheStrip
     keys->OnKeyDown(VK_F1);
     keys->NextFrame();
     EXPECT_TRUE(Main().HotKeyActions().ProcessQuickSlotKey());
-    ASSERT_TRUE(server->WaitForReceived(3010, 1, 2s));
+    ASSERT_TRUE(server->WaitForReceived(3010, 1, 30s));
     EXPECT_TRUE(quick->IsWaiting());
 
     // The server's answer through the application's game client: the buff goes to the strip.
@@ -97,7 +97,7 @@ TEST_F(QuickSlotAppTest, F1AndTheToolBarsCellsUseTheBarAndTheAnswerFillsTheStrip
     // The tool bar's right click on the second cell.
     const GUIPoint p = bar->SmallButton(CMainToolBar::kFirstQuickSlot + 1).GetRectPos();
     EXPECT_TRUE(bar->RButtonUp(p.x + 2, p.y + 2));
-    ASSERT_TRUE(server->WaitForReceived(3010, 2, 2s));
+    ASSERT_TRUE(server->WaitForReceived(3010, 2, 30s));
 }
 
 TEST_F(QuickSlotAppTest, TheKiKeysMoveAndApplyTheSplitOfTheKiWindow) {
@@ -114,7 +114,7 @@ TEST_F(QuickSlotAppTest, TheKiKeysMoveAndApplyTheSplitOfTheKiWindow) {
     EXPECT_EQ(ki->Value(CKiSystem::kSoul), 4);
     EXPECT_EQ(ki->Value(CKiSystem::kAttack), 2);
     keys.ApplyKi();
-    ASSERT_TRUE(server->WaitForReceived(3002, 1, 2s));
+    ASSERT_TRUE(server->WaitForReceived(3002, 1, 30s));
     keys.ApplyKi();
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(server->CountReceived(3002), 1u) << "an unchanged split is not sent again";

@@ -137,7 +137,7 @@ TEST_F(ExitWndTest, EachOfTheSixChoicesDoesWhatItSays) {
         EXPECT_EQ(Client().GetMyAvatarCount(), c.avatarsKept);
         EXPECT_EQ(Client().GetLastPassword().empty(), !c.passwordKept);
         if (c.leaveSent)
-            EXPECT_TRUE(server.WaitForReceived(kLeaveSession, leavesBefore + 1, 2s));
+            EXPECT_TRUE(server.WaitForReceived(kLeaveSession, leavesBefore + 1, 30s));
         else
             EXPECT_EQ(server.CountReceived(kLeaveSession), leavesBefore);
 

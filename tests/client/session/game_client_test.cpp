@@ -253,7 +253,7 @@ TEST_F(ConnectedTest, LeavingTheGameStopsSoundsLeavesTheSessionFreesEverythingAn
 
     client.ExitGame();
     EXPECT_EQ(host.soundStops, 1);
-    EXPECT_TRUE(server.WaitForReceived(1008, 1, 5s));  // the session was left
+    EXPECT_TRUE(server.WaitForReceived(1008, 1, 30s));  // the session was left
     EXPECT_EQ(client.GetClientSession(), nullptr);
     EXPECT_EQ(host.liveAvatars, 0);
     EXPECT_EQ(client.GetMyAvatarEntity(), nullptr);

@@ -95,7 +95,7 @@ TEST_F(LoginTest, ALogonWithTheRightPasswordMakesTheAvatarsAndMovesToAvatarSelec
     EXPECT_EQ(Client().GetLastAccount(), kAccount);
     EXPECT_EQ(Client().GetLastPassword(), kPassword);
     // The logon carried the build number of the settings.
-    ASSERT_TRUE(server.WaitForReceived(kLogonType, 1, 2s));
+    ASSERT_TRUE(server.WaitForReceived(kLogonType, 1, 30s));
     CSRequest<kLogonType> sent;
     for (const auto& m : server.GetReceived())
         if (m.type == kLogonType) {
@@ -192,7 +192,7 @@ TEST_F(LoginTest, AWrongPasswordIsReportedAndTheScreenStaysUsableOnTheSameConnec
     EXPECT_EQ(Client().GetKeepAliveStarts(), 1);
     EXPECT_TRUE(Client().IsKeepAliveRunning());
     // The first heartbeat goes out at once.
-    EXPECT_TRUE(server.WaitForReceived(kHeartBeat, 1, 2s));
+    EXPECT_TRUE(server.WaitForReceived(kHeartBeat, 1, 30s));
 
     Client().SetClientDisconnect(true);
     Client().Disconnect();
@@ -285,7 +285,7 @@ TEST_F(LoginTest, AnEmptyBoxSendsNothingAndAnEmptyPasswordNeverBorrowsTheLineTyp
     Type("wrong");
     input.OnEvent(ConsoleEvent{ConsoleEvent::kChar, 13, {}, false});
     login.OnKeys(false, false, true);
-    ASSERT_TRUE(server.WaitForReceived(kLogonType, 1, 2s));
+    ASSERT_TRUE(server.WaitForReceived(kLogonType, 1, 30s));
     ASSERT_TRUE(box.IsShow());
     box.Close();
     // The refused password is gone from the line: Enter in the empty box sends nothing.

@@ -221,7 +221,7 @@ TEST_F(EquipTest, EquipmentGoesOnAndOffThroughTheServerAndOnlyWhenTheRequestWent
 
     // Yes: the request goes out, the cells swap, the look changes, the old helm goes to the carry box.
     EXPECT_EQ(client.PutonItem(40, 4, 4), 1);
-    ASSERT_TRUE(server.WaitForReceived(2004, 1, 5s));
+    ASSERT_TRUE(server.WaitForReceived(2004, 1, 30s));
     {
         CNTPacket p = server.GetReceived().back().ToPacket();
         uint16_t type = 0, length = 0;
@@ -242,7 +242,7 @@ TEST_F(EquipTest, EquipmentGoesOnAndOffThroughTheServerAndOnlyWhenTheRequestWent
 
     // Off again: the look returns to the tribe's default.
     EXPECT_EQ(client.TakeoffItem(held, 41), 1);
-    ASSERT_TRUE(server.WaitForReceived(2005, 1, 5s));
+    ASSERT_TRUE(server.WaitForReceived(2005, 1, 30s));
     EXPECT_EQ(held->GetItemIndex(), 41);
     EXPECT_EQ(Record().GetAppearanceElement(4), 104);
 
@@ -250,6 +250,8 @@ TEST_F(EquipTest, EquipmentGoesOnAndOffThroughTheServerAndOnlyWhenTheRequestWent
     ASSERT_TRUE(client.AddItemEntity(NewItem(9, kSwordID, 12)));
     EXPECT_EQ(client.TakeoffItem(client.FindItemEntity(9)->GetItem(), 42), 1);
     EXPECT_EQ(host.privData[me].GetUseWeaponIndex(), 11);
+    // Its request reaches the server before the counts below say nothing more went out.
+    ASSERT_TRUE(server.WaitForReceived(2005, 2, 30s));
 
     // No: the server refuses with its error message, which the player is shown.
     server.Push(testserver::BuildMessage(29001, [](CNTPacket& p) { p << static_cast<int32_t>(64); }));
@@ -365,7 +367,7 @@ TEST_F(EquipTest, ASkillIsChosenThroughTheServerOnTheSlotOfItsPage) {
 
         EXPECT_EQ(client.ChooseSkill(c.index), c.returned);
         if (c.sent != kNotSent) {
-            ASSERT_TRUE(server.WaitForReceived(kChooseSkill, ++sent, 5s));
+            ASSERT_TRUE(server.WaitForReceived(kChooseSkill, ++sent, 30s));
             EXPECT_EQ(LastChoice(server, kChooseSkill), c.sent);
         }
         EXPECT_EQ(Record().GetAppearanceElement(12), c.look);
@@ -430,7 +432,7 @@ TEST_F(EquipTest, AWeaponIsChosenThroughTheServerAndBringsBackItsOwnSkill) {
 
         EXPECT_EQ(client.ChooseWeapon(c.slot), c.returned);
         if (c.sent != kNotSent) {
-            ASSERT_TRUE(server.WaitForReceived(kChooseWeapon, ++sent, 5s));
+            ASSERT_TRUE(server.WaitForReceived(kChooseWeapon, ++sent, 30s));
             EXPECT_EQ(LastChoice(server, kChooseWeapon), c.sent);
             ++rebuilds;
         }

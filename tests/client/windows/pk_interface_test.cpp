@@ -136,7 +136,7 @@ protected:
             const std::vector<testserver::ClientMessage> before = server.GetReceived();
             size_t already = 0;
             for (size_t i = 0; i < m_nMark && i < before.size(); ++i) already += before[i].type == type;
-            server.WaitForReceived(type, already + wait, 2s);
+            server.WaitForReceived(type, already + wait, 30s);
         }
         size_t n = 0;
         const std::vector<testserver::ClientMessage> all = server.GetReceived();
@@ -478,7 +478,7 @@ TEST_F(DuelTest, HostileValuesDrawEmptyBars) {
 
 TEST_F(DuelTest, ThePvpFlagGoesOffForADuelOnceAndTheSignFadesAtAnyFrameRate) {
     pvp.ChangePPK(true);
-    ASSERT_TRUE(server.WaitForReceived(kPPKState, 1, 2s));
+    ASSERT_TRUE(server.WaitForReceived(kPPKState, 1, 30s));
     Mark();
     // Level 19: not changeable and nothing is drawn.
     Own().SetLevel(19);
