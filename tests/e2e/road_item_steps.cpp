@@ -28,10 +28,6 @@ bool IsInfoLineGreen(int r, int g, int b) {
 bool IsItemLineGreen(int r, int g, int b) {
     return r > 120 && r < 185 && g > 185 && b > 130 && b < 195;
 }
-/// The demo ring's copper.
-bool IsRingColour(int r, int g, int b) {
-    return r > 190 && g > 110 && g < 170 && b < 90;
-}
 /// The strip's picture of the scroll's buff slot.
 bool IsScrollBuff(int r, int g, int b) {
     return std::abs(r - 130) <= 20 && std::abs(g - 160) <= 20 && b > 200;
@@ -105,7 +101,7 @@ void GameRoadTest::InventoryWareHouseStep(const e2e::Picture& before) {
     const Area bagCell{kBagCellX - 14, kBagCellY - 14, 28, 28};
     const Area bankCell{kBankCellX - 14, kBankCellY - 14, 28, 28};
     const auto ringIn = [](const Area& a) {
-        return [a](const e2e::Picture& p) { return FindPixels(p, a, IsRingColour).count > 40; };
+        return [a](const e2e::Picture& p) { return FindPixels(p, a, IsRingCopper).count > 40; };
     };
 
     m_x->Key("3");
@@ -199,23 +195,6 @@ void GameRoadTest::BarterStep() {
     EXPECT_FALSE(potionIn(bagCell)(closed)) << "the inventory did not close" << Saw("07l-barter-closed");
 }
 
-/// Clicks the merchant left of the own avatar until her service window shows; the picture then.
-e2e::Picture GameRoadTest::OpenMerchantServices(const std::string& name) {
-    e2e::Picture open = m_x->Grab();
-    for (int attempt = 0; attempt < 4 && !NpcWindowShown(open); ++attempt) {
-        const PixelSet merchant =
-            FindPixels(m_x->Grab(), Area{kWidth / 2 - 420, kHeight / 2 - 250, 380, 400}, IsSolidCloth);
-        if (merchant.count < 30) break;
-        m_x->Click(merchant.CentreX(), merchant.CentreY() + 10 * attempt);
-        open = Shot(name, NpcWindowShown, kGlance);
-    }
-    return open;
-}
-
-bool GameRoadTest::NpcWindowShown(const e2e::Picture& p) {
-    return FindPixels(p, NpcLayout::kButtons, IsNpcButton).count > 3000;
-}
-
 /// A click on the merchant left of the own avatar opens her service window; its "Trade goods" opens her
 /// store beside the inventory.
 /// The draught, on the store's Potions tab, is bought with Ctrl+click: the purchase reaches the server
@@ -238,7 +217,7 @@ void GameRoadTest::StoreStep(const e2e::Picture& before) {
     // The merchant's blue cloth, left of the own avatar in the middle; her first service is the store.
     ASSERT_TRUE(NpcWindowShown(OpenMerchantServices("07k-npc-services")))
         << "clicking the merchant opened no service window" << Saw("07k-npc-services");
-    m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(0));
+    m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(NpcLayout::kStore));
     const e2e::Picture open = Shot("07k-store-open", storeShown);
     ASSERT_TRUE(storeShown(open)) << "the merchant's store service opened no store" << Saw("07k-store-open");
 
@@ -310,7 +289,7 @@ void GameRoadTest::RepairStep(const e2e::Picture& before) {
     };
     ASSERT_TRUE(NpcWindowShown(OpenMerchantServices("07u-npc-services")))
         << "clicking the merchant opened no service window" << Saw("07u-npc-services");
-    m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(1));
+    m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(NpcLayout::kRepair));
     const e2e::Picture open = Shot("07u-repair-inventory", swordShown);
     ASSERT_TRUE(swordShown(open)) << "the repair service opened no inventory with the worn sword"
                                   << Saw("07u-repair-inventory");
