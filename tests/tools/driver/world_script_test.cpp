@@ -282,6 +282,49 @@ TEST_F(WorldScriptTest, AHeldAvatarIsToldToStandWhereItIsAndPacesOnFromThereWhen
     EXPECT_EQ(expected, moves) << Joined(lines);
 }
 
+// A stand opened while the other avatar walks away is opened where its walk began, nearest the own avatar:
+// it walks on to the end of its path and back, and sits down there, and only then is its shop named. A
+// second opening on the way changes nothing.
+TEST_F(WorldScriptTest, TheOtherAvatarOpensItsStandWhenItsWalkComesBackToItsStart) {
+    auto options = Options({kTryOn, kEnter, kHitWolf, kHitWolf, kHitWolf, kHitWolf});
+    options.waitFor = std::vector<std::string>(7, "SC_OtherAvatar_Move");
+    options.waitFor.push_back("SC_OtherAvatar_ShopState");
+    std::vector<std::string> lines;
+    int result = -1;
+    std::thread client([&] { result = Run(options, lines); });
+    EXPECT_TRUE(Eventually([&] { return m_world->MonsterHP(WorldScript::kWolfID) == 0.0f; }));
+    m_world->Step();
+    m_world->OpenOtherStand();
+    for (int i = 0; i < 5; ++i) {
+        m_world->Step();
+        m_world->OpenOtherStand();
+    }
+    m_world->Step();  // seated: it walks no more
+    client.join();
+    ASSERT_EQ(0, result) << Joined(lines);
+
+    std::vector<std::string> told;
+    for (const std::string& line : ServerLines(lines))
+        if (line.starts_with("SC_OtherAvatar_Move") || line.starts_with("SC_OtherAvatar_Shop"))
+            told.push_back(line.substr(0, line.find(", value")));
+    const auto walk = [](int x, int heading) {
+        return "SC_OtherAvatar_Move(machineID=2, movement=(" + std::to_string(x) + ", -3050, ay " +
+               std::to_string(heading) + ", speed 100), aniID=2001";
+    };
+    const std::vector<std::string> expected = {
+        walk(3450, 90),
+        walk(3550, 90),
+        walk(3650, 90),
+        walk(3550, 270),
+        walk(3450, 270),
+        walk(3350, 270),
+        "SC_OtherAvatar_Move(machineID=2, movement=(3350, -3050, ay 90, speed 0), aniID=12001",
+        "SC_OtherAvatar_ShopName(avatarID=2, shopName=\"Wayside Wares\")",
+        "SC_OtherAvatar_ShopState(state={2, 1})",
+    };
+    EXPECT_EQ(expected, told) << Joined(lines);
+}
+
 // A scripted blow kills the own avatar; its revival is answered with the start point, and entering again
 // brings the world's scope anew.
 TEST_F(WorldScriptTest, TheWorldFellsTheWolfOnceAndCountsItForTheWolfQuest) {
