@@ -967,21 +967,12 @@ void AddInterfaceArt(DataSet& set) {
     set["EffectTex/MarksNumberP.shd"] = DigitFrames({255, 220, 80, 255});
     set["EffectTex/MarksNumberM.shd"] = DigitFrames({255, 80, 60, 255});
     set["EffectTex/MarksMP.shd"] = SignFrames({80, 140, 255, 255});
-    set["Interface/icons.shm"] = fixtures::WriteShm01({{"icon_sword", Icon(0).Png(), ""},
-                                                       {"icon_shield", Icon(1).Png(), ""},
-                                                       {"icon_potion", Icon(2).Png(), ""},
-                                                       {"icon_costume", Icon(3).Png(), ""},
-                                                       {"icon_slash", Icon(4).Png(), ""},
-                                                       {"icon_thrust", Icon(5).Png(), ""},
-                                                       {"icon_scroll", Icon(6).Png(), ""},
-                                                       {"icon_ring", Icon(7).Png(), ""},
-                                                       {"icon_ore", Icon(8).Png(), ""},
-                                                       {"icon_clover", Icon(9).Png(), ""},
-                                                       {"icon_sack", Icon(10).Png(), ""},
-                                                       {"icon_key", Icon(11).Png(), ""},
-                                                       {"icon_tempered", Icon(12).Png(), ""},
-                                                       {"icon_rename", Icon(13).Png(), ""},
-                                                       {"icon_blessing", Icon(14).Png(), ""}});
+    // The icons in the order of their pictures' kinds.
+    std::vector<fixtures::PackEntry> icons;
+    for (const char* name : {"sword", "shield", "potion", "costume", "slash", "thrust", "scroll", "ring",
+                             "ore", "clover", "sack", "key", "tempered", "rename", "blessing"})
+        icons.push_back({std::string("icon_") + name, Icon(static_cast<int>(icons.size())).Png(), ""});
+    set["Interface/icons.shm"] = fixtures::WriteShm01(icons);
     // The front-end screens: server selection, channel list, login, the exit window and avatar selection.
     set["Interface/server_window.shd"] = Shd({ServerWindowSheet().Png()});
     set["Interface/server_menu.shd"] = Shd({ServerMenuSheet().Png()});
