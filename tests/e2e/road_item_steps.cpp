@@ -187,8 +187,14 @@ void GameRoadTest::BarterStep() {
     EXPECT_FALSE(offeredToMe(done)) << "the barter window is still open" << Saw("07l-barter-done");
     EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagPotionUUID), 1001);
 
-    // Escape closes the completion notice, the inventory's key the inventory and the bag.
+    // Escape closes the completion notice, the inventory's key the inventory and the bag. The notice holds
+    // the keys while it shows: the inventory's key waits until it has gone.
     m_x->Key("Escape");
+    const auto noticeGone = [&](const e2e::Picture& p) {
+        return ChangedShare(p, done, MessageLayout::kBox) > 0.3;
+    };
+    const e2e::Picture gone = Shot("07l-barter-notice-gone", noticeGone);
+    EXPECT_TRUE(noticeGone(gone)) << "Escape left the completion notice" << Saw("07l-barter-notice-gone");
     m_x->Key("3");
     const e2e::Picture closed =
         Shot("07l-barter-closed", [&](const e2e::Picture& p) { return !potionIn(bagCell)(p); });
