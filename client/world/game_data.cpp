@@ -270,6 +270,9 @@ CTextureBank& CGameData::GetTextureBank() {
     if (!m_pTextureBank) {
         m_pTextureBank = std::make_unique<CTextureBank>();
         m_Links.m_pTextureBank = m_pTextureBank.get();
+        // The effect meshes (a stall's sign, an emitter's mesh) find their pictures where every other
+        // mesh does.
+        m_EffectMeshes.SetTextureBank(m_pTextureBank.get());
     }
     return *m_pTextureBank;
 }

@@ -304,6 +304,65 @@ void GameRoadTest::TypeLogon() {
     m_x->Key("Return");
 }
 
+Picture GameRoadTest::OpenNpcServices(const std::string& name, ColourTest wears, Area where) {
+    Picture open = m_x->Grab();
+    for (int attempt = 0; attempt < 4 && !NpcWindowShown(open); ++attempt) {
+        const PixelSet npc = FindPixels(m_x->Grab(), where, wears);
+        if (npc.count < 30) break;
+        m_x->Click(npc.CentreX(), npc.CentreY() + 10 * attempt);
+        open = Shot(name, NpcWindowShown, kGlance);
+    }
+    return open;
+}
+
+Picture GameRoadTest::OpenMerchantServices(const std::string& name) {
+    // Her blue cloth, left of the own avatar in the middle.
+    return OpenNpcServices(name, IsSolidCloth, Area{kWidth / 2 - 420, kHeight / 2 - 250, 380, 400});
+}
+
+Picture GameRoadTest::OpenChieftainServices(const std::string& name) {
+    // His plum robe is worn by no one else; the gauges at the top and the strip of buffs down the left
+    // edge (whose pictures come in plum and pink) are left out.
+    return OpenNpcServices(name, IsChieftainRobe, Area{40, 70, kWidth - 40, kHeight - 70 - 40});
+}
+
+bool GameRoadTest::NpcWindowShown(const Picture& p) {
+    return FindPixels(p, NpcLayout::kButtons, IsNpcButton).count > 3000;
+}
+
+Picture GameRoadTest::ConfirmMessage(const std::string& name, const Picture& before) {
+    // The box's frame is its fill drawn at 70 per cent over what lies beneath: a red-brown there, whatever
+    // that is. Its left margin holds no text.
+    const auto isBoxFill = [](int r, int g, int b) { return r > g + 25 && r > b + 25 && g < 110 && r < 175; };
+    const Area margin{MessageLayout::kBox.left + 4, MessageLayout::kBox.top + 20, 12, 100};
+    const auto fillShare = [&](const Picture& p) {
+        return static_cast<double>(FindPixels(p, margin, isBoxFill).count) / (margin.width * margin.height);
+    };
+    EXPECT_LT(fillShare(before), 0.2) << "a message box stands before the one awaited";
+    const Picture box = Shot(name, [&](const Picture& p) { return fillShare(p) > 0.6; });
+    EXPECT_GT(fillShare(box), 0.6) << "no message box" << Saw(name);
+    // The OK button: the first row of button face in its column below the text.
+    const Area column = MessageLayout::kButtonColumn;
+    int okY = -1;
+    for (int y = column.top; y < column.top + column.height && okY < 0; ++y)
+        if (FindPixels(box, Area{column.left, y, column.width, 1}, IsNpcButton).count >= column.width / 2)
+            okY = y + 10;
+    EXPECT_GE(okY, 0) << "no OK button in the message box" << Saw(name);
+    if (okY < 0) return box;
+    m_x->Click(column.left + column.width / 2, okY);
+    const Picture gone = Shot(name + "-gone", [&](const Picture& p) { return fillShare(p) < 0.2; });
+    EXPECT_LT(fillShare(gone), 0.2) << "the message box stayed" << Saw(name + "-gone");
+    return box;
+}
+
+void GameRoadTest::ChatCommand(const std::string& line) {
+    m_x->Key("slash");
+    m_x->Type(line);
+    m_x->Key("Return");
+    // An empty Enter ends the chat input again, so the hot keys work.
+    m_x->Key("Return");
+}
+
 void GameRoadTest::CheckLogs() {
     const std::string ring = ReadWholeFile(m_dir.path() / "state" / "log_client.txt");
     const std::string trace = ReadWholeFile(m_game / "profile.txt");
@@ -312,6 +371,10 @@ void GameRoadTest::CheckLogs() {
     for (const auto& [name, text] :
          {std::pair{"ring log", &ring}, {"trace log", &trace}, {"output", &output}}) {
         EXPECT_EQ(text->find(kPassword), std::string::npos) << "the password is in the " << name;
+        // Digits alone: a number of its own, not a part of a longer one, is what a leak would write.
+        static const std::regex guildPassword(std::string("(^|[^0-9])") + kGuildPassword + "([^0-9]|$)",
+                                              std::regex::extended);
+        EXPECT_FALSE(std::regex_search(*text, guildPassword)) << "the guild's password is in the " << name;
         EXPECT_EQ(FaultLines(*text), "") << "fault lines in the " << name;
     }
     fs::copy_file(m_dir.path() / "state" / "log_client.txt", m_artefacts / "log_client.txt",

@@ -12,12 +12,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/shared_counter.h"
 #include "tests/e2e/demo_screens.h"
 #include "tests/e2e/game_client_run.h"
 #include "tests/e2e/x_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
 #include "tools/testserver/world_script.h"
 
@@ -32,6 +34,8 @@ inline constexpr int kHeight = Layout::kHeight;
 // leaked password is told apart from the account in the logs.
 inline constexpr const char* kAccount = "demo";
 inline constexpr const char* kPassword = "e2esecret7";
+/// The new guild's password, digits as a guild password is: no log may hold it either.
+inline constexpr const char* kGuildPassword = "7391";
 /// The world script's step: the server moves its world on at this pace, whatever the client's frames.
 inline constexpr auto kStep = 400ms;
 
@@ -62,12 +66,33 @@ struct ItemsLayout {
 };
 
 /// The NPC service window, centred on the screen: its service buttons 230 x 21 from (12, 170) in it, one
-/// every 26 pixels. The merchant offers her store, her repairs and "Cancel.".
+/// every 26 pixels. The merchant offers her store, her refines, her repairs and "Cancel."; the chieftain
+/// his treasure door, his lottery, the guild register, his buff and "Cancel.".
 struct NpcLayout {
     static constexpr int kLeft = (kWidth - 254) / 2, kTop = (kHeight - 368) / 2;
     static constexpr int kButtonX = kLeft + 12 + 115;
     static constexpr Area kButtons{kLeft + 12, kTop + 170, 230, 3 * 26};
     static constexpr int ButtonY(int n) { return kTop + 170 + 26 * n + 10; }
+    enum MerchantService { kStore, kRefine, kRepair };
+    enum ChieftainService { kTreasure, kLottery, kGuild, kBuff };
+};
+
+/// The windows an NPC's service opens left of the inventory (the refine, lottery and treasure windows):
+/// 254 wide, 64 down, their close buttons in the same top-right corner.
+struct ServiceLayout {
+    static constexpr int kLeft = ItemsLayout::kInvLeft - 254, kTop = ItemsLayout::kTop;
+    static constexpr int kCloseX = kLeft + 254 - 42 + 21, kCloseY = kTop + 2 + 9;
+    /// A 33-pixel cell of a grid whose top left is (x, y) in the window, by column and row.
+    static constexpr Area Cell(int x, int y, int column = 0, int row = 0) {
+        return {kLeft + x + 33 * column, kTop + y + 33 * row, 33, 33};
+    }
+};
+
+/// The message box in the middle of the screen, 254 wide, 139 high and more for long texts; its OK button,
+/// 77 wide and 87 in, is found by its face below the text.
+struct MessageLayout {
+    static constexpr Area kBox{kWidth / 2 - 127, kHeight / 2 - 69, 254, 139};
+    static constexpr Area kButtonColumn{kWidth / 2 - 127 + 87 + 8, kHeight / 2 - 69 + 60, 60, 200};
 };
 
 /// Lines of a log that report a fault (a sanitizer's report, a line that names an error or a failure), each
@@ -127,9 +152,30 @@ inline bool IsPotionRed(int r, int g, int b) {
 inline bool IsScrollParchment(int r, int g, int b) {
     return r > 200 && g > 185 && b > 120 && b < 175;
 }
-/// The NPC window's service buttons, in any of their three looks.
+/// The NPC window's service buttons, in any of their three looks (the message boxes' buttons too).
 inline bool IsNpcButton(int r, int g, int b) {
     return r < 100 && b >= 75 && b - r >= 35 && b - g >= 30;
+}
+/// The chieftain's plum robe, redder than it is blue (the slime's violet is bluer).
+inline bool IsChieftainRobe(int r, int g, int b) {
+    return r > 80 && r > b + 8 && b - g > 40 && r - g > 50;
+}
+/// The demo icons of the services: the tempered sword's golden blade, the copper ring, the shield's red,
+/// the coat's green and the chieftain's blessing.
+inline bool IsTemperedBlade(int r, int g, int b) {
+    return r > 215 && g > 170 && g < 225 && b < 110;
+}
+inline bool IsRingCopper(int r, int g, int b) {
+    return r > 190 && g > 110 && g < 170 && b < 90;
+}
+inline bool IsShieldRed(int r, int g, int b) {
+    return r > 130 && r < 170 && g < 60 && b < 60;
+}
+inline bool IsCoatGreen(int r, int g, int b) {
+    return std::abs(r - 70) <= 12 && std::abs(g - 140) <= 12 && std::abs(b - 90) <= 12;
+}
+inline bool IsBlessing(int r, int g, int b) {
+    return std::abs(r - 170) <= 14 && std::abs(g - 60) <= 14 && std::abs(b - 150) <= 14;
 }
 
 /// How wide the own avatar's name plate is: the white text over its head, in the middle of the window.
@@ -191,14 +237,36 @@ protected:
     void ItemBagStep(const Picture& before);
     void InventoryWareHouseStep(const Picture& before);
     void BarterStep();
+    /// Clicks an NPC found by the colour it wears in the area until its service window shows; the picture
+    /// then.
+    Picture OpenNpcServices(const std::string& name, ColourTest wears, Area where);
     Picture OpenMerchantServices(const std::string& name);
+    Picture OpenChieftainServices(const std::string& name);
     static bool NpcWindowShown(const Picture& p);
+    /// Waits for a message box over `before`, clicks its OK and waits until it has gone; the picture with
+    /// the box.
+    Picture ConfirmMessage(const std::string& name, const Picture& before);
+    /// A line typed into the chat box after a slash, then an empty Enter that ends the chat input.
+    void ChatCommand(const std::string& line);
+    /// The last request of a type the server received, read by its row; false when none came or its bytes
+    /// do not hold the row's fields exactly.
+    template <uint16_t Type>
+    bool LastRequest(CSRequest<Type>& out) {
+        const std::vector<testserver::ClientMessage> received = m_server->GetReceived();
+        for (auto it = received.rbegin(); it != received.rend(); ++it)
+            if (it->type == Type) return testserver::ReadClientRequest<Type>(*it, out);
+        return false;
+    }
     void StoreStep(const Picture& before);
     void RepairStep(const Picture& before);
     void RepairScrollStep(const Picture& before);
     void RepairWornSword(const std::string& prefix, const Picture& before, const Picture& open, int repairs);
     void OwnStandStep(const Picture& before);
     void QuickSlotStep(const Picture& before);
+    void OtherStandStep(const Picture& before);
+    void RefineStep(const Picture& before);
+    void LotteryStep(const Picture& before);
+    void TreasureStep(const Picture& before);
 
     Picture Attack(ColourTest creature, const std::string& name);
     void SkillBookStep(const Picture& before);
@@ -213,6 +281,10 @@ protected:
     void PartyFriendStep(const Picture& before);
     void QuestStep(const Picture& before);
     void QuizStep(const Picture& before);
+    void NameChangeStep(const Picture& before);
+    void GuildStep(const Picture& before);
+    void NpcBuffStep(const Picture& before);
+    void HelpStep(const Picture& before);
 
     testsupport::TempDir m_dir;
     std::filesystem::path m_game;

@@ -120,6 +120,16 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     QuizStep(up);
     MinimapStep();
     OwnStandStep(up);
+    // Another player's stand and the NPCs' services: each leaves the own avatar where it stands, its
+    // windows closed.
+    OtherStandStep(up);
+    RefineStep(up);
+    LotteryStep(up);
+    TreasureStep(up);
+    NameChangeStep(up);
+    GuildStep(up);
+    NpcBuffStep(up);
+    HelpStep(up);
     // The won duel leaves the own avatar in its win state until it moves again: the steps that need it
     // idle (the stand's seat) come before.
     DuelStep();

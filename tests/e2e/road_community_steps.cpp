@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/e2e/game_road.h"
+#include "tools/datagen/demo_ids.h"
 
 namespace e2e {
 
@@ -198,15 +199,8 @@ void GameRoadTest::PartyFriendStep(const e2e::Picture& before) {
     // Two members: the window is 25 + 3 x 23 high, its bottom 104 above the screen's, at the right edge.
     constexpr int kPartyHeight = 25 + 3 * 23;
     const Area party{kWidth - 173, kHeight - 104 - kPartyHeight, 173, kPartyHeight};
-    const auto type = [&](const std::string& line) {
-        m_x->Key("slash");
-        m_x->Type(line);
-        m_x->Key("Return");
-        // An empty Enter ends the chat input again, so the hot keys work.
-        m_x->Key("Return");
-    };
     const int gaugeBefore = FindPixels(before, party, IsPartyGauge).count;
-    type("party Tamsin");
+    ChatCommand("party Tamsin");
     ASSERT_TRUE(Received(kInviteRequest, 1, "the invitation did not reach the server"));
     const auto twoGauges = [&](const e2e::Picture& p) {
         return FindPixels(p, party, IsPartyGauge).count > gaugeBefore + 2 * 60;
@@ -225,7 +219,7 @@ void GameRoadTest::PartyFriendStep(const e2e::Picture& before) {
     EXPECT_EQ(m_world->PartyLeaves(), 1);
 
     // A friend: listed by the world, shown online (its whisper button) in the friend list.
-    type("friend Tamsin");
+    ChatCommand("friend Tamsin");
     ASSERT_TRUE(Received(kFriendInsertRequest, 1, "the friend insert did not arrive"));
     EXPECT_EQ(m_world->FriendInserts(), 1);
     const Area firstRow{(kWidth - 223) / 2 + 223 - 52, (kHeight - 434) / 2 + 74, 20, 20};
@@ -346,6 +340,164 @@ void GameRoadTest::QuizStep(const e2e::Picture& before) {
     m_x->Click(kOKX, kOKY);
     const e2e::Picture closed = Shot("07s-quiz-closed", talkOver);
     EXPECT_TRUE(talkOver(closed)) << "the talk did not end" << Saw("07s-quiz-closed");
+}
+
+/// The bag's scroll of renaming, right-clicked with the inventory open, opens the name change with the
+/// keyboard in its box: "Aldricson" and Enter send the new name with the scroll. The world renames: the
+/// plate over the own avatar names it wider, a green system line tells it and the scroll is spent. The
+/// inventory closes again; the own avatar is "Aldricson" from here on.
+void GameRoadTest::NameChangeStep(const Picture& before) {
+    constexpr uint16_t kRenameRequest = 1017;
+    const Area window{(kWidth - 176) / 2, (kHeight - 98) / 2, 176, 98};
+    const Area scrollCell = ItemsLayout::BagCell(16);
+    const auto isSeal = [](int r, int g, int b) {
+        return std::abs(r - 50) <= 14 && std::abs(g - 80) <= 14 && std::abs(b - 200) <= 14;
+    };
+    const auto isSuccessLine = [](int r, int g, int b) {
+        return std::abs(r - 155) <= 14 && std::abs(g - 214) <= 14 && std::abs(b - 165) <= 14;
+    };
+    const Area infoLines{230, 0, 600, 70};
+    const int plateBefore = OwnPlateWidth(before);
+    ASSERT_GT(plateBefore, 0) << "no name plate over the own avatar";
+
+    m_x->Key("3");
+    const auto scrollShown = [&](const Picture& p) { return FindPixels(p, scrollCell, isSeal).count >= 20; };
+    const Picture open = Shot("07zb-rename-scroll", scrollShown);
+    ASSERT_TRUE(scrollShown(open)) << "no scroll of renaming in the bag's cell 16"
+                                   << Saw("07zb-rename-scroll");
+    m_x->RightClick(scrollCell.left + 16, scrollCell.top + 16);
+    const auto windowShown = [&](const Picture& p) { return ChangedShare(p, open, window) > 0.5; };
+    const Picture asked = Shot("07zb-rename-window", windowShown);
+    ASSERT_TRUE(windowShown(asked)) << "the scroll opened no name change" << Saw("07zb-rename-window");
+    EXPECT_TRUE(scrollShown(asked)) << "the scroll left the bag before the rename"
+                                    << Saw("07zb-rename-window");
+
+    const int linesBefore = FindPixels(asked, infoLines, isSuccessLine).count;
+    m_x->Type("Aldricson");
+    m_x->Key("Return");
+    ASSERT_TRUE(Received(kRenameRequest, 1, "the new name did not reach the server"));
+    CSRequest<kRenameRequest> rename;
+    ASSERT_TRUE(LastRequest(rename));
+    EXPECT_EQ(std::string(static_cast<const char*>(rename.newName)), "Aldricson");
+    EXPECT_EQ(rename.value, testserver::WorldScript::kRenameScrollUUID);
+    const auto renamed = [&](const Picture& p) {
+        return !windowShown(p) && !scrollShown(p) && OwnPlateWidth(p) > plateBefore + 10 &&
+               FindPixels(p, infoLines, isSuccessLine).count > linesBefore + 20;
+    };
+    const Picture after = Shot("07zb-renamed", renamed);
+    EXPECT_FALSE(windowShown(after)) << "the name change stayed open" << Saw("07zb-renamed");
+    EXPECT_FALSE(scrollShown(after)) << "the scroll was not spent" << Saw("07zb-renamed");
+    EXPECT_GT(OwnPlateWidth(after), plateBefore + 10)
+        << "the plate does not name the new name" << Saw("07zb-renamed");
+    EXPECT_GT(FindPixels(after, infoLines, isSuccessLine).count, linesBefore + 20)
+        << "no \"Success! Name changed\" line" << Saw("07zb-renamed");
+    EXPECT_EQ(m_world->OwnName(), "Aldricson");
+
+    m_x->Key("3");
+    const Picture closed = Shot("07zb-rename-closed", [&](const Picture& p) {
+        return ChangedShare(p, before, ItemsLayout::kBag) < 0.5;
+    });
+    EXPECT_LT(ChangedShare(closed, before, ItemsLayout::kBag), 0.5)
+        << "the inventory stayed open" << Saw("07zb-rename-closed");
+}
+
+/// The chieftain's "Create a guild" opens the guild creation window: "Greenwardens" in the name box, Tab,
+/// "7391" in the password box (shown as stars) and Create send the name and the password. The world founds
+/// it: the box tells so, and the plate over the own avatar carries the guild's name. The password is in
+/// no log (checked with the others at the end).
+void GameRoadTest::GuildStep(const Picture& before) {
+    constexpr uint16_t kGuildCreateRequest = 5201;
+    constexpr int kLeft = (kWidth - 223) / 2, kTop = (kHeight - 377) / 2;
+    const Area window{kLeft, kTop, 223, 377};
+    const Area nameBox{kLeft + 20, kTop + 80, 183, 20};
+    const Area passwordBox{kLeft + 20, kTop + 150, 183, 20};
+    const Area create{kLeft + 20, kTop + 377 - 40, 77, 20};
+    const int plateBefore = OwnPlateWidth(m_x->Grab());
+    ASSERT_TRUE(NpcWindowShown(OpenChieftainServices("07zc-npc-services")))
+        << "clicking the chieftain opened no service window" << Saw("07zc-npc-services");
+    m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(NpcLayout::kGuild));
+    const auto open = [&](const Picture& p) {
+        return ChangedShare(p, before, window) > 0.5 && !NpcWindowShown(p);
+    };
+    const Picture shown = Shot("07zc-guild-create", open);
+    ASSERT_TRUE(open(shown)) << "\"Create a guild\" opened no guild creation window"
+                             << Saw("07zc-guild-create");
+
+    m_x->Click(nameBox.left + nameBox.width / 2, nameBox.top + nameBox.height / 2);
+    m_x->Type("Greenwardens");
+    m_x->Key("Tab");
+    m_x->Type("7391");
+    // The boxes' small text is drawn light over their grey.
+    const auto isLight = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
+    const auto typed = [&](const Picture& p) {
+        return FindPixels(p, nameBox, isLight).count >= 60 && FindPixels(p, passwordBox, isLight).count >= 10;
+    };
+    const Picture filled = Shot("07zc-guild-typed", typed);
+    ASSERT_TRUE(typed(filled)) << "the name or the password does not show" << Saw("07zc-guild-typed");
+    m_x->Click(create.left + create.width / 2, create.top + create.height / 2);
+    ASSERT_TRUE(Received(kGuildCreateRequest, 1, "Create sent no request"));
+    CSRequest<kGuildCreateRequest> found;
+    ASSERT_TRUE(LastRequest(found));
+    EXPECT_EQ(std::string(static_cast<const char*>(found.guildName)), "Greenwardens");
+    EXPECT_EQ(std::string(static_cast<const char*>(found.text)), kGuildPassword);
+    ConfirmMessage("07zc-guild-founded", filled);
+    const auto named = [&](const Picture& p) { return !open(p) && OwnPlateWidth(p) > plateBefore + 10; };
+    const Picture after = Shot("07zc-guild-plate", named);
+    EXPECT_TRUE(named(after)) << "the window stayed, or the plate does not carry the guild"
+                              << Saw("07zc-guild-plate");
+    EXPECT_EQ(m_world->GuildsFounded(), 1);
+}
+
+/// The chieftain's "NPC Buff Lvl 3 1500 dien" asks for his buff with his id: the world takes the price
+/// and the buff's icon joins the strip at the top left. The service window closes.
+void GameRoadTest::NpcBuffStep(const Picture& before) {
+    constexpr uint16_t kNpcBuffRequest = 3016;
+    const Area strip{5, 99, 32, 5 * 34};
+    ASSERT_LT(FindPixels(before, strip, IsBlessing).count, 50) << "a blessing shows before the chieftain's";
+    const uint64_t gold = m_world->OwnGold();
+    ASSERT_TRUE(NpcWindowShown(OpenChieftainServices("07zd-npc-services")))
+        << "clicking the chieftain opened no service window" << Saw("07zd-npc-services");
+    m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(NpcLayout::kBuff));
+    ASSERT_TRUE(Received(kNpcBuffRequest, 1, "the buff service sent no request"));
+    CSRequest<kNpcBuffRequest> buff;
+    ASSERT_TRUE(LastRequest(buff));
+    EXPECT_EQ(buff.buff, demo::kChieftainNpc);
+    const auto blessed = [&](const Picture& p) {
+        return FindPixels(p, strip, IsBlessing).count > 150 && !NpcWindowShown(p);
+    };
+    const Picture after = Shot("07zd-blessing", blessed);
+    EXPECT_TRUE(blessed(after)) << "no blessing on the strip, or the service window stayed"
+                                << Saw("07zd-blessing");
+    EXPECT_EQ(m_world->NpcBuffs(), 1);
+    EXPECT_EQ(m_world->OwnGold(), gold - 3 * demo::kNpcBuffBandPrice);
+}
+
+/// F11 opens the help window in the top-left corner, its two pictures one over the other with their gold
+/// edges and key caps; F11 again closes it.
+void GameRoadTest::HelpStep(const Picture& before) {
+    const auto isEdge = [](int r, int g, int b) {
+        return std::abs(r - 178) <= 10 && std::abs(g - 150) <= 10 && std::abs(b - 92) <= 10;
+    };
+    const auto isKeyCap = [](int r, int g, int b) {
+        return std::abs(r - 214) <= 10 && std::abs(g - 206) <= 10 && std::abs(b - 186) <= 10;
+    };
+    // The left edge of both pictures, and the key caps of the upper and of the lower one.
+    const Area edge{0, 30, 3, 630};
+    const Area upperKeys{20, 36, 60, 470};
+    const Area lowerKeys{20, 512 + 8, 60, 130};
+    const auto shown = [&](const Picture& p) {
+        return FindPixels(p, edge, isEdge).count > 1500 && FindPixels(p, upperKeys, isKeyCap).count > 1000 &&
+               FindPixels(p, lowerKeys, isKeyCap).count > 200;
+    };
+    ASSERT_FALSE(shown(before)) << "a help window shows before F11";
+    m_x->Key("F11");
+    const Picture help = Shot("07ze-help", shown);
+    EXPECT_TRUE(shown(help)) << "F11 opened no help window with both pictures" << Saw("07ze-help");
+    m_x->Key("F11");
+    const Picture closed = Shot(
+        "07ze-help-closed", [&](const Picture& p) { return FindPixels(p, upperKeys, isKeyCap).count < 100; });
+    EXPECT_LT(FindPixels(closed, upperKeys, isKeyCap).count, 100)
+        << "F11 again left the help window open" << Saw("07ze-help-closed");
 }
 
 }  // namespace e2e

@@ -28,10 +28,6 @@ bool IsInfoLineGreen(int r, int g, int b) {
 bool IsItemLineGreen(int r, int g, int b) {
     return r > 120 && r < 185 && g > 185 && b > 130 && b < 195;
 }
-/// The demo ring's copper.
-bool IsRingColour(int r, int g, int b) {
-    return r > 190 && g > 110 && g < 170 && b < 90;
-}
 /// The strip's picture of the scroll's buff slot.
 bool IsScrollBuff(int r, int g, int b) {
     return std::abs(r - 130) <= 20 && std::abs(g - 160) <= 20 && b > 200;
@@ -105,7 +101,7 @@ void GameRoadTest::InventoryWareHouseStep(const e2e::Picture& before) {
     const Area bagCell{kBagCellX - 14, kBagCellY - 14, 28, 28};
     const Area bankCell{kBankCellX - 14, kBankCellY - 14, 28, 28};
     const auto ringIn = [](const Area& a) {
-        return [a](const e2e::Picture& p) { return FindPixels(p, a, IsRingColour).count > 40; };
+        return [a](const e2e::Picture& p) { return FindPixels(p, a, IsRingCopper).count > 40; };
     };
 
     m_x->Key("3");
@@ -191,29 +187,18 @@ void GameRoadTest::BarterStep() {
     EXPECT_FALSE(offeredToMe(done)) << "the barter window is still open" << Saw("07l-barter-done");
     EXPECT_EQ(m_world->BagIndexOf(testserver::WorldScript::kBagPotionUUID), 1001);
 
-    // Escape closes the completion notice, the inventory's key the inventory and the bag.
+    // Escape closes the completion notice, the inventory's key the inventory and the bag. The notice holds
+    // the keys while it shows: the inventory's key waits until it has gone.
     m_x->Key("Escape");
+    const auto noticeGone = [&](const e2e::Picture& p) {
+        return ChangedShare(p, done, MessageLayout::kBox) > 0.3;
+    };
+    const e2e::Picture gone = Shot("07l-barter-notice-gone", noticeGone);
+    EXPECT_TRUE(noticeGone(gone)) << "Escape left the completion notice" << Saw("07l-barter-notice-gone");
     m_x->Key("3");
     const e2e::Picture closed =
         Shot("07l-barter-closed", [&](const e2e::Picture& p) { return !potionIn(bagCell)(p); });
     EXPECT_FALSE(potionIn(bagCell)(closed)) << "the inventory did not close" << Saw("07l-barter-closed");
-}
-
-/// Clicks the merchant left of the own avatar until her service window shows; the picture then.
-e2e::Picture GameRoadTest::OpenMerchantServices(const std::string& name) {
-    e2e::Picture open = m_x->Grab();
-    for (int attempt = 0; attempt < 4 && !NpcWindowShown(open); ++attempt) {
-        const PixelSet merchant =
-            FindPixels(m_x->Grab(), Area{kWidth / 2 - 420, kHeight / 2 - 250, 380, 400}, IsSolidCloth);
-        if (merchant.count < 30) break;
-        m_x->Click(merchant.CentreX(), merchant.CentreY() + 10 * attempt);
-        open = Shot(name, NpcWindowShown, kGlance);
-    }
-    return open;
-}
-
-bool GameRoadTest::NpcWindowShown(const e2e::Picture& p) {
-    return FindPixels(p, NpcLayout::kButtons, IsNpcButton).count > 3000;
 }
 
 /// A click on the merchant left of the own avatar opens her service window; its "Trade goods" opens her
@@ -238,7 +223,7 @@ void GameRoadTest::StoreStep(const e2e::Picture& before) {
     // The merchant's blue cloth, left of the own avatar in the middle; her first service is the store.
     ASSERT_TRUE(NpcWindowShown(OpenMerchantServices("07k-npc-services")))
         << "clicking the merchant opened no service window" << Saw("07k-npc-services");
-    m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(0));
+    m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(NpcLayout::kStore));
     const e2e::Picture open = Shot("07k-store-open", storeShown);
     ASSERT_TRUE(storeShown(open)) << "the merchant's store service opened no store" << Saw("07k-store-open");
 
@@ -310,7 +295,7 @@ void GameRoadTest::RepairStep(const e2e::Picture& before) {
     };
     ASSERT_TRUE(NpcWindowShown(OpenMerchantServices("07u-npc-services")))
         << "clicking the merchant opened no service window" << Saw("07u-npc-services");
-    m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(1));
+    m_x->Click(NpcLayout::kButtonX, NpcLayout::ButtonY(NpcLayout::kRepair));
     const e2e::Picture open = Shot("07u-repair-inventory", swordShown);
     ASSERT_TRUE(swordShown(open)) << "the repair service opened no inventory with the worn sword"
                                   << Saw("07u-repair-inventory");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/datagen/demo_data_set.h"
+#include "tools/datagen/demo_ids.h"
 #include "tools/fixtures/pack_writer.h"
 #include "tools/fixtures/shd_writer.h"
 #include "tools/fixtures/sound_writer.h"
@@ -150,6 +151,36 @@ Canvas Icon(int kind) {
         case 7:  // ring
             c.Disc(16, 16, 10, {214, 140, 60, 255});
             c.Disc(16, 16, 6, {36, 36, 40, 255});
+            break;
+        case 8:  // iron ore: a dark lump with rust
+            c.Disc(16, 17, 10, {96, 92, 100, 255});
+            c.Disc(13, 14, 5, {170, 90, 50, 255});
+            break;
+        case 9:  // lucky clover: four green leaves
+            for (const auto& [x, y] : {std::pair{11, 11}, {21, 11}, {11, 21}, {21, 21}})
+                c.Disc(static_cast<float>(x), static_cast<float>(y), 6, {60, 190, 80, 255});
+            break;
+        case 10:  // festival sack: tan with a red tie
+            c.Disc(16, 19, 10, {196, 160, 100, 255});
+            c.Rect(12, 6, 20, 10, {190, 50, 60, 255});
+            break;
+        case 11:  // old key: a brass bow and bit
+            c.Disc(10, 16, 6, {200, 170, 60, 255});
+            c.Disc(10, 16, 2, {36, 36, 40, 255});
+            c.Rect(15, 15, 28, 18, {200, 170, 60, 255});
+            c.Rect(24, 18, 27, 23, {200, 170, 60, 255});
+            break;
+        case 12:  // tempered sword: a golden blade
+            c.Triangle(6, 26, 24, 4, 28, 8, {240, 200, 70, 255});
+            c.Rect(6, 22, 12, 28, {120, 60, 30, 255});
+            break;
+        case 13:  // scroll of renaming: parchment with a blue seal
+            c.Rect(7, 8, 25, 24, {226, 208, 150, 255});
+            c.Disc(16, 16, 5, {50, 80, 200, 255});
+            break;
+        case 14:  // the chieftain's blessing: a plum star
+            c.Disc(16, 16, 12, {170, 60, 150, 255});
+            c.Disc(16, 16, 5, {250, 230, 250, 255});
             break;
         default:  // skill
             c.Disc(16, 16, 12, {250, 200, 60, 255});
@@ -530,6 +561,14 @@ static void AddBarterArt(DataSet& set) {
 static void AddRefineAndRepairArt(DataSet& set) {
     for (const char* name : {"itemupgrade02", "itemupgrade01_a", "itemupgrade02_a", "treasure01"})
         set["Interface/" + std::string(name) + ".shd"] = Shd({WindowFrame(1024, 2048).Png()});
+    // The chieftain's treasure door shows its chest: a brown box with a gold band and lock.
+    set["Interface/treasure_chest.shd"] = Shd({[] {
+        Canvas chest(128, 256, {30, 26, 24, 255});
+        chest.Rect(10, 90, 118, 200, {120, 72, 36, 255});
+        chest.Rect(10, 130, 118, 142, {214, 176, 64, 255});
+        chest.Rect(56, 136, 72, 160, {214, 176, 64, 255});
+        return chest.Png();
+    }()});
     set["Interface/npc1000.shd"] = Shd({[] {
         Canvas portrait(128, 128, {60, 50, 40, 255});
         portrait.Rect(40, 24, 88, 72, {210, 170, 130, 255});
@@ -823,6 +862,16 @@ static void AddHelpArt(DataSet& set) {
     set["Interface/helper02.shd"] = Shd({lower.Png()});
 }
 
+/// The emblem of the guild the demo world's register founds, shown in front of its members' names; in a
+/// GGH pack, whose names carry no file ending, as the client asks for it.
+static void AddGuildEmblemArt(DataSet& set) {
+    Canvas emblem(32, 32, {0, 0, 0, 0});
+    emblem.Disc(16, 16, 14, {40, 120, 60, 255});
+    emblem.Triangle(8, 24, 24, 24, 16, 6, {230, 210, 120, 255});
+    set["Interface/guild_emblems.GGH"] =
+        fixtures::WriteGgh({{"GUILD_EM_" + std::to_string(demo::kDemoGuildID), emblem.Png(), ""}}, {});
+}
+
 /// The quiz window: its frame, and its second back whose lower part holds the answer buttons' three looks
 /// in a green the NPC window's blue buttons do not share.
 static void AddQuizArt(DataSet& set) {
@@ -905,6 +954,7 @@ void AddInterfaceArt(DataSet& set) {
     AddRefineAndRepairArt(set);
     AddGuildPageArt(set);
     AddHelpArt(set);
+    AddGuildEmblemArt(set);
     set["Interface/distribute_points01.shd"] = Shd({WindowFrame(512, 256).Png()});
     set["Interface/distribute_points02.shd"] = Shd({[] {
         Canvas sheet = WindowFrame(1024, 512);
@@ -917,14 +967,12 @@ void AddInterfaceArt(DataSet& set) {
     set["EffectTex/MarksNumberP.shd"] = DigitFrames({255, 220, 80, 255});
     set["EffectTex/MarksNumberM.shd"] = DigitFrames({255, 80, 60, 255});
     set["EffectTex/MarksMP.shd"] = SignFrames({80, 140, 255, 255});
-    set["Interface/icons.shm"] = fixtures::WriteShm01({{"icon_sword", Icon(0).Png(), ""},
-                                                       {"icon_shield", Icon(1).Png(), ""},
-                                                       {"icon_potion", Icon(2).Png(), ""},
-                                                       {"icon_costume", Icon(3).Png(), ""},
-                                                       {"icon_slash", Icon(4).Png(), ""},
-                                                       {"icon_thrust", Icon(5).Png(), ""},
-                                                       {"icon_scroll", Icon(6).Png(), ""},
-                                                       {"icon_ring", Icon(7).Png(), ""}});
+    // The icons in the order of their pictures' kinds.
+    std::vector<fixtures::PackEntry> icons;
+    for (const char* name : {"sword", "shield", "potion", "costume", "slash", "thrust", "scroll", "ring",
+                             "ore", "clover", "sack", "key", "tempered", "rename", "blessing"})
+        icons.push_back({std::string("icon_") + name, Icon(static_cast<int>(icons.size())).Png(), ""});
+    set["Interface/icons.shm"] = fixtures::WriteShm01(icons);
     // The front-end screens: server selection, channel list, login, the exit window and avatar selection.
     set["Interface/server_window.shd"] = Shd({ServerWindowSheet().Png()});
     set["Interface/server_menu.shd"] = Shd({ServerMenuSheet().Png()});
@@ -1020,14 +1068,22 @@ void AddInterfaceArt(DataSet& set) {
     // The wolf's rust and the slime's violet are found on no other model and not in the terrain.
     set["Texture/wolf_fur.shd"] = Shd({Terrain({200, 92, 36, 255}, 13).Png(false)});
     set["Texture/slime.shd"] = Shd({Terrain({150, 70, 190, 255}, 14).Png(false)});
+    // The chieftain's robe: a plum redder than it is blue, unlike the slime's violet.
+    set["Texture/robe.shd"] = Shd({Terrain({176, 52, 140, 255}, 16).Png(false)});
+    // The vending stall's sign, an effect mesh whose picture is with the textures: a lime nothing else in
+    // the world is painted in.
+    set["Texture/stall.shd"] = Shd({Terrain({190, 235, 50, 255}, 17).Png(false)});
     const std::string spark = Shd({[] {
         Canvas spark(32, 32);
         spark.Disc(16, 16, 14, {255, 200, 80, 120});
         spark.Disc(16, 16, 7, {255, 250, 220, 255});
         return spark.Png();
     }()});
-    // Every effect picture (presets, emitters, effector groups) is looked up in the effect folder alone.
+    // Every effect picture (presets, emitters, effector groups) is looked up in the effect folder alone; the
+    // effect meshes (the emitters' and the stall's shine) find theirs in the texture bank, the emitters'
+    // at start, with the interface pictures.
     set["EffectTex/spark.shd"] = spark;
+    for (const char* folder : {"Texture/", "Interface/"}) set[std::string(folder) + "spark.shd"] = spark;
     for (const char* name : {"skin.shd", "cloth.shd", "metal.shd", "fur.shd"})
         set[std::string("EffectTex/") + name] = set[std::string("Texture/") + name];
 }

@@ -24,9 +24,11 @@ inline constexpr int32_t kSlimeTemplate = 1002;
 inline constexpr int32_t kWispTemplate = 1003;
 inline constexpr float kWolfMaxHP = 120.0f;
 
-/// NPC templates.
+/// NPC templates. The merchant also refines; the village chieftain keeps the lottery, the treasure door,
+/// the guild register and a paid buff.
 inline constexpr int16_t kMerchantNpc = 1001;
 inline constexpr int16_t kGuardNpc = 1002;
+inline constexpr int16_t kChieftainNpc = 1004;
 
 /// Item templates: a sword, a shield, a potion, a costume.
 inline constexpr int32_t kSwordItem = 10001;
@@ -70,6 +72,38 @@ constexpr int32_t BodyItemOf(int32_t avatarTemplateID) {
             return 0;
     }
 }
+
+/// What the NPCs' services take and give. The merchant refines the practice sword with a piece of iron ore
+/// (recipe 1) into the tempered sword; materials are kind 36, the lottery's sack kind 35.
+inline constexpr int32_t kTemperedSwordItem = 10008;
+inline constexpr int32_t kIronOreItem = 360001;
+inline constexpr int32_t kRefineRecipe = 1;
+inline constexpr int32_t kRefineCost = 500;
+/// In tenths of a percent.
+inline constexpr int16_t kRefineChance = 800;
+/// The chieftain's lottery (record 1): a festival sack and a lucky clover for an item or some Dien.
+inline constexpr int32_t kFestivalSackItem = 350001;
+inline constexpr int32_t kLuckyCloverItem = 360002;
+inline constexpr int16_t kLotteryRecord = 1;
+inline constexpr int32_t kLotteryCost = 100;
+/// His treasure door (box 1): an old key for a round shield.
+inline constexpr int32_t kOldKeyItem = 360003;
+inline constexpr int16_t kTreasureBox = 1;
+inline constexpr int32_t kTreasureCost = 200;
+/// The scroll whose use opens the name change: kind 33, with a scroll record that takes no strip slot.
+inline constexpr int32_t kRenameScrollItem = 331500;
+inline constexpr int16_t kRenameScrollRecord = 2313;
+/// The item the item-buff strip shows for the premium status.
+inline constexpr int32_t kPremiumItem = 332005;
+/// The NPC buff's bands: skill templates 9300021 to 9300029 give the price, attack and minutes of bands 1
+/// to 9, those ten ids higher the defence. A band's price is kNpcBuffBandPrice times its number.
+inline constexpr int32_t kNpcBuffFirstSkill = 9300021;
+inline constexpr int32_t kNpcBuffBandPrice = 500;
+/// The id the demo world's guild register gives the guild it founds; its emblem is in the data set.
+inline constexpr int32_t kDemoGuildID = 77;
+/// Founding a guild takes level 50 and this much Dien.
+inline constexpr int32_t kGuildLevel = 50;
+inline constexpr int32_t kGuildPrice = 250000;
 
 /// A skill id: avatar class x 1,000,000 + weapon type x 100,000 + n.
 inline constexpr int32_t kSlashSkill = 1100001;

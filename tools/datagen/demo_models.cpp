@@ -225,6 +225,16 @@ fixtures::FixSpec TreeFix() {
     return s;
 }
 
+/// A vending stall's sign: a lime board the client turns 150 above the vendor's feet, raised a further 70
+/// so that it hangs above the head of the tallest race.
+fixtures::FixSpec StallSignFix() {
+    fixtures::FixSpec s = fixtures::CubeFix(1, "stall");
+    for (auto& p : s.positions) p = {p[0] * 40, p[1] * 24 + 70, p[2] * 40};
+    s.boxMin = {-20, 58, -20};
+    s.boxMax = {20, 82, 20};
+    return s;
+}
+
 fixtures::FixSpec RockFix() {
     fixtures::FixSpec s = fixtures::CubeFix(60, "stone");
     for (auto& p : s.positions) p[1] += 30;
@@ -280,7 +290,9 @@ void AddModels(DataSet& set) {
                                     {MakeBox({0, 13, 0}, {25, 13, 25}), MakeBox({0, 33, 0}, {15, 7, 15})},
                                     "slime.shd"},
                                    {"NPC/", "merchant", upright({20, 90, 14}), "cloth.shd"},
-                                   {"NPC/", "guard", upright({22, 95, 14}), "metal.shd"}};
+                                   {"NPC/", "guard", upright({22, 95, 14}), "metal.shd"},
+                                   // The chieftain's plum robe is worn by no one else.
+                                   {"NPC/", "chieftain", upright({22, 92, 16}), "robe.shd"}};
     for (const Creature& c : kCreatures) {
         const std::string base = std::string(c.folder) + c.name;
         set[base + ".mbx"] = CreatureMesh(c.shape, c.texture);
@@ -297,8 +309,8 @@ void AddModels(DataSet& set) {
     set["WORLD/FIX_OBJ/tree.fix"] = fixtures::WriteFix(TreeFix()).Str();
     set["WORLD/FIX_OBJ/rock.fix"] = fixtures::WriteFix(RockFix()).Str();
     set["EFFECT/spark.fix"] = fixtures::WriteFix(fixtures::CubeFix(4, "spark")).Str();
-    // The stall under every vending avatar and the shine over it.
-    set["EFFECT/per_market_001.fix"] = fixtures::WriteFix(fixtures::CubeFix(24, "metal")).Str();
+    // The stall's sign turning over every vending avatar, clear of its head, and the shine around it.
+    set["EFFECT/per_market_001.fix"] = fixtures::WriteFix(StallSignFix()).Str();
     set["EFFECT/effect_marketshine_001.fix"] = fixtures::WriteFix(fixtures::CubeFix(28, "spark")).Str();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,16 @@ std::vector<fixtures::SkillTemplateSpec> SwordBasicAttacks() {
     return attacks;
 }
 
+/// A scroll (kind 33) used up by one use, its short name on the quick slot, reaching its scroll record.
+fixtures::ItemTemplateSpec ScrollItem(int32_t id, const char* name, const char* icon, int32_t price,
+                                      const char* shortName, int16_t record) {
+    fixtures::ItemTemplateSpec scroll = Item(33, id, name, "NULL", icon, price);
+    scroll.name2 = shortName;
+    scroll.maxDurability = 1;
+    scroll.scrollID = record;
+    return scroll;
+}
+
 /// The potion and the scrolls the bag uses and counts; the potion stacks in the bag's cells.
 void AddBagItems(std::vector<fixtures::ItemTemplateSpec>& items) {
     fixtures::ItemTemplateSpec potion =
@@ -98,18 +109,10 @@ void AddBagItems(std::vector<fixtures::ItemTemplateSpec>& items) {
     potion.name2 = "HP";
     potion.maxDurability = 1;
     items.push_back(potion);
-    fixtures::ItemTemplateSpec scroll =
-        Item(33, demo::kScrollItem, "Scroll of Swiftness", "NULL", "icon_scroll.shd", 40);
-    scroll.name2 = "SW";
-    scroll.maxDurability = 1;
-    scroll.scrollID = demo::kScrollRecord;
-    items.push_back(scroll);
-    fixtures::ItemTemplateSpec repair =
-        Item(33, demo::kRepairScrollItem, "Scroll of Mending", "NULL", "icon_scroll.shd", 60);
-    repair.name2 = "RP";
-    repair.maxDurability = 1;
-    repair.scrollID = demo::kRepairScrollRecord;
-    items.push_back(repair);
+    items.push_back(ScrollItem(demo::kScrollItem, "Scroll of Swiftness", "icon_scroll.shd", 40, "SW",
+                               demo::kScrollRecord));
+    items.push_back(ScrollItem(demo::kRepairScrollItem, "Scroll of Mending", "icon_scroll.shd", 60, "RP",
+                               demo::kRepairScrollRecord));
 }
 
 /// The bag's potion may be bartered (and so dropped and sold at a stand too): the test world's partner
@@ -125,6 +128,56 @@ static void AddInventoryItems(std::vector<fixtures::ItemTemplateSpec>& items) {
         Item(demo::kRingKind, demo::kRingItem, "Copper Ring", "NULL", "icon_ring.shd", 50);
     ring.bonus = {2.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     items.push_back(ring);
+}
+
+/// What the NPCs' services take and give: the refine's ore and its tempered sword, the lottery's sack and
+/// clover, the treasure door's key (its shield is the demo's round shield) and the scroll of renaming.
+static void AddServiceItems(std::vector<fixtures::ItemTemplateSpec>& items) {
+    fixtures::ItemTemplateSpec tempered = Item(demo::kSwordKind, demo::kTemperedSwordItem, "Tempered Sword",
+                                               "sword.msh", "icon_tempered.shd", 400);
+    tempered.attackMin = 12, tempered.attackMax = 20, tempered.attackSpeed = 1.0f, tempered.range = 150;
+    tempered.maxDurability = 120;
+    items.push_back(tempered);
+    for (const auto& [id, name, icon, price] :
+         {std::tuple{demo::kIronOreItem, "Iron Ore", "icon_ore.shd", 30},
+          std::tuple{demo::kLuckyCloverItem, "Lucky Clover", "icon_clover.shd", 20},
+          std::tuple{demo::kOldKeyItem, "Old Key", "icon_key.shd", 15},
+          std::tuple{demo::kFestivalSackItem, "Festival Sack", "icon_sack.shd", 50}}) {
+        fixtures::ItemTemplateSpec material = Item(id / 10000, id, name, "NULL", icon, price);
+        material.maxDurability = 1;
+        items.push_back(material);
+    }
+    // The premium status shows on the strip as this item: its tooltip names it.
+    fixtures::ItemTemplateSpec premium =
+        Item(33, demo::kPremiumItem, "Premium Pass", "NULL", "icon_scroll.shd", 0);
+    premium.desc = "The warehouse opens wherever you are.";
+    items.push_back(premium);
+    items.push_back(ScrollItem(demo::kRenameScrollItem, "Scroll of Renaming", "icon_rename.shd", 900, "RN",
+                               demo::kRenameScrollRecord));
+}
+
+/// The chieftain's buff, band by band: the price, attack and minutes of each band's template, the defence
+/// of its twin ten ids higher.
+static void AddNpcBuffSkills(std::vector<fixtures::SkillTemplateSpec>& skills) {
+    for (int32_t band = 1; band <= 9; ++band) {
+        fixtures::SkillTemplateSpec buff;
+        buff.skillID = demo::kNpcBuffFirstSkill + band - 1;
+        buff.name = "Chieftain's Blessing";
+        buff.price = demo::kNpcBuffBandPrice * band;
+        buff.skillLevel = band;
+        buff.attack = static_cast<float>(5 * band);
+        buff.buffDuration = 30;
+        buff.icon = "icon_blessing.shd";
+        buff.icon2 = "icon_blessing.shd";
+        buff.upgradeText = "NULL";
+        buff.upgradeText2 = "NULL";
+        skills.push_back(buff);
+        fixtures::SkillTemplateSpec guard = buff;
+        guard.skillID += 10;
+        guard.attack = 0;
+        guard.defence = static_cast<float>(4 * band);
+        skills.push_back(guard);
+    }
 }
 
 void AddItemsAndSkills(DataSet& set) {
@@ -152,6 +205,7 @@ void AddItemsAndSkills(DataSet& set) {
     items[1].defence = 6;
     AddBagItems(items);
     AllowBarterOfPotion(items);
+    AddServiceItems(items);
     set["ItemTemplateDB.ITT"] = fixtures::WriteItemTemplates(items).Str();
     set["ItemOptionTemplateDB.IOT"] =
         fixtures::WriteItemOptions({{1, {1, 0, 0, 0, 0, 0}}, {2, {0, 1, 0, 0, 0, 0}}}).Str();
@@ -164,7 +218,10 @@ void AddItemsAndSkills(DataSet& set) {
                                     {demo::kScrollRecord, 25, 2, 0, 0, {0, 20, 0, 0}, 0},
                                     // The repair scroll: it takes no strip slot and switches the repair
                                     // tool on.
-                                    {demo::kRepairScrollRecord, demo::kNoStripSlotKind, 0, 0, 0, {}, 0}})
+                                    {demo::kRepairScrollRecord, demo::kNoStripSlotKind, 0, 0, 0, {}, 0},
+                                    // The scroll of renaming: no strip slot either; its use opens the name
+                                    // change.
+                                    {demo::kRenameScrollRecord, demo::kNoStripSlotKind, 0, 0, 0, {}, 0}})
             .Str();
 
     fixtures::SkillTemplateSpec slash;
@@ -185,25 +242,36 @@ void AddItemsAndSkills(DataSet& set) {
     slash.upgradeText2 = "Strikes harder still.";
     std::vector<fixtures::SkillTemplateSpec> skills = {slash, ThrustSkill()};
     for (const fixtures::SkillTemplateSpec& attack : SwordBasicAttacks()) skills.push_back(attack);
+    AddNpcBuffSkills(skills);
     set["SkillTemplateDB.STT"] = fixtures::WriteSkillTemplates(skills).Str();
     set["SkillUpgradeTemplate.SUT"] =
         fixtures::WriteUpgradeTemplate({{1, {{demo::kSlashSkill, {1}}}}}, {{1, demo::kSlashSkill}}).Str();
+    // The merchant's refines, keyed by her id: the practice sword and a piece of iron ore make the tempered
+    // sword. A recipe is its id, an unread value, the result, the chance, the cost and the materials' ids,
+    // then their counts.
+    fixtures::UpgradeRecipeSpec temper{demo::kRefineRecipe, 0, demo::kTemperedSwordItem, demo::kRefineChance};
+    temper.values[0] = demo::kRefineCost;
+    temper.values[1] = demo::kIronOreItem;
+    temper.shorts[0] = 1;
     set["ItemUpgradeTemplate.IUT"] =
-        fixtures::WriteUpgradeTemplate({{1, {{demo::kSwordItem, {1}}}}}, {{1, demo::kSwordItem, 100}}).Str();
+        fixtures::WriteUpgradeTemplate({{demo::kMerchantNpc, {{demo::kSwordItem, {demo::kRefineRecipe}}}}},
+                                       {temper})
+            .Str();
 }
 
 /// Sitting down at the own stand and standing up again, played once each: the seat's sequences wait for
-/// them to end, and without them the avatar would stay sitting down, refusing clicks on the world.
+/// them to end, and without them the avatar would stay sitting down, refusing clicks on the world. Another
+/// avatar that comes into view seated at its stand plays the seated motion, held.
 static void AddSeatMotions(std::vector<fixtures::AniTemplateSpec>& anis) {
     for (int16_t race = demo::kXenaTemplate; race <= demo::kRirishaTemplate; ++race)
-        for (const int32_t state : {12001, 14001}) {
+        for (const int32_t state : {12001, 13001, 14001}) {
             fixtures::AniTemplateSpec a;
             a.key = AniKey(demo::kSwordKind, race, state);
             a.name = "stand.ani";
             // Half a second: the road stands up again one second after sitting down.
             a.rate = 16.0f;
             a.sound = "NULL";
-            a.playOnce = 1;
+            a.playOnce = state == 13001 ? 0 : 1;
             anis.push_back(a);
         }
 }
@@ -246,16 +314,16 @@ void AddAvatarTemplates(DataSet& set) {
         }
     AddSeatMotions(anis);
     set["CharAniTemplate.CAT"] = fixtures::WriteAniTemplates(anis).Str();
-    std::vector<fixtures::AniTemplateSpec> npcAnis(2);
+    std::vector<fixtures::AniTemplateSpec> npcAnis(3);
     npcAnis[0].key = 9001, npcAnis[0].name = "merchant_stand.abx";
     npcAnis[1].key = 9002, npcAnis[1].name = "guard_stand.abx";
+    npcAnis[2].key = 9003, npcAnis[2].name = "chieftain_stand.abx";
     set["NpcAniTemplate.CAT"] = fixtures::WriteAniTemplates(npcAnis).Str();
 
+    // The account's first avatar is level 50, its second level 3: the character page and the experience
+    // gauge read their rows.
     std::vector<fixtures::LevelSpec> levels;
-    for (int16_t level = 1; level <= 10; ++level) levels.push_back({level, level * 100, level * level * 250});
-    // The account's first avatar is level 12: the character page and the experience gauge read its row.
-    for (int16_t level = 11; level <= 13; ++level)
-        levels.push_back({level, level * 100, level * level * 250});
+    for (int16_t level = 1; level <= 60; ++level) levels.push_back({level, level * 100, level * level * 250});
     set["LevelTemplate.NTF"] = fixtures::WriteLevels(levels).Str();
 }
 
@@ -263,6 +331,16 @@ void AddAvatarTemplates(DataSet& set) {
 /// account's gold.
 void AddStoreGoods(fixtures::NpcItemTemplateSpec& shop) {
     shop.sellItems.push_back(demo::kHPPotionItem);
+}
+
+/// The chieftain: his treasure door (bit 5), his lottery (bit 9), the guild register (bit 13) and his buff
+/// (bit 14).
+fixtures::NpcItemTemplateSpec ChieftainServices() {
+    fixtures::NpcItemTemplateSpec chieftain;
+    chieftain.npcID = demo::kChieftainNpc;
+    chieftain.discarded = "-";
+    chieftain.flags = static_cast<int16_t>(1 << 5 | 1 << 9 | 1 << 13 | 1 << 14);
+    return chieftain;
 }
 
 /// The guard talks ("Chat."): the village quiz is his one quiz topic.
@@ -313,16 +391,24 @@ void AddCreatureTemplates(DataSet& set) {
     guard.text3 = "Guard";
     guard.text4 = "The wolves are restless.";
     guard.pairs = {{3, "Talk"}};
+    fixtures::NpcItemDataSpec chieftain = merchant;
+    chieftain.npcID = demo::kChieftainNpc;
+    chieftain.text1 = "The village remembers its friends.";
+    chieftain.name = "Orlan";
+    chieftain.text3 = "Chieftain";
+    chieftain.text4 = "Luck, treasure and the guilds of the vale.";
+    chieftain.pairs = {{4, "Talk"}};
     set["NpcItemData.NIF"] = fixtures::WriteNpcItemData({merchant}).Str();
-    set["NpcItemData.NNF"] = fixtures::WriteNpcItemData({guard}).Str();
+    set["NpcItemData.NNF"] = fixtures::WriteNpcItemData({guard, chieftain}).Str();
     fixtures::NpcItemTemplateSpec shop;
     shop.npcID = demo::kMerchantNpc;
     shop.discarded = "-";
-    // Bit 0 the store, bit 2 the repair service.
-    shop.flags = 0x05;
+    // Bit 0 the store, bit 1 the refine service, bit 2 the repair service.
+    shop.flags = 0x07;
     shop.sellItems = {demo::kSwordItem, demo::kShieldItem, demo::kPotionItem};
     AddStoreGoods(shop);
-    set["NpcItemTemplate.NIT"] = fixtures::WriteNpcItemTemplates({shop, GuardTalk()}).Str();
+    set["NpcItemTemplate.NIT"] =
+        fixtures::WriteNpcItemTemplates({shop, GuardTalk(), ChieftainServices()}).Str();
 }
 
 /// "The wolf" is the checked right answer: the reply praises it, the server hears of it (quiz quest 1) and
@@ -339,6 +425,33 @@ void AddWordFiles(DataSet& set) {
     set["cdoc.clt"] = fixtures::WriteWordFile({"flower", "song"});
 }
 
+/// The chieftain's treasure door: an old key for a round shield. A box is its id, the result, the ten
+/// materials' ids, their counts and hidden flags (four shorts, then sixteen: six more counts and the ten
+/// flags), an unread short, the cost and the picture.
+fixtures::TreasureBoxSpec TreasureChest() {
+    fixtures::TreasureBoxSpec box;
+    box.boxID = demo::kTreasureBox;
+    box.value = demo::kShieldItem;
+    box.values10.fill(0);
+    box.values10[0] = demo::kOldKeyItem;
+    box.shorts4[0] = 1;
+    box.value34 = demo::kTreasureCost;
+    box.text = "treasure_chest.shd";
+    return box;
+}
+
+/// The chieftain's lottery: a festival sack and a lucky clover, for an item (a copper ring) or some Dien.
+/// A record is its id, an unread short, the sack, the cost and the five materials' ids, their counts, then
+/// the item prize, an unread value, the Dien prize, an unread value, the experience prize and the coupon.
+fixtures::GambleSpec FestivalLottery() {
+    fixtures::GambleSpec lottery;
+    lottery.id = demo::kLotteryRecord;
+    lottery.values7 = {demo::kFestivalSackItem, demo::kLotteryCost, demo::kLuckyCloverItem, 0, 0, 0, 0};
+    lottery.shorts5[0] = 1;
+    lottery.values6 = {1, 0, 1, 0, 0, 0};
+    return lottery;
+}
+
 void AddRuleTemplates(DataSet& set) {
     AddWordFiles(set);
     set["RestatusTemplate.RST"] =
@@ -350,10 +463,9 @@ void AddRuleTemplates(DataSet& set) {
                                   .Str();
     set["NoticeClientData.NOT"] = fixtures::WriteClientNotices({{"Welcome to the demo world.", {}}}).Str();
     set["JewelMixtureTemplate.JMT"] = fixtures::WriteJewelMixtures({{1, "Polished Stone", {}, {}, 10}}).Str();
-    fixtures::TreasureBoxSpec box;
-    box.boxID = 1;
-    box.text = "Wooden chest";
-    set["TreasureTemplate.TTT"] = fixtures::WriteTreasureTemplate({box}, {{1, {1, 2}}}).Str();
+    set["TreasureTemplate.TTT"] =
+        fixtures::WriteTreasureTemplate({TreasureChest()}, {{demo::kChieftainNpc, {demo::kTreasureBox}}})
+            .Str();
     fixtures::QuizSetSpec quiz{kVillageQuiz, "Village quiz", {}};
     fixtures::QuizQuestionSpec q{1, 0, "Which animal howls at night?", {}};
     q.answers[0] = {{1, 1, "The wolf"}};
@@ -363,7 +475,9 @@ void AddRuleTemplates(DataSet& set) {
     set["QueryData.QDF"] = fixtures::WriteQuizSets({quiz}).Str();
     set["EventDataTemplate.EDT"] =
         fixtures::WriteEventNotices({{{1, 0, 0, 0}, "Harvest festival", "Double the apples."}}).Str();
-    set["GambleTemplate.GTT"] = fixtures::WriteGambleTemplate({{1, 0, {}, {}, {}}}, {{1, {1, 2, 3}}}).Str();
+    set["GambleTemplate.GTT"] =
+        fixtures::WriteGambleTemplate({FestivalLottery()}, {{demo::kChieftainNpc, {demo::kLotteryRecord}}})
+            .Str();
 }
 
 void AddMapAndTables(DataSet& set) {
@@ -413,12 +527,13 @@ void AddMapAndTables(DataSet& set) {
         map.objects.push_back(o);
     }
     // The NPCs stand by the start, found by their template names.
-    for (const auto& [name, dx] : {std::pair<const char*, float>{"Mirelle", -150.0f}, {"Bram", 250.0f}}) {
+    for (const auto& [name, dx, dz] :
+         {std::tuple{"Mirelle", -150.0f, -150.0f}, {"Bram", 250.0f, -150.0f}, {"Orlan", -250.0f, 150.0f}}) {
         fixtures::MapObjectSpec npc;
         npc.kind = 6;
         npc.rotY = 180;
         npc.x = demo::kStartX + dx;
-        npc.z = demo::kStartZ - 150;
+        npc.z = demo::kStartZ + dz;
         npc.name = name;
         map.objects.push_back(npc);
     }
@@ -565,9 +680,13 @@ fixtures::SefCharacter MorphCreature(int32_t id, const std::string& name, float 
 // models and motions of the demo monsters and NPCs.
 void AddStateEvents(DataSet& set) {
     fixtures::StateEditorSpec spec;
-    spec.items = {
-        {1, 0, "body", {{}}},         CreatureItem(2, "wolf.mbx"),     CreatureItem(3, "boar.mbx"),
-        CreatureItem(4, "slime.mbx"), CreatureItem(5, "merchant.mbx"), CreatureItem(6, "guard.mbx")};
+    spec.items = {{1, 0, "body", {{}}},
+                  CreatureItem(2, "wolf.mbx"),
+                  CreatureItem(3, "boar.mbx"),
+                  CreatureItem(4, "slime.mbx"),
+                  CreatureItem(5, "merchant.mbx"),
+                  CreatureItem(6, "guard.mbx"),
+                  CreatureItem(7, "chieftain.mbx")};
     fixtures::SefCharacter xena;
     xena.id = demo::kXenaTemplate, xena.name = "Xena", xena.links = {{"body", 1}};
     xena.states = {State(1, "idle", "", {}, {1}), State(2, "hit", "hit.wav", {{0, 1}}),
@@ -586,7 +705,10 @@ void AddStateEvents(DataSet& set) {
                    {wolf, Creature(demo::kBoarTemplate, "boar", 3, 45, 56, true),
                     Creature(demo::kSlimeTemplate, "slime", 4, 25, 40, true),
                     MorphCreature(demo::kWispTemplate, "wisp", 14, 56)}},
-                  {3, "npcs", {merchant, Creature(demo::kGuardNpc, "guard", 6, 22, 190, false)}}};
+                  {3,
+                   "npcs",
+                   {merchant, Creature(demo::kGuardNpc, "guard", 6, 22, 190, false),
+                    Creature(demo::kChieftainNpc, "chieftain", 7, 22, 185, false)}}};
     set["StateEditor.SEF"] = fixtures::WriteStateEditor(spec).Str();
     set["monster/wolf.mef"] = fixtures::WriteMefFile({{0, 0, 40, 0}, {0, 0, 20, 30}}).Str();
 }

@@ -24,6 +24,12 @@ constexpr std::int16_t kMonsterStandAni = 11;
 constexpr std::int16_t kMonsterWalkAni = 21;
 constexpr std::int16_t kAvatarStandAni = 1001;
 constexpr std::int16_t kAvatarWalkAni = 2001;
+/// Sitting down at a stand, seated at it, standing up again.
+constexpr std::int16_t kAvatarSitDownAni = 12001;
+constexpr std::int16_t kAvatarSeatedAni = 13001;
+constexpr std::int16_t kAvatarStandUpAni = 14001;
+/// Where the other avatar's walk begins, nearest the own avatar's start: its stand opens there.
+constexpr float kOtherStandX = demo::kStartX + 150;
 /// The appearance element of the weapon in hand; its item kind picks the avatar's animation set.
 constexpr int kWeaponElement = 11;
 constexpr int kSkillElement = 12;
@@ -101,10 +107,12 @@ bool SameSecret(std::string_view a, std::string_view b) {
 WorldScript::WorldScript(TestServer& server, WorldSettings settings)
     : m_server(server), m_settings(std::move(settings)) {
     ScriptDefaultReplies(server);
-    // The logon is answered here, after the password is checked.
+    // The logon is answered here, after the password is checked, and so are the services that change what
+    // the avatar owns.
     ReplyScript none;
     none.never = true;
-    server.ScriptReply(1002, none);
+    for (std::uint16_t answeredHere : {1002, 1017, 2021, 2024, 2038, 3016, 5201})
+        server.ScriptReply(answeredHere, none);
     // A revival puts the avatar back at the start point.
     CSRequest<1009> revival;
     revival.position = CNTVector(demo::kStartX, 0.0f, demo::kStartZ);
@@ -112,6 +120,7 @@ WorldScript::WorldScript(TestServer& server, WorldSettings settings)
     ResetWorld();
     StartOwnItems();
     AddBagScroll();
+    AddServiceItems();
     if (m_settings.step.count() > 0) {
         m_thread = std::thread([this] {
             std::unique_lock<std::mutex> lock(m_stopMutex);
@@ -160,8 +169,9 @@ void WorldScript::ResetWorld() {
                            80.0f,
                            true,
                            false};
-    m_Other = {demo::kStartX + 150, demo::kStartZ + 150, demo::kStartX + 150,
-               demo::kStartX + 450, kOwnMaxHP,           true};
+    // The other avatar keeps its seat at an open stand, whoever comes and goes.
+    if (!m_bOtherVending)
+        m_Other = {kOtherStandX, demo::kStartZ + 150, kOtherStandX, demo::kStartX + 450, kOwnMaxHP, true};
 }
 
 void WorldScript::OnRequest(const ClientMessage& message) {
@@ -201,6 +211,10 @@ void WorldScript::OnRequest(const ClientMessage& message) {
     if (OnQuickSlotRequest(message)) return;
     if (OnQuizQuest(message)) return;
     if (OnOwnStandRequest(message)) return;
+    if (OnOtherStandRequest(message) || OnRefineRequest(message) || OnLotteryRequest(message) ||
+        OnTreasureRequest(message) || OnRenameRequest(message) || OnGuildRequest(message) ||
+        OnNpcBuffRequest(message))
+        return;
     CSRequest<2002> chat;
     if (ReadClientRequest<2002>(message, chat)) {
         m_server.Push(BuildServerMessage<29003>({static_cast<std::uint8_t>(0)}));
@@ -279,12 +293,19 @@ void WorldScript::OnLogon(const ClientMessage& message) {
     } else {
         reply.status = GS_SUCCESS;
         reply.machineID = kOwnMachineID;
+        std::string ownName;
+        std::uint64_t ownGold = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ownName = m_strOwnName;
+            ownGold = m_nOwnGold;
+        }
         reply.avatars = {
-            Avatar(kOwnAvatarID, 1, "Aldric", demo::kXenaTemplate, demo::kStartX, demo::kStartZ),
+            Avatar(kOwnAvatarID, 1, ownName.c_str(), demo::kXenaTemplate, demo::kStartX, demo::kStartZ),
             Avatar(kOwnAvatarID, 2, "Sefa", demo::kRirishaTemplate, demo::kStartX, demo::kStartZ)};
         // The skill in use: the own avatar's attack plays its motion and, at its hit point, sends the blow.
         for (TAvatar& avatar : reply.avatars) avatar.SetAppearanceElement(kSkillElement, demo::kSlashSkill);
-        reply.privData = {PrivData(12, 3400), PrivData(3, 150)};
+        reply.privData = {PrivData(kOwnLevel, ownGold), PrivData(3, 150)};
         ResetQuizExperience();
     }
     logon.password = "";
@@ -378,7 +399,7 @@ bool WorldScript::OnWareHouseRequest(const ClientMessage& message) {
     answer.m_Item = it->second;
     answer.m_Item.SetItemIndex(deposit.param.m_nIndex);
     answer.m_nTempUUID = deposit.param.m_nTempUUID;
-    answer.m_nGold = 3400;
+    answer.m_nGold = m_nOwnGold;
     m_OwnItems.erase(it);
     m_server.Push(BuildServerMessage<17004>({answer}));
     return true;
@@ -525,7 +546,7 @@ bool WorldScript::OnPartyRequest(const ClientMessage& message) {
             m.m_nZoneID = static_cast<std::int16_t>(demo::kWorldID);
             return m;
         };
-        std::vector<CPartyMember> members = {member(kOwnAvatarID, "Aldric", m_fOwnHP),
+        std::vector<CPartyMember> members = {member(kOwnAvatarID, m_strOwnName.c_str(), m_fOwnHP),
                                              member(kOtherAvatarID, kOtherName, 60.0f)};
         m_server.Push(BuildServerMessage<11004>({members}));
         return true;
@@ -648,9 +669,7 @@ void WorldScript::FellWolf() {
 }
 
 void WorldScript::SendScope() {
-    std::vector<TAvatar> others = {
-        Avatar(kOtherAvatarID, 0, kOtherName, demo::kAericanTemplate, m_Other.x, m_Other.z)};
-    m_server.Push(BuildServerMessage<14002>({others}));
+    m_server.Push(BuildServerMessage<14002>({std::vector<TAvatar>{OtherAvatar()}}));
 
     TWorldItem potion;
     potion.SetID(kPotionOnGroundID);
@@ -670,6 +689,62 @@ void WorldScript::SendScope() {
     // placements name them).
     m_server.Push(BuildServerMessage<14004>({std::vector<TWorldItem>{potion}}));
     m_server.Push(BuildServerMessage<14005>({monsters}));
+}
+
+TAvatar WorldScript::OtherAvatar() const {
+    TAvatar other = Avatar(kOtherAvatarID, 0, kOtherName, demo::kAericanTemplate, m_Other.x, m_Other.z);
+    if (m_bOtherVending) {
+        // Seated at its open stand: an avatar that comes into view so is known as a vendor at once.
+        other.SetAniID(kAvatarSeatedAni);
+        other.SetShopName(kOtherShopName);
+        other.SetShopState(true);
+    }
+    return other;
+}
+
+void WorldScript::OpenOtherStand() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bOtherVending || m_bOtherOpening) return;
+    // Out of the world the next scope shows it seated at its stand, where its walk begins.
+    if (!m_bInWorld) {
+        m_Other.x = kOtherStandX;
+        SitDownAtStand();
+        return;
+    }
+    // A walker sits down at the near end of its walk, where the own avatar at the start sees its sign; one
+    // that stands still sits down where it is.
+    if (!m_bOtherHeld && m_Other.x != kOtherStandX)
+        m_bOtherOpening = true;
+    else
+        SitDownAtStand();
+}
+
+void WorldScript::SitDownAtStand() {
+    m_bOtherOpening = false;
+    m_bOtherVending = true;
+    m_bOtherHeld = true;
+    m_bStandGoodsSold = false;
+    if (!m_bInWorld) return;
+    // It sits down where the server has it; a walk under way ends there.
+    m_server.Push(BuildServerMessage<12003>(
+        {kOtherAvatarKey, At(m_Other.x, m_Other.z, m_Other.Heading(), 0.0f), kAvatarSitDownAni, 0}));
+    m_server.Push(
+        BuildServerMessage<16039>({static_cast<std::int32_t>(kOtherAvatarID), CString(kOtherShopName)}));
+    m_server.Push(BuildServerMessage<16040>(
+        {struct_OtherAvatar_ShopState{static_cast<std::int32_t>(kOtherAvatarID), std::uint8_t{1}}}));
+}
+
+void WorldScript::CloseOtherStand() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bOtherOpening = false;
+    if (!m_bOtherVending) return;
+    m_bOtherVending = false;
+    m_bOtherHeld = false;
+    if (!m_bInWorld) return;
+    m_server.Push(BuildServerMessage<16040>(
+        {struct_OtherAvatar_ShopState{static_cast<std::int32_t>(kOtherAvatarID), std::uint8_t{0}}}));
+    m_server.Push(BuildServerMessage<12003>(
+        {kOtherAvatarKey, At(m_Other.x, m_Other.z, m_Other.Heading(), 0.0f), kAvatarStandUpAni, 0}));
 }
 
 void WorldScript::Attack(std::uint32_t target) {
@@ -724,8 +799,10 @@ void WorldScript::Step() {
         m_server.Push(BuildServerMessage<14009>({Monster(kSlimeID, demo::kSlimeTemplate, slime)}));
         m_Monsters[kSlimeID] = slime;
     }
-    if (!m_bOtherHeld)
+    if (!m_bOtherHeld) {
         m_server.Push(BuildServerMessage<12003>({kOtherAvatarKey, walk(m_Other), kAvatarWalkAni, 0}));
+        if (m_bOtherOpening && m_Other.x == kOtherStandX) SitDownAtStand();
+    }
     if (m_nStep == kLineStep)
         m_server.Push(BuildServerMessage<12002>({kOtherAvatarKey, CQuvCharString<200>(kOtherLine)}));
     StepDuel();

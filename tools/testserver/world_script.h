@@ -7,9 +7,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "netlib/item_records.h"
 #include "netlib/world_records.h"
+#include "tools/datagen/demo_ids.h"
 #include "tools/testserver/test_server.h"
 
 namespace testserver {
@@ -77,6 +79,28 @@ public:
     static constexpr std::int16_t kSwordUUID = 301;
     static constexpr std::int16_t kRingUUID = 302;
     static constexpr std::int16_t kRingCell = 22;
+    /// What the NPCs' services take, in the bag's page 0 from cell 12: the iron ore the merchant refines
+    /// the sword with, the festival sack and the lucky clover of the chieftain's lottery, the old key of
+    /// his treasure door and the scroll of renaming.
+    static constexpr std::int16_t kOreUUID = 5;
+    static constexpr std::int16_t kSackUUID = 6;
+    static constexpr std::int16_t kCloverUUID = 7;
+    static constexpr std::int16_t kKeyUUID = 8;
+    static constexpr std::int16_t kRenameScrollUUID = 9;
+    static constexpr std::int16_t kOreIndex = 1012;
+    /// The first avatar: level and Dien enough to found a guild and pay for every service.
+    static constexpr std::int16_t kOwnLevel = 50;
+    static constexpr std::uint64_t kOwnGold = 320000;
+    static constexpr const char* kOwnName = "Aldric";
+    /// The other avatar's stand: its name, and the one goods it sells, a traveller's coat.
+    static constexpr const char* kOtherShopName = "Wayside Wares";
+    static constexpr std::int16_t kStandGoodsUUID = 701;
+    static constexpr std::int32_t kStandGoodsPrice = 150;
+    /// The guild a creation founds, and the refine's roll (the recipe's chance is 800).
+    static constexpr std::int32_t kNewGuildID = demo::kDemoGuildID;
+    static constexpr std::int32_t kRefineRoll = 412;
+    /// The Dien a lottery's Dien prize brings.
+    static constexpr std::uint64_t kLotteryDien = 500;
 
     /// The own avatar's skills the entry sends: the slash and the thrust, in cells 1 and 2 of the sword's
     /// page of the skill book.
@@ -155,6 +179,27 @@ public:
     /// The worn sword loses durability down to its worn value again and the client is told its new count,
     /// as a fight wears it.
     void WearSword();
+    /// The other avatar sits down at its stand and opens it under its shop name (a walker when its walk
+    /// next reaches its near end, nearest the own avatar's start), or closes it, stands up and paces on. The
+    /// stand stays open across the own avatar's entries: out of the world the next scope shows it so.
+    void OpenOtherStand();
+    void CloseOtherStand();
+    /// The purchases from the other avatar's stand that were answered.
+    int OtherStandPurchases();
+    /// The answered refines, lottery claims, treasure trades, renames, guild foundings and NPC buffs.
+    int Refines();
+    int LotteryClaims();
+    int TreasureTrades();
+    int Renames();
+    int GuildsFounded();
+    int NpcBuffs();
+    /// The own avatar's name and gold as the world keeps them.
+    std::string OwnName();
+    std::uint64_t OwnGold();
+    /// An own item's id; 0 for an unknown TempUUID.
+    std::int32_t ItemIDOf(std::int16_t tempUUID);
+    /// The TempUUID of the own item at a bag index; 0 when none lies there.
+    std::int16_t ItemAt(std::int16_t index);
 
 private:
     struct Walker {
@@ -193,8 +238,6 @@ private:
     /// after that.
     bool OnDuelRequest(const ClientMessage& message);
     void StepDuel();
-    /// The first avatar's gold at the entry; the store's trades change it (`m_nOwnGold`).
-    static constexpr std::uint64_t kOwnGold = 3400;
     /// Counts a party chat line; false for any other request.
     bool CountPartyChat(const ClientMessage& message);
     /// The bag's items and the worn ones, in one list.
@@ -233,6 +276,39 @@ private:
     /// goods taken back come back as the same item at the bag index asked for; a shop name is kept. False
     /// for other requests.
     bool OnOwnStandRequest(const ClientMessage& message);
+    /// The NPCs' services and the items they take (world_script_services.cpp).
+    void AddServiceItems();
+    /// The first bag index no own item holds, over the usable pages; -1 when the bag is full.
+    std::int16_t FirstFreeBagIndex() const;
+    /// A new own item at a bag index, under a new TempUUID.
+    TItem& AddOwnItem(std::int32_t itemID, std::int16_t index, std::int32_t count);
+    /// Whether the TempUUIDs are exactly the own items of these ids, in order.
+    bool AreOwnItems(const std::vector<std::int16_t>& tempUUIDs,
+                     const std::vector<std::int32_t>& itemIDs) const;
+    /// The other avatar as it stands in a scope list.
+    TAvatar OtherAvatar() const;
+    /// Seats the other avatar at its open stand where it is, and tells a client in the world.
+    void SitDownAtStand();
+    /// The other avatar's stand: its catalogue, and a purchase of its goods onto a free bag index. False
+    /// for other requests.
+    bool OnOtherStandRequest(const ClientMessage& message);
+    /// The merchant's refine of the practice sword: it always takes, the sword becoming the tempered one
+    /// at full durability and the ore spent. False for other requests.
+    bool OnRefineRequest(const ClientMessage& message);
+    /// The chieftain's lottery: the sack and the clover for a copper ring at the first free bag index, or
+    /// for Dien. False for other requests.
+    bool OnLotteryRequest(const ClientMessage& message);
+    /// The chieftain's treasure door: the old key for a round shield at the first free bag index. False for
+    /// other requests.
+    bool OnTreasureRequest(const ClientMessage& message);
+    /// The scroll of renaming: a free name of four to twenty letters and digits is taken and the scroll
+    /// spent. False for other requests.
+    bool OnRenameRequest(const ClientMessage& message);
+    /// A guild founded at level 50 for 250000 Dien, then its information. False for other requests.
+    bool OnGuildRequest(const ClientMessage& message);
+    /// The chieftain's buff of the own level's band, for its price, then the buff itself. False for other
+    /// requests.
+    bool OnNpcBuffRequest(const ClientMessage& message);
 
     TestServer& m_server;
     WorldSettings m_settings;
@@ -275,6 +351,20 @@ private:
     std::int16_t m_nScrollBuffUUID = 0;
     /// Wolves killed for the wolf quest; kept across entries.
     std::int32_t m_nWolfKills = 0;
+    std::string m_strOwnName = kOwnName;
+    std::int16_t m_nNextOwnUUID = 801;
+    bool m_bOtherVending = false;
+    /// The other avatar walks on to its stand's place.
+    bool m_bOtherOpening = false;
+    bool m_bStandGoodsSold = false;
+    int m_nOtherStandPurchases = 0;
+    int m_nRefines = 0;
+    int m_nLotteryClaims = 0;
+    int m_nTreasureTrades = 0;
+    int m_nRenames = 0;
+    int m_nGuildsFounded = 0;
+    int m_nNpcBuffs = 0;
+    std::int32_t m_nGuildID = 0;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;

@@ -15,8 +15,10 @@
 #include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
 #include "client/engine/msh_mesh.h"
+#include "client/engine/texture_bank.h"
 #include "client/fx/effect_template.h"
 #include "client/world/avatar_template.h"
+#include "client/world/game_data.h"
 #include "platform/paths.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/client/world/avatar_test_support.h"
@@ -24,6 +26,7 @@
 #include "tests/support/demo_data.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fixtures/fix_writer.h"
+#include "tools/fixtures/shd_writer.h"
 
 using avatartest::AvatarWorld;
 using avatartest::RecordingAvatarHost;
@@ -76,6 +79,21 @@ protected:
                             {"metal.shd", static_cast<int32_t>(m_Metal)}};
     }
     void TearDown() override { platform::paths::SetDataRoot({}); }
+
+    /// Draws an avatar's vending sign alone over blue, seen from the side with its feet near the bottom.
+    void RenderVendingSignOnBlue(CAvatarEntity& avatar) {
+        glViewport(0, 0, kWide, kHigh);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-kWide / 2, kWide / 2, kBottom, kBottom + kHigh, -500, 500);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        avatar.RenderVendingSign();
+        glFinish();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 
     /// Loads a race's folder with its idle animation (kind 1, the sword's) and binds its meshes; registers
     /// its body (item 20000 + race) and sword (item 10000 + race) meshes and textures.
@@ -294,17 +312,7 @@ TEST_F(AvatarDrawGL, AnOpenStallShowsItsBoardAndShineMeshesAboveTheAvatar) {
         auto avatar = m_World.MakeAvatar(504, 1);
         avatar->GetTAvatar()->SetShopState(open);
         avatar->GetActionState().m_nState = 113001;
-        glViewport(0, 0, kWide, kHigh);
-        glClearColor(0, 0, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-kWide / 2, kWide / 2, kBottom, kBottom + kHigh, -500, 500);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        avatar->RenderVendingSign();
-        glFinish();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        RenderVendingSignOnBlue(*avatar);
         const std::array<int, 3> blue{0, 0, 255};
         // The board: a cube of 60 around (0, 150); the shine twice its size, faint over the ground.
         const auto board = Pixel(25, 150), shine = Pixel(45, 150), beyond = Pixel(70, 150);
@@ -318,6 +326,30 @@ TEST_F(AvatarDrawGL, AnOpenStallShowsItsBoardAndShineMeshesAboveTheAvatar) {
         }
         EXPECT_EQ(beyond, blue);
     }
+}
+
+// The stall's board wears its picture: the effect meshes find their textures in the game data's texture
+// bank, as every other mesh does (without it the board is drawn white).
+TEST_F(AvatarDrawGL, AnOpenStallsBoardWearsItsPictureFromTheGameDatasTextureBank) {
+    const uint8_t green[4] = {0, 255, 0, 255};
+    m_Dir.Write(
+        "Texture/board.shd",
+        fixtures::WriteShd("SHD01", {fixtures::EncodePng(fixtures::RawImage::Solid(8, 8, 4, green))}));
+    m_Dir.Write("EFFECT/per_market_001.fix", fixtures::WriteFix(fixtures::CubeFix(60, "board")).Str());
+    platform::paths::InvalidateListings();
+    CGameData& data = m_World.Data();
+    data.GetTextureBank().LoadFolder("Texture/");
+    ASSERT_NE(nullptr, data.GetTextureBank().Find("board.shd"));
+    data.m_EffectMeshes.SetFolder("EFFECT/");
+    m_Host.frameTime = 0.0f;
+    auto avatar = m_World.MakeAvatar(505, 1);
+    avatar->GetTAvatar()->SetShopState(true);
+    avatar->GetActionState().m_nState = 113001;
+    RenderVendingSignOnBlue(*avatar);
+    const auto board = Pixel(25, 150);
+    EXPECT_LT(board[0], 40) << board[0] << "," << board[1] << "," << board[2];
+    EXPECT_GT(board[1], 200) << board[0] << "," << board[1] << "," << board[2];
+    EXPECT_LT(board[2], 40) << board[0] << "," << board[1] << "," << board[2];
 }
 
 // A chat line shows over the speaker's head in the world's own perspective, where the text drawers need

@@ -212,6 +212,107 @@ protected:
     CEngineTemplateLinks m_Links;
 };
 
+/// The services of the merchant and the chieftain: each record a service window looks up by its NPC is
+/// there, and every item, picture and template it names.
+void ExpectTheNpcServicesFindTheirRecords(const CItemProp& items, const CSkillProp& skills,
+                                          const CNPCProp& npcs, const CItemUpgradeData& refines,
+                                          const CGambleData& lotteries, const CTreasureData& treasures,
+                                          CTextureBank& bank, const CAvatarResource& resources) {
+    const auto itemWithIcon = [&](int32_t id) {
+        const CItemTemplate* t = items.GetItemTemplate(id);
+        EXPECT_NE(nullptr, t) << id;
+        if (t) EXPECT_GT(t->m_nIconTexID, 0) << id;
+        return t;
+    };
+    const CNpcTemplate* merchant = npcs.GetNpcTemplate(demo::kMerchantNpc);
+    const CNpcTemplate* chieftain = npcs.GetNpcTemplate(demo::kChieftainNpc);
+    ASSERT_NE(nullptr, merchant);
+    ASSERT_NE(nullptr, chieftain);
+    EXPECT_EQ("Orlan", chieftain->m_strName);
+    EXPECT_NE(0, chieftain->m_nClickValue);
+    // The merchant refines (bit 1); the chieftain has his treasure door, his lottery (bit 9, which the event
+    // NPC 1015 alone turns into the gift gamble), the guild register and his buff; nobody else any of them.
+    for (int bit = 0; bit < 15; ++bit) {
+        EXPECT_EQ(bit <= 2, merchant->m_bServices[bit]) << bit;
+        EXPECT_EQ(bit == 5 || bit == 9 || bit == 13 || bit == 14, chieftain->m_bServices[bit]) << bit;
+    }
+    EXPECT_NE(1015, demo::kChieftainNpc);
+    // The guild register is kept by the chieftains 1004 and 1006 only.
+    EXPECT_TRUE(demo::kChieftainNpc == 1004 || demo::kChieftainNpc == 1006);
+
+    // The merchant's refine of the practice sword: keyed by her id, a recipe whose result and material are
+    // item templates.
+    const CUpgradeEntry* entry = refines.FindEntry(demo::kMerchantNpc, demo::kSwordItem);
+    ASSERT_NE(nullptr, entry);
+    ASSERT_EQ(1u, entry->nIDs.size());
+    const CUpgradeRecord* recipe = refines.FindRecord(entry->nIDs[0]);
+    ASSERT_NE(nullptr, recipe);
+    EXPECT_EQ(demo::kTemperedSwordItem, recipe->m_nValue);
+    EXPECT_EQ(demo::kRefineChance, recipe->m_nValue16);
+    EXPECT_EQ(demo::kRefineCost, recipe->m_nValues[0]);
+    EXPECT_EQ(demo::kIronOreItem, recipe->m_nValues[1]);
+    EXPECT_EQ(1, recipe->m_nShorts[0]);
+    for (int n = 1; n < 10; ++n) EXPECT_EQ(0, recipe->m_nShorts[n]) << n;
+    for (int32_t id : {demo::kTemperedSwordItem, demo::kIronOreItem}) itemWithIcon(id);
+    if (const CItemTemplate* t = items.GetItemTemplate(demo::kTemperedSwordItem))
+        EXPECT_GT(t->m_nMaxDurability, 0);
+
+    // The chieftain's lottery: his list names the record, which asks for the sack and a clover and offers an
+    // item and Dien.
+    const CShortList* lottery = lotteries.FindList(demo::kChieftainNpc);
+    ASSERT_NE(nullptr, lottery);
+    ASSERT_EQ(1u, lottery->size());
+    const CGambleTemplate* draw = lotteries.FindRecord((*lottery)[0]);
+    ASSERT_NE(nullptr, draw);
+    EXPECT_EQ(demo::kFestivalSackItem, draw->m_nValues7[0]);
+    EXPECT_EQ(demo::kLotteryCost, draw->m_nValues7[1]);
+    EXPECT_EQ(demo::kLuckyCloverItem, draw->m_nValues7[2]);
+    EXPECT_EQ(1, draw->m_nShorts5[0]);
+    EXPECT_NE(0, draw->m_nValues6[0]);
+    EXPECT_NE(0, draw->m_nValues6[2]);
+    for (int32_t id : {demo::kFestivalSackItem, demo::kLuckyCloverItem, demo::kRingItem}) itemWithIcon(id);
+
+    // His treasure door: the old key for the round shield, at a cost, with its chest's picture.
+    const CShortList* doors = treasures.FindList(demo::kChieftainNpc);
+    ASSERT_NE(nullptr, doors);
+    ASSERT_EQ(1u, doors->size());
+    const CTreasureTemplate* box = treasures.FindBox((*doors)[0]);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(demo::kShieldItem, box->m_nValue);
+    EXPECT_EQ(demo::kOldKeyItem, box->m_nValues10[0]);
+    EXPECT_EQ(1, box->m_nShorts4[0]);
+    EXPECT_EQ(demo::kTreasureCost, box->m_nValue34);
+    EXPECT_NE(nullptr, bank.Find(std::string(box->m_strText))) << box->m_strText;
+    for (int32_t id : {demo::kShieldItem, demo::kOldKeyItem}) itemWithIcon(id);
+
+    // His buff: every band's template prices it and gives attack and minutes, its twin the defence, and the
+    // icon the strip draws is in the bank.
+    for (int32_t band = 1; band <= 9; ++band) {
+        const CSkillTemplate* buff = skills.GetSkillTemplate(demo::kNpcBuffFirstSkill + band - 1);
+        const CSkillTemplate* twin = skills.GetSkillTemplate(demo::kNpcBuffFirstSkill + band - 1 + 10);
+        ASSERT_NE(nullptr, buff) << band;
+        ASSERT_NE(nullptr, twin) << band;
+        EXPECT_EQ(demo::kNpcBuffBandPrice * band, buff->m_nPrice) << band;
+        EXPECT_GT(buff->m_fAttack, 0.0f) << band;
+        EXPECT_GT(buff->m_nBuffDuration, 0) << band;
+        EXPECT_GT(twin->m_fDefence, 0.0f) << band;
+        EXPECT_NE(nullptr, bank.Find(std::string(buff->m_strIcon))) << band;
+    }
+
+    // The scroll of renaming: the id the quick slots turn into the name change, kind 33, with a scroll
+    // record that takes no strip slot (a use from the bag asks for one).
+    const CItemTemplate* rename = itemWithIcon(demo::kRenameScrollItem);
+    ASSERT_NE(nullptr, rename);
+    EXPECT_EQ(331500, demo::kRenameScrollItem);
+    EXPECT_EQ(33, rename->m_nKind);
+    const CScrollItemTemplate* scroll = items.GetScrollItemTemplate(demo::kRenameScrollRecord);
+    ASSERT_NE(nullptr, scroll);
+    EXPECT_EQ(rename->m_nScrollID, demo::kRenameScrollRecord);
+    EXPECT_EQ(demo::kNoStripSlotKind, scroll->m_nSlot);
+    // The first avatar founds a guild at level 50: its level has a row.
+    EXPECT_GT(resources.GetLevelValues(static_cast<int16_t>(demo::kGuildLevel)), 0);
+}
+
 TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
     CScriptProp script(m_Links);
     CAniTemplateStore animations;
@@ -310,6 +411,8 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
     for (int32_t id : {demo::kSwordItem, demo::kShieldItem, demo::kPotionItem, demo::kCostumeItem})
         EXPECT_NE(nullptr, items.GetItemTemplate(id)) << id;
     EXPECT_NE(nullptr, items.GetCostumeTemplate(demo::kCostumeItem));
+    // The strip shows the premium status as its item, whose tooltip needs a template.
+    EXPECT_NE(nullptr, items.GetItemTemplate(demo::kPremiumItem));
     // The bag's two scrolls reach their scroll records: the buff takes a strip slot, the repair scroll none
     // and carries the scroll id that switches the repair tool on.
     for (const auto& [item, record, kind] : {std::tuple{demo::kScrollItem, demo::kScrollRecord, 25},
@@ -333,7 +436,7 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
     EXPECT_FLOAT_EQ(demo::kWolfMaxHP, monsters.GetMonsterTemplate(demo::kWolfTemplate)->m_fMaxHP);
     const CNpcTemplate* merchant = npcs.GetNpcTemplate(demo::kMerchantNpc);
     ASSERT_NE(nullptr, merchant);
-    // Her service window offers her store and her repairs.
+    // Her service window offers her store, her refines and her repairs.
     EXPECT_TRUE(merchant->m_bServices[0]);
     EXPECT_TRUE(merchant->m_bServices[2]);
     const CNpcTemplate* guard = npcs.GetNpcTemplate(demo::kGuardNpc);
@@ -344,6 +447,9 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
     // The map places its NPCs by these names.
     EXPECT_NE(nullptr, npcs.GetNpcTemplate(std::string("Mirelle")));
     EXPECT_NE(nullptr, npcs.GetNpcTemplate(std::string("Bram")));
+    EXPECT_NE(nullptr, npcs.GetNpcTemplate(std::string("Orlan")));
+    ExpectTheNpcServicesFindTheirRecords(items, skills, npcs, itemUpgrades, gambles, treasures, m_Bank,
+                                         m_Resources);
     const CWorldData* world = worlds.GetWorldData(demo::kWorldID);
     ASSERT_NE(nullptr, world);
     EXPECT_EQ(4u, world->m_MonsterIDs.size());
@@ -380,7 +486,7 @@ TEST_F(DemoDataLoadTest, TheWorldMapLoadsWithItsTilesTexturesAndScenery) {
     EXPECT_EQ(demo::kTileSize, map.GetCellSize());
     EXPECT_FALSE(map.m_Objects.empty());
     // The placements name NPC templates of the set.
-    EXPECT_EQ((std::vector<std::string>{"Mirelle", "Bram"}), m_MapServices.npcs);
+    EXPECT_EQ((std::vector<std::string>{"Mirelle", "Bram", "Orlan"}), m_MapServices.npcs);
     ASSERT_TRUE(map.LoadTileTemplate("MapTileTemplate.MTL"));
     map.LoadTextureFolder(world->m_strTerrainTexPath);
     for (int32_t id = 0; id < 5; ++id) {
@@ -406,9 +512,11 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     for (const auto& [name, bytes] : set)
         if ((name.starts_with("Interface/") || name.starts_with("Texture/")) && name.ends_with(".shd"))
             containers.insert(name.substr(name.find('/') + 1));
-    // The eight icons come in one pack, the demo world's minimap picture in another.
-    EXPECT_EQ(containers.size() + 8 + 1, m_Bank.GetTextureCount());
+    // The fifteen icons come in one pack, the demo world's minimap picture in another, the emblem of the
+    // guild the world founds in a third.
+    EXPECT_EQ(containers.size() + 15 + 1 + 1, m_Bank.GetTextureCount());
     EXPECT_NE(m_Bank.Find("Greenvale"), nullptr) << "the picture the minimap list names for the demo world";
+    EXPECT_NE(m_Bank.Find("GUILD_EM_" + std::to_string(demo::kDemoGuildID)), nullptr);
     // Hit numbers are drawn a digit at a time from the frame of that digit, after a sign from the frame of
     // its kind, all found with the effect pictures: a missing frame draws a blank square.
     CTexManager effectPictures;
@@ -434,8 +542,8 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
             EXPECT_FALSE(m->m_Faces.empty()) << mesh;
         }
     }
-    // Six motions of each of three races, and sitting down and standing up at the stand.
-    EXPECT_EQ(24u, m_Resources.m_Animations.size());
+    // Six motions of each of three races, and sitting down, sitting and standing up at the stand.
+    EXPECT_EQ(27u, m_Resources.m_Animations.size());
 
     // Avatars find their motions by the kind of the weapon in hand, the own avatar by the weapon kind its
     // private data holds: the sword must be a weapon kind. The own avatar enters appearing and is drawn
@@ -490,7 +598,7 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
         }
     }
     // Five files of each skinned monster, three of each NPC, the wisp's one morph body.
-    EXPECT_EQ(5 * 3 + 3 * 2 + 1, creatureFiles);
+    EXPECT_EQ(5 * 3 + 3 * 3 + 1, creatureFiles);
     engine::CFixObj* spark = m_EffectMeshes.GetFixObj("spark.fix");
     ASSERT_NE(nullptr, spark);
     // The vending stall and its shine, drawn under every vending avatar.

@@ -8,6 +8,7 @@
 
 #include "tests/support/net_test_client.h"
 #include "tests/tools/driver/driver_lines.h"
+#include "tools/datagen/demo_ids.h"
 #include "tools/driver/driver.h"
 #include "tools/testserver/test_server.h"
 #include "tools/testserver/world_script.h"
@@ -71,6 +72,12 @@ protected:
 };
 
 const driver::NamedRequest kTryOn{"CS_TryOnSession", {"0", "0"}};
+/// What the NPCs' services take, as the bag's load lists them from cell 12 on.
+const std::string kServiceItems =
+    "{0, 1012, 360001, 0, 5, 1}, {0, 1013, 350001, 0, 6, 1}, {0, 1014, 360002, 0, 7, 1}, {0, 1015, 360003, "
+    "0, "
+    "8, 1}, {0, 1016, 331500, 0, 9, 1}, ";
+const std::string kOwnGold = std::to_string(WorldScript::kOwnGold);
 const driver::NamedRequest kEnter{"CS_EnterSession", {}};
 const driver::NamedRequest kLeave{"CS_LeaveSession", {}};
 const driver::NamedRequest kHitWolf{"CS_Avatar_AttackMonster", {"5001", "10001"}};
@@ -86,7 +93,7 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "CS_Logon: result 0, status 0, machine id 1"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "avatar 0: \"Aldric\", index 1, template 1, id 1, level 12, gold 3400"),
+                        "avatar 0: \"Aldric\", index 1, template 1, id 1, level 50, gold 320000"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "avatar 1: \"Sefa\", index 2, template 3, id 1, level 3, gold 150"),
@@ -96,10 +103,12 @@ TEST_F(WorldScriptTest, EntersTheWorldFightsTheWolfToItsDeathAndChats) {
     // echoed.
     const std::vector<std::string> expected = {
         // The own items first: the sword in the bag's first cell, five potions beside it, the buff scroll
-        // in cell 5 and the repair scroll in cell 9; worn, a second sword in the weapon cell and a ring in
-        // the second ring cell.
+        // in cell 5 and the repair scroll in cell 9, from cell 12 on what the NPCs' services take (iron ore,
+        // festival sack, lucky clover, old key, scroll of renaming); worn, a second sword in the weapon cell
+        // and a ring in the second ring cell.
         "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 1005, 330101, 0, 3, "
-        "1}, {0, 1009, 330102, 0, 4, 1}, {0, 11, 10001, 0, 301, 60}, {0, 22, 210001, 0, 302, 100}], value=0)",
+        "1}, {0, 1009, 330102, 0, 4, 1}, " +
+            kServiceItems + "{0, 11, 10001, 0, 301, 60}, {0, 22, 210001, 0, 302, 100}], value=0)",
         "SC_GetScope_Avatar(avatars=[{1, 2, 1, 0, 2, (3350, -3050, ay 0, speed 0), 1001, \"Tamsin\", \"\", "
         "0, 0, 0, \"\", [0, 0, 10006, 0, 0, 0, 0, 0, 0, 0, 10001, 0], false}])",
         "SC_GetScope_WorldItem(worldItems=[{9001, 1, (3300, -3300, ay 0, speed 0), 10003, 1, 0, 0}])",
@@ -273,6 +282,49 @@ TEST_F(WorldScriptTest, AHeldAvatarIsToldToStandWhereItIsAndPacesOnFromThereWhen
     EXPECT_EQ(expected, moves) << Joined(lines);
 }
 
+// A stand opened while the other avatar walks away is opened where its walk began, nearest the own avatar:
+// it walks on to the end of its path and back, and sits down there, and only then is its shop named. A
+// second opening on the way changes nothing.
+TEST_F(WorldScriptTest, TheOtherAvatarOpensItsStandWhenItsWalkComesBackToItsStart) {
+    auto options = Options({kTryOn, kEnter, kHitWolf, kHitWolf, kHitWolf, kHitWolf});
+    options.waitFor = std::vector<std::string>(7, "SC_OtherAvatar_Move");
+    options.waitFor.push_back("SC_OtherAvatar_ShopState");
+    std::vector<std::string> lines;
+    int result = -1;
+    std::thread client([&] { result = Run(options, lines); });
+    EXPECT_TRUE(Eventually([&] { return m_world->MonsterHP(WorldScript::kWolfID) == 0.0f; }));
+    m_world->Step();
+    m_world->OpenOtherStand();
+    for (int i = 0; i < 5; ++i) {
+        m_world->Step();
+        m_world->OpenOtherStand();
+    }
+    m_world->Step();  // seated: it walks no more
+    client.join();
+    ASSERT_EQ(0, result) << Joined(lines);
+
+    std::vector<std::string> told;
+    for (const std::string& line : ServerLines(lines))
+        if (line.starts_with("SC_OtherAvatar_Move") || line.starts_with("SC_OtherAvatar_Shop"))
+            told.push_back(line.substr(0, line.find(", value")));
+    const auto walk = [](int x, int heading) {
+        return "SC_OtherAvatar_Move(machineID=2, movement=(" + std::to_string(x) + ", -3050, ay " +
+               std::to_string(heading) + ", speed 100), aniID=2001";
+    };
+    const std::vector<std::string> expected = {
+        walk(3450, 90),
+        walk(3550, 90),
+        walk(3650, 90),
+        walk(3550, 270),
+        walk(3450, 270),
+        walk(3350, 270),
+        "SC_OtherAvatar_Move(machineID=2, movement=(3350, -3050, ay 90, speed 0), aniID=12001",
+        "SC_OtherAvatar_ShopName(avatarID=2, shopName=\"Wayside Wares\")",
+        "SC_OtherAvatar_ShopState(state={2, 1})",
+    };
+    EXPECT_EQ(expected, told) << Joined(lines);
+}
+
 // A scripted blow kills the own avatar; its revival is answered with the start point, and entering again
 // brings the world's scope anew.
 TEST_F(WorldScriptTest, TheWorldFellsTheWolfOnceAndCountsItForTheWolfQuest) {
@@ -389,8 +441,10 @@ TEST_F(WorldScriptTest, BagRelocationsAreCountedAndTheNextEntryLoadsTheItemsWher
     EXPECT_EQ(
         loads[1],
         "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1007, 310101, 0, 2, 5}, {0, 1005, 330101, 0, "
-        "3, 1}, {0, 1009, 330102, 0, 4, 1}, {0, 11, 10001, 0, 301, 60}, {0, 22, 210001, 0, 302, 100}], "
-        "value=0)");
+        "3, 1}, {0, 1009, 330102, 0, 4, 1}, " +
+            kServiceItems +
+            "{0, 11, 10001, 0, 301, 60}, {0, 22, 210001, 0, 302, 100}], "
+            "value=0)");
 }
 
 TEST_F(WorldScriptTest, ARepairOfAnOwnItemIsAnsweredWithTheGoldAndAnUnknownOneIsNot) {
@@ -403,7 +457,7 @@ TEST_F(WorldScriptTest, ARepairOfAnOwnItemIsAnsweredWithTheGoldAndAnUnknownOneIs
     std::vector<std::string> repairs;
     for (const std::string& l : ServerLines(lines))
         if (l.starts_with("SC_RepairItem")) repairs.push_back(l);
-    const std::string answer = "SC_RepairItem(tempUUID=" + sword + ", gold=3400)";
+    const std::string answer = "SC_RepairItem(tempUUID=" + sword + ", gold=" + kOwnGold + ")";
     EXPECT_EQ(repairs, (std::vector<std::string>{answer, answer})) << Joined(lines);
     EXPECT_EQ(m_world->Repairs(), 2);
 }
@@ -434,7 +488,7 @@ TEST_F(WorldScriptTest, TheRepairScrollIsSpentLeavesNoBuffAndTheSwordItRepairsIs
             answers.push_back(l);
     ASSERT_EQ(answers.size(), 3u) << Joined(lines);
     EXPECT_NE(answers[0].find("{" + repairScroll + ", 0, "), std::string::npos) << answers[0];
-    EXPECT_EQ(answers[1], "SC_RepairItem(tempUUID=" + sword + ", gold=3400)");
+    EXPECT_EQ(answers[1], "SC_RepairItem(tempUUID=" + sword + ", gold=" + kOwnGold + ")");
     EXPECT_EQ(answers[2], "SC_Item_Expired(tempUUID=" + sword + ", value=60)");
 }
 
@@ -460,7 +514,8 @@ TEST_F(WorldScriptTest, ADepositIsEchoedAtTheCellAskedForAndLeavesWhatTheAvatarC
     EXPECT_EQ(
         loads[1],
         "SC_Load_Items(items=[{0, 1000, 10001, 0, 1, 1}, {0, 1001, 310101, 0, 2, 5}, {0, 1005, 330101, 0, "
-        "3, 1}, {0, 1009, 330102, 0, 4, 1}, {0, 11, 10001, 0, 301, 60}], value=0)");
+        "3, 1}, {0, 1009, 330102, 0, 4, 1}, " +
+            kServiceItems + "{0, 11, 10001, 0, 301, 60}], value=0)");
 }
 
 TEST_F(WorldScriptTest, TheBagScrollMovesToAQuickSlotIsSpentByOneUseAsABuffAndTheBuffExpires) {
@@ -518,12 +573,13 @@ TEST_F(WorldScriptTest, TheOtherAvatarTradesThePotionStackBackAndIgnoresRefusals
     for (const std::string& l : ServerLines(lines))
         if (l.find("Barter") != std::string::npos || l.starts_with("SC_Dealing")) barter.push_back(l);
     const std::string potion = "[{0, 1001, 310101, 0, 2, 5}]";
-    EXPECT_EQ(barter, (std::vector<std::string>{
-                          "SC_ResponseBarter(value1=2, value2=1)",
-                          "SC_Dealing(value1=2, items=" + potion + ", skills=[], gold=0, value2=0)",
-                          "SC_EndBarter(value=2, items=" + potion + ", skills=[], gold=3400, lune=0)",
-                          // The yes to its own request.
-                          "SC_Dealing(value1=2, items=" + potion + ", skills=[], gold=0, value2=0)"}))
+    EXPECT_EQ(barter,
+              (std::vector<std::string>{
+                  "SC_ResponseBarter(value1=2, value2=1)",
+                  "SC_Dealing(value1=2, items=" + potion + ", skills=[], gold=0, value2=0)",
+                  "SC_EndBarter(value=2, items=" + potion + ", skills=[], gold=" + kOwnGold + ", lune=0)",
+                  // The yes to its own request.
+                  "SC_Dealing(value1=2, items=" + potion + ", skills=[], gold=0, value2=0)"}))
         << Joined(lines);
 }
 
@@ -580,9 +636,252 @@ TEST_F(WorldScriptTest,
     ASSERT_EQ(answers.size(), 1u) << Joined(lines);
     EXPECT_NE(answers[0].find("310101"), std::string::npos) << answers[0];
     EXPECT_NE(answers[0].find("1002"), std::string::npos) << answers[0];
-    EXPECT_NE(answers[0].find("3388"), std::string::npos) << answers[0];
+    EXPECT_NE(answers[0].find("gold=" + std::to_string(WorldScript::kOwnGold - 12)), std::string::npos)
+        << answers[0];
     EXPECT_EQ(m_world->StorePurchases(), 2);
     EXPECT_EQ(m_world->StoreSales(), 1);
+}
+
+/// The lines of a run that start with a prefix.
+std::vector<std::string> LinesOf(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+        if (l.starts_with(prefix)) out.push_back(l);
+    return out;
+}
+
+// The merchant refines the practice sword with the ore and nothing else: a request that names another
+// recipe, NPC, result, material or a ring is refused and changes nothing; the right one takes the cost,
+// spends the ore and makes the sword the tempered one, which cannot be refined again.
+TEST_F(WorldScriptTest, TheMerchantRefinesTheSwordWithTheOreAndRefusesEveryOtherRequest) {
+    const std::string sword = std::to_string(WorldScript::kBagSwordUUID);
+    const std::string ore = std::to_string(WorldScript::kOreUUID);
+    const auto refine = [&](const std::string& target, const std::string& result,
+                            const std::string& materials, const std::string& recipe, const std::string& npc,
+                            const std::string& ring) {
+        return driver::NamedRequest{"CS_Request_ItemUpgrade", {target, result, materials, recipe, npc, ring}};
+    };
+    auto options = Options({kTryOn, kEnter, refine(sword, "10008", ore, "2", "1001", "0"),  // another recipe
+                            refine(sword, "10008", ore, "1", "1004", "0"),                  // another NPC
+                            refine(sword, "10001", ore, "1", "1001", "0"),                  // another result
+                            refine(sword, "10008", "7", "1", "1001", "0"),  // the clover for the ore
+                            refine(sword, "10008", "", "1", "1001", "0"),   // no material
+                            refine(ore, "10008", ore, "1", "1001", "0"),    // the ore as the target
+                            refine(sword, "10008", ore, "1", "1001", "3"),  // a ring that is a scroll
+                            refine(sword, "10008", ore, "1", "1001", "0"),
+                            refine(sword, "10008", ore, "1", "1001", "0")});
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    const std::string refused =
+        "CS_Request_ItemUpgrade: result 0 (gold=" + kOwnGold + ", status=1, result1=0, result2=-1)";
+    std::vector<std::string> expected(7, refused);
+    expected.push_back("CS_Request_ItemUpgrade: result 0 (gold=" +
+                       std::to_string(WorldScript::kOwnGold - 500) + ", status=0, result1=412, result2=-1)");
+    // The ore is spent and the sword is tempered now: the same request again is refused.
+    expected.push_back("CS_Request_ItemUpgrade: result 0 (gold=" +
+                       std::to_string(WorldScript::kOwnGold - 500) + ", status=1, result1=0, result2=-1)");
+    EXPECT_EQ(expected, LinesOf(lines, "CS_Request_ItemUpgrade")) << Joined(lines);
+    EXPECT_EQ(m_world->Refines(), 1);
+    EXPECT_EQ(m_world->ItemIDOf(WorldScript::kBagSwordUUID), demo::kTemperedSwordItem);
+    EXPECT_EQ(m_world->BagIndexOf(WorldScript::kBagSwordUUID), 1000);
+    EXPECT_EQ(m_world->BagIndexOf(WorldScript::kOreUUID), -1);
+    EXPECT_EQ(m_world->OwnGold(), WorldScript::kOwnGold - 500);
+}
+
+// The chieftain's lottery takes the festival sack and the clover: for the item prize a copper ring comes at
+// the bag's first free index, for the Dien prize the gold rises; a wrong sack, material or prize kind is
+// refused with nothing taken.
+TEST_F(WorldScriptTest, TheLotteryTakesTheSackAndTheCloverForARingOrDienAndRefusesWrongClaims) {
+    const std::string sack = std::to_string(WorldScript::kSackUUID);
+    const std::string clover = std::to_string(WorldScript::kCloverUUID);
+    const struct {
+        std::string prize;
+        std::string answer;
+        std::uint64_t gold;
+    } kCases[] = {
+        {"1",
+         "items=[{0, 1002, 210001, 0, 801, 100}], result=0, gold=0, item={0, 0, 0, 0, 0, 0}, gold2=" +
+             std::to_string(WorldScript::kOwnGold - 100),
+         WorldScript::kOwnGold - 100},
+        {"2",
+         "items=[], result=0, gold=0, item={0, 0, 0, 0, 0, 0}, gold2=" +
+             std::to_string(WorldScript::kOwnGold - 100 + WorldScript::kLotteryDien),
+         WorldScript::kOwnGold - 100 + WorldScript::kLotteryDien},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.prize);
+        Start();
+        auto options = Options({kTryOn,
+                                kEnter,
+                                {"CS_Gamble_Item", {"2", sack, clover, c.prize}},    // another record
+                                {"CS_Gamble_Item", {"1", clover, clover, c.prize}},  // the clover as the sack
+                                {"CS_Gamble_Item", {"1", sack, "", c.prize}},        // no clover
+                                {"CS_Gamble_Item", {"1", sack, clover, "3"}},        // no such prize here
+                                {"CS_Gamble_Item", {"1", sack, clover, c.prize}}});
+        std::vector<std::string> lines;
+        ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+        const std::vector<std::string> answers = LinesOf(lines, "CS_Gamble_Item");
+        ASSERT_EQ(5u, answers.size()) << Joined(lines);
+        for (int n = 0; n < 4; ++n)
+            EXPECT_NE(std::string::npos,
+                      answers[static_cast<size_t>(n)].find("gold2=" + kOwnGold + ", status=1)"))
+                << answers[static_cast<size_t>(n)];
+        EXPECT_EQ("CS_Gamble_Item: result 0 (" + c.answer + ", status=0)", answers[4]);
+        EXPECT_EQ(m_world->LotteryClaims(), 1);
+        EXPECT_EQ(m_world->BagIndexOf(WorldScript::kSackUUID), -1);
+        EXPECT_EQ(m_world->BagIndexOf(WorldScript::kCloverUUID), -1);
+        EXPECT_EQ(m_world->OwnGold(), c.gold);
+        EXPECT_EQ(m_world->ItemAt(1002) != 0, c.prize == "1");
+    }
+}
+
+// The treasure door takes the old key for a round shield at the first free index, once.
+TEST_F(WorldScriptTest, TheTreasureDoorTradesTheKeyForAShieldOnce) {
+    const std::string key = std::to_string(WorldScript::kKeyUUID);
+    auto options = Options({kTryOn,
+                            kEnter,
+                            {"CS_Treasure_Item", {"2", key}},  // another box
+                            {"CS_Treasure_Item", {"1", std::to_string(WorldScript::kOreUUID)}},  // the ore
+                            {"CS_Treasure_Item", {"1", key}},
+                            {"CS_Treasure_Item", {"1", key}}});
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    const std::string none = "item={0, 0, 0, 0, 0, 0}, gold=";
+    const std::string after = std::to_string(WorldScript::kOwnGold - 200);
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "CS_Treasure_Item: result 0 (" + none + kOwnGold + ", status=1)",
+            "CS_Treasure_Item: result 0 (" + none + kOwnGold + ", status=1)",
+            "CS_Treasure_Item: result 0 (item={0, 1002, 10002, 0, 801, 100}, gold=" + after + ", status=0)",
+            "CS_Treasure_Item: result 0 (" + none + after + ", status=1)"}),
+        LinesOf(lines, "CS_Treasure_Item"))
+        << Joined(lines);
+    EXPECT_EQ(m_world->TreasureTrades(), 1);
+    EXPECT_EQ(m_world->BagIndexOf(WorldScript::kKeyUUID), -1);
+    EXPECT_EQ(m_world->ItemIDOf(801), demo::kShieldItem);
+}
+
+// A rename needs the scroll of renaming and a free name of four to twenty letters and digits; the refusals
+// come in that order and keep the scroll, the rename spends it and the next logon lists the new name.
+TEST_F(WorldScriptTest, ARenameNeedsTheScrollAndAFreePlainNameAndTheLogonListsIt) {
+    const std::string scroll = std::to_string(WorldScript::kRenameScrollUUID);
+    auto options = Options({kTryOn,
+                            kEnter,
+                            {"CS_Change_AvatarNickName", {"Tamsin", "3"}},  // taken, and the buff scroll
+                            {"CS_Change_AvatarNickName", {"Tamsin", scroll}},
+                            {"CS_Change_AvatarNickName", {"Ald", scroll}},
+                            {"CS_Change_AvatarNickName", {"Ald win", scroll}},
+                            {"CS_Change_AvatarNickName", {"Aldwin", scroll}},
+                            {"CS_Change_AvatarNickName", {"Aldwin2", scroll}}});
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    const auto status = [](int code) {
+        return "CS_Change_AvatarNickName: result 0 (status=" + std::to_string(code) + ")";
+    };
+    EXPECT_EQ((std::vector<std::string>{status(36), status(15), status(1), status(1), status(0), status(36)}),
+              LinesOf(lines, "CS_Change_AvatarNickName"))
+        << Joined(lines);
+    EXPECT_EQ(m_world->Renames(), 1);
+    EXPECT_EQ(m_world->OwnName(), "Aldwin");
+    EXPECT_EQ(m_world->BagIndexOf(WorldScript::kRenameScrollUUID), -1);
+    auto again = Options();
+    lines.clear();
+    ASSERT_EQ(0, Run(again, lines)) << Joined(lines);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "avatar 0: \"Aldwin\", index 1, template 1, id 1, level 50, gold " + kOwnGold),
+              lines.end())
+        << Joined(lines);
+}
+
+// A guild is founded once, for its price, with a four-byte password and a plain name; the register's
+// information follows with the founder as master and only member.
+TEST_F(WorldScriptTest, AGuildIsFoundedOnceForItsPriceAndItsInformationFollows) {
+    auto options = Options({kTryOn,
+                            kEnter,
+                            {"CS_Guild_Create", {"Greenwardens", "739"}},
+                            {"CS_Guild_Create", {"Green wardens", "7391"}},
+                            {"CS_Guild_Create", {"Greenwardens", "7391"}},
+                            {"CS_Guild_Create", {"Greenwardens", "7391"}}});
+    options.waitFor = {"SC_Guild_Info"};
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    const std::string after = std::to_string(WorldScript::kOwnGold - 250000);
+    EXPECT_EQ(
+        (std::vector<std::string>{"CS_Guild_Create: result 0 (guildID=0, gold=" + kOwnGold + ", status=10)",
+                                  "CS_Guild_Create: result 0 (guildID=0, gold=" + kOwnGold + ", status=121)",
+                                  "CS_Guild_Create: result 0 (guildID=77, gold=" + after + ", status=0)",
+                                  "CS_Guild_Create: result 0 (guildID=0, gold=" + after + ", status=10)"}),
+        LinesOf(lines, "CS_Guild_Create"))
+        << Joined(lines);
+    const std::vector<std::string> info = LinesOf(lines, "SC_Guild_Info");
+    ASSERT_EQ(1u, info.size()) << Joined(lines);
+    EXPECT_NE(std::string::npos, info[0].find("\"Aldric\"}]")) << info[0];
+    EXPECT_NE(std::string::npos, info[0].find("{77, \"Greenwardens\", \"Aldric\", ")) << info[0];
+    EXPECT_EQ(m_world->GuildsFounded(), 1);
+    EXPECT_EQ(m_world->OwnGold(), WorldScript::kOwnGold - 250000);
+}
+
+// The chieftain's buff costs the price of the own level's band (level 50: band 3) and the buff of that
+// band follows; another NPC gives none.
+TEST_F(WorldScriptTest, TheChieftainsBuffCostsItsBandsPriceAndTheBuffFollows) {
+    auto options = Options({kTryOn, kEnter, {"CS_NPC_Buff", {"1001"}}, {"CS_NPC_Buff", {"1004"}}});
+    options.waitFor = {"SC_Avatar_Buff"};
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    const std::string after = std::to_string(WorldScript::kOwnGold - 1500);
+    EXPECT_EQ((std::vector<std::string>{"CS_NPC_Buff: result 0 (gold=" + kOwnGold + ", status=1)",
+                                        "CS_NPC_Buff: result 0 (gold=" + after + ", status=0)"}),
+              LinesOf(lines, "CS_NPC_Buff"))
+        << Joined(lines);
+    EXPECT_EQ((std::vector<std::string>{"SC_Avatar_Buff(targetID=1, buffType=3, skillID=9300023, value1=15, "
+                                        "value2=0, flag=0)"}),
+              LinesOf(lines, "SC_Avatar_Buff"))
+        << Joined(lines);
+    EXPECT_EQ(m_world->NpcBuffs(), 1);
+}
+
+// The other avatar's stand, opened before the own avatar enters: the scope shows it seated and named, the
+// catalogue lists its coat, and the coat is sold once onto a free bag index; a taken index, another
+// owner or other goods buy nothing. Closed, its catalogue is empty of it and it stands up.
+TEST_F(WorldScriptTest, TheOtherAvatarsStandSellsItsCoatOnceOntoAFreeBagIndex) {
+    m_world->OpenOtherStand();
+    const std::string other = std::to_string(WorldScript::kOtherAvatarID);
+    const std::string goods = std::to_string(WorldScript::kStandGoodsUUID);
+    auto options = Options({kTryOn,
+                            kEnter,
+                            {"CS_Get_Catalogue", {other}},
+                            {"CS_Avatar_Buy_Goods", {other + "," + goods + ",1001"}},  // the potions' cell
+                            {"CS_Avatar_Buy_Goods", {"7," + goods + ",1003"}},
+                            {"CS_Avatar_Buy_Goods", {other + ",702,1003"}},
+                            {"CS_Avatar_Buy_Goods", {other + "," + goods + ",1003"}},
+                            {"CS_Avatar_Buy_Goods", {other + "," + goods + ",1004"}}});
+    options.waitFor = {"SC_Get_Catalogue", "SC_Buy_GoodsItem"};
+    options.listen = std::chrono::milliseconds(300);
+    std::vector<std::string> lines;
+    ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
+    const std::vector<std::string> scope = LinesOf(lines, "SC_GetScope_Avatar");
+    ASSERT_EQ(1u, scope.size()) << Joined(lines);
+    EXPECT_NE(std::string::npos, scope[0].find("13001, \"Tamsin\", \"Wayside Wares\"")) << scope[0];
+    EXPECT_EQ(
+        (std::vector<std::string>{"SC_Get_Catalogue(ownerID=2, goods=[{0, 5000, 10004, 0, 701, 100, 150}])"}),
+        LinesOf(lines, "SC_Get_Catalogue"))
+        << Joined(lines);
+    EXPECT_EQ((std::vector<std::string>{"SC_Buy_GoodsItem(param={2, 701, {0, 1003, 10004, 0, 801, 100}, " +
+                                        std::to_string(WorldScript::kOwnGold - 150) + ", 150})"}),
+              LinesOf(lines, "SC_Buy_GoodsItem"))
+        << Joined(lines);
+    EXPECT_EQ(m_world->OtherStandPurchases(), 1);
+    EXPECT_EQ(m_world->ItemAt(1003), 801);
+
+    m_world->CloseOtherStand();
+    auto after = Options({kTryOn, kEnter, {"CS_Get_Catalogue", {other}}});
+    after.listen = std::chrono::milliseconds(300);
+    lines.clear();
+    ASSERT_EQ(0, Run(after, lines)) << Joined(lines);
+    EXPECT_TRUE(LinesOf(lines, "SC_Get_Catalogue").empty()) << Joined(lines);
+    const std::vector<std::string> standing = LinesOf(lines, "SC_GetScope_Avatar");
+    ASSERT_EQ(1u, standing.size()) << Joined(lines);
+    EXPECT_NE(std::string::npos, standing[0].find("1001, \"Tamsin\", \"\"")) << standing[0];
 }
 
 }  // namespace
