@@ -116,12 +116,9 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     QuickSlotStep(up);
     RepairStep(up);
     RepairScrollStep(up);
-    QuestStep(up);
-    QuizStep(up);
-    MinimapStep();
-    OwnStandStep(up);
-    // Another player's stand and the NPCs' services: each leaves the own avatar where it stands, its
-    // windows closed.
+    // Another player's stand and the NPCs' services, while the own avatar still stands at the start with
+    // the merchant and the chieftain in view (the talk with the guard walks it up to him): each leaves the
+    // own avatar where it stands, its windows closed.
     OtherStandStep(up);
     RefineStep(up);
     LotteryStep(up);
@@ -130,6 +127,10 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     GuildStep(up);
     NpcBuffStep(up);
     HelpStep(up);
+    QuestStep(up);
+    QuizStep(up);
+    MinimapStep();
+    OwnStandStep(up);
     // The won duel leaves the own avatar in its win state until it moves again: the steps that need it
     // idle (the stand's seat) come before.
     DuelStep();

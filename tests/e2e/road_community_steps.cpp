@@ -372,7 +372,12 @@ void GameRoadTest::NameChangeStep(const Picture& before) {
     EXPECT_TRUE(scrollShown(asked)) << "the scroll left the bag before the rename"
                                     << Saw("07zb-rename-window");
 
-    const int linesBefore = FindPixels(asked, infoLines, isSuccessLine).count;
+    // The newest system line stands at the bottom of the box; the lines above it may share its colour
+    // (a refine's success), so the bottom rows must change and show it.
+    const Area newestLines{infoLines.left, 36, infoLines.width, 30};
+    const auto successLine = [&](const Picture& p) {
+        return FindPixels(p, newestLines, isSuccessLine).count > 20 && ChangedShare(p, asked, newestLines) > 0.02;
+    };
     m_x->Type("Aldricson");
     m_x->Key("Return");
     ASSERT_TRUE(Received(kRenameRequest, 1, "the new name did not reach the server"));
@@ -381,16 +386,14 @@ void GameRoadTest::NameChangeStep(const Picture& before) {
     EXPECT_EQ(std::string(static_cast<const char*>(rename.newName)), "Aldricson");
     EXPECT_EQ(rename.value, testserver::WorldScript::kRenameScrollUUID);
     const auto renamed = [&](const Picture& p) {
-        return !windowShown(p) && !scrollShown(p) && OwnPlateWidth(p) > plateBefore + 10 &&
-               FindPixels(p, infoLines, isSuccessLine).count > linesBefore + 20;
+        return !windowShown(p) && !scrollShown(p) && OwnPlateWidth(p) > plateBefore + 10 && successLine(p);
     };
     const Picture after = Shot("07zb-renamed", renamed);
     EXPECT_FALSE(windowShown(after)) << "the name change stayed open" << Saw("07zb-renamed");
     EXPECT_FALSE(scrollShown(after)) << "the scroll was not spent" << Saw("07zb-renamed");
     EXPECT_GT(OwnPlateWidth(after), plateBefore + 10)
         << "the plate does not name the new name" << Saw("07zb-renamed");
-    EXPECT_GT(FindPixels(after, infoLines, isSuccessLine).count, linesBefore + 20)
-        << "no \"Success! Name changed\" line" << Saw("07zb-renamed");
+    EXPECT_TRUE(successLine(after)) << "no \"Success! Name changed\" line" << Saw("07zb-renamed");
     EXPECT_EQ(m_world->OwnName(), "Aldricson");
 
     m_x->Key("3");

@@ -90,6 +90,8 @@ TPrivData PrivData(std::int16_t level, std::uint64_t gold) {
     // Two of the bag's four pages are usable.
     data.SetMaxInventorySlot(2);
     data.SetParamPoint(WorldScript::kFreeStatPoints);
+    // The world's own count of the avatar's HP: it enters the world unhurt, as the world sees it.
+    data.SetHP(kOwnMaxHP);
     return data;
 }
 
