@@ -376,7 +376,8 @@ void GameRoadTest::NameChangeStep(const Picture& before) {
     // (a refine's success), so the bottom rows must change and show it.
     const Area newestLines{infoLines.left, 36, infoLines.width, 30};
     const auto successLine = [&](const Picture& p) {
-        return FindPixels(p, newestLines, isSuccessLine).count > 20 && ChangedShare(p, asked, newestLines) > 0.02;
+        return FindPixels(p, newestLines, isSuccessLine).count > 20 &&
+               ChangedShare(p, asked, newestLines) > 0.02;
     };
     m_x->Type("Aldricson");
     m_x->Key("Return");
