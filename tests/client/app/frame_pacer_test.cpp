@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 #include "tests/support/temp_dir.h"
 
@@ -11,22 +12,31 @@ namespace {
 
 using std::chrono::milliseconds;
 
-TEST(FramePacer, TheEnvironmentNamesTheCounterAndAFloorOfWholeMillisecondsInRange) {
-    struct Case {
-        const char* floor;
-        milliseconds expected;
-    } cases[] = {{nullptr, milliseconds(0)}, {"", milliseconds(0)},          {"250", milliseconds(250)},
-                 {"1", milliseconds(1)},     {"10000", milliseconds(10000)}, {"0", milliseconds(0)},
-                 {"10001", milliseconds(0)}, {"-5", milliseconds(0)},        {"25ms", milliseconds(0)}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.floor ? c.floor : "(unset)");
-        if (c.floor)
-            setenv("ORVIK_FRAME_FLOOR_MS", c.floor, 1);
+/// A whole-millisecond setting as each value of the variable reads, the variable unset again after.
+struct MillisecondCase {
+    const char* value;
+    milliseconds expected;
+};
+template <size_t N>
+void ExpectSettingReads(const char* variable, const MillisecondCase (&cases)[N],
+                        milliseconds LoopSettings::*setting) {
+    for (const MillisecondCase& c : cases) {
+        SCOPED_TRACE(std::string(variable) + "=" + (c.value ? c.value : "(unset)"));
+        if (c.value)
+            setenv(variable, c.value, 1);
         else
-            unsetenv("ORVIK_FRAME_FLOOR_MS");
-        EXPECT_EQ(LoopSettingsFromEnvironment().frameFloor, c.expected);
+            unsetenv(variable);
+        EXPECT_EQ(LoopSettingsFromEnvironment().*setting, c.expected);
     }
-    unsetenv("ORVIK_FRAME_FLOOR_MS");
+    unsetenv(variable);
+}
+
+TEST(FramePacer, TheEnvironmentNamesTheCounterAndAFloorOfWholeMillisecondsInRange) {
+    const MillisecondCase cases[] = {
+        {nullptr, milliseconds(0)}, {"", milliseconds(0)},          {"250", milliseconds(250)},
+        {"1", milliseconds(1)},     {"10000", milliseconds(10000)}, {"0", milliseconds(0)},
+        {"10001", milliseconds(0)}, {"-5", milliseconds(0)},        {"25ms", milliseconds(0)}};
+    ExpectSettingReads("ORVIK_FRAME_FLOOR_MS", cases, &LoopSettings::frameFloor);
     setenv("ORVIK_FRAME_COUNTER", "/tmp/frames", 1);
     EXPECT_EQ(LoopSettingsFromEnvironment().frameCounter, "/tmp/frames");
     unsetenv("ORVIK_FRAME_COUNTER");
@@ -34,21 +44,11 @@ TEST(FramePacer, TheEnvironmentNamesTheCounterAndAFloorOfWholeMillisecondsInRang
 }
 
 TEST(FramePacer, AQuitSignalWaitsThePlayersDeadlineUnlessTheEnvironmentNamesOneInRange) {
-    struct Case {
-        const char* deadline;
-        milliseconds expected;
-    } cases[] = {{nullptr, milliseconds(900)},   {"", milliseconds(900)},      {"60000", milliseconds(60000)},
-                 {"100", milliseconds(100)},     {"99", milliseconds(900)},    {"600000", milliseconds(600000)},
-                 {"600001", milliseconds(900)}, {"-1", milliseconds(900)},    {"5s", milliseconds(900)}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.deadline ? c.deadline : "(unset)");
-        if (c.deadline)
-            setenv("ORVIK_CLOSE_DEADLINE_MS", c.deadline, 1);
-        else
-            unsetenv("ORVIK_CLOSE_DEADLINE_MS");
-        EXPECT_EQ(LoopSettingsFromEnvironment().closeDeadline, c.expected);
-    }
-    unsetenv("ORVIK_CLOSE_DEADLINE_MS");
+    const MillisecondCase cases[] = {
+        {nullptr, milliseconds(900)},  {"", milliseconds(900)},   {"60000", milliseconds(60000)},
+        {"100", milliseconds(100)},    {"99", milliseconds(900)}, {"600000", milliseconds(600000)},
+        {"600001", milliseconds(900)}, {"-1", milliseconds(900)}, {"5s", milliseconds(900)}};
+    ExpectSettingReads("ORVIK_CLOSE_DEADLINE_MS", cases, &LoopSettings::closeDeadline);
 }
 
 TEST(FramePacer, EachFrameIsCountedWhenDrawnAndLastsAtLeastTheFloor) {
