@@ -545,6 +545,14 @@ void CAvtMyAction::Revive(CAvatarEntity* entity) {
     // dead until the next map entry. Entering the appear state leaves the motion record at idle, so this
     // action does not run again.
     m_pSM->ChangeConcept(entity, kAppear);
+    // The click's target is picked again every frame, and the monster the avatar died fighting comes
+    // back into scope under its id: kept, it would walk the avatar from the start back into that fight.
+    CPicking& picking = GetPicking();
+    picking.m_nClickTargetID = -1;
+    picking.m_nClickTargetKind = -1;
+    picking.m_bTargetPicked = false;
+    picking.ClearAttack();
+    entity->SetTargetID(0xFFFFFFFFu);
     if (!entity->m_bDeathDone) {
         CMySMHost& host = GetMySMHost();
         CNTVector position{0.0f, 0.0f, 0.0f};

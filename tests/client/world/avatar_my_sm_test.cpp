@@ -247,6 +247,27 @@ TEST_F(OwnMachineTest, TheRevivalStandsTheAvatarUpWhateverTheServerAnswers) {
     }
 }
 
+TEST_F(OwnMachineTest, TheRevivalDropsTheTargetTheAvatarDiedFighting) {
+    // Felled while it fought a monster that the click keeps picking every frame: born again, it must not
+    // walk back to that monster, which comes into scope again under the same id.
+    constexpr int32_t kMonsterID = 40017;
+    m_Me->SetTargetID(kMonsterID);
+    m_Picking.m_nClickTargetID = kMonsterID;
+    m_Picking.m_nClickTargetKind = 1;
+    m_Picking.m_nClickMode = 1;
+    m_Picking.m_bTargetPicked = true;
+    m_Me->GetTPrivData()->SetHP(0.0f);
+    m_SM.SetConcept(m_Me.get(), 6000);
+    Motion().m_nState = 6006;
+    for (int i = 0; i < 5; ++i) Frame();
+    ASSERT_EQ(m_SMHost.bearAgain, 1);
+    EXPECT_EQ(m_Me->GetTargetKind(), -1);
+    EXPECT_EQ(m_Picking.m_nClickTargetID, -1);
+    EXPECT_EQ(m_Picking.m_nClickTargetKind, -1);
+    EXPECT_EQ(m_Picking.m_nClickMode, CPicking::kClickNone);
+    EXPECT_FALSE(m_Picking.m_bTargetPicked);
+}
+
 TEST_F(OwnMachineTest, SittingDownHoldsTheSeatedMotionAndRefusesRequestsUntilSeated) {
     Concept().m_nState = 1000;
     m_SM.ChangeConcept(m_Me.get(), 12000);
