@@ -21,8 +21,6 @@ using FakeMotionFn = int (*)(Display*, int, int, int, unsigned long);
 using FakeButtonFn = int (*)(Display*, unsigned int, Bool, unsigned long);
 using FakeKeyFn = int (*)(Display*, unsigned int, Bool, unsigned long);
 
-// For a program whose frames cannot be counted: time for it to have read an input.
-constexpr auto kUncountedPause = std::chrono::milliseconds(250);
 // Frames after an input until one has read it: the frame under way may have taken its messages before
 // the input arrived, the next one reads it.
 constexpr int kInputFrames = 2;
@@ -82,10 +80,12 @@ struct XDriver::Impl {
 
     void Sent(int frames) {
         XSync(display, False);
-        if (waitFrames)
-            waitFrames(frames);
-        else
-            std::this_thread::sleep_for(kUncountedPause);
+        // Only a counted frame tells that the program has read the input; a pause would only guess it.
+        if (!waitFrames) {
+            std::fprintf(stderr, "x driver: an input was sent before a frame wait was set\n");
+            std::abort();
+        }
+        waitFrames(frames);
     }
 
     ~Impl() {

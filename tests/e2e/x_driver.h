@@ -55,8 +55,7 @@ public:
     /// Waits until a mapped top-level window of the process shows; false when none did in time.
     bool FindWindowOf(pid_t pid, std::chrono::milliseconds timeout);
     /// After each input the driver waits through `wait` until the program has drawn a frame that read it
-    /// (and, for a click, one for each edge). Without one it pauses a quarter second instead, for a program
-    /// whose frames its caller cannot count.
+    /// (and, for a click, one for each edge). An input sent before a wait is set ends the test program.
     void SetFrameWait(FrameWait wait);
     int Width() const;
     int Height() const;
