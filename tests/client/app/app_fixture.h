@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,6 +38,20 @@
 #include "tools/testserver/test_server.h"
 
 namespace clienttest {
+
+/// One-cell item templates for the ids, each of the kind its id's leading digits name as the data files
+/// number them, all called "thing"; the icon for windows that draw them.
+inline void AddPlainItemTemplates(std::initializer_list<int32_t> ids, const std::string& icon = {}) {
+    for (const int32_t id : ids) {
+        auto t = std::make_unique<CItemTemplate>();
+        t->m_nItemID = id;
+        t->m_nKind = id / 10000;
+        t->m_nSize = 1;
+        t->m_strName = "thing";
+        t->m_strIcon = icon;
+        GetGameData().m_ItemProp.AddItemTemplate(id, std::move(t));
+    }
+}
 
 /// Front-end screens a test drives: each hands the state on when the test says so.
 class ScriptedSelServer : public CSELSERVER {

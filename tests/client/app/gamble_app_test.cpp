@@ -40,14 +40,7 @@ protected:
         ASSERT_NE(me, nullptr);
         me->GetTPrivData()->SetMaxInventorySlot(2);
         me->GetTPrivData()->SetGold(1000);
-        for (int32_t id : {kSack, kJewel}) {
-            auto t = std::make_unique<CItemTemplate>();
-            t->m_nItemID = id;
-            t->m_nKind = id / 10000;
-            t->m_nSize = 1;
-            t->m_strName = "thing";
-            GetGameData().m_ItemProp.AddItemTemplate(id, std::move(t));
-        }
+        clienttest::AddPlainItemTemplates({kSack, kJewel});
         for (const int16_t id : {kChief, kEventNpc}) {
             auto npc = std::make_unique<CNpcTemplate>();
             npc->m_nNpcID = id;

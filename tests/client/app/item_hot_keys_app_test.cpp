@@ -35,14 +35,7 @@ protected:
         CAvatarEntity* me = EnterPlayingWorld(1);
         ASSERT_NE(me, nullptr);
         me->GetTPrivData()->SetMaxInventorySlot(2);
-        for (int32_t id : {kHP, kStack, kRing}) {
-            auto t = std::make_unique<CItemTemplate>();
-            t->m_nItemID = id;
-            t->m_nKind = id / 10000;
-            t->m_nSize = 1;
-            t->m_strName = "thing";
-            GetGameData().m_ItemProp.AddItemTemplate(id, std::move(t));
-        }
+        clienttest::AddPlainItemTemplates({kHP, kStack, kRing});
         server = ConnectToTestServer();
         ASSERT_NE(server, nullptr);
         Main().InitWindows();

@@ -41,15 +41,7 @@ protected:
         me = EnterPlayingWorld(1);
         ASSERT_NE(me, nullptr);
         me->GetTPrivData()->SetMaxInventorySlot(2);
-        for (int32_t id : {kRing, kCharm}) {
-            auto t = std::make_unique<CItemTemplate>();
-            t->m_nItemID = id;
-            t->m_nKind = id / 10000;
-            t->m_nSize = 1;
-            t->m_strName = "thing";
-            t->m_strIcon = "icon.shd";
-            GetGameData().m_ItemProp.AddItemTemplate(id, std::move(t));
-        }
+        clienttest::AddPlainItemTemplates({kRing, kCharm}, "icon.shd");
         server = ConnectToTestServer();
         ASSERT_NE(server, nullptr);
     }
