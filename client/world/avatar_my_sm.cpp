@@ -474,10 +474,18 @@ void CAvtMyAction::MoveToTarget(CAvatarEntity* entity, int code, float speed) {
                 m_pSM->ChangeConcept(entity, kIdle);
                 return;
             }
-            if (GroundDistance(*entity, x, z) <= range)
+            const float distance = GroundDistance(*entity, x, z);
+            if (distance <= range) {
                 m_pSM->ChangeConcept(entity, kAttack);
-            else
-                GetMath().StepToward(*entity, x, z, speed, dt, code);
+                return;
+            }
+            // A step that would reach its point is refused, so when a slow frame's step is longer than the
+            // way left to the target the avatar would stand short of its reach for good: that last step
+            // goes just inside the reach instead.
+            float stepTime = dt;
+            if (speed * dt >= distance && range > 1.0f && speed > 0.0f)
+                stepTime = (distance - range + 1.0f) / speed;
+            GetMath().StepToward(*entity, x, z, speed, stepTime, code);
             return;
         }
         const float* goal = map->GetPathEndPos();

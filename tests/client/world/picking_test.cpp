@@ -175,8 +175,9 @@ public:
     CMonsterEntity* FindMonster(uint32_t id) override { return picking->FindMonster(id); }
     CWorldItemEntity* FindWorldItem(uint32_t id) override { return picking->FindWorldItem(id); }
     void PickupWorldItem(int32_t id) override { pickedUp.push_back(id); }
-    float GetFrameTime() override { return 0.1f; }
+    float GetFrameTime() override { return frameTime; }
     CAvatarEntity* me = nullptr;
+    float frameTime = 0.1f;
     RecordingPickingHost* picking = nullptr;
     std::vector<int32_t> pickedUp;
 
@@ -415,6 +416,37 @@ TEST_F(PickingTest, AClickedMonsterIsWalkedToAndAttackedAndASkillClickWithoutASk
     EXPECT_EQ(m_Me->GetConceptState().m_nState, 3000);
     const CNTVector p = m_Me->GetAvtPos();
     EXPECT_LE(GetMath().GetDistance(p.x, p.z, 550, -550), 100.0f);  // the weapon's reach less 50
+}
+
+// At a low frame rate one step can be longer than the way left into the weapon's reach, and a step that
+// would reach its point is refused: the chase's last step goes just inside the reach, so the walk still
+// ends in the attack however long the frames.
+TEST_F(PickingTest, AChaseEndsInTheAttackAtAnyFrameRate) {
+    GroundMap ground(8, [](float, float) { return 0.0f; });
+    auto sword = std::make_unique<CItemTemplate>();
+    sword->m_fRange = 150.0f;
+    m_World.Data().m_ItemProp.AddItemTemplate(110001, std::move(sword));
+    auto monster = Monster(5001, 550, -550);
+    m_Host.monsters = {monster.get()};
+    for (const float frameTime : {1.0f / 30.0f, 0.1f, 0.3f, 0.45f, 1.0f}) {
+        SCOPED_TRACE(frameTime);
+        m_SMHost.frameTime = frameTime;
+        m_SM.SetConcept(m_Me.get(), 1000);
+        m_Me->SetAvtPos(150.0f, 0.0f, -150.0f);
+        HoverAt(550, -550);
+        g_bLButtonDown = 1;
+        m_Picking.ProcessClick();
+        ASSERT_EQ(m_Me->GetConceptState().m_nState, 2000);
+        m_Picking.m_nClickMode = 1;
+        for (int i = 0; i < 200 && m_Me->GetConceptState().m_nState == 2000; ++i) {
+            m_SM.Execute(m_Me.get(), &m_Me->GetMotionState());
+            m_SM.GetAction().MoveToTarget(m_Me.get(), 2003, 350.0f);
+            m_SM.Tick(m_Me.get());
+        }
+        EXPECT_EQ(m_Me->GetConceptState().m_nState, 3000);
+        const CNTVector p = m_Me->GetAvtPos();
+        EXPECT_LE(GetMath().GetDistance(p.x, p.z, 550, -550), 100.0f);  // the weapon's reach less 50
+    }
 }
 
 // Three frames of the scene's mouse share (the hover pass, then the dispatcher) with the left button pressed
