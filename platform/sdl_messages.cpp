@@ -236,10 +236,6 @@ bool IsButtonEdge(uint32_t message) {
     }
 }
 
-bool IsButtonRelease(uint32_t message) {
-    return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
-}
-
 void TranslateKey(const SDL_KeyboardEvent& e) {
     const int vk = VkFromScancode(e.keysym.scancode);
     if (vk == 0) return;
@@ -413,9 +409,10 @@ bool PeekMessage(MSG& msg) {
         }
         Pump();
     }
-    // A release waits for a frame that saw the pointer where it went, the button still down, so a drag
-    // ends where it was let go.
-    if (q.messages.empty() || (IsButtonRelease(q.messages.front().msg.message) && q.movedSinceFrame)) {
+    // A button edge waits for a frame that saw the pointer where it went: the world under the pointer is
+    // picked with the ray the last frame drew, so a press made as the pointer arrived takes what it was
+    // made on, and a drag, the button still down, ends where it was let go.
+    if (q.messages.empty() || (IsButtonEdge(q.messages.front().msg.message) && q.movedSinceFrame)) {
         StartFrame(q);
         return false;
     }

@@ -144,7 +144,8 @@ std::string RunFrame() {
 }
 
 // The mouse as a slow frame rate meets it: each press and release, with the pointer's place and the
-// modifiers, is handed to a frame of its own, so the frames see what quicker ones would have seen.
+// modifiers, is handed to a frame of its own, after one that saw the pointer where it went, so the frames
+// see what quicker ones would have seen.
 TEST_F(QuickInput, EveryButtonEdgeIsReadByAFrameOfItsOwnWhereItWasMade) {
     using Input = std::function<void()>;
     const auto move = [](int x, int y) -> Input { return [=] { platform::SynthesizeMouseMove(x, y); }; };
@@ -162,35 +163,35 @@ TEST_F(QuickInput, EveryButtonEdgeIsReadByAFrameOfItsOwnWhereItWasMade) {
     const Case cases[] = {
         {"a press and release within one frame make one click where the press was",
          {{move(40, 30), button(1, true, 40, 30), button(1, false, 40, 30)}},
-         {"move 40,30, press 40,30 | left", "release 40,30", ""}},
+         {"move 40,30", "press 40,30 | left", "release 40,30", ""}},
         {"two clicks within one frame make two",
          {{move(40, 30), button(1, true, 40, 30), button(1, false, 40, 30), button(1, true, 40, 30),
            button(1, false, 40, 30)}},
-         {"move 40,30, press 40,30 | left", "release 40,30", "press 40,30 | left", "release 40,30", ""}},
+         {"move 40,30", "press 40,30 | left", "release 40,30", "press 40,30 | left", "release 40,30", ""}},
         {"a press away from the pointer is made where the button went down",
          {{move(5, 5), button(1, true, 40, 30), button(1, false, 40, 30)}},
-         {"move 5,5, move 40,30, press 40,30 | left", "release 40,30", ""}},
+         {"move 5,5, move 40,30", "press 40,30 | left", "release 40,30", ""}},
         {"a drag whose release comes between frames ends at the release position",
          {{move(40, 30), button(1, true, 40, 30)}, {move(60, 40), move(80, 50), button(1, false, 100, 60)}},
-         {"move 40,30, press 40,30 | left", "move 60,40, move 80,50, move 100,60 | left", "release 100,60",
+         {"move 40,30", "press 40,30 | left", "move 60,40, move 80,50, move 100,60 | left", "release 100,60",
           ""}},
         {"a drag made whole within one frame",
          {{move(40, 30), button(1, true, 40, 30), move(70, 30), button(1, false, 70, 30)}},
-         {"move 40,30, press 40,30 | left", "move 70,30 | left", "release 70,30", ""}},
+         {"move 40,30", "press 40,30 | left", "move 70,30 | left", "release 70,30", ""}},
         {"a drag held over frames",
          {{move(40, 30), button(1, true, 40, 30)}, {move(50, 30)}, {}, {button(1, false, 50, 30)}},
-         {"move 40,30, press 40,30 | left", "move 50,30 | left", "| left", "release 50,30", ""}},
+         {"move 40,30", "press 40,30 | left", "move 50,30 | left", "release 50,30", ""}},
         {"a Shift+click within one frame carries Shift with both edges",
          {{shift(true), move(40, 30), button(1, true, 40, 30), button(1, false, 40, 30), shift(false)}},
-         {"shift down, move 40,30, press 40,30+shift | left shift", "release 40,30+shift | shift", "shift up",
-          ""}},
+         {"shift down, move 40,30 | shift", "press 40,30+shift | left shift", "release 40,30+shift | shift",
+          "shift up", ""}},
         {"a right click within one frame",
          {{move(40, 30), button(3, true, 40, 30), button(3, false, 40, 30), move(90, 90)}},
-         {"move 40,30, right press 40,30 | right", "right release 40,30", "move 90,90", ""}},
+         {"move 40,30", "right press 40,30 | right", "right release 40,30", "move 90,90", ""}},
         {"a double click within one frame",
          {{move(40, 30), button(1, true, 40, 30), button(1, false, 40, 30), button(1, true, 40, 30, 2),
            button(1, false, 40, 30)}},
-         {"move 40,30, press 40,30 | left", "release 40,30", "double 40,30 | left", "release 40,30", ""}},
+         {"move 40,30", "press 40,30 | left", "release 40,30", "double 40,30 | left", "release 40,30", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

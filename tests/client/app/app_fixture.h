@@ -237,6 +237,12 @@ protected:
         while (platform::PeekMessage(msg))
             if (msg.message != WM_QUIT) StaticWndProc(msg.message, msg.wParam, msg.lParam);
     }
+    /// Moves the pointer there and dispatches the move: a button edge waits for the frame that saw the
+    /// pointer arrive, so a press made at once after the move would be the next frame's.
+    void PointAt(int x, int y) {
+        platform::SynthesizeMouseMove(x, y);
+        Pump();
+    }
     void Send(uint32_t message, WPARAM w = 0, LPARAM l = 0) { StaticWndProc(message, w, l); }
 
     // A start-up fault's box (a data file the test's folder lacks) is recorded, never shown: a test program

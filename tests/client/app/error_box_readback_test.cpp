@@ -130,7 +130,7 @@ TEST_F(ErrorBoxReadbackTest, AServerMessageInPlayShowsOverTheWorldUntilEscapeOrO
             const CLogInButton& ok = box.GetBody().m_Button[0];
             const int x = static_cast<int>((ok.m_Rect.left + ok.m_Rect.right) / 2);
             const int y = static_cast<int>((ok.m_Rect.top + ok.m_Rect.bottom) / 2);
-            platform::SynthesizeMouseMove(x, y);
+            PointAt(x, y);
             platform::SynthesizeMouseButton(1, true, x, y);
             Pump();
             Step();

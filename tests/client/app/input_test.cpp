@@ -62,6 +62,7 @@ TEST_F(AppTest, KeyTablesFollowSyntheticKeyEvents) {
 TEST_F(AppTest, AClickWithinOneFrameIsSeenByTheScreensOfThatFrame) {
     // The toolkit and the avatar selection read the button state once a frame through the application's
     // host: a quick click, down and up between two frames, still reads as down in the next one.
+    PointAt(40, 30);
     const int buttons[] = {1, 3};
     for (int button : buttons) {
         SCOPED_TRACE(button);
@@ -117,7 +118,7 @@ TEST_F(AppTest, APressStaysPendingThroughMovesOfLessThanThreePixels) {
         m_app->m_nAppState = GAME_SERVER_SELECT_STATE;
         record.Clear();
         record.m_bLClick = false;
-        platform::SynthesizeMouseMove(100, 100);
+        PointAt(100, 100);
         platform::SynthesizeMouseButton(1, true, 100, 100);
         Pump();
         ASSERT_EQ(record.m_nType, CMessage::kLeftPress);

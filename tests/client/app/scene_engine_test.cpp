@@ -120,7 +120,7 @@ TEST_F(SceneEngineTest, AClickOnAWindowReachesTheWindowAndOneBesideItTheWorld) {
         const std::string at = std::to_string(c.x) + "," + std::to_string(c.y);
         window.m_Log.clear();
         engine.worldClicks.clear();
-        platform::SynthesizeMouseMove(c.x, c.y);
+        PointAt(c.x, c.y);
         platform::SynthesizeMouseButton(1, true, c.x, c.y);
         Pump();
         EXPECT_EQ(engine.m_bWorldLPress, 1) << at << ": the record raised the world press";
@@ -147,7 +147,7 @@ TEST_F(SceneEngineTest, ARightClickIntoTheWorldClosesTheWindowsRegisteredToClose
     GUI_MainGame& main = engine.GetMainGame();
     auto rightClick = [&] {
         engine.worldClicks.clear();
-        platform::SynthesizeMouseMove(600, 500);
+        PointAt(600, 500);
         platform::SynthesizeMouseButton(3, true, 600, 500);
         Pump();
         Step();
@@ -229,7 +229,7 @@ TEST_F(SceneEngineTest, TheManagerWorksWithTheApplicationsKeysCursorQuestionBoxA
     for (const bool onChat : {true, false}) {
         chat.SetChatInput(true);
         const int y = onChat ? chat.Bottom() - 5 : 300;
-        platform::SynthesizeMouseMove(100, y);
+        PointAt(100, y);
         platform::SynthesizeMouseButton(1, true, 100, y);
         Pump();
         platform::SynthesizeMouseButton(1, false, 100, y);
@@ -535,7 +535,7 @@ TEST_F(SceneEngineTest, InPlayTheMessageBoxShowsAndTakesTheClicksItIsOwed) {
     // What the window under the point heard of a press and release there.
     const auto click = [&](int x, int y) {
         window.m_Log.clear();
-        platform::SynthesizeMouseMove(x, y);
+        PointAt(x, y);
         platform::SynthesizeMouseButton(1, true, x, y);
         Pump();
         Step();
