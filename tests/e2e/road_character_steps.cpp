@@ -67,13 +67,19 @@ e2e::Picture GameRoadTest::Attack(ColourTest creature, const std::string& name) 
     // creature had walked off its point walks the own avatar there and targets nothing.
     constexpr int kRestX = 170, kRestY = kHeight - 110;
     const auto targeted = [](const e2e::Picture& p) { return HPBarLength(p) >= 90; };
-    m_x->MoveTo(kRestX, kRestY);
+    // The world under the pointer is picked with the ray the last frame drew: the frame that reads the
+    // move still shows the bar of the creature the pointer left, the one after it no longer does.
+    const auto rest = [&] {
+        m_x->MoveTo(kRestX, kRestY);
+        WaitFrames(2);
+    };
+    rest();
     e2e::Picture p = m_x->Grab();
     for (int attempt = 0; attempt < 4 && !targeted(p); ++attempt) {
         const PixelSet where = FindPixels(p, creature);
         if (where.count == 0) break;
         m_x->Click(where.CentreX(), where.CentreY());
-        m_x->MoveTo(kRestX, kRestY);
+        rest();
         p = Shot(name, targeted, kGlance);
     }
     return p;
