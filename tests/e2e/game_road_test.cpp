@@ -68,10 +68,14 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
 
     // A click on the wolf makes it the target: its name plate shows its HP bar, full; the own avatar walks
     // up to it and strikes, the server answers with the wolf's lower HP and the bar is shorter.
+    // The wolf paces; held, it stands where the click aimed at its picture finds it however slowly the
+    // client draws, and paces on once the blow has come.
+    m_world->HoldMonster(testserver::WorldScript::kWolfID, true);
     const e2e::Picture fight = Attack(IsWolfFur, "07a-wolf-targeted");
     const int full = HPBarLength(fight);
     ASSERT_GE(full, 90) << "no full HP bar over the targeted wolf" << Saw("07a-wolf-targeted");
     ASSERT_TRUE(Received(kAttackRequest, 1, "no blow reached the server"));
+    m_world->HoldMonster(testserver::WorldScript::kWolfID, false);
     const auto shorter = [&](const e2e::Picture& p) {
         const int now = HPBarLength(p);
         return now > 0 && now < full - 10;

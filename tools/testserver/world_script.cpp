@@ -472,6 +472,17 @@ void WorldScript::HoldOtherAvatar(bool held) {
     m_bOtherHeld = held;
 }
 
+void WorldScript::HoldMonster(std::uint32_t id, bool held) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_Monsters.find(id);
+    if (it == m_Monsters.end()) return;
+    Walker& m = it->second;
+    if (held && !m.held && m.walks && m_bInWorld)
+        m_server.Push(BuildServerMessage<15002>(
+            {static_cast<std::int32_t>(id), At(m.x, m.z, m.Heading(), 0.0f), kMonsterStandAni, 0}));
+    m.held = held;
+}
+
 void WorldScript::StepDuel() {
     if (m_nDuelStartStep && m_nStep >= m_nDuelStartStep) {
         CPKMemberData fighter;
@@ -792,7 +803,7 @@ void WorldScript::Step() {
         return At(w.x, w.z, heading, kWalkSpeed);
     };
     for (auto& [id, m] : m_Monsters)
-        if (m.walks)
+        if (m.walks && !m.held)
             m_server.Push(
                 BuildServerMessage<15002>({static_cast<std::int32_t>(id), walk(m), kMonsterWalkAni, 0}));
     if (m_nStep == kSlimeStep) {

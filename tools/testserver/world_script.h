@@ -150,6 +150,10 @@ public:
     /// The other avatar stops where it is and stands (the client is told so; a player's click must find
     /// it there), or paces on.
     void HoldOtherAvatar(bool held);
+    /// A monster stops where it is and stands, told so as the avatar is (a click aimed at a picture of it
+    /// must find it there however slowly the client draws), or paces on; a monster not in the world is
+    /// left alone.
+    void HoldMonster(std::uint32_t id, bool held);
     /// The purchases (CS_BuyItem) and sales (CS_SellItem) of the NPC store that arrived.
     int StorePurchases();
     int StoreSales();
@@ -209,6 +213,8 @@ private:
         bool alive = true;
         /// A walker that stays put sends no moves.
         bool walks = true;
+        /// A walker held still sends none until it is let go.
+        bool held = false;
         /// The heading of its next step along x: east or west.
         float Heading() const { return toX > x ? 90.0f : 270.0f; }
     };

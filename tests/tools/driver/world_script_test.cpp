@@ -282,6 +282,36 @@ TEST_F(WorldScriptTest, AHeldAvatarIsToldToStandWhereItIsAndPacesOnFromThereWhen
     EXPECT_EQ(expected, moves) << Joined(lines);
 }
 
+TEST_F(WorldScriptTest, AHeldMonsterIsToldToStandWhereItIsAndPacesOnFromThereWhenLetGo) {
+    auto options = Options({kTryOn, kEnter});
+    // Two steps of the wolf and the boar around the hold, the hold's stand, and the boar alone while the
+    // wolf is held.
+    options.waitFor = std::vector<std::string>(6, "SC_Monster_Move");
+    std::vector<std::string> lines;
+    int result = -1;
+    std::thread client([&] { result = Run(options, lines); });
+    ASSERT_TRUE(Eventually([&] { return m_world->InWorld(); }));
+    m_world->Step();
+    m_world->HoldMonster(WorldScript::kWolfID, true);
+    // Held a second time: nothing more is said of it.
+    m_world->HoldMonster(WorldScript::kWolfID, true);
+    m_world->Step();
+    m_world->HoldMonster(WorldScript::kWolfID, false);
+    m_world->Step();
+    client.join();
+    ASSERT_EQ(0, result) << Joined(lines);
+
+    std::vector<std::string> moves;
+    for (const std::string& line : ServerLines(lines))
+        if (line.starts_with("SC_Monster_Move(monsterID=5001")) moves.push_back(line);
+    const std::vector<std::string> expected = {
+        "SC_Monster_Move(monsterID=5001, movement=(3700, -3400, ay 90, speed 100), aniID=21, value=0)",
+        "SC_Monster_Move(monsterID=5001, movement=(3700, -3400, ay 90, speed 0), aniID=11, value=0)",
+        "SC_Monster_Move(monsterID=5001, movement=(3800, -3400, ay 90, speed 100), aniID=21, value=0)",
+    };
+    EXPECT_EQ(expected, moves) << Joined(lines);
+}
+
 // A stand opened while the other avatar walks away is opened where its walk began, nearest the own avatar:
 // it walks on to the end of its path and back, and sits down there, and only then is its shop named. A
 // second opening on the way changes nothing.
