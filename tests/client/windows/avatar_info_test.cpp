@@ -420,9 +420,13 @@ TEST_F(AvatarInfoTest, OneFreePointIsEnoughForTheStatButtonsAndTheRaiseCarriesTh
     };
     for (const Case& c : {Case{0, false}, Case{1, true}}) {
         Own().SetParamPoint(c.points);
+        avatarHost.sounds.clear();
         ClickOn(info.StatButton(4));
         EXPECT_EQ(info.PointBox().IsShow(), c.box) << c.points;
         EXPECT_EQ(info.PendingStat(), c.box ? 4 : -1) << c.points;
+        EXPECT_EQ(avatarHost.sounds,
+                  c.box ? std::vector<std::string>{"ding.wav"} : std::vector<std::string>{})
+            << c.points;
     }
     // Confirmed as shown ("1"): Plyometric, code 4, one point.
     ClickOn(info.PointBox().ConfirmButton());
