@@ -240,11 +240,12 @@ TEST_F(DuelTest, LossTieAndAnUnknownResultEachSettleTheStakeTheirWay) {
         uint64_t gold;
         bool stakeKept;
         int32_t wins, ties, losses;
+        int32_t conceptState;  // the own avatar's after the result; 0: left as it was
     };
     // 250 staked of 1,000: a loss keeps the gold taken and deletes the stake, a tie gives both back, an
     // unknown result counts nothing but unlocks the stake; the gold it took stays taken.
-    for (const Case& c :
-         {Case{1, 750, false, 0, 0, 1}, Case{2, 1000, true, 0, 1, 0}, Case{3, 750, true, 0, 0, 0}}) {
+    for (const Case& c : {Case{1, 750, false, 0, 0, 1, 17000}, Case{2, 1000, true, 0, 1, 0, 18000},
+                          Case{3, 750, true, 0, 0, 0, 0}}) {
         SCOPED_TRACE(c.result);
         if (!Client().FindItemEntity(10)) {
             ring = Own(10, kRing, 1000);
@@ -263,7 +264,9 @@ TEST_F(DuelTest, LossTieAndAnUnknownResultEachSettleTheStakeTheirWay) {
         Stake();
         std::vector<CPKMemberData> fighters;
         duel.OnDuelStart(fighters);
+        me->GetConceptState().m_nState = 0;
         duel.OnResult(c.result);
+        EXPECT_EQ(me->GetConceptState().m_nState, c.conceptState);
         EXPECT_EQ(Own().GetGold(), c.gold);
         EXPECT_EQ(Client().FindItemEntity(10) != nullptr, c.stakeKept);
         EXPECT_EQ(Client().FindSkillEntity(30) != nullptr, c.stakeKept);
@@ -273,6 +276,9 @@ TEST_F(DuelTest, LossTieAndAnUnknownResultEachSettleTheStakeTheirWay) {
         EXPECT_EQ(Own().GetPKWin(), c.wins);
         EXPECT_EQ(Own().GetPKDraw(), c.ties);
         EXPECT_EQ(Own().GetPKLoss(), c.losses);
+        if (c.stakeKept) {
+            EXPECT_FALSE(book.Page(0).IsLocked(1)) << "the staked skill is the book's again";
+        }
         EXPECT_FALSE(duel.IsShow());
         EXPECT_EQ(duel.GetPkState(), 0);
         EXPECT_EQ(duel.OwnBets().GetTempUUIDAt(0), -1);
@@ -876,6 +882,76 @@ TEST_F(DuelTest, TheChallengedSideOpensTheInventoryOnAcceptingAndSendsItsRefusal
     duel.AnswerQuestion(CInQuestBox::kFirst);
     duel.OnResponse(kRival, 1);
     EXPECT_TRUE(inventory.IsShow());
+}
+
+TEST_F(DuelTest, FighterUpdatesReachTheirSlotsAndTheEstimateRunsOnlyDuringTheDuel) {
+    Challenge();
+    const uint32_t ownID = duel.OwnSlot(0).member.m_nID;
+    duel.SetMemberValue(static_cast<int32_t>(ownID), 5);
+    EXPECT_EQ(duel.OwnSlot(0).value, 5) << "the own side is searched too";
+    duel.SetMemberValue(kRival, 6);
+    EXPECT_EQ(duel.OpponentSlot(0).value, 6);
+    CNTVector at{1200.0f, 0.0f, -3400.0f};
+    duel.SetMemberData(kRival, at);
+    EXPECT_FLOAT_EQ(duel.OpponentSlot(0).data.m_vPos.x, 1200.0f);
+    EXPECT_FLOAT_EQ(duel.OpponentSlot(0).data.m_vPos.z, -3400.0f);
+    duel.OnMemberLevel(kRival, 31);
+    EXPECT_EQ(duel.OpponentSlot(0).member.m_nLevel, 31);
+
+    struct Case {
+        int32_t state, factor;
+    };
+    for (const Case& c : {Case{101001, 1}, Case{113001, 2}, Case{113002, 2}, Case{104001, 0}}) {
+        rivalEntity->GetActionState().Start(c.state);
+        EXPECT_EQ(duel.GetMemberRecoveryFactor(duel.OpponentSlot(0)), c.factor) << c.state;
+    }
+    rivalEntity->GetActionState().Start(101001);
+    duel.SetMemberHP(kRival, 50.0f, 200.0f);
+    duel.ProcessMemberRecovery(1.0f);
+    EXPECT_FLOAT_EQ(duel.OpponentSlot(0).data.m_fHP, 50.0f) << "no duel runs yet";
+    std::vector<CPKMemberData> fighters;
+    duel.OnDuelStart(fighters);
+    duel.ProcessMemberRecovery(1.0f);
+    EXPECT_FLOAT_EQ(duel.OpponentSlot(0).data.m_fHP,
+                    50.0f + GetHPRecoveryRate(duel.OpponentSlot(0).data.m_nRecovery));
+}
+
+TEST_F(DuelTest, ATargetThatLeftTheScopeCancelsTheChallenge) {
+    Challenge();
+    Stake();
+    Mark();
+    Client().GetClientSession()->DelEntity(kRival);
+    rivalEntity = nullptr;
+    duel.OnDraw();
+    EXPECT_EQ(Count(kCancel, 1), 1u);
+    EXPECT_FALSE(RingLocked());
+    EXPECT_FALSE(duel.IsShow());
+    EXPECT_EQ(duel.GoldBox().GetText(), "") << "the reset empties the gold box";
+}
+
+TEST_F(DuelTest, ATargetExactlyTwoThousandUnitsAwayKeepsTheChallenge) {
+    Challenge();
+    Mark();
+    rivalEntity->SetAvtPos(2000.0f, 0.0f, 0.0f);
+    duel.OnDraw();
+    // A later request as a marker: a cancel sent before it would have arrived first.
+    Client().CS_PK_Avatar_Ready();
+    ASSERT_EQ(Count(kReady, 1), 1u);
+    EXPECT_EQ(Count(kCancel), 0u);
+    EXPECT_TRUE(duel.IsShow());
+}
+
+TEST_F(DuelTest, TheOpponentsStakeShowsItsTooltipUnderTheMouse) {
+    Challenge();
+    struct_PK_Betting stake;
+    stake.m_vecItem = {MakeItem(50, kRing2, 1000)};
+    duel.OnOtherBet(stake);
+    const GUIPoint cell = duel.OtherBets().GetCellPos(0);
+    gui.m_State.mouseX = cell.x + 5;
+    gui.m_State.mouseY = cell.y + 5;
+    ASSERT_TRUE(duel.IsOnOtherBets(cell.x + 5, cell.y + 5));
+    duel.OnDraw();
+    EXPECT_EQ(main.Item().GetReportID(), kRing2);
 }
 
 }  // namespace
