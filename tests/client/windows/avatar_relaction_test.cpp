@@ -168,7 +168,8 @@ TEST_F(AvatarRelactionTest, FriendTakesTheNicknameFoundNow) {
     Click(CAvatarRelaction::kFriend);
     const Texts inView = Requests(7004, 7004, 1);
     ASSERT_EQ(inView.size(), 1u);
-    EXPECT_NE(inView[0].find("Rowan"), std::string::npos);
+    // The friends' list (0), not the blocked names.
+    EXPECT_NE(inView[0].find("avatarName=\"Rowan\", value=0)"), std::string::npos) << inView[0];
     // Out of view: the nickname is empty.
     Mark();
     Click(CAvatarRelaction::kFriend, 999);
@@ -330,6 +331,28 @@ TEST_F(AvatarRelactionTest, TheMenuOpensOnlyWithoutTheExitWindowAndItsTitleClose
     EXPECT_TRUE(menu.LButtonUp(p.x + 3, p.y + 3));
     EXPECT_FALSE(menu.IsShow());
     EXPECT_FALSE(listed());
+}
+
+TEST_F(AvatarRelactionTest, EachButtonNamesItsActionAndAnAcceptedTradeOpensTheThreeWindows) {
+    const std::pair<CAvatarRelaction::Button, const char*> tips[] = {
+        {CAvatarRelaction::kTrade, "Trade"},
+        {CAvatarRelaction::kWhisper, "Whisper"},
+        {CAvatarRelaction::kParty, "Party"},
+        {CAvatarRelaction::kDuel, "PvP"},
+        {CAvatarRelaction::kFriend, "Insert friend list"},
+        {CAvatarRelaction::kGuild, "Guild Invitation"},
+    };
+    for (const auto& [button, tip] : tips)
+        EXPECT_EQ(menu.m_Buttons[button].m_HelpMsg.m_strText, tip) << button;
+    menu.OpenTradeWindows();
+    for (int32_t id : {WINDOW_BARTER, WINDOW_INVENTORY, WINDOW_SKILLINVENTORY})
+        EXPECT_TRUE(main.IsShown(id)) << id;
+    // The barter already open refuses another trade in the chat box.
+    host.chat.clear();
+    Mark();
+    Click(CAvatarRelaction::kTrade);
+    EXPECT_EQ(Chat(7), Texts{"You are already trading with another player."});
+    EXPECT_TRUE(Requests(4001, 4001).empty());
 }
 
 }  // namespace
