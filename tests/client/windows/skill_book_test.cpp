@@ -553,5 +553,18 @@ TEST_F(SkillBookTest, TheSkillInUseMayBeAFirstCellAndFollowsItsLevelUpAndTheRefr
     EXPECT_EQ(OwnRecord().GetAppearanceElement(12), kSlash);
 }
 
+TEST_F(SkillBookTest, ASkillWithoutTemplateIsNamedByItsIdAndRemovingTheSkillInUseChoosesNone) {
+    constexpr int32_t kUnknown = 1100009;
+    Learn(1, kSlash, 101);
+    Learn(2, kUnknown, 104);
+    book.ResetItemList();
+    EXPECT_EQ(book.GetSkillIDAt(104), kUnknown) << "its cell is taken without an icon";
+    book.SetUseSkill(101);
+    book.CheckUseSkillRemoved(102);
+    book.CheckUseSkillRemoved(101);
+    ASSERT_TRUE(server.WaitForReceived(kChooseSkill, 1, std::chrono::seconds(2)));
+    EXPECT_EQ(Count(kChooseSkill), 1u) << "only the skill in use";
+}
+
 }  // namespace
 }  // namespace skillbooktest
