@@ -567,5 +567,22 @@ TEST_F(NpcResetTest, TheResetStopsAtItsStatLimitAndItsQuestionAloneIsHitAndCance
     EXPECT_TRUE(Requests(3012, 3012).empty());
 }
 
+TEST_F(NpcInterfaceTest, SomethingHeldKeepsTheStoreClosedAndAnOpenWareHouseRefusesTheRepair) {
+    Template(kMerchant, {0, 2});
+    TSkill held = privtest::MakeSkill(5, 1100001, 101);
+    ASSERT_TRUE(main.Item().HoldItem(GUIItem::kFromSkillBook, 0, 1100001, nullptr, &held));
+    npc.Open(kMerchant);
+    ASSERT_TRUE(npc.IsShow());
+    npc.RunService(0);
+    EXPECT_FALSE(main.IsShown(WINDOW_STORE));
+    EXPECT_TRUE(npc.IsShow()) << "the click waits for the cursor to be empty";
+    main.Item().ResetItem();
+    main.OpenWindow(WINDOW_WAREHOUSE);
+    if (!main.IsShown(WINDOW_WAREHOUSE)) GTEST_SKIP() << "the warehouse opens only for an NPC";
+    npc.RunService(1);
+    EXPECT_FALSE(main.RepairTool().IsRepairing());
+    EXPECT_TRUE(npc.IsShow());
+}
+
 }  // namespace
 }  // namespace communitytest
