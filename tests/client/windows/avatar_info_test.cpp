@@ -2,15 +2,21 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "client/engine/avatar_resource.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
 #include "client/windows/character/avatar_formulas.h"
 #include "client/windows/character/avatar_info_wnd.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/items/inventory_window.h"
 #include "client/world/game_data.h"
+#include "client/world/skill_prop.h"
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/client/session/priv_fixture.h"
@@ -232,20 +238,32 @@ public:
     std::vector<float> steps;
 };
 
+class ChargingSkillBook : public CStandInSkillInventory {
+public:
+    using CStandInSkillInventory::CStandInSkillInventory;
+    void UpdateSkillCharge(float seconds) override { steps.push_back(seconds); }
+    std::vector<float> steps;
+};
+
 TEST_F(AvatarInfoTest, EveryRecoveryStepAdvancesThePartysAndTheDuelsEstimatesAlsoWithoutAnAvatar) {
     EstimatingParty party("CParty", main.Log());
     EstimatingDuel duel("CPkInterface", main.Log());
+    ChargingSkillBook book("SkillInventory", main.Log());
     IParty& ownParty = main.Families().Party();
     IPkInterface& ownDuel = main.Families().PkInterface();
+    ISkillInventory& ownBook = main.Families().SkillInventory();
     main.Families().Install<WindowFamily::Party>(&party);
     main.Families().Install<WindowFamily::PkInterface>(&duel);
+    main.Families().Install<WindowFamily::SkillInventory>(&book);
     info.ProcessRecovery(0.25f);
     Client().SetMyAvatarEntity(nullptr);
     info.ProcessRecovery(0.5f);
     EXPECT_EQ(party.steps, (std::vector<float>{0.25f, 0.5f}));
     EXPECT_EQ(duel.steps, (std::vector<float>{0.25f, 0.5f}));
+    EXPECT_EQ(book.steps, (std::vector<float>{0.25f, 0.5f})) << "the skills' charge times";
     main.Families().Install<WindowFamily::Party>(&ownParty);
     main.Families().Install<WindowFamily::PkInterface>(&ownDuel);
+    main.Families().Install<WindowFamily::SkillInventory>(&ownBook);
 }
 
 TEST_F(AvatarInfoTest, RecoveryFollowsTheActionStateAndTheWorld) {
@@ -271,6 +289,8 @@ TEST_F(AvatarInfoTest, RecoveryFollowsTheActionStateAndTheWorld) {
          10, maxHP, maxMP, maxSP},
         {"world 200 only SP", CAvatarInfoWnd::kStateStanding, 200, 50, 50, 40, 2, 50, 50,
          40 + maxSP / 30 * 2},
+        {"only MP short", CAvatarInfoWnd::kStateStanding, 1, maxHP, 50, maxSP, 2, maxHP, 50 + mpRate * 2,
+         maxSP},
         {"running drains", CAvatarInfoWnd::kStateRunning, 1, 50, 50, 10, 1, 50, 50, 8.5f},
         {"other state", 104001, 1, 50, 50, 40, 2, 50, 50, 40},
     };
@@ -301,6 +321,31 @@ TEST_F(AvatarInfoTest, RunningOutOfEnergyDropsToWalkingAndTheFrameHookUsesTheFra
     EXPECT_EQ(me->GetConceptState().m_nState, 2000);
     EXPECT_EQ(me->GetMoveState().m_nState, 2001);
     EXPECT_EQ(me->GetActionState().m_nState, 2001);
+}
+
+TEST_F(AvatarInfoTest, RestingInRunModeWithAtMostFiveEnergyGoesBackToRunning) {
+    struct Case {
+        const char* why;
+        float sp;
+        int32_t conceptState;
+        int32_t move, action;
+    };
+    const int32_t standing = CAvatarInfoWnd::kStateStanding;
+    const Case cases[] = {
+        {"5 left while walking", 5.0f, 2000, 2003, 2003},
+        {"5 left in another concept: only the movement", 5.0f, 1000, 2003, standing},
+        {"more than 5 left", 5.5f, 2000, 2001, standing},
+    };
+    ASSERT_TRUE(main.Keyboard().IsRunMode());
+    for (const Case& c : cases) {
+        me->GetConceptState().Start(c.conceptState);
+        me->GetMoveState().Start(2001);
+        me->GetActionState().Start(standing);
+        Own().SetSP(c.sp);
+        info.ProcessRecovery(0.1f);
+        EXPECT_EQ(me->GetMoveState().m_nState, c.move) << c.why;
+        EXPECT_EQ(me->GetActionState().m_nState, c.action) << c.why;
+    }
 }
 
 TEST_F(AvatarInfoTest, ThePointBoxSendsAtLeastOneAndAtMostTheFreePoints) {
@@ -375,15 +420,172 @@ TEST_F(AvatarInfoTest, OneFreePointIsEnoughForTheStatButtonsAndTheRaiseCarriesTh
     };
     for (const Case& c : {Case{0, false}, Case{1, true}}) {
         Own().SetParamPoint(c.points);
+        avatarHost.sounds.clear();
         ClickOn(info.StatButton(4));
         EXPECT_EQ(info.PointBox().IsShow(), c.box) << c.points;
         EXPECT_EQ(info.PendingStat(), c.box ? 4 : -1) << c.points;
+        EXPECT_EQ(avatarHost.sounds,
+                  c.box ? std::vector<std::string>{"ding.wav"} : std::vector<std::string>{})
+            << c.points;
     }
     // Confirmed as shown ("1"): Plyometric, code 4, one point.
     ClickOn(info.PointBox().ConfirmButton());
     EXPECT_EQ(Raises(1), (std::vector<std::pair<int16_t, uint16_t>>{{4, 1}}));
     EXPECT_EQ(info.PendingStat(), -1);
     EXPECT_FALSE(info.PointBox().IsShow());
+}
+
+TEST_F(AvatarInfoTest, EachStatGetterReadsItsOwnValue) {
+    TPrivData& own = Own();
+    own.SetPower(11);
+    own.SetIntellect(12);
+    own.SetStaminar(13);
+    own.SetDexterity(14);
+    own.SetPlyometric(15);
+    own.SetKI(16);
+    own.SetAtkReDivision(21);
+    own.SetDefReDivision(22);
+    own.SetIntellectReDivision(23);
+    const std::pair<const char*, int32_t> cases[] = {
+        {"power", info.GetPower()},
+        {"intellect", info.GetIntellect()},
+        {"staminar", info.GetStaminar()},
+        {"dexterity", info.GetDexterity()},
+        {"plyometric", info.GetPlyometric()},
+        {"KI", info.GetKI()},
+        {"attack redivision", info.GetAtkReDivision()},
+        {"defence redivision", info.GetDefReDivision()},
+        {"intellect redivision", info.GetIntellectReDivision()},
+    };
+    const int32_t expected[] = {11, 12, 13, 14, 15, 16, 21, 22, 23};
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].second, expected[i]) << cases[i].first;
+}
+
+TEST_F(AvatarInfoTest, ThePageStandsLeftOfTheInventoryColumnsAndItsPlusButtonsGoDownInStatOrder) {
+    for (const auto& [w, h] : {std::pair{1360, 768}, std::pair{1920, 1080}}) {
+        guiHost.SetScreen(w, h);
+        info.Create();
+        const GUIPoint o = info.Origin();
+        EXPECT_EQ(o.x, w - ScaleX(254) - ScaleX(221) - ScaleX(253)) << w;
+        EXPECT_EQ(o.y, ScaleY(64)) << w;
+        for (int32_t stat = 0; stat < CAvatarInfoWnd::kStats; ++stat) {
+            const GUIPoint b = info.StatButton(stat).GetRectPos();
+            EXPECT_EQ(b.x, o.x + ScaleX(91)) << w << " stat " << stat;
+            EXPECT_EQ(b.y, o.y + ScaleY(125 + 20 * stat)) << w << " stat " << stat;
+        }
+    }
+}
+
+TEST_F(AvatarInfoTest, ThePageStaysClosedWhileTheExitWindowIsOpenAndEndsAtItsRightEdge) {
+    main.StandIn(WINDOW_EXIT)->m_bShow = true;
+    info.Show();
+    EXPECT_FALSE(info.IsShow());
+    EXPECT_FALSE(main.IsShown(WINDOW_AVATARINFO));
+    main.StandIn(WINDOW_EXIT)->m_bShow = false;
+    info.Show();
+    ASSERT_TRUE(info.IsShow());
+    const GUIPoint o = info.Origin();
+    const int32_t width = ScaleX(CAvatarInfoWnd::kWidth);
+    EXPECT_TRUE(info.HitTest(o.x + width - 1, o.y + 100));
+    EXPECT_FALSE(info.HitTest(o.x + width, o.y + 100));
+}
+
+TEST_F(AvatarInfoTest, TheExperienceShareIsCappedAtTheLevelsRequirement) {
+    GetGameData().GetAvatarResource().AddLevel(10, 1000, 0);
+    struct Case {
+        uint64_t exp;
+        float percent;
+    };
+    for (const Case& c : {Case{250, 25}, Case{1000, 100}, Case{5000, 100}}) {
+        Own().SetExp(c.exp);
+        EXPECT_FLOAT_EQ(info.ExpPercent(), c.percent) << c.exp;
+    }
+}
+
+TEST_F(AvatarInfoTest, TheDerivedValuesTakeTheWornWeaponTheSkillInUseTheArmourAndTheBuffs) {
+    constexpr int32_t kSword = 110001, kHelm = 120001, kBoots = 130001, kSkill = 1100001;
+    CItemTemplate& sword = AddItemTemplate(kSword, "Sword");
+    sword.m_nKind = 11;
+    sword.m_nAttackMin = 40;
+    sword.m_nCritical = 3;
+    sword.m_nDefence = 2;
+    AddItemTemplate(kHelm, "Helm").m_nDefence = 7;
+    AddItemTemplate(kBoots, "Boots").m_nDefence = 5;
+    auto skillTemplate = std::make_unique<CSkillTemplate>();
+    skillTemplate->m_nSkillID = kSkill;
+    skillTemplate->m_fAttack = 12.5f;
+    skillTemplate->m_fCritical = 4.9f;
+    skillTemplate->m_nRangeMode = 1;
+    CSkillTemplate& slash = *skillTemplate;
+    data.data.m_SkillProp.AddSkillTemplate(kSkill, std::move(skillTemplate));
+    TAvatar& avatar = *me->GetTAvatar();
+    avatar.SetAppearanceElement(1, kHelm);
+    avatar.SetAppearanceElement(10, kBoots);
+    avatar.SetAppearanceElement(11, kSword);
+    avatar.SetAppearanceElement(12, kSkill);
+    // One buff of each kind the values read, each with its own amount.
+    const std::pair<uint32_t, float> buffs[] = {{1, 6}, {2, 9}, {16, 0.5f}, {32, 0.25f}, {64, 0.75f}};
+    for (const auto& [type, amount] : buffs) {
+        _BUFF_DATA b;
+        b.m_nBuffType = type;
+        b.m_nValue = static_cast<uint16_t>(amount);
+        b.m_fValue = amount;
+        b.m_nCount = 10;
+        avatar.SetBuff(b);
+    }
+    const auto buff = [&](uint32_t type) { return avatar.IsBuffValue(static_cast<_ENUM_BUFF_TYPE>(type)); };
+    ASSERT_NE(buff(1), buff(2));
+    ASSERT_NE(buff(16), buff(32));
+    TPrivData& own = Own();
+    // Stats for which the sword (11) and the spear (12) of tribe 1 give different shares.
+    own.SetDexterity(40);
+    own.SetPlyometric(30);
+    own.SetKI(8);
+    own.SetAtkReDivision(3);
+    own.SetDefReDivision(4);
+    own.SetUseWeaponIndex(12);
+    CInventoryWindow& inventory = *main.WindowOf<CInventoryWindow>();
+    TItem worn = privtest::MakeItem(5, kSword, 0, 1);
+    ASSERT_TRUE(inventory.SetEquipCell(11, kSword, &worn));
+    inventory.SetWeaponKind(11);
+
+    const auto attack = [&](float weapon, float skill) {
+        AttackInputs in;
+        in.power = own.GetTotal_Power();
+        in.plyometric = own.GetTotal_Plyometric();
+        in.dexterity = own.GetTotal_Dexterity();
+        in.intellect = own.GetTotal_Intellect();
+        in.ki = own.GetTotal_KI();
+        in.weapon = weapon;
+        in.skill = skill;
+        in.buff = buff(2);
+        in.reDivision = 3;
+        in.ratio = buff(32) + own.GetAtkIncreaseRatio();
+        in.tribe = 1;
+        in.weaponIndex = 12;
+        return CalcAttackPower(in);
+    };
+    DefenceInputs def;
+    def.power = own.GetTotal_Power();
+    def.plyometric = own.GetTotal_Plyometric();
+    def.dexterity = own.GetTotal_Dexterity();
+    def.intellect = own.GetTotal_Intellect();
+    def.equipment = 7 + 5 + 2;
+    def.buff = buff(1);
+    def.reDivision = 4;
+    def.ratio = buff(16) + own.GetDefIncreaseRatio();
+    def.tribe = 1;
+    const float criticalRatio = buff(64) + own.GetCriticalIncreaseRatio();
+    ASSERT_GT(attack(40, 12.5f), 0);
+
+    EXPECT_EQ(info.CalcAttack(), attack(40, 12.5f));
+    EXPECT_EQ(info.CalcDefence(), static_cast<int32_t>(CalcDefencePower(def)));
+    EXPECT_EQ(info.CalcCritical(), static_cast<int32_t>(criticalRatio * (4 + 3 + 10)));
+    // A skill of kind 3 adds neither damage nor critical; a worn weapon whose count ran out counts as 1.
+    slash.m_nRangeMode = 3;
+    worn.SetItemCount(0);
+    EXPECT_EQ(info.CalcAttack(), attack(1, 0));
+    EXPECT_EQ(info.CalcCritical(), static_cast<int32_t>(criticalRatio * (3 + 10)));
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ TEST_F(AvatarRelactionTest, TradeIsAskedWithItsWaitingQuestion) {
     EXPECT_EQ(Requests(4001, 4001, 1).size(), 1u);
     EXPECT_TRUE(main.QuestDlgBox().IsShow());
     EXPECT_EQ(main.QuestDlgBox().GetPurpose(), CQuestDlgBox::kBarterWaiting);
+    EXPECT_EQ(main.QuestDlgBox().GetMode(), 0) << "a waiting note without buttons";
     EXPECT_EQ(Chat(7), Texts{"Waiting for Rowan to accept trade request"});
 
     // Asked again while the question waits: refused in the chat box, nothing sent.
@@ -167,7 +168,8 @@ TEST_F(AvatarRelactionTest, FriendTakesTheNicknameFoundNow) {
     Click(CAvatarRelaction::kFriend);
     const Texts inView = Requests(7004, 7004, 1);
     ASSERT_EQ(inView.size(), 1u);
-    EXPECT_NE(inView[0].find("Rowan"), std::string::npos);
+    // The friends' list (0), not the blocked names.
+    EXPECT_NE(inView[0].find("avatarName=\"Rowan\", value=0)"), std::string::npos) << inView[0];
     // Out of view: the nickname is empty.
     Mark();
     Click(CAvatarRelaction::kFriend, 999);
@@ -282,6 +284,75 @@ TEST_F(AvatarRelactionTest, PartyAndTradeRefuseByTheFirstOfSeveralReasonsAndSend
     EXPECT_EQ(Requests(5001, 5001, 1), Texts{"CS_Request_Make_Party(avatarID=77)"});
     Click(CAvatarRelaction::kTrade);
     EXPECT_EQ(Requests(4001, 4001, 1), Texts{"CS_RequestBarter(avatarID=77)"});
+}
+
+TEST_F(AvatarRelactionTest, TheButtonsStandInOneColumnUnderTheTitle) {
+    menu.SetPosition(300, 200);
+    struct Case {
+        CAvatarRelaction::Button button;
+        int32_t dy, size;
+    };
+    const Case cases[] = {
+        {CAvatarRelaction::kTrade, 22, 32},   {CAvatarRelaction::kWhisper, 55, 32},
+        {CAvatarRelaction::kParty, 88, 32},   {CAvatarRelaction::kDuel, 121, 32},
+        {CAvatarRelaction::kFriend, 154, 31}, {CAvatarRelaction::kGuild, 187, 31},
+    };
+    for (const Case& c : cases) {
+        const GUIPoint pos = menu.m_Buttons[c.button].GetRectPos();
+        const GUIPoint size = menu.m_Buttons[c.button].GetRectSize();
+        EXPECT_EQ(pos.x, 300) << c.button;
+        EXPECT_EQ(pos.y, 200 + c.dy) << c.button;
+        EXPECT_EQ(size.x, c.size) << c.button;
+        EXPECT_EQ(size.y, c.size) << c.button;
+    }
+    const GUIPoint title = menu.m_Buttons[CAvatarRelaction::kTitle].GetRectSize();
+    EXPECT_EQ(title.x, 32);
+    EXPECT_EQ(title.y, 22);
+    // The left edge of the screen is a position like any other.
+    menu.SetPosition(0, -1);
+    EXPECT_EQ(menu.X(), 0);
+    EXPECT_EQ(menu.Y(), 200);
+}
+
+TEST_F(AvatarRelactionTest, TheMenuOpensOnlyWithoutTheExitWindowAndItsTitleClosesIt) {
+    menu.SetTargetAvatar(kRowan);
+    main.StandIn(WINDOW_EXIT)->m_bShow = true;
+    menu.Open();
+    EXPECT_FALSE(menu.IsShow());
+    main.StandIn(WINDOW_EXIT)->m_bShow = false;
+    menu.Open();
+    ASSERT_TRUE(menu.IsShow());
+    const auto listed = [&] {
+        const std::vector<int32_t> order = main.MenuProc().Order();
+        return std::find(order.begin(), order.end(), WINDOW_AVATARRELATION) != order.end();
+    };
+    EXPECT_TRUE(listed());
+    const GUIPoint p = menu.m_Buttons[CAvatarRelaction::kTitle].GetRectPos();
+    EXPECT_TRUE(menu.LButtonUp(p.x + 3, p.y + 3));
+    EXPECT_FALSE(menu.IsShow());
+    EXPECT_FALSE(listed());
+}
+
+TEST_F(AvatarRelactionTest, EachButtonNamesItsActionAndAnAcceptedTradeOpensTheThreeWindows) {
+    const std::pair<CAvatarRelaction::Button, const char*> tips[] = {
+        {CAvatarRelaction::kTrade, "Trade"},
+        {CAvatarRelaction::kWhisper, "Whisper"},
+        {CAvatarRelaction::kParty, "Party"},
+        {CAvatarRelaction::kDuel, "PvP"},
+        {CAvatarRelaction::kFriend, "Insert friend list"},
+        {CAvatarRelaction::kGuild, "Guild Invitation"},
+    };
+    for (const auto& [button, tip] : tips)
+        EXPECT_EQ(menu.m_Buttons[button].m_HelpMsg.m_strText, tip) << button;
+    menu.OpenTradeWindows();
+    for (int32_t id : {WINDOW_BARTER, WINDOW_INVENTORY, WINDOW_SKILLINVENTORY})
+        EXPECT_TRUE(main.IsShown(id)) << id;
+    // The barter already open refuses another trade in the chat box.
+    host.chat.clear();
+    Mark();
+    Click(CAvatarRelaction::kTrade);
+    EXPECT_EQ(Chat(7), Texts{"You are already trading with another player."});
+    EXPECT_TRUE(Requests(4001, 4001).empty());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client/gui/gui_host.h"
 #include "client/windows/community/chat_box.h"
 #include "netlib/quv_char_string.h"
@@ -100,6 +102,8 @@ TEST_F(FriendListTest, PagesHoldTenEntriesAndOpeningStartsAtTheFirst) {
 
 TEST_F(FriendListTest, InsertsAreRefusedLocallyOrByTheAnswerAndNoAnswerChangesNothing) {
     Listed(5, "Bram", 0);
+    // The own name, listed by an old session: the own-name refusal still comes first.
+    Listed(4, "Orla", 0);
     struct Case {
         const char* name;
         int16_t list;
@@ -127,7 +131,8 @@ TEST_F(FriendListTest, InsertsAreRefusedLocallyOrByTheAnswerAndNoAnswerChangesNo
         host.chat.clear();
         AnswerInsert(c.answer);
         EXPECT_EQ(friends.RequestInsert(c.name, c.list), c.added) << c.name;
-        EXPECT_EQ(friends.FindFriend(c.name, c.list) != nullptr, c.added || std::string(c.name) == "Bram")
+        EXPECT_EQ(friends.FindFriend(c.name, c.list) != nullptr,
+                  c.added || std::string(c.name) == "Bram" || std::string(c.name) == "Orla")
             << c.name;
         EXPECT_EQ(FriendRequests(c.sent ? 1 : 0).size(), c.sent ? 1u : 0u) << c.name;
         EXPECT_EQ(Infos(), c.infos) << c.name;
@@ -269,6 +274,46 @@ TEST_F(FriendListTest, TheInsertCarriesTheNameAndTheListAndTheDeleteTheEntryAndT
     ASSERT_EQ(deletes.size(), 1u);
     EXPECT_NE(deletes[0].find("friendID=5, value=1"), std::string::npos) << deletes[0];
     EXPECT_FALSE(friends.IsBlocked("Bram"));
+}
+
+TEST_F(FriendListTest, TheExitWindowKeepsTheListClosedAndClosingTakesItOutOfTheOrder) {
+    main.StandIn(WINDOW_EXIT)->m_bShow = true;
+    friends.Open();
+    EXPECT_FALSE(friends.IsShow());
+    main.StandIn(WINDOW_EXIT)->m_bShow = false;
+    const auto listed = [&] {
+        const std::vector<int32_t> order = main.MenuProc().Order();
+        return std::find(order.begin(), order.end(), WINDOW_FRIENDLIST) != order.end();
+    };
+    friends.Open();
+    ASSERT_TRUE(friends.IsShow());
+    EXPECT_TRUE(listed());
+    friends.Close(false);
+    EXPECT_FALSE(listed());
+}
+
+TEST_F(FriendListTest, OnlyListedEntriesAreDeletedAndBlockedNamesAreNotWhispered) {
+    friends.AddName("Cade", 0, 0);
+    friends.AddName("Dun", 0, 1);
+    friends.Open();
+    // Added in this session (id 0): its delete button takes no click.
+    auto [dx, dy] = In(friends.List(0)[0].deleteButton);
+    EXPECT_FALSE(friends.LButtonUp(dx, dy));
+    EXPECT_TRUE(friends.IsShow());
+    EXPECT_FALSE(main.QuestDlgBox().IsShow());
+    // Online, but blocked: no whisper.
+    friends.SetTab(1);
+    auto [wx, wy] = In(friends.List(1)[0].whisperButton);
+    EXPECT_FALSE(friends.LButtonUp(wx, wy));
+    EXPECT_EQ(main.WindowOf<CChatBox>()->TypedRecipient(), "");
+}
+
+TEST_F(FriendListTest, TheStatusReadsOfflineOnlyForAFriendThatIsNotOnline) {
+    Listed(5, "Bram", 0);
+    friends.AddName("Cade", 0, 0);
+    EXPECT_EQ(CFriendlist::StatusText(friends.List(0)[0].entry), "(Off line)");
+    // Online before any status message told its world: the world's name is empty.
+    EXPECT_EQ(CFriendlist::StatusText(friends.List(0)[1].entry), "()");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client/base/key_state.h"
 #include "client/gui/console_input.h"
 #include "client/windows/community/guild.h"
@@ -63,6 +65,7 @@ TEST_F(GuildCreateTest, CreationChecksComeBeforeTheRequest) {
     };
     const Case cases[] = {
         {"", "abcd", 50, 250000, "Enter the name of your guild."},
+        {"", "", 50, 250000, "Enter the name of your guild."},
         {"Oakhall", "", 50, 250000, "Enter password"},
         {"Oakhall", "abc", 50, 250000, "You must type in the correct password."},
         {"Oakhall", "abcd", 49, 250000, "You must be of at least 50 level in order to create a guild."},
@@ -114,8 +117,10 @@ TEST_F(GuildCreateTest, ResultsAndThePasswordGoneAfterCloseAndAfterTheRequest) {
         EXPECT_EQ(guild.IsKnown(), c.founded) << c.answer;
         if (c.founded) {
             EXPECT_TRUE(guild.IsMaster());
-            EXPECT_EQ(guild.Members().size(), 1u);
+            ASSERT_EQ(guild.Members().size(), 1u);
+            EXPECT_TRUE(guild.Members()[0].m_bOnline);
             EXPECT_EQ(OwnRecord().GetGuildID(), 42);
+            EXPECT_EQ(OwnRecord().GetGuildName(), CString("Oakhall"));
             EXPECT_EQ(Own().GetGold(), 1000u);
             EXPECT_EQ(guild.Info().m_strNotice, CString("Congratulations!  Your guild has been born!"));
         } else {
@@ -127,6 +132,7 @@ TEST_F(GuildCreateTest, ResultsAndThePasswordGoneAfterCloseAndAfterTheRequest) {
     create.OpenMode(false, -1);
     Type(CGuildCreate::kPassword, "wxyz");
     create.Close(false);
+    EXPECT_FALSE(create.HoldsPassword()) << "wiped when the window closes";
     create.OpenMode(false, -1);
     create.OnConfirm();
     EXPECT_EQ(box.GetText(), "You must type in the correct password.");
@@ -226,6 +232,53 @@ TEST_F(GuildCreateTest, EveryAnswerToADisbandEndsTheWindowItsWay) {
         EXPECT_EQ(guild.IsKnown(), !c.disbanded);
         EXPECT_EQ(OwnRecord().GetGuildID(), c.disbanded ? 0 : 42);
     }
+}
+
+TEST_F(GuildCreateTest, TheWindowOpensWithoutTheExitWindowAndItsCancelEmptiesTheLine) {
+    CConsoleInput line;
+    gui.input = &line;
+    main.StandIn(WINDOW_EXIT)->m_bShow = true;
+    create.OpenMode(true, -1);
+    EXPECT_FALSE(create.IsShow());
+    main.StandIn(WINDOW_EXIT)->m_bShow = false;
+    const auto listed = [&] {
+        const std::vector<int32_t> order = main.MenuProc().Order();
+        return std::find(order.begin(), order.end(), WINDOW_GUILDCREATE) != order.end();
+    };
+    struct Case {
+        bool create;
+        const char* confirm;
+    };
+    for (const Case& c : {Case{true, "Create"}, Case{false, "Disband"}}) {
+        create.OpenMode(c.create, -1);
+        ASSERT_TRUE(create.IsShow());
+        EXPECT_TRUE(listed());
+        EXPECT_EQ(create.m_ConfirmButton.m_Label.GetText(), c.confirm);
+        create.FocusPassword();
+        line.SetString("wxy");
+        const GUIPoint cancel = create.m_CancelButton.GetRectPos();
+        create.OnLButtonUp(cancel.x + 2, cancel.y + 2);
+        EXPECT_FALSE(create.IsShow()) << c.confirm;
+        EXPECT_FALSE(listed()) << c.confirm;
+        EXPECT_EQ(std::string(line.GetInputText()), "") << "the typed password leaves the line too";
+    }
+    gui.input = nullptr;
+}
+
+TEST_F(GuildCreateTest, ANameOfSixteenBytesIsKeptAndDisbandingHasNoNameBox) {
+    create.OpenMode(true, -1);
+    Type(CGuildCreate::kName, "Sixteen-letters!");
+    EXPECT_EQ(create.Name(), "Sixteen-letters!");
+    // The name box lies 80 rows below the corner, 20 columns in.
+    const GUIPoint o = create.Origin();
+    create.Close(false);
+    create.OpenMode(true, -1);
+    create.OnLButtonUp(o.x + 25, o.y + 85);
+    EXPECT_EQ(create.GetFocus(), CGuildCreate::kName);
+    create.Close(false);
+    create.OpenMode(false, -1);
+    create.OnLButtonUp(o.x + 25, o.y + 85);
+    EXPECT_EQ(create.GetFocus(), CGuildCreate::kNone);
 }
 
 }  // namespace

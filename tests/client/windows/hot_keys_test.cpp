@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/windows/character/main_tool_bar.h"
 #include "platform/win_messages.h"
 #include "window_manager_fixture.h"
 
@@ -207,6 +208,45 @@ TEST_F(HotKeyTest, KeysOpenWindowsOrActAsTheTableSays) {
         for (const std::string& call : m.Log())
             if (call.find(" draw") == std::string::npos) calls.push_back(call);
         EXPECT_EQ(calls, c.calls) << c.name;
+    }
+}
+
+TEST_F(HotKeyTest, TheToolBarsSlotsAndButtonsActAsTheirKeysInTheNextPass) {
+    struct Case {
+        const char* name;
+        bool small;
+        int32_t button;
+        Calls_ calls;
+    };
+    const Case cases[] = {
+        {"HP potion slot (Z)", true, CMainToolBar::kHPSlot, {"hp potion"}},
+        {"MP potion slot (X)", true, CMainToolBar::kMPSlot, {"mp potion"}},
+        {"weapon slot", true, CMainToolBar::kWeaponSlot, {"13 open"}},
+        {"skill slot (Tab)", true, CMainToolBar::kSkillSlot, {"12 open"}},
+        {"run / walk (C)", false, CMainToolBar::kRunButton, {"move state 2001"}},
+        {"vend (M)", false, CMainToolBar::kStoreButton, {"25 open"}},
+    };
+    host.SetScreen(1360, 768);
+    for (const Case& c : cases) {
+        StandInMainGame m{StandInsOnly()};
+        CKeyState k;
+        m.SetKeyState(&k);
+        CMainToolBar bar{m};
+        m.SetToolBar(&bar);
+        bar.Create();
+        const CLogInButton& b = c.small ? bar.SmallButton(c.button) : bar.WindowButton(c.button);
+        const GUIPoint pos = b.GetRectPos(), size = b.GetRectSize();
+        m.Log().clear();
+        ASSERT_TRUE(bar.LButtonUp(pos.x + size.x / 2, pos.y + size.y / 2)) << c.name;
+        EXPECT_TRUE(m.Log().empty()) << c.name << ": the bar only raises the flag";
+        k.NextFrame();
+        m.Keyboard().Process();
+        Calls_ calls;
+        for (const std::string& call : m.Log())
+            if (call.find(" draw") == std::string::npos) calls.push_back(call);
+        EXPECT_EQ(calls, c.calls) << c.name;
+        // The bar itself shows the mode the run button switched to.
+        if (!c.small && c.button == CMainToolBar::kRunButton) EXPECT_EQ(bar.RunButtonImage(), "walk_bt.shd");
     }
 }
 

@@ -69,6 +69,31 @@ TEST_F(ToolBarGaugeGL, TheHPBarFillsToItsShareAndAnEmptyMPBarShowsOnlyItsBackgro
     EXPECT_LT(mpStart[0], 190) << "the background darkens the bar";
 }
 
+TEST_F(ToolBarGaugeGL, EachBarFillsItsOwnRowsInItsOwnColour) {
+    Own().SetHP(static_cast<float>(Own().GetMaxHP()));
+    Own().SetMP(static_cast<float>(Own().GetMaxMP()));
+    Own().SetSP(static_cast<float>(Own().GetMaxSP()));
+    const std::vector<uint8_t> px = DrawAndRead();
+    struct Case {
+        const char* bar;
+        int top;
+        uint8_t r, g, b;
+    };
+    // Ten rows each from y 8, 22 and 36; the rows between them keep the cleared grey.
+    const Case cases[] = {{"HP", 8, 196, 0, 0}, {"MP", 22, 0, 88, 208}, {"run energy", 36, 176, 205, 208}};
+    for (const Case& c : cases) {
+        for (int y : {c.top + 5, c.top + 9}) {
+            const uint8_t* p = At(px, 45, y);
+            EXPECT_NEAR(p[0], c.r, 3) << c.bar << " row " << y;
+            EXPECT_NEAR(p[1], c.g, 3) << c.bar << " row " << y;
+            EXPECT_NEAR(p[2], c.b, 3) << c.bar << " row " << y;
+        }
+        const uint8_t* below = At(px, 45, c.top + 10);
+        EXPECT_NEAR(below[0], 204, 3) << c.bar << " the row below the bar";
+        EXPECT_NEAR(below[2], 204, 3) << c.bar << " the row below the bar";
+    }
+}
+
 // The bar at 1920 x 1080: a window button's tooltip and the skill slot's cool-down mask, read back.
 class ToolBarFullHDGL : public SkillBookTest {
 protected:
@@ -127,6 +152,15 @@ TEST_F(ToolBarFullHDGL, TheButtonUnderTheMouseShowsItsTooltipAboveTheBottomEdge)
         EXPECT_GT(Grey(without, p.x, p.y), 180) << p.x << "," << p.y;
     }
     EXPECT_GT(Grey(with, 590, 1050), 180) << "right of the box";
+    // Something held on the cursor: no button shows its tooltip.
+    itemData.items[kSwordItem] = {"Sword", "sword.shd", 1, 1};
+    TItem sword;
+    sword.SetItemID(kSwordItem);
+    ASSERT_TRUE(main.Item().HoldItem(GUIItem::kFromStore, 0, kSwordItem, &sword, nullptr));
+    const std::vector<uint8_t> holding = DrawAndRead(470, 1050);
+    EXPECT_EQ(toolBar.ShownTip(false), -1);
+    EXPECT_GT(Grey(holding, 498, 1039), 180) << "no box";
+    main.Item().ResetItem();
 }
 
 TEST_F(ToolBarFullHDGL, TheSkillSlotDarkensThePartOfTheCooldownStillToRun) {

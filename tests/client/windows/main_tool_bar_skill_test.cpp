@@ -80,6 +80,13 @@ TEST_F(ToolBarSkillCooldownTest, TheSlotShowsTheSkillOnlyForTheWornActiveWeaponA
     EXPECT_EQ(toolBar.SkillSlotState().skillID, 0) << "the weapon is not worn";
 }
 
+TEST_F(ToolBarSkillCooldownTest, TheFirstCellOfTheWeaponsPageCountsAsAChosenSkill) {
+    Learn(3, kThrust, 100);
+    book.ResetItemList();
+    Own().SetSelectSkillIndex(1, 100);
+    EXPECT_EQ(toolBar.SkillSlotState().skillID, kThrust);
+}
+
 TEST_F(ToolBarSkillSlotTest, ASkillOfTheWeaponDroppedOnTheSlotIsChosenAndGoesBackIntoTheBook) {
     Learn(1, kSlash, 103);
     book.ResetItemList();

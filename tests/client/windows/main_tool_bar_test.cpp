@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
 
 #include "client/gui/gui_host.h"
 #include "client/windows/character/avatar_info_wnd.h"
+#include "client/windows/character/cash_portal.h"
 #include "client/windows/character/main_tool_bar.h"
+#include "client/windows/character/quick_slot.h"
 #include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
@@ -45,9 +48,13 @@ TEST(ToolBarGaugeTest, ExperienceIsCappedAndTheLastLevelFillsTheBar) {
         float width, percent;
     };
     const Case cases[] = {
-        {"a quarter", 250, 1000, 12, 48.25f, 25}, {"above the requirement", 5000, 1000, 12, 193, 100},
-        {"level 251", 10, 1000, 251, 193, 1},     {"level 251 without experience", 0, 1000, 251, 0, 0},
-        {"no requirement", 10, 0, 12, 0, 0},      {"level not in the table", 10, -1, 12, 0, 0},
+        {"a quarter", 250, 1000, 12, 48.25f, 25},
+        {"above the requirement", 5000, 1000, 12, 193, 100},
+        {"level 251", 10, 1000, 251, 193, 1},
+        {"level 251 without experience", 0, 1000, 251, 0, 0},
+        {"level 250 fills by its share", 10, 1000, 250, 1.93f, 1},
+        {"no requirement", 10, 0, 12, 0, 0},
+        {"level not in the table", 10, -1, 12, 0, 0},
     };
     for (const Case& c : cases) {
         const ToolBarExpGauge g = CalcToolBarExpGauge(c.exp, c.requirement, c.level, 193);
@@ -101,6 +108,51 @@ TEST_F(MainToolBarTest, WindowButtonsRaiseTheirKeysFlagsAndEveryClickOnTheBarIsC
     EXPECT_FALSE(bar.RButtonUp(680, 400));
 }
 
+TEST_F(MainToolBarTest, ThePortalKeepsItsClickFromTheWorld) {
+    const GUIPoint p = Centre(main.WindowOf<CCashPortal>()->Button());
+    EXPECT_TRUE(bar.HitTest(p.x, p.y));
+    EXPECT_FALSE(bar.HitTest(p.x, p.y - 40)) << "the screen above the portal";
+}
+
+TEST_F(MainToolBarTest, TheSlotsStandAtTheirPlacesOnTheBarAndTheQuickSlotGridLiesUnderItsButtons) {
+    struct Case {
+        int32_t width, height;
+        int32_t x0, top;
+        int32_t portalX, portalY;
+    };
+    // x0 = (W - floor(727 sx)) / 2, the buttons 5 px (scaled) below the bar's top; the portal
+    // floor(98 sx) from the right edge and floor(34 sy) above the bar.
+    for (const Case& c : {Case{1360, 768, 316, 733, 1262, 694}, Case{1920, 1080, 447, 1031, 1782, 976}}) {
+        guiHost.SetScreen(c.width, c.height);
+        bar.Create();
+        const double sx = c.width / 1360.0;
+        const int32_t barSmallX[CMainToolBar::kSmallButtons] = {392, 424, 464, 496, 528,
+                                                                560, 592, 624, 664, 696};
+        for (int32_t j = 0; j < CMainToolBar::kSmallButtons; ++j) {
+            const GUIPoint pos = bar.SmallButton(j).GetRectPos();
+            EXPECT_EQ(pos.x, c.x0 + static_cast<int32_t>(std::ceil(barSmallX[j] * sx)))
+                << c.width << " " << j;
+            EXPECT_EQ(pos.y, c.top) << c.width << " " << j;
+        }
+        // The grid starts under the first quick-slot button; its cells follow at their own scaled pitch.
+        const GUIPoint button = bar.SmallButton(CMainToolBar::kFirstQuickSlot).GetRectPos();
+        const GUIPoint cell = main.WindowOf<CQuickSlot>()->Grid().GetCellPos(0);
+        EXPECT_EQ(cell.x, button.x) << c.width;
+        EXPECT_EQ(cell.y, button.y) << c.width;
+        const GUIPoint portal = main.WindowOf<CCashPortal>()->Button().GetRectPos();
+        EXPECT_EQ(portal.x, c.portalX) << c.width;
+        EXPECT_EQ(portal.y, c.portalY) << c.width;
+    }
+}
+
+TEST_F(MainToolBarTest, TheRunButtonTakesTheImageOfTheWalkOrRunMode) {
+    bar.SetRunButton("walk_bt.shd");
+    EXPECT_EQ(bar.WindowButton(CMainToolBar::kRunButton).m_strTexName, "walk_bt.shd");
+    EXPECT_EQ(bar.WindowButton(CMainToolBar::kStoreButton).m_strTexName, "trade_bt.shd");
+    bar.SetRunButton("run_bt.shd");
+    EXPECT_EQ(bar.WindowButton(CMainToolBar::kRunButton).m_strTexName, "run_bt.shd");
+}
+
 TEST_F(MainToolBarTest, AnItemHeldOnTheSkillSlotChangesNothing) {
     TItem ring;
     ring.SetItemID(30001);
@@ -121,6 +173,12 @@ TEST_F(MainToolBarTest, ASecondNoticeReplacesTheFirstAndRestartsItsTime) {
     bar.AdvanceNotice(2.0f);
     EXPECT_TRUE(bar.IsNoticeShown());
     bar.AdvanceNotice(1.6f);
+    EXPECT_FALSE(bar.IsNoticeShown());
+    // The notice goes only once its time has passed, not when the timer reaches it.
+    bar.ShowNoticeText(649, 3.5f);
+    bar.AdvanceNotice(3.5f);
+    EXPECT_TRUE(bar.IsNoticeShown());
+    bar.AdvanceNotice(0.01f);
     EXPECT_FALSE(bar.IsNoticeShown());
 }
 
@@ -161,6 +219,14 @@ TEST_F(MainToolBarTest, ATooltipThatWouldPassTheRightEdgeIsPulledBack) {
     guiHost.SetScreen(1920, 1080);
     EXPECT_EQ(bar.TipPoint(1900, 50).x, 1920 - 141);
     EXPECT_EQ(bar.TipPoint(1900, 50).y, 1080 - 37);
+}
+
+TEST_F(MainToolBarTest, WindowButtonsTakeTheirLooksFromTheTexturesQuarters) {
+    const CLogInButton& b = bar.WindowButton(CMainToolBar::kQuestButton);
+    // normal, pressed, mouse-over
+    EXPECT_EQ(b.m_UV[0], (UVRect{0.0f, 0.75f, 1.0f, 1.0f}));
+    EXPECT_EQ(b.m_UV[1], (UVRect{0.0f, 0.25f, 1.0f, 0.5f}));
+    EXPECT_EQ(b.m_UV[2], (UVRect{0.0f, 0.5f, 1.0f, 0.75f}));
 }
 
 TEST_F(MainToolBarTest, EmptyQuickSlotsNameTheirKeys) {

@@ -20,7 +20,8 @@ protected:
         TPrivData& own = Own();
         own.SetLevel(10);
         own.UpdateMaxHP(1);
-        own.UpdateMaxMP(1);
+        // Maxima of a class whose MP differs from its HP, so no gauge can show another's maximum.
+        own.UpdateMaxMP(3);
         own.UpdateMaxSP(1);
         own.SetHP(40);
         own.SetMP(own.GetMaxMP() + 30.0f);
@@ -51,6 +52,7 @@ TEST_F(ToolBarTipsTest, TheTooltipsNameTheirGaugeWithItsValuesAndTheExperiencesS
     const int32_t maxMP = Own().GetMaxMP();
     const int32_t maxSP = Own().GetMaxSP();
     ASSERT_GT(maxHP, 40);
+    ASSERT_NE(maxHP, maxMP);
     // MP above its maximum shows the maximum; SP shows its whole points.
     EXPECT_EQ(toolBar.BarTipText(0), "HP    40 / " + std::to_string(maxHP) + " ");
     EXPECT_EQ(toolBar.BarTipText(1), "MP    " + std::to_string(maxMP) + " / " + std::to_string(maxMP) + " ");

@@ -76,6 +76,7 @@ TEST_F(NpcInterfaceTest, ServicesFollowTheMaskAndTheWarpCount) {
     };
     const std::vector<Case> cases = {
         {1001, {0, 6}, {}, {"Trade goods", "Cancel."}},
+        {1009, {6}, {}, {"Trade goods", "Cancel."}},
         {1002, {}, {}, {"Cancel."}},
         {1003, {3}, kOneWarp, {"Harbour", "Cancel."}},
         {1005, {3, 4}, kTwoWarps, {"Move", "Access the warehouse", "Cancel."}},
@@ -100,9 +101,10 @@ TEST_F(NpcInterfaceTest, ServicesFollowTheMaskAndTheWarpCount) {
     npc.RunService(0);
     EXPECT_TRUE(npc.IsShow());
     EXPECT_TRUE(Requests(1016, 1016).empty());
-    // A click below Cancel inside the column closes.
+    // A click below Cancel inside the column closes, and the window serves no NPC any more.
     npc.RunService(7);
     EXPECT_FALSE(npc.IsShow());
+    EXPECT_EQ(npc.GetNpcID(), -1);
 }
 
 TEST_F(NpcInterfaceTest, BuffBandsAndResetPricesDoNotOverflow) {
@@ -542,6 +544,44 @@ TEST_F(NpcResetTest, TheAtonementSendsItsNpcAndRecordAndClearsThePkIndexOnlyOnZe
         EXPECT_EQ(box.GetText().rfind(c.text, 0), 0u) << box.GetText();
         EXPECT_FALSE(npc.IsShow());
     }
+}
+
+TEST_F(NpcResetTest, TheResetStopsAtItsStatLimitAndItsQuestionAloneIsHitAndCancelSendsNothing) {
+    Own().SetLevel(80);
+    Own().SetGold(100000);
+    npc.Open(kMerchant);
+    Own().SetStatCount(20);
+    EXPECT_EQ(npc.CheckRestatus().refusal, 754) << "the limit reached";
+    Own().SetStatCount(19);
+    EXPECT_EQ(npc.CheckRestatus().refusal, 0);
+    npc.RunService(0);
+    ASSERT_TRUE(npc.m_ResetBox.IsShow());
+    // While the question is open only its box is hit, not the rest of the window.
+    const GUIPoint corner{npc.Origin().x + 2, npc.Origin().y + 2};
+    ASSERT_FALSE(npc.m_ResetBox.HitTest(corner.x, corner.y));
+    EXPECT_FALSE(npc.HitTest(corner.x, corner.y));
+    Mark();
+    const RectF& cancel = npc.m_ResetBox.m_MsgBox.m_Button[1].m_Rect;
+    EXPECT_TRUE(npc.LButtonUp(static_cast<int32_t>(cancel.left) + 2, static_cast<int32_t>(cancel.top) + 2));
+    EXPECT_FALSE(npc.IsShow());
+    EXPECT_TRUE(Requests(3012, 3012).empty());
+}
+
+TEST_F(NpcInterfaceTest, SomethingHeldKeepsTheStoreClosedAndAnOpenWareHouseRefusesTheRepair) {
+    Template(kMerchant, {0, 2});
+    TSkill held = privtest::MakeSkill(5, 1100001, 101);
+    ASSERT_TRUE(main.Item().HoldItem(GUIItem::kFromSkillBook, 0, 1100001, nullptr, &held));
+    npc.Open(kMerchant);
+    ASSERT_TRUE(npc.IsShow());
+    npc.RunService(0);
+    EXPECT_FALSE(main.IsShown(WINDOW_STORE));
+    EXPECT_TRUE(npc.IsShow()) << "the click waits for the cursor to be empty";
+    main.Item().ResetItem();
+    main.OpenWindow(WINDOW_WAREHOUSE);
+    if (!main.IsShown(WINDOW_WAREHOUSE)) GTEST_SKIP() << "the warehouse opens only for an NPC";
+    npc.RunService(1);
+    EXPECT_FALSE(main.RepairTool().IsRepairing());
+    EXPECT_TRUE(npc.IsShow());
 }
 
 }  // namespace

@@ -240,11 +240,12 @@ TEST_F(DuelTest, LossTieAndAnUnknownResultEachSettleTheStakeTheirWay) {
         uint64_t gold;
         bool stakeKept;
         int32_t wins, ties, losses;
+        int32_t conceptState;  // the own avatar's after the result; 0: left as it was
     };
     // 250 staked of 1,000: a loss keeps the gold taken and deletes the stake, a tie gives both back, an
     // unknown result counts nothing but unlocks the stake; the gold it took stays taken.
-    for (const Case& c :
-         {Case{1, 750, false, 0, 0, 1}, Case{2, 1000, true, 0, 1, 0}, Case{3, 750, true, 0, 0, 0}}) {
+    for (const Case& c : {Case{1, 750, false, 0, 0, 1, 17000}, Case{2, 1000, true, 0, 1, 0, 18000},
+                          Case{3, 750, true, 0, 0, 0, 0}}) {
         SCOPED_TRACE(c.result);
         if (!Client().FindItemEntity(10)) {
             ring = Own(10, kRing, 1000);
@@ -263,7 +264,9 @@ TEST_F(DuelTest, LossTieAndAnUnknownResultEachSettleTheStakeTheirWay) {
         Stake();
         std::vector<CPKMemberData> fighters;
         duel.OnDuelStart(fighters);
+        me->GetConceptState().m_nState = 0;
         duel.OnResult(c.result);
+        EXPECT_EQ(me->GetConceptState().m_nState, c.conceptState);
         EXPECT_EQ(Own().GetGold(), c.gold);
         EXPECT_EQ(Client().FindItemEntity(10) != nullptr, c.stakeKept);
         EXPECT_EQ(Client().FindSkillEntity(30) != nullptr, c.stakeKept);
@@ -273,6 +276,9 @@ TEST_F(DuelTest, LossTieAndAnUnknownResultEachSettleTheStakeTheirWay) {
         EXPECT_EQ(Own().GetPKWin(), c.wins);
         EXPECT_EQ(Own().GetPKDraw(), c.ties);
         EXPECT_EQ(Own().GetPKLoss(), c.losses);
+        if (c.stakeKept) {
+            EXPECT_FALSE(book.Page(0).IsLocked(1)) << "the staked skill is the book's again";
+        }
         EXPECT_FALSE(duel.IsShow());
         EXPECT_EQ(duel.GetPkState(), 0);
         EXPECT_EQ(duel.OwnBets().GetTempUUIDAt(0), -1);
@@ -312,6 +318,7 @@ TEST_F(DuelTest, TheChallengedPlayerAnswersAndMayNotSetTheDuration) {
     duel.OnLButtonUp(twelve.x, twelve.y);
     EXPECT_EQ(Errors(), std::vector<int32_t>{631});
     EXPECT_EQ(Count(kSetTime), 0u);
+    EXPECT_EQ(duel.DurationIndex(), 0) << "the challenged side's click selects nothing";
     // The server's duration: only values of the table are taken.
     duel.SetDuration(12);
     EXPECT_EQ(duel.DurationIndex(), 3);
@@ -706,6 +713,245 @@ TEST_F(DuelTest, TheItemWindowsGatesRefuseWithTheNoticeWhileADuelRuns) {
         EXPECT_TRUE(g.ask(proc));
         EXPECT_TRUE(main.Log().empty());
     }
+}
+
+TEST_F(DuelTest, TheBetAreasTakeTheirEdgesAndNotThePixelBeyond) {
+    struct Case {
+        int32_t dx, dy;
+        bool own, other;
+    };
+    // Own stake x + 14 .. x + 208, y + 80 .. y + 174; the opponent's the same columns, y + 265 .. y + 360.
+    const Case cases[] = {
+        {14, 80, true, false},    {208, 174, true, false},  {13, 100, false, false},
+        {209, 100, false, false}, {100, 79, false, false},  {100, 175, false, false},
+        {14, 265, false, true},   {208, 360, false, true},  {209, 300, false, false},
+        {100, 264, false, false}, {100, 361, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(duel.IsOnOwnBets(duel.X() + c.dx, duel.Y() + c.dy), c.own) << c.dx << "," << c.dy;
+        EXPECT_EQ(duel.IsOnOtherBets(duel.X() + c.dx, duel.Y() + c.dy), c.other) << c.dx << "," << c.dy;
+    }
+}
+
+TEST_F(DuelTest, TheExitWindowKeepsTheWindowClosedAndAnOpenQuestionIsAllThatIsHit) {
+    main.StandIn(WINDOW_EXIT)->m_bShow = true;
+    duel.Show();
+    EXPECT_FALSE(duel.IsShow());
+    main.StandIn(WINDOW_EXIT)->m_bShow = false;
+    // Not in a party: the plain question, with the target's name.
+    duel.StartChallenge(kRival);
+    ASSERT_TRUE(duel.QuestBox().IsAsking(CPkInterface::kAskChallenge));
+    EXPECT_EQ(duel.QuestBox().m_Text.GetText(), platform::FormatText(LoadTextStringCopy(568), "Brin"));
+    // The window's own corner lies outside the question box.
+    const GUIPoint corner{duel.X() + 3, duel.Y() + 30};
+    ASSERT_FALSE(duel.QuestBox().HitTest(corner.x, corner.y));
+    EXPECT_FALSE(duel.HitTest(corner.x, corner.y));
+    // Another avatar's challenge while the own question is open is ignored: only the target's crosses it.
+    duel.OnChallenge(kStranger, 40);
+    EXPECT_TRUE(duel.QuestBox().IsAsking(CPkInterface::kAskChallenge));
+    EXPECT_EQ(duel.TargetID(), kRival);
+}
+
+TEST_F(DuelTest, ClosingWaitsForTheCursorAndTakesTheInventoryWithIt) {
+    Challenge();
+    ASSERT_TRUE(inventory.IsShow());
+    TItem held = MakeItem(70, kRing2, 0, 1);
+    ASSERT_TRUE(main.Item().HoldItem(GUIItem::kFromCarryBox, 0, kRing2, &held, nullptr));
+    // Neither the close button nor a close from outside while a stake may be in transit.
+    const GUIPoint close = Inside(duel.CloseButton());
+    duel.OnLButtonUp(close.x, close.y);
+    EXPECT_FALSE(duel.CloseWindow());
+    EXPECT_TRUE(duel.IsShow());
+    EXPECT_TRUE(duel.OwnSlot(0).used) << "not cancelled";
+    main.Item().ResetItem();
+    EXPECT_TRUE(duel.CloseWindow());
+    EXPECT_FALSE(duel.IsShow());
+    EXPECT_FALSE(inventory.IsShow());
+}
+
+TEST_F(DuelTest, StakesThatMayNotBeBetAreRefusedWithTheirMessage) {
+    Challenge();
+    struct Case {
+        const char* what;
+        int32_t source;
+        int32_t id;
+        int32_t error;
+    };
+    // The second ring carries no trade flags.
+    const Case cases[] = {{"worn equipment", GUIItem::kFromEquipment, kHelm, 293},
+                          {"an untradable item", GUIItem::kFromCarryBox, kRing2, 657}};
+    for (const Case& c : cases) {
+        TItem held = MakeItem(71, c.id, 0, 1);
+        ASSERT_TRUE(main.Item().HoldItem(c.source, 0, c.id, &held, nullptr)) << c.what;
+        main.Log().clear();
+        const GUIPoint cell = OwnCell(0);
+        duel.OnLButtonUp(cell.x, cell.y);
+        EXPECT_EQ(Errors(), std::vector<int32_t>{c.error}) << c.what;
+        EXPECT_EQ(duel.OwnBets().GetTempUUIDAt(0), -1) << c.what;
+        main.Item().ResetItem();
+    }
+}
+
+TEST_F(DuelTest, BothRecordsCarryWinsTiesAndLossesInTheirPlaces) {
+    Own().SetPKWin(3);
+    Own().SetPKDraw(2);
+    Own().SetPKLoss(1);
+    duel.StartChallenge(kRival);
+    duel.AnswerQuestion(CInQuestBox::kFirst);
+    duel.OnResponse(kRival, 1);
+    struct_PK_Member members;
+    CPKMember brin;
+    brin.m_nID = kRival;
+    brin.m_strName = "Brin";
+    brin.m_nLevel = 30;
+    brin.m_nWin = 7;
+    brin.m_nDraw = 5;
+    brin.m_nLoss = 4;
+    members.m_vecTeamB.push_back(brin);
+    duel.OnPkMembers(members);
+    const CPkMemberSlot& own = duel.OwnSlot(0);
+    EXPECT_EQ(own.member.m_nWin, 3);
+    EXPECT_EQ(own.member.m_nDraw, 2);
+    EXPECT_EQ(own.member.m_nLoss, 1);
+    EXPECT_EQ(own.recordText, platform::FormatText(LoadTextStringCopy(619), 3, 2, 1));
+    EXPECT_EQ(duel.OpponentSlot(0).recordText, platform::FormatText(LoadTextStringCopy(619), 7, 5, 4));
+}
+
+TEST_F(DuelTest, TheOpponentsAgreementShowsAndAnotherAvatarsClosesTheWindow) {
+    Challenge();
+    duel.OnAccept(kRival);
+    EXPECT_EQ(duel.StatusText(), LoadTextStringCopy(597));
+    EXPECT_TRUE(duel.IsShow());
+    duel.OnAccept(kStranger);
+    EXPECT_FALSE(duel.IsShow());
+}
+
+TEST_F(DuelTest, OnceTheStakeIsSentItCannotBeLiftedAgain) {
+    Challenge();
+    Stake();
+    const GUIPoint ready = Inside(duel.ReadyButton());
+    duel.OnLButtonUp(ready.x, ready.y);
+    ASSERT_TRUE(duel.IsBetSent());
+    ASSERT_FALSE(duel.IsReadySent());
+    const GUIPoint cell = OwnCell(0);
+    duel.OnLButtonUp(cell.x, cell.y);
+    EXPECT_FALSE(main.Item().IsHolding()) << "a sent stake is not picked up again";
+    EXPECT_EQ(duel.OwnBets().GetTempUUIDAt(0), 10);
+    EXPECT_TRUE(RingLocked());
+}
+
+TEST_F(DuelTest, ARunningDuelIsOnlyClosedAndAResetForgetsTheDuration) {
+    Challenge();
+    Stake();
+    std::vector<CPKMemberData> fighters;
+    duel.OnDuelStart(fighters);
+    ASSERT_EQ(duel.GetPkState(), 1);
+    duel.CancelDuel();
+    // A later request as a marker: a cancel sent before it would have arrived first.
+    Client().CS_PK_Avatar_Ready();
+    ASSERT_EQ(Count(kReady, 1), 1u);
+    EXPECT_EQ(Count(kCancel), 0u);
+    EXPECT_EQ(duel.GetPkState(), 1);
+    EXPECT_TRUE(RingLocked());
+    duel.SetDuration(12);
+    duel.OnResult(2);
+    EXPECT_EQ(duel.DurationIndex(), 0);
+}
+
+TEST_F(DuelTest, TheChallengedSideOpensTheInventoryOnAcceptingAndSendsItsRefusal) {
+    inventory.Close(false);
+    duel.OnChallenge(kRival, 25);
+    duel.AnswerQuestion(CInQuestBox::kFirst);
+    EXPECT_TRUE(inventory.IsShow());
+    ASSERT_EQ(Count(kResponse, 1), 1u);
+    QuietReset();
+    inventory.Close(false);
+    Mark();
+    duel.OnChallenge(kRival, 25);
+    duel.AnswerQuestion(CInQuestBox::kSecond);
+    ASSERT_EQ(Count(kResponse, 1), 1u);
+    CNTPacket p = Last(kResponse);
+    uint32_t challenger = 0;
+    bool accept = true;
+    p >> challenger >> accept;
+    EXPECT_EQ(challenger, kRival);
+    EXPECT_FALSE(accept);
+    EXPECT_FALSE(duel.IsShow());
+    // The own challenge accepted opens the inventory as well.
+    duel.StartChallenge(kRival);
+    duel.AnswerQuestion(CInQuestBox::kFirst);
+    duel.OnResponse(kRival, 1);
+    EXPECT_TRUE(inventory.IsShow());
+}
+
+TEST_F(DuelTest, FighterUpdatesReachTheirSlotsAndTheEstimateRunsOnlyDuringTheDuel) {
+    Challenge();
+    const uint32_t ownID = duel.OwnSlot(0).member.m_nID;
+    duel.SetMemberValue(static_cast<int32_t>(ownID), 5);
+    EXPECT_EQ(duel.OwnSlot(0).value, 5) << "the own side is searched too";
+    duel.SetMemberValue(kRival, 6);
+    EXPECT_EQ(duel.OpponentSlot(0).value, 6);
+    CNTVector at{1200.0f, 0.0f, -3400.0f};
+    duel.SetMemberData(kRival, at);
+    EXPECT_FLOAT_EQ(duel.OpponentSlot(0).data.m_vPos.x, 1200.0f);
+    EXPECT_FLOAT_EQ(duel.OpponentSlot(0).data.m_vPos.z, -3400.0f);
+    duel.OnMemberLevel(kRival, 31);
+    EXPECT_EQ(duel.OpponentSlot(0).member.m_nLevel, 31);
+
+    struct Case {
+        int32_t state, factor;
+    };
+    for (const Case& c : {Case{101001, 1}, Case{113001, 2}, Case{113002, 2}, Case{104001, 0}}) {
+        rivalEntity->GetActionState().Start(c.state);
+        EXPECT_EQ(duel.GetMemberRecoveryFactor(duel.OpponentSlot(0)), c.factor) << c.state;
+    }
+    rivalEntity->GetActionState().Start(101001);
+    duel.SetMemberHP(kRival, 50.0f, 200.0f);
+    duel.ProcessMemberRecovery(1.0f);
+    EXPECT_FLOAT_EQ(duel.OpponentSlot(0).data.m_fHP, 50.0f) << "no duel runs yet";
+    std::vector<CPKMemberData> fighters;
+    duel.OnDuelStart(fighters);
+    duel.ProcessMemberRecovery(1.0f);
+    EXPECT_FLOAT_EQ(duel.OpponentSlot(0).data.m_fHP,
+                    50.0f + GetHPRecoveryRate(duel.OpponentSlot(0).data.m_nRecovery));
+}
+
+TEST_F(DuelTest, ATargetThatLeftTheScopeCancelsTheChallenge) {
+    Challenge();
+    Stake();
+    Mark();
+    Client().GetClientSession()->DelEntity(kRival);
+    rivalEntity = nullptr;
+    duel.OnDraw();
+    EXPECT_EQ(Count(kCancel, 1), 1u);
+    EXPECT_FALSE(RingLocked());
+    EXPECT_FALSE(duel.IsShow());
+    EXPECT_EQ(duel.GoldBox().GetText(), "") << "the reset empties the gold box";
+}
+
+TEST_F(DuelTest, ATargetExactlyTwoThousandUnitsAwayKeepsTheChallenge) {
+    Challenge();
+    Mark();
+    rivalEntity->SetAvtPos(2000.0f, 0.0f, 0.0f);
+    duel.OnDraw();
+    // A later request as a marker: a cancel sent before it would have arrived first.
+    Client().CS_PK_Avatar_Ready();
+    ASSERT_EQ(Count(kReady, 1), 1u);
+    EXPECT_EQ(Count(kCancel), 0u);
+    EXPECT_TRUE(duel.IsShow());
+}
+
+TEST_F(DuelTest, TheOpponentsStakeShowsItsTooltipUnderTheMouse) {
+    Challenge();
+    struct_PK_Betting stake;
+    stake.m_vecItem = {MakeItem(50, kRing2, 1000)};
+    duel.OnOtherBet(stake);
+    const GUIPoint cell = duel.OtherBets().GetCellPos(0);
+    gui.m_State.mouseX = cell.x + 5;
+    gui.m_State.mouseY = cell.y + 5;
+    ASSERT_TRUE(duel.IsOnOtherBets(cell.x + 5, cell.y + 5));
+    duel.OnDraw();
+    EXPECT_EQ(main.Item().GetReportID(), kRing2);
 }
 
 }  // namespace

@@ -214,6 +214,13 @@ TEST_F(QuestWndTest, TheToolBarQuestButtonFollowsTheWindowAndBlinksWhileARewardW
     EXPECT_EQ(look(), p);
     Window().Close(false);
     EXPECT_EQ(look(), n);
+    // A reward claimed while the blink shows the button pressed: it falls back to normal at once.
+    Window().SetQuests(0, {Entry("A", true)});
+    bar.AdvanceQuestBlink(0.6f);
+    ASSERT_EQ(look(), p);
+    Window().SetQuests(0, {Entry("A", true, true)});
+    bar.AdvanceQuestBlink(0.1f);
+    EXPECT_EQ(look(), n);
     main.SetToolBar(&main.ToolBarStandIn());
 }
 

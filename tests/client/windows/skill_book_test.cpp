@@ -501,5 +501,70 @@ TEST_F(SkillBookTest, AFreedRecordMakesTheBookAndBarRebuildBeforeTheyUseIt) {
     EXPECT_EQ(book.GetUseSkillID(), 1100000);
 }
 
+TEST_F(SkillBookTest, TheBookOpensOnlyWithoutTheExitWindowAndTakesItsOwnRectangle) {
+    ASSERT_TRUE(book.Close(false));
+    main.StandIn(WINDOW_EXIT)->m_bShow = true;
+    book.Show(false);
+    EXPECT_FALSE(book.IsShow());
+    main.StandIn(WINDOW_EXIT)->m_bShow = false;
+    book.Show(false);
+    ASSERT_TRUE(book.IsShow());
+    // 224 x (23 + 6 x 33) from the corner at this size.
+    const GUIPoint o = book.Origin();
+    EXPECT_TRUE(book.HitTest(o.x + 223, o.y + 220));
+    EXPECT_FALSE(book.HitTest(o.x + 224, o.y + 100));
+    EXPECT_FALSE(book.HitTest(o.x + 100, o.y + 221));
+    // A skill lifted from the book and held over the book itself is not over free ground.
+    Learn(1, kSlash, 101);
+    book.ResetItemList();
+    const GUIPoint at = book.CellPoint(0, 1);
+    book.LButtonUp(at.x, at.y);
+    ASSERT_TRUE(main.Item().IsHolding());
+    EXPECT_FALSE(book.IsOverFreeGround(o.x + 100, o.y + 100));
+    book.CancelHeldSkill();
+}
+
+TEST_F(SkillBookTest, TheSkillInUseMayBeAFirstCellAndFollowsItsLevelUpAndTheRefresh) {
+    Template(kLevelled).m_nExpGoal = 50;
+    Template(kLevelled).m_nNextSkillID = kLevelledNext;
+    Template(kSlash).m_fMPCost = 30.0f;
+    Learn(1, kSlash, 100);
+    Learn(2, kLevelled, 200);
+    book.ResetItemList();
+    book.SetUseSkill(100);
+    EXPECT_EQ(book.GetUseSkillID(), kSlash) << "index 100 names the first cell";
+    // Exactly the cost in MP is enough.
+    Own().SetMP(30.0f);
+    EXPECT_TRUE(book.CheckUseSkillMP());
+    Own().SetMP(29.5f);
+    EXPECT_FALSE(book.CheckUseSkillMP());
+    // The skill in use levelled up: the avatar uses the new id.
+    book.SetUseSkill(200);
+    Apply({Msg(kSkillExp, int16_t{2}, int32_t{50})});
+    EXPECT_EQ(OwnRecord().GetAppearanceElement(12), kLevelledNext);
+    // A selection lent to the duel's stake is dropped; the skill in use becomes the sword's selection.
+    Own().SetSelectSkillIndex(1, 100);
+    Own().SetSelectSkillIndex(2, 200);
+    Entity(2).m_nKind = 20;
+    book.RefreshSelectSkills();
+    EXPECT_EQ(Own().GetSelectSkillIndex(1), 100);
+    EXPECT_EQ(Own().GetSelectSkillIndex(2), 0);
+    EXPECT_EQ(book.GetUseSkillIndex(), 100);
+    EXPECT_EQ(OwnRecord().GetAppearanceElement(12), kSlash);
+}
+
+TEST_F(SkillBookTest, ASkillWithoutTemplateIsNamedByItsIdAndRemovingTheSkillInUseChoosesNone) {
+    constexpr int32_t kUnknown = 1100009;
+    Learn(1, kSlash, 101);
+    Learn(2, kUnknown, 104);
+    book.ResetItemList();
+    EXPECT_EQ(book.GetSkillIDAt(104), kUnknown) << "its cell is taken without an icon";
+    book.SetUseSkill(101);
+    book.CheckUseSkillRemoved(102);
+    book.CheckUseSkillRemoved(101);
+    ASSERT_TRUE(server.WaitForReceived(kChooseSkill, 1, std::chrono::seconds(2)));
+    EXPECT_EQ(Count(kChooseSkill), 1u) << "only the skill in use";
+}
+
 }  // namespace
 }  // namespace skillbooktest
