@@ -68,8 +68,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=cl
   -DORVIK_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
-# The ThreadSanitizer build is configured for the whole tree (it builds only the network tests): its
-# compile commands are g++'s for every unit.
+# The ThreadSanitizer build is configured for the whole tree (it builds only the threaded network tests):
+# its compile commands are g++'s for every unit.
 tsan=$top/build/tsan
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVIK_TSAN=ON -DORVIK_BENCH=OFF -DORVIK_FAIL_ON_SKIP=$fail_on_skip -DORVIK_WERROR=ON >/dev/null
@@ -85,7 +85,7 @@ behind_log=$build/behind-the-tests.log
 behind_builds() {
   if [ -f tests/netlib/CMakeLists.txt ]; then
     echo "== ThreadSanitizer build"
-    cmake --build "$tsan" -j "$jobs" --target test_netlib
+    cmake --build "$tsan" -j "$jobs" --target test_netlib_threads
   fi
   echo "== fuzz build"
   CC=clang CXX=clang++ cmake -S . -B "$fuzzb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON \
@@ -140,7 +140,8 @@ fi
 # The network library's threads once more under ThreadSanitizer.
 if [ -f tests/netlib/CMakeLists.txt ]; then
   stage "network tests under ThreadSanitizer"
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir "$tsan" --output-on-failure -R '^test_netlib$'
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir "$tsan" --output-on-failure \
+    -R '^test_netlib_threads$' --no-tests=error
 fi
 
 stage "fuzz targets (a few seconds each)"
