@@ -145,13 +145,14 @@ if [ -f tests/netlib/CMakeLists.txt ]; then
 fi
 
 stage "fuzz targets (a few seconds each)"
-# Each target runs on one core for its whole time; as many run at once as there are cores.
+# Each target runs on one core for its whole time; as many run at once as there are cores. Three seconds
+# take each through its seed corpus and some way past it; ORVIK_FUZZ_SECONDS gives a longer run.
 fuzz_one() {
   local f=$1 name work
   name=$(basename "$f"); name=${name#fuzz_}
   work=$(mktemp -d)
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
-  if ! "$f" -max_total_time="${ORVIK_FUZZ_SECONDS:-5}" -print_final_stats=0 "$work" 2>"$work.log"; then
+  if ! "$f" -max_total_time="${ORVIK_FUZZ_SECONDS:-3}" -print_final_stats=0 "$work" 2>"$work.log"; then
     echo "-- $name failed:"; tail -n 40 "$work.log"; rm -rf "$work" "$work.log"; return 1
   fi
   echo "-- $name"
