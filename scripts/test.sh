@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
 # every test headless: an Xvfb display for the drawing tests, OpenAL Soft's null backend for sound, the
-# network tests once more under ThreadSanitizer, and each fuzz target for a few seconds on its seed corpus.
+# threaded network tests once more under ThreadSanitizer, and each fuzz target for a few seconds on its seed
+# corpus.
 # Exits non-zero when anything fails. Each stage prints its wall time, and a summary of them ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
