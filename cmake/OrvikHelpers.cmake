@@ -16,21 +16,42 @@ endfunction()
 # the suppressions file names are let be.
 set(ORVIK_LSAN_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.txt:print_suppressions=0")
 
-# orvik_test(NAME <name> DIR <folder> LIBS <libs...> [UNITY <batch size>])
+# orvik_test(NAME <name> DIR <folder> | SOURCES <files...>, LIBS <libs...> [UNITY <batch size>]
+#            [SUPPORT <library or sources...>])
 # One test program per source folder: every .cpp in the folder (and its subfolders) is part of it, so a
-# new test file needs no edit here. Registered with ctest as one test. UNITY compiles the files in batches
+# new test file needs no edit here (SOURCES names the files instead, for a program of a few of them).
+# SUPPORT takes the place of the shared test helpers (orvik_test_support, which links every fixture
+# writer): a program that needs only a few helpers compiles those alone. Registered with ctest as one
+# test. UNITY compiles the files in batches
 # of that many (see orvik_build_speed; 0 compiles each alone), ORVIK_TEST_UNITY when not given: the files
 # of a batch share one parse of GoogleTest and of the headers under test, so a helper a test file keeps to
 # itself needs a name no other file of its program gives to its own (named after the file's subject, not
 # "Fixture"; a file that cannot, sets SKIP_UNITY_BUILD_INCLUSION on itself).
 function(orvik_test)
-  cmake_parse_arguments(T "" "NAME;DIR;UNITY" "LIBS" ${ARGN})
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+  cmake_parse_arguments(T "" "NAME;DIR;UNITY" "LIBS;SOURCES;SUPPORT" ${ARGN})
+  if(T_SOURCES)
+    set(_srcs ${T_SOURCES})
+  else()
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+  endif()
   if(NOT _srcs)
     return()
   endif()
+  if(NOT T_SUPPORT)
+    set(T_SUPPORT orvik_test_support)
+  endif()
+  set(_support_libs)
+  foreach(_support IN LISTS T_SUPPORT)
+    if(_support MATCHES "\\.cpp$")
+      # A helper compiled into the program stays out of its unity batches, as it is in the shared library.
+      set_source_files_properties(${_support} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      list(APPEND _srcs ${_support})
+    else()
+      list(APPEND _support_libs ${_support})
+    endif()
+  endforeach()
   add_executable(${T_NAME} ${_srcs})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} orvik_test_main orvik_test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} orvik_test_main ${_support_libs} GTest::gtest GTest::gmock)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   if(NOT DEFINED T_UNITY)
     set(T_UNITY ${ORVIK_TEST_UNITY})

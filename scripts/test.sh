@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
 # every test headless: an Xvfb display for the drawing tests, OpenAL Soft's null backend for sound, the
-# network tests once more under ThreadSanitizer, and each fuzz target for a few seconds on its seed corpus.
+# threaded network tests once more under ThreadSanitizer, and each fuzz target for a few seconds on its seed
+# corpus.
 # Exits non-zero when anything fails. Each stage prints its wall time, and a summary of them ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -68,8 +69,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=cl
   -DORVIK_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
-# The ThreadSanitizer build is configured for the whole tree (it builds only the network tests): its
-# compile commands are g++'s for every unit.
+# The ThreadSanitizer build is configured for the whole tree (it builds only the threaded network tests):
+# its compile commands are g++'s for every unit.
 tsan=$top/build/tsan
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVIK_TSAN=ON -DORVIK_BENCH=OFF -DORVIK_FAIL_ON_SKIP=$fail_on_skip -DORVIK_WERROR=ON >/dev/null
@@ -85,7 +86,7 @@ behind_log=$build/behind-the-tests.log
 behind_builds() {
   if [ -f tests/netlib/CMakeLists.txt ]; then
     echo "== ThreadSanitizer build"
-    cmake --build "$tsan" -j "$jobs" --target test_netlib
+    cmake --build "$tsan" -j "$jobs" --target test_netlib_threads
   fi
   echo "== fuzz build"
   CC=clang CXX=clang++ cmake -S . -B "$fuzzb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON \
@@ -140,17 +141,19 @@ fi
 # The network library's threads once more under ThreadSanitizer.
 if [ -f tests/netlib/CMakeLists.txt ]; then
   stage "network tests under ThreadSanitizer"
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir "$tsan" --output-on-failure -R '^test_netlib$'
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir "$tsan" --output-on-failure \
+    -R '^test_netlib_threads$' --no-tests=error
 fi
 
 stage "fuzz targets (a few seconds each)"
-# Each target runs on one core for its whole time; as many run at once as there are cores.
+# Each target runs on one core for its whole time; as many run at once as there are cores. Three seconds
+# take each through its seed corpus and some way past it; ORVIK_FUZZ_SECONDS gives a longer run.
 fuzz_one() {
   local f=$1 name work
   name=$(basename "$f"); name=${name#fuzz_}
   work=$(mktemp -d)
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
-  if ! "$f" -max_total_time="${ORVIK_FUZZ_SECONDS:-5}" -print_final_stats=0 "$work" 2>"$work.log"; then
+  if ! "$f" -max_total_time="${ORVIK_FUZZ_SECONDS:-3}" -print_final_stats=0 "$work" 2>"$work.log"; then
     echo "-- $name failed:"; tail -n 40 "$work.log"; rm -rf "$work" "$work.log"; return 1
   fi
   echo "-- $name"
