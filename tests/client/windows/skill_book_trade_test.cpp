@@ -192,5 +192,54 @@ TEST_F(SkillBookTradeTest, TheToolbarsSkillButtonShowsPressedWhileTheBookIsOpen)
     EXPECT_EQ(toolBar.WindowButtonLook(CMainToolBar::kSkillButton, 5, 5), CLogInButton::kNormal);
 }
 
+TEST_F(SkillBookTradeTest, ASkillOfferedInTheBarterIsLentGoesOutWithTheOfferAndComesBackUnlessTraded) {
+    Cbater& barter = *main.WindowOf<Cbater>();
+    barter.Create();
+    constexpr uint32_t kPartner = 9;
+    const auto offer = [&] {
+        ASSERT_TRUE(barter.RequestBarter(kPartner));
+        barter.OnResponseBarter(kPartner, 1);
+        ASSERT_TRUE(barter.IsShow());
+        Lift();
+        barter.OnDropHeldItem(-1, -1);
+        ASSERT_FALSE(main.Item().IsHolding());
+    };
+    offer();
+    EXPECT_EQ(barter.OwnGrid().GetCellID(0), kSlash);
+    EXPECT_TRUE(book.Page(0).IsLocked(3)) << "lent to the barter";
+    barter.OnReady();
+    ASSERT_TRUE(server.WaitForReceived(4004, 1, std::chrono::seconds(2)));
+    std::vector<TSkill> sent;
+    for (const testserver::ClientMessage& m : server.GetReceived()) {
+        if (m.type != 4004) continue;
+        CNTPacket p = m.ToPacket();
+        uint16_t type = 0, size = 0;
+        uint32_t partner = 0;
+        std::vector<TItem> items;
+        p >> type >> size >> partner >> items >> sent;
+        EXPECT_TRUE(items.empty());
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetTempUUID(), kSlashUUID);
+    // The partner's skill shows in the partner grid.
+    std::vector<TItem> noItems;
+    std::vector<TSkill> theirs{MakeSkill(30, kSpin, 200)};
+    barter.OnDealing(static_cast<int32_t>(kPartner), noItems, theirs, 0, 0);
+    EXPECT_EQ(barter.PartnerGrid().GetCellID(0), kSpin);
+    // A cancelled barter hands the skill back to its cell, free again.
+    barter.CloseWindow();
+    EXPECT_EQ(CellID(0, 3), kSlash);
+    EXPECT_FALSE(book.Page(0).IsLocked(3));
+    EXPECT_EQ(barter.OwnGrid().GetItemCount(), 0);
+    // A completed one takes it away for the partner's.
+    offer();
+    barter.OnReady();
+    barter.OnEndBarter(static_cast<int32_t>(kPartner), noItems, theirs, 0);
+    EXPECT_EQ(Client().FindSkillEntity(kSlashUUID), nullptr);
+    EXPECT_NE(Client().FindSkillEntity(30), nullptr);
+    for (int32_t cell = 0; cell < book.Page(0).GetCellCount(); ++cell)
+        EXPECT_NE(book.Page(0).GetTempUUIDAt(cell), kSlashUUID) << cell;
+}
+
 }  // namespace
 }  // namespace skillbooktest
