@@ -138,9 +138,11 @@ TEST_F(TreasureTest, ADropOnTheBagFromAnyWindowAsksAgainWhetherThePrizeFits) {
     TItem* quick = Own(90, kRing, 901);
     ASSERT_TRUE(main.Item().HoldItem(GUIItem::kFromQuickSlot, 0, kRing, quick, nullptr));
     const GUIPoint p = carry.Page(0).GetCellPos(42);
+    Box().m_Shown.clear();
     EXPECT_EQ(carry.LButtonUp(p.x + 5, p.y + 5), 1);
     EXPECT_EQ(quick->GetItemIndex(), 1042);
     EXPECT_FALSE(treasure.IsComplete()) << "no place is left for the prize";
+    EXPECT_TRUE(Box().m_Shown.empty()) << "the bag asks without the room notice";
 }
 
 TEST_F(TreasureTest, ClosingHandsTheOfferedItemsBackAndReleasesThemByTheBoxID) {
@@ -324,11 +326,19 @@ TEST_F(TreasureTest, DropsAreRefusedByTheirSourceAndTheTradeButtonWaitsForACompl
     treasure.LButtonUp(cell.x + 5, cell.y + 5);
     EXPECT_EQ(host.sounds, std::vector<std::string>{"error.wav"});
     EXPECT_TRUE(main.Item().IsHolding());
-    // The close button takes no click while the hand is full.
+    // The close and retry buttons take no click while the hand is full.
     const GUIPoint o = treasure.Origin();
     treasure.LButtonUp(o.x + 254 - 42 + 3, o.y + 5);
     EXPECT_TRUE(treasure.IsShow());
     main.Item().ResetItem();
+    Offer(kJewelB, 1);
+    main.Item().HoldItem(CWareHouse::kBoxID, 0, kRing, nullptr, nullptr);
+    const GUIPoint retry = treasure.RetryButton().GetPos();
+    treasure.LButtonUp(retry.x + 3, retry.y + 3);
+    EXPECT_EQ(treasure.Offer(0).GetItemCount(), 1);
+    main.Item().ResetItem();
+    treasure.LButtonUp(retry.x + 3, retry.y + 3);
+    ASSERT_EQ(treasure.Offer(0).GetItemCount(), 0);
     // Below the offer area the last painted row takes no drop.
     TItem* jewel = Client().FindItemEntity(kJewelA)->GetItem();
     ASSERT_TRUE(carry.Page(0).SelectItem(jewel->GetItemIndex() - 1000));
