@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/items/bater.h"
+#include "client/windows/items/item_upgrade.h"
+#include "client/windows/items/store.h"
 #include "client/world/avatar_entity.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
@@ -301,9 +305,12 @@ TEST_F(BarterTest, CancelReasonsShowTheirTextAndCloseWithoutACancelRequest) {
         int32_t question;  // 0 none
         bool exception;
     };
-    const Case cases[] = {{0, 0, false},    {1, 179, false},  {3, 181, false}, {8, 64, false},
-                          {13, 182, false}, {21, 627, false}, {11, 0, true},   {20, 0, true},
-                          {22, 0, true},    {-1, 0, true},    {32767, 0, true}};
+    const Case cases[] = {
+        {0, 0, false},    {1, 179, false},  {2, 180, false},  {3, 181, false},  {4, 185, false},
+        {5, 186, false},  {6, 165, false},  {7, 894, false},  {8, 64, false},   {9, 191, false},
+        {10, 222, false}, {12, 180, false}, {13, 182, false}, {14, 185, false}, {15, 186, false},
+        {16, 165, false}, {17, 894, false}, {18, 64, false},  {19, 223, false}, {21, 627, false},
+        {11, 0, true},    {20, 0, true},    {22, 0, true},    {-1, 0, true},    {32767, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         Open();
@@ -319,7 +326,16 @@ TEST_F(BarterTest, CancelReasonsShowTheirTextAndCloseWithoutACancelRequest) {
         EXPECT_EQ(Errors(), c.exception ? std::vector<int32_t>{49} : std::vector<int32_t>{});
         main.QuestDlgBox().Close();
     }
-    EXPECT_EQ(Count(4003), 0u);
+    // A request after them arrives with no cancel before it.
+    ASSERT_TRUE(barter.RequestBarter(kPartner));
+    const std::vector<uint16_t> sent = BarterRequests(4001);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), uint16_t{4003}), 0);
+    barter.CloseWindow();
+    // An exception withdraws a barter question still open: it is not left waiting for an answer.
+    barter.OnRequestBarter(kPartner);
+    ASSERT_TRUE(main.QuestDlgBox().IsBarterRequest());
+    barter.ShowBarterResult(kPartner, 20);
+    EXPECT_FALSE(main.QuestDlgBox().IsBarterRequest());
 }
 
 TEST_F(BarterTest, AmountBoxesRefuseMoreThanTheBalanceAndValuesThatWouldWrap) {
@@ -350,7 +366,9 @@ TEST_F(BarterTest, AmountBoxesRefuseMoreThanTheBalanceAndValuesThatWouldWrap) {
         barter.TypeIntoFocusedBox();
         EXPECT_EQ((c.lune ? barter.LuneBox() : barter.GoldBox()).GetText(), c.kept);
         EXPECT_EQ(Errors(), c.error ? std::vector<int32_t>{c.error} : std::vector<int32_t>{});
+        EXPECT_EQ(line.m_bDigitsOnly, 1);
         barter.CloseWindow();
+        EXPECT_EQ(line.m_bDigitsOnly, 0) << "the chat line takes letters again";
     }
 }
 
@@ -451,7 +469,9 @@ TEST_F(BarterTest, TheRequesterOpensOnYesAndHearsTheRefusalOnNo) {
     EXPECT_EQ(main.QuestDlgBox().GetText(), LoadTextStringCopy(181));
     EXPECT_EQ(barter.GetPartnerID(), 0u);
     barter.RequestBarter(kPartner);
+    main.QuestDlgBox().OpenDlg("waiting", 0, Cbater::kQuestionWaiting);
     barter.OnResponseBarter(kPartner, 1);
+    EXPECT_FALSE(main.QuestDlgBox().IsShow()) << "the wait is over";
     EXPECT_TRUE(barter.IsShow());
     EXPECT_TRUE(barter.IsBarterActive());
     EXPECT_EQ(barter.PartnerNameText(), platform::FormatText(LoadTextStringCopy(646), "Brin"));
@@ -478,6 +498,156 @@ TEST_F(BarterTest, TheTradeCommandAsksTheNamedAvatarAndWaits) {
     EXPECT_EQ(barter.GetPartnerID(), kPartner);
     EXPECT_EQ(main.QuestDlgBox().GetPurpose(), Cbater::kQuestionWaiting);
     main.QuestDlgBox().Close();
+}
+
+TEST_F(BarterTest, TheWindowStandsLeftOfTheInventoryOrRightOfTheBagAndAboveTheToolBar) {
+    struct Case {
+        int32_t w, h;
+        bool leftOfInventory;  // else right of the bag, and above the tool bar
+    };
+    gui.m_State.mainToolBarHeight = 40;
+    for (const Case c : {Case{1360, 768, true}, Case{400, 520, false}}) {
+        SCOPED_TRACE(c.w);
+        gui.SetScreen(c.w, c.h);
+        inventory.UpdateLayout(true);
+        carry.UpdateLayout(true);
+        barter.UpdateLayout(true);
+        const GUIPoint inv = inventory.Origin();
+        ASSERT_EQ(inv.x - 223 >= 0, c.leftOfInventory);
+        EXPECT_EQ(barter.Origin().x, c.leftOfInventory ? inv.x - 223 : carry.Origin().x + 223);
+        ASSERT_EQ(inv.y + 501 <= c.h, c.leftOfInventory);
+        EXPECT_EQ(barter.Origin().y, c.leftOfInventory ? inv.y : c.h - 40 - 501);
+    }
+}
+
+TEST_F(BarterTest, OnlyTheOwnGridsClickAreaTakesADropAndALiftEmptiesItsCell) {
+    TItem* second = Own(12, kRing2, 1002);
+    carry.ReloadItemList(0);
+    Open();
+    const GUIPoint o = barter.Origin();
+    const GUIPoint from = BagPoint(0);
+    // The last painted row and column reach past the click area: (14, 63) to (208, 191).
+    for (const GUIPoint outside : {GUIPoint{o.x + 100, o.y + 191}, GUIPoint{o.x + 208, o.y + 70}}) {
+        ASSERT_EQ(carry.PickUpItemAt(from.x, from.y, false), 1);
+        barter.OnLButtonUp(outside.x, outside.y);
+        EXPECT_EQ(main.Item().GetHoldItem(), ring) << outside.x << "," << outside.y;
+        main.Item().RestoreItem();
+    }
+    ASSERT_EQ(carry.PickUpItemAt(from.x, from.y, false), 1);
+    barter.OnLButtonUp(o.x + 207, o.y + 190);
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(barter.OwnGrid().GetTempUUIDAt(23), 10);
+    // Lifted again, the ring leaves its cell for the cursor.
+    const GUIPoint cell = OwnCell(23);
+    ASSERT_TRUE(barter.PickUpItemAt(cell.x, cell.y));
+    EXPECT_EQ(barter.OwnGrid().GetItemCount(), 0);
+    EXPECT_TRUE(main.Item().IsHoldFrom(Cbater::kBoxID));
+    // Dropped on another offered item, the two change places.
+    barter.OnDropHeldItem(-1, -1);
+    ASSERT_FALSE(main.Item().IsHolding()) << "the ring back in its first free cell";
+    const GUIPoint bag2 = BagPoint(2);
+    ASSERT_EQ(carry.PickUpItemAt(bag2.x, bag2.y, false), 1);
+    barter.OnDropHeldItem(-1, -1);
+    ASSERT_EQ(barter.OwnGrid().GetTempUUIDAt(1), 12);
+    const GUIPoint first = OwnCell(0);
+    ASSERT_TRUE(barter.PickUpItemAt(first.x, first.y));
+    const GUIPoint onto = OwnCell(1);
+    barter.OnLButtonUp(onto.x, onto.y);
+    EXPECT_EQ(barter.OwnGrid().GetTempUUIDAt(1), 10);
+    EXPECT_EQ(main.Item().GetHoldItem(), second);
+    barter.MoveHeldInOwnGrid(-1, -1);
+}
+
+TEST_F(BarterTest, OpeningClosesTheWarehouseAndARefineBesideItKeepsTheWindowShut) {
+    wareHouse.Show();
+    ASSERT_TRUE(wareHouse.IsShow());
+    Open();
+    EXPECT_FALSE(wareHouse.IsShow());
+    barter.CloseWindow();
+    CItemUpgrade& refine = *main.WindowOf<CItemUpgrade>();
+    refine.Show(1);
+    ASSERT_TRUE(refine.IsShow());
+    main.Log().clear();
+    ASSERT_TRUE(barter.RequestBarter(kPartner));
+    barter.OnResponseBarter(kPartner, 1);
+    EXPECT_FALSE(barter.IsShow());
+    EXPECT_EQ(Errors(), std::vector<int32_t>{295});
+    EXPECT_EQ(BarterRequests(4003, 2), (std::vector<uint16_t>{4002, 4003, 4001, 4003}));
+    refine.Close(false);
+}
+
+TEST_F(BarterTest, ARequestBesideTheStoreOrAnExchangeWindowIsDeclinedUnasked) {
+    CStore& store = *main.WindowOf<CStore>();
+    store.Create();
+    CItemUpgrade& refine = *main.WindowOf<CItemUpgrade>();
+    const std::function<void(bool)> beside[] = {
+        [&](bool on) { on ? store.Show() : (void)store.Close(false); },
+        [&](bool on) { on ? refine.Show(1) : (void)refine.Close(false); }};
+    size_t answers = 0;
+    for (const auto& open : beside) {
+        open(true);
+        barter.OnRequestBarter(kPartner);
+        EXPECT_FALSE(main.QuestDlgBox().IsShow());
+        const std::vector<std::pair<uint32_t, int16_t>> sent = Answers(++answers);
+        ASSERT_EQ(sent.size(), answers);
+        EXPECT_EQ(sent.back(), (std::pair<uint32_t, int16_t>{kPartner, 0}));
+        EXPECT_EQ(barter.GetPartnerID(), 0u);
+        open(false);
+    }
+}
+
+TEST_F(BarterTest, EachStepLocksWhatItShouldAndClosingForgetsTheBarter) {
+    Open();
+    OfferRing();
+    // Ready with the ring held again does nothing.
+    const GUIPoint from = OwnCell(0);
+    ASSERT_TRUE(barter.PickUpItemAt(from.x, from.y));
+    const GUIPoint ready = Centre(barter.ReadyButton());
+    barter.OnLButtonUp(ready.x, ready.y);
+    EXPECT_FALSE(barter.IsOfferAccepted());
+    barter.MoveHeldInOwnGrid(-1, -1);
+    // The Lune box takes the keyboard from the chat and gives it up for a click elsewhere.
+    main.ChatActions().SetChatInput(true);
+    const GUIPoint lune = barter.LuneBox().GetPos();
+    barter.OnLButtonUp(lune.x + 2, lune.y + 2);
+    EXPECT_TRUE(barter.LuneBox().HasFocus());
+    EXPECT_FALSE(main.ChatActions().IsChatInput());
+    const GUIPoint o = barter.Origin();
+    barter.OnLButtonUp(o.x + 100, o.y + 270);
+    EXPECT_FALSE(barter.LuneBox().HasFocus());
+    // Ready: the offer is set and the amounts take no more clicks.
+    barter.OnLButtonUp(ready.x, ready.y);
+    EXPECT_TRUE(barter.IsOfferAccepted());
+    EXPECT_EQ(barter.StatusText(), LoadTextStringCopy(188));
+    const GUIPoint gold = barter.GoldBox().GetPos();
+    barter.OnLButtonUp(gold.x + 2, gold.y + 2);
+    EXPECT_FALSE(barter.GoldBox().HasFocus());
+    // The partner's first offer of two, then a second of one: the grid holds the second alone.
+    std::vector<TItem> two{MakeItem(50, kRing2, 1000), MakeItem(51, kPotion, 1001, 3)};
+    std::vector<TItem> one{MakeItem(52, kRing2, 1000)};
+    std::vector<TSkill> none;
+    barter.OnDealing(kPartner, two, none, 77, 5);
+    barter.OnDealing(kPartner, one, none, 77, 5);
+    EXPECT_EQ(barter.PartnerGrid().GetItemCount(), 1);
+    EXPECT_EQ(barter.PartnerGrid().GetTempUUIDAt(0), 52);
+    // Agree once: a second click sends nothing more.
+    const GUIPoint agree = Centre(barter.AgreeButton());
+    barter.OnLButtonUp(agree.x, agree.y);
+    barter.OnLButtonUp(agree.x, agree.y);
+    EXPECT_EQ(BarterRequests(4005), (std::vector<uint16_t>{4002, 4004, 4005}));
+    // The close button ends it with the inventory; a new barter starts from nothing.
+    const GUIPoint close = Centre(barter.CloseButton());
+    barter.OnLButtonUp(close.x, close.y);
+    EXPECT_FALSE(barter.IsShow());
+    EXPECT_FALSE(inventory.IsShow());
+    Open();
+    EXPECT_FALSE(barter.IsOfferAccepted());
+    EXPECT_FALSE(barter.IsOfferReceived());
+    EXPECT_FALSE(barter.IsSigned());
+    EXPECT_EQ(barter.PartnerGoldText(), "0");
+    EXPECT_EQ(barter.PartnerLuneText(), "0");
+    EXPECT_EQ(barter.StatusText(), "");
+    EXPECT_EQ(barter.PartnerGrid().GetItemCount(), 0);
 }
 
 }  // namespace

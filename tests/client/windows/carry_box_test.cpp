@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/base/key_state.h"
+#include "client/gui/console_input.h"
 #include "client/session/chat_host.h"
 #include "client/windows/character/player_kill.h"
 #include "client/windows/gui_main_game.h"
@@ -1167,6 +1168,44 @@ TEST_F(CarryBoxTest, ShiftOnAStackOpensTheSplitBoxAndEnterSendsTheCount) {
     EXPECT_TRUE(carry.Close(false));
     EXPECT_FALSE(unstack.IsShow());
     EXPECT_EQ(server.CountReceived(3022), sent);
+}
+
+TEST_F(CarryBoxTest, TheSplitBoxsButtonsAndCountBoxDoWhatTheySay) {
+    CConsoleInput line;
+    gui.input = &line;
+    CUnstackItemBox& unstack = *main.WindowOf<CUnstackItemBox>();
+    unstack.CreateAt(300, 200);
+    const auto open = [&] {
+        unstack.SetStack(7, 5);
+        unstack.Show();
+        ASSERT_TRUE(unstack.IsShow());
+    };
+    open();
+    // Two digits at most; what is typed shows in the box.
+    EXPECT_EQ(line.GetMaxLength(), 2);
+    line.SetString("3");
+    unstack.OnDraw();
+    EXPECT_EQ(unstack.CountBox().GetText(), "3");
+    // A click on the count box takes the keyboard from the chat and starts again from 1.
+    main.ChatActions().SetChatInput(true);
+    const GUIPoint count = unstack.CountBox().GetPos();
+    EXPECT_TRUE(unstack.Click(count.x + 2, count.y + 2));
+    EXPECT_FALSE(main.ChatActions().IsChatInput());
+    EXPECT_EQ(unstack.CountBox().GetText(), "1");
+    EXPECT_TRUE(unstack.CountBox().HasFocus());
+    // The close button sends nothing and lets the box go.
+    const GUIPoint close = unstack.CloseButton().GetPos();
+    EXPECT_TRUE(unstack.Click(close.x + 2, close.y + 2));
+    EXPECT_FALSE(unstack.IsShow());
+    EXPECT_FALSE(unstack.CountBox().HasFocus());
+    // Confirm, where the layout puts it (81, 65 from the corner), sends the count.
+    open();
+    unstack.CountBox().SetText("2");
+    EXPECT_TRUE(unstack.Click(300 + 84, 200 + 68));
+    EXPECT_FALSE(unstack.IsShow());
+    ASSERT_TRUE(server.WaitForReceived(3022, 1, std::chrono::seconds(2)));
+    EXPECT_EQ(server.CountReceived(3022), 1u);
+    gui.input = nullptr;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "client/windows/character/main_tool_bar.h"
 #include "client/windows/items/item_window_proc.h"
+#include "client/windows/items/jewel_mixture.h"
 #include "platform/string_table.h"
 #include "tests/client/windows/inventory_fixture.h"
 #include "tests/client/windows/item_box_fixture.h"
@@ -271,6 +272,27 @@ TEST_F(InventoryTest, SixMatchingJewelsApplyTheCollectionAndFiveResetIt) {
     EXPECT_EQ(Own().GetJewelryFactors(), (std::array<float, 5>{1.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
     EXPECT_TRUE(ErrorLines().empty());
     EXPECT_EQ(Requests(), (Types{2020}));
+}
+
+TEST(JewelMixtureTest, ACollectionNeedsSixJewelsInItsOwnOrder) {
+    CJewelMixtureTemplate rings = Collection(8, {1, 1, 1, 1, 1});
+    for (int32_t i = 0; i < 6; ++i) rings.m_nValues6[i] = kRing;
+    const std::vector<CJewelMixtureTemplate> records{Collection(7, {1, 1, 1, 1, 1}), rings};
+    const CJewelMixture table(records);
+    using Jewels = CJewelMixture::Jewels;
+    const Jewels six{kJewel + 1, kJewel + 2, kJewel + 3, kJewel + 4, kJewel + 5, kJewel + 6};
+    ASSERT_NE(table.FindCollection(six), nullptr);
+    EXPECT_EQ(table.FindCollection(six)->m_nID, 7);
+    struct Case {
+        const char* what;
+        Jewels ids;
+    };
+    const Case none[] = {
+        {"the last one differs", {kJewel + 1, kJewel + 2, kJewel + 3, kJewel + 4, kJewel + 5, kJewel + 1}},
+        {"two swapped", {kJewel + 2, kJewel + 1, kJewel + 3, kJewel + 4, kJewel + 5, kJewel + 6}},
+        {"rings are no jewels, whatever a record lists", {kRing, kRing, kRing, kRing, kRing, kRing}},
+    };
+    for (const Case& c : none) EXPECT_EQ(table.FindCollection(c.ids), nullptr) << c.what;
 }
 
 TEST_F(InventoryTest, RingSumsComeFromTheRingCellsAndCellsThreeFiveAndNine) {

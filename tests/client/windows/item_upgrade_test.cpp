@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/item_window_proc.h"
+#include "client/windows/items/ware_house.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/load_progress.h"
 #include "client/world/npc_entity.h"
@@ -17,6 +19,8 @@
 #include "client/world/template_reader.h"
 #include "netlib/nt_proxy.h"
 #include "netlib/world_records.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
 #include "tests/client/windows/inventory_fixture.h"
 #include "tests/client/windows/item_recipe_fixture.h"
 #include "tools/fixtures/template_writer.h"
@@ -225,6 +229,7 @@ struct Outcome {
     std::vector<std::string> boxTexts;
     std::vector<std::string> lines;
     bool event;
+    uint8_t mode = 1;  // ring mode, else plain
 };
 
 TEST_F(ItemUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
@@ -278,6 +283,19 @@ TEST_F(ItemUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
          {"Failed refine chance (700/555)", "Failed Hai chance (900/880)"},
          false},
         {"busy", 5, false, true, kSword, false, false, 1000, {}, {}, {}, false},
+        {"destroyed in plain mode",
+         77,
+         false,
+         true,
+         std::nullopt,
+         true,
+         false,
+         400,
+         {-1},
+         {"Better luck next time."},
+         {"Refine failed! (700/555)"},
+         false,
+         0},
     };
     for (const Outcome& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,6 +305,10 @@ TEST_F(ItemUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
         reply.result1 = c.code == 0 ? 120 : 700;
         reply.result2 = c.code == 85 ? 30 : (c.code == 78 ? 900 : -1);
         testserver::ScriptRequestReply(server, reply);
+        if (c.mode != 1) {
+            refine.Close(false);
+            refine.Show(c.mode);
+        }
         PlaceAll(c.ring);
         ASSERT_TRUE(refine.IsReady());
         host.info.clear();
@@ -323,6 +345,22 @@ TEST_F(ItemUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
         EXPECT_EQ(Box().m_Shown, c.boxes);
         EXPECT_EQ(Box().m_Texts, c.boxTexts);
         EXPECT_EQ(Lines(), c.lines);
+        // The smith's words after each outcome, white for the good news and the busy, red for a loss.
+        constexpr std::array<uint8_t, 4> kWhite{255, 255, 255, 255};
+        constexpr std::array<uint8_t, 4> kRed{255, 0, 0, 255};
+        const bool refined = c.code == 0 || c.code == 85;
+        const std::string words = refined        ? LoadTextStringCopy(271)
+                                  : c.code == 77 ? LoadTextStringCopy(270)
+                                  : c.code == 78 ? platform::FormatText(LoadTextStringCopy(678), "thing")
+                                                 : LoadTextStringCopy(272);
+        EXPECT_EQ(refine.MessageText(), words);
+        EXPECT_EQ(refine.MessageColour(), c.code == 77 || c.code == 78 ? kRed : kWhite);
+        // Success lines in lilac, failure lines in rose.
+        for (const auto& line : host.info)
+            EXPECT_EQ(line.colour, line.text.find("success") != std::string::npos
+                                       ? (186u | 184u << 8 | 255u << 16 | 255u << 24)
+                                       : (255u | 100u << 8 | 110u << 16 | 255u << 24))
+                << line.text;
         const bool event = std::find(mainGame.Log().begin(), mainGame.Log().end(), "refine event 0,0,0") !=
                            mainGame.Log().end();
         EXPECT_EQ(event, c.event);
@@ -389,6 +427,183 @@ TEST_F(ItemUpgradeTest, WithNoRequestIdFreeNothingIsSentOrApplied) {
     Client().SetReplyTimeout(0ms);
     for (const std::unique_ptr<CNestedReply>& id : waiting) Client().WaitForNestedRequestReply(id.get());
     EXPECT_FALSE(Client().HasPendingReplies());
+}
+
+TEST_F(ItemUpgradeTest, WhatIsDroppedFromWhereAndTheWordsAndRecipeAFreshTargetBrings) {
+    // Worn equipment and things of other windows stay on the cursor, each with its own refusal.
+    const GUIPoint target = refine.Target().GetCellPos(0);
+    main.Item().HoldItem(GUIItem::kFromEquipment, 0, kSword, nullptr, nullptr);
+    refine.LButtonUp(target.x + 5, target.y + 5);
+    EXPECT_EQ(Box().m_Shown, std::vector<int32_t>{293});
+    EXPECT_TRUE(main.Item().IsHolding());
+    main.Item().ResetItem();
+    host.sounds.clear();
+    main.Item().HoldItem(CWareHouse::kBoxID, 0, kSword, nullptr, nullptr);
+    refine.LButtonUp(target.x + 5, target.y + 5);
+    EXPECT_EQ(host.sounds, std::vector<std::string>{"error.wav"});
+    EXPECT_TRUE(main.Item().IsHolding());
+    EXPECT_EQ(refine.Target().GetItemCount(), 0);
+    main.Item().ResetItem();
+    // A jewel is no ring: the ring slot plays the error and leaves it on the cursor.
+    TItem* jewel = Client().FindItemEntity(kJewelA)->GetItem();
+    ASSERT_TRUE(carry.Page(0).SelectItem(jewel->GetItemIndex() - 1000));
+    ASSERT_TRUE(carry.Page(0).PickUpItem(GUIItem::kFromCarryBox, -1, false));
+    host.sounds.clear();
+    const GUIPoint ring = refine.Ring().GetCellPos(0);
+    refine.LButtonUp(ring.x + 5, ring.y + 5);
+    EXPECT_EQ(host.sounds, std::vector<std::string>{"error.wav"});
+    EXPECT_EQ(main.Item().GetHoldItem(), jewel);
+    EXPECT_EQ(refine.Ring().GetItemCount(), 0);
+    main.Item().RestoreItem();
+
+    // A target placed in ring mode asks for the ring; the second recipe chosen, a target put back starts
+    // again from the first.
+    Place(kSwordUUID, refine.Target(), 0);
+    EXPECT_EQ(refine.MessageText(), LoadTextStringCopy(269));
+    const GUIPoint next = refine.NextRecipeButton().GetPos();
+    refine.LButtonUp(next.x + 2, next.y + 2);
+    ASSERT_EQ(refine.RecipeIndex(), 1);
+    refine.LButtonUp(target.x + 5, target.y + 5);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CItemUpgrade::kBoxID));
+    refine.LButtonUp(target.x + 5, target.y + 5);
+    EXPECT_EQ(refine.RecipeIndex(), 0);
+    EXPECT_EQ(refine.GoldText(), "500");
+    refine.LButtonUp(next.x + 2, next.y + 2);
+    ASSERT_EQ(refine.RecipeIndex(), 1);
+    // Taken back to the bag and brought again from there, it starts from the first recipe too.
+    refine.LButtonUp(target.x + 5, target.y + 5);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CItemUpgrade::kBoxID));
+    const GUIPoint home = BagPoint(0);
+    carry.LButtonUp(home.x, home.y);
+    ASSERT_FALSE(main.Item().IsHolding());
+    Place(kSwordUUID, refine.Target(), 0);
+    EXPECT_EQ(refine.RecipeIndex(), 0);
+    // A material lifted inside the window is no ring either.
+    Place(kJewelA, refine.Materials(0), 0);
+    const GUIPoint material = refine.Materials(0).GetCellPos(0);
+    refine.LButtonUp(material.x + 5, material.y + 5);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CItemUpgrade::kBoxID));
+    host.sounds.clear();
+    refine.LButtonUp(ring.x + 5, ring.y + 5);
+    EXPECT_EQ(host.sounds, std::vector<std::string>{"error.wav"});
+    EXPECT_EQ(main.Item().GetHoldItem(), jewel);
+    EXPECT_EQ(refine.Ring().GetItemCount(), 0);
+    refine.LButtonUp(material.x + 5, material.y + 5);
+    ASSERT_FALSE(main.Item().IsHolding());
+    refine.Close(false);
+    // In plain mode the same placing wishes luck, and the inventory opens with the window.
+    main.Window(WINDOW_INVENTORY)->Close(false);
+    refine.Show(0);
+    EXPECT_TRUE(main.IsShown(WINDOW_INVENTORY));
+    Place(kSwordUUID, refine.Target(), 0);
+    EXPECT_EQ(refine.MessageText(), "I wish you luck in your refining!");
+    EXPECT_EQ(refine.RecipeIndex(), 0) << "a new target after closing";
+    refine.Close(false);
+    refine.Show(1);
+}
+
+TEST_F(ItemUpgradeTest, AnNpcWithoutATemplateClosesTheWindow) {
+    refine.SetActiveNpcID(kSmith + 1);
+    EXPECT_FALSE(refine.IsShow());
+}
+
+TEST_F(ItemUpgradeTest, ARecipeShowsOnlyForOneRefinableTargetAndRefineRechecksTheGold) {
+    // One item the smith cannot refine: the refusal names it.
+    Place(kJewelA, refine.Target(), 0);
+    EXPECT_EQ(Box().m_Texts,
+              std::vector<std::string>{platform::FormatText(LoadTextStringCopy(281), "thing")});
+    // Two items: no name, no recipe and no refusal.
+    Box().m_Texts.clear();
+    Place(kJewelB, refine.Target(), 1);
+    EXPECT_EQ(refine.TargetName(), "");
+    EXPECT_TRUE(Box().m_Texts.empty());
+    EXPECT_EQ(refine.Result().GetItemCount(), 0);
+    refine.Close(false);
+    refine.Show(1);
+    // The target lifted out takes its recipe with it.
+    Place(kSwordUUID, refine.Target(), 0);
+    ASSERT_EQ(refine.Result().GetCellID(0), kFineSword);
+    const GUIPoint target = refine.Target().GetCellPos(0);
+    refine.LButtonUp(target.x + 5, target.y + 5);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CItemUpgrade::kBoxID));
+    EXPECT_EQ(refine.Result().GetItemCount(), 0);
+    EXPECT_EQ(refine.TargetName(), "");
+    refine.LButtonUp(target.x + 5, target.y + 5);
+    ASSERT_FALSE(main.Item().IsHolding());
+    // A drag from the ring slot that is cancelled goes back to the ring slot.
+    Place(kRingUUID, refine.Ring(), 0);
+    const GUIPoint ring = refine.Ring().GetCellPos(0);
+    refine.LButtonUp(ring.x + 5, ring.y + 5);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CItemUpgrade::kBoxID));
+    CItemWindowProc(main).CancelHeldItem();
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(refine.Ring().GetCellID(0), kRing);
+    EXPECT_EQ(refine.Materials(0).GetItemCount(), 0);
+    // Ready, then the gold spent elsewhere: Refine sends nothing.
+    Place(kJewelA, refine.Materials(0), 0);
+    Place(kJewelB, refine.Materials(0), 1);
+    // A material dropped on another changes places with it.
+    const GUIPoint first = refine.Materials(0).GetCellPos(0);
+    const GUIPoint second = refine.Materials(0).GetCellPos(1);
+    refine.LButtonUp(first.x + 5, first.y + 5);
+    refine.LButtonUp(second.x + 5, second.y + 5);
+    EXPECT_EQ(refine.Materials(0).GetTempUUIDAt(1), kJewelA);
+    EXPECT_EQ(main.Item().GetHoldItem(), Client().FindItemEntity(kJewelB)->GetItem());
+    refine.LButtonUp(first.x + 5, first.y + 5);
+    ASSERT_FALSE(main.Item().IsHolding());
+    ASSERT_TRUE(refine.IsReady());
+    // Anything on the second page that the recipe does not show there spoils the match.
+    const GUIPoint nextPage = refine.NextPageButton().GetPos();
+    refine.LButtonUp(nextPage.x + 3, nextPage.y + 3);
+    ASSERT_EQ(refine.GetPage(), 1);
+    const GUIPoint ringBack = refine.Ring().GetCellPos(0);
+    refine.LButtonUp(ringBack.x + 5, ringBack.y + 5);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CItemUpgrade::kBoxID));
+    const GUIPoint onSecond = refine.Materials(1).GetCellPos(0);
+    refine.LButtonUp(onSecond.x + 5, onSecond.y + 5);
+    ASSERT_EQ(refine.Materials(1).GetCellID(0), kRing);
+    EXPECT_FALSE(refine.IsReady());
+    refine.LButtonUp(onSecond.x + 5, onSecond.y + 5);
+    refine.LButtonUp(ringBack.x + 5, ringBack.y + 5);
+    ASSERT_EQ(refine.Ring().GetCellID(0), kRing);
+    const GUIPoint prevPage = refine.PrevPageButton().GetPos();
+    refine.LButtonUp(prevPage.x + 3, prevPage.y + 3);
+    const GUIPoint ownCell = refine.Materials(0).GetCellPos(1);
+    refine.LButtonUp(ownCell.x + 5, ownCell.y + 5);
+    refine.LButtonUp(ownCell.x + 5, ownCell.y + 5);
+    ASSERT_TRUE(refine.IsReady());
+    Own().SetGold(499);
+    PressRefine();
+    const std::vector<uint16_t> requests = Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), uint16_t{2021}), 0);
+    EXPECT_EQ(refine.Target().GetItemCount(), 1);
+    // Try again from the second page starts over on the first, with everything back in the bag, free.
+    refine.LButtonUp(nextPage.x + 3, nextPage.y + 3);
+    ASSERT_EQ(refine.GetPage(), 1);
+    const GUIPoint retry = refine.RetryButton().GetPos();
+    refine.LButtonUp(retry.x + 3, retry.y + 3);
+    EXPECT_EQ(refine.GetPage(), 0);
+    EXPECT_EQ(refine.Target().GetItemCount(), 0);
+    for (int32_t cell : {0, 2, 3, 4}) EXPECT_FALSE(carry.Page(0).IsLocked(cell)) << cell;
+}
+
+TEST_F(ItemUpgradeTest, RefineWaitsForReadinessAndEachRingHasItsChance) {
+    Own(5, kUnlistedRing, 1005, 1);
+    carry.ReloadItemList(0);
+    Place(kSwordUUID, refine.Target(), 0);
+    ASSERT_FALSE(refine.IsReady());
+    PressRefine();
+    const std::vector<uint16_t> requests = Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), uint16_t{2021}), 0);
+    // A ring the table does not list adds no chance to the label.
+    Place(5, refine.Ring(), 0);
+    EXPECT_EQ(refine.ChanceLabel(), "55%");
+    const int16_t chances[3][10] = {{90, 180, 270, 360, 450, 550, 640, 730, 820, 0},
+                                    {120, 210, 300, 380, 490, 580, 670, 760, 850, 0},
+                                    {150, 240, 330, 430, 520, 610, 700, 790, 880, 880}};
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t n = 0; n < 10; ++n)
+            EXPECT_EQ(refine.RingChance(340001 + 10 * row + n), chances[row][n]) << 340001 + 10 * row + n;
 }
 
 }  // namespace

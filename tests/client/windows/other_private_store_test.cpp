@@ -11,6 +11,8 @@
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/items/item_report.h"
 #include "client/windows/items/other_private_store.h"
+#include "client/windows/items/private_store.h"
+#include "client/windows/items/ware_house.h"
 #include "client/world/avatar_entity.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
@@ -411,6 +413,51 @@ TEST_F(OtherStoreTest, ANewShopNameReachesTheLabelOfTheVisitedStandOnly) {
     stands.OnOtherAvatarShopName(kOwner, later);
     EXPECT_EQ(store.ShopNameText(), "Bargains");
     EXPECT_EQ(std::string(owner->GetTAvatar()->GetShopName()), "Later");
+}
+
+TEST_F(OtherStoreTest, OnlyTheOwnersClosedStandEndsTheVisitAndEachAvatarKeepsItsOwnShopState) {
+    auto* neighbour = new CAvatarEntity();
+    auto* record = new TAvatar();
+    record->SetID(kOwner + 1);
+    record->SetNickname("Nils");
+    neighbour->SetTAvatar(record);
+    Client().GetClientSession()->AddAvatarEntity(neighbour);
+    CPrivateStore& own = *main.WindowOf<CPrivateStore>();
+    Catalogue({Goods(1, kRing, 5000, 300)});
+    Lift(0);
+    struct_OtherAvatar_ShopState shut{kOwner + 1, 0};
+    own.OnOtherAvatarShopState(shut);
+    EXPECT_TRUE(store.IsShow()) << "another avatar's stand";
+    EXPECT_TRUE(main.Item().IsHolding());
+    struct_OtherAvatar_ShopState open{kOwner, 1};
+    own.OnOtherAvatarShopState(open);
+    EXPECT_TRUE(owner->GetTAvatar()->GetShopState());
+    EXPECT_TRUE(store.IsShow());
+    main.Log().clear();
+    struct_OtherAvatar_ShopState closed{kOwner, 0};
+    own.OnOtherAvatarShopState(closed);
+    EXPECT_FALSE(owner->GetTAvatar()->GetShopState());
+    EXPECT_FALSE(store.IsShow());
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"error show 360 box 1"});
+}
+
+TEST_F(OtherStoreTest, ANewCatalogueRequestEmptiesTheStandAndClosingMayKeepTheSideWindows) {
+    Catalogue({Goods(1, kRing, 5000, 300)});
+    ASSERT_EQ(store.StandBox().GetItemCount(), 1);
+    // Something of another window dropped on the stand only sounds the error.
+    host.sounds.clear();
+    main.Item().HoldItem(CWareHouse::kBoxID, 0, kRing, nullptr, nullptr);
+    const GUIPoint p = StandPoint(3);
+    store.OnLButtonUp(p.x, p.y);
+    EXPECT_EQ(host.sounds, std::vector<std::string>{"error.wav"});
+    EXPECT_TRUE(main.Item().IsHolding());
+    main.Item().ResetItem();
+    store.RequestCatalogue(kOwner);
+    EXPECT_EQ(store.StandBox().GetItemCount(), 0);
+    ASSERT_TRUE(inventory.IsShow());
+    EXPECT_TRUE(store.Close(true));
+    EXPECT_TRUE(inventory.IsShow());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "client/gui/console_input.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/private_store.h"
+#include "client/windows/items/store.h"
+#include "client/windows/items/ware_house.h"
 #include "client/world/avatar_entity.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
@@ -170,6 +174,12 @@ TEST_F(PrivateStoreTest, RefusedSalesKeepTheItemOnTheCursorOrSayWhy) {
     LiftFromBag(42, kRing, 1005);
     PutUp(0, "99999999");
     EXPECT_EQ(Requests(kOwnItemToGoods), std::vector<uint16_t>{kOwnItemToGoods});
+    store.ClearPendingRequests();
+    // Gold just equal to the fee pays it.
+    Own().SetGold(200);
+    LiftFromBag(43, kRing, 1006);
+    PutUp(1, "5000");
+    EXPECT_EQ(Requests(kOwnItemToGoods, 2), (std::vector<uint16_t>{kOwnItemToGoods, kOwnItemToGoods}));
 }
 
 TEST_F(PrivateStoreTest, AFullStandRefusesWith184AndATakenCellPicksTheFirstFreeOne) {
@@ -260,6 +270,7 @@ TEST_F(PrivateStoreTest, MovingGoodsOntoTheirOwnCellSendsNothingElsewhereRelocat
     ASSERT_EQ(Requests(kOwnRelocateGoods), std::vector<uint16_t>{kOwnRelocateGoods});
     EXPECT_EQ(LastPair(kOwnRelocateGoods), (std::pair<int16_t, int16_t>{100, 5004}));
     EXPECT_EQ(store.Data().FindGoodsEntity(100)->GetGoods()->GetGoodsIndex(), 5004);
+    EXPECT_EQ(store.StandBox().GetItem(4)->GetItemIndex(), 5004) << "the view follows its goods";
     // A cancelled drag puts the goods back where they were.
     const GUIPoint again = StandPoint(4);
     store.OnLButtonUp(again.x, again.y);
@@ -272,12 +283,20 @@ TEST_F(PrivateStoreTest, CollidingGoodsGoGreyedThen364OncePerGoods) {
     for (int16_t n = 0; n < 4; ++n)
         store.AddGoods(StandGoods(static_cast<int16_t>(100 + n), kRing, 5006, 10));
     host.chat.clear();
+    host.sounds.clear();
     store.ReloadGoodsList();
     EXPECT_EQ(store.StandBox().GetCellID(6), kRing);
     EXPECT_EQ(store.OverflowBox().GetCellID(6), kRing);
     ASSERT_EQ(host.chat.size(), 2u);
     EXPECT_EQ(host.chat[0].text, LoadTextStringCopy(364));
     EXPECT_EQ(host.chat[0].type, 7);
+    EXPECT_EQ(std::count(host.sounds.begin(), host.sounds.end(), "error.wav"), 2);
+    // Goods without a stand position stay out of both grids.
+    store.Clear();
+    store.AddGoods(StandGoods(110, kRing, 0, 10));
+    store.ReloadGoodsList();
+    EXPECT_EQ(store.StandBox().GetItemCount(), 0);
+    EXPECT_EQ(store.OverflowBox().GetItemCount(), 0);
 }
 
 TEST_F(PrivateStoreTest, TheShopNameGoesOutOnceAndTheButtonSaysChange) {
@@ -315,7 +334,14 @@ TEST_F(PrivateStoreTest, StandErrorsCloseTheWindowAndGiveARefusedSaleBack) {
     EXPECT_TRUE(store.IsShow()) << "other codes are not the stand's";
     store.OnResultError(83);
     EXPECT_FALSE(store.IsShow());
+    EXPECT_FALSE(store.IsPending());
     EXPECT_EQ(carry.Page(0).GetItem(2), ring) << "the refused item is back in its bag cell";
+    // The stand's codes are 33 and 80 to 84, no others.
+    for (const GS_RESULT code : {32, 33, 34, 79, 80, 84, 85}) {
+        store.Show();
+        store.OnResultError(code);
+        EXPECT_EQ(store.IsShow(), code != 33 && code != 80 && code != 84) << code;
+    }
 }
 
 TEST_F(PrivateStoreTest, ASaleToAnotherPlayerEmptiesTheCellAndSetsTheGold) {
@@ -334,6 +360,164 @@ TEST_F(PrivateStoreTest, ASaleToAnotherPlayerEmptiesTheCellAndSetsTheGold) {
     store.OnSellOutGoods(unknown);
     EXPECT_EQ(Own().GetGold(), 1600u);
     EXPECT_EQ(host.chat.size(), 1u);
+    // Goods greyed under others leave their overflow cell; goods held on the cursor leave the cursor.
+    store.AddGoods(StandGoods(101, kRing, 5006, 10));
+    store.AddGoods(StandGoods(102, kRing2, 5006, 10));
+    store.AddGoods(StandGoods(103, kRing, 5008, 10));
+    store.ReloadGoodsList();
+    ASSERT_EQ(store.OverflowBox().GetTempUUIDAt(6), 102);
+    struct_SC_SellOut_Goods greyed{102, 1700, 0};
+    store.OnSellOutGoods(greyed);
+    EXPECT_EQ(store.OverflowBox().GetCellID(6), 0);
+    EXPECT_EQ(store.StandBox().GetTempUUIDAt(6), 101);
+    const GUIPoint held = StandPoint(8);
+    store.OnLButtonUp(held.x, held.y);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CPrivateStore::kBoxID));
+    struct_SC_SellOut_Goods lifted{103, 1800, 0};
+    store.OnSellOutGoods(lifted);
+    EXPECT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(store.Data().FindGoodsEntity(103), nullptr);
+}
+
+TEST_F(PrivateStoreTest, OpeningNamesTheStandAndClosingWaitsForTheHandThenLeavesNothingAsked) {
+    EXPECT_EQ(store.TitleText(), platform::FormatText(LoadTextStringCopy(482), "Orla"));
+    EXPECT_TRUE(main.IsShown(WINDOW_SKILLINVENTORY));
+    // The name box takes at most 24 characters.
+    CConsoleInput line;
+    gui.input = &line;
+    const GUIPoint box = Centre(store.ShopNameBox());
+    store.OnLButtonUp(box.x, box.y);
+    EXPECT_EQ(line.GetMaxLength(), 24);
+    store.OnLButtonUp(StandPoint(20).x, StandPoint(20).y);
+    // While the price is asked the item stays on the cursor, and the window stays open.
+    LiftFromBag(40, kRing, 1003);
+    const GUIPoint p = StandPoint(3);
+    store.OnLButtonUp(p.x, p.y);
+    ASSERT_TRUE(store.PriceBox().IsShow());
+    ASSERT_TRUE(store.IsPending());
+    EXPECT_FALSE(store.Close(false));
+    EXPECT_TRUE(store.IsShow());
+    // With the hand empty the window closes, with its price box and the sale it asked about.
+    main.Item().ResetItem();
+    EXPECT_TRUE(store.Close(false));
+    EXPECT_FALSE(store.PriceBox().IsShow());
+    EXPECT_FALSE(store.IsPending());
+    EXPECT_FALSE(inventory.IsShow());
+    gui.input = nullptr;
+    // Beside the NPC store the inventory stays for the store.
+    CStore& npcStore = *main.WindowOf<CStore>();
+    npcStore.Create();
+    store.Show();
+    npcStore.Show();
+    ASSERT_TRUE(npcStore.IsShow());
+    EXPECT_TRUE(store.Close(false));
+    EXPECT_TRUE(inventory.IsShow());
+    npcStore.Close(false);
+}
+
+TEST_F(PrivateStoreTest, EnterConfirmsTheOpenPriceBoxAsItsOkButtonDoes) {
+    LiftFromBag(46, kRing, 1006);
+    const GUIPoint p = StandPoint(5);
+    store.OnLButtonUp(p.x, p.y);
+    ASSERT_TRUE(store.PriceBox().IsShow());
+    store.PriceBox().EditBox().SetText("120");
+    EXPECT_TRUE(main.RouteEnteredLine("120"));
+    ASSERT_EQ(Requests(kOwnItemToGoods), std::vector<uint16_t>{kOwnItemToGoods});
+    CNTPacket sent = Last(kOwnItemToGoods);
+    int16_t uuid = 0;
+    int32_t position = 0, price = 0;
+    sent >> uuid >> position >> price;
+    EXPECT_EQ(uuid, 46);
+    EXPECT_EQ(position, 5005);
+    EXPECT_EQ(price, 120);
+    EXPECT_FALSE(main.Item().IsHolding());
+}
+
+TEST_F(PrivateStoreTest, WhileASaleWaitsTheGoodsAreaTakesNothingAndOtherWindowsThingsSoundTheError) {
+    LiftFromBag(47, kRing, 1007);
+    PutUp(2, "100");
+    ASSERT_TRUE(store.IsPending());
+    TItem* second = LiftFromBag(48, kRing2, 1008);
+    const GUIPoint p = StandPoint(4);
+    store.OnLButtonUp(p.x, p.y);
+    EXPECT_FALSE(store.PriceBox().IsShow());
+    EXPECT_EQ(main.Item().GetHoldItem(), second);
+    main.Item().ResetItem();
+    struct_SC_Goods answer = Placed(903, kRing, 5002, 47, 990, 4);
+    store.OnItemToGoods(answer);
+    ASSERT_FALSE(store.IsPending());
+    host.sounds.clear();
+    main.Item().HoldItem(CWareHouse::kBoxID, 0, kRing, nullptr, nullptr);
+    store.OnLButtonUp(p.x, p.y);
+    EXPECT_EQ(host.sounds, std::vector<std::string>{"error.wav"});
+    EXPECT_FALSE(store.PriceBox().IsShow());
+    main.Item().ResetItem();
+}
+
+TEST_F(PrivateStoreTest, ThePriceBoxHangsBelowTheStandOrAboveItAndOffersTheLastPrice) {
+    CConsoleInput line;
+    gui.input = &line;
+    LiftFromBag(49, kRing, 1009);
+    PutUp(1, "500");
+    struct_SC_Goods answer = Placed(904, kRing, 5001, 49, 980, 20);
+    store.OnItemToGoods(answer);
+    // The next price asked starts from the last one, below the stand.
+    LiftFromBag(50, kRing2, 1010);
+    const GUIPoint p = StandPoint(7);
+    store.OnLButtonUp(p.x, p.y);
+    ASSERT_TRUE(store.PriceBox().IsShow());
+    EXPECT_EQ(std::string(line.GetLine()), "500");
+    EXPECT_EQ(store.PriceBox().Origin().y, store.Origin().y + store.Size().y);
+    const GUIPoint cancel = Centre(store.PriceBox().SecondButton());
+    store.OnLButtonUp(cancel.x, cancel.y);
+    ASSERT_FALSE(store.PriceBox().IsShow());
+    ASSERT_TRUE(main.Item().IsHolding());
+    // Its close button cancels too: the item comes back to the cursor and nothing waits.
+    store.OnLButtonUp(p.x, p.y);
+    ASSERT_TRUE(store.PriceBox().IsShow());
+    const GUIPoint shut = Centre(store.PriceBox().CloseButton());
+    store.OnLButtonUp(shut.x, shut.y);
+    EXPECT_FALSE(store.PriceBox().IsShow());
+    EXPECT_FALSE(store.IsPending());
+    EXPECT_TRUE(main.Item().IsHolding());
+    // On a short screen it hangs above.
+    gui.SetScreen(1360, 350);
+    store.OnLButtonUp(p.x, p.y);
+    ASSERT_TRUE(store.PriceBox().IsShow());
+    EXPECT_LT(store.PriceBox().Origin().y, store.Origin().y);
+    const GUIPoint above = Centre(store.PriceBox().SecondButton());
+    store.OnLButtonUp(above.x, above.y);
+    main.Item().ResetItem();
+    gui.input = nullptr;
+}
+
+TEST_F(PrivateStoreTest, GoodsDroppedOnOtherGoodsChangePlacesAndTheServerHearsOfTheMove) {
+    store.AddGoods(StandGoods(100, kRing, 5001, 10));
+    store.AddGoods(StandGoods(101, kRing2, 5004, 10));
+    store.ReloadGoodsList();
+    const GUIPoint from = StandPoint(1);
+    store.OnLButtonUp(from.x, from.y);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CPrivateStore::kBoxID));
+    const GUIPoint onto = StandPoint(4);
+    store.OnLButtonUp(onto.x, onto.y);
+    EXPECT_EQ(store.StandBox().GetCellID(4), kRing);
+    EXPECT_EQ(main.Item().GetHoldID(), kRing2);
+    ASSERT_EQ(Requests(kOwnRelocateGoods), std::vector<uint16_t>{kOwnRelocateGoods});
+    EXPECT_EQ(LastPair(kOwnRelocateGoods), (std::pair<int16_t, int16_t>{100, 5004}));
+    EXPECT_EQ(store.Data().FindGoodsEntity(100)->GetGoods()->GetGoodsIndex(), 5004);
+    store.OnLButtonUp(from.x, from.y);
+    EXPECT_FALSE(main.Item().IsHolding());
+}
+
+TEST_F(PrivateStoreTest, TheGoodsAreaEndsWhereItsFrameSaysEvenWhereTheCellsGoOn) {
+    LiftFromBag(51, kRing, 1011);
+    const GUIPoint o = store.Origin();
+    store.OnLButtonUp(o.x + 100, o.y + 199);
+    EXPECT_FALSE(store.PriceBox().IsShow());
+    store.OnLButtonUp(o.x + 100, o.y + 198);
+    EXPECT_TRUE(store.PriceBox().IsShow());
+    const GUIPoint cancel = Centre(store.PriceBox().SecondButton());
+    store.OnLButtonUp(cancel.x, cancel.y);
 }
 
 }  // namespace

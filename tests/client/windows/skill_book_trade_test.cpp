@@ -192,5 +192,132 @@ TEST_F(SkillBookTradeTest, TheToolbarsSkillButtonShowsPressedWhileTheBookIsOpen)
     EXPECT_EQ(toolBar.WindowButtonLook(CMainToolBar::kSkillButton, 5, 5), CLogInButton::kNormal);
 }
 
+TEST_F(SkillBookTradeTest, ASkillOfferedInTheBarterIsLentGoesOutWithTheOfferAndComesBackUnlessTraded) {
+    Cbater& barter = *main.WindowOf<Cbater>();
+    barter.Create();
+    constexpr uint32_t kPartner = 9;
+    const auto offer = [&] {
+        ASSERT_TRUE(barter.RequestBarter(kPartner));
+        barter.OnResponseBarter(kPartner, 1);
+        ASSERT_TRUE(barter.IsShow());
+        Lift();
+        barter.OnDropHeldItem(-1, -1);
+        ASSERT_FALSE(main.Item().IsHolding());
+    };
+    offer();
+    EXPECT_EQ(barter.OwnGrid().GetCellID(0), kSlash);
+    EXPECT_TRUE(book.Page(0).IsLocked(3)) << "lent to the barter";
+    barter.OnReady();
+    ASSERT_TRUE(server.WaitForReceived(4004, 1, std::chrono::seconds(2)));
+    std::vector<TSkill> sent;
+    for (const testserver::ClientMessage& m : server.GetReceived()) {
+        if (m.type != 4004) continue;
+        CNTPacket p = m.ToPacket();
+        uint16_t type = 0, size = 0;
+        uint32_t partner = 0;
+        std::vector<TItem> items;
+        p >> type >> size >> partner >> items >> sent;
+        EXPECT_TRUE(items.empty());
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetTempUUID(), kSlashUUID);
+    // The partner's skill shows in the partner grid.
+    std::vector<TItem> noItems;
+    std::vector<TSkill> theirs{MakeSkill(30, kSpin, 200)};
+    barter.OnDealing(static_cast<int32_t>(kPartner), noItems, theirs, 0, 0);
+    EXPECT_EQ(barter.PartnerGrid().GetCellID(0), kSpin);
+    // A cancelled barter hands the skill back to its cell, free again.
+    barter.CloseWindow();
+    EXPECT_EQ(CellID(0, 3), kSlash);
+    EXPECT_FALSE(book.Page(0).IsLocked(3));
+    EXPECT_EQ(barter.OwnGrid().GetItemCount(), 0);
+    // A completed one takes it away for the partner's.
+    offer();
+    barter.OnReady();
+    barter.OnEndBarter(static_cast<int32_t>(kPartner), noItems, theirs, 0);
+    EXPECT_EQ(Client().FindSkillEntity(kSlashUUID), nullptr);
+    EXPECT_NE(Client().FindSkillEntity(30), nullptr);
+    for (int32_t cell = 0; cell < book.Page(0).GetCellCount(); ++cell)
+        EXPECT_NE(book.Page(0).GetTempUUIDAt(cell), kSlashUUID) << cell;
+}
+
+TEST_F(SkillBookTradeTest, ASkillGoesOnSaleAtTheStandAndComesBackToTheBook) {
+    Own().SetGold(1000);
+    stand.Create();
+    stand.Show();
+    ASSERT_TRUE(stand.IsShow());
+    Lift();
+    TSkill* slash = main.Item().GetHoldSkill();
+    const GUIPoint cell = stand.StandBox().GetCellPos(2);
+    stand.OnLButtonUp(cell.x + 5, cell.y + 5);
+    ASSERT_TRUE(stand.PriceBox().IsShow());
+    // Cancelled, the price box gives the skill back to the cursor as the book's.
+    const GUIPoint cancel = stand.PriceBox().SecondButton().GetPos();
+    stand.OnLButtonUp(cancel.x + 2, cancel.y + 2);
+    ASSERT_FALSE(stand.PriceBox().IsShow());
+    EXPECT_TRUE(main.Item().IsHoldFrom(SkillInventory::kBoxID));
+    EXPECT_EQ(main.Item().GetHoldSkill(), slash);
+    stand.OnLButtonUp(cell.x + 5, cell.y + 5);
+    ASSERT_TRUE(stand.PriceBox().IsShow());
+    stand.PriceBox().EditBox().SetText("700");
+    const GUIPoint ok = stand.PriceBox().FirstButton().GetPos();
+    stand.OnLButtonUp(ok.x + 2, ok.y + 2);
+    ASSERT_TRUE(server.WaitForReceived(2029, 1, std::chrono::seconds(2)));
+    // Refused by the server, the skill goes back to its cell in the book.
+    stand.OnResultError(83);
+    EXPECT_EQ(CellID(0, 3), kSlash);
+    EXPECT_FALSE(stand.IsShow());
+    stand.Show();
+    if (!book.IsShow()) book.Show(false);
+    Lift();
+    stand.OnLButtonUp(cell.x + 5, cell.y + 5);
+    ASSERT_TRUE(stand.PriceBox().IsShow());
+    stand.PriceBox().EditBox().SetText("700");
+    stand.OnLButtonUp(ok.x + 2, ok.y + 2);
+    ASSERT_TRUE(server.WaitForReceived(2029, 2, std::chrono::seconds(2)));
+    EXPECT_EQ(Count(2028), 0u);
+    for (const testserver::ClientMessage& m : server.GetReceived()) {
+        if (m.type != 2029) continue;
+        CNTPacket p = m.ToPacket();
+        uint16_t type = 0, size = 0;
+        int16_t uuid = 0;
+        int32_t position = 0, price = 0;
+        p >> type >> size >> uuid >> position >> price;
+        EXPECT_EQ(uuid, kSlashUUID);
+        EXPECT_EQ(position, 5002);
+        EXPECT_EQ(price, 700);
+    }
+    // The server takes it: it leaves the book and shows at the stand.
+    struct_SC_Goods placed;
+    placed.m_Goods.SetTempUUID(300);
+    placed.m_Goods.SetGoodsID(kSlash);
+    placed.m_Goods.SetGoodsIndex(5002);
+    placed.m_Goods.SetPrice(700);
+    placed.m_nTempUUID = kSlashUUID;
+    placed.m_nGold = 10;
+    placed.m_nCharge = 28;
+    stand.OnSkillToGoods(placed);
+    EXPECT_FALSE(stand.IsPending());
+    EXPECT_EQ(CellID(0, 3), 0);
+    EXPECT_EQ(Client().FindSkillEntity(kSlashUUID), nullptr);
+    EXPECT_EQ(stand.StandBox().GetCellID(2), kSlash);
+    // Lifted from the stand and dropped on the book, it is asked back for its cell.
+    stand.OnLButtonUp(cell.x + 5, cell.y + 5);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CPrivateStore::kBoxID));
+    const GUIPoint home = book.CellPoint(0, 3);
+    EXPECT_TRUE(stand.TakeBackSkill(home.x, home.y));
+    ASSERT_TRUE(server.WaitForReceived(2031, 1, std::chrono::seconds(2)));
+    EXPECT_EQ(Count(2030), 0u);
+    EXPECT_TRUE(stand.IsPending());
+    struct_GoodsToSkill back;
+    back.m_Skill = MakeSkill(kSlashUUID, kSlash, kSlashIndex);
+    back.m_nTempUUID = 300;
+    stand.OnGoodsToSkill(back);
+    EXPECT_FALSE(stand.IsPending());
+    EXPECT_EQ(CellID(0, 3), kSlash);
+    EXPECT_EQ(stand.StandBox().GetItemCount(), 0);
+    stand.Close(false);
+}
+
 }  // namespace
 }  // namespace skillbooktest

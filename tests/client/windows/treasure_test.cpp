@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "client/windows/items/treasure.h"
+#include "client/windows/items/ware_house.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/npc_entity.h"
 #include "client/world/npc_prop.h"
@@ -134,9 +138,11 @@ TEST_F(TreasureTest, ADropOnTheBagFromAnyWindowAsksAgainWhetherThePrizeFits) {
     TItem* quick = Own(90, kRing, 901);
     ASSERT_TRUE(main.Item().HoldItem(GUIItem::kFromQuickSlot, 0, kRing, quick, nullptr));
     const GUIPoint p = carry.Page(0).GetCellPos(42);
+    Box().m_Shown.clear();
     EXPECT_EQ(carry.LButtonUp(p.x + 5, p.y + 5), 1);
     EXPECT_EQ(quick->GetItemIndex(), 1042);
     EXPECT_FALSE(treasure.IsComplete()) << "no place is left for the prize";
+    EXPECT_TRUE(Box().m_Shown.empty()) << "the bag asks without the room notice";
 }
 
 TEST_F(TreasureTest, ClosingHandsTheOfferedItemsBackAndReleasesThemByTheBoxID) {
@@ -236,6 +242,166 @@ TEST_F(TreasureTest, WithoutAReplyTheOfferStaysAndTheKeeperIsNotCalledBusy) {
     EXPECT_TRUE(Box().m_Shown.empty());
     EXPECT_EQ(treasure.Offer(0).GetItemCount(), 3);
     EXPECT_EQ(Own().GetGold(), 1000u);
+}
+
+/// A keeper of its own, with exchanges of one material each (an id without a template, or none at all,
+/// where a test asks for it); a negative entry in the list is a gap.
+struct KeeperExchange {
+    int16_t id;
+    int32_t material;  // 0: none
+};
+
+class TreasureKeepersTest : public TreasureTest {
+protected:
+    void AddKeeper(int16_t npc, uint32_t entityKey, const std::vector<KeeperExchange>& exchanges) {
+        PlaceServedNpc(npc, "Keeper", entityKey);
+        CTreasureData& data = GetGameData().m_Treasures;
+        std::vector<int16_t> ids;
+        for (const KeeperExchange& e : exchanges) {
+            ids.push_back(e.id);
+            if (e.id < 0) continue;
+            CTreasureTemplate& box = data.NextBox();
+            box.m_nBoxID = e.id;
+            box.m_nValue = kPrize;
+            box.m_nValues10[0] = e.material;
+            box.m_nShorts4[0] = e.material ? 1 : 0;
+            box.m_nValue34 = 300;
+            box.m_strText = "treasure_picture.shd";
+            ASSERT_TRUE(data.KeepBox());
+        }
+        std::span<int16_t> list = data.Lists().NewValues(ids.size());
+        std::copy(ids.begin(), ids.end(), list.begin());
+        ASSERT_TRUE(data.Lists().Add(npc, list));
+    }
+    void Click(CLogInButton& button) {
+        const GUIPoint p = button.GetPos();
+        treasure.LButtonUp(p.x + 3, p.y + 3);
+    }
+};
+
+TEST_F(TreasureKeepersTest, TheArrowsStepThroughTheExchangesAndEveryResetStartsFromTheFirst) {
+    AddKeeper(kKeeper + 2, 2, {{41, kJewel}, {42, kRing}, {-1, 0}});
+    treasure.SetActiveNpcID(kKeeper + 2);
+    Click(treasure.RetryButton());
+    ASSERT_EQ(treasure.View(0).GetCellID(0), kJewel);
+    // One view page: the page arrow goes nowhere.
+    Click(treasure.NextPageButton());
+    EXPECT_EQ(treasure.PageText(), "1 / 1");
+    Click(treasure.NextRecipeButton());
+    ASSERT_EQ(treasure.RecipeIndex(), 1);
+    EXPECT_EQ(treasure.View(0).GetCellID(0), kRing);
+    // Try again shows the first exchange again.
+    Click(treasure.RetryButton());
+    EXPECT_EQ(treasure.RecipeIndex(), 0);
+    EXPECT_EQ(treasure.View(0).GetCellID(0), kJewel);
+    // The gap after the last exchange sends the index back to the first.
+    Click(treasure.NextRecipeButton());
+    ASSERT_EQ(treasure.RecipeIndex(), 1);
+    Click(treasure.NextRecipeButton());
+    EXPECT_EQ(treasure.RecipeIndex(), 0);
+}
+
+TEST_F(TreasureKeepersTest, AnUnknownMaterialIsNotAllowedAndAnExchangeOfNothingNeverCompletes) {
+    AddKeeper(kKeeper + 3, 3, {{43, 300099}});
+    treasure.SetActiveNpcID(kKeeper + 3);
+    Box().m_Shown.clear();
+    Click(treasure.RetryButton());
+    EXPECT_EQ(Box().m_Shown, std::vector<int32_t>{309});
+    AddKeeper(kKeeper + 4, 4, {{44, 0}});
+    treasure.SetActiveNpcID(kKeeper + 4);
+    Click(treasure.RetryButton());
+    ASSERT_EQ(treasure.View(0).GetItemCount(), 0);
+    EXPECT_FALSE(treasure.IsComplete());
+}
+
+TEST_F(TreasureTest, DropsAreRefusedByTheirSourceAndTheTradeButtonWaitsForACompleteOffer) {
+    const GUIPoint cell = treasure.Offer(0).GetCellPos(0);
+    main.Item().HoldItem(GUIItem::kFromEquipment, 0, kRing, nullptr, nullptr);
+    Box().m_Shown.clear();
+    treasure.LButtonUp(cell.x + 5, cell.y + 5);
+    EXPECT_EQ(Box().m_Shown, std::vector<int32_t>{293});
+    main.Item().ResetItem();
+    host.sounds.clear();
+    main.Item().HoldItem(CWareHouse::kBoxID, 0, kRing, nullptr, nullptr);
+    treasure.LButtonUp(cell.x + 5, cell.y + 5);
+    EXPECT_EQ(host.sounds, std::vector<std::string>{"error.wav"});
+    EXPECT_TRUE(main.Item().IsHolding());
+    // The close and retry buttons take no click while the hand is full.
+    const GUIPoint o = treasure.Origin();
+    treasure.LButtonUp(o.x + 254 - 42 + 3, o.y + 5);
+    EXPECT_TRUE(treasure.IsShow());
+    main.Item().ResetItem();
+    Offer(kJewelB, 1);
+    main.Item().HoldItem(CWareHouse::kBoxID, 0, kRing, nullptr, nullptr);
+    const GUIPoint retry = treasure.RetryButton().GetPos();
+    treasure.LButtonUp(retry.x + 3, retry.y + 3);
+    EXPECT_EQ(treasure.Offer(0).GetItemCount(), 1);
+    main.Item().ResetItem();
+    treasure.LButtonUp(retry.x + 3, retry.y + 3);
+    ASSERT_EQ(treasure.Offer(0).GetItemCount(), 0);
+    // Below the offer area the last painted row takes no drop.
+    TItem* jewel = Client().FindItemEntity(kJewelA)->GetItem();
+    ASSERT_TRUE(carry.Page(0).SelectItem(jewel->GetItemIndex() - 1000));
+    ASSERT_TRUE(carry.Page(0).PickUpItem(GUIItem::kFromCarryBox, -1, false));
+    treasure.LButtonUp(o.x + 100, o.y + 420);
+    EXPECT_EQ(main.Item().GetHoldItem(), jewel);
+    main.Item().RestoreItem();
+    // Incomplete, the trade button sends nothing.
+    Offer(kJewelA, 0);
+    ASSERT_FALSE(treasure.IsComplete());
+    Client().SetReplyTimeout(300ms);
+    PressTrade();
+    const std::vector<uint16_t> requests = Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), uint16_t{2024}), 0);
+    // Closing closes the inventory with it.
+    EXPECT_TRUE(treasure.Close(false));
+    EXPECT_FALSE(inventory.IsShow());
+}
+
+TEST_F(TreasureTest, TooltipsShowThePrizeAndShownMaterialsButNeverAHiddenOne) {
+    struct Case {
+        const char* over;
+        std::function<GUIPoint()> at;
+        int32_t report;
+    };
+    const auto cellAt = [&](int32_t n) {
+        const GUIPoint p = treasure.View(0).GetCellPos(n);
+        return GUIPoint{p.x + 5, p.y + 5};
+    };
+    // In this order: a case that sets no target leaves the last one, none before the first.
+    const Case cases[] = {
+        {"the hidden material", [&] { return cellAt(2); }, -1},
+        {"a shown material", [&] { return cellAt(0); }, kJewel},
+        {"the picture",
+         [&] {
+             return GUIPoint{treasure.Origin().x + 120, treasure.Origin().y + 150};
+         },
+         kPrize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.over);
+        const GUIPoint p = c.at();
+        gui.m_State.mouseX = p.x;
+        gui.m_State.mouseY = p.y;
+        treasure.OnDraw();
+        EXPECT_EQ(main.Item().GetReportID(), c.report);
+    }
+}
+
+TEST_F(TreasureTest, ShortOfDienTheKeeperSaysSoEvenWhenTheBagAsksQuietly) {
+    Own().SetGold(299);
+    OfferAll();
+    EXPECT_FALSE(treasure.IsComplete());
+    ASSERT_FALSE(Box().m_Shown.empty());
+    EXPECT_EQ(Box().m_Shown.back(), 183);
+    // A drop on the bag asks again without the room notice, but the shortage is told.
+    Box().m_Shown.clear();
+    TItem* quick = Own(90, kRing, 901);
+    ASSERT_TRUE(main.Item().HoldItem(GUIItem::kFromQuickSlot, 0, kRing, quick, nullptr));
+    const GUIPoint p = carry.Page(0).GetCellPos(30);
+    carry.LButtonUp(p.x + 5, p.y + 5);
+    ASSERT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(Box().m_Shown, std::vector<int32_t>{183});
 }
 
 }  // namespace

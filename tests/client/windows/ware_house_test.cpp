@@ -455,5 +455,37 @@ TEST(InputPasswordBoxTest, KeepsTheOperatorsDefaultAndOnlyAnswersWhetherATextMat
     unsetenv("ORVIK_WAREHOUSE_PASSWORD");
 }
 
+TEST_F(WareHouseTest, ClosingAndTheEdgesOfTheGridAndTheTabStrip) {
+    // Worn equipment is refused with its text; a drop below the grid's area takes nothing.
+    main.Item().HoldItem(GUIItem::kFromEquipment, 0, kRing, nullptr, nullptr);
+    main.Log().clear();
+    const GUIPoint cell = BankPoint(0);
+    wareHouse.LButtonUp(cell.x, cell.y);
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"error show 293 box 1"});
+    main.Item().ResetItem();
+    const GUIPoint from = BagPoint(0);
+    ASSERT_EQ(carry.PickUpItemAt(from.x, from.y, false), 1);
+    const GUIPoint o = wareHouse.Origin();
+    wareHouse.LButtonUp(o.x + 100, o.y + 310);
+    EXPECT_EQ(main.Item().GetHoldItem(), ring);
+    main.Item().RestoreItem();
+    EXPECT_TRUE(Requests().empty());
+    // Stored items without a place stay out of the grids.
+    Store(20, kRing, 0);
+    wareHouse.ReloadItemList();
+    EXPECT_EQ(wareHouse.Grid(0).GetItemCount(), 0);
+    EXPECT_TRUE(host.info.empty()) << "nothing to repair";
+    // The tab strip scrolls no further than its last tabs.
+    for (int32_t n = 0; n < CWareHouse::kTabs + 2; ++n) wareHouse.ScrollTabs(+1);
+    EXPECT_EQ(wareHouse.FirstVisibleTab(), CWareHouse::kTabs - CWareHouse::kVisibleTabs);
+    // Closed while its money box is open, the box goes with it; closed for another window, the
+    // inventory stays.
+    wareHouse.OpenMoneyInput();
+    ASSERT_TRUE(wareHouse.MoneyBox().IsShow());
+    EXPECT_TRUE(wareHouse.Close(true));
+    EXPECT_FALSE(wareHouse.MoneyBox().IsShow());
+    EXPECT_TRUE(inventory.IsShow());
+}
+
 }  // namespace
 }  // namespace invtest
