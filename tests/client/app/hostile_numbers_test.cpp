@@ -241,10 +241,13 @@ TEST_F(HostileNumbersTest, PositionsHeadingsAndSpeedsOffEveryMapAreRefusedOrClam
         const CMonsterEntity* entered = Session().FindMonEntity(monster);
         EXPECT_EQ(entered != nullptr, !refused);
         EXPECT_EQ(Session().FindAvatarEntity(avatar) != nullptr, !refused);
-        if (const CMonsterEntity* moved = Session().FindMonEntity(kMonsterID))
+        if (const CMonsterEntity* moved = Session().FindMonEntity(kMonsterID)) {
             EXPECT_TRUE(Finite(moved->GetMonPos()));
+        }
         const CAvatarEntity* other = Session().FindAvatarEntity(kOtherID);
-        if (other) EXPECT_TRUE(Finite(other->GetAvtPos()));
+        if (other) {
+            EXPECT_TRUE(Finite(other->GetAvtPos()));
+        }
         if (refused) {
             EXPECT_EQ(Log().Refused(16013), refusals + 1);
             EXPECT_EQ(m_pMe->GetAvtPos().x, own.x);
@@ -254,7 +257,9 @@ TEST_F(HostileNumbersTest, PositionsHeadingsAndSpeedsOffEveryMapAreRefusedOrClam
         } else {
             EXPECT_EQ(m_pMe->GetAvtPos().x, std::copysign(kReach, v));
             EXPECT_EQ(m_pMe->GetAvtPos().z, std::copysign(kReach, v));
-            if (entered) EXPECT_EQ(entered->GetTMonster()->GetDRVector()->GetAY(), std::copysign(kReach, v));
+            if (entered) {
+                EXPECT_EQ(entered->GetTMonster()->GetDRVector()->GetAY(), std::copysign(kReach, v));
+            }
         }
     }
     EXPECT_GT(Log().Refused(14009), 0u);
@@ -310,7 +315,9 @@ TEST_F(HostileNumbersTest, TheOwnGaugesAndPrivateDataStayFiniteAndWithinTheirMax
         Replay({Msg(13005, v, 10.0f, 10.0f)});
         if (HasFatalFailure()) return;
         // Refused: the HP stays where it was but for the recovery of the frames since.
-        if (!std::isfinite(v)) EXPECT_NEAR(own.GetHP(), hpBefore, 1.0f);
+        if (!std::isfinite(v)) {
+            EXPECT_NEAR(own.GetHP(), hpBefore, 1.0f);
+        }
         EXPECT_TRUE(within(own.GetHP(), combat.GetMaxHP(own)));
 
         TPrivData sent;

@@ -117,7 +117,9 @@ TEST_F(HotKeyActionsAppTest, VAsksForTheVendingPostureOnlyInsideTheMarketOfWorld
         EXPECT_EQ(me->GetConceptState().m_nState, c.sits ? st::kSitDown : st::kIdle);
         EXPECT_EQ(Main().Keyboard().IsVendingPosture(), c.sits);
         EXPECT_EQ(GetErrorMsgWnd().IsShow(), !c.sits);
-        if (!c.sits) EXPECT_EQ(GetErrorMsgWnd().GetMsgID(), 82);
+        if (!c.sits) {
+            EXPECT_EQ(GetErrorMsgWnd().GetMsgID(), 82);
+        }
     }
 }
 
@@ -177,7 +179,9 @@ TEST_F(HotKeyActionsAppTest, UpZoomsOutOnlyInGameOverALoadedMap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.appState << " " << c.map);
-        if (c.map && !GetGameData().GetMapTileProp()) ASSERT_TRUE(GetGameData().LoadMap(1));
+        if (c.map && !GetGameData().GetMapTileProp()) {
+            ASSERT_TRUE(GetGameData().LoadMap(1));
+        }
         if (!c.map) GetGameData().DeleteMapTileProp();
         m_app->m_nAppState = c.appState;
         engine.m_fCameraDist = 960.0f;

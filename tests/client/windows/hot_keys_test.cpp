@@ -246,7 +246,9 @@ TEST_F(HotKeyTest, TheToolBarsSlotsAndButtonsActAsTheirKeysInTheNextPass) {
             if (call.find(" draw") == std::string::npos) calls.push_back(call);
         EXPECT_EQ(calls, c.calls) << c.name;
         // The bar itself shows the mode the run button switched to.
-        if (!c.small && c.button == CMainToolBar::kRunButton) EXPECT_EQ(bar.RunButtonImage(), "walk_bt.shd");
+        if (!c.small && c.button == CMainToolBar::kRunButton) {
+            EXPECT_EQ(bar.RunButtonImage(), "walk_bt.shd");
+        }
     }
 }
 

@@ -401,9 +401,13 @@ TEST_F(NpcInterfaceTest, TheGuildServiceFollowsTheMastersFlagAndNamesTheGuildOfA
         npc.RunService(0);
         EXPECT_EQ(npc.IsShow(), c.npcOpen);
         EXPECT_EQ(create.IsShow(), c.opened >= 0);
-        if (c.opened >= 0) EXPECT_EQ(create.IsCreateMode(), c.opened == 1);
+        if (c.opened >= 0) {
+            EXPECT_EQ(create.IsCreateMode(), c.opened == 1);
+        }
         EXPECT_EQ(box.IsShow(), c.refusal != nullptr);
-        if (c.refusal) EXPECT_EQ(box.GetText(), c.refusal);
+        if (c.refusal) {
+            EXPECT_EQ(box.GetText(), c.refusal);
+        }
         create.Close(false);
         npc.Close(false);
     }

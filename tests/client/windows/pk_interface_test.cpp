@@ -11,6 +11,7 @@
 #include "client/base/key_state.h"
 #include "client/gui/console_input.h"
 #include "client/session/client_session.h"
+#include "client/windows/character/avatar_formulas.h"
 #include "client/windows/character/pk_interface.h"
 #include "client/windows/character/pk_timer.h"
 #include "client/windows/character/player_kill.h"

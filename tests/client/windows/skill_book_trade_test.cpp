@@ -108,7 +108,9 @@ TEST_F(SkillBookTradeTest, CtrlSellsAJustLiftedSkillOnlyToAnOpenStore) {
         const bool sold = c.ctrl && c.storeOpen;
         if (sold) ++sales;
         EXPECT_EQ(main.Item().IsHolding(), !sold);
-        if (sold) EXPECT_EQ(LastUUID(kSellSkill, sales), kSlashUUID);
+        if (sold) {
+            EXPECT_EQ(LastUUID(kSellSkill, sales), kSlashUUID);
+        }
         EXPECT_EQ(Count(kSellSkill), sales);
         book.CancelHeldSkill();
         keys.SetDown(VK_CONTROL, false);

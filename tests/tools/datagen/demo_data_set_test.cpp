@@ -221,7 +221,9 @@ void ExpectTheNpcServicesFindTheirRecords(const CItemProp& items, const CSkillPr
     const auto itemWithIcon = [&](int32_t id) {
         const CItemTemplate* t = items.GetItemTemplate(id);
         EXPECT_NE(nullptr, t) << id;
-        if (t) EXPECT_GT(t->m_nIconTexID, 0) << id;
+        if (t) {
+            EXPECT_GT(t->m_nIconTexID, 0) << id;
+        }
         return t;
     };
     const CNpcTemplate* merchant = npcs.GetNpcTemplate(demo::kMerchantNpc);
@@ -254,8 +256,9 @@ void ExpectTheNpcServicesFindTheirRecords(const CItemProp& items, const CSkillPr
     EXPECT_EQ(1, recipe->m_nShorts[0]);
     for (int n = 1; n < 10; ++n) EXPECT_EQ(0, recipe->m_nShorts[n]) << n;
     for (int32_t id : {demo::kTemperedSwordItem, demo::kIronOreItem}) itemWithIcon(id);
-    if (const CItemTemplate* t = items.GetItemTemplate(demo::kTemperedSwordItem))
+    if (const CItemTemplate* t = items.GetItemTemplate(demo::kTemperedSwordItem)) {
         EXPECT_GT(t->m_nMaxDurability, 0);
+    }
 
     // The chieftain's lottery: his list names the record, which asks for the sack and a clover and offers an
     // item and Dien.
