@@ -14,9 +14,11 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 cmake -DDB="$build/compile_commands.json" -DOUT="$tmp/all.txt" -P scripts/list-units.cmake
-# Sources of the tree only (not the units that make precompiled headers), in a fixed order; a source two
-# programs compile is checked once.
-grep -F "	$(pwd)/" "$tmp/all.txt" | grep -v '/cmake_pch[^	/]*	' | sort -u -t '	' -k2,2 >"$tmp/units.txt" || true
+# Sources of the tree only (not the units that make precompiled headers, nor the ones a build generates,
+# which this build has not made), in a fixed order; a source two programs compile is checked once.
+built=$(cd "$build" && pwd)
+grep -F "	$(pwd)/" "$tmp/all.txt" | grep -vF "	$built/" | grep -v '/cmake_pch[^	/]*	' |
+  sort -u -t '	' -k2,2 >"$tmp/units.txt" || true
 total=$(wc -l <"$tmp/units.txt")
 [ "$total" -gt 0 ] || { echo "no units in $build/compile_commands.json" >&2; exit 1; }
 seed=$((16#$(git rev-parse --short=6 HEAD 2>/dev/null || echo 0)))
