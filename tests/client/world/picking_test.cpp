@@ -198,6 +198,14 @@ protected:
     }
     ~PickingTest() override { g_bLButtonDown = g_bRButtonDown = 0; }
 
+    /// The own avatar's frames while it walks (at most 200), running at 350 units a second.
+    void WalkWhileMoving() {
+        for (int i = 0; i < 200 && m_Me->GetConceptState().m_nState == 2000; ++i) {
+            m_SM.Execute(m_Me.get(), &m_Me->GetMotionState());
+            m_SM.GetAction().MoveToTarget(m_Me.get(), 2003, 350.0f);
+            m_SM.Tick(m_Me.get());
+        }
+    }
     std::unique_ptr<CMonsterEntity> Monster(uint32_t id, float x, float z, float hp = 50.0f) {
         auto m = std::make_unique<CMonsterEntity>();
         auto* r = new TMonster();
@@ -408,11 +416,7 @@ TEST_F(PickingTest, AClickedMonsterIsWalkedToAndAttackedAndASkillClickWithoutASk
 
     // The walk ends in the attack once the monster is within reach.
     m_Picking.m_nClickMode = 1;
-    for (int i = 0; i < 200 && m_Me->GetConceptState().m_nState == 2000; ++i) {
-        m_SM.Execute(m_Me.get(), &m_Me->GetMotionState());
-        m_SM.GetAction().MoveToTarget(m_Me.get(), 2003, 350.0f);
-        m_SM.Tick(m_Me.get());
-    }
+    WalkWhileMoving();
     EXPECT_EQ(m_Me->GetConceptState().m_nState, 3000);
     const CNTVector p = m_Me->GetAvtPos();
     EXPECT_LE(GetMath().GetDistance(p.x, p.z, 550, -550), 100.0f);  // the weapon's reach less 50
@@ -438,11 +442,7 @@ TEST_F(PickingTest, AChaseEndsInTheAttackAtAnyFrameRate) {
         m_Picking.ProcessClick();
         ASSERT_EQ(m_Me->GetConceptState().m_nState, 2000);
         m_Picking.m_nClickMode = 1;
-        for (int i = 0; i < 200 && m_Me->GetConceptState().m_nState == 2000; ++i) {
-            m_SM.Execute(m_Me.get(), &m_Me->GetMotionState());
-            m_SM.GetAction().MoveToTarget(m_Me.get(), 2003, 350.0f);
-            m_SM.Tick(m_Me.get());
-        }
+        WalkWhileMoving();
         EXPECT_EQ(m_Me->GetConceptState().m_nState, 3000);
         const CNTVector p = m_Me->GetAvtPos();
         EXPECT_LE(GetMath().GetDistance(p.x, p.z, 550, -550), 100.0f);  // the weapon's reach less 50
@@ -521,11 +521,7 @@ TEST_F(PickingTest, AnAltClickedItemIsWalkedToAndPickedUpOnArrival) {
     EXPECT_EQ(m_Me->GetConceptState().m_nState, 2000);
     EXPECT_EQ(m_Me->GetPickItemID(), 900);
     EXPECT_EQ(m_Picking.m_nClickKind, CPicking::kKindItem);
-    for (int i = 0; i < 200 && m_Me->GetConceptState().m_nState == 2000; ++i) {
-        m_SM.Execute(m_Me.get(), &m_Me->GetMotionState());
-        m_SM.GetAction().MoveToTarget(m_Me.get(), 2003, 350.0f);
-        m_SM.Tick(m_Me.get());
-    }
+    WalkWhileMoving();
     EXPECT_EQ(m_SMHost.pickedUp, std::vector<int32_t>{900});
     EXPECT_EQ(m_Me->GetConceptState().m_nState, 1000);
 }
