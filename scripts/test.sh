@@ -57,6 +57,9 @@ stage "layer order of includes"
 scripts/check-layers.sh
 
 stage "build (ASan+UBSan)"
+# No test runs the benchmarks: they build behind the tests (below), unless those builds run after them.
+bench_in_all=OFF
+[ "${ORVIK_BUILDS_BEHIND_TESTS:-1}" = 1 ] || bench_in_all=ON
 # In CI every test runs: a test program that skips one fails (the display-bound ones never skip there, as
 # this script starts a display).
 fail_on_skip=OFF
@@ -66,7 +69,7 @@ fail_on_skip=OFF
 # below, so both compilers' warnings hold.
 cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_SANITIZE=ON -DORVIK_BENCH=ON -DORVIK_FAIL_ON_SKIP=$fail_on_skip \
-  -DORVIK_WERROR=ON >/dev/null
+  -DORVIK_WERROR=ON -DORVIK_BENCH_IN_ALL="$bench_in_all" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # The ThreadSanitizer build is configured for the whole tree (it builds only the threaded network tests):
@@ -78,9 +81,9 @@ cmake -S . -B "$tsan" -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -
 stage "units compile on their own with g++ (the changed ones and a rotating sample)"
 scripts/check-units-alone.sh "$tsan" "${ORVIK_UNITS_SAMPLE:-12}" "$jobs"
 
-# The ThreadSanitizer and fuzz builds run behind the tests, at the lowest priority: the tests wait on their
-# display, sockets and child programs for much of their time, and the builds take that time instead of
-# their own stages after them. The tests keep the cores whenever they want them.
+# The ThreadSanitizer and fuzz builds and the benchmarks run behind the tests, at the lowest priority: the
+# tests wait on their display, sockets and child programs for much of their time, and the builds take that
+# time instead of their own stages after them. The tests keep the cores whenever they want them.
 fuzzb=$top/build/fuzz
 behind_log=$build/behind-the-tests.log
 behind_builds() {
@@ -92,11 +95,15 @@ behind_builds() {
   CC=clang CXX=clang++ cmake -S . -B "$fuzzb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON \
     -DORVIK_WERROR=ON >/dev/null
   cmake --build "$fuzzb" -j "$jobs"
+  if [ "$bench_in_all" = OFF ]; then
+    echo "== benchmarks"
+    cmake --build "$build" -j "$jobs" --target benchmarks
+  fi
 }
 if [ "${ORVIK_BUILDS_BEHIND_TESTS:-1}" = 1 ]; then
   # setsid: its own process group, which the clean-up ends as a whole (--wait hands back its exit code).
   export -f behind_builds
-  export tsan fuzzb jobs fail_on_skip
+  export build bench_in_all tsan fuzzb jobs fail_on_skip
   setsid --wait nice -n 19 bash -c 'set -euo pipefail; behind_builds' >"$behind_log" 2>&1 &
   behind_pid=$!
 fi
@@ -123,7 +130,7 @@ stage "tests"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 if [ -n "$behind_pid" ]; then
-  stage "ThreadSanitizer and fuzz builds (what the tests left of them)"
+  stage "ThreadSanitizer, fuzz and benchmark builds (what the tests left of them)"
   status=0
   wait "$behind_pid" || status=$?
   behind_pid=""
@@ -134,7 +141,7 @@ if [ -n "$behind_pid" ]; then
   fi
   grep -E '^== ' "$behind_log" || true
 else
-  stage "ThreadSanitizer and fuzz builds"
+  stage "ThreadSanitizer, fuzz and benchmark builds"
   behind_builds
 fi
 
