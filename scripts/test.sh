@@ -87,6 +87,12 @@ scripts/check-units-alone.sh "$tsan" "${ORVIK_UNITS_SAMPLE:-12}" "$jobs"
 fuzzb=$top/build/fuzz
 behind_log=$build/behind-the-tests.log
 behind_builds() {
+  # The benchmarks build beside the other two, so no core waits on the last long unit of one of them.
+  local bench_pid="" bench_log=$build/benchmarks-build.log status=0
+  if [ "$bench_in_all" = OFF ]; then
+    cmake --build "$build" -j "$jobs" --target benchmarks >"$bench_log" 2>&1 &
+    bench_pid=$!
+  fi
   if [ -f tests/netlib/CMakeLists.txt ]; then
     echo "== ThreadSanitizer build"
     cmake --build "$tsan" -j "$jobs" --target test_netlib_threads
@@ -95,9 +101,11 @@ behind_builds() {
   CC=clang CXX=clang++ cmake -S . -B "$fuzzb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ=ON \
     -DORVIK_WERROR=ON >/dev/null
   cmake --build "$fuzzb" -j "$jobs"
-  if [ "$bench_in_all" = OFF ]; then
+  if [ -n "$bench_pid" ]; then
     echo "== benchmarks"
-    cmake --build "$build" -j "$jobs" --target benchmarks
+    wait "$bench_pid" || status=$?
+    if [ "$status" -ne 0 ]; then cat "$bench_log"; fi
+    return "$status"
   fi
 }
 if [ "${ORVIK_BUILDS_BEHIND_TESTS:-1}" = 1 ]; then
