@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include "client/fx/ogg_bgm.h"
-#include "client/fx/sound_host.h"
 #include "platform/paths.h"
 
 namespace fx {
@@ -16,7 +14,7 @@ constexpr int kRefillsPerFrame = 6;
 
 }  // namespace
 
-CMp3Bgm::CMp3Bgm(CSoundHost& host) : m_Host(host), m_Streamer(host) {}
+CMp3Bgm::CMp3Bgm(CSoundHost& host) : CBgmPlayer(host, "CMp3Bgm") {}
 
 CMp3Bgm::~CMp3Bgm() {
     Release();
@@ -34,18 +32,11 @@ bool CMp3Bgm::Load(const std::string& path) {
     if (!m_Streamer.HasDevice()) m_Streamer.Init();
     const std::string file = platform::paths::ResolveData(path).string();
     if (::stat(file.c_str(), &st) != 0 || m_Streamer.LoadFile(file, true) < 0) {
-        m_Host.Trace("CMp3Bgm::Load failed: " + path);
+        TraceLoadFailed(path);
         return false;
     }
-    const size_t slash = path.rfind('/');
-    m_Names.push_back(slash == std::string::npos ? path : path.substr(slash + 1));
+    AddName(path);
     return true;
-}
-
-int CMp3Bgm::Find(const std::string& name) const {
-    for (size_t i = 0; i < m_Names.size(); ++i)
-        if (m_Names[i] == name) return static_cast<int>(i);
-    return -1;
 }
 
 CSoundStream* CMp3Bgm::GetEntry(const std::string& name) {
@@ -55,11 +46,8 @@ CSoundStream* CMp3Bgm::GetEntry(const std::string& name) {
 
 void CMp3Bgm::Play(const std::string& name) {
     if (!m_bMusicOn) return;
-    const int i = Find(name);
-    if (i < 0) {
-        m_Host.Trace("CMp3Bgm::Play: not loaded: " + name);
-        return;
-    }
+    const int i = FindLoaded(name, "Play");
+    if (i < 0) return;
     // Running already: only the volume is given again.
     if (!m_Streamer.IsPlaying(static_cast<size_t>(i))) m_Streamer.Play(static_cast<size_t>(i), 0);
     m_Streamer.SetVolume(static_cast<size_t>(i), m_nVolume);
@@ -67,34 +55,13 @@ void CMp3Bgm::Play(const std::string& name) {
 
 void CMp3Bgm::Stop(const std::string& name) {
     if (!m_bMusicOn) return;
-    const int i = Find(name);
-    if (i < 0) {
-        m_Host.Trace("CMp3Bgm::Stop: not loaded: " + name);
-        return;
-    }
+    const int i = FindLoaded(name, "Stop");
+    if (i < 0) return;
     m_Streamer.Stop(static_cast<size_t>(i));  // the next run starts from the beginning
 }
 
 void CMp3Bgm::StopAll() {
-    for (size_t i = 0; i < m_Streamer.GetCount(); ++i) m_Streamer.Stop(i);
-}
-
-void CMp3Bgm::Enable(bool on) {
-    m_bMusicOn = on;
-    if (on)
-        PlayMapBgm();
-    else
-        StopAll();
-}
-
-void CMp3Bgm::PlayMapBgm() {
-    std::string name;
-    if (m_Host.GetMapBgmName(name)) Play(name);
-}
-
-void CMp3Bgm::SetVolume(int volume) {
-    m_nVolume = MusicVolume(volume);
-    for (size_t i = 0; i < m_Streamer.GetCount(); ++i) m_Streamer.SetVolume(i, m_nVolume);
+    StopStreams();
 }
 
 void CMp3Bgm::Update() {
@@ -113,11 +80,6 @@ void CMp3Bgm::CheckGraphEnd(size_t i) {
     stream->Stop();
     stream->Play(0);
     stream->SetVolume(m_nVolume);
-}
-
-bool CMp3Bgm::IsPlaying(const std::string& name) {
-    const int i = Find(name);
-    return i >= 0 && m_Streamer.IsPlaying(static_cast<size_t>(i));
 }
 
 void CMp3Bgm::Release() {

@@ -1,24 +1,17 @@
 #include "client/fx/ogg_bgm.h"
 
 #include <chrono>
-#include <cmath>
 
 #include "client/fx/sound_host.h"
 #include "platform/paths.h"
 
 namespace fx {
 
-int MusicVolume(int volume) {
-    const float scaled = (static_cast<float>(volume) / -100.0f) * 6000.0f;
-    return -6000 - static_cast<int>(std::trunc(scaled));
-}
-
-COggBgm::COggBgm(CSoundHost& host) : m_Host(host), m_Streamer(host) {}
+COggBgm::COggBgm(CSoundHost& host) : CBgmPlayer(host, "COggBgm") {}
 
 COggBgm::~COggBgm() {
-    EndThread();
+    StopAll();
     std::lock_guard lock(m_Lock);
-    for (size_t i = 0; i < m_Streamer.GetCount(); ++i) m_Streamer.Stop(i);
     m_Streamer.ReleaseAll();
 }
 
@@ -34,28 +27,18 @@ bool COggBgm::Load(const std::string& path) {
         index = m_Streamer.LoadFile(platform::paths::ResolveData(path).string());
     }
     if (index < 0) {
-        m_Host.Trace("COggBgm::Load failed: " + path);
+        TraceLoadFailed(path);
         return false;
     }
-    const size_t slash = path.rfind('/');
-    m_Names.push_back(slash == std::string::npos ? path : path.substr(slash + 1));
+    AddName(path);
     return true;
-}
-
-int COggBgm::Find(const std::string& name) const {
-    for (size_t i = 0; i < m_Names.size(); ++i)
-        if (m_Names[i] == name) return static_cast<int>(i);
-    return -1;
 }
 
 void COggBgm::Play(const std::string& name) {
     if (!m_bMusicOn) return;
     StopAll();
-    const int i = Find(name);
-    if (i < 0) {
-        m_Host.Trace("COggBgm::Play: not loaded: " + name);
-        return;
-    }
+    const int i = FindLoaded(name, "Play");
+    if (i < 0) return;
     {
         std::lock_guard lock(m_Lock);
         m_Streamer.Play(static_cast<size_t>(i));
@@ -66,11 +49,8 @@ void COggBgm::Play(const std::string& name) {
 
 void COggBgm::Stop(const std::string& name) {
     if (!m_bMusicOn) return;
-    const int i = Find(name);
-    if (i < 0) {
-        m_Host.Trace("COggBgm::Stop: not loaded: " + name);
-        return;
-    }
+    const int i = FindLoaded(name, "Stop");
+    if (i < 0) return;
     bool playing = false;
     {
         std::lock_guard lock(m_Lock);
@@ -84,38 +64,12 @@ void COggBgm::Stop(const std::string& name) {
 
 void COggBgm::StopAll() {
     EndThread();
-    std::lock_guard lock(m_Lock);
-    for (size_t i = 0; i < m_Streamer.GetCount(); ++i) m_Streamer.Stop(i);
-}
-
-void COggBgm::Enable(bool on) {
-    m_bMusicOn = on;
-    if (on)
-        PlayMapBgm();
-    else
-        StopAll();
-}
-
-void COggBgm::PlayMapBgm() {
-    std::string name;
-    if (m_Host.GetMapBgmName(name)) Play(name);
-}
-
-void COggBgm::SetVolume(int volume) {
-    m_nVolume = MusicVolume(volume);
-    std::lock_guard lock(m_Lock);
-    for (size_t i = 0; i < m_Streamer.GetCount(); ++i) m_Streamer.SetVolume(i, m_nVolume);
+    StopStreams();
 }
 
 void COggBgm::Update() {
     std::lock_guard lock(m_Lock);
     m_Streamer.Update();
-}
-
-bool COggBgm::IsPlaying(const std::string& name) {
-    const int i = Find(name);
-    std::lock_guard lock(m_Lock);
-    return i >= 0 && m_Streamer.IsPlaying(static_cast<size_t>(i));
 }
 
 void COggBgm::StartThread() {

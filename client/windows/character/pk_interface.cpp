@@ -98,14 +98,6 @@ CConsoleInput* LinePk() {
     return GetGUIHost().GetConsoleInput();
 }
 
-uint64_t DigitsValuePk(const std::string& text) {
-    if (text.empty()) return 0;
-    if (text.size() > 19 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return UINT64_MAX;
-    return std::strtoull(text.c_str(), nullptr, 10);
-}
-
 }  // namespace
 
 void CPkMemberSlot::Clear() {
@@ -118,20 +110,12 @@ void CPkMemberSlot::Clear() {
 }
 
 CPkInterface::CPkInterface(GUI_MainGame& main)
-    : m_Main(main),
-      m_World(main),
-      m_Public(main),
-      m_pOwnBets(std::make_unique<CItemBox>(m_World, main.Item())),
-      m_pOtherBets(std::make_unique<CItemBox>(m_World, main.Item())) {
+    : m_Main(main), m_World(main), m_Public(main), m_Grids(m_World, main.Item(), kBoxID) {
     for (CPkMemberSlot& s : m_Own) s.Clear();
     for (CPkMemberSlot& s : m_Opponents) s.Clear();
 }
 
-CPkInterface::~CPkInterface() {
-    // The boxes go first: the opponent's box points at the copies.
-    m_pOwnBets->ClearAll();
-    m_pOtherBets->ClearAll();
-}
+CPkInterface::~CPkInterface() = default;
 
 bool CPkInterface::InGame() {
     return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
@@ -185,8 +169,8 @@ void CPkInterface::ShowErrorText(const std::string& text) {
 // Window and layout.
 
 void CPkInterface::Init() {
-    m_pOwnBets->Create(kCell, kColumns, kRows, kCell, kCell, 0, 0, 90, kBoxID);
-    m_pOtherBets->Create(kCell, kColumns, kRows, kCell, kCell, 0, 0, 90, kBoxID);
+    m_Grids.Own().Create(kCell, kColumns, kRows, kCell, kCell, 0, 0, 90, kBoxID);
+    m_Grids.Other().Create(kCell, kColumns, kRows, kCell, kCell, 0, 0, 90, kBoxID);
     m_Back.SetTexID("vs.shd");
     m_Back.EnableAlpha();
     m_Back.SetAlpha(m_fAlpha);
@@ -247,8 +231,8 @@ void CPkInterface::SetLayout(bool byDefault) {
         PlaceAt(m_Pages[i], x, m_nY + ScaleY(24), ScaleX(96), ScaleY(18));
         PlaceAt(m_Pages[i].m_Label, x, m_nY + ScaleY(24), ScaleX(96), ScaleY(18));
     }
-    m_pOwnBets->SetPos(m_nX + 14, m_nY + 79);
-    m_pOtherBets->SetPos(m_nX + 14, m_nY + 265);
+    m_Grids.Own().SetPos(m_nX + 14, m_nY + 79);
+    m_Grids.Other().SetPos(m_nX + 14, m_nY + 265);
     PlaceAt(m_Gold, m_nX + ScaleX(34), m_nY + ScaleY(180), ScaleX(118), ScaleY(13));
     PlaceAt(m_Ready, m_nX + ScaleX(173), m_nY + ScaleY(176), ScaleX(39), ScaleY(20));
     PlaceAt(m_Ready.m_Label, m_nX + ScaleX(173), m_nY + ScaleY(176), ScaleX(39), ScaleY(20));
@@ -315,8 +299,7 @@ void CPkInterface::OpenInventory(bool open) {
 void CPkInterface::CancelDuel() {
     if (m_nPkState == 0) {
         if (InGame()) GetGameClient().CS_PK_Cancel();
-        RePushBetItems();
-        RePushBetSkills();
+        ReturnBets();
         Reset();
     }
     CloseWindow();
@@ -333,9 +316,9 @@ void CPkInterface::Reset() {
          {&m_OwnGreeting, &m_OtherGreeting, &m_OwnRecord, &m_OtherRecord, &m_Status, &m_OtherGold})
         t->SetText("");
     // The own box's records belong to the bag and the skill book.
-    m_pOwnBets->ClearAll();
-    m_pOwnBets->UnSelect();
-    ClearOtherBets();
+    m_Grids.Own().ClearAll();
+    m_Grids.Own().UnSelect();
+    m_Grids.ClearOther();
     m_QuestBox.Close();
     if (m_Gold.HasFocus())
         if (CConsoleInput* line = LinePk()) line->ClearText();
@@ -344,13 +327,6 @@ void CPkInterface::Reset() {
     for (CPkMemberSlot& s : m_Own) s.Clear();
     for (CPkMemberSlot& s : m_Opponents) s.Clear();
     if (CPk_Timer* timer = m_Main.WindowOf<CPk_Timer>(); timer && timer->IsShow()) timer->CloseTimer();
-}
-
-void CPkInterface::ClearOtherBets() {
-    // The cells go before the copies they point at, then the copies are freed.
-    m_pOtherBets->ClearAll();
-    m_OtherItems.clear();
-    m_OtherSkills.clear();
 }
 
 // Challenges.
@@ -521,8 +497,7 @@ void CPkInterface::OnRequestError(int16_t reason) {
         ShowError(text);
     m_nPkState = 0;
     m_QuestBox.Close();
-    RePushBetItems();
-    RePushBetSkills();
+    ReturnBets();
     Reset();
     CloseWindow();
 }
@@ -530,8 +505,7 @@ void CPkInterface::OnRequestError(int16_t reason) {
 void CPkInterface::OnCancel(int32_t textID) {
     m_nPkState = 0;
     m_QuestBox.Close();
-    RePushBetItems();
-    RePushBetSkills();
+    ReturnBets();
     Reset();
     CloseWindow();
     if (CSingleObject<CErrorMsgWnd>::IsInstalled())
@@ -651,51 +625,20 @@ void CPkInterface::DropOnBetBox(int32_t x, int32_t y) {
 }
 
 bool CPkInterface::PushItem(int32_t x, int32_t y) {
-    GUIItem& cursor = Cursor();
-    const int32_t id = cursor.GetHoldID();
-    CItemBox& box = *m_pOwnBets;
-    const int32_t cell = x < 0 || y < 0 ? box.FindEmptySpace(id) : box.GetDropIndex(x, y, id);
-    if (cell < 0) return false;
-    TItem* item = cursor.GetHoldSource() == GUIItem::kFromSkillBook ? nullptr : cursor.GetHoldItem();
-    TSkill* skill = cursor.GetHoldSource() == GUIItem::kFromSkillBook ? cursor.GetHoldSkill() : nullptr;
-    if (!item && !skill) return false;
-    if (!box.PushItem(static_cast<int16_t>(cell), id, item, skill, -1, 0)) return false;
-    if (item) {
-        if (CCarryBox* bag = m_Main.WindowOf<CCarryBox>()) bag->PushItemLocked(item, kBoxID);
-    } else if (SkillInventory* book = SkillBook()) {
-        book->PushSkillLocked(skill, kBoxID);
-        book->RefreshSelectSkills();
-    }
-    cursor.PlayItemSound(id);
-    cursor.ResetItem();
-    return true;
+    const bool fromBook = Cursor().GetHoldSource() == GUIItem::kFromSkillBook;
+    SkillInventory* book = SkillBook();
+    const COfferGrids::Lent lent =
+        m_Grids.LendHeld(x, y, fromBook ? nullptr : m_Main.WindowOf<CCarryBox>(), fromBook ? book : nullptr);
+    if (lent == COfferGrids::kSkillLent && book) book->RefreshSelectSkills();
+    return lent != COfferGrids::kNothing;
 }
 
 bool CPkInterface::RePushBox(int32_t x, int32_t y) {
-    GUIItem& cursor = Cursor();
-    const int32_t id = cursor.GetHoldID();
-    CItemBox& box = *m_pOwnBets;
-    const int32_t cell = x < 0 || y < 0 ? box.FindEmptySpace(id) : box.GetIndexFromPos(x, y);
-    if (cell < 0) return false;
-    if (box.IsEmptySpace(cell, id)) {
-        if (!box.PushItem(static_cast<int16_t>(cell), id, cursor.GetHoldItem(), cursor.GetHoldSkill(), -1, 0))
-            return false;
-        cursor.PlayItemSound(id);
-        box.UnSelect();
-        cursor.ResetItem();
-        return true;
-    }
-    const int32_t other = box.GetOverlapItemIndex(cell, id);
-    if (other < 0 || !box.CanChangeItem(cell, other, id)) return false;
-    if (!box.ExchangeItem(kBoxID, cell, other)) return false;
-    cursor.PlayItemSound(id);
-    return true;
+    return m_Grids.MoveHeld(x, y);
 }
 
 bool CPkInterface::PickBet(int32_t x, int32_t y) {
-    CItemBox& box = *m_pOwnBets;
-    if (!box.SelectItemAt(x, y)) return false;
-    return box.PickUpItem(kBoxID, -1, false);
+    return m_Grids.PickUpAt(x, y);
 }
 
 void CPkInterface::FocusGoldEdit() {
@@ -712,7 +655,7 @@ void CPkInterface::CheckBetGold() {
     if (!m_Gold.HasFocus()) return;
     const TPrivData* own = OwnPrivData();
     if (!own) return;
-    if (DigitsValuePk(m_Gold.GetText()) > own->GetGold()) {
+    if (OfferDigitsValue(m_Gold.GetText()) > own->GetGold()) {
         if (CConsoleInput* line = LinePk()) line->ClearText();
         m_Gold.SetText("");
         ShowError(kTextShortGoldPk);
@@ -721,16 +664,8 @@ void CPkInterface::CheckBetGold() {
 
 void CPkInterface::SendBetting() {
     struct_PK_Betting bet;
-    CItemBox& box = *m_pOwnBets;
-    for (int32_t n = 0; n < box.GetCellCount(); ++n) {
-        const CItemCell* cell = box.Cell(n);
-        if (!cell || !cell->m_bOccupied || cell->m_nAnchor != n || cell->m_nID <= 0) continue;
-        if (cell->m_pItem)
-            bet.m_vecItem.push_back(*cell->m_pItem);
-        else if (cell->m_pSkill)
-            bet.m_vecSkill.push_back(*cell->m_pSkill);
-    }
-    bet.m_nGold = DigitsValuePk(m_Gold.GetText()) == UINT64_MAX ? 0 : DigitsValuePk(m_Gold.GetText());
+    m_Grids.CollectOwn(bet.m_vecItem, bet.m_vecSkill);
+    bet.m_nGold = OfferDigitsValue(m_Gold.GetText()) == UINT64_MAX ? 0 : OfferDigitsValue(m_Gold.GetText());
     if (InGame()) GetGameClient().CS_PK_Betting(bet);
     m_Gold.SetFocus(false, kFocusTextPk);
     m_bBetSent = 1;
@@ -743,23 +678,7 @@ void CPkInterface::SendReady() {
 }
 
 void CPkInterface::OnOtherBet(struct_PK_Betting& stake) {
-    ClearOtherBets();
-    CItemBox& box = *m_pOtherBets;
-    for (const TItem& item : stake.m_vecItem) {
-        auto copy = std::make_unique<TItem>(item);
-        copy->SetTempUUID(static_cast<int16_t>(item.GetTempUUID() + kCopyUUIDOffset));
-        const int32_t id = copy->GetItemID();
-        const int32_t cell = box.FindEmptySpace(id);
-        if (cell < 0 || !box.PushItem(static_cast<int16_t>(cell), id, copy.get(), nullptr, -1, 0)) continue;
-        m_OtherItems.push_back(std::move(copy));
-    }
-    for (const TSkill& skill : stake.m_vecSkill) {
-        auto copy = std::make_unique<TSkill>(skill);
-        const int32_t id = copy->GetSkillID();
-        const int32_t cell = box.FindEmptySpace(id);
-        if (cell < 0 || !box.PushItem(static_cast<int16_t>(cell), id, nullptr, copy.get(), -1, 0)) continue;
-        m_OtherSkills.push_back(std::move(copy));
-    }
+    m_Grids.ShowOther(stake.m_vecItem, stake.m_vecSkill, kCopyUUIDOffset);
     m_OtherGold.SetText(std::to_string(stake.m_nGold));
     m_Status.SetTextID(kTextOtherBetPk);
 }
@@ -772,7 +691,7 @@ void CPkInterface::OnDuelStart(std::vector<CPKMemberData>& fighters) {
         for (CPkMemberSlot& s : m_Opponents)
             if (s.used && static_cast<int32_t>(s.member.m_nID) == d.m_nID) s.data = d;
     // The amount sent with the stake: the box may have been typed into since, and the gold spent.
-    m_nBetGold = DigitsValuePk(m_Gold.GetText()) == UINT64_MAX ? 0 : DigitsValuePk(m_Gold.GetText());
+    m_nBetGold = OfferDigitsValue(m_Gold.GetText()) == UINT64_MAX ? 0 : OfferDigitsValue(m_Gold.GetText());
     TPrivData* own = OwnPrivData();
     if (!own) return;
     own->SetGold(SaturatingSub<uint64_t>(own->GetGold(), m_nBetGold));
@@ -796,8 +715,7 @@ void CPkInterface::OnResult(int16_t result) {
             break;
         default:
             // No result to apply, but the stake is still locked in the bag and the book: it goes back.
-            RePushBetItems();
-            RePushBetSkills();
+            ReturnBets();
             break;
     }
     m_nPkState = 0;
@@ -809,11 +727,10 @@ void CPkInterface::OnResult(int16_t result) {
 void CPkInterface::OnWin() {
     ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextWinPk), m_strTargetName),
              RgbaPk(255, 255, 153));
-    RePushBetItems();
-    RePushBetSkills();
+    ReturnBets();
     if (CCarryBox* bag = m_Main.WindowOf<CCarryBox>()) bag->CountPotions();
     if (SkillInventory* book = SkillBook(); book && InGame()) book->ResetItemList();
-    ClearOtherBets();
+    m_Grids.ClearOther();
     TPrivData* own = OwnPrivData();
     if (!own) return;
     GetGameClient().GetMyAvatarSM()->ChangeConcept(MyAvatar(), 16000);
@@ -826,7 +743,7 @@ void CPkInterface::OnLoss() {
     ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextLossPk), m_strTargetName),
              RgbaPk(255, 102, 153));
     DeleteMyBets();
-    ClearOtherBets();
+    m_Grids.ClearOther();
     TPrivData* own = OwnPrivData();
     if (!own) return;
     GetGameClient().GetMyAvatarSM()->ChangeConcept(MyAvatar(), 17000);
@@ -837,9 +754,8 @@ void CPkInterface::OnLoss() {
 void CPkInterface::OnTie() {
     ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextTiePk), m_strTargetName),
              RgbaPk(255, 204, 102));
-    RePushBetItems();
-    RePushBetSkills();
-    ClearOtherBets();
+    ReturnBets();
+    m_Grids.ClearOther();
     TPrivData* own = OwnPrivData();
     if (!own) return;
     GetGameClient().GetMyAvatarSM()->ChangeConcept(MyAvatar(), 18000);
@@ -848,62 +764,33 @@ void CPkInterface::OnTie() {
     m_Public.ShowTieBanner();
 }
 
-void CPkInterface::RePushBetItems() {
-    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
-    CItemBox& box = *m_pOwnBets;
-    for (int32_t n = 0; n < box.GetCellCount(); ++n) {
-        const CItemCell* cell = box.Cell(n);
-        if (!cell || !cell->m_bOccupied || cell->m_nAnchor != n || cell->m_nID <= 0 || !cell->m_pItem)
-            continue;
-        TItem* item = cell->m_pItem;
-        box.PopItem(n);
-        if (bag) {
-            bag->RemoveItem(item);
-            bag->InsertItem(item);
-        }
-    }
-}
-
-void CPkInterface::RePushBetSkills() {
-    SkillInventory* book = SkillBook();
-    CItemBox& box = *m_pOwnBets;
-    for (int32_t n = 0; n < box.GetCellCount(); ++n) {
-        const CItemCell* cell = box.Cell(n);
-        if (!cell || !cell->m_bOccupied || cell->m_nAnchor != n || cell->m_nID <= 0 || !cell->m_pSkill)
-            continue;
-        TSkill* skill = cell->m_pSkill;
-        box.PopItem(n);
-        if (book) {
-            book->RemoveSkill(*skill);
-            book->PushSkill(skill);
-        }
-    }
+void CPkInterface::ReturnBets() {
+    m_Grids.ReturnOwn(m_Main.WindowOf<CCarryBox>(), SkillBook());
 }
 
 void CPkInterface::DeleteMyBets() {
     CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
     SkillInventory* book = SkillBook();
-    CItemBox& box = *m_pOwnBets;
-    for (int32_t n = 0; n < box.GetCellCount() && InGame(); ++n) {
-        const CItemCell* cell = box.Cell(n);
-        if (!cell || !cell->m_bOccupied || cell->m_nAnchor != n || cell->m_nID <= 0) continue;
-        if (cell->m_pSkill) {
-            const int16_t index = cell->m_pSkill->GetSkillIndex();
-            const int16_t uuid = cell->m_pSkill->GetTempUUID();
-            if (!GetGameClient().FindSkillEntity(uuid)) continue;
-            if (book) book->RemoveSkillByUUID(index, uuid);
-            GetGameClient().PopSkillEntity(uuid);
-        } else if (cell->m_pItem) {
-            const int16_t index = cell->m_pItem->GetItemIndex();
-            const int16_t uuid = cell->m_pItem->GetTempUUID();
-            if (!GetGameClient().FindItemEntity(uuid)) continue;
-            if (bag) bag->DeleteByUUID(index, uuid);
-            GetGameClient().PopItemEntity(uuid);
-        }
+    if (InGame()) {
+        m_Grids.ForEachOwn([&](int32_t, const CItemCell& cell) {
+            if (cell.m_pSkill) {
+                const int16_t index = cell.m_pSkill->GetSkillIndex();
+                const int16_t uuid = cell.m_pSkill->GetTempUUID();
+                if (!GetGameClient().FindSkillEntity(uuid)) return;
+                if (book) book->RemoveSkillByUUID(index, uuid);
+                GetGameClient().PopSkillEntity(uuid);
+            } else if (cell.m_pItem) {
+                const int16_t index = cell.m_pItem->GetItemIndex();
+                const int16_t uuid = cell.m_pItem->GetTempUUID();
+                if (!GetGameClient().FindItemEntity(uuid)) return;
+                if (bag) bag->DeleteByUUID(index, uuid);
+                GetGameClient().PopItemEntity(uuid);
+            }
+        });
     }
     if (book) book->RefreshSelectSkills();
     // The cells pointed into the entities just freed.
-    box.ClearAll();
+    m_Grids.Own().ClearAll();
 }
 
 // Fighters.
@@ -1027,14 +914,9 @@ void CPkInterface::CheckDistance() {
 // Drawing.
 
 void CPkInterface::UpdateHover() {
-    if (Cursor().IsHolding()) return;
     const GUIState& state = GetGUIHost().State();
-    CItemBox* box = IsOnOwnBets(state.mouseX, state.mouseY)     ? m_pOwnBets.get()
-                    : IsOnOtherBets(state.mouseX, state.mouseY) ? m_pOtherBets.get()
-                                                                : nullptr;
-    if (!box) return;
-    const CItemCell* cell = box->Cell(box->GetItemIndexAt(state.mouseX, state.mouseY));
-    if (cell && cell->m_nID > 0) Cursor().SetReportID(cell->m_nID, kBoxID, cell->m_pItem, cell->m_pSkill);
+    m_Grids.ReportHover(IsOnOwnBets(state.mouseX, state.mouseY), IsOnOtherBets(state.mouseX, state.mouseY),
+                        state.mouseX, state.mouseY);
 }
 
 void CPkInterface::OnDraw() {
@@ -1084,13 +966,8 @@ void CPkInterface::DrawBetPage() {
     for (CStaticText* t : {&m_DurationTitle, &m_OwnGreeting, &m_OwnRecord, &m_OtherGreeting, &m_OtherRecord,
                            &m_OtherGold, &m_Status})
         t->DrawText(0);
-    if (Cursor().IsHolding()) {
-        m_pOwnBets->DrawCellBack(*m_pDrawer);
-        if (IsOnOwnBets(state.mouseX, state.mouseY))
-            m_pOwnBets->DrawDropArea(*m_pDrawer, state.mouseX, state.mouseY);
-    }
-    m_pOwnBets->DrawItemList(*m_pDrawer, m_bBetSent != 0);
-    m_pOtherBets->DrawItemList(*m_pDrawer, false);
+    m_Grids.Draw(*m_pDrawer, IsOnOwnBets(state.mouseX, state.mouseY), state.mouseX, state.mouseY,
+                 m_bBetSent != 0, false);
     for (CLogInButton& page : m_Pages) page.m_Label.DrawText(1);
     UpdateHover();
 }

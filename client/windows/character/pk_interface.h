@@ -18,6 +18,7 @@
 #include "client/windows/community/in_quest_box.h"
 #include "client/windows/items/game_item_box_world.h"
 #include "client/windows/items/item_box.h"
+#include "client/windows/items/offer_grids.h"
 #include "netlib/small_records.h"
 
 class CAvatarEntity;
@@ -136,9 +137,9 @@ public:
     /// The opponents' numbered red marks on the minimap, inside its turned frame; an opponent out of view
     /// keeps its last known place, one in another world has none.
     void DrawMinimapMarks(IMinimapCanvas& map);
-    CItemBox& OwnBets() { return *m_pOwnBets; }
-    CItemBox& OtherBets() { return *m_pOtherBets; }
-    size_t OtherCopies() const { return m_OtherItems.size() + m_OtherSkills.size(); }
+    CItemBox& OwnBets() { return m_Grids.Own(); }
+    CItemBox& OtherBets() { return m_Grids.Other(); }
+    size_t OtherCopies() const { return m_Grids.OtherCopies(); }
     CInQuestBox& QuestBox() { return m_QuestBox; }
     GUIEditBox& GoldBox() { return m_Gold; }
     CLogInButton& DurationButton(int32_t i) { return m_Durations[static_cast<size_t>(i)]; }
@@ -176,10 +177,9 @@ private:
     void TurnOffPvp();
     void OpenDuel();
     void OpenInventory(bool open);
-    void RePushBetItems();
-    void RePushBetSkills();
+    /// The stake goes back to the bag and the skill book.
+    void ReturnBets();
     void DeleteMyBets();
-    void ClearOtherBets();
     void OnWin();
     void OnLoss();
     void OnTie();
@@ -197,11 +197,7 @@ private:
     CPublicPkInterface m_Public;
     float m_fAlpha = 0.7f;
     int32_t m_nDurationIndex = 0;
-    std::unique_ptr<CItemBox> m_pOwnBets;
-    std::unique_ptr<CItemBox> m_pOtherBets;
-    /// The copies the opponent's box shows.
-    std::vector<std::unique_ptr<TItem>> m_OtherItems;
-    std::vector<std::unique_ptr<TSkill>> m_OtherSkills;
+    COfferGrids m_Grids;
     CGUIWindow m_Back;
     CGUIWindow m_Frame;
     CGUIWindow m_RecordBack;

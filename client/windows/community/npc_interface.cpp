@@ -36,10 +36,7 @@
 
 namespace {
 
-constexpr int32_t kButtonWidthNi = 230;
-constexpr int32_t kButtonHeightNi = 21;
 constexpr int32_t kButtonTopNi = 170;
-constexpr int32_t kButtonPitchNi = 26;
 constexpr int32_t kBuffFirstSkillNi = 9300021;
 constexpr int32_t kGuildLevelNi = 50;
 
@@ -83,18 +80,8 @@ void CNpcInterface::Create() {
     m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
     m_CloseButton.SetOwnerID(WINDOW_NPCINTERFACE);
     m_CloseButton.SetNormal();
-    for (CLogInButton* b : {&m_EventButton}) {
-        b->SetTexID("npc_back2.shd");
-        b->SetButtonRect(0, 1600, 0, 1680, 0, 1760, 920, 80);
-        b->SetOwnerID(WINDOW_NPCINTERFACE);
-        b->SetNormal();
-    }
-    for (CLogInButton& b : m_Buttons) {
-        b.SetTexID("npc_back2.shd");
-        b.SetButtonRect(0, 1600, 0, 1680, 0, 1760, 920, 80);
-        b.SetOwnerID(WINDOW_NPCINTERFACE);
-        b.SetNormal();
-    }
+    CAnswerButtons::Style(m_EventButton, "npc_back2.shd", WINDOW_NPCINTERFACE);
+    m_Buttons.Create("npc_back2.shd", WINDOW_NPCINTERFACE);
     m_EventButton.m_Label.SetText("[EVENT] Trade");
     m_Name.SetText("NPC");
     m_ResetBox.Create();
@@ -118,16 +105,9 @@ void CNpcInterface::Layout(bool recentre) {
     PlaceAt(m_Picture, m_nX + ScaleX(19), m_nY + ScaleY(66), ScaleX(69), ScaleY(72));
     PlaceAt(m_Talk, m_nX + ScaleX(94), m_nY + ScaleY(62), ScaleX(136), ScaleY(72));
     PlaceAt(m_Name, m_nX + ScaleX(12), m_nY + ScaleY(30), ScaleX(230), ScaleY(20));
-    const int32_t first = EventTradeShown() ? kButtonTopNi + kButtonPitchNi : kButtonTopNi;
-    const auto place = [&](CLogInButton& b, int32_t top) {
-        b.SetRect(static_cast<float>(m_nX + ScaleX(12)), static_cast<float>(m_nY + ScaleY(top)),
-                  static_cast<float>(ScaleX(kButtonWidthNi)), static_cast<float>(ScaleY(kButtonHeightNi)));
-        PlaceAt(b.m_Label, m_nX + ScaleX(12), m_nY + ScaleY(top), ScaleX(kButtonWidthNi),
-                ScaleY(kButtonHeightNi));
-    };
-    place(m_EventButton, kButtonTopNi);
-    for (int32_t i = 0; i < kButtons; ++i)
-        place(m_Buttons[static_cast<size_t>(i)], first + i * kButtonPitchNi);
+    // The event trade takes the first row and moves the services one row down.
+    CAnswerButtons::PlaceRow(m_EventButton, m_nX, m_nY, kButtonTopNi);
+    m_Buttons.Place(m_nX, m_nY, EventTradeShown() ? kButtonTopNi + CAnswerButtons::kPitch : kButtonTopNi);
 }
 
 void CNpcInterface::Open(int32_t npcTemplateID) {
@@ -284,16 +264,7 @@ void CNpcInterface::OnDraw() {
         m_EventButton.Update(state.mouseX, state.mouseY);
         m_EventButton.m_Label.DrawText(1);
     }
-    for (size_t i = 0; i < m_Labels.size() && i < m_Buttons.size(); ++i) {
-        CLogInButton& b = m_Buttons[i];
-        const bool over = b.HitTest(state.mouseX, state.mouseY);
-        b.OnDraw(over ? CLogInButton::kOver : CLogInButton::kNormal);
-        if (over)
-            b.m_Label.SetColor(255, 255, 255);
-        else
-            b.m_Label.SetColor(155, 155, 155);
-        b.m_Label.DrawText(1);
-    }
+    m_Buttons.Draw(m_Labels.size(), 155, state.mouseX, state.mouseY);
     m_Name.SetColor(255, 255, 16);
     m_Name.DrawText(1);
     m_Talk.SetColor(255, 255, 255);
@@ -323,12 +294,11 @@ bool CNpcInterface::LButtonUp(int32_t x, int32_t y) {
         Close(false);
         return true;
     }
-    for (size_t i = 0; i < m_Buttons.size(); ++i) {
-        if (!m_Buttons[i].HitTest(x, y)) continue;
-        RunService(i);
-        return true;
-    }
-    return false;
+    // Every row takes a click, also those beyond the services: they close.
+    const int32_t row = m_Buttons.HitAt(m_Buttons.size(), x, y);
+    if (row < 0) return false;
+    RunService(static_cast<size_t>(row));
+    return true;
 }
 
 // Services.

@@ -12,6 +12,7 @@
 #include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/community_windows.h"
+#include "client/windows/community/answer_buttons.h"
 #include "client/windows/community/in_quest_box.h"
 
 class CNpcTemplate;
@@ -54,7 +55,7 @@ class CNpcInterface : public CGameWindowBase, public INpcInterface {
 public:
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_NPCINTERFACE, .passes = gui_passes::All, .family = WindowFamily::NpcInterface};
-    static constexpr int32_t kButtons = 16;
+    static constexpr int32_t kButtons = CAnswerButtons::kCount;
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 368;
     static constexpr int16_t kAskConfirm = 106;
@@ -99,7 +100,7 @@ public:
     /// Runs the service of a button index; beyond the services it closes.
     void RunService(size_t index);
 
-    std::array<CLogInButton, kButtons> m_Buttons;
+    CAnswerButtons m_Buttons;
     CLogInButton m_CloseButton;
     CLogInButton m_EventButton;
     CInQuestBox m_ResetBox;

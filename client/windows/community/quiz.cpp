@@ -22,10 +22,7 @@
 
 namespace {
 
-constexpr int32_t kButtonWidthQz = 230;
-constexpr int32_t kButtonHeightQz = 21;
 constexpr int32_t kButtonTopQz = 250;
-constexpr int32_t kButtonPitchQz = 26;
 constexpr uint32_t kGreenQz = 0xFF00FF00u;
 // The answers, second list, actions and replies of a question, in file order.
 constexpr size_t kAnswersQz = 0;
@@ -68,13 +65,8 @@ void CQuiz::Create() {
     m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
     m_CloseButton.SetOwnerID(WINDOW_QUIZ);
     m_CloseButton.SetNormal();
-    for (CLogInButton& b : m_Answers) {
-        b.SetTexID("npc_talk_02.shd");
-        b.SetButtonRect(0, 1600, 0, 1680, 0, 1760, 920, 80);
-        b.SetOwnerID(WINDOW_QUIZ);
-        b.SetNormal();
-        b.m_Label.SetText("NULL");
-    }
+    m_Answers.Create("npc_talk_02.shd", WINDOW_QUIZ);
+    for (CLogInButton& b : m_Answers) b.m_Label.SetText("NULL");
     m_Name.SetText("NPC");
     m_TitleBox.SetText(m_strTitle);
     m_QuestionBox.SetText(m_strQuestion);
@@ -100,13 +92,7 @@ void CQuiz::ResetLayout(bool recentre) {
     PlaceAt(m_Picture, m_nX + ScaleX(19), m_nY + ScaleY(66), ScaleX(69), ScaleY(72));
     PlaceAt(m_TitleBox, m_nX + ScaleX(94), m_nY + ScaleY(62), ScaleX(148), ScaleY(20));
     PlaceAt(m_QuestionBox, m_nX + ScaleX(94), m_nY + ScaleY(86), ScaleX(148), ScaleY(150));
-    for (int32_t i = 0; i < kAnswerButtons; ++i) {
-        CLogInButton& b = m_Answers[static_cast<size_t>(i)];
-        const int32_t top = m_nY + ScaleY(kButtonTopQz + i * kButtonPitchQz);
-        b.SetRect(static_cast<float>(m_nX + ScaleX(12)), static_cast<float>(top),
-                  static_cast<float>(ScaleX(kButtonWidthQz)), static_cast<float>(ScaleY(kButtonHeightQz)));
-        PlaceAt(b.m_Label, m_nX + ScaleX(12), top, ScaleX(kButtonWidthQz), ScaleY(kButtonHeightQz));
-    }
+    m_Answers.Place(m_nX, m_nY, kButtonTopQz);
 }
 
 void CQuiz::ClearMouse() {
@@ -287,12 +273,10 @@ bool CQuiz::LButtonUp(int32_t x, int32_t y) {
         Close(false);
         return true;
     }
-    for (int32_t i = 0; i < m_nAnswerCount; ++i) {
-        if (!m_Answers[static_cast<size_t>(i)].HitTest(x, y)) continue;
-        OnAnswer(i);
-        return true;
-    }
-    return false;
+    const int32_t answer = m_Answers.HitAt(static_cast<size_t>(m_nAnswerCount), x, y);
+    if (answer < 0) return false;
+    OnAnswer(answer);
+    return true;
 }
 
 bool CQuiz::HitTest(int32_t x, int32_t y) {
@@ -326,16 +310,7 @@ void CQuiz::OnDraw() {
     }
     const GUIState& state = GetGUIHost().State();
     m_CloseButton.Update(state.mouseX, state.mouseY);
-    for (int32_t i = 0; i < m_nAnswerCount; ++i) {
-        CLogInButton& b = m_Answers[static_cast<size_t>(i)];
-        const bool over = b.HitTest(state.mouseX, state.mouseY);
-        b.OnDraw(over ? CLogInButton::kOver : CLogInButton::kNormal);
-        if (over)
-            b.m_Label.SetColor(255, 255, 255);
-        else
-            b.m_Label.SetColor(235, 235, 235);
-        b.m_Label.DrawText(1);
-    }
+    m_Answers.Draw(static_cast<size_t>(m_nAnswerCount), 235, state.mouseX, state.mouseY);
     m_Name.SetColor(255, 255, 16);
     m_Name.DrawText(1);
     m_TitleBox.SetColor(255, 255, 255);

@@ -12,6 +12,7 @@
 #include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/community_windows.h"
+#include "client/windows/community/answer_buttons.h"
 #include "client/windows/community/npc_msg_box.h"
 
 class CNpcTemplate;
@@ -26,7 +27,7 @@ class CQuiz : public CGameWindowBase, public IQuiz {
 public:
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_QUIZ, .passes = gui_passes::All.HitTestBeforeClick(), .family = WindowFamily::Quiz};
-    static constexpr int32_t kAnswerButtons = 16;
+    static constexpr int32_t kAnswerButtons = CAnswerButtons::kCount;
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 368;
     static constexpr float kRange = 500.0f;
@@ -85,7 +86,7 @@ public:
     const std::string& Question() const { return m_strQuestion; }
     std::string AnswerText(int32_t i) { return m_Answers[static_cast<size_t>(i)].m_Label.GetText(); }
 
-    std::array<CLogInButton, kAnswerButtons> m_Answers;
+    CAnswerButtons m_Answers;
     CLogInButton m_CloseButton;
     CNpcMsgBox m_MsgBox;
 

@@ -55,30 +55,15 @@ CConsoleInput* LineBt() {
     return GetGUIHost().GetConsoleInput();
 }
 
-// The digits of a box as an unsigned number; a text of anything else or too long for 64 bits reads as
-// the largest amount, which no balance reaches.
-uint64_t DigitsValueBt(const std::string& text) {
-    if (text.empty()) return 0;
-    if (text.size() > 19 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return UINT64_MAX;
-    return std::strtoull(text.c_str(), nullptr, 10);
-}
-
 }  // namespace
 
 Cbater::Cbater(GUI_MainGame& main)
     : CGameWindowBase({.width = kWidth, .height = kHeight}),
       m_Main(main),
       m_World(main),
-      m_pOwnGrid(std::make_unique<CItemBox>(m_World, main.Item())),
-      m_pPartnerGrid(std::make_unique<CItemBox>(m_World, main.Item())) {}
+      m_Grids(m_World, main.Item(), kBoxID) {}
 
-Cbater::~Cbater() {
-    // The grids go first: the partner grid points at the copies.
-    m_pOwnGrid->ClearAll();
-    m_pPartnerGrid->ClearAll();
-}
+Cbater::~Cbater() = default;
 
 bool Cbater::InGame() {
     return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
@@ -108,7 +93,7 @@ SkillInventory* Cbater::SkillBook() {
 // Window and layout.
 
 void Cbater::Create() {
-    for (CItemBox* grid : {m_pOwnGrid.get(), m_pPartnerGrid.get()})
+    for (CItemBox* grid : {&m_Grids.Own(), &m_Grids.Other()})
         grid->Create(ScaleX(kCellBt), kColumns, kRows, static_cast<float>(ScaleX(kCellBt)),
                      static_cast<float>(ScaleY(kCellBt)), 0, 0, 0, kBoxID);
     m_BackFrame.SetTexID("trade.shd");
@@ -173,10 +158,10 @@ bool Cbater::Layout(bool reset) {
     PlaceAt(m_PartnerName, m_nX + ScaleX(11), m_nY + ScaleY(289), ScaleX(200), ScaleY(14));
     PlaceAt(m_PartnerGold, m_nX + ScaleX(34), m_nY + ScaleY(455), ScaleX(118), ScaleY(13));
     PlaceAt(m_PartnerLune, m_nX + ScaleX(34), m_nY + ScaleY(480), ScaleX(118), ScaleY(13));
-    m_pOwnGrid->SetPos(m_nX + ScaleX(14), m_nY + ScaleY(63));
-    m_pPartnerGrid->SetPos(m_nX + ScaleX(14), m_nY + ScaleY(314));
+    m_Grids.Own().SetPos(m_nX + ScaleX(14), m_nY + ScaleY(63));
+    m_Grids.Other().SetPos(m_nX + ScaleX(14), m_nY + ScaleY(314));
     // The cells grow with the frame they are painted on, as the click areas do.
-    for (CItemBox* grid : {m_pOwnGrid.get(), m_pPartnerGrid.get()})
+    for (CItemBox* grid : {&m_Grids.Own(), &m_Grids.Other()})
         grid->SetCellSize(ScaleX(kCellBt), static_cast<float>(ScaleX(kCellBt)),
                           static_cast<float>(ScaleY(kCellBt)));
     SetDragArea(closeX, ScaleY(22));
@@ -345,22 +330,8 @@ void Cbater::ReleaseOffer() {
     CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
     SkillInventory* book = SkillBook();
     if (bag && InGame()) bag->ReleaseItemsOfBox(kBoxID);
-    CItemBox& grid = *m_pOwnGrid;
-    for (int32_t n = 0; n < grid.GetCellCount(); ++n) {
-        const CItemCell* cell = grid.Cell(n);
-        if (!cell || !cell->m_bOccupied || cell->m_nAnchor != n || cell->m_nID <= 0) continue;
-        TItem* item = cell->m_pItem;
-        TSkill* skill = cell->m_pSkill;
-        grid.PopItem(n);
-        if (item && bag) {
-            bag->RemoveItem(item);
-            bag->InsertItem(item);
-        } else if (skill && book) {
-            book->RemoveSkill(*skill);
-            book->PushSkill(skill);
-        }
-    }
-    grid.ClearAll();
+    m_Grids.ReturnOwn(bag, book);
+    m_Grids.Own().ClearAll();
     if (bag) bag->CountPotions();
     if (book) {
         if (InGame()) book->ResetItemList();
@@ -376,9 +347,9 @@ void Cbater::ResetBarter() {
     if (InGame() && GetGameClient().GetMyAvatarEntity())
         m_OwnName.SetText(platform::FormatText(LoadTextStringCopy(kTextHelloBt), OwnNickname()));
     m_PartnerName.SetText("");
-    m_pOwnGrid->ClearAll();
-    m_pOwnGrid->UnSelect();
-    ClearPartnerGrid();
+    m_Grids.Own().ClearAll();
+    m_Grids.Own().UnSelect();
+    m_Grids.ClearOther();
     m_Gold.SetText("");
     m_Lune.SetText("");
     m_nGoldLength = m_nLuneLength = 0;
@@ -386,12 +357,6 @@ void Cbater::ResetBarter() {
     m_PartnerLune.SetText("0");
     m_Status.SetText("");
     if (CConsoleInput* line = LineBt()) line->ClearText();
-}
-
-void Cbater::ClearPartnerGrid() {
-    m_pPartnerGrid->ClearAll();
-    m_PartnerItems.clear();
-    m_PartnerSkills.clear();
 }
 
 void Cbater::OnCloseButton() {
@@ -405,37 +370,20 @@ void Cbater::OnCloseButton() {
 
 void Cbater::OnDropHeldItem(int32_t x, int32_t y) {
     GUIItem& cursor = Cursor();
-    const int32_t id = cursor.GetHoldID();
-    const bool point = x >= 0 && y >= 0;
-    CItemBox& grid = *m_pOwnGrid;
     switch (cursor.GetHoldSource()) {
         case GUIItem::kFromEquipment:
             m_Main.ErrorBox().Show(kTextEquipableBt, 1);
             return;
-        case GUIItem::kFromCarryBox: {
-            if (!CItemWindowProc(m_Main).IsTradableItem(id)) {
+        case GUIItem::kFromCarryBox:
+            if (!CItemWindowProc(m_Main).IsTradableItem(cursor.GetHoldID())) {
                 m_Main.ErrorBox().Show(kTextUntradableBt, 1);
                 return;
             }
-            TItem* item = cursor.GetHoldItem();
-            const int32_t cell = point ? grid.GetDropIndex(x, y, id) : grid.FindEmptySpace(id);
-            if (cell < 0 || !item) return;
-            if (!grid.PushItem(static_cast<int16_t>(cell), id, item, nullptr, -1, 0)) return;
-            if (CCarryBox* bag = m_Main.WindowOf<CCarryBox>()) bag->PushItemLocked(item, kBoxID);
-            cursor.PlayItemSound(id);
-            cursor.ResetItem();
+            m_Grids.LendHeld(x, y, m_Main.WindowOf<CCarryBox>(), nullptr);
             return;
-        }
-        case GUIItem::kFromSkillBook: {
-            TSkill* skill = cursor.GetHoldSkill();
-            const int32_t cell = point ? grid.GetDropIndex(x, y, id) : grid.FindEmptySpace(id);
-            if (cell < 0 || !skill) return;
-            if (!grid.PushItem(static_cast<int16_t>(cell), id, nullptr, skill, -1, 0)) return;
-            cursor.PlayItemSound(id);
-            if (SkillInventory* book = SkillBook()) book->PushSkillLocked(skill, kBoxID);
-            cursor.ResetItem();
+        case GUIItem::kFromSkillBook:
+            m_Grids.LendHeld(x, y, nullptr, SkillBook());
             return;
-        }
         case kBoxID:
             MoveHeldInOwnGrid(x, y);
             return;
@@ -445,31 +393,11 @@ void Cbater::OnDropHeldItem(int32_t x, int32_t y) {
 }
 
 bool Cbater::MoveHeldInOwnGrid(int32_t x, int32_t y) {
-    GUIItem& cursor = Cursor();
-    const int32_t id = cursor.GetHoldID();
-    CItemBox& grid = *m_pOwnGrid;
-    const int32_t cell = x >= 0 && y >= 0 ? grid.GetIndexFromPos(x, y) : grid.FindEmptySpace(id);
-    if (cell < 0) return false;
-    if (grid.IsEmptySpace(cell, id)) {
-        if (!grid.PushItem(static_cast<int16_t>(cell), id, cursor.GetHoldItem(), cursor.GetHoldSkill(), -1,
-                           0))
-            return false;
-        grid.UnSelect();
-        cursor.ResetItem();
-        cursor.PlayItemSound(id);
-        return true;
-    }
-    const int32_t other = grid.GetOverlapItemIndex(cell, id);
-    if (other < 0 || !grid.CanChangeItem(cell, other, id)) return false;
-    if (!grid.ExchangeItem(kBoxID, cell, other)) return false;
-    cursor.PlayItemSound(id);
-    return true;
+    return m_Grids.MoveHeld(x, y);
 }
 
 bool Cbater::PickUpItemAt(int32_t x, int32_t y) {
-    CItemBox& grid = *m_pOwnGrid;
-    if (!grid.SelectItemAt(x, y)) return false;
-    return grid.PickUpItem(kBoxID, -1, false);
+    return m_Grids.PickUpAt(x, y);
 }
 
 void Cbater::ReturnHeldItem(int32_t, TItem*, TSkill*) {
@@ -487,15 +415,7 @@ void Cbater::OnOwnGridClick(int32_t x, int32_t y) {
 void Cbater::SendDealing() {
     std::vector<TItem> items;
     std::vector<TSkill> skills;
-    CItemBox& grid = *m_pOwnGrid;
-    for (int32_t n = 0; n < grid.GetCellCount(); ++n) {
-        const CItemCell* cell = grid.Cell(n);
-        if (!cell || !cell->m_bOccupied || cell->m_nAnchor != n || cell->m_nID <= 0) continue;
-        if (GUIItem::IsSkillID(cell->m_nID) && cell->m_pSkill)
-            skills.push_back(*cell->m_pSkill);
-        else if (cell->m_pItem)
-            items.push_back(*cell->m_pItem);
-    }
+    m_Grids.CollectOwn(items, skills);
     const auto gold = static_cast<uint64_t>(m_Gold.GetInt64());
     const int32_t lune = m_Lune.GetInt();
     if (InGame()) GetGameClient().CS_Dealing(m_nPartnerID, items, skills, gold, lune);
@@ -518,22 +438,7 @@ void Cbater::OnDealing(int32_t partnerID, std::vector<TItem>& items, std::vector
         CloseWindow();
         return;
     }
-    ClearPartnerGrid();
-    CItemBox& grid = *m_pPartnerGrid;
-    for (const TItem& item : items) {
-        auto copy = std::make_unique<TItem>(item);
-        const int32_t id = copy->GetItemID();
-        const int32_t cell = grid.FindEmptySpace(id);
-        if (cell < 0 || !grid.PushItem(static_cast<int16_t>(cell), id, copy.get(), nullptr, -1, 0)) continue;
-        m_PartnerItems.push_back(std::move(copy));
-    }
-    for (const TSkill& skill : skills) {
-        auto copy = std::make_unique<TSkill>(skill);
-        const int32_t id = copy->GetSkillID();
-        const int32_t cell = grid.FindEmptySpace(id);
-        if (cell < 0 || !grid.PushItem(static_cast<int16_t>(cell), id, nullptr, copy.get(), -1, 0)) continue;
-        m_PartnerSkills.push_back(std::move(copy));
-    }
+    m_Grids.ShowOther(items, skills);
     m_nPartnerGold = gold;
     m_PartnerGold.SetText(std::to_string(gold));
     m_PartnerLune.SetText(std::to_string(lune));
@@ -559,26 +464,23 @@ void Cbater::RemoveGivenItems() {
     CGameClient& client = GetGameClient();
     CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
     SkillInventory* book = SkillBook();
-    CItemBox& grid = *m_pOwnGrid;
-    for (int32_t n = 0; n < grid.GetCellCount(); ++n) {
-        const CItemCell* cell = grid.Cell(n);
-        if (!cell || !cell->m_bOccupied || cell->m_nAnchor != n || cell->m_nID <= 0) continue;
-        if (GUIItem::IsSkillID(cell->m_nID) && cell->m_pSkill) {
-            const int16_t index = cell->m_pSkill->GetSkillIndex();
-            const int16_t uuid = cell->m_pSkill->GetTempUUID();
+    m_Grids.ForEachOwn([&](int32_t, const CItemCell& cell) {
+        if (GUIItem::IsSkillID(cell.m_nID) && cell.m_pSkill) {
+            const int16_t index = cell.m_pSkill->GetSkillIndex();
+            const int16_t uuid = cell.m_pSkill->GetTempUUID();
             if (book) book->RemoveSkillByUUID(index, uuid);
             if (!client.PopSkillEntity(uuid))
                 WriteTraceLine(platform::FormatText("DeleteMySkill Error %d", index).c_str());
-        } else if (cell->m_pItem) {
-            const int16_t index = cell->m_pItem->GetItemIndex();
-            const int16_t uuid = cell->m_pItem->GetTempUUID();
+        } else if (cell.m_pItem) {
+            const int16_t index = cell.m_pItem->GetItemIndex();
+            const int16_t uuid = cell.m_pItem->GetTempUUID();
             if (bag) bag->DeleteByUUID(index, uuid);
             if (!client.PopItemEntity(uuid))
                 WriteTraceLine(platform::FormatText("DeleteMyItem Error %d", index).c_str());
         }
-    }
+    });
     // The cells pointed into the entities just freed.
-    grid.ClearAll();
+    m_Grids.Own().ClearAll();
     if (book) book->RefreshSelectSkills();
 }
 
@@ -607,7 +509,7 @@ void Cbater::ApplyReceivedItems(const std::vector<TItem>& items, const std::vect
         own->SetGold(gold);
         if (bag) bag->CountPotions();
         if (SkillInventory* book = SkillBook()) book->ResetItemList();
-        ClearPartnerGrid();
+        m_Grids.ClearOther();
     }
 }
 
@@ -661,13 +563,13 @@ bool Cbater::CheckGoldInput() {
     if (!m_Gold.HasFocus() || !InGame() || !GetGameClient().GetMyAvatarEntity()) return false;
     const TPrivData* own = OwnPrivData();
     const uint64_t have = own ? own->GetGold() : 0;
-    if (DigitsValueBt(m_Gold.GetText()) > have) ClearBox(m_Gold, m_nGoldLength, kTextShortGoldBt);
+    if (OfferDigitsValue(m_Gold.GetText()) > have) ClearBox(m_Gold, m_nGoldLength, kTextShortGoldBt);
     return true;
 }
 
 bool Cbater::CheckLuneInput() {
     if (!m_Lune.HasFocus() || !InGame() || !GetGameClient().GetMyAvatarEntity()) return false;
-    const uint64_t typed = DigitsValueBt(m_Lune.GetText());
+    const uint64_t typed = OfferDigitsValue(m_Lune.GetText());
     const int64_t have = m_Main.Families().BankData().GetLune();
     // Read unsigned and checked against the i32 range first: a wrapped value would pass as negative.
     if (typed > static_cast<uint64_t>(INT32_MAX) || static_cast<int64_t>(typed) > have)
@@ -709,14 +611,9 @@ void Cbater::OnLButtonUp(int32_t x, int32_t y) {
 }
 
 void Cbater::UpdateTooltip() {
-    if (Cursor().IsHolding()) return;
     const GUIState& state = GetGUIHost().State();
-    CItemBox* grid = IsOnOwnGrid(state.mouseX, state.mouseY)       ? m_pOwnGrid.get()
-                     : IsOnPartnerGrid(state.mouseX, state.mouseY) ? m_pPartnerGrid.get()
-                                                                   : nullptr;
-    if (!grid) return;
-    const CItemCell* cell = grid->Cell(grid->GetItemIndexAt(state.mouseX, state.mouseY));
-    if (cell && cell->m_nID > 0) Cursor().SetReportID(cell->m_nID, kBoxID, cell->m_pItem, cell->m_pSkill);
+    m_Grids.ReportHover(IsOnOwnGrid(state.mouseX, state.mouseY), IsOnPartnerGrid(state.mouseX, state.mouseY),
+                        state.mouseX, state.mouseY);
 }
 
 void Cbater::OnDraw() {
@@ -738,13 +635,8 @@ void Cbater::OnDraw() {
         m_Agree.Update(state.mouseX, state.mouseY);
         m_Agree.m_Label.DrawText(1);
     }
-    if (Cursor().IsHolding()) {
-        m_pOwnGrid->DrawCellBack(*m_pDrawer);
-        if (IsOnOwnGrid(state.mouseX, state.mouseY))
-            m_pOwnGrid->DrawDropArea(*m_pDrawer, state.mouseX, state.mouseY);
-    }
-    m_pOwnGrid->DrawItemList(*m_pDrawer, m_bOfferSent != 0);
-    m_pPartnerGrid->DrawItemList(*m_pDrawer, m_bSigned == 0);
+    m_Grids.Draw(*m_pDrawer, IsOnOwnGrid(state.mouseX, state.mouseY), state.mouseX, state.mouseY,
+                 m_bOfferSent != 0, m_bSigned == 0);
     TypeIntoFocusedBox();
     m_Lune.Update(2, -1);
     m_PartnerLune.DrawText(0);

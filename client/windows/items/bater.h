@@ -17,6 +17,7 @@
 #include "client/session/item_windows.h"
 #include "client/windows/items/game_item_box_world.h"
 #include "client/windows/items/item_box.h"
+#include "client/windows/items/offer_grids.h"
 #include "netlib/gs_result.h"
 
 class GUI_MainGame;
@@ -117,8 +118,8 @@ public:
     uint64_t GetPartnerGold() const { return m_nPartnerGold; }
     bool IsOfferReceived() const { return m_bOfferReceived != 0; }
     bool IsSigned() const { return m_bSigned != 0; }
-    CItemBox& OwnGrid() { return *m_pOwnGrid; }
-    CItemBox& PartnerGrid() { return *m_pPartnerGrid; }
+    CItemBox& OwnGrid() { return m_Grids.Own(); }
+    CItemBox& PartnerGrid() { return m_Grids.Other(); }
     GUIEditBox& GoldBox() { return m_Gold; }
     GUIEditBox& LuneBox() { return m_Lune; }
     CLogInButton& CloseButton() { return m_CloseButton; }
@@ -144,7 +145,6 @@ private:
     void RemoveGivenItems();
     void ApplyReceivedItems(const std::vector<TItem>& items, const std::vector<TSkill>& skills,
                             uint64_t gold);
-    void ClearPartnerGrid();
     void ShowAvatarText(int32_t textID);
     void OnCloseButton();
     void OnOwnGridClick(int32_t x, int32_t y);
@@ -153,11 +153,7 @@ private:
 
     GUI_MainGame& m_Main;
     CGameItemBoxWorld m_World;
-    std::unique_ptr<CItemBox> m_pOwnGrid;
-    std::unique_ptr<CItemBox> m_pPartnerGrid;
-    /// The copies the partner grid shows.
-    std::vector<std::unique_ptr<TItem>> m_PartnerItems;
-    std::vector<std::unique_ptr<TSkill>> m_PartnerSkills;
+    COfferGrids m_Grids;
     CGUIWindow m_BackFrame;
     CGUIWindow m_Frame;
     CLogInButton m_CloseButton;

@@ -4,17 +4,12 @@
 #include <string>
 
 #include "client/gui/button.h"
-#include "client/gui/edit_box.h"
-#include "client/gui/gui_window.h"
-#include "client/gui/static_text.h"
-#include "client/gui/window_base.h"
-
-class IChatActions;
+#include "client/windows/items/number_entry_box.h"
 
 /// The small box in which the player types an amount of Dien. It does not act on the amount: its buttons
 /// write a result mode (100 close, 101 first button, 102 second button) and the amount into the owner's
 /// variables and close it; the owner reads them and acts.
-class CInputDienBox : public CWindowBase {
+class CInputDienBox : public CNumberEntryBox {
 public:
     static constexpr int16_t kClosed = 100;
     static constexpr int16_t kFirst = 101;
@@ -23,7 +18,7 @@ public:
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 98;
 
-    CInputDienBox() : CWindowBase({.width = kWidth, .height = kHeight}) {}
+    CInputDienBox();
 
     void Create(int32_t x, int32_t y);
     void Bind(int16_t* mode, uint64_t* amount) {
@@ -33,10 +28,8 @@ public:
     void SetTexts(const std::string& title, const std::string& first, const std::string& second);
     /// Shows from the next draw while the edit box has the focus.
     void SetInputAmount(uint64_t amount);
-    void Open();
-    void Close();
-    /// With x and y both at least 1 the box moves there; otherwise it follows a drag, false without one.
-    bool UpdateLayout(int32_t x, int32_t y);
+    void Open() { ShowEntry(); }
+    void Close() { HideEntry(); }
     void OnDraw();
     /// True when the click was used.
     bool OnLButtonUp(int32_t x, int32_t y);
@@ -45,35 +38,21 @@ public:
     void OnCancel();
     /// The chat actions that lose the keyboard when the edit box is clicked.
     void SetChat(IChatActions* chat) { m_pChat = chat; }
-    void FocusEdit();
+    void FocusEdit() { FocusEntry(m_pChat); }
 
     /// The typed amount (0 for an empty text).
     uint64_t TypedAmount() const;
-    GUIEditBox& EditBox() { return m_Edit; }
-    CLogInButton& CloseButton() { return m_Close; }
-    CLogInButton& FirstButton() { return m_First; }
-    CLogInButton& SecondButton() { return m_Second; }
+    CLogInButton& FirstButton() { return ActionButton(0); }
+    CLogInButton& SecondButton() { return ActionButton(1); }
     std::string Title() { return m_Title.GetText(); }
-    std::string FirstLabel() { return m_FirstLabel.GetText(); }
-    std::string SecondLabel() { return m_SecondLabel.GetText(); }
+    std::string FirstLabel() { return m_ActionLabels[0].GetText(); }
+    std::string SecondLabel() { return m_ActionLabels[1].GetText(); }
 
 private:
-    void Layout();
-    void LimitInput();
     void Finish(int16_t mode, uint64_t amount);
 
-    float m_fAlpha = 0.7f;
-    CLogInButton m_Close;
-    CLogInButton m_First;
-    CLogInButton m_Second;
-    CStaticText m_FirstLabel;
-    CStaticText m_SecondLabel;
-    GUIEditBox m_Edit{kMaxDigits};
-    CGUIWindow m_Frame;
-    CGUIWindow m_BackFrame;
     int16_t* m_pMode = nullptr;
     uint64_t* m_pAmount = nullptr;
-    CStaticText m_Title;
     IChatActions* m_pChat = nullptr;
 };
 

@@ -49,71 +49,30 @@ std::string NicknameOp(const CAvatarEntity* avatar) {
 }  // namespace
 
 COtherPrivateStore::COtherPrivateStore(GUI_MainGame& main)
-    : CGameWindowBase({.width = kWidth, .height = kHeight}),
-      m_Main(main),
-      m_World(main),
-      m_pStandBox(std::make_unique<CItemBox>(m_World, main.Item())),
-      m_pOverflowBox(std::make_unique<CItemBox>(m_World, main.Item())) {}
+    : CStandWindow(main, WINDOW_OTHERPRIVATESTORE, kBoxID) {}
 
 COtherPrivateStore::~COtherPrivateStore() = default;
-
-GUIItem& COtherPrivateStore::Cursor() {
-    return m_Main.Item();
-}
 
 // Window and layout.
 
 void COtherPrivateStore::Create() {
-    m_Frame1.SetTexID("private_store1.shd");
-    m_Frame2.SetTexID("private_store2.shd");
-    m_Frame1.EnableAlpha();
-    m_Frame1.SetAlpha(m_fAlpha);
+    CreateFrame();
     m_NamePlate.SetTexID("private_store1.shd");
-    m_CloseButton.SetTexID("close.shd");
-    m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
-    m_CloseButton.SetOwnerID(WINDOW_OTHERPRIVATESTORE);
-    for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()})
-        grid->Create(33, kColumns, kRows, static_cast<float>(ScaleX(33)), static_cast<float>(ScaleY(33)),
-                     m_nX + ScaleX(14), m_nY + ScaleY(69), 0, kBoxID);
     m_bLaidOut = false;
     Layout(true);
 }
 
-bool COtherPrivateStore::Layout(bool reset) {
-    if (reset) {
-        const GUIState& state = GetGUIHost().State();
-        m_nX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
-        m_nY = ScaleY(64);
-    } else if (!FollowDrag()) {
-        return false;
-    }
-    ScaleFrame(kWidth, kHeight);
-    for (CGUIWindow* frame : {&m_Frame1, &m_Frame2}) {
-        frame->SetTexRect(0, 0, 900, 860);
-        PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
-    }
+void COtherPrivateStore::PlaceNameRow() {
     m_NamePlate.SetTexRect(76, 876, 796, 84);
     PlaceAt(m_NamePlate, m_nX + ScaleX(13), m_nY + ScaleY(36), ScaleX(199), ScaleY(21));
+    // The title stands one step further right from the second layout on.
     PlaceAt(m_TitleText, m_nX + ScaleX(m_bLaidOut ? 6 : 5), m_nY + ScaleY(4), ScaleX(191), ScaleY(18));
     PlaceAt(m_ShopNameText, m_nX + ScaleX(13), m_nY + ScaleY(38), ScaleX(153), ScaleY(18));
-    const int32_t closeX = m_nWidth - FloorScaleX(42);
-    PlaceAt(m_CloseButton, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
-    for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()}) {
-        grid->SetPos(m_nX + ScaleX(14), m_nY + ScaleY(69));
-        grid->SetCellSize(33, static_cast<float>(ScaleX(33)), static_cast<float>(ScaleY(33)));
-    }
-    SetDragArea(closeX, ScaleY(22));
     m_bLaidOut = true;
-    return true;
 }
 
 bool COtherPrivateStore::HitTest(int32_t x, int32_t y) {
     return m_bShow && m_Frame1.HitTest(x, y);
-}
-
-bool COtherPrivateStore::IsOnGoodsArea(int32_t x, int32_t y) const {
-    return x >= m_nX + ScaleX(15) && y >= m_nY + ScaleY(70) && x <= m_nX + ScaleX(209) &&
-           y <= m_nY + ScaleY(198);
 }
 
 // Opening and closing.
@@ -424,30 +383,9 @@ bool COtherPrivateStore::CloseIfOwnerGone() {
 void COtherPrivateStore::OnDraw() {
     if (!m_bShow) return;
     Layout(false);
-    if (GetConfigSettings().m_bInterfaceBlend) {
-        m_Frame1.DrawAlpha();
-        m_Frame2.DrawAlpha();
-    } else {
-        m_Frame1.Draw();
-    }
-    const GUIState& state = GetGUIHost().State();
-    m_TitleText.DrawText(1);
-    m_CloseButton.Update(state.mouseX, state.mouseY);
+    DrawFrame();
     m_NamePlate.Draw();
     m_ShopNameText.DrawText(1);
-    if (Cursor().IsHolding()) {
-        m_pStandBox->DrawCellBack(*m_pDrawer);
-        if (IsOnGoodsArea(state.mouseX, state.mouseY))
-            m_pStandBox->DrawDropArea(*m_pDrawer, state.mouseX, state.mouseY);
-    }
-    m_pOverflowBox->DrawItemList(*m_pDrawer, true);
-    m_pStandBox->DrawItemList(*m_pDrawer, false);
-    UpdateTooltip(state.mouseX, state.mouseY);
+    DrawGoods();
     CloseIfOwnerGone();
-}
-
-void COtherPrivateStore::UpdateTooltip(int32_t x, int32_t y) {
-    if (Cursor().IsHolding() || !IsOnGoodsArea(x, y)) return;
-    const CItemCell* cell = m_pStandBox->Cell(m_pStandBox->GetItemIndexAt(x, y));
-    if (cell && cell->m_nID > 0) Cursor().SetReportID(cell->m_nID, kBoxID, cell->m_pItem, cell->m_pSkill);
 }

@@ -15,6 +15,7 @@
 #include "client/session/item_windows.h"
 #include "client/windows/items/game_item_box_world.h"
 #include "client/windows/items/item_box.h"
+#include "client/windows/items/stand_window.h"
 #include "netlib/gs_result.h"
 
 class GUI_MainGame;
@@ -24,7 +25,7 @@ class TPrivData;
 /// their tooltips. Goods are lifted onto the cursor and bought where they are dropped on the bag or the
 /// skill book. Goods whose cell is taken sit greyed in an overflow grid under the first. The window owns
 /// the records it makes from the catalogue, also while they ride on the cursor or wait for a purchase.
-class COtherPrivateStore : public CGameWindowBase,
+class COtherPrivateStore : public CStandWindow,
                            public IOtherPrivateStore,
                            public IPendingRequests,
                            public IHeldItemReturn {
@@ -35,10 +36,6 @@ public:
                                                 .family = WindowFamily::OtherPrivateStore,
                                                 .pending = PendingStep::OtherPrivateStore,
                                                 .heldItemSource = kBoxID};
-    static constexpr int32_t kColumns = 6;
-    static constexpr int32_t kRows = 4;
-    static constexpr int32_t kWidth = 225;
-    static constexpr int32_t kHeight = 215;
 
     explicit COtherPrivateStore(GUI_MainGame& main);
     ~COtherPrivateStore() override;
@@ -48,7 +45,6 @@ public:
 
     // CGameWindow and the family.
     void Create() override;
-    void UpdateLayout(bool reset) override { Layout(reset); }
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -71,7 +67,6 @@ public:
     /// A cancelled drag of the stand's goods puts them back into their cell.
     void ReturnHeldItem(int32_t, TItem*, TSkill*) override { DropHeldGoods(); }
 
-    bool Layout(bool reset);
     bool HasOwner() const { return m_nOwnerID != -1; }
     int32_t GetOwnerID() const { return m_nOwnerID; }
     bool IsBuying() const { return m_bBuying != 0; }
@@ -80,7 +75,6 @@ public:
     bool DropHeldGoods();
     /// True when the click was used.
     bool LButtonUp(int32_t x, int32_t y);
-    bool IsOnGoodsArea(int32_t x, int32_t y) const;
     /// A stand's new name: the shop-name label takes it while this window shows that avatar's stand.
     /// True when the label changed.
     bool OnOwnerShopName(int32_t avatarID, const std::string& name);
@@ -89,15 +83,10 @@ public:
     /// The records the window owns: on the grids, on the cursor or waiting for a purchase answer.
     size_t OwnedRecordCount() const { return m_Items.size() + m_Skills.size(); }
 
-    CItemBox& StandBox() { return *m_pStandBox; }
-    CItemBox& OverflowBox() { return *m_pOverflowBox; }
-    CLogInButton& CloseButton() { return m_CloseButton; }
-    std::string TitleText() const { return m_TitleText.ShownText(); }
     std::string ShopNameText() const { return m_ShopNameText.ShownText(); }
-    void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
 private:
-    GUIItem& Cursor();
+    void PlaceNameRow() override;
     bool IsOwnerVending();
     void ClearGoods();
     void PlaceGoods(const TGoods& goods);
@@ -109,19 +98,9 @@ private:
     void FreeRecord(const TItem* item, const TSkill* skill);
     /// The chat line naming the seller; 3 when the seller is out of view, else 0.
     GS_RESULT SellerLine(int32_t sellerID, const std::string& goodsName, int32_t price);
-    void UpdateTooltip(int32_t x, int32_t y);
 
-    GUI_MainGame& m_Main;
-    CGameItemBoxWorld m_World;
-    float m_fAlpha = 0.7f;
-    CGUIWindow m_Frame2;
-    CGUIWindow m_Frame1;
-    CStaticText m_TitleText;
     CGUIWindow m_NamePlate;
     CStaticText m_ShopNameText;
-    CLogInButton m_CloseButton;
-    std::unique_ptr<CItemBox> m_pStandBox;
-    std::unique_ptr<CItemBox> m_pOverflowBox;
     uint8_t m_bBuying = 0;
     int32_t m_nOwnerID = -1;
     bool m_bLaidOut = false;
@@ -130,6 +109,4 @@ private:
     /// The goods whose purchase request is out; still owned, no longer on a grid or the cursor.
     const TItem* m_pPendingItem = nullptr;
     const TSkill* m_pPendingSkill = nullptr;
-    CGLItemBoxDrawer m_GLDrawer;
-    IItemBoxDrawer* m_pDrawer = &m_GLDrawer;
 };

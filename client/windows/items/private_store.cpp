@@ -58,22 +58,9 @@ CConsoleInput* Line() {
 
 }  // namespace
 
-CPrivateStore::CPrivateStore(GUI_MainGame& main)
-    : CGameWindowBase({.width = kWidth, .height = kHeight}),
-      m_Main(main),
-      m_World(main),
-      m_pStandBox(std::make_unique<CItemBox>(m_World, main.Item())),
-      m_pOverflowBox(std::make_unique<CItemBox>(m_World, main.Item())) {}
+CPrivateStore::CPrivateStore(GUI_MainGame& main) : CStandWindow(main, WINDOW_PRIVATESTORE, kBoxID) {}
 
-CPrivateStore::~CPrivateStore() {
-    // The grids point at the views the goods own: they go first.
-    m_pStandBox->ClearAll();
-    m_pOverflowBox->ClearAll();
-}
-
-GUIItem& CPrivateStore::Cursor() {
-    return m_Main.Item();
-}
+CPrivateStore::~CPrivateStore() = default;
 
 CAvatarEntity* CPrivateStore::Me() {
     return InGame() ? GetGameClient().GetMyAvatarEntity() : nullptr;
@@ -88,62 +75,28 @@ uint64_t CPrivateStore::ListingFee(uint64_t price) {
 // Window and layout.
 
 void CPrivateStore::Create() {
-    m_Frame1.SetTexID("private_store1.shd");
-    m_Frame2.SetTexID("private_store2.shd");
-    m_Frame1.EnableAlpha();
-    m_Frame1.SetAlpha(m_fAlpha);
-    m_CloseButton.SetTexID("close.shd");
-    m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
-    m_CloseButton.SetOwnerID(WINDOW_PRIVATESTORE);
+    CreateFrame();
     m_NameButton.SetTexID("private_store1.shd");
     m_NameButton.SetButtonRect(716, 144, 0, 1072, 0, 1152, 132, 80);
     m_NameButton.SetOwnerID(WINDOW_PRIVATESTORE);
     SetNameButtonLabel("");
     m_ShopNameBox = GUIEditBox(kMaxShopName);
     m_ShopNameBox.SetFocus(false, 101);
-    for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()})
-        grid->Create(33, kColumns, kRows, static_cast<float>(ScaleX(33)), static_cast<float>(ScaleY(33)),
-                     m_nX + ScaleX(14), m_nY + ScaleY(69), 0, kBoxID);
     m_PriceBox.Create(m_nX, m_nY + ScaleY(kHeight));
     Layout(true);
     ReloadGoodsList();
 }
 
-bool CPrivateStore::Layout(bool reset) {
-    if (reset) {
-        const GUIState& state = GetGUIHost().State();
-        m_nX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
-        m_nY = ScaleY(64);
-    } else if (!FollowDrag()) {
-        return false;
-    }
-    ScaleFrame(kWidth, kHeight);
-    for (CGUIWindow* frame : {&m_Frame1, &m_Frame2}) {
-        frame->SetTexRect(0, 0, 900, 860);
-        PlaceAt(*frame, m_nX, m_nY, m_nWidth, m_nHeight);
-    }
-    const int32_t closeX = m_nWidth - FloorScaleX(42);
-    PlaceAt(m_CloseButton, m_nX + closeX, m_nY + ScaleY(2), ScaleX(42), ScaleY(18));
+void CPrivateStore::PlaceNameRow() {
     PlaceAt(m_TitleText, m_nX + ScaleX(15), m_nY + ScaleY(4), ScaleX(191), ScaleY(18));
     PlaceAt(m_NameButton, m_nX + ScaleX(179), m_nY + ScaleY(36), ScaleX(33), ScaleY(20));
     PlaceAt(m_NameButton.m_Label, m_nX + ScaleX(179), m_nY + ScaleY(36), ScaleX(33), ScaleY(20));
     PlaceAt(m_ShopNameText, m_nX + ScaleX(16), m_nY + ScaleY(38), ScaleX(160), ScaleY(18));
     PlaceAt(m_ShopNameBox, m_nX + ScaleX(16), m_nY + ScaleY(44), ScaleX(150), ScaleY(18));
-    for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()}) {
-        grid->SetPos(m_nX + ScaleX(14), m_nY + ScaleY(69));
-        grid->SetCellSize(33, static_cast<float>(ScaleX(33)), static_cast<float>(ScaleY(33)));
-    }
-    SetDragArea(closeX, ScaleY(22));
-    return true;
 }
 
 bool CPrivateStore::HitTest(int32_t x, int32_t y) {
     return m_bShow && (m_Frame2.HitTest(x, y) || m_PriceBox.HitTest(x, y));
-}
-
-bool CPrivateStore::IsOnGoodsArea(int32_t x, int32_t y) const {
-    return x >= m_nX + ScaleX(15) && y >= m_nY + ScaleY(70) && x <= m_nX + ScaleX(209) &&
-           y <= m_nY + ScaleY(198);
 }
 
 void CPrivateStore::SetNameButtonLabel(const std::string& name) {
@@ -690,15 +643,8 @@ void CPrivateStore::OnResultError(GS_RESULT code) {
 void CPrivateStore::OnDraw() {
     if (!m_bShow) return;
     Layout(false);
-    if (GetConfigSettings().m_bInterfaceBlend) {
-        m_Frame1.DrawAlpha();
-        m_Frame2.DrawAlpha();
-    } else {
-        m_Frame1.Draw();
-    }
+    DrawFrame();
     const GUIState& state = GetGUIHost().State();
-    m_TitleText.DrawText(1);
-    m_CloseButton.Update(state.mouseX, state.mouseY);
     m_NameButton.Update(state.mouseX, state.mouseY);
     m_NameButton.m_Label.DrawText(1);
     if (m_ShopNameBox.HasFocus()) {
@@ -708,19 +654,6 @@ void CPrivateStore::OnDraw() {
     } else {
         m_ShopNameText.DrawText(0);
     }
-    if (Cursor().IsHolding()) {
-        m_pStandBox->DrawCellBack(*m_pDrawer);
-        if (IsOnGoodsArea(state.mouseX, state.mouseY))
-            m_pStandBox->DrawDropArea(*m_pDrawer, state.mouseX, state.mouseY);
-    }
-    m_pOverflowBox->DrawItemList(*m_pDrawer, true);
-    m_pStandBox->DrawItemList(*m_pDrawer, false);
-    UpdateTooltip(state.mouseX, state.mouseY);
+    DrawGoods();
     if (m_PriceBox.IsShow()) m_PriceBox.OnDraw();
-}
-
-void CPrivateStore::UpdateTooltip(int32_t x, int32_t y) {
-    if (Cursor().IsHolding() || !IsOnGoodsArea(x, y)) return;
-    const CItemCell* cell = m_pStandBox->Cell(m_pStandBox->GetItemIndexAt(x, y));
-    if (cell && cell->m_nID > 0) Cursor().SetReportID(cell->m_nID, kBoxID, cell->m_pItem, cell->m_pSkill);
 }

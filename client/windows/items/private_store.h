@@ -17,6 +17,7 @@
 #include "client/windows/items/input_dien_box.h"
 #include "client/windows/items/item_box.h"
 #include "client/windows/items/private_store_data.h"
+#include "client/windows/items/stand_window.h"
 #include "netlib/gs_result.h"
 
 class GUI_MainGame;
@@ -25,7 +26,7 @@ class CAvatarEntity;
 /// The own vending stand (25): the player names it, puts bag items and book skills up at a price, moves
 /// them between cells and takes them back. Every change is a request; the goods live in the stand's data
 /// (also while the window is closed) and the grids show the views the goods entities own.
-class CPrivateStore : public CGameWindowBase,
+class CPrivateStore : public CStandWindow,
                       public IPrivateStore,
                       public IPrivateStoreData,
                       public IEnterConsumer,
@@ -40,10 +41,6 @@ public:
                                                 .enter = EnterStep::PrivateStore,
                                                 .pending = PendingStep::PrivateStore,
                                                 .heldItemSource = kBoxID};
-    static constexpr int32_t kColumns = 6;
-    static constexpr int32_t kRows = 4;
-    static constexpr int32_t kWidth = 225;
-    static constexpr int32_t kHeight = 215;
     static constexpr int32_t kMaxShopName = 24;
 
     explicit CPrivateStore(GUI_MainGame& main);
@@ -62,7 +59,6 @@ public:
 
     // CGameWindow.
     void Create() override;
-    void UpdateLayout(bool reset) override { Layout(reset); }
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -102,10 +98,8 @@ public:
     void ReturnHeldItem(int32_t, TItem*, TSkill*) override { MoveHeldGoods(-1, -1); }
 
     void Show();
-    bool Layout(bool reset);
     /// True when the click was used.
     bool LButtonUp(int32_t x, int32_t y);
-    bool IsOnGoodsArea(int32_t x, int32_t y) const;
     bool IsShopNameTyping() const { return m_bShow && m_ShopNameBox.HasFocus(); }
     void ReloadGoodsList();
     /// The own shop state follows whether the stand shows goods; returns it.
@@ -120,19 +114,14 @@ public:
     bool IsPending() const { return m_bPending != 0; }
     int32_t ChosenCell() const { return m_nChosenCell; }
     PrivateStoreData& Data() { return m_Data; }
-    CItemBox& StandBox() { return *m_pStandBox; }
-    CItemBox& OverflowBox() { return *m_pOverflowBox; }
     CInputDienBox& PriceBox() { return m_PriceBox; }
     GUIEditBox& ShopNameBox() { return m_ShopNameBox; }
     CLogInButton& NameButton() { return m_NameButton; }
-    CLogInButton& CloseButton() { return m_CloseButton; }
-    std::string TitleText() const { return m_TitleText.ShownText(); }
     std::string ShopNameText() const { return m_ShopNameText.ShownText(); }
     std::string NameButtonText() const { return m_NameButton.m_Label.ShownText(); }
-    void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
 private:
-    GUIItem& Cursor();
+    void PlaceNameRow() override;
     CAvatarEntity* Me();
     void ReleaseShopNameBox();
     void SetNameButtonLabel(const std::string& name);
@@ -145,29 +134,17 @@ private:
     void SetGoodsPosition(CGoodsEntity& entity, int16_t position);
     void OnGoodsPlaced(struct_SC_Goods& goods, bool skill);
     void ForgetSale();
-    void UpdateTooltip(int32_t x, int32_t y);
 
-    GUI_MainGame& m_Main;
-    CGameItemBoxWorld m_World;
     PrivateStoreData m_Data;
-    float m_fAlpha = 0.7f;
-    CGUIWindow m_Frame2;
-    CGUIWindow m_Frame1;
-    CStaticText m_TitleText;
     CStaticText m_ShopNameText;
     GUIEditBox m_ShopNameBox{kMaxShopName};
-    CLogInButton m_CloseButton;
     CLogInButton m_NameButton;
     CInputDienBox m_PriceBox;
     int32_t m_nChosenCell = -1;
-    std::unique_ptr<CItemBox> m_pStandBox;
-    std::unique_ptr<CItemBox> m_pOverflowBox;
     uint8_t m_bPending = 0;
     int16_t m_nInputMode = 0;
     uint64_t m_nPrice = 0;
     /// The bag item or book skill waiting for its price and the server's answer; the entities own them.
     TItem* m_pSaleItem = nullptr;
     TSkill* m_pSaleSkill = nullptr;
-    CGLItemBoxDrawer m_GLDrawer;
-    IItemBoxDrawer* m_pDrawer = &m_GLDrawer;
 };

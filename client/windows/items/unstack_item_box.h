@@ -2,22 +2,16 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "client/gui/button.h"
-#include "client/gui/edit_box.h"
-#include "client/gui/frame_pair.h"
 #include "client/gui/game_window.h"
-#include "client/gui/gui_window.h"
-#include "client/gui/static_text.h"
-#include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
+#include "client/windows/items/number_entry_box.h"
 
 class GUI_MainGame;
 
 /// The small box in which the player splits a stack: how many pieces come off, sent to the server with the
 /// stack's TempUUID. The bag opens it on Shift with a stack on the cursor and takes it down with itself.
-class CUnstackItemBox : public CGameWindowBase, public IEnterConsumer {
+class CUnstackItemBox : public CGameWindow, public CNumberEntryBox, public IEnterConsumer {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_PART_UNSTACKBOX, .enter = EnterStep::UnstackBox};
     static constexpr int32_t kWidth = 176;
@@ -27,6 +21,8 @@ public:
 
     // CGameWindow: the bag's draw and click passes reach it.
     void Create() override { CreateAt(m_nX, m_nY); }
+    bool IsShow() override { return CNumberEntryBox::IsShow(); }
+    bool HitTest(int32_t x, int32_t y) override { return CNumberEntryBox::HitTest(x, y); }
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -39,9 +35,9 @@ public:
     void CreateAt(int32_t x, int32_t y);
     // The box lays itself out at a position; the window's own reset keeps its meaning.
     using CGameWindow::UpdateLayout;
-    bool UpdateLayout(int32_t x, int32_t y);
+    using CNumberEntryBox::UpdateLayout;
     void SetStack(int16_t tempUUID, int16_t count);
-    void Show();
+    void Show() { ShowEntry(); }
     /// True when the click was taken.
     bool Click(int32_t x, int32_t y);
     void OnOK();
@@ -49,27 +45,13 @@ public:
     void RequestUnstack(int16_t count);
     int16_t StackTempUUID() const { return m_nTempUUID; }
     int16_t StackCount() const { return m_nCount; }
-    GUIEditBox& CountBox() { return m_Count; }
-    CLogInButton& ConfirmButton() { return m_Confirm; }
-    CLogInButton& CloseButton() { return m_Close; }
-    const CStaticText& Title() const { return m_Title; }
-    const CStaticText& ConfirmLabel() const { return m_ConfirmLabel; }
-    FramePairDraw DrawnFrames() const { return m_DrawnFrames; }
+    GUIEditBox& CountBox() { return EditBox(); }
+    CLogInButton& ConfirmButton() { return ActionButton(0); }
+    const CStaticText& Title() const { return TitleText(); }
+    const CStaticText& ConfirmLabel() const { return ActionLabel(0); }
 
 private:
-    void Layout();
-    void LimitInputToCount();
-
     GUI_MainGame& m_Main;
-    float m_fAlpha = 0.7f;
-    CLogInButton m_Close;
-    CLogInButton m_Confirm;
-    GUIEditBox m_Count{100};
-    CGUIWindow m_Frame;
-    CGUIWindow m_BackFrame;
-    FramePairDraw m_DrawnFrames;
-    CStaticText m_Title;
-    CStaticText m_ConfirmLabel;
     int16_t m_nTempUUID = -1;
     int16_t m_nCount = -1;
 };

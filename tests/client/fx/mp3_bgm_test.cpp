@@ -101,6 +101,18 @@ TEST_F(Mp3PlayerTest, RequestsWhileMusicIsOffOrForUnknownNamesDoNothing) {
     m_pPlayer->Enable(false);
     EXPECT_FALSE(m_pPlayer->IsPlaying("Intro.wav"));
     EXPECT_FALSE(m_pPlayer->IsPlaying("thema.mp3"));
+    m_pPlayer->Stop("thema.MP3");
+    EXPECT_FALSE(m_Host.HasTrace("CMp3Bgm::Stop: not loaded"));  // music is off: not even looked up
+
+    // Switching it on again starts the map's music only.
+    m_Host.hasMap = true;
+    m_Host.mapBgm = "thema.mp3";
+    m_pPlayer->Enable(true);
+    EXPECT_TRUE(m_pPlayer->IsPlaying("thema.mp3"));
+    EXPECT_FALSE(m_pPlayer->IsPlaying("Intro.wav"));
+    m_pPlayer->Stop("thema.MP3");
+    EXPECT_TRUE(m_Host.HasTrace("CMp3Bgm::Stop: not loaded: thema.MP3"));
+    EXPECT_TRUE(m_pPlayer->IsPlaying("thema.mp3"));
 }
 
 TEST_F(Mp3PlayerTest, FilesThatAreMissingOrDoNotDecodeAreLeftOut) {

@@ -180,7 +180,7 @@ TEST_F(OggPlayerTest, OneMusicAtATimeEachOnItsOwnThread) {
     player.Play("field.ogg");
     EXPECT_FALSE(player.IsPlaying("Field.ogg"));
     EXPECT_FALSE(player.IsThreadRunning());
-    EXPECT_TRUE(m_Host.HasTrace("not loaded: field.ogg"));
+    EXPECT_TRUE(m_Host.HasTrace("COggBgm::Play: not loaded: field.ogg"));
 
     player.Play("Town.ogg");
     player.Stop("Town.ogg");

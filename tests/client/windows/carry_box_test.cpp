@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/base/key_state.h"
@@ -17,6 +18,7 @@
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/bater.h"
 #include "client/windows/items/carry_box.h"
+#include "client/windows/items/input_dien_box.h"
 #include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/store.h"
@@ -1091,6 +1093,88 @@ TEST_F(CarryBoxTest, TheSplitBoxLabelsLieInsideTheBox) {
         EXPECT_GE(r.left, 300.0f);
         EXPECT_GE(r.top, 200.0f);
     }
+}
+
+// The gold box and the split box are one number entry box with two looks: each keeps its own pictures,
+// sizes, edit place, digit count, grouping and start text, and the gold box its second button.
+TEST_F(CarryBoxTest, TheGoldBoxAndTheSplitBoxKeepTheirOwnLook) {
+    CConsoleInput line;
+    gui.input = &line;
+    ASSERT_EQ(ScaleX(100), 100) << "the sizes below are authored at scale 1";
+    CInputDienBox gold;
+    gold.Create(300, 200);
+    CUnstackItemBox& split = *main.WindowOf<CUnstackItemBox>();
+    split.CreateAt(300, 200);
+    struct Case {
+        const char* name;
+        CNumberEntryBox& box;
+        std::function<void()> open;
+        int32_t width;
+        int32_t editLeft;
+        std::vector<int32_t> actionLefts;
+        int32_t digits;
+        bool grouped;
+        const char* start;
+        std::vector<std::string> textures;
+    };
+    const Case cases[] = {
+        {"gold",
+         gold,
+         [&] { gold.Open(); },
+         254,
+         49,
+         {81, 159},
+         8,
+         true,
+         "0",
+         {"warehouse_money01.shd", "warehouse_money02.shd"}},
+        {"split",
+         split,
+         [&] { split.Show(); },
+         176,
+         50,
+         {81},
+         2,
+         false,
+         "1",
+         {"distribute_points01.shd", "distribute_points02.shd"}},
+    };
+    const auto XY = [](GUIPoint p) { return std::pair{p.x, p.y}; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNumberEntryBox& box = c.box;
+        EXPECT_EQ(XY(box.Size()), (std::pair<int32_t, int32_t>{c.width, 98}));
+        EXPECT_EQ(XY(box.CloseButton().GetPos()), (std::pair<int32_t, int32_t>{300 + c.width - 42, 202}));
+        EXPECT_EQ(XY(box.EditBox().GetPos()), (std::pair<int32_t, int32_t>{300 + c.editLeft, 245}));
+        const RectF& title = box.TitleText().m_Rect;
+        EXPECT_EQ((std::array{title.left, title.top, title.right, title.bottom}),
+                  (std::array{304.0f, 203.0f, 304.0f + static_cast<float>(c.width - 7), 223.0f}));
+        for (size_t i = 0; i < c.actionLefts.size(); ++i) {
+            const auto at = static_cast<int32_t>(i);
+            EXPECT_EQ(XY(box.ActionButton(at).GetPos()),
+                      (std::pair<int32_t, int32_t>{300 + c.actionLefts[i], 265}))
+                << i;
+            EXPECT_EQ(box.ActionLabel(at).m_Rect.left, static_cast<float>(300 + c.actionLefts[i])) << i;
+            EXPECT_EQ(box.ActionButton(at).m_strTexName, c.textures[1]) << i;
+        }
+        EXPECT_EQ(box.EditBox().m_nMaxLength, c.digits);
+        EXPECT_EQ(box.EditBox().m_bGrouping != 0, c.grouped);
+        c.open();
+        EXPECT_TRUE(box.IsShow());
+        EXPECT_EQ(box.EditBox().GetText(), c.start);
+        EXPECT_TRUE(box.EditBox().HasFocus());
+        EXPECT_EQ(line.GetMaxLength(), c.digits);
+    }
+    gold.OnDraw();
+    split.OnDraw();
+    EXPECT_EQ(gold.DrawnFrames().Textures(), cases[0].textures);
+    EXPECT_EQ(split.DrawnFrames().Textures(), cases[1].textures);
+    // The second button is the gold box's alone: the split box's only button is its first.
+    EXPECT_EQ(XY(split.ActionButton(1).GetPos()), (std::pair<int32_t, int32_t>{0, 0}));
+    gold.Close();
+    split.Close(false);
+    EXPECT_FALSE(gold.EditBox().HasFocus());
+    EXPECT_FALSE(split.EditBox().HasFocus());
 }
 
 TEST_F(CarryBoxTest, ShiftOnAStackOpensTheSplitBoxAndEnterSendsTheCount) {

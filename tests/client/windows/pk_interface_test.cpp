@@ -186,6 +186,8 @@ TEST_F(DuelTest, AChallengeIsAskedSentWaitedForAndAWinReturnsTheStakeAndTheGold)
     Stake();
     EXPECT_TRUE(RingLocked());
     EXPECT_EQ(Client().FindItemEntity(10)->GetSlotPos(), CPkInterface::kBoxID);
+    ASSERT_NE(book.CellOfIndex(101), nullptr);
+    EXPECT_EQ(book.CellOfIndex(101)->m_bLocked, 1) << "the staked skill is lent from its book cell";
     // The challenger chooses nine minutes.
     const GUIPoint nine = Inside(duel.DurationButton(2));
     duel.OnLButtonUp(nine.x, nine.y);
@@ -229,6 +231,9 @@ TEST_F(DuelTest, AChallengeIsAskedSentWaitedForAndAWinReturnsTheStakeAndTheGold)
     EXPECT_FALSE(RingLocked());
     EXPECT_NE(Client().FindItemEntity(10), nullptr);
     EXPECT_NE(Client().FindSkillEntity(30), nullptr);
+    ASSERT_NE(book.CellOfIndex(101), nullptr);
+    EXPECT_EQ(book.CellOfIndex(101)->m_pSkill, skill);
+    EXPECT_EQ(book.CellOfIndex(101)->m_bLocked, 0);
     EXPECT_EQ(duel.Public().CurrentBanner().y, CPublicPkInterface::kWin.y);
     EXPECT_EQ(duel.Public().CurrentBanner().w, CPublicPkInterface::kWin.w);
     EXPECT_FALSE(timer.IsShow());

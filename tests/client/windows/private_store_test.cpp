@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "client/gui/console_input.h"
+#include "client/gui/gui_host.h"
+#include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_window_proc.h"
+#include "client/windows/items/other_private_store.h"
 #include "client/windows/items/private_store.h"
 #include "client/windows/items/store.h"
 #include "client/windows/items/ware_house.h"
@@ -518,6 +521,51 @@ TEST_F(PrivateStoreTest, TheGoodsAreaEndsWhereItsFrameSaysEvenWhereTheCellsGoOn)
     EXPECT_TRUE(store.PriceBox().IsShow());
     const GUIPoint cancel = Centre(store.PriceBox().SecondButton());
     store.OnLButtonUp(cancel.x, cancel.y);
+}
+
+// The own and the visited stand share their frame: both stand left of the inventory and the bag's gap,
+// keep the close button, the goods grids and the goods area's edges in the same places, and differ only in
+// their title and name row.
+TEST_F(PrivateStoreTest, BothStandsShareTheirFrameAndDifferOnlyInTheirNameRow) {
+    ASSERT_EQ(ScaleX(100), 100) << "the places below are authored at scale 1";
+    COtherPrivateStore& visited = *main.WindowOf<COtherPrivateStore>();
+    visited.Create();
+    struct Case {
+        const char* name;
+        CStandWindow& stand;
+        int32_t titleLeft;
+        int32_t titleLeftLater;
+    };
+    // The visited stand's title moves one step right from its second layout on.
+    const Case cases[] = {{"own", store, 15, 15}, {"visited", visited, 5, 6}};
+    const int32_t left = GetGUIHost().State().width - CInventoryWindow::kWidth - 221 - CStandWindow::kWidth;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStandWindow& stand = c.stand;
+        EXPECT_EQ(stand.TitleRect().left, static_cast<float>(stand.Origin().x + c.titleLeft));
+        stand.Layout(true);
+        const GUIPoint o = stand.Origin();
+        EXPECT_EQ(o.x, left);
+        EXPECT_EQ(o.y, 64);
+        EXPECT_EQ(stand.Size().x, 225);
+        EXPECT_EQ(stand.Size().y, 215);
+        const GUIPoint close = stand.CloseButton().GetPos();
+        EXPECT_EQ(close.x, o.x + 225 - 42);
+        EXPECT_EQ(close.y, o.y + 2);
+        for (CItemBox* grid : {&stand.StandBox(), &stand.OverflowBox()}) {
+            const GUIPoint first = grid->GetCellPos(0);
+            EXPECT_EQ(first.x, o.x + 14);
+            EXPECT_EQ(first.y, o.y + 69);
+        }
+        struct Edge {
+            int32_t dx, dy;
+            bool on;
+        };
+        for (const Edge& e : {Edge{15, 70, true}, Edge{209, 198, true}, Edge{14, 70, false},
+                              Edge{15, 69, false}, Edge{210, 198, false}, Edge{209, 199, false}})
+            EXPECT_EQ(stand.IsOnGoodsArea(o.x + e.dx, o.y + e.dy), e.on) << e.dx << "," << e.dy;
+        EXPECT_EQ(stand.TitleRect().left, static_cast<float>(o.x + c.titleLeftLater));
+    }
 }
 
 }  // namespace

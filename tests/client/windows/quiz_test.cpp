@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/npc_entity.h"
@@ -160,6 +163,34 @@ TEST_F(QuizTest, AJumpShowsTheQuestionItNames) {
     // A jump to a set the data lacks changes nothing shown.
     quiz.ShowQuizSet(555);
     EXPECT_EQ(quiz.CurrentSet(), 100);
+}
+
+// The answer rows stand one step apart under the question; only the rows of answers are drawn and take
+// clicks, and the row under the mouse is lit while the others keep the quiz's light grey.
+TEST_F(QuizTest, TheAnswerRowsStandUnderTheQuestionAndLightUnderTheMouse) {
+    ASSERT_EQ(ScaleY(100), 100) << "the places below are authored at scale 1";
+    AddSet(100, "Village quiz", {kChecked});
+    Talk(100);
+    ASSERT_EQ(quiz.AnswerCount(), 2);
+    const GUIPoint o = quiz.Origin();
+    for (size_t i = 0; i < CAnswerButtons::size(); ++i) {
+        const RectF& r = quiz.m_Answers[i].m_Rect;
+        EXPECT_EQ((std::array{r.left, r.top, r.right - r.left, r.bottom - r.top}),
+                  (std::array{static_cast<float>(o.x + 12),
+                              static_cast<float>(o.y + 250 + 26 * static_cast<int>(i)), 230.0f, 21.0f}))
+            << i;
+    }
+    const GUIPoint second = quiz.m_Answers[1].GetRectPos();
+    gui.m_State.mouseX = second.x + 3;
+    gui.m_State.mouseY = second.y + 3;
+    quiz.OnDraw();
+    EXPECT_EQ(quiz.m_Answers[1].m_Label.m_Color, (std::array<uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(quiz.m_Answers[0].m_Label.m_Color, (std::array<uint8_t, 4>{235, 235, 235, 255}));
+    // The third row shows no answer: a click there is not taken.
+    const GUIPoint third = quiz.m_Answers[2].GetRectPos();
+    EXPECT_FALSE(quiz.LButtonUp(third.x + 3, third.y + 3));
+    EXPECT_TRUE(quiz.IsShow());
+    EXPECT_TRUE(QuizRequests().empty());
 }
 
 TEST_F(QuizTest, OnlySixteenAnswersBecomeButtons) {
