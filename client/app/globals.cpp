@@ -62,7 +62,7 @@ CClientGlobals::CClientGlobals() {
     RouteFontLogToRingLog();
 }
 
-void CClientGlobals::Compose(CCorvane& app) {
+CClientGlobals::CComposition CClientGlobals::Compose(CCorvane& app) {
     // Every 2D pass of the engine opens the application's overlay; the application uninstalls it as it goes.
     CSingleObject<COverlay2D>::Install(&app);
     CSimpleEngine& engine = *app.m_SimpleEngine;
@@ -81,7 +81,9 @@ void CClientGlobals::Compose(CCorvane& app) {
     // The game master's moves and the status-line commands of the chat box act on the application.
     engine.GetChatBox().SetStatusOverlay(app.m_pTextRender.get());
     engine.GetChatBox().SetWarp(std::make_unique<CAppGMWarp>(app));
+    IQuestEngine* previous = m_GameClient.HasQuestEngine() ? &m_GameClient.GetQuestEngine() : nullptr;
     m_GameClient.SetQuestEngine(&engine.m_QuestEngine);
+    return CComposition(m_GameClient, previous);
 }
 
 CClientGlobals::~CClientGlobals() {

@@ -148,7 +148,7 @@ private:
     ActingServices services(action);
     {
         CCorvane app(services);
-        globals.Compose(app);
+        const auto composition = globals.Compose(app);
         if (!app.Open()) std::exit(kExitStartupFailed);
         SetupCrashReporter();
         RunMessageLoop();
