@@ -59,7 +59,8 @@ public:
     /// application goes, so the client never keeps a part of an application that is gone.
     class CComposition {
     public:
-        CComposition(CGameClient& client, IQuestEngine* previous) : m_pClient(&client), m_pPrevious(previous) {}
+        CComposition(CGameClient& client, IQuestEngine* previous)
+            : m_pClient(&client), m_pPrevious(previous) {}
         CComposition(CComposition&& other) noexcept
             : m_pClient(std::exchange(other.m_pClient, nullptr)), m_pPrevious(other.m_pPrevious) {}
         CComposition& operator=(CComposition&&) = delete;

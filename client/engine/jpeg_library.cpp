@@ -96,8 +96,8 @@ bool ReadJpegHeader(std::span<const uint8_t> bytes, int& width, int& height, int
     if (!g_jpeg.decoder) g_jpeg.decoder = g_jpeg.entries.initDecompress();
     if (!g_jpeg.decoder) return false;
     int subsampling = 0, colorspace = 0;
-    if (g_jpeg.entries.decompressHeader(g_jpeg.decoder, bytes.data(), bytes.size(), &width, &height, &subsampling,
-                                   &colorspace) != 0)
+    if (g_jpeg.entries.decompressHeader(g_jpeg.decoder, bytes.data(), bytes.size(), &width, &height,
+                                        &subsampling, &colorspace) != 0)
         return false;
     if (width <= 0 || height <= 0) return false;
     format = TJPF_RGB;
@@ -131,8 +131,8 @@ bool JpegDecode(std::span<const uint8_t> bytes, JpegImage& out) {
     const size_t size =
         static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels);
     std::vector<uint8_t> pixels(size);
-    if (g_jpeg.entries.decompress(g_jpeg.decoder, bytes.data(), bytes.size(), pixels.data(), width, 0, height, format,
-                             TJFLAG_BOTTOMUP) != 0)
+    if (g_jpeg.entries.decompress(g_jpeg.decoder, bytes.data(), bytes.size(), pixels.data(), width, 0, height,
+                                  format, TJFLAG_BOTTOMUP) != 0)
         return false;
     out.width = width;
     out.height = height;
@@ -147,8 +147,8 @@ bool JpegEncodeRgb(const uint8_t* pixels, int32_t width, int32_t height, std::ve
     if (!encoder) return false;
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    const int rc = g_jpeg.entries.compress(encoder, pixels, width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_420,
-                                      75, TJFLAG_BOTTOMUP);
+    const int rc = g_jpeg.entries.compress(encoder, pixels, width, 0, height, TJPF_RGB, &jpeg, &size,
+                                           TJSAMP_420, 75, TJFLAG_BOTTOMUP);
     bool ok = rc == 0 && jpeg && size > 0;
     if (ok) out.assign(jpeg, jpeg + size);
     if (jpeg) g_jpeg.entries.free(jpeg);

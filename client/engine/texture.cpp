@@ -169,8 +169,8 @@ bool CTexture::ReadFrame(platform::BoundedReader& reader, TextureFrame* frame) {
 
 bool CTexture::DecodeFrame(std::span<const uint8_t> bytes, TextureFrame& frame) {
     DecodedImage image;
-    if (GetEngineHost().GetRenderContext().GetTextureDecoding() == TextureDecoding::OnFirstBind && !m_bReduce && frame.m_Texture &&
-        ProbeFrameImage(bytes, image)) {
+    if (GetEngineHost().GetRenderContext().GetTextureDecoding() == TextureDecoding::OnFirstBind &&
+        !m_bReduce && frame.m_Texture && ProbeFrameImage(bytes, image)) {
         m_nWidth = image.width;
         m_nHeight = image.height;
         m_nBpp = image.bitsPerPixel;

@@ -31,9 +31,7 @@ protected:
         // What a load uploads is checked right after it; waiting for the first bind has tests of its own.
         uploader.Context().SetTextureDecoding(TextureDecoding::AtLoad);
     }
-    void TearDown() override {
-        platform::paths::SetDataRoot(m_oldRoot);
-    }
+    void TearDown() override { platform::paths::SetDataRoot(m_oldRoot); }
     /// Writes a file below the game folder.
     void Write(const std::string& relative, const std::string& bytes) {
         dir.Write("game/" + relative, bytes);
