@@ -46,7 +46,7 @@ int main() {
         CClientGlobals globals;
         CAppServices services;
         CCorvane app(services);
-        globals.Compose(app);
+        const auto composition = globals.Compose(app);
         if (!app.Open()) {
             std::fprintf(stderr, "no window\n");
         } else {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,7 @@ struct Scene {
     std::unique_ptr<CClientGlobals> globals;
     CAppServices services;
     std::unique_ptr<CCorvane> app;
+    std::optional<CClientGlobals::CComposition> composition;
     std::string error;
     int width = 0, height = 0;
 
@@ -350,7 +352,7 @@ struct Scene {
         WriteSceneFiles(root / "work");
         globals = std::make_unique<CClientGlobals>();
         app = std::make_unique<CCorvane>(services);
-        globals->Compose(*app);
+        composition.emplace(globals->Compose(*app));
         if (!app->Open()) return Fail("no window");
         app->InitGL();
         GLint viewport[4] = {};
@@ -463,6 +465,7 @@ struct Scene {
         return false;
     }
     ~Scene() {
+        composition.reset();
         app.reset();
         globals.reset();
         if (!oldCwd.empty()) std::filesystem::current_path(oldCwd);

@@ -18,8 +18,7 @@ namespace bench {
 /// the decoding is what these benchmarks time.
 class QuietEngineHost : public CEngineHost {
 public:
-    QuietEngineHost() : m_Install(*this) { SetTextureDecoding(TextureDecoding::AtLoad); }
-    ~QuietEngineHost() override { SetTextureDecoding(TextureDecoding::OnFirstBind); }
+    QuietEngineHost() : m_Install(*this) { m_Uploader.context.SetTextureDecoding(TextureDecoding::AtLoad); }
     void Trace(std::string_view) override {}
     void AddLoadedBytes(int32_t) override {}
     ETextureLoadPhase GetTextureLoadPhase() const override { return ETextureLoadPhase::None; }

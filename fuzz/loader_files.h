@@ -21,7 +21,7 @@ namespace fuzzsupport {
 class NullUploader : public CTextureUploader {
 public:
     // Every frame is decoded as it is read: the decoders are what the loader targets take apart.
-    NullUploader() { SetTextureDecoding(TextureDecoding::AtLoad); }
+    NullUploader() { m_Context.SetTextureDecoding(TextureDecoding::AtLoad); }
     CGLTexture GenTexture() override { return m_Context.AdoptTexture(++m_next); }
     void BuildImage(const CGLTexture&, int32_t, int32_t, int32_t, std::span<const uint8_t>,
                     TextureSampling) override {}

@@ -11,7 +11,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const platform::HeadlessBuiltins builtins;
     static fuzzsupport::DataFolder folder;
-    SetTextureCompression(TextureCompression::Off);
     if (size == 0) return 0;
     // The first byte picks the reader, the rest is the file.
     const uint8_t kind = data[0] % 3;

@@ -35,11 +35,6 @@ struct ArchiveCloser {
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
 
-CLauncherLog& NullLog() {
-    static CLauncherLog closed;
-    return closed;
-}
-
 std::string FoldCase(std::string s) {
     for (char& c : s) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -252,7 +247,9 @@ bool CanOpenForWriting(const fs::path& path) {
 }
 
 bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
-    CLauncherLog& log = context.log ? *context.log : NullLog();
+    // Without a log asked for, a closed one of this extraction's own writes nothing.
+    CLauncherLog closed;
+    CLauncherLog& log = context.log ? *context.log : closed;
     std::vector<ZipEntryInfo> directory;
     std::string error;
     if (!ReadZipDirectory(archivePath, directory, error)) {

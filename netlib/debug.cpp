@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 
+// Process state: every connection's log lines go to the one day file of the process.
 std::atomic<FILE*> CDebug::DiskFile{nullptr};
 
 namespace {
@@ -17,6 +18,7 @@ constexpr size_t kLineBuffer = 1024;
 // Room kept for "  on 12/31 23:59:59\n" and the terminator.
 constexpr size_t kSuffixRoom = 32;
 
+// Process state: the log folder every connection writes below, set once and read from any thread.
 std::mutex g_baseMutex;
 std::filesystem::path g_base;
 

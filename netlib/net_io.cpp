@@ -78,6 +78,7 @@ bool CSocketCalls::ResolveIPv4(const char* host, in_addr* out) {
     return true;
 }
 
+// The system's socket calls: no state of its own, one for the process.
 CSocketCalls& SystemSocketCalls() {
     static CSocketCalls calls;
     return calls;
@@ -92,6 +93,7 @@ void CUniqueFd::Reset() {
 // ---------------------------------------------------------------------------------------------------------
 // Send buffer
 
+// Shared on purpose: the largest send buffer any connection of the process has grown to.
 std::atomic<uint32_t> CNetIO_SendBuffer::m_dwSendBufferMAX{0};
 
 CNetIO_SendBuffer::CNetIO_SendBuffer() {

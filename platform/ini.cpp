@@ -144,6 +144,7 @@ bool WriteFileAtomically(std::filesystem::path file, std::string_view bytes) {
         if (ec) return false;
         file = target;
     }
+    // Process-wide on purpose: temporary names stay distinct across every writer of the process.
     static std::atomic<unsigned> s_counter{0};
     std::filesystem::path temp;
     int rawFd = -1;
@@ -181,6 +182,7 @@ std::string Joined(std::initializer_list<std::string_view> parts) {
     return text;
 }
 
+// Process state: profile files are read and written from the main and the launcher's update thread alike.
 std::mutex& ProfileMutex() {
     static std::mutex mutex;
     return mutex;

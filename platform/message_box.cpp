@@ -38,6 +38,7 @@ bool EnvSet(const char* name) {
     return value && *value;
 }
 
+// Process state by nature: guards the one stderr that every thread may report on.
 std::mutex g_stderr_lock;
 
 }  // namespace

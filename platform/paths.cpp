@@ -141,11 +141,14 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Listing>, ViewHash, std::equal_to<>> m_listings;
 };
 
+// Process state: the listings of the folders below the data root, shared by every thread that resolves.
 ListingCache& Cache() {
     static ListingCache cache;
     return cache;
 }
 
+// Process state: the data folder every path of the process resolves below, set at start-up (tests set their
+// own) and read from any thread.
 std::mutex g_rootMutex;
 fs::path g_dataRoot;
 // Counts the roots set, so each thread refreshes its copy of the root only after a change.

@@ -143,11 +143,14 @@ struct Queue {
     int quitCode = 0;
 };
 
+// Process state by nature: the one window-message queue of the process, fed by SDL's one event queue.
 Queue& Q() {
     static Queue q;
     return q;
 }
 
+// Process state by nature: set from the close signals' handler, which can touch nothing but atomics and the
+// semaphore.
 std::atomic<bool> g_closeSignalled{false};
 // The signal whose deadline runs (0: none), and whether the queue has taken its close since.
 std::atomic<int> g_closeSignal{0};

@@ -38,6 +38,7 @@ void SetColorAttributes(int colorBits, int stencilBits) {
 }  // namespace
 
 bool InitVideo(std::string* error) {
+    // Process state by nature: SDL's video is started once for the process, and its outcome kept.
     static std::once_flag once;
     static bool ok = false;
     static std::string reason;

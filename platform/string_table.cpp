@@ -14,6 +14,8 @@ constexpr size_t kBufferSize = 1024;
 // Indexed by id; an empty text is no text, as a string resource of length 0 is none.
 using Table = std::vector<std::string>;
 
+// Process state: the one table start-up installs and every text reads; the buffer is the shared one that
+// LoadTextString hands out.
 std::unique_ptr<Table> g_table;
 char g_buffer[kBufferSize];
 

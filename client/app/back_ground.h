@@ -60,5 +60,6 @@ private:
     CGLBase* m_pGL = nullptr;
 };
 
-/// Swing time of the swinging picture in seconds; it only grows, across backgrounds.
+/// Swing time of the swinging picture in seconds; it only grows, across backgrounds (global on purpose: a
+/// background made again after a return to server select swings on from where the last one was).
 extern float g_fBackGroundSwingTime;

@@ -19,7 +19,7 @@
 
 namespace {
 
-// The application object that made the process's window: a second one gets none.
+// Process state by nature: the application object that made the process's one window; a second gets none.
 CCorvane* pCApp = nullptr;
 bool g_bInstance = false;
 

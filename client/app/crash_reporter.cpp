@@ -92,7 +92,7 @@ const char* CrashBanner(int signal, int code) {
 }
 
 void SetupCrashReporter() {
-    // A stack of its own, so a stack overflow can still be reported.
+    // A stack of its own, so a stack overflow can still be reported: the process's one signal stack.
     static char altStack[64 * 1024];
     stack_t ss{};
     ss.ss_sp = altStack;

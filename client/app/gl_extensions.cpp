@@ -10,6 +10,8 @@
 #include "client/app/gl_extension_tables.h"
 #include "platform/sdl_window.h"
 
+// Process state by nature: the GL driver's entry points, looked up once while the context is made and
+// called by every drawing user.
 namespace glext {
 PFNActiveTexture glActiveTextureARB = nullptr;
 PFNMultiTexCoord2f glMultiTexCoord2fARB = nullptr;
@@ -19,9 +21,13 @@ PFNActiveTexture glClientActiveTextureARB = nullptr;
 
 namespace {
 
-GLExtensionFlags g_flags;
-int g_nError = 0;
-std::map<std::string, void*, std::less<>> g_procs;
+// Process state by nature, like the entry points above: what the loader read of the driver and found.
+struct GLExtensionLoader {
+    GLExtensionFlags flags;
+    int error = 0;
+    std::map<std::string, void*, std::less<>> procs;
+};
+GLExtensionLoader g_loader;
 
 const char* CurrentExtensions() {
     const auto* s = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -29,9 +35,9 @@ const char* CurrentExtensions() {
 }
 
 int FlagOf(const char* name) {
-    if (std::strcmp(name, "1.2") == 0) return g_flags.gl12;
-    if (std::strcmp(name, "1.3") == 0) return g_flags.gl13;
-    if (std::strcmp(name, "1.4") == 0) return g_flags.gl14;
+    if (std::strcmp(name, "1.2") == 0) return g_loader.flags.gl12;
+    if (std::strcmp(name, "1.3") == 0) return g_loader.flags.gl13;
+    if (std::strcmp(name, "1.4") == 0) return g_loader.flags.gl14;
     return GLExtensionFlag(name);
 }
 
@@ -41,12 +47,12 @@ const char* const* GLExtensionNames() {
     return kGLExtensionNameTable;
 }
 GLExtensionFlags& GetGLExtensionFlags() {
-    return g_flags;
+    return g_loader.flags;
 }
 
 int GLExtensionFlag(std::string_view name) {
     for (int i = 0; i < kGLExtensionCount; ++i)
-        if (name == kGLExtensionNameTable[i]) return g_flags.ext[i];
+        if (name == kGLExtensionNameTable[i]) return g_loader.flags.ext[i];
     return 0;
 }
 
@@ -74,26 +80,26 @@ int IsWGLExtensionSupported(const char*) {
 
 void* GetGLProc(const char* name) {
     void* proc = platform::GLGetProcAddress(name);
-    if (!proc) g_nError = 1;
+    if (!proc) g_loader.error = 1;
     return proc;
 }
 
 void ReadGLExtensions(const char* version, const char* extensions) {
     if (!version) return;
     const char* one = std::strstr(version, "1.");
-    g_flags.gl12 = g_flags.gl13 = g_flags.gl14 = 0;
+    g_loader.flags.gl12 = g_loader.flags.gl13 = g_loader.flags.gl14 = 0;
     if (one) {
         const char d = one[2];
         if (d >= '4') {
-            g_flags.gl12 = g_flags.gl13 = g_flags.gl14 = 1;
+            g_loader.flags.gl12 = g_loader.flags.gl13 = g_loader.flags.gl14 = 1;
         } else if (d == '3') {
-            g_flags.gl12 = g_flags.gl13 = 1;
+            g_loader.flags.gl12 = g_loader.flags.gl13 = 1;
         } else if (d == '2') {
-            g_flags.gl12 = 1;
+            g_loader.flags.gl12 = 1;
         }
     }
     for (int i = 0; i < kGLExtensionCount; ++i)
-        g_flags.ext[i] = IsWholeWordIn(extensions, kGLExtensionNameTable[i]);
+        g_loader.flags.ext[i] = IsWholeWordIn(extensions, kGLExtensionNameTable[i]);
 }
 
 void ReadGLExtensions() {
@@ -106,30 +112,30 @@ void ReadWGLExtensions() {
                                            "WGL_ARB_pixel_format",        "WGL_ARB_render_texture",
                                            "WGL_ATI_pixel_format_float",  "WGL_EXT_swap_control",
                                            "WGL_NV_render_depth_texture", "WGL_NV_render_texture_rectangle"};
-    for (int i = 0; i < 10; ++i) g_flags.wgl[i] = IsWGLExtensionSupported(kNames[i]);
+    for (int i = 0; i < 10; ++i) g_loader.flags.wgl[i] = IsWGLExtensionSupported(kNames[i]);
 }
 
 int InitWGLExtensions() {
-    g_nError = 0;
-    g_flags.wglArbExtensionsString = 0;
-    g_flags.wglExtExtensionsString = 0;
+    g_loader.error = 0;
+    g_loader.flags.wglArbExtensionsString = 0;
+    g_loader.flags.wglExtExtensionsString = 0;
     ReadWGLExtensions();
     // The WGL groups load nothing: their flags are all 0 here.
-    return g_nError;
+    return g_loader.error;
 }
 
 void* GetLoadedGLProc(std::string_view name) {
-    auto it = g_procs.find(name);
-    return it == g_procs.end() ? nullptr : it->second;
+    auto it = g_loader.procs.find(name);
+    return it == g_loader.procs.end() ? nullptr : it->second;
 }
 
 int InitGLExtensions() {
-    g_nError = 0;
+    g_loader.error = 0;
     ReadGLExtensions();
     for (const GLProcGroup& group : GLProcGroups()) {
         if (!FlagOf(group.flag)) continue;
         if (group.alsoNeeds && !FlagOf(group.alsoNeeds)) continue;
-        for (const char* name : group.names) g_procs[name] = GetGLProc(name);
+        for (const char* name : group.names) g_loader.procs[name] = GetGLProc(name);
     }
     return InitWGLExtensions();
 }

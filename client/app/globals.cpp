@@ -11,6 +11,7 @@
 #include "client/engine/gl_overlay.h"
 #include "client/fx/effect_system.h"
 #include "client/fx/event_system.h"
+#include "client/fx/particle.h"
 #include "client/gui/mouse_message.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
@@ -38,6 +39,8 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CGameData>::Install(&m_GameData);
     m_GameData.m_ParticleManager.SetHost(&m_EffectHost);
     m_GameData.m_ParticleManager.SetScripts(&m_GameData.m_Eff3DScriptProp);
+    // Every particle pool spawns its presets by id from the game data's store.
+    fx::SetParticlePresets(&m_GameData.m_EffectProp);
     CSingleObject<CPicking>::Install(&m_Picking);
     CSingleObject<gDrawText>::Install(&m_DrawText);
     SetMouseMessage(&m_Message);
@@ -62,7 +65,7 @@ CClientGlobals::CClientGlobals() {
     RouteFontLogToRingLog();
 }
 
-void CClientGlobals::Compose(CCorvane& app) {
+CClientGlobals::CComposition CClientGlobals::Compose(CCorvane& app) {
     // Every 2D pass of the engine opens the application's overlay; the application uninstalls it as it goes.
     CSingleObject<COverlay2D>::Install(&app);
     CSimpleEngine& engine = *app.m_SimpleEngine;
@@ -81,7 +84,9 @@ void CClientGlobals::Compose(CCorvane& app) {
     // The game master's moves and the status-line commands of the chat box act on the application.
     engine.GetChatBox().SetStatusOverlay(app.m_pTextRender.get());
     engine.GetChatBox().SetWarp(std::make_unique<CAppGMWarp>(app));
+    IQuestEngine* previous = m_GameClient.HasQuestEngine() ? &m_GameClient.GetQuestEngine() : nullptr;
     m_GameClient.SetQuestEngine(&engine.m_QuestEngine);
+    return CComposition(m_GameClient, previous);
 }
 
 CClientGlobals::~CClientGlobals() {
@@ -109,6 +114,7 @@ CClientGlobals::~CClientGlobals() {
     SetMouseMessage(nullptr);
     CSingleObject<gDrawText>::Install(nullptr);
     CSingleObject<CPicking>::Install(nullptr);
+    fx::SetParticlePresets(nullptr);
     CSingleObject<CGameData>::Install(nullptr);
     CSingleObject<CClientFileChecker>::Install(nullptr);
     CSingleObject<CGameClient>::Install(nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "client/app/app_avatar_host.h"
@@ -53,12 +54,32 @@ public:
     CClientGlobals(const CClientGlobals&) = delete;
     CClientGlobals& operator=(const CClientGlobals&) = delete;
 
+    /// What the composition's own objects were lent of one application (the game client forwards the
+    /// quest messages to the application's quest engine): handed back when this goes, which is before the
+    /// application goes, so the client never keeps a part of an application that is gone.
+    class CComposition {
+    public:
+        CComposition(CGameClient& client, IQuestEngine* previous)
+            : m_pClient(&client), m_pPrevious(previous) {}
+        CComposition(CComposition&& other) noexcept
+            : m_pClient(std::exchange(other.m_pClient, nullptr)), m_pPrevious(other.m_pPrevious) {}
+        CComposition& operator=(CComposition&&) = delete;
+        ~CComposition() {
+            if (m_pClient) m_pClient->SetQuestEngine(m_pPrevious);
+        }
+
+    private:
+        CGameClient* m_pClient;
+        IQuestEngine* m_pPrevious;
+    };
+
     /// Installs the application object as the 2D overlay and wires its parts into its window manager: the
     /// options, exit and system message windows, the key state, the cursor, the question box, the marquee
     /// hook, the hot-key actions, the held item's data, the error box, and the chat box's game-master moves
-    /// and status-line commands. main does it once after making
-    /// the application, a test for each application it makes.
-    void Compose(CCorvane& app);
+    /// and status-line commands; the game client forwards to the application's quest engine while the
+    /// returned composition lives. main does it once after making the application, a test for each
+    /// application it makes; the composition goes before the application.
+    [[nodiscard]] CComposition Compose(CCorvane& app);
 
     fx::CCharItemProp m_CharItemProp;
     CFrameSkipTable m_FrameSkip;

@@ -42,7 +42,7 @@ int main() {
     {
         CAppServices services;
         CCorvane app(services);
-        globals.Compose(app);
+        const auto composition = globals.Compose(app);
         if (!app.Open()) {
             // A part the composition left out was named in the logs; the player hears of the window only.
             if (app.Missing().empty()) ReportStartupFailure();

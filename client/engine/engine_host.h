@@ -35,27 +35,31 @@ public:
     virtual CGLTexture MakeAlphaTexture(int32_t width, int32_t rows, const uint8_t* coverage) = 0;
 };
 
+/// 24-bit frames use GL_COMPRESSED_RGB when the driver offers GL_ARB_texture_compression; tests switch
+/// that off to compare pixels exactly.
+enum class TextureCompression { FromDriver, Off };
+
 /// The GL uploader: gluBuild2DMipmaps with linear mip-map filtering, or level 0 alone with linear
 /// filtering for a flat texture, and repeat wrapping; its textures belong to the installed host's render
 /// context.
 class CGLTextureUploader : public CTextureUploader {
 public:
+    explicit CGLTextureUploader(TextureCompression compression = TextureCompression::FromDriver)
+        : m_Compression(compression) {}
     CGLTexture GenTexture() override;
     void BuildImage(const CGLTexture& texture, int32_t width, int32_t height, int32_t channels,
                     std::span<const uint8_t> pixels, TextureSampling sampling) override;
     void Bind(uint32_t name) override;
     CGLTexture MakeAlphaTexture(int32_t width, int32_t rows, const uint8_t* coverage) override;
+
+private:
+    TextureCompression m_Compression;
 };
 
 /// glBindTexture of a texture name for drawing, through the installed host's render context: an image
 /// that waits for the texture's first bind is built first, leaving the blend function the draw set. The
 /// one way a name kept from GetTexID is bound.
 void BindTexture(uint32_t name);
-
-/// 24-bit frames use GL_COMPRESSED_RGB when the driver offers GL_ARB_texture_compression; tests switch
-/// that off to compare pixels exactly.
-enum class TextureCompression { FromDriver, Off };
-void SetTextureCompression(TextureCompression mode);
 
 /// Everything the engine takes from the program it runs in: the trace log, the loading progress, the
 /// game state and the data-file check of the texture loaders, the texture registry and skeleton names of
@@ -94,6 +98,8 @@ inline CEngineHost& GetEngineHost() {
 /// drop it before the context goes.
 class CGLEngineHost : public CEngineHost {
 public:
+    explicit CGLEngineHost(TextureCompression compression = TextureCompression::FromDriver)
+        : m_Uploader(compression) {}
     void Trace(std::string_view) override {}
     void AddLoadedBytes(int32_t) override {}
     ETextureLoadPhase GetTextureLoadPhase() const override { return ETextureLoadPhase::None; }

@@ -20,6 +20,7 @@ namespace {
 const char* const kLiberation = "/usr/share/fonts/truetype/liberation2/";
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 
+// Process state: every text renderer looks up faces, and the composition root routes their one log.
 std::function<void(std::string_view)>& LogSink() {
     static std::function<void(std::string_view)> sink;
     return sink;
@@ -138,6 +139,7 @@ std::filesystem::path ResolveFontFile(std::string_view fileName, bool interfaceF
         file = SystemFace(Lower(fileName));
     std::error_code ec;
     if (!file.empty() && std::filesystem::is_regular_file(file, ec)) return file;
+    // A missing face is reported once per process, by whichever renderer looks for it first.
     static std::mutex mutex;
     static std::set<std::string> reported;
     std::lock_guard lock(mutex);

@@ -19,12 +19,16 @@ struct JpegEntries {
     decltype(&tjFree) free = nullptr;
 };
 
-std::string g_libraryName = "libturbojpeg.so.0";
-void* g_module = nullptr;
-int g_references = 0;
-bool g_bound = false;
-JpegEntries g_entries;
-tjhandle g_decoder = nullptr;
+// Process state by nature: one dlopen'd module with its entry points and cached decoder, counted and shared
+// by every user in the program.
+struct JpegModule {
+    void* handle = nullptr;
+    int references = 0;
+    bool bound = false;
+    JpegEntries entries;
+    tjhandle decoder = nullptr;
+};
+JpegModule g_jpeg;
 constexpr uint64_t kMaxJpegPixels = uint64_t{1} << 25;
 
 template <class T>
@@ -34,24 +38,20 @@ bool Lookup(void* module, const char* name, T& out) {
 }
 
 void CloseModule() {
-    if (g_decoder && g_entries.destroy) g_entries.destroy(g_decoder);
-    g_decoder = nullptr;
-    if (g_module) dlclose(g_module);
-    g_module = nullptr;
-    g_entries = {};
-    g_bound = false;
+    if (g_jpeg.decoder && g_jpeg.entries.destroy) g_jpeg.entries.destroy(g_jpeg.decoder);
+    g_jpeg.decoder = nullptr;
+    if (g_jpeg.handle) dlclose(g_jpeg.handle);
+    g_jpeg.handle = nullptr;
+    g_jpeg.entries = {};
+    g_jpeg.bound = false;
 }
 
 }  // namespace
 
-void SetJpegLibraryName(std::string name) {
-    g_libraryName = std::move(name);
-}
-
-bool LoadJpegLibrary() {
-    void* module = dlopen(g_libraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
+bool LoadJpegLibrary(const char* name) {
+    void* module = dlopen(name, RTLD_NOW | RTLD_LOCAL);
     if (!module) {
-        g_bound = false;
+        g_jpeg.bound = false;
         return false;
     }
     JpegEntries entries;
@@ -63,27 +63,27 @@ bool LoadJpegLibrary() {
                      Lookup(module, "tjDestroy", entries.destroy) && Lookup(module, "tjFree", entries.free);
     if (!all) {
         dlclose(module);
-        g_bound = false;
+        g_jpeg.bound = false;
         return false;
     }
-    if (g_module) {
+    if (g_jpeg.handle) {
         dlclose(module);  // the module is already open; keep one handle and count the reference
     } else {
-        g_module = module;
-        g_entries = entries;
+        g_jpeg.handle = module;
+        g_jpeg.entries = entries;
     }
-    ++g_references;
-    g_bound = true;
+    ++g_jpeg.references;
+    g_jpeg.bound = true;
     return true;
 }
 
 void FreeJpegLibrary() {
-    if (g_references <= 0) return;
-    if (--g_references == 0) CloseModule();
+    if (g_jpeg.references <= 0) return;
+    if (--g_jpeg.references == 0) CloseModule();
 }
 
 bool IsJpegLibraryBound() {
-    return g_bound && g_module != nullptr;
+    return g_jpeg.bound && g_jpeg.handle != nullptr;
 }
 
 namespace {
@@ -93,11 +93,11 @@ namespace {
 bool ReadJpegHeader(std::span<const uint8_t> bytes, int& width, int& height, int& format, int& channels) {
     if (!IsJpegLibraryBound() || bytes.empty() || bytes.size() > std::numeric_limits<unsigned long>::max())
         return false;
-    if (!g_decoder) g_decoder = g_entries.initDecompress();
-    if (!g_decoder) return false;
+    if (!g_jpeg.decoder) g_jpeg.decoder = g_jpeg.entries.initDecompress();
+    if (!g_jpeg.decoder) return false;
     int subsampling = 0, colorspace = 0;
-    if (g_entries.decompressHeader(g_decoder, bytes.data(), bytes.size(), &width, &height, &subsampling,
-                                   &colorspace) != 0)
+    if (g_jpeg.entries.decompressHeader(g_jpeg.decoder, bytes.data(), bytes.size(), &width, &height,
+                                        &subsampling, &colorspace) != 0)
         return false;
     if (width <= 0 || height <= 0) return false;
     format = TJPF_RGB;
@@ -131,8 +131,8 @@ bool JpegDecode(std::span<const uint8_t> bytes, JpegImage& out) {
     const size_t size =
         static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels);
     std::vector<uint8_t> pixels(size);
-    if (g_entries.decompress(g_decoder, bytes.data(), bytes.size(), pixels.data(), width, 0, height, format,
-                             TJFLAG_BOTTOMUP) != 0)
+    if (g_jpeg.entries.decompress(g_jpeg.decoder, bytes.data(), bytes.size(), pixels.data(), width, 0, height,
+                                  format, TJFLAG_BOTTOMUP) != 0)
         return false;
     out.width = width;
     out.height = height;
@@ -143,15 +143,15 @@ bool JpegDecode(std::span<const uint8_t> bytes, JpegImage& out) {
 
 bool JpegEncodeRgb(const uint8_t* pixels, int32_t width, int32_t height, std::vector<uint8_t>& out) {
     if (!IsJpegLibraryBound() || !pixels || width <= 0 || height <= 0) return false;
-    tjhandle encoder = g_entries.initCompress();
+    tjhandle encoder = g_jpeg.entries.initCompress();
     if (!encoder) return false;
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    const int rc = g_entries.compress(encoder, pixels, width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_420,
-                                      75, TJFLAG_BOTTOMUP);
+    const int rc = g_jpeg.entries.compress(encoder, pixels, width, 0, height, TJPF_RGB, &jpeg, &size,
+                                           TJSAMP_420, 75, TJFLAG_BOTTOMUP);
     bool ok = rc == 0 && jpeg && size > 0;
     if (ok) out.assign(jpeg, jpeg + size);
-    if (jpeg) g_entries.free(jpeg);
-    g_entries.destroy(encoder);
+    if (jpeg) g_jpeg.entries.free(jpeg);
+    g_jpeg.entries.destroy(encoder);
     return ok;
 }

@@ -2,21 +2,20 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 // The JPEG codec the client opens at run time (TurboJPEG). Without it JPEG frames and screenshots are
 // unavailable and nothing else is affected. Main thread only.
 
+inline constexpr const char* kJpegLibraryName = "libturbojpeg.so.0";
+
 /// Opens the codec once more (each successful call is matched by one FreeJpegLibrary) and looks up its
 /// entry points; true when the module and every entry point were found. The result is also the
-/// process-wide flag that IsJpegLibraryBound reports.
-bool LoadJpegLibrary();
+/// process-wide flag that IsJpegLibraryBound reports. Tests name a module that does not exist.
+bool LoadJpegLibrary(const char* name = kJpegLibraryName);
 /// Drops one reference taken by a successful LoadJpegLibrary; the last one closes the module.
 void FreeJpegLibrary();
 bool IsJpegLibraryBound();
-/// The module name dlopen is given; tests point it at a name that does not exist.
-void SetJpegLibraryName(std::string name);
 
 /// A decoded JPEG: channels 1 (grey), 3 (RGB) or 4 (CMYK, raw), rows bottom row first, no padding.
 struct JpegImage {

@@ -67,6 +67,11 @@ private:
 using CGLTexture = CGLHandle<GLObjectKind::Texture>;
 using CGLDisplayLists = CGLHandle<GLObjectKind::DisplayLists>;
 
+/// When a frame's image is decoded: as its container is read, or when its texture is first bound (the
+/// default: most pictures a data set holds are never drawn in a run, and a decoded one lives on only as
+/// the GL texture). The header is read at load either way, so sizes are known before the first draw.
+enum class TextureDecoding { AtLoad, OnFirstBind };
+
 /// The render context's side of GL object ownership: every handle it makes releases through it while it
 /// lives. The application makes one once its GL context is current and drops it before that context goes;
 /// what is still held then is disowned (the driver frees it with the context).
@@ -79,6 +84,10 @@ public:
     ~CRenderContext() = default;
     CRenderContext(const CRenderContext&) = delete;
     CRenderContext& operator=(const CRenderContext&) = delete;
+
+    /// Whether textures loaded for this context wait for their first bind to decode their frames.
+    void SetTextureDecoding(TextureDecoding mode) { m_Decoding = mode; }
+    TextureDecoding GetTextureDecoding() const { return m_Decoding; }
 
     /// Keeps the work that builds a texture's image until the texture is first bound (FillDeferred); it is
     /// dropped unrun when the texture is released first. A later call for the same name replaces it.
@@ -116,4 +125,5 @@ private:
     void FillPending(uint32_t name);
 
     std::shared_ptr<CDeferringPath> m_pPath;
+    TextureDecoding m_Decoding = TextureDecoding::OnFirstBind;
 };

@@ -27,8 +27,6 @@ void Trace(const std::string& line) {
     GetEngineHost().Trace(line);
 }
 
-TextureDecoding g_decoding = TextureDecoding::OnFirstBind;
-
 /// The checks of an upload on a decoded image and the image built from it; the pixels are freed either way.
 bool BuildCheckedImage(DecodedImage& image, const CGLTexture& texture, int32_t scale,
                        TextureSampling sampling) {
@@ -54,14 +52,6 @@ bool BuildCheckedImage(DecodedImage& image, const CGLTexture& texture, int32_t s
 }
 
 }  // namespace
-
-void SetTextureDecoding(TextureDecoding mode) {
-    g_decoding = mode;
-}
-
-TextureDecoding GetTextureDecoding() {
-    return g_decoding;
-}
 
 bool ReadCountedBytes(platform::BoundedReader& reader, std::span<const uint8_t>& out, size_t n) {
     std::string_view view;
@@ -179,8 +169,8 @@ bool CTexture::ReadFrame(platform::BoundedReader& reader, TextureFrame* frame) {
 
 bool CTexture::DecodeFrame(std::span<const uint8_t> bytes, TextureFrame& frame) {
     DecodedImage image;
-    if (g_decoding == TextureDecoding::OnFirstBind && !m_bReduce && frame.m_Texture &&
-        ProbeFrameImage(bytes, image)) {
+    if (GetEngineHost().GetRenderContext().GetTextureDecoding() == TextureDecoding::OnFirstBind &&
+        !m_bReduce && frame.m_Texture && ProbeFrameImage(bytes, image)) {
         m_nWidth = image.width;
         m_nHeight = image.height;
         m_nBpp = image.bitsPerPixel;

@@ -29,16 +29,9 @@ enum TEXTURE_CONTAINER_KIND : int32_t {
     TEXTURE_SHM02 = 4,
 };
 
-/// When a frame's image is decoded: as its container is read, or when its texture is first bound (the
-/// default: most pictures a data set holds are never drawn in a run, and a decoded one lives on only as
-/// the GL texture). The header is read at load either way, so sizes are known before the first draw.
-enum class TextureDecoding { AtLoad, OnFirstBind };
-void SetTextureDecoding(TextureDecoding mode);
-TextureDecoding GetTextureDecoding();
-
 /// A named texture of one or more frames, read from a ".shd" container or from one entry of a texture
 /// pack; each frame becomes a mip-mapped GL texture, its image decoded at load or on the texture's first
-/// bind (TextureDecoding), and its pixels are freed once the GL texture holds them.
+/// bind (the render context's TextureDecoding), and its pixels are freed once the GL texture holds them.
 class CTexture {
 public:
     CTexture() = default;

@@ -8,8 +8,6 @@
 
 namespace {
 
-TextureCompression g_compression = TextureCompression::FromDriver;
-
 bool DriverHasExtension(std::string_view name) {
     const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (!list) return false;
@@ -34,10 +32,6 @@ bool DriverTakesAnySize() {
 }
 
 }  // namespace
-
-void SetTextureCompression(TextureCompression mode) {
-    g_compression = mode;
-}
 
 CGLTexture CGLTextureUploader::GenTexture() {
     GLuint name = 0;
@@ -85,7 +79,7 @@ void CGLTextureUploader::BuildImage(const CGLTexture& texture, int32_t width, in
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     } else {
         format = GL_RGB;
-        internalFormat = g_compression == TextureCompression::FromDriver &&
+        internalFormat = m_Compression == TextureCompression::FromDriver &&
                                  DriverHasExtension("GL_ARB_texture_compression")
                              ? GL_COMPRESSED_RGB
                              : GL_RGB;

@@ -7,6 +7,7 @@ namespace fx {
 
 namespace {
 
+// The game data's preset store, which the composition root installs for every pool (tests their own).
 const CEffectProp* g_pPresets = nullptr;
 
 // The preset's numbers after its id, in file order.

@@ -6,7 +6,8 @@ namespace engine {
 class CTerrain;
 }
 
-/// The goal of the most recent search that found its path, of any caller; -1 before the first.
+/// The goal of the most recent search request, of any caller; -1 before the first. Global on purpose: it
+/// is the process's, not one map's planner's, so it outlives a world switch.
 extern int32_t g_nLastPathGoal;
 
 /// The own avatar's walk planner over the tiles of a map: a greedy best-first walk that moves to the lowest

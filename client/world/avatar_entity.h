@@ -218,7 +218,8 @@ public:
     void StepInWater(float frameTime, const engine::MapTile* tile, float heightScale);
     /// The own avatar's area sound follows the map's sound regions.
     void UpdateAreaSound();
-    /// The step timers all avatars share (seconds since the last splash and step sound).
+    /// The step timers all avatars share on purpose (seconds since the last splash and step sound), and the
+    /// area sound's name: one splash rhythm and one area sound for the whole scene.
     static float s_fSplashTimer;
     static float s_fStepSoundTimer;
     static std::string s_strAreaSound;

@@ -47,6 +47,7 @@ private:
 };
 
 void LogBoneMismatchOnce() {
+    // Once per process, whichever creature shows the mismatch first.
     static bool logged = false;
     if (logged) return;
     logged = true;

@@ -139,7 +139,8 @@ private:
 /// and drop it before.
 class ScopedGLEngineHost : public CGLEngineHost {
 public:
-    ScopedGLEngineHost() : m_Install(*this) {}
+    explicit ScopedGLEngineHost(TextureCompression compression = TextureCompression::FromDriver)
+        : CGLEngineHost(compression), m_Install(*this) {}
 
 private:
     CScopedInstall<CEngineHost> m_Install;

@@ -34,12 +34,6 @@ int32_t TagNumberQe(const std::string& digits) {
 
 }  // namespace
 
-CQuestEngine::~CQuestEngine() {
-    if (!CSingleObject<CGameClient>::IsInstalled()) return;
-    CGameClient& client = GetGameClient();
-    if (client.HasQuestEngine() && &client.GetQuestEngine() == this) client.SetQuestEngine(nullptr);
-}
-
 std::shared_ptr<CQuestObject> CQuestEngine::CreateQuestObject(int32_t kind,
                                                               const std::vector<uint8_t>& bytes) {
     return MakeQuestObject(kind, bytes.data(), bytes.size());

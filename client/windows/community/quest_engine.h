@@ -21,8 +21,6 @@ public:
     static constexpr uint32_t kCompletedColour = 0xFFAFE0A5u;
 
     explicit CQuestEngine(GUI_MainGame& main) : m_Main(main) {}
-    /// The game client lets go of this engine when it still holds it.
-    ~CQuestEngine() override;
     CQuestEngine(const CQuestEngine&) = delete;
     CQuestEngine& operator=(const CQuestEngine&) = delete;
 

@@ -82,6 +82,7 @@ std::string TextQt(const CString& s) {
 }  // namespace
 
 IQuestNames& GameDataQuestNames() {
+    // No state of its own: one adapter to the installed game data serves every engine.
     static CGameDataQuestNamesQt names;
     return names;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,7 +202,7 @@ protected:
         m_scopedClock = std::make_unique<testsupport::ScopedClock>(*m_clock);
         m_globals = std::make_unique<CClientGlobals>();
         m_app = std::make_unique<CCorvane>(m_services);
-        m_globals->Compose(*m_app);
+        m_composition.emplace(m_globals->Compose(*m_app));
         ASSERT_TRUE(window ? m_app->Open() : m_app->OpenWithoutWindow(m_uploads, m_uploads.Context()));
         ASSERT_EQ(&GetApp(), m_app.get());
         ASSERT_EQ(m_app->GetWindow() != nullptr, window);
@@ -217,6 +218,7 @@ protected:
         m_app->m_bFocus = 1;
     }
     void TearDown() override {
+        m_composition.reset();
         m_app.reset();
         m_globals.reset();
         m_scopedClock.reset();
@@ -256,6 +258,8 @@ protected:
     std::unique_ptr<CClientGlobals> m_globals;
     TestServices m_services;
     std::unique_ptr<CCorvane> m_app;
+    // Goes before the application object: it hands back what the globals were lent of it.
+    std::optional<CClientGlobals::CComposition> m_composition;
 
 private:
     Display m_display;

@@ -27,6 +27,8 @@
 #include "client/fx/audio_device.h"
 #include "client/fx/cal_sound.h"
 #include "client/fx/effect_host.h"
+#include "client/fx/effect_template.h"
+#include "client/fx/particle.h"
 #include "client/fx/particle_manager.h"
 #include "client/fx/sound_admin.h"
 #include "client/gui/console_input.h"
@@ -429,6 +431,18 @@ TEST_F(HostWiringTest, EveryHostSlotHoldsTheClientGlobalsOwnHost) {
         {"CAvatarSelectHost", CSingleObject<CAvatarSelectHost>::Installed() == g.m_pAvatarSelectHost.get()},
     };
     for (const Row& row : rows) EXPECT_TRUE(row.installed) << row.slot;
+}
+
+// The particle presets are the game data's store (EffectTemplate.ETF): a preset it holds spawns in any pool,
+// which the picking's ground marks, the world items' markers and the hit and ki effects ask by id.
+TEST_F(HostWiringTest, PoolsSpawnThePresetsOfTheGameDatasStore) {
+    fx::CParticle pool;
+    pool.Init(2);
+    EXPECT_FALSE(pool.SpawnPreset({}, 14, false)) << "the store holds no preset 14 yet";
+    auto preset = std::make_unique<CEffectTemplate>();
+    preset->m_nID = 14;
+    GetGameData().m_EffectProp.Add(std::move(preset));
+    EXPECT_TRUE(pool.SpawnPreset({}, 14, false));
 }
 
 TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {

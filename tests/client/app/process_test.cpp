@@ -90,7 +90,8 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
     ASSERT_TRUE(std::filesystem::exists(glInfo)) << "no window within 30 s";
     // Frames run through start-up loading before the signal comes.
     const auto framesBy = std::chrono::steady_clock::now() + 60s;
-    while (frames->Load() < 10 && std::chrono::steady_clock::now() < framesBy) std::this_thread::sleep_for(20ms);
+    while (frames->Load() < 10 && std::chrono::steady_clock::now() < framesBy)
+        std::this_thread::sleep_for(20ms);
     if (frames->Load() < 10) WaitExitCode(pid, 0ms);
     ASSERT_GE(frames->Load(), 10u) << "the program drew fewer than 10 frames in a minute";
     ASSERT_EQ(kill(pid, SIGTERM), 0);
@@ -148,7 +149,7 @@ private:
     ActingServices services(action);
     {
         CCorvane app(services);
-        globals.Compose(app);
+        const auto composition = globals.Compose(app);
         if (!app.Open()) std::exit(kExitStartupFailed);
         SetupCrashReporter();
         RunMessageLoop();

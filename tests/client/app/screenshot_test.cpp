@@ -48,9 +48,7 @@ TEST_F(ScreenshotKey, F12WritesAJpegOfTheScreenAndSameSecondShotsKeepBothFiles) 
 }
 
 TEST_F(ScreenshotKey, WithoutTheCodecF12WritesNothingAndTheFrameGoesOn) {
-    SetJpegLibraryName("libturbojpeg-missing.so.0");
-    EXPECT_FALSE(LoadJpegLibrary());
-    SetJpegLibraryName("libturbojpeg.so.0");
+    EXPECT_FALSE(LoadJpegLibrary("libturbojpeg-missing.so.0"));
     PressF12();
     Step(0.1);
     Step(0.1);

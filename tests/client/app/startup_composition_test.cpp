@@ -68,7 +68,7 @@ TEST_F(StartupCompositionTest, APartTheCompositionLeftOutStopsTheStartWithItsNam
         clienttest::TestServices services;
         testsupport::RecordingUploader uploads;
         CCorvane app(services);
-        globals.Compose(app);
+        const auto composition = globals.Compose(app);
         c.leaveOut(app);
         EXPECT_EQ(app.OpenWithoutWindow(uploads, uploads.Context()), c.named.empty());
         EXPECT_EQ(Failures(log), c.named);
@@ -83,13 +83,38 @@ TEST_F(StartupCompositionTest, TheStartWithAWindowMakesNoneWhenAPartIsLeftOut) {
     testsupport::RingLogCapture log;
     clienttest::TestServices services;
     CCorvane app(services);
-    globals.Compose(app);
+    const auto composition = globals.Compose(app);
     app.m_SimpleEngine->GetMainGame().Unregister(WINDOW_OPTION);
     EXPECT_FALSE(app.Open());
     EXPECT_EQ(app.GetWindow(), nullptr);
     EXPECT_EQ(app.Missing(), std::vector<std::string>{"window 1 (WINDOW_OPTION)"});
     EXPECT_EQ(Failures(log),
               std::vector<std::string>{"window 1 (WINDOW_OPTION) was left out of the composition"});
+}
+
+// The game client forwards to the application's quest engine only while the composition lives: it goes
+// before the application, and the client holds what it held before.
+TEST_F(StartupCompositionTest, TheCompositionHandsBackTheQuestEngineBeforeTheApplicationGoes) {
+    CClientGlobals globals;
+    clienttest::TestServices services;
+    CCorvane app(services);
+    {
+        const auto composition = globals.Compose(app);
+        ASSERT_TRUE(GetGameClient().HasQuestEngine());
+        EXPECT_EQ(&GetGameClient().GetQuestEngine(), &app.m_SimpleEngine->m_QuestEngine);
+    }
+    EXPECT_FALSE(GetGameClient().HasQuestEngine());
+    // A composition made over an engine already installed puts that one back.
+    clienttest::TestServices otherServices;
+    CCorvane other(otherServices);
+    {
+        const auto first = globals.Compose(app);
+        {
+            const auto second = globals.Compose(other);
+            EXPECT_EQ(&GetGameClient().GetQuestEngine(), &other.m_SimpleEngine->m_QuestEngine);
+        }
+        EXPECT_EQ(&GetGameClient().GetQuestEngine(), &app.m_SimpleEngine->m_QuestEngine);
+    }
 }
 
 }  // namespace startupcomposition

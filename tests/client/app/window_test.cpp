@@ -136,6 +136,7 @@ TEST_F(AppTest, TextPassesOpenTheApplicationsOverlayAndKeepItsLightSetting) {
 
 TEST_F(AppTest, TheTextRendererIsBuiltForTheScreensScale) {
     // A 1920 x 1080 screen: sizes grow by 1920 / 1360, truncated (glyph set 0 at 14, normal font at 16).
+    m_composition.reset();
     m_app.reset();
     m_globals.reset();  // the old globals uninstall themselves: they go before the new ones come
     m_globals = std::make_unique<CClientGlobals>();  // a renderer not yet built
@@ -143,7 +144,7 @@ TEST_F(AppTest, TheTextRendererIsBuiltForTheScreensScale) {
     std::ofstream(m_folders->ConfigFile())
         << "[SCENE]\nversion=40519\nwidth=1920\nheight=1080\nFullScreen=0\n";
     m_app = std::make_unique<CCorvane>(m_services);
-    m_globals->Compose(*m_app);
+    m_composition.emplace(m_globals->Compose(*m_app));
     ASSERT_TRUE(m_app->Open());
     ASSERT_EQ(m_app->m_nWidth, 1920);
     ASSERT_EQ(&GetDrawText(), &m_globals->m_DrawText);

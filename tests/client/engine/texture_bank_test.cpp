@@ -214,7 +214,7 @@ TEST_F(TextureBankTest, InterfacePicturesAreBuiltFlatAndTheRestMipmapped) {
                  {"stone.shd", TextureSampling::Mipmapped}, {"grass.shd", TextureSampling::Mipmapped},
                  {"floor.shd", TextureSampling::Mipmapped}};
     for (const TextureDecoding decoding : {TextureDecoding::AtLoad, TextureDecoding::OnFirstBind}) {
-        SetTextureDecoding(decoding);
+        uploader.Context().SetTextureDecoding(decoding);
         uploader.images.clear();
         CTextureBank bank;
         for (const char* folder : {"Interface/", "Texture/"}) bank.LoadFolder(folder);

@@ -159,7 +159,7 @@ class TextureOnFirstBind : public TextureEnv {
 protected:
     void SetUp() override {
         TextureEnv::SetUp();
-        SetTextureDecoding(TextureDecoding::OnFirstBind);
+        uploader.Context().SetTextureDecoding(TextureDecoding::OnFirstBind);
     }
     size_t Waiting() { return uploader.Context().DeferredImages(); }
 };
@@ -194,7 +194,7 @@ TEST_F(TextureOnFirstBind, EachFrameIsBuiltOnItsFirstBindWithThePixelsALoadWould
     ASSERT_EQ(uploader.images.count(texture.GetTexID(0)), 1u);
     EXPECT_EQ(Waiting(), 0u);
 
-    SetTextureDecoding(TextureDecoding::AtLoad);
+    uploader.Context().SetTextureDecoding(TextureDecoding::AtLoad);
     CTexture eager;
     ASSERT_TRUE(eager.Load("two.shd"));
     for (int f = 0; f < 2; ++f) {
@@ -210,6 +210,23 @@ TEST_F(TextureOnFirstBind, EachFrameIsBuiltOnItsFirstBindWithThePixelsALoadWould
     uploader.images.erase(texture.GetTexID(1));
     ASSERT_TRUE(texture.Bind(1));
     EXPECT_EQ(uploader.images.count(texture.GetTexID(1)), 0u);
+}
+
+// The choice is the render context's: a host installed over the fixture's keeps its own, and the fixture's
+// is in force again once that host goes.
+TEST_F(TextureContainer, EachRenderContextKeepsItsOwnDecodingChoice) {
+    Write("one.shd", fixtures::WriteShd("SHD01", {fixtures::EncodePng(RawImage::Pattern(4, 4, 4, 3))}));
+    {
+        testsupport::ScopedRecordingEngineHost other;
+        CTexture texture;
+        ASSERT_TRUE(texture.Load("one.shd"));
+        EXPECT_EQ(other.uploader.Context().DeferredImages(), 1u);
+        EXPECT_TRUE(other.uploader.images.empty());
+    }
+    CTexture texture;
+    ASSERT_TRUE(texture.Load("one.shd"));
+    EXPECT_EQ(uploader.Context().DeferredImages(), 0u);
+    EXPECT_EQ(uploader.images.count(texture.GetTexID(0)), 1u);
 }
 
 TEST_F(TextureOnFirstBind, ATextureReleasedUnboundTakesItsWaitingFramesAlong) {

@@ -196,10 +196,8 @@ TEST_F(JpegCodec, OddWidthAndGarbageAreRefused) {
 }
 
 TEST(JpegLibrary, AbsentCodecLeavesJpegUnavailableOnly) {
-    SetJpegLibraryName("libturbojpeg-missing.so.0");
-    EXPECT_FALSE(LoadJpegLibrary());
+    EXPECT_FALSE(LoadJpegLibrary("libturbojpeg-missing.so.0"));
     EXPECT_FALSE(IsJpegLibraryBound());
-    SetJpegLibraryName("libturbojpeg.so.0");
     DecodedImage out;
     EXPECT_FALSE(DecodeFrameImage(Bytes(std::string("\xff\xd8\xff\xe0")), out));
     EXPECT_TRUE(DecodeFrameImage(Bytes(fixtures::EncodeTga(RawImage::Pattern(4, 4, 3))), out));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 
 #include "client/engine/jpeg_library.h"
@@ -21,16 +22,15 @@ using fixtures::RawImage;
 class TextureGL : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_window = texturetest::MakeGLWindow(64, 64);
+        // Frames are compared pixel for pixel, which a compressed upload would not keep.
+        m_window = texturetest::MakeGLWindow(64, 64, TextureCompression::Off);
         if (!m_window) GTEST_SKIP() << "no display for a GL context";
         m_oldRoot = platform::paths::DataRoot();
         std::filesystem::create_directories(dir.path() / "game");
         platform::paths::SetDataRoot(dir.path() / "game");
-        SetTextureCompression(TextureCompression::Off);
     }
     void TearDown() override {
         if (!m_window) return;
-        SetTextureCompression(TextureCompression::FromDriver);
         platform::paths::SetDataRoot(m_oldRoot);
     }
 
@@ -78,11 +78,33 @@ TEST_F(TextureGL, LevelZeroHoldsTheFramePixels) {
     }
 }
 
+// The compression choice is the uploader's: the fixture's host uploads 24-bit frames plain while another
+// uploader follows the driver.
+TEST_F(TextureGL, EachUploaderKeepsItsOwnCompressionChoice) {
+    const RawImage rgb = RawImage::Pattern(8, 8, 3, 5);
+    const auto internalFormat = [&](CTextureUploader& uploader) {
+        const CGLTexture texture = uploader.GenTexture();
+        uploader.BuildImage(texture, 8, 8, 3, rgb.pixels, TextureSampling::Flat);
+        GLint format = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        return format;
+    };
+    CGLTextureUploader driver(TextureCompression::FromDriver);
+    const GLint followed = internalFormat(driver);
+    EXPECT_EQ(internalFormat(GetEngineHost().GetTextureUploader()), GL_RGB);
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions && std::strstr(extensions, "GL_ARB_texture_compression")) {
+        EXPECT_NE(followed, GL_RGB);
+    } else {
+        EXPECT_EQ(followed, GL_RGB);
+    }
+}
+
 TEST_F(TextureGL, AFrameBuiltOnItsFirstBindLeavesTheDrawsBlendFunction) {
     const RawImage rgba = RawImage::Pattern(4, 4, 4, 23);
     dir.Write("game/blend.shd", fixtures::WriteShd("SHD01", {fixtures::EncodeTga(rgba)}));
     platform::paths::InvalidateListings();
-    ASSERT_EQ(GetTextureDecoding(), TextureDecoding::OnFirstBind);
+    ASSERT_EQ(GetEngineHost().GetRenderContext().GetTextureDecoding(), TextureDecoding::OnFirstBind);
     CTexture texture;
     ASSERT_TRUE(texture.Load("blend.shd"));
     glBlendFunc(GL_ONE, GL_ONE);
@@ -238,9 +260,7 @@ TEST_F(TextureGL, ScreenshotIsTheDrawnPatternTheRightWayUpAndSameSecondShotsAreK
 }
 
 TEST_F(TextureGL, NoScreenshotWithoutTheCodec) {
-    SetJpegLibraryName("libturbojpeg-missing.so.0");
-    EXPECT_FALSE(LoadJpegLibrary());
-    SetJpegLibraryName("libturbojpeg.so.0");
+    EXPECT_FALSE(LoadJpegLibrary("libturbojpeg-missing.so.0"));
     CTexture shots;
     EXPECT_FALSE(SaveScreenshot(shots, 64, 64));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Screen" / "x"));

@@ -29,12 +29,9 @@ protected:
         platform::paths::SetDataRoot(dir.path() / "game");
         std::filesystem::create_directories(dir.path() / "game");
         // What a load uploads is checked right after it; waiting for the first bind has tests of its own.
-        SetTextureDecoding(TextureDecoding::AtLoad);
+        uploader.Context().SetTextureDecoding(TextureDecoding::AtLoad);
     }
-    void TearDown() override {
-        SetTextureDecoding(TextureDecoding::OnFirstBind);
-        platform::paths::SetDataRoot(m_oldRoot);
-    }
+    void TearDown() override { platform::paths::SetDataRoot(m_oldRoot); }
     /// Writes a file below the game folder.
     void Write(const std::string& relative, const std::string& bytes) {
         dir.Write("game/" + relative, bytes);
@@ -54,8 +51,9 @@ private:
 class GLWindow {
 public:
     GLWindow() = default;
-    explicit GLWindow(std::unique_ptr<platform::GameWindow> window)
-        : m_pWindow(std::move(window)), m_pHost(std::make_unique<testsupport::ScopedGLEngineHost>()) {}
+    GLWindow(std::unique_ptr<platform::GameWindow> window, TextureCompression compression)
+        : m_pWindow(std::move(window)),
+          m_pHost(std::make_unique<testsupport::ScopedGLEngineHost>(compression)) {}
     explicit operator bool() const { return m_pWindow != nullptr; }
     platform::GameWindow* get() const { return m_pWindow.get(); }
 
@@ -64,8 +62,10 @@ private:
     std::unique_ptr<testsupport::ScopedGLEngineHost> m_pHost;
 };
 
-/// A hidden-enough window with a GL context, or an empty one (the caller skips) without a display.
-inline GLWindow MakeGLWindow(int width, int height) {
+/// A hidden-enough window with a GL context, or an empty one (the caller skips) without a display; its
+/// host's uploader compresses 24-bit frames as asked.
+inline GLWindow MakeGLWindow(int width, int height,
+                             TextureCompression compression = TextureCompression::FromDriver) {
     if (!std::getenv("DISPLAY") || !platform::InitVideo()) return {};
     platform::WindowOptions options;
     options.title = "texture test";
@@ -73,7 +73,7 @@ inline GLWindow MakeGLWindow(int width, int height) {
     options.height = height;
     auto window = platform::GameWindow::Create(options);
     if (!window || !window->CreateGLContext()) return {};
-    return GLWindow(std::move(window));
+    return GLWindow(std::move(window), compression);
 }
 
 /// A one-frame 4 x 4 RGBA texture uploaded to the current GL context with nearest filtering (pixels sharp

@@ -10,10 +10,11 @@
 namespace testsupport {
 
 /// Empty particle presets of the given ids, installed as the particle system's presets for the life of the
-/// object and uninstalled after, so no test leaves its store behind for the next.
+/// object; the store installed before is put back after, so no test leaves its store behind for the next.
 class ScopedParticlePresets {
 public:
-    explicit ScopedParticlePresets(std::initializer_list<int32_t> ids) {
+    explicit ScopedParticlePresets(std::initializer_list<int32_t> ids)
+        : m_pPrevious(fx::GetParticlePresets()) {
         for (int32_t id : ids) {
             auto preset = std::make_unique<CEffectTemplate>();
             preset->m_nID = id;
@@ -21,11 +22,12 @@ public:
         }
         fx::SetParticlePresets(&m_Presets);
     }
-    ~ScopedParticlePresets() { fx::SetParticlePresets(nullptr); }
+    ~ScopedParticlePresets() { fx::SetParticlePresets(m_pPrevious); }
     ScopedParticlePresets(const ScopedParticlePresets&) = delete;
     ScopedParticlePresets& operator=(const ScopedParticlePresets&) = delete;
 
 private:
+    const CEffectProp* m_pPrevious;
     CEffectProp m_Presets;
 };
 

@@ -76,11 +76,10 @@ public:
 class SceneryGL : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_window = texturetest::MakeGLWindow(kSize, kSize);
+        m_window = texturetest::MakeGLWindow(kSize, kSize, TextureCompression::Off);
         if (!m_window) GTEST_SKIP() << "no display for a GL context";
         m_oldRoot = platform::paths::DataRoot();
         platform::paths::SetDataRoot(m_dir.path());
-        SetTextureCompression(TextureCompression::Off);
         m_previousServices = &GetMapServices();
         SetMapServices(&m_services);
         m_dir.Write("MapTile/grass.shd", SolidShd(kGrass));
@@ -101,7 +100,6 @@ protected:
         if (!m_window) return;
         SetCurrentMap(nullptr);
         SetMapServices(m_previousServices);
-        SetTextureCompression(TextureCompression::FromDriver);
         platform::paths::SetDataRoot(m_oldRoot);
     }
 

@@ -175,10 +175,9 @@ protected:
         m_EffectMeshes.SetFolder("EFFECT/");
         m_EffectTextures.SetPath("EffectTex/");
         // Every picture is decoded as it is read, so a frame the set damaged shows among the problems.
-        SetTextureDecoding(TextureDecoding::AtLoad);
+        m_Hosts.uploader.Context().SetTextureDecoding(TextureDecoding::AtLoad);
     }
     void TearDown() override {
-        SetTextureDecoding(TextureDecoding::OnFirstBind);
         SetMapServices(nullptr);
         m_LoadProgressInstall.reset();
         m_EngineHostInstall.reset();
