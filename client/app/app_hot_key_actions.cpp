@@ -5,7 +5,6 @@
 #include "client/fx/sound_admin.h"
 #include "client/session/game_client.h"
 #include "client/windows/character/ki_system.h"
-#include "client/windows/community/avatar_relaction.h"
 #include "client/windows/community/guild.h"
 #include "client/windows/community/guild_create.h"
 #include "client/windows/gui_main_game.h"
@@ -33,8 +32,7 @@ void CAppHotKeyActions::PickupWorldItems() {
 }
 
 void CAppHotKeyActions::RelationAction(char key) {
-    if (CAvatarRelaction* menu = m_Engine.GetMainGame().WindowOf<CAvatarRelaction>())
-        menu->RelationAction(key);
+    m_Engine.GetMainGame().Families().AvatarRelaction().RelationAction(key);
 }
 
 void CAppHotKeyActions::AddSystemMessage(const std::string& text, const std::array<uint8_t, 4>& rgba) {

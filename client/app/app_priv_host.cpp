@@ -11,7 +11,6 @@
 #include "client/session/priv_messages.h"
 #include "client/session/window_families.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/creature_host.h"
 #include "client/world/game_data.h"
@@ -65,7 +64,7 @@ void CAppPrivHost::OnPickupItem(int32_t itemID, const TItem& item) {
         privmsg::Trace(platform::FormatText("Error!! temp_item NULL %d\n", itemID).c_str());
     if (!game) return;
     // The potion buttons show the bag's totals, which a picked-up potion changes.
-    if (CCarryBox* bag = game->WindowOf<CCarryBox>()) bag->CountPotions();
+    game->Families().CarryBox().CountPotions();
     game->Item().PlayItemSound(itemID);
 }
 

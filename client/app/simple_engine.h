@@ -70,7 +70,7 @@ public:
 
     CQuestDlgBox& GetQuestDlgBox() { return m_QuestDlgBox; }
     /// The window manager's chat box, the message list every chat line of the client goes to.
-    CChatBox& GetChatBox() { return *m_MainGame.WindowOf<CChatBox>(); }
+    CChatBox& GetChatBox() { return m_MainGame.Built<CChatBox>(); }
     CNoticeWnd& GetNoticeWnd() { return m_NoticeWnd; }
     CInfoBox& GetInfoBox() { return m_InfoBox.Box(); }
     CDrawTool& GetDrawTool() { return m_DrawTool; }

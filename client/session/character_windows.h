@@ -10,6 +10,7 @@
 #include "netlib/small_records.h"
 
 class CSkillEntity;
+class GUIEditBox;
 
 // The character, skill and combat windows as the session's handlers see them. Each window class of the
 // windows layer implements its interface.
@@ -42,6 +43,20 @@ public:
     virtual void SetHiddenSkills(int32_t count) = 0;
     /// Each frame: the skills' charge times grow by the frame's seconds.
     virtual void UpdateSkillCharge(float seconds) = 0;
+    /// The skill index in use; 0 for the weapon's default skill.
+    virtual int16_t GetUseSkillIndex() const = 0;
+    /// The skill in use, or null for the weapon's default skill.
+    virtual TSkill* GetUseSkill() = 0;
+    /// The id of the skill at a skill index, or -1.
+    virtual int32_t GetSkillIDAt(int32_t index) = 0;
+    /// The tool bar's skill slot tooltip shows the skill in use.
+    virtual void UpdateUseSkillTip() = 0;
+    /// Opens the book; near the store it opens below it.
+    virtual void Show(bool nearStore) = 0;
+    /// Rebuilds the cells from the own skill list.
+    virtual void ReloadSkillList() = 0;
+    /// Empties the cell of a skill index when it holds that skill; true when it did.
+    virtual bool RemoveSkillAt(int32_t index, int32_t skillID) = 0;
 };
 
 /// The skill pop-up list (12).
@@ -51,6 +66,10 @@ public:
     virtual void SetViewList() = 0;
     /// Q to Y of the last frame choose the listed skills; true when a key was taken.
     virtual bool ProcessKey() = 0;
+    virtual int32_t EntryCount() const = 0;
+    /// The listed skill of an entry, or null.
+    virtual TSkill* Entry(int32_t entry) = 0;
+    virtual void SelectSkill(int32_t entry) = 0;
 };
 
 /// The weapon pop-up list (13).
@@ -59,11 +78,15 @@ public:
     virtual ~IWeponPopList() = default;
     /// Fills the list from the weapons the own avatar carries.
     virtual void SetViewList() = 0;
+    /// The tool bar's weapon slot tooltip shows the active weapon.
+    virtual void UpdateWeaponTip() = 0;
 };
 
 /// The quick slots.
 class IQuickSlot {
 public:
+    static constexpr int32_t kCells = 6;
+
     virtual ~IQuickSlot() = default;
     virtual void OnUseQuickSlot(struct_QuickItemParam& param) = 0;
     /// Nothing keeps the quick slots from using an item now.
@@ -72,10 +95,20 @@ public:
     virtual void UseHeldItem() = 0;
     /// The item held on the cursor goes to the first free quick slot.
     virtual void AutoPlaceItem() = 0;
+    /// Drops an item held from the bar on a cell, -1 its own or the first free one; 1 when it was placed.
+    virtual int32_t MoveItem(int32_t target) = 0;
     /// Refills the bar from the own item list (its items at indexes 901 to 906).
     virtual void SetDataList() = 0;
     /// F1 to F6 of the last frame use their cells; true when a key was taken.
     virtual bool ProcessKey() = 0;
+    // The tool bar places, draws and clicks the cells.
+    virtual void SetPosition(int32_t x, int32_t y) = 0;
+    virtual void OnDraw() = 0;
+    virtual void OnClickSlot(int32_t cell) = 0;
+    /// Uses the item of a cell.
+    virtual void UseSlot(int32_t cell) = 0;
+    /// The item id of a cell; -1 for an empty one.
+    virtual int32_t GetItemID(int32_t cell) const = 0;
 };
 
 /// The avatar information window (5): the own values as it shows them.
@@ -87,6 +120,9 @@ public:
     virtual float GetMaxHP() = 0;
     virtual float GetMaxMP() = 0;
     virtual float GetMaxSP() = 0;
+    virtual float GetSP() = 0;
+    virtual uint64_t GetExp() = 0;
+    virtual int16_t GetLevel() = 0;
 };
 
 /// The ki window (34).
@@ -96,6 +132,8 @@ public:
     /// Reloads the values and gauges from the own private data.
     virtual void LoadReDivision() = 0;
     virtual void CalcGauge() = 0;
+    /// A click on the window's apply button; true when it took it.
+    virtual bool OnApplyClick(int32_t x, int32_t y) = 0;
 };
 
 /// The item-buff strip: entries for slots 21 to 32.
@@ -113,6 +151,12 @@ public:
     virtual void ClearBuffItem(int32_t slot) = 0;
     /// Slots 23 to 32 by slot; any other slot by TempUUID.
     virtual void RemoveBuffItem(int32_t slot, int16_t tempUUID) = 0;
+    /// The worn rings' entries point at the game client's records.
+    virtual void LinkBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, TItem* item) = 0;
+    // The tool bar makes, places and draws the strip.
+    virtual void Init() = 0;
+    virtual void Create() = 0;
+    virtual void OnDraw() = 0;
 };
 
 /// The minimap (9).
@@ -123,6 +167,8 @@ public:
     /// The block grid of the map shown: a block pair inside the grid becomes the pair its cell holds; any
     /// other pair, or any pair while there is no grid, stays as it is.
     virtual void LookupTileGrid(int& x, int& z) const = 0;
+    /// The name of the map shown.
+    virtual std::string CurrentMapName() = 0;
 };
 
 /// The damage meter (38).
@@ -140,6 +186,13 @@ class ICashPortal {
 public:
     virtual ~ICashPortal() = default;
     virtual void ResetReturnPoint() = 0;
+    // The tool bar makes, places, draws and clicks the button.
+    virtual void Create() = 0;
+    virtual void SetPosition(int32_t x, int32_t y) = 0;
+    virtual void OnDraw() = 0;
+    virtual bool HitTest(int32_t x, int32_t y) = 0;
+    /// True unless a click on the button was refused.
+    virtual bool LButtonUp(int32_t x, int32_t y) = 0;
 };
 
 /// The player-versus-player flag (35).
@@ -195,4 +248,11 @@ public:
     /// The avatar becomes the challenge target and the window opens asking the question (id 1, OK/Cancel,
     /// no time limit); the window handles the answer.
     virtual void AskChallenge(int32_t avatarID, const std::string& question) = 0;
+    virtual bool IsShow() = 0;
+    /// The gold box of the own stake.
+    virtual GUIEditBox& GoldBox() = 0;
+    /// Withdraws a challenge not started yet.
+    virtual void CancelDuel() = 0;
+    /// Leaves a running duel; false when the window stays.
+    virtual bool CloseWindow() = 0;
 };

@@ -106,6 +106,8 @@ public:
     virtual bool SetNoticeToSend(const std::string& text) = 0;
     /// The confirmation question of a purpose (2000 leave, 2001 notice, 2003 removal).
     virtual void AskGuildQuestion(int32_t purpose) = 0;
+    /// The stored guild information.
+    virtual const struct_Guild_Info& Info() const = 0;
 };
 
 /// One entry of the friend list or the block list.
@@ -139,6 +141,11 @@ public:
     virtual bool RequestInsert(const CString& name, int16_t list) = 0;
     /// The list holds 70 names or more.
     virtual bool IsFull(int16_t list) = 0;
+    virtual bool IsShow() = 0;
+    /// 1 keeps the inventory open.
+    virtual bool Close(bool keep) = 0;
+    /// The name the player chose in the list.
+    virtual const CString& SelectedName() const = 0;
 };
 
 /// The avatar actions window (10).
@@ -151,6 +158,8 @@ public:
     virtual void Open() = 0;
     /// A coordinate below 0 keeps the old value.
     virtual void SetPosition(int32_t x, int32_t y) = 0;
+    /// The hot key of an action on the target avatar.
+    virtual void RelationAction(char key) = 0;
 };
 
 /// The NPC service window (15).
@@ -159,6 +168,8 @@ public:
     virtual ~INpcInterface() = default;
     virtual void Open(int32_t npcTemplateID) = 0;
     virtual void SetEventTradeList(uint8_t value, std::vector<int32_t>& list) = 0;
+    /// The own avatar is too far from the NPC, or the NPC is gone.
+    virtual bool IsNpcOutOfRange(int16_t npcID) = 0;
 };
 
 /// The quiz window (27).

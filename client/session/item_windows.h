@@ -9,6 +9,8 @@
 #include "netlib/small_records.h"
 
 class CItemEntity;
+class GUIEditBox;
+struct GUIPoint;
 
 // The item and trade windows as the session's handlers and the layers below the windows see them. Each
 // window class of the windows layer implements its interface. The operations take the decoded fields of a
@@ -39,11 +41,37 @@ public:
     virtual void ReloadItemList(int32_t value) = 0;
     virtual bool IsDropPending() = 0;
     virtual void SetDropPending(bool pending) = 0;
+    /// Puts the item at the cell under the point; (-1, -1) is its own place or the first free one.
+    virtual bool PutItem(int32_t itemID, TItem* item, int32_t x, int32_t y) = 0;
+    /// A use of an item waits for the server.
+    virtual bool IsUsePending() const = 0;
+    /// The warehouse item held on the cursor is withdrawn into the cell under the point; (-1, -1) is the
+    /// first free place.
+    virtual int32_t WithdrawHeldBankItem(int32_t x, int32_t y) = 0;
+    /// Counts the potions of the grids again.
+    virtual void CountPotions() = 0;
+    /// The absolute inventory index of the cell under the point where the item fits, or -1.
+    virtual int32_t FindSpaceAt(int32_t x, int32_t y, int32_t itemID) = 0;
+    /// The store goods held on the cursor are bought into the bag.
+    virtual bool BuyHeldGoods() = 0;
+    /// The page the held item was lifted from is no longer marked.
+    virtual void UnSelectHeldPage() = 0;
+    /// The HP potions in the usable pages; -1 while no page is usable.
+    virtual int32_t GetHPPotionCount() = 0;
+    virtual int32_t GetMPPotionCount() = 0;
+    /// The first potion of a kind (1 HP, 2 MP) in the usable pages, or null.
+    virtual TItem* FindPotion(int32_t kind) = 0;
 };
 
 /// The equipment of the inventory window.
 class IInventoryWindow {
 public:
+    static constexpr int32_t kFirstWeapon = 11;
+    /// The window's authored width: the bag opens beside it.
+    static constexpr int32_t kWidth = 253;
+    /// The ring cells, whose items the buff strip shows.
+    static bool IsRingSlot(int32_t n) { return n == 21 || n == 22; }
+
     virtual ~IInventoryWindow() = default;
     virtual int32_t GetActiveWeaponItemID() = 0;
     /// 11 to 14.
@@ -61,6 +89,22 @@ public:
     virtual void PostHiddenItemErrors() = 0;
     /// The item ids in the window's group of six further cells and its group of two (0 empty).
     virtual void GetBonusCellItems(int32_t six[6], int32_t two[2]) = 0;
+    /// 1 when an equipment cell holds an item, 0 when it is empty, -1 for no such cell.
+    virtual int32_t IsEquipped(int32_t n) const = 0;
+    virtual void Show() = 0;
+    /// The window's top-left corner.
+    virtual GUIPoint Origin() const = 0;
+    virtual bool IsShow() = 0;
+    /// The equipment cell under the point, or -1.
+    virtual int32_t GetEquipIndexAt(int32_t x, int32_t y) = 0;
+    /// The bag beside the window is unfolded.
+    virtual bool IsCarryBoxOpen() const = 0;
+    /// Folds or unfolds the bag.
+    virtual void ToggleExpand() = 0;
+    /// Works out the worn jewellery's collection bonus again; true when one applies.
+    virtual bool UpdateJewelryCollection(bool announce, bool send) = 0;
+    /// The game client's active weapon becomes the worn one of the active kind.
+    virtual void SetClientDefaultWeapon() = 0;
 };
 
 /// The warehouse's stored items, its gold, and the own Lune amount kept beside them.
@@ -93,6 +137,15 @@ public:
     virtual void SetDrawPending(bool pending) = 0;
     /// The item held on the cursor goes back into its warehouse cell; the cursor keeps it.
     virtual void PutBackHeldItem() = 0;
+    /// The stored item the server handed out leaves the grids.
+    virtual void OnItemWithdrawn(int16_t uuid) = 0;
+    virtual bool IsShow() = 0;
+    /// 1 keeps the inventory open.
+    virtual bool Close(bool keepInventory) = 0;
+    /// Opens the warehouse with the inventory beside it.
+    virtual void Show() = 0;
+    /// The NPC the warehouse is opened at; 0 for none.
+    virtual void SetNpcID(int16_t npc) = 0;
 };
 
 /// The barter window (6).
@@ -121,6 +174,8 @@ public:
     virtual bool IsBarterActive() = 0;
     /// The own offer was accepted: the own items stay where they are until the barter ends.
     virtual bool IsOfferAccepted() = 0;
+    virtual GUIEditBox& GoldBox() = 0;
+    virtual GUIEditBox& LuneBox() = 0;
 };
 
 /// The NPC store (18). Each result is the operation's own.
@@ -141,6 +196,12 @@ public:
     virtual void BuyItem(int32_t itemID) = 0;
     /// The store forgets the goods it put on the cursor.
     virtual void ClearPickedGoods() = 0;
+    /// Asks the server for the skill picked in the store.
+    virtual bool BuySkill(int32_t skillID) = 0;
+    /// A purchase dropped elsewhere and still unanswered is forgotten.
+    virtual void ClearBuyRequest() = 0;
+    /// Sells the skill held on the cursor; false when it cannot be sold.
+    virtual bool SellHeldSkill() = 0;
 };
 
 /// The own vending stand's window (25).
@@ -171,6 +232,10 @@ public:
     virtual bool IsTyping() = 0;
     /// While the shop-name box has the keyboard, its text becomes the shop name: true when it took it.
     virtual bool ApplyTypedShopName() = 0;
+    /// A request of the stand waits for the server.
+    virtual bool IsPending() const = 0;
+    /// The stand is shown and its shop-name box has the keyboard.
+    virtual bool IsShopNameTyping() const = 0;
 };
 
 /// Another avatar's vending stand, as the own avatar browses it (26).
@@ -192,6 +257,8 @@ public:
     virtual void OnResultError(GS_RESULT code) = 0;
     /// The goods item held on the cursor, released on the bag at the point, is bought.
     virtual void BuyHeldGoods(int32_t x, int32_t y) = 0;
+    /// A purchase waits for the server.
+    virtual bool IsBuying() const = 0;
 };
 
 /// The own stand's goods, keyed by TempUUID.

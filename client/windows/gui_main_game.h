@@ -113,11 +113,12 @@ public:
     W* WindowOf() {
         return dynamic_cast<W*>(m_Slots[static_cast<std::size_t>(W::kWindowRecord.id)].window);
     }
-    /// The window bound under an id, through a role it plays: a window reaches another by what it asks of
-    /// it, not by its class.
+    /// The window bound under an id or window part, through a role it plays: a window reaches another by
+    /// what it asks of it, not by its class.
     template <class Role>
     Role* RoleOf(int32_t id) {
-        return dynamic_cast<Role*>(Window(id));
+        if (id < 1 || id > kMaxWindowSlot) return nullptr;
+        return dynamic_cast<Role*>(m_Slots[static_cast<std::size_t>(id)].window);
     }
     /// The window of a class the program always holds. A window the application left unregistered stops
     /// the start; one reached anyway ends the program with its name.

@@ -13,6 +13,7 @@
 #include "client/gui/window_record.h"
 #include "client/session/character_windows.h"
 #include "client/windows/character/point_dist_box.h"
+#include "client/windows/window_roles.h"
 
 class CAvatarEntity;
 class GUI_MainGame;
@@ -25,7 +26,8 @@ class TPrivData;
 class CAvatarInfoWnd : public CGameWindowBase,
                        public IAvatarInfoWnd,
                        public IEnterConsumer,
-                       public IFrameHook {
+                       public IFrameHook,
+                       public ITextFieldOwner {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_AVATARINFO,
                                                 .passes = gui_passes::All,
@@ -58,18 +60,22 @@ public:
     bool WaitsForLine() override { return m_PointBox.IsShow(); }
     bool TakeLine(const std::string& line) override;
 
+    // ITextFieldOwner: the point box.
+    bool HasKeyboard() override { return IsShow() && m_PointBox.IsShow() && m_PointBox.Field().HasFocus(); }
+    GUIEditBox* KeyboardBox() override { return &m_PointBox.Field(); }
+
     // IFrameHook: the recovery at the end of every interface frame, on the frame's step.
     void RunFrameHook() override;
 
     // IAvatarInfoWnd and the other own values.
     float GetHP() override;
     float GetMP() override;
-    float GetSP();
+    float GetSP() override;
     float GetMaxHP() override;
     float GetMaxMP() override;
     float GetMaxSP() override;
-    uint64_t GetExp();
-    int16_t GetLevel();
+    uint64_t GetExp() override;
+    int16_t GetLevel() override;
     int16_t GetParamPoint();
     int32_t GetPower();
     int32_t GetIntellect();

@@ -36,9 +36,9 @@ public:
     // ICashPortal.
     void ResetReturnPoint() override;
 
-    void SetPosition(int32_t x, int32_t y);
+    void SetPosition(int32_t x, int32_t y) override;
     /// True unless a click on the button was refused.
-    bool LButtonUp(int32_t x, int32_t y);
+    bool LButtonUp(int32_t x, int32_t y) override;
 
     int16_t ReturnWorld() const { return m_nReturnWorld; }
     const CNTVector& ReturnPoint() const { return m_vReturn; }

@@ -59,7 +59,7 @@ public:
     /// Sends the split when it differs from the saved one; true when it went out.
     bool Apply();
     /// The tool bar offers it every click its own buttons did not take; true when the apply button was hit.
-    bool OnApplyClick(int32_t x, int32_t y);
+    bool OnApplyClick(int32_t x, int32_t y) override;
     /// The apply button's blink advances by the frame's seconds while the split is not applied.
     void AdvanceBlink(float seconds);
 

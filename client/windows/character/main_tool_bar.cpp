@@ -9,18 +9,9 @@
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/avatar_info_wnd.h"
-#include "client/windows/character/cash_portal.h"
-#include "client/windows/character/ki_system.h"
-#include "client/windows/character/quick_slot.h"
-#include "client/windows/character/skill_inventory.h"
-#include "client/windows/character/skill_pop_list.h"
-#include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/character/wepon_pop_list.h"
-#include "client/windows/community/quest_wnd.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
-#include "client/windows/items/inventory_window.h"
+#include "client/windows/window_roles.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_prop.h"
@@ -200,9 +191,9 @@ void CMainToolBar::Init() {
     m_QuickFrame.SetTexID("quickslot.shd");
     m_BarText.SetColor(255, 255, 255);
     m_fNoticeTime = 0;
-    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>()) portal->Create();
+    m_Main.Families().CashPortal().Create();
     m_Watch.Create();
-    if (CUIItemBuffWnd* strip = m_Main.WindowOf<CUIItemBuffWnd>()) strip->Init();
+    m_Main.Families().ItemBuff().Init();
     m_bInit = 1;
     Layout();
 }
@@ -229,14 +220,12 @@ void CMainToolBar::Layout() {
     for (int32_t i = 0; i < kSmallButtons; ++i)
         PlaceAt(SmallButton(i), x0 + ScaleX(kBarSmallX[static_cast<size_t>(i)]), top, w, h);
     // The quick slots' grid lies under their buttons.
-    if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>())
-        quick->SetPosition(x0 + ScaleX(kBarSmallX[kFirstQuickSlot]) - ScaleX(2), top);
+    m_Main.Families().QuickSlot().SetPosition(x0 + ScaleX(kBarSmallX[kFirstQuickSlot]) - ScaleX(2), top);
     PlaceAt(m_QuickFrame, x0 + ScaleX(476), m_nBarTop + ScaleY(25), ScaleX(177), ScaleY(10));
     PlaceAt(m_GaugeFrame, kBarGaugeX, kBarGaugeY, ScaleX(224), ScaleY(56));
-    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>())
-        portal->SetPosition(s.width - FloorScaleX(98), m_nBarTop - FloorScaleY(34));
+    m_Main.Families().CashPortal().SetPosition(s.width - FloorScaleX(98), m_nBarTop - FloorScaleY(34));
     m_Watch.SetPosition(kBarGaugeX, kBarGaugeY + ScaleY(56) + 2);
-    if (CUIItemBuffWnd* strip = m_Main.WindowOf<CUIItemBuffWnd>()) strip->Create();
+    m_Main.Families().ItemBuff().Create();
 }
 
 int32_t CMainToolBar::BarWidth() const {
@@ -250,7 +239,7 @@ GUIPoint CMainToolBar::BarCorner(int32_t row) const {
 bool CMainToolBar::HitTest(int32_t x, int32_t y) {
     for (CGUIWindow& piece : m_BarPieces)
         if (piece.HitTest(x, y)) return true;
-    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>(); portal && portal->HitTest(x, y)) return true;
+    if (m_Main.Families().CashPortal().HitTest(x, y)) return true;
     return m_GaugeFrame.HitTest(x, y);
 }
 
@@ -279,16 +268,16 @@ bool CMainToolBar::LButtonUp(int32_t x, int32_t y) {
             keys.RequestWeaponList();
         else if (j == kSkillSlot)
             keys.RequestSkillList();
-        else if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>())
-            quick->OnClickSlot(j - kFirstQuickSlot);
+        else
+            m_Main.Families().QuickSlot().OnClickSlot(j - kFirstQuickSlot);
         if (j >= kFirstQuickSlot && j < kWeaponSlot) SetQuickSlotTips();
         GetGUIHost().SetMouseMessage(7);
         return true;
     }
-    if (CKiSystem* ki = m_Main.WindowOf<CKiSystem>(); ki && ki->OnApplyClick(x, y)) return true;
-    CCashPortal* portal = m_Main.WindowOf<CCashPortal>();
-    if (!portal || !portal->HitTest(x, y)) return false;
-    portal->LButtonUp(x, y);
+    if (m_Main.Families().KiSystem().OnApplyClick(x, y)) return true;
+    ICashPortal& portal = m_Main.Families().CashPortal();
+    if (!portal.HitTest(x, y)) return false;
+    portal.LButtonUp(x, y);
     return true;
 }
 
@@ -296,7 +285,7 @@ bool CMainToolBar::RButtonUp(int32_t x, int32_t y) {
     for (int32_t j = 0; j < kSmallButtons; ++j) {
         if (!SmallButton(j).HitTest(x, y)) continue;
         if (j >= kFirstQuickSlot && j < kWeaponSlot) {
-            if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>()) quick->UseSlot(j - kFirstQuickSlot);
+            m_Main.Families().QuickSlot().UseSlot(j - kFirstQuickSlot);
             SetQuickSlotTips();
         }
         GetGUIHost().SetMouseMessage(7);
@@ -313,25 +302,23 @@ void CMainToolBar::DropHeldSkill() {
     const int32_t index = held->GetSkillIndex();
     if (id <= 999999 || index < 100 || index > 1000) return;
     if (index / 100 - 1 + 11 != GetSessionHost().GetActiveWeaponKind()) return;
-    SkillPopList* bar = m_Main.WindowOf<SkillPopList>();
-    SkillInventory* book = m_Main.WindowOf<SkillInventory>();
-    if (!bar || !book) return;
-    for (int32_t entry = 0; entry < bar->EntryCount(); ++entry) {
-        const TSkill* listed = bar->Entry(entry);
+    ISkillPopList& bar = m_Main.Families().SkillPopList();
+    for (int32_t entry = 0; entry < bar.EntryCount(); ++entry) {
+        const TSkill* listed = bar.Entry(entry);
         if (listed && listed->GetSkillID() == id) {
-            bar->SelectSkill(entry);
+            bar.SelectSkill(entry);
             break;
         }
     }
     const TSkill copy = *held;
-    book->PushTSkill(copy);
+    m_Main.Families().SkillInventory().PushTSkill(copy);
     cursor.ResetItem();
 }
 
 void CMainToolBar::SetQuickSlotTips() {
-    CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>();
-    for (int32_t i = 0; i < CQuickSlot::kCells; ++i) {
-        const int32_t id = quick ? quick->GetItemID(i) : -1;
+    IQuickSlot& quick = m_Main.Families().QuickSlot();
+    for (int32_t i = 0; i < IQuickSlot::kCells; ++i) {
+        const int32_t id = quick.GetItemID(i);
         const CItemTemplate* t = GUIItem::IsItemID(id) && CSingleObject<CGameData>::IsInstalled()
                                      ? GetGameData().m_ItemProp.GetItemTemplate(id)
                                      : nullptr;
@@ -380,7 +367,7 @@ void CMainToolBar::SetMenuButtonPressed(bool pressed) {
 }
 
 void CMainToolBar::AdvanceQuestBlink(float seconds) {
-    CQuestWnd* quests = m_Main.WindowOf<CQuestWnd>();
+    IQuestList* quests = m_Main.RoleOf<IQuestList>(WINDOW_QUEST);
     if (!quests || !quests->HasClaimableReward()) {
         // Nothing waits: the button shows again just whether the window is open.
         m_fQuestBlink = 0;
@@ -411,16 +398,15 @@ ToolBarGauge CMainToolBar::MPGauge() {
 }
 
 ToolBarGauge CMainToolBar::SPGauge() {
-    CAvatarInfoWnd* info = m_Main.WindowOf<CAvatarInfoWnd>();
-    return info ? CalcToolBarGauge(info->GetSP(), info->GetMaxSP(), static_cast<float>(BarWidth()))
-                : ToolBarGauge{};
+    IAvatarInfoWnd& info = m_Main.Families().AvatarInfo();
+    return CalcToolBarGauge(info.GetSP(), info.GetMaxSP(), static_cast<float>(BarWidth()));
 }
 
 ToolBarExpGauge CMainToolBar::ExpGauge() {
-    CAvatarInfoWnd* info = m_Main.WindowOf<CAvatarInfoWnd>();
-    if (!info || !CSingleObject<CGameData>::IsInstalled()) return {};
-    const int16_t level = info->GetLevel();
-    return CalcToolBarExpGauge(info->GetExp(), GetGameData().GetAvatarResource().GetLevelValues(level), level,
+    IAvatarInfoWnd& info = m_Main.Families().AvatarInfo();
+    if (!CSingleObject<CGameData>::IsInstalled()) return {};
+    const int16_t level = info.GetLevel();
+    return CalcToolBarExpGauge(info.GetExp(), GetGameData().GetAvatarResource().GetLevelValues(level), level,
                                static_cast<float>(BarWidth()));
 }
 
@@ -431,26 +417,26 @@ void CMainToolBar::OnDraw() {
         WindowButton(i).OnDraw(WindowButtonLook(i, s.mouseX, s.mouseY));
     for (int32_t j = 0; j < kWeaponSlot; ++j) SmallButton(j).Update(s.mouseX, s.mouseY);
     AdvanceQuestBlink(GetFrame().GetFrameStep());
-    if (CQuickSlot* quick = m_Main.WindowOf<CQuickSlot>()) quick->OnDraw();
+    m_Main.Families().QuickSlot().OnDraw();
     m_QuickFrame.Draw();
     DrawPotionSlots();
     ShowWeaponImage();
     SmallButton(kWeaponSlot).Update(s.mouseX, s.mouseY);
     ShowSkillImage();
     m_nWindowTip = DrawButtonTips(m_WindowButtons.data(), kWindowButtons);
-    if (CCashPortal* portal = m_Main.WindowOf<CCashPortal>()) portal->OnDraw();
+    m_Main.Families().CashPortal().OnDraw();
     // The weapon and skill slots show the reports of what they hold instead of a text.
     SetQuickSlotTips();
     m_nSmallTip = DrawButtonTips(m_SmallButtons.data(), kWeaponSlot);
     if (SmallButton(kWeaponSlot).HitTest(s.mouseX, s.mouseY))
-        if (CWeponPopList* list = m_Main.WindowOf<CWeponPopList>()) list->UpdateWeaponTip();
+        m_Main.Families().WeponPopList().UpdateWeaponTip();
     // The skill slot's tooltip is the skill in use while nothing is held.
     if (SmallButton(kSkillSlot).HitTest(s.mouseX, s.mouseY) && !m_Main.Item().IsHolding())
-        if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) book->UpdateUseSkillTip();
+        m_Main.Families().SkillInventory().UpdateUseSkillTip();
     DrawGauges();
     // "/time" turns the clock off and on.
     if (m_bClockShown) UpdateClock();
-    if (CUIItemBuffWnd* strip = m_Main.WindowOf<CUIItemBuffWnd>()) strip->OnDraw();
+    m_Main.Families().ItemBuff().OnDraw();
     DrawBarTips();
     AdvanceNotice(GetFrame().GetFrameStep());
     static const uint8_t kWhite[4] = {255, 255, 255, 255};
@@ -483,18 +469,18 @@ void CMainToolBar::DrawBarTips() {
 }
 
 std::string CMainToolBar::PotionCountText(int32_t kind) {
-    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
-    const int32_t count = !bag ? 0 : kind == 1 ? bag->GetHPPotionCount() : bag->GetMPPotionCount();
+    ICarryBox& bag = m_Main.Families().CarryBox();
+    const int32_t count = kind == 1 ? bag.GetHPPotionCount() : bag.GetMPPotionCount();
     return platform::FormatText("%d", count);
 }
 
 void CMainToolBar::DrawPotionSlots() {
-    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
+    ICarryBox& bag = m_Main.Families().CarryBox();
     for (int32_t kind = 1; kind <= 2; ++kind) {
         const auto i = static_cast<size_t>(kind - 1);
         CLogInButton& slot = SmallButton(kind == 1 ? kHPSlot : kMPSlot);
         const GUIPoint pos = slot.GetRectPos(), size = slot.GetRectSize();
-        const TItem* potion = bag ? bag->FindPotion(kind) : nullptr;
+        const TItem* potion = bag.FindPotion(kind);
         const CItemTemplate* t = potion && CSingleObject<CGameData>::IsInstalled()
                                      ? GetGameData().m_ItemProp.GetItemTemplate(potion->GetItemID())
                                      : nullptr;
@@ -520,8 +506,7 @@ void CMainToolBar::UpdateClock() {
 }
 
 int32_t CMainToolBar::WeaponImageKind() {
-    auto* inventory = m_Main.WindowOf<CInventoryWindow>();
-    const int32_t kind = inventory ? inventory->GetActiveWeaponKind() : 0;
+    const int32_t kind = m_Main.Families().Inventory().GetActiveWeaponKind();
     return GUIItem::IsWeaponKind(kind) ? kind : 0;
 }
 
@@ -552,21 +537,21 @@ void CMainToolBar::ShowWeaponImage() {
 ToolBarSkillSlot CMainToolBar::SkillSlotState() {
     ToolBarSkillSlot slot;
     if (!BarInGame()) return slot;
-    SkillInventory* book = m_Main.WindowOf<SkillInventory>();
-    auto* inventory = m_Main.WindowOf<CInventoryWindow>();
+    ISkillInventory& book = m_Main.Families().SkillInventory();
+    IInventoryWindow& inventory = m_Main.Families().Inventory();
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     TPrivData* own = me ? GetSessionHost().GetAvatarPrivData(me) : nullptr;
     const int32_t kind = GetSessionHost().GetActiveWeaponKind();
-    if (!book || !inventory || !own || !GUIItem::IsWeaponKind(kind)) return slot;
+    if (!own || !GUIItem::IsWeaponKind(kind)) return slot;
     const int16_t index = own->GetSelectSkillIndex(static_cast<int16_t>(kind - 10));
-    if (index < 100 || inventory->IsEquipped(kind) != 1) return slot;
-    const int32_t id = book->GetSkillIDAt(index);
-    if (id <= 0 || book->GetSkillPage(id) + 11 != kind) return slot;
+    if (index < 100 || inventory.IsEquipped(kind) != 1) return slot;
+    const int32_t id = book.GetSkillIDAt(index);
+    if (id <= 0 || book.GetSkillPage(id) + 11 != kind) return slot;
     const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(id);
     if (!t) return slot;
     slot.skillID = id;
     if (t->m_fSkill_Time <= 0.0f) return slot;
-    const TSkill* used = book->GetUseSkill();
+    const TSkill* used = book.GetUseSkill();
     const CSkillEntity* entity = used ? GetGameClient().FindSkillEntity(used->GetTempUUID()) : nullptr;
     if (entity) slot.cooldown = entity->m_fSkillCharge / t->m_fSkill_Time;
     return slot;
@@ -614,7 +599,6 @@ void CMainToolBar::DrawGauges() {
     DrawBar(1, mp.width, kMPColour, pair(mp));
     DrawBar(2, sp.width, kSPColour, pair(sp));
     const ToolBarExpGauge exp = ExpGauge();
-    CAvatarInfoWnd* info = m_Main.WindowOf<CAvatarInfoWnd>();
     DrawBar(3, exp.width, kExpColour,
-            platform::FormatText("%.2f %% (LV. %d)", exp.percent, info ? info->GetLevel() : 0));
+            platform::FormatText("%.2f %% (LV. %d)", exp.percent, m_Main.Families().AvatarInfo().GetLevel()));
 }

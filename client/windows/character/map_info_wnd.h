@@ -57,7 +57,7 @@ public:
     /// The map as the loaded world gives it: its tiles per row and its tile rows (0 for none).
     void SetMapSize(int16_t worldID, int32_t tilesPerRow, int32_t tileRows);
     /// The name the minimap gives the own avatar's place: its world at its block.
-    std::string CurrentMapName();
+    std::string CurrentMapName() override;
 
     // Drawn inside the turned map frame of OnDraw.
     void DrawDot(int32_t blockX, int32_t blockZ);

@@ -68,6 +68,7 @@ public:
     void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
 
     // IPkInterface.
+    bool IsShow() override { return CGameWindowBase::IsShow(); }
     bool IsOpponent(int32_t avatarID) override { return m_nPkState > 0 && FindOpponent(avatarID) >= 0; }
     void DrawDuelHPBar(int32_t avatarID) override;
     void ProcessMemberRecovery(float seconds) override;
@@ -99,9 +100,9 @@ public:
     void SetLayout(bool byDefault);
     void Show();
     /// False while something is held on the cursor or a question is open.
-    bool CloseWindow();
+    bool CloseWindow() override;
     /// Before the duel starts: the cancel is sent and the stake returned; the window closes in any case.
-    void CancelDuel();
+    void CancelDuel() override;
     void Reset();
     /// The avatar actions menu's challenge: asks the player to confirm it.
     void StartChallenge(int32_t avatarID);
@@ -141,7 +142,7 @@ public:
     CItemBox& OtherBets() { return m_Grids.Other(); }
     size_t OtherCopies() const { return m_Grids.OtherCopies(); }
     CInQuestBox& QuestBox() { return m_QuestBox; }
-    GUIEditBox& GoldBox() { return m_Gold; }
+    GUIEditBox& GoldBox() override { return m_Gold; }
     CLogInButton& DurationButton(int32_t i) { return m_Durations[static_cast<size_t>(i)]; }
     CLogInButton& ReadyButton() { return m_Ready; }
     CLogInButton& AgreeButton() { return m_Agree; }

@@ -10,9 +10,9 @@
 #include "client/gui/gui_item.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/community/name_change_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/item_window_proc.h"
+#include "client/windows/window_roles.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
@@ -246,7 +246,7 @@ bool CQuickSlot::UseHeld() {
         // The name-change window spends the item only when the server renamed the avatar.
         const int16_t itemID = item->GetTempUUID();
         CItemWindowProc(m_Main).CancelHeldItem();
-        if (CNameChangeWnd* rename = m_Main.WindowOf<CNameChangeWnd>()) rename->SetItemIndex(itemID);
+        if (INameChange* rename = m_Main.RoleOf<INameChange>(WINDOW_NAMECHANGE)) rename->SetItemIndex(itemID);
         m_Main.OpenWindow(WINDOW_NAMECHANGE);
         return true;
     }

@@ -22,7 +22,6 @@ public:
                                                 .family = WindowFamily::QuickSlot,
                                                 .pending = PendingStep::QuickSlots,
                                                 .heldItemSource = kBoxID};
-    static constexpr int32_t kCells = 6;
     static constexpr int32_t kCellPixels = 32;
     static constexpr int16_t kFirstIndex = 901;
     static constexpr int32_t kScrollKind = 33;
@@ -58,17 +57,17 @@ public:
     /// Builds the grid at (x + 2, y) in the authored size.
     void CreateAt(int32_t x, int32_t y);
     /// Lays the grid out again for the screen.
-    void SetPosition(int32_t x, int32_t y);
-    void OnClickSlot(int32_t cell);
+    void SetPosition(int32_t x, int32_t y) override;
+    void OnClickSlot(int32_t cell) override;
     void DropHeldItem(int32_t cell);
     void PlaceItem(int32_t cell);
     /// Drops an item held from the bar on a cell, -1 its own or the first free one; 1 when it was placed.
-    int32_t MoveItem(int32_t target);
-    void UseSlot(int32_t cell);
+    int32_t MoveItem(int32_t target) override;
+    void UseSlot(int32_t cell) override;
     /// False when the held item could not be used.
     bool UseHeld();
     /// The item id of a valid, occupied cell, else -1.
-    int32_t GetItemID(int32_t cell) const;
+    int32_t GetItemID(int32_t cell) const override;
 
     static int32_t GetIndexFromSlot(int32_t cell) { return cell + kFirstIndex; }
     static int32_t GetSlotFromIndex(int32_t index) { return index - kFirstIndex; }

@@ -244,7 +244,7 @@ bool SkillInventory::Close(bool) {
     GetGUIHost().SetMouseMessage(7);
     m_bShow = 0;
     // A purchase dropped on the book and still unanswered is forgotten with the book.
-    if (CStore* store = m_Main.WindowOf<CStore>()) store->Trade().ClearBuyRequest();
+    m_Main.Families().Trade().ClearBuyRequest();
     return true;
 }
 
@@ -658,16 +658,15 @@ bool SkillInventory::PickSkill(int32_t x, int32_t y) {
 void SkillInventory::OnCtrlClick() {
     CKeyState* keys = m_Main.Keyboard().KeyState();
     if (!keys || !keys->IsDown(VK_CONTROL) || !m_Main.IsShown(WINDOW_STORE)) return;
-    if (CStore* store = m_Main.WindowOf<CStore>()) store->SellHeldSkill();
+    m_Main.Families().Trade().SellHeldSkill();
 }
 
 int32_t SkillInventory::BuyHeldSkill() {
     GUIItem& cursor = Cursor();
-    CStore* store = m_Main.WindowOf<CStore>();
-    if (!store) return 0;
-    store->Trade().BuySkill(cursor.GetHoldID());
+    ITrade& store = m_Main.Families().Trade();
+    store.BuySkill(cursor.GetHoldID());
     cursor.ResetItem();
-    store->ClearPickedGoods();
+    store.ClearPickedGoods();
     return 1;
 }
 

@@ -53,7 +53,7 @@ public:
 
     void Init();
     void SetLayout(bool reset);
-    void Show(bool nearStore);
+    void Show(bool nearStore) override;
     /// 1 when the click was used.
     int32_t LButtonUp(int32_t x, int32_t y);
     bool IsOverFreeGround(int32_t x, int32_t y);
@@ -81,8 +81,8 @@ public:
     void ReturnHeldItem(int32_t id, TItem* item, TSkill* skill) override;
 
     // Contents.
-    TSkill* GetUseSkill();
-    int16_t GetUseSkillIndex() const { return m_nUseSkill; }
+    TSkill* GetUseSkill() override;
+    int16_t GetUseSkillIndex() const override { return m_nUseSkill; }
     bool IsDropPending() const { return m_bDropPending != 0; }
     /// Back into its own cell, unlocked, resting in the book.
     bool RePushSkill(TSkill* skill);
@@ -90,16 +90,16 @@ public:
     /// Into its own cell, locked, lent to the box (8 barter, 20 duel stake, 22 skill upgrade).
     bool PushSkillLocked(TSkill* skill, int32_t boxID);
     bool RemoveSkill(const TSkill& skill);
-    bool RemoveSkillAt(int32_t index, int32_t skillID);
+    bool RemoveSkillAt(int32_t index, int32_t skillID) override;
     bool RemoveSkillByUUID(int32_t index, int16_t tempUUID);
     int32_t FindEmptyCell(int32_t skillID);
     int32_t GetEmptySkillIndex(int32_t x, int32_t y, int32_t skillID);
-    int32_t GetSkillIDAt(int32_t index);
+    int32_t GetSkillIDAt(int32_t index) override;
     void CheckUseSkillRemoved(int32_t index);
     /// 1 when the skill levelled up.
     int32_t LevelUpSkill(int32_t index);
     void ResetSkillBook();
-    void ReloadSkillList();
+    void ReloadSkillList() override;
 
     // Moves.
     int32_t MoveHeldSkill(int32_t x, int32_t y);
@@ -121,7 +121,7 @@ public:
     void DropStaleCells();
     /// The toolbar's skill slot: the skill in use, not a basic attack, is the tooltip target (kind 12)
     /// while nothing is held.
-    void UpdateUseSkillTip();
+    void UpdateUseSkillTip() override;
     /// The screen point inside a cell.
     GUIPoint CellPoint(int32_t page, int32_t cell);
     bool IsOnPages(int32_t x, int32_t y);

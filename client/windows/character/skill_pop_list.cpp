@@ -126,8 +126,7 @@ void SkillPopList::OnDraw() {
 
 void SkillPopList::DrawInUseFrame() {
     // The skill in use is framed, so a choice shows on the bar.
-    SkillInventory* book = m_Main.WindowOf<SkillInventory>();
-    const int16_t use = book ? book->GetUseSkillIndex() : 0;
+    const int16_t use = m_Main.Families().SkillInventory().GetUseSkillIndex();
     if (use <= 99) return;
     for (int32_t i = 0; i < m_nCount; ++i) {
         const TSkill* skill = Entry(i);

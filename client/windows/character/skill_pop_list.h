@@ -47,13 +47,13 @@ public:
 
     void Show();
     /// Chooses the listed skill of an entry as the skill in use.
-    void SelectSkill(int32_t entry);
+    void SelectSkill(int32_t entry) override;
 
-    int32_t EntryCount() const { return m_nCount; }
+    int32_t EntryCount() const override { return m_nCount; }
     int32_t CurrentPage() const { return m_nPage; }
     float FrameCount() const { return m_fFrames; }
     /// The skill of an entry, null past the list.
-    TSkill* Entry(int32_t entry);
+    TSkill* Entry(int32_t entry) override;
     CItemBox& Grid() { return m_Grid; }
     /// The drawer the bar draws its grid with; tests hand a recording one.
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }

@@ -61,9 +61,9 @@ public:
     void ClearBuffItem(int32_t slot) override;
     void RemoveBuffItem(int32_t slot, int16_t tempUUID) override;
 
-    void Init();
+    void Init() override;
     /// The worn rings' entries point at the game client's records.
-    void LinkBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, TItem* item);
+    void LinkBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, TItem* item) override;
     /// A copy of the entry of a slot 23 to 32; an empty one for any other slot.
     Entry GetEntry(int32_t slot) const;
     /// A copy of the entry of any slot 21 to 32, linked or owned; an empty one outside them.

@@ -5,7 +5,6 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/inventory_window.h"
 #include "client/world/avatar_entity.h"
 
 namespace {
@@ -32,8 +31,7 @@ int32_t CWeponPopList::OwnClass() {
 }
 
 int32_t CWeponPopList::ActiveWeaponKind() {
-    auto* inventory = m_Main.WindowOf<CInventoryWindow>();
-    return inventory ? inventory->GetActiveWeaponKind() : -1;
+    return m_Main.Families().Inventory().GetActiveWeaponKind();
 }
 
 bool CWeponPopList::IconFrame(int32_t avatarClass, int32_t type, int32_t& x, int32_t& y) {
@@ -61,9 +59,9 @@ void CWeponPopList::Create() {
 void CWeponPopList::SetViewList() {
     m_nPresent = 0;
     m_Present.fill(0);
-    auto* inventory = m_Main.WindowOf<CInventoryWindow>();
+    IInventoryWindow& inventory = m_Main.Families().Inventory();
     for (int32_t i = 0; i < kTypes; ++i) {
-        if (!inventory || inventory->IsEquipped(kFirstType + i) != 1) continue;
+        if (inventory.IsEquipped(kFirstType + i) != 1) continue;
         m_Present[static_cast<size_t>(i)] = 1;
         ++m_nPresent;
     }
@@ -135,11 +133,11 @@ void CWeponPopList::SelectWeaponType(int32_t i) {
 
 void CWeponPopList::UpdateWeaponTip() {
     GUIItem& cursor = m_Main.Item();
-    auto* inventory = m_Main.WindowOf<CInventoryWindow>();
-    if (cursor.IsHolding() || !inventory) return;
+    IInventoryWindow& inventory = m_Main.Families().Inventory();
+    if (cursor.IsHolding()) return;
     const int32_t kind = ActiveWeaponKind();
-    if (kind < 0 || inventory->GetActiveWeaponItemID() < 0) return;
-    TItem* item = inventory->GetEquipItem(kind);
+    if (kind < 0 || inventory.GetActiveWeaponItemID() < 0) return;
+    TItem* item = inventory.GetEquipItem(kind);
     if (!item) return;
     cursor.SetReportID(item->GetItemID(), kWeponReportKind, item, nullptr);
 }

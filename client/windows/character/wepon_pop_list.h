@@ -43,7 +43,7 @@ public:
     int32_t LButtonUp(int32_t x, int32_t y);
     void SelectWeaponType(int32_t i);
     /// The current weapon becomes the tooltip target (kind 13) while nothing is held.
-    void UpdateWeaponTip();
+    void UpdateWeaponTip() override;
     /// Lays the present buttons out as the column is drawn.
     void Layout();
 

@@ -6,9 +6,9 @@
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/item_window_proc.h"
+#include "client/windows/window_roles.h"
 #include "client/world/avatar_entity.h"
 #include "netlib/cstring.h"
 #include "netlib/world_records.h"
@@ -203,9 +203,9 @@ void CAvatarRelaction::RequestTrade() {
 
 void CAvatarRelaction::Whisper() {
     Close(false);
-    CChatBox* chat = m_Main.WindowOf<CChatBox>();
+    IWhisperTarget* chat = m_Main.RoleOf<IWhisperTarget>(WINDOW_CHATBOX);
     if (!chat) return;
-    if (!chat->IsShow()) m_Main.OpenWindow(WINDOW_CHATBOX);
+    if (!m_Main.IsShown(WINDOW_CHATBOX)) m_Main.OpenWindow(WINDOW_CHATBOX);
     chat->SetChatMode(1);
     // The whisper-name field takes the keyboard first (which empties the line), then the name goes into
     // the line and from there into the field.

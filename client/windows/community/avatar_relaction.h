@@ -46,7 +46,7 @@ public:
     /// The nickname of an avatar in the session; empty for one out of it.
     static std::string GetAvatarName(int32_t avatarID);
     /// The hot keys while the menu is open: 'B' whisper, 'N' trade, 'K' party invitation.
-    void RelationAction(char key);
+    void RelationAction(char key) override;
     void RequestTrade();
     void Whisper();
     void InviteParty();

@@ -18,6 +18,7 @@
 #include "client/windows/community/chat_filtering.h"
 #include "client/windows/community/in_quest_box.h"
 #include "client/windows/hot_key_actions.h"
+#include "client/windows/window_roles.h"
 
 class CKeyState;
 class CTextRender;
@@ -67,7 +68,11 @@ struct ChatMessageLine {
 
 /// The chat window: the client's message list, the chat input with its histories, and the fading list
 /// of recent lines shown while the window is hidden.
-class CChatBox : public CGameWindowBase, public IEnterConsumer, public IChatActions, public IFrameHook {
+class CChatBox : public CGameWindowBase,
+                 public IEnterConsumer,
+                 public IChatActions,
+                 public IFrameHook,
+                 public IWhisperTarget {
 public:
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_CHATBOX, .passes = gui_passes::All.RightHandlerFirst(), .enter = EnterStep::ChatBox};
@@ -147,7 +152,7 @@ public:
 
     /// Enter or the Send button with the typed text.
     void SendChat(const std::string& typed);
-    void StartWhisperNameInput();
+    void StartWhisperNameInput() override;
     /// Asks whether to pay for a shout, keeping its text until the answer.
     void AskShoutCost(int16_t purpose, const std::string& question, const std::string& text);
     /// Hands a polled or clicked answer of the question box to the host.
@@ -155,7 +160,7 @@ public:
     CInQuestBox& QuestionBox() { return m_Question; }
     /// The recipient typed, chosen from the friend list or the guild page, or taken from a line; a name
     /// longer than a recipient can be is refused with a whisper line.
-    bool SetWhisperTarget(const std::string& name);
+    bool SetWhisperTarget(const std::string& name) override;
 
     /// While another window's text field has the keyboard the chat input stays off.
     bool IsOtherInputActive() { return m_pHost->IsOtherInputActive(); }

@@ -12,10 +12,10 @@
 #include "client/session/item_windows.h"
 #include "client/session/priv_messages.h"
 #include "client/session/session_host.h"
-#include "client/windows/community/guild_create.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/other_private_store.h"
+#include "client/windows/window_roles.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
@@ -118,8 +118,8 @@ bool CChatBoxGameHost::IsOtherInputActive() {
 }
 
 bool CChatBoxGameHost::IsGuildCreationTyping() {
-    CGuildCreate* create = m_Main.WindowOf<CGuildCreate>();
-    return create && create->IsShow() && create->GetFocus() != CGuildCreate::kNone;
+    ITextFieldOwner* create = m_Main.RoleOf<ITextFieldOwner>(WINDOW_GUILDCREATE);
+    return create && create->HasKeyboard();
 }
 
 bool CChatBoxGameHost::ApplyStandShopName() {

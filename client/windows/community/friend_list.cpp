@@ -8,8 +8,8 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/character/minimap_canvas.h"
-#include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/window_roles.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "netlib/small_records.h"
@@ -373,5 +373,6 @@ void CFriendlist::RequestDelete() {
 
 // Only the recipient and the mode: a line being typed stays in the input.
 void CFriendlist::WhisperTo(const CFriendEntry& entry) {
-    if (CChatBox* chat = m_Main.WindowOf<CChatBox>()) chat->SetWhisperTarget(TextFl(entry.m_strName));
+    if (IWhisperTarget* chat = m_Main.RoleOf<IWhisperTarget>(WINDOW_CHATBOX))
+        chat->SetWhisperTarget(TextFl(entry.m_strName));
 }

@@ -45,6 +45,7 @@ public:
     void Create() override;
     void UpdateLayout(bool reset) override;
     void Open() override;
+    bool IsShow() override { return CGameWindowBase::IsShow(); }
     bool Close(bool keep) override;
     void OnDraw() override;
     void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
@@ -67,7 +68,7 @@ public:
     /// Selects the entry and has the delete question asked (purpose 2004); the answer deletes it.
     void AskDelete(int16_t list, size_t index);
     /// The entry a delete question asks about.
-    const CString& SelectedName() const { return m_strSelectedName; }
+    const CString& SelectedName() const override { return m_strSelectedName; }
     void WhisperTo(const CFriendEntry& entry);
 
     void SetTab(int16_t tab);

@@ -15,6 +15,7 @@
 #include "client/windows/community/guild_info.h"
 #include "client/windows/community/guild_member.h"
 #include "client/windows/community/guild_pages.h"
+#include "client/windows/window_roles.h"
 #include "netlib/small_records.h"
 
 class GUI_MainGame;
@@ -23,7 +24,11 @@ class GUI_MainGame;
 /// master, the invitation last received, the notice to send and the member picked for removal. It runs the
 /// invitation, join, leave, removal and notice flows and turns the guild messages into lines. Page 0 is the
 /// information page (which keeps the guild's record and asks the guild questions); page 1 lists the members.
-class CGuild : public CGameWindowBase, public IGuild, public IEnterConsumer, public IGuildPageOwner {
+class CGuild : public CGameWindowBase,
+               public IGuild,
+               public IEnterConsumer,
+               public IGuildPageOwner,
+               public ITextFieldOwner {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_GUILD,
                                                 .passes = gui_passes::All,
@@ -54,6 +59,9 @@ public:
     // IEnterConsumer: Enter posts the notice while the information page's notice box takes the line.
     bool WaitsForLine() override { return m_bShow && m_nPage == 0 && m_InfoPage.TakesText(); }
     bool TakeLine(const std::string& line) override;
+    // ITextFieldOwner: the notice field of the information page; the window keeps its keyboard.
+    bool HasKeyboard() override { return WaitsForLine(); }
+    GUIEditBox* KeyboardBox() override { return nullptr; }
 
     // IGuild.
     void ClearGuild() override;
@@ -82,7 +90,7 @@ public:
     bool IsMaster() override { return m_bMaster; }
     CString GetMasterName() override { return m_InfoPage.Info().m_strMasterName; }
     void AskGuildQuestion(int32_t purpose) override;
-    const struct_Guild_Info& Info() const { return m_InfoPage.Info(); }
+    const struct_Guild_Info& Info() const override { return m_InfoPage.Info(); }
     CGuildInfo& InfoPage() { return m_InfoPage; }
     bool IsNoticeEditing() const override { return m_bNoticeEditing; }
     void SetNoticeEditing(bool on) override { m_bNoticeEditing = on; }

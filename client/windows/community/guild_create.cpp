@@ -10,8 +10,6 @@
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/community/guild.h"
-#include "client/windows/community/npc_interface.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "netlib/ole_date_time.h"
@@ -255,8 +253,7 @@ void CGuildCreate::ApplyResult(uint32_t result, int32_t guildID, uint64_t gold) 
 void CGuildCreate::OnDraw() {
     if (!m_bShow) return;
     if (m_nNpcID > 0) {
-        CNpcInterface* npc = m_Main.WindowOf<CNpcInterface>();
-        if (npc && npc->IsNpcOutOfRange(m_nNpcID)) {
+        if (m_Main.Families().NpcInterface().IsNpcOutOfRange(m_nNpcID)) {
             Close(false);
             return;
         }
@@ -285,8 +282,8 @@ void CGuildCreate::OnDraw() {
         label(LoadTextStringCopy(824) + " " +
                   platform::FormatText(LoadTextStringCopy(825), static_cast<int32_t>(kPrice)),
               m_PasswordBox, ScaleY(40));
-    } else if (CGuild* g = m_Main.WindowOf<CGuild>()) {
-        label(static_cast<const char*>(g->Info().m_strGuildName), m_NameBox, 0);
+    } else {
+        label(static_cast<const char*>(m_Main.Families().Guild().Info().m_strGuildName), m_NameBox, 0);
     }
     label(LoadTextStringCopy(823), m_PasswordBox, -ScaleY(22));
     label(std::string(m_strPassword.size(), '*'), m_PasswordBox, 0);

@@ -10,6 +10,7 @@
 #include "client/gui/static_text.h"
 #include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
+#include "client/windows/window_roles.h"
 
 class GUI_MainGame;
 
@@ -17,7 +18,7 @@ class GUI_MainGame;
 /// 250000 Dien) or its master disbands it (password). Both requests wait for the server; the result is
 /// applied to the guild window. The typed password is kept only while the window is open: it is wiped on
 /// close and after every request, and never written anywhere.
-class CGuildCreate : public CGameWindowBase {
+class CGuildCreate : public CGameWindowBase, public ITextFieldOwner {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_GUILDCREATE, .passes = gui_passes::All};
     static constexpr int32_t kWidth = 223;
@@ -41,6 +42,10 @@ public:
     bool Close(bool keep) override;
     void OnDraw() override;
     void OnLButtonUp(int32_t x, int32_t y) override;
+
+    // ITextFieldOwner: either box; the window keeps its keyboard.
+    bool HasKeyboard() override { return IsShow() && m_nFocus != kNone; }
+    GUIEditBox* KeyboardBox() override { return nullptr; }
 
     /// Create (true) or disband mode, at the chieftain with that NPC id (-1 for none): the window closes
     /// when the player walks away from it.

@@ -6,7 +6,6 @@
 #include "client/gui/place.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/session_host.h"
-#include "client/windows/community/friend_list.h"
 #include "client/windows/community/guild_pages.h"
 #include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
@@ -262,10 +261,9 @@ void CGuildInfo::AskGuildQuestion(int32_t purpose) {
             text = platform::FormatText(LoadTextStringCopy(856), TextGi(m_Guild.SelectedMember()));
             break;
         case 2004: {
-            CFriendlist* friends = m_Main.WindowOf<CFriendlist>();
-            if (!friends) return;
-            if (friends->IsShow()) friends->Close(false);
-            text = platform::FormatText(LoadTextStringCopy(81), TextGi(friends->SelectedName()));
+            IFriendList& friends = m_Main.Families().FriendList();
+            if (friends.IsShow()) friends.Close(false);
+            text = platform::FormatText(LoadTextStringCopy(81), TextGi(friends.SelectedName()));
             break;
         }
         default:

@@ -7,11 +7,10 @@
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/map_info_wnd.h"
 #include "client/windows/character/minimap_canvas.h"
-#include "client/windows/community/chat_box.h"
 #include "client/windows/community/guild_pages.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/window_roles.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "platform/text_format.h"
@@ -151,9 +150,7 @@ bool CGuildMember::IsOwn(const CGuildMemberEntry& member) {
 std::string CGuildMember::StateText(const CGuildMemberEntry& member) {
     if (!member.m_bOnline) return "(Off line)";
     // The player's own place is the minimap's; the others' worlds come with their information.
-    if (IsOwn(member))
-        if (CMapInfoWnd* minimap = m_Main.WindowOf<CMapInfoWnd>())
-            return platform::FormatText("(%s)", minimap->CurrentMapName());
+    if (IsOwn(member)) return platform::FormatText("(%s)", m_Main.Families().MapInfo().CurrentMapName());
     return platform::FormatText("(%s)", MapPlaceName(static_cast<int16_t>(member.m_nWorldID), 0, 0));
 }
 
@@ -165,7 +162,7 @@ void CGuildMember::AskRemove(size_t index) {
 
 void CGuildMember::StartWhisper(size_t index) {
     if (index >= m_Members.size()) return;
-    if (CChatBox* chat = m_Main.WindowOf<CChatBox>())
+    if (IWhisperTarget* chat = m_Main.RoleOf<IWhisperTarget>(WINDOW_CHATBOX))
         chat->SetWhisperTarget(TextGm(m_Members[index].m_strName));
 }
 

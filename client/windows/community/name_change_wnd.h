@@ -10,13 +10,17 @@
 #include "client/gui/static_text.h"
 #include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
+#include "client/windows/window_roles.h"
 
 class GUI_MainGame;
 
 /// The box in which the player types a new name for the own avatar after using a name-change item. The
 /// name is checked here (word filter, letters and digits, more than three), then the server is asked and
 /// waited for; the item is spent only when the server renamed the avatar.
-class CNameChangeWnd : public CGameWindowBase, public IEnterConsumer {
+class CNameChangeWnd : public CGameWindowBase,
+                       public IEnterConsumer,
+                       public ITextFieldOwner,
+                       public INameChange {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_NAMECHANGE,
                                                 .passes = gui_passes::All.NoRightClick().NoClose(),
@@ -47,7 +51,11 @@ public:
     bool WaitsForLine() override { return HasFocus(); }
     bool TakeLine(const std::string& line) override;
 
-    void SetItemIndex(int16_t tempUUID) { m_nItemID = tempUUID; }
+    // ITextFieldOwner: the name box.
+    bool HasKeyboard() override { return HasFocus(); }
+    GUIEditBox* KeyboardBox() override { return &m_NameBox; }
+
+    void SetItemIndex(int16_t tempUUID) override { m_nItemID = tempUUID; }
     int16_t GetItemIndex() const { return m_nItemID; }
     /// The name box has the keyboard: the chat input stays off.
     bool HasFocus() const { return m_bShow && m_NameBox.HasFocus(); }

@@ -5,9 +5,8 @@
 
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/community/quest_tracker_wnd.h"
-#include "client/windows/community/quest_wnd.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/window_roles.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -125,7 +124,7 @@ void CQuestEngine::ShowKillCounts(const DQuest_KillMonsters& object) {
     }
     entry.done = object.IsDone();
     entry.claimed = object.IsClaimed();
-    if (CQuestWnd* window = m_Main.WindowOf<CQuestWnd>()) window->SetQuests(0, {entry});
+    if (IQuestList* window = m_Main.RoleOf<IQuestList>(WINDOW_QUEST)) window->SetQuests(0, {entry});
     QuestTrackerEntry track{.name = object.GetName(),
                             .typeID = object.GetTypeID(),
                             .group = 0,
@@ -133,7 +132,7 @@ void CQuestEngine::ShowKillCounts(const DQuest_KillMonsters& object) {
                             .lines = std::move(tracked),
                             .done = object.IsDone(),
                             .claimed = object.IsClaimed()};
-    if (CQuestTrackerWnd* tracker = m_Main.WindowOf<CQuestTrackerWnd>())
+    if (IQuestTracker* tracker = m_Main.RoleOf<IQuestTracker>(WINDOW_QUESTTRACKER))
         tracker->UpdateEntry(std::move(track));
 }
 
@@ -150,5 +149,5 @@ void CQuestEngine::ShowScore(const SCQuest_KilledMonsters& object) {
     }
     entry.done = false;
     entry.claimed = false;
-    if (CQuestWnd* window = m_Main.WindowOf<CQuestWnd>()) window->SetQuests(3, {entry});
+    if (IQuestList* window = m_Main.RoleOf<IQuestList>(WINDOW_QUEST)) window->SetQuests(3, {entry});
 }

@@ -11,6 +11,7 @@
 #include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/windows/community/quest_text.h"
+#include "client/windows/window_roles.h"
 
 class GUI_MainGame;
 
@@ -27,7 +28,7 @@ struct QuestTrackerLine {
 /// The quest tracker (40): a small panel at the left edge that keeps the tracked kill objectives in view.
 /// Its frame, title and close button show only while the mouse is over it or it is dragged; otherwise only
 /// the text floats over the scene. It holds at most one quest per type id and group.
-class CQuestTrackerWnd : public CGameWindowBase {
+class CQuestTrackerWnd : public CGameWindowBase, public IQuestTracker {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_QUESTTRACKER,
                                                 .passes = gui_passes::All.FrontOnPress()};
@@ -50,7 +51,7 @@ public:
 
     void ResetLayout(bool full);
     bool LButtonUp(int32_t x, int32_t y);
-    void UpdateEntry(QuestTrackerEntry entry);
+    void UpdateEntry(QuestTrackerEntry entry) override;
 
     const std::vector<QuestTrackerEntry>& Entries() const { return m_Entries; }
     /// The texts of the last drawing, in order.

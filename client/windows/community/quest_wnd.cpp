@@ -7,7 +7,6 @@
 #include "client/gui/mouse_message.h"
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
-#include "client/windows/community/quest_tracker_wnd.h"
 #include "client/windows/gui_main_game.h"
 
 namespace {
@@ -244,7 +243,7 @@ bool CQuestWnd::LButtonUp(int32_t x, int32_t y) {
         return true;
     }
     if (m_TrackerButton.HitTest(x, y)) {
-        if (CQuestTrackerWnd* tracker = m_Main.WindowOf<CQuestTrackerWnd>()) {
+        if (CGameWindow* tracker = m_Main.Window(WINDOW_QUESTTRACKER)) {
             if (tracker->IsShow()) {
                 tracker->Close(false);
             } else {

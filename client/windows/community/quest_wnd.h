@@ -12,13 +12,14 @@
 #include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/windows/community/quest_text.h"
+#include "client/windows/window_roles.h"
 
 class GUI_MainGame;
 
 /// The quest window (39): the quests the quest engine hands it in four tabs, a list of titles on the left
 /// and the selected quest's coloured description on the right, with "Claim Reward" for a finished quest
 /// and "Open Tracker" for the tracker. It tells the tool bar whether a reward waits.
-class CQuestWnd : public CGameWindowBase {
+class CQuestWnd : public CGameWindowBase, public IQuestList {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_QUEST,
                                                 .passes = gui_passes::All.FrontOnPress().OneShotClick()};
@@ -45,11 +46,11 @@ public:
     void ResetLayout(bool full);
     /// True when the click was taken.
     bool LButtonUp(int32_t x, int32_t y);
-    /// Merges the entries into the tab's list by quest name; a quest not listed yet is added at the end.
-    void SetQuests(int32_t tab, const std::vector<QuestTextEntry>& entries);
+    // IQuestList.
+    void SetQuests(int32_t tab, const std::vector<QuestTextEntry>& entries) override;
+    bool HasClaimableReward() const override { return m_bRewardWaiting; }
+
     void SelectTab(int32_t tab);
-    /// A quest of any tab is done and not claimed.
-    bool HasClaimableReward() const { return m_bRewardWaiting; }
     void RequestClaimReward(const std::string& name);
 
     int32_t CurrentTab() const { return m_nTab; }

@@ -120,8 +120,8 @@ public:
     bool IsSigned() const { return m_bSigned != 0; }
     CItemBox& OwnGrid() { return m_Grids.Own(); }
     CItemBox& PartnerGrid() { return m_Grids.Other(); }
-    GUIEditBox& GoldBox() { return m_Gold; }
-    GUIEditBox& LuneBox() { return m_Lune; }
+    GUIEditBox& GoldBox() override { return m_Gold; }
+    GUIEditBox& LuneBox() override { return m_Lune; }
     CLogInButton& CloseButton() { return m_CloseButton; }
     CLogInButton& ReadyButton() { return m_Ready; }
     CLogInButton& AgreeButton() { return m_Agree; }

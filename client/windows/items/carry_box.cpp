@@ -1,11 +1,8 @@
 #include "client/windows/items/carry_box.h"
-#include "client/windows/character/ui_item_buff_wnd.h"
-#include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/treasure.h"
 #include "client/windows/items/unstack_item_box.h"
-#include "client/windows/items/ware_house.h"
 
 #include <climits>
 #include <cmath>
@@ -100,10 +97,9 @@ void CCarryBox::Create() {
     m_bDropPending = m_bUsePending = 0;
     m_fAlpha = 0.7f;
     m_nPage = 0;
-    if (CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>()) {
-        m_nX = inventory->Origin().x + ScaleX(CInventoryWindow::kWidth);
-        m_nY = inventory->Origin().y;
-    }
+    const GUIPoint beside = m_Main.Families().Inventory().Origin();
+    m_nX = beside.x + ScaleX(IInventoryWindow::kWidth);
+    m_nY = beside.y;
     for (int32_t page = 0; page < kPages; ++page) {
         const auto base = static_cast<int16_t>(IndexOfCell(page, 0));
         for (auto* grids : {&m_Pages, &m_Overlaps})
@@ -156,13 +152,12 @@ void CCarryBox::SetPos(int32_t x, int32_t y) {
 }
 
 bool CCarryBox::IsExpanded() {
-    const CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>();
-    return !inventory || inventory->IsCarryBoxOpen();
+    return m_Main.Families().Inventory().IsCarryBoxOpen();
 }
 
 void CCarryBox::Fold() {
-    CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>();
-    if (inventory && inventory->IsCarryBoxOpen()) inventory->ToggleExpand();
+    IInventoryWindow& inventory = m_Main.Families().Inventory();
+    if (inventory.IsCarryBoxOpen()) inventory.ToggleExpand();
 }
 
 bool CCarryBox::IsOnGrid(int32_t x, int32_t y) {
@@ -305,8 +300,7 @@ void CCarryBox::ReloadItemList(int32_t) {
 }
 
 void CCarryBox::PutOnItemBuffStrip() {
-    CUIItemBuffWnd* strip = m_Main.WindowOf<CUIItemBuffWnd>();
-    if (!strip) return;
+    IItemBuffWnd* strip = &m_Main.Families().ItemBuff();
     CGameClient& client = GetGameClient();
     // The rings' entries point at the client's records: a ring no longer worn must not stay linked.
     for (int32_t slot : {21, 22}) strip->ClearBuffItem(slot);
@@ -452,7 +446,7 @@ void CCarryBox::ReleaseItemsOfBox(int32_t boxID) {
 
 bool CCarryBox::DrawBankItem(const struct_SC_BankItemParam& param) {
     m_Main.Families().WareHouse().SetDrawPending(false);
-    if (CWareHouse* wareHouse = m_Main.WindowOf<CWareHouse>()) wareHouse->OnItemWithdrawn(param.m_nTempUUID);
+    m_Main.Families().WareHouse().OnItemWithdrawn(param.m_nTempUUID);
     CGameClient& client = GetGameClient();
     auto* copy = new TItem(param.m_Item);
     const int16_t uuid = copy->GetTempUUID();
@@ -720,18 +714,18 @@ bool CCarryBox::TakeoffHeldItem(int32_t bagIndex) {
     // The worn bonuses are worked out again without the item.
     own->UpdateParamByJewelry(1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
     own->UpdateParamByRing(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-    CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>();
-    if (inventory) inventory->UpdateJewelryCollection(false, false);
+    IInventoryWindow& inventory = m_Main.Families().Inventory();
+    inventory.UpdateJewelryCollection(false, false);
     me->UpdateItemOptionParam();
     if (GUIItem::IsWeaponKind(slot)) {
-        if (inventory && slot == inventory->GetActiveWeaponKind()) {
-            m_Main.Keyboard().ChangeWeapon(CInventoryWindow::kFirstWeapon);
-            inventory->SetClientDefaultWeapon();
+        if (slot == inventory.GetActiveWeaponKind()) {
+            m_Main.Keyboard().ChangeWeapon(IInventoryWindow::kFirstWeapon);
+            inventory.SetClientDefaultWeapon();
         }
         m_Main.Families().WeponPopList().SetViewList();
         m_Main.Families().SkillPopList().SetViewList();
     }
-    if (CInventoryWindow::IsRingSlot(slot)) m_Main.Families().ItemBuff().ClearBuffItem(slot);
+    if (IInventoryWindow::IsRingSlot(slot)) m_Main.Families().ItemBuff().ClearBuffItem(slot);
     return true;
 }
 

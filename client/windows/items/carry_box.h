@@ -115,7 +115,7 @@ public:
     bool InsertItemAnyPage(TItem* item);
     bool PushItemLocked(TItem* item, int32_t owner);
     bool AddItemAt(int32_t itemID, TItem* item, int32_t x, int32_t y);
-    bool PutItem(int32_t itemID, TItem* item, int32_t x, int32_t y);
+    bool PutItem(int32_t itemID, TItem* item, int32_t x, int32_t y) override;
     bool RemoveItem(TItem* item);
     bool DeleteByUUID(int32_t itemIndex, int16_t tempUUID);
     /// Every item lent to the box goes back to the bag.
@@ -123,7 +123,7 @@ public:
     bool DrawBankItem(const struct_SC_BankItemParam& param);
 
     // Room.
-    int32_t FindSpaceAt(int32_t x, int32_t y, int32_t itemID);
+    int32_t FindSpaceAt(int32_t x, int32_t y, int32_t itemID) override;
     int32_t FindFreeSpace(int32_t itemID);
     bool ReserveSpace(int32_t bagIndex, int32_t itemID);
     void ClearReservedSpace();
@@ -134,7 +134,7 @@ public:
     int32_t MoveHeldItem(int32_t x, int32_t y);
     int32_t PickUpItemAt(int32_t x, int32_t y, bool keep);
     bool PutBackHeldItem();
-    void UnSelectHeldPage();
+    void UnSelectHeldPage() override;
     bool ReLocateItem(int16_t tempUUID, int32_t bagIndex);
     bool ReLocateItemByUUID(int16_t tempUUID, int32_t bagIndex);
     /// The cursor item released on the bag, by the box it came from.
@@ -144,11 +144,11 @@ public:
     /// bonuses, the weapon and the strip out again without it.
     bool TakeoffHeldItem(int32_t bagIndex);
     int32_t MoveFromQuickSlot(int32_t x, int32_t y);
-    int32_t WithdrawHeldBankItem(int32_t x, int32_t y);
+    int32_t WithdrawHeldBankItem(int32_t x, int32_t y) override;
     /// A pick from the NPC store released on the bag: a purchase.
     int32_t OnDropStoreGoods(int32_t x, int32_t y);
     /// Buys the store pick on the cursor (also Ctrl+click in the store); true when the purchase went out.
-    bool BuyHeldGoods();
+    bool BuyHeldGoods() override;
     void DropItem();
     /// Ctrl after a lift: the first shown window of the exchange windows takes the item, else the quick
     /// slots; true when Ctrl was down.
@@ -159,10 +159,10 @@ public:
     CUnstackItemBox* UnstackBox();
 
     // Potions.
-    void CountPotions();
-    int32_t GetHPPotionCount();
-    int32_t GetMPPotionCount();
-    TItem* FindPotion(int32_t kind);
+    void CountPotions() override;
+    int32_t GetHPPotionCount() override;
+    int32_t GetMPPotionCount() override;
+    TItem* FindPotion(int32_t kind) override;
     /// The hot keys: the first potion of the kind (1 HP, 2 MP) goes to the server.
     bool UseHPPotion() { return UsePotionKey(1); }
     bool UseMPPotion() { return UsePotionKey(2); }
@@ -176,7 +176,7 @@ public:
     /// A click in repair mode: the item under the point goes to the repair tool.
     bool RepairItemAt(int32_t x, int32_t y);
     void OnRButtonUp(int32_t x, int32_t y) override;
-    bool IsUsePending() const { return m_bUsePending != 0; }
+    bool IsUsePending() const override { return m_bUsePending != 0; }
     void SetUsePending(bool pending) { m_bUsePending = pending ? 1 : 0; }
 
     CItemBox& Page(int32_t page) { return *m_Pages[static_cast<size_t>(page)]; }

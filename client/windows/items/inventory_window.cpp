@@ -6,12 +6,10 @@
 #include "client/gui/gui_host.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/ui_item_buff_wnd.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/jewel_mixture.h"
-#include "client/windows/items/ware_house.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
@@ -281,8 +279,7 @@ bool CInventoryWindow::EquipHeldItem(int32_t n) {
     if (GUIItem::IsItemKind(id, kJewelKindInv)) UpdateJewelryCollection(true, true);
     if (IsRingSlot(n)) {
         // The strip shows the worn ring itself, not a copy that would keep its wear and bonuses.
-        if (auto* strip = m_Main.WindowOf<CUIItemBuffWnd>())
-            strip->LinkBuffItem(held->GetTempUUID(), held->GetItemIndex(), id, held);
+        m_Main.Families().ItemBuff().LinkBuffItem(held->GetTempUUID(), held->GetItemIndex(), id, held);
         if (!ApplyRingParam()) return false;
     }
     if (n == 3 || n == 5 || n == 9) ApplyRingParam();
@@ -614,9 +611,9 @@ void CInventoryWindow::WarehouseRefusal(const char* text) {
 
 void CInventoryWindow::OpenWarehouse() {
     if (Cursor().IsHolding()) return;
-    CWareHouse* wareHouse = m_Main.WindowOf<CWareHouse>();
-    if (wareHouse && wareHouse->IsShow()) {
-        wareHouse->Close(false);
+    IWareHouse& wareHouse = m_Main.Families().WareHouse();
+    if (wareHouse.IsShow()) {
+        wareHouse.Close(false);
         Show();
         GetSessionHost().PlayEffectSound("wh-close.wav");
         return;
@@ -627,9 +624,8 @@ void CInventoryWindow::OpenWarehouse() {
         return WarehouseRefusal("Opening the warehouse while repairing is not allowed.");
     if (m_Main.IsShown(WINDOW_BARTER))
         return WarehouseRefusal("Opening the warehouse while in a trade is not allowed.");
-    if (!wareHouse) return;
-    wareHouse->SetNpcID(0);
-    wareHouse->Show();
+    wareHouse.SetNpcID(0);
+    wareHouse.Show();
     GetSessionHost().PlayEffectSound("wh-open.wav");
 }
 

@@ -31,8 +31,6 @@ public:
                                                 .heldItemSource = GUIItem::kFromEquipment};
     static constexpr int32_t kCells = 23;
     static constexpr int32_t kBoxID = GUIItem::kFromEquipment;
-    static constexpr int32_t kFirstWeapon = 11;
-    static constexpr int32_t kWidth = 253;
     static constexpr int32_t kHeight = 368;
 
     explicit CInventoryWindow(GUI_MainGame& main);
@@ -49,7 +47,7 @@ public:
 
     /// False when neither flag is set and the window is not being dragged.
     bool Layout(bool reset, bool force);
-    void Show();
+    void Show() override;
     /// True when the click was used.
     bool LButtonUp(int32_t x, int32_t y);
 
@@ -71,11 +69,10 @@ public:
     // Cells.
     const CItemCell* GetEquipCell(int32_t n) const;
     /// -1 for a cell number outside the 23.
-    int32_t IsEquipped(int32_t n) const;
+    int32_t IsEquipped(int32_t n) const override;
     static bool IsJewelrySlot(int32_t n) { return n >= 15 && n <= 20; }
-    static bool IsRingSlot(int32_t n) { return n == 21 || n == 22; }
     static bool IsSlot5Or9(int32_t n) { return n == 5 || n == 9; }
-    int32_t GetEquipIndexAt(int32_t x, int32_t y);
+    int32_t GetEquipIndexAt(int32_t x, int32_t y) override;
     bool SetEquipCell(int32_t n, int32_t itemID, TItem* item);
     void ClearEquipList();
 
@@ -88,19 +85,21 @@ public:
     bool PutHeldJewelInCell(int32_t n);
     bool PickUpEquipItem(int32_t n);
     void RepairEquipItem(int32_t n);
-    bool UpdateJewelryCollection(bool announce, bool send);
+    bool UpdateJewelryCollection(bool announce, bool send) override;
     void ShowJewelryCollection(const CJewelMixtureTemplate& record);
     bool HasJewelryBonus();
     bool ApplyRingParam();
 
     // Weapon kinds.
     void ChangeWeaponPage(int32_t step);
-    void SetClientDefaultWeapon();
+    void SetClientDefaultWeapon() override;
     int32_t GetShownWeaponKind() const { return m_nShownKind; }
     std::string WeaponLabel() { return m_WeaponLabel.GetText(); }
 
-    void ToggleExpand();
-    bool IsCarryBoxOpen() const { return m_bCarryBoxOpen != 0; }
+    void ToggleExpand() override;
+    bool IsCarryBoxOpen() const override { return m_bCarryBoxOpen != 0; }
+    GUIPoint Origin() const override { return CGameWindowBase::Origin(); }
+    bool IsShow() override { return CGameWindowBase::IsShow(); }
     void OpenWarehouse();
 
     // Drawing (inventory_window_draw.cpp).

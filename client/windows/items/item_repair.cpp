@@ -11,7 +11,6 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -69,8 +68,8 @@ void CItemRepair::SetCursorType(int32_t type) {
 }
 
 bool CItemRepair::IsOverGrids(int32_t x, int32_t y) {
-    CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>();
-    if (inventory && inventory->IsShow() && inventory->GetEquipIndexAt(x, y) != -1) return true;
+    IInventoryWindow& inventory = m_Main.Families().Inventory();
+    if (inventory.IsShow() && inventory.GetEquipIndexAt(x, y) != -1) return true;
     CGameWindow* carry = m_Main.CarryBox();
     return carry && carry->IsShow() && carry->HitTest(x, y);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "client/base/monotonic_clock.h"
+#include "client/gui/edit_box.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
 #include "client/session/character_windows.h"
@@ -11,19 +12,10 @@
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/avatar_info_wnd.h"
-#include "client/windows/character/pk_interface.h"
-#include "client/windows/character/quick_slot.h"
-#include "client/windows/community/guild.h"
-#include "client/windows/community/guild_create.h"
-#include "client/windows/community/name_change_wnd.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/bater.h"
-#include "client/windows/items/carry_box.h"
-#include "client/windows/items/other_private_store.h"
 #include "client/windows/items/private_store.h"
 #include "client/windows/items/unstack_item_box.h"
-#include "client/windows/items/ware_house.h"
+#include "client/windows/window_roles.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
@@ -195,35 +187,28 @@ bool CItemWindowProc::IsTradableItem(int32_t itemID) {
 
 bool CItemWindowProc::IsRequestPending() {
     CWindowFamilies& families = m_Main.Families();
-    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
-    CPrivateStore* stand = m_Main.WindowOf<CPrivateStore>();
-    COtherPrivateStore* visited = m_Main.WindowOf<COtherPrivateStore>();
-    return families.Trade().IsRequestPending() || (bag && (bag->IsDropPending() || bag->IsUsePending())) ||
-           families.WareHouse().IsDrawPending() || (stand && stand->IsPending()) ||
-           (visited && visited->IsBuying());
+    ICarryBox& bag = families.CarryBox();
+    return families.Trade().IsRequestPending() || bag.IsDropPending() || bag.IsUsePending() ||
+           families.WareHouse().IsDrawPending() || families.PrivateStore().IsPending() ||
+           families.OtherPrivateStore().IsBuying();
 }
 
 bool CItemWindowProc::HasKeyboard(TextField field) {
     switch (field) {
         case TextField::DuelGold: {
-            CPkInterface* duel = m_Main.WindowOf<CPkInterface>();
-            return duel && duel->IsShow() && duel->GoldBox().HasFocus();
+            IPkInterface& duel = m_Main.Families().PkInterface();
+            return duel.IsShow() && duel.GoldBox().HasFocus();
         }
         case TextField::BarterGold:
         case TextField::BarterLune: {
-            Cbater* barter = m_Main.WindowOf<Cbater>();
-            if (!barter || !barter->IsShow()) return false;
-            return (field == TextField::BarterGold ? barter->GoldBox() : barter->LuneBox()).HasFocus();
+            IBarter& barter = m_Main.Families().Barter();
+            if (!barter.IsShow()) return false;
+            return (field == TextField::BarterGold ? barter.GoldBox() : barter.LuneBox()).HasFocus();
         }
-        case TextField::WareHouseMoney: {
-            CWareHouse* house = m_Main.WindowOf<CWareHouse>();
-            return house && house->IsShow() && house->MoneyBox().IsShow() &&
-                   house->MoneyBox().EditBox().HasFocus();
-        }
-        case TextField::CharacterPoints: {
-            CAvatarInfoWnd* page = m_Main.WindowOf<CAvatarInfoWnd>();
-            return page && page->IsShow() && page->PointBox().IsShow() && page->PointBox().Field().HasFocus();
-        }
+        case TextField::WareHouseMoney:
+            return OwnerHasKeyboard(WINDOW_WAREHOUSE);
+        case TextField::CharacterPoints:
+            return OwnerHasKeyboard(WINDOW_AVATARINFO);
         case TextField::UnstackCount: {
             CUnstackItemBox* unstack = m_Main.WindowOf<CUnstackItemBox>();
             return unstack && unstack->IsShow() && unstack->CountBox().HasFocus();
@@ -233,22 +218,14 @@ bool CItemWindowProc::HasKeyboard(TextField field) {
             return stand && stand->IsShow() && stand->PriceBox().IsShow() &&
                    stand->PriceBox().EditBox().HasFocus();
         }
-        case TextField::GuildCreation: {
-            CGuildCreate* create = m_Main.WindowOf<CGuildCreate>();
-            return create && create->IsShow() && create->GetFocus() != CGuildCreate::kNone;
-        }
-        case TextField::NameChange: {
-            CNameChangeWnd* rename = m_Main.WindowOf<CNameChangeWnd>();
-            return rename && rename->HasFocus();
-        }
-        case TextField::StoreName: {
-            CPrivateStore* stand = m_Main.WindowOf<CPrivateStore>();
-            return stand && stand->IsShopNameTyping();
-        }
-        case TextField::GuildNotice: {
-            CGuild* guild = m_Main.WindowOf<CGuild>();
-            return guild && guild->WaitsForLine();
-        }
+        case TextField::GuildCreation:
+            return OwnerHasKeyboard(WINDOW_GUILDCREATE);
+        case TextField::NameChange:
+            return OwnerHasKeyboard(WINDOW_NAMECHANGE);
+        case TextField::StoreName:
+            return m_Main.Families().PrivateStore().IsShopNameTyping();
+        case TextField::GuildNotice:
+            return OwnerHasKeyboard(WINDOW_GUILD);
         case TextField::ChatLine:
             return m_Main.ChatActions().IsChatInput();
     }
@@ -277,20 +254,25 @@ void CItemWindowProc::ReleaseInputBoxes() {
     const auto release = [this](TextField field, GUIEditBox* box) {
         if (box && HasKeyboard(field)) box->SetFocus(false, kFocusTextFieldOff);
     };
-    CPkInterface* duel = m_Main.WindowOf<CPkInterface>();
-    release(TextField::DuelGold, duel ? &duel->GoldBox() : nullptr);
-    Cbater* barter = m_Main.WindowOf<Cbater>();
-    release(TextField::BarterGold, barter ? &barter->GoldBox() : nullptr);
-    CWareHouse* house = m_Main.WindowOf<CWareHouse>();
-    release(TextField::WareHouseMoney, house ? &house->MoneyBox().EditBox() : nullptr);
-    CAvatarInfoWnd* page = m_Main.WindowOf<CAvatarInfoWnd>();
-    release(TextField::CharacterPoints, page ? &page->PointBox().Field() : nullptr);
+    release(TextField::DuelGold, &m_Main.Families().PkInterface().GoldBox());
+    release(TextField::BarterGold, &m_Main.Families().Barter().GoldBox());
+    release(TextField::WareHouseMoney, OwnerBox(WINDOW_WAREHOUSE));
+    release(TextField::CharacterPoints, OwnerBox(WINDOW_AVATARINFO));
     CUnstackItemBox* unstack = m_Main.WindowOf<CUnstackItemBox>();
     release(TextField::UnstackCount, unstack ? &unstack->CountBox() : nullptr);
     CPrivateStore* stand = m_Main.WindowOf<CPrivateStore>();
     release(TextField::StorePrice, stand ? &stand->PriceBox().EditBox() : nullptr);
-    CNameChangeWnd* rename = m_Main.WindowOf<CNameChangeWnd>();
-    release(TextField::NameChange, rename ? &rename->m_NameBox : nullptr);
+    release(TextField::NameChange, OwnerBox(WINDOW_NAMECHANGE));
+}
+
+bool CItemWindowProc::OwnerHasKeyboard(int32_t id) {
+    ITextFieldOwner* owner = m_Main.RoleOf<ITextFieldOwner>(id);
+    return owner && owner->HasKeyboard();
+}
+
+GUIEditBox* CItemWindowProc::OwnerBox(int32_t id) {
+    ITextFieldOwner* owner = m_Main.RoleOf<ITextFieldOwner>(id);
+    return owner ? owner->KeyboardBox() : nullptr;
 }
 
 bool CItemWindowProc::IsShopOpen() {
@@ -330,7 +312,7 @@ bool CItemWindowProc::CancelHeldItem() {
     const int32_t id = cursor.GetHoldID();
     switch (cursor.GetHoldSource()) {
         case GUIItem::kFromCarryBox:
-            if (CCarryBox* bag = m_Main.WindowOf<CCarryBox>()) bag->PutItem(id, cursor.GetHoldItem(), -1, -1);
+            m_Main.Families().CarryBox().PutItem(id, cursor.GetHoldItem(), -1, -1);
             cursor.PlayItemSound(id);
             cursor.ResetItem();
             return false;
@@ -340,7 +322,7 @@ bool CItemWindowProc::CancelHeldItem() {
             return false;
         case GUIItem::kFromQuickSlot:
             // The quick slots empty the cursor themselves once the item has a cell again.
-            if (CQuickSlot* slots = m_Main.WindowOf<CQuickSlot>()) slots->MoveItem(-1);
+            m_Main.Families().QuickSlot().MoveItem(-1);
             return false;
         case 21: {
             // Box 21 is shared: the shown one of the lottery and the gift gamble takes its item back.
@@ -388,13 +370,12 @@ bool CItemWindowProc::CancelHeldItem() {
 
 void CItemWindowProc::CloseDuel() {
     // Unlike Escape, these cancel a challenge not yet started even while its question is open.
-    CPkInterface* duel = m_Main.WindowOf<CPkInterface>();
-    if (!duel) return CloseShown(WINDOW_PKINTERFACE, false);
-    if (!duel->IsShow()) return;
-    if (duel->GetPkState() == 0)
-        duel->CancelDuel();
+    IPkInterface& duel = m_Main.Families().PkInterface();
+    if (!duel.IsShow()) return;
+    if (duel.GetPkState() == 0)
+        duel.CancelDuel();
     else
-        duel->CloseWindow();
+        duel.CloseWindow();
 }
 
 bool CItemWindowProc::CloseForBarter() {

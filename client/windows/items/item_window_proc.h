@@ -7,6 +7,7 @@ class GUI_MainGame;
 class CGameWindow;
 class CItemEntity;
 class CSkillEntity;
+class GUIEditBox;
 
 /// The rules between the item windows: which may open together, what a held item may be released on, where
 /// a cancelled drag goes and which windows close as a group. It keeps no state; it reads the windows the
@@ -85,6 +86,10 @@ private:
 
     bool Shown(int32_t id);
     bool AnyHasKeyboard(std::span<const TextField> fields);
+    /// The text field of the window of the id has the keyboard.
+    bool OwnerHasKeyboard(int32_t id);
+    /// The edit box of the window of the id that gives the keyboard up; null for none.
+    GUIEditBox* OwnerBox(int32_t id);
     /// Closes the window when it is shown.
     void CloseShown(int32_t id, bool keep);
     void CloseDuel();

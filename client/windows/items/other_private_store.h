@@ -69,7 +69,7 @@ public:
 
     bool HasOwner() const { return m_nOwnerID != -1; }
     int32_t GetOwnerID() const { return m_nOwnerID; }
-    bool IsBuying() const { return m_bBuying != 0; }
+    bool IsBuying() const override { return m_bBuying != 0; }
     /// True when the purchase request went out; a refusal leaves the goods on the cursor.
     bool BuyHeld(int32_t x, int32_t y);
     bool DropHeldGoods();

@@ -100,7 +100,7 @@ public:
     void Show();
     /// True when the click was used.
     bool LButtonUp(int32_t x, int32_t y);
-    bool IsShopNameTyping() const { return m_bShow && m_ShopNameBox.HasFocus(); }
+    bool IsShopNameTyping() const override { return m_bShow && m_ShopNameBox.HasFocus(); }
     void ReloadGoodsList();
     /// The own shop state follows whether the stand shows goods; returns it.
     bool ApplyShopState();
@@ -111,7 +111,7 @@ public:
     bool TakeBackSkill(int32_t x, int32_t y);
     bool MoveHeldGoods(int32_t x, int32_t y);
 
-    bool IsPending() const { return m_bPending != 0; }
+    bool IsPending() const override { return m_bPending != 0; }
     int32_t ChosenCell() const { return m_nChosenCell; }
     PrivateStoreData& Data() { return m_Data; }
     CInputDienBox& PriceBox() { return m_PriceBox; }

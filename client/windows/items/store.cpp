@@ -9,10 +9,7 @@
 #include "client/gui/place.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
-#include "client/windows/character/skill_inventory.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
-#include "client/windows/items/inventory_window.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_prop.h"
@@ -83,7 +80,7 @@ void CStore::Create() {
 bool CStore::Layout(bool reset) {
     if (reset) {
         const GUIState& state = GetGUIHost().State();
-        m_nX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
+        m_nX = state.width - ScaleX(IInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
         m_nY = ScaleY(64);
     } else if (!FollowDrag()) {
         return false;
@@ -276,12 +273,12 @@ void CStore::PrevPage() {
 
 void CStore::Show() {
     if (m_Main.IsShown(WINDOW_EXIT) || m_bShow) return;
-    CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>();
+    IInventoryWindow& inventory = m_Main.Families().Inventory();
     if (m_nNpcID == 1002 || m_nNpcID == 1008) {
-        if (inventory) inventory->Show();
-        if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) book->Show(true);
-    } else if (IsItemStore() && inventory) {
-        inventory->Show();
+        inventory.Show();
+        m_Main.Families().SkillInventory().Show(true);
+    } else if (IsItemStore()) {
+        inventory.Show();
     }
     m_Trade.ClearRequestFlag();
     m_bShow = 1;
@@ -471,7 +468,7 @@ void CStore::QuickBuy() {
     GUIItem& cursor = Cursor();
     const int32_t id = cursor.GetHoldID();
     if (GUIItem::IsItemID(id)) {
-        if (CCarryBox* carry = m_Main.WindowOf<CCarryBox>()) carry->BuyHeldGoods();
+        m_Main.Families().CarryBox().BuyHeldGoods();
     } else if (GUIItem::IsSkillID(id)) {
         m_Trade.BuySkill(id);
         cursor.ResetItem();
@@ -494,7 +491,7 @@ bool CStore::SellHeldItem() {
     GUIItem& cursor = Cursor();
     const CItemTemplate* t = cursor.GetHoldItem() ? m_World.FindItemTemplate(cursor.GetHoldID()) : nullptr;
     if (!t || !m_Trade.SellItem(*t)) return false;
-    if (CCarryBox* carry = m_Main.WindowOf<CCarryBox>()) carry->UnSelectHeldPage();
+    m_Main.Families().CarryBox().UnSelectHeldPage();
     cursor.ResetItem();
     return true;
 }
@@ -502,11 +499,11 @@ bool CStore::SellHeldItem() {
 bool CStore::SellHeldSkill() {
     GUIItem& cursor = Cursor();
     const TSkill* skill = cursor.GetHoldSkill();
-    SkillInventory* book = m_Main.WindowOf<SkillInventory>();
+    ISkillInventory& book = m_Main.Families().SkillInventory();
     const int32_t id = cursor.GetHoldID();
-    if (!skill || !book || !m_World.FindSkillTemplate(id) || book->GetSkillPage(id) < 0) return false;
+    if (!skill || !m_World.FindSkillTemplate(id) || book.GetSkillPage(id) < 0) return false;
     if (!m_Trade.SellSkill(skill->GetSkillIndex())) return false;
-    book->ReloadSkillList();
+    book.ReloadSkillList();
     cursor.PlayItemSound(id);
     cursor.ResetItem();
     return true;

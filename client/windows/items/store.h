@@ -93,7 +93,7 @@ public:
     void QuickBuy();
     /// Sells the inventory item held on the cursor; the cursor keeps it when the sale is refused.
     bool SellHeldItem();
-    bool SellHeldSkill();
+    bool SellHeldSkill() override;
     void DropPickedGoods();
     /// More than the reach between the own avatar and the NPC: the store closes with its side windows.
     bool CloseIfNpcFar();
@@ -115,6 +115,8 @@ public:
     bool IsRequestPending() override { return m_Trade.IsBuyRequest() || m_Trade.IsSellRequest(); }
     void BuyItem(int32_t itemID) override { m_Trade.BuyItem(itemID); }
     void ClearPickedGoods() override { m_nPickedID = -1; }
+    bool BuySkill(int32_t skillID) override { return m_Trade.BuySkill(skillID); }
+    void ClearBuyRequest() override { m_Trade.ClearBuyRequest(); }
 
     // The roles.
     void ClearPendingRequests() override { m_Trade.ClearRequestFlag(); }

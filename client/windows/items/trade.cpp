@@ -130,8 +130,7 @@ bool CTrade::BuyItemAt(int32_t itemID, int32_t x, int32_t y) {
         m_Main.ErrorBox().Show(kTextItemsOnlyTr, 1);
         return false;
     }
-    CCarryBox* carry = m_Main.WindowOf<CCarryBox>();
-    const int32_t index = carry ? carry->FindSpaceAt(x, y, itemID) : -1;
+    const int32_t index = m_Main.Families().CarryBox().FindSpaceAt(x, y, itemID);
     if (index < 0) {
         NoRoom();
         return false;
@@ -300,9 +299,8 @@ GS_RESULT CTrade::OnSellSkill(int16_t tempUUID, uint64_t gold) {
     m_bSellRequest = 0;
     GUIItem& cursor = m_Main.Item();
     if (cursor.GetHoldSkill() == skill) cursor.ResetItem();
-    if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) {
-        book->RemoveSkillAt(skill->GetSkillIndex(), skill->GetSkillID());
-        book->RefreshSelectSkills();
-    }
+    ISkillInventory& book = m_Main.Families().SkillInventory();
+    book.RemoveSkillAt(skill->GetSkillIndex(), skill->GetSkillID());
+    book.RefreshSelectSkills();
     return 0;
 }

@@ -11,8 +11,6 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
-#include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/item_entity.h"
@@ -134,7 +132,7 @@ void CWareHouse::Create() {
 bool CWareHouse::Layout(bool reset) {
     if (reset) {
         const GUIState& state = GetGUIHost().State();
-        m_nX = state.width - ScaleX(CInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
+        m_nX = state.width - ScaleX(IInventoryWindow::kWidth) - ScaleX(221) - ScaleX(kWidth);
         m_nY = ScaleY(64);
     } else if (!FollowDrag()) {
         return false;
@@ -199,7 +197,7 @@ void CWareHouse::Show() {
     m_Main.MenuProc().PushMenu(WINDOW_WAREHOUSE);
     m_bShow = 1;
     m_bPending = 0;
-    if (CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>()) inventory->Show();
+    m_Main.Families().Inventory().Show();
     ReloadItemList();
     GetGUIHost().SetMouseMessage(7);
 }
@@ -258,8 +256,7 @@ bool CWareHouse::LButtonUp(int32_t x, int32_t y) {
     }
     if (PickUpItemAt(x, y)) {
         CKeyState* keys = m_Main.Keyboard().KeyState();
-        if (keys && keys->IsDown(VK_CONTROL))
-            if (CCarryBox* bag = m_Main.WindowOf<CCarryBox>()) bag->WithdrawHeldBankItem(-1, -1);
+        if (keys && keys->IsDown(VK_CONTROL)) m_Main.Families().CarryBox().WithdrawHeldBankItem(-1, -1);
     }
     return false;
 }
@@ -533,8 +530,7 @@ int32_t CWareHouse::DepositAnswer(const struct_SC_DepositItemParam& param) {
         InfoLine(platform::FormatText(LoadTextStringCopy(kTextChargeWh),
                                       AmountWh(static_cast<uint64_t>(param.m_nCharge))),
                  kTabRefusalWh);
-    if (param.m_Item.GetItemID() / 10000 == 31)
-        if (CCarryBox* bag = m_Main.WindowOf<CCarryBox>()) bag->CountPotions();
+    if (param.m_Item.GetItemID() / 10000 == 31) m_Main.Families().CarryBox().CountPotions();
     return 1;
 }
 

@@ -19,6 +19,7 @@
 #include "client/windows/items/game_item_box_world.h"
 #include "client/windows/items/input_dien_box.h"
 #include "client/windows/items/item_box.h"
+#include "client/windows/window_roles.h"
 
 class GUI_MainGame;
 class TPrivData;
@@ -38,7 +39,8 @@ class CWareHouse : public CGameWindowBase,
                    public IPendingRequests,
                    public IHiddenItems,
                    public IHeldItemReturn,
-                   public IBagQuickMove {
+                   public IBagQuickMove,
+                   public ITextFieldOwner {
 public:
     static constexpr int32_t kBoxID = 15;
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_WAREHOUSE,
@@ -59,6 +61,10 @@ public:
     explicit CWareHouse(GUI_MainGame& main);
     ~CWareHouse() override;
 
+    // ITextFieldOwner: the money box.
+    bool HasKeyboard() override { return IsShow() && m_MoneyBox.IsShow() && m_MoneyBox.EditBox().HasFocus(); }
+    GUIEditBox* KeyboardBox() override { return &m_MoneyBox.EditBox(); }
+
     /// The one checked way from a warehouse index to its tab and cell: nothing outside the 15 grids.
     static std::optional<BankPlace> PlaceOfIndex(int32_t index);
     static int32_t IndexOfCell(int32_t tab, int32_t cell) { return 100 * tab + cell + 100; }
@@ -68,14 +74,15 @@ public:
     void Create() override;
     void UpdateLayout(bool reset) override { Layout(reset); }
     void Open() override { Show(); }
+    bool IsShow() override { return CGameWindowBase::IsShow(); }
     bool Close(bool keepInventory) override;
     void OnDraw() override;
     bool HitTest(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
 
     bool Layout(bool reset);
-    void Show();
-    void SetNpcID(int16_t npc) { m_nNpcID = npc; }
+    void Show() override;
+    void SetNpcID(int16_t npc) override { m_nNpcID = npc; }
     void SetPage(int32_t tab);
     int32_t GetPage() const { return m_nTab; }
     int32_t FirstVisibleTab() const { return m_nFirstTab; }
@@ -120,7 +127,7 @@ public:
     int32_t RelocateItem(int16_t uuid, int32_t index);
     int32_t DepositAnswer(const struct_SC_DepositItemParam& param);
     /// The server gave a stored item out to the bag: it leaves the grids and the bank.
-    void OnItemWithdrawn(int16_t uuid);
+    void OnItemWithdrawn(int16_t uuid) override;
     void ReloadItemList();
     void DumpToProfile();
 

@@ -94,6 +94,7 @@ public:
     void LookupTileGrid(int& x, int& z) const override {
         if (x >= 0 && x < 10 && z >= 0 && z < 10) std::swap(x, z);
     }
+    std::string CurrentMapName() override { return {}; }
 };
 
 class HostWiringTest : public AppTest {

@@ -108,6 +108,11 @@ class PortalBeforeWarp : public ICashPortal {
 public:
     explicit PortalBeforeWarp(const bool& warpArmed) : m_warpArmed(warpArmed) {}
     void ResetReturnPoint() override { resets.push_back(m_warpArmed); }
+    void Create() override {}
+    void SetPosition(int32_t, int32_t) override {}
+    void OnDraw() override {}
+    bool HitTest(int32_t, int32_t) override { return false; }
+    bool LButtonUp(int32_t, int32_t) override { return true; }
     std::vector<bool> resets;
 
 private:

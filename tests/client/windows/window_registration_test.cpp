@@ -9,6 +9,7 @@
 #include "client/windows/items/carry_box.h"
 #include "client/windows/option/gui_option.h"
 #include "client/windows/window_list.h"
+#include "client/windows/window_roles.h"
 #include "tests/client/windows/window_manager_fixture.h"
 
 namespace guitest {
@@ -47,6 +48,9 @@ public:
     bool IsDrawPending() override { return false; }
     void SetDrawPending(bool) override {}
     void PutBackHeldItem() override {}
+    void OnItemWithdrawn(int16_t) override {}
+    void Show() override { m_bShow = true; }
+    void SetNpcID(int16_t) override {}
     void ClearPendingRequests() override { m_Log.push_back("own clear requests"); }
     int32_t HiddenItemCount() override { return m_nHidden; }
     void ResetHiddenItemCount() override { m_nHidden = 0; }
@@ -215,6 +219,36 @@ TEST_F(WindowRegistrationTest, AWindowOnTheBuiltListIsMadeAndRegisteredByTheMana
     EXPECT_EQ(owner.Log().back(), "probe line hi 1");
     // A list without the application's windows leaves their ids to nobody, not to a stand-in.
     EXPECT_EQ(owner.Window(WINDOW_OPTION), nullptr);
+}
+
+/// A window part whose text field a test gives the keyboard.
+class FieldPart : public CGameWindow, public ITextFieldOwner {
+public:
+    static constexpr WindowRecord kWindowRecord{.id = WINDOW_PART_CASHPORTAL};
+    bool IsShow() override { return true; }
+    void Open() override {}
+    bool Close(bool) override { return true; }
+    void OnDraw() override {}
+    bool HitTest(int32_t, int32_t) override { return false; }
+    bool HasKeyboard() override { return m_bTyping; }
+    GUIEditBox* KeyboardBox() override { return nullptr; }
+
+    bool m_bTyping = false;
+};
+
+TEST_F(WindowRegistrationTest, AWindowIsReachedByItsRoleUnderAnIdOrAsAWindowPart) {
+    FieldPart part;
+    main.Register(part);
+    EXPECT_EQ(main.RoleOf<ITextFieldOwner>(WINDOW_PART_CASHPORTAL), &part)
+        << "a part without an id of its own";
+    EXPECT_EQ(main.RoleOf<IQuestTracker>(WINDOW_PART_CASHPORTAL), nullptr) << "a role the part does not play";
+    EXPECT_NE(main.RoleOf<IEnterConsumer>(WINDOW_CHATBOX), nullptr) << "a window under its id";
+    for (int32_t outside : {-1, 0, kMaxWindowSlot + 1}) {
+        SCOPED_TRACE(outside);
+        EXPECT_EQ(main.RoleOf<CGameWindow>(outside), nullptr);
+    }
+    main.Unregister(WINDOW_PART_CASHPORTAL);
+    EXPECT_EQ(main.RoleOf<ITextFieldOwner>(WINDOW_PART_CASHPORTAL), nullptr) << "gone with its registration";
 }
 
 // The bag is window 8's second part because its record says so: the same bag without the record's part-of

@@ -104,6 +104,11 @@ void CStandInCarryBox::OnUseItem(CItemEntity* entity) {
         Rec("OnUseItem", std::string("none"));
 }
 
+bool CStandInCarryBox::PutItem(int32_t itemID, TItem* item, int32_t x, int32_t y) {
+    Rec("PutItem", itemID, item ? *item : TItem{}, x, y);
+    return true;
+}
+
 void CStandInCarryBox::SetDropPending(bool pending) {
     m_bDropPending = pending;
     Rec("SetDropPending", pending);
@@ -264,6 +269,11 @@ void CStandInItemBuff::Clear() {
 void CStandInItemBuff::SetBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, const TItem& item) {
     m_Entries[slot] = {tempUUID, item};
     Rec("SetBuffItem", tempUUID, slot, itemID, item);
+}
+
+void CStandInItemBuff::LinkBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, TItem* item) {
+    m_Entries[slot] = {tempUUID, item ? *item : TItem{}};
+    Rec("LinkBuffItem", tempUUID, slot, itemID);
 }
 
 TItem* CStandInItemBuff::FindBuffItem(int16_t tempUUID) {

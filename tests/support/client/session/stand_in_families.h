@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "client/gui/edit_box.h"
+#include "client/gui/gui_window.h"
 #include "client/session/window_families.h"
 #include "tests/support/client/session/stand_in_log.h"
 
@@ -93,6 +95,20 @@ public:
     void ReloadItemList(int32_t value) override { Rec("ReloadItemList", value); }
     bool IsDropPending() override { return m_bDropPending; }
     void SetDropPending(bool pending) override;
+    bool PutItem(int32_t itemID, TItem* item, int32_t x, int32_t y) override;
+    bool IsUsePending() const override { return false; }
+    int32_t WithdrawHeldBankItem(int32_t x, int32_t y) override {
+        return Rec("WithdrawHeldBankItem", x, y), 0;
+    }
+    void CountPotions() override { Rec("CountPotions"); }
+    // A bag without grids has no room under any point.
+    int32_t FindSpaceAt(int32_t, int32_t, int32_t) override { return -1; }
+    bool BuyHeldGoods() override { return Rec("BuyHeldGoods"), true; }
+    void UnSelectHeldPage() override { Rec("UnSelectHeldPage"); }
+    // Asked by the tool bar every frame: answered as grids without potions, not recorded.
+    int32_t GetHPPotionCount() override { return 0; }
+    int32_t GetMPPotionCount() override { return 0; }
+    TItem* FindPotion(int32_t) override { return nullptr; }
 
     /// Room by default: until the grids exist the server refuses a pick-up that does not fit.
     int32_t m_nEmptySpace = 0;
@@ -117,6 +133,18 @@ public:
         for (int i = 0; i < 6; ++i) six[i] = 0;
         two[0] = two[1] = 0;
     }
+    int32_t IsEquipped(int32_t n) const override { return m_Equipment.count(n) ? 1 : 0; }
+    void Show() override { Rec("Show"); }
+    bool IsShow() override { return false; }
+    int32_t GetEquipIndexAt(int32_t, int32_t) override { return -1; }
+    GUIPoint Origin() const override { return {}; }
+    /// Open: a bag without an inventory window beside it is never folded away.
+    bool IsCarryBoxOpen() const override { return true; }
+    void ToggleExpand() override { Rec("ToggleExpand"); }
+    bool UpdateJewelryCollection(bool announce, bool send) override {
+        return Rec("UpdateJewelryCollection", announce, send), false;
+    }
+    void SetClientDefaultWeapon() override { Rec("SetClientDefaultWeapon"); }
 
     int32_t m_nWeaponItemID = 0;
     int32_t m_nWeaponKind = 11;
@@ -148,7 +176,13 @@ public:
     bool IsDrawPending() override { return m_bDrawPending; }
     void SetDrawPending(bool pending) override { m_bDrawPending = pending; }
     void PutBackHeldItem() override { Rec("PutBackHeldItem"); }
+    void OnItemWithdrawn(int16_t uuid) override { Rec("OnItemWithdrawn", uuid); }
+    bool IsShow() override { return m_bShow; }
+    bool Close(bool keep) override { return Rec("Close", keep), true; }
+    void Show() override { Rec("Show"); }
+    void SetNpcID(int16_t npc) override { m_nNpcID = npc; }
 
+    bool m_bShow = false;
     int32_t m_nNpcID = 0;
     bool m_bDrawPending = false;
 };
@@ -172,10 +206,14 @@ public:
     void CancelBarter() override { Rec("CancelBarter"); }
     bool IsBarterActive() override { return m_bBarterActive; }
     bool IsOfferAccepted() override { return m_bAccepted; }
+    GUIEditBox& GoldBox() override { return m_Gold; }
+    GUIEditBox& LuneBox() override { return m_Lune; }
 
     bool m_bShow = false;
     bool m_bBarterActive = false;
     bool m_bAccepted = false;
+    GUIEditBox m_Gold;
+    GUIEditBox m_Lune;
 };
 
 class CStandInTrade : public CFamilyRecorder, public ITrade {
@@ -190,6 +228,9 @@ public:
     bool IsRequestPending() override { return m_bRequestPending; }
     void BuyItem(int32_t itemID) override { Rec("BuyItem", itemID); }
     void ClearPickedGoods() override { Rec("ClearPickedGoods"); }
+    bool BuySkill(int32_t skillID) override { return Rec("BuySkill", skillID), true; }
+    void ClearBuyRequest() override { Rec("ClearBuyRequest"); }
+    bool SellHeldSkill() override { return Rec("SellHeldSkill"), false; }
 
     /// What every operation answers.
     GS_RESULT m_nResult = 0;
@@ -215,6 +256,8 @@ public:
     bool IsPriceInputOpen() override { return m_bPriceInput; }
     bool IsTyping() override { return false; }
     bool ApplyTypedShopName() override { return false; }
+    bool IsPending() const override { return false; }
+    bool IsShopNameTyping() const override { return false; }
 
     bool m_bOpen = false;
     bool m_bPriceInput = false;
@@ -234,6 +277,7 @@ public:
     void OnSellGoods(struct_Sell_Goods& p) override { Rec("OnSellGoods", p.m_nAvatarID, p.m_nTempUUID); }
     void OnResultError(GS_RESULT code) override { Rec("OnResultError", code); }
     void BuyHeldGoods(int32_t x, int32_t y) override { Rec("BuyHeldGoods", x, y); }
+    bool IsBuying() const override { return false; }
 
     bool m_bShow = false;
 };
@@ -269,6 +313,15 @@ public:
     void SetHiddenSkills(int32_t count) override { Rec("SetHiddenSkills", count); }
     /// Every frame: not recorded.
     void UpdateSkillCharge(float) override {}
+    TSkill* GetUseSkill() override { return nullptr; }
+    int32_t GetSkillIDAt(int32_t) override { return -1; }
+    void UpdateUseSkillTip() override {}
+    int16_t GetUseSkillIndex() const override { return m_nUseSkill; }
+    void Show(bool nearStore) override { Rec("Show", nearStore); }
+    void ReloadSkillList() override { Rec("ReloadSkillList"); }
+    bool RemoveSkillAt(int32_t index, int32_t skillID) override {
+        return Rec("RemoveSkillAt", index, skillID), false;
+    }
 
     /// Skill id -> page; others on the active weapon's page (5).
     std::map<int32_t, int32_t> m_Pages;
@@ -282,12 +335,16 @@ public:
     using CFamilyRecorder::CFamilyRecorder;
     void SetViewList() override { Rec("SetViewList"); }
     bool ProcessKey() override { return false; }
+    int32_t EntryCount() const override { return 0; }
+    TSkill* Entry(int32_t) override { return nullptr; }
+    void SelectSkill(int32_t entry) override { Rec("SelectSkill", entry); }
 };
 
 class CStandInWeponPopList : public CFamilyRecorder, public IWeponPopList {
 public:
     using CFamilyRecorder::CFamilyRecorder;
     void SetViewList() override { Rec("SetViewList"); }
+    void UpdateWeaponTip() override {}
 };
 
 class CStandInQuickSlot : public CFamilyRecorder, public IQuickSlot {
@@ -299,6 +356,13 @@ public:
     void AutoPlaceItem() override { Rec("AutoPlaceItem"); }
     void SetDataList() override { Rec("SetDataList"); }
     bool ProcessKey() override { return false; }
+    // Laid out and drawn with the tool bar: not recorded.
+    void SetPosition(int32_t, int32_t) override {}
+    void OnDraw() override {}
+    void OnClickSlot(int32_t cell) override { Rec("OnClickSlot", cell); }
+    void UseSlot(int32_t cell) override { Rec("UseSlot", cell); }
+    int32_t GetItemID(int32_t) const override { return -1; }
+    int32_t MoveItem(int32_t target) override { return Rec("MoveItem", target), 0; }
 
     bool m_bCanUse = true;
 };
@@ -311,12 +375,16 @@ public:
     float GetMaxHP() override { return m_fMaxHP; }
     float GetMaxMP() override { return m_fMaxMP; }
     float GetMaxSP() override { return m_fMaxSP; }
+    float GetSP() override { return m_fSP; }
+    uint64_t GetExp() override { return 0; }
+    int16_t GetLevel() override { return 0; }
 
     float m_fHP = 100.0f;
     float m_fMP = 100.0f;
     float m_fMaxHP = 100.0f;
     float m_fMaxMP = 100.0f;
     float m_fMaxSP = 100.0f;
+    float m_fSP = 100.0f;
 };
 
 class CStandInKiSystem : public CFamilyRecorder, public IKiSystem {
@@ -324,6 +392,7 @@ public:
     using CFamilyRecorder::CFamilyRecorder;
     void LoadReDivision() override { Rec("LoadReDivision"); }
     void CalcGauge() override { Rec("CalcGauge"); }
+    bool OnApplyClick(int32_t, int32_t) override { return false; }
 };
 
 class CStandInItemBuff : public CFamilyRecorder, public IItemBuffWnd {
@@ -335,6 +404,11 @@ public:
     TItem* GetBuffItem(int32_t slot) override;
     void ClearBuffItem(int32_t slot) override;
     void RemoveBuffItem(int32_t slot, int16_t tempUUID) override;
+    void LinkBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, TItem* item) override;
+    // Made, laid out and drawn with the tool bar: not recorded.
+    void Init() override {}
+    void Create() override {}
+    void OnDraw() override {}
 
     /// Slot -> the entry's TempUUID and item.
     std::map<int32_t, std::pair<int16_t, TItem>> m_Entries;
@@ -346,6 +420,7 @@ public:
     void SetMap(int16_t worldID) override { Rec("SetMap", worldID); }
     // Asked for every sound every frame: answered as a map without a grid, not recorded.
     void LookupTileGrid(int& /*x*/, int& /*z*/) const override {}
+    std::string CurrentMapName() override { return {}; }
 };
 
 class CStandInDPSMeter : public CFamilyRecorder, public IDPSMeterWnd {
@@ -362,6 +437,15 @@ class CStandInCashPortal : public CFamilyRecorder, public ICashPortal {
 public:
     using CFamilyRecorder::CFamilyRecorder;
     void ResetReturnPoint() override { Rec("ResetReturnPoint"); }
+    // Made, laid out, drawn and hit-tested with the tool bar: not recorded.
+    void Create() override {}
+    void SetPosition(int32_t, int32_t) override {}
+    void OnDraw() override {}
+    bool HitTest(int32_t, int32_t) override { return false; }
+    bool LButtonUp(int32_t x, int32_t y) override {
+        Rec("LButtonUp", x, y);
+        return true;
+    }
 };
 
 class CStandInPlayerKill : public CFamilyRecorder, public IPlayerKill {
@@ -412,10 +496,16 @@ public:
     void OnMemberLevel(int32_t id, int16_t level) override { Rec("OnMemberLevel", id, level); }
     bool IsAsking() override { return m_bAsking; }
     void AskChallenge(int32_t avatarID, const std::string& question) override;
+    bool IsShow() override { return m_bShow; }
+    GUIEditBox& GoldBox() override { return m_Gold; }
+    void CancelDuel() override { Rec("CancelDuel"); }
+    bool CloseWindow() override { return Rec("CloseWindow"), true; }
 
     std::vector<int32_t> m_Opponents;
     int16_t m_nPkState = 0;
     bool m_bAsking = false;
+    bool m_bShow = false;
+    GUIEditBox m_Gold;
 };
 
 class CStandInParty : public CFamilyRecorder, public IParty {
@@ -478,10 +568,12 @@ public:
     void SetSelectedMember(const CString& name) override { Rec("SetSelectedMember", name); }
     bool SetNoticeToSend(const std::string& text) override;
     void AskGuildQuestion(int32_t purpose) override { Rec("AskGuildQuestion", purpose); }
+    const struct_Guild_Info& Info() const override { return m_Info; }
 
     bool m_bKnown = false;
     bool m_bMaster = false;
     CString m_strMaster;
+    struct_Guild_Info m_Info;
     std::vector<CGuildMemberEntry> m_Members;
     CString m_strNotice;
 };
@@ -497,9 +589,14 @@ public:
     void RequestDelete() override { Rec("RequestDelete"); }
     bool RequestInsert(const CString& name, int16_t list) override;
     bool IsFull(int16_t list) override { return list >= 0 && list <= 1 && m_Lists[list].size() >= 70; }
+    bool IsShow() override { return m_bShow; }
+    bool Close(bool keep) override { return Rec("Close", keep), true; }
+    const CString& SelectedName() const override { return m_strSelected; }
 
     /// List 0 friends, list 1 blocked names.
     std::vector<CFriendEntry> m_Lists[2];
+    bool m_bShow = false;
+    CString m_strSelected;
 };
 
 class CStandInAvatarRelaction : public CFamilyRecorder, public IAvatarRelaction {
@@ -509,6 +606,7 @@ public:
     void SetTargetAvatar(int32_t avatarID) override { Rec("SetTargetAvatar", avatarID); }
     void Open() override;
     void SetPosition(int32_t x, int32_t y) override { Rec("SetPosition", x, y); }
+    void RelationAction(char key) override { Rec("RelationAction", std::string(1, key)); }
 
     bool m_bShow = false;
 };
@@ -520,6 +618,7 @@ public:
     void SetEventTradeList(uint8_t value, std::vector<int32_t>& list) override {
         Rec("SetEventTradeList", value, list);
     }
+    bool IsNpcOutOfRange(int16_t) override { return false; }
 };
 
 class CStandInQuiz : public CFamilyRecorder, public IQuiz {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/windows/community/quest_text.h"
+
+class GUIEditBox;
+
+// What a game window asks of another window that no session handler reaches (those are the families,
+// client/session/*_windows.h). A window reaches one through the window manager's RoleOf<Role>(id), by what
+// it asks of it, so its unit needs only this header and not the other window's class.
+
+/// A window whose text field takes the keyboard away from the hot keys or the chat line.
+class ITextFieldOwner {
+public:
+    virtual ~ITextFieldOwner() = default;
+    /// The window is shown and its field has the keyboard.
+    virtual bool HasKeyboard() = 0;
+    /// The field's edit box, which the item windows make give the keyboard up; null for a window that
+    /// keeps its keyboard.
+    virtual GUIEditBox* KeyboardBox() = 0;
+};
+
+/// The chat box's whisper recipient (23).
+class IWhisperTarget {
+public:
+    virtual ~IWhisperTarget() = default;
+    /// The recipient typed, chosen from a list or taken from a line; false when the name is refused.
+    virtual bool SetWhisperTarget(const std::string& name) = 0;
+    /// The whisper-name field takes the keyboard.
+    virtual void StartWhisperNameInput() = 0;
+    /// 0 normal, 1 whisper, 2 party, 3 guild.
+    virtual void SetChatMode(int32_t mode) = 0;
+};
+
+/// The name-change box (41), opened by the item that pays for the new name.
+class INameChange {
+public:
+    virtual ~INameChange() = default;
+    /// The TempUUID of the name-change item the server spends.
+    virtual void SetItemIndex(int16_t tempUUID) = 0;
+};
+
+/// The quest window's lists (39).
+class IQuestList {
+public:
+    virtual ~IQuestList() = default;
+    /// Merges the entries into the tab's list by quest name; a quest not listed yet is added at the end.
+    virtual void SetQuests(int32_t tab, const std::vector<QuestTextEntry>& entries) = 0;
+    /// A quest of any tab is done and not claimed.
+    virtual bool HasClaimableReward() const = 0;
+};
+
+/// The quest tracker's lines (40).
+class IQuestTracker {
+public:
+    virtual ~IQuestTracker() = default;
+    virtual void UpdateEntry(QuestTrackerEntry entry) = 0;
+};
