@@ -38,14 +38,11 @@ public:
         in.leftDown = (platform::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
         in.escape = app.m_KeyState.IsKeyMessage(VK_ESCAPE);
         in.enter = app.m_KeyState.IsPressed(VK_RETURN);
-        const CMessage* message = GetMouseMessage();
-        in.leftPress = message && message->m_nType == CMessage::kLeftPress;
+        in.leftPress = GetMouseMessage().m_nType == CMessage::kLeftPress;
         return in;
     }
     void ConsumeEscape() override { GetApp().m_KeyState.ClearKeyMessage(VK_ESCAPE); }
-    void TakeMouseMessage() override {
-        if (CMessage* message = GetMouseMessage()) message->Clear();
-    }
+    void TakeMouseMessage() override { GetMouseMessage().Clear(); }
     TPrivData* GetPrivData(CAvatarEntity* avatar) override {
         return avatar ? avatar->GetTPrivData() : nullptr;
     }

@@ -25,9 +25,9 @@ const GUIState& CAppGUIHost::State() {
     s.mouseY = app.m_nMouseY;
     s.leftButtonDown = (platform::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
     s.escape = app.m_KeyState.IsKeyMessage(VK_ESCAPE);
-    const CMessage* record = GetMouseMessage();
-    s.mouseMessage = record ? record->m_nType : CMessage::kNone;
-    s.hoverWindowID = record ? record->m_nHoverWindow : -1;
+    const CMessage& record = GetMouseMessage();
+    s.mouseMessage = record.m_nType;
+    s.hoverWindowID = record.m_nHoverWindow;
     s.appState = app.m_nAppState;
     s.interfaceHidden = app.m_bHideInterface != 0;
     s.timestamp = app.m_bCITimestamp != 0;
@@ -37,7 +37,7 @@ const GUIState& CAppGUIHost::State() {
 }
 
 void CAppGUIHost::SetMouseMessage(int32_t type) {
-    if (CMessage* record = GetMouseMessage()) record->m_nType = type;
+    GetMouseMessage().m_nType = type;
 }
 
 void CAppGUIHost::SetInterfaceHidden(bool hidden) {

@@ -40,7 +40,7 @@ CClientGlobals::CClientGlobals() {
     m_GameData.m_ParticleManager.SetScripts(&m_GameData.m_Eff3DScriptProp);
     CSingleObject<CPicking>::Install(&m_Picking);
     CSingleObject<gDrawText>::Install(&m_DrawText);
-    SetMouseMessage(&m_Message);
+    CSingleObject<CMessage>::Install(&m_Message);
     m_Message.SetHost(&m_MouseMessageHost);
     CSingleObject<CClientLog>::Install(&m_ClientLog);
     CSingleObject<CErrorMsgWnd>::Install(&m_ErrorMsgWnd);
@@ -106,7 +106,7 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<CMath>::Install(nullptr);
     CSingleObject<CErrorMsgWnd>::Install(nullptr);
     CSingleObject<CClientLog>::Install(nullptr);
-    SetMouseMessage(nullptr);
+    CSingleObject<CMessage>::Install(nullptr);
     CSingleObject<gDrawText>::Install(nullptr);
     CSingleObject<CPicking>::Install(nullptr);
     CSingleObject<CGameData>::Install(nullptr);

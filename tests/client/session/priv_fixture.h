@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/engine/collision.h"
+#include "client/gui/mouse_message.h"
 #include "client/session/client_session.h"
 #include "client/session/combat_host.h"
 #include "client/session/priv_host.h"
@@ -193,6 +194,9 @@ protected:
     testsupport::NeutralCombatHost combatMaxima;
     CScopedInstall<CCombatHost> combatMaximaScope{combatMaxima};
     RecordingPrivHost windows{mainGame.Log()};
+    /// The mouse record the windows above the handlers read and clear.
+    CMessage mouseRecord;
+    CScopedInstall<CMessage> mouseRecordScope{mouseRecord};
     std::unique_ptr<CAvatarEntity> me = std::make_unique<CAvatarEntity>();
 
 private:
