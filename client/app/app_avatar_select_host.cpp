@@ -102,38 +102,33 @@ public:
         app.SetExitFlag();
     }
     bool IsBankBalanceLoaded() override { return GetApp().m_bBankBalanceLoaded; }
-    void ClearBank() override {
-        if (CWindowFamilies* w = GetWindowFamilies()) w->BankData().Clear();
-    }
+    void ClearBank() override { GetWindowFamilies().BankData().Clear(); }
     void StoreBank(const CBankBalance& balance, const std::string& password) override {
         if (CWareHouse* wareHouse = WareHouse()) wareHouse->PasswordBox().SetPassword(password);
-        CWindowFamilies* w = GetWindowFamilies();
-        if (!w) return;
-        for (const TItem& item : balance.m_vecItem) w->BankData().AddItem(item);
+        CWindowFamilies& w = GetWindowFamilies();
+        for (const TItem& item : balance.m_vecItem) w.BankData().AddItem(item);
         // The reply carries the stored gold in 32 bits: read them unsigned.
-        w->BankData().SetGold(static_cast<uint32_t>(balance.m_nBankGold));
+        w.BankData().SetGold(static_cast<uint32_t>(balance.m_nBankGold));
     }
     void ResetPerAvatarWindows() override {
         CGameClient& client = GetGameClient();
         client.ClearItemEntities();
         client.ClearSkillEntities();
-        CWindowFamilies* w = GetWindowFamilies();
-        if (!w) return;
+        CWindowFamilies& w = GetWindowFamilies();
         // The inventory's worn cells, the skill book and the bar point at the records just freed; the
         // worn cells go first, as the book's rebuild reads the worn items' options.
-        w->Inventory().ReloadEquipList();
-        w->SkillInventory().ResetItemList();
-        w->Guild().ClearGuild();
-        w->PrivateStoreData().Clear();
-        w->FriendList().ClearList();
+        w.Inventory().ReloadEquipList();
+        w.SkillInventory().ResetItemList();
+        w.Guild().ClearGuild();
+        w.PrivateStoreData().Clear();
+        w.FriendList().ClearList();
     }
     void ResetAfterEntry() override {
-        CWindowFamilies* w = GetWindowFamilies();
-        if (!w) return;
-        w->SkillInventory().RefreshSelectSkills();
-        w->Party().ClearParty();
-        w->PlayerKill().ResetPPK();
-        w->CashPortal().ResetReturnPoint();
+        CWindowFamilies& w = GetWindowFamilies();
+        w.SkillInventory().RefreshSelectSkills();
+        w.Party().ClearParty();
+        w.PlayerKill().ResetPPK();
+        w.CashPortal().ResetReturnPoint();
     }
     void SetBankBalanceLoaded(int32_t hiddenItems) override {
         CCorvane& app = GetApp();

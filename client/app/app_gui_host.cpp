@@ -49,7 +49,7 @@ CConsoleInput* CAppGUIHost::GetConsoleInput() {
 }
 
 void CAppGUIHost::LeaveWorldAfterDisconnect() {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->Party().ClearParty();
+    GetWindowFamilies().Party().ClearParty();
     GetGameClient().DeleteClientSession();
     GetApp().m_nWorldSwitch = 1;
 }
@@ -72,31 +72,30 @@ int32_t CAppGUIHost::TextWidth(std::string_view text) {
 
 // The question box's barter purposes go to the barter window's family.
 void CAppGUIHost::ResponseBarter(bool accept) {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->Barter().ResponseBarter(accept);
+    GetWindowFamilies().Barter().ResponseBarter(accept);
 }
 
 void CAppGUIHost::CancelBarter() {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->Barter().CancelBarter();
+    GetWindowFamilies().Barter().CancelBarter();
 }
 
 void CAppGUIHost::AnswerGuildQuestion(int32_t purpose, bool accept) {
-    CWindowFamilies* w = GetWindowFamilies();
-    if (!w) return;
+    CWindowFamilies& w = GetWindowFamilies();
     switch (purpose) {
         case CQuestDlgBox::kGuildLeave:
-            w->Guild().RequestLeave();
+            w.Guild().RequestLeave();
             break;
         case CQuestDlgBox::kGuildNotice:
-            w->Guild().RequestNotice();
+            w.Guild().RequestNotice();
             break;
         case CQuestDlgBox::kGuildInvite:
-            w->Guild().AnswerInvite(accept);
+            w.Guild().AnswerInvite(accept);
             break;
         case CQuestDlgBox::kGuildRemoval:
-            w->Guild().RequestMemberPurge();
+            w.Guild().RequestMemberPurge();
             break;
         case CQuestDlgBox::kFriendDelete:
-            w->FriendList().RequestDelete();
+            w.FriendList().RequestDelete();
             break;
         default:
             break;

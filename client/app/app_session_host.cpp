@@ -199,47 +199,45 @@ void CAppSessionHost::UpdateCostume(CAvatarEntity* avatar) {
 }
 
 int32_t CAppSessionHost::GetActiveWeaponKind() {
-    CWindowFamilies* w = GetWindowFamilies();
-    // Before the windows exist the first weapon kind counts as shown.
-    return w ? w->Inventory().GetActiveWeaponKind() : 11;
+    return GetWindowFamilies().Inventory().GetActiveWeaponKind();
 }
 
 void CAppSessionHost::SetWeaponKind(int32_t kind) {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->Inventory().SetWeaponKind(kind);
+    GetWindowFamilies().Inventory().SetWeaponKind(kind);
 }
 
 bool CAppSessionHost::IsVending() {
-    CWindowFamilies* w = GetWindowFamilies();
-    if (w && w->PrivateStore().IsOpen()) return true;
+    CWindowFamilies& w = GetWindowFamilies();
+    if (w.PrivateStore().IsOpen()) return true;
     const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     const TAvatar* record = me ? me->GetTAvatar() : nullptr;
     return record && record->GetShopState() && me->IsVending();
 }
 
 void CAppSessionHost::InsertIntoCarryBox(TItem* item) {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->CarryBox().InsertItem(item);
+    GetWindowFamilies().CarryBox().InsertItem(item);
 }
 
 int32_t CAppSessionHost::GetSkillPage(int32_t skillID) {
-    CWindowFamilies* w = GetWindowFamilies();
-    return w ? w->SkillInventory().GetSkillPage(skillID) : kSkillPageOfWeapon;
+    CWindowFamilies& w = GetWindowFamilies();
+    return w.SkillInventory().GetSkillPage(skillID);
 }
 
 int32_t CAppSessionHost::PageToSelectIndex(int32_t page) {
-    CWindowFamilies* w = GetWindowFamilies();
-    return w ? w->SkillInventory().PageToSelectIndex(page) : page + 1;
+    CWindowFamilies& w = GetWindowFamilies();
+    return w.SkillInventory().PageToSelectIndex(page);
 }
 
 void CAppSessionHost::SetUseSkill(int16_t skillIndex) {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->SkillInventory().SetUseSkill(skillIndex);
+    GetWindowFamilies().SkillInventory().SetUseSkill(skillIndex);
 }
 
 void CAppSessionHost::RebuildSkillPopList() {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->SkillPopList().SetViewList();
+    GetWindowFamilies().SkillPopList().SetViewList();
 }
 
 void CAppSessionHost::ClearParty() {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->Party().ClearParty();
+    GetWindowFamilies().Party().ClearParty();
 }
 
 void CAppSessionHost::SetMenuButtonPressed(bool pressed) {
@@ -247,7 +245,7 @@ void CAppSessionHost::SetMenuButtonPressed(bool pressed) {
 }
 
 void CAppSessionHost::ClearItemBuffs() {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->ItemBuff().Clear();
+    GetWindowFamilies().ItemBuff().Clear();
 }
 
 void CAppSessionHost::KillSceneParticles() {

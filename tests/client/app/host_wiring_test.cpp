@@ -166,7 +166,7 @@ TEST_F(HostWiringTest, EachHookAnswersAsTheRunningProgramDoes) {
              minimap.SetMapSize(1, 0, 0);
              x = 3, z = 4;
              SwappingMap map;
-             CWindowFamilies& families = *GetWindowFamilies();
+             CWindowFamilies& families = GetWindowFamilies();
              families.Install<WindowFamily::MapInfo>(&map);
              m_globals->m_SoundHost.LookupTileGrid(x, z);
              families.Install<WindowFamily::MapInfo>(nullptr);
