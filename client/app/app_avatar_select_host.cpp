@@ -23,8 +23,8 @@
 namespace {
 
 CWareHouse* WareHouse() {
-    CCorvane* app = FindApp();
-    return app && app->m_SimpleEngine ? app->m_SimpleEngine->GetMainGame().WindowOf<CWareHouse>() : nullptr;
+    CCorvane& app = GetApp();
+    return app.m_SimpleEngine ? app.m_SimpleEngine->GetMainGame().WindowOf<CWareHouse>() : nullptr;
 }
 
 /// The avatar screen's host over the application object of the moment and the account avatars' entities.

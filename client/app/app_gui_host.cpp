@@ -106,8 +106,8 @@ namespace {
 
 /// The window manager of the scene engine; null before the application built one.
 GUI_MainGame* MainGame() {
-    CCorvane* app = FindApp();
-    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame() : nullptr;
+    CCorvane& app = GetApp();
+    return app.m_SimpleEngine ? &app.m_SimpleEngine->GetMainGame() : nullptr;
 }
 
 }  // namespace
@@ -127,8 +127,8 @@ bool CAppGUIHost::IsWindowShown(int32_t windowID) {
 
 bool CAppGUIHost::RouteEnteredLine(const std::string& line) {
     // Lines typed on the front-end screens (a password among them) never reach the game's windows.
-    CCorvane* app = FindApp();
-    if (!app || app->m_nAppState < GAME_PLAY_STATE) return false;
+    CCorvane& app = GetApp();
+    if (app.m_nAppState < GAME_PLAY_STATE) return false;
     GUI_MainGame* main = MainGame();
     return main && main->RouteEnteredLine(line);
 }
@@ -139,9 +139,9 @@ int32_t CAppMouseMessageHost::AvatarState() {
 }
 
 void CAppMouseMessageHost::SetWorldPress(bool right) {
-    CCorvane* app = FindApp();
-    if (!app || !app->m_SimpleEngine) return;
-    (right ? app->m_SimpleEngine->m_bWorldRPress : app->m_SimpleEngine->m_bWorldLPress) = 1;
+    CCorvane& app = GetApp();
+    if (!app.m_SimpleEngine) return;
+    (right ? app.m_SimpleEngine->m_bWorldRPress : app.m_SimpleEngine->m_bWorldLPress) = 1;
 }
 
 bool CAppMouseMessageHost::IsMouseOverChatBox() {
@@ -158,8 +158,8 @@ void CAppMouseMessageHost::SetChatInputOff() {
 
 CTextureBank* CAppGUIHost::FrontEndTextureBank() {
     // The avatar screen's pictures reach its windows while the screen exists.
-    CCorvane* app = FindApp();
-    return app && app->m_pAvtSelect ? &app->m_pAvtSelect->GetTextureBank() : nullptr;
+    CCorvane& app = GetApp();
+    return app.m_pAvtSelect ? &app.m_pAvtSelect->GetTextureBank() : nullptr;
 }
 
 CTextureBank* CAppGUIHost::GameTextureBank() {
@@ -171,8 +171,7 @@ CTextureBank* CAppGUIHost::GameTextureBank() {
 
 void CAppGUIHost::EndOnDrawError() {
     // Ended after the frame, with a code that says it was no ordinary end.
-    CCorvane* app = FindApp();
-    if (!app) return;
-    app->m_nExitCode = kExitSceneFault;
-    app->SetExitFlag();
+    CCorvane& app = GetApp();
+    app.m_nExitCode = kExitSceneFault;
+    app.SetExitFlag();
 }
