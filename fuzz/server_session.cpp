@@ -39,6 +39,7 @@
 #include "netlib/world_records.h"
 #include "platform/builtins.h"
 #include "platform/string_table.h"
+#include "tests/support/client/session/session_windows.h"
 #include "tests/support/neutral_gui_host.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/neutral_session_hosts.h"
@@ -68,6 +69,7 @@ public:
     World() {
         platform::InstallEmbeddedStringTable();
         SetMapServices(&m_Services);
+        m_SessionHost.m_pWindows = &m_Windows;
         m_Client.SetQuestEngine(&m_Quests);
         auto tribe = std::make_unique<CAvtClientTemplate>();
         tribe->m_fHeight = 180.0f;
@@ -106,6 +108,7 @@ public:
         m_Me.SetTAvatar(new TAvatar(own));
         m_Me.SetTPrivData(new TPrivData());
         m_Client.CreateClientSession(1);
+        m_Windows.Log().clear();
 
         m_Client.FeedReceived(data, static_cast<uint32_t>(size));
         m_Client.ProcessQueuedMessageFromServer();
@@ -144,6 +147,8 @@ private:
             if (w && w->GetWorldItem()) Visit(w->GetWorldItem()->GetDRVector()->GetPos());
     }
 
+    // The handlers' window steps reach recording stand-ins of every family.
+    SessionWindows m_Windows;
     FuzzSessionHost m_SessionHost;
     CScopedInstall<CSessionHost> m_SessionScope{m_SessionHost};
     testsupport::NeutralGUIHost m_Gui;

@@ -201,8 +201,8 @@ int32_t CAppAvatarHost::PlaySoundIndex(int32_t index, bool loop, float x, float 
 }
 
 void CAppAvatarHost::DecWeaponDurability() {
-    if (CCorvane* app = FindApp(); app && app->m_SimpleEngine)
-        app->m_SimpleEngine->GetMainGame().Item().DecWeaponDurability();
+    if (CCorvane& app = GetApp(); app.m_SimpleEngine)
+        app.m_SimpleEngine->GetMainGame().Item().DecWeaponDurability();
 }
 
 void CAppAvatarHost::StartEmitterAt(int32_t emitterID, float x, float y, float z) {
@@ -216,16 +216,16 @@ void CAppAvatarHost::StartEmitterAt(int32_t emitterID, float x, float y, float z
 }
 
 void CAppAvatarHost::ResetKeyboard() {
-    CCorvane* app = FindApp();
-    if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetMainGame().Keyboard().Init();
+    CCorvane& app = GetApp();
+    if (app.m_SimpleEngine) app.m_SimpleEngine->GetMainGame().Keyboard().Init();
 }
 
 namespace {
 
 /// The window families of the window manager; null before the scene engine exists.
 CWindowFamilies* Families() {
-    CCorvane* app = FindApp();
-    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame().Families() : nullptr;
+    CCorvane& app = GetApp();
+    return app.m_SimpleEngine ? &app.m_SimpleEngine->GetMainGame().Families() : nullptr;
 }
 
 CSkillEntity* UseSkill() {

@@ -23,8 +23,8 @@
 namespace {
 
 CWareHouse* WareHouse() {
-    CCorvane* app = FindApp();
-    return app && app->m_SimpleEngine ? app->m_SimpleEngine->GetMainGame().WindowOf<CWareHouse>() : nullptr;
+    CCorvane& app = GetApp();
+    return app.m_SimpleEngine ? app.m_SimpleEngine->GetMainGame().WindowOf<CWareHouse>() : nullptr;
 }
 
 /// The avatar screen's host over the application object of the moment and the account avatars' entities.
@@ -38,14 +38,11 @@ public:
         in.leftDown = (platform::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
         in.escape = app.m_KeyState.IsKeyMessage(VK_ESCAPE);
         in.enter = app.m_KeyState.IsPressed(VK_RETURN);
-        const CMessage* message = GetMouseMessage();
-        in.leftPress = message && message->m_nType == CMessage::kLeftPress;
+        in.leftPress = GetMouseMessage().m_nType == CMessage::kLeftPress;
         return in;
     }
     void ConsumeEscape() override { GetApp().m_KeyState.ClearKeyMessage(VK_ESCAPE); }
-    void TakeMouseMessage() override {
-        if (CMessage* message = GetMouseMessage()) message->Clear();
-    }
+    void TakeMouseMessage() override { GetMouseMessage().Clear(); }
     TPrivData* GetPrivData(CAvatarEntity* avatar) override {
         return avatar ? avatar->GetTPrivData() : nullptr;
     }
@@ -105,38 +102,33 @@ public:
         app.SetExitFlag();
     }
     bool IsBankBalanceLoaded() override { return GetApp().m_bBankBalanceLoaded; }
-    void ClearBank() override {
-        if (CWindowFamilies* w = GetWindowFamilies()) w->BankData().Clear();
-    }
+    void ClearBank() override { GetWindowFamilies().BankData().Clear(); }
     void StoreBank(const CBankBalance& balance, const std::string& password) override {
         if (CWareHouse* wareHouse = WareHouse()) wareHouse->PasswordBox().SetPassword(password);
-        CWindowFamilies* w = GetWindowFamilies();
-        if (!w) return;
-        for (const TItem& item : balance.m_vecItem) w->BankData().AddItem(item);
+        CWindowFamilies& w = GetWindowFamilies();
+        for (const TItem& item : balance.m_vecItem) w.BankData().AddItem(item);
         // The reply carries the stored gold in 32 bits: read them unsigned.
-        w->BankData().SetGold(static_cast<uint32_t>(balance.m_nBankGold));
+        w.BankData().SetGold(static_cast<uint32_t>(balance.m_nBankGold));
     }
     void ResetPerAvatarWindows() override {
         CGameClient& client = GetGameClient();
         client.ClearItemEntities();
         client.ClearSkillEntities();
-        CWindowFamilies* w = GetWindowFamilies();
-        if (!w) return;
+        CWindowFamilies& w = GetWindowFamilies();
         // The inventory's worn cells, the skill book and the bar point at the records just freed; the
         // worn cells go first, as the book's rebuild reads the worn items' options.
-        w->Inventory().ReloadEquipList();
-        w->SkillInventory().ResetItemList();
-        w->Guild().ClearGuild();
-        w->PrivateStoreData().Clear();
-        w->FriendList().ClearList();
+        w.Inventory().ReloadEquipList();
+        w.SkillInventory().ResetItemList();
+        w.Guild().ClearGuild();
+        w.PrivateStoreData().Clear();
+        w.FriendList().ClearList();
     }
     void ResetAfterEntry() override {
-        CWindowFamilies* w = GetWindowFamilies();
-        if (!w) return;
-        w->SkillInventory().RefreshSelectSkills();
-        w->Party().ClearParty();
-        w->PlayerKill().ResetPPK();
-        w->CashPortal().ResetReturnPoint();
+        CWindowFamilies& w = GetWindowFamilies();
+        w.SkillInventory().RefreshSelectSkills();
+        w.Party().ClearParty();
+        w.PlayerKill().ResetPPK();
+        w.CashPortal().ResetReturnPoint();
     }
     void SetBankBalanceLoaded(int32_t hiddenItems) override {
         CCorvane& app = GetApp();

@@ -9,8 +9,8 @@
 #include "client/world/game_data.h"
 
 CChatBox* CAppChatHost::ChatBox() {
-    CCorvane* app = FindApp();
-    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetChatBox() : nullptr;
+    CCorvane& app = GetApp();
+    return app.m_SimpleEngine ? &app.m_SimpleEngine->GetChatBox() : nullptr;
 }
 
 void CAppChatHost::AddChatMessage(int32_t type, const std::string& text, uint32_t colour,
@@ -39,13 +39,13 @@ bool CAppChatHost::IsBigShoutAllowed() {
 }
 
 std::string CAppChatHost::GetServerName(int16_t serverID) {
-    CCorvane* app = FindApp();
-    return app && app->m_pSelServer ? app->m_pSelServer->GetServerName(serverID) : std::string();
+    CCorvane& app = GetApp();
+    return app.m_pSelServer ? app.m_pSelServer->GetServerName(serverID) : std::string();
 }
 
 int16_t CAppChatHost::GetSelectedServerID() {
-    CCorvane* app = FindApp();
-    return app && app->m_pSelServer ? static_cast<int16_t>(app->m_pSelServer->m_nServerID) : int16_t{0};
+    CCorvane& app = GetApp();
+    return app.m_pSelServer ? static_cast<int16_t>(app.m_pSelServer->m_nServerID) : int16_t{0};
 }
 
 const CEventNotice* CAppChatHost::FindEventNotice(int16_t noticeID) {
@@ -53,13 +53,13 @@ const CEventNotice* CAppChatHost::FindEventNotice(int16_t noticeID) {
 }
 
 void CAppChatHost::AddNotice(uint8_t kind, const std::string& text) {
-    CCorvane* app = FindApp();
-    if (app && app->m_SimpleEngine) app->m_SimpleEngine->GetNoticeWnd().AddNotice(kind, text);
+    CCorvane& app = GetApp();
+    if (app.m_SimpleEngine) app.m_SimpleEngine->GetNoticeWnd().AddNotice(kind, text);
 }
 
 void CAppChatHost::AddPingSample(int64_t ms) {
-    CCorvane* app = FindApp();
-    if (app && app->m_pTextRender) app->m_pTextRender->AddPingSample(ms);
+    CCorvane& app = GetApp();
+    if (app.m_pTextRender) app.m_pTextRender->AddPingSample(ms);
 }
 
 int32_t CAppChatHost::GetMessageAreaHeight() {

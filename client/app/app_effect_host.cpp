@@ -97,9 +97,9 @@ float CAppEffectHost::COwnerView::GetEffectSizeValue() const {
 }
 
 void CAppEffectHost::PlayEffectSound(const std::string& name) {
-    // Effects may play before the application object is built (tests) and then follow no setting.
-    const CCorvane* app = FindApp();
-    if (app && !app->m_bWave) return;
+    // Effect sounds follow the player's setting.
+    const CCorvane& app = GetApp();
+    if (!app.m_bWave) return;
     GetGameData().GetSoundAdmin().PlayEffectSound(name);
 }
 

@@ -53,8 +53,8 @@ void CAppLoadProgress::Log(std::string_view line) {
 }
 
 CTextureUploader& CAppEngineHost::GetTextureUploader() {
-    const CCorvane* app = FindApp();
-    return app && app->m_pRoutedUploads ? *app->m_pRoutedUploads : m_Uploader;
+    const CCorvane& app = GetApp();
+    return app.m_pRoutedUploads ? *app.m_pRoutedUploads : m_Uploader;
 }
 
 CRenderContext& CAppEngineHost::GetRenderContext() {

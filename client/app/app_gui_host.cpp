@@ -25,9 +25,9 @@ const GUIState& CAppGUIHost::State() {
     s.mouseY = app.m_nMouseY;
     s.leftButtonDown = (platform::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
     s.escape = app.m_KeyState.IsKeyMessage(VK_ESCAPE);
-    const CMessage* record = GetMouseMessage();
-    s.mouseMessage = record ? record->m_nType : CMessage::kNone;
-    s.hoverWindowID = record ? record->m_nHoverWindow : -1;
+    const CMessage& record = GetMouseMessage();
+    s.mouseMessage = record.m_nType;
+    s.hoverWindowID = record.m_nHoverWindow;
     s.appState = app.m_nAppState;
     s.interfaceHidden = app.m_bHideInterface != 0;
     s.timestamp = app.m_bCITimestamp != 0;
@@ -37,7 +37,7 @@ const GUIState& CAppGUIHost::State() {
 }
 
 void CAppGUIHost::SetMouseMessage(int32_t type) {
-    if (CMessage* record = GetMouseMessage()) record->m_nType = type;
+    GetMouseMessage().m_nType = type;
 }
 
 void CAppGUIHost::SetInterfaceHidden(bool hidden) {
@@ -49,7 +49,7 @@ CConsoleInput* CAppGUIHost::GetConsoleInput() {
 }
 
 void CAppGUIHost::LeaveWorldAfterDisconnect() {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->Party().ClearParty();
+    GetWindowFamilies().Party().ClearParty();
     GetGameClient().DeleteClientSession();
     GetApp().m_nWorldSwitch = 1;
 }
@@ -72,31 +72,30 @@ int32_t CAppGUIHost::TextWidth(std::string_view text) {
 
 // The question box's barter purposes go to the barter window's family.
 void CAppGUIHost::ResponseBarter(bool accept) {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->Barter().ResponseBarter(accept);
+    GetWindowFamilies().Barter().ResponseBarter(accept);
 }
 
 void CAppGUIHost::CancelBarter() {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->Barter().CancelBarter();
+    GetWindowFamilies().Barter().CancelBarter();
 }
 
 void CAppGUIHost::AnswerGuildQuestion(int32_t purpose, bool accept) {
-    CWindowFamilies* w = GetWindowFamilies();
-    if (!w) return;
+    CWindowFamilies& w = GetWindowFamilies();
     switch (purpose) {
         case CQuestDlgBox::kGuildLeave:
-            w->Guild().RequestLeave();
+            w.Guild().RequestLeave();
             break;
         case CQuestDlgBox::kGuildNotice:
-            w->Guild().RequestNotice();
+            w.Guild().RequestNotice();
             break;
         case CQuestDlgBox::kGuildInvite:
-            w->Guild().AnswerInvite(accept);
+            w.Guild().AnswerInvite(accept);
             break;
         case CQuestDlgBox::kGuildRemoval:
-            w->Guild().RequestMemberPurge();
+            w.Guild().RequestMemberPurge();
             break;
         case CQuestDlgBox::kFriendDelete:
-            w->FriendList().RequestDelete();
+            w.FriendList().RequestDelete();
             break;
         default:
             break;
@@ -107,8 +106,8 @@ namespace {
 
 /// The window manager of the scene engine; null before the application built one.
 GUI_MainGame* MainGame() {
-    CCorvane* app = FindApp();
-    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame() : nullptr;
+    CCorvane& app = GetApp();
+    return app.m_SimpleEngine ? &app.m_SimpleEngine->GetMainGame() : nullptr;
 }
 
 }  // namespace
@@ -128,8 +127,8 @@ bool CAppGUIHost::IsWindowShown(int32_t windowID) {
 
 bool CAppGUIHost::RouteEnteredLine(const std::string& line) {
     // Lines typed on the front-end screens (a password among them) never reach the game's windows.
-    CCorvane* app = FindApp();
-    if (!app || app->m_nAppState < GAME_PLAY_STATE) return false;
+    CCorvane& app = GetApp();
+    if (app.m_nAppState < GAME_PLAY_STATE) return false;
     GUI_MainGame* main = MainGame();
     return main && main->RouteEnteredLine(line);
 }
@@ -140,9 +139,9 @@ int32_t CAppMouseMessageHost::AvatarState() {
 }
 
 void CAppMouseMessageHost::SetWorldPress(bool right) {
-    CCorvane* app = FindApp();
-    if (!app || !app->m_SimpleEngine) return;
-    (right ? app->m_SimpleEngine->m_bWorldRPress : app->m_SimpleEngine->m_bWorldLPress) = 1;
+    CCorvane& app = GetApp();
+    if (!app.m_SimpleEngine) return;
+    (right ? app.m_SimpleEngine->m_bWorldRPress : app.m_SimpleEngine->m_bWorldLPress) = 1;
 }
 
 bool CAppMouseMessageHost::IsMouseOverChatBox() {
@@ -159,8 +158,8 @@ void CAppMouseMessageHost::SetChatInputOff() {
 
 CTextureBank* CAppGUIHost::FrontEndTextureBank() {
     // The avatar screen's pictures reach its windows while the screen exists.
-    CCorvane* app = FindApp();
-    return app && app->m_pAvtSelect ? &app->m_pAvtSelect->GetTextureBank() : nullptr;
+    CCorvane& app = GetApp();
+    return app.m_pAvtSelect ? &app.m_pAvtSelect->GetTextureBank() : nullptr;
 }
 
 CTextureBank* CAppGUIHost::GameTextureBank() {
@@ -172,8 +171,7 @@ CTextureBank* CAppGUIHost::GameTextureBank() {
 
 void CAppGUIHost::EndOnDrawError() {
     // Ended after the frame, with a code that says it was no ordinary end.
-    CCorvane* app = FindApp();
-    if (!app) return;
-    app->m_nExitCode = kExitSceneFault;
-    app->SetExitFlag();
+    CCorvane& app = GetApp();
+    app.m_nExitCode = kExitSceneFault;
+    app.SetExitFlag();
 }

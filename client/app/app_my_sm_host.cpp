@@ -74,17 +74,17 @@ void CAppMySMHost::BearAndEnterSession() {
 
 namespace {
 
-/// The skill in use, through the skill book's family; null without one.
+/// The skill in use, through the skill book's family; null when none is in use.
 CSkillEntity* UseSkill() {
-    CWindowFamilies* w = GetWindowFamilies();
-    return w ? w->SkillInventory().GetUseSkillEntity() : nullptr;
+    CWindowFamilies& w = GetWindowFamilies();
+    return w.SkillInventory().GetUseSkillEntity();
 }
 
 }  // namespace
 
 bool CAppMySMHost::CheckUseSkillMP() {
-    CWindowFamilies* w = GetWindowFamilies();
-    return w && w->SkillInventory().CheckUseSkillMP();
+    CWindowFamilies& w = GetWindowFamilies();
+    return w.SkillInventory().CheckUseSkillMP();
 }
 
 bool CAppMySMHost::HasUseSkillEntity() {

@@ -41,12 +41,12 @@ void CAppOptionHost::SetDiscordEnabled(bool on) {
 }
 
 bool CAppOptionHost::GetPvPFlag() {
-    CWindowFamilies* w = GetWindowFamilies();
-    return w && w->PlayerKill().GetPPK();
+    CWindowFamilies& w = GetWindowFamilies();
+    return w.PlayerKill().GetPPK();
 }
 
 void CAppOptionHost::ChangePPK(bool on) {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->PlayerKill().ChangePPK(on);
+    GetWindowFamilies().PlayerKill().ChangePPK(on);
 }
 
 void CAppOptionHost::RebuildInfoBox() {

@@ -187,8 +187,8 @@ void CAppPickingHost::MarkGroundClick(float x, float z) {
 namespace {
 
 CWindowFamilies* Families() {
-    CCorvane* app = FindApp();
-    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame().Families() : nullptr;
+    CCorvane& app = GetApp();
+    return app.m_SimpleEngine ? &app.m_SimpleEngine->GetMainGame().Families() : nullptr;
 }
 
 CSkillEntity* UseSkill() {

@@ -30,8 +30,8 @@ constexpr int32_t kSkillLearnedLine = 7;
 }  // namespace
 
 GUI_MainGame* CAppPrivHost::MainGame() {
-    CCorvane* app = FindApp();
-    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame() : nullptr;
+    CCorvane& app = GetApp();
+    return app.m_SimpleEngine ? &app.m_SimpleEngine->GetMainGame() : nullptr;
 }
 
 bool CAppPrivHost::IsRunMode() {

@@ -26,44 +26,43 @@ fx::CSoundAdmin* Sound() {
 }  // namespace
 
 bool CAppSessionHost::HasApp() {
-    return FindApp() != nullptr;
+    return CSingleObject<CCorvane>::IsInstalled();
 }
 
 int32_t CAppSessionHost::GetAppState() {
-    CCorvane* app = FindApp();
-    return app ? app->m_nAppState : kAppStateServerSelect;
+    CCorvane& app = GetApp();
+    return app.m_nAppState;
 }
 
 bool CAppSessionHost::IsExitFlag() {
-    CCorvane* app = FindApp();
-    return app && app->m_bExit != 0;
+    CCorvane& app = GetApp();
+    return app.m_bExit != 0;
 }
 
 void CAppSessionHost::SetExitFlag() {
-    if (CCorvane* app = FindApp()) app->SetExitFlag();
+    GetApp().SetExitFlag();
 }
 
 bool CAppSessionHost::IsQuestionOpen(int32_t purpose) {
-    CCorvane* app = FindApp();
-    if (!app || !app->m_SimpleEngine) return false;
-    const CQuestDlgBox& question = app->m_SimpleEngine->GetQuestDlgBox();
+    CCorvane& app = GetApp();
+    if (!app.m_SimpleEngine) return false;
+    const CQuestDlgBox& question = app.m_SimpleEngine->GetQuestDlgBox();
     return question.IsShow() && question.GetPurpose() == purpose;
 }
 
 void CAppSessionHost::OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) {
-    CCorvane* app = FindApp();
-    if (app && app->m_SimpleEngine)
-        app->m_SimpleEngine->GetQuestDlgBox().OpenDlg(LoadTextStringCopy(textID), mode, purpose);
+    CCorvane& app = GetApp();
+    if (app.m_SimpleEngine)
+        app.m_SimpleEngine->GetQuestDlgBox().OpenDlg(LoadTextStringCopy(textID), mode, purpose);
 }
 
 void CAppSessionHost::ArmWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) {
-    CCorvane* app = FindApp();
-    if (!app) return;
-    app->SetWorldIDs(static_cast<int16_t>(GetGameData().GetWorldID()), targetWorld);
-    app->m_nTargetWorldID = targetWorld;
-    app->m_vWarpPos = position;
-    app->m_bWarpFlag = flag;
-    app->m_bWarpRequest = 1;
+    CCorvane& app = GetApp();
+    app.SetWorldIDs(static_cast<int16_t>(GetGameData().GetWorldID()), targetWorld);
+    app.m_nTargetWorldID = targetWorld;
+    app.m_vWarpPos = position;
+    app.m_bWarpFlag = flag;
+    app.m_bWarpRequest = 1;
 }
 
 void CAppSessionHost::PlayEffectSound(const std::string& name) {
@@ -76,18 +75,17 @@ void CAppSessionHost::StopEffectSounds() {
 
 void CAppSessionHost::AddChatLine(int32_t type, const std::string& text, uint32_t colour,
                                   const std::string& speaker) {
-    CCorvane* app = FindApp();
-    if (app && app->m_SimpleEngine)
-        app->m_SimpleEngine->GetChatBox().AddChatMessage(type, text, colour, speaker);
+    CCorvane& app = GetApp();
+    if (app.m_SimpleEngine) app.m_SimpleEngine->GetChatBox().AddChatMessage(type, text, colour, speaker);
 }
 
 void CAppSessionHost::AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) {
-    CCorvane* app = FindApp();
-    if (!app || !app->m_SimpleEngine) return;
+    CCorvane& app = GetApp();
+    if (!app.m_SimpleEngine) return;
     const uint8_t rgba[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                              static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
     // A handler without a colour of its own passes 0; the list then uses its default for the kind.
-    app->m_SimpleEngine->GetInfoBox().AddMessage(kind, text, colour ? rgba : nullptr);
+    app.m_SimpleEngine->GetInfoBox().AddMessage(kind, text, colour ? rgba : nullptr);
 }
 
 void CAppSessionHost::FreeAvatar(CAvatarEntity* avatar) {
@@ -99,11 +97,11 @@ TAvatar* CAppSessionHost::GetAvatarRecord(CAvatarEntity* avatar) {
 }
 
 void CAppSessionHost::SetAppState(int32_t state) {
-    if (CCorvane* app = FindApp()) app->m_nAppState = state;
+    GetApp().m_nAppState = state;
 }
 
 void CAppSessionHost::SetFadeAlpha(float alpha) {
-    if (CCorvane* app = FindApp()) app->m_fFadeAlpha = alpha;
+    GetApp().m_fFadeAlpha = alpha;
 }
 
 CAvatarEntity* CAppSessionHost::NewAccountAvatar(const TAvatar& avatar, const TPrivData& privData) {
@@ -125,21 +123,21 @@ void CAppSessionHost::SetWorldSwitch(int32_t target) {
 }
 
 void CAppSessionHost::SaveSettings() {
-    if (CCorvane* app = FindApp()) app->WriteConfig();
+    GetApp().WriteConfig();
 }
 
 void CAppSessionHost::ResetBankBalance() {
-    if (CCorvane* app = FindApp()) app->m_bBankBalanceLoaded = false;
+    GetApp().m_bBankBalanceLoaded = false;
 }
 
 void CAppSessionHost::ResetChannelStates() {
-    CCorvane* app = FindApp();
-    if (app && app->m_pSelServer) app->m_pSelServer->ResetChannelStates();
+    CCorvane& app = GetApp();
+    if (app.m_pSelServer) app.m_pSelServer->ResetChannelStates();
 }
 
 bool CAppSessionHost::SetChannelLoad(int16_t channelID, int16_t load) {
-    CCorvane* app = FindApp();
-    sServerChannel* channel = app && app->m_pSelServer ? app->m_pSelServer->FindChannel(channelID) : nullptr;
+    CCorvane& app = GetApp();
+    sServerChannel* channel = app.m_pSelServer ? app.m_pSelServer->FindChannel(channelID) : nullptr;
     if (!channel) return false;
     channel->m_bAvailable = 1;
     channel->m_nLoad = load;
@@ -160,8 +158,8 @@ GUIItem* CAppSessionHost::GetHeldItem() {
 }
 
 GUI_MainGame* CAppSessionHost::MainGame() {
-    CCorvane* app = FindApp();
-    return app && app->m_SimpleEngine ? &app->m_SimpleEngine->GetMainGame() : nullptr;
+    CCorvane& app = GetApp();
+    return app.m_SimpleEngine ? &app.m_SimpleEngine->GetMainGame() : nullptr;
 }
 
 ISessionWindows* CAppSessionHost::GetWindows() {
@@ -179,10 +177,9 @@ bool CAppSessionHost::IsWorldSwitchPending() {
 void CAppSessionHost::EndOnError() {
     // Ended after the frame rather than from inside the handler, which runs in the connection's dispatch;
     // the exit code says it was no ordinary end.
-    CCorvane* app = FindApp();
-    if (!app) return;
-    app->m_nExitCode = kExitSceneFault;
-    app->SetExitFlag();
+    CCorvane& app = GetApp();
+    app.m_nExitCode = kExitSceneFault;
+    app.SetExitFlag();
 }
 
 void CAppSessionHost::PlaceWorldItemMarker(CWorldItemEntity& item) {
@@ -199,47 +196,45 @@ void CAppSessionHost::UpdateCostume(CAvatarEntity* avatar) {
 }
 
 int32_t CAppSessionHost::GetActiveWeaponKind() {
-    CWindowFamilies* w = GetWindowFamilies();
-    // Before the windows exist the first weapon kind counts as shown.
-    return w ? w->Inventory().GetActiveWeaponKind() : 11;
+    return GetWindowFamilies().Inventory().GetActiveWeaponKind();
 }
 
 void CAppSessionHost::SetWeaponKind(int32_t kind) {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->Inventory().SetWeaponKind(kind);
+    GetWindowFamilies().Inventory().SetWeaponKind(kind);
 }
 
 bool CAppSessionHost::IsVending() {
-    CWindowFamilies* w = GetWindowFamilies();
-    if (w && w->PrivateStore().IsOpen()) return true;
+    CWindowFamilies& w = GetWindowFamilies();
+    if (w.PrivateStore().IsOpen()) return true;
     const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     const TAvatar* record = me ? me->GetTAvatar() : nullptr;
     return record && record->GetShopState() && me->IsVending();
 }
 
 void CAppSessionHost::InsertIntoCarryBox(TItem* item) {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->CarryBox().InsertItem(item);
+    GetWindowFamilies().CarryBox().InsertItem(item);
 }
 
 int32_t CAppSessionHost::GetSkillPage(int32_t skillID) {
-    CWindowFamilies* w = GetWindowFamilies();
-    return w ? w->SkillInventory().GetSkillPage(skillID) : kSkillPageOfWeapon;
+    CWindowFamilies& w = GetWindowFamilies();
+    return w.SkillInventory().GetSkillPage(skillID);
 }
 
 int32_t CAppSessionHost::PageToSelectIndex(int32_t page) {
-    CWindowFamilies* w = GetWindowFamilies();
-    return w ? w->SkillInventory().PageToSelectIndex(page) : page + 1;
+    CWindowFamilies& w = GetWindowFamilies();
+    return w.SkillInventory().PageToSelectIndex(page);
 }
 
 void CAppSessionHost::SetUseSkill(int16_t skillIndex) {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->SkillInventory().SetUseSkill(skillIndex);
+    GetWindowFamilies().SkillInventory().SetUseSkill(skillIndex);
 }
 
 void CAppSessionHost::RebuildSkillPopList() {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->SkillPopList().SetViewList();
+    GetWindowFamilies().SkillPopList().SetViewList();
 }
 
 void CAppSessionHost::ClearParty() {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->Party().ClearParty();
+    GetWindowFamilies().Party().ClearParty();
 }
 
 void CAppSessionHost::SetMenuButtonPressed(bool pressed) {
@@ -247,7 +242,7 @@ void CAppSessionHost::SetMenuButtonPressed(bool pressed) {
 }
 
 void CAppSessionHost::ClearItemBuffs() {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->ItemBuff().Clear();
+    GetWindowFamilies().ItemBuff().Clear();
 }
 
 void CAppSessionHost::KillSceneParticles() {

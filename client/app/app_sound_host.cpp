@@ -28,7 +28,7 @@ bool CAppSoundHost::IsInGame() const {
 }
 
 void CAppSoundHost::LookupTileGrid(int& x, int& z) const {
-    if (CWindowFamilies* windows = GetWindowFamilies()) windows->MapInfo().LookupTileGrid(x, z);
+    GetWindowFamilies().MapInfo().LookupTileGrid(x, z);
 }
 
 bool CAppSoundHost::GetMapBgmName(std::string& name) const {

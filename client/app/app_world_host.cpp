@@ -59,8 +59,7 @@ void CAppGameDataLoader::KeepAlive() {
 }
 
 void CAppGameDataLoader::SetMapInfo(int worldID) {
-    if (CWindowFamilies* windows = GetWindowFamilies())
-        windows->MapInfo().SetMap(static_cast<int16_t>(worldID));
+    GetWindowFamilies().MapInfo().SetMap(static_cast<int16_t>(worldID));
 }
 
 int CAppGameDataLoader::GetEnterWorldID() {

@@ -122,6 +122,11 @@ void ReportStartupFailure() {
 }
 
 CCorvane::~CCorvane() {
+    // The session's entities and the account's avatars ask the application's hosts as they go: they go
+    // while the application is still there to answer.
+    CGameClient& client = GetGameClient();
+    client.DeleteClientSession();
+    client.ClearAvatarList();
     DeleteAvtSelectPtr();
     if (pCApp == this) pCApp = nullptr;
     m_pLogin.reset();

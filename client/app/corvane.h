@@ -235,11 +235,6 @@ private:
 inline CCorvane& GetApp() {
     return CSingleObject<CCorvane>::Get();
 }
-/// The application object, or null outside its lifetime: the hosts of the client's globals are built
-/// before it and outlive it, and the game client asks them in between.
-inline CCorvane* FindApp() {
-    return CSingleObject<CCorvane>::Installed();
-}
 /// True when this is the window the application was made with (the instance handle of the process).
 bool HasInstanceHandle();
 

@@ -79,12 +79,12 @@ void CCorvane::Frame() {
 
     if (m_nAppState != GAME_LOADING_STATE) {
         glDisable(GL_DEPTH_TEST);
-        CMessage* message = GetMouseMessage();
+        CMessage& message = GetMouseMessage();
         CErrorMsgWnd& box = GetErrorMsgWnd();
         const bool boxShown = box.IsShow();
-        if (m_nAppState != GAME_PLAY_STATE && message && message->m_nType == CMessage::kLeftPress &&
-            boxShown && box.OnLButtonUp(m_nMouseX, m_nMouseY))
-            message->Clear();
+        if (m_nAppState != GAME_PLAY_STATE && message.m_nType == CMessage::kLeftPress && boxShown &&
+            box.OnLButtonUp(m_nMouseX, m_nMouseY))
+            message.Clear();
         if (m_nAppState == GAME_SERVER_SELECT_STATE) {
             if (!m_pBackGround) {
                 m_pBackGround = m_pServices->CreateBackGround();

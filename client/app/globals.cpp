@@ -43,7 +43,7 @@ CClientGlobals::CClientGlobals() {
     fx::SetParticlePresets(&m_GameData.m_EffectProp);
     CSingleObject<CPicking>::Install(&m_Picking);
     CSingleObject<gDrawText>::Install(&m_DrawText);
-    SetMouseMessage(&m_Message);
+    CSingleObject<CMessage>::Install(&m_Message);
     m_Message.SetHost(&m_MouseMessageHost);
     CSingleObject<CClientLog>::Install(&m_ClientLog);
     CSingleObject<CErrorMsgWnd>::Install(&m_ErrorMsgWnd);
@@ -111,7 +111,7 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<CMath>::Install(nullptr);
     CSingleObject<CErrorMsgWnd>::Install(nullptr);
     CSingleObject<CClientLog>::Install(nullptr);
-    SetMouseMessage(nullptr);
+    CSingleObject<CMessage>::Install(nullptr);
     CSingleObject<gDrawText>::Install(nullptr);
     CSingleObject<CPicking>::Install(nullptr);
     fx::SetParticlePresets(nullptr);

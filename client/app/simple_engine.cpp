@@ -73,20 +73,19 @@ void CSimpleEngine::ProcessClick() {
         m_MainGame.OnLButtonDown(s.mouseX, s.mouseY);
         return;
     }
-    CMessage* record = GetMouseMessage();
-    if (!record) return;
+    CMessage& record = GetMouseMessage();
     const CQuestDlgBox& question = m_QuestDlgBox;
     if (question.IsShow() && question.GetPurpose() == CQuestDlgBox::kDisconnect) return;
-    if (record->IsLClick() && m_MainGame.CanClickWorld()) {
-        const int32_t x = record->m_LDownX;
-        const int32_t y = record->m_LDownY;
-        record->SetLClick(false);
+    if (record.IsLClick() && m_MainGame.CanClickWorld()) {
+        const int32_t x = record.m_LDownX;
+        const int32_t y = record.m_LDownY;
+        record.SetLClick(false);
         ClickWorld(false, x, y);
     }
-    if (record->IsRClick() && m_MainGame.CanRClickWorld()) {
-        const int32_t x = record->m_RDownX;
-        const int32_t y = record->m_RDownY;
-        record->SetRClick(false);
+    if (record.IsRClick() && m_MainGame.CanRClickWorld()) {
+        const int32_t x = record.m_RDownX;
+        const int32_t y = record.m_RDownY;
+        record.SetRClick(false);
         ClickWorld(true, x, y);
     }
     // Every frame, pressed or not: a button held on the ground walks on, and a picked target is followed.

@@ -57,7 +57,7 @@ LRESULT StaticWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CCorvane::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     if (m_pConsoleInput) m_pConsoleInput->OnMessage(message, wParam, lParam);
-    CMessage* record = GetMouseMessage();
+    CMessage& record = GetMouseMessage();
     const bool boxShown = GetErrorMsgWnd().IsShow();
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
@@ -107,64 +107,58 @@ LRESULT CCorvane::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_MOUSEMOVE:
             // A press stays pending through a jitter of less than 3 pixels.
-            if (record && record->m_nType == CMessage::kLeftPress && std::abs(x - m_nMouseX) < 3 &&
+            if (record.m_nType == CMessage::kLeftPress && std::abs(x - m_nMouseX) < 3 &&
                 std::abs(y - m_nMouseY) < 3)
                 break;
             m_nMouseX = x;
             m_nMouseY = y;
-            if (record) record->m_nType = CMessage::kNone;
+            record.m_nType = CMessage::kNone;
             break;
         case WM_LBUTTONDOWN:
-            if (record) record->CheckChatFocus(state);
+            record.CheckChatFocus(state);
             if (state == GAME_PLAY_STATE) {
                 m_nMouseX = x;
                 m_nMouseY = y;
                 g_bLButtonHeld = 1;
-                if (record) record->OnLButtonDown(x, y);
+                record.OnLButtonDown(x, y);
             } else if (frontEnd) {
-                if (!boxShown && record) record->SetMessage(CMessage::kLeftPress, m_nMouseX, m_nMouseY);
+                if (!boxShown) record.SetMessage(CMessage::kLeftPress, m_nMouseX, m_nMouseY);
             } else if (state == GAME_SERVER_SELECT_STATE) {
-                if (record) record->SetMessage(CMessage::kLeftPress, m_nMouseX, m_nMouseY);
+                record.SetMessage(CMessage::kLeftPress, m_nMouseX, m_nMouseY);
             }
             break;
         case WM_LBUTTONUP:
             g_bLButtonHeld = 0;
             m_nMouseX = x;
             m_nMouseY = y;
-            if (record) {
-                record->SetMessage(CMessage::kLeftRelease, x, y);
-                if (frontEnd && boxShown) record->SetMessage(CMessage::kLeftPress, x, y);
-            }
+            record.SetMessage(CMessage::kLeftRelease, x, y);
+            if (frontEnd && boxShown) record.SetMessage(CMessage::kLeftPress, x, y);
             break;
         case WM_LBUTTONDBLCLK:
-            if (record) {
-                record->SetMessage(CMessage::kDoubleClick, x, y);
-                record->CheckChatFocus(state);
-            }
+            record.SetMessage(CMessage::kDoubleClick, x, y);
+            record.CheckChatFocus(state);
             if (state == GAME_PLAY_STATE) {
                 m_nMouseX = x;
                 m_nMouseY = y;
                 g_bLButtonHeld = 1;
-                if (record) record->OnLButtonDown(x, y);
+                record.OnLButtonDown(x, y);
             }
             break;
         case WM_RBUTTONDOWN:
-            if (!record) break;
-            record->CheckChatFocus(state);
+            record.CheckChatFocus(state);
             if (state == GAME_PLAY_STATE) {
-                record->OnRButtonDown(m_nMouseX, m_nMouseY);
-                record->SetMessage(CMessage::kRightPress, x, y);
+                record.OnRButtonDown(m_nMouseX, m_nMouseY);
+                record.SetMessage(CMessage::kRightPress, x, y);
             } else if (frontEnd) {
-                record->SetMessage(CMessage::kRightPress, x, y);
+                record.SetMessage(CMessage::kRightPress, x, y);
             }
             break;
         case WM_RBUTTONUP:
-            if (record) record->SetMessage(CMessage::kRightRelease, x, y);
+            record.SetMessage(CMessage::kRightRelease, x, y);
             break;
         case WM_RBUTTONDBLCLK:
-            if (!record) break;
-            record->CheckChatFocus(state);
-            if (state == GAME_PLAY_STATE) record->SetMessage(CMessage::kRightPress, x, y);
+            record.CheckChatFocus(state);
+            if (state == GAME_PLAY_STATE) record.SetMessage(CMessage::kRightPress, x, y);
             break;
         case WM_MOUSEWHEEL: {
             if (state != GAME_PLAY_STATE) break;

@@ -135,7 +135,7 @@ void CInfoBox::Show() {
     m_bOpen = 1;
     m_nShown = static_cast<int32_t>(m_Lines.size());
     // The click that opened the list must not also reach the world.
-    if (CMessage* record = GetMouseMessage()) record->Clear();
+    GetMouseMessage().Clear();
 }
 
 void CInfoBox::Close() {

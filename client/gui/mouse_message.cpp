@@ -9,12 +9,8 @@ constexpr int32_t kServerSelectState = 2;
 
 }  // namespace
 
-CMessage* GetMouseMessage() {
-    return CSingleObject<CMessage>::Installed();
-}
-
-void SetMouseMessage(CMessage* message) {
-    CSingleObject<CMessage>::Install(message);
+CMessage& GetMouseMessage() {
+    return CSingleObject<CMessage>::Get();
 }
 
 void CMessage::SetMessage(int32_t type, int32_t x, int32_t y, bool clearLeft, bool clearRight) {

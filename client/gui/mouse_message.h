@@ -75,6 +75,5 @@ private:
     IMouseMessageHost* m_pHost = nullptr;
 };
 
-/// The record the client's globals built, or a test's own; null before either.
-CMessage* GetMouseMessage();
-void SetMouseMessage(CMessage* message);
+/// The record the client's globals built, or a test's own (installed with CScopedInstall<CMessage>).
+CMessage& GetMouseMessage();

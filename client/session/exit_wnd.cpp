@@ -45,7 +45,7 @@ void CExitWnd::Create() {
 }
 
 void CExitWnd::ConsumeClick() {
-    if (CMessage* message = GetMouseMessage()) message->SetMessage(CMessage::kNone, -1, -1, true, false);
+    GetMouseMessage().SetMessage(CMessage::kNone, -1, -1, true, false);
 }
 
 void CExitWnd::Open() {

@@ -47,14 +47,14 @@ void ChatTrace(const char* text) {
 
 /// The friend list's block list holds the name.
 bool IsBlockedName(const std::string& nickname) {
-    CWindowFamilies* windows = GetWindowFamilies();
-    return windows && windows->FriendList().IsBlocked(CString(nickname.c_str()));
+    CWindowFamilies& windows = GetWindowFamilies();
+    return windows.FriendList().IsBlocked(CString(nickname.c_str()));
 }
 
 /// The party window's name of a member; "NULL" for an avatar outside the party.
 std::string PartyMemberName(int32_t avatarID) {
-    CWindowFamilies* windows = GetWindowFamilies();
-    return windows ? std::string(static_cast<const char*>(windows->Party().GetMemberName(avatarID))) : "NULL";
+    CWindowFamilies& windows = GetWindowFamilies();
+    return std::string(static_cast<const char*>(windows.Party().GetMemberName(avatarID)));
 }
 
 std::string Nickname(CAvatarEntity* avatar) {
@@ -210,8 +210,7 @@ GS_RESULT CGameClient::SC_Event_Notice(std::uint16_t notice) {
 
 GS_RESULT CGameClient::SC_Event_Trade_NPC(std::uint8_t value, std::vector<std::int32_t>& list) {
     ChatTrace("SC_Event_Trade_NPC");
-    if (CWindowFamilies* windows = GetWindowFamilies())
-        windows->NpcInterface().SetEventTradeList(value, list);
+    GetWindowFamilies().NpcInterface().SetEventTradeList(value, list);
     return 0;
 }
 

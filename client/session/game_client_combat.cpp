@@ -140,16 +140,15 @@ void ApplyMonsterHP(CMonsterEntity& monster, float hp, uint8_t damageKind, bool 
     const TMonster* record = monster.GetTMonster();
     const int16_t templateID = record ? record->GetMonsterTemplateID() : 0;
     if (templateID < kMeterFirstTemplate || templateID > kMeterLastTemplate) return;
-    CWindowFamilies* windows = GetWindowFamilies();
-    if (!windows) return;
-    IDPSMeterWnd& meter = windows->DPSMeter();
+    CWindowFamilies& windows = GetWindowFamilies();
+    IDPSMeterWnd& meter = windows.DPSMeter();
     if (!meter.IsShow()) meter.Show();
     meter.AddDamage(templateID, damage);
 }
 
 /// The player-versus-player flag keeps the time of the latest hit on the own avatar by a player.
 void StampPvpHit() {
-    if (CWindowFamilies* windows = GetWindowFamilies()) windows->PlayerKill().SetLastPvpTime();
+    GetWindowFamilies().PlayerKill().SetLastPvpTime();
 }
 
 /// The length up to which parallel lists of one message can be walked together.
@@ -314,8 +313,8 @@ GS_RESULT CGameClient::SC_Monster_Attack_Avatar(std::int32_t& avatarID, std::int
     }
     wirerules::Note<SCHandler::SC_Monster_Attack_Avatar>(*this, check);
     if (damage > 0) PlayHitSound(*target.m_pAvatar);
-    CWindowFamilies* windows = GetWindowFamilies();
-    if (!target.m_bOwn && windows) windows->Party().UpdateMemberHP(avatarID, monsterID, damage, value);
+    CWindowFamilies& windows = GetWindowFamilies();
+    if (!target.m_bOwn) windows.Party().UpdateMemberHP(avatarID, monsterID, damage, value);
     return GS_SUCCESS;
 }
 

@@ -36,7 +36,7 @@ void Announce(const std::string& text) {
 }  // namespace
 
 GS_RESULT CGameClient::SC_GM_Move(std::int16_t& zoneID, CNTVector& position) {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->CashPortal().ResetReturnPoint();
+    GetWindowFamilies().CashPortal().ResetReturnPoint();
     RequestWarp(zoneID, position.x, position.y, position.z, 0);
     return GS_SUCCESS;
 }
@@ -91,8 +91,7 @@ GS_RESULT CGameClient::SC_GM_Give_Skill(TSkill& skill) {
         privmsg::TraceValues("Error!! SC_GM_Give_Skill", skill.GetSkillIndex(), skill.GetSkillID());
         return GS_FAILURE;
     }
-    if (CWindowFamilies* w = GetWindowFamilies())
-        w->SkillInventory().PushTSkill(*FindSkillEntity(skill.GetTempUUID())->GetSkill());
+    GetWindowFamilies().SkillInventory().PushTSkill(*FindSkillEntity(skill.GetTempUUID())->GetSkill());
     const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skill.GetSkillID());
     if (!t) return GS_FAILURE;
     Announce(privmsg::Text(382, t->m_strName));
@@ -104,8 +103,8 @@ GS_RESULT CGameClient::SC_GM_Give_Item(TItem& item) {
         privmsg::TraceValues("Error!! SC_GM_Give_Item", item.GetItemIndex(), item.GetItemID());
         return GS_FAILURE;
     }
-    if (CWindowFamilies* w = GetWindowFamilies())
-        w->CarryBox().AddItem(item.GetItemID(), FindItemEntity(item.GetTempUUID())->GetItem(), -1, -1);
+    GetWindowFamilies().CarryBox().AddItem(item.GetItemID(), FindItemEntity(item.GetTempUUID())->GetItem(),
+                                           -1, -1);
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(item.GetItemID());
     if (!t) return GS_FAILURE;
     Announce(privmsg::Text(383, t->m_strName));
@@ -117,8 +116,7 @@ GS_RESULT CGameClient::SC_GM_Steal_Item(TItem& item) {
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(item.GetItemID());
     if (!t) return GS_FAILURE;
     Announce(privmsg::Text(384, t->m_strName));
-    if (CWindowFamilies* w = GetWindowFamilies())
-        w->CarryBox().DeleteItemByUUID(item.GetItemIndex(), item.GetTempUUID());
+    GetWindowFamilies().CarryBox().DeleteItemByUUID(item.GetItemIndex(), item.GetTempUUID());
     return GS_SUCCESS;
 }
 

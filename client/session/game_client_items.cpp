@@ -71,16 +71,15 @@ GS_RESULT CGameClient::SC_Get_Gold(std::int32_t& worldItemID, std::uint64_t& gol
 
 GS_RESULT CGameClient::SC_DropItem(std::int16_t& tempUUID) {
     privmsg::TraceValue("undropitem", tempUUID);
-    if (CWindowFamilies* w = GetWindowFamilies()) {
-        w->CarryBox().DeleteItem(tempUUID, false);
-        w->CarryBox().SetDropPending(false);
-    }
+    CWindowFamilies& w = GetWindowFamilies();
+    w.CarryBox().DeleteItem(tempUUID, false);
+    w.CarryBox().SetDropPending(false);
     return GS_SUCCESS;
 }
 
 GS_RESULT CGameClient::SC_DropSkill(std::int16_t& tempUUID) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
-    if (CWindowFamilies* w = GetWindowFamilies()) w->SkillInventory().OnDropSkill(tempUUID);
+    GetWindowFamilies().SkillInventory().OnDropSkill(tempUUID);
     GetPrivHost().ClearSkillDropPending();
     return GS_SUCCESS;
 }
@@ -93,7 +92,7 @@ GS_RESULT CGameClient::SC_Use_Item(std::int16_t& tempUUID) {
     }
     CItemEntity* entity = FindItemEntity(tempUUID);
     if (!entity) return GS_FAILURE;
-    if (CWindowFamilies* w = GetWindowFamilies()) w->CarryBox().OnUseItem(entity);
+    GetWindowFamilies().CarryBox().OnUseItem(entity);
     return GS_SUCCESS;
 }
 
@@ -132,7 +131,7 @@ GS_RESULT CGameClient::SC_Lose_Items(std::vector<std::int16_t>& tempUUIDs, std::
         const CItemEntity* entity = FindItemEntity(tempUUID);
         if (!entity || !entity->GetItem()) continue;
         host.AddInfoLine(0, privmsg::Text(792, ItemName(entity->GetItem()->GetItemID())), kItemLineColour);
-        if (CWindowFamilies* w = GetWindowFamilies()) w->CarryBox().DeleteItem(tempUUID, true);
+        GetWindowFamilies().CarryBox().DeleteItem(tempUUID, true);
     }
     TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
     if (gold < 0 || !own) return GS_SUCCESS;
@@ -150,8 +149,7 @@ GS_RESULT CGameClient::SC_Give_Items(std::vector<TItem>& items, std::uint64_t& g
             return GS_FAILURE;
         }
         CItemEntity* entity = FindItemEntity(item.GetTempUUID());
-        if (CWindowFamilies* w = GetWindowFamilies())
-            w->CarryBox().AddItem(item.GetItemID(), entity->GetItem(), -1, -1);
+        GetWindowFamilies().CarryBox().AddItem(item.GetItemID(), entity->GetItem(), -1, -1);
         const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(item.GetItemID());
         if (!t) {
             privmsg::TraceValues("Error!! SC_Give_Items", item.GetItemIndex(), item.GetItemID());
@@ -193,8 +191,7 @@ GS_RESULT CGameClient::SC_Load_Skills(std::vector<TSkill>& skills, std::uint8_t 
 }
 
 GS_RESULT CGameClient::SC_Load_Goods(std::vector<TGoods>& goods, std::uint8_t) {
-    CWindowFamilies* w = GetWindowFamilies();
-    if (!w) return GS_SUCCESS;
-    for (const TGoods& entry : goods) w->PrivateStoreData().AddGoods(entry);
+    CWindowFamilies& w = GetWindowFamilies();
+    for (const TGoods& entry : goods) w.PrivateStoreData().AddGoods(entry);
     return GS_SUCCESS;
 }

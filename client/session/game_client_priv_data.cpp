@@ -79,7 +79,7 @@ void HoldOwnGauges(CWireCheck& check, const TPrivData& own, float& hp, float& mp
 /// Outside its own slots the strip finds the entry by TempUUID and never indexes by the slot: a buff used
 /// from a quick slot keeps the slot's item index (901 to 906) in the strip's copy.
 void RemoveFromStrip(int32_t slot, int16_t tempUUID) {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->ItemBuff().RemoveBuffItem(slot, tempUUID);
+    GetWindowFamilies().ItemBuff().RemoveBuffItem(slot, tempUUID);
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ GS_RESULT CGameClient::SC_UpdatePrivData(TPrivData& privData) {
     CSessionHost& host = GetSessionHost();
     m_MyAvatarSM.ChangeConcept(m_pMyAvatarEntity, avatar_state::kLevelUp);
     host.AddInfoLine(0, privmsg::Text(6), kLevelUpColour);
-    if (CWindowFamilies* w = GetWindowFamilies()) w->Party().UpdateMyLevel();
+    GetWindowFamilies().Party().UpdateMyLevel();
     if (const int32_t tip = LevelTip(own->GetLevel())) GetErrorMsgWnd().Show(tip, privmsg::kBoxOK);
     const int32_t tabs = UpdateWarehouseSlots();
     if (tabs >= 1)
@@ -162,8 +162,7 @@ GS_RESULT CGameClient::SC_Update_Skill_Exp(std::int16_t& skillIndex, std::int32_
     privmsg::TraceValues("SC_Update_Skill_Exp", skillIndex, exp);
     const CSkillEntity* entity = FindSkillEntity(skillIndex);
     if (!entity || !entity->GetSkill()) return GS_FAILURE;
-    if (CWindowFamilies* w = GetWindowFamilies())
-        w->SkillInventory().OnSkillExp(entity->GetSkill()->GetSkillIndex(), exp);
+    GetWindowFamilies().SkillInventory().OnSkillExp(entity->GetSkill()->GetSkillIndex(), exp);
     return GS_SUCCESS;
 }
 
@@ -175,10 +174,8 @@ GS_RESULT CGameClient::SC_Item_Expired(std::int16_t& tempUUID, std::int32_t valu
         record->DeCountBuff();
         return GS_SUCCESS;
     }
-    CWindowFamilies* windows = GetWindowFamilies();
-    auto findOnStrip = [windows](int16_t id) {
-        return windows ? windows->ItemBuff().FindBuffItem(id) : nullptr;
-    };
+    CWindowFamilies& windows = GetWindowFamilies();
+    auto findOnStrip = [&windows](int16_t id) { return windows.ItemBuff().FindBuffItem(id); };
     CItemEntity* entity = FindItemEntity(tempUUID);
     TItem* item = entity ? entity->GetItem() : nullptr;
     const bool stripOnly = item == nullptr;
@@ -210,14 +207,14 @@ GS_RESULT CGameClient::SC_Item_Expired(std::int16_t& tempUUID, std::int32_t valu
     if (t->m_nUsageTime > 0) {
         const int32_t index = stripCopy ? stripCopy->GetItemIndex() : item->GetItemIndex();
         if (index < kFirstEquipOnStrip) {
-            if (windows) windows->Inventory().ClearEquipCell(index);
+            windows.Inventory().ClearEquipCell(index);
             TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
             TAvatar* record = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTAvatar() : nullptr;
             if (own && record) {
                 if (index >= 15 && index <= 20) own->UpdateParamByJewelry(1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
                 if (index == 21 || index == 22) own->UpdateParamByRing(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
                 if (index == 5 || index == 9) {
-                    if (windows) windows->Inventory().UpdateRingParam();
+                    windows.Inventory().UpdateRingParam();
                     const CAvtTemplate* look = GetGameData().GetAvatarTemplate(record->GetAvatarTemplateID());
                     const size_t element = static_cast<size_t>(index);
                     if (look && element <= look->m_Looks.size())
@@ -227,7 +224,7 @@ GS_RESULT CGameClient::SC_Item_Expired(std::int16_t& tempUUID, std::int32_t valu
                 m_pMyAvatarEntity->UpdateItemOptionParam();
                 host.AddInfoLine(0, privmsg::Text(896, name), kExpiryColour);
             }
-            if ((index == 21 || index == 22) && windows) windows->ItemBuff().ClearBuffItem(index);
+            if (index == 21 || index == 22) windows.ItemBuff().ClearBuffItem(index);
             PopItemEntity(tempUUID);
             return GS_SUCCESS;
         }
@@ -270,10 +267,9 @@ GS_RESULT CGameClient::SC_UI_ResetKiSystem(std::int16_t& atkReDivision, std::int
     m_pMyAvatarEntity->m_Particle.SpawnPreset(OPENGLVECTOR3{}, kKiResetPreset, false);
     const EffectAnchor me{kEntityAvatar, m_pMyAvatarEntity->GetAvatarID()};
     GetGameData().m_ParticleManager.StartEffectScript(kKiResetScript, me, me);
-    if (CWindowFamilies* w = GetWindowFamilies()) {
-        w->KiSystem().LoadReDivision();
-        w->KiSystem().CalcGauge();
-    }
+    CWindowFamilies& w = GetWindowFamilies();
+    w.KiSystem().LoadReDivision();
+    w.KiSystem().CalcGauge();
     GetSessionHost().AddInfoLine(0, privmsg::Text(9), kGoldColour);
     return GS_SUCCESS;
 }
@@ -307,10 +303,9 @@ GS_RESULT CGameClient::SC_IncParameter(std::int16_t& statistic, std::int16_t& va
             break;
     }
     own->SetParamPoint(static_cast<int16_t>(std::max(0, own->GetParamPoint() - points)));
-    if (CWindowFamilies* w = GetWindowFamilies()) {
-        w->KiSystem().LoadReDivision();
-        w->KiSystem().CalcGauge();
-    }
+    CWindowFamilies& w = GetWindowFamilies();
+    w.KiSystem().LoadReDivision();
+    w.KiSystem().CalcGauge();
     return GS_SUCCESS;
 }
 
@@ -374,9 +369,9 @@ GS_RESULT CGameClient::SC_Avatar_Reload(TAvatar& avatar, TPrivData& privData, st
     TAvatar* record = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTAvatar() : nullptr;
     if (!own || !record) return GS_FAILURE;
     CPrivHost& toolkit = GetPrivHost();
-    CWindowFamilies* windows = GetWindowFamilies();
+    CWindowFamilies& windows = GetWindowFamilies();
     CSessionHost& host = GetSessionHost();
-    if (windows && windows->Barter().IsShow()) windows->Barter().Close();
+    if (windows.Barter().IsShow()) windows.Barter().Close();
     toolkit.CancelBarterQuestion();
     toolkit.RestoreHeldItem();
 
@@ -393,16 +388,14 @@ GS_RESULT CGameClient::SC_Avatar_Reload(TAvatar& avatar, TPrivData& privData, st
     own->UpdateCurePower();
     m_pMyAvatarEntity->UpdateItemOptionParam();
 
-    if (windows) {
-        windows->Inventory().ReloadEquipList();
-        windows->CarryBox().ReloadItemList(0);
-        windows->SkillInventory().ResetItemList();
-    }
+    windows.Inventory().ReloadEquipList();
+    windows.CarryBox().ReloadItemList(0);
+    windows.SkillInventory().ResetItemList();
     host.RebuildSkillPopList();
     host.SetWeaponKind(own->GetUseWeaponIndex());
-    if (windows) windows->SkillInventory().RefreshSelectSkills();
+    windows.SkillInventory().RefreshSelectSkills();
     toolkit.ClearStoreRequests();
-    if (windows) windows->CarryBox().SetDropPending(false);
+    windows.CarryBox().SetDropPending(false);
     return GS_SUCCESS;
 }
 
@@ -415,12 +408,12 @@ GS_RESULT CGameClient::SC_Premium_Status(std::uint8_t premium, COLEDateTime endD
     if (premium == 0) return GS_SUCCESS;
     m_PremiumItem.SetAvatarIndex(record->GetAvatarIndex());
     m_PremiumItem.SetUserIndex(record->GetUserIndex());
-    if (CWindowFamilies* w = GetWindowFamilies())
-        w->ItemBuff().SetBuffItem(kPremiumTempUUID, kPremiumItemIndex, kPremiumItemID, m_PremiumItem);
+    GetWindowFamilies().ItemBuff().SetBuffItem(kPremiumTempUUID, kPremiumItemIndex, kPremiumItemID,
+                                               m_PremiumItem);
     return GS_SUCCESS;
 }
 
 GS_RESULT CGameClient::SC_Update_Lune(std::int32_t lune) {
-    if (CWindowFamilies* w = GetWindowFamilies()) w->BankData().SetLune(lune);
+    GetWindowFamilies().BankData().SetLune(lune);
     return GS_SUCCESS;
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-/// The game windows; null while there is no window manager, and the message then has nowhere to go.
-CWindowFamilies* Windows() {
+/// The game windows.
+CWindowFamilies& Windows() {
     return GetWindowFamilies();
 }
 
@@ -36,27 +36,27 @@ void HoldMemberGauge(CWireCheck& check, float& value, float& maximum) {
 
 GS_RESULT CGameClient::SC_BuyItem(std::int32_t& itemID, std::int16_t& value1, std::int16_t& value2,
                                   std::uint64_t& gold) {
-    CWindowFamilies* w = Windows();
-    return w ? w->Trade().OnBuyItem(itemID, value1, value2, gold) : 0;
+    CWindowFamilies& w = Windows();
+    return w.Trade().OnBuyItem(itemID, value1, value2, gold);
 }
 
 GS_RESULT CGameClient::SC_SellItem(std::int16_t& value, std::uint64_t& gold) {
-    CWindowFamilies* w = Windows();
-    return w ? w->Trade().OnSellItem(value, gold) : 0;
+    CWindowFamilies& w = Windows();
+    return w.Trade().OnSellItem(value, gold);
 }
 
 GS_RESULT CGameClient::SC_BuySkill(TSkill& skill, std::uint64_t& gold) {
-    CWindowFamilies* w = Windows();
-    return w ? w->Trade().OnBuySkill(skill, gold) : 0;
+    CWindowFamilies& w = Windows();
+    return w.Trade().OnBuySkill(skill, gold);
 }
 
 GS_RESULT CGameClient::SC_SellSkill(std::int16_t& value, std::uint64_t& gold) {
-    CWindowFamilies* w = Windows();
-    return w ? w->Trade().OnSellSkill(value, gold) : 0;
+    CWindowFamilies& w = Windows();
+    return w.Trade().OnSellSkill(value, gold);
 }
 
 GS_RESULT CGameClient::SC_Use_QuickSlot(struct_QuickItemParam& param) {
-    if (CWindowFamilies* w = Windows()) w->QuickSlot().OnUseQuickSlot(param);
+    Windows().QuickSlot().OnUseQuickSlot(param);
     return 0;
 }
 
@@ -66,29 +66,28 @@ GS_RESULT CGameClient::SC_EndBarter(std::int32_t& value, std::vector<TItem>& ite
                                     std::vector<TSkill>& skills, std::uint64_t& gold, std::int32_t& lune) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
     TraceHandler("SC_EndBarter");
-    CWindowFamilies* w = Windows();
-    if (!w) return 0;
-    w->Barter().OnEndBarter(value, items, skills, gold);
-    w->BankData().SetLune(lune);
+    CWindowFamilies& w = Windows();
+    w.Barter().OnEndBarter(value, items, skills, gold);
+    w.BankData().SetLune(lune);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_CancelBarter(std::int32_t& value, std::int16_t& reason) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
     TraceHandler("SC_CancelBarter");
-    if (CWindowFamilies* w = Windows()) w->Barter().ShowBarterResult(value, reason);
+    Windows().Barter().ShowBarterResult(value, reason);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_RequestBarter(std::int32_t& requesterID) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
-    if (CWindowFamilies* w = Windows()) w->Barter().OnRequestBarter(requesterID);
+    Windows().Barter().OnRequestBarter(requesterID);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_ResponseBarter(std::int32_t& value1, std::int16_t& value2) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
-    if (CWindowFamilies* w = Windows()) w->Barter().OnResponseBarter(value1, value2);
+    Windows().Barter().OnResponseBarter(value1, value2);
     return 0;
 }
 
@@ -96,105 +95,100 @@ GS_RESULT CGameClient::SC_Dealing(std::int32_t& value1, std::vector<TItem>& item
                                   std::vector<TSkill>& skills, std::uint64_t& gold, std::int32_t& value2) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
     TraceHandler("SC_Dealing");
-    if (CWindowFamilies* w = Windows()) w->Barter().OnDealing(value1, items, skills, gold, value2);
+    Windows().Barter().OnDealing(value1, items, skills, gold, value2);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Deposit_Item(struct_SC_DepositItemParam& param) {
-    if (CWindowFamilies* w = Windows()) w->WareHouse().OnDepositItem(param);
+    Windows().WareHouse().OnDepositItem(param);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Deposit_Gold(struct_SC_DepositBankParam& param) {
-    if (CWindowFamilies* w = Windows()) w->WareHouse().OnDepositGold(param);
+    Windows().WareHouse().OnDepositGold(param);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_DrawBankGold(struct_SC_BankParam& param) {
-    if (CWindowFamilies* w = Windows()) w->WareHouse().OnDrawBankGold(param);
+    Windows().WareHouse().OnDrawBankGold(param);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_DrawBankItem(struct_SC_BankItemParam& param) {
     // The inventory takes the item out of the warehouse.
-    if (CWindowFamilies* w = Windows()) w->CarryBox().OnDrawBankItem(param);
+    Windows().CarryBox().OnDrawBankItem(param);
     return 0;
 }
 
 // Every change of the own stand sets the own avatar's shop state from what the stand still holds.
 
 GS_RESULT CGameClient::SC_Item_To_Goods(struct_SC_Goods& goods) {
-    if (CWindowFamilies* w = Windows()) {
-        w->PrivateStore().OnItemToGoods(goods);
-        w->PrivateStore().UpdateShopState();
-    }
+    CWindowFamilies& w = Windows();
+    w.PrivateStore().OnItemToGoods(goods);
+    w.PrivateStore().UpdateShopState();
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Skill_To_Goods(struct_SC_Goods& goods) {
-    if (CWindowFamilies* w = Windows()) {
-        w->PrivateStore().OnSkillToGoods(goods);
-        w->PrivateStore().UpdateShopState();
-    }
+    CWindowFamilies& w = Windows();
+    w.PrivateStore().OnSkillToGoods(goods);
+    w.PrivateStore().UpdateShopState();
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Goods_To_Item(struct_GoodsToItem& param) {
-    if (CWindowFamilies* w = Windows()) {
-        w->PrivateStore().OnGoodsToItem(param);
-        w->PrivateStore().UpdateShopState();
-    }
+    CWindowFamilies& w = Windows();
+    w.PrivateStore().OnGoodsToItem(param);
+    w.PrivateStore().UpdateShopState();
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Goods_To_Skill(struct_GoodsToSkill& param) {
-    if (CWindowFamilies* w = Windows()) {
-        w->PrivateStore().OnGoodsToSkill(param);
-        w->PrivateStore().UpdateShopState();
-    }
+    CWindowFamilies& w = Windows();
+    w.PrivateStore().OnGoodsToSkill(param);
+    w.PrivateStore().UpdateShopState();
     return 0;
 }
 
 GS_RESULT CGameClient::SC_SellOut_Goods(struct_SC_SellOut_Goods& param) {
-    if (CWindowFamilies* w = Windows()) {
-        w->PrivateStore().OnSellOutGoods(param);
-        w->PrivateStore().UpdateShopState();
-    }
+    CWindowFamilies& w = Windows();
+    w.PrivateStore().OnSellOutGoods(param);
+    w.PrivateStore().UpdateShopState();
     return 0;
 }
 
 GS_RESULT CGameClient::SC_OtherAvatar_ShopName(std::int32_t& avatarID, CString& shopName) {
-    if (CWindowFamilies* w = Windows()) w->PrivateStore().OnOtherAvatarShopName(avatarID, shopName);
+    Windows().PrivateStore().OnOtherAvatarShopName(avatarID, shopName);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_OtherAvatar_ShopState(struct_OtherAvatar_ShopState& state) {
-    if (CWindowFamilies* w = Windows()) w->PrivateStore().OnOtherAvatarShopState(state);
+    Windows().PrivateStore().OnOtherAvatarShopState(state);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Get_Catalogue(std::int32_t ownerID, std::vector<TGoods>& goods) {
-    if (CWindowFamilies* w = Windows()) w->OtherPrivateStore().OnGetCatalogue(ownerID, goods);
+    Windows().OtherPrivateStore().OnGetCatalogue(ownerID, goods);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Buy_GoodsItem(struct_SC_Buy_GoodsItem& param) {
-    CWindowFamilies* w = Windows();
-    return w ? w->OtherPrivateStore().OnBuyGoodsItem(param) : 0;
+    CWindowFamilies& w = Windows();
+    return w.OtherPrivateStore().OnBuyGoodsItem(param);
 }
 
 GS_RESULT CGameClient::SC_Buy_GoodsSkill(struct_SC_Buy_GoodsSkill& param) {
-    CWindowFamilies* w = Windows();
-    return w ? w->OtherPrivateStore().OnBuyGoodsSkill(param) : 0;
+    CWindowFamilies& w = Windows();
+    return w.OtherPrivateStore().OnBuyGoodsSkill(param);
 }
 
 GS_RESULT CGameClient::SC_Sell_Goods(struct_Sell_Goods& param) {
-    if (CWindowFamilies* w = Windows()) w->OtherPrivateStore().OnSellGoods(param);
+    Windows().OtherPrivateStore().OnSellGoods(param);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Quiz_Quest(struct_SC_Quiz_Quest& reward) {
-    if (CWindowFamilies* w = Windows()) w->Quiz().OnQuizResult(reward);
+    Windows().Quiz().OnQuizResult(reward);
     return 0;
 }
 
@@ -215,38 +209,38 @@ GS_RESULT CGameClient::SC_Quest_Kill_Count(std::int32_t questID, std::vector<std
 }
 
 GS_RESULT CGameClient::SC_Party_Result(std::int32_t code) {
-    if (CWindowFamilies* w = Windows()) w->Party().OnPartyResult(code);
+    Windows().Party().OnPartyResult(code);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Party_Invite(std::int32_t inviterID) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
-    if (CWindowFamilies* w = Windows()) w->Party().OnInvite(inviterID);
+    Windows().Party().OnInvite(inviterID);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Party_Leave(std::int32_t& memberID) {
-    if (CWindowFamilies* w = Windows()) w->Party().OnMemberLeave(memberID);
+    Windows().Party().OnMemberLeave(memberID);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Party_Break() {
-    if (CWindowFamilies* w = Windows()) w->Party().BreakParty();
+    Windows().Party().BreakParty();
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Party_Join(std::vector<CPartyMember>& members) {
-    if (CWindowFamilies* w = Windows()) w->Party().SetMemberList(members);
+    Windows().Party().SetMemberList(members);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Party_AddMember(CPartyMember& member) {
-    if (CWindowFamilies* w = Windows()) w->Party().AddMember(member);
+    Windows().Party().AddMember(member);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Party_Member_Levelup(std::int32_t& memberID, std::int16_t& level) {
-    if (CWindowFamilies* w = Windows()) w->Party().OnMemberLevelup(memberID, level);
+    Windows().Party().OnMemberLevelup(memberID, level);
     return 0;
 }
 
@@ -254,7 +248,7 @@ GS_RESULT CGameClient::SC_Party_Member_HP(std::int32_t& memberID, float& hp, flo
     CWireCheck check;
     HoldMemberGauge(check, hp, maxHP);
     wirerules::Note<SCHandler::SC_Party_Member_HP>(*this, check);
-    if (CWindowFamilies* w = Windows()) w->Party().SetMemberHP(memberID, hp, maxHP);
+    Windows().Party().SetMemberHP(memberID, hp, maxHP);
     return 0;
 }
 
@@ -262,97 +256,97 @@ GS_RESULT CGameClient::SC_Party_Member_MP(std::int32_t& memberID, float& mp, flo
     CWireCheck check;
     HoldMemberGauge(check, mp, maxMP);
     wirerules::Note<SCHandler::SC_Party_Member_MP>(*this, check);
-    if (CWindowFamilies* w = Windows()) w->Party().SetMemberMP(memberID, mp, maxMP);
+    Windows().Party().SetMemberMP(memberID, mp, maxMP);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Party_Member_Pos(std::int32_t& memberID, CNTVector& position) {
-    if (CWindowFamilies* w = Windows()) w->Party().SetMemberPos(memberID, position);
+    Windows().Party().SetMemberPos(memberID, position);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Party_Member_Zone(std::int32_t& memberID, std::int16_t& zoneID) {
-    if (CWindowFamilies* w = Windows()) w->Party().SetMemberZone(memberID, zoneID);
+    Windows().Party().SetMemberZone(memberID, zoneID);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Party_Member_Guage(CPartyMemberData& data) {
-    if (CWindowFamilies* w = Windows()) w->Party().SetMemberGuage(data);
+    Windows().Party().SetMemberGuage(data);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Request(std::int32_t challengerID, std::int16_t& challengerLevel) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().OnChallenge(challengerID, challengerLevel);
+    Windows().PkInterface().OnChallenge(challengerID, challengerLevel);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Response(std::int32_t id, std::uint8_t accepted) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().OnResponse(id, accepted);
+    Windows().PkInterface().OnResponse(id, accepted);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Member(struct_PK_Member& members) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().OnPkMembers(members);
+    Windows().PkInterface().OnPkMembers(members);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Request_Error(std::int16_t& reason) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().OnRequestError(reason);
+    Windows().PkInterface().OnRequestError(reason);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Close(std::int32_t textID) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().OnCancel(textID);
+    Windows().PkInterface().OnCancel(textID);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Betting(struct_PK_Betting& stake) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().OnOtherBet(stake);
+    Windows().PkInterface().OnOtherBet(stake);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Avatar_Ready(std::int32_t id) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().OnAccept(id);
+    Windows().PkInterface().OnAccept(id);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_SetTime(std::int16_t option) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().SetDuration(option);
+    Windows().PkInterface().SetDuration(option);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Cancel(std::int32_t id) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().OnMemberQuit(id);
+    Windows().PkInterface().OnMemberQuit(id);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Start(std::vector<CPKMemberData>& fighters) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().OnDuelStart(fighters);
+    Windows().PkInterface().OnDuelStart(fighters);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_End(std::int16_t& result) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().OnResult(result);
+    Windows().PkInterface().OnResult(result);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Member_Data(CPKMemberData& data) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().SetMemberInfo(data);
+    Windows().PkInterface().SetMemberInfo(data);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Member_State(std::int32_t id, std::int16_t& state) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().SetMemberValue(id, state);
+    Windows().PkInterface().SetMemberValue(id, state);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Member_Pos(std::int32_t id, CNTVector& position) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().SetMemberData(id, position);
+    Windows().PkInterface().SetMemberData(id, position);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Member_Zone(std::int32_t id, std::int16_t& zoneID) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().OnMemberMove(id, zoneID);
+    Windows().PkInterface().OnMemberMove(id, zoneID);
     return 0;
 }
 
@@ -360,7 +354,7 @@ GS_RESULT CGameClient::SC_PK_Member_HP(std::int32_t id, float hp, float maxHP) {
     CWireCheck check;
     HoldMemberGauge(check, hp, maxHP);
     wirerules::Note<SCHandler::SC_PK_Member_HP>(*this, check);
-    if (CWindowFamilies* w = Windows()) w->PkInterface().SetMemberHP(id, hp, maxHP);
+    Windows().PkInterface().SetMemberHP(id, hp, maxHP);
     return 0;
 }
 
@@ -368,32 +362,32 @@ GS_RESULT CGameClient::SC_PK_Member_MP(std::int32_t id, float mp, float maxMP) {
     CWireCheck check;
     HoldMemberGauge(check, mp, maxMP);
     wirerules::Note<SCHandler::SC_PK_Member_MP>(*this, check);
-    if (CWindowFamilies* w = Windows()) w->PkInterface().OnMemberIgnored(id, mp, maxMP);
+    Windows().PkInterface().OnMemberIgnored(id, mp, maxMP);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_PK_Member_Levelup(std::int32_t id, std::int16_t level) {
-    if (CWindowFamilies* w = Windows()) w->PkInterface().OnMemberLevel(id, level);
+    Windows().PkInterface().OnMemberLevel(id, level);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Guild_Invite(CString& inviter, CString& guildName, std::int32_t guildID) {
-    if (CWindowFamilies* w = Windows()) w->Guild().OnInvite(inviter, guildName, guildID);
+    Windows().Guild().OnInvite(inviter, guildName, guildID);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Guild_Join(struct_Guild_Member& member) {
-    if (CWindowFamilies* w = Windows()) w->Guild().OnJoin(member);
+    Windows().Guild().OnJoin(member);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Guild_Leave(CString& name) {
-    if (CWindowFamilies* w = Windows()) w->Guild().OnLeave(name);
+    Windows().Guild().OnLeave(name);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Guild_MemberPurge(CString& name) {
-    if (CWindowFamilies* w = Windows()) w->Guild().OnMemberPurge(name);
+    Windows().Guild().OnMemberPurge(name);
     return 0;
 }
 
@@ -402,24 +396,24 @@ GS_RESULT CGameClient::SC_Guild_Info(std::vector<struct_Guild_Member>& members, 
     if (!own) return GS_FAILURE;
     m_pMyAvatarEntity->SetGuildInfo(info);
     own->SetGuildName(info.m_strGuildName);
-    if (CWindowFamilies* w = Windows()) w->Guild().SetGuildInfo(members, info);
+    Windows().Guild().SetGuildInfo(members, info);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Guild_Notice(CQuvCharString<200>& notice) {
-    if (CWindowFamilies* w = Windows()) w->Guild().SetNoticeText(CString(notice.GetString()));
+    Windows().Guild().SetNoticeText(CString(notice.GetString()));
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Guild_Member_State(std::int16_t online, CString& name) {
-    if (CWindowFamilies* w = Windows()) w->Guild().SetMemberState(online, name);
+    Windows().Guild().SetMemberState(online, name);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Guild_Member_Info(CString& name, std::int16_t& value1, std::int16_t& value2,
                                             std::int16_t& value3) {
-    CWindowFamilies* w = Windows();
-    CGuildMemberEntry* member = w ? w->Guild().FindMember(name) : nullptr;
+    CWindowFamilies& w = Windows();
+    CGuildMemberEntry* member = w.Guild().FindMember(name);
     if (!member) return 0;
     member->m_nValue = value2;
     member->m_nWorldID = value1;
@@ -428,30 +422,28 @@ GS_RESULT CGameClient::SC_Guild_Member_Info(CString& name, std::int16_t& value1,
 }
 
 GS_RESULT CGameClient::SC_Guild_Error(std::int32_t reason) {
-    if (CWindowFamilies* w = Windows()) w->Guild().OnGuildError(reason);
+    Windows().Guild().OnGuildError(reason);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Guild_Member_Rename(std::int32_t, std::int32_t, CString& newName,
                                               CString& oldName) {
-    if (CWindowFamilies* w = Windows()) w->Guild().RenameMember(oldName, newName);
+    Windows().Guild().RenameMember(oldName, newName);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Friend_List(std::vector<struct_Friend_List>& friends) {
-    if (CWindowFamilies* w = Windows())
-        for (const struct_Friend_List& record : friends) w->FriendList().AddFriend(record, record.m_nList);
+    for (const struct_Friend_List& record : friends) Windows().FriendList().AddFriend(record, record.m_nList);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Friend_Info(std::int32_t value1, std::int32_t value2, CString& name,
                                       std::int16_t& value3, std::int16_t& value4, std::int16_t& flag) {
-    CWindowFamilies* w = Windows();
-    if (!w) return 0;
+    CWindowFamilies& w = Windows();
     // A name not among the friends is a listed avatar that changed its nickname.
-    CFriendEntry* entry = w->FriendList().FindFriend(name, 0);
+    CFriendEntry* entry = w.FriendList().FindFriend(name, 0);
     if (!entry) {
-        w->FriendList().RenameFriend(value1, value2, name);
+        w.FriendList().RenameFriend(value1, value2, name);
         return 0;
     }
     entry->m_nStatus = value4;

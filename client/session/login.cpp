@@ -142,9 +142,9 @@ void CLOGIN::MirrorInput() {
 }
 
 void CLOGIN::OnLButtonUp(int32_t x, int32_t y) {
-    CMessage* message = GetMouseMessage();
-    if (!message || message->m_nType != CMessage::kLeftRelease) return;
-    message->SetMessage(CMessage::kNone);
+    CMessage& message = GetMouseMessage();
+    if (message.m_nType != CMessage::kLeftRelease) return;
+    message.SetMessage(CMessage::kNone);
     if (m_editAccount.HitTest(x, y)) {
         FocusAccount();
     } else if (m_editPassword.HitTest(x, y)) {
@@ -220,7 +220,7 @@ void CLOGIN::ClearInputs() {
 }
 
 void CLOGIN::OpenRegisterPage() {
-    if (CMessage* message = GetMouseMessage()) message->SetMessage(CMessage::kNone);
+    GetMouseMessage().SetMessage(CMessage::kNone);
     platform::OpenUrl(m_Settings.registerUrl);
     m_btnRegister.SetNormal();
     GetSessionHost().SetExitFlag();

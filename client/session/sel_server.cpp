@@ -131,12 +131,11 @@ void CSELSERVER::PlaceChannel(int32_t i, int32_t j, sServerChannel& channel) {
 }
 
 bool CSELSERVER::MouseReleased() const {
-    const CMessage* message = GetMouseMessage();
-    return message && message->m_nType == CMessage::kLeftRelease;
+    return GetMouseMessage().m_nType == CMessage::kLeftRelease;
 }
 
 void CSELSERVER::TakeMouseMessage() {
-    if (CMessage* message = GetMouseMessage()) message->SetMessage(CMessage::kNone);
+    GetMouseMessage().SetMessage(CMessage::kNone);
 }
 
 void CSELSERVER::Process() {

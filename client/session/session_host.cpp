@@ -1,12 +1,20 @@
 #include "client/session/session_host.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "client/session/window_families.h"
 
 CSessionHost& GetSessionHost() {
     return CSingleObject<CSessionHost>::Get();
 }
 
-CWindowFamilies* GetWindowFamilies() {
+CWindowFamilies& GetWindowFamilies() {
     ISessionWindows* windows = GetSessionHost().GetWindows();
-    return windows ? &windows->Families() : nullptr;
+    if (!windows) {
+        // No window manager behind the host is a fault of the start-up order, as for any single object.
+        std::fprintf(stderr, "the game windows were asked for before a window manager was installed\n");
+        std::abort();
+    }
+    return windows->Families();
 }

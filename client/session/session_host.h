@@ -133,6 +133,6 @@ public:
 
 /// The host the application's globals installed, or a test's.
 CSessionHost& GetSessionHost();
-/// The game windows by family, through the installed host's window manager; null without one, and a
-/// handler's window step then has nowhere to go.
-CWindowFamilies* GetWindowFamilies();
+/// The game windows by family, through the installed host's window manager. The application's host has
+/// one for the application's lifetime; a test gives its host one before a step reaches the windows.
+CWindowFamilies& GetWindowFamilies();

@@ -79,7 +79,7 @@ public:
     bool Close(bool) override {
         m_Main.QuestDlgBox().Close();
         m_Main.MenuProc().RemoveMenu(WINDOW_QUESTDLGBOX);
-        if (CMessage* record = GetMouseMessage()) record->SetMessage(CMessage::kNone, -1, -1, true, false);
+        GetMouseMessage().SetMessage(CMessage::kNone, -1, -1, true, false);
         return true;
     }
     void OnDraw() override { m_Main.QuestDlgBox().OnDraw(); }
@@ -337,9 +337,9 @@ bool GUI_MainGame::CanClickWorld() {
     for (int32_t id = 1; id <= kMaxWindowID; ++id) {
         const WindowRegistration& slot = m_Slots[static_cast<std::size_t>(id)];
         if (!slot.returnCheck || !IsShown(id) || slot.returnCheck->CanReturnItems()) continue;
-        const CMessage* record = GetMouseMessage();
+        const CMessage& record = GetMouseMessage();
         if (const int32_t text = slot.record->worldClick.refusedText;
-            text && record && (record->IsLClick() || record->IsRClick()))
+            text && (record.IsLClick() || record.IsRClick()))
             ErrorBox().Show(text, 0);
         return false;
     }

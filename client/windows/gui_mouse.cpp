@@ -17,12 +17,11 @@ bool GUI_Mouse::IsModal() {
 }
 
 bool GUI_Mouse::OnHover(int32_t x, int32_t y) {
-    CMessage* record = GetMouseMessage();
-    if (!record) return false;
-    record->m_nHoverWindow = -1;
+    CMessage& record = GetMouseMessage();
+    record.m_nHoverWindow = -1;
     IErrorBox& box = m_Main.ErrorBox();
     if (box.IsShow() && box.HitTest(x, y)) {
-        record->m_nHoverWindow = WINDOW_ERRORBOX;
+        record.m_nHoverWindow = WINDOW_ERRORBOX;
         return true;
     }
     if (m_Main.ToolBar().HitTest(x, y)) return true;
@@ -33,7 +32,7 @@ bool GUI_Mouse::OnHover(int32_t x, int32_t y) {
         const Hover h = HoverWindow(id, x, y);
         if (h == Hover::None) continue;
         taken = true;
-        if (h == Hover::Taken) record->m_nHoverWindow = id;
+        if (h == Hover::Taken) record.m_nHoverWindow = id;
     }
     return taken;
 }
@@ -56,12 +55,11 @@ GUI_Mouse::Hover GUI_Mouse::HoverWindow(int32_t id, int32_t x, int32_t y) {
 }
 
 int32_t GUI_Mouse::OnLButtonDown(int32_t x, int32_t y) {
-    CMessage* record = GetMouseMessage();
-    if (!record) return -1;
+    CMessage& record = GetMouseMessage();
     if (IsModal()) {
-        if (!record->IsLClick()) return -1;
-        const int32_t cx = record->m_LDownX;
-        const int32_t cy = record->m_LDownY;
+        if (!record.IsLClick()) return -1;
+        const int32_t cx = record.m_LDownX;
+        const int32_t cy = record.m_LDownY;
         int32_t result = -1;
         if (m_Main.ErrorBox().IsShow()) {
             m_Main.ErrorBox().OnLButtonUp(cx, cy);
@@ -69,7 +67,7 @@ int32_t GUI_Mouse::OnLButtonDown(int32_t x, int32_t y) {
         } else if (m_Main.QuestDlgBox().IsShow()) {
             m_Main.QuestDlgBox().OnClick(cx, cy);
         }
-        record->SetMessage(CMessage::kNone, -1, -1, true, false);
+        record.SetMessage(CMessage::kNone, -1, -1, true, false);
         return result;
     }
     if (ProcessLButtonDown(x, y) == 1) return 1;
@@ -79,8 +77,8 @@ int32_t GUI_Mouse::OnLButtonDown(int32_t x, int32_t y) {
 }
 
 int32_t GUI_Mouse::ProcessLButtonDown(int32_t x, int32_t y) {
-    CMessage* record = GetMouseMessage();
-    if (!record || record->m_nType != CMessage::kLeftPress) return -1;
+    CMessage& record = GetMouseMessage();
+    if (record.m_nType != CMessage::kLeftPress) return -1;
     GUI_MenuProc& menu = m_Main.MenuProc();
     menu.MoveLastMenu();
     // A handler that opens or closes a window moves the shared cursor to the end: the walk's next step
@@ -101,13 +99,13 @@ bool GUI_Mouse::LButtonDownWindow(int32_t id, int32_t x, int32_t y) {
 }
 
 int32_t GUI_Mouse::ProcessLClick(int32_t, int32_t) {
-    CMessage* record = GetMouseMessage();
-    if (!record || !record->IsLClick()) return -1;
-    const int32_t cx = record->m_LDownX;
-    const int32_t cy = record->m_LDownY;
+    CMessage& record = GetMouseMessage();
+    if (!record.IsLClick()) return -1;
+    const int32_t cx = record.m_LDownX;
+    const int32_t cy = record.m_LDownY;
     IErrorBox& box = m_Main.ErrorBox();
     if (box.IsShow() && box.OnLButtonUp(cx, cy)) {
-        record->SetMessage(CMessage::kNone, -1, -1, true, false);
+        record.SetMessage(CMessage::kNone, -1, -1, true, false);
         return 1;
     }
     GUI_MenuProc& menu = m_Main.MenuProc();
@@ -116,17 +114,17 @@ int32_t GUI_Mouse::ProcessLClick(int32_t, int32_t) {
     // the click after it.
     for (int32_t id = menu.GetPrevMenu(); id != -1; id = menu.GetPrevMenu()) {
         if (ClickWindow(id, cx, cy)) {
-            record->SetMessage(CMessage::kNone, -1, -1, true, false);
+            record.SetMessage(CMessage::kNone, -1, -1, true, false);
             return 1;
         }
     }
     IToolBar& bar = m_Main.ToolBar();
     bar.OnLButtonUp(cx, cy);
     if (bar.HitTest(cx, cy)) {
-        record->SetMessage(CMessage::kNone, -1, -1, true, false);
+        record.SetMessage(CMessage::kNone, -1, -1, true, false);
         return 1;
     }
-    record->SetLClick(false);
+    record.SetLClick(false);
     return -1;
 }
 
@@ -155,29 +153,29 @@ bool GUI_Mouse::ClickPart(int32_t id, CGameWindow& window, const WindowPasses& p
 }
 
 int32_t GUI_Mouse::ProcessRClick(int32_t cx, int32_t cy) {
-    CMessage* record = GetMouseMessage();
-    if (!record || record->m_nType != CMessage::kRightRelease) return -1;
+    CMessage& record = GetMouseMessage();
+    if (record.m_nType != CMessage::kRightRelease) return -1;
     IRepairTool& repair = m_Main.RepairTool();
     if (repair.IsRepairing()) {
         repair.SetRepairMode(false);
-        record->SetMessage(CMessage::kNone);
+        record.SetMessage(CMessage::kNone);
         return 1;
     }
     GUI_MenuProc& menu = m_Main.MenuProc();
     menu.MoveLastMenu();
     for (int32_t id = menu.GetPrevMenu(); id != -1; id = menu.GetPrevMenu()) {
         if (RClickWindow(id, cx, cy)) {
-            record->SetMessage(CMessage::kNone);
+            record.SetMessage(CMessage::kNone);
             return 1;
         }
     }
     IToolBar& bar = m_Main.ToolBar();
     bar.OnRButtonUp(cx, cy);
     if (bar.HitTest(cx, cy)) {
-        record->SetMessage(CMessage::kNone, -1, -1, true, false);
+        record.SetMessage(CMessage::kNone, -1, -1, true, false);
         return 1;
     }
-    record->SetRClick(false);
+    record.SetRClick(false);
     return -1;
 }
 

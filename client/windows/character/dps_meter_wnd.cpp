@@ -32,7 +32,7 @@ constexpr int32_t kMeterCarryBoxWidth = 221;
 constexpr double kMeterLargestHit = 9.0e15;
 
 void ClearMouseMessageDps() {
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 }  // namespace

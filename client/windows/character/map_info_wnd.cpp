@@ -44,7 +44,7 @@ constexpr MapTitle kMapTitles[] = {
 };
 
 void ClearMouseMessageMi() {
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 CAvatarEntity* OwnAvatarMi() {

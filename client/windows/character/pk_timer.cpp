@@ -58,7 +58,7 @@ void CPk_Timer::Show() {
     m_bShow = true;
     IDuelRoster* duel = m_Main.RoleOf<IDuelRoster>(WINDOW_PKINTERFACE);
     if (duel) duel->Public().ShowStartBanner();
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
     const int16_t minutes = duel ? duel->GetDuration() : 0;
     m_fDuration = static_cast<float>(minutes) * 60.0f;
     m_fStart = MonotonicSeconds();
@@ -70,7 +70,7 @@ void CPk_Timer::Show() {
 void CPk_Timer::CloseTimer() {
     m_Main.MenuProc().RemoveMenu(WINDOW_PKTIMER);
     m_bShow = false;
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 void CPk_Timer::Update() {

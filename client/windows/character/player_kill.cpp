@@ -50,7 +50,7 @@ void CPlayerKill::SetPosition() {
 void CPlayerKill::Show() {
     m_Main.MenuProc().PushMenu(WINDOW_PLAYERKILL);
     m_bShow = true;
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 TPrivData* CPlayerKill::OwnPrivData() {

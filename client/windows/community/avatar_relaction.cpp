@@ -36,7 +36,7 @@ constexpr int32_t kTitleWidth = 32;
 constexpr int32_t kTitleHeight = 22;
 
 void ClearMouseAr() {
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ constexpr int32_t kRowTopFl = 74;
 constexpr int32_t kRowPitchFl = 30;
 
 void ClearMouseMessageFl() {
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 bool InGameFl() {

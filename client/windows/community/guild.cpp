@@ -21,7 +21,7 @@ namespace {
 constexpr int32_t kChatGuildGd = 3;
 
 void ClearMouseMessageGd() {
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 bool InGameGd() {

@@ -27,7 +27,7 @@ constexpr uint32_t kNotAllowedGc = 10;
 constexpr uint32_t kMembersLeftGc = 123;
 
 void ClearMouseMessageGc() {
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 bool InGameGc() {

@@ -8,7 +8,7 @@
 namespace {
 
 void ClearMouseMessage() {
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 }  // namespace

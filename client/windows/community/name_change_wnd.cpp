@@ -23,7 +23,7 @@ constexpr uint32_t kSuccessColourNc = 0xFFA5D69Bu;  // (155, 214, 165)
 constexpr uint32_t kRefusalColourNc = 0xFFA39AF4u;  // (244, 154, 163)
 
 void ClearMouseNc() {
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 CConsoleInput* ConsoleNc() {

@@ -41,7 +41,7 @@ constexpr int32_t kBuffFirstSkillNi = 9300021;
 constexpr int32_t kGuildLevelNi = 50;
 
 void ClearMouseMessageNi() {
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 bool InGameNi() {

@@ -43,7 +43,7 @@ constexpr int32_t kStateSittingPy = 113001;
 constexpr int32_t kStateSatPy = 113002;
 
 void ClearMouseMessagePy() {
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 bool InGamePy() {

@@ -18,7 +18,7 @@ constexpr QuestColour kOutlineColourQt{45, 45, 45, 255};
 constexpr int32_t kTitleStripQt = 22;
 
 void ClearMouseMessageQt() {
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 bool BlendOnQt() {

@@ -17,7 +17,7 @@ constexpr int32_t kRowPitchQw = 20;
 constexpr int32_t kLinePitchQw = 12;
 
 void ClearMouseMessageQw() {
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 void PlaceButtonQw(CLogInButton& b, int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -96,7 +96,7 @@ void CQuiz::ResetLayout(bool recentre) {
 }
 
 void CQuiz::ClearMouse() {
-    if (CMessage* message = GetMouseMessage()) message->Clear();
+    GetMouseMessage().Clear();
 }
 
 void CQuiz::Open() {

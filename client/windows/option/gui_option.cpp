@@ -105,7 +105,7 @@ bool CGUI_Option::Layout(bool recentre) {
 }
 
 void CGUI_Option::ClearPendingLeftClick() {
-    if (CMessage* record = GetMouseMessage()) record->SetMessage(SEL_MOUSEMOVE, -1, -1, true, false);
+    GetMouseMessage().SetMessage(SEL_MOUSEMOVE, -1, -1, true, false);
 }
 
 void CGUI_Option::Show() {

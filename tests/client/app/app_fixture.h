@@ -214,7 +214,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             Pump();
         }
-        GetMouseMessage()->Clear();
+        GetMouseMessage().Clear();
         m_app->m_bFocus = 1;
     }
     void TearDown() override {

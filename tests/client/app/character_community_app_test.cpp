@@ -62,9 +62,9 @@ protected:
     /// A left click pressed and released at the point, through the manager's click pass: 1 when a window
     /// took it, -1 when it goes to the world.
     int32_t Click(int32_t x, int32_t y) {
-        CMessage* record = GetMouseMessage();
-        record->OnLButtonDown(x, y);
-        record->SetLClick(true);
+        CMessage& record = GetMouseMessage();
+        record.OnLButtonDown(x, y);
+        record.SetLClick(true);
         return Main().Mouse().ProcessLClick(x, y);
     }
 

@@ -169,7 +169,7 @@ TEST_F(HostWiringTest, EachHookAnswersAsTheRunningProgramDoes) {
              minimap.SetMapSize(1, 0, 0);
              x = 3, z = 4;
              SwappingMap map;
-             CWindowFamilies& families = *GetWindowFamilies();
+             CWindowFamilies& families = GetWindowFamilies();
              families.Install<WindowFamily::MapInfo>(&map);
              m_globals->m_SoundHost.LookupTileGrid(x, z);
              families.Install<WindowFamily::MapInfo>(nullptr);
@@ -400,6 +400,18 @@ TEST_F(HostWiringTest, TheCompositionRootWiresTheApplicationsPartsIntoItsWindowM
 
 // Each host slot holds the client globals' own host: an install left out would have a lower layer abort on
 // first use, or ask a test's host the program never had.
+TEST_F(HostWiringTest, TheApplicationLeavesTheSessionBeforeItGoesSoNoHostIsAskedWithoutIt) {
+    // The hosts answer from the application; the globals outlive it, so the session's entities and the
+    // account's avatars must be gone with it rather than with the globals.
+    CGameClient& client = GetGameClient();
+    ASSERT_NE(client.GetClientSession(), nullptr);
+    ASSERT_NE(client.GetMyAvatarEntity(), nullptr);
+    m_app.reset();
+    EXPECT_EQ(client.GetClientSession(), nullptr);
+    EXPECT_EQ(client.GetMyAvatarEntity(), nullptr);
+    EXPECT_FALSE(GetSessionHost().HasApp());
+}
+
 TEST_F(HostWiringTest, EveryHostSlotHoldsTheClientGlobalsOwnHost) {
     CClientGlobals& g = *m_globals;
     struct Row {

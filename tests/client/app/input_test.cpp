@@ -113,7 +113,7 @@ TEST_F(AppTest, APressStaysPendingThroughMovesOfLessThanThreePixels) {
         int dx, dy;
         bool keepsPress;
     } cases[] = {{2, 2, true}, {-2, 0, true}, {0, -2, true}, {3, 0, false}, {0, -3, false}, {-3, 3, false}};
-    CMessage& record = *GetMouseMessage();
+    CMessage& record = GetMouseMessage();
     for (const Case& c : cases) {
         m_app->m_nAppState = GAME_SERVER_SELECT_STATE;
         record.Clear();

@@ -13,6 +13,7 @@
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/gui_item.h"
+#include "client/gui/mouse_message.h"
 #include "tests/support/neutral_gui_host.h"
 #include "tests/support/recording_engine_host.h"
 
@@ -129,21 +130,23 @@ public:
     std::vector<int32_t> shown;
 };
 
-/// The fake host installed and a frame clock whose step the test sets.
+/// The fake host and a mouse record installed, and a frame clock whose step the test sets.
 class GuiTest : public ::testing::Test {
 protected:
-    GuiTest() : m_hostScope(host), m_frameScope(frame), m_textScope(text) {}
+    GuiTest() : m_hostScope(host), m_frameScope(frame), m_textScope(text), m_mouseScope(mouseRecord) {}
     void Step(float seconds) { frame.m_fFrameStep = seconds; }
 
     testsupport::ScopedRecordingEngineHost engineHost;
     FakeHost host;
     CFrame frame;
     gDrawText text;
+    CMessage mouseRecord;
 
 private:
     ScopedGUIHost m_hostScope;
     CScopedInstall<CFrame> m_frameScope;
     CScopedInstall<gDrawText> m_textScope;
+    CScopedInstall<CMessage> m_mouseScope;
 };
 
 }  // namespace guitest

@@ -146,8 +146,7 @@ TEST_F(InfoBox, ShowStaysShutBehindTheExitWindowAndEatsThePendingClick) {
     };
     for (const Case& c : cases) {
         CMessage record;
-        CMessage* previous = GetMouseMessage();
-        SetMouseMessage(&record);
+        CScopedInstall<CMessage> recordScope(record);
         CInfoBox b;
         b.Create();
         for (int i = 0; i < 6; ++i) b.AddMessage(0, "line " + std::to_string(i), nullptr);
@@ -161,7 +160,6 @@ TEST_F(InfoBox, ShowStaysShutBehindTheExitWindowAndEatsThePendingClick) {
             << c.name;
         EXPECT_EQ(record.IsLClick(), !c.opens) << c.name;
         EXPECT_EQ(b.GetShownIndex(), c.opens ? 6 : 5) << c.name;
-        SetMouseMessage(previous);
     }
 }
 

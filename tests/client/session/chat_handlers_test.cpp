@@ -15,7 +15,7 @@
 #include "client/world/game_rule_data.h"
 #include "netlib/quv_char_string.h"
 #include "tests/client/session/session_fixture.h"
-#include "tests/client/session/session_windows.h"
+#include "tests/support/client/session/session_windows.h"
 #include "tests/support/client/session/stand_in_families.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/neutral_session_hosts.h"

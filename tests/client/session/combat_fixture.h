@@ -20,7 +20,7 @@
 #include "netlib/small_records.h"
 #include "netlib/world_records.h"
 #include "tests/client/session/session_fixture.h"
-#include "tests/client/session/session_windows.h"
+#include "tests/support/client/session/session_windows.h"
 #include "tests/support/client/session/stand_in_families.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/neutral_session_hosts.h"

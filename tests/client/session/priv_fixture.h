@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/engine/collision.h"
+#include "client/gui/mouse_message.h"
 #include "client/session/client_session.h"
 #include "client/session/combat_host.h"
 #include "client/session/priv_host.h"
@@ -24,7 +25,7 @@
 #include "netlib/world_records.h"
 #include "platform/text_format.h"
 #include "tests/client/session/session_fixture.h"
-#include "tests/client/session/session_windows.h"
+#include "tests/support/client/session/session_windows.h"
 #include "tests/support/client/session/stand_in_families.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/neutral_session_hosts.h"
@@ -193,6 +194,9 @@ protected:
     testsupport::NeutralCombatHost combatMaxima;
     CScopedInstall<CCombatHost> combatMaximaScope{combatMaxima};
     RecordingPrivHost windows{mainGame.Log()};
+    /// The mouse record the windows above the handlers read and clear.
+    CMessage mouseRecord;
+    CScopedInstall<CMessage> mouseRecordScope{mouseRecord};
     std::unique_ptr<CAvatarEntity> me = std::make_unique<CAvatarEntity>();
 
 private:

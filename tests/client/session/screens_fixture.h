@@ -47,17 +47,14 @@ protected:
           m_frameScope(frame),
           m_textScope(text),
           m_boxScope(box),
+          m_mouseScope(mouse),
           m_client(std::make_unique<CGameClient>()),
           m_clientScope(*m_client) {
         platform::InstallEmbeddedStringTable();
-        SetMouseMessage(&mouse);
         gui.input = &input;
         input.InitIME(200);
     }
-    ~ScreensTest() override {
-        m_client->Disconnect();
-        SetMouseMessage(nullptr);
-    }
+    ~ScreensTest() override { m_client->Disconnect(); }
 
     CGameClient& Client() { return *m_client; }
     /// A left-button release at the point, as the window procedure records it.
@@ -91,6 +88,7 @@ private:
     CScopedInstall<CFrame> m_frameScope;
     CScopedInstall<gDrawText> m_textScope;
     CScopedInstall<CErrorMsgWnd> m_boxScope;
+    CScopedInstall<CMessage> m_mouseScope;
     std::unique_ptr<CGameClient> m_client;
     CScopedInstall<CGameClient> m_clientScope;
 };

@@ -27,7 +27,7 @@
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
-#include "tests/client/session/session_windows.h"
+#include "tests/support/client/session/session_windows.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/neutral_session_hosts.h"
 #include "tests/support/recording_engine_host.h"

@@ -10,7 +10,7 @@
 #include "netlib/quv_char_string.h"
 #include "netlib/small_records.h"
 #include "tests/client/session/session_fixture.h"
-#include "tests/client/session/session_windows.h"
+#include "tests/support/client/session/session_windows.h"
 #include "tests/support/client/session/stand_in_families.h"
 
 namespace {
@@ -422,17 +422,17 @@ TEST_F(WindowsForwardingTest, AWindowInstalledInItsSlotTakesTheMessagesUntilAnot
     Families().Install<WindowFamily::Barter>(&StandIns().m_Barter);
     EXPECT_EQ(Deliver(WfMessage(50003, int32_t{9})), Lines{"Cbater::OnRequestBarter 9"});
     EXPECT_EQ(own.size(), 1u);
+}
 
-    // Without a window manager the messages have nowhere to go and change nothing.
-    host.m_pWindows = nullptr;
-    const size_t recorded = main.Log().size();
-    ASSERT_TRUE(server.Push(WfMessage(50003, int32_t{9})));
-    ASSERT_TRUE(server.Push(WfMessage(21118, std::vector<struct_Friend_List>{WfFriend(1, "Gil", 0)})));
-    ASSERT_TRUE(server.Push(testserver::BuildMessage(29001, [](CNTPacket& p) { p << int32_t{71}; })));
-    // The report of the last one still reaches the player.
-    ASSERT_TRUE(PumpUntil([&] { return box.IsShow() && box.GetMsgID() == 71; }));
-    EXPECT_EQ(main.Log().size(), recorded);
-    EXPECT_TRUE(StandIns().m_FriendList.m_Lists[0].empty());
+TEST(WindowFamiliesAccess, AreTheHostsWindowManagersAndAskingWithoutOneEndsTheProgramSayingSo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testsupport::NeutralSessionHost host;
+    CScopedInstall<CSessionHost> hostScope(host);
+    // No silent stand-in: the step that has nowhere to go is a fault of the start-up order.
+    EXPECT_DEATH(GetWindowFamilies(), "game windows were asked for before a window manager was installed");
+    SessionWindows windows;
+    host.m_pWindows = &windows;
+    EXPECT_EQ(&GetWindowFamilies(), &windows.Families());
 }
 
 TEST_F(WindowsForwardingTest, AReportedResultClearsTheRequestsInFlightAndReachesBothStands) {

@@ -95,8 +95,7 @@ public:
 /// mouse record of its own.
 class OptionTest : public GuiTest {
 public:
-    OptionTest() : m_pPrevious(GetMouseMessage()) {
-        SetMouseMessage(&record);
+    OptionTest() {
         platform::InstallStringTable(
             "560\tHigh Detail\n561\tDefault Detail\n562\tLow Detail\n565\tEnvironment Music\n566\tApply\n"
             "602\tResolution\n605\tShadow\n606\tHi\n607\tMid\n608\tLow\n609\tOff\n610\tInterface Blending\n"
@@ -107,10 +106,7 @@ public:
         host.m_State.mouseX = -100;
         host.m_State.mouseY = -100;
     }
-    ~OptionTest() override {
-        platform::UninstallStringTable();
-        SetMouseMessage(m_pPrevious);
-    }
+    ~OptionTest() override { platform::UninstallStringTable(); }
 
     /// Builds the window as the scene set-up does and opens it.
     void CreateAndShow() {
@@ -129,7 +125,7 @@ public:
     CGUI_Option option{optionHost};
 
 private:
-    CMessage* m_pPrevious;
+    CScopedInstall<CMessage> m_recordScope{record};
 };
 
 }  // namespace guitest

@@ -31,8 +31,7 @@ public:
         return list;
     }
 
-    ManagerTest() : m_pPrevious(GetMouseMessage()) {
-        SetMouseMessage(&record);
+    ManagerTest() {
         main.SetKeyState(&keys);
         platform::InstallStringTable(
             "82\tnot now\n219\tlevel 5 for that\n303\t%d skills hidden\n304\t%d items hidden\n318\tinventory "
@@ -40,10 +39,7 @@ public:
             "%s.\n427\tYou "
             "already have %s equipped.\n464\tAll tribes \n465\tRian\n466\tKanhoa\n691\tOn-du Sham \n");
     }
-    ~ManagerTest() override {
-        platform::UninstallStringTable();
-        SetMouseMessage(m_pPrevious);
-    }
+    ~ManagerTest() override { platform::UninstallStringTable(); }
 
     CStandInWindow& W(int32_t id) { return *main.StandIn(id); }
     /// Opens a stand-in on a rectangle; later opens lie in front.
@@ -79,7 +75,7 @@ public:
     StandInMainGame main{StandInsOnly()};
 
 private:
-    CMessage* m_pPrevious;
+    CScopedInstall<CMessage> m_recordScope{record};
 };
 
 }  // namespace guitest

@@ -51,7 +51,7 @@ bool CStandInWindow::Close(bool keep) {
     m_bShow = false;
     if (m_nSource >= 0) m_Item.ResetItemFrom(m_nSource);
     m_Menu.RemoveMenu(m_nID);
-    if (CMessage* record = GetMouseMessage()) record->SetMessage(CMessage::kNone, -1, -1, true, false);
+    GetMouseMessage().SetMessage(CMessage::kNone, -1, -1, true, false);
     return true;
 }
 
