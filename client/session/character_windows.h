@@ -57,6 +57,21 @@ public:
     virtual void ReloadSkillList() = 0;
     /// Empties the cell of a skill index when it holds that skill; true when it did.
     virtual bool RemoveSkillAt(int32_t index, int32_t skillID) = 0;
+    /// Closes the book; false while something is held on the cursor.
+    virtual bool Close(bool keep) = 0;
+    /// Into its own cell, resting in the book.
+    virtual bool PushSkill(TSkill* skill) = 0;
+    /// Back into its own cell, unlocked, resting in the book.
+    virtual bool RePushSkill(TSkill* skill) = 0;
+    /// Into its own cell, locked, lent to the box (8 barter, 20 duel stake, 22 skill upgrade).
+    virtual bool PushSkillLocked(TSkill* skill, int32_t boxID) = 0;
+    /// Empties the cell of the skill's index; true when it held something.
+    virtual bool RemoveSkill(const TSkill& skill) = 0;
+    /// Empties the cell holding the TempUUID on any page, for a skill index of the book; true when it did.
+    virtual bool RemoveSkillByUUID(int32_t index, int16_t tempUUID) = 0;
+    /// The skill index of the free cell under the point on the skill's page, else of the page's first free
+    /// cell; -1 when the page has none or the own class cannot hold the skill.
+    virtual int32_t GetEmptySkillIndex(int32_t x, int32_t y, int32_t skillID) = 0;
 };
 
 /// The skill pop-up list (12).
@@ -208,6 +223,8 @@ public:
     virtual bool GetPPK() = 0;
     /// Sets the flag and sends it to the server.
     virtual void ChangePPK(bool on) = 0;
+    /// The flag goes off for a challenge sent or accepted: one chat line and one report of 0.
+    virtual void TurnOffForDuel() = 0;
 };
 
 /// The duel window (28).

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -170,13 +171,33 @@ public:
     virtual void SetEventTradeList(uint8_t value, std::vector<int32_t>& list) = 0;
     /// The own avatar is too far from the NPC, or the NPC is gone.
     virtual bool IsNpcOutOfRange(int16_t npcID) = 0;
+    virtual bool IsShow() = 0;
 };
 
 /// The quiz window (27).
 class IQuiz {
 public:
+    /// The quiz set an NPC's talk starts with: fixed for the village NPCs (two of them follow the player's
+    /// quiz state), the first of its quiz topics for any other; -1 for none.
+    static int16_t SetForNpc(int16_t npcID, int16_t quizQuest, std::span<const int16_t> topics) {
+        switch (npcID) {
+            case 1004:
+                return quizQuest != 0 ? quizQuest : 100;
+            case 1001:
+                return 104;
+            case 1005:
+                return 105;
+            case 1006:
+                return quizQuest != 0 ? quizQuest : 106;
+            default:
+                return topics.empty() ? -1 : topics.front();
+        }
+    }
+
     virtual ~IQuiz() = default;
     virtual void OnQuizResult(struct_SC_Quiz_Quest& reward) = 0;
+    /// The NPC service window's talk: the NPC, its set, and the window open.
+    virtual void StartTalk(int16_t npcID, int16_t setID) = 0;
 };
 
 /// The quest engine the game client holds: quest objects from the server's blobs and the quest texts.

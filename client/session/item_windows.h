@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "netlib/cstring.h"
@@ -61,6 +62,17 @@ public:
     virtual int32_t GetMPPotionCount() = 0;
     /// The first potion of a kind (1 HP, 2 MP) in the usable pages, or null.
     virtual TItem* FindPotion(int32_t kind) = 0;
+    /// The window's top-left corner.
+    virtual GUIPoint Origin() const = 0;
+    /// Places the item in the cell of its inventory index, or greyed under it when the cell is taken;
+    /// false when neither takes it.
+    virtual bool InsertItemAnyPage(TItem* item) = 0;
+    /// Into its own cell, locked, lent to the window whose box id is the owner.
+    virtual bool PushItemLocked(TItem* item, int32_t owner) = 0;
+    /// Empties the item's own cell when it shows that item (same TempUUID); true when it did.
+    virtual bool RemoveItem(TItem* item) = 0;
+    /// Every item lent to the box goes back to the bag.
+    virtual void ReleaseItemsOfBox(int32_t boxID) = 0;
 };
 
 /// The equipment of the inventory window.
@@ -202,6 +214,8 @@ public:
     virtual void ClearBuyRequest() = 0;
     /// Sells the skill held on the cursor; false when it cannot be sold.
     virtual bool SellHeldSkill() = 0;
+    /// The store of the NPC opens; false when it did not (an item held, or the NPC keeps no store).
+    virtual bool OpenStoreOf(int16_t npcID) = 0;
 };
 
 /// The own vending stand's window (25).
@@ -241,6 +255,9 @@ public:
 /// Another avatar's vending stand, as the own avatar browses it (26).
 class IOtherPrivateStore {
 public:
+    /// The window as the source of a held item.
+    static constexpr int32_t kBoxID = 19;
+
     virtual ~IOtherPrivateStore() = default;
     /// 1 keeps the inventory open; false while something is held on the cursor.
     virtual bool Close(bool keep) = 0;
@@ -259,6 +276,11 @@ public:
     virtual void BuyHeldGoods(int32_t x, int32_t y) = 0;
     /// A purchase waits for the server.
     virtual bool IsBuying() const = 0;
+    /// The avatar whose stand is shown; -1 for none.
+    virtual int32_t GetOwnerID() const = 0;
+    /// A stand's new name: the shop-name label takes it while this window shows that avatar's stand.
+    /// True when the label changed.
+    virtual bool OnOwnerShopName(int32_t avatarID, const std::string& name) = 0;
 };
 
 /// The own stand's goods, keyed by TempUUID.

@@ -59,3 +59,45 @@ public:
     virtual ~IQuestTracker() = default;
     virtual void UpdateEntry(QuestTrackerEntry entry) = 0;
 };
+
+/// A window an NPC's service opens for that NPC (the treasure, gamble and gift windows): it shows that NPC's
+/// recipes and closes when the player walks away from it.
+class INpcBoundWindow {
+public:
+    virtual ~INpcBoundWindow() = default;
+    /// Stores the NPC and looks its template up; without one the window closes.
+    virtual void SetActiveNpcID(int16_t npcID) = 0;
+};
+
+/// The refining window (an NPC's service), with or without the ring slot.
+class IRefineWindow {
+public:
+    virtual ~IRefineWindow() = default;
+    virtual void SetActiveNpcID(int16_t npcID) = 0;
+    /// 1 shows the ring slot; the event NPC refines without it (0).
+    virtual void Show(uint8_t mode) = 0;
+};
+
+/// The skill harmony window, which shows the recipes of the NPC it is opened at.
+class ISkillHarmony {
+public:
+    virtual ~ISkillHarmony() = default;
+    /// The NPC's recipe group; false (and the window closed) for an NPC that harmonises nothing.
+    virtual bool SetActiveStore(int16_t npcNumber) = 0;
+};
+
+/// The guild creation window, opened at a chieftain.
+class IGuildCreator {
+public:
+    virtual ~IGuildCreator() = default;
+    /// Create (true) or disband mode, at the chieftain with that NPC id (-1 for none): the window closes
+    /// when the player walks away from it.
+    virtual void OpenMode(bool create, int16_t npcID) = 0;
+};
+
+/// The duel's hourglass (29), which the duel window closes when the duel is over.
+class IDuelTimer {
+public:
+    virtual ~IDuelTimer() = default;
+    virtual void CloseTimer() = 0;
+};

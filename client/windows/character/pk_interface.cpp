@@ -19,14 +19,10 @@
 #include "client/session/session_host.h"
 #include "client/windows/character/avatar_formulas.h"
 #include "client/windows/character/minimap_canvas.h"
-#include "client/windows/character/pk_timer.h"
-#include "client/windows/character/player_kill.h"
-#include "client/windows/character/skill_inventory.h"
 #include "client/windows/community/party.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
-#include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_window_proc.h"
+#include "client/windows/window_roles.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/game_data.h"
@@ -140,8 +136,8 @@ GUIItem& CPkInterface::Cursor() {
     return m_Main.Item();
 }
 
-SkillInventory* CPkInterface::SkillBook() {
-    return m_Main.WindowOf<SkillInventory>();
+ISkillInventory& CPkInterface::SkillBook() {
+    return m_Main.Families().SkillInventory();
 }
 
 bool CPkInterface::IsInParty() {
@@ -208,10 +204,8 @@ void CPkInterface::Init() {
 
 void CPkInterface::SetLayout(bool byDefault) {
     if (byDefault) {
-        const GUIState& state = GetGUIHost().State();
-        int32_t left = state.width;
-        if (CInventoryWindow* w = m_Main.WindowOf<CInventoryWindow>()) left = w->Origin().x;
-        if (CCarryBox* bag = m_Main.WindowOf<CCarryBox>()) left = std::min(left, bag->Origin().x);
+        const int32_t left =
+            std::min(m_Main.Families().Inventory().Origin().x, m_Main.Families().CarryBox().Origin().x);
         m_nX = std::max(0, left - ScaleX(kWidth));
         m_nY = 64;
         m_Public.SetLayout();
@@ -326,7 +320,8 @@ void CPkInterface::Reset() {
     m_Gold.SetFocus(false, kFocusTextPk);
     for (CPkMemberSlot& s : m_Own) s.Clear();
     for (CPkMemberSlot& s : m_Opponents) s.Clear();
-    if (CPk_Timer* timer = m_Main.WindowOf<CPk_Timer>(); timer && timer->IsShow()) timer->CloseTimer();
+    if (auto* timer = m_Main.RoleOf<IDuelTimer>(WINDOW_PKTIMER); timer && m_Main.IsShown(WINDOW_PKTIMER))
+        timer->CloseTimer();
 }
 
 // Challenges.
@@ -362,8 +357,8 @@ void CPkInterface::LeaveParty() {
 }
 
 void CPkInterface::TurnOffPvp() {
-    CPlayerKill* pvp = m_Main.WindowOf<CPlayerKill>();
-    if (pvp && pvp->GetPPK()) pvp->TurnOffForDuel();
+    IPlayerKill& pvp = m_Main.Families().PlayerKill();
+    if (pvp.GetPPK()) pvp.TurnOffForDuel();
 }
 
 void CPkInterface::OnQuestionResult(int16_t answer) {
@@ -626,10 +621,10 @@ void CPkInterface::DropOnBetBox(int32_t x, int32_t y) {
 
 bool CPkInterface::PushItem(int32_t x, int32_t y) {
     const bool fromBook = Cursor().GetHoldSource() == GUIItem::kFromSkillBook;
-    SkillInventory* book = SkillBook();
-    const COfferGrids::Lent lent =
-        m_Grids.LendHeld(x, y, fromBook ? nullptr : m_Main.WindowOf<CCarryBox>(), fromBook ? book : nullptr);
-    if (lent == COfferGrids::kSkillLent && book) book->RefreshSelectSkills();
+    ISkillInventory& book = SkillBook();
+    const COfferGrids::Lent lent = m_Grids.LendHeld(x, y, fromBook ? nullptr : &m_Main.Families().CarryBox(),
+                                                    fromBook ? &book : nullptr);
+    if (lent == COfferGrids::kSkillLent) book.RefreshSelectSkills();
     return lent != COfferGrids::kNothing;
 }
 
@@ -697,7 +692,7 @@ void CPkInterface::OnDuelStart(std::vector<CPKMemberData>& fighters) {
     own->SetGold(SaturatingSub<uint64_t>(own->GetGold(), m_nBetGold));
     ChatLine(kChatSystemDuel, LoadTextStringCopy(kTextBegunPk), RgbaPk(51, 204, 102));
     OpenInventory(false);
-    if (CPk_Timer* timer = m_Main.WindowOf<CPk_Timer>()) timer->Show();
+    m_Main.OpenWindow(WINDOW_PKTIMER);
     m_Public.ShowStartBanner();
     CloseWindow();
 }
@@ -728,8 +723,8 @@ void CPkInterface::OnWin() {
     ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextWinPk), m_strTargetName),
              RgbaPk(255, 255, 153));
     ReturnBets();
-    if (CCarryBox* bag = m_Main.WindowOf<CCarryBox>()) bag->CountPotions();
-    if (SkillInventory* book = SkillBook(); book && InGame()) book->ResetItemList();
+    m_Main.Families().CarryBox().CountPotions();
+    if (InGame()) SkillBook().ResetItemList();
     m_Grids.ClearOther();
     TPrivData* own = OwnPrivData();
     if (!own) return;
@@ -765,30 +760,30 @@ void CPkInterface::OnTie() {
 }
 
 void CPkInterface::ReturnBets() {
-    m_Grids.ReturnOwn(m_Main.WindowOf<CCarryBox>(), SkillBook());
+    m_Grids.ReturnOwn(&m_Main.Families().CarryBox(), &SkillBook());
 }
 
 void CPkInterface::DeleteMyBets() {
-    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
-    SkillInventory* book = SkillBook();
+    ICarryBox& bag = m_Main.Families().CarryBox();
+    ISkillInventory& book = SkillBook();
     if (InGame()) {
         m_Grids.ForEachOwn([&](int32_t, const CItemCell& cell) {
             if (cell.m_pSkill) {
                 const int16_t index = cell.m_pSkill->GetSkillIndex();
                 const int16_t uuid = cell.m_pSkill->GetTempUUID();
                 if (!GetGameClient().FindSkillEntity(uuid)) return;
-                if (book) book->RemoveSkillByUUID(index, uuid);
+                book.RemoveSkillByUUID(index, uuid);
                 GetGameClient().PopSkillEntity(uuid);
             } else if (cell.m_pItem) {
                 const int16_t index = cell.m_pItem->GetItemIndex();
                 const int16_t uuid = cell.m_pItem->GetTempUUID();
                 if (!GetGameClient().FindItemEntity(uuid)) return;
-                if (bag) bag->DeleteByUUID(index, uuid);
+                bag.DeleteItemByUUID(index, uuid);
                 GetGameClient().PopItemEntity(uuid);
             }
         });
     }
-    if (book) book->RefreshSelectSkills();
+    book.RefreshSelectSkills();
     // The cells pointed into the entities just freed.
     m_Grids.Own().ClearAll();
 }

@@ -25,7 +25,7 @@ class CAvatarEntity;
 class GUI_MainGame;
 class TPrivData;
 class IMinimapCanvas;
-class SkillInventory;
+class ISkillInventory;
 
 /// The one-to-one duel (28): the window that asks and answers challenges, holds the stakes (items and
 /// skills lent from the bag and the skill book, gold) and the duration, and the holder of the duel's state
@@ -172,7 +172,7 @@ private:
     static CAvatarEntity* AvatarInView(uint32_t avatarID);
     TPrivData* OwnPrivData();
     GUIItem& Cursor();
-    SkillInventory* SkillBook();
+    ISkillInventory& SkillBook();
     bool IsInParty();
     void LeaveParty();
     void TurnOffPvp();

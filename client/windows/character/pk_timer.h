@@ -7,12 +7,13 @@
 #include "client/gui/static_text.h"
 #include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
+#include "client/windows/window_roles.h"
 
 class GUI_MainGame;
 
 /// The hourglass of a running duel (29): it counts the chosen duration down from the duel's start and
 /// lists the participants below it. It only shows time; the server ends the duel.
-class CPk_Timer : public CGameWindowBase {
+class CPk_Timer : public CGameWindowBase, public IDuelTimer {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_PKTIMER,
                                                 .passes = gui_passes::All.NoClose().ClickWithoutHandler()};
@@ -35,7 +36,7 @@ public:
     void Init();
     void SetLayout(bool byDefault);
     void Show();
-    void CloseTimer();
+    void CloseTimer() override;
     /// The countdown step: elapsed time from the monotonic clock, the sand's heights from it.
     void Update();
 

@@ -53,7 +53,7 @@ public:
     void SetPPK(uint8_t value);
     bool SendPPKState();
     /// The flag goes off for a challenge sent or accepted: one chat line and one report of 0.
-    void TurnOffForDuel();
+    void TurnOffForDuel() override;
     /// 2 while the duel window is busy, 1 below level 20, else 0.
     int32_t CanChangePPK();
     /// The sign's step for a frame of dt seconds; what it shows and at which alpha.

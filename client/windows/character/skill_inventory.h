@@ -85,15 +85,15 @@ public:
     int16_t GetUseSkillIndex() const override { return m_nUseSkill; }
     bool IsDropPending() const { return m_bDropPending != 0; }
     /// Back into its own cell, unlocked, resting in the book.
-    bool RePushSkill(TSkill* skill);
-    bool PushSkill(TSkill* skill);
+    bool RePushSkill(TSkill* skill) override;
+    bool PushSkill(TSkill* skill) override;
     /// Into its own cell, locked, lent to the box (8 barter, 20 duel stake, 22 skill upgrade).
-    bool PushSkillLocked(TSkill* skill, int32_t boxID);
-    bool RemoveSkill(const TSkill& skill);
+    bool PushSkillLocked(TSkill* skill, int32_t boxID) override;
+    bool RemoveSkill(const TSkill& skill) override;
     bool RemoveSkillAt(int32_t index, int32_t skillID) override;
-    bool RemoveSkillByUUID(int32_t index, int16_t tempUUID);
+    bool RemoveSkillByUUID(int32_t index, int16_t tempUUID) override;
     int32_t FindEmptyCell(int32_t skillID);
-    int32_t GetEmptySkillIndex(int32_t x, int32_t y, int32_t skillID);
+    int32_t GetEmptySkillIndex(int32_t x, int32_t y, int32_t skillID) override;
     int32_t GetSkillIDAt(int32_t index) override;
     void CheckUseSkillRemoved(int32_t index);
     /// 1 when the skill levelled up.

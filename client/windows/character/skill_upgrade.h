@@ -5,6 +5,7 @@
 
 #include "client/gui/window_record.h"
 #include "client/windows/items/upgrade_window.h"
+#include "client/windows/window_roles.h"
 
 class GUI_MainGame;
 class SkillInventory;
@@ -18,7 +19,8 @@ class TSkill;
 class CSkillUpgrade : public CUpgradeWindow,
                       public IReturnCheck,
                       public IHeldItemReturn,
-                      public IBagQuickMove {
+                      public IBagQuickMove,
+                      public ISkillHarmony {
 public:
     static constexpr int32_t kBoxID = 22;
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_SKILLUPGRADE,
@@ -49,7 +51,7 @@ public:
     void TakeQuickMovedItem() override { PushMaterial(-1, -1); }
 
     /// False, closing the window, for an NPC without a template or without a harmony group.
-    bool SetActiveStore(int16_t npcNumber);
+    bool SetActiveStore(int16_t npcNumber) override;
     void Show();
     bool CheckReturn(bool skillSlotOnly, bool report);
     bool PushMaterial(int32_t x, int32_t y);

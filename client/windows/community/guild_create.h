@@ -18,7 +18,7 @@ class GUI_MainGame;
 /// 250000 Dien) or its master disbands it (password). Both requests wait for the server; the result is
 /// applied to the guild window. The typed password is kept only while the window is open: it is wiped on
 /// close and after every request, and never written anywhere.
-class CGuildCreate : public CGameWindowBase, public ITextFieldOwner {
+class CGuildCreate : public CGameWindowBase, public ITextFieldOwner, public IGuildCreator {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_GUILDCREATE, .passes = gui_passes::All};
     static constexpr int32_t kWidth = 223;
@@ -49,7 +49,7 @@ public:
 
     /// Create (true) or disband mode, at the chieftain with that NPC id (-1 for none): the window closes
     /// when the player walks away from it.
-    void OpenMode(bool create, int16_t npcID);
+    void OpenMode(bool create, int16_t npcID) override;
     bool IsCreateMode() const { return m_bCreate; }
     void FocusName();
     void FocusPassword();

@@ -10,18 +10,9 @@
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/skill_upgrade.h"
-#include "client/windows/community/guild.h"
-#include "client/windows/community/guild_create.h"
-#include "client/windows/community/quiz.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/gamble_gift_interface.h"
-#include "client/windows/items/gamble_interface.h"
-#include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/item_window_proc.h"
-#include "client/windows/items/store.h"
-#include "client/windows/items/treasure.h"
-#include "client/windows/items/ware_house.h"
+#include "client/windows/window_roles.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
@@ -313,14 +304,11 @@ void CNpcInterface::RefuseText(const std::string& text) {
 
 void CNpcInterface::OpenOther(int32_t windowID) {
     // These windows show the recipes of the NPC this window serves, and close when the player leaves it.
-    if (windowID == WINDOW_TREASURE) {
-        if (auto* treasure = m_Main.WindowOf<CTreasure>()) treasure->SetActiveNpcID(m_nNpcID);
-    } else if (windowID == WINDOW_GAMBLE) {
-        if (auto* gamble = m_Main.WindowOf<CGambleInterface>()) gamble->SetActiveNpcID(m_nNpcID);
-    } else if (windowID == WINDOW_GAMBLEGIFT) {
-        if (auto* gift = m_Main.WindowOf<CGambleGiftInterface>()) gift->SetActiveNpcID(m_nNpcID);
+    if (windowID == WINDOW_TREASURE || windowID == WINDOW_GAMBLE || windowID == WINDOW_GAMBLEGIFT) {
+        if (auto* recipes = m_Main.RoleOf<INpcBoundWindow>(windowID)) recipes->SetActiveNpcID(m_nNpcID);
     } else if (windowID == WINDOW_SKILLUPGRADE) {
-        if (auto* harmony = m_Main.WindowOf<CSkillUpgrade>(); harmony && !harmony->SetActiveStore(m_nNpcID))
+        if (auto* harmony = m_Main.RoleOf<ISkillHarmony>(windowID);
+            harmony && !harmony->SetActiveStore(m_nNpcID))
             return;
     }
     m_Main.OpenWindow(windowID);
@@ -346,7 +334,7 @@ void CNpcInterface::RunService(size_t index) {
             break;
         case NpcService::Refine:
             // The event NPC refines without the ring slot.
-            if (auto* refine = m_Main.WindowOf<CItemUpgrade>()) {
+            if (auto* refine = m_Main.RoleOf<IRefineWindow>(WINDOW_ITEMUPGRADE)) {
                 refine->SetActiveNpcID(m_nNpcID);
                 refine->Show(m_nNpcID == kPackNpc ? 0 : 1);
             }
@@ -375,9 +363,8 @@ void CNpcInterface::RunService(size_t index) {
             if (!m_pTemplate->m_QuizList.empty()) {
                 const TPrivData* own = OwnPrivDataNi();
                 const int16_t set =
-                    CQuiz::SetForNpc(m_nNpcID, own ? own->GetQuizQuest() : 0, m_pTemplate->m_QuizList);
-                CQuiz* quiz = m_Main.WindowOf<CQuiz>();
-                if (set >= 0 && quiz) quiz->StartTalk(m_nNpcID, set);
+                    IQuiz::SetForNpc(m_nNpcID, own ? own->GetQuizQuest() : 0, m_pTemplate->m_QuizList);
+                if (set >= 0) m_Main.Families().Quiz().StartTalk(m_nNpcID, set);
             }
             break;
         case NpcService::QuickQuiz:
@@ -410,7 +397,7 @@ void CNpcInterface::RunService(size_t index) {
 }
 
 void CNpcInterface::OpenStore() {
-    if (CStore* store = m_Main.WindowOf<CStore>()) store->OpenStoreOf(m_nNpcID);
+    m_Main.Families().Trade().OpenStoreOf(m_nNpcID);
     if (m_Main.IsShown(WINDOW_STORE) && m_Main.IsShown(WINDOW_WAREHOUSE)) {
         if (CGameWindow* wareHouse = m_Main.Window(WINDOW_WAREHOUSE)) wareHouse->Close(true);
         GetSessionHost().PlayEffectSound("wh-close.wav");
@@ -418,12 +405,9 @@ void CNpcInterface::OpenStore() {
 }
 
 void CNpcInterface::OpenWareHouse() {
-    if (CWareHouse* wareHouse = m_Main.WindowOf<CWareHouse>()) {
-        wareHouse->SetNpcID(m_nNpcID);
-        wareHouse->Show();
-        return;
-    }
-    OpenOther(WINDOW_WAREHOUSE);
+    IWareHouse& wareHouse = m_Main.Families().WareHouse();
+    wareHouse.SetNpcID(m_nNpcID);
+    wareHouse.Show();
 }
 
 void CNpcInterface::OpenGuild() {
@@ -441,7 +425,7 @@ void CNpcInterface::OpenGuild() {
     const bool master = m_Main.Families().Guild().IsMaster();
     if (master || (own && own->GetGuildID() == 0)) {
         // The chieftain's id lets the creation window close when the player walks away.
-        if (CGuildCreate* create = m_Main.WindowOf<CGuildCreate>())
+        if (auto* create = m_Main.RoleOf<IGuildCreator>(WINDOW_GUILDCREATE))
             create->OpenMode(!master, m_nNpcID);
         else
             OpenOther(WINDOW_GUILDCREATE);
@@ -453,8 +437,8 @@ void CNpcInterface::OpenGuild() {
 
 std::string CNpcInterface::GuildName() {
     // The guild's information names it; before that arrives the own record carries the name.
-    if (CGuild* guild = m_Main.WindowOf<CGuild>(); guild && guild->IsKnown())
-        return static_cast<const char*>(guild->Info().m_strGuildName);
+    if (IGuild& guild = m_Main.Families().Guild(); guild.IsKnown())
+        return static_cast<const char*>(guild.Info().m_strGuildName);
     const TAvatar* own = OwnRecordNi();
     return own ? std::string(static_cast<const char*>(own->GetGuildName())) : std::string();
 }

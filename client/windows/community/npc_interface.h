@@ -88,6 +88,7 @@ public:
     void Layout(bool recentre);
     /// The NPC's entity is out of view or more than 500 units away in the ground plane.
     bool IsNpcOutOfRange(int16_t npcID) override;
+    bool IsShow() override { return CGameWindowBase::IsShow(); }
     /// The services shown, in button order; the last is Cancel.
     const std::vector<NpcService>& Services() const { return m_Services; }
     const std::vector<std::string>& Labels() const { return m_Labels; }

@@ -1,6 +1,7 @@
 #include "client/windows/community/quiz.h"
 
 #include <charconv>
+#include <span>
 
 #include "client/base/config_settings.h"
 #include "client/gui/gui_host.h"
@@ -8,7 +9,6 @@
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/community/npc_interface.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -122,21 +122,6 @@ bool CQuiz::Close(bool /*keep*/) {
     return true;
 }
 
-int16_t CQuiz::SetForNpc(int16_t npcID, int16_t quizQuest, std::span<const int16_t> topics) {
-    switch (npcID) {
-        case 1004:
-            return quizQuest != 0 ? quizQuest : 100;
-        case 1001:
-            return 104;
-        case 1005:
-            return 105;
-        case 1006:
-            return quizQuest != 0 ? quizQuest : 106;
-        default:
-            return topics.empty() ? -1 : topics.front();
-    }
-}
-
 void CQuiz::StartTalk(int16_t npcID, int16_t setID) {
     SetActiveNpcID(npcID);
     ShowQuizSet(setID);
@@ -224,8 +209,8 @@ void CQuiz::OnAnswer(int32_t index) {
         case kNpcServices: {
             const int16_t npc = m_nNpcID;
             Close(false);
-            CNpcInterface* services = m_Main.WindowOf<CNpcInterface>();
-            if (services && !services->IsShow()) services->Open(npc);
+            INpcInterface& services = m_Main.Families().NpcInterface();
+            if (!services.IsShow()) services.Open(npc);
             break;
         }
         default:
@@ -289,8 +274,7 @@ void CQuiz::OnDraw() {
     if (!m_bShow) return;
     FollowDrag();
     ResetLayout(false);
-    CNpcInterface* services = m_Main.WindowOf<CNpcInterface>();
-    if (services && services->IsNpcOutOfRange(m_nNpcID)) {
+    if (m_Main.Families().NpcInterface().IsNpcOutOfRange(m_nNpcID)) {
         m_MsgBox.Close();
         Close(false);
         return;

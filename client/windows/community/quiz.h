@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "client/gui/button.h"
@@ -66,11 +65,7 @@ public:
     // IQuiz.
     void OnQuizResult(struct_SC_Quiz_Quest& reward) override;
 
-    /// The quiz set an NPC's talk starts with: fixed for the village NPCs (two of them follow the player's
-    /// quiz state), the first of its quiz topics for any other; -1 for none.
-    static int16_t SetForNpc(int16_t npcID, int16_t quizQuest, std::span<const int16_t> topics);
-    /// The NPC service window's talk: the NPC, its set, and the window open.
-    void StartTalk(int16_t npcID, int16_t setID);
+    void StartTalk(int16_t npcID, int16_t setID) override;
 
     void ResetLayout(bool recentre);
     /// Binds the NPC; an NPC without a template closes the conversation.

@@ -14,10 +14,7 @@
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/skill_inventory.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
-#include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/item_entity.h"
@@ -86,8 +83,8 @@ GUIItem& Cbater::Cursor() {
     return m_Main.Item();
 }
 
-SkillInventory* Cbater::SkillBook() {
-    return m_Main.WindowOf<SkillInventory>();
+ISkillInventory& Cbater::SkillBook() {
+    return m_Main.Families().SkillInventory();
 }
 
 // Window and layout.
@@ -126,15 +123,11 @@ bool Cbater::Layout(bool reset) {
     if (reset) {
         const GUIState& state = GetGUIHost().State();
         const int32_t height = ScaleY(kHeight);
-        GUIPoint inventory{0, 0};
-        if (CInventoryWindow* w = m_Main.WindowOf<CInventoryWindow>()) inventory = w->Origin();
+        const GUIPoint inventory = m_Main.Families().Inventory().Origin();
         m_nY = inventory.y;
         if (m_nY + height > state.height) m_nY = state.height - state.mainToolBarHeight - height;
         m_nX = inventory.x - ScaleX(kWidth);
-        if (m_nX < 0) {
-            CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
-            m_nX = (bag ? bag->Origin().x : 0) + ScaleX(kWidth);
-        }
+        if (m_nX < 0) m_nX = m_Main.Families().CarryBox().Origin().x + ScaleX(kWidth);
     } else if (!FollowDrag()) {
         return false;
     }
@@ -206,8 +199,8 @@ void Cbater::SetPartner(uint32_t avatarID) {
 
 void Cbater::OpenTradeWindows() {
     Show();
-    if (CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>()) inventory->Show();
-    if (SkillInventory* book = SkillBook()) book->Show(false);
+    m_Main.Families().Inventory().Show();
+    SkillBook().Show(false);
 }
 
 // Requests and answers.
@@ -327,16 +320,14 @@ void Cbater::ReleaseOffer() {
     GUIItem& cursor = Cursor();
     for (int32_t source : {GUIItem::kFromCarryBox, kBoxID, GUIItem::kFromSkillBook})
         cursor.RestoreItemOf(source);
-    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
-    SkillInventory* book = SkillBook();
-    if (bag && InGame()) bag->ReleaseItemsOfBox(kBoxID);
-    m_Grids.ReturnOwn(bag, book);
+    ICarryBox& bag = m_Main.Families().CarryBox();
+    ISkillInventory& book = SkillBook();
+    if (InGame()) bag.ReleaseItemsOfBox(kBoxID);
+    m_Grids.ReturnOwn(&bag, &book);
     m_Grids.Own().ClearAll();
-    if (bag) bag->CountPotions();
-    if (book) {
-        if (InGame()) book->ResetItemList();
-        book->Close(false);
-    }
+    bag.CountPotions();
+    if (InGame()) book.ResetItemList();
+    book.Close(false);
 }
 
 void Cbater::ResetBarter() {
@@ -363,7 +354,7 @@ void Cbater::OnCloseButton() {
     CloseWindow();
     if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY); inventory && inventory->IsShow())
         inventory->Close(false);
-    if (SkillInventory* book = SkillBook(); book && book->IsShow()) book->Close(false);
+    if (CGameWindow* book = m_Main.Window(WINDOW_SKILLINVENTORY); book && book->IsShow()) book->Close(false);
 }
 
 // Offers.
@@ -379,10 +370,10 @@ void Cbater::OnDropHeldItem(int32_t x, int32_t y) {
                 m_Main.ErrorBox().Show(kTextUntradableBt, 1);
                 return;
             }
-            m_Grids.LendHeld(x, y, m_Main.WindowOf<CCarryBox>(), nullptr);
+            m_Grids.LendHeld(x, y, &m_Main.Families().CarryBox(), nullptr);
             return;
         case GUIItem::kFromSkillBook:
-            m_Grids.LendHeld(x, y, nullptr, SkillBook());
+            m_Grids.LendHeld(x, y, nullptr, &SkillBook());
             return;
         case kBoxID:
             MoveHeldInOwnGrid(x, y);
@@ -462,32 +453,32 @@ void Cbater::OnEndBarter(int32_t partnerID, std::vector<TItem> items, std::vecto
 
 void Cbater::RemoveGivenItems() {
     CGameClient& client = GetGameClient();
-    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
-    SkillInventory* book = SkillBook();
+    ICarryBox& bag = m_Main.Families().CarryBox();
+    ISkillInventory& book = SkillBook();
     m_Grids.ForEachOwn([&](int32_t, const CItemCell& cell) {
         if (GUIItem::IsSkillID(cell.m_nID) && cell.m_pSkill) {
             const int16_t index = cell.m_pSkill->GetSkillIndex();
             const int16_t uuid = cell.m_pSkill->GetTempUUID();
-            if (book) book->RemoveSkillByUUID(index, uuid);
+            book.RemoveSkillByUUID(index, uuid);
             if (!client.PopSkillEntity(uuid))
                 WriteTraceLine(platform::FormatText("DeleteMySkill Error %d", index).c_str());
         } else if (cell.m_pItem) {
             const int16_t index = cell.m_pItem->GetItemIndex();
             const int16_t uuid = cell.m_pItem->GetTempUUID();
-            if (bag) bag->DeleteByUUID(index, uuid);
+            bag.DeleteItemByUUID(index, uuid);
             if (!client.PopItemEntity(uuid))
                 WriteTraceLine(platform::FormatText("DeleteMyItem Error %d", index).c_str());
         }
     });
     // The cells pointed into the entities just freed.
     m_Grids.Own().ClearAll();
-    if (book) book->RefreshSelectSkills();
+    book.RefreshSelectSkills();
 }
 
 void Cbater::ApplyReceivedItems(const std::vector<TItem>& items, const std::vector<TSkill>& skills,
                                 uint64_t gold) {
     CGameClient& client = GetGameClient();
-    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
+    ICarryBox& bag = m_Main.Families().CarryBox();
     for (const TItem& received : items) {
         const int16_t uuid = received.GetTempUUID();
         // A temp id already held keeps its entity, which the bag shows already.
@@ -497,7 +488,7 @@ void Cbater::ApplyReceivedItems(const std::vector<TItem>& items, const std::vect
         }
         client.AddItemEntity(new TItem(received));
         CItemEntity* entity = client.FindItemEntity(uuid);
-        if (bag && entity && entity->GetItem()) bag->InsertItemAnyPage(entity->GetItem());
+        if (entity && entity->GetItem()) bag.InsertItemAnyPage(entity->GetItem());
     }
     for (const TSkill& received : skills) {
         m_World.ProfileLine(platform::FormatText("InsertTargetItem Skill %d %d", received.GetSkillIndex(),
@@ -507,8 +498,8 @@ void Cbater::ApplyReceivedItems(const std::vector<TItem>& items, const std::vect
     }
     if (TPrivData* own = OwnPrivData()) {
         own->SetGold(gold);
-        if (bag) bag->CountPotions();
-        if (SkillInventory* book = SkillBook()) book->ResetItemList();
+        bag.CountPotions();
+        SkillBook().ResetItemList();
         m_Grids.ClearOther();
     }
 }

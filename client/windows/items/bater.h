@@ -21,8 +21,8 @@
 #include "netlib/gs_result.h"
 
 class GUI_MainGame;
+class ISkillInventory;
 class TPrivData;
-class SkillInventory;
 
 /// The barter window (6): the own offer (a 6 x 4 grid of lent bag items and skills, a gold and a Lune box)
 /// above the partner's last offer. Ready sends the own offer, Agree signs; the server completes or cancels
@@ -136,7 +136,7 @@ private:
     TPrivData* OwnPrivData();
     std::string OwnNickname();
     GUIItem& Cursor();
-    SkillInventory* SkillBook();
+    ISkillInventory& SkillBook();
     void SetPartner(uint32_t avatarID);
     void OpenTradeWindows();
     void SendDealing();

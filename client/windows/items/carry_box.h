@@ -68,6 +68,7 @@ public:
     void UpdateLayout(bool reset) override;
     /// The bag hangs beside the inventory window and opens and closes with it.
     bool IsShow() override;
+    GUIPoint Origin() const override { return CGameWindowBase::Origin(); }
     void Open() override { Show(); }
     bool Close(bool keep) override;
     void OnDraw() override;
@@ -112,14 +113,14 @@ public:
 
     // Contents.
     bool InsertItemChecked(TItem* item);
-    bool InsertItemAnyPage(TItem* item);
-    bool PushItemLocked(TItem* item, int32_t owner);
+    bool InsertItemAnyPage(TItem* item) override;
+    bool PushItemLocked(TItem* item, int32_t owner) override;
     bool AddItemAt(int32_t itemID, TItem* item, int32_t x, int32_t y);
     bool PutItem(int32_t itemID, TItem* item, int32_t x, int32_t y) override;
-    bool RemoveItem(TItem* item);
+    bool RemoveItem(TItem* item) override;
     bool DeleteByUUID(int32_t itemIndex, int16_t tempUUID);
     /// Every item lent to the box goes back to the bag.
-    void ReleaseItemsOfBox(int32_t boxID);
+    void ReleaseItemsOfBox(int32_t boxID) override;
     bool DrawBankItem(const struct_SC_BankItemParam& param);
 
     // Room.

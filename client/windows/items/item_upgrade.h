@@ -6,6 +6,7 @@
 
 #include "client/gui/window_record.h"
 #include "client/windows/items/upgrade_window.h"
+#include "client/windows/window_roles.h"
 
 class GUI_MainGame;
 class CNpcTemplate;
@@ -18,7 +19,8 @@ class TItem;
 class CItemUpgrade : public CUpgradeWindow,
                      public IReturnCheck,
                      public IHeldItemReturn,
-                     public IBagQuickMove {
+                     public IBagQuickMove,
+                     public IRefineWindow {
 public:
     static constexpr int32_t kBoxID = 11;
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_ITEMUPGRADE,
@@ -47,8 +49,8 @@ public:
     // IBagQuickMove: a Ctrl-click in the bag adds the item as a material.
     void TakeQuickMovedItem() override { AddMaterialFromInventory(-1, -1); }
 
-    void SetActiveNpcID(int16_t npcID);
-    void Show(uint8_t mode);
+    void SetActiveNpcID(int16_t npcID) override;
+    void Show(uint8_t mode) override;
     bool CanReturnItems(bool targetOnly, bool report);
     void UnSelectAll();
     bool AddMaterialFromInventory(int32_t x, int32_t y);

@@ -15,6 +15,7 @@
 #include "client/gui/window_base.h"
 #include "client/windows/items/game_item_box_world.h"
 #include "client/windows/items/item_box.h"
+#include "client/windows/window_roles.h"
 #include "client/world/game_rule_data.h"
 
 class GUI_MainGame;
@@ -91,7 +92,7 @@ private:
 /// What the NPC's exchange windows share (the lottery, the gift gamble and the treasure exchange): the NPC
 /// they serve, items lent from the bag under the window's box id and locked there until they are consumed
 /// or go back, the frames, the retry and close buttons, and opening and closing beside the inventory.
-class CNpcItemWindow : public CGameWindowBase, public IHeldItemReturn {
+class CNpcItemWindow : public CGameWindowBase, public IHeldItemReturn, public INpcBoundWindow {
 public:
     ~CNpcItemWindow() override;
 
@@ -105,7 +106,7 @@ public:
     /// follows a drag of its title and answers false when nothing moved.
     bool Layout(bool reset);
     /// Stores the NPC and looks its template up; without one the window closes.
-    void SetActiveNpcID(int16_t npcID);
+    void SetActiveNpcID(int16_t npcID) override;
     /// Brings the window up with the inventory beside it and refreshes the view; nothing while the exit
     /// window is shown or the window is open.
     void Show();

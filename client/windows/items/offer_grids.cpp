@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "client/gui/gui_item.h"
-#include "client/windows/character/skill_inventory.h"
-#include "client/windows/items/carry_box.h"
+#include "client/session/character_windows.h"
+#include "client/session/item_windows.h"
 
 uint64_t OfferDigitsValue(const std::string& text) {
     if (text.empty()) return 0;
@@ -33,7 +33,7 @@ void COfferGrids::CollectOwn(std::vector<TItem>& items, std::vector<TSkill>& ski
     });
 }
 
-COfferGrids::Lent COfferGrids::LendHeld(int32_t x, int32_t y, CCarryBox* bag, SkillInventory* book) {
+COfferGrids::Lent COfferGrids::LendHeld(int32_t x, int32_t y, ICarryBox* bag, ISkillInventory* book) {
     const int32_t id = m_Cursor.GetHoldID();
     const bool fromBook = m_Cursor.GetHoldSource() == GUIItem::kFromSkillBook;
     const int32_t cell = x < 0 || y < 0 ? m_Own.FindEmptySpace(id) : m_Own.GetDropIndex(x, y, id);
@@ -74,7 +74,7 @@ bool COfferGrids::PickUpAt(int32_t x, int32_t y) {
     return m_Own.PickUpItem(m_nBoxID, -1, false);
 }
 
-void COfferGrids::ReturnOwn(CCarryBox* bag, SkillInventory* book) {
+void COfferGrids::ReturnOwn(ICarryBox* bag, ISkillInventory* book) {
     ForEachOwn([&](int32_t n, const CItemCell& cell) {
         TItem* item = cell.m_pItem;
         TSkill* skill = cell.m_pSkill;

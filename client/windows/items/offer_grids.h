@@ -8,9 +8,9 @@
 #include "client/windows/items/item_box.h"
 #include "netlib/item_records.h"
 
-class CCarryBox;
 class GUIItem;
-class SkillInventory;
+class ICarryBox;
+class ISkillInventory;
 
 /// The digits of an amount box as an unsigned number; a text of anything else or too long for 64 bits
 /// reads as the largest amount, which no balance reaches.
@@ -47,13 +47,13 @@ public:
     /// The held bag item or skill joins the own offer at the point (the first free place for a negative
     /// point) and is locked where it came from. What was lent, or nothing when there was no room.
     enum Lent { kNothing, kItemLent, kSkillLent };
-    Lent LendHeld(int32_t x, int32_t y, CCarryBox* bag, SkillInventory* book);
+    Lent LendHeld(int32_t x, int32_t y, ICarryBox* bag, ISkillInventory* book);
     /// The held entry of the own offer goes down at the point (the first free place for a negative point),
     /// or changes places with the one it covers.
     bool MoveHeld(int32_t x, int32_t y);
     bool PickUpAt(int32_t x, int32_t y);
     /// Every own entry leaves the grid and goes back to the bag or the skill book, in cell order.
-    void ReturnOwn(CCarryBox* bag, SkillInventory* book);
+    void ReturnOwn(ICarryBox* bag, ISkillInventory* book);
 
     /// The other side's offer, shown from fresh copies; an entry with no room left is left out. Item copies
     /// may take another temp id so they never match the own records.

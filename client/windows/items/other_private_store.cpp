@@ -10,10 +10,7 @@
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/skill_inventory.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
-#include "client/windows/items/inventory_window.h"
 #include "client/windows/items/private_store_data.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/item_entity.h"
@@ -91,8 +88,8 @@ void COtherPrivateStore::Show() {
                                                  NicknameOp(GetGameClient().GetMyAvatarEntity())));
     m_bShow = 1;
     m_bBuying = 0;
-    if (CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>()) inventory->Show();
-    if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) book->Show(false);
+    m_Main.Families().Inventory().Show();
+    m_Main.Families().SkillInventory().Show(false);
     GetGUIHost().SetMouseMessage(7);
 }
 
@@ -253,16 +250,15 @@ bool COtherPrivateStore::BuyHeld(int32_t x, int32_t y) {
     int32_t price = 0;
     int16_t tempUUID = 0;
     if (item && GUIItem::IsItemID(id)) {
-        CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
-        index = bag ? bag->FindSpaceAt(x, y, id) : -1;
+        index = m_Main.Families().CarryBox().FindSpaceAt(x, y, id);
         if (index < 0) return m_Main.ErrorBox().Show(kTextNoBagRoomOp, 1), false;
         price = item->GetUserIndex();
         tempUUID = item->GetTempUUID();
     } else if (skill && GUIItem::IsSkillID(id)) {
-        SkillInventory* book = m_Main.WindowOf<SkillInventory>();
+        ISkillInventory& book = m_Main.Families().SkillInventory();
         // A skill no page of the own class takes has no room either: the class is the reason to give.
-        const bool noClass = book && book->GetSkillPage(id) < 0;
-        index = book && !noClass ? book->GetEmptySkillIndex(x, y, id) : -1;
+        const bool noClass = book.GetSkillPage(id) < 0;
+        index = noClass ? -1 : book.GetEmptySkillIndex(x, y, id);
         if (noClass) return m_Main.ErrorBox().Show(kTextWrongRaceOp, 1), false;
         if (index < 0) return m_Main.ErrorBox().Show(kTextNoBookRoomOp, 1), false;
         price = skill->GetUserIndex();
@@ -313,11 +309,11 @@ GS_RESULT COtherPrivateStore::OnBuyGoodsItem(struct_SC_Buy_GoodsItem& param) {
     if (client.FindItemEntity(uuid) || !client.AddItemEntity(new TItem(param.m_Item)))
         return kResultFailureOp;
     CItemEntity* entity = client.FindItemEntity(uuid);
-    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
-    if (!entity || !bag || !bag->InsertItemAnyPage(entity->GetItem())) return kResultFailureOp;
+    ICarryBox& bag = m_Main.Families().CarryBox();
+    if (!entity || !bag.InsertItemAnyPage(entity->GetItem())) return kResultFailureOp;
     if (CAvatarEntity* me = client.GetMyAvatarEntity())
         if (TPrivData* own = GetSessionHost().GetAvatarPrivData(me)) own->SetGold(param.m_nGold);
-    bag->CountPotions();
+    bag.CountPotions();
     if (!client.GetClientSession()) return kResultNoSessionOp;
     const CItemTemplate* t = m_World.FindItemTemplate(param.m_Item.GetItemID());
     return SellerLine(param.m_nAvatarID, t ? std::string(t->m_strName) : std::string(), param.m_nPrice);
@@ -332,8 +328,7 @@ GS_RESULT COtherPrivateStore::OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& param) {
     if (client.FindSkillEntity(uuid) || !client.AddSkillEntity(new TSkill(param.m_Skill)))
         return kResultFailureOp;
     CSkillEntity* entity = client.FindSkillEntity(uuid);
-    if (SkillInventory* book = m_Main.WindowOf<SkillInventory>(); book && entity)
-        book->RePushSkill(entity->GetSkill());
+    if (entity) m_Main.Families().SkillInventory().RePushSkill(entity->GetSkill());
     if (CAvatarEntity* me = client.GetMyAvatarEntity())
         if (TPrivData* own = GetSessionHost().GetAvatarPrivData(me)) own->SetGold(param.m_nGold);
     if (!client.GetClientSession()) return kResultNoSessionOp;

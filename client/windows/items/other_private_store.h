@@ -30,7 +30,6 @@ class COtherPrivateStore : public CStandWindow,
                            public IPendingRequests,
                            public IHeldItemReturn {
 public:
-    static constexpr int32_t kBoxID = 19;
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_OTHERPRIVATESTORE,
                                                 .passes = gui_passes::All.NoPress().HitTestBeforeClick(),
                                                 .family = WindowFamily::OtherPrivateStore,
@@ -68,16 +67,14 @@ public:
     void ReturnHeldItem(int32_t, TItem*, TSkill*) override { DropHeldGoods(); }
 
     bool HasOwner() const { return m_nOwnerID != -1; }
-    int32_t GetOwnerID() const { return m_nOwnerID; }
+    int32_t GetOwnerID() const override { return m_nOwnerID; }
     bool IsBuying() const override { return m_bBuying != 0; }
     /// True when the purchase request went out; a refusal leaves the goods on the cursor.
     bool BuyHeld(int32_t x, int32_t y);
     bool DropHeldGoods();
     /// True when the click was used.
     bool LButtonUp(int32_t x, int32_t y);
-    /// A stand's new name: the shop-name label takes it while this window shows that avatar's stand.
-    /// True when the label changed.
-    bool OnOwnerShopName(int32_t avatarID, const std::string& name);
+    bool OnOwnerShopName(int32_t avatarID, const std::string& name) override;
     /// The owner left the view or stopped vending: the window closes with text 305. True when it closed.
     bool CloseIfOwnerGone();
     /// The records the window owns: on the grids, on the cursor or waiting for a purchase answer.

@@ -9,12 +9,8 @@
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/skill_inventory.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
-#include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_window_proc.h"
-#include "client/windows/items/other_private_store.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
@@ -121,8 +117,8 @@ void CPrivateStore::Show() {
     m_ShopNameBox.SetText("");
     m_ShopNameBox.SetFocus(false, 101);
     ReloadGoodsList();
-    if (CInventoryWindow* inventory = m_Main.WindowOf<CInventoryWindow>()) inventory->Show();
-    if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) book->Show(false);
+    m_Main.Families().Inventory().Show();
+    m_Main.Families().SkillInventory().Show(false);
     GetGUIHost().SetMouseMessage(7);
 }
 
@@ -463,8 +459,7 @@ bool CPrivateStore::TakeBackItem(int32_t x, int32_t y) {
     if (!cursor.IsHoldFrom(kBoxID) || m_bPending || !GUIItem::IsItemID(cursor.GetHoldID()) ||
         m_PriceBox.IsShow() || !cursor.GetHoldItem())
         return false;
-    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
-    const int32_t index = bag ? bag->FindSpaceAt(x, y, cursor.GetHoldID()) : -1;
+    const int32_t index = m_Main.Families().CarryBox().FindSpaceAt(x, y, cursor.GetHoldID());
     if (index < 0) {
         m_Main.ErrorBox().Show(kTextNoBagRoom, 1);
         return false;
@@ -484,8 +479,7 @@ bool CPrivateStore::TakeBackSkill(int32_t x, int32_t y) {
     if (!cursor.IsHoldFrom(kBoxID) || m_bPending || !GUIItem::IsSkillID(cursor.GetHoldID()) ||
         !cursor.GetHoldSkill())
         return false;
-    SkillInventory* book = m_Main.WindowOf<SkillInventory>();
-    const int32_t index = book ? book->GetEmptySkillIndex(x, y, cursor.GetHoldID()) : -1;
+    const int32_t index = m_Main.Families().SkillInventory().GetEmptySkillIndex(x, y, cursor.GetHoldID());
     if (index < 0) {
         m_Main.ErrorBox().Show(kTextNoBookRoom, 1);
         return false;
@@ -512,15 +506,14 @@ void CPrivateStore::OnGoodsPlaced(struct_SC_Goods& goods, bool skill) {
         if (!entity) return CancelPrice();
         TSkill* record = entity->GetSkill();
         // Nothing may point at the skill once its entity is gone.
-        if (SkillInventory* book = m_Main.WindowOf<SkillInventory>(); book && record)
-            book->RemoveSkill(*record);
+        if (record) m_Main.Families().SkillInventory().RemoveSkill(*record);
         if (Cursor().GetHoldSkill() == record) Cursor().ResetItem();
         if (m_pSaleSkill == record) m_pSaleSkill = nullptr;
     } else {
         std::unique_ptr<CItemEntity> entity = client.PopItemEntity(uuid);
         if (!entity) return CancelPrice();
         TItem* record = entity->GetItem();
-        if (CCarryBox* bag = m_Main.WindowOf<CCarryBox>(); bag && record) bag->RemoveItem(record);
+        if (record) m_Main.Families().CarryBox().RemoveItem(record);
         if (Cursor().GetHoldItem() == record) Cursor().ResetItem();
         if (m_pSaleItem == record) m_pSaleItem = nullptr;
     }
@@ -543,8 +536,7 @@ void CPrivateStore::OnGoodsPlaced(struct_SC_Goods& goods, bool skill) {
                                      kLilac);
     }
     ForgetSale();
-    if (skill)
-        if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) book->RefreshSelectSkills();
+    if (skill) m_Main.Families().SkillInventory().RefreshSelectSkills();
 }
 
 void CPrivateStore::OnGoodsToItem(struct_GoodsToItem& param) {
@@ -559,8 +551,8 @@ void CPrivateStore::OnGoodsToItem(struct_GoodsToItem& param) {
     // A temp id the player holds already would put one record into two cells.
     if (client.FindItemEntity(uuid) || !client.AddItemEntity(new TItem(param.m_Item))) return;
     CItemEntity* entity = client.FindItemEntity(uuid);
-    CCarryBox* bag = m_Main.WindowOf<CCarryBox>();
-    if (entity && bag && bag->InsertItemAnyPage(entity->GetItem())) bag->CountPotions();
+    ICarryBox& bag = m_Main.Families().CarryBox();
+    if (entity && bag.InsertItemAnyPage(entity->GetItem())) bag.CountPotions();
 }
 
 void CPrivateStore::OnGoodsToSkill(struct_GoodsToSkill& param) {
@@ -574,8 +566,7 @@ void CPrivateStore::OnGoodsToSkill(struct_GoodsToSkill& param) {
     const int16_t uuid = param.m_Skill.GetTempUUID();
     if (client.FindSkillEntity(uuid) || !client.AddSkillEntity(new TSkill(param.m_Skill))) return;
     CSkillEntity* entity = client.FindSkillEntity(uuid);
-    if (SkillInventory* book = m_Main.WindowOf<SkillInventory>(); book && entity)
-        book->RePushSkill(entity->GetSkill());
+    if (entity) m_Main.Families().SkillInventory().RePushSkill(entity->GetSkill());
 }
 
 void CPrivateStore::OnSellOutGoods(struct_SC_SellOut_Goods& param) {
@@ -599,8 +590,7 @@ void CPrivateStore::OnSellOutGoods(struct_SC_SellOut_Goods& param) {
 
 void CPrivateStore::OnOtherAvatarShopName(int32_t avatarID, CString& shopName) {
     // The visited stand's label follows the name whether or not the avatar's record is at hand.
-    if (COtherPrivateStore* visited = m_Main.WindowOf<COtherPrivateStore>())
-        visited->OnOwnerShopName(avatarID, static_cast<const char*>(shopName));
+    m_Main.Families().OtherPrivateStore().OnOwnerShopName(avatarID, static_cast<const char*>(shopName));
     if (!InGame()) return;
     const CClientSession* session = GetGameClient().GetClientSession();
     CAvatarEntity* avatar = session ? session->FindAvatarEntity(static_cast<uint32_t>(avatarID)) : nullptr;
@@ -615,10 +605,10 @@ void CPrivateStore::OnOtherAvatarShopState(struct_OtherAvatar_ShopState& state) 
         session ? session->FindAvatarEntity(static_cast<uint32_t>(state.m_nAvatarID)) : nullptr;
     if (!avatar || !avatar->GetTAvatar()) return;
     avatar->GetTAvatar()->SetShopState(state.m_nOpen != 0);
-    COtherPrivateStore* visited = m_Main.WindowOf<COtherPrivateStore>();
-    if (state.m_nOpen == 0 && visited && visited->IsShow() && visited->GetOwnerID() == state.m_nAvatarID) {
-        Cursor().ResetItemFrom(COtherPrivateStore::kBoxID);
-        visited->Close(false);
+    IOtherPrivateStore& visited = m_Main.Families().OtherPrivateStore();
+    if (state.m_nOpen == 0 && visited.IsShow() && visited.GetOwnerID() == state.m_nAvatarID) {
+        Cursor().ResetItemFrom(IOtherPrivateStore::kBoxID);
+        visited.Close(false);
         m_Main.ErrorBox().Show(kTextStandClosed, 1);
     }
 }
@@ -626,10 +616,8 @@ void CPrivateStore::OnOtherAvatarShopState(struct_OtherAvatar_ShopState& state) 
 void CPrivateStore::OnResultError(GS_RESULT code) {
     if (code != 33 && (code < 80 || code > 84)) return;
     // A sale the server refused: the item goes back into the bag cell it came from.
-    if (m_pSaleItem && !Cursor().IsHolding())
-        if (CCarryBox* bag = m_Main.WindowOf<CCarryBox>()) bag->InsertItemChecked(m_pSaleItem);
-    if (m_pSaleSkill && !Cursor().IsHolding())
-        if (SkillInventory* book = m_Main.WindowOf<SkillInventory>()) book->RePushSkill(m_pSaleSkill);
+    if (m_pSaleItem && !Cursor().IsHolding()) m_Main.Families().CarryBox().InsertItem(m_pSaleItem);
+    if (m_pSaleSkill && !Cursor().IsHolding()) m_Main.Families().SkillInventory().RePushSkill(m_pSaleSkill);
     ForgetSale();
     m_nChosenCell = -1;
     m_bPending = 0;

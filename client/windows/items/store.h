@@ -74,7 +74,7 @@ public:
     bool OpenForNpc();
     /// What the NPC service window does for its store entry: the NPC for the trade and the store, the goods
     /// sorted, and the store shown when there are any.
-    bool OpenStoreOf(int16_t npcID);
+    bool OpenStoreOf(int16_t npcID) override;
     void Show();
     void CloseStore();
     void CloseSideWindows();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "client/windows/community/npc_interface.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/npc_entity.h"
@@ -265,6 +266,35 @@ TEST_F(QuizTest, TheServerResultReachesTheQuizThroughTheHandler) {
     r.m_nExp = 60;
     Client().SC_Quiz_Quest(r);
     EXPECT_EQ(Chat(7), Texts{"You have received 50 experience."});
+}
+
+// The NPC service window and the quiz hand the talk to each other: the window's quiz service starts the set
+// the NPC asks for, and the quiz's service answer ends the talk and opens that NPC's window again.
+TEST_F(QuizTest, TheNpcWindowStartsTheTalkAndTheServiceAnswerGoesBackToIt) {
+    static const int16_t kTopics[] = {7};
+    CNpcTemplate* sage = data.data.m_NPCProp.GetNpcTemplate(kSage);
+    ASSERT_NE(sage, nullptr);
+    sage->m_bServices[7] = true;
+    sage->m_QuizList = kTopics;
+    Own().SetQuizQuest(0);
+    AddSet(100, "Village quiz",
+           {Question{-1, "Anything else?", {{CQuiz::kNpcServices, "Your services"}}, {}, {}}});
+    CNpcInterface& npc = *main.WindowOf<CNpcInterface>();
+    npc.Create();
+    npc.Open(kSage);
+    ASSERT_TRUE(npc.IsShow());
+    ASSERT_EQ(npc.Services().front(), NpcService::QuizTalk);
+    npc.RunService(0);
+    ASSERT_TRUE(quiz.IsShow());
+    EXPECT_EQ(quiz.GetNpcID(), kSage);
+    EXPECT_EQ(quiz.CurrentSet(), 100);
+    EXPECT_EQ(quiz.Question(), "Anything else?");
+    EXPECT_FALSE(npc.IsShow());
+
+    quiz.OnAnswer(0);
+    EXPECT_FALSE(quiz.IsShow());
+    ASSERT_TRUE(npc.IsShow());
+    EXPECT_EQ(npc.GetNpcID(), kSage);
 }
 
 TEST(QuizSets, FollowTheNpcAndThePlayersQuizState) {

@@ -109,6 +109,21 @@ bool CStandInCarryBox::PutItem(int32_t itemID, TItem* item, int32_t x, int32_t y
     return true;
 }
 
+bool CStandInCarryBox::InsertItemAnyPage(TItem* item) {
+    Rec("InsertItemAnyPage", item ? *item : TItem{});
+    return false;
+}
+
+bool CStandInCarryBox::PushItemLocked(TItem* item, int32_t owner) {
+    Rec("PushItemLocked", item ? *item : TItem{}, owner);
+    return false;
+}
+
+bool CStandInCarryBox::RemoveItem(TItem* item) {
+    Rec("RemoveItem", item ? *item : TItem{});
+    return false;
+}
+
 void CStandInCarryBox::SetDropPending(bool pending) {
     m_bDropPending = pending;
     Rec("SetDropPending", pending);
@@ -255,6 +270,21 @@ int32_t CStandInSkillInventory::GetSkillPage(int32_t skillID) {
 void CStandInSkillInventory::SetUseSkill(int16_t skillIndex) {
     m_nUseSkill = skillIndex;
     Rec("SetUseSkill", skillIndex);
+}
+
+bool CStandInSkillInventory::PushSkill(TSkill* skill) {
+    Rec("PushSkill", skill ? *skill : TSkill{});
+    return false;
+}
+
+bool CStandInSkillInventory::RePushSkill(TSkill* skill) {
+    Rec("RePushSkill", skill ? *skill : TSkill{});
+    return false;
+}
+
+bool CStandInSkillInventory::PushSkillLocked(TSkill* skill, int32_t boxID) {
+    Rec("PushSkillLocked", skill ? *skill : TSkill{}, boxID);
+    return false;
 }
 
 void CStandInQuickSlot::OnUseQuickSlot(struct_QuickItemParam& p) {

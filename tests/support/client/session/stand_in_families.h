@@ -109,6 +109,12 @@ public:
     int32_t GetHPPotionCount() override { return 0; }
     int32_t GetMPPotionCount() override { return 0; }
     TItem* FindPotion(int32_t) override { return nullptr; }
+    GUIPoint Origin() const override { return {}; }
+    // A bag without grids takes nothing in and has nothing to give back.
+    bool InsertItemAnyPage(TItem* item) override;
+    bool PushItemLocked(TItem* item, int32_t owner) override;
+    bool RemoveItem(TItem* item) override;
+    void ReleaseItemsOfBox(int32_t boxID) override { Rec("ReleaseItemsOfBox", boxID); }
 
     /// Room by default: until the grids exist the server refuses a pick-up that does not fit.
     int32_t m_nEmptySpace = 0;
@@ -231,6 +237,7 @@ public:
     bool BuySkill(int32_t skillID) override { return Rec("BuySkill", skillID), true; }
     void ClearBuyRequest() override { Rec("ClearBuyRequest"); }
     bool SellHeldSkill() override { return Rec("SellHeldSkill"), false; }
+    bool OpenStoreOf(int16_t npcID) override { return Rec("OpenStoreOf", npcID), true; }
 
     /// What every operation answers.
     GS_RESULT m_nResult = 0;
@@ -278,8 +285,13 @@ public:
     void OnResultError(GS_RESULT code) override { Rec("OnResultError", code); }
     void BuyHeldGoods(int32_t x, int32_t y) override { Rec("BuyHeldGoods", x, y); }
     bool IsBuying() const override { return false; }
+    int32_t GetOwnerID() const override { return m_nOwnerID; }
+    bool OnOwnerShopName(int32_t avatarID, const std::string& name) override {
+        return Rec("OnOwnerShopName", avatarID, name), false;
+    }
 
     bool m_bShow = false;
+    int32_t m_nOwnerID = -1;
 };
 
 class CStandInPrivateStoreData : public CFamilyRecorder, public IPrivateStoreData {
@@ -322,6 +334,16 @@ public:
     bool RemoveSkillAt(int32_t index, int32_t skillID) override {
         return Rec("RemoveSkillAt", index, skillID), false;
     }
+    bool Close(bool keep) override { return Rec("Close", keep), true; }
+    // A book without pages takes nothing in and has no room.
+    bool PushSkill(TSkill* skill) override;
+    bool RePushSkill(TSkill* skill) override;
+    bool PushSkillLocked(TSkill* skill, int32_t boxID) override;
+    bool RemoveSkill(const TSkill& skill) override { return Rec("RemoveSkill", skill), false; }
+    bool RemoveSkillByUUID(int32_t index, int16_t tempUUID) override {
+        return Rec("RemoveSkillByUUID", index, tempUUID), false;
+    }
+    int32_t GetEmptySkillIndex(int32_t, int32_t, int32_t) override { return -1; }
 
     /// Skill id -> page; others on the active weapon's page (5).
     std::map<int32_t, int32_t> m_Pages;
@@ -458,6 +480,10 @@ public:
     void ChangePPK(bool on) override {
         Rec("ChangePPK", on);
         m_bPPK = on;
+    }
+    void TurnOffForDuel() override {
+        Rec("TurnOffForDuel");
+        m_bPPK = false;
     }
 
     bool m_bPPK = false;
@@ -619,12 +645,14 @@ public:
         Rec("SetEventTradeList", value, list);
     }
     bool IsNpcOutOfRange(int16_t) override { return false; }
+    bool IsShow() override { return false; }
 };
 
 class CStandInQuiz : public CFamilyRecorder, public IQuiz {
 public:
     using CFamilyRecorder::CFamilyRecorder;
     void OnQuizResult(struct_SC_Quiz_Quest& r) override;
+    void StartTalk(int16_t npcID, int16_t setID) override { Rec("StartTalk", npcID, setID); }
 };
 
 /// Every family's stand-in, each writing into one log.
