@@ -378,17 +378,17 @@ struct Scene {
         CGameClient& client = GetGameClient();
         client.CreateClientSession(1);
         data.LoadMap(1);
-        CMapTileProp* map = GetCurrentMap();
-        if (!map) return Fail("no map");
+        if (!HasCurrentMap()) return Fail("no map");
+        CMapTileProp& map = GetCurrentMap();
         fixtures::MapSpec spec;
         spec.n = spec.m = kTiles;
         spec.cell = kCell;
         spec.tiles.resize(static_cast<size_t>(kTiles * kTiles));
         for (size_t t = 0; t < spec.tiles.size(); ++t)
             spec.tiles[t].colour = {0.4f + static_cast<float>(t % 5) * 0.1f, 0.6f, 0.4f};
-        if (!map->LoadMapBytes(fixtures::WriteMap(spec).Data())) return Fail("map bytes");
-        map->BuildTerrain();
-        map->RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
+        if (!map.LoadMapBytes(fixtures::WriteMap(spec).Data())) return Fail("map bytes");
+        map.BuildTerrain();
+        map.RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
 
         for (const int weapon : {0, 1}) {
             const int32_t key = MakeAniKey(weapon, 1, 1001);
@@ -479,7 +479,7 @@ struct Scene {
         engine.UpdateStateMachines();
         engine.m_Frustum.Update(0, 0, width, height, 10000.0f);
         const CNTVector p = GetGameClient().GetMyAvatarEntity()->GetAvtPos();
-        GetCurrentMap()->CullTiles(p.x, p.z, engine.m_Frustum);
+        GetCurrentMap().CullTiles(p.x, p.z, engine.m_Frustum);
         engine.UpdateAvatars();
     }
     /// The frame the in-game state runs, from the clear to the finished picture.

@@ -84,7 +84,6 @@ public:
         s.heights.assign(81, 128);
         s.tiles.resize(64);
         if (m_Map.LoadMapBytes(fixtures::WriteMap(s).Data())) m_Map.BuildTerrain();
-        SetCurrentMap(&m_Map);
         for (auto& p : m_All.m_Planes) p = {0, 1, 0, 1e9f};
         m_Client.SetMachineID(kOwnID);
         m_Client.SetMyAvatarEntity(&m_Me);
@@ -92,7 +91,6 @@ public:
     ~World() {
         m_Client.DeleteClientSession();
         m_Client.SetMyAvatarEntity(nullptr);
-        SetCurrentMap(nullptr);
         SetMapServices(nullptr);
     }
 
@@ -180,6 +178,7 @@ private:
     CScopedInstall<CGameData> m_DataScope{m_Data};
     testsupport::NeutralMapServices m_Services;
     CMapTileProp m_Map;
+    CScopedCurrentMap m_MapScope{m_Map};
     CFrustum m_All;
     testsupport::NeutralQuestEngine m_Quests;
     CGameClient m_Client;

@@ -164,7 +164,7 @@ void CSimpleEngine::AdvanceAvatarAnimation(CAvatarEntity& avatar, bool own, floa
 void CSimpleEngine::AdvanceAnimations() {
     CGameClient& client = GetGameClient();
     CClientSession* session = client.GetClientSession();
-    if (!session || !GetCurrentMap()) return;
+    if (!session || !HasCurrentMap()) return;
     const float frameTime = GetFrame().GetFrameStep();
     CAvatarEntity* me = client.GetMyAvatarEntity();
     if (me) AdvanceAvatarAnimation(*me, true, frameTime);
@@ -210,7 +210,7 @@ void CSimpleEngine::AdvanceAnimations() {
 void CSimpleEngine::UpdateStateMachines() {
     CGameClient& client = GetGameClient();
     CClientSession* session = client.GetClientSession();
-    if (!session || !GetCurrentMap()) return;
+    if (!session || !HasCurrentMap()) return;
     CAvatarEntity* me = client.GetMyAvatarEntity();
     CAvtMySM* sm = client.GetMyAvatarSM();
     if (me && sm) sm->Tick(me);
@@ -238,14 +238,14 @@ void CSimpleEngine::UpdateStateMachines() {
 void CSimpleEngine::UpdateAvatars() {
     CGameClient& client = GetGameClient();
     CClientSession* session = client.GetClientSession();
-    CMapTileProp* map = GetCurrentMap();
-    if (!session || !map) return;
+    if (!session || !HasCurrentMap()) return;
+    const CMapTileProp& map = GetCurrentMap();
     CAvatarEntity* me = client.GetMyAvatarEntity();
     if (me) me->UpdateMotion();
     for (const auto& other : session->GetAvatars()) {
         if (!other || other.get() == me) continue;
         const CNTVector p = other->GetAvtPos();
-        if (map->IsTileVisibleAt(p.x, p.z)) other->UpdateMotion();
+        if (map.IsTileVisibleAt(p.x, p.z)) other->UpdateMotion();
     }
 }
 

@@ -57,7 +57,7 @@ void CSimpleEngine::SetCamera() {
 }
 
 void CSimpleEngine::RenderWorld() {
-    if (!GetGameClient().GetClientSession() || !GetCurrentMap()) return;
+    if (!GetGameClient().GetClientSession() || !HasCurrentMap()) return;
     DrawWorld();
 
     GLint viewport[4] = {0, 0, 0, 0};
@@ -88,27 +88,27 @@ void CSimpleEngine::UpdateAndDrawEffects(float frameTime) {
 void CSimpleEngine::DrawWorld() {
     CGameClient& client = GetGameClient();
     CClientSession* session = client.GetClientSession();
-    CMapTileProp* map = GetCurrentMap();
     CAvatarEntity* me = client.GetMyAvatarEntity();
-    if (!session || !map || !me) return;
+    if (!session || !HasCurrentMap() || !me) return;
+    CMapTileProp& map = GetCurrentMap();
     const CConfigSettings& settings = GetConfigSettings();
     const float frameTime = GetFrame().GetFrameStep();
 
     SetCamera();
     const scene::CSceneView view = ViewOf(m_vEye, m_vLookAt);
     const CNTVector myPos = me->GetAvtPos();
-    map->CullTiles(myPos.x, myPos.z, m_Frustum);
+    map.CullTiles(myPos.x, myPos.z, m_Frustum);
     if (settings.m_bNatualEffect) {
-        if (map->m_nFog) scene::SetFog(true);
+        if (map.m_nFog) scene::SetFog(true);
         const EffectAnchor anchor{1, static_cast<int32_t>(me->GetTAvatar() ? me->GetTAvatar()->GetID() : 0)};
-        if (map->m_nEffectWeather2 && scene::TickWeather(m_fWeatherClock, frameTime))
+        if (map.m_nEffectWeather2 && scene::TickWeather(m_fWeatherClock, frameTime))
             GetGameData().m_ParticleManager.StartEffectScript(kWeatherScript2, anchor, anchor);
-        if (map->m_nEffectWeather1 && scene::TickWeather(m_fWeatherClock, frameTime))
+        if (map.m_nEffectWeather1 && scene::TickWeather(m_fWeatherClock, frameTime))
             GetGameData().m_ParticleManager.StartEffectScript(kWeatherScript1, anchor, anchor);
     }
-    map->RenderTiles();
+    map.RenderTiles();
 
-    auto visible = [&](const CNTVector& p) { return map->IsTileVisibleAt(p.x, p.z) != 0; };
+    auto visible = [&](const CNTVector& p) { return map.IsTileVisibleAt(p.x, p.z) != 0; };
     CEntityProp& list = GetGameData().GetEntityProp();
     list.Clear();
     // Monsters go in without the tile test: a large one standing off the view still reaches into it.
@@ -133,7 +133,7 @@ void CSimpleEngine::DrawWorld() {
             scene::InsertByDistance(list, view, p.x, p.z, other.get());
     }
     me->UpdateSound();
-    scene::AddMapObjects(*map, m_Frustum, view, list);
+    scene::AddMapObjects(map, m_Frustum, view, list);
     scene::SetWorldLight();
 
     CWorldItemDrawView itemView;
@@ -148,7 +148,7 @@ void CSimpleEngine::DrawWorld() {
         if (item && visible(item->GetPos())) item->Draw(itemView);
 
     scene::DrawEntityList(list, itemView, frameTime);
-    map->RenderEtcTiles();
+    map.RenderEtcTiles();
     // Fog covers the ground, the entities and the map objects only.
     scene::SetFog(false);
     UpdateAndDrawEffects(frameTime);
@@ -156,7 +156,7 @@ void CSimpleEngine::DrawWorld() {
     // Attack-effect level 3 leaves out every effect of the world, 2 those of the other avatars.
     const int attackEffects = settings.m_nAvatarAttackEffect;
     if (attackEffects != 3) {
-        scene::DrawMapEffects(*map, m_Frustum, frameTime);
+        scene::DrawMapEffects(map, m_Frustum, frameTime);
         for (const auto& monster : session->GetMonsters())
             if (monster && visible(monster->GetMonPos())) monster->UpdateParticles(frameTime);
         for (const auto& npc : session->GetNPCs())

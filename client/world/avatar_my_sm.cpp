@@ -450,8 +450,8 @@ float CAvtMyAction::EffectiveRange(CAvatarEntity* entity) const {
 void CAvtMyAction::MoveToTarget(CAvatarEntity* entity, int code, float speed) {
     if (!entity || !entity->GetTAvatar()) return;
     CMySMHost& host = GetMySMHost();
-    CMapTileProp* map = GetCurrentMap();
-    if (!host.HasClientSession() || !map) return;
+    if (!host.HasClientSession() || !HasCurrentMap()) return;
+    CMapTileProp& map = GetCurrentMap();
     CPicking& picking = GetPicking();
     CPathFollow& follow = m_pSM->GetPathFollow();
     const float range = EffectiveRange(entity);
@@ -466,11 +466,11 @@ void CAvtMyAction::MoveToTarget(CAvatarEntity* entity, int code, float speed) {
             }
             GetMath().TurnToPoint(*entity, x, z);
             const CNTVector p = entity->GetAvtPos();
-            const int32_t from = map->GetTileIndex(p.x, p.z);
-            const int32_t to = map->GetTileIndex(x, z);
-            map->SetPathStart(from);
-            map->SetPathEnd(to);
-            if (from != to && to != 0 && !map->GetAstar().FindPath(from, to, false)) {
+            const int32_t from = map.GetTileIndex(p.x, p.z);
+            const int32_t to = map.GetTileIndex(x, z);
+            map.SetPathStart(from);
+            map.SetPathEnd(to);
+            if (from != to && to != 0 && !map.GetAstar().FindPath(from, to, false)) {
                 m_pSM->ChangeConcept(entity, kIdle);
                 return;
             }
@@ -488,7 +488,7 @@ void CAvtMyAction::MoveToTarget(CAvatarEntity* entity, int code, float speed) {
             GetMath().StepToward(*entity, x, z, speed, stepTime, code);
             return;
         }
-        const float* goal = map->GetPathEndPos();
+        const float* goal = map.GetPathEndPos();
         GetMath().TurnToPoint(*entity, goal[0], goal[2]);
         if (GetMath().StepToward(*entity, goal[0], goal[2], speed, dt, code)) return;
         if (picking.m_nClickKind & CPicking::kKindItem) {
@@ -503,9 +503,9 @@ void CAvtMyAction::MoveToTarget(CAvatarEntity* entity, int code, float speed) {
 
 void CAvtMyAction::FollowPath(CAvatarEntity* entity, int code, float speed, int depth) {
     CMySMHost& host = GetMySMHost();
-    CMapTileProp* map = GetCurrentMap();
+    CMapTileProp& map = GetCurrentMap();
     CPathFollow& follow = m_pSM->GetPathFollow();
-    CAstar& astar = map->GetAstar();
+    CAstar& astar = map.GetAstar();
     const int32_t tile = astar.GetPathTile(follow.m_nPos);
     float wx = 0.0f, wz = 0.0f;
     if (tile < 0 || !astar.GetTileCentre(tile, wx, wz)) {
@@ -538,7 +538,7 @@ void CAvtMyAction::FollowPath(CAvatarEntity* entity, int code, float speed, int 
         return;
     }
     // A short step would leave the avatar standing on each waypoint for a frame.
-    if (static_cast<float>(map->GetCellSize()) > speed * dt && depth < 64)
+    if (static_cast<float>(map.GetCellSize()) > speed * dt && depth < 64)
         FollowPath(entity, code, speed, depth + 1);
 }
 

@@ -100,7 +100,9 @@ constexpr CGameData::Step kWorldEntryOrder[] = {&CGameData::LoadWorldTextures, &
 }  // namespace
 
 CGameData::CGameData(fx::CSoundHost& soundHost)
-    : m_pSoundAdmin(std::make_unique<fx::CSoundAdmin>(soundHost)) {
+    : m_pSoundAdmin(std::make_unique<fx::CSoundAdmin>(soundHost)),
+      m_pNoWorldMap(std::make_unique<CMapTileProp>(CMapTileProp::NoWorld{})),
+      m_pNoWorldScope(std::make_unique<CScopedCurrentMap>(*m_pNoWorldMap)) {
     m_EffectMeshes.SetFolder(kEffectMeshFolder);
     m_EffectTextures.SetPath(kEffectTextureFolder);
     m_Links.m_pEffectMeshes = &m_EffectMeshes;
@@ -116,6 +118,8 @@ CGameData::CGameData(fx::CSoundHost& soundHost)
 CGameData::~CGameData() {
     m_pSoundAdmin.reset();
     DeleteMapTileProp();
+    // The map that was current before this game data comes back.
+    m_pNoWorldScope.reset();
 }
 
 std::span<const CGameData::Step> CGameData::StartupOrder() {
@@ -227,7 +231,7 @@ void CGameData::RunWorldEntryLoad() {
 
 void CGameData::DeleteMapTileProp() {
     if (!m_pMapTileProp) return;
-    if (GetCurrentMap() == m_pMapTileProp.get()) SetCurrentMap(nullptr);
+    if (IsCurrentMap(*m_pMapTileProp)) SetCurrentMap(*m_pNoWorldMap);
     m_pMapTileProp.reset();
 }
 
@@ -241,7 +245,7 @@ bool CGameData::LoadMap(int worldID) {
     SetWorldID(worldID);
     DeleteMapTileProp();
     m_pMapTileProp = std::make_unique<CMapTileProp>(GetLoader().GetCameraDistance());
-    SetCurrentMap(m_pMapTileProp.get());
+    SetCurrentMap(*m_pMapTileProp);
     CMapTileProp& map = *m_pMapTileProp;
     map.m_ObjectProp.Load(*world);
     map.LoadMap(world->m_strMapFile);

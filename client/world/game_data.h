@@ -28,6 +28,7 @@
 #include "client/world/world_data.h"
 
 class CMapTileProp;
+class CScopedCurrentMap;
 class CTextureBank;
 
 namespace fx {
@@ -96,6 +97,7 @@ public:
     bool ReloadMap(int worldID);
     void OnWorldLoaded();
 
+    /// The loaded world's map, null while no world is loaded (then the map of "no world" is current).
     CMapTileProp* GetMapTileProp() const { return m_pMapTileProp.get(); }
     void DeleteMapTileProp();
     int GetWorldID() const { return m_nWorldID; }
@@ -163,6 +165,9 @@ private:
     std::unique_ptr<CTextureBank> m_pTextureBank;
     CGameDataLoader* m_pLoader = nullptr;
     std::unique_ptr<CMapTileProp> m_pMapTileProp;
+    /// Current from construction until a world's map is loaded, and again once it is deleted.
+    std::unique_ptr<CMapTileProp> m_pNoWorldMap;
+    std::unique_ptr<CScopedCurrentMap> m_pNoWorldScope;
     int m_nWorldID = 0;
 };
 

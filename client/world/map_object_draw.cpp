@@ -31,9 +31,9 @@ bool IsCameraLineBlocked(const engine::CFixObj& mesh, const CObject& object, con
 }
 
 void RenderBlended(engine::CFixObj& mesh, CObject& object) {
-    CMapTileProp* map = GetCurrentMap();
-    if (!map) return;
-    const engine::MapTile* tile = map->GetTile(engine::GetTileIndexAt(object.m_fX, object.m_fZ));
+    if (!HasCurrentMap()) return;
+    const CMapTileProp& map = GetCurrentMap();
+    const engine::MapTile* tile = map.GetTile(engine::GetTileIndexAt(object.m_fX, object.m_fZ));
     const float red = tile ? tile->m_fRed : 0.0f, green = tile ? tile->m_fGreen : 0.0f;
     const float blue = tile ? tile->m_fBlue : 0.0f;
     CMapServices& services = GetMapServices();
@@ -54,7 +54,7 @@ void RenderBlended(engine::CFixObj& mesh, CObject& object) {
         object.m_fAlpha = object.m_fAlpha <= 0.5f ? 0.5f : object.m_fAlpha - step;
     else
         object.m_fAlpha = object.m_fAlpha >= 1.0f ? 1.0f : object.m_fAlpha + step;
-    const float b = map->m_fBrightness * 0.7f;
+    const float b = map.m_fBrightness * 0.7f;
     glColor4f(red * 0.3f + b, green * 0.3f + b, blue * 0.3f + b, object.m_fAlpha);
     glEnable(GL_BLEND);
     glDisable(GL_COLOR_MATERIAL);

@@ -1,6 +1,8 @@
 #include "client/world/map_tile_prop.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -84,20 +86,45 @@ struct TileBlocks {
     };
 };
 
-}  // namespace
-
-CMapTileProp* GetCurrentMap() {
-    return g_pCurrentMap;
-}
-void SetCurrentMap(CMapTileProp* map) {
+void InstallCurrentMap(CMapTileProp* map) {
     g_pCurrentMap = map;
     engine::SetCurrentTerrain(map);
 }
 
+}  // namespace
+
+CMapTileProp& GetCurrentMap() {
+    if (!g_pCurrentMap) {
+        std::fprintf(stderr, "the current map was asked for before any map was made current\n");
+        std::abort();
+    }
+    return *g_pCurrentMap;
+}
+bool HasCurrentMap() {
+    return g_pCurrentMap && g_pCurrentMap->IsWorld();
+}
+bool IsCurrentMap(const CMapTileProp& map) {
+    return g_pCurrentMap == &map;
+}
+void SetCurrentMap(CMapTileProp& map) {
+    InstallCurrentMap(&map);
+}
+
+CScopedCurrentMap::CScopedCurrentMap(CMapTileProp& map) : m_pPrevious(g_pCurrentMap) {
+    InstallCurrentMap(&map);
+}
+CScopedCurrentMap::~CScopedCurrentMap() {
+    InstallCurrentMap(m_pPrevious);
+}
+
 CMapTileProp::CMapTileProp(float camDistance) : engine::CTerrain(camDistance) {}
+CMapTileProp::CMapTileProp(NoWorld) : CMapTileProp() {
+    m_bNoWorld = true;
+}
 
 CMapTileProp::~CMapTileProp() {
-    if (g_pCurrentMap == this) SetCurrentMap(nullptr);
+    // A map that goes never stays current: a later question is a reported fault, not a read of freed memory.
+    if (g_pCurrentMap == this) InstallCurrentMap(nullptr);
 }
 
 void CMapTileProp::RenderTiles() {

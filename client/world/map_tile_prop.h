@@ -92,7 +92,14 @@ public:
     static constexpr size_t kMaxText = 4095;
 
     explicit CMapTileProp(float camDistance = 960.0f);
+    /// The map of "no world": current before a world is loaded and after one is left. It stays empty, so
+    /// every query answers as off the map: no tile, no height, nothing to hit, no trigger.
+    struct NoWorld {};
+    explicit CMapTileProp(NoWorld);
     ~CMapTileProp() override;
+
+    /// False only for the map of "no world".
+    bool IsWorld() const { return !m_bNoWorld; }
 
     // Loading.
     bool LoadMap(const std::string& path);
@@ -158,6 +165,8 @@ public:
     CAstar m_Astar{this};
 
 private:
+    bool m_bNoWorld = false;
+
     bool ReadObjects(platform::BoundedReader& r);
     /// The trigger records, parsed; they are filed once the tile blocks behind them have been read.
     bool ReadTriggers(platform::BoundedReader& r, std::vector<std::unique_ptr<CTrigger>>& out);
@@ -169,7 +178,23 @@ private:
     int32_t AttachTile(float x, float z) const;
 };
 
-/// CGameData::GetMapTileProp: the current map, null before the first world is loaded. Installing a map
-/// installs its terrain for the engine's ground and tile look-ups too.
-CMapTileProp* GetCurrentMap();
-void SetCurrentMap(CMapTileProp* map);
+/// The current map: the loaded world's (CGameData::GetMapTileProp) or, while no world is loaded, the game
+/// data's map of "no world". Asking before any map was made current is a fault of the start-up order.
+CMapTileProp& GetCurrentMap();
+/// Whether a world's map is current, for the steps that only run in a world.
+bool HasCurrentMap();
+bool IsCurrentMap(const CMapTileProp& map);
+/// Installing a map installs its terrain for the engine's ground and tile look-ups too.
+void SetCurrentMap(CMapTileProp& map);
+
+/// Makes a map current for a scope and puts the one before it back.
+class CScopedCurrentMap {
+public:
+    explicit CScopedCurrentMap(CMapTileProp& map);
+    ~CScopedCurrentMap();
+    CScopedCurrentMap(const CScopedCurrentMap&) = delete;
+    CScopedCurrentMap& operator=(const CScopedCurrentMap&) = delete;
+
+private:
+    CMapTileProp* m_pPrevious;
+};

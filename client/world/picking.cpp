@@ -165,10 +165,10 @@ bool CPicking::MapPickingUp(const OPENGLVECTOR3& dir, const OPENGLVECTOR3& orig)
         default:
             break;
     }
-    CMapTileProp* map = GetCurrentMap();
-    if (!map) return false;
-    const int32_t n = map->GetTilesPerRow();
-    const float c = static_cast<float>(map->GetCellSize());
+    // The map of "no world" has no tiles, so the ray meets none.
+    const CMapTileProp& map = GetCurrentMap();
+    const int32_t n = map.GetTilesPerRow();
+    const float c = static_cast<float>(map.GetCellSize());
     if (n <= 0 || c <= 0.0f) return false;
     const float size = static_cast<float>(n) * c;
 
@@ -187,17 +187,17 @@ bool CPicking::MapPickingUp(const OPENGLVECTOR3& dir, const OPENGLVECTOR3& orig)
     for (int64_t s = 0; s < steps; ++s) {
         if (row < 0 || col < 0 || row >= n || col >= n) return false;
         const int32_t index = row * n + col;
-        const engine::MapTileShape* shape = map->GetTileShape(index);
+        const engine::MapTileShape* shape = map.GetTileShape(index);
         if (shape) {
             OPENGLVECTOR3 corner[4];
             bool ok = true;
             for (int k = 0; k < 4; ++k) {
                 const size_t v = static_cast<size_t>(shape->m_nCorner[k]);
-                if (shape->m_nCorner[k] < 0 || v >= map->m_Vertices.size()) {
+                if (shape->m_nCorner[k] < 0 || v >= map.m_Vertices.size()) {
                     ok = false;
                     break;
                 }
-                corner[k] = {map->m_Vertices[v].x, map->m_Vertices[v].y, map->m_Vertices[v].z};
+                corner[k] = {map.m_Vertices[v].x, map.m_Vertices[v].y, map.m_Vertices[v].z};
             }
             if (ok && (RayHitsTriangle(corner[0], corner[1], corner[2], orig, dir, kGroundRayReach, 0.0f,
                                        nullptr) == 1 ||
@@ -227,14 +227,14 @@ bool CPicking::MapPickingUp(const OPENGLVECTOR3& dir, const OPENGLVECTOR3& orig)
 
 CAvatarEntity* CPicking::HoverAvatars(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length) {
     CPickingHost& host = GetPickingHost();
-    CMapTileProp* map = GetCurrentMap();
+    const CMapTileProp& map = GetCurrentMap();
     CAvatarEntity* me = host.GetMyAvatar();
-    if (!map || !me) return nullptr;
+    if (!me) return nullptr;
     for (int32_t i = 0; i < host.GetAvatarCount(); ++i) {
         CAvatarEntity* a = host.GetAvatarAt(i);
         if (!a || a == me || a->m_bDeathDone) continue;
         const CNTVector p = a->GetAvtPos();
-        if (!OnVisibleTile(*map, p.x, p.z)) continue;
+        if (!OnVisibleTile(map, p.x, p.z)) continue;
         const CPickVec pos = ToPick(p);
         if (a->PickTest(ToPick(orig), ToPick(dir), length, &pos, 0.0f) == 1) {
             me->SetHoverAvatarID(a->GetAvatarID());
@@ -246,14 +246,14 @@ CAvatarEntity* CPicking::HoverAvatars(const OPENGLVECTOR3& orig, const OPENGLVEC
 
 int32_t CPicking::HoverMonsters(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length) {
     CPickingHost& host = GetPickingHost();
-    CMapTileProp* map = GetCurrentMap();
+    const CMapTileProp& map = GetCurrentMap();
     CAvatarEntity* me = host.GetMyAvatar();
-    if (!map || !me) return -1;
+    if (!me) return -1;
     for (int32_t i = 0; i < host.GetMonsterCount(); ++i) {
         CMonsterEntity* m = host.GetMonsterAt(i);
         if (!m || !IsAlive(*m) || IsBlockingMonster(*m) || !m->GetDRVector()) continue;
         const CNTVector p = m->GetDRVector()->GetPos();
-        if (!OnVisibleTile(*map, p.x, p.z)) continue;
+        if (!OnVisibleTile(map, p.x, p.z)) continue;
         const CPickVec pos = ToPick(p);
         if (m->PickTest(ToPick(orig), ToPick(dir), length, &pos, m->m_fDrawAngle) == 1) {
             me->SetHoverMonsterID(static_cast<int32_t>(MonsterID(*m)));
@@ -265,14 +265,14 @@ int32_t CPicking::HoverMonsters(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& 
 
 int32_t CPicking::HoverWorldItems(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& dir, float length) {
     CPickingHost& host = GetPickingHost();
-    CMapTileProp* map = GetCurrentMap();
+    const CMapTileProp& map = GetCurrentMap();
     CAvatarEntity* me = host.GetMyAvatar();
-    if (!map || !me) return -1;
+    if (!me) return -1;
     for (int32_t i = 0; i < host.GetWorldItemCount(); ++i) {
         CWorldItemEntity* item = host.GetWorldItemAt(i);
         if (!item || !item->GetWorldItem()) continue;
         const CNTVector p = item->GetPos();
-        if (!OnVisibleTile(*map, p.x, p.z)) continue;
+        if (!OnVisibleTile(map, p.x, p.z)) continue;
         // The sphere floats over the item's picture, which stands on the ground, and is wider than it so
         // a small item is easy to catch.
         item->SetPickSphere({p.x, p.y + item->GetRadius() + 10.0f, p.z}, 1.4f * item->m_fWidth);
@@ -295,13 +295,13 @@ int32_t CPicking::PickOwnAvatar() {
 
 int32_t CPicking::PickNpcUnderMouse() {
     CPickingHost& host = GetPickingHost();
-    CMapTileProp* map = GetCurrentMap();
-    if (!map || RefusesNpcPick(OwnConcept())) return -1;
+    const CMapTileProp& map = GetCurrentMap();
+    if (RefusesNpcPick(OwnConcept())) return -1;
     for (int32_t i = 0; i < host.GetNpcCount(); ++i) {
         CNPCEntity* npc = host.GetNpcAt(i);
         if (!npc || !npc->GetTNPC() || !NpcTemplateOf(*npc)) continue;
         const CNTVector p = npc->GetNpcPos();
-        if (!OnVisibleTile(*map, p.x, p.z)) continue;
+        if (!OnVisibleTile(map, p.x, p.z)) continue;
         const CPickVec pos = ToPick(p);
         if (npc->PickTest(ToPick(m_vRayOrig), ToPick(m_vRayDir), m_fRayLength, &pos, 0.0f) == 1)
             return static_cast<int32_t>(npc->GetTNPC()->GetID());
@@ -311,20 +311,19 @@ int32_t CPicking::PickNpcUnderMouse() {
 
 int32_t CPicking::PickVendorUnderMouse() {
     CPickingHost& host = GetPickingHost();
-    CMapTileProp* map = GetCurrentMap();
+    const CMapTileProp& map = GetCurrentMap();
     if (RefusesVendorPick(OwnConcept())) {
         ClearAttack();
         g_bLButtonDown = 0;
         g_bRButtonDown = 0;
         return -1;
     }
-    if (!map) return -1;
     CAvatarEntity* me = host.GetMyAvatar();
     for (int32_t i = 0; i < host.GetAvatarCount(); ++i) {
         CAvatarEntity* a = host.GetAvatarAt(i);
         if (!a || a == me || !a->GetTAvatar() || !a->GetTAvatar()->GetShopState()) continue;
         const CNTVector p = a->GetAvtPos();
-        if (!OnVisibleTile(*map, p.x, p.z)) continue;
+        if (!OnVisibleTile(map, p.x, p.z)) continue;
         if (!m_bStallLooked && CSingleObject<CGameData>::IsInstalled()) {
             m_bStallLooked = true;
             if (const engine::CFixObj* stall = GetGameData().m_EffectMeshes.GetFixObj("per_market_001.fix")) {
@@ -360,7 +359,7 @@ void CPicking::UpdateMouseOver(const OPENGLVECTOR3& orig, const OPENGLVECTOR3& d
     m_fRayLength = length;
     CPickingHost& host = GetPickingHost();
     CAvatarEntity* me = host.GetMyAvatar();
-    if (!host.HasClientSession() || !me || !GetCurrentMap()) return;
+    if (!host.HasClientSession() || !me || !HasCurrentMap()) return;
     switch (me->GetConceptState().m_nState) {
         case avatar_state::kAppear:
         case avatar_state::kDeath:
@@ -410,19 +409,19 @@ void CPicking::ChangeConcept(int32_t state) {
 }
 
 bool CPicking::PlanPath(CAvatarEntity& me, int32_t goal, bool repeatTest) {
-    CMapTileProp* map = GetCurrentMap();
+    CMapTileProp& map = GetCurrentMap();
     const CNTVector p = me.GetAvtPos();
-    const int32_t start = map->GetTileIndex(p.x, p.z);
-    map->SetPathEnd(goal);
-    map->SetPathStart(start);
+    const int32_t start = map.GetTileIndex(p.x, p.z);
+    map.SetPathEnd(goal);
+    map.SetPathStart(start);
     CAvtMySM* sm = GetPickingHost().GetMyAvatarSM();
     if (sm) sm->GetPathFollow().Stop();
     if (start == goal || goal == 0) return true;
-    if (!map->GetAstar().FindPath(start, goal, repeatTest)) {
+    if (!map.GetAstar().FindPath(start, goal, repeatTest)) {
         ChangeConcept(avatar_state::kIdle);
         return false;
     }
-    if (sm) sm->GetPathFollow().Start(map->GetAstar().m_nSteps);
+    if (sm) sm->GetPathFollow().Start(map.GetAstar().m_nSteps);
     return true;
 }
 
@@ -500,12 +499,12 @@ bool CPicking::AttackMonster() {
         ChangeConcept(avatar_state::kIdle);
         return false;
     }
-    CMapTileProp* map = GetCurrentMap();
     CAvatarEntity* me = host.GetMyAvatar();
-    if (!map || !me || !monster->GetDRVector()) return false;
+    if (!HasCurrentMap() || !me || !monster->GetDRVector()) return false;
+    const CMapTileProp& map = GetCurrentMap();
     const CNTVector p = monster->GetDRVector()->GetPos();
-    const int32_t goal = map->GetTileIndex(p.x, p.z);
-    if (TileBlocked(*map, goal)) {
+    const int32_t goal = map.GetTileIndex(p.x, p.z);
+    if (TileBlocked(map, goal)) {
         SetCursorMode(0x10, 1);
         return false;
     }
@@ -514,7 +513,7 @@ bool CPicking::AttackMonster() {
     if (!PlanPath(*me, goal, false)) {
         const CNTVector q = me->GetAvtPos();
         host.NetTrace(platform::FormatText("[Mon]Pathfinding failed [nStartID:%d][nGoalID:%d]\n",
-                                           map->GetTileIndex(q.x, q.z), goal)
+                                           map.GetTileIndex(q.x, q.z), goal)
                           .c_str());
         return false;
     }
@@ -552,28 +551,27 @@ bool CPicking::AttackAvatar() {
     if (!accepted) return fail();
     SetCursorMode(2, 1);
     me->SetTargetID(static_cast<uint32_t>(m_nTargetAvatarID));
-    CMapTileProp* map = GetCurrentMap();
-    if (!map) return fail();
+    if (!HasCurrentMap()) return fail();
     const CNTVector p = target->GetAvtPos();
-    if (!PlanPath(*me, map->GetTileIndex(p.x, p.z), false)) return fail();
+    if (!PlanPath(*me, GetCurrentMap().GetTileIndex(p.x, p.z), false)) return fail();
     ChangeConcept(avatar_state::kMove);
     if (host.GetUseSkillAttackType() == 2) m_nTargetAvatarID = -1;
     return true;
 }
 
 bool CPicking::MoveToTile() {
-    CMapTileProp* map = GetCurrentMap();
     CAvatarEntity* me = GetPickingHost().GetMyAvatar();
-    if (m_nPickTile == -1 || !map || !me) return false;
-    if (TileBlocked(*map, m_nPickTile)) {
+    if (m_nPickTile == -1 || !HasCurrentMap() || !me) return false;
+    CMapTileProp& map = GetCurrentMap();
+    if (TileBlocked(map, m_nPickTile)) {
         SetCursorMode(0x10, 1);
         return false;
     }
     if (m_nPickTile == m_nLastMoveTile) return false;
     me->SetTargetID(0xFFFFFFFFu);
     const int32_t goal = m_nPickTile;
-    map->SetPathEnd(goal);
-    const float* centre = map->GetPathEndPos();
+    map.SetPathEnd(goal);
+    const float* centre = map.GetPathEndPos();
     GetPickingHost().MarkGroundClick(centre[0], centre[2]);
     SetCursorMode(0x20, 1);
     if (!PlanPath(*me, goal, true)) return false;
@@ -593,8 +591,7 @@ bool CPicking::PickItem(int32_t id) {
     CPickingHost& host = GetPickingHost();
     CWorldItemEntity* item = host.FindWorldItem(static_cast<uint32_t>(id));
     CAvatarEntity* me = host.GetMyAvatar();
-    CMapTileProp* map = GetCurrentMap();
-    if (!item || !me || !map) return false;
+    if (!item || !me || !HasCurrentMap()) return false;
     m_nTargetItemID = id;
     if (host.IsAvatarActionsShown()) return false;
     const int32_t templateID = item->GetItemID();
@@ -602,9 +599,10 @@ bool CPicking::PickItem(int32_t id) {
         !HasRoomFor(templateID))
         return false;
     me->SetPickItemID(id);
+    const CMapTileProp& map = GetCurrentMap();
     const CNTVector p = item->GetPos();
-    const int32_t goal = map->GetTileIndex(p.x, p.z);
-    if (TileBlocked(*map, goal)) {
+    const int32_t goal = map.GetTileIndex(p.x, p.z);
+    if (TileBlocked(map, goal)) {
         SetCursorMode(0x10, 1);
         return false;
     }
@@ -617,9 +615,8 @@ bool CPicking::PickItem(int32_t id) {
 bool CPicking::PickNpc(int32_t id) {
     CPickingHost& host = GetPickingHost();
     CAvatarEntity* me = host.GetMyAvatar();
-    CMapTileProp* map = GetCurrentMap();
     m_nTargetNpcID = id;
-    if (!me || !map) return false;
+    if (!me || !HasCurrentMap()) return false;
     CNPCEntity* npc = host.FindNpc(static_cast<uint32_t>(id));
     if (!npc) {
         me->SetNpcID(-1);
@@ -638,7 +635,8 @@ bool CPicking::PickNpc(int32_t id) {
         me->SetNpcID(-1);
         return false;
     }
-    map->SetPathEnd(map->GetTileIndex(p.x, p.z));
+    CMapTileProp& map = GetCurrentMap();
+    map.SetPathEnd(map.GetTileIndex(p.x, p.z));
     SetCursorMode(4, 1);
     ChangeConcept(avatar_state::kIdle);
     host.OpenNpcService(npc->GetTNPC()->GetNpcTemplateID());
@@ -678,14 +676,14 @@ bool CPicking::OpenVendorStore() {
 bool CPicking::PickupWorldItem() {
     CPickingHost& host = GetPickingHost();
     CAvatarEntity* me = host.GetMyAvatar();
-    CMapTileProp* map = GetCurrentMap();
-    if (!host.HasClientSession() || !me || !map) return false;
+    const CMapTileProp& map = GetCurrentMap();
+    if (!host.HasClientSession() || !me) return false;
     const CNTVector mine = me->GetAvtPos();
     const uint32_t myID = static_cast<uint32_t>(me->GetAvatarID());
     auto reachable = [&](CWorldItemEntity* item) {
         if (!item || !item->GetWorldItem()) return false;
         const CNTVector p = item->GetPos();
-        return OnVisibleTile(*map, p.x, p.z) && GroundDistance(mine, p) <= kPickupRange;
+        return OnVisibleTile(map, p.x, p.z) && GroundDistance(mine, p) <= kPickupRange;
     };
     auto objectID = [](CWorldItemEntity* item) {
         return static_cast<int32_t>(item->GetWorldItem()->GetID());
@@ -717,8 +715,7 @@ bool CPicking::PickupWorldItem() {
 void CPicking::ProcessClick() {
     CPickingHost& host = GetPickingHost();
     CAvatarEntity* me = host.GetMyAvatar();
-    CMapTileProp* map = GetCurrentMap();
-    if (!host.HasClientSession() || !me || !map) return;
+    if (!host.HasClientSession() || !me || !HasCurrentMap()) return;
     const int32_t ownConcept = me->GetConceptState().m_nState;
     const bool leftPress = g_bLButtonDown != 0;
     const bool rightPress = g_bRButtonDown != 0;
@@ -818,7 +815,7 @@ void CPicking::ProcessClick() {
         ClearAttack();
     }
     if (rightPress) {
-        const float* goal = map->GetPathEndPos();
+        const float* goal = GetCurrentMap().GetPathEndPos();
         host.PrintSpawnList(goal[0], goal[1], goal[2]);
     }
     handled = pressTaken || npcTook || groundTook;

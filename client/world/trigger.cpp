@@ -84,9 +84,10 @@ void CTrigger::Parse() {
 }
 
 bool CTrigger::IsInside(float x, float z) const {
-    const CMapTileProp* map = GetCurrentMap();
-    if (!map || map->m_nCellSize <= 0) return false;
-    const int64_t cell = map->m_nCellSize;
+    // The map of "no world" has no cell size: nothing is inside.
+    const CMapTileProp& map = GetCurrentMap();
+    if (map.m_nCellSize <= 0) return false;
+    const int64_t cell = map.m_nCellSize;
     // Truncation toward zero, as the integer conversion and division of the map's tile rule.
     const int64_t col = static_cast<int64_t>(TruncatePosition(x)) / cell;
     const int64_t row = -(static_cast<int64_t>(TruncatePosition(z)) / cell);

@@ -152,9 +152,8 @@ void CChatBoxGameHost::SetOwnTransparent(bool on) {
 }
 
 CNTVector CChatBoxGameHost::GoalTileCentre() {
-    CMapTileProp* map = GetCurrentMap();
-    if (!map) return {};
-    const float* goal = map->GetPathEndPos();
+    // The map of "no world" has no goal: its centre is 0, 0, 0.
+    const float* goal = GetCurrentMap().GetPathEndPos();
     return {goal[0], goal[1], goal[2]};
 }
 

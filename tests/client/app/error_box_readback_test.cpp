@@ -60,15 +60,15 @@ protected:
     /// The playing state on a flat green ground with the own avatar in its middle.
     bool EnterGreenWorld() {
         CAvatarEntity* me = EnterPlayingWorld(1);
-        CMapTileProp* map = GetCurrentMap();
-        if (!me || !map) return false;
+        if (!me || !HasCurrentMap()) return false;
+        CMapTileProp& map = GetCurrentMap();
         fixtures::MapSpec spec;
         spec.n = spec.m = 20;
         spec.cell = 100;
         spec.tiles.resize(400, fixtures::MapTileSpec{.colour = {0.2f, 0.8f, 0.2f}});
-        if (!map->LoadMapBytes(fixtures::WriteMap(spec).Data())) return false;
-        map->BuildTerrain();
-        map->RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
+        if (!map.LoadMapBytes(fixtures::WriteMap(spec).Data())) return false;
+        map.BuildTerrain();
+        map.RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
         me->SetAvtPos(1000.0f, 0.0f, -1000.0f);
         return true;
     }

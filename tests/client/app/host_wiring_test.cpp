@@ -858,18 +858,18 @@ class HostWiringSceneTest : public AppTest {
 protected:
     CMapTileProp* EnterGreenWorld(const std::vector<fixtures::MapEffectSpec>& effects) {
         CAvatarEntity* me = EnterPlayingWorld(1);
-        CMapTileProp* map = GetCurrentMap();
-        if (!me || !map) return nullptr;
+        if (!me || !HasCurrentMap()) return nullptr;
+        CMapTileProp& map = GetCurrentMap();
         fixtures::MapSpec spec;
         spec.n = spec.m = 20;
         spec.cell = 100;
         spec.tiles.resize(400, fixtures::MapTileSpec{.colour = {0.2f, 0.8f, 0.2f}});
         spec.effects = effects;
-        if (!map->LoadMapBytes(fixtures::WriteMap(spec).Data())) return nullptr;
-        map->BuildTerrain();
-        map->RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
+        if (!map.LoadMapBytes(fixtures::WriteMap(spec).Data())) return nullptr;
+        map.BuildTerrain();
+        map.RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
         me->SetAvtPos(1000.0f, 0.0f, -1000.0f);
-        return map;
+        return &map;
     }
 };
 

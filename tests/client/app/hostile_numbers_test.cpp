@@ -149,9 +149,8 @@ protected:
         data.m_WorldLists.AddWorldData(std::move(world));
 
         CAvatarEntity* me = EnterPlayingWorld(1);
-        CMapTileProp* map = GetCurrentMap();
-        if (!me || !map) return nullptr;
-        if (!scenemodels::LoadFlatGround(*map)) return nullptr;
+        if (!me || !HasCurrentMap()) return nullptr;
+        if (!scenemodels::LoadFlatGround(GetCurrentMap())) return nullptr;
         GetGameClient().SetMachineID(kOwnID);
         TAvatar& record = *me->GetTAvatar();
         record.SetID(kOwnID);

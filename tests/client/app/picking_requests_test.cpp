@@ -64,14 +64,14 @@ protected:
 
         m_Me = EnterPlayingWorld(1);
         ASSERT_NE(m_Me, nullptr);
-        CMapTileProp* map = GetCurrentMap();
-        ASSERT_NE(map, nullptr);
+        ASSERT_TRUE(HasCurrentMap());
+        CMapTileProp& map = GetCurrentMap();
         fixtures::MapSpec spec;
         spec.n = spec.m = 10;
         spec.cell = 100;
         spec.tiles.resize(100);
-        ASSERT_TRUE(map->LoadMapBytes(fixtures::WriteMap(spec).Data()));
-        for (auto& tile : map->m_Tiles) tile.m_nVisible = 1;
+        ASSERT_TRUE(map.LoadMapBytes(fixtures::WriteMap(spec).Data()));
+        for (auto& tile : map.m_Tiles) tile.m_nVisible = 1;
         m_Me->SetAvtPos(450.0f, 0.0f, -450.0f);
     }
     void TearDown() override {

@@ -95,10 +95,10 @@ protected:
         world->m_MonsterIDs = {kRedMonster};
         GetGameData().m_WorldLists.AddWorldData(std::move(world));
         CAvatarEntity* me = EnterPlayingWorld(1);
-        CMapTileProp* map = GetCurrentMap();
-        if (!me || !map) return nullptr;
-        if (!scenemodels::LoadFlatGround(*map)) return nullptr;
-        map->RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
+        if (!me || !HasCurrentMap()) return nullptr;
+        CMapTileProp& map = GetCurrentMap();
+        if (!scenemodels::LoadFlatGround(map)) return nullptr;
+        map.RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
         me->SetAvtPos(800.0f, 0.0f, -800.0f);
         return me;
     }

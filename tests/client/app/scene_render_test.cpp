@@ -40,7 +40,7 @@ TEST_F(SceneRenderTest, AWorldFrameLooksFromTheEyeAtTheAvatarAndEmptiesTheDrawLi
     ASSERT_NE(me, nullptr);
     CClientSession* session = GetGameClient().GetClientSession();
     ASSERT_NE(session, nullptr);
-    ASSERT_NE(GetCurrentMap(), nullptr);
+    ASSERT_TRUE(HasCurrentMap());
     me->SetAvtPos(1000.0f, 20.0f, -2000.0f);
 
     auto* monster = new CMonsterEntity();
@@ -113,18 +113,18 @@ protected:
     /// The playing state on a flat green 20 x 20 tile map with the own avatar in its middle.
     CMapTileProp* EnterGreenWorld() {
         CAvatarEntity* me = EnterPlayingWorld(1);
-        CMapTileProp* map = GetCurrentMap();
-        if (!map) return nullptr;
+        if (!HasCurrentMap()) return nullptr;
+        CMapTileProp& map = GetCurrentMap();
         fixtures::MapSpec spec;
         spec.n = spec.m = 20;
         spec.cell = 100;
         spec.tiles.resize(400, fixtures::MapTileSpec{.colour = {0.2f, 0.8f, 0.2f}});
-        if (!map->LoadMapBytes(fixtures::WriteMap(spec).Data())) return nullptr;
-        map->BuildTerrain();
+        if (!map.LoadMapBytes(fixtures::WriteMap(spec).Data())) return nullptr;
+        map.BuildTerrain();
         // A ground texture without a picture: the tiles show their own colour.
-        map->RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
+        map.RegisterMapTexture("plain", 0, std::make_unique<CTexture>());
         me->SetAvtPos(1000.0f, 0.0f, -1000.0f);
-        return map;
+        return &map;
     }
 };
 

@@ -263,7 +263,7 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     EnterPlay(150.0f, -150.0f, 5);
     CMapTileProp* map = GetGameData().GetMapTileProp();
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(GetCurrentMap(), map);
+    EXPECT_TRUE(IsCurrentMap(*map));
     EXPECT_EQ(map->GetTilesPerRow(), 4);
     EXPECT_NE(map->GetTextureById(0), nullptr);
     EXPECT_EQ(map->m_Vertices.size(), 25u);
@@ -301,7 +301,7 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     // is gone and the new one may sit at its address, so what tells them apart is their content.
     const CMapTileProp* next = GetGameData().GetMapTileProp();
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(GetCurrentMap(), next);
+    EXPECT_TRUE(IsCurrentMap(*next));
     EXPECT_EQ(GetGameData().GetWorldID(), 2);
     EXPECT_EQ(next->GetTilesPerRow(), 0);
     EXPECT_TRUE(next->m_Vertices.empty());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,10 @@ protected:
         s.tiles.resize(64);
         ASSERT_TRUE(map.LoadMapBytes(fixtures::WriteMap(s).Data()));
         map.BuildTerrain();
-        SetCurrentMap(&map);
+        current.emplace(map);
     }
     void TearDown() override {
-        SetCurrentMap(nullptr);
+        current.reset();
         SetMapServices(nullptr);
         SessionOnLoopback::TearDown();
     }
@@ -87,6 +88,7 @@ protected:
 
     testsupport::NeutralMapServices services;
     CMapTileProp map;
+    std::optional<CScopedCurrentMap> current;
 };
 
 TEST_F(HostileServerTest, PositionsThatAreNotNumbersOrOffEveryMapKeepTheClientRunning) {

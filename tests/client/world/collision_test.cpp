@@ -20,9 +20,7 @@ protected:
         for (int i = 0; i < 9; ++i) s.heights.push_back(static_cast<uint8_t>(128 + 10 * i));
         ASSERT_TRUE(map.LoadMapBytes(fixtures::WriteMap(s).Data()));
         map.BuildTerrain();
-        SetCurrentMap(&map);
     }
-    void TearDown() override { SetCurrentMap(nullptr); }
 
     float Height(float x, float z, float start = -999.0f) {
         float h = start;
@@ -31,6 +29,7 @@ protected:
     }
 
     CMapTileProp map;
+    CScopedCurrentMap m_current{map};
     engine::CCollision collision;
     CScopedInstall<engine::CCollision> m_collisionScope{collision};
 };
@@ -55,7 +54,9 @@ TEST_F(CollisionTest, OffTheMapLeavesTheHeight) {
     for (auto [x, z] :
          {std::pair{-0.001f, -50.0f}, {50.0f, 0.001f}, {200.0f, -50.0f}, {50.0f, -200.0f}, {1e9f, -1e9f}})
         EXPECT_EQ(Height(x, z, 7.0f), 7.0f) << x << "," << z;
-    SetCurrentMap(nullptr);
+    // Without a world every point is off the map.
+    CMapTileProp noWorld{CMapTileProp::NoWorld{}};
+    CScopedCurrentMap current(noWorld);
     EXPECT_EQ(Height(50, -50, 7.0f), 7.0f);
 }
 
@@ -64,7 +65,7 @@ TEST_F(CollisionTest, FlatCellIsZero) {
     CMapTileProp flat;
     ASSERT_TRUE(flat.LoadMapBytes(fixtures::WriteMap(s).Data()));
     flat.BuildTerrain();
-    SetCurrentMap(&flat);
+    CScopedCurrentMap current(flat);
     EXPECT_EQ(Height(123, -321), 0.0f);
 }
 

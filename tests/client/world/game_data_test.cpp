@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "client/base/single_object.h"
@@ -18,6 +19,7 @@
 #include "client/world/map_tile_prop.h"
 #include "client/world/monster_prop.h"
 #include "client/world/npc_prop.h"
+#include "client/world/trigger.h"
 #include "client/world/world_math.h"
 #include "netlib/nt_vector.h"
 #include "tests/client/world/world_test_support.h"
@@ -272,7 +274,7 @@ TEST_F(WorldLoadTest, TheWorldLoadPutsTheAvatarOnTheGroundAmongPlacedObjectsWith
     m_data.LoadWorldData();
     CMapTileProp* map = m_data.GetMapTileProp();
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(GetCurrentMap(), map);
+    EXPECT_TRUE(IsCurrentMap(*map));
     EXPECT_EQ(m_data.GetWorldID(), 7);
     EXPECT_EQ(m_data.GetMapTitle(7), "Demo Vale");
     EXPECT_EQ(map->GetTilesPerRow(), 4);
@@ -363,14 +365,47 @@ TEST_F(WorldLoadTest, AWarpReloadsTheMapAndItsMonsterModelsOnceAndAMissingWorldC
     EXPECT_FALSE(m_data.ReloadMap(99));
     EXPECT_FALSE(m_data.LoadMap(99));
     EXPECT_EQ(m_data.GetMapTileProp(), map);
-    EXPECT_EQ(GetCurrentMap(), map);
+    EXPECT_TRUE(IsCurrentMap(*map));
     EXPECT_EQ(m_data.GetWorldID(), 8);
     EXPECT_TRUE(m_loader.steps.empty());
     EXPECT_EQ(m_progress.logs.size(), logs + 2);
 
     m_data.DeleteMapTileProp();
     EXPECT_EQ(m_data.GetMapTileProp(), nullptr);
-    EXPECT_EQ(GetCurrentMap(), nullptr);
+    EXPECT_FALSE(HasCurrentMap());
+}
+
+// Before the first world and once a world is left the ground answers as off the map: no tile, the height
+// left as it was, no trigger entered. Nothing of the world that was loaded stays behind.
+TEST_F(WorldLoadTest, WithoutAWorldTheGroundAnswersAsOffTheMapBeforeTheLoadAndAfterLeaving) {
+    using Ground = std::tuple<bool, int32_t, float, bool>;  // a world, tile, height, inside the trigger
+    CTrigger everywhere;
+    everywhere.m_nMinCol = everywhere.m_nMinRow = 0;
+    everywhere.m_nMaxCol = everywhere.m_nMaxRow = 3;
+    const auto ask = [&] {
+        float height = -1.0f;
+        m_ground.GetHeight(150.0f, &height, -150.0f);
+        return Ground{HasCurrentMap(), engine::GetTileIndexAt(150.0f, -150.0f), height,
+                      everywhere.IsInside(150.0f, -150.0f)};
+    };
+    const Ground noWorld{false, 0, -1.0f, false};
+    EXPECT_EQ(ask(), noWorld) << "before the first world";
+
+    m_data.LoadWorldData();
+    const Ground world{true, 5, 20.0f, true};  // column 1, row 1 of the 4 x 4 map at height 20
+    EXPECT_EQ(ask(), world) << "world 7";
+    {
+        // Another game data shows its own "no world" while it lives and puts this world back when it goes.
+        testsupport::NeutralSoundHost soundHost;
+        CGameData other(soundHost);
+        EXPECT_EQ(ask(), noWorld) << "another game data";
+    }
+    EXPECT_EQ(ask(), world) << "put back";
+
+    m_data.DeleteMapTileProp();
+    EXPECT_EQ(ask(), noWorld) << "the world left";
+    ASSERT_TRUE(m_data.ReloadMap(8));
+    EXPECT_EQ(ask(), world) << "the next world";
 }
 
 TEST_F(WorldLoadTest, EnteringTheWorldReplacesTheEffectGroupsWithBothEffectorFilesInOrder) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "client/base/single_object.h"
 #include "client/engine/fix_obj.h"
@@ -252,7 +253,10 @@ TEST_F(MapTest, MapTexturesAreSharedByName) {
 
 TEST_F(MapTest, TileIndexLookups) {
     ASSERT_TRUE(Load(FullSpec()));
-    SetCurrentMap(&map);
+    CMapTileProp noWorld{CMapTileProp::NoWorld{}};
+    CScopedCurrentMap before(noWorld);
+    std::optional<CScopedCurrentMap> current;
+    current.emplace(map);
     struct Case {
         float x, z;
         int32_t clamped, raw;
@@ -266,7 +270,7 @@ TEST_F(MapTest, TileIndexLookups) {
     }
     EXPECT_EQ(engine::GetTileCoordsAt(1, -1, 150, -250), std::make_pair(1, -2));
     EXPECT_EQ(engine::GetTileCoordsAt(1, -1, 150, 100), std::make_pair(2, 0));  // moved to z = 0 first
-    SetCurrentMap(nullptr);
+    current.reset();
     EXPECT_EQ(engine::GetTileIndexAt(150, -250), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,12 +62,11 @@ public:
                 s.m_nCorner[3] = (i + 1) * (n + 1) + j;
                 m_map.m_Tiles[static_cast<size_t>(i * n + j)].m_nVisible = 1;
             }
-        SetCurrentMap(&m_map);
     }
-    ~GroundMap() { SetCurrentMap(nullptr); }
     void Block(int32_t tile) { m_map.m_Tiles[static_cast<size_t>(tile)].m_nFlags |= CAstar::kTileBlocked; }
 
     CMapTileProp m_map;
+    CScopedCurrentMap m_current{m_map};
 };
 
 /// The session as vectors, the keys, the cursor and what a click asked of the windows.
@@ -349,6 +349,40 @@ TEST_F(PickingTest, HoverPrefersItemsWithAltAvatarsWithShiftAndMonstersOtherwise
         EXPECT_EQ(m_Picking.m_nHoverKind, r.kind);
         EXPECT_EQ(m_Host.cursor, r.cursor);
         EXPECT_EQ(m_Picking.m_nPickTile, 10);  // the ground under the mouse is refreshed every pass
+    }
+}
+
+// Without a world the game data's map of "no world" is current: nothing under the mouse is hovered, the
+// ground ray meets no tile, the hover pass sets no cursor and the pick-up key asks for nothing. The same
+// scene on a map finds each of them.
+TEST_F(PickingTest, WithoutAWorldNothingIsHoveredPickedOrGathered) {
+    auto monster = Monster(5001, 250, -250);
+    auto item = Item(900, 250, -250);
+    auto other = Avatar(12, 250, -250);
+    m_Host.monsters = {monster.get()};
+    m_Host.items = {item.get()};
+    m_Host.avatars = {other.get()};
+    item->GetWorldItem()->SetWorldItemID(110001);
+    const OPENGLVECTOR3 orig{250, 1000, -250}, down{0, -2000, 0};
+    for (const bool world : {false, true}) {
+        SCOPED_TRACE(world ? "on a map" : "no world");
+        std::optional<GroundMap> ground;
+        if (world) ground.emplace(4, [](float, float) { return 0.0f; });
+        EXPECT_EQ(HasCurrentMap(), world);
+        m_Picking.m_nPickTile = 99;
+        EXPECT_EQ(m_Picking.MapPickingUp(down, orig), world);
+        EXPECT_EQ(m_Picking.m_nPickTile, world ? 10 : 99);
+        EXPECT_EQ(m_Picking.HoverMonsters(orig, down, 2000.0f), world ? 5001 : -1);
+        EXPECT_EQ(m_Picking.HoverWorldItems(orig, down, 2000.0f), world ? 900 : -1);
+        EXPECT_EQ(m_Picking.HoverAvatars(orig, down, 2000.0f), world ? other.get() : nullptr);
+        m_Host.cursor = -1;
+        HoverAt(250, -250);
+        EXPECT_EQ(m_Host.cursor, world ? 2 : -1);
+        m_Host.pickups.clear();
+        EXPECT_EQ(m_Picking.PickupWorldItem(), world);
+        using Asked = std::vector<std::pair<int32_t, bool>>;
+        const Asked asked = world ? Asked{{900, false}} : Asked();
+        EXPECT_EQ(m_Host.pickups, asked);
     }
 }
 
@@ -679,8 +713,8 @@ TEST_F(PickingTest, AClickOnANpcWithinReachOpensItsServiceWindow) {
             EXPECT_EQ(m_Picking.m_nTargetNpcID, 1200);
             EXPECT_EQ(m_Me->GetNpcID(), -1);
             // The NPC's tile is the path goal.
-            EXPECT_FLOAT_EQ(GetCurrentMap()->GetPathEndPos()[0], 350.0f);
-            EXPECT_FLOAT_EQ(GetCurrentMap()->GetPathEndPos()[2], -150.0f);
+            EXPECT_FLOAT_EQ(GetCurrentMap().GetPathEndPos()[0], 350.0f);
+            EXPECT_FLOAT_EQ(GetCurrentMap().GetPathEndPos()[2], -150.0f);
         }
     }
     // The silent NPC was the one clicked: only its talk flag kept its window shut.

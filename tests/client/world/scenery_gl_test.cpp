@@ -98,7 +98,6 @@ protected:
     }
     void TearDown() override {
         if (!m_window) return;
-        SetCurrentMap(nullptr);
         SetMapServices(m_previousServices);
         platform::paths::SetDataRoot(m_oldRoot);
     }
@@ -278,10 +277,7 @@ protected:
     };
     Drawn Draw(float brightness, const std::array<float, 3>& colour, int16_t blendMode) {
         CMapTileProp map;
-        SetCurrentMap(&map);
-        struct Forget {
-            ~Forget() { SetCurrentMap(nullptr); }
-        } forget;
+        CScopedCurrentMap current(map);
         CTextureBank bank;
         EXPECT_TRUE(bank.LoadShdFile({"Object/", "crate.shd"}));
         map.m_ObjectProp.SetTextureBank(&bank);
@@ -353,7 +349,7 @@ TEST_F(StaticMeshGL, MapObjectIsTintedByItsTileAndTheBrightness) {
 // A morph mesh of two frames: a 40 x 40 square west of its origin in frame 0, east of it in frame 1.
 TEST_F(SceneryGL, MorphObjectDrawsTheFrameOfItsClock) {
     CMapTileProp map;
-    SetCurrentMap(&map);
+    CScopedCurrentMap current(map);
     CTextureBank bank;
     ASSERT_TRUE(bank.LoadShdFile({"Object/", "leaf.shd"}));
     map.m_ObjectProp.SetTextureBank(&bank);

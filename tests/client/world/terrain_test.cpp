@@ -196,7 +196,7 @@ TEST_F(Terrain, HostilePositionsFindNoTileAndDrawNoGround) {
     CMapTileProp map(960.0f);
     ASSERT_TRUE(map.LoadMapBytes(fixtures::WriteMap(s).Data()));
     map.BuildTerrain();
-    SetCurrentMap(&map);
+    CScopedCurrentMap current(map);
     engine::CCollision collision;
     CScopedInstall<engine::CCollision> collisionScope(collision);
     const CFrustum all = Everything();
@@ -225,7 +225,6 @@ TEST_F(Terrain, HostilePositionsFindNoTileAndDrawNoGround) {
             EXPECT_EQ(map.IsTileVisibleAt(2500, -2500), 0);
         }
     }
-    SetCurrentMap(nullptr);
 }
 
 }  // namespace

@@ -98,10 +98,13 @@ TEST(TriggerInside, TileRectangleOfTheCurrentMap) {
     t.m_nMaxCol = 2;
     t.m_nMinRow = 1;
     t.m_nMaxRow = 3;
-    EXPECT_FALSE(t.IsInside(50, -150)) << "no current map";
+    CMapTileProp noWorld{CMapTileProp::NoWorld{}};
+    CScopedCurrentMap before(noWorld);
+    EXPECT_FALSE(t.IsInside(50, -150)) << "no world";
     CMapTileProp map;
     map.m_nCellSize = 100;
-    SetCurrentMap(&map);
+    std::optional<CScopedCurrentMap> current;
+    current.emplace(map);
     struct Case {
         float x, z;
         bool inside;
@@ -112,14 +115,14 @@ TEST(TriggerInside, TileRectangleOfTheCurrentMap) {
         {50, -400, false},   {50, 150, false},  {3.0e9f, -150, false},
     };
     for (const Case& c : cases) EXPECT_EQ(t.IsInside(c.x, c.z), c.inside) << c.x << " " << c.z;
-    SetCurrentMap(nullptr);
-    EXPECT_FALSE(t.IsInside(50, -150));
+    current.reset();
+    EXPECT_FALSE(t.IsInside(50, -150)) << "the world left";
 }
 
 TEST(PortalLevelRule, TheFirstPortalTheLevelReachesIsEnteredAndTheOnesBeforeItAreRefused) {
     CMapTileProp map;
     map.m_nCellSize = 100;
-    SetCurrentMap(&map);
+    CScopedCurrentMap current(map);
     // Portals 1 and 3 share tile (0, 1); portal 2 lies elsewhere; 4 is a number without a portal.
     auto portal = [&](int32_t id, int32_t col, int32_t minLevel) {
         auto t = std::make_unique<CTrigger>();
@@ -147,7 +150,6 @@ TEST(PortalLevelRule, TheFirstPortalTheLevelReachesIsEnteredAndTheOnesBeforeItAr
         EXPECT_EQ(check.refused, c.refused);
     }
     EXPECT_EQ(map.CheckInPortals(950, -950, 99).enter, nullptr) << "standing in none";
-    SetCurrentMap(nullptr);
 }
 
 }  // namespace
