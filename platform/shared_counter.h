@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -20,7 +21,10 @@ public:
     SharedCounter& operator=(const SharedCounter&) = delete;
 
     uint64_t Load() const;
+    /// Stores the count and wakes whoever waits on it, in this process or another.
     void Store(uint64_t value);
+    /// Blocks until the count is at least `count` (true) or the deadline passes (false).
+    bool WaitFor(uint64_t count, std::chrono::steady_clock::time_point deadline) const;
 
 private:
     explicit SharedCounter(uint64_t* value) : m_pValue(value) {}

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -10,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/app/crash_reporter.h"
@@ -31,15 +33,18 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 /// Waits for the child; -1 when it did not end within the timeout (it is then killed).
 int WaitExitCode(pid_t pid, std::chrono::milliseconds timeout, bool* signalled = nullptr) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            if (signalled) *signalled = WIFSIGNALED(status);
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    // The child's process descriptor turns readable when it ends: the wait blocks on that, up to the timeout.
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0) {
+        pollfd end{fd, POLLIN, 0};
+        while (::poll(&end, 1, static_cast<int>(timeout.count())) < 0 && errno == EINTR) {
         }
-        std::this_thread::sleep_for(20ms);
+        ::close(fd);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+        if (signalled) *signalled = WIFSIGNALED(status);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
     }
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
@@ -84,15 +89,13 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(102);
     }
+    // The program writes its GL report when its window opens, before it draws the first frame.
     const auto glInfo = dir.path() / "work" / "gl_Info.txt";
-    for (int i = 0; i < 600 && !std::filesystem::exists(glInfo); ++i) std::this_thread::sleep_for(50ms);
-    if (!std::filesystem::exists(glInfo)) WaitExitCode(pid, 0ms);  // ends it: nothing is left running
-    ASSERT_TRUE(std::filesystem::exists(glInfo)) << "no window within 30 s";
+    if (!frames->WaitFor(1, std::chrono::steady_clock::now() + 30s)) WaitExitCode(pid, 0ms);  // ends it
+    ASSERT_GE(frames->Load(), 1u) << "no window within 30 s";
+    ASSERT_TRUE(std::filesystem::exists(glInfo));
     // Frames run through start-up loading before the signal comes.
-    const auto framesBy = std::chrono::steady_clock::now() + 60s;
-    while (frames->Load() < 10 && std::chrono::steady_clock::now() < framesBy)
-        std::this_thread::sleep_for(20ms);
-    if (frames->Load() < 10) WaitExitCode(pid, 0ms);
+    if (!frames->WaitFor(10, std::chrono::steady_clock::now() + 60s)) WaitExitCode(pid, 0ms);
     ASSERT_GE(frames->Load(), 10u) << "the program drew fewer than 10 frames in a minute";
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitExitCode(pid, 30s), 1);
