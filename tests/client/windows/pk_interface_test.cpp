@@ -43,6 +43,16 @@ constexpr uint16_t kRequest = 5101, kResponse = 5102, kCancel = 5103, kBetting =
 /// tradable ring in the bag, a learned skill in the book, 1,000 Dien; the clock is the test's.
 class DuelTest : public InventoryTest {
 protected:
+    /// The last answer to a challenge: whose, and whether it was taken.
+    std::pair<uint32_t, bool> LastResponse() {
+        CNTPacket p = Last(kResponse);
+        uint32_t challenger = 0;
+        bool accept = false;
+        p >> challenger;
+        if (p.GetBytesLeft() == 0) ADD_FAILURE() << "the answer carries no choice";
+        p >> accept;
+        return {challenger, accept};
+    }
     void SetUp() override {
         InventoryTest::SetUp();
         gui.input = &line;
@@ -313,10 +323,7 @@ TEST_F(DuelTest, TheChallengedPlayerAnswersAndMayNotSetTheDuration) {
     EXPECT_EQ(duel.TargetID(), kRival);
     duel.AnswerQuestion(CInQuestBox::kFirst);
     ASSERT_EQ(Count(kResponse, 1), 1u);
-    CNTPacket p = Last(kResponse);
-    uint32_t challenger = 0;
-    bool accept = false;
-    p >> challenger >> accept;
+    const auto [challenger, accept] = LastResponse();
     EXPECT_EQ(challenger, kRival);
     EXPECT_TRUE(accept);
     main.Log().clear();
@@ -876,10 +883,7 @@ TEST_F(DuelTest, TheChallengedSideOpensTheInventoryOnAcceptingAndSendsItsRefusal
     duel.OnChallenge(kRival, 25);
     duel.AnswerQuestion(CInQuestBox::kSecond);
     ASSERT_EQ(Count(kResponse, 1), 1u);
-    CNTPacket p = Last(kResponse);
-    uint32_t challenger = 0;
-    bool accept = true;
-    p >> challenger >> accept;
+    const auto [challenger, accept] = LastResponse();
     EXPECT_EQ(challenger, kRival);
     EXPECT_FALSE(accept);
     EXPECT_FALSE(duel.IsShow());

@@ -41,6 +41,17 @@ TGoods StandGoods(int16_t tempUUID, int32_t id, int16_t position, int32_t price)
 /// bag open; the server captures every request.
 class PrivateStoreTest : public InventoryTest {
 protected:
+    /// The fields of the last request that puts a bag item up among the goods.
+    struct GoodsRequest {
+        int16_t uuid = 0;
+        int32_t position = 0, price = 0;
+    };
+    GoodsRequest LastGoodsRequest() {
+        CNTPacket p = Last(kOwnItemToGoods);
+        GoodsRequest r;
+        p >> r.uuid >> r.position >> r.price;
+        return r;
+    }
     void SetUp() override {
         InventoryTest::SetUp();
         Own().SetGold(1000);
@@ -113,13 +124,10 @@ TEST_F(PrivateStoreTest, AnItemPutUpGoesOutWithItsPriceAndTheAnswerMakesItGoods)
     TItem* ring = LiftFromBag(40, kRing, 1003);
     PutUp(3, "500");
     ASSERT_EQ(Requests(kOwnItemToGoods), std::vector<uint16_t>{kOwnItemToGoods});
-    CNTPacket p = Last(kOwnItemToGoods);
-    int16_t uuid = 0;
-    int32_t position = 0, price = 0;
-    p >> uuid >> position >> price;
-    EXPECT_EQ(uuid, 40);
-    EXPECT_EQ(position, 5003);
-    EXPECT_EQ(price, 500);
+    const GoodsRequest put = LastGoodsRequest();
+    EXPECT_EQ(put.uuid, 40);
+    EXPECT_EQ(put.position, 5003);
+    EXPECT_EQ(put.price, 500);
     EXPECT_FALSE(main.Item().IsHolding());
     EXPECT_TRUE(store.IsPending());
     EXPECT_NE(ring, nullptr);
@@ -426,13 +434,10 @@ TEST_F(PrivateStoreTest, EnterConfirmsTheOpenPriceBoxAsItsOkButtonDoes) {
     store.PriceBox().EditBox().SetText("120");
     EXPECT_TRUE(main.RouteEnteredLine("120"));
     ASSERT_EQ(Requests(kOwnItemToGoods), std::vector<uint16_t>{kOwnItemToGoods});
-    CNTPacket sent = Last(kOwnItemToGoods);
-    int16_t uuid = 0;
-    int32_t position = 0, price = 0;
-    sent >> uuid >> position >> price;
-    EXPECT_EQ(uuid, 46);
-    EXPECT_EQ(position, 5005);
-    EXPECT_EQ(price, 120);
+    const GoodsRequest put = LastGoodsRequest();
+    EXPECT_EQ(put.uuid, 46);
+    EXPECT_EQ(put.position, 5005);
+    EXPECT_EQ(put.price, 120);
     EXPECT_FALSE(main.Item().IsHolding());
 }
 
