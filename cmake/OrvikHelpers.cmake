@@ -17,7 +17,7 @@ endfunction()
 set(ORVIK_LSAN_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.txt:print_suppressions=0")
 
 # orvik_test(NAME <name> DIR <folder> | SOURCES <files...>, LIBS <libs...> [UNITY <batch size>]
-#            [SUPPORT <library or sources...>])
+#            [SUPPORT <library or sources...>] [PCH <headers...>])
 # One test program per source folder: every .cpp in the folder (and its subfolders) is part of it, so a
 # new test file needs no edit here (SOURCES names the files instead, for a program of a few of them).
 # SUPPORT takes the place of the shared test helpers (orvik_test_support, which links every fixture
@@ -27,8 +27,13 @@ set(ORVIK_LSAN_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_s
 # of a batch share one parse of GoogleTest and of the headers under test, so a helper a test file keeps to
 # itself needs a name no other file of its program gives to its own (named after the file's subject, not
 # "Fixture"; a file that cannot, sets SKIP_UNITY_BUILD_INCLUSION on itself).
+# A program of more than one batch parses GoogleTest, the standard headers its files include most, and
+# the headers PCH names (its fixtures) once, in a precompiled header; a program of one batch would pay
+# that parse twice. The check of units on their own compiles without it.
+set(ORVIK_TEST_PCH <gtest/gtest.h> <algorithm> <array> <chrono> <cstdint> <functional> <map> <memory> <string>
+    <vector>)
 function(orvik_test)
-  cmake_parse_arguments(T "" "NAME;DIR;UNITY" "LIBS;SOURCES;SUPPORT" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;DIR;UNITY" "LIBS;SOURCES;SUPPORT;PCH" ${ARGN})
   if(T_SOURCES)
     set(_srcs ${T_SOURCES})
   else()
@@ -57,7 +62,13 @@ function(orvik_test)
     set(T_UNITY ${ORVIK_TEST_UNITY})
   endif()
   if(T_UNITY)
-    orvik_build_speed(${T_NAME} UNITY ${T_UNITY})
+    list(LENGTH _srcs _count)
+    if(_count GREATER T_UNITY)
+      set(_pch ${ORVIK_TEST_PCH} ${T_PCH})
+    else()
+      set(_pch "")
+    endif()
+    orvik_build_speed(${T_NAME} UNITY ${T_UNITY} PCH ${_pch})
   endif()
   orvik_unoptimised_under_sanitizers(${T_NAME})
   set_property(GLOBAL APPEND PROPERTY ORVIK_TEST_PROGRAMS ${T_NAME})
