@@ -458,7 +458,7 @@ TEST_F(DemoDataLoadTest, EveryTemplateFileLoadsWhole) {
     EXPECT_EQ(2u, world->m_FixNames.size());
     EXPECT_FALSE(worlds.GetMapTitle(demo::kWorldID).empty());
     // The sword's swing sound and the hit effect's sound name files of the set.
-    const auto set = datagen::BuildDemoDataSet();
+    const datagen::DataSet& set = testsupport::DemoDataSet();
     EXPECT_TRUE(set.contains("Sound/effect/swing.wav"));
     EXPECT_TRUE(set.contains("Sound/effect/hit.wav"));
 }
@@ -508,7 +508,7 @@ TEST_F(DemoDataLoadTest, EveryModelTextureAndSoundLoads) {
     ASSERT_TRUE(script.LoadCharAniTemplate("CharAniTemplate.CAT", animations, &m_Resources));
     LoadBankFolder("Interface/");
     LoadBankFolder("Texture/");
-    const auto set = datagen::BuildDemoDataSet();
+    const datagen::DataSet& set = testsupport::DemoDataSet();
     // The bank knows a texture by its name: one in both folders is one texture.
     std::set<std::string> containers;
     for (const auto& [name, bytes] : set)
@@ -707,7 +707,7 @@ TEST_F(DemoDataLoadTest, BothEffectorFilesLoadWithTheirPicturesAndSounds) {
     EXPECT_GE(firstGroups, 3u);
     EXPECT_GE(effects.GetGroups().size(), firstGroups + 2);
 
-    const auto set = datagen::BuildDemoDataSet();
+    const datagen::DataSet& set = testsupport::DemoDataSet();
     for (const auto& group : effects.GetGroups()) {
         EXPECT_EQ(effects.FindEffectGroup(group->m_nID), group.get()) << "group ids are not repeated";
         EXPECT_FALSE(group->m_Roots.empty()) << group->m_nID;
