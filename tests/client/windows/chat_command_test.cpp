@@ -318,7 +318,10 @@ TEST_F(ChatCommandTest, ShoutsNeedTheirLevelAndGoldAndAreAskedForUnlessPaidWitho
                             m_box.QuestionBox().m_MsgBox.m_Button[1].m_Rect.top + 2};
     m_box.OnLButtonUp(static_cast<int32_t>(x), static_cast<int32_t>(y));
     EXPECT_FALSE(m_box.QuestionBox().IsShow());
-    EXPECT_EQ(SentAfter(5).size(), 4u);
+    // A plain line after it: the server reads in order, so a shout the cancel let out would come before it.
+    m_command.ProcessChatLine("", "after");
+    EXPECT_EQ(SentAfter(5),
+              (std::vector<std::string>{"2026 hi", "2026 ", "2025 big", "2026 later", "2002 after"}));
 }
 
 }  // namespace

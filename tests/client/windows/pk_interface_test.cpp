@@ -509,12 +509,16 @@ TEST_F(DuelTest, ThePvpFlagGoesOffForADuelOnceAndTheSignFadesAtAnyFrameRate) {
     Challenge();
     EXPECT_EQ(pvp.CanChangePPK(), 2);
     EXPECT_FALSE(pvp.GetPPK());
-    EXPECT_EQ(Count(kPPKState, 2), 1u);
+    ASSERT_EQ(Count(kPPKState, 1), 1u);
     CNTPacket flag = Last(kPPKState);
     uint8_t sentFlag = 1;
     flag >> sentFlag;
     EXPECT_EQ(sentFlag, 0);
     duel.CancelDuel();
+    // The cancel leaves after every flag request of the challenge, and the server reads them in order: once
+    // it is in, a second flag request would be in too.
+    ASSERT_EQ(Count(kCancel, 1), 1u);
+    EXPECT_EQ(Count(kPPKState), 1u);
     EXPECT_EQ(pvp.CanChangePPK(), 0);
     for (float fps : {30.0f, 144.0f}) {
         SCOPED_TRACE(fps);
