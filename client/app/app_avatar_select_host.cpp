@@ -10,7 +10,6 @@
 #include "client/session/game_client.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/ware_house.h"
 #include "client/world/ani_template.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
@@ -21,11 +20,6 @@
 #include "platform/sdl_messages.h"
 
 namespace {
-
-CWareHouse* WareHouse() {
-    CCorvane& app = GetApp();
-    return app.m_SimpleEngine ? app.m_SimpleEngine->GetMainGame().WindowOf<CWareHouse>() : nullptr;
-}
 
 /// The avatar screen's host over the application object of the moment and the account avatars' entities.
 class CAppAvatarSelectHost : public CAvatarSelectHost {
@@ -104,8 +98,8 @@ public:
     bool IsBankBalanceLoaded() override { return GetApp().m_bBankBalanceLoaded; }
     void ClearBank() override { GetWindowFamilies().BankData().Clear(); }
     void StoreBank(const CBankBalance& balance, const std::string& password) override {
-        if (CWareHouse* wareHouse = WareHouse()) wareHouse->PasswordBox().SetPassword(password);
         CWindowFamilies& w = GetWindowFamilies();
+        w.WareHouse().SetPassword(password);
         for (const TItem& item : balance.m_vecItem) w.BankData().AddItem(item);
         // The reply carries the stored gold in 32 bits: read them unsigned.
         w.BankData().SetGold(static_cast<uint32_t>(balance.m_nBankGold));
@@ -134,7 +128,8 @@ public:
         CCorvane& app = GetApp();
         app.m_bBankBalanceLoaded = true;
         app.m_nHiddenWarehouseItems = hiddenItems;
-        if (CWareHouse* wareHouse = WareHouse()) wareHouse->SetHiddenItemCount(hiddenItems);
+        if (app.m_SimpleEngine)
+            app.m_SimpleEngine->GetMainGame().Families().WareHouse().SetHiddenItemCount(hiddenItems);
     }
     bool IsForbiddenName(const std::string& name) override {
         return GetApp().m_SimpleEngine->GetChatBox().WordFilter().IsForbidden(name);

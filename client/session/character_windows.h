@@ -11,6 +11,7 @@
 
 class CSkillEntity;
 class GUIEditBox;
+class IMinimapCanvas;
 
 // The character, skill and combat windows as the session's handlers see them. Each window class of the
 // windows layer implements its interface.
@@ -72,6 +73,10 @@ public:
     /// The skill index of the free cell under the point on the skill's page, else of the page's first free
     /// cell; -1 when the page has none or the own class cannot hold the skill.
     virtual int32_t GetEmptySkillIndex(int32_t x, int32_t y, int32_t skillID) = 0;
+    // What the skill harmony asks of the book beside it.
+    virtual bool IsShow() = 0;
+    /// The skill in use falls back to the weapon's default skill when its skill index was emptied.
+    virtual void CheckUseSkillRemoved(int32_t index) = 0;
 };
 
 /// The skill pop-up list (12).
@@ -272,4 +277,18 @@ public:
     virtual void CancelDuel() = 0;
     /// Leaves a running duel; false when the window stays.
     virtual bool CloseWindow() = 0;
+    /// The duel's fighters on the minimap while it draws.
+    virtual void DrawMinimapMarks(IMinimapCanvas& map) = 0;
+};
+
+/// What the minimap lends the windows that mark people on it while it draws: the world it shows and a
+/// numbered mark at a world position. The party and the duel reach it through this, not the window.
+class IMinimapCanvas {
+public:
+    virtual int16_t WorldID() const = 0;
+    virtual void DrawMemberMark(float x, float y, float z, int32_t number, const uint8_t textRGB[3],
+                                const uint8_t fillRGBA[4]) = 0;
+
+protected:
+    ~IMinimapCanvas() = default;
 };

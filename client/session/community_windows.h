@@ -11,6 +11,7 @@
 #include "netlib/small_records.h"
 
 class CQuestObject;
+class IMinimapCanvas;
 
 // The community and quest windows as the session's handlers see them. Each window class of the windows
 // layer implements its interface.
@@ -52,6 +53,8 @@ public:
     virtual bool IsAsking(int16_t questionID) = 0;
     /// Remembers the invited avatar and sends the invitation.
     virtual bool RequestMakeParty(int32_t avatarID) = 0;
+    /// The members on the minimap while it draws.
+    virtual void DrawMiniMapMarks(IMinimapCanvas& map) = 0;
 };
 
 /// One member of the guild member page, found by name (exact, case-sensitive).

@@ -81,6 +81,8 @@ public:
     static constexpr int32_t kFirstWeapon = 11;
     /// The window's authored width: the bag opens beside it.
     static constexpr int32_t kWidth = 253;
+    /// The window's authored height: the skill book opens below it.
+    static constexpr int32_t kHeight = 368;
     /// The ring cells, whose items the buff strip shows.
     static bool IsRingSlot(int32_t n) { return n == 21 || n == 22; }
 
@@ -158,6 +160,10 @@ public:
     virtual void Show() = 0;
     /// The NPC the warehouse is opened at; 0 for none.
     virtual void SetNpcID(int16_t npc) = 0;
+    /// The password the avatar screen read with the bank balance; kept only in memory.
+    virtual void SetPassword(const std::string& password) = 0;
+    /// The stored items the warehouse could not show, as the bank balance counted them.
+    virtual void SetHiddenItemCount(int32_t count) = 0;
 };
 
 /// The barter window (6).
@@ -188,6 +194,8 @@ public:
     virtual bool IsOfferAccepted() = 0;
     virtual GUIEditBox& GoldBox() = 0;
     virtual GUIEditBox& LuneBox() = 0;
+    /// The window's top-left corner: the skill book opens beside it.
+    virtual GUIPoint Origin() const = 0;
 };
 
 /// The NPC store (18). Each result is the operation's own.
@@ -216,6 +224,10 @@ public:
     virtual bool SellHeldSkill() = 0;
     /// The store of the NPC opens; false when it did not (an item held, or the NPC keeps no store).
     virtual bool OpenStoreOf(int16_t npcID) = 0;
+    /// The window's authored height: the skill book opens below it.
+    static constexpr int32_t kHeight = 356;
+    /// The window's top-left corner.
+    virtual GUIPoint Origin() const = 0;
 };
 
 /// The own vending stand's window (25).

@@ -6,6 +6,7 @@
 
 #include "client/windows/community/quest_text.h"
 
+class CItemBox;
 class GUIEditBox;
 
 // What a game window asks of another window that no session handler reaches (those are the families,
@@ -100,4 +101,13 @@ class IDuelTimer {
 public:
     virtual ~IDuelTimer() = default;
     virtual void CloseTimer() = 0;
+};
+
+/// The skill book's pages as item grids (11), which the skill pop-up list lists the weapon's skills from.
+class ISkillBookPages {
+public:
+    virtual ~ISkillBookPages() = default;
+    /// The cells whose records the entity map no longer holds make the book rebuild.
+    virtual void DropStaleCells() = 0;
+    virtual CItemBox& Page(int32_t page) = 0;
 };

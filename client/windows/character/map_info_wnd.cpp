@@ -12,8 +12,6 @@
 #include "client/gui/mouse_message.h"
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
-#include "client/windows/character/pk_interface.h"
-#include "client/windows/community/party.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -339,8 +337,8 @@ void CMapInfoWnd::OnDraw() {
     m_Frame.Draw();
     glTranslatef(-2.5f, -2.5f, 0.0f);
     DrawSpecialMarks();
-    if (CParty* party = m_Main.WindowOf<CParty>()) party->DrawMiniMapMarks(*this);
-    if (CPkInterface* duel = m_Main.WindowOf<CPkInterface>()) duel->DrawMinimapMarks(*this);
+    m_Main.Families().Party().DrawMiniMapMarks(*this);
+    m_Main.Families().PkInterface().DrawMinimapMarks(*this);
     DrawDot(block.x, block.z);
     glPopMatrix();
     m_Coord.SetText(platform::FormatText("[%3d,%3d]", block.x, block.z));

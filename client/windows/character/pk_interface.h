@@ -137,7 +137,7 @@ public:
     CPublicPkInterface& Public() override { return m_Public; }
     /// The opponents' numbered red marks on the minimap, inside its turned frame; an opponent out of view
     /// keeps its last known place, one in another world has none.
-    void DrawMinimapMarks(IMinimapCanvas& map);
+    void DrawMinimapMarks(IMinimapCanvas& map) override;
     CItemBox& OwnBets() { return m_Grids.Own(); }
     CItemBox& OtherBets() { return m_Grids.Other(); }
     size_t OtherCopies() const { return m_Grids.OtherCopies(); }

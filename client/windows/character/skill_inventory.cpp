@@ -11,10 +11,7 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/bater.h"
-#include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_window_proc.h"
-#include "client/windows/items/store.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/skill_entity.h"
@@ -206,23 +203,22 @@ int32_t SkillInventory::Height() const {
 
 void SkillInventory::PlaceBesideTrade(bool nearStore) {
     const GUIState& screen = GetGUIHost().State();
+    CWindowFamilies& families = m_Main.Families();
     if (nearStore) {
-        if (const CStore* store = m_Main.WindowOf<CStore>()) {
-            m_nX = store->Origin().x;
-            m_nY = store->Origin().y + ScaleY(CStore::kHeight);
-        }
+        const GUIPoint store = families.Trade().Origin();
+        m_nX = store.x;
+        m_nY = store.y + ScaleY(ITrade::kHeight);
     }
     if (!m_Main.IsShown(WINDOW_BARTER)) return;
-    const auto* inventory = m_Main.WindowOf<CInventoryWindow>();
-    const auto* barter = m_Main.WindowOf<Cbater>();
-    if (!inventory || !barter) return;
-    const int32_t under = inventory->Origin().y + ScaleY(CInventoryWindow::kHeight);
+    const GUIPoint inventory = families.Inventory().Origin();
+    const int32_t under = inventory.y + ScaleY(IInventoryWindow::kHeight);
     if (under + Height() <= screen.height) {
-        m_nX = inventory->Origin().x;
+        m_nX = inventory.x;
         m_nY = under;
     } else {
-        m_nX = barter->Origin().x - m_nWidth;
-        m_nY = barter->Origin().y;
+        const GUIPoint barter = families.Barter().Origin();
+        m_nX = barter.x - m_nWidth;
+        m_nY = barter.y;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "client/windows/character/skill_report.h"
 #include "client/windows/items/game_item_box_world.h"
 #include "client/windows/items/item_box.h"
+#include "client/windows/window_roles.h"
 #include "client/world/skill_index.h"
 
 class GUI_MainGame;
@@ -26,7 +27,8 @@ class TPrivData;
 class SkillInventory : public CGameWindowBase,
                        public ISkillInventory,
                        public IHiddenItems,
-                       public IHeldItemReturn {
+                       public IHeldItemReturn,
+                       public ISkillBookPages {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_SKILLINVENTORY,
                                                 .passes = gui_passes::All.HoverQuietOutside(),
@@ -46,6 +48,7 @@ public:
     void UpdateLayout(bool reset) override { SetLayout(reset); }
     void Open() override { Show(false); }
     bool Close(bool keep) override;
+    bool IsShow() override { return CGameWindowBase::IsShow(); }
     void OnDraw() override;
     bool HitTest(int32_t x, int32_t y) override;
     bool OnMouseMove(int32_t x, int32_t y) override { return IsOverFreeGround(x, y); }
@@ -95,7 +98,7 @@ public:
     int32_t FindEmptyCell(int32_t skillID);
     int32_t GetEmptySkillIndex(int32_t x, int32_t y, int32_t skillID) override;
     int32_t GetSkillIDAt(int32_t index) override;
-    void CheckUseSkillRemoved(int32_t index);
+    void CheckUseSkillRemoved(int32_t index) override;
     /// 1 when the skill levelled up.
     int32_t LevelUpSkill(int32_t index);
     void ResetSkillBook();
@@ -112,13 +115,13 @@ public:
     void DropSkill();
     void SwapSelectSkillIndex(int32_t page, int32_t a, int32_t b);
 
-    CItemBox& Page(int32_t page) { return *m_Pages[static_cast<size_t>(page)]; }
+    CItemBox& Page(int32_t page) override { return *m_Pages[static_cast<size_t>(page)]; }
     /// The grid cell of a skill index, checked; null for an index that names no cell.
     const CItemCell* CellOfIndex(int32_t index);
     /// The same, after a rebuild when the cell's record is no longer the one its entity holds.
     const CItemCell* LiveCellOfIndex(int32_t index);
     /// The cells whose records the entity map no longer holds make the book rebuild.
-    void DropStaleCells();
+    void DropStaleCells() override;
     /// The toolbar's skill slot: the skill in use, not a basic attack, is the tooltip target (kind 12)
     /// while nothing is held.
     void UpdateUseSkillTip() override;

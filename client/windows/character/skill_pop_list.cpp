@@ -6,8 +6,8 @@
 #include "client/gui/gui_host.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/skill_inventory.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/window_roles.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/skill_entity.h"
 #include "client/world/skill_index.h"
@@ -45,12 +45,12 @@ void SkillPopList::SetViewList() {
     const int32_t cellW = ScaleX(kBarCellPixels);
     const int32_t cellH = ScaleY(kBarCellPixels);
     m_Grid.Create(kBarCellPixels, 1, kRows, static_cast<float>(cellW), static_cast<float>(cellH), 0, 0, 0,
-                  SkillInventory::kBoxID);
+                  GUIItem::kFromSkillBook);
     m_EntryUUIDs.fill(0);
     m_nCount = 0;
     m_nPage = (InGame() ? GetSessionHost().GetActiveWeaponKind() : skill_index::kFirstWeaponType) -
               skill_index::kFirstWeaponType;
-    SkillInventory* book = m_Main.WindowOf<SkillInventory>();
+    ISkillBookPages* book = m_Main.RoleOf<ISkillBookPages>(WINDOW_SKILLINVENTORY);
     if (book && m_nPage >= 0 && m_nPage < skill_index::kWeaponPages) {
         book->DropStaleCells();
         CItemBox& page = book->Page(m_nPage);
@@ -58,7 +58,7 @@ void SkillPopList::SetViewList() {
             const CItemCell* at = page.Cell(cell);
             if (!at || !at->m_bOccupied || at->m_nID <= 0 || !at->m_pSkill) continue;
             // A skill lent to a barter, a duel stake or the upgrade window is not listed.
-            if (at->m_pSkillEntity && at->m_pSkillEntity->m_nKind != SkillInventory::kBoxID) continue;
+            if (at->m_pSkillEntity && at->m_pSkillEntity->m_nKind != GUIItem::kFromSkillBook) continue;
             if (at->m_bLocked) continue;
             const auto n = static_cast<int16_t>(m_nCount);
             const bool placed = m_World.FindSkillTemplate(at->m_nID)

@@ -8,7 +8,6 @@
 #include "client/gui/mouse_message.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/skill_inventory.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/world/avatar_entity.h"
@@ -55,8 +54,8 @@ CSkillUpgrade::CSkillUpgrade(GUI_MainGame& main) : CUpgradeWindow(main, kBoxID, 
 
 CSkillUpgrade::~CSkillUpgrade() = default;
 
-SkillInventory* CSkillUpgrade::Book() {
-    return m_Main.WindowOf<SkillInventory>();
+ISkillInventory& CSkillUpgrade::Book() {
+    return m_Main.Families().SkillInventory();
 }
 
 // The NPC, opening and closing.
@@ -78,7 +77,7 @@ bool CSkillUpgrade::SetActiveStore(int16_t npcNumber) {
 void CSkillUpgrade::Show() {
     if (m_Main.IsShown(WINDOW_EXIT)) return;
     if (!m_Main.IsShown(WINDOW_INVENTORY)) m_Main.OpenWindow(WINDOW_INVENTORY);
-    if (SkillInventory* book = Book(); book && !book->IsShow()) book->Show(false);
+    if (ISkillInventory& book = Book(); !book.IsShow()) book.Show(false);
     m_Main.MenuProc().PushMenu(WINDOW_SKILLUPGRADE);
     m_bShow = 1;
     GetGUIHost().SetMouseMessage(CMessage::kNone);
@@ -96,15 +95,13 @@ bool CSkillUpgrade::CheckReturn(bool skillSlotOnly, bool report) {
 
 void CSkillUpgrade::ReturnPlaced() {
     const std::vector<CItemBox*> grids{&SkillSlot(), &Materials(0), &Materials(1), &Ring()};
-    SkillInventory* book = Book();
+    ISkillInventory& book = Book();
     for (CItemBox* grid : grids) {
         for (int32_t n = 0; n < grid->GetCellCount(); ++n) {
             const CItemCell* cell = grid->Cell(n);
             if (!cell || !cell->m_bOccupied || cell->m_nID <= 0 || !cell->m_pSkill) continue;
-            if (book) {
-                book->RemoveSkill(*cell->m_pSkill);
-                book->RePushSkill(cell->m_pSkill);
-            }
+            book.RemoveSkill(*cell->m_pSkill);
+            book.RePushSkill(cell->m_pSkill);
             grid->PopItem(n);
         }
     }
@@ -113,7 +110,7 @@ void CSkillUpgrade::ReturnPlaced() {
 
 void CSkillUpgrade::CloseCompanions() {
     if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY)) inventory->Close(false);
-    if (SkillInventory* book = Book()) book->Close(false);
+    Book().Close(false);
 }
 
 void CSkillUpgrade::ResetWindow() {
@@ -161,10 +158,9 @@ void CSkillUpgrade::DropHeld(int32_t x, int32_t y) {
 }
 
 void CSkillUpgrade::LendSkill(TSkill& skill) {
-    if (SkillInventory* book = Book()) {
-        book->PushSkillLocked(&skill, kBoxID);
-        book->CheckUseSkillRemoved(skill.GetSkillIndex());
-    }
+    ISkillInventory& book = Book();
+    book.PushSkillLocked(&skill, kBoxID);
+    book.CheckUseSkillRemoved(skill.GetSkillIndex());
 }
 
 bool CSkillUpgrade::PutSkillInSlot(int32_t x, int32_t y) {
@@ -385,10 +381,9 @@ void CSkillUpgrade::RequestUpgrade() {
 }
 
 void CSkillUpgrade::RebuildBook() {
-    if (SkillInventory* book = Book()) {
-        book->ResetItemList();
-        book->RefreshSelectSkills();
-    }
+    ISkillInventory& book = Book();
+    book.ResetItemList();
+    book.RefreshSelectSkills();
 }
 
 void CSkillUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, const CUpgradeRecord& record, TSkill* skill,
@@ -406,7 +401,7 @@ void CSkillUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, const CUpgradeR
         ConsumeMaterials(skill, ring);
         TSkill* placed = harmony.release();
         if (GetGameClient().AddSkillEntity(placed)) {
-            if (SkillInventory* book = Book()) book->RePushSkill(placed);
+            Book().RePushSkill(placed);
         } else {
             delete placed;
         }
@@ -431,10 +426,8 @@ void CSkillUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, const CUpgradeR
     if (result == kKept) {
         own->SetGold(gold);
         GetSessionHost().PlayEffectSound("error.wav");
-        if (SkillInventory* book = Book()) {
-            book->RemoveSkill(*skill);
-            book->RePushSkill(skill);
-        }
+        Book().RemoveSkill(*skill);
+        Book().RePushSkill(skill);
         // The skill left the window: the clearing below must not hand it back a second time.
         SkillSlot().ClearAll();
         ConsumeMaterials(nullptr, ring);
@@ -455,12 +448,12 @@ void CSkillUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, const CUpgradeR
 
 void CSkillUpgrade::ConsumeMaterials(TSkill* skill, TItem* ring) {
     CGameClient& client = GetGameClient();
-    SkillInventory* book = Book();
+    ISkillInventory& book = Book();
     // Each object leaves its bag or book cell by its TempUUID, then its entity is deleted. An object whose
     // entity is already gone is logged and passed over; the rest still go, so no cell stays locked and no
     // list keeps a stale record.
     auto dropSkill = [&](int16_t index, int16_t uuid, const char* what) {
-        if (book) book->RemoveSkillByUUID(index, uuid);
+        book.RemoveSkillByUUID(index, uuid);
         if (!client.PopSkillEntity(uuid))
             m_World.ProfileLine(
                 platform::FormatText("ConsumeMaterials: no entity for the %s %d", what, uuid));

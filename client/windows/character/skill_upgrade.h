@@ -8,7 +8,7 @@
 #include "client/windows/window_roles.h"
 
 class GUI_MainGame;
-class SkillInventory;
+class ISkillInventory;
 class TItem;
 class TSkill;
 
@@ -100,7 +100,7 @@ private:
     void ApplyOutcome(uint32_t result, uint64_t gold, const CUpgradeRecord& record, TSkill* skill,
                       TItem* ring);
     void RebuildBook();
-    SkillInventory* Book();
+    ISkillInventory& Book();
 
     CGUIWindow m_SkillPicture;
     CGUIWindow m_ResultPicture;

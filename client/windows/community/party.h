@@ -78,7 +78,7 @@ public:
     bool RequestMakeParty(int32_t avatarID) override;
     void UpdateGauges(float seconds) override;
     /// The numbered marks of the members on the current world, drawn into the minimap's turned frame.
-    void DrawMiniMapMarks(IMinimapCanvas& map);
+    void DrawMiniMapMarks(IMinimapCanvas& map) override;
 
     // The setters with their answer: 0, or kNoMember when nothing changed.
     int32_t SetHP(int32_t avatarID, float hp, float maxHP);

@@ -83,6 +83,7 @@ public:
     void OnDealing(int32_t partnerID, std::vector<TItem>& items, std::vector<TSkill>& skills, uint64_t gold,
                    int32_t lune) override;
     bool IsShow() override { return CGameWindowBase::IsShow(); }
+    GUIPoint Origin() const override { return CGameWindowBase::Origin(); }
     void Close() override { CloseWindow(); }
     /// Also the question box's answer to purpose 176.
     void ResponseBarter(bool accept) override { Respond(accept ? 1 : 0); }

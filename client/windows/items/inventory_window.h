@@ -31,7 +31,6 @@ public:
                                                 .heldItemSource = GUIItem::kFromEquipment};
     static constexpr int32_t kCells = 23;
     static constexpr int32_t kBoxID = GUIItem::kFromEquipment;
-    static constexpr int32_t kHeight = 368;
 
     explicit CInventoryWindow(GUI_MainGame& main);
     ~CInventoryWindow() override;

@@ -42,7 +42,6 @@ public:
     static constexpr int32_t kColumns = 6;
     static constexpr int32_t kRows = 8;
     static constexpr int32_t kWidth = 254;
-    static constexpr int32_t kHeight = 356;
     static constexpr int32_t kSkillTab = 0;
     /// The store's NPC is farther than this on the ground: the store closes.
     static constexpr float kReach = 500.0f;
@@ -75,6 +74,7 @@ public:
     /// What the NPC service window does for its store entry: the NPC for the trade and the store, the goods
     /// sorted, and the store shown when there are any.
     bool OpenStoreOf(int16_t npcID) override;
+    GUIPoint Origin() const override { return CGameWindowBase::Origin(); }
     void Show();
     void CloseStore();
     void CloseSideWindows();

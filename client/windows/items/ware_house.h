@@ -83,6 +83,7 @@ public:
     bool Layout(bool reset);
     void Show() override;
     void SetNpcID(int16_t npc) override { m_nNpcID = npc; }
+    void SetPassword(const std::string& password) override { m_Password.SetPassword(password); }
     void SetPage(int32_t tab);
     int32_t GetPage() const { return m_nTab; }
     int32_t FirstVisibleTab() const { return m_nFirstTab; }
@@ -113,7 +114,7 @@ public:
     void ClearPendingRequests() override { m_bPending = 0; }
     int32_t HiddenItemCount() override { return m_nHidden; }
     void ResetHiddenItemCount() override { m_nHidden = 0; }
-    void SetHiddenItemCount(int32_t count) { m_nHidden = count; }
+    void SetHiddenItemCount(int32_t count) override { m_nHidden = count; }
     /// A cancelled drag of a stored item: back to its own cell, else the first free place.
     void ReturnHeldItem(int32_t id, TItem* item, TSkill* skill) override;
     /// An item lifted from the bag with Ctrl held: deposited into the shown tab's first free cell.

@@ -51,6 +51,8 @@ public:
     void OnItemWithdrawn(int16_t) override {}
     void Show() override { m_bShow = true; }
     void SetNpcID(int16_t) override {}
+    void SetPassword(const std::string&) override {}
+    void SetHiddenItemCount(int32_t) override {}
     void ClearPendingRequests() override { m_Log.push_back("own clear requests"); }
     int32_t HiddenItemCount() override { return m_nHidden; }
     void ResetHiddenItemCount() override { m_nHidden = 0; }

@@ -187,6 +187,9 @@ public:
     bool Close(bool keep) override { return Rec("Close", keep), true; }
     void Show() override { Rec("Show"); }
     void SetNpcID(int16_t npc) override { m_nNpcID = npc; }
+    // A secret: recorded without its text.
+    void SetPassword(const std::string&) override { Rec("SetPassword"); }
+    void SetHiddenItemCount(int32_t count) override { Rec("SetHiddenItemCount", count); }
 
     bool m_bShow = false;
     int32_t m_nNpcID = 0;
@@ -214,6 +217,7 @@ public:
     bool IsOfferAccepted() override { return m_bAccepted; }
     GUIEditBox& GoldBox() override { return m_Gold; }
     GUIEditBox& LuneBox() override { return m_Lune; }
+    GUIPoint Origin() const override { return {}; }
 
     bool m_bShow = false;
     bool m_bBarterActive = false;
@@ -238,6 +242,7 @@ public:
     void ClearBuyRequest() override { Rec("ClearBuyRequest"); }
     bool SellHeldSkill() override { return Rec("SellHeldSkill"), false; }
     bool OpenStoreOf(int16_t npcID) override { return Rec("OpenStoreOf", npcID), true; }
+    GUIPoint Origin() const override { return {}; }
 
     /// What every operation answers.
     GS_RESULT m_nResult = 0;
@@ -343,6 +348,8 @@ public:
     bool RemoveSkillByUUID(int32_t index, int16_t tempUUID) override {
         return Rec("RemoveSkillByUUID", index, tempUUID), false;
     }
+    bool IsShow() override { return false; }
+    void CheckUseSkillRemoved(int32_t index) override { Rec("CheckUseSkillRemoved", index); }
     int32_t GetEmptySkillIndex(int32_t, int32_t, int32_t) override { return -1; }
 
     /// Skill id -> page; others on the active weapon's page (5).
@@ -526,6 +533,8 @@ public:
     GUIEditBox& GoldBox() override { return m_Gold; }
     void CancelDuel() override { Rec("CancelDuel"); }
     bool CloseWindow() override { return Rec("CloseWindow"), true; }
+    // Drawn every frame: draws nothing, not recorded.
+    void DrawMinimapMarks(IMinimapCanvas&) override {}
 
     std::vector<int32_t> m_Opponents;
     int16_t m_nPkState = 0;
@@ -563,6 +572,8 @@ public:
     int32_t GetMemberCount() override { return static_cast<int32_t>(m_Members.size()); }
     bool IsAsking(int16_t /*questionID*/) override { return false; }
     bool RequestMakeParty(int32_t avatarID) override;
+    // Drawn every frame: draws nothing, not recorded.
+    void DrawMiniMapMarks(IMinimapCanvas&) override {}
 
     /// Avatar id -> name of the six member slots.
     std::map<int32_t, CString> m_Members;
