@@ -457,7 +457,7 @@ struct Scene {
         GetConfigSettings().m_bDayNight = 0;
         GetFrame().m_fFrameStep = kStep;
         // The first skinning, so the first drawn frame has bodies.
-        app->m_SimpleEngine->UpdateAvatars();
+        app->GameScreen().UpdateAvatars();
         return true;
     }
     bool Fail(const char* why) {
@@ -474,7 +474,7 @@ struct Scene {
 
     /// The part of the frame that draws nothing: the entities' clocks and machines, culling, skinning.
     void CpuPart() {
-        CSimpleEngine& engine = *app->m_SimpleEngine;
+        CSimpleEngine& engine = app->GameScreen();
         engine.AdvanceAnimations();
         engine.UpdateStateMachines();
         engine.m_Frustum.Update(0, 0, width, height, 10000.0f);
@@ -484,7 +484,7 @@ struct Scene {
     }
     /// The frame the in-game state runs, from the clear to the finished picture.
     void Frame() {
-        CSimpleEngine& engine = *app->m_SimpleEngine;
+        CSimpleEngine& engine = app->GameScreen();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         engine.AdvanceAnimations();
         engine.UpdateStateMachines();

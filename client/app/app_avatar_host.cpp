@@ -201,8 +201,8 @@ int32_t CAppAvatarHost::PlaySoundIndex(int32_t index, bool loop, float x, float 
 }
 
 void CAppAvatarHost::DecWeaponDurability() {
-    if (CCorvane& app = GetApp(); app.m_SimpleEngine)
-        app.m_SimpleEngine->GetMainGame().Item().DecWeaponDurability();
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        app.GameScreen().GetMainGame().Item().DecWeaponDurability();
 }
 
 void CAppAvatarHost::StartEmitterAt(int32_t emitterID, float x, float y, float z) {
@@ -217,79 +217,68 @@ void CAppAvatarHost::StartEmitterAt(int32_t emitterID, float x, float y, float z
 
 void CAppAvatarHost::ResetKeyboard() {
     CCorvane& app = GetApp();
-    if (app.m_SimpleEngine) app.m_SimpleEngine->GetMainGame().Keyboard().Init();
+    if (app.HasGameScreen()) app.GameScreen().GetMainGame().Keyboard().Init();
 }
-
-namespace {
-
-/// The window families of the window manager; null before the scene engine exists.
-CWindowFamilies* Families() {
-    CCorvane& app = GetApp();
-    return app.m_SimpleEngine ? &app.m_SimpleEngine->GetMainGame().Families() : nullptr;
-}
-
-CSkillEntity* UseSkill() {
-    CWindowFamilies* f = Families();
-    return f ? f->SkillInventory().GetUseSkillEntity() : nullptr;
-}
-
-}  // namespace
 
 bool CAppAvatarHost::HasUseSkillEntity() {
-    return UseSkill() != nullptr;
+    return GetApp().UseSkillEntity() != nullptr;
 }
 
 bool CAppAvatarHost::IsUseSkillCharged() {
-    const CSkillEntity* skill = UseSkill();
+    const CSkillEntity* skill = GetApp().UseSkillEntity();
     return skill && skill->IsCharged();
 }
 
 void CAppAvatarHost::ResetUseSkillCharge() {
-    if (CSkillEntity* skill = UseSkill()) skill->ResetCharge();
+    if (CSkillEntity* skill = GetApp().UseSkillEntity()) skill->ResetCharge();
 }
 
 void CAppAvatarHost::SetLastPvpTime() {
-    if (CWindowFamilies* f = Families()) f->PlayerKill().SetLastPvpTime();
+    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameFamilies().PlayerKill().SetLastPvpTime();
 }
 
 bool CAppAvatarHost::IsPartyMember(uint32_t avatarID) {
-    CWindowFamilies* f = Families();
-    return f && f->Party().IfMyPartyMember(static_cast<int32_t>(avatarID));
+    CCorvane& app = GetApp();
+    return app.HasGameScreen() && app.GameFamilies().Party().IfMyPartyMember(static_cast<int32_t>(avatarID));
 }
 
 bool CAppAvatarHost::IsDuelOpponent(uint32_t avatarID) {
-    CWindowFamilies* f = Families();
-    return f && f->PkInterface().IsOpponent(static_cast<int32_t>(avatarID));
+    CCorvane& app = GetApp();
+    return app.HasGameScreen() && app.GameFamilies().PkInterface().IsOpponent(static_cast<int32_t>(avatarID));
 }
 
 void CAppAvatarHost::DrawPartyHPBar(uint32_t avatarID) {
-    if (CWindowFamilies* f = Families()) f->Party().DrawMemberHPBar(static_cast<int32_t>(avatarID));
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        app.GameFamilies().Party().DrawMemberHPBar(static_cast<int32_t>(avatarID));
 }
 
 void CAppAvatarHost::DrawDuelHPBar(uint32_t avatarID) {
-    if (CWindowFamilies* f = Families()) f->PkInterface().DrawDuelHPBar(static_cast<int32_t>(avatarID));
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        app.GameFamilies().PkInterface().DrawDuelHPBar(static_cast<int32_t>(avatarID));
 }
 
 int32_t CAppAvatarHost::GetActiveWeaponItem() {
-    CWindowFamilies* f = Families();
-    return f ? f->Inventory().GetActiveWeaponItemID() : 0;
+    CCorvane& app = GetApp();
+    return app.HasGameScreen() ? app.GameFamilies().Inventory().GetActiveWeaponItemID() : 0;
 }
 
 int32_t CAppAvatarHost::GetActiveWeaponKind() {
-    CWindowFamilies* f = Families();
-    return f ? f->Inventory().GetActiveWeaponKind() : 0;
+    CCorvane& app = GetApp();
+    return app.HasGameScreen() ? app.GameFamilies().Inventory().GetActiveWeaponKind() : 0;
 }
 
 int32_t CAppAvatarHost::GetEquipmentOptionID(int32_t equipIndex) {
-    CWindowFamilies* f = Families();
-    const TItem* item = f ? f->Inventory().GetEquipItem(equipIndex) : nullptr;
+    CCorvane& app = GetApp();
+    const TItem* item =
+        app.HasGameScreen() ? app.GameFamilies().Inventory().GetEquipItem(equipIndex) : nullptr;
     return item ? item->GetItemOptionID() : 0;
 }
 
 void CAppAvatarHost::GetBonusCellItems(int32_t six[6], int32_t two[2]) {
     for (int i = 0; i < 6; ++i) six[i] = 0;
     two[0] = two[1] = 0;
-    if (CWindowFamilies* f = Families()) f->Inventory().GetBonusCellItems(six, two);
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        app.GameFamilies().Inventory().GetBonusCellItems(six, two);
 }
 
 void CAppAvatarHost::ClearAttackStarted() {

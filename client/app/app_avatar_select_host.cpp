@@ -128,11 +128,10 @@ public:
         CCorvane& app = GetApp();
         app.m_bBankBalanceLoaded = true;
         app.m_nHiddenWarehouseItems = hiddenItems;
-        if (app.m_SimpleEngine)
-            app.m_SimpleEngine->GetMainGame().Families().WareHouse().SetHiddenItemCount(hiddenItems);
+        if (app.HasGameScreen()) app.GameFamilies().WareHouse().SetHiddenItemCount(hiddenItems);
     }
     bool IsForbiddenName(const std::string& name) override {
-        return GetApp().m_SimpleEngine->GetChatBox().WordFilter().IsForbidden(name);
+        return GetApp().GameScreen().GetChatBox().WordFilter().IsForbidden(name);
     }
     void RestartTraceLog() override { GetClientProfile().CreateFile(); }
     int32_t GetLightSetting() override { return GetConfigSettings().m_nLight; }

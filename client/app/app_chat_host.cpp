@@ -10,7 +10,7 @@
 
 CChatBox* CAppChatHost::ChatBox() {
     CCorvane& app = GetApp();
-    return app.m_SimpleEngine ? &app.m_SimpleEngine->GetChatBox() : nullptr;
+    return app.HasGameScreen() ? &app.GameScreen().GetChatBox() : nullptr;
 }
 
 void CAppChatHost::AddChatMessage(int32_t type, const std::string& text, uint32_t colour,
@@ -54,7 +54,7 @@ const CEventNotice* CAppChatHost::FindEventNotice(int16_t noticeID) {
 
 void CAppChatHost::AddNotice(uint8_t kind, const std::string& text) {
     CCorvane& app = GetApp();
-    if (app.m_SimpleEngine) app.m_SimpleEngine->GetNoticeWnd().AddNotice(kind, text);
+    if (app.HasGameScreen()) app.GameScreen().GetNoticeWnd().AddNotice(kind, text);
 }
 
 void CAppChatHost::AddPingSample(int64_t ms) {

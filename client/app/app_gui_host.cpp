@@ -107,7 +107,7 @@ namespace {
 /// The window manager of the scene engine; null before the application built one.
 GUI_MainGame* MainGame() {
     CCorvane& app = GetApp();
-    return app.m_SimpleEngine ? &app.m_SimpleEngine->GetMainGame() : nullptr;
+    return app.HasGameScreen() ? &app.GameScreen().GetMainGame() : nullptr;
 }
 
 }  // namespace
@@ -140,8 +140,9 @@ int32_t CAppMouseMessageHost::AvatarState() {
 
 void CAppMouseMessageHost::SetWorldPress(bool right) {
     CCorvane& app = GetApp();
-    if (!app.m_SimpleEngine) return;
-    (right ? app.m_SimpleEngine->m_bWorldRPress : app.m_SimpleEngine->m_bWorldLPress) = 1;
+    if (!app.HasGameScreen()) return;
+    CSimpleEngine& screen = app.GameScreen();
+    (right ? screen.m_bWorldRPress : screen.m_bWorldLPress) = 1;
 }
 
 bool CAppMouseMessageHost::IsMouseOverChatBox() {

@@ -39,18 +39,21 @@ CWorldItemEntity* CAppMySMHost::FindWorldItem(uint32_t id) {
 
 void CAppMySMHost::PickupWorldItem(int32_t id) {
     CWorldItemEntity* item = FindWorldItem(static_cast<uint32_t>(id));
-    if (!item || !GetApp().m_SimpleEngine) return;
+    CCorvane& app = GetApp();
+    if (!item || !app.HasGameScreen()) return;
     // The hand refuses while it holds something and checks the room in the carry box or the skill book.
-    GetApp().m_SimpleEngine->GetMainGame().Item().PickupWorldItem(item->GetItemID(), id);
+    app.GameScreen().GetMainGame().Item().PickupWorldItem(item->GetItemID(), id);
 }
 
 void CAppMySMHost::CloseAllWindows() {
-    if (GetApp().m_SimpleEngine) GetApp().m_SimpleEngine->GetMainGame().Keyboard().CloseAllWindows();
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        app.GameScreen().GetMainGame().Keyboard().CloseAllWindows();
 }
 
 int32_t CAppMySMHost::TakePendingWeapon() {
-    if (!GetApp().m_SimpleEngine) return -1;
-    GUI_Keyboard& keyboard = GetApp().m_SimpleEngine->GetMainGame().Keyboard();
+    CCorvane& app = GetApp();
+    if (!app.HasGameScreen()) return -1;
+    GUI_Keyboard& keyboard = app.GameScreen().GetMainGame().Keyboard();
     const int32_t kind = keyboard.PendingWeapon();
     keyboard.ClearWeaponChange();
     return kind;

@@ -50,12 +50,12 @@ void CAppOptionHost::ChangePPK(bool on) {
 }
 
 void CAppOptionHost::RebuildInfoBox() {
-    if (CSimpleEngine* engine = GetApp().m_SimpleEngine.get()) engine->GetInfoBox().Rebuild();
+    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameScreen().GetInfoBox().Rebuild();
 }
 
 void CAppOptionHost::SetOptionButtonPressed(bool pressed) {
-    if (CSimpleEngine* engine = GetApp().m_SimpleEngine.get())
-        engine->GetMainGame().ToolBar().SetOptionButtonPressed(pressed);
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        app.GameScreen().GetMainGame().ToolBar().SetOptionButtonPressed(pressed);
 }
 
 std::vector<platform::DisplayMode> CAppOptionHost::DisplayModes() {
@@ -63,8 +63,8 @@ std::vector<platform::DisplayMode> CAppOptionHost::DisplayModes() {
 }
 
 bool CAppOptionHost::IsExitWindowShown() {
-    CSimpleEngine* engine = GetApp().m_SimpleEngine.get();
-    return engine && engine->GetMainGame().IsShown(WINDOW_EXIT);
+    CCorvane& app = GetApp();
+    return app.HasGameScreen() && app.GameScreen().GetMainGame().IsShown(WINDOW_EXIT);
 }
 
 COptionDisplay* CAppOptionHost::Display() {
@@ -81,7 +81,8 @@ void CAppOptionHost::AfterDisplaySwitch() {
     CCorvane& app = GetApp();
     app.ReInitGL();
     app.Resize();
-    if (!app.m_SimpleEngine) return;
-    app.m_SimpleEngine->GetMainGame().RebuildLayout();
-    app.m_SimpleEngine->GetNoticeWnd().ResetLayout();
+    if (!app.HasGameScreen()) return;
+    CSimpleEngine& screen = app.GameScreen();
+    screen.GetMainGame().RebuildLayout();
+    screen.GetNoticeWnd().ResetLayout();
 }

@@ -114,26 +114,26 @@ void CAppPickingHost::PlayEffectSound(const std::string& name) {
 }
 
 void CAppPickingHost::AddInfoLine(const std::string& text, const std::array<uint8_t, 4>& rgba) {
-    if (CSimpleEngine* engine = GetApp().m_SimpleEngine.get())
-        engine->GetMainGame().HotKeyActions().AddSystemMessage(text, rgba);
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        app.GameScreen().GetMainGame().HotKeyActions().AddSystemMessage(text, rgba);
 }
 
 void CAppPickingHost::AddChatLine(int32_t chatType, const std::string& text,
                                   const std::array<uint8_t, 4>& rgba) {
-    if (CSimpleEngine* engine = GetApp().m_SimpleEngine.get())
-        engine->GetChatBox().AddChatMessage(chatType, text, ChatColour(rgba[0], rgba[1], rgba[2], rgba[3]),
-                                            "");
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        app.GameScreen().GetChatBox().AddChatMessage(chatType, text,
+                                                     ChatColour(rgba[0], rgba[1], rgba[2], rgba[3]), "");
 }
 
 bool CAppPickingHost::IsAvatarActionsShown() {
     CCorvane& app = GetApp();
-    return app.m_SimpleEngine && app.m_SimpleEngine->GetMainGame().IsShown(WINDOW_AVATARRELATION);
+    return app.HasGameScreen() && app.GameScreen().GetMainGame().IsShown(WINDOW_AVATARRELATION);
 }
 
 void CAppPickingHost::OpenAvatarActions(uint32_t id) {
     CCorvane& app = GetApp();
-    if (!app.m_SimpleEngine) return;
-    IAvatarRelaction& menu = app.m_SimpleEngine->GetMainGame().Families().AvatarRelaction();
+    if (!app.HasGameScreen()) return;
+    IAvatarRelaction& menu = app.GameFamilies().AvatarRelaction();
     menu.SetTargetAvatar(static_cast<int32_t>(id));
     menu.Open();
     // Beside the clicked avatar, up and right of the pointer.
@@ -141,34 +141,36 @@ void CAppPickingHost::OpenAvatarActions(uint32_t id) {
 }
 
 void CAppPickingHost::CloseOtherStore() {
-    if (!GetApp().m_SimpleEngine) return;
-    IOtherPrivateStore& store = GetApp().m_SimpleEngine->GetMainGame().Families().OtherPrivateStore();
+    CCorvane& app = GetApp();
+    if (!app.HasGameScreen()) return;
+    IOtherPrivateStore& store = app.GameFamilies().OtherPrivateStore();
     if (store.IsShow()) store.Close(true);
 }
 
 void CAppPickingHost::OpenOtherStore(uint32_t avatarID) {
-    if (!GetApp().m_SimpleEngine) return;
-    IOtherPrivateStore& store = GetApp().m_SimpleEngine->GetMainGame().Families().OtherPrivateStore();
+    CCorvane& app = GetApp();
+    if (!app.HasGameScreen()) return;
+    IOtherPrivateStore& store = app.GameFamilies().OtherPrivateStore();
     store.RequestCatalogue(static_cast<int32_t>(avatarID));
     store.Show();
 }
 
 void CAppPickingHost::OpenNpcService(int32_t npcTemplateID) {
-    if (!GetApp().m_SimpleEngine) return;
-    GetApp().m_SimpleEngine->GetMainGame().Families().NpcInterface().Open(npcTemplateID);
+    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameFamilies().NpcInterface().Open(npcTemplateID);
 }
 
 void CAppPickingHost::CloseClickPopups() {
-    if (GetApp().m_SimpleEngine) GetApp().m_SimpleEngine->GetMainGame().CanRClickWorld();
+    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameScreen().GetMainGame().CanRClickWorld();
 }
 
 void CAppPickingHost::RequestPickup(int32_t objectID, bool /*skill*/) {
     CClientSession* session = GetGameClient().GetClientSession();
     CWorldItemEntity* item =
         session ? session->FindWorldItemEntity(static_cast<uint32_t>(objectID)) : nullptr;
-    if (!item || !GetApp().m_SimpleEngine) return;
+    CCorvane& app = GetApp();
+    if (!item || !app.HasGameScreen()) return;
     // The hand checks the room for it and sends the request.
-    GetApp().m_SimpleEngine->GetMainGame().Item().PickupWorldItem(item->GetItemID(), objectID);
+    app.GameScreen().GetMainGame().Item().PickupWorldItem(item->GetItemID(), objectID);
 }
 
 void CAppPickingHost::PrintSpawnList(float x, float y, float z) {
@@ -186,71 +188,63 @@ void CAppPickingHost::MarkGroundClick(float x, float z) {
 
 namespace {
 
-CWindowFamilies* Families() {
-    CCorvane& app = GetApp();
-    return app.m_SimpleEngine ? &app.m_SimpleEngine->GetMainGame().Families() : nullptr;
-}
-
-CSkillEntity* UseSkill() {
-    CWindowFamilies* f = Families();
-    return f ? f->SkillInventory().GetUseSkillEntity() : nullptr;
-}
-
 constexpr int32_t kBasicAttackStep = 100000;
 
 }  // namespace
 
 int32_t CAppPickingHost::GetUseSkillAttackType() {
-    const CSkillEntity* skill = UseSkill();
+    const CSkillEntity* skill = GetApp().UseSkillEntity();
     return skill ? skill->GetAttackType() : 0;
 }
 
 int32_t CAppPickingHost::GetUseSkillTargetFlags() {
-    const CSkillEntity* skill = UseSkill();
+    const CSkillEntity* skill = GetApp().UseSkillEntity();
     return skill ? skill->GetTargetFlags() : 0;
 }
 
 bool CAppPickingHost::HasUseSkillEntity() {
-    return UseSkill() != nullptr;
+    return GetApp().UseSkillEntity() != nullptr;
 }
 
 bool CAppPickingHost::IsBasicAttack() {
-    CWindowFamilies* f = Families();
-    return !f || f->SkillInventory().GetUseSkillID() % kBasicAttackStep == 0;
+    CCorvane& app = GetApp();
+    return !app.HasGameScreen() ||
+           app.GameFamilies().SkillInventory().GetUseSkillID() % kBasicAttackStep == 0;
 }
 
 bool CAppPickingHost::CheckUseSkillMP() {
-    CWindowFamilies* f = Families();
-    return f && f->SkillInventory().CheckUseSkillMP();
+    CCorvane& app = GetApp();
+    return app.HasGameScreen() && app.GameFamilies().SkillInventory().CheckUseSkillMP();
 }
 
 bool CAppPickingHost::IsUseSkillCharged() {
-    const CSkillEntity* skill = UseSkill();
+    const CSkillEntity* skill = GetApp().UseSkillEntity();
     return skill && skill->IsCharged();
 }
 
 bool CAppPickingHost::IsPartyMember(uint32_t id) {
-    CWindowFamilies* f = Families();
-    return f && f->Party().IfMyPartyMember(static_cast<int32_t>(id));
+    CCorvane& app = GetApp();
+    return app.HasGameScreen() && app.GameFamilies().Party().IfMyPartyMember(static_cast<int32_t>(id));
 }
 
 bool CAppPickingHost::IsDuelOpponent(uint32_t id) {
-    CWindowFamilies* f = Families();
-    return f && f->PkInterface().IsOpponent(static_cast<int32_t>(id));
+    CCorvane& app = GetApp();
+    return app.HasGameScreen() && app.GameFamilies().PkInterface().IsOpponent(static_cast<int32_t>(id));
 }
 
 bool CAppPickingHost::HasRoomFor(int32_t templateID) {
-    CWindowFamilies* f = Families();
-    if (!f) return false;
-    if (CWorldItemEntity::IsSkillID(templateID)) return f->SkillInventory().GetSkillPage(templateID) >= 0;
-    ICarryBox& carry = f->CarryBox();
+    CCorvane& app = GetApp();
+    if (!app.HasGameScreen()) return false;
+    CWindowFamilies& f = app.GameFamilies();
+    if (CWorldItemEntity::IsSkillID(templateID)) return f.SkillInventory().GetSkillPage(templateID) >= 0;
+    ICarryBox& carry = f.CarryBox();
     carry.ReturnHeldItem();
     return carry.FindEmptySpace(templateID) >= 0 || carry.CanStackItem(templateID) > 0;
 }
 
 void CAppPickingHost::ShowErrorText(int32_t textID) {
-    if (CSimpleEngine* engine = GetApp().m_SimpleEngine.get())
-        engine->GetMainGame().ErrorBox().Show(textID, 0);
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        app.GameScreen().GetMainGame().ErrorBox().Show(textID, 0);
 }
 
 void CAppPickingHost::NetTrace(const char*) {

@@ -31,7 +31,7 @@ constexpr int32_t kSkillLearnedLine = 7;
 
 GUI_MainGame* CAppPrivHost::MainGame() {
     CCorvane& app = GetApp();
-    return app.m_SimpleEngine ? &app.m_SimpleEngine->GetMainGame() : nullptr;
+    return app.HasGameScreen() ? &app.GameScreen().GetMainGame() : nullptr;
 }
 
 bool CAppPrivHost::IsRunMode() {

@@ -45,15 +45,15 @@ void CAppSessionHost::SetExitFlag() {
 
 bool CAppSessionHost::IsQuestionOpen(int32_t purpose) {
     CCorvane& app = GetApp();
-    if (!app.m_SimpleEngine) return false;
-    const CQuestDlgBox& question = app.m_SimpleEngine->GetQuestDlgBox();
+    if (!app.HasGameScreen()) return false;
+    const CQuestDlgBox& question = app.GameScreen().GetQuestDlgBox();
     return question.IsShow() && question.GetPurpose() == purpose;
 }
 
 void CAppSessionHost::OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) {
     CCorvane& app = GetApp();
-    if (app.m_SimpleEngine)
-        app.m_SimpleEngine->GetQuestDlgBox().OpenDlg(LoadTextStringCopy(textID), mode, purpose);
+    if (app.HasGameScreen())
+        app.GameScreen().GetQuestDlgBox().OpenDlg(LoadTextStringCopy(textID), mode, purpose);
 }
 
 void CAppSessionHost::ArmWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) {
@@ -76,16 +76,16 @@ void CAppSessionHost::StopEffectSounds() {
 void CAppSessionHost::AddChatLine(int32_t type, const std::string& text, uint32_t colour,
                                   const std::string& speaker) {
     CCorvane& app = GetApp();
-    if (app.m_SimpleEngine) app.m_SimpleEngine->GetChatBox().AddChatMessage(type, text, colour, speaker);
+    if (app.HasGameScreen()) app.GameScreen().GetChatBox().AddChatMessage(type, text, colour, speaker);
 }
 
 void CAppSessionHost::AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) {
     CCorvane& app = GetApp();
-    if (!app.m_SimpleEngine) return;
+    if (!app.HasGameScreen()) return;
     const uint8_t rgba[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                              static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
     // A handler without a colour of its own passes 0; the list then uses its default for the kind.
-    app.m_SimpleEngine->GetInfoBox().AddMessage(kind, text, colour ? rgba : nullptr);
+    app.GameScreen().GetInfoBox().AddMessage(kind, text, colour ? rgba : nullptr);
 }
 
 void CAppSessionHost::FreeAvatar(CAvatarEntity* avatar) {
@@ -159,7 +159,7 @@ GUIItem* CAppSessionHost::GetHeldItem() {
 
 GUI_MainGame* CAppSessionHost::MainGame() {
     CCorvane& app = GetApp();
-    return app.m_SimpleEngine ? &app.m_SimpleEngine->GetMainGame() : nullptr;
+    return app.HasGameScreen() ? &app.GameScreen().GetMainGame() : nullptr;
 }
 
 ISessionWindows* CAppSessionHost::GetWindows() {

@@ -63,6 +63,15 @@ std::vector<std::string> CCorvane::Missing() {
     return missing;
 }
 
+CSimpleEngine& CCorvane::GameScreen() const {
+    if (!m_SimpleEngine) {
+        // The application builds its game screen with itself: a host asking outside its life is a fault.
+        std::fprintf(stderr, "the game screen was asked for while the application had none\n");
+        std::abort();
+    }
+    return *m_SimpleEngine;
+}
+
 bool CCorvane::CheckComposed() {
     const std::vector<std::string> missing = Missing();
     for (const std::string& part : missing) {

@@ -97,6 +97,17 @@ public:
     /// What the composition root left out, by name: a window, a window family or a part of the window
     /// manager, or the game client's quest engine. Empty once CClientGlobals::Compose has run.
     std::vector<std::string> Missing();
+    /// The application makes its game screen (the scene engine with the game's window manager) when it is
+    /// built and keeps it until it goes; a host asked outside that time finds none.
+    bool HasGameScreen() const { return m_SimpleEngine != nullptr; }
+    /// The game screen; asked without one, the program ends saying so.
+    CSimpleEngine& GameScreen() const;
+    /// The window families of the game screen's window manager; the same ending without a game screen.
+    CWindowFamilies& GameFamilies() { return GameScreen().GetMainGame().Families(); }
+    /// The skill book's skill in use; null without a game screen.
+    CSkillEntity* UseSkillEntity() {
+        return HasGameScreen() ? GameFamilies().SkillInventory().GetUseSkillEntity() : nullptr;
+    }
 
     void InitGL() override;
     /// Keeps the window's context: only Exit lets it go, through the base.
@@ -167,7 +178,12 @@ public:
     CExitWnd m_ExitWnd;
     /// The message box as the window manager sees it; outlives the manager.
     CAppErrorBox m_ErrorBox;
+
+private:
+    // Reached through HasGameScreen and GameScreen; declared here to keep the members' order.
     std::unique_ptr<CSimpleEngine> m_SimpleEngine;
+
+public:
     std::unique_ptr<CTextRender> m_pTextRender;
 
     int32_t m_nAppState = GAME_LOADING_STATE;

@@ -339,7 +339,7 @@ void CAppGMWarp::PlaceOwnAvatar(const CNTVector& position) {
     m_App.m_bMarketTransition = false;
     if (me && me->GetAniState() != kSittingAnimation) {
         if (CAvtMySM* sm = client.GetMyAvatarSM()) sm->ChangeConcept(me, avatar_state::kIdle);
-        m_App.m_SimpleEngine->RefreshInventory();
+        m_App.GameScreen().RefreshInventory();
     }
 }
 

@@ -68,7 +68,7 @@ CClientGlobals::CClientGlobals() {
 CClientGlobals::CComposition CClientGlobals::Compose(CCorvane& app) {
     // Every 2D pass of the engine opens the application's overlay; the application uninstalls it as it goes.
     CSingleObject<COverlay2D>::Install(&app);
-    CSimpleEngine& engine = *app.m_SimpleEngine;
+    CSimpleEngine& engine = app.GameScreen();
     GUI_MainGame& windows = engine.GetMainGame();
     windows.SetKeyState(&app.m_KeyState);
     windows.SetCursor(app.m_pMouse.get());

@@ -166,7 +166,7 @@ LRESULT CCorvane::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
             if (!map) return 0;
             // One step of 40 per message, however far the wheel turned.
             const bool down = GET_WHEEL_DELTA_WPARAM(wParam) < 0;
-            CSimpleEngine& engine = *m_SimpleEngine;
+            CSimpleEngine& engine = GameScreen();
             float d = down ? engine.m_fCameraDist - 40.0f : engine.m_fCameraDist + 40.0f;
             if (d >= 1400.0f)
                 d = 1400.0f;

@@ -303,7 +303,7 @@ TEST_F(AccountAvatarTest, TheChatBoxsWordFilterRefusesAForbiddenNameForANewAvata
     // short: the filter let that one pass.
     const Row rows[] = {{"bigogre7", 158}, {"ogre", 158}, {"Ash", 99}};
     CAvatarSelect screen(AppAvatarSelectHost());
-    CNameChangeWnd* rename = m_app->m_SimpleEngine->GetMainGame().WindowOf<CNameChangeWnd>();
+    CNameChangeWnd* rename = m_app->GameScreen().GetMainGame().WindowOf<CNameChangeWnd>();
     ASSERT_NE(rename, nullptr);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

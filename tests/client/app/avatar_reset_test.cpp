@@ -144,7 +144,7 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         {"back to server selection, then another account", Leave::kSelectServer, 1},
     };
     int16_t slot = slots[0];
-    GUI_MainGame& main = m_app->m_SimpleEngine->GetMainGame();
+    GUI_MainGame& main = m_app->GameScreen().GetMainGame();
     // Entering the game makes the portal forget its point: its recording stand-in shows the call.
     main.Families().Install<WindowFamily::CashPortal>(&m_standIns.m_CashPortal);
     CUIItemBuffWnd* strip = main.WindowOf<CUIItemBuffWnd>();
@@ -163,12 +163,12 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
             sword->m_strIcon = "icon_sword.shd";
             GetGameData().m_ItemProp.AddItemTemplate(110001, std::move(sword));
         }
-        CInventoryWindow* inventory = m_app->m_SimpleEngine->GetMainGame().WindowOf<CInventoryWindow>();
+        CInventoryWindow* inventory = m_app->GameScreen().GetMainGame().WindowOf<CInventoryWindow>();
         ASSERT_NE(inventory, nullptr);
         ASSERT_TRUE(inventory->SetEquipCell(11, 110001, client.FindItemEntity(kSwordUUID)->GetItem()));
 
         // A party, a friend and a guild of this avatar, which the next one must not inherit.
-        GUI_MainGame& windows = m_app->m_SimpleEngine->GetMainGame();
+        GUI_MainGame& windows = m_app->GameScreen().GetMainGame();
         CPartyMember ara;
         ara.m_nID = 77;
         ara.m_strName = "Ara";
@@ -204,7 +204,7 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         goods.SetGoodsIndex(5001);
         windows.WindowOf<CPrivateStore>()->AddGoods(goods);
         m_standInLog.clear();
-        CPlayerKill* pvp = m_app->m_SimpleEngine->GetMainGame().WindowOf<CPlayerKill>();
+        CPlayerKill* pvp = m_app->GameScreen().GetMainGame().WindowOf<CPlayerKill>();
         ASSERT_NE(pvp, nullptr);
         pvp->SetPPK(1);
         Enter(slot);
@@ -219,7 +219,7 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
         // The skill book let go of the freed skills and shows none of the previous avatar's.
         // Nor does the inventory keep the freed sword in its weapon cell.
         EXPECT_EQ(inventory->GetEquipItem(11), nullptr);
-        SkillInventory* book = m_app->m_SimpleEngine->GetMainGame().WindowOf<SkillInventory>();
+        SkillInventory* book = m_app->GameScreen().GetMainGame().WindowOf<SkillInventory>();
         ASSERT_NE(book, nullptr);
         for (int32_t page = 0; page < SkillInventory::kPages; ++page)
             EXPECT_EQ(book->Page(page).GetItemCount(), 0);
@@ -232,7 +232,7 @@ TEST_F(AvatarResetTest, TheNextAvatarEntersWithNoneOfThePreviousAvatarsEntitiesO
     }
     // The bank is asked for again after the new logon.
     EXPECT_EQ(m_server->CountReceived(1019), 1u);
-    EXPECT_TRUE(m_app->m_SimpleEngine->GetMainGame().WindowOf<CWareHouse>()->Bank().Items().empty());
+    EXPECT_TRUE(m_app->GameScreen().GetMainGame().WindowOf<CWareHouse>()->Bank().Items().empty());
 }
 
 TEST_F(AvatarResetTest, TheBankAnswerFillsTheWarehouseAndItsPasswordIsWrittenNowhere) {
@@ -252,7 +252,7 @@ TEST_F(AvatarResetTest, TheBankAnswerFillsTheWarehouseAndItsPasswordIsWrittenNow
     ASSERT_FALSE(slots.empty());
     Enter(slots[0]);
 
-    CWareHouse* wareHouse = m_app->m_SimpleEngine->GetMainGame().WindowOf<CWareHouse>();
+    CWareHouse* wareHouse = m_app->GameScreen().GetMainGame().WindowOf<CWareHouse>();
     ASSERT_NE(wareHouse, nullptr);
     EXPECT_TRUE(wareHouse->PasswordBox().Matches(kSecret));
     EXPECT_EQ(wareHouse->Bank().GetGold(), 4294967280u);

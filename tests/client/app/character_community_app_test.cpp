@@ -58,7 +58,7 @@ protected:
         ASSERT_NE(server, nullptr);
         Main().InitWindows();
     }
-    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+    GUI_MainGame& Main() { return m_app->GameScreen().GetMainGame(); }
     /// A left click pressed and released at the point, through the manager's click pass: 1 when a window
     /// took it, -1 when it goes to the world.
     int32_t Click(int32_t x, int32_t y) {

@@ -56,7 +56,7 @@ protected:
         EXPECT_STREQ(console.GetLastText(), line.c_str()) << "the window procedure feeds the input line";
     }
     std::string LastText() {
-        const auto lines = clienttest::ChatMessages(m_app->m_SimpleEngine->GetChatBox());
+        const auto lines = clienttest::ChatMessages(m_app->GameScreen().GetChatBox());
         return lines.empty() ? std::string() : lines.back().text;
     }
 };
@@ -67,7 +67,7 @@ TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
     me->GetTAvatar()->SetNickname(CString("Aldric"));
     std::unique_ptr<testserver::TestServer> server = ConnectToTestServer();
     ASSERT_NE(server, nullptr);
-    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    CSimpleEngine& engine = m_app->GameScreen();
     engine.CSimpleEngine::StartScene();
     GUI_MainGame& main = engine.GetMainGame();
     CChatBox& box = engine.GetChatBox();
@@ -161,12 +161,12 @@ TEST_F(ChatAppHostTest, GameMasterMovesAndATakenItemGoThroughTheApplication) {
     GetGameData().GetTextureBank().m_StaffNames["Aldric[GM]"] = {1, "Aldric"};
     std::unique_ptr<testserver::TestServer> server = ConnectToTestServer();
     ASSERT_NE(server, nullptr);
-    m_app->m_SimpleEngine->CSimpleEngine::StartScene();
-    m_app->m_SimpleEngine->GetChatBox().StartChatInput("");
+    m_app->GameScreen().CSimpleEngine::StartScene();
+    m_app->GameScreen().GetChatBox().StartChatInput("");
 
     // "/move": the server names where the avatar is; the portal's way back is forgotten, and the own avatar
     // leaves for that world and is placed.
-    GUI_MainGame& windows = m_app->m_SimpleEngine->GetMainGame();
+    GUI_MainGame& windows = m_app->GameScreen().GetMainGame();
     StandInLog log;
     CStandInFamilies standIns(log);
     ICashPortal& portal = windows.Families().CashPortal();
@@ -244,9 +244,9 @@ TEST_F(ChatAppHostTest, GameMasterMovesAndATakenItemGoThroughTheApplication) {
 
 TEST_F(ChatAppHostTest, AnotherWindowsTextFieldKeepsTheChatInputOff) {
     ASSERT_NE(EnterPlayingWorld(1), nullptr);
-    m_app->m_SimpleEngine->CSimpleEngine::StartScene();
-    GUI_MainGame& main = m_app->m_SimpleEngine->GetMainGame();
-    CChatBox& box = m_app->m_SimpleEngine->GetChatBox();
+    m_app->GameScreen().CSimpleEngine::StartScene();
+    GUI_MainGame& main = m_app->GameScreen().GetMainGame();
+    CChatBox& box = m_app->GameScreen().GetChatBox();
     CAvatarInfoWnd* page = main.WindowOf<CAvatarInfoWnd>();
     ASSERT_NE(page, nullptr);
     main.OpenWindow(WINDOW_AVATARINFO);
@@ -273,9 +273,9 @@ TEST_F(ChatAppHostTest, AnotherWindowsTextFieldKeepsTheChatInputOff) {
 
 TEST_F(ChatAppHostTest, TheChatBoxDoesNotOpenOverTheExitWindow) {
     ASSERT_NE(EnterPlayingWorld(1), nullptr);
-    m_app->m_SimpleEngine->CSimpleEngine::StartScene();
-    GUI_MainGame& main = m_app->m_SimpleEngine->GetMainGame();
-    CChatBox& box = m_app->m_SimpleEngine->GetChatBox();
+    m_app->GameScreen().CSimpleEngine::StartScene();
+    GUI_MainGame& main = m_app->GameScreen().GetMainGame();
+    CChatBox& box = m_app->GameScreen().GetChatBox();
     box.Close(false);
     main.OpenWindow(WINDOW_EXIT);
     ASSERT_TRUE(main.IsShown(WINDOW_EXIT));

@@ -39,7 +39,7 @@ protected:
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         GetOverlay2D().BeginOrtho2D(false);
-        m_app->m_SimpleEngine->GetMainGame().Drawer().OnFrame();
+        m_app->GameScreen().GetMainGame().Drawer().OnFrame();
         GetOverlay2D().EndOrtho2D();
         glFinish();
         const GUIState& s = GetGUIHost().State();
@@ -141,7 +141,7 @@ bool IsWhite(int r, int g, int b) {
 TEST_F(ChatReadbackTest, LinesStampsAGameMastersLineAndTheFadingListWhileHidden) {
     platform::InstallEmbeddedStringTable();
     ASSERT_NE(EnterPlayingWorld(1), nullptr);
-    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    CSimpleEngine& engine = m_app->GameScreen();
     engine.CSimpleEngine::StartScene();
     CChatBox& box = engine.GetChatBox();
     GUI_MainGame& main = engine.GetMainGame();
@@ -199,7 +199,7 @@ TEST_F(ChatReadbackTest, TheShoutQuestionHasTheNormalFrameAndAOneLineNoticeTheCo
     // pictures when the scene starts.
     GetGameData().GetTextureBank().m_Textures["public_message.shd"] =
         texturetest::MakeSolidTexture4x4(0, 220, 0);
-    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    CSimpleEngine& engine = m_app->GameScreen();
     engine.CSimpleEngine::StartScene();
     CChatBox& box = engine.GetChatBox();
     const auto green = [](int r, int g, int b) { return g > 80 && r < 60 && b < 60; };
@@ -237,7 +237,7 @@ TEST_F(ChatReadbackTest, FrameTabsInputBoxesAndScrollBarFollowTheBoxsState) {
     platform::InstallEmbeddedStringTable();
     ASSERT_NE(EnterPlayingWorld(1), nullptr);
     GetGameData().GetTextureBank().m_Textures["chat_total.shd"] = MakeChatSheet();
-    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    CSimpleEngine& engine = m_app->GameScreen();
     engine.CSimpleEngine::StartScene();
     engine.GetMainGame().ErrorBox().Close();
     CChatBox& box = engine.GetChatBox();

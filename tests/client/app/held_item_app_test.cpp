@@ -40,11 +40,11 @@ protected:
         skill->m_strName = "Whirl";
         GetGameData().m_SkillProp.AddSkillTemplate(kSkill, std::move(skill));
     }
-    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+    GUI_MainGame& Main() { return m_app->GameScreen().GetMainGame(); }
 };
 
 TEST_F(HeldItemAppTest, PickUpLinesGoToTheirListInGreen) {
-    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    CSimpleEngine& engine = m_app->GameScreen();
     Main().InitWindows();
     CInfoBox& box = engine.GetInfoBox();
     const size_t chatBefore = clienttest::ChatMessages(engine.GetChatBox()).size();
@@ -97,7 +97,7 @@ TEST_F(HeldItemAppTest, TheHandHoldsTheGameClientsItemsAndWearsTheActiveWeapon) 
         int32_t after;
         bool told;
     };
-    CChatBox& chatBox = m_app->m_SimpleEngine->GetChatBox();
+    CChatBox& chatBox = m_app->GameScreen().GetChatBox();
     for (const Case& c : {Case{41, 40, true}, Case{55, 54, false}, Case{0, 0, true}}) {
         weapon.SetItemCount(c.before);
         const size_t lines = clienttest::ChatMessages(chatBox).size();

@@ -157,7 +157,7 @@ TEST_F(HostWiringTest, EachHookAnswersAsTheRunningProgramDoes) {
         {"CSoundHost::LookupTileGrid", "asks the grid the minimap built when the world's map loaded",
          [&] {
              // The empty world's map has no size, so no grid.
-             CMapInfoWnd& minimap = *m_app->m_SimpleEngine->GetMainGame().WindowOf<CMapInfoWnd>();
+             CMapInfoWnd& minimap = *m_app->GameScreen().GetMainGame().WindowOf<CMapInfoWnd>();
              EXPECT_EQ(minimap.WorldID(), 1) << "the map load reached the minimap";
              int x = 3, z = 4;
              m_globals->m_SoundHost.LookupTileGrid(x, z);
@@ -374,7 +374,7 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
 // Each part the client globals wire into the application's window manager, as the window manager holds it:
 // a part left out answers from a stand-in, or not at all.
 TEST_F(HostWiringTest, TheCompositionRootWiresTheApplicationsPartsIntoItsWindowManager) {
-    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    CSimpleEngine& engine = m_app->GameScreen();
     GUI_MainGame& windows = engine.GetMainGame();
     m_me->GetTAvatar()->SetAvatarTemplateID(1);
     struct Row {

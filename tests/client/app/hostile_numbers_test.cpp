@@ -163,20 +163,20 @@ protected:
         own.SetHP(100.0f);
         own.SetMP(100.0f);
         own.SetSP(100.0f);
-        m_app->m_SimpleEngine->CSimpleEngine::StartScene();
+        m_app->GameScreen().CSimpleEngine::StartScene();
         return me;
     }
 
     CGameClient& Client() { return GetGameClient(); }
     CClientSession& Session() { return *Client().GetClientSession(); }
     CWireValueLog& Log() { return Client().GetMessageValueLog(); }
-    CParty& Party() { return *m_app->m_SimpleEngine->GetMainGame().WindowOf<CParty>(); }
+    CParty& Party() { return *m_app->GameScreen().GetMainGame().WindowOf<CParty>(); }
 
     /// One frame: the application's own (which dispatches what arrived), then what the engine's world frame
     /// does: the animations, the avatars' poses, the world with its plates and the windows drawn.
     void Frame() {
         Step();
-        CSimpleEngine& engine = *m_app->m_SimpleEngine;
+        CSimpleEngine& engine = m_app->GameScreen();
         engine.CSimpleEngine::AdvanceAnimations();
         engine.CSimpleEngine::UpdateAvatars();
         engine.CSimpleEngine::RenderWorld();
@@ -443,7 +443,7 @@ protected:
 // Every message of the table with its numbers at the edges of their types, case after case, through the
 // real dispatcher into the game client and its windows: no number the server can send stops the client.
 TEST_F(EdgeTable, EveryServerMessageWithNumbersAtTheEdgesOfTheirTypesKeepsTheClientRunning) {
-    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    CSimpleEngine& engine = m_app->GameScreen();
     // Twice the float edges, so each meets the integers' edges and the small ids both.
     constexpr uint32_t kCases = 38;
     for (uint32_t k = 0; k < kCases; ++k) {

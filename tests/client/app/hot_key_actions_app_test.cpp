@@ -42,7 +42,7 @@ protected:
         keys = Main().Keyboard().KeyState();
         ASSERT_NE(keys, nullptr);
     }
-    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+    GUI_MainGame& Main() { return m_app->GameScreen().GetMainGame(); }
     /// A key-down message of the last frame, the hot keys' pass over it, and a frame without it.
     void Press(int32_t key) {
         keys->OnKeyDown(key);
@@ -79,7 +79,7 @@ TEST_F(HotKeyActionsAppTest, CSwitchesTheOwnAvatarBetweenWalkingAndRunning) {
     EXPECT_TRUE(Main().Keyboard().IsRunMode());
 
     // The tool bar's run button asks for the same switch: its picture and the avatar's pace change together.
-    CMainToolBar& bar = m_app->m_SimpleEngine->m_ToolBar;
+    CMainToolBar& bar = m_app->GameScreen().m_ToolBar;
     const GUIPoint run = bar.WindowButton(CMainToolBar::kRunButton).GetRectPos();
     ASSERT_TRUE(bar.LButtonUp(run.x + 2, run.y + 2));
     Main().Keyboard().Process();
@@ -153,7 +153,7 @@ TEST_F(HotKeyActionsAppTest, ARefusedWeaponSwitchPlaysTheErrorSoundAndNamesTheWo
             if (!layer.IsSlotFree(slot) && layer.GetSlot(slot).m_nSoundIndex == errorSound) return true;
         return false;
     };
-    CInfoBox& messages = m_app->m_SimpleEngine->GetInfoBox();
+    CInfoBox& messages = m_app->GameScreen().GetInfoBox();
     const size_t linesBefore = messages.GetLineCount();
     Press('A');
     EXPECT_TRUE(playedError());
@@ -165,7 +165,7 @@ TEST_F(HotKeyActionsAppTest, ARefusedWeaponSwitchPlaysTheErrorSoundAndNamesTheWo
 }
 
 TEST_F(HotKeyActionsAppTest, UpZoomsOutOnlyInGameOverALoadedMap) {
-    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    CSimpleEngine& engine = m_app->GameScreen();
     struct Case {
         int32_t appState;
         bool map;

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(InfoLineAppTest, HandlerLinesReachTheOpenMessageListWithTheirColours) {
     ASSERT_NE(EnterPlayingWorld(1), nullptr);
-    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    CSimpleEngine& engine = m_app->GameScreen();
     GUI_MainGame& main = engine.GetMainGame();
     // The scene start's window set-up; the rest of the scene start needs the game's resources.
     main.InitWindows();

@@ -149,7 +149,7 @@ TEST_F(AppTest, TheWheelMovesTheCameraOneStepWithinItsRange) {
     } cases[] = {{960, 1, 1000},  {960, -5, 920},  {700, -1, 680},  {680, -1, 680},
                  {1380, 1, 1400}, {1400, 3, 1400}, {1370, 1, 1400}, {690, 1, 730}};
     m_app->m_nAppState = GAME_PLAY_STATE;
-    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    CSimpleEngine& engine = m_app->GameScreen();
 
     engine.m_fCameraDist = 960;
     platform::SynthesizeMouseWheel(1);
@@ -195,7 +195,7 @@ protected:
         // The windows' pass runs in the frame, where the drags are followed.
         m_services.engine->renderWorld = true;
     }
-    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+    GUI_MainGame& Main() { return m_app->GameScreen().GetMainGame(); }
     /// Passes of the main loop until the input is used up and one more frame ran.
     void RunFrames(int frames = 6) {
         for (int i = 0; i < frames; ++i) {

@@ -40,7 +40,7 @@ protected:
         ASSERT_NE(server, nullptr);
         Main().InitWindows();
     }
-    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+    GUI_MainGame& Main() { return m_app->GameScreen().GetMainGame(); }
     TItem* Own(int16_t uuid, int32_t id, int16_t index, int32_t count) {
         auto* item = new TItem();
         item->SetTempUUID(uuid);

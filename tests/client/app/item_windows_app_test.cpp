@@ -45,7 +45,7 @@ protected:
         server = ConnectToTestServer();
         ASSERT_NE(server, nullptr);
     }
-    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+    GUI_MainGame& Main() { return m_app->GameScreen().GetMainGame(); }
     /// One frame of the keyboard pass with the key pressed in it.
     void Press(int32_t key) {
         CKeyState* keys = Main().Keyboard().KeyState();

@@ -110,13 +110,13 @@ TEST_F(PickingRequestsTest, ThePickUpKeyAndTheArrivalAskForTheDroppedThings) {
     sword->m_nSize = 1;
     GetGameData().m_ItemProp.AddItemTemplate(110001, std::move(sword));
     // The bag's pages, as the scene start lays them out: the pick-up asks it for room.
-    if (CGameWindow* bag = m_app->m_SimpleEngine->GetMainGame().CarryBox()) bag->Create();
+    if (CGameWindow* bag = m_app->GameScreen().GetMainGame().CarryBox()) bag->Create();
     Drop(901, 110001, 500.0f, -450.0f);
     Drop(902, 110001, 900.0f, -450.0f);
 
     // The key, as the keyboard pass hands it to the window manager's actions, takes the item within
     // reach, not the one 450 away.
-    m_app->m_SimpleEngine->GetMainGame().HotKeyActions().PickupWorldItems();
+    m_app->GameScreen().GetMainGame().HotKeyActions().PickupWorldItems();
     const std::vector<std::string> byKey = Received(kPickupItem, 1);
     ASSERT_EQ(byKey.size(), 1u);
     EXPECT_NE(byKey[0].find("901"), std::string::npos) << byKey[0];
@@ -148,8 +148,8 @@ TEST_F(PickingRequestsTest, AShiftClickOnAVendorAsksForItsGoodsAndShowsTheStore)
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].find("31"), std::string::npos) << asked[0];
     // The request and the window are the visited stand's, as the application registered it.
-    IOtherPrivateStore& store = m_app->m_SimpleEngine->GetMainGame().Families().OtherPrivateStore();
-    auto* window = m_app->m_SimpleEngine->GetMainGame().WindowOf<COtherPrivateStore>();
+    IOtherPrivateStore& store = m_app->GameScreen().GetMainGame().Families().OtherPrivateStore();
+    auto* window = m_app->GameScreen().GetMainGame().WindowOf<COtherPrivateStore>();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(static_cast<IOtherPrivateStore*>(window), &store);
     EXPECT_TRUE(store.IsShow());
@@ -157,7 +157,7 @@ TEST_F(PickingRequestsTest, AShiftClickOnAVendorAsksForItsGoodsAndShowsTheStore)
 
     // The catalogue comes through the session and lands in the window's grid. The fixture enters the world
     // without the manager's start, which lays the windows out.
-    auto* bag = m_app->m_SimpleEngine->GetMainGame().WindowOf<CCarryBox>();
+    auto* bag = m_app->GameScreen().GetMainGame().WindowOf<CCarryBox>();
     ASSERT_NE(bag, nullptr);
     bag->Create();
     window->Create();
@@ -184,7 +184,7 @@ TEST_F(PickingRequestsTest, AShiftClickOnAVendorAsksForItsGoodsAndShowsTheStore)
     m_Me->GetTPrivData()->SetMaxInventorySlot(2);
     const GUIPoint cell = window->StandBox().GetCellPos(2);
     window->LButtonUp(cell.x + 5, cell.y + 5);
-    ASSERT_TRUE(m_app->m_SimpleEngine->GetMainGame().Item().IsHoldFrom(COtherPrivateStore::kBoxID));
+    ASSERT_TRUE(m_app->GameScreen().GetMainGame().Item().IsHoldFrom(COtherPrivateStore::kBoxID));
     const GUIPoint slot = bag->Page(0).GetCellPos(0);
     bag->LButtonUp(slot.x + 5, slot.y + 5);
     const std::vector<std::string> bought = Received(kBuyGoods, 1);
@@ -224,7 +224,7 @@ TEST_F(PickingRequestsTest, TheOwnMachineChangesTheWeaponAndChecksTheSkillThroug
 }
 
 TEST_F(PickingRequestsTest, SkillRefusalsGoInRedToTheChatBoxOrTheMessageList) {
-    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    CSimpleEngine& engine = m_app->GameScreen();
     engine.GetMainGame().InitWindows();
     const size_t before = clienttest::ChatMessages(engine.GetChatBox()).size();
     CPicking::ShowRefusal(282, true);
@@ -253,7 +253,7 @@ TEST_F(PickingRequestsTest, AGroundClickIsMarkedAndARightClickPrintsTheSpawnPoin
     wolf->m_strName = "Wolf";
     GetGameData().m_MonsterTemplates.AddMonsterTemplate(std::move(wolf));
     GetGameClient().GetSpawnList().Add(7, 1.5f, 450.0f, 0.0f, -450.0f);
-    CChatBox& chatBox = m_app->m_SimpleEngine->GetChatBox();
+    CChatBox& chatBox = m_app->GameScreen().GetChatBox();
     const size_t chatBefore = clienttest::ChatMessages(chatBox).size();
     GetPickingHost().PrintSpawnList(450.0f, 0.0f, -450.0f);
     const std::vector<clienttest::SeenChatLine> chat = clienttest::ChatMessages(chatBox);

@@ -56,7 +56,7 @@ protected:
         }
         Main().InitWindows();
     }
-    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+    GUI_MainGame& Main() { return m_app->GameScreen().GetMainGame(); }
     /// A thing on the ground with that object id, as the server's scope put it there.
     void Drop(uint32_t objectID, int32_t itemID) {
         auto* thing = new CWorldItemEntity(GetGameData().m_ItemProp, GetGameData().m_SkillProp);
@@ -71,7 +71,7 @@ protected:
 TEST_F(PickupCarryBoxTest, APickedUpItemShowsInItsBagCellAndThePotionsAreRecounted) {
     CCarryBox* bag = Main().WindowOf<CCarryBox>();
     ASSERT_NE(bag, nullptr) << "the bag is a built window";
-    CInfoBox& lines = m_app->m_SimpleEngine->GetInfoBox();
+    CInfoBox& lines = m_app->GameScreen().GetInfoBox();
     const std::array<uint8_t, 4> green{0, 255, 0, 255};
     ASSERT_EQ(bag->GetHPPotionCount(), 0);
 

@@ -67,7 +67,7 @@ protected:
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         GetOverlay2D().BeginOrtho2D(false);
-        m_app->m_SimpleEngine->GetMainGame().Drawer().OnFrame();
+        m_app->GameScreen().GetMainGame().Drawer().OnFrame();
         GetOverlay2D().EndOrtho2D();
         glFinish();
         const GUIState& s = GetGUIHost().State();
@@ -109,7 +109,7 @@ TEST_F(QuestReadbackTest, QuestMessagesReachTheWindowAndTrackerWhichDrawTheirCol
     wolf->m_nTemplateID = kWolf;
     wolf->m_strName = "Grey Wolf";
     GetGameData().m_MonsterTemplates.AddMonsterTemplate(std::move(wolf));
-    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    CSimpleEngine& engine = m_app->GameScreen();
     engine.CSimpleEngine::StartScene();
     GUI_MainGame& main = engine.GetMainGame();
     CQuestWnd& window = *main.WindowOf<CQuestWnd>();

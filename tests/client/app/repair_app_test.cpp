@@ -45,7 +45,7 @@ protected:
         ASSERT_NE(server, nullptr);
         Main().InitWindows();
     }
-    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+    GUI_MainGame& Main() { return m_app->GameScreen().GetMainGame(); }
 
     std::unique_ptr<testserver::TestServer> server;
 };
@@ -72,7 +72,7 @@ TEST_F(RepairAppTest, AClickInRepairModeSendsTheRepairAndItsAnswerFreesTheTool) 
     ASSERT_EQ(GetGameClient().SC_RepairItem(uuid, gold), GS_SUCCESS);
     EXPECT_FALSE(Main().RepairTool().IsPending()) << "the answer reached the application's window manager";
     EXPECT_EQ(record->GetItemCount(), 100);
-    CInfoBox& lines = m_app->m_SimpleEngine->GetInfoBox();
+    CInfoBox& lines = m_app->GameScreen().GetInfoBox();
     ASSERT_GT(lines.GetLineCount(), 0u);
     EXPECT_EQ(lines.GetLine(lines.GetLineCount() - 1).text, "Sword has been fully repaired for 40 Dien.");
     Main().RepairTool().SetRepairMode(false);

@@ -67,7 +67,7 @@ protected:
         ASSERT_NE(server, nullptr);
         Main().InitWindows();
     }
-    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+    GUI_MainGame& Main() { return m_app->GameScreen().GetMainGame(); }
     void Click(CSkillUpgrade& window, CItemBox& grid, int32_t cell) {
         const GUIPoint p = grid.GetCellPos(cell);
         window.LButtonUp(p.x + 5, p.y + 5);

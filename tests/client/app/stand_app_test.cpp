@@ -45,7 +45,7 @@ protected:
         owner->GetActionState().m_nState = kVending;
         GetGameClient().GetClientSession()->AddAvatarEntity(owner);
     }
-    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+    GUI_MainGame& Main() { return m_app->GameScreen().GetMainGame(); }
 
     CAvatarEntity* owner = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "client/app/app_avatar_host.h"
+#include "client/app/app_picking_host.h"
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
 #include "client/app/simple_engine.h"
@@ -45,14 +47,14 @@ TEST_F(StartupCompositionTest, APartTheCompositionLeftOutStopsTheStartWithItsNam
     const Case cases[] = {
         {"nothing", [](CCorvane&) {}, {}},
         {"the exit window, which the application registers",
-         [](CCorvane& app) { app.m_SimpleEngine->GetMainGame().Unregister(WINDOW_EXIT); },
+         [](CCorvane& app) { app.GameScreen().GetMainGame().Unregister(WINDOW_EXIT); },
          {left("window 17 (WINDOW_EXIT)")}},
         {"the barter window, with the family it fills",
-         [](CCorvane& app) { app.m_SimpleEngine->GetMainGame().Unregister(WINDOW_BARTER); },
+         [](CCorvane& app) { app.GameScreen().GetMainGame().Unregister(WINDOW_BARTER); },
          {left("window 6 (WINDOW_BARTER)"), left("the Barter family")}},
         {"the tool bar and the duel banner",
          [](CCorvane& app) {
-             GUI_MainGame& windows = app.m_SimpleEngine->GetMainGame();
+             GUI_MainGame& windows = app.GameScreen().GetMainGame();
              windows.SetToolBar(nullptr);
              windows.SetHook(FrameHook::DuelBanner, nullptr);
          },
@@ -77,6 +79,39 @@ TEST_F(StartupCompositionTest, APartTheCompositionLeftOutStopsTheStartWithItsNam
     }
 }
 
+/// Services that make no game screen, as an application outside the game screen's life would have none.
+class NoGameScreenServices : public clienttest::TestServices {
+public:
+    std::unique_ptr<CSimpleEngine> CreateSimpleEngine() override { return nullptr; }
+};
+
+TEST_F(StartupCompositionTest, TheApplicationBuildsItsGameScreenAndAskingWithoutOneEndsTheProgramSayingSo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CClientGlobals globals;
+    {
+        clienttest::TestServices services;
+        CCorvane app(services);
+        ASSERT_TRUE(app.HasGameScreen());
+        EXPECT_EQ(&app.GameScreen(), services.engine);
+        EXPECT_EQ(&app.GameFamilies(), &services.engine->GetMainGame().Families());
+    }
+    NoGameScreenServices services;
+    CCorvane app(services);
+    EXPECT_FALSE(app.HasGameScreen());
+    // The hosts ask the question and answer as a game without windows; nothing reaches for the screen.
+    CAppAvatarHost avatar;
+    CAppPickingHost picking;
+    EXPECT_FALSE(avatar.IsPartyMember(7));
+    EXPECT_FALSE(avatar.HasUseSkillEntity());
+    EXPECT_EQ(avatar.GetActiveWeaponKind(), 0);
+    EXPECT_TRUE(picking.IsBasicAttack());
+    EXPECT_FALSE(picking.HasRoomFor(1));
+    EXPECT_EQ(app.UseSkillEntity(), nullptr);
+    // No silent fallback: a step that needs the screen is a fault of the caller.
+    EXPECT_DEATH(app.GameScreen(), "the game screen was asked for while the application had none");
+    EXPECT_DEATH(app.GameFamilies(), "the game screen was asked for while the application had none");
+}
+
 // The start with a window checks first, so a composition that left a part out makes no window.
 TEST_F(StartupCompositionTest, TheStartWithAWindowMakesNoneWhenAPartIsLeftOut) {
     CClientGlobals globals;
@@ -84,7 +119,7 @@ TEST_F(StartupCompositionTest, TheStartWithAWindowMakesNoneWhenAPartIsLeftOut) {
     clienttest::TestServices services;
     CCorvane app(services);
     const auto composition = globals.Compose(app);
-    app.m_SimpleEngine->GetMainGame().Unregister(WINDOW_OPTION);
+    app.GameScreen().GetMainGame().Unregister(WINDOW_OPTION);
     EXPECT_FALSE(app.Open());
     EXPECT_EQ(app.GetWindow(), nullptr);
     EXPECT_EQ(app.Missing(), std::vector<std::string>{"window 1 (WINDOW_OPTION)"});
@@ -101,7 +136,7 @@ TEST_F(StartupCompositionTest, TheCompositionHandsBackTheQuestEngineBeforeTheApp
     {
         const auto composition = globals.Compose(app);
         ASSERT_TRUE(GetGameClient().HasQuestEngine());
-        EXPECT_EQ(&GetGameClient().GetQuestEngine(), &app.m_SimpleEngine->m_QuestEngine);
+        EXPECT_EQ(&GetGameClient().GetQuestEngine(), &app.GameScreen().m_QuestEngine);
     }
     EXPECT_FALSE(GetGameClient().HasQuestEngine());
     // A composition made over an engine already installed puts that one back.
@@ -111,9 +146,9 @@ TEST_F(StartupCompositionTest, TheCompositionHandsBackTheQuestEngineBeforeTheApp
         const auto first = globals.Compose(app);
         {
             const auto second = globals.Compose(other);
-            EXPECT_EQ(&GetGameClient().GetQuestEngine(), &other.m_SimpleEngine->m_QuestEngine);
+            EXPECT_EQ(&GetGameClient().GetQuestEngine(), &other.GameScreen().m_QuestEngine);
         }
-        EXPECT_EQ(&GetGameClient().GetQuestEngine(), &app.m_SimpleEngine->m_QuestEngine);
+        EXPECT_EQ(&GetGameClient().GetQuestEngine(), &app.GameScreen().m_QuestEngine);
     }
 }
 

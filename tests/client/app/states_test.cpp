@@ -141,7 +141,7 @@ TEST_F(StateTest, StartUpRunsThroughTheFrontEndIntoPlay) {
 TEST_F(StateTest, TheFinishedWorldLoadPutsTheCamerasLookAtPointOnTheOwnAvatar) {
     EnterPlay(1234.0f, -789.0f, 10);
     GetGameClient().GetMyAvatarEntity()->SetAvtPos(1234.0f, 40.0f, -789.0f);
-    CSimpleEngine& engine = *m_app->m_SimpleEngine;
+    CSimpleEngine& engine = m_app->GameScreen();
     engine.m_vLookAt = {};
     m_app->m_nAppState = GAME_INIT_STATE;
     // The last step of the world load; the frame after it enters the session.
@@ -181,7 +181,7 @@ TEST_F(StateTest, APortalWarpThatFailsOrIsNeverAnsweredEndsWithTheDisconnectNoti
         AddPortal(1, 10);
         m_app->m_bExit = 0;
         GetFrameSkip(0).Reset();
-        CQuestDlgBox& question = m_app->m_SimpleEngine->GetQuestDlgBox();
+        CQuestDlgBox& question = m_app->GameScreen().GetQuestDlgBox();
         question = CQuestDlgBox();
         GetGameClient().SetReplyTimeout(300ms);
         if (c.never && !GetGameClient().IsReceiving()) {
@@ -206,7 +206,7 @@ TEST_F(StateTest, AWarpWaitOfMoreThanTwentySecondsIsAFailedWarpNotAReturnToPlay)
     Step(21.0);
     EXPECT_NE(m_app->m_nAppState, GAME_PLAY_STATE);
     EXPECT_TRUE(m_app->m_bExit);
-    EXPECT_EQ(m_app->m_SimpleEngine->GetQuestDlgBox().GetPurpose(), 1000);
+    EXPECT_EQ(m_app->GameScreen().GetQuestDlgBox().GetPurpose(), 1000);
 }
 
 TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
@@ -214,7 +214,7 @@ TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
     AddPortal(1, 10);
     AddPortal(2, 30, 1);  // overlaps the first
     CErrorMsgWnd& box = GetErrorMsgWnd();
-    CChatBox& chatBox = m_app->m_SimpleEngine->GetChatBox();
+    CChatBox& chatBox = m_app->GameScreen().GetChatBox();
     Run(12, 0.25);  // three seconds standing in both
     std::vector<clienttest::SeenChatLine> chat = clienttest::ChatMessages(chatBox);
     ASSERT_EQ(chat.size(), 2u);
@@ -286,7 +286,7 @@ TEST_F(StateTest, AWorldLoadsFromItsRecordAndItsFilesGiveGroundAndPortals) {
     Run(4, 0.25);
     EXPECT_EQ(GetGameClient().GetMyAvatarEntity()->GetAvtPos().y, 20.0f);
     EXPECT_TRUE(GetErrorMsgWnd().IsShow());
-    EXPECT_EQ(clienttest::ChatMessages(m_app->m_SimpleEngine->GetChatBox()).size(), 1u);
+    EXPECT_EQ(clienttest::ChatMessages(m_app->GameScreen().GetChatBox()).size(), 1u);
     EXPECT_EQ(m_app->m_nAppState, GAME_PLAY_STATE);
 
     // At its level the gate's own numbers drive the warp: target world 2 with its portal id and third value.

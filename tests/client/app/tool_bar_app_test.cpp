@@ -50,7 +50,7 @@ protected:
         ASSERT_NE(server, nullptr);
         Main().InitWindows();
     }
-    GUI_MainGame& Main() { return m_app->m_SimpleEngine->GetMainGame(); }
+    GUI_MainGame& Main() { return m_app->GameScreen().GetMainGame(); }
     void Own(int16_t uuid, int16_t index) {
         auto* item = new TItem();
         item->SetTempUUID(uuid);
