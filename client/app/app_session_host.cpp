@@ -162,7 +162,7 @@ GUI_MainGame* CAppSessionHost::MainGame() {
     return app.HasGameScreen() ? &app.GameScreen().GetMainGame() : nullptr;
 }
 
-ISessionWindows* CAppSessionHost::GetWindows() {
+ISessionWindows* CAppSessionHost::FindWindows() {
     return MainGame();
 }
 

@@ -39,7 +39,6 @@ public:
     bool SetChannelLoad(int16_t channelID, int16_t load) override;
     TPrivData* GetAvatarPrivData(CAvatarEntity* avatar) override;
     GUIItem* GetHeldItem() override;
-    ISessionWindows* GetWindows() override;
     void PlaySoundAt(const std::string& name, float x, float y, float z) override;
     bool IsWorldSwitchPending() override;
     void EndOnError() override;
@@ -61,6 +60,7 @@ public:
     void SetMenuButtonPressed(bool pressed) override;
 
 private:
+    ISessionWindows* FindWindows() override;
     /// The window manager of the application of the moment, typed as the application builds it; null
     /// outside the application's lifetime. Asked at each call rather than kept: the host outlives
     /// every application a test makes.

@@ -159,10 +159,11 @@ void CGameClient::ClearAvatarList() {
 
 void CGameClient::ReportResult(GS_RESULT code) {
     const std::string line = ResultTraceLine(code);
-    if (ISessionWindows* windows = GetSessionHost().GetWindows()) {
-        CWindowFamilies& w = windows->Families();
+    if (CSessionHost& host = GetSessionHost(); host.HasWindows()) {
+        ISessionWindows& windows = host.Windows();
+        CWindowFamilies& w = windows.Families();
         if (code == kResultReloadCarryBox) w.CarryBox().ReloadItemList(11);
-        windows->ClearPendingRequests();
+        windows.ClearPendingRequests();
         w.OtherPrivateStore().OnResultError(code);
         w.PrivateStore().OnResultError(code);
     }

@@ -87,7 +87,7 @@ GS_RESULT CGameClient::SC_DropSkill(std::int16_t& tempUUID) {
 GS_RESULT CGameClient::SC_Use_Item(std::int16_t& tempUUID) {
     if (tempUUID == 0) {
         // The windows waiting for an answer stop waiting: the same path a reported result takes.
-        if (ISessionWindows* windows = GetSessionHost().GetWindows()) windows->ClearPendingRequests();
+        if (CSessionHost& host = GetSessionHost(); host.HasWindows()) host.Windows().ClearPendingRequests();
         return GS_FAILURE;
     }
     CItemEntity* entity = FindItemEntity(tempUUID);
@@ -97,7 +97,7 @@ GS_RESULT CGameClient::SC_Use_Item(std::int16_t& tempUUID) {
 }
 
 GS_RESULT CGameClient::SC_RepairItem(std::int16_t& tempUUID, std::uint64_t& gold) {
-    if (ISessionWindows* windows = GetSessionHost().GetWindows()) windows->ClearRepairPending();
+    if (CSessionHost& host = GetSessionHost(); host.HasWindows()) host.Windows().ClearRepairPending();
     CItemEntity* entity = FindItemEntity(tempUUID);
     if (!entity || !entity->GetItem()) return GS_FAILURE;
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(entity->GetItem()->GetItemID());

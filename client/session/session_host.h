@@ -72,8 +72,12 @@ public:
     /// Re-applies the costume over an avatar's appearance.
     virtual void UpdateCostume(CAvatarEntity* avatar) = 0;
 
-    /// The window manager, whose typed accessors reach the game windows; null without one.
-    virtual ISessionWindows* GetWindows() = 0;
+    /// A window manager stands behind the host: the application's, for the application's lifetime, or a
+    /// test's.
+    bool HasWindows() { return FindWindows() != nullptr; }
+    /// The window manager, whose typed accessors reach the game windows; asked without one, the program
+    /// ends saying so.
+    ISessionWindows& Windows();
 
     // The item windows above the session.
     /// The interface's hand, holding the item carried on the cursor; null without the interface.
@@ -129,6 +133,11 @@ public:
     virtual void OpenHelp() = 0;
     /// The in-game menu button shown pressed while the exit window is open.
     virtual void SetMenuButtonPressed(bool pressed) = 0;
+
+protected:
+    /// The window manager behind the host, or null while there is none; reached through HasWindows and
+    /// Windows.
+    virtual ISessionWindows* FindWindows() = 0;
 };
 
 /// The host the application's globals installed, or a test's.

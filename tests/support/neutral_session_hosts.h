@@ -46,7 +46,6 @@ public:
     void FreeAvatar(CAvatarEntity* /*avatar*/) override {}
     TAvatar* GetAvatarRecord(CAvatarEntity* /*avatar*/) override { return nullptr; }
     TPrivData* GetAvatarPrivData(CAvatarEntity* /*avatar*/) override { return nullptr; }
-    ISessionWindows* GetWindows() override { return m_pWindows; }
     GUIItem* GetHeldItem() override { return nullptr; }
     void UpdateCostume(CAvatarEntity* /*avatar*/) override {}
     int32_t GetActiveWeaponKind() override { return m_nWeaponKind; }
@@ -93,6 +92,9 @@ public:
     int32_t m_nWorldSwitch = 0;
     int32_t m_nSettingsSaved = 0;
     ISessionWindows* m_pWindows = nullptr;
+
+protected:
+    ISessionWindows* FindWindows() override { return m_pWindows; }
 };
 
 /// A client without windows: every operation does nothing, so a handler still applies its change to the

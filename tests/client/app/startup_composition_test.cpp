@@ -13,6 +13,7 @@
 #include "client/app/globals.h"
 #include "client/app/simple_engine.h"
 #include "client/session/game_client.h"
+#include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
@@ -94,6 +95,8 @@ TEST_F(StartupCompositionTest, TheApplicationBuildsItsGameScreenAndAskingWithout
         ASSERT_TRUE(app.HasGameScreen());
         EXPECT_EQ(&app.GameScreen(), services.engine);
         EXPECT_EQ(&app.GameFamilies(), &services.engine->GetMainGame().Families());
+        EXPECT_TRUE(GetSessionHost().HasWindows());
+        EXPECT_EQ(&GetSessionHost().Windows(), &services.engine->GetMainGame());
     }
     NoGameScreenServices services;
     CCorvane app(services);
@@ -110,6 +113,10 @@ TEST_F(StartupCompositionTest, TheApplicationBuildsItsGameScreenAndAskingWithout
     // No silent fallback: a step that needs the screen is a fault of the caller.
     EXPECT_DEATH(app.GameScreen(), "the game screen was asked for while the application had none");
     EXPECT_DEATH(app.GameFamilies(), "the game screen was asked for while the application had none");
+    // The session's way to the windows asks the same question of the application.
+    CSessionHost& session = GetSessionHost();
+    EXPECT_FALSE(session.HasWindows());
+    EXPECT_DEATH(session.Windows(), "the game windows were asked for before a window manager was installed");
 }
 
 // The start with a window checks first, so a composition that left a part out makes no window.

@@ -429,9 +429,13 @@ TEST(WindowFamiliesAccess, AreTheHostsWindowManagersAndAskingWithoutOneEndsThePr
     testsupport::NeutralSessionHost host;
     CScopedInstall<CSessionHost> hostScope(host);
     // No silent stand-in: the step that has nowhere to go is a fault of the start-up order.
+    EXPECT_FALSE(host.HasWindows());
     EXPECT_DEATH(GetWindowFamilies(), "game windows were asked for before a window manager was installed");
+    EXPECT_DEATH(host.Windows(), "game windows were asked for before a window manager was installed");
     SessionWindows windows;
     host.m_pWindows = &windows;
+    EXPECT_TRUE(host.HasWindows());
+    EXPECT_EQ(&host.Windows(), &windows);
     EXPECT_EQ(&GetWindowFamilies(), &windows.Families());
 }
 
