@@ -8,34 +8,32 @@
 #include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
 
-CChatBox* CAppChatHost::ChatBox() {
-    CCorvane& app = GetApp();
-    return app.HasGameScreen() ? &app.GameScreen().GetChatBox() : nullptr;
-}
-
 void CAppChatHost::AddChatMessage(int32_t type, const std::string& text, uint32_t colour,
                                   const std::string& nickname) {
-    if (CChatBox* box = ChatBox()) box->AddChatMessage(type, text, colour, nickname);
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        app.GameScreen().GetChatBox().AddChatMessage(type, text, colour, nickname);
 }
 
 std::string CAppChatHost::GetChatName(const std::string& nickname) {
-    if (CChatBox* box = ChatBox()) return box->GetChatName(nickname);
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        return app.GameScreen().GetChatBox().GetChatName(nickname);
     return GetAvatarPlateHost().IsGMNickname(nickname) ? "[GM]" + nickname : nickname;
 }
 
 void CAppChatHost::SetWhisperTarget(const std::string& nickname) {
-    if (CChatBox* box = ChatBox()) box->m_strLastWhisperPartner = nickname;
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        app.GameScreen().GetChatBox().m_strLastWhisperPartner = nickname;
 }
 
 // Without a scene there is no chat box to show a shout in, and nothing the player turned off.
 bool CAppChatHost::IsShoutAllowed() {
-    CChatBox* box = ChatBox();
-    return !box || box->m_Environment.shoutOn;
+    CCorvane& app = GetApp();
+    return !app.HasGameScreen() || app.GameScreen().GetChatBox().m_Environment.shoutOn;
 }
 
 bool CAppChatHost::IsBigShoutAllowed() {
-    CChatBox* box = ChatBox();
-    return !box || box->m_Environment.bigShoutOn;
+    CCorvane& app = GetApp();
+    return !app.HasGameScreen() || app.GameScreen().GetChatBox().m_Environment.bigShoutOn;
 }
 
 std::string CAppChatHost::GetServerName(int16_t serverID) {
@@ -63,7 +61,9 @@ void CAppChatHost::AddPingSample(int64_t ms) {
 }
 
 int32_t CAppChatHost::GetMessageAreaHeight() {
-    CChatBox* box = ChatBox();
+    CCorvane& app = GetApp();
+    if (!app.HasGameScreen()) return ScaleY(20.0f);
     // The tab bar above the message area is the chat box's too: the notices keep clear of it.
-    return box ? box->ListHeight() + box->HeaderHeight() : ScaleY(20.0f);
+    const CChatBox& box = app.GameScreen().GetChatBox();
+    return box.ListHeight() + box.HeaderHeight();
 }

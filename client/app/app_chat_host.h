@@ -25,8 +25,4 @@ public:
     void AddNotice(uint8_t kind, const std::string& text) override;
     void AddPingSample(int64_t ms) override;
     int32_t GetMessageAreaHeight() override;
-
-private:
-    /// The chat box of the scene engine; null before the engine exists.
-    static CChatBox* ChatBox();
 };

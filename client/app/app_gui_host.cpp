@@ -102,35 +102,24 @@ void CAppGUIHost::AnswerGuildQuestion(int32_t purpose, bool accept) {
     }
 }
 
-namespace {
-
-/// The window manager of the scene engine; null before the application built one.
-GUI_MainGame* MainGame() {
-    CCorvane& app = GetApp();
-    return app.HasGameScreen() ? &app.GameScreen().GetMainGame() : nullptr;
-}
-
-}  // namespace
-
 void CAppGUIHost::PushMenu(int32_t windowID) {
-    if (GUI_MainGame* main = MainGame()) main->MenuProc().PushMenu(windowID);
+    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameWindows().MenuProc().PushMenu(windowID);
 }
 
 void CAppGUIHost::PopMenu(int32_t windowID) {
-    if (GUI_MainGame* main = MainGame()) main->MenuProc().RemoveMenu(windowID);
+    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameWindows().MenuProc().RemoveMenu(windowID);
 }
 
 bool CAppGUIHost::IsWindowShown(int32_t windowID) {
-    GUI_MainGame* main = MainGame();
-    return main && main->IsShown(windowID);
+    CCorvane& app = GetApp();
+    return app.HasGameScreen() && app.GameWindows().IsShown(windowID);
 }
 
 bool CAppGUIHost::RouteEnteredLine(const std::string& line) {
     // Lines typed on the front-end screens (a password among them) never reach the game's windows.
     CCorvane& app = GetApp();
     if (app.m_nAppState < GAME_PLAY_STATE) return false;
-    GUI_MainGame* main = MainGame();
-    return main && main->RouteEnteredLine(line);
+    return app.HasGameScreen() && app.GameWindows().RouteEnteredLine(line);
 }
 
 int32_t CAppMouseMessageHost::AvatarState() {
@@ -146,15 +135,15 @@ void CAppMouseMessageHost::SetWorldPress(bool right) {
 }
 
 bool CAppMouseMessageHost::IsMouseOverChatBox() {
-    GUI_MainGame* main = MainGame();
-    if (!main || !main->IsShown(WINDOW_CHATBOX)) return false;
+    CCorvane& app = GetApp();
+    if (!app.HasGameScreen() || !app.GameWindows().IsShown(WINDOW_CHATBOX)) return false;
     const GUIState& s = GetGUIHost().State();
-    CGameWindow* chat = main->Window(WINDOW_CHATBOX);
+    CGameWindow* chat = app.GameWindows().Window(WINDOW_CHATBOX);
     return chat && chat->HitTest(s.mouseX, s.mouseY);
 }
 
 void CAppMouseMessageHost::SetChatInputOff() {
-    if (GUI_MainGame* main = MainGame()) main->ChatActions().SetChatInput(false);
+    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameWindows().ChatActions().SetChatInput(false);
 }
 
 CTextureBank* CAppGUIHost::FrontEndTextureBank() {

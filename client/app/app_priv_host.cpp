@@ -29,24 +29,23 @@ constexpr int32_t kSkillLearnedLine = 7;
 
 }  // namespace
 
-GUI_MainGame* CAppPrivHost::MainGame() {
-    CCorvane& app = GetApp();
-    return app.HasGameScreen() ? &app.GameScreen().GetMainGame() : nullptr;
-}
-
 bool CAppPrivHost::IsRunMode() {
-    GUI_MainGame* game = MainGame();
-    return game && game->Keyboard().IsRunMode();
+    CCorvane& app = GetApp();
+    return app.HasGameScreen() && app.GameWindows().Keyboard().IsRunMode();
 }
 
 void CAppPrivHost::CancelBarterQuestion() {
-    GUI_MainGame* game = MainGame();
-    if (game && game->QuestDlgBox().IsBarterRequest()) game->QuestDlgBox().CancelBarterRequest();
+    CCorvane& app = GetApp();
+    if (!app.HasGameScreen()) return;
+    CQuestDlgBox& question = app.GameWindows().QuestDlgBox();
+    if (question.IsBarterRequest()) question.CancelBarterRequest();
 }
 
 void CAppPrivHost::RestoreHeldItem() {
-    GUI_MainGame* game = MainGame();
-    if (game && game->Item().IsHolding()) game->Item().RestoreItem();
+    CCorvane& app = GetApp();
+    if (!app.HasGameScreen()) return;
+    GUIItem& hand = app.GameWindows().Item();
+    if (hand.IsHolding()) hand.RestoreItem();
 }
 
 void CAppPrivHost::OnPickupItem(int32_t itemID, const TItem& item) {
@@ -54,18 +53,19 @@ void CAppPrivHost::OnPickupItem(int32_t itemID, const TItem& item) {
     // A TempUUID already taken keeps its first entity, which the bag shows already.
     const bool taken = client.FindItemEntity(item.GetTempUUID()) != nullptr;
     if (!client.AddItemEntity(new TItem(item))) return;
-    GUI_MainGame* game = MainGame();
+    CCorvane& app = GetApp();
+    const bool screen = app.HasGameScreen();
     CItemEntity* entity = client.FindItemEntity(item.GetTempUUID());
-    if (game && !taken && entity && entity->GetItem())
-        game->Families().CarryBox().InsertItem(entity->GetItem());
+    if (screen && !taken && entity && entity->GetItem())
+        app.GameFamilies().CarryBox().InsertItem(entity->GetItem());
     if (const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID))
         GetSessionHost().AddInfoLine(0, privmsg::Text(146, t->m_strName), kPickupColour);
     else
         privmsg::Trace(platform::FormatText("Error!! temp_item NULL %d\n", itemID).c_str());
-    if (!game) return;
+    if (!screen) return;
     // The potion buttons show the bag's totals, which a picked-up potion changes.
-    game->Families().CarryBox().CountPotions();
-    game->Item().PlayItemSound(itemID);
+    app.GameFamilies().CarryBox().CountPotions();
+    app.GameWindows().Item().PlayItemSound(itemID);
 }
 
 void CAppPrivHost::OnPickupSkill(int32_t skillID, const TSkill& skill) {
@@ -74,7 +74,7 @@ void CAppPrivHost::OnPickupSkill(int32_t skillID, const TSkill& skill) {
     const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skillID);
     GetSessionHost().AddChatLine(kSkillLearnedLine, privmsg::Text(196, t ? t->m_strName : std::string()),
                                  kPickupColour, std::string());
-    if (GUI_MainGame* game = MainGame()) game->Item().PlayItemSound(skillID);
+    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameWindows().Item().PlayItemSound(skillID);
 }
 
 void CAppPrivHost::OnPickupDien(int32_t amount, uint64_t gold) {
@@ -100,17 +100,19 @@ void CAppPrivHost::ClearWorldParticles() {
 }
 
 void CAppPrivHost::ClearStoreRequests() {
-    if (GUI_MainGame* game = MainGame()) game->Families().Trade().ClearRequests();
+    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameWindows().Families().Trade().ClearRequests();
 }
 
 void CAppPrivHost::ClearSkillDropPending() {
-    if (GUI_MainGame* game = MainGame()) game->Families().SkillInventory().ClearDropPending();
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        app.GameWindows().Families().SkillInventory().ClearDropPending();
 }
 
 void CAppPrivHost::SetHiddenSkills(int32_t count) {
-    if (GUI_MainGame* game = MainGame()) game->Families().SkillInventory().SetHiddenSkills(count);
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        app.GameWindows().Families().SkillInventory().SetHiddenSkills(count);
 }
 
 void CAppPrivHost::PostHiddenItemErrors() {
-    if (GUI_MainGame* game = MainGame()) game->Drawer().PostHiddenItemErrors();
+    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameWindows().Drawer().PostHiddenItemErrors();
 }

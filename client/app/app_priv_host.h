@@ -25,5 +25,4 @@ public:
 
 private:
     /// Null outside the game scene.
-    static GUI_MainGame* MainGame();
 };

@@ -145,7 +145,7 @@ bool CAppSessionHost::SetChannelLoad(int16_t channelID, int16_t load) {
 }
 
 void CAppSessionHost::OpenHelp() {
-    if (GUI_MainGame* windows = MainGame()) windows->OpenWindow(WINDOW_HELPMSG);
+    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameWindows().OpenWindow(WINDOW_HELPMSG);
 }
 
 TPrivData* CAppSessionHost::GetAvatarPrivData(CAvatarEntity* avatar) {
@@ -153,17 +153,13 @@ TPrivData* CAppSessionHost::GetAvatarPrivData(CAvatarEntity* avatar) {
 }
 
 GUIItem* CAppSessionHost::GetHeldItem() {
-    GUI_MainGame* windows = MainGame();
-    return windows ? &windows->Item() : nullptr;
-}
-
-GUI_MainGame* CAppSessionHost::MainGame() {
     CCorvane& app = GetApp();
-    return app.HasGameScreen() ? &app.GameScreen().GetMainGame() : nullptr;
+    return app.HasGameScreen() ? &app.GameWindows().Item() : nullptr;
 }
 
 ISessionWindows* CAppSessionHost::FindWindows() {
-    return MainGame();
+    CCorvane& app = GetApp();
+    return app.HasGameScreen() ? &app.GameWindows() : nullptr;
 }
 
 void CAppSessionHost::PlaySoundAt(const std::string& name, float x, float y, float z) {
@@ -238,7 +234,8 @@ void CAppSessionHost::ClearParty() {
 }
 
 void CAppSessionHost::SetMenuButtonPressed(bool pressed) {
-    if (GUI_MainGame* windows = MainGame()) windows->ToolBar().SetMenuButtonPressed(pressed);
+    if (CCorvane& app = GetApp(); app.HasGameScreen())
+        app.GameWindows().ToolBar().SetMenuButtonPressed(pressed);
 }
 
 void CAppSessionHost::ClearItemBuffs() {

@@ -60,9 +60,7 @@ public:
     void SetMenuButtonPressed(bool pressed) override;
 
 private:
+    /// The game screen's window manager of the application of the moment. Asked at each call rather than
+    /// kept: the host outlives every application a test makes.
     ISessionWindows* FindWindows() override;
-    /// The window manager of the application of the moment, typed as the application builds it; null
-    /// outside the application's lifetime. Asked at each call rather than kept: the host outlives
-    /// every application a test makes.
-    static GUI_MainGame* MainGame();
 };

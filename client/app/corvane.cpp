@@ -57,8 +57,8 @@ CCorvane::CCorvane(CAppServices& services) : m_pServices(&services) {
 }
 
 std::vector<std::string> CCorvane::Missing() {
-    std::vector<std::string> missing = m_SimpleEngine ? m_SimpleEngine->GetMainGame().Missing()
-                                                      : std::vector<std::string>{"the scene engine"};
+    std::vector<std::string> missing =
+        HasGameScreen() ? GameWindows().Missing() : std::vector<std::string>{"the scene engine"};
     if (!GetGameClient().HasQuestEngine()) missing.emplace_back("the quest engine");
     return missing;
 }

@@ -103,7 +103,9 @@ public:
     /// The game screen; asked without one, the program ends saying so.
     CSimpleEngine& GameScreen() const;
     /// The window families of the game screen's window manager; the same ending without a game screen.
-    CWindowFamilies& GameFamilies() { return GameScreen().GetMainGame().Families(); }
+    CWindowFamilies& GameFamilies() const { return GameWindows().Families(); }
+    /// The game screen's window manager; the same ending without a game screen.
+    GUI_MainGame& GameWindows() const { return GameScreen().GetMainGame(); }
     /// The skill book's skill in use; null without a game screen.
     CSkillEntity* UseSkillEntity() {
         return HasGameScreen() ? GameFamilies().SkillInventory().GetUseSkillEntity() : nullptr;

@@ -110,7 +110,7 @@ void CCorvane::Frame() {
         BeginOrtho2D(false);
         if (m_nAppState != GAME_PLAY_STATE) {
             if (box.IsShow()) box.OnDraw();
-            CQuestDlgBox& question = m_SimpleEngine->GetQuestDlgBox();
+            CQuestDlgBox& question = GameScreen().GetQuestDlgBox();
             if (question.IsShow()) question.OnDraw();
         }
         m_pMouse->Draw(m_nMouseX, m_nMouseY);
@@ -185,7 +185,7 @@ void CCorvane::RunGameLoading() {
         m_bGameLoadingStarted = false;
         ReleaseWorldTextures();
         GetGameData().OnWorldLoaded();
-        m_SimpleEngine->StartScene();
+        GameScreen().StartScene();
         m_nAppState = GAME_ENTER_SESSION;
     }
     m_KeyState.ClearMessages();

@@ -62,7 +62,7 @@ void MoveOnGround(CDRVector& v, float dt) {
 }  // namespace
 
 void CCorvane::ShowDisconnectNotice() {
-    CQuestDlgBox& question = m_SimpleEngine->GetQuestDlgBox();
+    CQuestDlgBox& question = GameScreen().GetQuestDlgBox();
     if (question.GetPurpose() != CQuestDlgBox::kDisconnect && !GetErrorMsgWnd().IsCriticalMsg())
         question.OpenDlg(LoadTextStringCopy(231), 1, CQuestDlgBox::kDisconnect);
     SetExitFlag();
@@ -76,7 +76,7 @@ void CCorvane::ReportRefusedPortal(const CTrigger& portal) {
     else
         text = platform::FormatText("You must be at least level %d to use this portal.", minLevel);
     GetErrorMsgWnd().ShowText(text, 1);
-    m_SimpleEngine->GetChatBox().AddChatMessage(7, text, ChatColour(255, 0, 0, 255), "");
+    GameScreen().GetChatBox().AddChatMessage(7, text, ChatColour(255, 0, 0, 255), "");
 }
 
 void CCorvane::OnInGame() {
@@ -84,7 +84,7 @@ void CCorvane::OnInGame() {
     client.ProcessQueuedMessageFromServer();
     if (!client.GetClientSession()) return;
     client.GetClientSession()->EndDispatchPass();
-    m_SimpleEngine->UpdatePicking();
+    GameScreen().UpdatePicking();
 
     CAvatarEntity* me = client.GetMyAvatarEntity();
     CAvtMySM* sm = client.GetMyAvatarSM();
@@ -144,14 +144,14 @@ void CCorvane::OnInGame() {
 
     MoveOwnAvatar();
 
-    m_SimpleEngine->AdvanceAnimations();
-    m_SimpleEngine->UpdateStateMachines();
-    m_SimpleEngine->RenderWorld();
-    m_SimpleEngine->ProcessClick();
+    GameScreen().AdvanceAnimations();
+    GameScreen().UpdateStateMachines();
+    GameScreen().RenderWorld();
+    GameScreen().ProcessClick();
 
     CFrameSkip& avatarUpdate = GetFrameSkip(2);
     avatarUpdate.SetRate(GetFrame().m_fFPS);
-    if (avatarUpdate.Update(dt) && client.GetClientSession()) m_SimpleEngine->UpdateAvatars();
+    if (avatarUpdate.Update(dt) && client.GetClientSession()) GameScreen().UpdateAvatars();
 }
 
 void CCorvane::MoveOwnAvatar() {
@@ -279,7 +279,7 @@ void CCorvane::OnWarpPlaceAvatar() {
     m_bWarpFlag = 0;
     if (me && me->GetAniState() != 11001) {
         if (CAvtMySM* sm = client.GetMyAvatarSM()) sm->ChangeConcept(me, 1000);
-        m_SimpleEngine->RefreshInventory();
+        GameScreen().RefreshInventory();
     }
     m_nAppState = GAME_PLAY_STATE;
 }
