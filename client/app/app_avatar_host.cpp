@@ -201,8 +201,8 @@ int32_t CAppAvatarHost::PlaySoundIndex(int32_t index, bool loop, float x, float 
 }
 
 void CAppAvatarHost::DecWeaponDurability() {
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        app.GameScreen().GetMainGame().Item().DecWeaponDurability();
+    CCorvane& app = GetApp();
+    app.GameScreen().GetMainGame().Item().DecWeaponDurability();
 }
 
 void CAppAvatarHost::StartEmitterAt(int32_t emitterID, float x, float y, float z) {
@@ -217,7 +217,7 @@ void CAppAvatarHost::StartEmitterAt(int32_t emitterID, float x, float y, float z
 
 void CAppAvatarHost::ResetKeyboard() {
     CCorvane& app = GetApp();
-    if (app.HasGameScreen()) app.GameScreen().GetMainGame().Keyboard().Init();
+    app.GameScreen().GetMainGame().Keyboard().Init();
 }
 
 bool CAppAvatarHost::HasUseSkillEntity() {
@@ -234,51 +234,51 @@ void CAppAvatarHost::ResetUseSkillCharge() {
 }
 
 void CAppAvatarHost::SetLastPvpTime() {
-    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameFamilies().PlayerKill().SetLastPvpTime();
+    CCorvane& app = GetApp();
+    app.GameFamilies().PlayerKill().SetLastPvpTime();
 }
 
 bool CAppAvatarHost::IsPartyMember(uint32_t avatarID) {
     CCorvane& app = GetApp();
-    return app.HasGameScreen() && app.GameFamilies().Party().IfMyPartyMember(static_cast<int32_t>(avatarID));
+    return app.GameFamilies().Party().IfMyPartyMember(static_cast<int32_t>(avatarID));
 }
 
 bool CAppAvatarHost::IsDuelOpponent(uint32_t avatarID) {
     CCorvane& app = GetApp();
-    return app.HasGameScreen() && app.GameFamilies().PkInterface().IsOpponent(static_cast<int32_t>(avatarID));
+    return app.GameFamilies().PkInterface().IsOpponent(static_cast<int32_t>(avatarID));
 }
 
 void CAppAvatarHost::DrawPartyHPBar(uint32_t avatarID) {
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        app.GameFamilies().Party().DrawMemberHPBar(static_cast<int32_t>(avatarID));
+    CCorvane& app = GetApp();
+    app.GameFamilies().Party().DrawMemberHPBar(static_cast<int32_t>(avatarID));
 }
 
 void CAppAvatarHost::DrawDuelHPBar(uint32_t avatarID) {
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        app.GameFamilies().PkInterface().DrawDuelHPBar(static_cast<int32_t>(avatarID));
+    CCorvane& app = GetApp();
+    app.GameFamilies().PkInterface().DrawDuelHPBar(static_cast<int32_t>(avatarID));
 }
 
 int32_t CAppAvatarHost::GetActiveWeaponItem() {
     CCorvane& app = GetApp();
-    return app.HasGameScreen() ? app.GameFamilies().Inventory().GetActiveWeaponItemID() : 0;
+    return app.GameFamilies().Inventory().GetActiveWeaponItemID();
 }
 
 int32_t CAppAvatarHost::GetActiveWeaponKind() {
     CCorvane& app = GetApp();
-    return app.HasGameScreen() ? app.GameFamilies().Inventory().GetActiveWeaponKind() : 0;
+    return app.GameFamilies().Inventory().GetActiveWeaponKind();
 }
 
 int32_t CAppAvatarHost::GetEquipmentOptionID(int32_t equipIndex) {
     CCorvane& app = GetApp();
-    const TItem* item =
-        app.HasGameScreen() ? app.GameFamilies().Inventory().GetEquipItem(equipIndex) : nullptr;
+    const TItem* item = app.GameFamilies().Inventory().GetEquipItem(equipIndex);
     return item ? item->GetItemOptionID() : 0;
 }
 
 void CAppAvatarHost::GetBonusCellItems(int32_t six[6], int32_t two[2]) {
     for (int i = 0; i < 6; ++i) six[i] = 0;
     two[0] = two[1] = 0;
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        app.GameFamilies().Inventory().GetBonusCellItems(six, two);
+    CCorvane& app = GetApp();
+    app.GameFamilies().Inventory().GetBonusCellItems(six, two);
 }
 
 void CAppAvatarHost::ClearAttackStarted() {

@@ -128,7 +128,7 @@ public:
         CCorvane& app = GetApp();
         app.m_bBankBalanceLoaded = true;
         app.m_nHiddenWarehouseItems = hiddenItems;
-        if (app.HasGameScreen()) app.GameFamilies().WareHouse().SetHiddenItemCount(hiddenItems);
+        app.GameFamilies().WareHouse().SetHiddenItemCount(hiddenItems);
     }
     bool IsForbiddenName(const std::string& name) override {
         return GetApp().GameScreen().GetChatBox().WordFilter().IsForbidden(name);

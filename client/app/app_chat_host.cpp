@@ -5,35 +5,33 @@
 #include "client/gui/gui_host.h"
 #include "client/gui/text_render.h"
 #include "client/windows/community/chat_box.h"
-#include "client/world/avatar_host.h"
 #include "client/world/game_data.h"
 
 void CAppChatHost::AddChatMessage(int32_t type, const std::string& text, uint32_t colour,
                                   const std::string& nickname) {
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        app.GameScreen().GetChatBox().AddChatMessage(type, text, colour, nickname);
+    CCorvane& app = GetApp();
+    app.GameScreen().GetChatBox().AddChatMessage(type, text, colour, nickname);
 }
 
 std::string CAppChatHost::GetChatName(const std::string& nickname) {
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        return app.GameScreen().GetChatBox().GetChatName(nickname);
-    return GetAvatarPlateHost().IsGMNickname(nickname) ? "[GM]" + nickname : nickname;
+    CCorvane& app = GetApp();
+    return app.GameScreen().GetChatBox().GetChatName(nickname);
 }
 
 void CAppChatHost::SetWhisperTarget(const std::string& nickname) {
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        app.GameScreen().GetChatBox().m_strLastWhisperPartner = nickname;
+    CCorvane& app = GetApp();
+    app.GameScreen().GetChatBox().m_strLastWhisperPartner = nickname;
 }
 
 // Without a scene there is no chat box to show a shout in, and nothing the player turned off.
 bool CAppChatHost::IsShoutAllowed() {
     CCorvane& app = GetApp();
-    return !app.HasGameScreen() || app.GameScreen().GetChatBox().m_Environment.shoutOn;
+    return app.GameScreen().GetChatBox().m_Environment.shoutOn;
 }
 
 bool CAppChatHost::IsBigShoutAllowed() {
     CCorvane& app = GetApp();
-    return !app.HasGameScreen() || app.GameScreen().GetChatBox().m_Environment.bigShoutOn;
+    return app.GameScreen().GetChatBox().m_Environment.bigShoutOn;
 }
 
 std::string CAppChatHost::GetServerName(int16_t serverID) {
@@ -52,7 +50,7 @@ const CEventNotice* CAppChatHost::FindEventNotice(int16_t noticeID) {
 
 void CAppChatHost::AddNotice(uint8_t kind, const std::string& text) {
     CCorvane& app = GetApp();
-    if (app.HasGameScreen()) app.GameScreen().GetNoticeWnd().AddNotice(kind, text);
+    app.GameScreen().GetNoticeWnd().AddNotice(kind, text);
 }
 
 void CAppChatHost::AddPingSample(int64_t ms) {
@@ -62,7 +60,6 @@ void CAppChatHost::AddPingSample(int64_t ms) {
 
 int32_t CAppChatHost::GetMessageAreaHeight() {
     CCorvane& app = GetApp();
-    if (!app.HasGameScreen()) return ScaleY(20.0f);
     // The tab bar above the message area is the chat box's too: the notices keep clear of it.
     const CChatBox& box = app.GameScreen().GetChatBox();
     return box.ListHeight() + box.HeaderHeight();

@@ -103,23 +103,25 @@ void CAppGUIHost::AnswerGuildQuestion(int32_t purpose, bool accept) {
 }
 
 void CAppGUIHost::PushMenu(int32_t windowID) {
-    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameWindows().MenuProc().PushMenu(windowID);
+    CCorvane& app = GetApp();
+    app.GameWindows().MenuProc().PushMenu(windowID);
 }
 
 void CAppGUIHost::PopMenu(int32_t windowID) {
-    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameWindows().MenuProc().RemoveMenu(windowID);
+    CCorvane& app = GetApp();
+    app.GameWindows().MenuProc().RemoveMenu(windowID);
 }
 
 bool CAppGUIHost::IsWindowShown(int32_t windowID) {
     CCorvane& app = GetApp();
-    return app.HasGameScreen() && app.GameWindows().IsShown(windowID);
+    return app.GameWindows().IsShown(windowID);
 }
 
 bool CAppGUIHost::RouteEnteredLine(const std::string& line) {
     // Lines typed on the front-end screens (a password among them) never reach the game's windows.
     CCorvane& app = GetApp();
     if (app.m_nAppState < GAME_PLAY_STATE) return false;
-    return app.HasGameScreen() && app.GameWindows().RouteEnteredLine(line);
+    return app.GameWindows().RouteEnteredLine(line);
 }
 
 int32_t CAppMouseMessageHost::AvatarState() {
@@ -129,21 +131,21 @@ int32_t CAppMouseMessageHost::AvatarState() {
 
 void CAppMouseMessageHost::SetWorldPress(bool right) {
     CCorvane& app = GetApp();
-    if (!app.HasGameScreen()) return;
     CSimpleEngine& screen = app.GameScreen();
     (right ? screen.m_bWorldRPress : screen.m_bWorldLPress) = 1;
 }
 
 bool CAppMouseMessageHost::IsMouseOverChatBox() {
     CCorvane& app = GetApp();
-    if (!app.HasGameScreen() || !app.GameWindows().IsShown(WINDOW_CHATBOX)) return false;
+    if (!app.GameWindows().IsShown(WINDOW_CHATBOX)) return false;
     const GUIState& s = GetGUIHost().State();
     CGameWindow* chat = app.GameWindows().Window(WINDOW_CHATBOX);
     return chat && chat->HitTest(s.mouseX, s.mouseY);
 }
 
 void CAppMouseMessageHost::SetChatInputOff() {
-    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameWindows().ChatActions().SetChatInput(false);
+    CCorvane& app = GetApp();
+    app.GameWindows().ChatActions().SetChatInput(false);
 }
 
 CTextureBank* CAppGUIHost::FrontEndTextureBank() {

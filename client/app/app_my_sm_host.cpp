@@ -40,19 +40,18 @@ CWorldItemEntity* CAppMySMHost::FindWorldItem(uint32_t id) {
 void CAppMySMHost::PickupWorldItem(int32_t id) {
     CWorldItemEntity* item = FindWorldItem(static_cast<uint32_t>(id));
     CCorvane& app = GetApp();
-    if (!item || !app.HasGameScreen()) return;
+    if (!item) return;
     // The hand refuses while it holds something and checks the room in the carry box or the skill book.
     app.GameScreen().GetMainGame().Item().PickupWorldItem(item->GetItemID(), id);
 }
 
 void CAppMySMHost::CloseAllWindows() {
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        app.GameScreen().GetMainGame().Keyboard().CloseAllWindows();
+    CCorvane& app = GetApp();
+    app.GameScreen().GetMainGame().Keyboard().CloseAllWindows();
 }
 
 int32_t CAppMySMHost::TakePendingWeapon() {
     CCorvane& app = GetApp();
-    if (!app.HasGameScreen()) return -1;
     GUI_Keyboard& keyboard = app.GameScreen().GetMainGame().Keyboard();
     const int32_t kind = keyboard.PendingWeapon();
     keyboard.ClearWeaponChange();

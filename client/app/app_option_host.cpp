@@ -50,12 +50,13 @@ void CAppOptionHost::ChangePPK(bool on) {
 }
 
 void CAppOptionHost::RebuildInfoBox() {
-    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameScreen().GetInfoBox().Rebuild();
+    CCorvane& app = GetApp();
+    app.GameScreen().GetInfoBox().Rebuild();
 }
 
 void CAppOptionHost::SetOptionButtonPressed(bool pressed) {
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        app.GameScreen().GetMainGame().ToolBar().SetOptionButtonPressed(pressed);
+    CCorvane& app = GetApp();
+    app.GameScreen().GetMainGame().ToolBar().SetOptionButtonPressed(pressed);
 }
 
 std::vector<platform::DisplayMode> CAppOptionHost::DisplayModes() {
@@ -64,7 +65,7 @@ std::vector<platform::DisplayMode> CAppOptionHost::DisplayModes() {
 
 bool CAppOptionHost::IsExitWindowShown() {
     CCorvane& app = GetApp();
-    return app.HasGameScreen() && app.GameScreen().GetMainGame().IsShown(WINDOW_EXIT);
+    return app.GameScreen().GetMainGame().IsShown(WINDOW_EXIT);
 }
 
 COptionDisplay* CAppOptionHost::Display() {
@@ -81,7 +82,6 @@ void CAppOptionHost::AfterDisplaySwitch() {
     CCorvane& app = GetApp();
     app.ReInitGL();
     app.Resize();
-    if (!app.HasGameScreen()) return;
     CSimpleEngine& screen = app.GameScreen();
     screen.GetMainGame().RebuildLayout();
     screen.GetNoticeWnd().ResetLayout();

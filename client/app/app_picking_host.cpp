@@ -114,25 +114,24 @@ void CAppPickingHost::PlayEffectSound(const std::string& name) {
 }
 
 void CAppPickingHost::AddInfoLine(const std::string& text, const std::array<uint8_t, 4>& rgba) {
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        app.GameScreen().GetMainGame().HotKeyActions().AddSystemMessage(text, rgba);
+    CCorvane& app = GetApp();
+    app.GameScreen().GetMainGame().HotKeyActions().AddSystemMessage(text, rgba);
 }
 
 void CAppPickingHost::AddChatLine(int32_t chatType, const std::string& text,
                                   const std::array<uint8_t, 4>& rgba) {
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        app.GameScreen().GetChatBox().AddChatMessage(chatType, text,
-                                                     ChatColour(rgba[0], rgba[1], rgba[2], rgba[3]), "");
+    CCorvane& app = GetApp();
+    app.GameScreen().GetChatBox().AddChatMessage(chatType, text,
+                                                 ChatColour(rgba[0], rgba[1], rgba[2], rgba[3]), "");
 }
 
 bool CAppPickingHost::IsAvatarActionsShown() {
     CCorvane& app = GetApp();
-    return app.HasGameScreen() && app.GameScreen().GetMainGame().IsShown(WINDOW_AVATARRELATION);
+    return app.GameScreen().GetMainGame().IsShown(WINDOW_AVATARRELATION);
 }
 
 void CAppPickingHost::OpenAvatarActions(uint32_t id) {
     CCorvane& app = GetApp();
-    if (!app.HasGameScreen()) return;
     IAvatarRelaction& menu = app.GameFamilies().AvatarRelaction();
     menu.SetTargetAvatar(static_cast<int32_t>(id));
     menu.Open();
@@ -142,25 +141,25 @@ void CAppPickingHost::OpenAvatarActions(uint32_t id) {
 
 void CAppPickingHost::CloseOtherStore() {
     CCorvane& app = GetApp();
-    if (!app.HasGameScreen()) return;
     IOtherPrivateStore& store = app.GameFamilies().OtherPrivateStore();
     if (store.IsShow()) store.Close(true);
 }
 
 void CAppPickingHost::OpenOtherStore(uint32_t avatarID) {
     CCorvane& app = GetApp();
-    if (!app.HasGameScreen()) return;
     IOtherPrivateStore& store = app.GameFamilies().OtherPrivateStore();
     store.RequestCatalogue(static_cast<int32_t>(avatarID));
     store.Show();
 }
 
 void CAppPickingHost::OpenNpcService(int32_t npcTemplateID) {
-    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameFamilies().NpcInterface().Open(npcTemplateID);
+    CCorvane& app = GetApp();
+    app.GameFamilies().NpcInterface().Open(npcTemplateID);
 }
 
 void CAppPickingHost::CloseClickPopups() {
-    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameScreen().GetMainGame().CanRClickWorld();
+    CCorvane& app = GetApp();
+    app.GameScreen().GetMainGame().CanRClickWorld();
 }
 
 void CAppPickingHost::RequestPickup(int32_t objectID, bool /*skill*/) {
@@ -168,7 +167,7 @@ void CAppPickingHost::RequestPickup(int32_t objectID, bool /*skill*/) {
     CWorldItemEntity* item =
         session ? session->FindWorldItemEntity(static_cast<uint32_t>(objectID)) : nullptr;
     CCorvane& app = GetApp();
-    if (!item || !app.HasGameScreen()) return;
+    if (!item) return;
     // The hand checks the room for it and sends the request.
     app.GameScreen().GetMainGame().Item().PickupWorldItem(item->GetItemID(), objectID);
 }
@@ -208,13 +207,12 @@ bool CAppPickingHost::HasUseSkillEntity() {
 
 bool CAppPickingHost::IsBasicAttack() {
     CCorvane& app = GetApp();
-    return !app.HasGameScreen() ||
-           app.GameFamilies().SkillInventory().GetUseSkillID() % kBasicAttackStep == 0;
+    return app.GameFamilies().SkillInventory().GetUseSkillID() % kBasicAttackStep == 0;
 }
 
 bool CAppPickingHost::CheckUseSkillMP() {
     CCorvane& app = GetApp();
-    return app.HasGameScreen() && app.GameFamilies().SkillInventory().CheckUseSkillMP();
+    return app.GameFamilies().SkillInventory().CheckUseSkillMP();
 }
 
 bool CAppPickingHost::IsUseSkillCharged() {
@@ -224,17 +222,16 @@ bool CAppPickingHost::IsUseSkillCharged() {
 
 bool CAppPickingHost::IsPartyMember(uint32_t id) {
     CCorvane& app = GetApp();
-    return app.HasGameScreen() && app.GameFamilies().Party().IfMyPartyMember(static_cast<int32_t>(id));
+    return app.GameFamilies().Party().IfMyPartyMember(static_cast<int32_t>(id));
 }
 
 bool CAppPickingHost::IsDuelOpponent(uint32_t id) {
     CCorvane& app = GetApp();
-    return app.HasGameScreen() && app.GameFamilies().PkInterface().IsOpponent(static_cast<int32_t>(id));
+    return app.GameFamilies().PkInterface().IsOpponent(static_cast<int32_t>(id));
 }
 
 bool CAppPickingHost::HasRoomFor(int32_t templateID) {
     CCorvane& app = GetApp();
-    if (!app.HasGameScreen()) return false;
     CWindowFamilies& f = app.GameFamilies();
     if (CWorldItemEntity::IsSkillID(templateID)) return f.SkillInventory().GetSkillPage(templateID) >= 0;
     ICarryBox& carry = f.CarryBox();
@@ -243,8 +240,8 @@ bool CAppPickingHost::HasRoomFor(int32_t templateID) {
 }
 
 void CAppPickingHost::ShowErrorText(int32_t textID) {
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        app.GameScreen().GetMainGame().ErrorBox().Show(textID, 0);
+    CCorvane& app = GetApp();
+    app.GameScreen().GetMainGame().ErrorBox().Show(textID, 0);
 }
 
 void CAppPickingHost::NetTrace(const char*) {

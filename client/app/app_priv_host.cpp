@@ -31,19 +31,17 @@ constexpr int32_t kSkillLearnedLine = 7;
 
 bool CAppPrivHost::IsRunMode() {
     CCorvane& app = GetApp();
-    return app.HasGameScreen() && app.GameWindows().Keyboard().IsRunMode();
+    return app.GameWindows().Keyboard().IsRunMode();
 }
 
 void CAppPrivHost::CancelBarterQuestion() {
     CCorvane& app = GetApp();
-    if (!app.HasGameScreen()) return;
     CQuestDlgBox& question = app.GameWindows().QuestDlgBox();
     if (question.IsBarterRequest()) question.CancelBarterRequest();
 }
 
 void CAppPrivHost::RestoreHeldItem() {
     CCorvane& app = GetApp();
-    if (!app.HasGameScreen()) return;
     GUIItem& hand = app.GameWindows().Item();
     if (hand.IsHolding()) hand.RestoreItem();
 }
@@ -54,15 +52,12 @@ void CAppPrivHost::OnPickupItem(int32_t itemID, const TItem& item) {
     const bool taken = client.FindItemEntity(item.GetTempUUID()) != nullptr;
     if (!client.AddItemEntity(new TItem(item))) return;
     CCorvane& app = GetApp();
-    const bool screen = app.HasGameScreen();
     CItemEntity* entity = client.FindItemEntity(item.GetTempUUID());
-    if (screen && !taken && entity && entity->GetItem())
-        app.GameFamilies().CarryBox().InsertItem(entity->GetItem());
+    if (!taken && entity && entity->GetItem()) app.GameFamilies().CarryBox().InsertItem(entity->GetItem());
     if (const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID))
         GetSessionHost().AddInfoLine(0, privmsg::Text(146, t->m_strName), kPickupColour);
     else
         privmsg::Trace(platform::FormatText("Error!! temp_item NULL %d\n", itemID).c_str());
-    if (!screen) return;
     // The potion buttons show the bag's totals, which a picked-up potion changes.
     app.GameFamilies().CarryBox().CountPotions();
     app.GameWindows().Item().PlayItemSound(itemID);
@@ -74,7 +69,8 @@ void CAppPrivHost::OnPickupSkill(int32_t skillID, const TSkill& skill) {
     const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skillID);
     GetSessionHost().AddChatLine(kSkillLearnedLine, privmsg::Text(196, t ? t->m_strName : std::string()),
                                  kPickupColour, std::string());
-    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameWindows().Item().PlayItemSound(skillID);
+    CCorvane& app = GetApp();
+    app.GameWindows().Item().PlayItemSound(skillID);
 }
 
 void CAppPrivHost::OnPickupDien(int32_t amount, uint64_t gold) {
@@ -100,19 +96,21 @@ void CAppPrivHost::ClearWorldParticles() {
 }
 
 void CAppPrivHost::ClearStoreRequests() {
-    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameWindows().Families().Trade().ClearRequests();
+    CCorvane& app = GetApp();
+    app.GameWindows().Families().Trade().ClearRequests();
 }
 
 void CAppPrivHost::ClearSkillDropPending() {
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        app.GameWindows().Families().SkillInventory().ClearDropPending();
+    CCorvane& app = GetApp();
+    app.GameWindows().Families().SkillInventory().ClearDropPending();
 }
 
 void CAppPrivHost::SetHiddenSkills(int32_t count) {
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        app.GameWindows().Families().SkillInventory().SetHiddenSkills(count);
+    CCorvane& app = GetApp();
+    app.GameWindows().Families().SkillInventory().SetHiddenSkills(count);
 }
 
 void CAppPrivHost::PostHiddenItemErrors() {
-    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameWindows().Drawer().PostHiddenItemErrors();
+    CCorvane& app = GetApp();
+    app.GameWindows().Drawer().PostHiddenItemErrors();
 }

@@ -45,15 +45,13 @@ void CAppSessionHost::SetExitFlag() {
 
 bool CAppSessionHost::IsQuestionOpen(int32_t purpose) {
     CCorvane& app = GetApp();
-    if (!app.HasGameScreen()) return false;
     const CQuestDlgBox& question = app.GameScreen().GetQuestDlgBox();
     return question.IsShow() && question.GetPurpose() == purpose;
 }
 
 void CAppSessionHost::OpenQuestion(int32_t textID, int32_t mode, int32_t purpose) {
     CCorvane& app = GetApp();
-    if (app.HasGameScreen())
-        app.GameScreen().GetQuestDlgBox().OpenDlg(LoadTextStringCopy(textID), mode, purpose);
+    app.GameScreen().GetQuestDlgBox().OpenDlg(LoadTextStringCopy(textID), mode, purpose);
 }
 
 void CAppSessionHost::ArmWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) {
@@ -76,12 +74,11 @@ void CAppSessionHost::StopEffectSounds() {
 void CAppSessionHost::AddChatLine(int32_t type, const std::string& text, uint32_t colour,
                                   const std::string& speaker) {
     CCorvane& app = GetApp();
-    if (app.HasGameScreen()) app.GameScreen().GetChatBox().AddChatMessage(type, text, colour, speaker);
+    app.GameScreen().GetChatBox().AddChatMessage(type, text, colour, speaker);
 }
 
 void CAppSessionHost::AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) {
     CCorvane& app = GetApp();
-    if (!app.HasGameScreen()) return;
     const uint8_t rgba[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                              static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
     // A handler without a colour of its own passes 0; the list then uses its default for the kind.
@@ -145,7 +142,8 @@ bool CAppSessionHost::SetChannelLoad(int16_t channelID, int16_t load) {
 }
 
 void CAppSessionHost::OpenHelp() {
-    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameWindows().OpenWindow(WINDOW_HELPMSG);
+    CCorvane& app = GetApp();
+    app.GameWindows().OpenWindow(WINDOW_HELPMSG);
 }
 
 TPrivData* CAppSessionHost::GetAvatarPrivData(CAvatarEntity* avatar) {
@@ -154,12 +152,12 @@ TPrivData* CAppSessionHost::GetAvatarPrivData(CAvatarEntity* avatar) {
 
 GUIItem* CAppSessionHost::GetHeldItem() {
     CCorvane& app = GetApp();
-    return app.HasGameScreen() ? &app.GameWindows().Item() : nullptr;
+    return &app.GameWindows().Item();
 }
 
 ISessionWindows* CAppSessionHost::FindWindows() {
     CCorvane& app = GetApp();
-    return app.HasGameScreen() ? &app.GameWindows() : nullptr;
+    return &app.GameWindows();
 }
 
 void CAppSessionHost::PlaySoundAt(const std::string& name, float x, float y, float z) {
@@ -234,8 +232,8 @@ void CAppSessionHost::ClearParty() {
 }
 
 void CAppSessionHost::SetMenuButtonPressed(bool pressed) {
-    if (CCorvane& app = GetApp(); app.HasGameScreen())
-        app.GameWindows().ToolBar().SetMenuButtonPressed(pressed);
+    CCorvane& app = GetApp();
+    app.GameWindows().ToolBar().SetMenuButtonPressed(pressed);
 }
 
 void CAppSessionHost::ClearItemBuffs() {

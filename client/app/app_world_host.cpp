@@ -46,11 +46,9 @@ CTexture* CAppMapServices::GetEffectTexture(const std::string& name) {
 }
 
 void CAppMapServices::GetCamera(float eye[3], float lookAt[3]) {
-    // Before the scene engine exists the camera stands at the origin.
     const CCorvane& app = GetApp();
-    const bool screen = app.HasGameScreen();
-    const OPENGLVECTOR3 e = screen ? app.GameScreen().m_vEye : OPENGLVECTOR3{};
-    const OPENGLVECTOR3 l = screen ? app.GameScreen().m_vLookAt : OPENGLVECTOR3{};
+    const OPENGLVECTOR3 e = app.GameScreen().m_vEye;
+    const OPENGLVECTOR3 l = app.GameScreen().m_vLookAt;
     eye[0] = e.x, eye[1] = e.y, eye[2] = e.z;
     lookAt[0] = l.x, lookAt[1] = l.y, lookAt[2] = l.z;
 }
@@ -69,13 +67,14 @@ int CAppGameDataLoader::GetEnterWorldID() {
 }
 
 void CAppGameDataLoader::OnWorldLoaded() {
-    if (CCorvane& app = GetApp(); app.HasGameScreen()) app.GameScreen().SnapCameraTarget();
+    CCorvane& app = GetApp();
+    app.GameScreen().SnapCameraTarget();
 }
 
 float CAppGameDataLoader::GetCameraDistance() {
     const CCorvane& app = GetApp();
     // Without a scene yet, the distance a scene starts with.
-    return app.HasGameScreen() ? app.GameScreen().m_fCameraDist : CSimpleEngine::kStartDistance;
+    return app.GameScreen().m_fCameraDist;
 }
 
 void RouteFontLogToRingLog() {

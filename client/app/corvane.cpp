@@ -39,37 +39,40 @@ void TerminateProcess(int exitCode) {
     std::exit(exitCode);
 }
 
-CCorvane::CCorvane(CAppServices& services) : m_pServices(&services) {
-    CAppServices& s = *m_pServices;
-    m_LogoTex = s.CreateTexture();
-    m_pLoadManager = s.CreateLoadManager();
-    m_pMouse = s.CreateMouse();
-    m_KeyState.Reset();
-    m_pScreenShot = s.CreateTexture();
-    m_WorldTex[0] = s.CreateTexture();
-    m_WorldTex[1] = s.CreateTexture();
-    m_pSelServer = s.CreateSelServer();
-    m_SimpleEngine = s.CreateSimpleEngine();
-    m_pTextRender = s.CreateTextRender();
+namespace {
 
+// Every host reaches the game screen without asking: services that make none are the program's own fault,
+// caught before anything can reach for it.
+std::unique_ptr<CSimpleEngine> RequireGameScreen(std::unique_ptr<CSimpleEngine> screen) {
+    if (!screen) {
+        std::fprintf(stderr, "the services made no game screen for the application\n");
+        std::abort();
+    }
+    return screen;
+}
+
+}  // namespace
+
+// The services are asked in the members' order.
+CCorvane::CCorvane(CAppServices& services)
+    : m_pServices(&services),
+      m_LogoTex(services.CreateTexture()),
+      m_pLoadManager(services.CreateLoadManager()),
+      m_pMouse(services.CreateMouse()),
+      m_pScreenShot(services.CreateTexture()),
+      m_WorldTex{services.CreateTexture(), services.CreateTexture()},
+      m_pSelServer(services.CreateSelServer()),
+      m_SimpleEngine(RequireGameScreen(services.CreateSimpleEngine())),
+      m_pTextRender(services.CreateTextRender()) {
+    m_KeyState.Reset();
     m_nLoadState = LOAD_STARTUP;
     m_nAppState = GAME_LOADING_STATE;
 }
 
 std::vector<std::string> CCorvane::Missing() {
-    std::vector<std::string> missing =
-        HasGameScreen() ? GameWindows().Missing() : std::vector<std::string>{"the scene engine"};
+    std::vector<std::string> missing = GameWindows().Missing();
     if (!GetGameClient().HasQuestEngine()) missing.emplace_back("the quest engine");
     return missing;
-}
-
-CSimpleEngine& CCorvane::GameScreen() const {
-    if (!m_SimpleEngine) {
-        // The application builds its game screen with itself: a host asking outside its life is a fault.
-        std::fprintf(stderr, "the game screen was asked for while the application had none\n");
-        std::abort();
-    }
-    return *m_SimpleEngine;
 }
 
 bool CCorvane::CheckComposed() {

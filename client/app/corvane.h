@@ -97,19 +97,15 @@ public:
     /// What the composition root left out, by name: a window, a window family or a part of the window
     /// manager, or the game client's quest engine. Empty once CClientGlobals::Compose has run.
     std::vector<std::string> Missing();
-    /// The application makes its game screen (the scene engine with the game's window manager) when it is
-    /// built and keeps it until it goes; a host asked outside that time finds none.
-    bool HasGameScreen() const { return m_SimpleEngine != nullptr; }
-    /// The game screen; asked without one, the program ends saying so.
-    CSimpleEngine& GameScreen() const;
-    /// The window families of the game screen's window manager; the same ending without a game screen.
+    /// The game screen (the scene engine with the game's window manager): made when the application is
+    /// built and kept until it goes, so every host finds it for the application's whole life.
+    CSimpleEngine& GameScreen() const { return *m_SimpleEngine; }
+    /// The window families of the game screen's window manager.
     CWindowFamilies& GameFamilies() const { return GameWindows().Families(); }
-    /// The game screen's window manager; the same ending without a game screen.
+    /// The game screen's window manager.
     GUI_MainGame& GameWindows() const { return GameScreen().GetMainGame(); }
-    /// The skill book's skill in use; null without a game screen.
-    CSkillEntity* UseSkillEntity() {
-        return HasGameScreen() ? GameFamilies().SkillInventory().GetUseSkillEntity() : nullptr;
-    }
+    /// The skill book's skill in use, or null.
+    CSkillEntity* UseSkillEntity() { return GameFamilies().SkillInventory().GetUseSkillEntity(); }
 
     void InitGL() override;
     /// Keeps the window's context: only Exit lets it go, through the base.
@@ -182,8 +178,9 @@ public:
     CAppErrorBox m_ErrorBox;
 
 private:
-    // Reached through HasGameScreen and GameScreen; declared here to keep the members' order.
-    std::unique_ptr<CSimpleEngine> m_SimpleEngine;
+    // Reached through GameScreen; declared here to keep the members' order. Made with the object (which
+    // ends the program when the services make none) and, being const, let go only as the object goes.
+    const std::unique_ptr<CSimpleEngine> m_SimpleEngine;
 
 public:
     std::unique_ptr<CTextRender> m_pTextRender;

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "client/app/app_avatar_host.h"
-#include "client/app/app_picking_host.h"
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
 #include "client/app/simple_engine.h"
@@ -80,43 +78,26 @@ TEST_F(StartupCompositionTest, APartTheCompositionLeftOutStopsTheStartWithItsNam
     }
 }
 
-/// Services that make no game screen, as an application outside the game screen's life would have none.
+/// Services that make no game screen: a composition fault the application refuses when it is built.
 class NoGameScreenServices : public clienttest::TestServices {
 public:
     std::unique_ptr<CSimpleEngine> CreateSimpleEngine() override { return nullptr; }
 };
 
-TEST_F(StartupCompositionTest, TheApplicationBuildsItsGameScreenAndAskingWithoutOneEndsTheProgramSayingSo) {
+TEST_F(StartupCompositionTest, TheApplicationBuildsItsGameScreenAndEndsTheProgramWhenItsServicesMakeNone) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     CClientGlobals globals;
     {
         clienttest::TestServices services;
         CCorvane app(services);
-        ASSERT_TRUE(app.HasGameScreen());
         EXPECT_EQ(&app.GameScreen(), services.engine);
         EXPECT_EQ(&app.GameFamilies(), &services.engine->GetMainGame().Families());
         EXPECT_TRUE(GetSessionHost().HasWindows());
         EXPECT_EQ(&GetSessionHost().Windows(), &services.engine->GetMainGame());
     }
+    // No host asks whether the screen is there, so an application without one is never made.
     NoGameScreenServices services;
-    CCorvane app(services);
-    EXPECT_FALSE(app.HasGameScreen());
-    // The hosts ask the question and answer as a game without windows; nothing reaches for the screen.
-    CAppAvatarHost avatar;
-    CAppPickingHost picking;
-    EXPECT_FALSE(avatar.IsPartyMember(7));
-    EXPECT_FALSE(avatar.HasUseSkillEntity());
-    EXPECT_EQ(avatar.GetActiveWeaponKind(), 0);
-    EXPECT_TRUE(picking.IsBasicAttack());
-    EXPECT_FALSE(picking.HasRoomFor(1));
-    EXPECT_EQ(app.UseSkillEntity(), nullptr);
-    // No silent fallback: a step that needs the screen is a fault of the caller.
-    EXPECT_DEATH(app.GameScreen(), "the game screen was asked for while the application had none");
-    EXPECT_DEATH(app.GameFamilies(), "the game screen was asked for while the application had none");
-    // The session's way to the windows asks the same question of the application.
-    CSessionHost& session = GetSessionHost();
-    EXPECT_FALSE(session.HasWindows());
-    EXPECT_DEATH(session.Windows(), "the game windows were asked for before a window manager was installed");
+    EXPECT_DEATH(CCorvane app(services), "the services made no game screen for the application");
 }
 
 // The start with a window checks first, so a composition that left a part out makes no window.
