@@ -264,6 +264,19 @@ TEST_F(HostWiringTest, TheQuestionBoxAndTheOptionsWindowReachTheWindowsThroughTh
              EXPECT_EQ(barter.GetPartnerID(), 0u);
              windows.QuestDlgBox().Close();
          }},
+        {"CSessionHost::OpenQuestion / IsQuestionOpen", "the game screen's question box, by its purpose",
+         [&] {
+             CSessionHost& session = GetSessionHost();
+             EXPECT_FALSE(session.IsQuestionOpen(77));
+             session.OpenQuestion(146, 0, 77);
+             EXPECT_TRUE(windows.QuestDlgBox().IsShow());
+             EXPECT_EQ(windows.QuestDlgBox().GetPurpose(), 77);
+             EXPECT_TRUE(session.IsQuestionOpen(77));
+             // Another purpose's question is not this one.
+             EXPECT_FALSE(session.IsQuestionOpen(78));
+             windows.QuestDlgBox().Close();
+             EXPECT_FALSE(session.IsQuestionOpen(77));
+         }},
         {"CGUIHost::AnswerGuildQuestion", "purposes 2000 to 2003 the guild window, 2004 the friend list",
          [&] {
              CGuild& guild = *windows.WindowOf<CGuild>();
