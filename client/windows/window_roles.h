@@ -7,6 +7,7 @@
 #include "client/windows/community/quest_text.h"
 
 class CItemBox;
+class CChatFiltering;
 class GUIEditBox;
 
 // What a game window asks of another window that no session handler reaches (those are the families,
@@ -34,6 +35,13 @@ public:
     virtual void StartWhisperNameInput() = 0;
     /// 0 normal, 1 whisper, 2 party, 3 guild.
     virtual void SetChatMode(int32_t mode) = 0;
+};
+
+/// The chat box's word filter (23), which a new avatar name must pass.
+class IChatWordFilter {
+public:
+    virtual ~IChatWordFilter() = default;
+    virtual CChatFiltering& WordFilter() = 0;
 };
 
 /// The name-change box (41), opened by the item that pays for the new name.

@@ -72,7 +72,8 @@ class CChatBox : public CGameWindowBase,
                  public IEnterConsumer,
                  public IChatActions,
                  public IFrameHook,
-                 public IWhisperTarget {
+                 public IWhisperTarget,
+                 public IChatWordFilter {
 public:
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_CHATBOX, .passes = gui_passes::All.RightHandlerFirst(), .enter = EnterStep::ChatBox};
@@ -107,7 +108,7 @@ public:
     void SetWarp(std::unique_ptr<IGMWarp> warp);
     /// The word filter, its files read at the first question (the avatar screen asks before any game
     /// window is set up).
-    CChatFiltering& WordFilter();
+    CChatFiltering& WordFilter() override;
 
     // CGameWindow
     void Create() override;

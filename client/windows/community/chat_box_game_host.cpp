@@ -14,7 +14,6 @@
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/item_window_proc.h"
-#include "client/windows/items/other_private_store.h"
 #include "client/windows/window_roles.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
@@ -321,7 +320,7 @@ void CChatBoxGameHost::OpenOtherStore(int32_t avatarID) {
 }
 
 void CChatBoxGameHost::CloseStandWithPickedGoods() {
-    COtherPrivateStore* stand = m_Main.WindowOf<COtherPrivateStore>();
-    const bool picked = stand && (stand->IsBuying() || m_Main.Item().IsHoldFrom(COtherPrivateStore::kBoxID));
-    if (stand && stand->IsShow() && picked) stand->Close(false);
+    IOtherPrivateStore& stand = m_Main.Families().OtherPrivateStore();
+    const bool picked = stand.IsBuying() || m_Main.Item().IsHoldFrom(IOtherPrivateStore::kBoxID);
+    if (stand.IsShow() && picked) stand.Close(false);
 }

@@ -8,7 +8,7 @@
 #include "client/session/avatar_select.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/community/chat_box.h"
+#include "client/windows/community/chat_filtering.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "netlib/cstring.h"
@@ -137,7 +137,7 @@ void CNameChangeWnd::ReportRefusal(const std::string& text) {
 void CNameChangeWnd::RequestNameChange() {
     m_NameBox.SetFocus(false, 0);
     const std::string name = m_NameBox.GetText();
-    CChatBox* chat = m_Main.WindowOf<CChatBox>();
+    IChatWordFilter* chat = m_Main.RoleOf<IChatWordFilter>(WINDOW_CHATBOX);
     const bool forbidden = chat && chat->WordFilter().IsForbidden(name);
     if (forbidden || HasNonAlnumChar(name)) {
         m_Main.ErrorBox().Show(158, 1);
