@@ -20,6 +20,9 @@ struct GUIPoint;
 /// The inventory's item grids (shares window id 8 with the equipment).
 class ICarryBox {
 public:
+    /// The page (0 to 3) of a bag index; the index counts 1000 per page, from 1000.
+    static int32_t PageOfIndex(int32_t index) { return index / 1000 - 1; }
+
     virtual ~ICarryBox() = default;
     /// Places an owned item into the grids.
     virtual void InsertItem(TItem* item) = 0;
@@ -73,6 +76,16 @@ public:
     virtual bool RemoveItem(TItem* item) = 0;
     /// Every item lent to the box goes back to the bag.
     virtual void ReleaseItemsOfBox(int32_t boxID) = 0;
+    /// Opens the bag beside the inventory window.
+    virtual void Show() = 0;
+    /// Places the bag with its top-left corner at the point.
+    virtual void SetPos(int32_t x, int32_t y) = 0;
+    /// Shows the page; only usable pages are selected.
+    virtual void SetPage(int32_t page) = 0;
+    /// The absolute inventory index of the first place where a window's result or prize fits: the cells of
+    /// items lent to a window count as free (they come back after the result), reserved cells as taken;
+    /// -1 for none.
+    virtual int32_t FindFreeSpace(int32_t itemID) = 0;
 };
 
 /// The equipment of the inventory window.

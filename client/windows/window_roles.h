@@ -76,6 +76,10 @@ public:
     virtual ~INpcBoundWindow() = default;
     /// Stores the NPC and looks its template up; without one the window closes.
     virtual void SetActiveNpcID(int16_t npcID) = 0;
+    virtual bool IsShow() = 0;
+    /// Works out again whether what is offered completes the exchange (the result needs room in the bag);
+    /// show reports why it does not.
+    virtual void UpdateOfferState(bool show) = 0;
 };
 
 /// The refining window (an NPC's service), with or without the ring slot.
@@ -85,6 +89,29 @@ public:
     virtual void SetActiveNpcID(int16_t npcID) = 0;
     /// 1 shows the ring slot; the event NPC refines without it (0).
     virtual void Show(uint8_t mode) = 0;
+    virtual bool IsShow() = 0;
+    /// Looks the recipe for the target item up again.
+    virtual void UpdateRecipe() = 0;
+};
+
+/// The box that splits a stack (a part of the bag's window): the bag lays it out with itself, opens it,
+/// draws it, passes it its clicks and takes it down when it closes.
+class IUnstackBox {
+public:
+    virtual ~IUnstackBox() = default;
+    virtual bool IsShow() = 0;
+    virtual bool Close(bool keep) = 0;
+    virtual bool HitTest(int32_t x, int32_t y) = 0;
+    virtual void OnDraw() = 0;
+    /// Builds the box with its corner at the point.
+    virtual void CreateAt(int32_t x, int32_t y) = 0;
+    /// With x and y both at least 1 the box moves there; otherwise it follows a drag, false without one.
+    virtual bool UpdateLayout(int32_t x, int32_t y) = 0;
+    /// The stack the count is taken from: its TempUUID and how many it holds.
+    virtual void SetStack(int16_t tempUUID, int16_t count) = 0;
+    virtual void Show() = 0;
+    /// True when the click was taken.
+    virtual bool Click(int32_t x, int32_t y) = 0;
 };
 
 /// The skill harmony window, which shows the recipes of the NPC it is opened at.

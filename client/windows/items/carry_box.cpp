@@ -1,8 +1,5 @@
 #include "client/windows/items/carry_box.h"
-#include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/item_window_proc.h"
-#include "client/windows/items/treasure.h"
-#include "client/windows/items/unstack_item_box.h"
 
 #include <climits>
 #include <cmath>
@@ -19,6 +16,7 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
+#include "client/windows/window_roles.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
@@ -118,11 +116,11 @@ void CCarryBox::Create() {
     for (CLogInButton* b : {&m_SideStrip, &m_CloseButton}) b->SetOwnerID(WINDOW_INVENTORY);
     SetPos(m_nX, m_nY);
     ReloadItemList(0);
-    if (CUnstackItemBox* unstack = UnstackBox()) unstack->CreateAt(m_nX, m_nY);
+    if (IUnstackBox* unstack = UnstackBox()) unstack->CreateAt(m_nX, m_nY);
 }
 
-CUnstackItemBox* CCarryBox::UnstackBox() {
-    return m_Main.WindowOf<CUnstackItemBox>();
+IUnstackBox* CCarryBox::UnstackBox() {
+    return m_Main.RoleOf<IUnstackBox>(WINDOW_PART_UNSTACKBOX);
 }
 
 void CCarryBox::UpdateLayout(bool) {
@@ -148,7 +146,7 @@ void CCarryBox::SetPos(int32_t x, int32_t y) {
         }
     }
     // The split box moves with the bag's corner.
-    if (CUnstackItemBox* unstack = UnstackBox()) unstack->UpdateLayout(x, y);
+    if (IUnstackBox* unstack = UnstackBox()) unstack->UpdateLayout(x, y);
 }
 
 bool CCarryBox::IsExpanded() {
@@ -204,12 +202,12 @@ bool CCarryBox::Close(bool) {
     ReloadItemList(0);
     LogUsablePages();
     GetGUIHost().SetMouseMessage(7);
-    if (CUnstackItemBox* unstack = UnstackBox(); unstack && unstack->IsShow()) unstack->Close(false);
+    if (IUnstackBox* unstack = UnstackBox(); unstack && unstack->IsShow()) unstack->Close(false);
     return true;
 }
 
 bool CCarryBox::HitTest(int32_t x, int32_t y) {
-    if (CUnstackItemBox* unstack = UnstackBox(); unstack && unstack->HitTest(x, y)) return true;
+    if (IUnstackBox* unstack = UnstackBox(); unstack && unstack->HitTest(x, y)) return true;
     if (!m_bShow || !IsExpanded()) return false;
     return m_Frame.HitTest(x, y) || m_PageStrip.HitTest(x, y);
 }
@@ -221,7 +219,7 @@ bool CCarryBox::OnMouseMove(int32_t x, int32_t y) {
 void CCarryBox::OnDraw() {
     DrawBag();
     // Also while the bag is folded away.
-    if (CUnstackItemBox* unstack = UnstackBox(); unstack && unstack->IsShow()) unstack->OnDraw();
+    if (IUnstackBox* unstack = UnstackBox(); unstack && unstack->IsShow()) unstack->OnDraw();
 }
 
 void CCarryBox::DrawBag() {
@@ -253,8 +251,7 @@ void CCarryBox::DrawBag() {
 
 int32_t CCarryBox::LButtonUp(int32_t x, int32_t y) {
     if (m_bUsePending) return 0;
-    if (CUnstackItemBox* unstack = UnstackBox(); unstack && unstack->IsShow() && unstack->Click(x, y))
-        return 1;
+    if (IUnstackBox* unstack = UnstackBox(); unstack && unstack->IsShow() && unstack->Click(x, y)) return 1;
     if (!m_bShow) return 0;
     if (IsExpanded()) {
         // The page tabs: 48 pixels each along the strip.
@@ -604,7 +601,8 @@ int32_t CCarryBox::OnDropHeldItem(int32_t x, int32_t y) {
     if (!cursor.IsHolding() || !CItemWindowProc(m_Main).CanDropOnInventory()) return 0;
     const int32_t result = PlaceHeldItem(x, y);
     // Any change of the bag can make the treasure's result fit or not.
-    if (CTreasure* treasure = m_Main.WindowOf<CTreasure>(); treasure && treasure->IsShow())
+    if (INpcBoundWindow* treasure = m_Main.RoleOf<INpcBoundWindow>(WINDOW_TREASURE);
+        treasure && treasure->IsShow())
         treasure->UpdateOfferState(false);
     return result;
 }
@@ -630,7 +628,8 @@ int32_t CCarryBox::PlaceHeldItem(int32_t x, int32_t y) {
             cursor.PlayItemSound(id);
             cursor.ResetItem();
             // What the refine window shows depends on what it still holds.
-            CItemUpgrade* refine = source == GUIItem::kFromRefine ? m_Main.WindowOf<CItemUpgrade>() : nullptr;
+            IRefineWindow* refine =
+                source == GUIItem::kFromRefine ? m_Main.RoleOf<IRefineWindow>(WINDOW_ITEMUPGRADE) : nullptr;
             if (refine && refine->IsShow()) refine->UpdateRecipe();
             return 1;
         }
@@ -821,7 +820,7 @@ bool CCarryBox::QuickMoveItem() {
 bool CCarryBox::OpenUnstackBox() {
     GUIItem& cursor = Cursor();
     CKeyState* keys = m_Main.Keyboard().KeyState();
-    CUnstackItemBox* unstack = UnstackBox();
+    IUnstackBox* unstack = UnstackBox();
     TItem* item = cursor.GetHoldItem();
     if (!keys || !keys->IsDown(VK_SHIFT) || !unstack || !item || !CItemBox::IsStackableID(cursor.GetHoldID()))
         return false;

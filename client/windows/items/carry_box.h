@@ -21,7 +21,7 @@ class GUI_MainGame;
 class TPrivData;
 class CItemTemplate;
 class CScrollItemTemplate;
-class CUnstackItemBox;
+class IUnstackBox;
 
 /// A bag index split into its page (0 to 3) and cell (0 to 59).
 struct BagPlace {
@@ -59,7 +59,6 @@ public:
     /// The one checked way from a bag index to its page and cell: nothing for an index outside the four
     /// pages of 60 cells.
     static std::optional<BagPlace> PlaceOfIndex(int32_t index);
-    static int32_t PageOfIndex(int32_t index) { return index / 1000 - 1; }
     static int32_t CellOfIndex(int32_t index) { return index - (PageOfIndex(index) + 1) * 1000; }
     static int32_t IndexOfCell(int32_t page, int32_t cell) { return (page + 1) * 1000 + cell; }
 
@@ -76,15 +75,15 @@ public:
     bool OnMouseMove(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
 
-    void Show();
-    void SetPos(int32_t x, int32_t y);
+    void Show() override;
+    void SetPos(int32_t x, int32_t y) override;
     /// The bag's grid area, only while the bag is unfolded beside the inventory window.
     bool IsOnGrid(int32_t x, int32_t y);
     /// Unfolded beside the inventory window (the inventory window's expand flag); folded away, the bag is
     /// neither drawn nor clicked, and the inventory window shows its bag tab.
     bool IsExpanded();
     /// Only usable pages are selected.
-    void SetPage(int32_t page);
+    void SetPage(int32_t page) override;
     int32_t GetPage() const { return m_nPage; }
     /// 1 when the click was used.
     int32_t LButtonUp(int32_t x, int32_t y);
@@ -125,7 +124,7 @@ public:
 
     // Room.
     int32_t FindSpaceAt(int32_t x, int32_t y, int32_t itemID) override;
-    int32_t FindFreeSpace(int32_t itemID);
+    int32_t FindFreeSpace(int32_t itemID) override;
     bool ReserveSpace(int32_t bagIndex, int32_t itemID);
     void ClearReservedSpace();
     /// The usable pages of the own avatar; -1 without one.
@@ -157,7 +156,7 @@ public:
     /// Shift after a lift with a stack on the cursor: the stack goes back and the split box opens.
     bool OpenUnstackBox();
     /// The split box the window manager holds; null while nothing is registered for the part.
-    CUnstackItemBox* UnstackBox();
+    IUnstackBox* UnstackBox();
 
     // Potions.
     void CountPotions() override;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "client/gui/gui_host.h"
+#include "client/session/item_windows.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
 #include "platform/string_table.h"
@@ -102,10 +102,10 @@ void CGambleGiftInterface::ReturnHeldItem(int32_t id, TItem* item, TSkill*) {
     const int32_t cell = m_pOffer->FindEmptySpace(id);
     if (cell >= 0 && m_pOffer->PushItem(static_cast<int16_t>(cell), id, item, nullptr, -1, 0)) {
         UpdateOfferState(false);
-    } else if (CCarryBox* bag = Bag(); bag && item) {
+    } else if (item) {
         // No room in the offer box: the sack goes back to its own bag cell.
-        bag->RemoveItem(item);
-        bag->InsertItemChecked(item);
+        Bag().RemoveItem(item);
+        Bag().InsertItem(item);
     }
 }
 
@@ -130,7 +130,7 @@ void CGambleGiftInterface::ClearGrids() {
         grid->ClearAll();
     }
     m_bComplete = 0;
-    if (CCarryBox* bag = Bag()) bag->CountPotions();
+    Bag().CountPotions();
 }
 
 void CGambleGiftInterface::RequestGamble() {

@@ -4,8 +4,8 @@
 
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
+#include "client/session/item_windows.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/item_prop.h"
@@ -229,10 +229,8 @@ void CGambleInterface::ReturnHeldItem(int32_t id, TItem* item, TSkill*) {
         return;
     }
     // No room in the window: the item goes back to its own bag cell.
-    if (CCarryBox* bag = Bag()) {
-        bag->RemoveItem(item);
-        bag->InsertItemChecked(item);
-    }
+    Bag().RemoveItem(item);
+    Bag().InsertItem(item);
     UpdateOfferState(false);
 }
 
@@ -285,7 +283,7 @@ void CGambleInterface::ClearGrids() {
     m_CostLabel.SetText(m_strCost);
     m_nShownChoices = 0;
     m_bComplete = 0;
-    if (CCarryBox* bag = Bag()) bag->CountPotions();
+    Bag().CountPotions();
 }
 
 void CGambleInterface::ResetWindow() {

@@ -3,10 +3,10 @@
 #include "client/gui/place.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/session/item_windows.h"
 #include "client/session/session_host.h"
 #include "client/windows/community/npc_msg_box.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/item_entity.h"
@@ -192,11 +192,11 @@ bool CGambleWindow::SendClaim(int16_t kind, Reply& reply) {
 
 void CGambleWindow::HandOutItems(const std::vector<TItem>& prizes,
                                  const std::function<std::string(std::string)>& text) {
-    CCarryBox* bag = Bag();
+    ICarryBox& bag = Bag();
     for (const TItem& prize : prizes) {
         const CItemTemplate* t = m_World.FindItemTemplate(prize.GetItemID());
         if (!t) continue;
-        if (prize.GetItemIndex() != -1 && bag && bag->FindFreeSpace(prize.GetItemID()) != -1) {
+        if (prize.GetItemIndex() != -1 && bag.FindFreeSpace(prize.GetItemID()) != -1) {
             AddPrizeItem(prize);
             Announce(text(std::string(t->m_strName)));
         } else {
@@ -209,7 +209,7 @@ void CGambleWindow::HandOutItems(const std::vector<TItem>& prizes,
 void CGambleWindow::AddPrizeItem(const TItem& prize) {
     auto* copy = new TItem(prize);
     if (GetGameClient().AddItemEntity(copy)) {
-        if (CCarryBox* bag = Bag()) bag->AddItemAt(copy->GetItemID(), copy, -1, -1);
+        Bag().AddItem(copy->GetItemID(), copy, -1, -1);
     } else {
         delete copy;
     }

@@ -7,7 +7,6 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/jewel_mixture.h"
 #include "client/world/avatar_entity.h"
@@ -65,8 +64,8 @@ GUIItem& CInventoryWindow::Cursor() {
     return m_Main.Item();
 }
 
-CCarryBox* CInventoryWindow::Bag() {
-    return m_Main.WindowOf<CCarryBox>();
+ICarryBox& CInventoryWindow::Bag() {
+    return m_Main.Families().CarryBox();
 }
 
 TPrivData* CInventoryWindow::OwnPrivData() {
@@ -543,7 +542,7 @@ void CInventoryWindow::Show() {
     if (m_Main.IsShown(WINDOW_EXIT)) return;
     m_Main.MenuProc().PushMenu(WINDOW_INVENTORY);
     m_bShow = 1;
-    if (CCarryBox* bag = Bag()) bag->Show();
+    Bag().Show();
     ReloadEquipList();
     ChangeWeaponPage(0);
     GetGUIHost().SetMouseMessage(7);

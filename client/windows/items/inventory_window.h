@@ -16,7 +16,6 @@
 #include "client/windows/items/item_box.h"
 
 class GUI_MainGame;
-class CCarryBox;
 class TPrivData;
 struct CJewelMixtureTemplate;
 
@@ -130,7 +129,7 @@ private:
     const CItemTemplate* Template(int32_t id) { return m_World.FindItemTemplate(id); }
     TPrivData* OwnPrivData();
     GUIItem& Cursor();
-    CCarryBox* Bag();
+    ICarryBox& Bag();
     void PlaceParts();
     void SetMoveRect();
     void Refuse(int32_t textID);

@@ -6,7 +6,6 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/item_prop.h"
@@ -117,7 +116,7 @@ void CInventoryWindow::PlaceParts() {
         m_LabelOffsets[2 * g] = ScaleX(static_cast<float>(kOffsets[g][0]));
         m_LabelOffsets[2 * g + 1] = ScaleY(static_cast<float>(kOffsets[g][1]));
     }
-    if (CCarryBox* bag = Bag()) bag->SetPos(m_nX + m_nWidth, m_nY);
+    Bag().SetPos(m_nX + m_nWidth, m_nY);
     SetMoveRect();
     m_bLaidOut = true;
 }

@@ -49,12 +49,15 @@ public:
     // IBagQuickMove: a Ctrl-click in the bag adds the item as a material.
     void TakeQuickMovedItem() override { AddMaterialFromInventory(-1, -1); }
 
+    // IRefineWindow.
     void SetActiveNpcID(int16_t npcID) override;
     void Show(uint8_t mode) override;
+    bool IsShow() override { return CUpgradeWindow::IsShow(); }
+    void UpdateRecipe() override;
+
     bool CanReturnItems(bool targetOnly, bool report);
     void UnSelectAll();
     bool AddMaterialFromInventory(int32_t x, int32_t y);
-    void UpdateRecipe();
     void RequestUpgrade() override;
     /// Removes the used-up items from the bag and the game client, then resets the window.
     void DeleteUpgradeItem(TItem* target, TItem* ring);

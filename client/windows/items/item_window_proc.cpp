@@ -13,8 +13,6 @@
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/private_store.h"
-#include "client/windows/items/unstack_item_box.h"
 #include "client/windows/window_roles.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -209,15 +207,10 @@ bool CItemWindowProc::HasKeyboard(TextField field) {
             return OwnerHasKeyboard(WINDOW_WAREHOUSE);
         case TextField::CharacterPoints:
             return OwnerHasKeyboard(WINDOW_AVATARINFO);
-        case TextField::UnstackCount: {
-            CUnstackItemBox* unstack = m_Main.WindowOf<CUnstackItemBox>();
-            return unstack && unstack->IsShow() && unstack->CountBox().HasFocus();
-        }
-        case TextField::StorePrice: {
-            CPrivateStore* stand = m_Main.WindowOf<CPrivateStore>();
-            return stand && stand->IsShow() && stand->PriceBox().IsShow() &&
-                   stand->PriceBox().EditBox().HasFocus();
-        }
+        case TextField::UnstackCount:
+            return OwnerHasKeyboard(WINDOW_PART_UNSTACKBOX);
+        case TextField::StorePrice:
+            return OwnerHasKeyboard(WINDOW_PRIVATESTORE);
         case TextField::GuildCreation:
             return OwnerHasKeyboard(WINDOW_GUILDCREATE);
         case TextField::NameChange:
@@ -258,10 +251,8 @@ void CItemWindowProc::ReleaseInputBoxes() {
     release(TextField::BarterGold, &m_Main.Families().Barter().GoldBox());
     release(TextField::WareHouseMoney, OwnerBox(WINDOW_WAREHOUSE));
     release(TextField::CharacterPoints, OwnerBox(WINDOW_AVATARINFO));
-    CUnstackItemBox* unstack = m_Main.WindowOf<CUnstackItemBox>();
-    release(TextField::UnstackCount, unstack ? &unstack->CountBox() : nullptr);
-    CPrivateStore* stand = m_Main.WindowOf<CPrivateStore>();
-    release(TextField::StorePrice, stand ? &stand->PriceBox().EditBox() : nullptr);
+    release(TextField::UnstackCount, OwnerBox(WINDOW_PART_UNSTACKBOX));
+    release(TextField::StorePrice, OwnerBox(WINDOW_PRIVATESTORE));
     release(TextField::NameChange, OwnerBox(WINDOW_NAMECHANGE));
 }
 

@@ -8,9 +8,9 @@
 #include "client/gui/mouse_message.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
+#include "client/session/item_windows.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
@@ -160,8 +160,8 @@ CNpcItemWindow::CNpcItemWindow(GUI_MainGame& main, int32_t windowID, int32_t box
 
 CNpcItemWindow::~CNpcItemWindow() = default;
 
-CCarryBox* CNpcItemWindow::Bag() {
-    return m_Main.WindowOf<CCarryBox>();
+ICarryBox& CNpcItemWindow::Bag() {
+    return m_Main.Families().CarryBox();
 }
 
 GUIItem& CNpcItemWindow::Cursor() {
@@ -238,7 +238,7 @@ void CNpcItemWindow::CloseWindow() {
     m_bShow = 0;
     if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY)) inventory->Close(false);
     // The lent items carry the box id, not the window id.
-    if (CCarryBox* bag = Bag()) bag->ReleaseItemsOfBox(m_nLendBoxID);
+    Bag().ReleaseItemsOfBox(m_nLendBoxID);
     GetGUIHost().SetMouseMessage(CMessage::kNone);
 }
 
@@ -263,14 +263,13 @@ bool CNpcItemWindow::ClickButtons(int32_t x, int32_t y, CLogInButton& action, bo
 }
 
 void CNpcItemWindow::ReturnItems(std::span<CItemBox* const> grids) {
-    CCarryBox* bag = Bag();
-    if (!bag) return;
+    ICarryBox& bag = Bag();
     for (CItemBox* grid : grids) {
         for (int32_t n = 0; n < grid->GetCellCount(); ++n) {
             TItem* item = grid->GetItem(n);
             if (!item || !grid->HasItem(n) || grid->GetAnchorIndex(n) != n) continue;
-            bag->RemoveItem(item);
-            bag->InsertItemChecked(item);
+            bag.RemoveItem(item);
+            bag.InsertItem(item);
             grid->PopItem(n);
         }
     }
@@ -278,10 +277,10 @@ void CNpcItemWindow::ReturnItems(std::span<CItemBox* const> grids) {
 
 void CNpcItemWindow::RemoveOfferedItems() {
     CGameClient& client = GetGameClient();
-    CCarryBox* bag = Bag();
+    ICarryBox& bag = Bag();
     for (TItem* item : m_Sent) {
         const int16_t uuid = item->GetTempUUID();
-        if (bag) bag->DeleteItemByUUID(item->GetItemIndex(), uuid);
+        bag.DeleteItemByUUID(item->GetItemIndex(), uuid);
         client.PopItemEntity(uuid);
     }
     m_Sent.clear();
@@ -308,7 +307,7 @@ bool CNpcItemWindow::LendHeldItem(CItemBox& grid, int32_t cell) {
     TItem* item = cursor.GetHoldItem();
     if (cell < 0 || !grid.PushItem(static_cast<int16_t>(cell), cursor.GetHoldID(), item, nullptr, -1, 0))
         return false;
-    if (CCarryBox* bag = Bag()) bag->PushItemLocked(item, m_nLendBoxID);
+    Bag().PushItemLocked(item, m_nLendBoxID);
     return true;
 }
 

@@ -19,7 +19,7 @@
 #include "client/world/game_rule_data.h"
 
 class GUI_MainGame;
-class CCarryBox;
+class ICarryBox;
 class CNpcTemplate;
 class TItem;
 class TPrivData;
@@ -74,8 +74,6 @@ public:
     bool MatchesView();
     /// Every grid and selection emptied; the first page, no view pages.
     void Clear();
-    /// Each placed item back to its own bag cell.
-    void ReturnItems(CCarryBox& bag);
     /// The placed items in page order, their temp UUIDs and items; each UUID once when asked.
     void CollectSent(std::vector<int16_t>& uuids, std::vector<TItem*>& sent, bool oncePerUUID);
 
@@ -101,6 +99,7 @@ public:
     void Open() override { Show(); }
     bool HitTest(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override { LButtonUp(x, y); }
+    bool IsShow() override { return CGameWindowBase::IsShow(); }
 
     /// With reset the window goes back to its place left of the inventory and the carry box; else it
     /// follows a drag of its title and answers false when nothing moved.
@@ -115,7 +114,7 @@ public:
 
     bool IsComplete() const { return m_bComplete != 0; }
     /// Recomputes the complete flag; with show, the failed check names itself where it may.
-    void UpdateOfferState(bool show) { m_bComplete = IsOfferComplete(show) ? 1 : 0; }
+    void UpdateOfferState(bool show) override { m_bComplete = IsOfferComplete(show) ? 1 : 0; }
     int32_t RecipeIndex() const { return m_nRecipeIndex; }
     CLogInButton& RetryButton() { return m_Retry; }
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
@@ -146,7 +145,7 @@ protected:
     virtual void DropFromBag(int32_t x, int32_t y) = 0;
     virtual void DropOwnItem(int32_t x, int32_t y) = 0;
 
-    CCarryBox* Bag();
+    ICarryBox& Bag();
     GUIItem& Cursor();
     /// The close button's looks of a size, and the action and retry buttons' looks with their labels.
     void CreateButtons(CLogInButton& action, int32_t actionText, int32_t closeW, int32_t closeH);

@@ -18,6 +18,7 @@
 #include "client/windows/items/item_box.h"
 #include "client/windows/items/private_store_data.h"
 #include "client/windows/items/stand_window.h"
+#include "client/windows/window_roles.h"
 #include "netlib/gs_result.h"
 
 class GUI_MainGame;
@@ -31,7 +32,8 @@ class CPrivateStore : public CStandWindow,
                       public IPrivateStoreData,
                       public IEnterConsumer,
                       public IPendingRequests,
-                      public IHeldItemReturn {
+                      public IHeldItemReturn,
+                      public ITextFieldOwner {
 public:
     static constexpr int32_t kBoxID = 18;
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_PRIVATESTORE,
@@ -96,6 +98,10 @@ public:
     void ClearPendingRequests() override { m_bPending = 0; }
     /// A cancelled drag of the stand's goods goes back to the stand.
     void ReturnHeldItem(int32_t, TItem*, TSkill*) override { MoveHeldGoods(-1, -1); }
+    // ITextFieldOwner: the price box, which the item windows make give the keyboard up; the shop-name box
+    // is asked through IsShopNameTyping.
+    bool HasKeyboard() override { return IsShow() && m_PriceBox.IsShow() && m_PriceBox.EditBox().HasFocus(); }
+    GUIEditBox* KeyboardBox() override { return &m_PriceBox.EditBox(); }
 
     void Show();
     /// True when the click was used.

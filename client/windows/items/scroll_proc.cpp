@@ -5,7 +5,6 @@
 #include "client/base/client_log.h"
 #include "client/session/game_client.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
 #include "client/world/item_prop.h"
@@ -24,10 +23,7 @@ void CScrollProc::DeleteItemEntity(int16_t tempUUID) {
     if (!entity) return;
     // Nothing may keep pointing at the record that goes with its entity.
     if (cursor.GetHoldItem() && cursor.GetHoldItem() == entity->GetItem()) cursor.ResetItem();
-    if (CCarryBox* carry = m_Main.WindowOf<CCarryBox>())
-        carry->DeleteItem(tempUUID, true);
-    else
-        GetGameClient().PopItemEntity(tempUUID);
+    m_Main.Families().CarryBox().DeleteItem(tempUUID, true);
 }
 
 void CScrollProc::ApplyScrollResult(int16_t tempUUID, const CScrollItemTemplate* scroll, TItem* item) {

@@ -8,7 +8,6 @@
 #include "client/session/session_host.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
@@ -236,9 +235,10 @@ GS_RESULT CTrade::OnBuyItem(int32_t itemID, int16_t tempUUID, int16_t itemIndex,
     client.AddItemEntity(item.release());
     CItemEntity* entity = client.FindItemEntity(tempUUID);
     TItem* record = entity ? entity->GetItem() : nullptr;
-    if (CCarryBox* carry = m_Main.WindowOf<CCarryBox>(); carry && record) {
-        carry->PutItem(itemID, record, -1, -1);
-        if (!m_Main.Item().IsHolding()) carry->SetPage(CCarryBox::PageOfIndex(record->GetItemIndex()));
+    if (record) {
+        ICarryBox& carry = m_Main.Families().CarryBox();
+        carry.PutItem(itemID, record, -1, -1);
+        if (!m_Main.Item().IsHolding()) carry.SetPage(ICarryBox::PageOfIndex(record->GetItemIndex()));
     }
     InfoLine(kTextBoughtTr, kGreenTr, std::string(t->m_strName));
     return 0;
@@ -276,10 +276,7 @@ GS_RESULT CTrade::OnSellItem(int16_t tempUUID, uint64_t gold) {
     GUIItem& cursor = m_Main.Item();
     // The record goes with its entity: nothing may keep pointing at it.
     if (cursor.GetHoldItem() == record) cursor.ResetItem();
-    if (CCarryBox* carry = m_Main.WindowOf<CCarryBox>())
-        carry->DeleteItem(tempUUID, true);
-    else
-        client.PopItemEntity(tempUUID);
+    m_Main.Families().CarryBox().DeleteItem(tempUUID, true);
     SetOwnGold(gold);
     InfoLine(kTextSoldTr, kGreenTr, name, amount);
     m_bSellRequest = 0;

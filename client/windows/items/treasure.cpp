@@ -5,8 +5,8 @@
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
+#include "client/session/item_windows.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/item_entity.h"
@@ -215,8 +215,7 @@ bool CTreasure::SetViewList(int32_t id, int32_t count, int16_t hidden) {
 bool CTreasure::IsOfferComplete(bool show) {
     const CTreasureTemplate* record = CurrentRecord();
     if (!record || !m_Pages.MatchesView()) return false;
-    CCarryBox* bag = Bag();
-    if (!GUIItem::IsItemID(record->m_nValue) || !bag || bag->FindFreeSpace(record->m_nValue) < 0) {
+    if (!GUIItem::IsItemID(record->m_nValue) || Bag().FindFreeSpace(record->m_nValue) < 0) {
         if (show) m_Main.ErrorBox().Show(kTextNoRoomTr, 1);
         return false;
     }
@@ -297,7 +296,7 @@ void CTreasure::ClearGrids() {
     m_Pages.ForgetText();
     SetResultName("");
     m_bComplete = 0;
-    if (CCarryBox* bag = Bag()) bag->CountPotions();
+    Bag().CountPotions();
 }
 
 void CTreasure::RequestExchange() {
@@ -323,7 +322,7 @@ void CTreasure::RequestExchange() {
     RemoveOfferedItems();
     auto* copy = new TItem(result);
     if (GetGameClient().AddItemEntity(copy)) {
-        if (CCarryBox* bag = Bag()) bag->AddItemAt(copy->GetItemID(), copy, -1, -1);
+        Bag().AddItem(copy->GetItemID(), copy, -1, -1);
     } else {
         delete copy;
     }

@@ -115,6 +115,12 @@ public:
     bool PushItemLocked(TItem* item, int32_t owner) override;
     bool RemoveItem(TItem* item) override;
     void ReleaseItemsOfBox(int32_t boxID) override { Rec("ReleaseItemsOfBox", boxID); }
+    void Show() override { Rec("Show"); }
+    // Asked by the inventory window at each layout: a bag without grids has nothing to place.
+    void SetPos(int32_t, int32_t) override {}
+    void SetPage(int32_t page) override { Rec("SetPage", page); }
+    // A bag without grids has no room for a window's result.
+    int32_t FindFreeSpace(int32_t) override { return -1; }
 
     /// Room by default: until the grids exist the server refuses a pick-up that does not fit.
     int32_t m_nEmptySpace = 0;
