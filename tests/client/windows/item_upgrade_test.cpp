@@ -502,6 +502,23 @@ TEST_F(ItemUpgradeTest, WhatIsDroppedFromWhereAndTheWordsAndRecipeAFreshTargetBr
     refine.Show(1);
 }
 
+// A material lifted out of the window leaves it ready until the drop: the bag that takes it back tells the
+// window, so Refine waits again for what the recipe asks.
+TEST_F(ItemUpgradeTest, AMaterialDroppedBackOnTheBagMakesTheWindowWaitForItAgain) {
+    PlaceAll(false);
+    ASSERT_TRUE(refine.IsReady());
+    const GUIPoint material = refine.Materials(0).GetCellPos(1);
+    refine.LButtonUp(material.x + 5, material.y + 5);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CItemUpgrade::kBoxID));
+    const GUIPoint home = BagPoint(3);
+    carry.LButtonUp(home.x, home.y);
+    ASSERT_FALSE(main.Item().IsHolding());
+    EXPECT_EQ(carry.Page(0).GetTempUUIDAt(3), kJewelB);
+    EXPECT_EQ(refine.Materials(0).GetItemCount(), 1);
+    EXPECT_FALSE(refine.IsReady()) << "the Refine button would send without the jewel";
+    EXPECT_EQ(refine.ResultName(), "Fine Sword") << "the target and its recipe stay";
+}
+
 TEST_F(ItemUpgradeTest, AnNpcWithoutATemplateClosesTheWindow) {
     refine.SetActiveNpcID(kSmith + 1);
     EXPECT_FALSE(refine.IsShow());
