@@ -9,6 +9,7 @@
 #include "client/session/client_session.h"
 #include "client/session/window_families.h"
 #include "client/windows/character/skill_inventory.h"
+#include "client/windows/community/chat_box.h"
 #include "client/windows/items/item_report.h"
 #include "client/windows/items/other_private_store.h"
 #include "client/windows/items/private_store.h"
@@ -458,6 +459,38 @@ TEST_F(OtherStoreTest, ANewCatalogueRequestEmptiesTheStandAndClosingMayKeepTheSi
     ASSERT_TRUE(inventory.IsShow());
     EXPECT_TRUE(store.Close(true));
     EXPECT_TRUE(inventory.IsShow());
+}
+
+TEST_F(OtherStoreTest, TheStoreCommandClosesTheVisitedStandOnlyWhileAPurchaseWaits) {
+    // The command goes through the manager's own chat box and its game host to the registered stand.
+    struct Texts {  // the command words are the string table's texts
+        Texts() { platform::InstallEmbeddedStringTable(); }
+        ~Texts() { platform::UninstallStringTable(); }
+    } texts;
+    CChatBox* box = main.WindowOf<CChatBox>();
+    ASSERT_NE(box, nullptr);
+    struct Case {
+        const char* what;
+        bool buying;
+        bool staysOpen;
+    };
+    for (const Case& c : {Case{"nothing picked", false, true}, Case{"a purchase waits", true, false}}) {
+        SCOPED_TRACE(c.what);
+        store.Show();
+        Catalogue({Goods(7, kRing, 5002, 10)});
+        if (c.buying) {
+            Lift(2);
+            ASSERT_TRUE(DropOnBag());
+        }
+        ASSERT_EQ(store.IsBuying(), c.buying);
+        ASSERT_FALSE(main.Item().IsHolding());
+        box->StartChatInput("");
+        box->TakeLine("/store Nobody");  // no such avatar in view: nothing opens again
+        EXPECT_EQ(store.IsShow(), c.staysOpen);
+        EXPECT_EQ(inventory.IsShow(), c.staysOpen) << "a closed stand takes the side windows with it";
+        EXPECT_FALSE(store.IsBuying());
+        store.Close(false);
+    }
 }
 
 }  // namespace
