@@ -86,6 +86,13 @@ public:
     /// items lent to a window count as free (they come back after the result), reserved cells as taken;
     /// -1 for none.
     virtual int32_t FindFreeSpace(int32_t itemID) = 0;
+    /// Places an owned item in the cell of its inventory index, else at the first free place; true when it
+    /// is placed or rests on no bag page, false when no place takes it.
+    virtual bool InsertItemChecked(TItem* item) = 0;
+    /// The cells the item would take at the bag index count as taken for FindFreeSpace until cleared; false
+    /// when they are not free.
+    virtual bool ReserveSpace(int32_t bagIndex, int32_t itemID) = 0;
+    virtual void ClearReservedSpace() = 0;
 };
 
 /// The equipment of the inventory window.

@@ -84,7 +84,7 @@ void CSkillUpgrade::Show() {
 }
 
 bool CSkillUpgrade::CheckReturn(bool skillSlotOnly, bool report) {
-    CCarryBox* bag = Bag();
+    ICarryBox* bag = Bag();
     if (!bag) return true;
     std::vector<CItemBox*> grids{&SkillSlot()};
     if (!skillSlotOnly) grids.insert(grids.end(), {&Materials(0), &Materials(1), &Ring()});
@@ -105,7 +105,7 @@ void CSkillUpgrade::ReturnPlaced() {
             grid->PopItem(n);
         }
     }
-    if (CCarryBox* bag = Bag()) ReturnItemsTo(*bag, false, grids);
+    if (ICarryBox* bag = Bag()) ReturnItemsTo(*bag, false, grids);
 }
 
 void CSkillUpgrade::CloseCompanions() {

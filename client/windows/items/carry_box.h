@@ -111,7 +111,7 @@ public:
     void ReturnHeldItem(int32_t id, TItem* item, TSkill* skill) override;
 
     // Contents.
-    bool InsertItemChecked(TItem* item);
+    bool InsertItemChecked(TItem* item) override;
     bool InsertItemAnyPage(TItem* item) override;
     bool PushItemLocked(TItem* item, int32_t owner) override;
     bool AddItemAt(int32_t itemID, TItem* item, int32_t x, int32_t y);
@@ -125,8 +125,8 @@ public:
     // Room.
     int32_t FindSpaceAt(int32_t x, int32_t y, int32_t itemID) override;
     int32_t FindFreeSpace(int32_t itemID) override;
-    bool ReserveSpace(int32_t bagIndex, int32_t itemID);
-    void ClearReservedSpace();
+    bool ReserveSpace(int32_t bagIndex, int32_t itemID) override;
+    void ClearReservedSpace() override;
     /// The usable pages of the own avatar; -1 without one.
     int32_t UsablePages();
 

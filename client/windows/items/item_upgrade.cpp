@@ -7,11 +7,11 @@
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/session/game_client.h"
+#include "client/session/item_windows.h"
 #include "client/session/priv_host.h"
 #include "client/session/session_host.h"
 #include "client/windows/community/npc_msg_box.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
@@ -94,7 +94,7 @@ bool CItemUpgrade::CanReturnItems(bool targetOnly, bool report) {
     // Placed items go back into the bag cells they are locked in; only what the refine hands back (the
     // refined item, in place of the target) needs a free place of its own. Asking a further place for
     // every placed item kept a window over a full bag from ever closing.
-    CCarryBox* bag = Bag();
+    ICarryBox* bag = Bag();
     if (!bag || !targetOnly) return true;
     const bool fits = ReserveReturnSpace(*bag, {&Target()});
     if (!fits && report) m_Main.ErrorBox().Show(kTextNoRoomUp, 1);
@@ -102,7 +102,7 @@ bool CItemUpgrade::CanReturnItems(bool targetOnly, bool report) {
 }
 
 void CItemUpgrade::ReturnPlaced() {
-    if (CCarryBox* bag = Bag()) ReturnItemsTo(*bag, true, {&Target(), &Materials(0), &Materials(1), &Ring()});
+    if (ICarryBox* bag = Bag()) ReturnItemsTo(*bag, true, {&Target(), &Materials(0), &Materials(1), &Ring()});
 }
 
 void CItemUpgrade::CloseCompanions() {
@@ -367,7 +367,7 @@ void CItemUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, int32_t refineRo
         DeleteUpgradeItem(target, ring);
         TItem* placed = refined.release();
         if (GetGameClient().AddItemEntity(placed)) {
-            if (CCarryBox* bag = Bag()) bag->AddItemAt(resultID, placed, -1, -1);
+            if (ICarryBox* bag = Bag()) bag->AddItem(resultID, placed, -1, -1);
         } else {
             delete placed;
         }
@@ -391,7 +391,7 @@ void CItemUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, int32_t refineRo
         const CItemTemplate* t = m_World.FindItemTemplate(target->GetItemID());
         const std::string name = t ? std::string(t->m_strName) : std::string();
         if (result == kKept) {
-            if (CCarryBox* bag = Bag()) {
+            if (ICarryBox* bag = Bag()) {
                 bag->RemoveItem(target);
                 bag->InsertItemAnyPage(target);
             }
@@ -427,7 +427,7 @@ void CItemUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, int32_t refineRo
 
 void CItemUpgrade::DeleteUpgradeItem(TItem* target, TItem* ring) {
     CGameClient& client = GetGameClient();
-    CCarryBox* bag = Bag();
+    ICarryBox* bag = Bag();
     auto line = [&](const char* text, int16_t index, int16_t uuid) {
         m_World.ProfileLine(platform::FormatText("%s %d %d", text, index, uuid));
     };

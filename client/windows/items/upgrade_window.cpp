@@ -7,8 +7,8 @@
 #include "client/gui/mouse_message.h"
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
+#include "client/session/item_windows.h"
 #include "client/windows/gui_main_game.h"
-#include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/world/avatar_entity.h"
@@ -43,8 +43,8 @@ CUpgradeWindow::CUpgradeWindow(GUI_MainGame& main, int32_t boxID, int32_t window
 
 CUpgradeWindow::~CUpgradeWindow() = default;
 
-CCarryBox* CUpgradeWindow::Bag() {
-    return m_Main.WindowOf<CCarryBox>();
+ICarryBox* CUpgradeWindow::Bag() {
+    return &m_Main.Families().CarryBox();
 }
 
 GUIItem& CUpgradeWindow::Cursor() {
@@ -97,7 +97,7 @@ bool CUpgradeWindow::Close(bool) {
     ReturnPlaced();
     ResetWindow();
     CloseCompanions();
-    if (CCarryBox* bag = Bag()) bag->ReleaseItemsOfBox(m_nBoxID);
+    if (ICarryBox* bag = Bag()) bag->ReleaseItemsOfBox(m_nBoxID);
     return true;
 }
 
@@ -124,7 +124,7 @@ void CUpgradeWindow::ClearCommon() {
     SetMessage(LoadTextStringCopy(kTextHaiHint), kWhite);
 }
 
-void CUpgradeWindow::ReturnItemsTo(CCarryBox& bag, bool checked, const std::vector<CItemBox*>& grids) {
+void CUpgradeWindow::ReturnItemsTo(ICarryBox& bag, bool checked, const std::vector<CItemBox*>& grids) {
     for (CItemBox* grid : grids) {
         for (int32_t n = 0; n < grid->GetCellCount(); ++n) {
             const CItemCell* cell = grid->Cell(n);
@@ -136,7 +136,7 @@ void CUpgradeWindow::ReturnItemsTo(CCarryBox& bag, bool checked, const std::vect
     }
 }
 
-bool CUpgradeWindow::ReserveReturnSpace(CCarryBox& bag, const std::vector<CItemBox*>& grids) {
+bool CUpgradeWindow::ReserveReturnSpace(ICarryBox& bag, const std::vector<CItemBox*>& grids) {
     bag.ClearReservedSpace();
     bool fits = true;
     for (CItemBox* grid : grids) {
@@ -165,7 +165,7 @@ bool CUpgradeWindow::PushLent(CItemBox& grid, int32_t cell) {
     if (skill) {
         LendSkill(*skill);
     } else if (item) {
-        if (CCarryBox* bag = Bag()) bag->PushItemLocked(item, m_nBoxID);
+        if (ICarryBox* bag = Bag()) bag->PushItemLocked(item, m_nBoxID);
     }
     cursor.PlayItemSound(id);
     return true;
@@ -362,7 +362,7 @@ void CUpgradeWindow::CollectMaterials(std::vector<int16_t>& items, std::vector<i
 }
 
 bool CUpgradeWindow::DeleteItem(int16_t index, int16_t uuid) {
-    if (CCarryBox* bag = Bag()) bag->DeleteItemByUUID(index, uuid);
+    if (ICarryBox* bag = Bag()) bag->DeleteItemByUUID(index, uuid);
     return GetGameClient().PopItemEntity(uuid) != nullptr;
 }
 

@@ -18,7 +18,7 @@
 #include "client/windows/items/item_box.h"
 
 class GUI_MainGame;
-class CCarryBox;
+class ICarryBox;
 class CUpgradeRecord;
 class CUpgradeTables;
 struct CUpgradeEntry;
@@ -120,7 +120,7 @@ protected:
     virtual const char* RequestLine() const = 0;
     virtual const char* RetryLine(bool start) const = 0;
 
-    CCarryBox* Bag();
+    ICarryBox* Bag();
     GUIItem& Cursor();
     /// The default place: left of the inventory window and its bag, at the window's own top.
     void PlaceAtDefault();
@@ -163,9 +163,9 @@ protected:
     /// Takes a used-up item out of the bag and out of the game client; false when its entity was gone.
     bool DeleteItem(int16_t index, int16_t uuid);
     /// Hands every placed item back to its bag cell; only when it goes in is it taken out of the grid.
-    void ReturnItemsTo(CCarryBox& bag, bool checked, const std::vector<CItemBox*>& grids);
+    void ReturnItemsTo(ICarryBox& bag, bool checked, const std::vector<CItemBox*>& grids);
     /// Reserves a bag place for every placed object of the grids; false when one finds none.
-    bool ReserveReturnSpace(CCarryBox& bag, const std::vector<CItemBox*>& grids);
+    bool ReserveReturnSpace(ICarryBox& bag, const std::vector<CItemBox*>& grids);
     /// Tints the placed materials of the shown page that differ from the view (and those that match too).
     void TintPlaced(bool matchesToo);
     void DrawChance();

@@ -114,6 +114,11 @@ bool CStandInCarryBox::InsertItemAnyPage(TItem* item) {
     return false;
 }
 
+bool CStandInCarryBox::InsertItemChecked(TItem* item) {
+    Rec("InsertItemChecked", item ? *item : TItem{});
+    return false;
+}
+
 bool CStandInCarryBox::PushItemLocked(TItem* item, int32_t owner) {
     Rec("PushItemLocked", item ? *item : TItem{}, owner);
     return false;

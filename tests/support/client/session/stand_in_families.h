@@ -121,6 +121,10 @@ public:
     void SetPage(int32_t page) override { Rec("SetPage", page); }
     // A bag without grids has no room for a window's result.
     int32_t FindFreeSpace(int32_t) override { return -1; }
+    bool InsertItemChecked(TItem* item) override;
+    // Asked around every search for a window's return room: a bag without grids has nothing to reserve.
+    bool ReserveSpace(int32_t, int32_t) override { return false; }
+    void ClearReservedSpace() override {}
 
     /// Room by default: until the grids exist the server refuses a pick-up that does not fit.
     int32_t m_nEmptySpace = 0;
