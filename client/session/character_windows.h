@@ -77,6 +77,9 @@ public:
     virtual bool IsShow() = 0;
     /// The skill in use falls back to the weapon's default skill when its skill index was emptied.
     virtual void CheckUseSkillRemoved(int32_t index) = 0;
+    /// The skill index a skill bought from an NPC store takes when dropped at the point: the cell under it
+    /// on the skill's page, or beside the shared page's cells the next page's; -1 for no room or no page.
+    virtual int32_t GetBuySkillIndex(int32_t x, int32_t y, int32_t skillID) = 0;
 };
 
 /// The skill pop-up list (12).

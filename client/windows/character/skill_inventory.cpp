@@ -834,3 +834,11 @@ void SkillInventory::CancelHeldSkill() {
 void SkillInventory::ReturnHeldItem(int32_t, TItem*, TSkill* skill) {
     if (skill) RePushSkill(skill);
 }
+
+int32_t SkillInventory::GetBuySkillIndex(int32_t x, int32_t y, int32_t skillID) {
+    int32_t page = GetSkillPage(skillID);
+    // A point off the shared page's cells buys into the page after it.
+    if (page == skill_index::kSharedPage && Page(page).GetIndexFromPos(x, y) < 0) page = 5;
+    const int32_t cell = page >= 0 && page < kPages ? Page(page).GetDropIndex(x, y, skillID) : -1;
+    return cell < 0 ? -1 : skill_index::GetIndexOfCell(page, cell);
+}

@@ -171,4 +171,7 @@ private:
     CLogInButton m_CloseButton;
     CGLItemBoxDrawer m_GLDrawer;
     IItemBoxDrawer* m_pDrawer = &m_GLDrawer;
+
+public:
+    int32_t GetBuySkillIndex(int32_t x, int32_t y, int32_t skillID) override;
 };

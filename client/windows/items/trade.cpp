@@ -4,15 +4,14 @@
 
 #include "client/base/client_log.h"
 #include "client/gui/gui_host.h"
+#include "client/session/character_windows.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
-#include "client/windows/character/skill_inventory.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/game_data.h"
 #include "client/world/item_entity.h"
 #include "client/world/skill_entity.h"
-#include "client/world/skill_index.h"
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
 #include "platform/string_table.h"
@@ -162,18 +161,14 @@ bool CTrade::BuySkillAt(int32_t skillID, int32_t x, int32_t y) {
         m_Main.ErrorBox().Show(kTextSkillsOnlyTr, 1);
         return false;
     }
-    SkillInventory* book = m_Main.WindowOf<SkillInventory>();
-    int32_t page = book ? book->GetSkillPage(skillID) : -1;
-    if (page == skill_index::kSharedPage && book->Page(page).GetIndexFromPos(x, y) < 0) page = 5;
-    const int32_t cell =
-        page >= 0 && page < SkillInventory::kPages ? book->Page(page).GetDropIndex(x, y, skillID) : -1;
-    if (cell < 0) {
+    const int32_t place = m_Main.Families().SkillInventory().GetBuySkillIndex(x, y, skillID);
+    if (place < 0) {
         NoRoom();
         GetSessionHost().PlayEffectSound("error.wav");
         return false;
     }
     int32_t id = skillID;
-    int16_t index = static_cast<int16_t>(skill_index::GetIndexOfCell(page, cell));
+    int16_t index = static_cast<int16_t>(place);
     int16_t npc = m_ActiveNpcID;
     m_bBuyRequest = 1;
     GetGameClient().CS_BuySkill(id, index, npc);

@@ -526,4 +526,44 @@ TEST_F(StoreTest, AnotherClassesSkillGoesToPageFiveOffTheSharedPageAndItsAnswers
     EXPECT_EQ(store.OnSellSkill(72, 3000), 3);
 }
 
+TEST_F(StoreTest, ASkillOfTheSharedPageIsBoughtIntoTheCellUnderThePointAndOffItsCellsIntoPageFive) {
+    constexpr int32_t kOtherClassSkill = 2100005;
+    auto skill = std::make_unique<CSkillTemplate>();
+    skill->m_nSkillID = kOtherClassSkill;
+    skill->m_strName = "Far Strike";
+    skill->m_nPrice = 700;
+    data.data.m_SkillProp.AddSkillTemplate(kOtherClassSkill, std::move(skill));
+    SkillInventory& book = *main.WindowOf<SkillInventory>();
+    book.Create();
+    ASSERT_EQ(book.GetSkillPage(kOtherClassSkill), 4);
+    // The shared page's first cell is taken.
+    TSkill taken = privtest::MakeSkill(73, kOtherClassSkill, 500);
+    ASSERT_TRUE(book.PushSkill(&taken));
+    store.Trade().SetActiveNpcID(kNpc);
+    struct Case {
+        const char* what;
+        GUIPoint at;
+        int16_t index;
+    };
+    const Case cases[] = {
+        {"a free cell of the shared page", book.CellPoint(4, 3), 503},
+        {"the shared page's taken cell: its first free one", book.CellPoint(4, 0), 501},
+        {"off the cells: page five's first free one", {-1, -1}, 600},
+    };
+    int sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.Trade().ClearRequestFlag();
+        ASSERT_TRUE(store.Trade().BuySkillAt(kOtherClassSkill, c.at.x, c.at.y));
+        ASSERT_EQ(ReceivedAfter(kBuySkill, ++sent), sent);
+        CNTPacket p = Last(kBuySkill);
+        int32_t id = 0;
+        int16_t index = 0;
+        p >> id >> index;
+        EXPECT_EQ(id, kOtherClassSkill);
+        EXPECT_EQ(index, c.index);
+    }
+    book.RemoveSkill(taken);
+}
+
 }  // namespace

@@ -361,6 +361,7 @@ public:
     bool IsShow() override { return false; }
     void CheckUseSkillRemoved(int32_t index) override { Rec("CheckUseSkillRemoved", index); }
     int32_t GetEmptySkillIndex(int32_t, int32_t, int32_t) override { return -1; }
+    int32_t GetBuySkillIndex(int32_t, int32_t, int32_t) override { return -1; }
 
     /// Skill id -> page; others on the active weapon's page (5).
     std::map<int32_t, int32_t> m_Pages;
