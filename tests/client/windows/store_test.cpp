@@ -97,6 +97,19 @@ protected:
         return Received(type);
     }
 
+    /// A skill of another class (the book keeps those on its shared page) and the book made.
+    static constexpr int32_t kOtherClassSkill = 2100005;
+    SkillInventory& BookWithAnotherClassesSkill() {
+        auto skill = std::make_unique<CSkillTemplate>();
+        skill->m_nSkillID = kOtherClassSkill;
+        skill->m_strName = "Far Strike";
+        skill->m_nPrice = 700;
+        data.data.m_SkillProp.AddSkillTemplate(kOtherClassSkill, std::move(skill));
+        SkillInventory& book = *main.WindowOf<SkillInventory>();
+        book.Create();
+        return book;
+    }
+
     CStore& store = *main.WindowOf<CStore>();
 };
 
@@ -478,14 +491,7 @@ TEST_F(StoreTest, AStoreSkillDroppedOnTheBookIsBoughtAndAnItemIsRefused) {
 }
 
 TEST_F(StoreTest, AnotherClassesSkillGoesToPageFiveOffTheSharedPageAndItsAnswersKeepTheBook) {
-    constexpr int32_t kOtherClassSkill = 2100005;
-    auto skill = std::make_unique<CSkillTemplate>();
-    skill->m_nSkillID = kOtherClassSkill;
-    skill->m_strName = "Far Strike";
-    skill->m_nPrice = 700;
-    data.data.m_SkillProp.AddSkillTemplate(kOtherClassSkill, std::move(skill));
-    SkillInventory& book = *main.WindowOf<SkillInventory>();
-    book.Create();
+    SkillInventory& book = BookWithAnotherClassesSkill();
     ASSERT_EQ(book.GetSkillPage(kOtherClassSkill), 4);
     store.Trade().SetActiveNpcID(kNpc);
     ASSERT_TRUE(store.Trade().BuySkillAt(kOtherClassSkill, -1, -1));
@@ -527,14 +533,7 @@ TEST_F(StoreTest, AnotherClassesSkillGoesToPageFiveOffTheSharedPageAndItsAnswers
 }
 
 TEST_F(StoreTest, ASkillOfTheSharedPageIsBoughtIntoTheCellUnderThePointAndOffItsCellsIntoPageFive) {
-    constexpr int32_t kOtherClassSkill = 2100005;
-    auto skill = std::make_unique<CSkillTemplate>();
-    skill->m_nSkillID = kOtherClassSkill;
-    skill->m_strName = "Far Strike";
-    skill->m_nPrice = 700;
-    data.data.m_SkillProp.AddSkillTemplate(kOtherClassSkill, std::move(skill));
-    SkillInventory& book = *main.WindowOf<SkillInventory>();
-    book.Create();
+    SkillInventory& book = BookWithAnotherClassesSkill();
     ASSERT_EQ(book.GetSkillPage(kOtherClassSkill), 4);
     // The shared page's first cell is taken.
     TSkill taken = privtest::MakeSkill(73, kOtherClassSkill, 500);
