@@ -208,6 +208,7 @@ bool CheckClientFiles(const LauncherSettings& settings, CLauncherLog& log, CStat
         const auto path = platform::paths::ResolveConfined(settings.installDir, name);
         if (!path || !platform::paths::IsFreeOfLinks(settings.installDir, *path)) {
             log.Write("[CheckClientFiles] %s refused: outside the launcher folder\n", name.c_str());
+            allWritten = false;
             continue;
         }
         std::string local = "UNSET";

@@ -40,7 +40,8 @@ bool DownloadFile(const std::string& url, const std::filesystem::path& path, con
                   const HttpLimits& limits, CLauncherLog& log);
 
 /// Compares every listed data file with the installed copy and downloads the stale ones. False when the
-/// listing could not be had or a download failed.
+/// listing could not be had, a listed name was refused (it would leave the launcher folder or go through
+/// a link) or a download failed.
 bool CheckClientFiles(const LauncherSettings& settings, CLauncherLog& log, CStatusText& status);
 
 }  // namespace tellwyn

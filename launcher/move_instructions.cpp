@@ -64,12 +64,14 @@ bool ParseMoveLine(const std::string& line, std::string& source, std::string& de
     return !in.fail() && !source.empty() && !destination.empty();
 }
 
-bool ApplyMoveInstructions(const fs::path& file, const fs::path& installDir, CLauncherLog* log) {
+MoveOrders ApplyMoveInstructions(const fs::path& file, const fs::path& installDir, CLauncherLog* log) {
+    MoveOrders orders;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::cerr << "Failed to open instruction file: " << file << "\n";
-        return false;
+        return orders;
     }
+    orders.opened = true;
     std::string line;
     size_t length = 0;
     while (ReadBoundedLine(in, line, length)) {
@@ -93,6 +95,7 @@ bool ApplyMoveInstructions(const fs::path& file, const fs::path& installDir, CLa
             std::cerr << "Refused move order outside the launcher folder: " << Excerpt(line, line.size())
                       << "\n";
             if (log) log->Write("[ApplyMoveInstructions] Refused %s\n", Excerpt(line, line.size()).c_str());
+            ++orders.refused;
             continue;
         }
         const fs::path parent = destination->parent_path();
@@ -119,7 +122,7 @@ bool ApplyMoveInstructions(const fs::path& file, const fs::path& installDir, CLa
                   << (ec ? ec.message() : std::string("no such file")) << "\n";
     }
     platform::paths::InvalidateListings();
-    return true;
+    return orders;
 }
 
 }  // namespace tellwyn

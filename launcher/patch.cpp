@@ -180,6 +180,69 @@ bool HasRoomFor(const std::vector<ZipEntryInfo>& directory, const PatchContext& 
     return false;
 }
 
+// Tells of each entry of an archive whether it may be written, before anything is: a link, a device or the
+// like, a name that leaves the install folder, or a link on the way to its target is refused. Each folder
+// the entries name is looked at once; below a folder that does not exist yet nothing can be a link.
+class EntryCheck {
+public:
+    explicit EntryCheck(const fs::path& installDir) : m_installDir(installDir) {}
+
+    /// Why the entry may not be written, or null.
+    const char* RefusalOf(const ZipEntryInfo& info, const std::string& name) {
+        if (info.IsSpecialFile()) return "not a file or a folder";
+        const auto clean = platform::paths::ConfineName(name);
+        if (!clean) return "outside the launcher folder";
+        const size_t slash = clean->rfind('/');
+        const Folder& folder = FolderOf(slash == std::string::npos ? std::string() : clean->substr(0, slash));
+        if (!folder.linkFree) return "through a link";
+        if (!folder.exists) return nullptr;
+        const fs::path target = platform::paths::Resolve(
+            folder.path, slash == std::string::npos ? *clean : clean->substr(slash + 1));
+        struct stat st {};
+        return ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? "through a link" : nullptr;
+    }
+
+private:
+    struct Folder {
+        fs::path path;
+        bool linkFree = true;
+        bool exists = true;
+    };
+
+    const Folder& FolderOf(const std::string& relative) {
+        auto [it, fresh] = m_folders.try_emplace(FoldCase(relative));
+        Folder& folder = it->second;
+        if (!fresh || relative.empty()) {
+            if (fresh) folder.path = m_installDir;
+            return folder;
+        }
+        folder.path = platform::paths::Resolve(m_installDir, relative);
+        folder.linkFree = platform::paths::IsFreeOfLinks(m_installDir, folder.path);
+        struct stat st {};
+        folder.exists = ::lstat(folder.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        return folder;
+    }
+
+    const fs::path& m_installDir;
+    std::unordered_map<std::string, Folder> m_folders;
+};
+
+// Every entry of the archive that may not be written, each named in the log. A patch holding one is not
+// applied at all: the installation keeps the version it has rather than part of the next one.
+size_t LogRefusedEntries(const std::vector<ZipEntryInfo>& directory, const fs::path& installDir,
+                         CLauncherLog& log) {
+    EntryCheck check(installDir);
+    size_t refused = 0;
+    for (const ZipEntryInfo& info : directory) {
+        const std::string name = EntryName(info);
+        if (const char* why = check.RefusalOf(info, name)) {
+            log.Write("[ExtractPatch] Refused %s: %s\n", name.c_str(), why);
+            ++refused;
+        }
+    }
+    return refused;
+}
+
 bool FailDirectory(CLauncherLog& log, const std::string& name) {
     char text[1024];
     std::snprintf(text, sizeof text, "[ExtractPatch] Could not create directory %s!\n", name.c_str());
@@ -263,6 +326,11 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
         return directory[a].localHeaderOffset < directory[b].localHeaderOffset;
     });
 
+    if (const size_t refused = LogRefusedEntries(directory, context.installDir, log)) {
+        log.Write("[ExtractPatch] %s not applied: %zu of its entries refused, nothing written\n",
+                  archivePath.string().c_str(), refused);
+        return false;
+    }
     if (!HasRoomFor(directory, context, log)) return false;
 
     ArchivePtr reader(archive_read_new());
@@ -316,16 +384,18 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
         }
         const std::string name = EntryName(info);
 
+        // Every entry was checked before the first was written; one refused here is seen otherwise by the
+        // reader than by the central directory, or its folder changed since: the patch stops at it.
         const mode_t type = archive_entry_filetype(entry);
         const bool isDirectory = info.IsDirectory();
         if (info.IsSpecialFile() || (!isDirectory && type != AE_IFREG)) {
             log.Write("[ExtractPatch] Refused %s: not a file or a folder\n", name.c_str());
-            continue;
+            return false;
         }
         const auto clean = platform::paths::ConfineName(name);
         if (!clean) {
             log.Write("[ExtractPatch] Refused %s: outside the launcher folder\n", name.c_str());
-            continue;
+            return false;
         }
         // A name written earlier in this run wins: the cached folder listings do not know it yet.
         const std::string folded = FoldCase(*clean);
@@ -345,7 +415,7 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
         if (parentWalked ? existed && S_ISLNK(replaced.st_mode)
                          : !platform::paths::IsFreeOfLinks(context.installDir, target)) {
             log.Write("[ExtractPatch] Refused %s: through a link\n", name.c_str());
-            continue;
+            return false;
         }
 
         if (isDirectory) {

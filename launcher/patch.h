@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,9 +41,9 @@ struct PatchContext {
 /// declared sizes of the entries with the margin exceed the free space; an entry that unpacks past its
 /// declared size fails. Each file is unpacked to a
 /// temporary file, its CRC-32 compared with the central directory's, and only then renamed into place.
-/// Names that would leave the folder, go through a link, or name a link or device are refused and logged;
-/// the rest goes on. False on the first entry that fails (the message box says which); entries handled
-/// before stay.
+/// An archive with an entry whose name would leave the folder, go through a link, or name a link or device
+/// is refused whole before anything is written, each such entry named in the log. Otherwise false on the
+/// first entry that fails (the message box says which); entries handled before stay.
 bool ExtractPatch(const std::filesystem::path& archive, PatchContext& context);
 
 /// True when a folder exists at the path afterwards; creates missing levels. Failures show the
@@ -52,10 +53,16 @@ bool CreateDirectory(const std::filesystem::path& path);
 /// An existing file must be writable; a missing one must be creatable in its folder.
 bool CanOpenForWriting(const std::filesystem::path& path);
 
-/// Carries out the rename orders of an instruction file, then deletes it. False only when the file cannot
-/// be opened.
-bool ApplyMoveInstructions(const std::filesystem::path& file, const std::filesystem::path& installDir,
-                           CLauncherLog* log = nullptr);
+/// What became of the orders of an instruction file.
+struct MoveOrders {
+    bool opened = false;  ///< the file could be opened; its orders were read
+    size_t refused = 0;   ///< orders left out for leaving the folder or going through a link
+};
+
+/// Carries out the rename orders of an instruction file, then deletes it. An order whose path would leave
+/// the folder or go through a link is left out and logged; the orders after it are carried out.
+MoveOrders ApplyMoveInstructions(const std::filesystem::path& file, const std::filesystem::path& installDir,
+                                 CLauncherLog* log = nullptr);
 
 /// One order line: two paths, each a bare word or a quoted text with backslash escapes. False when the
 /// line holds fewer than two paths.

@@ -186,8 +186,15 @@ bool CUpdater::ApplyPatch(const PatchEntry& patch) {
         m_log.Write("[DoUpdate] ExtractPatch failed! (%s)\n", name);
         return false;
     }
-    if (m_bMoveInstructions)
-        ApplyMoveInstructions(m_settings.installDir / "movefile", m_settings.installDir, &m_log);
+    if (m_bMoveInstructions) {
+        const MoveOrders orders =
+            ApplyMoveInstructions(m_settings.installDir / "movefile", m_settings.installDir, &m_log);
+        if (orders.refused > 0) {
+            platform::ShowMessageBox("Update failed! Could not extract patch", "Error", MB_OK);
+            m_log.Write("[DoUpdate] %s failed: %zu of its move orders refused\n", name, orders.refused);
+            return false;
+        }
+    }
     fs::remove(*local, ec);
     m_nCVer = patch.nVersion;
     if (!platform::WritePrivateProfileString("UPDATER", "CVer", std::to_string(m_nCVer),

@@ -167,9 +167,17 @@ TEST_F(ClientFilesTest, NamesLeavingTheFolderAreRefused) {
     server.ServePrefix("/", [](const std::string&) {
         return launchertest::LoopbackHttpServer::Reply{200, "evil"};
     });
-    EXPECT_TRUE(Check());
+    // Listed files the check may not touch are files it cannot bring up to date: it fails, naming each.
+    EXPECT_FALSE(Check());
     EXPECT_TRUE(FileDownloads().empty());
     EXPECT_FALSE(fs::exists(temp.path() / "escape.txt"));
+    log.Close();
+    const std::string text = temp.Read("Tellwyn.log");
+    for (const char* name : {"../../escape.txt", "/etc/passwd"})
+        EXPECT_NE(
+            text.find(std::string("[CheckClientFiles] ") + name + " refused: outside the launcher folder\n"),
+            std::string::npos)
+            << name;
 }
 
 TEST_F(ClientFilesTest, SelfLinkingAndEndlessFoldersEnd) {

@@ -42,7 +42,7 @@ protected:
     std::vector<std::string> InstalledNames() const {
         std::vector<std::string> names;
         for (const auto& e : fs::recursive_directory_iterator(install))
-            names.push_back(fs::relative(e.path(), install).string());
+            names.push_back(e.path().lexically_relative(install).string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -138,53 +138,79 @@ TEST_F(PatchTest, CorruptedNewFileIsNotLeftBehind) {
     EXPECT_EQ(InstalledNames(), (std::vector<std::string>{"data", "data/first.txt"}));
 }
 
-TEST_F(PatchTest, FolderEntriesBelowACheckedFolderStillStopAtALink) {
-    // "maps" is walked for its first folder; the next ones below it are looked at one by one.
+TEST_F(PatchTest, ALinkMadeAfterThePatchWasCheckedStopsItAtThatFolder) {
+    // The link appears once every entry has passed the check (while the free space is asked), so the
+    // extraction meets it: "maps" is walked for its first folder, the next ones below it are looked at one
+    // by one.
     fs::create_directories(temp.path() / "elsewhere");
     fs::create_directories(install / "maps");
-    fs::create_symlink(temp.path() / "elsewhere", install / "maps/linked");
+    context.freeSpace = [&](const fs::path&) {
+        fs::create_symlink(temp.path() / "elsewhere", install / "maps/linked");
+        return std::optional<uint64_t>();
+    };
     ZipWriter zip;
     zip.AddDirectory("maps/first/");
     zip.AddDirectory("maps/linked/");
     zip.AddDirectory("maps/linked/inner/");
     zip.AddDirectory("maps/second/");
-    zip.AddDirectory("maps/second/third/");
-    zip.AddFile("maps/second/third/tile.dat", "tile", ZipMethod::kStored);
+    zip.AddFile("maps/second/tile.dat", "tile", ZipMethod::kStored);
 
-    EXPECT_TRUE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(zip), context));
     EXPECT_TRUE(fs::is_empty(temp.path() / "elsewhere"));
-    EXPECT_EQ(Installed("maps/second/third/tile.dat"), "tile");
-    for (const char* folder : {"maps/first", "maps/second", "maps/second/third"})
-        EXPECT_TRUE(fs::is_directory(fs::symlink_status(install / folder))) << folder;
     EXPECT_TRUE(fs::is_symlink(install / "maps/linked"));
+    EXPECT_EQ(InstalledNames(), (std::vector<std::string>{"maps", "maps/first", "maps/linked"}));
     EXPECT_NE(LogText().find("Refused maps/linked/: through a link"), std::string::npos);
 }
 
-TEST_F(PatchTest, HostileEntriesAreRefusedAndTheRestIsWritten) {
-    const fs::path outside = temp.path() / "x";
+// A patch that holds one entry it may not write is not applied at all: a game half of one version and half
+// of the next may not start, and the whole patch is tried again by the next update.
+TEST_F(PatchTest, AnArchiveWithHostileEntriesIsRefusedWholeAndEachIsNamed) {
     const std::string absolute = (temp.path() / "abs").string();
     fs::create_directories(temp.path() / "elsewhere");
+    fs::create_directories(install / "maps");
     fs::create_symlink(temp.path() / "elsewhere", install / "linked");
+    fs::create_symlink(temp.path() / "elsewhere", install / "maps/linked");
+    const struct {
+        std::string name;
+        const char* why;
+    } refused[] = {
+        {"../x", "outside the launcher folder"},
+        {absolute, "outside the launcher folder"},
+        {"C:\\Windows\\evil.dll", "outside the launcher folder"},
+        {"data/../../x", "outside the launcher folder"},
+        {"data/link", "not a file or a folder"},
+        {"linked/through.txt", "through a link"},
+        {"LINKED/other case.txt", "through a link"},
+        {"maps/linked/", "through a link"},
+        {"maps/linked/deeper/tile.dat", "through a link"},
+    };
 
     ZipWriter zip;
-    zip.AddFile("../x", "escaped", ZipMethod::kDeflate);
-    zip.AddFile(absolute, "absolute", ZipMethod::kStored);
-    zip.AddFile("C:\\Windows\\evil.dll", "drive", ZipMethod::kStored);
-    zip.AddFile("data/../../x", "escaped", ZipMethod::kStored);
-    zip.AddSymlink("data/link", "/etc/passwd");
-    zip.AddFile("linked/through.txt", "via link", ZipMethod::kStored);
+    zip.AddDirectory("data/");
     zip.AddFile("data/good.txt", "good", ZipMethod::kDeflate);
+    for (const auto& entry : refused) {
+        if (std::string(entry.why) == "not a file or a folder")
+            zip.AddSymlink(entry.name, "/etc/passwd");
+        else if (entry.name.back() == '/')
+            zip.AddDirectory(entry.name);
+        else
+            zip.AddFile(entry.name, "refused", ZipMethod::kStored);
+    }
+    zip.AddFile("data/after.txt", "after", ZipMethod::kStored);
 
-    EXPECT_TRUE(tellwyn::ExtractPatch(WriteArchive(zip), context));
-    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(zip), context));
+    EXPECT_FALSE(fs::exists(temp.path() / "x"));
     EXPECT_FALSE(fs::exists(absolute));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(install / "data/link")));
     EXPECT_TRUE(fs::is_empty(temp.path() / "elsewhere"));
-    EXPECT_EQ(Installed("data/good.txt"), "good");
+    EXPECT_EQ(InstalledNames(), (std::vector<std::string>{"linked", "maps", "maps/linked"}));
     const std::string text = LogText();
-    EXPECT_NE(text.find("Refused ../x"), std::string::npos);
-    EXPECT_NE(text.find("Refused data/link: not a file"), std::string::npos);
-    EXPECT_NE(text.find("Refused linked/through.txt: through a link"), std::string::npos);
+    for (const auto& entry : refused)
+        EXPECT_NE(text.find("[ExtractPatch] Refused " + entry.name + ": " + entry.why + "\n"),
+                  std::string::npos)
+            << entry.name;
+    EXPECT_NE(text.find("patch.zip not applied: 9 of its entries refused, nothing written"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(boxes.count(), 0u);
 }
 
@@ -431,7 +457,9 @@ TEST_F(PatchTest, MoveInstructionsRenameInsideTheFolderAndDeleteTheFile) {
                                              "only-one\r\n"
                                              "keep.txt ../escaped.txt\r\n"
                                              "missing.txt there.txt\r\n");
-    EXPECT_TRUE(tellwyn::ApplyMoveInstructions(instructions, install, &log));
+    const tellwyn::MoveOrders orders = tellwyn::ApplyMoveInstructions(instructions, install, &log);
+    EXPECT_TRUE(orders.opened);
+    EXPECT_EQ(orders.refused, 1u);
     EXPECT_EQ(Installed("moved/a.txt"), "A");
     EXPECT_EQ(Installed("New Folder/new name.bin"), "B");
     EXPECT_EQ(Installed("keep.txt"), "K");
@@ -445,7 +473,9 @@ TEST_F(PatchTest, OverlongMoveLineIsSkippedAndLoggedCut) {
     const std::string huge = std::string(16 << 20, 'x') + " y";
     const fs::path instructions =
         temp.Write("install/movefile", "# orders\r\n" + huge + "\r\na.txt b.txt\r\n" + huge);
-    EXPECT_TRUE(tellwyn::ApplyMoveInstructions(instructions, install, &log));
+    const tellwyn::MoveOrders orders = tellwyn::ApplyMoveInstructions(instructions, install, &log);
+    EXPECT_TRUE(orders.opened);
+    EXPECT_EQ(orders.refused, 0u);
     EXPECT_EQ(Installed("b.txt"), "A");  // the order after the long line is carried out
     EXPECT_FALSE(fs::exists(instructions));
     const std::string text = LogText();
@@ -456,7 +486,7 @@ TEST_F(PatchTest, OverlongMoveLineIsSkippedAndLoggedCut) {
 }
 
 TEST_F(PatchTest, MissingInstructionFileIsReported) {
-    EXPECT_FALSE(tellwyn::ApplyMoveInstructions(install / "movefile", install));
+    EXPECT_FALSE(tellwyn::ApplyMoveInstructions(install / "movefile", install).opened);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "platform/ini.h"
+#include "platform/md5.h"
 #include "platform/process.h"
 #include "tests/launcher/loopback_server.h"
 #include "tests/launcher/zip_writer.h"
@@ -200,6 +202,87 @@ TEST_F(EndToEndTest, CorruptedPatchStopsTheRunAndKeepsTheOldFile) {
     EXPECT_EQ(state.load(), tellwyn::kUpdateFinished);
     EXPECT_TRUE(spawner.starts().empty());
     EXPECT_TRUE(exitCodes.empty());
+}
+
+// Whatever the update refuses to write ends the run as a failed one: the version before the refused patch
+// stays stored, the refused names are in the log, and a patch with an entry it may not write leaves
+// nothing of itself behind.
+TEST_F(EndToEndTest, AnUpdateWithARefusedEntryFailsAndKeepsTheVersionBeforeIt) {
+    const std::string escapeDigest = platform::Md5::HexOf("escape");
+    const struct {
+        const char* name;
+        std::function<void(ZipWriter&)> addToFirstPatch;
+        std::vector<std::string> listedFiles;
+        bool firstPatchWritten;
+        int version;
+        std::string logged;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"an entry leaving the folder",
+         [](ZipWriter& z) { z.AddFile("../escape.txt", "escape", ZipMethod::kStored); },
+         {},
+         false,
+         1300,
+         "[ExtractPatch] Refused ../escape.txt: outside the launcher folder\n",
+         {"Update failed! Could not extract patch"}},
+        {"a link entry",
+         [](ZipWriter& z) { z.AddSymlink("data/link", "/etc/passwd"); },
+         {},
+         false,
+         1300,
+         "[ExtractPatch] Refused data/link: not a file or a folder\n",
+         {"Update failed! Could not extract patch"}},
+        {"an entry through a link",
+         [](ZipWriter& z) { z.AddFile("linked/through.txt", "through", ZipMethod::kStored); },
+         {},
+         false,
+         1300,
+         "[ExtractPatch] Refused linked/through.txt: through a link\n",
+         {"Update failed! Could not extract patch"}},
+        {"a move order leaving the folder",
+         [](ZipWriter& z) {
+             z.AddFile("movefile", "data\\stored.txt ../escape.txt\r\n", ZipMethod::kStored);
+         },
+         {},
+         true,
+         1300,
+         "[ApplyMoveInstructions] Refused data\\stored.txt ../escape.txt\n",
+         {"Update failed! Could not extract patch"}},
+        {"a data file leaving the folder",
+         [](ZipWriter&) {},
+         {"/ClientFiles/../../escape.txt-" + escapeDigest + ".gz"},
+         true,
+         1302,
+         "[CheckClientFiles] ../../escape.txt refused: outside the launcher folder\n",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(settings.installDir);
+        fs::create_directories(temp.path() / "elsewhere");
+        fs::create_directories(settings.installDir);
+        fs::create_symlink(temp.path() / "elsewhere", settings.installDir / "linked");
+        WriteConfig(1300);
+        boxes.Clear();
+        ZipWriter b;
+        b.AddFile("data/stored.txt", "stored 1301", ZipMethod::kStored);
+        c.addToFirstPatch(b);
+        b.AddFile("data/deflate.bin", std::string(50000, 'd'), ZipMethod::kDeflate);
+        server.Serve("/patches/b.zip", b.Finish());
+        server.Serve("/ClientFiles/", launchertest::ListingPage("/", c.listedFiles));
+
+        Run();
+        EXPECT_EQ(status.Get(), "Update failed! - Version " + std::to_string(c.version));
+        EXPECT_EQ(ConfigCVer(), c.version);
+        EXPECT_EQ(state.load(), tellwyn::kUpdateFinished);
+        EXPECT_EQ(fs::exists(settings.installDir / "data/deflate.bin"), c.firstPatchWritten);
+        EXPECT_FALSE(fs::exists(temp.path() / "escape.txt"));
+        EXPECT_TRUE(fs::is_empty(temp.path() / "elsewhere"));
+        EXPECT_EQ(boxes.texts(), c.boxes);
+        const std::string log = LogText();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(log.find("up to date"), std::string::npos);
+    }
 }
 
 TEST_F(EndToEndTest, ErrorPageInsteadOfAPatchIsNeverExtracted) {
