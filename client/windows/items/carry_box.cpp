@@ -35,6 +35,7 @@ constexpr int32_t kTextDropped = 147;
 constexpr int32_t kTextOverlap = 362;
 constexpr int32_t kTextItemsOnly = 198;
 constexpr int32_t kTextNoBuyInTrade = 288;
+constexpr int32_t kTextOfferAccepted = 278;
 constexpr float kCell = 33.0f;
 
 // Chat and message colours are packed red first, from the low byte up.
@@ -569,6 +570,11 @@ int32_t CCarryBox::MoveHeldItem(int32_t x, int32_t y) {
 
 int32_t CCarryBox::PickUpItemAt(int32_t x, int32_t y, bool keep) {
     if (CItemWindowProc(m_Main).IsRequestPending()) return 0;
+    // The own offer is out: what it holds and what the bag holds stay as the partner saw them.
+    if (m_Main.Families().Barter().IsOfferAccepted()) {
+        m_Main.ErrorBox().Show(kTextOfferAccepted, 1);
+        return 0;
+    }
     CItemBox& page = Page(m_nPage);
     if (!page.SelectItemAt(x, y)) return 0;
     return page.PickUpItem(kBoxID, -1, keep) ? 1 : 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/key_state.h"
 #include "client/gui/console_input.h"
 #include "client/session/client_session.h"
 #include "client/windows/character/skill_inventory.h"
@@ -17,6 +18,7 @@
 #include "client/world/avatar_entity.h"
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
+#include "platform/win_messages.h"
 #include "tests/client/windows/inventory_fixture.h"
 #include "tests/client/windows/item_box_fixture.h"
 
@@ -648,6 +650,44 @@ TEST_F(BarterTest, EachStepLocksWhatItShouldAndClosingForgetsTheBarter) {
     EXPECT_EQ(barter.PartnerLuneText(), "0");
     EXPECT_EQ(barter.StatusText(), "");
     EXPECT_EQ(barter.PartnerGrid().GetItemCount(), 0);
+}
+
+TEST_F(BarterTest, OnceTheOwnOfferIsSentTheBagLiftsNothingPlainOrWithCtrl) {
+    CKeyState keys;
+    main.SetKeyState(&keys);
+    TItem* potion = Own(12, kPotion, 1002);
+    carry.ReloadItemList(0);
+    Open();
+    // Before Ready a lift works: the fixture can lift what it asks about below.
+    const GUIPoint at = BagPoint(2);
+    EXPECT_EQ(carry.LButtonUp(at.x, at.y), 0);
+    ASSERT_TRUE(main.Item().IsHoldFrom(CCarryBox::kBoxID));
+    main.Item().RestoreItem();
+    ASSERT_EQ(carry.Page(0).GetTempUUIDAt(2), 12);
+    barter.OnReady();
+    ASSERT_TRUE(barter.IsOfferAccepted());
+    main.Log().clear();
+    struct Case {
+        const char* what;
+        int32_t cell;
+        bool ctrl;
+    };
+    // A plain lift would let the item be moved or dropped; with Ctrl it would go into the sent offer.
+    for (const Case c : {Case{"lift", 2, false}, Case{"Ctrl lift", 2, true}, Case{"another item", 0, true}}) {
+        SCOPED_TRACE(c.what);
+        keys.SetDown(VK_CONTROL, c.ctrl);
+        const GUIPoint p = BagPoint(c.cell);
+        EXPECT_EQ(carry.PickUpItemAt(p.x, p.y, false), 0);
+        carry.LButtonUp(p.x, p.y);
+        EXPECT_FALSE(main.Item().IsHolding());
+        EXPECT_FALSE(carry.Page(0).IsLocked(c.cell));
+        EXPECT_GT(carry.Page(0).GetTempUUIDAt(c.cell), 0);
+    }
+    keys.SetDown(VK_CONTROL, false);
+    EXPECT_EQ(barter.OwnGrid().GetItemCount(), 0) << "the sent offer took nothing more";
+    EXPECT_EQ(potion->GetItemIndex(), 1002);
+    EXPECT_EQ(Errors(), (std::vector<int32_t>(6, 278)));
+    main.SetKeyState(nullptr);
 }
 
 }  // namespace
