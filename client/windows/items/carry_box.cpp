@@ -540,6 +540,8 @@ bool CCarryBox::ReLocateItemByUUID(int16_t tempUUID, int32_t bagIndex) {
 }
 
 int32_t CCarryBox::MoveHeldItem(int32_t x, int32_t y) {
+    // While the own stand asks for a price the held item is spoken for.
+    if (CItemWindowProc(m_Main).IsStorePriceInputOpen()) return 0;
     GUIItem& cursor = Cursor();
     CItemBox& page = Page(m_nPage);
     const int32_t cell = page.GetIndexFromPos(x, y);

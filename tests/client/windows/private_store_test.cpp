@@ -145,6 +145,34 @@ TEST_F(PrivateStoreTest, AnItemPutUpGoesOutWithItsPriceAndTheAnswerMakesItGoods)
     EXPECT_TRUE(me->GetTAvatar()->GetShopState());
 }
 
+TEST_F(PrivateStoreTest, WhileThePriceIsAskedTheBagLeavesTheItemOnTheCursor) {
+    TItem* ring = Own(41, kRing, 1003);
+    carry.ReloadItemList(0);
+    const GUIPoint from = BagPoint(3);
+    ASSERT_EQ(carry.PickUpItemAt(from.x, from.y, false), 1);
+    const GUIPoint cell = StandPoint(0);
+    store.OnLButtonUp(cell.x, cell.y);
+    ASSERT_TRUE(store.PriceBox().IsShow());
+    ASSERT_EQ(main.Item().GetHoldItem(), ring);
+    // Released on a free cell of the bag or on the ring's own cell: nothing moves and nothing is sent.
+    for (const int32_t to : {20, 3}) {
+        SCOPED_TRACE(to);
+        const GUIPoint p = BagPoint(to);
+        EXPECT_EQ(carry.MoveHeldItem(p.x, p.y), 0);
+        carry.LButtonUp(p.x, p.y);
+        EXPECT_EQ(main.Item().GetHoldItem(), ring);
+        EXPECT_EQ(carry.Page(0).GetCellID(to), 0);
+    }
+    EXPECT_EQ(ring->GetItemIndex(), 1003);
+    // The price given, the ring is put up as asked; no relocation went out before it.
+    store.PriceBox().EditBox().SetText("300");
+    const GUIPoint ok = Centre(store.PriceBox().FirstButton());
+    store.OnLButtonUp(ok.x, ok.y);
+    EXPECT_EQ(Requests(kOwnItemToGoods), std::vector<uint16_t>{kOwnItemToGoods});
+    EXPECT_EQ(LastGoodsRequest().uuid, 41);
+    EXPECT_EQ(LastGoodsRequest().position, 5000);
+}
+
 TEST_F(PrivateStoreTest, RefusedSalesKeepTheItemOnTheCursorOrSayWhy) {
     struct Case {
         const char* what;
