@@ -243,9 +243,11 @@ GS_RESULT CTrade::OnBuySkill(const TSkill& skill, uint64_t gold) {
     if (!InSession()) return 23;
     CGameClient& client = GetGameClient();
     const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skill.GetSkillID());
+    // Without its template the answer is not taken: the purchase still waits and the gold stays.
+    if (!t) return 3;
     m_bBuyRequest = 0;
     SetOwnGold(gold);
-    if (!t || client.FindSkillEntity(skill.GetTempUUID())) return 3;
+    if (client.FindSkillEntity(skill.GetTempUUID())) return 3;
     client.AddSkillEntity(new TSkill(skill));
     InfoLine(kTextBoughtTr, kGreenTr, std::string(t->m_strName));
     ISkillInventory& book = m_Main.Families().SkillInventory();

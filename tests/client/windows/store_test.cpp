@@ -505,13 +505,16 @@ TEST_F(StoreTest, AnotherClassesSkillGoesToPageFiveOffTheSharedPageAndItsAnswers
     EXPECT_EQ(npc, kNpc);
     EXPECT_FALSE(store.Trade().BuySkillAt(kOtherClassSkill, -1, -1)) << "one purchase at a time";
 
-    // A skill the client has no template of: the flag clears and the server's gold counts all the same.
+    // A skill the client has no template of: the answer is refused whole; the purchase still waits, the
+    // gold stays and no skill arrives.
     TSkill unknown = privtest::MakeSkill(71, 3900001, 601);
     EXPECT_EQ(store.OnBuySkill(unknown, 3000), 3);
-    EXPECT_FALSE(store.Trade().IsBuyRequest());
-    EXPECT_EQ(Own().GetGold(), 3000u);
+    EXPECT_TRUE(store.Trade().IsBuyRequest());
+    EXPECT_EQ(Own().GetGold(), 3400u);
+    EXPECT_EQ(Client().FindSkillEntity(71), nullptr);
     TSkill bought = privtest::MakeSkill(72, kOtherClassSkill, 600);
     EXPECT_EQ(store.OnBuySkill(bought, 2300), 0);
+    EXPECT_FALSE(store.Trade().IsBuyRequest());
     EXPECT_NE(Client().FindSkillEntity(72), nullptr);
     EXPECT_EQ(Own().GetGold(), 2300u);
     // The sale names the skill by its TempUUID.
