@@ -340,9 +340,10 @@ void CMainToolBar::ShowNoticeText(int32_t stringID, float seconds) {
     m_strNotice = LoadTextStringCopy(stringID);
     m_fNoticeTime = seconds;
     m_fNoticeTimer = 0;
-    // The box takes the text's size with a letter's room on either side, in the middle of the screen.
+    // The box takes the text's size as measured with a letter's room on either side ("X%sX", which the
+    // measure adds itself), in the middle of the screen.
     m_NoticeBox.SetText(m_strNotice, true);
-    const TextSize size = GetGUIHost().MeasureText("X" + m_strNotice + "X");
+    const TextSize size = GetGUIHost().MeasureText(m_strNotice);
     const GUIState& s = GetGUIHost().State();
     m_NoticeBox.SetSize(size.cx, size.cy);
     m_NoticeBox.SetPos((s.width - size.cx) / 2, (s.height - size.cy) / 2);

@@ -71,8 +71,8 @@ TEST_F(ToolBarTipsTest, TheNoticeBoxFitsItsTextAndStandsInTheMiddleOfTheScreen) 
         guiHost.SetScreen(c.width, c.height);
         toolBar.ShowNoticeText(c.text, 3.5f);
         const std::string text = LoadTextStringCopy(c.text);
-        // Measured with a letter's room on either side.
-        const int32_t w = (static_cast<int32_t>(text.size()) + 4) * guitest::FakeHost::kCharWidth;
+        // Measured as "X%sX": a letter's room on either side, once.
+        const int32_t w = (static_cast<int32_t>(text.size()) + 2) * guitest::FakeHost::kCharWidth;
         const int32_t h = guitest::FakeHost::kTextHeight;
         EXPECT_EQ(toolBar.NoticeBox().GetSize()[0], w) << c.text;
         EXPECT_EQ(toolBar.NoticeBox().GetSize()[1], h) << c.text;
