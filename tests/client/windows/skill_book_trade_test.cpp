@@ -61,12 +61,14 @@ protected:
 TEST_F(SkillBookTradeTest, WhileTheStandAsksForAPriceAHeldSkillStaysHeldAndTheGroundTakesNothing) {
     stand.Show();
     ASSERT_TRUE(stand.IsShow());
-    // A point clear of every window: free ground while the price box is closed.
-    const GUIPoint ground{2, 2};
-    ASSERT_TRUE(CItemWindowProc(main).IsPointFree(ground.x, ground.y));
     Lift();
     stand.PriceBox().Open();
     ASSERT_TRUE(CItemWindowProc(main).IsStorePriceInputOpen());
+    // Free ground while the box is open: off the stand, off the box and off every other window, so only
+    // the open box keeps the ground from taking the skill.
+    const GUIPoint ground{300, 650};
+    ASSERT_FALSE(stand.PriceBox().HitTest(ground.x, ground.y));
+    ASSERT_TRUE(CItemWindowProc(main).IsPointFree(ground.x, ground.y));
     EXPECT_FALSE(book.IsOverFreeGround(ground.x, ground.y));
     EXPECT_EQ(book.LButtonUp(ground.x, ground.y), 0);
     const GUIPoint other = book.CellPoint(0, 4);
