@@ -143,6 +143,8 @@ protected:
         std::this_thread::sleep_for(30ms);
         return Sent();
     }
+    /// The type of the newest message; -1 while there is none.
+    int32_t LastType() { return m_box.Messages().empty() ? -1 : m_box.Messages().back().type; }
     /// The newest message, whole however it wrapped.
     std::string LastLine() {
         for (auto it = m_box.Messages().rbegin(); it != m_box.Messages().rend(); ++it)
@@ -311,7 +313,9 @@ TEST_F(ChatCommandTest, ShoutsNeedTheirLevelAndGoldAndAreAskedForUnlessPaidWitho
     m_box.TakeLine("");
     EXPECT_FALSE(m_box.QuestionBox().IsShow());
     EXPECT_EQ(LastLine(), "Aldric : later");
-    EXPECT_EQ(SentAfter(4).back(), "2026 later");
+    const std::vector<std::string> paid = SentAfter(4);
+    ASSERT_EQ(paid.size(), 4u);
+    EXPECT_EQ(paid.back(), "2026 later");
     // Cancel sends nothing.
     m_command.ProcessChatLine("", "/shout no");
     auto [x, y] = std::pair{m_box.QuestionBox().m_MsgBox.m_Button[1].m_Rect.left + 2,
@@ -369,7 +373,7 @@ TEST_F(ChatCommandTest, TradeAndStoreByNameCheckTheirWindowsAndTheAvatarInView) 
         EXPECT_EQ(m_host.done, c.done) << c.line;
         if (*c.echo) {
             EXPECT_EQ(LastLine(), c.echo) << c.line;
-            EXPECT_EQ(m_box.Messages().back().type, 6) << c.line;
+            EXPECT_EQ(LastType(), 6) << c.line;
         } else {
             EXPECT_EQ(m_box.Messages().size(), before) << c.line;
         }
@@ -423,7 +427,7 @@ TEST_F(ChatCommandTest, PartyInvitationsAndFriendNamesGoThroughTheirWindowsCheck
         EXPECT_EQ(m_host.families, c.families) << c.line;
         if (*c.echo) {
             EXPECT_EQ(LastLine(), c.echo) << c.line;
-            EXPECT_EQ(m_box.Messages().back().type, c.echoType) << c.line;
+            EXPECT_EQ(LastType(), c.echoType) << c.line;
         } else {
             EXPECT_EQ(m_box.Messages().size(), before) << c.line;
         }
@@ -478,7 +482,7 @@ TEST_F(ChatCommandTest, GuildCommandsCheckTheGuildStateBeforeTheyAsk) {
         EXPECT_EQ(m_host.families, c.families) << c.line;
         if (*c.echo) {
             EXPECT_EQ(LastLine(), c.echo) << c.line;
-            EXPECT_EQ(m_box.Messages().back().type, 3) << c.line;
+            EXPECT_EQ(LastType(), 3) << c.line;
         } else {
             EXPECT_EQ(m_box.Messages().size(), before) << c.line;
         }
