@@ -413,10 +413,13 @@ bool CChatCommand::SendPartyChat(const std::string& text) {
 }
 
 bool CChatCommand::SendGuildChat(const std::string& text) {
-    // Both refusals are guild lines.
-    int32_t refusal = text.empty() ? 398 : !m_Host.IsInGuild() ? 804 : 0;
-    if (refusal != 0) {
-        m_Box.AddChatMessage(3, LoadTextStringCopy(refusal), nullptr, "");
+    // An empty line is refused as the party chat refuses it; only the membership refusal is a guild line.
+    if (text.empty()) {
+        m_Box.AddChatMessage(2, LoadTextStringCopy(398), nullptr, "");
+        return false;
+    }
+    if (!m_Host.IsInGuild()) {
+        m_Box.AddChatMessage(3, LoadTextStringCopy(804), nullptr, "");
         return false;
     }
     GetGameClient().CS_Guild_Chat(CQuvCharString<200>(text.c_str()));

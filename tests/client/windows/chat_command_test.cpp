@@ -254,17 +254,26 @@ TEST_F(ChatCommandTest, WhisperRecipientsLongerThanTheFieldAreRefusedNotCut) {
     EXPECT_EQ(SentAfter(1), std::vector<std::string>{"2016 " + std::string(20, 'n') + " hi"});
 }
 
-TEST_F(ChatCommandTest, PartyAndGuildRefusalsUseTheirOwnTypes) {
+TEST_F(ChatCommandTest, PartyAndGuildRefusalsUseTheirOwnTypesAndAnEmptyGuildLineIsRefusedAsAPartyLine) {
     m_host.inParty = true;
     m_box.SetChatMode(2);
     m_command.ProcessChatLine("", "go left");
-    EXPECT_EQ(m_box.Messages().back().type, 2);
+    EXPECT_EQ(LastType(), 2);
     EXPECT_EQ(LastLine(), "Aldric: go left");
     m_host.inGuild = false;
     m_command.ProcessChatLine("", "/guild hi");
-    EXPECT_EQ(m_box.Messages().back().type, 3);
-    m_command.ProcessChatLine("", "/guild");
-    EXPECT_EQ(m_box.Messages().back().type, 3);
+    EXPECT_EQ(LastType(), 3);
+    EXPECT_EQ(LastLine(), "You are not a member of a guild.");
+    // The empty line is refused first, in or out of a guild, with the party's refusal type.
+    m_box.SetChatMode(3);
+    for (bool inGuild : {false, true}) {
+        m_host.inGuild = inGuild;
+        for (const char* line : {"/guild", "/g "}) {
+            m_command.ProcessChatLine("", line);
+            EXPECT_EQ(LastType(), 2) << line << inGuild;
+            EXPECT_EQ(LastLine(), "Please type a message to send.") << line << inGuild;
+        }
+    }
     EXPECT_EQ(SentAfter(1), std::vector<std::string>{"2027 go left"});
 }
 
