@@ -171,9 +171,8 @@ void CNameChangeWnd::RequestNameChange() {
             ReportRefusal(platform::FormatText("%s is already taken.", name));
             return;
         default:
-            // A refusal the window does not know, or no reply at all: the name stays unchanged and the
-            // item unspent, and the player is told so.
-            ReportRefusal("Error! The name was not changed.");
+            // A code the window does not know, or no reply at all: nothing changes and nothing is said;
+            // the typed name waits for another try.
             return;
     }
 }

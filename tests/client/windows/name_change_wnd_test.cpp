@@ -92,13 +92,15 @@ TEST_F(NameChangeTest, TheServersResultDecides) {
         {0, false, true, {"Success! Name changed to Rowan4."}},
         {15, true, false, {"Rowan4 is already taken."}},
         {36, false, false, {"Error! Wrong item."}},
-        {7, true, false, {"Error! The name was not changed."}},
-        {kNever, true, false, {"Error! The name was not changed."}},
+        // A code the window does not know and no reply at all are silent: the name stays typed.
+        {7, true, false, {}},
+        {kNever, true, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         OwnRecord().SetNickname("Orla");
         host.info.clear();
+        Box().m_Texts.clear();
         if (!rename.IsShow()) {
             rename.SetItemIndex(kScroll);
             rename.Open();
@@ -112,9 +114,12 @@ TEST_F(NameChangeTest, TheServersResultDecides) {
         EXPECT_NE(sent[0].find("12"), std::string::npos);
         EXPECT_EQ(rename.IsShow(), c.open);
         EXPECT_EQ(Infos(), c.info);
+        // The refusals the window names open the error window with the same words.
+        EXPECT_EQ(Box().m_Texts, c.renamed ? Texts{} : c.info);
         EXPECT_EQ(std::string(OwnRecord().GetNickname()), c.renamed ? "Rowan4" : "Orla");
         if (c.open) {
             EXPECT_EQ(rename.GetItemIndex(), kScroll);
+            EXPECT_EQ(rename.Name(), "Rowan4");
         }
     }
 }
