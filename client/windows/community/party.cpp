@@ -368,11 +368,8 @@ void CParty::OnQuestionResult(int16_t answer) {
 }
 
 void CParty::OnPartyResult(int32_t code) {
-    // The party is gone: an open window would only show an empty frame that still takes clicks.
-    if (code == 1 || code == 2) {
-        ClearParty();
-        if (!m_QuestBox.IsShow()) Close(false);
-    }
+    // The party is gone; an open window stays open and draws nothing until the next party fills it.
+    if (code == 1 || code == 2) ClearParty();
     if (code >= 100 && code <= 105 && !m_bWasOpen) Close(false);
     if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().ShowResult(code, 1);
 }
@@ -399,11 +396,12 @@ void CParty::SetMemberList(std::vector<CPartyMember>& members) {
 
 void CParty::AddMember(CPartyMember& member) {
     auto free = std::find_if(m_Slots.begin(), m_Slots.end(), [](const PartySlot& s) { return !s.occupied; });
-    // A full party stores nothing, so it tells nothing either.
-    if (free == m_Slots.end()) return;
-    free->occupied = true;
-    free->member = member;
-    Relayout();
+    // A full party stores nothing, but the server's word that the member joined is still printed.
+    if (free != m_Slots.end()) {
+        free->occupied = true;
+        free->member = member;
+        Relayout();
+    }
     PartyLine(platform::FormatText(LoadTextStringCopy(kTextJoinedPy), TextPy(member.m_strName)));
 }
 

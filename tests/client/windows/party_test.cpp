@@ -98,12 +98,14 @@ TEST_F(PartyTest, JoinListsFillFreeSlotsOnlyAndLeavingGoesByID) {
         EXPECT_TRUE(party.IsShow());
         EXPECT_EQ(Chat(8), Texts{"You have joined the party."});
     }
-    // A full party takes no one and says nothing.
+    // A full party takes no one, but the joining is still told.
     host.chat.clear();
     CPartyMember extra = Member(90, "Hal");
     party.AddMember(extra);
     EXPECT_EQ(Names()[5], "Eve");
-    EXPECT_TRUE(host.chat.empty());
+    EXPECT_FALSE(party.IfMyPartyMember(90));
+    EXPECT_EQ(Chat(8), Texts{"Hal has joined the party."});
+    host.chat.clear();
     // An unknown id leaves no one: before, its "NULL" name matched a free slot.
     party.OnMemberLeave(1234);
     EXPECT_EQ(party.GetMemberCount(), 6);
@@ -152,9 +154,9 @@ TEST_F(PartyTest, ResultCodesCloseAndAreShown) {
         const char* text;
     };
     const Case cases[] = {
-        {1, false, false, false, "An exception has occurred.  Please relog."},
-        // Cleared, so closed: an open empty window would still take clicks.
-        {2, true, false, false, "An exception has occurred.  Please relog your character."},
+        // Cleared: the open window stays open and draws nothing.
+        {1, false, false, true, "An exception has occurred.  Please relog."},
+        {2, true, false, true, "An exception has occurred.  Please relog your character."},
         {102, false, true, false, "Your invitation has been declined."},
         {103, true, true, true, "You cannot invite anymore players due to the party cap."},
         {105, false, true, false, "That player is rejecting party invitations automatically."},
