@@ -167,10 +167,9 @@ void CQuestWnd::SetQuests(int32_t tab, const std::vector<QuestTextEntry>& entrie
         else
             list.push_back(entry);
     }
-    m_bRewardWaiting = false;
-    for (const std::vector<QuestTextEntry>& l : m_Lists)
-        for (const QuestTextEntry& e : l)
-            if (e.done && !e.claimed) m_bRewardWaiting = true;
+    // Only the quests handed in now count: a later update of another tab clears a reward still waiting.
+    m_bRewardWaiting = std::any_of(entries.begin(), entries.end(),
+                                   [](const QuestTextEntry& e) { return e.done && !e.claimed; });
     if (tab == m_nTab) {
         SetRowCaptions();
         KeepSelectionValid();
@@ -208,8 +207,7 @@ bool CQuestWnd::OnLButtonDown(int32_t x, int32_t y) {
             return true;
         }
     }
-    // A press anywhere on the window is the window's, so it comes to the front.
-    return HitTest(x, y);
+    return false;
 }
 
 bool CQuestWnd::LButtonUp(int32_t x, int32_t y) {

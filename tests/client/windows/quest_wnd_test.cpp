@@ -62,7 +62,7 @@ protected:
     StandInMainGame main;
 };
 
-TEST_F(QuestWndTest, DailyQuestsAreMergedByNameAndTheRewardFlagCoversEveryTab) {
+TEST_F(QuestWndTest, DailyQuestsAreMergedByNameAndOnlyTheQuestsHandedInTellWhetherARewardWaits) {
     for (const char* name : {"D1", "D2", "D3"}) Window().SetQuests(0, {Entry(name)});
     ASSERT_EQ(Window().TabList(0).size(), 3u);
     Window().SetQuests(0, {Entry("D2", true)});
@@ -70,14 +70,47 @@ TEST_F(QuestWndTest, DailyQuestsAreMergedByNameAndTheRewardFlagCoversEveryTab) {
     EXPECT_TRUE(Window().TabList(0)[1].done);
     EXPECT_EQ(Window().m_RowButtons[2].m_Label.GetText(), "Title D3");
     EXPECT_TRUE(Window().HasClaimableReward());
-    // A score update leaves the waiting daily reward alone.
+    // A later score update clears the flag although the daily reward still waits in its tab.
     Window().SetQuests(3, {Entry("SC1")});
+    EXPECT_FALSE(Window().HasClaimableReward());
+    ASSERT_TRUE(Window().TabList(0)[1].done && !Window().TabList(0)[1].claimed);
+    Window().SetQuests(0, {Entry("D2", true)});
+    EXPECT_TRUE(Window().HasClaimableReward());
+    // So does an update of another daily quest.
+    Window().SetQuests(0, {Entry("D1")});
+    EXPECT_FALSE(Window().HasClaimableReward());
+    Window().SetQuests(3, {Entry("SC1", true)});
     EXPECT_TRUE(Window().HasClaimableReward());
     Window().SetQuests(0, {Entry("D2", true, true)});
     EXPECT_FALSE(Window().HasClaimableReward());
+    // A tab outside the four changes nothing.
     Window().SetQuests(-1, {Entry("X", true)});
     Window().SetQuests(4, {Entry("X", true)});
     EXPECT_FALSE(Window().HasClaimableReward());
+}
+
+TEST_F(QuestWndTest, APressIsTakenOnlyByAnActiveScrollButton) {
+    Window().SetQuests(0, {Entry("A", false, false, 30), Entry("B")});
+    Window().Open();
+    const auto press = [&](CLogInButton& b) {
+        const GUIPoint p = b.GetRectPos();
+        return Window().OnLButtonDown(p.x + 2, p.y + 2);
+    };
+    // Nothing selected: the scroll buttons are not active, and the frame, a row and the tabs take no press.
+    EXPECT_FALSE(press(Window().m_DownButton));
+    EXPECT_FALSE(press(Window().m_RowButtons[0]));
+    EXPECT_FALSE(press(Window().m_TabButtons[1]));
+    EXPECT_FALSE(Window().OnLButtonDown(Window().X() + 5, Window().Y() + 5));
+    EXPECT_EQ(Window().ScrollOffset(), 0);
+    // Thirty lines selected: both scroll buttons act.
+    Click(Window().m_RowButtons[0]);
+    EXPECT_TRUE(press(Window().m_DownButton));
+    EXPECT_EQ(Window().ScrollOffset(), 1);
+    EXPECT_TRUE(press(Window().m_UpButton));
+    EXPECT_EQ(Window().ScrollOffset(), 0);
+    EXPECT_TRUE(press(Window().m_UpButton)) << "at the top it still takes the press";
+    EXPECT_FALSE(press(Window().m_RowButtons[1]));
+    EXPECT_FALSE(Window().OnLButtonDown(Window().X() + 5, Window().Y() + 5));
 }
 
 TEST_F(QuestWndTest, TwelveEntriesShowTenRowsAndOnlyTheyCanBeSelected) {
