@@ -661,7 +661,7 @@ static void AddCommunityArt(DataSet& set) {
         return c.Png();
     }()});
     // The NPC window's picture and backs, its service buttons' three looks on the second back; the guild
-    // creation window's body.
+    // creation window's two bodies.
     set["Interface/npc1000.shd"] = plain(128, 128, {150, 120, 90, 255});
     set["Interface/npc_back1.shd"] = Shd({WindowFrame(256, 512).Png()});
     set["Interface/npc_back2.shd"] = Shd({[] {
@@ -672,6 +672,7 @@ static void AddCommunityArt(DataSet& set) {
         return c.Png();
     }()});
     set["Interface/guild_create.shd"] = Shd({WindowFrame(256, 512).Png()});
+    set["Interface/guild_create_noblend.shd"] = Shd({WindowFrame(256, 512).Png()});
 }
 
 /// The tool bar's companions: the portal button, the clock, the buff strip's icons, the ki window and the

@@ -51,6 +51,7 @@ void CGuildCreate::Create() {
     m_Body.SetTexID("guild_create.shd");
     m_Body.EnableAlpha();
     m_Body.SetAlpha(0.7f);
+    m_BodyNoBlend.SetTexID("guild_create_noblend.shd");
     m_CloseButton.SetTexID("close.shd");
     m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
     for (CLogInButton* b : {&m_ConfirmButton, &m_CancelButton}) {
@@ -73,7 +74,8 @@ void CGuildCreate::UpdateLayout(bool reset) {
         m_nY = (screen.height - m_nHeight) / 2;
     }
     PlaceAt(m_TitleImage, m_nX, m_nY, m_nWidth, ScaleY(22));
-    PlaceAt(m_Body, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
+    for (CGUIWindow* body : {&m_Body, &m_BodyNoBlend})
+        PlaceAt(*body, m_nX, m_nY + ScaleY(22), m_nWidth, m_nHeight - ScaleY(22));
     PlaceAt(m_Title, m_nX, m_nY, m_nWidth - ScaleX(42), ScaleY(22));
     m_CloseButton.SetRect(static_cast<float>(m_nX + m_nWidth - FloorScaleX(42)), static_cast<float>(m_nY + 2),
                           static_cast<float>(ScaleX(42)), static_cast<float>(ScaleY(18)));
@@ -268,7 +270,7 @@ void CGuildCreate::OnDraw() {
     }
     const GUIState& state = GetGUIHost().State();
     m_TitleImage.Draw();
-    m_Body.DrawAlpha();
+    m_DrawnFrames = DrawFramePair(m_Body, m_BodyNoBlend);
     m_Title.DrawText(1);
     m_CloseButton.Update(state.mouseX, state.mouseY);
     const auto label = [&](const std::string& text, const std::array<int32_t, 4>& box, int32_t dy) {

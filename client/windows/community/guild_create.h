@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/gui/button.h"
+#include "client/gui/frame_pair.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
@@ -63,6 +64,8 @@ public:
     /// Whether a password is held (its bytes are never handed out).
     bool HoldsPassword() const { return !m_strPassword.empty(); }
     Focus GetFocus() const { return m_nFocus; }
+    /// The body pictures the last draw drew.
+    FramePairDraw DrawnFrames() const { return m_DrawnFrames; }
 
     CLogInButton m_CloseButton;
     CLogInButton m_ConfirmButton;
@@ -82,6 +85,8 @@ private:
     std::string m_strPassword;
     CGUIWindow m_TitleImage;
     CGUIWindow m_Body;
+    CGUIWindow m_BodyNoBlend;
+    FramePairDraw m_DrawnFrames;
     CStaticText m_Title;
     CStaticText m_Label;
     std::array<int32_t, 4> m_NameBox{};

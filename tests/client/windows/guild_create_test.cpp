@@ -281,5 +281,25 @@ TEST_F(GuildCreateTest, ANameOfSixteenBytesIsKeptAndDisbandingHasNoNameBox) {
     EXPECT_EQ(create.GetFocus(), CGuildCreate::kNone);
 }
 
+TEST_F(GuildCreateTest, TheBodyFollowsTheInterfaceBlendSetting) {
+    using Frames = std::vector<std::string>;
+    for (const bool creating : {true, false}) {
+        create.OpenMode(creating, -1);
+        for (const bool blend : {true, false}) {
+            SCOPED_TRACE(std::string(creating ? "create" : "disband") +
+                         (blend ? ", blended" : ", not blended"));
+            settings.m_bInterfaceBlend = blend;
+            create.OnDraw();
+            // Blended the body lies at its alpha under the unblended picture; without the blend it stands
+            // alone, opaque.
+            const Frames want =
+                blend ? Frames{"guild_create.shd", "guild_create_noblend.shd"} : Frames{"guild_create.shd"};
+            EXPECT_EQ(create.DrawnFrames().Textures(), want);
+            EXPECT_EQ(create.DrawnFrames().blended, blend);
+        }
+        create.Close(false);
+    }
+}
+
 }  // namespace
 }  // namespace communitytest
