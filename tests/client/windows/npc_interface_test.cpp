@@ -323,10 +323,11 @@ TEST_F(NpcInterfaceTest, TheBuffRowTellsWhatTheBandsBuffGives) {
             const_cast<CSkillTemplate&>(*data.data.m_SkillProp.GetSkillTemplate(9300020 + band));
         t.m_fAttack = static_cast<float>(band * 10);
         t.m_nBuffDuration = band * 5;
+        const int32_t twinID = 9300030 + band;
         auto twin = std::make_unique<CSkillTemplate>();
-        twin->m_nSkillID = 9300030 + band;
+        twin->m_nSkillID = twinID;
         twin->m_fDefence = static_cast<float>(band * 7) + 0.75f;
-        data.data.m_SkillProp.AddSkillTemplate(twin->m_nSkillID, std::move(twin));
+        data.data.m_SkillProp.AddSkillTemplate(twinID, std::move(twin));
     }
     Template(kMerchant, {14});
     struct Case {
