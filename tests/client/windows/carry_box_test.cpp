@@ -93,20 +93,22 @@ protected:
         const GUIPoint p = carry.Page(carry.GetPage()).GetCellPos(cell);
         return {p.x + 5, p.y + 5};
     }
-    /// The relocations the server received, as (TempUUID, index).
-    std::vector<std::pair<int16_t, int16_t>> Relocations(size_t expected) {
-        server.WaitForReceived(2013, expected, std::chrono::seconds(2));
+    /// The moves of a type the server received (relocations 2013, quick-slot moves 3009), as (TempUUID,
+    /// index), after waiting for the expected count.
+    std::vector<std::pair<int16_t, int16_t>> Moves(uint16_t type, size_t expected) {
+        server.WaitForReceived(type, expected, std::chrono::seconds(2));
         std::vector<std::pair<int16_t, int16_t>> out;
         for (const testserver::ClientMessage& m : server.GetReceived()) {
-            if (m.type != 2013) continue;
+            if (m.type != type) continue;
             CNTPacket p = m.ToPacket();
-            uint16_t type = 0, size = 0;
+            uint16_t t = 0, size = 0;
             int16_t uuid = 0, index = 0;
-            p >> type >> size >> uuid >> index;
+            p >> t >> size >> uuid >> index;
             out.emplace_back(uuid, index);
         }
         return out;
     }
+    std::vector<std::pair<int16_t, int16_t>> Relocations(size_t expected) { return Moves(2013, expected); }
     /// Every request type the server received so far, after a short wait for a last one.
     std::vector<uint16_t> Requests(uint16_t last = 0) {
         if (last) server.WaitForReceived(last, 1, std::chrono::seconds(2));
@@ -335,7 +337,8 @@ TEST_F(CarryBoxTest, ReleasesByTheirSourceBox) {
             EXPECT_EQ(Relocations(++relocations).back(), (std::pair<int16_t, int16_t>{uuid, 1030}));
         }
         if (c.request == 3009) {
-            EXPECT_TRUE(server.WaitForReceived(3009, 1, std::chrono::seconds(2)));
+            // The bar's item names itself and the bag index it goes to, in that order.
+            EXPECT_EQ(Moves(3009, 1), (std::vector<std::pair<int16_t, int16_t>>{{uuid, 1030}}));
         }
         if (c.window) main.Window(c.window)->Close(false);
     }
