@@ -136,6 +136,39 @@ TEST_F(BagAndStripTest, TheRebuildLinksTheWornRingsCopiesTheWornBuffItemsAndPuts
     EXPECT_EQ(Entry(21).tempUUID, 12);
 }
 
+TEST_F(BagAndStripTest, TheRebuildCopiesWornItemsOfIndexesTwentyThreeToThirtyOnly) {
+    enum Kind { kNone, kLinked, kCopied };
+    struct Case {
+        int16_t index;
+        Kind kind;
+    };
+    // Both ends of the copied range and the places just outside it: 22 is a ring's (linked to the client's
+    // record), 31 and 32 are the strip's own (scrolls and the premium marker), never a worn item's.
+    const Case cases[] = {{22, kLinked}, {23, kCopied}, {24, kCopied}, {29, kCopied},
+                          {30, kCopied}, {31, kNone},   {32, kNone}};
+    int16_t uuid = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        Client().ClearItemEntities();
+        strip.Clear();
+        TItem* worn = Own(++uuid, kCharm, c.index);
+        carry.ReloadItemList(0);
+        for (int32_t slot = CUIItemBuffWnd::kFirstSlot; slot <= CUIItemBuffWnd::kLastSlot; ++slot) {
+            const CUIItemBuffWnd::Entry e = Entry(slot);
+            if (slot != c.index || c.kind == kNone) {
+                EXPECT_EQ(e.active, 0) << slot;
+                continue;
+            }
+            EXPECT_EQ(e.active, 1);
+            EXPECT_EQ(e.tempUUID, uuid);
+            EXPECT_EQ(e.itemID, kCharm);
+            ASSERT_NE(e.item, nullptr);
+            EXPECT_EQ(e.item == worn, c.kind == kLinked) << "a copy, or the client's own record for a ring";
+        }
+    }
+    strip.Clear();
+}
+
 TEST_F(BagAndStripTest, TheBagIsBuiltBesideTheInventoryWindow) {
     inventory.UpdateLayout(true);
     carry.Create();
