@@ -151,6 +151,61 @@ TEST_F(StoreTest, GoodsAreSortedIntoTheTabsTheNpcOffers) {
     }
 }
 
+TEST_F(StoreTest, EachItemKindGoesToItsTabEveryWeaponKindToTheWeaponTab) {
+    struct Case {
+        int32_t kind;
+        int32_t tab;
+    };
+    // The ends of each band and the kinds beside them.
+    const Case cases[] = {{1, 1},  {10, 1}, {11, 2}, {12, 2}, {13, 2}, {14, 2}, {15, 5},
+                          {30, 5}, {31, 3}, {32, 5}, {33, 4}, {34, 5}, {21, 5}};
+    int16_t npc = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const int32_t id = 990000 + c.kind;
+        CItemTemplate& t = AddItemTemplate(id, "goods");
+        t.m_nKind = c.kind;
+        t.m_nSize = 1;
+        AddNpc(true, false, {id}, ++npc);
+        ASSERT_TRUE(OpenAt(npc));
+        EXPECT_EQ(Tabs(), std::set<int32_t>{c.tab});
+        EXPECT_EQ(store.GetTab(), c.tab);
+        EXPECT_EQ(store.Grid(c.tab, 0).GetCellID(0), id);
+        store.CloseStore();
+    }
+}
+
+TEST_F(StoreTest, ClosingDropsOnlyTheStoresOwnGoodsFromTheCursor) {
+    AddNpc(true, false, {kPotion});
+    TItem* ring = Own(64, invtest::kRing, 1012);
+    carry.ReloadItemList(0);
+    struct Case {
+        const char* what;
+        int32_t source;
+        int32_t id;
+        TItem* item;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the store's goods", CStore::kBoxID, kPotion, nullptr, false},
+        {"a bag item", CCarryBox::kBoxID, invtest::kRing, ring, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(store.OpenStoreOf(kNpc));
+        ASSERT_TRUE(
+            main.Item().HoldItem(c.source, c.source == CStore::kBoxID ? -1 : 12, c.id, c.item, nullptr));
+        EXPECT_TRUE(store.Close(false));
+        EXPECT_FALSE(store.IsShow());
+        EXPECT_EQ(main.Item().IsHolding(), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(main.Item().GetHoldItem(), ring);
+        }
+        EXPECT_EQ(store.GetPickedID(), -1);
+        main.Item().ResetItem();
+    }
+}
+
 TEST_F(StoreTest, SixTabsLieInTwoRowsThreeInOneTallerRow) {
     AddNpc(true, true, {kOther, kScroll, kPotion, kWeapon, kArmor, kSkill});
     AddNpc(true, false, {kPotion, kWeapon, kArmor}, kNpc + 1);
@@ -408,6 +463,35 @@ TEST_F(StoreTest, BoughtItemsStartWithTheirTimeOrMaximumAndTheGoldIsTheServers) 
         EXPECT_FALSE(trade.IsBuyRequest());
     }
     carry.ReloadItemList(0);
+}
+
+TEST_F(StoreTest, ABoughtItemTurnsTheBagToItsPageOnlyWhileNothingIsHeld) {
+    CTrade& trade = store.Trade();
+    TItem* ring = Own(65, invtest::kRing, 1013);
+    carry.ReloadItemList(0);
+    struct Case {
+        const char* what;
+        bool holding;
+        int16_t uuid, index;
+        int32_t page;  // the bag's page afterwards
+    };
+    const Case cases[] = {
+        {"an item held", true, 66, 2004, 0},
+        {"nothing held", false, 67, 2005, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        carry.SetPage(0);
+        if (c.holding) {
+            ASSERT_TRUE(main.Item().HoldItem(CCarryBox::kBoxID, 13, invtest::kRing, ring, nullptr));
+        }
+        ASSERT_TRUE(trade.BuyItemAt(kPotion, -1, -1));
+        EXPECT_EQ(store.OnBuyItem(kPotion, c.uuid, c.index, 3000), 0);
+        EXPECT_EQ(carry.GetPage(), c.page);
+        EXPECT_EQ(carry.Page(1).GetTempUUIDAt(c.index - 2000), c.uuid) << "placed either way";
+        EXPECT_EQ(main.Item().GetHoldItem(), c.holding ? ring : nullptr) << "the held item stays held";
+        main.Item().ResetItem();
+    }
 }
 
 TEST_F(StoreTest, SalesShowTheirShareAndMayGoOutWhileAPurchaseWaits) {
