@@ -328,6 +328,53 @@ TEST_F(GambleTest, AThousandPrizesOfUnknownItemsAreSkipped) {
     EXPECT_TRUE(gamble.IsShow());
 }
 
+TEST_F(GambleTest, AnItemPrizeIsHandedOutOnlyWhenTheBagHasRoomForIt) {
+    // Both usable pages full but for the three cells the sack and the jewels free when they are taken:
+    // a 1 x 1 prize fits there, the 2 x 3 blade does not.
+    struct Case {
+        const char* what;
+        int32_t prize;
+        bool placed;
+    };
+    const Case cases[] = {{"a ring", kRing2, true}, {"a blade", kBlade, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int16_t filler = 100;
+        for (int16_t index : {int16_t{1000}, int16_t{2000}})
+            for (int16_t cell = 0; cell < 60; ++cell)
+                if (index == 2000 || cell < 2 || cell > 5)
+                    Own(filler++, kRing, static_cast<int16_t>(index + cell));
+        carry.ReloadItemList(0);
+        ASSERT_EQ(carry.FindFreeSpace(kRing2), -1) << "the bag is full before the claim";
+        CSRequest<2038> reply;
+        TItem prize;
+        prize.SetTempUUID(9);
+        prize.SetItemID(c.prize);
+        prize.SetItemIndex(1010);
+        reply.items = {prize};
+        reply.gold2 = kGold - 300;
+        reply.status = 0;
+        testserver::ScriptRequestReply(server, reply);
+        OfferAll();
+        ASSERT_TRUE(gamble.IsComplete());
+        Press(gamble.ChoiceButton(0));
+        ClearBoxes();
+        Press(gamble.ClaimButton());
+        ASSERT_EQ(Client().FindItemEntity(kSackUUID), nullptr) << "the claim went through";
+        EXPECT_EQ(Client().FindItemEntity(9) != nullptr, c.placed);
+        EXPECT_EQ(Box().m_Shown, c.placed ? std::vector<int32_t>{-1} : std::vector<int32_t>{664});
+        EXPECT_EQ(gamble.SpeechText(),
+                  c.placed
+                      ? "Well done, open your back and see that my gift is there."
+                      : "You did well.  Since your bag seems to be full, I'll leave the gift on the ground.");
+        gamble.Close(false);
+        Client().ClearItemEntities();
+        FillBag();
+        gamble.Show();
+        Mark();
+    }
+}
+
 TEST_F(GambleTest, AClaimWithoutAReplyClosesSilentlyAndAppliesNothing) {
     Client().SetReplyTimeout(300ms);
     testserver::ReplyScript never;
