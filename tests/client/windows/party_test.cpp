@@ -224,5 +224,30 @@ TEST_F(PartyTest, GaugeEstimatesFollowTheMembersActionState) {
     EXPECT_FLOAT_EQ(party.Slot(2).member.m_fMP, 40.0f);
 }
 
+TEST_F(PartyTest, EachActionStateOfAMemberGivesItsRecoveryFactorForHpAndMp) {
+    struct Case {
+        int32_t state;
+        float factor;
+    };
+    // Standing idle once, both resting states twice; the states beside them, and their second forms,
+    // recover nothing.
+    const Case cases[] = {{101001, 1}, {113001, 2}, {113002, 2}, {101002, 0}, {101000, 0}, {113000, 0},
+                          {113003, 0}, {1001, 0},   {13001, 0},  {13002, 0},  {102001, 0}, {201001, 0}};
+    const float hpStep = GetHPRecoveryRate(10), mpStep = GetMPRecoveryRate(10);
+    // Half a second at twice the rate stays below the maxima (100 HP, 40 MP): no estimate is cut off.
+    ASSERT_TRUE(hpStep > 0.0f && hpStep < 50.0f) << hpStep;
+    ASSERT_TRUE(mpStep > 0.0f && mpStep < 20.0f) << mpStep;
+    uint32_t id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        party.ClearParty();
+        PutInView(++id, "Bram", c.state);
+        Join({Member(42, "Orla"), Member(id, "Bram")});
+        party.UpdateGauges(0.5f);
+        EXPECT_FLOAT_EQ(party.Slot(1).member.m_fHP, 50.0f + hpStep * 0.5f * c.factor);
+        EXPECT_FLOAT_EQ(party.Slot(1).member.m_fMP, 20.0f + mpStep * 0.5f * c.factor);
+    }
+}
+
 }  // namespace
 }  // namespace communitytest
