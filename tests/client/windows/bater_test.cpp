@@ -505,21 +505,29 @@ TEST_F(BarterTest, TheTradeCommandAsksTheNamedAvatarAndWaits) {
 TEST_F(BarterTest, TheWindowStandsLeftOfTheInventoryOrRightOfTheBagAndAboveTheToolBar) {
     struct Case {
         int32_t w, h;
-        bool leftOfInventory;  // else right of the bag, and above the tool bar
+        bool leftOfInventory;  // else right of the bag
+        bool besideInventory;  // at the inventory's top, else above the tool bar
     };
+    // On the base screen the inventory stands 253 + 221 from the right edge and 64 from the top: 697 wide
+    // leaves the window's 223 exactly, 565 high its 501; a pixel less and it goes to the other side.
+    const Case cases[] = {{1360, 768, true, true},  {1920, 1080, true, true}, {697, 565, true, true},
+                          {696, 564, false, false}, {400, 520, false, false}, {697, 564, true, false},
+                          {696, 565, false, true}};
     gui.m_State.mainToolBarHeight = 40;
-    for (const Case c : {Case{1360, 768, true}, Case{400, 520, false}}) {
-        SCOPED_TRACE(c.w);
+    for (const Case c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         gui.SetScreen(c.w, c.h);
         inventory.UpdateLayout(true);
         carry.UpdateLayout(true);
         barter.UpdateLayout(true);
         const GUIPoint inv = inventory.Origin();
-        ASSERT_EQ(inv.x - 223 >= 0, c.leftOfInventory);
-        EXPECT_EQ(barter.Origin().x, c.leftOfInventory ? inv.x - 223 : carry.Origin().x + 223);
-        ASSERT_EQ(inv.y + 501 <= c.h, c.leftOfInventory);
-        EXPECT_EQ(barter.Origin().y, c.leftOfInventory ? inv.y : c.h - 40 - 501);
+        const int32_t width = ScaleX(223), height = ScaleY(501);
+        ASSERT_EQ(inv.x - width >= 0, c.leftOfInventory);
+        EXPECT_EQ(barter.Origin().x, c.leftOfInventory ? inv.x - width : carry.Origin().x + width);
+        ASSERT_EQ(inv.y + height <= c.h, c.besideInventory);
+        EXPECT_EQ(barter.Origin().y, c.besideInventory ? inv.y : c.h - 40 - height);
     }
+    gui.SetScreen(1360, 768);
 }
 
 TEST_F(BarterTest, OnlyTheOwnGridsClickAreaTakesADropAndALiftEmptiesItsCell) {

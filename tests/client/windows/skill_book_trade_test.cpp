@@ -143,31 +143,39 @@ TEST_F(SkillBookTradeTest, TheBookOpensUnderTheStoreOrBesideTheBarter) {
     barter.Create();
     struct Case {
         const char* what;
-        int32_t screenHeight;
+        int32_t screenWidth, screenHeight;
         bool nearStore;
         bool bartering;
         std::function<GUIPoint()> expected;
     };
-    const GUIPoint home{1360 - 221 - 253 - 224, 215 + 64};
+    const auto home = [&] {
+        return GUIPoint{guiHost.State().width - ScaleX(221) - ScaleX(253) - ScaleX(224), ScaleY(215) + 64};
+    };
+    const auto underStore = [&] {
+        return GUIPoint{store.Origin().x, store.Origin().y + ScaleY(CStore::kHeight)};
+    };
+    const auto underInventory = [&] {
+        return GUIPoint{inventory.Origin().x, inventory.Origin().y + ScaleY(CInventoryWindow::kHeight)};
+    };
+    const auto leftOfBarter = [&] { return GUIPoint{barter.Origin().x - ScaleX(224), barter.Origin().y}; };
+    // Below the inventory (64 + 368) the book's 23 + 6 x 33 rows end at 653 on the base screen: a screen
+    // that high has just room for it, one pixel less has none.
+    const int32_t fit = 64 + CInventoryWindow::kHeight + 23 + 6 * 33;
     const Case cases[] = {
-        {"alone: its own place", 768, false, false, [&] { return home; }},
-        {"from the store: under it", 768, true, false,
-         [&] {
-             return GUIPoint{store.Origin().x, store.Origin().y + CStore::kHeight};
-         }},
-        {"bartering: under the inventory", 768, false, true,
-         [&] {
-             return GUIPoint{inventory.Origin().x, inventory.Origin().y + CInventoryWindow::kHeight};
-         }},
-        {"bartering, no room below: left of the barter", 600, false, true,
-         [&] {
-             return GUIPoint{barter.Origin().x - 224, barter.Origin().y};
-         }},
+        {"alone: its own place", 1360, 768, false, false, home},
+        {"alone, larger screen", 1920, 1080, false, false, home},
+        {"from the store: under it", 1360, 768, true, false, underStore},
+        {"from the store, larger screen", 1920, 1080, true, false, underStore},
+        {"bartering: under the inventory", 1360, 768, false, true, underInventory},
+        {"bartering, larger screen", 1920, 1080, false, true, underInventory},
+        {"bartering, just room below", 1360, fit, false, true, underInventory},
+        {"bartering, a pixel short below: left of the barter", 1360, fit - 1, false, true, leftOfBarter},
+        {"bartering, no room below", 1360, 600, false, true, leftOfBarter},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(book.Close(false));
-        guiHost.SetScreen(1360, c.screenHeight);
+        guiHost.SetScreen(c.screenWidth, c.screenHeight);
         book.SetLayout(true);
         inventory.UpdateLayout(true);
         store.UpdateLayout(true);
@@ -175,15 +183,21 @@ TEST_F(SkillBookTradeTest, TheBookOpensUnderTheStoreOrBesideTheBarter) {
             main.OpenWindow(WINDOW_BARTER);
             ASSERT_TRUE(barter.IsShow());
         }
+        if (c.nearStore) {
+            // The store itself stands left of the inventory and the bag, 64 (scaled) from the top.
+            EXPECT_EQ(store.Origin().x, c.screenWidth - ScaleX(253) - ScaleX(221) - ScaleX(254));
+            EXPECT_EQ(store.Origin().y, ScaleY(64));
+        }
         book.Show(c.nearStore);
         ASSERT_TRUE(book.IsShow());
         const GUIPoint want = c.expected();
         EXPECT_EQ(book.Origin().x, want.x);
         EXPECT_EQ(book.Origin().y, want.y);
         // The cells follow the book.
-        EXPECT_EQ(book.Page(0).GetCellPos(0).x, want.x + 32);
+        EXPECT_EQ(book.Page(0).GetCellPos(0).x, want.x + ScaleX(32));
         if (barter.IsShow()) barter.Close(false);
     }
+    guiHost.SetScreen(1360, 768);
 }
 
 TEST_F(SkillBookTradeTest, TheToolbarsSkillButtonShowsPressedWhileTheBookIsOpen) {
