@@ -269,6 +269,59 @@ TEST_F(QuestWndTest, TheWindowStandsLeftOfTheColumnTheInventoryAndTheBagKeepFree
     EXPECT_EQ(Window().X(), 464);
 }
 
+TEST_F(QuestWndTest, TheTrackerStandsAtTheLeftEdgeAndListsItsQuestsDownItsTextColumn) {
+    Tracker().UpdateEntry(Track("Q01", 0, {"a", "b"}));
+    Tracker().UpdateEntry(Track("S01", 1, {"s"}, true));
+    Tracker().UpdateEntry(Track("T01", 2, {"t"}));
+    Tracker().Open();
+    for (const auto& [w, h] : {std::pair{1360, 768}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(w);
+        host.SetScreen(w, h);
+        Tracker().ResetLayout(true);
+        EXPECT_EQ(Tracker().X(), 0);
+        EXPECT_EQ(Tracker().Y(), ScaleY(90));
+        EXPECT_EQ(Tracker().Size().x, ScaleX(200));
+        EXPECT_EQ(Tracker().Size().y, ScaleY(127));
+        // The close button: 12 x 12, 20 in from the right edge and 5 down from the top.
+        const GUIPoint close = Tracker().m_CloseButton.GetRectPos();
+        const GUIPoint closeSize = Tracker().m_CloseButton.GetRectSize();
+        EXPECT_EQ(close.x, ScaleX(200) - ScaleX(20));
+        EXPECT_EQ(close.y, ScaleY(90) + ScaleY(5));
+        EXPECT_EQ(closeSize.x, ScaleX(12));
+        EXPECT_EQ(closeSize.y, ScaleY(12));
+        Tracker().OnDraw();
+        // The column starts 10 in and 23 down; a title, its lines 12 below it and 4 further in, each next
+        // line 11 lower, and 10 more before the next title.
+        const int32_t left = ScaleX(10), in = left + ScaleX(4);
+        int32_t top = ScaleY(90) + ScaleY(23);
+        struct Line {
+            std::string text;
+            int32_t x, y;
+        };
+        std::vector<Line> want;
+        const auto quest = [&](const std::string& title, std::vector<std::string> lines) {
+            want.push_back({title, left, top});
+            top += ScaleY(12);
+            for (const std::string& line : lines) {
+                want.push_back({line, in, top});
+                top += ScaleY(11);
+            }
+            top += ScaleY(10);
+        };
+        quest("Title Q01", {"- a", "- b"});
+        quest("Title S01", {"Reward available!"});
+        quest("Title T01", {"- t"});
+        const std::vector<QuestTrackerLine>& drawn = Tracker().DrawnLines();
+        ASSERT_EQ(drawn.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(drawn[i].text, want[i].text) << i;
+            EXPECT_EQ(drawn[i].x, want[i].x) << want[i].text;
+            EXPECT_EQ(drawn[i].y, want[i].y) << want[i].text;
+        }
+    }
+    host.SetScreen(1360, 768);
+}
+
 TEST_F(QuestWndTest, TheTrackersTextIsOutlinedAndAPressOnItIsLeftToWhatLiesBeneath) {
     Tracker().UpdateEntry(Track("Q01", 0, {"a", "b"}));
     Tracker().UpdateEntry(Track("S01", 1, {"s"}, true));
