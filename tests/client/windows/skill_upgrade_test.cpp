@@ -226,11 +226,58 @@ TEST_F(SkillUpgradeTest, ClosingWithAFullBagHandsEveryObjectBackToItsOwnCell) {
     EXPECT_TRUE(harmony.Close(false));
     EXPECT_FALSE(harmony.IsShow());
     EXPECT_TRUE(Box().m_Shown.empty());
-    for (int32_t cell : {2, 3, 4, 5}) EXPECT_FALSE(carry.Page(0).IsLocked(cell)) << cell;
+    // Back in their own cells, unlocked: not merely gone from them.
+    const std::pair<int32_t, int16_t> lent[] = {{2, kJewelA}, {3, kJewelB}, {4, kJewelC}, {5, kRingUUID}};
+    for (const auto& [cell, uuid] : lent) {
+        EXPECT_EQ(carry.Page(0).GetTempUUIDAt(cell), uuid) << cell;
+        EXPECT_FALSE(carry.Page(0).IsLocked(cell)) << cell;
+    }
     EXPECT_FALSE(BookLocked(0));
     EXPECT_EQ(book.Page(0).GetCellID(0), kFlame);
     EXPECT_FALSE(main.IsShown(WINDOW_INVENTORY)) << "the inventory and the book close with the window";
     EXPECT_FALSE(book.IsShow());
+}
+
+// Two placed jewels whose own cells the server has since filled go back only when the bag has a place for
+// each: with one free cell the window stays, with two each jewel takes one.
+TEST_F(SkillUpgradeTest, PlacedItemsWhoseCellsAreTakenNeedAFreePlaceEachToGoBack) {
+    Place(kJewelA, harmony.Materials(0), 0);
+    Place(kJewelB, harmony.Materials(0), 1);
+    for (int16_t uuid : {kJewelA, kJewelB})
+        ASSERT_TRUE(carry.RemoveItem(Client().FindItemEntity(uuid)->GetItem()));
+    // Every cell of both pages taken but the last two of the second page.
+    int16_t filler = 100;
+    for (int32_t page = 0; page < 2; ++page) {
+        for (int32_t cell = 0; cell < 60; ++cell) {
+            if (carry.Page(page).HasItem(cell) || (page == 1 && cell >= 58)) continue;
+            carry.InsertItem(
+                Own(filler++, invtest::kRing, static_cast<int16_t>(1000 * (page + 1) + cell), 1));
+        }
+    }
+    carry.InsertItem(Own(filler, invtest::kRing, 2058, 1));
+    ASSERT_EQ(carry.FindFreeSpace(kJewel), 2059);
+    Mark();
+
+    // One free cell for two jewels: the window refuses to close and says why.
+    Box().m_Shown.clear();
+    EXPECT_FALSE(main.CanClickWorld());
+    EXPECT_FALSE(harmony.Close(false));
+    EXPECT_TRUE(harmony.IsShow());
+    EXPECT_EQ(Shown(276), 1u);
+    EXPECT_EQ(harmony.Materials(0).GetItemCount(), 2);
+
+    // Two free cells: each jewel goes into one, and the server hears where.
+    carry.DeleteItem(filler, true);
+    ASSERT_EQ(carry.Page(1).GetCellID(58), 0);
+    EXPECT_TRUE(harmony.Close(false));
+    EXPECT_FALSE(harmony.IsShow());
+    EXPECT_EQ(carry.Page(1).GetTempUUIDAt(58), kJewelA);
+    EXPECT_EQ(carry.Page(1).GetTempUUIDAt(59), kJewelB);
+    EXPECT_FALSE(carry.Page(1).IsLocked(58));
+    EXPECT_EQ(Client().FindItemEntity(kJewelA)->GetItem()->GetItemIndex(), 2058);
+    EXPECT_EQ(Client().FindItemEntity(kJewelB)->GetItem()->GetItemIndex(), 2059);
+    ASSERT_EQ(Requests(2013, 2), (std::vector<uint16_t>{2013, 2013}));
+    EXPECT_EQ(LastPair(2013), (std::pair<int16_t, int16_t>{kJewelB, 2059}));
 }
 
 TEST_F(SkillUpgradeTest, ACancelledDragGoesBackToTheKindOfSlotItCameFromAndHoverReportsBox22) {
