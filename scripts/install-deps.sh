@@ -6,8 +6,10 @@ set -euo pipefail
 packages=(
   # toolchain
   # g++ builds the programs and the sanitizer tests; clang++ the fuzz programs (with its runtimes, lld to
-  # link them and llvm-symbolizer for their stack traces); clang-format for the format check
+  # link them and llvm-symbolizer for their stack traces); clang-format for the format check, clang-tidy
+  # for the use-after-move check
   build-essential g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev lld llvm clang-format
+  clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
   # graphics, windowing and text
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev

@@ -93,6 +93,11 @@ behind_builds() {
     cmake --build "$build" -j "$jobs" --target benchmarks >"$bench_log" 2>&1 &
     bench_pid=$!
   fi
+  # g++ builds the programs, clang++ the tests: an argument read beside its own move (f(p->x,
+  # std::move(p))) passes here and crashes there. clang-tidy finds it, and any use after a move, in the
+  # units changed last and a rotating sample, with the sanitizer build's flags.
+  echo "== use after move (changed units and a rotating sample)"
+  scripts/check-use-after-move.sh "$build" "${ORVIK_MOVES_SAMPLE:-8}" "$jobs"
   if [ -f tests/netlib/CMakeLists.txt ]; then
     echo "== ThreadSanitizer build"
     cmake --build "$tsan" -j "$jobs" --target test_netlib_threads
