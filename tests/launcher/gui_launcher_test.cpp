@@ -13,6 +13,7 @@
 #include "tests/launcher/gui_test_helpers.h"
 #include "tests/launcher/loopback_server.h"
 #include "tests/support/fake_process_list.h"
+#include "tests/support/patience.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/recording_process_spawner.h"
 #include "tests/support/recording_url_opener.h"
@@ -99,7 +100,9 @@ protected:
         o.update.exitProcess = [](int) {};
         o.news.feedUrl = server.BaseUrl() + "news.json";
         o.news.articlePrefix = kArticlePrefix;
-        o.news.limits = tellwyn::HttpLimits{1000ms, std::chrono::seconds(1), 1u << 20};
+        // The feed server answers at once: only a machine's load could hold a transfer, and it must not
+        // fail the feed.
+        o.news.limits = tellwyn::HttpLimits{testsupport::kPatience, testsupport::kPatience, 1u << 20};
         o.registerUrl = "https://www.example.test/register";
         o.clientProgram = "corvane";
         o.fonts = tellwyn::FindFontFiles();
@@ -114,7 +117,8 @@ protected:
     }
     void Launch() { Launch(Options()); }
 
-    bool FrameUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 15s) {
+    bool FrameUntil(const std::function<bool()>& done,
+                    std::chrono::milliseconds timeout = testsupport::kPatience) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < deadline) {
             if (done()) return true;
@@ -257,8 +261,10 @@ TEST_F(GuiLauncherTest, FailedStartShowsAnErrorAndAFakeClientStarts) {
     Click(150, 660);
     EXPECT_FALSE(app->RunFrame());
     EXPECT_TRUE(app->QuitRequested());
-    for (int i = 0; i < 200 && !fs::exists(marker); ++i) std::this_thread::sleep_for(25ms);
-    for (int i = 0; i < 40 && temp.Read("started.txt").empty(); ++i) std::this_thread::sleep_for(25ms);
+    const auto clicked = std::chrono::steady_clock::now();
+    while (temp.Read("started.txt").empty() &&
+           std::chrono::steady_clock::now() - clicked < testsupport::kPatience)
+        std::this_thread::sleep_for(25ms);
     EXPECT_EQ(temp.Read("started.txt"), "0:" + fs::canonical(temp.path() / "install").string() + "\n");
 }
 
@@ -345,14 +351,15 @@ TEST_F(GuiLauncherTest, SilentFeedServerNeitherHoldsTheWindowNorTheCards) {
     launchertest::SilentServer silent;
     auto options = Options();
     options.news.feedUrl = silent.BaseUrl() + "news.json";
+    options.news.limits = tellwyn::HttpLimits{1000ms, std::chrono::seconds(1), 1u << 20};
     const auto start = std::chrono::steady_clock::now();
     Launch(std::move(options));
     app->RunFrame();
     const auto shown = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(app->NewsBox()->FeedLoaded());
-    EXPECT_LT(shown, 20s);
+    EXPECT_LT(shown, testsupport::kPatience);
     EXPECT_EQ(CardTitles(), "<none>|<none>");
-    ASSERT_TRUE(FrameUntil([this] { return app->NewsBox()->FeedLoaded(); }, 10s));
+    ASSERT_TRUE(FrameUntil([this] { return app->NewsBox()->FeedLoaded(); }));
     EXPECT_EQ(CardTitles(), std::string(tellwyn::kNewsFailureTitle) + "|" + tellwyn::kNewsFailureTitle);
     FrameUntil([this] { return app->Updater()->UpdateState() == tellwyn::kUpdateFinished; });
 }

@@ -13,6 +13,7 @@
 
 #include "launcher/launcher_main.h"
 #include "platform/ini.h"
+#include "tests/support/patience.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/temp_dir.h"
 
@@ -110,7 +111,9 @@ TEST(GuiProgram, ClosingDuringADownloadEndsAtOnceAndLeavesInstalledFilesWhole) {
     pid_t pid = -1;
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
 
-    for (int i = 0; i < 600 && !halfSent; ++i) std::this_thread::sleep_for(50ms);
+    const auto spawned = std::chrono::steady_clock::now();
+    while (!halfSent && std::chrono::steady_clock::now() - spawned < testsupport::kPatience)
+        std::this_thread::sleep_for(50ms);
     EXPECT_TRUE(halfSent);
     std::this_thread::sleep_for(300ms);
     const auto closed = std::chrono::steady_clock::now();

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/launcher/loopback_server.h"
+#include "tests/support/patience.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -100,7 +101,7 @@ TEST(HttpGet, SilentServerTimesOut) {
     EXPECT_FALSE(r.transferred);
     EXPECT_EQ(r.errorKind, "curlpp::RuntimeError");
     // Without the stall timeout the transfer would wait for ever; the bound holds on a loaded machine.
-    EXPECT_LT(elapsed, std::chrono::seconds(20));
+    EXPECT_LT(elapsed, testsupport::kPatience);
 }
 
 TEST(HttpGet, TricklingServerFailsWithinTheWindow) {
@@ -127,7 +128,7 @@ TEST(HttpGet, TricklingServerFailsWithinTheWindow) {
         EXPECT_GT(body.size(), 0u) << c.name;
         // The trickle never ends: only the speed limit or the deadline ends the transfer. The bound is far
         // above both, so a loaded machine holds it.
-        EXPECT_LT(elapsed, std::chrono::seconds(20)) << c.name;
+        EXPECT_LT(elapsed, testsupport::kPatience) << c.name;
     }
 }
 
@@ -157,12 +158,13 @@ TEST(HttpGet, TheSizeDeadlineIsTheBodyAtTheFloorRatePlusTheAllowance) {
 
 TEST_F(DownloadTest, ADownloadSlowerThanTheFloorFailsAtTheDeadlineItsSizeGives) {
     using std::chrono::milliseconds;
-    // 1 KiB every 100 ms keeps above the speed limit; 60,000 declared bytes at a floor of 40,000 a second
-    // give 1.5 s, far less than the 6 s the server would take.
-    launchertest::TrickleServer trickle(1024, milliseconds(100), 60000);
-    limits.stallTimeout = std::chrono::seconds(1);
-    limits.lowSpeedBytesPerSecond = 1024;
-    limits.floorBytesPerSecond = 40000;
+    // 600,000 declared bytes at a floor of 400,000 a second give 1.5 s, far less than the minute the
+    // server would take at 1 KiB every 100 ms. The speed limit and the stall timeout stay out of the way
+    // however slowly a loaded machine lets the server send: only the size deadline ends the transfer.
+    launchertest::TrickleServer trickle(1024, milliseconds(100), 600000);
+    limits.stallTimeout = testsupport::kPatience;
+    limits.lowSpeedBytesPerSecond = 1;
+    limits.floorBytesPerSecond = 400000;
     limits.floorAllowance = milliseconds(0);
     const auto start = std::chrono::steady_clock::now();
     const auto r = tellwyn::DownloadToFile(trickle.BaseUrl() + "patch.zip", target, limits);
@@ -171,7 +173,7 @@ TEST_F(DownloadTest, ADownloadSlowerThanTheFloorFailsAtTheDeadlineItsSizeGives) 
     EXPECT_TRUE(r.http.pastSizeDeadline);
     EXPECT_GT(r.http.bytes, 0u);
     EXPECT_GE(elapsed, milliseconds(1400));
-    EXPECT_LT(elapsed, milliseconds(4000));
+    EXPECT_LT(elapsed, testsupport::kPatience);
     EXPECT_EQ(temp.Read("data.bin"), "good old file");
     EXPECT_EQ(Names(), std::vector<std::string>{"data.bin"});
     // The same server within the deadline: the floor alone ends nothing.

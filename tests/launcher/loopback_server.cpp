@@ -1,4 +1,5 @@
 #include "tests/launcher/loopback_server.h"
+#include "tests/support/patience.h"
 
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -131,8 +132,8 @@ TrickleServer::TrickleServer(size_t chunk, std::chrono::milliseconds interval, u
     m_port = ntohs(address.sin_port);
     m_thread = std::thread([this, chunk, interval, declared] {
         // A client still connected after this is hung up on, so a test of a missing guard fails instead of
-        // hanging.
-        constexpr auto kGiveUp = std::chrono::seconds(8);
+        // hanging: no test waits longer for a guard to end a transfer.
+        constexpr auto kGiveUp = testsupport::kPatience;
         std::vector<std::pair<int, std::chrono::steady_clock::time_point>> clients;
         auto next = std::chrono::steady_clock::now();
         const std::string header =

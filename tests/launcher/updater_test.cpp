@@ -16,6 +16,7 @@
 #include "tests/launcher/loopback_server.h"
 #include "tests/launcher/zip_writer.h"
 #include "tests/support/fake_process_list.h"
+#include "tests/support/patience.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/recording_process_spawner.h"
 #include "tests/support/temp_dir.h"
@@ -352,7 +353,8 @@ TEST_F(EndToEndTest, AForeignClientOnTheMachineDoesNotHoldATestsUpdate) {
     {
         platform::ProcProcessLister machine;
         bool seen = false;
-        for (int i = 0; i < 400 && !seen; ++i) {
+        const auto spawned = std::chrono::steady_clock::now();
+        while (!seen && std::chrono::steady_clock::now() - spawned < testsupport::kPatience) {
             for (const auto& process : machine.List())
                 seen = seen || (process.pid == foreign.pid && process.name() == "corvane");
             if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));

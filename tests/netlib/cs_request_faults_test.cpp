@@ -6,6 +6,7 @@
 
 #include "tests/netlib/cs_request_support.h"
 #include "tests/support/net_test_client.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/client_requests.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(CSRequestFaults, ABarterOfferThatDoesNotFitIsRefusedWholeAndLogged) {
 TEST(CSRequestFaults, ASynchronousRequestThatDoesNotFitTakesNoIdAndSendsNothing) {
     testsupport::NetLogCapture log;
     RecordingProxy proxy;
-    proxy.SetReplyTimeout(std::chrono::seconds(10));
+    proxy.SetReplyTimeout(testsupport::kPatience);
     const std::vector<std::int16_t> materials(9000);
     TItem item;
     std::uint64_t gold = 4;
@@ -61,13 +62,13 @@ TEST(CSRequestFaults, ASynchronousRequestThatDoesNotFitTakesNoIdAndSendsNothing)
 TEST(CSRequestFaults, ASynchronousRequestWhoseSendFailedFailsAtOnce) {
     RecordingProxy proxy;
     // Waiting for the reply would take the whole timeout, far beyond what a loaded machine adds.
-    proxy.SetReplyTimeout(std::chrono::seconds(60));
+    proxy.SetReplyTimeout(2 * testsupport::kPatience);
     proxy.sendResult = false;
     std::uint64_t gold = 4;
     std::uint32_t st = 0;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(proxy.CS_NPC_Buff(1, gold, st), GS_FAILURE);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::kPatience);
     EXPECT_EQ(st, 3u);
     EXPECT_EQ(gold, 4u);
     EXPECT_FALSE(proxy.HasPendingReplies());
@@ -75,7 +76,7 @@ TEST(CSRequestFaults, ASynchronousRequestWhoseSendFailedFailsAtOnce) {
 
 TEST(CSRequestFaults, AReplyThatEndsBeforeTheStatusLeavesTheStatusAtNoReply) {
     RecordingProxy proxy;
-    proxy.SetReplyTimeout(std::chrono::seconds(5));
+    proxy.SetReplyTimeout(testsupport::kPatience);
     proxy.reply = W(11122).U16(kID).U64(25).Bytes();
     std::uint64_t gold = 0;
     std::uint32_t st = 0;

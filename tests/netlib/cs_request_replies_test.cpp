@@ -8,6 +8,7 @@
 #include "netlib/nt_main_client.h"
 #include "tests/netlib/cs_request_reply_checks.h"
 #include "tests/support/net_test_client.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/server_messages.h"
 #include "tools/testserver/test_server.h"
@@ -360,7 +361,7 @@ TEST(CSRequestReply, EverySynchronousRequestFillsItsOutputsFromItsReply) {
         ASSERT_NE(CSFindRequest(row.name), nullptr);
         EXPECT_EQ(CSFindRequest(row.name)->kind, CSKind::SYNC);
         RecordingProxy proxy;
-        proxy.SetReplyTimeout(std::chrono::seconds(5));
+        proxy.SetReplyTimeout(testsupport::kPatience);
         proxy.reply = row.reply.Bytes();
         row.check(proxy);
         EXPECT_EQ(proxy.sent.size(), 1u);
@@ -387,7 +388,7 @@ TEST(CSRequestReply, TheTestServersScriptedRepliesArriveOverTheWire) {
     CNTProxy_CLToGS proxy;
     client.Attach(&proxy);
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    ASSERT_TRUE(server.WaitForClient(std::chrono::seconds(5)));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
     cstest::CheckScriptedRepliesIn<CSGroup::ACCOUNT>(server, proxy);
     cstest::CheckScriptedRepliesIn<CSGroup::WORLD>(server, proxy);
     cstest::CheckScriptedRepliesIn<CSGroup::STATS>(server, proxy);
@@ -402,7 +403,7 @@ TEST(CSRequestReply, ARequestTheServerNeverAnswersTimesOutOverTheWire) {
     proxy.SetReplyTimeout(std::chrono::milliseconds(100));
     client.Attach(&proxy);
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    ASSERT_TRUE(server.WaitForClient(std::chrono::seconds(5)));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
     std::uint64_t gold = 5;
     std::uint32_t st = 0;
     EXPECT_EQ(proxy.CS_NPC_Buff(1, gold, st), GS_FAILURE);

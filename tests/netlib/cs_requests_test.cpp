@@ -10,6 +10,7 @@
 #include "tests/netlib/cs_request_rows.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/net_test_client.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
 
@@ -63,11 +64,11 @@ TEST_F(CSRequestGolden, ConnectionBuiltRequestsReachTheServerAsTheirRows) {
     testserver::TestServer server;
     testsupport::RecordingClient client;
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    ASSERT_TRUE(server.WaitForClient(std::chrono::seconds(5)));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
     client.CS_HeartBeat();
     std::uint32_t predicted = 0x01020304;
     client.CS_ResponseNetTime(predicted);
-    ASSERT_TRUE(server.WaitForReceived(1010, 1, std::chrono::seconds(5)));
+    ASSERT_TRUE(server.WaitForReceived(1010, 1, testsupport::kPatience));
     const struct {
         std::uint16_t type;
         W expected;

@@ -7,6 +7,7 @@
 #include "netlib/nt_main_client.h"
 #include "netlib/nt_proxy.h"
 #include "tests/support/net_test_client.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/test_server.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST(ServerMessageRouting, LoopbackStreamIsDispatchedWholeAndInOrderOnTheDispatc
     testserver::TestServer server;
     RecordingClient client;
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    ASSERT_TRUE(server.WaitForClient(5s));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
 
     constexpr uint32_t kCount = 3000;
     std::vector<uint8_t> stream;
@@ -108,7 +109,7 @@ TEST(ServerMessageRouting, LoopbackStreamIsDispatchedWholeAndInOrderOnTheDispatc
         done += k;
     }
     std::thread pusher([&] { server.PushPieces(stream, pieces, 0ms); });
-    const bool all = client.PumpUntil([&] { return client.Types().size() == kCount; }, 20s);
+    const bool all = client.PumpUntil([&] { return client.MessageCount() == kCount; });
     pusher.join();
     ASSERT_TRUE(all);
 

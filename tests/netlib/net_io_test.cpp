@@ -13,6 +13,7 @@
 
 #include "netlib/winsock_errors.h"
 #include "tests/support/net_test_client.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/test_server.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(NetIOFraming, HeaderArrivingInPiecesOverLoopbackIsAccepted) {
     testserver::TestServer server;
     RecordingClient client;
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    ASSERT_TRUE(server.WaitForClient(5s));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
     const std::vector<uint8_t> message = Message(12002, 9);
     server.PushPieces(message, {1, 1, 2, 2});
     ASSERT_TRUE(client.PumpUntil([&] { return client.Types().size() == 1; }));
@@ -228,7 +229,7 @@ TEST_P(NetIOSendChunks, BytesQueuedBehindASendInFlightGoOutInChunks) {
     calls.LimitNextSends(GetParam().limits);
     calls.Hold(false);
     client.Wake();
-    ASSERT_TRUE(server.WaitForReceived(2004, 1, 30s));
+    ASSERT_TRUE(server.WaitForReceived(2004, 1, testsupport::kPatience));
     EXPECT_EQ(calls.Sent(), GetParam().expected);
 
     const auto received = server.GetReceived();

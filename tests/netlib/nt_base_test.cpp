@@ -15,6 +15,7 @@
 
 #include "tests/support/fake_clock.h"
 #include "tests/support/net_test_client.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/test_server.h"
 
 namespace {
@@ -24,16 +25,7 @@ using testserver::BuildMessage;
 using testserver::TestServer;
 using testsupport::NetLogCapture;
 using testsupport::RecordingClient;
-
-template <class Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds timeout = 5000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testsupport::WaitUntil;
 
 CNTPacket TimeSync(uint32_t serverTime, uint32_t latency) {
     return BuildMessage(10005, [&](CNTPacket& p) { p << serverTime << latency; });
@@ -117,7 +109,7 @@ TEST(NTBaseConnect, DottedAddressConnectsAndLogsSuccess) {
     TestServer server;
     RecordingClient client;
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    EXPECT_TRUE(server.WaitForClient(5s));
+    EXPECT_TRUE(server.WaitForClient(testsupport::kPatience));
     EXPECT_TRUE(log.Contains("ConnectToServer() : Success"));
     EXPECT_FALSE(client.ConnectToServer()) << "a second connect while connected";
 }
@@ -138,9 +130,9 @@ TEST_P(NTBaseEnd, GivesExactlyOneEndGameOnTheMainThreadAfterTheMessagesBeforeIt)
     TestServer server;
     RecordingClient client;
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    ASSERT_TRUE(server.WaitForClient(5s));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
     server.Push(Chat(1));
-    ASSERT_TRUE(WaitFor([&] { return client.GetQueuedCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return client.GetQueuedCount() == 1; }));
 
     GetParam().cause(server, client);
     ASSERT_TRUE(client.PumpUntil([&] { return client.EndGameCount() == 1; }));
@@ -182,7 +174,7 @@ TEST(NTBaseEnd, ResetBeforeAnyByteStillReportsTheLostConnectionOnce) {
     TestServer server;
     RecordingClient client;
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    ASSERT_TRUE(server.WaitForClient(5s));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
     server.ResetClient();
     ASSERT_TRUE(client.PumpUntil([&] { return client.EndGameCount() == 1; }));
     std::this_thread::sleep_for(20ms);
@@ -199,20 +191,20 @@ TEST(NTBaseReconnect, StartsCleanWhateverThePreviousConnectionLeft) {
     TestServer server;
     RecordingClient client;
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    ASSERT_TRUE(server.WaitForClient(5s));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
 
     server.Push(TimeSync(5000, 7));
     ASSERT_TRUE(client.PumpUntil([&] { return client.GetNetTime() != 0; }));
     // An undispatched message and half of a header are left behind.
     server.Push(Chat(1));
     server.PushBytes(std::vector<uint8_t>{0xE3, 0x2E, 0x08});
-    ASSERT_TRUE(WaitFor([&] { return client.GetRecvBytes() == 12u + 8u + 3u; }));
+    ASSERT_TRUE(WaitUntil([&] { return client.GetRecvBytes() == 12u + 8u + 3u; }));
     ASSERT_EQ(client.GetQueuedCount(), 1u);
 
     client.Disconnect();
-    ASSERT_TRUE(WaitFor([&] { return !client.IsReceiving(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !client.IsReceiving(); }));
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    ASSERT_TRUE(server.WaitForClient(5s, 2));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience, 2));
     EXPECT_EQ(client.GetNetTime(), 0u);
     EXPECT_EQ(client.GetLatency(), 0u);
     EXPECT_EQ(client.GetQueuedCount(), 0u);
@@ -228,7 +220,7 @@ TEST(NTBaseReconnect, StartsCleanWhateverThePreviousConnectionLeft) {
     server.Push(TimeSync(8000, 1));
     ASSERT_TRUE(client.PumpUntil([&] { return client.GetServerTime() == 8000; }));
     client.UpdateFrame();
-    ASSERT_TRUE(server.WaitForReceived(1021, 1, 30s));
+    ASSERT_TRUE(server.WaitForReceived(1021, 1, testsupport::kPatience));
     EXPECT_EQ(server.CountReceived(1010), 0u) << "the first synchronisation of a connection sends nothing";
 
     server.CloseClient();
@@ -244,7 +236,7 @@ TEST(NTBaseFrame, UpdateFrameSendsAHeartbeatAndResetsTheTrafficWindowEveryFiveSe
     TestServer server;
     RecordingClient client;
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    ASSERT_TRUE(server.WaitForClient(5s));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
 
     EXPECT_EQ(client.GetFrameTimeStamp(), 0u);
     client.AddRecvBytes(100);
@@ -261,7 +253,7 @@ TEST(NTBaseFrame, UpdateFrameSendsAHeartbeatAndResetsTheTrafficWindowEveryFiveSe
     client.UpdateFrame();
     EXPECT_EQ(client.GetRecvBytes(), 7u);
 
-    ASSERT_TRUE(server.WaitForReceived(1021, 3, 30s));
+    ASSERT_TRUE(server.WaitForReceived(1021, 3, testsupport::kPatience));
     for (const auto& m : server.GetReceived())
         EXPECT_EQ(m.bytes, (std::vector<uint8_t>{0xFD, 0x03, 0x04, 0x00}));
 }
@@ -271,7 +263,7 @@ TEST(NTBaseFrame, KeepAliveCallsUpdateFrameEveryPeriod) {
     RecordingClient client;
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
     client.StartKeepAlive(10);
-    EXPECT_TRUE(server.WaitForReceived(1021, 3, 30s));
+    EXPECT_TRUE(server.WaitForReceived(1021, 3, testsupport::kPatience));
     client.StopKeepAlive();
     EXPECT_NE(client.GetFrameTimeStamp(), 0u);
 }
@@ -282,7 +274,7 @@ TEST(NTBaseTimeSync, SecondSynchronisationAnswersWithThePredictedServerTime) {
     TestServer server;
     RecordingClient client;
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    ASSERT_TRUE(server.WaitForClient(5s));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
 
     server.Push(TimeSync(5000, 7));
     ASSERT_TRUE(client.PumpUntil([&] { return client.GetNetTime() != 0; }));
@@ -294,9 +286,9 @@ TEST(NTBaseTimeSync, SecondSynchronisationAnswersWithThePredictedServerTime) {
     ASSERT_TRUE(client.PumpUntil([&] { return client.GetServerTime() == 9000; }));
     EXPECT_EQ(client.GetLatency(), 3u);
 
-    ASSERT_TRUE(server.WaitForReceived(1010, 1, 30s));
+    ASSERT_TRUE(server.WaitForReceived(1010, 1, testsupport::kPatience));
     client.UpdateFrame();  // the heartbeat behind it shows that nothing else was sent
-    ASSERT_TRUE(server.WaitForReceived(1021, 1, 30s));
+    ASSERT_TRUE(server.WaitForReceived(1021, 1, testsupport::kPatience));
     EXPECT_EQ(server.CountReceived(1010), 1u);
     for (const auto& m : server.GetReceived()) {
         if (m.type != 1010) continue;
@@ -317,15 +309,15 @@ TEST(NTBaseDispatch, OwnDispatchFlagMakesTheFrameDispatchOnTheMainThread) {
     TestServer server;
     RecordingClient client;
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    ASSERT_TRUE(server.WaitForClient(5s));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
     server.Push(Chat(1));
-    ASSERT_TRUE(WaitFor([&] { return client.GetQueuedCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return client.GetQueuedCount() == 1; }));
 
     client.DispatchForFrame();
     EXPECT_TRUE(client.Types().empty()) << "without the flag the frame leaves the queue alone";
     // Once the receive thread has queued a later message, it has passed the first without dispatching it.
     server.Push(Chat(2));
-    ASSERT_TRUE(WaitFor([&] { return client.GetQueuedCount() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return client.GetQueuedCount() == 2; }));
     EXPECT_TRUE(client.Types().empty()) << "the receive thread never dispatches";
 
     client.SetDispatchInRecvThread(true);
@@ -336,7 +328,7 @@ TEST(NTBaseDispatch, OwnDispatchFlagMakesTheFrameDispatchOnTheMainThread) {
     // Without the flag the frame still hears that the connection ended.
     client.SetDispatchInRecvThread(false);
     server.CloseClient();
-    ASSERT_TRUE(WaitFor([&] { return !client.IsReceiving(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !client.IsReceiving(); }));
     client.DispatchForFrame();
     EXPECT_EQ(client.EndGameCount(), 1);
 }
@@ -346,7 +338,7 @@ TEST(NTBaseDispatch, FloodingServerIsHeldBackAndEveryFrameEnds) {
     RecordingClient client;
     client.SetDispatchInRecvThread(true);
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    ASSERT_TRUE(server.WaitForClient(5s));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
     // 24 MiB of 4 KiB messages, each numbered: far more than the queue, the socket buffers and a frame hold.
     constexpr uint32_t kMessages = 6144;
     // The bound, passed by at most one read (64 KiB) and the message it completes (16 KiB at most).
@@ -365,7 +357,7 @@ TEST(NTBaseDispatch, FloodingServerIsHeldBackAndEveryFrameEnds) {
 
     // Nobody dispatches: the receive thread stops at the bound and the server's sends block.
     uint32_t before = 0;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         const uint32_t now = pushed.load();
         const bool still = now == before && now > 0;
         before = now;
@@ -375,15 +367,18 @@ TEST(NTBaseDispatch, FloodingServerIsHeldBackAndEveryFrameEnds) {
     EXPECT_LT(pushed.load(), kMessages);
     EXPECT_LE(client.GetQueuedBytes(), kQueueBound);
 
-    // Each frame handles a bounded share; over the frames everything arrives, in order, once.
+    // Each frame handles a bounded share; over the frames everything arrives, in order, once. However
+    // slowly a loaded machine moves the messages, each frame's share comes: only a minute without one ends
+    // the wait.
     size_t peakBytes = 0;
     size_t handled = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (handled < kMessages && std::chrono::steady_clock::now() < deadline) {
+    auto lastProgress = std::chrono::steady_clock::now();
+    while (handled < kMessages && std::chrono::steady_clock::now() - lastProgress < testsupport::kPatience) {
         peakBytes = std::max(peakBytes, client.GetQueuedBytes());
         client.DispatchForFrame();
-        const size_t now = client.Types().size();
+        const size_t now = client.MessageCount();
         ASSERT_LE(now - handled, CNTBaseClient::kMaxMessagesPerPass);
+        if (now != handled) lastProgress = std::chrono::steady_clock::now();
         handled = now;
         if (client.GetQueuedCount() == 0) std::this_thread::sleep_for(1ms);
     }
@@ -406,7 +401,7 @@ TEST(NTBaseDispatch, AFramePassIsBoundedAndTheEndComesAfterTheBacklog) {
     TestServer server;
     RecordingClient client;
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-    ASSERT_TRUE(server.WaitForClient(5s));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
     constexpr uint32_t kMessages = 3 * CNTBaseClient::kMaxMessagesPerPass + 5;
     std::vector<uint8_t> backlog;
     for (uint32_t i = 0; i < kMessages; ++i) {
@@ -415,11 +410,11 @@ TEST(NTBaseDispatch, AFramePassIsBoundedAndTheEndComesAfterTheBacklog) {
         backlog.insert(backlog.end(), bytes, bytes + chat.GetBufSize());
     }
     ASSERT_TRUE(server.PushBytes(backlog));
-    ASSERT_TRUE(WaitFor([&] { return client.GetQueuedCount() == kMessages; }));
+    ASSERT_TRUE(WaitUntil([&] { return client.GetQueuedCount() == kMessages; }));
     client.ProcessQueuedMessageFromServer();
     EXPECT_EQ(client.Types().size(), CNTBaseClient::kMaxMessagesPerPass);
     server.CloseClient();
-    ASSERT_TRUE(WaitFor([&] { return !client.IsReceiving(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !client.IsReceiving(); }));
     // The connection has ended, but the messages before the end are still handled first.
     while (client.GetQueuedCount() > 0) {
         EXPECT_EQ(client.EndGameCount(), 0);
@@ -486,7 +481,7 @@ TEST(NTBaseSend, DisconnectRightAfterSendingStillDeliversEveryMessageInOrder) {
         }
         client.Disconnect();
         EXPECT_FALSE(client.IsConnected()) << c.name;
-        ASSERT_TRUE(server.WaitForReceived(2002, kMessages, 30s)) << c.name;
+        ASSERT_TRUE(server.WaitForReceived(2002, kMessages, testsupport::kPatience)) << c.name;
         uint32_t expected = 0;
         for (const auto& m : server.GetReceived()) {
             if (m.type != 2002) continue;

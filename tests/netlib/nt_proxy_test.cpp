@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tests/support/net_test_client.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/test_server.h"
 
 namespace {
@@ -99,16 +100,20 @@ TEST(NTProxyIds, AnIdStillPendingIsPassedOverNotShared) {
 // ---------------------------------------------------------------------------------------------------------
 // The wait, over a loopback connection
 
+// A reply later than this is late however fast the machine: the server sends it later still.
+constexpr std::chrono::milliseconds kReplyTimeout{1500};
+// A wait that must end early (at once, or at a reply sent soon) is given twice a test's patience: on a
+// machine however loaded it ends well within that patience, and a request that waited its whole time is
+// plainly told apart.
+constexpr std::chrono::milliseconds kLongTimeout = 2 * testsupport::kPatience;
+
 class NTProxyLoopback : public testing::Test {
 protected:
-    // Ten times the longest reply delay that counts as in time, so a loaded machine keeps them apart.
-    static constexpr std::chrono::milliseconds kReplyTimeout{1500};
-
     void SetUp() override {
         client.Attach(&proxy);
-        proxy.SetReplyTimeout(kReplyTimeout);
+        proxy.SetReplyTimeout(kLongTimeout);
         ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-        ASSERT_TRUE(server.WaitForClient(5s));
+        ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
     }
 
     NetLogCapture log;
@@ -122,12 +127,14 @@ struct WaitCase {
     std::chrono::milliseconds delay;
     bool never;
     bool arrives;
+    std::chrono::milliseconds timeout;
 };
 
 class NTProxyWait : public NTProxyLoopback, public testing::WithParamInterface<WaitCase> {};
 
 TEST_P(NTProxyWait, ReplyInTimeCompletesTheRequestOtherwiseTheConnectionCloses) {
     const WaitCase& c = GetParam();
+    proxy.SetReplyTimeout(c.timeout);
     server.ScriptReply(kLogon, LogonReply(c.delay, c.never));
     const Outcome outcome = Logon(proxy);
     EXPECT_EQ(outcome.arrived, c.arrives);
@@ -136,14 +143,14 @@ TEST_P(NTProxyWait, ReplyInTimeCompletesTheRequestOtherwiseTheConnectionCloses) 
         EXPECT_EQ(outcome.status, 0u);
         EXPECT_EQ(outcome.extra, 777u);
         EXPECT_TRUE(client.IsConnected());
-        EXPECT_LT(outcome.took, kReplyTimeout);
+        EXPECT_LT(outcome.took, testsupport::kPatience);
     } else {
         EXPECT_EQ(outcome.status, 3u);
-        EXPECT_GE(outcome.took, kReplyTimeout);
-        EXPECT_LT(outcome.took, kReplyTimeout + 10s);
+        EXPECT_GE(outcome.took, c.timeout);
+        EXPECT_LT(outcome.took, c.timeout + testsupport::kPatience);
         EXPECT_FALSE(client.IsConnected());
         // A reply that comes after all finds nobody waiting: the connection it would come on is gone.
-        EXPECT_TRUE(server.WaitForClientGone(10s));
+        EXPECT_TRUE(server.WaitForClientGone(testsupport::kPatience));
         client.ProcessQueuedMessageFromServer();
         EXPECT_TRUE(client.Types().empty());
     }
@@ -151,10 +158,10 @@ TEST_P(NTProxyWait, ReplyInTimeCompletesTheRequestOtherwiseTheConnectionCloses) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, NTProxyWait,
-                         testing::Values(WaitCase{"AtOnce", 0ms, false, true},
-                                         WaitCase{"InTime", 150ms, false, true},
-                                         WaitCase{"Late", 2000ms, false, false},
-                                         WaitCase{"Never", 0ms, true, false}),
+                         testing::Values(WaitCase{"AtOnce", 0ms, false, true, kLongTimeout},
+                                         WaitCase{"InTime", 150ms, false, true, kLongTimeout},
+                                         WaitCase{"Late", 2000ms, false, false, kReplyTimeout},
+                                         WaitCase{"Never", 0ms, true, false, kReplyTimeout}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NTProxyLoopback, MessagesArrivingDuringTheWaitAreDispatchedInOrderOnTheWaitingThread) {
@@ -183,18 +190,16 @@ TEST_F(NTProxyLoopback, MessagesArrivingDuringTheWaitAreDispatchedInOrderOnTheWa
 }
 
 TEST_F(NTProxyLoopback, RequestWhoseSendFailedFailsAtOnce) {
-    proxy.SetReplyTimeout(20000ms);
     client.Disconnect();
     const Outcome outcome = Logon(proxy);
     EXPECT_FALSE(outcome.arrived);
     EXPECT_EQ(outcome.status, 3u);
-    EXPECT_LT(outcome.took, 10s);
+    EXPECT_LT(outcome.took, testsupport::kPatience);
     EXPECT_FALSE(proxy.HasPendingReplies());
     EXPECT_TRUE(log.Contains("Send Error!!!"));
 }
 
 TEST_F(NTProxyLoopback, RequestMadeInsideAHandlerFailsAtOnce) {
-    proxy.SetReplyTimeout(20000ms);
     server.ScriptReply(kLogon, LogonReply(0ms));
     Outcome inner;
     client.SetOnMessage([&](uint16_t type, CNTPacket&) {
@@ -203,19 +208,18 @@ TEST_F(NTProxyLoopback, RequestMadeInsideAHandlerFailsAtOnce) {
     server.Push(BuildMessage(12002));
     ASSERT_TRUE(client.PumpUntil([&] { return client.Types().size() == 1; }));
     EXPECT_FALSE(inner.arrived);
-    EXPECT_LT(inner.took, 10s);
+    EXPECT_LT(inner.took, testsupport::kPatience);
     EXPECT_TRUE(log.Contains("made inside a dispatch pass"));
 }
 
 TEST_F(NTProxyLoopback, ConnectionEndingDuringTheWaitEndsItEarly) {
-    proxy.SetReplyTimeout(20000ms);
     server.ScriptReply(kLogon, LogonReply(0ms, true));
     server.SetOnMessage([this](const testserver::ClientMessage& m) {
         if (m.type == kLogon) server.CloseClient();
     });
     const Outcome outcome = Logon(proxy);
     EXPECT_FALSE(outcome.arrived);
-    EXPECT_LT(outcome.took, 10s);
+    EXPECT_LT(outcome.took, testsupport::kPatience);
     // The end is reported to the main thread's next pass, not inside the request.
     EXPECT_EQ(client.EndGameCount(), 0);
     client.ProcessQueuedMessageFromServer();

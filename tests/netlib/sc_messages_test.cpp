@@ -12,6 +12,7 @@
 #include "netlib/sc_message_table.h"
 #include "tests/support/masked_wire.h"
 #include "tests/support/net_test_client.h"
+#include "tests/support/patience.h"
 #include "tests/support/recording_stub.h"
 #include "tools/testserver/server_message_samples.h"
 #include "tools/testserver/server_messages.h"
@@ -43,7 +44,7 @@ public:
         return ConnectToServer();
     }
     /// Dispatches on this thread, as the main loop does, until the stub has n calls.
-    bool PumpUntilCalls(size_t n, std::chrono::milliseconds timeout = 5000ms) {
+    bool PumpUntilCalls(size_t n, std::chrono::milliseconds timeout = testsupport::kPatience) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             ProcessQueuedMessageFromServer();
@@ -71,7 +72,7 @@ class ServerMessages : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(client.ConnectTo(server.GetPort()));
-        ASSERT_TRUE(server.WaitForClient(5000ms));
+        ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
     }
 
     NetLogCapture log;
@@ -131,7 +132,7 @@ TEST_F(ServerMessages, TimeSynchronisationIsAnsweredFromTheSecondOn) {
     ASSERT_TRUE(server.Push(sync(2000)));
     ASSERT_TRUE(server.Push(BuildMessage(29002)));
     ASSERT_TRUE(client.PumpUntilCalls(1));
-    EXPECT_TRUE(server.WaitForReceived(1010, 1, 5000ms));
+    EXPECT_TRUE(server.WaitForReceived(1010, 1, testsupport::kPatience));
     EXPECT_EQ(client.stub.Count(), 1u);
 }
 

@@ -15,6 +15,7 @@
 #include "tests/netlib/cs_request_support.h"
 #include "tests/support/masked_wire.h"
 #include "tests/support/net_test_client.h"
+#include "tests/support/patience.h"
 #include "tests/support/recording_stub.h"
 
 namespace wirevaluestest {
@@ -253,7 +254,7 @@ TEST(WireRuleReplies, AReplyWithANumberThatIsNotFiniteFailsAsIfNoneHadCome) {
     for (const float x : {kNaN, 1e30f}) {
         SCOPED_TRACE(x);
         RecordingProxy proxy;
-        proxy.SetReplyTimeout(std::chrono::seconds(5));
+        proxy.SetReplyTimeout(testsupport::kPatience);
         proxy.reply = W(10012).U16(kID).F32(x).F32(-40.0f).U32(GS_SUCCESS).Bytes();
         CNTVector arrival(1.0f, 2.0f, 3.0f);
         std::uint32_t st = 99;

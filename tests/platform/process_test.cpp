@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/single_object.h"
+#include "tests/support/patience.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -133,7 +134,8 @@ TEST_F(Spawner, WaitPollsRunningChildrenAndReportsSignals) {
     EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(50));
 
     kill(started.pid, SIGTERM);
-    auto waited = spawner.Wait(started.pid, 10000);
+    auto waited =
+        spawner.Wait(started.pid, static_cast<int>(testsupport::kPatience / std::chrono::milliseconds(1)));
     EXPECT_EQ(waited.state, WaitState::kExited);
     EXPECT_EQ(waited.exit_code, 128 + SIGTERM);
 
@@ -160,8 +162,8 @@ TEST_F(Spawner, ChildGetsDefaultSignalsAndNoStrayDescriptors) {
     pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
     ASSERT_TRUE(started.ok());
     // /proc shows the child once it has replaced itself with the program.
-    for (int i = 0; i < 200 && ProcStatusField(started.pid, "Name").find("sleep") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::WaitUntil(
+        [&] { return ProcStatusField(started.pid, "Name").find("sleep") != std::string::npos; });
 
     unsigned long long ignored = std::stoull(ProcStatusField(started.pid, "SigIgn"), nullptr, 16);
     unsigned long long blocked = std::stoull(ProcStatusField(started.pid, "SigBlk"), nullptr, 16);
@@ -176,12 +178,7 @@ TEST_F(Spawner, DetachedChildIsCollected) {
     auto started = spawner.Spawn("/bin/true", {}, {});
     ASSERT_TRUE(started.ok());
     spawner.Detach(started.pid);
-    bool gone = false;
-    for (int i = 0; i < 400 && !gone; ++i) {
-        gone = !fs::exists("/proc/" + std::to_string(started.pid));
-        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !fs::exists("/proc/" + std::to_string(started.pid)); }));
 }
 
 TEST_F(Spawner, ProcessListFindsAStartedProgramByItsFileName) {
@@ -192,8 +189,7 @@ TEST_F(Spawner, ProcessListFindsAStartedProgramByItsFileName) {
 
     auto started = spawner.Spawn(program.string(), {"30"}, {});
     ASSERT_TRUE(started.ok()) << started.error;
-    for (int i = 0; i < 200 && !platform::IsProcessRunning(name); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::WaitUntil([&] { return platform::IsProcessRunning(name); });
 
     EXPECT_TRUE(platform::IsProcessRunning(name));
     std::string lower = name;
@@ -224,10 +220,10 @@ TEST_F(Spawner, EndedButUncollectedProcessIsNotRunning) {
     auto started = spawner.Spawn(program.string(), {}, {});
     ASSERT_TRUE(started.ok());
     std::string state;
-    for (int i = 0; i < 400 && state.find('Z') == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::WaitUntil([&] {
         state = ProcStatusField(started.pid, "State");
-    }
+        return state.find('Z') != std::string::npos;
+    });
     ASSERT_NE(state.find('Z'), std::string::npos);
     EXPECT_FALSE(platform::IsProcessRunning(name));
     spawner.Wait(started.pid, -1);

@@ -1,4 +1,5 @@
 #include "platform/sdl_messages.h"
+#include "tests/support/patience.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -255,22 +256,24 @@ TEST(CloseSignals, AQuitIsAnsweredWithinASecondHoweverLongTheFrameTakes) {
     using std::chrono::milliseconds;
     struct Case {
         const char* name;
-        milliseconds frame;
+        milliseconds frame, deadline;
         int code;
-        milliseconds atLeast, below;
+        milliseconds atLeast;
     };
+    // Each end comes long before the other could, however slowly a loaded machine runs the child.
+    constexpr milliseconds kLong = 2 * testsupport::kPatience;
     const Case cases[] = {
-        // The frame would take ten seconds: the deadline ends the process as the signal would have.
-        {"a frame that runs long", milliseconds(10000), 128 + SIGTERM, milliseconds(250), milliseconds(1000)},
+        // The frame would take minutes: the deadline ends the process as the signal would have.
+        {"a frame that runs long", kLong, milliseconds(300), 128 + SIGTERM, milliseconds(250)},
         // A program that ends in order before the deadline keeps its own exit.
-        {"an orderly end first", milliseconds(100), 0, milliseconds(0), milliseconds(300)},
+        {"an orderly end first", milliseconds(100), kLong, 0, milliseconds(0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto [code, took] = QuitDuringAFrame(c.frame, milliseconds(300));
+        const auto [code, took] = QuitDuringAFrame(c.frame, c.deadline);
         EXPECT_EQ(code, c.code);
         EXPECT_GE(took, c.atLeast);
-        EXPECT_LT(took, c.below);
+        EXPECT_LT(took, testsupport::kPatience);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "netlib/debug.h"
 #include "netlib/nt_main_client.h"
+#include "tests/support/patience.h"
 #include "tests/support/temp_dir.h"
 
 namespace testsupport {
@@ -84,6 +86,12 @@ public:
             if (e.type != 0) types.push_back(e.type);
         return types;
     }
+    /// How many handler messages arrived, without copying them.
+    size_t MessageCount() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return static_cast<size_t>(std::count_if(m_events.begin(), m_events.end(),
+                                                 [](const DispatchEvent& e) { return e.type != 0; }));
+    }
     int EndGameCount() {
         int n = 0;
         for (const auto& e : Events()) n += e.type == 0;
@@ -91,8 +99,7 @@ public:
     }
 
     /// Dispatches on the calling thread, as the main loop does, until the condition holds.
-    bool PumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kPatience) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             ProcessQueuedMessageFromServer();

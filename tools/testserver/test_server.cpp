@@ -146,7 +146,7 @@ void TestServer::CloseClient() {
     }
     Wake();
     // From a message callback (the server's own thread) the drop happens when the callback returns.
-    if (std::this_thread::get_id() != m_thread.get_id()) WaitForClientGone(std::chrono::seconds(5));
+    if (std::this_thread::get_id() != m_thread.get_id()) WaitForClientGone(kClientPatience);
 }
 
 void TestServer::ResetClient() {
@@ -157,7 +157,7 @@ void TestServer::ResetClient() {
     }
     Wake();
     // From a message callback (the server's own thread) the drop happens when the callback returns.
-    if (std::this_thread::get_id() != m_thread.get_id()) WaitForClientGone(std::chrono::seconds(5));
+    if (std::this_thread::get_id() != m_thread.get_id()) WaitForClientGone(kClientPatience);
 }
 
 void TestServer::DropClient(bool reset) {
@@ -184,8 +184,11 @@ size_t TestServer::CountReceived(uint16_t type) {
 
 bool TestServer::WaitForReceived(uint16_t type, size_t count, std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(m_mutex);
+    // Counted once the message callback is through with them: what a callback does about a request has
+    // happened when the wait for it returns.
     return m_cv.wait_for(lock, timeout, [&] {
-        return static_cast<size_t>(std::count_if(m_received.begin(), m_received.end(),
+        const auto handled = m_received.begin() + static_cast<std::ptrdiff_t>(m_nHandled);
+        return static_cast<size_t>(std::count_if(m_received.begin(), handled,
                                                  [type](const auto& m) { return m.type == type; })) >= count;
     });
 }
@@ -238,8 +241,9 @@ void TestServer::AcceptClient() {
     if (fd < 0) return;
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    // A client that stops reading must not hang a test for ever.
-    const timeval sendTimeout{5, 0};
+    // A client that stops reading must not hang a test for ever; one that reads slowly on a loaded machine
+    // (or holds its reading back on purpose for a while) still gets every byte.
+    const timeval sendTimeout{static_cast<time_t>(kClientPatience.count()), 0};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
     DropClient(false);
     {
@@ -312,6 +316,9 @@ void TestServer::HandleMessage(ClientMessage message) {
         m_cv.notify_all();
     }
     if (onMessage) onMessage(message);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nHandled;
+    m_cv.notify_all();
 }
 
 void TestServer::SendDue() {

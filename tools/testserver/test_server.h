@@ -47,6 +47,9 @@ std::vector<uint8_t> MessageBytes(const CNTPacket& message);
 /// including bytes that are no valid message.
 class TestServer {
 public:
+    /// How long the server waits on its client: a send it does not read, the end of a connection it closes.
+    static constexpr std::chrono::seconds kClientPatience{60};
+
     /// Listens on the given port; 0 picks a free one (see GetPort).
     explicit TestServer(uint16_t port = 0);
     ~TestServer();
@@ -78,6 +81,8 @@ public:
 
     std::vector<ClientMessage> GetReceived();
     size_t CountReceived(uint16_t type);
+    /// Waits until `count` messages of the type were received and the message callback has returned for
+    /// each.
     bool WaitForReceived(uint16_t type, size_t count, std::chrono::milliseconds timeout);
 
 private:
@@ -110,6 +115,8 @@ private:
     bool m_bClientGone = false;
     int m_nDropRequest = 0;  // 1 close, 2 reset
     std::vector<ClientMessage> m_received;
+    /// The first this many received messages have been through the message callback.
+    size_t m_nHandled = 0;
     std::map<uint16_t, ReplyScript> m_scripts;
     std::vector<Scheduled> m_scheduled;
     std::function<void(const ClientMessage&)> m_onMessage;

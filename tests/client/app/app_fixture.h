@@ -33,6 +33,7 @@
 #include "platform/string_table.h"
 #include "tests/support/client_folders.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/patience.h"
 #include "tests/support/recording_engine_host.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/temp_dir.h"
@@ -147,7 +148,10 @@ protected:
         CGameClient& client = GetGameClient();
         client.SetServerAddr("127.0.0.1");
         client.SetServerPort(server->GetPort());
-        const bool connected = client.ConnectToServer() && server->WaitForClient(std::chrono::seconds(5));
+        // A reply the server sends comes however loaded the machine; a test of one that never comes sets
+        // a short wait itself.
+        client.SetReplyTimeout(testsupport::kPatience);
+        const bool connected = client.ConnectToServer() && server->WaitForClient(testsupport::kPatience);
         EXPECT_TRUE(connected) << "the game client did not reach the test server";
         return connected ? std::move(server) : nullptr;
     }

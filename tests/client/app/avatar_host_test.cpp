@@ -43,6 +43,7 @@
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/support/patience.h"
 #include "tools/fixtures/word_file_writer.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
@@ -69,7 +70,7 @@ protected:
 
     /// The text of the last request of a type the server received, after waiting for `count` of them.
     std::string Last(uint16_t type, size_t count) {
-        if (!m_Server->WaitForReceived(type, count, 30s)) return "(none)";
+        if (!m_Server->WaitForReceived(type, count, testsupport::kPatience)) return "(none)";
         std::string text;
         for (const auto& m : m_Server->GetReceived())
             if (m.type == type) text = testserver::DecodeClientRequest(m).text;

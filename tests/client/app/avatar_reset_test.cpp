@@ -30,6 +30,7 @@
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/support/client/session/stand_in_families.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/world_script.h"
 
@@ -73,7 +74,7 @@ protected:
         client.SetServerPort(m_server->GetPort());
         client.SetClientDisconnect(false);
         ASSERT_TRUE(client.ConnectToServer());
-        ASSERT_TRUE(m_server->WaitForClient(5s));
+        ASSERT_TRUE(m_server->WaitForClient(testsupport::kPatience));
     }
     /// The account's avatars made by the application's session host, as the login screen makes them; the
     /// slots in order.

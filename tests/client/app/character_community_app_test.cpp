@@ -31,6 +31,7 @@
 #include "netlib/world_records.h"
 #include "platform/win_messages.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/test_server.h"
 
 namespace charactercommunityapp {
@@ -117,7 +118,7 @@ TEST_F(CharacterCommunityAppTest, TheApplicationsSkillBookSellsWithCtrlAndWaitsW
     keys->SetDown(VK_CONTROL, true);
     book->LButtonUp(cell.x, cell.y);
     keys->SetDown(VK_CONTROL, false);
-    ASSERT_TRUE(server->WaitForReceived(6004, 1, 30s));
+    ASSERT_TRUE(server->WaitForReceived(6004, 1, testsupport::kPatience));
     EXPECT_FALSE(Main().Item().IsHolding());
     EXPECT_TRUE(store->Trade().IsSellRequest());
 
@@ -181,8 +182,8 @@ TEST_F(CharacterCommunityAppTest, ARenamedPlayerKeepsPartyAndGuildChatThroughThe
         chat->StartChatInput("");
         chat->TakeLine(mode == 2 ? "to the party" : "to the guild");
     }
-    EXPECT_TRUE(server->WaitForReceived(2027, 1, 30s)) << "party chat";
-    EXPECT_TRUE(server->WaitForReceived(5209, 1, 30s)) << "guild chat";
+    EXPECT_TRUE(server->WaitForReceived(2027, 1, testsupport::kPatience)) << "party chat";
+    EXPECT_TRUE(server->WaitForReceived(5209, 1, testsupport::kPatience)) << "guild chat";
 }
 
 }  // namespace charactercommunityapp

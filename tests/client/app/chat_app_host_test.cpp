@@ -29,6 +29,7 @@
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/app/chat_lines.h"
 #include "tests/support/client/session/stand_in_families.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/client_requests.h"
 
 namespace {
@@ -107,19 +108,19 @@ TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
 
     // Typed and finished with Enter: the line goes out as chat and comes back as the own line.
     Type("hello");
-    ASSERT_TRUE(server->WaitForReceived(kChat, 1, 30s));
+    ASSERT_TRUE(server->WaitForReceived(kChat, 1, testsupport::kPatience));
     EXPECT_EQ(LastText(), "Aldric : hello");
 
     // Typed key by key, the line takes no more than the chat box sends: 100 of 150 bytes.
     for (int i = 0; i < 150; ++i) Send(WM_CHAR, 'a');
     EXPECT_EQ(m_app->m_pConsoleInput->GetLength(), static_cast<int32_t>(CChatBox::kMaxInput));
     Send(WM_CHAR, '\r');
-    ASSERT_TRUE(server->WaitForReceived(kChat, 2, 30s));
+    ASSERT_TRUE(server->WaitForReceived(kChat, 2, testsupport::kPatience));
     EXPECT_EQ(LastText(), "Aldric : " + std::string(CChatBox::kMaxInput, 'a'));
 
     // Shouts the player turned off are sent once to the server and no longer shown.
     Type("/shoutoff");
-    ASSERT_TRUE(server->WaitForReceived(kEnvironment, 1, 30s));
+    ASSERT_TRUE(server->WaitForReceived(kEnvironment, 1, testsupport::kPatience));
     EXPECT_FALSE(box.m_Environment.shoutOn);
     const size_t before = clienttest::ChatMessages(box).size();
     EXPECT_EQ(client.SC_Shout(name, text), GS_FAILURE);
@@ -177,7 +178,7 @@ TEST_F(ChatAppHostTest, GameMasterMovesAndATakenItemGoThroughTheApplication) {
     found.position = CNTVector(900.0f, 0.0f, -300.0f);
     testserver::ScriptRequestReply(*server, found);
     Type("/move Bramwell");
-    EXPECT_TRUE(server->WaitForReceived(1013, 1, 30s)) << "no free warp into the world";
+    EXPECT_TRUE(server->WaitForReceived(1013, 1, testsupport::kPatience)) << "no free warp into the world";
     EXPECT_EQ(server->CountReceived(1015), 1u) << "the session out goes first";
     EXPECT_EQ(GetGameData().GetWorldID(), 2);
     EXPECT_EQ(m_app->m_nTargetWorldID, 2);

@@ -15,6 +15,7 @@
 #include "client/app/exit_codes.h"
 #include "client/app/game_folder_check.h"
 #include "client/base/client_log.h"
+#include "tests/support/patience.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/temp_dir.h"
 
@@ -91,7 +92,7 @@ TEST(CorvaneProgram, AFolderWithoutGameDataEndsWithItsOwnCodeAndSaysWhy) {
         _exit(102);
     }
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
     while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
     ASSERT_TRUE(WIFEXITED(status));

@@ -32,6 +32,7 @@
 #include "netlib/world_records.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/app/scene_models.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/server_message_samples.h"
 #include "tools/testserver/server_messages.h"
 #include "tools/testserver/test_server.h"
@@ -190,7 +191,7 @@ protected:
         const uint32_t sentinel = ++m_nSentinel;
         messages.push_back(Msg(14009, MonsterRecord(sentinel, 10.0f)));
         for (const CNTPacket& m : messages) ASSERT_TRUE(m_pServer->Push(m));
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
         while (!Session().FindMonEntity(sentinel)) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the client stopped taking messages";
             Frame();

@@ -20,6 +20,7 @@
 #include "netlib/priv_data.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/support/client/session/stand_in_families.h"
+#include "tests/support/patience.h"
 
 namespace itemhotkeysapp {
 
@@ -74,7 +75,7 @@ TEST_F(ItemHotKeysAppTest, TheHotKeysReachTheBagAndTheItemWindowRules) {
     own.SetHP(10);
     EXPECT_TRUE(keys.UseHPPotion());
     EXPECT_FALSE(keys.UseHPPotion());
-    ASSERT_TRUE(server->WaitForReceived(2014, 1, 30s));
+    ASSERT_TRUE(server->WaitForReceived(2014, 1, testsupport::kPatience));
     EXPECT_FALSE(keys.UseMPPotion()) << "no MP potion carried";
     EXPECT_EQ(server->CountReceived(2014), 1u);
 

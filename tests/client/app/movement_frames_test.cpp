@@ -21,6 +21,7 @@
 #include "netlib/world_records.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/world/creature_test_support.h"
+#include "tests/support/patience.h"
 #include "tests/support/recording_engine_host.h"
 #include "tools/fixtures/state_editor_writer.h"
 #include "tools/testserver/test_server.h"
@@ -98,14 +99,13 @@ protected:
         clienttest::AppTest::TearDown();
     }
 
-    /// Frames until the condition holds; false when it did not within the limit.
-    bool StepUntil(const std::function<bool()>& done, int limit = 300) {
-        for (int i = 0; i < limit; ++i) {
+    /// Frames until the condition holds (the server's messages arrive on their own time); false when it did
+    /// not within a test's patience.
+    bool StepUntil(const std::function<bool()>& done) {
+        return testsupport::WaitUntil([&] {
             Step(kMoverFrame);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+            return done();
+        });
     }
     CClientSession& Session() { return *GetGameClient().GetClientSession(); }
     CAvatarEntity* Walker() { return Session().FindAvatarEntity(kWalkerID); }

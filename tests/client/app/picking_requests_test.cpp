@@ -35,6 +35,7 @@
 #include "tests/client/app/chat_lines.h"
 #include "tests/client/fx/particle_presets_scope.h"
 #include "tests/support/client/session/stand_in_families.h"
+#include "tests/support/patience.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
@@ -94,7 +95,7 @@ protected:
     /// The texts of the requests of a type the server received, once `count` of them arrived.
     std::vector<std::string> Received(uint16_t type, size_t count) {
         std::vector<std::string> texts;
-        if (!m_Server->WaitForReceived(type, count, 30s)) return texts;
+        if (!m_Server->WaitForReceived(type, count, testsupport::kPatience)) return texts;
         for (const auto& m : m_Server->GetReceived())
             if (m.type == type) texts.push_back(testserver::DecodeClientRequest(m).text);
         return texts;
@@ -173,10 +174,10 @@ TEST_F(PickingRequestsTest, AShiftClickOnAVendorAsksForItsGoodsAndShowsTheStore)
     goods.SetItemCount(1);
     ASSERT_TRUE(m_Server->Push(testserver::BuildMessage(
         16036, [&](CNTPacket& p) { p << int32_t{31} << std::vector<TGoods>{goods}; })));
-    for (int frame = 0; frame < 300 && window->StandBox().GetCellID(2) != 210001; ++frame) {
+    testsupport::WaitUntil([&] {
         Step();
-        std::this_thread::sleep_for(1ms);
-    }
+        return window->StandBox().GetCellID(2) == 210001;
+    });
     ASSERT_EQ(window->StandBox().GetCellID(2), 210001);
     EXPECT_EQ(window->GetOwnerID(), 31);
 

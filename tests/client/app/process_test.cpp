@@ -20,6 +20,7 @@
 #include "platform/shared_counter.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/support/patience.h"
 #include "tests/support/recording_message_box.h"
 
 namespace {
@@ -91,14 +92,15 @@ TEST(CorvaneProgram, FirstRunWritesItsFilesAndSigtermTakesTheQuitPath) {
     }
     // The program writes its GL report when its window opens, before it draws the first frame.
     const auto glInfo = dir.path() / "work" / "gl_Info.txt";
-    if (!frames->WaitFor(1, std::chrono::steady_clock::now() + 30s)) WaitExitCode(pid, 0ms);  // ends it
-    ASSERT_GE(frames->Load(), 1u) << "no window within 30 s";
+    if (!frames->WaitFor(1, std::chrono::steady_clock::now() + testsupport::kPatience))
+        WaitExitCode(pid, 0ms);  // ends it
+    ASSERT_GE(frames->Load(), 1u) << "no window within a minute";
     ASSERT_TRUE(std::filesystem::exists(glInfo));
     // Frames run through start-up loading before the signal comes.
     if (!frames->WaitFor(10, std::chrono::steady_clock::now() + 60s)) WaitExitCode(pid, 0ms);
     ASSERT_GE(frames->Load(), 10u) << "the program drew fewer than 10 frames in a minute";
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    EXPECT_EQ(WaitExitCode(pid, 30s), 1);
+    EXPECT_EQ(WaitExitCode(pid, testsupport::kPatience), 1);
 
     const std::string info = ReadAll(glInfo);
     EXPECT_NE(info.find("Stencil:"), std::string::npos) << info;

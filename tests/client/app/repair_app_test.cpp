@@ -18,6 +18,7 @@
 #include "netlib/priv_data.h"
 #include "platform/string_table.h"
 #include "tests/client/app/app_fixture.h"
+#include "tests/support/patience.h"
 
 namespace repairapp {
 
@@ -64,7 +65,7 @@ TEST_F(RepairAppTest, AClickInRepairModeSendsTheRepairAndItsAnswerFreesTheTool) 
     Main().RepairTool().SetRepairMode(true);
     const GUIPoint p = bag->Page(0).GetCellPos(0);
     bag->LButtonUp(p.x + 5, p.y + 5);
-    ASSERT_TRUE(server->WaitForReceived(2022, 1, std::chrono::seconds(2)));
+    ASSERT_TRUE(server->WaitForReceived(2022, 1, testsupport::kPatience));
     EXPECT_TRUE(Main().RepairTool().IsPending());
 
     int16_t uuid = 7;

@@ -25,6 +25,7 @@
 #include "tests/client/app/app_fixture.h"
 #include "tests/client/app/chat_lines.h"
 #include "tests/support/client/session/stand_in_families.h"
+#include "tests/support/patience.h"
 #include "tools/fixtures/map_writer.h"
 #include "tools/fixtures/shd_writer.h"
 #include "tools/testserver/client_requests.h"
@@ -133,8 +134,8 @@ TEST_F(StateTest, StartUpRunsThroughTheFrontEndIntoPlay) {
     EXPECT_EQ(m_services.engine->sceneStarts, 1);
     EXPECT_EQ(m_app->m_pAvtSelect, nullptr);  // deleted when the game is entered
     EXPECT_EQ(m_app->m_pBackGround, nullptr);
-    EXPECT_TRUE(m_server->WaitForReceived(kEnterSession, 1, 30s));
-    EXPECT_TRUE(m_server->WaitForReceived(kQuestData, 1, 30s));
+    EXPECT_TRUE(m_server->WaitForReceived(kEnterSession, 1, testsupport::kPatience));
+    EXPECT_TRUE(m_server->WaitForReceived(kQuestData, 1, testsupport::kPatience));
     EXPECT_EQ(m_server->CountReceived(kEnterSession), 1u);
 }
 
@@ -183,7 +184,8 @@ TEST_F(StateTest, APortalWarpThatFailsOrIsNeverAnsweredEndsWithTheDisconnectNoti
         GetFrameSkip(0).Reset();
         CQuestDlgBox& question = m_app->GameScreen().GetQuestDlgBox();
         question = CQuestDlgBox();
-        GetGameClient().SetReplyTimeout(300ms);
+        // A reply that never comes fails a wait of any length; one that comes must find the wait.
+        GetGameClient().SetReplyTimeout(c.never ? std::chrono::milliseconds(300) : testsupport::kPatience);
         if (c.never && !GetGameClient().IsReceiving()) {
             ASSERT_TRUE(GetGameClient().ConnectToServer());
         }
@@ -321,7 +323,7 @@ TEST_F(StateTest, AnArmedWarpRunsThroughItsOwnStates) {
     EXPECT_EQ(m_app->m_bWarpFlag, 0);
     EXPECT_EQ(m_services.engine->inventoryRefreshes, 1);
     EXPECT_EQ(GetGameData().GetWorldID(), 3);
-    EXPECT_TRUE(m_server->WaitForReceived(kWarpSessionInReady, 1, 30s));
+    EXPECT_TRUE(m_server->WaitForReceived(kWarpSessionInReady, 1, testsupport::kPatience));
     ASSERT_EQ(m_server->CountReceived(kWarpSessionOut), 1u);
     EXPECT_EQ(m_server->CountReceived(kWarpSessionInReady), 1u);
 }
@@ -354,7 +356,7 @@ TEST_F(StateTest, WorldSwitchReturnsToServerOrAvatarSelectAtTheEndOfTheFrame) {
     std::ifstream profile("profile.txt");
     const std::string trace((std::istreambuf_iterator<char>(profile)), std::istreambuf_iterator<char>());
     EXPECT_NE(trace.find("CMp3Bgm::Play: not loaded: thema.mp3"), std::string::npos);
-    EXPECT_TRUE(m_server->WaitForClientGone(5s));
+    EXPECT_TRUE(m_server->WaitForClientGone(testsupport::kPatience));
     // The disconnection was asked for: the lost-connection report ignores it.
     Step();
     EXPECT_FALSE(m_app->m_bExit);
@@ -367,12 +369,12 @@ TEST_F(StateTest, OneAvatarMoveIsSentPerMovementEpisode) {
     CDRVector& v = *me->GetTAvatar()->GetDRVector();
     v.SetDRState(DR_STATE_REPORT_DUE);
     Run(5);
-    EXPECT_TRUE(m_server->WaitForReceived(kAvatarMove, 1, 30s));
+    EXPECT_TRUE(m_server->WaitForReceived(kAvatarMove, 1, testsupport::kPatience));
     EXPECT_EQ(v.GetDRState(), DR_STATE_REPORTED);
 
     me->m_bSendMove = 1;
     Run(5);
-    EXPECT_TRUE(m_server->WaitForReceived(kAvatarMove, 2, 30s));
+    EXPECT_TRUE(m_server->WaitForReceived(kAvatarMove, 2, testsupport::kPatience));
 
     // Not while the avatar plays animation 9001, and not without a session.
     v.SetDRState(DR_STATE_REPORT_DUE);

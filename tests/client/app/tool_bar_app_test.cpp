@@ -21,6 +21,7 @@
 #include "platform/win_messages.h"
 #include "tests/client/app/app_fixture.h"
 #include "tests/support/client/session/stand_in_families.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/test_server.h"
 
 namespace quickslotapp {
@@ -79,17 +80,18 @@ TEST_F(QuickSlotAppTest, F1AndTheToolBarsCellsUseTheBarAndTheAnswerFillsTheStrip
     keys->OnKeyDown(VK_F1);
     keys->NextFrame();
     EXPECT_TRUE(Main().HotKeyActions().ProcessQuickSlotKey());
-    ASSERT_TRUE(server->WaitForReceived(3010, 1, 30s));
+    ASSERT_TRUE(server->WaitForReceived(3010, 1, testsupport::kPatience));
     EXPECT_TRUE(quick->IsWaiting());
 
     // The server's answer through the application's game client: the buff goes to the strip.
     struct_QuickItemParam answer{1, 0, CNTVector()};
     ASSERT_TRUE(server->Push(testserver::BuildMessage(16027, [&](CNTPacket& p) { p << answer; })));
-    for (int i = 0; i < 200 && quick->IsWaiting(); ++i) {
-        Step();
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_FALSE(quick->IsWaiting());
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            Step();
+            return !quick->IsWaiting();
+        },
+        testsupport::kPatience, 5ms));
     TItem* buff = Main().Families().ItemBuff().GetBuffItem(25);
     ASSERT_NE(buff, nullptr);
     EXPECT_EQ(buff->GetItemID(), kHaste);
@@ -97,7 +99,7 @@ TEST_F(QuickSlotAppTest, F1AndTheToolBarsCellsUseTheBarAndTheAnswerFillsTheStrip
     // The tool bar's right click on the second cell.
     const GUIPoint p = bar->SmallButton(CMainToolBar::kFirstQuickSlot + 1).GetRectPos();
     EXPECT_TRUE(bar->RButtonUp(p.x + 2, p.y + 2));
-    ASSERT_TRUE(server->WaitForReceived(3010, 2, 30s));
+    ASSERT_TRUE(server->WaitForReceived(3010, 2, testsupport::kPatience));
 }
 
 TEST_F(QuickSlotAppTest, TheKiKeysMoveAndApplyTheSplitOfTheKiWindow) {
@@ -114,7 +116,7 @@ TEST_F(QuickSlotAppTest, TheKiKeysMoveAndApplyTheSplitOfTheKiWindow) {
     EXPECT_EQ(ki->Value(CKiSystem::kSoul), 4);
     EXPECT_EQ(ki->Value(CKiSystem::kAttack), 2);
     keys.ApplyKi();
-    ASSERT_TRUE(server->WaitForReceived(3002, 1, 30s));
+    ASSERT_TRUE(server->WaitForReceived(3002, 1, testsupport::kPatience));
     keys.ApplyKi();
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(server->CountReceived(3002), 1u) << "an unchanged split is not sent again";

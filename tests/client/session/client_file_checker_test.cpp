@@ -12,6 +12,7 @@
 
 #include "platform/md5.h"
 #include "tests/launcher/loopback_server.h"
+#include "tests/support/patience.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,7 +43,9 @@ protected:
         http.Serve("/ClientFiles/Texture/",
                    launchertest::ListingPage("/ClientFiles/", {"/ClientFiles/" + targetOf["Texture/a.GGH"]}));
         checker.m_Root = dir.path();
-        checker.m_FileLimits.stallTimeout = std::chrono::seconds(1);
+        // The loopback server answers at once: only a machine's load could stall a fetch, and it must
+        // not fail one.
+        checker.m_FileLimits.stallTimeout = testsupport::kPatience;
     }
     void Publish(const std::string& path, const std::string& body) {
         const std::string digest = platform::Md5::HexOf(body);
@@ -154,6 +157,7 @@ TEST_F(FileCheckerTest, AStalledBodyEndsTheFetchAndKeepsTheLocalFile) {
     ASSERT_TRUE(checker.LoadFileList());
     checker.m_strBaseURL = trickle.BaseUrl();
     checker.m_FileLimits.lowSpeedBytesPerSecond = 100;
+    checker.m_FileLimits.stallTimeout = std::chrono::seconds(1);
     WriteWhole(dir.path() / "CT.CTF", "old ct");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(checker.CheckFile("CT.CTF"), CClientFileChecker::Outcome::kFailed);

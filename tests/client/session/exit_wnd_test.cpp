@@ -6,6 +6,7 @@
 
 #include "client/session/exit_wnd.h"
 #include "tests/client/session/screens_fixture.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/test_server.h"
 
 namespace {
@@ -25,7 +26,7 @@ protected:
             Client().SetServerPort(server.GetPort());
             const int accepted = server.GetAcceptedCount() + 1;
             ASSERT_TRUE(Client().ConnectToServer());
-            ASSERT_TRUE(server.WaitForClient(5s, accepted));
+            ASSERT_TRUE(server.WaitForClient(testsupport::kPatience, accepted));
         }
         Client().AddMyAvatar(0, host.NewAvatar());
         Client().AddMyAvatar(1, host.NewAvatar());
@@ -137,7 +138,7 @@ TEST_F(ExitWndTest, EachOfTheSixChoicesDoesWhatItSays) {
         EXPECT_EQ(Client().GetMyAvatarCount(), c.avatarsKept);
         EXPECT_EQ(Client().GetLastPassword().empty(), !c.passwordKept);
         if (c.leaveSent)
-            EXPECT_TRUE(server.WaitForReceived(kLeaveSession, leavesBefore + 1, 30s));
+            EXPECT_TRUE(server.WaitForReceived(kLeaveSession, leavesBefore + 1, testsupport::kPatience));
         else
             EXPECT_EQ(server.CountReceived(kLeaveSession), leavesBefore);
 
@@ -148,7 +149,7 @@ TEST_F(ExitWndTest, EachOfTheSixChoicesDoesWhatItSays) {
         Client().ClearAvatarList();
         window.Close(false);
         if (c.connected) {
-            ASSERT_TRUE(server.WaitForClientGone(5s));
+            ASSERT_TRUE(server.WaitForClientGone(testsupport::kPatience));
         }
     }
 }

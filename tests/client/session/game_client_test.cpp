@@ -11,6 +11,7 @@
 #include "client/session/result_table.h"
 #include "netlib/world_records.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/support/patience.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST_F(ConnectedTest, ALostConnectionIsActedOnInTheFrameByApplicationState) {
         if (!Client().IsReceiving()) {
             Client().Disconnect();  // the ended connection's socket is released first
             ASSERT_TRUE(Client().ConnectToServer());
-            ASSERT_TRUE(server.WaitForClient(5s, ++accepted));
+            ASSERT_TRUE(server.WaitForClient(testsupport::kPatience, ++accepted));
         }
         box.Close();
         host.m_bHasApp = c.hasApp;
@@ -119,7 +120,7 @@ TEST_F(ConnectedTest, EveryEndOfTheConnectionIsLoggedAndOnlyAnUnaskedOneSaysMore
         if (!Client().IsReceiving()) {
             Client().Disconnect();  // the ended connection's socket is released first
             ASSERT_TRUE(Client().ConnectToServer());
-            ASSERT_TRUE(server.WaitForClient(5s, ++accepted));
+            ASSERT_TRUE(server.WaitForClient(testsupport::kPatience, ++accepted));
         }
         ring.Close();
         ASSERT_TRUE(ring.Open((dir.path() / "ring.txt").string()));
@@ -141,7 +142,7 @@ TEST_F(ConnectedTest, EveryEndOfTheConnectionIsLoggedAndOnlyAnUnaskedOneSaysMore
             case End::kServerClosedFirst: {
                 // The end is not dispatched yet when the client closes too.
                 server.CloseClient();
-                const auto deadline = std::chrono::steady_clock::now() + 5s;
+                const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
                 while (Client().IsReceiving() && std::chrono::steady_clock::now() < deadline)
                     std::this_thread::sleep_for(1ms);
                 ASSERT_FALSE(Client().IsReceiving());
@@ -253,14 +254,14 @@ TEST_F(ConnectedTest, LeavingTheGameStopsSoundsLeavesTheSessionFreesEverythingAn
 
     client.ExitGame();
     EXPECT_EQ(host.soundStops, 1);
-    EXPECT_TRUE(server.WaitForReceived(1008, 1, 30s));  // the session was left
+    EXPECT_TRUE(server.WaitForReceived(1008, 1, testsupport::kPatience));  // the session was left
     EXPECT_EQ(client.GetClientSession(), nullptr);
     EXPECT_EQ(host.liveAvatars, 0);
     EXPECT_EQ(client.GetMyAvatarEntity(), nullptr);
     EXPECT_TRUE(client.GetLastPassword().empty());
     EXPECT_EQ(client.GetLastAccount(), "account");
     EXPECT_FALSE(client.IsClientDisconnect());
-    EXPECT_TRUE(server.WaitForClientGone(5s));
+    EXPECT_TRUE(server.WaitForClientGone(testsupport::kPatience));
 }
 
 TEST_F(ConnectedTest, TheServersErrorAndDisconnectReachThePlayerByApplicationState) {

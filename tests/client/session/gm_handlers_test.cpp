@@ -10,6 +10,7 @@
 #include "client/session/error_msg_wnd.h"
 #include "client/world/spawn_list.h"
 #include "tests/client/session/priv_fixture.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/client_requests.h"
 
 namespace {
@@ -141,7 +142,7 @@ TEST_F(GMTest, ASpawnRequestEmptiesTheListFirstAndOtherSpawnEditsLeaveIt) {
         Client().RequestSpawnEdit(c.line);
         EXPECT_EQ(Client().GetSpawnList().GetEntries().size(), c.left);
         // The line goes to the server as typed, whatever it did to the list.
-        EXPECT_TRUE(server.WaitForReceived(9017, ++sent, std::chrono::seconds(2)));
+        EXPECT_TRUE(server.WaitForReceived(9017, ++sent, testsupport::kPatience));
         std::string last;
         for (const auto& m : server.GetReceived()) {
             CSRequest<9017> edit;
@@ -167,7 +168,7 @@ TEST_P(GMPurgeTest, ARemovalClosesTheConnectionTellsWhyUnlessToldAndEndsTheProgr
     if (c.critical) box.ShowKickResult(1, CErrorMsgWnd::kTypeOK);
     ASSERT_TRUE(server.Push(Msg(21006, c.code)));
     ASSERT_TRUE(PumpUntil([&] { return avatarHost.IsExitFlag(); }));
-    EXPECT_TRUE(server.WaitForClientGone(std::chrono::seconds(5))) << "the connection is closed";
+    EXPECT_TRUE(server.WaitForClientGone(testsupport::kPatience)) << "the connection is closed";
     EXPECT_EQ(box.GetText(), c.text);
     EXPECT_EQ(avatarHost.m_nQuestionText, c.question);
     if (c.question) {

@@ -15,6 +15,7 @@
 #include "platform/string_table.h"
 #include "tests/client/session/screens_fixture.h"
 #include "tests/support/client_folders.h"
+#include "tests/support/patience.h"
 #include "tools/fixtures/server_list_writer.h"
 #include "tools/testserver/client_requests.h"
 #include "tools/testserver/world_script.h"
@@ -95,7 +96,7 @@ TEST_F(LoginTest, ALogonWithTheRightPasswordMakesTheAvatarsAndMovesToAvatarSelec
     EXPECT_EQ(Client().GetLastAccount(), kAccount);
     EXPECT_EQ(Client().GetLastPassword(), kPassword);
     // The logon carried the build number of the settings.
-    ASSERT_TRUE(server.WaitForReceived(kLogonType, 1, 30s));
+    ASSERT_TRUE(server.WaitForReceived(kLogonType, 1, testsupport::kPatience));
     CSRequest<kLogonType> sent;
     for (const auto& m : server.GetReceived())
         if (m.type == kLogonType) {
@@ -192,7 +193,7 @@ TEST_F(LoginTest, AWrongPasswordIsReportedAndTheScreenStaysUsableOnTheSameConnec
     EXPECT_EQ(Client().GetKeepAliveStarts(), 1);
     EXPECT_TRUE(Client().IsKeepAliveRunning());
     // The first heartbeat goes out at once.
-    EXPECT_TRUE(server.WaitForReceived(kHeartBeat, 1, 30s));
+    EXPECT_TRUE(server.WaitForReceived(kHeartBeat, 1, testsupport::kPatience));
 
     Client().SetClientDisconnect(true);
     Client().Disconnect();
@@ -205,7 +206,7 @@ TEST_F(LoginTest, ALostConnectionEndsItsKeepAliveAndTheNextConnectionGetsItsOwn)
     ASSERT_TRUE(LogOn(kAccount, kPassword));
     ASSERT_TRUE(Client().IsKeepAliveRunning());
     server.CloseClient();
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
     while (Client().IsReceiving() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     // The frame's dispatch hears of the end and joins the thread.
@@ -285,7 +286,7 @@ TEST_F(LoginTest, AnEmptyBoxSendsNothingAndAnEmptyPasswordNeverBorrowsTheLineTyp
     Type("wrong");
     input.OnEvent(ConsoleEvent{ConsoleEvent::kChar, 13, {}, false});
     login.OnKeys(false, false, true);
-    ASSERT_TRUE(server.WaitForReceived(kLogonType, 1, 30s));
+    ASSERT_TRUE(server.WaitForReceived(kLogonType, 1, testsupport::kPatience));
     ASSERT_TRUE(box.IsShow());
     box.Close();
     // The refused password is gone from the line: Enter in the empty box sends nothing.

@@ -8,6 +8,7 @@
 #include "netlib/item_records.h"
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ TEST_F(EquipTest, EquipmentGoesOnAndOffThroughTheServerAndOnlyWhenTheRequestWent
 
     // Yes: the request goes out, the cells swap, the look changes, the old helm goes to the carry box.
     EXPECT_EQ(client.PutonItem(40, 4, 4), 1);
-    ASSERT_TRUE(server.WaitForReceived(2004, 1, 30s));
+    ASSERT_TRUE(server.WaitForReceived(2004, 1, testsupport::kPatience));
     {
         CNTPacket p = server.GetReceived().back().ToPacket();
         uint16_t type = 0, length = 0;
@@ -242,7 +243,7 @@ TEST_F(EquipTest, EquipmentGoesOnAndOffThroughTheServerAndOnlyWhenTheRequestWent
 
     // Off again: the look returns to the tribe's default.
     EXPECT_EQ(client.TakeoffItem(held, 41), 1);
-    ASSERT_TRUE(server.WaitForReceived(2005, 1, 30s));
+    ASSERT_TRUE(server.WaitForReceived(2005, 1, testsupport::kPatience));
     EXPECT_EQ(held->GetItemIndex(), 41);
     EXPECT_EQ(Record().GetAppearanceElement(4), 104);
 
@@ -251,7 +252,7 @@ TEST_F(EquipTest, EquipmentGoesOnAndOffThroughTheServerAndOnlyWhenTheRequestWent
     EXPECT_EQ(client.TakeoffItem(client.FindItemEntity(9)->GetItem(), 42), 1);
     EXPECT_EQ(host.privData[me].GetUseWeaponIndex(), 11);
     // Its request reaches the server before the counts below say nothing more went out.
-    ASSERT_TRUE(server.WaitForReceived(2005, 2, 30s));
+    ASSERT_TRUE(server.WaitForReceived(2005, 2, testsupport::kPatience));
 
     // No: the server refuses with its error message, which the player is shown.
     server.Push(testserver::BuildMessage(29001, [](CNTPacket& p) { p << static_cast<int32_t>(64); }));
@@ -367,7 +368,7 @@ TEST_F(EquipTest, ASkillIsChosenThroughTheServerOnTheSlotOfItsPage) {
 
         EXPECT_EQ(client.ChooseSkill(c.index), c.returned);
         if (c.sent != kNotSent) {
-            ASSERT_TRUE(server.WaitForReceived(kChooseSkill, ++sent, 30s));
+            ASSERT_TRUE(server.WaitForReceived(kChooseSkill, ++sent, testsupport::kPatience));
             EXPECT_EQ(LastChoice(server, kChooseSkill), c.sent);
         }
         EXPECT_EQ(Record().GetAppearanceElement(12), c.look);
@@ -432,7 +433,7 @@ TEST_F(EquipTest, AWeaponIsChosenThroughTheServerAndBringsBackItsOwnSkill) {
 
         EXPECT_EQ(client.ChooseWeapon(c.slot), c.returned);
         if (c.sent != kNotSent) {
-            ASSERT_TRUE(server.WaitForReceived(kChooseWeapon, ++sent, 30s));
+            ASSERT_TRUE(server.WaitForReceived(kChooseWeapon, ++sent, testsupport::kPatience));
             EXPECT_EQ(LastChoice(server, kChooseWeapon), c.sent);
             ++rebuilds;
         }

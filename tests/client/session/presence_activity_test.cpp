@@ -18,6 +18,7 @@
 #include "client/session/presence_ipc.h"
 #include "client/session/session_host.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/patience.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -205,9 +206,9 @@ public:
         m_thread.join();
         ::close(m_listen);
     }
-    /// The payloads received so far, once at least count have come (or after two seconds).
+    /// The payloads received so far, once at least count have come (or after a test's patience).
     std::vector<std::string> Frames(size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
         while (std::chrono::steady_clock::now() < deadline) {
             {
                 std::lock_guard<std::mutex> lock(m_mutex);

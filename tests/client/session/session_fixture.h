@@ -30,7 +30,9 @@
 #include "tests/support/client/session/session_windows.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/neutral_session_hosts.h"
+#include "tests/support/patience.h"
 #include "tests/support/recording_engine_host.h"
+#include "tools/testserver/client_requests.h"
 #include "tools/testserver/test_server.h"
 
 namespace sessiontest {
@@ -206,18 +208,33 @@ protected:
     void SetUp() override {
         Client().SetServerAddr("127.0.0.1");
         Client().SetServerPort(server.GetPort());
+        // A reply the server sends comes however loaded the machine; a test of one that never comes sets
+        // a short wait itself.
+        Client().SetReplyTimeout(testsupport::kPatience);
         ASSERT_TRUE(Client().ConnectToServer());
-        ASSERT_TRUE(server.WaitForClient(std::chrono::seconds(5)));
+        ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
+    }
+    /// The server never answers requests of the type. No wait of any length gets that reply, so the
+    /// client waits for it only briefly; the next ScriptReply gives its waits their patience back.
+    void ScriptNoReply(uint16_t type) {
+        testserver::ReplyScript never;
+        never.never = true;
+        server.ScriptReply(type, never);
+        Client().SetReplyTimeout(std::chrono::milliseconds(300));
+    }
+    /// The server answers the next requests of the reply's type with it, which the client waits for with a
+    /// test's patience.
+    template <uint16_t Type>
+    void ScriptReply(const CSRequest<Type>& reply) {
+        Client().SetReplyTimeout(testsupport::kPatience);
+        testserver::ScriptRequestReply(server, reply);
     }
     /// Dispatches on this thread, as the main loop's frame does, until done holds.
     bool PumpUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
+        return testsupport::WaitUntil([&] {
             Client().ProcessQueuedMessageFromServer();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+            return done();
+        });
     }
 
     testserver::TestServer server;

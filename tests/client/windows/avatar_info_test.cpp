@@ -22,6 +22,7 @@
 #include "tests/client/session/priv_fixture.h"
 #include "tests/support/client/session/stand_in_families.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ protected:
     /// The (stat, points) pairs the server received before a closing raise of stat 99 sent now.
     std::vector<std::pair<int16_t, uint16_t>> Raises(size_t expected) {
         Client().CS_IncParameter(99, 99);
-        server.WaitForReceived(kIncParameter, expected + 1, std::chrono::seconds(2));
+        server.WaitForReceived(kIncParameter, expected + 1, testsupport::kPatience);
         std::vector<std::pair<int16_t, uint16_t>> out;
         for (const testserver::ClientMessage& m : server.GetReceived()) {
             if (m.type != kIncParameter) continue;

@@ -28,7 +28,6 @@ class AvatarRelactionTest : public CommunityTest {
 protected:
     void SetUp() override {
         CommunityTest::SetUp();
-        Client().SetReplyTimeout(std::chrono::milliseconds(300));
         PutInView(kRowan, "Rowan");
         menu.Create();
         Mark();

@@ -15,6 +15,7 @@
 #include "client/world/avatar_entity.h"
 #include "netlib/ole_date_time.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/support/patience.h"
 
 namespace bagandstrip {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(BagAndStripTest, TakingEquipmentOffWorksTheBonusesTheWeaponAndTheStripOut
     ASSERT_EQ(Entry(21).item, ring);
 
     TakeOff(21, 0);
-    ASSERT_TRUE(server.WaitForReceived(2005, 1, std::chrono::seconds(2)));
+    ASSERT_TRUE(server.WaitForReceived(2005, 1, testsupport::kPatience));
     EXPECT_EQ(LastPair(2005), (std::pair<int16_t, int16_t>{10, 1000}));
     EXPECT_EQ(ring->GetItemIndex(), 1000);
     EXPECT_EQ(Own().GetRingSums(), (Sums{3, 3, 3, 3, 3})) << "only the ring still worn counts";
@@ -91,7 +92,7 @@ TEST_F(BagAndStripTest, TakingEquipmentOffWorksTheBonusesTheWeaponAndTheStripOut
 
     // Cell 11 stands for the weapon kind shown.
     TakeOff(11, 2);
-    ASSERT_TRUE(server.WaitForReceived(2005, 3, std::chrono::seconds(2)));
+    ASSERT_TRUE(server.WaitForReceived(2005, 3, testsupport::kPatience));
     EXPECT_EQ(LastPair(2005), (std::pair<int16_t, int16_t>{12, 1002}));
     EXPECT_EQ(inventory.GetActiveWeaponKind(), 11) << "the weapon in use came off";
     EXPECT_EQ(inventory.GetShownWeaponKind(), 11);

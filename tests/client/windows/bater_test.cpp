@@ -21,6 +21,7 @@
 #include "platform/win_messages.h"
 #include "tests/client/windows/inventory_fixture.h"
 #include "tests/client/windows/item_box_fixture.h"
+#include "tests/support/patience.h"
 
 namespace invtest {
 namespace {
@@ -93,7 +94,7 @@ protected:
     }
     /// The answers (partner, answer) of the requests 4002 since the mark, after waiting for count of them.
     std::vector<std::pair<uint32_t, int16_t>> Answers(size_t count) {
-        server.WaitForReceived(4002, count, std::chrono::seconds(2));
+        server.WaitForReceived(4002, count, testsupport::kPatience);
         std::vector<std::pair<uint32_t, int16_t>> out;
         const std::vector<testserver::ClientMessage> all = server.GetReceived();
         for (size_t i = m_nMark; i < all.size(); ++i) {
@@ -119,7 +120,7 @@ protected:
         const std::vector<testserver::ClientMessage> before = server.GetReceived();
         size_t already = 0;
         for (size_t i = 0; i < m_nMark && i < before.size(); ++i) already += before[i].type == last;
-        server.WaitForReceived(last, already + count, std::chrono::seconds(2));
+        server.WaitForReceived(last, already + count, testsupport::kPatience);
         std::vector<uint16_t> types;
         const std::vector<testserver::ClientMessage> all = server.GetReceived();
         for (size_t i = m_nMark; i < all.size(); ++i)

@@ -8,6 +8,7 @@
 #include "netlib/quv_char_string.h"
 #include "tests/client/session/session_fixture.h"
 #include "tests/support/client/session/stand_in_families.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ protected:
     /// Waits until the server took n requests of the chat kinds, then lets a little more time pass to see
     /// that nothing more comes.
     std::vector<std::string> SentAfter(size_t n) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
         while (Sent().size() < n && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(2ms);
         std::this_thread::sleep_for(30ms);

@@ -7,6 +7,7 @@
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 #include "tests/client/session/session_fixture.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/client_requests.h"
 
 namespace {
@@ -79,7 +80,7 @@ protected:
     }
     /// Waits for n requests, then a little longer to see that nothing more comes.
     std::vector<std::string> RequestsAfter(size_t n) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
         while (Requests().size() < n && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(2ms);
         std::this_thread::sleep_for(30ms);
@@ -232,13 +233,12 @@ TEST_F(CheatKeyTest, AxisMoveGoesOnlyToAKnownWorld) {
 }
 
 TEST_F(CheatKeyTest, SynchronousRequestsReportTheirReplyItsCodeOrItsAbsence) {
-    Client().SetReplyTimeout(300ms);
     CSRequest<9007> info;
     info.privData.SetLevel(42);
     info.avatar.SetNickname(CString("Bramwell"));
     info.avatar.GetAppearance() = {3001, 4002};
     info.status = 0;
-    testserver::ScriptRequestReply(server, info);
+    ScriptReply(info);
     m_key.ProcessGMLine("/info Bramwell");
     std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), 22u);
@@ -251,22 +251,20 @@ TEST_F(CheatKeyTest, SynchronousRequestsReportTheirReplyItsCodeOrItsAbsence) {
     // A reply with a code: the error window shows it and nothing else happens.
     CSRequest<9001> move;
     move.status = 5;
-    testserver::ScriptRequestReply(server, move);
+    ScriptReply(move);
     m_key.ProcessGMLine("/move Bramwell");
     EXPECT_EQ(m_host.results, std::vector<int32_t>{5});
     EXPECT_TRUE(m_host.done.empty());
     move.status = 0;
     move.zone = 4;
     move.position = CNTVector(900.0f, 0.0f, -300.0f);
-    testserver::ScriptRequestReply(server, move);
+    ScriptReply(move);
     m_key.ProcessGMLine("/move Bramwell");
     EXPECT_EQ(m_host.done, std::vector<std::string>{"free warp 4 900"});
     EXPECT_EQ(Lines().back(), "Cheat key - Avatar move [ Bramwell ]");
 
     // No reply at all: a failure, never a success.
-    testserver::ReplyScript never;
-    never.never = true;
-    server.ScriptReply(9012, never);
+    ScriptNoReply(9012);
     const size_t before = Lines().size();
     m_key.ProcessGMLine("/steel Bramwell 3");
     ASSERT_EQ(m_host.results.size(), 2u);
@@ -279,7 +277,7 @@ TEST_F(CheatKeyTest, StolenItemsAndRepeatedGiftsReportOnce) {
     CSRequest<9012> steal;
     steal.item.SetItemID(7001);
     steal.status = 0;
-    testserver::ScriptRequestReply(server, steal);
+    ScriptReply(steal);
     m_key.ProcessGMLine("/steel Bramwell 3");
     EXPECT_EQ(m_host.done,
               (std::vector<std::string>{"take 7001", "error window You take the item Ember Blade."}));

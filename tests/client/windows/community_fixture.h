@@ -17,6 +17,7 @@
 #include "netlib/world_records.h"
 #include "tests/client/session/priv_fixture.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
+#include "tests/support/patience.h"
 #include "tools/testserver/client_requests.h"
 
 namespace communitytest {
@@ -54,7 +55,8 @@ protected:
     /// The requests of a type range since the mark as the server decoded them, after waiting for count of
     /// them (a short wait that sees nothing more when count is 0).
     std::vector<std::string> Requests(uint16_t low, uint16_t high, size_t count = 0) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(count ? 3 : 0);
+        const auto deadline =
+            std::chrono::steady_clock::now() + (count ? testsupport::kPatience : std::chrono::seconds(0));
         std::vector<std::string> out;
         do {
             out.clear();
@@ -78,13 +80,11 @@ protected:
     template <uint16_t Type>
     void ScriptAnswer(uint32_t status, CSRequest<Type> reply = {}) {
         if (status == kNever) {
-            testserver::ReplyScript never;
-            never.never = true;
-            server.ScriptReply(Type, never);
+            ScriptNoReply(Type);
             return;
         }
         reply.status = status;
-        testserver::ScriptRequestReply(server, reply);
+        ScriptReply(reply);
     }
     /// The guild's information as the server sends it: guild 42 "Oakhall", its master and members (each
     /// online), the own avatar's guild id set by the guild window.

@@ -19,7 +19,6 @@ class FriendListTest : public CommunityTest {
 protected:
     void SetUp() override {
         CommunityTest::SetUp();
-        Client().SetReplyTimeout(300ms);
         friends.Create();
         Mark();
     }
@@ -27,25 +26,21 @@ protected:
     /// The server's next answer to an insert (kNever: none at all).
     void AnswerInsert(uint32_t status) {
         if (status == kNever) {
-            testserver::ReplyScript never;
-            never.never = true;
-            server.ScriptReply(7004, never);
+            ScriptNoReply(7004);
             return;
         }
         CSRequest<7004> reply;
         reply.status = status;
-        testserver::ScriptRequestReply(server, reply);
+        ScriptReply(reply);
     }
     void AnswerDelete(uint32_t status) {
         if (status == kNever) {
-            testserver::ReplyScript never;
-            never.never = true;
-            server.ScriptReply(7005, never);
+            ScriptNoReply(7005);
             return;
         }
         CSRequest<7005> reply;
         reply.status = status;
-        testserver::ScriptRequestReply(server, reply);
+        ScriptReply(reply);
     }
     void Listed(int32_t id, const char* name, int16_t list, int32_t key1 = 0, int16_t key2 = 0) {
         struct_Friend_List record;

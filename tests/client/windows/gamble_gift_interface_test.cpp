@@ -139,7 +139,7 @@ TEST_F(GambleGiftTest, AClaimAsksForAnItemAndAFailureGivesTheSackBack) {
         prize.SetItemIndex(c.prizeIndex);
         reply.items = {prize};
         reply.status = c.status;
-        testserver::ScriptRequestReply(server, reply);
+        ScriptReply(reply);
         Offer(kRing2UUID);
         ASSERT_TRUE(gift.IsComplete());
         Box().m_Shown.clear();
@@ -173,10 +173,7 @@ TEST_F(GambleGiftTest, AClaimAsksForAnItemAndAFailureGivesTheSackBack) {
 }
 
 TEST_F(GambleGiftTest, AClaimWithoutAReplyClosesSilentlyAndGivesTheSackBack) {
-    Client().SetReplyTimeout(300ms);
-    testserver::ReplyScript never;
-    never.never = true;
-    server.ScriptReply(2038, never);
+    ScriptNoReply(2038);
     Offer(kRingUUID);
     ASSERT_TRUE(gift.IsComplete());
     Box().m_Shown.clear();

@@ -242,7 +242,7 @@ TEST_F(GambleTest, AClaimHandsOutTheChosenPrizeOrClosesAndGivesEverythingBack) {
         reply.gold = c.newExp;
         reply.gold2 = c.newGold;
         reply.status = c.status;
-        testserver::ScriptRequestReply(server, reply);
+        ScriptReply(reply);
         OfferAll();
         ASSERT_TRUE(gamble.IsComplete());
         Press(gamble.ChoiceButton(c.choice));
@@ -317,7 +317,7 @@ TEST_F(GambleTest, AThousandPrizesOfUnknownItemsAreSkipped) {
         reply.items.push_back(prize);
     }
     reply.status = 0;
-    testserver::ScriptRequestReply(server, reply);
+    ScriptReply(reply);
     OfferAll();
     Press(gamble.ChoiceButton(0));
     ClearBoxes();
@@ -376,10 +376,7 @@ TEST_F(GambleTest, AnItemPrizeIsHandedOutOnlyWhenTheBagHasRoomForIt) {
 }
 
 TEST_F(GambleTest, AClaimWithoutAReplyClosesSilentlyAndAppliesNothing) {
-    Client().SetReplyTimeout(300ms);
-    testserver::ReplyScript never;
-    never.never = true;
-    server.ScriptReply(2038, never);
+    ScriptNoReply(2038);
     OfferAll();
     Press(gamble.ChoiceButton(1));
     ClearBoxes();

@@ -22,7 +22,6 @@ class GuildCreateTest : public CommunityTest {
 protected:
     void SetUp() override {
         CommunityTest::SetUp();
-        Client().SetReplyTimeout(300ms);
         create.Create();
         guild.Create();
         Own().SetLevel(50);
@@ -38,16 +37,14 @@ protected:
     void Mark() { CommunityTest::Mark(); }
     void AnswerCreate(uint32_t status) {
         if (status == kNever) {
-            testserver::ReplyScript never;
-            never.never = true;
-            server.ScriptReply(5201, never);
+            ScriptNoReply(5201);
             return;
         }
         CSRequest<5201> reply;
         reply.status = status;
         reply.guildID = 42;
         reply.gold = 1000;
-        testserver::ScriptRequestReply(server, reply);
+        ScriptReply(reply);
     }
     size_t Sent(uint16_t type) { return Requests(type, type).size(); }
 

@@ -21,7 +21,6 @@ class GuildTest : public CommunityTest {
 protected:
     void SetUp() override {
         CommunityTest::SetUp();
-        Client().SetReplyTimeout(300ms);
         guild.Create();
         Mark();
     }
@@ -150,7 +149,7 @@ TEST_F(GuildTest, TheNoticeCostsTwentyFiveHundredAndFitsItsField) {
     CSRequest<5208> reply;
     reply.status = 0;
     reply.gold = 0;
-    testserver::ScriptRequestReply(server, reply);
+    ScriptReply(reply);
     guild.RequestNotice();
     EXPECT_EQ(Own().GetGold(), 0u);
     EXPECT_EQ(guild.Info().m_strNotice, CString("Meet at dawn"));
@@ -158,9 +157,7 @@ TEST_F(GuildTest, TheNoticeCostsTwentyFiveHundredAndFitsItsField) {
     // No answer: gold and notice stay.
     Own().SetGold(3000);
     ASSERT_TRUE(guild.SetNoticeToSend("Later"));
-    testserver::ReplyScript never;
-    never.never = true;
-    server.ScriptReply(5208, never);
+    ScriptNoReply(5208);
     guild.RequestNotice();
     EXPECT_EQ(Own().GetGold(), 3000u);
     EXPECT_EQ(guild.Info().m_strNotice, CString("Meet at dawn"));
@@ -285,7 +282,7 @@ TEST_F(GuildInfoTest, EnterPostsTheTypedNoticeAfterTheQuestion) {
     CSRequest<5208> reply;
     reply.status = 0;
     reply.gold = 0;
-    testserver::ScriptRequestReply(server, reply);
+    ScriptReply(reply);
     guild.RequestNotice();
     EXPECT_EQ(GuildRequests(1).back(), "CS_Guild_Notice(id=1, notice=\"Meet at dawn\")");
     EXPECT_EQ(page.LabelText(CGuildInfo::kNotice), "Meet at dawn");

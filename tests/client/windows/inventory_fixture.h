@@ -19,6 +19,7 @@
 #include "netlib/world_records.h"
 #include "tests/client/session/priv_fixture.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
+#include "tests/support/patience.h"
 
 namespace invtest {
 
@@ -144,7 +145,7 @@ protected:
         const std::vector<testserver::ClientMessage> before = server.GetReceived();
         size_t already = 0;
         for (size_t i = 0; i < m_nMark && i < before.size(); ++i) already += before[i].type == last;
-        if (last) server.WaitForReceived(last, already + count, std::chrono::seconds(2));
+        if (last) server.WaitForReceived(last, already + count, testsupport::kPatience);
         const std::vector<testserver::ClientMessage> all = server.GetReceived();
         std::vector<uint16_t> types;
         for (size_t i = m_nMark; i < all.size(); ++i)

@@ -11,6 +11,7 @@
 #include "client/world/npc_prop.h"
 #include "netlib/world_records.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/support/patience.h"
 
 namespace repairtest {
 namespace {
@@ -103,7 +104,7 @@ TEST_F(ItemRepairTest, AClickRepairsWhenTheGoldCoversTheCostAndRefusesOtherwise)
         host.sounds.clear();
         EXPECT_EQ(Tool().TryRepair(1, kSword, sword, 0, 0), c.result) << c.name;
         if (c.sent) {
-            ASSERT_TRUE(server.WaitForReceived(2022, ++sent, std::chrono::seconds(2))) << c.name;
+            ASSERT_TRUE(server.WaitForReceived(2022, ++sent, testsupport::kPatience)) << c.name;
             EXPECT_EQ(LastRepairUUID(), uuid) << c.name;
             EXPECT_TRUE(Tool().IsPending()) << c.name;
         }

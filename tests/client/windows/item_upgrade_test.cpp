@@ -304,7 +304,7 @@ TEST_F(ItemUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
         reply.status = c.code;
         reply.result1 = c.code == 0 ? 120 : 700;
         reply.result2 = c.code == 85 ? 30 : (c.code == 78 ? 900 : -1);
-        testserver::ScriptRequestReply(server, reply);
+        ScriptReply(reply);
         if (c.mode != 1) {
             refine.Close(false);
             refine.Show(c.mode);
@@ -386,10 +386,7 @@ TEST_F(ItemUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
 }
 
 TEST_F(ItemUpgradeTest, WithoutAReplyNothingIsAppliedAndTheNpcIsNotCalledBusy) {
-    Client().SetReplyTimeout(300ms);
-    testserver::ReplyScript never;
-    never.never = true;
-    server.ScriptReply(2021, never);
+    ScriptNoReply(2021);
     PlaceAll(false);
     const std::string before = refine.MessageText();
     PressRefine();

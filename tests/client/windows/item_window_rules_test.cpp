@@ -22,6 +22,7 @@
 #include "client/windows/items/store.h"
 #include "client/windows/items/unstack_item_box.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/support/patience.h"
 
 namespace itemwindowrules {
 namespace {
@@ -252,7 +253,7 @@ TEST_F(ItemWindowRulesTest, ClosingTheNpcWindowsCallsOffAChallengeAndOnlyClosesA
         EXPECT_FALSE(duel.IsShow());
         // A request sent after it arrives after any cancel: then the cancels are counted.
         Client().CS_ReLocateItemInInventory(1, 1000);
-        ASSERT_TRUE(server.WaitForReceived(2013, running ? 2 : 1, std::chrono::seconds(2)));
+        ASSERT_TRUE(server.WaitForReceived(2013, running ? 2 : 1, testsupport::kPatience));
         EXPECT_EQ(server.CountReceived(5103), 1u) << "only the challenge is called off";
         EXPECT_EQ(duel.GetPkState(), running ? 1 : 0);
     }

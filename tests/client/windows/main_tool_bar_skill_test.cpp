@@ -5,6 +5,7 @@
 #include "client/windows/character/main_tool_bar.h"
 #include "client/windows/items/inventory_window.h"
 #include "tests/client/windows/skill_book_fixture.h"
+#include "tests/support/patience.h"
 
 namespace skillbooktest {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(ToolBarSkillSlotTest, ASkillOfTheWeaponDroppedOnTheSlotIsChosenAndGoesBac
     EXPECT_TRUE(toolBar.LButtonUp(slot.x, slot.y));
     EXPECT_FALSE(main.Item().IsHolding());
     EXPECT_EQ(CellID(0, 3), kSlash);
-    ASSERT_TRUE(server.WaitForReceived(kChooseSkill, 1, std::chrono::seconds(2)));
+    ASSERT_TRUE(server.WaitForReceived(kChooseSkill, 1, testsupport::kPatience));
     EXPECT_EQ(Own().GetSelectSkillIndex(1), 103);
 }
 

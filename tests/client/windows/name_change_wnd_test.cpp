@@ -25,7 +25,6 @@ class NameChangeTest : public CommunityTest {
 protected:
     void SetUp() override {
         CommunityTest::SetUp();
-        Client().SetReplyTimeout(300ms);
         words.Write("tdoc.ylt", fixtures::WriteWordFile({"ogre"}));
         words.Write("cdoc.clt", fixtures::WriteWordFile({"flower"}));
         platform::paths::SetDataRoot(words.path());
@@ -40,14 +39,12 @@ protected:
     }
     void Answer(uint32_t status) {
         if (status == kNever) {
-            testserver::ReplyScript never;
-            never.never = true;
-            server.ScriptReply(1017, never);
+            ScriptNoReply(1017);
             return;
         }
         CSRequest<1017> reply;
         reply.status = status;
-        testserver::ScriptRequestReply(server, reply);
+        ScriptReply(reply);
     }
     void Confirm(const std::string& name) {
         rename.TakeInput(name);

@@ -33,7 +33,6 @@ class NpcInterfaceTest : public CommunityTest {
 protected:
     void SetUp() override {
         CommunityTest::SetUp();
-        Client().SetReplyTimeout(300ms);
         npc.Create();
         for (int32_t band = 1; band <= 9; ++band) {
             auto skill = std::make_unique<CSkillTemplate>();
@@ -197,14 +196,12 @@ TEST_F(NpcInterfaceTest, TheBuffRequestChangesGoldOnlyOnZero) {
     };
     for (const Case& c : cases) {
         if (c.answer == kNever) {
-            testserver::ReplyScript never;
-            never.never = true;
-            server.ScriptReply(3016, never);
+            ScriptNoReply(3016);
         } else {
             CSRequest<3016> reply;
             reply.status = c.answer;
             reply.gold = 777;
-            testserver::ScriptRequestReply(server, reply);
+            ScriptReply(reply);
         }
         box.Close();
         npc.Open(kMerchant);

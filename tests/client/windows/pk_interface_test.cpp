@@ -26,6 +26,7 @@
 #include "platform/win_messages.h"
 #include "tests/client/windows/inventory_fixture.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/patience.h"
 
 namespace invtest {
 namespace {
@@ -147,7 +148,7 @@ protected:
             const std::vector<testserver::ClientMessage> before = server.GetReceived();
             size_t already = 0;
             for (size_t i = 0; i < m_nMark && i < before.size(); ++i) already += before[i].type == type;
-            server.WaitForReceived(type, already + wait, 30s);
+            server.WaitForReceived(type, already + wait, testsupport::kPatience);
         }
         size_t n = 0;
         const std::vector<testserver::ClientMessage> all = server.GetReceived();
@@ -498,7 +499,7 @@ TEST_F(DuelTest, HostileValuesDrawEmptyBars) {
 
 TEST_F(DuelTest, ThePvpFlagGoesOffForADuelOnceAndTheSignFadesAtAnyFrameRate) {
     pvp.ChangePPK(true);
-    ASSERT_TRUE(server.WaitForReceived(kPPKState, 1, 30s));
+    ASSERT_TRUE(server.WaitForReceived(kPPKState, 1, testsupport::kPatience));
     Mark();
     // Level 19: not changeable and nothing is drawn.
     Own().SetLevel(19);

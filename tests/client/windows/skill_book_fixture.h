@@ -19,6 +19,7 @@
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/client/session/priv_fixture.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
+#include "tests/support/patience.h"
 
 namespace skillbooktest {
 
@@ -93,7 +94,7 @@ protected:
     }
     /// The (TempUUID, index) pairs of the relocations the server received.
     std::vector<std::pair<int16_t, int16_t>> Relocations(size_t expected) {
-        server.WaitForReceived(kReLocateSkill, expected, std::chrono::seconds(2));
+        server.WaitForReceived(kReLocateSkill, expected, testsupport::kPatience);
         std::vector<std::pair<int16_t, int16_t>> out;
         for (const testserver::ClientMessage& m : server.GetReceived()) {
             if (m.type != kReLocateSkill) continue;

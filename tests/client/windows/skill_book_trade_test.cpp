@@ -15,6 +15,7 @@
 #include "client/windows/items/store.h"
 #include "platform/win_messages.h"
 #include "tests/client/windows/skill_book_fixture.h"
+#include "tests/support/patience.h"
 
 namespace skillbooktest {
 namespace {
@@ -43,7 +44,7 @@ protected:
     }
     /// The TempUUID the last request of a type carried, after waiting for count of them.
     int16_t LastUUID(uint16_t type, size_t count) {
-        server.WaitForReceived(type, count, std::chrono::seconds(2));
+        server.WaitForReceived(type, count, testsupport::kPatience);
         int16_t uuid = -1;
         for (const testserver::ClientMessage& m : server.GetReceived()) {
             if (m.type != type) continue;
@@ -226,7 +227,7 @@ TEST_F(SkillBookTradeTest, ASkillOfferedInTheBarterIsLentGoesOutWithTheOfferAndC
     EXPECT_EQ(barter.OwnGrid().GetCellID(0), kSlash);
     EXPECT_TRUE(book.Page(0).IsLocked(3)) << "lent to the barter";
     barter.OnReady();
-    ASSERT_TRUE(server.WaitForReceived(4004, 1, std::chrono::seconds(2)));
+    ASSERT_TRUE(server.WaitForReceived(4004, 1, testsupport::kPatience));
     std::vector<TSkill> sent;
     for (const testserver::ClientMessage& m : server.GetReceived()) {
         if (m.type != 4004) continue;
@@ -280,7 +281,7 @@ TEST_F(SkillBookTradeTest, ASkillGoesOnSaleAtTheStandAndComesBackToTheBook) {
     stand.PriceBox().EditBox().SetText("700");
     const GUIPoint ok = stand.PriceBox().FirstButton().GetPos();
     stand.OnLButtonUp(ok.x + 2, ok.y + 2);
-    ASSERT_TRUE(server.WaitForReceived(2029, 1, std::chrono::seconds(2)));
+    ASSERT_TRUE(server.WaitForReceived(2029, 1, testsupport::kPatience));
     // Refused by the server, the skill goes back to its cell in the book.
     stand.OnResultError(83);
     EXPECT_EQ(CellID(0, 3), kSlash);
@@ -292,7 +293,7 @@ TEST_F(SkillBookTradeTest, ASkillGoesOnSaleAtTheStandAndComesBackToTheBook) {
     ASSERT_TRUE(stand.PriceBox().IsShow());
     stand.PriceBox().EditBox().SetText("700");
     stand.OnLButtonUp(ok.x + 2, ok.y + 2);
-    ASSERT_TRUE(server.WaitForReceived(2029, 2, std::chrono::seconds(2)));
+    ASSERT_TRUE(server.WaitForReceived(2029, 2, testsupport::kPatience));
     EXPECT_EQ(Count(2028), 0u);
     for (const testserver::ClientMessage& m : server.GetReceived()) {
         if (m.type != 2029) continue;
@@ -324,7 +325,7 @@ TEST_F(SkillBookTradeTest, ASkillGoesOnSaleAtTheStandAndComesBackToTheBook) {
     ASSERT_TRUE(main.Item().IsHoldFrom(CPrivateStore::kBoxID));
     const GUIPoint home = book.CellPoint(0, 3);
     EXPECT_TRUE(stand.TakeBackSkill(home.x, home.y));
-    ASSERT_TRUE(server.WaitForReceived(2031, 1, std::chrono::seconds(2)));
+    ASSERT_TRUE(server.WaitForReceived(2031, 1, testsupport::kPatience));
     EXPECT_EQ(Count(2030), 0u);
     EXPECT_TRUE(stand.IsPending());
     struct_GoodsToSkill back;

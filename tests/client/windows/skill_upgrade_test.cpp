@@ -19,6 +19,7 @@
 #include "client/world/upgrade_list.h"
 #include "netlib/world_records.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/support/patience.h"
 #include "tools/fixtures/template_writer.h"
 #include "tools/testserver/client_requests.h"
 
@@ -327,7 +328,7 @@ TEST_F(SkillUpgradeTest, TheSkillInUseGivenToTheWindowGivesWayToTheBasicAttack) 
         }
         book.SetUseSkill(c.index);
         PlaceSkill(c.uuid, c.asMaterial ? harmony.Materials(0) : harmony.SkillSlot(), c.asMaterial ? 1 : 0);
-        EXPECT_TRUE(server.WaitForReceived(6002, ++chosen, std::chrono::seconds(2)))
+        EXPECT_TRUE(server.WaitForReceived(6002, ++chosen, testsupport::kPatience))
             << "the basic attack is chosen";
         ASSERT_TRUE(harmony.Close(false));
         harmony.Show();
@@ -405,16 +406,12 @@ TEST_F(SkillUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
     for (const Outcome& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.code) {
-            Client().SetReplyTimeout(2s);
             CSRequest<2039> reply;
             reply.gold = 400;
             reply.status = *c.code;
-            testserver::ScriptRequestReply(server, reply);
+            ScriptReply(reply);
         } else {
-            Client().SetReplyTimeout(300ms);
-            testserver::ReplyScript never;
-            never.never = true;
-            server.ScriptReply(2039, never);
+            ScriptNoReply(2039);
         }
         PlaceFirstRecipe(c.ring);
         ASSERT_TRUE(harmony.IsReady());
@@ -468,7 +465,7 @@ TEST_F(SkillUpgradeTest, AMaterialWhoseEntityIsGoneIsPassedOverAndTheRestStillGo
     CSRequest<2039> reply;
     reply.gold = 400;
     reply.status = 0;
-    testserver::ScriptRequestReply(server, reply);
+    ScriptReply(reply);
     PlaceFirstRecipe(true);
     ASSERT_TRUE(harmony.IsReady());
     // The middle jewel's entity leaves the game client while the request is out; its record stays alive

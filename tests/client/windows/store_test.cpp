@@ -18,6 +18,7 @@
 #include "platform/text_format.h"
 #include "platform/win_messages.h"
 #include "tests/client/windows/inventory_fixture.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ protected:
     }
     /// Sent requests are asynchronous: the count reached, or what there is after a short wait.
     int ReceivedAfter(uint16_t type, int count) {
-        server.WaitForReceived(type, static_cast<size_t>(count), std::chrono::seconds(2));
+        server.WaitForReceived(type, static_cast<size_t>(count), testsupport::kPatience);
         return Received(type);
     }
 

@@ -196,7 +196,7 @@ TEST_F(TreasureTest, ATradeReplacesTheMaterialsByThePrizeAndAFailureKeepsThem) {
         reply.item.SetItemIndex(c.prizeIndex);
         reply.gold = 700;
         reply.status = c.status;
-        testserver::ScriptRequestReply(server, reply);
+        ScriptReply(reply);
         OfferAll();
         ASSERT_TRUE(treasure.IsComplete());
         Box().m_Shown.clear();
@@ -233,10 +233,7 @@ TEST_F(TreasureTest, ATradeReplacesTheMaterialsByThePrizeAndAFailureKeepsThem) {
 }
 
 TEST_F(TreasureTest, WithoutAReplyTheOfferStaysAndTheKeeperIsNotCalledBusy) {
-    Client().SetReplyTimeout(300ms);
-    testserver::ReplyScript never;
-    never.never = true;
-    server.ScriptReply(2024, never);
+    ScriptNoReply(2024);
     OfferAll();
     PressTrade();
     EXPECT_TRUE(Box().m_Shown.empty());
@@ -349,7 +346,6 @@ TEST_F(TreasureTest, DropsAreRefusedByTheirSourceAndTheTradeButtonWaitsForACompl
     // Incomplete, the trade button sends nothing.
     Offer(kJewelA, 0);
     ASSERT_FALSE(treasure.IsComplete());
-    Client().SetReplyTimeout(300ms);
     PressTrade();
     const std::vector<uint16_t> requests = Requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), uint16_t{2024}), 0);

@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/net_test_client.h"
+#include "tests/support/patience.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/driver/driver_lines.h"
 #include "tools/driver/driver.h"
@@ -40,8 +43,8 @@ protected:
         options.port = m_server.GetPort();
         options.account = "demo";
         options.password = "Pw-41d2";
-        options.replyTimeout = std::chrono::seconds(5);
-        options.waitTimeout = std::chrono::seconds(5);
+        options.replyTimeout = testsupport::kPatience;
+        options.waitTimeout = testsupport::kPatience;
         return options;
     }
 
@@ -122,7 +125,7 @@ TEST_F(DriverTest, SendsRequestsByNameAndRefusesBadOnes) {
     for (const Case& c : cases) EXPECT_TRUE(HasLine(lines, c.line)) << c.line << "\n" << Joined(lines);
 
     // The driver may end before the server has read its last requests.
-    ASSERT_TRUE(m_server.WaitForReceived(3004, 1, std::chrono::seconds(5)));
+    ASSERT_TRUE(m_server.WaitForReceived(3004, 1, testsupport::kPatience));
     CSRequest<3004> deposit;
     bool got = false;
     for (const auto& m : m_server.GetReceived()) got = got || testserver::ReadClientRequest<3004>(m, deposit);
@@ -165,6 +168,29 @@ TEST(DriverArgs, ARequestTakesTheArgumentsUpToTheNextOption) {
     EXPECT_FALSE(driver::ParseDriverArgs({"--account", "a"}, noPort, error));
 }
 
+// A test reads what the world made of a request once the wait for it returns.
+TEST(TestServerWait, ARequestCountsOnceTheMessageCallbackIsThroughWithIt) {
+    testserver::TestServer server;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> handled{false};
+    server.SetOnMessage([&](const testserver::ClientMessage&) {
+        released.wait();
+        handled = true;
+    });
+    testsupport::RecordingClient client;
+    ASSERT_TRUE(client.ConnectTo(server.GetPort()));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
+    CNTPacket chat = testserver::BuildMessage(2002, [](CNTPacket& p) { p << uint32_t{7}; });
+    ASSERT_EQ(client.SendToServer(chat), CNetIO::kComplete);
+    // Received, and held in the callback: not yet counted.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return server.CountReceived(2002) == 1; }));
+    EXPECT_FALSE(server.WaitForReceived(2002, 1, std::chrono::milliseconds(0)));
+    release.set_value();
+    EXPECT_TRUE(server.WaitForReceived(2002, 1, testsupport::kPatience));
+    EXPECT_TRUE(handled);
+}
+
 // The installed program against the demo world: the password comes from the environment.
 TEST(DriverProgram, RunsAgainstTheTestServerWithThePasswordFromTheEnvironment) {
     const char* binaryDir = std::getenv("ORVIK_BINARY_DIR");
@@ -177,6 +203,8 @@ TEST(DriverProgram, RunsAgainstTheTestServerWithThePasswordFromTheEnvironment) {
     server.SetOnMessage([&](const testserver::ClientMessage& m) { world.OnRequest(m); });
     testsupport::TempDir state;
     const std::string port = std::to_string(server.GetPort());
+    const std::string patienceMs =
+        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(testsupport::kPatience).count());
 
     int out[2];
     ASSERT_EQ(pipe(out), 0);
@@ -191,7 +219,8 @@ TEST(DriverProgram, RunsAgainstTheTestServerWithThePasswordFromTheEnvironment) {
         setenv("ORVIK_PASSWORD", "Pw-env-77", 1);
         setenv("XDG_STATE_HOME", state.path().c_str(), 1);
         execl(program.c_str(), program.c_str(), "--port", port.c_str(), "--account", "demo", "--chat", "hi",
-              "--wait-for", "SC_OtherAvatar_Chat", "--timeout-ms", "10000", static_cast<char*>(nullptr));
+              "--wait-for", "SC_OtherAvatar_Chat", "--timeout-ms", patienceMs.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);

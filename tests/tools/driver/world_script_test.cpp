@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/net_test_client.h"
+#include "tests/support/patience.h"
 #include "tests/tools/driver/driver_lines.h"
 #include "tools/datagen/demo_ids.h"
 #include "tools/driver/driver.h"
@@ -51,20 +52,10 @@ protected:
         options.account = "demo";
         options.password = "demo";
         options.requests = std::move(requests);
-        options.replyTimeout = std::chrono::seconds(5);
+        options.replyTimeout = testsupport::kPatience;
         // Only ends a run whose awaited messages never come: the tests wait for what they check.
-        options.waitTimeout = std::chrono::seconds(60);
+        options.waitTimeout = testsupport::kPatience;
         return options;
-    }
-    // Polls the world until it is in a state; the bound only ends a run that went wrong.
-    template <class Predicate>
-    static bool Eventually(Predicate reached) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!reached()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
     }
     int Run(driver::DriverOptions& options, std::vector<std::string>& lines) {
         return driver::RunDriver(options, [&](const std::string& line) { lines.push_back(line); });
@@ -205,7 +196,7 @@ TEST_F(WorldScriptTest, MonstersAndTheOtherAvatarWalkTurnAndItSpeaksOnItsStep) {
     int result = -1;
     std::thread client([&] { result = Run(options, lines); });
     // Step only once the wolf has fallen, so the order of what arrives is the script's alone.
-    EXPECT_TRUE(Eventually([&] { return m_world->MonsterHP(WorldScript::kWolfID) == 0.0f; }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return m_world->MonsterHP(WorldScript::kWolfID) == 0.0f; }));
     for (int i = 0; i < 4; ++i) m_world->Step();
     client.join();
     ASSERT_EQ(0, result) << Joined(lines);
@@ -257,7 +248,7 @@ TEST_F(WorldScriptTest, AHeldAvatarIsToldToStandWhereItIsAndPacesOnFromThereWhen
     std::vector<std::string> lines;
     int result = -1;
     std::thread client([&] { result = Run(options, lines); });
-    EXPECT_TRUE(Eventually([&] { return m_world->MonsterHP(WorldScript::kWolfID) == 0.0f; }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return m_world->MonsterHP(WorldScript::kWolfID) == 0.0f; }));
     m_world->Step();
     m_world->HoldOtherAvatar(true);
     // Held a second time, and through two steps: nothing more is said of it.
@@ -290,7 +281,7 @@ TEST_F(WorldScriptTest, AHeldMonsterIsToldToStandWhereItIsAndPacesOnFromThereWhe
     std::vector<std::string> lines;
     int result = -1;
     std::thread client([&] { result = Run(options, lines); });
-    ASSERT_TRUE(Eventually([&] { return m_world->InWorld(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return m_world->InWorld(); }));
     m_world->Step();
     m_world->HoldMonster(WorldScript::kWolfID, true);
     // Held a second time: nothing more is said of it.
@@ -322,7 +313,7 @@ TEST_F(WorldScriptTest, TheOtherAvatarOpensItsStandWhenItsWalkComesBackToItsStar
     std::vector<std::string> lines;
     int result = -1;
     std::thread client([&] { result = Run(options, lines); });
-    EXPECT_TRUE(Eventually([&] { return m_world->MonsterHP(WorldScript::kWolfID) == 0.0f; }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return m_world->MonsterHP(WorldScript::kWolfID) == 0.0f; }));
     m_world->Step();
     m_world->OpenOtherStand();
     for (int i = 0; i < 5; ++i) {
@@ -363,7 +354,7 @@ TEST_F(WorldScriptTest, TheWorldFellsTheWolfOnceAndCountsItForTheWolfQuest) {
     std::vector<std::string> lines;
     int result = -1;
     std::thread client([&] { result = Run(options, lines); });
-    EXPECT_TRUE(Eventually([&] { return m_world->InWorld(); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return m_world->InWorld(); }));
     m_world->FellWolf();
     m_world->FellWolf();  // a fallen wolf falls no more
     client.join();
@@ -392,7 +383,7 @@ TEST_F(WorldScriptTest, AStruckAvatarDiesAndIsBornAgainAtTheStartAmongTheWorld) 
     std::vector<std::string> lines;
     int result = -1;
     std::thread client([&] { result = Run(options, lines); });
-    EXPECT_TRUE(Eventually([&] { return m_world->InWorld(); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return m_world->InWorld(); }));
     m_world->StrikeOwnAvatar();
     m_world->StrikeOwnAvatar();  // already dead: nothing more
     m_world->Step();
@@ -445,7 +436,7 @@ TEST_F(WorldScriptTest, LeavingStopsTheWorldAndTheNextEntryStartsItAfresh) {
     auto leave = Options({kTryOn, kEnter, kLeave, kHitWolf, kTryOn});
     lines.clear();
     ASSERT_EQ(0, Run(leave, lines)) << Joined(lines);
-    ASSERT_TRUE(m_server.WaitForReceived(2012, 2, std::chrono::seconds(5)));
+    ASSERT_TRUE(m_server.WaitForReceived(2012, 2, testsupport::kPatience));
     EXPECT_FALSE(m_world->InWorld());
     m_world->Step();
     for (const std::string& l : ServerLines(lines))
@@ -456,10 +447,11 @@ TEST_F(WorldScriptTest, BagRelocationsAreCountedAndTheNextEntryLoadsTheItemsWher
     const driver::NamedRequest movePotion{"CS_ReLocateItemInInventory", {"2", "1007"}};
     const driver::NamedRequest unknown{"CS_ReLocateItemInInventory", {"99", "1003"}};
     auto options = Options({kTryOn, kEnter, movePotion, unknown, kLeave, kEnter});
-    options.listen = std::chrono::milliseconds(300);
+    // The second entry's items come after every answer before them.
+    options.waitFor = {"SC_Load_Items", "SC_Load_Items"};
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
-    ASSERT_TRUE(m_server.WaitForReceived(2013, 2, std::chrono::seconds(5)));
+    ASSERT_TRUE(m_server.WaitForReceived(2013, 2, testsupport::kPatience));
     EXPECT_EQ(m_world->BagRelocations(), 2);
     EXPECT_EQ(m_world->BagIndexOf(WorldScript::kBagPotionUUID), 1007);
     EXPECT_EQ(m_world->BagIndexOf(WorldScript::kBagSwordUUID), 1000);
@@ -501,7 +493,9 @@ TEST_F(WorldScriptTest, TheRepairScrollIsSpentLeavesNoBuffAndTheSwordItRepairsIs
     options.waitFor = {"SC_Use_QuickSlot", "SC_RepairItem", "SC_Item_Expired"};
     std::thread world([this] {
         // Once repaired: no buff of the repair scroll runs out, and the sword wears down again.
-        if (!Eventually([this] { return m_world->Repairs() == 1 && m_world->QuickSlotUses() == 2; })) return;
+        if (!testsupport::WaitUntil(
+                [this] { return m_world->Repairs() == 1 && m_world->QuickSlotUses() == 2; }))
+            return;
         m_world->ExpireScrollBuff();
         m_world->WearSword();
     });
@@ -527,10 +521,11 @@ TEST_F(WorldScriptTest, ADepositIsEchoedAtTheCellAskedForAndLeavesWhatTheAvatarC
     const driver::NamedRequest depositRing{"CS_Deposit_Item", {ring + ",100"}};
     const driver::NamedRequest unknown{"CS_Deposit_Item", {"99,101"}};
     auto options = Options({kTryOn, kEnter, depositRing, unknown, depositRing, kLeave, kEnter});
-    options.listen = std::chrono::milliseconds(300);
+    // The second entry's items come after every answer to the deposits.
+    options.waitFor = {"SC_Load_Items", "SC_Load_Items"};
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
-    ASSERT_TRUE(m_server.WaitForReceived(3004, 3, std::chrono::seconds(5)));
+    ASSERT_TRUE(m_server.WaitForReceived(3004, 3, testsupport::kPatience));
     // Only the first deposit of the ring is answered: neither an unknown item nor one already stored is.
     std::vector<std::string> deposits, loads;
     for (const std::string& l : ServerLines(lines)) {
@@ -564,7 +559,8 @@ TEST_F(WorldScriptTest, TheBagScrollMovesToAQuickSlotIsSpentByOneUseAsABuffAndTh
     options.waitFor = {"SC_Use_QuickSlot", "SC_Item_Expired"};
     std::thread expiry([this] {
         // The buff runs out once the world has heard every use.
-        if (Eventually([this] { return m_world->QuickSlotUses() == 4; })) m_world->ExpireScrollBuff();
+        if (testsupport::WaitUntil([this] { return m_world->QuickSlotUses() == 4; }))
+            m_world->ExpireScrollBuff();
     });
     std::vector<std::string> lines;
     const int result = Run(options, lines);
@@ -595,10 +591,11 @@ TEST_F(WorldScriptTest, TheOtherAvatarTradesThePotionStackBackAndIgnoresRefusals
                             {"CS_DealSign", {"7"}},
                             {"CS_DealSign", {other}},
                             {"CS_ResponseBarter", {other, "1"}}});
-    options.listen = std::chrono::milliseconds(300);
+    // The yes to its own request is answered last.
+    options.waitFor = {"SC_Dealing", "SC_Dealing"};
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
-    ASSERT_TRUE(m_server.WaitForReceived(4002, 2, std::chrono::seconds(5)));
+    ASSERT_TRUE(m_server.WaitForReceived(4002, 2, testsupport::kPatience));
     std::vector<std::string> barter;
     for (const std::string& l : ServerLines(lines))
         if (l.find("Barter") != std::string::npos || l.starts_with("SC_Dealing")) barter.push_back(l);
@@ -656,10 +653,9 @@ TEST_F(WorldScriptTest,
                             {"CS_BuyItem", {"310101", "1002", "1201"}},
                             {"CS_SellItem", {"99"}}});
     options.waitFor = {"SC_BuyItem"};
-    options.listen = std::chrono::milliseconds(300);
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
-    ASSERT_TRUE(m_server.WaitForReceived(2009, 1, std::chrono::seconds(5)));
+    ASSERT_TRUE(m_server.WaitForReceived(2009, 1, testsupport::kPatience));
     std::vector<std::string> answers;
     for (const std::string& l : ServerLines(lines))
         if (l.starts_with("SC_BuyItem") || l.starts_with("SC_SellItem")) answers.push_back(l);
@@ -886,7 +882,6 @@ TEST_F(WorldScriptTest, TheOtherAvatarsStandSellsItsCoatOnceOntoAFreeBagIndex) {
                             {"CS_Avatar_Buy_Goods", {other + "," + goods + ",1003"}},
                             {"CS_Avatar_Buy_Goods", {other + "," + goods + ",1004"}}});
     options.waitFor = {"SC_Get_Catalogue", "SC_Buy_GoodsItem"};
-    options.listen = std::chrono::milliseconds(300);
     std::vector<std::string> lines;
     ASSERT_EQ(0, Run(options, lines)) << Joined(lines);
     const std::vector<std::string> scope = LinesOf(lines, "SC_GetScope_Avatar");
@@ -905,7 +900,7 @@ TEST_F(WorldScriptTest, TheOtherAvatarsStandSellsItsCoatOnceOntoAFreeBagIndex) {
 
     m_world->CloseOtherStand();
     auto after = Options({kTryOn, kEnter, {"CS_Get_Catalogue", {other}}});
-    after.listen = std::chrono::milliseconds(300);
+    after.waitFor = {"SC_GetScope_Avatar"};
     lines.clear();
     ASSERT_EQ(0, Run(after, lines)) << Joined(lines);
     EXPECT_TRUE(LinesOf(lines, "SC_Get_Catalogue").empty()) << Joined(lines);
