@@ -182,7 +182,7 @@ void GameRoadTest::StartClient() {
         {"ORVIK_UPDATE_URL", "http://127.0.0.1:1/"},
     };
     ASSERT_TRUE(m_client.Start(ORVIK_CORVANE_PATH, m_game, env, m_artefacts / "client-output.txt"));
-    ASSERT_TRUE(m_x->FindWindowOf(m_client.Pid(), 30s)) << "the client showed no window";
+    ASSERT_TRUE(m_x->FindWindowOf(m_client.Pid(), 60s)) << "the client showed no window";
     ASSERT_EQ(m_x->Width(), kWidth);
     ASSERT_EQ(m_x->Height(), kHeight);
     m_x->SetFrameWait([this](int frames) { WaitFrames(frames); });

@@ -46,8 +46,9 @@ struct Patience {
     std::chrono::milliseconds time;
     uint64_t frames;
 };
-/// What a step waits for: its window, a server's answer, a picture.
-inline constexpr Patience kPatience{30s, 90};
+/// What a step waits for: its window, a server's answer, a picture. A minute and as many frames as a
+/// client held to a few frames a second draws in it: a wait ends as soon as what it waits for shows.
+inline constexpr Patience kPatience{60s, 180};
 /// One try of several (a click on a creature that walks): short, the next try follows.
 inline constexpr Patience kGlance{4s, 12};
 

@@ -18,6 +18,8 @@ constexpr uint16_t kRevivalRequest = 1009;
 constexpr uint16_t kBornAgainRequest = 1011;
 
 TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitWindow) {
+    // The world's clock waits for the road until the other avatar has said its line (below).
+    m_world->HoldClock(true);
     StartClient();
     const e2e::Picture selection = ServerSelection("01-server-selection");
     const e2e::Picture login = ToLogin(selection);
@@ -41,10 +43,17 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
     EXPECT_TRUE(Differs(world, avatars)) << "the world looks like the avatar selection" << Saw("05-in-world");
     ASSERT_TRUE(m_world->InWorld());
 
-    // The other avatar says its line on the world's second step: its balloon stands over its head.
+    // The other avatar says its line on the world's second step: its balloon stands over its head for ten
+    // seconds of the client's own time. The road takes the two steps once it looks, and the avatar stands
+    // where the second left it, so however slowly the client draws, the balloon is there to see.
+    m_world->Step();
+    m_world->Step();
+    m_world->HoldOtherAvatar(true);
     const e2e::Picture chat = Shot("06-chat-line", BalloonOverOther);
     EXPECT_TRUE(BalloonOverOther(chat))
         << "no chat balloon over the other avatar's head" << Saw("06-chat-line");
+    m_world->HoldOtherAvatar(false);
+    m_world->HoldClock(false);
 
     // The slime comes into scope on the world's third step, left of the own avatar and ahead of it; the
     // wolf has walked right of it and ahead since the entry.
@@ -177,7 +186,7 @@ TEST_F(GameRoadTest, PlaysFromServerSelectionIntoTheWorldAndQuitsThroughTheExitW
 
     m_x->Click(Layout::kSelExitX, Layout::kSelExitY);
     // The exit flag ends the program with 0; a quit message would give 1.
-    EXPECT_EQ(m_client.WaitForExit(30s), 0);
+    EXPECT_EQ(m_client.WaitForExit(60s), 0);
     CheckLogs();
 }
 

@@ -128,7 +128,7 @@ WorldScript::WorldScript(TestServer& server, WorldSettings settings)
             std::unique_lock<std::mutex> lock(m_stopMutex);
             while (!m_stopCv.wait_for(lock, m_settings.step, [this] { return m_bStop; })) {
                 lock.unlock();
-                Step();
+                if (!m_bClockHeld.load()) Step();
                 lock.lock();
             }
         });
@@ -142,6 +142,10 @@ WorldScript::~WorldScript() {
     }
     m_stopCv.notify_all();
     if (m_thread.joinable()) m_thread.join();
+}
+
+void WorldScript::HoldClock(bool held) {
+    m_bClockHeld.store(held);
 }
 
 bool WorldScript::InWorld() {

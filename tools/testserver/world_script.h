@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -123,6 +124,9 @@ public:
     void OnRequest(const ClientMessage& message);
     /// One step of the world's clock (the own thread calls it when the settings give a step).
     void Step();
+    /// The world's own clock stops (its thread's steps do nothing) until let go; the caller's Step still
+    /// moves the world. A look at what the clock would soon take away waits for nothing but the client.
+    void HoldClock(bool held);
     bool InWorld();
     /// A monster's health; -1 when it is not in the world.
     float MonsterHP(std::uint32_t id);
@@ -372,6 +376,7 @@ private:
     int m_nNpcBuffs = 0;
     std::int32_t m_nGuildID = 0;
 
+    std::atomic<bool> m_bClockHeld{false};
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;
     bool m_bStop = false;
