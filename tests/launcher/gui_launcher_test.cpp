@@ -81,11 +81,13 @@ protected:
         server.Serve("/news.json", FeedJson(3));
         server.OnRequest([this](const std::string& path) {
             if (path == "/update.html") gate.Wait();
+            if (path == "/news.json") feedGate.Wait();
         });
         fs::create_directories(temp.path() / "install");
     }
     void TearDown() override {
         gate.Release();
+        feedGate.Release();
         app.reset();
     }
 
@@ -176,6 +178,7 @@ protected:
     testsupport::TempDir temp;
     launchertest::LoopbackHttpServer server;
     Gate gate;
+    Gate feedGate;
     testsupport::RecordingMessageBox boxes;
     testsupport::RecordingUrlOpener opener;
     testsupport::FakeProcessList processes;  // no client runs
@@ -347,18 +350,19 @@ TEST_F(GuiLauncherTest, FeedsOfEverySizeAndAMissingFeed) {
     }
 }
 
-TEST_F(GuiLauncherTest, SilentFeedServerNeitherHoldsTheWindowNorTheCards) {
-    launchertest::SilentServer silent;
-    auto options = Options();
-    options.news.feedUrl = silent.BaseUrl() + "news.json";
-    options.news.limits = tellwyn::HttpLimits{1000ms, std::chrono::seconds(1), 1u << 20};
+TEST_F(GuiLauncherTest, AFeedThatHasNotComeHoldsNeitherTheWindowNorTheCards) {
+    // The feed server holds its answer until the window has been looked at, however long a loaded
+    // machine takes to show it; then the feed fails.
+    feedGate.Arm();
+    server.Serve("/news.json", "<html>404</html>", 404);
     const auto start = std::chrono::steady_clock::now();
-    Launch(std::move(options));
+    Launch();
     app->RunFrame();
     const auto shown = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(app->NewsBox()->FeedLoaded());
     EXPECT_LT(shown, testsupport::kPatience);
     EXPECT_EQ(CardTitles(), "<none>|<none>");
+    feedGate.Release();
     ASSERT_TRUE(FrameUntil([this] { return app->NewsBox()->FeedLoaded(); }));
     EXPECT_EQ(CardTitles(), std::string(tellwyn::kNewsFailureTitle) + "|" + tellwyn::kNewsFailureTitle);
     FrameUntil([this] { return app->Updater()->UpdateState() == tellwyn::kUpdateFinished; });
