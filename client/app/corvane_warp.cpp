@@ -8,6 +8,7 @@
 #include "client/app/app_gm_warp.h"
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
+#include "client/base/text_ids.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"
 #include "client/engine/frame.h"
@@ -64,7 +65,7 @@ void MoveOnGround(CDRVector& v, float dt) {
 void CCorvane::ShowDisconnectNotice() {
     CQuestDlgBox& question = GameScreen().GetQuestDlgBox();
     if (question.GetPurpose() != CQuestDlgBox::kDisconnect && !GetErrorMsgWnd().IsCriticalMsg())
-        question.OpenDlg(LoadTextStringCopy(231), 1, CQuestDlgBox::kDisconnect);
+        question.OpenDlg(LoadTextStringCopy(kTextConnectionEnded), 1, CQuestDlgBox::kDisconnect);
     SetExitFlag();
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "client/base/text_ids.h"
 #include "client/engine/jpeg_library.h"
 #include "client/engine/texture.h"
 #include "platform/clock.h"
@@ -11,12 +12,7 @@
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 
-namespace {
-
-constexpr int kShotNameText = 644;
-constexpr int kShotNameSameSecondText = 645;
-
-}  // namespace
+namespace {}  // namespace
 
 bool CTexture::SaveScreenshot(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0 || !IsJpegLibraryBound()) return false;
@@ -40,7 +36,8 @@ bool CTexture::SaveScreenshot(int32_t width, int32_t height) {
         m_nShotTime = now;
         m_nShotCounter = 0;
     }
-    const std::string format = LoadTextStringCopy(sameSecond ? kShotNameSameSecondText : kShotNameText);
+    const std::string format =
+        LoadTextStringCopy(sameSecond ? kTextScreenshotNameSameSecond : kTextScreenshotName);
     if (format.empty()) return false;
     std::string name = platform::paths::ToSlashes(platform::FormatText(
         format, folder, local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "client/base/text_ids.h"
 #include "client/engine/draw_tool.h"
 #include "client/gui/gui_host.h"
 #include "netlib/item_records.h"
@@ -197,12 +198,11 @@ int32_t GUIItem::DrawReport(int32_t mouseX, int32_t mouseY) {
 
 void GUIItem::PickupWorldItem(int32_t id, int32_t uid) {
     if (m_bHolding || !m_pData) return;
-    constexpr int32_t kNoRoom = 145;
     if (IsSkillID(id)) {
         if (m_pData->FindEmptySkillCell(id) >= 0)
             m_pData->SendPickupSkill(uid);
         else
-            m_pData->ShowError(kNoRoom);
+            m_pData->ShowError(kTextInventoryFull);
         return;
     }
     if (IsMoneyItemID(id) || m_pData->FindCarryBoxSpace(id) >= 0 || m_pData->CanStackItem(id) >= 0) {
@@ -210,7 +210,7 @@ void GUIItem::PickupWorldItem(int32_t id, int32_t uid) {
         m_pData->SendPickupItem(uid);
         return;
     }
-    if (IsItemID(id)) m_pData->ShowError(kNoRoom);
+    if (IsItemID(id)) m_pData->ShowError(kTextInventoryFull);
 }
 
 void GUIItem::DecWeaponDurability() {

@@ -1,5 +1,6 @@
 #include "client/gui/msg_box.h"
 
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "platform/string_table.h"
 
@@ -97,7 +98,7 @@ bool CMsgBox::IsInBackground(int32_t x, int32_t y) const {
 
 void CMsgBox::DrawOKButton(int32_t x, int32_t y) {
     m_Button[0].Update(x, y);
-    m_Label[0].SetTextID(467);
+    m_Label[0].SetTextID(kTextOK);
     m_Label[0].DrawText(1);
 }
 
@@ -111,6 +112,6 @@ void CMsgBox::DrawYesNoButton(int32_t x, int32_t y) {
 
 void CMsgBox::DrawCancelButton(int32_t x, int32_t y) {
     m_Button[1].Update(x, y);
-    m_Label[1].SetTextID(468);
+    m_Label[1].SetTextID(kTextCancel);
     m_Label[1].DrawText(1);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "client/base/client_log.h"
+#include "client/base/text_ids.h"
 #include "client/engine/collision.h"
 #include "client/engine/frame.h"
 #include "client/engine/terrain.h"
@@ -29,8 +30,6 @@
 namespace {
 
 constexpr int32_t kWorldOfBoulders = 102;
-constexpr int32_t kTextBoulders = 740;
-constexpr int32_t kTextPortcullis = 641;
 constexpr uint32_t kChatRed = 0xff0000ffu;
 constexpr int32_t kChatSystem = 7;
 

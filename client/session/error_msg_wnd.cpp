@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "client/base/text_ids.h"
 #include "client/engine/draw_tool.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
@@ -129,7 +130,9 @@ void CErrorMsgWnd::ShowKickResult(int32_t code, int32_t type) {
     BeginShow(code, type);
     m_bKick = true;
     m_bCritical = code >= 1 && code <= 3;
-    const int32_t textID = code == 1 || code == 2 ? 231 : code == 3 ? 366 : 349;
+    const int32_t textID = code == 1 || code == 2 ? kTextConnectionEnded
+                           : code == 3            ? kTextAccountInUse
+                                                  : kTextUndefinedError;
     Present(TextOf(textID));
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "client/base/client_log.h"
+#include "client/base/text_ids.h"
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kTextConnectionLostUnknown = 379;
 /// The result after which the carry box rebuilds its items from the item entities.
 constexpr GS_RESULT kResultReloadCarryBox = 45;
 
@@ -72,7 +72,7 @@ void CGameClient::EndGame() {
         case kAppStatePlay:
             if (host.IsQuestionOpen(CQuestDlgBox::kDisconnect)) return;
             WriteRingLog("서버로부터 네트웤이 끊어졌다-EndGame() 1");
-            host.OpenQuestion(kTextConnectionLostUnknown, 1, CQuestDlgBox::kDisconnect);
+            host.OpenQuestion(kTextConnectionEndedUnknown, 1, CQuestDlgBox::kDisconnect);
             return;
         case kAppStateServerSelect:
             WriteRingLog("서버로부터 네트웤이 끊어졌다-EndGame() 2");

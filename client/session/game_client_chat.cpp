@@ -1,6 +1,7 @@
 #include <string>
 
 #include "client/base/client_log.h"
+#include "client/base/text_ids.h"
 #include "client/session/chat_host.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
@@ -30,11 +31,6 @@ constexpr uint32_t kWhisperColour = ChatColour(255, 255, 0, 255);
 constexpr uint32_t kNoRecipientColour = ChatColour(247, 173, 16, 255);
 constexpr uint32_t kEventColour = ChatColour(155, 155, 155, 255);
 constexpr uint32_t kTimeNoticeColour = ChatColour(244, 154, 163, 255);
-
-constexpr int32_t kTextNoRecipient = 200;
-constexpr int32_t kTextEventDelay = 638;
-constexpr int32_t kTextGuildChat = 861;
-constexpr int32_t kTextGuildReject = 862;
 
 constexpr uint8_t kNoticeEvent = 4;
 constexpr uint8_t kInformationHighlighted = 5;
@@ -202,7 +198,7 @@ GS_RESULT CGameClient::SC_Event_Notice(std::uint16_t notice) {
     if (!entry) return GS_FAILURE;
     // The text asks for the delay as text: the formatter writes the number in decimal for it.
     const std::string line =
-        platform::FormatText(LoadTextStringCopy(kTextEventDelay), minutes, entry->m_strText1);
+        platform::FormatText(LoadTextStringCopy(kTextMinutesLater), minutes, entry->m_strText1);
     GetChatHost().AddNotice(kNoticeEvent, line);
     GetSessionHost().AddInfoLine(0, line, kEventColour);
     return 0;
@@ -241,7 +237,7 @@ GS_RESULT CGameClient::SC_Guild_Chat(CString& name, CQuvCharString<200>& text) {
 
 GS_RESULT CGameClient::SC_Guild_Invite_Reject(CString& name) {
     const std::string line =
-        platform::FormatText(LoadTextStringCopy(kTextGuildReject), static_cast<const char*>(name));
+        platform::FormatText(LoadTextStringCopy(kTextGuildInviteRejected), static_cast<const char*>(name));
     GetChatHost().AddChatMessage(kChatGuild, line, kChatNoColour, "");
     return 0;
 }

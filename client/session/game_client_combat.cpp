@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "client/base/client_log.h"
+#include "client/base/text_ids.h"
 #include "client/fx/particle.h"
 #include "client/session/client_session.h"
 #include "client/session/combat_host.h"
@@ -35,7 +36,6 @@ constexpr int16_t kMeterFirstTemplate = 5102;
 constexpr int16_t kMeterLastTemplate = 5106;
 constexpr int32_t kAniMonsterDeath = 31;
 constexpr int32_t kAniMonsterState = 111;
-constexpr int32_t kTextSoonReturn = 38;
 // Red, green, blue, alpha from the low byte up.
 constexpr uint32_t kDeathLineColour = 244u | (154u << 8) | (163u << 16) | (255u << 24);
 // Experience with every bit set reports a death under a PK penalty rather than an experience value.
@@ -371,7 +371,7 @@ GS_RESULT CGameClient::SC_Avatar_Die(std::uint64_t& exp) {
         own->SetHP(0.0f);
     }
     if (CAvtMySM* sm = GetMyAvatarSM()) sm->SetConcept(me, avatar_state::kDeath);
-    GetSessionHost().AddInfoLine(0, LoadTextStringCopy(kTextSoonReturn), kDeathLineColour);
+    GetSessionHost().AddInfoLine(0, LoadTextStringCopy(kTextWarriorSoonReturns), kDeathLineColour);
     return GS_SUCCESS;
 }
 

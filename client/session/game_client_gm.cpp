@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/text_ids.h"
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kTextConnectionEnded = 231;
 constexpr int32_t kQuestionOK = 1;
 
 /// A game master's word: a system line of the chat box, then the system message box.

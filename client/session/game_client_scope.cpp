@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "client/base/client_log.h"
+#include "client/base/text_ids.h"
 #include "client/gui/gui_item.h"
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/client_session.h"
@@ -252,7 +253,7 @@ GS_RESULT CGameClient::SC_Disconnect() {
     const int32_t state = host.GetAppState();
     if (state == kAppStatePlay) {
         if (!host.IsQuestionOpen(CQuestDlgBox::kDisconnect))
-            host.OpenQuestion(231, 1, CQuestDlgBox::kDisconnect);
+            host.OpenQuestion(kTextConnectionEnded, 1, CQuestDlgBox::kDisconnect);
     } else if (state != kAppStateServerSelect) {
         GetErrorMsgWnd().ShowResult(kResultConnectionEnded, CErrorMsgWnd::kTypeOK);
     }

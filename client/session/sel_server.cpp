@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/session/game_client.h"
@@ -14,7 +15,6 @@ namespace {
 // exists (and again after it is gone).
 constexpr const char* kPanelTexture = "server_window.shd";
 constexpr const char* kMenuTexture = "server_menu.shd";
-constexpr int32_t kTextExit = 136;
 
 /// k x scale rounded up; the scale is 1 up to the layout screen.
 int32_t Sx(float k) {
@@ -86,7 +86,7 @@ void CSELSERVER::Create() {
     m_Background.SetSize(Sx(164), Sy(240));
 
     SetupGroupButton(m_btnExit);
-    m_btnExit.m_Label.SetTextID(kTextExit);
+    m_btnExit.m_Label.SetTextID(kTextGameExit);
     // The exit row sits at 45 + 140 scaled as one sum, not rounded.
     const float sy = s.height > 768 ? s.scaleY : 1.0f;
     SetButtonPlace(m_btnExit, m_nLeft + Sx(18), m_nTop + static_cast<int32_t>(45.0f * sy + 140.0f * sy),

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "client/base/key_state.h"
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_cursor.h"
 #include "client/windows/gui_main_game.h"
@@ -69,7 +70,7 @@ void GUI_Draw::PostHiddenItemErrors() {
     IErrorBox& box = m_Main.ErrorBox();
     if (IHiddenItems* carry = m_Main.HiddenItems(HiddenItemBox::CarryBox);
         carry && carry->HiddenItemCount() > 0) {
-        box.Show(318, 0);
+        box.Show(kTextHiddenItemsRelog, 0);
         carry->ResetHiddenItemCount();
     }
     // The skill book's and the warehouse's counts show in their texts.

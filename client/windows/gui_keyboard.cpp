@@ -2,6 +2,7 @@
 
 #include "client/base/avatar_states.h"
 #include "client/base/key_state.h"
+#include "client/base/text_ids.h"
 #include "client/windows/gui_main_game.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
@@ -276,7 +277,7 @@ void GUI_Keyboard::ServeDigitKey(int32_t index) {
         case '0':
             flag = 0;
             if (a.PkState() != 0) {
-                m_Main.ToolBar().ShowNoticeText(630, kNoticeSeconds);
+                m_Main.ToolBar().ShowNoticeText(kTextDuelInProgress, kNoticeSeconds);
                 return;
             }
             if (m_Main.IsShown(WINDOW_EXIT)) {

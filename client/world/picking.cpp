@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "client/base/single_object.h"
+#include "client/base/text_ids.h"
 #include "client/engine/fix_obj.h"
 #include "client/engine/frustum.h"
 #include "client/world/astar.h"
@@ -28,8 +29,6 @@ uint8_t g_bRButtonDown = 0;
 
 namespace {
 constexpr float kGroundRayReach = 20000.0f;
-/// "Not enough room in the inventory."
-constexpr int32_t kNoInventoryRoomText = 145;
 
 CPickVec ToPick(const OPENGLVECTOR3& v) {
     return {v.x, v.y, v.z};
@@ -650,7 +649,7 @@ bool CPicking::HasRoomFor(int32_t templateID) {
     CPickingHost& host = GetPickingHost();
     if (host.HasRoomFor(templateID)) return true;
     // A full carry box is told in the error window; a skill without a page of its own is refused quietly.
-    if (!CWorldItemEntity::IsSkillID(templateID)) host.ShowErrorText(kNoInventoryRoomText);
+    if (!CWorldItemEntity::IsSkillID(templateID)) host.ShowErrorText(kTextInventoryFull);
     return false;
 }
 

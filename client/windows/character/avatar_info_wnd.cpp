@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/base/client_log.h"
+#include "client/base/text_ids.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/frame.h"
 #include "client/gui/frame_pair.h"
@@ -29,7 +30,6 @@ constexpr int32_t kStatButtonY = 125;
 constexpr int32_t kStatButtonPitch = 20;
 constexpr int32_t kStatButtonSize = 16;
 constexpr int32_t kInfoTitleHeight = 22;
-constexpr int32_t kInfoTextPvP = 619;
 constexpr int32_t kInfoWeaponElement = 11;
 constexpr int32_t kInfoSkillElement = 12;
 constexpr int32_t kInfoConceptWalk = 2000;
@@ -478,7 +478,7 @@ void CAvatarInfoWnd::DrawInfo() {
         DrawValue(60, 48, 120, GUIItem::GetTribeName(avatar->GetAvatarTemplateID()), 255, 255, 255);
     }
     DrawValue(60, 66, 60, std::to_string(GetLevel()), 255, 255, 255);
-    if (const std::string pvp = LoadTextStringCopy(kInfoTextPvP); !pvp.empty())
+    if (const std::string pvp = LoadTextStringCopy(kTextPvPRecord); !pvp.empty())
         DrawValue(10, 84, 234, platform::FormatText(pvp, p->GetPKWin(), p->GetPKDraw(), p->GetPKLoss()), 255,
                   255, 255);
     DrawValue(140, 66, 100, platform::FormatText("%.2f %%", ExpPercent()), 255, 255, 255);

@@ -1,5 +1,6 @@
 #include "client/windows/character/cash_portal.h"
 
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
@@ -38,7 +39,7 @@ void CCashPortal::Create() {
     m_Button.SetOverUV(0.0f, 0.5f, 1.0f, 0.75f);
     m_Button.SetClickUV(0.0f, 0.25f, 1.0f, 0.5f);
     m_Button.SetNormal();
-    m_Label.SetText(LoadTextStringCopy(kNameText), true);
+    m_Label.SetText(LoadTextStringCopy(kTextNusamlatana), true);
     m_Label.SetSize(100, 12);
 }
 
@@ -48,7 +49,7 @@ void CCashPortal::SetPosition(int32_t x, int32_t y) {
                      static_cast<float>(h));
     m_Button.SetPos(x, y);
     m_Button.SetSize(w, h);
-    m_Label.SetText(LoadTextStringCopy(kNameText), true);
+    m_Label.SetText(LoadTextStringCopy(kTextNusamlatana), true);
 }
 
 void CCashPortal::ResetReturnPoint() {

@@ -18,7 +18,6 @@ public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_PART_CASHPORTAL,
                                                 .family = WindowFamily::CashPortal};
     static constexpr int16_t kPortalWorld = 200;
-    static constexpr int32_t kNameText = 891;
 
     explicit CCashPortal(GUI_MainGame& main);
     ~CCashPortal() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/base/text_ids.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
@@ -42,12 +43,7 @@ constexpr std::array<int32_t, CMainToolBar::kSmallButtons> kBarSmallX{392, 424, 
                                                                       560, 592, 624, 664, 696};
 constexpr std::array<int32_t, CMainToolBar::kWindowButtons> kWindowTips{22, 23, 24,  25, 26, 27,
                                                                         28, 29, 811, 30, 31, 33};
-constexpr int32_t kHPSlotTip = 35;
-constexpr int32_t kMPSlotTip = 36;
-constexpr int32_t kWeaponSlotTip = 37;
-constexpr int32_t kSkillSlotTip = 39;
 constexpr int32_t kBarButtonSize = 32;
-constexpr int32_t kBarQuickSlotTip = 16;
 constexpr int32_t kBarGaugeX = 5;
 constexpr int32_t kBarGaugeY = 7;
 constexpr uint8_t kHPColour[4] = {196, 0, 0, 255};
@@ -175,10 +171,10 @@ void CMainToolBar::Init() {
         b.SetClickUV(0.0f, 0.0f, 1.0f, 1.0f);
         b.SetNormal();
     }
-    m_SmallTips[kHPSlot] = LoadTextStringCopy(kHPSlotTip);
-    m_SmallTips[kMPSlot] = LoadTextStringCopy(kMPSlotTip);
-    m_SmallTips[kWeaponSlot] = LoadTextStringCopy(kWeaponSlotTip);
-    m_SmallTips[kSkillSlot] = LoadTextStringCopy(kSkillSlotTip);
+    m_SmallTips[kHPSlot] = LoadTextStringCopy(kTextHpPotionSlot);
+    m_SmallTips[kMPSlot] = LoadTextStringCopy(kTextMpPotionSlot);
+    m_SmallTips[kWeaponSlot] = LoadTextStringCopy(kTextWeapon);
+    m_SmallTips[kSkillSlot] = LoadTextStringCopy(kTextSkillSlot);
     for (int32_t i : {kHPSlot, kMPSlot, kWeaponSlot, kSkillSlot})
         SmallButton(i).m_HelpMsg.SetText(m_SmallTips[static_cast<size_t>(i)], true);
     SetQuickSlotTips();
@@ -322,7 +318,7 @@ void CMainToolBar::SetQuickSlotTips() {
         const CItemTemplate* t = GUIItem::IsItemID(id) && CSingleObject<CGameData>::IsInstalled()
                                      ? GetGameData().m_ItemProp.GetItemTemplate(id)
                                      : nullptr;
-        std::string text = t ? std::string(t->m_strName) : LoadTextStringCopy(kBarQuickSlotTip + i);
+        std::string text = t ? std::string(t->m_strName) : LoadTextStringCopy(kTextQuickSlotF1 + i);
         std::string& tip = m_SmallTips[static_cast<size_t>(kFirstQuickSlot + i)];
         // Asked every frame: the box is measured again only when its text changed.
         if (text == tip) continue;

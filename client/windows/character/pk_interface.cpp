@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "client/base/config_settings.h"
+#include "client/base/text_ids.h"
 #include "client/engine/draw_tool.h"
 #include "client/engine/frame.h"
 #include "client/gui/console_input.h"
@@ -36,38 +37,6 @@
 
 namespace {
 
-constexpr int32_t kTextEquipablePk = 293;
-constexpr int32_t kTextUntradablePk = 657;
-constexpr int32_t kTextShortGoldPk = 151;
-constexpr int32_t kTextLevelUpPk = 348;
-constexpr int32_t kTextReadyPk = 526;
-constexpr int32_t kTextAgreePk = 527;
-constexpr int32_t kTextFirstDurationPk = 552;
-constexpr int32_t kTextTitlePk = 557;
-constexpr int32_t kTextDurationTitlePk = 558;
-constexpr int32_t kTextWaitPk = 567;
-constexpr int32_t kTextChallengePk = 568;
-constexpr int32_t kTextChallengePartyPk = 569;
-constexpr int32_t kTextIncomingPk = 572;
-constexpr int32_t kTextIncomingPartyPk = 573;
-constexpr int32_t kTextIgnoredPk = 574;
-constexpr int32_t kTextBetDecidedPk = 595;
-constexpr int32_t kTextOtherBetPk = 596;
-constexpr int32_t kTextOtherAcceptsPk = 597;
-constexpr int32_t kTextBegunPk = 598;
-constexpr int32_t kTextWinPk = 599;
-constexpr int32_t kTextLossPk = 600;
-constexpr int32_t kTextTiePk = 601;
-constexpr int32_t kTextHelloPk = 618;
-constexpr int32_t kTextRecordPk = 619;
-constexpr int32_t kTextBetPagePk = 620;
-constexpr int32_t kTextRecordPagePk = 621;
-constexpr int32_t kTextQuitPk = 622;
-constexpr int32_t kTextLevelPk = 623;
-constexpr int32_t kTextFriendPk = 624;
-constexpr int32_t kTextEnemyPk = 625;
-constexpr int32_t kTextOnlyChallengerPk = 631;
-constexpr int32_t kTextMovesPk = 632;
 constexpr int32_t kChatSystemDuel = 7;
 constexpr int32_t kChatPartyNoticePk = 8;
 constexpr int32_t kClearClickPk = 7;
@@ -184,14 +153,13 @@ void CPkInterface::Init() {
     for (CLogInButton* b : {&m_CloseButton, &m_Agree, &m_Ready, &m_Durations[0], &m_Durations[1],
                             &m_Durations[2], &m_Durations[3], &m_Durations[4], &m_Pages[0], &m_Pages[1]})
         b->SetOwnerID(WINDOW_PKINTERFACE);
-    for (int32_t i = 0; i < 5; ++i)
-        m_Durations[static_cast<size_t>(i)].m_Label.SetTextID(kTextFirstDurationPk + i);
-    m_Agree.m_Label.SetTextID(kTextAgreePk);
-    m_Ready.m_Label.SetTextID(kTextReadyPk);
-    m_Pages[0].m_Label.SetTextID(kTextBetPagePk);
-    m_Pages[1].m_Label.SetTextID(kTextRecordPagePk);
-    m_Title.SetTextID(kTextTitlePk);
-    m_DurationTitle.SetTextID(kTextDurationTitlePk);
+    for (int32_t i = 0; i < 5; ++i) m_Durations[static_cast<size_t>(i)].m_Label.SetTextID(kTextThreeMins + i);
+    m_Agree.m_Label.SetTextID(kTextAgree);
+    m_Ready.m_Label.SetTextID(kTextReady);
+    m_Pages[0].m_Label.SetTextID(kTextPvPItem);
+    m_Pages[1].m_Label.SetTextID(kTextRecord);
+    m_Title.SetTextID(kTextPvP);
+    m_DurationTitle.SetTextID(kTextMatchDuration);
     m_OtherGold.SetNumberFormat(true);
     m_Gold.SetNumberOnly(true);
     m_Gold.SetNumberFormat(true);
@@ -334,7 +302,7 @@ void CPkInterface::SetChallengeTarget(int32_t avatarID) {
 void CPkInterface::StartChallenge(int32_t avatarID) {
     if (m_nPkState != 0 || m_QuestBox.IsShow() || avatarID == 0) return;
     SetChallengeTarget(avatarID);
-    const int32_t text = IsInParty() ? kTextChallengePartyPk : kTextChallengePk;
+    const int32_t text = IsInParty() ? kTextLeavePartyToChallenge : kTextChallengeToDuel;
     AskChallenge(avatarID, platform::FormatText(LoadTextStringCopy(text), m_strTargetName));
 }
 
@@ -372,8 +340,8 @@ void CPkInterface::OnQuestionResult(int16_t answer) {
                     GetGameClient().CS_PK_Request(target);
                 }
                 m_bChallenger = 1;
-                m_QuestBox.SetMessage(platform::FormatText(LoadTextStringCopy(kTextWaitPk), m_strTargetName),
-                                      3);
+                m_QuestBox.SetMessage(
+                    platform::FormatText(LoadTextStringCopy(kTextWaitForAccept), m_strTargetName), 3);
                 m_QuestBox.SetBoxID(kAskWaiting, kWaitSeconds);
             } else if (answer == CInQuestBox::kSecond) {
                 Reset();
@@ -421,7 +389,7 @@ void CPkInterface::OnChallenge(int32_t challengerID, int16_t challengerLevel) {
         m_bShow && static_cast<uint32_t>(challengerID) == m_nTargetID && m_QuestBox.IsAsking(kAskChallenge);
     if (m_bShow && !crossing) return;
     SetChallengeTarget(challengerID);
-    const int32_t text = IsInParty() ? kTextIncomingPartyPk : kTextIncomingPk;
+    const int32_t text = IsInParty() ? kTextChallengesYouInParty : kTextChallengesYou;
     Show();
     m_QuestBox.SetBoxID(kAskIncoming, 0.0f);
     m_QuestBox.SetMessage(
@@ -437,8 +405,8 @@ void CPkInterface::OnResponse(int32_t id, uint8_t accepted) {
         OpenDuel();
         return;
     }
-    ShowErrorText(
-        platform::FormatText(LoadTextStringCopy(kTextIgnoredPk), AvatarName(static_cast<uint32_t>(id))));
+    ShowErrorText(platform::FormatText(LoadTextStringCopy(kTextIgnoresChallenge),
+                                       AvatarName(static_cast<uint32_t>(id))));
     // Back to idle: a challenger flag left behind would let the next challenge's challenged side set the
     // duration.
     Reset();
@@ -451,8 +419,8 @@ void CPkInterface::OpenDuel() {
     if (!me || !own || !me->GetTAvatar()) return;
     const std::string name = TextPk(me->GetTAvatar()->GetNickname());
     m_OwnGreeting.SetText(
-        platform::FormatText(LoadTextStringCopy(kTextHelloPk), std::to_string(own->GetLevel()), name));
-    const std::string record = platform::FormatText(LoadTextStringCopy(kTextRecordPk), own->GetPKWin(),
+        platform::FormatText(LoadTextStringCopy(kTextHelloLevelName), std::to_string(own->GetLevel()), name));
+    const std::string record = platform::FormatText(LoadTextStringCopy(kTextPvPRecord), own->GetPKWin(),
                                                     own->GetPKDraw(), own->GetPKLoss());
     m_OwnRecord.SetText(record);
     if (IsInParty()) return;
@@ -465,8 +433,7 @@ void CPkInterface::OpenDuel() {
     s.member.m_nDraw = own->GetPKDraw();
     s.member.m_nLoss = own->GetPKLoss();
     s.recordText = record;
-    s.levelText =
-        platform::FormatText(LoadTextStringCopy(kTextLevelPk), static_cast<int32_t>(own->GetLevel()));
+    s.levelText = platform::FormatText(LoadTextStringCopy(kTextLv), static_cast<int32_t>(own->GetLevel()));
 }
 
 void CPkInterface::OnPkMembers(struct_PK_Member& members) {
@@ -476,12 +443,12 @@ void CPkInterface::OnPkMembers(struct_PK_Member& members) {
         CPkMemberSlot& s = m_Opponents[static_cast<size_t>(free)];
         s.used = 1;
         s.member = m;
-        m_OtherGreeting.SetText(platform::FormatText(LoadTextStringCopy(kTextHelloPk),
+        m_OtherGreeting.SetText(platform::FormatText(LoadTextStringCopy(kTextHelloLevelName),
                                                      std::to_string(m.m_nLevel), TextPk(m.m_strName)));
         s.recordText =
-            platform::FormatText(LoadTextStringCopy(kTextRecordPk), m.m_nWin, m.m_nDraw, m.m_nLoss);
+            platform::FormatText(LoadTextStringCopy(kTextPvPRecord), m.m_nWin, m.m_nDraw, m.m_nLoss);
         m_OtherRecord.SetText(s.recordText);
-        s.levelText = platform::FormatText(LoadTextStringCopy(kTextLevelPk), m.m_nLevel);
+        s.levelText = platform::FormatText(LoadTextStringCopy(kTextLv), m.m_nLevel);
     }
 }
 
@@ -509,7 +476,7 @@ void CPkInterface::OnCancel(int32_t textID) {
 
 void CPkInterface::OnAccept(int32_t id) {
     if (static_cast<uint32_t>(id) == m_nTargetID)
-        m_Status.SetTextID(kTextOtherAcceptsPk);
+        m_Status.SetTextID(kTextOpponentAccepts);
     else
         CloseWindow();
 }
@@ -526,7 +493,8 @@ void CPkInterface::OnMemberQuit(int32_t id) {
     for (auto* side : {&m_Own, &m_Opponents})
         for (CPkMemberSlot& s : *side) {
             if (!s.used || static_cast<int32_t>(s.member.m_nID) != id) continue;
-            ShowErrorText(platform::FormatText(LoadTextStringCopy(kTextQuitPk), TextPk(s.member.m_strName)));
+            ShowErrorText(
+                platform::FormatText(LoadTextStringCopy(kTextQuitDuel), TextPk(s.member.m_strName)));
             s.Clear();
             return;
         }
@@ -587,7 +555,7 @@ bool CPkInterface::OnButtonClick(int32_t x, int32_t y) {
             m_nDurationIndex = static_cast<int32_t>(i);
             if (InGame()) GetGameClient().CS_PK_SetTime(kDurations[i]);
         } else {
-            ShowError(kTextOnlyChallengerPk);
+            ShowError(kTextOnlyChallengerSetsDuration);
         }
         return true;
     }
@@ -598,11 +566,11 @@ void CPkInterface::DropOnBetBox(int32_t x, int32_t y) {
     GUIItem& cursor = Cursor();
     switch (cursor.GetHoldSource()) {
         case GUIItem::kFromEquipment:
-            ShowError(kTextEquipablePk);
+            ShowError(kTextEquipable);
             return;
         case GUIItem::kFromCarryBox:
             if (!CItemWindowProc(m_Main).IsTradableItem(cursor.GetHoldID())) {
-                ShowError(kTextUntradablePk);
+                ShowError(kTextCannotDropOrTrade);
                 return;
             }
             PushItem(x, y);
@@ -653,7 +621,7 @@ void CPkInterface::CheckBetGold() {
     if (OfferDigitsValue(m_Gold.GetText()) > own->GetGold()) {
         if (CConsoleInput* line = LinePk()) line->ClearText();
         m_Gold.SetText("");
-        ShowError(kTextShortGoldPk);
+        ShowError(kTextDoNotHaveEnoughDien);
     }
 }
 
@@ -664,7 +632,7 @@ void CPkInterface::SendBetting() {
     if (InGame()) GetGameClient().CS_PK_Betting(bet);
     m_Gold.SetFocus(false, kFocusTextPk);
     m_bBetSent = 1;
-    m_Status.SetTextID(kTextBetDecidedPk);
+    m_Status.SetTextID(kTextYouDecideBet);
 }
 
 void CPkInterface::SendReady() {
@@ -675,7 +643,7 @@ void CPkInterface::SendReady() {
 void CPkInterface::OnOtherBet(struct_PK_Betting& stake) {
     m_Grids.ShowOther(stake.m_vecItem, stake.m_vecSkill, kCopyUUIDOffset);
     m_OtherGold.SetText(std::to_string(stake.m_nGold));
-    m_Status.SetTextID(kTextOtherBetPk);
+    m_Status.SetTextID(kTextOpponentDecidesBet);
 }
 
 // The duel.
@@ -690,7 +658,7 @@ void CPkInterface::OnDuelStart(std::vector<CPKMemberData>& fighters) {
     TPrivData* own = OwnPrivData();
     if (!own) return;
     own->SetGold(SaturatingSub<uint64_t>(own->GetGold(), m_nBetGold));
-    ChatLine(kChatSystemDuel, LoadTextStringCopy(kTextBegunPk), RgbaPk(51, 204, 102));
+    ChatLine(kChatSystemDuel, LoadTextStringCopy(kTextDuelBegun), RgbaPk(51, 204, 102));
     OpenInventory(false);
     m_Main.OpenWindow(WINDOW_PKTIMER);
     m_Public.ShowStartBanner();
@@ -720,7 +688,7 @@ void CPkInterface::OnResult(int16_t result) {
 }
 
 void CPkInterface::OnWin() {
-    ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextWinPk), m_strTargetName),
+    ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextDuelWon), m_strTargetName),
              RgbaPk(255, 255, 153));
     ReturnBets();
     m_Main.Families().CarryBox().CountPotions();
@@ -735,7 +703,7 @@ void CPkInterface::OnWin() {
 }
 
 void CPkInterface::OnLoss() {
-    ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextLossPk), m_strTargetName),
+    ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextDuelLost), m_strTargetName),
              RgbaPk(255, 102, 153));
     DeleteMyBets();
     m_Grids.ClearOther();
@@ -747,7 +715,7 @@ void CPkInterface::OnLoss() {
 }
 
 void CPkInterface::OnTie() {
-    ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextTiePk), m_strTargetName),
+    ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextDuelTie), m_strTargetName),
              RgbaPk(255, 204, 102));
     ReturnBets();
     m_Grids.ClearOther();
@@ -839,7 +807,7 @@ void CPkInterface::OnMemberLevel(int32_t id, int16_t level) {
     CPkMemberSlot& s = m_Opponents[static_cast<size_t>(i)];
     s.member.m_nLevel = level;
     ChatLine(kChatPartyNoticePk,
-             platform::FormatText(LoadTextStringCopy(kTextLevelUpPk), TextPk(s.member.m_strName),
+             platform::FormatText(LoadTextStringCopy(kTextReachedLevel), TextPk(s.member.m_strName),
                                   std::to_string(static_cast<int32_t>(level))),
              0);
 }
@@ -853,7 +821,7 @@ void CPkInterface::OnMemberMove(int32_t id, int16_t zoneID) {
     const std::string map = MapPlaceName(zoneID, static_cast<int32_t>(s.data.m_vPos.x / 100.0f),
                                          std::abs(static_cast<int32_t>(s.data.m_vPos.z / 100.0f)));
     ChatLine(kChatSystemDuel,
-             platform::FormatText(LoadTextStringCopy(kTextMovesPk), TextPk(s.member.m_strName), map),
+             platform::FormatText(LoadTextStringCopy(kTextMovesTo), TextPk(s.member.m_strName), map),
              RgbaPk(51, 204, 102));
 }
 
@@ -997,8 +965,8 @@ void CPkInterface::DrawRecordPage() {
             y += 29;
         }
     };
-    list(kTextFriendPk, 48, 69, {172, 170, 253}, m_Own);
-    list(kTextEnemyPk, 243, 259, {230, 95, 164}, m_Opponents);
+    list(kTextFriend, 48, 69, {172, 170, 253}, m_Own);
+    list(kTextEnemy, 243, 259, {230, 95, 164}, m_Opponents);
 }
 
 void CPkInterface::DrawMinimapMarks(IMinimapCanvas& map) {

@@ -1,6 +1,7 @@
 #include "client/windows/character/pk_timer.h"
 
 #include "client/base/monotonic_clock.h"
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/gui/place.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kTextEnemyPt = 625;
-constexpr int32_t kTextFriendPt = 624;
 constexpr int32_t kListTopPt = 200;
 constexpr int32_t kRowPt = 23;
 
@@ -112,7 +111,7 @@ void CPk_Timer::DrawMembers() {
     PlaceAt(panel.TitleImage(), px, kListTopPt, CPublicPkInterface::kWidth, 22);
     panel.TitleImage().Draw();
     PlaceAt(m_Label, px + 75, kListTopPt + 7, 90, 14);
-    m_Label.SetText(LoadTextStringCopy(kTextEnemyPt));
+    m_Label.SetText(LoadTextStringCopy(kTextEnemy));
     m_Label.DrawText(0);
     int32_t rowY = kListTopPt + kRowPt;
     for (int32_t i = 0; i < IDuelRoster::kSlots; ++i) {
@@ -125,7 +124,7 @@ void CPk_Timer::DrawMembers() {
     PlaceAt(panel.TitleImage(), px, m_nFriendTitleY, CPublicPkInterface::kWidth, 22);
     panel.TitleImage().Draw();
     PlaceAt(m_Label, px + 75, rowY + 14, 90, 14);
-    m_Label.SetText(LoadTextStringCopy(kTextFriendPt));
+    m_Label.SetText(LoadTextStringCopy(kTextFriend));
     m_Label.DrawText(0);
     if (!CSingleObject<CGameClient>::IsInstalled() || !CSingleObject<CSessionHost>::IsInstalled()) return;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();

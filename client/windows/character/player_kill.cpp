@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/base/monotonic_clock.h"
+#include "client/base/text_ids.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -89,7 +90,7 @@ void CPlayerKill::ResetPPK() {
 void CPlayerKill::TurnOffForDuel() {
     m_bPPKState = 0;
     if (InGamePk())
-        GetSessionHost().AddChatLine(kChatSystemPk, LoadTextStringCopy(kTextTurnedOff), kGreenPk, "");
+        GetSessionHost().AddChatLine(kChatSystemPk, LoadTextStringCopy(kTextPvPOffForDuel), kGreenPk, "");
     SetPPK(0);
     SendPPKState();
 }

@@ -25,7 +25,6 @@ public:
     static constexpr float kBlinkSeconds = 0.5f;
     static constexpr float kSteadySeconds = 4.0f;
     static constexpr float kFadeSeconds = 4.0f;
-    static constexpr int32_t kTextTurnedOff = 774;
 
     /// What the sign shows in a frame.
     enum class Look : int32_t { Nothing, On, Off };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "client/base/text_ids.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
@@ -18,8 +19,6 @@
 #include "platform/text_format.h"
 
 namespace {
-
-constexpr int32_t kTextFlagCountPp = 626;
 
 int32_t BlockPp(float coordinate) {
     return coordinate == 0.0f ? 0 : SaturatingCast<int32_t>(std::fabs(coordinate / 100.0f));
@@ -105,7 +104,7 @@ void CPublicPkInterface::DrawRow(CPkMemberSlot& slot, int32_t y, bool opponent) 
         m_Flag.Draw();
         PlaceAt(m_Text, x + 12, y + 6, 36, 14);
         m_Text.SetText(
-            platform::FormatText(LoadTextStringCopy(kTextFlagCountPp), static_cast<int32_t>(slot.value)));
+            platform::FormatText(LoadTextStringCopy(kTextTimes), static_cast<int32_t>(slot.value)));
         m_Text.DrawText(0);
     }
     PlaceAt(m_Text, x + 48, y + 6, kWidth - 48, 14);

@@ -6,6 +6,7 @@
 
 #include "client/base/client_log.h"
 #include "client/base/key_state.h"
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/gui_item.h"
 #include "client/session/game_client.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr int32_t kQuickTextItemError = 220;
-constexpr int32_t kQuickTextWrongRace = 93;
 constexpr int32_t kQuickFirstBuffSlot = 23;
 constexpr int32_t kQuickLastBuffSlot = 32;
 constexpr int32_t kQuickAutoPlaceScrollLimit = 1000;
@@ -93,7 +92,7 @@ void CQuickSlot::SetDataList() {
                 continue;
             QuickTrace(platform::FormatText("quick slot %d: item index %d, item %d not placed",
                                             GetSlotFromIndex(index), index, item->GetItemID()));
-            m_Main.ErrorBox().Show(kQuickTextItemError, 1);
+            m_Main.ErrorBox().Show(kTextItemErrorRelog, 1);
         }
     }
 }
@@ -239,7 +238,7 @@ bool CQuickSlot::UseHeld() {
     const CItemTemplate* t = item ? m_World.FindItemTemplate(cursor.GetHoldID()) : nullptr;
     if (!t || !InGame()) return false;
     if (t->m_nTribe != 0 && t->m_nTribe != m_World.OwnTribe()) {
-        m_Main.ErrorBox().Show(kQuickTextWrongRace, 1);
+        m_Main.ErrorBox().Show(kTextWrongRace, 1);
         return false;
     }
     if (cursor.GetHoldID() == kNameChangeItem) {

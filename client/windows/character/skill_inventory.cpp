@@ -4,6 +4,7 @@
 
 #include "client/base/client_log.h"
 #include "client/base/key_state.h"
+#include "client/base/text_ids.h"
 #include "client/engine/draw_text.h"
 #include "client/fx/event_system.h"
 #include "client/gui/frame_pair.h"
@@ -31,11 +32,6 @@ constexpr int32_t kBookUseSkillElement = 12;
 constexpr int32_t kBookCellPixels = 32;
 constexpr int32_t kBookRowPitch = 33;
 constexpr int32_t kBookTitleHeight = 22;
-constexpr int32_t kBookTextDropped = 147;
-constexpr int32_t kBookTextLevelUp = 199;
-constexpr int32_t kBookTextSkillList = 680;
-constexpr int32_t kBookTextNoBuyInTrade = 288;
-constexpr int32_t kBookTextOnlySkills = 197;
 constexpr int32_t kBookBarterBox = 8;
 constexpr int32_t kBookStakeBox = 20;
 constexpr int32_t kBookUpgradeBox = 22;
@@ -107,7 +103,7 @@ void SkillInventory::Trace(const std::string& line) {
 }
 
 void SkillInventory::SkillError() {
-    m_Main.ErrorBox().Show(kTextSkillError, 1);
+    m_Main.ErrorBox().Show(kTextSkillErrorRelog, 1);
 }
 
 // Window and layout.
@@ -276,7 +272,7 @@ void SkillInventory::OnDraw() {
     else
         m_Title.Draw();
     const uint8_t white[4] = {255, 255, 255, 255};
-    GetDrawText().DrawStringInRect(LoadTextStringCopy(kBookTextSkillList), static_cast<float>(m_nX + 8),
+    GetDrawText().DrawStringInRect(LoadTextStringCopy(kTextSkillList), static_cast<float>(m_nX + 8),
                                    static_cast<float>(m_nY + 3), static_cast<float>(m_nX + m_nWidth - 44),
                                    static_cast<float>(m_nY + ScaleY(kBookTitleHeight)), white, nullptr,
                                    nullptr, 0);
@@ -387,7 +383,7 @@ bool SkillInventory::RePushSkill(TSkill* skill) {
                                skill_index::GetAbs_Index(skill_index::GetPageOfIndex(skill->GetSkillIndex()),
                                                          skill->GetSkillIndex()),
                                skill->GetSkillIndex(), skill->GetSkillID()));
-    m_Main.ErrorBox().Show(220, 1);
+    m_Main.ErrorBox().Show(kTextItemErrorRelog, 1);
     return false;
 }
 
@@ -611,10 +607,10 @@ int32_t SkillInventory::LevelUpSkill(int32_t index) {
     const CSkillTemplate* next = m_World.FindSkillTemplate(skill->GetSkillID());
     if (!next) return 0;
     if (InGame())
-        GetSessionHost().AddChatLine(
-            7,
-            platform::FormatText(LoadTextStringCopy(kBookTextLevelUp), oldName, std::string(next->m_strName)),
-            PackBookColour(kBookLevelUpColour), "");
+        GetSessionHost().AddChatLine(7,
+                                     platform::FormatText(LoadTextStringCopy(kTextHardWorkBecame), oldName,
+                                                          std::string(next->m_strName)),
+                                     PackBookColour(kBookLevelUpColour), "");
     ResetItemList();
     if (index == m_nUseSkill) SetUseSkill(static_cast<int16_t>(index));
     return 1;
@@ -673,11 +669,11 @@ int32_t SkillInventory::DropHeldObject(int32_t x, int32_t y) {
             return MoveHeldSkill(x, y);
         case kBookStoreBox:
             if (m_Main.IsShown(WINDOW_BARTER)) {
-                m_Main.ErrorBox().Show(kBookTextNoBuyInTrade, 1);
+                m_Main.ErrorBox().Show(kTextNoBuyInTrade, 1);
                 return 0;
             }
             if (GUIItem::IsItemID(cursor.GetHoldID())) {
-                m_Main.ErrorBox().Show(kBookTextOnlySkills, 1);
+                m_Main.ErrorBox().Show(kTextSkillsOnly, 1);
                 cursor.ResetItem();
                 return 0;
             }
@@ -813,10 +809,10 @@ void SkillInventory::OnDropSkill(int16_t tempUUID) {
         return;
     }
     const CSkillTemplate* t = m_World.FindSkillTemplate(skill->GetSkillID());
-    GetSessionHost().AddInfoLine(0,
-                                 platform::FormatText(LoadTextStringCopy(kBookTextDropped),
-                                                      t ? std::string(t->m_strName) : std::string()),
-                                 PackBookColour(kBookDropColour));
+    GetSessionHost().AddInfoLine(
+        0,
+        platform::FormatText(LoadTextStringCopy(kTextYouDrop), t ? std::string(t->m_strName) : std::string()),
+        PackBookColour(kBookDropColour));
     // The cell is cleared while the record still lives; a hand still holding it lets go.
     RemoveSkillAt(skill->GetSkillIndex(), skill->GetSkillID());
     if (Cursor().GetHoldSkill() == skill) Cursor().ResetItem();

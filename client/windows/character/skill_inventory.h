@@ -38,7 +38,6 @@ public:
     static constexpr int32_t kBoxID = GUIItem::kFromSkillBook;
     static constexpr int32_t kPages = skill_index::kPages;
     static constexpr int32_t kCells = skill_index::kCellsPerPage;
-    static constexpr int32_t kTextSkillError = 221;
 
     explicit SkillInventory(GUI_MainGame& main);
     ~SkillInventory() override;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "client/base/key_state.h"
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int32_t kBarCellPixels = 32;
 constexpr int32_t kBarToolBarWidth = 727;
-constexpr int32_t kBarTextCannotConvert = 704;
 constexpr uint32_t kBarLevelColour = 253u | 90u << 8 | 90u << 16 | 255u << 24;
 
 }  // namespace
@@ -168,7 +168,7 @@ bool SkillPopList::ProcessKey() {
 }
 
 void SkillPopList::ChatRefusal() {
-    GetSessionHost().AddChatLine(7, LoadTextStringCopy(kBarTextCannotConvert), 0, "");
+    GetSessionHost().AddChatLine(7, LoadTextStringCopy(kTextCannotConvertSkill), 0, "");
     GetSessionHost().PlayEffectSound("error.wav");
 }
 

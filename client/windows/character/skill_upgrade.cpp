@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/base/client_log.h"
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/session/game_client.h"
@@ -25,20 +26,6 @@
 
 namespace {
 
-constexpr int32_t kTextEquipableSu = 293;
-constexpr int32_t kTextSkillsOnlySu = 673;
-constexpr int32_t kTextHaiHintSu = 269;
-constexpr int32_t kTextCannotHarmonizeSu = 679;
-constexpr int32_t kTextCannotRefineSu = 281;
-constexpr int32_t kTextNoRoomSu = 276;
-constexpr int32_t kTextHereItIsSu = 271;
-constexpr int32_t kTextBusySu = 272;
-constexpr int32_t kTextDestroyedSu = 270;
-constexpr int32_t kTextSuccessNewSu = 675;
-constexpr int32_t kTextSuccessSu = 676;
-constexpr int32_t kTextRingDestroyedSu = 677;
-constexpr int32_t kTextKeptSu = 678;
-constexpr int32_t kTextNoRingSu = 285;
 constexpr std::array<uint8_t, 4> kWhiteSu{255, 255, 255, 255};
 constexpr std::array<uint8_t, 4> kRedSu{255, 0, 0, 255};
 // Return slots of the window's grids, as a lifted object records them.
@@ -89,7 +76,7 @@ bool CSkillUpgrade::CheckReturn(bool skillSlotOnly, bool report) {
     std::vector<CItemBox*> grids{&SkillSlot()};
     if (!skillSlotOnly) grids.insert(grids.end(), {&Materials(0), &Materials(1), &Ring()});
     const bool fits = ReserveReturnSpace(*bag, grids);
-    if (!fits && report) m_Main.ErrorBox().Show(kTextNoRoomSu, 1);
+    if (!fits && report) m_Main.ErrorBox().Show(kTextMakeRoomForRefined, 1);
     return fits;
 }
 
@@ -127,11 +114,11 @@ void CSkillUpgrade::ResetWindow() {
 void CSkillUpgrade::DropHeld(int32_t x, int32_t y) {
     switch (Cursor().GetHoldSource()) {
         case GUIItem::kFromEquipment:
-            m_Main.ErrorBox().Show(kTextEquipableSu, 1);
+            m_Main.ErrorBox().Show(kTextEquipable, 1);
             return;
         case GUIItem::kFromCarryBox:
             if (IsOnSkillArea(x, y))
-                m_Main.ErrorBox().Show(kTextSkillsOnlySu, 1);
+                m_Main.ErrorBox().Show(kTextOnlySkillsHarmonized, 1);
             else if (IsOnMaterialArea(x, y))
                 PushMaterial(x, y);
             else if (IsOnRingArea(x, y))
@@ -172,7 +159,7 @@ bool CSkillUpgrade::PutSkillInSlot(int32_t x, int32_t y) {
     m_nRecipeIndex = 0;
     RebuildView();
     cursor.ResetItem();
-    SetMessage(LoadTextStringCopy(kTextHaiHintSu), kWhiteSu);
+    SetMessage(LoadTextStringCopy(kTextBringHaisRing), kWhiteSu);
     m_bReady = CheckReady() ? 1 : 0;
     return true;
 }
@@ -213,7 +200,7 @@ bool CSkillUpgrade::PushProtectionAt(int32_t x, int32_t y) {
 bool CSkillUpgrade::PushSkill(int32_t x, int32_t y) {
     const int32_t id = Cursor().GetHoldID();
     if (!GUIItem::IsSkillID(id)) {
-        m_Main.ErrorBox().Show(kTextSkillsOnlySu, 1);
+        m_Main.ErrorBox().Show(kTextOnlySkillsHarmonized, 1);
         return false;
     }
     const int32_t cell = MoveCell(SkillSlot(), x, y);
@@ -318,7 +305,7 @@ void CSkillUpgrade::RebuildView() {
     const CUpgradeEntry* entry = nullptr;
     const CUpgradeRecord* record = LookUpRecipe(&entry);
     if (!record) {
-        m_Main.ErrorBox().Show(kTextCannotHarmonizeSu, 1);
+        m_Main.ErrorBox().Show(kTextCannotHarmonize, 1);
         return;
     }
     m_pEntry = entry;
@@ -331,7 +318,7 @@ void CSkillUpgrade::RebuildView() {
     if (!FillViews(*record)) {
         // The text's placeholder is left for the name of the skill; it is an argument, never the format.
         m_Main.ErrorBox().ShowText(
-            platform::FormatText(LoadTextStringCopy(kTextCannotRefineSu), m_KeyName.GetText()), 1);
+            platform::FormatText(LoadTextStringCopy(kTextCannotRefine), m_KeyName.GetText()), 1);
         return;
     }
     m_pRecipe = record;
@@ -405,8 +392,8 @@ void CSkillUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, const CUpgradeR
         } else {
             delete placed;
         }
-        SetMessage(LoadTextStringCopy(kTextHereItIsSu), kWhiteSu);
-        box.Show(result == kHarmonizedNew ? kTextSuccessNewSu : kTextSuccessSu, 1);
+        SetMessage(LoadTextStringCopy(kTextHereItIs), kWhiteSu);
+        box.Show(result == kHarmonizedNew ? kTextHarmonyNewSkill : kTextHarmonySuccess, 1);
         if (TAvatar* avatar = me->GetTAvatar()) {
             avatar->SetAppearanceElement(kHarmonyElementSu, resultID);
             if (avatar->GetCostumeDisplay()) avatar->SetCostumeElement(kHarmonyElementSu, resultID);
@@ -418,8 +405,8 @@ void CSkillUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, const CUpgradeR
         own->SetGold(gold);
         GetSessionHost().PlayEffectSound("error.wav");
         ConsumeMaterials(skill, ring);
-        SetMessage(LoadTextStringCopy(kTextDestroyedSu), kRedSu);
-        box.Show(ring ? kTextRingDestroyedSu : kTextNoRingSu, 1);
+        SetMessage(LoadTextStringCopy(kTextItemDestroyed), kRedSu);
+        box.Show(ring ? kTextSkillDestroyed : kTextNoHaisRing, 1);
         RebuildBook();
         return;
     }
@@ -432,18 +419,18 @@ void CSkillUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, const CUpgradeR
         SkillSlot().ClearAll();
         ConsumeMaterials(nullptr, ring);
         const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(resultID);
-        const std::string text = platform::FormatText(LoadTextStringCopy(kTextKeptSu),
+        const std::string text = platform::FormatText(LoadTextStringCopy(kTextHarmonyFailed),
                                                       t ? std::string(t->m_strName) : std::string());
         SetMessage(text, kRedSu);
         if (ring)
             box.ShowText(text, 1);
         else
-            box.Show(kTextNoRingSu, 1);
+            box.Show(kTextNoHaisRing, 1);
         RebuildBook();
         return;
     }
     // The NPC is busy, or no answer came: nothing was spent, everything stays where it lies.
-    SetMessage(LoadTextStringCopy(kTextBusySu), kWhiteSu);
+    SetMessage(LoadTextStringCopy(kTextTooBusyToAttend), kWhiteSu);
 }
 
 void CSkillUpgrade::ConsumeMaterials(TSkill* skill, TItem* ring) {

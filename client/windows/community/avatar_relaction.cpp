@@ -1,5 +1,6 @@
 #include "client/windows/community/avatar_relaction.h"
 
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/gui/quest_dlg_box.h"
@@ -217,7 +218,7 @@ void CAvatarRelaction::InviteParty() {
     Close(false);
     if (m_Main.IsShown(WINDOW_PKINTERFACE)) return;
     if (m_Main.HotKeyActions().PkState() != 0) {
-        Notice(630, 3.5f);
+        Notice(kTextDuelInProgress, 3.5f);
         return;
     }
     IParty& party = m_Main.Families().Party();
@@ -243,11 +244,12 @@ void CAvatarRelaction::ChallengeDuel() {
     IPkInterface& duel = m_Main.Families().PkInterface();
     if (m_Main.HotKeyActions().PkState() != 0 || duel.IsAsking()) {
         ChatLine(LoadTextStringCopy(571));
-        Notice(630, 3.5f);
+        Notice(kTextDuelInProgress, 3.5f);
         return;
     }
     if (m_nTargetID == 0) return;
-    const int32_t textID = m_Main.Families().Party().IsInParty() ? 569 : 568;
+    const int32_t textID =
+        m_Main.Families().Party().IsInParty() ? kTextLeavePartyToChallenge : kTextChallengeToDuel;
     duel.AskChallenge(m_nTargetID,
                       platform::FormatText(LoadTextStringCopy(textID), GetAvatarName(m_nTargetID)));
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "client/base/text_ids.h"
 #include "client/session/game_client.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/gui_main_game.h"
@@ -424,7 +425,8 @@ bool CChatCommand::SendGuildChat(const std::string& text) {
     }
     GetGameClient().CS_Guild_Chat(CQuvCharString<200>(text.c_str()));
     std::string nickname = m_Host.OwnNickname();
-    m_Box.AddChatMessage(3, platform::FormatText(LoadTextStringCopy(861), nickname, text), nullptr, nickname);
+    m_Box.AddChatMessage(3, platform::FormatText(LoadTextStringCopy(kTextGuildChat), nickname, text), nullptr,
+                         nickname);
     m_Host.SetOwnBalloon(text, 3);
     return true;
 }
@@ -457,7 +459,7 @@ void CChatCommand::OnShout(bool big) {
         return;
     }
     if (m_Host.OwnGold() < cost) {
-        m_Box.AddChatMessage(7, LoadTextStringCopy(165), white.data(), "");
+        m_Box.AddChatMessage(7, LoadTextStringCopy(kTextDontHaveEnoughDien), white.data(), "");
         return;
     }
     std::string text;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/gui/place.h"
@@ -19,13 +20,8 @@
 
 namespace {
 
-constexpr int32_t kTextAlreadyListedFl = 128;
-constexpr int32_t kTextSelfFl = 129;
-constexpr int32_t kTextAddedFl = 130;
-constexpr int32_t kTextDeletedFl = 168;
 // (51, 255, 255), packed r, g, b, a from the low byte up.
 constexpr uint32_t kInfoColourFl = 0xFFFFFF33u;
-constexpr int32_t kTextFailureFl = 51;
 constexpr int32_t kRowTopFl = 74;
 constexpr int32_t kRowPitchFl = 30;
 
@@ -321,11 +317,11 @@ bool CFriendlist::RequestInsert(const CString& name, int16_t list) {
     if (!InGameFl() || (list != 0 && list != 1)) return false;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     if (me && me->GetTAvatar() && me->GetTAvatar()->GetNickname() == name) {
-        InfoLine(LoadTextStringCopy(kTextSelfFl));
+        InfoLine(LoadTextStringCopy(kTextCannotRegisterSelf));
         return false;
     }
     if (IsInList(name, list)) {
-        InfoLine(LoadTextStringCopy(kTextAlreadyListedFl));
+        InfoLine(LoadTextStringCopy(kTextAlreadyRegistered));
         return false;
     }
     int32_t friendID = 0;
@@ -333,14 +329,14 @@ bool CFriendlist::RequestInsert(const CString& name, int16_t list) {
     GetGameClient().CS_Friendlist_Insert(name, list, friendID, status);
     if (status == 0) {
         AddName(name, 0, list);
-        InfoLine(platform::FormatText(LoadTextStringCopy(kTextAddedFl), TextFl(name)));
+        InfoLine(platform::FormatText(LoadTextStringCopy(kTextFriendAdded), TextFl(name)));
         return true;
     }
     if (status == kAlreadyListed) {
-        GetSessionHost().AddChatLine(3, LoadTextStringCopy(kTextAlreadyListedFl), 0, "");
+        GetSessionHost().AddChatLine(3, LoadTextStringCopy(kTextAlreadyRegistered), 0, "");
     } else if (status == kNoReply) {
         // No answer: the server may or may not have listed the name, so the list stays as it was.
-        GetSessionHost().AddChatLine(7, LoadTextStringCopy(kTextFailureFl), 0xFF0000FFu, "");
+        GetSessionHost().AddChatLine(7, LoadTextStringCopy(kTextConnectionFailed), 0xFF0000FFu, "");
     }
     return false;
 }
@@ -362,10 +358,10 @@ void CFriendlist::RequestDelete() {
     GetGameClient().CS_Friendlist_Delete(m_nSelectedID, m_nTab, status);
     if (status != 0) {
         if (status == kNoReply)
-            GetSessionHost().AddChatLine(7, LoadTextStringCopy(kTextFailureFl), 0xFF0000FFu, "");
+            GetSessionHost().AddChatLine(7, LoadTextStringCopy(kTextConnectionFailed), 0xFF0000FFu, "");
         return;
     }
-    InfoLine(platform::FormatText(LoadTextStringCopy(kTextDeletedFl), TextFl(m_strSelectedName)));
+    InfoLine(platform::FormatText(LoadTextStringCopy(kTextDeleted), TextFl(m_strSelectedName)));
     RemoveEntry(m_strSelectedName, m_nTab);
     m_nSelectedID = 0;
     Open();

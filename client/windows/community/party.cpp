@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "client/base/text_ids.h"
 #include "client/engine/draw_tool.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -25,15 +26,6 @@
 
 namespace {
 
-constexpr int32_t kTextInvitationPy = 323;
-constexpr int32_t kTextAskLeavePy = 326;
-constexpr int32_t kTextLeftPy = 328;
-constexpr int32_t kTextJoinedPy = 329;
-constexpr int32_t kTextYouJoinedPy = 331;
-constexpr int32_t kTextLevelUpPy = 348;
-constexpr int32_t kTextTitlePy = 203;
-constexpr int32_t kTextLeavePy = 539;
-constexpr int32_t kTextLevelPy = 623;
 constexpr int32_t kChatPartyNoticePy = 8;
 constexpr int32_t kLineHeightPy = 23;
 constexpr int32_t kBottomMarginPy = 104;
@@ -81,7 +73,7 @@ void CParty::Create() {
     m_Line2.SetUVRect(0, 0, 173, 22);
     m_HPGauge.SetUVRect(0, 0, 169, 18);
     m_HPLight.SetUVRect(0, 0, 169, 4);
-    m_Title.SetTextID(kTextTitlePy);
+    m_Title.SetTextID(kTextParty);
     m_CloseButton.SetTexID("close.shd");
     m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
     m_CloseButton.SetOwnerID(WINDOW_PARTY);
@@ -90,7 +82,7 @@ void CParty::Create() {
     m_LeaveButton.SetButtonRect(0, 0, 0, 25, 0, 50, 97, 25);
     m_LeaveButton.SetOwnerID(WINDOW_PARTY);
     m_LeaveButton.SetNormal();
-    m_LeaveButton.m_Label.SetTextID(kTextLeavePy);
+    m_LeaveButton.m_Label.SetTextID(kTextLeave);
     m_QuestBox.Create();
     UpdateLayout(true);
 }
@@ -209,7 +201,7 @@ void CParty::DrawMemberLine(int32_t slot, int32_t lineY) {
     }
     PlaceAt(m_LineText, m_nX + ScaleX(8), lineY + ScaleY(6), ScaleX(40), ScaleY(16));
     m_LineText.SetText(
-        platform::FormatText(LoadTextStringCopy(kTextLevelPy), static_cast<int32_t>(member.m_nLevel)));
+        platform::FormatText(LoadTextStringCopy(kTextLv), static_cast<int32_t>(member.m_nLevel)));
     m_LineText.DrawText(0);
     PlaceAt(m_LineText, m_nX + ScaleX(48), lineY + ScaleY(6), m_nWidth - ScaleX(48), ScaleY(16));
     m_LineText.SetText(TextPy(member.m_strName));
@@ -332,7 +324,7 @@ void CParty::OnInvite(int32_t inviterID) {
         return;
     }
     m_QuestBox.SetMessage(platform::FormatText("%s %s", TextPy(inviter->GetTAvatar()->GetNickname()),
-                                               LoadTextStringCopy(kTextInvitationPy)),
+                                               LoadTextStringCopy(kTextSendsPartyInvitation)),
                           2);
     m_QuestBox.SetBoxID(kAskInvite, kInviteSeconds);
     if (m_bShow) {
@@ -344,7 +336,7 @@ void CParty::OnInvite(int32_t inviterID) {
 }
 
 void CParty::AskLeave() {
-    m_QuestBox.SetMessage(LoadTextStringCopy(kTextAskLeavePy), 2);
+    m_QuestBox.SetMessage(LoadTextStringCopy(kTextAskLeaveParty), 2);
     m_QuestBox.SetBoxID(kAskLeave, 0.0f);
     m_bWasOpen = true;
 }
@@ -391,7 +383,7 @@ void CParty::SetMemberList(std::vector<CPartyMember>& members) {
     }
     Relayout();
     if (!m_bShow) Open();
-    PartyLine(LoadTextStringCopy(kTextYouJoinedPy));
+    PartyLine(LoadTextStringCopy(kTextYouJoinedParty));
 }
 
 void CParty::AddMember(CPartyMember& member) {
@@ -402,7 +394,7 @@ void CParty::AddMember(CPartyMember& member) {
         free->member = member;
         Relayout();
     }
-    PartyLine(platform::FormatText(LoadTextStringCopy(kTextJoinedPy), TextPy(member.m_strName)));
+    PartyLine(platform::FormatText(LoadTextStringCopy(kTextJoinedParty), TextPy(member.m_strName)));
 }
 
 void CParty::OnMemberLeave(int32_t memberID) {
@@ -412,7 +404,7 @@ void CParty::OnMemberLeave(int32_t memberID) {
     *s = PartySlot{};
     s->member.m_strName = "NULL";
     Relayout();
-    PartyLine(platform::FormatText(LoadTextStringCopy(kTextLeftPy), name));
+    PartyLine(platform::FormatText(LoadTextStringCopy(kTextLeftParty), name));
 }
 
 void CParty::BreakParty() {
@@ -424,7 +416,7 @@ void CParty::OnMemberLevelup(int32_t avatarID, int16_t level) {
     PartySlot* s = MemberSlot(avatarID);
     if (!s) return;
     s->member.m_nLevel = level;
-    PartyLine(platform::FormatText(LoadTextStringCopy(kTextLevelUpPy), TextPy(s->member.m_strName),
+    PartyLine(platform::FormatText(LoadTextStringCopy(kTextReachedLevel), TextPy(s->member.m_strName),
                                    platform::FormatText("%d", static_cast<int32_t>(level))));
 }
 

@@ -8,6 +8,7 @@
 
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
+#include "client/base/text_ids.h"
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
@@ -28,18 +29,6 @@ namespace {
 
 constexpr int32_t kFocusDigitsBt = 100;
 constexpr int32_t kFocusTextBt = 101;
-constexpr int32_t kTextTitleBt = 275;
-constexpr int32_t kTextReadyBt = 526;
-constexpr int32_t kTextAgreeBt = 527;
-constexpr int32_t kTextHelloBt = 646;
-constexpr int32_t kTextEquipableBt = 293;
-constexpr int32_t kTextUntradableBt = 657;
-constexpr int32_t kTextShortGoldBt = 151;
-constexpr int32_t kTextShortLuneBt = 894;
-constexpr int32_t kTextOfferSetBt = 188;
-constexpr int32_t kTextWaitingSignBt = 189;
-constexpr int32_t kTextCompletedBt = 190;
-constexpr int32_t kTextExceptionBt = 49;
 constexpr int32_t kCellBt = 33;
 // The mouse record's type that drops the pending left click.
 constexpr int32_t kClearClickBt = 7;
@@ -104,9 +93,9 @@ void Cbater::Create() {
         b->SetButtonRect(0, 1648, 156, 1648, 312, 1648, 156, 80);
     }
     for (CLogInButton* b : {&m_CloseButton, &m_Agree, &m_Ready}) b->SetOwnerID(WINDOW_BARTER);
-    m_Agree.m_Label.SetTextID(kTextAgreeBt);
-    m_Ready.m_Label.SetTextID(kTextReadyBt);
-    m_Title.SetTextID(kTextTitleBt);
+    m_Agree.m_Label.SetTextID(kTextAgree);
+    m_Ready.m_Label.SetTextID(kTextReady);
+    m_Title.SetTextID(kTextTrade);
     m_PartnerGold.SetNumberFormat(true);
     m_PartnerLune.SetNumberFormat(true);
     m_PartnerGold.SetText("0");
@@ -182,7 +171,7 @@ void Cbater::Show() {
     CItemWindowProc(m_Main).CloseForBarter();
     m_Main.MenuProc().PushMenu(WINDOW_BARTER);
     m_bShow = 1;
-    m_OwnName.SetText(platform::FormatText(LoadTextStringCopy(kTextHelloBt), OwnNickname()));
+    m_OwnName.SetText(platform::FormatText(LoadTextStringCopy(kTextHello), OwnNickname()));
     GetGUIHost().SetMouseMessage(kClearClickBt);
 }
 
@@ -194,7 +183,7 @@ void Cbater::SetPartner(uint32_t avatarID) {
     const TAvatar* record = partner ? partner->GetTAvatar() : nullptr;
     if (record)
         m_PartnerName.SetText(platform::FormatText(
-            LoadTextStringCopy(kTextHelloBt), std::string(static_cast<const char*>(record->GetNickname()))));
+            LoadTextStringCopy(kTextHello), std::string(static_cast<const char*>(record->GetNickname()))));
 }
 
 void Cbater::OpenTradeWindows() {
@@ -286,7 +275,7 @@ void Cbater::ShowBarterResult(int32_t, int16_t reason) {
     const int32_t text = reason >= 0 && reason <= 21 ? kReasonTextsBt[reason] : -1;
     if (text < 0) {
         m_Main.QuestDlgBox().CancelBarterRequest();
-        m_Main.ErrorBox().Show(kTextExceptionBt, 1);
+        m_Main.ErrorBox().Show(kTextExceptionRelog, 1);
     } else if (text > 0) {
         ShowAvatarText(text);
     }
@@ -336,7 +325,7 @@ void Cbater::ResetBarter() {
     m_nPartnerGold = 0;
     m_bOfferSent = m_bOfferReceived = m_bSigned = 0;
     if (InGame() && GetGameClient().GetMyAvatarEntity())
-        m_OwnName.SetText(platform::FormatText(LoadTextStringCopy(kTextHelloBt), OwnNickname()));
+        m_OwnName.SetText(platform::FormatText(LoadTextStringCopy(kTextHello), OwnNickname()));
     m_PartnerName.SetText("");
     m_Grids.Own().ClearAll();
     m_Grids.Own().UnSelect();
@@ -363,11 +352,11 @@ void Cbater::OnDropHeldItem(int32_t x, int32_t y) {
     GUIItem& cursor = Cursor();
     switch (cursor.GetHoldSource()) {
         case GUIItem::kFromEquipment:
-            m_Main.ErrorBox().Show(kTextEquipableBt, 1);
+            m_Main.ErrorBox().Show(kTextEquipable, 1);
             return;
         case GUIItem::kFromCarryBox:
             if (!CItemWindowProc(m_Main).IsTradableItem(cursor.GetHoldID())) {
-                m_Main.ErrorBox().Show(kTextUntradableBt, 1);
+                m_Main.ErrorBox().Show(kTextCannotDropOrTrade, 1);
                 return;
             }
             m_Grids.LendHeld(x, y, &m_Main.Families().CarryBox(), nullptr);
@@ -413,13 +402,13 @@ void Cbater::SendDealing() {
     m_bOfferSent = 1;
     m_Gold.SetFocus(false, kFocusTextBt);
     m_Lune.SetFocus(false, kFocusTextBt);
-    m_Status.SetTextID(kTextOfferSetBt);
+    m_Status.SetTextID(kTextTradeItemSet);
 }
 
 void Cbater::DealSign() {
     if (!m_bOfferSent) SendDealing();
     if (InGame()) GetGameClient().CS_DealSign(m_nPartnerID);
-    m_Status.SetTextID(kTextWaitingSignBt);
+    m_Status.SetTextID(kTextWaitingForAccept);
     m_bSigned = 1;
 }
 
@@ -448,7 +437,7 @@ void Cbater::OnEndBarter(int32_t partnerID, std::vector<TItem> items, std::vecto
     RemoveGivenItems();
     ApplyReceivedItems(items, skills, gold);
     CloseWindow();
-    m_Main.ErrorBox().Show(kTextCompletedBt, 1);
+    m_Main.ErrorBox().Show(kTextTradeCompleted, 1);
 }
 
 void Cbater::RemoveGivenItems() {
@@ -554,7 +543,7 @@ bool Cbater::CheckGoldInput() {
     if (!m_Gold.HasFocus() || !InGame() || !GetGameClient().GetMyAvatarEntity()) return false;
     const TPrivData* own = OwnPrivData();
     const uint64_t have = own ? own->GetGold() : 0;
-    if (OfferDigitsValue(m_Gold.GetText()) > have) ClearBox(m_Gold, m_nGoldLength, kTextShortGoldBt);
+    if (OfferDigitsValue(m_Gold.GetText()) > have) ClearBox(m_Gold, m_nGoldLength, kTextDoNotHaveEnoughDien);
     return true;
 }
 
@@ -564,7 +553,7 @@ bool Cbater::CheckLuneInput() {
     const int64_t have = m_Main.Families().BankData().GetLune();
     // Read unsigned and checked against the i32 range first: a wrapped value would pass as negative.
     if (typed > static_cast<uint64_t>(INT32_MAX) || static_cast<int64_t>(typed) > have)
-        ClearBox(m_Lune, m_nLuneLength, kTextShortLuneBt);
+        ClearBox(m_Lune, m_nLuneLength, kTextNotEnoughLune);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/base/key_state.h"
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
 #include "client/session/character_windows.h"
@@ -30,12 +31,6 @@
 
 namespace {
 
-constexpr int32_t kTextNoRoom = 64;
-constexpr int32_t kTextDropped = 147;
-constexpr int32_t kTextOverlap = 362;
-constexpr int32_t kTextItemsOnly = 198;
-constexpr int32_t kTextNoBuyInTrade = 288;
-constexpr int32_t kTextOfferAccepted = 278;
 constexpr float kCell = 33.0f;
 
 // Chat and message colours are packed red first, from the low byte up.
@@ -337,7 +332,7 @@ void CCarryBox::PlaceFromEntities() {
         if (Page(place->page).PushItem(cell, item->GetItemID(), item, nullptr, owner, 0)) continue;
         if (OverlapPage(place->page).PushItem(cell, item->GetItemID(), item, nullptr, owner, 0)) continue;
         ++m_nHidden;
-        ChatLine(LoadTextStringCopy(kTextOverlap), {255, 0, 0, 255});
+        ChatLine(LoadTextStringCopy(kTextItemOnFilledInventory), {255, 0, 0, 255});
         GetSessionHost().PlayEffectSound("error.wav");
     }
 }
@@ -426,7 +421,7 @@ void CCarryBox::DeleteItem(int16_t tempUUID, bool quiet) {
         // Without its template the item still leaves the bag and is freed; only the drop line is skipped.
         m_World.ProfileLine("Error! temp_item NULL " + std::to_string(id));
     } else if (!quiet) {
-        SystemLine(kTextDropped, std::string(t->m_strName), {253, 90, 90, 255});
+        SystemLine(kTextYouDrop, std::string(t->m_strName), {253, 90, 90, 255});
     }
     if (item) DeleteByUUID(item->GetItemIndex(), tempUUID);
     // Also from the overlap pages: an item shown there is gone too.
@@ -574,7 +569,7 @@ int32_t CCarryBox::PickUpItemAt(int32_t x, int32_t y, bool keep) {
     if (CItemWindowProc(m_Main).IsRequestPending()) return 0;
     // The own offer is out: what it holds and what the bag holds stay as the partner saw them.
     if (m_Main.Families().Barter().IsOfferAccepted()) {
-        m_Main.ErrorBox().Show(kTextOfferAccepted, 1);
+        m_Main.ErrorBox().Show(kTextNoMoveAfterAccept, 1);
         return 0;
     }
     CItemBox& page = Page(m_nPage);
@@ -686,7 +681,7 @@ bool CCarryBox::BuyHeldGoods() {
 }
 
 void CCarryBox::NoRoom() {
-    m_Main.ErrorBox().Show(kTextNoRoom, 1);
+    m_Main.ErrorBox().Show(kTextNoInventoryRoom, 1);
 }
 
 int32_t CCarryBox::UnequipHeldItem(int32_t x, int32_t y) {
@@ -898,8 +893,6 @@ struct PotionTexts {
     Rgba fullColour;
 };
 
-constexpr int32_t kTextHoldingItem = 224;
-constexpr int32_t kTextInTradeUse = 225;
 constexpr Rgba kNoPotionColour{237, 195, 244, 255};
 constexpr int32_t kScrollKind = 33;
 constexpr int32_t kFirstBuffSlot = 23;
@@ -934,12 +927,12 @@ bool CCarryBox::UsePotionKey(int32_t kind) {
     if (m_bUsePending) return false;
     const PotionTexts texts = TextsOf(kind);
     if (CItemWindowProc(m_Main).IsBarterActive()) {
-        m_Main.ErrorBox().Show(kTextInTradeUse, 1);
+        m_Main.ErrorBox().Show(kTextNoItemUseInTrade, 1);
         return false;
     }
     if (Cursor().IsHolding()) {
         Cursor().RestoreItem();
-        m_Main.ErrorBox().Show(kTextHoldingItem, 1);
+        m_Main.ErrorBox().Show(kTextNoPotionWhileHolding, 1);
         return false;
     }
     CountPotions();
@@ -968,7 +961,7 @@ bool CCarryBox::UsePotionAt(int32_t x, int32_t y, int32_t kind) {
         return false;
     }
     if (CItemWindowProc(m_Main).IsBarterActive()) {
-        m_Main.ErrorBox().Show(kTextInTradeUse, 1);
+        m_Main.ErrorBox().Show(kTextNoItemUseInTrade, 1);
         return false;
     }
     PickUpItemAt(x, y, true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/session/item_windows.h"
 #include "client/windows/gui_main_game.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr int32_t kTextGiftGg = 899;
-constexpr int32_t kTextGiverGg = 891;
-constexpr int32_t kTextHandOverGg = 656;
 constexpr int32_t kCellGg = 32;
 constexpr std::array<uint8_t, 3> kWhiteGg{255, 255, 255};
 
@@ -69,7 +67,7 @@ bool CGambleGiftInterface::IsOfferComplete(bool showWrongItem) {
 
 bool CGambleGiftInterface::OfferInventoryItem(int32_t x, int32_t y) {
     GUIItem& cursor = Cursor();
-    SetSpeech(LoadTextStringCopy(kTextHandOverGg), kWhiteGg);
+    SetSpeech(LoadTextStringCopy(kTextHandOverSack), kWhiteGg);
     const int32_t id = cursor.GetHoldID();
     if (!LendHeldItem(*m_pOffer, m_pOffer->GetDropIndex(x, y, id))) return false;
     cursor.PlayItemSound(id);
@@ -137,7 +135,8 @@ void CGambleGiftInterface::RequestGamble() {
     Reply reply;
     if (!SendClaim(GAMBLE_ITEM, reply)) return;
     HandOutItems(reply.prizes, [](const std::string& name) {
-        return platform::FormatText(LoadTextStringCopy(kTextGiftGg), name, LoadTextStringCopy(kTextGiverGg));
+        return platform::FormatText(LoadTextStringCopy(kTextGiftFrom), name,
+                                    LoadTextStringCopy(kTextNusamlatana));
     });
     RefreshView();
 }

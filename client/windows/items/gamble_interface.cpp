@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
 #include "client/session/item_windows.h"
@@ -16,12 +17,6 @@
 
 namespace {
 
-constexpr int32_t kTextNotYetGb = 655;
-constexpr int32_t kTextItemPrizeGb = 662;
-constexpr int32_t kTextDienPrizeGb = 661;
-constexpr int32_t kTextExpPrizeGb = 660;
-constexpr int32_t kTextCouponPrizeGb = 659;
-constexpr int32_t kTextHandOverGb = 656;
 constexpr int32_t kChoiceTextsGb[] = {613, 652, 653, 654};
 constexpr int32_t kCellGb = 33;
 constexpr std::array<uint8_t, 3> kWhiteGb{255, 255, 255};
@@ -42,7 +37,7 @@ void CGambleInterface::Create() {
     m_Title.SetTextID(651);
     m_Pages.Label().SetColor(255, 255, 255);
     m_CostLabel.SetColor(255, 255, 255);
-    SetSpeech(LoadTextStringCopy(kTextHandOverGb), kWhiteGb);
+    SetSpeech(LoadTextStringCopy(kTextHandOverSack), kWhiteGb);
     for (CLogInButton* b : {&m_Pages.PrevRecipe(), &m_Pages.PrevPage()}) {
         b->SetTexID("gamble1.shd");
         b->SetButtonRect(0, 497, 0, 497, 18, 497, 8, 13);
@@ -115,7 +110,7 @@ void CGambleInterface::RefreshView() {
         const int32_t id = GambleRecordView::MaterialID(*record, n);
         if (!GUIItem::IsItemID(id)) continue;
         if (!m_World.FindItemTemplate(id)) {
-            m_Main.ErrorBox().Show(kTextNotYetGb, 1);
+            m_Main.ErrorBox().Show(kTextCannotUseYet, 1);
             return;
         }
         int32_t page = 0;
@@ -162,7 +157,7 @@ bool CGambleInterface::IsOfferComplete(bool showWrongItem) {
 
 bool CGambleInterface::OfferInventoryItem(int32_t x, int32_t y) {
     GUIItem& cursor = Cursor();
-    SetSpeech(LoadTextStringCopy(kTextHandOverGb), kWhiteGb);
+    SetSpeech(LoadTextStringCopy(kTextHandOverSack), kWhiteGb);
     const int32_t id = cursor.GetHoldID();
     if (!LendHeldItem(*m_pOffer, m_pOffer->GetDropIndex(x, y, id))) return false;
     m_Pages.FirstPage();
@@ -176,7 +171,7 @@ bool CGambleInterface::OfferInventoryItem(int32_t x, int32_t y) {
 
 bool CGambleInterface::PutInventoryItem(int32_t x, int32_t y) {
     if (!Cursor().IsHoldFrom(GUIItem::kFromCarryBox)) return false;
-    SetSpeech(LoadTextStringCopy(kTextHandOverGb), kWhiteGb);
+    SetSpeech(LoadTextStringCopy(kTextHandOverSack), kWhiteGb);
     return LendAt(Material(GetPage()), x, y);
 }
 
@@ -310,7 +305,7 @@ void CGambleInterface::HandOutPrize(int16_t kind, const Reply& reply) {
     switch (kind) {
         case GAMBLE_ITEM:
             HandOutItems(reply.prizes, [](const std::string& name) {
-                return platform::FormatText(LoadTextStringCopy(kTextItemPrizeGb), name);
+                return platform::FormatText(LoadTextStringCopy(kTextItemGift), name);
             });
             break;
         case GAMBLE_DIEN:
@@ -318,7 +313,7 @@ void CGambleInterface::HandOutPrize(int16_t kind, const Reply& reply) {
             // The whole 64-bit gain: the low halves alone turn a gain across 2^32 into a loss.
             if (reply.gold > reply.oldGold) {
                 // The text asks for a 32-bit number; the gain is printed whole as an unsigned 64-bit one.
-                std::string text = LoadTextStringCopy(kTextDienPrizeGb);
+                std::string text = LoadTextStringCopy(kTextDienGift);
                 if (const size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, "%I64u");
                 Announce(platform::FormatText(text, reply.gold - reply.oldGold));
             }
@@ -326,14 +321,14 @@ void CGambleInterface::HandOutPrize(int16_t kind, const Reply& reply) {
         case GAMBLE_EXP:
             if (own) own->SetExp(reply.exp);
             if (reply.exp != reply.oldExp)
-                Announce(platform::FormatText(LoadTextStringCopy(kTextExpPrizeGb),
+                Announce(platform::FormatText(LoadTextStringCopy(kTextExpGift),
                                               SaturatingSub<uint64_t>(reply.exp, reply.oldExp)));
             break;
         case GAMBLE_COUPON:
             if (const CItemTemplate* t = m_World.FindItemTemplate(reply.coupon.GetItemID())) {
                 AddPrizeItem(reply.coupon);
                 Announce(
-                    platform::FormatText(LoadTextStringCopy(kTextCouponPrizeGb), std::string(t->m_strName)));
+                    platform::FormatText(LoadTextStringCopy(kTextCouponGift), std::string(t->m_strName)));
             }
             break;
         default:

@@ -1,5 +1,6 @@
 #include "client/windows/items/gamble_window.h"
 
+#include "client/base/text_ids.h"
 #include "client/gui/place.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
@@ -17,13 +18,6 @@
 
 namespace {
 
-constexpr int32_t kTextWrongItemGw = 665;
-constexpr int32_t kTextShortGw = 183;
-constexpr int32_t kTextBusyGw = 663;
-constexpr int32_t kTextWellDoneGw = 666;
-constexpr int32_t kTextDroppedGw = 664;
-constexpr int32_t kTextBagFullGw = 667;
-constexpr int32_t kTextHandOverGw = 656;
 // Packed red first, from the low byte up: (102, 255, 102), opaque.
 constexpr uint32_t kPrizeColorGw = 102u | 255u << 8 | 102u << 16 | 255u << 24;
 constexpr std::array<uint8_t, 3> kWhiteGw{255, 255, 255};
@@ -137,13 +131,13 @@ void CGambleWindow::ShowNpc(const CNpcTemplate& npc) {
 
 void CGambleWindow::ForgetOnClose() {
     m_nRecipeIndex = 0;
-    SetSpeech(LoadTextStringCopy(kTextHandOverGw), kWhiteGw);
+    SetSpeech(LoadTextStringCopy(kTextHandOverSack), kWhiteGw);
 }
 
 bool CGambleWindow::SackMatches(const CGambleTemplate& record, bool showWrongItem) {
     if (m_pOffer->GetItemCount() != 1) return false;
     if (m_pOffer->GetCellID(0) != GambleRecordView::OfferItemID(record)) {
-        if (showWrongItem) m_Main.ErrorBox().Show(kTextWrongItemGw, 1);
+        if (showWrongItem) m_Main.ErrorBox().Show(kTextNotRightItem, 1);
         return false;
     }
     return true;
@@ -151,7 +145,7 @@ bool CGambleWindow::SackMatches(const CGambleTemplate& record, bool showWrongIte
 
 bool CGambleWindow::CoversCost(const CGambleTemplate& record) {
     if (HasGold(OwnPriv(), GambleRecordView::Cost(record))) return true;
-    m_Main.ErrorBox().Show(kTextShortGw, 1);
+    m_Main.ErrorBox().Show(kTextShortOfDien, 1);
     return false;
 }
 
@@ -182,7 +176,7 @@ bool CGambleWindow::SendClaim(int16_t kind, Reply& reply) {
         // the connection is gone and its own notice follows: a busy NPC would invite a retry that cannot
         // reach the server.
         m_Sent.clear();
-        if (sent == GS_SUCCESS) m_Main.ErrorBox().Show(kTextBusyGw, 1);
+        if (sent == GS_SUCCESS) m_Main.ErrorBox().Show(kTextQuiteBusy, 1);
         Close(false);
         return false;
     }
@@ -200,8 +194,8 @@ void CGambleWindow::HandOutItems(const std::vector<TItem>& prizes,
             AddPrizeItem(prize);
             Announce(text(std::string(t->m_strName)));
         } else {
-            m_Main.ErrorBox().Show(kTextDroppedGw, 1);
-            SetSpeech(LoadTextStringCopy(kTextBagFullGw), kGreenGw);
+            m_Main.ErrorBox().Show(kTextGiftDropped, 1);
+            SetSpeech(LoadTextStringCopy(kTextBagFullGiftOnGround), kGreenGw);
         }
     }
 }
@@ -217,6 +211,6 @@ void CGambleWindow::AddPrizeItem(const TItem& prize) {
 
 void CGambleWindow::Announce(const std::string& text) {
     if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddChatLine(7, text, kPrizeColorGw, "");
-    SetSpeech(LoadTextStringCopy(kTextWellDoneGw), kGreenGw);
+    SetSpeech(LoadTextStringCopy(kTextWellDone), kGreenGw);
     m_Main.ErrorBox().ShowText(text, 1);
 }

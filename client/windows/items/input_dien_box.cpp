@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "client/base/text_ids.h"
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "platform/text_format.h"
@@ -28,8 +29,8 @@ CInputDienBox::CInputDienBox() : CNumberEntryBox(kDienLook) {}
 void CInputDienBox::Create(int32_t x, int32_t y) {
     // The owner puts its own words in before it opens the box.
     m_Title.SetTextID(394);
-    m_ActionLabels[0].SetTextID(467);
-    m_ActionLabels[1].SetTextID(468);
+    m_ActionLabels[0].SetTextID(kTextOK);
+    m_ActionLabels[1].SetTextID(kTextCancel);
     BuildAt(x, y);
 }
 

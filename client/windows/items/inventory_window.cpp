@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "client/base/client_log.h"
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/session/game_client.h"
 #include "client/session/session_host.h"
@@ -20,10 +21,6 @@
 
 namespace {
 
-constexpr int32_t kTextNoRoomInv = 64;
-constexpr int32_t kTextStartingInv = 178;
-constexpr int32_t kTextAcceptedInv = 278;
-constexpr int32_t kTextCollectionInv = 538;
 constexpr int32_t kJewelKindInv = 30;
 constexpr int32_t kRingKindInv = 21;
 constexpr Rgba kRefusalColourInv{250, 40, 40, 255};
@@ -262,7 +259,7 @@ bool CInventoryWindow::EquipHeldItem(int32_t n) {
 
     const CItemCell& worn = m_Cells[static_cast<size_t>(target)];
     if (worn.m_bOccupied && m_Main.Families().CarryBox().FindEmptySpace(worn.m_nID) < 0) {
-        Refuse(kTextNoRoomInv);
+        Refuse(kTextNoInventoryRoom);
         return false;
     }
     if (GetGameClient().PutonItem(held->GetItemIndex(), static_cast<int16_t>(target),
@@ -375,12 +372,12 @@ void CInventoryWindow::ReturnHeldItem(int32_t id, TItem* item, TSkill*) {
 
 bool CInventoryWindow::PickUpEquipItem(int32_t n) {
     if (m_Main.Families().Barter().IsOfferAccepted()) {
-        Refuse(kTextAcceptedInv);
+        Refuse(kTextNoMoveAfterAccept);
         return false;
     }
     if (n == 1 || n == 4 || n == 6 || n == 7 || n == 8 ||
         (n == kFirstWeapon && m_nShownKind == kFirstWeapon)) {
-        Refuse(kTextStartingInv);
+        Refuse(kTextStartingEquipmentSwapOnly);
         return false;
     }
     // The clicked cell is asked first: an empty cell 11 lifts nothing, whichever weapon kind is shown.
@@ -446,7 +443,7 @@ bool CInventoryWindow::HasJewelryBonus() {
 void CInventoryWindow::ShowJewelryCollection(const CJewelMixtureTemplate& record) {
     IErrorBox& box = m_Main.ErrorBox();
     int32_t line = 0;
-    box.ShowTextEx(line++, platform::FormatText(LoadTextStringCopy(kTextCollectionInv), record.m_strName),
+    box.ShowTextEx(line++, platform::FormatText(LoadTextStringCopy(kTextSucceeds), record.m_strName),
                    {255, 255, 255, 255}, 1);
     box.ShowTextEx(line++, "", {255, 0, 0, 255}, 1);
     using F = CJewelMixture::Factor;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "client/base/text_ids.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_cursor.h"
@@ -25,9 +26,6 @@
 
 namespace {
 
-constexpr int32_t kTextItemLineRp = 478;
-constexpr int32_t kTextFullDurabilityRp = 265;
-constexpr int32_t kTextNoMoneyRp = 273;
 constexpr uint32_t kFullColourRp = 226u | 134u << 8 | 0u << 16 | 255u << 24;
 constexpr uint32_t kWhiteRp = 0xFFFFFFFFu;
 constexpr int32_t kIconOffsetRp = 28;
@@ -132,8 +130,8 @@ bool CItemRepair::TryRepair(int32_t boxID, int32_t itemID, TItem* item, int32_t,
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID);
     if (!t || !item) return false;
     if (t->m_nMaxDurability <= 0 || item->GetItemCount() >= t->m_nMaxDurability) {
-        RefuseLineRp(platform::FormatText(LoadTextStringCopy(kTextItemLineRp), t->m_strName,
-                                          LoadTextStringCopy(kTextFullDurabilityRp)),
+        RefuseLineRp(platform::FormatText(LoadTextStringCopy(kTextTwoParts), t->m_strName,
+                                          LoadTextStringCopy(kTextFullDurability)),
                      kFullColourRp);
         return true;
     }
@@ -150,7 +148,7 @@ bool CItemRepair::TryRepair(int32_t boxID, int32_t itemID, TItem* item, int32_t,
         RepairItem();
         return true;
     }
-    RefuseLineRp(LoadTextStringCopy(kTextNoMoneyRp), kWhiteRp);
+    RefuseLineRp(LoadTextStringCopy(kTextNoMoneyForRepair), kWhiteRp);
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/base/client_log.h"
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/session/game_client.h"
@@ -26,18 +27,6 @@
 
 namespace {
 
-constexpr int32_t kTextEquipableUp = 293;
-constexpr int32_t kTextHaiHintUp = 269;
-constexpr int32_t kTextCannotRefineUp = 281;
-constexpr int32_t kTextNoRoomUp = 276;
-constexpr int32_t kTextHereItIsUp = 271;
-constexpr int32_t kTextBusyUp = 272;
-constexpr int32_t kTextRingHelpedUp = 549;
-constexpr int32_t kTextSuccessUp = 286;
-constexpr int32_t kTextKeptUp = 678;
-constexpr int32_t kTextNoRingUp = 285;
-constexpr int32_t kTextDestroyedUp = 270;
-constexpr int32_t kTextRingFailedUp = 550;
 constexpr const char* kPlainGreetingUp = "I wish you luck in your refining!";
 constexpr std::array<uint8_t, 4> kWhiteUp{255, 255, 255, 255};
 constexpr std::array<uint8_t, 4> kRedUp{255, 0, 0, 255};
@@ -97,7 +86,7 @@ bool CItemUpgrade::CanReturnItems(bool targetOnly, bool report) {
     ICarryBox* bag = Bag();
     if (!bag || !targetOnly) return true;
     const bool fits = ReserveReturnSpace(*bag, {&Target()});
-    if (!fits && report) m_Main.ErrorBox().Show(kTextNoRoomUp, 1);
+    if (!fits && report) m_Main.ErrorBox().Show(kTextMakeRoomForRefined, 1);
     return fits;
 }
 
@@ -123,7 +112,7 @@ void CItemUpgrade::UnSelectAll() {
 void CItemUpgrade::DropHeld(int32_t x, int32_t y) {
     switch (Cursor().GetHoldSource()) {
         case GUIItem::kFromEquipment:
-            m_Main.ErrorBox().Show(kTextEquipableUp, 1);
+            m_Main.ErrorBox().Show(kTextEquipable, 1);
             return;
         case GUIItem::kFromCarryBox:
             if (IsOnTargetArea(x, y))
@@ -153,7 +142,8 @@ bool CItemUpgrade::SetTargetFromInventory(int32_t x, int32_t y) {
     m_nRecipeIndex = 0;
     UpdateRecipe();
     cursor.ResetItem();
-    SetMessage(m_bRingMode ? LoadTextStringCopy(kTextHaiHintUp) : std::string(kPlainGreetingUp), kWhiteUp);
+    SetMessage(m_bRingMode ? LoadTextStringCopy(kTextBringHaisRing) : std::string(kPlainGreetingUp),
+               kWhiteUp);
     m_bReady = CheckReady() ? 1 : 0;
     return true;
 }
@@ -283,7 +273,7 @@ void CItemUpgrade::UpdateRecipe() {
     if (target.GetItemCount() != 1 || target.GetSingleItemID() <= 0) return;
     // The name is an argument of the text, never its format; an empty name still fills the placeholder.
     const std::string refusal =
-        platform::FormatText(LoadTextStringCopy(kTextCannotRefineUp), m_KeyName.GetText());
+        platform::FormatText(LoadTextStringCopy(kTextCannotRefine), m_KeyName.GetText());
     const CUpgradeEntry* entry = nullptr;
     const CUpgradeRecord* record = LookUpRecipe(&entry);
     if (!entry) {
@@ -371,8 +361,8 @@ void CItemUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, int32_t refineRo
         } else {
             delete placed;
         }
-        SetMessage(LoadTextStringCopy(kTextHereItIsUp), kWhiteUp);
-        box.Show(result == kSavedByRing ? kTextRingHelpedUp : kTextSuccessUp, 1);
+        SetMessage(LoadTextStringCopy(kTextHereItIs), kWhiteUp);
+        box.Show(result == kSavedByRing ? kTextRingHelped : kTextRefineSuccess, 1);
         if (result == kRefined) {
             InfoLineUp(RollLineUp("Refine success! (%d/%d)", refineRoll, chance), kSuccessLineUp);
         } else {
@@ -398,19 +388,19 @@ void CItemUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, int32_t refineRo
             // The target left the window: the reset below must not hand it back a second time.
             Target().ClearAll();
             DeleteUpgradeItem(nullptr, ring);
-            const std::string text = platform::FormatText(LoadTextStringCopy(kTextKeptUp), name);
+            const std::string text = platform::FormatText(LoadTextStringCopy(kTextHarmonyFailed), name);
             SetMessage(text, kRedUp);
             if (ring)
                 box.ShowText(text, 1);
             else
-                box.Show(kTextNoRingUp, 1);
+                box.Show(kTextNoHaisRing, 1);
         } else {
             DeleteUpgradeItem(target, ring);
-            SetMessage(LoadTextStringCopy(kTextDestroyedUp), kRedUp);
+            SetMessage(LoadTextStringCopy(kTextItemDestroyed), kRedUp);
             if (ring)
-                box.Show(kTextRingFailedUp, 1);
+                box.Show(kTextRingFailed, 1);
             else if (m_bRingMode)
-                box.Show(kTextNoRingUp, 1);
+                box.Show(kTextNoHaisRing, 1);
             else
                 box.ShowText("Better luck next time.", 1);
         }
@@ -422,7 +412,7 @@ void CItemUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, int32_t refineRo
         }
         return;
     }
-    SetMessage(LoadTextStringCopy(kTextBusyUp), kWhiteUp);
+    SetMessage(LoadTextStringCopy(kTextTooBusyToAttend), kWhiteUp);
 }
 
 void CItemUpgrade::DeleteUpgradeItem(TItem* target, TItem* ring) {

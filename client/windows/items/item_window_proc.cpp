@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "client/base/monotonic_clock.h"
+#include "client/base/text_ids.h"
 #include "client/gui/edit_box.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
@@ -24,14 +25,6 @@
 
 namespace {
 
-constexpr int32_t kTextInTrade = 226;
-constexpr int32_t kTextRefining = 295;
-constexpr int32_t kTextTreasureOpen = 365;
-constexpr int32_t kTextHarmonizing = 672;
-constexpr int32_t kTextStoreOpen = 354;
-constexpr int32_t kTextCannotDrop = 657;
-constexpr int32_t kTextNoTeleportNow = 650;
-constexpr int32_t kTextDuelRunning = 630;
 constexpr float kDuelNoticeSeconds = 3.5f;
 constexpr double kPvpSeconds = 10.0;
 constexpr int32_t kFocusTextFieldOff = 101;
@@ -68,7 +61,7 @@ void CItemWindowProc::Refuse(int32_t textID) {
 
 bool CItemWindowProc::RefusesForDuel() {
     if (m_Main.Families().PkInterface().GetPkState() == 0) return false;
-    m_Main.ToolBar().ShowNoticeText(kTextDuelRunning, kDuelNoticeSeconds);
+    m_Main.ToolBar().ShowNoticeText(kTextDuelInProgress, kDuelNoticeSeconds);
     return true;
 }
 
@@ -150,7 +143,7 @@ bool CItemWindowProc::IsStorePriceInputOpen() {
 bool CItemWindowProc::CanDropHeldItem() {
     if (IsStorePriceInputOpen()) return false;
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(m_Main.Item().GetHoldID());
-    if (t && t->m_nTrade[4] == 0) return Refuse(kTextCannotDrop), false;
+    if (t && t->m_nTrade[4] == 0) return Refuse(kTextCannotDropOrTrade), false;
     return true;
 }
 
@@ -163,7 +156,7 @@ bool CItemWindowProc::CheckTeleport() {
         case 10000:
         case 12000:
         case 13000:
-            m_Main.ToolBar().ShowNoticeText(kTextNoTeleportNow, 3.5f);
+            m_Main.ToolBar().ShowNoticeText(kTextNoScrollNow, 3.5f);
             return false;
         default:
             break;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "client/base/config_settings.h"
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/session/client_session.h"
@@ -20,12 +21,7 @@
 #include "netlib/priv_data.h"
 #include "platform/text_format.h"
 
-namespace {
-
-constexpr int32_t kTextEquipableNw = 293;
-constexpr int32_t kTextRetryNw = 480;
-
-}  // namespace
+namespace {}  // namespace
 
 // The recipe pages.
 
@@ -184,7 +180,7 @@ bool CNpcItemWindow::HitTest(int32_t x, int32_t y) {
 void CNpcItemWindow::CreateButtons(CLogInButton& action, int32_t actionText, int32_t closeW, int32_t closeH) {
     m_Close.SetTexID("close.shd");
     m_Close.SetButtonRect(0, 0, 0, closeH, 0, 2 * closeH, closeW, closeH);
-    const std::pair<CLogInButton*, int32_t> labelled[] = {{&action, actionText}, {&m_Retry, kTextRetryNw}};
+    const std::pair<CLogInButton*, int32_t> labelled[] = {{&action, actionText}, {&m_Retry, kTextTryAgain}};
     for (const auto& [button, text] : labelled) {
         button->SetTexID("public_message.shd");
         button->SetButtonRect(0, 1120, 308, 1120, 616, 1120, 308, 80);
@@ -292,7 +288,7 @@ void CNpcItemWindow::RemoveOfferedItems() {
 void CNpcItemWindow::OnDropHeldItem(int32_t x, int32_t y) {
     const int32_t source = Cursor().GetHoldSource();
     if (source == GUIItem::kFromEquipment) {
-        m_Main.ErrorBox().Show(kTextEquipableNw, 1);
+        m_Main.ErrorBox().Show(kTextEquipable, 1);
     } else if (source == GUIItem::kFromCarryBox) {
         DropFromBag(x, y);
     } else if (source == m_nLendBoxID) {

@@ -5,6 +5,7 @@
 
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
 #include "client/session/client_session.h"
@@ -24,13 +25,6 @@
 
 namespace {
 
-constexpr int32_t kTextStandTitleOp = 482;
-constexpr int32_t kTextShopClosedOp = 305;
-constexpr int32_t kTextNoBagRoomOp = 64;
-constexpr int32_t kTextNoBookRoomOp = 195;
-constexpr int32_t kTextWrongRaceOp = 93;
-constexpr int32_t kTextNoDienOp = 165;
-constexpr int32_t kTextSoldOp = 395;
 constexpr GS_RESULT kResultFailureOp = 3;
 constexpr GS_RESULT kResultNoSessionOp = 23;
 
@@ -84,7 +78,7 @@ void COtherPrivateStore::Show() {
     if (Cursor().IsHolding() || m_Main.IsShown(WINDOW_EXIT)) return;
     m_Main.MenuProc().PushMenu(WINDOW_OTHERPRIVATESTORE);
     if (InGameOp() && GetGameClient().GetMyAvatarEntity())
-        m_TitleText.SetText(platform::FormatText(LoadTextStringCopy(kTextStandTitleOp),
+        m_TitleText.SetText(platform::FormatText(LoadTextStringCopy(kTextVendingStand),
                                                  NicknameOp(GetGameClient().GetMyAvatarEntity())));
     m_bShow = 1;
     m_bBuying = 0;
@@ -251,7 +245,7 @@ bool COtherPrivateStore::BuyHeld(int32_t x, int32_t y) {
     int16_t tempUUID = 0;
     if (item && GUIItem::IsItemID(id)) {
         index = m_Main.Families().CarryBox().FindSpaceAt(x, y, id);
-        if (index < 0) return m_Main.ErrorBox().Show(kTextNoBagRoomOp, 1), false;
+        if (index < 0) return m_Main.ErrorBox().Show(kTextNoInventoryRoom, 1), false;
         price = item->GetUserIndex();
         tempUUID = item->GetTempUUID();
     } else if (skill && GUIItem::IsSkillID(id)) {
@@ -259,8 +253,8 @@ bool COtherPrivateStore::BuyHeld(int32_t x, int32_t y) {
         // A skill no page of the own class takes has no room either: the class is the reason to give.
         const bool noClass = book.GetSkillPage(id) < 0;
         index = noClass ? -1 : book.GetEmptySkillIndex(x, y, id);
-        if (noClass) return m_Main.ErrorBox().Show(kTextWrongRaceOp, 1), false;
-        if (index < 0) return m_Main.ErrorBox().Show(kTextNoBookRoomOp, 1), false;
+        if (noClass) return m_Main.ErrorBox().Show(kTextWrongRace, 1), false;
+        if (index < 0) return m_Main.ErrorBox().Show(kTextNoSkillWindowRoom, 1), false;
         price = skill->GetUserIndex();
         tempUUID = skill->GetTempUUID();
     } else {
@@ -271,7 +265,7 @@ bool COtherPrivateStore::BuyHeld(int32_t x, int32_t y) {
             const TPrivData* own = GetSessionHost().GetAvatarPrivData(me);
             // A negative price widens to a huge one, as the server would read it.
             if (own && own->GetGold() < static_cast<uint64_t>(static_cast<int64_t>(price)))
-                return m_Main.ErrorBox().Show(kTextNoDienOp, 1), false;
+                return m_Main.ErrorBox().Show(kTextDontHaveEnoughDien, 1), false;
         }
         struct_Buy_Goods request{m_nOwnerID, tempUUID, static_cast<int16_t>(index)};
         GetGameClient().CS_Avatar_Buy_Goods(request);
@@ -292,7 +286,7 @@ GS_RESULT COtherPrivateStore::SellerLine(int32_t sellerID, const std::string& go
     // The goods are the player's already; only the line naming the seller needs the seller in view.
     if (!seller) return kResultFailureOp;
     if (goodsName.empty()) return 0;
-    const std::string text = platform::FormatText(LoadTextStringCopy(kTextSoldOp), NicknameOp(seller),
+    const std::string text = platform::FormatText(LoadTextStringCopy(kTextSellsYou), NicknameOp(seller),
                                                   goodsName, platform::FormatText("%d", price));
     constexpr uint32_t kLilac = 186u | 184u << 8 | 255u << 16 | 255u << 24;
     GetSessionHost().AddChatLine(7, text, kLilac, "");
@@ -371,7 +365,7 @@ bool COtherPrivateStore::IsOwnerVending() {
 bool COtherPrivateStore::CloseIfOwnerGone() {
     if (!m_bShow || m_nOwnerID == -1 || IsOwnerVending()) return false;
     DropHeldAndClose();
-    m_Main.ErrorBox().Show(kTextShopClosedOp, 1);
+    m_Main.ErrorBox().Show(kTextShopClosed, 1);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "client/base/config_settings.h"
+#include "client/base/text_ids.h"
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
@@ -24,23 +25,6 @@
 
 namespace {
 
-constexpr int32_t kTextStandTitle = 482;
-constexpr int32_t kTextOK = 467;
-constexpr int32_t kTextCancel = 468;
-constexpr int32_t kTextChange = 469;
-constexpr int32_t kTextPricePrompt = 642;
-constexpr int32_t kTextEquipable = 293;
-constexpr int32_t kTextNotTradable = 657;
-constexpr int32_t kTextNoStandRoom = 184;
-constexpr int32_t kTextNoPrice = 187;
-constexpr int32_t kTextNoDien = 165;
-constexpr int32_t kTextNoBagRoom = 64;
-constexpr int32_t kTextNoBookRoom = 195;
-constexpr int32_t kTextVending = 264;
-constexpr int32_t kTextStandClosed = 360;
-constexpr int32_t kTextTaxed = 351;
-constexpr int32_t kTextSold = 540;
-constexpr int32_t kTextStacked = 364;
 constexpr uint32_t kLilac = 186u | 184u << 8 | 255u << 16 | 255u << 24;
 constexpr uint32_t kRed = 255u | 0u << 8 | 0u << 16 | 255u << 24;
 
@@ -107,7 +91,7 @@ void CPrivateStore::Show() {
     if (CAvatarEntity* me = Me(); me && me->GetTAvatar()) {
         const std::string nickname = static_cast<const char*>(me->GetTAvatar()->GetNickname());
         const std::string shopName = static_cast<const char*>(me->GetTAvatar()->GetShopName());
-        m_TitleText.SetText(platform::FormatText(LoadTextStringCopy(kTextStandTitle), nickname));
+        m_TitleText.SetText(platform::FormatText(LoadTextStringCopy(kTextVendingStand), nickname));
         SetNameButtonLabel(shopName);
         m_ShopNameText.SetText(shopName);
     }
@@ -174,7 +158,7 @@ void CPrivateStore::ReloadGoodsList() {
             m_pOverflowBox->PushItem(cell, id, entity->GetItem(), entity->GetSkill(), -1, 0))
             continue;
         if (InGame()) {
-            GetSessionHost().AddChatLine(7, LoadTextStringCopy(kTextStacked), kRed, "");
+            GetSessionHost().AddChatLine(7, LoadTextStringCopy(kTextItemOnFilledStand), kRed, "");
             GetSessionHost().PlayEffectSound("error.wav");
         }
     }
@@ -264,7 +248,7 @@ bool CPrivateStore::LButtonUp(int32_t x, int32_t y) {
     ReleaseShopNameBox();
     if (!IsOnGoodsArea(x, y) || m_bPending) return false;
     if (m_Main.Keyboard().IsVendingPosture()) {
-        m_Main.ErrorBox().Show(kTextVending, 1);
+        m_Main.ErrorBox().Show(kTextNoChangeWhileVending, 1);
         return true;
     }
     if (cursor.IsHolding())
@@ -283,7 +267,7 @@ void CPrivateStore::OnDropHeldItem(int32_t x, int32_t y) {
             return;
         case GUIItem::kFromCarryBox:
             if (!CItemWindowProc(m_Main).IsTradableItem(id)) {
-                m_Main.ErrorBox().Show(kTextNotTradable, 1);
+                m_Main.ErrorBox().Show(kTextCannotDropOrTrade, 1);
                 return;
             }
             [[fallthrough]];
@@ -305,7 +289,7 @@ bool CPrivateStore::ChooseSaleCell(int32_t x, int32_t y) {
     GUIItem& cursor = Cursor();
     const int32_t cell = m_pStandBox->GetDropIndex(x, y, cursor.GetHoldID());
     if (cell < 0) {
-        m_Main.ErrorBox().Show(kTextNoStandRoom, 1);
+        m_Main.ErrorBox().Show(kTextNoTradeWindowRoom, 1);
         return false;
     }
     m_pSaleItem = cursor.GetHoldItem();
@@ -322,7 +306,7 @@ void CPrivateStore::OpenPriceInput() {
     m_nInputMode = 0;
     m_PriceBox.SetChat(&m_Main.ChatActions());
     m_PriceBox.Bind(&m_nInputMode, &m_nPrice);
-    m_PriceBox.SetTexts(LoadTextStringCopy(kTextPricePrompt), LoadTextStringCopy(kTextOK),
+    m_PriceBox.SetTexts(LoadTextStringCopy(kTextAskPrice), LoadTextStringCopy(kTextOK),
                         LoadTextStringCopy(kTextCancel));
     int32_t y = m_nY + m_nHeight;
     if (y + ScaleY(CInputDienBox::kHeight) > GetGUIHost().State().height)
@@ -349,7 +333,7 @@ void CPrivateStore::OnPriceInput() {
 void CPrivateStore::ConfirmPrice() {
     if (m_nPrice == 0) {
         CancelPrice();
-        m_Main.ErrorBox().Show(kTextNoPrice, 1);
+        m_Main.ErrorBox().Show(kTextAtLeastOneDien, 1);
         return;
     }
     const uint64_t fee = ListingFee(m_nPrice);
@@ -357,7 +341,7 @@ void CPrivateStore::ConfirmPrice() {
         const TPrivData* own = GetSessionHost().GetAvatarPrivData(me);
         if (own && own->GetGold() < fee) {
             CancelPrice();
-            m_Main.ErrorBox().Show(kTextNoDien, 1);
+            m_Main.ErrorBox().Show(kTextDontHaveEnoughDien, 1);
             return;
         }
     }
@@ -461,7 +445,7 @@ bool CPrivateStore::TakeBackItem(int32_t x, int32_t y) {
         return false;
     const int32_t index = m_Main.Families().CarryBox().FindSpaceAt(x, y, cursor.GetHoldID());
     if (index < 0) {
-        m_Main.ErrorBox().Show(kTextNoBagRoom, 1);
+        m_Main.ErrorBox().Show(kTextNoInventoryRoom, 1);
         return false;
     }
     if (InGame()) {
@@ -481,7 +465,7 @@ bool CPrivateStore::TakeBackSkill(int32_t x, int32_t y) {
         return false;
     const int32_t index = m_Main.Families().SkillInventory().GetEmptySkillIndex(x, y, cursor.GetHoldID());
     if (index < 0) {
-        m_Main.ErrorBox().Show(kTextNoBookRoom, 1);
+        m_Main.ErrorBox().Show(kTextNoSkillWindowRoom, 1);
         return false;
     }
     if (InGame()) {
@@ -583,7 +567,8 @@ void CPrivateStore::OnSellOutGoods(struct_SC_SellOut_Goods& param) {
     if (!InGame()) return;
     if (const CItemTemplate* t = GUIItem::IsItemID(goodsID) ? m_World.FindItemTemplate(goodsID) : nullptr)
         GetSessionHost().AddChatLine(
-            7, platform::FormatText(LoadTextStringCopy(kTextSold), std::string(t->m_strName)), kLilac, "");
+            7, platform::FormatText(LoadTextStringCopy(kTextYouHaveSold), std::string(t->m_strName)), kLilac,
+            "");
     if (CAvatarEntity* me = GetGameClient().GetMyAvatarEntity())
         if (TPrivData* own = GetSessionHost().GetAvatarPrivData(me)) own->SetGold(param.m_nGold);
 }
@@ -609,7 +594,7 @@ void CPrivateStore::OnOtherAvatarShopState(struct_OtherAvatar_ShopState& state) 
     if (state.m_nOpen == 0 && visited.IsShow() && visited.GetOwnerID() == state.m_nAvatarID) {
         Cursor().ResetItemFrom(IOtherPrivateStore::kBoxID);
         visited.Close(false);
-        m_Main.ErrorBox().Show(kTextStandClosed, 1);
+        m_Main.ErrorBox().Show(kTextStoreClosed, 1);
     }
 }
 

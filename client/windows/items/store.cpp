@@ -5,6 +5,7 @@
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/base/key_state.h"
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
 #include "client/session/client_session.h"
@@ -20,10 +21,6 @@
 
 namespace {
 
-constexpr int32_t kTextShopSt = 483;
-constexpr int32_t kTextInTradeSt = 226;
-constexpr int32_t kTextEquippedSt = 193;
-constexpr int32_t kTextTooBusySt = 306;
 /// The service flags that offer the store: bit 0 sells items, bit 6 teaches skills.
 constexpr int kItemStoreFlagSt = 0;
 constexpr int kSkillStoreFlagSt = 6;
@@ -60,7 +57,7 @@ void CStore::Create() {
     m_Frame2.SetTexID("store02.shd");
     m_Frame1.EnableAlpha();
     m_Frame1.SetAlpha(m_fAlpha);
-    m_TitleText.SetTextID(kTextShopSt);
+    m_TitleText.SetTextID(kTextShop);
     m_CloseButton.SetTexID("close.shd");
     m_CloseButton.SetButtonRect(0, 0, 0, 72, 0, 144, 168, 72);
     m_PrevPageButton.SetTexID("store01.shd");
@@ -224,7 +221,7 @@ bool CStore::OpenForNpc() {
     const bool teaches = IsSkillStore();
     const bool sells = IsItemStore();
     if (!teaches && !sells) {
-        m_Main.ErrorBox().Show(kTextTooBusySt, 1);
+        m_Main.ErrorBox().Show(kTextComeBackLaterBusy, 1);
         return false;
     }
     m_TabButtons.clear();
@@ -427,7 +424,7 @@ void CStore::OnClickGoodsArea(int32_t x, int32_t y) {
     GUIItem& cursor = Cursor();
     if (!cursor.IsHolding()) {
         if (IsBarterShown())
-            m_Main.ErrorBox().Show(kTextInTradeSt, 1);
+            m_Main.ErrorBox().Show(kTextInTrade, 1);
         else
             PickGoods(x, y);
         return;
@@ -437,7 +434,7 @@ void CStore::OnClickGoodsArea(int32_t x, int32_t y) {
             SellHeldItem();
             return;
         case GUIItem::kFromEquipment:
-            m_Main.ErrorBox().Show(kTextEquippedSt, 1);
+            m_Main.ErrorBox().Show(kTextCannotBarterEquipped, 1);
             return;
         case kBoxID:
             cursor.PlayItemSound(cursor.GetHoldID());

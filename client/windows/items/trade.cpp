@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "client/base/client_log.h"
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/session/character_windows.h"
 #include "client/session/game_client.h"
@@ -19,14 +20,6 @@
 
 namespace {
 
-constexpr int32_t kTextFullInventoryTr = 145;
-constexpr int32_t kTextBoughtTr = 150;
-constexpr int32_t kTextNoDienTr = 151;
-constexpr int32_t kTextSoldTr = 153;
-constexpr int32_t kTextNoDienForSkillTr = 165;
-constexpr int32_t kTextSkillsOnlyTr = 197;
-constexpr int32_t kTextItemsOnlyTr = 198;
-constexpr int32_t kTextNoLuneTr = 894;
 constexpr Rgba kWhiteTr{255, 255, 255, 255};
 constexpr Rgba kGreenTr{0, 255, 0, 255};
 constexpr Rgba kRedTr{255, 0, 0, 255};
@@ -83,7 +76,7 @@ int32_t CTrade::SaleAmount(const CItemTemplate& t) {
 void CTrade::InfoLine(int32_t textID, const Rgba& rgba, const std::string& arg1, const std::string& arg2) {
     const std::string text = LoadTextStringCopy(textID);
     std::string line = text;
-    if (!arg2.empty() || textID == kTextSoldTr)
+    if (!arg2.empty() || textID == kTextSoldFor)
         line = platform::FormatText(text, arg1, arg2);
     else if (!arg1.empty())
         line = platform::FormatText(text, arg1);
@@ -92,7 +85,7 @@ void CTrade::InfoLine(int32_t textID, const Rgba& rgba, const std::string& arg1,
 
 void CTrade::NoRoom() {
     GetSessionHost().PlayEffectSound("error.wav");
-    InfoLine(kTextFullInventoryTr, kRedTr);
+    InfoLine(kTextInventoryFull, kRedTr);
 }
 
 void CTrade::Profile(const std::string& line) {
@@ -115,17 +108,17 @@ bool CTrade::BuyItemAt(int32_t itemID, int32_t x, int32_t y) {
         return false;
     }
     if (t->m_nLunePrice > 0 && !HasLune(t->m_nLunePrice)) {
-        InfoLine(kTextNoLuneTr, kWhiteTr);
+        InfoLine(kTextNotEnoughLune, kWhiteTr);
         GetSessionHost().PlayEffectSound("error.wav");
         return false;
     }
     if (!HasGold(t->m_nPrice)) {
-        InfoLine(kTextNoDienTr, kWhiteTr);
+        InfoLine(kTextDoNotHaveEnoughDien, kWhiteTr);
         GetSessionHost().PlayEffectSound("error.wav");
         return false;
     }
     if (!GUIItem::IsItemID(itemID)) {
-        m_Main.ErrorBox().Show(kTextItemsOnlyTr, 1);
+        m_Main.ErrorBox().Show(kTextItemsOnly, 1);
         return false;
     }
     const int32_t index = m_Main.Families().CarryBox().FindSpaceAt(x, y, itemID);
@@ -154,11 +147,11 @@ bool CTrade::BuySkillAt(int32_t skillID, int32_t x, int32_t y) {
     }
     if (!HasGold(t->m_nPrice)) {
         GetSessionHost().PlayEffectSound("error.wav");
-        m_Main.ErrorBox().Show(kTextNoDienForSkillTr, 1);
+        m_Main.ErrorBox().Show(kTextDontHaveEnoughDien, 1);
         return false;
     }
     if (!GUIItem::IsSkillID(skillID)) {
-        m_Main.ErrorBox().Show(kTextSkillsOnlyTr, 1);
+        m_Main.ErrorBox().Show(kTextSkillsOnly, 1);
         return false;
     }
     const int32_t place = m_Main.Families().SkillInventory().GetBuySkillIndex(x, y, skillID);
@@ -235,7 +228,7 @@ GS_RESULT CTrade::OnBuyItem(int32_t itemID, int16_t tempUUID, int16_t itemIndex,
         carry.PutItem(itemID, record, -1, -1);
         if (!m_Main.Item().IsHolding()) carry.SetPage(ICarryBox::PageOfIndex(record->GetItemIndex()));
     }
-    InfoLine(kTextBoughtTr, kGreenTr, std::string(t->m_strName));
+    InfoLine(kTextYouBuy, kGreenTr, std::string(t->m_strName));
     return 0;
 }
 
@@ -249,7 +242,7 @@ GS_RESULT CTrade::OnBuySkill(const TSkill& skill, uint64_t gold) {
     SetOwnGold(gold);
     if (client.FindSkillEntity(skill.GetTempUUID())) return 3;
     client.AddSkillEntity(new TSkill(skill));
-    InfoLine(kTextBoughtTr, kGreenTr, std::string(t->m_strName));
+    InfoLine(kTextYouBuy, kGreenTr, std::string(t->m_strName));
     ISkillInventory& book = m_Main.Families().SkillInventory();
     book.PushTSkill(skill);
     book.RefreshSelectSkills();
@@ -275,7 +268,7 @@ GS_RESULT CTrade::OnSellItem(int16_t tempUUID, uint64_t gold) {
     if (cursor.GetHoldItem() == record) cursor.ResetItem();
     m_Main.Families().CarryBox().DeleteItem(tempUUID, true);
     SetOwnGold(gold);
-    InfoLine(kTextSoldTr, kGreenTr, name, amount);
+    InfoLine(kTextSoldFor, kGreenTr, name, amount);
     m_bSellRequest = 0;
     cursor.RestoreItemOf(GUIItem::kFromCarryBox);
     return 0;
@@ -289,7 +282,7 @@ GS_RESULT CTrade::OnSellSkill(int16_t tempUUID, uint64_t gold) {
     SetOwnGold(gold);
     // A skill without a template still leaves; only its line is left out.
     if (const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skill->GetSkillID()))
-        InfoLine(kTextSoldTr, kGreenTr, std::string(t->m_strName), std::to_string(t->m_nPrice));
+        InfoLine(kTextSoldFor, kGreenTr, std::string(t->m_strName), std::to_string(t->m_nPrice));
     m_bSellRequest = 0;
     GUIItem& cursor = m_Main.Item();
     if (cursor.GetHoldSkill() == skill) cursor.ResetItem();

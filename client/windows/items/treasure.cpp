@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
@@ -19,14 +20,6 @@
 
 namespace {
 
-constexpr int32_t kTextNotAllowedTr = 309;
-constexpr int32_t kTextNoRoomTr = 319;
-constexpr int32_t kTextShortTr = 183;
-constexpr int32_t kTextBusyTr = 316;
-constexpr int32_t kTextThanksOddTr = 310;
-constexpr int32_t kTextThanksEvenTr = 311;
-constexpr int32_t kTextTradeTr = 317;
-constexpr int32_t kTextHiddenItemsTr = 318;
 constexpr float kCellTr = 33.0f;
 
 // The cells grow with the screen as the frame they are painted on does, without rounding; the grid's
@@ -180,7 +173,7 @@ void CTreasure::RefreshView() {
         const int32_t id = record->m_nValues10[n];
         if (!GUIItem::IsItemID(id)) continue;
         if (!SetViewList(id, MaterialCount(*record, n), MaterialHidden(*record, n))) {
-            m_Main.ErrorBox().Show(kTextNotAllowedTr, 1);
+            m_Main.ErrorBox().Show(kTextCombinationNotAllowed, 1);
             return;
         }
     }
@@ -216,11 +209,11 @@ bool CTreasure::IsOfferComplete(bool show) {
     const CTreasureTemplate* record = CurrentRecord();
     if (!record || !m_Pages.MatchesView()) return false;
     if (!GUIItem::IsItemID(record->m_nValue) || Bag().FindFreeSpace(record->m_nValue) < 0) {
-        if (show) m_Main.ErrorBox().Show(kTextNoRoomTr, 1);
+        if (show) m_Main.ErrorBox().Show(kTextNoTreasureRoom, 1);
         return false;
     }
     if (!HasGold(OwnPriv(), record->m_nValue34)) {
-        m_Main.ErrorBox().Show(kTextShortTr, 1);
+        m_Main.ErrorBox().Show(kTextShortOfDien, 1);
         return false;
     }
     return true;
@@ -316,7 +309,7 @@ void CTreasure::RequestExchange() {
     // that cannot reach the server.
     if (sent != GS_SUCCESS) return;
     if (status != 0) {
-        m_Main.ErrorBox().Show(kTextBusyTr, 1);
+        m_Main.ErrorBox().Show(kTextTooBusyToTrade, 1);
         return;
     }
     RemoveOfferedItems();
@@ -328,12 +321,12 @@ void CTreasure::RequestExchange() {
     }
     IErrorBox& box = m_Main.ErrorBox();
     if (const CItemTemplate* t = m_World.FindItemTemplate(result.GetItemID())) {
-        const int32_t text = game_rand() % 2 ? kTextThanksOddTr : kTextThanksEvenTr;
+        const int32_t text = game_rand() % 2 ? kTextHereIsForTrouble : kTextUseWithCare;
         box.ShowText(platform::FormatText(LoadTextStringCopy(text), std::string(t->m_strName)), 1);
     } else {
-        box.Show(kTextTradeTr, 1);
+        box.Show(kTextLetsTrade, 1);
     }
-    if (result.GetItemIndex() == -1) box.Show(kTextHiddenItemsTr, 1);
+    if (result.GetItemIndex() == -1) box.Show(kTextHiddenItemsRelog, 1);
     own->SetGold(gold);
     RefreshView();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/text_ids.h"
 #include "client/gui/button.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/static_text.h"
@@ -19,12 +20,11 @@ struct CTreasureTemplate;
 class CTreasure : public CNpcItemWindow, public IReturnCheck, public IBagQuickMove {
 public:
     static constexpr int32_t kBoxID = 16;
-    static constexpr int32_t kRefusedClickText = 365;
     static constexpr WindowRecord kWindowRecord{
         .id = WINDOW_TREASURE,
         .passes = gui_passes::All.HitTestBeforeClick(),
         .heldItemSource = kBoxID,
-        .worldClick = {.holdsItems = true, .refusedText = kRefusedClickText}};
+        .worldClick = {.holdsItems = true, .refusedText = kTextTreasureOpen}};
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 507;
     static constexpr int32_t kPages = 3;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/gui/place.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int32_t kTextHaiHint = 269;
-constexpr int32_t kTextNoDien = 251;
 constexpr std::array<uint8_t, 4> kWhite{255, 255, 255, 255};
 constexpr float kCell = 33.0f;
 constexpr Rgba kMatch{45, 51, 109, 91};
@@ -121,7 +120,7 @@ void CUpgradeWindow::ClearCommon() {
     m_ItemMaterials.clear();
     m_SkillMaterials.clear();
     m_pEntry = nullptr;
-    SetMessage(LoadTextStringCopy(kTextHaiHint), kWhite);
+    SetMessage(LoadTextStringCopy(kTextBringHaisRing), kWhite);
 }
 
 void CUpgradeWindow::ReturnItemsTo(ICarryBox& bag, bool checked, const std::vector<CItemBox*>& grids) {
@@ -267,7 +266,7 @@ bool CUpgradeWindow::CheckReady() {
     const TPrivData* own = me ? me->GetTPrivData() : nullptr;
     const int64_t cost = record->m_nValues[0];
     if (!own || cost < 0 || own->GetGold() < static_cast<uint64_t>(cost)) {
-        m_Main.ErrorBox().Show(kTextNoDien, 1);
+        m_Main.ErrorBox().Show(kTextNotEnoughDien, 1);
         return false;
     }
     int32_t placed = 0;
@@ -404,7 +403,7 @@ void CUpgradeWindow::CreateCommon() {
         b->SetButtonRect(0, 1120, 308, 1120, 616, 1120, 308, 80);
     }
     m_Refine.m_Label.SetTextID(479);
-    m_Retry.m_Label.SetTextID(480);
+    m_Retry.m_Label.SetTextID(kTextTryAgain);
     for (CLogInButton* b :
          {&m_Refine, &m_Retry, &m_Close, &m_NextRecipe, &m_PrevRecipe, &m_NextPage, &m_PrevPage})
         b->SetOwnerID(m_nWindowID);
@@ -414,7 +413,7 @@ void CUpgradeWindow::CreateCommon() {
     m_ResultName.SetColor(255, 248, 103);
     m_RingHint.SetTextID(551, true);
     m_strChance = "0%";
-    SetMessage(LoadTextStringCopy(kTextHaiHint), kWhite);
+    SetMessage(LoadTextStringCopy(kTextBringHaisRing), kWhite);
     FillRingChances();
     const auto cellW = static_cast<float>(ScaleX(kCell));
     const auto cellH = static_cast<float>(ScaleY(kCell));

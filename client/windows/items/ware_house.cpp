@@ -5,6 +5,7 @@
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/base/key_state.h"
+#include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
 #include "client/session/client_session.h"
@@ -22,13 +23,6 @@
 
 namespace {
 
-constexpr int32_t kTextShortWh = 183;
-constexpr int32_t kTextBankShortWh = 301;
-constexpr int32_t kTextEquipableWh = 293;
-constexpr int32_t kTextPremiumTabsWh = 83;
-constexpr int32_t kTextWithdrawnWh = 298;
-constexpr int32_t kTextDepositedWh = 299;
-constexpr int32_t kTextChargeWh = 300;
 constexpr float kCellWh = 33.0f;
 constexpr Rgba kTabRefusalWh{186, 184, 255, 255};
 constexpr Rgba kGoldLineWh{240, 212, 50, 255};
@@ -282,7 +276,7 @@ bool CWareHouse::CheckTabPermission() {
         return false;
     }
     RefuseTab(m_nNpcID == 0 ? std::string("Only premium users can do that.")
-                            : LoadTextStringCopy(kTextPremiumTabsWh));
+                            : LoadTextStringCopy(kTextPremiumTabsOnly));
     return false;
 }
 
@@ -297,7 +291,7 @@ int32_t CWareHouse::PickUpItemAt(int32_t x, int32_t y) {
 int32_t CWareHouse::OnDropHeldItem(int32_t x, int32_t y) {
     switch (Cursor().GetHoldSource()) {
         case GUIItem::kFromEquipment:
-            m_Main.ErrorBox().Show(kTextEquipableWh, 1);
+            m_Main.ErrorBox().Show(kTextEquipable, 1);
             break;
         case GUIItem::kFromCarryBox:
             DepositHeldItem(x, y);
@@ -527,7 +521,7 @@ int32_t CWareHouse::DepositAnswer(const struct_SC_DepositItemParam& param) {
     if (!Place(*stored)) RepairOverlap(*stored);
     if (TPrivData* own = OwnPrivData()) own->SetGold(param.m_nGold);
     if (param.m_nCharge > 0)
-        InfoLine(platform::FormatText(LoadTextStringCopy(kTextChargeWh),
+        InfoLine(platform::FormatText(LoadTextStringCopy(kTextWarehouseCharge),
                                       AmountWh(static_cast<uint64_t>(param.m_nCharge))),
                  kTabRefusalWh);
     if (param.m_Item.GetItemID() / 10000 == 31) m_Main.Families().CarryBox().CountPotions();
@@ -547,9 +541,9 @@ int32_t CWareHouse::DepositGoldAnswer(const struct_SC_DepositBankParam& param) {
     const uint64_t old = m_Bank.GetGold();
     m_Bank.SetGold(param.m_nBankGold);
     const uint64_t added = param.m_nBankGold >= old ? param.m_nBankGold - old : 0;
-    InfoLine(platform::FormatText(LoadTextStringCopy(kTextDepositedWh), AmountWh(added)), kGoldLineWh);
+    InfoLine(platform::FormatText(LoadTextStringCopy(kTextDeposited), AmountWh(added)), kGoldLineWh);
     if (param.m_nCharge != 0)
-        InfoLine(platform::FormatText(LoadTextStringCopy(kTextChargeWh), AmountWh(param.m_nCharge)),
+        InfoLine(platform::FormatText(LoadTextStringCopy(kTextWarehouseCharge), AmountWh(param.m_nCharge)),
                  kTabRefusalWh);
     return 1;
 }
@@ -561,7 +555,7 @@ int32_t CWareHouse::DrawGoldAnswer(const struct_SC_BankParam& param) {
     const uint64_t old = m_Bank.GetGold();
     m_Bank.SetGold(param.m_nBankGold);
     const uint64_t taken = old >= param.m_nBankGold ? old - param.m_nBankGold : 0;
-    InfoLine(platform::FormatText(LoadTextStringCopy(kTextWithdrawnWh), AmountWh(taken)), kGoldLineWh);
+    InfoLine(platform::FormatText(LoadTextStringCopy(kTextWithdrawn), AmountWh(taken)), kGoldLineWh);
     return 1;
 }
 
@@ -591,7 +585,7 @@ bool CWareHouse::DepositGold() {
     if (m_bPending || m_nMoneyAmount == 0) return false;
     const TPrivData* own = OwnPrivData();
     if (!own || own->GetGold() < m_nMoneyAmount) {
-        m_Main.ErrorBox().Show(kTextShortWh, 1);
+        m_Main.ErrorBox().Show(kTextShortOfDien, 1);
         return false;
     }
     m_bPending = 1;
@@ -602,7 +596,7 @@ bool CWareHouse::DepositGold() {
 bool CWareHouse::DrawBankGold() {
     if (m_bPending || m_nMoneyAmount == 0) return false;
     if (m_Bank.GetGold() < m_nMoneyAmount) {
-        m_Main.ErrorBox().Show(kTextBankShortWh, 1);
+        m_Main.ErrorBox().Show(kTextNotEnoughStored, 1);
         return false;
     }
     m_bPending = 1;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/base/text_ids.h"
 #include "client/world/skill_index.h"
 #include "platform/string_table.h"
 #include "platform/win_messages.h"
@@ -90,7 +91,7 @@ TEST_F(SkillBookTest, PlacesSkillsByPageAndIndexAndRefusesHostileIndexesWithoutA
     EXPECT_EQ(CellID(5, 3), kForeign);
     EXPECT_EQ(CellID(1, 4), kSpin);
     EXPECT_EQ(CellID(4, 2), kGeneral);
-    EXPECT_EQ(ErrorBoxes(SkillInventory::kTextSkillError), 0u);
+    EXPECT_EQ(ErrorBoxes(kTextSkillErrorRelog), 0u);
 
     // A skill with no cell on its page is told once per rebuild and placed nowhere.
     int16_t uuid = 10;
@@ -102,13 +103,13 @@ TEST_F(SkillBookTest, PlacesSkillsByPageAndIndexAndRefusesHostileIndexesWithoutA
         Learn(++uuid, id, index);
         book.ResetItemList();
         const bool told = index > 0;
-        EXPECT_EQ(ErrorBoxes(SkillInventory::kTextSkillError), told ? 1u : 0u);
+        EXPECT_EQ(ErrorBoxes(kTextSkillErrorRelog), told ? 1u : 0u);
         for (int32_t page = 0; page < SkillInventory::kPages; ++page)
             EXPECT_EQ(book.Page(page).GetItemCount(), 0) << page;
         // The push of a new skill refuses the same places with the same error.
         main.Log().clear();
         EXPECT_FALSE(book.PushTSkill(*Client().FindSkillEntity(uuid)->GetSkill()));
-        EXPECT_EQ(ErrorBoxes(SkillInventory::kTextSkillError), told ? 1u : 0u);
+        EXPECT_EQ(ErrorBoxes(kTextSkillErrorRelog), told ? 1u : 0u);
     }
 }
 
@@ -118,13 +119,13 @@ TEST_F(SkillBookTest, PushTSkillPlacesANewSkillAndRefusesATakenCell) {
     EXPECT_TRUE(book.PushTSkill(*Client().FindSkillEntity(1)->GetSkill()));
     EXPECT_EQ(CellID(0, 1), kSlash);
     EXPECT_FALSE(book.PushTSkill(*Client().FindSkillEntity(2)->GetSkill()));
-    EXPECT_EQ(ErrorBoxes(SkillInventory::kTextSkillError), 1u);
+    EXPECT_EQ(ErrorBoxes(kTextSkillErrorRelog), 1u);
     // Not a skill, or a digit-0 id: refused without a word.
     TSkill item = MakeSkill(3, 110001, 102);
     EXPECT_FALSE(book.PushTSkill(item));
     TSkill digitZero = MakeSkill(4, 1000001, 102);
     EXPECT_FALSE(book.PushTSkill(digitZero));
-    EXPECT_EQ(ErrorBoxes(SkillInventory::kTextSkillError), 1u);
+    EXPECT_EQ(ErrorBoxes(kTextSkillErrorRelog), 1u);
 }
 
 TEST_F(SkillBookTest, MovesGoWithinAPageAndBetweenTheSharedPagesAndSendTheRelocation) {
