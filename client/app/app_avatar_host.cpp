@@ -298,6 +298,6 @@ std::string CAppAvatarHost::GetChatName(const std::string& name) {
     return IsGMNickname(name) ? "[GM]" + name : name;
 }
 
-float CAppAvatarHost::GetBalloonTime(int chatType) {
-    return chatType == 4 ? 15.0f : chatType == 5 ? 20.0f : 10.0f;
+float CAppAvatarHost::GetBalloonTime(ChatType chatType) {
+    return CChatBox::GetBalloonTime(chatType);
 }

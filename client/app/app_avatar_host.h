@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/base/chat_type.h"
 #include "client/engine/texture.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_host.h"
@@ -62,5 +63,5 @@ public:
     /// "[GM]" in front of a game master's nickname.
     std::string GetChatName(const std::string& name) override;
     /// 15 s for chat type 4, 20 s for type 5, 10 s for the others.
-    float GetBalloonTime(int chatType) override;
+    float GetBalloonTime(ChatType chatType) override;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/chat_type.h"
 #include "client/session/chat_host.h"
 
 class CChatBox;
@@ -13,7 +14,7 @@ class CChatBox;
 /// game data's event notices.
 class CAppChatHost : public CChatHost {
 public:
-    void AddChatMessage(int32_t type, const std::string& text, uint32_t colour,
+    void AddChatMessage(ChatType type, const std::string& text, uint32_t colour,
                         const std::string& nickname) override;
     std::string GetChatName(const std::string& nickname) override;
     void SetWhisperTarget(const std::string& nickname) override;

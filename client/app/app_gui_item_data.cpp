@@ -1,5 +1,6 @@
 #include "client/app/app_gui_item_data.h"
 
+#include "client/base/chat_type.h"
 #include "client/base/client_log.h"
 #include "client/base/single_object.h"
 #include "client/engine/texture_bank.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kChatLineType = 7;
 constexpr int16_t kFirstSkillSlot = 100;
 constexpr int16_t kLastSkillSlot = 1000;
 
@@ -86,7 +86,7 @@ void CAppGUIItemData::PlaySound(const std::string& name) {
 }
 
 void CAppGUIItemData::AddChatLine(const std::string& text, const std::array<uint8_t, 4>& rgba) {
-    GetSessionHost().AddChatLine(kChatLineType, text, Packed(rgba), std::string());
+    GetSessionHost().AddChatLine(ChatType::kSystem, text, Packed(rgba), std::string());
 }
 
 int32_t CAppGUIItemData::FindEmptySkillCell(int32_t skillID) {

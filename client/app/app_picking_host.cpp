@@ -2,6 +2,7 @@
 
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
+#include "client/base/chat_type.h"
 #include "client/base/key_state.h"
 #include "client/engine/collision.h"
 #include "client/fx/particle.h"
@@ -118,7 +119,7 @@ void CAppPickingHost::AddInfoLine(const std::string& text, const std::array<uint
     app.GameScreen().GetMainGame().HotKeyActions().AddSystemMessage(text, rgba);
 }
 
-void CAppPickingHost::AddChatLine(int32_t chatType, const std::string& text,
+void CAppPickingHost::AddChatLine(ChatType chatType, const std::string& text,
                                   const std::array<uint8_t, 4>& rgba) {
     CCorvane& app = GetApp();
     app.GameScreen().GetChatBox().AddChatMessage(chatType, text,

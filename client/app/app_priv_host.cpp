@@ -4,6 +4,7 @@
 
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
+#include "client/base/chat_type.h"
 #include "client/fx/event_system.h"
 #include "client/gui/gui_item.h"
 #include "client/gui/quest_dlg_box.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr uint32_t kPickupColour = privmsg::Rgba(0, 255, 0);
 /// A learned skill is told in the chat box, as a line of this type.
-constexpr int32_t kSkillLearnedLine = 7;
 
 }  // namespace
 
@@ -67,7 +67,7 @@ void CAppPrivHost::OnPickupSkill(int32_t skillID, const TSkill& skill) {
     CGameClient& client = GetGameClient();
     if (!client.AddSkillEntity(new TSkill(skill))) return;
     const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skillID);
-    GetSessionHost().AddChatLine(kSkillLearnedLine, privmsg::Text(196, t ? t->m_strName : std::string()),
+    GetSessionHost().AddChatLine(ChatType::kSystem, privmsg::Text(196, t ? t->m_strName : std::string()),
                                  kPickupColour, std::string());
     CCorvane& app = GetApp();
     app.GameWindows().Item().PlayItemSound(skillID);

@@ -2,6 +2,7 @@
 
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
+#include "client/base/chat_type.h"
 #include "client/engine/avatar_resource.h"
 #include "client/fx/sound_admin.h"
 #include "client/gui/quest_dlg_box.h"
@@ -71,7 +72,7 @@ void CAppSessionHost::StopEffectSounds() {
     if (fx::CSoundAdmin* sound = Sound()) sound->GetEffectSound().AllStop();
 }
 
-void CAppSessionHost::AddChatLine(int32_t type, const std::string& text, uint32_t colour,
+void CAppSessionHost::AddChatLine(ChatType type, const std::string& text, uint32_t colour,
                                   const std::string& speaker) {
     CCorvane& app = GetApp();
     app.GameScreen().GetChatBox().AddChatMessage(type, text, colour, speaker);

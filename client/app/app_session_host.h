@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/base/chat_type.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
@@ -22,7 +23,7 @@ public:
     void ArmWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) override;
     void PlayEffectSound(const std::string& name) override;
     void StopEffectSounds() override;
-    void AddChatLine(int32_t type, const std::string& text, uint32_t colour,
+    void AddChatLine(ChatType type, const std::string& text, uint32_t colour,
                      const std::string& speaker) override;
     void AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) override;
     void FreeAvatar(CAvatarEntity* avatar) override;

@@ -8,6 +8,7 @@
 #include "client/app/app_gm_warp.h"
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
+#include "client/base/chat_type.h"
 #include "client/base/text_ids.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"
@@ -77,7 +78,7 @@ void CCorvane::ReportRefusedPortal(const CTrigger& portal) {
     else
         text = platform::FormatText("You must be at least level %d to use this portal.", minLevel);
     GetErrorMsgWnd().ShowText(text, 1);
-    GameScreen().GetChatBox().AddChatMessage(7, text, ChatColour(255, 0, 0, 255), "");
+    GameScreen().GetChatBox().AddChatMessage(ChatType::kSystem, text, ChatColour(255, 0, 0, 255), "");
 }
 
 void CCorvane::OnInGame() {

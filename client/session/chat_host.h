@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/chat_type.h"
 #include "client/base/single_object.h"
 
 struct CEventNotice;
@@ -25,7 +26,7 @@ public:
     virtual ~CChatHost() = default;
 
     /// Appends a line to the chat box; the nickname is empty for lines nobody spoke.
-    virtual void AddChatMessage(int32_t type, const std::string& text, uint32_t colour,
+    virtual void AddChatMessage(ChatType type, const std::string& text, uint32_t colour,
                                 const std::string& nickname) = 0;
     /// The nickname as the chat box shows it (game masters carry a prefix).
     virtual std::string GetChatName(const std::string& nickname) = 0;

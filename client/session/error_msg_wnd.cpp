@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "client/base/chat_type.h"
 #include "client/base/text_ids.h"
 #include "client/engine/draw_tool.h"
 #include "client/engine/frame.h"
@@ -107,7 +108,7 @@ void CErrorMsgWnd::ShowResult(GS_RESULT code, int32_t type) {
     // A result told as a line leaves whatever the box shows alone.
     switch (row.shown) {
         case ResultShown::kChatLine:
-            host.AddChatLine(7, TextOf(row.textID), kRed, "");
+            host.AddChatLine(ChatType::kSystem, TextOf(row.textID), kRed, "");
             return;
         case ResultShown::kInfoLine:
             host.AddInfoLine(0, TextOf(row.textID), kRed);

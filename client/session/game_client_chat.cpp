@@ -1,5 +1,6 @@
 #include <string>
 
+#include "client/base/chat_type.h"
 #include "client/base/client_log.h"
 #include "client/base/text_ids.h"
 #include "client/session/chat_host.h"
@@ -18,14 +19,6 @@
 // Chat lines, notices, world events and the server's time.
 
 namespace {
-
-constexpr int32_t kChatNormal = 0;
-constexpr int32_t kChatWhisper = 1;
-constexpr int32_t kChatParty = 2;
-constexpr int32_t kChatGuild = 3;
-constexpr int32_t kChatShout = 4;
-constexpr int32_t kChatBigShout = 5;
-constexpr int32_t kChatSystem = 7;
 
 constexpr uint32_t kWhisperColour = ChatColour(255, 255, 0, 255);
 constexpr uint32_t kNoRecipientColour = ChatColour(247, 173, 16, 255);
@@ -85,8 +78,8 @@ GS_RESULT CGameClient::SC_OtherAvatar_Chat(std::uint16_t& machineID, CQuvCharStr
     CChatHost& chat = GetChatHost();
     const std::string nick = Nickname(speaker);
     if (IsBlockedName(nick)) return 0;
-    chat.AddChatMessage(kChatNormal, SpokenLine(chat.GetChatName(nick), text), kChatNoColour, nick);
-    speaker->SetChatBalloon(text.GetString(), kChatNormal);
+    chat.AddChatMessage(ChatType::kNormal, SpokenLine(chat.GetChatName(nick), text), kChatNoColour, nick);
+    speaker->SetChatBalloon(text.GetString(), ChatType::kNormal);
     return 0;
 }
 
@@ -101,8 +94,8 @@ GS_RESULT CGameClient::SC_Wisper_Chat(std::int32_t& senderID, CQuvCharString<200
     if (!m_pMyAvatarEntity) return GS_FAILURE;
     const std::string line = platform::FormatText("[%s -> %s] %s ", chat.GetChatName(nick),
                                                   Nickname(m_pMyAvatarEntity), text.GetString());
-    chat.AddChatMessage(kChatWhisper, line, kWhisperColour, "");
-    speaker->SetChatBalloon(text.GetString(), kChatWhisper);
+    chat.AddChatMessage(ChatType::kWhisper, line, kWhisperColour, "");
+    speaker->SetChatBalloon(text.GetString(), ChatType::kWhisper);
     return 0;
 }
 
@@ -116,10 +109,10 @@ GS_RESULT CGameClient::SC_Wisper_Chat_Wide(std::int32_t& value, CQuvCharString<2
     if (!m_pMyAvatarEntity) return GS_FAILURE;
     const std::string line = platform::FormatText("[%s -> %s] %s ", chat.GetChatName(nick),
                                                   Nickname(m_pMyAvatarEntity), text.GetString());
-    chat.AddChatMessage(kChatWhisper, line, kWhisperColour, nick);
+    chat.AddChatMessage(ChatType::kWhisper, line, kWhisperColour, nick);
     chat.SetWhisperTarget(nick);
     if (CAvatarEntity* speaker = m_pClientSession->FindAvatarEntity(static_cast<uint32_t>(value)))
-        speaker->SetChatBalloon(text.GetString(), kChatWhisper);
+        speaker->SetChatBalloon(text.GetString(), ChatType::kWhisper);
     return 0;
 }
 
@@ -127,7 +120,7 @@ GS_RESULT CGameClient::SC_Chat_To_Party(std::int32_t& senderID, CString& text) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
     CChatHost& chat = GetChatHost();
     const std::string name = chat.GetChatName(PartyMemberName(senderID));
-    chat.AddChatMessage(kChatParty, SpokenLine(name, text), kChatNoColour, "");
+    chat.AddChatMessage(ChatType::kParty, SpokenLine(name, text), kChatNoColour, "");
     return 0;
 }
 
@@ -137,7 +130,7 @@ GS_RESULT CGameClient::SC_Shout(CString& name, CString& text) {
     const std::string nick = static_cast<const char*>(name);
     if (IsBlockedName(nick)) return 0;
     if (!chat.IsShoutAllowed()) return GS_FAILURE;
-    chat.AddChatMessage(kChatShout, SpokenLine(chat.GetChatName(nick), text), kChatNoColour, nick);
+    chat.AddChatMessage(ChatType::kShout, SpokenLine(chat.GetChatName(nick), text), kChatNoColour, nick);
     return 0;
 }
 
@@ -151,15 +144,16 @@ GS_RESULT CGameClient::SC_Big_Shout(std::int16_t& serverID, CString& name, CStri
     std::string channel = chat.GetServerName(serverID);
     // A channel name may carry a bracketed remark of its own; the prefix shows the name before it.
     if (const size_t bracket = channel.find('['); bracket != std::string::npos) channel.resize(bracket);
-    chat.AddChatMessage(kChatBigShout, platform::FormatText("[%s] %s", channel, spoken), kChatNoColour, nick);
+    chat.AddChatMessage(ChatType::kBigShout, platform::FormatText("[%s] %s", channel, spoken), kChatNoColour,
+                        nick);
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Chat_Result(std::uint8_t& result) {
     ChatTrace("SC_Chat_Result");
     if (result == 1)
-        GetChatHost().AddChatMessage(kChatWhisper, LoadTextStringCopy(kTextNoRecipient), kNoRecipientColour,
-                                     "");
+        GetChatHost().AddChatMessage(ChatType::kWhisper, LoadTextStringCopy(kTextNoRecipient),
+                                     kNoRecipientColour, "");
     return 0;
 }
 
@@ -231,14 +225,14 @@ GS_RESULT CGameClient::SC_Information_Color(CString& text, std::uint32_t& color)
 GS_RESULT CGameClient::SC_Guild_Chat(CString& name, CQuvCharString<200>& text) {
     const std::string line = platform::FormatText(LoadTextStringCopy(kTextGuildChat),
                                                   static_cast<const char*>(name), text.GetString());
-    GetChatHost().AddChatMessage(kChatGuild, line, kChatNoColour, "");
+    GetChatHost().AddChatMessage(ChatType::kGuild, line, kChatNoColour, "");
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Guild_Invite_Reject(CString& name) {
     const std::string line =
         platform::FormatText(LoadTextStringCopy(kTextGuildInviteRejected), static_cast<const char*>(name));
-    GetChatHost().AddChatMessage(kChatGuild, line, kChatNoColour, "");
+    GetChatHost().AddChatMessage(ChatType::kGuild, line, kChatNoColour, "");
     return 0;
 }
 
@@ -249,6 +243,6 @@ GS_RESULT CGameClient::SC_Time_Notice(COLEDateTime& date, std::uint8_t& flag) {
     // The notice has no wording of its own yet: the system line it posts is empty, and the time it names
     // is kept for the wording to come.
     m_LastTimeNotice = when;
-    GetChatHost().AddChatMessage(kChatSystem, "", kTimeNoticeColour, "");
+    GetChatHost().AddChatMessage(ChatType::kSystem, "", kTimeNoticeColour, "");
     return 0;
 }

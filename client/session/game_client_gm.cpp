@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/chat_type.h"
 #include "client/base/text_ids.h"
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/client_session.h"
@@ -29,7 +30,7 @@ constexpr int32_t kQuestionOK = 1;
 
 /// A game master's word: a system line of the chat box, then the system message box.
 void Announce(const std::string& text) {
-    GetSessionHost().AddChatLine(privmsg::kChatSystem, text, privmsg::kNoColour, "");
+    GetSessionHost().AddChatLine(ChatType::kSystem, text, privmsg::kNoColour, "");
     GetErrorMsgWnd().ShowText(text, privmsg::kBoxOK);
 }
 
@@ -76,7 +77,7 @@ GS_RESULT CGameClient::SC_GM_Change_Level(TPrivData& privData) {
     if (!own) return GS_FAILURE;
     const int16_t before = own->GetLevel();
     own->SetLevel(privData.GetLevel());
-    GetSessionHost().AddChatLine(privmsg::kChatSystem, privmsg::Text(381, before, privData.GetLevel()),
+    GetSessionHost().AddChatLine(ChatType::kSystem, privmsg::Text(381, before, privData.GetLevel()),
                                  privmsg::kNoColour, "");
     *own = privData;
     own->UpdateSpiritPower();

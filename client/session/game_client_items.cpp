@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/chat_type.h"
 #include "client/gui/gui_item.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
@@ -121,7 +122,7 @@ GS_RESULT CGameClient::SC_Refine_Success(std::int16_t machineID) {
     const CNTVector pos = avatar->GetAvtPos();
     GetPrivHost().PlayRefineEvent(pos.x, pos.y, pos.z);
     const std::string nickname(static_cast<const char*>(avatar->GetTAvatar()->GetNickname()));
-    GetSessionHost().AddChatLine(privmsg::kChatSystem, privmsg::Text(639, nickname), kRefineColour, "");
+    GetSessionHost().AddChatLine(ChatType::kSystem, privmsg::Text(639, nickname), kRefineColour, "");
     return GS_SUCCESS;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "client/base/chat_type.h"
 #include "client/fx/particle_ai.h"
 #include "client/session/client_session.h"
 #include "client/session/combat_host.h"
@@ -196,9 +197,8 @@ GS_RESULT CGameClient::SC_Item_Expired(std::int16_t& tempUUID, std::int32_t valu
         const int32_t limit = timed ? t->m_nUsageTime : t->m_nMaxDurability;
         const int32_t warnFrom = SaturatingCast<int32_t>(static_cast<float>(limit) * 0.1f);
         if (value <= warnFrom && value % 10 == 0) {
-            host.AddChatLine(privmsg::kChatSystem,
-                             privmsg::Text(timed ? 895 : 392, name, std::to_string(value)), kExpiryColour,
-                             "");
+            host.AddChatLine(ChatType::kSystem, privmsg::Text(timed ? 895 : 392, name, std::to_string(value)),
+                             kExpiryColour, "");
             host.PlayEffectSound("error.wav");
         }
         return GS_SUCCESS;

@@ -12,8 +12,6 @@
 // the string-table texts they fill.
 namespace privmsg {
 
-/// Chat box line types the handlers use.
-inline constexpr int32_t kChatSystem = 7;
 /// Box type of the system message box: an OK box.
 inline constexpr int32_t kBoxOK = 1;
 /// A line without a colour of its own takes its type's colour.

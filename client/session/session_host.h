@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/chat_type.h"
 #include "client/base/single_object.h"
 #include "netlib/gs_result.h"
 #include "netlib/nt_vector.h"
@@ -58,7 +59,7 @@ public:
     virtual void PlaySoundAt(const std::string& name, float x, float y, float z) = 0;
     virtual void StopEffectSounds() = 0;
     /// A line of the chat box; colour bytes red, green, blue, alpha from the low byte up.
-    virtual void AddChatLine(int32_t type, const std::string& text, uint32_t colour,
+    virtual void AddChatLine(ChatType type, const std::string& text, uint32_t colour,
                              const std::string& speaker) = 0;
     /// A line of the system message list.
     virtual void AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) = 0;

@@ -1,5 +1,6 @@
 #include "client/session/session_spawn_host.h"
 
+#include "client/base/chat_type.h"
 #include "client/base/single_object.h"
 #include "client/engine/collision.h"
 #include "client/session/priv_host.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr int32_t kMarkerPreset = 2;
-constexpr int32_t kChatNormal = 0;
 constexpr uint32_t kNoColour = 0;
 
 }  // namespace
@@ -31,7 +31,7 @@ void CSessionSpawnHost::ClearParticles() {
 }
 
 void CSessionSpawnHost::AddChatLine(const std::string& text) {
-    GetSessionHost().AddChatLine(kChatNormal, text, kNoColour, "");
+    GetSessionHost().AddChatLine(ChatType::kNormal, text, kNoColour, "");
 }
 
 bool CSessionSpawnHost::GetMonsterName(int32_t templateID, std::string& name) {

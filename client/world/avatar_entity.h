@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/chat_type.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/draw_multi_text.h"
 #include "client/engine/frame.h"
@@ -210,7 +211,7 @@ public:
     /// The guild's emblem picture, loaded once per guild (a failed load is remembered too).
     CTexture* GetGuildEmblem(int32_t guildID);
     void RenderHeadText();
-    void SetChatBalloon(const std::string& text, int32_t chatType);
+    void SetChatBalloon(const std::string& text, ChatType chatType);
     void ClearChatBalloon();
     void StopLoopSound();
     /// The splash and step sound of a step in water: the shared timers advance by the frame time; a tile
@@ -237,7 +238,7 @@ public:
     // Chat balloon.
     CPassTimer m_ChatTimer;
     std::string m_strChat;
-    int32_t m_nChatType = 0;
+    ChatType m_nChatType = ChatType::kNormal;
     CDrawMultiText m_ChatText;
 
     uint32_t m_dwStateFlags = 0xE;
@@ -339,6 +340,6 @@ private:
 /// The glow script of an item template by its colour value (-2..-9) or its field 33.
 int32_t GlowScriptID(const CItemTemplate& item);
 /// The balloon text colour of a chat type; false for a type that keeps the line's default colour.
-bool ChatTypeColour(int32_t chatType, uint8_t out[3]);
+bool ChatTypeColour(ChatType chatType, uint8_t out[3]);
 /// The emission colour of a colour value.
 void ColourValueEmission(int32_t colourValue, float out[3]);

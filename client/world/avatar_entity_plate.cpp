@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/base/chat_type.h"
 #include "client/base/single_object.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/texture.h"
@@ -33,16 +34,18 @@ float PlateScale(float length, float scale) {
 }
 
 struct ChatColour {
-    int32_t type;
+    ChatType type;
     uint8_t r, g, b;
 };
-constexpr ChatColour kChatColours[] = {{0, 255, 255, 255}, {7, 255, 255, 255}, {1, 0, 255, 0},
-                                       {2, 247, 227, 186}, {8, 247, 227, 186}, {3, 51, 255, 255},
-                                       {4, 193, 235, 216}, {5, 246, 248, 116}};
+constexpr ChatColour kChatColours[] = {
+    {ChatType::kNormal, 255, 255, 255},      {ChatType::kSystem, 255, 255, 255},
+    {ChatType::kWhisper, 0, 255, 0},         {ChatType::kParty, 247, 227, 186},
+    {ChatType::kPartyNotice, 247, 227, 186}, {ChatType::kGuild, 51, 255, 255},
+    {ChatType::kShout, 193, 235, 216},       {ChatType::kBigShout, 246, 248, 116}};
 
 }  // namespace
 
-bool ChatTypeColour(int32_t chatType, uint8_t out[3]) {
+bool ChatTypeColour(ChatType chatType, uint8_t out[3]) {
     for (const ChatColour& c : kChatColours)
         if (c.type == chatType) {
             out[0] = c.r, out[1] = c.g, out[2] = c.b;
@@ -51,7 +54,7 @@ bool ChatTypeColour(int32_t chatType, uint8_t out[3]) {
     return false;
 }
 
-void CAvatarEntity::SetChatBalloon(const std::string& text, int32_t chatType) {
+void CAvatarEntity::SetChatBalloon(const std::string& text, ChatType chatType) {
     if (text.empty()) return;
     ClearChatBalloon();
     CAvatarPlateHost& host = GetAvatarPlateHost();
@@ -89,7 +92,7 @@ void CAvatarEntity::SetChatBalloon(const std::string& text, int32_t chatType) {
 
 void CAvatarEntity::ClearChatBalloon() {
     m_strChat.clear();
-    m_nChatType = 0;
+    m_nChatType = ChatType::kNormal;
     m_ChatTimer.SetTime(20.0f);
     m_ChatText.Reset();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/chat_type.h"
 #include "client/base/single_object.h"
 
 class CAvatarEntity;
@@ -107,7 +108,7 @@ public:
     /// A picture of the interface folder ("EmGm.shd" ...), null when it cannot be loaded.
     virtual CTexture* LoadPicture(const std::string& name) = 0;
     /// The chat box's display time of a chat type, in seconds.
-    virtual float GetBalloonTime(int chatType) = 0;
+    virtual float GetBalloonTime(ChatType chatType) = 0;
 };
 
 /// The inventory window: the own avatar's weapon and equipment bonuses.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "client/base/chat_type.h"
 #include "client/base/single_object.h"
 #include "client/base/text_ids.h"
 #include "client/engine/fix_obj.h"
@@ -425,13 +426,12 @@ bool CPicking::PlanPath(CAvatarEntity& me, int32_t goal, bool repeatTest) {
 }
 
 void CPicking::ShowRefusal(int32_t textID, bool onChatLine) {
-    constexpr int32_t kSystemChatType = 7;
     constexpr std::array<uint8_t, 4> kRefusalRed{255, 5, 5, 255};
     CPickingHost& host = GetPickingHost();
     host.PlayEffectSound("error.wav");
     const std::string text = LoadTextStringCopy(textID);
     if (onChatLine)
-        host.AddChatLine(kSystemChatType, text, kRefusalRed);
+        host.AddChatLine(ChatType::kSystem, text, kRefusalRed);
     else
         host.AddInfoLine(text, kRefusalRed);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/chat_type.h"
 #include "client/base/single_object.h"
 #include "client/engine/math_lib.h"
 
@@ -62,7 +63,7 @@ public:
     /// A line of the system message list, colour bytes red, green, blue, alpha.
     virtual void AddInfoLine(const std::string& text, const std::array<uint8_t, 4>& rgba) = 0;
     /// A line of the chat box of a chat type.
-    virtual void AddChatLine(int32_t chatType, const std::string& text,
+    virtual void AddChatLine(ChatType chatType, const std::string& text,
                              const std::array<uint8_t, 4>& rgba) = 0;
     /// Closes the shown store window of another avatar (the inventory stays open).
     virtual void CloseOtherStore() = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/base/chat_type.h"
 #include "client/world/avatar_host.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/creature_host.h"
@@ -111,8 +112,8 @@ public:
         hp = maxHP = mp = maxMP = 0;
     }
     CTexture* LoadPicture(const std::string& /*name*/) override { return nullptr; }
-    float GetBalloonTime(int chatType) override {
-        return chatType == 4 ? 15.0f : chatType == 5 ? 20.0f : 10.0f;
+    float GetBalloonTime(ChatType chatType) override {
+        return chatType == ChatType::kShout ? 15.0f : chatType == ChatType::kBigShout ? 20.0f : 10.0f;
     }
     int32_t GetActiveWeaponItem() override { return 0; }
     int32_t GetActiveWeaponKind() override { return 0; }
@@ -208,7 +209,7 @@ public:
     bool IsUseSkillCharged() override { return false; }
     void PlayEffectSound(const std::string& /*name*/) override {}
     void AddInfoLine(const std::string& /*text*/, const std::array<uint8_t, 4>& /*rgba*/) override {}
-    void AddChatLine(int32_t /*chatType*/, const std::string& /*text*/,
+    void AddChatLine(ChatType /*chatType*/, const std::string& /*text*/,
                      const std::array<uint8_t, 4>& /*rgba*/) override {}
     void CloseOtherStore() override {}
     void OpenOtherStore(uint32_t /*avatarID*/) override {}

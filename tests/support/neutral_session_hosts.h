@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/chat_type.h"
 #include "client/gui/gui_host.h"
 #include "client/session/chat_host.h"
 #include "client/session/combat_host.h"
@@ -40,7 +41,7 @@ public:
     void PlayEffectSound(const std::string& /*name*/) override {}
     void PlaySoundAt(const std::string& /*name*/, float /*x*/, float /*y*/, float /*z*/) override {}
     void StopEffectSounds() override {}
-    void AddChatLine(int32_t /*type*/, const std::string& /*text*/, uint32_t /*colour*/,
+    void AddChatLine(ChatType /*type*/, const std::string& /*text*/, uint32_t /*colour*/,
                      const std::string& /*speaker*/) override {}
     void AddInfoLine(int16_t /*kind*/, const std::string& /*text*/, uint32_t /*colour*/) override {}
     void FreeAvatar(CAvatarEntity* /*avatar*/) override {}
@@ -119,7 +120,7 @@ public:
 /// An empty interface: nobody blocked, nobody in the party, shouts allowed, an empty chat box's margin.
 class NeutralChatHost : public CChatHost {
 public:
-    void AddChatMessage(int32_t /*type*/, const std::string& /*text*/, uint32_t /*colour*/,
+    void AddChatMessage(ChatType /*type*/, const std::string& /*text*/, uint32_t /*colour*/,
                         const std::string& /*nickname*/) override {}
     std::string GetChatName(const std::string& nickname) override { return nickname; }
     void SetWhisperTarget(const std::string& /*nickname*/) override {}

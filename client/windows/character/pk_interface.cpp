@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "client/base/chat_type.h"
 #include "client/base/config_settings.h"
 #include "client/base/text_ids.h"
 #include "client/engine/draw_tool.h"
@@ -37,8 +38,6 @@
 
 namespace {
 
-constexpr int32_t kChatSystemDuel = 7;
-constexpr int32_t kChatPartyNoticePk = 8;
 constexpr int32_t kClearClickPk = 7;
 constexpr int32_t kFocusDigitsPk = 100;
 constexpr int32_t kFocusTextPk = 101;
@@ -119,7 +118,7 @@ std::string CPkInterface::AvatarName(uint32_t avatarID) {
     return record ? TextPk(record->GetNickname()) : std::string("NULL");
 }
 
-void CPkInterface::ChatLine(int32_t type, const std::string& text, uint32_t colour) {
+void CPkInterface::ChatLine(ChatType type, const std::string& text, uint32_t colour) {
     if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddChatLine(type, text, colour, "");
 }
 
@@ -658,7 +657,7 @@ void CPkInterface::OnDuelStart(std::vector<CPKMemberData>& fighters) {
     TPrivData* own = OwnPrivData();
     if (!own) return;
     own->SetGold(SaturatingSub<uint64_t>(own->GetGold(), m_nBetGold));
-    ChatLine(kChatSystemDuel, LoadTextStringCopy(kTextDuelBegun), RgbaPk(51, 204, 102));
+    ChatLine(ChatType::kSystem, LoadTextStringCopy(kTextDuelBegun), RgbaPk(51, 204, 102));
     OpenInventory(false);
     m_Main.OpenWindow(WINDOW_PKTIMER);
     m_Public.ShowStartBanner();
@@ -688,7 +687,7 @@ void CPkInterface::OnResult(int16_t result) {
 }
 
 void CPkInterface::OnWin() {
-    ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextDuelWon), m_strTargetName),
+    ChatLine(ChatType::kSystem, platform::FormatText(LoadTextStringCopy(kTextDuelWon), m_strTargetName),
              RgbaPk(255, 255, 153));
     ReturnBets();
     m_Main.Families().CarryBox().CountPotions();
@@ -703,7 +702,7 @@ void CPkInterface::OnWin() {
 }
 
 void CPkInterface::OnLoss() {
-    ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextDuelLost), m_strTargetName),
+    ChatLine(ChatType::kSystem, platform::FormatText(LoadTextStringCopy(kTextDuelLost), m_strTargetName),
              RgbaPk(255, 102, 153));
     DeleteMyBets();
     m_Grids.ClearOther();
@@ -715,7 +714,7 @@ void CPkInterface::OnLoss() {
 }
 
 void CPkInterface::OnTie() {
-    ChatLine(kChatSystemDuel, platform::FormatText(LoadTextStringCopy(kTextDuelTie), m_strTargetName),
+    ChatLine(ChatType::kSystem, platform::FormatText(LoadTextStringCopy(kTextDuelTie), m_strTargetName),
              RgbaPk(255, 204, 102));
     ReturnBets();
     m_Grids.ClearOther();
@@ -806,7 +805,7 @@ void CPkInterface::OnMemberLevel(int32_t id, int16_t level) {
     if (i < 0) return;
     CPkMemberSlot& s = m_Opponents[static_cast<size_t>(i)];
     s.member.m_nLevel = level;
-    ChatLine(kChatPartyNoticePk,
+    ChatLine(ChatType::kPartyNotice,
              platform::FormatText(LoadTextStringCopy(kTextReachedLevel), TextPk(s.member.m_strName),
                                   std::to_string(static_cast<int32_t>(level))),
              0);
@@ -820,7 +819,7 @@ void CPkInterface::OnMemberMove(int32_t id, int16_t zoneID) {
     // The block of the last position received.
     const std::string map = MapPlaceName(zoneID, static_cast<int32_t>(s.data.m_vPos.x / 100.0f),
                                          std::abs(static_cast<int32_t>(s.data.m_vPos.z / 100.0f)));
-    ChatLine(kChatSystemDuel,
+    ChatLine(ChatType::kSystem,
              platform::FormatText(LoadTextStringCopy(kTextMovesTo), TextPk(s.member.m_strName), map),
              RgbaPk(51, 204, 102));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/chat_type.h"
 #include "client/gui/button.h"
 #include "client/gui/edit_box.h"
 #include "client/gui/game_window.h"
@@ -184,7 +185,7 @@ private:
     void OnWin();
     void OnLoss();
     void OnTie();
-    void ChatLine(int32_t type, const std::string& text, uint32_t colour);
+    void ChatLine(ChatType type, const std::string& text, uint32_t colour);
     void ShowError(int32_t textID);
     void ShowErrorText(const std::string& text);
     std::string AvatarName(uint32_t avatarID);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/base/chat_type.h"
 #include "client/base/monotonic_clock.h"
 #include "client/base/text_ids.h"
 #include "client/engine/frame.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr uint32_t kGreenPk = 0u | 255u << 8 | 0u << 16 | 255u << 24;
-constexpr int32_t kChatSystemPk = 7;
 
 bool InGamePk() {
     return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
@@ -90,7 +90,7 @@ void CPlayerKill::ResetPPK() {
 void CPlayerKill::TurnOffForDuel() {
     m_bPPKState = 0;
     if (InGamePk())
-        GetSessionHost().AddChatLine(kChatSystemPk, LoadTextStringCopy(kTextPvPOffForDuel), kGreenPk, "");
+        GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextPvPOffForDuel), kGreenPk, "");
     SetPPK(0);
     SendPPKState();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "client/base/chat_type.h"
 #include "client/base/client_log.h"
 #include "client/base/key_state.h"
 #include "client/base/text_ids.h"
@@ -607,7 +608,7 @@ int32_t SkillInventory::LevelUpSkill(int32_t index) {
     const CSkillTemplate* next = m_World.FindSkillTemplate(skill->GetSkillID());
     if (!next) return 0;
     if (InGame())
-        GetSessionHost().AddChatLine(7,
+        GetSessionHost().AddChatLine(ChatType::kSystem,
                                      platform::FormatText(LoadTextStringCopy(kTextHardWorkBecame), oldName,
                                                           std::string(next->m_strName)),
                                      PackBookColour(kBookLevelUpColour), "");

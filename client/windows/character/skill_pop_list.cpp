@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "client/base/chat_type.h"
 #include "client/base/key_state.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
@@ -168,7 +169,7 @@ bool SkillPopList::ProcessKey() {
 }
 
 void SkillPopList::ChatRefusal() {
-    GetSessionHost().AddChatLine(7, LoadTextStringCopy(kTextCannotConvertSkill), 0, "");
+    GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextCannotConvertSkill), 0, "");
     GetSessionHost().PlayEffectSound("error.wav");
 }
 

@@ -1,5 +1,6 @@
 #include "client/windows/community/avatar_relaction.h"
 
+#include "client/base/chat_type.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -177,7 +178,8 @@ void CAvatarRelaction::RelationAction(char key) {
 }
 
 void CAvatarRelaction::ChatLine(const std::string& text) {
-    if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddChatLine(7, text, 0xFFFFFFFFu, "");
+    if (CSingleObject<CSessionHost>::IsInstalled())
+        GetSessionHost().AddChatLine(ChatType::kSystem, text, 0xFFFFFFFFu, "");
 }
 
 void CAvatarRelaction::Notice(int32_t textID, float seconds) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "client/base/chat_type.h"
 #include "client/base/key_state.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/draw_tool.h"
@@ -363,7 +364,7 @@ void CChatBox::ReplyToLastWhisper() {
 bool CChatBox::SetWhisperTarget(const std::string& name) {
     if (name.size() > kMaxWhisperName) {
         // A cut name could be another player's: the whisper goes nowhere rather than to the wrong one.
-        AddChatMessage(1, LoadTextStringCopy(397), nullptr, "");
+        AddChatMessage(ChatType::kWhisper, LoadTextStringCopy(397), nullptr, "");
         return false;
     }
     m_strTypedRecipient = name;
@@ -416,61 +417,59 @@ void CChatBox::SendChat(const std::string& typed) {
     m_strTypedMessage.clear();
 }
 
-void CChatBox::AddChatMessage(int32_t type, const std::string& text, uint32_t colour,
+void CChatBox::AddChatMessage(ChatType type, const std::string& text, uint32_t colour,
                               const std::string& name) {
-    if (type < 0 || type >= kChatTypeLimit) return;
     if (colour == 0) {
-        AddChatMessage(static_cast<int16_t>(type), text, nullptr, name);
+        AddChatMessage(type, text, nullptr, name);
         return;
     }
     std::array<uint8_t, 4> rgba{static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                                 static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
-    AddChatMessage(static_cast<int16_t>(type), text, rgba.data(), name);
+    AddChatMessage(type, text, rgba.data(), name);
 }
 
-void CChatBox::AddChatMessage(int16_t type, const std::string& text, const uint8_t* rgba,
+void CChatBox::AddChatMessage(ChatType type, const std::string& text, const uint8_t* rgba,
                               const std::string& name) {
-    if (type < 0 || type >= kChatTypeLimit) return;
+    if (static_cast<int16_t>(type) < 0 || static_cast<int16_t>(type) >= kChatTypeLimit) return;
     std::string speaker = name;
     std::array<uint8_t, 4> colour = kChatWhite;
     switch (type) {
-        case 0:
+        case ChatType::kNormal:
             if (rgba) colour = {rgba[0], rgba[1], rgba[2], 255};
             break;
-        case 1:
+        case ChatType::kWhisper:
             colour = kChatWhisper;
             break;
-        case 2:
-        case 8:
+        case ChatType::kParty:
+        case ChatType::kPartyNotice:
             colour = kChatParty;
             break;
-        case 3:
-        case 9:
+        case ChatType::kGuild:
+        case ChatType::kUnused:
             colour = kChatGuild;
             break;
-        case 4:
+        case ChatType::kShout:
             colour = kChatShout;
             break;
-        case 5:
+        case ChatType::kBigShout:
             colour = kChatBigShout;
             break;
-        case 6:
+        case ChatType::kTradeNotice:
             colour = kChatTradeNotice;
             break;
-        case 7:
+        case ChatType::kSystem:
             if (rgba) colour = {rgba[0], rgba[1], rgba[2], rgba[3]};
             break;
-        default:
-            break;
     }
-    if (type == 1 || type == 2 || type == 3 || type == 7 || type == 8 || type == 9)
+    if (type == ChatType::kWhisper || type == ChatType::kParty || type == ChatType::kGuild ||
+        type == ChatType::kSystem || type == ChatType::kPartyNotice || type == ChatType::kUnused)
         m_FadingList.AddString(text, rgba);
 
     bool nameClick = false;
     std::string first = FirstWord(text);
-    bool balloonStep = type == 0 || type == 4 || type == 5 ||
-                       (type == 2 && !first.empty() && m_pHost->IsPartyMemberName(first)) ||
-                       (type == 3 && !first.empty());
+    bool balloonStep = type == ChatType::kNormal || type == ChatType::kShout || type == ChatType::kBigShout ||
+                       (type == ChatType::kParty && !first.empty() && m_pHost->IsPartyMemberName(first)) ||
+                       (type == ChatType::kGuild && !first.empty());
     if (balloonStep && !first.empty()) {
         std::string said = TextAfterName(text);
         if (!said.empty() && m_pHost->ShowBalloon(first, said, type)) {
@@ -524,7 +523,7 @@ std::vector<std::string> CChatBox::WrapText(const std::string& text) {
     return lines;
 }
 
-void CChatBox::PushLines(int16_t type, const std::string& text, const std::vector<std::string>& lines,
+void CChatBox::PushLines(ChatType type, const std::string& text, const std::vector<std::string>& lines,
                          const std::array<uint8_t, 4>& colour, bool nameClick, const std::string& speaker,
                          const std::string& stamp) {
     bool gm = m_pHost->IsGMNickname(speaker);

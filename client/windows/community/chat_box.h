@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/base/chat_type.h"
 #include "client/gui/button.h"
 #include "client/gui/chating_list_box.h"
 #include "client/gui/edit_box.h"
@@ -37,7 +38,7 @@ public:
     virtual bool IsPartyMemberName(const std::string& name) = 0;
     /// Puts the text over the head of the avatar with that nickname (the own one first); false when no
     /// such avatar is in view.
-    virtual bool ShowBalloon(const std::string& nickname, const std::string& text, int16_t type) = 0;
+    virtual bool ShowBalloon(const std::string& nickname, const std::string& text, ChatType type) = 0;
     /// The text last shown over the own avatar's head; none while the own avatar does not exist.
     virtual std::optional<std::string> OwnBalloonText() = 0;
     /// A finished typed line, with the recipient typed for whispers.
@@ -56,7 +57,7 @@ public:
 struct ChatMessageLine {
     bool firstLine = false;
     std::string text;
-    int16_t type = 0;
+    ChatType type = ChatType::kNormal;
     std::array<uint8_t, 4> colour{255, 255, 255, 255};
     bool nameClick = false;
     std::string speaker;
@@ -138,13 +139,15 @@ public:
     void RunFrameHook() override;
 
     /// Adds one message; a type of 10 or more is ignored; a null colour is the type's own.
-    void AddChatMessage(int16_t type, const std::string& text, const uint8_t* rgba, const std::string& name);
+    void AddChatMessage(ChatType type, const std::string& text, const uint8_t* rgba, const std::string& name);
     /// The same with the colour packed r, g, b, a from the low byte up; 0 is the type's own colour.
-    void AddChatMessage(int32_t type, const std::string& text, uint32_t colour, const std::string& name);
+    void AddChatMessage(ChatType type, const std::string& text, uint32_t colour, const std::string& name);
     static std::array<uint8_t, 4> MakeColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         return {r, g, b, a};
     }
-    static float GetBalloonTime(int32_t type) { return type == 4 ? 15.0f : type == 5 ? 20.0f : 10.0f; }
+    static float GetBalloonTime(ChatType type) {
+        return type == ChatType::kShout ? 15.0f : type == ChatType::kBigShout ? 20.0f : 10.0f;
+    }
     std::string GetChatName(const std::string& nickname);
 
     /// The display lines of a text at the current width: 1 to 4 lines.
@@ -253,7 +256,7 @@ private:
     static constexpr size_t kResizeHandle = 4;
 
     void Reset();
-    void PushLines(int16_t type, const std::string& text, const std::vector<std::string>& lines,
+    void PushLines(ChatType type, const std::string& text, const std::vector<std::string>& lines,
                    const std::array<uint8_t, 4>& colour, bool nameClick, const std::string& speaker,
                    const std::string& stamp);
     std::string CurrentStamp();

@@ -1,5 +1,6 @@
 #include "client/windows/community/chat_box_game_host.h"
 
+#include "client/base/chat_type.h"
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/engine/frame.h"
@@ -62,7 +63,7 @@ bool CChatBoxGameHost::IsPartyMemberName(const std::string& name) {
     return m_Main.Families().Party().IsMemberName(CString(name.c_str()));
 }
 
-bool CChatBoxGameHost::ShowBalloon(const std::string& nickname, const std::string& text, int16_t type) {
+bool CChatBoxGameHost::ShowBalloon(const std::string& nickname, const std::string& text, ChatType type) {
     CAvatarEntity* avatar = FindAvatarByNickname(nickname);
     if (!avatar) return false;
     avatar->SetChatBalloon(text, type);
@@ -95,7 +96,7 @@ bool CChatBoxGameHost::IsInGuild() {
     return m_Main.Families().Guild().IsKnown();
 }
 
-void CChatBoxGameHost::SetOwnBalloon(const std::string& text, int16_t type) {
+void CChatBoxGameHost::SetOwnBalloon(const std::string& text, ChatType type) {
     if (CAvatarEntity* own = GetGameClient().GetMyAvatarEntity()) own->SetChatBalloon(text, type);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "client/base/chat_type.h"
 #include "client/gui/text_render.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/chat_command.h"
@@ -18,7 +19,7 @@ public:
     std::pair<int32_t, int32_t> ClockTime() override;
     bool IsGMNickname(const std::string& nickname) override;
     bool IsPartyMemberName(const std::string& name) override;
-    bool ShowBalloon(const std::string& nickname, const std::string& text, int16_t type) override;
+    bool ShowBalloon(const std::string& nickname, const std::string& text, ChatType type) override;
     std::optional<std::string> OwnBalloonText() override;
     void ProcessChatLine(const std::string& recipient, const std::string& text) override;
     void OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) override;
@@ -33,7 +34,7 @@ public:
     uint64_t OwnGold() override;
     bool ShoutCostAccepted() override;
     std::string ServerGroupName() override;
-    void SetOwnBalloon(const std::string& text, int16_t type) override;
+    void SetOwnBalloon(const std::string& text, ChatType type) override;
     void CommandNotBuilt(int32_t code, const std::string& line) override;
     int32_t ProcessGMLine(const std::string& line) override;
     void ApplyDisplayFlag(int32_t code, const std::string& rest) override;

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "client/base/chat_type.h"
 #include "client/base/text_ids.h"
 #include "client/session/game_client.h"
 #include "client/windows/community/chat_box.h"
@@ -248,7 +249,7 @@ bool CChatCommand::InviteToParty(const std::string& name) {
         return false;
     }
     if (party.IsAsking(100)) {
-        m_Box.AddChatMessage(2, LoadTextStringCopy(321), nullptr, "");
+        m_Box.AddChatMessage(ChatType::kParty, LoadTextStringCopy(321), nullptr, "");
         return false;
     }
     const int32_t id = m_Host.FindAvatarIdByNickname(name);
@@ -257,14 +258,14 @@ bool CChatCommand::InviteToParty(const std::string& name) {
         return false;
     }
     party.RequestMakeParty(id);
-    m_Box.AddChatMessage(2, platform::FormatText(LoadTextStringCopy(322), name), nullptr, "");
+    m_Box.AddChatMessage(ChatType::kParty, platform::FormatText(LoadTextStringCopy(322), name), nullptr, "");
     return true;
 }
 
 void CChatCommand::OnFriend(int16_t list, const std::string& name) {
     // The block list shares the friend list's limit.
     if (m_Host.FriendList().IsFull(0)) {
-        m_Box.AddChatMessage(3, "full friend list", nullptr, "");
+        m_Box.AddChatMessage(ChatType::kGuild, "full friend list", nullptr, "");
         return;
     }
     // Without a name there is nothing to list: no request.
@@ -275,7 +276,7 @@ void CChatCommand::OnFriend(int16_t list, const std::string& name) {
 void CChatCommand::OnGuildCommand(int32_t code, const std::string& rest) {
     IGuild& guild = m_Host.Guild();
     auto guildLine = [this](int32_t textID) {
-        m_Box.AddChatMessage(3, LoadTextStringCopy(textID), nullptr, "");
+        m_Box.AddChatMessage(ChatType::kGuild, LoadTextStringCopy(textID), nullptr, "");
     };
     const CString name(rest.c_str());
     switch (code) {
@@ -327,7 +328,9 @@ std::string CChatCommand::SecondWord() const {
 
 void CChatCommand::RequestTradeByName(const std::string& name) {
     if (!m_Host.IsTradeFree()) return;
-    auto line = [this](const std::string& text) { m_Box.AddChatMessage(6, text, nullptr, ""); };
+    auto line = [this](const std::string& text) {
+        m_Box.AddChatMessage(ChatType::kTradeNotice, text, nullptr, "");
+    };
     if (name.empty()) {
         line(LoadTextStringCopy(400));
         return;
@@ -379,8 +382,8 @@ void CChatCommand::SendEnvironment(uint8_t kind, uint8_t value) {
 bool CChatCommand::SendChat(const std::string& text) {
     GetGameClient().CS_Chat(CQuvCharString<200>(text.c_str()));
     std::string nickname = m_Host.OwnNickname();
-    m_Box.AddChatMessage(0, nickname + " : " + text, nullptr, nickname);
-    m_Host.SetOwnBalloon(text, 0);
+    m_Box.AddChatMessage(ChatType::kNormal, nickname + " : " + text, nullptr, nickname);
+    m_Host.SetOwnBalloon(text, ChatType::kNormal);
     return true;
 }
 
@@ -389,53 +392,54 @@ bool CChatCommand::SendWhisper(const std::string& recipient, const std::string& 
     int32_t refusal = recipient.empty() ? 397 : text.empty() ? 398 : recipient == nickname ? 399 : 0;
     if (refusal == 0 && recipient.size() > CChatBox::kMaxWhisperName) refusal = 397;
     if (refusal != 0) {
-        m_Box.AddChatMessage(1, LoadTextStringCopy(refusal), nullptr, "");
+        m_Box.AddChatMessage(ChatType::kWhisper, LoadTextStringCopy(refusal), nullptr, "");
         return false;
     }
     GetGameClient().CS_Wisper_Chat_Wide(CQuvCharString<20>(recipient.c_str()),
                                         CQuvCharString<200>(text.c_str()));
     m_Box.AddWhisperNameHistory(recipient);
-    m_Box.AddChatMessage(1, nickname + " : " + text, nullptr, nickname);
-    m_Host.SetOwnBalloon(text, 1);
+    m_Box.AddChatMessage(ChatType::kWhisper, nickname + " : " + text, nullptr, nickname);
+    m_Host.SetOwnBalloon(text, ChatType::kWhisper);
     return true;
 }
 
 bool CChatCommand::SendPartyChat(const std::string& text) {
     int32_t refusal = text.empty() ? 398 : !m_Host.IsInParty() ? 340 : 0;
     if (refusal != 0) {
-        m_Box.AddChatMessage(2, LoadTextStringCopy(refusal), nullptr, "");
+        m_Box.AddChatMessage(ChatType::kParty, LoadTextStringCopy(refusal), nullptr, "");
         return false;
     }
     GetGameClient().CS_Chat_To_Party(CString(text.c_str()));
     std::string nickname = m_Host.OwnNickname();
-    m_Box.AddChatMessage(2, nickname + ": " + text, nullptr, nickname);
-    m_Host.SetOwnBalloon(text, 2);
+    m_Box.AddChatMessage(ChatType::kParty, nickname + ": " + text, nullptr, nickname);
+    m_Host.SetOwnBalloon(text, ChatType::kParty);
     return true;
 }
 
 bool CChatCommand::SendGuildChat(const std::string& text) {
     // An empty line is refused as the party chat refuses it; only the membership refusal is a guild line.
     if (text.empty()) {
-        m_Box.AddChatMessage(2, LoadTextStringCopy(398), nullptr, "");
+        m_Box.AddChatMessage(ChatType::kParty, LoadTextStringCopy(398), nullptr, "");
         return false;
     }
     if (!m_Host.IsInGuild()) {
-        m_Box.AddChatMessage(3, LoadTextStringCopy(804), nullptr, "");
+        m_Box.AddChatMessage(ChatType::kGuild, LoadTextStringCopy(804), nullptr, "");
         return false;
     }
     GetGameClient().CS_Guild_Chat(CQuvCharString<200>(text.c_str()));
     std::string nickname = m_Host.OwnNickname();
-    m_Box.AddChatMessage(3, platform::FormatText(LoadTextStringCopy(kTextGuildChat), nickname, text), nullptr,
+    m_Box.AddChatMessage(ChatType::kGuild,
+                         platform::FormatText(LoadTextStringCopy(kTextGuildChat), nickname, text), nullptr,
                          nickname);
-    m_Host.SetOwnBalloon(text, 3);
+    m_Host.SetOwnBalloon(text, ChatType::kGuild);
     return true;
 }
 
 bool CChatCommand::SendShout(const std::string& text) {
     GetGameClient().CS_Shout(CString(text.c_str()));
     std::string nickname = m_Host.OwnNickname();
-    m_Box.AddChatMessage(4, nickname + " : " + text, nullptr, nickname);
-    m_Host.SetOwnBalloon(text, 4);
+    m_Box.AddChatMessage(ChatType::kShout, nickname + " : " + text, nullptr, nickname);
+    m_Host.SetOwnBalloon(text, ChatType::kShout);
     return true;
 }
 
@@ -444,9 +448,9 @@ bool CChatCommand::SendBigShout(const std::string& text) {
     std::string group = m_Host.ServerGroupName();
     group = group.substr(0, group.find('['));
     std::string nickname = m_Host.OwnNickname();
-    m_Box.AddChatMessage(5, platform::FormatText("[%s] %s", group, nickname + " : " + text), nullptr,
-                         nickname);
-    m_Host.SetOwnBalloon(text, 5);
+    m_Box.AddChatMessage(ChatType::kBigShout, platform::FormatText("[%s] %s", group, nickname + " : " + text),
+                         nullptr, nickname);
+    m_Host.SetOwnBalloon(text, ChatType::kBigShout);
     return true;
 }
 
@@ -455,11 +459,12 @@ void CChatCommand::OnShout(bool big) {
     const uint64_t cost = big ? 600 : 100;
     const std::array<uint8_t, 4> white{255, 255, 255, 255};
     if (m_Host.OwnLevel() < level) {
-        m_Box.AddChatMessage(7, LoadTextStringCopy(big ? 339 : 338), white.data(), "");
+        m_Box.AddChatMessage(ChatType::kSystem, LoadTextStringCopy(big ? 339 : 338), white.data(), "");
         return;
     }
     if (m_Host.OwnGold() < cost) {
-        m_Box.AddChatMessage(7, LoadTextStringCopy(kTextDontHaveEnoughDien), white.data(), "");
+        m_Box.AddChatMessage(ChatType::kSystem, LoadTextStringCopy(kTextDontHaveEnoughDien), white.data(),
+                             "");
         return;
     }
     std::string text;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "client/base/chat_type.h"
 #include "client/session/community_windows.h"
 
 class CChatBox;
@@ -22,7 +23,7 @@ public:
     /// The name of the current server's group, for big shouts.
     virtual std::string ServerGroupName() = 0;
     /// Shows the text over the own avatar's head, when it exists.
-    virtual void SetOwnBalloon(const std::string& text, int16_t type) = 0;
+    virtual void SetOwnBalloon(const std::string& text, ChatType type) = 0;
     /// A command whose window is not in the game yet.
     virtual void CommandNotBuilt(int32_t code, const std::string& line) = 0;
     /// The game-master parser sees every line first: 1 when it took the line, -1 otherwise.

@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 
+#include "client/base/chat_type.h"
 #include "client/session/game_client.h"
 #include "client/windows/community/chat_box.h"
 #include "netlib/cstring.h"
@@ -102,7 +103,7 @@ int32_t CCheatKey::ProcessGMLine(const std::string& line) {
 }
 
 void CCheatKey::Line(const std::string& text) {
-    m_Box.AddChatMessage(7, text, kSystemWhite.data(), "");
+    m_Box.AddChatMessage(ChatType::kSystem, text, kSystemWhite.data(), "");
 }
 
 bool CCheatKey::Succeeded(int32_t result) {

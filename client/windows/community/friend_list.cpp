@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/base/chat_type.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -333,10 +334,11 @@ bool CFriendlist::RequestInsert(const CString& name, int16_t list) {
         return true;
     }
     if (status == kAlreadyListed) {
-        GetSessionHost().AddChatLine(3, LoadTextStringCopy(kTextAlreadyRegistered), 0, "");
+        GetSessionHost().AddChatLine(ChatType::kGuild, LoadTextStringCopy(kTextAlreadyRegistered), 0, "");
     } else if (status == kNoReply) {
         // No answer: the server may or may not have listed the name, so the list stays as it was.
-        GetSessionHost().AddChatLine(7, LoadTextStringCopy(kTextConnectionFailed), 0xFF0000FFu, "");
+        GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextConnectionFailed),
+                                     0xFF0000FFu, "");
     }
     return false;
 }
@@ -358,7 +360,8 @@ void CFriendlist::RequestDelete() {
     GetGameClient().CS_Friendlist_Delete(m_nSelectedID, m_nTab, status);
     if (status != 0) {
         if (status == kNoReply)
-            GetSessionHost().AddChatLine(7, LoadTextStringCopy(kTextConnectionFailed), 0xFF0000FFu, "");
+            GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextConnectionFailed),
+                                         0xFF0000FFu, "");
         return;
     }
     InfoLine(platform::FormatText(LoadTextStringCopy(kTextDeleted), TextFl(m_strSelectedName)));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/base/chat_type.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/gui/place.h"
@@ -17,8 +18,6 @@
 #include "platform/text_format.h"
 
 namespace {
-
-constexpr int32_t kChatGuildGd = 3;
 
 void ClearMouseMessageGd() {
     GetMouseMessage().Clear();
@@ -155,7 +154,8 @@ CString CGuild::OwnName() {
 }
 
 void CGuild::GuildLine(const std::string& text) {
-    if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddChatLine(kChatGuildGd, text, 0, "");
+    if (CSingleObject<CSessionHost>::IsInstalled())
+        GetSessionHost().AddChatLine(ChatType::kGuild, text, 0, "");
 }
 
 void CGuild::ShowText(const std::string& text) {

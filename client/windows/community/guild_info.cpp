@@ -1,5 +1,6 @@
 #include "client/windows/community/guild_info.h"
 
+#include "client/base/chat_type.h"
 #include "client/base/config_settings.h"
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kChatGuildGi = 3;
 constexpr int32_t kFocusAnyText = 101;
 
 std::string TextGi(const CString& s) {
@@ -139,7 +139,8 @@ void CGuildInfo::Reset() {
 }
 
 void CGuildInfo::GuildLine(const std::string& text) {
-    if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddChatLine(kChatGuildGi, text, 0, "");
+    if (CSingleObject<CSessionHost>::IsInstalled())
+        GetSessionHost().AddChatLine(ChatType::kGuild, text, 0, "");
 }
 
 void CGuildInfo::OnDraw() {

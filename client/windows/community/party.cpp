@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "client/base/chat_type.h"
 #include "client/base/text_ids.h"
 #include "client/engine/draw_tool.h"
 #include "client/gui/gui_host.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kChatPartyNoticePy = 8;
 constexpr int32_t kLineHeightPy = 23;
 constexpr int32_t kBottomMarginPy = 104;
 
@@ -370,7 +370,7 @@ void CParty::OnPartyResult(int32_t code) {
 
 void CParty::PartyLine(const std::string& text) {
     if (CSingleObject<CSessionHost>::IsInstalled())
-        GetSessionHost().AddChatLine(kChatPartyNoticePy, text, 0, "");
+        GetSessionHost().AddChatLine(ChatType::kPartyNotice, text, 0, "");
 }
 
 void CParty::SetMemberList(std::vector<CPartyMember>& members) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <span>
 
+#include "client/base/chat_type.h"
 #include "client/base/config_settings.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -311,13 +312,14 @@ void CQuiz::OnQuizResult(struct_SC_Quiz_Quest& reward) {
     // Only a gain is reported: a lower total would print its difference wrapped round 64 bits.
     const uint64_t before = own->GetExp();
     if (reward.m_nExp > before)
-        GetSessionHost().AddChatLine(7, platform::FormatText(LoadTextStringCopy(40), reward.m_nExp - before),
+        GetSessionHost().AddChatLine(ChatType::kSystem,
+                                     platform::FormatText(LoadTextStringCopy(40), reward.m_nExp - before),
                                      kGreenQz, "");
     own->SetExp(reward.m_nExp);
     // The record carries the experience as the new total and the Dien as the amount gained.
     if (reward.m_nGold != 0) {
-        GetSessionHost().AddChatLine(7, platform::FormatText(LoadTextStringCopy(396), reward.m_nGold),
-                                     kGreenQz, "");
+        GetSessionHost().AddChatLine(
+            ChatType::kSystem, platform::FormatText(LoadTextStringCopy(396), reward.m_nGold), kGreenQz, "");
         own->SetGold(SaturatingAdd<uint64_t>(own->GetGold(), reward.m_nGold));
     }
 }

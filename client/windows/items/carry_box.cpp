@@ -7,6 +7,7 @@
 #include <set>
 
 #include "client/base/avatar_states.h"
+#include "client/base/chat_type.h"
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/base/key_state.h"
@@ -1057,5 +1058,5 @@ void CCarryBox::ChatLineInfo(const std::string& text, const Rgba& rgba) {
 }
 
 void CCarryBox::ChatLine(const std::string& text, const Rgba& rgba) {
-    GetSessionHost().AddChatLine(7, text, Pack(rgba), "");
+    GetSessionHost().AddChatLine(ChatType::kSystem, text, Pack(rgba), "");
 }

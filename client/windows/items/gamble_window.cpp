@@ -1,5 +1,6 @@
 #include "client/windows/items/gamble_window.h"
 
+#include "client/base/chat_type.h"
 #include "client/base/text_ids.h"
 #include "client/gui/place.h"
 #include "client/session/client_session.h"
@@ -210,7 +211,8 @@ void CGambleWindow::AddPrizeItem(const TItem& prize) {
 }
 
 void CGambleWindow::Announce(const std::string& text) {
-    if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddChatLine(7, text, kPrizeColorGw, "");
+    if (CSingleObject<CSessionHost>::IsInstalled())
+        GetSessionHost().AddChatLine(ChatType::kSystem, text, kPrizeColorGw, "");
     SetSpeech(LoadTextStringCopy(kTextWellDone), kGreenGw);
     m_Main.ErrorBox().ShowText(text, 1);
 }

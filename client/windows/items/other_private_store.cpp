@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "client/base/chat_type.h"
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/base/text_ids.h"
@@ -289,7 +290,7 @@ GS_RESULT COtherPrivateStore::SellerLine(int32_t sellerID, const std::string& go
     const std::string text = platform::FormatText(LoadTextStringCopy(kTextSellsYou), NicknameOp(seller),
                                                   goodsName, platform::FormatText("%d", price));
     constexpr uint32_t kLilac = 186u | 184u << 8 | 255u << 16 | 255u << 24;
-    GetSessionHost().AddChatLine(7, text, kLilac, "");
+    GetSessionHost().AddChatLine(ChatType::kSystem, text, kLilac, "");
     return 0;
 }
 

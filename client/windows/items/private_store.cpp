@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "client/base/chat_type.h"
 #include "client/base/config_settings.h"
 #include "client/base/text_ids.h"
 #include "client/gui/console_input.h"
@@ -158,7 +159,8 @@ void CPrivateStore::ReloadGoodsList() {
             m_pOverflowBox->PushItem(cell, id, entity->GetItem(), entity->GetSkill(), -1, 0))
             continue;
         if (InGame()) {
-            GetSessionHost().AddChatLine(7, LoadTextStringCopy(kTextItemOnFilledStand), kRed, "");
+            GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextItemOnFilledStand), kRed,
+                                         "");
             GetSessionHost().PlayEffectSound("error.wav");
         }
     }
@@ -567,7 +569,8 @@ void CPrivateStore::OnSellOutGoods(struct_SC_SellOut_Goods& param) {
     if (!InGame()) return;
     if (const CItemTemplate* t = GUIItem::IsItemID(goodsID) ? m_World.FindItemTemplate(goodsID) : nullptr)
         GetSessionHost().AddChatLine(
-            7, platform::FormatText(LoadTextStringCopy(kTextYouHaveSold), std::string(t->m_strName)), kLilac,
+            ChatType::kSystem,
+            platform::FormatText(LoadTextStringCopy(kTextYouHaveSold), std::string(t->m_strName)), kLilac,
             "");
     if (CAvatarEntity* me = GetGameClient().GetMyAvatarEntity())
         if (TPrivData* own = GetSessionHost().GetAvatarPrivData(me)) own->SetGold(param.m_nGold);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/chat_type.h"
 #include "client/windows/community/chat_box.h"
 
 namespace clienttest {
@@ -21,7 +22,8 @@ struct SeenChatLine {
 inline std::vector<SeenChatLine> ChatMessages(const CChatBox& box) {
     std::vector<SeenChatLine> out;
     for (const ChatMessageLine& line : box.Messages())
-        if (line.firstLine) out.push_back({line.type, line.fullText, line.colour, line.speaker});
+        if (line.firstLine)
+            out.push_back({static_cast<int32_t>(line.type), line.fullText, line.colour, line.speaker});
     return out;
 }
 

@@ -17,6 +17,7 @@
 #include "client/app/app_picking_host.h"
 #include "client/app/gl_base.h"
 #include "client/app/simple_engine.h"
+#include "client/base/chat_type.h"
 #include "client/base/key_state.h"
 #include "client/base/monotonic_clock.h"
 #include "client/engine/fix_obj.h"
@@ -538,8 +539,9 @@ TEST_F(HostWiringTest, AvatarsAskTheWindowFamiliesForWhatTheirWindowsAnswer) {
          }},
         {"GetBalloonTime", "the chat box's display times",
          [&] {
-             EXPECT_EQ((std::vector<float>{plateHost.GetBalloonTime(0), plateHost.GetBalloonTime(4),
-                                           plateHost.GetBalloonTime(5)}),
+             EXPECT_EQ((std::vector<float>{plateHost.GetBalloonTime(ChatType::kNormal),
+                                           plateHost.GetBalloonTime(ChatType::kShout),
+                                           plateHost.GetBalloonTime(ChatType::kBigShout)}),
                        (std::vector<float>{10.0f, 15.0f, 20.0f}));
          }},
         {"ClearAttackStarted", "picking forgets the attack the own avatar was starting",

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/base/chat_type.h"
 #include "client/session/chat_host.h"
 #include "client/session/client_session.h"
 #include "client/world/avatar_entity.h"
@@ -47,9 +48,9 @@ public:
         friend bool operator==(const Notice&, const Notice&) = default;
     };
 
-    void AddChatMessage(int32_t type, const std::string& text, uint32_t colour,
+    void AddChatMessage(ChatType type, const std::string& text, uint32_t colour,
                         const std::string& nick) override {
-        lines.push_back({type, text, colour, nick});
+        lines.push_back({static_cast<int32_t>(type), text, colour, nick});
     }
     std::string GetChatName(const std::string& nick) override {
         return gameMasters.count(nick) ? "[GM]" + nick : nick;
@@ -325,7 +326,7 @@ TEST_F(ChatTest, SpokenLinesReachTheChatBoxAsTheSpeakerAndTheSettingsAllow) {
         Apply({c.message()});
         EXPECT_EQ(chat.lines, c.lines);
         EXPECT_EQ(Alba()->m_strChat, c.balloon);
-        EXPECT_EQ(Alba()->m_nChatType, c.balloonType);
+        EXPECT_EQ(static_cast<int32_t>(Alba()->m_nChatType), c.balloonType);
         EXPECT_EQ(chat.whisperTarget, c.replyTarget);
     }
 }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/base/chat_type.h"
 #include "client/base/single_object.h"
 #include "client/engine/frame.h"
 #include "client/fx/sound_host.h"
@@ -59,8 +60,8 @@ public:
         lastThread = std::this_thread::get_id();
     }
     void StopEffectSounds() override { ++soundStops; }
-    void AddChatLine(int32_t type, const std::string& text, uint32_t colour, const std::string&) override {
-        chat.push_back({type, text, colour});
+    void AddChatLine(ChatType type, const std::string& text, uint32_t colour, const std::string&) override {
+        chat.push_back({static_cast<int32_t>(type), text, colour});
     }
     void AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) override {
         info.push_back({kind, text, colour});

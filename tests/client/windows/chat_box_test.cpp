@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "client/base/chat_type.h"
 #include "client/base/key_state.h"
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
@@ -36,9 +37,9 @@ public:
     std::pair<int32_t, int32_t> ClockTime() override { return {hour, minute}; }
     bool IsGMNickname(const std::string& nickname) override { return nickname == "Warden"; }
     bool IsPartyMemberName(const std::string& name) override { return name == "Mate"; }
-    bool ShowBalloon(const std::string& nickname, const std::string& text, int16_t type) override {
+    bool ShowBalloon(const std::string& nickname, const std::string& text, ChatType type) override {
         if (!inView.count(nickname)) return false;
-        balloons.push_back(nickname + "|" + text + "|" + std::to_string(type));
+        balloons.push_back(nickname + "|" + text + "|" + std::to_string(static_cast<int16_t>(type)));
         return true;
     }
     std::optional<std::string> OwnBalloonText() override {
@@ -121,7 +122,7 @@ TEST_F(ChatBoxTest, EachTypeHasItsColourFadingCopyAndBalloon) {
         SCOPED_TRACE(std::to_string(c.type) + " " + c.text);
         m_box.Create();
         m_host.balloons.clear();
-        m_box.AddChatMessage(c.type, c.text, c.colour, "caller");
+        m_box.AddChatMessage(static_cast<ChatType>(c.type), c.text, c.colour, "caller");
         ASSERT_EQ(m_box.Messages().size(), 1u);
         const ChatMessageLine& line = m_box.Messages().front();
         EXPECT_EQ(line.colour, c.listColour);
@@ -133,18 +134,18 @@ TEST_F(ChatBoxTest, EachTypeHasItsColourFadingCopyAndBalloon) {
             EXPECT_EQ(m_box.FadingList().m_Lines.front().color, c.fadingColour);
         }
     }
-    m_box.AddChatMessage(10, "ignored", nullptr, "");
-    m_box.AddChatMessage(-1, "ignored", nullptr, "");
+    m_box.AddChatMessage(static_cast<ChatType>(10), "ignored", nullptr, "");
+    m_box.AddChatMessage(static_cast<ChatType>(-1), "ignored", nullptr, "");
     EXPECT_EQ(m_box.Messages().size(), 1u);
 }
 
 TEST_F(ChatBoxTest, BalloonTakesTheTextUpToTheNextColonAndNeedsTheSpeakerInView) {
     m_host.inView = {{"Bram", 1}};
-    m_box.AddChatMessage(0, "Bram : meet at 10:30", nullptr, "");
+    m_box.AddChatMessage(ChatType::kNormal, "Bram : meet at 10:30", nullptr, "");
     ASSERT_EQ(m_host.balloons.size(), 1u);
     EXPECT_EQ(m_host.balloons[0], "Bram| meet at 10|0");
-    m_box.AddChatMessage(0, "Gone : hello", nullptr, "");
-    m_box.AddChatMessage(3, "[Guild] Bram: hi", nullptr, "");
+    m_box.AddChatMessage(ChatType::kNormal, "Gone : hello", nullptr, "");
+    m_box.AddChatMessage(ChatType::kGuild, "[Guild] Bram: hi", nullptr, "");
     EXPECT_EQ(m_host.balloons.size(), 1u);
     EXPECT_FALSE(Lines()[1].nameClick);
     EXPECT_FALSE(Lines()[2].nameClick);
@@ -180,7 +181,7 @@ TEST_F(ChatBoxTest, StampsNarrowEveryLineAndStayOnTheFirst) {
     m_host.hour = 7;
     m_host.minute = 3;
     // "[07:03]" is 70 pixels: 195 left, so a line ends at its 18th byte.
-    m_box.AddChatMessage(7, std::string(40, 'a'), nullptr, "");
+    m_box.AddChatMessage(ChatType::kSystem, std::string(40, 'a'), nullptr, "");
     std::vector<ChatMessageLine> lines = Lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].text.size(), 18u);
@@ -192,8 +193,8 @@ TEST_F(ChatBoxTest, StampsNarrowEveryLineAndStayOnTheFirst) {
 }
 
 TEST_F(ChatBoxTest, GameMasterLinesAreMarked) {
-    m_box.AddChatMessage(0, "x", nullptr, "Warden");
-    m_box.AddChatMessage(0, "x", nullptr, "Bram");
+    m_box.AddChatMessage(ChatType::kNormal, "x", nullptr, "Warden");
+    m_box.AddChatMessage(ChatType::kNormal, "x", nullptr, "Bram");
     EXPECT_TRUE(Lines()[0].gm);
     EXPECT_FALSE(Lines()[1].gm);
     EXPECT_EQ(m_box.GetChatName("Warden"), "[GM]Warden");
@@ -201,15 +202,17 @@ TEST_F(ChatBoxTest, GameMasterLinesAreMarked) {
 }
 
 TEST_F(ChatBoxTest, HundredRecordsAndTheViewKeepsItsDistance) {
-    for (int i = 1; i <= 10; ++i) m_box.AddChatMessage(7, "line " + std::to_string(i), nullptr, "");
+    for (int i = 1; i <= 10; ++i)
+        m_box.AddChatMessage(ChatType::kSystem, "line " + std::to_string(i), nullptr, "");
     EXPECT_EQ(m_box.ViewPosition(), 10);
     m_box.ScrollUp();
     m_box.ScrollUp();
     EXPECT_EQ(m_box.ViewPosition(), 8);
-    for (int i = 11; i <= 100; ++i) m_box.AddChatMessage(7, "line " + std::to_string(i), nullptr, "");
+    for (int i = 11; i <= 100; ++i)
+        m_box.AddChatMessage(ChatType::kSystem, "line " + std::to_string(i), nullptr, "");
     EXPECT_EQ(m_box.Messages().size(), 100u);
     EXPECT_EQ(m_box.ViewPosition(), 98);
-    m_box.AddChatMessage(7, "line 101", nullptr, "");
+    m_box.AddChatMessage(ChatType::kSystem, "line 101", nullptr, "");
     EXPECT_EQ(m_box.Messages().size(), 100u);
     EXPECT_EQ(m_box.Messages().front().text, "line 2");
     EXPECT_EQ(m_box.ViewPosition(), 100);
@@ -243,7 +246,7 @@ TEST_F(ChatBoxTest, ResizeClampsLinesAndWidthAndRewrapKeepsEachMessage) {
     m_host.stamps = true;
     m_host.inView = {{"Bram", 1}};
     const uint8_t blue[4] = {0, 0, 200, 255};
-    m_box.AddChatMessage(0, "Bram : " + std::string(60, 'a'), blue, "");
+    m_box.AddChatMessage(ChatType::kNormal, "Bram : " + std::string(60, 'a'), blue, "");
     m_box.AddMessageHistory("kept");
     m_box.AddWhisperNameHistory("Bram");
     m_host.hour = 23;  // a rewrap must not restamp
@@ -324,7 +327,7 @@ TEST_F(ChatBoxTest, WhisperRecipientsAreTakenWholeOrRefused) {
     EXPECT_FALSE(m_box.SetWhisperTarget(std::string(21, 'n')));
     EXPECT_EQ(m_box.TypedRecipient(), std::string(20, 'n'));
     ASSERT_FALSE(m_box.Messages().empty());
-    EXPECT_EQ(m_box.Messages().front().type, 1);
+    EXPECT_EQ(m_box.Messages().front().type, ChatType::kWhisper);
     EXPECT_EQ(m_box.Messages().front().fullText, LoadTextStringCopy(397));
 
     m_box.ReplyToLastWhisper();  // nobody whispered yet
@@ -337,8 +340,8 @@ TEST_F(ChatBoxTest, WhisperRecipientsAreTakenWholeOrRefused) {
 
 TEST_F(ChatBoxTest, RightClickOnASpeakersLineMakesThemTheRecipient) {
     m_host.inView = {{"Bram", 1}};
-    m_box.AddChatMessage(0, "Bram : hi", nullptr, "");
-    m_box.AddChatMessage(7, "system", nullptr, "Other");
+    m_box.AddChatMessage(ChatType::kNormal, "Bram : hi", nullptr, "");
+    m_box.AddChatMessage(ChatType::kSystem, "system", nullptr, "Other");
     m_box.Open();
     int32_t x = m_box.Left() + 15;
     int32_t bottomLine = m_box.Bottom() - 32 + 2;
@@ -412,7 +415,8 @@ TEST_F(ChatBoxTest, AnotherWindowsTextFieldKeepsTheChatInputOff) {
 
 TEST_F(ChatBoxTest, ClicksReachTabsButtonsBoxesAndScrollBar) {
     m_box.Open();
-    for (int i = 0; i < 30; ++i) m_box.AddChatMessage(7, "line " + std::to_string(i), nullptr, "");
+    for (int i = 0; i < 30; ++i)
+        m_box.AddChatMessage(ChatType::kSystem, "line " + std::to_string(i), nullptr, "");
     const auto centre = [](CGUIWindow& part) {
         return std::pair<int32_t, int32_t>{static_cast<int32_t>((part.m_Rect.left + part.m_Rect.right) / 2),
                                            static_cast<int32_t>((part.m_Rect.top + part.m_Rect.bottom) / 2)};
@@ -530,7 +534,8 @@ TEST_F(ChatBoxTest, DragsMoveResizeAndScrollAndStopWhenTheButtonIsReleased) {
     EXPECT_FALSE(m_box.IsResizing());
 
     // The thumb follows the mouse along the track.
-    for (int i = 0; i < 40; ++i) m_box.AddChatMessage(7, "line " + std::to_string(i), nullptr, "");
+    for (int i = 0; i < 40; ++i)
+        m_box.AddChatMessage(ChatType::kSystem, "line " + std::to_string(i), nullptr, "");
     const int32_t newest = m_box.ViewPosition();
     press(m_box.ScrollThumb());
     EXPECT_TRUE(m_box.IsThumbDragging());

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "client/base/chat_type.h"
 #include "client/windows/community/chat_box.h"
 #include "netlib/quv_char_string.h"
 #include "tests/client/session/session_fixture.h"
@@ -28,7 +29,7 @@ public:
     std::pair<int32_t, int32_t> ClockTime() override { return {0, 0}; }
     bool IsGMNickname(const std::string&) override { return false; }
     bool IsPartyMemberName(const std::string&) override { return false; }
-    bool ShowBalloon(const std::string&, const std::string&, int16_t) override { return false; }
+    bool ShowBalloon(const std::string&, const std::string&, ChatType) override { return false; }
     std::optional<std::string> OwnBalloonText() override { return std::string(); }
     void ProcessChatLine(const std::string&, const std::string&) override {}
     bool IsOtherInputActive() override { return false; }
@@ -49,8 +50,8 @@ public:
     uint64_t OwnGold() override { return gold; }
     bool ShoutCostAccepted() override { return shoutCtrl; }
     std::string ServerGroupName() override { return "Talon[2]"; }
-    void SetOwnBalloon(const std::string& text, int16_t type) override {
-        balloons.push_back(std::to_string(type) + " " + text);
+    void SetOwnBalloon(const std::string& text, ChatType type) override {
+        balloons.push_back(std::to_string(static_cast<int32_t>(type)) + " " + text);
     }
     void CommandNotBuilt(int32_t code, const std::string&) override { notBuilt.push_back(code); }
     int32_t ProcessGMLine(const std::string&) override { return -1; }
@@ -145,7 +146,9 @@ protected:
         return Sent();
     }
     /// The type of the newest message; -1 while there is none.
-    int32_t LastType() { return m_box.Messages().empty() ? -1 : m_box.Messages().back().type; }
+    int32_t LastType() {
+        return m_box.Messages().empty() ? -1 : static_cast<int32_t>(m_box.Messages().back().type);
+    }
     /// The newest message, whole however it wrapped.
     std::string LastLine() {
         for (auto it = m_box.Messages().rbegin(); it != m_box.Messages().rend(); ++it)

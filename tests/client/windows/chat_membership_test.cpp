@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/chat_type.h"
 #include "client/windows/community/chat_box.h"
 #include "client/windows/community/guild.h"
 #include "client/windows/community/party.h"
@@ -30,7 +31,7 @@ protected:
         chat.TakeLine(text);
     }
     /// The chat box's own lines of a type.
-    Texts Lines(int16_t type) {
+    Texts Lines(ChatType type) {
         Texts texts;
         for (const ChatMessageLine& line : chat.Messages())
             if (line.type == type && line.firstLine) texts.push_back(line.fullText);
@@ -79,12 +80,12 @@ TEST_F(ChatMembershipTest, ARenamedPlayerKeepsPartyAndGuildChat) {
         if (c.inParty) {
             EXPECT_NE(toParty[0].find("to the party"), std::string::npos);
         } else {
-            EXPECT_EQ(Lines(2), Texts{LoadTextStringCopy(340)});
+            EXPECT_EQ(Lines(ChatType::kParty), Texts{LoadTextStringCopy(340)});
         }
         if (c.inGuild) {
             EXPECT_NE(toGuild[0].find("to the guild"), std::string::npos);
         } else {
-            EXPECT_EQ(Lines(3), Texts{LoadTextStringCopy(804)});
+            EXPECT_EQ(Lines(ChatType::kGuild), Texts{LoadTextStringCopy(804)});
         }
     }
     OwnRecord().SetNickname("Orla");

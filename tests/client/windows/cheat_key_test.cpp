@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/base/chat_type.h"
 #include "client/windows/community/chat_box.h"
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
@@ -20,7 +21,7 @@ public:
     std::pair<int32_t, int32_t> ClockTime() override { return {0, 0}; }
     bool IsGMNickname(const std::string&) override { return false; }
     bool IsPartyMemberName(const std::string&) override { return false; }
-    bool ShowBalloon(const std::string&, const std::string&, int16_t) override { return false; }
+    bool ShowBalloon(const std::string&, const std::string&, ChatType) override { return false; }
     std::optional<std::string> OwnBalloonText() override { return std::string(); }
     void ProcessChatLine(const std::string&, const std::string&) override {}
     bool IsOtherInputActive() override { return false; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/chat_type.h"
 #include "client/base/single_object.h"
 #include "client/engine/bone.h"
 #include "client/engine/draw_text.h"
@@ -371,11 +372,11 @@ TEST_F(AvatarDrawGL, AChatBalloonShowsOverTheHeadInTheWorldsPerspective) {
     const struct { int viewWidth, width; } widths[] = {{kWide, 140}, {1360, 140}, {1500, 155}, {2720, 280}};
     for (const auto& w : widths) {
         glViewport(0, 0, w.viewWidth, kHigh);
-        speaker->SetChatBalloon("hello there", 0);
+        speaker->SetChatBalloon("hello there", ChatType::kNormal);
         EXPECT_EQ(speaker->m_ChatText.GetWidth(), w.width) << w.viewWidth;
     }
     glViewport(0, 0, kWide, kHigh);
-    speaker->SetChatBalloon("hello there", 0);
+    speaker->SetChatBalloon("hello there", ChatType::kNormal);
 
     glViewport(0, 0, kWide, kHigh);
     glClearColor(0, 0, 1, 1);

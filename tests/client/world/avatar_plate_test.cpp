@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/chat_type.h"
 #include "client/engine/terrain.h"
 #include "client/engine/texture.h"
 #include "tests/client/world/avatar_test_support.h"
@@ -243,13 +244,13 @@ TEST_F(AvatarPlateTest, OwnBarsScaleWithTheValuesAndAnEmptyMaximumDividesNothing
 
 TEST_F(AvatarPlateTest, AChatBalloonReplacesThePlateOfAnyAvatar) {
     m_View.m_fProjX = 2;  // outside the bounds the plate needs
-    m_Other->SetChatBalloon("hello", 4);
+    m_Other->SetChatBalloon("hello", ChatType::kShout);
     const CNamePlate plate = m_Other->LayoutNamePlate(m_View);
     EXPECT_TRUE(plate.m_bBalloon);
     EXPECT_FALSE(plate.m_bShow);
     EXPECT_EQ(plate.m_fBalloonX, 2.0f - 70.0f);
     EXPECT_EQ(m_Other->m_ChatTimer.m_fInterval, 15.0f);
-    m_Other->SetChatBalloon("", 1);  // an empty line keeps the balloon
+    m_Other->SetChatBalloon("", ChatType::kWhisper);  // an empty line keeps the balloon
     EXPECT_EQ(m_Other->m_strChat, "hello");
     m_Other->ClearChatBalloon();
     EXPECT_FALSE(m_Other->LayoutNamePlate(m_View).m_bBalloon);
@@ -267,7 +268,7 @@ TEST_F(AvatarPlateTest, AChatBalloonReplacesThePlateOfAnyAvatar) {
                                            {5, true, {246, 248, 116}},
                                            {6, false, {}}}) {
         uint8_t got[3] = {};
-        EXPECT_EQ(ChatTypeColour(c.type, got), c.coloured) << c.type;
+        EXPECT_EQ(ChatTypeColour(static_cast<ChatType>(c.type), got), c.coloured) << c.type;
         if (c.coloured) {
             EXPECT_EQ((std::array<uint8_t, 3>{got[0], got[1], got[2]}), c.colour) << c.type;
         }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/chat_type.h"
 #include "client/base/single_object.h"
 #include "client/engine/collision.h"
 #include "client/engine/frustum.h"
@@ -122,8 +123,9 @@ public:
     void AddInfoLine(const std::string& text, const std::array<uint8_t, 4>& rgba) override {
         refusals.push_back({0, text, rgba});
     }
-    void AddChatLine(int32_t chatType, const std::string& text, const std::array<uint8_t, 4>& rgba) override {
-        refusals.push_back({chatType, text, rgba});
+    void AddChatLine(ChatType chatType, const std::string& text,
+                     const std::array<uint8_t, 4>& rgba) override {
+        refusals.push_back({static_cast<int32_t>(chatType), text, rgba});
     }
     bool IsDuelOpponent(uint32_t id) override { return id == duelOpponent; }
     void MarkGroundClick(float x, float z) override { marks.push_back({x, z}); }
