@@ -3,12 +3,13 @@
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/text_render.h"
 #include "client/windows/community/chat_box.h"
 #include "client/world/game_data.h"
 
-void CAppChatHost::AddChatMessage(ChatType type, const std::string& text, uint32_t colour,
+void CAppChatHost::AddChatMessage(ChatType type, const std::string& text, std::optional<Rgba> colour,
                                   const std::string& nickname) {
     CCorvane& app = GetApp();
     app.GameScreen().GetChatBox().AddChatMessage(type, text, colour, nickname);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/session/chat_host.h"
 
 class CChatBox;
@@ -14,7 +15,7 @@ class CChatBox;
 /// game data's event notices.
 class CAppChatHost : public CChatHost {
 public:
-    void AddChatMessage(ChatType type, const std::string& text, uint32_t colour,
+    void AddChatMessage(ChatType type, const std::string& text, std::optional<Rgba> colour,
                         const std::string& nickname) override;
     std::string GetChatName(const std::string& nickname) override;
     void SetWhisperTarget(const std::string& nickname) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/base/rgba.h"
 #include "client/gui/game_window.h"
 #include "client/session/error_msg_wnd.h"
 
@@ -17,8 +18,7 @@ public:
     void ShowText(const std::string& text, int32_t boxType) override {
         GetErrorMsgWnd().ShowText(text, boxType);
     }
-    void ShowTextEx(int32_t line, const std::string& text, const std::array<uint8_t, 4>& rgba,
-                    int32_t boxType) override {
+    void ShowTextEx(int32_t line, const std::string& text, const Rgba& rgba, int32_t boxType) override {
         GetErrorMsgWnd().ShowTextEx(line, text, rgba[0], rgba[1], rgba[2], rgba[3], boxType);
     }
 };

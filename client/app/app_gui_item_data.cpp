@@ -2,6 +2,7 @@
 
 #include "client/base/chat_type.h"
 #include "client/base/client_log.h"
+#include "client/base/rgba.h"
 #include "client/base/single_object.h"
 #include "client/engine/texture_bank.h"
 #include "client/session/game_client.h"
@@ -21,10 +22,6 @@ namespace {
 
 constexpr int16_t kFirstSkillSlot = 100;
 constexpr int16_t kLastSkillSlot = 1000;
-
-uint32_t Packed(const std::array<uint8_t, 4>& rgba) {
-    return privmsg::Rgba(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
 
 CSkillEntity* SkillAt(int32_t slot) {
     return GetGameClient().FindSkillEntityByIndex(static_cast<int16_t>(slot));
@@ -85,8 +82,8 @@ void CAppGUIItemData::PlaySound(const std::string& name) {
     GetSessionHost().PlayEffectSound(name);
 }
 
-void CAppGUIItemData::AddChatLine(const std::string& text, const std::array<uint8_t, 4>& rgba) {
-    GetSessionHost().AddChatLine(ChatType::kSystem, text, Packed(rgba), std::string());
+void CAppGUIItemData::AddChatLine(const std::string& text, const Rgba& rgba) {
+    GetSessionHost().AddChatLine(ChatType::kSystem, text, rgba, std::string());
 }
 
 int32_t CAppGUIItemData::FindEmptySkillCell(int32_t skillID) {
@@ -122,8 +119,8 @@ void CAppGUIItemData::TraceLine(const std::string& line) {
         profile->WriteLine(line.c_str());
 }
 
-void CAppGUIItemData::AddInfoLine(int16_t type, const std::string& text, const std::array<uint8_t, 4>& rgba) {
-    GetSessionHost().AddInfoLine(type, text, Packed(rgba));
+void CAppGUIItemData::AddInfoLine(int16_t type, const std::string& text, const Rgba& rgba) {
+    GetSessionHost().AddInfoLine(type, text, rgba);
 }
 
 int32_t CAppGUIItemData::MyAvatarTemplate() {

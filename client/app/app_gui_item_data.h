@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/base/rgba.h"
 #include "client/gui/gui_item.h"
 
 class GUI_MainGame;
@@ -21,7 +22,7 @@ public:
     TItem* ActiveWeapon() override;
     bool IsStorePriceInputOpen() override;
     void PlaySound(const std::string& name) override;
-    void AddChatLine(const std::string& text, const std::array<uint8_t, 4>& rgba) override;
+    void AddChatLine(const std::string& text, const Rgba& rgba) override;
     int32_t FindEmptySkillCell(int32_t skillID) override;
     int32_t FindCarryBoxSpace(int32_t itemID) override;
     int32_t CanStackItem(int32_t itemID) override;
@@ -29,7 +30,7 @@ public:
     void SendPickupSkill(int32_t uid) override;
     void ShowError(int32_t stringID) override;
     void TraceLine(const std::string& line) override;
-    void AddInfoLine(int16_t type, const std::string& text, const std::array<uint8_t, 4>& rgba) override;
+    void AddInfoLine(int16_t type, const std::string& text, const Rgba& rgba) override;
     int32_t MyAvatarTemplate() override;
     int32_t SkillTempUUIDAt(int32_t slot) override;
     void SendReLocateSkill(int32_t tempUUID, int32_t slot) override;

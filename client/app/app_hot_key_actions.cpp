@@ -2,6 +2,7 @@
 
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
+#include "client/base/rgba.h"
 #include "client/fx/sound_admin.h"
 #include "client/session/game_client.h"
 #include "client/windows/character/ki_system.h"
@@ -35,7 +36,7 @@ void CAppHotKeyActions::RelationAction(char key) {
     m_Engine.GetMainGame().Families().AvatarRelaction().RelationAction(key);
 }
 
-void CAppHotKeyActions::AddSystemMessage(const std::string& text, const std::array<uint8_t, 4>& rgba) {
+void CAppHotKeyActions::AddSystemMessage(const std::string& text, const Rgba& rgba) {
     m_Engine.GetInfoBox().AddMessage(0, text, rgba.data());
 }
 

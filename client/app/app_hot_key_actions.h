@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/rgba.h"
 #include "client/windows/hot_key_actions.h"
 
 class CSimpleEngine;
@@ -17,7 +18,7 @@ public:
     explicit CAppHotKeyActions(CSimpleEngine& engine) : m_Engine(engine) {}
 
     void PickupWorldItems() override;
-    void AddSystemMessage(const std::string& text, const std::array<uint8_t, 4>& rgba) override;
+    void AddSystemMessage(const std::string& text, const Rgba& rgba) override;
     // The own avatar's state from the game client and its private data, Ctrl from the key tables, the
     // camera from the scene engine's.
     bool IsCtrlDown() override;

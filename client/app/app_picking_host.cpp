@@ -4,6 +4,7 @@
 #include "client/app/simple_engine.h"
 #include "client/base/chat_type.h"
 #include "client/base/key_state.h"
+#include "client/base/rgba.h"
 #include "client/engine/collision.h"
 #include "client/fx/particle.h"
 #include "client/fx/sound_admin.h"
@@ -114,16 +115,14 @@ void CAppPickingHost::PlayEffectSound(const std::string& name) {
     GetGameData().GetSoundAdmin().PlayEffectSound(name);
 }
 
-void CAppPickingHost::AddInfoLine(const std::string& text, const std::array<uint8_t, 4>& rgba) {
+void CAppPickingHost::AddInfoLine(const std::string& text, const Rgba& rgba) {
     CCorvane& app = GetApp();
     app.GameScreen().GetMainGame().HotKeyActions().AddSystemMessage(text, rgba);
 }
 
-void CAppPickingHost::AddChatLine(ChatType chatType, const std::string& text,
-                                  const std::array<uint8_t, 4>& rgba) {
+void CAppPickingHost::AddChatLine(ChatType chatType, const std::string& text, const Rgba& rgba) {
     CCorvane& app = GetApp();
-    app.GameScreen().GetChatBox().AddChatMessage(chatType, text,
-                                                 ChatColour(rgba[0], rgba[1], rgba[2], rgba[3]), "");
+    app.GameScreen().GetChatBox().AddChatMessage(chatType, text, rgba, "");
 }
 
 bool CAppPickingHost::IsAvatarActionsShown() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/world/avatar_entity.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/monster_entity.h"
@@ -31,8 +32,8 @@ public:
     bool IsShiftDown() override;
     void SetCursorType(int32_t type) override;
     void PlayEffectSound(const std::string& name) override;
-    void AddInfoLine(const std::string& text, const std::array<uint8_t, 4>& rgba) override;
-    void AddChatLine(ChatType chatType, const std::string& text, const std::array<uint8_t, 4>& rgba) override;
+    void AddInfoLine(const std::string& text, const Rgba& rgba) override;
+    void AddChatLine(ChatType chatType, const std::string& text, const Rgba& rgba) override;
     bool IsAvatarActionsShown() override;
     void OpenAvatarActions(uint32_t id) override;
     void CloseOtherStore() override;

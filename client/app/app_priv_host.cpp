@@ -5,6 +5,7 @@
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/fx/event_system.h"
 #include "client/gui/gui_item.h"
 #include "client/gui/quest_dlg_box.h"
@@ -21,13 +22,6 @@
 #include "netlib/item_records.h"
 #include "netlib/priv_data.h"
 #include "platform/text_format.h"
-
-namespace {
-
-constexpr uint32_t kPickupColour = privmsg::Rgba(0, 255, 0);
-/// A learned skill is told in the chat box, as a line of this type.
-
-}  // namespace
 
 bool CAppPrivHost::IsRunMode() {
     CCorvane& app = GetApp();
@@ -55,7 +49,7 @@ void CAppPrivHost::OnPickupItem(int32_t itemID, const TItem& item) {
     CItemEntity* entity = client.FindItemEntity(item.GetTempUUID());
     if (!taken && entity && entity->GetItem()) app.GameFamilies().CarryBox().InsertItem(entity->GetItem());
     if (const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID))
-        GetSessionHost().AddInfoLine(0, privmsg::Text(146, t->m_strName), kPickupColour);
+        GetSessionHost().AddInfoLine(0, privmsg::Text(146, t->m_strName), Rgba::kGreen);
     else
         privmsg::Trace(platform::FormatText("Error!! temp_item NULL %d\n", itemID).c_str());
     // The potion buttons show the bag's totals, which a picked-up potion changes.
@@ -68,7 +62,7 @@ void CAppPrivHost::OnPickupSkill(int32_t skillID, const TSkill& skill) {
     if (!client.AddSkillEntity(new TSkill(skill))) return;
     const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skillID);
     GetSessionHost().AddChatLine(ChatType::kSystem, privmsg::Text(196, t ? t->m_strName : std::string()),
-                                 kPickupColour, std::string());
+                                 Rgba::kGreen, std::string());
     CCorvane& app = GetApp();
     app.GameWindows().Item().PlayItemSound(skillID);
 }
@@ -76,7 +70,7 @@ void CAppPrivHost::OnPickupSkill(int32_t skillID, const TSkill& skill) {
 void CAppPrivHost::OnPickupDien(int32_t amount, uint64_t gold) {
     CSessionHost& host = GetSessionHost();
     host.PlayEffectSound("dien.wav");
-    host.AddInfoLine(0, privmsg::Text(163, amount), kPickupColour);
+    host.AddInfoLine(0, privmsg::Text(163, amount), Rgba::kGreen);
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     if (TPrivData* own = me ? me->GetTPrivData() : nullptr) own->SetGold(gold);
 }

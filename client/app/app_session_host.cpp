@@ -3,6 +3,7 @@
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/engine/avatar_resource.h"
 #include "client/fx/sound_admin.h"
 #include "client/gui/quest_dlg_box.h"
@@ -72,18 +73,16 @@ void CAppSessionHost::StopEffectSounds() {
     if (fx::CSoundAdmin* sound = Sound()) sound->GetEffectSound().AllStop();
 }
 
-void CAppSessionHost::AddChatLine(ChatType type, const std::string& text, uint32_t colour,
+void CAppSessionHost::AddChatLine(ChatType type, const std::string& text, std::optional<Rgba> colour,
                                   const std::string& speaker) {
     CCorvane& app = GetApp();
     app.GameScreen().GetChatBox().AddChatMessage(type, text, colour, speaker);
 }
 
-void CAppSessionHost::AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) {
+void CAppSessionHost::AddInfoLine(int16_t kind, const std::string& text, std::optional<Rgba> colour) {
     CCorvane& app = GetApp();
-    const uint8_t rgba[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
-                             static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
-    // A handler without a colour of its own passes 0; the list then uses its default for the kind.
-    app.GameScreen().GetInfoBox().AddMessage(kind, text, colour ? rgba : nullptr);
+    // A handler without a colour of its own passes none; the list then uses its default for the kind.
+    app.GameScreen().GetInfoBox().AddMessage(kind, text, colour ? colour->data() : nullptr);
 }
 
 void CAppSessionHost::FreeAvatar(CAvatarEntity* avatar) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/session/session_host.h"
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
@@ -23,9 +24,9 @@ public:
     void ArmWarp(int16_t targetWorld, const CNTVector& position, uint8_t flag) override;
     void PlayEffectSound(const std::string& name) override;
     void StopEffectSounds() override;
-    void AddChatLine(ChatType type, const std::string& text, uint32_t colour,
+    void AddChatLine(ChatType type, const std::string& text, std::optional<Rgba> colour,
                      const std::string& speaker) override;
-    void AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) override;
+    void AddInfoLine(int16_t kind, const std::string& text, std::optional<Rgba> colour) override;
     void FreeAvatar(CAvatarEntity* avatar) override;
     TAvatar* GetAvatarRecord(CAvatarEntity* avatar) override;
     void SetAppState(int32_t state) override;

@@ -9,6 +9,7 @@
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"
@@ -78,7 +79,7 @@ void CCorvane::ReportRefusedPortal(const CTrigger& portal) {
     else
         text = platform::FormatText("You must be at least level %d to use this portal.", minLevel);
     GetErrorMsgWnd().ShowText(text, 1);
-    GameScreen().GetChatBox().AddChatMessage(ChatType::kSystem, text, ChatColour(255, 0, 0, 255), "");
+    GameScreen().GetChatBox().AddChatMessage(ChatType::kSystem, text, Rgba::kRed, "");
 }
 
 void CCorvane::OnInGame() {

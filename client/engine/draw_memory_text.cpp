@@ -1,5 +1,6 @@
 #include "client/engine/draw_memory_text.h"
 
+#include "client/base/rgba.h"
 #include "platform/string_table.h"
 
 CDrawMemoryText::CDrawMemoryText()
@@ -44,8 +45,8 @@ void CDrawMemoryText::ChangeText(std::string_view text) {
     m_bShown = true;
 }
 
-void CDrawMemoryText::Set(std::string_view text, const RectF& rect, const std::array<uint8_t, 4>& first,
-                          const std::array<uint8_t, 4>& second, int32_t mode) {
+void CDrawMemoryText::Set(std::string_view text, const RectF& rect, const Rgba& first, const Rgba& second,
+                          int32_t mode) {
     m_text = std::string(text);
     m_rect = rect;
     m_first = first;

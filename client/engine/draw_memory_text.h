@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/base/rgba.h"
 #include "client/engine/draw_text.h"
 
 /// A text box drawn with the glyph path whose height grows with the lines its text needs at its width.
@@ -23,8 +24,7 @@ public:
     void SetText(std::string_view text);
     void SetTextID(int32_t id);
     void ChangeText(std::string_view text);
-    void Set(std::string_view text, const RectF& rect, const std::array<uint8_t, 4>& first,
-             const std::array<uint8_t, 4>& second, int32_t mode);
+    void Set(std::string_view text, const RectF& rect, const Rgba& first, const Rgba& second, int32_t mode);
     void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { m_first = {r, g, b, a}; }
     void Draw();
     void DrawWithMode();
@@ -49,7 +49,7 @@ private:
     int32_t m_nHeight = 0;
     std::string m_text;
     RectF m_rect;
-    std::array<uint8_t, 4> m_first{255, 255, 255, 255};
-    std::array<uint8_t, 4> m_second{0, 0, 0, 0};
+    Rgba m_first = Rgba::kWhite;
+    Rgba m_second = Rgba::kTransparent;
     int32_t m_mode = 0;
 };

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "client/base/rgba.h"
+
 /// Up to ten lines rendered once through the memory-bitmap fonts into one RGBA image (line 0 in the
 /// lowest rows) and put on the screen with glDrawPixels; the chat balloon over an avatar.
 class CDrawMultiText {
@@ -41,8 +43,8 @@ private:
     int32_t m_nTotalHeight = 0;
     std::vector<uint8_t> m_image;
     std::array<int32_t, kMaxLines> m_formats{};
-    std::array<std::array<uint8_t, 4>, kMaxLines> m_colors{};
-    std::array<std::array<uint8_t, 4>, kMaxLines> m_bkColors{};
+    std::array<Rgba, kMaxLines> m_colors{};
+    std::array<Rgba, kMaxLines> m_bkColors{};
     bool m_bReady = false;
     int32_t m_nRows = 0;
 };

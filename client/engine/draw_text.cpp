@@ -165,9 +165,9 @@ void gDrawText::ReInitFonts(const TextScale& scale) {
 }
 
 void gDrawText::ResetColors() {
-    m_textColor = {255, 255, 255, 255};
+    m_textColor = Rgba::kWhite;
     m_outlineColor = {0, 0, 0, 1};
-    m_bkColor = {0, 0, 0, 0};
+    m_bkColor = Rgba::kTransparent;
 }
 
 void gDrawText::SetTextColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/base/single_object.h"
 #include "client/engine/font_face.h"
 #include "client/engine/memory_text.h"
@@ -34,9 +35,9 @@ struct TextScale {
 struct TextImageRequest {
     std::string text;
     int32_t left = 0, top = 0, right = 0, bottom = 0;
-    std::array<uint8_t, 4> textColor{};
-    std::array<uint8_t, 4> bkColor{};
-    std::array<uint8_t, 4> outline{};
+    Rgba textColor{};
+    Rgba bkColor{};
+    Rgba outline{};
     int32_t width = 0;
     int32_t height = 0;
     int32_t mode = 0;
@@ -152,8 +153,8 @@ private:
     // normal, bold, Verdana, small, Terminal
     std::array<CTextRaster, 5> m_rasters;
     CTextRaster* m_selected;
-    std::array<uint8_t, 4> m_bkColor{0, 0, 0, 0};
-    std::array<uint8_t, 4> m_textColor{255, 255, 255, 255};
+    Rgba m_bkColor = Rgba::kTransparent;
+    Rgba m_textColor = Rgba::kWhite;
     std::array<float, 4> m_outlineColor{0, 0, 0, 1};
     int32_t m_mode = 0;
     int32_t m_nLines = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "client/base/rgba.h"
 #include "client/engine/draw_text.h"
 #include "platform/clock.h"
 
@@ -54,7 +55,7 @@ bool gDrawText::RenderTextImage(TextImage& image) {
     mask.Reset(w, h);
     std::vector<uint8_t>& px = image.pixels;
     px.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
-    auto put = [&](int32_t row, int32_t x, const std::array<uint8_t, 4>& c) {
+    auto put = [&](int32_t row, int32_t x, const Rgba& c) {
         std::copy(c.begin(), c.end(), px.begin() + (static_cast<ptrdiff_t>(row) * w + x) * 4);
     };
     if (req.mode == 4) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
+
 namespace {
 
 int32_t CeilDiv(int32_t a, int32_t b) {
@@ -94,10 +96,10 @@ void CDrawTool::DrawNumber(int32_t left, int32_t top, int32_t width, int32_t hei
                            int32_t mode, uint8_t r, uint8_t g, uint8_t b, CTextRaster* font) {
     gDrawText& text = GetDrawText();
     if (font) text.SelectRaster(font);
-    const uint8_t color[4] = {r, g, b, 255};
+    const Rgba color{r, g, b, 255};
     text.DrawStringInRect(std::to_string(value), static_cast<float>(left), static_cast<float>(top),
-                          static_cast<float>(left + width), static_cast<float>(top + height), color, nullptr,
-                          nullptr, mode);
+                          static_cast<float>(left + width), static_cast<float>(top + height), color.data(),
+                          nullptr, nullptr, mode);
     text.SelectNormalFont();
 }
 

@@ -5,6 +5,7 @@
 #include <list>
 #include <string>
 
+#include "client/base/rgba.h"
 #include "client/gui/gui_window.h"
 
 /// At most ten coloured lines that fade out 40 seconds after they were added.
@@ -16,7 +17,7 @@ public:
     struct Line {
         float age = 0.0f;
         std::string text;
-        std::array<uint8_t, 4> color{255, 255, 255, 255};
+        Rgba color = Rgba::kWhite;
     };
 
     /// The oldest line goes first when ten are held; null colour is opaque white.

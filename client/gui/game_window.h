@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/rgba.h"
+
 class TItem;
 class TSkill;
 
@@ -110,8 +112,7 @@ public:
     virtual void Show(int32_t stringID, int32_t boxType) = 0;
     virtual void ShowText(const std::string& text, int32_t boxType) = 0;
     /// Sets one of the coloured lines (0 to 19) and shows lines 0 to that one.
-    virtual void ShowTextEx(int32_t line, const std::string& text, const std::array<uint8_t, 4>& rgba,
-                            int32_t boxType) = 0;
+    virtual void ShowTextEx(int32_t line, const std::string& text, const Rgba& rgba, int32_t boxType) = 0;
 };
 
 /// The main tool bar at the bottom of the screen.

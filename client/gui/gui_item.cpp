@@ -221,7 +221,7 @@ void GUIItem::DecWeaponDurability() {
     if (count > 50 || count % 10 != 0) return;
     const std::string text = platform::FormatText(
         LoadTextStringCopy(392), m_pData->ItemName(weapon->GetItemID()), std::to_string(count));
-    m_pData->AddChatLine(text, {255, 105, 105, 255});
+    m_pData->AddChatLine(text, Rgba::kRose);
     m_pData->PlaySound("error.wav");
 }
 

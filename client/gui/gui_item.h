@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/rgba.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 
@@ -30,7 +31,7 @@ public:
     virtual bool IsStorePriceInputOpen() = 0;
     virtual void PlaySound(const std::string& name) = 0;
     /// A type-7 line of the chat box in the given colour.
-    virtual void AddChatLine(const std::string& text, const std::array<uint8_t, 4>& rgba) = 0;
+    virtual void AddChatLine(const std::string& text, const Rgba& rgba) = 0;
 
     // Picking up from the ground.
     /// A free cell on the skill's page of the skill book, negative for none.
@@ -44,7 +45,7 @@ public:
     virtual void TraceLine(const std::string& line) = 0;
 
     /// A line of the system message list.
-    virtual void AddInfoLine(int16_t type, const std::string& text, const std::array<uint8_t, 4>& rgba) = 0;
+    virtual void AddInfoLine(int16_t type, const std::string& text, const Rgba& rgba) = 0;
     /// The own avatar's template (1 Rian, 2 Kanhoa, 3 On-du Sham); 0 without an avatar.
     virtual int32_t MyAvatarTemplate() = 0;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "client/base/rgba.h"
 #include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
 #include "client/gui/gui_host.h"
@@ -267,8 +268,8 @@ CooldownShape CooldownMaskShape(int32_t x, int32_t y, int32_t w, int32_t h, floa
 }
 
 void DrawCooldownMask(int32_t x, int32_t y, int32_t w, int32_t h, float fraction, const uint8_t* rgba) {
-    static constexpr uint8_t kDefault[4] = {55, 55, 55, 150};
-    const uint8_t* c = rgba ? rgba : kDefault;
+    static constexpr Rgba kDefault{55, 55, 55, 150};
+    const uint8_t* c = rgba ? rgba : kDefault.data();
     const CooldownShape s = CooldownMaskShape(x, y, w, h, fraction);
     if (s.fan.empty()) return;
     DrawFilledPolygon(s.fan, c[0], c[1], c[2], c[3], true);

@@ -1,5 +1,6 @@
 #include "client/gui/help_msg.h"
 
+#include "client/base/rgba.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/draw_tool.h"
 #include "client/gui/gui_host.h"
@@ -64,9 +65,8 @@ void HelpMsg::DrawBox() {
 
 void HelpMsg::Draw(uint32_t textFlags, const uint8_t* rgba) {
     if (m_bBox) DrawBox();
-    static const uint8_t kWhite[4] = {255, 255, 255, 255};
-    GetDrawText().DrawStringInRect(m_strText, static_cast<float>(m_nX),
-                                   static_cast<float>(m_nY + ScaleY(2.0f)),
-                                   static_cast<float>(m_nX + m_nBoxW), static_cast<float>(m_nY + m_nBoxH),
-                                   rgba ? rgba : kWhite, nullptr, nullptr, static_cast<int32_t>(textFlags));
+    GetDrawText().DrawStringInRect(
+        m_strText, static_cast<float>(m_nX), static_cast<float>(m_nY + ScaleY(2.0f)),
+        static_cast<float>(m_nX + m_nBoxW), static_cast<float>(m_nY + m_nBoxH),
+        rgba ? rgba : Rgba::kWhite.data(), nullptr, nullptr, static_cast<int32_t>(textFlags));
 }

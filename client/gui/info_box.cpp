@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/base/rgba.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/draw_tool.h"
 #include "client/engine/frame.h"
@@ -75,8 +76,8 @@ void CInfoBox::PushLine(Line line) {
     }
 }
 
-void CInfoBox::Add(int16_t type, const std::string& text, const std::array<uint8_t, 4>& color,
-                   uint8_t highlight, const std::string& time) {
+void CInfoBox::Add(int16_t type, const std::string& text, const Rgba& color, uint8_t highlight,
+                   const std::string& time) {
     const std::vector<std::string> wrapped = WrapText(text, time);
     for (size_t i = 0; i < wrapped.size(); ++i) {
         Line line;
@@ -93,15 +94,14 @@ void CInfoBox::Add(int16_t type, const std::string& text, const std::array<uint8
 
 void CInfoBox::AddMessage(int16_t type, const std::string& text, const uint8_t* rgba) {
     if (type > 9 || type < 0) return;
-    std::array<uint8_t, 4> color{};
+    Rgba color{};
     uint8_t highlight = 0;
     switch (type) {
         case 0:
-            color = rgba ? std::array<uint8_t, 4>{rgba[0], rgba[1], rgba[2], rgba[3]}
-                         : std::array<uint8_t, 4>{255, 255, 255, 255};
+            color = rgba ? Rgba{rgba[0], rgba[1], rgba[2], rgba[3]} : Rgba::kWhite;
             break;
         case 1:
-            color = {255, 255, 255, 255};
+            color = Rgba::kWhite;
             break;
         case 4:
             color = {193, 235, 216, 255};

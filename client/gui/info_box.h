@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
@@ -23,7 +24,7 @@ public:
         int32_t first = 0;
         std::string text;
         int16_t type = 0;
-        std::array<uint8_t, 4> color{};
+        Rgba color{};
         uint8_t highlight = 0;
         std::string text2;
         /// The whole message, on the first line only, to wrap it again.
@@ -74,7 +75,7 @@ public:
 
 private:
     void PushLine(Line line);
-    void Add(int16_t type, const std::string& text, const std::array<uint8_t, 4>& color, uint8_t highlight,
+    void Add(int16_t type, const std::string& text, const Rgba& color, uint8_t highlight,
              const std::string& time);
 
     /// 1-based index of the newest shown line; 0 while the list is empty.

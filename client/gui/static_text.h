@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/rgba.h"
 #include "client/gui/gui_window.h"
 
 /// The text with thousands separators as the user's locale writes a whole number ("1234567" becomes
@@ -49,6 +50,6 @@ public:
     uint8_t m_bGrouping = 0;
     std::string m_strText;
     int32_t m_nImageMode = 0;
-    std::array<uint8_t, 4> m_Color{255, 255, 255, 255};
+    Rgba m_Color = Rgba::kWhite;
     float m_fTopOffset = 0.0f;
 };

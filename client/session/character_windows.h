@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "netlib/item_records.h"
 #include "netlib/nt_vector.h"
 #include "netlib/ole_date_time.h"
@@ -290,7 +291,7 @@ class IMinimapCanvas {
 public:
     virtual int16_t WorldID() const = 0;
     virtual void DrawMemberMark(float x, float y, float z, int32_t number, const uint8_t textRGB[3],
-                                const uint8_t fillRGBA[4]) = 0;
+                                const Rgba& fill) = 0;
 
 protected:
     ~IMinimapCanvas() = default;

@@ -1,22 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/base/single_object.h"
 
 struct CEventNotice;
-
-/// A chat line's colour bytes red, green, blue, alpha from the low byte up; 0 leaves the line in its type's
-/// own colour.
-inline constexpr uint32_t kChatNoColour = 0;
-
-inline constexpr uint32_t ChatColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
-           static_cast<uint32_t>(a) << 24;
-}
 
 /// What the chat, notice and event handlers reach above the session: the chat box with its names and the
 /// friend list's block list, the party's member names, the event notices, the marquee, the NPC service
@@ -25,8 +18,9 @@ class CChatHost {
 public:
     virtual ~CChatHost() = default;
 
-    /// Appends a line to the chat box; the nickname is empty for lines nobody spoke.
-    virtual void AddChatMessage(ChatType type, const std::string& text, uint32_t colour,
+    /// Appends a line to the chat box; the nickname is empty for lines nobody spoke. Without a colour the
+    /// line takes its type's own.
+    virtual void AddChatMessage(ChatType type, const std::string& text, std::optional<Rgba> colour,
                                 const std::string& nickname) = 0;
     /// The nickname as the chat box shows it (game masters carry a prefix).
     virtual std::string GetChatName(const std::string& nickname) = 0;

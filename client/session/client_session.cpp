@@ -9,6 +9,7 @@
 
 #include "client/base/chat_type.h"
 #include "client/base/client_log.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/engine/collision.h"
 #include "client/engine/frame.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr int32_t kWorldOfBoulders = 102;
-constexpr uint32_t kChatRed = 0xff0000ffu;
 
 // The record each kind of entity is known by.
 const TObject* RecordOf(const CAvatarEntity& e) {
@@ -203,7 +203,7 @@ void CClientSession::MoveOutOfFootprint(const CMonsterEntity& monster) {
     me->SetAvtPos(x, mine.y, z);
     me->GetTAvatar()->GetDRVector()->Move(GetFrame().GetFrameStep(), 1.0f);
     const int32_t text = GetGameData().GetWorldID() == kWorldOfBoulders ? kTextBoulders : kTextPortcullis;
-    GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(text), kChatRed, "");
+    GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(text), Rgba::kRed, "");
 }
 
 CWorldItemEntity* CClientSession::CreateWorldItemEntity(std::unique_ptr<TWorldItem> record) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/engine/draw_tool.h"
 #include "client/engine/frame.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int32_t kOwnerID = 31;
-constexpr uint32_t kRed = 0xff0000ffu;  // red, green, blue, alpha from the low byte up
 
 std::string TextOf(int32_t stringID) {
     return stringID > 0 ? LoadTextStringCopy(stringID) : std::string();
@@ -108,10 +108,10 @@ void CErrorMsgWnd::ShowResult(GS_RESULT code, int32_t type) {
     // A result told as a line leaves whatever the box shows alone.
     switch (row.shown) {
         case ResultShown::kChatLine:
-            host.AddChatLine(ChatType::kSystem, TextOf(row.textID), kRed, "");
+            host.AddChatLine(ChatType::kSystem, TextOf(row.textID), Rgba::kRed, "");
             return;
         case ResultShown::kInfoLine:
-            host.AddInfoLine(0, TextOf(row.textID), kRed);
+            host.AddInfoLine(0, TextOf(row.textID), Rgba::kRed);
             return;
         case ResultShown::kNothing:
             return;
@@ -144,8 +144,6 @@ bool CErrorMsgWnd::LayoutMessage() {
     }
     CGUIHost& host = GetGUIHost();
     const auto width = [&host](std::string_view t) { return host.TextWidth(t); };
-    const std::array<uint8_t, 4> white{255, 255, 255, 255};
-    const std::array<uint8_t, 4> none{0, 0, 0, 0};
     m_bBanner = m_nType == kTypeNotice && m_strShown.find('\n') == std::string::npos &&
                 host.TextWidth(m_strShown) <= ScaleX(254);
     if (m_bBanner) {
@@ -156,7 +154,7 @@ bool CErrorMsgWnd::LayoutMessage() {
                     y = static_cast<float>(m_Body.m_nBgTop + 23);
         m_Text.Set(m_strShown,
                    RectF{x, y, x + static_cast<float>(m_nTextAreaW), y + static_cast<float>(m_nTextAreaH)},
-                   white, none, 7);
+                   Rgba::kWhite, Rgba::kTransparent, 7);
         m_Text.Show();
         return true;
     }
@@ -178,8 +176,8 @@ bool CErrorMsgWnd::LayoutMessage() {
     PlaceButtons();
     const float x = static_cast<float>(m_nTextX), y = static_cast<float>(m_nTextY);
     m_Text.Set(m_strShown,
-               RectF{x, y, x + static_cast<float>(m_nTextAreaW), y + static_cast<float>(m_nTextAreaH)}, white,
-               none, 7);
+               RectF{x, y, x + static_cast<float>(m_nTextAreaW), y + static_cast<float>(m_nTextAreaH)},
+               Rgba::kWhite, Rgba::kTransparent, 7);
     m_Text.Show();
     return true;
 }

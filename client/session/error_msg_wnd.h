@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/rgba.h"
 #include "client/base/single_object.h"
 #include "client/engine/draw_memory_text.h"
 #include "client/gui/msg_box.h"
@@ -111,7 +112,7 @@ private:
     CDrawMemoryText m_Text;
     std::array<std::string, kMaxLines> m_strLine;
     std::array<CStaticText, kMaxLines> m_Line;
-    std::array<std::array<uint8_t, 4>, kMaxLines> m_LineColor{};
+    std::array<Rgba, kMaxLines> m_LineColor{};
     int32_t m_nLineCount = 0;
     CMsgBox m_Body;
 };

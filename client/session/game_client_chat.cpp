@@ -2,6 +2,7 @@
 
 #include "client/base/chat_type.h"
 #include "client/base/client_log.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/session/chat_host.h"
 #include "client/session/client_session.h"
@@ -20,10 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kWhisperColour = ChatColour(255, 255, 0, 255);
-constexpr uint32_t kNoRecipientColour = ChatColour(247, 173, 16, 255);
-constexpr uint32_t kEventColour = ChatColour(155, 155, 155, 255);
-constexpr uint32_t kTimeNoticeColour = ChatColour(244, 154, 163, 255);
+constexpr Rgba kEventColour{155, 155, 155, 255};
 
 constexpr uint8_t kNoticeEvent = 4;
 constexpr uint8_t kInformationHighlighted = 5;
@@ -78,7 +76,7 @@ GS_RESULT CGameClient::SC_OtherAvatar_Chat(std::uint16_t& machineID, CQuvCharStr
     CChatHost& chat = GetChatHost();
     const std::string nick = Nickname(speaker);
     if (IsBlockedName(nick)) return 0;
-    chat.AddChatMessage(ChatType::kNormal, SpokenLine(chat.GetChatName(nick), text), kChatNoColour, nick);
+    chat.AddChatMessage(ChatType::kNormal, SpokenLine(chat.GetChatName(nick), text), std::nullopt, nick);
     speaker->SetChatBalloon(text.GetString(), ChatType::kNormal);
     return 0;
 }
@@ -94,7 +92,7 @@ GS_RESULT CGameClient::SC_Wisper_Chat(std::int32_t& senderID, CQuvCharString<200
     if (!m_pMyAvatarEntity) return GS_FAILURE;
     const std::string line = platform::FormatText("[%s -> %s] %s ", chat.GetChatName(nick),
                                                   Nickname(m_pMyAvatarEntity), text.GetString());
-    chat.AddChatMessage(ChatType::kWhisper, line, kWhisperColour, "");
+    chat.AddChatMessage(ChatType::kWhisper, line, Rgba::kYellow, "");
     speaker->SetChatBalloon(text.GetString(), ChatType::kWhisper);
     return 0;
 }
@@ -109,7 +107,7 @@ GS_RESULT CGameClient::SC_Wisper_Chat_Wide(std::int32_t& value, CQuvCharString<2
     if (!m_pMyAvatarEntity) return GS_FAILURE;
     const std::string line = platform::FormatText("[%s -> %s] %s ", chat.GetChatName(nick),
                                                   Nickname(m_pMyAvatarEntity), text.GetString());
-    chat.AddChatMessage(ChatType::kWhisper, line, kWhisperColour, nick);
+    chat.AddChatMessage(ChatType::kWhisper, line, Rgba::kYellow, nick);
     chat.SetWhisperTarget(nick);
     if (CAvatarEntity* speaker = m_pClientSession->FindAvatarEntity(static_cast<uint32_t>(value)))
         speaker->SetChatBalloon(text.GetString(), ChatType::kWhisper);
@@ -120,7 +118,7 @@ GS_RESULT CGameClient::SC_Chat_To_Party(std::int32_t& senderID, CString& text) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
     CChatHost& chat = GetChatHost();
     const std::string name = chat.GetChatName(PartyMemberName(senderID));
-    chat.AddChatMessage(ChatType::kParty, SpokenLine(name, text), kChatNoColour, "");
+    chat.AddChatMessage(ChatType::kParty, SpokenLine(name, text), std::nullopt, "");
     return 0;
 }
 
@@ -130,7 +128,7 @@ GS_RESULT CGameClient::SC_Shout(CString& name, CString& text) {
     const std::string nick = static_cast<const char*>(name);
     if (IsBlockedName(nick)) return 0;
     if (!chat.IsShoutAllowed()) return GS_FAILURE;
-    chat.AddChatMessage(ChatType::kShout, SpokenLine(chat.GetChatName(nick), text), kChatNoColour, nick);
+    chat.AddChatMessage(ChatType::kShout, SpokenLine(chat.GetChatName(nick), text), std::nullopt, nick);
     return 0;
 }
 
@@ -144,7 +142,7 @@ GS_RESULT CGameClient::SC_Big_Shout(std::int16_t& serverID, CString& name, CStri
     std::string channel = chat.GetServerName(serverID);
     // A channel name may carry a bracketed remark of its own; the prefix shows the name before it.
     if (const size_t bracket = channel.find('['); bracket != std::string::npos) channel.resize(bracket);
-    chat.AddChatMessage(ChatType::kBigShout, platform::FormatText("[%s] %s", channel, spoken), kChatNoColour,
+    chat.AddChatMessage(ChatType::kBigShout, platform::FormatText("[%s] %s", channel, spoken), std::nullopt,
                         nick);
     return 0;
 }
@@ -152,8 +150,8 @@ GS_RESULT CGameClient::SC_Big_Shout(std::int16_t& serverID, CString& name, CStri
 GS_RESULT CGameClient::SC_Chat_Result(std::uint8_t& result) {
     ChatTrace("SC_Chat_Result");
     if (result == 1)
-        GetChatHost().AddChatMessage(ChatType::kWhisper, LoadTextStringCopy(kTextNoRecipient),
-                                     kNoRecipientColour, "");
+        GetChatHost().AddChatMessage(ChatType::kWhisper, LoadTextStringCopy(kTextNoRecipient), Rgba::kGold,
+                                     "");
     return 0;
 }
 
@@ -161,7 +159,7 @@ GS_RESULT CGameClient::SC_Information(std::uint8_t& kind, CString& text) {
     if (!m_pClientSession) return GS_NOT_FOUND_SESSION;
     ChatTrace("SC_Information");
     const std::string line = static_cast<const char*>(text);
-    GetSessionHost().AddInfoLine(kind == kInformationHighlighted ? 1 : 0, line, kChatNoColour);
+    GetSessionHost().AddInfoLine(kind == kInformationHighlighted ? 1 : 0, line, std::nullopt);
     GetChatHost().AddNotice(kind, line);
     return 0;
 }
@@ -218,21 +216,21 @@ GS_RESULT CGameClient::SC_Show_Message(CString& text) {
 
 GS_RESULT CGameClient::SC_Information_Color(CString& text, std::uint32_t& color) {
     const std::string line = static_cast<const char*>(text);
-    if (!line.empty()) GetSessionHost().AddInfoLine(0, line, color);
+    if (!line.empty()) GetSessionHost().AddInfoLine(0, line, Rgba::FromWire(color));
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Guild_Chat(CString& name, CQuvCharString<200>& text) {
     const std::string line = platform::FormatText(LoadTextStringCopy(kTextGuildChat),
                                                   static_cast<const char*>(name), text.GetString());
-    GetChatHost().AddChatMessage(ChatType::kGuild, line, kChatNoColour, "");
+    GetChatHost().AddChatMessage(ChatType::kGuild, line, std::nullopt, "");
     return 0;
 }
 
 GS_RESULT CGameClient::SC_Guild_Invite_Reject(CString& name) {
     const std::string line =
         platform::FormatText(LoadTextStringCopy(kTextGuildInviteRejected), static_cast<const char*>(name));
-    GetChatHost().AddChatMessage(ChatType::kGuild, line, kChatNoColour, "");
+    GetChatHost().AddChatMessage(ChatType::kGuild, line, std::nullopt, "");
     return 0;
 }
 
@@ -243,6 +241,6 @@ GS_RESULT CGameClient::SC_Time_Notice(COLEDateTime& date, std::uint8_t& flag) {
     // The notice has no wording of its own yet: the system line it posts is empty, and the time it names
     // is kept for the wording to come.
     m_LastTimeNotice = when;
-    GetChatHost().AddChatMessage(ChatType::kSystem, "", kTimeNoticeColour, "");
+    GetChatHost().AddChatMessage(ChatType::kSystem, "", Rgba::kPink, "");
     return 0;
 }

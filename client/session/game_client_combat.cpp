@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "client/base/client_log.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/fx/particle.h"
 #include "client/session/client_session.h"
@@ -37,7 +38,6 @@ constexpr int16_t kMeterLastTemplate = 5106;
 constexpr int32_t kAniMonsterDeath = 31;
 constexpr int32_t kAniMonsterState = 111;
 // Red, green, blue, alpha from the low byte up.
-constexpr uint32_t kDeathLineColour = 244u | (154u << 8) | (163u << 16) | (255u << 24);
 // Experience with every bit set reports a death under a PK penalty rather than an experience value.
 constexpr uint64_t kPKDeath = ~uint64_t{0};
 
@@ -371,7 +371,7 @@ GS_RESULT CGameClient::SC_Avatar_Die(std::uint64_t& exp) {
         own->SetHP(0.0f);
     }
     if (CAvtMySM* sm = GetMyAvatarSM()) sm->SetConcept(me, avatar_state::kDeath);
-    GetSessionHost().AddInfoLine(0, LoadTextStringCopy(kTextWarriorSoonReturns), kDeathLineColour);
+    GetSessionHost().AddInfoLine(0, LoadTextStringCopy(kTextWarriorSoonReturns), Rgba::kPink);
     return GS_SUCCESS;
 }
 

@@ -30,7 +30,7 @@ constexpr int32_t kQuestionOK = 1;
 
 /// A game master's word: a system line of the chat box, then the system message box.
 void Announce(const std::string& text) {
-    GetSessionHost().AddChatLine(ChatType::kSystem, text, privmsg::kNoColour, "");
+    GetSessionHost().AddChatLine(ChatType::kSystem, text, std::nullopt, "");
     GetErrorMsgWnd().ShowText(text, privmsg::kBoxOK);
 }
 
@@ -78,7 +78,7 @@ GS_RESULT CGameClient::SC_GM_Change_Level(TPrivData& privData) {
     const int16_t before = own->GetLevel();
     own->SetLevel(privData.GetLevel());
     GetSessionHost().AddChatLine(ChatType::kSystem, privmsg::Text(381, before, privData.GetLevel()),
-                                 privmsg::kNoColour, "");
+                                 std::nullopt, "");
     *own = privData;
     own->UpdateSpiritPower();
     own->UpdateMagicPower();

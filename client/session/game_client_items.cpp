@@ -2,6 +2,7 @@
 #include <string>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/gui/gui_item.h"
 #include "client/session/client_session.h"
 #include "client/session/error_msg_wnd.h"
@@ -24,8 +25,7 @@
 
 namespace {
 
-constexpr uint32_t kItemLineColour = privmsg::Rgba(155, 214, 165);
-constexpr uint32_t kRefineColour = privmsg::Rgba(102, 255, 153);
+constexpr Rgba kRefineColour{102, 255, 153, 255};
 constexpr int16_t kLastWornIndex = 10;
 constexpr int kWeaponElement = 11;
 
@@ -110,7 +110,7 @@ GS_RESULT CGameClient::SC_RepairItem(std::int16_t& tempUUID, std::uint64_t& gold
     if (!own) return GS_FAILURE;
     own->SetGold(gold);
     CSessionHost& host = GetSessionHost();
-    host.AddInfoLine(0, privmsg::Text(387, t->m_strName, std::to_string(cost)), kItemLineColour);
+    host.AddInfoLine(0, privmsg::Text(387, t->m_strName, std::to_string(cost)), Rgba::kSage);
     host.PlayEffectSound("ItemSoundweapon01.wav");
     return GS_SUCCESS;
 }
@@ -131,13 +131,13 @@ GS_RESULT CGameClient::SC_Lose_Items(std::vector<std::int16_t>& tempUUIDs, std::
     for (const int16_t tempUUID : tempUUIDs) {
         const CItemEntity* entity = FindItemEntity(tempUUID);
         if (!entity || !entity->GetItem()) continue;
-        host.AddInfoLine(0, privmsg::Text(792, ItemName(entity->GetItem()->GetItemID())), kItemLineColour);
+        host.AddInfoLine(0, privmsg::Text(792, ItemName(entity->GetItem()->GetItemID())), Rgba::kSage);
         GetWindowFamilies().CarryBox().DeleteItem(tempUUID, true);
     }
     TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
     if (gold < 0 || !own) return GS_SUCCESS;
     const uint64_t now = static_cast<uint64_t>(static_cast<int64_t>(gold));
-    host.AddInfoLine(0, privmsg::Text(791, SaturatingSub<int32_t>(own->GetGold(), now)), kItemLineColour);
+    host.AddInfoLine(0, privmsg::Text(791, SaturatingSub<int32_t>(own->GetGold(), now)), Rgba::kSage);
     own->SetGold(now);
     return GS_SUCCESS;
 }
@@ -156,12 +156,11 @@ GS_RESULT CGameClient::SC_Give_Items(std::vector<TItem>& items, std::uint64_t& g
             privmsg::TraceValues("Error!! SC_Give_Items", item.GetItemIndex(), item.GetItemID());
             return GS_FAILURE;
         }
-        host.AddInfoLine(0, privmsg::Text(383, t->m_strName), kItemLineColour);
+        host.AddInfoLine(0, privmsg::Text(383, t->m_strName), Rgba::kSage);
     }
     if (TPrivData* own = m_pMyAvatarEntity ? m_pMyAvatarEntity->GetTPrivData() : nullptr;
         own && own->GetGold() != gold) {
-        host.AddInfoLine(0, privmsg::Text(163, SaturatingSub<int32_t>(gold, own->GetGold())),
-                         kItemLineColour);
+        host.AddInfoLine(0, privmsg::Text(163, SaturatingSub<int32_t>(gold, own->GetGold())), Rgba::kSage);
         own->SetGold(gold);
     }
     if (!text.IsEmpty())

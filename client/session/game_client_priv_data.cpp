@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/fx/particle_ai.h"
 #include "client/session/client_session.h"
 #include "client/session/combat_host.h"
@@ -29,16 +30,10 @@
 // The own avatar's private data and parameters: what the server changes of the player's statistics,
 // amounts and time-limited items.
 
-using privmsg::Rgba;
-
 namespace {
 
-constexpr uint32_t kLevelUpColour = Rgba(162, 186, 255);
-constexpr uint32_t kExpColour = Rgba(244, 241, 192);
-constexpr uint32_t kGoldColour = Rgba(247, 173, 16);
-constexpr uint32_t kHPColour = Rgba(255, 105, 105);
-constexpr uint32_t kMPColour = Rgba(132, 141, 255);
-constexpr uint32_t kExpiryColour = Rgba(255, 105, 105);
+constexpr Rgba kExpColour{244, 241, 192, 255};
+constexpr Rgba kMPColour{132, 141, 255, 255};
 
 constexpr int32_t kKiResetPreset = 4;
 constexpr int32_t kKiResetScript = 100001;
@@ -92,7 +87,7 @@ GS_RESULT CGameClient::SC_UpdatePrivData(TPrivData& privData) {
     *own = privData;
     CSessionHost& host = GetSessionHost();
     m_MyAvatarSM.ChangeConcept(m_pMyAvatarEntity, avatar_state::kLevelUp);
-    host.AddInfoLine(0, privmsg::Text(6), kLevelUpColour);
+    host.AddInfoLine(0, privmsg::Text(6), Rgba::kSkyBlue);
     GetWindowFamilies().Party().UpdateMyLevel();
     if (const int32_t tip = LevelTip(own->GetLevel())) GetErrorMsgWnd().Show(tip, privmsg::kBoxOK);
     const int32_t tabs = UpdateWarehouseSlots();
@@ -111,7 +106,7 @@ GS_RESULT CGameClient::SC_Update_Gold(struct_Update_Gold& gold) {
             line = privmsg::Text(342, 100);
         else if (gold.m_nReason == 2)
             line = privmsg::Text(346, 600);
-        GetSessionHost().AddInfoLine(0, line, kGoldColour);
+        GetSessionHost().AddInfoLine(0, line, Rgba::kGold);
     }
     own->SetGold(gold.m_nGold);
     return GS_SUCCESS;
@@ -198,7 +193,7 @@ GS_RESULT CGameClient::SC_Item_Expired(std::int16_t& tempUUID, std::int32_t valu
         const int32_t warnFrom = SaturatingCast<int32_t>(static_cast<float>(limit) * 0.1f);
         if (value <= warnFrom && value % 10 == 0) {
             host.AddChatLine(ChatType::kSystem, privmsg::Text(timed ? 895 : 392, name, std::to_string(value)),
-                             kExpiryColour, "");
+                             Rgba::kRose, "");
             host.PlayEffectSound("error.wav");
         }
         return GS_SUCCESS;
@@ -222,13 +217,13 @@ GS_RESULT CGameClient::SC_Item_Expired(std::int16_t& tempUUID, std::int32_t valu
                     m_pMyAvatarEntity->UpdateCostume();
                 }
                 m_pMyAvatarEntity->UpdateItemOptionParam();
-                host.AddInfoLine(0, privmsg::Text(896, name), kExpiryColour);
+                host.AddInfoLine(0, privmsg::Text(896, name), Rgba::kRose);
             }
             if (index == 21 || index == 22) windows.ItemBuff().ClearBuffItem(index);
             PopItemEntity(tempUUID);
             return GS_SUCCESS;
         }
-        host.AddInfoLine(0, privmsg::Text(896, name), kExpiryColour);
+        host.AddInfoLine(0, privmsg::Text(896, name), Rgba::kRose);
         // The strip deletes its own copy: item may point at it, so nothing reads it afterwards.
         RemoveFromStrip(index, tempUUID);
         PopItemEntity(tempUUID);
@@ -243,7 +238,7 @@ GS_RESULT CGameClient::SC_Item_Expired(std::int16_t& tempUUID, std::int32_t valu
                    GetGameData().m_ItemProp.GetScrollItemTemplate(static_cast<int16_t>(t->m_nScrollID))) {
         slot = scroll->m_nSlot;
     }
-    host.AddInfoLine(0, privmsg::Text(896, name), kExpiryColour);
+    host.AddInfoLine(0, privmsg::Text(896, name), Rgba::kRose);
     RemoveFromStrip(slot, tempUUID);
     PopItemEntity(tempUUID);
     return GS_SUCCESS;
@@ -270,7 +265,7 @@ GS_RESULT CGameClient::SC_UI_ResetKiSystem(std::int16_t& atkReDivision, std::int
     CWindowFamilies& w = GetWindowFamilies();
     w.KiSystem().LoadReDivision();
     w.KiSystem().CalcGauge();
-    GetSessionHost().AddInfoLine(0, privmsg::Text(9), kGoldColour);
+    GetSessionHost().AddInfoLine(0, privmsg::Text(9), Rgba::kGold);
     return GS_SUCCESS;
 }
 
@@ -316,13 +311,13 @@ GS_RESULT CGameClient::SC_UpdatePrivData_ParamUp(std::int16_t& which, std::int32
     float current = 0.0f;
     int32_t maximum = 0;
     int32_t textID = 0;
-    uint32_t colour = kMPColour;
+    Rgba colour = kMPColour;
     switch (which) {
         case 11:
             current = own->GetHP();
             maximum = own->GetMaxHP();
             textID = 42;
-            colour = kHPColour;
+            colour = Rgba::kRose;
             break;
         case 12:
             current = own->GetMP();

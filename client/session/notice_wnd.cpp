@@ -30,16 +30,16 @@ void SelectNormalFontIfAny() {
 
 CNoticeWnd::CNoticeWnd() = default;
 
-CNoticeWnd::Colour CNoticeWnd::KindColour(int32_t state) {
+Rgba CNoticeWnd::KindColour(int32_t state) {
     switch (state) {
         case 1:
-            return {255, 255, 255, 255};
+            return Rgba::kWhite;
         case 2:
         case 5:
-            return {255, 0, 0, 255};
+            return Rgba::kRed;
         case 3:
         case 4:
-            return {247, 173, 16, 255};
+            return Rgba::kGold;
         default:
             return kPale;
     }
@@ -63,7 +63,7 @@ void CNoticeWnd::Start(const std::vector<CClientNotice>& clientNotices) {
     m_strNotice = clientNotices.empty() ? std::string() : clientNotices.front().m_strText;
     m_strShown = m_strNotice;
     m_bShown = true;
-    m_Color = {255, 255, 255, 255};
+    m_Color = Rgba::kWhite;
     m_fTimer = 0.0f;
     ComputeLayout();
     m_MemText.Clear();
@@ -169,9 +169,9 @@ void CNoticeWnd::OnDraw() {
     notice.box.top = static_cast<float>(ChatAreaTop() - notice.height - kFloatGap);
     notice.box.bottom = notice.box.top + static_cast<float>(notice.height);
     FillBox(notice.box);
-    const Colour colour{static_cast<uint8_t>(notice.color[0] * 255.0),
-                        static_cast<uint8_t>(notice.color[1] * 255.0),
-                        static_cast<uint8_t>(notice.color[2] * 255.0), 0};
+    const Rgba colour{static_cast<uint8_t>(notice.color[0] * 255.0),
+                      static_cast<uint8_t>(notice.color[1] * 255.0),
+                      static_cast<uint8_t>(notice.color[2] * 255.0), 0};
     DrawFloatText(notice, colour);
     CountDown(&notice.life);
     const double f = std::fmod(static_cast<double>(notice.phase) / kPulsePeriod, 1.0);
@@ -236,7 +236,7 @@ void CNoticeWnd::DrawLineText() {
     m_MemText.Draw();
 }
 
-void CNoticeWnd::DrawFloatText(const FloatingNotice& notice, const Colour& colour) {
+void CNoticeWnd::DrawFloatText(const FloatingNotice& notice, const Rgba& colour) {
     GetDrawText().DrawStringInRect(notice.text, notice.box.left, notice.box.top, notice.box.right,
                                    notice.box.bottom, colour.data(), kBoxFill.data(), kBoxFill.data(),
                                    kFloatFont);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/engine/draw_memory_text.h"
 #include "client/engine/draw_text.h"
 #include "client/gui/game_window.h"
@@ -30,14 +31,12 @@ struct FloatingNotice {
 /// in the frames that draw it, so hiding the interface freezes both.
 class CNoticeWnd : public IFrameHook {
 public:
-    using Colour = std::array<uint8_t, 4>;
-
     static constexpr int32_t kStateNone = 3;
     static constexpr uint8_t kKindFloating = 6;
     static constexpr float kFloatLife = 30.0f;
-    static constexpr Colour kPale{255, 243, 144, 255};
-    static constexpr Colour kBoxFill{0, 0, 0, 100};
-    static constexpr Colour kBoxFrame{220, 176, 138, 125};
+    static constexpr Rgba kPale{255, 243, 144, 255};
+    static constexpr Rgba kBoxFill{0, 0, 0, 100};
+    static constexpr Rgba kBoxFrame{220, 176, 138, 125};
 
     CNoticeWnd();
     ~CNoticeWnd() override = default;
@@ -59,13 +58,13 @@ public:
     void CountDown(float* value);
 
     /// The colour of the notice line for a state (1 to 5); the pale colour otherwise.
-    static Colour KindColour(int32_t state);
+    static Rgba KindColour(int32_t state);
 
     int32_t GetState() const { return m_nState; }
     bool IsShown() const { return m_bShown; }
     const std::string& GetShownText() const { return m_strShown; }
     const std::string& GetNoticeText() const { return m_strNotice; }
-    const Colour& GetColor() const { return m_Color; }
+    const Rgba& GetColor() const { return m_Color; }
     const RectF& GetTextRect() const { return m_rcText; }
     bool IsLineLaidOut() const { return m_MemText.IsShown(); }
     float GetTimer() const { return m_fTimer; }
@@ -75,7 +74,7 @@ protected:
     // The drawing steps, apart so that a test can watch them without a drawing context.
     virtual void FillBox(const RectF& box);
     virtual void DrawLineText();
-    virtual void DrawFloatText(const FloatingNotice& notice, const Colour& colour);
+    virtual void DrawFloatText(const FloatingNotice& notice, const Rgba& colour);
     /// The top of the chat box's message area: its base line less the area's height.
     virtual int32_t ChatAreaTop();
 
@@ -88,7 +87,7 @@ private:
     float m_fShowTime = 60.0f;
     bool m_bShown = false;
     std::string m_strShown;
-    Colour m_Color{255, 255, 255, 255};
+    Rgba m_Color = Rgba::kWhite;
     std::string m_strNotice;
     int32_t m_nState = 0;
     CDrawMemoryText m_MemText;

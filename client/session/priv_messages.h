@@ -8,21 +8,12 @@
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 
-// What the private-data, item and game-master handlers share: their trace lines, their line colours and
-// the string-table texts they fill.
+// What the private-data, item and game-master handlers share: their trace lines and the string-table
+// texts they fill.
 namespace privmsg {
 
 /// Box type of the system message box: an OK box.
 inline constexpr int32_t kBoxOK = 1;
-/// A line without a colour of its own takes its type's colour.
-inline constexpr uint32_t kNoColour = 0;
-
-/// Colour bytes red, green, blue, alpha from the low byte up, as the chat box and the message list read
-/// them.
-constexpr uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
-    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
-           static_cast<uint32_t>(a) << 24;
-}
 
 inline void Trace(const char* text) {
     if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteLine(text);

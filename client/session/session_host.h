@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/base/single_object.h"
 #include "netlib/gs_result.h"
 #include "netlib/nt_vector.h"
@@ -58,11 +60,11 @@ public:
     /// A positional effect sound.
     virtual void PlaySoundAt(const std::string& name, float x, float y, float z) = 0;
     virtual void StopEffectSounds() = 0;
-    /// A line of the chat box; colour bytes red, green, blue, alpha from the low byte up.
-    virtual void AddChatLine(ChatType type, const std::string& text, uint32_t colour,
+    /// A line of the chat box; without a colour it takes its type's own.
+    virtual void AddChatLine(ChatType type, const std::string& text, std::optional<Rgba> colour,
                              const std::string& speaker) = 0;
     /// A line of the system message list.
-    virtual void AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) = 0;
+    virtual void AddInfoLine(int16_t kind, const std::string& text, std::optional<Rgba> colour) = 0;
 
     // The parts held as handles (see above).
     virtual void FreeAvatar(CAvatarEntity* avatar) = 0;

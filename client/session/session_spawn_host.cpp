@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int32_t kMarkerPreset = 2;
-constexpr uint32_t kNoColour = 0;
 
 }  // namespace
 
@@ -31,7 +30,7 @@ void CSessionSpawnHost::ClearParticles() {
 }
 
 void CSessionSpawnHost::AddChatLine(const std::string& text) {
-    GetSessionHost().AddChatLine(ChatType::kNormal, text, kNoColour, "");
+    GetSessionHost().AddChatLine(ChatType::kNormal, text, std::nullopt, "");
 }
 
 bool CSessionSpawnHost::GetMonsterName(int32_t templateID, std::string& name) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/rgba.h"
+
 /// The chat box's side of the hot keys and the mouse record.
 class IChatActions {
 public:
@@ -77,5 +79,5 @@ public:
     /// The camera distance with what follows from it (height, range, zoom step, the map's view values).
     virtual void SetCameraDistance(float distance, bool up) = 0;
     virtual void PlaySound(const std::string& name) = 0;
-    virtual void AddSystemMessage(const std::string& text, const std::array<uint8_t, 4>& rgba) = 0;
+    virtual void AddSystemMessage(const std::string& text, const Rgba& rgba) = 0;
 };

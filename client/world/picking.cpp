@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/base/single_object.h"
 #include "client/base/text_ids.h"
 #include "client/engine/fix_obj.h"
@@ -426,7 +427,7 @@ bool CPicking::PlanPath(CAvatarEntity& me, int32_t goal, bool repeatTest) {
 }
 
 void CPicking::ShowRefusal(int32_t textID, bool onChatLine) {
-    constexpr std::array<uint8_t, 4> kRefusalRed{255, 5, 5, 255};
+    constexpr Rgba kRefusalRed{255, 5, 5, 255};
     CPickingHost& host = GetPickingHost();
     host.PlayEffectSound("error.wav");
     const std::string text = LoadTextStringCopy(textID);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/base/single_object.h"
 #include "client/engine/math_lib.h"
 
@@ -61,10 +62,9 @@ public:
     virtual bool IsUseSkillCharged() = 0;
     virtual void PlayEffectSound(const std::string& name) = 0;
     /// A line of the system message list, colour bytes red, green, blue, alpha.
-    virtual void AddInfoLine(const std::string& text, const std::array<uint8_t, 4>& rgba) = 0;
+    virtual void AddInfoLine(const std::string& text, const Rgba& rgba) = 0;
     /// A line of the chat box of a chat type.
-    virtual void AddChatLine(ChatType chatType, const std::string& text,
-                             const std::array<uint8_t, 4>& rgba) = 0;
+    virtual void AddChatLine(ChatType chatType, const std::string& text, const Rgba& rgba) = 0;
     /// Closes the shown store window of another avatar (the inventory stays open).
     virtual void CloseOtherStore() = 0;
     /// Asks for this avatar's goods and shows its store.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/world/avatar_host.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/creature_host.h"
@@ -208,9 +209,8 @@ public:
     bool CheckUseSkillMP() override { return false; }
     bool IsUseSkillCharged() override { return false; }
     void PlayEffectSound(const std::string& /*name*/) override {}
-    void AddInfoLine(const std::string& /*text*/, const std::array<uint8_t, 4>& /*rgba*/) override {}
-    void AddChatLine(ChatType /*chatType*/, const std::string& /*text*/,
-                     const std::array<uint8_t, 4>& /*rgba*/) override {}
+    void AddInfoLine(const std::string& /*text*/, const Rgba& /*rgba*/) override {}
+    void AddChatLine(ChatType /*chatType*/, const std::string& /*text*/, const Rgba& /*rgba*/) override {}
     void CloseOtherStore() override {}
     void OpenOtherStore(uint32_t /*avatarID*/) override {}
     void OpenNpcService(int32_t /*npcTemplateID*/) override {}

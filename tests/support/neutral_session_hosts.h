@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/gui/gui_host.h"
 #include "client/session/chat_host.h"
 #include "client/session/combat_host.h"
@@ -41,9 +42,10 @@ public:
     void PlayEffectSound(const std::string& /*name*/) override {}
     void PlaySoundAt(const std::string& /*name*/, float /*x*/, float /*y*/, float /*z*/) override {}
     void StopEffectSounds() override {}
-    void AddChatLine(ChatType /*type*/, const std::string& /*text*/, uint32_t /*colour*/,
+    void AddChatLine(ChatType /*type*/, const std::string& /*text*/, std::optional<Rgba> /*colour*/,
                      const std::string& /*speaker*/) override {}
-    void AddInfoLine(int16_t /*kind*/, const std::string& /*text*/, uint32_t /*colour*/) override {}
+    void AddInfoLine(int16_t /*kind*/, const std::string& /*text*/, std::optional<Rgba> /*colour*/) override {
+    }
     void FreeAvatar(CAvatarEntity* /*avatar*/) override {}
     TAvatar* GetAvatarRecord(CAvatarEntity* /*avatar*/) override { return nullptr; }
     TPrivData* GetAvatarPrivData(CAvatarEntity* /*avatar*/) override { return nullptr; }
@@ -120,7 +122,7 @@ public:
 /// An empty interface: nobody blocked, nobody in the party, shouts allowed, an empty chat box's margin.
 class NeutralChatHost : public CChatHost {
 public:
-    void AddChatMessage(ChatType /*type*/, const std::string& /*text*/, uint32_t /*colour*/,
+    void AddChatMessage(ChatType /*type*/, const std::string& /*text*/, std::optional<Rgba> /*colour*/,
                         const std::string& /*nickname*/) override {}
     std::string GetChatName(const std::string& nickname) override { return nickname; }
     void SetWhisperTarget(const std::string& /*nickname*/) override {}

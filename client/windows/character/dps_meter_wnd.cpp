@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "client/base/config_settings.h"
+#include "client/base/rgba.h"
 #include "client/engine/draw_text.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -16,8 +17,8 @@ namespace {
 
 struct MeterLineLook {
     const char* suffix;
-    std::array<uint8_t, 4> active;
-    std::array<uint8_t, 4> after;
+    Rgba active;
+    Rgba after;
 };
 constexpr MeterLineLook kMeterLines[CDPSMeterWnd::kLines] = {
     {nullptr, {175, 175, 175, 255}, {135, 135, 135, 255}},
@@ -131,7 +132,7 @@ std::string CDPSMeterWnd::LineText(int32_t k) const {
     return suffix ? platform::FormatText(suffix, text) : text;
 }
 
-std::array<uint8_t, 4> CDPSMeterWnd::LineColour(int32_t k) const {
+Rgba CDPSMeterWnd::LineColour(int32_t k) const {
     return m_Lines[static_cast<size_t>(k)].active ? kMeterLines[k].active : kMeterLines[k].after;
 }
 
@@ -156,7 +157,7 @@ void CDPSMeterWnd::OnDraw() {
     const GUIState& state = GetGUIHost().State();
     m_CloseButton.Update(state.mouseX, state.mouseY);
     for (int32_t k = 0; k < kLines; ++k) {
-        const std::array<uint8_t, 4> colour = LineColour(k);
+        const Rgba colour = LineColour(k);
         const float left = static_cast<float>(m_nX + ScaleX(13));
         const float top = static_cast<float>(m_nY + ScaleY(48) + ScaleY(15) * k);
         GetDrawText().DrawStringInRect(LineText(k), left, top, left + 80.0f, top + 25.0f, colour.data(),

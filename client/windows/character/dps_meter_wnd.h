@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/rgba.h"
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
@@ -62,7 +63,7 @@ public:
     /// Whole seconds between the line's first and last hit.
     int64_t LineSeconds(int32_t k) const;
     std::string LineText(int32_t k) const;
-    std::array<uint8_t, 4> LineColour(int32_t k) const;
+    Rgba LineColour(int32_t k) const;
     int32_t X() const { return m_nX; }
     int32_t Y() const { return m_nY; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/frame.h"
@@ -46,10 +47,10 @@ constexpr std::array<int32_t, CMainToolBar::kWindowButtons> kWindowTips{22, 23, 
 constexpr int32_t kBarButtonSize = 32;
 constexpr int32_t kBarGaugeX = 5;
 constexpr int32_t kBarGaugeY = 7;
-constexpr uint8_t kHPColour[4] = {196, 0, 0, 255};
-constexpr uint8_t kMPColour[4] = {0, 88, 208, 255};
-constexpr uint8_t kSPColour[4] = {176, 205, 208, 255};
-constexpr uint8_t kExpColour[4] = {204, 187, 121, 255};
+constexpr Rgba kHPColour{196, 0, 0, 255};
+constexpr Rgba kMPColour{0, 88, 208, 255};
+constexpr Rgba kSPColour{176, 205, 208, 255};
+constexpr Rgba kExpColour{204, 187, 121, 255};
 
 bool BarInGame() {
     return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
@@ -436,8 +437,7 @@ void CMainToolBar::OnDraw() {
     m_Main.Families().ItemBuff().OnDraw();
     DrawBarTips();
     AdvanceNotice(GetFrame().GetFrameStep());
-    static const uint8_t kWhite[4] = {255, 255, 255, 255};
-    if (IsNoticeShown()) m_NoticeBox.Draw(1, kWhite);
+    if (IsNoticeShown()) m_NoticeBox.Draw(1, Rgba::kWhite.data());
 }
 
 int32_t CMainToolBar::BarTipRowAt(int32_t x, int32_t y) const {
@@ -572,7 +572,7 @@ void CMainToolBar::ShowSkillImage() {
     slot.DrawCooldown();
 }
 
-void CMainToolBar::DrawBar(int32_t row, float width, const uint8_t (&colour)[4], const std::string& text) {
+void CMainToolBar::DrawBar(int32_t row, float width, const Rgba& colour, const std::string& text) {
     const GUIPoint corner = BarCorner(row);
     const int32_t h = ScaleY(10);
     m_Draw.FillRect(corner.x, corner.y, corner.x + BarWidth(), corner.y + h, 0, 0, 0, 100);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/rgba.h"
 #include "client/engine/draw_tool.h"
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
@@ -158,7 +159,7 @@ private:
     void DrawPotionSlots();
     /// The tooltip of the button under the mouse, unless something is held; the others wait again.
     int32_t DrawButtonTips(CLogInButton* buttons, int32_t count);
-    void DrawBar(int32_t row, float width, const uint8_t (&colour)[4], const std::string& text);
+    void DrawBar(int32_t row, float width, const Rgba& colour, const std::string& text);
     int32_t BarWidth() const;
     GUIPoint BarCorner(int32_t row) const;
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "client/base/config_settings.h"
+#include "client/base/rgba.h"
 #include "client/engine/draw_tool.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -278,12 +279,11 @@ GUIPoint CMapInfoWnd::MarkPoint(float x, float z) const {
 }
 
 void CMapInfoWnd::DrawMemberMark(float x, float /*y*/, float z, int32_t number, const uint8_t textRGB[3],
-                                 const uint8_t fillRGBA[4]) {
+                                 const Rgba& fill) {
     if (m_nMapSize <= 0) return;
     const GUIPoint p = MarkPoint(x, z);
     const int32_t h = ScaleX(4);
-    CDrawTool().FillRect(p.x - h, p.y - h, p.x + h, p.y + h, fillRGBA[0], fillRGBA[1], fillRGBA[2],
-                         fillRGBA[3]);
+    CDrawTool().FillRect(p.x - h, p.y - h, p.x + h, p.y + h, fill[0], fill[1], fill[2], fill[3]);
     const float left = static_cast<float>(p.x - h + ScaleX(0.5f)),
                 top = static_cast<float>(p.y - h + ScaleY(2.5f));
     GetDrawText().DrawStringProjected(platform::FormatText("%d", number), left, top, left, top, 0, textRGB[0],

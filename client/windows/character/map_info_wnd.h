@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
@@ -62,7 +63,7 @@ public:
     // Drawn inside the turned map frame of OnDraw.
     void DrawDot(int32_t blockX, int32_t blockZ);
     void DrawMemberMark(float x, float y, float z, int32_t number, const uint8_t textRGB[3],
-                        const uint8_t fillRGBA[4]) override;
+                        const Rgba& fill) override;
     void DrawSpecialMarks();
 
     /// Where the dot of a block lands in the turned frame (before the frame's (-2, -2) step).

@@ -8,6 +8,7 @@
 
 #include "client/base/chat_type.h"
 #include "client/base/config_settings.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/engine/draw_tool.h"
 #include "client/engine/frame.h"
@@ -42,9 +43,8 @@ constexpr int32_t kClearClickPk = 7;
 constexpr int32_t kFocusDigitsPk = 100;
 constexpr int32_t kFocusTextPk = 101;
 
-constexpr uint32_t RgbaPk(uint32_t r, uint32_t g, uint32_t b) {
-    return r | g << 8 | b << 16 | 255u << 24;
-}
+// The duel's start and the opponents' moves.
+constexpr Rgba kDuelNewsColour{51, 204, 102, 255};
 
 /// The message of each request error 3 to 20; other codes show none.
 int32_t RequestErrorText(int16_t code) {
@@ -118,7 +118,7 @@ std::string CPkInterface::AvatarName(uint32_t avatarID) {
     return record ? TextPk(record->GetNickname()) : std::string("NULL");
 }
 
-void CPkInterface::ChatLine(ChatType type, const std::string& text, uint32_t colour) {
+void CPkInterface::ChatLine(ChatType type, const std::string& text, std::optional<Rgba> colour) {
     if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddChatLine(type, text, colour, "");
 }
 
@@ -657,7 +657,7 @@ void CPkInterface::OnDuelStart(std::vector<CPKMemberData>& fighters) {
     TPrivData* own = OwnPrivData();
     if (!own) return;
     own->SetGold(SaturatingSub<uint64_t>(own->GetGold(), m_nBetGold));
-    ChatLine(ChatType::kSystem, LoadTextStringCopy(kTextDuelBegun), RgbaPk(51, 204, 102));
+    ChatLine(ChatType::kSystem, LoadTextStringCopy(kTextDuelBegun), kDuelNewsColour);
     OpenInventory(false);
     m_Main.OpenWindow(WINDOW_PKTIMER);
     m_Public.ShowStartBanner();
@@ -688,7 +688,7 @@ void CPkInterface::OnResult(int16_t result) {
 
 void CPkInterface::OnWin() {
     ChatLine(ChatType::kSystem, platform::FormatText(LoadTextStringCopy(kTextDuelWon), m_strTargetName),
-             RgbaPk(255, 255, 153));
+             Rgba{255, 255, 153, 255});
     ReturnBets();
     m_Main.Families().CarryBox().CountPotions();
     if (InGame()) SkillBook().ResetItemList();
@@ -703,7 +703,7 @@ void CPkInterface::OnWin() {
 
 void CPkInterface::OnLoss() {
     ChatLine(ChatType::kSystem, platform::FormatText(LoadTextStringCopy(kTextDuelLost), m_strTargetName),
-             RgbaPk(255, 102, 153));
+             Rgba{255, 102, 153, 255});
     DeleteMyBets();
     m_Grids.ClearOther();
     TPrivData* own = OwnPrivData();
@@ -715,7 +715,7 @@ void CPkInterface::OnLoss() {
 
 void CPkInterface::OnTie() {
     ChatLine(ChatType::kSystem, platform::FormatText(LoadTextStringCopy(kTextDuelTie), m_strTargetName),
-             RgbaPk(255, 204, 102));
+             Rgba{255, 204, 102, 255});
     ReturnBets();
     m_Grids.ClearOther();
     TPrivData* own = OwnPrivData();
@@ -808,7 +808,7 @@ void CPkInterface::OnMemberLevel(int32_t id, int16_t level) {
     ChatLine(ChatType::kPartyNotice,
              platform::FormatText(LoadTextStringCopy(kTextReachedLevel), TextPk(s.member.m_strName),
                                   std::to_string(static_cast<int32_t>(level))),
-             0);
+             std::nullopt);
 }
 
 void CPkInterface::OnMemberMove(int32_t id, int16_t zoneID) {
@@ -821,7 +821,7 @@ void CPkInterface::OnMemberMove(int32_t id, int16_t zoneID) {
                                          std::abs(static_cast<int32_t>(s.data.m_vPos.z / 100.0f)));
     ChatLine(ChatType::kSystem,
              platform::FormatText(LoadTextStringCopy(kTextMovesTo), TextPk(s.member.m_strName), map),
-             RgbaPk(51, 204, 102));
+             kDuelNewsColour);
 }
 
 int32_t CPkInterface::GetMemberRecoveryFactor(const CPkMemberSlot& slot) {
@@ -973,7 +973,7 @@ void CPkInterface::DrawMinimapMarks(IMinimapCanvas& map) {
     CClientSession* session = GetGameClient().GetClientSession();
     if (!session || !GetGameClient().GetMyAvatarEntity()) return;
     static constexpr uint8_t kText[3] = {255, 0, 0};
-    static constexpr uint8_t kFill[4] = {0, 0, 0, 255};
+    static constexpr Rgba kFill{0, 0, 0, 255};
     for (int32_t i = 0; i < kSlots; ++i) {
         CPkMemberSlot& slot = OpponentSlot(i);
         if (!slot.used || slot.data.m_nZoneID != map.WorldID()) continue;

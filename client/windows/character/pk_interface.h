@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/gui/button.h"
 #include "client/gui/edit_box.h"
 #include "client/gui/game_window.h"
@@ -185,7 +186,7 @@ private:
     void OnWin();
     void OnLoss();
     void OnTie();
-    void ChatLine(ChatType type, const std::string& text, uint32_t colour);
+    void ChatLine(ChatType type, const std::string& text, std::optional<Rgba> colour);
     void ShowError(int32_t textID);
     void ShowErrorText(const std::string& text);
     std::string AvatarName(uint32_t avatarID);

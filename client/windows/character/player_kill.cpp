@@ -4,6 +4,7 @@
 
 #include "client/base/chat_type.h"
 #include "client/base/monotonic_clock.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
@@ -18,8 +19,6 @@
 #include "platform/string_table.h"
 
 namespace {
-
-constexpr uint32_t kGreenPk = 0u | 255u << 8 | 0u << 16 | 255u << 24;
 
 bool InGamePk() {
     return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
@@ -90,7 +89,8 @@ void CPlayerKill::ResetPPK() {
 void CPlayerKill::TurnOffForDuel() {
     m_bPPKState = 0;
     if (InGamePk())
-        GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextPvPOffForDuel), kGreenPk, "");
+        GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextPvPOffForDuel), Rgba::kGreen,
+                                     "");
     SetPPK(0);
     SendPPKState();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
@@ -118,8 +119,7 @@ void CPublicPkInterface::DrawRow(CPkMemberSlot& slot, int32_t y, bool opponent) 
     int32_t tx = state.mouseX - 20;
     if (tx + width > state.width - 20) tx = state.width - 20 - width;
     m_Tooltip.SetPos(tx, y - 25);
-    static constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
-    m_Tooltip.Draw(0, kWhite);
+    m_Tooltip.Draw(0, Rgba::kWhite.data());
 }
 
 void CPublicPkInterface::StartBanner(const Banner& banner) {

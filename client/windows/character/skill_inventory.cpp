@@ -5,6 +5,7 @@
 #include "client/base/chat_type.h"
 #include "client/base/client_log.h"
 #include "client/base/key_state.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/engine/draw_text.h"
 #include "client/fx/event_system.h"
@@ -39,13 +40,6 @@ constexpr int32_t kBookUpgradeBox = 22;
 constexpr int32_t kBookStoreBox = 6;
 constexpr int32_t kBookOtherStandBox = 19;
 constexpr int32_t kBookOwnStandBox = 18;
-constexpr Rgba kBookDropColour{253, 90, 90, 255};
-constexpr Rgba kBookLevelUpColour{162, 186, 255, 255};
-
-uint32_t PackBookColour(const Rgba& c) {
-    return static_cast<uint32_t>(c[0]) | static_cast<uint32_t>(c[1]) << 8 |
-           static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[3]) << 24;
-}
 
 /// The row of a class's weapon tabs in the tab picture.
 int32_t BookTabRow(int32_t ownClass) {
@@ -272,11 +266,10 @@ void SkillInventory::OnDraw() {
         m_Title.DrawAlpha();
     else
         m_Title.Draw();
-    const uint8_t white[4] = {255, 255, 255, 255};
     GetDrawText().DrawStringInRect(LoadTextStringCopy(kTextSkillList), static_cast<float>(m_nX + 8),
                                    static_cast<float>(m_nY + 3), static_cast<float>(m_nX + m_nWidth - 44),
-                                   static_cast<float>(m_nY + ScaleY(kBookTitleHeight)), white, nullptr,
-                                   nullptr, 0);
+                                   static_cast<float>(m_nY + ScaleY(kBookTitleHeight)), Rgba::kWhite.data(),
+                                   nullptr, nullptr, 0);
     m_CloseButton.Update(state.mouseX, state.mouseY);
     for (CGUIWindow& back : m_CellBacks) back.DrawAlpha();
     for (CGUIWindow& tab : m_Tabs) tab.DrawAlpha();
@@ -611,7 +604,7 @@ int32_t SkillInventory::LevelUpSkill(int32_t index) {
         GetSessionHost().AddChatLine(ChatType::kSystem,
                                      platform::FormatText(LoadTextStringCopy(kTextHardWorkBecame), oldName,
                                                           std::string(next->m_strName)),
-                                     PackBookColour(kBookLevelUpColour), "");
+                                     Rgba::kSkyBlue, "");
     ResetItemList();
     if (index == m_nUseSkill) SetUseSkill(static_cast<int16_t>(index));
     return 1;
@@ -813,7 +806,7 @@ void SkillInventory::OnDropSkill(int16_t tempUUID) {
     GetSessionHost().AddInfoLine(
         0,
         platform::FormatText(LoadTextStringCopy(kTextYouDrop), t ? std::string(t->m_strName) : std::string()),
-        PackBookColour(kBookDropColour));
+        Rgba::kCoral);
     // The cell is cleared while the record still lives; a hand still holding it lets go.
     RemoveSkillAt(skill->GetSkillIndex(), skill->GetSkillID());
     if (Cursor().GetHoldSkill() == skill) Cursor().ResetItem();

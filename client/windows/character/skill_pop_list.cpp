@@ -4,6 +4,7 @@
 
 #include "client/base/chat_type.h"
 #include "client/base/key_state.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/session/game_client.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int32_t kBarCellPixels = 32;
 constexpr int32_t kBarToolBarWidth = 727;
-constexpr uint32_t kBarLevelColour = 253u | 90u << 8 | 90u << 16 | 255u << 24;
 
 }  // namespace
 
@@ -135,7 +135,7 @@ void SkillPopList::DrawInUseFrame() {
         const GUIPoint at = m_Grid.GetCellPos(i);
         const auto w = static_cast<int32_t>(m_Grid.GetCellWidth());
         const auto h = static_cast<int32_t>(m_Grid.GetCellHeight());
-        constexpr Rgba kFrame{255, 255, 255, 255};
+        constexpr Rgba kFrame = Rgba::kWhite;
         m_pDrawer->FillRect(at.x, at.y, at.x + w, at.y + 2, kFrame);
         m_pDrawer->FillRect(at.x, at.y + h - 2, at.x + w, at.y + h, kFrame);
         m_pDrawer->FillRect(at.x, at.y, at.x + 2, at.y + h, kFrame);
@@ -169,7 +169,8 @@ bool SkillPopList::ProcessKey() {
 }
 
 void SkillPopList::ChatRefusal() {
-    GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextCannotConvertSkill), 0, "");
+    GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextCannotConvertSkill), std::nullopt,
+                                 "");
     GetSessionHost().PlayEffectSound("error.wav");
 }
 
@@ -196,7 +197,7 @@ void SkillPopList::SelectSkill(int32_t entry) {
             0,
             platform::FormatText("You must be at least level %d to use %s.",
                                  static_cast<int32_t>(t->m_nReqLevel), std::string(t->m_strName)),
-            kBarLevelColour);
+            Rgba::kCoral);
         GetSessionHost().PlayEffectSound("error.wav");
         return;
     }

@@ -19,16 +19,15 @@
 
 namespace {
 
-constexpr Rgba kTipTitle{255, 255, 0, 255};
-constexpr Rgba kTipGreen{90, 255, 90, 255};
-constexpr Rgba kTipRed{255, 90, 90, 255};
-constexpr Rgba kTipExp{243, 211, 144, 255};
-constexpr Rgba kTipPrice{249, 250, 83, 255};
-constexpr Rgba kTipEffect{0, 187, 99, 255};
-constexpr Rgba kTipDescription{199, 195, 195, 255};
-constexpr Rgba kTipWhite{255, 255, 255, 255};
-constexpr Rgba kTipBackground{0, 0, 0, 185};
-constexpr Rgba kTipBoxOutline{220, 176, 138, 155};
+constexpr Rgba kTipTitle = Rgba::kYellow;
+constexpr Rgba kTipGreen = Rgba::kLightGreen;
+constexpr Rgba kTipRed = Rgba::kLightRed;
+constexpr Rgba kTipExp = Rgba::kSand;
+constexpr Rgba kTipPrice = Rgba::kLemon;
+constexpr Rgba kTipEffect = Rgba::kJade;
+constexpr Rgba kTipDescription = Rgba::kSilver;
+constexpr Rgba kTipBackground = Rgba::kShade;
+constexpr Rgba kTipBoxOutline = Rgba::kTan;
 constexpr Rgba kTipPictureOutline{195, 195, 195, 195};
 
 constexpr int32_t kTipMargin = 10;
@@ -144,8 +143,8 @@ void CSkillReport::MakeText() {
              platform::FormatText(" : (%d / %d Min)", m_Source.BuffMinutesLeft(m_nSkillID),
                                   t->m_nBuffDuration),
              kTipRed);
-        Next("  ", " ", kTipWhite);
-        Next("  ", " ", kTipWhite);
+        Next("  ", " ", Rgba::kWhite);
+        Next("  ", " ", Rgba::kWhite);
     }
     if (!slot) {
         int32_t price = t->m_nPrice;
@@ -239,7 +238,7 @@ void CSkillReport::OnDraw(int32_t x, int32_t y) {
          m_Lines[0].colour);
     for (const ReportLayout::Row& row : box.rows) {
         const ReportLine& l = m_Lines[static_cast<size_t>(row.line)];
-        draw(l.label, row.labelX, row.y, row.valueX + kTipValueWidth, row.y + lineHeight, kTipWhite);
+        draw(l.label, row.labelX, row.y, row.valueX + kTipValueWidth, row.y + lineHeight, Rgba::kWhite);
         if (row.wrappedLines > 0) {
             std::string wrapped = text.InsertBreakSpaces(l.value, box.width - 2 * kTipMargin);
             draw(wrapped, row.valueX, row.y + lineHeight, box.left + box.width - kTipMargin,

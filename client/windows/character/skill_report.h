@@ -38,7 +38,7 @@ public:
 struct ReportLine {
     std::string label;
     std::string value;
-    Rgba colour{255, 255, 255, 255};
+    Rgba colour = Rgba::kWhite;
     bool used = false;
 };
 

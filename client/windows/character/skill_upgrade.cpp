@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/base/client_log.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-constexpr std::array<uint8_t, 4> kWhiteSu{255, 255, 255, 255};
-constexpr std::array<uint8_t, 4> kRedSu{255, 0, 0, 255};
 // Return slots of the window's grids, as a lifted object records them.
 constexpr int32_t kSlotSkillSu = 1;
 constexpr int32_t kSlotRingSu = 2;
@@ -159,7 +158,7 @@ bool CSkillUpgrade::PutSkillInSlot(int32_t x, int32_t y) {
     m_nRecipeIndex = 0;
     RebuildView();
     cursor.ResetItem();
-    SetMessage(LoadTextStringCopy(kTextBringHaisRing), kWhiteSu);
+    SetMessage(LoadTextStringCopy(kTextBringHaisRing), Rgba::kWhite);
     m_bReady = CheckReady() ? 1 : 0;
     return true;
 }
@@ -392,7 +391,7 @@ void CSkillUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, const CUpgradeR
         } else {
             delete placed;
         }
-        SetMessage(LoadTextStringCopy(kTextHereItIs), kWhiteSu);
+        SetMessage(LoadTextStringCopy(kTextHereItIs), Rgba::kWhite);
         box.Show(result == kHarmonizedNew ? kTextHarmonyNewSkill : kTextHarmonySuccess, 1);
         if (TAvatar* avatar = me->GetTAvatar()) {
             avatar->SetAppearanceElement(kHarmonyElementSu, resultID);
@@ -405,7 +404,7 @@ void CSkillUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, const CUpgradeR
         own->SetGold(gold);
         GetSessionHost().PlayEffectSound("error.wav");
         ConsumeMaterials(skill, ring);
-        SetMessage(LoadTextStringCopy(kTextItemDestroyed), kRedSu);
+        SetMessage(LoadTextStringCopy(kTextItemDestroyed), Rgba::kRed);
         box.Show(ring ? kTextSkillDestroyed : kTextNoHaisRing, 1);
         RebuildBook();
         return;
@@ -421,7 +420,7 @@ void CSkillUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, const CUpgradeR
         const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(resultID);
         const std::string text = platform::FormatText(LoadTextStringCopy(kTextHarmonyFailed),
                                                       t ? std::string(t->m_strName) : std::string());
-        SetMessage(text, kRedSu);
+        SetMessage(text, Rgba::kRed);
         if (ring)
             box.ShowText(text, 1);
         else
@@ -430,7 +429,7 @@ void CSkillUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, const CUpgradeR
         return;
     }
     // The NPC is busy, or no answer came: nothing was spent, everything stays where it lies.
-    SetMessage(LoadTextStringCopy(kTextTooBusyToAttend), kWhiteSu);
+    SetMessage(LoadTextStringCopy(kTextTooBusyToAttend), Rgba::kWhite);
 }
 
 void CSkillUpgrade::ConsumeMaterials(TSkill* skill, TItem* ring) {

@@ -1,5 +1,6 @@
 #include "client/windows/character/ui_item_buff_wnd.h"
 
+#include "client/base/rgba.h"
 #include "client/engine/draw_tool.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/gui_item.h"
@@ -13,8 +14,6 @@
 #include "netlib/world_records.h"
 
 namespace {
-
-constexpr uint8_t kBuffMaskColour[4] = {55, 55, 55, 200};
 
 bool BuffInGame() {
     return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
@@ -132,7 +131,7 @@ std::optional<float> CUIItemBuffWnd::CountMaskFraction(const Entry& entry) {
 
 void CUIItemBuffWnd::DrawCountMask(const Entry& entry, int32_t x, int32_t y, int32_t w, int32_t h) {
     if (const std::optional<float> fraction = CountMaskFraction(entry))
-        DrawCooldownMask(x, y, w, h, *fraction, kBuffMaskColour);
+        DrawCooldownMask(x, y, w, h, *fraction, Rgba::kSmoke.data());
 }
 
 void CUIItemBuffWnd::OnDraw() {

@@ -1,6 +1,7 @@
 #include "client/windows/community/avatar_relaction.h"
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -179,7 +180,7 @@ void CAvatarRelaction::RelationAction(char key) {
 
 void CAvatarRelaction::ChatLine(const std::string& text) {
     if (CSingleObject<CSessionHost>::IsInstalled())
-        GetSessionHost().AddChatLine(ChatType::kSystem, text, 0xFFFFFFFFu, "");
+        GetSessionHost().AddChatLine(ChatType::kSystem, text, Rgba::kWhite, "");
 }
 
 void CAvatarRelaction::Notice(int32_t textID, float seconds) {

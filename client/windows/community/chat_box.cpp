@@ -5,6 +5,7 @@
 
 #include "client/base/chat_type.h"
 #include "client/base/key_state.h"
+#include "client/base/rgba.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/draw_tool.h"
 #include "client/gui/console_input.h"
@@ -36,14 +37,11 @@ void PlaceLabel(CStaticText& label, int32_t x, int32_t y, int32_t w, int32_t h) 
     label.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
 }
 
-constexpr std::array<uint8_t, 4> kChatWhite{255, 255, 255, 255};
-constexpr std::array<uint8_t, 4> kChatWhisper{0, 255, 0, 255};
-constexpr std::array<uint8_t, 4> kChatParty{255, 130, 75, 255};
-constexpr std::array<uint8_t, 4> kChatGuild{51, 255, 255, 255};
-constexpr std::array<uint8_t, 4> kChatShout{255, 100, 255, 255};
-constexpr std::array<uint8_t, 4> kChatBigShout{246, 248, 116, 255};
+constexpr Rgba kChatParty{255, 130, 75, 255};
+constexpr Rgba kChatShout{255, 100, 255, 255};
+constexpr Rgba kChatBigShout{246, 248, 116, 255};
 // Trade-request notices typed as a command: a colour of their own, set apart from the chat types.
-constexpr std::array<uint8_t, 4> kChatTradeNotice{255, 200, 0, 255};
+constexpr Rgba kChatTradeNotice{255, 200, 0, 255};
 constexpr int16_t kChatTypeLimit = 10;
 // The walk considers at most this many bytes of a message, and a display line holds at most this many.
 constexpr size_t kWrapConsidered = 1023;
@@ -364,7 +362,7 @@ void CChatBox::ReplyToLastWhisper() {
 bool CChatBox::SetWhisperTarget(const std::string& name) {
     if (name.size() > kMaxWhisperName) {
         // A cut name could be another player's: the whisper goes nowhere rather than to the wrong one.
-        AddChatMessage(ChatType::kWhisper, LoadTextStringCopy(397), nullptr, "");
+        AddChatMessage(ChatType::kWhisper, LoadTextStringCopy(397), std::nullopt, "");
         return false;
     }
     m_strTypedRecipient = name;
@@ -417,28 +415,18 @@ void CChatBox::SendChat(const std::string& typed) {
     m_strTypedMessage.clear();
 }
 
-void CChatBox::AddChatMessage(ChatType type, const std::string& text, uint32_t colour,
-                              const std::string& name) {
-    if (colour == 0) {
-        AddChatMessage(type, text, nullptr, name);
-        return;
-    }
-    std::array<uint8_t, 4> rgba{static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
-                                static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
-    AddChatMessage(type, text, rgba.data(), name);
-}
-
-void CChatBox::AddChatMessage(ChatType type, const std::string& text, const uint8_t* rgba,
+void CChatBox::AddChatMessage(ChatType type, const std::string& text, std::optional<Rgba> given,
                               const std::string& name) {
     if (static_cast<int16_t>(type) < 0 || static_cast<int16_t>(type) >= kChatTypeLimit) return;
+    const uint8_t* rgba = given ? given->data() : nullptr;
     std::string speaker = name;
-    std::array<uint8_t, 4> colour = kChatWhite;
+    Rgba colour = Rgba::kWhite;
     switch (type) {
         case ChatType::kNormal:
             if (rgba) colour = {rgba[0], rgba[1], rgba[2], 255};
             break;
         case ChatType::kWhisper:
-            colour = kChatWhisper;
+            colour = Rgba::kGreen;
             break;
         case ChatType::kParty:
         case ChatType::kPartyNotice:
@@ -446,7 +434,7 @@ void CChatBox::AddChatMessage(ChatType type, const std::string& text, const uint
             break;
         case ChatType::kGuild:
         case ChatType::kUnused:
-            colour = kChatGuild;
+            colour = Rgba::kCyan;
             break;
         case ChatType::kShout:
             colour = kChatShout;
@@ -458,7 +446,7 @@ void CChatBox::AddChatMessage(ChatType type, const std::string& text, const uint
             colour = kChatTradeNotice;
             break;
         case ChatType::kSystem:
-            if (rgba) colour = {rgba[0], rgba[1], rgba[2], rgba[3]};
+            if (given) colour = *given;
             break;
     }
     if (type == ChatType::kWhisper || type == ChatType::kParty || type == ChatType::kGuild ||
@@ -524,7 +512,7 @@ std::vector<std::string> CChatBox::WrapText(const std::string& text) {
 }
 
 void CChatBox::PushLines(ChatType type, const std::string& text, const std::vector<std::string>& lines,
-                         const std::array<uint8_t, 4>& colour, bool nameClick, const std::string& speaker,
+                         const Rgba& colour, bool nameClick, const std::string& speaker,
                          const std::string& stamp) {
     bool gm = m_pHost->IsGMNickname(speaker);
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/gui/button.h"
 #include "client/gui/chating_list_box.h"
 #include "client/gui/edit_box.h"
@@ -58,7 +59,7 @@ struct ChatMessageLine {
     bool firstLine = false;
     std::string text;
     ChatType type = ChatType::kNormal;
-    std::array<uint8_t, 4> colour{255, 255, 255, 255};
+    Rgba colour = Rgba::kWhite;
     bool nameClick = false;
     std::string speaker;
     /// The whole message on its first line, to wrap it again after a width change.
@@ -138,13 +139,10 @@ public:
     // IFrameHook: the fading list, drawn while the chat box is hidden.
     void RunFrameHook() override;
 
-    /// Adds one message; a type of 10 or more is ignored; a null colour is the type's own.
-    void AddChatMessage(ChatType type, const std::string& text, const uint8_t* rgba, const std::string& name);
-    /// The same with the colour packed r, g, b, a from the low byte up; 0 is the type's own colour.
-    void AddChatMessage(ChatType type, const std::string& text, uint32_t colour, const std::string& name);
-    static std::array<uint8_t, 4> MakeColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-        return {r, g, b, a};
-    }
+    /// Adds one message; a type of 10 or more is ignored; without a colour the line takes its type's own.
+    void AddChatMessage(ChatType type, const std::string& text, std::optional<Rgba> colour,
+                        const std::string& name);
+    static Rgba MakeColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return {r, g, b, a}; }
     static float GetBalloonTime(ChatType type) {
         return type == ChatType::kShout ? 15.0f : type == ChatType::kBigShout ? 20.0f : 10.0f;
     }
@@ -257,8 +255,7 @@ private:
 
     void Reset();
     void PushLines(ChatType type, const std::string& text, const std::vector<std::string>& lines,
-                   const std::array<uint8_t, 4>& colour, bool nameClick, const std::string& speaker,
-                   const std::string& stamp);
+                   const Rgba& colour, bool nameClick, const std::string& speaker, const std::string& stamp);
     std::string CurrentStamp();
     void FocusBox(Focus focus);
     std::vector<std::string>& FocusedHistory();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/session/game_client.h"
 #include "client/windows/community/chat_box.h"
@@ -249,7 +250,7 @@ bool CChatCommand::InviteToParty(const std::string& name) {
         return false;
     }
     if (party.IsAsking(100)) {
-        m_Box.AddChatMessage(ChatType::kParty, LoadTextStringCopy(321), nullptr, "");
+        m_Box.AddChatMessage(ChatType::kParty, LoadTextStringCopy(321), std::nullopt, "");
         return false;
     }
     const int32_t id = m_Host.FindAvatarIdByNickname(name);
@@ -258,14 +259,15 @@ bool CChatCommand::InviteToParty(const std::string& name) {
         return false;
     }
     party.RequestMakeParty(id);
-    m_Box.AddChatMessage(ChatType::kParty, platform::FormatText(LoadTextStringCopy(322), name), nullptr, "");
+    m_Box.AddChatMessage(ChatType::kParty, platform::FormatText(LoadTextStringCopy(322), name), std::nullopt,
+                         "");
     return true;
 }
 
 void CChatCommand::OnFriend(int16_t list, const std::string& name) {
     // The block list shares the friend list's limit.
     if (m_Host.FriendList().IsFull(0)) {
-        m_Box.AddChatMessage(ChatType::kGuild, "full friend list", nullptr, "");
+        m_Box.AddChatMessage(ChatType::kGuild, "full friend list", std::nullopt, "");
         return;
     }
     // Without a name there is nothing to list: no request.
@@ -276,7 +278,7 @@ void CChatCommand::OnFriend(int16_t list, const std::string& name) {
 void CChatCommand::OnGuildCommand(int32_t code, const std::string& rest) {
     IGuild& guild = m_Host.Guild();
     auto guildLine = [this](int32_t textID) {
-        m_Box.AddChatMessage(ChatType::kGuild, LoadTextStringCopy(textID), nullptr, "");
+        m_Box.AddChatMessage(ChatType::kGuild, LoadTextStringCopy(textID), std::nullopt, "");
     };
     const CString name(rest.c_str());
     switch (code) {
@@ -329,7 +331,7 @@ std::string CChatCommand::SecondWord() const {
 void CChatCommand::RequestTradeByName(const std::string& name) {
     if (!m_Host.IsTradeFree()) return;
     auto line = [this](const std::string& text) {
-        m_Box.AddChatMessage(ChatType::kTradeNotice, text, nullptr, "");
+        m_Box.AddChatMessage(ChatType::kTradeNotice, text, std::nullopt, "");
     };
     if (name.empty()) {
         line(LoadTextStringCopy(400));
@@ -382,7 +384,7 @@ void CChatCommand::SendEnvironment(uint8_t kind, uint8_t value) {
 bool CChatCommand::SendChat(const std::string& text) {
     GetGameClient().CS_Chat(CQuvCharString<200>(text.c_str()));
     std::string nickname = m_Host.OwnNickname();
-    m_Box.AddChatMessage(ChatType::kNormal, nickname + " : " + text, nullptr, nickname);
+    m_Box.AddChatMessage(ChatType::kNormal, nickname + " : " + text, std::nullopt, nickname);
     m_Host.SetOwnBalloon(text, ChatType::kNormal);
     return true;
 }
@@ -392,13 +394,13 @@ bool CChatCommand::SendWhisper(const std::string& recipient, const std::string& 
     int32_t refusal = recipient.empty() ? 397 : text.empty() ? 398 : recipient == nickname ? 399 : 0;
     if (refusal == 0 && recipient.size() > CChatBox::kMaxWhisperName) refusal = 397;
     if (refusal != 0) {
-        m_Box.AddChatMessage(ChatType::kWhisper, LoadTextStringCopy(refusal), nullptr, "");
+        m_Box.AddChatMessage(ChatType::kWhisper, LoadTextStringCopy(refusal), std::nullopt, "");
         return false;
     }
     GetGameClient().CS_Wisper_Chat_Wide(CQuvCharString<20>(recipient.c_str()),
                                         CQuvCharString<200>(text.c_str()));
     m_Box.AddWhisperNameHistory(recipient);
-    m_Box.AddChatMessage(ChatType::kWhisper, nickname + " : " + text, nullptr, nickname);
+    m_Box.AddChatMessage(ChatType::kWhisper, nickname + " : " + text, std::nullopt, nickname);
     m_Host.SetOwnBalloon(text, ChatType::kWhisper);
     return true;
 }
@@ -406,12 +408,12 @@ bool CChatCommand::SendWhisper(const std::string& recipient, const std::string& 
 bool CChatCommand::SendPartyChat(const std::string& text) {
     int32_t refusal = text.empty() ? 398 : !m_Host.IsInParty() ? 340 : 0;
     if (refusal != 0) {
-        m_Box.AddChatMessage(ChatType::kParty, LoadTextStringCopy(refusal), nullptr, "");
+        m_Box.AddChatMessage(ChatType::kParty, LoadTextStringCopy(refusal), std::nullopt, "");
         return false;
     }
     GetGameClient().CS_Chat_To_Party(CString(text.c_str()));
     std::string nickname = m_Host.OwnNickname();
-    m_Box.AddChatMessage(ChatType::kParty, nickname + ": " + text, nullptr, nickname);
+    m_Box.AddChatMessage(ChatType::kParty, nickname + ": " + text, std::nullopt, nickname);
     m_Host.SetOwnBalloon(text, ChatType::kParty);
     return true;
 }
@@ -419,18 +421,18 @@ bool CChatCommand::SendPartyChat(const std::string& text) {
 bool CChatCommand::SendGuildChat(const std::string& text) {
     // An empty line is refused as the party chat refuses it; only the membership refusal is a guild line.
     if (text.empty()) {
-        m_Box.AddChatMessage(ChatType::kParty, LoadTextStringCopy(398), nullptr, "");
+        m_Box.AddChatMessage(ChatType::kParty, LoadTextStringCopy(398), std::nullopt, "");
         return false;
     }
     if (!m_Host.IsInGuild()) {
-        m_Box.AddChatMessage(ChatType::kGuild, LoadTextStringCopy(804), nullptr, "");
+        m_Box.AddChatMessage(ChatType::kGuild, LoadTextStringCopy(804), std::nullopt, "");
         return false;
     }
     GetGameClient().CS_Guild_Chat(CQuvCharString<200>(text.c_str()));
     std::string nickname = m_Host.OwnNickname();
     m_Box.AddChatMessage(ChatType::kGuild,
-                         platform::FormatText(LoadTextStringCopy(kTextGuildChat), nickname, text), nullptr,
-                         nickname);
+                         platform::FormatText(LoadTextStringCopy(kTextGuildChat), nickname, text),
+                         std::nullopt, nickname);
     m_Host.SetOwnBalloon(text, ChatType::kGuild);
     return true;
 }
@@ -438,7 +440,7 @@ bool CChatCommand::SendGuildChat(const std::string& text) {
 bool CChatCommand::SendShout(const std::string& text) {
     GetGameClient().CS_Shout(CString(text.c_str()));
     std::string nickname = m_Host.OwnNickname();
-    m_Box.AddChatMessage(ChatType::kShout, nickname + " : " + text, nullptr, nickname);
+    m_Box.AddChatMessage(ChatType::kShout, nickname + " : " + text, std::nullopt, nickname);
     m_Host.SetOwnBalloon(text, ChatType::kShout);
     return true;
 }
@@ -449,7 +451,7 @@ bool CChatCommand::SendBigShout(const std::string& text) {
     group = group.substr(0, group.find('['));
     std::string nickname = m_Host.OwnNickname();
     m_Box.AddChatMessage(ChatType::kBigShout, platform::FormatText("[%s] %s", group, nickname + " : " + text),
-                         nullptr, nickname);
+                         std::nullopt, nickname);
     m_Host.SetOwnBalloon(text, ChatType::kBigShout);
     return true;
 }
@@ -457,13 +459,12 @@ bool CChatCommand::SendBigShout(const std::string& text) {
 void CChatCommand::OnShout(bool big) {
     const int32_t level = big ? 50 : 15;
     const uint64_t cost = big ? 600 : 100;
-    const std::array<uint8_t, 4> white{255, 255, 255, 255};
     if (m_Host.OwnLevel() < level) {
-        m_Box.AddChatMessage(ChatType::kSystem, LoadTextStringCopy(big ? 339 : 338), white.data(), "");
+        m_Box.AddChatMessage(ChatType::kSystem, LoadTextStringCopy(big ? 339 : 338), Rgba::kWhite, "");
         return;
     }
     if (m_Host.OwnGold() < cost) {
-        m_Box.AddChatMessage(ChatType::kSystem, LoadTextStringCopy(kTextDontHaveEnoughDien), white.data(),
+        m_Box.AddChatMessage(ChatType::kSystem, LoadTextStringCopy(kTextDontHaveEnoughDien), Rgba::kWhite,
                              "");
         return;
     }

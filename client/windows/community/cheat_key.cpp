@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/session/game_client.h"
 #include "client/windows/community/chat_box.h"
 #include "netlib/cstring.h"
@@ -38,7 +39,6 @@ constexpr GMWord kGMWords[] = {
 // The helper's commands: chat stop and forced disconnect.
 constexpr int32_t kHelperCodes[] = {104, 106};
 
-constexpr std::array<uint8_t, 4> kSystemWhite{255, 255, 255, 255};
 constexpr size_t kLineBuffer = 1023;
 
 std::vector<std::string> LineWords(const std::string& line) {
@@ -103,7 +103,7 @@ int32_t CCheatKey::ProcessGMLine(const std::string& line) {
 }
 
 void CCheatKey::Line(const std::string& text) {
-    m_Box.AddChatMessage(ChatType::kSystem, text, kSystemWhite.data(), "");
+    m_Box.AddChatMessage(ChatType::kSystem, text, Rgba::kWhite, "");
 }
 
 bool CCheatKey::Succeeded(int32_t result) {

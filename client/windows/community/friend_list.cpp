@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -22,7 +23,6 @@
 namespace {
 
 // (51, 255, 255), packed r, g, b, a from the low byte up.
-constexpr uint32_t kInfoColourFl = 0xFFFFFF33u;
 constexpr int32_t kRowTopFl = 74;
 constexpr int32_t kRowPitchFl = 30;
 
@@ -311,7 +311,7 @@ void CFriendlist::RenameFriend(int32_t key1, int32_t key2, const CString& name) 
 // Requests.
 
 void CFriendlist::InfoLine(const std::string& text) {
-    if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddInfoLine(0, text, kInfoColourFl);
+    if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddInfoLine(0, text, Rgba::kCyan);
 }
 
 bool CFriendlist::RequestInsert(const CString& name, int16_t list) {
@@ -334,11 +334,12 @@ bool CFriendlist::RequestInsert(const CString& name, int16_t list) {
         return true;
     }
     if (status == kAlreadyListed) {
-        GetSessionHost().AddChatLine(ChatType::kGuild, LoadTextStringCopy(kTextAlreadyRegistered), 0, "");
+        GetSessionHost().AddChatLine(ChatType::kGuild, LoadTextStringCopy(kTextAlreadyRegistered),
+                                     std::nullopt, "");
     } else if (status == kNoReply) {
         // No answer: the server may or may not have listed the name, so the list stays as it was.
-        GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextConnectionFailed),
-                                     0xFF0000FFu, "");
+        GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextConnectionFailed), Rgba::kRed,
+                                     "");
     }
     return false;
 }
@@ -361,7 +362,7 @@ void CFriendlist::RequestDelete() {
     if (status != 0) {
         if (status == kNoReply)
             GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextConnectionFailed),
-                                         0xFF0000FFu, "");
+                                         Rgba::kRed, "");
         return;
     }
     InfoLine(platform::FormatText(LoadTextStringCopy(kTextDeleted), TextFl(m_strSelectedName)));

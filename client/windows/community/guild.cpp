@@ -155,7 +155,7 @@ CString CGuild::OwnName() {
 
 void CGuild::GuildLine(const std::string& text) {
     if (CSingleObject<CSessionHost>::IsInstalled())
-        GetSessionHost().AddChatLine(ChatType::kGuild, text, 0, "");
+        GetSessionHost().AddChatLine(ChatType::kGuild, text, std::nullopt, "");
 }
 
 void CGuild::ShowText(const std::string& text) {

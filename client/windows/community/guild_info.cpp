@@ -140,7 +140,7 @@ void CGuildInfo::Reset() {
 
 void CGuildInfo::GuildLine(const std::string& text) {
     if (CSingleObject<CSessionHost>::IsInstalled())
-        GetSessionHost().AddChatLine(ChatType::kGuild, text, 0, "");
+        GetSessionHost().AddChatLine(ChatType::kGuild, text, std::nullopt, "");
 }
 
 void CGuildInfo::OnDraw() {

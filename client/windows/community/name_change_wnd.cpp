@@ -1,6 +1,7 @@
 #include "client/windows/community/name_change_wnd.h"
 
 #include "client/base/config_settings.h"
+#include "client/base/rgba.h"
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -18,9 +19,6 @@
 #include "platform/text_format.h"
 
 namespace {
-
-constexpr uint32_t kSuccessColourNc = 0xFFA5D69Bu;  // (155, 214, 165)
-constexpr uint32_t kRefusalColourNc = 0xFFA39AF4u;  // (244, 154, 163)
 
 void ClearMouseNc() {
     GetMouseMessage().Clear();
@@ -131,7 +129,7 @@ bool CNameChangeWnd::TakeLine(const std::string& line) {
 
 void CNameChangeWnd::ReportRefusal(const std::string& text) {
     m_Main.ErrorBox().ShowText(text, 1);
-    if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddInfoLine(0, text, kRefusalColourNc);
+    if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddInfoLine(0, text, Rgba::kPink);
 }
 
 void CNameChangeWnd::RequestNameChange() {
@@ -159,7 +157,7 @@ void CNameChangeWnd::RequestNameChange() {
             m_Main.Families().CarryBox().DeleteItem(m_nItemID, true);
             if (CSingleObject<CSessionHost>::IsInstalled())
                 GetSessionHost().AddInfoLine(0, platform::FormatText("Success! Name changed to %s.", name),
-                                             kSuccessColourNc);
+                                             Rgba::kSage);
             Close(false);
             return;
         }

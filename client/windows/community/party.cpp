@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/engine/draw_tool.h"
 #include "client/gui/gui_host.h"
@@ -216,8 +217,7 @@ void CParty::DrawMemberLine(int32_t slot, int32_t lineY) {
     int32_t x = state.mouseX - FloorScaleX(20);
     if (state.mouseX + width > state.width + 20) x = state.width - width - 20;
     m_Tooltip.SetPos(x, state.mouseY - FloorScaleY(25));
-    static constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
-    m_Tooltip.Draw(0, kWhite);
+    m_Tooltip.Draw(0, Rgba::kWhite.data());
 }
 
 std::string CParty::LineTooltip(int32_t slot) {
@@ -370,7 +370,7 @@ void CParty::OnPartyResult(int32_t code) {
 
 void CParty::PartyLine(const std::string& text) {
     if (CSingleObject<CSessionHost>::IsInstalled())
-        GetSessionHost().AddChatLine(ChatType::kPartyNotice, text, 0, "");
+        GetSessionHost().AddChatLine(ChatType::kPartyNotice, text, std::nullopt, "");
 }
 
 void CParty::SetMemberList(std::vector<CPartyMember>& members) {
@@ -529,10 +529,9 @@ void CParty::DrawMiniMapMarks(IMinimapCanvas& map) {
             s.member.m_vPos = avatar->GetAvtPos();
         const CNTVector& pos = s.member.m_vPos;
         const float dx = pos.x - own.x, dz = pos.z - own.z;
-        static constexpr uint8_t kNear[4] = {255, 255, 255, 255};
-        static constexpr uint8_t kFar[4] = {155, 155, 155, 155};
+        static constexpr Rgba kFar{155, 155, 155, 155};
         static constexpr uint8_t kOutline[3] = {0, 0, 0};
         map.DrawMemberMark(pos.x, pos.y, pos.z, slot + 1, kOutline,
-                           dx * dx + dz * dz < 4000000.0f ? kNear : kFar);
+                           dx * dx + dz * dz < 4000000.0f ? Rgba::kWhite : kFar);
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/session/community_windows.h"
 #include "client/windows/community/quest_object.h"
 #include "client/windows/community/quest_text.h"
@@ -18,7 +19,7 @@ class GUI_MainGame;
 class CQuestEngine : public IQuestEngine {
 public:
     /// The completion line's colour, packed r, g, b, a from the low byte up.
-    static constexpr uint32_t kCompletedColour = 0xFFAFE0A5u;
+    static constexpr Rgba kCompletedColour{165, 224, 175, 255};
 
     explicit CQuestEngine(GUI_MainGame& main) : m_Main(main) {}
     CQuestEngine(const CQuestEngine&) = delete;

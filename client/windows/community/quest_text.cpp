@@ -87,13 +87,13 @@ IQuestNames& GameDataQuestNames() {
     return names;
 }
 
-QuestColour ColourFromHex(const std::string& text) {
-    if (text.size() != kColourLengthQt) return {0, 0, 0, 0};
+Rgba ColourFromHex(const std::string& text) {
+    if (text.size() != kColourLengthQt) return Rgba::kTransparent;
     return {HexPairQt(text[0], text[1]), HexPairQt(text[2], text[3]), HexPairQt(text[4], text[5]), 255};
 }
 
 void FormatQuestText(const stQuestData& quest, const std::shared_ptr<CQuestObject>& object,
-                     IQuestNames& names, std::vector<std::string>& lines, std::vector<QuestColour>& colours) {
+                     IQuestNames& names, std::vector<std::string>& lines, std::vector<Rgba>& colours) {
     const std::string text = TextQt(quest.m_strText);
     const std::string separator = kSeparatorQt;
     size_t start = 0;
@@ -102,7 +102,7 @@ void FormatQuestText(const stQuestData& quest, const std::shared_ptr<CQuestObjec
          start = end + separator.size(), end = text.find(separator, start)) {
         const std::string piece = text.substr(start, end - start);
         if (piece.size() <= kColourLengthQt) continue;
-        const QuestColour colour = ColourFromHex(piece.substr(0, kColourLengthQt));
+        const Rgba colour = ColourFromHex(piece.substr(0, kColourLengthQt));
         std::string body = piece.substr(kColourLengthQt);
         ReplaceAllQt(body, "<map>", names.MapName(static_cast<int16_t>(quest.m_nParam[3])));
         TrimQt(body);

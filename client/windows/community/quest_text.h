@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "netlib/small_records.h"
 
 class CQuestObject;
 
 /// Four bytes red, green, blue, alpha.
-using QuestColour = std::array<uint8_t, 4>;
 
 /// One formatted quest as the quest engine hands it to the quest window.
 struct QuestTextEntry {
     std::string title;
     /// The description lines in display order, each with its colour at the same index.
     std::vector<std::string> lines;
-    std::vector<QuestColour> colours;
+    std::vector<Rgba> colours;
     int32_t firstInteger = 0;
     std::string name;
     bool done = false;
@@ -53,10 +53,10 @@ IQuestNames& GameDataQuestNames();
 
 /// Six characters as three two-digit hexadecimal numbers (each up to its first non-hex character), alpha
 /// 255; any other length gives all four bytes zero.
-QuestColour ColourFromHex(const std::string& text);
+Rgba ColourFromHex(const std::string& text);
 
 /// A quest's description as coloured lines: the text cut at its two-character separators (a backslash and
 /// "n"), each piece a six-character colour and a body with the map, monster and reward placeholders
 /// expanded. The quest's parallel lists are walked only as far as the shortest of them.
 void FormatQuestText(const stQuestData& quest, const std::shared_ptr<CQuestObject>& object,
-                     IQuestNames& names, std::vector<std::string>& lines, std::vector<QuestColour>& colours);
+                     IQuestNames& names, std::vector<std::string>& lines, std::vector<Rgba>& colours);

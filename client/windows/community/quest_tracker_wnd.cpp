@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr QuestColour kTitleColourQt{245, 227, 66, 255};
-constexpr QuestColour kRewardColourQt{0, 255, 0, 255};
-constexpr QuestColour kLineColourQt{255, 255, 255, 255};
-constexpr QuestColour kOutlineColourQt{45, 45, 45, 255};
+constexpr Rgba kTitleColourQt{245, 227, 66, 255};
+constexpr Rgba kRewardColourQt = Rgba::kGreen;
+constexpr Rgba kLineColourQt = Rgba::kWhite;
+constexpr Rgba kOutlineColourQt{45, 45, 45, 255};
 constexpr int32_t kTitleStripQt = 22;
 
 void ClearMouseMessageQt() {
@@ -116,7 +116,7 @@ void CQuestTrackerWnd::UpdateEntry(QuestTrackerEntry entry) {
     m_Entries.push_back(std::move(entry));
 }
 
-void CQuestTrackerWnd::DrawText(const std::string& text, int32_t x, int32_t y, const QuestColour& colour) {
+void CQuestTrackerWnd::DrawText(const std::string& text, int32_t x, int32_t y, const Rgba& colour) {
     m_Drawn.push_back({text, x, y, colour, kOutlineColourQt});
     GetDrawText().DrawStringInRect(text, static_cast<float>(x), static_cast<float>(y),
                                    static_cast<float>(x + ScaleX(235)), static_cast<float>(y + ScaleY(22)),

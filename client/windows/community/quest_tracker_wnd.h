@@ -20,9 +20,9 @@ struct QuestTrackerLine {
     std::string text;
     int32_t x = 0;
     int32_t y = 0;
-    QuestColour colour{};
+    Rgba colour{};
     /// The colour round the letters, which keeps the text readable over the world.
-    QuestColour outline{};
+    Rgba outline{};
 };
 
 /// The quest tracker (40): a small panel at the left edge that keeps the tracked kill objectives in view.
@@ -63,7 +63,7 @@ public:
 
 private:
     void Place();
-    void DrawText(const std::string& text, int32_t x, int32_t y, const QuestColour& colour);
+    void DrawText(const std::string& text, int32_t x, int32_t y, const Rgba& colour);
 
     GUI_MainGame& m_Main;
     std::vector<QuestTrackerEntry> m_Entries;

@@ -271,8 +271,7 @@ void CQuestWnd::DrawDescription(const QuestTextEntry& entry) {
     for (int32_t i = 0; i < kShownLines; ++i) {
         const size_t line = static_cast<size_t>(m_nScroll + i);
         if (line >= entry.lines.size()) break;
-        const QuestColour colour =
-            line < entry.colours.size() ? entry.colours[line] : QuestColour{255, 255, 255, 255};
+        const Rgba colour = line < entry.colours.size() ? entry.colours[line] : Rgba::kWhite;
         PlaceAt(m_LineText, m_nX + ScaleX(170), m_nY + ScaleY(62) + i * ScaleY(kLinePitchQw), ScaleX(235),
                 ScaleY(kLinePitchQw));
         m_LineText.SetColor(colour[0], colour[1], colour[2]);

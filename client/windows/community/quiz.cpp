@@ -5,6 +5,7 @@
 
 #include "client/base/chat_type.h"
 #include "client/base/config_settings.h"
+#include "client/base/rgba.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
 #include "client/gui/place.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr int32_t kButtonTopQz = 250;
-constexpr uint32_t kGreenQz = 0xFF00FF00u;
 // The answers, second list, actions and replies of a question, in file order.
 constexpr size_t kAnswersQz = 0;
 constexpr size_t kActionsQz = 2;
@@ -314,12 +314,13 @@ void CQuiz::OnQuizResult(struct_SC_Quiz_Quest& reward) {
     if (reward.m_nExp > before)
         GetSessionHost().AddChatLine(ChatType::kSystem,
                                      platform::FormatText(LoadTextStringCopy(40), reward.m_nExp - before),
-                                     kGreenQz, "");
+                                     Rgba::kGreen, "");
     own->SetExp(reward.m_nExp);
     // The record carries the experience as the new total and the Dien as the amount gained.
     if (reward.m_nGold != 0) {
-        GetSessionHost().AddChatLine(
-            ChatType::kSystem, platform::FormatText(LoadTextStringCopy(396), reward.m_nGold), kGreenQz, "");
+        GetSessionHost().AddChatLine(ChatType::kSystem,
+                                     platform::FormatText(LoadTextStringCopy(396), reward.m_nGold),
+                                     Rgba::kGreen, "");
         own->SetGold(SaturatingAdd<uint64_t>(own->GetGold(), reward.m_nGold));
     }
 }

@@ -11,6 +11,7 @@
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/base/key_state.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
@@ -33,12 +34,6 @@
 namespace {
 
 constexpr float kCell = 33.0f;
-
-// Chat and message colours are packed red first, from the low byte up.
-uint32_t Pack(const Rgba& c) {
-    return static_cast<uint32_t>(c[0]) | static_cast<uint32_t>(c[1]) << 8 |
-           static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[3]) << 24;
-}
 
 }  // namespace
 
@@ -333,7 +328,7 @@ void CCarryBox::PlaceFromEntities() {
         if (Page(place->page).PushItem(cell, item->GetItemID(), item, nullptr, owner, 0)) continue;
         if (OverlapPage(place->page).PushItem(cell, item->GetItemID(), item, nullptr, owner, 0)) continue;
         ++m_nHidden;
-        ChatLine(LoadTextStringCopy(kTextItemOnFilledInventory), {255, 0, 0, 255});
+        ChatLine(LoadTextStringCopy(kTextItemOnFilledInventory), Rgba::kRed);
         GetSessionHost().PlayEffectSound("error.wav");
     }
 }
@@ -422,7 +417,7 @@ void CCarryBox::DeleteItem(int16_t tempUUID, bool quiet) {
         // Without its template the item still leaves the bag and is freed; only the drop line is skipped.
         m_World.ProfileLine("Error! temp_item NULL " + std::to_string(id));
     } else if (!quiet) {
-        SystemLine(kTextYouDrop, std::string(t->m_strName), {253, 90, 90, 255});
+        SystemLine(kTextYouDrop, std::string(t->m_strName), Rgba::kCoral);
     }
     if (item) DeleteByUUID(item->GetItemIndex(), tempUUID);
     // Also from the overlap pages: an item shown there is gone too.
@@ -771,9 +766,9 @@ int32_t CCarryBox::WithdrawHeldBankItem(int32_t x, int32_t y) {
         if (potion || !GetGameClient().IsPremium()) {
             GetSessionHost().PlayEffectSound("error.wav");
             if (potion)
-                ChatLineInfo("Withdraw not allowed", {255, 100, 110, 255});
+                ChatLineInfo("Withdraw not allowed", Rgba::kSalmon);
             else
-                ChatLineInfo("Only premium users can do that.", {186, 184, 255, 255});
+                ChatLineInfo("Only premium users can do that.", Rgba::kLilac);
             wareHouse.PutBackHeldItem();
             cursor.ResetItem();
             return 0;
@@ -1050,13 +1045,13 @@ void CCarryBox::OnRButtonUp(int32_t x, int32_t y) {
 
 void CCarryBox::SystemLine(int32_t textID, const std::string& arg, const Rgba& rgba) {
     const std::string text = LoadTextStringCopy(textID);
-    GetSessionHost().AddInfoLine(0, arg.empty() ? text : platform::FormatText(text, arg), Pack(rgba));
+    GetSessionHost().AddInfoLine(0, arg.empty() ? text : platform::FormatText(text, arg), rgba);
 }
 
 void CCarryBox::ChatLineInfo(const std::string& text, const Rgba& rgba) {
-    GetSessionHost().AddInfoLine(0, text, Pack(rgba));
+    GetSessionHost().AddInfoLine(0, text, rgba);
 }
 
 void CCarryBox::ChatLine(const std::string& text, const Rgba& rgba) {
-    GetSessionHost().AddChatLine(ChatType::kSystem, text, Pack(rgba), "");
+    GetSessionHost().AddChatLine(ChatType::kSystem, text, rgba, "");
 }

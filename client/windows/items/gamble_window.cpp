@@ -1,6 +1,7 @@
 #include "client/windows/items/gamble_window.h"
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/place.h"
 #include "client/session/client_session.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // Packed red first, from the low byte up: (102, 255, 102), opaque.
-constexpr uint32_t kPrizeColorGw = 102u | 255u << 8 | 102u << 16 | 255u << 24;
+constexpr Rgba kPrizeColorGw{102, 255, 102, 255};
 constexpr std::array<uint8_t, 3> kWhiteGw{255, 255, 255};
 constexpr std::array<uint8_t, 3> kGreenGw{0, 255, 0};
 

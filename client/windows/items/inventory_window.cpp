@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "client/base/client_log.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/session/game_client.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int32_t kJewelKindInv = 30;
 constexpr int32_t kRingKindInv = 21;
-constexpr Rgba kRefusalColourInv{250, 40, 40, 255};
 constexpr Rgba kBonusLineInv{96, 216, 49, 255};
 
 // The cells the hit test tries, in order; 0, 2 and 12 to 14 are never hit.
@@ -31,11 +31,6 @@ constexpr int32_t kHitOrderInv[] = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 
 
 // The weapon labels of kinds 11 to 14 by tribe (1 Rian, 2 Kanhoa, 3 On-du Sham).
 constexpr int32_t kWeaponLabelsInv[3][4] = {{471, 472, 473, 470}, {474, 475, 476, 477}, {693, 694, 695, 696}};
-
-uint32_t PackInv(const Rgba& c) {
-    return static_cast<uint32_t>(c[0]) | static_cast<uint32_t>(c[1]) << 8 |
-           static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[3]) << 24;
-}
 
 bool InGameInv() {
     return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
@@ -444,8 +439,8 @@ void CInventoryWindow::ShowJewelryCollection(const CJewelMixtureTemplate& record
     IErrorBox& box = m_Main.ErrorBox();
     int32_t line = 0;
     box.ShowTextEx(line++, platform::FormatText(LoadTextStringCopy(kTextSucceeds), record.m_strName),
-                   {255, 255, 255, 255}, 1);
-    box.ShowTextEx(line++, "", {255, 0, 0, 255}, 1);
+                   Rgba::kWhite, 1);
+    box.ShowTextEx(line++, "", Rgba::kRed, 1);
     using F = CJewelMixture::Factor;
     static constexpr std::pair<F, int32_t> kNamed[] = {
         {F::Attack, 388}, {F::Defence, 389}, {F::Critical, 390}};
@@ -602,7 +597,7 @@ bool CInventoryWindow::LButtonUp(int32_t x, int32_t y) {
 
 void CInventoryWindow::WarehouseRefusal(const char* text) {
     GetSessionHost().PlayEffectSound("error.wav");
-    GetSessionHost().AddInfoLine(0, text, PackInv(kRefusalColourInv));
+    GetSessionHost().AddInfoLine(0, text, Rgba::kScarlet);
 }
 
 void CInventoryWindow::OpenWarehouse() {

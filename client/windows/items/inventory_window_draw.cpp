@@ -1,6 +1,7 @@
 #include <string>
 
 #include "client/base/config_settings.h"
+#include "client/base/rgba.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
 #include "client/session/game_client.h"
@@ -13,11 +14,9 @@
 
 namespace {
 
-constexpr Rgba kInvDrawLowest{255, 0, 0, 91};
-constexpr Rgba kInvDrawLow{0, 255, 255, 91};
+constexpr Rgba kInvDrawLowest = Rgba::kRedVeil;
+constexpr Rgba kInvDrawLow = Rgba::kCyanVeil;
 constexpr Rgba kInvDrawTarget{40, 122, 29, 91};
-constexpr Rgba kInvDrawWhite{255, 255, 255, 255};
-constexpr uint8_t kInvDrawMask[4] = {55, 55, 55, 200};
 
 // The label offset group of a cell: 1, 3 and 15 to 22; 4, 5, 6, 9, 10; 7; 8; 11; 12 to 14. -1 none.
 int32_t LabelGroupInv(int32_t n) {
@@ -176,7 +175,7 @@ void CInventoryWindow::DrawEquipCell(int32_t n) {
         m_pDrawer->CooldownMask(
             x, y, size.w, size.h,
             static_cast<float>(cell.m_pItem->GetItemCount()) / static_cast<float>(t->m_nUsageTime),
-            kInvDrawMask);
+            Rgba::kSmoke.data());
     const int32_t group = LabelGroupInv(n);
     if (t->m_strName2.empty() || group < 0) return;
     int32_t lx = x + m_LabelOffsets[static_cast<size_t>(2 * group)];
@@ -187,7 +186,7 @@ void CInventoryWindow::DrawEquipCell(int32_t n) {
         lx -= 8;
     else if (t->m_strName2.size() == 3)
         lx -= 4;
-    m_pDrawer->DrawSmallText(t->m_strName2, lx, ly, lx + 45, ly + 25, kInvDrawWhite);
+    m_pDrawer->DrawSmallText(t->m_strName2, lx, ly, lx + 45, ly + 25, Rgba::kWhite);
 }
 
 void CInventoryWindow::DrawDurabilityWarning() {

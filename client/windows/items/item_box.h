@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/gui/gui_window.h"
 
 class TItem;
@@ -35,8 +36,6 @@ public:
     /// The own avatar's tribe: 1 Rian, 2 Kanhoa, 3 On-du Sham, 0 none.
     virtual int32_t OwnTribe() = 0;
 };
-
-using Rgba = std::array<uint8_t, 4>;
 
 /// The 2D tools a grid draws with. The GL one draws into the current overlay; tests record the calls.
 class IItemBoxDrawer {

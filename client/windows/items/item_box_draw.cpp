@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "client/base/rgba.h"
 #include "client/engine/draw_text.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/gui_item.h"
@@ -54,14 +55,12 @@ constexpr std::array<SlotTable, 3> kAuthoredSlots{
 constexpr std::array<GUIPoint, 7> kLabelOffsets{
     {{0, 0}, {16, 27}, {16, 60}, {48, 15}, {15, 92}, {49, 59}, {49, 92}}};
 
-constexpr Rgba kCellBack{45, 51, 109, 91};
+constexpr Rgba kCellBack = Rgba::kNavyVeil;
 constexpr Rgba kTaken{125, 0, 0, 90};
 constexpr Rgba kFree{0, 125, 0, 90};
-constexpr Rgba kLowest{255, 0, 0, 91};
-constexpr Rgba kLow{0, 255, 255, 91};
-constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kLowest = Rgba::kRedVeil;
+constexpr Rgba kLow = Rgba::kCyanVeil;
 constexpr Rgba kExpLine{255, 140, 0, 255};
-constexpr uint8_t kGaugeMask[4] = {55, 55, 55, 200};
 
 CItemBox::SlotRect Scaled(const CItemBox::SlotRect& r) {
     return {ScaleX(static_cast<float>(r.x)), ScaleY(static_cast<float>(r.y)), ScaleX(static_cast<float>(r.w)),
@@ -160,7 +159,7 @@ void CItemBox::DrawItem(IItemBoxDrawer& drawer, int32_t n, bool ghost) {
         drawer.CooldownMask(
             at.x, at.y, w, h,
             static_cast<float>(cell->m_pItem->GetItemCount()) / static_cast<float>(t->m_nValue29),
-            kGaugeMask);
+            Rgba::kSmoke.data());
 
     if (cell->m_nID / 10000 == 31 || IsStackableID(cell->m_nID)) {
         int32_t count = -1;
@@ -170,7 +169,8 @@ void CItemBox::DrawItem(IItemBoxDrawer& drawer, int32_t n, bool ghost) {
             count = t->m_nMaxDurability;
         if (count >= 2) {
             const int32_t down = drawer.DigitHeight() + 2;
-            drawer.DrawSmallText(std::to_string(count), at.x, at.y + down, at.x + w, at.y + h + down, kWhite);
+            drawer.DrawSmallText(std::to_string(count), at.x, at.y + down, at.x + w, at.y + h + down,
+                                 Rgba::kWhite);
         }
     }
 
@@ -182,7 +182,7 @@ void CItemBox::DrawItem(IItemBoxDrawer& drawer, int32_t n, bool ghost) {
         else if (t->m_strName2.size() == 3)
             x -= 6;
         const int32_t y = at.y + offset.y;
-        drawer.DrawSmallText(t->m_strName2, x, y, x + 45, y + 25, kWhite);
+        drawer.DrawSmallText(t->m_strName2, x, y, x + 45, y + 25, Rgba::kWhite);
     }
 }
 

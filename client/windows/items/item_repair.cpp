@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
@@ -26,8 +27,7 @@
 
 namespace {
 
-constexpr uint32_t kFullColourRp = 226u | 134u << 8 | 0u << 16 | 255u << 24;
-constexpr uint32_t kWhiteRp = 0xFFFFFFFFu;
+constexpr Rgba kFullColourRp{226, 134, 0, 255};
 constexpr int32_t kIconOffsetRp = 28;
 
 // The icon turns every fifth of a second, whatever the frame rate.
@@ -37,7 +37,7 @@ float AnimationDelayRp() {
     return rate * 0.2f;
 }
 
-void RefuseLineRp(const std::string& text, uint32_t colour) {
+void RefuseLineRp(const std::string& text, const Rgba& colour) {
     CSessionHost& host = GetSessionHost();
     host.PlayEffectSound("error.wav");
     host.AddInfoLine(0, text, colour);
@@ -148,7 +148,7 @@ bool CItemRepair::TryRepair(int32_t boxID, int32_t itemID, TItem* item, int32_t,
         RepairItem();
         return true;
     }
-    RefuseLineRp(LoadTextStringCopy(kTextNoMoneyForRepair), kWhiteRp);
+    RefuseLineRp(LoadTextStringCopy(kTextNoMoneyForRepair), Rgba::kWhite);
     return false;
 }
 

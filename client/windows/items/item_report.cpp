@@ -25,19 +25,19 @@
 
 namespace {
 
-constexpr Rgba kIrName{255, 255, 0, 255};
-constexpr Rgba kIrGreen{90, 255, 90, 255};
-constexpr Rgba kIrRed{255, 90, 90, 255};
+constexpr Rgba kIrName = Rgba::kYellow;
+constexpr Rgba kIrGreen = Rgba::kLightGreen;
+constexpr Rgba kIrRed = Rgba::kLightRed;
 constexpr Rgba kIrMet{55, 255, 55, 255};
 constexpr Rgba kIrUnmetLabel{255, 50, 50, 255};
 constexpr Rgba kIrUnmetValue{255, 55, 55, 255};
-constexpr Rgba kIrCombat{243, 211, 144, 255};
-constexpr Rgba kIrDurability{0, 187, 99, 255};
-constexpr Rgba kIrPrice{249, 250, 83, 255};
+constexpr Rgba kIrCombat = Rgba::kSand;
+constexpr Rgba kIrDurability = Rgba::kJade;
+constexpr Rgba kIrPrice = Rgba::kLemon;
 constexpr Rgba kIrEffect{233, 175, 200, 255};
-constexpr Rgba kIrDescription{199, 195, 195, 255};
-constexpr Rgba kIrBackground{0, 0, 0, 185};
-constexpr Rgba kIrOutline{220, 176, 138, 155};
+constexpr Rgba kIrDescription = Rgba::kSilver;
+constexpr Rgba kIrBackground = Rgba::kShade;
+constexpr Rgba kIrOutline = Rgba::kTan;
 // The values' column starts this text's width from the box's origin: past the widest label.
 constexpr std::string_view kIrValueColumnSample = "XReq.Strength       X";
 
@@ -160,7 +160,7 @@ void CItemReport::AddRequirementLines(const CItemTemplate& t) {
         if (required == 0.0f) return;
         const bool met = required <= have;
         AddLine(IrText(textID), IrNumber(static_cast<int32_t>(required)), met ? kIrMet : kIrUnmetValue,
-                met ? Rgba{255, 255, 255, 255} : kIrUnmetLabel);
+                met ? Rgba::kWhite : kIrUnmetLabel);
     };
     add(508, static_cast<float>(t.m_nReqLevel), own ? static_cast<float>(own->GetLevel()) : 0.0f);
     add(509, t.m_fReqStr, own ? own->GetPower() : 0.0f);

@@ -18,8 +18,8 @@ class TPrivData;
 struct ItemReportLine {
     std::string label;
     std::string value;
-    Rgba labelColour{255, 255, 255, 255};
-    Rgba valueColour{255, 255, 255, 255};
+    Rgba labelColour = Rgba::kWhite;
+    Rgba valueColour = Rgba::kWhite;
 };
 
 /// Where the item tooltip's parts go for a pointer position: the box (moved inside the screen), the name,
@@ -81,7 +81,7 @@ public:
 
 private:
     void AddLine(std::string label, std::string value, const Rgba& valueColour,
-                 const Rgba& labelColour = {255, 255, 255, 255});
+                 const Rgba& labelColour = Rgba::kWhite);
     void AddRequirementLines(const CItemTemplate& t);
     void AddDurabilityLines(const CItemTemplate& t);
     void AddPriceLines(const CItemTemplate& t);

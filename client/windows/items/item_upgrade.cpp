@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/base/client_log.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -28,16 +29,12 @@
 namespace {
 
 constexpr const char* kPlainGreetingUp = "I wish you luck in your refining!";
-constexpr std::array<uint8_t, 4> kWhiteUp{255, 255, 255, 255};
-constexpr std::array<uint8_t, 4> kRedUp{255, 0, 0, 255};
-constexpr uint32_t kSuccessLineUp = 186u | 184u << 8 | 255u << 16 | 255u << 24;
-constexpr uint32_t kFailureLineUp = 255u | 100u << 8 | 110u << 16 | 255u << 24;
 // Return slots of the window's grids, as a lifted item records them.
 constexpr int32_t kSlotTargetUp = 1;
 constexpr int32_t kSlotRingUp = 2;
 constexpr int32_t kSlotMaterialUp = 3;
 
-void InfoLineUp(const std::string& text, uint32_t colour) {
+void InfoLineUp(const std::string& text, const Rgba& colour) {
     GetSessionHost().AddInfoLine(0, text, colour);
 }
 
@@ -143,7 +140,7 @@ bool CItemUpgrade::SetTargetFromInventory(int32_t x, int32_t y) {
     UpdateRecipe();
     cursor.ResetItem();
     SetMessage(m_bRingMode ? LoadTextStringCopy(kTextBringHaisRing) : std::string(kPlainGreetingUp),
-               kWhiteUp);
+               Rgba::kWhite);
     m_bReady = CheckReady() ? 1 : 0;
     return true;
 }
@@ -361,13 +358,13 @@ void CItemUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, int32_t refineRo
         } else {
             delete placed;
         }
-        SetMessage(LoadTextStringCopy(kTextHereItIs), kWhiteUp);
+        SetMessage(LoadTextStringCopy(kTextHereItIs), Rgba::kWhite);
         box.Show(result == kSavedByRing ? kTextRingHelped : kTextRefineSuccess, 1);
         if (result == kRefined) {
-            InfoLineUp(RollLineUp("Refine success! (%d/%d)", refineRoll, chance), kSuccessLineUp);
+            InfoLineUp(RollLineUp("Refine success! (%d/%d)", refineRoll, chance), Rgba::kLilac);
         } else {
-            InfoLineUp(RollLineUp("Failed refine chance (%d/%d)", refineRoll, chance), kFailureLineUp);
-            InfoLineUp(RollLineUp("Hai refine success! (%d/%d)", ringRoll, ringChance), kSuccessLineUp);
+            InfoLineUp(RollLineUp("Failed refine chance (%d/%d)", refineRoll, chance), Rgba::kSalmon);
+            InfoLineUp(RollLineUp("Hai refine success! (%d/%d)", ringRoll, ringChance), Rgba::kLilac);
         }
         if (me) {
             const CNTVector pos = me->GetAvtPos();
@@ -389,14 +386,14 @@ void CItemUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, int32_t refineRo
             Target().ClearAll();
             DeleteUpgradeItem(nullptr, ring);
             const std::string text = platform::FormatText(LoadTextStringCopy(kTextHarmonyFailed), name);
-            SetMessage(text, kRedUp);
+            SetMessage(text, Rgba::kRed);
             if (ring)
                 box.ShowText(text, 1);
             else
                 box.Show(kTextNoHaisRing, 1);
         } else {
             DeleteUpgradeItem(target, ring);
-            SetMessage(LoadTextStringCopy(kTextItemDestroyed), kRedUp);
+            SetMessage(LoadTextStringCopy(kTextItemDestroyed), Rgba::kRed);
             if (ring)
                 box.Show(kTextRingFailed, 1);
             else if (m_bRingMode)
@@ -405,14 +402,14 @@ void CItemUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, int32_t refineRo
                 box.ShowText("Better luck next time.", 1);
         }
         if (ring) {
-            InfoLineUp(RollLineUp("Failed refine chance (%d/%d)", refineRoll, chance), kFailureLineUp);
-            InfoLineUp(RollLineUp("Failed Hai chance (%d/%d)", ringRoll, ringChance), kFailureLineUp);
+            InfoLineUp(RollLineUp("Failed refine chance (%d/%d)", refineRoll, chance), Rgba::kSalmon);
+            InfoLineUp(RollLineUp("Failed Hai chance (%d/%d)", ringRoll, ringChance), Rgba::kSalmon);
         } else {
-            InfoLineUp(RollLineUp("Refine failed! (%d/%d)", refineRoll, chance), kFailureLineUp);
+            InfoLineUp(RollLineUp("Refine failed! (%d/%d)", refineRoll, chance), Rgba::kSalmon);
         }
         return;
     }
-    SetMessage(LoadTextStringCopy(kTextTooBusyToAttend), kWhiteUp);
+    SetMessage(LoadTextStringCopy(kTextTooBusyToAttend), Rgba::kWhite);
 }
 
 void CItemUpgrade::DeleteUpgradeItem(TItem* target, TItem* ring) {

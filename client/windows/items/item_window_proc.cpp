@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "client/base/monotonic_clock.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/edit_box.h"
 #include "client/gui/game_window.h"
@@ -164,7 +165,7 @@ bool CItemWindowProc::CheckTeleport() {
     IPlayerKill& pvp = m_Main.Families().PlayerKill();
     if (pvp.GetPPK() && MonotonicSeconds() - pvp.GetLastPvpTime() < kPvpSeconds) {
         const std::string text = "Can't teleport while in active PVP!";
-        GetSessionHost().AddInfoLine(0, text, 200 | 200 << 8 | 0 << 16 | 255u << 24);
+        GetSessionHost().AddInfoLine(0, text, Rgba{200, 200, 0, 255});
         GetChatHost().AddNotice(4, text);
         return false;
     }

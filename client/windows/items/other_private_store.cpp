@@ -6,6 +6,7 @@
 #include "client/base/chat_type.h"
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
@@ -289,8 +290,7 @@ GS_RESULT COtherPrivateStore::SellerLine(int32_t sellerID, const std::string& go
     if (goodsName.empty()) return 0;
     const std::string text = platform::FormatText(LoadTextStringCopy(kTextSellsYou), NicknameOp(seller),
                                                   goodsName, platform::FormatText("%d", price));
-    constexpr uint32_t kLilac = 186u | 184u << 8 | 255u << 16 | 255u << 24;
-    GetSessionHost().AddChatLine(ChatType::kSystem, text, kLilac, "");
+    GetSessionHost().AddChatLine(ChatType::kSystem, text, Rgba::kLilac, "");
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "client/base/chat_type.h"
 #include "client/base/config_settings.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
@@ -25,9 +26,6 @@
 #include "platform/text_format.h"
 
 namespace {
-
-constexpr uint32_t kLilac = 186u | 184u << 8 | 255u << 16 | 255u << 24;
-constexpr uint32_t kRed = 255u | 0u << 8 | 0u << 16 | 255u << 24;
 
 bool InGame() {
     return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
@@ -159,8 +157,8 @@ void CPrivateStore::ReloadGoodsList() {
             m_pOverflowBox->PushItem(cell, id, entity->GetItem(), entity->GetSkill(), -1, 0))
             continue;
         if (InGame()) {
-            GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextItemOnFilledStand), kRed,
-                                         "");
+            GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextItemOnFilledStand),
+                                         Rgba::kRed, "");
             GetSessionHost().PlayEffectSound("error.wav");
         }
     }
@@ -519,7 +517,7 @@ void CPrivateStore::OnGoodsPlaced(struct_SC_Goods& goods, bool skill) {
     if (CAvatarEntity* me = client.GetMyAvatarEntity()) {
         if (TPrivData* own = GetSessionHost().GetAvatarPrivData(me)) own->SetGold(goods.m_nGold);
         GetSessionHost().AddInfoLine(0, platform::FormatText(LoadTextStringCopy(kTextTaxed), goods.m_nCharge),
-                                     kLilac);
+                                     Rgba::kLilac);
     }
     ForgetSale();
     if (skill) m_Main.Families().SkillInventory().RefreshSelectSkills();
@@ -570,8 +568,8 @@ void CPrivateStore::OnSellOutGoods(struct_SC_SellOut_Goods& param) {
     if (const CItemTemplate* t = GUIItem::IsItemID(goodsID) ? m_World.FindItemTemplate(goodsID) : nullptr)
         GetSessionHost().AddChatLine(
             ChatType::kSystem,
-            platform::FormatText(LoadTextStringCopy(kTextYouHaveSold), std::string(t->m_strName)), kLilac,
-            "");
+            platform::FormatText(LoadTextStringCopy(kTextYouHaveSold), std::string(t->m_strName)),
+            Rgba::kLilac, "");
     if (CAvatarEntity* me = GetGameClient().GetMyAvatarEntity())
         if (TPrivData* own = GetSessionHost().GetAvatarPrivData(me)) own->SetGold(param.m_nGold);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "client/base/client_log.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/session/character_windows.h"
@@ -19,15 +20,6 @@
 #include "platform/text_format.h"
 
 namespace {
-
-constexpr Rgba kWhiteTr{255, 255, 255, 255};
-constexpr Rgba kGreenTr{0, 255, 0, 255};
-constexpr Rgba kRedTr{255, 0, 0, 255};
-
-uint32_t PackTr(const Rgba& c) {
-    return static_cast<uint32_t>(c[0]) | static_cast<uint32_t>(c[1]) << 8 |
-           static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[3]) << 24;
-}
 
 bool InSession() {
     return CSingleObject<CGameClient>::IsInstalled() && GetGameClient().GetClientSession() != nullptr;
@@ -80,12 +72,12 @@ void CTrade::InfoLine(int32_t textID, const Rgba& rgba, const std::string& arg1,
         line = platform::FormatText(text, arg1, arg2);
     else if (!arg1.empty())
         line = platform::FormatText(text, arg1);
-    GetSessionHost().AddInfoLine(0, line, PackTr(rgba));
+    GetSessionHost().AddInfoLine(0, line, rgba);
 }
 
 void CTrade::NoRoom() {
     GetSessionHost().PlayEffectSound("error.wav");
-    InfoLine(kTextInventoryFull, kRedTr);
+    InfoLine(kTextInventoryFull, Rgba::kRed);
 }
 
 void CTrade::Profile(const std::string& line) {
@@ -108,12 +100,12 @@ bool CTrade::BuyItemAt(int32_t itemID, int32_t x, int32_t y) {
         return false;
     }
     if (t->m_nLunePrice > 0 && !HasLune(t->m_nLunePrice)) {
-        InfoLine(kTextNotEnoughLune, kWhiteTr);
+        InfoLine(kTextNotEnoughLune, Rgba::kWhite);
         GetSessionHost().PlayEffectSound("error.wav");
         return false;
     }
     if (!HasGold(t->m_nPrice)) {
-        InfoLine(kTextDoNotHaveEnoughDien, kWhiteTr);
+        InfoLine(kTextDoNotHaveEnoughDien, Rgba::kWhite);
         GetSessionHost().PlayEffectSound("error.wav");
         return false;
     }
@@ -228,7 +220,7 @@ GS_RESULT CTrade::OnBuyItem(int32_t itemID, int16_t tempUUID, int16_t itemIndex,
         carry.PutItem(itemID, record, -1, -1);
         if (!m_Main.Item().IsHolding()) carry.SetPage(ICarryBox::PageOfIndex(record->GetItemIndex()));
     }
-    InfoLine(kTextYouBuy, kGreenTr, std::string(t->m_strName));
+    InfoLine(kTextYouBuy, Rgba::kGreen, std::string(t->m_strName));
     return 0;
 }
 
@@ -242,7 +234,7 @@ GS_RESULT CTrade::OnBuySkill(const TSkill& skill, uint64_t gold) {
     SetOwnGold(gold);
     if (client.FindSkillEntity(skill.GetTempUUID())) return 3;
     client.AddSkillEntity(new TSkill(skill));
-    InfoLine(kTextYouBuy, kGreenTr, std::string(t->m_strName));
+    InfoLine(kTextYouBuy, Rgba::kGreen, std::string(t->m_strName));
     ISkillInventory& book = m_Main.Families().SkillInventory();
     book.PushTSkill(skill);
     book.RefreshSelectSkills();
@@ -268,7 +260,7 @@ GS_RESULT CTrade::OnSellItem(int16_t tempUUID, uint64_t gold) {
     if (cursor.GetHoldItem() == record) cursor.ResetItem();
     m_Main.Families().CarryBox().DeleteItem(tempUUID, true);
     SetOwnGold(gold);
-    InfoLine(kTextSoldFor, kGreenTr, name, amount);
+    InfoLine(kTextSoldFor, Rgba::kGreen, name, amount);
     m_bSellRequest = 0;
     cursor.RestoreItemOf(GUIItem::kFromCarryBox);
     return 0;
@@ -282,7 +274,7 @@ GS_RESULT CTrade::OnSellSkill(int16_t tempUUID, uint64_t gold) {
     SetOwnGold(gold);
     // A skill without a template still leaves; only its line is left out.
     if (const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(skill->GetSkillID()))
-        InfoLine(kTextSoldFor, kGreenTr, std::string(t->m_strName), std::to_string(t->m_nPrice));
+        InfoLine(kTextSoldFor, Rgba::kGreen, std::string(t->m_strName), std::to_string(t->m_nPrice));
     m_bSellRequest = 0;
     GUIItem& cursor = m_Main.Item();
     if (cursor.GetHoldSkill() == skill) cursor.ResetItem();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -21,9 +22,8 @@
 
 namespace {
 
-constexpr std::array<uint8_t, 4> kWhite{255, 255, 255, 255};
 constexpr float kCell = 33.0f;
-constexpr Rgba kMatch{45, 51, 109, 91};
+constexpr Rgba kMatch = Rgba::kNavyVeil;
 constexpr Rgba kMismatch{109, 45, 51, 91};
 
 }  // namespace
@@ -76,7 +76,7 @@ std::string CUpgradeWindow::ChanceLabel() {
     return platform::FormatText("%d%%", chance / 10);
 }
 
-void CUpgradeWindow::SetMessage(const std::string& text, const std::array<uint8_t, 4>& rgba) {
+void CUpgradeWindow::SetMessage(const std::string& text, const Rgba& rgba) {
     m_strMessage = text;
     m_MessageColour = rgba;
     m_Message.SetText(text);
@@ -120,7 +120,7 @@ void CUpgradeWindow::ClearCommon() {
     m_ItemMaterials.clear();
     m_SkillMaterials.clear();
     m_pEntry = nullptr;
-    SetMessage(LoadTextStringCopy(kTextBringHaisRing), kWhite);
+    SetMessage(LoadTextStringCopy(kTextBringHaisRing), Rgba::kWhite);
 }
 
 void CUpgradeWindow::ReturnItemsTo(ICarryBox& bag, bool checked, const std::vector<CItemBox*>& grids) {
@@ -413,7 +413,7 @@ void CUpgradeWindow::CreateCommon() {
     m_ResultName.SetColor(255, 248, 103);
     m_RingHint.SetTextID(551, true);
     m_strChance = "0%";
-    SetMessage(LoadTextStringCopy(kTextBringHaisRing), kWhite);
+    SetMessage(LoadTextStringCopy(kTextBringHaisRing), Rgba::kWhite);
     FillRingChances();
     const auto cellW = static_cast<float>(ScaleX(kCell));
     const auto cellH = static_cast<float>(ScaleY(kCell));
@@ -495,8 +495,7 @@ void CUpgradeWindow::OnDraw() {
     if (RingSlotInUse() && !Cursor().IsHolding() && Ring().GetSingleItemIndex() < 0 &&
         m_RingHint.IsInHotRect(mx, my)) {
         m_RingHint.SetPos(mx + 15, my - 7);
-        static constexpr uint8_t kHintColour[4] = {255, 255, 255, 255};
-        m_RingHint.Draw(0, kHintColour);
+        m_RingHint.Draw(0, Rgba::kWhite.data());
     }
     UpdateTooltip();
 }

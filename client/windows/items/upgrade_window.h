@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
@@ -63,7 +64,7 @@ public:
     /// What the message box draws.
     std::string DrawnMessage() { return m_Message.GetText(); }
     const CGUIWindow& Portrait() const { return m_Portrait; }
-    const std::array<uint8_t, 4>& MessageColour() const { return m_MessageColour; }
+    const Rgba& MessageColour() const { return m_MessageColour; }
     std::string ResultName() { return m_ResultName.GetText(); }
     CLogInButton& RefineButton() { return m_Refine; }
     CLogInButton& RetryButton() { return m_Retry; }
@@ -135,7 +136,7 @@ protected:
     void CreateCommon();
     /// Places the parts both windows place alike; the cost label at costY.
     void PlaceCommonParts(int32_t costY);
-    void SetMessage(const std::string& text, const std::array<uint8_t, 4>& rgba);
+    void SetMessage(const std::string& text, const Rgba& rgba);
     /// Empties every grid with its selection, the names and the cost; recipe index, page and ready flag go
     /// back to 0, the recipe entry and the sent materials are dropped and the message reads text 269.
     void ClearCommon();
@@ -197,7 +198,7 @@ protected:
     CLogInButton m_NextPage;
     CLogInButton m_PrevPage;
     std::string m_strMessage;
-    std::array<uint8_t, 4> m_MessageColour{255, 255, 255, 255};
+    Rgba m_MessageColour = Rgba::kWhite;
     CStaticText m_Message;
     CStaticText m_Cost;
     CStaticText m_Chance;

@@ -5,6 +5,7 @@
 #include "client/base/client_log.h"
 #include "client/base/config_settings.h"
 #include "client/base/key_state.h"
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/place.h"
@@ -24,16 +25,11 @@
 namespace {
 
 constexpr float kCellWh = 33.0f;
-constexpr Rgba kTabRefusalWh{186, 184, 255, 255};
+constexpr Rgba kTabRefusalWh = Rgba::kLilac;
 constexpr Rgba kGoldLineWh{240, 212, 50, 255};
-constexpr Rgba kMovedWh{255, 255, 0, 255};
-constexpr Rgba kFaultWh{250, 40, 40, 255};
+constexpr Rgba kMovedWh = Rgba::kYellow;
+constexpr Rgba kFaultWh = Rgba::kScarlet;
 constexpr Rgba kFreeUpWh{250, 250, 40, 255};
-
-uint32_t PackWh(const Rgba& c) {
-    return static_cast<uint32_t>(c[0]) | static_cast<uint32_t>(c[1]) << 8 |
-           static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[3]) << 24;
-}
 
 // An amount in full, grouped by thousands, for a text's %d.
 std::string AmountWh(uint64_t value) {
@@ -82,7 +78,7 @@ void CWareHouse::Profile(const std::string& line) {
 }
 
 void CWareHouse::InfoLine(const std::string& text, const Rgba& rgba) {
-    GetSessionHost().AddInfoLine(0, text, PackWh(rgba));
+    GetSessionHost().AddInfoLine(0, text, rgba);
 }
 
 // Window and layout.

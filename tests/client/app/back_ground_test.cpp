@@ -5,6 +5,7 @@
 
 #include "client/app/back_ground.h"
 #include "client/app/gl_base.h"
+#include "client/base/rgba.h"
 #include "client/engine/frame.h"
 #include "platform/game_random.h"
 #include "tests/client/engine/texture_test_support.h"
@@ -17,7 +18,7 @@ using fixtures::RawImage;
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-std::string SolidShd(int w, int h, std::array<uint8_t, 4> rgba) {
+std::string SolidShd(int w, int h, Rgba rgba) {
     return fixtures::WriteShd("SHD01", {fixtures::EncodeTga(RawImage::Solid(w, h, 4, rgba.data()))});
 }
 

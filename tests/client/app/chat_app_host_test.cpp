@@ -10,6 +10,7 @@
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
 #include "client/app/simple_engine.h"
+#include "client/base/rgba.h"
 #include "client/engine/texture_bank.h"
 #include "client/gui/console_input.h"
 #include "client/gui/text_render.h"
@@ -91,7 +92,7 @@ TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].type, 4);
     EXPECT_EQ(lines[0].text, "Bo : hey");
-    EXPECT_EQ(lines[0].colour, (std::array<uint8_t, 4>{255, 100, 255, 255}));
+    EXPECT_EQ(lines[0].colour, (Rgba{255, 100, 255, 255}));
     EXPECT_EQ(GetChatHost().GetMessageAreaHeight(), box.ListHeight() + box.HeaderHeight())
         << "the floating notices sit above the chat box's message area and its tab bar";
 

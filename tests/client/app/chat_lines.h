@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/windows/community/chat_box.h"
 
 namespace clienttest {
@@ -14,7 +15,7 @@ namespace clienttest {
 struct SeenChatLine {
     int32_t type = 0;
     std::string text;
-    std::array<uint8_t, 4> colour{};
+    Rgba colour{};
     std::string speaker;
 };
 

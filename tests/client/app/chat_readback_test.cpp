@@ -12,6 +12,7 @@
 #include "client/app/simple_engine.h"
 #include "client/base/chat_type.h"
 #include "client/base/config_settings.h"
+#include "client/base/rgba.h"
 #include "client/engine/gl_overlay.h"
 #include "client/engine/texture_bank.h"
 #include "client/gui/console_input.h"
@@ -152,8 +153,8 @@ TEST_F(ChatReadbackTest, LinesStampsAGameMastersLineAndTheFadingListWhileHidden)
 
     // The newest line sits at the bottom of the message area, the one before it a line higher.
     GetConfigSettings().m_bCITimestamp = 0;
-    box.AddChatMessage(ChatType::kNormal, "Marrow : hear me", kChatNoColour, "Marrow");
-    box.AddChatMessage(ChatType::kSystem, "The gate is shut.", ChatColour(255, 0, 0, 255), "");
+    box.AddChatMessage(ChatType::kNormal, "Marrow : hear me", std::nullopt, "Marrow");
+    box.AddChatMessage(ChatType::kSystem, "The gate is shut.", Rgba{255, 0, 0, 255}, "");
     const int lh = box.LineHeight();
     const int bottomRow = box.Bottom() - 32;
     Draw();
@@ -247,7 +248,7 @@ TEST_F(ChatReadbackTest, FrameTabsInputBoxesAndScrollBarFollowTheBoxsState) {
     m_app->m_nMouseX = GetGUIHost().State().width - 5;
     m_app->m_nMouseY = 5;
     for (int i = 0; i < 40; ++i)
-        box.AddChatMessage(ChatType::kSystem, "line " + std::to_string(i), kChatNoColour, "");
+        box.AddChatMessage(ChatType::kSystem, "line " + std::to_string(i), std::nullopt, "");
 
     const auto colour = [](int r0, int g0, int b0) {
         return [=](int r, int g, int b) {

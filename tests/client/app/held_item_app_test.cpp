@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/app/corvane.h"
+#include "client/base/rgba.h"
 #include "client/gui/info_box.h"
 #include "client/session/priv_host.h"
 #include "client/session/priv_messages.h"
@@ -48,7 +49,7 @@ TEST_F(HeldItemAppTest, PickUpLinesGoToTheirListInGreen) {
     Main().InitWindows();
     CInfoBox& box = engine.GetInfoBox();
     const size_t chatBefore = clienttest::ChatMessages(engine.GetChatBox()).size();
-    const std::array<uint8_t, 4> green{0, 255, 0, 255};
+    const Rgba green{0, 255, 0, 255};
 
     TItem item;
     item.SetItemID(kSword);
@@ -107,7 +108,7 @@ TEST_F(HeldItemAppTest, TheHandHoldsTheGameClientsItemsAndWearsTheActiveWeapon) 
         EXPECT_EQ(chat.size(), lines + (c.told ? 1 : 0)) << c.before;
         if (c.told) {
             EXPECT_EQ(chat.back().type, 7);
-            EXPECT_EQ(chat.back().colour, (std::array<uint8_t, 4>{255, 105, 105, 255}));
+            EXPECT_EQ(chat.back().colour, (Rgba{255, 105, 105, 255}));
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include "client/app/simple_engine.h"
 #include "client/base/key_state.h"
+#include "client/base/rgba.h"
 #include "client/fx/sound_admin.h"
 #include "client/session/error_msg_wnd.h"
 #include "client/session/game_client.h"
@@ -160,7 +161,7 @@ TEST_F(HotKeyActionsAppTest, ARefusedWeaponSwitchPlaysTheErrorSoundAndNamesTheWo
     ASSERT_EQ(messages.GetLineCount(), linesBefore + 1);
     const CInfoBox::Line& line = messages.GetLine(linesBefore);
     EXPECT_NE(line.message.find("Ash Blade"), std::string::npos) << line.message;
-    EXPECT_EQ(line.color, (std::array<uint8_t, 4>{255, 0, 255, 255}));
+    EXPECT_EQ(line.color, (Rgba{255, 0, 255, 255}));
     EXPECT_EQ(me->GetConceptState().m_nState, avatar_state::kIdle) << "no weapon change asked for";
 }
 

@@ -6,6 +6,7 @@
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
 #include "client/app/simple_engine.h"
+#include "client/base/rgba.h"
 #include "client/gui/gui_window_id.h"
 #include "client/gui/info_box.h"
 #include "client/session/game_client.h"
@@ -39,12 +40,12 @@ TEST_F(InfoLineAppTest, HandlerLinesReachTheOpenMessageListWithTheirColours) {
     EXPECT_EQ(GetGameClient().SC_Information(kind, text), GS_SUCCESS);
     ASSERT_EQ(box.GetLineCount(), 1u);
     EXPECT_EQ(box.GetLine(0).text, "Double drops");
-    EXPECT_EQ(box.GetLine(0).color, (std::array<uint8_t, 4>{255, 255, 255, 255}))
+    EXPECT_EQ(box.GetLine(0).color, (Rgba{255, 255, 255, 255}))
         << "a line without a colour of its own is drawn white, not transparent black";
 
-    GetSessionHost().AddInfoLine(0, "You obtain 5 Dien.", privmsg::Rgba(155, 214, 165));
+    GetSessionHost().AddInfoLine(0, "You obtain 5 Dien.", Rgba{155, 214, 165, 255});
     ASSERT_EQ(box.GetLineCount(), 2u);
-    EXPECT_EQ(box.GetLine(1).color, (std::array<uint8_t, 4>{155, 214, 165, 255}));
+    EXPECT_EQ(box.GetLine(1).color, (Rgba{155, 214, 165, 255}));
     ASSERT_EQ(box.ShownLines().size(), 2u);
     EXPECT_EQ(box.ShownLines().back()->text, "You obtain 5 Dien.");
 }

@@ -11,6 +11,7 @@
 
 #include "client/app/app_picking_host.h"
 #include "client/app/simple_engine.h"
+#include "client/base/rgba.h"
 #include "client/fx/effect_template.h"
 #include "client/fx/particle.h"
 #include "client/gui/gui_window_id.h"
@@ -235,11 +236,11 @@ TEST_F(PickingRequestsTest, SkillRefusalsGoInRedToTheChatBoxOrTheMessageList) {
     const clienttest::SeenChatLine& line = chat.back();
     EXPECT_EQ(line.type, 7);
     EXPECT_EQ(line.text, LoadTextStringCopy(282));
-    EXPECT_EQ(line.colour, (std::array<uint8_t, 4>{255, 5, 5, 255}));
+    EXPECT_EQ(line.colour, (Rgba{255, 5, 5, 255}));
     const CInfoBox& box = engine.GetInfoBox();
     ASSERT_GE(box.GetLineCount(), 1u);
     EXPECT_EQ(box.GetLine(0).message, LoadTextStringCopy(681));
-    EXPECT_EQ(box.GetLine(0).color, (std::array<uint8_t, 4>{255, 5, 5, 255}));
+    EXPECT_EQ(box.GetLine(0).color, (Rgba{255, 5, 5, 255}));
 }
 
 TEST_F(PickingRequestsTest, AGroundClickIsMarkedAndARightClickPrintsTheSpawnPointsThere) {

@@ -10,6 +10,7 @@
 
 #include "client/app/corvane.h"
 #include "client/app/simple_engine.h"
+#include "client/base/rgba.h"
 #include "client/gui/info_box.h"
 #include "client/session/client_session.h"
 #include "client/session/game_client.h"
@@ -72,7 +73,7 @@ TEST_F(PickupCarryBoxTest, APickedUpItemShowsInItsBagCellAndThePotionsAreRecount
     CCarryBox* bag = Main().WindowOf<CCarryBox>();
     ASSERT_NE(bag, nullptr) << "the bag is a built window";
     CInfoBox& lines = m_app->GameScreen().GetInfoBox();
-    const std::array<uint8_t, 4> green{0, 255, 0, 255};
+    const Rgba green{0, 255, 0, 255};
     ASSERT_EQ(bag->GetHPPotionCount(), 0);
 
     // In order, each on the bag as the rows before left it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/app/simple_engine.h"
+#include "client/base/rgba.h"
 #include "client/engine/avatar_resource.h"
 #include "client/gui/quest_dlg_box.h"
 #include "client/session/avatar_select.h"
@@ -224,7 +225,7 @@ TEST_F(StateTest, ARefusedPortalIsReportedOncePerEntry) {
     EXPECT_EQ(box.GetText(), LoadTextStringCopy(640));
     EXPECT_EQ(chat[0].text, LoadTextStringCopy(640));
     EXPECT_EQ(chat[0].type, 7);
-    EXPECT_EQ(chat[0].colour, (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(chat[0].colour, (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(chat[0].speaker, "");
     EXPECT_EQ(m_app->m_nAppState, GAME_PLAY_STATE);
 

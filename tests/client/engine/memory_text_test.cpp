@@ -4,6 +4,7 @@
 #include <string>
 
 #include <GL/gl.h>
+#include "client/base/rgba.h"
 #include "client/engine/draw_text.h"
 #include "tests/client/engine/texture_test_support.h"
 #include "tests/support/fake_clock.h"
@@ -23,7 +24,7 @@ protected:
     TextImage* Make(const std::string& s, int x = 0, int y = 0) {
         return text.GetTextImage(s, x, y, x + 120, y + 20);
     }
-    static int CountColor(const TextImage& image, std::array<uint8_t, 4> color) {
+    static int CountColor(const TextImage& image, Rgba color) {
         int n = 0;
         for (size_t i = 0; i + 4 <= image.pixels.size(); i += 4)
             if (std::equal(color.begin(), color.end(), image.pixels.begin() + static_cast<ptrdiff_t>(i))) ++n;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
 #include "client/gui/gui_host.h"
@@ -41,7 +42,7 @@ public:
     TItem* ActiveWeapon() override { return weapon; }
     bool IsStorePriceInputOpen() override { return priceInput; }
     void PlaySound(const std::string& name) override { out.push_back("sound " + name); }
-    void AddChatLine(const std::string& text, const std::array<uint8_t, 4>& rgba) override {
+    void AddChatLine(const std::string& text, const Rgba& rgba) override {
         out.push_back(text + " " + std::to_string(rgba[0]) + "," + std::to_string(rgba[1]) + "," +
                       std::to_string(rgba[2]));
     }
@@ -53,7 +54,7 @@ public:
     void SendPickupSkill(int32_t uid) override { out.push_back("pickup skill " + std::to_string(uid)); }
     void ShowError(int32_t id) override { out.push_back("error " + std::to_string(id)); }
     void TraceLine(const std::string& line) override { out.push_back("trace " + line); }
-    void AddInfoLine(int16_t type, const std::string& text, const std::array<uint8_t, 4>& rgba) override {
+    void AddInfoLine(int16_t type, const std::string& text, const Rgba& rgba) override {
         out.push_back("info " + std::to_string(type) + " " + text + " " + std::to_string(rgba[0]) + "," +
                       std::to_string(rgba[1]) + "," + std::to_string(rgba[2]) + "," +
                       std::to_string(rgba[3]));

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/gui/info_box.h"
 #include "client/gui/mouse_message.h"
 #include "tests/client/gui/gui_fixture.h"
@@ -32,7 +33,7 @@ TEST_F(InfoBox, TypesChooseTheColourAndTypesAboveNineAreDropped) {
     struct Case {
         int16_t type;
         const uint8_t* rgba;
-        std::array<uint8_t, 4> color;
+        Rgba color;
         uint8_t highlight;
     } cases[] = {
         {0, green, {0, 255, 0, 255}, 0},     {0, nullptr, {255, 255, 255, 255}, 0},
@@ -130,7 +131,7 @@ TEST_F(InfoBox, RebuildWrapsAgainAndKeepsEachMessagesTime) {
     host.m_State.timestamp = true;
     box.Rebuild();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"[14:05]first"}));
-    EXPECT_EQ(box.GetLine(0).color, (std::array<uint8_t, 4>{193, 235, 216, 255}));
+    EXPECT_EQ(box.GetLine(0).color, (Rgba{193, 235, 216, 255}));
 }
 
 TEST_F(InfoBox, ShowStaysShutBehindTheExitWindowAndEatsThePendingClick) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/gui/chating_list_box.h"
 #include "client/gui/edit_box.h"
 #include "client/gui/static_text.h"
@@ -108,8 +109,8 @@ TEST_F(GuiTest, FadingListKeepsTenLinesAndDropsThemAfterFortySeconds) {
     EXPECT_EQ(list.m_Lines.front().text, "line 1");
     const uint8_t green[4] = {0, 255, 0, 200};
     list.AddString("green", green);
-    EXPECT_EQ(list.m_Lines.back().color, (std::array<uint8_t, 4>{0, 255, 0, 200}));
-    EXPECT_EQ(list.m_Lines.front().color, (std::array<uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(list.m_Lines.back().color, (Rgba{0, 255, 0, 200}));
+    EXPECT_EQ(list.m_Lines.front().color, (Rgba{255, 255, 255, 255}));
 
     list.ResetContent();
     list.AddString("old", nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/session/chat_host.h"
 #include "client/session/client_session.h"
 #include "client/world/avatar_entity.h"
@@ -29,8 +30,8 @@ using sessiontest::GameDataScope;
 constexpr uint16_t kChatOwnID = 42;
 constexpr uint32_t kAlbaID = 7;
 constexpr uint8_t kChatBarrier = 0xEE;
-constexpr uint32_t kYellow = ChatColour(255, 255, 0, 255);
-constexpr uint32_t kGrey = ChatColour(155, 155, 155, 255);
+constexpr Rgba kYellow{255, 255, 0, 255};
+constexpr Rgba kGrey{155, 155, 155, 255};
 
 /// The chat box, friend list, party, marquee and NPC window as the handlers see them, recording.
 class RecordingChatHost : public testsupport::NeutralChatHost {
@@ -38,7 +39,7 @@ public:
     struct Line {
         int32_t type;
         std::string text;
-        uint32_t colour;
+        std::optional<Rgba> colour;
         std::string nickname;
         friend bool operator==(const Line&, const Line&) = default;
     };
@@ -48,7 +49,7 @@ public:
         friend bool operator==(const Notice&, const Notice&) = default;
     };
 
-    void AddChatMessage(ChatType type, const std::string& text, uint32_t colour,
+    void AddChatMessage(ChatType type, const std::string& text, std::optional<Rgba> colour,
                         const std::string& nick) override {
         lines.push_back({static_cast<int32_t>(type), text, colour, nick});
     }
@@ -211,13 +212,13 @@ TEST_F(ChatTest, SpokenLinesReachTheChatBoxAsTheSpeakerAndTheSettingsAllow) {
         {"chat of an avatar in view",
          none,
          otherChat(7, "hello"),
-         {{0, "Alba : hello", 0, "Alba"}},
+         {{0, "Alba : hello", std::nullopt, "Alba"}},
          "hello",
          0},
         {"chat of a game master",
          [](RecordingChatHost& c) { c.gameMasters.insert("Alba"); },
          otherChat(7, "hi"),
-         {{0, "[GM]Alba : hi", 0, "Alba"}},
+         {{0, "[GM]Alba : hi", std::nullopt, "Alba"}},
          "hi",
          0},
         {"chat of a blocked avatar", blockAlba, otherChat(7, "hello"), {}, "", 0},
@@ -252,11 +253,11 @@ TEST_F(ChatTest, SpokenLinesReachTheChatBoxAsTheSpeakerAndTheSettingsAllow) {
         {"party chat of a member",
          [](RecordingChatHost& c) { c.party[7] = "Alba"; },
          party(7, "go"),
-         {{2, "Alba : go", 0, ""}},
+         {{2, "Alba : go", std::nullopt, ""}},
          "",
          0},
-        {"party chat of a non-member", none, party(8, "go"), {{2, "NULL : go", 0, ""}}, "", 0},
-        {"shout", none, shout("Bo", "hey"), {{4, "Bo : hey", 0, "Bo"}}, "", 0},
+        {"party chat of a non-member", none, party(8, "go"), {{2, "NULL : go", std::nullopt, ""}}, "", 0},
+        {"shout", none, shout("Bo", "hey"), {{4, "Bo : hey", std::nullopt, "Bo"}}, "", 0},
         {"shout while shouts are off",
          [](RecordingChatHost& c) { c.shouts = false; },
          shout("Bo", "hey"),
@@ -272,13 +273,13 @@ TEST_F(ChatTest, SpokenLinesReachTheChatBoxAsTheSpeakerAndTheSettingsAllow) {
         {"big shout names the channel before its remark",
          [](RecordingChatHost& c) { c.channels[201] = "Xena 1 [PvP]"; },
          bigShout(201, "Bo", "sale"),
-         {{5, "[Xena 1 ] Bo : sale", 0, "Bo"}},
+         {{5, "[Xena 1 ] Bo : sale", std::nullopt, "Bo"}},
          "",
          0},
         {"big shout from an unknown channel",
          none,
          bigShout(909, "Bo", "sale"),
-         {{5, "[] Bo : sale", 0, "Bo"}},
+         {{5, "[] Bo : sale", std::nullopt, "Bo"}},
          "",
          0},
         {"big shout while big shouts are off",
@@ -290,7 +291,7 @@ TEST_F(ChatTest, SpokenLinesReachTheChatBoxAsTheSpeakerAndTheSettingsAllow) {
         {"no recipient for the own whisper",
          none,
          [] { return ChatMessage(29003, [](CNTPacket& p) { p << uint8_t{1}; }); },
-         {{1, "Your message does not find a recipient.", ChatColour(247, 173, 16, 255), ""}},
+         {{1, "Your message does not find a recipient.", Rgba{247, 173, 16, 255}, ""}},
          "",
          0},
         {"another chat result",
@@ -302,13 +303,13 @@ TEST_F(ChatTest, SpokenLinesReachTheChatBoxAsTheSpeakerAndTheSettingsAllow) {
         {"guild chat, even of a blocked avatar",
          [](RecordingChatHost& c) { c.blocked.insert("Cy"); },
          [] { return ChatMessage(21111, [](CNTPacket& p) { p << CString("Cy") << Fixed<200>("hi"); }); },
-         {{3, "[Guild] Cy: hi", 0, ""}},
+         {{3, "[Guild] Cy: hi", std::nullopt, ""}},
          "",
          0},
         {"guild invitation rejected",
          none,
          [] { return ChatMessage(21113, [](CNTPacket& p) { p << CString("Cy"); }); },
-         {{3, "Cy has rejected the guild invitation.", 0, ""}},
+         {{3, "Cy has rejected the guild invitation.", std::nullopt, ""}},
          "",
          0},
     };
@@ -366,10 +367,10 @@ TEST_F(ChatTest, InformationGoesToTheMessageListAndTheMarqueeByKind) {
     ASSERT_EQ(host.info.size(), 3u);
     EXPECT_EQ(host.info[0].type, 1) << "kind 5 is the highlighted line";
     EXPECT_EQ(host.info[0].text, "Server restarts");
-    EXPECT_EQ(host.info[0].colour, kChatNoColour);
+    EXPECT_EQ(host.info[0].colour, std::nullopt);
     EXPECT_EQ(host.info[1].type, 0);
     EXPECT_EQ(host.info[2].text, "Coloured");
-    EXPECT_EQ(host.info[2].colour, ChatColour(10, 20, 30, 40));
+    EXPECT_EQ(host.info[2].colour, (Rgba{10, 20, 30, 40}));
     EXPECT_EQ(chat.notices, (std::vector<Notice>{{5, "Server restarts"}, {2, "Double drops"}}));
     EXPECT_TRUE(chat.lines.empty());
 }
@@ -421,7 +422,7 @@ TEST_F(ChatTest, TimeMessagesKeepTheServerOffsetTheNoticeTimeAndRoundTrips) {
     Apply({ChatMessage(10013, [&](CNTPacket& p) { p << noon << uint8_t{0}; })});
     EXPECT_NEAR(static_cast<double>(Client().GetLastTimeNotice()), 45000.5, 1e-9);
     using Line = RecordingChatHost::Line;
-    const Line notice{7, "", ChatColour(244, 154, 163, 255), ""};
+    const Line notice{7, "", Rgba{244, 154, 163, 255}, ""};
     EXPECT_EQ(chat.lines, (std::vector<Line>{notice, notice})) << "one system line per notice with a date";
 
     const uint64_t now = clock.SteadyNanoseconds();

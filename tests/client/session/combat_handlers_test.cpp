@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/engine/draw_marks.h"
 #include "client/world/game_rule_data.h"
 #include "client/world/skill_prop.h"
@@ -448,7 +449,7 @@ TEST_F(CombatHandlerTest, TheOwnDeathTakesExperienceOrAPKPenaltyThenLiesDownWith
         ASSERT_EQ(combatHost.info.size(), 1u);
         EXPECT_EQ(combatHost.info[0].type, 0);
         EXPECT_EQ(combatHost.info[0].text, "The brown-eyed warrior will soon return.");
-        EXPECT_EQ(combatHost.info[0].colour, 244u | (154u << 8) | (163u << 16) | (255u << 24));
+        EXPECT_EQ(combatHost.info[0].colour, (Rgba{244, 154, 163, 255}));
     }
 }
 

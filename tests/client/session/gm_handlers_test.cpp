@@ -27,7 +27,7 @@ protected:
         EXPECT_EQ(ChatTexts(), lines);
         for (const auto& line : avatarHost.chat) {
             EXPECT_EQ(line.type, 7);
-            EXPECT_EQ(line.colour, 0u);
+            EXPECT_EQ(line.colour, std::nullopt);
         }
         if (lines.empty()) return;
         EXPECT_TRUE(box.IsShow());

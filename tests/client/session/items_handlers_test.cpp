@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/fx/effect_template.h"
 #include "client/fx/particle.h"
 #include "client/session/error_msg_wnd.h"
@@ -19,8 +20,8 @@ using privtest::MakeSkill;
 using privtest::Msg;
 using Texts = std::vector<std::string>;
 
-constexpr uint32_t kRefineColour = 0xff99ff66u;
-constexpr uint32_t kExpiryColour = 0xff6969ffu;
+constexpr Rgba kRefineColour{102, 255, 153, 255};
+constexpr Rgba kExpiryColour{255, 105, 105, 255};
 
 TWorldItem OnGround(uint32_t id, int32_t itemID, int32_t count = 0) {
     TWorldItem w;

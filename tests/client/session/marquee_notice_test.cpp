@@ -18,7 +18,7 @@ public:
     struct FloatDraw {
         std::string text;
         RectF box;
-        Colour colour;
+        Rgba colour;
     };
 
     std::vector<std::string> lineDraws;
@@ -28,7 +28,7 @@ public:
 protected:
     void FillBox(const RectF&) override { ++boxes; }
     void DrawLineText() override { lineDraws.push_back(GetShownText()); }
-    void DrawFloatText(const FloatingNotice& notice, const Colour& colour) override {
+    void DrawFloatText(const FloatingNotice& notice, const Rgba& colour) override {
         floatDraws.push_back({notice.text, notice.box, colour});
     }
 };
@@ -125,14 +125,14 @@ TEST_F(MarqueeTest, TheLineSitsBottomRightOrCentredForKindFiveMeasuredBetweenTwo
 
 TEST_F(MarqueeTest, TheLineBlinksBetweenPaleAndItsKindsColourEveryNineRelayouts) {
     notice.AddNotice(1, "Blink");
-    std::vector<std::pair<int, CNoticeWnd::Colour>> changes{{0, notice.GetColor()}};
+    std::vector<std::pair<int, Rgba>> changes{{0, notice.GetColor()}};
     frame.m_fFrameStep = 0.01f;
     for (int drawn = 1; drawn <= 200; ++drawn) {
         notice.OnDraw();
         if (notice.GetColor() != changes.back().second) changes.emplace_back(drawn, notice.GetColor());
     }
     // A re-layout every 9 drawn frames; the colour flips after every 9 of them.
-    const std::vector<std::pair<int, CNoticeWnd::Colour>> expected = {
+    const std::vector<std::pair<int, Rgba>> expected = {
         {0, CNoticeWnd::kPale}, {81, {255, 255, 255, 255}}, {162, CNoticeWnd::kPale}};
     EXPECT_EQ(changes, expected);
     EXPECT_EQ(notice.boxes, 200) << "every drawn frame has its box";
@@ -175,7 +175,7 @@ TEST_F(MarqueeTest, AFloatingNoticePulsesFromRedToYellowAndBack) {
     notice.AddNotice(CNoticeWnd::kKindFloating, "Pulse");
     Frames(300, 0.1f);
     ASSERT_EQ(notice.floatDraws.size(), 300u);
-    EXPECT_EQ(notice.floatDraws[0].colour, (CNoticeWnd::Colour{255, 0, 0, 0})) << "the alpha byte stays 0";
+    EXPECT_EQ(notice.floatDraws[0].colour, (Rgba{255, 0, 0, 0})) << "the alpha byte stays 0";
     size_t yellow = 0;
     while (yellow < 300 && notice.floatDraws[yellow].colour[1] < 254) ++yellow;
     ASSERT_LT(yellow, 300u) << "it reaches yellow within its life";

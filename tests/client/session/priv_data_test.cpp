@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/fx/effect_template.h"
 #include "client/fx/particle.h"
 #include "client/session/error_msg_wnd.h"
@@ -19,8 +20,8 @@ using privtest::MakeSkill;
 using privtest::Msg;
 using Texts = std::vector<std::string>;
 
-constexpr uint32_t kHPColour = 0xff6969ffu;
-constexpr uint32_t kMPColour = 0xffff8d84u;
+constexpr Rgba kHPColour{255, 105, 105, 255};
+constexpr Rgba kMPColour{132, 141, 255, 255};
 
 struct_Update_Gold Gold(uint8_t reason, uint64_t gold) {
     struct_Update_Gold g;
@@ -84,7 +85,7 @@ TEST_F(PrivDataTest, AKiResetSetsTheRedistributionAndGaugesAndMarksTheAvatar) {
     EXPECT_EQ(windows.calls, (Texts{"CKiSystem::LoadReDivision", "CKiSystem::CalcGauge"}));
     ASSERT_EQ(avatarHost.info.size(), 1u);
     EXPECT_EQ(avatarHost.info[0].text, "You feel a warrior's spirit surge from within.");
-    EXPECT_EQ(avatarHost.info[0].colour, 0xff10adf7u);
+    EXPECT_EQ(avatarHost.info[0].colour, (Rgba{247, 173, 16, 255}));
 }
 
 TEST_F(PrivDataTest, RestorationNeverPassesTheMaximumAndShowsOnlyARealGain) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/base/single_object.h"
 #include "client/engine/frame.h"
 #include "client/fx/sound_host.h"
@@ -46,7 +47,7 @@ public:
     struct Line {
         int32_t type;
         std::string text;
-        uint32_t colour;
+        std::optional<Rgba> colour;
     };
 
     void PlayEffectSound(const std::string& name) override {
@@ -60,10 +61,11 @@ public:
         lastThread = std::this_thread::get_id();
     }
     void StopEffectSounds() override { ++soundStops; }
-    void AddChatLine(ChatType type, const std::string& text, uint32_t colour, const std::string&) override {
+    void AddChatLine(ChatType type, const std::string& text, std::optional<Rgba> colour,
+                     const std::string&) override {
         chat.push_back({static_cast<int32_t>(type), text, colour});
     }
-    void AddInfoLine(int16_t kind, const std::string& text, uint32_t colour) override {
+    void AddInfoLine(int16_t kind, const std::string& text, std::optional<Rgba> colour) override {
         info.push_back({kind, text, colour});
     }
 
@@ -136,7 +138,7 @@ struct GameDataScope {
     CScopedInstall<CGameData> install{data};
 };
 
-inline constexpr uint32_t kRed = 0xff0000ffu;
+inline constexpr Rgba kRed{255, 0, 0, 255};
 
 /// The session's single objects over fakes: the recording host, the toolkit's fixed-width host on a
 /// 1360 x 768 screen, a frame clock, the embedded string table, an error window and a game client.

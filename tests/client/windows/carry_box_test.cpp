@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/base/key_state.h"
+#include "client/base/rgba.h"
 #include "client/gui/console_input.h"
 #include "client/session/chat_host.h"
 #include "client/windows/character/player_kill.h"
@@ -184,7 +185,7 @@ TEST_F(CarryBoxTest, ItemsOnATakenCellGoToTheOverlapPageThenToText362) {
     EXPECT_EQ(carry.OverlapPage(0).GetTempUUIDAt(4), 2);
     ASSERT_EQ(avatarHost.chat.size(), 1u);
     EXPECT_EQ(avatarHost.chat[0].type, 7);
-    EXPECT_EQ(avatarHost.chat[0].colour, 0xff0000ffu);
+    EXPECT_EQ(avatarHost.chat[0].colour, (Rgba{255, 0, 0, 255}));
     EXPECT_NE(avatarHost.chat[0].text.find("An item has been placed on top of a filled inventory space."),
               std::string::npos);
     EXPECT_EQ(avatarHost.sounds.back(), "error.wav");
@@ -390,7 +391,7 @@ TEST_F(CarryBoxTest, DeletingUsingAndDroppingItems) {
     carry.DeleteItem(2, false);
     EXPECT_EQ(carry.Page(0).GetCellID(1), 0);
     EXPECT_EQ(InfoTexts(), (std::vector<std::string>{"You drop thing."}));
-    EXPECT_EQ(avatarHost.info[0].colour, 0xff5a5afdu);
+    EXPECT_EQ(avatarHost.info[0].colour, (Rgba{253, 90, 90, 255}));
 
     // A potion stack of 2 used twice: 1 left, then gone with its entity.
     carry.SetUsePending(true);
@@ -1075,7 +1076,7 @@ TEST_F(CarryBoxTest, TeleportsWaitTenSecondsAfterAPvpHitAndRefuseInTheirOrder) {
     clock.Advance(std::chrono::seconds(9));
     EXPECT_FALSE(proc.CheckTeleport());
     EXPECT_EQ(InfoTexts(), std::vector<std::string>{"Can't teleport while in active PVP!"});
-    EXPECT_EQ(avatarHost.info[0].colour, 0xff00c8c8u);
+    EXPECT_EQ(avatarHost.info[0].colour, (Rgba{200, 200, 0, 255}));
     EXPECT_EQ(notices.notices, std::vector<std::string>{"4 Can't teleport while in active PVP!"});
     clock.Advance(std::chrono::seconds(1));
     EXPECT_TRUE(proc.CheckTeleport());

@@ -6,6 +6,7 @@
 
 #include "client/base/chat_type.h"
 #include "client/base/key_state.h"
+#include "client/base/rgba.h"
 #include "client/gui/console_input.h"
 #include "client/gui/gui_host.h"
 #include "client/windows/gui_main_game.h"
@@ -89,15 +90,13 @@ protected:
     CChatBox m_box{m_host};
 };
 
-using Rgba = std::array<uint8_t, 4>;
-
 TEST_F(ChatBoxTest, EachTypeHasItsColourFadingCopyAndBalloon) {
     m_host.inView = {{"Bram", 1}, {"Mate", 1}};
-    const uint8_t red[4] = {200, 10, 20, 90};
+    const Rgba red{200, 10, 20, 90};
     struct Case {
         int16_t type;
         const char* text;
-        const uint8_t* colour;
+        std::optional<Rgba> colour;
         Rgba listColour;
         bool fading;
         Rgba fadingColour;
@@ -105,18 +104,18 @@ TEST_F(ChatBoxTest, EachTypeHasItsColourFadingCopyAndBalloon) {
     };
     const Case cases[] = {
         {0, "Bram : hi", red, {200, 10, 20, 255}, false, {}, true},
-        {0, "Bram : hi", nullptr, {255, 255, 255, 255}, false, {}, true},
-        {1, "Bram : psst", nullptr, {0, 255, 0, 255}, true, {255, 255, 255, 255}, false},
-        {2, "Mate : go", nullptr, {255, 130, 75, 255}, true, {255, 255, 255, 255}, true},
-        {2, "Bram : go", nullptr, {255, 130, 75, 255}, true, {255, 255, 255, 255}, false},
+        {0, "Bram : hi", std::nullopt, {255, 255, 255, 255}, false, {}, true},
+        {1, "Bram : psst", std::nullopt, {0, 255, 0, 255}, true, {255, 255, 255, 255}, false},
+        {2, "Mate : go", std::nullopt, {255, 130, 75, 255}, true, {255, 255, 255, 255}, true},
+        {2, "Bram : go", std::nullopt, {255, 130, 75, 255}, true, {255, 255, 255, 255}, false},
         {3, "Bram : guild", red, {51, 255, 255, 255}, true, {200, 10, 20, 90}, true},
-        {4, "Bram : loud", nullptr, {255, 100, 255, 255}, false, {}, true},
-        {5, "Bram : louder", nullptr, {246, 248, 116, 255}, false, {}, true},
-        {6, "Bram : trade", nullptr, {255, 200, 0, 255}, false, {}, false},
+        {4, "Bram : loud", std::nullopt, {255, 100, 255, 255}, false, {}, true},
+        {5, "Bram : louder", std::nullopt, {246, 248, 116, 255}, false, {}, true},
+        {6, "Bram : trade", std::nullopt, {255, 200, 0, 255}, false, {}, false},
         {7, "Bram : sys", red, {200, 10, 20, 90}, true, {200, 10, 20, 90}, false},
-        {7, "system", nullptr, {255, 255, 255, 255}, true, {255, 255, 255, 255}, false},
-        {8, "Mate joined", nullptr, {255, 130, 75, 255}, true, {255, 255, 255, 255}, false},
-        {9, "nine", nullptr, {51, 255, 255, 255}, true, {255, 255, 255, 255}, false},
+        {7, "system", std::nullopt, {255, 255, 255, 255}, true, {255, 255, 255, 255}, false},
+        {8, "Mate joined", std::nullopt, {255, 130, 75, 255}, true, {255, 255, 255, 255}, false},
+        {9, "nine", std::nullopt, {51, 255, 255, 255}, true, {255, 255, 255, 255}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + c.text);
@@ -134,18 +133,18 @@ TEST_F(ChatBoxTest, EachTypeHasItsColourFadingCopyAndBalloon) {
             EXPECT_EQ(m_box.FadingList().m_Lines.front().color, c.fadingColour);
         }
     }
-    m_box.AddChatMessage(static_cast<ChatType>(10), "ignored", nullptr, "");
-    m_box.AddChatMessage(static_cast<ChatType>(-1), "ignored", nullptr, "");
+    m_box.AddChatMessage(static_cast<ChatType>(10), "ignored", std::nullopt, "");
+    m_box.AddChatMessage(static_cast<ChatType>(-1), "ignored", std::nullopt, "");
     EXPECT_EQ(m_box.Messages().size(), 1u);
 }
 
 TEST_F(ChatBoxTest, BalloonTakesTheTextUpToTheNextColonAndNeedsTheSpeakerInView) {
     m_host.inView = {{"Bram", 1}};
-    m_box.AddChatMessage(ChatType::kNormal, "Bram : meet at 10:30", nullptr, "");
+    m_box.AddChatMessage(ChatType::kNormal, "Bram : meet at 10:30", std::nullopt, "");
     ASSERT_EQ(m_host.balloons.size(), 1u);
     EXPECT_EQ(m_host.balloons[0], "Bram| meet at 10|0");
-    m_box.AddChatMessage(ChatType::kNormal, "Gone : hello", nullptr, "");
-    m_box.AddChatMessage(ChatType::kGuild, "[Guild] Bram: hi", nullptr, "");
+    m_box.AddChatMessage(ChatType::kNormal, "Gone : hello", std::nullopt, "");
+    m_box.AddChatMessage(ChatType::kGuild, "[Guild] Bram: hi", std::nullopt, "");
     EXPECT_EQ(m_host.balloons.size(), 1u);
     EXPECT_FALSE(Lines()[1].nameClick);
     EXPECT_FALSE(Lines()[2].nameClick);
@@ -181,7 +180,7 @@ TEST_F(ChatBoxTest, StampsNarrowEveryLineAndStayOnTheFirst) {
     m_host.hour = 7;
     m_host.minute = 3;
     // "[07:03]" is 70 pixels: 195 left, so a line ends at its 18th byte.
-    m_box.AddChatMessage(ChatType::kSystem, std::string(40, 'a'), nullptr, "");
+    m_box.AddChatMessage(ChatType::kSystem, std::string(40, 'a'), std::nullopt, "");
     std::vector<ChatMessageLine> lines = Lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].text.size(), 18u);
@@ -193,8 +192,8 @@ TEST_F(ChatBoxTest, StampsNarrowEveryLineAndStayOnTheFirst) {
 }
 
 TEST_F(ChatBoxTest, GameMasterLinesAreMarked) {
-    m_box.AddChatMessage(ChatType::kNormal, "x", nullptr, "Warden");
-    m_box.AddChatMessage(ChatType::kNormal, "x", nullptr, "Bram");
+    m_box.AddChatMessage(ChatType::kNormal, "x", std::nullopt, "Warden");
+    m_box.AddChatMessage(ChatType::kNormal, "x", std::nullopt, "Bram");
     EXPECT_TRUE(Lines()[0].gm);
     EXPECT_FALSE(Lines()[1].gm);
     EXPECT_EQ(m_box.GetChatName("Warden"), "[GM]Warden");
@@ -203,16 +202,16 @@ TEST_F(ChatBoxTest, GameMasterLinesAreMarked) {
 
 TEST_F(ChatBoxTest, HundredRecordsAndTheViewKeepsItsDistance) {
     for (int i = 1; i <= 10; ++i)
-        m_box.AddChatMessage(ChatType::kSystem, "line " + std::to_string(i), nullptr, "");
+        m_box.AddChatMessage(ChatType::kSystem, "line " + std::to_string(i), std::nullopt, "");
     EXPECT_EQ(m_box.ViewPosition(), 10);
     m_box.ScrollUp();
     m_box.ScrollUp();
     EXPECT_EQ(m_box.ViewPosition(), 8);
     for (int i = 11; i <= 100; ++i)
-        m_box.AddChatMessage(ChatType::kSystem, "line " + std::to_string(i), nullptr, "");
+        m_box.AddChatMessage(ChatType::kSystem, "line " + std::to_string(i), std::nullopt, "");
     EXPECT_EQ(m_box.Messages().size(), 100u);
     EXPECT_EQ(m_box.ViewPosition(), 98);
-    m_box.AddChatMessage(ChatType::kSystem, "line 101", nullptr, "");
+    m_box.AddChatMessage(ChatType::kSystem, "line 101", std::nullopt, "");
     EXPECT_EQ(m_box.Messages().size(), 100u);
     EXPECT_EQ(m_box.Messages().front().text, "line 2");
     EXPECT_EQ(m_box.ViewPosition(), 100);
@@ -245,7 +244,7 @@ TEST_F(ChatBoxTest, HistoriesKeepTheirNewestEntriesAndWalkWithCursors) {
 TEST_F(ChatBoxTest, ResizeClampsLinesAndWidthAndRewrapKeepsEachMessage) {
     m_host.stamps = true;
     m_host.inView = {{"Bram", 1}};
-    const uint8_t blue[4] = {0, 0, 200, 255};
+    const Rgba blue{0, 0, 200, 255};
     m_box.AddChatMessage(ChatType::kNormal, "Bram : " + std::string(60, 'a'), blue, "");
     m_box.AddMessageHistory("kept");
     m_box.AddWhisperNameHistory("Bram");
@@ -340,8 +339,8 @@ TEST_F(ChatBoxTest, WhisperRecipientsAreTakenWholeOrRefused) {
 
 TEST_F(ChatBoxTest, RightClickOnASpeakersLineMakesThemTheRecipient) {
     m_host.inView = {{"Bram", 1}};
-    m_box.AddChatMessage(ChatType::kNormal, "Bram : hi", nullptr, "");
-    m_box.AddChatMessage(ChatType::kSystem, "system", nullptr, "Other");
+    m_box.AddChatMessage(ChatType::kNormal, "Bram : hi", std::nullopt, "");
+    m_box.AddChatMessage(ChatType::kSystem, "system", std::nullopt, "Other");
     m_box.Open();
     int32_t x = m_box.Left() + 15;
     int32_t bottomLine = m_box.Bottom() - 32 + 2;
@@ -416,7 +415,7 @@ TEST_F(ChatBoxTest, AnotherWindowsTextFieldKeepsTheChatInputOff) {
 TEST_F(ChatBoxTest, ClicksReachTabsButtonsBoxesAndScrollBar) {
     m_box.Open();
     for (int i = 0; i < 30; ++i)
-        m_box.AddChatMessage(ChatType::kSystem, "line " + std::to_string(i), nullptr, "");
+        m_box.AddChatMessage(ChatType::kSystem, "line " + std::to_string(i), std::nullopt, "");
     const auto centre = [](CGUIWindow& part) {
         return std::pair<int32_t, int32_t>{static_cast<int32_t>((part.m_Rect.left + part.m_Rect.right) / 2),
                                            static_cast<int32_t>((part.m_Rect.top + part.m_Rect.bottom) / 2)};
@@ -535,7 +534,7 @@ TEST_F(ChatBoxTest, DragsMoveResizeAndScrollAndStopWhenTheButtonIsReleased) {
 
     // The thumb follows the mouse along the track.
     for (int i = 0; i < 40; ++i)
-        m_box.AddChatMessage(ChatType::kSystem, "line " + std::to_string(i), nullptr, "");
+        m_box.AddChatMessage(ChatType::kSystem, "line " + std::to_string(i), std::nullopt, "");
     const int32_t newest = m_box.ViewPosition();
     press(m_box.ScrollThumb());
     EXPECT_TRUE(m_box.IsThumbDragging());

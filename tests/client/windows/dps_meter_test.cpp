@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "tests/client/windows/community_fixture.h"
 
 namespace communitytest {
@@ -34,7 +35,6 @@ protected:
         clock.now = 500.0 + second;
         meter.Update();
     }
-    using Colour = std::array<uint8_t, 4>;
 
     StepClock clock;
     CDPSMeterWnd& meter = *main.WindowOf<CDPSMeterWnd>();
@@ -44,16 +44,16 @@ TEST_F(DPSMeterTest, LinesCountHitsPerTargetAndRestartAfterTwoIdleSeconds) {
     // One hit: no time has passed, so the total stands for the rate.
     HitAt(0, 5102, 120.0f);
     EXPECT_EQ(meter.LineText(0), "DPS: 120.000 (Total dmg: 120) (Time: 0)");
-    EXPECT_EQ(meter.LineColour(0), (Colour{175, 175, 175, 255}));
+    EXPECT_EQ(meter.LineColour(0), (Rgba{175, 175, 175, 255}));
 
     for (double s : {0.0, 1.0, 2.0}) HitAt(s, 5104, 100.0f);
     EXPECT_EQ(meter.LineText(2), "DPS: 150.000 (Total dmg: 300) (Time: 2) Tar");
-    EXPECT_EQ(meter.LineColour(2), (Colour{222, 222, 222, 255}));
+    EXPECT_EQ(meter.LineColour(2), (Rgba{222, 222, 222, 255}));
     FrameAt(4.0);
     EXPECT_TRUE(meter.Line(2).active) << "two seconds after the last hit it still counts";
     FrameAt(5.0);
     EXPECT_FALSE(meter.Line(2).active);
-    EXPECT_EQ(meter.LineColour(2), (Colour{159, 159, 159, 255}));
+    EXPECT_EQ(meter.LineColour(2), (Rgba{159, 159, 159, 255}));
     EXPECT_EQ(meter.LineText(2), "DPS: 150.000 (Total dmg: 300) (Time: 2) Tar") << "the numbers stay";
     HitAt(6.0, 5104, 40.0f);
     EXPECT_EQ(meter.LineText(2), "DPS: 40.000 (Total dmg: 40) (Time: 0) Tar");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/windows/items/gamble_gift_interface.h"
 #include "client/windows/items/gamble_interface.h"
 #include "client/windows/items/item_window_proc.h"
@@ -262,7 +263,7 @@ TEST_F(GambleTest, AClaimHandsOutTheChosenPrizeOrClosesAndGivesEverythingBack) {
         EXPECT_EQ(Box().m_Shown, c.boxes);
         EXPECT_EQ(Box().m_Texts, c.texts);
         // The same words go to the chat as a system line in green, (102, 255, 102) packed red first.
-        constexpr uint32_t kPrizeGreen = 102u | 255u << 8 | 102u << 16 | 255u << 24;
+        constexpr Rgba kPrizeGreen{102, 255, 102, 255};
         std::vector<std::string> green;
         for (const auto& line : host.chat)
             if (line.type == 7 && line.colour == kPrizeGreen) green.push_back(line.text);

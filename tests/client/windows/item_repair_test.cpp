@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/gui/mouse_cursor.h"
 #include "client/windows/items/item_repair.h"
 #include "client/world/npc_entity.h"
@@ -21,7 +22,7 @@ using invtest::kSword;
 constexpr int16_t kMerchant = 70;
 /// The map placed two NPCs before it: its entity key is not its NPC id.
 constexpr uint32_t kMerchantEntity = 2;
-constexpr uint32_t kFullColour = 226u | 134u << 8 | 255u << 24;
+constexpr Rgba kFullColour{226, 134, 0, 255};
 
 /// The repair tool of a real window manager, with the inventory open, a sword of durability 100 and
 /// price 1000 (a repair from 60 costs 40), and the cursor the tool sets.
@@ -74,17 +75,17 @@ TEST_F(ItemRepairTest, AClickRepairsWhenTheGoldCoversTheCostAndRefusesOtherwise)
         bool result;
         bool sent;
         std::vector<std::string> lines;
-        uint32_t colour;
+        Rgba colour;
     };
     const Case cases[] = {
-        {"gold equal to the cost", 60, 40, true, true, {}, 0},
+        {"gold equal to the cost", 60, 40, true, true, {}, {}},
         {"one Dien short",
          60,
          39,
          false,
          false,
          {"You do not have enough money for the repair."},
-         0xFFFFFFFFu},
+         {255, 255, 255, 255}},
         {"full durability", 100, 0, true, false, {"Sword The item has full durability."}, kFullColour},
         {"above the maximum counts as full",
          140,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/windows/items/item_upgrade.h"
 #include "client/windows/items/item_window_proc.h"
 #include "client/windows/items/ware_house.h"
@@ -346,8 +347,8 @@ TEST_F(ItemUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
         EXPECT_EQ(Box().m_Texts, c.boxTexts);
         EXPECT_EQ(Lines(), c.lines);
         // The smith's words after each outcome, white for the good news and the busy, red for a loss.
-        constexpr std::array<uint8_t, 4> kWhite{255, 255, 255, 255};
-        constexpr std::array<uint8_t, 4> kRed{255, 0, 0, 255};
+        constexpr Rgba kWhite{255, 255, 255, 255};
+        constexpr Rgba kRed{255, 0, 0, 255};
         const bool refined = c.code == 0 || c.code == 85;
         const std::string words = refined        ? LoadTextStringCopy(271)
                                   : c.code == 77 ? LoadTextStringCopy(270)
@@ -358,8 +359,8 @@ TEST_F(ItemUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
         // Success lines in lilac, failure lines in rose.
         for (const auto& line : host.info)
             EXPECT_EQ(line.colour, line.text.find("success") != std::string::npos
-                                       ? (186u | 184u << 8 | 255u << 16 | 255u << 24)
-                                       : (255u | 100u << 8 | 110u << 16 | 255u << 24))
+                                       ? (Rgba{186, 184, 255, 255})
+                                       : (Rgba{255, 100, 110, 255}))
                 << line.text;
         const bool event = std::find(mainGame.Log().begin(), mainGame.Log().end(), "refine event 0,0,0") !=
                            mainGame.Log().end();

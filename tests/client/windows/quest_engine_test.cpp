@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/windows/community/quest_tracker_wnd.h"
 #include "client/windows/community/quest_wnd.h"
 #include "client/windows/gui_main_game.h"
@@ -192,22 +193,22 @@ TEST(QuestObjectTest, BlobsAreReadRecordByRecordAndStopWhereTheyCannotGoOn) {
 }
 
 TEST(QuestTextTest, ColoursAreSixHexCharactersEachPairReadUpToItsFirstNonHexCharacter) {
-    EXPECT_EQ(ColourFromHex("FF0000"), (QuestColour{255, 0, 0, 255}));
-    EXPECT_EQ(ColourFromHex("aa00Aa"), (QuestColour{170, 0, 170, 255}));
-    EXPECT_EQ(ColourFromHex("A G0 1"), (QuestColour{10, 0, 0, 255}));
-    EXPECT_EQ(ColourFromHex("FFF"), (QuestColour{0, 0, 0, 0}));
-    EXPECT_EQ(ColourFromHex("FF00000"), (QuestColour{0, 0, 0, 0}));
+    EXPECT_EQ(ColourFromHex("FF0000"), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(ColourFromHex("aa00Aa"), (Rgba{170, 0, 170, 255}));
+    EXPECT_EQ(ColourFromHex("A G0 1"), (Rgba{10, 0, 0, 255}));
+    EXPECT_EQ(ColourFromHex("FFF"), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(ColourFromHex("FF00000"), (Rgba{0, 0, 0, 0}));
 }
 
 struct TextCase {
     const char* what;
     const char* text;
     std::vector<std::string> lines;
-    std::vector<QuestColour> colours;
+    std::vector<Rgba> colours;
 };
 
 TEST(QuestTextTest, TextsAreCutAtSeparatorsIntoColouredLinesWithTheirPlaceholdersExpanded) {
-    constexpr QuestColour red{255, 0, 0, 255}, purple{170, 0, 170, 255}, green{0, 255, 0, 255};
+    constexpr Rgba red{255, 0, 0, 255}, purple{170, 0, 170, 255}, green{0, 255, 0, 255};
     const TextCase cases[] = {
         {"the last piece is dropped", "FF0000Hello\\nAA00AA<map>", {"Hello"}, {red}},
         {"closed by a separator", "FF0000Hello\\nAA00AA<map>\\n", {"Hello", "Vale"}, {red, purple}},
@@ -239,7 +240,7 @@ TEST(QuestTextTest, TextsAreCutAtSeparatorsIntoColouredLinesWithTheirPlaceholder
         q.m_vecRewardItemID = {310101, 999, 310101};
         q.m_vecRewardItemCount = {2, 3, 0};
         std::vector<std::string> lines;
-        std::vector<QuestColour> colours;
+        std::vector<Rgba> colours;
         FormatQuestText(q, std::make_shared<DQuest_KillMonsters>(), names, lines, colours);
         EXPECT_EQ(lines, c.lines) << c.what;
         EXPECT_EQ(colours, c.colours) << c.what;
@@ -254,7 +255,7 @@ TEST(QuestTextTest, ParallelListsAreWalkedToTheShortestAndUnknownMonstersShowThe
     q.m_vecPartyFlag = {};
     q.m_vecRewardItemID = {310101};
     std::vector<std::string> lines;
-    std::vector<QuestColour> colours;
+    std::vector<Rgba> colours;
     FormatQuestText(q, std::make_shared<DQuest_KillMonsters>(), names, lines, colours);
     EXPECT_EQ(lines, (std::vector<std::string>{"", "", "Grey Wolf: <kill_0>/10", "?555: <kill_1>/3"}));
 
@@ -269,12 +270,12 @@ class QuestEngineTest : public guitest::GuiTest {
 protected:
     class InfoHost : public testsupport::NeutralSessionHost {
     public:
-        void AddInfoLine(int16_t, const std::string& text, uint32_t colour) override {
+        void AddInfoLine(int16_t, const std::string& text, std::optional<Rgba> colour) override {
             lines.push_back(text);
             colours.push_back(colour);
         }
         std::vector<std::string> lines;
-        std::vector<uint32_t> colours;
+        std::vector<std::optional<Rgba>> colours;
     };
 
     void SetUp() override {
@@ -376,7 +377,7 @@ TEST_F(QuestEngineTest, ScoreRecordsAllGetLinesAndOnlyScQuestsAreFormattedAgains
     ASSERT_EQ(Window().TabList(3).size(), 3u);
     EXPECT_EQ(Window().TabList(3)[0].lines, (std::vector<std::string>{" 11 |  Bear |", " 03 | Crow |"}));
     EXPECT_EQ(Window().TabList(3)[1].name, "SC2");
-    EXPECT_EQ(Window().TabList(3)[0].colours[0], (QuestColour{255, 255, 255, 255}));
+    EXPECT_EQ(Window().TabList(3)[0].colours[0], (Rgba{255, 255, 255, 255}));
 }
 
 TEST_F(QuestEngineTest, ASecondQuestMessageWithFewerQuestsKeepsTheTextsAndDropsTheObjects) {

@@ -203,8 +203,8 @@ TEST_F(QuestWndTest, TheTrackerKeepsOneQuestPerTypeAndDrawsAClaimedOneOnce) {
     std::vector<std::string> drawn;
     for (const QuestTrackerLine& l : Tracker().DrawnLines()) drawn.push_back(l.text);
     EXPECT_EQ(drawn, (std::vector<std::string>{"Title S01", "- s", "Title Q02", "Reward available!"}));
-    EXPECT_EQ(Tracker().DrawnLines()[0].colour, (QuestColour{245, 227, 66, 255}));
-    EXPECT_EQ(Tracker().DrawnLines()[3].colour, (QuestColour{0, 255, 0, 255}));
+    EXPECT_EQ(Tracker().DrawnLines()[0].colour, (Rgba{245, 227, 66, 255}));
+    EXPECT_EQ(Tracker().DrawnLines()[3].colour, (Rgba{0, 255, 0, 255}));
     ASSERT_EQ(Tracker().Entries().size(), 1u);
     Tracker().UpdateEntry(Track("Q02", 0, {"c"}, true, true));
     Tracker().OnDraw();
@@ -332,7 +332,7 @@ TEST_F(QuestWndTest, TheTrackersTextIsOutlinedAndAPressOnItIsLeftToWhatLiesBenea
     Tracker().OnDraw();
     ASSERT_EQ(Tracker().DrawnLines().size(), 5u);
     for (const QuestTrackerLine& l : Tracker().DrawnLines())
-        EXPECT_EQ(l.outline, (QuestColour{45, 45, 45, 255})) << l.text;
+        EXPECT_EQ(l.outline, (Rgba{45, 45, 45, 255})) << l.text;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "client/base/rgba.h"
 #include "client/windows/community/npc_interface.h"
 #include "client/world/game_data.h"
 #include "client/world/game_rule_data.h"
@@ -22,7 +23,7 @@ using Texts = std::vector<std::string>;
 
 constexpr int16_t kSage = 1004;
 constexpr uint32_t kSageEntity = 900;
-constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr Rgba kGreen{0, 255, 0, 255};
 
 struct Item {
     int16_t code = 0;
@@ -185,8 +186,8 @@ TEST_F(QuizTest, TheAnswerRowsStandUnderTheQuestionAndLightUnderTheMouse) {
     gui.m_State.mouseX = second.x + 3;
     gui.m_State.mouseY = second.y + 3;
     quiz.OnDraw();
-    EXPECT_EQ(quiz.m_Answers[1].m_Label.m_Color, (std::array<uint8_t, 4>{255, 255, 255, 255}));
-    EXPECT_EQ(quiz.m_Answers[0].m_Label.m_Color, (std::array<uint8_t, 4>{235, 235, 235, 255}));
+    EXPECT_EQ(quiz.m_Answers[1].m_Label.m_Color, (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(quiz.m_Answers[0].m_Label.m_Color, (Rgba{235, 235, 235, 255}));
     // The third row shows no answer: a click there is not taken.
     const GUIPoint third = quiz.m_Answers[2].GetRectPos();
     EXPECT_FALSE(quiz.LButtonUp(third.x + 3, third.y + 3));

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/world/skill_index.h"
 #include "platform/string_table.h"
@@ -343,7 +344,7 @@ TEST_F(SkillBookTest, TheBarRefusesBelowTheRequiredLevelAndInABarterOrDuel) {
     bar.SelectSkill(0);
     ASSERT_FALSE(avatarHost.info.empty());
     EXPECT_EQ(avatarHost.info.back().text, "You must be at least level 21 to use Skill.");
-    EXPECT_EQ(avatarHost.info.back().colour, 253u | 90u << 8 | 90u << 16 | 255u << 24);
+    EXPECT_EQ(avatarHost.info.back().colour, (Rgba{253, 90, 90, 255}));
     EXPECT_EQ(avatarHost.sounds.back(), "error.wav");
     Template(kSlash).m_nReqLevel = 1;
     for (int32_t window : {WINDOW_BARTER, WINDOW_PKINTERFACE}) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/base/key_state.h"
+#include "client/base/rgba.h"
 #include "client/windows/character/skill_inventory.h"
 #include "client/windows/items/store.h"
 #include "client/world/npc_entity.h"
@@ -394,7 +395,7 @@ TEST_F(StoreTest, APurchaseIsRefusedInOrderPendingTemplateLuneDienNotAnItemNoRoo
         EXPECT_FALSE(trade.IsBuyRequest());
     }
     ASSERT_FALSE(host.info.empty());
-    EXPECT_EQ(host.info.back().colour, 0xff0000ffu) << "no room is told in red";
+    EXPECT_EQ(host.info.back().colour, (Rgba{255, 0, 0, 255})) << "no room is told in red";
     EXPECT_EQ(host.sounds.back(), "error.wav");
     EXPECT_EQ(Received(kBuyItem), 0);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/base/key_state.h"
+#include "client/base/rgba.h"
 #include "client/gui/console_input.h"
 #include "client/session/client_session.h"
 #include "client/windows/items/input_dien_box.h"
@@ -122,7 +123,7 @@ TEST_F(WareHouseTest, TabPermissionsByPremiumNpcAndTabCount) {
             carry.ReloadItemList(0);
         } else {
             EXPECT_EQ(Infos(), std::vector<std::string>{c.refusal});
-            EXPECT_EQ(host.info.back().colour, 0xffffb8bau);
+            EXPECT_EQ(host.info.back().colour, (Rgba{186, 184, 255, 255}));
             EXPECT_EQ(host.sounds.back(), "error.wav");
             EXPECT_EQ(carry.Page(0).GetTempUUIDAt(0), 10) << "the ring is back in its bag cell";
         }

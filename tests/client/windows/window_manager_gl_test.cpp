@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/engine/engine_host.h"
 #include "client/engine/gl_overlay.h"
 #include "client/engine/texture.h"
@@ -79,7 +80,7 @@ protected:
 TEST_F(ManagerGL, ThreeOverlappingWindowsDrawBackToFront) {
     struct Win {
         int32_t id;
-        std::array<uint8_t, 4> colour;
+        Rgba colour;
         int32_t x, y;
     };
     const Win wins[] = {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/base/chat_type.h"
+#include "client/base/rgba.h"
 #include "client/base/single_object.h"
 #include "client/engine/collision.h"
 #include "client/engine/frustum.h"
@@ -120,11 +121,10 @@ public:
     int32_t GetUseSkillTargetFlags() override { return targetFlags; }
     bool IsUseSkillCharged() override { return true; }
     void PlayEffectSound(const std::string& name) override { sounds.push_back(name); }
-    void AddInfoLine(const std::string& text, const std::array<uint8_t, 4>& rgba) override {
+    void AddInfoLine(const std::string& text, const Rgba& rgba) override {
         refusals.push_back({0, text, rgba});
     }
-    void AddChatLine(ChatType chatType, const std::string& text,
-                     const std::array<uint8_t, 4>& rgba) override {
+    void AddChatLine(ChatType chatType, const std::string& text, const Rgba& rgba) override {
         refusals.push_back({static_cast<int32_t>(chatType), text, rgba});
     }
     bool IsDuelOpponent(uint32_t id) override { return id == duelOpponent; }
@@ -157,7 +157,7 @@ public:
         /// The chat type; 0 for the system message list.
         int32_t chatType;
         std::string text;
-        std::array<uint8_t, 4> rgba;
+        Rgba rgba;
     };
     std::vector<Line> refusals;
     std::vector<std::string> sounds;
@@ -436,7 +436,7 @@ TEST_F(PickingTest, AClickedMonsterIsWalkedToAndAttackedAndASkillClickWithoutASk
     ASSERT_EQ(m_Host.refusals.size(), 1u);
     EXPECT_EQ(m_Host.refusals[0].text, "Choose a skill first.");
     EXPECT_EQ(m_Host.refusals[0].chatType, 0) << "against a monster: the message list";
-    EXPECT_EQ(m_Host.refusals[0].rgba, (std::array<uint8_t, 4>{255, 5, 5, 255}));
+    EXPECT_EQ(m_Host.refusals[0].rgba, (Rgba{255, 5, 5, 255}));
     EXPECT_EQ(m_Host.sounds, std::vector<std::string>{"error.wav"});
 
     // A left click: the avatar targets the monster and walks to it.

@@ -1,5 +1,6 @@
 #include "tests/support/client/windows/stand_in_window.h"
 
+#include "client/base/rgba.h"
 #include "client/gui/gui_item.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/mouse_message.h"
@@ -152,8 +153,7 @@ void CStandInErrorBox::ShowText(const std::string& text, int32_t boxType) {
     m_bShow = true;
 }
 
-void CStandInErrorBox::ShowTextEx(int32_t line, const std::string& text, const std::array<uint8_t, 4>& rgba,
-                                  int32_t boxType) {
+void CStandInErrorBox::ShowTextEx(int32_t line, const std::string& text, const Rgba& rgba, int32_t boxType) {
     m_Log.push_back("error line " + std::to_string(line) + " " + text + " colour " + std::to_string(rgba[0]) +
                     "," + std::to_string(rgba[1]) + "," + std::to_string(rgba[2]) + "," +
                     std::to_string(rgba[3]) + " box " + std::to_string(boxType));
@@ -228,7 +228,7 @@ void CStandInServices::SetCameraDistance(float distance, bool up) {
     Record("camera distance " + std::to_string(static_cast<int32_t>(distance)) + (up ? " up" : " down"));
 }
 
-void CStandInServices::AddSystemMessage(const std::string& text, const std::array<uint8_t, 4>& rgba) {
+void CStandInServices::AddSystemMessage(const std::string& text, const Rgba& rgba) {
     Record("system " + text + " " + std::to_string(rgba[0]) + "," + std::to_string(rgba[1]) + "," +
            std::to_string(rgba[2]));
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/base/rgba.h"
 #include "client/gui/game_window.h"
 #include "client/gui/window_record.h"
 #include "client/windows/hot_key_actions.h"
@@ -62,7 +63,7 @@ public:
     /// The source box id of the items it lends the hand; -1 for none.
     int32_t m_nSource;
     std::array<int32_t, 4> m_Rect{0, 0, 0, 0};
-    std::array<uint8_t, 4> m_Colour{128, 128, 128, 255};
+    Rgba m_Colour{128, 128, 128, 255};
     bool m_bShow = false;
     bool m_bRefuseClose = false;
     /// The press handler takes a press on its area unless this is off.
@@ -99,8 +100,7 @@ public:
     bool IsCriticalMsg() override { return m_bShow && m_bCritical; }
     void Show(int32_t stringID, int32_t boxType) override;
     void ShowText(const std::string& text, int32_t boxType) override;
-    void ShowTextEx(int32_t line, const std::string& text, const std::array<uint8_t, 4>& rgba,
-                    int32_t boxType) override;
+    void ShowTextEx(int32_t line, const std::string& text, const Rgba& rgba, int32_t boxType) override;
 
     bool m_bShow = false;
     bool m_bCritical = false;
@@ -188,7 +188,7 @@ public:
     float CameraDistance() override { return m_fCameraDistance; }
     void SetCameraDistance(float distance, bool up) override;
     void PlaySound(const std::string& name) override { Record("sound " + name); }
-    void AddSystemMessage(const std::string& text, const std::array<uint8_t, 4>& rgba) override;
+    void AddSystemMessage(const std::string& text, const Rgba& rgba) override;
 
     // IChatActions
     bool IsChatInput() override { return m_bChatInput; }
