@@ -165,19 +165,21 @@ void CCorvane::MoveOwnAvatar() {
     if (me && sm) {
         sm->Execute(me, &me->GetMotionState());
         if (me->GetConceptState().m_nState != avatar_state::kDeath) {
-            const int motion = me->GetMotionState().m_nState % 100000;
-            if (motion == 2001 || motion == 2002)
-                sm->GetAction().MoveToTarget(me, 2001, me->m_fWalkSpeed);
-            else if (motion == 2003 || motion == 2004)
-                sm->GetAction().MoveToTarget(me, 2003, me->m_fRunSpeed);
+            const int motion = me->GetMotionState().m_nState % avatar_state::kEntered;
+            if (motion == avatar_state::kWalk || motion == avatar_state::kWalk2)
+                sm->GetAction().MoveToTarget(me, avatar_state::kWalk, me->m_fWalkSpeed);
+            else if (motion == avatar_state::kRun || motion == avatar_state::kRun2)
+                sm->GetAction().MoveToTarget(me, avatar_state::kRun, me->m_fRunSpeed);
         }
     }
     if (me && me->GetTAvatar()) {
         CDRVector& v = *me->GetTAvatar()->GetDRVector();
         MoveOnGround(v, dt);
         const int motion = me->GetMotionState().m_nState;
-        if ((v.GetDRState() == DR_STATE_REPORT_DUE || me->m_bSendMove) && me->GetAniState() != 9001 &&
-            motion != 6006 && motion != 106006 && me->GetConceptState().m_nState != avatar_state::kAppear) {
+        if ((v.GetDRState() == DR_STATE_REPORT_DUE || me->m_bSendMove) &&
+            me->GetAniState() != avatar_state::kNoRequestMotion && motion != avatar_state::kRevival &&
+            motion != avatar_state::EnteredForm(avatar_state::kRevival) &&
+            me->GetConceptState().m_nState != avatar_state::kAppear) {
             if (!client.GetClientSession()) return;
             me->m_bSendMove = 0;
             client.CS_AvatarMove(v, static_cast<uint16_t>(me->GetAniState()),
@@ -200,7 +202,8 @@ void CCorvane::OnWarpOutWait() {
     CGameClient& client = GetGameClient();
     CAvatarEntity* me = client.GetMyAvatarEntity();
     CAvtMySM* sm = client.GetMyAvatarSM();
-    if (me && sm && me->GetAniState() != 10001) sm->ChangeConcept(me, 10000);
+    if (me && sm && me->GetAniState() != avatar_state::kWarpingOut)
+        sm->ChangeConcept(me, avatar_state::kWarpOut);
     if (client.GetClientSession()) client.DeleteClientSession();
     m_fWarpWait += FrameStep();
     if (m_fWarpWait > 20.0f) {
@@ -243,8 +246,8 @@ void CCorvane::OnWarpSessionIn() {
     Sound().PlayMapBgm();
     m_nAppState = GAME_PLAY_STATE;
     if (me && sm) {
-        sm->SetState(&me->GetMotionState(), 1001);
-        if (me->GetAniState() != 11001) sm->ChangeConcept(me, 11000);
+        sm->SetState(&me->GetMotionState(), avatar_state::kStand);
+        if (me->GetAniState() != avatar_state::kWarpInArrival) sm->ChangeConcept(me, avatar_state::kWarpIn);
     }
 }
 
@@ -280,8 +283,8 @@ void CCorvane::OnWarpPlaceAvatar() {
     }
     Sound().PlayMapBgm();
     m_bWarpFlag = 0;
-    if (me && me->GetAniState() != 11001) {
-        if (CAvtMySM* sm = client.GetMyAvatarSM()) sm->ChangeConcept(me, 1000);
+    if (me && me->GetAniState() != avatar_state::kWarpInArrival) {
+        if (CAvtMySM* sm = client.GetMyAvatarSM()) sm->ChangeConcept(me, avatar_state::kIdle);
         GameScreen().RefreshInventory();
     }
     m_nAppState = GAME_PLAY_STATE;
@@ -291,7 +294,6 @@ namespace {
 
 // The market world: a free warp into or out of it shows a blank frame first.
 constexpr int16_t kMarketWorld = 200;
-constexpr int kSittingAnimation = 11001;
 
 }  // namespace
 
@@ -340,7 +342,7 @@ void CAppGMWarp::PlaceOwnAvatar(const CNTVector& position) {
     }
     GetGameData().GetSoundAdmin().PlayMapBgm();
     m_App.m_bMarketTransition = false;
-    if (me && me->GetAniState() != kSittingAnimation) {
+    if (me && me->GetAniState() != avatar_state::kWarpInArrival) {
         if (CAvtMySM* sm = client.GetMyAvatarSM()) sm->ChangeConcept(me, avatar_state::kIdle);
         m_App.GameScreen().RefreshInventory();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/base/avatar_states.h"
 #include "client/base/config_settings.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/collision.h"
@@ -34,10 +35,6 @@
 namespace {
 
 constexpr int32_t kNoTarget = -1;
-
-int32_t StateGroup(int32_t state) {
-    return state / 1000;
-}
 
 }  // namespace
 
@@ -110,18 +107,18 @@ void CSimpleEngine::AdvanceAvatarAnimation(CAvatarEntity& avatar, bool own, floa
     if (base == kNoAniKey) return;
     int32_t state = avatar.GetAniState();
     const CAniTemplate* aniTemplate = data.m_AniTemplates.FindAniTemplate(AniKeyAt(base, state));
-    if (!aniTemplate && StateGroup(state) == 3) {
+    if (!aniTemplate && avatar_state::GroupOf(state) == avatar_state::GroupOf(avatar_state::kAttack)) {
         // An attack without a motion of its own plays the first attack; only the own avatar switches to it.
         if (own) {
-            avatar.SetAniState(3001);
-            state = 3001;
+            avatar.SetAniState(avatar_state::kWeaponAttack);
+            state = avatar_state::kWeaponAttack;
         }
-        aniTemplate = data.m_AniTemplates.FindAniTemplate(AniKeyAt(base, 3001));
+        aniTemplate = data.m_AniTemplates.FindAniTemplate(AniKeyAt(base, avatar_state::kWeaponAttack));
         if (!aniTemplate && !own) return;
     }
 
-    switch (StateGroup(state)) {
-        case 2: {
+    switch (avatar_state::GroupOf(state)) {
+        case avatar_state::GroupOf(avatar_state::kMove): {
             if (own) {
                 const TPrivData* priv = avatar.GetTPrivData();
                 const int32_t dexterity = priv ? SaturatingCast<int32_t>(priv->GetDexterity()) : 0;
@@ -138,7 +135,7 @@ void CSimpleEngine::AdvanceAvatarAnimation(CAvatarEntity& avatar, bool own, floa
             avatar.AddAniTime(aniTemplate->m_fAniRate * frameTime * factor);
             return;
         }
-        case 3: {
+        case avatar_state::GroupOf(avatar_state::kAttack): {
             const CAvtTemplate* classTemplate = data.GetAvatarTemplate(record->GetAvatarTemplateID());
             const CAni* set = avatar.FindAniSet(base, state);
             if (!classTemplate || !set) return;
@@ -146,7 +143,7 @@ void CSimpleEngine::AdvanceAvatarAnimation(CAvatarEntity& avatar, bool own, floa
             if (const CItemTemplate* weapon =
                     data.m_ItemProp.GetItemTemplate(record->GetAppearanceElement(11)))
                 duration += weapon->m_fAttackSpeed;
-            if (state > 3001)
+            if (state > avatar_state::kWeaponAttack)
                 if (const CSkillTemplate* skill =
                         data.m_SkillProp.GetSkillTemplate(record->GetAppearanceElement(12)))
                     duration += skill->m_fAttackSpeed;

@@ -179,7 +179,7 @@ public:
     int16_t m_nBodyValue = 0;
     int32_t m_nValues7[3] = {};
     int16_t m_nValue10 = 0;
-    /// Taken over by the avatar's body drawing in attack state 3001 of the skill.
+    /// Taken over by the avatar's body drawing in the weapon attack state of the skill.
     int32_t m_nAttackValues[3] = {};
 };
 

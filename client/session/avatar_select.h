@@ -59,7 +59,7 @@ public:
     virtual bool AnimateForSelect(CAvatarEntity* avatar, bool advance) = 0;
     /// Draws the avatar with its head text and shadow at x on the ground line of the current camera.
     virtual void DrawForSelect(CAvatarEntity* avatar, float x) = 0;
-    /// The three state records of an avatar entering the world (concept 5000, action and motion 5001).
+    /// The three state records of an avatar entering the world (concept appear, action and motion appearing).
     virtual void SetEnterStates(CAvatarEntity* avatar) = 0;
     /// Builds the avatar the server has just created and adds it to the account's avatars.
     virtual void AddCreatedAvatar(int16_t templateID, const std::string& name, int16_t slot,

@@ -26,7 +26,6 @@ namespace {
 
 constexpr uint32_t kMaxAvatarIDOne = 1010;
 constexpr uint32_t kMaxAvatarIDList = 1000;
-constexpr int32_t kAniWinMove = 16001;
 constexpr int32_t kStateDelta = 1000;
 constexpr int16_t kChannelPaired = 101;
 constexpr int16_t kChannelPartner = 102;
@@ -91,7 +90,7 @@ GS_RESULT CGameClient::EnterAvatar(const TAvatar& avatar, uint32_t maxID) {
         return GS_SUCCESS;
     action.m_nStep = 0;
     m_pClientSession->GetAvtOtherSM().SetState(&action, ani);
-    if (ani == kAniWinMove) TRACE("ANI_WIN MOVE received.");
+    if (ani == avatar_state::kDuelWonMotion) TRACE("ANI_WIN MOVE received.");
     return GS_SUCCESS;
 }
 

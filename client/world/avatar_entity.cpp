@@ -54,10 +54,10 @@ void CAvatarEntity::Release() {
 void CAvatarEntity::StartRecords(int32_t conceptCode) {
     m_ConceptState.Start(conceptCode);
     m_ConceptState.m_nLastState = conceptCode;
-    m_ActionState.Start(1001);
-    m_MotionState.Start(1001);
-    m_MoveState.Start(2003);
-    m_IdleState.Start(1001);
+    m_ActionState.Start(kStand);
+    m_MotionState.Start(kStand);
+    m_MoveState.Start(kRun);
+    m_IdleState.Start(kStand);
 }
 
 void CAvatarEntity::SetTAvatar(TAvatar* avatar) {
@@ -113,7 +113,7 @@ void CAvatarEntity::InitEntityState() {
     m_nTargetID = m_nTargetKind = m_nHoverItemID = m_nNpcID = -1;
     m_fWalkSpeed = 200.0f;
     m_fRunSpeed = 350.0f;
-    m_nAniState = m_nLastAni = m_nBlendAni = 1001;
+    m_nAniState = m_nLastAni = m_nBlendAni = kStand;
     m_nLastWeapon = m_nBlendWeapon = 1;
     StartRecords(kAppear);
     m_fTrailIntensity = m_fAlpha = m_fHeading = m_fHeadingTarget = 0.0f;
@@ -195,13 +195,16 @@ CAni* CAvatarEntity::FindAniSet(int32_t keyBase, int32_t code) const {
     if (key == kNoAniKey) return nullptr;
     CAvatarResource& res = GetGameData().GetAvatarResource();
     if (CAni* set = res.FindAnimation(key)) return set;
-    return AvtCodeInRange(code, 3000, 3999) ? res.FindAnimation(keyBase + 3001) : nullptr;
+    return AvtCodeInRange(code, kAttack, LastOfGroup(kAttack)) ? res.FindAnimation(keyBase + kWeaponAttack)
+                                                               : nullptr;
 }
 
 const CAniTemplate* CAvatarEntity::FindAniTemplate(int32_t keyBase, int32_t code) const {
     const CAniTemplateStore& store = GetGameData().m_AniTemplates;
     if (const CAniTemplate* t = store.FindAniTemplate(AniKeyAt(keyBase, code))) return t;
-    return AvtCodeInRange(code, 3000, 3999) ? store.FindAniTemplate(AniKeyAt(keyBase, 3001)) : nullptr;
+    return AvtCodeInRange(code, kAttack, LastOfGroup(kAttack))
+               ? store.FindAniTemplate(AniKeyAt(keyBase, kWeaponAttack))
+               : nullptr;
 }
 
 int16_t CAvatarEntity::GetAvatarTemplateID() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/avatar_states.h"
 #include "client/base/chat_type.h"
 #include "client/engine/avatar_resource.h"
 #include "client/engine/draw_multi_text.h"
@@ -159,7 +160,8 @@ public:
     int32_t GetWeaponPart() const;
     /// (w + (t - 1) x 10) x 100000.
     int32_t GetAniKeyBase() const;
-    /// The animation set and template of a code (3000-3999 fall back to 3001); null when missing.
+    /// The animation set and template of a code (an attack group code falls back to the weapon attack's);
+    /// null when missing.
     CAni* FindAniSet(int32_t keyBase, int32_t code) const;
     const CAniTemplate* FindAniTemplate(int32_t keyBase, int32_t code) const;
 
@@ -232,7 +234,7 @@ public:
     const std::vector<BonePose>& GetPoses() const { return m_Poses; }
     const CEff3DScript* GetGlowRecord(int slot) const { return m_pGlow[static_cast<size_t>(slot)]; }
     float GetFadeAlpha() const { return m_fAlpha; }
-    /// The action record holds an entered vending state (112001, 112002, 113001, 113002).
+    /// The action record holds an entered vending state (avatar_state::IsVending).
     bool IsVending() const;
 
     // Chat balloon.
@@ -270,10 +272,10 @@ public:
 
     // Animation.
     float m_fBlend = 0.0f;
-    int32_t m_nAniState = 1001;
+    int32_t m_nAniState = avatar_state::kStand;
     CAni* m_pAniSet = nullptr;
-    int32_t m_nLastAni = 1001;
-    int32_t m_nBlendAni = 1001;
+    int32_t m_nLastAni = avatar_state::kStand;
+    int32_t m_nBlendAni = avatar_state::kStand;
     int32_t m_nBlendFrame = 0;
     int32_t m_nLastWeapon = 1;
     int32_t m_nBlendWeapon = 1;

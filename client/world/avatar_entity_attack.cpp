@@ -2,6 +2,7 @@
 // (effects and sounds) every avatar plays.
 #include <cmath>
 
+#include "client/base/avatar_states.h"
 #include "client/base/single_object.h"
 #include "client/engine/ani.h"
 #include "client/fx/effect_template.h"
@@ -23,20 +24,6 @@ bool AvtPointReached(float aniTime, int32_t frames, float fraction) {
     return std::floor(aniTime) >= static_cast<float>(frames - 1) * fraction;
 }
 
-bool AvtTargetBusy(int32_t action) {
-    switch (action) {
-        case 105001:
-        case 106001:
-        case 106002:
-        case 106003:
-        case 106004:
-        case 107001:
-            return true;
-        default:
-            return false;
-    }
-}
-
 const CSkillTemplate* AvtUseSkillTemplate(const TAvatar& avatar) {
     return GetGameData().m_SkillProp.GetSkillTemplate(avatar.GetAppearanceElement(12));
 }
@@ -45,7 +32,7 @@ const CSkillTemplate* AvtUseSkillTemplate(const TAvatar& avatar) {
 
 bool CAvatarEntity::RunHitStep(const CAni& set, const CAniTemplate* aniTemplate) {
     const int32_t code = m_nAniState;
-    if (code < 3001 || code > 3005) return true;
+    if (code < avatar_state::kWeaponAttack || code > avatar_state::kLastAttackMotion) return true;
     CAvatarSessionHost& host = GetAvatarSessionHost();
     const int32_t frames = set.m_nFrameCount;
     if ((m_dwStateFlags & kHitPending) && aniTemplate &&
@@ -64,12 +51,13 @@ void CAvatarEntity::SendHit(int32_t code) {
     const uint32_t target = static_cast<uint32_t>(m_nTargetID);
     const int32_t weapon = m_pTAvatar->GetAppearanceElement(11);
     const int32_t skill = m_pTAvatar->GetAppearanceElement(12);
-    const bool skillReady = code > 3001 && combatHost.HasUseSkillEntity() && combatHost.IsUseSkillCharged();
+    const bool skillReady = code > avatar_state::kWeaponAttack && combatHost.HasUseSkillEntity() &&
+                            combatHost.IsUseSkillCharged();
     const CSkillTemplate* skillTemplate = AvtUseSkillTemplate(*m_pTAvatar);
     const int16_t attackType = skillTemplate ? skillTemplate->m_nAttackType : -1;
     if (m_nTargetKind == 1) {
         if (sessionHost.GetMonsterAlive(target) != 1) return;
-        if (code == 3001) {
+        if (code == avatar_state::kWeaponAttack) {
             combatHost.SendAttack(EAvatarAttackRequest::AttackMonster, target, weapon, 0);
         } else if (skillReady) {
             sessionHost.NetTrace("-------CS_Avatar_SkillAttackMonster-------\n");
@@ -86,8 +74,8 @@ void CAvatarEntity::SendHit(int32_t code) {
     }
     if (m_nTargetKind != 2 && m_nTargetKind != -1) return;
     CAvatarEntity* other = sessionHost.FindAvatarEntity(target);
-    if (!other || AvtTargetBusy(other->GetActionState().m_nState)) return;
-    if (code == 3001) {
+    if (!other || avatar_state::IsUntargetable(other->GetActionState().m_nState)) return;
+    if (code == avatar_state::kWeaponAttack) {
         combatHost.SendAttack(EAvatarAttackRequest::AttackAvatar, target, weapon, 0);
         combatHost.SetLastPvpTime();
     } else if (skillReady) {
@@ -142,7 +130,8 @@ void CAvatarEntity::ProcessAniEvents() {
     PlayAniEffects(*aniTemplate);
     int32_t sound = aniTemplate->m_nSoundIndex;
     if (sound < 0) return;
-    if (m_nAniState >= 3002 && m_nAniState <= 3999) {
+    if (m_nAniState >= avatar_state::kSkillAttack &&
+        m_nAniState <= avatar_state::LastOfGroup(avatar_state::kAttack)) {
         const CSkillTemplate* skill = AvtUseSkillTemplate(*m_pTAvatar);
         const CEff3DScript* script =
             skill ? GetGameData().m_Eff3DScriptProp.GetScript(skill->m_nEffectScriptID) : nullptr;
@@ -190,7 +179,8 @@ fx::CParticle* CAvatarEntity::GetTargetParticle() const {
 void CAvatarEntity::PlayAniEffects(const CAniTemplate& aniTemplate) {
     if (!m_pTAvatar) return;
     CGameData& data = GetGameData();
-    if (m_nAniState >= 3002 && m_nAniState <= 3999) {
+    if (m_nAniState >= avatar_state::kSkillAttack &&
+        m_nAniState <= avatar_state::LastOfGroup(avatar_state::kAttack)) {
         const CSkillTemplate* skill = AvtUseSkillTemplate(*m_pTAvatar);
         if (skill && data.m_Eff3DScriptProp.GetScript(skill->m_nEffectScriptID))
             StartScriptToTarget(skill->m_nEffectScriptID);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "client/base/avatar_states.h"
 #include "client/engine/engine_host.h"
 #include "client/engine/fix_manager.h"
 #include "client/engine/fix_obj.h"
@@ -28,11 +29,13 @@ namespace {
 /// The body's fade: in while appearing or arriving, out while vanishing or lying dead; additive then.
 bool AvtUpdateFade(CAvatarEntity& a, float dt) {
     const int32_t motion = a.GetMotionState().m_nState;
-    if (motion == 105001 || motion == 111001) {
+    if (motion == avatar_state::EnteredForm(avatar_state::kAppearing) ||
+        motion == avatar_state::EnteredForm(avatar_state::kWarpInArrival)) {
         a.m_fAlpha = std::min(1.0f, a.m_fAlpha + dt * 0.5f);
         return true;
     }
-    if (motion == 109001 || a.GetAniState() == 6003 || a.GetAniState() == 6004) {
+    if (motion == avatar_state::EnteredForm(avatar_state::kNoRequestMotion) ||
+        a.GetAniState() == avatar_state::kLyingDead || a.GetAniState() == avatar_state::kLyingDead2) {
         a.m_fAlpha = std::max(0.0f, a.m_fAlpha - dt * 0.5f);
         return true;
     }
@@ -111,9 +114,9 @@ void CAvatarEntity::RenderBody() {
     const CSkillTemplate* skill = data.m_SkillProp.GetSkillTemplate(m_pTAvatar->GetAppearanceElement(12));
     const CEff3DScript* skillScript =
         skill ? data.m_Eff3DScriptProp.GetScript(skill->m_nEffectScriptID) : nullptr;
-    if (m_ActionState.m_nState == 103001) {
+    if (m_ActionState.m_nState == avatar_state::EnteredForm(avatar_state::kWeaponAttack)) {
         const CEff3DScript* tint = skillScript;
-        if (m_nAniState == 3001) {
+        if (m_nAniState == avatar_state::kWeaponAttack) {
             // The weapon's basic skill has the id of the animation key base.
             const int32_t basic = GetAniKeyBase();
             const CSkillTemplate* b = basic == kNoAniKey ? nullptr : data.m_SkillProp.GetSkillTemplate(basic);
@@ -257,7 +260,7 @@ void CAvatarEntity::RenderEquipmentEffects() {
         glEnd();
     }
 
-    if (m_ActionState.m_nState == 103001)
+    if (m_ActionState.m_nState == avatar_state::EnteredForm(avatar_state::kWeaponAttack))
         m_fTrailIntensity = 2.0f;
     else if (m_fTrailIntensity > 0.0f)
         m_fTrailIntensity -= GetAvatarSceneHost().GetFrameTime();

@@ -120,7 +120,7 @@ void CAvatarEntity::UpdateMotion() {
     m_dwStateFlags &= ~kAniKeyRefused;
     const int32_t code = m_nAniState;
     // An idle avatar that is pushed plays the walk without changing its code.
-    const int32_t setCode = (GetAvtSpeed() > 0.0f && code >= 1001 && code <= 1007) ? 2001 : code;
+    const int32_t setCode = (GetAvtSpeed() > 0.0f && code >= kStand && code <= kLastIdle) ? kWalk : code;
     CAni* set = FindAniSet(keyBase, setCode);
     m_pAniSet = set;
     if (!set) return;
@@ -166,7 +166,7 @@ void CAvatarEntity::UpdateMotion() {
         if (wrapped || codeChanged) {
             m_bEventFired = 0;
             m_dwStateFlags |= kHitPending | kEventsPending;
-            if (code < 3001 || code > 3005) m_dwStateFlags |= kSwingValidated;
+            if (code < kWeaponAttack || code > kLastAttackMotion) m_dwStateFlags |= kSwingValidated;
         }
         m_nLastAni = code;
         m_nLastWeapon = w;
@@ -176,7 +176,7 @@ void CAvatarEntity::UpdateMotion() {
     }
 
     if (m_bHitFlag && !AvtIsSitting(conceptCode)) {
-        m_nBlendAni = 8001;
+        m_nBlendAni = kFlinch;
         m_nBlendWeapon = w;
         m_nBlendFrame = 100000;
         m_fBlend = 1.0f;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/base/avatar_states.h"
 #include "client/base/chat_type.h"
 #include "client/base/single_object.h"
 #include "client/engine/draw_text.h"
@@ -531,8 +532,10 @@ void CAvatarEntity::StepInWater(float frameTime, const engine::MapTile* tile, fl
     s_fStepSoundTimer += frameTime;
     if (!tile || tile->m_nEtcTexID < 0 || !m_pTAvatar) return;
     const int32_t motion = m_MotionState.m_nState;
-    const bool walking = motion == 102001 || motion == 102002;
-    const bool running = motion == 102003 || motion == 102004;
+    const bool walking = motion == avatar_state::EnteredForm(avatar_state::kWalk) ||
+                         motion == avatar_state::EnteredForm(avatar_state::kWalk2);
+    const bool running = motion == avatar_state::EnteredForm(avatar_state::kRun) ||
+                         motion == avatar_state::EnteredForm(avatar_state::kRun2);
     if (!walking && !running) return;
     CAvatarSceneHost& sceneHost = GetAvatarSceneHost();
     CAvatarSoundHost& soundHost = GetAvatarSoundHost();

@@ -58,8 +58,7 @@ float GroundDistance(const CAvatarEntity& entity, float x, float z) {
 }
 
 bool IsDeathCode(int code) {
-    const int b = BaseCode(code);
-    return (b >= 6001 && b <= 6004) || b == 6006;
+    return IsDownCode(code) || BaseCode(code) == kRevival;
 }
 }  // namespace
 
@@ -106,7 +105,7 @@ void CAvtMySM::SetConcept(CAvatarEntity* entity, int state) {
 
 void CAvtMySM::StartCode(CAvatarEntity* entity, int code) {
     CSMState& action = entity->GetActionState();
-    if (action.m_nState != code + kEntered) SetState(&action, code);
+    if (action.m_nState != EnteredForm(code)) SetState(&action, code);
 }
 
 void CAvtMySM::OnConceptChanged(CAvatarEntity* entity) {
@@ -122,12 +121,12 @@ void CAvtMySM::OnConceptChanged(CAvatarEntity* entity) {
             StartCode(entity, entity->GetMoveState().m_nState);
             break;
         case kAttack:
-            SetState(&entity->GetActionState(), 3001);
+            SetState(&entity->GetActionState(), kWeaponAttack);
             break;
         case kAppear:
             entity->InitEntityState();
             entity->m_bDeathDone = 0;
-            StartCode(entity, 5001);
+            StartCode(entity, kAppearing);
             break;
         case kDeath:
         case kLevelUp:
@@ -154,7 +153,7 @@ void CAvtMySM::Update(CAvatarEntity* entity) {
     CSMState& action = entity->GetActionState();
     const int a = action.m_nState;
     const int b = BaseCode(a);
-    if (GroupOf(a) == 3) {
+    if (GroupOf(a) == GroupOf(kAttack)) {
         if (!UseSkillTemplate(*entity)) return;
     } else {
         const int32_t key = AniKeyAt(entity->GetAniKeyBase(), b);
@@ -174,94 +173,94 @@ void CAvtMySM::Update(CAvatarEntity* entity) {
     auto motion = [&](int code) { m_Concept.SetMotion(entity, code); };
     auto act = [&](int code) { SetState(&action, code); };
     switch (a) {
-        case 1001:
-            motion(1001 + v);
-            act(101001);
+        case kStand:
+            motion(kStand + v);
+            act(EnteredForm(kStand));
             return;
-        case 2001:
-        case 2003:
+        case kWalk:
+        case kRun:
             motion(v == 1 ? a + 1 : a);
-            act(a + kEntered);
+            act(EnteredForm(a));
             return;
-        case 3001:
+        case kWeaponAttack:
             if (const CSkillTemplate* skill = UseSkillTemplate(*entity)) motion(skill->m_nAttackMotion);
-            act(103001);
+            act(EnteredForm(kWeaponAttack));
             [[fallthrough]];
-        case 103001:
+        case EnteredForm(kWeaponAttack):
             if (picking.m_nClickMode == 2) {
                 if (const CSkillTemplate* skill = UseSkillTemplate(*entity)) motion(skill->m_nAttackMotion);
             } else if (picking.m_nClickMode == 1) {
-                motion(3001);
+                motion(kWeaponAttack);
             }
             return;
-        case 5001:
-            act(105001);
+        case kAppearing:
+            act(EnteredForm(kAppearing));
             [[fallthrough]];
-        case 105001:
+        case EnteredForm(kAppearing):
             m_Concept.RunAppearSequence(entity);
             return;
-        case 6001:
-            act(106001);
+        case kDying:
+            act(EnteredForm(kDying));
             [[fallthrough]];
-        case 106001:
+        case EnteredForm(kDying):
             if (v == 0)
                 m_Concept.RunDeathSequence1(entity);
             else if (v == 1)
                 m_Concept.RunDeathSequence2(entity);
             return;
-        case 7001:
+        case kLevelingUp:
             if (v == 0) {
                 m_Concept.PlayLevelUp(entity);
-                act(107001);
+                act(EnteredForm(kLevelingUp));
             }
             return;
-        case 8001:
-            motion(v == 1 ? 8002 : 8001);
-            act(108001);
+        case kFlinch:
+            motion(v == 1 ? kFlinch2 : kFlinch);
+            act(EnteredForm(kFlinch));
             return;
-        case 9001:
-        case 10001:
-        case 11001:
+        case kNoRequestMotion:
+        case kWarpingOut:
+        case kWarpInArrival:
             if (v == 0) {
                 motion(a);
-                act(a + kEntered);
+                act(EnteredForm(a));
             }
             return;
-        case 12001:
-            act(112001);
+        case kSittingDown:
+            act(EnteredForm(kSittingDown));
             [[fallthrough]];
-        case 112001:
+        case EnteredForm(kSittingDown):
             m_Concept.RunSitSequence(entity);
             return;
-        case 13001:
-            act(113001);
-            motion(12001);
+        case kSitting:
+            act(EnteredForm(kSitting));
+            motion(kSittingDown);
             return;
-        case 113001:
-            motion(12001);
+        case EnteredForm(kSitting):
+            motion(kSittingDown);
             return;
-        case 14001:
-            act(114001);
+        case kStandingUp:
+            act(EnteredForm(kStandingUp));
             [[fallthrough]];
-        case 114001:
+        case EnteredForm(kStandingUp):
             m_Concept.RunStandSequence(entity);
             return;
-        case 15001:
-            act(115001);
+        case kChangingWeapon:
+            act(EnteredForm(kChangingWeapon));
             [[fallthrough]];
-        case 115001:
+        case EnteredForm(kChangingWeapon):
             m_Concept.RunWeaponChangeSequence(entity);
             return;
-        case 16001:
-        case 17001:
-        case 18001:
-            act(a + kEntered);
+        case kDuelWonMotion:
+        case kDuelLostMotion:
+        case kDuelTiedMotion:
+            act(EnteredForm(a));
             motion(a);
             return;
-        case 116001:
-        case 117001:
-        case 118001:
-            motion(a - kEntered);
+        case EnteredForm(kDuelWonMotion):
+        case EnteredForm(kDuelLostMotion):
+        case EnteredForm(kDuelTiedMotion):
+            motion(BaseCode(a));
             return;
         default:
             return;
@@ -272,21 +271,21 @@ void CAvtMySM::OnEnterState(CAvatarEntity* entity, CSMState* rec) {
     if (!entity || !rec) return;
     const int a = rec->m_nState;
     const bool entering = a < kEntered;
-    if (entering) SetState(rec, a + kEntered);
+    if (entering) SetState(rec, EnteredForm(a));
     const int b = a % kEntered;
-    if (b >= 1001 && b <= 1007) {
+    if (b >= kStand && b <= kLastIdle) {
         m_Action.Idle(entity, b);
-    } else if (b >= 2001 && b <= 2004) {
+    } else if (b >= kWalk && b <= kRun2) {
         // The movement tick walks the avatar.
-    } else if (b >= 3001 && b <= 3004) {
+    } else if (b >= kWeaponAttack && b <= kLastAttackState) {
         m_Action.Attack(entity, b);
-    } else if (b == 6001 || b == 6002) {
+    } else if (b == kDying || b == kDying2) {
         m_Action.Die(entity, b);
-    } else if (b == 6003 || b == 6004) {
+    } else if (b == kLyingDead || b == kLyingDead2) {
         if (entering) m_Action.Dead(entity, b);
-    } else if (b == 6006) {
+    } else if (b == kRevival) {
         m_Action.Revive(entity);
-    } else if (b == 7001) {
+    } else if (b == kLevelingUp) {
         m_Action.LevelUp(entity);
     } else {
         entity->SetAniState(b);
@@ -319,8 +318,8 @@ void CAvtMyConcept::RunAppearSequence(CAvatarEntity* entity) {
     if (!entity) return;
     CSMState& action = entity->GetActionState();
     if (action.m_nStep == 0) {
-        StartStep(entity, 5001, true);
-    } else if (action.m_nStep == 1 && Played(entity, 5001)) {
+        StartStep(entity, kAppearing, true);
+    } else if (action.m_nStep == 1 && Played(entity, kAppearing)) {
         action.m_nStep = 0;
         m_pMySM->ChangeConcept(entity, kIdle);
     }
@@ -330,9 +329,9 @@ void CAvtMyConcept::RunSitSequence(CAvatarEntity* entity) {
     if (!entity) return;
     CSMState& action = entity->GetActionState();
     if (action.m_nStep == 0) {
-        StartStep(entity, 12001, true);
-    } else if (action.m_nStep == 1 && Played(entity, 12001)) {
-        m_pMySM->SetState(&action, 13001);
+        StartStep(entity, kSittingDown, true);
+    } else if (action.m_nStep == 1 && Played(entity, kSittingDown)) {
+        m_pMySM->SetState(&action, kSitting);
         action.m_nStep = 0;
     }
 }
@@ -341,8 +340,8 @@ void CAvtMyConcept::RunStandSequence(CAvatarEntity* entity) {
     if (!entity) return;
     CSMState& action = entity->GetActionState();
     if (action.m_nStep == 0) {
-        StartStep(entity, 14001, true);
-    } else if (action.m_nStep == 1 && Played(entity, 14001)) {
+        StartStep(entity, kStandingUp, true);
+    } else if (action.m_nStep == 1 && Played(entity, kStandingUp)) {
         action.m_nStep = 0;
         entity->m_bAniEnd = 0;
         m_pMySM->ChangeConcept(entity, kIdle);
@@ -353,10 +352,10 @@ void CAvtMyConcept::RunWeaponChangeSequence(CAvatarEntity* entity) {
     if (!entity) return;
     CSMState& action = entity->GetActionState();
     if (action.m_nStep == 0) {
-        if (!StartStep(entity, 15001, false)) return;
+        if (!StartStep(entity, kChangingWeapon, false)) return;
         const int32_t kind = GetMySMHost().TakePendingWeapon();
         if (kind != -1) GetMySMHost().ChooseWeapon(kind);
-    } else if (action.m_nStep == 1 && Played(entity, 15001)) {
+    } else if (action.m_nStep == 1 && Played(entity, kChangingWeapon)) {
         action.m_nStep = 0;
         m_pMySM->ChangeConcept(entity, kIdle);
     }
@@ -380,7 +379,7 @@ void CAvtMyAction::Dead(CAvatarEntity* entity, int code) {
 }
 
 void CAvtMyAction::LevelUp(CAvatarEntity* entity) {
-    entity->SetAniState(7001);
+    entity->SetAniState(kLevelingUp);
     if (entity->m_bAniEnd) m_pSM->ChangeConcept(entity, kIdle);
 }
 
@@ -414,7 +413,7 @@ void CAvtMyAction::Attack(CAvatarEntity* entity, int code) {
     } else if (entity->GetTargetKind() == 2) {
         CAvatarEntity* avatar = host.FindAvatar(id);
         const int s = avatar ? avatar->GetActionState().m_nState : 0;
-        if (!avatar || s == 105001 || (s >= 106001 && s <= 106004) || s == 107001)
+        if (!avatar || IsUntargetable(s))
             m_pSM->ChangeConcept(entity, kIdle);
         else
             CheckAttackRange(entity);
@@ -429,7 +428,7 @@ void CAvtMyAction::CheckAttackRange(CAvatarEntity* entity) {
     if (!TargetPos(*entity, x, z) || !entity->GetTAvatar()) return;
     GetMath().TurnToPoint(*entity, x, z);
     float range = WeaponRange(*entity);
-    if (entity->GetAniState() > 3001)
+    if (entity->GetAniState() > kWeaponAttack)
         if (const CSkillTemplate* skill = UseSkillTemplate(*entity))
             range += static_cast<float>(skill->m_nOwnRange);
     if (GroundDistance(*entity, x, z) > range) m_pSM->ChangeConcept(entity, kMove);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "client/base/avatar_states.h"
 #include "client/base/chat_type.h"
 #include "client/base/rgba.h"
 #include "client/base/single_object.h"
@@ -44,10 +45,8 @@ int32_t OwnConcept() {
     return me ? me->GetConceptState().m_nState : 0;
 }
 
-/// Appearing, dying, lying dead and levelling up avatars cannot be targets.
 bool IsUnpickable(const CAvatarEntity& avatar) {
-    const int32_t s = const_cast<CAvatarEntity&>(avatar).GetActionState().m_nState;
-    return s == 105001 || (s >= 106001 && s <= 106004) || s == 107001;
+    return avatar_state::IsUntargetable(const_cast<CAvatarEntity&>(avatar).GetActionState().m_nState);
 }
 
 bool OnVisibleTile(const CMapTileProp& map, float x, float z) {

@@ -64,11 +64,11 @@ void CAvtConcept::SetMotion(CAvatarEntity* entity, int code) {
 }
 
 void CAvtConcept::RunDeathSequence1(CAvatarEntity* entity) {
-    RunDeathSequence(entity, 6001, 6003, true);
+    RunDeathSequence(entity, kDying, kLyingDead, true);
 }
 
 void CAvtConcept::RunDeathSequence2(CAvatarEntity* entity) {
-    RunDeathSequence(entity, 6002, 6004, false);
+    RunDeathSequence(entity, kDying2, kLyingDead2, false);
 }
 
 void CAvtConcept::RunDeathSequence(CAvatarEntity* entity, int dying, int lying, bool stop) {
@@ -90,7 +90,7 @@ void CAvtConcept::RunDeathSequence(CAvatarEntity* entity, int dying, int lying, 
             }
             return;
         case 2:
-            if (m_pSM->ChangeState(&motion, 6006, 40.0f) == 1) action.m_nStep = 0;
+            if (m_pSM->ChangeState(&motion, kRevival, 40.0f) == 1) action.m_nStep = 0;
             return;
         default:
             return;
@@ -98,11 +98,11 @@ void CAvtConcept::RunDeathSequence(CAvatarEntity* entity, int dying, int lying, 
 }
 
 void CAvtConcept::PlayLevelUp(CAvatarEntity* entity) {
-    SetMotion(entity, 7001);
+    SetMotion(entity, kLevelingUp);
 }
 
 void CAvtOtherAction::LevelUp(CAvatarEntity* entity) {
-    if (entity) entity->SetAniState(7001);
+    if (entity) entity->SetAniState(kLevelingUp);
 }
 
 void CAvtOtherAction::Dead(CAvatarEntity* entity, int code) {
@@ -115,45 +115,46 @@ void CAvtOtherSM::Update(CAvatarEntity* entity) {
     if (!entity) return;
     CSMState& action = entity->GetActionState();
     const int a = action.m_nState;
-    if ((a >= 1001 && a <= 1007) || (a >= 2001 && a <= 2004) || (a >= 3001 && a <= 3004)) {
-        SetState(&action, a + kEntered);
+    if ((a >= kStand && a <= kLastIdle) || (a >= kWalk && a <= kRun2) ||
+        (a >= kWeaponAttack && a <= kLastAttackState)) {
+        SetState(&action, EnteredForm(a));
         m_Concept.SetMotion(entity, a);
         return;
     }
     switch (a) {
-        case 5001:
+        case kAppearing:
             entity->m_bDeathDone = 0;
-            SetState(&action, 105001);
-            SetState(&entity->GetMotionState(), 5001);
+            SetState(&action, EnteredForm(kAppearing));
+            SetState(&entity->GetMotionState(), kAppearing);
             [[fallthrough]];
-        case 105001:
-            ChangeState(&action, 1001, 30.0f);
+        case EnteredForm(kAppearing):
+            ChangeState(&action, kStand, 30.0f);
             return;
-        case 6001:
-            SetState(&action, 106001);
+        case kDying:
+            SetState(&action, EnteredForm(kDying));
             [[fallthrough]];
-        case 106001:
+        case EnteredForm(kDying):
             m_Concept.RunDeathSequence1(entity);
             return;
-        case 6002:
-            SetState(&action, 106002);
+        case kDying2:
+            SetState(&action, EnteredForm(kDying2));
             [[fallthrough]];
-        case 106002:
+        case EnteredForm(kDying2):
             m_Concept.RunDeathSequence2(entity);
             return;
-        case 7001:
-            SetState(&action, 107001);
+        case kLevelingUp:
+            SetState(&action, EnteredForm(kLevelingUp));
             m_Concept.PlayLevelUp(entity);
             return;
-        case 8001:
-        case 12001:
-        case 13001:
-        case 14001:
-        case 15001:
-        case 16001:
-        case 17001:
-        case 18001:
-            SetState(&action, a + kEntered);
+        case kFlinch:
+        case kSittingDown:
+        case kSitting:
+        case kStandingUp:
+        case kChangingWeapon:
+        case kDuelWonMotion:
+        case kDuelLostMotion:
+        case kDuelTiedMotion:
+            SetState(&action, EnteredForm(a));
             m_Concept.SetMotion(entity, a);
             return;
         default:
@@ -166,20 +167,20 @@ void CAvtOtherSM::OnEnterState(CAvatarEntity* entity, CSMState* rec) {
     if (!entity || !rec) return;
     const int a = rec->m_nState;
     const bool entered = IsEntered(a);
-    if (!entered) SetState(rec, a + kEntered);
+    if (!entered) SetState(rec, EnteredForm(a));
     switch (a % kEntered) {
-        case 6003:
-        case 6004:
+        case kLyingDead:
+        case kLyingDead2:
             if (!entered) m_Action.Dead(entity, a % kEntered);
             return;
-        case 6006:
+        case kRevival:
             // Marked once, in the frame that enters it; the scene removes the avatar after its updates.
             if (!entered) {
                 entity->m_bDeathDone = 1;
                 entity->SetAvtSpeed(0.0f);
             }
             return;
-        case 7001:
+        case kLevelingUp:
             m_Action.LevelUp(entity);
             return;
         default:

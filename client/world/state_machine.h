@@ -61,9 +61,9 @@ public:
     explicit CAvtConcept(CSM* machine) : m_pSM(machine) {}
     virtual ~CAvtConcept() = default;
     void SetMotion(CAvatarEntity* entity, int code);
-    /// One step of dying: 6001, then lying 6003, then 40 counted frames later 6006.
+    /// One step of dying: kDying, then kLyingDead, then 40 counted frames later kRevival.
     void RunDeathSequence1(CAvatarEntity* entity);
-    /// The same with 6002 and 6004, without stopping the avatar.
+    /// The same with kDying2 and kLyingDead2, without stopping the avatar.
     void RunDeathSequence2(CAvatarEntity* entity);
     void PlayLevelUp(CAvatarEntity* entity);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/base/avatar_states.h"
 #include "client/base/client_log.h"
 #include "client/base/text_ids.h"
 #include "client/engine/avatar_resource.h"
@@ -32,9 +33,6 @@ constexpr int32_t kStatButtonSize = 16;
 constexpr int32_t kInfoTitleHeight = 22;
 constexpr int32_t kInfoWeaponElement = 11;
 constexpr int32_t kInfoSkillElement = 12;
-constexpr int32_t kInfoConceptWalk = 2000;
-constexpr int32_t kInfoStateWalk = 2001;
-constexpr int32_t kInfoStateRunAgain = 2003;
 constexpr float kMaxSPRecoverySeconds = 30.0f;
 constexpr int32_t kInfoBuffAttack = 2;
 constexpr int32_t kInfoBuffDefence = 1;
@@ -407,18 +405,18 @@ void CAvatarInfoWnd::ProcessRecovery(float seconds) {
     if (me && p) {
         CAvtMySM& sm = *GetGameClient().GetMyAvatarSM();
         const int32_t state = me->GetActionState().m_nState;
-        if (state == kStateRunning) {
+        if (state == avatar_state::EnteredForm(avatar_state::kRun)) {
             float sp = p->GetSP();
             if (sp > 0.0f) sp -= kRunDrainPerSecond * seconds;
             if (sp <= 0.0f) {
-                sm.SetState(&me->GetConceptState(), kInfoConceptWalk);
-                sm.SetState(&me->GetMoveState(), kInfoStateWalk);
-                sm.SetState(&me->GetActionState(), kInfoStateWalk);
+                sm.SetState(&me->GetConceptState(), avatar_state::kMove);
+                sm.SetState(&me->GetMoveState(), avatar_state::kWalk);
+                sm.SetState(&me->GetActionState(), avatar_state::kWalk);
                 sp = 0.0f;
             }
             p->SetSP(sp);
-        } else if (state == kStateStanding || state == kStateSitting || state == kStateSat) {
-            const float g = state == kStateStanding ? 1.0f : 2.0f;
+        } else if (const int32_t factor = avatar_state::RecoveryFactor(state); factor > 0) {
+            const auto g = static_cast<float>(factor);
             const float maxHP = GetMaxHP(), maxMP = GetMaxMP(), maxSP = GetMaxSP();
             const float sp = p->GetSP();
             if (p->GetHP() < maxHP || p->GetMP() < maxMP || sp < maxSP) {
@@ -430,9 +428,9 @@ void CAvatarInfoWnd::ProcessRecovery(float seconds) {
                 }
                 p->SetSP(std::min(sp + maxSP / kMaxSPRecoverySeconds * seconds * g, maxSP));
                 if (m_Main.Keyboard().IsRunMode() && sp <= 5.0f) {
-                    sm.SetState(&me->GetMoveState(), kInfoStateRunAgain);
-                    if (me->GetConceptState().m_nState == kInfoConceptWalk)
-                        sm.SetState(&me->GetActionState(), kInfoStateRunAgain);
+                    sm.SetState(&me->GetMoveState(), avatar_state::kRun);
+                    if (me->GetConceptState().m_nState == avatar_state::kMove)
+                        sm.SetState(&me->GetActionState(), avatar_state::kRun);
                 }
             }
         }

@@ -36,11 +36,6 @@ public:
     static constexpr int32_t kStats = 6;
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 389;
-    /// Action states of the own avatar that recovery tells apart.
-    static constexpr int32_t kStateRunning = 102003;
-    static constexpr int32_t kStateStanding = 101001;
-    static constexpr int32_t kStateSitting = 113001;
-    static constexpr int32_t kStateSat = 113002;
     static constexpr int32_t kWorldWithoutRecovery = 200;
     static constexpr float kRunDrainPerSecond = 1.5f;
 

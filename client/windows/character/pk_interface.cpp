@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "client/base/avatar_states.h"
 #include "client/base/chat_type.h"
 #include "client/base/config_settings.h"
 #include "client/base/rgba.h"
@@ -695,7 +696,7 @@ void CPkInterface::OnWin() {
     m_Grids.ClearOther();
     TPrivData* own = OwnPrivData();
     if (!own) return;
-    GetGameClient().GetMyAvatarSM()->ChangeConcept(MyAvatar(), 16000);
+    GetGameClient().GetMyAvatarSM()->ChangeConcept(MyAvatar(), avatar_state::kDuelWon);
     own->SetGold(SaturatingAdd<uint64_t>(own->GetGold(), m_nBetGold));
     own->SetPKWin(SaturatingAdd<int32_t>(own->GetPKWin(), 1));
     m_Public.ShowWinBanner();
@@ -708,7 +709,7 @@ void CPkInterface::OnLoss() {
     m_Grids.ClearOther();
     TPrivData* own = OwnPrivData();
     if (!own) return;
-    GetGameClient().GetMyAvatarSM()->ChangeConcept(MyAvatar(), 17000);
+    GetGameClient().GetMyAvatarSM()->ChangeConcept(MyAvatar(), avatar_state::kDuelLost);
     own->SetPKLoss(SaturatingAdd<int32_t>(own->GetPKLoss(), 1));
     m_Public.ShowLossBanner();
 }
@@ -720,7 +721,7 @@ void CPkInterface::OnTie() {
     m_Grids.ClearOther();
     TPrivData* own = OwnPrivData();
     if (!own) return;
-    GetGameClient().GetMyAvatarSM()->ChangeConcept(MyAvatar(), 18000);
+    GetGameClient().GetMyAvatarSM()->ChangeConcept(MyAvatar(), avatar_state::kDuelTied);
     own->SetGold(SaturatingAdd<uint64_t>(own->GetGold(), m_nBetGold));
     own->SetPKDraw(SaturatingAdd<int32_t>(own->GetPKDraw(), 1));
     m_Public.ShowTieBanner();
@@ -827,10 +828,7 @@ void CPkInterface::OnMemberMove(int32_t id, int16_t zoneID) {
 int32_t CPkInterface::GetMemberRecoveryFactor(const CPkMemberSlot& slot) {
     CAvatarEntity* avatar = AvatarInView(slot.member.m_nID);
     if (!avatar) return 0;
-    const int32_t state = avatar->GetActionState().m_nState;
-    if (state == 101001) return 1;
-    if (state == 113001 || state == 113002) return 2;
-    return 0;
+    return avatar_state::RecoveryFactor(avatar->GetActionState().m_nState);
 }
 
 void CPkInterface::ProcessMemberRecovery(float seconds) {

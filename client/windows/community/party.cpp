@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "client/base/avatar_states.h"
 #include "client/base/chat_type.h"
 #include "client/base/rgba.h"
 #include "client/base/text_ids.h"
@@ -30,10 +31,6 @@ namespace {
 
 constexpr int32_t kLineHeightPy = 23;
 constexpr int32_t kBottomMarginPy = 104;
-
-constexpr int32_t kStateStandingPy = 101001;
-constexpr int32_t kStateSittingPy = 113001;
-constexpr int32_t kStateSatPy = 113002;
 
 void ClearMouseMessagePy() {
     GetMouseMessage().Clear();
@@ -476,10 +473,7 @@ int32_t CParty::GetMemberRecoveryFactor(int32_t slot) {
     CAvatarEntity* avatar =
         AvatarInView(static_cast<int32_t>(m_Slots[static_cast<size_t>(slot)].member.m_nID));
     if (!avatar) return 0;
-    const int32_t state = avatar->GetActionState().m_nState;
-    if (state == kStateStandingPy) return 1;
-    if (state == kStateSittingPy || state == kStateSatPy) return 2;
-    return 0;
+    return avatar_state::RecoveryFactor(avatar->GetActionState().m_nState);
 }
 
 void CParty::UpdateGauges(float seconds) {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "client/base/avatar_states.h"
 #include "client/base/monotonic_clock.h"
 #include "client/base/rgba.h"
 #include "client/base/text_ids.h"
@@ -151,12 +152,12 @@ bool CItemWindowProc::CanDropHeldItem() {
 bool CItemWindowProc::CheckTeleport() {
     if (IsBarterActive() || m_Main.Item().IsHolding()) return false;
     switch (m_Main.HotKeyActions().ConceptState()) {
-        case 5000:
-        case 6000:
-        case 9000:
-        case 10000:
-        case 12000:
-        case 13000:
+        case avatar_state::kAppear:
+        case avatar_state::kDeath:
+        case avatar_state::kNoRequest:
+        case avatar_state::kWarpOut:
+        case avatar_state::kSitDown:
+        case avatar_state::kSeated:
             m_Main.ToolBar().ShowNoticeText(kTextNoScrollNow, 3.5f);
             return false;
         default:

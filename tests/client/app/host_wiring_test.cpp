@@ -758,7 +758,7 @@ TEST_F(HostWiringTest, TheCharacterPageAnswersTheMaximaAndRecoversOnTheFramesSte
     EXPECT_FLOAT_EQ(GetCombatHost().GetMaxMP(stranger), static_cast<float>(own.GetMaxMP()));
 
     // The recovery hook of the interface frame is the page's, on the frame clock's step.
-    m_me->GetActionState().Start(CAvatarInfoWnd::kStateStanding);
+    m_me->GetActionState().Start(101001);
     own.SetHP(static_cast<float>(own.GetMaxHP()));
     own.SetMP(static_cast<float>(own.GetMaxMP()));
     own.SetSP(0);

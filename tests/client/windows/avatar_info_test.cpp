@@ -280,19 +280,14 @@ TEST_F(AvatarInfoTest, RecoveryFollowsTheActionStateAndTheWorld) {
         float hpAfter, mpAfter, spAfter;
     };
     const Case cases[] = {
-        {"standing", CAvatarInfoWnd::kStateStanding, 1, 50, 50, 40, 2, 50 + hpRate * 2, 50 + mpRate * 2,
-         40 + maxSP / 30 * 2},
-        {"sitting doubles", CAvatarInfoWnd::kStateSitting, 1, 50, 50, 40, 2, 50 + hpRate * 4, 50 + mpRate * 4,
-         40 + maxSP / 30 * 4},
-        {"sat doubles", CAvatarInfoWnd::kStateSat, 1, 50, 50, 40, 1, 50 + hpRate * 2, 50 + mpRate * 2,
-         40 + maxSP / 30 * 2},
-        {"capped at the maxima", CAvatarInfoWnd::kStateStanding, 1, maxHP - 0.1f, maxMP - 0.1f, maxSP - 0.1f,
-         10, maxHP, maxMP, maxSP},
-        {"world 200 only SP", CAvatarInfoWnd::kStateStanding, 200, 50, 50, 40, 2, 50, 50,
-         40 + maxSP / 30 * 2},
-        {"only MP short", CAvatarInfoWnd::kStateStanding, 1, maxHP, 50, maxSP, 2, maxHP, 50 + mpRate * 2,
+        {"standing", 101001, 1, 50, 50, 40, 2, 50 + hpRate * 2, 50 + mpRate * 2, 40 + maxSP / 30 * 2},
+        {"sitting doubles", 113001, 1, 50, 50, 40, 2, 50 + hpRate * 4, 50 + mpRate * 4, 40 + maxSP / 30 * 4},
+        {"sat doubles", 113002, 1, 50, 50, 40, 1, 50 + hpRate * 2, 50 + mpRate * 2, 40 + maxSP / 30 * 2},
+        {"capped at the maxima", 101001, 1, maxHP - 0.1f, maxMP - 0.1f, maxSP - 0.1f, 10, maxHP, maxMP,
          maxSP},
-        {"running drains", CAvatarInfoWnd::kStateRunning, 1, 50, 50, 10, 1, 50, 50, 8.5f},
+        {"world 200 only SP", 101001, 200, 50, 50, 40, 2, 50, 50, 40 + maxSP / 30 * 2},
+        {"only MP short", 101001, 1, maxHP, 50, maxSP, 2, maxHP, 50 + mpRate * 2, maxSP},
+        {"running drains", 102003, 1, 50, 50, 10, 1, 50, 50, 8.5f},
         {"other state", 104001, 1, 50, 50, 40, 2, 50, 50, 40},
     };
     for (const Case& c : cases) {
@@ -310,7 +305,7 @@ TEST_F(AvatarInfoTest, RecoveryFollowsTheActionStateAndTheWorld) {
 }
 
 TEST_F(AvatarInfoTest, RunningOutOfEnergyDropsToWalkingAndTheFrameHookUsesTheFrameStep) {
-    me->GetActionState().Start(CAvatarInfoWnd::kStateRunning);
+    me->GetActionState().Start(102003);
     Own().SetSP(0.7f);
     CFrame frame;
     frame.m_fFrameStep = 0.25f;
@@ -331,7 +326,7 @@ TEST_F(AvatarInfoTest, RestingInRunModeWithAtMostFiveEnergyGoesBackToRunning) {
         int32_t conceptState;
         int32_t move, action;
     };
-    const int32_t standing = CAvatarInfoWnd::kStateStanding;
+    const int32_t standing = 101001;
     const Case cases[] = {
         {"5 left while walking", 5.0f, 2000, 2003, 2003},
         {"5 left in another concept: only the movement", 5.0f, 1000, 2003, standing},
