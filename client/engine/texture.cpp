@@ -109,7 +109,8 @@ bool CTexture::LoadShd(const std::string& path, bool reduce) {
     } else if (tag == "SHD01") {
         m_nKind = TEXTURE_SHD01;
     } else if (tag == "SHD02" || tag == "SHM02") {
-        // The scrambled kinds need the original program's routine and key, which this client does not have.
+        // This client does not read containers whose body is scrambled: the kind is noted and the load
+        // refused.
         m_nKind = tag == "SHD02" ? TEXTURE_SHD02 : TEXTURE_SHM02;
         Trace(LogFileRefusal(path, "scrambled container " + std::string(tag) + " is not supported"));
         return false;

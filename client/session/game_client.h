@@ -179,8 +179,8 @@ public:
     /// The time the last time notice named; 0 before one came.
     const COLEDateTime& GetLastTimeNotice() const { return m_LastTimeNotice; }
 
-    // The server-message handlers, by family. Those whose behaviour a later step builds answer 0 and change
-    // nothing yet.
+    // The server-message handlers, by family. A message the client has no use for is answered 0 and changes
+    // nothing.
     // Scope: objects entering and leaving view, the server's error and disconnect, channel loads
     // (game_client_scope.cpp).
     GS_RESULT SC_Error(std::int32_t& code) override;

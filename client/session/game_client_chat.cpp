@@ -238,8 +238,8 @@ GS_RESULT CGameClient::SC_Time_Notice(COLEDateTime& date, std::uint8_t& flag) {
     if (static_cast<double>(date) == 0.0) return 0;
     COLEDateTime when = date;
     if (flag == 1) when += COLEDateTimeSpan(0, 0, 30, 0);
-    // The notice has no wording of its own yet: the system line it posts is empty, and the time it names
-    // is kept for the wording to come.
+    // A time notice has no wording: the system line it posts is empty, and the time it names is kept for
+    // whoever asks for the last notice.
     m_LastTimeNotice = when;
     GetChatHost().AddChatMessage(ChatType::kSystem, "", Rgba::kPink, "");
     return 0;

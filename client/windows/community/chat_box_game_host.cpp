@@ -100,9 +100,8 @@ void CChatBoxGameHost::SetOwnBalloon(const std::string& text, ChatType type) {
     if (CAvatarEntity* own = GetGameClient().GetMyAvatarEntity()) own->SetChatBalloon(text, type);
 }
 
-void CChatBoxGameHost::CommandNotBuilt(int32_t code, const std::string& line) {
-    WriteTraceLine(
-        ("chat command without its part of the game: " + std::to_string(code) + " " + line).c_str());
+void CChatBoxGameHost::UnhandledCommand(int32_t code, const std::string& line) {
+    WriteTraceLine(("chat command the game does not handle: " + std::to_string(code) + " " + line).c_str());
 }
 
 void CChatBoxGameHost::OnQuestionAnswer(int16_t purpose, int16_t answer, const std::string& text) {
@@ -185,14 +184,14 @@ void CChatBoxGameHost::FreeWarp(int16_t worldID, const CNTVector& position) {
         m_pWarp->FreeWarp(worldID, position);
         return;
     }
-    CommandNotBuilt(100, "free warp " + std::to_string(worldID) + " " + std::to_string(position.x) + " " +
-                             std::to_string(position.z));
+    UnhandledCommand(100, "free warp " + std::to_string(worldID) + " " + std::to_string(position.x) + " " +
+                              std::to_string(position.z));
 }
 
 bool CChatBoxGameHost::AxisMove(int16_t worldID, const CNTVector& position) {
     if (m_pWarp) return m_pWarp->AxisMove(worldID, position);
-    CommandNotBuilt(101, "axis move " + std::to_string(worldID) + " " + std::to_string(position.x) + " " +
-                             std::to_string(position.z));
+    UnhandledCommand(101, "axis move " + std::to_string(worldID) + " " + std::to_string(position.x) + " " +
+                              std::to_string(position.z));
     return false;
 }
 
@@ -238,7 +237,7 @@ void CChatBoxGameHost::ApplyDisplayFlag(int32_t code, const std::string& rest) {
         return;
     }
     if (!m_pOverlay) {
-        CommandNotBuilt(code, rest);
+        UnhandledCommand(code, rest);
         return;
     }
     uint8_t& flag = code == 20   ? m_pOverlay->m_bFPS

@@ -35,7 +35,7 @@ public:
     bool ShoutCostAccepted() override;
     std::string ServerGroupName() override;
     void SetOwnBalloon(const std::string& text, ChatType type) override;
-    void CommandNotBuilt(int32_t code, const std::string& line) override;
+    void UnhandledCommand(int32_t code, const std::string& line) override;
     int32_t ProcessGMLine(const std::string& line) override;
     void ApplyDisplayFlag(int32_t code, const std::string& rest) override;
     void ToggleInterface() override;
@@ -55,9 +55,9 @@ public:
     IFriendList& FriendList() override;
     IGuild& Guild() override;
 
-    /// The status overlay the display commands switch; without one they are traced as not built.
+    /// The status overlay the display commands switch; without one they are traced as unhandled.
     void SetStatusOverlay(CTextRender* overlay) { m_pOverlay = overlay; }
-    /// The application's moves between worlds; without them the moves are traced as not built.
+    /// The application's moves between worlds; without them the moves are traced as unhandled.
     void SetWarp(std::unique_ptr<IGMWarp> warp) { m_pWarp = std::move(warp); }
 
     int32_t HelperType(const std::string& nickname) override;

@@ -230,7 +230,7 @@ bool CChatCommand::ExecuteCommand(int32_t code) {
             OnFriend(code == 30 ? 1 : 0, SecondWord());
             return true;
         default:
-            m_Host.CommandNotBuilt(code, m_line);
+            m_Host.UnhandledCommand(code, m_line);
             return false;
     }
 }

@@ -24,8 +24,8 @@ public:
     virtual std::string ServerGroupName() = 0;
     /// Shows the text over the own avatar's head, when it exists.
     virtual void SetOwnBalloon(const std::string& text, ChatType type) = 0;
-    /// A command whose window is not in the game yet.
-    virtual void CommandNotBuilt(int32_t code, const std::string& line) = 0;
+    /// A command code the game does not handle; the line is only traced.
+    virtual void UnhandledCommand(int32_t code, const std::string& line) = 0;
     /// The game-master parser sees every line first: 1 when it took the line, -1 otherwise.
     virtual int32_t ProcessGMLine(const std::string& line) = 0;
 

@@ -279,7 +279,7 @@ void CCheatKey::ExecuteLevel1(int32_t code) {
             return;
         }
         default:
-            m_Host.CommandNotBuilt(code, m_strLine);
+            m_Host.UnhandledCommand(code, m_strLine);
             return;
     }
 }

@@ -47,8 +47,8 @@ public:
     virtual bool AxisMove(int16_t worldID, const CNTVector& position) = 0;
     /// A taken item into the own inventory; the name of its template when it has one.
     virtual std::optional<std::string> TakeItem(TItem& item) = 0;
-    /// A command whose part of the game is not in the client yet.
-    virtual void CommandNotBuilt(int32_t code, const std::string& line) = 0;
+    /// A command code the game does not handle; the line is only traced.
+    virtual void UnhandledCommand(int32_t code, const std::string& line) = 0;
 };
 
 /// The application's side of the game-master moves: the own avatar carried into another world outside

@@ -166,8 +166,8 @@ void CCarryBox::LogUsablePages() {
 }
 
 bool CCarryBox::IsShow() {
-    // The inventory window does not open and close the bag itself yet: the bag follows it each time it is
-    // asked (a close is refused while something is held, as the bag's own close is).
+    // The bag follows the inventory window: each time it is asked it opens or closes to match the window (a
+    // close is refused while something is held, as the bag's own close is).
     CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY);
     const bool inventoryShown = inventory && inventory->IsShow();
     if (inventoryShown && !m_bShow)

@@ -53,7 +53,7 @@ public:
     void SetOwnBalloon(const std::string& text, ChatType type) override {
         balloons.push_back(std::to_string(static_cast<int32_t>(type)) + " " + text);
     }
-    void CommandNotBuilt(int32_t code, const std::string&) override { notBuilt.push_back(code); }
+    void UnhandledCommand(int32_t code, const std::string&) override { unhandled.push_back(code); }
     int32_t ProcessGMLine(const std::string&) override { return -1; }
     void ApplyDisplayFlag(int32_t code, const std::string& rest) override {
         done.push_back("display " + std::to_string(code) + " " + rest);
@@ -89,7 +89,7 @@ public:
     uint64_t gold = 1000;
     bool shoutCtrl = true;
     std::vector<std::string> balloons;
-    std::vector<int32_t> notBuilt;
+    std::vector<int32_t> unhandled;
     bool tradeFree = true;
     bool inBarter = false;
     bool holding = false;
@@ -400,7 +400,7 @@ TEST_F(ChatCommandTest, ApplicationCommandsReachTheirHostAndOnlyTheUnbuiltAreLis
     EXPECT_EQ(m_host.done,
               (std::vector<std::string>{"quit", "leave 1", "leave 2", "display 20 10", "display 21 0",
                                         "display 22 x", "toggle interface", "display 31 1"}));
-    EXPECT_TRUE(m_host.notBuilt.empty());
+    EXPECT_TRUE(m_host.unhandled.empty());
 }
 
 TEST_F(ChatCommandTest, PartyInvitationsAndFriendNamesGoThroughTheirWindowsChecksFirst) {
@@ -445,7 +445,7 @@ TEST_F(ChatCommandTest, PartyInvitationsAndFriendNamesGoThroughTheirWindowsCheck
             EXPECT_EQ(m_box.Messages().size(), before) << c.line;
         }
     }
-    EXPECT_TRUE(m_host.notBuilt.empty());
+    EXPECT_TRUE(m_host.unhandled.empty());
 }
 
 TEST_F(ChatCommandTest, GuildCommandsCheckTheGuildStateBeforeTheyAsk) {

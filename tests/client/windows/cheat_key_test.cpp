@@ -59,14 +59,14 @@ public:
         done.push_back("take " + std::to_string(item.GetItemID()));
         return std::string("Ember Blade");
     }
-    void CommandNotBuilt(int32_t code, const std::string&) override { notBuilt.push_back(code); }
+    void UnhandledCommand(int32_t code, const std::string&) override { unhandled.push_back(code); }
 
     bool gm = true;
     bool axisMoveLands = true;
     int32_t helper = 0;
     std::vector<int32_t> results;
     std::vector<std::string> done;
-    std::vector<int32_t> notBuilt;
+    std::vector<int32_t> unhandled;
     std::vector<NpcInScope> npcs;
 };
 
