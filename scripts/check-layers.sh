@@ -12,11 +12,13 @@
 # in turn, is allowed to that file. A project header is named from the repository's root in quotes: a
 # relative path ("../world/map.h") or angle brackets (<client/world/map.h>) fail. SDL is included only
 # inside platform/ and the launcher's own window code (and its tests), and by benchmarks that measure
-# against the bare library.
+# against the bare library. The client's shared codes are held too: a string-table text id is named only
+# in client/base/text_ids.h, once, and a chat line's type is never written as a number.
 #   check-layers.sh [ROOT]     check the tree (default: the repository)
 #   check-layers.sh --self-test   show on a temporary tree that a clean tree passes and an upward,
 #                                 relative, angle-bracket, launcher-to-client, unplaced, helper-reached or
-#                                 stray SDL include fails
+#                                 stray SDL include fails, and so do a text id named elsewhere or twice and
+#                                 a chat type written as a number
 set -uo pipefail
 
 # Each component and the components it uses directly; what those use is allowed too. The client's layers
@@ -184,6 +186,26 @@ check_tree() {
     done < <(grep -rEn --include='*.h' --include='*.hpp' --include='*.cpp' \
                  '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL2?/)?SDL' \
                  platform netlib client launcher tools bench fuzz tests 2>/dev/null)
+    check_codes || bad=1
+    return $bad
+}
+
+# The codes the client shares are named once: a string-table text id only in client/base/text_ids.h, each id
+# under one name there, and a chat line's type always by its name (ChatType), never made from a number.
+check_codes() {
+    local line bad=0
+    while IFS= read -r line; do echo "text id named outside client/base/text_ids.h: $line"; bad=1; done < <(
+        grep -rEn --include='*.h' --include='*.cpp' \
+            'constexpr[[:space:]]+(std::)?u?int(8|16|32|64)?(_t)?[[:space:]]+kText[A-Z][A-Za-z0-9_]*[[:space:]]*=[[:space:]]*[0-9]' \
+            client 2>/dev/null | grep -v '^client/base/text_ids\.h:')
+    if [ -f client/base/text_ids.h ]; then
+        while IFS= read -r line; do echo "text id $line named twice in client/base/text_ids.h"; bad=1; done < <(
+            grep -oE '=[[:space:]]*[0-9]+;' client/base/text_ids.h | tr -dc '0-9\n' | sort | uniq -d)
+    fi
+    while IFS= read -r line; do echo "chat type written as a number: $line"; bad=1; done < <(
+        grep -rEn --include='*.h' --include='*.cpp' \
+            '(AddChatMessage|AddChatLine|ChatLine|SetOwnBalloon)\([[:space:]]*-?[0-9]|SetChatBalloon\([^,]*,[[:space:]]*-?[0-9]|static_cast<ChatType>' \
+            client 2>/dev/null)
     return $bad
 }
 
@@ -217,6 +239,10 @@ self_test() {
     echo '#include <SDL.h>' >"$tmp/launcher/window.cpp"
     echo '#include <SDL.h>' >"$tmp/platform/window.cpp"
     echo '#include <GL/gl.h>' >"$tmp/client/engine/gl.cpp"
+    mkdir -p "$tmp/client/base"
+    printf 'inline constexpr int32_t kTextOK = 467;\ninline constexpr int32_t kTextCancel = 468;\n' \
+        >"$tmp/client/base/text_ids.h"
+    printf 'void Line() { AddChatLine(ChatType::kSystem, "x", std::nullopt, ""); }\n' >"$tmp/client/session/chat.cpp"
     if ! (check_tree "$tmp" >/dev/null); then echo "self-test: a clean tree was refused"; status=1; fi
 
     local planted
@@ -239,7 +265,13 @@ self_test() {
                    'tests/client/engine/both_test.cpp:#include "tests/support/both_helpers.h"' \
                    'fuzz/app_frame.cpp:#include "client/app/app.h"' \
                    'bench/drive.cpp:#include "tools/driver/drive.h"' \
-                   'tests/e2e/app_test.cpp:#include "client/app/app.h"'; do
+                   'tests/e2e/app_test.cpp:#include "client/app/app.h"' \
+                   'client/session/refusal.cpp:constexpr int32_t kTextEquipableWh = 293;' \
+                   'client/session/party.cpp:    static constexpr int16_t kTextLeave = 539;' \
+                   'client/base/text_ids.h:inline constexpr int32_t kTextOK = 467; inline constexpr int32_t kTextYes = 467;' \
+                   'client/session/notice.cpp:    host.AddChatLine(7, text, std::nullopt, "");' \
+                   'client/session/balloon.cpp:    avatar->SetChatBalloon(text, 4);' \
+                   'client/session/cast.cpp:    box.AddChatMessage(static_cast<ChatType>(7), text, std::nullopt, "");'; do
         local file=${planted%%:*} text=${planted#*:}
         mkdir -p "$(dirname "$tmp/$file")"
         echo "$text" >"$tmp/$file"
@@ -256,7 +288,7 @@ if [ "${1:-}" = "--self-test" ]; then
 fi
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 if check_tree "$root"; then
-    echo "layer order kept"
+    echo "layer order kept, shared codes named once"
 else
     exit 1
 fi

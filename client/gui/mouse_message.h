@@ -32,7 +32,7 @@ public:
     static constexpr int32_t kDrag = 6;
     static constexpr int32_t kNone = 7;
     static constexpr int32_t kDoubleClick = 8;
-    static constexpr int32_t kTextInput = 9;
+    static constexpr int32_t kConsoleInput = 9;
 
     virtual ~CMessage() = default;
 

@@ -112,7 +112,7 @@ CGameData::CGameData(fx::CSoundHost& soundHost)
         return m_pSoundAdmin->FindEffectSound(name);
     };
     m_WorldParticle.Init(kParticles);
-    m_WorldParticle.InitText(kTextParticles);
+    m_WorldParticle.InitText(kFloatingTexts);
 }
 
 CGameData::~CGameData() {

@@ -50,7 +50,7 @@ public:
     static constexpr const char* kEffectMeshFolder = "EFFECT/";
     static constexpr const char* kEffectTextureFolder = "EffectTex/";
     static constexpr int kParticles = 1024;
-    static constexpr int kTextParticles = 128;
+    static constexpr int kFloatingTexts = 128;
 
     explicit CGameData(fx::CSoundHost& soundHost);
     virtual ~CGameData();
@@ -138,7 +138,7 @@ public:
     CEffect3DProp m_Effect3DProp;
     /// The 3D effect emitters, one per emitter template.
     CParticleManager m_ParticleManager;
-    /// The world's particles and floating texts, sized once (kParticles, kTextParticles).
+    /// The world's particles and floating texts, sized once (kParticles, kFloatingTexts).
     fx::CParticle m_WorldParticle;
     CEff3DScriptProp m_Eff3DScriptProp;
     CEffectProp m_EffectProp;

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int32_t kTextWidth = 215;
-constexpr int32_t kTextHeight = 75;
+constexpr int32_t kAreaWidth = 215;
+constexpr int32_t kAreaHeight = 75;
 constexpr int32_t kBodyHeight = 108;
 
 }  // namespace
@@ -30,29 +30,29 @@ void CInQuestBox::SetMessage(const std::string& text, int32_t mode) {
 }
 
 void CInQuestBox::FitText() {
-    const int32_t n = WrappedLineCount(m_strText, ScaleX(static_cast<float>(kTextWidth)));
+    const int32_t n = WrappedLineCount(m_strText, ScaleX(static_cast<float>(kAreaWidth)));
     const int32_t h = GetGUIHost().LineHeight();
     const bool buttons = HasButtons();
     const int32_t left = m_MsgBox.m_nLeft, top = m_MsgBox.m_nTop;
     if (n <= 1 && !buttons) {
         m_bCompact = true;
         m_Text.SetRect(static_cast<float>(left + 23), static_cast<float>(top + 23),
-                       static_cast<float>(ScaleX(static_cast<float>(kTextWidth))), static_cast<float>(h));
+                       static_cast<float>(ScaleX(static_cast<float>(kAreaWidth))), static_cast<float>(h));
         return;
     }
     m_bCompact = false;
     int32_t needed = (n + 1) * (h + 5);
     int32_t textTop = top + ScaleY(27.0f);
     int32_t body = ScaleY(static_cast<float>(kBodyHeight));
-    if (needed < kTextHeight) {
+    if (needed < kAreaHeight) {
         m_Text.SetRect(static_cast<float>(left + ScaleX(24.0f)),
-                       static_cast<float>(textTop + (kTextHeight - n * h) / 2),
-                       static_cast<float>(ScaleX(static_cast<float>(kTextWidth))), static_cast<float>(n * h));
+                       static_cast<float>(textTop + (kAreaHeight - n * h) / 2),
+                       static_cast<float>(ScaleX(static_cast<float>(kAreaWidth))), static_cast<float>(n * h));
     } else {
         if (m_MsgBox.m_nHeight < needed) needed += 31;
         body = needed;
         m_Text.SetRect(static_cast<float>(left + ScaleX(24.0f)), static_cast<float>(textTop),
-                       static_cast<float>(ScaleX(static_cast<float>(kTextWidth))),
+                       static_cast<float>(ScaleX(static_cast<float>(kAreaWidth))),
                        static_cast<float>(needed));
     }
     m_MsgBox.m_nBodyHeight = static_cast<int16_t>(body);

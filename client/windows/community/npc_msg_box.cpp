@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int32_t kTextWidthNm = 143;
-constexpr int32_t kTextHeightNm = 75;
-constexpr int32_t kTextLeftNm = 94;
-constexpr int32_t kTextTopNm = 27;
+constexpr int32_t kAreaWidthNm = 143;
+constexpr int32_t kAreaHeightNm = 75;
+constexpr int32_t kAreaLeftNm = 94;
+constexpr int32_t kAreaTopNm = 27;
 constexpr int32_t kBodyHeightNm = 108;
 
 }  // namespace
@@ -73,7 +73,7 @@ void CNpcMsgBox::FitText() {
     if (m_strText.empty()) return;
     const bool buttons = HasButtons();
     const int32_t left = m_Frame.m_nLeft, top = m_Frame.m_nTop;
-    const int32_t textWidth = ScaleX(static_cast<float>(kTextWidthNm));
+    const int32_t textWidth = ScaleX(static_cast<float>(kAreaWidthNm));
     CGUIHost& gui = GetGUIHost();
     if (!buttons && gui.TextWidth(m_strText) < m_Frame.m_nWidth) {
         m_bOneLine = true;
@@ -84,9 +84,9 @@ void CNpcMsgBox::FitText() {
     m_bOneLine = false;
     const int32_t lines = WrappedLineCount(m_strText, textWidth) + 1;
     const int32_t textHeight = lines * gui.LineHeight();
-    const int32_t areaTop = top + ScaleY(static_cast<float>(kTextTopNm));
-    const int32_t areaHeight = ScaleY(static_cast<float>(kTextHeightNm));
-    const int32_t textLeft = left + ScaleX(static_cast<float>(kTextLeftNm));
+    const int32_t areaTop = top + ScaleY(static_cast<float>(kAreaTopNm));
+    const int32_t areaHeight = ScaleY(static_cast<float>(kAreaHeightNm));
+    const int32_t textLeft = left + ScaleX(static_cast<float>(kAreaLeftNm));
     int32_t body = ScaleY(static_cast<float>(kBodyHeightNm));
     if (textHeight < areaHeight) {
         PlaceAt(m_Text, textLeft, areaTop + (areaHeight - textHeight) / 2, textWidth, textHeight);
