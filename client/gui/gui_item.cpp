@@ -73,6 +73,11 @@ int32_t GUIItem::ResetItem() {
     return -1;
 }
 
+void GUIItem::ForgetItem(const TItem& item) {
+    if (m_Backup.item == &item) ClearBackup();
+    if (m_pItem == &item) ResetItem();
+}
+
 bool GUIItem::BackupItem() {
     if (!m_bHolding) return false;
     m_Backup = {m_bHolding, m_nSource, m_nSlot, m_nID, m_pItem, m_pSkill};

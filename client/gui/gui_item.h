@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/base/item_holder.h"
 #include "client/base/rgba.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
@@ -65,8 +66,8 @@ public:
 };
 
 /// The interface's one hand: the item or skill carried on the cursor between windows, and the tooltip
-/// target the windows name while they draw.
-class GUIItem {
+/// target the windows name while they draw. An item freed while it is held leaves the hand empty.
+class GUIItem : public CItemHolder {
 public:
     // The source boxes a held item can come from.
     static constexpr int32_t kFromCarryBox = 1;
@@ -79,7 +80,7 @@ public:
     static constexpr int32_t kMaxSource = 22;
     static constexpr int32_t kCell = 33;
 
-    virtual ~GUIItem() = default;
+    ~GUIItem() override = default;
 
     static bool IsItemID(int32_t id) { return id >= 10000 && id < 1000000; }
     static bool IsSkillID(int32_t id) { return id > 999999; }
@@ -173,6 +174,8 @@ public:
     CGUIWindow m_Icon;
 
 private:
+    void ForgetItem(const TItem& item) override;
+
     struct Held {
         uint8_t holding = 0;
         int32_t source = -1;

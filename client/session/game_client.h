@@ -84,6 +84,14 @@ public:
 
     // The own avatar's items and skills, each by the TempUUID the server names it with
     // (game_client_owned.cpp).
+    //
+    // The item entities are the one owner of the avatar's items. A window cell, a slot, a list, the cursor
+    // or a tooltip that shows an item keeps a pointer to the entity's record and nothing else, and lets go
+    // of it before the entity frees the record, whichever way the entity goes (ClearItemEntities, a popped
+    // entity dropped, the client's end). None can forget: the record is held in an ItemRecordPtr, which
+    // tells every CItemHolder alive before it frees it (client/base/item_holder.h); an item grid, the
+    // equipment cells and the cursor are holders by their class, a lone pointer a window keeps is a
+    // CItemRef, and scripts/check-item-holders.sh fails on a bare item pointer kept in any other member.
     /// Wraps the record (taken over) with its template. A TempUUID already held keeps its entity and the
     /// new one is freed with its record (still true); null is refused.
     bool AddItemEntity(TItem* item);

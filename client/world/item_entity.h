@@ -1,21 +1,21 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
+#include "client/base/item_holder.h"
 #include "client/world/entity_base.h"
 
 class TItem;
 class CItemTemplate;
 
 /// An item the player owns: its record (owned) and its template (the store's). It is never placed in the
-/// world, so it sets no entity kind.
+/// world, so it sets no entity kind. Its record's holders let go of it before the entity frees it.
 class CItemEntity : public CEntityBase {
 public:
     CItemEntity();
     ~CItemEntity() override;
 
-    /// Takes ownership of the record; the template stays the store's.
+    /// Takes ownership of the record (a record it had before is freed); the template stays the store's.
     void SetItem(TItem* item, const CItemTemplate* itemTemplate);
     TItem* GetItem() const { return m_pItem.get(); }
     const CItemTemplate* GetItemTemplate() const { return m_pTemplate; }
@@ -27,6 +27,6 @@ public:
 
 private:
     int32_t m_nSlotPos = -1;
-    std::unique_ptr<TItem> m_pItem;
+    ItemRecordPtr m_pItem;
     const CItemTemplate* m_pTemplate = nullptr;
 };

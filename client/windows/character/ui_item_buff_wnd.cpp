@@ -59,13 +59,20 @@ void CUIItemBuffWnd::Reset(int32_t slot) {
     m_Copies[static_cast<size_t>(slot - kFirstSlot)].reset();
 }
 
+void CUIItemBuffWnd::ForgetItem(const TItem& item) {
+    // The strip's own copies are freed by Reset after their entries are cleared: an entry found here shows
+    // another owner's record, a worn ring.
+    for (Entry& entry : m_Entries)
+        if (entry.item == &item) entry = Entry{};
+}
+
 void CUIItemBuffWnd::Clear() {
     for (int32_t slot = kFirstSlot; slot <= kLastSlot; ++slot) Reset(slot);
 }
 
 void CUIItemBuffWnd::SetBuffItem(int16_t tempUUID, int32_t slot, int32_t itemID, const TItem& item) {
     if (!IsSlot(slot)) return;
-    auto copy = std::make_unique<TItem>(item);
+    ItemRecordPtr copy = NewItemRecord(item);
     Entry& e = At(slot);
     e = {1, tempUUID, itemID, copy.get()};
     m_Copies[static_cast<size_t>(slot - kFirstSlot)] = std::move(copy);

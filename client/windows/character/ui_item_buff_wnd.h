@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
+#include "client/base/item_holder.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_window.h"
 #include "client/gui/window_record.h"
@@ -16,8 +16,8 @@ class GUI_MainGame;
 
 /// The column of icons down the left edge showing the buff items in effect (worn buff items, used buff
 /// scrolls, the premium marker) with the share of their time left, then the own avatar's buffs. The main
-/// tool bar draws it.
-class CUIItemBuffWnd : public CGameWindow, public IItemBuffWnd {
+/// tool bar draws it. A worn ring's entry goes when the ring's record is freed.
+class CUIItemBuffWnd : public CGameWindow, public IItemBuffWnd, public CItemHolder {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_PART_ITEMBUFF, .family = WindowFamily::ItemBuff};
     static constexpr int32_t kFirstSlot = 21;
@@ -77,6 +77,7 @@ public:
     std::optional<float> CountMaskFraction(const Entry& entry);
 
 private:
+    void ForgetItem(const TItem& item) override;
     static bool IsSlot(int32_t slot) { return slot >= kFirstSlot && slot <= kLastSlot; }
     Entry& At(int32_t slot) { return m_Entries[static_cast<size_t>(slot - kFirstSlot)]; }
     void Reset(int32_t slot);
@@ -85,7 +86,7 @@ private:
     GUI_MainGame& m_Main;
     std::array<Entry, kEntries> m_Entries{};
     /// The copies of the owned entries.
-    std::array<std::unique_ptr<TItem>, kEntries> m_Copies;
+    std::array<ItemRecordPtr, kEntries> m_Copies;
     CGUIWindow m_ItemIcon;
     CGUIWindow m_ScrollIcon;
     CGUIWindow m_BuffIcon;

@@ -21,8 +21,12 @@ struct CJewelMixtureTemplate;
 
 /// The equipment frame of the inventory (window 8, beside the bag): 23 cells of worn items, the weapon
 /// kind shown, the own gold and Lune, and the warehouse button. Moves between equipment cells change the
-/// cells at once and tell the server without waiting; its later messages correct what is shown.
-class CInventoryWindow : public CGameWindowBase, public IInventoryWindow, public IHeldItemReturn {
+/// cells at once and tell the server without waiting; its later messages correct what is shown. A cell
+/// whose item is freed is emptied.
+class CInventoryWindow : public CGameWindowBase,
+                         public IInventoryWindow,
+                         public IHeldItemReturn,
+                         public CItemHolder {
 public:
     static constexpr WindowRecord kWindowRecord{.id = WINDOW_INVENTORY,
                                                 .passes = gui_passes::All.RightHandlerFirst(),
@@ -120,6 +124,7 @@ public:
     CLogInButton& WarehouseButton() { return m_Warehouse; }
 
 private:
+    void ForgetItem(const TItem& item) override;
     bool PutItemInCell(int32_t n, int32_t id, TItem* item);
     bool PutJewelInCell(int32_t n, int32_t id, TItem* item);
     /// The cell a held equipped item goes back to for a negative cell number; -1 when none.

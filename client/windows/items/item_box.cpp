@@ -485,7 +485,9 @@ bool CItemBox::BindIcon(int32_t n, int32_t id, TItem* item, TSkill* skill) {
 void CItemBox::BindOwner(CItemCell& anchor, TItem* item, TSkill* skill, int32_t owner) {
     if (KeepsEntitiesAlone(m_nBoxID)) return;
     if (item) {
-        if (CItemEntity* entity = m_World.FindItemEntity(item->GetTempUUID())) {
+        // Only the entity of this very record: the cell lets go of both when the record goes.
+        CItemEntity* entity = m_World.FindItemEntity(item->GetTempUUID());
+        if (entity && entity->GetItem() == item) {
             entity->SetSlotPos(owner);
             anchor.m_pItemEntity = entity;
         }
@@ -559,6 +561,15 @@ bool CItemBox::PopSkillByUUID(int16_t tempUUID) {
             return ClearArea(cell.m_nAnchor, std::abs(cell.m_nID));
     }
     return false;
+}
+
+void CItemBox::ForgetItem(const TItem& item) {
+    // Every cell of the item's area holds its record: each is emptied, the anchor with the others.
+    for (CItemCell& cell : m_Cells) {
+        if (cell.m_pItem != &item) continue;
+        if (m_nSelected >= 0 && m_nSelected == cell.m_nAnchor) m_nSelected = -1;
+        cell.Clear();
+    }
 }
 
 void CItemBox::ClearAll() {

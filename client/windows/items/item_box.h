@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/base/item_holder.h"
 #include "client/base/rgba.h"
 #include "client/gui/gui_window.h"
 
@@ -92,8 +93,8 @@ struct CellSize {
 
 /// The grid of item and skill cells every item window is built on. It places, finds room for, selects,
 /// lifts and swaps items and draws them; it never talks to the server: the owning window decides what a
-/// move means and then changes the grid.
-class CItemBox {
+/// move means and then changes the grid. The cells of an item whose record is freed are emptied.
+class CItemBox : public CItemHolder {
 public:
     static constexpr int32_t kSlotTypes = 22;
     struct SlotRect {
@@ -101,7 +102,7 @@ public:
     };
 
     CItemBox(IItemBoxWorld& world, GUIItem& cursor);
-    virtual ~CItemBox();
+    ~CItemBox() override;
     CItemBox(const CItemBox&) = delete;
     CItemBox& operator=(const CItemBox&) = delete;
 
@@ -233,6 +234,7 @@ public:
     CGUIWindow* Icon(int32_t n) { return IsValidIndex(n) ? &m_Icons[static_cast<size_t>(n)] : nullptr; }
 
 private:
+    void ForgetItem(const TItem& item) override;
     CItemCell* At(int32_t n) { return IsValidIndex(n) ? &m_Cells[static_cast<size_t>(n)] : nullptr; }
     // Whether (column, row) lies on the grid and below the cell count.
     bool Inside(int32_t column, int32_t row) const;

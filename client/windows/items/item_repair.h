@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "client/base/item_holder.h"
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 
@@ -62,7 +63,7 @@ private:
     uint8_t m_bRepairMode = 0;
     int16_t m_nNpcID = -1;
     int32_t m_nItemID = 0;
-    TItem* m_pItem = nullptr;
+    CItemRef m_pItem;
     int16_t m_nBoxID = 0;
     int32_t m_nToolBarX = 0;
     int32_t m_nToolBarY = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/item_holder.h"
 #include "client/gui/game_window.h"
 #include "client/windows/character/skill_report.h"
 #include "client/windows/items/item_box.h"
@@ -67,6 +68,8 @@ public:
     /// Recomputes the layout values for the screen's scale.
     void Create();
     void SetItem(int32_t itemID, int32_t kind, const TItem* item);
+    /// The record the tooltip describes; null for an id alone.
+    const TItem* Item() const { return m_pItem; }
     void ClearLines();
     /// Builds the lines for the target and its kind.
     void ItemText();
@@ -93,7 +96,7 @@ private:
     GUI_MainGame& m_Main;
     int32_t m_nType = 0;
     int32_t m_nItemID = 0;
-    const TItem* m_pItem = nullptr;
+    CConstItemRef m_pItem;
     const CItemTemplate* m_pItemDB = nullptr;
     int32_t m_nLineCount = 0;
     std::array<ItemReportLine, kLines> m_Lines{};

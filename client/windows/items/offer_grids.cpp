@@ -93,7 +93,7 @@ void COfferGrids::ShowOther(const std::vector<TItem>& items, const std::vector<T
                             int16_t itemUUIDOffset) {
     ClearOther();
     for (const TItem& item : items) {
-        auto copy = std::make_unique<TItem>(item);
+        ItemRecordPtr copy = NewItemRecord(item);
         if (itemUUIDOffset != 0) copy->SetTempUUID(static_cast<int16_t>(item.GetTempUUID() + itemUUIDOffset));
         const int32_t id = copy->GetItemID();
         const int32_t cell = m_Other.FindEmptySpace(id);

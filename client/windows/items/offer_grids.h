@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/item_holder.h"
 #include "client/windows/items/item_box.h"
 #include "netlib/item_records.h"
 
@@ -74,6 +75,6 @@ private:
     int32_t m_nBoxID;
     CItemBox m_Own;
     CItemBox m_Other;
-    std::vector<std::unique_ptr<TItem>> m_OtherItems;
+    std::vector<ItemRecordPtr> m_OtherItems;
     std::vector<std::unique_ptr<TSkill>> m_OtherSkills;
 };

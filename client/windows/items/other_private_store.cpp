@@ -125,7 +125,7 @@ void COtherPrivateStore::ClearGoods() {
 }
 
 void COtherPrivateStore::FreeRecord(const TItem* item, const TSkill* skill) {
-    if (item) std::erase_if(m_Items, [item](const std::unique_ptr<TItem>& p) { return p.get() == item; });
+    if (item) std::erase_if(m_Items, [item](const ItemRecordPtr& p) { return p.get() == item; });
     if (skill)
         std::erase_if(m_Skills, [skill](const std::unique_ptr<TSkill>& p) { return p.get() == skill; });
 }
@@ -157,7 +157,7 @@ bool COtherPrivateStore::OnOwnerShopName(int32_t avatarID, const std::string& na
 void COtherPrivateStore::PlaceGoods(const TGoods& goods) {
     const int32_t id = goods.GetGoodsID();
     const auto cell = static_cast<int16_t>(ToCellIndex(goods.GetGoodsIndex()));
-    if (std::unique_ptr<TItem> item = CGoodsEntity::MakeItemView(goods)) {
+    if (ItemRecordPtr item = CGoodsEntity::MakeItemView(goods)) {
         if (!m_pStandBox->PushItem(cell, id, item.get(), nullptr, -1, 0) &&
             !m_pOverflowBox->PushItem(cell, id, item.get(), nullptr, -1, 0))
             return;  // fits neither grid: the record goes

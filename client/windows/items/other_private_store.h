@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/item_holder.h"
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
@@ -101,9 +102,9 @@ private:
     uint8_t m_bBuying = 0;
     int32_t m_nOwnerID = -1;
     bool m_bLaidOut = false;
-    std::vector<std::unique_ptr<TItem>> m_Items;
+    std::vector<ItemRecordPtr> m_Items;
     std::vector<std::unique_ptr<TSkill>> m_Skills;
     /// The goods whose purchase request is out; still owned, no longer on a grid or the cursor.
-    const TItem* m_pPendingItem = nullptr;
+    CConstItemRef m_pPendingItem;
     const TSkill* m_pPendingSkill = nullptr;
 };

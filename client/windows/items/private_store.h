@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "client/base/item_holder.h"
 #include "client/gui/button.h"
 #include "client/gui/edit_box.h"
 #include "client/gui/game_window.h"
@@ -118,6 +119,8 @@ public:
     bool MoveHeldGoods(int32_t x, int32_t y);
 
     bool IsPending() const override { return m_bPending != 0; }
+    /// The bag item whose price is being asked; null when none is.
+    const TItem* SaleItem() const { return m_pSaleItem; }
     int32_t ChosenCell() const { return m_nChosenCell; }
     PrivateStoreData& Data() { return m_Data; }
     CInputDienBox& PriceBox() { return m_PriceBox; }
@@ -151,6 +154,6 @@ private:
     int16_t m_nInputMode = 0;
     uint64_t m_nPrice = 0;
     /// The bag item or book skill waiting for its price and the server's answer; the entities own them.
-    TItem* m_pSaleItem = nullptr;
+    CItemRef m_pSaleItem;
     TSkill* m_pSaleSkill = nullptr;
 };

@@ -9,10 +9,9 @@ void CGoodsEntity::SetGoods(std::unique_ptr<TGoods> goods) {
     RefreshView();
 }
 
-std::unique_ptr<TItem> CGoodsEntity::MakeItemView(const TGoods& goods) {
+ItemRecordPtr CGoodsEntity::MakeItemView(const TGoods& goods) {
     if (!GUIItem::IsItemID(goods.GetGoodsID())) return nullptr;
-    auto item = std::make_unique<TItem>();
-    item->Init();
+    ItemRecordPtr item = NewItemRecord(TItem{});
     item->SetAvatarIndex(goods.GetAvatarIndex());
     item->SetTempUUID(goods.GetTempUUID());
     item->SetItemIndex(goods.GetGoodsIndex());

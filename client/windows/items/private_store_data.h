@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "client/base/item_holder.h"
 #include "client/session/item_windows.h"
 #include "netlib/item_records.h"
 
@@ -29,11 +30,11 @@ public:
     void Release();
 
     /// The view of a goods record as the stands show it; null for an id that is neither item nor skill.
-    static std::unique_ptr<TItem> MakeItemView(const TGoods& goods);
+    static ItemRecordPtr MakeItemView(const TGoods& goods);
     static std::unique_ptr<TSkill> MakeSkillView(const TGoods& goods);
 
 private:
-    std::unique_ptr<TItem> m_pItem;
+    ItemRecordPtr m_pItem;
     std::unique_ptr<TSkill> m_pSkill;
     std::unique_ptr<TGoods> m_pGoods;
 };

@@ -156,6 +156,26 @@ TEST_F(GridTest, PlacementTakesTheEntityOverUnlessTheBoxShowsCopies) {
     EXPECT_EQ(box.GetCellID(3), 0);
 }
 
+TEST_F(GridTest, AnItemWhoseEntityGoesLeavesEveryCellOfItsAreaAndTheSelection) {
+    CItemEntity& sword = world.AddItemEntity(4, kSword);
+    CItemEntity& ring = world.AddItemEntity(5, kRing);
+    ASSERT_TRUE(box.PushItem(0, kSword, sword.GetItem(), nullptr));
+    ASSERT_TRUE(box.PushItem(3, kRing, ring.GetItem(), nullptr));
+    ASSERT_TRUE(box.SelectItem(7));  // a cell the sword covers
+    // A copy under an own item's TempUUID (as the shop and the stands show them) is no own item: the cell
+    // takes no entity, so none is left there when the own item's goes.
+    TItem copy = *ring.GetItem();
+    ASSERT_TRUE(box.PushItem(5, kRing, &copy, nullptr));
+    EXPECT_EQ(box.Cell(5)->m_pItemEntity, nullptr);
+
+    world.itemEntities.clear();
+    for (int32_t n : {0, 1, 6, 7, 12, 13, 3}) EXPECT_EQ(box.GetCellID(n), 0) << n;
+    EXPECT_FALSE(box.IsSelected());
+    EXPECT_EQ(box.GetItem(5), &copy);
+    const GUIPoint at = PointOf(5);
+    EXPECT_TRUE(box.SelectItemAt(at.x, at.y));
+}
+
 TEST_F(GridTest, FirstFreePlaceReservationsAndLockedCells) {
     EXPECT_EQ(box.FindEmptySpace(kSword), 0);
     ASSERT_TRUE(box.PushItem(0, kRing, nullptr, nullptr));
