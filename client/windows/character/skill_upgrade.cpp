@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/base/client_log.h"
+#include "client/base/item_holder.h"
 #include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
@@ -353,7 +354,9 @@ void CSkillUpgrade::RequestUpgrade() {
     CollectMaterials(items, skills);
     TSkill* skill = SkillSlot().GetSkill(SkillSlot().GetSingleItemIndex());
     if (!skill) return;
-    TItem* ring = Ring().GetItem(Ring().GetSingleItemIndex());
+    // The request waits for its answer and handles what arrives meanwhile: a ring the server takes then is
+    // freed, and its reference here goes null with it.
+    CItemRef ring = Ring().GetItem(Ring().GetSingleItemIndex());
     const int16_t ringUUID = ring ? ring->GetTempUUID() : 0;
     const int32_t recipeID = entry->nIDs[static_cast<size_t>(m_nRecipeIndex)];
     uint64_t gold = own->GetGold();

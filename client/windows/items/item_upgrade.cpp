@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/base/client_log.h"
+#include "client/base/item_holder.h"
 #include "client/base/rgba.h"
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
@@ -314,9 +315,11 @@ void CItemUpgrade::RequestUpgrade() {
     std::vector<int16_t> skills;
     CollectMaterials(materials, skills);
     m_pRecipe = nullptr;
-    TItem* target = Target().GetItem(Target().GetSingleItemIndex());
+    // The request waits for its answer and handles what arrives meanwhile: an item the server takes then is
+    // freed, and its reference here goes null with it.
+    CItemRef target = Target().GetItem(Target().GetSingleItemIndex());
     if (!target) return;
-    TItem* ring = Ring().GetItem(Ring().GetSingleItemIndex());
+    CItemRef ring = Ring().GetItem(Ring().GetSingleItemIndex());
     const int16_t ringUUID = ring ? ring->GetTempUUID() : 0;
     uint64_t gold = own->GetGold();
     uint32_t result = 3;
@@ -328,7 +331,7 @@ void CItemUpgrade::RequestUpgrade() {
         m_nGroup, gold, ringUUID, result, refineRoll, ringRoll);
     // Without a reply the connection is gone and its own notice follows: telling the player the NPC is
     // busy would invite a retry that cannot reach the server.
-    if (sent != GS_SUCCESS) return;
+    if (sent != GS_SUCCESS || !target) return;
     ApplyOutcome(result, gold, refineRoll, ringRoll, target, ring);
 }
 

@@ -135,7 +135,7 @@ void CRecipePages::Clear() {
     m_nViewPages = 0;
 }
 
-void CRecipePages::CollectSent(std::vector<int16_t>& uuids, std::vector<TItem*>& sent, bool oncePerUUID) {
+void CRecipePages::CollectSent(std::vector<int16_t>& uuids, std::vector<CItemRef>& sent, bool oncePerUUID) {
     for (int32_t page = 0; page < Count(); ++page) {
         CItemBox& grid = Placed(page);
         for (int32_t n = 0; n < grid.GetCellCount(); ++n) {
@@ -274,7 +274,10 @@ void CNpcItemWindow::ReturnItems(std::span<CItemBox* const> grids) {
 void CNpcItemWindow::RemoveOfferedItems() {
     CGameClient& client = GetGameClient();
     ICarryBox& bag = Bag();
-    for (TItem* item : m_Sent) {
+    // An item the server took while the request waited for its answer was freed then: its entry is empty.
+    for (const CItemRef& sent : m_Sent) {
+        const TItem* item = sent;
+        if (!item) continue;
         const int16_t uuid = item->GetTempUUID();
         bag.DeleteItemByUUID(item->GetItemIndex(), uuid);
         client.PopItemEntity(uuid);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/base/item_holder.h"
 #include "client/gui/button.h"
 #include "client/gui/game_window.h"
 #include "client/gui/gui_item.h"
@@ -75,7 +76,7 @@ public:
     /// Every grid and selection emptied; the first page, no view pages.
     void Clear();
     /// The placed items in page order, their temp UUIDs and items; each UUID once when asked.
-    void CollectSent(std::vector<int16_t>& uuids, std::vector<TItem*>& sent, bool oncePerUUID);
+    void CollectSent(std::vector<int16_t>& uuids, std::vector<CItemRef>& sent, bool oncePerUUID);
 
 private:
     std::vector<std::unique_ptr<CItemBox>> m_Placed;
@@ -196,7 +197,7 @@ protected:
     const CNpcTemplate* m_pNpc = nullptr;
     int32_t m_nRecipeIndex = 0;
     uint8_t m_bComplete = 0;
-    std::vector<TItem*> m_Sent;
+    std::vector<CItemRef> m_Sent;
     float m_fAlpha = 0.7f;
     CGUIWindow m_BackFrame;
     CGUIWindow m_Frame;

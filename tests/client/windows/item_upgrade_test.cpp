@@ -386,6 +386,50 @@ TEST_F(ItemUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
     }
 }
 
+TEST_F(ItemUpgradeTest, AnItemTheServerTakesWhileTheRequestWaitsIsNeitherReadNorGivenBack) {
+    // The request dispatches what arrives while it waits: the server takes an item of the refine before
+    // it answers.
+    struct Case {
+        const char* what;
+        int16_t taken;
+        uint32_t outcome;
+        bool swordAfter;  // the sword is an own item afterwards
+    } cases[] = {
+        {"the target, then success", kSwordUUID, CItemUpgrade::kRefined, false},
+        {"the ring, then kept", kRingUUID, CItemUpgrade::kKept, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The window and the bag as the fixture set them up.
+        refine.Close(false);
+        Client().ClearItemEntities();
+        Own(kSwordUUID, kSword, 1000, 40);
+        Own(kJewelA, kJewel, 1002, 1);
+        Own(kJewelB, kJewel, 1003, 1);
+        Own(kRingUUID, kRing, 1004, 1);
+        carry.ReloadItemList(0);
+        refine.Show(1);
+        CSRequest<2021> reply;
+        reply.gold = 400;
+        reply.status = c.outcome;
+        reply.result1 = 120;
+        reply.result2 = 900;
+        testserver::ScriptRequestReply(server, reply);
+        const int16_t taken = c.taken;
+        server.SetOnMessage([this, taken](const testserver::ClientMessage& m) {
+            if (m.type == 2021)
+                server.Push(testserver::BuildFieldsMessage(11120, std::vector<int16_t>{taken}, int32_t{-1}));
+        });
+        PlaceAll(true);
+        ASSERT_TRUE(refine.IsReady());
+        PressRefine();
+        server.SetOnMessage({});
+        EXPECT_FALSE(Owns(c.taken));
+        EXPECT_EQ(Owns(kSwordUUID), c.swordAfter);
+        EXPECT_EQ((c.taken == kSwordUUID ? refine.Target() : refine.Ring()).GetItemCount(), 0);
+    }
+}
+
 TEST_F(ItemUpgradeTest, WithoutAReplyNothingIsAppliedAndTheNpcIsNotCalledBusy) {
     ScriptNoReply(2021);
     PlaceAll(false);

@@ -482,6 +482,25 @@ TEST_F(SkillUpgradeTest, AMaterialWhoseEntityIsGoneIsPassedOverAndTheRestStillGo
     EXPECT_EQ(harmony.SkillSlot().GetItemCount(), 0);
 }
 
+TEST_F(SkillUpgradeTest, ARingTheServerTakesWhileTheRequestWaitsIsNotReadAgain) {
+    CSRequest<2039> reply;
+    reply.gold = 400;
+    reply.status = 85;
+    testserver::ScriptRequestReply(server, reply);
+    // The request dispatches what arrives while it waits: the server takes the ring before it answers.
+    server.SetOnMessage([this](const testserver::ClientMessage& m) {
+        if (m.type == 2039)
+            server.Push(testserver::BuildFieldsMessage(11120, std::vector<int16_t>{kRingUUID}, int32_t{-1}));
+    });
+    PlaceFirstRecipe(true);
+    ASSERT_TRUE(harmony.IsReady());
+    Press(harmony.RefineButton());
+    server.SetOnMessage({});
+    EXPECT_FALSE(Owns(kRingUUID));
+    EXPECT_EQ(harmony.Ring().GetItemCount(), 0);
+    EXPECT_EQ(Client().FindSkillEntity(kFlameUUID)->GetSkill()->GetSkillID(), kFlameHarmony);
+}
+
 TEST_F(SkillUpgradeTest, AnNpcWithoutAHarmonyGroupDoesNotOpenTheWindowWithTheLastNpcsRecipes) {
     ASSERT_TRUE(harmony.Close(false));
     ASSERT_EQ(harmony.GroupNumber(), kSage);

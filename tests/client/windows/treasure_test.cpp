@@ -232,6 +232,29 @@ TEST_F(TreasureTest, ATradeReplacesTheMaterialsByThePrizeAndAFailureKeepsThem) {
     }
 }
 
+TEST_F(TreasureTest, AMaterialTheServerTakesWhileTheTradeWaitsIsLeftOutOfTheRemoval) {
+    CSRequest<2024> reply;
+    reply.item.SetTempUUID(9);
+    reply.item.SetItemID(kPrize);
+    reply.item.SetItemIndex(-1);
+    reply.gold = 700;
+    reply.status = 0;
+    testserver::ScriptRequestReply(server, reply);
+    // The trade dispatches what arrives while it waits: the server takes a jewel before it answers.
+    server.SetOnMessage([this](const testserver::ClientMessage& m) {
+        if (m.type == 2024)
+            server.Push(testserver::BuildFieldsMessage(11120, std::vector<int16_t>{kJewelB}, int32_t{-1}));
+    });
+    OfferAll();
+    ASSERT_TRUE(treasure.IsComplete());
+    PressTrade();
+    server.SetOnMessage({});
+    EXPECT_NE(Client().FindItemEntity(9), nullptr) << "the prize";
+    for (const int16_t uuid : {kJewelA, kJewelB, kRingUUID})
+        EXPECT_EQ(Client().FindItemEntity(uuid), nullptr);
+    EXPECT_EQ(treasure.Offer(0).GetItemCount(), 0);
+}
+
 TEST_F(TreasureTest, WithoutAReplyTheOfferStaysAndTheKeeperIsNotCalledBusy) {
     ScriptNoReply(2024);
     OfferAll();
