@@ -55,6 +55,7 @@ scripts/gen-stub-header.sh --check
 
 stage "layer order of includes"
 scripts/check-layers.sh
+scripts/check-item-holders.sh
 
 stage "build (ASan+UBSan)"
 # No test runs the benchmarks: they build behind the tests (below), unless those builds run after them.
