@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -42,8 +43,9 @@
 namespace clienttest {
 
 /// One-cell item templates for the ids, each of the kind its id's leading digits name as the data files
-/// number them, all called "thing"; the icon for windows that draw them.
-inline void AddPlainItemTemplates(std::initializer_list<int32_t> ids, const std::string& icon = {}) {
+/// number them, all called "thing"; the icon for windows that draw them. The templates keep views of their
+/// texts, so the icon is a literal's.
+inline void AddPlainItemTemplates(std::initializer_list<int32_t> ids, std::string_view icon = {}) {
     for (const int32_t id : ids) {
         auto t = std::make_unique<CItemTemplate>();
         t->m_nItemID = id;
