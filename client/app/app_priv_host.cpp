@@ -42,12 +42,11 @@ void CAppPrivHost::RestoreHeldItem() {
 
 void CAppPrivHost::OnPickupItem(int32_t itemID, const TItem& item) {
     CGameClient& client = GetGameClient();
-    // A TempUUID already taken keeps its first entity, which the bag shows already.
-    const bool taken = client.FindItemEntity(item.GetTempUUID()) != nullptr;
-    if (!client.AddItemEntity(new TItem(item))) return;
     CCorvane& app = GetApp();
-    CItemEntity* entity = client.FindItemEntity(item.GetTempUUID());
-    if (!taken && entity && entity->GetItem()) app.GameFamilies().CarryBox().InsertItem(entity->GetItem());
+    // A TempUUID already taken keeps its first entity, which the bag shows already.
+    if (client.AddItemEntity(new TItem(item)))
+        if (CItemEntity* entity = client.FindItemEntity(item.GetTempUUID()); entity && entity->GetItem())
+            app.GameFamilies().CarryBox().InsertItem(entity->GetItem());
     if (const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID))
         GetSessionHost().AddInfoLine(0, privmsg::Text(146, t->m_strName), Rgba::kGreen);
     else

@@ -85,15 +85,17 @@ public:
     // The own avatar's items and skills, each by the TempUUID the server names it with
     // (game_client_owned.cpp).
     //
-    // The item entities are the one owner of the avatar's items. A window cell, a slot, a list, the cursor
-    // or a tooltip that shows an item keeps a pointer to the entity's record and nothing else, and lets go
-    // of it before the entity frees the record, whichever way the entity goes (ClearItemEntities, a popped
-    // entity dropped, the client's end). None can forget: the record is held in an ItemRecordPtr, which
-    // tells every CItemHolder alive before it frees it (client/base/item_holder.h); an item grid, the
-    // equipment cells and the cursor are holders by their class, a lone pointer a window keeps is a
-    // CItemRef, and scripts/check-item-holders.sh fails on a bare item pointer kept in any other member.
-    /// Wraps the record (taken over) with its template. A TempUUID already held keeps its entity and the
-    /// new one is freed with its record (still true); null is refused.
+    // The item entities are the one owner of the avatar's items, one entity and one record per TempUUID. A
+    // window cell, a slot, a list, the cursor or a tooltip that shows an item keeps a pointer to the
+    // entity's record and lets go of it before the record is freed, whichever way the entity goes
+    // (ClearItemEntities, a popped entity dropped, the client's end). None can forget: the record is held
+    // in an ItemRecordPtr, which tells every CItemHolder alive before it frees it
+    // (client/base/item_holder.h); an item grid, the equipment cells and the cursor are holders by their
+    // class, a lone pointer a window keeps is a CItemRef, and scripts/check-item-holders.sh fails on a
+    // bare item pointer kept in any other member of a client header.
+    /// Wraps the record (taken over) with its template. A record under a TempUUID still held is refused
+    /// with one trace line and freed: the held entity stays, and the caller places nothing. Null is
+    /// refused too.
     bool AddItemEntity(TItem* item);
     /// Takes the entity; false, and the entity is freed, when the TempUUID is already held.
     bool InsertItemIntoMap(CItemEntity* entity, int16_t tempUUID);

@@ -100,10 +100,7 @@ GS_RESULT CGameClient::SC_GM_Give_Skill(TSkill& skill) {
 }
 
 GS_RESULT CGameClient::SC_GM_Give_Item(TItem& item) {
-    if (!AddItemEntity(new TItem(item))) {
-        privmsg::TraceValues("Error!! SC_GM_Give_Item", item.GetItemIndex(), item.GetItemID());
-        return GS_FAILURE;
-    }
+    if (!AddItemEntity(new TItem(item))) return GS_FAILURE;
     GetWindowFamilies().CarryBox().AddItem(item.GetItemID(), FindItemEntity(item.GetTempUUID())->GetItem(),
                                            -1, -1);
     const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(item.GetItemID());

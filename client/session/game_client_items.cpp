@@ -145,10 +145,9 @@ GS_RESULT CGameClient::SC_Lose_Items(std::vector<std::int16_t>& tempUUIDs, std::
 GS_RESULT CGameClient::SC_Give_Items(std::vector<TItem>& items, std::uint64_t& gold, CString& text) {
     CSessionHost& host = GetSessionHost();
     for (const TItem& item : items) {
-        if (!AddItemEntity(new TItem(item))) {
-            privmsg::TraceValues("Error!! SC_Give_Items", item.GetItemIndex(), item.GetItemID());
-            return GS_FAILURE;
-        }
+        // A record under a TempUUID in use is refused, its one trace line written by the registry: the bag
+        // never shows one item twice.
+        if (!AddItemEntity(new TItem(item))) return GS_FAILURE;
         CItemEntity* entity = FindItemEntity(item.GetTempUUID());
         GetWindowFamilies().CarryBox().AddItem(item.GetItemID(), entity->GetItem(), -1, -1);
         const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(item.GetItemID());

@@ -101,9 +101,12 @@ bool CGameClient::AddItemEntity(TItem* item) {
     const int16_t key = item->GetTempUUID();
     auto entity = std::make_unique<CItemEntity>();
     entity->SetItem(item, GetGameData().m_ItemProp.GetItemTemplate(item->GetItemID()));
-    // The first entity of a TempUUID stays: windows already refer to it. The newcomer goes with its record,
-    // and the caller carries on as if it had been stored.
-    m_mapItemEntity.try_emplace(key, std::move(entity));
+    // The first entity of a TempUUID stays: windows already show it. The newcomer goes with its record, and
+    // the refusal keeps the caller from placing it beside the first.
+    if (!m_mapItemEntity.try_emplace(key, std::move(entity)).second) {
+        ProfileValues("AddItemEntity TempUUID in use", key, item->GetItemID(), item->GetItemIndex());
+        return false;
+    }
     return true;
 }
 

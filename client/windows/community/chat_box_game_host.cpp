@@ -197,10 +197,7 @@ bool CChatBoxGameHost::AxisMove(int16_t worldID, const CNTVector& position) {
 
 std::optional<std::string> CChatBoxGameHost::TakeItem(TItem& item) {
     CGameClient& client = GetGameClient();
-    if (!client.AddItemEntity(new TItem(item))) {
-        privmsg::TraceValues("Error!! ParseCharSteel", item.GetItemIndex(), item.GetItemID());
-        return std::nullopt;
-    }
+    if (!client.AddItemEntity(new TItem(item))) return std::nullopt;
     CItemEntity* entity = client.FindItemEntity(item.GetTempUUID());
     if (entity && entity->GetItem())
         m_Main.Families().CarryBox().AddItem(item.GetItemID(), entity->GetItem(), -1, -1);

@@ -204,11 +204,7 @@ void CGambleWindow::HandOutItems(const std::vector<TItem>& prizes,
 
 void CGambleWindow::AddPrizeItem(const TItem& prize) {
     auto* copy = new TItem(prize);
-    if (GetGameClient().AddItemEntity(copy)) {
-        Bag().AddItem(copy->GetItemID(), copy, -1, -1);
-    } else {
-        delete copy;
-    }
+    if (GetGameClient().AddItemEntity(copy)) Bag().AddItem(copy->GetItemID(), copy, -1, -1);
 }
 
 void CGambleWindow::Announce(const std::string& text) {

@@ -356,11 +356,8 @@ void CItemUpgrade::ApplyOutcome(uint32_t result, uint64_t gold, int32_t refineRo
         // A ring that was given goes in every outcome the server decided, rolled or not.
         DeleteUpgradeItem(target, ring);
         TItem* placed = refined.release();
-        if (GetGameClient().AddItemEntity(placed)) {
+        if (GetGameClient().AddItemEntity(placed))
             if (ICarryBox* bag = Bag()) bag->AddItem(resultID, placed, -1, -1);
-        } else {
-            delete placed;
-        }
         SetMessage(LoadTextStringCopy(kTextHereItIs), Rgba::kWhite);
         box.Show(result == kSavedByRing ? kTextRingHelped : kTextRefineSuccess, 1);
         if (result == kRefined) {

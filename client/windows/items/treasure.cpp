@@ -314,11 +314,7 @@ void CTreasure::RequestExchange() {
     }
     RemoveOfferedItems();
     auto* copy = new TItem(result);
-    if (GetGameClient().AddItemEntity(copy)) {
-        Bag().AddItem(copy->GetItemID(), copy, -1, -1);
-    } else {
-        delete copy;
-    }
+    if (GetGameClient().AddItemEntity(copy)) Bag().AddItem(copy->GetItemID(), copy, -1, -1);
     IErrorBox& box = m_Main.ErrorBox();
     if (const CItemTemplate* t = m_World.FindItemTemplate(result.GetItemID())) {
         const int32_t text = game_rand() % 2 ? kTextHereIsForTrouble : kTextUseWithCare;

@@ -71,14 +71,12 @@ TEST_F(GMTest, GiftsBecomeEntitiesAndOnlyAKnownTemplateIsAnnounced) {
     EXPECT_EQ(Client().FindItemEntity(2)->GetItem()->GetItemIndex(), 41) << "the first of a TempUUID stays";
     EXPECT_NE(Client().FindSkillEntity(3), nullptr);
     EXPECT_NE(Client().FindSkillEntity(4), nullptr);
+    // A taken TempUUID is refused: the inventory is not given the item again, and nothing is told of it.
     EXPECT_EQ(
         windows.calls,
         (Texts{"CCarryBox::AddItem 40009 item:40009/1 -1 -1", "CCarryBox::AddItem 40001 item:40001/2 -1 -1",
-               "CCarryBox::AddItem 40001 item:40001/2 -1 -1", "SkillInventory::PushTSkill skill:1100001/3",
-               "SkillInventory::PushTSkill skill:1100009/4"}));
-    // A taken TempUUID is still a gift the player is told of.
-    ExpectAnnounced({"The item Cap has been given to you.", "The item Cap has been given to you.",
-                     "Whirl skill has been made available to you."});
+               "SkillInventory::PushTSkill skill:1100001/3", "SkillInventory::PushTSkill skill:1100009/4"}));
+    ExpectAnnounced({"The item Cap has been given to you.", "Whirl skill has been made available to you."});
 }
 
 TEST_F(GMTest, AMoveArmsTheWarpAndTransparencyFollowsTheFlag) {

@@ -105,15 +105,15 @@ TEST_F(ItemsTest, LossesAndGiftsMoveItemsAndGoldAndStopAtAnUnknownTemplate) {
     EXPECT_TRUE(box.IsShow());
     EXPECT_EQ(box.GetText(), "For the outage");
 
-    // A TempUUID already held keeps its first entity; the gift still reaches the inventory, is told and
-    // the gold after it is paid.
+    // A TempUUID already held keeps its first entity, and the gift under it is refused as one the
+    // registry cannot take: nothing reaches the inventory, is told or paid after it.
     windows.calls.clear();
     avatarHost.info.clear();
     Apply({Msg(11121, std::vector<TItem>{MakeItem(14, 40003, 45)}, uint64_t{900}, CString(""))});
-    EXPECT_EQ(windows.calls, Texts{"CCarryBox::AddItem 40003 item:40003/14 -1 -1"});
+    EXPECT_TRUE(windows.calls.empty());
     EXPECT_EQ(Held(14)->GetItem()->GetItemIndex(), 44);
-    EXPECT_EQ(InfoTexts(), (Texts{"The item Ring has been given to you.", "You obtain 750 Dien."}));
-    EXPECT_EQ(Own().GetGold(), 900u);
+    EXPECT_TRUE(InfoTexts().empty());
+    EXPECT_EQ(Own().GetGold(), 150u);
 }
 
 TEST_F(ItemsTest, PickUpsTakeOnlyARecordOfTheRightClassOffTheGround) {

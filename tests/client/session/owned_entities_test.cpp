@@ -47,9 +47,9 @@ TEST_F(OwnedTest, ItemsAreKeptByTempUUIDAndATakenOneKeepsItsFirstEntity) {
     EXPECT_FALSE(client.AddItemEntity(nullptr));
     EXPECT_TRUE(client.AddItemEntity(NewItem(7, 110001, 11)));
     EXPECT_TRUE(client.AddItemEntity(NewItem(3, 210001, 40)));
-    // The same TempUUID again: the first stays, the newcomer and its record are freed (ASan sees a leak
-    // otherwise).
-    EXPECT_TRUE(client.AddItemEntity(NewItem(7, 210001, 41)));
+    // The same TempUUID again is refused: the first stays, the newcomer and its record are freed (ASan sees
+    // a leak otherwise).
+    EXPECT_FALSE(client.AddItemEntity(NewItem(7, 210001, 41)));
     ASSERT_EQ(client.GetItemEntityCount(), 2u);
     CItemEntity* first = client.FindItemEntity(7);
     ASSERT_NE(first, nullptr);

@@ -255,6 +255,29 @@ TEST_F(TreasureTest, AMaterialTheServerTakesWhileTheTradeWaitsIsLeftOutOfTheRemo
     EXPECT_EQ(treasure.Offer(0).GetItemCount(), 0);
 }
 
+TEST_F(TreasureTest, APrizeUnderATempUUIDStillHeldIsRefusedAndTheHeldItemShowsOnce) {
+    constexpr int16_t kSpare = 6;
+    const TItem* spare = Own(kSpare, invtest::kRing2, 1005, 1);
+    carry.ReloadItemList(0);
+    CSRequest<2024> reply;
+    reply.item.SetTempUUID(kSpare);
+    reply.item.SetItemID(kPrize);
+    reply.item.SetItemIndex(-1);
+    reply.gold = 700;
+    reply.status = 0;
+    testserver::ScriptRequestReply(server, reply);
+    OfferAll();
+    ASSERT_TRUE(treasure.IsComplete());
+    PressTrade();
+    ASSERT_EQ(Client().FindItemEntity(kSpare)->GetItem(), spare);
+    EXPECT_EQ(spare->GetItemID(), invtest::kRing2);
+    int shown = 0;
+    for (int32_t n = 0; n < carry.Page(0).GetCellCount(); ++n)
+        if (carry.Page(0).GetCellID(n) > 0 && carry.Page(0).GetItem(n) == spare) ++shown;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Own().GetGold(), 700u) << "the trade itself went through";
+}
+
 TEST_F(TreasureTest, WithoutAReplyTheOfferStaysAndTheKeeperIsNotCalledBusy) {
     ScriptNoReply(2024);
     OfferAll();
