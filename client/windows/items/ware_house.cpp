@@ -511,7 +511,8 @@ int32_t CWareHouse::DepositAnswer(const struct_SC_DepositItemParam& param) {
     if (!GetGameClient().PopItemEntity(param.m_nTempUUID)) return 0;
     // The bag shows the entity's record: the cell goes before the entity.
     m_Main.Families().CarryBox().ReloadItemList(0);
-    m_Bank.AddItem(param.m_Item);
+    // A TempUUID the bank holds already is refused with the bank's line: its item is shown once.
+    if (!m_Bank.AddItem(param.m_Item)) return 0;
     CItemEntity* stored = m_Bank.FindItemEntity(param.m_Item.GetTempUUID());
     if (!stored) return 0;
     if (!Place(*stored)) RepairOverlap(*stored);

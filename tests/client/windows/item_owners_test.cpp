@@ -3,7 +3,10 @@
 // here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "client/windows/character/ui_item_buff_wnd.h"
@@ -83,6 +86,39 @@ TEST_F(ItemOwnersTest, AnOwnerFreesARecordOnlyAfterTheTooltipLetGoOfIt) {
         c.free();
         EXPECT_EQ(tooltip.Item(), nullptr);
     }
+}
+
+TEST_F(ItemOwnersTest, ADepositUnderABankTempUUIDInUseIsRefusedWithOneLineAndShownOnce) {
+    Own(10, kRing, 1000);
+    Own(11, kRing, 1001);
+    carry.ReloadItemList(0);
+    wareHouse.SetNpcID(0);
+    wareHouse.Show();
+    // The bank's trace lines, kept by the writer itself: the bank may write after the test's end.
+    auto lines = std::make_shared<std::vector<std::string>>();
+    wareHouse.Bank().SetProfileWriter([lines](const std::string& line) { lines->push_back(line); });
+    struct_SC_DepositItemParam first;
+    first.m_Item = invtest::MakeItem(77, kRing, 105);
+    first.m_nTempUUID = 10;
+    Apply({privtest::Msg(17004, first)});
+    ASSERT_NE(wareHouse.Bank().FindItemEntity(77), nullptr);
+    const TItem* stored = wareHouse.Bank().FindItemEntity(77)->GetItem();
+
+    // The server answers another deposit with the stored item's TempUUID.
+    struct_SC_DepositItemParam second;
+    second.m_Item = invtest::MakeItem(77, kRing, 106);
+    second.m_nTempUUID = 11;
+    lines->clear();
+    Apply({privtest::Msg(17004, second)});
+    EXPECT_EQ(wareHouse.Bank().FindItemEntity(77)->GetItem(), stored);
+    int shown = 0;
+    for (CItemBox* grid : {&wareHouse.Grid(0), &wareHouse.OverlapGrid(0)})
+        for (int32_t n = 0; n < grid->GetCellCount(); ++n)
+            if (grid->GetCellID(n) > 0 && grid->GetItem(n) == stored) ++shown;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(std::count_if(lines->begin(), lines->end(),
+                            [](const std::string& line) { return line.find("InsertItemIntoMap") == 0; }),
+              1);
 }
 
 }  // namespace
