@@ -6,12 +6,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "client/app/app_screen_hosts.h"
+#include "client/base/client_log.h"
+#include "client/gui/quest_dlg_box.h"
 #include "client/session/avatar_select.h"
 #include "client/session/exit_wnd.h"
 #include "client/session/game_client.h"
@@ -100,10 +104,79 @@ protected:
             Step();
         }
     }
+    /// The own item of the TempUUID as the client holds it now; null when it holds none.
+    const TItem* Live(int16_t tempUUID) {
+        const CItemEntity* entity = GetGameClient().FindItemEntity(tempUUID);
+        return entity ? entity->GetItem() : nullptr;
+    }
+    /// The bag cells that show the record as an item's first cell; the pointers are compared, never read.
+    int AnchorsOf(const TItem* record) {
+        int anchors = 0;
+        for (int32_t page = 0; page < CCarryBox::kPages; ++page)
+            for (int32_t n = 0; n < Bag().Page(page).GetCellCount(); ++n) {
+                const CItemCell* cell = Bag().Page(page).Cell(n);
+                if (cell && cell->m_nID > 0 && cell->m_pItem == record) ++anchors;
+            }
+        return anchors;
+    }
+    /// The bag and equipment cells that show a record no own entity holds; the pointers are compared with
+    /// the entities' records, never read.
+    int CellsOfNoEntity() {
+        std::set<const TItem*> live;
+        for (const auto& [tempUUID, entity] : GetGameClient().GetItemEntities())
+            live.insert(entity->GetItem());
+        int stray = 0;
+        for (int32_t page = 0; page < CCarryBox::kPages; ++page)
+            for (int32_t n = 0; n < Bag().Page(page).GetCellCount(); ++n) {
+                const CItemCell* cell = Bag().Page(page).Cell(n);
+                if (cell && cell->m_pItem && !live.contains(cell->m_pItem)) ++stray;
+            }
+        for (int32_t n = 0; n < CInventoryWindow::kCells; ++n)
+            if (const TItem* worn = Equipment().GetEquipItem(n); worn && !live.contains(worn)) ++stray;
+        return stray;
+    }
+    /// The lines of the trace log that hold the text.
+    static int TraceLinesWith(const std::string& text) {
+        std::ifstream file("profile.txt");
+        int lines = 0;
+        for (std::string line; std::getline(file, line);)
+            if (line.find(text) != std::string::npos) ++lines;
+        return lines;
+    }
+
     CAvatarEntity* me = nullptr;
     std::unique_ptr<testserver::TestServer> server;
     int32_t lune = 0;
 };
+
+TEST_F(ItemOwnerAppTest, ASecondGiftUnderATempUUIDInUseIsRefusedAndItsLossLeavesNoCellBehind) {
+    GetClientProfile().SetEnabled(true);
+    const TItem potion = Record(40, kPotion, -1, 3);
+    Replay({Msg(11121, std::vector<TItem>{potion}, uint64_t{0}, CString(""))});
+    if (HasFatalFailure()) return;
+    const TItem* first = Live(40);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(AnchorsOf(first), 1);
+
+    // The server names the same TempUUID again, for another item: the first stays, shown once, and the
+    // refusal is one line of the trace log.
+    TItem again = Record(40, kPotion, -1, 5);
+    Replay({Msg(11121, std::vector<TItem>{again}, uint64_t{0}, CString(""))});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Live(40), first);
+    EXPECT_EQ(Live(40)->GetItemCount(), 3);
+    EXPECT_EQ(AnchorsOf(first), 1) << "one item in two cells";
+    EXPECT_EQ(TraceLinesWith("AddItemEntity TempUUID in use"), 1);
+    GetClientProfile().SetEnabled(false);
+
+    // The loss frees it; the potion count reads every bag cell.
+    Replay({Msg(11120, std::vector<int16_t>{40}, int32_t{-1})});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Live(40), nullptr);
+    EXPECT_EQ(CellsOfNoEntity(), 0);
+    Bag().CountPotions();
+    Main().Drawer().Draw();
+}
 
 TEST_F(ItemOwnerAppTest, AReloadWhileAnItemIsWornReadsTheOptionOfTheNewItem) {
     TAvatar look = *me->GetTAvatar();
@@ -126,8 +199,9 @@ TEST_F(ItemOwnerAppTest, AReloadWhileAnItemIsWornReadsTheOptionOfTheNewItem) {
     EXPECT_EQ(me->GetTPrivData()->m_nPowerBonus, 0) << "the new helm has no option";
 }
 
-/// Every way the own items are freed.
-enum class Freeing { kReload, kLoss, kDrop, kSale, kAvatarChange, kServerSelect, kAvatarSelect };
+/// Every way the own items are freed. The world switch is the return to either selection screen (a
+/// lost connection ends in the return to the server selection); a warp between worlds frees no item.
+enum class Freeing { kReload, kLoss, kDrop, kSale, kAvatarChange, kDisconnect, kServerSelect, kAvatarSelect };
 
 const char* FreeingName(Freeing f) {
     switch (f) {
@@ -141,6 +215,8 @@ const char* FreeingName(Freeing f) {
             return "Sale";
         case Freeing::kAvatarChange:
             return "AvatarChange";
+        case Freeing::kDisconnect:
+            return "Disconnect";
         case Freeing::kServerSelect:
             return "ReturnToServerSelection";
         case Freeing::kAvatarSelect:
@@ -159,11 +235,6 @@ protected:
         std::function<const TItem*()> kept;
     };
 
-    /// The own item of the TempUUID as the client holds it now; null when it holds none.
-    const TItem* Live(int16_t tempUUID) {
-        const CItemEntity* entity = GetGameClient().FindItemEntity(tempUUID);
-        return entity ? entity->GetItem() : nullptr;
-    }
     GUIPoint Centre(CItemBox& grid, int32_t cell) {
         const GUIPoint p = grid.GetCellPos(cell);
         return {p.x + 5, p.y + 5};
@@ -236,19 +307,45 @@ protected:
                 Replay(messages);
                 return;
             }
+            case Freeing::kDisconnect:
+                LoseTheConnection();
+                if (HasFatalFailure()) return;
+                break;
             case Freeing::kServerSelect:
             case Freeing::kAvatarSelect:
                 m_app->m_ExitWnd.Choose(how == Freeing::kServerSelect ? CExitWnd::kSelectServer
                                                                       : CExitWnd::kSelectAvatar);
                 ASSERT_NE(m_app->m_nWorldSwitch, 0);
-                // The frame would go to the selection screen; the next avatar's entry frees the items.
-                m_app->m_nWorldSwitch = 0;
-                me = nullptr;
-                [[fallthrough]];
+                break;
             case Freeing::kAvatarChange:
+                // The next avatar's entry, as avatar selection makes it.
                 AppAvatarSelectHost().ResetPerAvatarWindows();
                 return;
         }
+        // The frame's end leaves the world for the selection screen (the server selection frees the
+        // account's avatars); the next avatar's entry frees the items.
+        const bool toServerSelection = how != Freeing::kAvatarSelect;
+        Step();
+        ASSERT_EQ(m_app->m_nAppState,
+                  toServerSelection ? GAME_SERVER_SELECT_STATE : GAME_AVATAR_SELECT_STATE);
+        if (toServerSelection) me = nullptr;
+        AppAvatarSelectHost().ResetPerAvatarWindows();
+    }
+
+    /// The server ends the connection; the player answers the notice, which leaves the world.
+    void LoseTheConnection() {
+        server->CloseClient();
+        CQuestDlgBox& question = m_app->GameScreen().GetQuestDlgBox();
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!question.IsShow() || question.GetPurpose() != CQuestDlgBox::kDisconnect) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no notice of the lost connection";
+            Step();
+        }
+        const RectF& yes = question.m_Body.m_Button[0].m_Rect;
+        ASSERT_EQ(question.OnClick(static_cast<int32_t>((yes.left + yes.right) / 2),
+                                   static_cast<int32_t>((yes.top + yes.bottom) / 2)),
+                  CQuestDlgBox::kResultFirst);
+        ASSERT_EQ(m_app->m_nWorldSwitch, 1);
     }
 };
 
@@ -258,15 +355,18 @@ TEST_P(ItemHoldersAppTest, NoHolderKeepsAFreedItem) {
         ASSERT_NE(h.kept(), nullptr) << h.what << " holds its item";
         EXPECT_EQ(h.kept(), Live(h.tempUUID)) << h.what;
     }
-    Free(GetParam());
+    const Freeing how = GetParam();
+    Free(how);
     if (HasFatalFailure()) return;
-    if (GetParam() != Freeing::kReload) {
+    // The reload gives the items again under their TempUUIDs.
+    if (how != Freeing::kReload) {
         for (const TItem& item : Items()) EXPECT_EQ(Live(item.GetTempUUID()), nullptr) << "freed";
     }
     for (const Holder& h : holders) {
         const TItem* kept = h.kept();
         EXPECT_TRUE(kept == nullptr || kept == Live(h.tempUUID)) << h.what << " keeps a freed item";
     }
+    EXPECT_EQ(CellsOfNoEntity(), 0);
     // What reads the holders: the potion count, the equipment's options and a drawn frame of the windows.
     Bag().CountPotions();
     if (me) me->UpdateItemOptionParam();
@@ -275,8 +375,8 @@ TEST_P(ItemHoldersAppTest, NoHolderKeepsAFreedItem) {
 
 INSTANTIATE_TEST_SUITE_P(EveryFreeing, ItemHoldersAppTest,
                          ::testing::Values(Freeing::kReload, Freeing::kLoss, Freeing::kDrop, Freeing::kSale,
-                                           Freeing::kAvatarChange, Freeing::kServerSelect,
-                                           Freeing::kAvatarSelect),
+                                           Freeing::kAvatarChange, Freeing::kDisconnect,
+                                           Freeing::kServerSelect, Freeing::kAvatarSelect),
                          [](const ::testing::TestParamInfo<Freeing>& info) {
                              return FreeingName(info.param);
                          });
