@@ -20,6 +20,7 @@
 #include "tests/client/session/priv_fixture.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
 #include "tests/support/patience.h"
+#include "tools/testserver/test_server.h"
 
 namespace invtest {
 
@@ -136,6 +137,15 @@ protected:
     static GUIPoint Centre(CGUIWindow& w) {
         const GUIPoint p = w.GetPos();
         return {p.x + 2, p.y + 2};
+    }
+    /// The server takes the own item (its loss) as soon as a request of the type reaches it: a request
+    /// that waits for its answer handles the loss while it waits.
+    void TakeOnRequest(uint16_t requestType, int16_t tempUUID) {
+        server.SetOnMessage([this, requestType, tempUUID](const testserver::ClientMessage& m) {
+            if (m.type == requestType)
+                server.Push(
+                    testserver::BuildFieldsMessage(11120, std::vector<int16_t>{tempUUID}, int32_t{-1}));
+        });
     }
     /// From here on Requests counts only what comes after.
     void Mark() { m_nMark = server.GetReceived().size(); }

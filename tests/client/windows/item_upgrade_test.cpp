@@ -57,17 +57,21 @@ protected:
         if (HasFatalFailure()) return;
         refine.Create();
         Own().SetGold(1000);
-        Own(kSwordUUID, kSword, 1000, 40);
-        Own(kJewelA, kJewel, 1002, 1);
-        Own(kJewelB, kJewel, 1003, 1);
-        Own(kRingUUID, kRing, 1004, 1);
-        carry.ReloadItemList(0);
+        OwnTheItems();
         refine.SetActiveNpcID(kSmith);
         refine.Show(1);
         ASSERT_TRUE(refine.IsShow());
         Mark();
     }
     CStandInErrorBox& Box() { return static_cast<CStandInErrorBox&>(main.ErrorBox()); }
+    /// The sword, the two jewels and the ring in the bag.
+    void OwnTheItems() {
+        Own(kSwordUUID, kSword, 1000, 40);
+        Own(kJewelA, kJewel, 1002, 1);
+        Own(kJewelB, kJewel, 1003, 1);
+        Own(kRingUUID, kRing, 1004, 1);
+        carry.ReloadItemList(0);
+    }
     /// Lifts an own item out of the bag and drops it on a grid's cell.
     void Place(int16_t uuid, CItemBox& grid, int32_t cell) {
         // Lifted as the bag lifts it: out of its cell onto the cursor.
@@ -376,11 +380,7 @@ TEST_F(ItemUpgradeTest, EachOutcomeOfTheServerIsAppliedAsItSays) {
         refine.Close(false);
         Client().ClearItemEntities();
         Own().SetGold(1000);
-        Own(kSwordUUID, kSword, 1000, 40);
-        Own(kJewelA, kJewel, 1002, 1);
-        Own(kJewelB, kJewel, 1003, 1);
-        Own(kRingUUID, kRing, 1004, 1);
-        carry.ReloadItemList(0);
+        OwnTheItems();
         refine.Show(1);
         Mark();
     }
@@ -403,23 +403,15 @@ TEST_F(ItemUpgradeTest, AnItemTheServerTakesWhileTheRequestWaitsIsNeitherReadNor
         // The window and the bag as the fixture set them up.
         refine.Close(false);
         Client().ClearItemEntities();
-        Own(kSwordUUID, kSword, 1000, 40);
-        Own(kJewelA, kJewel, 1002, 1);
-        Own(kJewelB, kJewel, 1003, 1);
-        Own(kRingUUID, kRing, 1004, 1);
-        carry.ReloadItemList(0);
+        OwnTheItems();
         refine.Show(1);
         CSRequest<2021> reply;
         reply.gold = 400;
         reply.status = c.outcome;
         reply.result1 = 120;
         reply.result2 = 900;
-        testserver::ScriptRequestReply(server, reply);
-        const int16_t taken = c.taken;
-        server.SetOnMessage([this, taken](const testserver::ClientMessage& m) {
-            if (m.type == 2021)
-                server.Push(testserver::BuildFieldsMessage(11120, std::vector<int16_t>{taken}, int32_t{-1}));
-        });
+        ScriptReply(reply);
+        TakeOnRequest(2021, c.taken);
         PlaceAll(true);
         ASSERT_TRUE(refine.IsReady());
         PressRefine();

@@ -486,12 +486,9 @@ TEST_F(SkillUpgradeTest, ARingTheServerTakesWhileTheRequestWaitsIsNotReadAgain) 
     CSRequest<2039> reply;
     reply.gold = 400;
     reply.status = 85;
-    testserver::ScriptRequestReply(server, reply);
+    ScriptReply(reply);
     // The request dispatches what arrives while it waits: the server takes the ring before it answers.
-    server.SetOnMessage([this](const testserver::ClientMessage& m) {
-        if (m.type == 2039)
-            server.Push(testserver::BuildFieldsMessage(11120, std::vector<int16_t>{kRingUUID}, int32_t{-1}));
-    });
+    TakeOnRequest(2039, kRingUUID);
     PlaceFirstRecipe(true);
     ASSERT_TRUE(harmony.IsReady());
     Press(harmony.RefineButton());

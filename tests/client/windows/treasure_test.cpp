@@ -71,6 +71,16 @@ protected:
         Offer(kJewelB, 1);
         Offer(kRingUUID, 2);
     }
+    /// The server's answer to the trade: the prize under the TempUUID at the index, the gold after it.
+    void ScriptPrize(int16_t tempUUID, int16_t index, uint32_t status) {
+        CSRequest<2024> reply;
+        reply.item.SetTempUUID(tempUUID);
+        reply.item.SetItemID(kPrize);
+        reply.item.SetItemIndex(index);
+        reply.gold = 700;
+        reply.status = status;
+        ScriptReply(reply);
+    }
     void PressTrade() {
         const GUIPoint p = treasure.TradeButton().GetPos();
         treasure.LButtonUp(p.x + 3, p.y + 3);
@@ -190,13 +200,7 @@ TEST_F(TreasureTest, ATradeReplacesTheMaterialsByThePrizeAndAFailureKeepsThem) {
             int value;
         } random(c.random);
         CScopedInstall<platform::GameRandom> installRandom(random);
-        CSRequest<2024> reply;
-        reply.item.SetTempUUID(9);
-        reply.item.SetItemID(kPrize);
-        reply.item.SetItemIndex(c.prizeIndex);
-        reply.gold = 700;
-        reply.status = c.status;
-        ScriptReply(reply);
+        ScriptPrize(9, c.prizeIndex, c.status);
         OfferAll();
         ASSERT_TRUE(treasure.IsComplete());
         Box().m_Shown.clear();
@@ -233,18 +237,9 @@ TEST_F(TreasureTest, ATradeReplacesTheMaterialsByThePrizeAndAFailureKeepsThem) {
 }
 
 TEST_F(TreasureTest, AMaterialTheServerTakesWhileTheTradeWaitsIsLeftOutOfTheRemoval) {
-    CSRequest<2024> reply;
-    reply.item.SetTempUUID(9);
-    reply.item.SetItemID(kPrize);
-    reply.item.SetItemIndex(-1);
-    reply.gold = 700;
-    reply.status = 0;
-    testserver::ScriptRequestReply(server, reply);
+    ScriptPrize(9, -1, 0);
     // The trade dispatches what arrives while it waits: the server takes a jewel before it answers.
-    server.SetOnMessage([this](const testserver::ClientMessage& m) {
-        if (m.type == 2024)
-            server.Push(testserver::BuildFieldsMessage(11120, std::vector<int16_t>{kJewelB}, int32_t{-1}));
-    });
+    TakeOnRequest(2024, kJewelB);
     OfferAll();
     ASSERT_TRUE(treasure.IsComplete());
     PressTrade();
@@ -259,13 +254,7 @@ TEST_F(TreasureTest, APrizeUnderATempUUIDStillHeldIsRefusedAndTheHeldItemShowsOn
     constexpr int16_t kSpare = 6;
     const TItem* spare = Own(kSpare, invtest::kRing2, 1005, 1);
     carry.ReloadItemList(0);
-    CSRequest<2024> reply;
-    reply.item.SetTempUUID(kSpare);
-    reply.item.SetItemID(kPrize);
-    reply.item.SetItemIndex(-1);
-    reply.gold = 700;
-    reply.status = 0;
-    testserver::ScriptRequestReply(server, reply);
+    ScriptPrize(kSpare, -1, 0);
     OfferAll();
     ASSERT_TRUE(treasure.IsComplete());
     PressTrade();
