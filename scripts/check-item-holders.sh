@@ -2,9 +2,9 @@
 # Holds the client to its rule for item records (client/base/item_holder.h): a record has one owner, which
 # keeps it in an ItemRecordPtr and tells every holder before it frees it; whatever else keeps a record past
 # the call that handed it over is a holder. A data member of a header under client/ that keeps a bare
-# TItem* or CItemEntity*, or CItemCells (cells hold both), alone or in a container, or that owns an item in
-# a plain unique_ptr, fails: a lone pointer is a CItemRef, an owned record an ItemRecordPtr. The members
-# listed below are the exceptions, each emptied by its class's ForgetItem.
+# TItem* or CItemEntity* (or a reference to one), or CItemCells (cells hold both), alone or in a container,
+# or that owns an item in a plain unique_ptr, fails: a lone pointer is a CItemRef, an owned record an
+# ItemRecordPtr. The members listed below are the exceptions, each emptied by its class's ForgetItem.
 #   check-item-holders.sh [ROOT]      check the tree (default: the repository)
 #   check-item-holders.sh --self-test   show on a temporary tree that the listed members pass and a bare
 #                                       pointer, a cell array or a plain owner anywhere else fails
@@ -39,7 +39,8 @@ check_tree() {
             bad=1
         fi
     done < <(grep -rEn --include='*.h' \
-                 -e '^[^()/]*\b(TItem|CItemEntity)[[:space:]]*\*[^()]*;' \
+                 -e '^[^()/]*\b(TItem|CItemEntity)[[:space:]]*[*&][^()]*;' \
+                 -e '^[^()/]*reference_wrapper<[[:space:]]*(const[[:space:]]+)?(TItem|CItemEntity)\b[^()]*;' \
                  -e '^[^()/]*\bCItemCell\b[^()]*;' \
                  -e '^[^()/]*unique_ptr<[[:space:]]*(const[[:space:]]+)?TItem[[:space:]]*>[^()]*;' \
                  client 2>/dev/null |
@@ -69,6 +70,8 @@ self_test() {
                    'client/windows/items/trade.h:    std::map<int16_t, CItemEntity*> m_Lent;' \
                    'client/windows/items/trade.h:    std::array<CItemCell, 4> m_Cells{};' \
                    'client/windows/items/trade.h:    std::unique_ptr<TItem> m_pCopy;' \
+                   'client/windows/items/trade.h:    const TItem& m_rShown;' \
+                   'client/windows/items/trade.h:    std::optional<std::reference_wrapper<TItem>> m_Shown;' \
                    'client/gui/gui_item.h:    TItem* m_pSpare = nullptr;'; do
         local file=${planted%%:*} text=${planted#*:}
         cp "$tmp/$file" "$tmp/$file.keep" 2>/dev/null || : >"$tmp/$file.keep"
