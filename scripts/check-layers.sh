@@ -42,9 +42,9 @@ deps=(
     "tools/demo_fileserver:platform"
     # The benchmarks measure whole paths of the client and the launcher, some over the road's X driver.
     "bench:client/app launcher tools/testserver tests/e2e tests/support"
-    # The fuzz targets feed the client's readers and handlers up to the quest objects of the windows, seeded
-    # by the test server's samples.
-    "fuzz:client/windows tools/testserver tests/support"
+    # The fuzz targets feed the client's readers and handlers, up to the whole application with its windows,
+    # seeded by the test server's samples.
+    "fuzz:client/app tools/testserver tests/support"
     # The road drives the built program from outside: it includes none of the client.
     "tests/e2e:tools/testserver tests/support"
     # The demo data's tests load what it writes into the game data.
