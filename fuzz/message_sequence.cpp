@@ -14,6 +14,8 @@
 // (fuzz/corpus/message_sequence, written by orvik-sequence-corpus) are the test server's sample of every
 // message as a sequence of one step, and scenarios on the start state: items given, given twice under one
 // TempUUID and lost, the avatar reloaded, worn items lost, others in scope, a barter, a stand, the warehouse.
+// Half of the changes the fuzzer makes are libFuzzer's own on the bytes, the other half keep the steps whole:
+// one repeated, dropped or moved, or one body changed alone; two inputs are crossed at step bounds.
 //
 // A run of ten minutes from the seeds, in the fuzz build of scripts/test.sh (build/fuzz):
 //   mkdir -p /tmp/sequence && cp fuzz/corpus/message_sequence/* /tmp/sequence/
@@ -31,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -329,6 +332,60 @@ private:
 // client itself: its globals are there twice by design.
 extern "C" const char* __asan_default_options() {
     return "detect_odr_violation=0";
+}
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+// Changes whole steps as often as bytes: a message repeated, dropped or moved, or one message's body changed
+// alone, reaches orders of messages that byte changes across step bounds seldom make.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+    std::minstd_rand random(seed);
+    std::vector<std::vector<uint8_t>> steps = testserver::SplitSequenceSteps({data, size});
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    switch (steps.empty() ? 4 : pick(8)) {
+        case 0: {
+            const std::vector<uint8_t> copy = steps[pick(steps.size())];
+            steps.insert(steps.begin() + static_cast<std::ptrdiff_t>(pick(steps.size() + 1)), copy);
+            break;
+        }
+        case 1:
+            steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(pick(steps.size())));
+            break;
+        case 2:
+            std::swap(steps[pick(steps.size())], steps[pick(steps.size())]);
+            break;
+        case 3: {
+            std::vector<uint8_t>& step = steps[pick(steps.size())];
+            const std::size_t room = std::min<std::size_t>(
+                0xffff, maxSize > size ? maxSize - size + step.size() - 3 : step.size() - 3);
+            std::vector<uint8_t> body(step.begin() + 3, step.end());
+            body.resize(std::max<std::size_t>(room, 1));
+            body.resize(LLVMFuzzerMutate(body.data(), step.size() - 3, body.size()));
+            step.resize(3);
+            step[1] = static_cast<uint8_t>(body.size() & 0xff);
+            step[2] = static_cast<uint8_t>(body.size() >> 8);
+            step.insert(step.end(), body.begin(), body.end());
+            break;
+        }
+        default:
+            return LLVMFuzzerMutate(data, size, maxSize);
+    }
+    return testserver::JoinSequenceSteps(steps, data, maxSize);
+}
+
+/// A splice of two inputs at step bounds: the first one's steps up to a point, then the second one's from
+/// a point.
+extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t* data1, size_t size1, const uint8_t* data2,
+                                            size_t size2, uint8_t* out, size_t maxOutSize,
+                                            unsigned int seed) {
+    std::minstd_rand random(seed);
+    const std::vector<std::vector<uint8_t>> first = testserver::SplitSequenceSteps({data1, size1});
+    const std::vector<std::vector<uint8_t>> second = testserver::SplitSequenceSteps({data2, size2});
+    std::vector<std::vector<uint8_t>> steps(
+        first.begin(), first.begin() + static_cast<std::ptrdiff_t>(random() % (first.size() + 1)));
+    steps.insert(steps.end(), second.begin() + static_cast<std::ptrdiff_t>(random() % (second.size() + 1)),
+                 second.end());
+    return testserver::JoinSequenceSteps(steps, out, maxOutSize);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <iterator>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "netlib/item_records.h"
@@ -68,6 +69,34 @@ std::size_t ForEachSequenceStep(std::span<const std::uint8_t> input, std::size_t
         ++steps;
     }
     return steps;
+}
+
+/// The steps of an input as whole messages, header and body each, in order. A last step that claimed more
+/// than was left claims what it holds, so that a step moved elsewhere never swallows the steps after it; a
+/// last step without its whole header is dropped.
+inline std::vector<std::vector<std::uint8_t>> SplitSequenceSteps(std::span<const std::uint8_t> input) {
+    std::vector<std::vector<std::uint8_t>> steps;
+    ForEachSequenceStep(input, input.size(), [&](const SequenceStep& step) {
+        std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(SequenceRowOf(step.type)),
+                                        static_cast<std::uint8_t>(step.body.size() & 0xff),
+                                        static_cast<std::uint8_t>(step.body.size() >> 8)};
+        bytes.insert(bytes.end(), step.body.begin(), step.body.end());
+        steps.push_back(std::move(bytes));
+    });
+    return steps;
+}
+
+/// Writes whole steps one after another into out while they fit in maxSize bytes; returns the size
+/// written.
+inline std::size_t JoinSequenceSteps(const std::vector<std::vector<std::uint8_t>>& steps, std::uint8_t* out,
+                                     std::size_t maxSize) {
+    std::size_t size = 0;
+    for (const std::vector<std::uint8_t>& step : steps) {
+        if (size + step.size() > maxSize) break;
+        std::copy(step.begin(), step.end(), out + size);
+        size += step.size();
+    }
+    return size;
 }
 
 /// The own avatar every sequence starts with, in the demo world: its machine id, what it wears and

@@ -72,6 +72,35 @@ TEST(MessageSequence, CutAndHostileStepsStayInsideTheInput) {
     }
 }
 
+TEST(MessageSequence, StepsSplitWholeAndJoinBackInAnyOrder) {
+    const std::uint8_t last = static_cast<std::uint8_t>(kSCMessageTypeCount - 1);
+    // Three steps, the last claiming more than is left.
+    const std::vector<std::uint8_t> input{0, 2, 0, 5, 6, last, 0, 0, 1, 0xff, 0x7f, 7, 8, 9};
+    const std::vector<std::vector<std::uint8_t>> steps = testserver::SplitSequenceSteps(input);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0], (std::vector<std::uint8_t>{0, 2, 0, 5, 6}));
+    EXPECT_EQ(steps[1], (std::vector<std::uint8_t>{last, 0, 0}));
+    EXPECT_EQ(steps[2], (std::vector<std::uint8_t>{1, 3, 0, 7, 8, 9}));
+
+    // The long step moved first reads back as itself and leaves the others whole.
+    const std::vector<std::vector<std::uint8_t>> moved{steps[2], steps[0], steps[1]};
+    std::vector<std::uint8_t> out(64);
+    out.resize(testserver::JoinSequenceSteps(moved, out.data(), out.size()));
+    const std::vector<ReadStep> read = ReadAll(out);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].type, kSCMessageTypes[1]);
+    EXPECT_EQ(read[0].body, (std::vector<std::uint8_t>{7, 8, 9}));
+    EXPECT_EQ(read[1].type, kSCMessageTypes[0]);
+    EXPECT_EQ(read[1].body, (std::vector<std::uint8_t>{5, 6}));
+    EXPECT_EQ(read[2].type, kSCMessageTypes[last]);
+    EXPECT_TRUE(read[2].body.empty());
+
+    // Only whole steps are written: the one that does not fit and those after it are left out.
+    std::vector<std::uint8_t> small(8);
+    EXPECT_EQ(testserver::JoinSequenceSteps(moved, small.data(), small.size()), 6u);
+    EXPECT_EQ(testserver::JoinSequenceSteps(moved, small.data(), 5), 0u);
+}
+
 TEST(MessageSequence, AMessageOfNoDispatchedTypeAddsNoStep) {
     for (const std::uint16_t type : {std::uint16_t{10005}, std::uint16_t{11006}, std::uint16_t{9999}}) {
         CNTPacket m;
