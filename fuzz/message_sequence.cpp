@@ -207,7 +207,7 @@ private:
         families.CashPortal().ResetReturnPoint();
         families.ItemBuff().Clear();
         for (int32_t id = 1; id <= kMaxWindowID; ++id)
-            if (CGameWindow* w = windows.Window(id); w && !RebuiltByItsLists(id)) w->Create();
+            if (windows.HoldsWindow(id) && !RebuiltByItsLists(id)) windows.Window(id).Create();
         // A window made again no longer waits on a question of its own, and closes now.
         CloseWindows();
         windows.MenuProc().Clear();
@@ -231,8 +231,7 @@ private:
     /// Asks every open window to close, which gives back what it holds.
     void CloseWindows() {
         GUI_MainGame& windows = m_App.GameScreen().GetMainGame();
-        for (int32_t id = 1; id <= kMaxWindowSlot; ++id)
-            if (CGameWindow* w = windows.Window(id); w && w->IsShow()) w->Close(false);
+        for (int32_t id = 1; id <= kMaxWindowID; ++id) windows.CloseShown(id, false);
     }
 
     /// The windows whose layout costs many times the others' and whose contents come from the lists Restart

@@ -13,12 +13,15 @@
 # relative path ("../world/map.h") or angle brackets (<client/world/map.h>) fail. SDL is included only
 # inside platform/ and the launcher's own window code (and its tests), and by benchmarks that measure
 # against the bare library. The client's shared codes are held too: a string-table text id is named only
-# in client/base/text_ids.h, once, and a chat line's type is never written as a number.
+# in client/base/text_ids.h, once, and a chat line's type is never written as a number. The product
+# (client/, netlib/, launcher/) never asks a single object's slot whether it is filled (Installed,
+# IsInstalled): the composition root (client/app/globals.cpp) fills every slot before anything reaches one,
+# so only it, the scoped installer of platform/ and the tests ask.
 #   check-layers.sh [ROOT]     check the tree (default: the repository)
 #   check-layers.sh --self-test   show on a temporary tree that a clean tree passes and an upward,
 #                                 relative, angle-bracket, launcher-to-client, unplaced, helper-reached or
-#                                 stray SDL include fails, and so do a text id named elsewhere or twice and
-#                                 a chat type written as a number
+#                                 stray SDL include fails, and so do a text id named elsewhere or twice, a
+#                                 chat type written as a number and a slot asked whether it is filled
 set -uo pipefail
 
 # Each component and the components it uses directly; what those use is allowed too. The client's layers
@@ -187,6 +190,7 @@ check_tree() {
                  '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL2?/)?SDL' \
                  platform netlib client launcher tools bench fuzz tests 2>/dev/null)
     check_codes || bad=1
+    check_slots || bad=1
     return $bad
 }
 
@@ -206,6 +210,21 @@ check_codes() {
         grep -rEn --include='*.h' --include='*.cpp' \
             '(AddChatMessage|AddChatLine|ChatLine|SetOwnBalloon)\([[:space:]]*-?[0-9]|SetChatBalloon\([^,]*,[[:space:]]*-?[0-9]|static_cast<ChatType>' \
             client 2>/dev/null)
+    return $bad
+}
+
+# Every single object's slot the product reaches is filled by the composition root before anything runs, so
+# only the root asks whether one is filled.
+check_slots() {
+    local line file bad=0
+    while IFS= read -r line; do
+        file=${line%%:*}
+        case $file in
+            client/app/globals.cpp) ;;
+            *) echo "a slot asked whether it is filled outside the composition root: $line"; bad=1 ;;
+        esac
+    done < <(grep -rEn --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.inc' \
+                 '\b(Is)?Installed\(\)' client netlib launcher 2>/dev/null)
     return $bad
 }
 
@@ -243,6 +262,8 @@ self_test() {
     printf 'inline constexpr int32_t kTextOK = 467;\ninline constexpr int32_t kTextCancel = 468;\n' \
         >"$tmp/client/base/text_ids.h"
     printf 'void Line() { AddChatLine(ChatType::kSystem, "x", std::nullopt, ""); }\n' >"$tmp/client/session/chat.cpp"
+    echo 'T* p = CSingleObject<T>::Installed();' >"$tmp/client/app/globals.cpp"
+    echo 'T* p = CSingleObject<T>::Installed();' >"$tmp/tests/client/engine/slot_test.cpp"
     if ! (check_tree "$tmp" >/dev/null); then echo "self-test: a clean tree was refused"; status=1; fi
 
     local planted
@@ -271,7 +292,11 @@ self_test() {
                    'client/base/text_ids.h:inline constexpr int32_t kTextOK = 467; inline constexpr int32_t kTextYes = 467;' \
                    'client/session/notice.cpp:    host.AddChatLine(7, text, std::nullopt, "");' \
                    'client/session/balloon.cpp:    avatar->SetChatBalloon(text, 4);' \
-                   'client/session/cast.cpp:    box.AddChatMessage(static_cast<ChatType>(7), text, std::nullopt, "");'; do
+                   'client/session/cast.cpp:    box.AddChatMessage(static_cast<ChatType>(7), text, std::nullopt, "");' \
+                   'client/world/map.cpp:if (CSingleObject<CGameData>::IsInstalled()) Load();' \
+                   'client/app/app_host.cpp:T* p = CSingleObject<T>::Installed();' \
+                   'netlib/socket.cpp:T* p = CSingleObject<T>::Installed();' \
+                   'launcher/updater.cpp:T* p = CSingleObject<T>::Installed();'; do
         local file=${planted%%:*} text=${planted#*:}
         mkdir -p "$(dirname "$tmp/$file")"
         echo "$text" >"$tmp/$file"

@@ -282,7 +282,7 @@ void CAppAvatarHost::GetBonusCellItems(int32_t six[6], int32_t two[2]) {
 }
 
 void CAppAvatarHost::ClearAttackStarted() {
-    if (CPicking* picking = CSingleObject<CPicking>::Installed()) picking->m_bAttackStarted = 0;
+    GetPicking().m_bAttackStarted = 0;
 }
 
 bool CAppAvatarHost::IsGMNickname(const std::string& nickname) {

@@ -9,7 +9,6 @@ namespace {
 
 /// The character page while the game's windows exist; before that the private data answers what it derives.
 IAvatarInfoWnd* AvatarInfo() {
-    if (!CSingleObject<CSessionHost>::IsInstalled()) return nullptr;
     CSessionHost& host = GetSessionHost();
     return host.HasWindows() ? &host.Windows().Families().AvatarInfo() : nullptr;
 }

@@ -21,10 +21,9 @@ ETextureLoadPhase CAppEngineHost::GetTextureLoadPhase() const {
 }
 
 void CAppEngineHost::CheckClientFile(const std::string& path) {
-    if (CClientFileChecker* checker = CSingleObject<CClientFileChecker>::Installed()) {
-        checker->EnsureFileList();
-        checker->CheckFile(checker->ListedPath(path));
-    }
+    CClientFileChecker& checker = GetClientFileChecker();
+    checker.EnsureFileList();
+    checker.CheckFile(checker.ListedPath(path));
 }
 
 CTextureBank* CAppEngineHost::GetTextureBank() {

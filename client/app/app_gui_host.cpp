@@ -139,8 +139,7 @@ bool CAppMouseMessageHost::IsMouseOverChatBox() {
     CCorvane& app = GetApp();
     if (!app.GameWindows().IsShown(WINDOW_CHATBOX)) return false;
     const GUIState& s = GetGUIHost().State();
-    CGameWindow* chat = app.GameWindows().Window(WINDOW_CHATBOX);
-    return chat && chat->HitTest(s.mouseX, s.mouseY);
+    return app.GameWindows().Window(WINDOW_CHATBOX).HitTest(s.mouseX, s.mouseY);
 }
 
 void CAppMouseMessageHost::SetChatInputOff() {
@@ -157,8 +156,7 @@ CTextureBank* CAppGUIHost::FrontEndTextureBank() {
 CTextureBank* CAppGUIHost::GameTextureBank() {
     // The interface pictures of every screen and window: the server selection and login show before any
     // other bank exists, the in-game windows after the avatar screen's is gone.
-    CGameData* data = CSingleObject<CGameData>::Installed();
-    return data ? &data->GetTextureBank() : nullptr;
+    return &GetGameData().GetTextureBank();
 }
 
 void CAppGUIHost::EndOnDrawError() {

@@ -115,8 +115,7 @@ void CAppGUIItemData::ShowError(int32_t stringID) {
 }
 
 void CAppGUIItemData::TraceLine(const std::string& line) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
-        profile->WriteLine(line.c_str());
+    GetClientProfile().WriteLine(line.c_str());
 }
 
 void CAppGUIItemData::AddInfoLine(int16_t type, const std::string& text, const Rgba& rgba) {

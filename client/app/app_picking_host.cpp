@@ -178,8 +178,7 @@ void CAppPickingHost::PrintSpawnList(float x, float y, float z) {
 
 void CAppPickingHost::MarkGroundClick(float x, float z) {
     float y = 0.0f;
-    if (engine::CCollision* collision = CSingleObject<engine::CCollision>::Installed())
-        collision->GetHeight(x, &y, z);
+    engine::GetCollision().GetHeight(x, &y, z);
     // Played once: the mark fades while the avatar walks there.
     for (int32_t preset : kGroundMarkPresets)
         GetGameData().m_WorldParticle.SpawnPreset(OPENGLVECTOR3{x, y, z}, preset, false);

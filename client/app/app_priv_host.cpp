@@ -75,8 +75,7 @@ void CAppPrivHost::OnPickupDien(int32_t amount, uint64_t gold) {
 }
 
 void CAppPrivHost::PlayRefineEvent(float x, float y, float z) {
-    if (fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed())
-        events->PlayEventAtPos(x, y, z, 0, 0, 0, 0);
+    fx::GetEventSystem().PlayEventAtPos(x, y, z, 0, 0, 0, 0);
 }
 
 void CAppPrivHost::SpawnWorldMarker(int32_t presetID, float x, float y, float z) {

@@ -28,7 +28,7 @@ fx::CSoundAdmin* Sound() {
 }  // namespace
 
 bool CAppSessionHost::HasApp() {
-    return CSingleObject<CCorvane>::IsInstalled();
+    return m_pApp != nullptr;
 }
 
 int32_t CAppSessionHost::GetAppState() {

@@ -10,11 +10,17 @@
 #include "netlib/priv_data.h"
 #include "netlib/world_records.h"
 
+class CCorvane;
+
 /// The game session's way to the application: state, exit flag, question box, warp record, sounds and chat
 /// read and written on the application object as it is at each call; it also makes and frees the client
 /// sessions and avatars the application still defines.
 class CAppSessionHost : public CSessionHost {
 public:
+    /// The application composed with the client globals now; null before its composition and after it.
+    void SetComposedApp(CCorvane* app) { m_pApp = app; }
+    CCorvane* ComposedApp() const { return m_pApp; }
+
     bool HasApp() override;
     int32_t GetAppState() override;
     bool IsExitFlag() override;
@@ -65,4 +71,6 @@ private:
     /// The game screen's window manager of the application of the moment. Asked at each call rather than
     /// kept: the host outlives every application a test makes.
     ISessionWindows* FindWindows() override;
+
+    CCorvane* m_pApp = nullptr;
 };

@@ -82,9 +82,8 @@ void RouteFontLogToRingLog() {
 }
 
 bool CAppGameDataLoader::CheckDataFile(std::string_view file) {
-    if (CClientFileChecker* checker = CSingleObject<CClientFileChecker>::Installed()) {
-        checker->EnsureFileList();
-        checker->CheckFile(std::string(file));
-    }
+    CClientFileChecker& checker = GetClientFileChecker();
+    checker.EnsureFileList();
+    checker.CheckFile(std::string(file));
     return true;
 }

@@ -156,7 +156,6 @@ CCorvane::~CCorvane() {
     }
     m_pRoutedUploads = nullptr;
     m_pRoutedContext = nullptr;
-    if (CSingleObject<COverlay2D>::Installed() == this) CSingleObject<COverlay2D>::Install(nullptr);
 }
 
 bool CCorvane::CreateMainWindow() {

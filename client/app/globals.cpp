@@ -25,7 +25,6 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<CFrameSkipTable>::Install(&m_FrameSkip);
     CSingleObject<std::vector<DEVMODE>>::Install(&m_DisplayModes);
     CSingleObject<CFrame>::Install(&m_Frame);
-    CSingleObject<CClientProgile>::Install(&m_ClientProfile);
     CSingleObject<engine::CCollision>::Install(&m_Collision);
     CSingleObject<fx::CFxGL>::Install(&m_FxGL);
     CSingleObject<fx::CEffectSystem>::Install(&m_EffectSystem);
@@ -45,7 +44,6 @@ CClientGlobals::CClientGlobals() {
     CSingleObject<gDrawText>::Install(&m_DrawText);
     CSingleObject<CMessage>::Install(&m_Message);
     m_Message.SetHost(&m_MouseMessageHost);
-    CSingleObject<CClientLog>::Install(&m_ClientLog);
     CSingleObject<CErrorMsgWnd>::Install(&m_ErrorMsgWnd);
     CSingleObject<CMath>::Install(&m_Math);
     CSingleObject<CMathLib>::Install(&m_MathLib);
@@ -65,9 +63,30 @@ CClientGlobals::CClientGlobals() {
     RouteFontLogToRingLog();
 }
 
+CClientGlobals::CComposition::CComposition(CClientGlobals& globals, CCorvane& app)
+    : m_pGlobals(&globals),
+      m_pPreviousApp(globals.m_SessionHost.ComposedApp()),
+      // Every 2D pass of the engine opens the application's overlay.
+      m_pOverlay(std::make_unique<CScopedInstall<COverlay2D>>(app)) {
+    CGameClient& client = globals.m_GameClient;
+    m_pPreviousQuests = client.HasQuestEngine() ? &client.GetQuestEngine() : nullptr;
+    client.SetQuestEngine(&app.GameScreen().m_QuestEngine);
+    globals.m_SessionHost.SetComposedApp(&app);
+}
+
+CClientGlobals::CComposition::CComposition(CComposition&& other) noexcept
+    : m_pGlobals(std::exchange(other.m_pGlobals, nullptr)),
+      m_pPreviousQuests(other.m_pPreviousQuests),
+      m_pPreviousApp(other.m_pPreviousApp),
+      m_pOverlay(std::move(other.m_pOverlay)) {}
+
+CClientGlobals::CComposition::~CComposition() {
+    if (!m_pGlobals) return;
+    m_pGlobals->m_GameClient.SetQuestEngine(m_pPreviousQuests);
+    m_pGlobals->m_SessionHost.SetComposedApp(m_pPreviousApp);
+}
+
 CClientGlobals::CComposition CClientGlobals::Compose(CCorvane& app) {
-    // Every 2D pass of the engine opens the application's overlay; the application uninstalls it as it goes.
-    CSingleObject<COverlay2D>::Install(&app);
     CSimpleEngine& engine = app.GameScreen();
     GUI_MainGame& windows = engine.GetMainGame();
     windows.SetKeyState(&app.m_KeyState);
@@ -84,9 +103,7 @@ CClientGlobals::CComposition CClientGlobals::Compose(CCorvane& app) {
     // The game master's moves and the status-line commands of the chat box act on the application.
     engine.GetChatBox().SetStatusOverlay(app.m_pTextRender.get());
     engine.GetChatBox().SetWarp(std::make_unique<CAppGMWarp>(app));
-    IQuestEngine* previous = m_GameClient.HasQuestEngine() ? &m_GameClient.GetQuestEngine() : nullptr;
-    m_GameClient.SetQuestEngine(&engine.m_QuestEngine);
-    return CComposition(m_GameClient, previous);
+    return CComposition(*this, app);
 }
 
 CClientGlobals::~CClientGlobals() {
@@ -110,7 +127,6 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<CMathLib>::Install(nullptr);
     CSingleObject<CMath>::Install(nullptr);
     CSingleObject<CErrorMsgWnd>::Install(nullptr);
-    CSingleObject<CClientLog>::Install(nullptr);
     CSingleObject<CMessage>::Install(nullptr);
     CSingleObject<gDrawText>::Install(nullptr);
     CSingleObject<CPicking>::Install(nullptr);
@@ -125,7 +141,6 @@ CClientGlobals::~CClientGlobals() {
     CSingleObject<fx::CEffectSystem>::Install(nullptr);
     CSingleObject<fx::CFxGL>::Install(nullptr);
     CSingleObject<engine::CCollision>::Install(nullptr);
-    CSingleObject<CClientProgile>::Install(nullptr);
     CSingleObject<CFrame>::Install(nullptr);
     CSingleObject<std::vector<DEVMODE>>::Install(nullptr);
     CSingleObject<CFrameSkipTable>::Install(nullptr);

@@ -24,6 +24,7 @@
 #include "client/engine/collision.h"
 #include "client/engine/draw_text.h"
 #include "client/engine/frame.h"
+#include "client/engine/gl_overlay.h"
 #include "client/engine/math_lib.h"
 #include "client/fx/effect_system.h"
 #include "client/fx/event_system.h"
@@ -55,37 +56,40 @@ public:
     CClientGlobals& operator=(const CClientGlobals&) = delete;
 
     /// What the composition's own objects were lent of one application (the game client forwards the
-    /// quest messages to the application's quest engine): handed back when this goes, which is before the
-    /// application goes, so the client never keeps a part of an application that is gone.
+    /// quest messages to the application's quest engine, the session host answers for the application,
+    /// the engine's 2D passes open the application's overlay): handed back when this goes, which is before
+    /// the application goes, so nothing keeps a part of an application that is gone.
     class CComposition {
     public:
-        CComposition(CGameClient& client, IQuestEngine* previous)
-            : m_pClient(&client), m_pPrevious(previous) {}
-        CComposition(CComposition&& other) noexcept
-            : m_pClient(std::exchange(other.m_pClient, nullptr)), m_pPrevious(other.m_pPrevious) {}
+        CComposition(CClientGlobals& globals, CCorvane& app);
+        CComposition(CComposition&& other) noexcept;
         CComposition& operator=(CComposition&&) = delete;
-        ~CComposition() {
-            if (m_pClient) m_pClient->SetQuestEngine(m_pPrevious);
-        }
+        ~CComposition();
 
     private:
-        CGameClient* m_pClient;
-        IQuestEngine* m_pPrevious;
+        CClientGlobals* m_pGlobals;
+        IQuestEngine* m_pPreviousQuests = nullptr;
+        CCorvane* m_pPreviousApp = nullptr;
+        std::unique_ptr<CScopedInstall<COverlay2D>> m_pOverlay;
     };
 
-    /// Installs the application object as the 2D overlay and wires its parts into its window manager: the
-    /// options, exit and system message windows, the key state, the cursor, the question box, the marquee
-    /// hook, the hot-key actions, the held item's data, the error box, and the chat box's game-master moves
-    /// and status-line commands; the game client forwards to the application's quest engine while the
-    /// returned composition lives. main does it once after making the application, a test for each
-    /// application it makes; the composition goes before the application.
+    /// Wires the application's parts into its window manager: the options, exit and system message
+    /// windows, the key state, the cursor, the question box, the marquee hook, the hot-key actions, the held
+    /// item's data, the error box, and the chat box's game-master moves and status-line commands. While the
+    /// returned composition lives the application is the 2D overlay, the session host answers for it and
+    /// the game client forwards to its quest engine. main does it once after making the application, a test
+    /// for each application it makes; the composition goes before the application.
     [[nodiscard]] CComposition Compose(CCorvane& app);
 
+    // The logs first and last: whatever the other objects write while they are built or torn down is kept.
+    CClientLog m_ClientLog;
+    CClientProgile m_ClientProfile;
+    CScopedInstall<CClientLog> m_ClientLogInstall{m_ClientLog};
+    CScopedInstall<CClientProgile> m_ClientProfileInstall{m_ClientProfile};
     fx::CCharItemProp m_CharItemProp;
     CFrameSkipTable m_FrameSkip;
     std::vector<DEVMODE> m_DisplayModes;
     CFrame m_Frame;
-    CClientProgile m_ClientProfile;
     engine::CCollision m_Collision;
     fx::CFxGLBatch m_FxGL;
     fx::CEffectSystem m_EffectSystem;
@@ -99,7 +103,6 @@ public:
     CPicking m_Picking;
     gDrawText m_DrawText;
     CMessage m_Message;
-    CClientLog m_ClientLog;
     CErrorMsgWnd m_ErrorMsgWnd;
     CMath m_Math;
     CMathLib m_MathLib;

@@ -9,15 +9,14 @@
 #include <ctime>
 #include <vector>
 
-// Lines written before the logs are built (or after they went) are dropped: the crash banner and the
-// start-up report must not depend on how far the start-up got.
+// A line written before the ring log's file is open is dropped: the crash banner and the start-up report
+// must not depend on how far the start-up got.
 void WriteRingLog(std::string_view text) {
-    CClientLog* log = CSingleObject<CClientLog>::Installed();
-    if (log && log->IsOpen()) log->Write(text);
+    GetClientLog().Write(text);
 }
 
 void WriteTraceLine(const char* text) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteLine(text);
+    GetClientProfile().WriteLine(text);
 }
 
 std::string LogFileRefusal(std::string_view file, std::string_view why) {

@@ -84,9 +84,9 @@ inline CClientProgile& GetClientProfile() {
     return CSingleObject<CClientProgile>::Get();
 }
 
-/// Writes one ring-log record when the ring log is open.
+/// Writes one ring-log record when the ring log's file is open.
 void WriteRingLog(std::string_view text);
-/// Writes one trace line when a trace log is installed.
+/// Writes one trace line when the trace log is enabled.
 void WriteTraceLine(const char* text);
 /// The line for a data file refused or read only in part, "file: why", written to the ring log (a record
 /// is short, so a long path keeps its end, the file's name, there) and returned whole for the layer's own

@@ -41,16 +41,14 @@ CGLTexture CGLTextureUploader::GenTexture() {
 }
 
 void BindTexture(uint32_t name) {
-    if (CEngineHost* host = CSingleObject<CEngineHost>::Installed()) {
-        CRenderContext& context = host->GetRenderContext();
-        if (context.HasDeferred(name)) {
-            // An RGBA upload sets the blend function the load time had; a draw keeps its own.
-            GLint source = GL_ONE, destination = GL_ZERO;
-            glGetIntegerv(GL_BLEND_SRC, &source);
-            glGetIntegerv(GL_BLEND_DST, &destination);
-            context.FillDeferred(name);
-            glBlendFunc(static_cast<GLenum>(source), static_cast<GLenum>(destination));
-        }
+    CRenderContext& context = GetEngineHost().GetRenderContext();
+    if (context.HasDeferred(name)) {
+        // An RGBA upload sets the blend function the load time had; a draw keeps its own.
+        GLint source = GL_ONE, destination = GL_ZERO;
+        glGetIntegerv(GL_BLEND_SRC, &source);
+        glGetIntegerv(GL_BLEND_DST, &destination);
+        context.FillDeferred(name);
+        glBlendFunc(static_cast<GLenum>(source), static_cast<GLenum>(destination));
     }
     glBindTexture(GL_TEXTURE_2D, name);
 }

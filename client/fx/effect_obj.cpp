@@ -55,8 +55,7 @@ void CEffectObj::DrawPass(const CFrustum& frustum, float frameTime, bool additiv
     gl.Disable(GL_TEXTURE_2D);
     gl.PopMatrix();
     gl.DepthMask(true);
-    const bool unlit = CSingleObject<CConfigSettings>::IsInstalled() && GetConfigSettings().m_nLight == 3;
-    if (unlit)
+    if (GetConfigSettings().m_nLight == 3)
         gl.Disable(GL_LIGHTING);
     else
         gl.Enable(GL_LIGHTING);

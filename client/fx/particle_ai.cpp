@@ -101,7 +101,7 @@ bool CParticleAI::UsesWeaponPoint() const {
 
 float CParticleAI::GroundHeight(float x, float z) const {
     float height = 0;
-    if (CSingleObject<engine::CCollision>::IsInstalled()) engine::GetCollision().GetHeight(x, &height, z);
+    engine::GetCollision().GetHeight(x, &height, z);
     return height;
 }
 

@@ -23,9 +23,9 @@ struct FramePairDraw {
     }
 };
 
-/// Whether the frames of windows are drawn see-through; without settings (a bare test) they are.
+/// Whether the frames of windows are drawn see-through.
 inline bool IsInterfaceBlendOn() {
-    return !CSingleObject<CConfigSettings>::IsInstalled() || GetConfigSettings().m_bInterfaceBlend;
+    return GetConfigSettings().m_bInterfaceBlend != 0;
 }
 
 /// A window's background and the frame drawn over it: with the interface blend the background at its

@@ -47,11 +47,6 @@ const TObject* RecordOf(const CWorldItemEntity& e) {
     return e.GetWorldItem();
 }
 
-void KillSceneParticles() {
-    // A session outliving the application's host (a game client torn down last) has no scene left.
-    if (CSessionHost* host = CSingleObject<CSessionHost>::Installed()) host->KillSceneParticles();
-}
-
 template <class Entity>
 bool HasID(const std::unique_ptr<Entity>& e, uint32_t id) {
     const TObject* record = e ? RecordOf(*e) : nullptr;
@@ -165,8 +160,7 @@ CMonsterEntity* CClientSession::CreateMonEntity(std::unique_ptr<TMonster> record
     try {
         auto entity = std::make_unique<CMonsterEntity>();
         entity->SetTMonster(record.release());
-        if (const fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed())
-            GetGameData().m_MonsterProp.SetMonsterModel(*entity, *events);
+        GetGameData().m_MonsterProp.SetMonsterModel(*entity, fx::GetEventSystem());
         CNTVector pos = entity->GetMonPos();
         engine::GetCollision().GetHeight(pos.x, &pos.y, pos.z);
         entity->SetMonPos(pos.x, pos.y, pos.z);
@@ -240,8 +234,7 @@ void CClientSession::CreateNPCEntity(const CObject& placement) {
     entity->m_fDrawAngle = heading - 180.0f;
     CNPCEntity* raw = entity.get();
     AddNPCEntity(entity.release());
-    if (const fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed())
-        GetGameData().m_NPCProp.SetNpcModel(*raw, *events);
+    GetGameData().m_NPCProp.SetNpcModel(*raw, fx::GetEventSystem());
     ++m_nNextNpcID;
 }
 
@@ -374,14 +367,14 @@ void CClientSession::ClearAll() {
     ClearMonEntities();
     ClearNPCEntities();
     ClearWorldItemEntities();
-    KillSceneParticles();
+    GetSessionHost().KillSceneParticles();
 }
 
 void CClientSession::ClearScopeEntities() {
     ClearAvatarEntities();
     ClearMonEntities();
     ClearWorldItemEntities();
-    KillSceneParticles();
+    GetSessionHost().KillSceneParticles();
 }
 
 void CClientSession::DelZone(int16_t zoneID) {

@@ -27,8 +27,7 @@ int64_t SecondsBetween(const COLEDateTime& from, const COLEDateTime& to) {
 }
 
 void PresenceTrace(const std::string& text) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
-        profile->WriteLine(text.c_str());
+    GetClientProfile().WriteLine(text.c_str());
 }
 
 /// The text as the activity's fixed field holds it, never splitting a character.
@@ -137,11 +136,9 @@ SPresenceActivity CDiscordManager::BuildActivity(int32_t appState, const SPresen
 
 SPresenceFacts CDiscordManager::GatherFacts() {
     SPresenceFacts facts;
-    if (CSingleObject<CChatHost>::IsInstalled()) facts.serverID = GetChatHost().GetSelectedServerID();
-    if (!CSingleObject<CGameClient>::IsInstalled()) return facts;
+    facts.serverID = GetChatHost().GetSelectedServerID();
     CGameClient& client = GetGameClient();
-    if (CSingleObject<CGameData>::IsInstalled())
-        facts.mapName = GetGameData().GetMapTitle(client.GetWorldID());
+    facts.mapName = GetGameData().GetMapTitle(client.GetWorldID());
     const CAvatarEntity* me = client.GetMyAvatarEntity();
     const TAvatar* record = me ? me->GetTAvatar() : nullptr;
     if (!record) return facts;

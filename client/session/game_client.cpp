@@ -52,10 +52,8 @@ CGameClient::~CGameClient() {
     m_bClientDisconnect = 1;
     Disconnect();
     m_pClientSession.reset();
-    // What is still held goes back to the host that made it; with the host gone, it went with the host.
-    if (CSessionHost* host = CSingleObject<CSessionHost>::Installed()) {
-        for (auto& [slot, avatar] : m_mapMyAvatar) host->FreeAvatar(avatar);
-    }
+    // What is still held goes back to the host that made it.
+    for (auto& [slot, avatar] : m_mapMyAvatar) GetSessionHost().FreeAvatar(avatar);
     ClearItemEntities();
     ClearSkillEntities();
     WipeLastPassword();

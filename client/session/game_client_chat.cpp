@@ -29,7 +29,7 @@ constexpr int32_t kOkBox = 1;
 constexpr uint16_t kLongDelayBit = 0x8000;
 
 void ChatTrace(const char* text) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteLine(text);
+    GetClientProfile().WriteLine(text);
 }
 
 /// The friend list's block list holds the name.

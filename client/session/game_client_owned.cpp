@@ -42,20 +42,19 @@ constexpr int16_t kLastSkillIndex = 1000;
 constexpr int kPageRefused = 3;
 
 void ProfileLine(const char* text) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteLine(text);
+    GetClientProfile().WriteLine(text);
 }
 
 void ProfileKey(const char* text, int key) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteValue(text, key);
+    GetClientProfile().WriteValue(text, key);
 }
 
 void ProfileValues(const char* text, int a, int b, int c) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
-        profile->WriteValues4(text, a, b, c);
+    GetClientProfile().WriteValues4(text, a, b, c);
 }
 
 void ProfileTime(const char* text) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteTime(text);
+    GetClientProfile().WriteTime(text);
 }
 
 /// What the own avatar shows in hand or as its skill; the costume shows it too while it is displayed.

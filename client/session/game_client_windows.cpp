@@ -18,7 +18,7 @@ CWindowFamilies& Windows() {
 }
 
 void TraceHandler(const char* name) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteLine(name);
+    GetClientProfile().WriteLine(name);
 }
 
 /// A party or duel member's value against the maximum its message carries: the maximum not below 0, the

@@ -22,10 +22,6 @@ TextSize MeasureNotice(const std::string& text) {
     return GetGUIHost().MeasureText(text);
 }
 
-void SelectNormalFontIfAny() {
-    if (gDrawText* text = CSingleObject<gDrawText>::Installed()) text->SelectNormalFont();
-}
-
 }  // namespace
 
 CNoticeWnd::CNoticeWnd() = default;
@@ -125,7 +121,7 @@ void CNoticeWnd::SetNoticeText(const std::string& text) {
     }
     m_MemText.Set(text, m_rcText, m_Color, kBoxFill, kLineFont);
     m_MemText.Show();
-    if (m_nState == 4) SelectNormalFontIfAny();
+    if (m_nState == 4) GetDrawText().SelectNormalFont();
 }
 
 bool CNoticeWnd::TickTimer(float period) {
@@ -194,7 +190,7 @@ void CNoticeWnd::DrawNotice() {
         SetNoticeText(m_strShown);
         m_fRedrawCount = 0.0f;
     }
-    if (m_nState == 4) SelectNormalFontIfAny();
+    if (m_nState == 4) GetDrawText().SelectNormalFont();
 }
 
 void CNoticeWnd::PushFloatNotice(const std::string& text) {

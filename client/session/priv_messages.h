@@ -16,17 +16,15 @@ namespace privmsg {
 inline constexpr int32_t kBoxOK = 1;
 
 inline void Trace(const char* text) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed()) profile->WriteLine(text);
+    GetClientProfile().WriteLine(text);
 }
 
 inline void TraceValue(const char* text, int value) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
-        profile->WriteValue(text, value);
+    GetClientProfile().WriteValue(text, value);
 }
 
 inline void TraceValues(const char* text, int a, int b) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
-        profile->WriteValues3(text, a, b);
+    GetClientProfile().WriteValues3(text, a, b);
 }
 
 /// A string-table text filled with its values; every value goes through the type-checked formatter, so

@@ -15,9 +15,8 @@ constexpr int32_t kMarkerPreset = 2;
 }  // namespace
 
 float CSessionSpawnHost::GetHeight(float x, float y, float z) {
-    // Before a map's collision exists the point keeps the height the game master gave.
-    if (engine::CCollision* collision = CSingleObject<engine::CCollision>::Installed())
-        collision->GetHeight(x, &y, z);
+    // Off the map (or before one is loaded) the point keeps the height the game master gave.
+    engine::GetCollision().GetHeight(x, &y, z);
     return y;
 }
 

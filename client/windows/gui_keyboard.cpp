@@ -70,9 +70,7 @@ bool GUI_Keyboard::IsAttackState() {
 
 bool GUI_Keyboard::CloseWindow(int32_t id) {
     if (!m_Main.Passes(id).close) return false;
-    CGameWindow* window = m_Main.Window(id);
-    if (!window || !window->IsShow()) return false;
-    return window->Close(false);
+    return m_Main.IsShown(id) && m_Main.Window(id).Close(false);
 }
 
 void GUI_Keyboard::CloseAllWindows() {
@@ -82,8 +80,7 @@ void GUI_Keyboard::CloseAllWindows() {
             continue;
         }
         // Not CloseWindow: the name-change window has no Esc entry but the menu still closes it.
-        CGameWindow* window = m_Main.Window(id);
-        if (window && window->IsShow()) window->Close(false);
+        m_Main.CloseShown(id, false);
     }
 }
 

@@ -121,6 +121,12 @@ void GUI_MainGame::MissingWindow(int32_t id) {
     std::abort();
 }
 
+void GUI_MainGame::MissingRole(int32_t id, const char* role) {
+    std::fprintf(stderr, "window %d (%s) was reached for a role it does not play: %s\n", id, WindowIdName(id),
+                 role);
+    std::abort();
+}
+
 void GUI_MainGame::NotInstalled(const char* part) {
     std::fprintf(stderr, "%s of the window manager was reached but is not installed\n", part);
     std::abort();
@@ -204,9 +210,21 @@ void GUI_MainGame::BuildRoles() {
     }
 }
 
-CGameWindow* GUI_MainGame::Window(int32_t id) {
-    if (id < 1 || id > kMaxWindowID) return nullptr;
-    return m_Slots[static_cast<std::size_t>(id)].window;
+CGameWindow& GUI_MainGame::Bound(int32_t id) {
+    if (id < 1 || id > kMaxWindowSlot || !m_Slots[static_cast<std::size_t>(id)].window) MissingWindow(id);
+    return *m_Slots[static_cast<std::size_t>(id)].window;
+}
+
+CGameWindow& GUI_MainGame::Window(int32_t id) {
+    if (id > kMaxWindowID) MissingWindow(id);
+    return Bound(id);
+}
+
+bool GUI_MainGame::HoldsWindow(int32_t id) const {
+    if (id < 1 || id > kMaxWindowSlot) return false;
+    if (m_Slots[static_cast<std::size_t>(id)].window) return true;
+    const WindowRecord* row = m_Rows[static_cast<std::size_t>(id)].record;
+    return row && !row->passes.withoutWindow;
 }
 
 std::array<GUI_MainGame::WindowPart, 2> GUI_MainGame::Parts(int32_t id) {
@@ -228,12 +246,15 @@ const WindowPasses& GUI_MainGame::Passes(int32_t id) const {
 }
 
 bool GUI_MainGame::IsShown(int32_t id) {
-    CGameWindow* window = Window(id);
-    return window && window->IsShow();
+    return HoldsWindow(id) && Window(id).IsShow();
 }
 
 void GUI_MainGame::OpenWindow(int32_t id) {
-    if (CGameWindow* window = Window(id)) window->Open();
+    Window(id).Open();
+}
+
+void GUI_MainGame::CloseShown(int32_t id, bool keep) {
+    if (IsShown(id)) Window(id).Close(keep);
 }
 
 IFrameHook& GUI_MainGame::Hook(FrameHook hook) {
@@ -271,7 +292,7 @@ void GUI_MainGame::InitWindows() {
     m_Repair.Create();
     for (int32_t id : kCreateOrder) {
         if (id == WINDOW_PART_CARRYBOX) {
-            if (CGameWindow* carry = CarryBox()) carry->Create();
+            CarryBox().Create();
             m_Item.Init();
             continue;
         }
@@ -285,9 +306,9 @@ void GUI_MainGame::InitWindows() {
             continue;
         }
         if (id == WINDOW_CHATBOX) m_Keyboard.Reset();
-        if (CGameWindow* window = Window(id)) window->Create();
+        Window(id).Create();
     }
-    if (CGameWindow* unstack = m_Slots[WINDOW_PART_UNSTACKBOX].window) unstack->Create();
+    Bound(WINDOW_PART_UNSTACKBOX).Create();
 
     OpenWindow(WINDOW_MAPINFO);
     OpenWindow(WINDOW_CHATBOX);
@@ -325,8 +346,8 @@ void GUI_MainGame::RebuildLayout() {
     ToolBar().Create();
     m_Repair.Create();
     for (int32_t id = 1; id <= kMaxWindowID; ++id)
-        if (CGameWindow* window = Window(id)) window->UpdateLayout(true);
-    if (CGameWindow* carry = CarryBox()) carry->UpdateLayout(true);
+        if (HoldsWindow(id)) Window(id).UpdateLayout(true);
+    CarryBox().UpdateLayout(true);
     m_ItemReport.Create();
 }
 

@@ -114,11 +114,13 @@ public:
         return dynamic_cast<W*>(m_Slots[static_cast<std::size_t>(W::kWindowRecord.id)].window);
     }
     /// The window bound under an id or window part, through a role it plays: a window reaches another by
-    /// what it asks of it, not by its class.
+    /// what it asks of it, not by its class. A window left unregistered, or one that does not play the role,
+    /// ends the program with its name.
     template <class Role>
-    Role* RoleOf(int32_t id) {
-        if (id < 1 || id > kMaxWindowSlot) return nullptr;
-        return dynamic_cast<Role*>(m_Slots[static_cast<std::size_t>(id)].window);
+    Role& RoleOf(int32_t id) {
+        if (auto* role = dynamic_cast<Role*>(&Bound(id))) return *role;
+        // The compiler's name of this function names the role.
+        MissingRole(id, __PRETTY_FUNCTION__);
     }
     /// The window of a class the program always holds. A window the application left unregistered stops
     /// the start; one reached anyway ends the program with its name.
@@ -135,16 +137,25 @@ public:
         const WindowPasses* passes = nullptr;
     };
 
-    // Windows by id. Id 8 is the inventory window; the carry box shares it.
-    CGameWindow* Window(int32_t id);
+    /// The window of an id the list gives one (id 8 is the inventory window; the carry box shares it). One
+    /// left unregistered ends the program with its name.
+    CGameWindow& Window(int32_t id);
+    /// Whether the id or window part holds a window: one registered under it, or one the list gives it
+    /// (which the start-up check wants registered). The warehouse's second half (20) keeps a row without a
+    /// window and the numbers 21, 31 and 33 name none, so the passes over every id and a question about
+    /// any id ask this first.
+    bool HoldsWindow(int32_t id) const;
     /// The windows routed under an id in their order: its own window, then a part registered as part of
     /// it; a missing one is null.
     std::array<WindowPart, 2> Parts(int32_t id);
-    CGameWindow* CarryBox() { return m_Slots[WINDOW_PART_CARRYBOX].window; }
+    CGameWindow& CarryBox() { return Bound(WINDOW_PART_CARRYBOX); }
     /// The passes the window of the id gets; none for an id without a window.
     const WindowPasses& Passes(int32_t id) const;
+    /// The list gives the id a window and it is shown.
     bool IsShown(int32_t id);
     void OpenWindow(int32_t id);
+    /// Closes the window of the id when it is shown.
+    void CloseShown(int32_t id, bool keep);
 
     // The parts the application installs; null uninstalls one.
     IErrorBox& ErrorBox() { return Installed(m_pErrorBox, "the error box"); }
@@ -204,6 +215,9 @@ private:
     class CQuestDlgWindow;
 
     [[noreturn]] static void MissingWindow(int32_t id);
+    [[noreturn]] static void MissingRole(int32_t id, const char* role);
+    /// The window bound under an id or window part; a missing one ends the program with its name.
+    CGameWindow& Bound(int32_t id);
     [[noreturn]] static void NotInstalled(const char* part);
     template <class T>
     static T& Installed(T* part, const char* name) {

@@ -99,15 +99,15 @@ void CAvatarEntity::SendHit(int32_t code) {
 
 void CAvatarEntity::RunStateEvent(const CAni& set, int32_t weapon, int32_t code) {
     if (m_bEventFired || !m_pTAvatar) return;
-    fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed();
     const fx::CCharacter* character =
         creature::FindCharacter(creature::kAvatarStyleList, GetAvatarTemplateID());
-    if (!events || !character) return;
+    if (!character) return;
     const fx::CEventData* event = character->GetEventData((weapon - 10) * 100000 + code);
     if (!event || !AvtPointReached(m_fAniTime, set.m_nFrameCount, event->m_fEffectTrigger)) return;
     m_bEventFired = 1;
-    events->PlayEventOnEntity(static_cast<int32_t>(GetAvatarID()), creature::kAvatarStyleList,
-                              character->m_nID, event->m_nKey, m_pTAvatar->GetAppearanceElement(12));
+    fx::GetEventSystem().PlayEventOnEntity(static_cast<int32_t>(GetAvatarID()), creature::kAvatarStyleList,
+                                           character->m_nID, event->m_nKey,
+                                           m_pTAvatar->GetAppearanceElement(12));
 }
 
 void CAvatarEntity::RunFrameEvents(const CAni& set, const CAniTemplate* aniTemplate) {

@@ -74,14 +74,12 @@ void CAvatarEntity::SetChatBalloon(const std::string& text, ChatType chatType) {
     m_strChat = text;
     m_nChatType = chatType;
     m_ChatTimer.SetTime(host.GetBalloonTime(chatType));
-    const bool renders = CSingleObject<gDrawText>::IsInstalled();
-    m_ChatText.SetLineText(0, renders ? GetDrawText().InsertBreakSpaces(text, 100) : text);
+    m_ChatText.SetLineText(0, GetDrawText().InsertBreakSpaces(text, 100));
     m_ChatText.SetLineBkColor(0, 70, 70, 70, 100);
     m_ChatText.SetLineFormat(0, 3);
     uint8_t c[3];
     if (ChatTypeColour(chatType, c)) m_ChatText.SetLineColor(0, c[0], c[1], c[2], 255);
     // The balloon is rendered once into its own picture here; drawing only blits it.
-    if (!renders) return;
     // As wide as the layout's 140 pixels on the screen in use.
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -333,12 +331,9 @@ void CAvatarEntity::DrawNamePlate() {
     view.m_fProjY = static_cast<float>(wy);
     view.m_fScaleX = std::max(1.0f, static_cast<float>(viewport[2]) / 1360.0f);
     view.m_fScaleY = std::max(1.0f, static_cast<float>(viewport[3]) / 768.0f);
-    const bool text = CSingleObject<gDrawText>::IsInstalled();
-    if (text) {
-        TextSize size{};
-        GetDrawText().GetTextExtent(GetPlateText(true), size);
-        view.m_fTextWidth = static_cast<float>(size.cx);
-    }
+    TextSize size{};
+    GetDrawText().GetTextExtent(GetPlateText(true), size);
+    view.m_fTextWidth = static_cast<float>(size.cx);
     const CNamePlate plate = LayoutNamePlate(view);
     if (plate.m_bBalloon) {
         if (!m_ChatText.IsReady()) return;
@@ -365,10 +360,6 @@ void CAvatarEntity::DrawNamePlate() {
         FillBar(plate.m_fBarX, plate.m_fHPY, plate.m_fHPWidth, plate.m_fBarHeight, 209, 34, 0);
         FillBar(plate.m_fBarX, plate.m_fMPY, plate.m_fMPWidth, plate.m_fBarHeight, 0, 88, 208);
     }
-    if (!text) {
-        EndPixelSpace();
-        return;
-    }
     gDrawText& draw = GetDrawText();
     draw.SetTextColor(plate.m_Colour[0], plate.m_Colour[1], plate.m_Colour[2], 255);
     draw.DrawString(plate.m_strText, SaturatingCast<int32_t>(plate.m_fX0),
@@ -391,7 +382,7 @@ void CAvatarEntity::DrawNamePlate() {
 }
 
 void CAvatarEntity::RenderHeadText() {
-    if (!m_pTAvatar || !CSingleObject<gDrawText>::IsInstalled()) return;
+    if (!m_pTAvatar) return;
     const CAvtClientTemplate* t = GetGameData().GetAvatarClientTemplate(m_pTAvatar->GetAvatarTemplateID());
     if (!t) return;
     CAvatarPlateHost& host = GetAvatarPlateHost();

@@ -154,8 +154,7 @@ float EaseAngle(float drawAngle, float targetAngle) {
 }
 
 fx::CCharacter* FindCharacter(int32_t styleList, int32_t id) {
-    fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed();
-    fx::CStyleListData* list = events ? events->GetStyleListData(styleList) : nullptr;
+    fx::CStyleListData* list = fx::GetEventSystem().GetStyleListData(styleList);
     return list ? list->GetCharacter(id) : nullptr;
 }
 

@@ -141,19 +141,17 @@ void CGameDataFiles::LoadFile(std::string_view file) {
 
 void CGameDataFiles::LoadMonsterModels(int worldID) {
     m_Data.m_MonsterProp.Clear();
-    fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed();
-    if (!events) return;
     CMapTileProp* map = m_Data.GetMapTileProp();
     m_Data.m_MonsterProp.LoadWorld(
-        m_Data, worldID, *events, CGameData::kMonsterFolder,
+        m_Data, worldID, fx::GetEventSystem(), CGameData::kMonsterFolder,
         [this](const std::string& name) { return m_Data.m_Links.FindEffectSound(name); },
         map ? map->m_ObjectProp.GetTextureBank() : nullptr, &m_Data.GetTextureBank());
 }
 
 void CGameDataFiles::LoadNpcModels(std::string_view folder) {
-    m_Data.m_NPCProp.LoadFolder(
-        std::string(folder), CSingleObject<fx::CEventSystem>::Installed(),
-        [this](const std::string& name) { return m_Data.m_Links.FindEffectSound(name); });
+    m_Data.m_NPCProp.LoadFolder(std::string(folder), fx::GetEventSystem(), [this](const std::string& name) {
+        return m_Data.m_Links.FindEffectSound(name);
+    });
 }
 
 void CGameDataFiles::ClearEffectSystem() {

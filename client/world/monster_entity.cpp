@@ -52,8 +52,7 @@ void CMonsterEntity::SetTMonster(TMonster* record) {
     m_pTMonster = record;
     m_pTemplate = nullptr;
     if (!record || record->GetMonsterTemplateID() <= 0) return;
-    if (CSingleObject<CGameData>::IsInstalled())
-        m_pTemplate = GetGameData().GetMonsterTemplate(record->GetMonsterTemplateID());
+    m_pTemplate = GetGameData().GetMonsterTemplate(record->GetMonsterTemplateID());
     if (const fx::CCharacter* c = GetCharacter()) {
         const float s = c->m_fScale > 1.0f ? c->m_fScale : c->m_fScale * 0.75f;
         SetBoundingBox(c->m_fBoxMin[0] * s, c->m_fBoxMin[1] * s, c->m_fBoxMin[2] * s, c->m_fBoxMax[0] * s,

@@ -83,7 +83,7 @@ CMeshX* CNPCProp::FindMesh(const std::string& name) const {
     return it == m_Meshes.end() ? nullptr : it->second.get();
 }
 
-void CNPCProp::LoadFolder(const std::string& folder, fx::CEventSystem* events,
+void CNPCProp::LoadFolder(const std::string& folder, fx::CEventSystem& events,
                           const std::function<int32_t(const std::string&)>& findSound) {
     platform::CFileEnum search;
     platform::FindData entry;
@@ -114,7 +114,7 @@ void CNPCProp::LoadFolder(const std::string& folder, fx::CEventSystem* events,
         ani->Load(folder + name);
         m_Animations.emplace(key, std::move(ani));
     }
-    if (events) ResolveEvents(*events, findSound);
+    ResolveEvents(events, findSound);
 }
 
 void CNPCProp::ResolveEvents(fx::CEventSystem& events,

@@ -100,7 +100,7 @@ public:
     /// Scans the folder ("NPC/"): meshes and animations are loaded (each registered under its lower-cased
     /// name whether or not its file loads), morph and bone names only collected; then the NPC list of the
     /// state-event data is resolved.
-    void LoadFolder(const std::string& folder, fx::CEventSystem* events,
+    void LoadFolder(const std::string& folder, fx::CEventSystem& events,
                     const std::function<int32_t(const std::string&)>& findSound);
     /// Exact keys: the caller passes the name lower-cased.
     CAniX* FindAnimation(const std::string& name) const;

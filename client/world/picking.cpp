@@ -94,7 +94,7 @@ bool RefusesVendorPick(int32_t state) {
 }
 
 const CNpcTemplate* NpcTemplateOf(const CNPCEntity& npc) {
-    if (!npc.GetTNPC() || !CSingleObject<CGameData>::IsInstalled()) return nullptr;
+    if (!npc.GetTNPC()) return nullptr;
     return GetGameData().m_NPCProp.GetNpcTemplate(npc.GetTNPC()->GetNpcTemplateID());
 }
 
@@ -324,7 +324,7 @@ int32_t CPicking::PickVendorUnderMouse() {
         if (!a || a == me || !a->GetTAvatar() || !a->GetTAvatar()->GetShopState()) continue;
         const CNTVector p = a->GetAvtPos();
         if (!OnVisibleTile(map, p.x, p.z)) continue;
-        if (!m_bStallLooked && CSingleObject<CGameData>::IsInstalled()) {
+        if (!m_bStallLooked) {
             m_bStallLooked = true;
             if (const engine::CFixObj* stall = GetGameData().m_EffectMeshes.GetFixObj("per_market_001.fix")) {
                 const float cx = (stall->m_vBoxMin.x + stall->m_vBoxMax.x) * 0.5f;

@@ -83,7 +83,7 @@ CTemplateBytes::~CTemplateBytes() {
 }
 
 CTemplateReader::CTemplateReader(std::string_view fileName)
-    : m_pFile(TakeFile()), m_pProgress(CSingleObject<CLoadProgress>::Installed()), m_strName(fileName) {
+    : m_pFile(TakeFile()), m_pProgress(nullptr), m_strName(fileName) {
     if (!m_pFile->Load(platform::paths::ResolveData(fileName), kMaxTemplateFileBytes)) {
         m_bMissing = true;
         return;
@@ -92,7 +92,7 @@ CTemplateReader::CTemplateReader(std::string_view fileName)
 }
 
 CTemplateReader::CTemplateReader(std::string_view untrustedName, FromData)
-    : m_pFile(TakeFile()), m_pProgress(CSingleObject<CLoadProgress>::Installed()), m_strName(untrustedName) {
+    : m_pFile(TakeFile()), m_pProgress(nullptr), m_strName(untrustedName) {
     const auto path = platform::paths::ResolveConfined(platform::paths::DataRoot(), untrustedName);
     if (!path) {
         m_bMissing = true;
@@ -107,10 +107,7 @@ CTemplateReader::CTemplateReader(std::string_view untrustedName, FromData)
 }
 
 CTemplateReader::CTemplateReader(std::span<const uint8_t> bytes, std::string_view name)
-    : m_pFile(TakeFile()),
-      m_pProgress(CSingleObject<CLoadProgress>::Installed()),
-      m_Reader(bytes),
-      m_strName(name) {}
+    : m_pFile(TakeFile()), m_pProgress(nullptr), m_Reader(bytes), m_strName(name) {}
 
 CTemplateReader::~CTemplateReader() {
     ReportProgress();
@@ -156,10 +153,10 @@ void CTemplateReader::ReportProgressInSteps() {
     if (position <= m_nReported) return;
     size_t delta = position - m_nReported;
     m_nReported = position;
-    CLoadProgress& progress = m_pProgress ? *m_pProgress : GetLoadProgress();
+    if (!m_pProgress) m_pProgress = &GetLoadProgress();
     while (delta > 0) {
         const auto step = static_cast<int32_t>(std::min<size_t>(delta, std::numeric_limits<int32_t>::max()));
-        progress.AddLoadedBytes(step);
+        m_pProgress->AddLoadedBytes(step);
         delta -= static_cast<size_t>(step);
     }
 }

@@ -145,7 +145,7 @@ public:
 
 private:
     friend class CRecordCursor;
-    // A report of more bytes than one call carries, or without a sink installed at construction.
+    // A report of more bytes than one call carries, or the first report of the file.
     void ReportProgressInSteps();
     template <class T>
     [[gnu::always_inline]] static void LoadField(const uint8_t*& at, T& out) {
@@ -165,8 +165,8 @@ private:
     // Taken from a per-thread pool, so a load of many files reads each into a buffer already grown by an
     // earlier one instead of a fresh allocation (and fresh pages) per file.
     std::unique_ptr<platform::FileBytes, FileReturn> m_pFile;
-    // The sink installed when the reader was made: sinks are installed around whole loads, never during
-    // one file's. None installed then: looked up at each report, which stops a load without one.
+    // The sink, looked up at the file's first report: sinks are installed around whole loads, never during
+    // one file's, and a file that reads no byte needs none.
     CLoadProgress* m_pProgress;
     platform::BoundedReader m_Reader;
     std::string m_strName;

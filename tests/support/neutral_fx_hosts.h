@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "client/fx/effect_host.h"
+#include "client/fx/event_system.h"
 #include "client/fx/sound_host.h"
 
 // The effects' and the sound's hosts answering as an empty world, for the tests of the effects layer and
@@ -27,6 +28,18 @@ public:
     int ReloadLoadingPicture(const std::string&) override { return 0; }
     void SetLoadingFrame(int) override {}
     void Trace(std::string_view) override {}
+};
+
+/// A state-event system without data, installed behind GetEventSystem for the scope: no model has an event
+/// to play.
+class ScopedEventSystem : public fx::CEventSystem {
+public:
+    ScopedEventSystem() = default;
+    ScopedEventSystem(const ScopedEventSystem&) = delete;
+    ScopedEventSystem& operator=(const ScopedEventSystem&) = delete;
+
+private:
+    CScopedInstall<fx::CEventSystem> m_Install{*this};
 };
 
 /// No session (every emitter ends at once), no entity, no sound.

@@ -9,6 +9,7 @@
 #include "client/world/avatar_host.h"
 #include "client/world/avatar_my_sm.h"
 #include "client/world/creature_host.h"
+#include "client/world/game_data.h"
 #include "client/world/game_data_files.h"
 #include "client/world/map_services.h"
 #include "client/world/picking.h"
@@ -228,6 +229,14 @@ public:
 
 private:
     CScopedInstall<CPickingHost> m_Install;
+};
+
+/// Game data with nothing loaded (no template is found), installed for the scope; a test adds templates by
+/// hand.
+struct ScopedGameData {
+    NeutralSoundHost soundHost;
+    CGameData data{soundHost};
+    CScopedInstall<CGameData> install{data};
 };
 
 }  // namespace testsupport

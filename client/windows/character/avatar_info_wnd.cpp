@@ -40,25 +40,20 @@ constexpr int32_t kInfoBuffDefenceRatio = 16;
 constexpr int32_t kInfoBuffAttackRatio = 32;
 constexpr int32_t kInfoBuffCritical = 64;
 
-bool InfoInGame() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 float InfoBuff(const TAvatar& avatar, int32_t type) {
     return avatar.IsBuffValue(static_cast<_ENUM_BUFF_TYPE>(type));
 }
 
 const CItemTemplate* InfoItemTemplate(int32_t id) {
-    return CSingleObject<CGameData>::IsInstalled() ? GetGameData().m_ItemProp.GetItemTemplate(id) : nullptr;
+    return GetGameData().m_ItemProp.GetItemTemplate(id);
 }
 
 const CSkillTemplate* InfoSkillTemplate(int32_t id) {
-    return CSingleObject<CGameData>::IsInstalled() ? GetGameData().m_SkillProp.GetSkillTemplate(id) : nullptr;
+    return GetGameData().m_SkillProp.GetSkillTemplate(id);
 }
 
 void InfoTrace(const std::string& line) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
-        profile->WriteLine(line.c_str());
+    GetClientProfile().WriteLine(line.c_str());
 }
 
 }  // namespace
@@ -73,7 +68,7 @@ CAvatarInfoWnd::~CAvatarInfoWnd() {
 }
 
 CAvatarEntity* CAvatarInfoWnd::Me() {
-    return InfoInGame() ? GetGameClient().GetMyAvatarEntity() : nullptr;
+    return GetGameClient().GetMyAvatarEntity();
 }
 
 TPrivData* CAvatarInfoWnd::OwnPrivData() {
@@ -180,7 +175,7 @@ void CAvatarInfoWnd::ClickStatButton(int32_t x, int32_t y) {
     for (int32_t i = 0; i < kStats; ++i) {
         CLogInButton& button = StatButton(i);
         if (!button.HitTest(x, y)) continue;
-        if (InfoInGame()) GetSessionHost().PlayEffectSound("ding.wav");
+        GetSessionHost().PlayEffectSound("ding.wav");
         button.SetClick();
         m_nPendingStat = static_cast<int16_t>(i);
         m_PointBox.SetTarget(&m_nPendingStat, &m_nPendingPoints);
@@ -202,7 +197,7 @@ void CAvatarInfoWnd::SendIncParameter() {
     const int32_t points = std::min<int32_t>(m_nPendingPoints, GetParamPoint());
     m_nPendingStat = -1;
     m_nPendingPoints = 0;
-    if (stat < 0 || stat >= kStats || points < 1 || !InfoInGame()) return;
+    if (stat < 0 || stat >= kStats || points < 1) return;
     GetGameClient().CS_IncParameter(stat, static_cast<uint16_t>(points));
 }
 
@@ -291,7 +286,7 @@ uint16_t CAvatarInfoWnd::GetMPRecoveryIndex() {
 
 float CAvatarInfoWnd::ExpPercent() {
     const TPrivData* p = OwnPrivData();
-    if (!p || !CSingleObject<CGameData>::IsInstalled()) return 0.0f;
+    if (!p) return 0.0f;
     const int64_t need = GetGameData().GetAvatarResource().GetLevelValues(p->GetLevel());
     if (need <= 0) return 0.0f;
     const uint64_t exp = std::min<uint64_t>(p->GetExp(), static_cast<uint64_t>(need));
@@ -392,7 +387,7 @@ int32_t CAvatarInfoWnd::CalcCritical() {
 // Recovery.
 
 bool CAvatarInfoWnd::CanRecoverHPMP() {
-    return !CSingleObject<CGameData>::IsInstalled() || GetGameData().GetWorldID() != kWorldWithoutRecovery;
+    return GetGameData().GetWorldID() != kWorldWithoutRecovery;
 }
 
 void CAvatarInfoWnd::RunFrameHook() {

@@ -21,10 +21,6 @@ constexpr int32_t kPortalClosedAfter[] = {
     WINDOW_OTHERPRIVATESTORE, WINDOW_PRIVATESTORE, WINDOW_SKILLINVENTORY,
     WINDOW_SKILLUPGRADE,      WINDOW_STORE,        WINDOW_OPTION};
 
-bool PortalInGame() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 }  // namespace
 
 CCashPortal::CCashPortal(GUI_MainGame& main) : m_Main(main) {
@@ -68,17 +64,14 @@ void CCashPortal::OnDraw() {
 }
 
 void CCashPortal::CloseWindows() {
-    const auto close = [&](int32_t id) {
-        if (CGameWindow* w = m_Main.Window(id); w && w->IsShow()) w->Close(false);
-    };
-    for (int32_t id : kPortalClosedBefore) close(id);
+    for (int32_t id : kPortalClosedBefore) m_Main.CloseShown(id, false);
     if (m_Main.RepairTool().IsRepairing()) m_Main.RepairTool().SetRepairMode(false);
-    for (int32_t id : kPortalClosedAfter) close(id);
+    for (int32_t id : kPortalClosedAfter) m_Main.CloseShown(id, false);
 }
 
 bool CCashPortal::LButtonUp(int32_t x, int32_t y) {
     if (!m_Button.HitTest(x, y)) return true;
-    if (!PortalInGame() || GetSessionHost().GetAppState() != kAppStatePlay) return false;
+    if (GetSessionHost().GetAppState() != kAppStatePlay) return false;
     if (!CItemWindowProc(m_Main).CheckTeleport()) return false;
     CGameClient& client = GetGameClient();
     CAvatarEntity* me = client.GetMyAvatarEntity();
@@ -87,9 +80,7 @@ bool CCashPortal::LButtonUp(int32_t x, int32_t y) {
     CNTVector position = m_vReturn;
     if (world == kPortalWorld && m_nReturnWorld == kPortalWorld) {
         // Nowhere remembered: the start point of the own class.
-        const CAvtTemplate* t = me && CSingleObject<CGameData>::IsInstalled()
-                                    ? GetGameData().GetAvatarTemplate(me->GetAvatarTemplateID())
-                                    : nullptr;
+        const CAvtTemplate* t = me ? GetGameData().GetAvatarTemplate(me->GetAvatarTemplateID()) : nullptr;
         if (!t) return false;
         target = static_cast<int16_t>(t->m_nHomeWorld);
         position = CNTVector(t->m_fHomeX, 0.0f, t->m_fHomeZ);

@@ -140,14 +140,13 @@ void CDPSMeterWnd::Update() {
     const double now = m_pClock->Seconds();
     for (DPSLine& line : m_Lines)
         if (line.active && now - line.lastHit > kIdleSeconds) line.active = false;
-    if (CSingleObject<CGameClient>::IsInstalled() && GetGameClient().GetWorldID() != kDuelWorld) Close(false);
+    if (GetGameClient().GetWorldID() != kDuelWorld) Close(false);
 }
 
 void CDPSMeterWnd::OnDraw() {
     if (!m_bShow) return;
     if (FollowDrag()) Place();
-    const bool blend =
-        !CSingleObject<CConfigSettings>::IsInstalled() || GetConfigSettings().m_bInterfaceBlend;
+    const bool blend = GetConfigSettings().m_bInterfaceBlend;
     if (blend) {
         m_Back1.DrawAlpha();
         m_Back2.Draw();

@@ -28,10 +28,6 @@ constexpr int32_t kKiApplyTop = 57;
 constexpr int32_t kKiApplyW = 46;
 constexpr int32_t kKiApplyH = 14;
 
-bool KiInGame() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 }  // namespace
 
 std::array<int16_t, 3> CalcKiGauges(int16_t attack, int16_t defence, int16_t soul, float total) {
@@ -51,7 +47,6 @@ CKiSystem::CKiSystem(GUI_MainGame& main) : m_Main(main) {}
 CKiSystem::~CKiSystem() = default;
 
 TPrivData* CKiSystem::OwnPrivData() {
-    if (!KiInGame()) return nullptr;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     return me ? GetSessionHost().GetAvatarPrivData(me) : nullptr;
 }
@@ -137,7 +132,7 @@ void CKiSystem::AddPoint(int32_t pool) {
 }
 
 bool CKiSystem::Apply() {
-    if (!IsChanged() || !KiInGame()) return false;
+    if (!IsChanged()) return false;
     GetGameClient().CS_UI_ResetKiSystem(m_Values[0], m_Values[1], m_Values[2]);
     m_Saved = m_Values;
     return true;

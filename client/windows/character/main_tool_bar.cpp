@@ -52,10 +52,6 @@ constexpr Rgba kMPColour{0, 88, 208, 255};
 constexpr Rgba kSPColour{176, 205, 208, 255};
 constexpr Rgba kExpColour{204, 187, 121, 255};
 
-bool BarInGame() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 // A text is placed by its rectangle alone: its size is its right and bottom edges, not a width and height.
 void PlaceBarText(CStaticText& text, int32_t x, int32_t y, int32_t width, int32_t height) {
     text.SetRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
@@ -294,7 +290,7 @@ bool CMainToolBar::RButtonUp(int32_t x, int32_t y) {
 void CMainToolBar::DropHeldSkill() {
     GUIItem& cursor = m_Main.Item();
     const TSkill* held = cursor.GetHoldSkill();
-    if (!held || !BarInGame()) return;
+    if (!held) return;
     const int32_t id = held->GetSkillID();
     const int32_t index = held->GetSkillIndex();
     if (id <= 999999 || index < 100 || index > 1000) return;
@@ -316,9 +312,8 @@ void CMainToolBar::SetQuickSlotTips() {
     IQuickSlot& quick = m_Main.Families().QuickSlot();
     for (int32_t i = 0; i < IQuickSlot::kCells; ++i) {
         const int32_t id = quick.GetItemID(i);
-        const CItemTemplate* t = GUIItem::IsItemID(id) && CSingleObject<CGameData>::IsInstalled()
-                                     ? GetGameData().m_ItemProp.GetItemTemplate(id)
-                                     : nullptr;
+        const CItemTemplate* t =
+            GUIItem::IsItemID(id) ? GetGameData().m_ItemProp.GetItemTemplate(id) : nullptr;
         std::string text = t ? std::string(t->m_strName) : LoadTextStringCopy(kTextQuickSlotF1 + i);
         std::string& tip = m_SmallTips[static_cast<size_t>(kFirstQuickSlot + i)];
         // Asked every frame: the box is measured again only when its text changed.
@@ -365,8 +360,7 @@ void CMainToolBar::SetMenuButtonPressed(bool pressed) {
 }
 
 void CMainToolBar::AdvanceQuestBlink(float seconds) {
-    IQuestList* quests = m_Main.RoleOf<IQuestList>(WINDOW_QUEST);
-    if (!quests || !quests->HasClaimableReward()) {
+    if (!m_Main.RoleOf<IQuestList>(WINDOW_QUEST).HasClaimableReward()) {
         // Nothing waits: the button shows again just whether the window is open.
         m_fQuestBlink = 0;
         m_bQuestBlinkOn = false;
@@ -402,7 +396,6 @@ ToolBarGauge CMainToolBar::SPGauge() {
 
 ToolBarExpGauge CMainToolBar::ExpGauge() {
     IAvatarInfoWnd& info = m_Main.Families().AvatarInfo();
-    if (!CSingleObject<CGameData>::IsInstalled()) return {};
     const int16_t level = info.GetLevel();
     return CalcToolBarExpGauge(info.GetExp(), GetGameData().GetAvatarResource().GetLevelValues(level), level,
                                static_cast<float>(BarWidth()));
@@ -478,9 +471,8 @@ void CMainToolBar::DrawPotionSlots() {
         CLogInButton& slot = SmallButton(kind == 1 ? kHPSlot : kMPSlot);
         const GUIPoint pos = slot.GetRectPos(), size = slot.GetRectSize();
         const TItem* potion = bag.FindPotion(kind);
-        const CItemTemplate* t = potion && CSingleObject<CGameData>::IsInstalled()
-                                     ? GetGameData().m_ItemProp.GetItemTemplate(potion->GetItemID())
-                                     : nullptr;
+        const CItemTemplate* t =
+            potion ? GetGameData().m_ItemProp.GetItemTemplate(potion->GetItemID()) : nullptr;
         if (t && !t->m_strIcon2.empty()) {
             CGUIWindow& icon = m_PotionIcons[i];
             icon.SetTexID(std::string(t->m_strIcon2));
@@ -510,9 +502,8 @@ int32_t CMainToolBar::WeaponImageKind() {
 void CMainToolBar::ShowWeaponImage() {
     const int32_t kind = WeaponImageKind();
     int32_t avatarClass = 0;
-    if (BarInGame())
-        if (const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity())
-            avatarClass = me->GetAvatarTemplateID();
+    if (const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity())
+        avatarClass = me->GetAvatarTemplateID();
     int32_t x = 0, y = 0;
     const bool framed = CWeponPopList::IconFrame(avatarClass, kind, x, y);
     const int32_t shown = framed ? kind : 0;
@@ -533,7 +524,6 @@ void CMainToolBar::ShowWeaponImage() {
 
 ToolBarSkillSlot CMainToolBar::SkillSlotState() {
     ToolBarSkillSlot slot;
-    if (!BarInGame()) return slot;
     ISkillInventory& book = m_Main.Families().SkillInventory();
     IInventoryWindow& inventory = m_Main.Families().Inventory();
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();

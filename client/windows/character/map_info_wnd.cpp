@@ -47,12 +47,11 @@ void ClearMouseMessageMi() {
 }
 
 CAvatarEntity* OwnAvatarMi() {
-    if (!CSingleObject<CGameClient>::IsInstalled()) return nullptr;
     return GetGameClient().GetMyAvatarEntity();
 }
 
 bool BlendMi() {
-    return !CSingleObject<CConfigSettings>::IsInstalled() || GetConfigSettings().m_bInterfaceBlend;
+    return GetConfigSettings().m_bInterfaceBlend;
 }
 
 }  // namespace
@@ -152,15 +151,11 @@ bool CMapInfoWnd::HitTest(int32_t x, int32_t y) {
 void CMapInfoWnd::SetMap(int16_t worldID) {
     int32_t tiles = 0, rows = 0;
     bool map = false;
-    if (CSingleObject<CGameData>::IsInstalled()) {
-        m_strPicture = GetGameData().GetMapTitle(worldID);
-        if (CMapTileProp* prop = GetGameData().GetMapTileProp()) {
-            map = true;
-            tiles = prop->m_nTilesPerRow;
-            rows = prop->m_nTileRows;
-        }
-    } else {
-        m_strPicture.clear();
+    m_strPicture = GetGameData().GetMapTitle(worldID);
+    if (CMapTileProp* prop = GetGameData().GetMapTileProp()) {
+        map = true;
+        tiles = prop->m_nTilesPerRow;
+        rows = prop->m_nTileRows;
     }
     m_Picture.m_TexID.fill(0);
     if (!m_strPicture.empty()) m_Picture.SetTexID(m_strPicture);

@@ -82,16 +82,11 @@ CPkInterface::CPkInterface(GUI_MainGame& main)
 
 CPkInterface::~CPkInterface() = default;
 
-bool CPkInterface::InGame() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 CAvatarEntity* CPkInterface::MyAvatar() {
-    return InGame() ? GetGameClient().GetMyAvatarEntity() : nullptr;
+    return GetGameClient().GetMyAvatarEntity();
 }
 
 CAvatarEntity* CPkInterface::AvatarInView(uint32_t avatarID) {
-    if (!InGame()) return nullptr;
     CClientSession* session = GetGameClient().GetClientSession();
     return session ? session->FindAvatarEntity(avatarID) : nullptr;
 }
@@ -120,7 +115,7 @@ std::string CPkInterface::AvatarName(uint32_t avatarID) {
 }
 
 void CPkInterface::ChatLine(ChatType type, const std::string& text, std::optional<Rgba> colour) {
-    if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddChatLine(type, text, colour, "");
+    GetSessionHost().AddChatLine(type, text, colour, "");
 }
 
 void CPkInterface::ShowError(int32_t textID) {
@@ -252,15 +247,14 @@ bool CPkInterface::Close(bool) {
 }
 
 void CPkInterface::OpenInventory(bool open) {
-    CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY);
-    if (!inventory) return;
-    if (open && !inventory->IsShow()) inventory->Open();
-    if (!open && inventory->IsShow()) inventory->Close(false);
+    CGameWindow& inventory = m_Main.Window(WINDOW_INVENTORY);
+    if (open && !inventory.IsShow()) inventory.Open();
+    if (!open && inventory.IsShow()) inventory.Close(false);
 }
 
 void CPkInterface::CancelDuel() {
     if (m_nPkState == 0) {
-        if (InGame()) GetGameClient().CS_PK_Cancel();
+        GetGameClient().CS_PK_Cancel();
         ReturnBets();
         Reset();
     }
@@ -288,8 +282,7 @@ void CPkInterface::Reset() {
     m_Gold.SetFocus(false, kFocusTextPk);
     for (CPkMemberSlot& s : m_Own) s.Clear();
     for (CPkMemberSlot& s : m_Opponents) s.Clear();
-    if (auto* timer = m_Main.RoleOf<IDuelTimer>(WINDOW_PKTIMER); timer && m_Main.IsShown(WINDOW_PKTIMER))
-        timer->CloseTimer();
+    if (m_Main.IsShown(WINDOW_PKTIMER)) m_Main.RoleOf<IDuelTimer>(WINDOW_PKTIMER).CloseTimer();
 }
 
 // Challenges.
@@ -320,7 +313,7 @@ void CPkInterface::AskChallenge(int32_t avatarID, const std::string& question) {
 
 void CPkInterface::LeaveParty() {
     if (!IsInParty()) return;
-    if (CGameWindow* party = m_Main.Window(WINDOW_PARTY); party && party->IsShow()) party->Close(false);
+    m_Main.CloseShown(WINDOW_PARTY, false);
     m_Main.Families().Party().ClearParty();
 }
 
@@ -335,10 +328,8 @@ void CPkInterface::OnQuestionResult(int16_t answer) {
             if (answer == CInQuestBox::kFirst) {
                 LeaveParty();
                 TurnOffPvp();
-                if (InGame()) {
-                    uint32_t target = m_nTargetID;
-                    GetGameClient().CS_PK_Request(target);
-                }
+                uint32_t target = m_nTargetID;
+                GetGameClient().CS_PK_Request(target);
                 m_bChallenger = 1;
                 m_QuestBox.SetMessage(
                     platform::FormatText(LoadTextStringCopy(kTextWaitForAccept), m_strTargetName), 3);
@@ -351,25 +342,21 @@ void CPkInterface::OnQuestionResult(int16_t answer) {
         case kAskIncoming:
             if (answer == CInQuestBox::kFirst) {
                 LeaveParty();
-                if (InGame()) {
-                    uint32_t target = m_nTargetID;
-                    GetGameClient().CS_PK_Response(target, true);
-                }
+                uint32_t target = m_nTargetID;
+                GetGameClient().CS_PK_Response(target, true);
                 OpenInventory(true);
                 TurnOffPvp();
                 OpenDuel();
             } else if (answer == CInQuestBox::kSecond) {
-                if (InGame()) {
-                    uint32_t target = m_nTargetID;
-                    GetGameClient().CS_PK_Response(target, false);
-                }
+                uint32_t target = m_nTargetID;
+                GetGameClient().CS_PK_Response(target, false);
                 Reset();
                 CloseWindow();
             }
             return;
         case kAskWaiting:
             if (answer == CInQuestBox::kNoAnswer) return;
-            if (InGame()) GetGameClient().CS_PK_Cancel();
+            GetGameClient().CS_PK_Cancel();
             Reset();
             CloseWindow();
             return;
@@ -470,8 +457,7 @@ void CPkInterface::OnCancel(int32_t textID) {
     ReturnBets();
     Reset();
     CloseWindow();
-    if (CSingleObject<CErrorMsgWnd>::IsInstalled())
-        GetErrorMsgWnd().ShowResult(static_cast<GS_RESULT>(textID), 1);
+    GetErrorMsgWnd().ShowResult(static_cast<GS_RESULT>(textID), 1);
 }
 
 void CPkInterface::OnAccept(int32_t id) {
@@ -553,7 +539,7 @@ bool CPkInterface::OnButtonClick(int32_t x, int32_t y) {
         if (!m_Durations[i].CheckClick(x, y)) continue;
         if (m_bChallenger) {
             m_nDurationIndex = static_cast<int32_t>(i);
-            if (InGame()) GetGameClient().CS_PK_SetTime(kDurations[i]);
+            GetGameClient().CS_PK_SetTime(kDurations[i]);
         } else {
             ShowError(kTextOnlyChallengerSetsDuration);
         }
@@ -582,7 +568,7 @@ void CPkInterface::DropOnBetBox(int32_t x, int32_t y) {
             RePushBox(x, y);
             return;
         default:
-            if (InGame()) GetSessionHost().PlayEffectSound("error.wav");
+            GetSessionHost().PlayEffectSound("error.wav");
             return;
     }
 }
@@ -629,14 +615,14 @@ void CPkInterface::SendBetting() {
     struct_PK_Betting bet;
     m_Grids.CollectOwn(bet.m_vecItem, bet.m_vecSkill);
     bet.m_nGold = OfferDigitsValue(m_Gold.GetText()) == UINT64_MAX ? 0 : OfferDigitsValue(m_Gold.GetText());
-    if (InGame()) GetGameClient().CS_PK_Betting(bet);
+    GetGameClient().CS_PK_Betting(bet);
     m_Gold.SetFocus(false, kFocusTextPk);
     m_bBetSent = 1;
     m_Status.SetTextID(kTextYouDecideBet);
 }
 
 void CPkInterface::SendReady() {
-    if (InGame()) GetGameClient().CS_PK_Avatar_Ready();
+    GetGameClient().CS_PK_Avatar_Ready();
     m_bBetSent = m_bReadySent = 1;
 }
 
@@ -692,7 +678,7 @@ void CPkInterface::OnWin() {
              Rgba{255, 255, 153, 255});
     ReturnBets();
     m_Main.Families().CarryBox().CountPotions();
-    if (InGame()) SkillBook().ResetItemList();
+    SkillBook().ResetItemList();
     m_Grids.ClearOther();
     TPrivData* own = OwnPrivData();
     if (!own) return;
@@ -734,23 +720,21 @@ void CPkInterface::ReturnBets() {
 void CPkInterface::DeleteMyBets() {
     ICarryBox& bag = m_Main.Families().CarryBox();
     ISkillInventory& book = SkillBook();
-    if (InGame()) {
-        m_Grids.ForEachOwn([&](int32_t, const CItemCell& cell) {
-            if (cell.m_pSkill) {
-                const int16_t index = cell.m_pSkill->GetSkillIndex();
-                const int16_t uuid = cell.m_pSkill->GetTempUUID();
-                if (!GetGameClient().FindSkillEntity(uuid)) return;
-                book.RemoveSkillByUUID(index, uuid);
-                GetGameClient().PopSkillEntity(uuid);
-            } else if (cell.m_pItem) {
-                const int16_t index = cell.m_pItem->GetItemIndex();
-                const int16_t uuid = cell.m_pItem->GetTempUUID();
-                if (!GetGameClient().FindItemEntity(uuid)) return;
-                bag.DeleteItemByUUID(index, uuid);
-                GetGameClient().PopItemEntity(uuid);
-            }
-        });
-    }
+    m_Grids.ForEachOwn([&](int32_t, const CItemCell& cell) {
+        if (cell.m_pSkill) {
+            const int16_t index = cell.m_pSkill->GetSkillIndex();
+            const int16_t uuid = cell.m_pSkill->GetTempUUID();
+            if (!GetGameClient().FindSkillEntity(uuid)) return;
+            book.RemoveSkillByUUID(index, uuid);
+            GetGameClient().PopSkillEntity(uuid);
+        } else if (cell.m_pItem) {
+            const int16_t index = cell.m_pItem->GetItemIndex();
+            const int16_t uuid = cell.m_pItem->GetTempUUID();
+            if (!GetGameClient().FindItemEntity(uuid)) return;
+            bag.DeleteItemByUUID(index, uuid);
+            GetGameClient().PopItemEntity(uuid);
+        }
+    });
     book.RefreshSelectSkills();
     // The cells pointed into the entities just freed.
     m_Grids.Own().ClearAll();
@@ -859,7 +843,7 @@ void CPkInterface::DrawDuelHPBar(int32_t avatarID) {
 }
 
 void CPkInterface::CheckDistance() {
-    if (m_nPkState != 0 || m_nTargetID == 0 || !InGame()) return;
+    if (m_nPkState != 0 || m_nTargetID == 0) return;
     CAvatarEntity* me = MyAvatar();
     CAvatarEntity* target = AvatarInView(m_nTargetID);
     if (!me) return;
@@ -967,7 +951,7 @@ void CPkInterface::DrawRecordPage() {
 }
 
 void CPkInterface::DrawMinimapMarks(IMinimapCanvas& map) {
-    if (GetPkState() == 0 || !CSingleObject<CGameClient>::IsInstalled()) return;
+    if (GetPkState() == 0) return;
     CClientSession* session = GetGameClient().GetClientSession();
     if (!session || !GetGameClient().GetMyAvatarEntity()) return;
     static constexpr uint8_t kText[3] = {255, 0, 0};

@@ -169,7 +169,6 @@ public:
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
 private:
-    static bool InGame();
     static CAvatarEntity* MyAvatar();
     static CAvatarEntity* AvatarInView(uint32_t avatarID);
     TPrivData* OwnPrivData();

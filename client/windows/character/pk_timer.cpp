@@ -55,10 +55,10 @@ void CPk_Timer::Show() {
     if (m_Main.IsShown(WINDOW_EXIT) || m_bShow) return;
     m_Main.MenuProc().PushMenu(WINDOW_PKTIMER);
     m_bShow = true;
-    IDuelRoster* duel = m_Main.RoleOf<IDuelRoster>(WINDOW_PKINTERFACE);
-    if (duel) duel->Public().ShowStartBanner();
+    IDuelRoster& duel = m_Main.RoleOf<IDuelRoster>(WINDOW_PKINTERFACE);
+    duel.Public().ShowStartBanner();
     GetMouseMessage().Clear();
-    const int16_t minutes = duel ? duel->GetDuration() : 0;
+    const int16_t minutes = duel.GetDuration();
     m_fDuration = static_cast<float>(minutes) * 60.0f;
     m_fStart = MonotonicSeconds();
     m_fElapsed = m_fRemaining = 0.0f;
@@ -104,9 +104,8 @@ void CPk_Timer::OnDraw() {
 
 void CPk_Timer::DrawMembers() {
     m_nOwnRowY = -1;
-    IDuelRoster* duel = m_Main.RoleOf<IDuelRoster>(WINDOW_PKINTERFACE);
-    if (!duel) return;
-    CPublicPkInterface& panel = duel->Public();
+    IDuelRoster& duel = m_Main.RoleOf<IDuelRoster>(WINDOW_PKINTERFACE);
+    CPublicPkInterface& panel = duel.Public();
     const int32_t px = panel.X();
     PlaceAt(panel.TitleImage(), px, kListTopPt, CPublicPkInterface::kWidth, 22);
     panel.TitleImage().Draw();
@@ -115,7 +114,7 @@ void CPk_Timer::DrawMembers() {
     m_Label.DrawText(0);
     int32_t rowY = kListTopPt + kRowPt;
     for (int32_t i = 0; i < IDuelRoster::kSlots; ++i) {
-        CPkMemberSlot& slot = duel->OpponentSlot(i);
+        CPkMemberSlot& slot = duel.OpponentSlot(i);
         if (!slot.used) continue;
         panel.DrawOpponentRow(slot, rowY);
         rowY += kRowPt;
@@ -126,10 +125,9 @@ void CPk_Timer::DrawMembers() {
     PlaceAt(m_Label, px + 75, rowY + 14, 90, 14);
     m_Label.SetText(LoadTextStringCopy(kTextFriend));
     m_Label.DrawText(0);
-    if (!CSingleObject<CGameClient>::IsInstalled() || !CSingleObject<CSessionHost>::IsInstalled()) return;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     if (!me || m_Main.Families().Party().IsInParty()) return;
-    CPkMemberSlot& own = duel->OwnSlot(0);
+    CPkMemberSlot& own = duel.OwnSlot(0);
     if (const TPrivData* data = GetSessionHost().GetAvatarPrivData(me)) own.data.m_fHP = data->GetHP();
     own.data.m_fMaxHP = m_Main.Families().AvatarInfo().GetMaxHP();
     if (!own.used) return;

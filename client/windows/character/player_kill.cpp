@@ -18,14 +18,6 @@
 #include "netlib/world_records.h"
 #include "platform/string_table.h"
 
-namespace {
-
-bool InGamePk() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
-}  // namespace
-
 CPlayerKill::CPlayerKill(GUI_MainGame& main) : m_Main(main), m_fLastPvpTime(MonotonicSeconds()) {}
 
 void CPlayerKill::Create() {
@@ -54,23 +46,19 @@ void CPlayerKill::Show() {
 }
 
 TPrivData* CPlayerKill::OwnPrivData() {
-    if (!InGamePk()) return nullptr;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     return me ? GetSessionHost().GetAvatarPrivData(me) : nullptr;
 }
 
 void CPlayerKill::SetPPK(uint8_t value) {
     m_bPPKState = value;
-    if (!InGamePk()) return;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     if (TAvatar* record = me ? me->GetTAvatar() : nullptr) record->SetPPKState(value != 0);
 }
 
 bool CPlayerKill::SendPPKState() {
-    if (InGamePk()) {
-        uint8_t flag = m_bPPKState;
-        GetGameClient().CS_PPK_State(flag);
-    }
+    uint8_t flag = m_bPPKState;
+    GetGameClient().CS_PPK_State(flag);
     return true;
 }
 
@@ -88,9 +76,7 @@ void CPlayerKill::ResetPPK() {
 
 void CPlayerKill::TurnOffForDuel() {
     m_bPPKState = 0;
-    if (InGamePk())
-        GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextPvPOffForDuel), Rgba::kGreen,
-                                     "");
+    GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextPvPOffForDuel), Rgba::kGreen, "");
     SetPPK(0);
     SendPPKState();
 }

@@ -45,10 +45,6 @@ CQuickSlot::CQuickSlot(GUI_MainGame& main) : m_Main(main), m_World(main), m_Grid
 
 CQuickSlot::~CQuickSlot() = default;
 
-bool CQuickSlot::InGame() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 void CQuickSlot::CreateAt(int32_t x, int32_t y) {
     m_nX = x;
     m_nY = y;
@@ -81,19 +77,16 @@ int32_t CQuickSlot::GetItemID(int32_t cell) const {
 void CQuickSlot::SetDataList() {
     m_Grid.UnSelect();
     m_Grid.ClearAll();
-    if (InGame()) {
-        for (const auto& [uuid, entity] : GetGameClient().GetItemEntities()) {
-            TItem* item = entity ? entity->GetItem() : nullptr;
-            if (!item || !GUIItem::IsItemID(item->GetItemID())) continue;
-            const int32_t index = item->GetItemIndex();
-            if (index < kFirstIndex || index >= kFirstIndex + kCells) continue;
-            if (m_Grid.PushItem(static_cast<int16_t>(GetSlotFromIndex(index)), item->GetItemID(), item,
-                                nullptr))
-                continue;
-            QuickTrace(platform::FormatText("quick slot %d: item index %d, item %d not placed",
-                                            GetSlotFromIndex(index), index, item->GetItemID()));
-            m_Main.ErrorBox().Show(kTextItemErrorRelog, 1);
-        }
+    for (const auto& [uuid, entity] : GetGameClient().GetItemEntities()) {
+        TItem* item = entity ? entity->GetItem() : nullptr;
+        if (!item || !GUIItem::IsItemID(item->GetItemID())) continue;
+        const int32_t index = item->GetItemIndex();
+        if (index < kFirstIndex || index >= kFirstIndex + kCells) continue;
+        if (m_Grid.PushItem(static_cast<int16_t>(GetSlotFromIndex(index)), item->GetItemID(), item, nullptr))
+            continue;
+        QuickTrace(platform::FormatText("quick slot %d: item index %d, item %d not placed",
+                                        GetSlotFromIndex(index), index, item->GetItemID()));
+        m_Main.ErrorBox().Show(kTextItemErrorRelog, 1);
     }
 }
 
@@ -111,12 +104,11 @@ void CQuickSlot::DropHeldItem(int32_t cell) {
         PlaceItem(cell);
     else if (cursor.IsHoldFrom(kBoxID))
         MoveItem(cell);
-    else if (InGame())
+    else
         GetSessionHost().PlayEffectSound("error.wav");
 }
 
 bool CQuickSlot::SendMove(TItem& item, int32_t cell) {
-    if (!InGame()) return false;
     struct_ItemMoveParam param;
     param.m_nTempUUID = item.GetTempUUID();
     param.m_nIndex = static_cast<int16_t>(GetIndexFromSlot(cell));
@@ -186,14 +178,13 @@ int32_t CQuickSlot::MoveItem(int32_t target) {
 }
 
 bool CQuickSlot::CanUse() {
-    if (m_bWaiting || !InGame() || GetSessionHost().GetAppState() != kAppStatePlay) return false;
+    if (m_bWaiting || GetSessionHost().GetAppState() != kAppStatePlay) return false;
     return CItemWindowProc(m_Main).CheckTeleport();
 }
 
 const CScrollItemTemplate* CQuickSlot::ScrollOf(int32_t itemID) {
     const CItemTemplate* t = m_World.FindItemTemplate(itemID);
     if (!t || t->m_nScrollID < INT16_MIN || t->m_nScrollID > INT16_MAX) return nullptr;
-    if (!CSingleObject<CGameData>::IsInstalled()) return nullptr;
     return GetGameData().m_ItemProp.GetScrollItemTemplate(static_cast<int16_t>(t->m_nScrollID));
 }
 
@@ -236,7 +227,7 @@ bool CQuickSlot::UseHeld() {
     GUIItem& cursor = m_Main.Item();
     TItem* item = cursor.GetHoldItem();
     const CItemTemplate* t = item ? m_World.FindItemTemplate(cursor.GetHoldID()) : nullptr;
-    if (!t || !InGame()) return false;
+    if (!t) return false;
     if (t->m_nTribe != 0 && t->m_nTribe != m_World.OwnTribe()) {
         m_Main.ErrorBox().Show(kTextWrongRace, 1);
         return false;
@@ -245,7 +236,7 @@ bool CQuickSlot::UseHeld() {
         // The name-change window spends the item only when the server renamed the avatar.
         const int16_t itemID = item->GetTempUUID();
         CItemWindowProc(m_Main).CancelHeldItem();
-        if (INameChange* rename = m_Main.RoleOf<INameChange>(WINDOW_NAMECHANGE)) rename->SetItemIndex(itemID);
+        m_Main.RoleOf<INameChange>(WINDOW_NAMECHANGE).SetItemIndex(itemID);
         m_Main.OpenWindow(WINDOW_NAMECHANGE);
         return true;
     }
@@ -272,7 +263,6 @@ bool CQuickSlot::ProcessKey() {
 
 void CQuickSlot::OnUseQuickSlot(struct_QuickItemParam& param) {
     m_bWaiting = 0;
-    if (!InGame()) return;
     CItemEntity* entity = GetGameClient().FindItemEntity(param.m_nTempUUID);
     TItem* item = entity ? entity->GetItem() : nullptr;
     const CScrollItemTemplate* scroll = item ? ScrollOf(item->GetItemID()) : nullptr;

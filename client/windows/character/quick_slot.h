@@ -77,7 +77,6 @@ public:
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
 private:
-    static bool InGame();
     const CScrollItemTemplate* ScrollOf(int32_t itemID);
     /// The buff of the scroll's slot on the strip is at least as strong: the use is refused. True too when
     /// the strip's item has no records, which ends the use without a word.

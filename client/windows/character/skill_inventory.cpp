@@ -66,22 +66,17 @@ SkillInventory::~SkillInventory() {
     if (m_Main.Item().SkillReport() == &m_Report) m_Main.Item().SetSkillReport(m_pPreviousReport);
 }
 
-bool SkillInventory::InGame() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 int32_t SkillInventory::OwnClass() {
-    return InGame() ? m_World.OwnTribe() : 0;
+    return m_World.OwnTribe();
 }
 
 TPrivData* SkillInventory::OwnPrivData() {
-    if (!InGame()) return nullptr;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     return me ? GetSessionHost().GetAvatarPrivData(me) : nullptr;
 }
 
 int32_t SkillInventory::WeaponType() {
-    return InGame() ? GetSessionHost().GetActiveWeaponKind() : skill_index::kFirstWeaponType;
+    return GetSessionHost().GetActiveWeaponKind();
 }
 
 GUIItem& SkillInventory::Cursor() {
@@ -301,7 +296,7 @@ const CItemCell* SkillInventory::LiveCellOfIndex(int32_t index) {
     const std::optional<SkillPlace> place = skill_index::PlaceOfIndex(index);
     if (!place) return nullptr;
     const CItemCell* at = Page(place->page).Cell(place->cell);
-    if (!at || !at->m_bOccupied || !at->m_pSkill || !InGame()) return at;
+    if (!at || !at->m_bOccupied || !at->m_pSkill) return at;
     const auto& entities = GetGameClient().GetSkillEntities();
     const auto it =
         entities.find(m_CellUUIDs[static_cast<size_t>(place->page)][static_cast<size_t>(place->cell)]);
@@ -353,7 +348,7 @@ bool SkillInventory::PushTSkill(const TSkill& record) {
     if (page == skill_index::kSharedPage) page = skill_index::GetPageOfIndex(index);
     Trace(platform::FormatText("skill PushTSkill %d %d %d", page, index, id));
     if (!skill_index::IsSkillID(id) || id == 0 || index <= 0 || page < 0) return false;
-    CSkillEntity* entity = InGame() ? GetGameClient().FindSkillEntity(record.GetTempUUID()) : nullptr;
+    CSkillEntity* entity = GetGameClient().FindSkillEntity(record.GetTempUUID());
     TSkill* skill = entity ? entity->GetSkill() : nullptr;
     // A skill outside the six pages, or whose cell is taken, is told and not placed.
     if (!skill || !Place(skill, kBoxID, false)) {
@@ -441,7 +436,6 @@ void SkillInventory::ResetItemList() {
     MakeGrids();
     for (auto& page : m_Pages) page->ClearAll();
     for (auto& uuids : m_CellUUIDs) uuids.fill(0);
-    if (!InGame()) return;
     const int32_t ownClass = OwnClass();
     for (const auto& [uuid, entity] : GetGameClient().GetSkillEntities()) {
         TSkill* skill = entity ? entity->GetSkill() : nullptr;
@@ -464,7 +458,6 @@ void SkillInventory::ResetItemList() {
 }
 
 void SkillInventory::DropStaleCells() {
-    if (!InGame()) return;
     const auto& entities = GetGameClient().GetSkillEntities();
     for (int32_t page = 0; page < kPages; ++page) {
         for (int32_t cell = 0; cell < kCells; ++cell) {
@@ -512,7 +505,6 @@ void SkillInventory::ReloadSkillList() {
 
 void SkillInventory::SetUseSkill(int16_t skillIndex) {
     m_nUseSkill = skillIndex;
-    if (!InGame()) return;
     int32_t id = 0;
     if (skillIndex != 0) {
         const CSkillEntity* entity = GetGameClient().FindSkillEntityByIndex(skillIndex);
@@ -552,7 +544,7 @@ CSkillEntity* SkillInventory::GetUseSkillEntity() {
 }
 
 void SkillInventory::CheckUseSkillRemoved(int32_t index) {
-    if (index == m_nUseSkill && InGame()) GetGameClient().ChooseSkill(0);
+    if (index == m_nUseSkill) GetGameClient().ChooseSkill(0);
 }
 
 bool SkillInventory::CheckUseSkillMP() {
@@ -573,11 +565,9 @@ void SkillInventory::OnSkillExp(int16_t skillIndex, int32_t exp) {
     at->m_pSkill->SetSkillExp(exp);
     if (!skill_index::IsSkillID(t->m_nNextSkillID) || exp < t->m_nExpGoal) return;
     LevelUpSkill(skillIndex);
-    fx::CEventSystem* events = CSingleObject<fx::CEventSystem>::Installed();
-    CAvatarEntity* me = InGame() ? GetGameClient().GetMyAvatarEntity() : nullptr;
-    if (events && me) {
+    if (CAvatarEntity* me = GetGameClient().GetMyAvatarEntity()) {
         const CNTVector pos = me->GetAvtPos();
-        events->PlayEventAtPos(pos.x, pos.y, pos.z, 0, 0, 1, 0);
+        fx::GetEventSystem().PlayEventAtPos(pos.x, pos.y, pos.z, 0, 0, 1, 0);
     }
 }
 
@@ -600,18 +590,16 @@ int32_t SkillInventory::LevelUpSkill(int32_t index) {
     skill->SetSkillExp(0);
     const CSkillTemplate* next = m_World.FindSkillTemplate(skill->GetSkillID());
     if (!next) return 0;
-    if (InGame())
-        GetSessionHost().AddChatLine(ChatType::kSystem,
-                                     platform::FormatText(LoadTextStringCopy(kTextHardWorkBecame), oldName,
-                                                          std::string(next->m_strName)),
-                                     Rgba::kSkyBlue, "");
+    GetSessionHost().AddChatLine(
+        ChatType::kSystem,
+        platform::FormatText(LoadTextStringCopy(kTextHardWorkBecame), oldName, std::string(next->m_strName)),
+        Rgba::kSkyBlue, "");
     ResetItemList();
     if (index == m_nUseSkill) SetUseSkill(static_cast<int16_t>(index));
     return 1;
 }
 
 void SkillInventory::UpdateSkillCharge(float seconds) {
-    if (!InGame()) return;
     const int32_t ownClass = OwnClass();
     for (const auto& [uuid, entity] : GetGameClient().GetSkillEntities()) {
         const TSkill* skill = entity ? entity->GetSkill() : nullptr;
@@ -738,8 +726,7 @@ int32_t SkillInventory::MoveHeldSkill(int32_t x, int32_t y) {
     CItemBox& grid = Page(target->page);
     if (!grid.HasItem(target->cell)) {
         Trace(platform::FormatText("\n Server item move %d->%d\n", sourceIndex, targetIndex));
-        if (InGame())
-            GetGameClient().CS_ReLocateSkill(held->GetTempUUID(), static_cast<int16_t>(targetIndex));
+        GetGameClient().CS_ReLocateSkill(held->GetTempUUID(), static_cast<int16_t>(targetIndex));
         Trace(platform::FormatText("pGC->CS_ReLocateSkill(sindex,dindex); %d %d", sourceIndex, targetIndex));
         held->SetSkillIndex(static_cast<int16_t>(targetIndex));
         Trace(platform::FormatText("\n Item move %d->%d\n", sourceIndex, targetIndex));
@@ -753,7 +740,7 @@ int32_t SkillInventory::MoveHeldSkill(int32_t x, int32_t y) {
     TSkill* other = at ? at->m_pSkill : nullptr;
     if (!other || at->m_bLocked || (at->m_pSkillEntity && at->m_pSkillEntity->m_nKind != kBoxID)) return 0;
     giveBack();
-    if (InGame()) GetGameClient().CS_ReLocateSkill(held->GetTempUUID(), static_cast<int16_t>(targetIndex));
+    GetGameClient().CS_ReLocateSkill(held->GetTempUUID(), static_cast<int16_t>(targetIndex));
     Trace(platform::FormatText("pGC->CS_ReLocateSkill(sindex,dindex); %d %d", sourceIndex, targetIndex));
     other->SetSkillIndex(static_cast<int16_t>(sourceIndex));
     held->SetSkillIndex(static_cast<int16_t>(targetIndex));
@@ -783,7 +770,7 @@ void SkillInventory::DropSkill() {
     if (m_bDropPending) return;
     GUIItem& cursor = Cursor();
     TSkill* held = cursor.GetHoldSkill();
-    if (!held || !InGame()) return;
+    if (!held) return;
     GetGameClient().CS_DropSkill(held->GetTempUUID());
     m_bDropPending = 1;
     Trace(platform::FormatText("Drop skill %d", held->GetTempUUID()));
@@ -793,7 +780,6 @@ void SkillInventory::DropSkill() {
 
 void SkillInventory::OnDropSkill(int16_t tempUUID) {
     m_bDropPending = 0;
-    if (!InGame()) return;
     std::unique_ptr<CSkillEntity> entity = GetGameClient().GetSkillEntities().count(tempUUID)
                                                ? GetGameClient().PopSkillEntity(tempUUID)
                                                : nullptr;

@@ -134,7 +134,6 @@ public:
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
 private:
-    static bool InGame();
     /// The six grids, once.
     void MakeGrids();
     int32_t OwnClass();

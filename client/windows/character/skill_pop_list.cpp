@@ -31,10 +31,6 @@ SkillPopList::SkillPopList(GUI_MainGame& main) : m_Main(main), m_World(main), m_
 
 SkillPopList::~SkillPopList() = default;
 
-bool SkillPopList::InGame() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 void SkillPopList::Create() {
     const GUIState& screen = GetGUIHost().State();
     m_nLeft = (screen.width - FloorScaleX(static_cast<float>(kBarToolBarWidth))) / 2;
@@ -49,12 +45,11 @@ void SkillPopList::SetViewList() {
                   GUIItem::kFromSkillBook);
     m_EntryUUIDs.fill(0);
     m_nCount = 0;
-    m_nPage = (InGame() ? GetSessionHost().GetActiveWeaponKind() : skill_index::kFirstWeaponType) -
-              skill_index::kFirstWeaponType;
-    ISkillBookPages* book = m_Main.RoleOf<ISkillBookPages>(WINDOW_SKILLINVENTORY);
-    if (book && m_nPage >= 0 && m_nPage < skill_index::kWeaponPages) {
-        book->DropStaleCells();
-        CItemBox& page = book->Page(m_nPage);
+    m_nPage = GetSessionHost().GetActiveWeaponKind() - skill_index::kFirstWeaponType;
+    if (m_nPage >= 0 && m_nPage < skill_index::kWeaponPages) {
+        ISkillBookPages& book = m_Main.RoleOf<ISkillBookPages>(WINDOW_SKILLINVENTORY);
+        book.DropStaleCells();
+        CItemBox& page = book.Page(m_nPage);
         for (int32_t cell = 0; cell < skill_index::kCellsPerPage && page.GetCellCount() > 0; ++cell) {
             const CItemCell* at = page.Cell(cell);
             if (!at || !at->m_bOccupied || at->m_nID <= 0 || !at->m_pSkill) continue;
@@ -88,7 +83,6 @@ TSkill* SkillPopList::Entry(int32_t entry) {
 }
 
 void SkillPopList::DropStaleEntries() {
-    if (!InGame()) return;
     const auto& entities = GetGameClient().GetSkillEntities();
     for (int32_t i = 0; i < m_nCount; ++i) {
         const CItemCell* at = m_Grid.Cell(i);
@@ -175,7 +169,6 @@ void SkillPopList::ChatRefusal() {
 }
 
 void SkillPopList::SelectSkill(int32_t entry) {
-    if (!InGame()) return;
     if (m_Main.IsShown(WINDOW_BARTER) || m_Main.IsShown(WINDOW_PKINTERFACE)) {
         ChatRefusal();
         return;

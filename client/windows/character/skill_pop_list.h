@@ -59,7 +59,6 @@ public:
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
 private:
-    static bool InGame();
     void ChatRefusal();
     void DrawInUseFrame();
     /// The entries whose records the entity map no longer holds make the list rebuild.

@@ -96,7 +96,7 @@ void CSkillUpgrade::ReturnPlaced() {
 }
 
 void CSkillUpgrade::CloseCompanions() {
-    if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY)) inventory->Close(false);
+    m_Main.Window(WINDOW_INVENTORY).Close(false);
     Book().Close(false);
 }
 

@@ -15,16 +15,11 @@
 
 namespace {
 
-bool BuffInGame() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 const CItemTemplate* BuffItemTemplate(int32_t id) {
-    return CSingleObject<CGameData>::IsInstalled() ? GetGameData().m_ItemProp.GetItemTemplate(id) : nullptr;
+    return GetGameData().m_ItemProp.GetItemTemplate(id);
 }
 
 const TAvatar* OwnAvatarRecord() {
-    if (!BuffInGame()) return nullptr;
     const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     return me ? me->GetTAvatar() : nullptr;
 }
@@ -172,9 +167,8 @@ void CUIItemBuffWnd::OnDraw() {
             continue;
         }
         const _BUFF_DATA buff = OwnAvatarRecord()->GetBuff(row.buff);
-        if (CSingleObject<CGameData>::IsInstalled())
-            if (const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(buff.m_nSkillID))
-                icon->SetTexID(std::string(t->m_strIcon));
+        if (const CSkillTemplate* t = GetGameData().m_SkillProp.GetSkillTemplate(buff.m_nSkillID))
+            icon->SetTexID(std::string(t->m_strIcon));
         PlaceIcon(*icon, 5, row.top);
         icon->Draw();
         if (icon->HitTest(s.mouseX, s.mouseY) && buff.m_nSkillID != 0) {

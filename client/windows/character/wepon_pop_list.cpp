@@ -14,10 +14,6 @@ constexpr int32_t kWeponReportKind = 13;
 // The icon rows of the three classes; the fourth row of the picture is not used.
 constexpr int32_t kWeponClassRows[] = {0, 128, 384};
 
-bool WeponInGame() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 }  // namespace
 
 CWeponPopList::CWeponPopList(GUI_MainGame& main) : m_Main(main) {}
@@ -25,7 +21,6 @@ CWeponPopList::CWeponPopList(GUI_MainGame& main) : m_Main(main) {}
 CWeponPopList::~CWeponPopList() = default;
 
 int32_t CWeponPopList::OwnClass() {
-    if (!WeponInGame()) return 0;
     const CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     return me ? me->GetAvatarTemplateID() : 0;
 }

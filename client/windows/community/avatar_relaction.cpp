@@ -97,7 +97,6 @@ void CAvatarRelaction::SetPosition(int32_t x, int32_t y) {
 }
 
 std::string CAvatarRelaction::GetAvatarName(int32_t avatarID) {
-    if (!CSingleObject<CGameClient>::IsInstalled()) return {};
     CClientSession* session = GetGameClient().GetClientSession();
     CAvatarEntity* avatar = session ? session->FindAvatarEntity(static_cast<uint32_t>(avatarID)) : nullptr;
     TAvatar* record = avatar ? avatar->GetTAvatar() : nullptr;
@@ -179,8 +178,7 @@ void CAvatarRelaction::RelationAction(char key) {
 }
 
 void CAvatarRelaction::ChatLine(const std::string& text) {
-    if (CSingleObject<CSessionHost>::IsInstalled())
-        GetSessionHost().AddChatLine(ChatType::kSystem, text, Rgba::kWhite, "");
+    GetSessionHost().AddChatLine(ChatType::kSystem, text, Rgba::kWhite, "");
 }
 
 void CAvatarRelaction::Notice(int32_t textID, float seconds) {
@@ -207,14 +205,13 @@ void CAvatarRelaction::RequestTrade() {
 
 void CAvatarRelaction::Whisper() {
     Close(false);
-    IWhisperTarget* chat = m_Main.RoleOf<IWhisperTarget>(WINDOW_CHATBOX);
-    if (!chat) return;
+    IWhisperTarget& chat = m_Main.RoleOf<IWhisperTarget>(WINDOW_CHATBOX);
     if (!m_Main.IsShown(WINDOW_CHATBOX)) m_Main.OpenWindow(WINDOW_CHATBOX);
-    chat->SetChatMode(1);
+    chat.SetChatMode(1);
     // The whisper-name field takes the keyboard first (which empties the line), then the name goes into
     // the line and from there into the field.
-    chat->StartWhisperNameInput();
-    chat->SetWhisperTarget(m_strTargetName);
+    chat.StartWhisperNameInput();
+    chat.SetWhisperTarget(m_strTargetName);
 }
 
 void CAvatarRelaction::InviteParty() {

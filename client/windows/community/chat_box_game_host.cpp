@@ -117,8 +117,7 @@ bool CChatBoxGameHost::IsOtherInputActive() {
 }
 
 bool CChatBoxGameHost::IsGuildCreationTyping() {
-    ITextFieldOwner* create = m_Main.RoleOf<ITextFieldOwner>(WINDOW_GUILDCREATE);
-    return create && create->HasKeyboard();
+    return m_Main.RoleOf<ITextFieldOwner>(WINDOW_GUILDCREATE).HasKeyboard();
 }
 
 bool CChatBoxGameHost::ApplyStandShopName() {

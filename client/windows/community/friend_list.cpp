@@ -30,10 +30,6 @@ void ClearMouseMessageFl() {
     GetMouseMessage().Clear();
 }
 
-bool InGameFl() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 std::string TextFl(const CString& s) {
     return static_cast<const char*>(s);
 }
@@ -119,7 +115,7 @@ void CFriendlist::Open() {
     m_Main.MenuProc().PushMenu(WINDOW_FRIENDLIST);
     m_bShow = true;
     m_Pages = {1, 1};
-    if (InGameFl()) GetGameClient().CS_Friendlist_OnOff();
+    GetGameClient().CS_Friendlist_OnOff();
 }
 
 bool CFriendlist::Close(bool /*keep*/) {
@@ -311,11 +307,11 @@ void CFriendlist::RenameFriend(int32_t key1, int32_t key2, const CString& name) 
 // Requests.
 
 void CFriendlist::InfoLine(const std::string& text) {
-    if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddInfoLine(0, text, Rgba::kCyan);
+    GetSessionHost().AddInfoLine(0, text, Rgba::kCyan);
 }
 
 bool CFriendlist::RequestInsert(const CString& name, int16_t list) {
-    if (!InGameFl() || (list != 0 && list != 1)) return false;
+    if (list != 0 && list != 1) return false;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     if (me && me->GetTAvatar() && me->GetTAvatar()->GetNickname() == name) {
         InfoLine(LoadTextStringCopy(kTextCannotRegisterSelf));
@@ -356,7 +352,7 @@ void CFriendlist::AskDelete(int16_t list, size_t index) {
 }
 
 void CFriendlist::RequestDelete() {
-    if (m_nSelectedID < 1 || !InGameFl()) return;
+    if (m_nSelectedID < 1) return;
     uint32_t status = kNoReply;
     GetGameClient().CS_Friendlist_Delete(m_nSelectedID, m_nTab, status);
     if (status != 0) {
@@ -373,6 +369,5 @@ void CFriendlist::RequestDelete() {
 
 // Only the recipient and the mode: a line being typed stays in the input.
 void CFriendlist::WhisperTo(const CFriendEntry& entry) {
-    if (IWhisperTarget* chat = m_Main.RoleOf<IWhisperTarget>(WINDOW_CHATBOX))
-        chat->SetWhisperTarget(TextFl(entry.m_strName));
+    m_Main.RoleOf<IWhisperTarget>(WINDOW_CHATBOX).SetWhisperTarget(TextFl(entry.m_strName));
 }

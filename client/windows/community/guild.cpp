@@ -23,12 +23,7 @@ void ClearMouseMessageGd() {
     GetMouseMessage().Clear();
 }
 
-bool InGameGd() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 TAvatar* OwnRecordGd() {
-    if (!InGameGd()) return nullptr;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     return me ? me->GetTAvatar() : nullptr;
 }
@@ -154,12 +149,11 @@ CString CGuild::OwnName() {
 }
 
 void CGuild::GuildLine(const std::string& text) {
-    if (CSingleObject<CSessionHost>::IsInstalled())
-        GetSessionHost().AddChatLine(ChatType::kGuild, text, std::nullopt, "");
+    GetSessionHost().AddChatLine(ChatType::kGuild, text, std::nullopt, "");
 }
 
 void CGuild::ShowText(const std::string& text) {
-    if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().ShowText(text, 1);
+    GetErrorMsgWnd().ShowText(text, 1);
 }
 
 void CGuild::ClearGuild() {
@@ -277,20 +271,20 @@ void CGuild::RenameMember(const CString& oldName, const CString& newName) {
 
 bool CGuild::Invite(const CString& name) {
     if (m_MemberPage.IsFull()) {
-        if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().Show(820, 1);
+        GetErrorMsgWnd().Show(820, 1);
         return false;
     }
-    if (InGameGd()) GetGameClient().CS_Guild_Invite(name);
+    GetGameClient().CS_Guild_Invite(name);
     return true;
 }
 
 void CGuild::AnswerInvite(bool accept) {
     if (!accept) GuildLine(LoadTextStringCopy(879));
-    if (InGameGd()) GetGameClient().CS_Guild_Join(accept ? m_nInviteID : -m_nInviteID);
+    GetGameClient().CS_Guild_Join(accept ? m_nInviteID : -m_nInviteID);
 }
 
 void CGuild::RequestLeave() {
-    if (InGameGd()) GetGameClient().CS_Guild_Leave();
+    GetGameClient().CS_Guild_Leave();
 }
 
 void CGuild::RequestMemberPurge() {
@@ -302,7 +296,7 @@ void CGuild::RequestMemberPurge() {
         GuildLine(LoadTextStringCopy(806));
         return;
     }
-    if (InGameGd()) GetGameClient().CS_Guild_MemberPurge(m_strSelected);
+    GetGameClient().CS_Guild_MemberPurge(m_strSelected);
     m_MemberPage.RemoveMember(m_strSelected);
 }
 
@@ -332,11 +326,10 @@ bool CGuild::TakeLine(const std::string& line) {
 }
 
 void CGuild::RequestNotice() {
-    if (!InGameGd()) return;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     TPrivData* p = me ? GetSessionHost().GetAvatarPrivData(me) : nullptr;
     if (!p || p->GetGold() < kNoticePrice) {
-        if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().Show(127, 1);
+        GetErrorMsgWnd().Show(127, 1);
         return;
     }
     CQuvCharString<200> notice(m_strNoticeToSend.c_str());

@@ -30,10 +30,6 @@ void ClearMouseMessageGc() {
     GetMouseMessage().Clear();
 }
 
-bool InGameGc() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 bool InsideGc(const std::array<int32_t, 4>& r, int32_t x, int32_t y) {
     return x >= r[0] && x < r[0] + r[2] && y >= r[1] && y < r[1] + r[3];
 }
@@ -167,15 +163,15 @@ void CGuildCreate::OnLButtonUp(int32_t x, int32_t y) {
 }
 
 void CGuildCreate::Refuse(int32_t textID) {
-    if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().Show(textID, 1);
+    GetErrorMsgWnd().Show(textID, 1);
 }
 
 void CGuildCreate::RefuseText(const std::string& text) {
-    if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().ShowText(text, 1);
+    GetErrorMsgWnd().ShowText(text, 1);
 }
 
 void CGuildCreate::OnConfirm() {
-    if (!m_bShow || !InGameGc()) return;
+    if (!m_bShow) return;
     CGameClient& client = GetGameClient();
     CAvatarEntity* me = client.GetMyAvatarEntity();
     TAvatar* own = me ? me->GetTAvatar() : nullptr;

@@ -139,14 +139,12 @@ void CGuildInfo::Reset() {
 }
 
 void CGuildInfo::GuildLine(const std::string& text) {
-    if (CSingleObject<CSessionHost>::IsInstalled())
-        GetSessionHost().AddChatLine(ChatType::kGuild, text, std::nullopt, "");
+    GetSessionHost().AddChatLine(ChatType::kGuild, text, std::nullopt, "");
 }
 
 void CGuildInfo::OnDraw() {
     const GUIState& state = GetGUIHost().State();
-    const bool blend =
-        !CSingleObject<CConfigSettings>::IsInstalled() || GetConfigSettings().m_bInterfaceBlend;
+    const bool blend = GetConfigSettings().m_bInterfaceBlend;
     if (blend) {
         m_Back.DrawAlpha();
         m_BackNoBlend.Draw();
@@ -240,7 +238,7 @@ void CGuildInfo::OnEnterText() {
     const std::string text = m_NoticeBox.GetText();
     if (CConsoleInput* input = ConsoleGi()) input->ClearText();
     if (text.empty()) {
-        if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().Show(853, 1);
+        GetErrorMsgWnd().Show(853, 1);
         return;
     }
     if (!m_Guild.SetNoticeToSend(text)) return;

@@ -21,10 +21,6 @@ std::string TextGm(const CString& s) {
     return static_cast<const char*>(s);
 }
 
-bool InGameGm() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 }  // namespace
 
 void CGuildMember::Create() {
@@ -81,7 +77,7 @@ void CGuildMember::Layout() {
 void CGuildMember::Open() {
     m_bShow = true;
     m_nPage = 1;
-    if (InGameGm()) GetGameClient().CS_Guild_Member_State();
+    GetGameClient().CS_Guild_Member_State();
 }
 
 bool CGuildMember::AddMember(const CString& name, bool online, int32_t rank) {
@@ -142,7 +138,6 @@ bool CGuildMember::RowMember(size_t row, size_t& index) const {
 }
 
 bool CGuildMember::IsOwn(const CGuildMemberEntry& member) {
-    if (!InGameGm()) return false;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     return me && me->GetTAvatar() && me->GetTAvatar()->GetNickname() == member.m_strName;
 }
@@ -162,14 +157,12 @@ void CGuildMember::AskRemove(size_t index) {
 
 void CGuildMember::StartWhisper(size_t index) {
     if (index >= m_Members.size()) return;
-    if (IWhisperTarget* chat = m_Main.RoleOf<IWhisperTarget>(WINDOW_CHATBOX))
-        chat->SetWhisperTarget(TextGm(m_Members[index].m_strName));
+    m_Main.RoleOf<IWhisperTarget>(WINDOW_CHATBOX).SetWhisperTarget(TextGm(m_Members[index].m_strName));
 }
 
 void CGuildMember::OnDraw() {
     const GUIState& state = GetGUIHost().State();
-    const bool blend =
-        !CSingleObject<CConfigSettings>::IsInstalled() || GetConfigSettings().m_bInterfaceBlend;
+    const bool blend = GetConfigSettings().m_bInterfaceBlend;
     if (blend) {
         m_Back.DrawAlpha();
         m_BackNoBlend.Draw();

@@ -129,14 +129,13 @@ bool CNameChangeWnd::TakeLine(const std::string& line) {
 
 void CNameChangeWnd::ReportRefusal(const std::string& text) {
     m_Main.ErrorBox().ShowText(text, 1);
-    if (CSingleObject<CSessionHost>::IsInstalled()) GetSessionHost().AddInfoLine(0, text, Rgba::kPink);
+    GetSessionHost().AddInfoLine(0, text, Rgba::kPink);
 }
 
 void CNameChangeWnd::RequestNameChange() {
     m_NameBox.SetFocus(false, 0);
     const std::string name = m_NameBox.GetText();
-    IChatWordFilter* chat = m_Main.RoleOf<IChatWordFilter>(WINDOW_CHATBOX);
-    const bool forbidden = chat && chat->WordFilter().IsForbidden(name);
+    const bool forbidden = m_Main.RoleOf<IChatWordFilter>(WINDOW_CHATBOX).WordFilter().IsForbidden(name);
     if (forbidden || HasNonAlnumChar(name)) {
         m_Main.ErrorBox().Show(158, 1);
         ClearName();
@@ -147,7 +146,6 @@ void CNameChangeWnd::RequestNameChange() {
         ClearName();
         return;
     }
-    if (!CSingleObject<CGameClient>::IsInstalled()) return;
     uint32_t result = kNoReply;
     GetGameClient().CS_Change_AvatarNickName(CQuvCharString<20>(name.c_str()), m_nItemID, result);
     switch (result) {
@@ -155,9 +153,8 @@ void CNameChangeWnd::RequestNameChange() {
             CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
             if (TAvatar* own = me ? me->GetTAvatar() : nullptr) own->SetNickname(CString(name.c_str()));
             m_Main.Families().CarryBox().DeleteItem(m_nItemID, true);
-            if (CSingleObject<CSessionHost>::IsInstalled())
-                GetSessionHost().AddInfoLine(0, platform::FormatText("Success! Name changed to %s.", name),
-                                             Rgba::kSage);
+            GetSessionHost().AddInfoLine(0, platform::FormatText("Success! Name changed to %s.", name),
+                                         Rgba::kSage);
             Close(false);
             return;
         }
@@ -186,8 +183,7 @@ void CNameChangeWnd::OnDraw() {
             TakeInput(std::string(input->GetLine()) + input->GetComposition());
         }
     }
-    const bool blend =
-        !CSingleObject<CConfigSettings>::IsInstalled() || GetConfigSettings().m_bInterfaceBlend;
+    const bool blend = GetConfigSettings().m_bInterfaceBlend;
     if (blend) {
         m_Frame1.DrawAlpha();
         m_Frame2.Draw();

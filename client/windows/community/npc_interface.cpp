@@ -35,19 +35,12 @@ void ClearMouseMessageNi() {
     GetMouseMessage().Clear();
 }
 
-bool InGameNi() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled() &&
-           CSingleObject<CGameData>::IsInstalled();
-}
-
 TPrivData* OwnPrivDataNi() {
-    if (!InGameNi()) return nullptr;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     return me ? GetSessionHost().GetAvatarPrivData(me) : nullptr;
 }
 
 TAvatar* OwnRecordNi() {
-    if (!InGameNi()) return nullptr;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     return me ? me->GetTAvatar() : nullptr;
 }
@@ -153,7 +146,7 @@ int32_t CNpcInterface::BuffBand(int32_t level) {
 
 bool CNpcInterface::SetActiveNpc(int16_t npcID) {
     m_nNpcID = npcID;
-    m_pTemplate = InGameNi() ? GetGameData().m_NPCProp.GetNpcTemplate(npcID) : nullptr;
+    m_pTemplate = GetGameData().m_NPCProp.GetNpcTemplate(npcID);
     if (!m_pTemplate) {
         Close(false);
         return false;
@@ -222,7 +215,7 @@ void CNpcInterface::FillServices() {
 }
 
 bool CNpcInterface::IsNpcOutOfRange(int16_t npcID) {
-    return InGameNi() && IsServedNpcOutOfReach(npcID);
+    return IsServedNpcOutOfReach(npcID);
 }
 
 void CNpcInterface::OnDraw() {
@@ -242,8 +235,7 @@ void CNpcInterface::OnDraw() {
         Close(false);
         return;
     }
-    const bool blend =
-        !CSingleObject<CConfigSettings>::IsInstalled() || GetConfigSettings().m_bInterfaceBlend;
+    const bool blend = GetConfigSettings().m_bInterfaceBlend;
     if (blend) {
         m_Back1.DrawAlpha();
         m_Back2.Draw();
@@ -281,7 +273,7 @@ bool CNpcInterface::LButtonUp(int32_t x, int32_t y) {
     }
     if (EventTradeShown() && m_EventButton.HitTest(x, y)) {
         uint32_t unused = 0;
-        if (InGameNi()) GetGameClient().CS_NPC_Trade_Event(m_nNpcID, unused);
+        GetGameClient().CS_NPC_Trade_Event(m_nNpcID, unused);
         Close(false);
         return true;
     }
@@ -295,21 +287,19 @@ bool CNpcInterface::LButtonUp(int32_t x, int32_t y) {
 // Services.
 
 void CNpcInterface::Refuse(int32_t textID) {
-    if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().Show(textID, 1);
+    GetErrorMsgWnd().Show(textID, 1);
 }
 
 void CNpcInterface::RefuseText(const std::string& text) {
-    if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().ShowText(text, 1);
+    GetErrorMsgWnd().ShowText(text, 1);
 }
 
 void CNpcInterface::OpenOther(int32_t windowID) {
     // These windows show the recipes of the NPC this window serves, and close when the player leaves it.
     if (windowID == WINDOW_TREASURE || windowID == WINDOW_GAMBLE || windowID == WINDOW_GAMBLEGIFT) {
-        if (auto* recipes = m_Main.RoleOf<INpcBoundWindow>(windowID)) recipes->SetActiveNpcID(m_nNpcID);
+        m_Main.RoleOf<INpcBoundWindow>(windowID).SetActiveNpcID(m_nNpcID);
     } else if (windowID == WINDOW_SKILLUPGRADE) {
-        if (auto* harmony = m_Main.RoleOf<ISkillHarmony>(windowID);
-            harmony && !harmony->SetActiveStore(m_nNpcID))
-            return;
+        if (!m_Main.RoleOf<ISkillHarmony>(windowID).SetActiveStore(m_nNpcID)) return;
     }
     m_Main.OpenWindow(windowID);
 }
@@ -332,13 +322,13 @@ void CNpcInterface::RunService(size_t index) {
         case NpcService::Store:
             OpenStore();
             break;
-        case NpcService::Refine:
+        case NpcService::Refine: {
+            IRefineWindow& refine = m_Main.RoleOf<IRefineWindow>(WINDOW_ITEMUPGRADE);
+            refine.SetActiveNpcID(m_nNpcID);
             // The event NPC refines without the ring slot.
-            if (auto* refine = m_Main.RoleOf<IRefineWindow>(WINDOW_ITEMUPGRADE)) {
-                refine->SetActiveNpcID(m_nNpcID);
-                refine->Show(m_nNpcID == kPackNpc ? 0 : 1);
-            }
+            refine.Show(m_nNpcID == kPackNpc ? 0 : 1);
             break;
+        }
         case NpcService::Repair:
             if (m_Main.IsShown(WINDOW_WAREHOUSE)) {
                 GetSessionHost().PlayEffectSound("error.wav");
@@ -388,7 +378,7 @@ void CNpcInterface::RunService(size_t index) {
             Buff();
             break;
         case NpcService::ItemPack:
-            if (InGameNi()) GetGameClient().CS_NPC_Request_Redeem_Item_Pack();
+            GetGameClient().CS_NPC_Request_Redeem_Item_Pack();
             break;
         case NpcService::Cancel:
             break;
@@ -399,7 +389,7 @@ void CNpcInterface::RunService(size_t index) {
 void CNpcInterface::OpenStore() {
     m_Main.Families().Trade().OpenStoreOf(m_nNpcID);
     if (m_Main.IsShown(WINDOW_STORE) && m_Main.IsShown(WINDOW_WAREHOUSE)) {
-        if (CGameWindow* wareHouse = m_Main.Window(WINDOW_WAREHOUSE)) wareHouse->Close(true);
+        m_Main.Window(WINDOW_WAREHOUSE).Close(true);
         GetSessionHost().PlayEffectSound("wh-close.wav");
     }
 }
@@ -425,10 +415,7 @@ void CNpcInterface::OpenGuild() {
     const bool master = m_Main.Families().Guild().IsMaster();
     if (master || (own && own->GetGuildID() == 0)) {
         // The chieftain's id lets the creation window close when the player walks away.
-        if (auto* create = m_Main.RoleOf<IGuildCreator>(WINDOW_GUILDCREATE))
-            create->OpenMode(!master, m_nNpcID);
-        else
-            OpenOther(WINDOW_GUILDCREATE);
+        m_Main.RoleOf<IGuildCreator>(WINDOW_GUILDCREATE).OpenMode(!master, m_nNpcID);
     } else {
         RefuseText(platform::FormatText(LoadTextStringCopy(802), GuildName()));
     }
@@ -444,7 +431,7 @@ std::string CNpcInterface::GuildName() {
 }
 
 void CNpcInterface::Warp() {
-    if (!m_pTemplate || m_pTemplate->m_Warps.empty() || !InGameNi()) return;
+    if (!m_pTemplate || m_pTemplate->m_Warps.empty()) return;
     int32_t world = 0;
     CNTVector position;
     uint32_t status = kNoReply;

@@ -25,7 +25,6 @@ std::string NpcPictureOf(const CNpcTemplate& npc) {
 }
 
 const CNpcTemplate* FindNpcTemplate(int16_t npcID) {
-    if (!CSingleObject<CGameData>::IsInstalled()) return nullptr;
     return GetGameData().m_NPCProp.GetNpcTemplate(npcID);
 }
 

@@ -36,10 +36,6 @@ void ClearMouseMessagePy() {
     GetMouseMessage().Clear();
 }
 
-bool InGamePy() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 std::string TextPy(const CString& s) {
     return static_cast<const char*>(s);
 }
@@ -223,7 +219,7 @@ std::string CParty::LineTooltip(int32_t slot) {
     CNTVector pos = s.member.m_vPos;
     if (IsMySlot(slot)) {
         if (CAvatarEntity* me = MyAvatar()) pos = me->GetAvtPos();
-        if (CSingleObject<CGameData>::IsInstalled()) world = GetGameData().GetWorldID();
+        world = GetGameData().GetWorldID();
     } else if (CAvatarEntity* avatar = AvatarInView(static_cast<int32_t>(s.member.m_nID))) {
         pos = avatar->GetAvtPos();
         s.member.m_vPos = pos;
@@ -264,11 +260,10 @@ CString CParty::GetMemberName(int32_t avatarID) {
 }
 
 CAvatarEntity* CParty::MyAvatar() {
-    return InGamePy() ? GetGameClient().GetMyAvatarEntity() : nullptr;
+    return GetGameClient().GetMyAvatarEntity();
 }
 
 CAvatarEntity* CParty::AvatarInView(int32_t avatarID) {
-    if (!InGamePy()) return nullptr;
     CClientSession* session = GetGameClient().GetClientSession();
     return session ? session->FindAvatarEntity(static_cast<uint32_t>(avatarID)) : nullptr;
 }
@@ -296,17 +291,17 @@ void CParty::ClearParty() {
 
 bool CParty::RequestMakeParty(int32_t avatarID) {
     m_nInvitedID = avatarID;
-    if (InGamePy()) GetGameClient().CS_Request_Make_Party(static_cast<uint32_t>(avatarID));
+    GetGameClient().CS_Request_Make_Party(static_cast<uint32_t>(avatarID));
     return true;
 }
 
 bool CParty::RespondInvitation(bool accept) {
-    if (InGamePy()) GetGameClient().CS_Response_Make_Party(static_cast<uint32_t>(m_nInviterID), accept);
+    GetGameClient().CS_Response_Make_Party(static_cast<uint32_t>(m_nInviterID), accept);
     return true;
 }
 
 bool CParty::RequestLeave() {
-    if (InGamePy()) GetGameClient().CS_Breakwith_Party();
+    GetGameClient().CS_Breakwith_Party();
     return true;
 }
 
@@ -360,14 +355,13 @@ void CParty::OnPartyResult(int32_t code) {
     // The party is gone; an open window stays open and draws nothing until the next party fills it.
     if (code == 1 || code == 2) ClearParty();
     if (code >= 100 && code <= 105 && !m_bWasOpen) Close(false);
-    if (CSingleObject<CErrorMsgWnd>::IsInstalled()) GetErrorMsgWnd().ShowResult(code, 1);
+    GetErrorMsgWnd().ShowResult(code, 1);
 }
 
 // What the server reports.
 
 void CParty::PartyLine(const std::string& text) {
-    if (CSingleObject<CSessionHost>::IsInstalled())
-        GetSessionHost().AddChatLine(ChatType::kPartyNotice, text, std::nullopt, "");
+    GetSessionHost().AddChatLine(ChatType::kPartyNotice, text, std::nullopt, "");
 }
 
 void CParty::SetMemberList(std::vector<CPartyMember>& members) {

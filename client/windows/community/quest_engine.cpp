@@ -79,8 +79,7 @@ void CQuestEngine::ReportCompletion(const CQuestObject& old, const CQuestObject&
         if (now[i] != required || before[i] >= now[i]) continue;
         const std::string text = platform::FormatText("Completed quest objective <Kill %d %s>", required,
                                                       m_pNames->MonsterName(quest->m_vecMonsterID[i]));
-        if (CSingleObject<CSessionHost>::IsInstalled())
-            GetSessionHost().AddInfoLine(0, text, kCompletedColour);
+        GetSessionHost().AddInfoLine(0, text, kCompletedColour);
     }
 }
 
@@ -124,7 +123,7 @@ void CQuestEngine::ShowKillCounts(const DQuest_KillMonsters& object) {
     }
     entry.done = object.IsDone();
     entry.claimed = object.IsClaimed();
-    if (IQuestList* window = m_Main.RoleOf<IQuestList>(WINDOW_QUEST)) window->SetQuests(0, {entry});
+    m_Main.RoleOf<IQuestList>(WINDOW_QUEST).SetQuests(0, {entry});
     QuestTrackerEntry track{.name = object.GetName(),
                             .typeID = object.GetTypeID(),
                             .group = 0,
@@ -132,8 +131,7 @@ void CQuestEngine::ShowKillCounts(const DQuest_KillMonsters& object) {
                             .lines = std::move(tracked),
                             .done = object.IsDone(),
                             .claimed = object.IsClaimed()};
-    if (IQuestTracker* tracker = m_Main.RoleOf<IQuestTracker>(WINDOW_QUESTTRACKER))
-        tracker->UpdateEntry(std::move(track));
+    m_Main.RoleOf<IQuestTracker>(WINDOW_QUESTTRACKER).UpdateEntry(std::move(track));
 }
 
 void CQuestEngine::ShowScore(const SCQuest_KilledMonsters& object) {
@@ -149,5 +147,5 @@ void CQuestEngine::ShowScore(const SCQuest_KilledMonsters& object) {
     }
     entry.done = false;
     entry.claimed = false;
-    if (IQuestList* window = m_Main.RoleOf<IQuestList>(WINDOW_QUEST)) window->SetQuests(3, {entry});
+    m_Main.RoleOf<IQuestList>(WINDOW_QUEST).SetQuests(3, {entry});
 }

@@ -18,15 +18,11 @@ constexpr size_t kColourLengthQt = 6;
 class CGameDataQuestNamesQt : public IQuestNames {
 public:
     std::string MonsterName(int32_t monsterID) override {
-        const CMonsterTemplate* t = CSingleObject<CGameData>::IsInstalled()
-                                        ? GetGameData().GetMonsterTemplate(static_cast<int16_t>(monsterID))
-                                        : nullptr;
+        const CMonsterTemplate* t = GetGameData().GetMonsterTemplate(static_cast<int16_t>(monsterID));
         return t ? t->m_strName : platform::FormatText("?%d", monsterID);
     }
     std::optional<std::string> ItemName(int32_t itemID) override {
-        const CItemTemplate* t = CSingleObject<CGameData>::IsInstalled()
-                                     ? GetGameData().m_ItemProp.GetItemTemplate(itemID)
-                                     : nullptr;
+        const CItemTemplate* t = GetGameData().m_ItemProp.GetItemTemplate(itemID);
         if (!t) return std::nullopt;
         return std::string(t->m_strName);
     }

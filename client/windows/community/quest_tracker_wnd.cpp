@@ -22,7 +22,7 @@ void ClearMouseMessageQt() {
 }
 
 bool BlendOnQt() {
-    return !CSingleObject<CConfigSettings>::IsInstalled() || GetConfigSettings().m_bInterfaceBlend;
+    return GetConfigSettings().m_bInterfaceBlend;
 }
 
 }  // namespace

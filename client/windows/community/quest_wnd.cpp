@@ -36,7 +36,7 @@ void MessageButtonQw(CLogInButton& b, const char* caption) {
 }
 
 bool BlendOnQw() {
-    return !CSingleObject<CConfigSettings>::IsInstalled() || GetConfigSettings().m_bInterfaceBlend;
+    return GetConfigSettings().m_bInterfaceBlend;
 }
 
 }  // namespace
@@ -188,7 +188,6 @@ void CQuestWnd::SelectTab(int32_t tab) {
 }
 
 void CQuestWnd::RequestClaimReward(const std::string& name) {
-    if (!CSingleObject<CGameClient>::IsInstalled()) return;
     CString quest(name.c_str());
     GetGameClient().CS_Quest_Claim_Reward(quest);
 }
@@ -241,13 +240,12 @@ bool CQuestWnd::LButtonUp(int32_t x, int32_t y) {
         return true;
     }
     if (m_TrackerButton.HitTest(x, y)) {
-        if (CGameWindow* tracker = m_Main.Window(WINDOW_QUESTTRACKER)) {
-            if (tracker->IsShow()) {
-                tracker->Close(false);
-            } else {
-                tracker->Open();
-                m_bTrackerOpened = true;
-            }
+        CGameWindow& tracker = m_Main.Window(WINDOW_QUESTTRACKER);
+        if (tracker.IsShow()) {
+            tracker.Close(false);
+        } else {
+            tracker.Open();
+            m_bTrackerOpened = true;
         }
         return true;
     }

@@ -30,13 +30,7 @@ constexpr size_t kAnswersQz = 0;
 constexpr size_t kActionsQz = 2;
 constexpr size_t kRepliesQz = 3;
 
-bool InGameQz() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled() &&
-           CSingleObject<CGameData>::IsInstalled();
-}
-
 TPrivData* OwnPrivDataQz() {
-    if (!InGameQz()) return nullptr;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     return me ? GetSessionHost().GetAvatarPrivData(me) : nullptr;
 }
@@ -142,7 +136,6 @@ void CQuiz::SetActiveNpcID(int16_t npcID) {
 }
 
 const CQuizQuestion* CQuiz::CurrentQuestionData() const {
-    if (!CSingleObject<CGameData>::IsInstalled()) return nullptr;
     const CQuizSet* set = GetGameData().m_QuestQuiz.Find(m_nSet);
     if (!set || m_nQuestion < 0 || static_cast<size_t>(m_nQuestion) >= set->m_Questions.size())
         return nullptr;
@@ -150,7 +143,6 @@ const CQuizQuestion* CQuiz::CurrentQuestionData() const {
 }
 
 void CQuiz::ShowQuizSet(int16_t setID) {
-    if (!CSingleObject<CGameData>::IsInstalled()) return;
     const CQuizSet* set = GetGameData().m_QuestQuiz.Find(setID);
     if (!set) return;
     m_nSet = setID;
@@ -237,8 +229,7 @@ void CQuiz::RunActions(const CQuizQuestion& question) {
                     Close(false);
                 break;
             case kQuizQuest:
-                if (InGameQz())
-                    GetGameClient().CS_Quiz_Quest(static_cast<int16_t>(NumberQz(action.m_strText)));
+                GetGameClient().CS_Quiz_Quest(static_cast<int16_t>(NumberQz(action.m_strText)));
                 break;
             default:
                 break;
@@ -285,8 +276,7 @@ void CQuiz::OnDraw() {
         if (m_MsgBox.CheckResult() != CNpcMsgBox::kNoAnswer) m_MsgBox.Close();
         return;
     }
-    const bool blend =
-        !CSingleObject<CConfigSettings>::IsInstalled() || GetConfigSettings().m_bInterfaceBlend;
+    const bool blend = GetConfigSettings().m_bInterfaceBlend;
     if (blend) {
         m_Back1.DrawAlpha();
         m_Back2.Draw();

@@ -5,10 +5,7 @@
 
 bool CBankData::AddItem(const TItem& item) {
     auto entity = std::make_unique<CItemEntity>();
-    const CItemTemplate* t = CSingleObject<CGameData>::IsInstalled()
-                                 ? GetGameData().m_ItemProp.GetItemTemplate(item.GetItemID())
-                                 : nullptr;
-    entity->SetItem(new TItem(item), t);
+    entity->SetItem(new TItem(item), GetGameData().m_ItemProp.GetItemTemplate(item.GetItemID()));
     return InsertItemIntoMap(std::move(entity), item.GetTempUUID());
 }
 

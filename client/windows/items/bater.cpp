@@ -51,18 +51,12 @@ Cbater::Cbater(GUI_MainGame& main)
 
 Cbater::~Cbater() = default;
 
-bool Cbater::InGame() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 TPrivData* Cbater::OwnPrivData() {
-    if (!InGame()) return nullptr;
     CAvatarEntity* avatar = GetGameClient().GetMyAvatarEntity();
     return avatar ? GetSessionHost().GetAvatarPrivData(avatar) : nullptr;
 }
 
 std::string Cbater::OwnNickname() {
-    if (!InGame()) return {};
     CAvatarEntity* avatar = GetGameClient().GetMyAvatarEntity();
     const TAvatar* record = avatar ? avatar->GetTAvatar() : nullptr;
     return record ? std::string(static_cast<const char*>(record->GetNickname())) : std::string();
@@ -177,7 +171,6 @@ void Cbater::Show() {
 
 void Cbater::SetPartner(uint32_t avatarID) {
     m_nPartnerID = avatarID;
-    if (!InGame()) return;
     const CClientSession* session = GetGameClient().GetClientSession();
     const CAvatarEntity* partner = session ? session->FindAvatarEntity(avatarID) : nullptr;
     const TAvatar* record = partner ? partner->GetTAvatar() : nullptr;
@@ -195,7 +188,7 @@ void Cbater::OpenTradeWindows() {
 // Requests and answers.
 
 bool Cbater::RequestBarter(uint32_t avatarID) {
-    if (avatarID == 0 || !InGame()) return false;
+    if (avatarID == 0) return false;
     GetGameClient().CS_RequestBarter(avatarID);
     SetPartner(avatarID);
     return true;
@@ -210,21 +203,19 @@ GS_RESULT Cbater::Respond(int16_t answer) {
         else
             answer = 0;
     }
-    GS_RESULT result = GS_SUCCESS;
-    if (InGame()) result = GetGameClient().CS_ResponseBarter(m_nPartnerID, answer);
+    const GS_RESULT result = GetGameClient().CS_ResponseBarter(m_nPartnerID, answer);
     // A refused request leaves no partner behind to turn the next requester away.
     if (answer == 0 && !m_bShow && !m_bBarterActive) m_nPartnerID = 0;
     return result;
 }
 
 void Cbater::CancelBarter() {
-    if (InGame()) GetGameClient().CS_CancelBarter(m_nPartnerID);
+    GetGameClient().CS_CancelBarter(m_nPartnerID);
     m_bBarterActive = 0;
     if (!m_bShow) m_nPartnerID = 0;
 }
 
 void Cbater::OnRequestBarter(int32_t avatarID) {
-    if (!InGame()) return;
     const auto requester = static_cast<uint32_t>(avatarID);
     CGameClient& client = GetGameClient();
     // A second requester while one is asked, waited for or trading is turned down; the partner stays.
@@ -271,7 +262,7 @@ void Cbater::ShowAvatarText(int32_t textID) {
 }
 
 void Cbater::ShowBarterResult(int32_t, int16_t reason) {
-    if (!InGame() || !GetGameClient().GetMyAvatarEntity()) return;
+    if (!GetGameClient().GetMyAvatarEntity()) return;
     const int32_t text = reason >= 0 && reason <= 21 ? kReasonTextsBt[reason] : -1;
     if (text < 0) {
         m_Main.QuestDlgBox().CancelBarterRequest();
@@ -311,11 +302,11 @@ void Cbater::ReleaseOffer() {
         cursor.RestoreItemOf(source);
     ICarryBox& bag = m_Main.Families().CarryBox();
     ISkillInventory& book = SkillBook();
-    if (InGame()) bag.ReleaseItemsOfBox(kBoxID);
+    bag.ReleaseItemsOfBox(kBoxID);
     m_Grids.ReturnOwn(&bag, &book);
     m_Grids.Own().ClearAll();
     bag.CountPotions();
-    if (InGame()) book.ResetItemList();
+    book.ResetItemList();
     book.Close(false);
 }
 
@@ -324,7 +315,7 @@ void Cbater::ResetBarter() {
     m_nPartnerID = 0;
     m_nPartnerGold = 0;
     m_bOfferSent = m_bOfferReceived = m_bSigned = 0;
-    if (InGame() && GetGameClient().GetMyAvatarEntity())
+    if (GetGameClient().GetMyAvatarEntity())
         m_OwnName.SetText(platform::FormatText(LoadTextStringCopy(kTextHello), OwnNickname()));
     m_PartnerName.SetText("");
     m_Grids.Own().ClearAll();
@@ -341,9 +332,8 @@ void Cbater::ResetBarter() {
 
 void Cbater::OnCloseButton() {
     CloseWindow();
-    if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY); inventory && inventory->IsShow())
-        inventory->Close(false);
-    if (CGameWindow* book = m_Main.Window(WINDOW_SKILLINVENTORY); book && book->IsShow()) book->Close(false);
+    m_Main.CloseShown(WINDOW_INVENTORY, false);
+    m_Main.CloseShown(WINDOW_SKILLINVENTORY, false);
 }
 
 // Offers.
@@ -398,7 +388,7 @@ void Cbater::SendDealing() {
     m_Grids.CollectOwn(items, skills);
     const auto gold = static_cast<uint64_t>(m_Gold.GetInt64());
     const int32_t lune = m_Lune.GetInt();
-    if (InGame()) GetGameClient().CS_Dealing(m_nPartnerID, items, skills, gold, lune);
+    GetGameClient().CS_Dealing(m_nPartnerID, items, skills, gold, lune);
     m_bOfferSent = 1;
     m_Gold.SetFocus(false, kFocusTextBt);
     m_Lune.SetFocus(false, kFocusTextBt);
@@ -407,7 +397,7 @@ void Cbater::SendDealing() {
 
 void Cbater::DealSign() {
     if (!m_bOfferSent) SendDealing();
-    if (InGame()) GetGameClient().CS_DealSign(m_nPartnerID);
+    GetGameClient().CS_DealSign(m_nPartnerID);
     m_Status.SetTextID(kTextWaitingForAccept);
     m_bSigned = 1;
 }
@@ -430,7 +420,7 @@ void Cbater::OnDealing(int32_t partnerID, std::vector<TItem>& items, std::vector
 void Cbater::OnEndBarter(int32_t partnerID, std::vector<TItem> items, std::vector<TSkill> skills,
                          uint64_t gold) {
     m_bBarterActive = 0;
-    if (static_cast<uint32_t>(partnerID) != m_nPartnerID || !InGame()) {
+    if (static_cast<uint32_t>(partnerID) != m_nPartnerID) {
         CloseWindow();
         return;
     }
@@ -540,7 +530,7 @@ void Cbater::ClearBox(GUIEditBox& box, int32_t& lastLength, int32_t textID) {
 }
 
 bool Cbater::CheckGoldInput() {
-    if (!m_Gold.HasFocus() || !InGame() || !GetGameClient().GetMyAvatarEntity()) return false;
+    if (!m_Gold.HasFocus() || !GetGameClient().GetMyAvatarEntity()) return false;
     const TPrivData* own = OwnPrivData();
     const uint64_t have = own ? own->GetGold() : 0;
     if (OfferDigitsValue(m_Gold.GetText()) > have) ClearBox(m_Gold, m_nGoldLength, kTextDoNotHaveEnoughDien);
@@ -548,7 +538,7 @@ bool Cbater::CheckGoldInput() {
 }
 
 bool Cbater::CheckLuneInput() {
-    if (!m_Lune.HasFocus() || !InGame() || !GetGameClient().GetMyAvatarEntity()) return false;
+    if (!m_Lune.HasFocus() || !GetGameClient().GetMyAvatarEntity()) return false;
     const uint64_t typed = OfferDigitsValue(m_Lune.GetText());
     const int64_t have = m_Main.Families().BankData().GetLune();
     // Read unsigned and checked against the i32 range first: a wrapped value would pass as negative.

@@ -133,7 +133,6 @@ public:
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
 private:
-    static bool InGame();
     TPrivData* OwnPrivData();
     std::string OwnNickname();
     GUIItem& Cursor();

@@ -59,12 +59,7 @@ GUIItem& CCarryBox::Cursor() {
     return m_Main.Item();
 }
 
-bool CCarryBox::InGame() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 TPrivData* CCarryBox::OwnPrivData() {
-    if (!InGame()) return nullptr;
     CAvatarEntity* avatar = GetGameClient().GetMyAvatarEntity();
     return avatar ? GetSessionHost().GetAvatarPrivData(avatar) : nullptr;
 }
@@ -108,10 +103,10 @@ void CCarryBox::Create() {
     for (CLogInButton* b : {&m_SideStrip, &m_CloseButton}) b->SetOwnerID(WINDOW_INVENTORY);
     SetPos(m_nX, m_nY);
     ReloadItemList(0);
-    if (IUnstackBox* unstack = UnstackBox()) unstack->CreateAt(m_nX, m_nY);
+    UnstackBox().CreateAt(m_nX, m_nY);
 }
 
-IUnstackBox* CCarryBox::UnstackBox() {
+IUnstackBox& CCarryBox::UnstackBox() {
     return m_Main.RoleOf<IUnstackBox>(WINDOW_PART_UNSTACKBOX);
 }
 
@@ -138,7 +133,7 @@ void CCarryBox::SetPos(int32_t x, int32_t y) {
         }
     }
     // The split box moves with the bag's corner.
-    if (IUnstackBox* unstack = UnstackBox()) unstack->UpdateLayout(x, y);
+    UnstackBox().UpdateLayout(x, y);
 }
 
 bool CCarryBox::IsExpanded() {
@@ -168,8 +163,7 @@ void CCarryBox::LogUsablePages() {
 bool CCarryBox::IsShow() {
     // The bag follows the inventory window: each time it is asked it opens or closes to match the window (a
     // close is refused while something is held, as the bag's own close is).
-    CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY);
-    const bool inventoryShown = inventory && inventory->IsShow();
+    const bool inventoryShown = m_Main.IsShown(WINDOW_INVENTORY);
     if (inventoryShown && !m_bShow)
         Show();
     else if (!inventoryShown && m_bShow)
@@ -194,12 +188,12 @@ bool CCarryBox::Close(bool) {
     ReloadItemList(0);
     LogUsablePages();
     GetGUIHost().SetMouseMessage(7);
-    if (IUnstackBox* unstack = UnstackBox(); unstack && unstack->IsShow()) unstack->Close(false);
+    if (IUnstackBox& unstack = UnstackBox(); unstack.IsShow()) unstack.Close(false);
     return true;
 }
 
 bool CCarryBox::HitTest(int32_t x, int32_t y) {
-    if (IUnstackBox* unstack = UnstackBox(); unstack && unstack->HitTest(x, y)) return true;
+    if (UnstackBox().HitTest(x, y)) return true;
     if (!m_bShow || !IsExpanded()) return false;
     return m_Frame.HitTest(x, y) || m_PageStrip.HitTest(x, y);
 }
@@ -211,7 +205,7 @@ bool CCarryBox::OnMouseMove(int32_t x, int32_t y) {
 void CCarryBox::OnDraw() {
     DrawBag();
     // Also while the bag is folded away.
-    if (IUnstackBox* unstack = UnstackBox(); unstack && unstack->IsShow()) unstack->OnDraw();
+    if (IUnstackBox& unstack = UnstackBox(); unstack.IsShow()) unstack.OnDraw();
 }
 
 void CCarryBox::DrawBag() {
@@ -243,7 +237,7 @@ void CCarryBox::DrawBag() {
 
 int32_t CCarryBox::LButtonUp(int32_t x, int32_t y) {
     if (m_bUsePending) return 0;
-    if (IUnstackBox* unstack = UnstackBox(); unstack && unstack->IsShow() && unstack->Click(x, y)) return 1;
+    if (IUnstackBox& unstack = UnstackBox(); unstack.IsShow() && unstack.Click(x, y)) return 1;
     if (!m_bShow) return 0;
     if (IsExpanded()) {
         // The page tabs: 48 pixels each along the strip.
@@ -276,8 +270,6 @@ int32_t CCarryBox::LButtonUp(int32_t x, int32_t y) {
 // Contents.
 
 void CCarryBox::ReloadItemList(int32_t) {
-    // Before the game client exists (the window manager alone) there is nothing to show.
-    if (!InGame()) return;
     for (int32_t page = 0; page < kPages; ++page) {
         Page(page).ClearAll();
         OverlapPage(page).ClearAll();
@@ -600,9 +592,8 @@ int32_t CCarryBox::OnDropHeldItem(int32_t x, int32_t y) {
     if (!cursor.IsHolding() || !CItemWindowProc(m_Main).CanDropOnInventory()) return 0;
     const int32_t result = PlaceHeldItem(x, y);
     // Any change of the bag can make the treasure's result fit or not.
-    if (INpcBoundWindow* treasure = m_Main.RoleOf<INpcBoundWindow>(WINDOW_TREASURE);
-        treasure && treasure->IsShow())
-        treasure->UpdateOfferState(false);
+    if (INpcBoundWindow& treasure = m_Main.RoleOf<INpcBoundWindow>(WINDOW_TREASURE); treasure.IsShow())
+        treasure.UpdateOfferState(false);
     return result;
 }
 
@@ -627,9 +618,10 @@ int32_t CCarryBox::PlaceHeldItem(int32_t x, int32_t y) {
             cursor.PlayItemSound(id);
             cursor.ResetItem();
             // What the refine window shows depends on what it still holds.
-            IRefineWindow* refine =
-                source == GUIItem::kFromRefine ? m_Main.RoleOf<IRefineWindow>(WINDOW_ITEMUPGRADE) : nullptr;
-            if (refine && refine->IsShow()) refine->UpdateRecipe();
+            if (source == GUIItem::kFromRefine) {
+                IRefineWindow& refine = m_Main.RoleOf<IRefineWindow>(WINDOW_ITEMUPGRADE);
+                if (refine.IsShow()) refine.UpdateRecipe();
+            }
             return 1;
         }
         case GUIItem::kFromStore:
@@ -663,7 +655,7 @@ bool CCarryBox::BuyHeldGoods() {
     }
     ITrade& trade = m_Main.Families().Trade();
     if (trade.IsRequestPending()) return false;
-    if (CGameWindow* store = m_Main.Window(WINDOW_STORE); !store || !store->IsShow()) return false;
+    if (!m_Main.IsShown(WINDOW_STORE)) return false;
     if (!GUIItem::IsItemID(cursor.GetHoldID())) {
         m_Main.ErrorBox().Show(kTextItemsOnly, 1);
         cursor.ResetItem();
@@ -804,12 +796,11 @@ bool CCarryBox::QuickMoveItem() {
                                           WINDOW_PRIVATESTORE, WINDOW_PKINTERFACE, WINDOW_BARTER,
                                           WINDOW_SKILLUPGRADE};
     for (int32_t id : kTakers) {
-        CGameWindow* window = m_Main.Window(id);
-        if (!window || !window->IsShow()) continue;
+        if (!m_Main.IsShown(id)) continue;
         // The stands and the duel take nothing this way; the item stays on the cursor.
         if (id == WINDOW_OTHERPRIVATESTORE || id == WINDOW_PRIVATESTORE || id == WINDOW_PKINTERFACE)
             return true;
-        if (auto* taker = dynamic_cast<IBagQuickMove*>(window)) taker->TakeQuickMovedItem();
+        m_Main.RoleOf<IBagQuickMove>(id).TakeQuickMovedItem();
         return true;
     }
     m_Main.Families().QuickSlot().AutoPlaceItem();
@@ -819,14 +810,14 @@ bool CCarryBox::QuickMoveItem() {
 bool CCarryBox::OpenUnstackBox() {
     GUIItem& cursor = Cursor();
     CKeyState* keys = m_Main.Keyboard().KeyState();
-    IUnstackBox* unstack = UnstackBox();
     TItem* item = cursor.GetHoldItem();
-    if (!keys || !keys->IsDown(VK_SHIFT) || !unstack || !item || !CItemBox::IsStackableID(cursor.GetHoldID()))
+    if (!keys || !keys->IsDown(VK_SHIFT) || !item || !CItemBox::IsStackableID(cursor.GetHoldID()))
         return false;
     PutBackHeldItem();
-    unstack->SetStack(item->GetTempUUID(), static_cast<int16_t>(item->GetItemCount()));
+    IUnstackBox& unstack = UnstackBox();
+    unstack.SetStack(item->GetTempUUID(), static_cast<int16_t>(item->GetItemCount()));
     cursor.ResetItem();
-    unstack->Show();
+    unstack.Show();
     return true;
 }
 

@@ -155,8 +155,8 @@ public:
     bool QuickMoveItem();
     /// Shift after a lift with a stack on the cursor: the stack goes back and the split box opens.
     bool OpenUnstackBox();
-    /// The split box the window manager holds; null while nothing is registered for the part.
-    IUnstackBox* UnstackBox();
+    /// The split box the window manager holds.
+    IUnstackBox& UnstackBox();
 
     // Potions.
     void CountPotions() override;
@@ -189,7 +189,6 @@ public:
     FramePairDraw DrawnFrames() const { return m_DrawnFrames; }
 
 private:
-    static bool InGame();
     bool UsePotionKey(int32_t kind);
     bool IsDead();
     bool IsFull(int32_t kind);

@@ -208,8 +208,7 @@ void CGambleWindow::AddPrizeItem(const TItem& prize) {
 }
 
 void CGambleWindow::Announce(const std::string& text) {
-    if (CSingleObject<CSessionHost>::IsInstalled())
-        GetSessionHost().AddChatLine(ChatType::kSystem, text, kPrizeColorGw, "");
+    GetSessionHost().AddChatLine(ChatType::kSystem, text, kPrizeColorGw, "");
     SetSpeech(LoadTextStringCopy(kTextWellDone), kGreenGw);
     m_Main.ErrorBox().ShowText(text, 1);
 }

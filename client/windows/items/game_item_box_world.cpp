@@ -29,13 +29,11 @@ void CGameItemBoxWorld::ShowMessage(const std::string& text) {
 }
 
 void CGameItemBoxWorld::ProfileLine(const std::string& line) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
-        profile->WriteLine(line.c_str());
+    GetClientProfile().WriteLine(line.c_str());
 }
 
 void CGameItemBoxWorld::ProfileTimeLine(const std::string& line) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
-        profile->WriteTime(line.c_str());
+    GetClientProfile().WriteTime(line.c_str());
 }
 
 int32_t CGameItemBoxWorld::OwnTribe() {

@@ -32,12 +32,8 @@ constexpr int32_t kHitOrderInv[] = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 
 // The weapon labels of kinds 11 to 14 by tribe (1 Rian, 2 Kanhoa, 3 On-du Sham).
 constexpr int32_t kWeaponLabelsInv[3][4] = {{471, 472, 473, 470}, {474, 475, 476, 477}, {693, 694, 695, 696}};
 
-bool InGameInv() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 CAvatarEntity* OwnAvatarInv() {
-    return InGameInv() ? GetGameClient().GetMyAvatarEntity() : nullptr;
+    return GetGameClient().GetMyAvatarEntity();
 }
 
 }  // namespace
@@ -144,7 +140,6 @@ void CInventoryWindow::GetBonusCellItems(int32_t six[6], int32_t two[2]) {
 
 void CInventoryWindow::ReloadEquipList() {
     ClearEquipList();
-    if (!InGameInv()) return;
     for (const auto& [uuid, entity] : GetGameClient().GetItemEntities()) {
         TItem* item = entity ? entity->GetItem() : nullptr;
         if (!item || item->GetItemSlotIndex() != 0 || item->GetItemID() <= 0 || item->GetItemIndex() <= 0)

@@ -32,9 +32,7 @@ constexpr int32_t kIconOffsetRp = 28;
 
 // The icon turns every fifth of a second, whatever the frame rate.
 float AnimationDelayRp() {
-    const float rate =
-        CSingleObject<CFrameSkipTable>::IsInstalled() ? GetFrameSkip(2).GetFrameRate() : 100.0f;
-    return rate * 0.2f;
+    return GetFrameSkip(2).GetFrameRate() * 0.2f;
 }
 
 void RefuseLineRp(const std::string& text, const Rgba& colour) {
@@ -68,8 +66,8 @@ void CItemRepair::SetCursorType(int32_t type) {
 bool CItemRepair::IsOverGrids(int32_t x, int32_t y) {
     IInventoryWindow& inventory = m_Main.Families().Inventory();
     if (inventory.IsShow() && inventory.GetEquipIndexAt(x, y) != -1) return true;
-    CGameWindow* carry = m_Main.CarryBox();
-    return carry && carry->IsShow() && carry->HitTest(x, y);
+    CGameWindow& carry = m_Main.CarryBox();
+    return carry.IsShow() && carry.HitTest(x, y);
 }
 
 void CItemRepair::DrawIcon(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -94,7 +92,7 @@ void CItemRepair::OnDraw() {
             SetCursorType(CMouse::kBase);
         }
         if (IsServedNpcOutOfReach(m_nNpcID)) {
-            if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY)) inventory->Close(false);
+            m_Main.Window(WINDOW_INVENTORY).Close(false);
             SetRepairMode(false);
         }
         return;

@@ -108,21 +108,18 @@ void CItemReport::AddLine(std::string label, std::string value, const Rgba& valu
 }
 
 const TPrivData* CItemReport::OwnPrivData() {
-    if (!CSingleObject<CGameClient>::IsInstalled() || !CSingleObject<CSessionHost>::IsInstalled())
-        return nullptr;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     return me ? GetSessionHost().GetAvatarPrivData(me) : nullptr;
 }
 
 int32_t CItemReport::OwnTemplate() {
-    if (!CSingleObject<CGameClient>::IsInstalled() || !CSingleObject<CSessionHost>::IsInstalled()) return 0;
     CAvatarEntity* me = GetGameClient().GetMyAvatarEntity();
     const TAvatar* record = me ? GetSessionHost().GetAvatarRecord(me) : nullptr;
     return record ? record->GetAvatarTemplateID() : 0;
 }
 
 void CItemReport::ItemText() {
-    if (m_nItemID < 1 || !CSingleObject<CGameData>::IsInstalled()) return;
+    if (m_nItemID < 1) return;
     m_pItemDB = GetGameData().m_ItemProp.GetItemTemplate(m_nItemID);
     if (!m_pItemDB) {
         WriteTraceLine(
@@ -184,7 +181,7 @@ void CItemReport::AddDurabilityLines(const CItemTemplate& t) {
         AddLine(IrText(391), platform::FormatText("%d / %d", item->GetItemCount(), t.m_nMaxDurability),
                 kIrDurability);
         // Items of the warehouse, a stand or a barter partner have no entity of their own: no cost to show.
-        if (m_Main.RepairTool().IsRepairing() && CSingleObject<CGameClient>::IsInstalled()) {
+        if (m_Main.RepairTool().IsRepairing()) {
             if (const CItemEntity* entity = GetGameClient().FindItemEntity(item->GetTempUUID()))
                 AddLine(IrText(393), IrNumber(entity->GetRepairCost()), kIrDurability);
         }
@@ -196,7 +193,7 @@ void CItemReport::AddDurabilityLines(const CItemTemplate& t) {
     if (item && t.m_nMaxDurability > 0 && t.m_nUsageTime <= 0)
         AddLine("Count", platform::FormatText("%d / %d", item->GetItemCount(), t.m_nMaxDurability),
                 kIrDurability);
-    if (t.m_nItemID == kPremiumItem && CSingleObject<CGameClient>::IsInstalled()) {
+    if (t.m_nItemID == kPremiumItem) {
         const COLEDateTime& end = GetGameClient().GetPremiumEndDate();
         // An invalid date, or the zero date of a status without one, gives no line rather than a broken one.
         const bool dated = end.GetStatus() == COLEDateTime::valid && end.GetYear() >= 1900;

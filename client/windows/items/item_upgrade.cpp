@@ -93,7 +93,7 @@ void CItemUpgrade::ReturnPlaced() {
 }
 
 void CItemUpgrade::CloseCompanions() {
-    if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY)) inventory->Close(false);
+    m_Main.Window(WINDOW_INVENTORY).Close(false);
 }
 
 void CItemUpgrade::ResetWindow() {

@@ -49,12 +49,11 @@ constexpr TextField kOtherFields[] = {
 }  // namespace
 
 bool CItemWindowProc::Shown(int32_t id) {
-    CGameWindow* window = m_Main.Window(id);
-    return window && window->IsShow();
+    return m_Main.IsShown(id);
 }
 
 void CItemWindowProc::CloseShown(int32_t id, bool keep) {
-    if (CGameWindow* window = m_Main.Window(id); window && window->IsShow()) window->Close(keep);
+    m_Main.CloseShown(id, keep);
 }
 
 void CItemWindowProc::Refuse(int32_t textID) {
@@ -72,12 +71,12 @@ bool CItemWindowProc::IsPointFree(int32_t x, int32_t y) {
          {WINDOW_OPTION, WINDOW_ITEMUPGRADE, WINDOW_AVATARINFO, WINDOW_SKILLINVENTORY, WINDOW_KISYSTEM,
           WINDOW_BARTER, WINDOW_AVATARRELATION, WINDOW_QUESTDLGBOX, WINDOW_INVENTORY, WINDOW_STORE,
           WINDOW_NPCINTERFACE, WINDOW_WAREHOUSE, WINDOW_TREASURE}) {
-        if (Shown(id) && m_Main.Window(id)->HitTest(x, y)) return false;
+        if (Shown(id) && m_Main.Window(id).HitTest(x, y)) return false;
     }
-    if (CGameWindow* bag = m_Main.CarryBox(); bag && bag->HitTest(x, y)) return false;
+    if (m_Main.CarryBox().HitTest(x, y)) return false;
     for (int32_t id : {WINDOW_PRIVATESTORE, WINDOW_OTHERPRIVATESTORE, WINDOW_HELPMSG, WINDOW_QUIZ,
                        WINDOW_PKINTERFACE, WINDOW_GAMBLE, WINDOW_GAMBLEGIFT, WINDOW_SKILLUPGRADE}) {
-        if (Shown(id) && m_Main.Window(id)->HitTest(x, y)) return false;
+        if (Shown(id) && m_Main.Window(id).HitTest(x, y)) return false;
     }
     return !m_Main.ToolBar().HitTest(x, y);
 }
@@ -252,13 +251,11 @@ void CItemWindowProc::ReleaseInputBoxes() {
 }
 
 bool CItemWindowProc::OwnerHasKeyboard(int32_t id) {
-    ITextFieldOwner* owner = m_Main.RoleOf<ITextFieldOwner>(id);
-    return owner && owner->HasKeyboard();
+    return m_Main.RoleOf<ITextFieldOwner>(id).HasKeyboard();
 }
 
 GUIEditBox* CItemWindowProc::OwnerBox(int32_t id) {
-    ITextFieldOwner* owner = m_Main.RoleOf<ITextFieldOwner>(id);
-    return owner ? owner->KeyboardBox() : nullptr;
+    return m_Main.RoleOf<ITextFieldOwner>(id).KeyboardBox();
 }
 
 bool CItemWindowProc::IsShopOpen() {
@@ -313,8 +310,9 @@ bool CItemWindowProc::CancelHeldItem() {
         case 21: {
             // Box 21 is shared: the shown one of the lottery and the gift gamble takes its item back.
             const int32_t owner = Shown(WINDOW_GAMBLE) ? WINDOW_GAMBLE : WINDOW_GAMBLEGIFT;
-            if (auto* back = dynamic_cast<IHeldItemReturn*>(m_Main.Window(owner)); back && Shown(owner)) {
-                back->ReturnHeldItem(id, cursor.GetHoldItem(), cursor.GetHoldSkill());
+            if (Shown(owner)) {
+                m_Main.RoleOf<IHeldItemReturn>(owner).ReturnHeldItem(id, cursor.GetHoldItem(),
+                                                                     cursor.GetHoldSkill());
                 cursor.ResetItem();
             }
             return false;
@@ -336,16 +334,15 @@ bool CItemWindowProc::CancelHeldItem() {
         {22, WINDOW_SKILLUPGRADE}};
     for (const auto& [source, window] : kWindowOfSource) {
         if (source != cursor.GetHoldSource()) continue;
-        auto* back = dynamic_cast<IHeldItemReturn*>(m_Main.Window(window));
-        if (!back) return false;
+        IHeldItemReturn& back = m_Main.RoleOf<IHeldItemReturn>(window);
         TItem* item = cursor.GetHoldItem();
         TSkill* skill = cursor.GetHoldSkill();
         // The equipment cells are rebuilt from the item list, so the hand is emptied first.
         if (source == GUIItem::kFromEquipment) {
             cursor.ResetItem();
-            back->ReturnHeldItem(id, item, skill);
+            back.ReturnHeldItem(id, item, skill);
         } else {
-            back->ReturnHeldItem(id, item, skill);
+            back.ReturnHeldItem(id, item, skill);
             cursor.ResetItem();
         }
         return false;
@@ -386,7 +383,7 @@ bool CItemWindowProc::CloseWithInventory() {
          {WINDOW_ITEMUPGRADE, WINDOW_WAREHOUSE, WINDOW_TREASURE, WINDOW_GAMBLE, WINDOW_GAMBLEGIFT,
           WINDOW_BARTER, WINDOW_PRIVATESTORE, WINDOW_OTHERPRIVATESTORE, WINDOW_SKILLUPGRADE})
         CloseShown(id, false);
-    if (CGameWindow* bag = m_Main.CarryBox(); bag && bag->IsShow()) bag->Close(false);
+    if (CGameWindow& bag = m_Main.CarryBox(); bag.IsShow()) bag.Close(false);
     return true;
 }
 
@@ -395,7 +392,7 @@ bool CItemWindowProc::ClosePrivateStores() {
     for (auto [id, source] : {std::pair{WINDOW_OTHERPRIVATESTORE, 19}, std::pair{WINDOW_PRIVATESTORE, 18}}) {
         if (!Shown(id)) continue;
         cursor.ResetItemFrom(source);
-        m_Main.Window(id)->Close(false);
+        m_Main.Window(id).Close(false);
     }
     return true;
 }
@@ -408,8 +405,8 @@ bool CItemWindowProc::CloseForMenu() {
     CloseShown(WINDOW_BARTER, false);
     CloseDuel();
     if (Shown(WINDOW_ITEMUPGRADE)) {
-        auto* check = dynamic_cast<IReturnCheck*>(m_Main.Window(WINDOW_ITEMUPGRADE));
-        if (check && !check->CanReturnItems()) return Refuse(kTextRefining), false;
+        if (!m_Main.RoleOf<IReturnCheck>(WINDOW_ITEMUPGRADE).CanReturnItems())
+            return Refuse(kTextRefining), false;
         CloseShown(WINDOW_ITEMUPGRADE, false);
     }
     return true;

@@ -232,7 +232,7 @@ void CNpcItemWindow::CloseWindow() {
     ForgetOnClose();
     m_Main.MenuProc().RemoveMenu(m_nWindowID);
     m_bShow = 0;
-    if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY)) inventory->Close(false);
+    m_Main.Window(WINDOW_INVENTORY).Close(false);
     // The lent items carry the box id, not the window id.
     Bag().ReleaseItemsOfBox(m_nLendBoxID);
     GetGUIHost().SetMouseMessage(CMessage::kNone);

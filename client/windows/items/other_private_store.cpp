@@ -30,10 +30,6 @@ namespace {
 constexpr GS_RESULT kResultFailureOp = 3;
 constexpr GS_RESULT kResultNoSessionOp = 23;
 
-bool InGameOp() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 std::string NicknameOp(const CAvatarEntity* avatar) {
     const TAvatar* record = avatar ? avatar->GetTAvatar() : nullptr;
     return record ? std::string(static_cast<const char*>(record->GetNickname())) : std::string();
@@ -72,14 +68,13 @@ bool COtherPrivateStore::HitTest(int32_t x, int32_t y) {
 
 void COtherPrivateStore::RequestCatalogue(int32_t avatarID) {
     ClearGoods();
-    if (CSingleObject<CGameClient>::IsInstalled())
-        GetGameClient().CS_Get_Catalogue(static_cast<uint32_t>(avatarID));
+    GetGameClient().CS_Get_Catalogue(static_cast<uint32_t>(avatarID));
 }
 
 void COtherPrivateStore::Show() {
     if (Cursor().IsHolding() || m_Main.IsShown(WINDOW_EXIT)) return;
     m_Main.MenuProc().PushMenu(WINDOW_OTHERPRIVATESTORE);
-    if (InGameOp() && GetGameClient().GetMyAvatarEntity())
+    if (GetGameClient().GetMyAvatarEntity())
         m_TitleText.SetText(platform::FormatText(LoadTextStringCopy(kTextVendingStand),
                                                  NicknameOp(GetGameClient().GetMyAvatarEntity())));
     m_bShow = 1;
@@ -95,12 +90,11 @@ bool COtherPrivateStore::Close(bool keep) {
     m_bShow = 0;
     m_bBuying = 0;
     if (!keep) {
-        for (int32_t id : {WINDOW_INVENTORY, WINDOW_SKILLINVENTORY})
-            if (CGameWindow* w = m_Main.Window(id); w && w->IsShow()) w->Close(false);
+        for (int32_t id : {WINDOW_INVENTORY, WINDOW_SKILLINVENTORY}) m_Main.CloseShown(id, false);
     }
     m_nOwnerID = -1;
     ClearGoods();
-    if (CSingleObject<CGUIHost>::IsInstalled()) GetGUIHost().SetMouseMessage(7);
+    GetGUIHost().SetMouseMessage(7);
     return true;
 }
 
@@ -138,7 +132,7 @@ void COtherPrivateStore::FreePending() {
 
 void COtherPrivateStore::OnGetCatalogue(int32_t ownerID, std::vector<TGoods>& goods) {
     m_nOwnerID = ownerID;
-    const CClientSession* session = InGameOp() ? GetGameClient().GetClientSession() : nullptr;
+    const CClientSession* session = GetGameClient().GetClientSession();
     if (CAvatarEntity* owner = session ? session->FindAvatarEntity(static_cast<uint32_t>(ownerID)) : nullptr;
         owner && owner->GetTAvatar()) {
         m_TitleText.SetText(NicknameOp(owner));
@@ -202,7 +196,7 @@ bool COtherPrivateStore::LButtonUp(int32_t x, int32_t y) {
 void COtherPrivateStore::OnDropOnGoods() {
     if (Cursor().IsHoldFrom(kBoxID))
         DropHeldGoods();
-    else if (InGameOp())
+    else
         GetSessionHost().PlayEffectSound("error.wav");
 }
 
@@ -262,16 +256,14 @@ bool COtherPrivateStore::BuyHeld(int32_t x, int32_t y) {
     } else {
         return false;
     }
-    if (InGameOp()) {
-        if (CAvatarEntity* me = GetGameClient().GetMyAvatarEntity()) {
-            const TPrivData* own = GetSessionHost().GetAvatarPrivData(me);
-            // A negative price widens to a huge one, as the server would read it.
-            if (own && own->GetGold() < static_cast<uint64_t>(static_cast<int64_t>(price)))
-                return m_Main.ErrorBox().Show(kTextDontHaveEnoughDien, 1), false;
-        }
-        struct_Buy_Goods request{m_nOwnerID, tempUUID, static_cast<int16_t>(index)};
-        GetGameClient().CS_Avatar_Buy_Goods(request);
+    if (CAvatarEntity* me = GetGameClient().GetMyAvatarEntity()) {
+        const TPrivData* own = GetSessionHost().GetAvatarPrivData(me);
+        // A negative price widens to a huge one, as the server would read it.
+        if (own && own->GetGold() < static_cast<uint64_t>(static_cast<int64_t>(price)))
+            return m_Main.ErrorBox().Show(kTextDontHaveEnoughDien, 1), false;
     }
+    struct_Buy_Goods request{m_nOwnerID, tempUUID, static_cast<int16_t>(index)};
+    GetGameClient().CS_Avatar_Buy_Goods(request);
     cursor.PlayItemSound(id);
     cursor.ResetItem();
     m_pPendingItem = item;
@@ -297,7 +289,6 @@ GS_RESULT COtherPrivateStore::SellerLine(int32_t sellerID, const std::string& go
 GS_RESULT COtherPrivateStore::OnBuyGoodsItem(struct_SC_Buy_GoodsItem& param) {
     m_bBuying = 0;
     FreePending();
-    if (!InGameOp()) return kResultNoSessionOp;
     CGameClient& client = GetGameClient();
     const int16_t uuid = param.m_Item.GetTempUUID();
     // A temp id the player holds already would put one record into two cells.
@@ -317,7 +308,6 @@ GS_RESULT COtherPrivateStore::OnBuyGoodsItem(struct_SC_Buy_GoodsItem& param) {
 GS_RESULT COtherPrivateStore::OnBuyGoodsSkill(struct_SC_Buy_GoodsSkill& param) {
     m_bBuying = 0;
     FreePending();
-    if (!InGameOp()) return kResultNoSessionOp;
     CGameClient& client = GetGameClient();
     const int16_t uuid = param.m_Skill.GetTempUUID();
     if (client.FindSkillEntity(uuid) || !client.AddSkillEntity(new TSkill(param.m_Skill)))
@@ -356,7 +346,6 @@ void COtherPrivateStore::OnResultError(GS_RESULT code) {
 // Drawing.
 
 bool COtherPrivateStore::IsOwnerVending() {
-    if (!InGameOp()) return true;
     const CClientSession* session = GetGameClient().GetClientSession();
     const CAvatarEntity* owner =
         session ? session->FindAvatarEntity(static_cast<uint32_t>(m_nOwnerID)) : nullptr;

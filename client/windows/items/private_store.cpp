@@ -27,12 +27,8 @@
 
 namespace {
 
-bool InGame() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 CConsoleInput* Line() {
-    return CSingleObject<CGUIHost>::IsInstalled() ? GetGUIHost().GetConsoleInput() : nullptr;
+    return GetGUIHost().GetConsoleInput();
 }
 
 }  // namespace
@@ -42,7 +38,7 @@ CPrivateStore::CPrivateStore(GUI_MainGame& main) : CStandWindow(main, WINDOW_PRI
 CPrivateStore::~CPrivateStore() = default;
 
 CAvatarEntity* CPrivateStore::Me() {
-    return InGame() ? GetGameClient().GetMyAvatarEntity() : nullptr;
+    return GetGameClient().GetMyAvatarEntity();
 }
 
 uint64_t CPrivateStore::ListingFee(uint64_t price) {
@@ -118,10 +114,9 @@ bool CPrivateStore::Close(bool /*keep*/) {
     if (m_PriceBox.IsShow()) m_PriceBox.Close();
     const bool keepBag = m_Main.IsShown(WINDOW_OTHERPRIVATESTORE) || m_Main.IsShown(WINDOW_STORE) ||
                          m_Main.IsShown(WINDOW_WAREHOUSE);
-    if (!keepBag)
-        if (CGameWindow* w = m_Main.Window(WINDOW_INVENTORY); w && w->IsShow()) w->Close(false);
-    if (CGameWindow* w = m_Main.Window(WINDOW_SKILLINVENTORY); w && w->IsShow()) w->Close(false);
-    if (CSingleObject<CGUIHost>::IsInstalled()) GetGUIHost().SetMouseMessage(7);
+    if (!keepBag) m_Main.CloseShown(WINDOW_INVENTORY, false);
+    m_Main.CloseShown(WINDOW_SKILLINVENTORY, false);
+    GetGUIHost().SetMouseMessage(7);
     return true;
 }
 
@@ -156,11 +151,9 @@ void CPrivateStore::ReloadGoodsList() {
         if (m_pStandBox->PushItem(cell, id, entity->GetItem(), entity->GetSkill(), -1, 0) ||
             m_pOverflowBox->PushItem(cell, id, entity->GetItem(), entity->GetSkill(), -1, 0))
             continue;
-        if (InGame()) {
-            GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextItemOnFilledStand),
-                                         Rgba::kRed, "");
-            GetSessionHost().PlayEffectSound("error.wav");
-        }
+        GetSessionHost().AddChatLine(ChatType::kSystem, LoadTextStringCopy(kTextItemOnFilledStand),
+                                     Rgba::kRed, "");
+        GetSessionHost().PlayEffectSound("error.wav");
     }
 }
 
@@ -190,10 +183,8 @@ void CPrivateStore::ApplyShopName() {
     const std::string typed = m_ShopNameBox.GetText();
     if (typed != m_ShopNameText.GetText()) {
         m_ShopNameText.SetText(typed);
-        if (InGame()) {
-            CQuvCharString<50> name(typed.c_str());
-            GetGameClient().CS_Avatar_Set_ShopName(name);
-        }
+        CQuvCharString<50> name(typed.c_str());
+        GetGameClient().CS_Avatar_Set_ShopName(name);
         if (CAvatarEntity* me = Me(); me && me->GetTAvatar())
             me->GetTAvatar()->SetShopName(CString(typed.c_str()));
         SetNameButtonLabel(typed);
@@ -278,7 +269,7 @@ void CPrivateStore::OnDropHeldItem(int32_t x, int32_t y) {
             MoveHeldGoods(x, y);
             return;
         default:
-            if (InGame()) GetSessionHost().PlayEffectSound("error.wav");
+            GetSessionHost().PlayEffectSound("error.wav");
             return;
     }
 }
@@ -347,14 +338,12 @@ void CPrivateStore::ConfirmPrice() {
     }
     const auto price = static_cast<int32_t>(static_cast<uint32_t>(m_nPrice));
     const int16_t position = ToStandPosition(m_nChosenCell);
-    if (InGame()) {
-        if (m_pSaleItem) {
-            struct_CS_GoodsSet request{m_pSaleItem->GetTempUUID(), position, price};
-            GetGameClient().CS_Item_To_Goods(request);
-        } else if (m_pSaleSkill) {
-            struct_CS_GoodsSet request{m_pSaleSkill->GetTempUUID(), position, price};
-            GetGameClient().CS_Skill_To_Goods(request);
-        }
+    if (m_pSaleItem) {
+        struct_CS_GoodsSet request{m_pSaleItem->GetTempUUID(), position, price};
+        GetGameClient().CS_Item_To_Goods(request);
+    } else if (m_pSaleSkill) {
+        struct_CS_GoodsSet request{m_pSaleSkill->GetTempUUID(), position, price};
+        GetGameClient().CS_Skill_To_Goods(request);
     }
     Cursor().ResetItem();
 }
@@ -409,10 +398,8 @@ bool CPrivateStore::MoveHeldGoods(int32_t x, int32_t y) {
         cursor.ResetItem();
         // Onto its own cell: nothing changes on the server.
         if (cell == ownCell) return true;
-        if (InGame()) {
-            struct_CS_Goods request{tempID, ToStandPosition(cell)};
-            GetGameClient().CS_Relocate_Goods(request);
-        }
+        struct_CS_Goods request{tempID, ToStandPosition(cell)};
+        GetGameClient().CS_Relocate_Goods(request);
         SetGoodsPosition(*entity, ToStandPosition(cell));
         cursor.PlayItemSound(id);
         return true;
@@ -421,10 +408,8 @@ bool CPrivateStore::MoveHeldGoods(int32_t x, int32_t y) {
     if (other < 0 || !m_pStandBox->CanChangeItem(cell, other, id)) return false;
     if (!m_pStandBox->ExchangeItem(kBoxID, cell, other)) return false;
     if (cell != ownCell) {
-        if (InGame()) {
-            struct_CS_Goods request{tempID, ToStandPosition(cell)};
-            GetGameClient().CS_Relocate_Goods(request);
-        }
+        struct_CS_Goods request{tempID, ToStandPosition(cell)};
+        GetGameClient().CS_Relocate_Goods(request);
         SetGoodsPosition(*entity, ToStandPosition(cell));
         cursor.PlayItemSound(id);
     }
@@ -448,10 +433,8 @@ bool CPrivateStore::TakeBackItem(int32_t x, int32_t y) {
         m_Main.ErrorBox().Show(kTextNoInventoryRoom, 1);
         return false;
     }
-    if (InGame()) {
-        struct_CS_Goods request{cursor.GetHoldItem()->GetTempUUID(), static_cast<int16_t>(index)};
-        if (GetGameClient().CS_Goods_To_Item(request) != 0) return false;
-    }
+    struct_CS_Goods request{cursor.GetHoldItem()->GetTempUUID(), static_cast<int16_t>(index)};
+    if (GetGameClient().CS_Goods_To_Item(request) != 0) return false;
     cursor.PlayItemSound(cursor.GetHoldID());
     cursor.ResetItem();
     m_bPending = 1;
@@ -468,10 +451,8 @@ bool CPrivateStore::TakeBackSkill(int32_t x, int32_t y) {
         m_Main.ErrorBox().Show(kTextNoSkillWindowRoom, 1);
         return false;
     }
-    if (InGame()) {
-        struct_CS_Goods request{cursor.GetHoldSkill()->GetTempUUID(), static_cast<int16_t>(index)};
-        if (GetGameClient().CS_Goods_To_Skill(request) != 0) return false;
-    }
+    struct_CS_Goods request{cursor.GetHoldSkill()->GetTempUUID(), static_cast<int16_t>(index)};
+    if (GetGameClient().CS_Goods_To_Skill(request) != 0) return false;
     cursor.PlayItemSound(cursor.GetHoldID());
     cursor.ResetItem();
     m_bPending = 1;
@@ -482,7 +463,6 @@ bool CPrivateStore::TakeBackSkill(int32_t x, int32_t y) {
 
 void CPrivateStore::OnGoodsPlaced(struct_SC_Goods& goods, bool skill) {
     m_bPending = 0;
-    if (!InGame()) return;
     CGameClient& client = GetGameClient();
     const int16_t uuid = goods.m_nTempUUID;
     if (skill) {
@@ -529,7 +509,6 @@ void CPrivateStore::OnGoodsToItem(struct_GoodsToItem& param) {
     for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()})
         if (const int32_t n = grid->FindIndexByTempUUID(param.m_nTempUUID); n >= 0) grid->PopItem(n);
     m_Data.PopGoodsEntity(param.m_nTempUUID);
-    if (!InGame()) return;
     CGameClient& client = GetGameClient();
     const int16_t uuid = param.m_Item.GetTempUUID();
     // A temp id the player holds already would put one record into two cells.
@@ -545,7 +524,6 @@ void CPrivateStore::OnGoodsToSkill(struct_GoodsToSkill& param) {
     for (CItemBox* grid : {m_pStandBox.get(), m_pOverflowBox.get()})
         if (const int32_t n = grid->FindIndexByTempUUID(param.m_nTempUUID); n >= 0) grid->PopItem(n);
     m_Data.PopGoodsEntity(param.m_nTempUUID);
-    if (!InGame()) return;
     CGameClient& client = GetGameClient();
     const int16_t uuid = param.m_Skill.GetTempUUID();
     if (client.FindSkillEntity(uuid) || !client.AddSkillEntity(new TSkill(param.m_Skill))) return;
@@ -564,7 +542,6 @@ void CPrivateStore::OnSellOutGoods(struct_SC_SellOut_Goods& param) {
                                           (sold->GetSkill() && cursor.GetHoldSkill() == sold->GetSkill())))
             cursor.ResetItem();
     }
-    if (!InGame()) return;
     if (const CItemTemplate* t = GUIItem::IsItemID(goodsID) ? m_World.FindItemTemplate(goodsID) : nullptr)
         GetSessionHost().AddChatLine(
             ChatType::kSystem,
@@ -577,7 +554,6 @@ void CPrivateStore::OnSellOutGoods(struct_SC_SellOut_Goods& param) {
 void CPrivateStore::OnOtherAvatarShopName(int32_t avatarID, CString& shopName) {
     // The visited stand's label follows the name whether or not the avatar's record is at hand.
     m_Main.Families().OtherPrivateStore().OnOwnerShopName(avatarID, static_cast<const char*>(shopName));
-    if (!InGame()) return;
     const CClientSession* session = GetGameClient().GetClientSession();
     CAvatarEntity* avatar = session ? session->FindAvatarEntity(static_cast<uint32_t>(avatarID)) : nullptr;
     if (!avatar || !avatar->GetTAvatar()) return;
@@ -585,7 +561,6 @@ void CPrivateStore::OnOtherAvatarShopName(int32_t avatarID, CString& shopName) {
 }
 
 void CPrivateStore::OnOtherAvatarShopState(struct_OtherAvatar_ShopState& state) {
-    if (!InGame()) return;
     const CClientSession* session = GetGameClient().GetClientSession();
     CAvatarEntity* avatar =
         session ? session->FindAvatarEntity(static_cast<uint32_t>(state.m_nAvatarID)) : nullptr;

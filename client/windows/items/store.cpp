@@ -296,16 +296,15 @@ void CStore::CloseStore() {
     m_Main.MenuProc().RemoveMenu(WINDOW_STORE);
     m_pNpcTemplate = nullptr;
     m_nNpcID = -1;
-    if (CSingleObject<CGUIHost>::IsInstalled()) GetGUIHost().SetMouseMessage(7);
+    GetGUIHost().SetMouseMessage(7);
     m_bTabUsed.fill(0);
     ClearGoods();
 }
 
 void CStore::CloseSideWindows() {
     if (IsBarterShown()) return;
-    if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY); inventory && inventory->IsShow())
-        inventory->Close(false);
-    if (CGameWindow* book = m_Main.Window(WINDOW_SKILLINVENTORY); book && book->IsShow()) book->Close(false);
+    m_Main.CloseShown(WINDOW_INVENTORY, false);
+    m_Main.CloseShown(WINDOW_SKILLINVENTORY, false);
 }
 
 bool CStore::IsBarterShown() {
@@ -313,7 +312,7 @@ bool CStore::IsBarterShown() {
 }
 
 bool CStore::CloseIfNpcFar() {
-    if (!m_pNpcTemplate || !CSingleObject<CGameClient>::IsInstalled()) return false;
+    if (!m_pNpcTemplate) return false;
     CGameClient& client = GetGameClient();
     const CClientSession* session = client.GetClientSession();
     const CAvatarEntity* me = client.GetMyAvatarEntity();

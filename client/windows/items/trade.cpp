@@ -22,7 +22,7 @@
 namespace {
 
 bool InSession() {
-    return CSingleObject<CGameClient>::IsInstalled() && GetGameClient().GetClientSession() != nullptr;
+    return GetGameClient().GetClientSession() != nullptr;
 }
 
 }  // namespace
@@ -32,8 +32,6 @@ CTrade::CTrade(GUI_MainGame& main) : m_Main(main) {}
 CTrade::~CTrade() = default;
 
 TPrivData* CTrade::OwnPrivData() {
-    if (!CSingleObject<CGameClient>::IsInstalled() || !CSingleObject<CSessionHost>::IsInstalled())
-        return nullptr;
     CAvatarEntity* avatar = GetGameClient().GetMyAvatarEntity();
     return avatar ? GetSessionHost().GetAvatarPrivData(avatar) : nullptr;
 }
@@ -81,8 +79,7 @@ void CTrade::NoRoom() {
 }
 
 void CTrade::Profile(const std::string& line) {
-    if (CClientProgile* profile = CSingleObject<CClientProgile>::Installed())
-        profile->WriteLine(line.c_str());
+    GetClientProfile().WriteLine(line.c_str());
 }
 
 // Purchases.

@@ -59,12 +59,7 @@ std::optional<BankPlace> CWareHouse::PlaceOfIndex(int32_t index) {
     return BankPlace{tab, cell};
 }
 
-bool CWareHouse::InGame() {
-    return CSingleObject<CGameClient>::IsInstalled() && CSingleObject<CSessionHost>::IsInstalled();
-}
-
 TPrivData* CWareHouse::OwnPrivData() {
-    if (!InGame()) return nullptr;
     CAvatarEntity* avatar = GetGameClient().GetMyAvatarEntity();
     return avatar ? GetSessionHost().GetAvatarPrivData(avatar) : nullptr;
 }
@@ -199,10 +194,7 @@ bool CWareHouse::Close(bool keepInventory) {
     m_Main.MenuProc().RemoveMenu(WINDOW_WAREHOUSE2);
     m_bShow = 0;
     m_bPending = 0;
-    if (!keepInventory) {
-        if (CGameWindow* inventory = m_Main.Window(WINDOW_INVENTORY); inventory && inventory->IsShow())
-            inventory->Close(false);
-    }
+    if (!keepInventory) m_Main.CloseShown(WINDOW_INVENTORY, false);
     GetGUIHost().SetMouseMessage(7);
     return true;
 }
@@ -479,8 +471,7 @@ void CWareHouse::ReloadItemList() {
 }
 
 void CWareHouse::DumpToProfile() {
-    CClientProgile* profile = CSingleObject<CClientProgile>::Installed();
-    if (!profile || !profile->ReadyToWrite()) return;
+    if (!GetClientProfile().ReadyToWrite()) return;
     Profile(platform::FormatText("현재 잡고 있는 Select Uitem %d", Cursor().GetHoldID()));
     Profile("**창고 ItemList** start");
     int32_t listed = 0;
@@ -507,7 +498,7 @@ void CWareHouse::DumpToProfile() {
 
 int32_t CWareHouse::DepositAnswer(const struct_SC_DepositItemParam& param) {
     m_bPending = 0;
-    if (!InGame() || !GetGameClient().GetMyAvatarEntity()) return 0;
+    if (!GetGameClient().GetMyAvatarEntity()) return 0;
     if (!GetGameClient().PopItemEntity(param.m_nTempUUID)) return 0;
     // The bag shows the entity's record: the cell goes before the entity.
     m_Main.Families().CarryBox().ReloadItemList(0);
@@ -533,7 +524,7 @@ void CWareHouse::OnItemWithdrawn(int16_t uuid) {
 
 int32_t CWareHouse::DepositGoldAnswer(const struct_SC_DepositBankParam& param) {
     m_bPending = 0;
-    if (!InGame() || !GetGameClient().GetMyAvatarEntity()) return 0;
+    if (!GetGameClient().GetMyAvatarEntity()) return 0;
     if (TPrivData* own = OwnPrivData()) own->SetGold(param.m_nGold);
     const uint64_t old = m_Bank.GetGold();
     m_Bank.SetGold(param.m_nBankGold);
@@ -547,7 +538,7 @@ int32_t CWareHouse::DepositGoldAnswer(const struct_SC_DepositBankParam& param) {
 
 int32_t CWareHouse::DrawGoldAnswer(const struct_SC_BankParam& param) {
     m_bPending = 0;
-    if (!InGame() || !GetGameClient().GetMyAvatarEntity()) return 0;
+    if (!GetGameClient().GetMyAvatarEntity()) return 0;
     if (TPrivData* own = OwnPrivData()) own->SetGold(param.m_nGold);
     const uint64_t old = m_Bank.GetGold();
     m_Bank.SetGold(param.m_nBankGold);

@@ -157,7 +157,6 @@ public:
     void SetDrawer(IItemBoxDrawer* drawer) { m_pDrawer = drawer ? drawer : &m_GLDrawer; }
 
 private:
-    bool InGame();
     TPrivData* OwnPrivData();
     GUIItem& Cursor();
     bool CheckTabPermission();

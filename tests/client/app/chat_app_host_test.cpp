@@ -283,7 +283,7 @@ TEST_F(ChatAppHostTest, TheChatBoxDoesNotOpenOverTheExitWindow) {
     ASSERT_TRUE(main.IsShown(WINDOW_EXIT));
     box.Open();
     EXPECT_FALSE(box.IsShow());
-    main.Window(WINDOW_EXIT)->Close(false);
+    main.Window(WINDOW_EXIT).Close(false);
     box.Open();
     EXPECT_TRUE(box.IsShow());
 }

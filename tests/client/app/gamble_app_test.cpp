@@ -79,7 +79,7 @@ protected:
 TEST_F(GambleAppTest, TheApplicationsLotteryTakesTheItemsGivesADragBackAndClaims) {
     gamble = Main().WindowOf<CGambleInterface>();
     ASSERT_NE(gamble, nullptr);
-    ASSERT_EQ(Main().Window(WINDOW_GAMBLE), gamble);
+    ASSERT_EQ(&Main().Window(WINDOW_GAMBLE), gamble);
     CCarryBox* bag = Main().WindowOf<CCarryBox>();
     TItem* sack = OwnItem(1, kSack, 1000);
     TItem* jewel = OwnItem(2, kJewel, 1001);
@@ -129,7 +129,7 @@ namespace gambleapp {
 TEST_F(GambleAppTest, TheEventNpcOpensTheApplicationsGiftWindowForItsRecipes) {
     auto* gift = Main().WindowOf<CGambleGiftInterface>();
     ASSERT_NE(gift, nullptr);
-    ASSERT_EQ(Main().Window(WINDOW_GAMBLEGIFT), gift);
+    ASSERT_EQ(&Main().Window(WINDOW_GAMBLEGIFT), gift);
     TItem* sack = OwnItem(1, kSack, 1000);
     Main().WindowOf<CCarryBox>()->ReloadItemList(0);
     CNpcInterface& npc = *Main().WindowOf<CNpcInterface>();

@@ -397,9 +397,9 @@ TEST_F(HostWiringTest, TheCompositionRootWiresTheApplicationsPartsIntoItsWindowM
     };
     const std::vector<Row> rows = {
         {"the 2D overlay (the application's)", &GetOverlay2D() == static_cast<COverlay2D*>(m_app.get())},
-        {"the options window", windows.Window(WINDOW_OPTION) == &m_app->m_Option},
-        {"the exit window", windows.Window(WINDOW_EXIT) == &m_app->m_ExitWnd},
-        {"the system message list", windows.Window(WINDOW_INFOBOX) == &engine.m_InfoBox},
+        {"the options window", &windows.Window(WINDOW_OPTION) == &m_app->m_Option},
+        {"the exit window", &windows.Window(WINDOW_EXIT) == &m_app->m_ExitWnd},
+        {"the system message list", &windows.Window(WINDOW_INFOBOX) == &engine.m_InfoBox},
         {"the key state", windows.Keyboard().KeyState() == &m_app->m_KeyState},
         {"the cursor", windows.Cursor() == m_app->m_pMouse.get()},
         {"the question box", &windows.QuestDlgBox() == &engine.m_QuestDlgBox},
@@ -420,10 +420,13 @@ TEST_F(HostWiringTest, TheApplicationLeavesTheSessionBeforeItGoesSoNoHostIsAsked
     CGameClient& client = GetGameClient();
     ASSERT_NE(client.GetClientSession(), nullptr);
     ASSERT_NE(client.GetMyAvatarEntity(), nullptr);
+    ASSERT_TRUE(GetSessionHost().HasApp());
+    // The composition goes first, as in the program.
+    m_composition.reset();
+    EXPECT_FALSE(GetSessionHost().HasApp());
     m_app.reset();
     EXPECT_EQ(client.GetClientSession(), nullptr);
     EXPECT_EQ(client.GetMyAvatarEntity(), nullptr);
-    EXPECT_FALSE(GetSessionHost().HasApp());
 }
 
 TEST_F(HostWiringTest, EveryHostSlotHoldsTheClientGlobalsOwnHost) {
@@ -774,8 +777,7 @@ TEST_F(HostWiringTest, TheToolBarIsTheManagersAndItsWindowButtonsFollowTheirWind
     windows.OpenWindow(WINDOW_EXIT);
     ASSERT_TRUE(windows.IsShown(WINDOW_EXIT));
     EXPECT_EQ(bar->WindowButton(CMainToolBar::kMenuButton).m_nState, 2);
-    ASSERT_NE(windows.Window(WINDOW_EXIT), nullptr);
-    windows.Window(WINDOW_EXIT)->Close(false);
+    windows.Window(WINDOW_EXIT).Close(false);
     EXPECT_EQ(bar->WindowButton(CMainToolBar::kMenuButton).m_nState, 0);
     // The chat button follows the chat box.
     CChatBox& chat = m_services.engine->GetChatBox();
@@ -787,20 +789,20 @@ TEST_F(HostWiringTest, TheToolBarIsTheManagersAndItsWindowButtonsFollowTheirWind
     windows.OpenWindow(WINDOW_MAPINFO);
     ASSERT_TRUE(windows.IsShown(WINDOW_MAPINFO));
     EXPECT_EQ(bar->WindowButtonLook(CMainToolBar::kMapButton, -1, -1), CLogInButton::kPressed);
-    windows.Window(WINDOW_MAPINFO)->Close(false);
+    windows.Window(WINDOW_MAPINFO).Close(false);
     EXPECT_EQ(bar->WindowButtonLook(CMainToolBar::kMapButton, -1, -1), CLogInButton::kNormal);
     // The character button follows the character window, opened as its hot key opens it.
     windows.OpenWindow(WINDOW_AVATARINFO);
     ASSERT_TRUE(windows.IsShown(WINDOW_AVATARINFO));
     EXPECT_EQ(bar->WindowButtonLook(CMainToolBar::kAvatarButton, -1, -1), CLogInButton::kPressed);
-    windows.Window(WINDOW_AVATARINFO)->Close(false);
+    windows.Window(WINDOW_AVATARINFO).Close(false);
     EXPECT_EQ(bar->WindowButtonLook(CMainToolBar::kAvatarButton, -1, -1), CLogInButton::kNormal);
     // The quest button follows the quest window, and blinks while the quests handed to it hold a reward.
     const auto quest = [&] { return bar->WindowButtonLook(CMainToolBar::kQuestButton, -1, -1); };
     windows.OpenWindow(WINDOW_QUEST);
     ASSERT_TRUE(windows.IsShown(WINDOW_QUEST));
     EXPECT_EQ(quest(), CLogInButton::kPressed);
-    windows.Window(WINDOW_QUEST)->Close(false);
+    windows.Window(WINDOW_QUEST).Close(false);
     EXPECT_EQ(quest(), CLogInButton::kNormal);
     CQuestWnd* quests = windows.WindowOf<CQuestWnd>();
     ASSERT_NE(quests, nullptr);

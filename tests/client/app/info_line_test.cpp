@@ -30,7 +30,7 @@ TEST_F(InfoLineAppTest, HandlerLinesReachTheOpenMessageListWithTheirColours) {
     GUI_MainGame& main = engine.GetMainGame();
     // The scene start's window set-up; the rest of the scene start needs the game's resources.
     main.InitWindows();
-    EXPECT_EQ(main.Window(WINDOW_INFOBOX), &engine.m_InfoBox) << "the window manager creates and draws it";
+    EXPECT_EQ(&main.Window(WINDOW_INFOBOX), &engine.m_InfoBox) << "the window manager creates and draws it";
     EXPECT_TRUE(main.IsShown(WINDOW_INFOBOX));
     CInfoBox& box = engine.GetInfoBox();
     ASSERT_EQ(box.GetLineCount(), 0u);

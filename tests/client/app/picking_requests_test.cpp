@@ -112,7 +112,7 @@ TEST_F(PickingRequestsTest, ThePickUpKeyAndTheArrivalAskForTheDroppedThings) {
     sword->m_nSize = 1;
     GetGameData().m_ItemProp.AddItemTemplate(110001, std::move(sword));
     // The bag's pages, as the scene start lays them out: the pick-up asks it for room.
-    if (CGameWindow* bag = m_app->GameScreen().GetMainGame().CarryBox()) bag->Create();
+    m_app->GameScreen().GetMainGame().CarryBox().Create();
     Drop(901, 110001, 500.0f, -450.0f);
     Drop(902, 110001, 900.0f, -450.0f);
 

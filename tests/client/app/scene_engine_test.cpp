@@ -652,17 +652,17 @@ TEST_F(SceneEngineTest, TheApplicationRegistersEveryBuiltWindowInItsManager) {
         const int32_t id = built.record->id;
         // The bag's two parts and the tool bar's have no window id of their own; the manager hands them out
         // by part.
-        CGameWindow* window = id == WINDOW_PART_CARRYBOX     ? main.CarryBox()
+        CGameWindow* window = id == WINDOW_PART_CARRYBOX     ? &main.CarryBox()
                               : id == WINDOW_PART_UNSTACKBOX ? main.WindowOf<CUnstackItemBox>()
                               : id == WINDOW_PART_QUICKSLOT  ? main.WindowOf<CQuickSlot>()
                               : id == WINDOW_PART_ITEMBUFF   ? main.WindowOf<CUIItemBuffWnd>()
                               : id == WINDOW_PART_CASHPORTAL ? main.WindowOf<CCashPortal>()
-                                                             : main.Window(id);
+                                                             : &main.Window(id);
         ASSERT_NE(window, nullptr) << id;
     }
     EXPECT_EQ(main.Missing(), std::vector<std::string>{});
-    EXPECT_EQ(main.Window(WINDOW_OPTION), &m_app->m_Option);
-    EXPECT_EQ(main.Window(WINDOW_EXIT), &m_app->m_ExitWnd);
+    EXPECT_EQ(&main.Window(WINDOW_OPTION), &m_app->m_Option);
+    EXPECT_EQ(&main.Window(WINDOW_EXIT), &m_app->m_ExitWnd);
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST_F(SceneFrameTest, TheMonsterNpcAvatarAndItemEachShowInTheirColourWhereTheyS
     ASSERT_NE(monster->GetModel(), nullptr) << "the monster's mesh came with the world";
     session.AddMonEntity(monster);
 
-    data.m_NPCProp.LoadFolder("NPC/", &fx::GetEventSystem(), {});
+    data.m_NPCProp.LoadFolder("NPC/", fx::GetEventSystem(), {});
     auto* npc = new CNPCEntity();
     auto* npcRecord = new TNPC();
     npcRecord->SetID(70);

@@ -79,7 +79,7 @@ protected:
 TEST_F(SkillUpgradeAppTest, TheNpcOpensTheApplicationsHarmonyWindowWhichSendsTheRequest) {
     auto* harmony = Main().WindowOf<CSkillUpgrade>();
     ASSERT_NE(harmony, nullptr);
-    ASSERT_EQ(Main().Window(WINDOW_SKILLUPGRADE), harmony);
+    ASSERT_EQ(&Main().Window(WINDOW_SKILLUPGRADE), harmony);
     auto* skill = new TSkill();
     skill->SetTempUUID(1);
     skill->SetSkillID(kFlame);

@@ -12,6 +12,7 @@
 #include "client/fx/particle.h"
 #include "platform/sdl_window.h"
 #include "tests/client/fx/white_texture.h"
+#include "tests/support/client/base/scoped_settings.h"
 #include "tests/support/gl_readback.h"
 #include "tests/support/recording_fx_gl.h"
 
@@ -44,6 +45,8 @@ CEffectObj Object(CTexture* texture, int blend = 0, int shape = 1) {
 }
 
 TEST(MapEffectObject, PassesFollowTheBlendKind) {
+    // The last pass lights the scene again by the Light setting.
+    testsupport::ScopedSettings settings;
     struct Case {
         int blend;
         bool alphaPass, additivePass;
@@ -67,6 +70,8 @@ TEST(MapEffectObject, PassesFollowTheBlendKind) {
 }
 
 TEST(MapEffectObject, FramesCrossFadeByTheClock) {
+    // The last pass lights the scene again by the Light setting.
+    testsupport::ScopedSettings settings;
     FakeFrameTexture texture(4);
     const CFrustum all = HalfSpace();
     RecordingFxGL gl;
@@ -97,6 +102,8 @@ TEST(MapEffectObject, FramesCrossFadeByTheClock) {
 }
 
 TEST(MapEffectObject, ViewTextureAndShapeDecideWhatIsDrawn) {
+    // The last pass lights the scene again by the Light setting.
+    testsupport::ScopedSettings settings;
     FakeFrameTexture texture(2);
     FakeFrameTexture empty(0);
     const CFrustum all = HalfSpace();
@@ -154,6 +161,8 @@ TEST(MapEffectObject, ViewTextureAndShapeDecideWhatIsDrawn) {
 
 // Drawn into a window and read back: one unit is one pixel, the origin in the middle.
 TEST(EffectReadback, MapObjectAndTrailLandWhereExpected) {
+    // The last pass lights the scene again by the Light setting.
+    testsupport::ScopedSettings settings;
     constexpr int kW = 200, kH = 100;
     if (!std::getenv("DISPLAY") || !platform::InitVideo()) GTEST_SKIP() << "no display for a GL context";
     platform::WindowOptions options;

@@ -15,6 +15,7 @@
 #include "client/gui/gui_host.h"
 #include "client/gui/gui_item.h"
 #include "client/gui/mouse_message.h"
+#include "tests/support/client/base/scoped_settings.h"
 #include "tests/support/neutral_gui_host.h"
 #include "tests/support/recording_engine_host.h"
 
@@ -131,21 +132,30 @@ public:
     std::vector<int32_t> shown;
 };
 
-/// The fake host and a mouse record installed, and a frame clock whose step the test sets.
+/// The fake host and a mouse record installed, a frame clock whose step the test sets beside the tickers at
+/// their start, and the settings of a new config.ini (frames drawn blended).
 class GuiTest : public ::testing::Test {
 protected:
-    GuiTest() : m_hostScope(host), m_frameScope(frame), m_textScope(text), m_mouseScope(mouseRecord) {}
+    GuiTest()
+        : m_hostScope(host),
+          m_frameScope(frame),
+          m_tickersScope(tickers),
+          m_textScope(text),
+          m_mouseScope(mouseRecord) {}
     void Step(float seconds) { frame.m_fFrameStep = seconds; }
 
     testsupport::ScopedRecordingEngineHost engineHost;
+    testsupport::ScopedSettings settings;
     FakeHost host;
     CFrame frame;
+    CFrameSkipTable tickers;
     gDrawText text;
     CMessage mouseRecord;
 
 private:
     ScopedGUIHost m_hostScope;
     CScopedInstall<CFrame> m_frameScope;
+    CScopedInstall<CFrameSkipTable> m_tickersScope;
     CScopedInstall<gDrawText> m_textScope;
     CScopedInstall<CMessage> m_mouseScope;
 };

@@ -51,6 +51,9 @@ protected:
     ScopedGUIHost guiScope{gui};
     CFrame frame;
     CScopedInstall<CFrame> frameScope{frame};
+    /// The event notice (kind 4) selects the normal font as it draws.
+    gDrawText text;
+    CScopedInstall<gDrawText> textScope{text};
     testsupport::NeutralChatHost chat;
     CScopedInstall<CChatHost> chatScope{chat};
     RecordingNoticeWnd notice;

@@ -131,12 +131,7 @@ public:
     std::map<int16_t, int16_t> channels;
 };
 
-/// Game data with nothing loaded, installed for the test; templates are added by hand.
-struct GameDataScope {
-    testsupport::NeutralSoundHost soundHost;
-    CGameData data{soundHost};
-    CScopedInstall<CGameData> install{data};
-};
+using GameDataScope = testsupport::ScopedGameData;
 
 inline constexpr Rgba kRed{255, 0, 0, 255};
 
@@ -182,6 +177,11 @@ protected:
     /// The chat box and its neighbours as an empty interface; chat tests install a recording one over it.
     testsupport::NeutralChatHost chatHost;
     CScopedInstall<CChatHost> chatScope{chatHost};
+    /// New monsters and NPCs take their models' state events from it (an empty one gives none) and their
+    /// creature host (an empty world answers).
+    testsupport::ScopedEventSystem events;
+    testsupport::NeutralCreatureHost creatureHost;
+    CScopedCreatureHost creatureScope{creatureHost};
     /// The click state the own avatar's state machine reads.
     CPicking picking;
     CScopedInstall<CPicking> pickingScope{picking};

@@ -29,6 +29,7 @@
 #include "platform/win_messages.h"
 #include "tests/client/session/priv_fixture.h"
 #include "tests/client/windows/item_box_fixture.h"
+#include "tests/support/client/base/scoped_settings.h"
 #include "tests/support/client/session/stand_in_families.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
 #include "tests/support/fake_clock.h"
@@ -74,7 +75,7 @@ protected:
         for (auto [id, size] :
              {std::pair{kSword, 6}, {kShield, 5}, {kSpear, 2}, {kRing, 1}, {kHP, 1}, {kStack, 1}})
             AddItemTemplate(id, "thing").m_nSize = size;
-        main.Window(WINDOW_INVENTORY)->Create();
+        main.Window(WINDOW_INVENTORY).Create();
         carry.Create();
         main.OpenWindow(WINDOW_INVENTORY);
         ASSERT_TRUE(carry.IsShow());
@@ -132,6 +133,8 @@ protected:
         return list;
     }
 
+    /// The bag and its boxes are drawn blended with the interface blend of new settings.
+    testsupport::ScopedSettings settings;
     StandInMainGame main{WareHouseStandIn()};
     GameItemData itemData;
     /// The bag the window manager made from its list.
@@ -228,7 +231,7 @@ TEST_F(CarryBoxTest, TheManagerRoutesTheInventorysClicksToTheBagWhichFollowsTheI
     EXPECT_EQ(carry.Page(0).GetTempUUIDAt(7), 1);
     EXPECT_EQ(Relocations(1), (std::vector<std::pair<int16_t, int16_t>>{{1, 1007}}));
     // Closing the inventory folds the bag away; opening it again shows the bag rebuilt.
-    main.Window(WINDOW_INVENTORY)->Close(false);
+    main.Window(WINDOW_INVENTORY).Close(false);
     EXPECT_FALSE(carry.IsShow());
     EXPECT_FALSE(main.Mouse().ClickWindow(WINDOW_INVENTORY, p.x, p.y));
     main.OpenWindow(WINDOW_INVENTORY);
@@ -342,7 +345,7 @@ TEST_F(CarryBoxTest, ReleasesByTheirSourceBox) {
             // The bar's item names itself and the bag index it goes to, in that order.
             EXPECT_EQ(Moves(3009, 1), (std::vector<std::pair<int16_t, int16_t>>{{uuid, 1030}}));
         }
-        if (c.window) main.Window(c.window)->Close(false);
+        if (c.window) main.Window(c.window).Close(false);
     }
     // A window that closes gives its lent items back: unlocked in their cells.
     Client().ClearItemEntities();
@@ -569,7 +572,7 @@ TEST_F(CarryBoxTest, PotionHotKeysRefuseInTheirOrder) {
         EXPECT_EQ(log, c.log) << c.why;
         EXPECT_EQ(InfoTexts(), c.lines) << c.why;
         EXPECT_FALSE(main.Item().IsHolding()) << c.why;
-        if (main.IsShown(WINDOW_BARTER)) main.Window(WINDOW_BARTER)->Close(false);
+        if (main.IsShown(WINDOW_BARTER)) main.Window(WINDOW_BARTER).Close(false);
     }
     EXPECT_EQ(carry.Page(0).GetTempUUIDAt(30), 9);  // the held ring went back
     EXPECT_TRUE(carry.IsUsePending());
@@ -617,7 +620,7 @@ TEST_F(CarryBoxTest, PotionHotKeyRefusalsAllAtOnceSpeakOneByOneInTheirOrder) {
         {"holding",
          [&] {
              main.Item().ResetItem();
-             ASSERT_TRUE(main.Window(WINDOW_BARTER)->Close(false));
+             ASSERT_TRUE(main.Window(WINDOW_BARTER).Close(false));
              ASSERT_TRUE(main.Item().HoldItem(1, 0, kRing, held, nullptr));
          },
          {"error show 224 box 1"},
@@ -679,7 +682,7 @@ TEST_F(CarryBoxTest, StorePurchaseRefusalsAllAtOnceSpeakOneByOneInTheirOrder) {
         // The barter takes the inventory with it, and the bag forgets the purchase: it is asked again.
         {"a purchase waits",
          [&] {
-             ASSERT_TRUE(main.Window(WINDOW_BARTER)->Close(false));
+             ASSERT_TRUE(main.Window(WINDOW_BARTER).Close(false));
              if (!store.IsRequestPending()) purchase();
          },
          kSkill,
@@ -760,7 +763,7 @@ TEST_F(CarryBoxTest, ReleasesFromTheStoreAndTheStandsGoThroughTheirFamilies) {
         EXPECT_EQ(main.Item().IsHolding(), c.held) << c.why;
         EXPECT_EQ(carry.Page(0).GetCellID(20), 0) << c.why;
         main.Item().ResetItem();
-        if (c.shown) main.Window(c.shown)->Close(false);
+        if (c.shown) main.Window(c.shown).Close(false);
     }
     main.Families().Install<WindowFamily::PrivateStore>(&ownStand);
     // The store's purchases went out: one by the drop, one sent before the refused one.
@@ -803,8 +806,8 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
         // The skill harmony window lays it among its materials too.
         {{WINDOW_SKILLUPGRADE}, true, {}, true},
     };
-    main.Window(WINDOW_GAMBLE)->Create();
-    main.Window(WINDOW_SKILLUPGRADE)->Create();
+    main.Window(WINDOW_GAMBLE).Create();
+    main.Window(WINDOW_SKILLUPGRADE).Create();
     for (const Case& c : cases) {
         for (int32_t id : c.shown) main.OpenWindow(id);
         keys.SetDown(VK_CONTROL, c.ctrl);
@@ -816,7 +819,7 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
         // The recording windows leave the item on the cursor; it goes back to its cell.
         EXPECT_EQ(main.Item().IsHoldFrom(CCarryBox::kBoxID), !c.taken);
         main.Item().RestoreItem();
-        for (int32_t id : c.shown) main.Window(id)->Close(false);
+        for (int32_t id : c.shown) main.Window(id).Close(false);
         // The visited stand and the exchange windows close the inventory with them.
         if (!main.IsShown(WINDOW_INVENTORY)) main.OpenWindow(WINDOW_INVENTORY);
     }
@@ -832,8 +835,8 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
     // Until the sale is answered the bag lifts nothing: the server refuses it here.
     EXPECT_EQ(carry.PickUpItemAt(p.x, p.y, false), 0);
     main.ClearPendingRequests();
-    main.Window(WINDOW_BARTER)->Close(false);
-    main.Window(WINDOW_STORE)->Close(false);
+    main.Window(WINDOW_BARTER).Close(false);
+    main.Window(WINDOW_STORE).Close(false);
     // The refine window, shown behind the barter, takes the item as a material: lent to it, locked in
     // its cell.
     CItemUpgrade& refine = *main.WindowOf<CItemUpgrade>();
@@ -863,7 +866,7 @@ TEST_F(CarryBoxTest, CtrlAfterALiftHandsTheItemToTheFirstShownExchangeWindowElse
     EXPECT_EQ(treasure.Offer(0).GetCellID(0), kRing);
     EXPECT_TRUE(treasure.Close(false));
     EXPECT_FALSE(carry.Page(0).IsLocked(4));
-    main.Window(WINDOW_GAMBLE)->Close(false);
+    main.Window(WINDOW_GAMBLE).Close(false);
     main.SetKeyState(nullptr);
 }
 
@@ -953,7 +956,7 @@ TEST_F(CarryBoxTest, ScrollsAreUsedUnlessAStrongerEffectOfTheirSlotIsActive) {
             EXPECT_FALSE(carry.Page(0).IsSelected()) << c.why;
         }
         main.Item().ResetItem();
-        if (main.IsShown(WINDOW_STORE)) main.Window(WINDOW_STORE)->Close(false);
+        if (main.IsShown(WINDOW_STORE)) main.Window(WINDOW_STORE).Close(false);
         // A ring is no scroll.
         p = At(7);
         carry.OnRButtonUp(p.x, p.y);
@@ -1030,7 +1033,7 @@ TEST_F(CarryBoxTest, ADropToTheGroundWaitsForTheStandsPriceAndRefusesItemsThatMa
         EXPECT_EQ(proc.CanDropHeldItem(), c.allowed) << c.why;
         EXPECT_EQ(main.Log(), c.log) << c.why;
         main.Item().ResetItem();
-        if (c.standShown) main.Window(WINDOW_PRIVATESTORE)->Close(false);
+        if (c.standShown) main.Window(WINDOW_PRIVATESTORE).Close(false);
     }
     stand.m_bPriceInput = false;
     main.Families().Install<WindowFamily::PrivateStore>(&ownStand);
@@ -1057,7 +1060,7 @@ TEST_F(CarryBoxTest, TeleportsWaitTenSecondsAfterAPvpHitAndRefuseInTheirOrder) {
     // The refusals before the time is asked: a barter, a held item, and the states that cannot move.
     main.OpenWindow(WINDOW_BARTER);
     EXPECT_FALSE(proc.CheckTeleport());
-    main.Window(WINDOW_BARTER)->Close(false);
+    main.Window(WINDOW_BARTER).Close(false);
     ASSERT_TRUE(main.Item().HoldItem(1, 0, kRing, ring, nullptr));
     EXPECT_FALSE(proc.CheckTeleport());
     main.Item().ResetItem();

@@ -609,7 +609,7 @@ TEST(ChatBoxRegistration, TheManagerMakesTheChatBoxForItsIdAndItsRoles) {
     EXPECT_EQ(main.EnterConsumer(EnterStep::ChatBox), box);
     EXPECT_EQ(&main.ChatActions(), box);
     EXPECT_EQ(&main.Hook(FrameHook::ChatFadingList), box);
-    EXPECT_EQ(main.Window(WINDOW_CHATBOX), box);
+    EXPECT_EQ(&main.Window(WINDOW_CHATBOX), box);
 }
 
 }  // namespace

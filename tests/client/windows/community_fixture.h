@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "client/base/config_settings.h"
 #include "client/session/client_session.h"
 #include "client/session/community_windows.h"
 #include "client/windows/gui_main_game.h"
@@ -16,6 +15,7 @@
 #include "netlib/small_records.h"
 #include "netlib/world_records.h"
 #include "tests/client/session/priv_fixture.h"
+#include "tests/support/client/base/scoped_settings.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
 #include "tests/support/patience.h"
 #include "tools/testserver/client_requests.h"
@@ -114,8 +114,7 @@ protected:
     }
 
     size_t m_nMark = 0;
-    CConfigSettings settings;
-    CScopedInstall<CConfigSettings> settingsScope{settings};
+    testsupport::ScopedSettings settings;
     privtest::OwnAvatarHost host;
     CScopedInstall<CSessionHost> hostScope{host};
     StandInMainGame main;

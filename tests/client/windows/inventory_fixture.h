@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/base/config_settings.h"
+#include "client/engine/frame.h"
 #include "client/windows/gui_main_game.h"
 #include "client/windows/items/carry_box.h"
 #include "client/windows/items/inventory_window.h"
@@ -18,6 +18,7 @@
 #include "client/world/skill_prop.h"
 #include "netlib/world_records.h"
 #include "tests/client/session/priv_fixture.h"
+#include "tests/support/client/base/scoped_settings.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
 #include "tests/support/patience.h"
 #include "tools/testserver/test_server.h"
@@ -200,8 +201,10 @@ protected:
     }
 
     size_t m_nMark = 0;
-    CConfigSettings settings;
-    CScopedInstall<CConfigSettings> settingsScope{settings};
+    testsupport::ScopedSettings settings;
+    /// The tickers at their start: the repair tool's icon turns at the rate they give.
+    CFrameSkipTable tickers;
+    CScopedInstall<CFrameSkipTable> tickersScope{tickers};
     HandHost host;
     CScopedInstall<CSessionHost> hostScope{host};
     StandInMainGame main;

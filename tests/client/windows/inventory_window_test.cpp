@@ -373,12 +373,12 @@ TEST_F(InventoryTest, TheWarehouseButtonRefusesWhileShoppingRepairingOrTradingAn
     EXPECT_EQ(Infos(), std::vector<std::string>{"Opening the warehouse while shopping is not allowed."});
     EXPECT_EQ(host.sounds.back(), "error.wav");
     EXPECT_FALSE(wareHouse.IsShow());
-    main.Window(WINDOW_STORE)->Close(false);
+    main.Window(WINDOW_STORE).Close(false);
     host.info.clear();
-    main.Window(WINDOW_BARTER)->Open();
+    main.Window(WINDOW_BARTER).Open();
     inventory.LButtonUp(p.x, p.y);
     EXPECT_EQ(Infos(), std::vector<std::string>{"Opening the warehouse while in a trade is not allowed."});
-    main.Window(WINDOW_BARTER)->Close(false);
+    main.Window(WINDOW_BARTER).Close(false);
     // Open, then closed again by the same button; the inventory stays.
     inventory.LButtonUp(p.x, p.y);
     EXPECT_TRUE(wareHouse.IsShow());

@@ -526,7 +526,7 @@ TEST_F(ItemUpgradeTest, WhatIsDroppedFromWhereAndTheWordsAndRecipeAFreshTargetBr
     ASSERT_FALSE(main.Item().IsHolding());
     refine.Close(false);
     // In plain mode the same placing wishes luck, and the inventory opens with the window.
-    main.Window(WINDOW_INVENTORY)->Close(false);
+    main.Window(WINDOW_INVENTORY).Close(false);
     refine.Show(0);
     EXPECT_TRUE(main.IsShown(WINDOW_INVENTORY));
     Place(kSwordUUID, refine.Target(), 0);

@@ -81,6 +81,9 @@ protected:
 
     guitest::FakeHost guiHost;
     ScopedGUIHost guiScope{guiHost};
+    /// The bar's buttons play their sounds through the session's host.
+    testsupport::NeutralSessionHost sessionHost;
+    CScopedInstall<CSessionHost> sessionScope{sessionHost};
     StandInMainGame main;
     guitest::FakeItemData itemData;
     CMainToolBar bar{main};

@@ -231,7 +231,7 @@ TEST_F(NpcInterfaceTest, StoreAndWareHouseOpenForTheNpcAndAnUnseenNpcCloses) {
     // An open store keeps every other NPC window closed.
     npc.Open(kMerchant);
     EXPECT_FALSE(npc.IsShow());
-    main.Window(WINDOW_STORE)->Close(false);
+    main.Window(WINDOW_STORE).Close(false);
     npc.Open(kMerchant);
     npc.RunService(1);
     CWareHouse& wareHouse = *main.WindowOf<CWareHouse>();
@@ -247,7 +247,7 @@ TEST_F(NpcInterfaceTest, StoreAndWareHouseOpenForTheNpcAndAnUnseenNpcCloses) {
         ASSERT_TRUE(npc.IsShow());
         npc.RunService(static_cast<size_t>(service));
         EXPECT_TRUE(main.IsShown(window)) << window;
-        main.Window(window)->Close(false);
+        main.Window(window).Close(false);
     }
     EXPECT_EQ(main.WindowOf<CItemUpgrade>()->NpcID(), kMerchant + 1);
     EXPECT_EQ(main.WindowOf<CTreasure>()->NpcID(), kMerchant + 1);

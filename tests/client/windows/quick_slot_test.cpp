@@ -264,7 +264,7 @@ TEST_F(QuickSlotTest, UsesAreRefusedByAStrongerBuffTheRaceTheStateAndTheBarter) 
         } else {
             EXPECT_EQ(quick.GetItemID(0), c.item) << c.why;
         }
-        if (c.barter) main.Window(WINDOW_BARTER)->Close(false);
+        if (c.barter) main.Window(WINDOW_BARTER).Close(false);
         main.ClearPendingRequests();
         bar.AdvanceNotice(5);
         ++uuid;

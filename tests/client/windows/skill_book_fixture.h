@@ -18,6 +18,7 @@
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/client/session/priv_fixture.h"
+#include "tests/support/client/base/scoped_settings.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
 #include "tests/support/patience.h"
 
@@ -124,6 +125,8 @@ protected:
 
     guitest::FakeHost guiHost;
     ScopedGUIHost guiScope{guiHost};
+    /// The book's title is drawn blended with the interface blend of new settings.
+    testsupport::ScopedSettings settings;
     StandInMainGame main;
     guitest::FakeItemData itemData;
     CKeyState keys;

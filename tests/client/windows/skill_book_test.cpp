@@ -221,7 +221,7 @@ TEST_F(SkillBookTest, SkillsLentToATradingBoxAreLockedGreyAndStayPut) {
     main.OpenWindow(WINDOW_BARTER);
     book.ResetItemList();
     EXPECT_TRUE(book.Page(0).IsLocked(1));
-    main.Window(WINDOW_BARTER)->Close(false);
+    main.Window(WINDOW_BARTER).Close(false);
 }
 
 TEST_F(SkillBookTest, OneDropWhilePendingAndTheAnswerClearsTheCellBeforeFreeingTheSkill) {
@@ -355,7 +355,7 @@ TEST_F(SkillBookTest, TheBarRefusesBelowTheRequiredLevelAndInABarterOrDuel) {
         ASSERT_EQ(avatarHost.chat.size(), chat + 1);
         EXPECT_EQ(avatarHost.chat.back().type, 7);
         EXPECT_EQ(avatarHost.chat.back().text, "You may not convert that skill.");
-        main.Window(window)->Close(false);
+        main.Window(window).Close(false);
     }
     EXPECT_EQ(Count(kChooseSkill), 0u);
     // A skill without a template is refused with the error sound alone.

@@ -15,6 +15,7 @@
 #include "platform/string_table.h"
 #include "tests/client/gui/gui_fixture.h"
 #include "tests/support/client/windows/stand_in_main_game.h"
+#include "tests/support/neutral_hosts.h"
 
 namespace guitest {
 
@@ -72,6 +73,8 @@ public:
 
     CMessage record;
     CKeyState keys;
+    /// The held item's tooltip looks its template up in the game data: none is found.
+    testsupport::ScopedGameData data;
     StandInMainGame main{StandInsOnly()};
 
 private:

@@ -152,8 +152,8 @@ TEST_F(WindowRegistrationTest, ARegisteredWindowTakesEveryRoleOfItsRecordAndUnre
 
     main.Register(own);
     main.Register(holding);
-    EXPECT_EQ(main.Window(WINDOW_WAREHOUSE), &own);
-    EXPECT_EQ(main.Window(WINDOW_TREASURE), &holding);
+    EXPECT_EQ(&main.Window(WINDOW_WAREHOUSE), &own);
+    EXPECT_EQ(&main.Window(WINDOW_TREASURE), &holding);
     EXPECT_FALSE(main.Passes(WINDOW_WAREHOUSE).rightClick) << "the row is the record's";
     EXPECT_EQ(AskEveryRole(), registered);
     auto& box = static_cast<CStandInErrorBox&>(main.ErrorBox());
@@ -163,7 +163,7 @@ TEST_F(WindowRegistrationTest, ARegisteredWindowTakesEveryRoleOfItsRecordAndUnre
 
     main.Unregister(WINDOW_WAREHOUSE);
     main.Unregister(WINDOW_TREASURE);
-    EXPECT_EQ(main.Window(WINDOW_WAREHOUSE), main.StandIn(WINDOW_WAREHOUSE));
+    EXPECT_EQ(&main.Window(WINDOW_WAREHOUSE), main.StandIn(WINDOW_WAREHOUSE));
     EXPECT_TRUE(main.Passes(WINDOW_WAREHOUSE).rightClick);
     EXPECT_EQ(AskEveryRole(), standIns);
     EXPECT_EQ(main.EnterConsumer(EnterStep::NameChange), main.StandIn(WINDOW_NAMECHANGE));
@@ -212,15 +212,22 @@ TEST_F(WindowRegistrationTest, AWindowOnTheBuiltListIsMadeAndRegisteredByTheMana
     StandInMainGame owner(built);
     OwnedProbe* probe = owner.WindowOf<OwnedProbe>();
     ASSERT_NE(probe, nullptr);
-    EXPECT_EQ(owner.Window(WINDOW_QUIZ), probe);
+    EXPECT_EQ(&owner.Window(WINDOW_QUIZ), probe);
     EXPECT_EQ(owner.EnterConsumer(EnterStep::GuildInfo), probe);
-    owner.InitWindows();
-    EXPECT_EQ(std::count(owner.Log().begin(), owner.Log().end(), "probe create"), 1);
     owner.OpenWindow(WINDOW_CHATBOX);
     EXPECT_TRUE(owner.RouteEnteredLine("hi"));
     EXPECT_EQ(owner.Log().back(), "probe line hi 1");
     // A list without the application's windows leaves their ids to nobody, not to a stand-in.
-    EXPECT_EQ(owner.Window(WINDOW_OPTION), nullptr);
+    EXPECT_FALSE(owner.HoldsWindow(WINDOW_OPTION));
+    EXPECT_FALSE(owner.IsShown(WINDOW_OPTION));
+
+    // The manager sets up what it made with the rest of the game's windows (here the stand-ins).
+    std::vector<BuiltWindow> whole = StandInsOnly();
+    for (BuiltWindow& w : whole)
+        if (w.record->id == WINDOW_QUIZ) w = OwnedWindow<OwnedProbe>();
+    StandInMainGame game(whole);
+    game.InitWindows();
+    EXPECT_EQ(std::count(game.Log().begin(), game.Log().end(), "probe create"), 1);
 }
 
 /// A window part whose text field a test gives the keyboard.
@@ -241,16 +248,22 @@ public:
 TEST_F(WindowRegistrationTest, AWindowIsReachedByItsRoleUnderAnIdOrAsAWindowPart) {
     FieldPart part;
     main.Register(part);
-    EXPECT_EQ(main.RoleOf<ITextFieldOwner>(WINDOW_PART_CASHPORTAL), &part)
+    EXPECT_EQ(&main.RoleOf<ITextFieldOwner>(WINDOW_PART_CASHPORTAL), &part)
         << "a part without an id of its own";
-    EXPECT_EQ(main.RoleOf<IQuestTracker>(WINDOW_PART_CASHPORTAL), nullptr) << "a role the part does not play";
-    EXPECT_NE(main.RoleOf<IEnterConsumer>(WINDOW_CHATBOX), nullptr) << "a window under its id";
+    EXPECT_EQ(&main.RoleOf<IEnterConsumer>(WINDOW_CHATBOX), main.StandIn(WINDOW_CHATBOX))
+        << "a window under its id";
+    // A role the window does not play ends the program naming the window and the role.
+    EXPECT_DEATH(
+        main.RoleOf<IQuestTracker>(WINDOW_PART_CASHPORTAL),
+        "window 46 \\(WINDOW_PART_CASHPORTAL\\) was reached for a role it does not play: .*IQuestTracker");
     for (int32_t outside : {-1, 0, kMaxWindowSlot + 1}) {
         SCOPED_TRACE(outside);
-        EXPECT_EQ(main.RoleOf<CGameWindow>(outside), nullptr);
+        EXPECT_DEATH(main.RoleOf<CGameWindow>(outside),
+                     "window -?[0-9]+ \\(\\) was reached but is not registered");
     }
     main.Unregister(WINDOW_PART_CASHPORTAL);
-    EXPECT_EQ(main.RoleOf<ITextFieldOwner>(WINDOW_PART_CASHPORTAL), nullptr) << "gone with its registration";
+    EXPECT_EQ(&main.RoleOf<CGameWindow>(WINDOW_PART_CASHPORTAL), main.StandIn(WINDOW_PART_CASHPORTAL))
+        << "gone with its registration";
 }
 
 // The bag is window 8's second part because its record says so: the same bag without the record's part-of
@@ -330,15 +343,15 @@ TEST(WindowListTest, EveryRoutedIdHasOneWindowAndEveryRoleOneHolder) {
     for (int32_t id = 1; id <= kMaxWindowID; ++id) {
         const bool routed = id != 21 && id != 31 && id != 33;
         EXPECT_EQ(main.Passes(id).exists, routed) << id;
-        EXPECT_EQ(main.Window(id) != nullptr, routed && id != WINDOW_WAREHOUSE2) << id;
+        EXPECT_EQ(main.HoldsWindow(id), routed && id != WINDOW_WAREHOUSE2) << id;
         if (routed && id != WINDOW_QUESTDLGBOX) {
             EXPECT_TRUE(ids.count(id)) << id;
         }
     }
-    for (const DigitHotKey& d : kDigitHotKeys) EXPECT_NE(main.Window(d.windowID), nullptr) << d.key;
+    for (const DigitHotKey& d : kDigitHotKeys) EXPECT_TRUE(main.HoldsWindow(d.windowID)) << d.key;
     for (int32_t id : kCloseAllOrder)
         if (id != kCloseRepairMode) {
-            EXPECT_NE(main.Window(id), nullptr) << id;
+            EXPECT_TRUE(main.HoldsWindow(id)) << id;
         }
 }
 
@@ -350,10 +363,17 @@ TEST(WindowManagerCompositionTest, ABareManagerNamesWhatTheApplicationAddsAndEnd
     EXPECT_EQ(bare.Missing(), (Lines{"window 1 (WINDOW_OPTION)", "window 17 (WINDOW_EXIT)",
                                      "window 37 (WINDOW_INFOBOX)", "the error box", "the tool bar",
                                      "the hot-key actions", "the question box", "the marquee notice"}));
-    EXPECT_EQ(bare.Window(WINDOW_OPTION), nullptr);
+    EXPECT_TRUE(bare.HoldsWindow(WINDOW_OPTION));
     EXPECT_TRUE(bare.Passes(WINDOW_OPTION).exists) << "the row waits for its window";
     EXPECT_DEATH(bare.ToolBar(), "the tool bar of the window manager was reached");
     EXPECT_DEATH(bare.Built<CGUI_Option>(), "window 1 \\(WINDOW_OPTION\\) was reached");
+    EXPECT_DEATH(bare.Window(WINDOW_OPTION),
+                 "window 1 \\(WINDOW_OPTION\\) was reached but is not registered");
+    // A window's role is reached the same way: a chat box left out ends the program at the first whisper
+    // target asked of it.
+    bare.Unregister(WINDOW_CHATBOX);
+    EXPECT_DEATH(bare.RoleOf<IWhisperTarget>(WINDOW_CHATBOX),
+                 "window 23 \\(WINDOW_CHATBOX\\) was reached but is not registered");
     bare.Unregister(WINDOW_BARTER);
     EXPECT_DEATH(bare.Families().Barter(), "the Barter family was reached");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/base/chat_type.h"
+#include "client/engine/draw_text.h"
 #include "client/engine/terrain.h"
 #include "client/engine/texture.h"
 #include "tests/client/world/avatar_test_support.h"
@@ -70,6 +71,9 @@ protected:
 
     PlateHost m_Host;
     AvatarWorld m_World;
+    // Without fonts: the balloon's text measures nothing, so no picture is rendered.
+    gDrawText m_Text;
+    CScopedInstall<gDrawText> m_TextScope{m_Text};
     std::unique_ptr<CAvatarEntity> m_Me, m_Other;
     CNamePlateView m_View;
 };

@@ -202,6 +202,7 @@ private:
     testsupport::NeutralSoundHost m_SoundHost;
     CGameData m_Data{m_SoundHost};
     CScopedInstall<CGameData> m_Install;
+    testsupport::ScopedEventSystem m_Events;
 };
 
 }  // namespace avatartest

@@ -187,7 +187,7 @@ TEST_F(CreatureModels, TheNpcFolderIsScannedByExtensionAnywhereInTheNameAndEvery
     AddEvents(merchant, {NamedEvent(11, "Merchant_Stand.ABX"), NamedEvent(12, "fountain.mor")});
 
     CNPCProp npcs;
-    npcs.LoadFolder("NPC/", &m_events, {});
+    npcs.LoadFolder("NPC/", m_events, {});
     EXPECT_EQ(npcs.m_MeshFiles.size(), 2u);
     EXPECT_EQ(npcs.m_AnimationFiles.size(), 2u);
     EXPECT_EQ(npcs.m_BoneFiles, std::vector<std::string>{"merchant.bon"});

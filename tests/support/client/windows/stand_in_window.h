@@ -12,6 +12,7 @@
 #include "client/gui/window_record.h"
 #include "client/windows/hot_key_actions.h"
 #include "client/windows/window_registration.h"
+#include "client/windows/window_roles.h"
 #include "tests/support/client/session/stand_in_log.h"
 
 class GUI_MenuProc;
@@ -21,16 +22,17 @@ class CMessage;
 // Recording stand-ins of the windows layer for tests: each writes its calls into a log and answers from
 // plain fields the test sets. They hold no rules of what they stand for.
 
-/// A window of any id: it keeps the window contract and the roles a record names, shows as a plain
-/// rectangle and records every call, so the window manager's routing is tested over windows whose
-/// rectangles and answers the test sets.
+/// A window of any id: it keeps the window contract, the roles a record names and the text field the
+/// keyboard pass asks of every window that has one, shows as a plain rectangle and records every call, so
+/// the window manager's routing is tested over windows whose rectangles and answers the test sets.
 class CStandInWindow : public CGameWindow,
                        public IPendingRequests,
                        public IHiddenItems,
                        public IReturnCheck,
                        public IEnterConsumer,
                        public IHeldItemReturn,
-                       public IBagQuickMove {
+                       public IBagQuickMove,
+                       public ITextFieldOwner {
 public:
     CStandInWindow(int32_t id, GUI_MenuProc& menu, GUIItem& item, StandInLog& log, int32_t source = -1);
 
@@ -55,6 +57,9 @@ public:
     bool TakeLine(const std::string& line) override;
     void ReturnHeldItem(int32_t id, TItem* item, TSkill* skill) override;
     void TakeQuickMovedItem() override;
+    bool HasKeyboard() override { return m_bHasKeyboard; }
+    /// No edit box to make give its keyboard up.
+    GUIEditBox* KeyboardBox() override { return nullptr; }
 
     void SetRect(int32_t x, int32_t y, int32_t w, int32_t h) { m_Rect = {x, y, w, h}; }
     int32_t ID() const { return m_nID; }
@@ -73,6 +78,7 @@ public:
     bool m_bWaitsForLine = false;
     bool m_bLineEndsRouting = true;
     bool m_bOneShot = false;
+    bool m_bHasKeyboard = false;
     int32_t m_nHidden = 0;
     /// Run inside the handlers, so a test can open or close windows from there.
     std::function<void()> m_OnClick;
