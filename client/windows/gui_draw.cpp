@@ -68,19 +68,17 @@ void GUI_Draw::DrawWindow(int32_t id) {
 
 void GUI_Draw::PostHiddenItemErrors() {
     IErrorBox& box = m_Main.ErrorBox();
-    if (IHiddenItems* carry = m_Main.HiddenItems(HiddenItemBox::CarryBox);
-        carry && carry->HiddenItemCount() > 0) {
+    if (IHiddenItems& carry = m_Main.HiddenItems(HiddenItemBox::CarryBox); carry.HiddenItemCount() > 0) {
         box.Show(kTextHiddenItemsRelog, 0);
-        carry->ResetHiddenItemCount();
+        carry.ResetHiddenItemCount();
     }
     // The skill book's and the warehouse's counts show in their texts.
     for (const auto& [kind, text] :
          {std::pair{HiddenItemBox::SkillBook, 303}, std::pair{HiddenItemBox::WareHouse, 304}}) {
-        IHiddenItems* counter = m_Main.HiddenItems(kind);
-        if (!counter) continue;
-        if (const int32_t n = counter->HiddenItemCount(); n > 0) {
+        IHiddenItems& counter = m_Main.HiddenItems(kind);
+        if (const int32_t n = counter.HiddenItemCount(); n > 0) {
             box.ShowText(platform::FormatText(LoadTextStringCopy(text), n), 0);
-            counter->ResetHiddenItemCount();
+            counter.ResetHiddenItemCount();
         }
     }
 }

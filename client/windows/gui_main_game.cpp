@@ -60,6 +60,9 @@ constexpr int32_t kCreateOrder[] = {WINDOW_AVATARINFO,
 constexpr const char* kHookNames[] = {"the chat's fading list", "the duel banner", "the marquee notice",
                                       "the recovery"};
 static_assert(std::size(kHookNames) == static_cast<std::size_t>(FrameHook::Count));
+constexpr const char* kHiddenItemNames[] = {"the carry box's hidden items", "the skill book's hidden items",
+                                            "the warehouse's hidden items"};
+static_assert(std::size(kHiddenItemNames) == static_cast<std::size_t>(HiddenItemBox::Count));
 
 }  // namespace
 
@@ -260,6 +263,11 @@ void GUI_MainGame::CloseShown(int32_t id, bool keep) {
 IFrameHook& GUI_MainGame::Hook(FrameHook hook) {
     const auto i = static_cast<std::size_t>(hook);
     return Installed(m_Hooks[i], kHookNames[i]);
+}
+
+IHiddenItems& GUI_MainGame::HiddenItems(HiddenItemBox box) {
+    const auto i = static_cast<std::size_t>(box);
+    return Installed(m_Hidden[i], kHiddenItemNames[i]);
 }
 
 void GUI_MainGame::SetHook(FrameHook hook, IFrameHook* h) {

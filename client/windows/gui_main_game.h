@@ -178,8 +178,9 @@ public:
     void SetChatActions(IChatActions* c) { m_pChat = c; }
     /// The item, character and community windows by their typed operations.
     CWindowFamilies& Families() override { return m_Families; }
-    /// The box counting unplaced items of a kind; null while nothing plays that role.
-    IHiddenItems* HiddenItems(HiddenItemBox box) { return m_Hidden[static_cast<std::size_t>(box)]; }
+    /// The box counting unplaced items of a kind: a window of the list plays each, so one nobody registered
+    /// ends the program with its name.
+    IHiddenItems& HiddenItems(HiddenItemBox box);
     /// The window waiting for Enter at a step; null while nothing plays that role.
     IEnterConsumer* EnterConsumer(EnterStep step) { return m_Enter[static_cast<std::size_t>(step)]; }
     /// The request-in-flight flag holders, in their clearing order; null where nothing plays the role.

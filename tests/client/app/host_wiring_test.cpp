@@ -725,8 +725,7 @@ TEST_F(HostWiringTest, TheSkillBookAndBarAnswerTheSessionTheToolkitAndTheHotKeys
     EXPECT_EQ(bar->EntryCount(), 1);
 
     GetPrivHost().SetHiddenSkills(3);
-    ASSERT_NE(windows.HiddenItems(HiddenItemBox::SkillBook), nullptr);
-    EXPECT_EQ(windows.HiddenItems(HiddenItemBox::SkillBook)->HiddenItemCount(), 3);
+    EXPECT_EQ(windows.HiddenItems(HiddenItemBox::SkillBook).HiddenItemCount(), 3);
     GetPrivHost().ClearSkillDropPending();
     EXPECT_FALSE(book->IsDropPending());
 

@@ -374,6 +374,10 @@ TEST(WindowManagerCompositionTest, ABareManagerNamesWhatTheApplicationAddsAndEnd
     bare.Unregister(WINDOW_CHATBOX);
     EXPECT_DEATH(bare.RoleOf<IWhisperTarget>(WINDOW_CHATBOX),
                  "window 23 \\(WINDOW_CHATBOX\\) was reached but is not registered");
+    // So is the count of unplaced items a window of the list keeps: the warehouse left out ends the
+    // program at the frame's look at its count.
+    bare.Unregister(WINDOW_WAREHOUSE);
+    EXPECT_DEATH(bare.HiddenItems(HiddenItemBox::WareHouse), "the warehouse's hidden items .*was reached");
     bare.Unregister(WINDOW_BARTER);
     EXPECT_DEATH(bare.Families().Barter(), "the Barter family was reached");
 }

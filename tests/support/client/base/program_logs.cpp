@@ -1,27 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "client/base/client_log.h"
+#include <optional>
+
+#include "tests/support/client/base/quiet_logs.h"
 
 namespace {
 
 // The client's globals keep the ring log and the trace log installed for the whole program; a test program
-// of the client does the same, with a ring log whose file is never opened and the trace log off, so what a
-// test writes to them is dropped. A test that reads the lines installs its own for its scope.
+// of the client does the same for its tests.
 class ProgramLogs : public testing::Environment {
 public:
-    void SetUp() override {
-        m_Profile.SetEnabled(false);
-        CSingleObject<CClientLog>::Install(&m_Log);
-        CSingleObject<CClientProgile>::Install(&m_Profile);
-    }
-    void TearDown() override {
-        CSingleObject<CClientProgile>::Install(nullptr);
-        CSingleObject<CClientLog>::Install(nullptr);
-    }
+    void SetUp() override { m_Logs.emplace(); }
+    void TearDown() override { m_Logs.reset(); }
 
 private:
-    CClientLog m_Log;
-    CClientProgile m_Profile;
+    std::optional<testsupport::QuietClientLogs> m_Logs;
 };
 
 [[maybe_unused]] testing::Environment* const kProgramLogs =
