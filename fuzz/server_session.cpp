@@ -40,6 +40,7 @@
 #include "platform/builtins.h"
 #include "platform/string_table.h"
 #include "tests/support/client/session/session_windows.h"
+#include "tests/support/neutral_fx_hosts.h"
 #include "tests/support/neutral_gui_host.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/neutral_session_hosts.h"
@@ -173,6 +174,7 @@ private:
     testsupport::ScopedRecordingEngineHost m_Engine;
     engine::CCollision m_Collision;
     CScopedInstall<engine::CCollision> m_CollisionScope{m_Collision};
+    testsupport::ScopedEventSystem m_Events;
     testsupport::NeutralSoundHost m_SoundHost;
     CGameData m_Data{m_SoundHost};
     CScopedInstall<CGameData> m_DataScope{m_Data};
