@@ -284,7 +284,7 @@ self_test() {
                    'client/engine/texture_cache.cpp:#include "tests/support/engine_helper.h"' \
                    'tests/client/engine/map_view_test.cpp:#include "tests/support/world_helper.h"' \
                    'tests/client/engine/both_test.cpp:#include "tests/support/both_helpers.h"' \
-                   'fuzz/app_frame.cpp:#include "client/app/app.h"' \
+                   'fuzz/app_frame.cpp:#include "tests/e2e/x_driver.h"' \
                    'bench/drive.cpp:#include "tools/driver/drive.h"' \
                    'tests/e2e/app_test.cpp:#include "client/app/app.h"' \
                    'client/session/refusal.cpp:constexpr int32_t kTextEquipableWh = 293;' \
