@@ -1,11 +1,15 @@
 #pragma once
 
 // The one way a benchmark of this project compares its subject (side A) with the limit of the machine (side
-// B): both sides warmed alike, then run in turns (A B, B A, A B, ...) so that a drift of a shared machine
-// falls on both; the figure is the median of the per-turn ratios A / B; after every run each side's output
-// is taken (untimed) and compared, and a difference fails the run. Scratch files live in a TempDir that is
-// removed however the program ends.
+// B), checks that both did the work asked of them and decides its exit code: both sides warmed alike, then
+// run in turns (A B, B A, A B, ...) so that a drift of a shared machine falls on both; the figure is the
+// median of the per-turn ratios A / B; after every run each side's output is taken (untimed), checked
+// against what the input makes it (where the side says how) and compared with the other side's, and a
+// wrong or differing output fails the program at once. Every failed check and every missed limit is noted
+// here (Fail, Check, WithinLimit), and the program's exit code is ExitCode(). Scratch files live in a
+// TempDir that is removed however the program ends.
 
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -13,12 +17,14 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -28,6 +34,103 @@ namespace benchratio {
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+/// What went wrong in this run of the program, in the order it was found.
+inline std::vector<std::string>& Failures() {
+    static std::vector<std::string> failures;
+    return failures;
+}
+
+/// Notes a failed check or a missed limit (printed at once) so that the program ends non-zero.
+inline void Fail(const std::string& what) {
+    Failures().push_back(what);
+    std::printf("FAILED: %s\n", what.c_str());
+    std::fflush(stdout);
+}
+
+/// Fails with `what` when `ok` is false; returns `ok`.
+inline bool Check(bool ok, const std::string& what) {
+    if (!ok) Fail(what);
+    return ok;
+}
+
+inline bool Failed() {
+    return !Failures().empty();
+}
+
+/// The program's exit code: 1 when any check failed or any limit was missed, else 0.
+inline int ExitCode() {
+    if (Failed())
+        std::printf("%zu check%s failed, the first: %s\n", Failures().size(),
+                    Failures().size() == 1 ? "" : "s", Failures().front().c_str());
+    std::fflush(stdout);
+    return Failed() ? 1 : 0;
+}
+
+/// The spread of a figure over runs.
+struct Spread {
+    double median = 0, min = 0, max = 0;
+    size_t count = 0;
+};
+
+inline Spread SpreadOf(const std::vector<double>& values) {
+    Spread s;
+    s.count = values.size();
+    if (values.empty()) return s;
+    s.median = Median(values);
+    s.min = *std::min_element(values.begin(), values.end());
+    s.max = *std::max_element(values.begin(), values.end());
+    return s;
+}
+
+/// Prints "what: median M of N runs (min, max)" and, with a limit above 0, the limit and whether the median
+/// keeps it; a median over it (or no runs at all) fails the program. `unit` follows each figure.
+inline bool WithinLimit(const std::string& what, const std::vector<double>& values, double limit,
+                        const char* unit = "", const char* format = "%.3f") {
+    const Spread s = SpreadOf(values);
+    const std::string f = std::string(format) + unit;
+    const std::string line = "%s: median " + f + " of %zu runs (min " + f + ", max " + f + ")";
+    std::printf(line.c_str(), what.c_str(), s.median, s.count, s.min, s.max);
+    const bool ok = s.count > 0 && (limit <= 0 || s.median <= limit);
+    if (limit > 0) std::printf((", limit " + f).c_str(), limit);
+    std::printf(" - %s\n", s.count == 0 ? "NO RUNS" : ok ? "OK" : "OVER THE LIMIT");
+    std::fflush(stdout);
+    if (!ok) Fail(what + (s.count == 0 ? ": no runs" : ": over the limit"));
+    return ok;
+}
+
+/// A console reporter that notes every Google Benchmark case that ended with an error.
+class FailingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.error_occurred) Fail(run.benchmark_name() + ": " + run.error_message);
+        benchmark::ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+/// Runs the Google Benchmark cases of the program with the arguments it was given; a case that ended with
+/// an error (SkipWithError) fails the program, as does an argument the library does not know.
+inline void RunBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        Fail("unknown arguments");
+        return;
+    }
+    FailingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
+
+/// A 64-bit FNV-1a digest of bytes, to compare large outputs (pictures, files) by a short value.
+inline uint64_t Digest(const void* data, size_t size, uint64_t digest = 14695981039346656037ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) digest = (digest ^ p[i]) * 1099511628211ull;
+    return digest;
+}
+inline uint64_t Digest(std::string_view bytes, uint64_t digest = 14695981039346656037ull) {
+    return Digest(bytes.data(), bytes.size(), digest);
 }
 
 enum class Clock {
@@ -58,14 +161,16 @@ inline double Seconds(Clock clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-/// One side: the work that is timed, what it produced (taken after each timed run) and, when set, what
-/// has to happen untimed before each run (a fresh folder, a cleared store).
+/// One side: the work that is timed, what it produced (taken after each timed run), when set what has to
+/// happen untimed before each run (a fresh folder, a cleared store, the last output emptied) and what is
+/// wrong with an output as the input makes it (empty when it is right), checked after every run.
 template <class Output>
 struct Side {
     std::string name;
     std::function<void()> run;
     std::function<Output()> output;
     std::function<void()> prepare = {};
+    std::function<std::string(const Output&)> check = {};
 };
 
 struct Options {
@@ -84,7 +189,8 @@ struct Result {
 };
 
 /// Runs both sides as the options say and prints the ratio's median with its spread over the turns.
-/// `same` decides whether two outputs are the same work; a difference is printed and fails the result.
+/// `same` decides whether two outputs are the same work. A wrong output of either side, or two that differ,
+/// is printed, fails the program and ends the turns; a median over the limit fails the program too.
 template <class Output, class Same = std::equal_to<Output>>
 Result InTurns(const Options& options, const Side<Output>& a, const Side<Output>& b, Same same = {}) {
     Result r;
@@ -107,38 +213,41 @@ Result InTurns(const Options& options, const Side<Output>& a, const Side<Output>
         }
         return std::make_pair(std::move(x), std::move(y));
     };
-    for (int i = 0; i < options.warmups + options.turns; ++i) {
+    for (int i = 0; i < options.warmups + options.turns && r.same; ++i) {
         double ta = 0, tb = 0;
         auto [x, y] = pair(i % 2 == 0, ta, tb);
-        if (!same(x, y)) {
-            if (r.same) {
-                std::printf("%s: the outputs of %s and %s differ (run %d)", options.what.c_str(),
-                            a.name.c_str(), b.name.c_str(), i + 1);
-                if constexpr (std::is_same_v<Output, std::string>)
-                    std::printf(": \"%s\" against \"%s\"", x.c_str(), y.c_str());
-                else if constexpr (std::is_arithmetic_v<Output>)
-                    std::printf(": %.17g against %.17g", static_cast<double>(x), static_cast<double>(y));
-                std::printf("\n");
-            }
+        for (const auto& [side, output] : {std::pair{&a, &x}, std::pair{&b, &y}}) {
+            const std::string wrong = side->check ? side->check(*output) : std::string();
+            if (wrong.empty()) continue;
+            Fail(options.what + ": " + side->name + " did wrong work (run " + std::to_string(i + 1) +
+                 "): " + wrong);
             r.same = false;
         }
-        if (i < options.warmups) continue;
+        if (r.same && !same(x, y)) {
+            std::string shown;
+            if constexpr (std::is_same_v<Output, std::string>)
+                shown = ": \"" + x + "\" against \"" + y + "\"";
+            else if constexpr (std::is_arithmetic_v<Output>)
+                shown = ": " + std::to_string(x) + " against " + std::to_string(y);
+            Fail(options.what + ": the outputs of " + a.name + " and " + b.name + " differ (run " +
+                 std::to_string(i + 1) + ")" + shown);
+            r.same = false;
+        }
+        if (!r.same || i < options.warmups) continue;
         r.secondsA.push_back(ta);
         r.secondsB.push_back(tb);
         r.ratios.push_back(tb > 0 ? ta / tb : 0);
     }
-    if (!r.ratios.empty()) {
-        r.median = Median(r.ratios);
-        r.min = *std::min_element(r.ratios.begin(), r.ratios.end());
-        r.max = *std::max_element(r.ratios.begin(), r.ratios.end());
+    if (!r.same) {
+        std::printf("%s: OUTPUTS WRONG OR DIFFERENT - no figure\n", options.what.c_str());
+        std::fflush(stdout);
+        return r;
     }
+    const Spread s = SpreadOf(r.ratios);
+    r.median = s.median, r.min = s.min, r.max = s.max;
     std::printf("%s: %s %.3f ms, %s %.3f ms (medians)\n", options.what.c_str(), a.name.c_str(),
                 Median(r.secondsA) * 1e3, b.name.c_str(), Median(r.secondsB) * 1e3);
-    std::printf("%s: %s / %s median %.3f of %zu turns (min %.3f, max %.3f)", options.what.c_str(),
-                a.name.c_str(), b.name.c_str(), r.median, r.ratios.size(), r.min, r.max);
-    if (options.limit > 0) std::printf(", limit %.2f", options.limit);
-    std::printf(" - %s\n", !r.same ? "OUTPUTS DIFFER" : r.Ok(options.limit) ? "OK" : "OVER THE LIMIT");
-    std::fflush(stdout);
+    WithinLimit(options.what + ": " + a.name + " / " + b.name, r.ratios, options.limit);
     return r;
 }
 

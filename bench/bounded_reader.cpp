@@ -3,6 +3,7 @@
 // sides' values are compared.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -92,6 +93,27 @@ std::string Flat(const std::vector<Record>& records) {
     return out;
 }
 
+/// What differs between the records read and those the file was written with; empty when nothing does.
+std::string Wrong(const std::vector<Record>& records) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
+        const int32_t n = static_cast<int32_t>(i);
+        bool same = r.id == n && r.name == "Jewel of the " + std::to_string(i);
+        for (int k = 0; k < 6; ++k) same = same && r.values[k] == n * k;
+        for (int k = 0; k < 5; ++k) same = same && r.factors[k] == 0.25f * static_cast<float>(k);
+        if (!same) return "record " + std::to_string(i) + " is not the one written";
+    }
+    return {};
+}
+
+/// What differs between the floats read and those the block was written with.
+std::string WrongFloats(const std::vector<float>& floats) {
+    for (size_t i = 0; i < floats.size(); ++i)
+        if (floats[i] != static_cast<float>(i) * 0.5f)
+            return "float " + std::to_string(i) + " is not the one written";
+    return {};
+}
+
 }  // namespace
 
 int main() {
@@ -100,38 +122,39 @@ int main() {
     options.clock = benchratio::Clock::ThreadCpu;
     const auto& block = FloatBlock();
     std::vector<float> ours(kFloats), copied(kFloats);
-    const benchratio::Side<std::vector<float>> memcpySide{"memcpy",
-                                                          [&] {
-                                                              std::memcpy(copied.data(), block.data(),
-                                                                          block.size());
-                                                              benchmark::DoNotOptimize(copied.data());
-                                                              benchmark::ClobberMemory();
-                                                          },
-                                                          [&] { return copied; }};
+    const benchratio::Side<std::vector<float>> memcpySide{
+        "memcpy",
+        [&] {
+            std::memcpy(copied.data(), block.data(), block.size());
+            benchmark::DoNotOptimize(copied.data());
+            benchmark::ClobberMemory();
+        },
+        [&] { return copied; }, [&] { std::fill(copied.begin(), copied.end(), -1.0f); }};
     options.what = "1 Mi floats one by one";
-    bool ok =
-        benchratio::InTurns<std::vector<float>>(options,
-                                                {"ReadF32",
-                                                 [&] {
-                                                     platform::BoundedReader r(block.data(), block.size());
-                                                     for (float& f : ours) r.ReadF32(f);
-                                                     benchmark::DoNotOptimize(ours.data());
-                                                     benchmark::ClobberMemory();
-                                                 },
-                                                 [&] { return ours; }},
-                                                memcpySide)
-            .Ok(0);
+    bool ok = benchratio::InTurns<std::vector<float>>(
+                  options,
+                  {"ReadF32",
+                   [&] {
+                       platform::BoundedReader r(block.data(), block.size());
+                       for (float& f : ours) r.ReadF32(f);
+                       benchmark::DoNotOptimize(ours.data());
+                       benchmark::ClobberMemory();
+                   },
+                   [&] { return ours; }, [&] { std::fill(ours.begin(), ours.end(), -1.0f); }, WrongFloats},
+                  memcpySide)
+                  .Ok(0);
     options.what = "1 Mi floats as one array";
-    ok = benchratio::InTurns<std::vector<float>>(options,
-                                                 {"ReadArray",
-                                                  [&] {
-                                                      platform::BoundedReader r(block.data(), block.size());
-                                                      r.ReadArray(ours.data(), kFloats);
-                                                      benchmark::DoNotOptimize(ours.data());
-                                                      benchmark::ClobberMemory();
-                                                  },
-                                                  [&] { return ours; }},
-                                                 memcpySide)
+    ok = benchratio::InTurns<std::vector<float>>(
+             options,
+             {"ReadArray",
+              [&] {
+                  platform::BoundedReader r(block.data(), block.size());
+                  r.ReadArray(ours.data(), kFloats);
+                  benchmark::DoNotOptimize(ours.data());
+                  benchmark::ClobberMemory();
+              },
+              [&] { return ours; }, [&] { std::fill(ours.begin(), ours.end(), -1.0f); }, WrongFloats},
+             memcpySide)
              .Ok(0) &&
          ok;
     const auto& file = RecordFile();
@@ -141,10 +164,13 @@ int main() {
     ok = benchratio::InTurns<std::string>(
              options,
              {"bounded reader", [&] { whole = ReadChecked(file, checked) && whole; },
-              [&] { return whole ? Flat(checked) : std::string(); }},
-             {"unchecked walk", [&] { ReadUnchecked(file, unchecked); }, [&] { return Flat(unchecked); }})
+              [&] { return whole ? Flat(checked) : std::string(); },
+              [&] { std::fill(checked.begin(), checked.end(), Record{}); },
+              [&](const std::string&) { return Wrong(checked); }},
+             {"unchecked walk", [&] { ReadUnchecked(file, unchecked); }, [&] { return Flat(unchecked); },
+              [&] { std::fill(unchecked.begin(), unchecked.end(), Record{}); }})
              .Ok(0) &&
          ok;
     benchratio::PrintLoad();
-    return ok ? 0 : 1;
+    return benchratio::ExitCode();
 }

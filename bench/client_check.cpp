@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -91,7 +92,7 @@ private:
     std::thread m_thread;
 };
 
-bool RunMd5sum(const std::vector<std::string>& files) {
+bool RunMd5sum(const std::vector<std::string>& files, const fs::path& output) {
     std::vector<std::string> args = {"md5sum"};
     args.insert(args.end(), files.begin(), files.end());
     std::vector<char*> argv;
@@ -99,7 +100,7 @@ bool RunMd5sum(const std::vector<std::string>& files) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, "/usr/bin/md5sum", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -119,6 +120,8 @@ int main(int argc, char** argv) {
 
     std::string page = "<pre><A HREF=\"/\">[To Parent Directory]</A><br><br>\r\n";
     std::vector<std::string> files;
+    // What md5sum must print: a digest and a name a line, in the order of the files.
+    std::string sums;
     std::mt19937 random(1315);
     std::string contents(fileBytes, '\0');
     for (int i = 0; i < fileCount; ++i) {
@@ -129,7 +132,9 @@ int main(int argc, char** argv) {
         const std::string name = "data/file" + std::to_string(i) + ".dat";
         std::ofstream(root / "install" / name, std::ios::binary).write(contents.data(), contents.size());
         files.push_back((root / "install" / name).string());
-        const std::string target = "/ClientFiles/" + name + "-" + platform::Md5::HexOf(contents) + ".gz";
+        const std::string digest = platform::Md5::HexOf(contents);
+        sums += digest + "  " + files.back() + "\n";
+        const std::string target = "/ClientFiles/" + name + "-" + digest + ".gz";
         page += "<A HREF=\"" + target + "\">" + name + "</A><br>\r\n";
     }
     ListingServer server(page);
@@ -142,7 +147,7 @@ int main(int argc, char** argv) {
     log.Open(root / "Tellwyn.log");
     tellwyn::CStatusText status;
 
-    bool checked = true, summed = true;
+    bool checked = false, summed = false;
     benchratio::Options options;
     options.what = std::to_string(fileCount) + " files of " + std::to_string(fileBytes >> 20) + " MiB";
     options.limit = kLimit;
@@ -150,12 +155,19 @@ int main(int argc, char** argv) {
     options.turns = 9;
     // The same work: every file read and digested, the check finding all of them current (nothing
     // downloaded, nothing logged) and md5sum reading all of them.
-    const auto r = benchratio::InTurns<bool>(
+    benchratio::InTurns<bool>(
         options,
         {"CheckClientFiles", [&] { checked = tellwyn::CheckClientFiles(settings, log, status); },
-         [&] { return checked && fs::file_size(root / "Tellwyn.log") == 0; }},
-        {"md5sum", [&] { summed = RunMd5sum(files); }, [&] { return summed; }});
+         [&] { return checked && fs::file_size(root / "Tellwyn.log") == 0; }, [&] { checked = false; }},
+        {"md5sum", [&] { summed = RunMd5sum(files, root / "sums.txt"); }, [&] { return summed; },
+         [&] { fs::remove(root / "sums.txt"); },
+         [&](const bool&) {
+             std::ifstream in(root / "sums.txt", std::ios::binary);
+             const std::string printed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+             return printed == sums ? std::string()
+                                    : std::string("md5sum printed other digests than the listing's");
+         }});
     log.Close();
     benchratio::PrintLoad();
-    return r.Ok(kLimit) && checked && summed ? 0 : 1;
+    return benchratio::ExitCode();
 }

@@ -9,8 +9,9 @@
 //
 // The memory holds flat when the end is at most 5 per cent above the first tenth; the start-up and the
 // world's first minute fill the caches, which is why the first figure is not taken at the world's entry.
-// The program fails when the resident set at the end is above 300 MB (the pictures of the demo data set
-// are decoded as they are first drawn) or the client did not reach or leave the world.
+// The program fails when the memory grows by more than that, when the resident set at the end is above
+// 300 MB (the pictures of the demo data set are decoded as they are first drawn), when the client stopped
+// drawing frames or did not reach or leave the world.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "bench/demo_client_run.h"
 #include "platform/builtins.h"
 #include "tests/e2e/x_driver.h"
@@ -46,7 +48,6 @@ using Layout = e2e::DemoLayout;
 constexpr double kFlatLimit = 0.05;
 constexpr long kResidentLimitKB = 300L * 1024;
 int g_nSeconds = 600;
-bool g_bFailed = false;
 
 /// The process's resident set in kB; 0 when it cannot be read (the process is gone).
 long ResidentKB(pid_t pid) {
@@ -78,9 +79,8 @@ void BM_ClientMemoryInTheWorld(benchmark::State& state) {
     const auto tenth = run / 10;
     for (auto _ : state) {
         democlient::DemoClientRun client;
-        if (!client.Start(*x, ORVIK_CORVANE_PATH, game, ORVIK_SWAP_COUNTER_PATH) || !client.EnterWorld(*x)) {
+        if (!client.Start(*x, ORVIK_CORVANE_PATH, game, ORVIK_SWAP_COUNTER_PATH) || !client.EnterWorld()) {
             state.SkipWithError(("the client did not reach the world: " + client.OutputTail()).c_str());
-            g_bFailed = true;
             break;
         }
         const Clock::time_point entered = client.WorldAt();
@@ -110,21 +110,25 @@ void BM_ClientMemoryInTheWorld(benchmark::State& state) {
         }
         const double frames = static_cast<double>(client.Swaps().Now() - framesAtEntry);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - entered).count());
-        const int code = client.LeaveAndQuit(*x);
+        const uint64_t framesInWorld = client.Swaps().Now() - framesAtEntry;
+        const int code = client.LeaveAndQuit();
         if (rss.size() < 10 || rss.front() == 0 || rss.back() == 0) {
             state.SkipWithError(("the client ended in the world: " + client.OutputTail()).c_str());
-            g_bFailed = true;
             break;
         }
         if (code != 0) {
             state.SkipWithError(
                 ("the client ended with " + std::to_string(code) + ": " + client.OutputTail()).c_str());
-            g_bFailed = true;
+            break;
+        }
+        // A client that stood still (no frames) holds its memory flat without having played.
+        if (client.Stalled() || framesInWorld < static_cast<uint64_t>(g_nSeconds)) {
+            state.SkipWithError("the client drew fewer than one frame a second in the world");
             break;
         }
         const double growth =
             static_cast<double>(rss.back() - rss.front()) / static_cast<double>(rss.front());
-        if (rss.back() > kResidentLimitKB) g_bFailed = true;
+        benchratio::Check(rss.back() <= kResidentLimitKB, "the resident set at the end is over the limit");
         std::printf("resident memory in the world: %ld kB at the end (limit %ld kB) - %s\n", rss.back(),
                     kResidentLimitKB, rss.back() <= kResidentLimitKB ? "OK" : "OVER THE LIMIT");
         state.counters["rss_first_tenth_kB"] = static_cast<double>(rss.front());
@@ -135,7 +139,7 @@ void BM_ClientMemoryInTheWorld(benchmark::State& state) {
             "resident memory: %ld kB at %d s, %ld kB at %d s in the world: %+.2f %% (limit %+.0f %%) - %s\n",
             rss.front(), g_nSeconds / 10, rss.back(), g_nSeconds, growth * 100.0, kFlatLimit * 100.0,
             growth <= kFlatLimit ? "FLAT" : "GROWS");
-        std::fflush(stdout);
+        benchratio::Check(growth <= kFlatLimit, "the resident set grows in the world");
     }
 }
 BENCHMARK(BM_ClientMemoryInTheWorld)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
@@ -157,10 +161,6 @@ int main(int argc, char** argv) {
         }
         rest.push_back(argv[i]);
     }
-    int count = static_cast<int>(rest.size());
-    benchmark::Initialize(&count, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return g_bFailed ? 1 : 0;
+    benchratio::RunBenchmarks(static_cast<int>(rest.size()), rest.data());
+    return benchratio::ExitCode();
 }

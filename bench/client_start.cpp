@@ -3,8 +3,9 @@
 // counters split the run: start-up to the server selection, the click on the avatar selection's enter
 // button to the first world frame (the world loads before the client asks the server for its entry),
 // and the whole way including the driver's own waits between steps; then the frames per second the
-// client shows standing in the world, counted as its buffer swaps. The program fails when the median start
-// to the server selection is above 3 s or the client did not reach the world or end cleanly.
+// client shows standing in the world, counted as its buffer swaps. The driver waits for the client's own
+// frames after every input. Five runs; the program fails when the median start to the server selection is
+// above 3 s or the client did not reach the world, stopped drawing or did not end cleanly.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/bench_ratio.h"
@@ -35,7 +35,8 @@ namespace fs = std::filesystem;
 using democlient::Clock;
 
 constexpr double kStartLimitMs = 3000.0;
-bool g_bFailed = false;
+// The frames a second the client shows standing in the world are counted over this many frames.
+constexpr uint64_t kCountedFrames = 300;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -61,11 +62,8 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
     std::vector<double> startUp, startUpCpu, loading, whole, fps;
     for (auto _ : state) {
         democlient::DemoClientRun run;
-        const bool ok =
-            run.Start(*x, ORVIK_CORVANE_PATH, game, ORVIK_SWAP_COUNTER_PATH) && run.EnterWorld(*x);
-        if (!ok) {
-            state.SkipWithError("the client did not reach the world");
-            g_bFailed = true;
+        if (!run.Start(*x, ORVIK_CORVANE_PATH, game, ORVIK_SWAP_COUNTER_PATH) || !run.EnterWorld()) {
+            state.SkipWithError(("the client did not reach the world: " + run.OutputTail()).c_str());
             break;
         }
         startUp.push_back(Ms(run.SelectionAt() - run.StartedAt()));
@@ -73,40 +71,38 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
         loading.push_back(Ms(run.WorldAt() - run.EnteredAt()));
         whole.push_back(Ms(run.WorldAt() - run.StartedAt()));
         state.SetIterationTime(std::chrono::duration<double>(run.WorldAt() - run.StartedAt()).count());
-        std::this_thread::sleep_for(1s);
-        fps.push_back(run.Swaps().PerSecond(5s));
-        const int code = run.LeaveAndQuit(*x);
+        // The world settles (its first frames load what it shows first), then its frames are counted.
+        const uint64_t settle = run.Swaps().Now();
+        const auto from = Clock::now();
+        if (!run.WaitFrames(60) || !run.WaitFrames(static_cast<int>(kCountedFrames))) {
+            state.SkipWithError("the client stopped drawing in the world");
+            break;
+        }
+        const double counted = static_cast<double>(run.Swaps().Now() - settle);
+        fps.push_back(counted / std::chrono::duration<double>(Clock::now() - from).count());
+        const int code = run.LeaveAndQuit();
         if (code != 0) {
             state.SkipWithError(
                 ("the client ended with " + std::to_string(code) + ": " + run.OutputTail()).c_str());
-            g_bFailed = true;
             break;
         }
     }
-    const double selection = benchratio::Median(startUp);
-    if (startUp.empty() || selection > kStartLimitMs) g_bFailed = true;
-    std::printf(
-        "start to the server selection: median %.0f ms of %zu runs (min %.0f, max %.0f), limit %.0f ms - "
-        "%s\n",
-        selection, startUp.size(), startUp.empty() ? 0.0 : *std::min_element(startUp.begin(), startUp.end()),
-        startUp.empty() ? 0.0 : *std::max_element(startUp.begin(), startUp.end()), kStartLimitMs,
-        !startUp.empty() && selection <= kStartLimitMs ? "OK" : "OVER THE LIMIT");
-    std::printf("the client's CPU time to the server selection: median %.0f ms\n",
-                benchratio::Median(startUpCpu));
-    state.counters["start_to_selection_ms"] = selection;
+    benchratio::WithinLimit("start to the server selection", startUp, kStartLimitMs, " ms", "%.0f");
+    benchratio::WithinLimit("the client's CPU time to the server selection", startUpCpu, 0, " ms", "%.0f");
+    benchratio::WithinLimit("the enter button to the first world frame", loading, 0, " ms", "%.0f");
+    benchratio::WithinLimit("start to the first world frame", whole, 0, " ms", "%.0f");
+    benchratio::WithinLimit("frames a second in the world", fps, 0, "", "%.1f");
+    state.counters["start_to_selection_ms"] = benchratio::Median(startUp);
     state.counters["start_to_selection_cpu_ms"] = benchratio::Median(startUpCpu);
     state.counters["entry_to_world_frame_ms"] = benchratio::Median(loading);
     state.counters["start_to_world_frame_ms"] = benchratio::Median(whole);
     state.counters["world_fps"] = benchratio::Median(fps);
 }
-BENCHMARK(BM_ClientStartToFirstWorldFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClientStartToFirstWorldFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return g_bFailed ? 1 : 0;
+    benchratio::RunBenchmarks(argc, argv);
+    return benchratio::ExitCode();
 }

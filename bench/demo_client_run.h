@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,23 +55,6 @@ inline double ProcessCpuSeconds(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-/// The first picture for which `ready` holds, polled as fast as the grabs go; the time it was taken.
-inline bool WaitFor(e2e::XDriver& x, const std::function<bool(const e2e::Picture&)>& ready,
-                    std::chrono::milliseconds timeout, e2e::Picture* picture, Clock::time_point* at) {
-    const auto end = Clock::now() + timeout;
-    while (Clock::now() < end) {
-        e2e::Picture p = x.Grab();
-        const auto now = Clock::now();
-        if (ready(p)) {
-            if (picture) *picture = std::move(p);
-            if (at) *at = now;
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
-}
-
 /// The client's buffer swaps so far, as its preloaded counter keeps them in the shared file.
 class SwapCount {
 public:
@@ -103,9 +88,28 @@ private:
 };
 
 /// One run of the client program: its folders, the test server's world it plays in, and the moments the
-/// way into the world reached each screen.
+/// way into the world reached each screen. The program is driven by its own frames: after each input the X
+/// driver waits until the client has swapped the frames that read it, and every wait for a screen looks at
+/// a new picture only once another frame was shown, up to a deadline that a working client never meets.
+/// However the benchmark ends (a failed check, an exception, an abort, a signal), the client ends with it:
+/// it is killed when this run goes, and the kernel kills it when the benchmark's process dies.
 class DemoClientRun {
 public:
+    /// A client that shows no frame for this long has stopped: every wait ends.
+    static constexpr auto kStall = 60s;
+    /// How long a wait goes on: it gives up once both the time and the frames have passed, so neither a
+    /// slow machine (few frames a second) nor a fast one (many) ends it early.
+    struct Patience {
+        Clock::duration time;
+        uint64_t frames;
+    };
+    /// For a screen to come: a minute and 600 frames (the start-up loading alone takes some 150).
+    static constexpr Patience kScreen{60s, 600};
+    /// For a click's answer: a few frames past the ones the driver already waited for.
+    static constexpr Patience kGlance{4s, 12};
+    /// Frames over which a screen that fades counts as standing still.
+    static constexpr int kSteadyFrames = 8;
+
     DemoClientRun() : m_World(m_Server, Settings()) {
         m_Server.SetOnMessage([this](const testserver::ClientMessage& m) { m_World.OnRequest(m); });
         fs::create_directories(m_Dir.path() / "config");
@@ -115,7 +119,9 @@ public:
                         "\r\nheight=" + std::to_string(Layout::kHeight) + "\r\n");
     }
     ~DemoClientRun() {
-        // Whatever happened, the child is reaped (killed when it did not end) before the folders go.
+        // The driver's frame wait reads this run: it goes first. Whatever happened, the child is reaped
+        // (killed when it did not end) before the folders go.
+        if (m_pX) m_pX->SetFrameWait({});
         m_Client.WaitForExit(0ms);
         m_Server.SetOnMessage({});
     }
@@ -128,7 +134,8 @@ public:
         return settings;
     }
 
-    /// Starts the program on the game folder and waits for its window at the demo size.
+    /// Starts the program on the game folder, waits for its window at the demo size and drives it by its
+    /// frames from then on.
     bool Start(e2e::XDriver& x, const fs::path& program, const fs::path& game,
                const std::string& swapCounter) {
         const std::map<std::string, std::string> env = {
@@ -144,76 +151,129 @@ public:
             {"ORVIK_UPDATE_URL", "http://127.0.0.1:1/"},
         };
         m_Start = Clock::now();
-        return m_Client.Start(program, game, env, m_Dir.path() / "output.txt") &&
-               x.FindWindowOf(m_Client.Pid(), 30s) && x.Width() == Layout::kWidth &&
-               x.Height() == Layout::kHeight;
+        if (!m_Client.Start(program, game, env, m_Dir.path() / "output.txt")) return false;
+        std::printf("client process %d\n", static_cast<int>(m_Client.Pid()));
+        std::fflush(stdout);
+        if (!x.FindWindowOf(m_Client.Pid(), 30s) || x.Width() != Layout::kWidth ||
+            x.Height() != Layout::kHeight)
+            return false;
+        m_pX = &x;
+        x.SetFrameWait([this](int frames) { WaitFrames(frames); });
+        return true;
+    }
+
+    /// Waits until the client has shown `frames` more frames (or ended); false, noted as a stall, when it
+    /// showed none for kStall.
+    bool WaitFrames(int frames) {
+        const uint64_t until = m_Swaps.Now() + static_cast<uint64_t>(frames);
+        return Until([&] { return m_Swaps.Now() >= until || !m_Client.Running(); },
+                     {Clock::duration::max(), UINT64_MAX});
+    }
+
+    /// Looks at the client's window after each frame it shows until `ready` holds of the picture (true,
+    /// with the picture and the moment it was taken) or the deadline passes or the client stalls (false).
+    bool WaitFor(const std::function<bool(const e2e::Picture&)>& ready, Patience patience = kScreen,
+                 e2e::Picture* picture = nullptr, Clock::time_point* at = nullptr) {
+        uint64_t seen = m_Swaps.Now();
+        e2e::Picture p = m_pX->Grab();
+        auto when = Clock::now();
+        bool held = ready(p);
+        if (!held)
+            held = Until(
+                [&] {
+                    if (m_Swaps.Now() == seen) return false;
+                    seen = m_Swaps.Now();
+                    p = m_pX->Grab();
+                    when = Clock::now();
+                    return ready(p);
+                },
+                patience);
+        if (held && picture) *picture = std::move(p);
+        if (held && at) *at = when;
+        return held;
+    }
+
+    /// The first picture for which `ready` holds and whose brightness then stays the same over
+    /// kSteadyFrames frames: a screen whose fade is over.
+    bool WaitSteady(const std::function<bool(const e2e::Picture&)>& ready, e2e::Picture* picture) {
+        e2e::Picture before;
+        if (!WaitFor(ready, kScreen, &before)) return false;
+        const auto start = Clock::now();
+        const uint64_t startFrames = m_Swaps.Now();
+        while (Clock::now() - start < kScreen.time || m_Swaps.Now() - startFrames < kScreen.frames) {
+            if (!WaitFrames(kSteadyFrames) || !m_Client.Running()) return false;
+            e2e::Picture p = m_pX->Grab();
+            const bool still =
+                ready(p) && std::abs(Brightness(p) - Brightness(before)) <= 0.02 * Brightness(before) + 0.5;
+            before = std::move(p);
+            if (still) {
+                if (picture) *picture = std::move(before);
+                return true;
+            }
+        }
+        return false;
     }
 
     /// From the server selection through the login and the first avatar's enter button to the first frame
     /// that shows the world.
-    bool EnterWorld(e2e::XDriver& x) {
+    bool EnterWorld() {
+        e2e::XDriver& x = *m_pX;
         const testserver::WorldSettings settings = Settings();
-        e2e::Picture login, shown;
-        bool ok = WaitFor(x, e2e::ShowsServerSelection, 60s, nullptr, &m_SelectionAt);
+        e2e::Picture login;
+        bool ok = WaitFor(e2e::ShowsServerSelection, kScreen, nullptr, &m_SelectionAt);
         m_fSelectionCpu = ProcessCpuSeconds(Pid());
-        for (int attempt = 0; ok && attempt < 3 && !m_Server.WaitForReceived(kLogonRequest, 1, 0ms);
-             ++attempt) {
-            // The panel can show a few frames before the screen takes clicks: a click that went nowhere
-            // is made again.
-            x.Click(Layout::kGroupX, Layout::kGroupY);
-            std::this_thread::sleep_for(500ms);
-            x.Click(Layout::kChannelX, Layout::kChannelY);
-            if (!WaitFor(x, e2e::ShowsLogin, 8s, nullptr, nullptr)) continue;
-            // The login fades in.
-            std::this_thread::sleep_for(600ms);
-            login = x.Grab();
-            x.Type(settings.account);
-            std::this_thread::sleep_for(400ms);
-            x.Key("Tab");
-            std::this_thread::sleep_for(400ms);
-            x.Type(settings.password);
-            std::this_thread::sleep_for(400ms);
-            x.Key("Return");
-            m_Server.WaitForReceived(kLogonRequest, 1, 5s);
-        }
-        ok = ok && m_Server.WaitForReceived(kLogonRequest, 1, 1s);
-        // The avatar selection is the screen after the login, once its fade-in is over.
-        ok = ok && WaitFor(
-                       x, [&](const e2e::Picture& p) { return e2e::IsScreen(p) && e2e::Differs(p, login); },
-                       20s, nullptr, nullptr);
-        e2e::Picture avatars;
+        // The panel shows while the start-up loading still runs, and the screen takes clicks only once it
+        // is over: a click that went nowhere is made again.
+        ok = ok && Until(
+                       [&] {
+                           x.Click(Layout::kGroupX, Layout::kGroupY);
+                           x.Click(Layout::kChannelX, Layout::kChannelY);
+                           return WaitFor(e2e::ShowsLogin, kGlance);
+                       },
+                       {60s, 180});
+        ok = ok && WaitSteady(e2e::ShowsLogin, &login);
         if (ok) {
-            std::this_thread::sleep_for(1500ms);
-            avatars = x.Grab();
-            ok = e2e::IsScreen(avatars) && e2e::Differs(avatars, login);
+            // The driver waits for the frames that read each input: the login reads Tab and Return once
+            // a frame.
+            x.Type(settings.account);
+            x.Key("Tab");
+            x.Type(settings.password);
+            x.Key("Return");
         }
+        ok = ok && Until([&] { return m_Server.WaitForReceived(kLogonRequest, 1, 0ms); }, kScreen);
+        // The avatar selection is the screen after the login, once its fade-in is over.
+        e2e::Picture avatars;
+        ok = ok &&
+             WaitSteady([&](const e2e::Picture& p) { return e2e::IsScreen(p) && e2e::Differs(p, login); },
+                        &avatars);
         if (ok) {
             x.Click(Layout::kSlotX, Layout::kSlotY);
             m_EnteredAt = Clock::now();
             x.Click(Layout::BoardEnterX(), Layout::kBoardEnterY);
         }
-        ok = ok && m_Server.WaitForReceived(kEnterSessionRequest, 1, 40s);
+        ok = ok && Until([&] { return m_Server.WaitForReceived(kEnterSessionRequest, 1, 0ms); }, kScreen);
         return ok && WaitFor(
-                         x,
                          [&](const e2e::Picture& p) {
                              return e2e::IsScreen(p) && e2e::ChangedShare(p, avatars) > 0.3 &&
                                     e2e::ShowsWorld(p);
                          },
-                         40s, &shown, &m_WorldAt);
+                         kScreen, nullptr, &m_WorldAt);
     }
 
     /// Leaves through the exit window to the server selection and quits there; the program's exit code, -1
     /// when it did not end in time.
-    int LeaveAndQuit(e2e::XDriver& x) {
+    int LeaveAndQuit() {
+        e2e::XDriver& x = *m_pX;
+        const Area exitArea{Layout::kExitLeft, Layout::kExitTop, 114, 198};
+        const e2e::Picture before = x.Grab();
         x.Key("0");
-        std::this_thread::sleep_for(800ms);
+        if (!WaitFor([&](const e2e::Picture& p) { return e2e::ChangedShare(p, before, exitArea) > 0.05; }))
+            return -1;
         x.Click(Layout::kExitX, Layout::ExitRowY(1));
-        // The server selection takes clicks once it is up again.
-        std::this_thread::sleep_for(1s);
-        WaitFor(x, e2e::ShowsServerSelection, 20s, nullptr, nullptr);
-        std::this_thread::sleep_for(1s);
+        // The server selection takes clicks once it is up again and its fade is over.
+        if (!WaitSteady(e2e::ShowsServerSelection, nullptr)) return -1;
         x.Click(Layout::kSelExitX, Layout::kSelExitY);
-        return m_Client.WaitForExit(20s);
+        return m_Client.WaitForExit(kStall);
     }
 
     /// The end of what the program wrote, for a failure's message.
@@ -223,6 +283,9 @@ public:
     }
 
     pid_t Pid() const { return m_Client.Pid(); }
+    bool Running() const { return m_Client.Running(); }
+    /// Whether a wait found the client showing no frame for kStall.
+    bool Stalled() const { return m_bStalled; }
     const SwapCount& Swaps() const { return m_Swaps; }
     Clock::time_point StartedAt() const { return m_Start; }
     Clock::time_point SelectionAt() const { return m_SelectionAt; }
@@ -232,13 +295,46 @@ public:
     double SelectionCpu() const { return m_fSelectionCpu; }
 
 private:
+    using Area = e2e::Area;
+
+    /// The picture's mean brightness, 0 to 255.
+    static double Brightness(const e2e::Picture& p) {
+        if (p.Empty()) return 0.0;
+        uint64_t sum = 0;
+        for (uint8_t c : p.rgb) sum += c;
+        return static_cast<double>(sum) / static_cast<double>(p.rgb.size());
+    }
+
+    /// Polls `done` until it holds (true), the patience runs out or the client shows no frame for kStall
+    /// (false; a stall is noted).
+    bool Until(const std::function<bool()>& done, Patience patience) {
+        const auto start = Clock::now();
+        const uint64_t startFrames = m_Swaps.Now();
+        uint64_t last = startFrames;
+        auto lastAt = start;
+        for (;;) {
+            if (done()) return true;
+            if (!m_Client.Running()) return false;
+            const auto now = Clock::now();
+            if (m_Swaps.Now() != last) last = m_Swaps.Now(), lastAt = now;
+            if (now - start >= patience.time && last - startFrames >= patience.frames) return false;
+            if (now - lastAt >= kStall) {
+                m_bStalled = true;
+                return false;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
     testsupport::TempDir m_Dir;
     testserver::TestServer m_Server{0};
     testserver::WorldScript m_World;
     SwapCount m_Swaps{m_Dir.path() / "swaps"};
     e2e::GameClientRun m_Client;
+    e2e::XDriver* m_pX = nullptr;
     Clock::time_point m_Start, m_SelectionAt, m_EnteredAt, m_WorldAt;
     double m_fSelectionCpu = -1;
+    bool m_bStalled = false;
 };
 
 }  // namespace democlient

@@ -171,9 +171,12 @@ int main() {
     options.what = "1,000 strings";
     // A single differing pixel fails the run.
     const auto r = benchratio::InTurns<std::vector<uint8_t>>(
-        options, {"glyph path", [&] { GlyphPathFrame(c); }, [] { return bench::ReadBackFrame(kW, kH); }},
-        {"one vertex array", [&] { floor.Frame(); }, [] { return bench::ReadBackFrame(kW, kH); }});
+        options,
+        {"glyph path", [&] { GlyphPathFrame(c); }, [] { return bench::ReadBackFrame(kW, kH); },
+         bench::PoisonFrame, [](const std::vector<uint8_t>& p) { return bench::Blank(p); }},
+        {"one vertex array", [&] { floor.Frame(); }, [] { return bench::ReadBackFrame(kW, kH); },
+         bench::PoisonFrame});
     std::printf("%zu glyphs a frame\n", floor.Glyphs());
     benchratio::PrintLoad();
-    return r.Ok(0) ? 0 : 1;
+    return benchratio::ExitCode();
 }

@@ -1,8 +1,10 @@
 // The cost of one empty pass of the client's main loop (message pump, frame in the server-select state
 // with nothing to draw, buffer swap) against a bare SDL loop that only polls events, clears and swaps the
-// same window, in turns of 50 passes. Both must run every pass. The time is the CPU time of the whole
-// process (every thread, the software renderer's included), which a loaded machine does not inflate as it
-// does the wall time. Prints the median ratio of the turns; the limit is 1.2.
+// same window, in turns of 50 passes. Both must run every pass and show their picture: after each turn the
+// picture the window shows is read back; the client's must be the server selection as it showed it before
+// the turns began (a pass that drew nothing, or something else, fails), the bare loop's black. The time is
+// the CPU time of the whole process (every thread, the software renderer's included), which a loaded
+// machine does not inflate as it does the wall time. Prints the median ratio of the turns; the limit is 1.2.
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -10,11 +12,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "bench/bench_ratio.h"
+#include "bench/gl_quads.h"
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
 #include "platform/builtins.h"
@@ -24,6 +28,22 @@
 namespace {
 
 constexpr int kPassesPerTurn = 50;
+
+/// A turn's passes and the picture the window showed after them.
+struct Shown {
+    int passes = 0;
+    std::vector<uint8_t> picture;
+};
+
+/// What differs between a turn's picture and the one it must show: empty when they are the same.
+std::string Differs(const Shown& shown, const std::vector<uint8_t>& expected) {
+    if (shown.passes != kPassesPerTurn) return "ran " + std::to_string(shown.passes) + " passes";
+    if (shown.picture.size() != expected.size()) return "no picture";
+    size_t differ = 0;
+    for (size_t i = 0; i < expected.size(); i += 4)
+        if (std::memcmp(&shown.picture[i], &expected[i], 3) != 0) ++differ;
+    return differ == 0 ? std::string() : std::to_string(differ) + " pixels differ from the picture expected";
+}
 
 }  // namespace
 
@@ -69,24 +89,34 @@ int main() {
             options.turns = 31;
             options.clock = benchratio::Clock::ProcessCpu;
             MSG msg;
-            // The same work: both sides ran every pass of the turn, each ending in a swap. (The client's
-            // picture is not the bare black one: it shows its version line and the server selection.)
-            int clientPasses = 0, barePasses = 0;
+            const auto pass = [&] {
+                while (platform::PeekMessage(msg))
+                    if (msg.message != WM_QUIT) StaticWndProc(msg.message, msg.wParam, msg.lParam);
+                app.Frame();
+            };
+            // What the client shows in server select, once its start-up pictures have faded, and what the
+            // bare loop shows.
+            for (int i = 0; i < 3 * kPassesPerTurn; ++i) pass();
+            const std::vector<uint8_t> selection = bench::ReadBackFrame(width, height, GL_FRONT);
+            const std::vector<uint8_t> black(selection.size(), 0);
+            if (!bench::Blank(selection).empty())
+                benchratio::Fail("the client shows nothing in server select");
+            Shown client, bare;
             const auto r = benchratio::InTurns<int>(
                 options,
                 {"client pass",
                  [&] {
-                     clientPasses = 0;
-                     for (; clientPasses < kPassesPerTurn && !app.m_bExit; ++clientPasses) {
-                         while (platform::PeekMessage(msg))
-                             if (msg.message != WM_QUIT) StaticWndProc(msg.message, msg.wParam, msg.lParam);
-                         app.Frame();
-                     }
+                     for (client.passes = 0; client.passes < kPassesPerTurn && !app.m_bExit; ++client.passes)
+                         pass();
                  },
-                 [&] { return clientPasses; }},
+                 [&] {
+                     client.picture = bench::ReadBackFrame(width, height, GL_FRONT);
+                     return 0;
+                 },
+                 [&] { client = {}; }, [&](int) { return Differs(client, selection); }},
                 {"bare clear + swap",
                  [&] {
-                     for (barePasses = 0; barePasses < kPassesPerTurn; ++barePasses) {
+                     for (bare.passes = 0; bare.passes < kPassesPerTurn; ++bare.passes) {
                          SDL_Event e;
                          while (SDL_PollEvent(&e)) {
                          }
@@ -96,14 +126,19 @@ int main() {
                          SDL_GL_SwapWindow(window);
                      }
                  },
-                 [&] { return barePasses; }});
+                 [&] {
+                     bare.picture = bench::ReadBackFrame(width, height, GL_FRONT);
+                     return 0;
+                 },
+                 [&] { bare = {}; }, [&](int) { return Differs(bare, black); }});
             std::printf("%d x %d window, %d passes a turn: %.1f us a client pass, %.1f us a bare one\n",
                         width, height, kPassesPerTurn, benchratio::Median(r.secondsA) * 1e6 / kPassesPerTurn,
                         benchratio::Median(r.secondsB) * 1e6 / kPassesPerTurn);
-            ok = r.Ok(options.limit) && !app.m_bExit;
+            ok = !app.m_bExit;
         }
     }
     std::filesystem::current_path(oldCwd);
+    benchratio::Check(ok, "the client did not reach server select or ended");
     benchratio::PrintLoad();
-    return ok ? 0 : 1;
+    return benchratio::ExitCode();
 }

@@ -680,8 +680,11 @@ int main() {
     options.turns = 15;
     size_t worst = 0;
     const auto r = benchratio::InTurns<std::vector<uint8_t>>(
-        options, {"scene", [&] { c->scene.Frame(); }, [&] { return bench::ReadBackFrame(w, h); }},
-        {"its triangles", [&] { c->floor.Frame(w, h); }, [&] { return bench::ReadBackFrame(w, h); }},
+        options,
+        {"scene", [&] { c->scene.Frame(); }, [&] { return bench::ReadBackFrame(w, h); }, bench::PoisonFrame,
+         [](const std::vector<uint8_t>& p) { return bench::Blank(p); }},
+        {"its triangles", [&] { c->floor.Frame(w, h); }, [&] { return bench::ReadBackFrame(w, h); },
+         bench::PoisonFrame},
         [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
             const size_t differ = DifferingPixels(a, b);
             worst = std::max(worst, differ);
@@ -704,5 +707,5 @@ int main() {
                 benchratio::Median(cpu) * 1e3, benchratio::Median(r.secondsA) * 1e3);
     delete c;
     benchratio::PrintLoad();
-    return r.Ok(options.limit) ? 0 : 1;
+    return benchratio::ExitCode();
 }

@@ -166,10 +166,13 @@ int main() {
     options.limit = 1.3;
     // Each side's picture is read back after its own frame; a single differing pixel fails the run.
     const auto r = benchratio::InTurns<std::vector<uint8_t>>(
-        options, {"grid page", [&] { GridFrame(c); }, [] { return bench::ReadBackFrame(kW, kH); }},
-        {"straight icons", [&] { StraightFrame(c); }, [] { return bench::ReadBackFrame(kW, kH); }});
+        options,
+        {"grid page", [&] { GridFrame(c); }, [] { return bench::ReadBackFrame(kW, kH); }, bench::PoisonFrame,
+         [](const std::vector<uint8_t>& p) { return bench::Blank(p); }},
+        {"straight icons", [&] { StraightFrame(c); }, [] { return bench::ReadBackFrame(kW, kH); },
+         bench::PoisonFrame});
     benchratio::PrintLoad();
     c->grid.reset();
     c->host.bank.m_Textures.clear();
-    return r.Ok(options.limit) ? 0 : 1;
+    return benchratio::ExitCode();
 }

@@ -1,12 +1,14 @@
 // Loading a 256 x 256-tile map with 2,000 objects, against reading the same bytes from disk, in turns; prints
-// the median of the per-turn ratios. The load must keep every tile and object of the file and the read
-// must return the whole file. The map's folder is removed at the end. The step after the load (vertex grid,
-// tile shapes, path records) is timed beside it, not part of the ratio.
+// the median of the per-turn ratios. The load must keep every tile and object of the file, each object as
+// the file placed it (kind, position, turn, model name), and the read must return the whole file. The map's
+// folder is removed at the end. The step after the load (vertex grid, tile shapes, path records) is timed
+// beside it, not part of the ratio.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bench/bench_ratio.h"
@@ -43,7 +45,8 @@ int main() {
         fixtures::MapObjectSpec o;
         o.x = static_cast<float>((i * 37) % 25600);
         o.z = -static_cast<float>((i * 91) % 25600);
-        o.name = i % 2 ? "tree.fix" : "mill.mor";
+        o.name = (i % 2 ? "tree" : "mill") + std::to_string(i % 37) + (i % 2 ? ".fix" : ".mor");
+        o.kind = i % 7, o.rotY = static_cast<float>(i % 360);
         s.objects.push_back(o);
     }
     fixtures::WriteMap(s).WriteToFile(dir / "big.map");
@@ -53,18 +56,40 @@ int main() {
     bench::QuietEngineHost host;
 
     std::string loaded, read;
+    std::unique_ptr<CMapTileProp> kept;
+    // The objects as the file placed them, and as the last load kept them.
+    const auto placed = [](const auto& objects, auto field) {
+        std::string out;
+        for (const auto& o : objects) out += field(o) + ";";
+        return out;
+    };
+    const std::string written = placed(s.objects, [](const fixtures::MapObjectSpec& o) {
+        return std::to_string(o.kind) + " " + std::to_string(o.x) + " " + std::to_string(o.z) + " " +
+               std::to_string(o.rotY) + " " + o.name;
+    });
     benchratio::Options options;
     options.what = "256 x 256-tile map";
     options.turns = 15;
     options.clock = benchratio::Clock::ThreadCpu;
-    const auto r = benchratio::InTurns<std::string>(
+    benchratio::InTurns<std::string>(
         options,
         {"LoadMap",
          [&] {
-             CMapTileProp map;
+             // The last load's map goes here, so that freeing a map stays part of the time as in a load of
+             // the game; it was kept for the check after that load.
+             kept = std::make_unique<CMapTileProp>();
+             CMapTileProp& map = *kept;
              loaded = map.LoadMap("big.map") ? Counts(map.m_Tiles.size(), map.m_Objects.size()) : "failed";
          },
-         [&] { return loaded; }},
+         [&] { return loaded; }, [&] { loaded.clear(); },
+         [&](const std::string&) {
+             const std::string objects = placed(kept->m_Objects, [](const std::unique_ptr<CObject>& o) {
+                 return std::to_string(o->m_nKind) + " " + std::to_string(o->m_fX) + " " +
+                        std::to_string(o->m_fZ) + " " + std::to_string(o->m_fRotY) + " " + o->m_strName;
+             });
+             return objects == written ? std::string()
+                                       : std::string("the objects are not those the file placed");
+         }},
         {"read",
          [&] {
              platform::FileBytes file;
@@ -72,7 +97,8 @@ int main() {
                         ? Counts(static_cast<size_t>(kTiles + 1) * (kTiles + 1), kObjects)
                         : "short read";
          },
-         [&] { return read; }});
+         [&] { return read; }, [&] { read.clear(); }});
+    kept.reset();
 
     CMapTileProp map;
     if (map.LoadMap("big.map")) {
@@ -88,5 +114,5 @@ int main() {
     }
     platform::paths::SetDataRoot({});
     benchratio::PrintLoad();
-    return r.Ok(0) ? 0 : 1;
+    return benchratio::ExitCode();
 }

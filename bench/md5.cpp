@@ -87,8 +87,13 @@ bool CompareWithMd5sum() {
     options.warmups = 2;  // the first also brings the file into the page cache
     options.turns = 9;
     const auto r = benchratio::InTurns<std::string>(
-        options, {"md5_C::doit", [&] { md5_C::doit(file.string(), ours); }, [&] { return ours; }},
-        {"md5sum", [&] { theirs = RunMd5sum(file); }, [&] { return theirs; }});
+        options,
+        {"md5_C::doit", [&] { md5_C::doit(file.string(), ours); }, [&] { return ours; },
+         [&] { ours.clear(); },
+         [](const std::string& digest) {
+             return digest.size() == 32 ? std::string() : std::string("no digest");
+         }},
+        {"md5sum", [&] { theirs = RunMd5sum(file); }, [&] { return theirs; }, [&] { theirs.clear(); }});
     std::printf("digest %s\n", ours.c_str());
     return r.Ok(kLimit) && ours.size() == 32;
 }
@@ -108,9 +113,7 @@ BENCHMARK(BM_Md5Update)->Arg(1000)->Arg(1 << 20);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool ok = CompareWithMd5sum();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return ok ? 0 : 1;
+    CompareWithMd5sum();
+    benchratio::RunBenchmarks(argc, argv);
+    return benchratio::ExitCode();
 }

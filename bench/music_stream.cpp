@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/music_side.h"
 #include "bench/step_clock.h"
 #include "client/fx/audio_device.h"
 #include "client/fx/ogg_bgm.h"
@@ -46,12 +47,12 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kRate = 44100;
+using musicside::kFramesPerPass;
+using musicside::kRate;
 constexpr int kSeconds = 180;
 constexpr double kLimit = 1.2;
 constexpr double kSetUpLimit = 2.0;
 constexpr int kRepetitions = 7;
-constexpr int kFramesPerPass = 1984;  // 45 ms of output between two refill passes
 
 uint64_t FileFrames(const std::string& path) {
     OggVorbis_File vf;
@@ -91,27 +92,23 @@ std::string RunProcess(const std::vector<std::string>& args, double& cpu) {
     return text;
 }
 
-/// The CPU seconds of each turn of one side, and the median ratio of a side to another over the turns.
+/// What a side prints for `frames` frames of silence.
+std::string Silence(uint64_t frames) {
+    uint64_t checksum = 0;
+    for (uint64_t i = 0; i < 2 * frames; ++i) checksum = musicside::Mix(checksum, 0);
+    return std::to_string(frames) + " " + std::to_string(checksum) + "\n";
+}
+
+/// The CPU seconds of each turn of each side.
 struct Turns {
     std::vector<double> player, reference, decoder;
-    static double Median(const std::vector<double>& a, const std::vector<double>& b, double* min,
-                         double* max) {
-        std::vector<double> ratios;
-        for (size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
-        *min = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
-        *max = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
-        return benchratio::Median(ratios);
-    }
 };
 
 bool PrintRatio(const std::string& what, const char* against, const std::vector<double>& a,
                 const std::vector<double>& b, double limit) {
-    double min = 0, max = 0;
-    const double median = Turns::Median(a, b, &min, &max);
-    std::printf("%s: player / %s median %.3f of %zu turns (min %.3f, max %.3f), limit %.2f - %s\n",
-                what.c_str(), against, median, a.size(), min, max, limit,
-                median <= limit ? "OK" : "OVER THE LIMIT");
-    return !a.empty() && median <= limit;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
+    return benchratio::WithinLimit(what + ": player / " + against, ratios, limit);
 }
 
 /// The file through the three processes in turns (each order in its turn), warmed alike. Fails when an
@@ -124,6 +121,7 @@ bool Compare(const std::string& path, const std::string& what, double limit, int
                                                   {ORVIK_MUSIC_REFERENCE_PATH, path, frames},
                                                   {ORVIK_VORBIS_DECODE_PATH, path}};
     const char* names[3] = {"player", "reference", "vorbisfile"};
+    const std::string silence = Silence(FileFrames(path));
     Turns t;
     bool same = true;
     std::string shown;
@@ -136,6 +134,8 @@ bool Compare(const std::string& path, const std::string& what, double limit, int
         }
         for (int side = 0; side < 3; ++side)
             same = same && !out[side].empty() && out[side] == out[0] && cpu[side] > 0;
+        // Every frame of the file, and not a silent one: the tone's samples are not all the same.
+        same = same && out[0].rfind(frames + " ", 0) == 0 && out[0] != silence;
         if (!same)
             for (int side = 0; side < 3; ++side)
                 std::printf("%s: %s printed \"%s\"\n", what.c_str(), names[side], out[side].c_str());
@@ -146,8 +146,7 @@ bool Compare(const std::string& path, const std::string& what, double limit, int
         t.decoder.push_back(cpu[2]);
     }
     if (!same || t.player.empty()) {
-        std::printf("%s: OUTPUTS DIFFER\n", what.c_str());
-        std::fflush(stdout);
+        benchratio::Fail(what + ": the outputs differ or a program failed");
         return false;
     }
     std::printf(
@@ -197,12 +196,11 @@ int main(int argc, char** argv) {
     fixtures::ByteWriter file, shortFile;
     file.Bytes(fixtures::EncodeOgg(fixtures::TonePcm(kRate * kSeconds, 2, kRate), 2, kRate, 0.3f));
     shortFile.Bytes(fixtures::EncodeOgg(fixtures::TonePcm(kRate, 2, kRate), 2, kRate, 0.3f));
-    bool ok = file.WriteToFile(g_path) && shortFile.WriteToFile(second);
-    ok = Compare(g_path, std::to_string(kSeconds) + " s of stereo Ogg", kLimit, kRepetitions) && ok;
-    ok = Compare(second, "1 s of stereo Ogg (mostly set-up)", kSetUpLimit, 3 * kRepetitions) && ok;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchratio::Check(file.WriteToFile(g_path) && shortFile.WriteToFile(second),
+                      "the music files were not written");
+    Compare(g_path, std::to_string(kSeconds) + " s of stereo Ogg", kLimit, kRepetitions);
+    Compare(second, "1 s of stereo Ogg (mostly set-up)", kSetUpLimit, 3 * kRepetitions);
+    benchratio::RunBenchmarks(argc, argv);
     benchratio::PrintLoad();
-    return ok ? 0 : 1;
+    return benchratio::ExitCode();
 }

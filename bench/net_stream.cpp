@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <type_traits>
@@ -61,6 +63,8 @@ class CountingStub : public CNTStub_GSToCL {
 public:
     uint32_t count = 0;
     uint64_t sum = 0;
+    // The last message's arguments, written as the message again.
+    std::vector<uint8_t> last;
 
     // Sums a leading machine id, so the decoded values are checked and not only the calls counted.
     void Note() { ++count; }
@@ -71,12 +75,19 @@ public:
         Ignore(rest...);
     }
 
-#define SC_MSG(type, handler, ...)                                 \
+#define SC_MSG(type, handler, ...)                                             \
+    GS_RESULT handler(SC_PP_MAP(SC_PARAM, __VA_ARGS__)) override {             \
+        Note(SC_PP_MAP(SC_NAME, __VA_ARGS__));                                 \
+        if (count == kMessages)                                                \
+            last = testserver::WireBytes(testserver::BuildServerMessage<type>( \
+                SCMessage<type>::Args{SC_PP_MAP(SC_NAME, __VA_ARGS__)}));      \
+        return 0;                                                              \
+    }
+#define SC_NEVER(handler, ...)                                     \
     GS_RESULT handler(SC_PP_MAP(SC_PARAM, __VA_ARGS__)) override { \
         Note(SC_PP_MAP(SC_NAME, __VA_ARGS__));                     \
         return 0;                                                  \
     }
-#define SC_NEVER(handler, ...) SC_MSG(0, handler, __VA_ARGS__)
 #include "netlib/sc_messages.def"
 };
 
@@ -113,6 +124,8 @@ struct RawRun {
     testserver::TestServer server;
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     size_t total = 0;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(64 * 1024);
+    size_t lastGot = 0;
     RawRun() {
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -128,12 +141,12 @@ struct RawRun {
         if (fd >= 0) ::close(fd);
     }
     void Receive(const std::vector<uint8_t>& stream) {
-        std::vector<uint8_t> buffer(64 * 1024);
         std::thread pusher([&] { server.PushBytes(stream); });
         while (fd >= 0 && total < stream.size()) {
             const ssize_t got = ::recv(fd, buffer.data(), buffer.size(), 0);
             if (got <= 0) break;
             total += static_cast<size_t>(got);
+            lastGot = static_cast<size_t>(got);
         }
         pusher.join();
     }
@@ -147,6 +160,9 @@ int main() {
     const uint64_t expected = ExpectedSum();
     std::unique_ptr<ClientRun> client;
     std::unique_ptr<RawRun> raw;
+    const size_t messageBytes = stream.size() / kMessages;
+    const std::vector<uint8_t> lastMessage(stream.end() - static_cast<std::ptrdiff_t>(messageBytes),
+                                           stream.end());
     benchratio::Options options;
     options.what = "1,000,000 messages over loopback";
     options.warmups = 1;
@@ -159,19 +175,35 @@ int main() {
          [&] {
              client.reset();
              client = std::make_unique<ClientRun>();
+         },
+         [&](const uint64_t&) {
+             return client->stub.last == lastMessage
+                        ? std::string()
+                        : std::string("the last message's values are not those sent");
          }},
         {"raw recv", [&] { raw->Receive(stream); },
          [&] { return raw->total == stream.size() ? uint64_t{kMessages} : 0; },
          [&] {
              raw.reset();
              raw = std::make_unique<RawRun>();
+         },
+         [&](const uint64_t&) {
+             const bool tail =
+                 raw->lastGot >= messageBytes &&
+                 std::equal(lastMessage.begin(), lastMessage.end(),
+                            raw->buffer.begin() + static_cast<std::ptrdiff_t>(raw->lastGot - messageBytes));
+             return tail ? std::string() : std::string("the stream did not end with its last message");
          }});
     client.reset();
     raw.reset();
-    const double clientRate = kMessages / benchratio::Median(r.secondsA);
-    std::printf("client %.0f messages/s, raw recv %.0f messages/s; requirement %s\n", clientRate,
-                kMessages / benchratio::Median(r.secondsB),
-                clientRate >= 1'000'000 ? "met (>= 1,000,000/s)" : "NOT met (< 1,000,000/s)");
+    if (r.same) {
+        const double clientRate = kMessages / benchratio::Median(r.secondsA);
+        std::printf("client %.0f messages/s, raw recv %.0f messages/s; requirement %s\n", clientRate,
+                    kMessages / benchratio::Median(r.secondsB),
+                    clientRate >= 1'000'000 ? "met (>= 1,000,000/s)" : "NOT met (< 1,000,000/s)");
+        benchratio::Check(clientRate >= 1'000'000,
+                          "fewer than 1,000,000 messages a second through the client");
+    }
     benchratio::PrintLoad();
-    return r.Ok(0) && clientRate >= 1'000'000 ? 0 : 1;
+    return benchratio::ExitCode();
 }

@@ -104,22 +104,23 @@ bool Compare(const char* what, const Bytes& wire, Once once, Result result) {
     options.turns = 15;
     options.clock = benchratio::Clock::ThreadCpu;
     char dst[kNTPacketBufSize];
-    const auto r = benchratio::InTurns<Bytes>(options,
-                                              {"ours",
-                                               [&] {
-                                                   for (int i = 0; i < kPerTurn; ++i) once();
-                                                   ours = result();
-                                               },
-                                               [&] { return ours; }},
-                                              {"memcpy",
-                                               [&] {
-                                                   for (int i = 0; i < kPerTurn; ++i) {
-                                                       benchmark::DoNotOptimize(wire.data());
-                                                       std::memcpy(dst, wire.data(), wire.size());
-                                                       benchmark::ClobberMemory();
-                                                   }
-                                               },
-                                               [&] { return Bytes(dst, dst + wire.size()); }});
+    const auto r = benchratio::InTurns<Bytes>(
+        options,
+        {"ours",
+         [&] {
+             for (int i = 0; i < kPerTurn; ++i) once();
+             ours = result();
+         },
+         [&] { return ours; }, [&] { ours.clear(); }},
+        {"memcpy",
+         [&] {
+             for (int i = 0; i < kPerTurn; ++i) {
+                 benchmark::DoNotOptimize(wire.data());
+                 std::memcpy(dst, wire.data(), wire.size());
+                 benchmark::ClobberMemory();
+             }
+         },
+         [&] { return Bytes(dst, dst + wire.size()); }, [&] { std::memset(dst, 0, wire.size()); }});
     std::printf("%s: %.0f messages/s\n", what, kPerTurn / benchratio::Median(r.secondsA));
     return r.Ok(0);
 }
@@ -205,5 +206,5 @@ int main() {
              [&] { return again(type, length, last); }) &&
          ok;
     benchratio::PrintLoad();
-    return ok ? 0 : 1;
+    return benchratio::ExitCode();
 }

@@ -177,7 +177,7 @@ bool Run(const char* name, const std::function<void(const fs::path&)>& write, co
              ok = started.ok() && waited.exit_code == 0 && ok;
          },
          [&] { return Tree(other); }, [&] { FreshFolder(other); }});
-    if (!ok) std::printf("%s: EXTRACTION FAILED\n", name);
+    benchratio::Check(ok, std::string(name) + ": the extraction failed");
     fs::remove_all(mine);
     fs::remove_all(other);
     fs::remove(archivePath);
@@ -206,11 +206,10 @@ int main(int argc, char** argv) {
     benchratio::TempDir dir("orvik-bench-patch");
     const fs::path root = dir.Path();
 
-    bool pass = true;
     for (const auto& [name, write] : archives) {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), name) == wanted.end()) continue;
-        pass = Run(name, write, root, repetitions) && pass;
+        Run(name, write, root, repetitions);
     }
     benchratio::PrintLoad();
-    return pass ? 0 : 1;
+    return benchratio::ExitCode();
 }

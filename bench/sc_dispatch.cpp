@@ -2,10 +2,12 @@
 // bytes), the own inventory of 500 items (13011) and the whole own character (16021 with 100 items and 60
 // skills). Each run stores the received bytes into a message as the connection does and dispatches it;
 // the limit of the machine is the same store alone plus a memcpy of the bytes; both in turns, the median
-// ratio is printed.
+// ratio is printed. The arguments the handler got for the last message of a run are written as a message
+// again (untimed) and must be the very bytes sent, as the copy must.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,14 +27,25 @@ namespace {
 template <class... T>
 void Ignore(const T&...) {}
 
+/// Does nothing with what it gets, but for the call it is asked to keep: its arguments, written as the
+/// message again.
 class NullStub : public CNTStub_GSToCL {
 public:
-#define SC_MSG(type, handler, ...)                                 \
+    bool keep = false;
+    std::vector<std::uint8_t> kept;
+
+#define SC_MSG(type, handler, ...)                                             \
+    GS_RESULT handler(SC_PP_MAP(SC_PARAM, __VA_ARGS__)) override {             \
+        if (keep)                                                              \
+            kept = testserver::WireBytes(testserver::BuildServerMessage<type>( \
+                SCMessage<type>::Args{SC_PP_MAP(SC_NAME, __VA_ARGS__)}));      \
+        return 0;                                                              \
+    }
+#define SC_NEVER(handler, ...)                                     \
     GS_RESULT handler(SC_PP_MAP(SC_PARAM, __VA_ARGS__)) override { \
         Ignore(SC_PP_MAP(SC_NAME, __VA_ARGS__));                   \
         return 0;                                                  \
     }
-#define SC_NEVER(handler, ...) SC_MSG(0, handler, __VA_ARGS__)
 #include "netlib/sc_messages.def"
 };
 
@@ -70,8 +83,8 @@ void Store(CNTPacket& p, const std::vector<std::uint8_t>& bytes) {
 
 constexpr int kPerTurn = 20000;
 
-/// Dispatching kPerTurn copies of one message against the store and a memcpy of each. Both must get through
-/// every byte: the dispatch's packet is read to its end, the copy holds the message.
+/// Dispatching kPerTurn copies of one message against the store and a memcpy of each. Both must get the
+/// whole message: the handler's arguments written again, and the copy, are the bytes sent.
 bool Compare(const char* what, const std::vector<std::uint8_t>& bytes) {
     NullStub stub;
     CWireValueLog log;
@@ -82,16 +95,25 @@ bool Compare(const char* what, const std::vector<std::uint8_t>& bytes) {
     options.what = what;
     options.turns = 15;
     options.clock = benchratio::Clock::ThreadCpu;
-    const auto r = benchratio::InTurns<size_t>(
+    const auto r = benchratio::InTurns<std::vector<std::uint8_t>>(
         options,
         {"dispatch",
          [&] {
              for (int i = 0; i < kPerTurn; ++i) {
                  Store(p, bytes);
+                 stub.keep = i == kPerTurn - 1;
                  benchmark::DoNotOptimize(DispatchServerMessage(stub, type, p, 0, log));
              }
          },
-         [&] { return static_cast<size_t>(p.GetBufPoint()); }},
+         [&] {
+             // A handler that got the message before its end was read would keep it short.
+             return p.GetBufPoint() == bytes.size() ? stub.kept : std::vector<std::uint8_t>();
+         },
+         [&] { stub.kept.clear(), stub.keep = false; },
+         [&](const std::vector<std::uint8_t>& kept) {
+             return kept == bytes ? std::string()
+                                  : std::string("the handler got other values than were sent");
+         }},
         {"store + memcpy",
          [&] {
              for (int i = 0; i < kPerTurn; ++i) {
@@ -101,7 +123,7 @@ bool Compare(const char* what, const std::vector<std::uint8_t>& bytes) {
                  benchmark::ClobberMemory();
              }
          },
-         [&] { return std::memcmp(out.data(), bytes.data(), bytes.size()) == 0 ? bytes.size() : 0; }});
+         [&] { return out; }, [&] { std::fill(out.begin(), out.end(), 0); }});
     std::printf("%s: %.0f ns a message\n", what, benchratio::Median(r.secondsA) * 1e9 / kPerTurn);
     return r.Ok(0);
 }
@@ -110,9 +132,9 @@ bool Compare(const char* what, const std::vector<std::uint8_t>& bytes) {
 
 int main() {
     platform::ProgramBuiltins builtins;
-    bool ok = Compare("move (12003)", Move());
-    ok = Compare("inventory of 500 (13011)", Inventory()) && ok;
-    ok = Compare("whole character (16021)", Reload()) && ok;
+    Compare("move (12003)", Move());
+    Compare("inventory of 500 (13011)", Inventory());
+    Compare("whole character (16021)", Reload());
     benchratio::PrintLoad();
-    return ok ? 0 : 1;
+    return benchratio::ExitCode();
 }

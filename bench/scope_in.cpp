@@ -3,10 +3,11 @@
 // them, frames them, dispatches them on its own thread as frames do and builds a monster entity of the
 // client session for each one the cap admits; the ones past it are refused and counted. The limit it is
 // measured against is decoding the same messages alone (framing each message and decoding its record into
-// a handler that only notes the id). Both run in turns and must see the same ids in the same order, up to
-// the cap, and the client must have refused exactly the rest. The median ratio and the absolute burst time
-// are printed; each burst must fit in one frame at 60 frames a second, and a burst that does not arrive
-// whole fails its case.
+// a handler that only notes the monster). Both run in turns and must see the same monsters in the same
+// order, up to the cap, each in the same state (id, template, zone, position, heading, speed; the client's
+// as its entity holds them), and the client must have refused exactly the rest. The median ratio and the
+// absolute burst time are printed; each burst must fit in one frame at 60 frames a second, and a burst that
+// does not arrive whole fails its case.
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -64,17 +65,37 @@ std::vector<uint8_t> Burst(int monsters) {
     return bytes;
 }
 
-/// Decodes every message of the burst and notes the monster ids, nothing more.
+/// A monster as a side saw it come into view.
+struct Seen {
+    uint32_t id = 0;
+    int32_t templateID = 0;
+    int16_t zone = 0;
+    float x = 0, z = 0, heading = 0, speed = 0;
+    bool operator==(const Seen&) const = default;
+};
+
+Seen Of(const TMonster& m, int32_t templateID, const CNTVector& position, float heading) {
+    Seen s;
+    s.id = m.GetID();
+    s.templateID = templateID;
+    s.zone = m.GetCurZoneID();
+    s.x = position.x, s.z = position.z, s.heading = heading;
+    s.speed = const_cast<TMonster&>(m).GetDRVector()->GetSpeed();
+    return s;
+}
+
+/// Decodes every message of the burst and notes the monsters as their records hold them, nothing more.
 class DecodeOnly : public CNTNullStub_GSToCL {
 public:
     GS_RESULT SC_AddScope_Monster(TMonster& monster) override {
-        ids.push_back(monster.GetID());
+        ids.push_back(Of(monster, monster.GetMonsterTemplateID(), monster.GetDRVector()->GetPos(),
+                         monster.GetDRVector()->GetAY()));
         return 0;
     }
-    std::vector<uint32_t> ids;
+    std::vector<Seen> ids;
 };
 
-std::vector<uint32_t> Decode(const std::vector<uint8_t>& bytes) {
+std::vector<Seen> Decode(const std::vector<uint8_t>& bytes) {
     DecodeOnly stub;
     CWireValueLog log;
     stub.ids.reserve(bytes.size() / 64);
@@ -95,7 +116,7 @@ std::vector<uint32_t> Decode(const std::vector<uint8_t>& bytes) {
 
 /// The monsters a side saw, in order, up to the cap, and how many past it were refused.
 struct Arrival {
-    std::vector<uint32_t> ids;
+    std::vector<Seen> ids;
     uint64_t refused = 0;
     bool operator==(const Arrival&) const = default;
 };
@@ -134,10 +155,13 @@ struct Client {
         }
         return true;
     }
-    Arrival Seen(uint64_t refusedBefore) const {
+    Arrival Arrived(uint64_t refusedBefore) const {
         Arrival a;
-        for (const auto& m : client.GetClientSession()->GetMonsters())
-            a.ids.push_back(m->GetTMonster()->GetID());
+        for (const auto& m : client.GetClientSession()->GetMonsters()) {
+            const CMonsterTemplate* t = m->GetTemplate();
+            a.ids.push_back(Of(*m->GetTMonster(), t ? t->m_nTemplateID : -1, m->GetMonPos(), m->GetMonAY()));
+            a.ids.back().id = static_cast<uint32_t>(m->GetMonsterID());
+        }
         a.refused =
             client.GetClientSession()->GetScopeRefusals(CClientSession::ScopeKind::Monster) - refusedBefore;
         return a;
@@ -157,9 +181,9 @@ struct Client {
     CScopedInstall<CGameClient> clientScope{client};
 };
 
-/// One burst of the given size against decoding it alone, in turns; both must see the same ids in the same
-/// order up to the cap, and the client must refuse the rest. False when they differ, when the burst did not
-/// arrive or when it misses a 60 Hz frame.
+/// One burst of the given size against decoding it alone, in turns; both must see the same monsters in the
+/// same order and state up to the cap, and the client must refuse the rest. False when they differ, when
+/// the burst did not arrive or when it misses a 60 Hz frame.
 bool Measure(Client& c, int monsters) {
     const std::vector<uint8_t> bytes = Burst(monsters);
     const size_t cap = CClientSession::kMaxScopeMonsters;
@@ -174,7 +198,7 @@ bool Measure(Client& c, int monsters) {
     const auto r = benchratio::InTurns<Arrival>(
         options,
         {"burst", [&] { arrived = c.Burst(bytes, inView, refused) && arrived; },
-         [&] { return c.Seen(refusedBefore); },
+         [&] { return c.Arrived(refusedBefore); },
          [&] {
              c.client.GetClientSession()->ClearMonEntities();
              refusedBefore =
@@ -187,15 +211,26 @@ bool Measure(Client& c, int monsters) {
              decoded.refused = decoded.ids.size() - std::min(decoded.ids.size(), cap);
              decoded.ids.resize(std::min(decoded.ids.size(), cap));
          },
-         [&] { return decoded; }});
+         [&] { return decoded; }, [&] { decoded = {}; },
+         [&](const Arrival& a) {
+             // The burst's own monsters, in the order sent, each where the server put it.
+             if (a.ids.size() != inView) return "saw " + std::to_string(a.ids.size()) + " monsters";
+             for (size_t i = 0; i < a.ids.size(); ++i)
+                 if (a.ids[i].id != kFirstID + i || a.ids[i].templateID != kTemplate ||
+                     a.ids[i].x != static_cast<float>(i % 64) * 100.0f || a.ids[i].speed != 150.0f)
+                     return "monster " + std::to_string(i) + " is not the one sent";
+             return std::string();
+         }});
     c.client.GetClientSession()->ClearMonEntities();
     const double burstMs = benchratio::Median(r.secondsA) * 1e3;
-    if (!arrived) std::printf("%d monsters: the burst did not arrive whole - FAILED\n", monsters);
     std::printf(
         "%d monsters (%zu in view, %llu refused): burst %.2f ms (%.2f us a monster; one frame at 60 fps: "
         "%.1f ms) - %s\n",
         monsters, inView, static_cast<unsigned long long>(refused), burstMs, burstMs * 1e3 / monsters,
         kFrameMs, burstMs < kFrameMs ? "fits" : "DOES NOT FIT");
+    benchratio::Check(arrived, std::to_string(monsters) + " monsters: the burst did not arrive whole");
+    benchratio::Check(burstMs < kFrameMs,
+                      std::to_string(monsters) + " monsters: the burst does not fit a frame");
     return arrived && r.Ok(0) && decoded.ids.size() == inView && decoded.refused == refused &&
            burstMs < kFrameMs;
 }
@@ -222,9 +257,8 @@ int main() {
     platform::ProgramBuiltins builtins;
     PinToOneCore();
     Client c;
-    bool ok = true;
     const int cap = static_cast<int>(CClientSession::kMaxScopeMonsters);
-    for (const int monsters : {200, 2000, cap, cap + 2000}) ok = Measure(c, monsters) && ok;
+    for (const int monsters : {200, 2000, cap, cap + 2000}) Measure(c, monsters);
     benchratio::PrintLoad();
-    return ok ? 0 : 1;
+    return benchratio::ExitCode();
 }

@@ -8,11 +8,14 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "bench/bench_ratio.h"
@@ -41,7 +44,28 @@
 
 namespace {
 
-constexpr double kLimit = 3.0;
+constexpr double kLimit = 2.7;
+
+// A field of a record as text, for the comparison of what the load kept with what the data set wrote.
+std::string Text(std::string_view v) {
+    return std::string(v);
+}
+std::string Text(const char* v) {
+    return v;
+}
+std::string Text(const std::string& v) {
+    return v;
+}
+template <class N>
+requires std::is_arithmetic_v<N> std::string Text(N v) {
+    return std::to_string(v);
+}
+template <class N>
+std::string Text(const std::vector<N>& v) {
+    std::string out;
+    for (const N& n : v) out += Text(n) + ",";
+    return out;
+}
 
 // The record counts of today's data set, times the scale of the run.
 int g_nScale = 1;
@@ -89,6 +113,15 @@ struct Data {
     benchratio::TempDir dir{"orvik-bench-templates"};
     std::filesystem::path root = dir.Path();
     std::vector<std::string> files;
+    // What the biggest files hold, for the check of what the load kept.
+    std::vector<fixtures::ItemTemplateSpec> items;
+    std::vector<fixtures::SkillTemplateSpec> skills;
+    std::vector<fixtures::AniTemplateSpec> anis;
+    std::vector<fixtures::MonsterTemplateSpec> monsters;
+    std::vector<fixtures::NpcItemDataSpec> npcs;
+    std::vector<std::vector<int32_t>> worldMonsters;
+    std::vector<fixtures::EffectScriptSpec> scripts;
+    std::vector<fixtures::EmitterTemplateSpec> emitters;
 
     void Write(const std::string& name, const fixtures::ByteWriter& bytes) {
         bytes.WriteToFile(root / name);
@@ -96,14 +129,15 @@ struct Data {
     }
 
     Data() {
-        std::vector<fixtures::ItemTemplateSpec> items(Items());
+        items.resize(Items());
         for (int i = 0; i < Items(); ++i) {
             auto& r = items[i];
             r.itemID = 100000 + i, r.name = "Item of the north " + std::to_string(i), r.name2 = "item";
             r.desc = "A plain item that the shops of the harbour sell.";
             r.mesh = "i" + std::to_string(i % 300) + ".fix",
             r.icon = "icon" + std::to_string(i % 500) + ".dds";
-            r.optionID = i % 400, r.price = i * 10;
+            r.optionID = i % 400, r.price = i * 10, r.reqLevel = i % 90, r.attackMin = i % 77;
+            r.attackSpeed = static_cast<float>(i % 13) * 0.25f;
         }
         Write("ItemTemplateDB.ITT", fixtures::WriteItemTemplates(items));
         std::vector<fixtures::ItemOptionSpec> options(400);
@@ -115,7 +149,7 @@ struct Data {
         std::vector<fixtures::ScrollItemSpec> scrolls(200);
         for (int i = 0; i < 200; ++i) scrolls[i].scrollID = static_cast<int16_t>(i);
         Write("ScrollItemTemplate.SIT", fixtures::WriteScrollItems(scrolls));
-        std::vector<fixtures::SkillTemplateSpec> skills(Skills());
+        skills.resize(Skills());
         for (int i = 0; i < Skills(); ++i) {
             skills[i].skillID = 1100000 + i, skills[i].name = "Skill " + std::to_string(i);
             skills[i].icon = "s" + std::to_string(i) + ".dds", skills[i].upgradeText = "upgrade text";
@@ -132,10 +166,11 @@ struct Data {
         Write("AvatarTemplateClient.ATF", fixtures::WriteAvtClientTemplates({{1}, {2}, {3}}));
         Write("AvatarTemplateDB.TCT",
               fixtures::WriteAvtTemplates({{1, "xena"}, {2, "aerican"}, {3, "ririsha"}}));
-        std::vector<fixtures::AniTemplateSpec> anis(Animations());
+        anis.resize(Animations());
         for (int i = 0; i < Animations(); ++i) {
             anis[i].key = 100000 + i, anis[i].name = "a" + std::to_string(i) + ".ani";
-            anis[i].effect = "EFT_NUM 2 EFT_ID 1 2 3 EFT_ID 4 5 6";
+            anis[i].effect = "EFT_NUM 2 EFT_ID 1 2 3 EFT_ID 4 5 " + std::to_string(i % 50);
+            anis[i].rate = static_cast<float>(i % 7) + 0.5f, anis[i].weight = i % 5;
         }
         Write("CharAniTemplate.CAT", fixtures::WriteAniTemplates(anis));
         Write("NpcAniTemplate.CAT", fixtures::WriteAniTemplates({anis.begin(), anis.begin() + 300}));
@@ -143,7 +178,7 @@ struct Data {
         for (int i = 0; i < 200; ++i) levels[i] = {static_cast<int16_t>(i + 1), i * 100, i * 200};
         Write("LevelTemplate.NTF", fixtures::WriteLevels(levels));
 
-        std::vector<fixtures::MonsterTemplateSpec> monsters(Monsters());
+        monsters.resize(Monsters());
         std::vector<fixtures::MonStateSpec> states;
         for (int i = 0; i < Monsters(); ++i) {
             monsters[i].templateID = 1000 + i, monsters[i].name = "Monster " + std::to_string(i);
@@ -152,7 +187,7 @@ struct Data {
         for (int i = 0; i < 200; ++i) states.push_back({i, "MON_ID " + std::to_string(1000 + i) + " NULL"});
         Write("MonsterTemplateDB.MTT", fixtures::WriteMonsterTemplates(monsters));
         Write("MonStateTemplate.MTF", fixtures::WriteMonStates(states));
-        std::vector<fixtures::NpcItemDataSpec> npcs(Npcs());
+        npcs.resize(Npcs());
         std::vector<fixtures::NpcItemTemplateSpec> npcItems(Npcs());
         for (int i = 0; i < Npcs(); ++i) {
             npcs[i].npcID = static_cast<int16_t>(i), npcs[i].name = "Npc " + std::to_string(i);
@@ -177,21 +212,24 @@ struct Data {
                 p.textureNames.push_back("t" + std::to_string(k) + ".dds");
             }
             p.morNames = {"a.mor", "b.mor"};
+            worldMonsters.push_back(p.monsterIDs);
             Write(list, fixtures::WritePreloadList(p));
         }
         Write("ClientMapList.mmn", fixtures::WriteMapNames(names));
         Write("ClientMapList.mif", fixtures::WriteMapNames(names));
         Write("WorldDataPath.WPF", fixtures::WriteWorldPaths(worlds));
 
-        std::vector<fixtures::EffectScriptSpec> scripts(Scripts());
+        scripts.resize(Scripts());
         for (int i = 0; i < Scripts(); ++i)
             scripts[i] = {i, "NUM 3 ID " + std::to_string(i) + " ID 2 ID 3", "hit.wav", "glow.dds"};
         Write("Effect3DScript.ESF", fixtures::WriteEffectScripts(scripts));
         std::vector<fixtures::EffectPresetSpec> presets(Presets());
         for (int i = 0; i < Presets(); ++i) presets[i].id = i, presets[i].texture = "p.dds";
         Write("EffectTemplate.ETF", fixtures::WriteEffectPresets(presets));
-        std::vector<fixtures::EmitterTemplateSpec> emitters(Emitters());
-        for (int i = 0; i < Emitters(); ++i) emitters[i].id = i, emitters[i].SetFloat(41, 1.5f);
+        emitters.resize(Emitters());
+        for (int i = 0; i < Emitters(); ++i)
+            emitters[i].id = i, emitters[i].SetFloat(41, 1.5f + static_cast<float>(i % 9)),
+            emitters[i].values[10] = i % 100;
         Write("Effect3DTemplate.ETF", fixtures::WriteEmitterTemplates(emitters));
 
         std::vector<fixtures::RestatusSpec> restatus;
@@ -325,6 +363,99 @@ size_t ReadEverything() {
     return bytes;
 }
 
+/// One line a record of the biggest files, field by field: as the data set wrote them (`stores` null) or as
+/// the load kept them. A record the load did not keep is a line of its own.
+std::vector<std::string> FieldLines(const Data& data, const Stores* stores) {
+    std::vector<std::string> lines;
+    const auto line = [&](auto&&... fields) {
+        std::string l;
+        ((l += Text(fields), l += '|'), ...);
+        lines.push_back(std::move(l));
+    };
+    for (const auto& r : data.items) {
+        const CItemTemplate* t = stores ? stores->items.GetItemTemplate(r.itemID) : nullptr;
+        if (stores && !t) {
+            line("no item", r.itemID);
+        } else if (t) {
+            line(t->m_nItemID, t->m_strName, t->m_strName2, t->m_strDesc, t->m_strMesh, t->m_strIcon,
+                 t->m_nOptionID, t->m_nPrice, t->m_nReqLevel, t->m_nAttackMin, t->m_fAttackSpeed);
+        } else {
+            line(r.itemID, r.name, r.name2, r.desc, r.mesh, r.icon, r.optionID, r.price, r.reqLevel,
+                 r.attackMin, r.attackSpeed);
+        }
+    }
+    for (const auto& r : data.skills) {
+        const CSkillTemplate* t = stores ? stores->skills.GetSkillTemplate(r.skillID) : nullptr;
+        if (stores && !t)
+            line("no skill", r.skillID);
+        else if (t)
+            line(t->m_nSkillID, t->m_strName, t->m_strIcon, t->m_strUpgradeText);
+        else
+            line(r.skillID, r.name, r.icon, r.upgradeText);
+    }
+    for (const auto& r : data.anis) {
+        const CAniTemplate* t = stores ? stores->animations.FindAniTemplate(r.key) : nullptr;
+        if (stores && !t)
+            line("no animation", r.key);
+        else if (t)
+            line(t->m_nID, t->m_strName, t->m_strEffect, t->m_Effects.size(), t->m_fAniRate, t->m_nWeight);
+        else
+            line(r.key, r.name, r.effect, 2, r.rate, r.weight);
+    }
+    for (const auto& r : data.monsters) {
+        const CMonsterTemplate* t = stores ? stores->monsters.GetMonsterTemplate(r.templateID) : nullptr;
+        if (stores && !t)
+            line("no monster", r.templateID);
+        else if (t)
+            line(t->m_nTemplateID, t->m_strName, t->m_nMonStateID);
+        else
+            line(r.templateID, r.name, r.monStateID);
+    }
+    for (const auto& r : data.npcs) {
+        const CNpcTemplate* t = stores ? stores->npcs.GetNpcTemplate(r.npcID) : nullptr;
+        if (stores && !t)
+            line("no NPC", r.npcID);
+        else if (t)
+            line(t->m_nNpcID, t->m_strName, t->m_strText1);
+        else
+            line(r.npcID, r.name, r.text1);
+    }
+    for (size_t w = 0; w < data.worldMonsters.size(); ++w) {
+        const CWorldData* t = stores ? stores->worlds.GetWorldData(static_cast<int32_t>(w)) : nullptr;
+        if (stores && !t)
+            line("no world", w);
+        else
+            line(w, t ? t->m_MonsterIDs : data.worldMonsters[w]);
+    }
+    for (const auto& r : data.scripts) {
+        const CEff3DScript* t = stores ? stores->scripts.GetScript(r.id) : nullptr;
+        if (stores && !t)
+            line("no effect script", r.id);
+        else if (t)
+            line(t->m_nID, t->m_strEmitterText, t->m_strSound);
+        else
+            line(r.id, r.emitterText, r.sound);
+    }
+    for (const auto& r : data.emitters) {
+        const CEffect3DTemplate* t = stores ? stores->emitterTemplates.Find(r.id) : nullptr;
+        if (stores && !t)
+            line("no emitter", r.id);
+        else if (t)
+            line(t->m_nID, t->GetFloat(41), t->GetInt(10));
+        else
+            line(r.id, std::bit_cast<float>(r.values[41]), r.values[10]);
+    }
+    return lines;
+}
+
+/// What differs between the fields the data set wrote and those the load kept: the first differing record.
+std::string WrongFields(const std::vector<std::string>& expected, const std::vector<std::string>& kept) {
+    const auto [e, k] = std::mismatch(expected.begin(), expected.end(), kept.begin(), kept.end());
+    if (e == expected.end() && k == kept.end()) return {};
+    return "kept \"" + (k == kept.end() ? std::string("nothing") : *k) + "\" for \"" +
+           (e == expected.end() ? std::string("nothing") : *e) + "\"";
+}
+
 size_t ExpectedRecords() {
     return Items() + Skills() + Monsters() + 200 + Npcs() + Worlds() + Scripts() + Presets() +
            2 * Emitters() + Animations() + 50 + 200 + 240 + Worlds() * 40;
@@ -341,6 +472,7 @@ Figures Measure() {
     g_data.reset();
     const Data& data = GetData();
     const size_t records = ExpectedRecords();
+    const std::vector<std::string> expectedFields = FieldLines(data, nullptr);
     CountingProgress progress;
     ScopedLoadProgress scope(progress);
     std::unique_ptr<Stores> stores;
@@ -354,22 +486,27 @@ Figures Measure() {
     const auto r = benchratio::InTurns<uint64_t>(
         options,
         {"load", [&] { LoadEverything(*stores); },
-         [&] {
-             const bool whole = progress.logs == 0 && stores->Records() == records;
-             return whole ? static_cast<uint64_t>(progress.loaded - before) : 0;
-         },
+         [&] { return static_cast<uint64_t>(progress.loaded - before); },
          // The stores live until shutdown in the game: making and freeing them is no part of a load.
          [&] {
              stores.reset();
              stores = std::make_unique<Stores>();
              before = progress.loaded;
+         },
+         [&](const uint64_t&) {
+             if (progress.logs != 0) return std::string("a file did not load whole");
+             if (stores->Records() != records)
+                 return "kept " + std::to_string(stores->Records()) + " records of " +
+                        std::to_string(records);
+             return WrongFields(expectedFields, FieldLines(data, stores.get()));
          }},
-        {"read", [&] { raw = ReadEverything(); }, [&] { return static_cast<uint64_t>(raw); }});
+        {"read", [&] { raw = ReadEverything(); }, [&] { return static_cast<uint64_t>(raw); },
+         [&] { raw = 0; }});
     stores.reset();
     Figures f;
     f.ratio = r.median;
     f.usPerRecord = benchratio::Median(r.secondsA) * 1e6 / static_cast<double>(records);
-    f.ok = r.Ok(options.limit);
+    f.ok = r.same;
     std::printf("templates x%d: %zu files, %zu bytes, %zu records: load %.3f us a record, ratio %.3f\n",
                 g_nScale, data.files.size(), raw, records, f.usPerRecord, f.ratio);
     return f;
@@ -379,12 +516,12 @@ Figures Measure() {
 
 int main() {
     platform::ProgramBuiltins builtins;
-    bool ok = true;
     std::vector<Figures> figures;
     for (const int scale : {1, 2, 4}) {
         g_nScale = scale;
         figures.push_back(Measure());
-        ok = figures.back().ok && ok;
+        // Wrong work gives no figure to go on with.
+        if (!figures.back().ok) break;
     }
     g_data.reset();
     std::printf("records  load per record  load / read\n");
@@ -394,6 +531,7 @@ int main() {
     // noise a shared machine gives these figures.
     const double growth = figures.back().usPerRecord / figures.front().usPerRecord;
     std::printf("load per record at 4x / at 1x: %.3f (limit 1.25)\n", growth);
+    benchratio::Check(figures.size() == 3 && growth <= 1.25, "the load of a record grows with their number");
     benchratio::PrintLoad();
-    return ok && growth <= 1.25 ? 0 : 1;
+    return benchratio::ExitCode();
 }

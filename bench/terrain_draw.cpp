@@ -185,9 +185,12 @@ int main() {
     options.limit = 2.0;
     // Each side's picture is read back after its own frame; a single differing pixel fails the run.
     const auto r = benchratio::InTurns<std::vector<uint8_t>>(
-        options, {"cull + RenderTiles", [&] { TilesFrame(c); }, [] { return bench::ReadBackFrame(kW, kH); }},
-        {"one vertex array", [&] { quads.Frame(); }, [] { return bench::ReadBackFrame(kW, kH); }});
+        options,
+        {"cull + RenderTiles", [&] { TilesFrame(c); }, [] { return bench::ReadBackFrame(kW, kH); },
+         bench::PoisonFrame, [](const std::vector<uint8_t>& p) { return bench::Blank(p); }},
+        {"one vertex array", [&] { quads.Frame(); }, [] { return bench::ReadBackFrame(kW, kH); },
+         bench::PoisonFrame});
     std::printf("%d quads a frame\n", quads.Quads());
     benchratio::PrintLoad();
-    return r.Ok(options.limit) ? 0 : 1;
+    return benchratio::ExitCode();
 }

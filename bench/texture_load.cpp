@@ -1,6 +1,6 @@
 // Loading texture containers: 200 ".shd" files of one 256 x 256 PNG frame each, read and decoded through
 // CTexture with the upload left out, against a bare libpng decode of the same frames from memory in the
-// same run, in turns. Both must decode the same number of pixel bytes.
+// same run, in turns. Both must decode the same pixels: the byte count and three rows of every picture.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -72,9 +72,16 @@ void ReadMemory(png_structp png, png_bytep out, png_size_t n) {
     c->at += n;
 }
 
-/// The pixel bytes libpng decodes from one frame; 0 when it fails. Nothing of this frame is read after a
-/// failure returns here through longjmp, so no local needs to survive it.
-uint64_t PlainLibpngDecodeFrame(const std::string& frame) {
+/// What libpng decodes: the pixel bytes and the digest of three rows of each picture.
+struct Decoded {
+    uint64_t bytes = 0;
+    uint64_t rows = benchratio::Digest("");
+    bool operator==(const Decoded&) const = default;
+};
+
+/// Decodes one frame into `out`; false when it fails. Nothing of this frame is read after a failure returns
+/// here through longjmp, so no local needs to survive it.
+bool PlainLibpngDecodeFrame(const std::string& frame, Decoded& out) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     Cursor cursor{&frame, 0};
@@ -82,7 +89,7 @@ uint64_t PlainLibpngDecodeFrame(const std::string& frame) {
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return 0;
+        return false;
     }
     png_set_read_fn(png, &cursor, ReadMemory);
     png_read_info(png, info);
@@ -94,19 +101,21 @@ uint64_t PlainLibpngDecodeFrame(const std::string& frame) {
     for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + y * rowBytes;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
+    const png_uint_32 w = png_get_image_width(png, info);
+    const int channels = png_get_channels(png, info);
     png_destroy_read_struct(&png, &info, nullptr);
     benchmark::DoNotOptimize(pixels.data());
-    return pixels.size();
+    out.bytes += pixels.size();
+    out.rows = bench::RowsDigest(pixels, static_cast<int32_t>(w), static_cast<int32_t>(h), channels, false,
+                                 out.rows);
+    return true;
 }
 
-/// The pixel bytes libpng decodes from every frame; 0 when one fails.
-uint64_t PlainLibpngDecode(const Data& data) {
-    uint64_t decoded = 0;
-    for (const std::string& frame : data.frames) {
-        const uint64_t bytes = PlainLibpngDecodeFrame(frame);
-        if (bytes == 0) return 0;
-        decoded += bytes;
-    }
+/// What libpng decodes from every frame; nothing when one fails.
+Decoded PlainLibpngDecode(const Data& data) {
+    Decoded decoded;
+    for (const std::string& frame : data.frames)
+        if (!PlainLibpngDecodeFrame(frame, decoded)) return {};
     return decoded;
 }
 
@@ -116,23 +125,31 @@ int main() {
     platform::ProgramBuiltins builtins;
     Data& data = GetData();
     bench::QuietEngineHost host;
-    uint64_t before = 0, decoded = 0;
+    Decoded decoded;
+    bool loaded = true;
     benchratio::Options options;
     options.what = std::to_string(kFiles) + " textures";
     options.limit = 1.2;
     options.turns = 15;
     options.clock = benchratio::Clock::ThreadCpu;
-    const auto r = benchratio::InTurns<uint64_t>(
+    const auto nothing = [](const Decoded& d) {
+        return d.bytes == 0 ? std::string("decoded nothing") : std::string();
+    };
+    benchratio::InTurns<Decoded>(
         options,
         {"CTexture::Load (no upload)",
          [&] {
              for (const std::string& name : data.names) {
                  CTexture texture;
-                 if (!texture.Load(name)) return;
+                 if (!texture.Load(name)) loaded = false;
              }
          },
-         [&] { return host.BuiltBytes() - before; }, [&] { before = host.BuiltBytes(); }},
-        {"libpng", [&] { decoded = PlainLibpngDecode(data); }, [&] { return decoded; }});
+         [&] {
+             return loaded ? Decoded{host.BuiltBytes(), host.BuiltRows()} : Decoded{};
+         },
+         [&] { host.ResetBuilt(); }, nothing},
+        {"libpng", [&] { decoded = PlainLibpngDecode(data); }, [&] { return decoded; }, [&] { decoded = {}; },
+         nothing});
     benchratio::PrintLoad();
-    return r.Ok(options.limit) && decoded > 0 ? 0 : 1;
+    return benchratio::ExitCode();
 }

@@ -3,9 +3,10 @@
 // world, driven into it through the X server (needs $DISPLAY), the windows opened and closed with their
 // keys ("3", "2", Enter; Escape, "2", "3"). Each side is a span of the client running its own loop; its
 // cost is the CPU time the whole client process (every thread, the software renderer's included) spent per
-// frame it showed. The sides run in turns; before each span the picture is checked: the windows side shows
-// something over a good share of the window that the plain side does not, the plain side is back to the
-// world. Prints the median ratio windows / plain of the turns; the limit is 1.3.
+// frame it showed, over a span of its frames. The sides run in turns; before each span the picture is
+// checked: the windows side shows something over a good share of the window that the plain side does not,
+// the plain side is back to the world. Prints the median ratio windows / plain of the turns; the limit is
+// 1.2.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/bench_ratio.h"
@@ -35,22 +35,24 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using democlient::Clock;
 
-constexpr double kLimit = 1.3;
-constexpr int kTurns = 7;
-constexpr auto kSpan = 2s;
+constexpr double kLimit = 1.2;
+constexpr int kTurns = 8;
+// Each side's span: frames the client shows running its own loop.
+constexpr int kSpanFrames = 90;
 // The share of the window the three windows change at the least, and the most the moving world changes
 // between two plain pictures.
 constexpr double kShownShare = 0.08;
 constexpr double kPlainShare = 0.04;
 
-/// CPU seconds a shown frame over the span, or -1 when the client showed none.
-double CpuPerFrame(const democlient::DemoClientRun& run) {
+/// CPU seconds a shown frame over a span of frames, or -1 when the client stopped showing them.
+double CpuPerFrame(democlient::DemoClientRun& run) {
     const double cpu = democlient::ProcessCpuSeconds(run.Pid());
     const uint64_t frames = run.Swaps().Now();
-    std::this_thread::sleep_for(kSpan);
+    if (!run.WaitFrames(kSpanFrames)) return -1;
     const uint64_t shown = run.Swaps().Now() - frames;
-    if (shown == 0 || cpu < 0) return -1;
-    return (democlient::ProcessCpuSeconds(run.Pid()) - cpu) / static_cast<double>(shown);
+    const double after = democlient::ProcessCpuSeconds(run.Pid());
+    if (shown == 0 || cpu < 0 || after < 0) return -1;
+    return (after - cpu) / static_cast<double>(shown);
 }
 
 }  // namespace
@@ -74,39 +76,34 @@ int main() {
         return 1;
     }
     democlient::DemoClientRun run;
-    if (!run.Start(*x, ORVIK_CORVANE_PATH, game, ORVIK_SWAP_COUNTER_PATH) || !run.EnterWorld(*x)) {
-        std::fprintf(stderr, "the client did not reach the world: %s\n", run.OutputTail().c_str());
-        return 1;
+    if (!run.Start(*x, ORVIK_CORVANE_PATH, game, ORVIK_SWAP_COUNTER_PATH) || !run.EnterWorld()) {
+        benchratio::Fail("the client did not reach the world: " + run.OutputTail());
+        return benchratio::ExitCode();
     }
     // The world settles (the first frames load what it shows first).
-    std::this_thread::sleep_for(3s);
+    run.WaitFrames(60);
     const e2e::Picture plain = x->Grab();
 
     bool shown = false;
-    // Each key toggles its window: a side whose windows are already as it needs them presses none.
+    // Each key toggles its window: a side whose windows are already as it needs them presses none. The
+    // driver waits for the frames that read each key; the side's span starts once the picture shows the
+    // windows as asked and a few more frames have passed.
     auto open = [&] {
         if (shown) return;
         x->Key("3");
-        std::this_thread::sleep_for(300ms);
         x->Key("2");
-        std::this_thread::sleep_for(300ms);
         x->Key("Return");
-        shown = democlient::WaitFor(
-            *x, [&](const e2e::Picture& p) { return e2e::ChangedShare(p, plain) > kShownShare; }, 10s,
-            nullptr, nullptr);
-        std::this_thread::sleep_for(500ms);
+        shown = run.WaitFor([&](const e2e::Picture& p) { return e2e::ChangedShare(p, plain) > kShownShare; });
+        run.WaitFrames(democlient::DemoClientRun::kSteadyFrames);
     };
     auto close = [&] {
         if (!shown) return;
         x->Key("Escape");
-        std::this_thread::sleep_for(300ms);
         x->Key("2");
-        std::this_thread::sleep_for(300ms);
         x->Key("3");
-        shown = !democlient::WaitFor(
-            *x, [&](const e2e::Picture& p) { return e2e::ChangedShare(p, plain) < kPlainShare; }, 10s,
-            nullptr, nullptr);
-        std::this_thread::sleep_for(500ms);
+        shown =
+            !run.WaitFor([&](const e2e::Picture& p) { return e2e::ChangedShare(p, plain) < kPlainShare; });
+        run.WaitFrames(democlient::DemoClientRun::kSteadyFrames);
     };
 
     // In turns (windows first, then the world alone first, ...), after one turn that is not counted.
@@ -126,8 +123,8 @@ int main() {
             }
         }
         if (!same) {
-            std::printf("turn %d: the windows did not %s, or the client showed no frame\n", turn,
-                        shown ? "close" : "open");
+            benchratio::Fail("turn " + std::to_string(turn) + ": the windows did not " +
+                             (shown ? "close" : "open") + ", or the client showed no frame");
             break;
         }
         if (turn == 0) continue;
@@ -135,21 +132,15 @@ int main() {
         alone.push_back(b);
         ratios.push_back(a / b);
     }
-    const double median = benchratio::Median(ratios);
     if (!ratios.empty())
         std::printf(
             "CPU a frame: %.2f ms with the bag, skill book and chat input, %.2f ms without (medians)\n",
             benchratio::Median(withWindows) * 1e3, benchratio::Median(alone) * 1e3);
-    std::printf("windows / world alone: median %.3f of %zu turns (min %.3f, max %.3f), limit %.2f - %s\n",
-                median, ratios.size(), ratios.empty() ? 0.0 : *std::min_element(ratios.begin(), ratios.end()),
-                ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end()), kLimit,
-                !same              ? "WINDOWS NOT SHOWN AS ASKED"
-                : median <= kLimit ? "OK"
-                                   : "OVER THE LIMIT");
+    if (same) benchratio::WithinLimit("windows / world alone", ratios, kLimit);
     // The way out starts from the world alone: the exit key would go into the chat input.
     close();
-    const int code = run.LeaveAndQuit(*x);
-    if (code != 0) std::printf("the client ended with %d: %s\n", code, run.OutputTail().c_str());
+    const int code = run.LeaveAndQuit();
+    benchratio::Check(code == 0, "the client ended with " + std::to_string(code) + ": " + run.OutputTail());
     benchratio::PrintLoad();
-    return code == 0 && same && ratios.size() == static_cast<size_t>(kTurns) && median <= kLimit ? 0 : 1;
+    return benchratio::ExitCode();
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,10 +37,14 @@ bool GameClientRun::Start(const std::filesystem::path& program, const std::files
     const std::string output = outputFile.string();
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
 
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        // Only async-signal-safe calls between fork and exec.
+        // Only async-signal-safe calls between fork and exec. The program dies with the one that started
+        // it, however that ends (an abort or a signal runs no destructor that would end the program);
+        // a parent gone before the request took effect is seen as a changed parent.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(125);
         const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) {
             dup2(fd, 1);

@@ -19,7 +19,8 @@ public:
     GameClientRun& operator=(const GameClientRun&) = delete;
 
     /// Starts `program` in `gameFolder` with these variables added to the environment; false when it could
-    /// not be started.
+    /// not be started. The kernel kills the program when the thread that started it ends, so a test or a
+    /// benchmark that dies leaves no client behind.
     bool Start(const std::filesystem::path& program, const std::filesystem::path& gameFolder,
                const std::map<std::string, std::string>& env, const std::filesystem::path& outputFile);
     pid_t Pid() const { return m_pid; }
