@@ -86,21 +86,26 @@ int main() {
 
     bool shown = false;
     // Each key toggles its window: a side whose windows are already as it needs them presses none. The
-    // driver waits for the frames that read each key; the side's span starts once the picture shows the
-    // windows as asked and a few more frames have passed.
+    // driver waits for the frames that read each key, and each key is given a few frames more before the
+    // next (the chat input hands the keyboard back to the hot keys only then); the side's span starts once
+    // the picture shows the windows as asked and a few more frames have passed.
+    const auto key = [&](const char* name) {
+        x->Key(name);
+        run.WaitFrames(democlient::DemoClientRun::kSteadyFrames);
+    };
     auto open = [&] {
         if (shown) return;
-        x->Key("3");
-        x->Key("2");
-        x->Key("Return");
+        key("3");
+        key("2");
+        key("Return");
         shown = run.WaitFor([&](const e2e::Picture& p) { return e2e::ChangedShare(p, plain) > kShownShare; });
         run.WaitFrames(democlient::DemoClientRun::kSteadyFrames);
     };
     auto close = [&] {
         if (!shown) return;
-        x->Key("Escape");
-        x->Key("2");
-        x->Key("3");
+        key("Escape");
+        key("2");
+        key("3");
         shown =
             !run.WaitFor([&](const e2e::Picture& p) { return e2e::ChangedShare(p, plain) < kPlainShare; });
         run.WaitFrames(democlient::DemoClientRun::kSteadyFrames);
@@ -122,9 +127,13 @@ int main() {
                 same = same && !shown && b > 0;
             }
         }
+        std::printf("turn %d: CPU a frame %.2f ms with the windows, %.2f ms without\n", turn, a * 1e3,
+                    b * 1e3);
+        std::fflush(stdout);
         if (!same) {
             benchratio::Fail("turn " + std::to_string(turn) + ": the windows did not " +
-                             (shown ? "close" : "open") + ", or the client showed no frame");
+                             (shown ? "close" : "open") + ", or the client showed no frame" +
+                             (run.Running() ? std::string() : "; the client ended: " + run.OutputTail()));
             break;
         }
         if (turn == 0) continue;
