@@ -1,8 +1,9 @@
 // The cost of one empty pass of the client's main loop (message pump, frame in the server-select state
 // with nothing to draw, buffer swap) against a bare SDL loop that only polls events, clears and swaps the
-// same window, in turns of 50 passes. Both must run every pass and show their picture: after each turn the
-// picture the window shows is read back; the client's must be the server selection as it showed it before
-// the turns began (a pass that drew nothing, or something else, fails), the bare loop's black. The time is
+// same window, in turns of 50 passes. Both must run every pass and draw their picture: the back buffer is
+// filled with a colour neither draws before each turn and read back after it (the swap leaves the last
+// frame there); the client's must be the server selection with its version line as it drew it before the
+// turns began (a pass that drew nothing, or something else, fails), the bare loop's black. The time is
 // the CPU time of the whole process (every thread, the software renderer's included), which a loaded
 // machine does not inflate as it does the wall time. Prints the median ratio of the turns; the limit is 1.2.
 
@@ -35,14 +36,16 @@ struct Shown {
     std::vector<uint8_t> picture;
 };
 
-/// What differs between a turn's picture and the one it must show: empty when they are the same.
-std::string Differs(const Shown& shown, const std::vector<uint8_t>& expected) {
+/// What differs between a turn's picture and the one it must show: empty when they are the same but for
+/// `allowed` pixels (the client's version line counts the frames a second, whose digits change).
+std::string Differs(const Shown& shown, const std::vector<uint8_t>& expected, size_t allowed) {
     if (shown.passes != kPassesPerTurn) return "ran " + std::to_string(shown.passes) + " passes";
     if (shown.picture.size() != expected.size()) return "no picture";
     size_t differ = 0;
     for (size_t i = 0; i < expected.size(); i += 4)
         if (std::memcmp(&shown.picture[i], &expected[i], 3) != 0) ++differ;
-    return differ == 0 ? std::string() : std::to_string(differ) + " pixels differ from the picture expected";
+    return differ <= allowed ? std::string()
+                             : std::to_string(differ) + " pixels differ from the picture expected";
 }
 
 }  // namespace
@@ -97,10 +100,15 @@ int main() {
             // What the client shows in server select, once its start-up pictures have faded, and what the
             // bare loop shows.
             for (int i = 0; i < 3 * kPassesPerTurn; ++i) pass();
-            const std::vector<uint8_t> selection = bench::ReadBackFrame(width, height, GL_FRONT);
+            const std::vector<uint8_t> selection = bench::ReadBackFrame(width, height);
             const std::vector<uint8_t> black(selection.size(), 0);
-            if (!bench::Blank(selection).empty())
-                benchratio::Fail("the client shows nothing in server select");
+            // The stand-in data draws little more than the version line.
+            if (!bench::Blank(selection, 1e-4).empty())
+                benchratio::Fail("the client draws nothing in server select");
+            // Its frame counter's digits change: no more pixels than it drew may differ, a frame that drew
+            // nothing (the fill left) or something else differs in far more.
+            const auto drawn =
+                static_cast<size_t>(bench::DrawnShare(selection) * static_cast<double>(width * height));
             Shown client, bare;
             const auto r = benchratio::InTurns<int>(
                 options,
@@ -110,10 +118,11 @@ int main() {
                          pass();
                  },
                  [&] {
-                     client.picture = bench::ReadBackFrame(width, height, GL_FRONT);
+                     client.picture = bench::ReadBackFrame(width, height);
                      return 0;
                  },
-                 [&] { client = {}; }, [&](int) { return Differs(client, selection); }},
+                 [&] { client = {}, bench::PoisonFrame(); },
+                 [&](int) { return Differs(client, selection, drawn); }},
                 {"bare clear + swap",
                  [&] {
                      for (bare.passes = 0; bare.passes < kPassesPerTurn; ++bare.passes) {
@@ -127,10 +136,10 @@ int main() {
                      }
                  },
                  [&] {
-                     bare.picture = bench::ReadBackFrame(width, height, GL_FRONT);
+                     bare.picture = bench::ReadBackFrame(width, height);
                      return 0;
                  },
-                 [&] { bare = {}; }, [&](int) { return Differs(bare, black); }});
+                 [&] { bare = {}, bench::PoisonFrame(); }, [&](int) { return Differs(bare, black, 0); }});
             std::printf("%d x %d window, %d passes a turn: %.1f us a client pass, %.1f us a bare one\n",
                         width, height, kPassesPerTurn, benchratio::Median(r.secondsA) * 1e6 / kPassesPerTurn,
                         benchratio::Median(r.secondsB) * 1e6 / kPassesPerTurn);
