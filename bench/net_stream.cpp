@@ -78,7 +78,7 @@ public:
 #define SC_MSG(type, handler, ...)                                             \
     GS_RESULT handler(SC_PP_MAP(SC_PARAM, __VA_ARGS__)) override {             \
         Note(SC_PP_MAP(SC_NAME, __VA_ARGS__));                                 \
-        if (count == kMessages)                                                \
+        if (this->count == kMessages)                                          \
             last = testserver::WireBytes(testserver::BuildServerMessage<type>( \
                 SCMessage<type>::Args{SC_PP_MAP(SC_NAME, __VA_ARGS__)}));      \
         return 0;                                                              \
