@@ -252,7 +252,8 @@ Result InTurns(const Options& options, const Side<Output>& a, const Side<Output>
 }
 
 /// A folder of scratch files, removed when it goes out of scope, at exit() and on
-/// SIGINT/SIGTERM/SIGHUP/SIGPIPE, so an interrupted or failed run leaves nothing in the temporary folder.
+/// SIGINT/SIGTERM/SIGHUP/SIGPIPE/SIGABRT, so an interrupted, aborted or failed run leaves nothing in the
+/// temporary folder.
 class TempDir {
 public:
     explicit TempDir(const std::string& prefix) {
@@ -269,6 +270,16 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& Path() const { return m_path; }
+    /// Writes a file below the folder (making its folders); false when it could not be written.
+    bool Write(const std::string& relative, const std::string& bytes) const {
+        const std::filesystem::path file = m_path / relative;
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        if (!f) return false;
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        return std::fclose(f) == 0 && written;
+    }
     std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
     void Remove() {
         if (m_path.empty()) return;
@@ -290,7 +301,7 @@ private:
             if (m_paths.empty() && !m_installed) {
                 m_installed = true;
                 std::atexit([] { Get().RemoveAll(); });
-                for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(s, OnSignal);
+                for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGABRT}) std::signal(s, OnSignal);
             }
             m_paths.push_back(p);
         }
@@ -307,7 +318,8 @@ private:
 
     private:
         static void OnSignal(int s) {
-            // Not signal-safe in general; a benchmark interrupted by hand is the case this serves.
+            // Not signal-safe in general; a benchmark interrupted by hand, or aborted, is the case this
+            // serves.
             Get().RemoveAll();
             std::signal(s, SIG_DFL);
             std::raise(s);

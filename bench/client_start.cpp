@@ -20,7 +20,6 @@
 #include "bench/bench_ratio.h"
 #include "bench/demo_client_run.h"
 #include "tests/e2e/x_driver.h"
-#include "tests/support/temp_dir.h"
 #include "tools/datagen/demo_data_set.h"
 #include "tools/testserver/test_server.h"
 
@@ -53,8 +52,8 @@ void BM_ClientStartToFirstWorldFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    testsupport::TempDir data;
-    const fs::path game = data.path() / "game";
+    benchratio::TempDir data{"orvik-bench-game"};
+    const fs::path game = data.Path() / "game";
     if (!datagen::WriteDemoDataSet(game, &error)) {
         state.SkipWithError(error.c_str());
         return;

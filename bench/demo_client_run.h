@@ -22,10 +22,10 @@
 #include <string>
 #include <thread>
 
+#include "bench/bench_ratio.h"
 #include "tests/e2e/demo_screens.h"
 #include "tests/e2e/game_client_run.h"
 #include "tests/e2e/x_driver.h"
-#include "tests/support/temp_dir.h"
 #include "tools/testserver/test_server.h"
 #include "tools/testserver/world_script.h"
 
@@ -112,8 +112,7 @@ public:
 
     DemoClientRun() : m_World(m_Server, Settings()) {
         m_Server.SetOnMessage([this](const testserver::ClientMessage& m) { m_World.OnRequest(m); });
-        fs::create_directories(m_Dir.path() / "config");
-        fs::create_directories(m_Dir.path() / "state");
+        fs::create_directories(m_Dir.Path() / "state");
         m_Dir.Write("config/config.ini",
                     "[SCENE]\r\nversion=40519\r\nFullScreen=0\r\nwidth=" + std::to_string(Layout::kWidth) +
                         "\r\nheight=" + std::to_string(Layout::kHeight) + "\r\n");
@@ -140,18 +139,18 @@ public:
                const std::string& swapCounter) {
         const std::map<std::string, std::string> env = {
             {"LD_PRELOAD", swapCounter},
-            {"ORVIK_SWAP_COUNT_FILE", (m_Dir.path() / "swaps").string()},
+            {"ORVIK_SWAP_COUNT_FILE", (m_Dir.Path() / "swaps").string()},
             // A sanitizer build's client takes the counter ahead of its runtime.
             {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"},
-            {"ORVIK_CONFIG_DIR", (m_Dir.path() / "config").string()},
-            {"ORVIK_STATE_DIR", (m_Dir.path() / "state").string()},
+            {"ORVIK_CONFIG_DIR", (m_Dir.Path() / "config").string()},
+            {"ORVIK_STATE_DIR", (m_Dir.Path() / "state").string()},
             {"ORVIK_GAME_PORT", std::to_string(m_Server.GetPort())},
             {"ORVIK_NO_MODAL", "1"},
             // As the end-to-end test runs it: no file server here, the data-file check meets a closed port.
             {"ORVIK_UPDATE_URL", "http://127.0.0.1:1/"},
         };
         m_Start = Clock::now();
-        if (!m_Client.Start(program, game, env, m_Dir.path() / "output.txt")) return false;
+        if (!m_Client.Start(program, game, env, m_Dir.Path() / "output.txt")) return false;
         std::printf("client process %d\n", static_cast<int>(m_Client.Pid()));
         std::fflush(stdout);
         if (!x.FindWindowOf(m_Client.Pid(), 30s) || x.Width() != Layout::kWidth ||
@@ -278,7 +277,7 @@ public:
 
     /// The end of what the program wrote, for a failure's message.
     std::string OutputTail(size_t bytes = 600) const {
-        const std::string output = e2e::ReadWholeFile(m_Dir.path() / "output.txt");
+        const std::string output = e2e::ReadWholeFile(m_Dir.Path() / "output.txt");
         return output.substr(output.size() > bytes ? output.size() - bytes : 0);
     }
 
@@ -326,10 +325,10 @@ private:
         }
     }
 
-    testsupport::TempDir m_Dir;
+    benchratio::TempDir m_Dir{"orvik-bench-client"};
     testserver::TestServer m_Server{0};
     testserver::WorldScript m_World;
-    SwapCount m_Swaps{m_Dir.path() / "swaps"};
+    SwapCount m_Swaps{m_Dir.Path() / "swaps"};
     e2e::GameClientRun m_Client;
     e2e::XDriver* m_pX = nullptr;
     Clock::time_point m_Start, m_SelectionAt, m_EnteredAt, m_WorldAt;

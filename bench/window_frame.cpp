@@ -21,7 +21,6 @@
 #include "bench/demo_client_run.h"
 #include "platform/builtins.h"
 #include "tests/e2e/x_driver.h"
-#include "tests/support/temp_dir.h"
 #include "tools/datagen/demo_data_set.h"
 #include "tools/testserver/test_server.h"
 
@@ -69,8 +68,8 @@ int main() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    testsupport::TempDir data;
-    const fs::path game = data.path() / "game";
+    benchratio::TempDir data{"orvik-bench-game"};
+    const fs::path game = data.Path() / "game";
     if (!datagen::WriteDemoDataSet(game, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
