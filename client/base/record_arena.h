@@ -180,8 +180,9 @@ private:
         m_pFree += count;
         m_nLeft -= count;
     }
-    // A block with room for n values after the last one, which keeps what it holds.
-    void NewBlock(size_t n) {
+    // A block with room for n values after the last one, which keeps what it holds. Out of line: it runs
+    // once a block, and inlined it would make every Keep() save and restore registers for it.
+    [[gnu::noinline]] void NewBlock(size_t n) {
         size_t grown = m_nFirstBlock;
         if (!m_Blocks.empty()) {
             m_Blocks.back().built = BuiltInLast();

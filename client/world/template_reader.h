@@ -1,8 +1,10 @@
 #pragma once
 
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -87,8 +89,7 @@ public:
     [[gnu::always_inline]] bool ReadFields(T&... out) {
         constexpr size_t kBytes = (sizeof(T) + ...);
         if (m_Reader.Left() < kBytes) return (Read(out) && ...);
-        const uint8_t* at = m_Reader.Current();
-        (LoadField(at, out), ...);
+        LoadRun(m_Reader.Current(), out...);
         return m_Reader.Skip(kBytes);
     }
 
@@ -157,6 +158,41 @@ private:
     [[gnu::always_inline]] static void LoadField(const uint8_t*& at, T (&out)[N]) {
         for (T& value : out) LoadField(at, value);
     }
+    // N bytes in pieces of 16, 8, 4, 2 and 1: plain moves, where one copy of an odd size may become a
+    // string instruction that takes longer to start than the copy takes.
+    template <size_t N>
+    [[gnu::always_inline]] static void CopyBytes(unsigned char* to, const uint8_t* from) {
+        constexpr size_t kPiece = N >= 16 ? 16 : N >= 8 ? 8 : N >= 4 ? 4 : N >= 2 ? 2 : N;
+        if constexpr (N > 0) {
+            std::memcpy(to, from, kPiece);
+            CopyBytes<N - kPiece>(to + kPiece, from + kPiece);
+        }
+    }
+    // The fields lie in the record one right after the other, in the order given, with no gap between
+    // them. The addresses are members of one record, so the compiler settles this when it inlines a run.
+    template <class First, class... Rest>
+    [[gnu::always_inline]] static bool Adjacent(const First& first, const Rest&... rest) {
+        const unsigned char* next = reinterpret_cast<const unsigned char*>(&first) + sizeof(First);
+        return (... &&
+                (reinterpret_cast<const unsigned char*>(&rest) == next && (next += sizeof(Rest), true)));
+    }
+    // A run of numbers from the file's bytes at `at`, which hold at least the run. The file is little-endian:
+    // on a little-endian machine a run the record lays out as the file does is the file's bytes as they
+    // are, one copy instead of a load and a store per field (records of thousands run to tens of fields).
+    template <class First, class... Rest>
+    [[gnu::always_inline]] static void LoadRun(const uint8_t* at, First& first, Rest&... rest) {
+        static_assert(std::is_arithmetic_v<std::remove_all_extents_t<First>> &&
+                          (std::is_arithmetic_v<std::remove_all_extents_t<Rest>> && ...),
+                      "fields are integer and floating-point numbers, or arrays of them");
+        if constexpr (std::endian::native == std::endian::little) {
+            if (Adjacent(first, rest...)) {
+                CopyBytes<(sizeof(First) + ... + sizeof(Rest))>(reinterpret_cast<unsigned char*>(&first), at);
+                return;
+            }
+        }
+        LoadField(at, first);
+        (LoadField(at, rest), ...);
+    }
 
     // Returns the file buffer to the pool of this thread.
     struct FileReturn {
@@ -196,7 +232,8 @@ public:
     [[gnu::always_inline]] bool ReadFields(T&... out) {
         constexpr size_t kBytes = (sizeof(T) + ...);
         if (static_cast<size_t>(m_pEnd - m_pAt) < kBytes) return false;
-        (CTemplateReader::LoadField(m_pAt, out), ...);
+        CTemplateReader::LoadRun(m_pAt, out...);
+        m_pAt += kBytes;
         return true;
     }
     /// CTemplateReader::ReadText's rules: a length below bufferSize, bytes for it, the text up to its zero.
