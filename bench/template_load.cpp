@@ -1,8 +1,8 @@
 // Loading every template file of a full-size data set (the record counts of a live game) into its store,
 // against reading the same files' bytes from disk, in turns, at today's record counts and at twice and four
 // times as many. Both sides read every file once per turn; the loaders must account for exactly the bytes
-// the plain read returns. Prints the load per record and the median ratio at each size; the limit of 3 holds
-// at every size.
+// the plain read returns. Prints the load per record and the median ratio at each size; the limit of 2.7
+// holds at every size.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
