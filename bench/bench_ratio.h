@@ -94,7 +94,10 @@ inline bool WithinLimit(const std::string& what, const std::vector<double>& valu
     std::printf(line.c_str(), what.c_str(), s.median, s.count, s.min, s.max);
     const bool ok = s.count > 0 && (limit <= 0 || s.median <= limit);
     if (limit > 0) std::printf((", limit " + f).c_str(), limit);
-    std::printf(" - %s\n", s.count == 0 ? "NO RUNS" : ok ? "OK" : "OVER THE LIMIT");
+    // A figure shown without a limit has nothing to keep: only a missing one is named.
+    if (limit > 0 || s.count == 0)
+        std::printf(" - %s", s.count == 0 ? "NO RUNS" : ok ? "OK" : "OVER THE LIMIT");
+    std::printf("\n");
     std::fflush(stdout);
     if (!ok) Fail(what + (s.count == 0 ? ": no runs" : ": over the limit"));
     return ok;
