@@ -87,7 +87,8 @@ TEST(TriggerParse, ALongDefinitionIsCutAtTheWorkingBuffer) {
     t.m_strDefinition = text;
     t.Parse();
     EXPECT_EQ(t.m_nParam[3], 4);
-    t.m_strDefinition = std::string(5000, 'x') + " INPORTAL 9";
+    t.m_strDefinition.assign(5000, 'x');
+    t.m_strDefinition += " INPORTAL 9";
     t.Parse();
     EXPECT_EQ(t.m_nKind, -1);
 }
