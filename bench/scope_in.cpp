@@ -35,6 +35,7 @@
 #include "netlib/wire_values.h"
 #include "netlib/world_records.h"
 #include "platform/builtins.h"
+#include "tests/support/neutral_fx_hosts.h"
 #include "tests/support/neutral_hosts.h"
 #include "tests/support/neutral_session_hosts.h"
 #include "tools/testserver/server_messages.h"
@@ -176,6 +177,10 @@ struct Client {
     CScopedInstall<engine::CCollision> collisionScope{collision};
     CFrame frame;
     CScopedInstall<CFrame> frameScope{frame};
+    // A monster that comes into view asks for its state events and its creature host.
+    testsupport::ScopedEventSystem eventSystem;
+    testsupport::NeutralCreatureHost creatureHost;
+    CScopedInstall<CCreatureHost> creatureScope{creatureHost};
     testserver::TestServer server;
     CGameClient client;
     CScopedInstall<CGameClient> clientScope{client};
