@@ -264,10 +264,7 @@ TEST_F(GuiLauncherTest, FailedStartShowsAnErrorAndAFakeClientStarts) {
     Click(150, 660);
     EXPECT_FALSE(app->RunFrame());
     EXPECT_TRUE(app->QuitRequested());
-    const auto clicked = std::chrono::steady_clock::now();
-    while (temp.Read("started.txt").empty() &&
-           std::chrono::steady_clock::now() - clicked < testsupport::kPatience)
-        std::this_thread::sleep_for(25ms);
+    testsupport::WaitUntil([&] { return !temp.Read("started.txt").empty(); });
     EXPECT_EQ(temp.Read("started.txt"), "0:" + fs::canonical(temp.path() / "install").string() + "\n");
 }
 

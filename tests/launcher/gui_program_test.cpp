@@ -111,10 +111,7 @@ TEST(GuiProgram, ClosingDuringADownloadEndsAtOnceAndLeavesInstalledFilesWhole) {
     pid_t pid = -1;
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
 
-    const auto spawned = std::chrono::steady_clock::now();
-    while (!halfSent && std::chrono::steady_clock::now() - spawned < testsupport::kPatience)
-        std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(halfSent);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return halfSent.load(); }));
     std::this_thread::sleep_for(300ms);
     const auto closed = std::chrono::steady_clock::now();
     kill(pid, SIGTERM);
