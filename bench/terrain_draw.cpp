@@ -1,8 +1,10 @@
 // Terrain drawing against its floor: culling and drawing the 45 x 45-tile view window of a 128 x 128-tile map
 // under a perspective camera (CullTiles with the camera's frustum, then RenderTiles), against the same quads
-// with the same texture drawn from one vertex array with glDrawArrays, in one run. Needs a display (Xvfb);
-// each frame ends with glFinish so the driver's work is counted. Prints the ratio of the two sides timed in
-// turns; the limit is 2.
+// with the same texture drawn from one vertex array with glDrawArrays, in one run. The floor's tiles, their
+// corners, colours and texture quarters are worked out here from the map written and the camera's own
+// frustum, so the tiles the renderer culled in are checked against them after every run and both pictures
+// must be the same. Needs a display (Xvfb); each frame ends with glFinish so the driver's work is counted.
+// Prints the ratio of the two sides timed in turns; the limit is 2.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 #include "bench/bench_ratio.h"
 #include "bench/gl_quads.h"
 #include "bench/gl_window.h"
+#include "bench/terrain_reference.h"
 #include "client/engine/frustum.h"
 #include "client/engine/texture.h"
 #include "client/world/map_services.h"
@@ -38,7 +41,8 @@ constexpr int kTiles = 128;
 constexpr int kCell = 100;
 // The avatar stands where the view window is centred on the map's middle (the window sits 500 units
 // east and south of the avatar at the default camera distance).
-constexpr float kAvatarX = kTiles / 2 * kCell - 500.0f;
+constexpr float kViewOffset = 500.0f;
+constexpr float kAvatarX = kTiles / 2 * kCell - kViewOffset;
 constexpr float kAvatarZ = -kAvatarX;
 
 struct Context {
@@ -47,6 +51,7 @@ struct Context {
     std::unique_ptr<bench::GLWindow> window;
     std::unique_ptr<CMapTileProp> map;
     CFrustum frustum;
+    fixtures::MapSpec spec;
 };
 
 fixtures::MapSpec HillyMap() {
@@ -94,6 +99,7 @@ void SetWorldState() {
 Context* GetContext() {
     static Context* context = [] {
         auto* c = new Context;
+        c->spec = HillyMap();
         c->window = bench::MakeGLWindow("terrain bench", kW, kH);
         if (!c->window) return c;
         c->dir = std::make_unique<benchratio::TempDir>("orvik-bench-terrain");
@@ -108,7 +114,7 @@ Context* GetContext() {
         platform::paths::InvalidateListings();
 
         c->map = std::make_unique<CMapTileProp>();
-        if (!c->map->LoadMapBytes(fixtures::WriteMap(HillyMap()).Data()) ||
+        if (!c->map->LoadMapBytes(fixtures::WriteMap(c->spec).Data()) ||
             !c->map->LoadTileTemplate("MapTile/tiles.MTL")) {
             c->map.reset();
             return c;
@@ -136,22 +142,14 @@ void TilesFrame(Context* c) {
     glFinish();
 }
 
-/// The quads RenderTiles draws (the visible tiles' corners with their texture coordinates and colours) in
-/// one vertex array, with the tiles' texture bound.
+/// The quads RenderTiles is to draw, worked out from the map and the camera (the tiles of the view window
+/// the frustum reaches, their corners, colours and texture quarters), in one vertex array with the tiles'
+/// texture bound.
 class ArrayQuads {
 public:
-    explicit ArrayQuads(Context* c) {
-        c->frustum.Update(0, 0, kW, kH, 10000.0f);
-        c->map->CullTiles(kAvatarX, kAvatarZ, c->frustum);
-        for (int32_t i = 0; i < c->map->m_nVisibleCount; ++i) {
-            const engine::MapTileShape* tile =
-                c->map->GetTileShape(c->map->m_VisibleTiles[static_cast<size_t>(i)]);
-            for (int k = 0; k < 4; ++k) {
-                const engine::TerrainVertex& p = c->map->m_Vertices[static_cast<size_t>(tile->m_nCorner[k])];
-                m_Quads.Add({tile->m_fCornerUV[k][0], tile->m_fCornerUV[k][1], p.r * 1.5f, p.g * 1.5f,
-                             p.b * 1.5f, 1.0f, p.x, p.y, p.z});
-            }
-        }
+    explicit ArrayQuads(Context* c) : m_Ground(c->spec) {
+        m_Tiles = m_Ground.Visible(kAvatarX, kAvatarZ, kViewOffset, -kViewOffset, bench::Camera::Current());
+        m_Ground.AddQuads(m_Tiles, m_Quads);
         m_nTexture = c->map->GetTextureById(0)->GetTexID(0);
     }
     void Frame() const {
@@ -160,8 +158,17 @@ public:
         glFinish();
     }
     int Quads() const { return m_Quads.Quads(); }
+    /// What is wrong with the tiles the map culled in last.
+    std::string WrongTiles(const CMapTileProp& map) const {
+        const auto count = static_cast<size_t>(std::max(map.m_nVisibleCount, 0));
+        if (count > map.m_VisibleTiles.size()) return "the visible count is beyond the list";
+        return bench::CompareVisible(m_Ground, m_Tiles,
+                                     {map.m_VisibleTiles.begin(), map.m_VisibleTiles.begin() + count});
+    }
 
 private:
+    bench::GroundReference m_Ground;
+    std::vector<bench::GroundReference::Tile> m_Tiles;
     bench::QuadArray m_Quads;
     uint32_t m_nTexture = 0;
 };
@@ -183,11 +190,16 @@ int main() {
     benchratio::Options options;
     options.what = "terrain window";
     options.limit = 2.0;
-    // Each side's picture is read back after its own frame; a single differing pixel fails the run.
+    // Each side's picture is read back after its own frame; a single differing pixel fails the run, and so
+    // does a tile culled in or left out against the view.
     const auto r = benchratio::InTurns<std::vector<uint8_t>>(
         options,
         {"cull + RenderTiles", [&] { TilesFrame(c); }, [] { return bench::ReadBackFrame(kW, kH); },
-         bench::PoisonFrame, [](const std::vector<uint8_t>& p) { return bench::Blank(p); }},
+         bench::PoisonFrame,
+         [&](const std::vector<uint8_t>& p) {
+             const std::string tiles = quads.WrongTiles(*c->map);
+             return tiles.empty() ? bench::Blank(p) : tiles;
+         }},
         {"one vertex array", [&] { quads.Frame(); }, [] { return bench::ReadBackFrame(kW, kH); },
          bench::PoisonFrame});
     std::printf("%d quads a frame\n", quads.Quads());
