@@ -6,12 +6,16 @@
 // feedback: window coordinates, lit colours, texture coordinates), one vertex array per run of one drawing
 // state, with the scene's own state (texture, blending, depth, stencil, masks; recorded during the capture
 // by wrapping the GL state calls at link time) and its clears in their places. Both sides end with
-// glFinish; their last pictures are compared. The CPU part (updates, culling, skinning, no drawing) is
-// timed on its own. Prints the median ratio of the repetitions; the limit is 2.
+// glFinish; their last pictures are compared. As that floor proves only that it drew what the scene drew,
+// the scene's picture is also checked after every run against its inputs: the ground worked out from the
+// map and drawn here, and each creature where it was put (SceneCheck). The CPU part (updates, culling,
+// skinning, no drawing) is timed on its own. Prints the median ratio of the repetitions; the limit is 2.
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +29,7 @@
 
 #include "bench/bench_ratio.h"
 #include "bench/gl_quads.h"
+#include "bench/terrain_reference.h"
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
 #include "client/app/simple_engine.h"
@@ -341,6 +346,14 @@ struct Scene {
     std::optional<CClientGlobals::CComposition> composition;
     std::string error;
     int width = 0, height = 0;
+    /// The map as written, and every creature where it was put, for the check of the picture.
+    fixtures::MapSpec ground;
+    struct Placed {
+        std::string name;
+        float x, z;
+        bool monster;
+    };
+    std::vector<Placed> creatures;
 
     bool Build() {
         root = std::filesystem::temp_directory_path() / ("orvik-bench-scene-" + std::to_string(getpid()));
@@ -380,7 +393,7 @@ struct Scene {
         data.LoadMap(1);
         if (!HasCurrentMap()) return Fail("no map");
         CMapTileProp& map = GetCurrentMap();
-        fixtures::MapSpec spec;
+        fixtures::MapSpec& spec = ground;
         spec.n = spec.m = kTiles;
         spec.cell = kCell;
         spec.tiles.resize(static_cast<size_t>(kTiles * kTiles));
@@ -427,6 +440,7 @@ struct Scene {
         client.AddMyAvatar(0, me);
         client.SetMyAvatarEntity(me);
         dress(*me, kCentre, -kCentre);
+        creatures.push_back({"the own avatar", kCentre, -kCentre, false});
 
         CClientSession& session = *client.GetClientSession();
         // The monsters in a 10 x 10 grid around the own avatar, the avatars in a 10 x 5 grid nearer it.
@@ -436,8 +450,10 @@ struct Scene {
             r->SetID(static_cast<uint32_t>(5001 + i));
             r->SetMonsterTemplateID(kWolf);
             r->SetMonHP(150.0f);
-            r->GetDRVector()->SetPos(CNTVector(kCentre - 1350.0f + static_cast<float>(i % 10) * 300.0f, 0.0f,
-                                               -kCentre - 1350.0f + static_cast<float>(i / 10) * 300.0f));
+            const float x = kCentre - 1350.0f + static_cast<float>(i % 10) * 300.0f,
+                        z = -kCentre - 1350.0f + static_cast<float>(i / 10) * 300.0f;
+            r->GetDRVector()->SetPos(CNTVector(x, 0.0f, z));
+            creatures.push_back({"monster " + std::to_string(5001 + i), x, z, true});
             r->GetDRVector()->SetAY(static_cast<float>(i * 37 % 360));
             m->SetTMonster(r);
             data.m_MonsterProp.SetMonsterModel(*m, fx::GetEventSystem());
@@ -447,8 +463,10 @@ struct Scene {
             auto* a = new CAvatarEntity();
             a->SetTAvatar(new TAvatar());
             a->GetTAvatar()->SetID(static_cast<uint32_t>(100 + i));
-            dress(*a, kCentre - 900.0f + static_cast<float>(i % 10) * 200.0f + 100.0f,
-                  -kCentre - 500.0f + static_cast<float>(i / 10) * 200.0f + 100.0f);
+            const float x = kCentre - 900.0f + static_cast<float>(i % 10) * 200.0f + 100.0f,
+                        z = -kCentre - 500.0f + static_cast<float>(i / 10) * 200.0f + 100.0f;
+            dress(*a, x, z);
+            creatures.push_back({"avatar " + std::to_string(100 + i), x, z, false});
             a->GetTAvatar()->GetDRVector()->SetAY(static_cast<float>(i * 53 % 360));
             session.AddAvatarEntity(a);
         }
@@ -614,9 +632,229 @@ private:
     std::vector<Step> m_Steps;
     bool m_bFog = false;
 };
+/// A check of the scene's picture from its inputs alone: the ground worked out from the map written (the
+/// tiles of the view window the camera's frustum reaches, their grid corners and colours) and drawn here,
+/// and every creature where it was put, seen through a camera placed here by the engine's camera rule
+/// (look-at point 50 units above the own avatar, eye behind it at the camera's distance, height and yaw;
+/// the application's perspective). Each pixel's depth gives the world point it shows:
+/// - a point on the ground away from every creature shows the ground's colour there, or that colour
+///   darkened to a half or a quarter by one or two avatar shadows (drawn at half alpha in black);
+/// - a point above the ground lies within a creature's reach, and each creature standing wholly in view
+///   shows some pixels within its own reach, in its own colour (the wolves red, the avatars grey);
+/// - a point with no depth, or below the ground, is a fault where the ground is in view.
+/// The interface drawn over the world (the pixels that change when it is hidden) is left out.
+class SceneCheck {
+public:
+    /// Draws the ground and finds the interface's pixels, with the scene's clock standing.
+    void Build(Scene& scene) {
+        m_nW = scene.width, m_nH = scene.height;
+        const CSimpleEngine& engine = scene.app->GameScreen();
+        const CCorvane& app = *scene.app;
+        const CNTVector me = GetGameClient().GetMyAvatarEntity()->GetAvtPos();
+        const double yaw = static_cast<double>(engine.m_fCameraBaseYaw + engine.m_fCameraYaw) * M_PI / 180.0;
+        const double lookY = me.y + 50.0;
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        gluPerspective(app.m_fFovY, static_cast<double>(m_nW) * 1.05 / m_nH, app.m_fNear, app.m_fFar);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        gluLookAt(me.x + std::sin(yaw) * engine.m_fCameraDist, lookY + engine.m_fCameraHeight,
+                  me.z + std::cos(yaw) * engine.m_fCameraDist, me.x, lookY, me.z, 0, 1, 0);
+        m_Camera = bench::Camera::Current();
+        // The view window's offset from the avatar follows the camera's distance.
+        const float offset = 500.0f + (960.0f - engine.m_fCameraDist) * 0.8f;
+        const bench::GroundReference ground(scene.ground);
+        m_Tiles = ground.Visible(me.x, me.z, offset, -offset, m_Camera);
+        bench::QuadArray quads;
+        ground.AddQuads(m_Tiles, quads);
+        // The map's texture has no picture, so the ground shows its colours.
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        for (GLenum cap : {GL_TEXTURE_2D, GL_LIGHTING, GL_BLEND, GL_ALPHA_TEST, GL_FOG, GL_CULL_FACE,
+                           GL_STENCIL_TEST, GL_SCISSOR_TEST})
+            glDisable(cap);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClearDepth(1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        quads.Draw(0);
+        glFinish();
+        m_Ground = bench::ReadBackFrame(m_nW, m_nH);
+        m_GroundDepth = ReadDepth(m_nW, m_nH);
+        glPopAttrib();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        for (const Scene::Placed& p : scene.creatures) m_Creatures.push_back({&p, 0});
+
+        scene.app->m_bHideInterface = 1;
+        scene.Frame();
+        const std::vector<uint8_t> bare = bench::ReadBackFrame(m_nW, m_nH);
+        scene.app->m_bHideInterface = 0;
+        scene.Frame();
+        const std::vector<uint8_t> full = bench::ReadBackFrame(m_nW, m_nH);
+        m_Interface.assign(static_cast<size_t>(m_nW) * m_nH, false);
+        for (int y = 0; y < m_nH; ++y)
+            for (int x = 0; x < m_nW; ++x) {
+                const size_t i = Pixel(x, y);
+                if (std::equal(&bare[4 * i], &bare[4 * i] + 3, &full[4 * i])) continue;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (Inside(x + dx, y + dy)) m_Interface[Pixel(x + dx, y + dy)] = true;
+            }
+    }
+
+    static std::vector<float> ReadDepth(int w, int h) {
+        std::vector<float> depth(static_cast<size_t>(w) * static_cast<size_t>(h));
+        glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        return depth;
+    }
+
+    /// What is wrong with the scene's picture and depth: empty when nothing.
+    std::string Check(const std::vector<uint8_t>& pixels, const std::vector<float>& depth) {
+        if (pixels.size() != m_Ground.size() || depth.size() != m_GroundDepth.size()) return "no picture";
+        for (Seen& c : m_Creatures) c.pixels = 0;
+        Fault groundMissing, groundWrong, stray;
+        for (int y = 0; y < m_nH; ++y)
+            for (int x = 0; x < m_nW; ++x) {
+                const size_t i = Pixel(x, y);
+                if (m_Interface[i]) continue;
+                const uint8_t* colour = &pixels[4 * i];
+                const auto p = depth[i] < 1.0f ? m_Camera.UnProject(x + 0.5, y + 0.5, depth[i])
+                                               : std::array<double, 3>{0, -INFINITY, 0};
+                if (p[1] < -kGroundBand) {
+                    if (m_GroundDepth[i] < 1.0f) groundMissing.Note(x, y, GroundPoint(x, y));
+                    continue;
+                }
+                if (p[1] <= kGroundBand) {
+                    if (!NearCreature(p, 0) && !LooksLikeGround(x, y, colour)) groundWrong.Note(x, y, p);
+                    continue;
+                }
+                // A pixel counts for every creature of its colour whose reach it lies in.
+                bool owned = false;
+                for (Seen& c : m_Creatures)
+                    if (Reaches(*c.placed, p) && IsRed(colour) == c.placed->monster) ++c.pixels, owned = true;
+                if (!owned) stray.Note(x, y, p);
+            }
+        std::string wrong;
+        auto note = [&](const std::string& what) {
+            if (!wrong.empty()) wrong += "; ";
+            wrong += what;
+        };
+        if (groundMissing.count) note(groundMissing.Describe("show no ground where the map is in view"));
+        if (groundWrong.count) note(groundWrong.Describe("show another colour than the map's ground there"));
+        if (stray.count) note(stray.Describe("above the ground are out of every creature's reach"));
+        for (const Seen& c : m_Creatures) {
+            if (c.pixels >= kCreaturePixels || !WhollyInView(*c.placed)) continue;
+            const auto at = m_Camera.Project(c.placed->x, 0, c.placed->z);
+            note(c.placed->name + " is not shown at its place (" + std::to_string(c.pixels) +
+                 " pixels of it about x " + std::to_string(static_cast<int>(at[0])) + ", y " +
+                 std::to_string(m_nH - 1 - static_cast<int>(at[1])) + " from the top left)");
+        }
+        return wrong;
+    }
+    size_t Tiles() const { return m_Tiles.size(); }
+    size_t CheckedCreatures() const {
+        return static_cast<size_t>(std::count_if(m_Creatures.begin(), m_Creatures.end(),
+                                                 [&](const Seen& c) { return WhollyInView(*c.placed); }));
+    }
+
+private:
+    // Depth gives a pixel's world point to well within a unit at this camera's distances (24 bits between
+    // the near plane at 100 and the far one at 10,000): points within 2 units of the flat ground are on it.
+    static constexpr double kGroundBand = 2.0;
+    // How far from where a creature stands its model and its ground quad reach, and how high: a wolf's box
+    // turned any way; an avatar's swinging limbs, its body drawn from 235 to about 370 units up.
+    static constexpr double kWolfReach = 70, kWolfHeight = 80, kAvatarReach = 80, kAvatarHeight = 450;
+    // The fewest pixels a creature wholly in view shows of itself; the fewest seen here is far above it.
+    static constexpr int kCreaturePixels = 20;
+    // Both pictures come from the same renderer; the ground here may still be a pixel off at a tile's edge
+    // (its camera is computed apart from the engine's) and a step off in a channel from blending.
+    static constexpr int kSteps = 2;
+
+    struct Seen {
+        const Scene::Placed* placed;
+        int pixels;
+    };
+    struct Fault {
+        size_t count = 0;
+        int x = 0, y = 0;
+        std::array<double, 3> at{};
+        void Note(int px, int py, const std::array<double, 3>& p) {
+            if (count++ == 0) x = px, y = py, at = p;
+        }
+        std::string Describe(const std::string& what) const {
+            return std::to_string(count) + " pixels " + what + ", the first at x " + std::to_string(x) +
+                   ", y " + std::to_string(y) + " from the bottom left (world x " +
+                   std::to_string(static_cast<int>(at[0])) + ", z " +
+                   std::to_string(static_cast<int>(at[2])) + ": tile column " +
+                   std::to_string(static_cast<int>(at[0] / kCell)) + ", row " +
+                   std::to_string(static_cast<int>(-at[2] / kCell)) + ")";
+        }
+    };
+
+    size_t Pixel(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(m_nW) + x; }
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_nW && y < m_nH; }
+    std::array<double, 3> GroundPoint(int x, int y) const {
+        return m_Camera.UnProject(x + 0.5, y + 0.5, m_GroundDepth[Pixel(x, y)]);
+    }
+    static bool Reaches(const Scene::Placed& c, const std::array<double, 3>& p, double lift = 0) {
+        const double reach = c.monster ? kWolfReach : kAvatarReach,
+                     high = c.monster ? kWolfHeight : kAvatarHeight;
+        return std::hypot(p[0] - c.x, p[2] - c.z) <= reach && p[1] <= high + lift;
+    }
+    bool NearCreature(const std::array<double, 3>& p, double lift) const {
+        return std::any_of(m_Creatures.begin(), m_Creatures.end(),
+                           [&](const Seen& c) { return Reaches(*c.placed, p, lift); });
+    }
+    /// The wolves' red: red well above green, as no ground colour, shadow or grey body is.
+    static bool IsRed(const uint8_t* c) { return c[0] > 16 && c[0] >= 2 * c[1]; }
+    /// The ground's colour at the pixel or a neighbour, as it is or under one or two shadows.
+    bool LooksLikeGround(int x, int y, const uint8_t* colour) const {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!Inside(x + dx, y + dy)) continue;
+                const uint8_t* g = &m_Ground[4 * Pixel(x + dx, y + dy)];
+                for (const int shift : {0, 1, 2}) {
+                    bool same = true;
+                    for (size_t k = 0; k < 3 && same; ++k)
+                        same = std::abs(int(colour[k]) - (g[k] >> shift)) <= kSteps;
+                    if (same) return true;
+                }
+            }
+        return false;
+    }
+    /// Whether the creature's ground point and the middle of its reach upwards are well inside the picture,
+    /// so that it is not cut off, and not under the interface.
+    bool WhollyInView(const Scene::Placed& c) const {
+        const double margin = 80;
+        for (const double h : {0.0, (c.monster ? kWolfHeight : kAvatarHeight) / 2}) {
+            const auto w = m_Camera.Project(c.x, h, c.z);
+            if (w[0] < margin || w[1] < margin || w[0] > m_nW - margin || w[1] > m_nH - margin || w[2] > 1)
+                return false;
+        }
+        const auto w = m_Camera.Project(c.x, 0, c.z);
+        return !m_Interface[Pixel(static_cast<int>(w[0]), static_cast<int>(w[1]))];
+    }
+
+    int m_nW = 0, m_nH = 0;
+    bench::Camera m_Camera;
+    std::vector<bench::GroundReference::Tile> m_Tiles;
+    std::vector<uint8_t> m_Ground;
+    std::vector<float> m_GroundDepth;
+    std::vector<bool> m_Interface;
+    std::vector<Seen> m_Creatures;
+};
+
 struct Context {
     Scene scene;
     FeedbackTriangles floor;
+    SceneCheck check;
     bool ready = false;
 };
 
@@ -629,6 +867,7 @@ Context* GetContext() {
         GetFrame().m_fFrameStep = 0.0f;
         c->scene.Frame();
         const bool captured = c->floor.Capture(c->scene);
+        if (captured) c->check.Build(c->scene);
         GetFrame().m_fFrameStep = kStep;
         if (!captured) {
             c->scene.error = "no triangles fed back";
@@ -679,10 +918,21 @@ int main() {
     options.limit = 2.0;
     options.turns = 15;
     size_t worst = 0;
+    // The scene's picture is checked from the scene's inputs after every run; its depth, read with it, places
+    // each pixel in the world.
+    std::vector<float> depth;
     const auto r = benchratio::InTurns<std::vector<uint8_t>>(
         options,
-        {"scene", [&] { c->scene.Frame(); }, [&] { return bench::ReadBackFrame(w, h); }, bench::PoisonFrame,
-         [](const std::vector<uint8_t>& p) { return bench::Blank(p); }},
+        {"scene", [&] { c->scene.Frame(); },
+         [&] {
+             depth = SceneCheck::ReadDepth(w, h);
+             return bench::ReadBackFrame(w, h);
+         },
+         bench::PoisonFrame,
+         [&](const std::vector<uint8_t>& p) {
+             const std::string wrong = c->check.Check(p, depth);
+             return wrong.empty() ? bench::Blank(p) : wrong;
+         }},
         {"its triangles", [&] { c->floor.Frame(w, h); }, [&] { return bench::ReadBackFrame(w, h); },
          bench::PoisonFrame},
         [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -694,6 +944,9 @@ int main() {
         "triangles of a frame: %zu in %zu arrays, %zu clears%s; %zu pixels differ by more than %d steps\n",
         c->floor.Triangles(), c->floor.Runs(), c->floor.Clears(),
         c->floor.Fog() ? " (the scene's fog left out)" : "", worst, kSteps);
+    std::printf(
+        "checked from the map and the creatures' places: %zu tiles of ground, %zu creatures wholly in view\n",
+        c->check.Tiles(), c->check.CheckedCreatures());
     // The part of the frame that draws nothing, on its own.
     GetFrame().m_fFrameStep = kStep;
     std::vector<double> cpu;
