@@ -3,7 +3,8 @@
 // same window, in turns of 50 passes. Both must run every pass and draw their picture: the back buffer is
 // filled with a colour neither draws before each turn and read back after it (the swap leaves the last
 // frame there); the client's must be the server selection with its version line as it drew it before the
-// turns began (a pass that drew nothing, or something else, fails), the bare loop's black. The time is
+// turns began but for its frame-rate line, whose digits change (a pass that drew nothing, or something else
+// anywhere outside that line, fails), the bare loop's black. The time is
 // the CPU time of the whole process (every thread, the software renderer's included), which a loaded
 // machine does not inflate as it does the wall time. Prints the median ratio of the turns; the limit is 1.2.
 
@@ -22,6 +23,7 @@
 #include "bench/gl_quads.h"
 #include "client/app/corvane.h"
 #include "client/app/globals.h"
+#include "client/gui/text_render.h"
 #include "platform/builtins.h"
 #include "platform/sdl_messages.h"
 #include "platform/sdl_window.h"
@@ -36,16 +38,46 @@ struct Shown {
     std::vector<uint8_t> picture;
 };
 
-/// What differs between a turn's picture and the one it must show: empty when they are the same but for
-/// `allowed` pixels (the client's version line counts the frames a second, whose digits change).
-std::string Differs(const Shown& shown, const std::vector<uint8_t>& expected, size_t allowed) {
+/// Pixels of a picture as read back (rows from the bottom): [x0, x1) x [y0, y1).
+struct Area {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+/// Where the overlay's frame-rate line lies in the read-back picture, with a margin for the glyphs'
+/// edges; empty when the overlay shows none.
+Area FrameRateLine(const CTextRender& overlay, int height) {
+    constexpr int kMargin = 2;
+    for (const CTextRender::LineLayout& line : overlay.Layout())
+        if (line.text.starts_with("FPS"))
+            return {line.x - kMargin, height - (line.y + line.h) - kMargin, line.x + line.w + kMargin,
+                    height - line.y + kMargin};
+    return {};
+}
+
+/// The pixels of `picture` outside `skip` that differ from `expected`, or from the first pixel's colour
+/// (the background) when `expected` is null.
+size_t DifferOutside(const std::vector<uint8_t>& picture, const std::vector<uint8_t>* expected, int width,
+                     const Area& skip) {
+    size_t differ = 0;
+    for (size_t i = 0; i + 3 < picture.size(); i += 4) {
+        const auto pixel = static_cast<int>(i / 4);
+        if (skip.Holds(pixel % width, pixel / width)) continue;
+        if (expected ? std::memcmp(&picture[i], &(*expected)[i], 3) != 0
+                     : std::memcmp(&picture[i], picture.data(), 3) != 0)
+            ++differ;
+    }
+    return differ;
+}
+
+/// What differs between a turn's picture and the one it must show: empty when they are the same outside
+/// `changing`.
+std::string Differs(const Shown& shown, const std::vector<uint8_t>& expected, int width,
+                    const Area& changing) {
     if (shown.passes != kPassesPerTurn) return "ran " + std::to_string(shown.passes) + " passes";
     if (shown.picture.size() != expected.size()) return "no picture";
-    size_t differ = 0;
-    for (size_t i = 0; i < expected.size(); i += 4)
-        if (std::memcmp(&shown.picture[i], &expected[i], 3) != 0) ++differ;
-    return differ <= allowed ? std::string()
-                             : std::to_string(differ) + " pixels differ from the picture expected";
+    const size_t differ = DifferOutside(shown.picture, &expected, width, changing);
+    return differ == 0 ? std::string() : std::to_string(differ) + " pixels differ from the picture expected";
 }
 
 }  // namespace
@@ -102,13 +134,13 @@ int main() {
             for (int i = 0; i < 3 * kPassesPerTurn; ++i) pass();
             const std::vector<uint8_t> selection = bench::ReadBackFrame(width, height);
             const std::vector<uint8_t> black(selection.size(), 0);
-            // The stand-in data draws little more than the version line.
-            if (!bench::Blank(selection, 1e-4).empty())
-                benchratio::Fail("the client draws nothing in server select");
-            // Its frame counter's digits change: no more pixels than it drew may differ, a frame that drew
-            // nothing (the fill left) or something else differs in far more.
-            const auto drawn =
-                static_cast<size_t>(bench::DrawnShare(selection) * static_cast<double>(width * height));
+            // The stand-in data draws little more than the overlay's lines. Only the frame-rate line
+            // may change between turns; the rest must be there to compare, or the check proves nothing.
+            const Area changing = FrameRateLine(*app.m_pTextRender, height);
+            if (changing.x1 <= changing.x0)
+                benchratio::Fail("the client shows no frame-rate line in server select");
+            else if (DifferOutside(selection, nullptr, width, changing) == 0)
+                benchratio::Fail("the client draws nothing in server select but its frame-rate line");
             Shown client, bare;
             const auto r = benchratio::InTurns<int>(
                 options,
@@ -122,7 +154,7 @@ int main() {
                      return 0;
                  },
                  [&] { client = {}, bench::PoisonFrame(); },
-                 [&](int) { return Differs(client, selection, drawn); }},
+                 [&](int) { return Differs(client, selection, width, changing); }},
                 {"bare clear + swap",
                  [&] {
                      for (bare.passes = 0; bare.passes < kPassesPerTurn; ++bare.passes) {
@@ -139,7 +171,8 @@ int main() {
                      bare.picture = bench::ReadBackFrame(width, height);
                      return 0;
                  },
-                 [&] { bare = {}, bench::PoisonFrame(); }, [&](int) { return Differs(bare, black, 0); }});
+                 [&] { bare = {}, bench::PoisonFrame(); },
+                 [&](int) { return Differs(bare, black, width, {}); }});
             std::printf("%d x %d window, %d passes a turn: %.1f us a client pass, %.1f us a bare one\n",
                         width, height, kPassesPerTurn, benchratio::Median(r.secondsA) * 1e6 / kPassesPerTurn,
                         benchratio::Median(r.secondsB) * 1e6 / kPassesPerTurn);
