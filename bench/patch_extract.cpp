@@ -188,6 +188,9 @@ bool Run(const char* name, const std::function<void(const fs::path&)>& write, co
 
 int main(int argc, char** argv) {
     platform::ProgramBuiltins builtins;
+    // A failed extraction shows its box; nobody is there to click it, so it goes to stderr and the run
+    // fails instead of waiting.
+    setenv("ORVIK_NO_MODAL", "1", 1);
     int repetitions = 11;
     fs::path base = fs::temp_directory_path();
     std::vector<std::string> wanted;
