@@ -19,10 +19,18 @@ public:
 }  // namespace
 
 CRenderContext::CRenderContext()
-    : m_pPath(std::make_shared<CDeferringPath>(std::make_shared<CGLDeletePath>())) {}
+    : m_pPath(std::make_shared<CDeferringPath>(std::make_shared<CGLDeletePath>())),
+      m_pPictures(std::make_unique<CComposedPictures>()) {
+    m_pPath->pictures = m_pPictures.get();
+}
 
 CRenderContext::CRenderContext(std::shared_ptr<CGLReleasePath> path)
     : m_pPath(std::make_shared<CDeferringPath>(std::move(path))) {}
+
+CRenderContext::~CRenderContext() {
+    // Handles that outlive the context still release through its path; the pictures go with it.
+    m_pPath->pictures = nullptr;
+}
 
 void CRenderContext::DeferImage(uint32_t name, std::function<void()> fill) {
     if (name) m_pPath->pending[name] = std::move(fill);

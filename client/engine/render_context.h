@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "client/engine/composed_picture.h"
+
 /// The kinds of GL object a handle can own.
 enum class GLObjectKind : uint8_t { Texture, DisplayLists };
 
@@ -77,11 +79,11 @@ enum class TextureDecoding { AtLoad, OnFirstBind };
 /// what is still held then is disowned (the driver frees it with the context).
 class CRenderContext {
 public:
-    /// Releases through glDeleteTextures / glDeleteLists.
+    /// Releases through glDeleteTextures / glDeleteLists, and composes layered pictures.
     CRenderContext();
-    /// Releases through the given path (tests record instead of calling GL).
+    /// Releases through the given path (tests record instead of calling GL); composes nothing.
     explicit CRenderContext(std::shared_ptr<CGLReleasePath> path);
-    ~CRenderContext() = default;
+    ~CRenderContext();
     CRenderContext(const CRenderContext&) = delete;
     CRenderContext& operator=(const CRenderContext&) = delete;
 
@@ -110,20 +112,28 @@ public:
     /// glGenLists in this context.
     CGLDisplayLists GenDisplayLists(int32_t count) const;
 
+    /// The layered pictures composed in this context; null where there is no GL to compose with.
+    CComposedPictures* Pictures() { return m_pPictures.get(); }
+
 private:
-    /// Forgets a released texture's deferred work before the release goes on to the real path, so a name
-    /// the driver hands out again never gets another texture's image.
+    /// Forgets a released texture's deferred work and the pictures composed from it before the release
+    /// goes on to the real path, so a name the driver hands out again never gets another texture's image.
     struct CDeferringPath : CGLReleasePath {
         explicit CDeferringPath(std::shared_ptr<CGLReleasePath> inner) : next(std::move(inner)) {}
         void Delete(GLObjectKind kind, uint32_t first, int32_t count) override {
-            if (kind == GLObjectKind::Texture) pending.erase(first);
+            if (kind == GLObjectKind::Texture) {
+                pending.erase(first);
+                if (pictures) pictures->Forget(first);
+            }
             next->Delete(kind, first, count);
         }
         std::shared_ptr<CGLReleasePath> next;
         std::unordered_map<uint32_t, std::function<void()>> pending;
+        CComposedPictures* pictures = nullptr;
     };
     void FillPending(uint32_t name);
 
     std::shared_ptr<CDeferringPath> m_pPath;
+    std::unique_ptr<CComposedPictures> m_pPictures;
     TextureDecoding m_Decoding = TextureDecoding::OnFirstBind;
 };

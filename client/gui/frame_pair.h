@@ -35,7 +35,6 @@ inline FramePairDraw DrawFramePair(CGUIWindow& back, CGUIWindow& front) {
         back.Draw();
         return {1, false, &back, nullptr};
     }
-    back.DrawAlpha();
-    front.DrawAlpha();
+    DrawAlphaLayers(back, front);
     return {2, true, &back, &front};
 }

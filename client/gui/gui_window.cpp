@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "client/base/rgba.h"
+#include "client/engine/engine_host.h"
+#include "client/engine/render_context.h"
 #include "client/engine/texture.h"
 #include "client/engine/texture_bank.h"
 #include "client/gui/gui_host.h"
@@ -158,6 +160,22 @@ void CGUIWindow::DrawQuad(float left, float top, float right, float bottom, bool
     glVertex2f(right, bottom);
     glEnd();
     blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+}
+
+void DrawAlphaLayers(CGUIWindow& back, CGUIWindow& front) {
+    CComposedPictures* pictures = GetEngineHost().GetRenderContext().Pictures();
+    const bool oneRect = back.m_nX == front.m_nX && back.m_nY == front.m_nY && back.m_nW == front.m_nW &&
+                         back.m_nH == front.m_nH;
+    if (pictures && oneRect) {
+        const auto layer = [](const CGUIWindow& w) {
+            const auto frame = static_cast<size_t>(std::clamp(w.m_nFrame, 0, CGUIWindow::kMaxFrames - 1));
+            return PictureLayer{w.m_TexID[frame], {w.m_fUL, w.m_fVT, w.m_fUR, w.m_fVB}, w.m_fAlpha};
+        };
+        const PictureLayer layers[] = {layer(back), layer(front)};
+        if (pictures->Draw(layers, front.m_nX, front.m_nY, front.m_nW, front.m_nH)) return;
+    }
+    back.DrawAlpha();
+    front.DrawAlpha();
 }
 
 void CGUIWindow::Draw() {

@@ -99,6 +99,11 @@ protected:
     void DrawQuad(float left, float top, float right, float bottom, bool blended);
 };
 
+/// Back then front, each drawn blended at its own rectangle as DrawAlpha draws it. Where both cover one
+/// rectangle the render context draws them as one composed picture, which the software renderer fills at
+/// about half the cost.
+void DrawAlphaLayers(CGUIWindow& back, CGUIWindow& front);
+
 // Free drawing functions; each puts the blend and texture states back and leaves the colour opaque white.
 void DrawSolidRect(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
                    bool blended);

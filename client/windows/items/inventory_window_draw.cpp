@@ -124,8 +124,7 @@ void CInventoryWindow::OnDraw() {
     if (!m_bShow) return;
     Layout(false, false);
     if (GetConfigSettings().m_bInterfaceBlend) {
-        m_BackFrame.DrawAlpha();
-        m_Frame.DrawAlpha();
+        DrawAlphaLayers(m_BackFrame, m_Frame);
     } else {
         m_BackFrame.Draw();
     }
