@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "client/engine/engine_host.h"
+#include "client/engine/render_context.h"
 
 namespace {
 
@@ -60,17 +62,6 @@ void LayerQuad(float left, float top, float right, float bottom, const std::arra
 
 }  // namespace
 
-CComposedPictures::~CComposedPictures() {
-    for (const Entry& entry : m_Entries) {
-        const GLuint name = entry.texture;
-        glDeleteTextures(1, &name);
-    }
-    if (m_nFramebuffer) {
-        const GLuint name = m_nFramebuffer;
-        glDeleteFramebuffers(1, &name);
-    }
-}
-
 bool CComposedPictures::Usable() {
     if (m_Support == Support::Unknown) {
         // Framebuffer objects are core from GL 3.0; older drivers name the extension.
@@ -115,8 +106,8 @@ CComposedPictures::Entry* CComposedPictures::Find(std::span<const PictureLayer> 
 }
 
 void CComposedPictures::Drop(size_t index) {
-    const GLuint name = m_Entries[index].texture;
-    glDeleteTextures(1, &name);
+    // Out of the list before it goes: its release comes back here to Forget.
+    const CGLTexture texture = std::move(m_Entries[index].texture);
     m_nBytes -= static_cast<size_t>(m_Entries[index].w) * static_cast<size_t>(m_Entries[index].h) * 4;
     m_Entries.erase(m_Entries.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -139,28 +130,29 @@ void CComposedPictures::Forget(uint32_t texture) {
     }
 }
 
-uint32_t CComposedPictures::Compose(std::span<const PictureLayer> layers, int32_t w, int32_t h) {
+CGLTexture CComposedPictures::Compose(std::span<const PictureLayer> layers, int32_t w, int32_t h) {
     GLint drawFramebuffer = 0, readFramebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     glPushAttrib(GL_VIEWPORT_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT);
 
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    CGLTexture texture = m_Context.AdoptTexture(name);
+    glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
 
-    if (!m_nFramebuffer) {
-        GLuint name = 0;
-        glGenFramebuffers(1, &name);
-        m_nFramebuffer = name;
+    if (!m_Framebuffer) {
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        m_Framebuffer = m_Context.AdoptFramebuffer(framebuffer);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, m_nFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer.Name());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete) {
         glViewport(0, 0, w, h);
@@ -194,10 +186,7 @@ uint32_t CComposedPictures::Compose(std::span<const PictureLayer> layers, int32_
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
     glPopAttrib();
-    if (!complete) {
-        glDeleteTextures(1, &texture);
-        return 0;
-    }
+    if (!complete) return {};
     ++m_nCompositions;
     return texture;
 }
@@ -214,14 +203,15 @@ bool CComposedPictures::Draw(std::span<const PictureLayer> layers, int32_t x, in
     if (!entry) {
         const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
         MakeRoom(bytes);
-        const uint32_t texture = Compose(layers, w, h);
+        CGLTexture texture = Compose(layers, w, h);
         if (!texture) {
             // A driver that names framebuffer objects but will not render into this texture will not for
             // the next either.
             m_Support = Support::No;
             return false;
         }
-        m_Entries.push_back({std::vector<PictureLayer>(layers.begin(), layers.end()), w, h, texture, 0});
+        m_Entries.push_back(
+            {std::vector<PictureLayer>(layers.begin(), layers.end()), w, h, std::move(texture), 0});
         m_nBytes += bytes;
         entry = &m_Entries.back();
     }
@@ -232,7 +222,7 @@ bool CComposedPictures::Draw(std::span<const PictureLayer> layers, int32_t x, in
     GLint mode = GL_MODULATE;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, entry->texture);
+    glBindTexture(GL_TEXTURE_2D, entry->texture.Name());
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // The texels as they are, with no alpha test: a pixel both layers' alpha test cut is (0, 0, 0, 0) here,

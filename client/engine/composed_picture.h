@@ -5,6 +5,10 @@
 #include <span>
 #include <vector>
 
+#include "client/engine/gl_handle.h"
+
+class CRenderContext;
+
 /// One layer of a composed picture: an area of a texture (its u/v at the left, top, right and bottom edges)
 /// stretched over the whole picture and blended at an alpha.
 struct PictureLayer {
@@ -28,8 +32,9 @@ struct PictureLayer {
 /// caller draws the layers as they are.
 class CComposedPictures {
 public:
-    CComposedPictures() = default;
-    ~CComposedPictures();
+    /// Makes its textures and framebuffer through the context, which releases them.
+    explicit CComposedPictures(const CRenderContext& context) : m_Context(context) {}
+    ~CComposedPictures() = default;
     CComposedPictures(const CComposedPictures&) = delete;
     CComposedPictures& operator=(const CComposedPictures&) = delete;
 
@@ -56,7 +61,7 @@ private:
     struct Entry {
         std::vector<PictureLayer> layers;
         int32_t w = 0, h = 0;
-        uint32_t texture = 0;
+        CGLTexture texture;
         uint64_t lastUse = 0;
     };
 
@@ -64,14 +69,15 @@ private:
     static bool DrawnOneToOne(int32_t x, int32_t y, int32_t w, int32_t h);
     bool Usable();
     Entry* Find(std::span<const PictureLayer> layers, int32_t w, int32_t h);
-    /// Blends the layers into a new texture of the size; 0 when the framebuffer refused it.
-    uint32_t Compose(std::span<const PictureLayer> layers, int32_t w, int32_t h);
+    /// Blends the layers into a new texture of the size; empty when the framebuffer refused it.
+    CGLTexture Compose(std::span<const PictureLayer> layers, int32_t w, int32_t h);
     void MakeRoom(size_t bytes);
     void Drop(size_t index);
 
     enum class Support : uint8_t { Unknown, Yes, No };
+    const CRenderContext& m_Context;
     Support m_Support = Support::Unknown;
-    uint32_t m_nFramebuffer = 0;
+    CGLFramebuffer m_Framebuffer;
     std::vector<Entry> m_Entries;
     size_t m_nBytes = 0;
     uint64_t m_nClock = 0;

@@ -1,17 +1,25 @@
 #include "client/engine/render_context.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 namespace {
 
 class CGLDeletePath : public CGLReleasePath {
 public:
     void Delete(GLObjectKind kind, uint32_t first, int32_t count) override {
-        if (kind == GLObjectKind::Texture) {
-            const GLuint name = first;
-            glDeleteTextures(1, &name);
-        } else {
-            glDeleteLists(first, count);
+        const GLuint name = first;
+        switch (kind) {
+            case GLObjectKind::Texture:
+                glDeleteTextures(1, &name);
+                break;
+            case GLObjectKind::DisplayLists:
+                glDeleteLists(first, count);
+                break;
+            case GLObjectKind::Framebuffer:
+                glDeleteFramebuffers(1, &name);
+                break;
         }
     }
 };
@@ -20,7 +28,7 @@ public:
 
 CRenderContext::CRenderContext()
     : m_pPath(std::make_shared<CDeferringPath>(std::make_shared<CGLDeletePath>())),
-      m_pPictures(std::make_unique<CComposedPictures>()) {
+      m_pPictures(std::make_unique<CComposedPictures>(*this)) {
     m_pPath->pictures = m_pPictures.get();
 }
 
