@@ -46,8 +46,9 @@ bool IsIdentityMatrix(const float* m) {
     return true;
 }
 
-// The quad a window picture is drawn with: top-left, bottom-left, top-right, bottom-right.
-void LayerQuad(float left, float top, float right, float bottom, const std::array<float, 4>& uv) {
+}  // namespace
+
+void DrawPictureQuad(float left, float top, float right, float bottom, const std::array<float, 4>& uv) {
     glBegin(GL_TRIANGLE_STRIP);
     glTexCoord2f(uv[0], uv[1]);
     glVertex2f(left, top);
@@ -59,8 +60,6 @@ void LayerQuad(float left, float top, float right, float bottom, const std::arra
     glVertex2f(right, bottom);
     glEnd();
 }
-
-}  // namespace
 
 bool CComposedPictures::Usable() {
     if (m_Support == Support::Unknown) {
@@ -175,7 +174,7 @@ CGLTexture CComposedPictures::Compose(std::span<const PictureLayer> layers, int3
         for (const PictureLayer& layer : layers) {
             BindTexture(layer.texture);
             glColor4f(1.0f, 1.0f, 1.0f, layer.alpha);
-            LayerQuad(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), layer.uv);
+            DrawPictureQuad(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), layer.uv);
         }
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
@@ -229,8 +228,8 @@ bool CComposedPictures::Draw(std::span<const PictureLayer> layers, int32_t x, in
     // which this blend leaves as the screen had it. The software renderer fills that way a fifth cheaper.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glDisable(GL_ALPHA_TEST);
-    LayerQuad(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w),
-              static_cast<float>(y + h), {0.0f, 1.0f, 1.0f, 0.0f});
+    DrawPictureQuad(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w),
+                    static_cast<float>(y + h), {0.0f, 1.0f, 1.0f, 0.0f});
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
     if (alphaTest) glEnable(GL_ALPHA_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -19,6 +19,11 @@ struct PictureLayer {
     bool operator==(const PictureLayer&) const = default;
 };
 
+/// The quad every window picture is drawn with (a triangle strip: top-left, bottom-left, top-right,
+/// bottom-right), with the u/v of its left, top, right and bottom edges. A composed picture samples its
+/// layers exactly as they are drawn one by one only because both go through here.
+void DrawPictureQuad(float left, float top, float right, float bottom, const std::array<float, 4>& uv);
+
 /// Layered window pictures drawn as one. A window's background with its frame over it, each stretched over
 /// the same rectangle and blended, costs a software renderer two filtered texture reads and two blends a
 /// pixel, every frame. Here the layers are blended once, with the same filtering, into a texture of the

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "client/base/rgba.h"
+#include "client/engine/composed_picture.h"
 #include "client/engine/engine_host.h"
 #include "client/engine/render_context.h"
 #include "client/engine/texture.h"
@@ -149,16 +150,7 @@ void CGUIWindow::DrawQuad(float left, float top, float right, float bottom, bool
         glDisable(GL_BLEND);
     }
     glColor4f(1.0f, 1.0f, 1.0f, m_fAlpha);
-    glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(m_fUL, m_fVT);
-    glVertex2f(left, top);
-    glTexCoord2f(m_fUL, m_fVB);
-    glVertex2f(left, bottom);
-    glTexCoord2f(m_fUR, m_fVT);
-    glVertex2f(right, top);
-    glTexCoord2f(m_fUR, m_fVB);
-    glVertex2f(right, bottom);
-    glEnd();
+    DrawPictureQuad(left, top, right, bottom, {m_fUL, m_fVT, m_fUR, m_fVB});
     blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
 }
 

@@ -6,26 +6,10 @@
 #include <cmath>
 
 #include "client/base/client_log.h"
+#include "client/engine/composed_picture.h"
 #include "client/engine/engine_host.h"
 #include "client/gui/gui_host.h"
 #include "platform/text_format.h"
-
-namespace {
-
-void Quad(float l, float t, float r, float b, const UVRect& uv) {
-    glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(uv[0], uv[1]);
-    glVertex2f(l, t);
-    glTexCoord2f(uv[0], uv[3]);
-    glVertex2f(l, b);
-    glTexCoord2f(uv[2], uv[1]);
-    glVertex2f(r, t);
-    glTexCoord2f(uv[2], uv[3]);
-    glVertex2f(r, b);
-    glEnd();
-}
-
-}  // namespace
 
 void CSliderButton::SetRect(float x, float y, float w, float h) {
     m_Rect = RectF{x, y, x + w, y + h};
@@ -148,7 +132,7 @@ void CSliderButton::DrawSlider(int32_t look) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, m_fAlpha);
-    Quad(m_Rect.left, m_Rect.top, m_Rect.right, m_Rect.bottom, m_TrackUV);
+    DrawPictureQuad(m_Rect.left, m_Rect.top, m_Rect.right, m_Rect.bottom, m_TrackUV);
     m_Label.SetText(LabelText());
     m_Label.DrawText(6);
     const size_t uv = look == kPressed ? 2 : (look == kOver ? 1 : 0);
@@ -156,8 +140,9 @@ void CSliderButton::DrawSlider(int32_t look) {
     BindTexture(m_nTexture);
     glEnable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, m_fAlpha);
-    Quad(static_cast<float>(m_nKnobX - m_nKnobHalf), m_Rect.top - static_cast<float>(m_nKnobOverhang),
-         static_cast<float>(m_nKnobX + m_nKnobHalf), m_Rect.bottom + static_cast<float>(m_nKnobOverhang),
-         m_KnobUV[uv]);
+    DrawPictureQuad(static_cast<float>(m_nKnobX - m_nKnobHalf),
+                    m_Rect.top - static_cast<float>(m_nKnobOverhang),
+                    static_cast<float>(m_nKnobX + m_nKnobHalf),
+                    m_Rect.bottom + static_cast<float>(m_nKnobOverhang), m_KnobUV[uv]);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
