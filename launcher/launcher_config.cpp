@@ -18,8 +18,8 @@ struct DefaultKey {
     int value;
 };
 
-// The values the client itself writes on its first run, so whichever program creates the file, the game
-// starts the same way. The volumes are percentages; the timestamp switch starts off.
+// The defaults of a new file for the whole game. The two volumes are the client's own first-run value: the
+// client reads them as percentages, and 1 would start every new installation all but silent.
 constexpr DefaultKey kDefaults[] = {
     {"SCENE", "version", 40519},  {"SCENE", "width", 1366},
     {"SCENE", "height", 768},     {"SCENE", "FullScreen", 0},
@@ -29,7 +29,7 @@ constexpr DefaultKey kDefaults[] = {
     {"SCENE", "Shadow", 1},       {"SCENE", "InterfaceBlend", 1},
     {"SCENE", "Stencil", 1},      {"SCENE", "AvatarAttackEffect", 2},
     {"SCENE", "NatualEffect", 1}, {"SCENE", "Light", 2},
-    {"SCENE", "MotionBlend", 1},  {"ETC", "CITimestamp", 0},
+    {"SCENE", "MotionBlend", 1},  {"ETC", "CITimestamp", 1},
     {"ETC", "AccKeys", 0},        {"ETC", "DayNight", 0},
     {"ETC", "ShoutCtrl", 1},      {"ETC", "HPMPBar", 1},
     {"UPDATER", "TestMode", 0},   {"UPDATER", "CVer", 1247},

@@ -449,7 +449,7 @@ TEST_F(UpdaterTest, SilentServerFailsTheRunWithinTheTimeout) {
     EXPECT_EQ(boxes.count(), 0u);
 }
 
-TEST_F(UpdaterTest, FirstRunWritesTheClientsDefaults) {
+TEST_F(UpdaterTest, FirstRunWritesTheDefaultsForTheWholeGame) {
     server.Serve("/update.html", "[ORVIK]\r\n");
     Run();
     struct Key {
@@ -460,7 +460,7 @@ TEST_F(UpdaterTest, FirstRunWritesTheClientsDefaults) {
     const Key expected[] = {{"SCENE", "version", 40519}, {"SCENE", "width", 1366},
                             {"SCENE", "FullScreen", 0},  {"SCENE", "EffectSound", 50},
                             {"SCENE", "BgmSound", 50},   {"SCENE", "NatualEffect", 1},
-                            {"ETC", "CITimestamp", 0},   {"ETC", "HPMPBar", 1},
+                            {"ETC", "CITimestamp", 1},   {"ETC", "HPMPBar", 1},
                             {"UPDATER", "TestMode", 0},  {"UPDATER", "CVer", 1247}};
     for (const Key& k : expected)
         EXPECT_EQ(platform::GetPrivateProfileInt(k.section, k.key, -1, settings.configPath), k.value)
