@@ -180,6 +180,31 @@ bool HasRoomFor(const std::vector<ZipEntryInfo>& directory, const PatchContext& 
     return false;
 }
 
+// Refuses, before anything of it is unpacked, a patch whose entries declare more than the caps allow; the
+// unpacking then holds each entry to its declared size, so nothing larger can come of it.
+bool WithinSizeCaps(const std::vector<ZipEntryInfo>& directory, const PatchLimits& limits,
+                    CLauncherLog& log) {
+    uint64_t declared = 0;
+    bool within = true;
+    for (const ZipEntryInfo& info : directory) {
+        if (info.IsDirectory()) continue;
+        if (info.size > limits.maxEntryBytes) {
+            log.Write("[ExtractPatch] Refused %s: declares %llu bytes, above the size cap of %llu\n",
+                      EntryName(info).c_str(), static_cast<unsigned long long>(info.size),
+                      static_cast<unsigned long long>(limits.maxEntryBytes));
+            within = false;
+        }
+        declared = info.size > UINT64_MAX - declared ? UINT64_MAX : declared + info.size;
+    }
+    if (within && declared > limits.maxTotalBytes) {
+        log.Write("[ExtractPatch] Refused: the entries declare %llu bytes, above the size cap of %llu\n",
+                  static_cast<unsigned long long>(declared),
+                  static_cast<unsigned long long>(limits.maxTotalBytes));
+        within = false;
+    }
+    return within;
+}
+
 // Tells of each entry of an archive whether it may be written, before anything is: a link, a device or the
 // like, a name that leaves the install folder, or a link on the way to its target is refused. Each folder
 // the entries name is looked at once; below a folder that does not exist yet nothing can be a link.
@@ -329,6 +354,11 @@ bool ExtractPatch(const fs::path& archivePath, PatchContext& context) {
     if (const size_t refused = LogRefusedEntries(directory, context.installDir, log)) {
         log.Write("[ExtractPatch] %s not applied: %zu of its entries refused, nothing written\n",
                   archivePath.string().c_str(), refused);
+        return false;
+    }
+    if (!WithinSizeCaps(directory, context.limits, log)) {
+        log.Write("[ExtractPatch] %s not applied: above the size cap, nothing written\n",
+                  archivePath.string().c_str());
         return false;
     }
     if (!HasRoomFor(directory, context, log)) return false;

@@ -37,10 +37,10 @@ struct PatchContext {
     bool moveInstructions = false;
 };
 
-/// Writes every file and folder of the archive below the install folder. Nothing is written when the
-/// declared sizes of the entries with the margin exceed the free space; an entry that unpacks past its
-/// declared size fails. Each file is unpacked to a
-/// temporary file, its CRC-32 compared with the central directory's, and only then renamed into place.
+/// Writes every file and folder of the archive below the install folder. Nothing is written when an entry
+/// declares more than the entry cap, all of them more than the total cap, or the declared sizes with the
+/// margin exceed the free space; an entry that unpacks past its declared size fails. Each file is unpacked
+/// to a temporary file, its CRC-32 compared with the central directory's, and only then renamed into place.
 /// An archive with an entry whose name would leave the folder, go through a link, or name a link or device
 /// is refused whole before anything is written, each such entry named in the log. Otherwise false on the
 /// first entry that fails (the message box says which); entries handled before stay.

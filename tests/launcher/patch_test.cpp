@@ -214,21 +214,30 @@ TEST_F(PatchTest, AnArchiveWithHostileEntriesIsRefusedWholeAndEachIsNamed) {
     EXPECT_EQ(boxes.count(), 0u);
 }
 
-TEST_F(PatchTest, EntryAboveTheSizeCapFailsWithoutWriting) {
+// The declared sizes decide before anything is unpacked: the entries ahead of the large one stay unwritten.
+TEST_F(PatchTest, EntryAboveTheSizeCapIsRefusedBeforeAnythingIsWritten) {
     context.limits.maxEntryBytes = 1 << 20;
     ZipWriter zip;
+    zip.AddFile("first.txt", "small", ZipMethod::kStored);
     zip.AddFile("bomb.bin", std::string(8 << 20, '\0'), ZipMethod::kDeflate);
     EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(zip), context));
     EXPECT_TRUE(InstalledNames().empty());
-    EXPECT_NE(LogText().find("bomb.bin unpacks to more than the size cap"), std::string::npos);
+    const std::string log = LogText();
+    EXPECT_NE(
+        log.find("[ExtractPatch] Refused bomb.bin: declares 8388608 bytes, above the size cap of 1048576\n"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("patch.zip not applied: above the size cap, nothing written"), std::string::npos);
 }
 
-TEST_F(PatchTest, TotalAboveTheCapFails) {
+TEST_F(PatchTest, TotalAboveTheCapIsRefusedBeforeAnythingIsWritten) {
     context.limits.maxTotalBytes = 3 << 20;
     ZipWriter zip;
     for (int i = 0; i < 4; ++i) zip.AddFile("part" + std::to_string(i), std::string(1 << 20, 'a'));
     EXPECT_FALSE(tellwyn::ExtractPatch(WriteArchive(zip), context));
-    EXPECT_FALSE(fs::exists(install / "part3"));
+    EXPECT_TRUE(InstalledNames().empty());
+    EXPECT_NE(LogText().find("the entries declare 4194304 bytes, above the size cap of 3145728"),
+              std::string::npos);
 }
 
 TEST_F(PatchTest, PatchLargerThanTheFreeSpaceWritesNothing) {
