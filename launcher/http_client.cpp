@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <curlpp/Easy.hpp>
 #include <curlpp/Exception.hpp>
 #include <curlpp/Infos.hpp>
@@ -37,13 +36,8 @@ void ApplyLimits(curlpp::Easy& easy, const std::string& url, const HttpLimits& l
     easy.setOpt(curlpp::options::NoSignal(true));
     easy.setOpt(ProtocolsStr("http,https"));
     easy.setOpt(ConnectTimeoutMs(static_cast<long>(limits.connectTimeout.count())));
-    // A silent or trickling server cannot hold the update thread: too slow over the whole window ends the
-    // transfer.
-    easy.setOpt(curlpp::options::LowSpeedLimit(
-        static_cast<long>(std::clamp<uint64_t>(limits.lowSpeedBytesPerSecond, 1, LONG_MAX))));
-    easy.setOpt(
-        curlpp::options::LowSpeedTime(static_cast<long>(std::max<int64_t>(1, limits.stallTimeout.count()))));
     if (limits.deadline.count() > 0) easy.setOpt(TimeoutMs(static_cast<long>(limits.deadline.count())));
+    // A declared length above the cap is refused with the header, before any of the body is read.
     easy.setOpt(curlpp::options::MaxFileSizeLarge(static_cast<curl_off_t>(limits.maxBytes)));
     easy.setOpt(curlpp::options::SslVerifyPeer(true));
     easy.setOpt(curlpp::options::SslVerifyHost(2L));
@@ -58,19 +52,16 @@ HttpResult Perform(const std::string& url, const HttpLimits& limits,
     try {
         curlpp::Easy easy;
         ApplyLimits(easy, url, limits);
-        const auto start = std::chrono::steady_clock::now();
-        if (limits.floorBytesPerSecond > 0) {
-            // Called at least once a second while the transfer runs, a stalled one too.
-            easy.setOpt(curlpp::options::NoProgress(false));
-            easy.setOpt(curlpp::options::ProgressFunction([&](double total, double, double, double) -> int {
-                const uint64_t declared = total > 0 && total < static_cast<double>(limits.maxBytes)
-                                              ? static_cast<uint64_t>(total)
-                                              : limits.maxBytes;
-                if (std::chrono::steady_clock::now() - start <= SizeDeadline(limits, declared)) return 0;
-                result.pastSizeDeadline = true;
-                return 1;
-            }));
-        }
+        CTransferPace pace(limits, CTransferPace::Clock::now());
+        // Called at least once a second while the transfer runs, a stalled one too.
+        easy.setOpt(curlpp::options::NoProgress(false));
+        easy.setOpt(curlpp::options::ProgressFunction([&](double, double, double, double) -> int {
+            std::string why = pace.Check(CTransferPace::Clock::now(), result.bytes);
+            if (why.empty()) return 0;
+            result.tooSlow = true;
+            result.error = std::move(why);
+            return 1;
+        }));
         easy.setOpt(curlpp::options::WriteFunction([&](char* data, size_t size, size_t count) -> size_t {
             const size_t n = size * count;
             if (result.bytes + n > limits.maxBytes) {
@@ -85,11 +76,16 @@ HttpResult Perform(const std::string& url, const HttpLimits& limits,
         result.status = curlpp::infos::ResponseCode::get(easy);
         result.transferred = true;
     } catch (const curlpp::LibcurlRuntimeError& e) {
-        // The declared length alone can exceed the cap; curl then refuses before any byte is written.
-        if (e.whatCode() == CURLE_FILESIZE_EXCEEDED) result.tooLarge = true;
         result.errorKind = "curlpp::RuntimeError";
-        result.error = e.what();
-        if (result.pastSizeDeadline) result.error = "not complete within the time its size allows";
+        const auto cap = static_cast<unsigned long long>(limits.maxBytes);
+        if (e.whatCode() == CURLE_FILESIZE_EXCEEDED) {
+            result.tooLarge = true;
+            result.error = "declares more than the cap of " + std::to_string(cap) + " bytes";
+        } else if (result.tooLarge) {
+            result.error = "more than the cap of " + std::to_string(cap) + " bytes";
+        } else if (!result.tooSlow) {
+            result.error = e.what();
+        }
     } catch (const curlpp::RuntimeError& e) {
         result.errorKind = "curlpp::RuntimeError";
         result.error = e.what();
@@ -163,12 +159,35 @@ private:
 
 }  // namespace
 
-std::chrono::milliseconds SizeDeadline(const HttpLimits& limits, uint64_t bytes) {
-    if (limits.floorBytesPerSecond == 0) return std::chrono::milliseconds(0);
-    // Whole seconds first, so no size a server can declare overflows the product.
-    const uint64_t floor = limits.floorBytesPerSecond;
-    const uint64_t ms = bytes / floor * 1000 + bytes % floor * 1000 / floor;
-    return limits.floorAllowance + std::chrono::milliseconds(std::min<uint64_t>(ms, INT64_MAX / 2));
+CTransferPace::CTransferPace(const HttpLimits& limits, Clock::time_point start)
+    : m_window(std::max<std::chrono::milliseconds>(limits.stallTimeout, std::chrono::seconds(1))),
+      m_floor(limits.lowSpeedBytesPerSecond),
+      m_lastGrowth(start) {}
+
+std::string CTransferPace::Check(Clock::time_point now, uint64_t bytes) {
+    if (bytes > m_bytes) {
+        m_bytes = bytes;
+        m_lastGrowth = now;
+        // The time until the body starts is the server's to take, up to the stall timeout; the rate is
+        // judged from the first byte.
+        if (!m_flowing) {
+            m_flowing = true;
+            m_windowStart = now;
+        }
+    }
+    const long long seconds = static_cast<long long>(m_window.count() / 1000);
+    if (now - m_lastGrowth >= m_window) return "too slow: no data for " + std::to_string(seconds) + " s";
+    if (!m_flowing || m_floor == 0 || now - m_windowStart < m_window) return {};
+    // The time the window's bytes are worth at the floor rate, against the time they took.
+    const double earned =
+        static_cast<double>(m_bytes - m_windowBytes) * 1000.0 / static_cast<double>(m_floor);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_windowStart);
+    if (earned < static_cast<double>(took.count()))
+        return "too slow: less than " + std::to_string(static_cast<unsigned long long>(m_floor)) +
+               " bytes a second over " + std::to_string(seconds) + " s";
+    m_windowStart = now;
+    m_windowBytes = m_bytes;
+    return {};
 }
 
 HttpResult HttpGet(const std::string& url, std::string& body, const HttpLimits& limits) {

@@ -8,25 +8,44 @@
 
 namespace tellwyn {
 
-/// Bounds of one HTTP transfer. A server that connects and then sends less than lowSpeedBytesPerSecond on
-/// average over the stall window (silent or trickling) is dropped, one that never connects after the
-/// connect timeout; a body above maxBytes aborts the transfer, and a transfer still running at the deadline
-/// (zero: none) is ended. With a floor rate, a transfer also ends once it has run longer than its body takes
-/// at that rate plus the allowance: the body's declared length, or maxBytes while none is declared. A
-/// server that keeps just above the speed limit then cannot hold a large download for hours.
+/// The pace every download of the launcher keeps, whatever it fetches: a byte at least once a minute, and
+/// once the body flows at least 8 KiB a second over each minute. A line slower than that could not play.
+inline constexpr std::chrono::seconds kDownloadWindow{60};
+inline constexpr uint64_t kDownloadFloorBytesPerSecond = 8192;
+
+/// Bounds of one HTTP transfer. One that never connects ends after the connect timeout. A transfer that
+/// receives nothing for the stall timeout ends, and so does one whose body, once it flows, comes at less
+/// than lowSpeedBytesPerSecond on average over a window of the stall timeout: every window is judged
+/// whole, so bursts between long pauses keep no crawl alive. A declared length above maxBytes is refused
+/// before the body is read, and a body that grows past it aborts the transfer. A transfer still running at
+/// the deadline (zero: none) is ended.
 struct HttpLimits {
     std::chrono::milliseconds connectTimeout{15000};
     std::chrono::seconds stallTimeout{30};
     uint64_t maxBytes = 64ull << 20;
     bool verbose = false;
-    uint64_t lowSpeedBytesPerSecond = 1024;
+    uint64_t lowSpeedBytesPerSecond = 1024;  ///< zero: only the stall timeout
     std::chrono::milliseconds deadline{0};
-    uint64_t floorBytesPerSecond = 0;  ///< zero: no deadline from the size
-    std::chrono::milliseconds floorAllowance{0};
 };
 
-/// How long a body of `bytes` may take at the floor rate, the allowance included; zero without a floor.
-std::chrono::milliseconds SizeDeadline(const HttpLimits& limits, uint64_t bytes);
+/// Judges the pace of one transfer from the bytes it has received at a time.
+class CTransferPace {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    CTransferPace(const HttpLimits& limits, Clock::time_point start);
+    /// Empty while the transfer may go on; otherwise why it has to end.
+    std::string Check(Clock::time_point now, uint64_t bytes);
+
+private:
+    std::chrono::milliseconds m_window;
+    uint64_t m_floor;
+    Clock::time_point m_lastGrowth;
+    uint64_t m_bytes = 0;
+    bool m_flowing = false;
+    Clock::time_point m_windowStart;
+    uint64_t m_windowBytes = 0;
+};
 
 struct HttpResult {
     /// The transfer ran to its end (any status). When false, errorKind and error say why.
@@ -34,8 +53,8 @@ struct HttpResult {
     long status = 0;
     uint64_t bytes = 0;
     bool tooLarge = false;
-    /// Ended by the deadline its size and the floor rate gave it.
-    bool pastSizeDeadline = false;
+    /// Ended for coming too slowly (error says how).
+    bool tooSlow = false;
     /// "curlpp::RuntimeError" or "curlpp::LogicError" when the transfer failed.
     std::string errorKind;
     std::string error;

@@ -13,9 +13,6 @@ namespace tellwyn {
 /// Where the operator's file server lies when nothing else is set; ORVIK_UPDATE_URL overrides it.
 inline constexpr const char* kDefaultUpdateBaseUrl = "https://update.orvik.invalid/";
 
-/// The slowest average rate a download of a patch or client file is given time for.
-inline constexpr uint64_t kDownloadFloorBytesPerSecond = 8192;
-
 /// Everything the update run takes from its surroundings. Tests point the addresses at a loopback server
 /// and the folders at temporary ones.
 struct LauncherSettings {
@@ -31,28 +28,15 @@ struct LauncherSettings {
     std::string selfUpdaterName = "lupd";
     std::string nextLauncherName = "@tellwyn";
 
-    /// The update list and the folder listings are small: they also have an overall deadline.
+    /// Every download keeps the launcher's pace (http_client.h). The update list and the folder listings are
+    /// small: they also have an overall deadline.
     HttpLimits listLimits{
-        std::chrono::milliseconds(15000), std::chrono::seconds(30), 16ull << 20, false, 1024,
+        std::chrono::milliseconds(15000), kDownloadWindow, 16ull << 20, false, kDownloadFloorBytesPerSecond,
         std::chrono::milliseconds(120000)};
-    /// Patches and client files end once they run longer than their declared size takes at 8 KiB a second
-    /// (a line slower than that could not play), plus a minute.
-    HttpLimits patchLimits{std::chrono::milliseconds(15000),
-                           std::chrono::seconds(30),
-                           4ull << 30,
-                           false,
-                           1024,
-                           std::chrono::milliseconds(0),
-                           kDownloadFloorBytesPerSecond,
-                           std::chrono::milliseconds(60000)};
-    HttpLimits fileLimits{std::chrono::milliseconds(15000),
-                          std::chrono::seconds(30),
-                          2ull << 30,
-                          false,
-                          1024,
-                          std::chrono::milliseconds(0),
-                          kDownloadFloorBytesPerSecond,
-                          std::chrono::milliseconds(60000)};
+    HttpLimits patchLimits{std::chrono::milliseconds(15000), kDownloadWindow, 4ull << 30, false,
+                           kDownloadFloorBytesPerSecond};
+    HttpLimits fileLimits{std::chrono::milliseconds(15000), kDownloadWindow, 2ull << 30, false,
+                          kDownloadFloorBytesPerSecond};
     PatchLimits patch;
     int maxListingDepth = 16;
 

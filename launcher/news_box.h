@@ -19,7 +19,8 @@ struct NewsSource {
     std::string feedUrl;
     /// The article link up to the slug; ends in "news/article/".
     std::string articlePrefix;
-    HttpLimits limits{std::chrono::milliseconds(5000), std::chrono::seconds(10), 1ull << 20};
+    HttpLimits limits{std::chrono::milliseconds(5000), std::chrono::seconds(10), 1ull << 20, false,
+                      kDownloadFloorBytesPerSecond};
 };
 
 /// The news on the right of the window: a header, two cards of consecutive items, and the window's scroll

@@ -117,7 +117,7 @@ TEST(GuiProgram, ClosingDuringADownloadEndsAtOnceAndLeavesInstalledFilesWhole) {
     kill(pid, SIGTERM);
     int status = 0;
     pid_t done = 0;
-    // Waiting for the held download would take the patch transfer's 30 s stall timeout: "at once" is well
+    // Waiting for the held download would take the patch transfer's minute without data: "at once" is well
     // below that, with room for a loaded machine.
     while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() - closed < 25s)
         std::this_thread::sleep_for(20ms);

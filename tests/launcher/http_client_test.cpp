@@ -8,11 +8,12 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/launcher/loopback_server.h"
 #include "tests/support/patience.h"
@@ -132,55 +133,94 @@ TEST(HttpGet, TricklingServerFailsWithinTheWindow) {
     }
 }
 
-TEST(HttpGet, TheSizeDeadlineIsTheBodyAtTheFloorRatePlusTheAllowance) {
-    using std::chrono::milliseconds;
-    struct Case {
-        uint64_t floor;
-        milliseconds allowance;
+// The pace is judged over whole windows from the first byte of the body: the time before it is the
+// server's up to the stall timeout, and bursts between pauses count at their average.
+TEST(TransferPace, EndsASilentOrCrawlingTransferOnly) {
+    struct Sample {
+        int ms;
         uint64_t bytes;
-        milliseconds deadline;
     };
-    const Case cases[] = {
-        {0, milliseconds(60000), 100ull << 20, milliseconds(0)},
-        {8192, milliseconds(60000), 100ull << 20, milliseconds(60000 + 12800000)},
-        {8192, milliseconds(60000), 0, milliseconds(60000)},
-        {3, milliseconds(0), 10, milliseconds(3333)},
-        // No declared size, however large, overflows the arithmetic.
-        {1, milliseconds(0), UINT64_MAX, milliseconds(INT64_MAX / 2)},
+    const struct {
+        const char* name;
+        uint64_t floor;
+        std::vector<Sample> samples;
+        int endsAt;  ///< index of the sample that ends it; -1: none
+        std::string why;
+    } cases[] = {
+        {"silent", 1000, {{0, 0}, {5000, 0}, {9999, 0}, {10000, 0}}, 3, "too slow: no data for 10 s"},
+        {"a late start, then above the floor",
+         1000,
+         {{0, 0}, {9000, 0}, {9500, 1}, {19500, 15001}, {29500, 30001}, {39000, 44000}},
+         -1,
+         ""},
+        {"a crawl",
+         1000,
+         {{0, 100}, {5000, 2600}, {9999, 5099}, {10000, 5100}},
+         3,
+         "too slow: less than 1000 bytes a second over 10 s"},
+        {"bursts every 9 s, below the floor on average",
+         1000,
+         {{0, 5000}, {9000, 10000}, {10000, 10000}, {18000, 15000}, {20000, 15000}},
+         4,
+         "too slow: less than 1000 bytes a second over 10 s"},
+        {"no floor: only the stall",
+         0,
+         {{0, 1}, {10000, 2}, {19999, 2}, {20000, 2}},
+         3,
+         "too slow: no data for 10 s"},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         tellwyn::HttpLimits limits;
-        limits.floorBytesPerSecond = c.floor;
-        limits.floorAllowance = c.allowance;
-        EXPECT_EQ(tellwyn::SizeDeadline(limits, c.bytes), c.deadline) << c.floor << " " << c.bytes;
+        limits.stallTimeout = std::chrono::seconds(10);
+        limits.lowSpeedBytesPerSecond = c.floor;
+        const auto start = tellwyn::CTransferPace::Clock::time_point{} + std::chrono::hours(1);
+        tellwyn::CTransferPace pace(limits, start);
+        int endedAt = -1;
+        std::string why;
+        for (size_t i = 0; i < c.samples.size() && endedAt < 0; ++i) {
+            why = pace.Check(start + std::chrono::milliseconds(c.samples[i].ms), c.samples[i].bytes);
+            if (!why.empty()) endedAt = static_cast<int>(i);
+        }
+        EXPECT_EQ(endedAt, c.endsAt);
+        EXPECT_EQ(why, c.why);
     }
 }
 
-TEST_F(DownloadTest, ADownloadSlowerThanTheFloorFailsAtTheDeadlineItsSizeGives) {
+TEST_F(DownloadTest, ADownloadSlowerThanTheFloorFailsWithinItsWindow) {
     using std::chrono::milliseconds;
-    // 600,000 declared bytes at a floor of 400,000 a second give 1.5 s, far less than the minute the
-    // server would take at 1 KiB every 100 ms. The speed limit and the stall timeout stay out of the way
-    // however slowly a loaded machine lets the server send: only the size deadline ends the transfer.
+    // About 10 KB a second against a floor of 400,000 bytes: the first one-second window ends it, long
+    // before the minute the server would send for, however slowly a loaded machine lets it send.
     launchertest::TrickleServer trickle(1024, milliseconds(100), 600000);
-    limits.stallTimeout = testsupport::kPatience;
-    limits.lowSpeedBytesPerSecond = 1;
-    limits.floorBytesPerSecond = 400000;
-    limits.floorAllowance = milliseconds(0);
+    limits.stallTimeout = std::chrono::seconds(1);
+    limits.lowSpeedBytesPerSecond = 400000;
     const auto start = std::chrono::steady_clock::now();
     const auto r = tellwyn::DownloadToFile(trickle.BaseUrl() + "patch.zip", target, limits);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.status, DownloadStatus::TransferFailed) << "as a broken transfer";
-    EXPECT_TRUE(r.http.pastSizeDeadline);
+    EXPECT_TRUE(r.http.tooSlow);
+    EXPECT_EQ(r.http.error, "too slow: less than 400000 bytes a second over 1 s");
     EXPECT_GT(r.http.bytes, 0u);
-    EXPECT_GE(elapsed, milliseconds(1400));
     EXPECT_LT(elapsed, testsupport::kPatience);
     EXPECT_EQ(temp.Read("data.bin"), "good old file");
     EXPECT_EQ(Names(), std::vector<std::string>{"data.bin"});
-    // The same server within the deadline: the floor alone ends nothing.
-    limits.floorBytesPerSecond = 8192;
+    // A loopback line is far above the launcher's own floor.
+    limits.stallTimeout = tellwyn::kDownloadWindow;
+    limits.lowSpeedBytesPerSecond = tellwyn::kDownloadFloorBytesPerSecond;
     server.Serve("/ok", std::string(100000, 'x'));
     EXPECT_EQ(tellwyn::DownloadToFile(server.BaseUrl() + "ok", target, limits).status,
               DownloadStatus::Written);
+}
+
+// A length above the cap is refused with the header: not a byte of the body is taken.
+TEST_F(DownloadTest, ADeclaredLengthAboveTheCapIsRefusedBeforeTheBody) {
+    launchertest::TrickleServer trickle(1024, std::chrono::milliseconds(100), 5ull << 30);
+    limits.maxBytes = 4ull << 30;
+    const auto r = tellwyn::DownloadToFile(trickle.BaseUrl() + "patch.zip", target, limits);
+    EXPECT_EQ(r.status, DownloadStatus::TooLarge);
+    EXPECT_EQ(r.http.bytes, 0u);
+    EXPECT_EQ(r.http.error, "declares more than the cap of 4294967296 bytes");
+    EXPECT_EQ(Names(), std::vector<std::string>{"data.bin"});
 }
 
 TEST(HttpGet, RefusesOtherSchemes) {
