@@ -55,6 +55,7 @@ LauncherSettings DefaultLauncherSettings(const fs::path& installDir) {
     // Older versions kept the file under another maker folder beside this one.
     s.oldConfigPath = configDir.parent_path().parent_path() / "PVLMK" / "Orvik" / "config.ini";
     s.logPath = configDir / "Tellwyn.log";
+    s.scratchDir = platform::paths::StateDir() / "patches";
     if (const char* url = std::getenv("ORVIK_UPDATE_URL"); url && *url) {
         s.baseUrl = url;
         if (s.baseUrl.back() != '/') s.baseUrl += '/';

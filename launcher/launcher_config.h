@@ -21,6 +21,9 @@ struct LauncherSettings {
     std::filesystem::path configPath;             ///< config.ini
     std::filesystem::path oldConfigPath;          ///< config.ini of older versions, moved over once
     std::filesystem::path logPath;                ///< Tellwyn.log
+    /// Where patches are downloaded to, in files of the launcher's own naming; empty: "patches" beside the
+    /// log. The game never looks there, and a name in the update list never reaches it.
+    std::filesystem::path scratchDir;
 
     /// Program file names: the running client that blocks patching, the self-updater and the new
     /// launcher a patch delivers.

@@ -1,9 +1,11 @@
 #include "launcher/updater.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <system_error>
@@ -15,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/unique_fd.h"
 
 namespace tellwyn {
 namespace fs = std::filesystem;
@@ -22,6 +25,57 @@ namespace {
 
 bool IsBlank(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// Names of the patch downloads in the scratch folder, and of the partial files beside them.
+constexpr std::string_view kScratchPrefix = "patch-";
+constexpr std::string_view kPartialScratchPrefix = ".patch-";
+
+// One patch's download: a file of the launcher's own naming in its scratch folder, removed however the
+// patch ends.
+class CPatchScratch {
+public:
+    explicit CPatchScratch(const fs::path& folder) {
+        if (!platform::paths::EnsureDirectory(folder)) {
+            m_errno = errno != 0 ? errno : EIO;
+            return;
+        }
+        std::string pattern = (folder / (std::string(kScratchPrefix) + "XXXXXX")).string();
+        const platform::UniqueFd file(mkostemp(pattern.data(), O_CLOEXEC));
+        if (!file) {
+            m_errno = errno;
+            return;
+        }
+        m_path = pattern;
+    }
+    ~CPatchScratch() {
+        std::error_code ec;
+        if (!m_path.empty()) fs::remove(m_path, ec);
+    }
+    CPatchScratch(const CPatchScratch&) = delete;
+    CPatchScratch& operator=(const CPatchScratch&) = delete;
+
+    bool Made() const { return !m_path.empty(); }
+    const fs::path& Path() const { return m_path; }
+    int Errno() const { return m_errno; }
+
+private:
+    fs::path m_path;
+    int m_errno = 0;
+};
+
+// What a run that was cut off (the process ended during a download) left in the scratch folder. Only the
+// names the launcher gives are touched.
+void RemoveLeftScratch(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if ((name.rfind(kScratchPrefix, 0) == 0 || name.rfind(kPartialScratchPrefix, 0) == 0) &&
+            it->symlink_status(ec).type() == fs::file_type::regular) {
+            std::error_code removeError;
+            fs::remove(it->path(), removeError);
+        }
+    }
 }
 
 }  // namespace
@@ -132,24 +186,27 @@ bool CUpdater::GetUpdateList() {
     return true;
 }
 
+fs::path CUpdater::ScratchFolder() const {
+    return m_settings.scratchDir.empty() ? m_settings.logPath.parent_path() / "patches"
+                                         : m_settings.scratchDir;
+}
+
 bool CUpdater::ApplyPatch(const PatchEntry& patch) {
     const char* name = patch.fileName.c_str();
     m_log.Write("[DoUpdate] updVer: %d patchFile: %s\n", patch.nVersion, name);
-    const auto local = platform::paths::ResolveConfined(m_settings.installDir, patch.fileName);
-    if (!local || !platform::paths::IsFreeOfLinks(m_settings.installDir, *local)) {
-        m_log.Write("[DoUpdate] Refused patch name %s: outside the launcher folder\n", name);
-        platform::ShowMessageBox("Update failed! Could not extract patch", "Error", MB_OK);
-        return false;
-    }
     SetStatus("Downloading %s", name);
     Pause();
-    std::error_code ec;
-    if (!local->parent_path().empty() && !fs::is_directory(local->parent_path(), ec) &&
-        !CreateDirectory(local->parent_path()))
-        return false;
-
-    const DownloadResult download =
-        DownloadToFile(m_settings.baseUrl + patch.fileName, *local, m_settings.patchLimits);
+    // The list's name only makes the address: the archive goes to a file of the launcher's own outside the
+    // installation, so no installed file is written or removed under that name.
+    CPatchScratch scratch(ScratchFolder());
+    DownloadResult download;
+    if (scratch.Made()) {
+        download =
+            DownloadToFile(m_settings.baseUrl + patch.fileName, scratch.Path(), m_settings.patchLimits);
+    } else {
+        download.status = DownloadStatus::CannotCreate;
+        download.openErrno = scratch.Errno();
+    }
     if (download.status == DownloadStatus::CannotCreate) {
         char text[512];
         std::snprintf(text, sizeof text, "Could not save the patch file %s (errno: %d). The patch failed.",
@@ -169,7 +226,6 @@ bool CUpdater::ApplyPatch(const PatchEntry& patch) {
         m_log.Write("[DoUpdate] ExtractPatch failed! (%s)\n", name);
         return false;
     }
-    platform::paths::InvalidateListing(local->parent_path().empty() ? fs::path(".") : local->parent_path());
 
     PatchContext context;
     context.installDir = m_settings.installDir;
@@ -178,7 +234,7 @@ bool CUpdater::ApplyPatch(const PatchEntry& patch) {
     context.programNames = {m_settings.clientProgramName, m_settings.selfUpdaterName,
                             m_settings.nextLauncherName};
     context.moveInstructions = m_bMoveInstructions;
-    const bool extracted = ExtractPatch(*local, context);
+    const bool extracted = ExtractPatch(scratch.Path(), context);
     m_bMoveInstructions = context.moveInstructions;
     m_log.Write("ExtractPatch: %d\n", extracted ? 1 : 0);
     if (!extracted) {
@@ -195,7 +251,6 @@ bool CUpdater::ApplyPatch(const PatchEntry& patch) {
             return false;
         }
     }
-    fs::remove(*local, ec);
     m_nCVer = patch.nVersion;
     if (!platform::WritePrivateProfileString("UPDATER", "CVer", std::to_string(m_nCVer),
                                              m_settings.configPath))
@@ -252,6 +307,7 @@ bool CUpdater::RunSelfUpdate() {
 
 int CUpdater::Run() {
     m_log.Open(m_settings.logPath);
+    RemoveLeftScratch(ScratchFolder());
     if (m_params.bReupdate)
         platform::WritePrivateProfileString("UPDATER", "TestMode", "0", m_settings.configPath);
     SetStatus("Checking for updates..");

@@ -67,6 +67,7 @@ private:
     void Pause() const;
     void WaitForClientToClose();
     bool ApplyPatch(const PatchEntry& patch);
+    std::filesystem::path ScratchFolder() const;
 
     const LauncherSettings& m_settings;
     UpdateThreadParams m_params;

@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <stdexcept>
 
 namespace launchertest {
@@ -26,9 +28,12 @@ LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<httplib::Se
         if (hook) hook(path);
         bool found = false;
         Handler handler;
+        std::optional<SlowBody> slow;
         {
             std::lock_guard lock(m_lock);
-            if (auto it = m_fixed.find(path); it != m_fixed.end()) {
+            if (auto it = m_slow.find(path); it != m_slow.end()) {
+                slow = it->second;
+            } else if (auto it = m_fixed.find(path); it != m_fixed.end()) {
                 reply = it->second;
                 found = true;
             } else {
@@ -39,6 +44,10 @@ LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<httplib::Se
                     }
                 }
             }
+        }
+        if (slow) {
+            ServeSlowly(response, *slow);
+            return;
         }
         if (!found && handler) reply = handler(path);
         response.status = reply.status;
@@ -51,6 +60,7 @@ LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<httplib::Se
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
+    m_stopping.store(true);
     m_server->stop();
     m_thread.join();
 }
@@ -62,6 +72,35 @@ std::string LoopbackHttpServer::BaseUrl() const {
 void LoopbackHttpServer::Serve(const std::string& path, std::string body, int status) {
     std::lock_guard lock(m_lock);
     m_fixed[path] = Reply{status, std::move(body)};
+}
+
+void LoopbackHttpServer::ServeSlow(const std::string& path, SlowBody body) {
+    std::lock_guard lock(m_lock);
+    m_slow[path] = body;
+}
+
+void LoopbackHttpServer::ServeSlowly(httplib::Response& response, const SlowBody& slow) {
+    const auto since = std::chrono::steady_clock::now();
+    // One chunk per call: the server's thread waits out the interval in short steps, so that stopping the
+    // server or the test's patience ends the body.
+    auto next = [this, slow, since](httplib::DataSink& sink, size_t room) {
+        const auto due = std::chrono::steady_clock::now() + slow.interval;
+        while (std::chrono::steady_clock::now() < due) {
+            if (m_stopping.load() || std::chrono::steady_clock::now() - since > testsupport::kPatience)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const std::string bytes(std::min(slow.chunk, room), 's');
+        return sink.write(bytes.data(), bytes.size());
+    };
+    if (slow.declared) {
+        response.set_content_provider(
+            static_cast<size_t>(*slow.declared), "application/zip",
+            [next](size_t, size_t length, httplib::DataSink& sink) { return next(sink, length); });
+    } else {
+        response.set_content_provider(
+            "application/zip", [next](size_t, httplib::DataSink& sink) { return next(sink, SIZE_MAX); });
+    }
 }
 
 void LoopbackHttpServer::ServePrefix(const std::string& prefix, Handler handler) {

@@ -6,13 +6,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace httplib {
 class Server;
-}
+struct Response;
+}  // namespace httplib
 
 namespace launchertest {
 
@@ -25,6 +27,14 @@ public:
         std::string body;
     };
     using Handler = std::function<Reply(const std::string& path)>;
+    /// A body that comes `chunk` bytes at a time, one chunk each `interval`, and never ends: the server hangs
+    /// up after the test's patience, so a test of a missing guard fails instead of hanging.
+    struct SlowBody {
+        size_t chunk = 100;
+        std::chrono::milliseconds interval{100};
+        /// The length announced in the header; none: the body would end with the connection.
+        std::optional<uint64_t> declared;
+    };
 
     LoopbackHttpServer();
     ~LoopbackHttpServer();
@@ -36,6 +46,7 @@ public:
     void Serve(const std::string& path, std::string body, int status = 200);
     /// Answers every path that starts with prefix (after the fixed bodies).
     void ServePrefix(const std::string& prefix, Handler handler);
+    void ServeSlow(const std::string& path, SlowBody body);
     /// Runs before a path is answered, on the server's thread.
     void OnRequest(std::function<void(const std::string& path)> hook);
 
@@ -43,11 +54,15 @@ public:
     size_t CountRequests(const std::string& path) const;
 
 private:
+    void ServeSlowly(httplib::Response& response, const SlowBody& slow);
+
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;
     mutable std::mutex m_lock;
     std::map<std::string, Reply> m_fixed;
+    std::map<std::string, SlowBody> m_slow;
+    std::atomic<bool> m_stopping{false};
     std::vector<std::pair<std::string, Handler>> m_prefixes;
     std::function<void(const std::string&)> m_hook;
     std::vector<std::string> m_requests;

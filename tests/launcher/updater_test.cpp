@@ -7,7 +7,10 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "platform/ini.h"
@@ -42,6 +45,23 @@ std::vector<std::pair<int, std::string>> Flatten(const std::vector<tellwyn::Patc
     return out;
 }
 
+// Every file below a folder with its MD5, and every folder: what a run may not change behind the test's back.
+std::map<std::string, std::string> Digests(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    if (!fs::exists(root, ec)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string name = e.path().lexically_relative(root).string();
+        if (e.is_directory()) {
+            out[name] = "folder";
+            continue;
+        }
+        std::ifstream in(e.path(), std::ios::binary);
+        out[name] = platform::Md5::HexOf(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    return out;
+}
+
 class UpdaterTest : public ::testing::Test {
 protected:
     UpdaterTest() {
@@ -50,6 +70,7 @@ protected:
         settings.configPath = temp.path() / "config/Kivo/Orvik/config.ini";
         settings.oldConfigPath = temp.path() / "config/PVLMK/Orvik/config.ini";
         settings.logPath = temp.path() / "config/Kivo/Orvik/Tellwyn.log";
+        settings.scratchDir = temp.path() / "state/patches";
         settings.statusPause = std::chrono::milliseconds(0);
         settings.clientWaitPause = std::chrono::milliseconds(10);
         settings.exitProcess = [this](int code) { exitCodes.push_back(code); };
@@ -169,8 +190,8 @@ TEST_F(EndToEndTest, AppliesNewerPatchesInVersionOrder) {
     EXPECT_EQ(Installed("data/lzma.dat"), std::string(30000, 'l') + "end");
     EXPECT_EQ(Installed("data/keep.txt"), "installed keep");
     EXPECT_FALSE(fs::exists(settings.installDir / "movefile"));
-    EXPECT_FALSE(fs::exists(settings.installDir / "patches/b.zip"));
-    EXPECT_FALSE(fs::exists(settings.installDir / "patches/c.zip"));
+    EXPECT_FALSE(fs::exists(settings.installDir / "patches"));
+    EXPECT_TRUE(Digests(settings.scratchDir).empty());
     EXPECT_EQ(status.Get(), "Client is up to date! - Version 1302");
     EXPECT_EQ(boxes.count(), 0u);
     const std::string log = LogText();
@@ -196,7 +217,9 @@ TEST_F(EndToEndTest, CorruptedPatchStopsTheRunAndKeepsTheOldFile) {
     EXPECT_EQ(ConfigCVer(), 1300);
     EXPECT_EQ(Installed("data/keep.txt"), "installed keep");
     EXPECT_EQ(server.CountRequests("/patches/c.zip"), 0u);
-    EXPECT_TRUE(fs::exists(settings.installDir / "patches/b.zip"));
+    // The failed patch's archive is gone with its run; nothing was ever written under its name.
+    EXPECT_FALSE(fs::exists(settings.installDir / "patches"));
+    EXPECT_TRUE(Digests(settings.scratchDir).empty());
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Update failed! Corrupted file",
                                                        "Update failed! Could not extract patch"}));
     EXPECT_EQ(status.Get(), "Update failed! - Version 1300");
@@ -292,6 +315,102 @@ TEST_F(EndToEndTest, ErrorPageInsteadOfAPatchIsNeverExtracted) {
     EXPECT_EQ(ConfigCVer(), 1300);
     EXPECT_FALSE(fs::exists(settings.installDir / "patches/b.zip"));
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Update failed! Could not extract patch"});
+}
+
+// A patch is fetched into a file of the launcher's own and removed however the patch ends: its name in the
+// list only makes the address. A download that crawls or claims too much, and an archive that declares an
+// entry above the size cap, end the run as failed before anything is written.
+TEST_F(UpdaterTest, APatchTouchesTheInstallationOnlyThroughItsEntries) {
+    using Slow = launchertest::LoopbackHttpServer::SlowBody;
+    ZipWriter fresh;
+    fresh.AddFile("data/new.txt", "new of 1316", ZipMethod::kDeflate);
+    const std::string archive = fresh.Finish();
+    const std::string html = "<html><body>Welcome to the update server</body></html>";
+    ZipWriter huge;
+    huge.AddFile("data/new.txt", "new of 1316", ZipMethod::kStored);
+    ZipWriter::Options declared;
+    declared.sizeOverride = 3u << 30;  // 3 GiB as its headers say, above the 2 GiB cap
+    huge.AddFile("data/huge.bin", std::string(4096, 'h'), ZipMethod::kDeflate, declared);
+    // Four times below the floor every download keeps, twice above the speed limit that used to hold them.
+    const Slow crawl{200, std::chrono::milliseconds(100), std::nullopt};
+    Slow crawlClaimingNearly4GiB = crawl;
+    crawlClaimingNearly4GiB.declared = 4294967000ull;
+    Slow claimingAboveTheCap = crawl;
+    claimingAboveTheCap.declared = 5ull << 30;
+
+    const struct {
+        const char* name;
+        std::string patch;
+        std::optional<std::string> body;  ///< none: the slow body
+        Slow slow;
+        bool applied;
+        std::string logged;
+    } cases[] = {
+        {"named as the client program", "corvane", archive, {}, true, "ExtractPatch: 1\n"},
+        {"named as a data file", "data/keep.txt", archive, {}, true, "ExtractPatch: 1\n"},
+        {"named as a folder", "data", archive, {}, true, "ExtractPatch: 1\n"},
+        {"the client program's name, an HTML body", "corvane", html, {}, false, "ExtractPatch: 0\n"},
+        {"a data file's name, an HTML body", "data/keep.txt", html, {}, false, "ExtractPatch: 0\n"},
+        {"a folder's name, an HTML body", "data", html, {}, false, "ExtractPatch: 0\n"},
+        {"a slow body without a length", "slow.zip", std::nullopt, crawl, false,
+         "[DoUpdate] slow.zip {curlpp::RuntimeError} too slow: "},
+        {"a slow body claiming nearly 4 GiB", "claims.zip", std::nullopt, crawlClaimingNearly4GiB, false,
+         "[DoUpdate] claims.zip {curlpp::RuntimeError} too slow: "},
+        {"a body claiming more than the cap", "big.zip", std::nullopt, claimingAboveTheCap, false,
+         "[DoUpdate] big.zip {curlpp::RuntimeError} declares more than the cap of 4294967296 bytes\n"},
+        {"an entry declared above the cap",
+         "huge.zip",
+         huge.Finish(),
+         {},
+         false,
+         "[ExtractPatch] Refused data/huge.bin: declares 3221225472 bytes, above the size cap of "
+         "2147483648\n"},
+    };
+    // The slow cases end within seconds; a line that fast stays far above the floor on any machine.
+    settings.patchLimits.stallTimeout = std::chrono::seconds(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(settings.installDir);
+        fs::remove_all(settings.scratchDir);
+        temp.Write("install/corvane", "installed client program");
+        temp.Write("install/data/keep.txt", "installed keep");
+        WriteConfig(1315);
+        boxes.Clear();
+        server.Serve("/update.html", "[ORVIK]\r\n1316 " + c.patch + "\r\n");
+        if (c.body)
+            server.Serve("/" + c.patch, *c.body);
+        else
+            server.ServeSlow("/" + c.patch, c.slow);
+        std::map<std::string, std::string> expected = Digests(settings.installDir);
+        if (c.applied) expected["data/new.txt"] = platform::Md5::HexOf("new of 1316");
+
+        Run();
+        EXPECT_EQ(Digests(settings.installDir), expected);
+        EXPECT_TRUE(Digests(settings.scratchDir).empty());
+        EXPECT_EQ(ConfigCVer(), c.applied ? 1316 : 1315);
+        EXPECT_EQ(status.Get(),
+                  c.applied ? "Client is up to date! - Version 1316" : "Update failed! - Version 1315");
+        EXPECT_EQ(boxes.texts(), c.applied
+                                     ? std::vector<std::string>{}
+                                     : std::vector<std::string>{"Update failed! Could not extract patch"});
+        const std::string log = LogText();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        const bool failedLogged =
+            log.find("[DoUpdate] ExtractPatch failed! (" + c.patch + ")\n") != std::string::npos;
+        EXPECT_EQ(failedLogged, !c.applied) << log;
+    }
+}
+
+// A process ended during a download leaves its file behind; the next run removes it, and nothing else.
+TEST_F(UpdaterTest, TheNextRunRemovesWhatACutOffDownloadLeft) {
+    temp.Write("state/patches/patch-Ab12Cd", "half a patch");
+    temp.Write("state/patches/.patch-Ab12Cd.part-Ef34Gh", "half a download");
+    temp.Write("state/patches/notes.txt", "not the launcher's");
+    server.Serve("/update.html", "[ORVIK]\r\n");
+    Run();
+    EXPECT_EQ(
+        Digests(settings.scratchDir),
+        (std::map<std::string, std::string>{{"notes.txt", platform::Md5::HexOf("not the launcher's")}}));
 }
 
 TEST_F(EndToEndTest, RunningClientDelaysPatchingUntilItExits) {
