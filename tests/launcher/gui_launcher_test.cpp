@@ -192,7 +192,7 @@ TEST_F(GuiLauncherTest, ScreenshotShowsBackgroundButtonsNewsAndStatus) {
     app->RenderFrame();
     SDL_Surface* shot = launchertest::ReadRenderer(app->Context().renderer, 800, 800);
     ASSERT_NE(shot, nullptr) << SDL_GetError();
-    const fs::path png = fs::current_path() / "launcher_screenshot.png";
+    const fs::path png = temp.path() / "launcher_screenshot.png";
     EXPECT_EQ(IMG_SavePNG(shot, png.c_str()), 0);
     std::printf("screenshot: %s\n", png.c_str());
 

@@ -153,7 +153,8 @@ TEST_F(FileCheckerTest, AFailedFetchLeavesTheLocalFileAsItWas) {
 }
 
 TEST_F(FileCheckerTest, AStalledBodyEndsTheFetchAndKeepsTheLocalFile) {
-    launchertest::TrickleServer trickle(1, std::chrono::milliseconds(400));
+    // A length within the checker's cap, so the fetch is ended by its pace and not refused at the header.
+    launchertest::TrickleServer trickle(1, std::chrono::milliseconds(400), 1000);
     ASSERT_TRUE(checker.LoadFileList());
     checker.m_strBaseURL = trickle.BaseUrl();
     checker.m_FileLimits.lowSpeedBytesPerSecond = 100;
