@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -180,9 +179,9 @@ public:
 /// The quiz window (27).
 class IQuiz {
 public:
-    /// The quiz set an NPC's talk starts with: fixed for the village NPCs (two of them follow the player's
-    /// quiz state), the first of its quiz topics for any other; -1 for none.
-    static int16_t SetForNpc(int16_t npcID, int16_t quizQuest, std::span<const int16_t> topics) {
+    /// The quiz set an NPC's talk starts with: only the village NPCs talk (two of them follow the player's
+    /// quiz state); -1 for any other.
+    static int16_t SetForNpc(int16_t npcID, int16_t quizQuest) {
         switch (npcID) {
             case 1004:
                 return quizQuest != 0 ? quizQuest : 100;
@@ -193,7 +192,7 @@ public:
             case 1006:
                 return quizQuest != 0 ? quizQuest : 106;
             default:
-                return topics.empty() ? -1 : topics.front();
+                return -1;
         }
     }
 

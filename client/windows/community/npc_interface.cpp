@@ -352,8 +352,7 @@ void CNpcInterface::RunService(size_t index) {
             if (m_Main.IsShown(WINDOW_QUIZ)) return;
             if (!m_pTemplate->m_QuizList.empty()) {
                 const TPrivData* own = OwnPrivDataNi();
-                const int16_t set =
-                    IQuiz::SetForNpc(m_nNpcID, own ? own->GetQuizQuest() : 0, m_pTemplate->m_QuizList);
+                const int16_t set = IQuiz::SetForNpc(m_nNpcID, own ? own->GetQuizQuest() : 0);
                 if (set >= 0) m_Main.Families().Quiz().StartTalk(m_nNpcID, set);
             }
             break;

@@ -299,18 +299,37 @@ TEST_F(QuizTest, TheNpcWindowStartsTheTalkAndTheServiceAnswerGoesBackToIt) {
 }
 
 TEST(QuizSets, FollowTheNpcAndThePlayersQuizState) {
-    const int16_t topics[] = {7, 8};
     struct Case {
         int16_t npc;
         int16_t quizQuest;
-        std::span<const int16_t> topics;
         int16_t set;
     };
     const std::vector<Case> cases = {
-        {1004, 0, {}, 100}, {1004, 33, {}, 33}, {1001, 33, {}, 104},  {1005, 0, {}, 105},
-        {1006, 0, {}, 106}, {1006, 41, {}, 41}, {1002, 5, topics, 7}, {1003, 0, {}, -1},
+        {1004, 0, 100}, {1004, 33, 33}, {1001, 33, 104}, {1005, 0, 105},
+        {1006, 0, 106}, {1006, 41, 41}, {1002, 5, -1},   {1003, 0, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(CQuiz::SetForNpc(c.npc, c.quizQuest, c.topics), c.set) << c.npc;
+    for (const Case& c : cases) EXPECT_EQ(CQuiz::SetForNpc(c.npc, c.quizQuest), c.set) << c.npc;
+}
+
+// Quiz topics of their own do not make an NPC outside the villages talk: its "Chat." only closes the window.
+TEST_F(QuizTest, TheChatServiceOfAnotherNpcOnlyClosesTheWindow) {
+    static const int16_t kTopics[] = {7};
+    constexpr int16_t kHermit = 1002;
+    auto hermit = std::make_unique<CNpcTemplate>();
+    hermit->m_nNpcID = kHermit;
+    hermit->m_strName = "Hermit";
+    hermit->m_bServices[7] = true;
+    hermit->m_QuizList = kTopics;
+    ASSERT_TRUE(data.data.m_NPCProp.AddNpcTemplate(std::move(hermit)));
+    AddSet(7, "Hermit's riddles", {kChecked});
+    CNpcInterface& npc = *main.WindowOf<CNpcInterface>();
+    npc.Create();
+    npc.Open(kHermit);
+    ASSERT_TRUE(npc.IsShow());
+    ASSERT_EQ(npc.Services().front(), NpcService::QuizTalk);
+    npc.RunService(0);
+    EXPECT_FALSE(quiz.IsShow());
+    EXPECT_FALSE(npc.IsShow());
 }
 
 }  // namespace
