@@ -115,26 +115,7 @@ void SkillPopList::OnDraw() {
     DropStaleEntries();
     for (int32_t i = 0; i < m_nCount; ++i) m_Backs[static_cast<size_t>(i)].Draw();
     m_Grid.OnDraw(*m_pDrawer, false);
-    DrawInUseFrame();
     if (m_fFrames < kOpenFrames) m_fFrames += 1.0f;
-}
-
-void SkillPopList::DrawInUseFrame() {
-    // The skill in use is framed, so a choice shows on the bar.
-    const int16_t use = m_Main.Families().SkillInventory().GetUseSkillIndex();
-    if (use <= 99) return;
-    for (int32_t i = 0; i < m_nCount; ++i) {
-        const TSkill* skill = Entry(i);
-        if (!skill || skill->GetSkillIndex() != use) continue;
-        const GUIPoint at = m_Grid.GetCellPos(i);
-        const auto w = static_cast<int32_t>(m_Grid.GetCellWidth());
-        const auto h = static_cast<int32_t>(m_Grid.GetCellHeight());
-        constexpr Rgba kFrame = Rgba::kWhite;
-        m_pDrawer->FillRect(at.x, at.y, at.x + w, at.y + 2, kFrame);
-        m_pDrawer->FillRect(at.x, at.y + h - 2, at.x + w, at.y + h, kFrame);
-        m_pDrawer->FillRect(at.x, at.y, at.x + 2, at.y + h, kFrame);
-        m_pDrawer->FillRect(at.x + w - 2, at.y, at.x + w, at.y + h, kFrame);
-    }
 }
 
 bool SkillPopList::HitTest(int32_t x, int32_t y) {

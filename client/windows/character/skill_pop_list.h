@@ -60,7 +60,6 @@ public:
 
 private:
     void ChatRefusal();
-    void DrawInUseFrame();
     /// The entries whose records the entity map no longer holds make the list rebuild.
     void DropStaleEntries();
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/engine/draw_text.h"
@@ -112,15 +113,15 @@ TEST_F(SkillBookGL, TheBarStandsAboveTheToolbarWithOneCellPerListedSkill) {
     EXPECT_TRUE(IsIconRed(At(px, x + 16, top + 48)));
     EXPECT_FALSE(IsIconRed(At(px, x + 16, top - 16))) << "a third cell over the two skills";
     EXPECT_FALSE(IsIconRed(At(px, x + 16, kH - 20))) << "the column reaches below 40 pixels above the bottom";
-    const auto white = [](const uint8_t* c) { return c[0] > 240 && c[1] > 240 && c[2] > 240; };
-    EXPECT_FALSE(white(At(px, x, top + 48))) << "a frame with no skill in use";
 
-    // The skill in use is framed on the bar.
+    // The skill in use looks like any other entry: the bar draws nothing round it.
     book.SetUseSkill(104);
     const std::vector<uint8_t> chosen = DrawAndRead([&] { bar.OnDraw(); });
-    EXPECT_TRUE(white(At(chosen, x, top + 48)));
-    EXPECT_TRUE(white(At(chosen, x + 16, top + 32)));
-    EXPECT_FALSE(white(At(chosen, x, top + 16))) << "the other entry is framed too";
+    for (const auto& [cx, cy] : {std::pair{x, top + 48}, std::pair{x + 16, top + 32},
+                                 std::pair{x + 31, top + 48}, std::pair{x + 16, top + 63}})
+        EXPECT_EQ(std::vector<uint8_t>(At(chosen, cx, cy), At(chosen, cx, cy) + 3),
+                  std::vector<uint8_t>(At(px, cx, cy), At(px, cx, cy) + 3))
+            << cx << "," << cy;
 }
 
 TEST_F(SkillBookGL, AWrappedDescriptionMakesTheTooltipTaller) {
