@@ -576,19 +576,30 @@ void CChatBox::ResizeTo(int32_t mouseX, int32_t mouseY) {
 }
 
 void CChatBox::RewrapMessages() {
-    // Each message keeps its stamp, colour, click name and GM look; only its line breaks change.
+    // The messages are added again at the new width as plain lines: each keeps its stamp, colour and GM
+    // look, but no balloon is shown again, so no line keeps a name to whisper to. The histories start over,
+    // and the fading list holds again what the rebuilt list gives it.
     std::vector<ChatMessageLine> firsts;
     for (const ChatMessageLine& line : m_Messages)
         if (line.firstLine) firsts.push_back(line);
     int32_t fromBottom = static_cast<int32_t>(m_Messages.size()) - m_nViewPos;
     m_Messages.clear();
     m_nViewPos = 0;
+    m_MessageHistory.clear();
+    m_WhisperHistory.clear();
+    m_nMessageCursor = m_nWhisperCursor = 0;
+    m_FadingList.ResetContent();
     for (const ChatMessageLine& first : firsts) {
+        const ChatType type = first.type;
+        if (type == ChatType::kWhisper || type == ChatType::kParty || type == ChatType::kGuild ||
+            type == ChatType::kSystem || type == ChatType::kPartyNotice)
+            m_FadingList.AddString(first.fullText, first.colour.data());
         std::vector<std::string> lines = WrapText(first.fullText);
         for (size_t i = 0; i < lines.size(); ++i) {
             ChatMessageLine record = first;
             record.firstLine = i == 0;
             record.text = lines[i];
+            record.nameClick = false;
             if (i > 0) record.fullText.clear();
             m_Messages.push_back(std::move(record));
         }

@@ -241,19 +241,22 @@ TEST_F(ChatBoxTest, HistoriesKeepTheirNewestEntriesAndWalkWithCursors) {
     EXPECT_EQ(m_box.MessageHistory().front(), "m2");
 }
 
-TEST_F(ChatBoxTest, ResizeClampsLinesAndWidthAndRewrapKeepsEachMessage) {
+TEST_F(ChatBoxTest, ResizeClampsLinesAndWidthAndARewrapStartsTheHistoriesAndNamesOver) {
     m_host.stamps = true;
     m_host.inView = {{"Bram", 1}};
     const Rgba blue{0, 0, 200, 255};
     m_box.AddChatMessage(ChatType::kNormal, "Bram : " + std::string(60, 'a'), blue, "");
-    m_box.AddMessageHistory("kept");
+    m_box.AddChatMessage(ChatType::kWhisper, "Bram : psst", std::nullopt, "");
+    m_box.AddMessageHistory("typed");
     m_box.AddWhisperNameHistory("Bram");
+    ASSERT_TRUE(Lines().front().nameClick);
     m_host.hour = 23;  // a rewrap must not restamp
     size_t before = m_box.Messages().size();
     struct Case {
         int32_t mouseX, mouseY, lines, extra;
     };
     const int32_t bottom = m_box.Bottom();
+    // The first three change the height alone, which keeps the histories.
     const Case cases[] = {
         {10, bottom - 5, 4, 0},           {10, 0, 20, 0},
         {10, bottom - 20 - 16 * 9, 9, 0}, {348 + 255, bottom - 1, 4, 240},
@@ -263,18 +266,29 @@ TEST_F(ChatBoxTest, ResizeClampsLinesAndWidthAndRewrapKeepsEachMessage) {
         m_box.ResizeTo(c.mouseX, c.mouseY);
         EXPECT_EQ(m_box.VisibleLines(), c.lines) << c.mouseY;
         EXPECT_EQ(m_box.ExtraWidth(), c.extra) << c.mouseX;
+        if (c.extra == 0) {
+            EXPECT_EQ(m_box.MessageHistory(), std::vector<std::string>{"typed"});
+        }
     }
     std::vector<ChatMessageLine> lines = Lines();
-    ASSERT_FALSE(lines.empty());
+    ASSERT_GE(lines.size(), 2u);
     EXPECT_LT(lines.size(), before + 1);
     for (const ChatMessageLine& line : lines) {
         EXPECT_EQ(line.stamp, "[09:05]");
-        EXPECT_EQ(line.colour, (Rgba{0, 0, 200, 255}));
-        EXPECT_TRUE(line.nameClick);
-        EXPECT_EQ(line.speaker, "Bram");
+        EXPECT_EQ(line.colour, line.type == ChatType::kWhisper ? Rgba::kGreen : blue);
+        EXPECT_FALSE(line.nameClick) << "a rebuilt line keeps no name to whisper to";
+        EXPECT_EQ(line.speaker, line.type == ChatType::kWhisper ? "" : "Bram");
     }
-    EXPECT_EQ(m_box.MessageHistory(), std::vector<std::string>{"kept"});
-    EXPECT_EQ(m_box.WhisperHistory(), std::vector<std::string>{"Bram"});
+    EXPECT_TRUE(m_box.MessageHistory().empty());
+    EXPECT_TRUE(m_box.WhisperHistory().empty());
+    // The fading list starts over with the whisper alone, in the colour of its line.
+    ASSERT_EQ(m_box.FadingList().m_Lines.size(), 1u);
+    EXPECT_EQ(m_box.FadingList().m_Lines.front().text, "Bram : psst");
+    EXPECT_EQ(m_box.FadingList().m_Lines.front().color, Rgba::kGreen);
+    // A right click on a rebuilt line names nobody.
+    const std::string recipient = m_box.TypedRecipient();
+    m_box.OnRButtonUp(m_box.Left() + 12, m_box.Bottom() - 32 - m_box.LineHeight() + 2);
+    EXPECT_EQ(m_box.TypedRecipient(), recipient);
 }
 
 TEST_F(ChatBoxTest, SendChatHandsOnTypedLinesOnce) {
