@@ -1,6 +1,7 @@
 #include "client/windows/character/pk_timer.h"
 
-#include "client/base/monotonic_clock.h"
+#include <algorithm>
+
 #include "client/base/text_ids.h"
 #include "client/gui/gui_host.h"
 #include "client/gui/mouse_message.h"
@@ -13,6 +14,7 @@
 #include "client/windows/gui_main_game.h"
 #include "client/world/avatar_entity.h"
 #include "netlib/priv_data.h"
+#include "platform/clock.h"
 #include "platform/string_table.h"
 
 namespace {
@@ -60,7 +62,9 @@ void CPk_Timer::Show() {
     GetMouseMessage().Clear();
     const int16_t minutes = duel.GetDuration();
     m_fDuration = static_cast<float>(minutes) * 60.0f;
-    m_fStart = MonotonicSeconds();
+    const platform::SystemTime now = platform::GetLocalTime();
+    m_nLastMinute = now.wMinute;
+    m_nLastSecond = now.wSecond;
     m_fElapsed = m_fRemaining = 0.0f;
     m_nUpper = 0;
     m_nLower = static_cast<int32_t>(kGauge);
@@ -73,12 +77,22 @@ void CPk_Timer::CloseTimer() {
 }
 
 void CPk_Timer::Update() {
-    // Whole seconds since the start, read from the clock that never steps: a change of the wall clock
-    // neither runs the sand back nor jumps it.
-    const double since = MonotonicSeconds() - m_fStart;
-    m_fElapsed = static_cast<float>(static_cast<int64_t>(since > 0.0 ? since : 0.0));
+    // The sand runs with the steps of the wall clock's minute and second seen while the hourglass is drawn:
+    // time not drawn is lost, and a gap of minutes counts as one.
+    const platform::SystemTime now = platform::GetLocalTime();
+    if (now.wMinute == m_nLastMinute && now.wSecond == m_nLastSecond) return;
+    int32_t step = now.wSecond - m_nLastSecond;
+    if (now.wMinute != m_nLastMinute) {
+        step += 60;
+        m_nLastMinute = now.wMinute;
+    }
+    m_nLastSecond = now.wSecond;
+    m_fElapsed += static_cast<float>(step);
     m_fRemaining = m_fDuration - m_fElapsed;
-    const float f = m_fRemaining > 0.0f && m_fDuration > 0.0f ? m_fRemaining / m_fDuration * kGauge : 0.0f;
+    // A wall clock set back can leave more time than the duel has; the sand never stands above full.
+    const float f = m_fRemaining > 0.0f && m_fDuration > 0.0f
+                        ? std::min(m_fRemaining / m_fDuration * kGauge, kGauge)
+                        : 0.0f;
     const float e = kGauge - f;
     m_nUpper = static_cast<int32_t>(f);
     m_nLower = static_cast<int32_t>(e);

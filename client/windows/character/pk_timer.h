@@ -37,7 +37,8 @@ public:
     void SetLayout(bool byDefault);
     void Show();
     void CloseTimer() override;
-    /// The countdown step: elapsed time from the monotonic clock, the sand's heights from it.
+    /// The countdown step: the local clock's steps of minute and second since the last one, the sand's
+    /// heights from the time left.
     void Update();
 
     float Duration() const { return m_fDuration; }
@@ -63,7 +64,8 @@ private:
     CGUIWindow m_Lower;
     CGUIWindow m_Stream;
     CStaticText m_Label;
-    double m_fStart = 0.0;
+    int32_t m_nLastMinute = 0;
+    int32_t m_nLastSecond = 0;
     float m_fDuration = 0.0f;
     float m_fElapsed = 0.0f;
     float m_fRemaining = 0.0f;

@@ -131,7 +131,10 @@ TEST_F(DuelGL, TheHourglassHalfRunAndAWinBannerCentred) {
     if (!Screen()) GTEST_SKIP() << "no GL context";
     duel.SetDuration(9);
     timer.Show();
-    clock.Advance(std::chrono::seconds(270));
+    for (int i = 0; i < 27; ++i) {
+        clock.Advance(std::chrono::seconds(10));
+        timer.Update();
+    }
     frame.m_fFrameStep = 1.0f / 60.0f;
     std::vector<uint8_t> px = Draw([&] { timer.OnDraw(); });
     const std::array<int, 4> sand = Bounds(px, IsSand);

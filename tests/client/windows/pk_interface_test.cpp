@@ -434,26 +434,44 @@ TEST_F(DuelTest, ACancelledDragFromTheBetBoxGoesBackIntoIt) {
     EXPECT_EQ(duel.OwnBets().GetTempUUIDAt(0), 10);
 }
 
-TEST_F(DuelTest, TheHourglassCountsMonotonicTimeUnmovedByAClockStep) {
+TEST_F(DuelTest, TheHourglassCountsTheClocksStepsOnlyWhileItIsDrawn) {
     duel.SetDuration(9);
     timer.Show();
-    clock.Advance(270s);
-    // A step of the wall clock back by an hour changes nothing.
-    clock.SetUnixTimeMs(clock.UnixTimeMs() - 3'600'000);
-    timer.Update();
+    // Drawn every ten seconds, 270 of the 540 seconds leave half the sand above the waist.
+    for (int i = 0; i < 27; ++i) {
+        clock.Advance(10s);
+        timer.Update();
+    }
     EXPECT_FLOAT_EQ(timer.Elapsed(), 270.0f);
     EXPECT_EQ(timer.UpperSand(), 18);
     EXPECT_EQ(timer.LowerSand(), 18);
     EXPECT_TRUE(timer.IsStreamShown());
-    clock.Advance(300s);
+    // Two and a half minutes not drawn (04:30 to 07:00) count as one minute and the seconds' difference.
+    clock.Advance(150s);
     timer.Update();
+    EXPECT_FLOAT_EQ(timer.Elapsed(), 300.0f);
+    timer.Update();
+    EXPECT_FLOAT_EQ(timer.Elapsed(), 300.0f) << "no step of the clock, no time";
+    // A second show while open does not restart the count.
+    timer.Show();
+    clock.Advance(1s);
+    timer.Update();
+    EXPECT_FLOAT_EQ(timer.Elapsed(), 301.0f);
+    for (int i = 0; i < 24; ++i) {
+        clock.Advance(10s);
+        timer.Update();
+    }
     EXPECT_EQ(timer.UpperSand(), 0);
     EXPECT_EQ(timer.LowerSand(), 36);
     EXPECT_FALSE(timer.IsStreamShown());
-    // A second show while open does not restart the count.
+    timer.CloseTimer();
+
+    // The minute turning from 59 to 0 still counts.
+    clock.SetUtcTime(2024, 1, 1, 0, 59, 50);
     timer.Show();
+    clock.Advance(20s);
     timer.Update();
-    EXPECT_FLOAT_EQ(timer.Elapsed(), 570.0f);
+    EXPECT_FLOAT_EQ(timer.Elapsed(), 20.0f);
     timer.CloseTimer();
 }
 
