@@ -720,6 +720,37 @@ TEST_F(DuelTest, EscapeAndCloseAllLeaveAnOpenQuestionWhileTheItemWindowsCancelIt
     main.SetKeyState(nullptr);
 }
 
+// Hiding the bet page would leave the challenge open on the server and the stake locked in the bag and the
+// book with nothing left to take it back: Escape and close-all cancel the challenge while no duel runs.
+TEST_F(DuelTest, EscapeAndCloseAllOnTheBetPageCancelTheChallengeAndFreeTheStake) {
+    CKeyState keys;
+    main.SetKeyState(&keys);
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "close-all");
+        Challenge();
+        Stake();
+        ASSERT_TRUE(RingLocked());
+        Mark();
+        if (escape) {
+            // Escape closes the front window first: the bag opened over the bet page.
+            for (int press = 0; press < 4 && duel.IsShow(); ++press) {
+                keys.OnKeyDown(VK_ESCAPE);
+                keys.NextFrame();
+                main.Keyboard().Process();
+            }
+        } else {
+            main.Keyboard().CloseAllWindows();
+        }
+        EXPECT_FALSE(duel.IsShow());
+        EXPECT_EQ(Count(kCancel, 1), 1u);
+        EXPECT_FALSE(RingLocked());
+        ASSERT_NE(book.CellOfIndex(101), nullptr);
+        EXPECT_EQ(book.CellOfIndex(101)->m_bLocked, 0);
+        EXPECT_EQ(duel.OwnBets().GetTempUUIDAt(0), -1) << "the bet box is empty";
+    }
+    main.SetKeyState(nullptr);
+}
+
 TEST_F(DuelTest, TheItemWindowsGatesRefuseWithTheNoticeWhileADuelRuns) {
     struct Gate {
         const char* name;
