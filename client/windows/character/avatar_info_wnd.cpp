@@ -192,12 +192,12 @@ bool CAvatarInfoWnd::TakeLine(const std::string&) {
 
 void CAvatarInfoWnd::SendIncParameter() {
     const int16_t stat = m_nPendingStat;
-    // The number typed is checked against the free points here: the server would take a wrapped or
-    // oversized count at face value.
-    const int32_t points = std::min<int32_t>(m_nPendingPoints, GetParamPoint());
+    // The number goes out as the point box confirmed it (0 to 32767, never wrapped): whether the free points
+    // cover it is the server's to say.
+    const int16_t points = m_nPendingPoints;
     m_nPendingStat = -1;
     m_nPendingPoints = 0;
-    if (stat < 0 || stat >= kStats || points < 1) return;
+    if (stat < 0 || stat >= kStats) return;
     GetGameClient().CS_IncParameter(stat, static_cast<uint16_t>(points));
 }
 

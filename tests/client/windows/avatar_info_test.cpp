@@ -183,20 +183,25 @@ protected:
         const GUIPoint p = Centre(w);
         info.LButtonUp(p.x, p.y);
     }
-    /// The (stat, points) pairs the server received before a closing raise of stat 99 sent now.
-    std::vector<std::pair<int16_t, uint16_t>> Raises(size_t expected) {
+    /// The (stat, points) pairs the server received before a closing raise of stat 99 sent now; the
+    /// requests keep their order, so once the closer is in, every raise sent before it is too.
+    std::vector<std::pair<int16_t, uint16_t>> Raises() {
         Client().CS_IncParameter(99, 99);
-        server.WaitForReceived(kIncParameter, expected + 1, testsupport::kPatience);
         std::vector<std::pair<int16_t, uint16_t>> out;
-        for (const testserver::ClientMessage& m : server.GetReceived()) {
-            if (m.type != kIncParameter) continue;
-            CNTPacket p = m.ToPacket();
-            uint16_t type = 0, size = 0, points = 0;
-            int16_t stat = 0;
-            p >> type >> size >> stat >> points;
-            if (stat == 99) break;
-            out.emplace_back(stat, points);
-        }
+        const auto read = [&] {
+            out.clear();
+            for (const testserver::ClientMessage& m : server.GetReceived()) {
+                if (m.type != kIncParameter) continue;
+                CNTPacket p = m.ToPacket();
+                uint16_t type = 0, size = 0, points = 0;
+                int16_t stat = 0;
+                p >> type >> size >> stat >> points;
+                if (stat == 99) return true;
+                out.emplace_back(stat, points);
+            }
+            return false;
+        };
+        EXPECT_TRUE(testsupport::WaitUntil(read)) << "the closing raise never arrived";
         return out;
     }
 
@@ -344,7 +349,9 @@ TEST_F(AvatarInfoTest, RestingInRunModeWithAtMostFiveEnergyGoesBackToRunning) {
     }
 }
 
-TEST_F(AvatarInfoTest, ThePointBoxSendsAtLeastOneAndAtMostTheFreePoints) {
+// With two free points the number confirmed goes out as it stands, 0 too: the server decides. Only the box's
+// 16-bit count bounds it, without wrapping.
+TEST_F(AvatarInfoTest, ThePointBoxSendsTheNumberConfirmedForTheServerToJudge) {
     info.Show();
     struct Case {
         const char* why;
@@ -353,8 +360,12 @@ TEST_F(AvatarInfoTest, ThePointBoxSendsAtLeastOneAndAtMostTheFreePoints) {
         bool byEnter;
     };
     const Case cases[] = {
-        {"one by the button", 0, "1", false}, {"cancelled", 1, nullptr, false}, {"zero", 2, "0", true},
-        {"70000 cut to 2", 3, "70000", true}, {"empty", 4, "", false},          {"KI by Enter", 5, "1", true},
+        {"one by the button", 0, "1", false},
+        {"cancelled", 1, nullptr, false},
+        {"zero", 2, "0", true},
+        {"70000 held at 32767", 3, "70000", true},
+        {"empty", 4, "", false},
+        {"KI by Enter", 5, "1", true},
     };
     for (const Case& c : cases) {
         ClickOn(info.StatButton(c.stat));
@@ -374,7 +385,9 @@ TEST_F(AvatarInfoTest, ThePointBoxSendsAtLeastOneAndAtMostTheFreePoints) {
         EXPECT_EQ(info.PendingStat(), -1) << c.why;
         EXPECT_EQ(info.PendingPoints(), 0) << c.why;
     }
-    EXPECT_EQ(Raises(3), (std::vector<std::pair<int16_t, uint16_t>>{{0, 1}, {3, 2}, {5, 1}}));
+    ASSERT_EQ(info.GetParamPoint(), 2);
+    EXPECT_EQ(Raises(),
+              (std::vector<std::pair<int16_t, uint16_t>>{{0, 1}, {2, 0}, {3, 32767}, {4, 0}, {5, 1}}));
 }
 
 TEST_F(AvatarInfoTest, WithoutFreePointsThePlusButtonsTakeNoClick) {
@@ -426,7 +439,7 @@ TEST_F(AvatarInfoTest, OneFreePointIsEnoughForTheStatButtonsAndTheRaiseCarriesTh
     }
     // Confirmed as shown ("1"): Plyometric, code 4, one point.
     ClickOn(info.PointBox().ConfirmButton());
-    EXPECT_EQ(Raises(1), (std::vector<std::pair<int16_t, uint16_t>>{{4, 1}}));
+    EXPECT_EQ(Raises(), (std::vector<std::pair<int16_t, uint16_t>>{{4, 1}}));
     EXPECT_EQ(info.PendingStat(), -1);
     EXPECT_FALSE(info.PointBox().IsShow());
 }
