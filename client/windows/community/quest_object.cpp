@@ -138,7 +138,8 @@ std::vector<std::shared_ptr<CQuestObject>> ReadQuestBlob(int32_t kind, const std
         std::shared_ptr<CQuestObject> object = NewObjectQo(kind);
         const bool whole = object->Deserialize(blob.data(), blob.size(), position);
         objects.push_back(std::move(object));
-        if (!whole) break;
+        // The score blob carries its one tally first; what follows it is not read.
+        if (!whole || kind == CQuestObject::kKillTally) break;
     }
     return objects;
 }

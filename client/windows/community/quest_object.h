@@ -101,5 +101,6 @@ std::shared_ptr<CQuestObject> MakeQuestObject(int32_t kind, const uint8_t* bytes
 
 /// The objects of a quest data blob: an 8-byte date, a record count and the records back to back. Every
 /// record is read within the blob; the reading stops at a record that runs past the end (kept as far as
-/// it was read) or one of an unknown type id, whose length cannot be known.
+/// it was read) or one of an unknown type id, whose length cannot be known. Of a score blob (kind 2) only
+/// the first record is read.
 std::vector<std::shared_ptr<CQuestObject>> ReadQuestBlob(int32_t kind, const std::vector<uint8_t>& blob);

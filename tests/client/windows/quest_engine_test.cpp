@@ -172,10 +172,10 @@ TEST(QuestObjectTest, BlobsAreReadRecordByRecordAndStopWhereTheyCannotGoOn) {
     const Case cases[] = {
         {"shorter than its header", 0, std::vector<uint8_t>(11, 0), {}},
         {"two kill records", 0, two, {"A", "B"}},
-        {"every score record",
+        {"only the first score record",
          2,
          Blob({TallyRecord("SC1", {{1, 1}}), TallyRecord("SC2", {{2, 2}})}),
-         {"SC1", "SC2"}},
+         {"SC1"}},
         {"a count beyond the records", 0, Blob({KillRecord("A", false, false, {1})}, 1000000), {"A"}},
         {"a negative count", 0, Blob({KillRecord("A", false, false, {1})}, -3), {}},
         {"cut inside the second", 0, std::vector<uint8_t>(two.begin(), two.end() - 1), {"A", "B"}},
@@ -358,7 +358,7 @@ TEST_F(QuestEngineTest, AKillTagWithoutACountShowsAQuestionMark) {
               (std::vector<std::string>{"", "", "Grey Wolf: 2/5", "x ? <kill_x>"}));
 }
 
-TEST_F(QuestEngineTest, ScoreRecordsAllGetLinesAndOnlyScQuestsAreFormattedAgainstThem) {
+TEST_F(QuestEngineTest, TheFirstScoreRecordGetsLinesAndOnlyScQuestsAreFormattedAgainstIt) {
     stQuestData sc1 = Quest("SC1", "FFFFFF<monsters>\\n");
     stQuestData sc2 = Quest("SC2", "FFFFFFScore\\n");
     stQuestData other = Quest("XX", "FFFFFF<monsters>\\n");
@@ -371,12 +371,13 @@ TEST_F(QuestEngineTest, ScoreRecordsAllGetLinesAndOnlyScQuestsAreFormattedAgains
                       TallyRecord("XX", {{101, 1}})}));
     EXPECT_EQ(engine.TextEntries().at("SC1").lines,
               (std::vector<std::string>{"", "", "(Elite) Bear: 11", "Crow: 3"}));
+    // The records after the first are not read: their quests keep entries without lines.
+    EXPECT_TRUE(engine.TextEntries().at("SC2").lines.empty());
     EXPECT_TRUE(engine.TextEntries().at("XX").lines.empty());
-    EXPECT_EQ(engine.Objects().size(), 3u);
-    // Every score record reaches the score tab, each under its own name.
-    ASSERT_EQ(Window().TabList(3).size(), 3u);
+    ASSERT_EQ(engine.Objects().size(), 1u);
+    EXPECT_EQ(engine.Objects()[0]->GetName(), "SC1");
+    ASSERT_EQ(Window().TabList(3).size(), 1u);
     EXPECT_EQ(Window().TabList(3)[0].lines, (std::vector<std::string>{" 11 |  Bear |", " 03 | Crow |"}));
-    EXPECT_EQ(Window().TabList(3)[1].name, "SC2");
     EXPECT_EQ(Window().TabList(3)[0].colours[0], (Rgba{255, 255, 255, 255}));
 }
 
