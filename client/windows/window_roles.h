@@ -35,6 +35,9 @@ public:
     virtual void StartWhisperNameInput() = 0;
     /// 0 normal, 1 whisper, 2 party, 3 guild.
     virtual void SetChatMode(int32_t mode) = 0;
+    /// What Enter does with what the chat box's focused field holds; with neither field focused the
+    /// message field takes the keyboard.
+    virtual void PressEnter() = 0;
 };
 
 /// The chat box's word filter (23), which a new avatar name must pass.

@@ -415,6 +415,14 @@ void CChatBox::SendChat(const std::string& typed) {
     m_strTypedMessage.clear();
 }
 
+void CChatBox::PressEnter() {
+    const std::string typed = m_nFocus == Focus::WhisperName ? m_strTypedRecipient : m_strTypedMessage;
+    // Enter empties the line it hands over; a line another window's field is typing is not the chat's.
+    if (m_nFocus != Focus::None)
+        if (CConsoleInput* console = GetGUIHost().GetConsoleInput()) console->ClearText();
+    SendChat(typed);
+}
+
 void CChatBox::AddChatMessage(ChatType type, const std::string& text, std::optional<Rgba> given,
                               const std::string& name) {
     if (static_cast<int16_t>(type) < 0 || static_cast<int16_t>(type) >= kChatTypeLimit) return;

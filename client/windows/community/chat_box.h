@@ -154,6 +154,8 @@ public:
 
     /// Enter or the Send button with the typed text.
     void SendChat(const std::string& typed);
+    /// Enter with what the focused box holds.
+    void PressEnter() override;
     void StartWhisperNameInput() override;
     /// Asks whether to pay for a shout, keeping its text until the answer.
     void AskShoutCost(int16_t purpose, const std::string& question, const std::string& text);

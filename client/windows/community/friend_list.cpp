@@ -367,7 +367,10 @@ void CFriendlist::RequestDelete() {
     Open();
 }
 
-// Only the recipient and the mode: a line being typed stays in the input.
+// The chat box first does what Enter would, which starts the chat input when the click took it away, so
+// the whisper to the friend can be typed at once.
 void CFriendlist::WhisperTo(const CFriendEntry& entry) {
-    m_Main.RoleOf<IWhisperTarget>(WINDOW_CHATBOX).SetWhisperTarget(TextFl(entry.m_strName));
+    IWhisperTarget& chat = m_Main.RoleOf<IWhisperTarget>(WINDOW_CHATBOX);
+    chat.PressEnter();
+    chat.SetWhisperTarget(TextFl(entry.m_strName));
 }

@@ -194,19 +194,23 @@ TEST_F(FriendListTest, StatusMessagesRenameByKeysAndBlockedSpeakersAreNotHeard) 
     EXPECT_EQ(dun->m_strChat, "hello");
 }
 
-TEST_F(FriendListTest, TheWhisperButtonSetsOnlyTheRecipientAndMode) {
+TEST_F(FriendListTest, TheWhisperButtonStartsTheChatInputToTheFriend) {
     Listed(5, "Bram", 0);
     friends.AddName("Cade", 0, 0);
     friends.Open();
     CChatBox& chat = *main.WindowOf<CChatBox>();
+    // The press on the button took the keyboard from the chat box.
+    chat.SetChatInput(false);
     // The offline friend's whisper button is inert.
     auto [bx, by] = In(friends.List(0)[0].whisperButton);
     EXPECT_FALSE(friends.LButtonUp(bx, by));
+    EXPECT_FALSE(chat.IsChatInput());
     auto [cx, cy] = In(friends.List(0)[1].whisperButton);
     EXPECT_TRUE(friends.LButtonUp(cx, cy));
     EXPECT_EQ(chat.ChatMode(), 1);
     EXPECT_EQ(chat.TypedRecipient(), "Cade");
-    // Nothing was sent: a half-typed line stays unsent.
+    EXPECT_TRUE(chat.IsChatInput());
+    EXPECT_TRUE(chat.MessageBoxHasFocus()) << "the whisper is typed at once";
     EXPECT_TRUE(Requests(2000, 2030).empty());
 }
 
