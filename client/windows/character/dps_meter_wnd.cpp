@@ -104,7 +104,7 @@ void CDPSMeterWnd::AddDamage(int32_t monsterTemplateID, float damage) {
     if (!std::isfinite(damage) || std::fabs(static_cast<double>(damage)) > kMeterLargestHit) return;
     const auto amount = static_cast<int64_t>(damage);
     DPSLine& line = m_Lines[static_cast<size_t>(k)];
-    const double now = m_pClock->Seconds();
+    const COLEDateTime now = COLEDateTime::GetTickCount();
     line.lastHit = now;
     if (line.active) {
         line.total += amount;
@@ -117,7 +117,8 @@ void CDPSMeterWnd::AddDamage(int32_t monsterTemplateID, float damage) {
 
 int64_t CDPSMeterWnd::LineSeconds(int32_t k) const {
     const DPSLine& line = m_Lines[static_cast<size_t>(k)];
-    const double span = line.lastHit - line.firstHit;
+    // A wall clock set back between two hits would give a span below zero, which no time shown can be.
+    const double span = (line.lastHit - line.firstHit).GetTotalSeconds();
     return span > 0.0 ? static_cast<int64_t>(span) : 0;
 }
 
@@ -137,9 +138,9 @@ Rgba CDPSMeterWnd::LineColour(int32_t k) const {
 }
 
 void CDPSMeterWnd::Update() {
-    const double now = m_pClock->Seconds();
+    const COLEDateTime now = COLEDateTime::GetTickCount();
     for (DPSLine& line : m_Lines)
-        if (line.active && now - line.lastHit > kIdleSeconds) line.active = false;
+        if (line.active && (now - line.lastHit).GetTotalSeconds() > kIdleSeconds) line.active = false;
     if (GetGameClient().GetWorldID() != kDuelWorld) Close(false);
 }
 

@@ -11,14 +11,15 @@
 #include "client/gui/window_base.h"
 #include "client/gui/window_record.h"
 #include "client/session/character_windows.h"
-#include "client/windows/character/monotonic_clock.h"
+#include "netlib/ole_date_time.h"
 
 class GUI_MainGame;
 
-/// One line of the damage meter: the span of its hits and what they added up to.
+/// One line of the damage meter: the span of its hits, stamped by the local clock to the second, and what
+/// they added up to.
 struct DPSLine {
-    double firstHit = 0.0;
-    double lastHit = 0.0;
+    COLEDateTime firstHit;
+    COLEDateTime lastHit;
     int64_t total = 0;
     bool active = false;
 };
@@ -34,7 +35,7 @@ public:
     static constexpr int32_t kWidth = 254;
     static constexpr int32_t kHeight = 167;
     static constexpr int16_t kDuelWorld = 103;
-    /// A line without a hit for longer than this stops counting; its next hit starts it again.
+    /// A line without a hit for more whole seconds than this stops counting; its next hit starts it again.
     static constexpr double kIdleSeconds = 2.0;
 
     explicit CDPSMeterWnd(GUI_MainGame& main);
@@ -57,7 +58,6 @@ public:
     bool LButtonUp(int32_t x, int32_t y);
     /// The lines' idle check and the close off the duel map, as each drawn frame makes them.
     void Update();
-    void SetClock(const IMonotonicClock& clock) { m_pClock = &clock; }
 
     const DPSLine& Line(int32_t k) const { return m_Lines[static_cast<size_t>(k)]; }
     /// Whole seconds between the line's first and last hit.
@@ -73,7 +73,6 @@ private:
     void Place();
 
     GUI_MainGame& m_Main;
-    const IMonotonicClock* m_pClock = &SteadyClock();
     std::array<DPSLine, kLines> m_Lines{};
     float m_fAlpha = 0.7f;
     CGUIWindow m_Back1;

@@ -2,21 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 #include <vector>
 
 #include "client/base/rgba.h"
 #include "tests/client/windows/community_fixture.h"
+#include "tests/support/fake_clock.h"
 
 namespace communitytest {
 namespace {
-
-/// Seconds that move only when the test says so.
-class StepClock : public IMonotonicClock {
-public:
-    double Seconds() const override { return now; }
-    double now = 500.0;
-};
 
 class DPSMeterTest : public CommunityTest {
 protected:
@@ -24,19 +19,23 @@ protected:
         CommunityTest::SetUp();
         Client().CreateClientSession(CDPSMeterWnd::kDuelWorld);
         meter.Create();
-        meter.SetClock(clock);
     }
-    /// A hit at a second after the start.
+    /// The local clock at a time after 10:00:00.
+    void ClockAt(double second) {
+        clock.SetUtcTime(2024, 5, 6, 10, 0, 0);
+        clock.Advance(std::chrono::milliseconds(static_cast<int64_t>(second * 1000.0)));
+    }
     void HitAt(double second, int32_t templateID, float damage) {
-        clock.now = 500.0 + second;
+        ClockAt(second);
         meter.AddDamage(templateID, damage);
     }
     void FrameAt(double second) {
-        clock.now = 500.0 + second;
+        ClockAt(second);
         meter.Update();
     }
 
-    StepClock clock;
+    testsupport::ManualClock clock;
+    testsupport::ScopedClock clockScope{clock};
     CDPSMeterWnd& meter = *main.WindowOf<CDPSMeterWnd>();
 };
 
@@ -67,6 +66,18 @@ TEST_F(DPSMeterTest, LinesCountHitsPerTargetAndRestartAfterTwoIdleSeconds) {
         EXPECT_FALSE(meter.Line(k).active);
         EXPECT_EQ(meter.Line(k).total, 0);
     }
+
+    // The times are the clock's whole seconds: two hits a fifth of a second apart across a second's turn
+    // lie a second apart.
+    HitAt(10.9, 5105, 30.0f);
+    HitAt(11.1, 5105, 30.0f);
+    EXPECT_EQ(meter.LineText(3), "DPS: 60.000 (Total dmg: 60) (Time: 1) Ohra");
+    HitAt(11.9, 5105, 30.0f);
+    EXPECT_EQ(meter.LineSeconds(3), 1);
+    FrameAt(13.95);
+    EXPECT_TRUE(meter.Line(3).active) << "second 13 is two whole seconds after the hit in second 11";
+    FrameAt(14.0);
+    EXPECT_FALSE(meter.Line(3).active);
 }
 
 TEST_F(DPSMeterTest, TheTotalHoldsPastThirtyTwoBitsAndIgnoresAmountsThatAreNoNumber) {
