@@ -270,7 +270,7 @@ void CChatBox::Open() {
     if (m_pMain) m_pMain->MenuProc().PushMenu(WINDOW_CHATBOX);
     if (!IsOtherInputActive())
         if (CConsoleInput* console = GetGUIHost().GetConsoleInput())
-            console->SetInputLimit(static_cast<int32_t>(kMaxInput), false);
+            console->SetInputLimit(kMessageInput, false);
     m_nViewPos = static_cast<int32_t>(m_Messages.size());
     UpdateScrollThumb();
 }
@@ -332,12 +332,11 @@ void CChatBox::FocusBox(Focus focus) {
     m_MessageBox.SetFocus(focus == Focus::Message, 0);
     m_WhisperBox.SetFocus(focus == Focus::WhisperName, 0);
     if (focus == Focus::Message) m_strTypedMessage.clear();
-    // The box that takes the keyboard starts from an empty line, which takes no more than the box holds:
-    // a longer line would be lost when sent.
+    // The box that takes the keyboard starts from an empty line. The message line may run past what the
+    // box shows; the box keeps, and Enter sends, what it showed last.
     if (focus != Focus::None)
         if (CConsoleInput* console = GetGUIHost().GetConsoleInput())
-            console->SetInputLimit(
-                focus == Focus::Message ? static_cast<int32_t>(kMaxInput) : kWhisperNameInput, false);
+            console->SetInputLimit(focus == Focus::Message ? kMessageInput : kWhisperNameInput, false);
 }
 
 void CChatBox::EndChatInput() {

@@ -84,8 +84,11 @@ public:
     static constexpr size_t kMaxMessageHistory = 10;
     static constexpr size_t kMaxWhisperHistory = 5;
     static constexpr int32_t kMaxWrapLines = 4;
-    /// The longest line the text-input line, the message box and a chat request take.
+    /// The longest line the message box shows and a chat line sends.
     static constexpr size_t kMaxInput = 100;
+    /// What the text-input line takes while the message box has the keyboard: more than the box shows, and
+    /// within the 200 characters of the chat request's text.
+    static constexpr int32_t kMessageInput = 180;
     /// The longest recipient name.
     static constexpr size_t kMaxWhisperName = 20;
     /// What the text-input line takes while the whisper-name box has the keyboard.

@@ -112,9 +112,9 @@ TEST_F(ChatAppHostTest, HandlersAndTypedLinesMeetInTheWindowManagersChatBox) {
     ASSERT_TRUE(server->WaitForReceived(kChat, 1, testsupport::kPatience));
     EXPECT_EQ(LastText(), "Aldric : hello");
 
-    // Typed key by key, the line takes no more than the chat box sends: 100 of 150 bytes.
-    for (int i = 0; i < 150; ++i) Send(WM_CHAR, 'a');
-    EXPECT_EQ(m_app->m_pConsoleInput->GetLength(), static_cast<int32_t>(CChatBox::kMaxInput));
+    // Typed key by key, the line takes 180 of 200 bytes; the chat box shows and sends the first 100.
+    for (int i = 0; i < 200; ++i) Send(WM_CHAR, 'a');
+    EXPECT_EQ(m_app->m_pConsoleInput->GetLength(), 180);
     Send(WM_CHAR, '\r');
     ASSERT_TRUE(server->WaitForReceived(kChat, 2, testsupport::kPatience));
     EXPECT_EQ(LastText(), "Aldric : " + std::string(CChatBox::kMaxInput, 'a'));

@@ -404,7 +404,11 @@ TEST_F(ChatBoxTest, HistoryKeysWalkTheFocusedBoxsHistoryAndTabSwitchesBoxes) {
     EXPECT_STREQ(m_text.m_console.GetInputText(), "Tamsin");
     press(VK_TAB);
     EXPECT_TRUE(m_box.MessageBoxHasFocus());
-    EXPECT_EQ(m_text.m_console.GetMaxLength(), static_cast<int32_t>(CChatBox::kMaxInput));
+    EXPECT_EQ(m_text.m_console.GetMaxLength(), 180) << "the message line takes more than its box shows";
+    m_box.Close(false);
+    m_text.m_console.SetInputLimit(13, false);
+    m_box.Open();
+    EXPECT_EQ(m_text.m_console.GetMaxLength(), 180);
 }
 
 TEST_F(ChatBoxTest, AnotherWindowsTextFieldKeepsTheChatInputOff) {
