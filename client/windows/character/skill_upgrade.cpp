@@ -49,8 +49,9 @@ ISkillInventory& CSkillUpgrade::Book() {
 
 bool CSkillUpgrade::SetActiveStore(int16_t npcNumber) {
     const CNpcTemplate* npc = GetGameData().m_NPCProp.GetNpcTemplate(npcNumber);
-    // An NPC that harmonises nothing keeps no group: the window must not show the previous NPC's recipes.
-    if (!npc || !Recipes().FindGroup(npcNumber)) {
+    // An NPC that harmonises nothing still opens the window: the skill placed is then refused as one it
+    // cannot harmonise.
+    if (!npc) {
         m_World.ProfileLine("Error void CTrade::SetActiveStore(int _Num) \n");
         Close(false);
         return false;

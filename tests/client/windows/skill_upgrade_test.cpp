@@ -498,7 +498,9 @@ TEST_F(SkillUpgradeTest, ARingTheServerTakesWhileTheRequestWaitsIsNotReadAgain) 
     EXPECT_EQ(Client().FindSkillEntity(kFlameUUID)->GetSkill()->GetSkillID(), kFlameHarmony);
 }
 
-TEST_F(SkillUpgradeTest, AnNpcWithoutAHarmonyGroupDoesNotOpenTheWindowWithTheLastNpcsRecipes) {
+// An NPC offering the service without recipes of its own opens the window for itself; the skill placed is
+// refused as one it cannot harmonise, and the sage's recipes are not shown.
+TEST_F(SkillUpgradeTest, AnNpcWithoutAHarmonyGroupOpensTheWindowAndRefusesTheSkill) {
     ASSERT_TRUE(harmony.Close(false));
     ASSERT_EQ(harmony.GroupNumber(), kSage);
     constexpr int16_t kSmith = 1070;
@@ -509,11 +511,18 @@ TEST_F(SkillUpgradeTest, AnNpcWithoutAHarmonyGroupDoesNotOpenTheWindowWithTheLas
     npc.Open(kSmith);
     ASSERT_TRUE(npc.IsShow());
     npc.RunService(0);
-    EXPECT_FALSE(harmony.IsShow());
+    ASSERT_TRUE(harmony.IsShow());
     EXPECT_FALSE(npc.IsShow());
-    EXPECT_EQ(harmony.GroupNumber(), kSage) << "nothing of the smith was taken";
-    // Nor is it opened for an NPC without a template.
+    EXPECT_EQ(harmony.GroupNumber(), kSmith);
+    Box().m_Shown.clear();
+    PlaceSkill(kFlameUUID, harmony.SkillSlot(), 0);
+    EXPECT_EQ(Shown(679), 1u);
+    EXPECT_EQ(harmony.Result().GetCellID(0), 0);
+    EXPECT_EQ(harmony.ResultName(), "");
+    EXPECT_FALSE(harmony.IsReady());
+    // Only an NPC without a template is refused, and the window closes.
     EXPECT_FALSE(harmony.SetActiveStore(1999));
+    EXPECT_FALSE(harmony.IsShow());
     EXPECT_TRUE(harmony.SetActiveStore(kSage));
 }
 
