@@ -155,9 +155,13 @@ void CGuildMember::AskRemove(size_t index) {
     m_Guild.AskGuildQuestion(2003);
 }
 
+// As the friend list's whisper: the chat box first does what Enter would, so the whisper can be typed at
+// once.
 void CGuildMember::StartWhisper(size_t index) {
     if (index >= m_Members.size()) return;
-    m_Main.RoleOf<IWhisperTarget>(WINDOW_CHATBOX).SetWhisperTarget(TextGm(m_Members[index].m_strName));
+    IWhisperTarget& chat = m_Main.RoleOf<IWhisperTarget>(WINDOW_CHATBOX);
+    chat.PressEnter();
+    chat.SetWhisperTarget(TextGm(m_Members[index].m_strName));
 }
 
 void CGuildMember::OnDraw() {

@@ -407,10 +407,14 @@ TEST_F(GuildMemberTest, RowButtonsWhisperAndTheMasterRemoves) {
     guild.Open();
     guild.SelectPage(1);
     Click(page.m_NextButton);
-    // Page 2, third row: the 13th member.
+    // Page 2, third row: the 13th member. The press took the keyboard from the chat box; the whisper
+    // starts its input again, so it can be typed at once.
+    chat.SetChatInput(false);
     Click(page.m_WhisperButtons[2]);
     EXPECT_EQ(chat.TypedRecipient(), "M12");
     EXPECT_EQ(chat.ChatMode(), 1);
+    EXPECT_TRUE(chat.IsChatInput());
+    EXPECT_TRUE(chat.MessageBoxHasFocus()) << "the whisper is typed at once";
     Click(page.m_PrevButton);
     // The master's own row has neither button.
     Click(page.m_RemoveButtons[0]);
