@@ -144,8 +144,10 @@ bool CNTBaseClient::ConnectToServer() {
     if (IsConnected()) return false;
     ReapConnection();
 
-    // Nothing of an earlier connection carries over: bytes left to send, a half-collected message,
-    // undispatched messages, an unreported end, the time synchronisation.
+    // Nothing of an earlier connection's traffic carries over: bytes left to send, a half-collected
+    // message, undispatched messages, an unreported end. The time synchronisation does: the server's clock
+    // runs on, so the first synchronisation of the new connection is answered with what the last one
+    // predicts.
     ResetSendState();
     ResetRecvState();
     ClearQueue();
@@ -153,9 +155,6 @@ bool CNTBaseClient::ConnectToServer() {
         std::lock_guard<std::mutex> queue(m_queueMutex);
         m_bEndPending = false;
     }
-    m_dwNetTime.store(0);
-    m_dwServerTime.store(0);
-    m_dwLatency.store(0);
 
     const int fd = CreateSendSocket();
     if (fd == -1) return false;

@@ -205,8 +205,6 @@ TEST(NTBaseReconnect, StartsCleanWhateverThePreviousConnectionLeft) {
     ASSERT_TRUE(WaitUntil([&] { return !client.IsReceiving(); }));
     ASSERT_TRUE(client.ConnectTo(server.GetPort()));
     ASSERT_TRUE(server.WaitForClient(testsupport::kPatience, 2));
-    EXPECT_EQ(client.GetNetTime(), 0u);
-    EXPECT_EQ(client.GetLatency(), 0u);
     EXPECT_EQ(client.GetQueuedCount(), 0u);
 
     // With the stale bytes kept, this message would be framed wrongly.
@@ -217,11 +215,48 @@ TEST(NTBaseReconnect, StartsCleanWhateverThePreviousConnectionLeft) {
     // into the second one either.
     EXPECT_EQ(client.EndGameCount(), 0);
 
+    server.CloseClient();
+    ASSERT_TRUE(client.PumpUntil([&] { return client.EndGameCount() == 1; }));
+}
+
+TEST(NTBaseReconnect, TheTimeSynchronisationCarriesOverAndTheFirstOfTheNewConnectionIsAnswered) {
+    testsupport::ManualClock clock;
+    testsupport::ScopedClock useClock(clock);
+    TestServer server;
+    RecordingClient client;
+    ASSERT_TRUE(client.ConnectTo(server.GetPort()));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience));
+    server.Push(TimeSync(5000, 7));
+    ASSERT_TRUE(client.PumpUntil([&] { return client.GetNetTime() != 0; }));
+    const uint32_t syncedAt = client.GetNetTime();
+
+    client.Disconnect();
+    ASSERT_TRUE(WaitUntil([&] { return !client.IsReceiving(); }));
+    ASSERT_TRUE(client.ConnectTo(server.GetPort()));
+    ASSERT_TRUE(server.WaitForClient(testsupport::kPatience, 2));
+    EXPECT_EQ(client.GetNetTime(), syncedAt);
+    EXPECT_EQ(client.GetServerTime(), 5000u);
+    EXPECT_EQ(client.GetLatency(), 7u);
+
+    // The server's clock ran on while the client was away: the first synchronisation of the new connection
+    // is answered with what the last one predicts for now.
+    clock.Advance(1500ms);
     server.Push(TimeSync(8000, 1));
     ASSERT_TRUE(client.PumpUntil([&] { return client.GetServerTime() == 8000; }));
+    // An answer goes out while the synchronisation is handled, so it arrives before the heartbeat.
     client.UpdateFrame();
     ASSERT_TRUE(server.WaitForReceived(1021, 1, testsupport::kPatience));
-    EXPECT_EQ(server.CountReceived(1010), 0u) << "the first synchronisation of a connection sends nothing";
+    std::vector<uint32_t> answers;
+    for (const auto& m : server.GetReceived()) {
+        if (m.type != 1010) continue;
+        CNTPacket p = m.ToPacket();
+        uint16_t type = 0, length = 0;
+        uint32_t value = 0;
+        p >> type >> length >> value;
+        answers.push_back(value);
+    }
+    EXPECT_EQ(answers, std::vector<uint32_t>{6500u});
+    EXPECT_EQ(client.GetLatency(), 1u);
 
     server.CloseClient();
     ASSERT_TRUE(client.PumpUntil([&] { return client.EndGameCount() == 1; }));
