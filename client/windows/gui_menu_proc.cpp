@@ -3,8 +3,10 @@
 #include <algorithm>
 
 void GUI_MenuProc::PushMenu(int32_t id) {
-    m_nCursor = -1;
+    // The front window brought to the front changes nothing, the shared cursor included: a walk it happens
+    // in goes on.
     if (!m_List.empty() && m_List.back() == id) return;
+    m_nCursor = -1;
     std::erase(m_List, id);
     m_List.push_back(id);
     ++m_nChanges;

@@ -9,8 +9,8 @@ class GUI_MenuProc {
 public:
     virtual ~GUI_MenuProc() = default;
 
-    /// Brings the id to the front: every other occurrence goes, the id is appended (nothing changes when it
-    /// already is the last element).
+    /// Brings the id to the front: every other occurrence goes, the id is appended and a walk ends. Nothing
+    /// changes, the cursor included, when it already is the last element.
     void PushMenu(int32_t id);
     void RemoveMenu(int32_t id);
     /// The front id, -1 when empty; the cursor goes to the front.

@@ -59,6 +59,18 @@ TEST(MenuProcTest, PushRemoveAndWalksShareOneCursor) {
             menu.RemoveMenu(1);
         EXPECT_EQ(menu.GetPrevMenu(), -1) << open;
     }
+    // Bringing the front window to the front changes nothing: the walk goes on where it was, both ways.
+    menu.MoveLastMenu();
+    ASSERT_EQ(menu.GetPrevMenu(), 7);
+    menu.PushMenu(7);
+    Ids rest;
+    for (int32_t id = menu.GetPrevMenu(); id != -1; id = menu.GetPrevMenu()) rest.push_back(id);
+    EXPECT_EQ(rest, (Ids{3, 2}));
+    menu.MoveFirstMenu();
+    ASSERT_EQ(menu.GetNextMenu(), 2);
+    menu.PushMenu(7);
+    EXPECT_EQ(menu.GetNextMenu(), 3);
+    EXPECT_EQ(menu.Order(), (Ids{2, 3, 7}));
 }
 
 TEST(WindowPassTableTest, ExceptionsByIdAsThePassesList) {
