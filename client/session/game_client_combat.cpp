@@ -96,13 +96,13 @@ void ShowAvatarHit(const HitTarget& target, int32_t shownAmount, bool hit) {
     AddNumber(*target.m_pAvatar, shownAmount, kMarkHP);
 }
 
-/// The own HP or MP a result sets: into 0 .. the maximum the client shows.
+/// The own HP or MP a result sets: 0 or below becomes 0. The server's value stands above the maximum the
+/// client works out, which knows nothing of what the server adds to it.
 void SetOwnGauge(CAvatarEntity& me, bool hp, float value, CWireCheck& check) {
     TPrivData* own = me.GetTPrivData();
     if (!own) return;
-    CCombatHost& combat = GetCombatHost();
     check.Field(hp ? "own HP" : "own MP");
-    wirerules::Gauge(check, value, hp ? combat.GetMaxHP(*own) : combat.GetMaxMP(*own));
+    check.Gauge(value);
     if (hp)
         own->SetHP(value);
     else
@@ -303,14 +303,9 @@ GS_RESULT CGameClient::SC_Monster_Attack_Avatar(std::int32_t& avatarID, std::int
     const HitTarget target = FindHitTarget(*this, static_cast<uint32_t>(avatarID));
     if (!target.m_pAvatar) return GS_FAILURE;
     ShowAvatarHit(target, -damage, damage != 0);
-    // Another avatar's HP has no maximum here: the floor only.
+    // Another avatar's HP goes to the party window as the server sent it.
     CWireCheck check;
-    if (target.m_bOwn) {
-        SetOwnHP(*target.m_pAvatar, value, check);
-    } else {
-        check.Field("value");
-        check.Gauge(value);
-    }
+    if (target.m_bOwn) SetOwnHP(*target.m_pAvatar, value, check);
     wirerules::Note<SCHandler::SC_Monster_Attack_Avatar>(*this, check);
     if (damage > 0) PlayHitSound(*target.m_pAvatar);
     CWindowFamilies& windows = GetWindowFamilies();

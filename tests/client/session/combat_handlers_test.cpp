@@ -401,6 +401,54 @@ public:
     float GetMaxSP(const TPrivData&) override { return 80.0f; }
 };
 
+TEST_F(CombatHandlerTest, TheOwnHPAndMPAreTheServersAboveTheClientsMaximumAndZeroBelowZero) {
+    MaximaHost maxima;
+    CScopedInstall<CCombatHost> maximaScope(maxima);
+    AddOther(kOtherID);
+    AddMonster(kMonsterA, kWolf, 100.0f);
+    const int32_t own = kOwnID;
+    const int32_t mon = static_cast<int32_t>(kMonsterA);
+    const auto f = [](float v) { return std::bit_cast<int32_t>(v); };
+    struct Case {
+        const char* name;
+        CNTPacket message;
+        float ownHP;
+        float ownMP;
+    };
+    const std::vector<Case> cases = {
+        {"a player's hit", Msg(12015, 0, own, 500.0f, int16_t{10}, uint8_t{0}), 500.0f, 50.0f},
+        {"a list of player hits",
+         Msg(12016, 0, std::vector<int32_t>{own}, std::vector<float>{480.0f}, std::vector<int16_t>{5},
+             std::vector<uint8_t>{}),
+         480.0f, 50.0f},
+        {"a skill restoring MP", Msg(12019, own, int16_t{12}, 300.0f, int16_t{40}, uint8_t{0}), 100.0f,
+         300.0f},
+        {"a list of skills restoring HP",
+         Msg(12020, std::vector<int32_t>{own}, int16_t{11}, std::vector<int32_t>{f(450.0f)}, int16_t{30},
+             std::vector<uint8_t>{}),
+         450.0f, 50.0f},
+        {"a monster's hit", Msg(12008, own, mon, int16_t{12}, 410.0f), 410.0f, 50.0f},
+        {"an HP change", Msg(12014, own, int16_t{11}, int16_t{20}, 420.0f), 420.0f, 50.0f},
+        {"an HP change below zero", Msg(12014, own, int16_t{11}, int16_t{-20}, -3.0f), 0.0f, 50.0f},
+        {"a skill draining MP below zero", Msg(12019, own, int16_t{12}, -1.0f, int16_t{-40}, uint8_t{0}),
+         100.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Own().SetHP(100.0f);
+        Own().SetMP(50.0f);
+        Apply({c.message});
+        EXPECT_EQ(Own().GetHP(), c.ownHP);
+        EXPECT_EQ(Own().GetMP(), c.ownMP);
+    }
+    // Another avatar's HP reaches the party window as the server sent it.
+    ResetWindows();
+    Apply({Msg(12008, static_cast<int32_t>(kOtherID), mon, int16_t{12}, -5.0f)});
+    EXPECT_EQ(WindowCalls("CParty::UpdateMemberHP"),
+              std::vector<std::string>{"CParty::UpdateMemberHP " + std::to_string(kOtherID) + " " +
+                                       std::to_string(kMonsterA) + " 12 -5"});
+}
+
 TEST_F(CombatHandlerTest, TheOwnDeathTakesExperienceOrAPKPenaltyThenLiesDownWithText38) {
     MaximaHost maxima;
     CScopedInstall<CCombatHost> maximaScope(maxima);
