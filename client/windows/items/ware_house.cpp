@@ -505,8 +505,9 @@ int32_t CWareHouse::DepositAnswer(const struct_SC_DepositItemParam& param) {
     // A TempUUID the bank holds already is refused with the bank's line: its item is shown once.
     if (!m_Bank.AddItem(param.m_Item)) return 0;
     CItemEntity* stored = m_Bank.FindItemEntity(param.m_Item.GetTempUUID());
-    if (!stored) return 0;
-    if (!Place(*stored)) RepairOverlap(*stored);
+    // An answer whose place is taken in both grids stops here: the item is in the bank, and the next
+    // rebuild of the grids places it, moves it or reports it.
+    if (!stored || !Place(*stored)) return 0;
     if (TPrivData* own = OwnPrivData()) own->SetGold(param.m_nGold);
     if (param.m_nCharge > 0)
         InfoLine(platform::FormatText(LoadTextStringCopy(kTextWarehouseCharge),

@@ -180,6 +180,36 @@ TEST_F(WareHouseTest, ADepositShowsWhenAnsweredAndOneRequestIsInFlight) {
     EXPECT_EQ(Infos(), std::vector<std::string>{platform::FormatText(LoadTextStringCopy(300), "1,200")});
 }
 
+TEST_F(WareHouseTest, ADepositAnswerWhosePlaceIsTakenInBothGridsStopsAtTheBankUntilTheRebuild) {
+    Premium(false);
+    Store(1, kRing, 105);
+    Store(2, kRing, 105);
+    wareHouse.ReloadItemList();
+    ASSERT_EQ(wareHouse.OverlapGrid(0).GetTempUUIDAt(5), 2);
+    Own().SetGold(900);
+    host.info.clear();
+
+    struct_SC_DepositItemParam answer;
+    answer.m_Item = MakeItem(77, kRing, 105);
+    answer.m_nTempUUID = 10;
+    answer.m_nGold = 500;
+    answer.m_nCharge = 1200;
+    Apply({Msg(17004, answer)});
+    // The ring left the bag and is in the bank where the server put it; the gold, the charge line and a
+    // move of the item wait for the rebuild.
+    EXPECT_EQ(Client().FindItemEntity(10), nullptr);
+    ASSERT_NE(wareHouse.Bank().FindItemEntity(77), nullptr);
+    EXPECT_EQ(wareHouse.Bank().FindItemEntity(77)->GetItem()->GetItemIndex(), 105);
+    EXPECT_EQ(Own().GetGold(), 900u);
+    EXPECT_TRUE(Infos().empty());
+    EXPECT_FALSE(wareHouse.IsRequestPending());
+
+    wareHouse.ReloadItemList();
+    ASSERT_TRUE(server.WaitForReceived(3006, 1, testsupport::kPatience));
+    EXPECT_EQ(LastPair(3006), (std::pair<int16_t, int16_t>{77, 100}));
+    EXPECT_EQ(wareHouse.Bank().FindItemEntity(77)->GetItem()->GetItemIndex(), 100);
+}
+
 TEST_F(WareHouseTest, GoldRequestsRefuseZeroAndShortAmountsAndPrintAnswersInFull) {
     Own().SetGold(1000);
     wareHouse.SetGold(300);
@@ -296,11 +326,14 @@ TEST_F(WareHouseTest, HostileIndexesAndCellsNeverReachPastTheGrids) {
         const int32_t index = wareHouse.Bank().FindItemEntity(u)->GetItem()->GetItemIndex();
         EXPECT_TRUE(CWareHouse::PlaceOfIndex(index).has_value()) << u << " at " << index;
     }
-    // A deposit answer at a hostile index takes the same path.
+    // A deposit answer at a hostile index is kept in the bank, in no grid, until the next rebuild moves it.
     struct_SC_DepositItemParam answer;
     answer.m_Item = MakeItem(90, kRing, 1650);
     answer.m_nTempUUID = 10;
     Apply({Msg(17004, answer)});
+    ASSERT_NE(wareHouse.Bank().FindItemEntity(90), nullptr);
+    EXPECT_EQ(wareHouse.Bank().FindItemEntity(90)->GetItem()->GetItemIndex(), 1650);
+    wareHouse.ReloadItemList();
     const int32_t index = wareHouse.Bank().FindItemEntity(90)->GetItem()->GetItemIndex();
     EXPECT_TRUE(CWareHouse::PlaceOfIndex(index).has_value()) << index;
     struct Case {
